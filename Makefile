@@ -1,0 +1,44 @@
+# Lumvue: `make run` starts the main program, `make test` builds and runs every test.
+JOBS     ?= $(shell nproc)
+BUILD    ?= build
+GENERATE  = cmake -S . -G Ninja -Wno-dev
+
+.PHONY: run test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean
+
+bootstrap:
+	@bash scripts/bootstrap
+
+build: bootstrap
+	@$(GENERATE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/bin/LumvuePro3 ]; then exec $(BUILD)/bin/LumvuePro3; \
+	 else echo "The main program LumvuePro3 is not built yet." >&2; exit 1; fi
+
+test: build
+	@$(MAKE) --no-print-directory test-unit test-gui test-asan test-tsan
+
+test-unit:
+	cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure --timeout 600
+
+test-gui:
+	cd $(BUILD) && xvfb-run -a ctest -L gui -j 4 --output-on-failure --timeout 600
+
+# Headless libraries again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-asan:
+	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address >/dev/null
+	@cmake --build build-asan -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 900
+
+# Threaded code under ThreadSanitizer, repeated.
+test-tsan:
+	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target tsan_tests
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads -j $(JOBS) --output-on-failure --timeout 900 --repeat until-fail:3
+
+bench: build
+	@for b in $$(find $(BUILD)/bin -name '*_bench' -type f -executable | sort); do echo "== $$b"; $$b || exit 1; done
+
+clean:
+	rm -rf $(BUILD) build-asan build-tsan

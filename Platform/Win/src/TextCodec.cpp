@@ -1,0 +1,219 @@
+#include "Win/TextCodec.h"
+
+#include <cstring>
+
+namespace win {
+namespace {
+
+constexpr bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+constexpr bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+constexpr bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Scalar value of a code point taken from wchar_t; lone surrogates and values
+// beyond Unicode are replaced.
+constexpr char32_t Sanitize(char32_t c) {
+    return (IsSurrogate(c) || c > 0x10FFFF) ? kReplacementChar : c;
+}
+
+template <typename Sink>
+void ForEachCodePointOfWide(std::wstring_view text, Sink sink) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            char32_t c = char16_t(text[i]);
+            if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(char16_t(text[i + 1]))) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (char16_t(text[i + 1]) - 0xDC00);
+                ++i;
+            } else {
+                c = Sanitize(c);
+            }
+            sink(c);
+        }
+    } else {
+        for (wchar_t w : text) sink(Sanitize(char32_t(w)));
+    }
+}
+
+template <typename Sink>
+void ForEachCodePointOfUtf16(std::u16string_view text, Sink sink) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (IsSurrogate(c)) {
+            c = kReplacementChar;
+        }
+        sink(c);
+    }
+}
+
+// Decodes UTF-8 strictly (no overlongs, no surrogates, nothing above U+10FFFF);
+// every maximal bad subsequence becomes one U+FFFD.
+template <typename Sink>
+void ForEachCodePointOfUtf8(std::string_view text, Sink sink) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        unsigned char b = s[i];
+        if (b < 0x80) {
+            sink(char32_t(b));
+            ++i;
+            continue;
+        }
+        int len = 0;
+        char32_t c = 0;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (b >= 0xC2 && b <= 0xDF) { len = 2; c = b & 0x1F; }
+        else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3; c = b & 0x0F;
+            if (b == 0xE0) lo = 0xA0;
+            if (b == 0xED) hi = 0x9F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4; c = b & 0x07;
+            if (b == 0xF0) lo = 0x90;
+            if (b == 0xF4) hi = 0x8F;
+        } else {
+            sink(kReplacementChar);
+            ++i;
+            continue;
+        }
+        size_t j = 1;
+        for (; j < size_t(len); ++j) {
+            if (i + j >= n) break;
+            unsigned char t = s[i + j];
+            unsigned char tlo = (j == 1) ? lo : 0x80, thi = (j == 1) ? hi : 0xBF;
+            if (t < tlo || t > thi) break;
+            c = (c << 6) | (t & 0x3F);
+        }
+        if (j == size_t(len)) {
+            sink(c);
+            i += len;
+        } else {
+            sink(kReplacementChar);
+            i += j;
+        }
+    }
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+template <typename Str>
+void AppendUtf16(Str& out, char32_t c) {
+    using Unit = typename Str::value_type;
+    if (c < 0x10000) {
+        out.push_back(Unit(c));
+    } else {
+        c -= 0x10000;
+        out.push_back(Unit(0xD800 + (c >> 10)));
+        out.push_back(Unit(0xDC00 + (c & 0x3FF)));
+    }
+}
+
+void AppendWide(std::wstring& out, char32_t c) {
+    if constexpr (sizeof(wchar_t) == 2) {
+        AppendUtf16(out, c);
+    } else {
+        out.push_back(wchar_t(c));
+    }
+}
+
+}  // namespace
+
+std::u16string WideToUtf16(std::wstring_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    ForEachCodePointOfWide(text, [&](char32_t c) { AppendUtf16(out, c); });
+    return out;
+}
+
+std::wstring Utf16ToWide(std::u16string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    ForEachCodePointOfUtf16(text, [&](char32_t c) { AppendWide(out, c); });
+    return out;
+}
+
+std::string WideToUtf8(std::wstring_view text) {
+    std::string out;
+    out.reserve(text.size());
+    ForEachCodePointOfWide(text, [&](char32_t c) { AppendUtf8(out, c); });
+    return out;
+}
+
+std::wstring Utf8ToWide(std::string_view text) {
+    std::wstring out;
+    out.reserve(text.size());
+    ForEachCodePointOfUtf8(text, [&](char32_t c) { AppendWide(out, c); });
+    return out;
+}
+
+std::string Utf16ToUtf8(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    ForEachCodePointOfUtf16(text, [&](char32_t c) { AppendUtf8(out, c); });
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    ForEachCodePointOfUtf8(text, [&](char32_t c) { AppendUtf16(out, c); });
+    return out;
+}
+
+std::vector<uint8_t> WideToUtf16LE(std::wstring_view text, bool withTerminator) {
+    std::u16string units = WideToUtf16(text);
+    if (withTerminator) units.push_back(u'\0');
+    std::vector<uint8_t> bytes(units.size() * 2);
+    for (size_t i = 0; i < units.size(); ++i) {
+        bytes[2 * i] = uint8_t(units[i] & 0xFF);
+        bytes[2 * i + 1] = uint8_t(units[i] >> 8);
+    }
+    return bytes;
+}
+
+std::wstring Utf16LEToWide(const void* bytes, size_t byteCount) {
+    if (!bytes) return {};
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    std::u16string units;
+    units.reserve(byteCount / 2);
+    for (size_t i = 0; i + 1 < byteCount; i += 2) {
+        char16_t u = char16_t(b[i] | (b[i + 1] << 8));
+        if (u == 0) break;
+        units.push_back(u);
+    }
+    return Utf16ToWide(units);
+}
+
+size_t Utf16Length(std::wstring_view text) {
+    size_t n = 0;
+    ForEachCodePointOfWide(text, [&](char32_t c) { n += c >= 0x10000 ? 2 : 1; });
+    return n;
+}
+
+std::string TruncateUtf8(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) return std::string(text);
+    size_t cut = maxBytes;
+    // Step back over continuation bytes so no character is split.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut));
+}
+
+}  // namespace win

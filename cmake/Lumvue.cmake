@@ -1,0 +1,96 @@
+# Shared build rules: every library folder looks the same.
+#
+#   <Folder>/include/<Name>/...   public headers
+#   <Folder>/src/...              sources (globbed)
+#   <Folder>/tests/*.cpp          GoogleTest files -> <target>_tests
+#   <Folder>/bench/*.cpp          Google Benchmark files -> <target>_bench
+
+set(LUMVUE_WARNINGS -Wall -Wextra -Wno-unused-parameter -Werror)
+
+# Reproducible floating point in pixel code: no fast-math, no contraction.
+add_compile_options(-ffp-contract=off -fno-fast-math)
+
+if(LUMVUE_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(LUMVUE_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+add_custom_target(tsan_tests)
+
+function(lumvue_add_subdirectories)
+  foreach(root IN LISTS ARGN)
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt)
+    list(SORT lists)
+    set(added "")
+    foreach(list_file IN LISTS lists)
+      get_filename_component(dir ${list_file} DIRECTORY)
+      # Only the top-most CMakeLists.txt of a tree is added; it adds its own children.
+      set(nested FALSE)
+      foreach(parent IN LISTS added)
+        string(FIND "${dir}/" "${parent}/" pos)
+        if(pos EQUAL 0)
+          set(nested TRUE)
+        endif()
+      endforeach()
+      if(NOT nested)
+        list(APPEND added ${dir})
+        add_subdirectory(${dir})
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# lumvue_library(<target> [GUI] [THREADED] [DEPS libs...] [TEST_DEPS libs...] [LABELS labels...])
+#   GUI       the library uses wxWidgets: skipped in headless builds, tests labelled `gui`
+#   THREADED  its tests also run under ThreadSanitizer (label `threads`)
+function(lumvue_library name)
+  cmake_parse_arguments(L "GUI;THREADED" "" "DEPS;TEST_DEPS;LABELS" ${ARGN})
+  if(L_GUI AND LUMVUE_HEADLESS)
+    return()
+  endif()
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  if(srcs)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+                                       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${L_DEPS})
+    target_compile_options(${name} PRIVATE ${LUMVUE_WARNINGS})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_link_libraries(${name} INTERFACE ${L_DEPS})
+  endif()
+
+  set(labels ${L_LABELS})
+  if(L_GUI)
+    list(APPEND labels gui)
+  endif()
+  if(L_THREADED)
+    list(APPEND labels threads)
+  endif()
+
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    target_link_libraries(${name}_tests PRIVATE ${name} ${L_TEST_DEPS} GTest::gtest_main GTest::gmock)
+    target_compile_options(${name}_tests PRIVATE ${LUMVUE_WARNINGS})
+    target_compile_definitions(${name}_tests PRIVATE
+      LUMVUE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}")
+    if(L_THREADED)
+      add_dependencies(tsan_tests ${name}_tests)
+    endif()
+  endif()
+
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(benches AND NOT LUMVUE_SANITIZE)
+    add_executable(${name}_bench ${benches})
+    target_link_libraries(${name}_bench PRIVATE ${name} ${L_TEST_DEPS} benchmark::benchmark_main)
+    target_compile_options(${name}_bench PRIVATE ${LUMVUE_WARNINGS})
+    set_property(GLOBAL APPEND PROPERTY LUMVUE_BENCHMARKS ${name}_bench)
+  endif()
+endfunction()
