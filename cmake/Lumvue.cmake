@@ -94,3 +94,44 @@ function(lumvue_library name)
     set_property(GLOBAL APPEND PROPERTY LUMVUE_BENCHMARKS ${name}_bench)
   endif()
 endfunction()
+
+# lumvue_plugin(<target> FILE <file name without .apl> [DEPS libs...] [TEST_DEPS libs...])
+# A plug-in is a shared module `<FILE>.apl` in `<build>/bin/PlugIns/` that exports only its
+# entry points. Its tests (tests/*.cpp -> <target>_tests) load it by path: LUMVUE_PLUGIN_PATH.
+function(lumvue_plugin name)
+  cmake_parse_arguments(P "" "FILE" "DEPS;TEST_DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/src/*.c)
+  add_library(${name} MODULE ${srcs})
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" SUFFIX ".apl" OUTPUT_NAME ${P_FILE}
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/PlugIns
+    C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE ${P_DEPS})
+  target_compile_options(${name} PRIVATE ${LUMVUE_WARNINGS})
+  if(NOT LUMVUE_SANITIZE)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  endif()
+
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(tests)
+    add_executable(${name}_tests ${tests})
+    add_dependencies(${name}_tests ${name})
+    target_link_libraries(${name}_tests PRIVATE ${P_TEST_DEPS} GTest::gtest_main GTest::gmock ${CMAKE_DL_LIBS})
+    target_compile_options(${name}_tests PRIVATE ${LUMVUE_WARNINGS})
+    target_compile_definitions(${name}_tests PRIVATE
+      LUMVUE_PLUGIN_PATH="$<TARGET_FILE:${name}>"
+      LUMVUE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120)
+  endif()
+
+  file(GLOB benches CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/bench/*.cpp)
+  if(benches AND NOT LUMVUE_SANITIZE)
+    add_executable(${name}_bench ${benches})
+    add_dependencies(${name}_bench ${name})
+    target_link_libraries(${name}_bench PRIVATE ${P_TEST_DEPS} benchmark::benchmark_main ${CMAKE_DL_LIBS})
+    target_compile_options(${name}_bench PRIVATE ${LUMVUE_WARNINGS})
+    target_compile_definitions(${name}_bench PRIVATE LUMVUE_PLUGIN_PATH="$<TARGET_FILE:${name}>")
+  endif()
+endfunction()
