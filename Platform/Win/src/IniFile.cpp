@@ -295,6 +295,24 @@ DWORD Fail(DWORD code) {
     return code;
 }
 
+// Loads the file, lets `change` edit it (false: nothing to write) and replaces the
+// file with the result.
+template <typename Change>
+BOOL ModifyFile(const wchar_t* fileName, Change change) {
+    std::lock_guard lock(IniMutex());
+    const std::string path = PathOf(fileName);
+    Document doc;
+    bool exists = false;
+    DWORD err = Load(path, doc, exists);
+    if (err == ERROR_SUCCESS && change(doc)) err = Save(path, doc);
+    if (err != ERROR_SUCCESS) {
+        Fail(err);
+        return FALSE;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
+}
+
 }  // namespace
 
 DWORD GetPrivateProfileStringW(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue,
@@ -379,33 +397,28 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
         Fail(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::lock_guard lock(IniMutex());
-    const std::string path = PathOf(fileName);
-    Document doc;
-    bool exists = false;
-    if (DWORD err = Load(path, doc, exists); err != ERROR_SUCCESS) {
-        Fail(err);
-        return FALSE;
-    }
-    ptrdiff_t header = FindSection(doc, section);
-    if (!key) {
-        if (header < 0) return TRUE;
-        // Every section of that name goes, with its lines.
-        for (ptrdiff_t h = header; h >= 0; h = FindSection(doc, section)) {
-            doc.lines.erase(doc.lines.begin() + h, doc.lines.begin() + ptrdiff_t(SectionEnd(doc, size_t(h))));
+    return ModifyFile(fileName, [&](Document& doc) {
+        ptrdiff_t header = FindSection(doc, section);
+        if (!key) {
+            if (header < 0) return false;
+            // Every section of that name goes, with its lines.
+            for (ptrdiff_t h = header; h >= 0; h = FindSection(doc, section))
+                doc.lines.erase(doc.lines.begin() + h, doc.lines.begin() + ptrdiff_t(SectionEnd(doc, size_t(h))));
+            return true;
         }
-    } else if (!value) {
-        ptrdiff_t at = header >= 0 ? FindKey(doc, size_t(header), key) : -1;
-        if (at < 0) return TRUE;
-        doc.lines.erase(doc.lines.begin() + at);
-    } else {
+        if (!value) {
+            ptrdiff_t at = header >= 0 ? FindKey(doc, size_t(header), key) : -1;
+            if (at < 0) return false;
+            doc.lines.erase(doc.lines.begin() + at);
+            return true;
+        }
         const std::wstring k = Trim(key);
         if (header < 0) {
             doc.lines.push_back(ParseLine(L"[" + std::wstring(section) + L"]"));
             doc.lines.push_back(MakeEntry(k, value));
         } else if (ptrdiff_t at = FindKey(doc, size_t(header), k); at >= 0) {
             Line& line = doc.lines[size_t(at)];
-            if (line.hasEquals && line.value == Trim(value)) return TRUE;
+            if (line.hasEquals && line.value == Trim(value)) return false;
             line = MakeEntry(line.name, value);
         } else {
             // After the section's last non-blank line, so blank separators stay below it.
@@ -413,13 +426,8 @@ BOOL WritePrivateProfileStringW(const wchar_t* section, const wchar_t* key, cons
             while (pos > size_t(header) + 1 && doc.lines[pos - 1].kind == Line::Blank) --pos;
             doc.lines.insert(doc.lines.begin() + ptrdiff_t(pos), MakeEntry(k, value));
         }
-    }
-    if (DWORD err = Save(path, doc); err != ERROR_SUCCESS) {
-        Fail(err);
-        return FALSE;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
+        return true;
+    });
 }
 
 DWORD GetPrivateProfileSectionW(const wchar_t* section, wchar_t* buffer, DWORD size, const wchar_t* fileName) {
@@ -462,29 +470,18 @@ BOOL WritePrivateProfileSectionW(const wchar_t* section, const wchar_t* lines, c
         }
         if (line.kind != Line::Blank) body.push_back(std::move(line));
     }
-    std::lock_guard lock(IniMutex());
-    const std::string path = PathOf(fileName);
-    Document doc;
-    bool exists = false;
-    if (DWORD err = Load(path, doc, exists); err != ERROR_SUCCESS) {
-        Fail(err);
-        return FALSE;
-    }
-    ptrdiff_t header = FindSection(doc, section);
-    if (header < 0) {
-        doc.lines.push_back(ParseLine(L"[" + std::wstring(section) + L"]"));
-        doc.lines.insert(doc.lines.end(), body.begin(), body.end());
-    } else {
+    return ModifyFile(fileName, [&](Document& doc) {
+        ptrdiff_t header = FindSection(doc, section);
+        if (header < 0) {
+            doc.lines.push_back(ParseLine(L"[" + std::wstring(section) + L"]"));
+            doc.lines.insert(doc.lines.end(), body.begin(), body.end());
+            return true;
+        }
         size_t end = SectionEnd(doc, size_t(header));
         // Keep the blank lines that separate this section from the next.
         while (end > size_t(header) + 1 && doc.lines[end - 1].kind == Line::Blank) --end;
         doc.lines.erase(doc.lines.begin() + header + 1, doc.lines.begin() + ptrdiff_t(end));
         doc.lines.insert(doc.lines.begin() + header + 1, body.begin(), body.end());
-    }
-    if (DWORD err = Save(path, doc); err != ERROR_SUCCESS) {
-        Fail(err);
-        return FALSE;
-    }
-    SetLastError(ERROR_SUCCESS);
-    return TRUE;
+        return true;
+    });
 }
