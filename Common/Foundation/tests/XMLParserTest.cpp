@@ -135,6 +135,11 @@ TEST(XMLParser, WritesCompactlyAndEscapes) {
     CXMLParser bare;
     bare.CreateDeclaration(0);
     EXPECT_EQ(Xml(bare), L"<?xml version=\"1.0\"? />");
+    CXMLParser bareBack;
+    ASSERT_EQ(bareBack.Parse(Xml(bare).c_str()), 1);
+    EXPECT_STREQ(bareBack.GetRoot()->GetName(), L"xml");
+    EXPECT_TRUE(bareBack.GetRoot()->IsDeclaration());
+    EXPECT_EQ(Attr(bareBack.GetRoot(), L"version"), L"1.0");
 
     CXMLNode* empty = new CXMLNode(L"e");
     bare.SetRoot(empty);
