@@ -48,14 +48,14 @@ HRESULT DecodeGroup(BYTE* out, size_t outCapacity, DWORD* outCount, const C* in,
     int read = 0;
     for (; read < 4; ++read) {
         // The end of the input ends a short group like a terminating zero would.
-        if (size_t(read) >= inLength) return kBase64Unexpected;
+        if (size_t(read) >= inLength) return E_UNEXPECTED;
         const uint32_t c = uint32_t(in[read]);
         if (c == '=') break;
-        if (c < uint32_t(kFirst) || c > uint32_t(kLast)) return kBase64Unexpected;
+        if (c < uint32_t(kFirst) || c > uint32_t(kLast)) return E_UNEXPECTED;
         v[read] = kDecode.value[c - kFirst];
-        if (v[read] == kInvalid) return kBase64Unexpected;
+        if (v[read] == kInvalid) return E_UNEXPECTED;
     }
-    if (read < 2) return kBase64Unexpected;
+    if (read < 2) return E_UNEXPECTED;
     const size_t bytes = size_t(read - 1);
     if (bytes > outCapacity) return kBase64BufferTooSmall;
     out[0] = BYTE((v[0] << 2) | (v[1] >> 4));

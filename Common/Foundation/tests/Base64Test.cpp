@@ -74,14 +74,14 @@ TEST(Base64, DecodingStopsAtPaddingAndAtBadCharacters) {
         {"two bytes", "Zm8=", S_OK, "fo"},
         {"full group then ==", "Zm9vYg==", S_OK, "foob"},
         {"padded group ends decoding", "Zg==Zm9v", S_OK, "f"},
-        {"asterisk in first group", "Zm*v", kBase64Unexpected, ""},
-        {"asterisk in second group", "Zm9vZ*9v", kBase64Unexpected, "foo"},
-        {"six characters then zero", std::string("Zm9vYm\0", 7), kBase64Unexpected, "foo"},
-        {"six characters, input ends", "Zm9vYm", kBase64Unexpected, "foo"},
-        {"blank", "Zm9v Zm9v", kBase64Unexpected, "foo"},
-        {"single character group", "Zm9vZ===", kBase64Unexpected, "foo"},
+        {"asterisk in first group", "Zm*v", E_UNEXPECTED, ""},
+        {"asterisk in second group", "Zm9vZ*9v", E_UNEXPECTED, "foo"},
+        {"six characters then zero", std::string("Zm9vYm\0", 7), E_UNEXPECTED, "foo"},
+        {"six characters, input ends", "Zm9vYm", E_UNEXPECTED, "foo"},
+        {"blank", "Zm9v Zm9v", E_UNEXPECTED, "foo"},
+        {"single character group", "Zm9vZ===", E_UNEXPECTED, "foo"},
         {"one pad only", "Zg=", S_OK, "f"},
-        {"high byte", "Zm9v\xC3\xA9", kBase64Unexpected, "foo"},
+        {"high byte", "Zm9v\xC3\xA9", E_UNEXPECTED, "foo"},
     };
     for (const auto& c : cases) {
         std::vector<BYTE> out(16, 0xEE);
@@ -97,7 +97,7 @@ TEST(Base64, DecodingStopsAtPaddingAndAtBadCharacters) {
     const char16_t wide[] = {u'Z', u'm', char16_t(0x0139), u'v'};
     DWORD count = 99;
     BYTE out[3];
-    EXPECT_EQ(Base64DecodeW(out, 3, &count, wide, 4), kBase64Unexpected);
+    EXPECT_EQ(Base64DecodeW(out, 3, &count, wide, 4), E_UNEXPECTED);
     EXPECT_EQ(count, 0u);
 }
 

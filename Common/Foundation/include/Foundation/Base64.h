@@ -10,11 +10,10 @@
 
 #include <cstddef>
 
+#include "Win/WinError.h"
 #include "Win/WinTypes.h"
 
-inline constexpr HRESULT kBase64Unexpected = HRESULT(0x8000FFFFu);  // E_UNEXPECTED
-// HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER)
-inline constexpr HRESULT kBase64BufferTooSmall = HRESULT(0x8007007Au);
+inline constexpr HRESULT kBase64BufferTooSmall = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
 
 const char* Base64GetAlphabet();
 const char16_t* Base64GetAlphabetW();
