@@ -14,6 +14,14 @@ struct Field {
     size_t expected;
 };
 
+template <size_t N>
+void ExpectOffsets(const Field (&fields)[N]) {
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(f.offset, f.expected);
+    }
+}
+
 // Offsets the host reads in a member record, plus the plug-in's own fields that must not move.
 TEST(ArchiveABI, MemberRecordLayout) {
     const Field fields[] = {
@@ -26,10 +34,7 @@ TEST(ArchiveABI, MemberRecordLayout) {
         {"reserved2", offsetof(AMP_FileInfo, reserved2), 324},
         {"password", offsetof(AMP_FileInfo, password), 328},
     };
-    for (const auto& f : fields) {
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(f.offset, f.expected);
-    }
+    ExpectOffsets(fields);
     EXPECT_EQ(sizeof(AMP_FileInfo), 368u);
     // Records are copied as an array of 368-byte entries.
     AMP_FileInfo two[2];
@@ -52,10 +57,7 @@ TEST(ArchiveABI, PointerFreeRecordLayouts) {
         {"progress total", offsetof(AMP_DecodeProgress, total), 0},
         {"progress done", offsetof(AMP_DecodeProgress, done), 4},
     };
-    for (const auto& f : fields) {
-        SCOPED_TRACE(f.name);
-        EXPECT_EQ(f.offset, f.expected);
-    }
+    ExpectOffsets(fields);
     EXPECT_EQ(sizeof(AMP_CloseInfo), 12u);
 }
 
