@@ -18,10 +18,14 @@ int32_t TempFile::Create(const std::string& target) {
     const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     if (base.empty()) return AMP_E_BAD_ARGUMENT;
-    std::string pattern = folder + "." + base + ".XXXXXX";
+    // A long name leaves no room for the suffix within the file system's name limit.
+    std::string pattern = folder + "." + (base.size() > 200 ? std::string("amzip") : base) + ".XXXXXX";
     int fd = mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? AMP_E_MISSING_FILE : AMP_E_IO;
-    fchmod(fd, 0644);  // mkostemp makes 0600; an extracted file is an ordinary one
+    // mkostemp makes 0600: a replaced file keeps its mode, a new one is an ordinary file.
+    struct stat st {};
+    const bool replacing = ::lstat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    fchmod(fd, replacing ? (st.st_mode & 07777) : 0644);
     fd_ = fd;
     path_ = std::move(pattern);
     target_ = target;

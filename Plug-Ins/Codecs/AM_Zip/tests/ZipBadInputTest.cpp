@@ -217,6 +217,16 @@ TEST_F(ZipBadInput, SymbolicLinkAtTheTargetIsReplacedNotFollowed) {
     EXPECT_EQ(text, "must stay");
 }
 
+TEST_F(ZipBadInput, TargetWithTheLongestNameDecodes) {
+    const fs::path path = dir_ / "n.zip";
+    WriteText(path, RawZip({{"a.txt", "hello"}}));
+    Handle handle;
+    ASSERT_EQ(Open(path, handle), AMP_OK);
+    const fs::path out = dir_ / std::string(255, 'n');  // no room left for a suffix
+    ASSERT_EQ(DecodeToFile(handle, List(handle)[0], out), AMP_OK);
+    EXPECT_EQ(ReadFile(out).size(), 5u);
+}
+
 TEST_F(ZipBadInput, BadHandlesAndRecordsAreRefused) {
     const fs::path path = dir_ / "ok.zip";
     WriteText(path, RawZip({{"a.txt", "hello"}}));

@@ -107,6 +107,8 @@ TEST_F(ZipChanges, RefusedRenamesChangeNothing) {
 
 TEST_F(ZipChanges, DeleteAndReplaceKeepTheOtherMembers) {
     MakeArchive({"a.txt", "b.txt", "c.txt"});
+    const auto mode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(archive_, mode);
     Handle handle;
     ASSERT_EQ(Open(archive_, handle), AMP_OK);
     EXPECT_EQ(Delete(handle, {"b.txt"}), AMP_OK);
@@ -121,6 +123,7 @@ TEST_F(ZipChanges, DeleteAndReplaceKeepTheOtherMembers) {
     EXPECT_TRUE(List(handle).empty());
     EXPECT_TRUE(Contents().empty());
     EXPECT_EQ(TemporaryFiles(dir_), std::vector<std::string>{});
+    EXPECT_EQ(fs::status(archive_).permissions(), mode);  // a replaced archive keeps its mode
 }
 
 TEST_F(ZipChanges, StaleRecordsAreRefused) {
