@@ -100,6 +100,11 @@ int32_t DecodeJob::Finish() {
 }
 
 int32_t DecodeJob::Step(AMP_DecodeProgress* progress) {
+    std::lock_guard lock(mutex_);
+    return StepLocked(progress);
+}
+
+int32_t DecodeJob::StepLocked(AMP_DecodeProgress* progress) {
     if (error_ == AMP_OK && !finished_) {
         const uint64_t want = std::min<uint64_t>(kChunk, member_.size - done_);
         if (want > 0) {
@@ -138,7 +143,8 @@ int32_t DecodeJob::Step(AMP_DecodeProgress* progress) {
 }
 
 int32_t DecodeJob::Run() {
-    while (error_ == AMP_OK && !finished_) Step(nullptr);
+    std::lock_guard lock(mutex_);
+    while (error_ == AMP_OK && !finished_) StepLocked(nullptr);
     return error_;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace amzip {
@@ -18,14 +19,17 @@ public:
                          const AMP_DecodeInfo& info, std::unique_ptr<DecodeJob>& job);
     ~DecodeJob();
 
+    // Both take the job's lock: a host may step one decode from several threads.
     int32_t Step(AMP_DecodeProgress* progress);  // decodes one chunk
     int32_t Run();                               // decodes the rest
 
 private:
     DecodeJob() = default;
+    int32_t StepLocked(AMP_DecodeProgress* progress);
     int32_t Fail(int32_t code);
     int32_t Finish();
 
+    std::mutex mutex_;
     MemberRef member_;
     zip_file* file_ = nullptr;
     uint64_t done_ = 0;

@@ -504,7 +504,8 @@ int32_t ZipArchive::AddFiles(const AMP_AddParams& params, const AMP_AddInfo& inf
                 const auto i = static_cast<zip_uint64_t>(index);
                 const zip_int32_t method =
                     params.method == AMP_METHOD_STORE ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-                if (zip_set_file_compression(writer, i, method, params.level) != 0) {
+                const zip_uint32_t level = method == ZIP_CM_STORE ? 0 : params.level;
+                if (zip_set_file_compression(writer, i, method, level) != 0) {
                     return ErrorOf(writer);
                 }
                 if (cipher != ZIP_EM_NONE &&

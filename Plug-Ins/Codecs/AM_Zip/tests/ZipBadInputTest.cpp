@@ -89,6 +89,38 @@ TEST_F(ZipPasswords, WithoutCallbackTheRecordCarriesThePassword) {
     }
 }
 
+TEST_F(ZipPasswords, AddAsksForThePasswordToEncryptWith) {
+    const fs::path source = dir_ / "s.txt";
+    WriteText(source, "secret text");
+    AMP_AddParams params = DefaultParams();
+    params.encryption = AMP_ENCRYPT_AES256;  // no password in the parameters
+    const struct {
+        const char* name;
+        std::string answer;
+        int32_t expected;
+    } cases[] = {{"user cancels", "", AMP_E_NO_PASSWORD}, {"user answers", "pw", AMP_OK}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasswordScript script{{c.answer}, {}};
+        const std::string path = archive_.string();
+        AMP_CreateInfo info{AMP_OPEN_PASSWORD_CALLBACK, path.c_str(), AMP_FORMAT_ZIP,
+                            &PasswordScript::Proc, &script};
+        Handle handle;
+        ASSERT_EQ(Plugin().CreateArchive(&info, &handle.id), AMP_OK);
+        EXPECT_EQ(Add(handle, {{source, "s.txt"}}, params), c.expected);
+        EXPECT_EQ(script.flags, std::vector<uint32_t>{AMP_PASSWORD_ARCHIVE});
+    }
+    PasswordScript script{{"pw"}, {}};
+    Handle handle;
+    ASSERT_EQ(Open(archive_, handle, &script), AMP_OK);
+    const auto members = List(handle);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].flags & AMP_FILE_ENCRYPTED, AMP_FILE_ENCRYPTED);
+    std::vector<uint8_t> bytes;
+    ASSERT_EQ(DecodeToMemory(handle, members[0], bytes), AMP_OK);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "secret text");
+}
+
 class ZipBadInput : public ScratchTest {};
 
 // Damaged archives give a clear code, at open or at the first decode, and never crash.

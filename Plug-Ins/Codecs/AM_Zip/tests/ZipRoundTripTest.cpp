@@ -96,6 +96,7 @@ TEST_F(ZipRoundTrip, PlainAndEncryptedArchivesReadBackByteForByte) {
         const fs::path archive = dir_ / (std::string(c.name) + ".zip");
         AMP_AddParams params = DefaultParams();
         params.method = c.method;
+        params.level = 9;  // also given with "store", where it means nothing
         params.encryption = c.encryption;
         if (encrypted) std::snprintf(params.password, sizeof params.password, "s3cret");
         MakeArchive(dir_, archive, params);
