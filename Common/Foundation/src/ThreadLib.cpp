@@ -391,7 +391,10 @@ uint32_t DoReceive(Message* message, uint32_t ms) {
 
     if (self->sendQueue.GetCount()) {
         ThreadRecord* sender = self->sendQueue.RemoveHead();
-        if (sender->state != SendBlocked || sender->partner != self || !sender->message) return 0;
+        if (sender->state != SendBlocked || sender->partner != self || !sender->message) {
+            Signal(sender);  // released unanswered rather than left waiting
+            return 0;
+        }
         if (!self->replyQueue.AddTail(sender)) {
             Signal(sender);  // cannot track it: release it unanswered
             return 0;
