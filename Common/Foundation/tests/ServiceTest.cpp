@@ -365,3 +365,38 @@ TEST_F(ServiceTest, ClientsOfAKilledFrontDeskGetAnAnswer) {
     EXPECT_EQ(clients.Sorted(), (std::vector<int32_t>{0, 1}));
     EXPECT_EQ(service.Stop(), 0);  // nothing left to stop
 }
+
+// Many clients hammer a service while it is stopped: every request is either
+// answered correctly or refused with 0, and every client comes back.
+TEST_F(ServiceTest, StopUnderLoadLeavesNoClientWaiting) {
+    for (int32_t model : {Service::SingleThreaded, Service::MultiUnboundedNonpool, Service::MultiBoundedNonpool,
+                          Service::MultiStaticPool, Service::MultiBoundedDynamicPool}) {
+        TestService service(model, 4);
+        ASSERT_EQ(service.Start(), 1);
+        std::atomic<int> answered{0}, refused{0}, wrong{0}, finished{0};
+        std::atomic<bool> stop{false};
+        std::vector<std::thread> clients;
+        for (int c = 0; c < 10; ++c) {
+            clients.emplace_back([&, c] {
+                for (intptr_t i = 1; !stop.load(); ++i) {
+                    const intptr_t arg = c * 100000 + i;
+                    int32_t r = service.Request(2, kDouble, arg);
+                    if (r == int32_t(arg * 2))
+                        ++answered;
+                    else if (r == 0)
+                        ++refused;
+                    else
+                        ++wrong;
+                }
+                ++finished;
+            });
+        }
+        ASSERT_TRUE(WaitUntil([&] { return answered.load() >= 200; }));
+        EXPECT_EQ(service.Stop(), 1);
+        stop = true;
+        EXPECT_TRUE(WaitUntil([&] { return finished.load() == 10; })) << "model " << model;
+        for (auto& t : clients) t.join();
+        EXPECT_EQ(wrong.load(), 0);
+        EXPECT_TRUE(WaitUntil([] { return ThreadLib::GetThreadCount() == 1; })) << "model " << model;
+    }
+}

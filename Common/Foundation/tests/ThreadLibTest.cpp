@@ -502,3 +502,52 @@ TEST(ThreadLibShutdown, WakesWaitersAndOutlivesThreadsStillRunning) {
     EXPECT_EQ(ThreadLib::GetThreadCount(), 1u);
     EXPECT_EQ(ThreadLib::Shutdown(), 1);
 }
+
+// Clients send, time out and withdraw against servers that answer, while one
+// server is killed halfway: every answer is the right one, and every client
+// comes back.
+TEST_F(ThreadLibTest, RendezvousUnderLoadWithTimeoutsAndAKill) {
+    constexpr int kServers = 3, kClients = 9, kRounds = 300;
+    std::atomic<bool> stop{false};
+    std::vector<uint32_t> servers;
+    for (int s = 0; s < kServers; ++s) {
+        servers.push_back(SpawnThread([&stop] {
+            while (!stop.load()) {
+                Message m;
+                uint32_t from = ThreadLib::ReceiveTimeout(&m, 5);
+                if (!from) {
+                    if (ThreadLib::IsCancelled()) return 1u;
+                    continue;
+                }
+                Message reply{0, m.value + 1, nullptr};
+                ThreadLib::Reply(from, &reply);  // may fail: the client gave up
+            }
+            return 0u;
+        }));
+    }
+    std::atomic<int> wrong{0}, answered{0};
+    std::vector<uint32_t> clients;
+    for (int c = 0; c < kClients; ++c) {
+        clients.push_back(SpawnThread([&, c] {
+            for (int i = 0; i < kRounds; ++i) {
+                uint32_t server = servers[(c + i) % kServers];
+                Message m{0, i, nullptr};
+                uint32_t r = (i % 4 == 0) ? ThreadLib::SendTimeout(server, &m, 1) : ThreadLib::Send(server, &m);
+                if (r == server) {
+                    ++answered;
+                    if (m.value != i + 1) ++wrong;
+                } else if (r != 0 && r != ThreadLib::GetCurrentThreadId()) {
+                    ++wrong;
+                }
+            }
+            return 0u;
+        }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return answered.load() > kClients * kRounds / 4; }));
+    ThreadLib::KillThread(servers[0]);
+    for (uint32_t c : clients) EXPECT_EQ(ThreadLib::WaitForThread(c, 10000), 1);
+    stop = true;
+    for (uint32_t s : servers) EXPECT_EQ(ThreadLib::WaitForThread(s, 5000), 1);
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(ThreadLib::GetThreadCount(), 1u);
+}
