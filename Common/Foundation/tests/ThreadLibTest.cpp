@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -137,7 +140,6 @@ TEST_F(ThreadLibTest, UnknownThreadsAndBadLevelsFail) {
     EXPECT_EQ(ThreadLib::SetThreadName(unknown, L"x"), 0);
     EXPECT_EQ(ThreadLib::SetPriority(ThreadLib::GetCurrentThreadId(), 5), 0);
     EXPECT_EQ(ThreadLib::SetPriority(ThreadLib::GetCurrentThreadId(), -1), 0);
-    EXPECT_EQ(ThreadLib::SetPriority(ThreadLib::GetCurrentThreadId(), 2), 1);
     Message m;
     EXPECT_EQ(ThreadLib::Send(unknown, &m), 0u);
     EXPECT_EQ(ThreadLib::Send(ThreadLib::GetCurrentThreadId(), &m), 0u);  // to itself
@@ -448,6 +450,23 @@ TEST_F(ThreadLibTest, AttachAndDetachAForeignThread) {
     std::thread leaver([] { ThreadLib::EnsureAttached(); });
     leaver.join();
     EXPECT_EQ(ThreadLib::GetThreadCount(), 1u);
+}
+
+TEST_F(ThreadLibTest, LoweringAThreadsPriorityWorks) {
+    ThreadLib::Semaphore done;
+    uint32_t tid = SpawnThread([&] {
+        done.Wait();
+        return 0u;
+    });
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(tid));
+    if (errno == 0 && nice <= 10) {
+        EXPECT_EQ(ThreadLib::SetPriority(tid, 0), 1);  // the lowest level: nice 10
+        EXPECT_EQ(getpriority(PRIO_PROCESS, id_t(tid)), 10);
+    }
+    EXPECT_EQ(ThreadLib::SetPriority(0x7FFFFFF0, 0), 0);
+    done.Release();
+    EXPECT_EQ(ThreadLib::WaitForThread(tid, 5000), 1);
 }
 
 TEST_F(ThreadLibTest, ThreadsCanBeCreatedWithAStackSize) {
