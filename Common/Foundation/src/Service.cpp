@@ -2,6 +2,7 @@
 
 #include "Foundation/ThreadLib.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -135,6 +136,7 @@ int32_t Service::Start(uint32_t bucketCount) {
         // A refusing front desk ends by itself; wait for it so that nothing
         // of this start outlives the call.
         ThreadLib::WaitForThread(desk, kInfinite);
+        KillWorkers();  // pool workers started with it
         frontDesk_ = 0;
     }
     return running_.load();
@@ -262,6 +264,11 @@ int32_t Service::KillWorkers() {
     }
     for (uint32_t tid : live)
         if (tid != self) ThreadLib::WaitForThread(tid, kInfinite);
+    {
+        // Also forgets workers that were cancelled before they ever ran.
+        std::lock_guard lock(queueLock_);
+        std::erase_if(live_, [&](uint32_t tid) { return tid != self && std::find(live.begin(), live.end(), tid) != live.end(); });
+    }
     return 1;
 }
 

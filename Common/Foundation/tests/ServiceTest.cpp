@@ -145,11 +145,15 @@ TEST_F(ServiceTest, EveryModelAnswersRequests) {
 }
 
 TEST_F(ServiceTest, RefusedInitialisationLeavesTheServiceStopped) {
-    TestService service(Service::SingleThreaded, 0, 0);
-    EXPECT_EQ(service.Start(), 0);
-    EXPECT_EQ(service.IsRunning(), 0);
-    EXPECT_EQ(service.cleanups.load(), 1);
-    EXPECT_EQ(service.Request(2, kDouble, 1), 0);
+    for (int32_t model : {Service::SingleThreaded, Service::MultiStaticPool}) {
+        TestService service(model, 3, 0);
+        EXPECT_EQ(service.Start(), 0);
+        EXPECT_EQ(service.IsRunning(), 0);
+        EXPECT_EQ(service.cleanups.load(), 1);
+        EXPECT_EQ(service.Request(2, kDouble, 1), 0);
+        // Pool workers started with it have finished with the service.
+        EXPECT_EQ(service.workerStarts.load(), service.workerEnds.load());
+    }
 }
 
 TEST_F(ServiceTest, SingleThreadedFrontDeskHandlesRequestsItself) {
