@@ -28,6 +28,7 @@ int Processors() {
 thread_local int t_threadBudget = 0;
 
 int ThreadBudget() { return t_threadBudget > 0 ? t_threadBudget : Processors(); }
+bool InsideBand() { return t_threadBudget > 0; }
 
 // Sets the budget of the current thread for one band, and the OpenMP team size with it.
 class BudgetScope {
@@ -149,7 +150,8 @@ CDIBPtr CImageFilter::Run(const CDIBPtr& source, const CFilterParams& params) {
         converted = working.Get() != source.Get();
     }
 
-    const int threads = std::min(GetThreadCount(), ThreadBudget());
+    // Inside a band, nested runs share that band's part of the machine.
+    const int threads = InsideBand() ? std::min(GetThreadCount(), ThreadBudget()) : GetThreadCount();
     const int overlap = GetBandOverlap(working->GetHeight(), params);
     BandPlan plan;
     if (params.allowThreads && SupportsThreads() == 1)
@@ -511,7 +513,7 @@ const float* CImageFilter::GetHslTable(FilterProgressFunc progress, void* data) 
         return nullptr;
     }
     int stop = 0;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (int64_t(w) * h >= 65536)
     for (int y = 0; y < h; ++y) {
         int stopped;
 #pragma omp atomic read
