@@ -154,3 +154,21 @@ UINT GetDIBColorTable(HBITMAP handle, UINT start, UINT count, RGBQUAD* colors) {
     std::memcpy(colors, bitmap->colors.data() + start, n * sizeof(RGBQUAD));
     return n;
 }
+
+LONG GetBitmapBits(HBITMAP handle, LONG size, void* bits) {
+    Bitmap* bitmap = Find(handle);
+    if (!bitmap || !bits || size <= 0)
+        return 0;
+    const uint64_t n = uint64_t(size) < bitmap->size ? uint64_t(size) : bitmap->size;
+    std::memcpy(bits, bitmap->bits, size_t(n));
+    return LONG(n);
+}
+
+LONG SetBitmapBits(HBITMAP handle, DWORD size, const void* bits) {
+    Bitmap* bitmap = Find(handle);
+    if (!bitmap || !bits)
+        return 0;
+    const uint64_t n = uint64_t(size) < bitmap->size ? uint64_t(size) : bitmap->size;
+    std::memcpy(bitmap->bits, bits, size_t(n));
+    return LONG(n);
+}

@@ -2,11 +2,35 @@
 
 #include "ImageLib/DIBManager.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
 inline uint8_t Clamp255(int64_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// The kernel as stored (not mirrored) over the interior pixels of row i.
+template <class Acc>
+void Interior(const uint8_t* bits, uint64_t stride, int i, int h, int W, int size, const int32_t* k, Acc divisor,
+              int bias, uint8_t* drow) {
+    for (int j = h; j < W - h; ++j) {
+        Acc b = 0, g = 0, r = 0;
+        for (int row = 0; row < size; ++row) {
+            const uint8_t* s = bits + uint64_t(i - h + row) * stride + size_t(j - h) * 3;
+            const int32_t* kr = k + row * size;
+            for (int c = 0; c < size; ++c, s += 3) {
+                const Acc w = kr[c];
+                b += w * s[0];
+                g += w * s[1];
+                r += w * s[2];
+            }
+        }
+        uint8_t* d = drow + 3 * size_t(j);
+        d[0] = Clamp255(b / divisor + bias);
+        d[1] = Clamp255(g / divisor + bias);
+        d[2] = Clamp255(r / divisor + bias);
+    }
+}
 }  // namespace
 
 int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
@@ -34,28 +58,31 @@ int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMA
         divisor = sum;
     const int* k = p.kernel;
 
+    // 32-bit sums suffice unless the weights are huge (they may come from user text).
+    int64_t largest = 0;
+    for (int i = 0; i < size * size; ++i)
+        largest = std::max<int64_t>(largest, k[i] < 0 ? -int64_t(k[i]) : k[i]);
+    const bool narrow = largest * 255 * size * size < INT32_MAX;
     for (int i = 0; i < H; ++i) {
         const uint8_t* srow = sourceBits + uint64_t(i) * stride;
         uint8_t* drow = destBits + uint64_t(i) * stride;
         const bool rowInside = i >= h && i < H - h;
-        for (int j = 0; j < W; ++j) {
-            int64_t acc[3] = {0, 0, 0};
-            if (rowInside && j >= h && j < W - h) {
-                for (int r = 0; r < size; ++r) {
-                    const uint8_t* s = sourceBits + uint64_t(i - h + r) * stride + size_t(j - h) * 3;
-                    const int* kr = k + r * size;
-                    for (int c = 0; c < size; ++c, s += 3) {
-                        acc[0] += int64_t(kr[c]) * s[0];
-                        acc[1] += int64_t(kr[c]) * s[1];
-                        acc[2] += int64_t(kr[c]) * s[2];
-                    }
-                }
-            } else {
-                for (int c = 0; c < 3; ++c)
-                    acc[c] = sum * srow[3 * j + c];
-            }
+        auto border = [&](int j) {
             for (int c = 0; c < 3; ++c)
-                drow[3 * j + c] = Clamp255(acc[c] / divisor + p.bias);
+                drow[3 * j + c] = Clamp255(sum * srow[3 * j + c] / divisor + p.bias);
+        };
+        if (!rowInside) {
+            for (int j = 0; j < W; ++j)
+                border(j);
+        } else {
+            for (int j = 0; j < h; ++j)
+                border(j);
+            for (int j = W - h; j < W; ++j)
+                border(j);
+            if (narrow)
+                Interior<int32_t>(sourceBits, stride, i, h, W, size, k, int32_t(divisor), p.bias, drow);
+            else
+                Interior<int64_t>(sourceBits, stride, i, h, W, size, k, divisor, p.bias, drow);
         }
         if (p.progressFunc && !p.progressFunc(p.progressData, i, H))
             return 0;

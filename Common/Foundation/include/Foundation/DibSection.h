@@ -41,5 +41,10 @@ BOOL DeleteObject(HBITMAP bitmap);
 // bytes written, 0 for an unknown handle or a too small buffer.
 int GetObject(HBITMAP bitmap, int size, void* out);
 
+// Copies pixel rows out of / into any bitmap (memory order, rows padded to 4 bytes); returns the
+// bytes copied, at most the bitmap's size.
+LONG GetBitmapBits(HBITMAP bitmap, LONG size, void* bits);
+LONG SetBitmapBits(HBITMAP bitmap, DWORD size, const void* bits);
+
 // Copies up to count colour-table entries from start; returns the number copied.
 UINT GetDIBColorTable(HBITMAP bitmap, UINT start, UINT count, RGBQUAD* colors);
