@@ -126,6 +126,16 @@ size_t CDIBManager::RecordCount(const uint8_t* address) const {
     return it == m_map.end() ? 0 : it->second.size();
 }
 
+// The image of a list with exactly this header and colour table, or null.
+const CDIBPtr* CDIBManager::FindSame(const std::vector<Record>& list, const BITMAPINFO* header, uint64_t size) {
+    for (const Record& record : list) {
+        const BITMAPINFO* have = record.image->GetBitmapInfo();
+        if (record.size == size && SameGeometry(have->bmiHeader, header->bmiHeader) && SameColors(have, header))
+            return &record.image;
+    }
+    return nullptr;
+}
+
 void CDIBManager::Enter(CDIBPtr& image) {
     image->m_manager = shared_from_this();
     m_map[image->GetBits()].push_back({image, image->GetImageSize()});
@@ -166,13 +176,9 @@ CDIBPtr CDIBManager::CreateDIB(int width, int height, int bitCount, int paletteS
                 return {};
             // The image already standing there is handed out only when it has the geometry asked
             // for; otherwise a new image of that geometry shares its buffer.
-            for (const Record& record : it->second) {
-                const BITMAPINFO* have = record.image->GetBitmapInfo();
-                if (record.size == size && SameGeometry(have->bmiHeader, header->bmiHeader) &&
-                    SameColors(have, header)) {
-                    std::free(header);
-                    return record.image;
-                }
+            if (const CDIBPtr* same = FindSame(it->second, header, size)) {
+                std::free(header);
+                return *same;
             }
             return AppendShared(it->second, header, bits);
         }
@@ -188,6 +194,10 @@ CDIBPtr CDIBManager::CreateDIB(int width, int height, int bitCount, int paletteS
             return {};
         }
     }
+    return EnterNew(header, bits);
+}
+
+CDIBPtr CDIBManager::EnterNew(BITMAPINFO* header, uint8_t* bits) {
     auto* image = new CDIB;
     image->m_header = header;
     image->m_bits = bits;
@@ -213,21 +223,13 @@ CDIBPtr CDIBManager::CreateDIBFromBitmapInfo(BITMAPINFO* header, uint8_t* bits) 
     std::lock_guard guard(m_lock);
     auto it = m_map.find(bits);
     if (it != m_map.end() && !it->second.empty()) {
-        for (const Record& record : it->second) {
-            const BITMAPINFO* have = record.image->GetBitmapInfo();
-            if (record.size == size && SameGeometry(have->bmiHeader, h) && SameColors(have, header)) {
-                std::free(header);
-                return record.image;
-            }
+        if (const CDIBPtr* same = FindSame(it->second, header, size)) {
+            std::free(header);
+            return *same;
         }
         return AppendShared(it->second, header, bits);
     }
-    auto* image = new CDIB;
-    image->m_header = header;
-    image->m_bits = bits;
-    CDIBPtr result(image);
-    Enter(result);
-    return result;
+    return EnterNew(header, bits);
 }
 
 CDIBPtr CDIBManager::CopyDIB(const CDIBPtr& source) {
@@ -304,13 +306,9 @@ CDIBPtr CDIBManager::RegisterDIB(const CDIBPtr& image) {
     auto it = m_map.find(image->GetBits());
     if (it != m_map.end() && !it->second.empty()) {
         const uint64_t size = image->GetImageSize();
-        for (const Record& record : it->second) {
-            if (record.size == size &&
-                SameGeometry(record.image->GetBitmapInfo()->bmiHeader, image->GetBitmapInfo()->bmiHeader) &&
-                SameColors(record.image->GetBitmapInfo(), image->GetBitmapInfo())) {
-                image->Detach();
-                return record.image;
-            }
+        if (const CDIBPtr* same = FindSame(it->second, image->GetBitmapInfo(), size)) {
+            image->Detach();
+            return *same;
         }
         // Another view of a registered buffer: it must not free the buffer, and keeps the
         // buffer's first image alive instead.

@@ -449,26 +449,29 @@ CDIBPtr CImageFilter::GetHSLAdjustment(int hue, int saturation, int lightness, F
     return s.image;
 }
 
-CDIBPtr CImageFilter::GetSobel(FilterProgressFunc progress, void* data) {
-    if (!m_sobel.IsNull() || m_currentSource.IsNull())
-        return m_sobel;
-    CSobel sobel;
-    CSobelParams p;
+namespace {
+
+// Fills a slot without key once: later requests get the held result whatever their callback.
+template <class Filter, class Params>
+const CDIBPtr& FillOnce(CDIBPtr& slot, const CDIBPtr& source, FilterProgressFunc progress, void* data) {
+    if (!slot.IsNull() || source.IsNull())
+        return slot;
+    Filter filter;
+    Params p;
     p.progressFunc = progress;
     p.progressData = data;
-    m_sobel = sobel.Run(m_currentSource, p);
-    return m_sobel;
+    slot = filter.Run(source, p);
+    return slot;
+}
+
+}  // namespace
+
+CDIBPtr CImageFilter::GetSobel(FilterProgressFunc progress, void* data) {
+    return FillOnce<CSobel, CSobelParams>(m_sobel, m_currentSource, progress, data);
 }
 
 CDIBPtr CImageFilter::GetCrayonDrawing(FilterProgressFunc progress, void* data) {
-    if (!m_crayon.IsNull() || m_currentSource.IsNull())
-        return m_crayon;
-    CCrayonDrawing crayon;
-    CCrayonDrawingParams p;
-    p.progressFunc = progress;
-    p.progressData = data;
-    m_crayon = crayon.Run(m_currentSource, p);
-    return m_crayon;
+    return FillOnce<CCrayonDrawing, CCrayonDrawingParams>(m_crayon, m_currentSource, progress, data);
 }
 
 template <class P>
