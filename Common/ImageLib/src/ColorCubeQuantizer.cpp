@@ -1,6 +1,7 @@
 #include "ImageLib/ColorCubeQuantizer.h"
 
 #include "QuantizerTables.h"
+#include "ImageLib/GammaTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -210,4 +211,18 @@ void CColorCubeQuantizer::FreeTables() {
     m_dither.shrink_to_fit();
     m_errors.clear();
     m_errors.shrink_to_fit();
+}
+
+std::vector<PALETTEENTRY> CreateHalftonePalette(double gamma) {
+    CColorCubeQuantizer cube(240, 1, 1, 24);
+    RGBQUAD colors[256];
+    const int n = cube.GetColorMap(colors);
+    GammaTable table;
+    table.SetGamma(gamma);
+    std::vector<PALETTEENTRY> entries;
+    for (int i = 0; i < n; ++i)
+        entries.push_back({table.Table8(colors[i].rgbRed), table.Table8(colors[i].rgbGreen),
+                           table.Table8(colors[i].rgbBlue), 0});
+    cube.FreeTables();
+    return entries;
 }

@@ -1,6 +1,7 @@
 #include "ImageLib/DIB.h"
 
 #include "ImageLib/DIBManager.h"
+#include "ImageLib/GammaTable.h"
 #include "ImageLib/PixelFormat.h"
 
 #include <cstdlib>
@@ -254,4 +255,17 @@ HBITMAP CDIB::CreateHBitmap() const {
     if (section)
         std::memcpy(bits, m_bits, size_t(GetImageSize()));
     return section;
+}
+
+std::vector<PALETTEENTRY> CDIB::CreatePalette(double gamma) const {
+    std::vector<PALETTEENTRY> entries;
+    if (!m_header || GetBitCount() > 8)
+        return entries;
+    GammaTable table;
+    table.SetGamma(gamma);
+    const RGBQUAD* colors = GetPalette();
+    for (int i = 0; i < GetNumColors(); ++i)
+        entries.push_back({table.Table8(colors[i].rgbRed), table.Table8(colors[i].rgbGreen),
+                           table.Table8(colors[i].rgbBlue), 0});
+    return entries;
 }

@@ -348,3 +348,53 @@ TEST(FilterCaches, KeyedSlots) {
 }
 
 }  // namespace
+
+#include "ImageLib/EffectParams.h"
+
+namespace {
+
+TEST(FilterParams, EffectRecordDefaults) {
+    CFurryEdgesParams furry;
+    EXPECT_EQ(furry.value1, 200);
+    EXPECT_EQ(furry.value4.index, 8);
+    EXPECT_EQ(furry.value8, RGB(255, 255, 255));
+    CWindParams wind;
+    EXPECT_EQ(wind.value9.index, 3);
+    CFreeAngleCropParams crop;
+    EXPECT_EQ(crop.value11, 1.0);
+    CBorderParams border;
+    border.text1 = L"frame";
+    auto clone = border.Clone();
+    static_cast<CBorderParams*>(clone.get())->text1 = L"other";
+    EXPECT_EQ(border.text1, L"frame");
+}
+
+}  // namespace
+
+#include "ImageLib/DevelopParams.h"
+
+namespace {
+
+TEST(DevelopParams, IsSameRules) {
+    auto fresh = std::make_unique<CDevelopParams>();
+    CDevelopParams other;
+    EXPECT_TRUE(fresh->IsSame(other));
+    auto clone = fresh->Clone();
+    EXPECT_TRUE(fresh->IsSame(*static_cast<CDevelopParams*>(clone.get())));
+    other.lightingMode = 2;
+    EXPECT_TRUE(fresh->IsSame(other));  // the mode is not compared
+    other.wbRelTemperature = 300;
+    EXPECT_TRUE(fresh->IsSame(other));  // as shot: temperatures not compared
+    other.wbAsShot = 0;
+    fresh->wbAsShot = 0;
+    EXPECT_FALSE(fresh->IsSame(other));
+    CDevelopParams hsl;
+    hsl.hslSaturationNodesX[2] = 0.7;  // beyond the node count of 2
+    EXPECT_TRUE(CDevelopParams().IsSame(hsl));
+    hsl.profileName = L"a.icc";
+    EXPECT_TRUE(CDevelopParams().IsSame(hsl));
+    hsl.useColorProfile = 1;
+    EXPECT_FALSE(CDevelopParams().IsSame(hsl));
+}
+
+}  // namespace
