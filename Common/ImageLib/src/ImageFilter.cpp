@@ -281,12 +281,16 @@ CDIBPtr CImageFilter::RunBanded(const CDIBPtr& working, const CFilterParams& par
                                             own->GetPalette(), nullptr, own->GetPixelFormat() == PF_GRAY16);
         if (output.IsNull() || output->GetBytesPerLine() != outStride)
             return {};
-        for (int k = 0; k < N - 1; ++k) {
-            const CDIBPtr& res = records[size_t(k)].result;
-            const int first = k == 0 ? 0 : V;
-            std::memcpy(output->GetScanLine(k * B), res->GetScanLine(first), size_t(B) * outStride);
+        // One block of rows per band, the blocks copied side by side.
+#pragma omp parallel for schedule(static, 1) num_threads(N) if (uint64_t(H) * outStride >= (uint64_t(1) << 22))
+        for (int k = 0; k < N; ++k) {
+            if (k < N - 1) {
+                const CDIBPtr& res = records[size_t(k)].result;
+                std::memcpy(output->GetScanLine(k * B), res->GetScanLine(k == 0 ? 0 : V), size_t(B) * outStride);
+            } else {
+                std::memcpy(output->GetScanLine(k * B), own->GetScanLine(V), size_t(tail) * outStride);
+            }
         }
-        std::memcpy(output->GetScanLine((N - 1) * B), own->GetScanLine(V), size_t(tail) * outStride);
         return output;
     }
 
