@@ -135,6 +135,8 @@ void CImageFilter::ClearCaches() {
     clear(m_old);
     clear(m_glowingEdges);
     clear(m_ripple);
+    m_lineTable.Release();
+    m_lineTableHeld = false;
 }
 
 CDIBPtr CImageFilter::Run(const CDIBPtr& source, const CFilterParams& params) {
@@ -551,4 +553,19 @@ const float* CImageFilter::GetHslTable(FilterProgressFunc progress, void* data) 
     }
     m_hslHeld = true;
     return m_hsl.data();
+}
+
+const AngledScanLines* CImageFilter::GetLineTable(int angle, FilterProgressFunc progress, void* data) {
+    if (m_lineTableHeld && m_lineTable.Angle() == angle)
+        return &m_lineTable;
+    m_lineTableHeld = false;
+    const CDIBPtr& source = m_currentSource;
+    if (source.IsNull() || !source->GetBits())
+        return nullptr;
+    m_lineTable.Init(progress, data);
+    if (!m_lineTable.Build(source->GetWidth(), source->GetHeight(), angle, &source->GetBitmapInfo()->bmiHeader,
+                           source->GetBits()))
+        return nullptr;
+    m_lineTableHeld = true;
+    return &m_lineTable;
 }

@@ -398,3 +398,48 @@ TEST(DevelopParams, IsSameRules) {
 }
 
 }  // namespace
+
+#include <set>
+
+namespace {
+
+TEST(AngledScanLines, EveryPixelOnExactlyOneLine) {
+    for (int angle : {0, 17, 45, 60, 90, 135, 170, 200, 250, 300, 359, -30}) {
+        SCOPED_TRACE(angle);
+        AngledScanLines lines;
+        ASSERT_EQ(lines.Build(11, 7, angle, nullptr, nullptr), 1);
+        std::vector<int> hits(77, 0);
+        for (int i = 0; i < lines.LineCount(); ++i) {
+            const AngledScanLine* line = lines.GetLine(i);
+            for (const auto& p : line->points)
+                if (p.column >= 0 && p.column < 11 && p.row >= 0 && p.row < 7)
+                    ++hits[size_t(p.row * 11 + p.column)];
+        }
+        for (int h : hits)
+            EXPECT_EQ(h, 1);
+        EXPECT_EQ(lines.GetLine(lines.LineCount()), nullptr);
+    }
+}
+
+TEST(AngledScanLines, CacheSlotKeyedByAngle) {
+    CDIBPtr img = Make(6, 4, 24);
+    img->GetScanLine(2)[3 * 1 + 2] = 77;
+    CacheUser user;
+    user.body = [&](CacheUser& f) {
+        const AngledScanLines* a = f.GetLineTable(0, nullptr, nullptr);
+        ASSERT_NE(a, nullptr);
+        bool found = false;
+        for (int i = 0; i < a->LineCount(); ++i)
+            for (const auto& p : a->GetLine(i)->points)
+                found = found || (p.row == 2 && p.column == 1 && p.red == 77);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(f.GetLineTable(0, nullptr, nullptr), a);
+        EXPECT_EQ(f.GetLineTable(30, nullptr, nullptr)->Angle(), 30);
+        auto stop = [](void*, int, int) { return 0; };
+        EXPECT_EQ(f.GetLineTable(45, stop, nullptr), nullptr);
+    };
+    CFilterParams none;
+    user.Run(img, none);
+}
+
+}  // namespace
