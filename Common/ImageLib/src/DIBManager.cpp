@@ -1,5 +1,7 @@
 #include "ImageLib/DIBManager.h"
 
+#include "MulDiv.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -21,13 +23,6 @@ uint64_t CheckedImageSize(int width, int height, int bitCount) {
     const uint64_t size = DibImageSize(width, height, bitCount);
     constexpr uint64_t kMax = uint64_t(1) << 40;
     return size > kMax || size > SIZE_MAX ? 0 : size;
-}
-
-int MulDivRound(int a, int b, int c) {
-    // Windows MulDiv rounding: half away from zero.
-    const int64_t p = int64_t(a) * b;
-    const int64_t q = (p < 0) != (c < 0) ? (p - c / 2) / c : (p + c / 2) / c;
-    return int(q);
 }
 
 // Header with its colour table, built the same way for every creator. Null on failure.
@@ -62,7 +57,7 @@ BITMAPINFO* BuildHeader(int width, int height, int bitCount, int paletteSize,
             std::memcpy(colors, palette, size_t(paletteSize) * 4);
         } else if (paletteSize > 1) {
             for (int i = 0; i < paletteSize; ++i) {
-                const BYTE v = BYTE(MulDivRound(i, 255, paletteSize - 1));
+                const BYTE v = BYTE(MulDiv(i, 255, paletteSize - 1));
                 colors[i] = {v, v, v, 0};
             }
         }
