@@ -509,11 +509,13 @@ CDIBPtr CImageFilter::GetGlowingEdges(const CGlowingEdgesParams& p) { return Get
 CDIBPtr CImageFilter::GetRipple(const CRippleParams& p) { return GetKeyed(m_ripple, p, "CRipple"); }
 
 const float* CImageFilter::GetHslTable(FilterProgressFunc progress, void* data) {
-    if (m_hslHeld)
-        return m_hsl.data();
     const CDIBPtr& source = m_currentSource;
     if (source.IsNull() || !source->GetBits())
-        return nullptr;
+        return m_hslHeld ? m_hsl.data() : nullptr;
+    // Held tables serve later sources too, but never one of another size: it would read past them.
+    if (m_hslHeld && source->GetSize() == m_hslSize)
+        return m_hsl.data();
+    m_hslHeld = false;
     const int w = source->GetWidth(), h = source->GetHeight();
     const bool eight = source->GetBitCount() == 24;
     if (!eight && source->GetBitCount() != 64)
@@ -552,6 +554,7 @@ const float* CImageFilter::GetHslTable(FilterProgressFunc progress, void* data) 
         return nullptr;
     }
     m_hslHeld = true;
+    m_hslSize = source->GetSize();
     return m_hsl.data();
 }
 

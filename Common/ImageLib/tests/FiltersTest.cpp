@@ -443,3 +443,18 @@ TEST(AngledScanLines, CacheSlotKeyedByAngle) {
 }
 
 }  // namespace
+
+namespace {
+
+// A filter object reused on a larger image must not read its old, smaller HSL table.
+TEST(HSLFilter, ReusedObjectRecomputesForAnotherSize) {
+    CHSL hsl;
+    CHSLParams p;
+    p.allowThreads = 0;
+    ASSERT_FALSE(hsl.Run(Filled(2, 2, 10, 20, 30), p).IsNull());
+    CDIBPtr big = hsl.Run(Filled(40, 30, 10, 20, 30), p);
+    ASSERT_FALSE(big.IsNull());
+    EXPECT_EQ(big->GetScanLine(29)[3 * 39], 10);
+}
+
+}  // namespace

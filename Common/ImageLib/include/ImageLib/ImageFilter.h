@@ -110,6 +110,7 @@ private:
     } m_blur;
     std::vector<float> m_hsl;
     bool m_hslHeld = false;
+    SIZE m_hslSize{};  // the table serves only a source of this size
     struct {
         CDIBPtr image;
         int key = -99999;
