@@ -187,6 +187,10 @@ uint8_t* CDIB::GetScanLine(int row) const {
     return m_bits + uint64_t(row) * GetBytesPerLine();
 }
 
+// Row y counted from the top of the picture: the last memory row of a bottom-up image, the first
+// of a top-down one.
+int CDIB::MemoryRowOf(int y) const { return IsTopDown() ? y : GetHeight() - 1 - y; }
+
 void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
     if (!m_header || !m_bits)
         return;
@@ -194,7 +198,7 @@ void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
         bgr[0] = bgr[1] = bgr[2] = 0;
         return;
     }
-    const uint8_t* row = GetScanLine(GetHeight() - 1 - y);
+    const uint8_t* row = GetScanLine(MemoryRowOf(y));
     const RGBQUAD* colors = GetPalette();
     auto fromIndex = [&](int index) {
         if (index >= GetNumColors()) {
@@ -241,7 +245,7 @@ void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
 void CDIB::SetPixelRGB(int x, int y, COLORREF value) {
     if (!m_bits || GetBitCount() != 24 || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
         return;
-    uint8_t* p = GetScanLine(GetHeight() - 1 - y) + 3 * x;
+    uint8_t* p = GetScanLine(MemoryRowOf(y)) + 3 * x;
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
     p[2] = uint8_t(value >> 16);

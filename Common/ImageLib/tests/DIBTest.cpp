@@ -148,7 +148,10 @@ TEST(DIB, TopDownImageAndItsCopyKeepOrientation) {
     EXPECT_TRUE(copy->IsTopDown());
     EXPECT_EQ(copy->GetScanLine(0)[0], 11);
     uint8_t bgr[3];
-    copy->GetPixelRGB(0, 0, bgr);  // y counts from the top in the header's sense
+    copy->GetPixelRGB(0, 0, bgr);  // y counts from the top of the picture: memory row 0 here
+    EXPECT_EQ(bgr[0], 11);
+    copy->SetPixelRGB(1, 2, 0x000005);
+    EXPECT_EQ(copy->GetScanLine(2)[3], 5);
     EXPECT_NE(copy->GetBits(), top->GetBits());
 }
 

@@ -84,6 +84,7 @@ public:
 
     // Three bytes blue, green, red of the pixel at (x, y), y counted from the top.
     void GetPixelRGB(int x, int y, uint8_t* bgr) const;
+    int MemoryRowOf(int y) const;
     void SetPixelRGB(int x, int y, COLORREF value);
 
     void Detach() { m_owner = 0; }
