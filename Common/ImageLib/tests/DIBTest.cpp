@@ -245,3 +245,18 @@ TEST(DIB, ConcurrentCreateCopyRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DIB, PaletteAsDataThroughGamma) {
+    CDIBPtr grey = GetDIBManager()->CreateDIB(4, 4, 8, 0);
+    std::vector<PALETTEENTRY> plain = grey->CreatePalette(1.0);
+    ASSERT_EQ(plain.size(), 256u);
+    EXPECT_EQ(plain[128].peRed, 128);
+    std::vector<PALETTEENTRY> bright = grey->CreatePalette(2.2);
+    EXPECT_EQ(bright[128].peGreen, 186);
+    EXPECT_EQ(grey->CreatePalette(0.0)[128].peBlue, 128);  // gamma 0 counts as 1
+    EXPECT_TRUE(GetDIBManager()->CreateDIB(4, 4, 24)->CreatePalette(2.2).empty());
+}
+
+}  // namespace
