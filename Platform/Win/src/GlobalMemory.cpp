@@ -28,9 +28,17 @@ HandleTable& Table() {
     return *table;
 }
 
-Block* Find(HandleTable& t, HGLOBAL handle) {
+// Runs `use` on the live block of `handle` under the table's lock; `refused` for any other handle.
+template <class R, class F>
+R WithBlock(HGLOBAL handle, R refused, F use) {
+    HandleTable& t = Table();
+    std::lock_guard guard(t.lock);
     auto it = t.blocks.find(reinterpret_cast<uintptr_t>(handle));
-    return it == t.blocks.end() ? nullptr : &it->second;
+    if (it == t.blocks.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return refused;
+    }
+    return use(it->second);
 }
 
 }  // namespace
@@ -54,33 +62,23 @@ HGLOBAL GlobalAlloc(UINT /*flags*/, SIZE_T bytes) {
 }
 
 void* GlobalLock(HGLOBAL handle) {
-    HandleTable& t = Table();
-    std::lock_guard guard(t.lock);
-    Block* block = Find(t, handle);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (!block->memory) return nullptr;
-    if (block->locks < GMEM_LOCKCOUNT) ++block->locks;
-    return block->memory;
+    return WithBlock(handle, static_cast<void*>(nullptr), [](Block& block) -> void* {
+        if (!block.memory) return nullptr;
+        if (block.locks < GMEM_LOCKCOUNT) ++block.locks;
+        return block.memory;
+    });
 }
 
 BOOL GlobalUnlock(HGLOBAL handle) {
-    HandleTable& t = Table();
-    std::lock_guard guard(t.lock);
-    Block* block = Find(t, handle);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    return WithBlock(handle, BOOL(FALSE), [](Block& block) -> BOOL {
+        if (block.locks == 0) {
+            SetLastError(ERROR_NOT_LOCKED);
+            return FALSE;
+        }
+        if (--block.locks > 0) return TRUE;
+        SetLastError(NO_ERROR);
         return FALSE;
-    }
-    if (block->locks == 0) {
-        SetLastError(ERROR_NOT_LOCKED);
-        return FALSE;
-    }
-    if (--block->locks > 0) return TRUE;
-    SetLastError(NO_ERROR);
-    return FALSE;
+    });
 }
 
 HGLOBAL GlobalFree(HGLOBAL handle) {
@@ -101,57 +99,37 @@ HGLOBAL GlobalFree(HGLOBAL handle) {
 }
 
 SIZE_T GlobalSize(HGLOBAL handle) {
-    HandleTable& t = Table();
-    std::lock_guard guard(t.lock);
-    Block* block = Find(t, handle);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    return block->size;
+    return WithBlock(handle, SIZE_T(0), [](Block& block) { return block.size; });
 }
 
 UINT GlobalFlags(HGLOBAL handle) {
-    HandleTable& t = Table();
-    std::lock_guard guard(t.lock);
-    Block* block = Find(t, handle);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return GMEM_INVALID_HANDLE;
-    }
-    return block->locks & GMEM_LOCKCOUNT;
+    return WithBlock(handle, GMEM_INVALID_HANDLE, [](Block& block) { return block.locks & GMEM_LOCKCOUNT; });
 }
 
 HGLOBAL GlobalReAlloc(HGLOBAL handle, SIZE_T bytes, UINT flags) {
-    HandleTable& t = Table();
-    std::lock_guard guard(t.lock);
-    Block* block = Find(t, handle);
-    if (!block) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    if (flags & GMEM_MODIFY) return handle;  // attributes only; nothing to change here
-    if (bytes == block->size) return handle;
-    if (block->locks > 0) {
-        // Callers hold the address: the block may shrink in place but never move.
-        if (bytes > block->size) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
+    return WithBlock(handle, HGLOBAL(nullptr), [&](Block& block) -> HGLOBAL {
+        if ((flags & GMEM_MODIFY) || bytes == block.size) return handle;  // nothing to move
+        if (block.locks > 0) {
+            // Callers hold the address: the block may shrink in place but never move.
+            if (bytes > block.size) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return nullptr;
+            }
+            block.size = bytes;
+            return handle;
         }
-        block->size = bytes;
+        void* memory = nullptr;
+        if (bytes) {
+            memory = std::calloc(1, bytes);
+            if (!memory) {
+                SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+                return nullptr;
+            }
+            if (block.memory) std::memcpy(memory, block.memory, bytes < block.size ? bytes : block.size);
+        }
+        std::free(block.memory);
+        block.memory = memory;
+        block.size = bytes;
         return handle;
-    }
-    void* memory = nullptr;
-    if (bytes) {
-        memory = std::calloc(1, bytes);
-        if (!memory) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return nullptr;
-        }
-        if (block->memory) std::memcpy(memory, block->memory, bytes < block->size ? bytes : block->size);
-    }
-    std::free(block->memory);
-    block->memory = memory;
-    block->size = bytes;
-    return handle;
+    });
 }
