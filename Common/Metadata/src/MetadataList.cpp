@@ -134,19 +134,30 @@ CImageResolutionMetadata::CImageResolutionMetadata(const MetadataKind& kind, con
 
 namespace {
 
-// The payload of the last item of the kind.
-void* LastPayload(const MD_MetadataList* list, const MetadataKind& kind) {
+// Calls visit(item, kind) for each item in order with a counted reference that visit either
+// keeps (answering true, which ends the walk) or leaves for the walk to release.
+template <class Visit>
+MD_MetadataItem* WalkItems(const MD_MetadataList* list, Visit visit) {
     if (!list) return nullptr;
-    void* found = nullptr;
     const int32_t n = list->GetCount();
     for (int32_t i = 0; i < n; ++i) {
         MD_MetadataItem* item = list->GetItem(i);
         if (!item) continue;
         MetadataKind type;
         item->GetType(&type);
-        if (type == kind) found = item->GetData();
+        if (visit(item, type)) return item;
         item->Release();
     }
+    return nullptr;
+}
+
+// The payload of the last item of the kind.
+void* LastPayload(const MD_MetadataList* list, const MetadataKind& kind) {
+    void* found = nullptr;
+    WalkItems(list, [&](MD_MetadataItem* item, const MetadataKind& type) {
+        if (type == kind) found = item->GetData();
+        return false;
+    });
     return found;
 }
 
@@ -204,28 +215,13 @@ bool HasItemOfType(const MD_MetadataList* list, const MetadataKind& kind) {
 }
 
 MD_MetadataItem* FindItemOfType(const MD_MetadataList* list, const MetadataKind& kind) {
-    if (!list) return nullptr;
-    const int32_t n = list->GetCount();
-    for (int32_t i = 0; i < n; ++i) {
-        MD_MetadataItem* item = list->GetItem(i);
-        if (!item) continue;
-        MetadataKind type;
-        item->GetType(&type);
-        if (type == kind) return item;
-        item->Release();
-    }
-    return nullptr;
+    return WalkItems(list, [&](MD_MetadataItem*, const MetadataKind& type) { return type == kind; });
 }
 
 void MergeMissingItems(MD_MetadataList* destination, const MD_MetadataList* source) {
-    if (!destination || !source) return;
-    const int32_t n = source->GetCount();
-    for (int32_t i = 0; i < n; ++i) {
-        MD_MetadataItem* item = source->GetItem(i);
-        if (!item) continue;
-        MetadataKind type;
-        item->GetType(&type);
+    if (!destination) return;
+    WalkItems(source, [&](MD_MetadataItem* item, const MetadataKind& type) {
         if (!HasItemOfType(destination, type)) destination->AddItem(item);
-        item->Release();
-    }
+        return false;
+    });
 }
