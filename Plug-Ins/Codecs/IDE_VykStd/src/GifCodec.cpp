@@ -218,9 +218,10 @@ public:
         for (int32_t y = 0; y < v.height; ++y) {
             const uint8_t* src = v.Row(y);
             for (int32_t x = 0; x < v.width; ++x) {
-                uint8_t i = src[x];
+                uint8_t i;
                 if (v.bpp == 4) i = (src[x / 2] >> (x & 1 ? 0 : 4)) & 0xF;
                 else if (v.bpp == 1) i = (src[x / 8] >> (7 - (x & 7))) & 1;
+                else i = src[x];
                 f.indices[size_t(y) * size_t(v.width) + size_t(x)] = i;
             }
         }

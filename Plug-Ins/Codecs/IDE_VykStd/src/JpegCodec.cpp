@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "Metadata/IptcBlock.h"
 
@@ -28,6 +29,8 @@ struct ErrorManager {
 
 void OnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (err->pub.msg_code == JERR_IMAGE_TOO_BIG) err->code = PI_E_LIMITS;
+    else if (err->pub.msg_code == JERR_OUT_OF_MEMORY) err->code = PI_E_OUT_OF_MEMORY;
     longjmp(err->jump, 1);
 }
 

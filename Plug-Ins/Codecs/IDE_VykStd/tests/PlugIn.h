@@ -63,6 +63,13 @@ constexpr uint32_t kGIF = PI_FORMAT_ID('G', 'I', 'F', 0);
 constexpr uint32_t kBMP = PI_FORMAT_ID('B', 'M', 'P', 0);
 constexpr uint32_t kWEBP = PI_FORMAT_ID('W', 'E', 'B', 'P');
 
+// A file name as a test name: letters and digits, others become '_'.
+inline std::string TestName(std::string name) {
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
 // A packed DIB (header, colour table, rows bottom-up) the way the host hands pictures over.
 struct Dib {
     std::vector<uint8_t> block;

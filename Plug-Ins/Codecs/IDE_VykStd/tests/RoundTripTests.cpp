@@ -101,12 +101,7 @@ const Case kCases[] = {
     {"progressive.jpg", kJPG, 24, 0, 0, false, false, 24, {90, 2, 1}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::ValuesIn(kCases), [](const auto& info) {
-    std::string n = info.param.name;
-    for (char& ch : n)
-        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::ValuesIn(kCases), [](const auto& info) { return TestName(info.param.name); });
 
 TEST(Pages, ThreePageTiffKeepsEveryPage) {
     TempDir dir;
