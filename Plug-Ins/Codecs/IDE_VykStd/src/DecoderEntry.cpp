@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "Guard.h"
 #include "Plugin.h"
@@ -13,13 +12,13 @@ namespace {
 // One open image: the format's decoder and the state of a stepped decode.
 struct Handle {
     std::unique_ptr<Decoder> decoder;
-    Picture steps;
+    std::unique_ptr<Stepper> stepper;  // a codec that decodes as it steps
+    Picture steps;                     // or a page decoded whole, handed out row by row
     int32_t nextRow = 0;
 };
 
 IDP_FormatInfo formatRecords[kFormatCount];
 IDP_PlugInInfo info;
-std::once_flag built;
 
 void Build() {
     for (int i = 0; i < kFormatCount; ++i) {
@@ -120,7 +119,8 @@ int32_t SupportedKinds(uint32_t formatId, int32_t* count, const PI_GUID** kinds,
 using namespace vyk;
 
 PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
-    std::call_once(built, Build);
+    static const bool built = (Build(), true);
+    (void)built;
     CurrentOptions();
     return PI_OK;
 }
@@ -129,7 +129,8 @@ PI_EXPORT int32_t IDP_Free(void) { return PI_OK; }
 
 PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** out) {
     if (!out) return PI_E_BAD_ARGUMENT;
-    std::call_once(built, Build);
+    static const bool built = (Build(), true);
+    (void)built;
     *out = &info;
     return PI_OK;
 }
@@ -222,6 +223,11 @@ PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest
             return PI_E_NOT_SUPPORTED;  // the host steps the others itself
         DecodeParams params = ParamsOf(*request);
         params.highBitDepth = false;
+        h.stepper.reset();
+        h.steps = Picture();
+        int32_t code = PI_OK;
+        h.stepper = h.decoder->StartSteps(request->page, params, *header, code);
+        if (h.stepper || code) return code;
         Picture picture;
         if (int32_t r = h.decoder->Decode(request->page, params, picture); r) return r;
         if (picture.Bpp() > 32 || picture.Compression()) return PI_E_NOT_SUPPORTED;
@@ -241,6 +247,7 @@ PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest
 PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
     if (!handle || !strip) return PI_E_BAD_ARGUMENT;
     Handle& h = *Of(handle);
+    if (h.stepper) return Guard([&] { return h.stepper->Step(*strip); });
     if (h.steps.Empty()) return PI_E_FAILED;
     if (h.nextRow >= h.steps.Height()) return PI_E_FAILED;
     const int32_t y = h.nextRow++;
@@ -259,6 +266,7 @@ PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
 
 PI_EXPORT int32_t IDP_PageDecodeStop(IDP_Handle handle) {
     if (!handle) return PI_E_BAD_ARGUMENT;
+    Of(handle)->stepper.reset();
     Of(handle)->steps = Picture();
     return PI_OK;
 }

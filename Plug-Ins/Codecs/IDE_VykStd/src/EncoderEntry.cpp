@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <mutex>
 
 #include "Guard.h"
 #include "Plugin.h"
@@ -27,7 +26,6 @@ namespace {
 
 IEP_FormatInfo formatRecords[kFormatCount];
 IEP_PlugInInfo info;
-std::once_flag built;
 
 void Build() {
     for (int i = 0; i < kFormatCount; ++i) {
@@ -139,7 +137,8 @@ int32_t SetMetadata(const std::string& path, PI_MetadataList* list) {
 using namespace vyk;
 
 PI_EXPORT int32_t IEP_Init(const PI_InitInfo*) {
-    std::call_once(built, Build);
+    static const bool built = (Build(), true);
+    (void)built;
     return PI_OK;
 }
 
@@ -147,7 +146,8 @@ PI_EXPORT int32_t IEP_Free(void) { return PI_OK; }
 
 PI_EXPORT int32_t IEP_GetPlugInInfo(const IEP_PlugInInfo** out) {
     if (!out) return PI_E_BAD_ARGUMENT;
-    std::call_once(built, Build);
+    static const bool built = (Build(), true);
+    (void)built;
     *out = &info;
     return PI_OK;
 }

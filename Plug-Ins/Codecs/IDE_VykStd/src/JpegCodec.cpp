@@ -47,6 +47,16 @@ void OnProgress(j_common_ptr cinfo) {
     }
 }
 
+// The smallest DCT scale (in eighths) whose result is not below the target.
+unsigned ScaleFor(int32_t width, int32_t height, int32_t tw, int32_t th) {
+    if (tw <= 0 && th <= 0) return 8;
+    for (unsigned m = 1; m <= 8; ++m) {
+        const uint64_t w = (uint64_t(width) * m + 7) / 8, h = (uint64_t(height) * m + 7) / 8;
+        if ((tw <= 0 || w >= uint64_t(tw)) && (th <= 0 || h >= uint64_t(th))) return m;
+    }
+    return 8;
+}
+
 bool StartsWith(const jpeg_saved_marker_ptr m, const void* prefix, size_t n) {
     return m->data_length >= n && std::memcmp(m->data, prefix, n) == 0;
 }
@@ -129,6 +139,9 @@ public:
 
     bool AutoRotates() const override { return CurrentOptions().exifRotate; }
 
+    std::unique_ptr<Stepper> StartSteps(int32_t page, const DecodeParams& params, IDP_StripHeader& header,
+                                        int32_t& code) override;
+
     int32_t Decode(int32_t page, const DecodeParams& params, Picture& out) override {
         if (page != 0) return PI_E_NO_PAGE;
         if (uint64_t(width_) * uint64_t(height_) > CurrentOptions().maxPixels) return PI_E_LIMITS;
@@ -149,20 +162,11 @@ public:
         d.progress = &progress;
         jpeg_mem_src(&d, data, static_cast<unsigned long>(size));
         jpeg_read_header(&d, TRUE);
-        // The smallest DCT scale whose result is not below the target (targets are upright).
+        // Targets are upright sizes.
         int32_t tw = params.targetWidth, th = params.targetHeight;
         if (SwapsSides(orientation_)) std::swap(tw, th);
-        d.scale_num = 8;
+        d.scale_num = ScaleFor(width_, height_, tw, th);
         d.scale_denom = 8;
-        if (tw > 0 || th > 0) {
-            for (unsigned m = 1; m <= 8; ++m) {
-                const uint64_t w = (uint64_t(width_) * m + 7) / 8, h = (uint64_t(height_) * m + 7) / 8;
-                if ((tw <= 0 || w >= uint64_t(tw)) && (th <= 0 || h >= uint64_t(th))) {
-                    d.scale_num = m;
-                    break;
-                }
-            }
-        }
         const bool grey = d.num_components == 1;
         const bool cmyk = d.num_components == 4;
         d.out_color_space = grey ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
@@ -217,6 +221,94 @@ private:
     int orientation_ = 1;
     MetaBlocks blocks_;
 };
+
+// Scanlines straight from libjpeg, for upright colour and grey pages.
+class JpegStepper : public Stepper {
+public:
+    JpegStepper(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+    ~JpegStepper() override {
+        if (live_) jpeg_destroy_decompress(&d_);
+    }
+
+    int32_t Start(const DecodeParams& params, int32_t width, int32_t height, IDP_StripHeader& header) {
+        d_.err = jpeg_std_error(&err_.pub);
+        err_.pub.error_exit = OnError;
+        err_.pub.emit_message = OnMessage;
+        progress_.progress_monitor = OnProgress;
+        if (setjmp(err_.jump)) return Fail();
+        jpeg_create_decompress(&d_);
+        live_ = true;
+        d_.progress = &progress_;
+        jpeg_mem_src(&d_, data_, static_cast<unsigned long>(size_));
+        jpeg_read_header(&d_, TRUE);
+        d_.scale_num = ScaleFor(width, height, params.targetWidth, params.targetHeight);
+        d_.scale_denom = 8;
+        grey_ = d_.num_components == 1;
+        d_.out_color_space = grey_ ? JCS_GRAYSCALE : JCS_EXT_BGR;
+        jpeg_start_decompress(&d_);
+        std::memset(&header, 0, sizeof header);
+        header.flags = IDP_STRIP_TOP_FIRST;
+        header.width = int32_t(d_.output_width);
+        header.height = int32_t(d_.output_height);
+        header.bitsPerPixel = grey_ ? 8 : 24;
+        header.paletteCount = grey_ ? 256 : 0;
+        for (uint32_t i = 0; grey_ && i < 256; ++i) header.palette[i] = i | i << 8 | i << 16;
+        row_.resize(size_t(d_.output_width) * (grey_ ? 1 : 3));
+        return PI_OK;
+    }
+
+    int32_t Step(IDP_Strip& strip) override {
+        if (!live_) return PI_E_FAILED;
+        if (d_.output_scanline >= d_.output_height) return PI_E_FAILED;
+        if (setjmp(err_.jump)) return Fail();
+        const int32_t y = int32_t(d_.output_scanline);
+        JSAMPROW row = row_.data();
+        jpeg_read_scanlines(&d_, &row, 1);
+        std::memset(&strip, 0, sizeof strip);
+        strip.top = y;
+        strip.right = int32_t(d_.output_width);
+        strip.bottom = y + 1;
+        strip.data = row_.data();
+        strip.rowsDone = y + 1;
+        strip.rowsTotal = int32_t(d_.output_height);
+        strip.progressNumerator = y + 1;
+        strip.progressDenominator = int32_t(d_.output_height);
+        return PI_OK;
+    }
+
+private:
+    int32_t Fail() {
+        if (live_) jpeg_destroy_decompress(&d_);
+        live_ = false;
+        return err_.code;
+    }
+
+    const uint8_t* data_;
+    size_t size_;
+    jpeg_decompress_struct d_{};
+    ErrorManager err_;
+    jpeg_progress_mgr progress_{};
+    std::vector<uint8_t> row_;
+    bool live_ = false, grey_ = false;
+};
+
+std::unique_ptr<Stepper> JpegDecoder::StartSteps(int32_t page, const DecodeParams& params, IDP_StripHeader& header,
+                                                 int32_t& code) {
+    code = PI_OK;
+    if (page != 0) {
+        code = PI_E_NO_PAGE;
+        return nullptr;
+    }
+    // Turned and CMYK pages are decoded whole first.
+    if (orientation_ != 1 || components_ == 4) return nullptr;
+    if (uint64_t(width_) * uint64_t(height_) > CurrentOptions().maxPixels) {
+        code = PI_E_LIMITS;
+        return nullptr;
+    }
+    auto stepper = std::make_unique<JpegStepper>(data, size);
+    code = stepper->Start(params, width_, height_, header);
+    return code ? nullptr : std::move(stepper);
+}
 
 // Segments of one metadata block, each below the 65533-byte limit of a marker.
 void WriteBlocks(j_compress_ptr c, const MetaBlocks& b) {

@@ -30,7 +30,7 @@ struct Options {
     bool exifRotate = true;
     uint64_t maxPixels = uint64_t(1) << 30;
 };
-const Options& CurrentOptions();
+Options CurrentOptions();
 void ReloadOptionsNow();
 
 // A picture as a packed DIB in one C-heap block (header, colour table, rows) that the host can
@@ -125,6 +125,13 @@ struct PageInfo {
     bool grey = false;
 };
 
+// Rows of one page delivered one by one as the codec decodes them.
+class Stepper {
+public:
+    virtual ~Stepper() = default;
+    virtual int32_t Step(IDP_Strip& strip) = 0;
+};
+
 // One open image of one format.
 class Decoder {
 public:
@@ -137,6 +144,12 @@ public:
     virtual int32_t Metadata(int32_t page, MetaBlocks& blocks) = 0;
     // True when pages come out upright per their orientation tag.
     virtual bool AutoRotates() const { return false; }
+    // A stepper that decodes as it goes, filling the header; null when the page is decoded whole
+    // first and then handed out row by row.
+    virtual std::unique_ptr<Stepper> StartSteps(int32_t page, const DecodeParams& params, IDP_StripHeader& header,
+                                                int32_t& code) {
+        return nullptr;
+    }
     Format format = kJpeg;
     const uint8_t* data = nullptr;
     size_t size = 0;

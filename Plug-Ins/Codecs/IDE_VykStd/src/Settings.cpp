@@ -1,6 +1,5 @@
 // Settings of the plug-in under HKCU "Software\Vyk Systems\PlugIns\IDE_VykStd".
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 #include "Plugin.h"
@@ -14,28 +13,31 @@ namespace {
 uint32_t ReadPlugInSetting(const wchar_t* /*name*/, uint32_t fallback) { return fallback; }
 
 std::mutex lock;
-Options current;
-std::once_flag loaded;
 
-void Load() {
+Options Load() {
     Options o;
     o.exifRotate = ReadPlugInSetting(L"ExifRotate", 1) != 0;
     const uint32_t limit = ReadPlugInSetting(L"MaxPixels", 1u << 30);
     o.maxPixels = limit ? limit : (uint64_t(1) << 30);
-    std::lock_guard<std::mutex> hold(lock);
-    current = o;
+    return o;
+}
+
+Options& Current() {
+    static Options current = Load();
+    return current;
 }
 
 }  // namespace
 
-const Options& CurrentOptions() {
-    std::call_once(loaded, Load);
-    return current;
+Options CurrentOptions() {
+    std::lock_guard<std::mutex> hold(lock);
+    return Current();
 }
 
 void ReloadOptionsNow() {
-    std::call_once(loaded, [] {});
-    Load();
+    const Options fresh = Load();
+    std::lock_guard<std::mutex> hold(lock);
+    Current() = fresh;
 }
 
 }  // namespace vyk

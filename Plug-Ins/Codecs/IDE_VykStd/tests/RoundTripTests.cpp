@@ -181,31 +181,67 @@ TEST(Scaling, JpegDecodesToTheSmallestScaleNotBelowTheTarget) {
 }
 
 TEST(Stepping, RowsArriveTopFirstAndMatchTheOneShotDecode) {
+    for (const auto& [name, format] : {std::pair{"s.png", kPNG}, {"s.jpg", kJPG}, {"s.tif", kTIFF}}) {
+        TempDir dir;
+        Dib source = MakeDib(33, 17, 24);
+        FillPattern(source);
+        ASSERT_EQ(Encode(format, dir.File(name), source), 0);
+        Decoded whole = Decode(dir.Narrow(name));
+        ASSERT_EQ(whole.decode, 0);
+        const std::vector<uint8_t> bytes = ReadBytes(dir.Narrow(name));
+        IDP_SourceDescriptorW desc{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+        PlugIn& p = PlugIn::Get();
+        IDP_Handle h = nullptr;
+        ASSERT_EQ(p.IDP_OpenImageW(&desc, &h), 0);
+        IDP_DecodeRequest request{};
+        IDP_StripHeader header{};
+        ASSERT_EQ(p.IDP_PageDecodeStart(h, &request, &header), 0) << name;
+        EXPECT_EQ(header.flags, unsigned(IDP_STRIP_TOP_FIRST));
+        EXPECT_EQ(header.width, 33);
+        EXPECT_EQ(header.height, 17);
+        EXPECT_EQ(header.bitsPerPixel, 24);
+        for (int32_t y = 0; y < 17; ++y) {
+            IDP_Strip strip{};
+            ASSERT_EQ(p.IDP_PageDecodeStep(h, &strip), 0);
+            EXPECT_EQ(strip.top, y);
+            EXPECT_EQ(strip.rowsDone, y + 1);
+            EXPECT_EQ(strip.rowsTotal, 17);
+            EXPECT_EQ(std::memcmp(strip.data, whole.dib.Row(y), 33 * 3), 0) << name << " row " << y;
+        }
+        IDP_Strip past{};
+        EXPECT_NE(p.IDP_PageDecodeStep(h, &past), 0);
+        EXPECT_EQ(p.IDP_PageDecodeStop(h), 0);
+        p.IDP_CloseImage(h);
+    }
+}
+
+TEST(Information, KindListsNameTheMetadataOfThePage) {
     TempDir dir;
-    Dib source = MakeDib(33, 17, 24);
-    FillPattern(source);
-    ASSERT_EQ(Encode(kPNG, dir.File("s.png"), source), 0);
-    const std::vector<uint8_t> bytes = ReadBytes(dir.Narrow("s.png"));
+    Dib dib = MakeDib(8, 8, 24);
+    FillPattern(dib);
+    auto* list = new CMetadataList;
+    auto* text = new CStringMetadataItem(md::kText, "note");
+    list->AddItem(text);
+    text->Release();
+    ASSERT_EQ(Encode(kJPG, dir.File("k.jpg"), dib, nullptr, list), 0);
+    list->Release();
+    const std::vector<uint8_t> bytes = ReadBytes(dir.Narrow("k.jpg"));
     IDP_SourceDescriptorW desc{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
     PlugIn& p = PlugIn::Get();
     IDP_Handle h = nullptr;
     ASSERT_EQ(p.IDP_OpenImageW(&desc, &h), 0);
-    IDP_DecodeRequest request{};
-    IDP_StripHeader header{};
-    ASSERT_EQ(p.IDP_PageDecodeStart(h, &request, &header), 0);
-    EXPECT_EQ(header.flags, unsigned(IDP_STRIP_TOP_FIRST));
-    EXPECT_EQ(header.width, 33);
-    EXPECT_EQ(header.bitsPerPixel, 24);
-    for (int32_t y = 0; y < 17; ++y) {
-        IDP_Strip strip{};
-        ASSERT_EQ(p.IDP_PageDecodeStep(h, &strip), 0);
-        EXPECT_EQ(strip.top, y);
-        EXPECT_EQ(strip.rowsDone, y + 1);
-        EXPECT_EQ(std::memcmp(strip.data, source.Row(y), 33 * 3), 0) << y;
-    }
-    IDP_Strip past{};
-    EXPECT_NE(p.IDP_PageDecodeStep(h, &past), 0);
-    EXPECT_EQ(p.IDP_PageDecodeStop(h), 0);
+    IDP_ImageInfo info{};
+    info.flags = IDP_IMAGE_KINDS;
+    ASSERT_EQ(p.IDP_GetImageInfo(h, &info), 0);
+    ASSERT_TRUE(info.flags & IDP_IMAGE_KINDS);
+    ASSERT_NE(info.kinds, nullptr);
+    bool found = false;
+    for (int32_t i = 0; i < info.kindCount; ++i) found |= info.kinds[i] == md::kText;
+    EXPECT_TRUE(found);
+    free(info.kinds);
+    IDP_ImageInfo plain{};
+    ASSERT_EQ(p.IDP_GetImageInfo(h, &plain), 0);  // without the flag no list is made
+    EXPECT_EQ(plain.kinds, nullptr);
     p.IDP_CloseImage(h);
 }
 
