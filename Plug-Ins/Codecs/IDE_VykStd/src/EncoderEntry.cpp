@@ -1,6 +1,9 @@
 // The encoder entry points (IEP_*) and the metadata rewrite of existing files.
 #include <algorithm>
 #include <cstdio>
+#include <dlfcn.h>
+#include <filesystem>
+#include <mutex>
 #include <cstring>
 
 #include "Guard.h"
@@ -24,14 +27,39 @@ std::unique_ptr<Writer> NewWriter(Format format, const std::string& path) {
 
 namespace {
 
+// The options dialog's library: beside this module, loaded on first use so that processes
+// that only decode or encode never load the window toolkit.
+std::string DialogLibraryPath() {
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&DialogLibraryPath), &self) || !self.dli_fname) return {};
+    return (std::filesystem::path(self.dli_fname).parent_path() / kDialogLibrary).string();
+}
+
+ShowDialogFn DialogEntry() {
+    static std::mutex lock;
+    static ShowDialogFn entry = nullptr;
+    static bool tried = false;
+    std::lock_guard<std::mutex> hold(lock);
+    if (!tried) {
+        tried = true;
+        const std::string path = DialogLibraryPath();
+        if (void* module = path.empty() ? nullptr : dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+            entry = reinterpret_cast<ShowDialogFn>(dlsym(module, kDialogEntry));
+    }
+    return entry;
+}
+
 IEP_FormatInfo formatRecords[kFormatCount];
 IEP_PlugInInfo info;
 
 void Build() {
+    std::error_code ec;
+    const bool dialog = std::filesystem::exists(DialogLibraryPath(), ec);
     for (int i = 0; i < kFormatCount; ++i) {
         IEP_FormatInfo& f = formatRecords[i];
         std::memset(&f, 0, sizeof f);
         f.flags = kFormats[i].encoderFlags;
+        if (dialog && i != kBmp) f.flags |= IEP_FORMAT_DIALOG;
         f.formatId = kFormats[i].id;
         std::strncpy(f.description, kFormats[i].description, sizeof f.description - 1);
         std::strncpy(f.shortName, kFormats[i].shortName, sizeof f.shortName - 1);
@@ -172,8 +200,17 @@ PI_EXPORT int32_t IEP_GetDefaultEncodeParams(uint32_t formatId, uint32_t* size, 
     return PI_OK;
 }
 
-// The options dialog lives in a window library that is not part of this plug-in yet.
-PI_EXPORT int32_t IEP_ShowEncodeParamsDialog(uint32_t, PI_HWND, void*) { return PI_E_NOT_SUPPORTED; }
+PI_EXPORT int32_t IEP_ShowEncodeParamsDialog(uint32_t formatId, PI_HWND parent, void* block) {
+    const int format = FormatOfId(formatId);
+    if (format < 0) return PI_E_NOT_THIS_FORMAT;
+    if (!block) return PI_E_BAD_ARGUMENT;
+    if (int32_t r = CheckParams(Format(format), block); r) return r;
+    if (format == kBmp) return PI_E_NOT_SUPPORTED;
+    static_cast<IEP_ParamsHeader*>(block)->flags &= ~uint32_t(IEP_PARAMS_STORE_DEFAULT);
+    const ShowDialogFn show = DialogEntry();
+    if (!show) return PI_E_NOT_SUPPORTED;
+    return Guard([&] { return show(formatId, parent, block); });
+}
 
 PI_EXPORT int32_t IEP_GetValidPixelFormats(uint32_t formatId, const void* block, int32_t* count, int32_t* formats) {
     const int format = FormatOfId(formatId);

@@ -9,6 +9,7 @@
 
 #include "Metadata/MetadataKinds.h"
 #include "Metadata/MetadataList.h"
+#include "EncodeParams.h"
 #include "PlugInABI/PlugInABI.h"
 
 namespace vyk {
@@ -164,15 +165,6 @@ std::unique_ptr<Decoder> NewWebpDecoder();
 // The format of the bytes by their signature; -1 for none.
 int SniffFormat(const uint8_t* data, size_t size);
 
-// Encoder option blocks (first word size, second flags).
-struct JpegParams { uint32_t size, flags; int32_t quality, subsampling, progressive, reserved; };
-struct PngParams { uint32_t size, flags; int32_t compression, interlace; };
-struct TiffParams { uint32_t size, flags; int32_t compression, jpegQuality; };
-struct GifParams { uint32_t size, flags; int32_t delay, loop; };
-struct BmpParams { uint32_t size, flags; };
-struct WebpParams { uint32_t size, flags; int32_t quality, lossless; };
-enum JpegSubsampling { k444 = 0, k422 = 1, k420 = 2 };
-enum TiffCompression { kTiffNone = 1, kTiffLzw = 5, kTiffJpeg = 7, kTiffDeflate = 8 };
 
 // A page to encode: the host's DIB with its metadata.
 struct EncodePage {
