@@ -58,6 +58,7 @@ std::unique_ptr<Decoder> NewDecoder(int format) {
 
 template <class Descriptor>
 int32_t Open(const Descriptor* source, IDP_Handle* handle) {
+    if (!Initialised()) return PI_E_NOT_INITIALISED;
     if (!source || !handle) return PI_E_BAD_ARGUMENT;
     *handle = nullptr;
     size_t size = source->totalSize;
@@ -122,6 +123,7 @@ PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
     static const bool built = (Build(), true);
     (void)built;
     CurrentOptions();
+    MarkInitialised();
     return PI_OK;
 }
 

@@ -98,6 +98,7 @@ int32_t CheckParams(Format format, const void* block) {
 }
 
 int32_t StartSession(uint32_t formatId, const std::string& target, std::unique_ptr<Session>& out) {
+    if (!Initialised()) return PI_E_NOT_INITIALISED;
     const int format = FormatOfId(formatId);
     if (format < 0) return PI_E_NOT_THIS_FORMAT;
     if (target.empty()) return PI_E_BAD_ARGUMENT;
@@ -136,6 +137,7 @@ int32_t Encode(const Target* target, const void* block, const Page* page, const 
 }
 
 int32_t SetMetadata(const std::string& path, PI_MetadataList* list) {
+    if (!Initialised()) return PI_E_NOT_INITIALISED;
     if (path.empty()) return PI_E_BAD_ARGUMENT;
     std::vector<uint8_t> bytes, rewritten;
     if (int32_t r = ReadWholeFile(path, bytes); r) return r;
@@ -167,6 +169,7 @@ using namespace vyk;
 PI_EXPORT int32_t IEP_Init(const PI_InitInfo*) {
     static const bool built = (Build(), true);
     (void)built;
+    MarkInitialised();
     return PI_OK;
 }
 

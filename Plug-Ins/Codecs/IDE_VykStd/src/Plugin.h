@@ -33,6 +33,9 @@ struct Options {
 };
 Options CurrentOptions();
 void ReloadOptionsNow();
+// Set by IDP_Init and IEP_Init; the file entry points answer PI_E_NOT_INITIALISED before.
+void MarkInitialised();
+bool Initialised();
 
 // A picture as a packed DIB in one C-heap block (header, colour table, rows) that the host can
 // take over. Rows are stored top row first (negative header height).

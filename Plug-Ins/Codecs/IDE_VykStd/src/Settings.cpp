@@ -1,5 +1,6 @@
 // Settings of the plug-in under HKCU "Software\Vyk Systems\PlugIns\IDE_VykStd".
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 #include "Plugin.h"
@@ -28,6 +29,11 @@ Options& Current() {
 }
 
 }  // namespace
+
+std::atomic<bool> initialised{false};
+
+void MarkInitialised() { initialised = true; }
+bool Initialised() { return initialised; }
 
 Options CurrentOptions() {
     std::lock_guard<std::mutex> hold(lock);

@@ -175,6 +175,25 @@ TEST(Encode, MetadataOfThePageGoesIntoNewFiles) {
     }
 }
 
+TEST(Encode, TheColourProfileIsWrittenToAFile) {
+    TempDir dir;
+    Sample s;
+    Dib dib = MakeDib(8, 8, 24);
+    CMetadataList* list = s.List();
+    ASSERT_EQ(Encode(kPNG, dir.File("p.png"), dib, nullptr, list), 0);
+    list->Release();
+    const std::vector<uint8_t> bytes = ReadBytes(dir.Narrow("p.png"));
+    IDP_SourceDescriptorW source{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    IDP_Handle h = nullptr;
+    PlugIn& p = PlugIn::Get();
+    ASSERT_EQ(p.IDP_OpenImageW(&source, &h), 0);
+    const std::wstring target = dir.File("profile.icc");
+    const IDP_ColorProfileRequestW request{0, target.c_str(), 0};
+    EXPECT_EQ(p.IDP_GetColorProfileW(h, &request), 0);
+    p.IDP_CloseImage(h);
+    EXPECT_EQ(ReadBytes(dir.Narrow("profile.icc")), s.icc);
+}
+
 TEST(Orientation, ExifRotatedJpegComesOutUpright) {
     TempDir dir;
     // Stored 40 x 20: left half red, right half blue; orientation 6 turns it a quarter clockwise.
