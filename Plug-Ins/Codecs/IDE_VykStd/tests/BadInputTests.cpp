@@ -200,6 +200,20 @@ TEST(BadInput, MetadataOfAMissingFileIsRefusedAndNothingIsMade) {
     list->Release();
 }
 
+TEST(Files, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs) {
+    TempDir dir;
+    WriteBytes(dir.Narrow("plain"), {1});
+    Dib dib = MakeDib(4, 4, 24);
+    ASSERT_EQ(Encode(kPNG, dir.File("new.png"), dib), 0);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(dir.path / "new.png").permissions(), fs::status(dir.path / "plain").permissions());
+    WriteBytes(dir.Narrow("old.png"), {1});
+    fs::permissions(dir.path / "old.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(Encode(kPNG, dir.File("old.png"), dib), 0);
+    EXPECT_EQ(fs::status(dir.path / "old.png").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST(BadInput, AFailedEncodeLeavesTheOldFileAlone) {
     TempDir dir;
     WriteBytes(dir.Narrow("keep.gif"), {1, 2, 3});
