@@ -258,8 +258,9 @@ public:
         else if (fmt == 48) { colorType = PNG_COLOR_TYPE_RGB; depth = 16; }
         else if (fmt == 40) { colorType = PNG_COLOR_TYPE_RGB; depth = 8; }
         else if (fmt == 296) { colorType = PNG_COLOR_TYPE_RGB_ALPHA; depth = 8; }
-        else if (fmt >= 65 && fmt <= 72) { colorType = PNG_COLOR_TYPE_GRAY; depth = v.bpp; }
-        else if (fmt >= 129 && fmt <= 136) { colorType = PNG_COLOR_TYPE_PALETTE; depth = v.bpp; }
+        else if (fmt == 72) { colorType = PNG_COLOR_TYPE_GRAY; depth = 8; }
+        // 1- and 4-bit grey pages keep their table, whatever order its levels stand in.
+        else if ((fmt >= 129 && fmt <= 136) || fmt == 65 || fmt == 68) { colorType = PNG_COLOR_TYPE_PALETTE; depth = v.bpp; }
         else { code = PI_E_NOT_SUPPORTED; png_error(png, "format"); }
         png_set_IHDR(png, info, png_uint_32(v.width), png_uint_32(v.height), depth, colorType,
                      p.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
@@ -283,7 +284,7 @@ public:
         for (int pass = 0; pass < passes; ++pass) {
             for (int32_t y = 0; y < v.height; ++y) {
                 const uint8_t* src = v.Row(y);
-                // Grey pages map their table onto levels; 1- and 4-bit grey rows stand as they are.
+                // Grey pages map their table onto levels.
                 if (colorType == PNG_COLOR_TYPE_GRAY && depth == 8) {
                     for (int32_t x = 0; x < v.width; ++x) row[size_t(x)] = uint8_t(v.palette[src[x]] & 0xFF);
                     src = row.data();

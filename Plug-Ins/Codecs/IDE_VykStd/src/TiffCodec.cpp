@@ -346,7 +346,13 @@ public:
         if (fmt == 80) { bps = 16; spp = 1; photometric = PHOTOMETRIC_MINISBLACK; }
         else if (fmt == 48) { bps = 16; }
         else if (fmt == 296) { spp = 4; }
-        else if (fmt >= 65 && fmt <= 72) { bps = uint16_t(v.bpp); spp = 1; photometric = PHOTOMETRIC_MINISBLACK; }
+        else if (fmt >= 65 && fmt <= 72) {
+            bps = uint16_t(v.bpp);
+            spp = 1;
+            // A two-level table whose first entry is the lighter says white is zero.
+            photometric = v.bpp == 1 && (v.palette[0] & 0xFF) > (v.palette[1] & 0xFF) ? PHOTOMETRIC_MINISWHITE
+                                                                                    : PHOTOMETRIC_MINISBLACK;
+        }
         else if (fmt >= 129 && fmt <= 136) { bps = uint16_t(v.bpp); spp = 1; photometric = PHOTOMETRIC_PALETTE; }
         else if (fmt != 40) return PI_E_NOT_SUPPORTED;
         if (compression == COMPRESSION_JPEG && (bps != 8 || (spp != 3 && spp != 1) || photometric == PHOTOMETRIC_PALETTE))
@@ -391,7 +397,7 @@ public:
                 auto* d = reinterpret_cast<uint16_t*>(row.data());
                 for (int32_t x = 0; x < v.width; ++x)
                     for (int c = 0; c < 3; ++c) d[3 * x + c] = s[4 * x + c];
-            } else if (photometric == PHOTOMETRIC_MINISBLACK && bps == 8) {
+            } else if (photometric == PHOTOMETRIC_MINISBLACK && bps == 8) {  // levels from the table
                 for (int32_t x = 0; x < v.width; ++x) row[size_t(x)] = uint8_t(v.palette[src[x]] & 0xFF);
             } else {
                 std::memcpy(row.data(), src, row.size());
