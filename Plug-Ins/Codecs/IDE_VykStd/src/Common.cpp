@@ -128,6 +128,18 @@ int32_t PixelFormatOf(const DibView& v) {
     }
 }
 
+void FillRowStrip(IDP_Strip& strip, int32_t row, int32_t width, int32_t height, const uint8_t* data) {
+    std::memset(&strip, 0, sizeof strip);
+    strip.top = row;
+    strip.right = width;
+    strip.bottom = row + 1;
+    strip.data = data;
+    strip.rowsDone = row + 1;
+    strip.rowsTotal = height;
+    strip.progressNumerator = row + 1;
+    strip.progressDenominator = height;
+}
+
 bool SwapsSides(int o) { return o >= 5 && o <= 8; }
 
 int32_t Orient(const Picture& in, int o, Picture& out) {

@@ -264,15 +264,7 @@ public:
         const int32_t y = int32_t(d_.output_scanline);
         JSAMPROW row = row_.data();
         jpeg_read_scanlines(&d_, &row, 1);
-        std::memset(&strip, 0, sizeof strip);
-        strip.top = y;
-        strip.right = int32_t(d_.output_width);
-        strip.bottom = y + 1;
-        strip.data = row_.data();
-        strip.rowsDone = y + 1;
-        strip.rowsTotal = int32_t(d_.output_height);
-        strip.progressNumerator = y + 1;
-        strip.progressDenominator = int32_t(d_.output_height);
+        FillRowStrip(strip, y, int32_t(d_.output_width), int32_t(d_.output_height), row_.data());
         return PI_OK;
     }
 
