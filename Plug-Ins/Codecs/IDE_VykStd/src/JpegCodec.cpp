@@ -31,6 +31,7 @@ void OnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (err->pub.msg_code == JERR_IMAGE_TOO_BIG) err->code = PI_E_LIMITS;
     else if (err->pub.msg_code == JERR_OUT_OF_MEMORY) err->code = PI_E_OUT_OF_MEMORY;
+    else if (err->pub.msg_code == JERR_BAD_PRECISION) err->code = PI_E_UNSUPPORTED_VARIANT;
     longjmp(err->jump, 1);
 }
 

@@ -174,6 +174,32 @@ TEST(BadInput, TruncatedJpegDecodesWithGreyRows) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(out.Row(63)[60 * 3 + c], 128, 3);
 }
 
+TEST(BadInput, TwelveBitJpegIsAnUnsupportedVariant) {
+    std::vector<uint8_t> b = Encoded(kJPG, MakeDib(16, 16, 24));
+    for (size_t i = 0; i + 4 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 4] = 12;  // sample precision
+            break;
+        }
+    TempDir dir;
+    WriteBytes(dir.Narrow("12.jpg"), b);
+    const Decoded d = Decode(dir.Narrow("12.jpg"));
+    EXPECT_EQ(d.open ? d.open : d.decode, PI_E_UNSUPPORTED_VARIANT);
+}
+
+TEST(Bmp, ThirtyTwoBitFilesWithoutAlphaComeOutOpaque) {
+    TempDir dir;
+    Dib dib = MakeDib(4, 3, 32);
+    FillPattern(dib);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 4; ++x) dib.Row(y)[4 * x + 3] = 0;
+    ASSERT_EQ(Encode(kBMP, dir.File("x.bmp"), dib), 0);
+    Decoded d = Decode(dir.Narrow("x.bmp"));
+    ASSERT_EQ(d.decode, 0);
+    EXPECT_EQ(d.dib.Row(2)[4 * 3 + 3], 255);
+    EXPECT_EQ(d.dib.Row(1)[4], dib.Row(1)[4]);
+}
+
 TEST(BadInput, OptionBlocksOfAnotherSizeAreRefused) {
     TempDir dir;
     Dib dib = MakeDib(8, 8, 24);
