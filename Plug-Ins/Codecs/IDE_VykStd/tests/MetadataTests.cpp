@@ -148,7 +148,9 @@ TEST_P(Rewrite, ItemsReadBackAndPixelsStay) {
     small->Release();
     CMetadataList* again = ReadMetadata(dir.Narrow(c.name));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(FindExifMetadata(again), nullptr) << c.name;
+    // The EXIF tags are gone (a TIFF keeps its resolution fields, which read back as EXIF).
+    const ExifRawEntry* exif = FindExifMetadata(again);
+    EXPECT_TRUE(!exif || !md::FindExifEntry(exif, 271)) << c.name;
     EXPECT_EQ(FindColorProfileBlob(again), nullptr) << c.name;
     EXPECT_STREQ(reinterpret_cast<const char*>(FindAuxiliaryBlob(again)), "<x/>") << c.name;
     again->Release();
@@ -159,7 +161,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Rewrite,
                          ::testing::Values(Case{"m.jpg", kJPG, {true, true, true}}, Case{"m.png", kPNG, {false, true, true}},
-                                           Case{"m.tif", kTIFF, {true, false}}, Case{"m.webp", kWEBP, {false, false}}),
+                                           Case{"m.tif", kTIFF, {true, false, true}}, Case{"m.webp", kWEBP, {false, false}}),
                          [](const auto& info) { return std::string(info.param.name).substr(2); });
 
 TEST(Encode, MetadataOfThePageGoesIntoNewFiles) {
@@ -169,7 +171,7 @@ TEST(Encode, MetadataOfThePageGoesIntoNewFiles) {
         const char* name;
         uint32_t format;
         Kinds kinds;
-    } rows[] = {{"n.jpg", kJPG, {true, true, true}}, {"n.png", kPNG, {false, true, true}}, {"n.tif", kTIFF, {true, false}},
+    } rows[] = {{"n.jpg", kJPG, {true, true, true}}, {"n.png", kPNG, {false, true, true}}, {"n.tif", kTIFF, {true, false, true}},
                 {"n.webp", kWEBP, {false, false}}};
     for (const auto& r : rows) {
         Dib dib = MakeDib(16, 16, 24);
