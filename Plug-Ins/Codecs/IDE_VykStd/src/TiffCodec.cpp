@@ -186,7 +186,7 @@ public:
         }
         if (r) return r;
         const int o = Orientation();
-        if (o == 1 || stored.Bpp() < 8) {
+        if (o == 1) {
             out = std::move(stored);
             return PI_OK;
         }
