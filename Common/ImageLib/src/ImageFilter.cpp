@@ -310,7 +310,9 @@ CDIBPtr CImageFilter::RunBanded(const CDIBPtr& working, const CFilterParams& par
         r.params->progressFunc = &FilterKeepRunning;
         r.params->progressData = &keepRunning;
     }
-    ownParams->firstRow = std::max(outH - R, 0);
+    // The calling thread takes the rows after the last worker's, so no row is written twice
+    // (two threads writing one row, even with equal values, is a data race).
+    ownParams->firstRow = std::clamp((N - 1) * R, 0, outH);
     ownParams->endRow = outH;
     for (auto& r : records)
         workers.emplace_back(RunWorker, std::ref(r), budget);
