@@ -45,29 +45,36 @@ int IP_RotateRightAngle(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sou
     bool ok = true;
     DispatchDepth(s.bits, [&]<int Bits>() {
         // Work in top-down coordinates: source pixel (x, y) of a clockwise turn lands at
-        // (H - 1 - y, x), of a counter-clockwise one at (y, W - 1 - x).
-        for (int y = 0; y < s.height && ok; ++y) {
-            const uint8_t* row = s.TopRow(y);
-            switch (angle) {
-            case 0:
-                std::memcpy(d.TopRow(y), row, std::min(s.stride, d.stride));
-                break;
-            case 180:
-                ReverseRow<Bits>(row, d.TopRow(s.height - 1 - y), s.width);
-                break;
-            case 90: {
-                const int column = s.height - 1 - y;
-                for (int x = 0; x < s.width; ++x)
-                    CopyPixel<Bits>(row, x, d.TopRow(x), column);
-                break;
+        // (H - 1 - y, x), of a counter-clockwise one at (y, W - 1 - x). Quarter turns go in bands
+        // of source rows, so that each destination row is visited once per band, not per pixel.
+        constexpr int kBand = 16;
+        for (int y0 = 0; y0 < s.height && ok; y0 += kBand) {
+            const int y1 = std::min(s.height, y0 + kBand);
+            if (angle == 0 || angle == 180) {
+                for (int y = y0; y < y1; ++y) {
+                    if (angle == 0)
+                        std::memcpy(d.TopRow(y), s.TopRow(y), std::min(s.stride, d.stride));
+                    else
+                        ReverseRow<Bits>(s.TopRow(y), d.TopRow(s.height - 1 - y), s.width);
+                }
+            } else {
+                const uint8_t* rows[kBand];
+                for (int y = y0; y < y1; ++y)
+                    rows[y - y0] = s.TopRow(y);
+                for (int x = 0; x < s.width; ++x) {
+                    if (angle == 90) {
+                        uint8_t* out = d.TopRow(x);
+                        for (int y = y0; y < y1; ++y)
+                            CopyPixel<Bits>(rows[y - y0], x, out, s.height - 1 - y);
+                    } else {
+                        uint8_t* out = d.TopRow(s.width - 1 - x);
+                        for (int y = y0; y < y1; ++y)
+                            CopyPixel<Bits>(rows[y - y0], x, out, y);
+                    }
+                }
             }
-            default:
-                for (int x = 0; x < s.width; ++x)
-                    CopyPixel<Bits>(row, x, d.TopRow(s.width - 1 - x), y);
-                break;
-            }
-            if (!report.Step(y + 1))
-                ok = false;
+            for (int y = y0; y < y1 && ok; ++y)
+                ok = report.Step(y + 1);
         }
     });
     return ok ? 1 : 0;
