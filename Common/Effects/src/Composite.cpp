@@ -2,6 +2,7 @@
 
 #include "Effects/RawImage.h"
 #include "ImageLib/ColorSpace.h"
+#include "Parallel.h"
 #include "PixelCopy.h"
 #include "Win/CrtRandom.h"
 
@@ -233,7 +234,7 @@ int IP_Composite(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BI
             doRow(t);
         return 1;
     }
-#pragma omp parallel for schedule(static) if ((right - left) * (bottom - top) >= 65536)
+#pragma omp parallel for schedule(static) if (WorthParallel((right - left) * (bottom - top), 65536))
     for (int64_t t = top; t < bottom; ++t)
         doRow(t);
     return 1;

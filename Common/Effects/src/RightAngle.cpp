@@ -1,6 +1,7 @@
 #include "Effects/RightAngle.h"
 
 #include "Effects/RawImage.h"
+#include "Parallel.h"
 #include "PixelCopy.h"
 
 #include <algorithm>
@@ -154,7 +155,7 @@ int IP_Paste(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAP
     const int firstRow = y < 0 ? int(-y) : 0;
     const int lastRow = int(std::min<int64_t>(s.height, d.height - y));
     DispatchDepth(s.bits, [&]<int Bits>() {
-#pragma omp parallel for schedule(static) if (int64_t(count) * (lastRow - firstRow) >= 262144)
+#pragma omp parallel for schedule(static) if (WorthParallel(int64_t(count) * (lastRow - firstRow), 262144))
         for (int r = firstRow; r < lastRow; ++r) {
             const uint8_t* row = s.TopRow(r);
             uint8_t* out = d.TopRow(int(y + r));

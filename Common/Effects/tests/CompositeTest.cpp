@@ -161,3 +161,22 @@ TEST(Composite, DissolveGivesOneFixedPatternPerCall) {
 }
 
 }  // namespace
+
+namespace {
+
+// Large enough for the parallel row loop: the same result as blending pixel by pixel.
+TEST(Composite, ParallelRowsMatchPixelByPixel) {
+    const CDIBPtr source = Noise(301, 300, 24, 8);
+    CDIBPtr dest = Noise(320, 310, 24, 9);
+    CDIBPtr expected = GetDIBManager()->CopyDIB(dest);
+    CompositeParams p;
+    p.x = 7, p.y = 5, p.mode = BLEND_OVERLAY, p.opacity = 60;
+    ASSERT_EQ(IP_Composite(H(dest), dest->GetBits(), nullptr, nullptr, H(source), source->GetBits(), nullptr, nullptr,
+                           &p), 1);
+    for (int y = 0; y < 300 && y + 5 < 310; ++y)
+        for (int x = 0; x < 301 && x + 7 < 320; ++x)
+            IP_BlendPixel24(P24(expected, x + 7, y + 5), P24(source, x, y), 60 * 255 / 100, BLEND_OVERLAY);
+    EXPECT_TRUE(SamePixels(dest, expected));
+}
+
+}  // namespace

@@ -142,3 +142,17 @@ TEST(RightAngle, PointsAndSizesFollowTheTurn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RightAngle, LargePasteRunsInParallelRows) {
+    const CDIBPtr source = Noise(640, 420, 8, 3);
+    CDIBPtr dest = Blank(700, 430, 8);
+    const POINT at{-20, 15};
+    ASSERT_EQ(IP_Paste(H(dest), dest->GetBits(), H(source), source->GetBits(), &at), 1);
+    EXPECT_EQ(Pixel(dest, 0, 15), Pixel(source, 20, 0));
+    EXPECT_EQ(Pixel(dest, 619, 429), Pixel(source, 639, 414));
+    EXPECT_EQ(Pixel(dest, 620, 429), 0u);
+}
+
+}  // namespace
