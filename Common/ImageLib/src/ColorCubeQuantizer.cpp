@@ -1,6 +1,7 @@
 #include "ImageLib/ColorCubeQuantizer.h"
 
 #include "QuantizerTables.h"
+#include "ImageLib/GammaTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -159,26 +160,20 @@ void CColorCubeQuantizer::QuantizeRow(const uint8_t* in, uint8_t* out, int rowNu
         const int dir = forward ? 1 : -1;
         const int start = forward ? firstColumn : lastColumn;
         const int count = lastColumn - firstColumn + 1;
-        int carry[3] = {0, 0, 0}, running[3] = {0, 0, 0}, below[3] = {0, 0, 0};
-        int16_t* slots = m_errors.data();  // slot of column x is x + 1
+        quant::Diffusion fs;
+        int16_t* slots = m_errors.data();
         int x = start;
         for (int i = 0; i < count; ++i, x += dir) {
             Pixel(in, x, bgr);
             int index = 0;
             for (int c = 0; c < 3; ++c) {
-                const int above = slots[3 * (x + 1) + c];
-                const int cur = m_clamp[256 + bgr[c] + ((carry[c] + above + 8) >> 4)];
+                const int cur = m_clamp[256 + bgr[c] + fs.Incoming(slots, x, c)];
                 index += Index(c, cur);
-                const int err = cur - m_levelValue[c][cur];
-                slots[3 * (x + 1 - dir) + c] = int16_t(running[c] + 3 * err);
-                running[c] = below[c] + 5 * err;
-                below[c] = err;
-                carry[c] = 7 * err;
+                fs.Spread(slots, x, dir, c, cur - m_levelValue[c][cur]);
             }
             out[x] = uint8_t(index);
         }
-        for (int c = 0; c < 3; ++c)
-            slots[3 * (x + 1 - dir) + c] = int16_t(running[c]);
+        fs.Finish(slots, x - dir);
         break;
     }
     case 3:
@@ -216,4 +211,18 @@ void CColorCubeQuantizer::FreeTables() {
     m_dither.shrink_to_fit();
     m_errors.clear();
     m_errors.shrink_to_fit();
+}
+
+std::vector<PALETTEENTRY> CreateHalftonePalette(double gamma) {
+    CColorCubeQuantizer cube(240, 1, 1, 24);
+    RGBQUAD colors[256];
+    const int n = cube.GetColorMap(colors);
+    GammaTable table;
+    table.SetGamma(gamma);
+    std::vector<PALETTEENTRY> entries;
+    for (int i = 0; i < n; ++i)
+        entries.push_back({table.Table8(colors[i].rgbRed), table.Table8(colors[i].rgbGreen),
+                           table.Table8(colors[i].rgbBlue), 0});
+    cube.FreeTables();
+    return entries;
 }

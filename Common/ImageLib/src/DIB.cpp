@@ -1,6 +1,7 @@
 #include "ImageLib/DIB.h"
 
 #include "ImageLib/DIBManager.h"
+#include "ImageLib/GammaTable.h"
 #include "ImageLib/PixelFormat.h"
 
 #include <cstdlib>
@@ -186,6 +187,10 @@ uint8_t* CDIB::GetScanLine(int row) const {
     return m_bits + uint64_t(row) * GetBytesPerLine();
 }
 
+// Row y counted from the top of the picture: the last memory row of a bottom-up image, the first
+// of a top-down one.
+int CDIB::MemoryRowOf(int y) const { return IsTopDown() ? y : GetHeight() - 1 - y; }
+
 void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
     if (!m_header || !m_bits)
         return;
@@ -193,7 +198,7 @@ void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
         bgr[0] = bgr[1] = bgr[2] = 0;
         return;
     }
-    const uint8_t* row = GetScanLine(GetHeight() - 1 - y);
+    const uint8_t* row = GetScanLine(MemoryRowOf(y));
     const RGBQUAD* colors = GetPalette();
     auto fromIndex = [&](int index) {
         if (index >= GetNumColors()) {
@@ -240,7 +245,7 @@ void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
 void CDIB::SetPixelRGB(int x, int y, COLORREF value) {
     if (!m_bits || GetBitCount() != 24 || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
         return;
-    uint8_t* p = GetScanLine(GetHeight() - 1 - y) + 3 * x;
+    uint8_t* p = GetScanLine(MemoryRowOf(y)) + 3 * x;
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
     p[2] = uint8_t(value >> 16);
@@ -254,4 +259,17 @@ HBITMAP CDIB::CreateHBitmap() const {
     if (section)
         std::memcpy(bits, m_bits, size_t(GetImageSize()));
     return section;
+}
+
+std::vector<PALETTEENTRY> CDIB::CreatePalette(double gamma) const {
+    std::vector<PALETTEENTRY> entries;
+    if (!m_header || GetBitCount() > 8)
+        return entries;
+    GammaTable table;
+    table.SetGamma(gamma);
+    const RGBQUAD* colors = GetPalette();
+    for (int i = 0; i < GetNumColors(); ++i)
+        entries.push_back({table.Table8(colors[i].rgbRed), table.Table8(colors[i].rgbGreen),
+                           table.Table8(colors[i].rgbBlue), 0});
+    return entries;
 }

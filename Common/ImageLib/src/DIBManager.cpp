@@ -1,5 +1,7 @@
 #include "ImageLib/DIBManager.h"
 
+#include "MulDiv.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -21,13 +23,6 @@ uint64_t CheckedImageSize(int width, int height, int bitCount) {
     const uint64_t size = DibImageSize(width, height, bitCount);
     constexpr uint64_t kMax = uint64_t(1) << 40;
     return size > kMax || size > SIZE_MAX ? 0 : size;
-}
-
-int MulDivRound(int a, int b, int c) {
-    // Windows MulDiv rounding: half away from zero.
-    const int64_t p = int64_t(a) * b;
-    const int64_t q = (p < 0) != (c < 0) ? (p - c / 2) / c : (p + c / 2) / c;
-    return int(q);
 }
 
 // Header with its colour table, built the same way for every creator. Null on failure.
@@ -62,7 +57,7 @@ BITMAPINFO* BuildHeader(int width, int height, int bitCount, int paletteSize,
             std::memcpy(colors, palette, size_t(paletteSize) * 4);
         } else if (paletteSize > 1) {
             for (int i = 0; i < paletteSize; ++i) {
-                const BYTE v = BYTE(MulDivRound(i, 255, paletteSize - 1));
+                const BYTE v = BYTE(MulDiv(i, 255, paletteSize - 1));
                 colors[i] = {v, v, v, 0};
             }
         }
@@ -126,6 +121,16 @@ size_t CDIBManager::RecordCount(const uint8_t* address) const {
     return it == m_map.end() ? 0 : it->second.size();
 }
 
+// The image of a list with exactly this header and colour table, or null.
+const CDIBPtr* CDIBManager::FindSame(const std::vector<Record>& list, const BITMAPINFO* header, uint64_t size) {
+    for (const Record& record : list) {
+        const BITMAPINFO* have = record.image->GetBitmapInfo();
+        if (record.size == size && SameGeometry(have->bmiHeader, header->bmiHeader) && SameColors(have, header))
+            return &record.image;
+    }
+    return nullptr;
+}
+
 void CDIBManager::Enter(CDIBPtr& image) {
     image->m_manager = shared_from_this();
     m_map[image->GetBits()].push_back({image, image->GetImageSize()});
@@ -166,13 +171,9 @@ CDIBPtr CDIBManager::CreateDIB(int width, int height, int bitCount, int paletteS
                 return {};
             // The image already standing there is handed out only when it has the geometry asked
             // for; otherwise a new image of that geometry shares its buffer.
-            for (const Record& record : it->second) {
-                const BITMAPINFO* have = record.image->GetBitmapInfo();
-                if (record.size == size && SameGeometry(have->bmiHeader, header->bmiHeader) &&
-                    SameColors(have, header)) {
-                    std::free(header);
-                    return record.image;
-                }
+            if (const CDIBPtr* same = FindSame(it->second, header, size)) {
+                std::free(header);
+                return *same;
             }
             return AppendShared(it->second, header, bits);
         }
@@ -188,6 +189,10 @@ CDIBPtr CDIBManager::CreateDIB(int width, int height, int bitCount, int paletteS
             return {};
         }
     }
+    return EnterNew(header, bits);
+}
+
+CDIBPtr CDIBManager::EnterNew(BITMAPINFO* header, uint8_t* bits) {
     auto* image = new CDIB;
     image->m_header = header;
     image->m_bits = bits;
@@ -213,21 +218,13 @@ CDIBPtr CDIBManager::CreateDIBFromBitmapInfo(BITMAPINFO* header, uint8_t* bits) 
     std::lock_guard guard(m_lock);
     auto it = m_map.find(bits);
     if (it != m_map.end() && !it->second.empty()) {
-        for (const Record& record : it->second) {
-            const BITMAPINFO* have = record.image->GetBitmapInfo();
-            if (record.size == size && SameGeometry(have->bmiHeader, h) && SameColors(have, header)) {
-                std::free(header);
-                return record.image;
-            }
+        if (const CDIBPtr* same = FindSame(it->second, header, size)) {
+            std::free(header);
+            return *same;
         }
         return AppendShared(it->second, header, bits);
     }
-    auto* image = new CDIB;
-    image->m_header = header;
-    image->m_bits = bits;
-    CDIBPtr result(image);
-    Enter(result);
-    return result;
+    return EnterNew(header, bits);
 }
 
 CDIBPtr CDIBManager::CopyDIB(const CDIBPtr& source) {
@@ -304,13 +301,9 @@ CDIBPtr CDIBManager::RegisterDIB(const CDIBPtr& image) {
     auto it = m_map.find(image->GetBits());
     if (it != m_map.end() && !it->second.empty()) {
         const uint64_t size = image->GetImageSize();
-        for (const Record& record : it->second) {
-            if (record.size == size &&
-                SameGeometry(record.image->GetBitmapInfo()->bmiHeader, image->GetBitmapInfo()->bmiHeader) &&
-                SameColors(record.image->GetBitmapInfo(), image->GetBitmapInfo())) {
-                image->Detach();
-                return record.image;
-            }
+        if (const CDIBPtr* same = FindSame(it->second, image->GetBitmapInfo(), size)) {
+            image->Detach();
+            return *same;
         }
         // Another view of a registered buffer: it must not free the buffer, and keeps the
         // buffer's first image alive instead.

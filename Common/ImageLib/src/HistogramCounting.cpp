@@ -124,23 +124,33 @@ int CountColorHistograms(const BITMAPINFOHEADER* header, const uint8_t* bits, in
     return 1;
 }
 
-int CountGrey16Histogram(const BITMAPINFOHEADER* header, const uint8_t* bits, int32_t* luminance,
-                         PixelProgressFunc progress, void* data) {
-    if (!header || !bits || !luminance || header->biBitCount != 16)
-        return 0;
+namespace {
+
+// One byte per pixel into 256 bins: `step` bytes apart, starting at byte `offset`.
+int CountBytes(const BITMAPINFOHEADER* header, const uint8_t* bits, int32_t* luminance, int step, int offset,
+               PixelProgressFunc progress, void* data) {
     Geometry g;
     if (!GeometryOf(header, g))
         return 0;
     std::memset(luminance, 0, 256 * sizeof(int32_t));
     RowProgress rows(g.height, progress, data);
     for (int y = 0; y < g.height; ++y) {
-        const uint8_t* row = bits + uint64_t(y) * g.stride;
+        const uint8_t* row = bits + uint64_t(y) * g.stride + offset;
         for (int x = 0; x < g.width; ++x)
-            ++luminance[row[2 * x + 1]];
+            ++luminance[row[size_t(x) * size_t(step)]];
         if (!rows.Row(y + 1))
             return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int CountGrey16Histogram(const BITMAPINFOHEADER* header, const uint8_t* bits, int32_t* luminance,
+                         PixelProgressFunc progress, void* data) {
+    if (!header || !bits || !luminance || header->biBitCount != 16)
+        return 0;
+    return CountBytes(header, bits, luminance, 2, 1, progress, data);  // the high bytes
 }
 
 int CountGreyHistogram(const BITMAPINFOHEADER* header, const uint8_t* bits, int32_t* luminance,
@@ -151,17 +161,5 @@ int CountGreyHistogram(const BITMAPINFOHEADER* header, const uint8_t* bits, int3
         return CountColorHistograms(header, bits, nullptr, nullptr, nullptr, luminance, progress, data);
     if (header->biBitCount != 8 || header->biCompression != 0)
         return 0;
-    Geometry g;
-    if (!GeometryOf(header, g))
-        return 0;
-    std::memset(luminance, 0, 256 * sizeof(int32_t));
-    RowProgress rows(g.height, progress, data);
-    for (int y = 0; y < g.height; ++y) {
-        const uint8_t* row = bits + uint64_t(y) * g.stride;
-        for (int x = 0; x < g.width; ++x)
-            ++luminance[row[x]];
-        if (!rows.Row(y + 1))
-            return 0;
-    }
-    return 1;
+    return CountBytes(header, bits, luminance, 1, 0, progress, data);
 }

@@ -135,6 +135,8 @@ void CImageFilter::ClearCaches() {
     clear(m_old);
     clear(m_glowingEdges);
     clear(m_ripple);
+    m_lineTable.Release();
+    m_lineTableHeld = false;
 }
 
 CDIBPtr CImageFilter::Run(const CDIBPtr& source, const CFilterParams& params) {
@@ -281,12 +283,16 @@ CDIBPtr CImageFilter::RunBanded(const CDIBPtr& working, const CFilterParams& par
                                             own->GetPalette(), nullptr, own->GetPixelFormat() == PF_GRAY16);
         if (output.IsNull() || output->GetBytesPerLine() != outStride)
             return {};
-        for (int k = 0; k < N - 1; ++k) {
-            const CDIBPtr& res = records[size_t(k)].result;
-            const int first = k == 0 ? 0 : V;
-            std::memcpy(output->GetScanLine(k * B), res->GetScanLine(first), size_t(B) * outStride);
+        // One block of rows per band, the blocks copied side by side.
+#pragma omp parallel for schedule(static, 1) num_threads(N) if (uint64_t(H) * outStride >= (uint64_t(1) << 22))
+        for (int k = 0; k < N; ++k) {
+            if (k < N - 1) {
+                const CDIBPtr& res = records[size_t(k)].result;
+                std::memcpy(output->GetScanLine(k * B), res->GetScanLine(k == 0 ? 0 : V), size_t(B) * outStride);
+            } else {
+                std::memcpy(output->GetScanLine(k * B), own->GetScanLine(V), size_t(tail) * outStride);
+            }
         }
-        std::memcpy(output->GetScanLine((N - 1) * B), own->GetScanLine(V), size_t(tail) * outStride);
         return output;
     }
 
@@ -449,26 +455,29 @@ CDIBPtr CImageFilter::GetHSLAdjustment(int hue, int saturation, int lightness, F
     return s.image;
 }
 
-CDIBPtr CImageFilter::GetSobel(FilterProgressFunc progress, void* data) {
-    if (!m_sobel.IsNull() || m_currentSource.IsNull())
-        return m_sobel;
-    CSobel sobel;
-    CSobelParams p;
+namespace {
+
+// Fills a slot without key once: later requests get the held result whatever their callback.
+template <class Filter, class Params>
+const CDIBPtr& FillOnce(CDIBPtr& slot, const CDIBPtr& source, FilterProgressFunc progress, void* data) {
+    if (!slot.IsNull() || source.IsNull())
+        return slot;
+    Filter filter;
+    Params p;
     p.progressFunc = progress;
     p.progressData = data;
-    m_sobel = sobel.Run(m_currentSource, p);
-    return m_sobel;
+    slot = filter.Run(source, p);
+    return slot;
+}
+
+}  // namespace
+
+CDIBPtr CImageFilter::GetSobel(FilterProgressFunc progress, void* data) {
+    return FillOnce<CSobel, CSobelParams>(m_sobel, m_currentSource, progress, data);
 }
 
 CDIBPtr CImageFilter::GetCrayonDrawing(FilterProgressFunc progress, void* data) {
-    if (!m_crayon.IsNull() || m_currentSource.IsNull())
-        return m_crayon;
-    CCrayonDrawing crayon;
-    CCrayonDrawingParams p;
-    p.progressFunc = progress;
-    p.progressData = data;
-    m_crayon = crayon.Run(m_currentSource, p);
-    return m_crayon;
+    return FillOnce<CCrayonDrawing, CCrayonDrawingParams>(m_crayon, m_currentSource, progress, data);
 }
 
 template <class P>
@@ -500,11 +509,13 @@ CDIBPtr CImageFilter::GetGlowingEdges(const CGlowingEdgesParams& p) { return Get
 CDIBPtr CImageFilter::GetRipple(const CRippleParams& p) { return GetKeyed(m_ripple, p, "CRipple"); }
 
 const float* CImageFilter::GetHslTable(FilterProgressFunc progress, void* data) {
-    if (m_hslHeld)
-        return m_hsl.data();
     const CDIBPtr& source = m_currentSource;
     if (source.IsNull() || !source->GetBits())
-        return nullptr;
+        return m_hslHeld ? m_hsl.data() : nullptr;
+    // Held tables serve later sources too, but never one of another size: it would read past them.
+    if (m_hslHeld && source->GetSize() == m_hslSize)
+        return m_hsl.data();
+    m_hslHeld = false;
     const int w = source->GetWidth(), h = source->GetHeight();
     const bool eight = source->GetBitCount() == 24;
     if (!eight && source->GetBitCount() != 64)
@@ -543,5 +554,21 @@ const float* CImageFilter::GetHslTable(FilterProgressFunc progress, void* data) 
         return nullptr;
     }
     m_hslHeld = true;
+    m_hslSize = source->GetSize();
     return m_hsl.data();
+}
+
+const AngledScanLines* CImageFilter::GetLineTable(int angle, FilterProgressFunc progress, void* data) {
+    if (m_lineTableHeld && m_lineTable.Angle() == angle)
+        return &m_lineTable;
+    m_lineTableHeld = false;
+    const CDIBPtr& source = m_currentSource;
+    if (source.IsNull() || !source->GetBits())
+        return nullptr;
+    m_lineTable.Init(progress, data);
+    if (!m_lineTable.Build(source->GetWidth(), source->GetHeight(), angle, &source->GetBitmapInfo()->bmiHeader,
+                           source->GetBits()))
+        return nullptr;
+    m_lineTableHeld = true;
+    return &m_lineTable;
 }

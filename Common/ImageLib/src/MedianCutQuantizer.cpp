@@ -238,28 +238,19 @@ void CMedianCutQuantizer::QuantizeRow(const uint8_t* in, uint8_t* out, int width
     const int dir = m_rightToLeft ? -1 : 1;
     m_rightToLeft = !m_rightToLeft;
     int x = dir > 0 ? 0 : width - 1;
-    int carry[3] = {0, 0, 0}, running[3] = {0, 0, 0}, below[3] = {0, 0, 0};
-    int16_t* slots = m_errors.data();  // slot of column x is x + 1
+    quant::Diffusion fs;
+    int16_t* slots = m_errors.data();
     for (int i = 0; i < width; ++i, x += dir) {
         int value[3];
-        for (int c = 0; c < 3; ++c) {
-            const int above = slots[3 * (x + 1) + c];
-            const int cur = m_errorLimit[((carry[c] + above + 8) >> 4) + 255];
-            value[c] = m_clamp[256 + in[3 * x + c] + cur];
-        }
+        for (int c = 0; c < 3; ++c)
+            value[c] = m_clamp[256 + in[3 * x + c] + m_errorLimit[fs.Incoming(slots, x, c) + 255]];
         const int index = Lookup(value[0], value[1], value[2]);
         out[x] = uint8_t(index);
-        for (int c = 0; c < 3; ++c) {
-            const int err = value[c] - m_colorMap[c][index];
-            slots[3 * (x + 1 - dir) + c] = int16_t(running[c] + 3 * err);
-            running[c] = below[c] + 5 * err;
-            below[c] = err;
-            carry[c] = 7 * err;
-        }
+        for (int c = 0; c < 3; ++c)
+            fs.Spread(slots, x, dir, c, value[c] - m_colorMap[c][index]);
     }
     if (width > 0)
-        for (int c = 0; c < 3; ++c)
-            slots[3 * (x + 1 - dir) + c] = int16_t(running[c]);
+        fs.Finish(slots, x - dir);
 }
 
 int CMedianCutQuantizer::GetColorMap(RGBQUAD* colors) const {

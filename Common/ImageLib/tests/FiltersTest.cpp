@@ -348,3 +348,139 @@ TEST(FilterCaches, KeyedSlots) {
 }
 
 }  // namespace
+
+#include "ImageLib/EffectParams.h"
+
+namespace {
+
+TEST(FilterParams, EffectRecordDefaults) {
+    CFurryEdgesParams furry;
+    EXPECT_EQ(furry.value1, 200);
+    EXPECT_EQ(furry.value4.index, 8);
+    EXPECT_EQ(furry.value8, RGB(255, 255, 255));
+    CWindParams wind;
+    EXPECT_EQ(wind.value9.index, 3);
+    CFreeAngleCropParams crop;
+    EXPECT_EQ(crop.value11, 1.0);
+    CBorderParams border;
+    border.text1 = L"frame";
+    auto clone = border.Clone();
+    static_cast<CBorderParams*>(clone.get())->text1 = L"other";
+    EXPECT_EQ(border.text1, L"frame");
+}
+
+}  // namespace
+
+#include "ImageLib/DevelopParams.h"
+
+namespace {
+
+TEST(DevelopParams, IsSameRules) {
+    auto fresh = std::make_unique<CDevelopParams>();
+    CDevelopParams other;
+    EXPECT_TRUE(fresh->IsSame(other));
+    auto clone = fresh->Clone();
+    EXPECT_TRUE(fresh->IsSame(*static_cast<CDevelopParams*>(clone.get())));
+    other.lightingMode = 2;
+    EXPECT_TRUE(fresh->IsSame(other));  // the mode is not compared
+    other.wbRelTemperature = 300;
+    EXPECT_TRUE(fresh->IsSame(other));  // as shot: temperatures not compared
+    other.wbAsShot = 0;
+    fresh->wbAsShot = 0;
+    EXPECT_FALSE(fresh->IsSame(other));
+    CDevelopParams hsl;
+    hsl.hslSaturationNodesX[2] = 0.7;  // beyond the node count of 2
+    EXPECT_TRUE(CDevelopParams().IsSame(hsl));
+    hsl.profileName = L"a.icc";
+    EXPECT_TRUE(CDevelopParams().IsSame(hsl));
+    hsl.useColorProfile = 1;
+    EXPECT_FALSE(CDevelopParams().IsSame(hsl));
+}
+
+}  // namespace
+
+#include <set>
+
+namespace {
+
+TEST(AngledScanLines, EveryPixelOnExactlyOneLine) {
+    for (int angle : {0, 17, 45, 60, 90, 135, 170, 200, 250, 300, 359, -30}) {
+        SCOPED_TRACE(angle);
+        AngledScanLines lines;
+        ASSERT_EQ(lines.Build(11, 7, angle, nullptr, nullptr), 1);
+        std::vector<int> hits(77, 0);
+        for (int i = 0; i < lines.LineCount(); ++i) {
+            const AngledScanLine* line = lines.GetLine(i);
+            for (const auto& p : line->points)
+                if (p.column >= 0 && p.column < 11 && p.row >= 0 && p.row < 7)
+                    ++hits[size_t(p.row * 11 + p.column)];
+        }
+        for (int h : hits)
+            EXPECT_EQ(h, 1);
+        EXPECT_EQ(lines.GetLine(lines.LineCount()), nullptr);
+    }
+}
+
+TEST(AngledScanLines, CacheSlotKeyedByAngle) {
+    CDIBPtr img = Make(6, 4, 24);
+    img->GetScanLine(2)[3 * 1 + 2] = 77;
+    CacheUser user;
+    user.body = [&](CacheUser& f) {
+        const AngledScanLines* a = f.GetLineTable(0, nullptr, nullptr);
+        ASSERT_NE(a, nullptr);
+        bool found = false;
+        for (int i = 0; i < a->LineCount(); ++i)
+            for (const auto& p : a->GetLine(i)->points)
+                found = found || (p.row == 2 && p.column == 1 && p.red == 77);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(f.GetLineTable(0, nullptr, nullptr), a);
+        EXPECT_EQ(f.GetLineTable(30, nullptr, nullptr)->Angle(), 30);
+        auto stop = [](void*, int, int) { return 0; };
+        EXPECT_EQ(f.GetLineTable(45, stop, nullptr), nullptr);
+    };
+    CFilterParams none;
+    user.Run(img, none);
+}
+
+}  // namespace
+
+namespace {
+
+// A filter object reused on a larger image must not read its old, smaller HSL table.
+TEST(HSLFilter, ReusedObjectRecomputesForAnotherSize) {
+    CHSL hsl;
+    CHSLParams p;
+    p.allowThreads = 0;
+    ASSERT_FALSE(hsl.Run(Filled(2, 2, 10, 20, 30), p).IsNull());
+    CDIBPtr big = hsl.Run(Filled(40, 30, 10, 20, 30), p);
+    ASSERT_FALSE(big.IsNull());
+    EXPECT_EQ(big->GetScanLine(29)[3 * 39], 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged preset texts (from settings files) read without touching memory past the record.
+TEST(Presets, DamagedTextsParseSafely) {
+    std::mt19937 rng(11);
+    const char16_t alphabet[] = u"0123456789,,,,---+ x9";
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string text;
+        const int length = int(rng() % 400);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
+        ConvolutionPreset p;
+        EXPECT_EQ(ParseConvolutionPreset(text.c_str(), &p), 1);
+        EXPECT_GE(p.size, 0);
+        EXPECT_LE(p.size, 7);
+        char16_t out[1024];
+        EXPECT_EQ(FormatConvolutionPreset(out, p), 1);
+    }
+    ConvolutionPreset p;
+    ParseConvolutionPreset(u"n,3,99999999999999,-99999999999999,1", &p);
+    EXPECT_EQ(p.kernel[0], INT32_MAX);
+    EXPECT_EQ(p.kernel[1], -INT32_MAX);
+}
+
+}  // namespace

@@ -147,3 +147,16 @@ TEST(MedianCut, DitheredGreyOnBlackAndWhiteMixesEvenly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColorCube, HalftonePalette) {
+    const std::vector<PALETTEENTRY> plain = CreateHalftonePalette(1.0);
+    ASSERT_EQ(plain.size(), 240u);
+    EXPECT_EQ(plain[239].peRed, 255);
+    EXPECT_EQ(plain[239].peBlue, 255);
+    const std::vector<PALETTEENTRY> bright = CreateHalftonePalette(2.2);
+    EXPECT_GT(bright[1].peRed, plain[1].peRed);
+}
+
+}  // namespace

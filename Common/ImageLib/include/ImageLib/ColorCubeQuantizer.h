@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <vector>
 
+// The 240-colour cube of the thumbnail views on palette displays, through the gamma table.
+std::vector<PALETTEENTRY> CreateHalftonePalette(double gamma = 1.0);
+
 class CColorCubeQuantizer {
 public:
     // palette: 256 entries for indexed input, or null. Fewer than 8 desired colours give no

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CDIB;
 class CDIBManager;
@@ -83,6 +84,7 @@ public:
 
     // Three bytes blue, green, red of the pixel at (x, y), y counted from the top.
     void GetPixelRGB(int x, int y, uint8_t* bgr) const;
+    int MemoryRowOf(int y) const;
     void SetPixelRGB(int x, int y, COLORREF value);
 
     void Detach() { m_owner = 0; }
@@ -91,6 +93,10 @@ public:
 
     // A new headless DIB section with a copy of the pixels; null on failure.
     HBITMAP CreateHBitmap() const;
+
+    // The colour table as palette data (palettes are data here), each colour through the gamma
+    // table; empty above 8 bits.
+    std::vector<PALETTEENTRY> CreatePalette(double gamma = 1.0) const;
 
     // Label of intermediate images ("DevelopMode.Output").
     const std::wstring& GetName() const { return m_name; }

@@ -55,6 +55,8 @@ private:
     };
     CDIBPtr AppendShared(std::vector<Record>& list, BITMAPINFO* header, const uint8_t* address);
     void Enter(CDIBPtr& image);
+    CDIBPtr EnterNew(BITMAPINFO* header, uint8_t* bits);
+    static const CDIBPtr* FindSame(const std::vector<Record>& list, const BITMAPINFO* header, uint64_t size);
 
     mutable std::recursive_mutex m_lock;
     std::map<const uint8_t*, std::vector<Record>> m_map;

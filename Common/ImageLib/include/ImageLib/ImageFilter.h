@@ -2,6 +2,7 @@
 // runs the filter in one piece or in row bands on worker threads, and joins the bands.
 #pragma once
 
+#include "ImageLib/AngledScanLines.h"
 #include "ImageLib/DIB.h"
 #include "ImageLib/FilterParams.h"
 
@@ -73,6 +74,8 @@ public:
     CDIBPtr GetRipple(const CRippleParams& params);
     // Hue, saturation, lightness per pixel of the current source (24 or 64 bits); null on failure.
     const float* GetHslTable(FilterProgressFunc progress, void* data);
+    // Lines across the current source along an angle in whole degrees; null on failure.
+    const AngledScanLines* GetLineTable(int angle, FilterProgressFunc progress, void* data);
 
 protected:
     // Holds the source as the current source for the length of a RunBasic.
@@ -107,6 +110,7 @@ private:
     } m_blur;
     std::vector<float> m_hsl;
     bool m_hslHeld = false;
+    SIZE m_hslSize{};  // the table serves only a source of this size
     struct {
         CDIBPtr image;
         int key = -99999;
@@ -126,4 +130,6 @@ private:
     ParamSlot<COldParams> m_old;
     ParamSlot<CGlowingEdgesParams> m_glowingEdges;
     ParamSlot<CRippleParams> m_ripple;
+    AngledScanLines m_lineTable;
+    bool m_lineTableHeld = false;
 };
