@@ -48,6 +48,8 @@ void Reverse(int n, std::vector<int32_t>& crToRed, std::vector<int32_t>& cbToBlu
 RGBToYCbCr8::RGBToYCbCr8() : m_table(ForwardTable(256, 128)) {}
 
 void RGBToYCbCr8::Convert(const uint8_t* bgr, uint8_t* y, uint8_t* cb, uint8_t* cr, int count) const {
+    if (m_table.empty())
+        return;
     const int32_t* t = m_table.data();
     constexpr int n = 256;
     for (int i = 0; i < count; ++i, bgr += 3) {
@@ -61,6 +63,8 @@ void RGBToYCbCr8::Convert(const uint8_t* bgr, uint8_t* y, uint8_t* cb, uint8_t* 
 RGBToYCbCr16::RGBToYCbCr16() : m_table(ForwardTable(65536, 32768)) {}
 
 void RGBToYCbCr16::Convert(const uint16_t* rgbx, uint16_t* y, uint16_t* cb, uint16_t* cr, int count) const {
+    if (m_table.empty())
+        return;
     const int32_t* t = m_table.data();
     constexpr int n = 65536;
     for (int i = 0; i < count; ++i, rgbx += 4) {
@@ -74,6 +78,8 @@ void RGBToYCbCr16::Convert(const uint16_t* rgbx, uint16_t* y, uint16_t* cb, uint
 YCbCrToRGB8::YCbCrToRGB8() { Reverse(256, m_crToRed, m_cbToBlue, m_crToGreen, m_cbToGreen, m_clamp); }
 
 void YCbCrToRGB8::Convert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint8_t* bgr, int count) const {
+    if (m_clamp.empty())
+        return;
     const uint8_t* clamp = m_clamp.data() + 256;
     for (int i = 0; i < count; ++i, bgr += 3) {
         const int l = y[i];
@@ -83,10 +89,18 @@ void YCbCrToRGB8::Convert(const uint8_t* y, const uint8_t* cb, const uint8_t* cr
     }
 }
 
+void YCbCrToRGB8::Release() {
+    std::vector<int32_t>().swap(m_crToRed), std::vector<int32_t>().swap(m_cbToBlue);
+    std::vector<int32_t>().swap(m_crToGreen), std::vector<int32_t>().swap(m_cbToGreen);
+    std::vector<uint8_t>().swap(m_clamp);
+}
+
 YCbCrToRGB16::YCbCrToRGB16() { Reverse(65536, m_crToRed, m_cbToBlue, m_crToGreen, m_cbToGreen, m_clamp); }
 
 void YCbCrToRGB16::Convert(const uint16_t* y, const uint16_t* cb, const uint16_t* cr, uint16_t* rgbx,
                            int count) const {
+    if (m_clamp.empty())
+        return;
     const uint16_t* clamp = m_clamp.data() + 65536;
     for (int i = 0; i < count; ++i, rgbx += 4) {
         const int l = y[i];
@@ -95,4 +109,10 @@ void YCbCrToRGB16::Convert(const uint16_t* y, const uint16_t* cb, const uint16_t
         rgbx[2] = clamp[l + m_cbToBlue[cb[i]]];
         rgbx[3] = 0;
     }
+}
+
+void YCbCrToRGB16::Release() {
+    std::vector<int32_t>().swap(m_crToRed), std::vector<int32_t>().swap(m_cbToBlue);
+    std::vector<int32_t>().swap(m_crToGreen), std::vector<int32_t>().swap(m_cbToGreen);
+    std::vector<uint16_t>().swap(m_clamp);
 }

@@ -59,5 +59,14 @@ TEST(YCbCr, SixteenBitGreysRoundTrip) {
         for (uint16_t cb : extremes)
             for (uint16_t cr : extremes)
                 reverse.Convert(&y, &cb, &cr, out, 1);
-    SUCCEED();
+    // Released converters write nothing.
+    reverse.Release();
+    forward.Release();
+    const uint16_t y = 7, c = 9;
+    uint16_t untouched[4] = {1, 2, 3, 4};
+    reverse.Convert(&y, &c, &c, untouched, 1);
+    EXPECT_EQ(untouched[0], 1);
+    uint16_t planes[3] = {5, 5, 5};
+    forward.Convert(untouched, &planes[0], &planes[1], &planes[2], 1);
+    EXPECT_EQ(planes[0], 5);
 }
