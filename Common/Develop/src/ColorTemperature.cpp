@@ -172,7 +172,8 @@ std::vector<int> ColorTemperatureModel::TemperatureSteps(bool forMultipliers) co
     std::vector<int> steps;
     int step = 50;
     const int64_t end = forMultipliers ? m_highestTemperature : int64_t(m_highestTemperature) + 1;
-    for (int64_t t = m_lowestTemperature; t < end; t += step) {
+    // A temperature of 0 K or less has no black-body colour.
+    for (int64_t t = std::max(m_lowestTemperature, 1); t < end; t += step) {
         if (t >= 2500 && t <= 7799)
             step = 10;
         else if (forMultipliers && t == 7800)

@@ -123,6 +123,8 @@ TEST(ColorTemperature, SearchStepsFollowTheScale) {
     EXPECT_EQ(camera.back(), 45000);  // the highest is exclusive here
     EXPECT_NE(std::find(camera.begin(), camera.end(), 7850), camera.end());  // 50 from 7800 on
     EXPECT_EQ(std::find(camera.begin(), camera.end(), 7810), camera.end());
+    model.SetRanges(-100, 2000, -150, 150);
+    EXPECT_EQ(model.TemperatureSteps(false).front(), 1);
 }
 
 TEST(ColorTemperature, RoundTripsFromGainsAndMultipliers) {
