@@ -120,7 +120,7 @@ int IP_CropRect(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceBits,
         return 0;
     if (!IsMovableDepth(s.bits))
         return 1;  // other depths leave the destination rows unwritten
-    PercentProgress report(progress, context, h);
+    PercentProgress report(progress, context, s.height);  // percent of the source's height
     bool ok = true;
     DispatchDepth(s.bits, [&]<int Bits>() {
         for (int i = 0; i < h && ok; ++i) {
