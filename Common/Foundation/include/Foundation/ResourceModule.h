@@ -1,0 +1,33 @@
+// A module's string table: the texts a program or plug-in loads by id from its
+// language resource bundle. Functions that take a module load their texts here.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "Win/WinTypes.h"
+
+class ResourceModule {
+public:
+    ResourceModule() = default;
+    virtual ~ResourceModule() = default;
+
+    // False when the module has no string of that id.
+    virtual bool LoadString(UINT id, std::wstring& text) const;
+
+    void SetString(UINT id, std::wstring text);
+
+private:
+    std::map<UINT, std::wstring> strings_;
+};
+
+// Loads string `id` of `module` (null: the program's default module) into a
+// buffer of `size` characters, cut and terminated as the system's string loader
+// does. Returns the characters copied, 0 when the string is missing.
+int LoadResourceString(const ResourceModule* module, UINT id, wchar_t* buffer, int size);
+// Empty when missing.
+std::wstring LoadResourceString(const ResourceModule* module, UINT id);
+
+// The module used when a caller passes none (the program's own resource bundle).
+void SetDefaultResourceModule(const ResourceModule* module);
+const ResourceModule* GetDefaultResourceModule();
