@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "Win/MulDiv.h"
+
 int32_t MapIntoSubRange(int32_t position, int32_t range, int32_t subStart, int32_t subEnd) {
     if (range <= 0) return subStart;
-    int64_t span = int64_t(subEnd) - subStart;
-    int64_t pos = std::clamp<int64_t>(position, 0, range);
-    // Rounded half away from zero, in 64 bits so no product overflows.
-    int64_t num = span * pos;
-    int64_t scaled = num >= 0 ? (num + range / 2) / range : -((-num + range / 2) / range);
-    return int32_t(subStart + scaled);
+    int32_t pos = std::clamp(position, 0, range);
+    int32_t scaled = MulDiv(subEnd - subStart, pos, range);
+    return scaled < 0 ? subStart : subStart + scaled;
 }
 
 double ProgressFraction(int64_t position, int64_t start, int64_t end) {
