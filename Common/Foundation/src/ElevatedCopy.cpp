@@ -1,5 +1,7 @@
 #include "Foundation/ElevatedCopy.h"
 
+#include "Foundation/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cwchar>
@@ -9,87 +11,31 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) {
-            errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
-}  // namespace
-
 bool CopyFileReplacing(const fs::path& source, const fs::path& destination, std::error_code& error) {
     error.clear();
-    auto fail = [&error](int code = errno) {
-        error = std::error_code(code ? code : EIO, std::generic_category());
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = std::error_code(errno, std::generic_category());
         return false;
-    };
-    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return fail();
+    }
     struct stat st {};
-    if (::fstat(in.get(), &st) != 0) return fail();
-    if (!S_ISREG(st.st_mode)) return fail(EINVAL);
-
-    fs::path folder = destination.parent_path().empty() ? fs::path(".") : destination.parent_path();
-    std::string temp = (folder / ("." + destination.filename().string() + ".XXXXXX")).string();
-    Fd out(::mkstemp(temp.data()));
-    if (out.get() < 0) return fail();
-    bool ok = true;
-    char buffer[1 << 16];
-    for (;;) {
-        ssize_t n = ::read(in.get(), buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        if (!WriteAll(out.get(), buffer, size_t(n))) {
-            ok = false;
-            break;
-        }
-    }
-    int saved = errno;
-    if (ok) ok = ::fchmod(out.get(), st.st_mode & 07777) == 0 && ::fsync(out.get()) == 0;
-    if (!ok) saved = errno;
-    if (::close(out.release()) != 0 && ok) ok = false, saved = errno;
-    if (ok && ::rename(temp.c_str(), destination.c_str()) != 0) ok = false, saved = errno;
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
     if (!ok) {
-        ::unlink(temp.c_str());
-        return fail(saved);
+        error = std::error_code(EINVAL, std::generic_category());
+    } else {
+        ok = ReplaceFileWith(destination, st.st_mode, [in](int out) {
+            char buffer[1 << 16];
+            for (;;) {
+                ssize_t n = ::read(in, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return false;
+                if (n == 0) return true;
+                if (!WriteAllBytes(out, buffer, size_t(n))) return false;
+            }
+        }, error);
     }
-    return true;
+    ::close(in);
+    return ok;
 }
 
 bool ElevatedCopyFile(const void* window, const wchar_t* source, const wchar_t* destination) {
