@@ -15,13 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::unique_ptr<char[]> Get(const fs::path& file, int oem = 0) {
     return std::unique_ptr<char[]>(GetFileDescription(file.wstring().c_str(), oem));
 }
@@ -38,7 +31,7 @@ TEST(DescriptionFile, WritesInDescendingOrderWithQuotes) {
         file.SetDescription("My Photo.jpg", "Beach");
         EXPECT_EQ(file.SetDescription("B.JPG", "again"), 2);  // replaces b.jpg in place
     }
-    EXPECT_EQ(ReadAll(ion), "\"My Photo.jpg\" Beach\r\nC.jpg third\r\nB.JPG again\r\na.jpg first\r\n");
+    EXPECT_EQ(ReadFileBytes(ion), "\"My Photo.jpg\" Beach\r\nC.jpg third\r\nB.JPG again\r\na.jpg first\r\n");
 
     DescriptionFile reread(ion.wstring().c_str(), 0, 0, 1);
     EXPECT_TRUE(reread.IsLoaded());
@@ -77,13 +70,13 @@ TEST(DescriptionFile, SingleFileEditsKeepOrderAndForeignData) {
 
     EXPECT_EQ(SetFileDescription(z.wstring().c_str(), "zebra", 0, 0), 1);
     EXPECT_EQ(SetFileDescription(n.wstring().c_str(), "added", 0, 0), 1);
-    EXPECT_EQ(ReadAll(dir.path() / "descript.ion"),
+    EXPECT_EQ(ReadFileBytes(dir.path() / "descript.ion"),
               "z.jpg zebra\r\nA.JPG old\x04" "other program\r\nm.jpg \r\n\"new file.jpg\" added\r\n");
 
     // An empty (not null) description for a file without entry adds an empty one.
     fs::path e = dir.path() / "e.jpg";
     EXPECT_EQ(SetFileDescription(e.wstring().c_str(), "", 0, 0), 1);
-    std::string after = ReadAll(dir.path() / "descript.ion");
+    std::string after = ReadFileBytes(dir.path() / "descript.ion");
     EXPECT_EQ(after.substr(after.size() - 8), "e.jpg \r\n");
 }
 
@@ -94,7 +87,7 @@ TEST(DescriptionFile, RemovingTheLastEntryDeletesTheFile) {
     EXPECT_EQ(SetFileDescription(only.wstring().c_str(), "", 0, 0), 1);
     EXPECT_FALSE(fs::exists(ion));
     EXPECT_EQ(SetFileDescription(only.wstring().c_str(), "back", 0, 0), 1);
-    EXPECT_EQ(ReadAll(ion), "only.jpg back\r\n");
+    EXPECT_EQ(ReadFileBytes(ion), "only.jpg back\r\n");
     EXPECT_EQ(SetFileDescription(only.wstring().c_str(), nullptr, 0, 0), 1);
     EXPECT_FALSE(fs::exists(ion));
 }
@@ -104,7 +97,7 @@ TEST(DescriptionFile, OemDescriptionsRoundTrip) {
     fs::path f = dir.path() / "f.jpg";
     const char* accented = "Caf\xC3\xA9 \xC3\xBC";  // "Café ü" in UTF-8
     EXPECT_EQ(SetFileDescription(f.wstring().c_str(), accented, 0, 1), 1);
-    EXPECT_EQ(ReadAll(dir.path() / "descript.ion"), "f.jpg Caf\x82 \x81\r\n");  // CP850
+    EXPECT_EQ(ReadFileBytes(dir.path() / "descript.ion"), "f.jpg Caf\x82 \x81\r\n");  // CP850
     EXPECT_STREQ(Get(f, 1).get(), accented);
 
     DescriptionFile file((dir.path() / "descript.ion").wstring().c_str(), 0, 1, 1);
@@ -136,7 +129,7 @@ TEST(DescriptionFile, ShortWriteFailsAndKeepsTheOldFile) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadAll(ion), old);
+    EXPECT_EQ(ReadFileBytes(ion), old);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 

@@ -14,20 +14,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(ElevatedCopy, CopiesOverTheDestinationAndKeepsMode) {
     ScratchFolder dir;
     fs::path src = dir.Write("plugin.apl", "new contents");
     ::chmod(src.c_str(), 0755);
     fs::path dst = dir.Write("dest.apl", "old");
     EXPECT_TRUE(ElevatedCopyFile(nullptr, src.wstring().c_str(), dst.wstring().c_str()));
-    EXPECT_EQ(ReadAll(dst), "new contents");
+    EXPECT_EQ(ReadFileBytes(dst), "new contents");
     struct stat st {};
     ::stat(dst.c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0755u);
@@ -79,7 +72,7 @@ TEST(ElevatedCopy, InstallsBesideTheProgramWhenWritable) {
     fs::path program = dir.path() / "program";
     fs::create_directory(program);
     EXPECT_EQ(InstallPlugInFile(src, program, L"y.apl"), program / "y.apl");
-    EXPECT_EQ(ReadAll(program / "y.apl"), "plug-in");
+    EXPECT_EQ(ReadFileBytes(program / "y.apl"), "plug-in");
 }
 
 }  // namespace
