@@ -111,10 +111,7 @@ DWORD Load(const std::string& path, Document& doc, bool& exists) {
     std::wstring text;
     if (bytes.size() >= 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE) {
         doc.encoding = Encoding::Utf16LE;
-        std::u16string units((bytes.size() - 2) / 2, u'\0');
-        for (size_t i = 0; i < units.size(); ++i)
-            units[i] = char16_t(uint8_t(bytes[2 + 2 * i]) | (uint8_t(bytes[3 + 2 * i]) << 8));
-        text = win::Utf16ToWide(units);
+        text = win::Utf16ToWide(win::Utf16FromLEBytes(bytes.data() + 2, bytes.size() - 2));
     } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         doc.encoding = Encoding::Utf8Bom;
         text = win::Utf8ToWide(std::string_view(bytes).substr(3));
