@@ -20,6 +20,15 @@ bool ResourceModule::LoadString(UINT id, std::wstring& text) const {
 
 void ResourceModule::SetString(UINT id, std::wstring text) { strings_[id] = std::move(text); }
 
+bool ResourceModule::LoadData(UINT id, std::vector<uint8_t>& bytes) const {
+    auto it = data_.find(id);
+    if (it == data_.end()) return false;
+    bytes = it->second;
+    return true;
+}
+
+void ResourceModule::SetData(UINT id, std::vector<uint8_t> bytes) { data_[id] = std::move(bytes); }
+
 std::wstring LoadResourceString(const ResourceModule* module, UINT id) {
     std::wstring text;
     module = Resolve(module);

@@ -2,8 +2,10 @@
 // language resource bundle. Functions that take a module load their texts here.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "Win/WinTypes.h"
 
@@ -17,8 +19,13 @@ public:
 
     void SetString(UINT id, std::wstring text);
 
+    // Raw-data resources (files the program writes out as they are).
+    virtual bool LoadData(UINT id, std::vector<uint8_t>& bytes) const;
+    void SetData(UINT id, std::vector<uint8_t> bytes);
+
 private:
     std::map<UINT, std::wstring> strings_;
+    std::map<UINT, std::vector<uint8_t>> data_;
 };
 
 // Loads string `id` of `module` (null: the program's default module) into a
