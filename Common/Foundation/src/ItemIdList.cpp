@@ -1,6 +1,7 @@
 #include "Foundation/ItemIdList.h"
 
 #include <cstring>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -303,4 +304,46 @@ HRESULT ResolveShortcut(const wchar_t* shortcutPath, wchar_t** target, bool urlS
     if (url.empty()) return E_FAIL;
     *target = DuplicateString(win::Utf8ToWide(url).c_str());
     return S_OK;
+}
+
+ShellFolder::ShellFolder(LPCITEMIDLIST absolute) : absolute_(CopyItemIdList(absolute)) {}
+
+ShellFolder::~ShellFolder() { FreeItemIdList(absolute_); }
+
+void ShellFolder::Release() {
+    if (--refs_ == 0) delete this;
+}
+
+ShellFolder* GetDesktopFolder() {
+    static const uint8_t empty[2] = {0, 0};
+    return new ShellFolder(reinterpret_cast<LPCITEMIDLIST>(empty));
+}
+
+ShellFolder* BindToFolder(LPCITEMIDLIST absolute) {
+    if (!absolute) return nullptr;
+    if (GetItemIdListSize(absolute) == 2) return GetDesktopFolder();
+    struct stat st;
+    if (::stat(PathOf(absolute).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    return new ShellFolder(absolute);
+}
+
+ShellFolder* BindToFolderByPath(const wchar_t* path) {
+    LPITEMIDLIST list = GetItemIdListFromPath(path);
+    ShellFolder* folder = BindToFolder(list);
+    FreeItemIdList(list);
+    return folder;
+}
+
+LPITEMIDLIST ParseDisplayName(ShellFolder* folder, const wchar_t* path, DWORD* attributes) {
+    if (!folder || !path || std::wcslen(path) > 260) return nullptr;
+    fs::path p(win::WideToUtf8(path));
+    if (p.is_relative()) p = fs::path(win::WideToUtf8(folder->Path())) / p;
+    struct stat st;
+    if (::lstat(p.c_str(), &st) != 0) return nullptr;
+    LPITEMIDLIST full = GetItemIdListFromPath(win::Utf8ToWide(p.string()).c_str());
+    if (!full) return nullptr;
+    if (attributes) *attributes &= AttributesOf(PathOf(full));
+    LPITEMIDLIST relative = CopyItemIdList(SkipCommonItems(full, folder->Absolute()));
+    FreeItemIdList(full);
+    return relative;
 }

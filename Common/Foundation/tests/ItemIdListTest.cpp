@@ -96,6 +96,27 @@ TEST(ItemIdList, PathsNamesAttributesAndSameness) {
     EXPECT_FALSE(IsSameItemIdList(sub.get(), nullptr));
 }
 
+TEST(ItemIdList, BindingAndParsing) {
+    ScratchFolder dir;
+    dir.Write("a.jpg", "x");
+    List empty = FromBytes({0, 0});
+    ShellFolder* desktop = BindToFolder(empty.get());
+    ASSERT_NE(desktop, nullptr);
+    EXPECT_EQ(desktop->Path(), L"/");
+    desktop->Release();
+
+    ShellFolder* folder = BindToFolderByPath(dir.path().wstring().c_str());
+    ASSERT_NE(folder, nullptr);
+    DWORD attributes = SFGAO_FOLDER | SFGAO_STREAM;
+    List item(ParseDisplayName(folder, L"a.jpg", &attributes));
+    ASSERT_TRUE(item);
+    EXPECT_EQ(GetItemIdListSize(item.get()), 2u + 2u + 5u);
+    EXPECT_EQ(attributes, SFGAO_STREAM);
+    EXPECT_EQ(ParseDisplayName(folder, L"missing.jpg", nullptr), nullptr);
+    EXPECT_EQ(BindToFolderByPath((dir.path() / "a.jpg").wstring().c_str()), nullptr);
+    folder->Release();
+}
+
 TEST(ItemIdList, ShortcutsAndInternetShortcuts) {
     ScratchFolder dir;
     fs::path photo = dir.Write("my photo.jpg", "x");

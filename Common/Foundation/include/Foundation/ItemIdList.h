@@ -57,6 +57,34 @@ inline constexpr DWORD SHGDN_INFOLDER = 1;
 inline constexpr DWORD SHGDN_FORPARSING = 0x8000;
 wchar_t* GetDisplayNameOf(LPCITEMIDLIST folder, LPCITEMIDLIST item, DWORD flags);
 
+// A folder of the namespace, bound from its absolute list (the root for the
+// empty list). Created with a count of 1; Release frees it at 0.
+class ShellFolder {
+public:
+    explicit ShellFolder(LPCITEMIDLIST absolute);
+    ~ShellFolder();
+    ShellFolder(const ShellFolder&) = delete;
+    ShellFolder& operator=(const ShellFolder&) = delete;
+    void AddRef() { ++refs_; }
+    void Release();
+    LPCITEMIDLIST Absolute() const { return absolute_; }
+    std::wstring Path() const { return GetPathFromItemIdList(absolute_); }
+
+private:
+    LPITEMIDLIST absolute_;
+    int refs_ = 1;
+};
+
+// The root folder ("the desktop" of the namespace).
+ShellFolder* GetDesktopFolder();
+// Null when the list does not name an existing folder.
+ShellFolder* BindToFolder(LPCITEMIDLIST absolute);
+ShellFolder* BindToFolderByPath(const wchar_t* path);
+// The list of `path` relative to `folder` (a relative path is taken below the
+// folder); *attributes (optional) is narrowed to the item's attributes. Null
+// when the path does not exist or is longer than 260 characters.
+LPITEMIDLIST ParseDisplayName(ShellFolder* folder, const wchar_t* path, DWORD* attributes);
+
 // Shortcuts are link files of the desktop ("[Desktop Entry]", Type=Link,
 // URL=file://...); Internet shortcuts are "[InternetShortcut]" files with a URL.
 HRESULT CreateShortcut(LPCITEMIDLIST target, const wchar_t* shortcutPath, const wchar_t* description);

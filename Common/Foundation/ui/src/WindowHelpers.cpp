@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/LastError.h"
 #include "Win/WinError.h"
@@ -461,4 +462,14 @@ int BrowseForFolderAt(wxWindow* owner, std::wstring& path, const wchar_t* title,
     if (dialog.ShowModal() != wxID_OK) return 0;
     path = dialog.GetPath().ToStdWstring();
     return 1;
+}
+
+int BrowseForFolder(wxWindow* owner, const wchar_t* title, const ITEMIDLIST* start, ITEMIDLIST** out,
+                    bool newFolderButton) {
+    if (!out) return 0;
+    *out = nullptr;
+    std::wstring path = start ? GetPathFromItemIdList(start) : std::wstring();
+    if (!BrowseForFolderAt(owner, path, title, newFolderButton)) return 0;
+    *out = GetItemIdListFromPath(path.c_str());
+    return *out ? 1 : 0;
 }
