@@ -16,6 +16,7 @@
 #include "Win/WinTypes.h"
 
 class ResourceModule;
+struct ITEMIDLIST;
 class wxComboBox;
 class wxListBox;
 class wxListCtrl;
@@ -145,5 +146,5 @@ std::wstring NearestExistingFolder(const std::wstring& path);
 int BrowseForFolderAt(wxWindow* owner, std::wstring& path, const wchar_t* title, bool newFolderButton);
 // The same over item-id lists: starts at `start` (when given) and gives the
 // choice in *out (the caller frees it); 0 when cancelled or out is null.
-int BrowseForFolder(wxWindow* owner, const wchar_t* title, const struct ITEMIDLIST* start, struct ITEMIDLIST** out,
+int BrowseForFolder(wxWindow* owner, const wchar_t* title, const ITEMIDLIST* start, ITEMIDLIST** out,
                     bool newFolderButton);
