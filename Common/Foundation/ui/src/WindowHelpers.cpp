@@ -424,6 +424,13 @@ void RemoveRedundantMenuSeparators(wxMenu* menu) {
         menu->Destroy(menu->FindItemByPosition(0));
 }
 
+int InvalidateListBoxItem(wxListBox* listBox, int index, bool erase) {
+    if (!listBox || index < 0 || unsigned(index) >= listBox->GetCount()) return -1;
+    // The toolkit gives no item rectangles: the whole box is repainted.
+    listBox->Refresh(erase);
+    return 0;
+}
+
 int AddStringResourceToCombo(wxComboBox* combo, const ResourceModule* instance, UINT id) {
     std::wstring text = LoadCut(instance, id, 255);
     if (!combo || text.empty()) return 0;
