@@ -156,6 +156,7 @@ LONG OpenOrCreate(HKEY key, const wchar_t* subKey, REGSAM access, bool create, P
 
 LONG RegCreateKeyExW(HKEY key, const wchar_t* subKey, DWORD, wchar_t*, DWORD, REGSAM access, const void*,
                      PHKEY result, DWORD* disposition) {
+    if (!subKey) return ERROR_INVALID_PARAMETER;
     return OpenOrCreate(key, subKey, access, true, result, disposition);
 }
 
@@ -187,6 +188,7 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegDeleteKeyW(HKEY key, const wchar_t* subKey) {
+    if (!subKey) return ERROR_INVALID_PARAMETER;  // "" deletes the key itself
     HKEY__ parent;
     if (DWORD err = Resolve(key, parent); err != ERROR_SUCCESS) return LONG(err);
     std::vector<std::wstring> names;

@@ -146,13 +146,15 @@ TEST_F(RegistryTest, TwoProcessesWritingOneKeyLoseNothing) {
 namespace {
 
 // Writes a value under `path` every few milliseconds until `stop` is readable, so
-// that a watcher in the parent sees a change whenever it starts waiting.
-int KeepWriting(const wchar_t* path, int stop) {
+// that a watcher in the parent sees a change whenever it starts waiting; says on
+// `ready` when the first write is done.
+int KeepWriting(const wchar_t* path, int stop, int ready) {
     HKEY k = nullptr;
     if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS)
         return 1;
     for (DWORD i = 0;; ++i) {
         if (RegSetValueExW(k, L"Tick", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS) return 2;
+        if (i == 0 && write(ready, "r", 1) != 1) return 3;
         pollfd p{stop, POLLIN, 0};
         if (poll(&p, 1, 10) != 0) return 0;
     }
@@ -166,14 +168,21 @@ TEST_F(RegistryTest, ChangeByAnotherProcessWakesWatcherWithinASecond) {
     open_.clear();
     registry::CloseHives();
 
-    int pipeFds[2];
+    int pipeFds[2], readyFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_EQ(pipe(readyFds), 0);
     pid_t child = fork();
     if (child == 0) {
         close(pipeFds[1]);
-        _exit(KeepWriting(L"Software\\Handover\\Deep\\Er", pipeFds[0]));
+        close(readyFds[0]);
+        _exit(KeepWriting(L"Software\\Handover\\Deep\\Er", pipeFds[0], readyFds[1]));
     }
     close(pipeFds[0]);
+    close(readyFds[1]);
+    // The writer runs (its start-up is not what is measured).
+    pollfd ready{readyFds[0], POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 30000), 1);
+    close(readyFds[0]);
 
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Handover", 0, KEY_NOTIFY, &watched), ERROR_SUCCESS);
     open_.push_back(watched);

@@ -207,6 +207,10 @@ TEST_F(RegistryTest, DeletingKeysAndValues) {
     EXPECT_EQ(RegDeleteValueW(key, L"X"), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteValueW(key, L"x"), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, L""), ERROR_ACCESS_DENIED);  // never the root
+    EXPECT_EQ(RegDeleteKeyW(key, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegDeleteKeyW(key, L""), ERROR_SUCCESS);  // the key itself
+    HKEY gone = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Tree", 0, KEY_READ, &gone), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(RegistryTest, BadArgumentsAndHandles) {

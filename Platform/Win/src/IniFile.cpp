@@ -1,6 +1,7 @@
 #include "Win/IniFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,7 +169,7 @@ DWORD Save(const std::string& path, const Document& doc) {
     if (dir.empty()) dir = ".";
     std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(tmp.data());
-    if (fd < 0) return win::ErrorFromErrno(errno);
+    if (fd < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : win::ErrorFromErrno(errno);
 
     struct stat st {};
     mode_t mode = 0644;
@@ -294,14 +295,23 @@ DWORD Fail(DWORD code) {
 
 // Loads the file, lets `change` edit it (false: nothing to write) and replaces the
 // file with the result.
+// Writers in other processes are kept out by a lock on the file's folder (the file
+// itself is replaced, so a lock on it would not hold).
 template <typename Change>
 BOOL ModifyFile(const wchar_t* fileName, Change change) {
     std::lock_guard lock(IniMutex());
     const std::string path = PathOf(fileName);
+    std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    int dirFd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        while (flock(dirFd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
     Document doc;
     bool exists = false;
     DWORD err = Load(path, doc, exists);
     if (err == ERROR_SUCCESS && change(doc)) err = Save(path, doc);
+    if (dirFd >= 0) ::close(dirFd);
     if (err != ERROR_SUCCESS) {
         Fail(err);
         return FALSE;

@@ -1,6 +1,8 @@
 #include "Win/IniFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -217,4 +219,33 @@ TEST_F(IniFile, WritesWholeSections) {
 
     ASSERT_TRUE(WritePrivateProfileSectionW(L"B", nullptr, File()));
     EXPECT_EQ(Contents(), "[A]\r\nx=1\r\ny=2\r\n\r\n[C]\r\nz=3\r\n");
+}
+
+TEST_F(IniFile, ConcurrentWritersInTwoProcessesLoseNothing) {
+    constexpr int kEach = 40;
+    pid_t children[2];
+    for (int who = 0; who < 2; ++who) {
+        children[who] = fork();
+        if (children[who] == 0) {
+            for (int i = 0; i < kEach; ++i) {
+                std::wstring key = L"k" + std::to_wstring(who) + L"_" + std::to_wstring(i);
+                if (!WritePrivateProfileStringW(L"S", key.c_str(), L"1", File())) _exit(1);
+            }
+            _exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::vector<wchar_t> buffer(4096);
+    DWORD n = GetPrivateProfileStringW(L"S", nullptr, nullptr, buffer.data(), DWORD(buffer.size()), File());
+    EXPECT_EQ(Split(buffer.data(), n).size(), size_t(2 * kEach));
+}
+
+TEST_F(IniFile, WriteIntoMissingFolderFails) {
+    const std::wstring missing = win::Utf8ToWide((dir_ / "no" / "such.ini").string());
+    EXPECT_FALSE(WritePrivateProfileStringW(L"A", L"b", L"c", missing.c_str()));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
 }

@@ -62,7 +62,8 @@ LONG RegCreateKeyW(HKEY key, const wchar_t* subKey, PHKEY result);
 LONG RegOpenKeyExW(HKEY key, const wchar_t* subKey, DWORD options, REGSAM access, PHKEY result);
 LONG RegOpenKeyW(HKEY key, const wchar_t* subKey, PHKEY result);
 LONG RegCloseKey(HKEY key);
-// Deletes a key that has no sub-keys, with its values (5 when it has sub-keys).
+// Deletes a key that has no sub-keys, with its values (5 when it has sub-keys);
+// an empty sub-key path deletes `key` itself.
 LONG RegDeleteKeyW(HKEY key, const wchar_t* subKey);
 LONG RegFlushKey(HKEY key);
 

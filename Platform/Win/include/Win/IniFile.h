@@ -6,7 +6,9 @@
 // Files are read as UTF-8 (or UTF-16LE with a byte-order mark) and written back in
 // the encoding and line ends they had; new files are UTF-8 with CRLF line ends.
 // Lines starting with ';' are comments: kept when the file is rewritten, never read.
-// Buffer sizes count wchar_t units. Failures set the thread's last error.
+// Writers take a lock on the file's folder, so that writers in several threads or
+// processes lose nothing. Buffer sizes count wchar_t units. Failures set the
+// thread's last error.
 #pragma once
 
 #include "Win/WinTypes.h"
