@@ -220,6 +220,9 @@ int CXMLParser::Parse(const wchar_t* source) {
         }
         const bool empty = !tag.empty() && tag.back() == L'/';
         if (empty) tag.pop_back();
+        // The writer gives a declaration without content as <?name? />: its '?'
+        // is not part of the name.
+        if (empty && declaration) tag = Trim(Trim(tag, kBlankSet), L"?");
 
         size_t nameEnd = tag.find_first_of(kBlankSet);
         std::wstring name = tag.substr(0, nameEnd);

@@ -77,6 +77,8 @@ public:
     int selected = 0;
 };
 
+static_assert(sizeof(ControlPoint) == 36, "nine 32-bit values");
+
 // Points kept ordered by x by Insert.
 class ControlPointList {
 public:

@@ -56,6 +56,8 @@ private:
     int Compare(const CDateTimeValue& other) const;
 };
 
+static_assert(sizeof(CDateTimeValue) == 24, "six 32-bit fields");
+
 class CTimeSpanValue {
 public:
     CTimeSpanValue() = default;
@@ -76,3 +78,5 @@ public:
     int minutes = 0;
     int seconds = 0;
 };
+
+static_assert(sizeof(CTimeSpanValue) == 16, "four 32-bit fields");

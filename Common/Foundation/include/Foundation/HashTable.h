@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <type_traits>
+#include <utility>
 
 // h = h * 256 + unit * 33 over the UTF-16 units of the key, unsigned 32-bit.
 uint32_t HashTableStringHash(const wchar_t* key);
