@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Foundation/AtomicFile.h"
+#include "HexEscapes.h"
 #include "Foundation/TextHelpers.h"
 #include "Win/TextCodec.h"
 
@@ -77,20 +78,6 @@ std::string PercentEncode(const std::string& s) {
     for (unsigned char c : s) {
         if (IsUnreserved(c)) out += char(c);
         else out += {'%', hex[c >> 4], hex[c & 15]};
-    }
-    return out;
-}
-
-std::string PercentDecode(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            out += char(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += s[i];
-        }
     }
     return out;
 }
@@ -299,7 +286,7 @@ HRESULT ResolveShortcut(const wchar_t* shortcutPath, wchar_t** target, bool urlS
         if ((section == "[Desktop Entry]" || section == "[InternetShortcut]") && key == "URL") url = value;
         if (section == "[InternetShortcut]" && key == "URL") type = "Internet";
     }
-    if (type == "Link" && url.rfind("file://", 0) == 0) return giveTarget(PercentDecode(url.substr(7)));
+    if (type == "Link" && url.rfind("file://", 0) == 0) return giveTarget(DecodeHexEscapes(url.substr(7), "%"));
     if (!urlSwitch) return E_FAIL;
     if (url.empty()) return E_FAIL;
     *target = DuplicateString(win::Utf8ToWide(url).c_str());
