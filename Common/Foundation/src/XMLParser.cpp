@@ -203,7 +203,7 @@ int CXMLParser::Parse(const wchar_t* source) {
         const bool last = lt == text.size();
         std::wstring content = Trim(text.substr(pos, lt - pos), kBlankSet);
         pos = lt + 1;
-        if (!content.empty() && !(last && !current)) {
+        if (!content.empty() && (current || !last)) {
             if (!current) return 0;
             std::wstring decoded = Decode(content, false);
             std::wstring translated;

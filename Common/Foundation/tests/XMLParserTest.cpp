@@ -70,7 +70,7 @@ TEST(XMLParser, DecodesThreeEntitiesInTextOnePassOnly) {
 }
 
 TEST(XMLParser, MalformedTextFailsAndKeepsTheEarlierTree) {
-    const wchar_t* bad[] = {L"text<a/>", L"</a>",     L"<a",         L"<>", L"<a>x</a></b>", L"< x/>",
+    const wchar_t* bad[] = {L"text<a/>", L"</a>", L"<a", L"<>", L"<a>x</a></b>", L"< x/>",
                             // names that would be written back as tag markup
                             L"<a/ x=\"1\">", L"<?/x? />", L"<?x? y=\"1\"?>"};
     for (const wchar_t* xml : bad) {
