@@ -8,7 +8,7 @@
 #include <sstream>
 #include <vector>
 
-#include "Foundation/AtomicFile.h"
+#include "Win/AtomicFile.h"
 #include "Foundation/TextHelpers.h"
 #include "Win/TextCodec.h"
 

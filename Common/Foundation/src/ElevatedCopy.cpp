@@ -1,6 +1,6 @@
 #include "Foundation/ElevatedCopy.h"
 
-#include "Foundation/AtomicFile.h"
+#include "Win/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -16,7 +16,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include "Foundation/AtomicFile.h"
+#include "Win/AtomicFile.h"
 #include "HexEscapes.h"
 #include "Foundation/ElevatedCopy.h"
 #include "Foundation/ResourceModule.h"

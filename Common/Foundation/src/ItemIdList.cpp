@@ -9,7 +9,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Foundation/AtomicFile.h"
+#include "Win/AtomicFile.h"
 #include "HexEscapes.h"
 #include "Foundation/TextHelpers.h"
 #include "Win/TextCodec.h"

@@ -1,5 +1,7 @@
 #include "Win/IniFile.h"
 
+#include "Win/AtomicFile.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Win/AtomicFile.h"
 #include "Win/CaseFold.h"
 #include "Win/LastError.h"
 #include "Win/TextCodec.h"
@@ -155,8 +158,8 @@ std::string Encode(const Document& doc) {
     return out;
 }
 
-// Writes to a temporary file beside the target, flushes it and renames it over the
-// target, so that a reader sees either the old or the new file, never a part.
+// A reader sees either the old or the new file, never a part. A link is followed, so
+// the file it names is replaced rather than the link.
 DWORD Save(const std::string& path, const Document& doc) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -165,47 +168,8 @@ DWORD Save(const std::string& path, const Document& doc) {
         target = fs::canonical(target, ec);
         if (ec) return win::ErrorFromErrno(ec.value());
     }
-    fs::path dir = target.parent_path();
-    if (dir.empty()) dir = ".";
-    std::string tmp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = mkstemp(tmp.data());
-    if (fd < 0) return errno == ENOENT ? ERROR_PATH_NOT_FOUND : win::ErrorFromErrno(errno);
-
-    struct stat st {};
-    mode_t mode = 0644;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
-    const std::string bytes = Encode(doc);
-    DWORD result = ERROR_SUCCESS;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            result = win::ErrorFromErrno(errno);
-            break;
-        }
-        done += size_t(w);
-    }
-    if (result == ERROR_SUCCESS && fchmod(fd, mode) != 0) result = win::ErrorFromErrno(errno);
-    if (result == ERROR_SUCCESS && fsync(fd) != 0) result = win::ErrorFromErrno(errno);
-    if (::close(fd) != 0 && result == ERROR_SUCCESS) result = win::ErrorFromErrno(errno);
-    if (result == ERROR_SUCCESS && ::rename(tmp.c_str(), target.c_str()) != 0) result = win::ErrorFromErrno(errno);
-    if (result != ERROR_SUCCESS) {
-        ::unlink(tmp.c_str());
-        return result;
-    }
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        fsync(dfd);
-        ::close(dfd);
-    }
-    return ERROR_SUCCESS;
+    if (WriteFileAtomically(target, Encode(doc), ec)) return ERROR_SUCCESS;
+    return ec.value() == ENOENT ? ERROR_PATH_NOT_FOUND : win::ErrorFromErrno(ec.value());
 }
 
 // Index of the first section of that name, or -1. Names are stored trimmed, so a

@@ -1,4 +1,4 @@
-#include "Foundation/AtomicFile.h"
+#include "Win/AtomicFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -42,6 +42,12 @@ bool ReplaceFileWith(const fs::path& target, mode_t mode, const std::function<bo
         ::unlink(temp.c_str());
         error = std::error_code(saved ? saved : EIO, std::generic_category());
         return false;
+    }
+    // The rename itself is durable only once the folder is.
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
     }
     return true;
 }
