@@ -1,0 +1,282 @@
+#include "Metadata/ExifBlock.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "PlugInABI/PlugInCommon.h"
+
+namespace md {
+
+namespace {
+
+constexpr uint32_t kMaxEntriesPerDirectory = 4096;
+constexpr uint32_t kMaxEntries = 16384;
+constexpr uint16_t kTypeIfd = 13;
+
+enum class Dir { Main, Exif, Gps, Interop };
+
+class Reader {
+public:
+    Reader(const uint8_t* data, size_t size, bool big) : data_(data), size_(size), big_(big) {}
+
+    bool Has(uint64_t offset, uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
+    uint16_t U16(size_t at) const {
+        return big_ ? uint16_t(data_[at] << 8 | data_[at + 1]) : uint16_t(data_[at] | data_[at + 1] << 8);
+    }
+    uint32_t U32(size_t at) const {
+        return big_ ? uint32_t(data_[at]) << 24 | uint32_t(data_[at + 1]) << 16 | uint32_t(data_[at + 2]) << 8 |
+                          data_[at + 3]
+                    : uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16 |
+                          uint32_t(data_[at + 3]) << 24;
+    }
+
+    // Copies `count` values of `unit` bytes into host order.
+    void CopyValues(std::vector<uint8_t>& out, size_t at, uint16_t type, uint32_t count) const {
+        const uint32_t unit = ExifTypeSize(type);
+        out.assign(data_ + at, data_ + at + size_t(unit) * count);
+        if (!big_) return;  // this machine is little-endian, as the values are stored
+        const uint32_t word = (type == kRational || type == kSRational) ? 4 : unit;
+        if (word < 2) return;
+        for (size_t i = 0; i + word <= out.size(); i += word) std::reverse(out.begin() + i, out.begin() + i + word);
+    }
+
+    void ReadDirectory(uint32_t offset, Dir dir, const ExifReadOptions& options) {
+        if (!visited_.insert(offset).second || !Has(offset, 2)) return;
+        // A count beyond what the bytes hold stops at the last entry that fits.
+        const uint32_t n = std::min<uint32_t>(U16(offset), kMaxEntriesPerDirectory);
+        for (uint32_t i = 0; i < n && total_ < kMaxEntries; ++i) {
+            const uint64_t at = uint64_t(offset) + 2 + uint64_t(i) * 12;
+            if (!Has(at, 12)) break;
+            uint16_t tag = U16(at);
+            const uint16_t type = U16(at + 2);
+            const uint32_t count = U32(at + 4);
+            const uint32_t inlineOrOffset = U32(at + 8);
+
+            if ((type == kLong || type == kTypeIfd) && count == 1) {
+                if (dir == Dir::Main && tag == kExifIfdTag) { pending_.push_back({inlineOrOffset, Dir::Exif}); continue; }
+                if (dir == Dir::Main && tag == kGpsIfdTag) { pending_.push_back({inlineOrOffset, Dir::Gps}); continue; }
+                if (dir == Dir::Exif && tag == kInteropIfdTag) { pending_.push_back({inlineOrOffset, Dir::Interop}); continue; }
+            }
+            if (tag == kExifIfdTag || tag == kGpsIfdTag || tag == kInteropIfdTag) continue;
+            const uint32_t unit = ExifTypeSize(type);
+            if (unit == 0) continue;
+            const uint64_t bytes = uint64_t(unit) * count;
+            const uint64_t valueAt = bytes <= 4 ? at + 8 : inlineOrOffset;
+            if (!Has(valueAt, bytes)) continue;
+            if (dir == Dir::Gps) {
+                if (tag > 0x0FFF) continue;
+                tag = uint16_t(tag + kGpsTagBase);
+            }
+            if (options.skipImageStructure && dir == Dir::Main && IsImageStructureTag(tag)) continue;
+            std::vector<uint8_t> value;
+            CopyValues(value, size_t(valueAt), type, count);
+            ExifRawEntry* entry = NewExifEntry(tag, type, value.data(), value.size());
+            if (!entry) continue;
+            *tail_ = entry;
+            tail_ = &entry->next;
+            ++total_;
+        }
+    }
+
+    void Run(uint32_t first, const ExifReadOptions& options) {
+        ReadDirectory(first, Dir::Main, options);
+        for (size_t i = 0; i < pending_.size(); ++i) ReadDirectory(pending_[i].first, pending_[i].second, options);
+    }
+
+    ExifRawEntry* Take() {
+        ExifRawEntry* c = chain_;
+        chain_ = nullptr;
+        return c;
+    }
+    ~Reader() { FreeExifChain(chain_); }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    bool big_;
+    std::set<uint32_t> visited_;
+    std::vector<std::pair<uint32_t, Dir>> pending_;
+    ExifRawEntry* chain_ = nullptr;
+    ExifRawEntry** tail_ = &chain_;
+    uint32_t total_ = 0;
+};
+
+Dir DirectoryOf(uint16_t tag) {
+    if (tag >= kGpsTagBase && tag <= kGpsTagBase + 0x0FFF) return Dir::Gps;
+    if (tag < 0xFE) return Dir::Interop;
+    // Tags of the TIFF directory above 0x8000: copyright, IPTC, Photoshop, ICC; DNG tags.
+    if (tag == 0x8298 || tag == 0x83BB || tag == 0x8649 || tag == 0x8773 || tag >= 0xC000) return Dir::Main;
+    if (tag >= 0x8000) return Dir::Exif;
+    return Dir::Main;
+}
+
+class Writer {
+public:
+    explicit Writer(bool big) : big_(big) {}
+
+    void Put16(std::vector<uint8_t>& out, uint16_t v) const {
+        if (big_) { out.push_back(uint8_t(v >> 8)); out.push_back(uint8_t(v)); }
+        else { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); }
+    }
+    void Put32(std::vector<uint8_t>& out, uint32_t v) const {
+        if (big_) { for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s)); }
+        else { for (int s = 0; s <= 24; s += 8) out.push_back(uint8_t(v >> s)); }
+    }
+    // Value bytes of an entry in the file's byte order.
+    std::vector<uint8_t> Bytes(const ExifRawEntry& e) const {
+        const uint8_t* p = ExifValueBytes(e);
+        std::vector<uint8_t> v(p, p + size_t(ExifValueSize(e)));
+        const uint32_t unit = ExifTypeSize(e.type);
+        const uint32_t word = (e.type == kRational || e.type == kSRational) ? 4 : unit;
+        if (big_ && word >= 2)
+            for (size_t i = 0; i + word <= v.size(); i += word) std::reverse(v.begin() + i, v.begin() + i + word);
+        return v;
+    }
+
+    struct Field {
+        uint16_t tag;
+        uint16_t type;
+        uint32_t count;
+        std::vector<uint8_t> bytes;
+    };
+
+    static uint64_t DirectorySize(const std::vector<Field>& fields) {
+        uint64_t size = 2 + 12 * uint64_t(fields.size()) + 4;
+        for (const Field& f : fields)
+            if (f.bytes.size() > 4) size += (f.bytes.size() + 1) & ~size_t(1);
+        return size;
+    }
+
+    void WriteDirectory(std::vector<uint8_t>& out, std::vector<Field>& fields) const {
+        std::sort(fields.begin(), fields.end(), [](const Field& a, const Field& b) { return a.tag < b.tag; });
+        const uint64_t start = out.size();
+        uint64_t data = start + 2 + 12 * uint64_t(fields.size()) + 4;
+        Put16(out, uint16_t(fields.size()));
+        for (const Field& f : fields) {
+            Put16(out, f.tag);
+            Put16(out, f.type);
+            Put32(out, f.count);
+            if (f.bytes.size() <= 4) {
+                std::vector<uint8_t> pad(f.bytes);
+                pad.resize(4, 0);
+                out.insert(out.end(), pad.begin(), pad.end());
+            } else {
+                Put32(out, uint32_t(data));
+                data += (f.bytes.size() + 1) & ~size_t(1);
+            }
+        }
+        Put32(out, 0);
+        for (const Field& f : fields) {
+            if (f.bytes.size() <= 4) continue;
+            out.insert(out.end(), f.bytes.begin(), f.bytes.end());
+            if (f.bytes.size() & 1) out.push_back(0);
+        }
+    }
+
+private:
+    bool big_;
+};
+
+}  // namespace
+
+bool IsImageStructureTag(uint16_t tag) {
+    switch (tag) {
+        case 254: case 255: case 256: case 257: case 258: case 259: case 262: case 263: case 266:
+        case 273: case 277: case 278: case 279: case 280: case 281: case 284: case 288: case 289:
+        case 290: case 291: case 317: case 320: case 322: case 323: case 324: case 325: case 330:
+        case 338: case 339: case 340: case 341: case 347: case 530: case 532:
+            return true;
+        default:
+            return tag >= 512 && tag <= 521;  // old-style JPEG fields
+    }
+}
+
+int32_t ReadExifBlock(const uint8_t* data, size_t size, ExifRawEntry** chain, const ExifReadOptions& options) {
+    if (!chain) return PI_E_BAD_ARGUMENT;
+    *chain = nullptr;
+    if (!data) return PI_E_CORRUPT;
+    if (size >= 6 && std::memcmp(data, "Exif\0\0", 6) == 0) {
+        data += 6;
+        size -= 6;
+    }
+    if (size < 8) return PI_E_CORRUPT;
+    bool big;
+    if (data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) big = false;
+    else if (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42) big = true;
+    else return PI_E_CORRUPT;
+    Reader reader(data, size, big);
+    const uint32_t first = options.firstDirectory ? options.firstDirectory : reader.U32(4);
+    reader.Run(first, options);
+    *chain = reader.Take();
+    return PI_OK;
+}
+
+std::vector<uint8_t> WriteExifBlock(const ExifRawEntry* chain, bool bigEndian) {
+    Writer w(bigEndian);
+    std::vector<Writer::Field> dirs[4];
+    std::set<uint16_t> seen;
+    for (const ExifRawEntry* e = chain; e; e = e->next) {
+        if (ExifTypeSize(e->type) == 0 || e->tag == kExifIfdTag || e->tag == kGpsIfdTag || e->tag == kInteropIfdTag)
+            continue;
+        if (!seen.insert(e->tag).second) continue;  // first of a tag wins
+        const Dir d = DirectoryOf(e->tag);
+        const uint16_t tag = d == Dir::Gps ? uint16_t(e->tag - kGpsTagBase) : e->tag;
+        dirs[int(d)].push_back({tag, e->type, e->count, w.Bytes(*e)});
+    }
+    auto& mainDir = dirs[int(Dir::Main)];
+    auto& exifDir = dirs[int(Dir::Exif)];
+    auto& gpsDir = dirs[int(Dir::Gps)];
+    auto& interopDir = dirs[int(Dir::Interop)];
+    if (mainDir.empty() && exifDir.empty() && gpsDir.empty() && interopDir.empty()) return {};
+
+    // Offsets are known once the pointer fields exist, since each takes a fixed 12 bytes.
+    const bool hasExif = !exifDir.empty() || !interopDir.empty();
+    auto pointer = [](uint16_t tag) { return Writer::Field{tag, kLong, 1, std::vector<uint8_t>(4)}; };
+    if (hasExif) mainDir.push_back(pointer(kExifIfdTag));
+    if (!gpsDir.empty()) mainDir.push_back(pointer(kGpsIfdTag));
+    if (!interopDir.empty()) exifDir.push_back(pointer(kInteropIfdTag));
+
+    const uint64_t mainAt = 8;
+    const uint64_t exifAt = mainAt + Writer::DirectorySize(mainDir);
+    const uint64_t interopAt = exifAt + (hasExif ? Writer::DirectorySize(exifDir) : 0);
+    const uint64_t gpsAt = interopAt + Writer::DirectorySize(interopDir) * !interopDir.empty();
+    const uint64_t end = gpsAt + Writer::DirectorySize(gpsDir) * !gpsDir.empty();
+    if (end > UINT32_MAX) return {};
+
+    auto setPointer = [&](std::vector<Writer::Field>& fields, uint16_t tag, uint64_t at) {
+        for (auto& f : fields)
+            if (f.tag == tag) {
+                f.bytes.clear();
+                w.Put32(f.bytes, uint32_t(at));
+            }
+    };
+    setPointer(mainDir, kExifIfdTag, exifAt);
+    setPointer(mainDir, kGpsIfdTag, gpsAt);
+    setPointer(exifDir, kInteropIfdTag, interopAt);
+
+    std::vector<uint8_t> out;
+    out.reserve(size_t(end));
+    if (bigEndian) out.insert(out.end(), {'M', 'M', 0, 42});
+    else out.insert(out.end(), {'I', 'I', 42, 0});
+    w.Put32(out, uint32_t(mainAt));
+    w.WriteDirectory(out, mainDir);
+    if (hasExif) w.WriteDirectory(out, exifDir);
+    if (!interopDir.empty()) w.WriteDirectory(out, interopDir);
+    if (!gpsDir.empty()) w.WriteDirectory(out, gpsDir);
+    return out;
+}
+
+int FuzzExifBlock(const uint8_t* data, size_t size) {
+    ExifRawEntry* chain = nullptr;
+    if (ReadExifBlock(data, size, &chain) == PI_OK && chain) {
+        const std::vector<uint8_t> bytes = WriteExifBlock(chain, size & 1);
+        ExifRawEntry* again = nullptr;
+        ReadExifBlock(bytes.data(), bytes.size(), &again);
+        FreeExifChain(again);
+    }
+    FreeExifChain(chain);
+    return 0;
+}
+
+}  // namespace md

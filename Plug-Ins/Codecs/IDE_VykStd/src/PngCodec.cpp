@@ -1,0 +1,383 @@
+// PNG over libpng: decoding of every colour type, encoding, and the metadata chunks.
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+#include <png.h>
+#include <zlib.h>
+
+#include "Plugin.h"
+
+namespace vyk {
+
+namespace {
+
+constexpr char kXmpKeyword[] = "XML:com.adobe.xmp";
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at;
+};
+
+void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<Reader*>(png_get_io_ptr(png));
+    if (n > r->size - r->at) png_error(png, "read past the end");
+    std::memcpy(out, r->data + r->at, n);
+    r->at += n;
+}
+
+void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void OnWarning(png_structp, png_const_charp) {}
+
+void CollectBlocks(png_structp png, png_infop info, MetaBlocks& b) {
+    png_uint_32 exifLength = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif && exifLength) b.exif.assign(exif, exif + exifLength);
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+    if (png_get_iCCP(png, info, &name, &compression, &profile, &profileLength) && profile)
+        b.icc.assign(profile, profile + profileLength);
+    png_textp texts = nullptr;
+    int count = 0;
+    png_get_text(png, info, &texts, &count);
+    for (int i = 0; i < count; ++i) {
+        const std::string key = texts[i].key ? texts[i].key : "";
+        const char* text = texts[i].text ? texts[i].text : "";
+        const size_t length = texts[i].compression > 0 ? texts[i].itxt_length : texts[i].text_length;
+        if (key == kXmpKeyword) b.xmp.assign(text, strnlen(text, length));
+        else if ((key == "Comment" || key == "Description") && b.comment.empty()) b.comment.assign(text, strnlen(text, length));
+    }
+    png_uint_32 rx = 0, ry = 0;
+    int unit = 0;
+    if (png_get_pHYs(png, info, &rx, &ry, &unit) && unit == PNG_RESOLUTION_METER && rx && ry) {
+        b.hasResolution = true;
+        b.resolution.xDpi = int32_t(rx * 0.0254 + 0.5);
+        b.resolution.yDpi = int32_t(ry * 0.0254 + 0.5);
+    }
+}
+
+class PngDecoder : public Decoder {
+public:
+    int32_t Open() override { return Run(nullptr, nullptr); }
+
+    int32_t Page(int32_t page, PageInfo& info) override {
+        if (page != 0) return PI_E_NO_PAGE;
+        info.width = int32_t(width_);
+        info.height = int32_t(height_);
+        info.bitsPerSample = depth_;
+        info.grey = (colorType_ & PNG_COLOR_MASK_COLOR) == 0;
+        info.samplesPerPixel = colorType_ == PNG_COLOR_TYPE_PALETTE ? 1 : int32_t(channels_);
+        return PI_OK;
+    }
+
+    int32_t Metadata(int32_t page, MetaBlocks& blocks) override {
+        if (page != 0) return PI_E_NO_PAGE;
+        blocks = blocks_;
+        return PI_OK;
+    }
+
+    int32_t Decode(int32_t page, const DecodeParams& params, Picture& out) override {
+        if (page != 0) return PI_E_NO_PAGE;
+        return Run(&params, &out);
+    }
+
+private:
+    // Reads the header (and, with a picture, the pixels) under libpng's error recovery.
+    int32_t Run(const DecodeParams* params, Picture* out) {
+        Reader reader{data, size, 0};
+        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        if (!png) return PI_E_OUT_OF_MEMORY;
+        png_infop info = png_create_info_struct(png);
+        std::vector<png_bytep> rows;
+        Picture picture;
+        volatile int32_t code = PI_E_CORRUPT;
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return code;
+        }
+        if (!info) png_error(png, "no memory");
+        png_set_read_fn(png, &reader, ReadBytes);
+        png_set_user_limits(png, 0x7FFFFFFF, 0x7FFFFFFF);
+        png_set_chunk_malloc_max(png, 64u << 20);
+        png_read_info(png, info);
+        width_ = png_get_image_width(png, info);
+        height_ = png_get_image_height(png, info);
+        depth_ = png_get_bit_depth(png, info);
+        colorType_ = png_get_color_type(png, info);
+        channels_ = png_get_channels(png, info);
+        CollectBlocks(png, info, blocks_);
+        if (!out) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return PI_OK;
+        }
+        if (uint64_t(width_) * height_ > CurrentOptions().maxPixels) {
+            code = PI_E_LIMITS;
+            png_error(png, "limits");
+        }
+        const bool trns = png_get_valid(png, info, PNG_INFO_tRNS);
+        const bool high = params->highBitDepth && depth_ == 16;
+        int bpp = 24;
+        uint32_t compression = 0, palette = 0;
+        // The layout of the result by colour type.
+        if (colorType_ == PNG_COLOR_TYPE_PALETTE && !trns) {
+            bpp = depth_ == 2 ? 8 : depth_;  // 2-bit rows are unpacked to bytes
+            palette = 1u << bpp;
+            if (depth_ == 2) png_set_packing(png);
+        } else if (colorType_ == PNG_COLOR_TYPE_PALETTE) {
+            png_set_palette_to_rgb(png);
+            png_set_tRNS_to_alpha(png);
+            png_set_bgr(png);
+            bpp = 32;
+        } else if (colorType_ == PNG_COLOR_TYPE_GRAY && !trns) {
+            if (high) {
+                bpp = 16;
+                compression = 1000;
+                png_set_swap(png);
+            } else {
+                if (depth_ < 8) png_set_expand_gray_1_2_4_to_8(png);
+                if (depth_ == 16) png_set_strip_16(png);
+                bpp = 8;
+                palette = 256;
+            }
+        } else if (colorType_ & PNG_COLOR_MASK_COLOR && high) {
+            // 16 bits per channel: red, green, blue, alpha words, little-endian.
+            bpp = 64;
+            compression = 1001;
+            png_set_swap(png);
+            if (!(colorType_ & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+        } else {
+            if (depth_ == 16) png_set_strip_16(png);
+            if (depth_ < 8) png_set_expand_gray_1_2_4_to_8(png);
+            if (trns) png_set_tRNS_to_alpha(png);
+            if (!(colorType_ & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+            png_set_bgr(png);
+            bpp = (colorType_ & PNG_COLOR_MASK_ALPHA) || trns ? 32 : 24;
+        }
+        const int passes = png_set_interlace_handling(png);
+        png_read_update_info(png, info);
+        code = picture.Create(int32_t(width_), int32_t(height_), bpp, compression, palette);
+        if (code) png_error(png, "create");
+        code = PI_E_CORRUPT;
+        if (palette && colorType_ == PNG_COLOR_TYPE_PALETTE) {
+            png_colorp colours = nullptr;
+            int n = 0;
+            png_get_PLTE(png, info, &colours, &n);
+            for (int i = 0; i < n && i < int(palette); ++i)
+                picture.Palette()[i] = uint32_t(colours[i].blue) | uint32_t(colours[i].green) << 8 |
+                                       uint32_t(colours[i].red) << 16;
+        } else if (palette) {
+            picture.SetGreyPalette();
+        }
+        rows.resize(height_);
+        for (png_uint_32 y = 0; y < height_; ++y) rows[y] = picture.Row(int32_t(y));
+        for (int pass = 0; pass < passes; ++pass) {
+            for (png_uint_32 y = 0; y < height_; ++y) {
+                png_read_row(png, rows[y], nullptr);
+                if ((y & 63) == 0 && !params->Report(int32_t(pass * height_ + y), int32_t(passes * height_))) {
+                    code = PI_E_CANCELLED;
+                    png_error(png, "stopped");
+                }
+            }
+        }
+        png_read_end(png, nullptr);
+        png_destroy_read_struct(&png, &info, nullptr);
+        *out = std::move(picture);
+        return PI_OK;
+    }
+
+    png_uint_32 width_ = 0, height_ = 0;
+    int depth_ = 8, colorType_ = 0;
+    png_byte channels_ = 3;
+    MetaBlocks blocks_;
+};
+
+void WriteBytes(png_structp png, png_bytep bytes, png_size_t n) {
+    if (std::fwrite(bytes, 1, n, static_cast<FILE*>(png_get_io_ptr(png))) != n) png_error(png, "write");
+}
+void Flush(png_structp) {}
+
+void SetBlocks(png_structp png, png_infop info, const MetaBlocks& b, std::vector<png_text>& texts) {
+    if (!b.exif.empty()) png_set_eXIf_1(png, info, png_uint_32(b.exif.size()), const_cast<png_bytep>(b.exif.data()));
+    if (!b.icc.empty())
+        png_set_iCCP(png, info, "ICC profile", PNG_COMPRESSION_TYPE_BASE, b.icc.data(), png_uint_32(b.icc.size()));
+    if (!b.xmp.empty()) {
+        png_text t{};
+        t.compression = PNG_ITXT_COMPRESSION_NONE;
+        t.key = const_cast<char*>(kXmpKeyword);
+        t.text = const_cast<char*>(b.xmp.c_str());
+        t.itxt_length = b.xmp.size();
+        texts.push_back(t);
+    }
+    if (!b.comment.empty()) {
+        png_text t{};
+        t.compression = PNG_ITXT_COMPRESSION_NONE;
+        t.key = const_cast<char*>("Comment");
+        t.text = const_cast<char*>(b.comment.c_str());
+        t.itxt_length = b.comment.size();
+        texts.push_back(t);
+    }
+    if (!texts.empty()) png_set_text(png, info, texts.data(), int(texts.size()));
+    if (b.hasResolution && b.resolution.xDpi > 0 && b.resolution.yDpi > 0)
+        png_set_pHYs(png, info, png_uint_32(b.resolution.xDpi / 0.0254 + 0.5),
+                     png_uint_32(b.resolution.yDpi / 0.0254 + 0.5), PNG_RESOLUTION_METER);
+}
+
+class PngWriter : public Writer {
+public:
+    explicit PngWriter(std::string path) : path_(std::move(path)) {}
+
+    int32_t AddPage(const EncodePage& page, const void* block) override {
+        if (pages_++) return PI_E_NOT_SUPPORTED;
+        PngParams p;
+        DefaultParams(kPng, &p);
+        if (block) std::memcpy(&p, block, sizeof p);
+        const DibView& v = page.dib;
+        FILE* f = std::fopen(path_.c_str(), "wb");
+        if (!f) return PI_E_IO;
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        std::vector<png_text> texts;
+        std::vector<uint8_t> row;
+        std::vector<png_color> colours;
+        const MetaBlocks blocks = BlocksOfList(page.metadata);
+        volatile int32_t code = PI_E_IO;
+        if (!png || !info || setjmp(png_jmpbuf(png))) {
+            png_destroy_write_struct(&png, &info);
+            std::fclose(f);
+            return code;
+        }
+        png_set_write_fn(png, f, WriteBytes, Flush);
+        png_set_compression_level(png, std::clamp(p.compression, 0, 9));
+        const int32_t fmt = page.pixelFormat;
+        int colorType, depth;
+        if (fmt == 80) { colorType = PNG_COLOR_TYPE_GRAY; depth = 16; }
+        else if (fmt == 48) { colorType = PNG_COLOR_TYPE_RGB; depth = 16; }
+        else if (fmt == 40) { colorType = PNG_COLOR_TYPE_RGB; depth = 8; }
+        else if (fmt == 296) { colorType = PNG_COLOR_TYPE_RGB_ALPHA; depth = 8; }
+        else if (fmt >= 65 && fmt <= 72) { colorType = PNG_COLOR_TYPE_GRAY; depth = v.bpp; }
+        else if (fmt >= 129 && fmt <= 136) { colorType = PNG_COLOR_TYPE_PALETTE; depth = v.bpp; }
+        else { code = PI_E_NOT_SUPPORTED; png_error(png, "format"); }
+        png_set_IHDR(png, info, png_uint_32(v.width), png_uint_32(v.height), depth, colorType,
+                     p.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
+                     PNG_FILTER_TYPE_BASE);
+        if (colorType == PNG_COLOR_TYPE_PALETTE) {
+            for (uint32_t i = 0; i < v.paletteCount; ++i)
+                colours.push_back({uint8_t(v.palette[i] >> 16), uint8_t(v.palette[i] >> 8), uint8_t(v.palette[i])});
+            png_set_PLTE(png, info, colours.data(), int(colours.size()));
+        }
+        SetBlocks(png, info, blocks, texts);
+        png_write_info(png, info);
+        if (colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
+            if (depth == 8) png_set_bgr(png);
+            else png_set_swap(png);
+        }
+        if (fmt == 80) png_set_swap(png);
+        // 64-bit pages carry a fourth word that is not written.
+        if (fmt == 48) png_set_filler(png, 0, PNG_FILLER_AFTER);
+        const int passes = png_set_interlace_handling(png);
+        row.resize(v.stride);
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int32_t y = 0; y < v.height; ++y) {
+                const uint8_t* src = v.Row(y);
+                // Grey pages map their table onto levels; 1- and 4-bit grey rows stand as they are.
+                if (colorType == PNG_COLOR_TYPE_GRAY && depth == 8) {
+                    for (int32_t x = 0; x < v.width; ++x) row[size_t(x)] = uint8_t(v.palette[src[x]] & 0xFF);
+                    src = row.data();
+                }
+                png_write_row(png, const_cast<png_bytep>(src));
+                if ((y & 63) == 0 && !page.Report(pass * v.height + y, passes * v.height)) {
+                    code = PI_E_CANCELLED;
+                    png_error(png, "stopped");
+                }
+            }
+        }
+        png_write_end(png, info);
+        png_destroy_write_struct(&png, &info);
+        return std::fclose(f) == 0 ? PI_OK : PI_E_IO;
+    }
+
+    int32_t Finish() override { return pages_ ? PI_OK : PI_E_BAD_ARGUMENT; }
+
+private:
+    std::string path_;
+    int pages_ = 0;
+};
+
+uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& body) {
+    const uint32_t n = uint32_t(body.size());
+    out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    const size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), body.begin(), body.end());
+    const uLong crc = crc32(0, out.data() + start, uInt(out.size() - start));
+    out.insert(out.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+}
+
+std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+}  // namespace
+
+std::unique_ptr<Decoder> NewPngDecoder() { return std::make_unique<PngDecoder>(); }
+std::unique_ptr<Writer> NewPngWriter(const std::string& path) { return std::make_unique<PngWriter>(path); }
+
+int32_t RewritePngMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b, std::vector<uint8_t>& out) {
+    if (in.size() < 8 || std::memcmp(in.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return PI_E_NOT_THIS_FORMAT;
+    // The new chunks go right after IHDR; old metadata chunks are dropped; everything else is
+    // copied byte for byte.
+    std::vector<uint8_t> chunks;
+    if (!b.exif.empty()) PutChunk(chunks, "eXIf", b.exif);
+    if (!b.icc.empty()) {
+        std::vector<uint8_t> body = Bytes("ICC profile");
+        body.push_back(0);
+        body.push_back(0);  // deflate
+        uLongf n = compressBound(uLong(b.icc.size()));
+        std::vector<uint8_t> packed(n);
+        if (compress2(packed.data(), &n, b.icc.data(), uLong(b.icc.size()), 9) != Z_OK) return PI_E_OUT_OF_MEMORY;
+        body.insert(body.end(), packed.begin(), packed.begin() + ptrdiff_t(n));
+        PutChunk(chunks, "iCCP", body);
+    }
+    auto itxt = [&chunks](const std::string& key, const std::string& text) {
+        std::vector<uint8_t> body = Bytes(key);
+        body.insert(body.end(), {0, 0, 0, 0, 0});  // end of keyword, no compression, no language, no translated key
+        body.insert(body.end(), text.begin(), text.end());
+        PutChunk(chunks, "iTXt", body);
+    };
+    if (!b.xmp.empty()) itxt(kXmpKeyword, b.xmp);
+    if (!b.comment.empty()) itxt("Comment", b.comment);
+    if (b.hasResolution && b.resolution.xDpi > 0 && b.resolution.yDpi > 0) {
+        const uint32_t x = uint32_t(b.resolution.xDpi / 0.0254 + 0.5), y = uint32_t(b.resolution.yDpi / 0.0254 + 0.5);
+        PutChunk(chunks, "pHYs", {uint8_t(x >> 24), uint8_t(x >> 16), uint8_t(x >> 8), uint8_t(x), uint8_t(y >> 24),
+                                  uint8_t(y >> 16), uint8_t(y >> 8), uint8_t(y), 1});
+    }
+    out.assign(in.begin(), in.begin() + 8);
+    size_t at = 8;
+    bool sawEnd = false;
+    while (at + 12 <= in.size()) {
+        const uint32_t length = BE32(&in[at]);
+        if (length > in.size() - at - 12) return PI_E_CORRUPT;
+        const std::string type(reinterpret_cast<const char*>(&in[at + 4]), 4);
+        const size_t end = at + 12 + length;
+        bool drop = type == "eXIf" || type == "iCCP" || type == "pHYs" || (type == "sRGB" && !b.icc.empty());
+        if (type == "iTXt" || type == "tEXt" || type == "zTXt") {
+            const char* key = reinterpret_cast<const char*>(&in[at + 8]);
+            const std::string k(key, strnlen(key, length));
+            drop = k == kXmpKeyword || k == "Comment" || k == "Description";
+        }
+        if (!drop) out.insert(out.end(), in.begin() + ptrdiff_t(at), in.begin() + ptrdiff_t(end));
+        if (type == "IHDR") out.insert(out.end(), chunks.begin(), chunks.end());
+        at = end;
+        if (type == "IEND") {
+            sawEnd = true;
+            break;
+        }
+    }
+    return sawEnd ? PI_OK : PI_E_CORRUPT;
+}
+
+}  // namespace vyk

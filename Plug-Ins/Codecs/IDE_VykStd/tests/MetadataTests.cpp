@@ -1,0 +1,267 @@
+// Metadata written into files reads back item for item, without touching the pixels; EXIF
+// orientation and lossless JPEG transforms.
+#include <cstdlib>
+
+#include <lcms2.h>
+
+#include "Metadata/IptcBlock.h"
+#include "Metadata/RawChains.h"
+#include "PlugIn.h"
+
+namespace {
+
+std::vector<uint8_t> SrgbProfile() {
+    cmsHPROFILE profile = cmsCreate_sRGBProfile();
+    cmsUInt32Number n = 0;
+    cmsSaveProfileToMem(profile, nullptr, &n);
+    std::vector<uint8_t> bytes(n);
+    cmsSaveProfileToMem(profile, bytes.data(), &n);
+    cmsCloseProfile(profile);
+    return bytes;
+}
+
+struct Sample {
+    std::vector<uint8_t> icc = SrgbProfile();
+    std::string xmp = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF/></x:xmpmeta>";
+    std::string comment = "A comment";
+    uint16_t orientation = 1;
+    const char* make = "Maker";
+
+    // A new list with every kind the formats take.
+    CMetadataList* List() const {
+        ExifRawEntry* chain = md::NewExifEntry(271, md::kAscii, make, std::strlen(make) + 1);
+        chain->next = md::NewExifEntry(274, md::kShort, &orientation, 2);
+        const uint32_t exposure[2] = {1, 250};
+        chain->next->next = md::NewExifEntry(33434, md::kRational, exposure, 8);
+        chain->next->next->next = md::NewExifEntry(0xB001, md::kAscii, "N", 2);
+        const char* keywords[] = {"sea", "sky"};
+        const char* caption = "Caption";
+        IptcRawRecord* iptc = md::NewIptcRecord(md::IptcKey(2, 25), keywords, 2);
+        iptc->next = md::NewIptcRecord(md::IptcKey(2, 120), &caption, 1);
+        auto* list = new CMetadataList;
+        auto add = [list](CMetadataItem* item) {
+            list->AddItem(item);
+            item->Release();
+        };
+        add(new CExifMetadataItem(chain));
+        add(new CIptcMetadataItem(iptc));
+        add(new CStringMetadataItem(md::kXmp, xmp.c_str()));
+        add(new CBlobMetadataItem(md::kColorProfile, icc.data(), uint32_t(icc.size())));
+        add(new CStringMetadataItem(md::kText, comment.c_str()));
+        return list;
+    }
+};
+
+struct Kinds {
+    bool iptc, comment;
+};
+
+void ExpectSame(const CMetadataList* got, const Sample& s, Kinds kinds, const char* name) {
+    ASSERT_NE(got, nullptr) << name;
+    const ExifRawEntry* exif = FindExifMetadata(got);
+    ASSERT_NE(exif, nullptr) << name;
+    const ExifRawEntry* make = md::FindExifEntry(exif, 271);
+    ASSERT_NE(make, nullptr) << name;
+    EXPECT_STREQ(reinterpret_cast<const char*>(md::ExifValueBytes(*make)), s.make) << name;
+    const ExifRawEntry* exposure = md::FindExifEntry(exif, 33434);
+    ASSERT_NE(exposure, nullptr) << name;
+    uint32_t r[2];
+    std::memcpy(r, md::ExifValueBytes(*exposure), 8);
+    EXPECT_EQ(r[1], 250u) << name;
+    EXPECT_NE(md::FindExifEntry(exif, 0xB001), nullptr) << name;
+    uint32_t n = 0;
+    const uint8_t* xmp = FindAuxiliaryBlob(got, &n);
+    ASSERT_NE(xmp, nullptr) << name;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(xmp)), s.xmp) << name;
+    const uint8_t* icc = FindColorProfileBlob(got, &n);
+    ASSERT_NE(icc, nullptr) << name;
+    EXPECT_EQ(std::vector<uint8_t>(icc, icc + n), s.icc) << name;
+    if (kinds.iptc) {
+        const IptcRawRecord* iptc = FindIptcMetadata(got);
+        ASSERT_NE(iptc, nullptr) << name;
+        const IptcRawRecord* k = md::FindIptcRecord(iptc, md::IptcKey(2, 25));
+        ASSERT_NE(k, nullptr) << name;
+        ASSERT_EQ(k->count, 2) << name;
+        EXPECT_STREQ(md::IptcText(*k, 1), "sky") << name;
+    }
+    if (kinds.comment) {
+        const uint8_t* text = FindTextBlob(got, &n);
+        ASSERT_NE(text, nullptr) << name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(text)), s.comment) << name;
+    }
+}
+
+struct Case {
+    const char* name;
+    uint32_t format;
+    Kinds kinds;
+};
+
+class Rewrite : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Rewrite, ItemsReadBackAndPixelsStay) {
+    const Case& c = GetParam();
+    TempDir dir;
+    Dib dib = MakeDib(48, 32, 24);
+    FillPattern(dib);
+    ASSERT_EQ(Encode(c.format, dir.File(c.name), dib), 0);
+    const std::vector<uint8_t> before = ReadBytes(dir.Narrow(c.name));
+    const Decoded first = Decode(dir.Narrow(c.name));
+    ASSERT_EQ(first.decode, 0);
+
+    Sample s;
+    CMetadataList* list = s.List();
+    ASSERT_EQ(PlugIn::Get().IEP_SetMetadataListW(dir.File(c.name).c_str(), 0, list, nullptr), 0);
+    list->Release();
+    CMetadataList* got = ReadMetadata(dir.Narrow(c.name));
+    ExpectSame(got, s, c.kinds, c.name);
+    if (got) got->Release();
+
+    const Decoded second = Decode(dir.Narrow(c.name));
+    ASSERT_EQ(second.decode, 0);
+    EXPECT_EQ(second.dib.block, first.dib.block) << c.name;
+    if (c.format == kJPG) {
+        // The entropy-coded data is the same, byte for byte.
+        const std::vector<uint8_t> after = ReadBytes(dir.Narrow(c.name));
+        auto scan = [](const std::vector<uint8_t>& b) {
+            for (size_t i = 0; i + 1 < b.size(); ++i)
+                if (b[i] == 0xFF && b[i + 1] == 0xDA) return std::vector<uint8_t>(b.begin() + ptrdiff_t(i), b.end());
+            return std::vector<uint8_t>();
+        };
+        EXPECT_EQ(scan(after), scan(before));
+    }
+
+    // A second write with fewer kinds leaves only those.
+    auto* small = new CMetadataList;
+    auto* text = new CStringMetadataItem(md::kXmp, "<x/>");
+    small->AddItem(text);
+    text->Release();
+    ASSERT_EQ(PlugIn::Get().IEP_SetMetadataListW(dir.File(c.name).c_str(), 0, small, nullptr), 0);
+    small->Release();
+    CMetadataList* again = ReadMetadata(dir.Narrow(c.name));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(FindExifMetadata(again), nullptr) << c.name;
+    EXPECT_EQ(FindColorProfileBlob(again), nullptr) << c.name;
+    EXPECT_STREQ(reinterpret_cast<const char*>(FindAuxiliaryBlob(again)), "<x/>") << c.name;
+    again->Release();
+    EXPECT_EQ(Decode(dir.Narrow(c.name)).dib.block, first.dib.block) << c.name;
+}
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+INSTANTIATE_TEST_SUITE_P(Formats, Rewrite,
+                         ::testing::Values(Case{"m.jpg", kJPG, {true, true}}, Case{"m.png", kPNG, {false, true}},
+                                           Case{"m.tif", kTIFF, {true, false}}, Case{"m.webp", kWEBP, {false, false}}),
+                         [](const auto& info) { return std::string(info.param.name).substr(2); });
+
+TEST(Encode, MetadataOfThePageGoesIntoNewFiles) {
+    TempDir dir;
+    Sample s;
+    const struct {
+        const char* name;
+        uint32_t format;
+        Kinds kinds;
+    } rows[] = {{"n.jpg", kJPG, {true, true}}, {"n.png", kPNG, {false, true}}, {"n.tif", kTIFF, {true, false}},
+                {"n.webp", kWEBP, {false, false}}};
+    for (const auto& r : rows) {
+        Dib dib = MakeDib(16, 16, 24);
+        FillPattern(dib);
+        CMetadataList* list = s.List();
+        ASSERT_EQ(Encode(r.format, dir.File(r.name), dib, nullptr, list), 0) << r.name;
+        list->Release();
+        CMetadataList* got = ReadMetadata(dir.Narrow(r.name));
+        ExpectSame(got, s, r.kinds, r.name);
+        if (got) got->Release();
+    }
+}
+
+TEST(Encode, TheColourProfileIsWrittenToAFile) {
+    TempDir dir;
+    Sample s;
+    Dib dib = MakeDib(8, 8, 24);
+    CMetadataList* list = s.List();
+    ASSERT_EQ(Encode(kPNG, dir.File("p.png"), dib, nullptr, list), 0);
+    list->Release();
+    const std::vector<uint8_t> bytes = ReadBytes(dir.Narrow("p.png"));
+    IDP_SourceDescriptorW source{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    IDP_Handle h = nullptr;
+    PlugIn& p = PlugIn::Get();
+    ASSERT_EQ(p.IDP_OpenImageW(&source, &h), 0);
+    const std::wstring target = dir.File("profile.icc");
+    const IDP_ColorProfileRequestW request{0, target.c_str(), 0};
+    EXPECT_EQ(p.IDP_GetColorProfileW(h, &request), 0);
+    p.IDP_CloseImage(h);
+    EXPECT_EQ(ReadBytes(dir.Narrow("profile.icc")), s.icc);
+}
+
+TEST(Orientation, ExifRotatedJpegComesOutUpright) {
+    TempDir dir;
+    // Stored 40 x 20: left half red, right half blue; orientation 6 turns it a quarter clockwise.
+    Dib dib = MakeDib(40, 20, 24);
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 40; ++x) {
+            uint8_t* p = dib.Row(y) + 3 * x;
+            p[0] = x < 20 ? 0 : 255;
+            p[1] = 0;
+            p[2] = x < 20 ? 255 : 0;
+        }
+    Sample s;
+    s.orientation = 6;
+    CMetadataList* list = s.List();
+    ASSERT_EQ(Encode(kJPG, dir.File("o.jpg"), dib, nullptr, list), 0);
+    list->Release();
+    const Decoded d = Decode(dir.Narrow("o.jpg"));
+    ASSERT_EQ(d.decode, 0);
+    EXPECT_EQ(d.page.width, 20);
+    EXPECT_EQ(d.page.height, 40);
+    EXPECT_EQ(d.image.width, 20);
+    EXPECT_EQ(d.autoRotated, 0);
+    Dib out = d.dib;
+    ASSERT_EQ(out.width, 20);
+    ASSERT_EQ(out.height, 40);
+    // The stored left half (red) is now the top half.
+    EXPECT_GT(out.Row(5)[3 * 10 + 2], 200);
+    EXPECT_LT(out.Row(5)[3 * 10 + 0], 60);
+    EXPECT_GT(out.Row(35)[3 * 10 + 0], 200);
+}
+
+std::string Quote(const std::string& s) { return "'" + s + "'"; }
+
+TEST(JpegTrans, RotationMatchesJpegtranAndKeepsExif) {
+    TempDir dir;
+    Dib dib = MakeDib(70, 45, 24);
+    FillPattern(dib);
+    Sample s;
+    CMetadataList* list = s.List();
+    ASSERT_EQ(Encode(kJPG, dir.File("in.jpg"), dib, nullptr, list), 0);
+    list->Release();
+    EXPECT_EQ(PlugIn::Get().JPEGTransW(dir.File("in.jpg").c_str(), dir.File("out.jpg").c_str(), IEP_JPEGTRANS_ROT90,
+                                       nullptr, nullptr, nullptr),
+              1);
+    const std::string command = "jpegtran -rotate 90 -trim -copy all " + Quote(dir.Narrow("in.jpg")) + " > " +
+                                Quote(dir.Narrow("ref.jpg"));
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Decoded ours = Decode(dir.Narrow("out.jpg")), reference = Decode(dir.Narrow("ref.jpg"));
+    ASSERT_EQ(ours.decode, 0);
+    ASSERT_EQ(reference.decode, 0);
+    EXPECT_EQ(ours.dib.width, 32);  // the partial 16-row block (4:2:0) goes, as with -trim
+    EXPECT_EQ(ours.dib.block, reference.dib.block);
+    CMetadataList* got = ReadMetadata(dir.Narrow("out.jpg"));
+    ExpectSame(got, s, {true, true}, "out.jpg");
+    if (got) got->Release();
+}
+
+TEST(JpegTrans, FailuresAnswerZeroWithAReason) {
+    TempDir dir;
+    Dib dib = MakeDib(16, 16, 24);
+    ASSERT_EQ(Encode(kJPG, dir.File("in.jpg"), dib), 0);
+    wchar_t error[IEP_JPEGTRANS_ERROR_UNITS] = L"";
+    EXPECT_EQ(PlugIn::Get().JPEGTransW(dir.File("in.jpg").c_str(), dir.File("out.jpg").c_str(), 9, nullptr, nullptr, error), 0);
+    EXPECT_GT(std::wcslen(error), 0u);
+    EXPECT_EQ(PlugIn::Get().JPEGTransW(dir.File("none.jpg").c_str(), dir.File("out.jpg").c_str(), 5, nullptr, nullptr, error), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "out.jpg"));
+    char narrow[IEP_JPEGTRANS_ERROR_UNITS] = "";
+    EXPECT_EQ(PlugIn::Get().JPEGTrans(dir.Narrow("in.jpg").c_str(), dir.Narrow("flip.jpg").c_str(), 1, nullptr, nullptr, narrow), 1);
+}
+
+}  // namespace
