@@ -166,6 +166,9 @@ TEST_F(PlugInTest, PanesAreNumberedStartedAndClosed) {
     EXPECT_EQ(seen.notifyMessage, CPaneInfo::NotificationMessage());
     for (auto slot : seen.callbacks.slots) EXPECT_EQ(slot(nullptr, nullptr, nullptr), -4);
 
+    PI_Message key{window, 0x100, 0, 0}, other{window, 0x200, 0, 0};
+    EXPECT_TRUE(panes.PreTranslatePaneMessage(key));
+    EXPECT_FALSE(panes.PreTranslatePaneMessage(other));
     panes.OnUpdate(11);
     EXPECT_EQ(windows.sent[window], (std::vector<uint32_t>{3}));
     // The pane asks to be asked and refuses; then agrees.

@@ -132,9 +132,10 @@ private:
     std::wstring fileName_;
     std::string name_;
     void* module_ = nullptr;
-    PlugInState state_ = PlugInState::Registered;
-    bool enabled_ = true;
-    bool quarantined_ = false;
+    // Read by the gate without the load lock: calls come from several threads.
+    std::atomic<PlugInState> state_{PlugInState::Registered};
+    std::atomic<bool> enabled_{true};
+    std::atomic<bool> quarantined_{false};
     std::mutex loadLock_;
     std::atomic<uint64_t> calls_{0};
 };

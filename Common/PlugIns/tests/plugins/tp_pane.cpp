@@ -28,3 +28,4 @@ PI_EXPORT int32_t TP_LastStart(PXP_StartInfo* out) {
     *out = g_last;
     return 0;
 }
+PI_EXPORT int32_t PXP_PreTranslateMessage(PI_HWND, const PI_Message* message) { return message->message == 0x100 ? 1 : 0; }
