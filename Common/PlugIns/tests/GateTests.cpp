@@ -1,5 +1,7 @@
 // The call gate: faults, missing entries, quarantine, and calls that reach the plug-ins.
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "Foundation/ResourceModule.h"
 #include "PlugInFixture.h"
@@ -149,4 +151,25 @@ TEST_F(PlugInTest, AnUnloadedPlugInIsLoadedByItsFirstCall) {
     e->Unload();
     EXPECT_FALSE(e->IsLoaded());
     EXPECT_EQ(e->GetModuleHandle(), nullptr);
+}
+
+TEST_F(PlugInTest, ThreadsShareTheFirstLoadAndTheLookUps) {
+    Install("decoder", "ID_Shared.apl");
+    Manager().ScanFolders();
+    IE_PlugIn* e = Manager().GetEncoder(0);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 200; ++i) {
+                int32_t count = 1, formats[1] = {};
+                if (e->GetValidPixelFormats(0, nullptr, &count, formats) != 0 || formats[0] != 24) ++failures;
+                if (Manager().GetFormatByExtension(L"tst") != PI_FORMAT_ID('T', 'S', 'T', 0) &&
+                    Manager().GetDecoder(0)->IsLoaded())
+                    ++failures;
+            }
+        });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(e->CallCount(), 802u) << "one load (Init and GetPlugInInfo), then every call";
 }
