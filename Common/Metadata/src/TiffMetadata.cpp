@@ -50,8 +50,9 @@ void Relocate(Bytes& t, uint32_t dir, uint32_t base, std::set<uint32_t>& seen) {
 
 }  // namespace
 
-int32_t RewriteTiffMetadata(const std::vector<uint8_t>& inBytes, const TiffMetadata& meta, std::vector<uint8_t>& out) {
-    std::vector<uint8_t>& in = const_cast<std::vector<uint8_t>&>(inBytes);  // read only below
+int32_t RewriteTiffMetadata(const std::vector<uint8_t>& original, const TiffMetadata& meta, std::vector<uint8_t>& out) {
+    // The old bytes are kept as they are; new ones only go after them.
+    std::vector<uint8_t> in = original;
     if (in.size() < 8) return PI_E_NOT_THIS_FORMAT;
     bool big;
     if (in[0] == 'I' && in[1] == 'I') big = false;
@@ -72,14 +73,16 @@ int32_t RewriteTiffMetadata(const std::vector<uint8_t>& inBytes, const TiffMetad
     for (uint32_t i = 0; i < n; ++i) {
         const size_t at = size_t(first) + 2 + 12 * size_t(i);
         const uint16_t tag = src.U16(at);
-        if (IsImageStructureTag(tag) || tag == 34377) {
+        // The resolution stays unless the new tags give one.
+        const bool resolution = (tag == 282 || tag == 283 || tag == 296) && !FindExifEntry(meta.exif, tag);
+        if (IsImageStructureTag(tag) || tag == 34377 || resolution) {
             Entry e;
             std::memcpy(e.data(), &in[at], 12);
             entries.emplace(tag, e);
         }
     }
 
-    out = in;
+    out = std::move(in);
     auto align = [&out] {
         if (out.size() & 1) out.push_back(0);
     };

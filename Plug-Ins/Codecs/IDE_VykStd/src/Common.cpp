@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -127,16 +128,31 @@ int32_t PixelFormatOf(const DibView& v) {
     }
 }
 
+void FillRowStrip(IDP_Strip& strip, int32_t row, int32_t width, int32_t height, const uint8_t* data) {
+    std::memset(&strip, 0, sizeof strip);
+    strip.top = row;
+    strip.right = width;
+    strip.bottom = row + 1;
+    strip.data = data;
+    strip.rowsDone = row + 1;
+    strip.rowsTotal = height;
+    strip.progressNumerator = row + 1;
+    strip.progressDenominator = height;
+}
+
 bool SwapsSides(int o) { return o >= 5 && o <= 8; }
 
 int32_t Orient(const Picture& in, int o, Picture& out) {
-    if (in.Bpp() < 8 || in.Bpp() % 8) return PI_E_NOT_SUPPORTED;
+    const int32_t bpp = in.Bpp();
+    if (bpp != 1 && bpp != 4 && bpp % 8) return PI_E_NOT_SUPPORTED;
     const int32_t w = in.Width(), h = in.Height();
     const bool swap = SwapsSides(o);
     const int32_t ow = swap ? h : w, oh = swap ? w : h;
-    if (int32_t r = out.Create(ow, oh, in.Bpp(), in.Compression(), in.PaletteCount()); r) return r;
+    if (int32_t r = out.Create(ow, oh, bpp, in.Compression(), in.PaletteCount()); r) return r;
     if (in.PaletteCount()) std::memcpy(out.Palette(), in.Palette(), 4 * size_t(in.PaletteCount()));
-    const size_t px = size_t(in.Bpp() / 8);
+    const size_t px = size_t(bpp / 8);
+    const int perByte = bpp < 8 ? 8 / bpp : 1;
+    const uint8_t mask = uint8_t((1 << std::min(bpp, 8)) - 1);
     for (int32_t y = 0; y < oh; ++y) {
         uint8_t* dst = out.Row(y);
         for (int32_t x = 0; x < ow; ++x) {
@@ -151,7 +167,15 @@ int32_t Orient(const Picture& in, int o, Picture& out) {
                 case 8: sx = w - 1 - y; sy = x; break;
                 default: sx = x; sy = y; break;
             }
-            std::memcpy(dst + size_t(x) * px, in.Row(sy) + size_t(sx) * px, px);
+            if (bpp >= 8) {
+                std::memcpy(dst + size_t(x) * px, in.Row(sy) + size_t(sx) * px, px);
+                continue;
+            }
+            // Packed indices, the leftmost pixel in the high bits.
+            const int from = (perByte - 1 - sx % perByte) * bpp, to = (perByte - 1 - x % perByte) * bpp;
+            const uint8_t v = uint8_t((in.Row(sy)[sx / perByte] >> from) & mask);
+            uint8_t& d = dst[x / perByte];
+            d = uint8_t((d & ~(mask << to)) | (v << to));
         }
     }
     return PI_OK;
@@ -231,15 +255,23 @@ MetaBlocks BlocksOfList(const MD_MetadataList* list) {
 }
 
 std::string TempPathBeside(const std::string& target) {
+    // Created like any new file (mode 0666 less the umask), under a name nobody else holds.
     std::filesystem::path p(target);
-    std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    std::string pattern = dir + "/.vyk" + p.filename().string() + ".XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    const int fd = mkstemp(buf.data());
-    if (fd < 0) return {};
-    close(fd);
-    return std::string(buf.data());
+    const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const uint32_t n = uint32_t(getpid()) * 7919u + counter++ * 104729u + uint32_t(attempt);
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", n);
+        const std::string candidate = dir + "/.vyk" + p.filename().string() + suffix;
+        const int fd = open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
 }
 
 int32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
