@@ -48,6 +48,7 @@ char* Dup(const std::string& s) { return DuplicateStringA(s.c_str()); }
 struct Entry {
     std::string name;
     std::string description;
+    std::string raw;  // a line that is no entry, kept as it stands
 };
 
 // One line of a description file: a quoted name (to the next quote) or a bare
@@ -221,18 +222,20 @@ int SetFileDescription(const wchar_t* path, const char* description, int hidden,
     for (const std::string& line : lines) {
         Entry e;
         if (ParseLine(line, e, true)) entries.push_back(std::move(e));
+        else if (!line.empty()) entries.push_back(Entry{{}, {}, line});  // other programs' lines stay
     }
     bool remove = !description || !*description;
     std::string stored = description ? (oem ? AnsiToOem(description) : std::string(description)) : std::string();
     bool matched = false;
     for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].raw.empty()) continue;
         if (CompareNamesNoCase(entries[i].name.c_str(), fileName.c_str()) != 0) continue;
         matched = true;
         if (remove) entries.erase(entries.begin() + long(i));
         else entries[i].description = stored;
         break;
     }
-    if (!matched && description) entries.push_back({fileName, stored});
+    if (!matched && description) entries.push_back({fileName, stored, {}});
 
     if (entries.empty()) {
         std::error_code ec;
@@ -240,7 +243,10 @@ int SetFileDescription(const wchar_t* path, const char* description, int hidden,
         return 1;
     }
     std::string text;
-    for (const Entry& e : entries) AppendEntry(text, e.name.c_str(), e.description.c_str());
+    for (const Entry& e : entries) {
+        if (e.raw.empty()) AppendEntry(text, e.name.c_str(), e.description.c_str());
+        else text += e.raw + "\r\n";
+    }
     std::error_code error;
     if (!WriteFileAtomically(file, text, error)) return 0;
     ApplyHidden(file, hidden);

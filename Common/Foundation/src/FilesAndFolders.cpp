@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "Foundation/AtomicFile.h"
+#include "HexEscapes.h"
 #include "Foundation/ElevatedCopy.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/TextHelpers.h"
@@ -348,21 +349,6 @@ std::string Unescape(const std::string& s) {
     return out;
 }
 
-// udev escapes characters of labels in link names as \xHH.
-std::string UnescapeUdev(const std::string& s) {
-    std::string out;
-    for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '\\' && i + 3 < s.size() && s[i + 1] == 'x' && std::isxdigit(static_cast<unsigned char>(s[i + 2])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 3]))) {
-            out += char(std::stoi(s.substr(i + 2, 2), nullptr, 16));
-            i += 3;
-        } else {
-            out += s[i];
-        }
-    }
-    return out;
-}
-
 // The name in /dev/disk/<by> whose link points at the device number.
 std::string NameForDevice(const char* by, dev_t device) {
     std::string folder = std::string("/dev/disk/") + by;
@@ -373,7 +359,7 @@ std::string NameForDevice(const char* by, dev_t device) {
         if (e->d_name[0] == '.') continue;
         struct stat st;
         if (::stat((folder + "/" + e->d_name).c_str(), &st) == 0 && S_ISBLK(st.st_mode) && st.st_rdev == device) {
-            found = UnescapeUdev(e->d_name);
+            found = DecodeHexEscapes(e->d_name, "\\x");  // udev escapes label characters
             break;
         }
     }

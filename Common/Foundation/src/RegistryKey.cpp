@@ -106,44 +106,35 @@ LONG RegistryKey::OpenAll(HKEY readRoot, HKEY writeRoot, HKEY fallbackRoot, HKEY
     return r;
 }
 
-LONG RegistryKey::OpenReadKey(HKEY root, const wchar_t* path) {
-    if (read_ && read_ == write_) {
+namespace {
+// Puts a newly opened key in `slot`. A slot that shares its handle with its
+// partner (`partner`) gets the new handle without closing the shared one.
+template <typename Opener>
+LONG ReplaceKey(HKEY& slot, HKEY partner, Opener&& open) {
+    if (slot && slot == partner) {
         HKEY fresh = nullptr;
-        LONG r = OpenForRead(root, path, fresh);
-        if (r == ERROR_SUCCESS) read_ = fresh;  // the shared handle stays the write key
+        LONG r = open(fresh);
+        if (r == ERROR_SUCCESS) slot = fresh;
         return r;
     }
-    return Replace(read_, [&](HKEY& k) { return OpenForRead(root, path, k); });
+    return Replace(slot, open);
+}
+}  // namespace
+
+LONG RegistryKey::OpenReadKey(HKEY root, const wchar_t* path) {
+    return ReplaceKey(read_, write_, [&](HKEY& k) { return OpenForRead(root, path, k); });
 }
 
 LONG RegistryKey::OpenFallbackReadKey(HKEY root, const wchar_t* path) {
-    if (fallback_ && fallback_ == secondWrite_) {
-        HKEY fresh = nullptr;
-        LONG r = OpenForRead(root, path, fresh);
-        if (r == ERROR_SUCCESS) fallback_ = fresh;
-        return r;
-    }
-    return Replace(fallback_, [&](HKEY& k) { return OpenForRead(root, path, k); });
+    return ReplaceKey(fallback_, secondWrite_, [&](HKEY& k) { return OpenForRead(root, path, k); });
 }
 
 LONG RegistryKey::OpenWriteKey(HKEY root, const wchar_t* path) {
-    if (write_ && write_ == read_) {
-        HKEY fresh = nullptr;
-        LONG r = CreateForWrite(root, path, fresh);
-        if (r == ERROR_SUCCESS) write_ = fresh;
-        return r;
-    }
-    return Replace(write_, [&](HKEY& k) { return CreateForWrite(root, path, k); });
+    return ReplaceKey(write_, read_, [&](HKEY& k) { return CreateForWrite(root, path, k); });
 }
 
 LONG RegistryKey::OpenSecondWriteKey(HKEY root, const wchar_t* path) {
-    if (secondWrite_ && secondWrite_ == fallback_) {
-        HKEY fresh = nullptr;
-        LONG r = CreateForWrite(root, path, fresh);
-        if (r == ERROR_SUCCESS) secondWrite_ = fresh;
-        return r;
-    }
-    return Replace(secondWrite_, [&](HKEY& k) { return CreateForWrite(root, path, k); });
+    return ReplaceKey(secondWrite_, fallback_, [&](HKEY& k) { return CreateForWrite(root, path, k); });
 }
 
 // --- reading ---

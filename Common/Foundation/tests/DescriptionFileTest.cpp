@@ -59,7 +59,7 @@ TEST(DescriptionFile, LoaderSkipsMalformedLines) {
 
 TEST(DescriptionFile, SingleFileEditsKeepOrderAndForeignData) {
     ScratchFolder dir;
-    dir.Write("descript.ion", "z.jpg zed\r\nA.JPG old\x04" "other program\r\nm.jpg \r\n");
+    dir.Write("descript.ion", "z.jpg zed\r\nA.JPG old\x04" "other program\r\nm.jpg \r\nnospace\r\n");
     fs::path a = dir.path() / "a.jpg";
     fs::path z = dir.path() / "z.jpg";
     fs::path n = dir.path() / "new file.jpg";
@@ -71,7 +71,7 @@ TEST(DescriptionFile, SingleFileEditsKeepOrderAndForeignData) {
     EXPECT_EQ(SetFileDescription(z.wstring().c_str(), "zebra", 0, 0), 1);
     EXPECT_EQ(SetFileDescription(n.wstring().c_str(), "added", 0, 0), 1);
     EXPECT_EQ(ReadFileBytes(dir.path() / "descript.ion"),
-              "z.jpg zebra\r\nA.JPG old\x04" "other program\r\nm.jpg \r\n\"new file.jpg\" added\r\n");
+              "z.jpg zebra\r\nA.JPG old\x04" "other program\r\nm.jpg \r\nnospace\r\n\"new file.jpg\" added\r\n");
 
     // An empty (not null) description for a file without entry adds an empty one.
     fs::path e = dir.path() / "e.jpg";

@@ -149,6 +149,7 @@ TEST_F(RegistryKeyTest, EnumeratesReadKeyOrElseFallback) {
     RegistryKey key;
     key.OpenAll(HKEY_CURRENT_USER, nullptr, HKEY_LOCAL_MACHINE, nullptr, L"Software\\E");
     StringTable names;
+    names.m_owner = 1;
     key.EnumSubKeys(names);
     EXPECT_EQ(Strings(names), (std::vector<std::wstring>{L"C"}));  // the user key has none yet
 
@@ -156,9 +157,11 @@ TEST_F(RegistryKeyTest, EnumeratesReadKeyOrElseFallback) {
     a.OpenSubKey(user, L"B");
     b.OpenSubKey(user, L"A");
     StringTable names2;
+    names2.m_owner = 1;
     key.EnumSubKeys(names2);
     EXPECT_EQ(Strings(names2), (std::vector<std::wstring>{L"A", L"B"}));
     StringTable values;
+    values.m_owner = 1;
     key.EnumValues(values);
     EXPECT_EQ(Strings(values), (std::vector<std::wstring>{L"m"}));
 }
@@ -205,6 +208,7 @@ TEST_F(RegistryKeyTest, CopyKeyIntoItsOwnSubKeyAndDeleteTrees) {
     copy.QueryValue(L"big", nullptr, nullptr, &size);
     EXPECT_EQ(size, 5000u);
     StringTable subs;
+    subs.m_owner = 1;
     copy.EnumSubKeys(subs);
     EXPECT_EQ(Strings(subs), (std::vector<std::wstring>{L"Back", L"Child"}));
     HKEY nested = nullptr;

@@ -50,6 +50,8 @@ public:
     LONG GetStringList(const wchar_t* name, StringTable& table) const;
     LONG GetStringListA(const char* name, StringTableA& table) const;
     LONG GetComboHistory(IComboList& combo, const wchar_t* name) const;
+    // Append copies of the read key's sub-key (value) names, or the fallback
+    // key's when the read key has none; the table should own its strings.
     LONG EnumSubKeys(StringTable& table) const;
     LONG EnumValues(StringTable& table) const;
 

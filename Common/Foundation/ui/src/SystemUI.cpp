@@ -1,11 +1,17 @@
 #include "FoundationUI/SystemUI.h"
 
 #include <cstring>
+#include <memory>
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/display.h>
+#include <wx/artprov.h>
+#include <wx/filename.h>
 #include <wx/gdicmn.h>
+#include <wx/icon.h>
+#include <wx/imaglist.h>
+#include <wx/mimetype.h>
 #include <wx/window.h>
 
 #include "Foundation/FilesAndFolders.h"
@@ -90,4 +96,45 @@ bool PasteSystemTimeFromClipboard(wxWindow* owner, SYSTEMTIME& out) {
     }
     wxTheClipboard->Close();
     return IsValidSystemTime(out);
+}
+
+namespace {
+wxImageList* MakeImageList(int side) {
+    auto* list = new wxImageList(side, side, true, 2);
+    list->Add(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_LIST, wxSize(side, side)));
+    list->Add(wxArtProvider::GetIcon(wxART_FOLDER, wxART_LIST, wxSize(side, side)));
+    return list;
+}
+}  // namespace
+
+wxImageList* GetSystemImageList(bool small) {
+    // Lives as long as the program: every list and tree shares it.
+    static wxImageList* large = MakeImageList(32);
+    static wxImageList* smallList = MakeImageList(16);
+    return small ? smallList : large;
+}
+
+int GetDefaultFileIconIndex() {
+    static const int index = [] {
+        GetSystemImageList(true);
+        return 0;
+    }();
+    return index;
+}
+
+wxIcon ExtractFileIcon(const wchar_t* file, int index, bool large) {
+    if (!file || index != 0) return wxNullIcon;
+    int side = large ? 32 : 16;
+    wxFileName name(file);
+    if (wxDirExists(name.GetFullPath())) return wxArtProvider::GetIcon(wxART_FOLDER, wxART_LIST, wxSize(side, side));
+    if (!name.FileExists()) return wxNullIcon;
+    if (wxMimeTypesManager* types = wxTheMimeTypesManager) {
+        std::unique_ptr<wxFileType> type(types->GetFileTypeFromExtension(name.GetExt()));
+        wxIconLocation location;
+        if (type && type->GetIcon(&location) && location.IsOk()) {
+            wxIcon icon(location);
+            if (icon.IsOk()) return icon;
+        }
+    }
+    return wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_LIST, wxSize(side, side));
 }

@@ -20,6 +20,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/LastError.h"
 #include "Win/WinError.h"
@@ -423,6 +424,13 @@ void RemoveRedundantMenuSeparators(wxMenu* menu) {
         menu->Destroy(menu->FindItemByPosition(0));
 }
 
+int InvalidateListBoxItem(wxListBox* listBox, int index, bool erase) {
+    if (!listBox || index < 0 || unsigned(index) >= listBox->GetCount()) return -1;
+    // The toolkit gives no item rectangles: the whole box is repainted.
+    listBox->Refresh(erase);
+    return 0;
+}
+
 int AddStringResourceToCombo(wxComboBox* combo, const ResourceModule* instance, UINT id) {
     std::wstring text = LoadCut(instance, id, 255);
     if (!combo || text.empty()) return 0;
@@ -461,4 +469,14 @@ int BrowseForFolderAt(wxWindow* owner, std::wstring& path, const wchar_t* title,
     if (dialog.ShowModal() != wxID_OK) return 0;
     path = dialog.GetPath().ToStdWstring();
     return 1;
+}
+
+int BrowseForFolder(wxWindow* owner, const wchar_t* title, const ITEMIDLIST* start, ITEMIDLIST** out,
+                    bool newFolderButton) {
+    if (!out) return 0;
+    *out = nullptr;
+    std::wstring path = start ? GetPathFromItemIdList(start) : std::wstring();
+    if (!BrowseForFolderAt(owner, path, title, newFolderButton)) return 0;
+    *out = GetItemIdListFromPath(path.c_str());
+    return *out ? 1 : 0;
 }

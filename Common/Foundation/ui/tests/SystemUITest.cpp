@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/clipbrd.h>
+#include <wx/icon.h>
+#include <wx/imaglist.h>
 
 #include "../../tests/ScratchFolder.h"
 #include "Foundation/ResourceModule.h"
@@ -42,6 +44,19 @@ TEST(SystemUI, ScreenAndMonitor) {
     EXPECT_EQ(GetMonitorDescription(nullptr, &number, name, 4), 1);
     EXPECT_EQ(number, 1);
     EXPECT_LE(std::wcslen(name), 2u);  // cut to nameSize - 2 when longer
+}
+
+TEST(SystemUI, FileIcons) {
+    wxImageList* small = GetSystemImageList(true);
+    ASSERT_NE(small, nullptr);
+    EXPECT_GE(small->GetImageCount(), 2);
+    EXPECT_EQ(GetSystemImageList(true), small);
+    EXPECT_EQ(GetDefaultFileIconIndex(), 0);
+    ScratchFolder dir;
+    auto file = dir.Write("a.unknownext", "x");
+    EXPECT_TRUE(ExtractFileIcon(file.wstring().c_str(), 0, true).IsOk());
+    EXPECT_FALSE(ExtractFileIcon(file.wstring().c_str(), 1, true).IsOk());
+    EXPECT_FALSE(ExtractFileIcon((dir.path() / "missing").wstring().c_str(), 0, false).IsOk());
 }
 
 TEST(SystemUI, DateTimeThroughTheClipboard) {

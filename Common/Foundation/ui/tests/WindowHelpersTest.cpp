@@ -4,6 +4,7 @@
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
 #include <wx/treectrl.h>
 #include <wx/utils.h>
 
@@ -168,6 +169,27 @@ TEST(WindowHelpers, TreeWalkInPreOrder) {
     EXPECT_EQ(GetTreeItemData(tree, a1), 0);
     tree->SelectItem(b);
     EXPECT_EQ(GetDropOrCaretItem(tree), b);
+    frame->Destroy();
+}
+
+TEST(WindowHelpers, TrackSplitterEndedWithEnterKeepsTheCentreLine) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "split", wxDefaultPosition, wxSize(400, 300));
+    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(400, 300));
+    auto* splitter = new wxWindow(panel, wxID_ANY, wxPoint(100, 0), wxSize(6, 300));
+    frame->Show();
+    wxKeyEvent enter(wxEVT_KEY_DOWN);
+    enter.m_keyCode = WXK_RETURN;
+    enter.SetEventObject(panel);
+    wxQueueEvent(panel, enter.Clone());
+    EXPECT_EQ(TrackSplitter(panel, splitter, 20, 380), 103);
+
+    // An arrow key moves by the splitter's thickness before Enter ends the drag.
+    wxKeyEvent right(wxEVT_KEY_DOWN);
+    right.m_keyCode = WXK_RIGHT;
+    right.SetEventObject(panel);
+    wxQueueEvent(panel, right.Clone());
+    wxQueueEvent(panel, enter.Clone());
+    EXPECT_EQ(TrackSplitter(panel, splitter, 20, 380), 109);
     frame->Destroy();
 }
 

@@ -7,6 +7,8 @@
 #include "Win/WinTypes.h"
 
 class ResourceModule;
+class wxIcon;
+class wxImageList;
 class wxWindow;
 
 // CreateFolderPath; on failure, unless quiet, the last error in a message box
@@ -28,3 +30,13 @@ inline constexpr const char* kSystemTimeClipboardFormat = "LumvueSYSTEMTIME";
 int CopySystemTimeToClipboard(wxWindow* owner, const SYSTEMTIME& time);
 // The record from the clipboard, or parsed from its text; whether it is valid.
 bool PasteSystemTimeFromClipboard(wxWindow* owner, SYSTEMTIME& out);
+
+// The program's image list of file icons (32 or 16 pixels), shared by every
+// list and tree: the generic file icon first, then the folder icon, then icons
+// added by type as they are asked for.
+wxImageList* GetSystemImageList(bool small);
+// Index of the generic file icon (for a file of unknown type) in that list.
+int GetDefaultFileIconIndex();
+// The icon the desktop shows for the file's type (large or small); the
+// generic file or folder icon when the type has none. Only index 0 exists.
+wxIcon ExtractFileIcon(const wchar_t* file, int index, bool large);

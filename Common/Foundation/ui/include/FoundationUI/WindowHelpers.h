@@ -16,6 +16,7 @@
 #include "Win/WinTypes.h"
 
 class ResourceModule;
+struct ITEMIDLIST;
 class wxComboBox;
 class wxListBox;
 class wxListCtrl;
@@ -143,3 +144,7 @@ std::wstring NearestExistingFolder(const std::wstring& path);
 // The folder picker, starting at the nearest existing folder of `path`; 1 with
 // `path` set to the choice, 0 when cancelled.
 int BrowseForFolderAt(wxWindow* owner, std::wstring& path, const wchar_t* title, bool newFolderButton);
+// The same over item-id lists: starts at `start` (when given) and gives the
+// choice in *out (the caller frees it); 0 when cancelled or out is null.
+int BrowseForFolder(wxWindow* owner, const wchar_t* title, const ITEMIDLIST* start, ITEMIDLIST** out,
+                    bool newFolderButton);
