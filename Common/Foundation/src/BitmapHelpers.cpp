@@ -173,3 +173,59 @@ HBITMAP CopyBitmapRect(HBITMAP bitmap, int x, int y, int width, int height) {
     SetBitmapBits(copy, DWORD(dst.size()), dst.data());
     return copy;
 }
+
+std::vector<uint8_t> BitmapToDIB(HBITMAP bitmap, const PALETTEENTRY* palette, int paletteCount) {
+    std::vector<uint8_t> dib;
+    DIBSECTION ds;
+    const int got = GetObject(bitmap, sizeof ds, &ds);
+    if (got == 0)
+        return dib;
+    const BITMAP& bm = ds.dsBm;
+    const int sourceBits = bm.bmBitsPixel;
+    const int bits = sourceBits == 15 || sourceBits == 16 ? 24 : sourceBits;
+    BITMAPINFOHEADER h;
+    h.biSize = sizeof h;
+    h.biWidth = bm.bmWidth;
+    h.biHeight = got == int(sizeof ds) ? ds.dsBmih.biHeight : bm.bmHeight;
+    h.biPlanes = 1;
+    h.biBitCount = WORD(bits);
+    const int colors = bits <= 8 ? 1 << bits : 0;
+    const size_t stride = (size_t(bm.bmWidth) * size_t(bits) + 31) / 32 * 4;
+    const size_t imageSize = stride * size_t(bm.bmHeight);
+    h.biSizeImage = DWORD(imageSize);
+    h.biClrUsed = DWORD(colors);
+    const size_t tableBytes = size_t(colors) * sizeof(RGBQUAD);
+    dib.assign(sizeof h + tableBytes + imageSize, 0);
+    std::memcpy(dib.data(), &h, sizeof h);
+    auto* table = reinterpret_cast<RGBQUAD*>(dib.data() + sizeof h);
+    if (colors) {
+        if (palette && paletteCount > 0) {
+            for (int i = 0; i < colors && i < paletteCount; ++i)
+                table[i] = {palette[i].peBlue, palette[i].peGreen, palette[i].peRed, 0};
+        } else {
+            GetDIBColorTable(bitmap, 0, UINT(colors), table);
+        }
+    }
+    const size_t sourceStride = size_t(bm.bmWidthBytes);
+    std::vector<uint8_t> source(sourceStride * size_t(bm.bmHeight));
+    if (GetBitmapBits(bitmap, LONG(source.size()), source.data()) != LONG(source.size())) {
+        dib.clear();
+        return dib;
+    }
+    uint8_t* out = dib.data() + sizeof h + tableBytes;
+    for (int y = 0; y < bm.bmHeight; ++y) {
+        const uint8_t* in = source.data() + size_t(y) * sourceStride;
+        uint8_t* row = out + size_t(y) * stride;
+        if (bits == sourceBits) {
+            std::memcpy(row, in, std::min(stride, sourceStride));
+            continue;
+        }
+        for (int x = 0; x < bm.bmWidth; ++x) {  // 5-5-5 widened, low bits 0
+            const unsigned p = in[2 * x] | in[2 * x + 1] << 8;
+            row[3 * x] = uint8_t(p << 3);
+            row[3 * x + 1] = uint8_t((p >> 2) & 0xF8);
+            row[3 * x + 2] = uint8_t((p >> 7) & 0xF8);
+        }
+    }
+    return dib;
+}

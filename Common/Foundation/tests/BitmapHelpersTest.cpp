@@ -93,3 +93,37 @@ TEST(BitmapHelpers, CopyBitmapRect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitmapHelpers, BitmapToDIB) {
+    BITMAPINFO info{};
+    info.bmiHeader = {40, 3, 2, 1, 16, 0, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP b = CreateDIBSection(&info, &bits);
+    static_cast<uint8_t*>(bits)[0] = 0xFF;
+    static_cast<uint8_t*>(bits)[1] = 0x7F;
+    const std::vector<uint8_t> dib = BitmapToDIB(b);
+    ASSERT_EQ(dib.size(), 40u + 12u * 2);
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, dib.data(), 40);
+    EXPECT_EQ(h.biBitCount, 24);
+    EXPECT_EQ(h.biSizeImage, 24u);
+    EXPECT_EQ(dib[40], 248);
+    DeleteObject(b);
+
+    struct {
+        BITMAPINFOHEADER header;
+        RGBQUAD colors[2];
+    } monoInfo{{40, 8, 1, 1, 1, 0, 0, 0, 0, 0, 0}, {{1, 2, 3, 0}, {4, 5, 6, 0}}};
+    HBITMAP mono = CreateDIBSection(reinterpret_cast<BITMAPINFO*>(&monoInfo), nullptr);
+    const PALETTEENTRY pal[2] = {{9, 8, 7, 0}, {255, 255, 255, 0}};
+    const std::vector<uint8_t> packed = BitmapToDIB(mono, pal, 2);
+    ASSERT_EQ(packed.size(), 40u + 8u + 4u);
+    EXPECT_EQ(packed[40], 7);  // blue of entry 0 from the palette
+    EXPECT_EQ(packed[42], 9);
+    DeleteObject(mono);
+    EXPECT_TRUE(BitmapToDIB(nullptr).empty());
+}
+
+}  // namespace

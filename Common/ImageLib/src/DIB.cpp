@@ -109,6 +109,12 @@ void CDIBPtr::Release() {
 CDIB::~CDIB() {
     if (!m_shared.IsNull()) {
         std::free(m_header);
+    } else if (m_global) {
+        // Header and bits live inside the block.
+        if (m_owner) {
+            GlobalUnlock(m_global);
+            GlobalFree(m_global);
+        }
     } else {
         if (m_owner) {
             if (m_section)
@@ -187,6 +193,10 @@ uint8_t* CDIB::GetScanLine(int row) const {
     return m_bits + uint64_t(row) * GetBytesPerLine();
 }
 
+// Row y counted from the top of the picture: the last memory row of a bottom-up image, the first
+// of a top-down one.
+int CDIB::MemoryRowOf(int y) const { return IsTopDown() ? y : GetHeight() - 1 - y; }
+
 void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
     if (!m_header || !m_bits)
         return;
@@ -194,7 +204,7 @@ void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
         bgr[0] = bgr[1] = bgr[2] = 0;
         return;
     }
-    const uint8_t* row = GetScanLine(GetHeight() - 1 - y);
+    const uint8_t* row = GetScanLine(MemoryRowOf(y));
     const RGBQUAD* colors = GetPalette();
     auto fromIndex = [&](int index) {
         if (index >= GetNumColors()) {
@@ -241,7 +251,7 @@ void CDIB::GetPixelRGB(int x, int y, uint8_t* bgr) const {
 void CDIB::SetPixelRGB(int x, int y, COLORREF value) {
     if (!m_bits || GetBitCount() != 24 || x < 0 || y < 0 || x >= GetWidth() || y >= GetHeight())
         return;
-    uint8_t* p = GetScanLine(GetHeight() - 1 - y) + 3 * x;
+    uint8_t* p = GetScanLine(MemoryRowOf(y)) + 3 * x;
     p[0] = uint8_t(value);
     p[1] = uint8_t(value >> 8);
     p[2] = uint8_t(value >> 16);
@@ -255,6 +265,58 @@ HBITMAP CDIB::CreateHBitmap() const {
     if (section)
         std::memcpy(bits, m_bits, size_t(GetImageSize()));
     return section;
+}
+
+namespace {
+
+// Header, colour table and pixel rows laid out one after another in a new global block.
+HGLOBAL PackToGlobal(const BITMAPINFOHEADER& header, const RGBQUAD* colors, int colorCount,
+                     const uint8_t* bits, uint64_t imageSize) {
+    const uint64_t tableBytes = uint64_t(colorCount) * sizeof(RGBQUAD);
+    const uint64_t total = sizeof(BITMAPINFOHEADER) + tableBytes + imageSize;
+    if (total > SIZE_MAX)
+        return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, SIZE_T(total));
+    auto* out = static_cast<uint8_t*>(block ? GlobalLock(block) : nullptr);
+    if (!out) {
+        if (block)
+            GlobalFree(block);
+        return nullptr;
+    }
+    std::memcpy(out, &header, sizeof header);
+    if (tableBytes)
+        std::memcpy(out + sizeof header, colors, size_t(tableBytes));
+    std::memcpy(out + sizeof header + tableBytes, bits, size_t(imageSize));
+    GlobalUnlock(block);
+    return block;
+}
+
+}  // namespace
+
+HGLOBAL CDIB::CopyToGlobal() const {
+    if (!m_header || !m_bits)
+        return nullptr;
+    const RGBQUAD* colors = GetPalette();
+    return PackToGlobal(m_header->bmiHeader, colors, colors ? GetNumColors() : 0, m_bits, GetImageSize());
+}
+
+HGLOBAL CopyDIBSectionToGlobal(HBITMAP section) {
+    DIBSECTION ds;
+    if (GetObject(section, sizeof ds, &ds) != int(sizeof ds) || !ds.dsBm.bmBits)
+        return nullptr;
+    BITMAPINFOHEADER header = ds.dsBmih;
+    header.biCompression = 0;
+    const int bits = header.biBitCount;
+    int count = int(header.biClrUsed > 256 ? 256 : header.biClrUsed);
+    if (count == 0 && bits <= 8)
+        count = 1 << bits;
+    RGBQUAD colors[256] = {};
+    if (count)
+        GetDIBColorTable(section, 0, UINT(count), colors);
+    const uint64_t imageSize = DibImageSize(header.biWidth, header.biHeight, bits);
+    if (imageSize == 0)
+        return nullptr;
+    return PackToGlobal(header, colors, count, static_cast<const uint8_t*>(ds.dsBm.bmBits), imageSize);
 }
 
 std::vector<PALETTEENTRY> CDIB::CreatePalette(double gamma) const {

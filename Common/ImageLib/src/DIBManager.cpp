@@ -273,6 +273,36 @@ CDIBPtr CDIBManager::CreateDIBFromHBitmap(HBITMAP section) {
     return RegisterDIB(fresh);
 }
 
+CDIBPtr CDIBManager::CreateDIBFromGlobal(HGLOBAL block) {
+    // The block comes from the clipboard or a plug-in: every size in it is checked against
+    // the block before the image points into it.
+    const uint64_t blockSize = GlobalSize(block);
+    if (blockSize < sizeof(BITMAPINFOHEADER))
+        return {};
+    auto* header = static_cast<BITMAPINFO*>(GlobalLock(block));
+    if (!header)
+        return {};
+    const BITMAPINFOHEADER& h = header->bmiHeader;
+    const int bits = h.biBitCount;
+    const uint64_t entrySize = (bits == 48 || bits == 64) ? 8 : 4;
+    uint64_t entries = h.biClrUsed > 256 ? 256 : h.biClrUsed;
+    if (entries == 0 && bits <= 8)
+        entries = uint64_t(1) << bits;
+    const uint64_t offset = uint64_t(h.biSize) + entries * entrySize;
+    const uint64_t size = CheckedImageSize(h.biWidth, h.biHeight, bits);
+    // Only the 40-byte header: the image reads its colour table right after it.
+    if (h.biSize != sizeof(BITMAPINFOHEADER) || size == 0 || offset > blockSize || size > blockSize - offset) {
+        GlobalUnlock(block);
+        return {};
+    }
+    auto* image = new CDIB;
+    image->m_global = block;
+    image->m_header = header;
+    image->m_bits = reinterpret_cast<uint8_t*>(header) + offset;
+    CDIBPtr fresh(image);
+    return RegisterDIB(fresh);
+}
+
 CDIBPtr CDIBManager::CreateDIBSharingBits(int width, int height, int bitCount, int paletteSize,
                                           const RGBQUAD* palette, bool gray16,
                                           const CDIBPtr& source, uint64_t byteOffset) {

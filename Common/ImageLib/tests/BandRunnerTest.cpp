@@ -259,3 +259,63 @@ TEST(BandRunner, BenchmarkComposesTimingText) {
 }
 
 }  // namespace
+
+#include <algorithm>
+#include <mutex>
+
+namespace {
+
+// Records where each band starts in the source buffer, and which rows each band is given.
+struct Seen {
+    std::mutex lock;
+    const uint8_t* base = nullptr;
+    uint64_t stride = 1;
+    std::vector<std::pair<int, int>> bands;  // (start row or first row, rows or end row)
+} g_seen;
+
+class BandRecorder : public CImageFilter {
+public:
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override {
+        std::lock_guard guard(g_seen.lock);
+        if (params.destination.IsNull()) {
+            g_seen.bands.emplace_back(int((source->GetBits() - g_seen.base) / int64_t(g_seen.stride)),
+                                      source->GetHeight());
+            return GetDIBManager()->CopyDIB(source);
+        }
+        g_seen.bands.emplace_back(params.firstRow, params.endRow);
+        return params.destination;
+    }
+    int GetTypeId() const override { return 31; }
+    int SupportsThreads() const override { return 1; }
+    int GetThreadCount() const override { return 4; }
+    int GetBandOverlap(int, const CFilterParams&) const override { return overlap; }
+    int UseAlternateSplit() const override { return alternate; }
+    int overlap = 3;
+    int alternate = 0;
+};
+
+TEST(BandRunner, BandsOfTheSplitTable) {
+    RegisterFilterFactory(31, "BandRecorder", [] { return std::unique_ptr<CImageFilter>(new BandRecorder); });
+    CDIBPtr source = RandomImage(8, 101, 24, 8);
+    g_seen.base = source->GetBits();
+    g_seen.stride = source->GetBytesPerLine();
+    g_seen.bands.clear();
+    BandRecorder r;
+    CFilterParams p;
+    EXPECT_TRUE(SameImage(r.Run(source, p), source));
+    std::sort(g_seen.bands.begin(), g_seen.bands.end());
+    const std::vector<std::pair<int, int>> expected = {{0, 28}, {22, 31}, {47, 31}, {72, 29}};
+    EXPECT_EQ(g_seen.bands, expected);
+
+    CDIBPtr hundred = RandomImage(8, 100, 24, 9);
+    g_seen.bands.clear();
+    r.alternate = 1;
+    r.overlap = 0;
+    EXPECT_FALSE(r.Run(hundred, p).IsNull());
+    std::sort(g_seen.bands.begin(), g_seen.bands.end());
+    // R = 26; the calling thread takes the rows after the last worker's.
+    const std::vector<std::pair<int, int>> rows = {{0, 26}, {26, 52}, {52, 78}, {78, 100}};
+    EXPECT_EQ(g_seen.bands, rows);
+}
+
+}  // namespace

@@ -148,7 +148,10 @@ TEST(DIB, TopDownImageAndItsCopyKeepOrientation) {
     EXPECT_TRUE(copy->IsTopDown());
     EXPECT_EQ(copy->GetScanLine(0)[0], 11);
     uint8_t bgr[3];
-    copy->GetPixelRGB(0, 0, bgr);  // y counts from the top in the header's sense
+    copy->GetPixelRGB(0, 0, bgr);  // y counts from the top of the picture: memory row 0 here
+    EXPECT_EQ(bgr[0], 11);
+    copy->SetPixelRGB(1, 2, 0x000005);
+    EXPECT_EQ(copy->GetScanLine(2)[3], 5);
     EXPECT_NE(copy->GetBits(), top->GetBits());
 }
 
@@ -239,6 +242,21 @@ TEST(DIB, ConcurrentCreateCopyRelease) {
     for (auto& t : threads)
         t.join();
     EXPECT_EQ(Manager()->RecordCount(shared->GetBits()), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DIB, PaletteAsDataThroughGamma) {
+    CDIBPtr grey = GetDIBManager()->CreateDIB(4, 4, 8, 0);
+    std::vector<PALETTEENTRY> plain = grey->CreatePalette(1.0);
+    ASSERT_EQ(plain.size(), 256u);
+    EXPECT_EQ(plain[128].peRed, 128);
+    std::vector<PALETTEENTRY> bright = grey->CreatePalette(2.2);
+    EXPECT_EQ(bright[128].peGreen, 186);
+    EXPECT_EQ(grey->CreatePalette(0.0)[128].peBlue, 128);  // gamma 0 counts as 1
+    EXPECT_TRUE(GetDIBManager()->CreateDIB(4, 4, 24)->CreatePalette(2.2).empty());
 }
 
 }  // namespace

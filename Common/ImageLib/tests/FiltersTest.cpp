@@ -458,3 +458,29 @@ TEST(HSLFilter, ReusedObjectRecomputesForAnotherSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Damaged preset texts (from settings files) read without touching memory past the record.
+TEST(Presets, DamagedTextsParseSafely) {
+    std::mt19937 rng(11);
+    const char16_t alphabet[] = u"0123456789,,,,---+ x9";
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string text;
+        const int length = int(rng() % 400);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
+        ConvolutionPreset p;
+        EXPECT_EQ(ParseConvolutionPreset(text.c_str(), &p), 1);
+        EXPECT_GE(p.size, 0);
+        EXPECT_LE(p.size, 7);
+        char16_t out[1024];
+        EXPECT_EQ(FormatConvolutionPreset(out, p), 1);
+    }
+    ConvolutionPreset p;
+    ParseConvolutionPreset(u"n,3,99999999999999,-99999999999999,1", &p);
+    EXPECT_EQ(p.kernel[0], INT32_MAX);
+    EXPECT_EQ(p.kernel[1], -INT32_MAX);
+}
+
+}  // namespace

@@ -4,10 +4,18 @@
 
 #include "Foundation/DibSection.h"
 
+#include <cstdint>
+#include <vector>
+
 // Entries of the colour table after a BITMAPCOREHEADER (size 12) or a BITMAPINFOHEADER.
 WORD DIBNumColors(const void* header);
 // Bytes of that table: 3 per entry after a core header, 4 otherwise.
 WORD DIBPaletteSize(const void* header);
+
+// A packed bitmap (information header, colour table, rows) of any bitmap; 15- and 16-bit pixels
+// become 24-bit. The colour table comes from `palette` when given, else from the section.
+// Empty on failure. (Packed bitmaps travel as byte blocks here, not global-memory handles.)
+std::vector<uint8_t> BitmapToDIB(HBITMAP bitmap, const PALETTEENTRY* palette = nullptr, int paletteCount = 0);
 
 // A new bitmap of the same kind and depth holding the source's rectangle at (x, y); parts
 // outside the source stay zero. Null on failure.

@@ -4,6 +4,7 @@
 
 #include "Foundation/BitmapTypes.h"
 #include "Foundation/DibSection.h"
+#include "Win/GlobalMemory.h"
 
 #include <atomic>
 #include <cstdint>
@@ -57,6 +58,10 @@ private:
     Block* m_block = nullptr;
 };
 
+// A packed DIB in a new global block built from a DIB section: its header with biCompression
+// 0, its colour table and its pixel rows. Null when the handle is no DIB section.
+HGLOBAL CopyDIBSectionToGlobal(HBITMAP section);
+
 class CDIB {
 public:
     CDIB(const CDIB&) = delete;
@@ -84,6 +89,7 @@ public:
 
     // Three bytes blue, green, red of the pixel at (x, y), y counted from the top.
     void GetPixelRGB(int x, int y, uint8_t* bgr) const;
+    int MemoryRowOf(int y) const;
     void SetPixelRGB(int x, int y, COLORREF value);
 
     void Detach() { m_owner = 0; }
@@ -92,6 +98,10 @@ public:
 
     // A new headless DIB section with a copy of the pixels; null on failure.
     HBITMAP CreateHBitmap() const;
+
+    // A global block holding a packed DIB: header, colour table (GetNumColors entries), pixels.
+    // Null when the allocation fails.
+    HGLOBAL CopyToGlobal() const;
 
     // The colour table as palette data (palettes are data here), each colour through the gamma
     // table; empty above 8 bits.
@@ -106,7 +116,7 @@ private:
     friend class CDIBPtr;
     CDIB() = default;
 
-    void* m_global = nullptr;  // no packed global blocks are wrapped in this build
+    HGLOBAL m_global = nullptr;  // locked packed DIB the header and bits point into
     BITMAPINFO* m_header = nullptr;
     HBITMAP m_section = nullptr;
     uint8_t* m_bits = nullptr;

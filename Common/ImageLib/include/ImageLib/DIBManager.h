@@ -33,6 +33,10 @@ public:
     CDIBPtr CreateDIBFromBitmapInfo(BITMAPINFO* header, uint8_t* bits);
     CDIBPtr CopyDIB(const CDIBPtr& source);
     CDIBPtr CreateDIBFromHBitmap(HBITMAP section);
+    // An image over the locked packed DIB in `block`, which it then owns. The block's size must
+    // hold the 40-byte header, its colour table and every pixel row, or the reference is empty
+    // and the block stays the caller's.
+    CDIBPtr CreateDIBFromGlobal(HGLOBAL block);
     // A view of the source's pixels at a byte offset; it must lie wholly inside the source buffer.
     CDIBPtr CreateDIBSharingBits(int width, int height, int bitCount, int paletteSize,
                                  const RGBQUAD* palette, bool gray16, const CDIBPtr& source,

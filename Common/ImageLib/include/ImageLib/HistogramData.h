@@ -25,6 +25,11 @@ public:
     void CopyFrom(const CHistogramData& other);
     bool operator==(const CHistogramData& other) const { return Equals(other); }
 
+    // The names the histogram set's callers use.
+    void Allocate(int bins) { Reset(bins); }
+    void FoldTo256Bins() { FoldTo256(); }
+    void UpdateMaxima() { ComputeMaxima(); }
+
     int GetBinCount() const { return m_bins; }
     int32_t* Red() { return m_arrays[0].data(); }
     int32_t* Green() { return m_arrays[1].data(); }

@@ -40,3 +40,6 @@ int ConvertBitmapBits(int sourceFormat, const BITMAPINFOHEADER* header, const ui
                       int targetFormat, BITMAPINFOHEADER** outHeader, uint8_t** outBits,
                       PixelProgressFunc progress = nullptr, void* context = nullptr,
                       const RGBQUAD* palette = nullptr, int colorCount = 0);
+
+// The name the image library's callers use.
+inline constexpr auto& ConvertPixels = ConvertBitmapBits;

@@ -7,6 +7,7 @@
 
 void Convert555To24(const uint8_t* source, uint8_t* dest, int count);
 void Convert32To24(const uint8_t* source, uint8_t* dest, int count);
+inline constexpr auto& Copy32To24Row = Convert32To24;
 // The expanders write from the last pixel to the first, so a row may expand in place.
 void Expand1To24(const uint8_t* source, uint8_t* dest, int count, const RGBQUAD* palette);
 void Expand4To24(const uint8_t* source, uint8_t* dest, int count, const RGBQUAD* palette);
