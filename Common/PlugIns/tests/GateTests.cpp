@@ -173,3 +173,17 @@ TEST_F(PlugInTest, ThreadsShareTheFirstLoadAndTheLookUps) {
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(e->CallCount(), 802u) << "one load (Init and GetPlugInInfo), then every call";
 }
+
+TEST_F(PlugInTest, EightBitEntriesGetConvertedCopiesAndTheLoadFilterSkipsFiles) {
+    Install("decoder", "ID_Narrow.apl");
+    Install("pane", "PX_Skipped.apl");
+    Manager().SetLoadFilter([](const wchar_t* name) { return std::wstring(name) != L"PX_Skipped.apl"; });
+    Manager().LoadPlugIns();
+    EXPECT_FALSE(Manager().GetPane(0)->IsLoaded());
+    IE_PlugIn* e = Manager().GetEncoder(0);
+    ASSERT_TRUE(e->IsLoaded());
+    EXPECT_EQ(e->SetMetadataList(L"/tmp/\u00e9t\u00e9 \u65e5.jpg", 7, nullptr, nullptr), 7);
+    using Fn = const char* (*)();
+    EXPECT_STREQ(reinterpret_cast<Fn>(e->GetProcAddress("TP_LastPath"))(), "/tmp/\xc3\xa9t\xc3\xa9 \xe6\x97\xa5.jpg");
+    Manager().SetLoadFilter(nullptr);
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "PlugInABI/PlugInABI.h"
@@ -102,3 +103,12 @@ PI_EXPORT int32_t IEP_GetValidPixelFormats(uint32_t, const void*, int32_t* count
     *count = 1;
     return 0;
 }
+// Only the 8-bit metadata entry: the host converts the wide path for it.
+namespace {
+std::string g_lastPath;
+}
+PI_EXPORT int32_t IEP_SetMetadataList(const char* path, int32_t value, PI_MetadataList*, const IEP_Progress*) {
+    g_lastPath = path ? path : "(null)";
+    return value;
+}
+PI_EXPORT const char* TP_LastPath(void) { return g_lastPath.c_str(); }
