@@ -26,6 +26,7 @@ constexpr uint32_t kFormatCR2 = PI_FORMAT_ID('C', 'R', '2', 0);
 constexpr uint32_t kFormatTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
 
 CPlugInManager::SettingsDialogFn g_settingsDialog = nullptr;
+CPlugInManager::QuarantineDialogFn g_quarantineDialog = nullptr;
 
 // What the cache keeps of one file, keyed by its path.
 struct CacheRecord {
@@ -842,4 +843,10 @@ void CPlugInManager::SetSettingsDialog(SettingsDialogFn fn) { g_settingsDialog =
 
 int CPlugInManager::ShowSettingsDialog(const ResourceModule* module, void* parent, void* helpCallback, int page) {
     return g_settingsDialog ? g_settingsDialog(*this, module, parent, helpCallback, page) : -1;
+}
+
+void CPlugInManager::SetQuarantineDialog(QuarantineDialogFn fn) { g_quarantineDialog = fn; }
+
+int CPlugInManager::ShowQuarantineDialog(void* owner) {
+    return g_quarantineDialog ? g_quarantineDialog(*this, owner) : -1;
 }

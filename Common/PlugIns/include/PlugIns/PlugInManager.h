@@ -200,6 +200,10 @@ public:
     static void SetSettingsDialog(SettingsDialogFn fn);
     // -1 when no window layer is linked.
     int ShowSettingsDialog(const ResourceModule* module, void* parent, void* helpCallback, int page);
+    using QuarantineDialogFn = int (*)(CPlugInManager& manager, void* owner);
+    static void SetQuarantineDialog(QuarantineDialogFn fn);
+    // The quarantined plug-ins, for the user to release; -1 without the window layer.
+    int ShowQuarantineDialog(void* owner);
 
     // ---- Used by the plug-in objects ---------------------------------------------------
     // Reports a fault: quarantine mark and registry entry, log line, callback unless quiet.

@@ -4,6 +4,7 @@
 #include <wx/checklst.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
 
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
@@ -12,6 +13,17 @@ const int CPlugInSettingsDialog::kPageKinds[6] = {PI_KIND_DECODER, PI_KIND_ENCOD
                                                   PI_KIND_PANE,    PI_KIND_COMMAND, PI_KIND_ARCHIVE};
 
 namespace {
+
+// OK and Cancel under the content; `apply` runs on OK before the dialog ends.
+template <class Apply>
+void FinishLayout(wxDialog* dialog, wxSizer* sizer, Apply apply) {
+    sizer->Add(dialog->CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
+    dialog->SetSizerAndFit(sizer);
+    dialog->Bind(wxEVT_BUTTON, [apply](wxCommandEvent& e) {
+        apply();
+        e.Skip();
+    }, wxID_OK);
+}
 
 const wchar_t* const kPageTitles[6] = {L"Image decoders", L"Image encoders", L"Camera",
                                        L"Panes",          L"Commands",       L"Archives"};
@@ -44,12 +56,7 @@ CPlugInSettingsDialog::CPlugInSettingsDialog(wxWindow* parent, CPlugInManager& m
     }
     book_->SetSelection(size_t(page >= 0 && page < 6 ? page : (firstFilled >= 0 ? firstFilled : 0)));
     sizer->Add(book_, 1, wxEXPAND | wxALL, 8);
-    sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
-    SetSizerAndFit(sizer);
-    Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) {
-        ApplyChanges();
-        e.Skip();
-    }, wxID_OK);
+    FinishLayout(this, sizer, [this] { ApplyChanges(); });
 }
 
 int CPlugInSettingsDialog::GetPageCount() const { return int(book_->GetPageCount()); }
@@ -66,7 +73,28 @@ void CPlugInSettingsDialog::ApplyChanges() {
         }
 }
 
+CPlugInQuarantineDialog::CPlugInQuarantineDialog(wxWindow* owner, CPlugInManager& manager)
+    : wxDialog(owner, 6700, L"Disabled plug-ins"), manager_(manager), files_(manager.GetQuarantinedFiles()) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY,
+                                L"These plug-ins failed and were disabled. Check the ones to use again."),
+               0, wxALL, 8);
+    list_ = new wxCheckListBox(this, wxID_ANY, wxDefaultPosition, wxSize(420, 200));
+    for (const auto& file : files_) list_->Append(wxString(file));
+    sizer->Add(list_, 1, wxEXPAND | wxLEFT | wxRIGHT, 8);
+    FinishLayout(this, sizer, [this] { ApplyChanges(); });
+}
+
+void CPlugInQuarantineDialog::ApplyChanges() {
+    for (size_t row = 0; row < files_.size(); ++row)
+        if (list_->IsChecked(unsigned(row))) manager_.ClearQuarantine(files_[row].c_str());
+}
+
 void InstallPlugInSettingsDialog() {
+    CPlugInManager::SetQuarantineDialog([](CPlugInManager& manager, void* owner) -> int {
+        CPlugInQuarantineDialog dialog(static_cast<wxWindow*>(owner), manager);
+        return dialog.ShowModal() == wxID_OK ? 1 : 0;
+    });
     CPlugInManager::SetSettingsDialog([](CPlugInManager& manager, const ResourceModule*, void* parent, void*,
                                          int page) -> int {
         CPlugInSettingsDialog dialog(static_cast<wxWindow*>(parent), manager, page);

@@ -36,22 +36,40 @@ IEP_FormatInfo Format(uint32_t id) {
     return f;
 }
 
-}  // namespace
-
-TEST(PlugInSettingsDialog, OnePagePerKindAndTheBoxesSaveTheEnabledFlag) {
-    char tmpl[] = "/tmp/lumvue-plugins-ui-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
-    ::setenv("LUMVUE_REGISTRY_DIR", tmpl, 1);
-    registry::CloseHives();
-    {
-        CPlugInManager manager;
+// A fresh registry folder and a manager with two encoders held in memory.
+class TwoEncoders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lumvue-plugins-ui-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        ::setenv("LUMVUE_REGISTRY_DIR", tmpl, 1);
+        registry::CloseHives();
+        manager_ = std::make_unique<CPlugInManager>();
         PlugInHostInfo host;
         host.defaultFolders = false;
-        manager.Init(host, 1);
+        manager_->Init(host, 1);
         IEP_FormatInfo formats[] = {Format(1)};
         IEP_PlugInInfo info{0, PI_INFO_VERSION, "First", 0, 1, formats};
-        manager.AddPlugIn(std::make_unique<IE_PlugIn>(&manager, L"/p/IE_One.apl", info));
-        manager.AddPlugIn(std::make_unique<IE_PlugIn>(&manager, L"/p/IE_Two.apl", info));
+        one_ = manager_->AddPlugIn(std::make_unique<IE_PlugIn>(manager_.get(), L"/p/IE_One.apl", info));
+        two_ = manager_->AddPlugIn(std::make_unique<IE_PlugIn>(manager_.get(), L"/p/IE_Two.apl", info));
+    }
+    void TearDown() override {
+        manager_.reset();
+        registry::CloseHives();
+        std::filesystem::remove_all(dir_);
+    }
+    std::string dir_;
+    std::unique_ptr<CPlugInManager> manager_;
+    PlugIn* one_ = nullptr;
+    PlugIn* two_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(TwoEncoders, SettingsDialogHasOnePagePerKindAndTheBoxesSaveTheEnabledFlag) {
+    CPlugInManager& manager = *manager_;
+    {
         manager.SetPlugInEnabled(L"IE_Two.apl", false);
 
         CPlugInSettingsDialog dialog(nullptr, manager, -1);
@@ -69,6 +87,16 @@ TEST(PlugInSettingsDialog, OnePagePerKindAndTheBoxesSaveTheEnabledFlag) {
         CPlugInSettingsDialog chosen(nullptr, manager, 4);
         EXPECT_EQ(chosen.GetSelectedPage(), 4);
     }
-    registry::CloseHives();
-    std::filesystem::remove_all(tmpl);
+}
+
+TEST_F(TwoEncoders, QuarantineDialogReleasesTheCheckedFiles) {
+    manager_->ReportFault(one_, "IEP_ImageEncodeW", "test");
+    manager_->ReportFault(two_, "IEP_ImageEncodeW", "test");
+    CPlugInQuarantineDialog dialog(nullptr, *manager_);
+    ASSERT_EQ(dialog.GetList()->GetCount(), 2u);
+    dialog.GetList()->Check(1, true);
+    dialog.ApplyChanges();
+    EXPECT_TRUE(one_->IsQuarantined());
+    EXPECT_FALSE(two_->IsQuarantined());
+    EXPECT_EQ(manager_->GetQuarantinedFiles(), std::vector<std::wstring>{L"IE_One.apl"});
 }

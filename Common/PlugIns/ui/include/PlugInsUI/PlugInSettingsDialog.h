@@ -1,6 +1,7 @@
 // The plug-in settings dialog: one page per kind, an enabled box per plug-in.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <wx/dialog.h>
@@ -31,5 +32,19 @@ private:
     std::vector<std::vector<PlugIn*>> plugIns_;
 };
 
-// Installs the dialog as the manager's ShowSettingsDialog.
+// The quarantined plug-in files, each with a box to release it.
+class CPlugInQuarantineDialog : public wxDialog {
+public:
+    CPlugInQuarantineDialog(wxWindow* owner, CPlugInManager& manager);
+    wxCheckListBox* GetList() const { return list_; }
+    // Releases the checked files (on OK).
+    void ApplyChanges();
+
+private:
+    CPlugInManager& manager_;
+    wxCheckListBox* list_ = nullptr;
+    std::vector<std::wstring> files_;
+};
+
+// Installs the dialogs as the manager's ShowSettingsDialog and ShowQuarantineDialog.
 void InstallPlugInSettingsDialog();
