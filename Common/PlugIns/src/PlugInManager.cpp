@@ -316,10 +316,30 @@ bool CPlugInManager::IsDisabledInSettings(const std::wstring& fileName) const {
     return ReadDword(disabledKey_, fileName.c_str(), 0) != 0;
 }
 
+void CPlugInManager::PruneCache(const std::vector<std::wstring>& present) {
+    if (!cacheKey_) return;
+    std::vector<std::wstring> stale;
+    for (DWORD i = 0;; ++i) {
+        std::vector<wchar_t> name(32768);
+        DWORD len = DWORD(name.size());
+        if (RegEnumValueW(cacheKey_, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        std::wstring path(name.data(), len);
+        const size_t slash = path.find_last_of(L'/');
+        if (slash == std::wstring::npos) continue;
+        // Only entries of the folders scanned now: other managers may share the cache.
+        const std::wstring folder = path.substr(0, slash ? slash : 1);
+        if (std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) continue;
+        if (std::find(present.begin(), present.end(), path) == present.end()) stale.push_back(std::move(path));
+    }
+    for (const auto& path : stale) RegDeleteValueW(cacheKey_, path.c_str());
+}
+
 int CPlugInManager::ScanFolders(int kindMask) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     int added = 0;
-    for (const auto& path : ListPlugInFiles()) {
+    const std::vector<std::wstring> files = ListPlugInFiles();
+    PruneCache(files);
+    for (const auto& path : files) {
         uint32_t kinds = 0;
         if (!ReadKinds(path, kinds)) continue;
         for (int bit = 1; bit <= PI_KIND_PANE; bit <<= 1) {

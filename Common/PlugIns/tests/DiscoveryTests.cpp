@@ -36,6 +36,21 @@ TEST_F(PlugInTest, SecondScanOfFiftyFilesReadsNothingNew) {
     Restart();
     Manager().ScanFolders();
     EXPECT_EQ(Manager().GetScanStats().filesRead, 1u);
+
+    // Entries of files that are gone leave the cache; those of other folders stay.
+    HKEY cache = nullptr;
+    const std::wstring cachePath = Manager().GetRegistryPath() + L"\\Cache";
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, cachePath.c_str(), 0, KEY_ALL_ACCESS, &cache), 0);
+    const uint8_t other[24] = {};
+    RegSetValueExW(cache, L"/elsewhere/PX_1.apl", 0, REG_BINARY, other, sizeof other);
+    fs::remove(folder_ / "PX_101.apl");
+    Manager().ScanFolders();
+    DWORD values = 0;
+    RegQueryInfoKeyW(cache, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    EXPECT_EQ(values, 50u);
+    EXPECT_NE(RegQueryValueExW(cache, W(folder_ / "PX_101.apl").c_str(), nullptr, nullptr, nullptr, nullptr), 0);
+    RegCloseKey(cache);
 }
 
 TEST_F(PlugInTest, KindsComeFromExportsAndFilesAreTakenInFolderThenNameOrder) {

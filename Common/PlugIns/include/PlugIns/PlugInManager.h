@@ -1,6 +1,7 @@
 // Finds, caches, loads and looks up the plug-ins of the six kinds.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -215,6 +216,8 @@ private:
     PlugIn* Register(int kind, const std::wstring& path);
     PlugIn* FindRegistered(int kind, const std::wstring& path) const;
     std::vector<std::wstring> ListPlugInFiles() const;
+    // Drops the cache entries of files that left the scanned folders.
+    void PruneCache(const std::vector<std::wstring>& present);
     std::wstring ResolveFile(const wchar_t* fileName) const;
     bool IsDisabledInSettings(const std::wstring& fileName) const;
     void ApplySettings(PlugIn* plugIn) const;
@@ -229,9 +232,10 @@ private:
     HKEY cacheKey_ = nullptr;
     HKEY quarantineKey_ = nullptr;
     int startFlag_ = 0;
-    bool handleExceptions_ = true;
-    bool ignoreFileExtension_ = false;
-    bool quiet_ = false;
+    // Read by the gate on any thread.
+    std::atomic<bool> handleExceptions_{true};
+    std::atomic<bool> ignoreFileExtension_{false};
+    std::atomic<bool> quiet_{false};
     PlugInLoadFilter loadFilter_ = nullptr;
     void* progressOwner_ = nullptr;
     std::vector<std::wstring> folders_;
