@@ -135,6 +135,8 @@ TEST_F(PlugInTest, SettingsAreReadWithTheirDefaultsAndDisabledPlugInsStayUnloade
               0);
     DWORD one = 1;
     RegSetValueExW(key, L"IgnoreFileExtension", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4);
+    DWORD zero = 0;
+    RegSetValueExW(key, L"HandleExceptions", 0, REG_DWORD, reinterpret_cast<BYTE*>(&zero), 4);
     const auto list = win::WideToUtf16LE(W(extra) + std::wstring(1, L'\0'), true);
     RegSetValueExW(key, L"PlugInFolders", 0, REG_MULTI_SZ, list.data(), DWORD(list.size()));
     RegCloseKey(key);
@@ -142,6 +144,7 @@ TEST_F(PlugInTest, SettingsAreReadWithTheirDefaultsAndDisabledPlugInsStayUnloade
 
     Restart();
     EXPECT_TRUE(Manager().IgnoresFileExtension());
+    EXPECT_FALSE(Manager().HandlesExceptions());
     ASSERT_EQ(Manager().GetPlugInFolders().size(), 2u);
     Manager().LoadPlugIns();
     ASSERT_EQ(Manager().GetDecoderCount(), 1);

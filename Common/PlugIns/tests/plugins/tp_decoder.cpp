@@ -1,6 +1,6 @@
 // Test decoder and encoder. Marked input makes it misbehave: "THROW" throws out of the open
-// entry, "LOOP" never returns, "ALLOC" allocates without end (the last two are for tests that
-// run plug-ins in a separate process).
+// entry, "FAULT" writes through a null pointer, "LOOP" never returns, "ALLOC" allocates without
+// end (the last three are for tests that run plug-ins in a separate process).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +24,7 @@ const IEP_FormatInfo kEncFormats[] = {
 const IEP_PlugInInfo kEncInfo = {0, PI_INFO_VERSION, "Test encoder", 0, 1, kEncFormats};
 
 PI_InitInfo g_init{};
+int* volatile g_nowhere = nullptr;
 int g_inits = 0;
 
 bool Starts(const IDP_SourceDescriptorW* s, const char* mark) {
@@ -50,6 +51,7 @@ PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** info) {
 }
 PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
     if (Starts(source, "THROW")) throw std::runtime_error("marked input");
+    if (Starts(source, "FAULT")) *g_nowhere = 1;
     if (Starts(source, "LOOP"))
         for (volatile int spin = 1; spin;) {
         }
