@@ -87,9 +87,10 @@ LONG RegistryKey::OpenSubKey(const RegistryKey& parent, const wchar_t* path) {
     if (parent.write_) CreateForWrite(parent.write_, path, write_);
     if (parent.secondWrite_) CreateForWrite(parent.secondWrite_, path, secondWrite_);
     LONG r = ERROR_SUCCESS;
-    if (parent.write_ && parent.write_ == parent.read_) read_ = write_;
+    // A sub-key that could not be created for writing is still read.
+    if (write_ && parent.write_ == parent.read_) read_ = write_;
     else if (parent.read_) r = OpenForRead(parent.read_, path, read_);
-    if (parent.secondWrite_ && parent.secondWrite_ == parent.fallback_) fallback_ = secondWrite_;
+    if (secondWrite_ && parent.secondWrite_ == parent.fallback_) fallback_ = secondWrite_;
     else if (parent.fallback_) OpenForRead(parent.fallback_, path, fallback_);
     if (read_ || write_) return ERROR_SUCCESS;
     return r != ERROR_SUCCESS ? r : ERROR_FILE_NOT_FOUND;

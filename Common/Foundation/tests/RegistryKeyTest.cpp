@@ -238,9 +238,23 @@ TEST_F(RegistryKeyTest, SubKeysShareHandlesAndDeletesReachBothWriteKeys) {
     sub.Close();
     EXPECT_EQ(parent.DeleteSubKey(L"S"), ERROR_SUCCESS);
 
-    // A read-only key on a refused hive: Open falls back to reading.
+    // A read-only key on a refused hive: Open falls back to reading, and so do its sub-keys.
     RegistryKey machine;
     EXPECT_EQ(machine.Open(HKEY_LOCAL_MACHINE, L"Software\\Nothing"), LONG(ERROR_FILE_NOT_FOUND));
+    registry::SetMachineHiveWritable(true);
+    {
+        RegistryKey setup, setupSub;
+        setup.Open(HKEY_LOCAL_MACHINE, L"Software\\M");
+        setupSub.OpenSubKey(setup, L"S");
+        setupSub.SetDWORD(L"v", 8);
+    }
+    registry::SetMachineHiveWritable(false);
+    RegistryKey readOnly, readOnlySub;
+    EXPECT_EQ(readOnly.Open(HKEY_LOCAL_MACHINE, L"Software\\M"), ERROR_SUCCESS);
+    EXPECT_EQ(readOnly.WriteKey(), nullptr);
+    EXPECT_EQ(readOnlySub.OpenSubKey(readOnly, L"S"), ERROR_SUCCESS);
+    EXPECT_EQ(readOnlySub.GetDWORD(L"v", 0), 8u);
+    EXPECT_EQ(readOnlySub.SetDWORD(L"v", 9), LONG(ERROR_CANTWRITE));
 }
 
 }  // namespace

@@ -41,13 +41,22 @@ public:
         sizer->Add(cancel, 0, wxALIGN_CENTER | wxALL, 10);
         SetSizerAndFit(sizer);
 
-        cancel->Bind(wxEVT_BUTTON, [owner](wxCommandEvent&) { owner->OnCancelPressed(); });
-        Bind(wxEVT_CLOSE_WINDOW, [owner](wxCloseEvent& e) {
-            if (e.CanVeto()) e.Veto();
-            owner->OnCancelPressed();
+        // The dialog is destroyed later than its owner: events still queued
+        // then find no owner and do nothing.
+        cancel->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+            if (owner_) owner_->OnCancelPressed();
         });
-        Bind(wxEVT_TIMER, [owner](wxTimerEvent&) { owner->OnDelayElapsed(); });
+        Bind(wxEVT_CLOSE_WINDOW, [this](wxCloseEvent& e) {
+            if (e.CanVeto()) e.Veto();
+            if (owner_) owner_->OnCancelPressed();
+        });
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (owner_) owner_->OnDelayElapsed();
+        });
+        owner_ = owner;
     }
+
+    ProgressWindow* owner_ = nullptr;
 
     wxStaticText* text = nullptr;
     wxStaticText* sub = nullptr;
@@ -77,6 +86,7 @@ ProgressWindow::ProgressWindow(const ResourceModule* instance, wxWindow* parent,
 ProgressWindow::~ProgressWindow() {
     if (parent_) parent_->Enable(true);
     if (dialog_) {
+        dialog_->owner_ = nullptr;
         dialog_->timer_.Stop();
         dialog_->Destroy();
         dialog_ = nullptr;

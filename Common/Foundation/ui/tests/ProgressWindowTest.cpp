@@ -110,6 +110,15 @@ TEST_F(ParentFrame, CancelTurnsEveryLaterGoOnToZero) {
     EXPECT_NE(progress.IsCancelled(), 0);
 }
 
+TEST_F(ParentFrame, ClickQueuedWhenTheWindowGoesIsHarmless) {
+    {
+        ProgressWindow w(nullptr, frame, 0, 0, 0, 0, 0);
+        PressCancel(w);
+    }
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(frame->IsEnabled());
+}
+
 TEST_F(ParentFrame, BasicProgressBarIsMonotoneAndFullAtTheEnd) {
     CBasicProgress progress(nullptr, frame);
     progress.Start(L"Work", 5, 25, 2, L"", 0);

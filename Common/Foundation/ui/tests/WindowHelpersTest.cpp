@@ -193,6 +193,37 @@ TEST(WindowHelpers, TrackSplitterEndedWithEnterKeepsTheCentreLine) {
     frame->Destroy();
 }
 
+TEST(WindowHelpers, EventsReachDescendantsAndOwnedWindows) {
+    static const wxEventTypeTag<wxCommandEvent> kPing(wxNewEventType());
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner");
+    auto* panel = new wxPanel(frame);
+    auto* inner = new wxPanel(panel);
+    auto* owned = new wxDialog(frame, wxID_ANY, "owned");
+    auto* stranger = new wxFrame(nullptr, wxID_ANY, "stranger");
+    std::vector<wxWindow*> reached;
+    for (wxWindow* w : std::initializer_list<wxWindow*>{frame, panel, inner, owned, stranger}) {
+        w->Bind(kPing, [&reached, w](wxCommandEvent& e) {
+            reached.push_back(w);
+            EXPECT_EQ(e.GetEventObject(), w);
+        });
+    }
+    wxCommandEvent ping(kPing);
+    ping.SetEventObject(frame);
+    SendMessageToChildren(panel, ping);
+    EXPECT_EQ(reached, (std::vector<wxWindow*>{inner}));
+    reached.clear();
+    SendMessageToOwnedWindows(frame, ping);
+    EXPECT_EQ(reached, (std::vector<wxWindow*>{owned}));
+
+    long before = inner->GetWindowStyleFlag();
+    EXPECT_TRUE(ModifyWindowStyle(inner, wxBORDER_MASK, wxBORDER_SIMPLE));
+    EXPECT_EQ(inner->GetWindowStyleFlag() & wxBORDER_MASK, long(wxBORDER_SIMPLE));
+    EXPECT_EQ(inner->GetWindowStyleFlag() & ~wxBORDER_MASK, before & ~wxBORDER_MASK);
+    EXPECT_FALSE(ModifyWindowStyle(nullptr, 0, 0));
+    stranger->Destroy();
+    frame->Destroy();
+}
+
 TEST(WindowHelpers, NearestExistingFolder) {
     EXPECT_EQ(NearestExistingFolder(L"/tmp/surely/not/here/x.jpg"), L"/tmp");
     EXPECT_EQ(NearestExistingFolder(L"/tmp/"), L"/tmp");

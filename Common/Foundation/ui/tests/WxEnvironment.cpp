@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/debug.h>
 
 namespace {
 
@@ -14,6 +15,12 @@ public:
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
         wxTheApp->CallOnInit();
+        // A toolkit assertion fails the test instead of waiting on a dialog.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "toolkit assertion " << cond << " in " << func << " (" << file << ":" << line
+                          << "): " << msg;
+        });
     }
     void TearDown() override {
         wxTheApp->OnExit();
