@@ -47,13 +47,5 @@ fuzz: bootstrap
 bench: build
 	@for b in $$(find $(BUILD)/bin -name '*_bench' -type f -executable | sort); do echo "== $$b"; $$b || exit 1; done
 
-# libFuzzer targets (clang): every fuzz_* program for 30 seconds on its seed corpus.
-fuzz: bootstrap
-	@CC=clang CXX=clang++ $(GENERATE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_HEADLESS=ON -DLUMVUE_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
-	@for f in $$(find build-fuzz/bin -name 'fuzz_*' -type f -executable | sort); do \
-	  corpus=build-fuzz/fuzz-corpus/$$(basename $$f); mkdir -p $$corpus; \
-	  echo "== $$f"; $$f -max_total_time=30 -rss_limit_mb=2048 $$corpus || exit 1; done
-
 clean:
 	rm -rf $(BUILD) build-asan build-tsan build-fuzz

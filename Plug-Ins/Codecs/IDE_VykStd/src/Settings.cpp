@@ -4,14 +4,25 @@
 #include <mutex>
 
 #include "Plugin.h"
+#include "Registry/Registry.h"
 
 namespace vyk {
 
 namespace {
 
-// The one place that reads a stored setting. The registry store is not linked into the plug-in
-// yet, so every setting has its default; reading the store belongs here and nowhere else.
-uint32_t ReadPlugInSetting(const wchar_t* /*name*/, uint32_t fallback) { return fallback; }
+constexpr wchar_t kSettingsKey[] = L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd";
+
+// The one place that reads a stored setting: a 4-byte value, else the default.
+uint32_t ReadPlugInSetting(const wchar_t* name, uint32_t fallback) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kSettingsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return fallback;
+    uint32_t value = 0;
+    DWORD size = sizeof value;
+    const LONG result = RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && size == sizeof value ? value : fallback;
+}
 
 std::mutex lock;
 
