@@ -35,6 +35,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     bool Ok() const { return fd_ >= 0 && size_ > 0; }
+    uint64_t Size() const { return size_; }
     // Reads exactly `count` bytes at `offset`, refusing ranges outside the file.
     bool Read(uint64_t offset, uint64_t count, void* into) const {
         if (offset > size_ || count > size_ - offset) return false;
@@ -66,23 +67,42 @@ uint32_t KindOfSymbol(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// The ELF header and program headers of a shared library of this machine whose loadable
+// segments lie inside the file. The loader maps segments without checking them against the
+// file's size: touching a page past the end of a cut file raises SIGBUS in the host.
+bool CheckImage(const File& file, Elf64_Ehdr& eh) {
+    if (!file.Read(0, sizeof eh, &eh)) return false;
+    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
+        eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_type != ET_DYN || eh.e_machine != kMachine)
+        return false;
+    if (eh.e_phnum == 0 || eh.e_phentsize != sizeof(Elf64_Phdr) || eh.e_phnum > 1024) return false;
+    std::vector<Elf64_Phdr> segments(eh.e_phnum);
+    if (!file.Read(eh.e_phoff, uint64_t(eh.e_phnum) * sizeof(Elf64_Phdr), segments.data())) return false;
+    for (const Elf64_Phdr& ph : segments) {
+        // A position-independent program is ET_DYN too; it names an interpreter, a library does not.
+        if (ph.p_type == PT_INTERP) return false;
+        if (ph.p_type == PT_LOAD && (ph.p_offset > file.Size() || ph.p_filesz > file.Size() - ph.p_offset))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsLoadablePlugInFile(const std::string& path) {
+    File file(path);
+    Elf64_Ehdr eh;
+    return file.Ok() && CheckImage(file, eh);
+}
+
 bool ReadPlugInExports(const std::string& path, uint32_t& kinds) {
     kinds = 0;
     File file(path);
     if (!file.Ok()) return false;
     Elf64_Ehdr eh;
-    if (!file.Read(0, sizeof eh, &eh)) return false;
-    if (std::memcmp(eh.e_ident, ELFMAG, SELFMAG) != 0 || eh.e_ident[EI_CLASS] != ELFCLASS64 ||
-        eh.e_ident[EI_DATA] != ELFDATA2LSB || eh.e_type != ET_DYN || eh.e_machine != kMachine)
-        return false;
-    // A position-independent program is ET_DYN too; it names an interpreter, a library does not.
-    if (eh.e_phnum > 0) {
-        if (eh.e_phentsize != sizeof(Elf64_Phdr) || eh.e_phnum > 1024) return false;
-        std::vector<Elf64_Phdr> segments(eh.e_phnum);
-        if (!file.Read(eh.e_phoff, uint64_t(eh.e_phnum) * sizeof(Elf64_Phdr), segments.data())) return false;
-        for (const Elf64_Phdr& ph : segments)
-            if (ph.p_type == PT_INTERP) return false;
-    }
+    if (!CheckImage(file, eh)) return false;
     if (eh.e_shentsize != sizeof(Elf64_Shdr) || eh.e_shnum == 0 || eh.e_shnum > 4096) return false;
 
     std::vector<Elf64_Shdr> sections(eh.e_shnum);

@@ -51,9 +51,16 @@ void PlugIn::MarkLoadedInMemory(std::string name) {
 int32_t PlugIn::EnsureLoaded() {
     std::lock_guard<std::mutex> hold(loadLock_);
     if (state_ == PlugInState::Loaded) return 0;
-    if (!enabled_ || quarantined_) return FaultCode();
+    // A file that failed to load is not tried again on every call; Unload resets it.
+    if (!enabled_ || quarantined_ || state_ == PlugInState::Failed) return FaultCode();
     // RTLD_NODELETE: objects the plug-in made (metadata items) stay valid after unloading.
     const std::string path = win::WideToUtf8(path_);
+    // The file may have changed since it was scanned.
+    if (!IsLoadablePlugInFile(path)) {
+        DebugTrace(L"[PlugIn.cpp] %ls is not a loadable plug-in library\n", path_.c_str());
+        state_ = PlugInState::Failed;
+        return FaultCode();
+    }
     void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!module) {
         const char* why = ::dlerror();

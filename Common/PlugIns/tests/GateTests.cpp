@@ -187,3 +187,16 @@ TEST_F(PlugInTest, EightBitEntriesGetConvertedCopiesAndTheLoadFilterSkipsFiles) 
     EXPECT_STREQ(reinterpret_cast<Fn>(e->GetProcAddress("TP_LastPath"))(), "/tmp/\xc3\xa9t\xc3\xa9 \xe6\x97\xa5.jpg");
     Manager().SetLoadFilter(nullptr);
 }
+
+TEST_F(PlugInTest, AFileThatFailsToLoadIsNotTriedOnEveryCall) {
+    // Exports IDP_Init but is not loadable once damaged past its headers.
+    const fs::path path = Install("ctor", "ID_Broken.apl");
+    Manager().ScanFolders();
+    fs::resize_file(path, 4096);
+    ID_PlugIn* d = Manager().GetDecoder(0);
+    EXPECT_EQ(d->EnsureLoaded(), -14);
+    EXPECT_EQ(d->CloseImage(nullptr), -14);
+    EXPECT_FALSE(d->IsLoaded());
+    EXPECT_EQ(d->CallCount(), 0u);
+    EXPECT_EQ(Manager().LoadPlugInByName(L"ID_Broken.apl"), -1);
+}

@@ -254,3 +254,6 @@ private:
 // Kinds (mask bits) a plug-in file exports, from its ELF dynamic symbol table, without loading
 // it. False when the file is not an ELF shared library of this machine.
 bool ReadPlugInExports(const std::string& path, uint32_t& kinds);
+// True when the file is such a library and every loadable segment lies inside it: loading a cut
+// file would fault in the loader.
+bool IsLoadablePlugInFile(const std::string& path);
