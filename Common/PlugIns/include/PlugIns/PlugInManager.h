@@ -1,0 +1,259 @@
+// Finds, caches, loads and looks up the plug-ins of the six kinds.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Foundation/Table.h"
+#include "PlugIns/PlugInKinds.h"
+#include "Registry/Registry.h"
+
+class ResourceModule;
+
+// Reported when a call into a plug-in faults: the plug-in, the entry and a formatted text.
+using PlugInFaultCallback = void (*)(const PlugIn* plugIn, const char* entry, const wchar_t* text, void* context);
+// Answers false to skip a plug-in file (by its file name) before it is loaded.
+using PlugInLoadFilter = bool (*)(const wchar_t* fileName);
+
+// The host record of Init.
+struct PlugInHostInfo {
+    const ResourceModule* instance = nullptr;
+    std::wstring maker;          // "Vyk Systems"
+    std::wstring product;        // the host product's name
+    std::wstring versionText;    // "%d.%d"
+    uint32_t errorHandlerMode = 0;
+    int flag = 0;                // kept by the manager
+    PlugInFaultCallback faultCallback = nullptr;
+    void* faultContext = nullptr;
+    // The settings key under HKCU; empty: the application key's "PlugIns".
+    std::wstring registryPath;
+    // The program's PlugIns folder and the user's data folder are scanned unless cleared.
+    bool defaultFolders = true;
+};
+
+// Counts of loaded plug-ins per kind, for the plug-in settings menu.
+struct PlugInCounts {
+    int decoders = 0, encoders = 0, panes = 0, commands = 0, cameras = 0, archives = 0;
+};
+
+// Scan statistics (tests and benchmarks read them).
+struct PlugInScanStats {
+    uint64_t filesSeen = 0;
+    uint64_t filesRead = 0;   // ELF headers actually read (cache misses)
+    uint64_t filesSkipped = 0; // not an ELF library of this machine
+};
+
+class CPlugInManager {
+public:
+    static constexpr const wchar_t* kApplicationKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+    static constexpr int kAllKinds = -1;
+
+    CPlugInManager();
+    ~CPlugInManager();
+    CPlugInManager(const CPlugInManager&) = delete;
+    CPlugInManager& operator=(const CPlugInManager&) = delete;
+
+    // ---- Set-up ------------------------------------------------------------------------
+    // Reads the settings (folders, HandleExceptions, IgnoreFileExtension), opens the keys and
+    // keeps the host data. Non-zero on success.
+    int Init(const PlugInHostInfo& host, int flag = 1);
+    // The same from loose arguments; settings under Software\<maker>\<product>\PlugIns.
+    int Initialize(const ResourceModule* instance, const wchar_t* maker, const wchar_t* product, int flag);
+    void SetStartFlag() { startFlag_ = 1; }
+    int GetStartFlag() const { return startFlag_; }
+    void SetLoadFilter(PlugInLoadFilter filter) { loadFilter_ = filter; }
+    void SetProgressOwner(void* owner) { progressOwner_ = owner; }
+    void* GetProgressOwner() const { return progressOwner_; }
+    // The manager's progress dialog lives in the window layer; forgetting the owner is ours.
+    void CloseProgressDialog() { progressOwner_ = nullptr; }
+    void Shutdown();
+    void UnloadAll();
+    const PI_InitInfo& GetInitRecord() const { return initRecord_; }
+    const PlugInHostInfo& GetHostInfo() const { return host_; }
+    const std::wstring& GetRegistryPath() const { return keyPath_; }
+
+    // ---- Settings ----------------------------------------------------------------------
+    bool HandlesExceptions() const { return handleExceptions_; }
+    void SetHandleExceptions(bool on) { handleExceptions_ = on; }
+    bool IgnoresFileExtension() const { return ignoreFileExtension_; }
+    bool TriesUnknownExtensions() const { return IgnoresFileExtension(); }
+    void SetIgnoreFileExtension(bool on) { ignoreFileExtension_ = on; }
+    void SetQuietMode() { quiet_ = true; }
+    void ClearQuietMode() { quiet_ = false; }
+    bool IsQuietMode() const { return quiet_; }
+
+    // ---- Folders and discovery ---------------------------------------------------------
+    // Adds a folder when it exists and its path is shorter than 260 characters. Non-zero when added.
+    int AddPlugInFolder(const wchar_t* folder);
+    const std::vector<std::wstring>& GetPlugInFolders() const { return folders_; }
+    // Registers the "*.apl" files (any case) of every folder, folder order then name order,
+    // without running their code. Returns the number of plug-ins registered anew.
+    int ScanFolders(int kindMask = kAllKinds);
+    // Registers one file as the given kind (mask) without loading it. Non-zero when added.
+    int AddPlugInFile(int kind, const wchar_t* fileName);
+    // Scans and loads every enabled plug-in of the kinds. Non-zero when it ran.
+    int LoadPlugIns(int kindMask = kAllKinds);
+    // Loads one file as each kind of the mask; a bare name or a missing path is looked for in
+    // the folders. Non-zero when a plug-in was loaded.
+    int LoadPlugInFile(int kindMask, const wchar_t* fileName);
+    int ScanPlugInFile(int kindMask, const wchar_t* fileName) { return LoadPlugInFile(kindMask, fileName); }
+    // Loads the known, enabled plug-ins of that file name. 0 when one of that name is loaded
+    // afterwards (also when it was before), -1 otherwise.
+    int LoadPlugInByName(const wchar_t* fileName);
+    // Adds a plug-in object made by the program (built-in plug-ins, records held in memory).
+    PlugIn* AddPlugIn(std::unique_ptr<PlugIn> plugIn);
+    const PlugInScanStats& GetScanStats() const { return stats_; }
+
+    // ---- Lists -------------------------------------------------------------------------
+    int GetDecoderCount() const { return int(decoders_.size()); }
+    ID_PlugIn* GetDecoder(int index) const;
+    int GetEncoderCount() const { return int(encoders_.size()); }
+    IE_PlugIn* GetEncoder(int index) const;
+    int GetArchiveCount() const { return int(archives_.size()); }
+    AM_PlugIn* GetArchive(int index) const;
+    int GetCameraCount() const { return int(cameras_.size()); }
+    DC_PlugIn* GetCamera(int index) const;
+    int GetPaneCount() const { return int(panes_.size()); }
+    PX_PlugIn* GetPane(int index) const;
+    int GetCommandExtensionCount() const { return int(commands_.size()); }
+    ZO_DidiVa* GetCommandExtension(int index) const;
+    // Every plug-in of a kind (mask bit), in registration order.
+    std::vector<PlugIn*> GetPlugIns(int kind) const;
+    PlugInCounts GetPlugInCounts() const;
+
+    // ---- Decoder look-ups --------------------------------------------------------------
+    ID_PlugIn* FindDecoderByFormat(uint32_t formatId, int* index = nullptr) const;
+    ID_PlugIn* FindDecoderForImage(uint32_t formatId) const { return FindDecoderByFormat(formatId); }
+    // The decoders to try for a source, in order (see FindAndOpenDecoder).
+    std::vector<ID_PlugIn*> GetDecoderCandidates(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred,
+                                                 bool hasName) const;
+    // The first candidate whose open entry answers 0, with its handle; null when none.
+    ID_PlugIn* FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred, IDP_Handle* handle,
+                                  bool hasName);
+    ID_PlugIn* FindDecoderForSource(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
+        return FindAndOpenDecoder(source, nullptr, handle, source && source->name && *source->name);
+    }
+    // A decoder or encoder plug-in with format records whose extension list holds the text.
+    PlugIn* FindPlugInByExtension(const wchar_t* extension, int* index) const;
+    uint32_t GetFormatByExtension(const wchar_t* extension) const;
+    uint32_t GetFormatByPath(const wchar_t* path) const;
+    int32_t GetFormatColour(uint32_t formatId) const;
+    // The description (or with description 0 the short name). 0 when no decoder lists it.
+    int GetFormatName(wchar_t* buffer, int size, uint32_t formatId, int description) const;
+    int IsExtensionSupported(const wchar_t* extension) const;
+    bool IsDecodableExtension(const wchar_t* path) const;
+    bool IsSupportedFile(const wchar_t* path) const { return IsDecodableExtension(path); }
+    int IsImageFileName(const wchar_t* path) const { return IsDecodableExtension(path) ? 1 : 0; }
+    // Filter for the file dialogs: mode 0 the all-images entry, mode 1 one entry per format.
+    int BuildDecoderFilter(const ResourceModule* instance, wchar_t* buffer, int size, int mode) const;
+    // Calls ReloadOptions of every loaded decoder that has it.
+    void ReloadDecoderOptions();
+
+    // ---- Encoder look-ups --------------------------------------------------------------
+    IE_PlugIn* FindEncoderByFormat(uint32_t formatId, int* index = nullptr) const;
+    IE_PlugIn* FindEncoderByExtension(const wchar_t* extension, int* index = nullptr) const;
+    // The encoders; without `all` the enabled ones less "ID_Pollisk.apl" and "Dravelin.apl".
+    void GetEncoderPlugIns(Table<IE_PlugIn, IE_PlugIn*>& table, int all) const;
+    // The default extension of the first enabled encoder listing the format, lower case.
+    bool GetFormatExtension(uint32_t formatId, wchar_t* buffer, int size) const;
+    bool GetDefaultExtension(uint32_t formatId, wchar_t* buffer, int size) const {
+        return GetFormatExtension(formatId, buffer, size);
+    }
+    // Dialog filter of every usable encoder format, sorted; the position of formatId.
+    int BuildEncoderFilter(const ResourceModule* instance, wchar_t* buffer, int size, uint32_t formatId,
+                           int flags) const;
+
+    // ---- Other kinds -------------------------------------------------------------------
+    AM_PlugIn* FindArchivePlugIn(const wchar_t* extension) const;
+    AM_PlugIn* FindArchivePlugInForPath(const wchar_t* path) const;
+    bool IsArchiveExtension(const wchar_t* path) const { return FindArchivePlugInForPath(path) != nullptr; }
+    DC_PlugIn* FindCameraPlugIn(const char* model, int* index) const;
+    ZO_DidiVa* FindCommandExtensionByFileName(const wchar_t* fileName) const;
+
+    // ---- Error texts -------------------------------------------------------------------
+    // Below -999 the plug-in's own text; otherwise the string for the code. 0, or -1 when the
+    // string cannot be loaded.
+    int GetErrorText(const ResourceModule* module, ID_PlugIn* decoder, int32_t code, wchar_t* buffer, int size);
+    int GetEncoderErrorText(const ResourceModule* module, IE_PlugIn* encoder, int32_t code, wchar_t* buffer,
+                            int size);
+    static UINT DecoderErrorStringId(int32_t code);
+    static UINT EncoderErrorStringId(int32_t code);
+
+    // ---- Enabling ----------------------------------------------------------------------
+    // 0 when a known plug-in of that file name is present and not disabled, else -1.
+    int IsPlugInEnabled(const wchar_t* fileName) const;
+    // Enables or disables every plug-in of that file name and saves the setting.
+    void SetPlugInEnabled(const wchar_t* fileName, bool enabled);
+    // Pairs (older, newer), ended by an empty name: disables the older where the newer is installed.
+    void DisableReplacedPlugIns(const wchar_t* const* pairs);
+    // Quarantine map: file name -> the code of the fault.
+    std::vector<std::wstring> GetQuarantinedFiles() const;
+    void ClearQuarantine(const wchar_t* fileName);
+
+    // ---- Dialogs (the window layer installs them) -------------------------------------
+    using SettingsDialogFn = int (*)(CPlugInManager& manager, const ResourceModule* module, void* parent,
+                                     void* helpCallback, int page);
+    static void SetSettingsDialog(SettingsDialogFn fn);
+    // -1 when no window layer is linked.
+    int ShowSettingsDialog(const ResourceModule* module, void* parent, void* helpCallback, int page);
+    using QuarantineDialogFn = int (*)(CPlugInManager& manager, void* owner);
+    static void SetQuarantineDialog(QuarantineDialogFn fn);
+    // The quarantined plug-ins, for the user to release; -1 without the window layer.
+    int ShowQuarantineDialog(void* owner);
+
+    // ---- Used by the plug-in objects ---------------------------------------------------
+    // Reports a fault: quarantine mark and registry entry, log line, callback unless quiet.
+    void ReportFault(PlugIn* plugIn, const char* entry, const char* what);
+
+private:
+    struct CacheEntry;
+    bool ReadKinds(const std::wstring& path, uint32_t& kinds);
+    PlugIn* Register(int kind, const std::wstring& path);
+    PlugIn* FindRegistered(int kind, const std::wstring& path) const;
+    std::vector<std::wstring> ListPlugInFiles() const;
+    // Drops the cache entries of files that left the scanned folders.
+    void PruneCache(const std::vector<std::wstring>& present);
+    std::wstring ResolveFile(const wchar_t* fileName) const;
+    bool IsDisabledInSettings(const std::wstring& fileName) const;
+    void ApplySettings(PlugIn* plugIn) const;
+    LONG OpenKeys();
+    void CloseKeys();
+
+    PlugInHostInfo host_;
+    PI_InitInfo initRecord_{};
+    std::wstring keyPath_;
+    HKEY key_ = nullptr;
+    HKEY disabledKey_ = nullptr;
+    HKEY cacheKey_ = nullptr;
+    HKEY quarantineKey_ = nullptr;
+    int startFlag_ = 0;
+    // Read by the gate on any thread.
+    std::atomic<bool> handleExceptions_{true};
+    std::atomic<bool> ignoreFileExtension_{false};
+    std::atomic<bool> quiet_{false};
+    PlugInLoadFilter loadFilter_ = nullptr;
+    void* progressOwner_ = nullptr;
+    std::vector<std::wstring> folders_;
+    PlugInScanStats stats_;
+
+    mutable std::recursive_mutex lock_;
+    std::vector<std::unique_ptr<PlugIn>> all_;
+    std::vector<ID_PlugIn*> decoders_;
+    std::vector<IE_PlugIn*> encoders_;
+    std::vector<AM_PlugIn*> archives_;
+    std::vector<DC_PlugIn*> cameras_;
+    std::vector<PX_PlugIn*> panes_;
+    std::vector<ZO_DidiVa*> commands_;
+};
+
+// Kinds (mask bits) a plug-in file exports, from its ELF dynamic symbol table, without loading
+// it. False when the file is not an ELF shared library of this machine.
+bool ReadPlugInExports(const std::string& path, uint32_t& kinds);
+// True when the file is such a library and every loadable segment lies inside it: loading a cut
+// file would fault in the loader.
+bool IsLoadablePlugInFile(const std::string& path);

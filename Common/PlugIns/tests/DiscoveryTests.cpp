@@ -1,0 +1,198 @@
+// Discovery, the information cache, load order and settings.
+#include <elf.h>
+#include <fstream>
+
+#include "PlugInFixture.h"
+#include "Registry/Registry.h"
+
+TEST_F(PlugInTest, DiscoveryRunsNoPlugInCodeButLoadingDoes) {
+    const fs::path mark = dir_ / "constructed";
+    ::setenv("LUMVUE_TP_CTOR_FILE", mark.c_str(), 1);
+    Install("ctor", "ID_Ctor.apl");
+    EXPECT_EQ(Manager().ScanFolders(), 1);
+    ASSERT_EQ(Manager().GetDecoderCount(), 1);
+    EXPECT_FALSE(Manager().GetDecoder(0)->IsLoaded());
+    EXPECT_FALSE(fs::exists(mark)) << "scanning ran code of the plug-in";
+    EXPECT_EQ(Manager().LoadPlugIns(PI_KIND_DECODER), 1);
+    EXPECT_TRUE(Manager().GetDecoder(0)->IsLoaded());
+    EXPECT_TRUE(fs::exists(mark));
+    ::unsetenv("LUMVUE_TP_CTOR_FILE");
+}
+
+TEST_F(PlugInTest, SecondScanOfFiftyFilesReadsNothingNew) {
+    for (int i = 0; i < 50; ++i) Install("pane", "PX_" + std::to_string(100 + i) + ".apl");
+    EXPECT_EQ(Manager().ScanFolders(), 50);
+    EXPECT_EQ(Manager().GetScanStats().filesRead, 50u);
+    // A new manager (a new run) reads the cache only.
+    Restart();
+    EXPECT_EQ(Manager().ScanFolders(), 50);
+    EXPECT_EQ(Manager().GetScanStats().filesRead, 0u);
+    EXPECT_EQ(Manager().GetScanStats().filesSeen, 50u);
+    // A file that changed is read again; the others are not.
+    {
+        std::ofstream grow(folder_ / "PX_120.apl", std::ios::app | std::ios::binary);
+        grow << "tail";
+    }
+    Restart();
+    Manager().ScanFolders();
+    EXPECT_EQ(Manager().GetScanStats().filesRead, 1u);
+
+    // Entries of files that are gone leave the cache; those of other folders stay.
+    HKEY cache = nullptr;
+    const std::wstring cachePath = Manager().GetRegistryPath() + L"\\Cache";
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, cachePath.c_str(), 0, KEY_ALL_ACCESS, &cache), 0);
+    const uint8_t other[24] = {};
+    RegSetValueExW(cache, L"/elsewhere/PX_1.apl", 0, REG_BINARY, other, sizeof other);
+    fs::remove(folder_ / "PX_101.apl");
+    Manager().ScanFolders();
+    DWORD values = 0;
+    RegQueryInfoKeyW(cache, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    EXPECT_EQ(values, 50u);
+    EXPECT_NE(RegQueryValueExW(cache, W(folder_ / "PX_101.apl").c_str(), nullptr, nullptr, nullptr, nullptr), 0);
+    RegCloseKey(cache);
+}
+
+TEST_F(PlugInTest, KindsComeFromExportsAndFilesAreTakenInFolderThenNameOrder) {
+    const fs::path second = dir_ / "Second";
+    fs::create_directories(second);
+    Install("decoder", "b_dec.apl");
+    Install("decoder", "A_dec.APL");  // any case of the extension
+    Install("decoder", "a_first.apl", second);
+    Install("command", "c.apl");
+    Install("archive", "AM_T.apl");
+    Install("camera", "DC_T.apl");
+    Install("pane", "PX_T.apl");
+    std::ofstream(folder_ / "noise.apl") << "not a library";
+    std::ofstream(folder_ / "readme.txt") << "ignored";
+    Manager().AddPlugInFolder(W(second).c_str());
+    Manager().ScanFolders();
+    // The decoder test file is also an encoder.
+    ASSERT_EQ(Manager().GetDecoderCount(), 3);
+    EXPECT_EQ(Manager().GetDecoder(0)->GetFileName(), L"A_dec.APL");
+    EXPECT_EQ(Manager().GetDecoder(1)->GetFileName(), L"b_dec.apl");
+    EXPECT_EQ(Manager().GetDecoder(2)->GetFileName(), L"a_first.apl");
+    EXPECT_EQ(Manager().GetEncoderCount(), 3);
+    EXPECT_EQ(Manager().GetCommandExtensionCount(), 1);
+    EXPECT_EQ(Manager().GetArchiveCount(), 1);
+    EXPECT_EQ(Manager().GetCameraCount(), 1);
+    EXPECT_EQ(Manager().GetPaneCount(), 1);
+    EXPECT_EQ(Manager().GetScanStats().filesSkipped, 1u);
+    // Only the kinds of the mask.
+    Restart();
+    Manager().ScanFolders(PI_KIND_PANE | PI_KIND_CAMERA);
+    EXPECT_EQ(Manager().GetDecoderCount(), 0);
+    EXPECT_EQ(Manager().GetPaneCount(), 1);
+    EXPECT_EQ(Manager().GetCameraCount(), 1);
+}
+
+TEST_F(PlugInTest, LoadsWithTheHostRecordAndCopiesTheInformation) {
+    Install("decoder", "ID_Test.apl");
+    Manager().LoadPlugIns();
+    ID_PlugIn* d = Manager().GetDecoder(0);
+    ASSERT_TRUE(d && d->IsLoaded());
+    EXPECT_EQ(d->GetName(), "Test decoder");
+    ASSERT_EQ(d->GetFormatCount(), 1);
+    EXPECT_EQ(d->GetFormats()[0].colour, 0x00112233);
+    EXPECT_EQ(d->GetFormats()[0].iconIndex, 3);
+    EXPECT_EQ(d->GetInfo().formats, d->GetFormats().data()) << "the information points at the host's copy";
+    using Fn = const char* (*)(int*);
+    auto maker = reinterpret_cast<Fn>(d->GetProcAddress("TP_InitMaker"));
+    ASSERT_NE(maker, nullptr);
+    int inits = 0;
+    EXPECT_STREQ(maker(&inits), "Vyk Systems");
+    EXPECT_EQ(inits, 1);
+}
+
+TEST_F(PlugInTest, LoadPlugInByNameAndFile) {
+    Install("decoder", "ID_Named.apl");
+    Install("pane", "PX_Other.apl");
+    EXPECT_EQ(Manager().LoadPlugInByName(L"id_named.apl"), -1) << "not known before a scan";
+    Manager().ScanFolders();
+    EXPECT_EQ(Manager().LoadPlugInByName(L"id_named.APL"), 0);
+    EXPECT_EQ(Manager().LoadPlugInByName(L"id_named.apl"), 0) << "already loaded still answers 0";
+    EXPECT_EQ(Manager().LoadPlugInByName(L"missing.apl"), -1);
+    EXPECT_FALSE(Manager().GetPane(0)->IsLoaded());
+    // A bare name is looked for in the folders; only the kinds of the mask load.
+    Restart();
+    EXPECT_EQ(Manager().LoadPlugInFile(PI_KIND_PANE, L"px_other.apl"), 1);
+    EXPECT_EQ(Manager().LoadPlugInFile(PI_KIND_PANE, L"ID_Named.apl"), 0);
+    EXPECT_EQ(Manager().LoadPlugInFile(PI_KIND_DECODER, W(folder_ / "ID_Named.apl").c_str()), 1);
+}
+
+TEST_F(PlugInTest, SettingsAreReadWithTheirDefaultsAndDisabledPlugInsStayUnloaded) {
+    EXPECT_TRUE(Manager().HandlesExceptions());
+    EXPECT_FALSE(Manager().IgnoresFileExtension());
+    EXPECT_EQ(Manager().GetRegistryPath(), L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3\\PlugIns");
+
+    const fs::path extra = dir_ / "Extra";
+    fs::create_directories(extra);
+    Install("decoder", "ID_Off.apl", extra);
+    Install("pane", "PX_On.apl", extra);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, Manager().GetRegistryPath().c_str(), 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              0);
+    DWORD one = 1;
+    RegSetValueExW(key, L"IgnoreFileExtension", 0, REG_DWORD, reinterpret_cast<BYTE*>(&one), 4);
+    DWORD zero = 0;
+    RegSetValueExW(key, L"HandleExceptions", 0, REG_DWORD, reinterpret_cast<BYTE*>(&zero), 4);
+    const auto list = win::WideToUtf16LE(W(extra) + std::wstring(1, L'\0'), true);
+    RegSetValueExW(key, L"PlugInFolders", 0, REG_MULTI_SZ, list.data(), DWORD(list.size()));
+    RegCloseKey(key);
+    Manager().SetPlugInEnabled(L"ID_OFF.apl", false);
+
+    Restart();
+    EXPECT_TRUE(Manager().IgnoresFileExtension());
+    EXPECT_FALSE(Manager().HandlesExceptions());
+    ASSERT_EQ(Manager().GetPlugInFolders().size(), 2u);
+    Manager().LoadPlugIns();
+    ASSERT_EQ(Manager().GetDecoderCount(), 1);
+    EXPECT_FALSE(Manager().GetDecoder(0)->IsLoaded());
+    EXPECT_EQ(Manager().IsPlugInEnabled(L"id_off.apl"), -1);
+    EXPECT_EQ(Manager().IsPlugInEnabled(L"PX_On.apl"), 0);
+    EXPECT_EQ(Manager().IsPlugInEnabled(L"unknown.apl"), -1);
+    EXPECT_EQ(Manager().GetDecoder(0)->GetImageInfo(nullptr, nullptr), -14);
+    EXPECT_EQ(Manager().LoadPlugInByName(L"ID_Off.apl"), -1);
+
+    // The older of a replaced pair is disabled only when the newer is installed.
+    const wchar_t* pairs[] = {L"PX_On.apl", L"ID_Off.apl", L"ID_Off.apl", L"NotHere.apl", L"", nullptr};
+    Manager().SetPlugInEnabled(L"ID_Off.apl", true);
+    Manager().DisableReplacedPlugIns(pairs);
+    EXPECT_EQ(Manager().IsPlugInEnabled(L"PX_On.apl"), -1);
+    EXPECT_EQ(Manager().IsPlugInEnabled(L"ID_Off.apl"), 0);
+}
+
+TEST_F(PlugInTest, FolderMustExistAndBeShort) {
+    EXPECT_EQ(Manager().AddPlugInFolder(W(dir_ / "missing").c_str()), 0);
+    EXPECT_EQ(Manager().AddPlugInFolder(W(folder_).c_str()), 0) << "already there";
+    const std::wstring longPath = W(dir_) + L"/" + std::wstring(270, L'x');
+    EXPECT_EQ(Manager().AddPlugInFolder(longPath.c_str()), 0);
+}
+
+TEST(ElfExports, RefusesWhatIsNotALibraryOfThisMachine) {
+    uint32_t kinds = 0;
+    EXPECT_TRUE(ReadPlugInExports(TestPlugIn("command").string(), kinds));
+    EXPECT_EQ(kinds, uint32_t(PI_KIND_COMMAND));
+    EXPECT_TRUE(ReadPlugInExports(TestPlugIn("decoder").string(), kinds));
+    EXPECT_EQ(kinds, uint32_t(PI_KIND_DECODER | PI_KIND_ENCODER));
+    EXPECT_FALSE(ReadPlugInExports("/nonexistent", kinds));
+    EXPECT_FALSE(ReadPlugInExports("/proc/self/exe", kinds)) << "an executable is not a plug-in";
+
+    // Truncated and damaged copies are refused (the section table lies at the end).
+    std::ifstream in(TestPlugIn("command"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    char tmpl[] = "/tmp/lumvue-elf-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const fs::path bad = fs::path(tmpl) / "bad.apl";
+    for (size_t cut : {size_t(10), size_t(64), bytes.size() / 2}) {
+        std::ofstream(bad, std::ios::binary | std::ios::trunc).write(bytes.data(), std::streamsize(cut));
+        EXPECT_FALSE(ReadPlugInExports(bad.string(), kinds)) << cut;
+    }
+    std::string damaged = bytes;
+    auto* eh = reinterpret_cast<Elf64_Ehdr*>(damaged.data());
+    eh->e_shoff = 0xFFFFFFFFFFFF0000ull;
+    std::ofstream(bad, std::ios::binary | std::ios::trunc).write(damaged.data(), std::streamsize(damaged.size()));
+    EXPECT_FALSE(ReadPlugInExports(bad.string(), kinds));
+    fs::remove_all(tmpl);
+}
