@@ -17,7 +17,7 @@ run: build
 	 else echo "The main program LumvuePro3 is not built yet." >&2; exit 1; fi
 
 test: build
-	@$(MAKE) --no-print-directory test-unit test-gui test-asan test-tsan
+	@$(MAKE) --no-print-directory test-unit test-gui test-asan test-tsan fuzz
 
 test-unit:
 	cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure --timeout 600
@@ -37,8 +37,15 @@ test-tsan:
 	@cmake --build build-tsan -j $(JOBS) --target tsan_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads -j $(JOBS) --output-on-failure --timeout 900 --repeat until-fail:3
 
+# Every libFuzzer target for FUZZ_SECONDS each, in parallel (clang build of the headless libraries).
+FUZZ_SECONDS ?= 30
+fuzz: bootstrap
+	@CC=clang CXX=clang++ $(GENERATE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_HEADLESS=ON -DLUMVUE_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
+	@bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)
+
 bench: build
 	@for b in $$(find $(BUILD)/bin -name '*_bench' -type f -executable | sort); do echo "== $$b"; $$b || exit 1; done
 
 clean:
-	rm -rf $(BUILD) build-asan build-tsan
+	rm -rf $(BUILD) build-asan build-tsan build-fuzz

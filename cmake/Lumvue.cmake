@@ -20,6 +20,25 @@ endif()
 
 add_custom_target(tsan_tests)
 
+# Fuzz targets (libFuzzer) are built only by clang with -DLUMVUE_FUZZ=ON (`make fuzz`).
+option(LUMVUE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+set(LUMVUE_FUZZ_ENABLED OFF)
+if(LUMVUE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(LUMVUE_FUZZ_ENABLED ON)
+  add_custom_target(fuzz_targets)
+  file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")
+endif()
+
+# lumvue_fuzz(<executable> CORPUS <seed folder> [SUPPRESSIONS <lsan file>])
+# Instruments an executable that defines LLVMFuzzerTestOneInput and lists it for `make fuzz`.
+function(lumvue_fuzz name)
+  cmake_parse_arguments(F "" "CORPUS;SUPPRESSIONS" "" ${ARGN})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  add_dependencies(fuzz_targets ${name})
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${name}|${F_CORPUS}|${F_SUPPRESSIONS}\n")
+endfunction()
+
 function(lumvue_add_subdirectories)
   foreach(root IN LISTS ARGN)
     file(GLOB_RECURSE lists CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${root}/*/CMakeLists.txt)

@@ -178,15 +178,27 @@ std::u16string Utf8ToUtf16(std::string_view text) {
     return out;
 }
 
-std::vector<uint8_t> WideToUtf16LE(std::wstring_view text, bool withTerminator) {
-    std::u16string units = WideToUtf16(text);
-    if (withTerminator) units.push_back(u'\0');
+std::vector<uint8_t> Utf16ToLEBytes(std::u16string_view units) {
     std::vector<uint8_t> bytes(units.size() * 2);
     for (size_t i = 0; i < units.size(); ++i) {
         bytes[2 * i] = uint8_t(units[i] & 0xFF);
         bytes[2 * i + 1] = uint8_t(units[i] >> 8);
     }
     return bytes;
+}
+
+std::u16string Utf16FromLEBytes(const void* bytes, size_t byteCount) {
+    if (!bytes) return {};
+    const auto* b = static_cast<const uint8_t*>(bytes);
+    std::u16string units(byteCount / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) units[i] = char16_t(b[2 * i] | (b[2 * i + 1] << 8));
+    return units;
+}
+
+std::vector<uint8_t> WideToUtf16LE(std::wstring_view text, bool withTerminator) {
+    std::u16string units = WideToUtf16(text);
+    if (withTerminator) units.push_back(u'\0');
+    return Utf16ToLEBytes(units);
 }
 
 std::wstring Utf16LEToWide(const void* bytes, size_t byteCount) {

@@ -25,6 +25,11 @@ std::u16string Utf8ToUtf16(std::string_view text);
 
 // UTF-16LE bytes, optionally with the two-byte terminator (as string values are stored).
 std::vector<uint8_t> WideToUtf16LE(std::wstring_view text, bool withTerminator);
+// UTF-16 units <-> their little-endian bytes, whole (embedded nulls kept); an odd
+// trailing byte is ignored.
+std::vector<uint8_t> Utf16ToLEBytes(std::u16string_view units);
+std::u16string Utf16FromLEBytes(const void* bytes, size_t byteCount);
+
 // Reads UTF-16LE bytes up to the first null unit or the end; an odd trailing byte is ignored.
 std::wstring Utf16LEToWide(const void* bytes, size_t byteCount);
 

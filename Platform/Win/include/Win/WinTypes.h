@@ -156,5 +156,9 @@ inline constexpr HRESULT E_INVALIDARG = HRESULT(0x80070057u);
 inline constexpr HRESULT E_OUTOFMEMORY = HRESULT(0x8007000Eu);
 inline constexpr HRESULT E_POINTER = HRESULT(0x80004003u);
 inline constexpr HRESULT E_NOTIMPL = HRESULT(0x80004001u);
+inline constexpr HRESULT E_UNEXPECTED = HRESULT(0x8000FFFFu);
+constexpr HRESULT HRESULT_FROM_WIN32(DWORD error) {
+    return error == 0 ? HRESULT(0) : HRESULT((error & 0xFFFFu) | 0x80070000u);
+}
 constexpr bool SUCCEEDED(HRESULT hr) { return hr >= 0; }
 constexpr bool FAILED(HRESULT hr) { return hr < 0; }

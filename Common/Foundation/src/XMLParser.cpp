@@ -1,0 +1,288 @@
+#include "Foundation/XMLParser.h"
+
+#include <cwchar>
+
+namespace {
+
+constexpr const wchar_t* kBlankSet = L" \r\n";
+
+bool Equal(const std::wstring& a, const wchar_t* b) { return b && a == b; }
+
+std::wstring Trim(const std::wstring& s, const wchar_t* set) {
+    size_t end = s.find_last_not_of(set);
+    if (end == std::wstring::npos) return std::wstring();
+    size_t begin = s.find_first_not_of(set);
+    return s.substr(begin, end - begin + 1);
+}
+
+struct Entity {
+    const wchar_t* text;
+    wchar_t ch;
+};
+
+// One pass, left to right; the result of a replacement is not examined again.
+std::wstring Decode(const std::wstring& s, bool withQuote) {
+    static const Entity kEntities[] = {{L"&amp;", L'&'}, {L"&lt;", L'<'}, {L"&gt;", L'>'}, {L"&quot;", L'"'}};
+    std::wstring out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        bool replaced = false;
+        if (s[i] == L'&') {
+            for (const Entity& e : kEntities) {
+                if (e.ch == L'"' && !withQuote) continue;
+                size_t n = std::wcslen(e.text);
+                if (s.compare(i, n, e.text) == 0) {
+                    out += e.ch;
+                    i += n;
+                    replaced = true;
+                    break;
+                }
+            }
+        }
+        if (!replaced) out += s[i++];
+    }
+    return out;
+}
+
+void Escape(std::wstring& out, const std::wstring& s, bool withQuote) {
+    for (wchar_t c : s) {
+        switch (c) {
+            case L'&': out += L"&amp;"; break;
+            case L'<': out += L"&lt;"; break;
+            case L'>': out += L"&gt;"; break;
+            case L'"':
+                if (withQuote) {
+                    out += L"&quot;";
+                    break;
+                }
+                [[fallthrough]];
+            default: out += c;
+        }
+    }
+}
+
+// Reads the attributes that follow the element name in a tag.
+void ParseAttributes(CXMLNode& node, const std::wstring& tag, size_t pos) {
+    for (;;) {
+        size_t eq = tag.find(L'=', pos);
+        if (eq == std::wstring::npos) return;
+        std::wstring name = Trim(tag.substr(pos, eq - pos), kBlankSet);
+        pos = eq + 1;
+        std::wstring value;
+        bool last = false;
+        size_t close = pos < tag.size() && tag[pos] == L'"' ? tag.find(L'"', pos + 1) : std::wstring::npos;
+        if (close != std::wstring::npos) {
+            // A quoted value runs to its closing quote, blanks included.
+            value = tag.substr(pos + 1, close - pos - 1);
+            pos = close + 1;
+        } else {
+            size_t end = tag.find_first_of(kBlankSet, pos);
+            if (end == std::wstring::npos) {
+                value = tag.substr(pos);
+                last = true;
+            } else {
+                value = tag.substr(pos, end - pos);
+                pos = end + 1;
+            }
+            value = Trim(value, L"\"");
+        }
+        node.AddAttribute(new CXMLAttribute(name.c_str(), Decode(value, true).c_str()));
+        if (last) return;
+    }
+}
+
+}  // namespace
+
+CXMLAttribute::CXMLAttribute(const wchar_t* name, const wchar_t* value)
+    : m_name(name ? name : L""), m_value(value ? value : L"") {}
+
+CXMLNode::CXMLNode(const wchar_t* name) : m_name(name ? name : L"") {}
+
+CXMLNode::~CXMLNode() = default;
+
+void CXMLNode::SetText(const wchar_t* text) {
+    m_hasText = text != nullptr;
+    m_text = text ? text : L"";
+}
+
+void CXMLNode::AddChild(CXMLNode* child) {
+    if (child) m_children.emplace_back(child);
+}
+
+void CXMLNode::AddAttribute(CXMLAttribute* attribute) {
+    if (attribute) m_attributes.emplace_back(attribute);
+}
+
+CXMLNode* CXMLNode::FindChild(const wchar_t* name) const {
+    for (const auto& c : m_children)
+        if (Equal(c->m_name, name)) return c.get();
+    return nullptr;
+}
+
+CXMLNodeList& CXMLNode::FindChildren(const wchar_t* name) {
+    std::vector<CXMLNode*> found;
+    for (const auto& c : m_children)
+        if (Equal(c->m_name, name)) found.push_back(c.get());
+    m_childList.Fill(std::move(found));
+    return m_childList;
+}
+
+CXMLNodeList& CXMLNode::GetChildren() {
+    std::vector<CXMLNode*> all;
+    for (const auto& c : m_children) all.push_back(c.get());
+    m_childList.Fill(std::move(all));
+    return m_childList;
+}
+
+CXMLAttribute* CXMLNode::FindAttribute(const wchar_t* name) const {
+    for (const auto& a : m_attributes)
+        if (name && std::wcscmp(a->GetName(), name) == 0) return a.get();
+    return nullptr;
+}
+
+CXMLAttributeList& CXMLNode::FindAttributes(const wchar_t* name) {
+    std::vector<CXMLAttribute*> found;
+    for (const auto& a : m_attributes)
+        if (name && std::wcscmp(a->GetName(), name) == 0) found.push_back(a.get());
+    m_attributeList.Fill(std::move(found));
+    return m_attributeList;
+}
+
+CXMLAttributeList& CXMLNode::GetAttributes() {
+    std::vector<CXMLAttribute*> all;
+    for (const auto& a : m_attributes) all.push_back(a.get());
+    m_attributeList.Fill(std::move(all));
+    return m_attributeList;
+}
+
+CXMLNode* CXMLNode::Clone() {
+    auto* copy = new CXMLNode(m_name.c_str());
+    if (HasText()) copy->SetText(m_text.c_str());
+    CXMLNodeList& children = GetChildren();
+    for (CXMLNode* c = children.First(); c; c = children.Next()) copy->AddChild(c->Clone());
+    CXMLAttributeList& attributes = GetAttributes();
+    for (CXMLAttribute* a = attributes.First(); a; a = attributes.Next()) copy->AddAttribute(a->Clone());
+    copy->m_declaration = m_declaration;
+    return copy;
+}
+
+CXMLParser::CXMLParser() = default;
+
+CXMLParser::~CXMLParser() { delete m_root; }
+
+void CXMLParser::SetRoot(CXMLNode* root) {
+    if (root == m_root) return;
+    delete m_root;
+    m_root = root;
+}
+
+void CXMLParser::CreateDeclaration(int withEncoding) {
+    auto* declaration = new CXMLNode(L"xml");
+    declaration->SetDeclaration(1);
+    declaration->AddAttribute(new CXMLAttribute(L"version", L"1.0"));
+    if (withEncoding) declaration->AddAttribute(new CXMLAttribute(L"encoding", L"utf-8"));
+    SetRoot(declaration);
+}
+
+bool CXMLParser::TranslateText(const wchar_t*, std::wstring&) { return false; }
+
+int CXMLParser::Parse(const wchar_t* source) {
+    const std::wstring text = source ? source : L"";
+    // Top-level nodes of this parse: the first becomes the root, later ones
+    // are parsed and dropped.
+    std::vector<std::unique_ptr<CXMLNode>> topLevel;
+    std::vector<CXMLNode*> open;
+    size_t pos = 0;
+    for (;;) {
+        CXMLNode* current = open.empty() ? nullptr : open.back();
+        size_t lt = text.find(L'<', pos);
+        if (lt == std::wstring::npos) break;
+        std::wstring content = Trim(text.substr(pos, lt - pos), kBlankSet);
+        pos = lt + 1;
+        if (!content.empty()) {
+            if (!current) return 0;
+            std::wstring decoded = Decode(content, false);
+            std::wstring translated;
+            current->SetText(TranslateText(decoded.c_str(), translated) ? translated.c_str() : decoded.c_str());
+        }
+
+        size_t gt = text.find(L'>', pos);
+        if (gt == std::wstring::npos || gt == pos) return 0;
+        std::wstring tag = text.substr(pos, gt - pos);
+        pos = gt + 1;
+
+        const bool declaration = tag[0] == L'?';
+        if (declaration) tag = Trim(tag, L"?");
+        if (!tag.empty() && tag[0] == L'/') {
+            if (open.empty()) return 0;
+            open.pop_back();
+            continue;
+        }
+        const bool empty = !tag.empty() && tag.back() == L'/';
+        if (empty) tag.pop_back();
+        // The writer gives a declaration without content as <?name? />: its '?'
+        // is not part of the name.
+        if (empty && declaration) tag = Trim(Trim(tag, kBlankSet), L"?");
+
+        size_t nameEnd = tag.find_first_of(kBlankSet);
+        std::wstring name = tag.substr(0, nameEnd);
+        if (name.empty()) return 0;
+
+        auto node = std::make_unique<CXMLNode>(name.c_str());
+        node->SetDeclaration(declaration ? 1 : 0);
+        if (nameEnd != std::wstring::npos && tag.find(L'=') != std::wstring::npos)
+            ParseAttributes(*node, tag, nameEnd);
+
+        CXMLNode* raw = node.get();
+        if (current) current->AddChild(node.release());
+        else topLevel.push_back(std::move(node));
+        if (!empty) open.push_back(raw);
+    }
+    if (topLevel.empty()) {
+        SetRoot(nullptr);
+    } else {
+        SetRoot(topLevel.front().release());
+    }
+    return 1;
+}
+
+void CXMLParser::WriteNode(std::wstring& out, const CXMLNode& node) {
+    const bool declaration = node.IsDeclaration();
+    const bool bare = node.m_children.empty() && !node.HasText();
+    out += L'<';
+    if (declaration) out += L'?';
+    out += node.m_name;
+    for (const auto& a : node.m_attributes) {
+        out += L' ';
+        out += a->GetName();
+        out += L"=\"";
+        Escape(out, a->GetValue(), true);
+        out += L'"';
+    }
+    if (declaration) out += L'?';
+    if (bare) out += L" /";
+    out += L'>';
+    if (node.HasText()) Escape(out, node.m_text, false);
+    for (const auto& c : node.m_children) WriteNode(out, *c);
+    if (!declaration && !bare) {
+        out += L"</";
+        out += node.m_name;
+        out += L'>';
+    }
+}
+
+void CXMLParser::GetXML(std::wstring& out, CXMLNode* node) const {
+    out.clear();
+    out.reserve(1024);
+    if (!node) node = m_root;
+    if (node) WriteNode(out, *node);
+}
+
+void CXMLParser::GetXML(wchar_t* buffer, size_t size, CXMLNode* node) const {
+    if (!buffer || size == 0) return;
+    std::wstring text;
+    GetXML(text, node);
+    size_t n = text.size() < size - 1 ? text.size() : size - 1;
+    text.copy(buffer, n);
+    buffer[n] = 0;
+}

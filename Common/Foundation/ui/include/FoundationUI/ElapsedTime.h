@@ -1,0 +1,4 @@
+// Shows the ticks since StartTickTimer in a message box ("Elapsed Time").
+#pragma once
+
+void ShowElapsedTime();

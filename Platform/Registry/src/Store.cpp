@@ -1,0 +1,100 @@
+// Where the hives live, which are open, and the store's settings.
+#include "Store.h"
+
+#include <pwd.h>
+#include <syslog.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "Registry/RegistryStore.h"
+
+namespace registry {
+namespace {
+
+bool EnvFlag(const char* name) {
+    const char* v = std::getenv(name);
+    return v && (std::strcmp(v, "1") == 0 || std::strcmp(v, "true") == 0 || std::strcmp(v, "yes") == 0);
+}
+
+std::atomic<bool>& MachineWritableFlag() {
+    static std::atomic<bool> flag{EnvFlag("LUMVUE_REGISTRY_MACHINE_WRITABLE")};
+    return flag;
+}
+
+struct Hives {
+    std::mutex mutex;
+    std::shared_ptr<Hive> open[kHiveCount];
+    std::mutex sinkMutex;  // apart: hives log while being opened under `mutex`
+    std::function<void(const std::string&)> sink;
+};
+
+Hives& State() {
+    static Hives* hives = new Hives;  // never destroyed: handles may outlive static destruction
+    return *hives;
+}
+
+}  // namespace
+
+std::string HiveDirectory() {
+    if (const char* dir = std::getenv("LUMVUE_REGISTRY_DIR"); dir && *dir) return dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/') return std::string(xdg) + "/lumvue";
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        const passwd* pw = getpwuid(getuid());
+        home = pw ? pw->pw_dir : "/tmp";
+    }
+    return std::string(home) + "/.config/lumvue";
+}
+
+void SetMachineHiveWritable(bool writable) { MachineWritableFlag() = writable; }
+bool MachineHiveWritable() { return MachineWritableFlag(); }
+
+void CloseHives() {
+    Hives& s = State();
+    std::lock_guard lock(s.mutex);
+    for (auto& h : s.open) h.reset();
+}
+
+void SetLogSink(std::function<void(const std::string&)> sink) {
+    Hives& s = State();
+    std::lock_guard lock(s.sinkMutex);
+    s.sink = std::move(sink);
+}
+
+void Log(const std::string& line) {
+    Hives& s = State();
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard lock(s.sinkMutex);
+        sink = s.sink;
+    }
+    if (sink) {
+        sink(line);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    syslog(LOG_WARNING, "%s", line.c_str());
+}
+
+DWORD GetHive(HiveKind kind, std::shared_ptr<Hive>& out) {
+    Hives& s = State();
+    std::lock_guard lock(s.mutex);
+    auto& slot = s.open[int(kind)];
+    // A hive inherited across fork() belongs to the parent's connection: leave it alone.
+    if (slot && slot->Owner() != getpid()) {
+        (void)new std::shared_ptr<Hive>(std::move(slot));
+        slot.reset();
+    }
+    if (!slot) {
+        if (DWORD err = Hive::Open(kind, HiveDirectory(), slot); err != ERROR_SUCCESS) return err;
+    }
+    out = slot;
+    return ERROR_SUCCESS;
+}
+
+}  // namespace registry

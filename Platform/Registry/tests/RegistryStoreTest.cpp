@@ -1,0 +1,255 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/eventfd.h>
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "RegistryFixture.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+TEST_F(RegistryTest, MachineHiveRefusesWritesUnlessMadeWritable) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Lumvue", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(SetDword(HKEY_LOCAL_MACHINE, L"v", 1), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Lumvue", 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND);
+
+    registry::SetMachineHiveWritable(true);
+    HKEY writable = Create(HKEY_LOCAL_MACHINE, L"Software\\Lumvue");
+    ASSERT_EQ(SetDword(writable, L"Shared", 7), ERROR_SUCCESS);
+    registry::SetMachineHiveWritable(false);
+
+    // Already open handles lose the right to write too; reading stays.
+    EXPECT_EQ(SetDword(writable, L"Shared", 8), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteValueW(writable, L"Shared"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"Software\\Lumvue"), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Lumvue", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_ACCESS_DENIED);
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Lumvue", 0, nullptr, 0, KEY_READ, nullptr, &key, nullptr),
+              ERROR_SUCCESS);  // creating an existing key for reading opens it
+    open_.push_back(key);
+    EXPECT_EQ(GetDword(key, L"Shared", 0), 7u);
+    HKEY any = nullptr;
+    ASSERT_EQ(RegOpenKeyW(HKEY_LOCAL_MACHINE, L"Software\\Lumvue", &any), ERROR_SUCCESS);
+    open_.push_back(any);
+    EXPECT_EQ(SetDword(any, L"Shared", 9), ERROR_ACCESS_DENIED);
+
+    // The user hive is writable all along.
+    EXPECT_EQ(SetDword(Create(HKEY_CURRENT_USER, L"Software\\Lumvue"), L"Shared", 1), ERROR_SUCCESS);
+}
+
+// CI runs as root, for whom file permissions mean nothing: the refusing side runs as
+// an unprivileged user in a child process.
+TEST_F(RegistryTest, HiveFileWithoutWritePermissionRefusesWrites) {
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Lumvue");
+    ASSERT_EQ(SetDword(key, L"Kept", 5), ERROR_SUCCESS);
+    RegCloseKey(key);
+    open_.clear();
+    registry::CloseHives();  // the last connection folds the log into the file
+
+    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    for (const auto& entry : fs::directory_iterator(dir_))
+        fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    int status = InChild([] {
+        if (geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            if (!nobody || setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) return 10;
+        }
+        registry::SetMachineHiveWritable(true);
+        HKEY k = nullptr;
+        if (LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Lumvue", 0, KEY_READ, &k); rc != ERROR_SUCCESS) return 100 + rc;
+        if (GetDword(k, L"Kept", 0) != 5) return 12;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Lumvue", 0, nullptr, 0, KEY_WRITE, nullptr, &k, nullptr) !=
+            ERROR_ACCESS_DENIED)
+            return 13;
+        if (SetDword(HKEY_CURRENT_USER, L"v", 1) != ERROR_ACCESS_DENIED) return 14;
+        return 0;
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(RegistryTest, DamagedHiveIsSetAsideAndReported) {
+    const std::string garbage(8192, 'x');
+    std::ofstream(dir_ / "user.db", std::ios::binary) << garbage;
+    std::vector<std::string> log;
+    registry::SetLogSink([&](const std::string& line) { log.push_back(line); });
+
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Fresh");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(SetDword(key, L"v", 1), ERROR_SUCCESS);
+
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_NE(log[0].find("damaged"), std::string::npos) << log[0];
+    EXPECT_NE(log[0].find((dir_ / "user.db").string()), std::string::npos) << log[0];
+    int asideCount = 0;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("user.db.damaged-", 0) != 0) continue;
+        ++asideCount;
+        std::ifstream in(entry.path(), std::ios::binary);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, garbage);  // set aside untouched, never overwritten
+    }
+    EXPECT_EQ(asideCount, 1);
+}
+
+TEST_F(RegistryTest, TwoProcessesWritingOneKeyLoseNothing) {
+    constexpr int kPerProcess = 1000;
+    Create(HKEY_CURRENT_USER, L"Software\\Stress");
+    for (HKEY k : open_) RegCloseKey(k);
+    open_.clear();
+    registry::CloseHives();
+
+    auto writer = [](int who) {
+        HKEY k = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Stress", 0, KEY_ALL_ACCESS, &k) != ERROR_SUCCESS) return 1;
+        for (int i = 0; i < kPerProcess; ++i) {
+            std::wstring name = L"p" + std::to_wstring(who) + L"-" + std::to_wstring(i);
+            if (SetDword(k, name.c_str(), DWORD(who * 100000 + i)) != ERROR_SUCCESS) return 2;
+        }
+        return 0;
+    };
+    pid_t children[2];
+    for (int who = 0; who < 2; ++who) {
+        children[who] = fork();
+        if (children[who] == 0) _exit(writer(who));
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Stress");
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, DWORD(2 * kPerProcess));
+    for (int who = 0; who < 2; ++who) {
+        for (int i = 0; i < kPerProcess; ++i) {
+            std::wstring name = L"p" + std::to_wstring(who) + L"-" + std::to_wstring(i);
+            ASSERT_EQ(GetDword(key, name.c_str(), 0xFFFFFFFF), DWORD(who * 100000 + i)) << win::WideToUtf8(name);
+        }
+    }
+}
+
+namespace {
+
+// Writes a value under `path` every few milliseconds until `stop` is readable, so
+// that a watcher in the parent sees a change whenever it starts waiting; says on
+// `ready` when the first write is done.
+int KeepWriting(const wchar_t* path, int stop, int ready) {
+    HKEY k = nullptr;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr) != ERROR_SUCCESS)
+        return 1;
+    for (DWORD i = 0;; ++i) {
+        if (RegSetValueExW(k, L"Tick", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != ERROR_SUCCESS) return 2;
+        if (i == 0 && write(ready, "r", 1) != 1) return 3;
+        pollfd p{stop, POLLIN, 0};
+        if (poll(&p, 1, 10) != 0) return 0;
+    }
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, ChangeByAnotherProcessWakesWatcherWithinASecond) {
+    HKEY watched = Create(HKEY_CURRENT_USER, L"Software\\Handover");
+    for (HKEY k : open_) RegCloseKey(k);
+    open_.clear();
+    registry::CloseHives();
+
+    int pipeFds[2], readyFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    ASSERT_EQ(pipe(readyFds), 0);
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeFds[1]);
+        close(readyFds[0]);
+        _exit(KeepWriting(L"Software\\Handover\\Deep\\Er", pipeFds[0], readyFds[1]));
+    }
+    close(pipeFds[0]);
+    close(readyFds[1]);
+    // The writer runs (its start-up is not what is measured).
+    pollfd ready{readyFds[0], POLLIN, 0};
+    EXPECT_EQ(poll(&ready, 1, 30000), 1);
+    close(readyFds[0]);
+
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Handover", 0, KEY_NOTIFY, &watched), ERROR_SUCCESS);
+    open_.push_back(watched);
+    const auto start = std::chrono::steady_clock::now();
+    LONG rc = RegWaitForChange(watched, TRUE, REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_LAST_SET, 5000, -1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    close(pipeFds[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+
+    EXPECT_EQ(rc, ERROR_SUCCESS);
+    EXPECT_LT(waited, 1s);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+TEST_F(RegistryTest, WatcherSeesOnlyWhatItAsksFor) {
+    HKEY watched = Create(HKEY_CURRENT_USER, L"Software\\Watched");
+    HKEY deep = Create(watched, L"A\\B");
+    std::atomic<bool> stop{false};
+    std::atomic<int> phase{0};
+
+    // A writer thread that keeps making the change of the current phase.
+    std::thread writer([&] {
+        DWORD i = 0;
+        while (!stop) {
+            switch (phase.load()) {
+                case 0: SetDword(deep, L"v", ++i); break;    // value deep in the subtree
+                case 1: SetDword(watched, L"v", ++i); break;  // value on the key itself
+                default: break;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    // Deep change: seen with the subtree, not without it.
+    EXPECT_EQ(RegWaitForChange(watched, TRUE, REG_NOTIFY_CHANGE_LAST_SET, 5000, -1), ERROR_SUCCESS);
+    EXPECT_EQ(RegWaitForChange(watched, FALSE, REG_NOTIFY_CHANGE_LAST_SET, 150, -1), WAIT_TIMEOUT);
+    // Value change on the key: not a name change.
+    phase = 1;
+    EXPECT_EQ(RegWaitForChange(watched, FALSE, REG_NOTIFY_CHANGE_LAST_SET, 5000, -1), ERROR_SUCCESS);
+    EXPECT_EQ(RegWaitForChange(watched, TRUE, REG_NOTIFY_CHANGE_NAME, 150, -1), WAIT_TIMEOUT);
+    phase = 2;
+    stop = true;
+    writer.join();
+
+    // A stop request ends the wait at once.
+    int stopFd = eventfd(1, EFD_CLOEXEC);
+    ASSERT_GE(stopFd, 0);
+    EXPECT_EQ(RegWaitForChange(watched, TRUE, REG_NOTIFY_CHANGE_LAST_SET, INFINITE, stopFd), ERROR_CANCELLED);
+    close(stopFd);
+    EXPECT_EQ(RegWaitForChange(watched, TRUE, 0, 10, -1), ERROR_INVALID_PARAMETER);
+}
+
+TEST_F(RegistryTest, DeletingASubKeyWakesANameWatcher) {
+    HKEY watched = Create(HKEY_CURRENT_USER, L"Software\\Names");
+    Create(watched, L"Gone");
+    std::atomic<bool> done{false};
+    std::thread deleter([&] {
+        // Deleting and creating again until the watcher has returned.
+        while (!done) {
+            RegDeleteKeyW(watched, L"Gone");
+            HKEY k = nullptr;
+            if (RegCreateKeyExW(watched, L"Gone", 0, nullptr, 0, KEY_READ, nullptr, &k, nullptr) == ERROR_SUCCESS)
+                RegCloseKey(k);
+            std::this_thread::sleep_for(5ms);
+        }
+    });
+    EXPECT_EQ(RegWaitForChange(watched, FALSE, REG_NOTIFY_CHANGE_NAME, 5000, -1), ERROR_SUCCESS);
+    done = true;
+    deleter.join();
+}
