@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Guard.h"
+#include "CodecSupport/Source.h"
 #include "Plugin.h"
 
 namespace vyk {
@@ -61,20 +61,15 @@ int32_t Open(const Descriptor* source, IDP_Handle* handle) {
     if (!Initialised()) return PI_E_NOT_INITIALISED;
     if (!source || !handle) return PI_E_BAD_ARGUMENT;
     *handle = nullptr;
-    size_t size = source->totalSize;
-    if (source->read) {
-        // A streaming source holds less until asked; only the bytes it holds are read.
-        uint32_t available = 0;
-        if (!source->read(source->source, source->totalSize, &available)) size = std::min<size_t>(size, available);
-    }
-    if (!source->data || size == 0) return size == 0 ? PI_E_NOT_THIS_FORMAT : PI_E_BAD_ARGUMENT;
-    const int format = SniffFormat(source->data, size);
+    codec::SourceBytes bytes;
+    if (int32_t r = codec::ReadSource(source, bytes); r) return r;
+    const int format = SniffFormat(bytes.data, bytes.size);
     if (format < 0) return PI_E_NOT_THIS_FORMAT;
     auto h = std::make_unique<Handle>();
     h->decoder = NewDecoder(format);
     h->decoder->format = Format(format);
-    h->decoder->data = source->data;
-    h->decoder->size = size;
+    h->decoder->data = bytes.data;
+    h->decoder->size = bytes.size;
     if (int32_t r = h->decoder->Open(); r) return r;
     *handle = h.release();
     return PI_OK;
@@ -289,14 +284,7 @@ PI_EXPORT int32_t IDP_GetColorProfileW(IDP_Handle handle, const IDP_ColorProfile
         MetaBlocks blocks;
         if (int32_t r = Of(handle)->decoder->Metadata(0, blocks); r) return r;
         if (blocks.icc.empty()) return PI_E_NOT_SUPPORTED;
-        const std::string target = WideToUtf8(request->path);
-        const std::string temp = TempPathBeside(target);
-        if (temp.empty()) return PI_E_IO;
-        if (int32_t r = WriteWholeFile(temp, blocks.icc); r) {
-            std::remove(temp.c_str());
-            return r;
-        }
-        return CommitFile(temp, target);
+        return ReplaceFile(WideToUtf8(request->path), blocks.icc);
     });
 }
 
@@ -305,12 +293,7 @@ PI_EXPORT int32_t IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
 }
 
 PI_EXPORT int32_t IDP_GetError(int32_t code, char* buffer, int32_t size) {
-    const char* text = ErrorText(code);
-    if (!text) return PI_E_BAD_ARGUMENT;
-    if (!buffer || size <= 0) return PI_E_BAD_ARGUMENT;
-    std::strncpy(buffer, text, size_t(size) - 1);
-    buffer[size - 1] = 0;
-    return PI_OK;
+    return codec::CopyErrorText(code, buffer, size);
 }
 
 PI_EXPORT int32_t ReloadOptions(void) {

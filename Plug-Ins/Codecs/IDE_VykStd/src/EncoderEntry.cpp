@@ -6,7 +6,6 @@
 #include <mutex>
 #include <cstring>
 
-#include "Guard.h"
 #include "Plugin.h"
 
 namespace vyk {
@@ -152,13 +151,7 @@ int32_t SetMetadata(const std::string& path, PI_MetadataList* list) {
         default: break;
     }
     if (r) return r;
-    const std::string temp = TempPathBeside(path);
-    if (temp.empty()) return PI_E_IO;
-    if (int32_t w = WriteWholeFile(temp, rewritten); w) {
-        std::remove(temp.c_str());
-        return w;
-    }
-    return CommitFile(temp, path);
+    return ReplaceFile(path, rewritten);
 }
 
 }  // namespace
@@ -297,9 +290,5 @@ PI_EXPORT int32_t IEP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
 PI_EXPORT int32_t IEP_SetEncodingInfo(void*) { return PI_OK; }
 
 PI_EXPORT int32_t IEP_GetError(int32_t code, char* buffer, int32_t size) {
-    const char* text = ErrorText(code);
-    if (!text || !buffer || size <= 0) return PI_E_BAD_ARGUMENT;
-    std::strncpy(buffer, text, size_t(size) - 1);
-    buffer[size - 1] = 0;
-    return PI_OK;
+    return codec::CopyErrorText(code, buffer, size);
 }

@@ -3,23 +3,20 @@
 #include <atomic>
 #include <mutex>
 
+#include "CodecSupport/Settings.h"
 #include "Plugin.h"
 
 namespace vyk {
 
 namespace {
 
-// The one place that reads a stored setting. The registry store is not linked into the plug-in
-// yet, so every setting has its default; reading the store belongs here and nowhere else.
-uint32_t ReadPlugInSetting(const wchar_t* /*name*/, uint32_t fallback) { return fallback; }
-
 std::mutex lock;
 
 Options Load() {
     Options o;
-    o.exifRotate = ReadPlugInSetting(L"ExifRotate", 1) != 0;
-    const uint32_t limit = ReadPlugInSetting(L"MaxPixels", 1u << 30);
-    o.maxPixels = limit ? limit : (uint64_t(1) << 30);
+    o.exifRotate = codec::ReadPlugInSetting("IDE_VykStd", L"ExifRotate", 1) != 0;
+    o.maxPixels = codec::ReadPixelLimit("IDE_VykStd");
+    codec::SetPixelLimit(o.maxPixels);
     return o;
 }
 
