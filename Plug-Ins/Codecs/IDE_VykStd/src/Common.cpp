@@ -74,36 +74,6 @@ int32_t PixelFormatOf(const DibView& v) {
     }
 }
 
-bool SwapsSides(int o) { return o >= 5 && o <= 8; }
-
-int32_t Orient(const Picture& in, int o, Picture& out) {
-    if (in.Bpp() < 8 || in.Bpp() % 8) return PI_E_NOT_SUPPORTED;
-    const int32_t w = in.Width(), h = in.Height();
-    const bool swap = SwapsSides(o);
-    const int32_t ow = swap ? h : w, oh = swap ? w : h;
-    if (int32_t r = out.Create(ow, oh, in.Bpp(), in.Compression(), in.PaletteCount()); r) return r;
-    if (in.PaletteCount()) std::memcpy(out.Palette(), in.Palette(), 4 * size_t(in.PaletteCount()));
-    const size_t px = size_t(in.Bpp() / 8);
-    for (int32_t y = 0; y < oh; ++y) {
-        uint8_t* dst = out.Row(y);
-        for (int32_t x = 0; x < ow; ++x) {
-            int32_t sx, sy;  // the stored pixel that lands at (x, y)
-            switch (o) {
-                case 2: sx = w - 1 - x; sy = y; break;
-                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-                case 4: sx = x; sy = h - 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = h - 1 - x; break;
-                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-                case 8: sx = w - 1 - y; sy = x; break;
-                default: sx = x; sy = y; break;
-            }
-            std::memcpy(dst + size_t(x) * px, in.Row(sy) + size_t(sx) * px, px);
-        }
-    }
-    return PI_OK;
-}
-
 int OrientationOf(const std::vector<uint8_t>& exif) {
     if (exif.empty()) return 1;
     ExifRawEntry* chain = nullptr;

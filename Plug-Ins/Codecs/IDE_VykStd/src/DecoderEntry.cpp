@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CodecSupport/FormatRecords.h"
 #include "CodecSupport/Source.h"
 #include "Plugin.h"
 
@@ -22,19 +23,8 @@ IDP_PlugInInfo info;
 
 void Build() {
     for (int i = 0; i < kFormatCount; ++i) {
-        IDP_FormatInfo& f = formatRecords[i];
-        std::memset(&f, 0, sizeof f);
-        f.flags = 0;
-        f.formatId = kFormats[i].id;
-        std::strncpy(f.description, kFormats[i].description, sizeof f.description - 1);
-        std::strncpy(f.shortName, kFormats[i].shortName, sizeof f.shortName - 1);
-        size_t at = 0;
-        for (const char* e = kFormats[i].extensions; *e; e += std::strlen(e) + 1) {
-            std::memcpy(f.extensions + at, e, std::strlen(e) + 1);
-            at += std::strlen(e) + 1;
-        }
-        f.colour = -1;
-        f.iconIndex = i;
+        const FormatDesc& d = kFormats[i];
+        codec::FillDecoderFormat(formatRecords[i], {d.id, d.shortName, d.description, d.extensions}, 0, i);
     }
     info.reserved = 0;
     info.version = PI_INFO_VERSION;

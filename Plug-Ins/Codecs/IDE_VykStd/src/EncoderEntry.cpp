@@ -6,6 +6,7 @@
 #include <mutex>
 #include <cstring>
 
+#include "CodecSupport/FormatRecords.h"
 #include "Plugin.h"
 
 namespace vyk {
@@ -55,15 +56,9 @@ void Build() {
     std::error_code ec;
     const bool dialog = std::filesystem::exists(DialogLibraryPath(), ec);
     for (int i = 0; i < kFormatCount; ++i) {
-        IEP_FormatInfo& f = formatRecords[i];
-        std::memset(&f, 0, sizeof f);
-        f.flags = kFormats[i].encoderFlags;
-        if (dialog && i != kBmp) f.flags |= IEP_FORMAT_DIALOG;
-        f.formatId = kFormats[i].id;
-        std::strncpy(f.description, kFormats[i].description, sizeof f.description - 1);
-        std::strncpy(f.shortName, kFormats[i].shortName, sizeof f.shortName - 1);
-        std::strncpy(f.extension, kFormats[i].extensions, sizeof f.extension - 1);
-        f.iconIndex = i;
+        const FormatDesc& d = kFormats[i];
+        const uint32_t flags = d.encoderFlags | (dialog && i != kBmp ? IEP_FORMAT_DIALOG : 0);
+        codec::FillEncoderFormat(formatRecords[i], {d.id, d.shortName, d.description, d.extensions}, flags, i);
     }
     info.version = PI_INFO_VERSION;
     std::strncpy(info.name, "Vyk Standard Image Encoder", sizeof info.name - 1);

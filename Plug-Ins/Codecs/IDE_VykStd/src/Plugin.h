@@ -20,6 +20,8 @@ namespace vyk {
 
 // Shared with our other image plug-ins.
 using codec::Picture;
+using codec::Orient;
+using codec::SwapsSides;
 using codec::Guard;
 using codec::TempPathBeside;
 using codec::ReadWholeFile;
@@ -66,9 +68,6 @@ int32_t ViewDib(const void* header, const uint8_t* bits, DibView& view);
 // Pixel-format code of a header, as the host derives it.
 int32_t PixelFormatOf(const DibView& view);
 
-// EXIF orientation 1 to 8 turned into upright pixels; `out` is new, `in` unchanged.
-int32_t Orient(const Picture& in, int orientation, Picture& out);
-bool SwapsSides(int orientation);
 
 // Metadata blocks of one page as bytes.
 struct MetaBlocks {
