@@ -18,6 +18,8 @@ struct DngSpec {
     float matrix[9] = {3.2406f, -1.5372f, -0.4986f, -0.9689f, 1.8758f, 0.0415f, 0.0557f, -0.2040f, 1.0570f};
     const char* make = "Lumvue";
     const char* model = "Test Bayer";
+    uint32_t previewWidth = 0, previewHeight = 0;  // an 8-bit RGB preview of one colour after the raw
+    uint8_t previewColour[3] = {40, 200, 40};
 };
 
 // The scene value (0 to 1) of channel c (0 red, 1 green, 2 blue) at column x.
@@ -65,6 +67,20 @@ inline bool WriteBayerDng(const std::string& path, const DngSpec& s = {}) {
             row[x] = uint16_t(s.black + std::lround(v * (s.white - s.black)));
         }
         ok &= TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+    }
+    if (ok && s.previewWidth) {
+        ok &= TIFFWriteDirectory(tif) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_SUBFILETYPE, FILETYPE_REDUCEDIMAGE) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.previewWidth) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.previewHeight) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1;
+        std::vector<uint8_t> rgb(size_t(s.previewWidth) * 3);
+        for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = s.previewColour[i % 3];
+        for (uint32_t y = 0; ok && y < s.previewHeight; ++y) ok &= TIFFWriteScanline(tif, rgb.data(), y, 0) == 1;
     }
     TIFFClose(tif);
     return ok;
