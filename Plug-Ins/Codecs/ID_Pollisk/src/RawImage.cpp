@@ -125,19 +125,14 @@ uint32_t RawImage::FormatId() const {
     return PI_FORMAT_ID('C', 'R', '2', 0);  // the host's id for camera raw in general
 }
 
-int32_t RawImage::Unpack() {
-    if (unpacked_) return PI_OK;
-    dataError_ = false;
-    const int r = raw_->unpack();
-    if (int32_t code = Code(r); code) return code;
-    unpacked_ = true;
-    // The values as read, before a develop scales them.
-    const libraw_colordata_t& c = raw_->imgdata.rawdata.color;
-    RawFacts& f = facts_;
+namespace {
+
+// The camera's values from a colour record that no develop has scaled yet.
+void ReadFacts(const LibRaw& raw, const libraw_colordata_t& c, RawFacts& f) {
     const float* mul = c.cam_mul[0] > 0 && c.cam_mul[1] > 0 ? c.cam_mul : c.pre_mul;
     const float green = mul[1] > 0 ? mul[1] : 1;
     for (int i = 0; i < 4; ++i) f.multipliers[i] = mul[i] > 0 ? mul[i] / green : (i == 3 ? f.multipliers[1] : 1);
-    f.colours = std::clamp(raw_->imgdata.idata.colors, 1, 4);
+    f.colours = std::clamp(raw.imgdata.idata.colors, 1, 4);
     // The camera matrix LibRaw knows for the model, else the file's own (DNG, daylight first).
     const float(*matrix)[3] = c.cam_xyz;
     auto empty = [](const float(*m)[3]) {
@@ -163,12 +158,24 @@ int32_t RawImage::Unpack() {
     for (int i = 0; i < 4; ++i) f.channelBlack[i] = int32_t(std::min<uint64_t>(uint64_t(c.black) + c.cblack[i], INT32_MAX));
     f.rawBits = 0;
     for (unsigned m = c.maximum; m; m >>= 1) ++f.rawBits;
-    f.iso = int32_t(std::clamp(raw_->imgdata.other.iso_speed, 0.0f, 1e9f));
-    f.rawWidth = raw_->imgdata.sizes.raw_width;
-    f.rawHeight = raw_->imgdata.sizes.raw_height;
-    f.flip = raw_->imgdata.sizes.flip;
-    f.shots = int32_t(std::max(1u, raw_->imgdata.idata.raw_count));
-    f.filters = raw_->imgdata.idata.filters;
+    f.iso = int32_t(std::clamp(raw.imgdata.other.iso_speed, 0.0f, 1e9f));
+    f.rawWidth = raw.imgdata.sizes.raw_width;
+    f.rawHeight = raw.imgdata.sizes.raw_height;
+    f.flip = raw.imgdata.sizes.flip;
+    f.shots = int32_t(std::max(1u, raw.imgdata.idata.raw_count));
+    f.filters = raw.imgdata.idata.filters;
+}
+
+}  // namespace
+
+int32_t RawImage::Unpack() {
+    if (unpacked_) return PI_OK;
+    dataError_ = false;
+    const int r = raw_->unpack();
+    if (int32_t code = Code(r); code) return code;
+    unpacked_ = true;
+    // LibRaw keeps the values as read beside the raw data; a develop scales its working copy.
+    ReadFacts(*raw_, raw_->imgdata.rawdata.color, facts_);
     return PI_OK;
 }
 
@@ -320,8 +327,6 @@ int32_t RawImage::Decode(const DecodeParams& params, codec::Picture& out, int32_
         RawImage* self;
         ~Reset() { self->params_ = nullptr; }
     } reset{this};
-    int32_t r = Unpack();
-    if (r) return r;
     // A small target is served by the camera's preview, else by a half-size develop.
     const bool small = !params.fullDevelop && !params.highBitDepth && params.targetWidth > 0 &&
                        params.targetHeight > 0 && int64_t(params.targetWidth) * 2 <= width_ &&
@@ -329,12 +334,15 @@ int32_t RawImage::Decode(const DecodeParams& params, codec::Picture& out, int32_
     shrink = 1;
     if (small) {
         if (Preview(params, out) == PI_OK) {
+            // The raw data is not read for a preview; the values are those of the file's header.
+            if (!unpacked_) ReadFacts(*raw_, raw_->imgdata.color, facts_);
             shrink = std::max(1, width_ / std::max(1, out.Width()));
             return PI_OK;
         }
         if (cancelled_) return PI_E_CANCELLED;
         shrink = 2;
     }
+    if (int32_t r = Unpack(); r) return r;
     return Develop(params, shrink == 2, out);
 }
 
