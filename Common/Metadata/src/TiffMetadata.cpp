@@ -50,8 +50,9 @@ void Relocate(Bytes& t, uint32_t dir, uint32_t base, std::set<uint32_t>& seen) {
 
 }  // namespace
 
-int32_t RewriteTiffMetadata(const std::vector<uint8_t>& inBytes, const TiffMetadata& meta, std::vector<uint8_t>& out) {
-    std::vector<uint8_t>& in = const_cast<std::vector<uint8_t>&>(inBytes);  // read only below
+int32_t RewriteTiffMetadata(const std::vector<uint8_t>& original, const TiffMetadata& meta, std::vector<uint8_t>& out) {
+    // The old bytes are kept as they are; new ones only go after them.
+    std::vector<uint8_t> in = original;
     if (in.size() < 8) return PI_E_NOT_THIS_FORMAT;
     bool big;
     if (in[0] == 'I' && in[1] == 'I') big = false;
@@ -79,7 +80,7 @@ int32_t RewriteTiffMetadata(const std::vector<uint8_t>& inBytes, const TiffMetad
         }
     }
 
-    out = in;
+    out = std::move(in);
     auto align = [&out] {
         if (out.size() & 1) out.push_back(0);
     };

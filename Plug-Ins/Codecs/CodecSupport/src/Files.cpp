@@ -1,7 +1,9 @@
 #include "CodecSupport/Files.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
 
@@ -10,15 +12,23 @@
 namespace codec {
 
 std::string TempPathBeside(const std::string& target) {
+    // Created like any new file (mode 0666 less the umask), under a name nobody else holds.
     std::filesystem::path p(target);
-    std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    std::string pattern = dir + "/.vyk" + p.filename().string() + ".XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    const int fd = mkstemp(buf.data());
-    if (fd < 0) return {};
-    close(fd);
-    return std::string(buf.data());
+    const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
+    static std::atomic<uint32_t> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const uint32_t n = uint32_t(getpid()) * 7919u + counter++ * 104729u + uint32_t(attempt);
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x", n);
+        const std::string candidate = dir + "/.vyk" + p.filename().string() + suffix;
+        const int fd = open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
 }
 
 int32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {

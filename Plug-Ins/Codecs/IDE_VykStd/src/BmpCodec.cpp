@@ -126,7 +126,17 @@ public:
             }
             if ((y & 255) == 0 && !params.Report(y, height_)) return PI_E_CANCELLED;
         }
+        if (bpp_ == 32 && !fields) OpaqueWhenAlphaUnused(out);
         return PI_OK;
+    }
+
+    // Most 32-bit files leave the fourth byte 0: that is no alpha, not a transparent picture.
+    void OpaqueWhenAlphaUnused(Picture& out) const {
+        for (int32_t y = 0; y < height_; ++y)
+            for (int32_t x = 0; x < width_; ++x)
+                if (out.Row(y)[4 * size_t(x) + 3]) return;
+        for (int32_t y = 0; y < height_; ++y)
+            for (int32_t x = 0; x < width_; ++x) out.Row(y)[4 * size_t(x) + 3] = 255;
     }
 
 private:

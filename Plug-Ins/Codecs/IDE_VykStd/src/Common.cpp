@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +73,18 @@ int32_t PixelFormatOf(const DibView& v) {
         case 64: return 48;
         default: return 0;
     }
+}
+
+void FillRowStrip(IDP_Strip& strip, int32_t row, int32_t width, int32_t height, const uint8_t* data) {
+    std::memset(&strip, 0, sizeof strip);
+    strip.top = row;
+    strip.right = width;
+    strip.bottom = row + 1;
+    strip.data = data;
+    strip.rowsDone = row + 1;
+    strip.rowsTotal = height;
+    strip.progressNumerator = row + 1;
+    strip.progressDenominator = height;
 }
 
 int OrientationOf(const std::vector<uint8_t>& exif) {

@@ -238,16 +238,7 @@ PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
     if (h.steps.Empty()) return PI_E_FAILED;
     if (h.nextRow >= h.steps.Height()) return PI_E_FAILED;
     const int32_t y = h.nextRow++;
-    std::memset(strip, 0, sizeof *strip);
-    strip->left = 0;
-    strip->top = y;
-    strip->right = h.steps.Width();
-    strip->bottom = y + 1;
-    strip->data = h.steps.Row(y);
-    strip->rowsDone = y + 1;
-    strip->rowsTotal = h.steps.Height();
-    strip->progressNumerator = y + 1;
-    strip->progressDenominator = h.steps.Height();
+    FillRowStrip(*strip, y, h.steps.Width(), h.steps.Height(), h.steps.Row(y));
     return PI_OK;
 }
 

@@ -164,16 +164,22 @@ private:
                 total += uint64_t(f.width) * uint64_t(f.height);
                 if (total > limit) return frames_.empty() ? PI_E_LIMITS : PI_OK;
                 f.palette = d.ColorMap ? Colours(d.ColorMap) : global;
-                f.indices.assign(size_t(f.width) * size_t(f.height), 0);
+                // Rows are kept as they are decoded, so that memory follows the data the file
+                // really holds, not the size its descriptor claims.
                 bool ok = true;
-                if (d.Interlace) {
+                const size_t w = size_t(f.width);
+                for (int y = 0; y < f.height && ok; ++y) {
+                    f.indices.resize(f.indices.size() + w);
+                    ok = DGifGetLine(gif, &f.indices[f.indices.size() - w], f.width) != GIF_ERROR;
+                }
+                if (ok && d.Interlace) {
                     static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
-                    for (int pass = 0; pass < 4 && ok; ++pass)
-                        for (int y = start[pass]; y < f.height && ok; y += step[pass])
-                            ok = DGifGetLine(gif, &f.indices[size_t(y) * size_t(f.width)], f.width) != GIF_ERROR;
-                } else {
-                    for (int y = 0; y < f.height && ok; ++y)
-                        ok = DGifGetLine(gif, &f.indices[size_t(y) * size_t(f.width)], f.width) != GIF_ERROR;
+                    std::vector<uint8_t> ordered(f.indices.size());
+                    size_t next = 0;
+                    for (int pass = 0; pass < 4; ++pass)
+                        for (int y = start[pass]; y < f.height; y += step[pass], next += w)
+                            std::memcpy(&ordered[size_t(y) * w], &f.indices[next], w);
+                    f.indices.swap(ordered);
                 }
                 // A frame whose data is broken is dropped, with everything after it.
                 if (!ok) break;

@@ -31,6 +31,7 @@ void OnError(j_common_ptr cinfo) {
     auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
     if (err->pub.msg_code == JERR_IMAGE_TOO_BIG) err->code = PI_E_LIMITS;
     else if (err->pub.msg_code == JERR_OUT_OF_MEMORY) err->code = PI_E_OUT_OF_MEMORY;
+    else if (err->pub.msg_code == JERR_BAD_PRECISION) err->code = PI_E_UNSUPPORTED_VARIANT;
     longjmp(err->jump, 1);
 }
 
@@ -264,15 +265,7 @@ public:
         const int32_t y = int32_t(d_.output_scanline);
         JSAMPROW row = row_.data();
         jpeg_read_scanlines(&d_, &row, 1);
-        std::memset(&strip, 0, sizeof strip);
-        strip.top = y;
-        strip.right = int32_t(d_.output_width);
-        strip.bottom = y + 1;
-        strip.data = row_.data();
-        strip.rowsDone = y + 1;
-        strip.rowsTotal = int32_t(d_.output_height);
-        strip.progressNumerator = y + 1;
-        strip.progressDenominator = int32_t(d_.output_height);
+        FillRowStrip(strip, y, int32_t(d_.output_width), int32_t(d_.output_height), row_.data());
         return PI_OK;
     }
 
@@ -426,7 +419,7 @@ int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
     const size_t n = in.size();
     if (n < 4 || in[0] != 0xFF || in[1] != 0xD8) return PI_E_NOT_THIS_FORMAT;
     std::vector<std::pair<size_t, size_t>> keep;  // [start, end) of segments kept
-    size_t at = 2, insertAfter = 0;
+    size_t at = 2, insertAfter = 0, jfif = 0;
     bool sawScan = false;
     while (at + 4 <= n) {
         if (in[at] != 0xFF) return PI_E_CORRUPT;
@@ -449,7 +442,10 @@ int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
                               (marker == 0xED && has(kPhotoshopHeader, sizeof kPhotoshopHeader)) || marker == 0xFE;
         if (!metadata) {
             keep.push_back({at, at + 2 + length});
-            if (marker == 0xE0 && keep.size() == 1) insertAfter = 1;  // after JFIF
+            if (marker == 0xE0 && keep.size() == 1 && has("JFIF", 5) && payloadLength >= 12) {
+                insertAfter = 1;  // after JFIF, whose density is ours to set
+                jfif = at + 4;
+            }
         }
         at += 2 + length;
     }
@@ -491,13 +487,30 @@ int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
         return PI_E_UNSUPPORTED_VARIANT;
 
     out.clear();
-    out.reserve(n + segments.size());
+    out.reserve(n + segments.size() + 18);
     out.insert(out.end(), {0xFF, 0xD8});
+    const bool density = b.hasResolution && b.resolution.xDpi > 0 && b.resolution.xDpi <= 65535 &&
+                         b.resolution.yDpi > 0 && b.resolution.yDpi <= 65535;
+    if (density && !jfif) {
+        // A JFIF segment of our own carries the resolution.
+        out.insert(out.end(), {0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 1, uint8_t(b.resolution.xDpi >> 8),
+                               uint8_t(b.resolution.xDpi), uint8_t(b.resolution.yDpi >> 8), uint8_t(b.resolution.yDpi),
+                               0, 0});
+    }
     for (size_t i = 0; i < keep.size(); ++i) {
         if (i == insertAfter) out.insert(out.end(), segments.begin(), segments.end());
         out.insert(out.end(), in.begin() + ptrdiff_t(keep[i].first), in.begin() + ptrdiff_t(keep[i].second));
     }
     if (insertAfter >= keep.size()) out.insert(out.end(), segments.begin(), segments.end());
+    if (density && jfif) {
+        // Units 1 (dots per inch) and the two densities of the kept JFIF segment.
+        const size_t p = 2 + (jfif - keep[0].first) + 7;
+        out[p] = 1;
+        out[p + 1] = uint8_t(b.resolution.xDpi >> 8);
+        out[p + 2] = uint8_t(b.resolution.xDpi);
+        out[p + 3] = uint8_t(b.resolution.yDpi >> 8);
+        out[p + 4] = uint8_t(b.resolution.yDpi);
+    }
     out.insert(out.end(), in.begin() + ptrdiff_t(at), in.end());
     return PI_OK;
 }

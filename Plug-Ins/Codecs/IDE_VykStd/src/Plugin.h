@@ -105,6 +105,9 @@ struct PageInfo {
     bool grey = false;
 };
 
+// A strip of one row (top row first) of a picture `width` x `height`.
+void FillRowStrip(IDP_Strip& strip, int32_t row, int32_t width, int32_t height, const uint8_t* data);
+
 // Rows of one page delivered one by one as the codec decodes them.
 class Stepper {
 public:

@@ -85,6 +85,70 @@ public:
         return Run(&params, &out);
     }
 
+    // Non-interlaced pages step with libpng's rows.
+    std::unique_ptr<Stepper> StartSteps(int32_t page, const DecodeParams& params, IDP_StripHeader& header,
+                                        int32_t& code) override;
+
+    struct Layout {
+        int bpp = 24;
+        uint32_t compression = 0, palette = 0;
+    };
+
+    // Sets libpng's transforms for the result's layout by colour type.
+    Layout Configure(png_structp png, png_infop info, bool highBitDepth) const {
+        Layout l;
+        const bool trns = png_get_valid(png, info, PNG_INFO_tRNS);
+        const bool high = highBitDepth && depth_ == 16;
+        if (colorType_ == PNG_COLOR_TYPE_PALETTE && !trns) {
+            l.bpp = depth_ == 2 ? 8 : depth_;  // 2-bit rows are unpacked to bytes
+            l.palette = 1u << l.bpp;
+            if (depth_ == 2) png_set_packing(png);
+        } else if (colorType_ == PNG_COLOR_TYPE_PALETTE) {
+            png_set_palette_to_rgb(png);
+            png_set_tRNS_to_alpha(png);
+            png_set_bgr(png);
+            l.bpp = 32;
+        } else if (colorType_ == PNG_COLOR_TYPE_GRAY && !trns) {
+            if (high) {
+                l.bpp = 16;
+                l.compression = 1000;
+                png_set_swap(png);
+            } else {
+                if (depth_ < 8) png_set_expand_gray_1_2_4_to_8(png);
+                if (depth_ == 16) png_set_strip_16(png);
+                l.bpp = 8;
+                l.palette = 256;
+            }
+        } else if ((colorType_ & PNG_COLOR_MASK_COLOR) && high) {
+            // 16 bits per channel: red, green, blue, alpha words, little-endian.
+            l.bpp = 64;
+            l.compression = 1001;
+            png_set_swap(png);
+            if (!(colorType_ & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+        } else {
+            if (depth_ == 16) png_set_strip_16(png);
+            if (depth_ < 8) png_set_expand_gray_1_2_4_to_8(png);
+            if (trns) png_set_tRNS_to_alpha(png);
+            if (!(colorType_ & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+            png_set_bgr(png);
+            l.bpp = (colorType_ & PNG_COLOR_MASK_ALPHA) || trns ? 32 : 24;
+        }
+        return l;
+    }
+
+    void FillPalette(png_structp png, png_infop info, const Layout& l, uint32_t* palette) const {
+        if (!l.palette) return;
+        if (colorType_ == PNG_COLOR_TYPE_PALETTE) {
+            png_colorp colours = nullptr;
+            int n = 0;
+            png_get_PLTE(png, info, &colours, &n);
+            for (int i = 0; i < n && i < int(l.palette); ++i)
+                palette[i] = uint32_t(colours[i].blue) | uint32_t(colours[i].green) << 8 | uint32_t(colours[i].red) << 16;
+        } else {
+            for (uint32_t i = 0; i < l.palette; ++i) palette[i] = i | i << 8 | i << 16;
+        }
+    }
+
 private:
     // Reads the header (and, with a picture, the pixels) under libpng's error recovery.
     int32_t Run(const DecodeParams* params, Picture* out) {
@@ -118,60 +182,13 @@ private:
             code = PI_E_LIMITS;
             png_error(png, "limits");
         }
-        const bool trns = png_get_valid(png, info, PNG_INFO_tRNS);
-        const bool high = params->highBitDepth && depth_ == 16;
-        int bpp = 24;
-        uint32_t compression = 0, palette = 0;
-        // The layout of the result by colour type.
-        if (colorType_ == PNG_COLOR_TYPE_PALETTE && !trns) {
-            bpp = depth_ == 2 ? 8 : depth_;  // 2-bit rows are unpacked to bytes
-            palette = 1u << bpp;
-            if (depth_ == 2) png_set_packing(png);
-        } else if (colorType_ == PNG_COLOR_TYPE_PALETTE) {
-            png_set_palette_to_rgb(png);
-            png_set_tRNS_to_alpha(png);
-            png_set_bgr(png);
-            bpp = 32;
-        } else if (colorType_ == PNG_COLOR_TYPE_GRAY && !trns) {
-            if (high) {
-                bpp = 16;
-                compression = 1000;
-                png_set_swap(png);
-            } else {
-                if (depth_ < 8) png_set_expand_gray_1_2_4_to_8(png);
-                if (depth_ == 16) png_set_strip_16(png);
-                bpp = 8;
-                palette = 256;
-            }
-        } else if (colorType_ & PNG_COLOR_MASK_COLOR && high) {
-            // 16 bits per channel: red, green, blue, alpha words, little-endian.
-            bpp = 64;
-            compression = 1001;
-            png_set_swap(png);
-            if (!(colorType_ & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
-        } else {
-            if (depth_ == 16) png_set_strip_16(png);
-            if (depth_ < 8) png_set_expand_gray_1_2_4_to_8(png);
-            if (trns) png_set_tRNS_to_alpha(png);
-            if (!(colorType_ & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
-            png_set_bgr(png);
-            bpp = (colorType_ & PNG_COLOR_MASK_ALPHA) || trns ? 32 : 24;
-        }
+        const Layout layout = Configure(png, info, params->highBitDepth);
         const int passes = png_set_interlace_handling(png);
         png_read_update_info(png, info);
-        code = picture.Create(int32_t(width_), int32_t(height_), bpp, compression, palette);
+        code = picture.Create(int32_t(width_), int32_t(height_), layout.bpp, layout.compression, layout.palette);
         if (code) png_error(png, "create");
         code = PI_E_CORRUPT;
-        if (palette && colorType_ == PNG_COLOR_TYPE_PALETTE) {
-            png_colorp colours = nullptr;
-            int n = 0;
-            png_get_PLTE(png, info, &colours, &n);
-            for (int i = 0; i < n && i < int(palette); ++i)
-                picture.Palette()[i] = uint32_t(colours[i].blue) | uint32_t(colours[i].green) << 8 |
-                                       uint32_t(colours[i].red) << 16;
-        } else if (palette) {
-            picture.SetGreyPalette();
-        }
+        FillPalette(png, info, layout, picture.Palette());
         rows.resize(height_);
         for (png_uint_32 y = 0; y < height_; ++y) rows[y] = picture.Row(int32_t(y));
         for (int pass = 0; pass < passes; ++pass) {
@@ -194,6 +211,76 @@ private:
     png_byte channels_ = 3;
     MetaBlocks blocks_;
 };
+
+// Rows straight from libpng, one per step, for pages stored without interlacing.
+class PngStepper : public Stepper {
+public:
+    PngStepper(const uint8_t* data, size_t size) : reader_{data, size, 0} {}
+    ~PngStepper() override {
+        if (png_) png_destroy_read_struct(&png_, &info_, nullptr);
+    }
+
+    int32_t Begin(const PngDecoder& decoder, IDP_StripHeader& header) {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+        if (!png_) return PI_E_OUT_OF_MEMORY;
+        info_ = png_create_info_struct(png_);
+        if (!info_) return PI_E_OUT_OF_MEMORY;
+        if (setjmp(png_jmpbuf(png_))) return PI_E_CORRUPT;
+        png_set_read_fn(png_, &reader_, ReadBytes);
+        png_set_chunk_malloc_max(png_, 64u << 20);
+        png_read_info(png_, info_);
+        if (png_get_interlace_type(png_, info_) != PNG_INTERLACE_NONE) return PI_E_NOT_SUPPORTED;
+        const PngDecoder::Layout layout = decoder.Configure(png_, info_, false);
+        png_read_update_info(png_, info_);
+        width_ = int32_t(png_get_image_width(png_, info_));
+        height_ = int32_t(png_get_image_height(png_, info_));
+        row_.resize(size_t((uint64_t(width_) * uint64_t(layout.bpp) + 31) / 32 * 4));
+        if (png_get_rowbytes(png_, info_) > row_.size()) return PI_E_CORRUPT;
+        std::memset(&header, 0, sizeof header);
+        header.flags = IDP_STRIP_TOP_FIRST;
+        header.width = width_;
+        header.height = height_;
+        header.bitsPerPixel = layout.bpp;
+        header.paletteCount = int32_t(layout.palette);
+        decoder.FillPalette(png_, info_, layout, header.palette);
+        return PI_OK;
+    }
+
+    int32_t Step(IDP_Strip& strip) override {
+        if (!png_ || failed_ || next_ >= height_) return PI_E_FAILED;
+        if (setjmp(png_jmpbuf(png_))) {
+            failed_ = true;
+            return PI_E_CORRUPT;
+        }
+        png_read_row(png_, row_.data(), nullptr);
+        FillRowStrip(strip, next_, width_, height_, row_.data());
+        ++next_;
+        return PI_OK;
+    }
+
+private:
+    Reader reader_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    std::vector<uint8_t> row_;
+    int32_t width_ = 0, height_ = 0, next_ = 0;
+    bool failed_ = false;
+};
+
+std::unique_ptr<Stepper> PngDecoder::StartSteps(int32_t page, const DecodeParams&, IDP_StripHeader& header,
+                                                int32_t& code) {
+    code = page == 0 ? PI_OK : PI_E_NO_PAGE;
+    if (code) return nullptr;
+    if (uint64_t(width_) * height_ > CurrentOptions().maxPixels) {
+        code = PI_E_LIMITS;
+        return nullptr;
+    }
+    auto stepper = std::make_unique<PngStepper>(data, size);
+    const int32_t r = stepper->Begin(*this, header);
+    if (r == PI_E_NOT_SUPPORTED) return nullptr;  // interlaced: decoded whole, then stepped
+    code = r;
+    return r ? nullptr : std::move(stepper);
+}
 
 void WriteBytes(png_structp png, png_bytep bytes, png_size_t n) {
     if (std::fwrite(bytes, 1, n, static_cast<FILE*>(png_get_io_ptr(png))) != n) png_error(png, "write");
@@ -258,8 +345,9 @@ public:
         else if (fmt == 48) { colorType = PNG_COLOR_TYPE_RGB; depth = 16; }
         else if (fmt == 40) { colorType = PNG_COLOR_TYPE_RGB; depth = 8; }
         else if (fmt == 296) { colorType = PNG_COLOR_TYPE_RGB_ALPHA; depth = 8; }
-        else if (fmt >= 65 && fmt <= 72) { colorType = PNG_COLOR_TYPE_GRAY; depth = v.bpp; }
-        else if (fmt >= 129 && fmt <= 136) { colorType = PNG_COLOR_TYPE_PALETTE; depth = v.bpp; }
+        else if (fmt == 72) { colorType = PNG_COLOR_TYPE_GRAY; depth = 8; }
+        // 1- and 4-bit grey pages keep their table, whatever order its levels stand in.
+        else if ((fmt >= 129 && fmt <= 136) || fmt == 65 || fmt == 68) { colorType = PNG_COLOR_TYPE_PALETTE; depth = v.bpp; }
         else { code = PI_E_NOT_SUPPORTED; png_error(png, "format"); }
         png_set_IHDR(png, info, png_uint_32(v.width), png_uint_32(v.height), depth, colorType,
                      p.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
@@ -283,7 +371,7 @@ public:
         for (int pass = 0; pass < passes; ++pass) {
             for (int32_t y = 0; y < v.height; ++y) {
                 const uint8_t* src = v.Row(y);
-                // Grey pages map their table onto levels; 1- and 4-bit grey rows stand as they are.
+                // Grey pages map their table onto levels.
                 if (colorType == PNG_COLOR_TYPE_GRAY && depth == 8) {
                     for (int32_t x = 0; x < v.width; ++x) row[size_t(x)] = uint8_t(v.palette[src[x]] & 0xFF);
                     src = row.data();

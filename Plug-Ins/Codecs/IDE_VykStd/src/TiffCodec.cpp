@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <functional>
 
 #include <tiffio.h>
 
@@ -63,6 +64,14 @@ TIFF* OpenMemory(Memory& m) {
     TIFFOpenOptionsFree(options);
     return tif;
 }
+
+// The layout of picture rows made from a page's rows, and the conversion of one row.
+struct RowPlan {
+    int32_t bpp = 24;
+    uint32_t compression = 0;
+    std::vector<uint32_t> palette;
+    std::function<void(const uint8_t* src, uint8_t* dst)> convert;
+};
 
 // Tags whose blocks are items of their own, not EXIF entries.
 bool IsOwnItemTag(uint16_t tag) { return tag == 700 || tag == 33723 || tag == 34377 || tag == 34675; }
@@ -156,28 +165,23 @@ public:
     int32_t Decode(int32_t page, const DecodeParams& params, Picture& out) override {
         if (int32_t r = Select(page); r) return r;
         uint32_t w = 0, h = 0;
-        uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG, extra = 0;
+        uint16_t extra = 0;
         uint16_t* extraTypes = nullptr;
         TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &w);
         TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &h);
-        TIFFGetFieldDefaulted(tif_, TIFFTAG_BITSPERSAMPLE, &bps);
-        TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &spp);
-        TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photometric);
-        TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
         if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) return PI_E_CORRUPT;
         if (uint64_t(w) * h > CurrentOptions().maxPixels) return PI_E_LIMITS;
         Picture stored;
-        int32_t r = PI_E_UNSUPPORTED_VARIANT;
-        const bool rows = !TIFFIsTiled(tif_) && planar == PLANARCONFIG_CONTIG;
-        const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
-        if (rows && grey && spp == 1 && (bps == 1 || bps == 8 || bps == 16)) {
-            r = ReadGrey(int32_t(w), int32_t(h), bps, photometric == PHOTOMETRIC_MINISWHITE, params, stored);
-        } else if (rows && photometric == PHOTOMETRIC_PALETTE && spp == 1 && (bps == 1 || bps == 4 || bps == 8)) {
-            r = ReadPalette(int32_t(w), int32_t(h), bps, params, stored);
-        } else if (rows && photometric == PHOTOMETRIC_RGB && (bps == 8 || bps == 16) && (spp == 3 || spp == 4)) {
-            r = ReadRgb(int32_t(w), int32_t(h), bps, spp, params, stored);
-        } else {
+        RowPlan plan;
+        int32_t r = Plan(params, plan);
+        if (r == PI_OK) {
+            r = stored.Create(int32_t(w), int32_t(h), plan.bpp, plan.compression, uint32_t(plan.palette.size()));
+            if (r == PI_OK && !plan.palette.empty())
+                std::memcpy(stored.Palette(), plan.palette.data(), 4 * plan.palette.size());
+            if (r == PI_OK)
+                r = EachRow(int32_t(h), params, [&](int32_t y, const uint8_t* src) { plan.convert(src, stored.Row(y)); });
+        } else if (r == PI_E_UNSUPPORTED_VARIANT) {
             r = ReadRgba(int32_t(w), int32_t(h), extra > 0, stored);
         }
         if (r) return r;
@@ -189,7 +193,10 @@ public:
         return Orient(stored, o, out);
     }
 
-private:
+    // Upright pages read row by row step with libtiff's scanlines.
+    std::unique_ptr<Stepper> StartSteps(int32_t page, const DecodeParams& params, IDP_StripHeader& header,
+                                        int32_t& code) override;
+
     int32_t Select(int32_t page) {
         if (page < 0 || page >= pages_) return PI_E_NO_PAGE;
         if (page == current_) return PI_OK;
@@ -218,61 +225,79 @@ private:
         return PI_OK;
     }
 
-    int32_t ReadGrey(int32_t w, int32_t h, uint16_t bps, bool whiteIsZero, const DecodeParams& params, Picture& out) {
+    // How the rows of the current page become picture rows, for the layouts read row by row;
+    // PI_E_UNSUPPORTED_VARIANT sends the page to libtiff's RGBA reader.
+    int32_t Plan(const DecodeParams& params, RowPlan& plan) {
+        uint32_t w32 = 0;
+        uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+        TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &w32);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_BITSPERSAMPLE, &bps);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &spp);
+        TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
+        const int32_t w = int32_t(w32);
+        if (TIFFIsTiled(tif_) || planar != PLANARCONFIG_CONTIG) return PI_E_UNSUPPORTED_VARIANT;
+        const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
         const bool high = bps == 16 && params.highBitDepth;
-        int32_t r = out.Create(w, h, high ? 16 : bps == 1 ? 1 : 8, high ? 1000 : 0, high ? 0 : bps == 1 ? 2 : 256);
-        if (r) return r;
-        if (!high) out.SetGreyPalette();
-        if (bps == 1 && whiteIsZero) std::swap(out.Palette()[0], out.Palette()[1]);
-        return EachRow(h, params, [&](int32_t y, const uint8_t* src) {
-            uint8_t* dst = out.Row(y);
-            if (bps == 1 || high) {
-                std::memcpy(dst, src, bps == 1 ? size_t(w + 7) / 8 : size_t(w) * 2);
-                return;
+        if (grey && spp == 1 && (bps == 1 || bps == 8 || bps == 16)) {
+            const bool whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+            plan.bpp = high ? 16 : bps == 1 ? 1 : 8;
+            plan.compression = high ? 1000 : 0;
+            if (!high) {
+                const uint32_t n = bps == 1 ? 2 : 256;
+                for (uint32_t i = 0; i < n; ++i) {
+                    const uint32_t v = i * 255 / (n - 1);
+                    plan.palette.push_back(v | v << 8 | v << 16);
+                }
+                if (bps == 1 && whiteIsZero) std::swap(plan.palette[0], plan.palette[1]);
             }
-            for (int32_t x = 0; x < w; ++x) {
-                uint8_t v = bps == 16 ? uint8_t(reinterpret_cast<const uint16_t*>(src)[x] >> 8) : src[x];
-                dst[x] = whiteIsZero ? uint8_t(255 - v) : v;
-            }
-        });
-    }
-
-    int32_t ReadPalette(int32_t w, int32_t h, uint16_t bps, const DecodeParams& params, Picture& out) {
-        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
-        if (!TIFFGetField(tif_, TIFFTAG_COLORMAP, &red, &green, &blue)) return PI_E_CORRUPT;
-        const uint32_t n = 1u << bps;
-        if (int32_t r = out.Create(w, h, bps, 0, n); r) return r;
-        for (uint32_t i = 0; i < n; ++i)
-            out.Palette()[i] = uint32_t(blue[i] >> 8) | uint32_t(green[i] >> 8) << 8 | uint32_t(red[i] >> 8) << 16;
-        const size_t bytes = (size_t(w) * bps + 7) / 8;
-        return EachRow(h, params, [&](int32_t y, const uint8_t* src) { std::memcpy(out.Row(y), src, bytes); });
-    }
-
-    int32_t ReadRgb(int32_t w, int32_t h, uint16_t bps, uint16_t spp, const DecodeParams& params, Picture& out) {
-        const bool high = bps == 16 && params.highBitDepth;
-        const bool alpha = spp == 4;
-        if (int32_t r = out.Create(w, h, high ? 64 : alpha ? 32 : 24, high ? 1001 : 0); r) return r;
-        return EachRow(h, params, [&](int32_t y, const uint8_t* src) {
-            uint8_t* dst = out.Row(y);
-            if (high) {
-                const auto* s = reinterpret_cast<const uint16_t*>(src);
-                auto* d = reinterpret_cast<uint16_t*>(dst);
+            plan.convert = [=](const uint8_t* src, uint8_t* dst) {
+                if (bps == 1 || high) {
+                    std::memcpy(dst, src, bps == 1 ? size_t(w + 7) / 8 : size_t(w) * 2);
+                    return;
+                }
                 for (int32_t x = 0; x < w; ++x) {
-                    for (int c = 0; c < 3; ++c) d[4 * x + c] = s[spp * x + c];
-                    d[4 * x + 3] = alpha ? s[spp * x + 3] : 0xFFFF;
+                    const uint8_t v = bps == 16 ? uint8_t(reinterpret_cast<const uint16_t*>(src)[x] >> 8) : src[x];
+                    dst[x] = whiteIsZero ? uint8_t(255 - v) : v;
                 }
-                return;
-            }
-            const int out3 = alpha ? 4 : 3;
-            for (int32_t x = 0; x < w; ++x) {
-                for (int c = 0; c < spp; ++c) {
-                    const uint8_t v = bps == 16 ? uint8_t(reinterpret_cast<const uint16_t*>(src)[spp * x + c] >> 8)
-                                                : src[spp * x + c];
-                    const int to = c < 3 ? 2 - c : 3;
-                    dst[out3 * x + to] = v;
+            };
+            return PI_OK;
+        }
+        if (photometric == PHOTOMETRIC_PALETTE && spp == 1 && (bps == 1 || bps == 4 || bps == 8)) {
+            uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+            if (!TIFFGetField(tif_, TIFFTAG_COLORMAP, &red, &green, &blue)) return PI_E_CORRUPT;
+            plan.bpp = bps;
+            for (uint32_t i = 0; i < (1u << bps); ++i)
+                plan.palette.push_back(uint32_t(blue[i] >> 8) | uint32_t(green[i] >> 8) << 8 | uint32_t(red[i] >> 8) << 16);
+            const size_t bytes = (size_t(w) * bps + 7) / 8;
+            plan.convert = [=](const uint8_t* src, uint8_t* dst) { std::memcpy(dst, src, bytes); };
+            return PI_OK;
+        }
+        if (photometric == PHOTOMETRIC_RGB && (bps == 8 || bps == 16) && (spp == 3 || spp == 4)) {
+            const bool alpha = spp == 4;
+            plan.bpp = high ? 64 : alpha ? 32 : 24;
+            plan.compression = high ? 1001 : 0;
+            plan.convert = [=](const uint8_t* src, uint8_t* dst) {
+                if (high) {
+                    const auto* s16 = reinterpret_cast<const uint16_t*>(src);
+                    auto* d = reinterpret_cast<uint16_t*>(dst);
+                    for (int32_t x = 0; x < w; ++x) {
+                        for (int c = 0; c < 3; ++c) d[4 * x + c] = s16[spp * x + c];
+                        d[4 * x + 3] = alpha ? s16[spp * x + 3] : 0xFFFF;
+                    }
+                    return;
                 }
-            }
-        });
+                const int out3 = alpha ? 4 : 3;
+                for (int32_t x = 0; x < w; ++x)
+                    for (int c = 0; c < spp; ++c) {
+                        const uint8_t v = bps == 16 ? uint8_t(reinterpret_cast<const uint16_t*>(src)[spp * x + c] >> 8)
+                                                    : src[spp * x + c];
+                        dst[out3 * x + (c < 3 ? 2 - c : 3)] = v;
+                    }
+            };
+            return PI_OK;
+        }
+        return PI_E_UNSUPPORTED_VARIANT;
     }
 
     int32_t ReadRgba(int32_t w, int32_t h, bool alpha, Picture& out) {
@@ -314,6 +339,69 @@ private:
     int32_t current_ = 0;
 };
 
+class TiffStepper : public Stepper {
+public:
+    TiffStepper(TiffDecoder& decoder, TIFF* tif, int32_t page, int32_t width, int32_t height, RowPlan plan)
+        : decoder_(decoder), tif_(tif), page_(page), width_(width), height_(height), plan_(std::move(plan)) {}
+
+    int32_t Begin(IDP_StripHeader& header) {
+        const tmsize_t length = TIFFScanlineSize(tif_);
+        if (length <= 0) return PI_E_CORRUPT;
+        in_.resize(static_cast<size_t>(length));
+        out_.resize(size_t((uint64_t(width_) * uint64_t(plan_.bpp) + 31) / 32 * 4));
+        std::memset(&header, 0, sizeof header);
+        header.flags = IDP_STRIP_TOP_FIRST;
+        header.width = width_;
+        header.height = height_;
+        header.bitsPerPixel = plan_.bpp;
+        header.paletteCount = int32_t(plan_.palette.size());
+        if (!plan_.palette.empty()) std::memcpy(header.palette, plan_.palette.data(), 4 * plan_.palette.size());
+        return PI_OK;
+    }
+
+    int32_t Step(IDP_Strip& strip) override {
+        if (row_ >= height_) return PI_E_FAILED;
+        if (int32_t r = decoder_.Select(page_); r) return r;
+        // A row that cannot be read stays black, as the whole-page decode leaves it.
+        if (TIFFReadScanline(tif_, in_.data(), uint32_t(row_), 0) >= 0) plan_.convert(in_.data(), out_.data());
+        else if (row_ == 0) return PI_E_CORRUPT;
+        else std::fill(out_.begin(), out_.end(), 0);
+        FillRowStrip(strip, row_, width_, height_, out_.data());
+        ++row_;
+        return PI_OK;
+    }
+
+private:
+    TiffDecoder& decoder_;
+    TIFF* tif_;
+    int32_t page_, width_, height_, row_ = 0;
+    RowPlan plan_;
+    std::vector<uint8_t> in_, out_;
+};
+
+std::unique_ptr<Stepper> TiffDecoder::StartSteps(int32_t page, const DecodeParams& params, IDP_StripHeader& header,
+                                                 int32_t& code) {
+    code = Select(page);
+    if (code) return nullptr;
+    if (Orientation() != 1) return nullptr;
+    uint32_t w = 0, h = 0;
+    TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &w);
+    TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &h);
+    if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX) {
+        code = PI_E_CORRUPT;
+        return nullptr;
+    }
+    if (uint64_t(w) * h > CurrentOptions().maxPixels) {
+        code = PI_E_LIMITS;
+        return nullptr;
+    }
+    RowPlan plan;
+    if (Plan(params, plan) != PI_OK) return nullptr;
+    auto stepper = std::make_unique<TiffStepper>(*this, tif_, page, int32_t(w), int32_t(h), std::move(plan));
+    code = stepper->Begin(header);
+    return code ? nullptr : std::move(stepper);
+}
+
 class TiffWriter : public Writer {
 public:
     explicit TiffWriter(std::string path) : path_(std::move(path)) {}
@@ -346,7 +434,13 @@ public:
         if (fmt == 80) { bps = 16; spp = 1; photometric = PHOTOMETRIC_MINISBLACK; }
         else if (fmt == 48) { bps = 16; }
         else if (fmt == 296) { spp = 4; }
-        else if (fmt >= 65 && fmt <= 72) { bps = uint16_t(v.bpp); spp = 1; photometric = PHOTOMETRIC_MINISBLACK; }
+        else if (fmt >= 65 && fmt <= 72) {
+            bps = uint16_t(v.bpp);
+            spp = 1;
+            // A two-level table whose first entry is the lighter says white is zero.
+            photometric = v.bpp == 1 && (v.palette[0] & 0xFF) > (v.palette[1] & 0xFF) ? PHOTOMETRIC_MINISWHITE
+                                                                                    : PHOTOMETRIC_MINISBLACK;
+        }
         else if (fmt >= 129 && fmt <= 136) { bps = uint16_t(v.bpp); spp = 1; photometric = PHOTOMETRIC_PALETTE; }
         else if (fmt != 40) return PI_E_NOT_SUPPORTED;
         if (compression == COMPRESSION_JPEG && (bps != 8 || (spp != 3 && spp != 1) || photometric == PHOTOMETRIC_PALETTE))
@@ -391,7 +485,7 @@ public:
                 auto* d = reinterpret_cast<uint16_t*>(row.data());
                 for (int32_t x = 0; x < v.width; ++x)
                     for (int c = 0; c < 3; ++c) d[3 * x + c] = s[4 * x + c];
-            } else if (photometric == PHOTOMETRIC_MINISBLACK && bps == 8) {
+            } else if (photometric == PHOTOMETRIC_MINISBLACK && bps == 8) {  // levels from the table
                 for (int32_t x = 0; x < v.width; ++x) row[size_t(x)] = uint8_t(v.palette[src[x]] & 0xFF);
             } else {
                 std::memcpy(row.data(), src, row.size());

@@ -174,6 +174,32 @@ TEST(BadInput, TruncatedJpegDecodesWithGreyRows) {
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(out.Row(63)[60 * 3 + c], 128, 3);
 }
 
+TEST(BadInput, TwelveBitJpegIsAnUnsupportedVariant) {
+    std::vector<uint8_t> b = Encoded(kJPG, MakeDib(16, 16, 24));
+    for (size_t i = 0; i + 4 < b.size(); ++i)
+        if (b[i] == 0xFF && b[i + 1] == 0xC0) {
+            b[i + 4] = 12;  // sample precision
+            break;
+        }
+    TempDir dir;
+    WriteBytes(dir.Narrow("12.jpg"), b);
+    const Decoded d = Decode(dir.Narrow("12.jpg"));
+    EXPECT_EQ(d.open ? d.open : d.decode, PI_E_UNSUPPORTED_VARIANT);
+}
+
+TEST(Bmp, ThirtyTwoBitFilesWithoutAlphaComeOutOpaque) {
+    TempDir dir;
+    Dib dib = MakeDib(4, 3, 32);
+    FillPattern(dib);
+    for (int32_t y = 0; y < 3; ++y)
+        for (int32_t x = 0; x < 4; ++x) dib.Row(y)[4 * x + 3] = 0;
+    ASSERT_EQ(Encode(kBMP, dir.File("x.bmp"), dib), 0);
+    Decoded d = Decode(dir.Narrow("x.bmp"));
+    ASSERT_EQ(d.decode, 0);
+    EXPECT_EQ(d.dib.Row(2)[4 * 3 + 3], 255);
+    EXPECT_EQ(d.dib.Row(1)[4], dib.Row(1)[4]);
+}
+
 TEST(BadInput, OptionBlocksOfAnotherSizeAreRefused) {
     TempDir dir;
     Dib dib = MakeDib(8, 8, 24);
@@ -198,6 +224,20 @@ TEST(BadInput, MetadataOfAMissingFileIsRefusedAndNothingIsMade) {
     EXPECT_EQ(PlugIn::Get().IEP_SetMetadataListW(dir.File("missing.jpg").c_str(), 0, list, nullptr), PI_E_MISSING_FILE);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
     list->Release();
+}
+
+TEST(Files, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs) {
+    TempDir dir;
+    WriteBytes(dir.Narrow("plain"), {1});
+    Dib dib = MakeDib(4, 4, 24);
+    ASSERT_EQ(Encode(kPNG, dir.File("new.png"), dib), 0);
+    namespace fs = std::filesystem;
+    EXPECT_EQ(fs::status(dir.path / "new.png").permissions(), fs::status(dir.path / "plain").permissions());
+    WriteBytes(dir.Narrow("old.png"), {1});
+    fs::permissions(dir.path / "old.png", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ASSERT_EQ(Encode(kPNG, dir.File("old.png"), dib), 0);
+    EXPECT_EQ(fs::status(dir.path / "old.png").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST(BadInput, AFailedEncodeLeavesTheOldFileAlone) {

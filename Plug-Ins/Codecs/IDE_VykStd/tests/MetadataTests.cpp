@@ -48,12 +48,14 @@ struct Sample {
         add(new CStringMetadataItem(md::kXmp, xmp.c_str()));
         add(new CBlobMetadataItem(md::kColorProfile, icc.data(), uint32_t(icc.size())));
         add(new CStringMetadataItem(md::kText, comment.c_str()));
+        const md::ResolutionRecord resolution{12, 300, 150};
+        add(new CImageResolutionMetadata(md::kResolution, &resolution));
         return list;
     }
 };
 
 struct Kinds {
-    bool iptc, comment;
+    bool iptc, comment, resolution = false;
 };
 
 void ExpectSame(const CMetadataList* got, const Sample& s, Kinds kinds, const char* name) {
@@ -83,6 +85,12 @@ void ExpectSame(const CMetadataList* got, const Sample& s, Kinds kinds, const ch
         ASSERT_NE(k, nullptr) << name;
         ASSERT_EQ(k->count, 2) << name;
         EXPECT_STREQ(md::IptcText(*k, 1), "sky") << name;
+    }
+    if (kinds.resolution) {
+        const md::ResolutionRecord* r = FindImageResolution(got);
+        ASSERT_NE(r, nullptr) << name;
+        EXPECT_EQ(r->xDpi, 300) << name;
+        EXPECT_EQ(r->yDpi, 150) << name;
     }
     if (kinds.comment) {
         const uint8_t* text = FindTextBlob(got, &n);
@@ -150,7 +158,7 @@ TEST_P(Rewrite, ItemsReadBackAndPixelsStay) {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Rewrite,
-                         ::testing::Values(Case{"m.jpg", kJPG, {true, true}}, Case{"m.png", kPNG, {false, true}},
+                         ::testing::Values(Case{"m.jpg", kJPG, {true, true, true}}, Case{"m.png", kPNG, {false, true, true}},
                                            Case{"m.tif", kTIFF, {true, false}}, Case{"m.webp", kWEBP, {false, false}}),
                          [](const auto& info) { return std::string(info.param.name).substr(2); });
 
@@ -161,7 +169,7 @@ TEST(Encode, MetadataOfThePageGoesIntoNewFiles) {
         const char* name;
         uint32_t format;
         Kinds kinds;
-    } rows[] = {{"n.jpg", kJPG, {true, true}}, {"n.png", kPNG, {false, true}}, {"n.tif", kTIFF, {true, false}},
+    } rows[] = {{"n.jpg", kJPG, {true, true, true}}, {"n.png", kPNG, {false, true, true}}, {"n.tif", kTIFF, {true, false}},
                 {"n.webp", kWEBP, {false, false}}};
     for (const auto& r : rows) {
         Dib dib = MakeDib(16, 16, 24);

@@ -2,6 +2,9 @@
 // bound for JPEG and lossy WebP.
 #include <cmath>
 
+#include <webp/encode.h>
+#include <webp/mux.h>
+
 #include "PlugIn.h"
 
 namespace {
@@ -36,6 +39,7 @@ TEST_P(RoundTrip, PixelsComeBack) {
     TempDir dir;
     Dib source = MakeDib(37, 23, c.bpp, c.compression, c.colours);
     FillPattern(source, c.grey);
+    if (std::string(c.name).find("white-first") != std::string::npos) std::swap(source.Palette()[0], source.Palette()[1]);
     if (c.maxError) {
         // Lossy codecs get a smooth picture, so that the bound means something.
         const int channels = c.bpp / 8;
@@ -80,6 +84,9 @@ const Case kCases[] = {
     {"deflate.tif", kTIFF, 32, 0, 0, false, false, 0, {8}},
     {"grey.tif", kTIFF, 8, 0, 256, true, false, 0, {}},
     {"bilevel.tif", kTIFF, 1, 0, 2, true, false, 0, {}},
+    {"bilevel-white-first.tif", kTIFF, 1, 0, 2, true, false, 0, {}},
+    {"grey1.png", kPNG, 1, 0, 2, true, false, 0, {}},
+    {"grey4.png", kPNG, 4, 0, 16, true, false, 0, {}},
     {"palette.tif", kTIFF, 8, 0, 256, false, false, 0, {}},
     {"palette4.tif", kTIFF, 4, 0, 16, false, false, 0, {}},
     {"grey16.tif", kTIFF, 16, 1000, 0, false, true, 0, {}},
@@ -161,6 +168,54 @@ TEST(Pages, AnimatedGifGivesFramesWithDelays) {
         EXPECT_EQ(d.page.frameDelay, 70);
         EXPECT_EQ(d.dib.bpp, 32);
         EXPECT_EQ(Rgba(d.dib), Rgba(frames[size_t(i)])) << i;
+    }
+}
+
+TEST(Pages, AnimatedWebpGivesComposedFramesWithDelays) {
+    // Three lossless frames of 100, 200 and 300 ms, made with libwebp's animation encoder.
+    WebPAnimEncoderOptions options;
+    ASSERT_TRUE(WebPAnimEncoderOptionsInit(&options));
+    WebPAnimEncoder* encoder = WebPAnimEncoderNew(10, 6, &options);
+    ASSERT_NE(encoder, nullptr);
+    std::vector<std::vector<uint8_t>> frames;
+    int timestamp = 0;
+    for (int k = 0; k < 3; ++k) {
+        frames.emplace_back(10 * 6 * 4);
+        for (size_t i = 0; i < frames.back().size(); i += 4) {
+            frames.back()[i] = uint8_t(40 * k);
+            frames.back()[i + 1] = uint8_t(i);
+            frames.back()[i + 2] = 200;
+            frames.back()[i + 3] = 255;
+        }
+        WebPPicture picture;
+        WebPPictureInit(&picture);
+        picture.use_argb = 1;
+        picture.width = 10;
+        picture.height = 6;
+        WebPPictureImportBGRA(&picture, frames.back().data(), 40);
+        WebPConfig config;
+        WebPConfigInit(&config);
+        config.lossless = 1;
+        ASSERT_TRUE(WebPAnimEncoderAdd(encoder, &picture, timestamp, &config));
+        WebPPictureFree(&picture);
+        timestamp += 100 * (k + 1);
+    }
+    WebPAnimEncoderAdd(encoder, nullptr, timestamp, nullptr);
+    WebPData data;
+    WebPDataInit(&data);
+    ASSERT_TRUE(WebPAnimEncoderAssemble(encoder, &data));
+    WebPAnimEncoderDelete(encoder);
+    TempDir dir;
+    WriteBytes(dir.Narrow("anim.webp"), std::vector<uint8_t>(data.bytes, data.bytes + data.size));
+    WebPDataClear(&data);
+    for (int k = 0; k < 3; ++k) {
+        Decoded d = Decode(dir.Narrow("anim.webp"), k);
+        ASSERT_EQ(d.decode, 0) << k;
+        EXPECT_EQ(d.image.pageCount, 3);
+        EXPECT_TRUE(d.image.flags & IDP_IMAGE_ANIMATED);
+        EXPECT_EQ(d.page.frameDelay, 100 * (k + 1));
+        ASSERT_EQ(d.dib.bpp, 32);
+        EXPECT_EQ(std::memcmp(d.dib.Row(0), frames[size_t(k)].data(), 40), 0) << k;
     }
 }
 
