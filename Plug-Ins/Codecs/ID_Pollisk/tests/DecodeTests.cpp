@@ -151,6 +151,36 @@ TEST_F(BayerDng, TiffNameIsTakenForCameraData) {
     EXPECT_EQ(RawPlugIn::Get().IDP_IsAutoRotated(reinterpret_cast<IDP_Handle>(1)), 0);
 }
 
+TEST_F(BayerDng, OneHandleDecodesAgainAtAnotherSize) {
+    const std::vector<uint8_t> bytes = ReadBytes(Path());
+    RawPlugIn& p = RawPlugIn::Get();
+    IDP_SourceDescriptorW source{IDP_SOURCE_NOT_A_FILE, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(p.IDP_OpenImageW(&source, &h), PI_OK);
+    const struct {
+        int32_t target;
+        uint32_t flags;
+        int32_t width;
+    } steps[] = {{16, 0, 32}, {0, IDP_REQ_HIGH_BIT_DEPTH, 64}, {16, 0, 32}, {0, 0, 64}};
+    for (const auto& step : steps) {
+        IDP_DecodeRequest request{};
+        request.flags = step.flags;
+        request.targetWidth = request.targetHeight = step.target;
+        IDP_DecodeResult result{};
+        ASSERT_EQ(p.IDP_PageDecode(h, &request, &result), PI_OK);
+        int32_t header[10];
+        std::memcpy(header, result.dib, 40);
+        EXPECT_EQ(header[1], step.width);
+        EXPECT_EQ(-header[2], step.width);
+        ASSERT_NE(result.extra, nullptr);
+        EXPECT_EQ(result.extra->levels[0], 256);  // the values as read, whatever ran before
+        EXPECT_NEAR(result.extra->factors[0], 2.0, 1e-3);
+        EXPECT_EQ(result.extra->texts[2][0], 0);  // not a file: no path
+        free(result.dib);
+    }
+    p.IDP_CloseImage(h);
+}
+
 TEST_F(BayerDng, StopsWhenProgressSaysSo) {
     const Decoded d = DecodeFile(Path(), {0, 0, false, 1, [](void*, int32_t, int32_t) { return 0; }});
     EXPECT_EQ(d.decode, PI_E_CANCELLED);
