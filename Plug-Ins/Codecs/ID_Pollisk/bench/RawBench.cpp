@@ -16,13 +16,14 @@ namespace {
 const std::string& BenchFile() {
     static const std::string path = [] {
         std::filesystem::create_directories(POLLISK_BENCH_DATA);
-        const std::string file = std::string(POLLISK_BENCH_DATA) + "/bayer-24mp.dng";
+        const std::string file = std::string(POLLISK_BENCH_DATA) + "/bayer-24mp-jpeg-preview.dng";
         if (!std::filesystem::exists(file)) {
             DngSpec spec;
             spec.width = 6000;
             spec.height = 4000;
             spec.previewWidth = 1500;
             spec.previewHeight = 1000;
+            spec.previewJpeg = true;
             const std::string temp = file + ".part";
             if (WriteBayerDng(temp, spec)) std::filesystem::rename(temp, file);
         }
@@ -76,7 +77,7 @@ void BM_DevelopHalf(benchmark::State& state) {
     Decode(state, {2000, 1300, false, 1, nullptr}, 3000);
 }
 // A 160-pixel thumbnail from the embedded preview.
-void BM_PreviewThumbnail(benchmark::State& state) { Decode(state, {160, 107, false, 1, nullptr}, 1500); }
+void BM_PreviewThumbnail(benchmark::State& state) { Decode(state, {160, 107, false, 1, nullptr}, 188); }
 
 // LibRaw's own program with the same settings (camera white balance, AHD, 16-bit output).
 void BM_DcrawEmu16(benchmark::State& state) {

@@ -124,25 +124,32 @@ TEST_F(BayerDng, ReportsTheRawValues) {
     EXPECT_NE(e.cameraValue, 0);  // the colour filter pattern
 }
 
-TEST(RawPreview, ServesSmallTargetsWhenItCoversThem) {
+class RawPreview : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RawPreview, ServesSmallTargetsWhenItCoversThem) {
     TempDir dir;
     DngSpec spec;
     spec.previewWidth = 32;
     spec.previewHeight = 32;
+    spec.previewJpeg = GetParam();
     ASSERT_TRUE(WriteBayerDng(dir / "preview.dng", spec));
     struct Case {
         int32_t target;
-        bool preview;
-    } cases[] = {{16, true}, {32, true}, {40, false}};  // 40 is above the preview: a full develop
+        int32_t width;  // 0: a develop
+    } cases[] = {{16, spec.previewJpeg ? 16 : 32}, {32, 32}, {40, 0}};  // JPEG previews scale by DCT
     for (const Case& c : cases) {
         const Decoded d = DecodeFile(dir / "preview.dng", {c.target, c.target, false, 1, nullptr});
         ASSERT_EQ(d.decode, PI_OK) << c.target;
-        EXPECT_EQ(d.width, c.preview ? 32 : 64) << c.target;
-        const bool green = d.At(4, 4, 1) == 200 * 257 && d.At(4, 4, 0) == 40 * 257;
-        EXPECT_EQ(green, c.preview) << c.target;
-        EXPECT_EQ(d.extra.values[5], c.preview ? 2 : 1) << c.target;  // how much smaller than the develop
+        EXPECT_EQ(d.width, c.width ? c.width : 64) << c.target;
+        const int tolerance = spec.previewJpeg ? 6 * 257 : 0;
+        const bool green = std::abs(d.At(4, 4, 1) - 200 * 257) <= tolerance && std::abs(d.At(4, 4, 0) - 40 * 257) <= tolerance;
+        EXPECT_EQ(green, c.width != 0) << c.target;
+        EXPECT_EQ(d.extra.values[5], c.width ? 64 / c.width : 1) << c.target;  // how much smaller than the develop
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Raw, RawPreview, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "jpeg" : "rgb"); });
 
 TEST_F(BayerDng, TiffNameIsTakenForCameraData) {
     const Decoded d = DecodeBytes(ReadBytes(Path()), *dir / "scene.tif", {16, 16, false, 1, nullptr});

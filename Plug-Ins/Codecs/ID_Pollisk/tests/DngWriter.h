@@ -20,6 +20,7 @@ struct DngSpec {
     const char* model = "Test Bayer";
     uint32_t previewWidth = 0, previewHeight = 0;  // an 8-bit RGB preview of one colour after the raw
     uint8_t previewColour[3] = {40, 200, 40};
+    bool previewJpeg = false;  // a whole baseline JPEG in one strip, as DNG previews are
 };
 
 // The scene value (0 to 1) of channel c (0 red, 1 green, 2 blue) at column x.
@@ -75,9 +76,18 @@ inline bool WriteBayerDng(const std::string& path, const DngSpec& s = {}) {
         ok &= TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.previewHeight) == 1;
         ok &= TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 8) == 1;
         ok &= TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 3) == 1;
-        ok &= TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == 1;
-        ok &= TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1;
         ok &= TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1;
+        if (s.previewJpeg) {
+            ok &= TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_JPEG) == 1;
+            ok &= TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR) == 1;
+            ok &= TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB) == 1;
+            ok &= TIFFSetField(tif, TIFFTAG_JPEGTABLESMODE, 0) == 1;
+            ok &= TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 95) == 1;
+            ok &= TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.previewHeight) == 1;
+        } else {
+            ok &= TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE) == 1;
+            ok &= TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB) == 1;
+        }
         std::vector<uint8_t> rgb(size_t(s.previewWidth) * 3);
         for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = s.previewColour[i % 3];
         for (uint32_t y = 0; ok && y < s.previewHeight; ++y) ok &= TIFFWriteScanline(tif, rgb.data(), y, 0) == 1;
