@@ -2,6 +2,7 @@
 // file itself is never rewritten.
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <sys/stat.h>
 
@@ -51,9 +52,13 @@ std::string ReadSidecar(const std::string& rawPath) {
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
         st.st_size > kMaxSidecarBytes)
         return {};
-    std::vector<uint8_t> bytes;
-    if (codec::ReadWholeFile(path, bytes) != PI_OK || bytes.size() > size_t(kMaxSidecarBytes)) return {};
-    std::string text(bytes.begin(), bytes.end());
+    // Read no more than the size seen, even when the file grows meanwhile.
+    std::ifstream in(path, std::ios::binary);
+    std::string text(size_t(st.st_size), '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    const std::streamsize got = in.gcount();
+    if (got <= 0) return {};
+    text.resize(size_t(got));
     // Only a packet that parses is handed on.
     if (!StartExempi()) return {};
     XmpPtr xmp = xmp_new(text.data(), text.size());

@@ -155,7 +155,6 @@ TEST_F(BayerDng, TiffNameIsTakenForCameraData) {
     const Decoded d = DecodeBytes(ReadBytes(Path()), *dir / "scene.tif", {16, 16, false, 1, nullptr});
     EXPECT_EQ(d.open, PI_OK);
     EXPECT_EQ(d.decode, PI_OK);
-    EXPECT_EQ(RawPlugIn::Get().IDP_IsAutoRotated(reinterpret_cast<IDP_Handle>(1)), 0);
 }
 
 TEST_F(BayerDng, OneHandleDecodesAgainAtAnotherSize) {
@@ -164,6 +163,7 @@ TEST_F(BayerDng, OneHandleDecodesAgainAtAnotherSize) {
     IDP_SourceDescriptorW source{IDP_SOURCE_NOT_A_FILE, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
     IDP_Handle h = nullptr;
     ASSERT_EQ(p.IDP_OpenImageW(&source, &h), PI_OK);
+    EXPECT_EQ(p.IDP_IsAutoRotated(h), 0);  // developed pictures come out upright
     const struct {
         int32_t target;
         uint32_t flags;
