@@ -73,7 +73,9 @@ int32_t RewriteTiffMetadata(const std::vector<uint8_t>& original, const TiffMeta
     for (uint32_t i = 0; i < n; ++i) {
         const size_t at = size_t(first) + 2 + 12 * size_t(i);
         const uint16_t tag = src.U16(at);
-        if (IsImageStructureTag(tag) || tag == 34377) {
+        // The resolution stays unless the new tags give one.
+        const bool resolution = (tag == 282 || tag == 283 || tag == 296) && !FindExifEntry(meta.exif, tag);
+        if (IsImageStructureTag(tag) || tag == 34377 || resolution) {
             Entry e;
             std::memcpy(e.data(), &in[at], 12);
             entries.emplace(tag, e);

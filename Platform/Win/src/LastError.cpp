@@ -94,6 +94,7 @@ std::wstring ErrorText(DWORD code) {
         case ERROR_INSUFFICIENT_BUFFER: return L"The data area passed to a system call is too small.";
         case ERROR_INVALID_NAME: return L"The filename, directory name, or volume label syntax is incorrect.";
         case ERROR_DIR_NOT_EMPTY: return L"The directory is not empty.";
+        case ERROR_NOT_LOCKED: return L"The segment is already unlocked.";
         case ERROR_BAD_PATHNAME: return L"The specified path is invalid.";
         case ERROR_BUSY: return L"The requested resource is in use.";
         case ERROR_ALREADY_EXISTS: return L"Cannot create a file when that file already exists.";

@@ -1,6 +1,7 @@
 // Metadata of a TIFF file rewritten without touching its pixels: the file is kept byte for
 // byte, the new blocks and a new first directory are appended, and the header is pointed at
-// that directory. The first directory keeps its image-structure fields as they were.
+// that directory. The first directory keeps its image-structure fields as they were, and its
+// resolution when the new tags give none.
 #pragma once
 
 #include <cstdint>

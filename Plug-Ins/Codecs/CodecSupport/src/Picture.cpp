@@ -1,5 +1,6 @@
 #include "CodecSupport/Picture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -65,13 +66,16 @@ void Picture::SetGreyPalette() {
 bool SwapsSides(int o) { return o >= 5 && o <= 8; }
 
 int32_t Orient(const Picture& in, int o, Picture& out) {
-    if (in.Bpp() < 8 || in.Bpp() % 8) return PI_E_NOT_SUPPORTED;
+    const int32_t bpp = in.Bpp();
+    if (bpp != 1 && bpp != 4 && bpp % 8) return PI_E_NOT_SUPPORTED;
     const int32_t w = in.Width(), h = in.Height();
     const bool swap = SwapsSides(o);
     const int32_t ow = swap ? h : w, oh = swap ? w : h;
-    if (int32_t r = out.Create(ow, oh, in.Bpp(), in.Compression(), in.PaletteCount()); r) return r;
+    if (int32_t r = out.Create(ow, oh, bpp, in.Compression(), in.PaletteCount()); r) return r;
     if (in.PaletteCount()) std::memcpy(out.Palette(), in.Palette(), 4 * size_t(in.PaletteCount()));
-    const size_t px = size_t(in.Bpp() / 8);
+    const size_t px = size_t(bpp / 8);
+    const int perByte = bpp < 8 ? 8 / bpp : 1;
+    const uint8_t mask = uint8_t((1 << std::min(bpp, 8)) - 1);
     for (int32_t y = 0; y < oh; ++y) {
         uint8_t* dst = out.Row(y);
         for (int32_t x = 0; x < ow; ++x) {
@@ -86,7 +90,15 @@ int32_t Orient(const Picture& in, int o, Picture& out) {
                 case 8: sx = w - 1 - y; sy = x; break;
                 default: sx = x; sy = y; break;
             }
-            std::memcpy(dst + size_t(x) * px, in.Row(sy) + size_t(sx) * px, px);
+            if (bpp >= 8) {
+                std::memcpy(dst + size_t(x) * px, in.Row(sy) + size_t(sx) * px, px);
+                continue;
+            }
+            // Packed indices, the leftmost pixel in the high bits.
+            const int from = (perByte - 1 - sx % perByte) * bpp, to = (perByte - 1 - x % perByte) * bpp;
+            const uint8_t v = uint8_t((in.Row(sy)[sx / perByte] >> from) & mask);
+            uint8_t& d = dst[x / perByte];
+            d = uint8_t((d & ~(mask << to)) | (v << to));
         }
     }
     return PI_OK;

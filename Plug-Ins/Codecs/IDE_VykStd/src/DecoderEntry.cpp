@@ -91,7 +91,7 @@ int32_t SupportedKinds(uint32_t formatId, int32_t* count, const PI_GUID** kinds,
     switch (FormatOfId(formatId)) {
         case kJpeg: *kinds = kJpegKinds; *count = 6; break;
         case kPng: *kinds = kPngKinds; *count = 5; break;
-        case kTiff: *kinds = kTiffKinds; *count = writing ? 4 : 5; break;  // resolution stays the file's
+        case kTiff: *kinds = kTiffKinds; *count = 5; break;
         case kWebp: *kinds = kWebpKinds; *count = 3; break;
         case kGif: *kinds = kGifKinds; *count = writing ? 0 : 1; break;
         case kBmp: *kinds = kBmpKinds; *count = writing ? 0 : 1; break;

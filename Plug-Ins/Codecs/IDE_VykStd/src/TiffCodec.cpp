@@ -186,7 +186,7 @@ public:
         }
         if (r) return r;
         const int o = Orientation();
-        if (o == 1 || stored.Bpp() < 8) {
+        if (o == 1) {
             out = std::move(stored);
             return PI_OK;
         }
@@ -471,6 +471,12 @@ public:
         if (pages_ > 0 || page.metadata) {
             TIFFSetField(tif_, TIFFTAG_SUBFILETYPE, pages_ > 0 ? FILETYPE_PAGE : 0);
         }
+        const MetaBlocks blocks = BlocksOfList(page.metadata);
+        if (blocks.hasResolution && blocks.resolution.xDpi > 0 && blocks.resolution.yDpi > 0) {
+            TIFFSetField(tif_, TIFFTAG_XRESOLUTION, float(blocks.resolution.xDpi));
+            TIFFSetField(tif_, TIFFTAG_YRESOLUTION, float(blocks.resolution.yDpi));
+            TIFFSetField(tif_, TIFFTAG_RESOLUTIONUNIT, uint16_t(RESUNIT_INCH));
+        }
         TIFFSetField(tif_, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(tif_, 0));
         const tmsize_t lineSize = TIFFScanlineSize(tif_);
         if (lineSize <= 0) return PI_E_NOT_SUPPORTED;
@@ -494,7 +500,7 @@ public:
             if ((y & 63) == 0 && !page.Report(y, v.height)) return PI_E_CANCELLED;
         }
         if (!TIFFWriteDirectory(tif_)) return PI_E_IO;
-        if (pages_++ == 0) first_ = BlocksOfList(page.metadata);
+        if (pages_++ == 0) first_ = blocks;
         return PI_OK;
     }
 
@@ -525,6 +531,27 @@ std::unique_ptr<Writer> NewTiffWriter(const std::string& path) { return std::mak
 int32_t RewriteTiffMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b, std::vector<uint8_t>& out) {
     ExifRawEntry* chain = nullptr;
     if (!b.exif.empty()) md::ReadExifBlock(b.exif.data(), b.exif.size(), &chain);
+    if (b.hasResolution && b.resolution.xDpi > 0 && b.resolution.yDpi > 0) {
+        // The resolution item stands for the three resolution fields.
+        ExifRawEntry** link = &chain;
+        while (*link) {
+            ExifRawEntry* e = *link;
+            if (e->tag == 282 || e->tag == 283 || e->tag == 296) {
+                *link = e->next;
+                md::FreeExifEntry(e);
+            } else {
+                link = &e->next;
+            }
+        }
+        const uint32_t x[2] = {uint32_t(b.resolution.xDpi), 1}, y[2] = {uint32_t(b.resolution.yDpi), 1};
+        const uint16_t inch = RESUNIT_INCH;
+        for (ExifRawEntry* e : {md::NewExifEntry(282, md::kRational, x, 8), md::NewExifEntry(283, md::kRational, y, 8),
+                                md::NewExifEntry(296, md::kShort, &inch, 2)}) {
+            if (!e) continue;
+            *link = e;
+            link = &e->next;
+        }
+    }
     md::TiffMetadata meta;
     meta.exif = chain;
     meta.xmp.assign(b.xmp.begin(), b.xmp.end());

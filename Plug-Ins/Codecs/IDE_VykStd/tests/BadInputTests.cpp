@@ -240,6 +240,39 @@ TEST(Files, NewFilesGetTheUsualPermissionsAndReplacedOnesKeepTheirs) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
+TEST(Progress, AStopFromTheCallerCancelsAndLeavesNoFile) {
+    TempDir dir;
+    Dib dib = MakeDib(64, 200, 24);
+    FillPattern(dib);
+    PlugIn& p = PlugIn::Get();
+    // Encoding: the staged progress answers 0.
+    for (uint32_t format : {kJPG, kPNG, kTIFF}) {
+        const std::wstring path = dir.File("stopped");
+        IEP_TargetW target{0, format, path.c_str()};
+        IEP_EncodeInfo info{0, 1};
+        IEP_PageW page{};
+        page.header = dib.block.data();
+        page.bits = dib.Bits();
+        const IEP_Progress stop{[](void*, int32_t, int32_t) { return int32_t(0); }, nullptr};
+        EXPECT_EQ(p.IEP_ImageEncodeW(&target, nullptr, &info, &page, &stop), PI_E_CANCELLED) << format;
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << format;
+    }
+    // Decoding: the request's callback answers 0.
+    for (const auto& [name, format] : {std::pair{"d.png", kPNG}, {"d.jpg", kJPG}, {"d.tif", kTIFF}}) {
+        ASSERT_EQ(Encode(format, dir.File(name), dib), 0);
+        const std::vector<uint8_t> bytes = ReadBytes(dir.Narrow(name));
+        IDP_SourceDescriptorW source{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+        IDP_Handle h = nullptr;
+        ASSERT_EQ(p.IDP_OpenImageW(&source, &h), 0);
+        IDP_DecodeRequest request{};
+        request.progress = [](void*, int32_t, int32_t) { return int32_t(0); };
+        IDP_DecodeResult result{};
+        EXPECT_EQ(p.IDP_PageDecode(h, &request, &result), PI_E_CANCELLED) << name;
+        EXPECT_EQ(result.dib, nullptr);
+        p.IDP_CloseImage(h);
+    }
+}
+
 TEST(BadInput, AFailedEncodeLeavesTheOldFileAlone) {
     TempDir dir;
     WriteBytes(dir.Narrow("keep.gif"), {1, 2, 3});

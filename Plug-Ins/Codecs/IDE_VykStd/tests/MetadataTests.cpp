@@ -148,7 +148,9 @@ TEST_P(Rewrite, ItemsReadBackAndPixelsStay) {
     small->Release();
     CMetadataList* again = ReadMetadata(dir.Narrow(c.name));
     ASSERT_NE(again, nullptr);
-    EXPECT_EQ(FindExifMetadata(again), nullptr) << c.name;
+    // The EXIF tags are gone (a TIFF keeps its resolution fields, which read back as EXIF).
+    const ExifRawEntry* exif = FindExifMetadata(again);
+    EXPECT_TRUE(!exif || !md::FindExifEntry(exif, 271)) << c.name;
     EXPECT_EQ(FindColorProfileBlob(again), nullptr) << c.name;
     EXPECT_STREQ(reinterpret_cast<const char*>(FindAuxiliaryBlob(again)), "<x/>") << c.name;
     again->Release();
@@ -159,7 +161,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 INSTANTIATE_TEST_SUITE_P(Formats, Rewrite,
                          ::testing::Values(Case{"m.jpg", kJPG, {true, true, true}}, Case{"m.png", kPNG, {false, true, true}},
-                                           Case{"m.tif", kTIFF, {true, false}}, Case{"m.webp", kWEBP, {false, false}}),
+                                           Case{"m.tif", kTIFF, {true, false, true}}, Case{"m.webp", kWEBP, {false, false}}),
                          [](const auto& info) { return std::string(info.param.name).substr(2); });
 
 TEST(Encode, MetadataOfThePageGoesIntoNewFiles) {
@@ -169,7 +171,7 @@ TEST(Encode, MetadataOfThePageGoesIntoNewFiles) {
         const char* name;
         uint32_t format;
         Kinds kinds;
-    } rows[] = {{"n.jpg", kJPG, {true, true, true}}, {"n.png", kPNG, {false, true, true}}, {"n.tif", kTIFF, {true, false}},
+    } rows[] = {{"n.jpg", kJPG, {true, true, true}}, {"n.png", kPNG, {false, true, true}}, {"n.tif", kTIFF, {true, false, true}},
                 {"n.webp", kWEBP, {false, false}}};
     for (const auto& r : rows) {
         Dib dib = MakeDib(16, 16, 24);
@@ -231,6 +233,36 @@ TEST(Orientation, ExifRotatedJpegComesOutUpright) {
     EXPECT_GT(out.Row(5)[3 * 10 + 2], 200);
     EXPECT_LT(out.Row(5)[3 * 10 + 0], 60);
     EXPECT_GT(out.Row(35)[3 * 10 + 0], 200);
+}
+
+TEST(Orientation, TiffPagesOfEveryDepthTurnUpright) {
+    // Each page is stored 6 x 3 with a mark at stored (0, 2), the bottom-left corner, and
+    // orientation 6: upright pages are 3 x 6 with the mark at the top left.
+    for (const auto& [bpp, colours] : {std::pair{1, 2u}, {4, 16u}, {8, 256u}, {24, 0u}}) {
+        TempDir dir;
+        Dib dib = MakeDib(6, 3, bpp, 0, colours);
+        for (uint32_t i = 0; i < colours; ++i) dib.Palette()[i] = i ? 0xFFFFFF : 0;
+        if (bpp == 4) dib.Palette()[7] = 0x0000FF;  // a colour, so the page is a palette page
+        std::vector<uint8_t> white(dib.Stride(), 0xFF), mark = white;
+        if (bpp == 24) mark[0] = mark[1] = mark[2] = 0;
+        else mark[0] = uint8_t(0xFF >> bpp);  // index 0 (black) in the first pixel only
+        if (bpp == 8) mark[0] = 0;
+        for (int32_t y = 0; y < 3; ++y) std::memcpy(dib.Row(y), (y == 2 ? mark : white).data(), dib.Stride());
+        Sample s;
+        s.orientation = 6;
+        CMetadataList* list = s.List();
+        ASSERT_EQ(Encode(kTIFF, dir.File("o.tif"), dib, nullptr, list), 0) << bpp;
+        list->Release();
+        Decoded d = Decode(dir.Narrow("o.tif"));
+        ASSERT_EQ(d.decode, 0) << bpp;
+        EXPECT_EQ(d.page.width, 3);
+        ASSERT_EQ(d.dib.width, 3) << bpp;
+        ASSERT_EQ(d.dib.height, 6) << bpp;
+        const std::vector<uint16_t> px = Rgba(d.dib);
+        EXPECT_EQ(px[0], 0) << bpp;                  // the mark
+        EXPECT_EQ(px[4 * 1], 0xFFFF) << bpp;         // its neighbour
+        EXPECT_EQ(px[4 * 3 * 5 + 8], 0xFFFF) << bpp; // the far corner
+    }
 }
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }

@@ -41,8 +41,8 @@ private:
     size_t stride_ = 0;
 };
 
-// EXIF orientation 1 to 8 turned into upright pixels; `out` is new, `in` unchanged. Whole-byte
-// pixels only (PI_E_NOT_SUPPORTED for fewer than 8 bits).
+// EXIF orientation 1 to 8 turned into upright pixels; `out` is new, `in` unchanged. Pixels of
+// 1, 4 or a whole number of bytes (PI_E_NOT_SUPPORTED for others).
 int32_t Orient(const Picture& in, int orientation, Picture& out);
 // True for the orientations that swap width and height.
 bool SwapsSides(int orientation);

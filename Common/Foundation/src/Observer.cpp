@@ -1,0 +1,87 @@
+#include "Foundation/Observer.h"
+
+Observable::Observable() { lock_.Release(); }
+
+Observable::~Observable() { lock_.Close(); }
+
+bool Observable::Lock() {
+    if (notifyingThread_.load(std::memory_order_acquire) == ThreadLib::GetCurrentThreadId()) return false;
+    return lock_.Wait() == 1;
+}
+
+void Observable::Unlock() { lock_.Release(); }
+
+int32_t Observable::AddObserver(Observer* observer) {
+    if (!Lock()) return 0;
+    int32_t result = observers_.AddTail(observer);
+    Unlock();
+    return result;
+}
+
+int32_t Observable::RemoveObserver(Observer* observer) {
+    if (!Lock()) return 0;
+    int32_t result = observers_.Remove(observer);
+    Unlock();
+    return result;
+}
+
+int32_t Observable::RemoveAllObservers() {
+    if (!Lock()) return 0;
+    observers_.RemoveAll();
+    Unlock();
+    return 1;
+}
+
+void Observable::NotifyLocked(UpdateType* update) {
+    notifyingThread_.store(ThreadLib::GetCurrentThreadId(), std::memory_order_release);
+    for (auto* node = observers_.GetHeadNode(); node; node = observers_.GetNextNode(node))
+        if (node->value) node->value->Update(this, update);
+    notifyingThread_.store(0, std::memory_order_release);
+}
+
+int32_t Observable::NotifyObservers(UpdateType* update) {
+    if (!Lock()) return 0;
+    NotifyLocked(update);
+    Unlock();
+    return 1;
+}
+
+int32_t Observable::NotifyIfChanged(UpdateType* update) {
+    if (!Lock()) return 0;
+    if (changed_) {
+        NotifyLocked(update);
+        changed_ = 0;
+    }
+    Unlock();
+    return 1;
+}
+
+int32_t Observable::SetChanged() {
+    if (!Lock()) return 0;
+    int32_t previous = changed_;
+    changed_ = 1;
+    Unlock();
+    return previous;
+}
+
+int32_t Observable::ClearChanged() {
+    if (!Lock()) return 0;
+    int32_t previous = changed_;
+    changed_ = 0;
+    Unlock();
+    return previous;
+}
+
+int32_t Observable::HasChanged() {
+    if (!Lock()) return 0;
+    int32_t result = changed_;
+    Unlock();
+    return result;
+}
+
+int32_t Observable::CountObservers() {
+    if (!Lock()) return 0;
+    int32_t result = int32_t(observers_.GetCount());
+    Unlock();
+    return result;
+}

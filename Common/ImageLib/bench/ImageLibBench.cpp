@@ -1,0 +1,127 @@
+// Band-runner scaling, image-manager contention and median-cut quantisation.
+#include "ImageLib/BasicFilters.h"
+#include "ImageLib/Convolve.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLib/MedianCutQuantizer.h"
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <vector>
+
+namespace {
+
+struct Manager {
+    Manager() { InitDIBManager(); }
+} g_manager;
+
+// A smooth picture with some texture, so that filters and the quantiser see real work.
+CDIBPtr Picture(int width, int height, int bits) {
+    CDIBPtr dib = GetDIBManager()->CreateDIB(width, height, bits);
+    uint32_t seed = 12345;
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = dib->GetScanLine(y);
+        const int channels = bits == 64 ? 4 : 3;
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 214013 + 2531011;
+            const int noise = int((seed >> 16) & 15);
+            const int v[4] = {(x * 255 / width + noise) & 255, (y * 255 / height + noise) & 255,
+                              ((x + y) * 127 / (width + height) + noise) & 255, 255};
+            for (int c = 0; c < channels; ++c) {
+                if (bits == 64) {
+                    row[8 * x + 2 * c] = uint8_t(seed >> 8);
+                    row[8 * x + 2 * c + 1] = uint8_t(v[c]);
+                } else {
+                    row[3 * x + c] = uint8_t(v[c]);
+                }
+            }
+        }
+    }
+    return dib;
+}
+
+const CDIBPtr& Big(int bits) {
+    static CDIBPtr rgb24 = Picture(6000, 4000, 24);
+    static CDIBPtr rgb48 = Picture(6000, 4000, 64);
+    return bits == 24 ? rgb24 : rgb48;
+}
+
+template <class F>
+class Forced : public F {
+public:
+    explicit Forced(int threads) : m_threads(threads) {}
+    int GetThreadCount() const override { return m_threads; }
+
+private:
+    int m_threads;
+};
+
+const int32_t kSharpen[9] = {0, -1, 0, -1, 9, -1, 0, -1, 0};
+
+template <class F, class P>
+void RunFilter(benchmark::State& state, P params) {
+    const int threads = int(state.range(0));
+    const CDIBPtr& source = Big(int(state.range(1)));
+    omp_set_num_threads(threads);  // the one-piece path then uses no more than the bands would
+    for (auto _ : state) {
+        Forced<F> filter(threads);
+        CDIBPtr out = filter.Run(source, params);
+        if (out.IsNull())
+            state.SkipWithError("filter failed");
+        benchmark::DoNotOptimize(out.Get());
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    state.counters["threads"] = threads;
+}
+
+void BM_Sobel(benchmark::State& state) { RunFilter<CSobel>(state, CSobelParams{}); }
+void BM_HSL(benchmark::State& state) {
+    CHSLParams p;
+    p.hue = 20, p.saturation = 10, p.lightness = -5;
+    RunFilter<CHSL>(state, p);
+}
+void BM_Convolve(benchmark::State& state) {
+    CConvolveParams p;
+    p.kernel = kSharpen;
+    RunFilter<CConvolve>(state, p);
+}
+
+void ScalingArgs(benchmark::internal::Benchmark* b) {
+    for (int bits : {24, 48})
+        for (int threads : {1, 2, 4, 8, 15})
+            b->Args({threads, bits});
+    b->ArgNames({"threads", "bits"})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_Sobel)->Apply(ScalingArgs);
+BENCHMARK(BM_HSL)->Apply(ScalingArgs);
+BENCHMARK(BM_Convolve)->Apply(ScalingArgs);
+
+void BM_ManagerCreateRelease(benchmark::State& state) {
+    CDIBManagerPtr manager = GetDIBManager();
+    static CDIBPtr shared = manager->CreateDIB(512, 512, 24);
+    for (auto _ : state) {
+        CDIBPtr own = manager->CreateDIB(64 + state.thread_index(), 64, 24);
+        CDIBPtr view = manager->CreateDIB(256, 256, 24, 0, nullptr, shared->GetBits());
+        CDIBPtr copy = view;
+        benchmark::DoNotOptimize(copy.Get());
+    }
+}
+BENCHMARK(BM_ManagerCreateRelease)->Threads(1)->Threads(4)->Threads(15)->Iterations(20000)->UseRealTime();
+
+void BM_MedianCut12MP(benchmark::State& state) {
+    static CDIBPtr picture = Picture(4000, 3000, 24);
+    std::vector<uint8_t> indices(4000);
+    for (auto _ : state) {
+        CMedianCutQuantizer q(256, true, 4000);
+        for (int y = 0; y < 3000; ++y)
+            q.PrescanRow(picture->GetScanLine(y));
+        q.FinishPrescan();
+        for (int y = 0; y < 3000; ++y)
+            q.QuantizeRow(picture->GetScanLine(y), indices.data(), 4000);
+        benchmark::DoNotOptimize(indices.data());
+    }
+}
+BENCHMARK(BM_MedianCut12MP)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,17 @@
+// Square integer kernel over a 24-bit image: weighted sum, divided, offset and clamped.
+#pragma once
+
+#include "ImageLib/ImageFilter.h"
+
+class CConvolve : public CImageFilter {
+public:
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override;
+    int GetTypeId() const override { return 4; }
+    int SupportsThreads() const override { return 1; }
+    std::wstring GetDisplayName() const override { return L"Convolution"; }
+    int GetBandOverlap(int, const CFilterParams&) const override { return 7; }
+};
+
+// The pixel routine: 1 on success, 0 for an invalid kernel or a cancel.
+int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
+                    const uint8_t* sourceBits, const CConvolveParams& params);

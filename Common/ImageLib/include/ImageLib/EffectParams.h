@@ -1,0 +1,342 @@
+// Parameter records of the effect filters, with their defaults. The meaning of each positional
+// field belongs to its filter, which names it where it reads it; the order, types and defaults
+// are fixed here. Fields without a default are set by the caller (0 until then).
+#pragma once
+
+#include "ImageLib/FilterParams.h"
+
+#include <string>
+
+namespace detail {
+inline ConvolutionPreset Preset(unsigned index) {
+    ConvolutionPreset p;
+    GetConvolutionPreset(&p, index);
+    return p;
+}
+}  // namespace detail
+
+struct CVignetteParams : CFilterParamsOf<CVignetteParams> {
+    int32_t value1 = 500;
+    int32_t value2 = 500;
+    int32_t value3 = 40;
+    int32_t value4 = 200;
+    int32_t value5 = 1;
+    int32_t value6 = 0;
+    int32_t value7 = 0;
+    int32_t value8 = 0;
+    int32_t value9 = 0;
+    int32_t value10 = 200;
+};
+
+struct CWavesParams : CFilterParamsOf<CWavesParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 10;
+    int32_t value3 = 20;
+    int32_t value4 = 0;
+    int32_t value5 = 0;
+};
+
+struct CLinearBlurParams : CFilterParamsOf<CLinearBlurParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 50;
+};
+
+struct CShearParams : CFilterParamsOf<CShearParams> {
+    int32_t value1 = 200;
+    int32_t value2 = 0;
+    int32_t value3 = 1;
+    int32_t value4 = 1;
+    COLORREF value5 = 0;
+};
+
+struct CBulgeParams : CFilterParamsOf<CBulgeParams> {
+    int32_t value1 = 500;
+    int32_t value2 = 500;
+    int32_t value3 = 300;
+    int32_t value4 = 40;
+    int32_t value5 = 1;
+    int32_t value6 = 1;
+    int32_t value7 = 0;
+    COLORREF value8 = 0;
+    int32_t value9 = 1;
+};
+
+struct CWaterDropsParams : CFilterParamsOf<CWaterDropsParams> {
+    int32_t value1 = 300;
+    int32_t value2 = 100;
+    int32_t value3 = 25;
+    int32_t value4 = 1;
+    int32_t value5 = 1;
+};
+
+struct CWeaveParams : CFilterParamsOf<CWeaveParams> {
+    int32_t value1 = 100;
+    int32_t value2 = 100;
+    int32_t value3 = 0;
+};
+
+struct CStainedGlassParams : CFilterParamsOf<CStainedGlassParams> {
+    int32_t value1 = 4;
+    int32_t value2 = 1;
+};
+
+struct CRainParams : CFilterParamsOf<CRainParams> {
+    int32_t value1 = 280;
+    int32_t value2 = 500;
+    int32_t value3 = 50;
+    int32_t value4 = 500;
+    int32_t value5 = 10;
+    int32_t value6 = 25;
+    int32_t value7 = 3;
+    COLORREF value8 = RGB(200,200,200);
+};
+
+struct CShiftParams : CFilterParamsOf<CShiftParams> {
+    int32_t value1 = 45;
+    int32_t value2 = 10;
+    int32_t value3 = 50;
+    int32_t value4 = 0;
+    int32_t value5 = 0;
+    int32_t value6 = 10;
+};
+
+struct COutlineParams : CFilterParamsOf<COutlineParams> {
+    int32_t value1 = 20;
+    int32_t value2 = 50;
+    int32_t value3 = 1;
+    int32_t value4 = 0;
+    int32_t value5 = 0;
+    int32_t value6 = 0;
+};
+
+struct CSkeletonizeParams : CFilterParamsOf<CSkeletonizeParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+struct CHybridMedianNoiseRemovalForRawProcessorParams : CFilterParamsOf<CHybridMedianNoiseRemovalForRawProcessorParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+struct CContoursParams : CFilterParamsOf<CContoursParams> {
+    int32_t value1 = 10;
+    int32_t value2 = 8;
+    int32_t value3 = 0;
+    int32_t value4 = 45;
+    int32_t value5 = 0;
+};
+
+struct CFurryEdgesParams : CFilterParamsOf<CFurryEdgesParams> {
+    int32_t value1 = 200;
+    int32_t value2 = 60;
+    int32_t value3 = 150;
+    ConvolutionPreset value4 = detail::Preset(8);
+    int32_t value5 = 0;
+    int32_t value6 = 0;
+    int32_t value7 = 1;
+    COLORREF value8 = RGB(255,255,255);
+    int32_t value9 = 90;
+    int32_t value10 = 30;
+    int32_t value11 = 1;
+};
+
+struct CGraniteParams : CFilterParamsOf<CGraniteParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 1;
+    int32_t value3 = 0;
+};
+
+struct CScatteredTilesParams : CFilterParamsOf<CScatteredTilesParams> {
+    int32_t value1 = 600;
+    int32_t value2 = 1;
+    int32_t value3 = 1;
+    int32_t value4 = 80;
+    int32_t value5 = 0;
+    int32_t value6 = 1;
+};
+
+struct CBlindsParams : CFilterParamsOf<CBlindsParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 30;
+    int32_t value3 = 68;
+    int32_t value4 = 0;
+};
+
+struct CMirrorParams : CFilterParamsOf<CMirrorParams> {
+    int32_t value1 = 500;
+    int32_t value2 = 1;
+};
+
+struct CSunspotParams : CFilterParamsOf<CSunspotParams> {
+    int32_t value1 = 200;
+    int32_t value2 = 800;
+    int32_t value3 = 45;
+};
+
+struct CSwirlParams : CFilterParamsOf<CSwirlParams> {
+    int32_t value1 = 500;
+    int32_t value2 = 500;
+    int32_t value3 = 600;
+    int32_t value4 = 100;
+    int32_t value5 = 6;
+    int32_t value6 = 1;
+    int32_t value7 = 1;
+    int32_t value8 = 1;
+    int32_t value9 = 0;
+};
+
+struct CBathroomWindowParams : CFilterParamsOf<CBathroomWindowParams> {
+    int32_t value1 = 9;
+    int32_t value2 = 1;
+};
+
+struct CPixelExplosionParams : CFilterParamsOf<CPixelExplosionParams> {
+    int32_t value1 = 500;
+    int32_t value2 = 500;
+    int32_t value3 = 45;
+    int32_t value4 = 1;
+    int32_t value5 = 1;
+    int32_t value6 = 0;
+};
+
+struct CColoredEdgesParams : CFilterParamsOf<CColoredEdgesParams> {
+    int32_t value1 = 20;
+    int32_t value2 = 0;
+    ConvolutionPreset value3 = detail::Preset(8);
+    ConvolutionPreset value4 = detail::Preset(0);
+    int32_t value5 = 1;
+};
+
+struct CWindParams : CFilterParamsOf<CWindParams> {
+    int32_t value1 = 160;
+    int32_t value2 = 20;
+    int32_t value3 = 60;
+    COLORREF value4 = RGB(255,255,255);
+    int32_t value5 = 50;
+    int32_t value6 = 0;
+    int32_t value7 = 1;
+    int32_t value8 = 0;
+    ConvolutionPreset value9 = detail::Preset(3);
+    int32_t value10 = 0;
+};
+
+struct CWaterParams : CFilterParamsOf<CWaterParams> {
+    int32_t value1 = 20;
+    int32_t value2 = 5;
+    int32_t value3 = 7;
+    int32_t value4 = 5;
+    int32_t value5 = 7;
+    int32_t value6 = 5;
+    int32_t value7 = 7;
+    int32_t value8 = 7;
+};
+
+struct CDropShadowParams : CFilterParamsOf<CDropShadowParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+};
+
+struct CColorSwapParams : CFilterParamsOf<CColorSwapParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 50;
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+    int32_t value5 = 500;
+};
+
+struct CEmbossParams : CFilterParamsOf<CEmbossParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 15;
+    int32_t value3 = 15;
+    int32_t value4 = 1;
+};
+
+struct CSheetMetalParams : CFilterParamsOf<CSheetMetalParams> {
+    int32_t value1 = 4;
+    int32_t value2 = 5;
+    int32_t value3 = 45;
+    int32_t value4 = 0;
+    int32_t value5 = 0;
+};
+
+struct CDemosaikParams : CFilterParamsOf<CDemosaikParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t value3 = 1;
+    int32_t value4 = 1;
+    int32_t value5 = 1;
+    int32_t value6 = 3;
+};
+
+struct CFreeAngleCropParams : CFilterParamsOf<CFreeAngleCropParams> {
+    double value1 = 0.0;
+    double value2 = 0.0;
+    double value3 = 0.0;
+    double value4 = 0.0;
+    double value5 = 0.0;
+    double value6 = 0.0;
+    double value7 = 0.0;
+    double value8 = 0.0;
+    int32_t value9 = 1;
+    int32_t value10 = 0;
+    double value11 = 1.0;
+    int32_t value12 = 0;
+    int32_t value13 = 0;
+    int32_t value14 = 1;
+    int32_t value15 = 1;
+    int32_t value16 = 0;
+};
+
+struct CSpreadParams : CFilterParamsOf<CSpreadParams> {
+    int32_t value1 = 300;
+    int32_t value2 = 300;
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+};
+
+struct CDiffuseGlowParams : CFilterParamsOf<CDiffuseGlowParams> {
+    int32_t value1 = 15;
+};
+
+struct CVibranceParams : CFilterParamsOf<CVibranceParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+    int32_t value5 = 0;
+    int32_t value6 = 0;
+    int32_t value7 = 0;
+    int32_t value8 = 50;
+    int32_t value9 = 50;
+    int32_t value10 = 85;
+    int32_t value11 = 85;
+};
+
+struct CAutoColorParams : CFilterParamsOf<CAutoColorParams> {
+    double value1 = 0.1;
+    double value2 = 0.1;
+    int32_t value3 = 0;
+    int32_t value4 = 0;
+};
+
+struct CInpaintParams : CFilterParamsOf<CInpaintParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    int32_t value3 = 0;
+    CDIBPtr mask;
+};
+
+// Texts and images copy with their own rules, so that a clone stays independent.
+struct CBorderParams : CFilterParamsOf<CBorderParams> {
+    int32_t value1 = 0;
+    int32_t value2 = 0;
+    std::wstring text1;
+    int32_t value3 = 0;
+    std::wstring text2;
+    int32_t values[13] = {};
+    int32_t value4 = 1;
+    int32_t more[3] = {};
+    CDIBPtr image1;
+    CDIBPtr image2;
+};

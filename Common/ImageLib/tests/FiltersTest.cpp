@@ -1,0 +1,486 @@
+#include "ImageLib/BasicFilters.h"
+#include "ImageLib/ColorSpace.h"
+#include "ImageLib/ConvolutionPreset.h"
+#include "ImageLib/Convolve.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLib/FilterRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+
+namespace {
+
+CDIBPtr Make(int w, int h, int bits, int paletteSize = 0, const RGBQUAD* palette = nullptr) {
+    return GetDIBManager()->CreateDIB(w, h, bits, paletteSize, palette);
+}
+
+CDIBPtr Filled(int w, int h, uint8_t b, uint8_t g, uint8_t r) {
+    CDIBPtr dib = Make(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = dib->GetScanLine(y) + 3 * x;
+            p[0] = b, p[1] = g, p[2] = r;
+        }
+    return dib;
+}
+
+TEST(ColorSpace, HSLToRGBTable) {
+    struct Case {
+        float h, s, l;
+        int r, g, b;
+    } cases[] = {
+        {0.0f, 1.0f, 0.5f, 255, 0, 0},
+        {1.0f / 3, 1.0f, 0.5f, 0, 255, 0},
+        {-1.0f, 0.7f, 0.5f, 128, 128, 128},
+        {1.0f, 1.0f, 0.5f, 255, 0, 0},  // hue 1 is sextant 0
+        {2.0f / 3, 1.0f, 0.25f, 0, 0, 128},
+    };
+    for (const Case& c : cases) {
+        uint8_t r, g, b;
+        HSLToRGB(c.h, c.s, c.l, &r, &g, &b);
+        EXPECT_EQ(r, c.r);
+        EXPECT_EQ(g, c.g);
+        EXPECT_EQ(b, c.b);
+    }
+    uint16_t r16, g16, b16;
+    HSLToRGB16(0.0f, 1.0f, 0.5f, &r16, &g16, &b16);
+    EXPECT_EQ(r16, 65535);
+    float h, s, l;
+    RGBToHSL(0, 255, 0, &h, &s, &l);
+    EXPECT_FLOAT_EQ(h, 1.0f / 3);
+    EXPECT_FLOAT_EQ(s, 1.0f);
+    RGBToHSL(9, 9, 9, &h, &s, &l);
+    EXPECT_EQ(h, -1.0f);
+    EXPECT_EQ(s, 0.0f);
+}
+
+TEST(Negative, ByBitCount) {
+    CNegative neg;
+    CNegativeParams p;
+    CDIBPtr rgb = Filled(3, 2, 10, 20, 30);
+    CDIBPtr out = neg.RunBasic(rgb, p);
+    ASSERT_FALSE(out.IsNull());
+    EXPECT_EQ(out->GetScanLine(1)[3], 245);
+    EXPECT_TRUE(neg.RunBasic(Make(2, 2, 32), p).IsNull());
+    // Through Run a 32-bit image has no conversion to a listed format (the cost table has none).
+    EXPECT_TRUE(neg.Run(Make(2, 2, 32), p).IsNull());
+    CDIBPtr bw = Make(8, 1, 1);
+    bw->GetBits()[0] = 0x0F;
+    out = neg.Run(bw, p);
+    ASSERT_FALSE(out.IsNull());
+    EXPECT_EQ(out->GetPalette()[0], (RGBQUAD{255, 255, 255, 0}));
+    EXPECT_EQ(out->GetBits()[0], 0x0F);
+    CDIBPtr wide = Make(1, 1, 64);
+    std::memset(wide->GetBits(), 0, 8);
+    out = neg.Run(wide, p);
+    EXPECT_EQ(out->GetBits()[7], 0xFF);
+}
+
+TEST(Sobel, FrameIsBlackAndEdgesAreFound) {
+    CDIBPtr img = Filled(6, 6, 0, 0, 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 3; x < 6; ++x)
+            std::memset(img->GetScanLine(y) + 3 * x, 200, 3);
+    CSobel sobel;
+    CSobelParams p;
+    CDIBPtr out = sobel.Run(img, p);
+    ASSERT_FALSE(out.IsNull());
+    for (int x = 0; x < 6; ++x) {
+        EXPECT_EQ(out->GetScanLine(0)[3 * x], 0);
+        EXPECT_EQ(out->GetScanLine(5)[3 * x], 0);
+    }
+    EXPECT_EQ(out->GetScanLine(2)[3 * 2], 255);  // 4 x 200 clamps
+    EXPECT_EQ(out->GetScanLine(2)[3 * 1], 0);
+    EXPECT_TRUE(sobel.Run(Filled(2, 2, 0, 0, 0), p).IsNull());
+}
+
+TEST(Convolve, DivisionRules) {
+    const int32_t ones[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const int32_t edge[9] = {-1, -1, -1, -1, 8, -1, -1, -1, -1};
+    const int32_t identity[9] = {0, 0, 0, 0, 1, 0, 0, 0, 0};
+    CDIBPtr img = Filled(5, 5, 90, 90, 90);
+    img->GetScanLine(2)[6] = 0;  // one dark sample in the middle
+    struct Case {
+        const int32_t* kernel;
+        int divisor, bias, copyBorder;
+        int centre, border;
+    } cases[] = {
+        {ones, 0, 0, 0, 80, 90},   // divided by the sum, 9
+        {ones, 1, 0, 0, 80, 90},
+        {ones, 3, 0, 0, 240, 255}, // 720 / 3 clamps at the border
+        {edge, 0, 0, 0, 0, 0},     // sum 0: not divided, negative clamps; border = 0 x pixel
+        {edge, 0, 128, 0, 0, 128}, // the offset centres it
+        {identity, 0, 0, 0, 0, 90},
+        {edge, 0, 128, 1, 0, 90},  // border copied
+    };
+    for (const Case& c : cases) {
+        CConvolve convolve;
+        CConvolveParams p;
+        p.kernel = c.kernel;
+        p.divisor = c.divisor;
+        p.bias = c.bias;
+        p.copyBorder = c.copyBorder;
+        CDIBPtr out = convolve.Run(img, p);
+        ASSERT_FALSE(out.IsNull());
+        EXPECT_EQ(out->GetScanLine(2)[6], c.centre) << c.divisor << "/" << c.bias;
+        EXPECT_EQ(out->GetScanLine(0)[0], c.border) << c.divisor << "/" << c.bias;
+    }
+    CConvolve convolve;
+    CConvolveParams p;
+    p.kernel = ones;
+    p.kernelSize = 1;
+    EXPECT_FALSE(convolve.Run(img, p).IsNull());
+    p.kernelSize = 4;
+    EXPECT_TRUE(convolve.Run(img, p).IsNull());
+    ConvolutionPreset big;
+    GetConvolutionPreset(&big, 2);
+    p.kernel = big.kernel;
+    p.kernelSize = 7;
+    EXPECT_TRUE(convolve.Run(Filled(6, 10, 0, 0, 0), p).IsNull());
+    p.kernel = nullptr;
+    p.kernelSize = 3;
+    EXPECT_TRUE(convolve.Run(img, p).IsNull());
+}
+
+TEST(Colorize, UsesTableOfLightnessOver256) {
+    CColorize colorize;
+    CColorizeParams p;
+    CDIBPtr out = colorize.Run(Filled(2, 2, 255, 255, 255), p);
+    ASSERT_FALSE(out.IsNull());
+    uint8_t r, g, b;
+    HSLToRGB(0.08f, 0.24f, 255.0f / 256, &r, &g, &b);
+    EXPECT_EQ(out->GetBits()[2], r);
+    EXPECT_EQ(out->GetBits()[0], b);
+}
+
+TEST(HSLFilter, FullTurnAndGrey) {
+    CDIBPtr img = Filled(2, 2, 40, 80, 200);
+    img->GetScanLine(0)[0] = img->GetScanLine(0)[1] = img->GetScanLine(0)[2] = 100;  // one grey pixel
+    CHSL hsl;
+    CHSLParams p;
+    p.hue = 100;
+    CDIBPtr out = hsl.Run(img, p);
+    ASSERT_FALSE(out.IsNull());
+    EXPECT_EQ(std::memcmp(out->GetScanLine(1), img->GetScanLine(1), 6), 0);
+    p.hue = 0;
+    p.lightness = 10;
+    CHSL lighter;
+    out = lighter.Run(img, p);
+    EXPECT_EQ(out->GetScanLine(0)[0], out->GetScanLine(0)[2]);  // grey stays grey
+    EXPECT_GT(out->GetScanLine(0)[0], 100);
+}
+
+TEST(Compositions, CrayonPencilEdgeCrosshatch) {
+    std::mt19937 rng(4);
+    CDIBPtr img = Make(12, 12, 24);
+    for (uint64_t i = 0; i < img->GetImageSize(); ++i)
+        img->GetBits()[i] = uint8_t(rng());
+    CCrayonDrawing crayon;
+    CCrayonDrawingParams cp;
+    CDIBPtr a = crayon.Run(img, cp);
+    ASSERT_FALSE(a.IsNull());
+    EXPECT_EQ(a->GetBits()[0], 255);  // the Sobel frame, inverted
+    CPencil pencil;
+    CPencilParams pp;
+    EXPECT_FALSE(pencil.Run(img, pp).IsNull());
+    CEdgeDetect edge;
+    CEdgeDetectParams ep;
+    EXPECT_FALSE(edge.Run(img, ep).IsNull());
+    CCrosshatch hatch;
+    CCrosshatchParams hp;
+    EXPECT_FALSE(hatch.Run(img, hp).IsNull());
+    EXPECT_EQ(hatch.GetBandOverlap(10, hp), 3);
+}
+
+TEST(Presets, CatalogueAndTextForm) {
+    for (unsigned i = 0; i < 33; ++i) {
+        ConvolutionPreset p;
+        ASSERT_EQ(GetConvolutionPreset(&p, i), 1);
+        EXPECT_EQ(p.index, int(i));
+        for (int k = p.size * p.size; k < 49; ++k)
+            EXPECT_EQ(p.kernel[k], 0);
+    }
+    ConvolutionPreset untouched;
+    untouched.size = 42;
+    EXPECT_EQ(GetConvolutionPreset(&untouched, 33), 0);
+    EXPECT_EQ(untouched.size, 42);
+
+    ConvolutionPreset sobel;
+    GetConvolutionPreset(&sobel, 8);
+    char16_t text[1024];
+    ASSERT_EQ(FormatConvolutionPreset(text, sobel), 1);
+    EXPECT_EQ(std::u16string(text), u"Sobel North 3x3,3,-1,-2,-1,0,0,0,1,2,1,1,0");
+    ConvolutionPreset back;
+    ParseConvolutionPreset(text, &back);
+    EXPECT_EQ(std::u16string(back.name), u"Sobel North 3x3");
+    EXPECT_EQ(std::memcmp(back.kernel, sobel.kernel, 9 * 4), 0);
+    EXPECT_EQ(back.divisor, 1);
+
+    ConvolutionPreset tint;
+    GetConvolutionPreset(&tint, 31);
+    FormatConvolutionPreset(text, tint);
+    ParseConvolutionPreset(text, &back);
+    EXPECT_EQ(back.size, 3);
+    EXPECT_EQ(back.divisor, 30);
+    ConvolutionPreset emboss;
+    GetConvolutionPreset(&emboss, 30);
+    FormatConvolutionPreset(text, emboss);
+    EXPECT_EQ(std::u16string(text).substr(std::u16string(text).size() - 4), u",128");
+
+    // A size beyond the record's 49 weights is cut, never written past the kernel.
+    ConvolutionPreset huge;
+    ParseConvolutionPreset(u"x,1000,1,2,3", &huge);
+    EXPECT_EQ(huge.size, 7);
+    ParseConvolutionPreset(u"short,3,1", &huge);  // missing numbers read 0
+    EXPECT_EQ(huge.kernel[1], 0);
+    EXPECT_EQ(huge.offset, 0);
+}
+
+TEST(FilterParams, EqualityCloneAndDestination) {
+    CDIBPtr img = Make(2, 2, 24);
+    CSobelParams a;
+    a.destination = img;
+    const int32_t before = img.UseCount();
+    {
+        std::unique_ptr<CFilterParams> clone = a.Clone();
+        EXPECT_EQ(img.UseCount(), before + 1);
+        EXPECT_EQ(clone->IsEqual(a), 1);
+        EXPECT_NE(dynamic_cast<CSobelParams*>(clone.get()), nullptr);
+    }
+    EXPECT_EQ(img.UseCount(), before);
+    CNegativeParams other;
+    other.destination = img;
+    EXPECT_EQ(other.IsEqual(a), 0);  // same base fields, other class
+    CHSLParams h;
+    h.hue = 5;
+    auto hc = h.Clone();
+    EXPECT_EQ(static_cast<CHSLParams*>(hc.get())->hue, 5);
+    CConvolveParams c;
+    EXPECT_EQ(c.kernelSize, 3);
+    EXPECT_EQ(c.divisor, 1);
+    CUnsharpMaskParams u;
+    EXPECT_EQ(u.amount, 200);
+    CChannelMixerParams m;
+    EXPECT_EQ(m.green, 59);
+}
+
+// A producer that counts its runs, registered under the names the caches ask for.
+int g_runs = 0;
+class CountingFilter : public CImageFilter {
+public:
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override {
+        ++g_runs;
+        if (params.progressFunc && !params.progressFunc(params.progressData, 0, 1))
+            return {};
+        return GetDIBManager()->CopyDIB(source);
+    }
+};
+
+// A filter that calls its caches from inside its own run, as compound effects do.
+class CacheUser : public CImageFilter {
+public:
+    std::function<void(CacheUser&)> body;
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams&) override {
+        SourceScope scope(*this, source);
+        body(*this);
+        return source;
+    }
+};
+
+TEST(FilterCaches, KeyedSlots) {
+    RegisterFilterFactory(10, "CGaussianBlur", [] { return std::unique_ptr<CImageFilter>(new CountingFilter); });
+    RegisterFilterFactory(6, "CRipple", [] { return std::unique_ptr<CImageFilter>(new CountingFilter); });
+    CDIBPtr img = Filled(8, 8, 1, 2, 3);
+    CacheUser user;
+    user.SetKeepState(1);
+    CFilterParams none;
+    auto stop = [](void*, int, int) { return 0; };
+    auto go = [](void*, int, int) { return 1; };
+
+    g_runs = 0;
+    user.body = [&](CacheUser& f) {
+        CDIBPtr a = f.GetGaussianBlur(3, nullptr, nullptr);
+        CDIBPtr b = f.GetGaussianBlur(3, nullptr, nullptr);
+        EXPECT_EQ(a.GetIdentity(), b.GetIdentity());
+        EXPECT_TRUE(f.HasGaussianBlur(3));
+        f.GetGaussianBlur(4, nullptr, nullptr);
+        EXPECT_FALSE(f.HasGaussianBlur(3));
+    };
+    user.Run(img, none);
+    EXPECT_EQ(g_runs, 2);
+
+    g_runs = 0;
+    user.body = [&](CacheUser& f) {
+        CRippleParams r;
+        r.progressFunc = go;
+        CDIBPtr a = f.GetRipple(r);
+        r.progressFunc = nullptr;  // differs only in the callback: reused
+        EXPECT_EQ(f.GetRipple(r).GetIdentity(), a.GetIdentity());
+        r.strength = 99;
+        EXPECT_NE(f.GetRipple(r).GetIdentity(), a.GetIdentity());
+    };
+    user.Run(img, none);
+    EXPECT_EQ(g_runs, 2);
+
+    g_runs = 0;
+    user.body = [&](CacheUser& f) {
+        f.SetKeepState(0);
+        EXPECT_TRUE(f.GetGaussianBlur(5, stop, nullptr).IsNull());  // a cancelled run leaves it empty
+        EXPECT_FALSE(f.GetGaussianBlur(5, nullptr, nullptr).IsNull());
+        CDIBPtr s1 = f.GetSobel(nullptr, nullptr);
+        EXPECT_EQ(f.GetSobel(stop, nullptr).GetIdentity(), s1.GetIdentity());  // held whatever the callback
+        ConvolutionPreset blur;
+        GetConvolutionPreset(&blur, 0);
+        CDIBPtr conv = f.GetConvolution(blur, nullptr, nullptr);
+        ASSERT_FALSE(conv.IsNull());
+        EXPECT_EQ(conv->GetPixelFormat(), 72);
+        EXPECT_NE(f.GetHslTable(nullptr, nullptr), nullptr);
+        EXPECT_FALSE(f.GetHSLAdjustment(10, 0, 0, nullptr, nullptr).IsNull());
+        EXPECT_FALSE(f.GetCrayonDrawing(nullptr, nullptr).IsNull());
+        EXPECT_TRUE(f.GetClouds(CCloudParams{}).IsNull());  // no effect library registered clouds
+    };
+    user.Run(img, none);
+    EXPECT_EQ(g_runs, 2);
+}
+
+}  // namespace
+
+#include "ImageLib/EffectParams.h"
+
+namespace {
+
+TEST(FilterParams, EffectRecordDefaults) {
+    CFurryEdgesParams furry;
+    EXPECT_EQ(furry.value1, 200);
+    EXPECT_EQ(furry.value4.index, 8);
+    EXPECT_EQ(furry.value8, RGB(255, 255, 255));
+    CWindParams wind;
+    EXPECT_EQ(wind.value9.index, 3);
+    CFreeAngleCropParams crop;
+    EXPECT_EQ(crop.value11, 1.0);
+    CBorderParams border;
+    border.text1 = L"frame";
+    auto clone = border.Clone();
+    static_cast<CBorderParams*>(clone.get())->text1 = L"other";
+    EXPECT_EQ(border.text1, L"frame");
+}
+
+}  // namespace
+
+#include "ImageLib/DevelopParams.h"
+
+namespace {
+
+TEST(DevelopParams, IsSameRules) {
+    auto fresh = std::make_unique<CDevelopParams>();
+    CDevelopParams other;
+    EXPECT_TRUE(fresh->IsSame(other));
+    auto clone = fresh->Clone();
+    EXPECT_TRUE(fresh->IsSame(*static_cast<CDevelopParams*>(clone.get())));
+    other.lightingMode = 2;
+    EXPECT_TRUE(fresh->IsSame(other));  // the mode is not compared
+    other.wbRelTemperature = 300;
+    EXPECT_TRUE(fresh->IsSame(other));  // as shot: temperatures not compared
+    other.wbAsShot = 0;
+    fresh->wbAsShot = 0;
+    EXPECT_FALSE(fresh->IsSame(other));
+    CDevelopParams hsl;
+    hsl.hslSaturationNodesX[2] = 0.7;  // beyond the node count of 2
+    EXPECT_TRUE(CDevelopParams().IsSame(hsl));
+    hsl.profileName = L"a.icc";
+    EXPECT_TRUE(CDevelopParams().IsSame(hsl));
+    hsl.useColorProfile = 1;
+    EXPECT_FALSE(CDevelopParams().IsSame(hsl));
+}
+
+}  // namespace
+
+#include <set>
+
+namespace {
+
+TEST(AngledScanLines, EveryPixelOnExactlyOneLine) {
+    for (int angle : {0, 17, 45, 60, 90, 135, 170, 200, 250, 300, 359, -30}) {
+        SCOPED_TRACE(angle);
+        AngledScanLines lines;
+        ASSERT_EQ(lines.Build(11, 7, angle, nullptr, nullptr), 1);
+        std::vector<int> hits(77, 0);
+        for (int i = 0; i < lines.LineCount(); ++i) {
+            const AngledScanLine* line = lines.GetLine(i);
+            for (const auto& p : line->points)
+                if (p.column >= 0 && p.column < 11 && p.row >= 0 && p.row < 7)
+                    ++hits[size_t(p.row * 11 + p.column)];
+        }
+        for (int h : hits)
+            EXPECT_EQ(h, 1);
+        EXPECT_EQ(lines.GetLine(lines.LineCount()), nullptr);
+    }
+}
+
+TEST(AngledScanLines, CacheSlotKeyedByAngle) {
+    CDIBPtr img = Make(6, 4, 24);
+    img->GetScanLine(2)[3 * 1 + 2] = 77;
+    CacheUser user;
+    user.body = [&](CacheUser& f) {
+        const AngledScanLines* a = f.GetLineTable(0, nullptr, nullptr);
+        ASSERT_NE(a, nullptr);
+        bool found = false;
+        for (int i = 0; i < a->LineCount(); ++i)
+            for (const auto& p : a->GetLine(i)->points)
+                found = found || (p.row == 2 && p.column == 1 && p.red == 77);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(f.GetLineTable(0, nullptr, nullptr), a);
+        EXPECT_EQ(f.GetLineTable(30, nullptr, nullptr)->Angle(), 30);
+        auto stop = [](void*, int, int) { return 0; };
+        EXPECT_EQ(f.GetLineTable(45, stop, nullptr), nullptr);
+    };
+    CFilterParams none;
+    user.Run(img, none);
+}
+
+}  // namespace
+
+namespace {
+
+// A filter object reused on a larger image must not read its old, smaller HSL table.
+TEST(HSLFilter, ReusedObjectRecomputesForAnotherSize) {
+    CHSL hsl;
+    CHSLParams p;
+    p.allowThreads = 0;
+    ASSERT_FALSE(hsl.Run(Filled(2, 2, 10, 20, 30), p).IsNull());
+    CDIBPtr big = hsl.Run(Filled(40, 30, 10, 20, 30), p);
+    ASSERT_FALSE(big.IsNull());
+    EXPECT_EQ(big->GetScanLine(29)[3 * 39], 10);
+}
+
+}  // namespace
+
+namespace {
+
+// Damaged preset texts (from settings files) read without touching memory past the record.
+TEST(Presets, DamagedTextsParseSafely) {
+    std::mt19937 rng(11);
+    const char16_t alphabet[] = u"0123456789,,,,---+ x9";
+    for (int i = 0; i < 2000; ++i) {
+        std::u16string text;
+        const int length = int(rng() % 400);
+        for (int k = 0; k < length; ++k)
+            text += alphabet[rng() % (sizeof alphabet / sizeof alphabet[0] - 1)];
+        ConvolutionPreset p;
+        EXPECT_EQ(ParseConvolutionPreset(text.c_str(), &p), 1);
+        EXPECT_GE(p.size, 0);
+        EXPECT_LE(p.size, 7);
+        char16_t out[1024];
+        EXPECT_EQ(FormatConvolutionPreset(out, p), 1);
+    }
+    ConvolutionPreset p;
+    ParseConvolutionPreset(u"n,3,99999999999999,-99999999999999,1", &p);
+    EXPECT_EQ(p.kernel[0], INT32_MAX);
+    EXPECT_EQ(p.kernel[1], -INT32_MAX);
+}
+
+}  // namespace
