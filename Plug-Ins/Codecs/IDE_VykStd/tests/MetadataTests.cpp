@@ -7,6 +7,7 @@
 #include "Metadata/IptcBlock.h"
 #include "Metadata/RawChains.h"
 #include "PlugIn.h"
+#include "Registry/Registry.h"
 
 namespace {
 
@@ -204,7 +205,19 @@ TEST(Encode, TheColourProfileIsWrittenToAFile) {
     EXPECT_EQ(ReadBytes(dir.Narrow("profile.icc")), s.icc);
 }
 
-TEST(Orientation, ExifRotatedJpegComesOutUpright) {
+// Writes the plug-in's ExifRotate setting and has it read again.
+void SetExifRotate(DWORD value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, L"ExifRotate", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    PlugIn::Get().ReloadOptions();
+}
+
+TEST(Orientation, ExifRotatedJpegComesOutUprightUnlessTurnedOff) {
     TempDir dir;
     // Stored 40 x 20: left half red, right half blue; orientation 6 turns it a quarter clockwise.
     Dib dib = MakeDib(40, 20, 24);
@@ -233,6 +246,15 @@ TEST(Orientation, ExifRotatedJpegComesOutUpright) {
     EXPECT_GT(out.Row(5)[3 * 10 + 2], 200);
     EXPECT_LT(out.Row(5)[3 * 10 + 0], 60);
     EXPECT_GT(out.Row(35)[3 * 10 + 0], 200);
+
+    // With ExifRotate off the page comes out as stored and the host is told to turn it.
+    SetExifRotate(0);
+    const Decoded stored = Decode(dir.Narrow("o.jpg"));
+    SetExifRotate(1);
+    ASSERT_EQ(stored.decode, 0);
+    EXPECT_EQ(stored.page.width, 40);
+    EXPECT_EQ(stored.dib.height, 20);
+    EXPECT_EQ(stored.autoRotated, 1);
 }
 
 TEST(Orientation, TiffPagesOfEveryDepthTurnUpright) {

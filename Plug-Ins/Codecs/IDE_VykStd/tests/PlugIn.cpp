@@ -97,6 +97,11 @@ std::vector<uint16_t> Rgba(const Dib& cd) {
     return out;
 }
 
+void UsePrivateRegistry() {
+    static TempDir registry;
+    setenv("LUMVUE_REGISTRY_DIR", registry.path.c_str(), 1);
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "vykstd.XXXXXX").string();
     std::vector<char> buf(pattern.begin(), pattern.end());

@@ -15,6 +15,9 @@
 #include "Metadata/MetadataList.h"
 #include "PlugInABI/PlugInABI.h"
 
+// Settings go to a registry of this test run, never the user's.
+void UsePrivateRegistry();
+
 struct PlugIn {
     void* module = nullptr;
 #define ENTRY(name) decltype(&::name) name = nullptr;
@@ -25,7 +28,7 @@ struct PlugIn {
     ENTRY(IEP_Init) ENTRY(IEP_GetPlugInInfo) ENTRY(IEP_GetDefaultEncodeParams) ENTRY(IEP_GetValidPixelFormats)
     ENTRY(IEP_ImageEncodeW) ENTRY(IEP_ImageEncodeStartW) ENTRY(IEP_ImageEncodePageW) ENTRY(IEP_ImageEncodeFinish)
     ENTRY(IEP_SetMetadataListW) ENTRY(IEP_GetError) ENTRY(IEP_ShowEncodeParamsDialog) ENTRY(JPEGTransW)
-    ENTRY(JPEGTrans)
+    ENTRY(JPEGTrans) ENTRY(ReloadOptions)
 #undef ENTRY
 
     static PlugIn& Get() {
@@ -36,6 +39,7 @@ struct PlugIn {
 private:
     static PlugIn Load() {
         PlugIn p;
+        UsePrivateRegistry();
         p.module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
         if (!p.module) return p;
 #define BIND(name) p.name = reinterpret_cast<decltype(p.name)>(dlsym(p.module, #name));
@@ -46,7 +50,7 @@ private:
         BIND(IEP_Init) BIND(IEP_GetPlugInInfo) BIND(IEP_GetDefaultEncodeParams) BIND(IEP_GetValidPixelFormats)
         BIND(IEP_ImageEncodeW) BIND(IEP_ImageEncodeStartW) BIND(IEP_ImageEncodePageW) BIND(IEP_ImageEncodeFinish)
         BIND(IEP_SetMetadataListW) BIND(IEP_GetError) BIND(IEP_ShowEncodeParamsDialog) BIND(JPEGTransW)
-        BIND(JPEGTrans)
+        BIND(JPEGTrans) BIND(ReloadOptions)
 #undef BIND
         PI_InitInfo init{};
         init.size = sizeof init;

@@ -4,6 +4,7 @@
 
 #include "DngWriter.h"
 #include "RawTestSupport.h"
+#include "Registry/Registry.h"
 
 namespace {
 
@@ -106,6 +107,32 @@ TEST_P(BadInput, GivesItsCode) {
 
 INSTANTIATE_TEST_SUITE_P(Raw, BadInput, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The plug-in's MaxPixels setting, read again by ReloadOptions; 0 removes the limit set.
+void SetPixelLimit(DWORD pixels) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\ID_Pollisk", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, L"MaxPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&pixels), sizeof pixels),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RawPlugIn::Get().ReloadOptions(), PI_OK);
+}
+
+TEST(PixelLimit, ComesFromTheSettings) {
+    TempDir dir;
+    ASSERT_TRUE(WriteBayerDng(dir / "a.dng"));
+    RawPlugIn::Get();  // loaded, with its private registry
+    SetPixelLimit(64 * 64 - 1);
+    const Decoded refused = DecodeFile(dir / "a.dng");
+    SetPixelLimit(64 * 64);
+    const Decoded taken = DecodeFile(dir / "a.dng");
+    SetPixelLimit(0);
+    EXPECT_EQ(refused.open, PI_E_LIMITS);
+    EXPECT_EQ(taken.open, PI_OK);
+    EXPECT_EQ(taken.decode, PI_OK);
+}
 
 TEST(BadRequest, PagesAndArguments) {
     TempDir dir;

@@ -16,39 +16,6 @@
 #include "Metadata/MetadataList.h"
 #include "PlugInABI/PlugInABI.h"
 
-struct RawPlugIn {
-    void* module = nullptr;
-#define ENTRY(name) decltype(&::name) name = nullptr;
-    ENTRY(IDP_Init) ENTRY(IDP_GetPlugInInfo) ENTRY(IDP_OpenImageW) ENTRY(IDP_CloseImage) ENTRY(IDP_GetImageInfo)
-    ENTRY(IDP_GetPageInfo) ENTRY(IDP_PageDecode) ENTRY(IDP_GetMetadataList) ENTRY(IDP_IsAutoRotated)
-    ENTRY(IDP_GetError) ENTRY(IDP_GetSupportedMetadata) ENTRY(IEP_Init) ENTRY(IEP_GetPlugInInfo)
-    ENTRY(IEP_ImageEncodeW) ENTRY(IEP_SetMetadataListW) ENTRY(IEP_GetSupportedMetadata)
-#undef ENTRY
-
-    static RawPlugIn& Get() {
-        static RawPlugIn p = Load();
-        return p;
-    }
-
-private:
-    static RawPlugIn Load() {
-        RawPlugIn p;
-        p.module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!p.module) return p;
-#define BIND(name) p.name = reinterpret_cast<decltype(p.name)>(dlsym(p.module, #name));
-        BIND(IDP_Init) BIND(IDP_GetPlugInInfo) BIND(IDP_OpenImageW) BIND(IDP_CloseImage) BIND(IDP_GetImageInfo)
-        BIND(IDP_GetPageInfo) BIND(IDP_PageDecode) BIND(IDP_GetMetadataList) BIND(IDP_IsAutoRotated)
-        BIND(IDP_GetError) BIND(IDP_GetSupportedMetadata) BIND(IEP_Init) BIND(IEP_GetPlugInInfo)
-        BIND(IEP_ImageEncodeW) BIND(IEP_SetMetadataListW) BIND(IEP_GetSupportedMetadata)
-#undef BIND
-        PI_InitInfo init{};
-        init.size = sizeof init;
-        if (p.IDP_Init) p.IDP_Init(&init);
-        if (p.IEP_Init) p.IEP_Init(&init);
-        return p;
-    }
-};
-
 struct TempDir {
     std::filesystem::path path;
     TempDir() {
@@ -60,6 +27,42 @@ struct TempDir {
         std::filesystem::remove_all(path, ec);
     }
     std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+struct RawPlugIn {
+    void* module = nullptr;
+#define ENTRY(name) decltype(&::name) name = nullptr;
+    ENTRY(IDP_Init) ENTRY(IDP_GetPlugInInfo) ENTRY(IDP_OpenImageW) ENTRY(IDP_CloseImage) ENTRY(IDP_GetImageInfo)
+    ENTRY(IDP_GetPageInfo) ENTRY(IDP_PageDecode) ENTRY(IDP_GetMetadataList) ENTRY(IDP_IsAutoRotated)
+    ENTRY(IDP_GetError) ENTRY(IDP_GetSupportedMetadata) ENTRY(IEP_Init) ENTRY(IEP_GetPlugInInfo)
+    ENTRY(IEP_ImageEncodeW) ENTRY(IEP_SetMetadataListW) ENTRY(IEP_GetSupportedMetadata) ENTRY(ReloadOptions)
+#undef ENTRY
+
+    static RawPlugIn& Get() {
+        static RawPlugIn p = Load();
+        return p;
+    }
+
+private:
+    static RawPlugIn Load() {
+        // Settings go to a registry of this test run, never the user's.
+        static const TempDir registry;
+        setenv("LUMVUE_REGISTRY_DIR", registry.path.c_str(), 1);
+        RawPlugIn p;
+        p.module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!p.module) return p;
+#define BIND(name) p.name = reinterpret_cast<decltype(p.name)>(dlsym(p.module, #name));
+        BIND(IDP_Init) BIND(IDP_GetPlugInInfo) BIND(IDP_OpenImageW) BIND(IDP_CloseImage) BIND(IDP_GetImageInfo)
+        BIND(IDP_GetPageInfo) BIND(IDP_PageDecode) BIND(IDP_GetMetadataList) BIND(IDP_IsAutoRotated)
+        BIND(IDP_GetError) BIND(IDP_GetSupportedMetadata) BIND(IEP_Init) BIND(IEP_GetPlugInInfo)
+        BIND(IEP_ImageEncodeW) BIND(IEP_SetMetadataListW) BIND(IEP_GetSupportedMetadata) BIND(ReloadOptions)
+#undef BIND
+        PI_InitInfo init{};
+        init.size = sizeof init;
+        if (p.IDP_Init) p.IDP_Init(&init);
+        if (p.IEP_Init) p.IEP_Init(&init);
+        return p;
+    }
 };
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {

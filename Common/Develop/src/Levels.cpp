@@ -1,0 +1,209 @@
+#include "Develop/Levels.h"
+
+#include "Effects/RawImage.h"
+#include "ImageLib/DIB.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// Rounded and limited to 0..max; a value that is no number (a curve taken outside its domain)
+// counts as 0.
+int32_t ToLevel(double c, int max) {
+    if (std::isnan(c))
+        return 0;
+    return int32_t(std::clamp(c + 0.5, 0.0, double(max)));
+}
+
+// Reports the whole percentage after row r when it grows; false on a cancel.
+bool RowDone(PixelProgressFunc progress, void* userData, int r, int height) {
+    if (!progress)
+        return true;
+    const int64_t now = (100 * int64_t(r) + 100) / height, before = 100 * int64_t(r) / height;
+    return now <= before || progress(userData, int(now), 100) != 0;
+}
+
+bool OpenPair(const BITMAPINFOHEADER* sh, const uint8_t* sb, const BITMAPINFOHEADER* rh, const uint8_t* rb,
+              RawImage& s, RawImage& r) {
+    return s.Set(sh, sb) && r.Set(rh, rb) && s.SameSize(r) && s.bits == r.bits;
+}
+
+const RGBQUAD* Palette(const BITMAPINFOHEADER* header) {
+    return reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(header) + header->biSize);
+}
+
+}  // namespace
+
+double ExposureCurve(double x, double k, double base, double power) {
+    return std::pow(std::log(1 + std::pow(k, power) * (std::pow(base, std::pow(x, power)) - 1)) / std::log(base),
+                    1 / power);
+}
+
+int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceBits, BITMAPINFOHEADER* resultHeader,
+                    uint8_t* resultBits, const ToneLevels* tone, PixelProgressFunc progress, void* userData,
+                    int clipMarks) {
+    RawImage s, r;
+    if (!tone || !OpenPair(sourceHeader, sourceBits, resultHeader, resultBits, s, r))
+        return 0;
+    if ((s.bits != 8 && s.bits != 24 && s.bits != 64) || tone->black >= tone->white || !(tone->gamma > 0))
+        return 0;
+
+    const bool deep = s.bits == 64;
+    const int max = deep ? 65535 : 255;
+    // An 8-bit source's table has one entry per possible index, whatever its colour count, so
+    // that no pixel value reads past the table; indices without a palette entry map as levels.
+    const int n = deep ? 65536 : 256;
+    const int paletteCount = s.bits == 8 ? GetHeaderNumColors(sourceHeader) : 0;
+    if (s.bits == 8) {
+        RGBQUAD* ramp = const_cast<RGBQUAD*>(Palette(resultHeader));
+        for (int i = 0; i < std::min(256, GetHeaderNumColors(resultHeader)); ++i)
+            ramp[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
+    }
+
+    const int mid = max / 2;
+    const double c = tone->contrast / 50.0;
+    const double b = double(tone->brightness) * max / 100;
+    const double k = std::pow(2.0, tone->exposure);
+    const double g = 1 / tone->gamma;
+    const double curve = tone->curve;
+    const double m = curve > 0 ? 20 * curve * curve + 1 : curve < 0 ? 0.01 : 1;
+    const double L = 1 / std::log(m);  // infinite for m = 1, and then never used
+    const RGBQUAD* palette = s.bits == 8 ? Palette(sourceHeader) : nullptr;
+
+    std::vector<int32_t> table(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double v = palette && i < paletteCount ? palette[i].rgbGreen : i;
+        double u = v / max;
+        if (curve < 0)
+            u = u - curve * 0.3 * (std::log(1 + (m - 1) * u) * L - u);
+        double C = (u * max - tone->black) * max / (tone->white - tone->black);
+        C = C + (mid * (std::sin((i - mid) * std::numbers::pi / max) + 1) - C) * c + b;
+        if (k != 1)
+            C = max * ExposureCurve500(C / max, k);
+        if (g != 1)
+            C = max * std::pow(C / max, g);
+        if (curve > 0)
+            C = max * std::log(1 + (m - 1) * C / max) * L;
+        table[size_t(i)] = ToLevel(C, max);
+    }
+
+    const double sat = curve >= 0 ? 1 + 0.4 * curve : 1 - 0.2 * curve;
+    const int wr = int(79 * (1 - sat)), wg = int(156 * (1 - sat)), wb = int(21 * (1 - sat));
+    const int32_t* T = table.data();
+
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* in = s.Row(y);
+        uint8_t* out = r.Row(y);
+        for (int x = 0; x < s.width; ++x) {
+            if (s.bits == 8) {
+                out[x] = uint8_t(T[in[x]]);
+                continue;
+            }
+            // Channels as red, green, blue.
+            int src[3], res[3];
+            if (deep) {
+                const uint16_t* p = reinterpret_cast<const uint16_t*>(in) + 4 * x;
+                src[0] = p[0], src[1] = p[1], src[2] = p[2];
+            } else {
+                const uint8_t* p = in + 3 * x;
+                src[0] = p[2], src[1] = p[1], src[2] = p[0];
+            }
+            if (sat == 1) {
+                for (int ch = 0; ch < 3; ++ch)
+                    res[ch] = T[src[ch]];
+            } else {
+                const int64_t tr = T[src[0]], tg = T[src[1]], tb = T[src[2]];
+                const int64_t l = deep ? (tr * wr * 256 + tg * wg * 256 + tb * wb * 256 + 32767) >> 16
+                                       : (tb * wb + tg * wg + tr * wr + 127) >> 8;
+                for (int ch = 0; ch < 3; ++ch)
+                    res[ch] = ToLevel(double(l) + T[src[ch]] * sat, max);
+            }
+            if (clipMarks) {
+                bool high = false, low = false;
+                for (int ch = 0; ch < 3; ++ch) {
+                    high |= res[ch] == max && src[ch] != max;
+                    low |= res[ch] == 0 && src[ch] != 0;
+                }
+                if (high)
+                    res[0] = max, res[1] = 0, res[2] = 0;
+                else if (low)
+                    res[0] = 0, res[1] = max, res[2] = 0;
+            }
+            if (deep) {
+                uint16_t* p = reinterpret_cast<uint16_t*>(out) + 4 * x;
+                p[0] = uint16_t(res[0]), p[1] = uint16_t(res[1]), p[2] = uint16_t(res[2]);
+            } else {
+                uint8_t* p = out + 3 * x;
+                p[0] = uint8_t(res[2]), p[1] = uint8_t(res[1]), p[2] = uint8_t(res[0]);
+            }
+        }
+        if (!RowDone(progress, userData, y, s.height))
+            return 0;
+    }
+    return 1;
+}
+
+int ApplyChannelLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceBits,
+                       BITMAPINFOHEADER* resultHeader, uint8_t* resultBits, const ToneLevels* red,
+                       const ToneLevels* green, const ToneLevels* blue, PixelProgressFunc progress,
+                       void* userData, int clipMarks) {
+    RawImage s, r;
+    if (!red || !green || !blue || !OpenPair(sourceHeader, sourceBits, resultHeader, resultBits, s, r))
+        return 0;
+    if (s.bits != 24 && s.bits != 64)
+        return 0;
+    const ToneLevels* records[3] = {red, green, blue};
+    for (const ToneLevels* t : records)
+        if (t->black >= t->white || !(t->gamma > 0))
+            return 0;
+    const bool deep = s.bits == 64;
+    const int max = deep ? 65535 : 255;
+    std::vector<int32_t> tables[3];
+    for (int ch = 0; ch < 3; ++ch) {
+        const ToneLevels& t = *records[ch];
+        tables[ch].resize(size_t(max) + 1);
+        for (int j = 0; j <= max; ++j) {
+            const double f = std::clamp(double(j - t.black) / (t.white - t.black), 0.0, 1.0);
+            tables[ch][size_t(j)] = ToLevel(max * std::pow(f, 1 / t.gamma), max);
+        }
+    }
+    for (int y = 0; y < s.height; ++y) {
+        const uint8_t* in = s.Row(y);
+        uint8_t* out = r.Row(y);
+        for (int x = 0; x < s.width; ++x) {
+            int src[3], res[3];
+            if (deep) {
+                const uint16_t* p = reinterpret_cast<const uint16_t*>(in) + 4 * x;
+                src[0] = p[0], src[1] = p[1], src[2] = p[2];
+            } else {
+                const uint8_t* p = in + 3 * x;
+                src[0] = p[2], src[1] = p[1], src[2] = p[0];
+            }
+            bool above = false, below = false;
+            for (int ch = 0; ch < 3; ++ch) {
+                res[ch] = tables[ch][size_t(src[ch])];
+                above |= src[ch] > records[ch]->white;
+                below |= src[ch] < records[ch]->black;
+            }
+            if (clipMarks && above)
+                res[0] = max, res[1] = 0, res[2] = 0;
+            else if (clipMarks && below)
+                res[0] = 0, res[1] = max, res[2] = 0;
+            if (deep) {
+                const uint16_t* p = reinterpret_cast<const uint16_t*>(in) + 4 * x;
+                uint16_t* q = reinterpret_cast<uint16_t*>(out) + 4 * x;
+                q[0] = uint16_t(res[0]), q[1] = uint16_t(res[1]), q[2] = uint16_t(res[2]), q[3] = p[3];
+            } else {
+                uint8_t* q = out + 3 * x;
+                q[0] = uint8_t(res[2]), q[1] = uint8_t(res[1]), q[2] = uint8_t(res[0]);
+            }
+        }
+        if (!RowDone(progress, userData, y, s.height))
+            return 0;
+    }
+    return 1;
+}

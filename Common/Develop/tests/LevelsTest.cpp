@@ -1,0 +1,146 @@
+#include "Develop/Levels.h"
+
+#include "TestImages.h"
+
+#include <gtest/gtest.h>
+
+using namespace testimg;
+
+namespace {
+
+int Tone(const CDIBPtr& in, const CDIBPtr& out, const ToneLevels& t, int marks = 0) {
+    return ApplyToneLevels(H(in), in->GetBits(), &out->GetBitmapInfo()->bmiHeader, out->GetBits(), &t, nullptr,
+                           nullptr, marks);
+}
+
+CDIBPtr Like(const CDIBPtr& image) { return Blank(image->GetWidth(), image->GetHeight(), image->GetBitCount()); }
+
+TEST(Levels, NeutralRecordsAreTheIdentity) {
+    for (auto [w, h] : {std::pair{7, 5}, std::pair{9, 3}}) {
+        const CDIBPtr a = Noise(w, h, 24);
+        CDIBPtr out = Like(a);
+        ASSERT_EQ(Tone(a, out, ToneLevels{}, 1), 1);
+        EXPECT_TRUE(SamePixels(out, a));
+        const ToneLevels neutral;
+        ASSERT_EQ(ApplyChannelLevels(H(a), a->GetBits(), &out->GetBitmapInfo()->bmiHeader, out->GetBits(), &neutral,
+                                     &neutral, &neutral, nullptr, nullptr, 1), 1);
+        EXPECT_TRUE(SamePixels(out, a));
+
+        const CDIBPtr deep = Noise(w, h, 64);
+        CDIBPtr deepOut = Like(deep);
+        ToneLevels wide;
+        wide.white = 65535;
+        ASSERT_EQ(ApplyChannelLevels(H(deep), deep->GetBits(), &deepOut->GetBitmapInfo()->bmiHeader,
+                                     deepOut->GetBits(), &wide, &wide, &wide, nullptr, nullptr, 0), 1);
+        EXPECT_TRUE(SamePixels(deepOut, deep));  // the fourth word is copied too
+        ASSERT_EQ(Tone(deep, deepOut, wide), 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c)
+                    ASSERT_EQ(P64(deepOut, x, y)[c], P64(deep, x, y)[c]);
+    }
+}
+
+TEST(Levels, WorkedExamplesAndClipMarks) {
+    EXPECT_NEAR(255 * ExposureCurve500(128.0 / 255, 2), 184.58, 0.01);
+    EXPECT_NEAR(ExposureCurve500(0.3, 1), 0.3, 1e-12);
+    CDIBPtr a = Blank(3, 1, 24), out = Blank(3, 1, 24);
+    P24(a, 0, 0)[0] = P24(a, 0, 0)[1] = P24(a, 0, 0)[2] = 128;
+    P24(a, 1, 0)[1] = 250;  // green 250
+    P24(a, 2, 0)[0] = 255;  // already at the top: not marked
+    ToneLevels t;
+    t.exposure = 1;
+    ASSERT_EQ(Tone(a, out, t), 1);
+    EXPECT_EQ(P24(out, 0, 0)[0], 185);
+    EXPECT_EQ(P24(out, 0, 0)[2], 185);
+
+    ToneLevels stretch;
+    stretch.white = 250;
+    ASSERT_EQ(Tone(a, out, stretch, 1), 1);
+    EXPECT_EQ(P24(out, 1, 0)[2], 255);  // pushed from 250 to 255: pure red
+    EXPECT_EQ(P24(out, 1, 0)[1], 0);
+    EXPECT_EQ(P24(out, 2, 0)[0], 255);  // blue stays 255 and is no mark
+    EXPECT_EQ(P24(out, 2, 0)[2], 0);
+
+    ToneLevels dark;
+    dark.black = 130;
+    ASSERT_EQ(Tone(a, out, dark, 1), 1);
+    EXPECT_EQ(P24(out, 0, 0)[1], 255);  // 128 -> 0: pure green
+    EXPECT_EQ(P24(out, 0, 0)[0], 0);
+
+    ToneLevels bad;
+    bad.black = bad.white = 10;
+    EXPECT_EQ(Tone(a, out, bad), 0);
+    ToneLevels noGamma;
+    noGamma.gamma = 0;
+    EXPECT_EQ(Tone(a, out, noGamma), 0);
+    CDIBPtr other = Blank(3, 2, 24);
+    EXPECT_EQ(Tone(a, other, ToneLevels{}), 0);
+}
+
+TEST(Levels, CurveRaisesSaturationBothWays) {
+    // A colour and the two greys at its extreme channels: the greys give the table's own spread,
+    // which saturation 1.4 (curve 1) or 1.2 (curve -1) widens for the colour.
+    CDIBPtr a = Blank(3, 1, 24), out = Blank(3, 1, 24);
+    uint8_t* p = P24(a, 0, 0);
+    p[0] = 60, p[1] = 100, p[2] = 160;
+    for (int c = 0; c < 3; ++c)
+        P24(a, 1, 0)[c] = 60, P24(a, 2, 0)[c] = 160;
+    for (double curve : {1.0, -1.0}) {
+        ToneLevels t;
+        t.curve = curve;
+        ASSERT_EQ(Tone(a, out, t), 1);
+        const uint8_t* q = P24(out, 0, 0);
+        const int tableSpread = P24(out, 2, 0)[1] - P24(out, 1, 0)[1];
+        const double factor = double(q[2] - q[0]) / tableSpread;
+        EXPECT_NEAR(factor, curve > 0 ? 1.4 : 1.2, 0.05) << curve;
+        EXPECT_NEAR(P24(out, 1, 0)[0], P24(out, 1, 0)[2], 1);  // greys stay grey
+    }
+}
+
+TEST(Levels, EightBitPalettesAndTheTableEnd) {
+    // An 8-bit image that declares 4 colours but holds index 200: mapped as a level, not read
+    // past a 4-entry table.
+    const RGBQUAD palette[4] = {{0, 0, 0, 0}, {40, 40, 40, 0}, {80, 80, 80, 0}, {255, 255, 255, 0}};
+    CDIBPtr a = GetDIBManager()->CreateDIB(5, 1, 8, 4, palette);
+    CDIBPtr out = Blank(5, 1, 8);
+    a->GetScanLine(0)[0] = 1, a->GetScanLine(0)[1] = 3, a->GetScanLine(0)[2] = 200;
+    ASSERT_EQ(Tone(a, out, ToneLevels{}), 1);
+    EXPECT_EQ(out->GetScanLine(0)[0], 40);
+    EXPECT_EQ(out->GetScanLine(0)[1], 255);
+    EXPECT_EQ(out->GetScanLine(0)[2], 200);
+    EXPECT_EQ(out->GetPalette()[77].rgbGreen, 77);  // grey ramp
+}
+
+TEST(Levels, ChannelRecordsAndProgress) {
+    CDIBPtr a = Blank(2, 1, 24), out = Blank(2, 1, 24);
+    P24(a, 0, 0)[2] = 200, P24(a, 0, 0)[1] = 100, P24(a, 0, 0)[0] = 20;
+    P24(a, 1, 0)[1] = 5;
+    ToneLevels r, g, b;
+    r.white = 150;  // red 200 lies above: marked red
+    g.black = 50, g.white = 150;
+    b.gamma = 2;
+    ASSERT_EQ(ApplyChannelLevels(H(a), a->GetBits(), &out->GetBitmapInfo()->bmiHeader, out->GetBits(), &r, &g, &b,
+                                 nullptr, nullptr, 0), 1);
+    EXPECT_EQ(P24(out, 0, 0)[2], 255);
+    EXPECT_EQ(P24(out, 0, 0)[1], 128);  // (100 - 50) / 100 x 255 + 0.5
+    EXPECT_EQ(P24(out, 0, 0)[0], 71);   // sqrt(20 / 255) x 255 + 0.5
+    ASSERT_EQ(ApplyChannelLevels(H(a), a->GetBits(), &out->GetBitmapInfo()->bmiHeader, out->GetBits(), &r, &g, &b,
+                                 nullptr, nullptr, 1), 1);
+    EXPECT_EQ(P24(out, 0, 0)[2], 255);
+    EXPECT_EQ(P24(out, 0, 0)[0], 0);
+    EXPECT_EQ(P24(out, 1, 0)[1], 255);  // green 5 below 50: pure green
+
+    const CDIBPtr big = Noise(9, 3, 24);
+    CDIBPtr bigOut = Like(big);
+    std::vector<int> seen;
+    auto record = [](void* c, int done, int) {
+        static_cast<std::vector<int>*>(c)->push_back(done);
+        return done < 60 ? 1 : 0;
+    };
+    EXPECT_EQ(ApplyToneLevels(H(big), big->GetBits(), &bigOut->GetBitmapInfo()->bmiHeader, bigOut->GetBits(),
+                              &r, record, &seen, 0), 0);
+    EXPECT_EQ(seen, (std::vector<int>{33, 66}));
+}
+
+}  // namespace

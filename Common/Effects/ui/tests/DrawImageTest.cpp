@@ -1,0 +1,67 @@
+#include "EffectsUI/DrawImage.h"
+
+#include "ImageLib/DIBManager.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+namespace {
+
+// A 3 x 2 picture: top row red, green, blue; bottom row white, black, grey.
+CDIBPtr Picture() {
+    CDIBPtr image = GetDIBManager()->CreateDIB(3, 2, 24);
+    const uint8_t top[9] = {0, 0, 255, 0, 255, 0, 255, 0, 0};  // blue, green, red bytes
+    const uint8_t bottom[9] = {255, 255, 255, 0, 0, 0, 128, 128, 128};
+    std::memcpy(image->GetScanLine(1), top, 9);  // bottom-up rows
+    std::memcpy(image->GetScanLine(0), bottom, 9);
+    return image;
+}
+
+wxImage Draw(int width, int height, int sx, int sy, int sw, int sh, int flip, int* result) {
+    const CDIBPtr image = Picture();
+    wxBitmap bitmap(12, 12, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(wxBrush(wxColour(10, 20, 30)));
+        dc.Clear();
+        *result = IP_DrawImage(dc, 1, 1, width, height, &image->GetBitmapInfo()->bmiHeader, image->GetBits(), sx, sy,
+                               sw, sh, flip);
+    }
+    return bitmap.ConvertToImage();
+}
+
+TEST(DrawImage, OneToOneScaledAndRefused) {
+    int result = 0;
+    wxImage out = Draw(3, 2, 0, 0, 3, 2, 0, &result);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(out.GetRed(1, 1), 255);
+    EXPECT_EQ(out.GetGreen(2, 1), 255);
+    EXPECT_EQ(out.GetBlue(3, 1), 255);
+    EXPECT_EQ(out.GetRed(1, 2), 255);  // white
+    EXPECT_EQ(out.GetRed(0, 0), 10);   // outside the drawing
+
+    out = Draw(3, 2, 0, 0, 3, 2, 1, &result);  // flipped: the bottom row on top
+    EXPECT_EQ(out.GetGreen(1, 1), 255);
+    EXPECT_EQ(out.GetRed(1, 2), 255);
+    EXPECT_EQ(out.GetGreen(1, 2), 0);
+
+    out = Draw(1, 1, 1, 1, 1, 1, 0, &result);  // one source pixel, black
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(out.GetRed(1, 1), 0);
+
+    out = Draw(9, 6, 0, 0, 3, 2, 0, &result);  // enlarged
+    EXPECT_EQ(result, 1);
+    EXPECT_GT(out.GetRed(1, 1), 200);
+    EXPECT_EQ(out.GetRed(10, 1), 10);
+
+    Draw(6, 1, 0, 0, 3, 2, 0, &result);  // wider but lower
+    EXPECT_EQ(result, 0);
+    Draw(3, 2, 1, 1, 3, 2, 0, &result);  // a rectangle past the image
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
