@@ -3,6 +3,7 @@
 // pictures, in full at 16 bits.
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 
 #include "CodecSupport/Settings.h"
 #include "Metadata/MetadataList.h"
@@ -41,6 +42,15 @@ void Run(const uint8_t* data, size_t size, const wchar_t* name, bool full) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool initialised = [] {
+        // Settings from an empty registry of this run, never the user's.
+        static char registry[] = "/tmp/pollisk-fuzz-registry.XXXXXX";
+        if (mkdtemp(registry)) {
+            setenv("LUMVUE_REGISTRY_DIR", registry, 1);
+            std::atexit([] {
+                std::error_code ec;
+                std::filesystem::remove_all(registry, ec);
+            });
+        }
         IDP_Init(nullptr);
         // Room for the sanitizers within the fuzzer's memory limit.
         codec::SetPixelLimit(uint64_t(1) << 22);
