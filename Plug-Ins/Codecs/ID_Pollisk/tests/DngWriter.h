@@ -50,6 +50,8 @@ inline bool WriteBayerDng(const std::string& path, const DngSpec& s = {}) {
     ok &= TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 16) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_MAKE, s.make) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_MODEL, s.model) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_DATETIME, "2024:05:06 07:08:09") == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_ARTIST, "Ann Example") == 1;
     ok &= TIFFSetField(tif, TIFFTAG_DNGVERSION, version) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, s.model) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, repeat) == 1;

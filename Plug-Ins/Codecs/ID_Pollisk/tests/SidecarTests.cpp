@@ -90,6 +90,9 @@ TEST(Sidecar, WrittenAndReadBackItemForItem) {
     EXPECT_EQ(before->GetCount(), 1);
     EXPECT_EQ(ExifText(before, 271), "Lumvue");
     EXPECT_EQ(ExifText(before, 272), "Test Bayer");
+    EXPECT_EQ(ExifText(before, 315), "Ann Example");
+    EXPECT_EQ(ExifText(before, 36867), "2024:05:06 07:08:09");  // the camera's local time, unchanged
+    EXPECT_EQ(md::FindExifEntry(FindExifMetadata(before), 274), nullptr);  // pixels come out upright
     before->Release();
 
     List list;
