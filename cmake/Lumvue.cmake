@@ -26,7 +26,9 @@ set(LUMVUE_FUZZ_ENABLED OFF)
 if(LUMVUE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(LUMVUE_FUZZ_ENABLED ON)
   # Everything gets coverage instrumentation, so fuzz targets simply link the libraries.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  # A finding of UndefinedBehaviorSanitizer stops the run like any other crash.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzz_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")

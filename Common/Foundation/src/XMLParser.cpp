@@ -1,5 +1,6 @@
 #include "Foundation/XMLParser.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace {
@@ -195,16 +196,20 @@ int CXMLParser::Parse(const wchar_t* source) {
     size_t pos = 0;
     for (;;) {
         CXMLNode* current = open.empty() ? nullptr : open.back();
-        size_t lt = text.find(L'<', pos);
-        if (lt == std::wstring::npos) break;
+        // Text after the last tag belongs to the element still open, like any other
+        // text (a declaration written with text ends in it); after a closed root it
+        // is ignored.
+        const size_t lt = std::min(text.find(L'<', pos), text.size());
+        const bool last = lt == text.size();
         std::wstring content = Trim(text.substr(pos, lt - pos), kBlankSet);
         pos = lt + 1;
-        if (!content.empty()) {
+        if (!content.empty() && (current || !last)) {
             if (!current) return 0;
             std::wstring decoded = Decode(content, false);
             std::wstring translated;
             current->SetText(TranslateText(decoded.c_str(), translated) ? translated.c_str() : decoded.c_str());
         }
+        if (last) break;
 
         size_t gt = text.find(L'>', pos);
         if (gt == std::wstring::npos || gt == pos) return 0;
@@ -226,7 +231,10 @@ int CXMLParser::Parse(const wchar_t* source) {
 
         size_t nameEnd = tag.find_first_of(kBlankSet);
         std::wstring name = tag.substr(0, nameEnd);
-        if (name.empty()) return 0;
+        // A name starting or ending in '/' (or ending in '?' in a declaration) would be
+        // written back as part of the tag's markup and read as another tag: not a name.
+        if (name.empty() || name.front() == L'/' || name.back() == L'/' || (declaration && name.back() == L'?'))
+            return 0;
 
         auto node = std::make_unique<CXMLNode>(name.c_str());
         node->SetDeclaration(declaration ? 1 : 0);
@@ -236,7 +244,9 @@ int CXMLParser::Parse(const wchar_t* source) {
         CXMLNode* raw = node.get();
         if (current) current->AddChild(node.release());
         else topLevel.push_back(std::move(node));
-        if (!empty) open.push_back(raw);
+        // A declaration is written without a closing tag, so only one at the top holds
+        // what follows it (the document); one inside an element holds nothing.
+        if (!empty && !(declaration && current)) open.push_back(raw);
     }
     if (topLevel.empty()) {
         SetRoot(nullptr);

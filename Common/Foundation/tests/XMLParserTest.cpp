@@ -70,7 +70,9 @@ TEST(XMLParser, DecodesThreeEntitiesInTextOnePassOnly) {
 }
 
 TEST(XMLParser, MalformedTextFailsAndKeepsTheEarlierTree) {
-    const wchar_t* bad[] = {L"text<a/>", L"</a>", L"<a", L"<>", L"<a>x</a></b>", L"< x/>"};
+    const wchar_t* bad[] = {L"text<a/>", L"</a>", L"<a", L"<>", L"<a>x</a></b>", L"< x/>",
+                            // names that would be written back as tag markup
+                            L"<a/ x=\"1\">", L"<?/x? />", L"<?x? y=\"1\"?>"};
     for (const wchar_t* xml : bad) {
         CXMLParser p;
         ASSERT_EQ(p.Parse(L"<keep/>"), 1);
@@ -102,6 +104,37 @@ TEST(XMLParser, LenientCases) {
     CXMLParser later;
     ASSERT_EQ(later.Parse(L"<a>one<b/>two</a>"), 1);
     EXPECT_EQ(Text(later.GetRoot()), L"two");  // a later text replaces an earlier one
+
+    CXMLParser trailing;  // text after the last tag: kept by an open element, else ignored
+    ASSERT_EQ(trailing.Parse(L"<a><b/>tail \n"), 1);
+    EXPECT_EQ(Text(trailing.GetRoot()), L"tail");
+    ASSERT_EQ(trailing.Parse(L"<a/>junk"), 1);
+    EXPECT_EQ(trailing.GetRoot()->GetText(), nullptr);
+}
+
+// A declaration has no closing tag: one inside an element must not take in its
+// siblings when read back.
+TEST(XMLParser, DeclarationInsideAnElementHoldsNothing) {
+    CXMLParser p;
+    ASSERT_EQ(p.Parse(L"<j><j><?x?>t</j><k/></j>"), 1);
+    const std::wstring first = Xml(p);
+    EXPECT_EQ(first, L"<j><j>t<?x? /></j><k /></j>");
+    CXMLParser back;
+    ASSERT_EQ(back.Parse(first.c_str()), 1);
+    EXPECT_EQ(Xml(back), first);
+}
+
+// A declaration has no closing tag, so its text is written last; it must survive reading back.
+TEST(XMLParser, DeclarationTextSurvivesARoundTrip) {
+    CXMLParser p;
+    p.CreateDeclaration(0);
+    p.GetRoot()->SetText(L"t");
+    const std::wstring first = Xml(p);
+    EXPECT_EQ(first, L"<?xml version=\"1.0\"?>t");
+    CXMLParser back;
+    ASSERT_EQ(back.Parse(first.c_str()), 1);
+    EXPECT_EQ(Text(back.GetRoot()), L"t");
+    EXPECT_EQ(Xml(back), first);
 }
 
 TEST(XMLParser, AttributeCuttingRules) {

@@ -62,6 +62,20 @@ bool DrainEvents(int fd, const std::string& fileName) {
 }  // namespace
 
 LONG RegWaitForChange(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD timeoutMs, int stopFd) {
+    return RegWaitForChangeAfter(key, watchSubtree, notifyFilter, timeoutMs, stopFd, nullptr);
+}
+
+LONG RegGetChangeMark(HKEY key, int64_t* mark) {
+    if (!mark) return ERROR_INVALID_PARAMETER;
+    std::shared_ptr<registry::Hive> hive;
+    std::string path;
+    DWORD access = 0;
+    if (DWORD err = registry::ResolveKey(key, hive, path, access); err != ERROR_SUCCESS) return LONG(err);
+    return LONG(hive->LastChange(*mark));
+}
+
+LONG RegWaitForChangeAfter(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD timeoutMs, int stopFd,
+                           int64_t* mark) {
     constexpr DWORD kKnownFilters = REG_NOTIFY_CHANGE_NAME | REG_NOTIFY_CHANGE_ATTRIBUTES |
                                     REG_NOTIFY_CHANGE_LAST_SET | REG_NOTIFY_CHANGE_SECURITY;
     if (notifyFilter == 0 || (notifyFilter & ~kKnownFilters)) return ERROR_INVALID_PARAMETER;
@@ -79,17 +93,21 @@ LONG RegWaitForChange(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD tim
     if (inotify_add_watch(watch.get(), file.parent_path().c_str(), IN_MODIFY | IN_CREATE | IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
         return LONG(win::ErrorFromErrno(errno));
     int64_t seq = 0;
-    if (DWORD err = hive->LastChange(seq); err != ERROR_SUCCESS) return LONG(err);
+    if (mark && *mark >= 0) seq = *mark;
+    else if (DWORD err = hive->LastChange(seq); err != ERROR_SUCCESS) return LONG(err);
 
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::vector<registry::Change> changes;
+    // Counting from a mark, changes since it may already be there: look at once.
+    bool lookNow = mark && *mark >= 0;
     for (;;) {
-        int wait = kSafetyPollMs;
+        int wait = lookNow ? 0 : kSafetyPollMs;
+        lookNow = false;
         if (timeoutMs != INFINITE) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
             if (left <= 0) return WAIT_TIMEOUT;
-            wait = int(std::min<int64_t>(left, kSafetyPollMs));
+            wait = int(std::min<int64_t>(left, wait));
         }
         pollfd fds[2] = {{watch.get(), POLLIN, 0}, {stopFd, POLLIN, 0}};
         int n = ::poll(fds, stopFd >= 0 ? 2 : 1, wait);
@@ -102,10 +120,16 @@ LONG RegWaitForChange(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD tim
 
         bool gap = false;
         if (DWORD err = hive->ChangesSince(seq, changes, gap); err != ERROR_SUCCESS) return LONG(err);
-        if (gap) return ERROR_SUCCESS;
+        if (gap) {
+            if (mark) hive->LastChange(*mark);
+            return ERROR_SUCCESS;
+        }
         for (const auto& change : changes) {
-            if (Concerns(change, path, watchSubtree != FALSE, notifyFilter)) return ERROR_SUCCESS;
             seq = change.seq;
+            if (Concerns(change, path, watchSubtree != FALSE, notifyFilter)) {
+                if (mark) *mark = seq;
+                return ERROR_SUCCESS;
+            }
         }
     }
 }

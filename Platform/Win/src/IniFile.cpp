@@ -208,10 +208,13 @@ DWORD Save(const std::string& path, const Document& doc) {
     return ERROR_SUCCESS;
 }
 
-// Index of the first section of that name, or -1.
+// Index of the first section of that name, or -1. Names are stored trimmed, so a
+// name asked for is trimmed too: else a write under " x " would add a new section
+// on every call and no read would find it.
 ptrdiff_t FindSection(const Document& doc, std::wstring_view name) {
+    const std::wstring trimmed = Trim(name);
     for (size_t i = 0; i < doc.lines.size(); ++i) {
-        if (doc.lines[i].kind == Line::Section && win::EqualsNoCase(doc.lines[i].name, name)) return ptrdiff_t(i);
+        if (doc.lines[i].kind == Line::Section && win::EqualsNoCase(doc.lines[i].name, trimmed)) return ptrdiff_t(i);
     }
     return -1;
 }
@@ -224,8 +227,9 @@ size_t SectionEnd(const Document& doc, size_t header) {
 }
 
 ptrdiff_t FindKey(const Document& doc, size_t header, std::wstring_view key) {
+    const std::wstring trimmed = Trim(key);
     for (size_t i = header + 1, end = SectionEnd(doc, header); i < end; ++i) {
-        if (doc.lines[i].kind == Line::Entry && win::EqualsNoCase(doc.lines[i].name, key)) return ptrdiff_t(i);
+        if (doc.lines[i].kind == Line::Entry && win::EqualsNoCase(doc.lines[i].name, trimmed)) return ptrdiff_t(i);
     }
     return -1;
 }

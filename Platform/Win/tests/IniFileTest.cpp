@@ -170,6 +170,18 @@ TEST_F(IniFile, WritesKeysAndSectionsInPlace) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
+// Names are stored trimmed; names asked for with outer blanks must find them, or every
+// write would add another section and no read would see it.
+TEST_F(IniFile, NamesWithOuterBlanksFindTheTrimmedEntries) {
+    ASSERT_TRUE(WritePrivateProfileStringW(L"A\t", L" k ", L"1", File()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L" a", L"K", L"2", File()));
+    wchar_t buffer[8];
+    EXPECT_EQ(GetPrivateProfileStringW(L"a ", L"\tk", L"d", buffer, 8, File()), 1u);
+    EXPECT_EQ(std::wstring(buffer), L"2");
+    ASSERT_TRUE(WritePrivateProfileStringW(L"A ", L"k ", nullptr, File()));
+    EXPECT_EQ(Contents(), "[A\t]\r\n");
+}
+
 TEST_F(IniFile, KeepsCommentsLineEndsAndBlankSeparators) {
     Put("; top\n[A]\nx=1\n\n[B]\ny=2\n");
     ASSERT_TRUE(WritePrivateProfileStringW(L"A", L"z", L"3", File()));

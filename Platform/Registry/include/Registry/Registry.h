@@ -105,3 +105,12 @@ LONG RegQueryInfoKeyW(HKEY key, wchar_t* className, DWORD* classSize, DWORD* res
 // when `stopFd` (a descriptor such as an eventfd; -1 for none) became readable.
 // The key needs KEY_NOTIFY.
 LONG RegWaitForChange(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD timeoutMs, int stopFd);
+
+// The same wait counted from a mark of the key's hive instead of from the call:
+// RegGetChangeMark gives the hive's latest change; RegWaitForChangeAfter waits for a
+// change after *mark (a negative mark: after the call began) and moves *mark to the
+// change it reports, so a watcher that passes the mark on loses no change made
+// between two waits.
+LONG RegGetChangeMark(HKEY key, int64_t* mark);
+LONG RegWaitForChangeAfter(HKEY key, BOOL watchSubtree, DWORD notifyFilter, DWORD timeoutMs, int stopFd,
+                           int64_t* mark);

@@ -1,0 +1,32 @@
+// Putting a file where the program's own files live (a downloaded plug-in into
+// the plug-in folder). Nothing here runs with raised rights: the copy is made
+// with the user's own rights where the user may write, and fails cleanly
+// elsewhere; plug-ins the user may not put beside the program go into the
+// per-user plug-in folder, which the plug-in manager searches as well.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+// Copies `source` over `destination` (replacing it) through a temporary file
+// in the destination's folder, renamed into place only when complete; the
+// source's permission bits are kept. False and `error` set on failure, with
+// the destination untouched.
+bool CopyFileReplacing(const std::filesystem::path& source, const std::filesystem::path& destination,
+                       std::error_code& error);
+
+// Kept for callers written for an elevated helper: `window` is unused. False
+// for a missing or over-long (260 characters or more) path, or when the copy
+// cannot be made with the user's rights.
+bool ElevatedCopyFile(const void* window, const wchar_t* source, const wchar_t* destination);
+
+// $XDG_DATA_HOME/lumvue/PlugIns (~/.local/share/lumvue/PlugIns by default).
+std::filesystem::path GetUserPlugInFolder();
+
+// Installs a plug-in file under `fileName`: into `programPlugInFolder` when the
+// user may write there, else into the per-user plug-in folder (created when
+// missing). Returns the installed path, empty on failure.
+std::filesystem::path InstallPlugInFile(const std::filesystem::path& source,
+                                        const std::filesystem::path& programPlugInFolder,
+                                        const std::wstring& fileName);

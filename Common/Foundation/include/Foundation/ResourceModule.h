@@ -1,0 +1,40 @@
+// A module's string table: the texts a program or plug-in loads by id from its
+// language resource bundle. Functions that take a module load their texts here.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Win/WinTypes.h"
+
+class ResourceModule {
+public:
+    ResourceModule() = default;
+    virtual ~ResourceModule() = default;
+
+    // False when the module has no string of that id.
+    virtual bool LoadString(UINT id, std::wstring& text) const;
+
+    void SetString(UINT id, std::wstring text);
+
+    // Raw-data resources (files the program writes out as they are).
+    virtual bool LoadData(UINT id, std::vector<uint8_t>& bytes) const;
+    void SetData(UINT id, std::vector<uint8_t> bytes);
+
+private:
+    std::map<UINT, std::wstring> strings_;
+    std::map<UINT, std::vector<uint8_t>> data_;
+};
+
+// Loads string `id` of `module` (null: the program's default module) into a
+// buffer of `size` characters, cut and terminated as the system's string loader
+// does. Returns the characters copied, 0 when the string is missing.
+int LoadResourceString(const ResourceModule* module, UINT id, wchar_t* buffer, int size);
+// Empty when missing.
+std::wstring LoadResourceString(const ResourceModule* module, UINT id);
+
+// The module used when a caller passes none (the program's own resource bundle).
+void SetDefaultResourceModule(const ResourceModule* module);
+const ResourceModule* GetDefaultResourceModule();

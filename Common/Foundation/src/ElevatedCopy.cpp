@@ -1,0 +1,69 @@
+#include "Foundation/ElevatedCopy.h"
+
+#include "Foundation/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cwchar>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+bool CopyFileReplacing(const fs::path& source, const fs::path& destination, std::error_code& error) {
+    error.clear();
+    int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    struct stat st {};
+    bool ok = ::fstat(in, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok) {
+        error = std::error_code(EINVAL, std::generic_category());
+    } else {
+        ok = ReplaceFileWith(destination, st.st_mode, [in](int out) {
+            char buffer[1 << 16];
+            for (;;) {
+                ssize_t n = ::read(in, buffer, sizeof buffer);
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) return false;
+                if (n == 0) return true;
+                if (!WriteAllBytes(out, buffer, size_t(n))) return false;
+            }
+        }, error);
+    }
+    ::close(in);
+    return ok;
+}
+
+bool ElevatedCopyFile(const void* window, const wchar_t* source, const wchar_t* destination) {
+    (void)window;
+    if (!source || !destination || !*source || !*destination) return false;
+    if (std::wcslen(source) >= 260 || std::wcslen(destination) >= 260) return false;
+    std::error_code error;
+    return CopyFileReplacing(fs::path(source), fs::path(destination), error);
+}
+
+fs::path GetUserPlugInFolder() {
+    fs::path base;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local/share";
+    else base = fs::temp_directory_path();
+    return base / "lumvue" / "PlugIns";
+}
+
+fs::path InstallPlugInFile(const fs::path& source, const fs::path& programPlugInFolder, const std::wstring& fileName) {
+    fs::path name = fs::path(fileName).filename();
+    // Only a plain file name: nothing from outside may steer the copy elsewhere.
+    if (name.empty() || name != fs::path(fileName) || name == "." || name == "..") return {};
+    std::error_code error;
+    if (!programPlugInFolder.empty() && ::access(programPlugInFolder.c_str(), W_OK) == 0) {
+        if (CopyFileReplacing(source, programPlugInFolder / name, error)) return programPlugInFolder / name;
+    }
+    fs::path user = GetUserPlugInFolder();
+    fs::create_directories(user, error);
+    if (CopyFileReplacing(source, user / name, error)) return user / name;
+    return {};
+}

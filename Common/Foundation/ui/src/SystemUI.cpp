@@ -1,0 +1,140 @@
+#include "FoundationUI/SystemUI.h"
+
+#include <cstring>
+#include <memory>
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/display.h>
+#include <wx/artprov.h>
+#include <wx/filename.h>
+#include <wx/gdicmn.h>
+#include <wx/icon.h>
+#include <wx/imaglist.h>
+#include <wx/mimetype.h>
+#include <wx/window.h>
+
+#include "Foundation/FilesAndFolders.h"
+#include "Foundation/NumberFormat.h"
+#include "Foundation/ResourceModule.h"
+#include "Foundation/SystemQueries.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "Win/TextCodec.h"
+
+int CreateFolderPathUI(const wchar_t* path, bool quiet) {
+    int r = CreateFolderPath(path);
+    if (!r && !quiet) ShowLastError(nullptr, L"New Folder Failed");
+    return r;
+}
+
+int CreateFolderPathUIA(const char* path, bool quiet) {
+    return CreateFolderPathUI(win::Utf8ToWide(path ? path : "").c_str(), quiet);
+}
+
+int CreateFolderPathID(const wchar_t* path, const ResourceModule* instance, wxWindow* owner) {
+    int r = CreateFolderPath(path);
+    if (!r) ShowLastErrorID(instance, owner, IDS_NEW_FOLDER_FAILED);
+    return r;
+}
+
+int GetScreenColorDepth() {
+    int depth = wxDisplayDepth();
+    return depth > 0 ? NormalizeColorDepth(depth) : 0;
+}
+
+int GetMonitorDescription(wxWindow* window, int* number, wchar_t* name, int nameSize) {
+    if (wxDisplay::GetCount() == 0) return 0;
+    int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
+    if (index == wxNOT_FOUND) {
+        index = 0;
+        for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) {
+            if (wxDisplay(i).IsPrimary()) {
+                index = int(i);
+                break;
+            }
+        }
+    }
+    wxDisplay display(static_cast<unsigned>(index));
+    if (number) *number = index + 1;
+    if (name && nameSize > 0) {
+        std::wstring text = display.GetName().ToStdWstring();
+        if (text.empty()) text = L"Display " + std::to_wstring(index + 1);
+        size_t keep = text.size() > size_t(nameSize - 1) ? size_t(std::max(nameSize - 2, 0)) : text.size();
+        text.copy(name, keep);
+        name[keep] = L'\0';
+    }
+    return 1;
+}
+
+int CopySystemTimeToClipboard(wxWindow* owner, const SYSTEMTIME& time) {
+    (void)owner;
+    if (!IsValidSystemTime(time)) return 0;
+    if (!wxTheClipboard->Open()) return 0;
+    wxTheClipboard->Clear();
+    auto* composite = new wxDataObjectComposite;
+    auto* record = new wxCustomDataObject(wxDataFormat(kSystemTimeClipboardFormat));
+    record->SetData(sizeof time, &time);
+    composite->Add(record, true);
+    std::wstring text = FormatDateTime(time, TRUE, TRUE).substr(0, 127);
+    composite->Add(new wxTextDataObject(wxString(text)));
+    wxTheClipboard->SetData(composite);
+    wxTheClipboard->Close();
+    return 1;
+}
+
+bool PasteSystemTimeFromClipboard(wxWindow* owner, SYSTEMTIME& out) {
+    (void)owner;
+    out = SYSTEMTIME{};
+    if (!wxTheClipboard->Open()) return false;
+    wxDataFormat format(kSystemTimeClipboardFormat);
+    if (wxTheClipboard->IsSupported(format)) {
+        wxCustomDataObject record(format);
+        if (wxTheClipboard->GetData(record) && record.GetSize() >= sizeof out) std::memcpy(&out, record.GetData(), sizeof out);
+    } else if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT)) {
+        wxTextDataObject text;
+        if (wxTheClipboard->GetData(text)) ParseDateTimeText(text.GetText().ToStdWstring(), out);
+    }
+    wxTheClipboard->Close();
+    return IsValidSystemTime(out);
+}
+
+namespace {
+wxImageList* MakeImageList(int side) {
+    auto* list = new wxImageList(side, side, true, 2);
+    list->Add(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_LIST, wxSize(side, side)));
+    list->Add(wxArtProvider::GetIcon(wxART_FOLDER, wxART_LIST, wxSize(side, side)));
+    return list;
+}
+}  // namespace
+
+wxImageList* GetSystemImageList(bool small) {
+    // Lives as long as the program: every list and tree shares it.
+    static wxImageList* large = MakeImageList(32);
+    static wxImageList* smallList = MakeImageList(16);
+    return small ? smallList : large;
+}
+
+int GetDefaultFileIconIndex() {
+    static const int index = [] {
+        GetSystemImageList(true);
+        return 0;
+    }();
+    return index;
+}
+
+wxIcon ExtractFileIcon(const wchar_t* file, int index, bool large) {
+    if (!file || index != 0) return wxNullIcon;
+    int side = large ? 32 : 16;
+    wxFileName name(file);
+    if (wxDirExists(name.GetFullPath())) return wxArtProvider::GetIcon(wxART_FOLDER, wxART_LIST, wxSize(side, side));
+    if (!name.FileExists()) return wxNullIcon;
+    if (wxMimeTypesManager* types = wxTheMimeTypesManager) {
+        std::unique_ptr<wxFileType> type(types->GetFileTypeFromExtension(name.GetExt()));
+        wxIconLocation location;
+        if (type && type->GetIcon(&location) && location.IsOk()) {
+            wxIcon icon(location);
+            if (icon.IsOk()) return icon;
+        }
+    }
+    return wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_LIST, wxSize(side, side));
+}

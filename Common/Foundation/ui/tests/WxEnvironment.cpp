@@ -1,0 +1,33 @@
+// Starts the toolkit once for the window tests (they run under Xvfb).
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/debug.h>
+
+namespace {
+
+class WxEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static wxChar arg0[] = wxT("FoundationUI_tests");
+        static wxChar* argv[] = {arg0, nullptr};
+        wxApp::SetInstance(new wxApp);
+        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
+        wxTheApp->CallOnInit();
+        // A toolkit assertion fails the test instead of waiting on a dialog.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "toolkit assertion " << cond << " in " << func << " (" << file << ":" << line
+                          << "): " << msg;
+        });
+    }
+    void TearDown() override {
+        wxTheApp->OnExit();
+        wxEntryCleanup();
+    }
+};
+
+[[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+}  // namespace
