@@ -31,59 +31,6 @@ int FormatOfId(uint32_t id) {
     return -1;
 }
 
-Picture::Picture(Picture&& o) noexcept { *this = std::move(o); }
-Picture& Picture::operator=(Picture&& o) noexcept {
-    if (this != &o) {
-        std::free(block_);
-        block_ = std::exchange(o.block_, nullptr);
-        width_ = o.width_;
-        height_ = o.height_;
-        bpp_ = o.bpp_;
-        compression_ = o.compression_;
-        paletteCount_ = o.paletteCount_;
-        stride_ = o.stride_;
-    }
-    return *this;
-}
-Picture::~Picture() { std::free(block_); }
-
-int32_t Picture::Create(int32_t width, int32_t height, int32_t bpp, uint32_t compression, uint32_t paletteCount) {
-    if (width <= 0 || height <= 0 || paletteCount > 256) return PI_E_CORRUPT;
-    if (uint64_t(width) * uint64_t(height) > CurrentOptions().maxPixels) return PI_E_LIMITS;
-    const uint64_t stride = (uint64_t(width) * uint64_t(bpp) + 31) / 32 * 4;
-    const uint64_t total = 40 + 4 * uint64_t(paletteCount) + stride * uint64_t(height);
-    if (total > SIZE_MAX / 2 || total > INT32_MAX) return PI_E_LIMITS;
-    auto* block = static_cast<uint8_t*>(std::calloc(1, size_t(total)));
-    if (!block) return PI_E_OUT_OF_MEMORY;
-    std::free(block_);
-    block_ = block;
-    width_ = width;
-    height_ = height;
-    bpp_ = bpp;
-    compression_ = compression;
-    paletteCount_ = paletteCount;
-    stride_ = size_t(stride);
-    const int32_t header[10] = {40, width, -height, int32_t(1 | (bpp << 16)), int32_t(compression),
-                                int32_t(stride * uint64_t(height)), 2835, 2835, int32_t(paletteCount),
-                                int32_t(paletteCount)};
-    std::memcpy(block_, header, 40);
-    return PI_OK;
-}
-
-uint32_t* Picture::Palette() { return reinterpret_cast<uint32_t*>(block_ + 40); }
-const uint32_t* Picture::Palette() const { return reinterpret_cast<const uint32_t*>(block_ + 40); }
-uint8_t* Picture::Row(int32_t y) { return block_ + 40 + 4 * size_t(paletteCount_) + stride_ * size_t(y); }
-const uint8_t* Picture::Row(int32_t y) const {
-    return block_ + 40 + 4 * size_t(paletteCount_) + stride_ * size_t(y);
-}
-void* Picture::Release() { return std::exchange(block_, nullptr); }
-void Picture::SetGreyPalette() {
-    for (uint32_t i = 0; i < paletteCount_; ++i) {
-        const uint32_t v = paletteCount_ > 1 ? i * 255 / (paletteCount_ - 1) : 0;
-        Palette()[i] = v | v << 8 | v << 16;
-    }
-}
-
 int32_t ViewDib(const void* header, const uint8_t* bits, DibView& v) {
     if (!header) return PI_E_BAD_ARGUMENT;
     int32_t h[10];
@@ -138,47 +85,6 @@ void FillRowStrip(IDP_Strip& strip, int32_t row, int32_t width, int32_t height, 
     strip.rowsTotal = height;
     strip.progressNumerator = row + 1;
     strip.progressDenominator = height;
-}
-
-bool SwapsSides(int o) { return o >= 5 && o <= 8; }
-
-int32_t Orient(const Picture& in, int o, Picture& out) {
-    const int32_t bpp = in.Bpp();
-    if (bpp != 1 && bpp != 4 && bpp % 8) return PI_E_NOT_SUPPORTED;
-    const int32_t w = in.Width(), h = in.Height();
-    const bool swap = SwapsSides(o);
-    const int32_t ow = swap ? h : w, oh = swap ? w : h;
-    if (int32_t r = out.Create(ow, oh, bpp, in.Compression(), in.PaletteCount()); r) return r;
-    if (in.PaletteCount()) std::memcpy(out.Palette(), in.Palette(), 4 * size_t(in.PaletteCount()));
-    const size_t px = size_t(bpp / 8);
-    const int perByte = bpp < 8 ? 8 / bpp : 1;
-    const uint8_t mask = uint8_t((1 << std::min(bpp, 8)) - 1);
-    for (int32_t y = 0; y < oh; ++y) {
-        uint8_t* dst = out.Row(y);
-        for (int32_t x = 0; x < ow; ++x) {
-            int32_t sx, sy;  // the stored pixel that lands at (x, y)
-            switch (o) {
-                case 2: sx = w - 1 - x; sy = y; break;
-                case 3: sx = w - 1 - x; sy = h - 1 - y; break;
-                case 4: sx = x; sy = h - 1 - y; break;
-                case 5: sx = y; sy = x; break;
-                case 6: sx = y; sy = h - 1 - x; break;
-                case 7: sx = w - 1 - y; sy = h - 1 - x; break;
-                case 8: sx = w - 1 - y; sy = x; break;
-                default: sx = x; sy = y; break;
-            }
-            if (bpp >= 8) {
-                std::memcpy(dst + size_t(x) * px, in.Row(sy) + size_t(sx) * px, px);
-                continue;
-            }
-            // Packed indices, the leftmost pixel in the high bits.
-            const int from = (perByte - 1 - sx % perByte) * bpp, to = (perByte - 1 - x % perByte) * bpp;
-            const uint8_t v = uint8_t((in.Row(sy)[sx / perByte] >> from) & mask);
-            uint8_t& d = dst[x / perByte];
-            d = uint8_t((d & ~(mask << to)) | (v << to));
-        }
-    }
-    return PI_OK;
 }
 
 int OrientationOf(const std::vector<uint8_t>& exif) {
@@ -254,73 +160,8 @@ MetaBlocks BlocksOfList(const MD_MetadataList* list) {
     return b;
 }
 
-std::string TempPathBeside(const std::string& target) {
-    // Created like any new file (mode 0666 less the umask), under a name nobody else holds.
-    std::filesystem::path p(target);
-    const std::string dir = p.has_parent_path() ? p.parent_path().string() : std::string(".");
-    static std::atomic<uint32_t> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const uint32_t n = uint32_t(getpid()) * 7919u + counter++ * 104729u + uint32_t(attempt);
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%08x", n);
-        const std::string candidate = dir + "/.vyk" + p.filename().string() + suffix;
-        const int fd = open(candidate.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST) return {};
-    }
-    return {};
-}
-
-int32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return errno == ENOENT ? PI_E_MISSING_FILE : PI_E_IO;
-    bytes.clear();
-    uint8_t buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.insert(bytes.end(), buf, buf + n);
-    const bool bad = std::ferror(f);
-    std::fclose(f);
-    return bad ? PI_E_IO : PI_OK;
-}
-
-int32_t WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return PI_E_IO;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    const bool closed = std::fclose(f) == 0;
-    return ok && closed ? PI_OK : PI_E_IO;
-}
-
-int32_t CommitFile(const std::string& temp, const std::string& target) {
-    // Keep the permissions of a file being replaced.
-    std::error_code ec;
-    const auto status = std::filesystem::status(target, ec);
-    if (!ec && std::filesystem::exists(status))
-        std::filesystem::permissions(temp, status.permissions(), ec);
-    if (std::rename(temp.c_str(), target.c_str()) != 0) {
-        std::remove(temp.c_str());
-        return PI_E_IO;
-    }
-    return PI_OK;
-}
-
 std::string WideToUtf8(const wchar_t* text) { return text ? win::WideToUtf8(text) : std::string(); }
 std::wstring Utf8ToWide(const char* text) { return text ? win::Utf8ToWide(text) : std::wstring(); }
-
-const char* ErrorText(int32_t code) {
-    switch (code) {
-        case PI_E_CORRUPT: return "The file is damaged.";
-        case PI_E_NOTHING_DECODABLE: return "The file holds nothing that can be shown.";
-        case PI_E_LIMITS: return "The picture is larger than this program accepts.";
-        case PI_E_OUT_OF_MEMORY: return "There is not enough memory to open the picture.";
-        case PI_E_UNSUPPORTED_VARIANT: return "This kind of file is not supported.";
-        case PI_E_IO: return "The file could not be read or written.";
-        default: return nullptr;
-    }
-}
 
 std::vector<int32_t> ValidPixelFormats(Format format, const void* params) {
     switch (format) {

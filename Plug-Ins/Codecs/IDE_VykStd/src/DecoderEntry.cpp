@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Guard.h"
+#include "CodecSupport/FormatRecords.h"
+#include "CodecSupport/Source.h"
 #include "Plugin.h"
 
 namespace vyk {
@@ -22,19 +23,8 @@ IDP_PlugInInfo info;
 
 void Build() {
     for (int i = 0; i < kFormatCount; ++i) {
-        IDP_FormatInfo& f = formatRecords[i];
-        std::memset(&f, 0, sizeof f);
-        f.flags = 0;
-        f.formatId = kFormats[i].id;
-        std::strncpy(f.description, kFormats[i].description, sizeof f.description - 1);
-        std::strncpy(f.shortName, kFormats[i].shortName, sizeof f.shortName - 1);
-        size_t at = 0;
-        for (const char* e = kFormats[i].extensions; *e; e += std::strlen(e) + 1) {
-            std::memcpy(f.extensions + at, e, std::strlen(e) + 1);
-            at += std::strlen(e) + 1;
-        }
-        f.colour = -1;
-        f.iconIndex = i;
+        const FormatDesc& d = kFormats[i];
+        codec::FillDecoderFormat(formatRecords[i], {d.id, d.shortName, d.description, d.extensions}, 0, i);
     }
     info.reserved = 0;
     info.version = PI_INFO_VERSION;
@@ -61,20 +51,15 @@ int32_t Open(const Descriptor* source, IDP_Handle* handle) {
     if (!Initialised()) return PI_E_NOT_INITIALISED;
     if (!source || !handle) return PI_E_BAD_ARGUMENT;
     *handle = nullptr;
-    size_t size = source->totalSize;
-    if (source->read) {
-        // A streaming source holds less until asked; only the bytes it holds are read.
-        uint32_t available = 0;
-        if (!source->read(source->source, source->totalSize, &available)) size = std::min<size_t>(size, available);
-    }
-    if (!source->data || size == 0) return size == 0 ? PI_E_NOT_THIS_FORMAT : PI_E_BAD_ARGUMENT;
-    const int format = SniffFormat(source->data, size);
+    codec::SourceBytes bytes;
+    if (int32_t r = codec::ReadSource(source, bytes); r) return r;
+    const int format = SniffFormat(bytes.data, bytes.size);
     if (format < 0) return PI_E_NOT_THIS_FORMAT;
     auto h = std::make_unique<Handle>();
     h->decoder = NewDecoder(format);
     h->decoder->format = Format(format);
-    h->decoder->data = source->data;
-    h->decoder->size = size;
+    h->decoder->data = bytes.data;
+    h->decoder->size = bytes.size;
     if (int32_t r = h->decoder->Open(); r) return r;
     *handle = h.release();
     return PI_OK;
@@ -280,14 +265,7 @@ PI_EXPORT int32_t IDP_GetColorProfileW(IDP_Handle handle, const IDP_ColorProfile
         MetaBlocks blocks;
         if (int32_t r = Of(handle)->decoder->Metadata(0, blocks); r) return r;
         if (blocks.icc.empty()) return PI_E_NOT_SUPPORTED;
-        const std::string target = WideToUtf8(request->path);
-        const std::string temp = TempPathBeside(target);
-        if (temp.empty()) return PI_E_IO;
-        if (int32_t r = WriteWholeFile(temp, blocks.icc); r) {
-            std::remove(temp.c_str());
-            return r;
-        }
-        return CommitFile(temp, target);
+        return ReplaceFile(WideToUtf8(request->path), blocks.icc);
     });
 }
 
@@ -296,12 +274,7 @@ PI_EXPORT int32_t IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
 }
 
 PI_EXPORT int32_t IDP_GetError(int32_t code, char* buffer, int32_t size) {
-    const char* text = ErrorText(code);
-    if (!text) return PI_E_BAD_ARGUMENT;
-    if (!buffer || size <= 0) return PI_E_BAD_ARGUMENT;
-    std::strncpy(buffer, text, size_t(size) - 1);
-    buffer[size - 1] = 0;
-    return PI_OK;
+    return codec::CopyErrorText(code, buffer, size);
 }
 
 PI_EXPORT int32_t ReloadOptions(void) {

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <cstring>
 
-#include "Guard.h"
+#include "CodecSupport/FormatRecords.h"
 #include "Plugin.h"
 
 namespace vyk {
@@ -56,15 +56,9 @@ void Build() {
     std::error_code ec;
     const bool dialog = std::filesystem::exists(DialogLibraryPath(), ec);
     for (int i = 0; i < kFormatCount; ++i) {
-        IEP_FormatInfo& f = formatRecords[i];
-        std::memset(&f, 0, sizeof f);
-        f.flags = kFormats[i].encoderFlags;
-        if (dialog && i != kBmp) f.flags |= IEP_FORMAT_DIALOG;
-        f.formatId = kFormats[i].id;
-        std::strncpy(f.description, kFormats[i].description, sizeof f.description - 1);
-        std::strncpy(f.shortName, kFormats[i].shortName, sizeof f.shortName - 1);
-        std::strncpy(f.extension, kFormats[i].extensions, sizeof f.extension - 1);
-        f.iconIndex = i;
+        const FormatDesc& d = kFormats[i];
+        const uint32_t flags = d.encoderFlags | (dialog && i != kBmp ? IEP_FORMAT_DIALOG : 0);
+        codec::FillEncoderFormat(formatRecords[i], {d.id, d.shortName, d.description, d.extensions}, flags, i);
     }
     info.version = PI_INFO_VERSION;
     std::strncpy(info.name, "Vyk Standard Image Encoder", sizeof info.name - 1);
@@ -152,13 +146,7 @@ int32_t SetMetadata(const std::string& path, PI_MetadataList* list) {
         default: break;
     }
     if (r) return r;
-    const std::string temp = TempPathBeside(path);
-    if (temp.empty()) return PI_E_IO;
-    if (int32_t w = WriteWholeFile(temp, rewritten); w) {
-        std::remove(temp.c_str());
-        return w;
-    }
-    return CommitFile(temp, path);
+    return ReplaceFile(path, rewritten);
 }
 
 }  // namespace
@@ -297,9 +285,5 @@ PI_EXPORT int32_t IEP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
 PI_EXPORT int32_t IEP_SetEncodingInfo(void*) { return PI_OK; }
 
 PI_EXPORT int32_t IEP_GetError(int32_t code, char* buffer, int32_t size) {
-    const char* text = ErrorText(code);
-    if (!text || !buffer || size <= 0) return PI_E_BAD_ARGUMENT;
-    std::strncpy(buffer, text, size_t(size) - 1);
-    buffer[size - 1] = 0;
-    return PI_OK;
+    return codec::CopyErrorText(code, buffer, size);
 }

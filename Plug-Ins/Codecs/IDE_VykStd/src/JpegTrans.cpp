@@ -5,7 +5,6 @@
 
 #include <turbojpeg.h>
 
-#include "Guard.h"
 #include "Plugin.h"
 
 namespace vyk {
@@ -41,9 +40,7 @@ int32_t Transform(const std::string& source, const std::string& target, int32_t 
     tjFree(out);
     tjDestroy(tj);
     if (r != 0) return 0;
-    const std::string temp = TempPathBeside(target);
-    if (temp.empty() || WriteWholeFile(temp, bytes) != PI_OK || CommitFile(temp, target) != PI_OK) {
-        if (!temp.empty()) std::remove(temp.c_str());
+    if (ReplaceFile(target, bytes) != PI_OK) {
         error = "The target file could not be written.";
         return 0;
     }

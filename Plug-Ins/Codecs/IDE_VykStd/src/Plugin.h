@@ -7,12 +7,27 @@
 #include <string>
 #include <vector>
 
+#include "CodecSupport/Errors.h"
+#include "CodecSupport/Files.h"
+#include "CodecSupport/Guard.h"
+#include "CodecSupport/Picture.h"
 #include "Metadata/MetadataKinds.h"
 #include "Metadata/MetadataList.h"
 #include "EncodeParams.h"
 #include "PlugInABI/PlugInABI.h"
 
 namespace vyk {
+
+// Shared with our other image plug-ins.
+using codec::Picture;
+using codec::Orient;
+using codec::SwapsSides;
+using codec::Guard;
+using codec::TempPathBeside;
+using codec::ReadWholeFile;
+using codec::WriteWholeFile;
+using codec::CommitFile;
+using codec::ReplaceFile;
 
 enum Format { kJpeg, kPng, kTiff, kGif, kBmp, kWebp, kFormatCount };
 
@@ -37,42 +52,6 @@ void ReloadOptionsNow();
 void MarkInitialised();
 bool Initialised();
 
-// A picture as a packed DIB in one C-heap block (header, colour table, rows) that the host can
-// take over. Rows are stored top row first (negative header height).
-class Picture {
-public:
-    Picture() = default;
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    Picture(Picture&& other) noexcept;
-    Picture& operator=(Picture&& other) noexcept;
-    ~Picture();
-
-    // Checks the pixel limit and the size arithmetic before allocating (zeroed).
-    int32_t Create(int32_t width, int32_t height, int32_t bitsPerPixel, uint32_t compression = 0,
-                   uint32_t paletteCount = 0);
-    bool Empty() const { return block_ == nullptr; }
-    int32_t Width() const { return width_; }
-    int32_t Height() const { return height_; }
-    int32_t Bpp() const { return bpp_; }
-    uint32_t Compression() const { return compression_; }
-    size_t Stride() const { return stride_; }
-    uint32_t PaletteCount() const { return paletteCount_; }
-    uint32_t* Palette();
-    const uint32_t* Palette() const;
-    uint8_t* Row(int32_t y);
-    const uint8_t* Row(int32_t y) const;
-    // Hands the block over (malloc'd); the picture becomes empty.
-    void* Release();
-    void SetGreyPalette();
-
-private:
-    uint8_t* block_ = nullptr;
-    int32_t width_ = 0, height_ = 0, bpp_ = 0;
-    uint32_t compression_ = 0, paletteCount_ = 0;
-    size_t stride_ = 0;
-};
-
 // Size of a header, its colour table and its rows, from a BITMAPINFO that a host hands in.
 struct DibView {
     int32_t width = 0, height = 0, bpp = 0;
@@ -89,9 +68,6 @@ int32_t ViewDib(const void* header, const uint8_t* bits, DibView& view);
 // Pixel-format code of a header, as the host derives it.
 int32_t PixelFormatOf(const DibView& view);
 
-// EXIF orientation 1 to 8 turned into upright pixels; `out` is new, `in` unchanged.
-int32_t Orient(const Picture& in, int orientation, Picture& out);
-bool SwapsSides(int orientation);
 
 // Metadata blocks of one page as bytes.
 struct MetaBlocks {
@@ -205,18 +181,9 @@ int32_t RewritePngMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blo
 int32_t RewriteTiffMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blocks, std::vector<uint8_t>& out);
 int32_t RewriteWebpMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blocks, std::vector<uint8_t>& out);
 
-// Files: a temporary name beside the target, whole-file reads, and replacing only when complete.
-std::string TempPathBeside(const std::string& target);
-int32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
-int32_t WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);
-// Renames `temp` over `target`; removes `temp` on failure.
-int32_t CommitFile(const std::string& temp, const std::string& target);
 
 std::string WideToUtf8(const wchar_t* text);
 std::wstring Utf8ToWide(const char* text);
-
-// Error texts of the codes below -999.
-const char* ErrorText(int32_t code);
 
 // The accepted pixel formats of a format.
 std::vector<int32_t> ValidPixelFormats(Format format, const void* params);

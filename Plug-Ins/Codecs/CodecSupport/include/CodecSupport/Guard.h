@@ -1,11 +1,12 @@
-// Nothing thrown inside the plug-in crosses an entry point: it becomes a status code.
+// Nothing thrown inside a plug-in crosses an entry point: it becomes a status code.
 #pragma once
 
+#include <cstdint>
 #include <new>
 
 #include "PlugInABI/PlugInCommon.h"
 
-namespace vyk {
+namespace codec {
 
 template <class F>
 int32_t Guard(F f) noexcept {
@@ -18,4 +19,4 @@ int32_t Guard(F f) noexcept {
     }
 }
 
-}  // namespace vyk
+}  // namespace codec

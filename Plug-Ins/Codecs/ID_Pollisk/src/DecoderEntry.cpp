@@ -1,0 +1,279 @@
+// The decoder entry points (IDP_*) of the RAW plug-in.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "CodecSupport/Errors.h"
+#include "CodecSupport/FormatRecords.h"
+#include "CodecSupport/Guard.h"
+#include "CodecSupport/Source.h"
+#include "Metadata/MetadataKinds.h"
+#include "Metadata/MetadataList.h"
+#include "Pollisk.h"
+#include "Win/TextCodec.h"
+
+namespace pollisk {
+namespace {
+
+// One open RAW file and what its last decode reported.
+struct Handle {
+    RawImage image;
+    std::string path;  // empty when the source is not a file
+    IDP_ExtraInfo extra{};
+};
+
+IDP_FormatInfo formatRecords[64];
+IDP_PlugInInfo info;
+
+void Build() {
+    static_assert(sizeof formatRecords / sizeof formatRecords[0] >= 19);
+    for (int i = 0; i < kCameraFormatCount; ++i)
+        codec::FillDecoderFormat(formatRecords[i], kCameraFormats[i], IDP_FORMAT_CAMERA_RAW, 0);
+    info.reserved = 0;
+    info.version = PI_INFO_VERSION;
+    std::strncpy(info.name, "Pollisk RAW Plug-in", sizeof info.name - 1);
+    info.flags = IDP_CAP_FORMATS;
+    info.formatCount = uint32_t(kCameraFormatCount);
+    info.formats = formatRecords;
+}
+
+void BuildOnce() {
+    static const bool built = (Build(), true);
+    (void)built;
+}
+
+std::string NameOf(const IDP_SourceDescriptorW* s) { return s->name ? win::WideToUtf8(s->name) : std::string(); }
+std::string NameOf(const IDP_SourceDescriptorA* s) { return s->name ? std::string(s->name) : std::string(); }
+
+template <class Descriptor>
+int32_t Open(const Descriptor* source, IDP_Handle* handle) {
+    if (!Initialised()) return PI_E_NOT_INITIALISED;
+    if (!source || !handle) return PI_E_BAD_ARGUMENT;
+    *handle = nullptr;
+    codec::SourceBytes bytes;
+    if (int32_t r = codec::ReadSource(source, bytes); r) return r;
+    const std::string name = NameOf(source);
+    // The host offers every ".tif" file here first; only camera raw data is taken.
+    const bool tiffNamed = ExtensionOf(name).find("tif") != std::string::npos;
+    auto h = std::make_unique<Handle>();
+    if (int32_t r = h->image.Open(bytes.data, bytes.size, tiffNamed); r) return r;
+    if (!(source->flags & IDP_SOURCE_NOT_A_FILE)) h->path = name;
+    *handle = h.release();
+    return PI_OK;
+}
+
+Handle* Of(IDP_Handle handle) { return static_cast<Handle*>(handle); }
+
+std::string Xmp(const Handle& h) {
+    std::string xmp = ReadSidecar(h.path);
+    return xmp.empty() ? h.image.EmbeddedXmp() : xmp;
+}
+
+PI_GUID* KindList(const Handle& h, int32_t& count) {
+    count = 0;
+    auto* kinds = static_cast<PI_GUID*>(std::malloc(2 * sizeof(PI_GUID)));
+    if (!kinds) return nullptr;
+    kinds[count++] = md::kExif;
+    if (!Xmp(h).empty()) kinds[count++] = md::kXmp;
+    return kinds;
+}
+
+void CopyText(PI_CHAR16 (&to)[IDP_TEXT_UNITS], const std::string& text) {
+    const std::u16string wide = win::Utf8ToUtf16(text);
+    size_t n = std::min(wide.size(), size_t(IDP_TEXT_UNITS - 1));
+    if (n < wide.size() && n > 0 && wide[n - 1] >= 0xD800 && wide[n - 1] < 0xDC00) --n;  // no half pair
+    std::memcpy(to, wide.data(), n * sizeof(PI_CHAR16));
+    to[n] = 0;
+}
+
+// What a decode reports beside its picture. The host keeps these values in its RAW record.
+void FillExtra(Handle& h, int32_t shrink) {
+    const RawFacts& f = h.image.Facts();
+    IDP_ExtraInfo& e = h.extra;
+    std::memset(&e, 0, sizeof e);
+    e.flags = IDP_EXTRA_FACTORS | IDP_EXTRA_MATRIX | IDP_EXTRA_CAMERA | IDP_EXTRA_LEVELS | IDP_EXTRA_MORE;
+    for (int i = 0; i < 4; ++i) {
+        e.factors[i] = f.multipliers[i];
+        e.doubles[i] = f.multipliers[i];
+    }
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) e.matrix[r][c] = r < f.colours ? f.camXyz[r][c] : 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 4; ++c) e.runs[r][c] = f.rgbCam[r][c];
+    const int32_t values[7] = {1, f.flip, f.colours, f.white, f.black, shrink, f.shots};
+    std::memcpy(e.values, values, sizeof values);
+    const int32_t camera[5] = {h.image.Height(), h.image.Width(), f.iso, f.rawHeight, f.rawWidth};
+    std::memcpy(e.cameraValues, camera, sizeof camera);
+    CopyText(e.texts[0], h.image.Make());
+    CopyText(e.texts[1], h.image.Model());
+    CopyText(e.texts[2], h.path);
+    e.cameraValue = int32_t(f.filters);
+    e.levels[0] = f.black;
+    e.levels[1] = f.white;
+    for (int i = 0; i < 4; ++i) e.more[i] = f.channelBlack[i];
+    e.more[4] = f.rawBits;
+}
+
+const PI_GUID kReadKinds[] = {md::kExif, md::kXmp};
+
+}  // namespace
+}  // namespace pollisk
+
+using namespace pollisk;
+using codec::Guard;
+
+PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
+    BuildOnce();
+    ReloadSettings();
+    MarkInitialised();
+    return PI_OK;
+}
+
+PI_EXPORT int32_t IDP_Free(void) { return PI_OK; }
+
+PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** out) {
+    if (!out) return PI_E_BAD_ARGUMENT;
+    BuildOnce();
+    *out = &info;
+    return PI_OK;
+}
+
+PI_EXPORT int32_t IDP_ShowPlugInDialog(PI_HWND) { return PI_E_NOT_SUPPORTED; }
+PI_EXPORT int32_t IDP_Help(PI_HWND, int32_t, int32_t) { return PI_E_NOT_SUPPORTED; }
+
+PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
+    return Guard([&] { return Open(source, handle); });
+}
+
+PI_EXPORT int32_t IDP_OpenImage(const IDP_SourceDescriptorA* source, IDP_Handle* handle) {
+    return Guard([&] { return Open(source, handle); });
+}
+
+PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) {
+    delete Of(handle);
+    return PI_OK;
+}
+
+PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* out) {
+    if (!handle || !out) return PI_E_BAD_ARGUMENT;
+    return Guard([&] {
+        const Handle& h = *Of(handle);
+        const bool wantKinds = out->flags & IDP_IMAGE_KINDS;
+        std::memset(out, 0, sizeof *out);
+        out->formatId = h.image.FormatId();
+        out->width = h.image.Width();
+        out->height = h.image.Height();
+        out->bitsPerSample = 16;
+        out->samplesPerPixel = 3;
+        out->pageCount = 1;
+        if (wantKinds) {
+            out->kinds = KindList(h, out->kindCount);
+            if (out->kinds) out->flags |= IDP_IMAGE_KINDS;
+        }
+        return PI_OK;
+    });
+}
+
+PI_EXPORT int32_t IDP_GetPageInfo(IDP_Handle handle, int32_t page, IDP_PageInfo* out) {
+    if (!handle || !out) return PI_E_BAD_ARGUMENT;
+    if (page != 0) return PI_E_NO_PAGE;
+    return Guard([&] {
+        const Handle& h = *Of(handle);
+        const bool wantKinds = out->flags & IDP_PAGE_KINDS;
+        std::memset(out, 0, sizeof *out);
+        out->width = h.image.Width();
+        out->height = h.image.Height();
+        out->bitsPerSample = 16;
+        out->samplesPerPixel = 3;
+        if (wantKinds) {
+            out->kinds = KindList(h, out->kindCount);
+            if (out->kinds) out->flags |= IDP_PAGE_KINDS;
+        }
+        return PI_OK;
+    });
+}
+
+// Developed pictures come out upright.
+PI_EXPORT int32_t IDP_IsAutoRotated(IDP_Handle handle) { return handle ? 0 : -1; }
+
+PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
+    if (!handle || !request || !result) return PI_E_BAD_ARGUMENT;
+    std::memset(result, 0, sizeof *result);
+    if (request->page != 0) return PI_E_NO_PAGE;
+    return Guard([&] {
+        Handle& h = *Of(handle);
+        DecodeParams params;
+        params.targetWidth = request->targetWidth;
+        params.targetHeight = request->targetHeight;
+        params.highBitDepth = (request->flags & IDP_REQ_HIGH_BIT_DEPTH) != 0;
+        params.fullDevelop = request->decodeMode == 5;
+        params.progress = request->progress;
+        params.context = request->progressContext;
+        codec::Picture picture;
+        int32_t shrink = 1;
+        if (int32_t r = h.image.Decode(params, picture, shrink); r) return r;
+        FillExtra(h, shrink);
+        result->flags = IDP_RES_EXTRA;
+        result->extra = &h.extra;
+        result->dib = picture.Release();
+        return PI_OK;
+    });
+}
+
+// The host steps RAW pages itself, from one whole decode.
+PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle, const IDP_DecodeRequest*, IDP_StripHeader*) {
+    return PI_E_NOT_SUPPORTED;
+}
+PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle, IDP_Strip*) { return PI_E_NOT_SUPPORTED; }
+PI_EXPORT int32_t IDP_PageDecodeStop(IDP_Handle) { return PI_E_NOT_SUPPORTED; }
+
+PI_EXPORT int32_t IDP_GetMetadataList(IDP_Handle handle, int32_t page, int32_t, void*, PI_MetadataList* list) {
+    if (!handle || !list) return PI_E_BAD_ARGUMENT;
+    if (page != 0) return PI_E_NO_PAGE;
+    return Guard([&] {
+        const Handle& h = *Of(handle);
+        auto add = [list](CMetadataItem* item) {
+            list->AddItem(item);
+            item->Release();
+        };
+        if (ExifRawEntry* chain = h.image.Exif()) add(new CExifMetadataItem(chain));
+        if (const std::string xmp = Xmp(h); !xmp.empty()) add(new CStringMetadataItem(md::kXmp, xmp.c_str()));
+        return PI_OK;
+    });
+}
+
+PI_EXPORT int32_t IDP_GetColorProfileW(IDP_Handle handle, const IDP_ColorProfileRequestW* request) {
+    if (!handle || !request) return PI_E_BAD_ARGUMENT;
+    return PI_E_NOT_SUPPORTED;  // developed pictures are sRGB
+}
+
+PI_EXPORT int32_t IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, const PI_GUID** kinds) {
+    if (!count || !kinds) return PI_E_BAD_ARGUMENT;
+    for (int i = 0; i < kCameraFormatCount; ++i)
+        if (kCameraFormats[i].id == formatId) {
+            *kinds = kReadKinds;
+            *count = 2;
+            return PI_OK;
+        }
+    *count = 0;
+    *kinds = nullptr;
+    return PI_E_NOT_THIS_FORMAT;
+}
+
+PI_EXPORT int32_t IDP_GetError(int32_t code, char* buffer, int32_t size) {
+    return codec::CopyErrorText(code, buffer, size);
+}
+
+PI_EXPORT int32_t ReloadOptions(void) {
+    ReloadSettings();
+    return PI_OK;
+}
+
+PI_EXPORT int32_t APL_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* revision) {
+    if (major) *major = 1;
+    if (minor) *minor = 0;
+    if (build) *build = 0;
+    if (revision) *revision = 0;
+    return PI_OK;
+}

@@ -1,0 +1,116 @@
+// Internal declarations of the RAW plug-in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CodecSupport/FormatRecords.h"
+#include "CodecSupport/Picture.h"
+#include "Metadata/RawChains.h"
+#include "PlugInABI/PlugInABI.h"
+
+class LibRaw;
+
+namespace pollisk {
+
+inline constexpr char kPlugInName[] = "ID_Pollisk";
+
+// The camera formats: four-letter ids and the extensions they are known by.
+using CameraFormat = codec::FormatEntry;
+extern const CameraFormat kCameraFormats[];
+extern const int kCameraFormatCount;
+// The format whose extension list holds `extension` (no dot, any case); -1 when none.
+int FormatOfExtension(const std::string& extension);
+// The extension of a path, lower case, without the dot.
+std::string ExtensionOf(const std::string& path);
+
+// Reads the settings once at load and again by ReloadOptions; sets the pixel limit.
+void ReloadSettings();
+void MarkInitialised();
+bool Initialised();
+
+struct DecodeParams {
+    int32_t targetWidth = 0;  // upright; 0 = full size
+    int32_t targetHeight = 0;
+    bool highBitDepth = false;
+    bool fullDevelop = false;  // decode mode 5: never a preview or half size
+    PI_ProgressCallback progress = nullptr;
+    void* context = nullptr;
+};
+
+// The camera's values that a decode reports with its picture.
+struct RawFacts {
+    float multipliers[4] = {1, 1, 1, 1};  // as shot, green = 1
+    double camXyz[4][3] = {};
+    double rgbCam[3][4] = {};
+    int32_t colours = 3;
+    int32_t black = 0, white = 0;
+    int32_t channelBlack[4] = {};
+    int32_t rawBits = 0;
+    int32_t iso = 0;
+    int32_t rawWidth = 0, rawHeight = 0;
+    int32_t flip = 0;
+    int32_t shots = 1;
+    uint32_t filters = 0;
+};
+
+// One RAW file open over the host's bytes (never copied, never read past their end).
+class RawImage {
+public:
+    RawImage();
+    ~RawImage();
+    RawImage(const RawImage&) = delete;
+    RawImage& operator=(const RawImage&) = delete;
+
+    // PI_E_NOT_THIS_FORMAT when LibRaw finds no camera raw data; `tiffNamed` asks for a colour
+    // filter array or a DNG, so that a plain TIFF goes to the TIFF decoder.
+    int32_t Open(const uint8_t* data, size_t size, bool tiffNamed);
+    // Upright size of the full develop.
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    uint32_t FormatId() const;
+    int32_t Decode(const DecodeParams& params, codec::Picture& out, int32_t& shrink);
+    // Only after a decode: the values read with the raw data.
+    const RawFacts& Facts() const { return facts_; }
+    // EXIF tags from what LibRaw read (caller frees the chain).
+    ExifRawEntry* Exif() const;
+    // XMP that the file carries itself (DNG); empty when none.
+    std::string EmbeddedXmp() const;
+    std::string Make() const;
+    std::string Model() const;
+
+private:
+    int32_t Unpack();
+    int32_t Develop(const DecodeParams& params, bool half, codec::Picture& out);
+    int32_t Preview(const DecodeParams& params, codec::Picture& out);
+    int32_t Code(int libRawCode) const;
+
+    std::unique_ptr<LibRaw> raw_;
+    const uint8_t* data_ = nullptr;
+    size_t size_ = 0;
+    int32_t width_ = 0, height_ = 0;
+    bool unpacked_ = false;
+    bool dataError_ = false;
+    bool cancelled_ = false;
+    int32_t stage_ = 0;
+    const DecodeParams* params_ = nullptr;
+    RawFacts facts_;
+    friend struct Callbacks;
+};
+
+// Packed RGB rows (3 or 1 samples of 8 or 16 bits) into a picture of 24 bits, or 64 bits with
+// compression 1001 when `high`.
+int32_t ToPicture(const uint8_t* rgb, int32_t width, int32_t height, int32_t colours, int32_t bits, bool high,
+                  codec::Picture& out);
+
+// The sidecar of a RAW file: its name with the extension replaced by ".xmp".
+std::string SidecarPath(const std::string& rawPath);
+// The sidecar's packet; empty when there is none or it is not a readable XMP file.
+std::string ReadSidecar(const std::string& rawPath);
+// Writes `xmp` (checked and normalised with exempi) to the sidecar through a temporary file.
+int32_t WriteSidecar(const std::string& rawPath, const std::string& xmp);
+
+}  // namespace pollisk

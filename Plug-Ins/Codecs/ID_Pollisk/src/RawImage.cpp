@@ -1,0 +1,356 @@
+// LibRaw over the host's bytes: camera raw detection, develop, embedded previews and the
+// camera's values.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include <libraw/libraw.h>
+#include <turbojpeg.h>
+
+#include "CodecSupport/Settings.h"
+#include "Pollisk.h"
+
+namespace pollisk {
+
+struct Callbacks {
+    static void Memory(void* self, const char*, const char*) { static_cast<RawImage*>(self)->dataError_ = true; }
+    // Called when the raw data runs past the end of the bytes or does not decode.
+    static void Data(void* self, const char*, const int) { static_cast<RawImage*>(self)->dataError_ = true; }
+    static int Progress(void* context, LibRaw_progress, int, int) {
+        auto* self = static_cast<RawImage*>(context);
+        const DecodeParams* p = self->params_;
+        if (!p || !p->progress) return 0;
+        // LibRaw reports stages; each counts as one step of a develop.
+        const int32_t position = std::min(++self->stage_, 15);
+        if (p->progress(p->context, position, 16) == 0) {
+            self->cancelled_ = true;
+            return 1;
+        }
+        return 0;
+    }
+};
+
+namespace {
+
+bool FirstDirectoryPastEnd(const uint8_t* d, size_t size) {
+    if (size < 8) return true;
+    const bool little = d[0] == 'I';
+    const uint32_t offset = little ? uint32_t(d[4] | d[5] << 8 | d[6] << 16 | uint32_t(d[7]) << 24)
+                                   : uint32_t(uint32_t(d[4]) << 24 | d[5] << 16 | d[6] << 8 | d[7]);
+    return uint64_t(offset) + 2 > size;
+}
+
+}  // namespace
+
+RawImage::RawImage() = default;
+RawImage::~RawImage() = default;
+
+int32_t RawImage::Code(int code) const {
+    if (cancelled_ || code == LIBRAW_CANCELLED_BY_CALLBACK) return PI_E_CANCELLED;
+    switch (code) {
+        case LIBRAW_SUCCESS: return dataError_ ? PI_E_CORRUPT : PI_OK;
+        case LIBRAW_FILE_UNSUPPORTED: return PI_E_NOT_THIS_FORMAT;
+        case LIBRAW_UNSUFFICIENT_MEMORY: case LIBRAW_MEMPOOL_OVERFLOW: return PI_E_OUT_OF_MEMORY;
+        case LIBRAW_TOO_BIG: return PI_E_LIMITS;
+        case LIBRAW_NOT_IMPLEMENTED: return PI_E_UNSUPPORTED_VARIANT;
+        case LIBRAW_IO_ERROR: case LIBRAW_DATA_ERROR: return PI_E_CORRUPT;
+        default: return PI_E_CORRUPT;
+    }
+}
+
+int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
+    raw_ = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+    data_ = data;
+    size_ = size;
+    raw_->set_memerror_handler(&Callbacks::Memory, this);
+    raw_->set_dataerror_handler(&Callbacks::Data, this);
+    raw_->set_progress_handler(&Callbacks::Progress, this);
+    // LibRaw's own cap on the raw buffer, from the pixel limit at 8 bytes a pixel.
+    const uint64_t rawMb = codec::PixelLimit() * 8 / (1u << 20);
+    raw_->imgdata.params.max_raw_memory_mb = unsigned(std::clamp<uint64_t>(rawMb, 64, 1u << 20));
+    // LibRaw reads the bytes in place and only within `size`.
+    const bool tiffBytes = size >= 4 && (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0);
+    const int r = raw_->open_buffer(const_cast<uint8_t*>(data), size);
+    if (r != LIBRAW_SUCCESS) {
+        // A file that names itself camera raw and starts as a TIFF whose directory lies past the
+        // end was cut short; anything else unknown is for another decoder.
+        if (tiffBytes && !tiffNamed && FirstDirectoryPastEnd(data, size)) return PI_E_CORRUPT;
+        return r == LIBRAW_FILE_UNSUPPORTED || !LIBRAW_FATAL_ERROR(r) ? PI_E_NOT_THIS_FORMAT : Code(r);
+    }
+    const libraw_iparams_t& id = raw_->imgdata.idata;
+    const libraw_image_sizes_t& s = raw_->imgdata.sizes;
+    const bool cameraData = id.filters != 0 || id.dng_version != 0;
+    // A TIFF (by name or by its bytes) is camera raw only with a colour filter array or as a DNG;
+    // anything else that LibRaw opens must at least name its camera.
+    if (tiffNamed || tiffBytes) {
+        if (!cameraData) return PI_E_NOT_THIS_FORMAT;
+    } else if (!cameraData && !id.is_foveon && !id.make[0]) {
+        return PI_E_NOT_THIS_FORMAT;
+    }
+    if (s.raw_width == 0 || s.raw_height == 0 || s.width == 0 || s.height == 0) return PI_E_NOT_THIS_FORMAT;
+    if (codec::AboveLimit(s.raw_width, s.raw_height)) return PI_E_LIMITS;
+    int64_t w = s.width, h = s.height;
+    if (s.pixel_aspect > 0 && std::fabs(s.pixel_aspect - 1) > 0.001) {
+        if (s.pixel_aspect < 1) h = int64_t(h / s.pixel_aspect + 0.5);
+        else w = int64_t(w * s.pixel_aspect + 0.5);
+    }
+    if (s.flip & 4) std::swap(w, h);
+    if (codec::AboveLimit(w, h) || w > INT32_MAX || h > INT32_MAX) return PI_E_LIMITS;
+    width_ = int32_t(w);
+    height_ = int32_t(h);
+    return PI_OK;
+}
+
+std::string RawImage::Make() const { return raw_ ? raw_->imgdata.idata.make : ""; }
+std::string RawImage::Model() const { return raw_ ? raw_->imgdata.idata.model : ""; }
+
+uint32_t RawImage::FormatId() const {
+    if (raw_->imgdata.idata.dng_version) return PI_FORMAT_ID('D', 'N', 'G', 0);
+    static const struct { const char* make; uint32_t id; } makers[] = {
+        {"Canon", PI_FORMAT_ID('C', 'R', '2', 0)},     {"Nikon", PI_FORMAT_ID('N', 'E', 'F', 0)},
+        {"Sony", PI_FORMAT_ID('A', 'R', 'W', 0)},      {"Olympus", PI_FORMAT_ID('O', 'R', 'F', 0)},
+        {"Panasonic", PI_FORMAT_ID('R', 'W', '2', 0)}, {"Leica", PI_FORMAT_ID('R', 'W', '2', 0)},
+        {"Fujifilm", PI_FORMAT_ID('R', 'A', 'F', 0)},  {"Pentax", PI_FORMAT_ID('P', 'E', 'F', 0)},
+        {"Samsung", PI_FORMAT_ID('S', 'R', 'W', 0)},   {"Hasselblad", PI_FORMAT_ID('3', 'F', 'R', 0)},
+        {"Phase One", PI_FORMAT_ID('I', 'I', 'Q', 0)}, {"Leaf", PI_FORMAT_ID('M', 'O', 'S', 0)},
+        {"Minolta", PI_FORMAT_ID('M', 'R', 'W', 0)},   {"Epson", PI_FORMAT_ID('E', 'R', 'F', 0)},
+        {"Kodak", PI_FORMAT_ID('K', 'D', 'C', 0)},     {"Mamiya", PI_FORMAT_ID('M', 'E', 'F', 0)},
+        {"Sigma", PI_FORMAT_ID('X', '3', 'F', 0)},
+    };
+    const char* make = raw_->imgdata.idata.normalized_make[0] ? raw_->imgdata.idata.normalized_make
+                                                               : raw_->imgdata.idata.make;
+    for (const auto& m : makers)
+        if (strncasecmp(make, m.make, std::strlen(m.make)) == 0) return m.id;
+    return PI_FORMAT_ID('C', 'R', '2', 0);  // the host's id for camera raw in general
+}
+
+namespace {
+
+// The camera's values from a colour record that no develop has scaled yet.
+void ReadFacts(const LibRaw& raw, const libraw_colordata_t& c, RawFacts& f) {
+    const float* mul = c.cam_mul[0] > 0 && c.cam_mul[1] > 0 ? c.cam_mul : c.pre_mul;
+    const float green = mul[1] > 0 ? mul[1] : 1;
+    for (int i = 0; i < 4; ++i) f.multipliers[i] = mul[i] > 0 ? mul[i] / green : (i == 3 ? f.multipliers[1] : 1);
+    f.colours = std::clamp(raw.imgdata.idata.colors, 1, 4);
+    // The camera matrix LibRaw knows for the model, else the file's own (DNG, daylight first).
+    const float(*matrix)[3] = c.cam_xyz;
+    auto empty = [](const float(*m)[3]) {
+        for (int r4 = 0; r4 < 4; ++r4)
+            for (int k = 0; k < 3; ++k)
+                if (m[r4][k] != 0) return false;
+        return true;
+    };
+    if (empty(matrix)) {
+        const int first = c.dng_color[1].illuminant == 21 ? 1 : 0;
+        for (int i : {first, 1 - first})
+            if (!empty(c.dng_color[i].colormatrix)) {
+                matrix = c.dng_color[i].colormatrix;
+                break;
+            }
+    }
+    for (int r4 = 0; r4 < 4; ++r4)
+        for (int k = 0; k < 3; ++k) f.camXyz[r4][k] = matrix[r4][k];
+    for (int r3 = 0; r3 < 3; ++r3)
+        for (int k = 0; k < 4; ++k) f.rgbCam[r3][k] = c.rgb_cam[r3][k];
+    f.black = int32_t(std::min<unsigned>(c.black, INT32_MAX));
+    f.white = int32_t(std::min<unsigned>(c.maximum, INT32_MAX));
+    for (int i = 0; i < 4; ++i) f.channelBlack[i] = int32_t(std::min<uint64_t>(uint64_t(c.black) + c.cblack[i], INT32_MAX));
+    f.rawBits = 0;
+    for (unsigned m = c.maximum; m; m >>= 1) ++f.rawBits;
+    f.iso = int32_t(std::clamp(raw.imgdata.other.iso_speed, 0.0f, 1e9f));
+    f.rawWidth = raw.imgdata.sizes.raw_width;
+    f.rawHeight = raw.imgdata.sizes.raw_height;
+    f.flip = raw.imgdata.sizes.flip;
+    f.shots = int32_t(std::max(1u, raw.imgdata.idata.raw_count));
+    f.filters = raw.imgdata.idata.filters;
+}
+
+}  // namespace
+
+int32_t RawImage::Unpack() {
+    if (unpacked_) return PI_OK;
+    dataError_ = false;
+    const int r = raw_->unpack();
+    if (int32_t code = Code(r); code) return code;
+    unpacked_ = true;
+    // LibRaw keeps the values as read beside the raw data; a develop scales its working copy.
+    ReadFacts(*raw_, raw_->imgdata.rawdata.color, facts_);
+    return PI_OK;
+}
+
+int32_t ToPicture(const uint8_t* rgb, int32_t width, int32_t height, int32_t colours, int32_t bits, bool high,
+                  codec::Picture& out) {
+    if ((colours != 1 && colours != 3) || (bits != 8 && bits != 16)) return PI_E_UNSUPPORTED_VARIANT;
+    if (int32_t r = out.Create(width, height, high ? 64 : 24, high ? 1001 : 0); r) return r;
+    const size_t samples = size_t(width) * size_t(colours);
+    for (int32_t y = 0; y < height; ++y) {
+        const uint8_t* row = rgb + samples * size_t(bits / 8) * size_t(y);
+        uint8_t* dst = out.Row(y);
+        for (int32_t x = 0; x < width; ++x) {
+            uint16_t v[3];
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = size_t(x) * size_t(colours) + size_t(colours == 3 ? c : 0);
+                if (bits == 16) std::memcpy(&v[c], row + 2 * i, 2);
+                else v[c] = uint16_t(row[i] * 257);
+            }
+            if (high) {
+                const uint16_t px[4] = {v[0], v[1], v[2], 0xFFFF};
+                std::memcpy(dst + 8 * size_t(x), px, 8);
+            } else {
+                for (int c = 0; c < 3; ++c) dst[3 * size_t(x) + size_t(2 - c)] = uint8_t(v[c] >> 8);
+            }
+        }
+    }
+    return PI_OK;
+}
+
+int32_t RawImage::Develop(const DecodeParams& params, bool half, codec::Picture& out) {
+    libraw_output_params_t& o = raw_->imgdata.params;
+    o.output_bps = 16;
+    o.use_camera_wb = 1;
+    o.output_color = 1;  // sRGB
+    o.half_size = half ? 1 : 0;
+    o.user_flip = -1;    // upright, as the camera recorded it
+    dataError_ = false;
+    int r = raw_->dcraw_process();
+    if (int32_t code = Code(r); code) return code;
+    libraw_processed_image_t* image = raw_->dcraw_make_mem_image(&r);
+    if (!image) return r == LIBRAW_SUCCESS ? PI_E_OUT_OF_MEMORY : Code(r);
+    int32_t code = PI_E_UNSUPPORTED_VARIANT;
+    const uint64_t need = uint64_t(image->width) * image->height * image->colors * (image->bits / 8);
+    if (image->type == LIBRAW_IMAGE_BITMAP && need <= image->data_size)
+        code = ToPicture(image->data, image->width, image->height, image->colors, image->bits, params.highBitDepth, out);
+    LibRaw::dcraw_clear_mem(image);
+    raw_->free_image();  // the develop's working copy; the raw data stays for the next decode
+    return code;
+}
+
+namespace {
+
+// LibRaw's flip as an EXIF orientation.
+int OrientationOfFlip(int flip) {
+    switch (flip) {
+        case 3: return 3;
+        case 5: return 8;
+        case 6: return 6;
+        default: return 1;
+    }
+}
+
+// True for a baseline or extended JPEG; progressive previews (which may hold any number of
+// scans) are left for a half-size develop.
+bool SequentialJpeg(const uint8_t* d, size_t n) {
+    size_t at = 2;
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    while (at + 4 <= n) {
+        if (d[at] != 0xFF) return false;
+        const uint8_t marker = d[at + 1];
+        if (marker == 0xFF) {
+            ++at;
+            continue;
+        }
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+            return marker == 0xC0 || marker == 0xC1;
+        const size_t length = size_t(d[at + 2]) << 8 | d[at + 3];
+        if (length < 2) return false;
+        at += 2 + length;
+    }
+    return false;
+}
+
+}  // namespace
+
+int32_t RawImage::Preview(const DecodeParams& params, codec::Picture& out) {
+    if (raw_->unpack_thumb() != LIBRAW_SUCCESS) return PI_E_NOT_SUPPORTED;
+    const libraw_thumbnail_t& t = raw_->imgdata.thumbnail;
+    if (!t.thumb || t.tlength == 0) return PI_E_NOT_SUPPORTED;
+    const int orientation = OrientationOfFlip(raw_->imgdata.sizes.flip);
+    const bool swap = codec::SwapsSides(orientation);
+    codec::Picture stored;
+    if (t.tformat == LIBRAW_THUMBNAIL_JPEG) {
+        tjhandle tj = tjInitDecompress();
+        if (!tj) return PI_E_OUT_OF_MEMORY;
+        int w = 0, h = 0, sub = 0, space = 0;
+        int32_t code = PI_E_NOT_SUPPORTED;
+        if (SequentialJpeg(reinterpret_cast<const uint8_t*>(t.thumb), t.tlength) &&
+            tjDecompressHeader3(tj, reinterpret_cast<const unsigned char*>(t.thumb), t.tlength, &w, &h, &sub, &space) == 0 &&
+            w > 0 && h > 0) {
+            // The smallest DCT scale that still covers the target.
+            const int tw = swap ? params.targetHeight : params.targetWidth;
+            const int th = swap ? params.targetWidth : params.targetHeight;
+            int count = 0;
+            const tjscalingfactor* factors = tjGetScalingFactors(&count);
+            int sw = w, sh = h;
+            for (int i = 0; i < count; ++i) {
+                const int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
+                if (fw >= tw && fh >= th && fw * fh < sw * sh) {
+                    sw = fw;
+                    sh = fh;
+                }
+            }
+            // The preview must show the same picture as the develop: same proportions, big enough.
+            const double rawAspect = swap ? double(height_) / width_ : double(width_) / height_;
+            const bool fits = sw >= tw && sh >= th && std::fabs(double(w) / h - rawAspect) < 0.02 * rawAspect;
+            if (fits && !codec::AboveLimit(sw, sh)) {
+                code = stored.Create(sw, sh, 24);
+                if (!code && tjDecompress2(tj, reinterpret_cast<const unsigned char*>(t.thumb), t.tlength,
+                                           stored.Row(0), sw, int(stored.Stride()), sh, TJPF_BGR, 0) != 0)
+                    code = tjGetErrorCode(tj) == TJERR_WARNING ? PI_OK : PI_E_NOT_SUPPORTED;
+            }
+        }
+        tjDestroy(tj);
+        if (code) return code;
+    } else if (t.tformat == LIBRAW_THUMBNAIL_BITMAP) {
+        const uint64_t need = uint64_t(t.twidth) * t.theight * uint64_t(std::max(t.tcolors, 0));
+        if ((t.tcolors != 1 && t.tcolors != 3) || need == 0 || need > t.tlength) return PI_E_NOT_SUPPORTED;
+        const int tw = swap ? params.targetHeight : params.targetWidth;
+        const int th = swap ? params.targetWidth : params.targetHeight;
+        if (t.twidth < tw || t.theight < th) return PI_E_NOT_SUPPORTED;
+        if (int32_t r = ToPicture(reinterpret_cast<const uint8_t*>(t.thumb), t.twidth, t.theight, t.tcolors, 8, false, stored); r)
+            return r;
+    } else {
+        return PI_E_NOT_SUPPORTED;
+    }
+    if (orientation == 1) {
+        out = std::move(stored);
+        return PI_OK;
+    }
+    return codec::Orient(stored, orientation, out);
+}
+
+int32_t RawImage::Decode(const DecodeParams& params, codec::Picture& out, int32_t& shrink) {
+    params_ = &params;
+    stage_ = 0;
+    cancelled_ = false;
+    struct Reset {
+        RawImage* self;
+        ~Reset() { self->params_ = nullptr; }
+    } reset{this};
+    // A small target is served by the camera's preview, else by a half-size develop.
+    const bool small = !params.fullDevelop && !params.highBitDepth && params.targetWidth > 0 &&
+                       params.targetHeight > 0 && int64_t(params.targetWidth) * 2 <= width_ &&
+                       int64_t(params.targetHeight) * 2 <= height_;
+    shrink = 1;
+    if (small) {
+        if (Preview(params, out) == PI_OK) {
+            // The raw data is not read for a preview; the values are those of the file's header.
+            if (!unpacked_) ReadFacts(*raw_, raw_->imgdata.color, facts_);
+            shrink = std::max(1, width_ / std::max(1, out.Width()));
+            return PI_OK;
+        }
+        if (cancelled_) return PI_E_CANCELLED;
+        shrink = 2;
+    }
+    if (int32_t r = Unpack(); r) return r;
+    return Develop(params, shrink == 2, out);
+}
+
+std::string RawImage::EmbeddedXmp() const {
+    const libraw_iparams_t& id = raw_->imgdata.idata;
+    if (!id.xmpdata || id.xmplen == 0) return {};
+    const size_t n = strnlen(id.xmpdata, id.xmplen);
+    return std::string(id.xmpdata, n);
+}
+
+}  // namespace pollisk

@@ -1,0 +1,156 @@
+// Bad input: each file gives its code, and nothing crashes or reads outside the bytes.
+#include <random>
+#include <string>
+
+#include "DngWriter.h"
+#include "RawTestSupport.h"
+#include "Registry/Registry.h"
+
+namespace {
+
+// Sets the first value of a LONG or SHORT tag in a little-endian TIFF's first directory.
+void PatchTag(std::vector<uint8_t>& t, uint16_t wanted, uint32_t value) {
+    auto u16 = [&](size_t at) { return uint16_t(t.at(at) | t.at(at + 1) << 8); };
+    auto u32 = [&](size_t at) { return uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16); };
+    const uint32_t ifd = u32(4);
+    for (uint16_t i = 0, n = u16(ifd); i < n; ++i) {
+        const size_t e = ifd + 2 + 12 * size_t(i);
+        if (u16(e) != wanted) continue;
+        const uint32_t size = u16(e + 2) == 3 ? 2 : 4;
+        const size_t at = size * u32(e + 4) <= 4 ? e + 8 : u32(e + 8);
+        for (uint32_t k = 0; k < size; ++k) t.at(at + k) = uint8_t(value >> (8 * k));
+        ASSERT_TRUE(size == 4 || value < 65536);
+        return;
+    }
+    FAIL() << "no tag " << wanted;
+}
+
+struct BadCase {
+    const char* name;
+    const char* fileName;
+    std::vector<uint8_t> (*make)(const TempDir&);
+    int32_t open;
+    int32_t decode;  // when it opens
+};
+
+std::vector<uint8_t> Dng(const TempDir& dir) {
+    EXPECT_TRUE(WriteBayerDng(dir / "made.dng"));
+    return ReadBytes(dir / "made.dng");
+}
+std::vector<uint8_t> PlainTiff(const TempDir& dir) {
+    EXPECT_TRUE(WritePlainTiff(dir / "plain.tiff"));
+    return ReadBytes(dir / "plain.tiff");
+}
+
+const BadCase kCases[] = {
+    {"empty", "empty.cr2", [](const TempDir&) { return std::vector<uint8_t>(); }, PI_E_NOT_THIS_FORMAT, 0},
+    {"noise", "noise.cr2",
+     [](const TempDir&) {
+         std::mt19937 random(7);
+         std::vector<uint8_t> bytes(4096);
+         for (auto& b : bytes) b = uint8_t(random());
+         return bytes;
+     },
+     PI_E_NOT_THIS_FORMAT, 0},
+    {"plainTiffAsCr2", "plain.cr2", PlainTiff, PI_E_NOT_THIS_FORMAT, 0},
+    {"plainTiffAsTif", "plain.tif", PlainTiff, PI_E_NOT_THIS_FORMAT, 0},
+    {"plainTiffUnnamed", "", PlainTiff, PI_E_NOT_THIS_FORMAT, 0},
+    {"truncatedDng", "cut.dng",
+     [](const TempDir& dir) {
+         std::vector<uint8_t> bytes = Dng(dir);
+         bytes.resize(bytes.size() / 2);  // the directory, written last, is gone
+         return bytes;
+     },
+     PI_E_CORRUPT, 0},
+    {"stripsPastTheEnd", "strips.dng",
+     [](const TempDir& dir) {
+         std::vector<uint8_t> bytes = Dng(dir);
+         PatchTag(bytes, 273, uint32_t(bytes.size() - 600));
+         return bytes;
+     },
+     PI_OK, PI_E_CORRUPT},
+    {"dngHeaderOnly", "head.dng",
+     [](const TempDir& dir) {
+         std::vector<uint8_t> bytes = Dng(dir);
+         bytes.resize(16);
+         return bytes;
+     },
+     PI_E_CORRUPT, 0},
+    {"aboveThePixelLimit", "huge.dng",
+     [](const TempDir& dir) {
+         std::vector<uint8_t> bytes = Dng(dir);
+         PatchTag(bytes, 256, 40000);
+         PatchTag(bytes, 257, 40000);
+         return bytes;
+     },
+     PI_E_LIMITS, 0},
+};
+
+class BadInput : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadInput, GivesItsCode) {
+    const BadCase& c = GetParam();
+    TempDir dir;
+    const std::vector<uint8_t> bytes = c.make(dir);
+    const std::string name = *c.fileName ? dir / c.fileName : std::string();
+    const Decoded d = DecodeBytes(bytes, name);
+    EXPECT_EQ(d.open, c.open);
+    if (d.open == PI_OK) {
+        EXPECT_EQ(d.decode, c.decode);
+    }
+    if (c.decode < -999) {
+        char text[200] = "";
+        EXPECT_EQ(RawPlugIn::Get().IDP_GetError(c.decode, text, sizeof text), PI_OK);
+        EXPECT_STRNE(text, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Raw, BadInput, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The plug-in's MaxPixels setting, read again by ReloadOptions; 0 removes the limit set.
+void SetPixelLimit(DWORD pixels) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\ID_Pollisk", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExW(key, L"MaxPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&pixels), sizeof pixels),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RawPlugIn::Get().ReloadOptions(), PI_OK);
+}
+
+TEST(PixelLimit, ComesFromTheSettings) {
+    TempDir dir;
+    ASSERT_TRUE(WriteBayerDng(dir / "a.dng"));
+    RawPlugIn::Get();  // loaded, with its private registry
+    SetPixelLimit(64 * 64 - 1);
+    const Decoded refused = DecodeFile(dir / "a.dng");
+    SetPixelLimit(64 * 64);
+    const Decoded taken = DecodeFile(dir / "a.dng");
+    SetPixelLimit(0);
+    EXPECT_EQ(refused.open, PI_E_LIMITS);
+    EXPECT_EQ(taken.open, PI_OK);
+    EXPECT_EQ(taken.decode, PI_OK);
+}
+
+TEST(BadRequest, PagesAndArguments) {
+    TempDir dir;
+    ASSERT_TRUE(WriteBayerDng(dir / "a.dng"));
+    const std::vector<uint8_t> bytes = ReadBytes(dir / "a.dng");
+    RawPlugIn& p = RawPlugIn::Get();
+    IDP_SourceDescriptorW source{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    IDP_Handle h = nullptr;
+    EXPECT_EQ(p.IDP_OpenImageW(nullptr, &h), PI_E_BAD_ARGUMENT);
+    ASSERT_EQ(p.IDP_OpenImageW(&source, &h), PI_OK);
+    IDP_PageInfo page{};
+    EXPECT_EQ(p.IDP_GetPageInfo(h, 1, &page), PI_E_NO_PAGE);
+    IDP_DecodeRequest request{};
+    request.page = 1;
+    IDP_DecodeResult result{};
+    EXPECT_EQ(p.IDP_PageDecode(h, &request, &result), PI_E_NO_PAGE);
+    EXPECT_EQ(result.dib, nullptr);
+    p.IDP_CloseImage(h);
+}
+
+}  // namespace

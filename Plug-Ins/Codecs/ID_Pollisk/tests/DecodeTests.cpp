@@ -1,0 +1,196 @@
+// Developing a Bayer DNG made by the test: sizes, depths, colours and the RAW values reported.
+#include <cmath>
+#include <string>
+
+#include "DngWriter.h"
+#include "RawTestSupport.h"
+
+namespace {
+
+class BayerDng : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir = new TempDir;
+        ASSERT_TRUE(WriteBayerDng(*dir / "scene.dng"));
+    }
+    static void TearDownTestSuite() { delete dir; }
+    static std::string Path() { return *dir / "scene.dng"; }
+    static TempDir* dir;
+};
+TempDir* BayerDng::dir = nullptr;
+
+std::string Text(const PI_CHAR16* text) {
+    std::string out;
+    for (; *text; ++text) out.push_back(char(*text));
+    return out;
+}
+
+TEST(RawPlugInInfo, NamesItselfAndListsCameraFormats) {
+    RawPlugIn& p = RawPlugIn::Get();
+    ASSERT_NE(p.module, nullptr) << dlerror();
+    const IDP_PlugInInfo* info = nullptr;
+    ASSERT_EQ(p.IDP_GetPlugInInfo(&info), PI_OK);
+    EXPECT_NE(std::string(info->name).find("RAW Plug-in"), std::string::npos);
+    bool cr2 = false;
+    for (uint32_t i = 0; i < info->formatCount; ++i) {
+        EXPECT_EQ(info->formats[i].flags, uint32_t(IDP_FORMAT_CAMERA_RAW)) << info->formats[i].shortName;
+        // A TIFF name must not lead the host's extension lookup here.
+        for (const char* e = info->formats[i].extensions; *e; e += std::strlen(e) + 1) EXPECT_STRNE(e, "tif");
+        cr2 |= info->formats[i].formatId == PI_FORMAT_ID('C', 'R', '2', 0);
+    }
+    EXPECT_TRUE(cr2);
+    const PI_GUID* kinds = nullptr;
+    int32_t count = 0;
+    EXPECT_EQ(p.IEP_GetSupportedMetadata(PI_FORMAT_ID('C', 'R', '2', 0), &count, &kinds), PI_OK);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(p.IEP_ImageEncodeW(nullptr, nullptr, nullptr, nullptr, nullptr), PI_E_NOT_SUPPORTED);
+}
+
+struct SizeCase {
+    const char* name;
+    DecodeOptions options;
+    int32_t width, height, bpp;
+    uint32_t compression;
+};
+
+class DngSizes : public BayerDng, public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(DngSizes, DevelopsToSanePixels) {
+    const SizeCase& c = GetParam();
+    const Decoded d = DecodeFile(Path(), c.options);
+    ASSERT_EQ(d.open, PI_OK);
+    ASSERT_EQ(d.decode, PI_OK);
+    EXPECT_EQ(d.image.formatId, PI_FORMAT_ID('D', 'N', 'G', 0));
+    EXPECT_EQ(d.page.width, 64);
+    EXPECT_EQ(d.page.height, 64);
+    EXPECT_EQ(d.width, c.width);
+    EXPECT_EQ(d.height, c.height);
+    EXPECT_EQ(d.bpp, c.bpp);
+    EXPECT_EQ(d.compression, c.compression);
+    // The left half is a red scene, the right half a blue one, under the as-shot white balance.
+    const int32_t y = d.height / 2;
+    for (int32_t x : {d.width / 8, d.width / 4}) {
+        EXPECT_GT(d.At(x, y, 0), 2 * d.At(x, y, 2)) << "x " << x;
+        EXPECT_GT(d.At(x, y, 0), d.At(x, y, 1)) << "x " << x;
+    }
+    for (int32_t x : {d.width * 3 / 4, d.width * 7 / 8}) {
+        EXPECT_GT(d.At(x, y, 2), 2 * d.At(x, y, 0)) << "x " << x;
+        EXPECT_GT(d.At(x, y, 2), d.At(x, y, 1)) << "x " << x;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Raw, DngSizes,
+    ::testing::Values(SizeCase{"full", {}, 64, 64, 24, 0},
+                      SizeCase{"full16", {0, 0, true, 5, nullptr}, 64, 64, 64, 1001},
+                      // High bit depth and decode mode 5 always develop the whole picture.
+                      SizeCase{"small16", {16, 16, true, 1, nullptr}, 64, 64, 64, 1001},
+                      SizeCase{"mode5small", {16, 16, false, 5, nullptr}, 64, 64, 24, 0},
+                      SizeCase{"small", {16, 16, false, 1, nullptr}, 32, 32, 24, 0},
+                      SizeCase{"justBelowHalf", {40, 40, false, 1, nullptr}, 64, 64, 24, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BayerDng, ReportsTheRawValues) {
+    const Decoded d = DecodeFile(Path(), {0, 0, true, 5, nullptr});
+    ASSERT_EQ(d.decode, PI_OK);
+    ASSERT_TRUE(d.hasExtra);
+    const IDP_ExtraInfo& e = d.extra;
+    EXPECT_EQ(e.flags & IDP_EXTRA_DEVELOP_TEXT, 0u);
+    EXPECT_EQ(e.flags & 0x3E, 0x3Eu);
+    // As shot: the inverse of the neutral, green = 1.
+    EXPECT_NEAR(e.factors[0], 2.0, 1e-3);
+    EXPECT_NEAR(e.factors[1], 1.0, 1e-6);
+    EXPECT_NEAR(e.factors[2], 1.25, 1e-3);
+    EXPECT_EQ(e.values[2], 3);  // matrix rows
+    const DngSpec spec;
+    double largest = 0;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) largest = std::max(largest, std::fabs(e.matrix[r][c]));
+    ASSERT_GT(largest, 0);
+    // The camera matrix is the file's colour matrix, up to LibRaw's normalisation.
+    const double scale = e.matrix[0][0] / spec.matrix[0];
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(e.matrix[r][c], spec.matrix[3 * r + c] * scale, 1e-3 * std::fabs(scale));
+    EXPECT_EQ(e.levels[0], 256);
+    EXPECT_EQ(e.levels[1], 4095);
+    EXPECT_EQ(e.values[3], 4095);
+    EXPECT_EQ(e.values[4], 256);
+    EXPECT_EQ(e.more[4], 12);  // bits of the raw samples
+    EXPECT_EQ(e.cameraValues[0], 64);
+    EXPECT_EQ(e.cameraValues[1], 64);
+    EXPECT_EQ(Text(e.texts[0]), "Lumvue");
+    EXPECT_EQ(Text(e.texts[1]), "Test Bayer");
+    EXPECT_EQ(Text(e.texts[2]), Path());
+    EXPECT_NE(e.cameraValue, 0);  // the colour filter pattern
+}
+
+class RawPreview : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RawPreview, ServesSmallTargetsWhenItCoversThem) {
+    TempDir dir;
+    DngSpec spec;
+    spec.previewWidth = 32;
+    spec.previewHeight = 32;
+    spec.previewJpeg = GetParam();
+    ASSERT_TRUE(WriteBayerDng(dir / "preview.dng", spec));
+    struct Case {
+        int32_t target;
+        int32_t width;  // 0: a develop
+    } cases[] = {{16, spec.previewJpeg ? 16 : 32}, {32, 32}, {40, 0}};  // JPEG previews scale by DCT
+    for (const Case& c : cases) {
+        const Decoded d = DecodeFile(dir / "preview.dng", {c.target, c.target, false, 1, nullptr});
+        ASSERT_EQ(d.decode, PI_OK) << c.target;
+        EXPECT_EQ(d.width, c.width ? c.width : 64) << c.target;
+        const int tolerance = spec.previewJpeg ? 6 * 257 : 0;
+        const bool green = std::abs(d.At(4, 4, 1) - 200 * 257) <= tolerance && std::abs(d.At(4, 4, 0) - 40 * 257) <= tolerance;
+        EXPECT_EQ(green, c.width != 0) << c.target;
+        EXPECT_EQ(d.extra.values[5], c.width ? 64 / c.width : 1) << c.target;  // how much smaller than the develop
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Raw, RawPreview, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "jpeg" : "rgb"); });
+
+TEST_F(BayerDng, TiffNameIsTakenForCameraData) {
+    const Decoded d = DecodeBytes(ReadBytes(Path()), *dir / "scene.tif", {16, 16, false, 1, nullptr});
+    EXPECT_EQ(d.open, PI_OK);
+    EXPECT_EQ(d.decode, PI_OK);
+}
+
+TEST_F(BayerDng, OneHandleDecodesAgainAtAnotherSize) {
+    const std::vector<uint8_t> bytes = ReadBytes(Path());
+    RawPlugIn& p = RawPlugIn::Get();
+    IDP_SourceDescriptorW source{IDP_SOURCE_NOT_A_FILE, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(p.IDP_OpenImageW(&source, &h), PI_OK);
+    EXPECT_EQ(p.IDP_IsAutoRotated(h), 0);  // developed pictures come out upright
+    const struct {
+        int32_t target;
+        uint32_t flags;
+        int32_t width;
+    } steps[] = {{16, 0, 32}, {0, IDP_REQ_HIGH_BIT_DEPTH, 64}, {16, 0, 32}, {0, 0, 64}};
+    for (const auto& step : steps) {
+        IDP_DecodeRequest request{};
+        request.flags = step.flags;
+        request.targetWidth = request.targetHeight = step.target;
+        IDP_DecodeResult result{};
+        ASSERT_EQ(p.IDP_PageDecode(h, &request, &result), PI_OK);
+        int32_t header[10];
+        std::memcpy(header, result.dib, 40);
+        EXPECT_EQ(header[1], step.width);
+        EXPECT_EQ(-header[2], step.width);
+        ASSERT_NE(result.extra, nullptr);
+        EXPECT_EQ(result.extra->levels[0], 256);  // the values as read, whatever ran before
+        EXPECT_NEAR(result.extra->factors[0], 2.0, 1e-3);
+        EXPECT_EQ(result.extra->texts[2][0], 0);  // not a file: no path
+        free(result.dib);
+    }
+    p.IDP_CloseImage(h);
+}
+
+TEST_F(BayerDng, StopsWhenProgressSaysSo) {
+    const Decoded d = DecodeFile(Path(), {0, 0, false, 1, [](void*, int32_t, int32_t) { return 0; }});
+    EXPECT_EQ(d.decode, PI_E_CANCELLED);
+}
+
+}  // namespace

@@ -1,0 +1,153 @@
+// Loads the RAW plug-in and gives the tests its entry points and a decode helper.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Metadata/MetadataList.h"
+#include "PlugInABI/PlugInABI.h"
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pollisk.XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+struct RawPlugIn {
+    void* module = nullptr;
+#define ENTRY(name) decltype(&::name) name = nullptr;
+    ENTRY(IDP_Init) ENTRY(IDP_GetPlugInInfo) ENTRY(IDP_OpenImageW) ENTRY(IDP_CloseImage) ENTRY(IDP_GetImageInfo)
+    ENTRY(IDP_GetPageInfo) ENTRY(IDP_PageDecode) ENTRY(IDP_GetMetadataList) ENTRY(IDP_IsAutoRotated)
+    ENTRY(IDP_GetError) ENTRY(IDP_GetSupportedMetadata) ENTRY(IEP_Init) ENTRY(IEP_GetPlugInInfo)
+    ENTRY(IEP_ImageEncodeW) ENTRY(IEP_SetMetadataListW) ENTRY(IEP_GetSupportedMetadata) ENTRY(ReloadOptions)
+#undef ENTRY
+
+    static RawPlugIn& Get() {
+        static RawPlugIn p = Load();
+        return p;
+    }
+
+private:
+    static RawPlugIn Load() {
+        // Settings go to a registry of this test run, never the user's.
+        static const TempDir registry;
+        setenv("LUMVUE_REGISTRY_DIR", registry.path.c_str(), 1);
+        RawPlugIn p;
+        p.module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+        if (!p.module) return p;
+#define BIND(name) p.name = reinterpret_cast<decltype(p.name)>(dlsym(p.module, #name));
+        BIND(IDP_Init) BIND(IDP_GetPlugInInfo) BIND(IDP_OpenImageW) BIND(IDP_CloseImage) BIND(IDP_GetImageInfo)
+        BIND(IDP_GetPageInfo) BIND(IDP_PageDecode) BIND(IDP_GetMetadataList) BIND(IDP_IsAutoRotated)
+        BIND(IDP_GetError) BIND(IDP_GetSupportedMetadata) BIND(IEP_Init) BIND(IEP_GetPlugInInfo)
+        BIND(IEP_ImageEncodeW) BIND(IEP_SetMetadataListW) BIND(IEP_GetSupportedMetadata) BIND(ReloadOptions)
+#undef BIND
+        PI_InitInfo init{};
+        init.size = sizeof init;
+        if (p.IDP_Init) p.IDP_Init(&init);
+        if (p.IEP_Init) p.IEP_Init(&init);
+        return p;
+    }
+};
+
+inline std::vector<uint8_t> ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// A decoded picture: sizes, depth and every pixel as R, G, B (16 bits; 8-bit values x 257).
+struct Decoded {
+    int32_t open = 0, decode = 0;
+    IDP_ImageInfo image{};
+    IDP_PageInfo page{};
+    int32_t width = 0, height = 0, bpp = 0;
+    uint32_t compression = 0;
+    std::vector<uint16_t> rgb;
+    bool hasExtra = false;
+    IDP_ExtraInfo extra{};
+    uint16_t At(int32_t x, int32_t y, int c) const { return rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)]; }
+};
+
+struct DecodeOptions {
+    int32_t targetWidth = 0, targetHeight = 0;
+    bool high = false;
+    int32_t mode = 1;
+    PI_ProgressCallback progress = nullptr;
+};
+
+// Opens the bytes from memory, named `name` (as the host does), and decodes page 0.
+inline Decoded DecodeBytes(const std::vector<uint8_t>& bytes, const std::string& name, const DecodeOptions& o = {}) {
+    Decoded d;
+    RawPlugIn& p = RawPlugIn::Get();
+    const std::wstring wide = std::filesystem::path(name).wstring();
+    IDP_SourceDescriptorW source{0, wide.c_str(), bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    IDP_Handle h = nullptr;
+    d.open = p.IDP_OpenImageW(&source, &h);
+    if (d.open) return d;
+    d.decode = p.IDP_GetImageInfo(h, &d.image);
+    if (!d.decode) d.decode = p.IDP_GetPageInfo(h, 0, &d.page);
+    if (!d.decode) {
+        IDP_DecodeRequest request{};
+        request.flags = o.high ? IDP_REQ_HIGH_BIT_DEPTH : 0;
+        request.targetWidth = o.targetWidth;
+        request.targetHeight = o.targetHeight;
+        request.decodeMode = o.mode;
+        request.progress = o.progress;
+        IDP_DecodeResult result{};
+        d.decode = p.IDP_PageDecode(h, &request, &result);
+        if (!d.decode && result.dib) {
+            int32_t header[10];
+            std::memcpy(header, result.dib, 40);
+            d.width = header[1];
+            d.height = header[2] < 0 ? -header[2] : header[2];
+            d.bpp = header[3] >> 16;
+            d.compression = uint32_t(header[4]);
+            const size_t stride = (size_t(d.width) * size_t(d.bpp) + 31) / 32 * 4;
+            const auto* bits = static_cast<const uint8_t*>(result.dib) + 40;
+            for (int32_t y = 0; y < d.height; ++y) {
+                const uint8_t* row = bits + stride * size_t(header[2] < 0 ? y : d.height - 1 - y);
+                for (int32_t x = 0; x < d.width; ++x) {
+                    if (d.bpp == 64) {
+                        uint16_t w[4];
+                        std::memcpy(w, row + 8 * size_t(x), 8);
+                        d.rgb.insert(d.rgb.end(), {w[0], w[1], w[2]});
+                    } else {
+                        const uint8_t* px = row + 3 * size_t(x);
+                        d.rgb.insert(d.rgb.end(), {uint16_t(px[2] * 257), uint16_t(px[1] * 257), uint16_t(px[0] * 257)});
+                    }
+                }
+            }
+            free(result.dib);
+        }
+        if (!d.decode && (result.flags & IDP_RES_EXTRA) && result.extra) {
+            d.hasExtra = true;
+            d.extra = *result.extra;
+        }
+    }
+    p.IDP_CloseImage(h);
+    return d;
+}
+
+inline Decoded DecodeFile(const std::string& path, const DecodeOptions& o = {}) {
+    return DecodeBytes(ReadBytes(path), path, o);
+}
