@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "PlugInABI/PlugInCommon.h"
+#include "Win/AtomicFile.h"
 
 namespace codec {
 
@@ -65,13 +66,9 @@ int32_t CommitFile(const std::string& temp, const std::string& target) {
 }
 
 int32_t ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes) {
-    const std::string temp = TempPathBeside(target);
-    if (temp.empty()) return PI_E_IO;
-    if (int32_t r = WriteWholeFile(temp, bytes); r) {
-        std::remove(temp.c_str());
-        return r;
-    }
-    return CommitFile(temp, target);
+    std::error_code ec;
+    const std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return WriteFileAtomically(target, data, ec) ? PI_OK : PI_E_IO;
 }
 
 }  // namespace codec
