@@ -1,0 +1,49 @@
+// The compound index file (.cdx): a tag directory at offset 0 (itself a small index whose
+// keys are tag names and whose record numbers are the offsets of the tag headers), then
+// per tag a 1024-byte header (root page, key length, options, key and FOR expressions)
+// and 512-byte pages: interior pages of (key, record, child) entries and compressed leaf
+// pages. See docs/xbase-format.md for every byte.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace xbase {
+
+struct CdxTagHeader {
+    std::string name;
+    uint32_t offset = 0;
+    uint32_t root = 0;
+    int keyLen = 0;
+    uint8_t options = 0;
+    std::string expr, filter;
+};
+
+inline constexpr uint8_t kCdxUnique = 0x01;
+inline constexpr uint8_t kCdxFor = 0x08;
+inline constexpr uint8_t kCdxCompact = 0x20;
+inline constexpr uint8_t kCdxCompound = 0x40;
+inline constexpr uint8_t kCdxDirectory = 0x80;
+
+// Reads the directory and every tag header, in creation order. Returns 0 or e4index.
+int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
+                     std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error);
+// Decodes every leaf entry of a tag into (key, record) entries.
+int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
+                   char trailChar, std::set<std::string>& entries, std::string& error);
+
+struct CdxTagImage {
+    std::string name, expr, filter;
+    bool unique = false;
+    int keyLen = 0;
+    char trailChar = ' ';
+    const std::set<std::string>* entries = nullptr;
+};
+// Lays out a whole index file.
+std::vector<uint8_t> BuildCdx(const std::vector<CdxTagImage>& tags, uint32_t counter);
+// Offset of the change counter of the directory header.
+inline constexpr uint64_t kCdxCounterOffset = 8;
+
+}  // namespace xbase
