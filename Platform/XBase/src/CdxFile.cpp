@@ -1,5 +1,6 @@
 #include "CdxFile.h"
 
+#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
 
@@ -17,15 +18,6 @@ constexpr size_t kLeafData = 488;     // bytes 24..511 of a leaf page
 constexpr size_t kInteriorData = 500; // bytes 12..511 of an interior page
 constexpr uint32_t kNone = 0xFFFFFFFFu;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void PutLe16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 int BitsFor(uint64_t v) {
     int b = 0;
     while (v) {

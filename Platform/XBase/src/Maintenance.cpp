@@ -2,6 +2,7 @@
 // A rebuilt table is first written completely beside the old one; an exclusive table
 // then has its files renamed into place, a shared one (whose files other programs hold
 // open) has the new content copied over its own files.
+#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
 
@@ -16,10 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 std::string Sibling(const std::string& path, const char* ext) { return fs::path(path).replace_extension(ext).string(); }
 

@@ -3,6 +3,7 @@
 // length, big-endian, and runs on through as many blocks as it needs.
 #pragma once
 
+#include "Bytes.h"
 #include "OsFile.h"
 
 #include <cstdint>
@@ -38,7 +39,5 @@ private:
     bool nextDirty_ = false;
 };
 
-uint32_t ReadBE32(const uint8_t* p);
-void WriteBE32(uint8_t* p, uint32_t v);
 
 }  // namespace xbase

@@ -1,5 +1,6 @@
 // Records: positioning, the write path (memos, record, keys, header in that order),
 // appends with auto-increment and time stamps, seeks, tags and locks.
+#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
 
@@ -15,10 +16,6 @@ namespace xbase {
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 uint64_t RecordPos(const DATA4* d, long rec) { return d->headerLen + uint64_t(rec - 1) * d->recordLen; }
 

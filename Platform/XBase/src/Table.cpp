@@ -1,6 +1,7 @@
 // Tables: the data file header, creating and opening the file trio, the index file
 // image kept in memory, flushing and closing.
 #include "CdxFile.h"
+#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
 
@@ -24,15 +25,6 @@ constexpr uint8_t kFlagCdx = 0x01;
 constexpr uint8_t kFlagMemo = 0x02;
 constexpr size_t kBacklink = 263;
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24); }
-uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-void PutLe32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-void PutLe16(uint8_t* p, uint32_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 std::string Hex(unsigned v) {
     char b[8];
