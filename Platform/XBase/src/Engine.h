@@ -63,6 +63,7 @@ struct CODE4 {
     std::map<std::string, std::shared_ptr<xbase::Expr>> calcs;  // by upper-case name
     std::vector<RELATE4*> relations;
     unsigned tempCounter = 0;
+    uint64_t generation = 0;  // grows with every change seen by this context
 };
 
 struct FIELD4 {

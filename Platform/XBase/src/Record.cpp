@@ -164,6 +164,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     d->oldRecord = d->record;
     d->changed = false;
     d->changeTimeMs = 0;
+    ++d->code->generation;
     return result;
 }
 
@@ -285,6 +286,7 @@ int RebuildTags(DATA4* d) {
     ResetMemos(d);
     d->cursorValid = false;
     d->index->dirty = true;
+    ++d->code->generation;
     return 0;
 }
 

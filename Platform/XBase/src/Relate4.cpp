@@ -32,6 +32,7 @@ struct RELATE4 {
     long pos = -1;
     bool built = false;
     bool fresh = false;  // built by relate4count and not yet walked
+    uint64_t generation = 0;
 };
 
 namespace {
@@ -232,6 +233,7 @@ int Build(RELATE4* top) {
     top->count = width ? static_cast<long>(top->rows.size() / width) : 0;
     top->built = true;
     top->pos = -1;
+    top->generation = top->code->generation;
     return 0;
 }
 
@@ -326,7 +328,7 @@ int relate4optimizeSet(RELATE4* r, int enable) {
 int relate4top(RELATE4* r) {
     if (!r) return e4parm;
     r = r->top;
-    if (!r->fresh) {
+    if (!r->fresh || r->generation != r->code->generation) {
         int rc = Build(r);
         if (rc < 0) return rc;
     }
@@ -338,7 +340,7 @@ int relate4top(RELATE4* r) {
 int relate4bottom(RELATE4* r) {
     if (!r) return e4parm;
     r = r->top;
-    int rc = r->fresh ? 0 : Build(r);
+    int rc = r->fresh && r->generation == r->code->generation ? 0 : Build(r);
     if (rc < 0) return rc;
     r->fresh = false;
     r->pos = r->count - 1;

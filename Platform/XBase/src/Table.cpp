@@ -141,6 +141,7 @@ int RefreshCount(DATA4* d) {
     int64_t size = d->dbf.size();
     if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
         return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);
+    if (d->recCount != n) ++d->code->generation;
     d->recCount = n;
     return 0;
 }
@@ -228,6 +229,7 @@ int LoadIndex(DATA4* d) {
     ix->tags = std::move(tags);
     ix->counter = counter;
     ix->dirty = false;
+    ++d->code->generation;
     for (auto& t : ix->tags)
         if (t.get() == d->selected) d->cursorValid = false;
     return 0;
