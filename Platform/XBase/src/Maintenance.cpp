@@ -38,7 +38,7 @@ int CopyContent(CODE4* c, OsFile& from, OsFile& to) {
         if (!to.writeAt(static_cast<uint64_t>(pos), buf.data(), n)) return Fail(c, e4write, to.path() + ": cannot write");
         pos += static_cast<int64_t>(n);
     }
-    if (!to.truncate(static_cast<uint64_t>(size)) || !to.sync()) return Fail(c, e4write, to.path() + ": cannot write");
+    if (!to.truncate(static_cast<uint64_t>(size))) return Fail(c, e4write, to.path() + ": cannot write");
     return 0;
 }
 
@@ -56,6 +56,7 @@ int Replace(DATA4* d, OsFile& target, const std::string& fresh, bool rename) {
     int err = from.open(fresh, true, false);
     if (err) return Fail(c, e4open, fresh + ": cannot open: " + std::strerror(err));
     int rc = CopyContent(c, from, target);
+    if (rc == 0 && !d->temporary && !target.sync()) rc = Fail(c, e4write, target.path() + ": cannot flush");
     ::unlink(fresh.c_str());
     return rc;
 }
@@ -122,8 +123,8 @@ int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
     PutLe32(&header[4], static_cast<uint32_t>(kept));
     const char eofMark = 0x1A;
     if (!out.writeAt(0, header.data(), header.size()) ||
-        !out.writeAt(d->headerLen + uint64_t(kept) * d->recordLen, &eofMark, 1) || !out.sync() ||
-        (memo && (memo->Flush(merr) || !memo->file().sync()))) {
+        !out.writeAt(d->headerLen + uint64_t(kept) * d->recordLen, &eofMark, 1) ||
+        (!d->temporary && !out.sync()) || (memo && (memo->Flush(merr) || (!d->temporary && !memo->file().sync())))) {
         cleanup();
         return Fail(c, e4write, newDbf + ": cannot write");
     }
@@ -210,7 +211,7 @@ DATA4* d4copyTable(DATA4* d, const char* destPathNoExt) {
             return nullptr;
         }
         ByteLock lock(*p.from, kAuxLockByte, false, p.ext[1] != 'd' && !d->exclusive);
-        if (CopyContent(c, *p.from, out) < 0 || ::rename(scratch.c_str(), target.c_str()) != 0) {
+        if (CopyContent(c, *p.from, out) < 0 || !out.sync() || ::rename(scratch.c_str(), target.c_str()) != 0) {
             ::unlink(scratch.c_str());
             if (c->errorCode >= 0) Fail(c, e4rename, target + ": cannot write the copy");
             return nullptr;

@@ -145,19 +145,20 @@ int Build(RELATE4* top) {
     }
     DATA4* m = top->data;
     // Master order: the selected tag (with its filter) or record order.
-    std::vector<long> masters;
+    std::vector<long> masters, narrowed;
+    const bool narrow = top->optimize && Candidates(top, narrowed);
     if (m->selected) {
-        for (const auto& e : m->selected->entries) masters.push_back(static_cast<long>(EntryRecord(e)));
+        for (const auto& e : m->selected->entries) {
+            long r = static_cast<long>(EntryRecord(e));
+            if (!narrow || std::binary_search(narrowed.begin(), narrowed.end(), r)) masters.push_back(r);
+        }
+    } else if (narrow) {
+        // Record order is the candidates' own (sorted) order.
+        for (long r : narrowed)
+            if (r >= 1 && r <= m->recCount) masters.push_back(r);
     } else {
         masters.resize(static_cast<size_t>(m->recCount));
         std::iota(masters.begin(), masters.end(), 1L);
-    }
-    std::vector<long> narrowed;
-    if (top->optimize && Candidates(top, narrowed)) {
-        std::vector<long> kept;
-        for (long r : masters)
-            if (std::binary_search(narrowed.begin(), narrowed.end(), r)) kept.push_back(r);
-        masters = std::move(kept);
     }
     std::vector<long> rows;
     std::vector<std::string> sortKeys;

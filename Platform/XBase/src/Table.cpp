@@ -513,11 +513,10 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
         }
         RemoveFiles(p);
     }
-    std::vector<uint8_t> header(32, 0);
+    std::vector<uint8_t> header(32 + desc.size() + 1 + kBacklink, 0);
     header[0] = kVersion;
-    header.insert(header.end(), desc.begin(), desc.end());
-    header.push_back(0x0D);
-    header.resize(header.size() + kBacklink, 0);
+    std::copy(desc.begin(), desc.end(), header.begin() + 32);
+    header[32 + desc.size()] = 0x0D;
     PutLe16(&header[8], static_cast<uint32_t>(header.size()));
     PutLe16(&header[10], recLen);
     header[28] = static_cast<uint8_t>((hasMemo ? kFlagMemo : 0));
@@ -651,8 +650,9 @@ int d4flush(DATA4* d) {
     if (d->memo) {
         std::string err;
         if (d->memo->Flush(err)) return Fail(d->code, e4write, err);
-        d->memo->file().sync();
     }
+    if (d->temporary) return 0;  // nothing to keep across a crash
+    if (d->memo) d->memo->file().sync();
     if (d->index) d->index->file.sync();
     if (!d->dbf.sync()) return Fail(d->code, e4write, d->path + ": cannot flush", d->path);
     return 0;
