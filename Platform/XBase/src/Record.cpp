@@ -360,19 +360,29 @@ int Seek(DATA4* d, const char* key, size_t len, bool next, bool raw = false) {
     if (!t) return r4noTag;
     int rc = Prepare(d);
     if (rc) return rc;
-    if (!d->selected) d->selected = t, d->cursorValid = false;
     std::string k = raw ? std::string(key, len) : SeekKey(t, key, len);
-    if (next) {
-        EnsureCursor(d);
-        if (!d->eof && d->cursor.compare(0, k.size(), k) == 0) {
-            auto it = t->entries.upper_bound(d->cursor);
+    if (next && !d->eof && d->recNo >= 1) {
+        // Where the handle stands in this tag: the walk's own position, or the current record.
+        std::string cur;
+        if (t == d->selected) {
+            EnsureCursor(d);
+            cur = d->cursor;
+        } else {
+            cur = EntryOf(t->expr->Key(), static_cast<uint32_t>(d->recNo));
+        }
+        if (cur.compare(0, k.size(), k) == 0) {
+            auto it = t->entries.upper_bound(cur);
             if (it == t->entries.end()) {
                 PositionEof(d);
                 return r4eof;
             }
             std::string entry = *it;
-            rc = GoEntry(d, entry);
-            if (rc) return rc;
+            rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
+            if (rc < 0) return rc;
+            if (t == d->selected) {
+                d->cursor = entry;
+                d->cursorValid = true;
+            }
             return entry.compare(0, k.size(), k) == 0 ? 0 : r4after;
         }
     }

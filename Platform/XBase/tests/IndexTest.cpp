@@ -106,7 +106,10 @@ TEST_F(IndexTest, SeekNextWalksEqualKeysThenActsAsSeek) {
     EXPECT_EQ(d4seekNextDouble(d, 5), r4after);
     // No selected tag: the first tag in creation order; no tags at all: 80.
     d4tagSelect(d, nullptr);
-    EXPECT_EQ(d4seek(d, "CHERRY"), 0);
+    EXPECT_EQ(d4seek(d, "APPLE"), 0);
+    EXPECT_EQ(d4seekNext(d, "APPLE"), 0);
+    EXPECT_EQ(d4recNo(d), 5);
+    EXPECT_EQ(d4tagSelected(d), nullptr);  // the seek did not select the tag
     FIELD4INFO f[] = {{"A", 'C', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
     DATA4* bare = d4create(c, F("bare").c_str(), f, nullptr);
     EXPECT_EQ(d4seek(bare, "X"), r4noTag);
