@@ -261,6 +261,15 @@ char32_t SimpleUpper(char32_t c) {
 }
 
 std::string SimpleUpperUtf8(std::string_view text) {
+    // Plain ASCII, the common case, is mapped in place.
+    bool ascii = true;
+    for (char ch : text) ascii = ascii && static_cast<unsigned char>(ch) < 0x80;
+    if (ascii) {
+        std::string out(text);
+        for (auto& ch : out)
+            if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+        return out;
+    }
     std::string out;
     out.reserve(text.size());
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());

@@ -564,12 +564,8 @@ int d4appendStart(DATA4* d, int useMemoEntries) {
     int rc = FlushRecord(d);
     if (rc < 0 || rc == r4locked) return rc;
     if (d->dbf.readOnly()) return Fail(d->code, e4permiss, d->path + ": the table was opened read-only", d->path);
-    // The new record starts as a copy of the buffer; its memos are copied into new blocks.
-    for (auto& f : d->fields)
-        if (f->type == 'M') {
-            MemoText(f.get());
-            f->memoChanged = true;
-        }
+    // The new record starts as a copy of the buffer; d4append copies the memos it still
+    // points to into new blocks (read lazily: a d4blank in between costs nothing).
     (void)useMemoEntries;
     d->appending = true;
     d->changed = true;
