@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "Win/CaseMapping.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <strings.h>
@@ -19,6 +20,7 @@ enum class Op { Eq, Ne, Lt, Le, Gt, Ge, Contains };
 
 struct Node {
     Kind kind;
+    int depth = 1;  // height of the tree below, bounded so evaluation cannot exhaust the stack
     char type = 'C';
     int len = 0;
     Op op = Op::Eq;
@@ -398,6 +400,7 @@ public:
     std::unique_ptr<Node> Run(int& code, std::string& error) {
         auto n = ParseOr();
         if (n && (Skip(), pos_ < t_.size())) Error(e4expr, "unexpected text at offset " + std::to_string(pos_));
+        if (n && n->depth > kMaxDepth) Error(e4expr, "expression too long");
         if (code_) {
             code = code_;
             error = error_;
@@ -437,8 +440,10 @@ private:
         n->len = len;
         return n;
     }
+    static constexpr int kMaxDepth = 1000;
     static std::unique_ptr<Node> Binary(Kind k, char type, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
         auto n = Make(k, type);
+        n->depth = 1 + std::max(a->depth, b->depth);
         n->kids.push_back(std::move(a));
         n->kids.push_back(std::move(b));
         return n;
@@ -466,10 +471,13 @@ private:
     }
     std::unique_ptr<Node> ParseNot() {
         if (Match(".NOT.")) {
+            if (++nesting_ > 200) return Error(e4expr, "expression nested too deeply");
             auto a = ParseNot();
+            --nesting_;
             if (!a) return nullptr;
             if (a->type != 'L') return Error(e4exprType, ".NOT. needs a logical operand");
             auto n = Make(Kind::Not, 'L');
+            n->depth = 1 + a->depth;
             n->kids.push_back(std::move(a));
             return n;
         }
@@ -522,7 +530,9 @@ private:
     }
     std::unique_ptr<Node> ParseUnary() {
         if (Match("-")) {
+            if (++nesting_ > 200) return Error(e4expr, "expression nested too deeply");
             auto a = ParseUnary();
+            --nesting_;
             if (!a) return nullptr;
             if (a->type != 'N') return Error(e4exprType, "unary minus needs a number");
             if (a->kind == Kind::Num) {
@@ -530,18 +540,23 @@ private:
                 return a;
             }
             auto n = Make(Kind::Neg, 'N', 8);
+            n->depth = 1 + a->depth;
             n->kids.push_back(std::move(a));
             return n;
         }
         return ParsePrimary();
     }
+    int nesting_ = 0;
     std::unique_ptr<Node> ParsePrimary() {
         Skip();
+        if (nesting_ > 200) return Error(e4expr, "expression nested too deeply");
         if (pos_ >= t_.size()) return Error(e4expr, "expression ends early");
         char c = t_[pos_];
         if (c == '(') {
             ++pos_;
+            ++nesting_;
             auto n = ParseOr();
+            --nesting_;
             if (!n) return nullptr;
             if (!Match(")")) return Error(e4expr, "missing )");
             return n;
@@ -616,7 +631,9 @@ private:
                 ++pos_;
             } else {
                 for (;;) {
+                    ++nesting_;
                     auto a = ParseOr();
+                    --nesting_;
                     if (!a) return nullptr;
                     args.push_back(std::move(a));
                     if (Match(",")) continue;
@@ -660,6 +677,7 @@ private:
                 case Fn::Deleted: n->len = 1; break;
                 case Fn::Datetime: n->len = 8; break;
             }
+            for (auto& a : args) n->depth = std::max(n->depth, 1 + a->depth);
             n->kids = std::move(args);
             return n;
         }

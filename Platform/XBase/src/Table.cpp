@@ -192,7 +192,17 @@ int ReadIndexImage(DATA4* d, std::vector<uint8_t>& image) {
 }
 
 // Loads the whole index into memory; tag objects keep their identity across reloads.
+int LoadIndexImage(DATA4* d);
+
 int LoadIndex(DATA4* d) {
+    try {
+        return LoadIndexImage(d);
+    } catch (const std::bad_alloc&) {
+        return Fail(d->code, e4memory, d->index->file.path() + ": not enough memory for the index", d->index->file.path());
+    }
+}
+
+int LoadIndexImage(DATA4* d) {
     INDEX4* ix = d->index.get();
     std::vector<uint8_t> image;
     {

@@ -74,6 +74,7 @@ protected:
 };
 
 TEST_F(ExprTest, ValuesAndErrorsOnTheFixture) {
+    static const std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
     struct Case {
         long rec;
         const char* expr;
@@ -117,6 +118,7 @@ TEST_F(ExprTest, ValuesAndErrorsOnTheFixture) {
         {1, "NOSUCH()", "", e4exprName},
         {1, "NOBODY->NAME", "", e4exprName},
         {1, "EVALUATE(\"1\")", "", e4exprName},
+        {1, deep.c_str(), "", e4expr},  // nesting is bounded
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.expr);
