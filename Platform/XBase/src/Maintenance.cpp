@@ -165,8 +165,44 @@ int d4pack(DATA4* d) {
     return Rebuild(d, [](long, bool deleted) { return !deleted; });
 }
 
+namespace {
+
+// Removing every record needs no copy: the files are cut back to their headers in place.
+int ZapAll(DATA4* d) {
+    CODE4* c = d->code;
+    if (d->dbf.readOnly()) return Fail(c, e4permiss, d->path + ": the table was opened read-only", d->path);
+    int rc = FlushRecord(d);
+    if (rc < 0) return rc;
+    if (!d->exclusive && !d->tableLocked) {
+        if ((rc = d4lockAll(d)) != 0) return rc;
+        rc = ZapAll(d);
+        int u = d4unlock(d);
+        return rc ? rc : u;
+    }
+    const char eofMark = 0x1A;
+    if (!d->dbf.truncate(d->headerLen) || !d->dbf.writeAt(d->headerLen, &eofMark, 1))
+        return Fail(c, e4write, d->path + ": cannot cut the table back", d->path);
+    d->recCount = 0;
+    if ((rc = WriteHeader(d)) < 0) return rc;
+    if (d->memo) {
+        std::string err;
+        if ((rc = d->memo->Clear(err))) return Fail(c, rc, err);
+    }
+    d->recNo = 0;
+    d->eof = d->bof = false;
+    BlankBuffer(d, d->record);
+    d->oldRecord = d->record;
+    d->cursorValid = false;
+    if ((rc = RebuildTags(d)) < 0) return rc;
+    if (d->index && (rc = WriteIndex(d)) < 0) return rc;
+    return d4flush(d);
+}
+
+}  // namespace
+
 int d4zap(DATA4* d, long first, long last) {
     if (!d) return e4parm;
+    if (first <= 1 && last >= d4recCount(d)) return ZapAll(d);
     return Rebuild(d, [first, last](long r, bool) { return r < first || r > last; });
 }
 

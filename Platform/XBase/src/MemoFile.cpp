@@ -148,6 +148,16 @@ int MemoFile::Write(uint32_t& block, const std::string& data, bool binary, bool 
     return 0;
 }
 
+int MemoFile::Clear(std::string& error) {
+    next_ = FirstBlock(blockSize_);
+    nextDirty_ = true;
+    if (!file_.truncate(uint64_t{next_} * blockSize_)) {
+        error = file_.path() + ": cannot cut the memo file back";
+        return e4write;
+    }
+    return Flush(error);
+}
+
 int MemoFile::Flush(std::string& error) {
     if (!nextDirty_) return 0;
     uint8_t h[4];

@@ -28,6 +28,8 @@ public:
               std::string& error);
     // Writes the header's free pointer when it was kept in memory.
     int Flush(std::string& error);
+    // Drops every memo: the file is cut back to its header.
+    int Clear(std::string& error);
     // Re-reads the free pointer (after another program may have written).
     int Reload(std::string& error) { return ReadFree(next_, error); }
 
