@@ -166,6 +166,14 @@ struct DATA4 {
     FIELD4* autoTimestamp = nullptr;
     int64_t lastStampMs = 0;
 
+    // Records recently read or written, kept only while nobody else can write (exclusive):
+    // a relation reads each row's records once to choose them and again to walk them.
+    struct CachedRecord {
+        long rec = 0;
+        std::vector<char> bytes;
+    };
+    std::vector<CachedRecord> cache;
+
     int64_t seenMtime = 0, seenSize = -1;
     long changeCounter = 0;
     int optimize = 0, optimizeWrite = 0;
@@ -184,6 +192,7 @@ int ErrnoToError(int err, int fallback);
 // Table internals shared by the modules.
 int FlushRecord(DATA4* d);             // writes a changed record (keys, stamp, memos)
 int ReadRecord(DATA4* d, long recNo);  // loads the buffer of record recNo
+void ForgetCachedRecords(DATA4* d);    // after the data file changed beneath the cache
 void BlankBuffer(DATA4* d, std::vector<char>& buffer);
 int RefreshCount(DATA4* d);            // shared mode: re-reads the record count
 int SyncIndex(DATA4* d);               // shared mode: reloads the index when it changed

@@ -146,6 +146,7 @@ int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
     }
     if (memo && d->memo->Reload(merr)) return Fail(c, e4memo, merr);
     std::memcpy(d->header.data(), header.data(), 32);
+    ForgetCachedRecords(d);
     d->recCount = kept;
     d->headerDirty = false;
     d->recNo = 0;
@@ -183,6 +184,7 @@ int ZapAll(DATA4* d) {
     if (!d->dbf.truncate(d->headerLen) || !d->dbf.writeAt(d->headerLen, &eofMark, 1))
         return Fail(c, e4write, d->path + ": cannot cut the table back", d->path);
     d->recCount = 0;
+    ForgetCachedRecords(d);
     if ((rc = WriteHeader(d)) < 0) return rc;
     if (d->memo) {
         std::string err;

@@ -14,6 +14,8 @@ using namespace xbase;
 
 namespace xbase {
 
+DATA4::CachedRecord* CacheSlot(DATA4* d, long rec);
+
 namespace {
 
 
@@ -144,6 +146,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     }
     std::vector<char> image(d->record.begin(), d->record.end());
     if (append) image.push_back(0x1A);
+    if (DATA4::CachedRecord* slot = CacheSlot(d, rec)) slot->rec = 0;
     if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size()))
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
     for (auto& ch : changes) {
@@ -198,12 +201,31 @@ const std::string& MemoText(FIELD4* f) {
     return f->memo;
 }
 
+DATA4::CachedRecord* CacheSlot(DATA4* d, long rec) {
+    if (!d->exclusive) return nullptr;
+    // About 1 MiB per handle, between 16 and 256 records.
+    const size_t slots = std::clamp<size_t>((size_t{1} << 20) / d->recordLen, 16, 256);
+    if (d->cache.size() != slots) d->cache.assign(slots, {});
+    return &d->cache[static_cast<size_t>(rec) % slots];
+}
+
+void ForgetCachedRecords(DATA4* d) { d->cache.clear(); }
+
 int ReadRecord(DATA4* d, long rec) {
     if (rec > d->recCount) RefreshCount(d);
     if (rec < 1 || rec > d->recCount) return r4entry;
     d->record.resize(d->recordLen);
-    if (!d->dbf.readAt(RecordPos(d, rec), d->record.data(), d->recordLen))
-        return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
+    DATA4::CachedRecord* slot = CacheSlot(d, rec);
+    if (slot && slot->rec == rec && slot->bytes.size() == d->recordLen) {
+        std::memcpy(d->record.data(), slot->bytes.data(), d->recordLen);
+    } else {
+        if (!d->dbf.readAt(RecordPos(d, rec), d->record.data(), d->recordLen))
+            return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
+        if (slot) {
+            slot->rec = rec;
+            slot->bytes.assign(d->record.begin(), d->record.end());
+        }
+    }
     d->oldRecord = d->record;
     d->recNo = rec;
     d->eof = d->bof = false;
