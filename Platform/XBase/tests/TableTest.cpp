@@ -10,12 +10,12 @@ using namespace xbtest;
 namespace {
 
 const FIELD4INFO kFields[] = {
-    {"NAME", 'C', 40, 0, 0},   {"WIDE", 'C', 781, 0, 0}, {"ONE", 'C', 1, 0, 0},
+    {"NAME", 'C', 255, 0, 0},  {"WIDE", 'C', 781, 0, 0}, {"ONE", 'C', 1, 0, 0},
     {"SIZE", 'B', 8, 0, 0},    {"COUNT", 'I', 10, 0, 0}, {"WHEN", '7', 8, 0, 0},
     {"DAY", 'D', 8, 0, 0},     {"NOTES", 'M', 4, 0, 0},  {"BLOB", 'X', 4, 0, 0},
     {"ID", 'B', 8, 0, r4autoIncrement}, {"TS", '7', 8, 0, r4autoTimestamp},
     {nullptr, 0, 0, 0, 0}};
-const TAG4INFO kTags[] = {{"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0},
+const TAG4INFO kTags[] = {{"NAME_TAG", "LEFT(UPPER(NAME), 100)", nullptr, 0, 0},
                           {"ID_TAG", "ID", nullptr, r4unique, 0},
                           {"ID_ND_TAG", "ID", ".NOT. DELETED()", r4unique, 0},
                           {nullptr, nullptr, nullptr, 0, 0}};
@@ -35,7 +35,7 @@ TEST_F(EngineTest, RoundTripsEveryTypeAndWidth) {
     const std::vector<Row> rows = {
         {utf8Name, wide, "x", 9007199254740992.0, 2147483647, "2009070413:05:09.007", "20090704", "memo text", blob},
         {"neg", "", "", -1234.5, -2147483647 - 1, "", "", "", ""},  // blanks and extremes
-        {std::string(40, 'Z'), std::string(781, 'q'), "1", 0.0, 0, "1999123123:59:59.999", "19000101", std::string(5000, 'm'), std::string(3, '\0')},
+        {std::string(255, 'Z'), std::string(781, 'q'), "1", 0.0, 0, "1999123123:59:59.999", "19000101", std::string(5000, 'm'), std::string(3, '\0')},
     };
     DATA4* d = d4create(c, F("t1").c_str(), kFields, kTags);
     ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
