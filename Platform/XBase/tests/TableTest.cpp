@@ -435,3 +435,32 @@ TEST_F(EngineTest, RawFileCallsRepairAHeaderCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, ExclusivePackReplacesTheFilesAndKeepsDenyingOthers) {
+    DATA4* d = MakeNumbered(c, F("ex"));
+    for (const char* n : {"a", "b", "c", "d"}) Append(d, n, n);
+    d4close(d);
+    code4accessMode(c, OPEN4DENY_RW);
+    d = d4open(c, F("ex").c_str());
+    ASSERT_NE(d, nullptr);
+    d4go(d, 2);
+    d4delete(d);
+    ASSERT_EQ(d4pack(d), 0);
+    EXPECT_EQ(Walk(d, "NAME_TAG"), (std::vector<std::string>{"a", "c", "d"}));
+    d4go(d, 3);
+    EXPECT_EQ(std::string(f4memoStr(d4field(d, "NOTE"))), "d");
+    // The renamed files are still held against other openers.
+    CODE4* other = code4init();
+    code4openError(other, 0);
+    EXPECT_EQ(d4open(other, F("ex").c_str()), nullptr);
+    EXPECT_EQ(error4code(other), r4noOpen);
+    d4close(d);
+    DATA4* again = d4open(other, F("ex").c_str());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(d4recCount(again), 3);
+    code4initUndo(other);
+}
+
+}  // namespace
