@@ -258,7 +258,8 @@ int file4close(FILE4* f) {
 long long file4len(FILE4* f) { return f ? f->file.size() : static_cast<long long>(e4parm); }
 
 int file4lenSet(FILE4* f, long long len) {
-    if (!f || len < 0) return e4parm;
+    if (!f) return e4parm;
+    if (len < 0) return Fail(f->code, e4parm, f->file.path() + ": negative length");
     if (!f->file.truncate(static_cast<uint64_t>(len))) return Fail(f->code, e4len, f->file.path() + ": cannot set the length");
     return 0;
 }
@@ -274,7 +275,8 @@ unsigned file4read(FILE4* f, long long pos, void* buffer, unsigned len) {
 }
 
 int file4write(FILE4* f, long long pos, const void* buffer, unsigned len) {
-    if (!f || pos < 0 || !buffer) return e4parm;
+    if (!f) return e4parm;
+    if (pos < 0 || !buffer) return Fail(f->code, e4parm, f->file.path() + ": bad write position or buffer");
     if (!f->file.writeAt(static_cast<uint64_t>(pos), buffer, len)) return Fail(f->code, e4write, f->file.path() + ": cannot write");
     return 0;
 }

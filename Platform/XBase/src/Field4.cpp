@@ -178,10 +178,14 @@ int f4int(FIELD4* f) {
 }
 int f4true(FIELD4* f) { return f && f->type == 'L' && std::strchr("TtYy", *Ptr(f)) && *Ptr(f); }
 
-int f4assign(FIELD4* f, const char* text) { return text ? f4assignN(f, text, static_cast<unsigned>(std::strlen(text))) : e4parm; }
+int f4assign(FIELD4* f, const char* text) {
+    if (f && !text) return Fail(f->data->code, e4parm, "f4assign: no text");
+    return text ? f4assignN(f, text, static_cast<unsigned>(std::strlen(text))) : e4parm;
+}
 
 int f4assignN(FIELD4* f, const char* data, unsigned len) {
-    if (!f || (!data && len)) return e4parm;
+    if (!f) return e4parm;
+    if (!data && len) return Fail(f->data->code, e4parm, "f4assignN: no data");
     if (f->type == 'M') return f4memoAssignN(f, data, len);
     int rc = MarkChanged(f->data);
     return rc ? rc : AssignText(f, data ? data : "", len);
@@ -201,7 +205,7 @@ int f4assignLong(FIELD4* f, long v) { return f4assignDouble(f, static_cast<doubl
 int f4assignInt(FIELD4* f, int v) { return f4assignDouble(f, v); }
 
 int f4assignField(FIELD4* to, FIELD4* from) {
-    if (!to || !from) return e4parm;
+    if (!to || !from) return to || from ? Fail((to ? to : from)->data->code, e4parm, "f4assignField: missing field") : e4parm;
     if (to->type == 'M' || from->type == 'M') {
         const std::string& s = from->type == 'M' ? MemoText(from) : std::string(f4str(from));
         std::string copy = s;
@@ -221,7 +225,8 @@ int f4assignField(FIELD4* to, FIELD4* from) {
 }
 
 int f4assignDateTime(FIELD4* f, const char* text) {
-    if (!f || !text) return e4parm;
+    if (!f) return e4parm;
+    if (!text) return Fail(f->data->code, e4parm, "f4assignDateTime: no text");
     return f4assignN(f, text, static_cast<unsigned>(std::strlen(text)));
 }
 
@@ -271,7 +276,8 @@ int f4memoAssign(FIELD4* f, const char* text) {
     return f4memoAssignN(f, text ? text : "", text ? static_cast<unsigned>(std::strlen(text)) : 0);
 }
 int f4memoAssignN(FIELD4* f, const char* data, unsigned len) {
-    if (!f || (!data && len)) return e4parm;
+    if (!f) return e4parm;
+    if (!data && len) return Fail(f->data->code, e4parm, "f4memoAssignN: no data");
     if (f->type != 'M') return f4assignN(f, data, len);
     int rc = MarkChanged(f->data);
     if (rc) return rc;

@@ -377,7 +377,8 @@ int SeekIn(DATA4* d, TAG4* t, const std::string& key, bool position) {
 }
 
 int Seek(DATA4* d, const char* key, size_t len, bool next, bool raw = false) {
-    if (!d || !key) return e4parm;
+    if (!d) return e4parm;
+    if (!key) return Fail(d->code, e4parm, d->path + ": seek without a key");
     TAG4* t = DefaultTag(d);
     if (!t) return r4noTag;
     int rc = Prepare(d);
@@ -717,9 +718,9 @@ int d4autoIncrementNextSet(DATA4* d, int64_t next) {
 
 // ---- Seeks ----
 
-int d4seek(DATA4* d, const char* key) { return key ? Seek(d, key, std::strlen(key), false) : e4parm; }
-int d4seekN(DATA4* d, const char* key, int len) { return key && len >= 0 ? Seek(d, key, static_cast<size_t>(len), false) : e4parm; }
-int d4seekNext(DATA4* d, const char* key) { return key ? Seek(d, key, std::strlen(key), true) : e4parm; }
+int d4seek(DATA4* d, const char* key) { return Seek(d, key, key ? std::strlen(key) : 0, false); }
+int d4seekN(DATA4* d, const char* key, int len) { return Seek(d, len >= 0 ? key : nullptr, len >= 0 ? static_cast<size_t>(len) : 0, false); }
+int d4seekNext(DATA4* d, const char* key) { return Seek(d, key, key ? std::strlen(key) : 0, true); }
 
 namespace {
 int SeekDouble(DATA4* d, double v, bool next) {
@@ -779,7 +780,8 @@ int t4uniqueSet(TAG4* t, int mode) {
 }
 
 int t4seekN(TAG4* t, const char* key, int len, int positionRecord) {
-    if (!t || !key || len < 0) return e4parm;
+    if (!t) return e4parm;
+    if (!key || len < 0) return Fail(t->data->code, e4parm, "t4seekN: no key");
     DATA4* d = t->data;
     int rc = positionRecord ? Prepare(d) : SyncIndex(d);
     if (rc) return rc;

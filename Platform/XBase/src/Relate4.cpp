@@ -450,7 +450,8 @@ double expr4double(EXPR4* e) {
 }
 int expr4true(EXPR4* e) { return e && e->expr->IsTrue(); }
 int expr4vary(EXPR4* e, const char** result) {
-    if (!e || !result) return e4parm;
+    if (!e) return e4parm;
+    if (!result) return Fail(e->code, e4parm, "expr4vary: no result pointer");
     Value v = e->expr->Eval();
     e->buffer = v.type == 'C' ? v.s : ValueToKey(v, 'C', 20);
     *result = e->buffer.c_str();
