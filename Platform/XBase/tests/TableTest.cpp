@@ -464,3 +464,41 @@ TEST_F(EngineTest, ExclusivePackReplacesTheFilesAndKeepsDenyingOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EngineTest, MissingIndexIsAnErrorAndCanBeRebuiltFromDefinitions) {
+    DATA4* d = MakeNumbered(c, F("ix"));
+    for (const char* n : {"b", "a"}) Append(d, n);
+    // An empty copy of the structure without the markers, as the catalog's copies make it.
+    FIELD4INFOS* fields = d4fieldInfo(d);
+    for (int i = 0; i < field4infoCount(fields); ++i) field4infoAt(fields, i)->nulls = 0;
+    TAG4INFOS* tags = i4tagInfo(d4index(d, nullptr));
+    DATA4* copy = d4create(c, F("ixcopy").c_str(), field4infoList(fields), tag4infoList(tags));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(d4autoIncrementField(copy), nullptr);
+    EXPECT_EQ(t4unique(d4tag(copy, "ID_TAG")), r4unique);
+    EXPECT_STREQ(t4filter(d4tag(copy, "ID_ND_TAG")), ".NOT. DELETED()");
+    d4close(copy);
+    d4close(d);
+
+    std::filesystem::remove(F("ix.cdx"));
+    EXPECT_EQ(d4open(c, F("ix").c_str()), nullptr);
+    EXPECT_EQ(error4code(c), e4open);
+    code4autoOpen(c, 0);
+    error4set(c, 0);
+    d = d4open(c, F("ix").c_str());
+    ASSERT_NE(d, nullptr);
+    ASSERT_NE(i4create(d, nullptr, tag4infoList(tags)), nullptr);
+    ASSERT_EQ(i4reindex(d4index(d, nullptr)), 0);
+    d4close(d);
+    code4autoOpen(c, 1);
+    d = d4open(c, F("ix").c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(Walk(d, "NAME_TAG"), (std::vector<std::string>{"a", "b"}));
+    d4close(d);
+    field4infoFree(fields);
+    tag4infoFree(tags);
+}
+
+}  // namespace
