@@ -144,6 +144,29 @@ void BM_XBaseSharedAppend(benchmark::State& state) {
 }
 BENCHMARK(BM_XBaseSharedAppend)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// Edits one field of a random record in shared mode: seek, lock, assign, write, unlock.
+void BM_XBaseSharedEdit(benchmark::State& state) {
+    const long n = state.range(0);
+    CODE4* c = Context(OPEN4DENY_RW);
+    DATA4* d = CreateAssetTable(c, Scratch("edit"));
+    for (long i = 0; i < n; ++i) FillAsset(d, i), d4append(d);
+    d4close(d);
+    code4accessMode(c, OPEN4DENY_NONE);
+    d = d4open(c, Scratch("edit").c_str());
+    d4tagSelect(d, d4tag(d, "ID_ND_TAG"));
+    std::mt19937 rng(4);
+    for (auto _ : state) {
+        d4seekDouble(d, static_cast<double>(rng() % n + 1));
+        d4lock(d, d4recNo(d));
+        f4assignLong(d4field(d, "RATING"), static_cast<long>(rng() % 6));
+        d4write(d, -1);
+        d4unlock(d);
+    }
+    d4close(d);
+    code4initUndo(c);
+}
+BENCHMARK(BM_XBaseSharedEdit)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 constexpr long kBig = 100000;
 
 const std::string& BigTable() {
@@ -318,6 +341,31 @@ void BM_SQLiteAutocommitInsert(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_SQLiteAutocommitInsert)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_SQLiteAutocommitUpdate(benchmark::State& state) {
+    const long n = state.range(0);
+    sqlite3* db = OpenSqlite(Scratch("edit.db"), true);
+    sqlite3_stmt* st = InsertStatement(db);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (long i = 0; i < n; ++i) {
+        BindAsset(st, i);
+        sqlite3_step(st);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(st);
+    sqlite3_prepare_v2(db, "UPDATE asset SET RATING = ?, TS = ? WHERE ASSET_ID = ?", -1, &st, nullptr);
+    std::mt19937 rng(4);
+    for (auto _ : state) {
+        sqlite3_reset(st);
+        sqlite3_bind_int(st, 1, static_cast<int>(rng() % 6));
+        sqlite3_bind_int64(st, 2, 1720000000000);
+        sqlite3_bind_int64(st, 3, static_cast<long>(rng() % n + 1));
+        sqlite3_step(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SQLiteAutocommitUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 const std::string& BigDb() {
     static std::string path = [] {

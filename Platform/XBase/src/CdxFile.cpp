@@ -149,48 +149,56 @@ void PutTagHeader(uint8_t* h, uint32_t root, uint32_t counter, int keyLen, uint8
 
 }  // namespace
 
-std::vector<uint8_t> BuildCdx(const std::vector<CdxTagImage>& tags, uint32_t counter) {
-    std::vector<uint8_t> out(kHeader, 0);
-    // Directory keys: tag names, upper case, sorted.
-    std::vector<std::string> names;
-    for (const auto& t : tags) {
-        std::string n = t.name;
-        for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-        n.resize(10, ' ');
-        names.push_back(n);
-    }
-    std::vector<size_t> order(tags.size());
+namespace {
+
+std::string DirectoryKey(const std::string& name) {
+    std::string n = name;
+    for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    n.resize(10, ' ');
+    return n;
+}
+
+// The directory (header and pages) with each tag name pointing at its header offset.
+std::vector<uint8_t> BuildDirectory(const std::vector<std::string>& names, const std::vector<uint32_t>& offsets,
+                                    uint32_t counter) {
+    std::vector<std::string> keys;
+    for (const auto& n : names) keys.push_back(DirectoryKey(n));
+    std::vector<size_t> order(names.size());
     for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return names[a] < names[b]; });
-
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
     std::vector<KeyRec> dir;
-    for (size_t k : order) dir.push_back({names[k], kNone});
-    std::vector<uint8_t> probe;
-    BuildTree(probe, kHeader, dir, 10, ' ', 32);
-    const size_t dirPages = probe.size();
-    out.resize(kHeader + dirPages, 0);
-
-    std::vector<uint32_t> offsets(tags.size());
-    for (size_t k = 0; k < tags.size(); ++k) {
-        const auto& t = tags[k];
-        offsets[k] = static_cast<uint32_t>(out.size());
-        std::vector<KeyRec> entries;
-        entries.reserve(t.entries->size());
-        const size_t kl = static_cast<size_t>(t.keyLen);
-        for (const auto& e : *t.entries) entries.push_back({std::string_view(e.data(), kl), ReadBE32(reinterpret_cast<const uint8_t*>(e.data()) + kl)});
-        std::vector<uint8_t> pages;
-        uint32_t root = BuildTree(pages, offsets[k] + static_cast<uint32_t>(kHeader), entries, t.keyLen, t.trailChar, 0);
-        out.resize(out.size() + kHeader, 0);
-        uint8_t options = kCdxCompact | kCdxCompound | (t.unique ? kCdxUnique : 0) | (t.filter.empty() ? 0 : kCdxFor);
-        PutTagHeader(out.data() + offsets[k], root, counter, t.keyLen, options, t.expr, t.filter);
-        out.insert(out.end(), pages.begin(), pages.end());
-    }
-    for (size_t j = 0; j < order.size(); ++j) dir[j].rec = offsets[order[j]];
-    std::vector<uint8_t> dirImage;
-    uint32_t dirRoot = BuildTree(dirImage, kHeader, dir, 10, ' ', 32);
-    std::memcpy(out.data() + kHeader, dirImage.data(), dirImage.size());
-    PutTagHeader(out.data(), dirRoot, counter, 10, kCdxCompact | kCdxCompound | kCdxDirectory, "", "");
+    for (size_t k : order) dir.push_back({keys[k], offsets.empty() ? kNone : offsets[k]});
+    std::vector<uint8_t> pages;
+    // Record numbers of 32 bits always, so the size does not depend on the offsets.
+    uint32_t root = BuildTree(pages, kHeader, dir, 10, ' ', 32);
+    std::vector<uint8_t> out(kHeader, 0);
+    PutTagHeader(out.data(), root, counter, 10, kCdxCompact | kCdxCompound | kCdxDirectory, "", "");
+    out.insert(out.end(), pages.begin(), pages.end());
     return out;
+}
+
+}  // namespace
+
+size_t CdxDirectorySize(const std::vector<std::string>& names) { return BuildDirectory(names, {}, 0).size(); }
+
+std::vector<uint8_t> BuildCdxTag(const CdxTagImage& t, uint32_t base, uint32_t counter) {
+    std::vector<KeyRec> entries;
+    entries.reserve(t.entries->size());
+    const size_t kl = static_cast<size_t>(t.keyLen);
+    for (const auto& e : *t.entries)
+        entries.push_back({std::string_view(e.data(), kl), ReadBE32(reinterpret_cast<const uint8_t*>(e.data()) + kl)});
+    std::vector<uint8_t> pages;
+    uint32_t root = BuildTree(pages, base + static_cast<uint32_t>(kHeader), entries, t.keyLen, t.trailChar, 0);
+    std::vector<uint8_t> out(kHeader, 0);
+    uint8_t options = kCdxCompact | kCdxCompound | (t.unique ? kCdxUnique : 0) | (t.filter.empty() ? 0 : kCdxFor);
+    PutTagHeader(out.data(), root, counter, t.keyLen, options, t.expr, t.filter);
+    out.insert(out.end(), pages.begin(), pages.end());
+    return out;
+}
+
+std::vector<uint8_t> BuildCdxDirectory(const std::vector<std::string>& names, const std::vector<uint32_t>& offsets,
+                                       uint32_t counter) {
+    return BuildDirectory(names, offsets, counter);
 }
 
 namespace {

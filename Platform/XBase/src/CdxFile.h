@@ -41,8 +41,13 @@ struct CdxTagImage {
     char trailChar = ' ';
     const std::set<std::string>* entries = nullptr;
 };
-// Lays out a whole index file.
-std::vector<uint8_t> BuildCdx(const std::vector<CdxTagImage>& tags, uint32_t counter);
+// The file is laid out as the directory (header and pages), then each tag's header and
+// pages in creation order. The directory's size depends only on the tag names.
+size_t CdxDirectorySize(const std::vector<std::string>& names);
+std::vector<uint8_t> BuildCdxDirectory(const std::vector<std::string>& names, const std::vector<uint32_t>& offsets,
+                                       uint32_t counter);
+// One tag's header and pages, placed at file offset `base`.
+std::vector<uint8_t> BuildCdxTag(const CdxTagImage& tag, uint32_t base, uint32_t counter);
 // Offset of the change counter of the directory header.
 inline constexpr uint64_t kCdxCounterOffset = 8;
 

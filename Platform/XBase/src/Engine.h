@@ -95,6 +95,11 @@ struct TAG4 {
     // Entries: key bytes followed by the record number big-endian, so that plain byte
     // order is (key, record) order.
     std::set<std::string> entries;
+    // The tag's part of the index file as last laid out, reused while the entries and
+    // its place in the file stay the same.
+    bool imageDirty = true;
+    uint32_t imageBase = 0;
+    std::vector<uint8_t> image;
 };
 
 struct INDEX4 {
@@ -103,6 +108,7 @@ struct INDEX4 {
     std::vector<std::unique_ptr<TAG4>> tags;  // creation order
     uint32_t counter = 0;                     // change counter last read or written
     bool dirty = false;
+    std::vector<uint8_t> onDisk;              // the file as last read or written
 };
 
 struct FILE4 {

@@ -150,6 +150,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size()))
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
     for (auto& ch : changes) {
+        ch.tag->imageDirty = true;
         if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
         if (!ch.newEntry.empty() && !ch.skip) ch.tag->entries.insert(ch.newEntry);
         if (ch.tag == d->selected && !ch.newEntry.empty() && !ch.skip) {
@@ -284,7 +285,10 @@ int RebuildTags(DATA4* d) {
     if (!d->index) return 0;
     int rc = FlushRecord(d);
     if (rc < 0) return rc;
-    for (auto& t : d->index->tags) t->entries.clear();
+    for (auto& t : d->index->tags) {
+        t->entries.clear();
+        t->imageDirty = true;
+    }
     std::vector<char> saved = d->record;
     long savedRec = d->recNo;
     for (long r = 1; r <= d->recCount; ++r) {

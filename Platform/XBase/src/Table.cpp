@@ -237,6 +237,8 @@ int LoadIndexImage(DATA4* d) {
             tags.push_back(std::move(old));
         }
     ix->tags = std::move(tags);
+    for (auto& t : ix->tags) t->imageDirty = true;
+    ix->onDisk = std::move(image);
     ix->counter = counter;
     ix->dirty = false;
     ++d->code->generation;
@@ -247,21 +249,71 @@ int LoadIndexImage(DATA4* d) {
 
 int WriteIndexLocked(DATA4* d) {
     INDEX4* ix = d->index.get();
-    std::vector<CdxTagImage> images;
+    const uint32_t counter = ix->counter + 1;
+    std::vector<std::string> names;
+    for (auto& t : ix->tags) names.push_back(t->name);
+    // Lay out: the directory, then every tag; a tag whose entries and place are unchanged
+    // keeps its bytes, which the file already holds.
+    std::vector<uint32_t> offsets;
+    std::vector<TAG4*> rebuilt;
+    size_t total = CdxDirectorySize(names);
     for (auto& t : ix->tags) {
-        CdxTagImage img;
-        img.name = t->name;
-        img.expr = t->exprText;
-        img.filter = t->filterText;
-        img.unique = t->unique;
-        img.keyLen = t->keyLen;
-        img.trailChar = TrailFor(t.get());
-        img.entries = &t->entries;
-        images.push_back(img);
+        const uint32_t base = static_cast<uint32_t>(total);
+        if (t->imageDirty || t->imageBase != base) {
+            CdxTagImage img;
+            img.name = t->name;
+            img.expr = t->exprText;
+            img.filter = t->filterText;
+            img.unique = t->unique;
+            img.keyLen = t->keyLen;
+            img.trailChar = TrailFor(t.get());
+            img.entries = &t->entries;
+            const size_t region = t->image.size();
+            t->image = BuildCdxTag(img, base, counter);
+            // Each tag owns a region with some room to grow (unused pages are zero), so a
+            // tag that gains or loses a page does not move every tag after it.
+            const size_t page = 512, used = t->image.size();
+            size_t size = region;
+            if (used > region || used + 64 * page < region) size = (used + 4 * page + 8 * page - 1) / (8 * page) * (8 * page);
+            t->image.resize(size, 0);
+            t->imageBase = base;
+            t->imageDirty = false;
+            rebuilt.push_back(t.get());
+        }
+        offsets.push_back(base);
+        total += t->image.size();
     }
-    uint32_t counter = ix->counter + 1;
-    std::vector<uint8_t> image = BuildCdx(images, counter);
-    if (!ix->file.writeAt(0, image.data(), image.size()) || !ix->file.truncate(image.size()))
+    std::vector<uint8_t>& disk = ix->onDisk;
+    if (total != disk.size()) {
+        if (!ix->file.truncate(total)) return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+        disk.resize(total, 0);
+    }
+    // Writes the pages of [at, at + n) that differ from the file.
+    auto put = [&](size_t at, const std::vector<uint8_t>& bytes) {
+        const size_t page = 512;
+        for (size_t p = 0; p < bytes.size();) {
+            size_t len = std::min(page, bytes.size() - p);
+            if (std::memcmp(bytes.data() + p, disk.data() + at + p, len) == 0) {
+                p += len;
+                continue;
+            }
+            size_t end = p + len;
+            while (end < bytes.size()) {
+                size_t l = std::min(page, bytes.size() - end);
+                if (std::memcmp(bytes.data() + end, disk.data() + at + end, l) == 0) break;
+                end += l;
+            }
+            if (!ix->file.writeAt(at + p, bytes.data() + p, end - p)) return false;
+            std::memcpy(disk.data() + at + p, bytes.data() + p, end - p);
+            p = end;
+        }
+        return true;
+    };
+    for (TAG4* t : rebuilt)
+        if (!put(t->imageBase, t->image)) return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+    // The directory (with the change counter) last: readers that see the new counter find
+    // the tags complete.
+    if (!put(0, BuildCdxDirectory(names, offsets, counter)))
         return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
     ix->counter = counter;
     ix->dirty = false;
