@@ -320,6 +320,23 @@ int RebuildTags(DATA4* d) {
 
 namespace {
 
+// An entry is visible once its record is counted: another program writes the record, then
+// the index, then the count, so a reader may meet a key whose record is not yet there.
+using EntryIt = std::set<std::string>::const_iterator;
+bool Visible(const DATA4* d, const std::string& e) { return EntryRecord(e) <= static_cast<uint32_t>(d->recCount); }
+EntryIt Forward(const DATA4* d, const TAG4* t, EntryIt it) {
+    while (it != t->entries.end() && !Visible(d, *it)) ++it;
+    return it;
+}
+// The last visible entry before `it`, or end().
+EntryIt Backward(const DATA4* d, const TAG4* t, EntryIt it) {
+    while (it != t->entries.begin()) {
+        --it;
+        if (Visible(d, *it)) return it;
+    }
+    return t->entries.end();
+}
+
 // Positions on the entry `it` of the selected tag.
 int GoEntry(DATA4* d, const std::string& entry) {
     int rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
@@ -360,7 +377,7 @@ std::string SeekKey(TAG4* t, const char* key, size_t len) {
 }
 
 int SeekIn(DATA4* d, TAG4* t, const std::string& key, bool position) {
-    auto it = t->entries.lower_bound(key);
+    auto it = Forward(d, t, t->entries.lower_bound(key));
     if (it == t->entries.end()) {
         if (position) PositionEof(d);
         return r4eof;
@@ -398,7 +415,7 @@ int Seek(DATA4* d, const char* key, size_t len, bool next, bool raw = false) {
             cur = EntryOf(t->expr->Key(), static_cast<uint32_t>(d->recNo));
         }
         if (cur.compare(0, k.size(), k) == 0) {
-            auto it = t->entries.upper_bound(cur);
+            auto it = Forward(d, t, t->entries.upper_bound(cur));
             if (it == t->entries.end()) {
                 PositionEof(d);
                 return r4eof;
@@ -425,11 +442,12 @@ int d4top(DATA4* d) {
     int rc = Prepare(d);
     if (rc) return rc;
     if (d->selected) {
-        if (d->selected->entries.empty()) {
+        auto it = Forward(d, d->selected, d->selected->entries.begin());
+        if (it == d->selected->entries.end()) {
             PositionEof(d);
             return r4eof;
         }
-        rc = GoEntry(d, *d->selected->entries.begin());
+        rc = GoEntry(d, *it);
         d->bof = false;
         return rc;
     }
@@ -445,11 +463,12 @@ int d4bottom(DATA4* d) {
     int rc = Prepare(d);
     if (rc) return rc;
     if (d->selected) {
-        if (d->selected->entries.empty()) {
+        auto it = Backward(d, d->selected, d->selected->entries.end());
+        if (it == d->selected->entries.end()) {
             PositionEof(d);
             return r4eof;
         }
-        return GoEntry(d, *d->selected->entries.rbegin());
+        return GoEntry(d, *it);
     }
     if (d->recCount == 0) {
         PositionEof(d);
@@ -463,13 +482,13 @@ int d4skip(DATA4* d, long n) {
     int rc = FlushRecord(d);
     if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
     if (d->selected) {
-        if ((rc = SyncIndex(d)) < 0) return rc;
         if ((rc = RefreshCount(d)) < 0) return rc;
+        if ((rc = SyncIndex(d)) < 0) return rc;
         TAG4* t = d->selected;
         EnsureCursor(d);
         std::string cur = d->cursor;
         for (long i = 0; i < n; ++i) {
-            auto it = t->entries.upper_bound(cur);
+            auto it = Forward(d, t, t->entries.upper_bound(cur));
             if (it == t->entries.end()) {
                 PositionEof(d);
                 return r4eof;
@@ -477,17 +496,18 @@ int d4skip(DATA4* d, long n) {
             cur = *it;
         }
         for (long i = 0; i > n; --i) {
-            auto it = t->entries.lower_bound(cur);
-            if (it == t->entries.begin()) {
-                if (t->entries.empty()) {
+            auto it = Backward(d, t, t->entries.lower_bound(cur));
+            if (it == t->entries.end()) {
+                auto first = Forward(d, t, t->entries.begin());
+                if (first == t->entries.end()) {
                     PositionEof(d);
                     return r4eof;
                 }
-                rc = GoEntry(d, *t->entries.begin());
+                rc = GoEntry(d, *first);
                 d->bof = true;
                 return rc ? rc : r4bof;
             }
-            cur = *--it;
+            cur = *it;
         }
         if (n == 0 && d->eof) return r4eof;
         return GoEntry(d, cur);

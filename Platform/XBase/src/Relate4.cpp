@@ -209,6 +209,7 @@ int Build(RELATE4* top) {
                 failure = rc;
                 return;
             }
+            if (rc) continue;  // indexed but not yet counted: being appended elsewhere
             current[i] = rec;
             step(i + 1);
         }
