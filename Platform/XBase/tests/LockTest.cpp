@@ -202,11 +202,17 @@ TEST_F(LockTest, TwoProcessesAppendWhileAThirdWatches) {
     ASSERT_NE(watch, nullptr);
     std::vector<long> seen;
     long counter = d4changeCounter(watch);
+    d4tagSelect(watch, d4tag(watch, "ID_TAG"));
     for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          std::chrono::steady_clock::now() < deadline;) {
         long n = d4recCount(watch);
         if (seen.empty() || seen.back() != n) seen.push_back(n);
         if (n == 2 * perWriter) break;
+        // A walk while the writers work sees ids 1..k without gaps, k at least the count before.
+        long expect = 1;
+        for (int rc = d4top(watch); rc == 0; rc = d4skip(watch, 1), ++expect)
+            ASSERT_EQ(f4long(d4field(watch, "ID")), expect);
+        EXPECT_GE(expect - 1, n);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     for (pid_t p : pids) {
