@@ -420,13 +420,16 @@ DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
         }
     }
     d->exclusive = denyAll || temporary;
-    int64_t size = d->dbf.size();
+    // The header before the length: another program appends the record before it counts it,
+    // so a length taken after the count always covers the counted records.
     uint8_t first[32];
-    if (size < 32 || !d->dbf.readAt(0, first, 32)) {
-        Fail(c, e4data, path + ": header is short (" + std::to_string(size) + " bytes)", path);
+    if (!d->dbf.readAt(0, first, 32)) {
+        int64_t shortSize = d->dbf.size();
+        Fail(c, e4data, path + ": header is short (" + std::to_string(shortSize) + " bytes)", path);
         return nullptr;
     }
     uint32_t headerLen = Le16(first + 8);
+    int64_t size = d->dbf.size();
     if (headerLen < 32 + 32 + 1 || headerLen > size) {
         Fail(c, e4data, path + ": header length " + std::to_string(headerLen) + " is inconsistent with the file (" + std::to_string(size) + " bytes)", path);
         return nullptr;
@@ -436,6 +439,7 @@ DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
         Fail(c, e4read, path + ": cannot read the header", path);
         return nullptr;
     }
+    size = d->dbf.size();
     if (ParseHeader(d.get(), size)) return nullptr;
     bool hasMemo = std::any_of(d->fields.begin(), d->fields.end(), [](auto& f) { return f->type == 'M'; });
     if (hasMemo) {
