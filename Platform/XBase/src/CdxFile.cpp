@@ -1,0 +1,319 @@
+#include "CdxFile.h"
+
+#include "Bytes.h"
+#include "Engine.h"
+#include "MemoFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace xbase {
+
+namespace {
+
+constexpr size_t kPage = 512;
+constexpr size_t kHeader = 1024;
+constexpr size_t kLeafData = 488;     // bytes 24..511 of a leaf page
+constexpr size_t kInteriorData = 500; // bytes 12..511 of an interior page
+constexpr uint32_t kNone = 0xFFFFFFFFu;
+
+int BitsFor(uint64_t v) {
+    int b = 0;
+    while (v) {
+        ++b;
+        v >>= 1;
+    }
+    return b;
+}
+
+struct KeyRec {
+    std::string_view key;
+    uint32_t rec;
+};
+
+// Builds the pages of one tree; page i lands at base + i * 512. Returns the root offset.
+uint32_t BuildTree(std::vector<uint8_t>& pages, uint32_t base, const std::vector<KeyRec>& entries,
+                   int keyLen, char trail, int minRecBits) {
+    uint32_t maxRec = 0;
+    for (const auto& e : entries) maxRec = std::max(maxRec, e.rec);
+    const int cb = BitsFor(static_cast<uint64_t>(keyLen));
+    int recBits = std::max(minRecBits, std::max(1, BitsFor(maxRec)));
+    const int n = (recBits + 2 * cb + 7) / 8;
+    recBits = 8 * n - 2 * cb;
+    if (recBits > 32) recBits = 32;  // the record mask is four bytes
+    const size_t kl = static_cast<size_t>(keyLen);
+
+    auto newPage = [&]() -> size_t {
+        pages.resize(pages.size() + kPage, 0);
+        return pages.size() / kPage - 1;
+    };
+    auto offsetOf = [&](size_t page) { return static_cast<uint32_t>(base + page * kPage); };
+
+    struct Child {
+        size_t page;
+        std::string_view lastKey;
+        uint32_t lastRec;
+    };
+    std::vector<Child> level;
+
+    // Leaves.
+    size_t i = 0;
+    do {
+        size_t page = newPage();
+        uint8_t* p = pages.data() + page * kPage;
+        size_t count = 0, used = 0, keyEnd = kPage;
+        std::string_view prev;
+        while (i < entries.size()) {
+            std::string_view key = entries[i].key;
+            size_t dup = 0;
+            if (count > 0)
+                while (dup < kl && key[dup] == prev[dup]) ++dup;
+            size_t tr = 0;
+            while (tr < kl - dup && key[kl - 1 - tr] == trail) ++tr;
+            size_t bytes = kl - dup - tr;
+            if (used + static_cast<size_t>(n) + bytes > kLeafData) break;
+            uint64_t packed = entries[i].rec | (uint64_t{dup} << recBits) | (uint64_t{tr} << (recBits + cb));
+            for (int b = 0; b < n; ++b) p[24 + count * static_cast<size_t>(n) + static_cast<size_t>(b)] = static_cast<uint8_t>(packed >> (8 * b));
+            keyEnd -= bytes;
+            std::memcpy(p + keyEnd, key.data() + dup, bytes);
+            used += static_cast<size_t>(n) + bytes;
+            prev = key;
+            ++count;
+            ++i;
+        }
+        PutLe16(p, 2);
+        PutLe16(p + 2, static_cast<uint32_t>(count));
+        PutLe16(p + 12, static_cast<uint32_t>(kLeafData - used));
+        PutLe32(p + 14, recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1);
+        p[18] = static_cast<uint8_t>((1u << cb) - 1);
+        p[19] = static_cast<uint8_t>((1u << cb) - 1);
+        p[20] = static_cast<uint8_t>(recBits);
+        p[21] = static_cast<uint8_t>(cb);
+        p[22] = static_cast<uint8_t>(cb);
+        p[23] = static_cast<uint8_t>(n);
+        level.push_back({page, count ? prev : std::string_view(), count ? entries[i - 1].rec : 0});
+    } while (i < entries.size());
+
+    // Interior levels up to a single root.
+    const size_t perNode = std::max<size_t>(2, kInteriorData / (kl + 8));
+    bool leafLevel = true;
+    for (;;) {
+        for (size_t k = 0; k < level.size(); ++k) {
+            uint8_t* p = pages.data() + level[k].page * kPage;
+            PutLe32(p + 4, k == 0 ? kNone : offsetOf(level[k - 1].page));
+            PutLe32(p + 8, k + 1 == level.size() ? kNone : offsetOf(level[k + 1].page));
+        }
+        if (level.size() == 1) {
+            uint8_t* p = pages.data() + level[0].page * kPage;
+            PutLe16(p, leafLevel ? 3 : 1);
+            return offsetOf(level[0].page);
+        }
+        std::vector<Child> up;
+        for (size_t k = 0; k < level.size(); k += perNode) {
+            size_t page = newPage();
+            uint8_t* p = pages.data() + page * kPage;
+            size_t count = std::min(perNode, level.size() - k);
+            for (size_t j = 0; j < count; ++j) {
+                const Child& c = level[k + j];
+                uint8_t* e = p + 12 + j * (kl + 8);
+                std::memset(e, static_cast<unsigned char>(trail), kl);
+                std::memcpy(e, c.lastKey.data(), std::min(kl, c.lastKey.size()));
+                WriteBE32(e + kl, c.lastRec);
+                WriteBE32(e + kl + 4, offsetOf(c.page));
+            }
+            PutLe16(p, 0);
+            PutLe16(p + 2, static_cast<uint32_t>(count));
+            up.push_back({page, level[k + count - 1].lastKey, level[k + count - 1].lastRec});
+        }
+        level = std::move(up);
+        leafLevel = false;
+    }
+}
+
+void PutTagHeader(uint8_t* h, uint32_t root, uint32_t counter, int keyLen, uint8_t options,
+                  const std::string& expr, const std::string& filter) {
+    PutLe32(h, root);
+    PutLe32(h + 4, kNone);
+    PutLe32(h + 8, counter);
+    PutLe16(h + 12, static_cast<uint32_t>(keyLen));
+    h[14] = options;
+    h[15] = 1;
+    size_t el = std::min<size_t>(expr.size(), 255), fl = std::min<size_t>(filter.size(), 254);
+    std::memcpy(h + 512, expr.data(), el);
+    if (fl) std::memcpy(h + 512 + el + 1, filter.data(), fl);
+    PutLe16(h + 504, static_cast<uint32_t>(el + 1 + (fl ? fl + 1 : 0)));
+    PutLe16(h + 506, static_cast<uint32_t>(fl ? fl + 1 : 0));
+    PutLe16(h + 510, static_cast<uint32_t>(el + 1));
+}
+
+}  // namespace
+
+namespace {
+
+std::string DirectoryKey(const std::string& name) {
+    std::string n = name;
+    for (auto& ch : n) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    n.resize(10, ' ');
+    return n;
+}
+
+// The directory (header and pages) with each tag name pointing at its header offset.
+std::vector<uint8_t> BuildDirectory(const std::vector<std::string>& names, const std::vector<uint32_t>& offsets,
+                                    uint32_t counter) {
+    std::vector<std::string> keys;
+    for (const auto& n : names) keys.push_back(DirectoryKey(n));
+    std::vector<size_t> order(names.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a] < keys[b]; });
+    std::vector<KeyRec> dir;
+    for (size_t k : order) dir.push_back({keys[k], offsets.empty() ? kNone : offsets[k]});
+    std::vector<uint8_t> pages;
+    // Record numbers of 32 bits always, so the size does not depend on the offsets.
+    uint32_t root = BuildTree(pages, kHeader, dir, 10, ' ', 32);
+    std::vector<uint8_t> out(kHeader, 0);
+    PutTagHeader(out.data(), root, counter, 10, kCdxCompact | kCdxCompound | kCdxDirectory, "", "");
+    out.insert(out.end(), pages.begin(), pages.end());
+    return out;
+}
+
+}  // namespace
+
+size_t CdxDirectorySize(const std::vector<std::string>& names) { return BuildDirectory(names, {}, 0).size(); }
+
+std::vector<uint8_t> BuildCdxTag(const CdxTagImage& t, uint32_t base, uint32_t counter) {
+    std::vector<KeyRec> entries;
+    entries.reserve(t.entries->size());
+    const size_t kl = static_cast<size_t>(t.keyLen);
+    for (const auto& e : *t.entries)
+        entries.push_back({std::string_view(e.data(), kl), ReadBE32(reinterpret_cast<const uint8_t*>(e.data()) + kl)});
+    std::vector<uint8_t> pages;
+    uint32_t root = BuildTree(pages, base + static_cast<uint32_t>(kHeader), entries, t.keyLen, t.trailChar, 0);
+    std::vector<uint8_t> out(kHeader, 0);
+    uint8_t options = kCdxCompact | kCdxCompound | (t.unique ? kCdxUnique : 0) | (t.filter.empty() ? 0 : kCdxFor);
+    PutTagHeader(out.data(), root, counter, t.keyLen, options, t.expr, t.filter);
+    out.insert(out.end(), pages.begin(), pages.end());
+    return out;
+}
+
+std::vector<uint8_t> BuildCdxDirectory(const std::vector<std::string>& names, const std::vector<uint32_t>& offsets,
+                                       uint32_t counter) {
+    return BuildDirectory(names, offsets, counter);
+}
+
+namespace {
+
+int Bad(std::string& error, const std::string& path, const std::string& what) {
+    error = path + ": " + what;
+    return e4index;
+}
+
+int ReadTree(const std::vector<uint8_t>& file, const std::string& path, const std::string& tag,
+             uint32_t root, int keyLen, char trail, std::vector<std::pair<std::string, uint32_t>>& out,
+             std::string& error) {
+    const size_t kl = static_cast<size_t>(keyLen);
+    auto pageOk = [&](uint32_t off) { return off % kPage == 0 && off >= kHeader && uint64_t{off} + kPage <= file.size(); };
+    uint32_t node = root;
+    for (int depth = 0;; ++depth) {
+        if (depth > 64) return Bad(error, path, "tag " + tag + ": index tree too deep");
+        if (!pageOk(node)) return Bad(error, path, "tag " + tag + ": page offset " + std::to_string(node) + " is invalid");
+        const uint8_t* p = file.data() + node;
+        uint16_t attr = Le16(p);
+        if (attr > 3) return Bad(error, path, "tag " + tag + ": unknown page attribute " + std::to_string(attr));
+        if (attr & 2) break;
+        uint16_t count = Le16(p + 2);
+        if (count == 0 || count * (kl + 8) > kInteriorData)
+            return Bad(error, path, "tag " + tag + ": interior page holds " + std::to_string(count) + " keys");
+        node = ReadBE32(p + 12 + kl + 4);
+    }
+    const size_t maxPages = file.size() / kPage;
+    size_t visited = 0;
+    while (node != kNone) {
+        if (++visited > maxPages) return Bad(error, path, "tag " + tag + ": leaf chain loops");
+        if (!pageOk(node)) return Bad(error, path, "tag " + tag + ": page offset " + std::to_string(node) + " is invalid");
+        const uint8_t* p = file.data() + node;
+        uint16_t attr = Le16(p);
+        if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag + ": expected a leaf page, attribute " + std::to_string(attr));
+        uint16_t count = Le16(p + 2);
+        uint32_t recMask = Le32(p + 14);
+        int recBits = p[20], dupBits = p[21], trailBits = p[22], n = p[23];
+        if (n < 1 || n > 8 || dupBits > 8 || trailBits > 8 || recBits > 32 || recBits + dupBits + trailBits > 8 * n ||
+            size_t{count} * static_cast<size_t>(n) > kLeafData)
+            return Bad(error, path, "tag " + tag + ": leaf page has inconsistent bit fields");
+        size_t keyEnd = kPage;
+        const size_t entriesEnd = 24 + size_t{count} * static_cast<size_t>(n);
+        std::string prev(kl, trail);
+        for (size_t i = 0; i < count; ++i) {
+            uint64_t v = 0;
+            for (int b = 0; b < n; ++b) v |= uint64_t{p[24 + i * static_cast<size_t>(n) + static_cast<size_t>(b)]} << (8 * b);
+            uint32_t rec = static_cast<uint32_t>(v) & recMask;
+            size_t dup = (v >> recBits) & ((1u << dupBits) - 1);
+            size_t tr = (v >> (recBits + dupBits)) & ((1u << trailBits) - 1);
+            if (dup + tr > kl) return Bad(error, path, "tag " + tag + ": key compression counts exceed the key length");
+            size_t bytes = kl - dup - tr;
+            if (keyEnd < entriesEnd + bytes) return Bad(error, path, "tag " + tag + ": leaf keys overlap the entries");
+            keyEnd -= bytes;
+            std::string key = prev.substr(0, dup);
+            key.append(reinterpret_cast<const char*>(p + keyEnd), bytes);
+            key.append(tr, trail);
+            out.emplace_back(key, rec);
+            prev = std::move(key);
+        }
+        node = Le32(p + 8);
+    }
+    return 0;
+}
+
+}  // namespace
+
+int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
+                     std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error) {
+    tags.clear();
+    if (file.size() < kHeader + kPage) return Bad(error, path, "index file is shorter than its header");
+    const uint8_t* h = file.data();
+    counter = Le32(h + 8);
+    if (Le16(h + 12) != 10) return Bad(error, path, "tag directory key length " + std::to_string(Le16(h + 12)) + " is not 10");
+    std::vector<std::pair<std::string, uint32_t>> names;
+    int rc = ReadTree(file, path, "directory", Le32(h), 10, ' ', names, error);
+    if (rc) return rc;
+    for (auto& [name, off] : names) {
+        CdxTagHeader t;
+        size_t e = name.find_last_not_of(' ');
+        t.name = name.substr(0, e == std::string::npos ? 0 : e + 1);
+        t.offset = off;
+        if (off % kPage != 0 || off < kHeader || uint64_t{off} + kHeader > file.size())
+            return Bad(error, path, "tag " + t.name + ": header offset " + std::to_string(off) + " is invalid");
+        const uint8_t* th = file.data() + off;
+        t.root = Le32(th);
+        t.keyLen = Le16(th + 12);
+        t.options = th[14];
+        if (t.keyLen < 1 || t.keyLen > 240) return Bad(error, path, "tag " + t.name + ": key length " + std::to_string(t.keyLen) + " is out of range");
+        if (t.options & ~(kCdxUnique | kCdxFor | kCdxCompact | kCdxCompound | kCdxDirectory))
+            return Bad(error, path, "tag " + t.name + ": unknown index flags " + std::to_string(t.options));
+        if (Le16(th + 502) != 0) return Bad(error, path, "tag " + t.name + ": descending order is not supported");
+        size_t keyPool = Le16(th + 510), forPool = Le16(th + 506);
+        if (keyPool < 1 || keyPool + forPool > 512) return Bad(error, path, "tag " + t.name + ": expression lengths are invalid");
+        const char* pool = reinterpret_cast<const char*>(th + 512);
+        t.expr.assign(pool, strnlen(pool, keyPool));
+        if (forPool) t.filter.assign(pool + keyPool, strnlen(pool + keyPool, forPool));
+        if (t.expr.empty()) return Bad(error, path, "tag " + t.name + ": empty key expression");
+        tags.push_back(std::move(t));
+    }
+    std::sort(tags.begin(), tags.end(), [](const CdxTagHeader& a, const CdxTagHeader& b) { return a.offset < b.offset; });
+    return 0;
+}
+
+int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
+                   char trailChar, std::set<std::string>& entries, std::string& error) {
+    std::vector<std::pair<std::string, uint32_t>> raw;
+    int rc = ReadTree(file, path, tag.name, tag.root, tag.keyLen, trailChar, raw, error);
+    if (rc) return rc;
+    entries.clear();
+    for (auto& [key, rec] : raw) {
+        if (rec == 0) return Bad(error, path, "tag " + tag.name + ": record number 0");
+        entries.insert(entries.end(), EntryOf(key, rec));
+    }
+    return 0;
+}
+
+}  // namespace xbase

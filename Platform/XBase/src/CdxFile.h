@@ -1,0 +1,54 @@
+// The compound index file (.cdx): a tag directory at offset 0 (itself a small index whose
+// keys are tag names and whose record numbers are the offsets of the tag headers), then
+// per tag a 1024-byte header (root page, key length, options, key and FOR expressions)
+// and 512-byte pages: interior pages of (key, record, child) entries and compressed leaf
+// pages. See docs/xbase-format.md for every byte.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace xbase {
+
+struct CdxTagHeader {
+    std::string name;
+    uint32_t offset = 0;
+    uint32_t root = 0;
+    int keyLen = 0;
+    uint8_t options = 0;
+    std::string expr, filter;
+};
+
+inline constexpr uint8_t kCdxUnique = 0x01;
+inline constexpr uint8_t kCdxFor = 0x08;
+inline constexpr uint8_t kCdxCompact = 0x20;
+inline constexpr uint8_t kCdxCompound = 0x40;
+inline constexpr uint8_t kCdxDirectory = 0x80;
+
+// Reads the directory and every tag header, in creation order. Returns 0 or e4index.
+int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
+                     std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error);
+// Decodes every leaf entry of a tag into (key, record) entries.
+int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
+                   char trailChar, std::set<std::string>& entries, std::string& error);
+
+struct CdxTagImage {
+    std::string name, expr, filter;
+    bool unique = false;
+    int keyLen = 0;
+    char trailChar = ' ';
+    const std::set<std::string>* entries = nullptr;
+};
+// The file is laid out as the directory (header and pages), then each tag's header and
+// pages in creation order. The directory's size depends only on the tag names.
+size_t CdxDirectorySize(const std::vector<std::string>& names);
+std::vector<uint8_t> BuildCdxDirectory(const std::vector<std::string>& names, const std::vector<uint32_t>& offsets,
+                                       uint32_t counter);
+// One tag's header and pages, placed at file offset `base`.
+std::vector<uint8_t> BuildCdxTag(const CdxTagImage& tag, uint32_t base, uint32_t counter);
+// Offset of the change counter of the directory header.
+inline constexpr uint64_t kCdxCounterOffset = 8;
+
+}  // namespace xbase

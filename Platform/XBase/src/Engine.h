@@ -1,0 +1,222 @@
+// Internal state behind the opaque handles of XBase.h.
+#pragma once
+
+#include "XBase/XBase.h"
+
+#include "Expr.h"
+#include "OsFile.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace xbase {
+
+// Lock offsets of the data file (as Visual FoxPro places them): the header/append byte,
+// record n at kLockBase - n, the whole table as the record range plus the header byte.
+inline constexpr uint64_t kLockBase = 0x7FFFFFFEull;
+inline constexpr uint64_t kMaxRecords = 0x3FFFFFFEull;
+inline constexpr uint64_t kTableLockStart = kLockBase - kMaxRecords;
+inline constexpr uint64_t kTableLockLen = kMaxRecords + 1;
+// Sharing bytes above 4 GiB: every opener holds the first (shared, or exclusive when it
+// denies everything), every writer the second (exclusive when it denies writing).
+inline constexpr uint64_t kShareOpenByte = 0x100000000ull;
+inline constexpr uint64_t kShareWriteByte = 0x100000001ull;
+// The single lock byte of the index and memo files.
+inline constexpr uint64_t kAuxLockByte = 0x7FFFFFFEull;
+
+class MemoFile;
+
+}  // namespace xbase
+
+struct CODE4 {
+    int errorCode = 0;
+    std::string errorText;
+    std::string textBuffer;
+    ERROR4HOOK hook = nullptr;
+
+    int readOnly = 0;
+    int accessMode = OPEN4DENY_NONE;
+    int lockAttempts = WAIT4EVER;
+    int lockDelay = 100;
+    int lockEnforce = 0;
+    int optimize = 0;
+    int optimizeWrite = 0;
+    long memStartMax = 0;
+    int openError = 1;
+    int autoOpen = 1;
+    int unlockAuto = 1;
+    std::string dateFormat = "MM/DD/YY";
+    int safety = 1;
+    int offError = 0;
+    int createTemp = 0;
+    int errDefaultUnique = r4uniqueContinue;
+    int compatibility = 30;
+    int codePage = 0;
+    int memSizeBlock = 64;
+    int memoOption = 0;
+
+    std::vector<DATA4*> tables;  // open tables, in opening order
+    std::map<std::string, std::shared_ptr<xbase::Expr>> calcs;  // by upper-case name
+    std::vector<RELATE4*> relations;
+    unsigned tempCounter = 0;
+    uint64_t generation = 0;  // grows with every change seen by this context
+};
+
+struct FIELD4 {
+    DATA4* data = nullptr;
+    std::string name;
+    char type = 'C';      // letter on disk: C N L D M B I T
+    bool binary = false;  // memo written from 'X'
+    int len = 0;
+    int dec = 0;
+    int offset = 0;       // within the record, after the deletion byte
+    int marker = 0;       // r4autoIncrement, r4autoTimestamp or 0
+    int descriptor = 0;   // index of its 32-byte descriptor
+    std::string text;     // f4str / f4dateTime output
+    // Memo state of the current record.
+    bool memoLoaded = false;
+    bool memoChanged = false;
+    std::string memo;
+};
+
+struct TAG4 {
+    DATA4* data = nullptr;
+    std::string name;
+    std::string exprText, filterText;
+    std::unique_ptr<xbase::Expr> expr, filter;
+    char keyType = 'C';
+    int keyLen = 0;
+    bool unique = false;
+    int uniqueMode = 0;  // per handle: r4unique or r4uniqueContinue (0 ignores)
+    // Entries: key bytes followed by the record number big-endian, so that plain byte
+    // order is (key, record) order.
+    std::set<std::string> entries;
+    // The tag's part of the index file as last laid out, reused while the entries and
+    // its place in the file stay the same.
+    bool imageDirty = true;
+    uint32_t imageBase = 0;
+    std::vector<uint8_t> image;
+};
+
+struct INDEX4 {
+    DATA4* data = nullptr;
+    xbase::OsFile file;
+    std::vector<std::unique_ptr<TAG4>> tags;  // creation order
+    uint32_t counter = 0;                     // change counter last read or written
+    bool dirty = false;
+    std::vector<uint8_t> onDisk;              // the file as last read or written
+};
+
+struct FILE4 {
+    CODE4* code = nullptr;
+    xbase::OsFile file;
+};
+
+struct EXPR4 {
+    std::shared_ptr<xbase::Expr> expr;
+    CODE4* code = nullptr;
+    std::string buffer;
+};
+
+struct FIELD4INFOS {
+    CODE4* code = nullptr;
+    std::vector<std::string> names;  // stable storage for the name pointers
+    std::vector<FIELD4INFO> items;   // followed by a null entry
+};
+struct TAG4INFOS {
+    CODE4* code = nullptr;
+    std::vector<std::string> strings;
+    std::vector<TAG4INFO> items;
+};
+
+struct DATA4 {
+    CODE4* code = nullptr;
+    std::string alias;
+    std::string path;     // data file
+    bool temporary = false;
+    bool exclusive = false;  // nobody else can write (denied or temporary)
+    xbase::OsFile dbf;
+    std::unique_ptr<xbase::MemoFile> memo;
+    std::unique_ptr<INDEX4> index;
+
+    // Header image (32 bytes + descriptors + terminator + backlink), kept in memory.
+    std::vector<uint8_t> header;
+    uint32_t headerLen = 0;
+    uint32_t recordLen = 0;
+    long recCount = 0;
+    bool headerDirty = false;
+
+    std::vector<std::unique_ptr<FIELD4>> fields;
+    std::vector<char> record, oldRecord;
+    long recNo = 0;  // 0 before positioning; recCount + 1 at end of file
+    bool eof = true, bof = true;
+    bool changed = false;
+    bool appending = false;
+    int64_t changeTimeMs = 0;  // time of the first change since the last write
+
+    TAG4* selected = nullptr;
+    std::string cursor;  // (key, record) entry of the position in the selected tag
+    bool cursorValid = false;
+
+    // Locks held.
+    std::set<long> lockedRecords;
+    bool tableLocked = false;
+    bool appendLocked = false;
+    std::vector<long> queuedLocks;  // d4lockAdd; 0 = whole table
+
+    FIELD4* autoIncrement = nullptr;
+    FIELD4* autoTimestamp = nullptr;
+    int64_t lastStampMs = 0;
+
+    // Records recently read or written, kept only while nobody else can write (exclusive):
+    // a relation reads each row's records once to choose them and again to walk them.
+    struct CachedRecord {
+        long rec = 0;
+        std::vector<char> bytes;
+    };
+    std::vector<CachedRecord> cache;
+
+    int64_t seenMtime = 0, seenSize = -1;
+    long changeCounter = 0;
+    int optimize = 0, optimizeWrite = 0;
+};
+
+struct RELATE4;
+
+namespace xbase {
+
+// Errors: sets the context's code and text and calls the hook (negative codes).
+int Fail(CODE4* c, int code, const std::string& text, const std::string& d2 = {},
+         const std::string& d3 = {});
+const char* DefaultErrorText(int code);
+int ErrnoToError(int err, int fallback);
+
+// Table internals shared by the modules.
+int FlushRecord(DATA4* d);             // writes a changed record (keys, stamp, memos)
+int ReadRecord(DATA4* d, long recNo);  // loads the buffer of record recNo
+void ForgetCachedRecords(DATA4* d);    // after the data file changed beneath the cache
+void BlankBuffer(DATA4* d, std::vector<char>& buffer);
+int RefreshCount(DATA4* d);            // shared mode: re-reads the record count
+int SyncIndex(DATA4* d);               // shared mode: reloads the index when it changed
+int WriteIndex(DATA4* d);              // writes the index file (under its lock)
+int WriteHeader(DATA4* d);
+const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
+int RebuildTags(DATA4* d);             // recomputes every tag from the records
+int ReloadFiles(DATA4* d);             // after maintenance replaced the files
+bool Shared(const DATA4* d);           // others may change the files now
+long LockAttempt(DATA4* d, uint64_t start, uint64_t len);  // 0 or r4locked
+std::string EntryOf(const std::string& key, uint32_t rec);
+uint32_t EntryRecord(const std::string& entry);
+bool PassesFilter(TAG4* t);
+int OpenIndexFile(DATA4* d, const std::string& path, bool create);
+int64_t NowMs();
+int WriteIndexHeld(DATA4* d);
+int MarkChanged(DATA4* d);          // same, the caller holding the index lock
+int ParseHeader(DATA4* d, int64_t fileSize);
+int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_ptr<TAG4>>& out);
+
+}  // namespace xbase

@@ -1,0 +1,344 @@
+// Maintenance: pack, zap, memo compression, reindex, copies and changes of structure.
+// A rebuilt table is first written completely beside the old one; an exclusive table
+// then has its files renamed into place, a shared one (whose files other programs hold
+// open) has the new content copied over its own files.
+#include "Bytes.h"
+#include "Engine.h"
+#include "MemoFile.h"
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <strings.h>
+#include <unistd.h>
+
+using namespace xbase;
+namespace fs = std::filesystem;
+
+namespace {
+
+
+std::string Sibling(const std::string& path, const char* ext) { return fs::path(path).replace_extension(ext).string(); }
+
+std::string ScratchBase(DATA4* d) {
+    fs::path p(d->path);
+    if (d->temporary) {
+        std::error_code ec;
+        p = fs::temp_directory_path(ec) / p.filename();
+    }
+    return (p.parent_path() / ("." + p.stem().string() + "_xb" + std::to_string(::getpid()))).string();
+}
+
+int CopyContent(CODE4* c, OsFile& from, OsFile& to) {
+    int64_t size = from.size();
+    std::vector<char> buf(1 << 20);
+    for (int64_t pos = 0; pos < size;) {
+        size_t n = static_cast<size_t>(std::min<int64_t>(size - pos, static_cast<int64_t>(buf.size())));
+        if (!from.readAt(static_cast<uint64_t>(pos), buf.data(), n)) return Fail(c, e4read, from.path() + ": cannot read");
+        if (!to.writeAt(static_cast<uint64_t>(pos), buf.data(), n)) return Fail(c, e4write, to.path() + ": cannot write");
+        pos += static_cast<int64_t>(n);
+    }
+    if (!to.truncate(static_cast<uint64_t>(size))) return Fail(c, e4write, to.path() + ": cannot write");
+    return 0;
+}
+
+// Puts the complete new file at `fresh` in the place of `target`.
+int Replace(DATA4* d, OsFile& target, const std::string& fresh, bool rename) {
+    CODE4* c = d->code;
+    if (rename) {
+        std::string path = target.path();
+        if (::rename(fresh.c_str(), path.c_str()) != 0) return Fail(c, e4rename, path + ": cannot replace: " + std::strerror(errno));
+        int err = target.open(path, false, false);
+        if (err) return Fail(c, ErrnoToError(err, e4open), path + ": cannot reopen: " + std::strerror(err));
+        return 0;
+    }
+    OsFile from;
+    int err = from.open(fresh, true, false);
+    if (err) return Fail(c, e4open, fresh + ": cannot open: " + std::strerror(err));
+    int rc = CopyContent(c, from, target);
+    if (rc == 0 && !d->temporary && !target.sync()) rc = Fail(c, e4write, target.path() + ": cannot flush");
+    ::unlink(fresh.c_str());
+    return rc;
+}
+
+// Rewrites the table keeping the records for which keep(recNo) holds and copying their
+// memos into a fresh memo file; then rebuilds every tag.
+int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
+    CODE4* c = d->code;
+    if (d->dbf.readOnly()) return Fail(c, e4permiss, d->path + ": the table was opened read-only", d->path);
+    int rc = d4flush(d);
+    if (rc < 0) return rc;
+    if (!d->exclusive && !d->tableLocked) {
+        // Held for the rebuild only.
+        if ((rc = d4lockAll(d)) != 0) return rc;
+        rc = Rebuild(d, keep);
+        int u = d4unlock(d);
+        return rc ? rc : u;
+    }
+    const std::string base = ScratchBase(d);
+    const std::string newDbf = base + ".dbf", newFpt = base + ".fpt";
+    OsFile out;
+    int err = out.create(newDbf, false);
+    if (err) return Fail(c, ErrnoToError(err, e4create), newDbf + ": cannot create: " + std::strerror(err));
+    std::unique_ptr<MemoFile> memo;
+    std::string merr;
+    if (d->memo) {
+        memo = std::make_unique<MemoFile>();
+        if ((rc = memo->Create(newFpt, d->memo->blockSize(), merr))) {
+            ::unlink(newDbf.c_str());
+            return Fail(c, rc, merr);
+        }
+    }
+    auto cleanup = [&]() {
+        ::unlink(newDbf.c_str());
+        if (memo) ::unlink(newFpt.c_str());
+    };
+    long kept = 0;
+    std::vector<char> rec(d->recordLen);
+    for (long r = 1; r <= d->recCount; ++r) {
+        if (!d->dbf.readAt(d->headerLen + uint64_t(r - 1) * d->recordLen, rec.data(), d->recordLen)) {
+            cleanup();
+            return Fail(c, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
+        }
+        if (!keep(r, rec[0] == '*')) continue;
+        for (auto& f : d->fields) {
+            if (f->type != 'M' || !memo) continue;
+            uint8_t* p = reinterpret_cast<uint8_t*>(rec.data() + 1 + f->offset);
+            std::string text;
+            bool binary = false;
+            uint32_t block = 0;
+            if ((rc = d->memo->Read(Le32(p), text, binary, merr)) || (rc = memo->Write(block, text, binary, false, false, merr))) {
+                cleanup();
+                return Fail(c, rc, merr, d->path, f->name);
+            }
+            PutLe32(p, block);
+        }
+        if (!out.writeAt(d->headerLen + uint64_t(kept) * d->recordLen, rec.data(), d->recordLen)) {
+            cleanup();
+            return Fail(c, e4write, newDbf + ": cannot write");
+        }
+        ++kept;
+    }
+    std::vector<uint8_t> header = d->header;
+    PutLe32(&header[4], static_cast<uint32_t>(kept));
+    const char eofMark = 0x1A;
+    if (!out.writeAt(0, header.data(), header.size()) ||
+        !out.writeAt(d->headerLen + uint64_t(kept) * d->recordLen, &eofMark, 1) ||
+        (!d->temporary && !out.sync()) || (memo && (memo->Flush(merr) || (!d->temporary && !memo->file().sync())))) {
+        cleanup();
+        return Fail(c, e4write, newDbf + ": cannot write");
+    }
+    out.close();
+    if (memo) memo->file().close();
+    const bool rename = d->exclusive && !d->temporary;
+    if (memo && (rc = Replace(d, d->memo->file(), newFpt, rename)) < 0) {
+        cleanup();
+        return rc;
+    }
+    if ((rc = Replace(d, d->dbf, newDbf, rename)) < 0) {
+        cleanup();
+        return rc;
+    }
+    if (rename) {
+        // The renamed file is a new open file description: take the sharing lock again.
+        d->dbf.lock(kShareOpenByte, 1, true, false);
+        d->dbf.lock(kShareWriteByte, 1, true, false);
+    }
+    if (memo && d->memo->Reload(merr)) return Fail(c, e4memo, merr);
+    std::memcpy(d->header.data(), header.data(), 32);
+    ForgetCachedRecords(d);
+    d->recCount = kept;
+    d->headerDirty = false;
+    d->recNo = 0;
+    d->eof = d->bof = false;
+    BlankBuffer(d, d->record);
+    d->oldRecord = d->record;
+    d->cursorValid = false;
+    if ((rc = RebuildTags(d)) < 0) return rc;
+    if (d->index && (rc = WriteIndex(d)) < 0) return rc;
+    return d4flush(d);
+}
+
+}  // namespace
+
+int d4pack(DATA4* d) {
+    if (!d) return e4parm;
+    return Rebuild(d, [](long, bool deleted) { return !deleted; });
+}
+
+namespace {
+
+// Removing every record needs no copy: the files are cut back to their headers in place.
+int ZapAll(DATA4* d) {
+    CODE4* c = d->code;
+    if (d->dbf.readOnly()) return Fail(c, e4permiss, d->path + ": the table was opened read-only", d->path);
+    int rc = FlushRecord(d);
+    if (rc < 0) return rc;
+    if (!d->exclusive && !d->tableLocked) {
+        if ((rc = d4lockAll(d)) != 0) return rc;
+        rc = ZapAll(d);
+        int u = d4unlock(d);
+        return rc ? rc : u;
+    }
+    const char eofMark = 0x1A;
+    if (!d->dbf.truncate(d->headerLen) || !d->dbf.writeAt(d->headerLen, &eofMark, 1))
+        return Fail(c, e4write, d->path + ": cannot cut the table back", d->path);
+    d->recCount = 0;
+    ForgetCachedRecords(d);
+    if ((rc = WriteHeader(d)) < 0) return rc;
+    if (d->memo) {
+        std::string err;
+        if ((rc = d->memo->Clear(err))) return Fail(c, rc, err);
+    }
+    d->recNo = 0;
+    d->eof = d->bof = false;
+    BlankBuffer(d, d->record);
+    d->oldRecord = d->record;
+    d->cursorValid = false;
+    if ((rc = RebuildTags(d)) < 0) return rc;
+    if (d->index && (rc = WriteIndex(d)) < 0) return rc;
+    return d4flush(d);
+}
+
+}  // namespace
+
+int d4zap(DATA4* d, long first, long last) {
+    if (!d) return e4parm;
+    if (first <= 1 && last >= d4recCount(d)) return ZapAll(d);
+    return Rebuild(d, [first, last](long r, bool) { return r < first || r > last; });
+}
+
+int d4memoCompress(DATA4* d) {
+    if (!d) return e4parm;
+    if (!d->memo) return 0;
+    return Rebuild(d, [](long, bool) { return true; });
+}
+
+int d4reindex(DATA4* d) {
+    if (!d) return e4parm;
+    if (!d->index) return 0;
+    int rc = RebuildTags(d);
+    return rc < 0 ? rc : WriteIndex(d);
+}
+
+DATA4* d4copyTable(DATA4* d, const char* destPathNoExt) {
+    if (!d || !destPathNoExt) return nullptr;
+    CODE4* c = d->code;
+    if (d4flush(d) < 0) return nullptr;
+    std::string dest = destPathNoExt;
+    std::string destDbf = dest + ".dbf";
+    std::error_code ec;
+    if (c->safety && fs::exists(destDbf, ec)) {
+        c->errorCode = r4noCreate;
+        c->errorText = destDbf + ": file exists";
+        return nullptr;
+    }
+    struct Part {
+        OsFile* from;
+        const char* ext;
+    };
+    std::vector<Part> parts{{&d->dbf, ".dbf"}};
+    if (d->memo) parts.push_back({&d->memo->file(), ".fpt"});
+    if (d->index) parts.push_back({&d->index->file, ".cdx"});
+    for (auto& p : parts) {
+        std::string target = dest + p.ext, scratch = target + ".xbtmp";
+        OsFile out;
+        int err = out.create(scratch, false);
+        if (err) {
+            Fail(c, ErrnoToError(err, e4create), scratch + ": cannot create: " + std::strerror(err));
+            return nullptr;
+        }
+        ByteLock lock(*p.from, kAuxLockByte, false, p.ext[1] != 'd' && !d->exclusive);
+        if (CopyContent(c, *p.from, out) < 0 || !out.sync() || ::rename(scratch.c_str(), target.c_str()) != 0) {
+            ::unlink(scratch.c_str());
+            if (c->errorCode >= 0) Fail(c, e4rename, target + ": cannot write the copy");
+            return nullptr;
+        }
+    }
+    if (!d->index) fs::remove(dest + ".cdx", ec);
+    if (!d->memo) fs::remove(dest + ".fpt", ec);
+    int savedAccess = c->accessMode, savedRo = c->readOnly;
+    c->accessMode = OPEN4DENY_NONE;
+    c->readOnly = 0;
+    DATA4* copy = d4open(c, destDbf.c_str());
+    c->accessMode = savedAccess;
+    c->readOnly = savedRo;
+    return copy;
+}
+
+namespace {
+
+// A new table with `fields` (and the old tags) filled from the old records by field name;
+// it replaces the old files and the new handle is returned (the old one is closed).
+DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields) {
+    CODE4* c = d->code;
+    if (d->temporary || d->dbf.readOnly()) {
+        Fail(c, e4parm, d->path + ": the structure of this table cannot change");
+        return nullptr;
+    }
+    if (d4flush(d) < 0) return nullptr;
+    const std::string path = d->path, scratch = ScratchBase(d) + "s";
+    TAG4INFOS* tags = d->index ? i4tagInfo(d->index.get()) : nullptr;
+    int savedSafety = c->safety;
+    c->safety = 0;
+    DATA4* n = d4create(c, scratch.c_str(), field4infoList(fields), tags ? tag4infoList(tags) : nullptr);
+    c->safety = savedSafety;
+    tag4infoFree(tags);
+    if (!n) return nullptr;
+    d4autoIncrementOff(n);
+    d4autoTimestampOff(n);
+    // The numbering continues where the old table stood.
+    if (d->autoIncrement && n->autoIncrement)
+        std::memcpy(n->header.data() + 32 + n->autoIncrement->descriptor * 32 + 19,
+                    d->header.data() + 32 + d->autoIncrement->descriptor * 32 + 19, 10);
+    int rc = 0;
+    for (long r = 1; r <= d->recCount && rc >= 0; ++r) {
+        if ((rc = d4go(d, r)) != 0) break;
+        if ((rc = d4appendStart(n, 0)) < 0 || (rc = d4blank(n)) < 0) break;
+        for (auto& f : n->fields)
+            for (auto& g : d->fields)
+                if (strcasecmp(f->name.c_str(), g->name.c_str()) == 0) rc = f4assignField(f.get(), g.get());
+        n->record[0] = d->record[0];
+        if (rc >= 0) rc = d4append(n);
+    }
+    if (rc < 0 || rc == r4unique || d4close(n) < 0) {
+        for (const char* ext : {".dbf", ".fpt", ".cdx"}) ::unlink((scratch + ext).c_str());
+        if (rc >= 0) Fail(c, e4write, path + ": cannot copy the records");
+        return nullptr;
+    }
+    d4close(d);
+    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+        std::error_code ec;
+        fs::remove(Sibling(path, ext), ec);
+        if (fs::exists(scratch + ext, ec)) fs::rename(scratch + ext, Sibling(path, ext), ec);
+    }
+    return d4open(c, path.c_str());
+}
+
+}  // namespace
+
+DATA4* d4fieldsAdd(DATA4* d, int count, const FIELD4INFO* fields) {
+    if (!d || count < 0 || (count && !fields)) return nullptr;
+    FIELD4INFOS* all = d4fieldInfo(d);
+    for (int i = 0; i < count; ++i)
+        field4infoAdd(all, fields[i].name, fields[i].type, fields[i].len, fields[i].dec, fields[i].nulls);
+    DATA4* n = Restructure(d, all);
+    field4infoFree(all);
+    return n;
+}
+
+DATA4* d4fieldsRemove(DATA4* d, int count, const char* const* names) {
+    if (!d || count < 0 || (count && !names)) return nullptr;
+    FIELD4INFOS* all = field4infoCreate(d->code);
+    FIELD4INFOS* old = d4fieldInfo(d);
+    for (int i = 0; i < field4infoCount(old); ++i) {
+        const FIELD4INFO* f = field4infoAt(old, i);
+        bool drop = false;
+        for (int j = 0; j < count; ++j) drop = drop || strcasecmp(names[j], f->name) == 0;
+        if (!drop) field4infoAdd(all, f->name, f->type, f->len, f->dec, f->nulls);
+    }
+    field4infoFree(old);
+    DATA4* n = Restructure(d, all);
+    field4infoFree(all);
+    return n;
+}

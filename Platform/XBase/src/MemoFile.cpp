@@ -1,0 +1,173 @@
+#include "MemoFile.h"
+
+#include "XBase/XBase.h"
+
+#include <cstring>
+#include <vector>
+
+namespace xbase {
+
+
+namespace {
+uint32_t FirstBlock(uint32_t bs) { return (512 + bs - 1) / bs; }
+}  // namespace
+
+int MemoFile::Open(const std::string& path, bool readOnly, std::string& error) {
+    int err = file_.open(path, readOnly, true);
+    if (err) {
+        error = path + ": cannot open the memo file: " + std::strerror(err);
+        return err == EMFILE || err == ENFILE ? e4numFiles : e4open;
+    }
+    uint8_t h[8];
+    if (!file_.readAt(0, h, 8)) {
+        error = path + ": memo header is short";
+        return e4memo;
+    }
+    blockSize_ = (uint32_t{h[6]} << 8) | h[7];
+    if (blockSize_ == 0) {
+        error = path + ": memo block size is 0";
+        return e4memo;
+    }
+    return ReadFree(next_, error);
+}
+
+int MemoFile::ReadFree(uint32_t& next, std::string& error) {
+    uint8_t h[4];
+    if (!file_.readAt(0, h, 4)) {
+        error = file_.path() + ": memo header is short";
+        return e4memo;
+    }
+    next = ReadBE32(h);
+    int64_t size = file_.size();
+    if (next < FirstBlock(blockSize_) || uint64_t{next} * blockSize_ > uint64_t(size) + blockSize_) {
+        error = file_.path() + ": memo free pointer " + std::to_string(next) + " lies outside the file";
+        return e4memo;
+    }
+    return 0;
+}
+
+int MemoFile::Create(const std::string& path, uint32_t blockSize, std::string& error) {
+    int err = file_.create(path, false);
+    if (err) {
+        error = path + ": cannot create the memo file: " + std::strerror(err);
+        return e4create;
+    }
+    blockSize_ = blockSize ? blockSize : 64;
+    next_ = FirstBlock(blockSize_);
+    std::vector<uint8_t> h(512, 0);
+    WriteBE32(h.data(), next_);
+    h[6] = static_cast<uint8_t>(blockSize_ >> 8);
+    h[7] = static_cast<uint8_t>(blockSize_);
+    if (!file_.writeAt(0, h.data(), h.size())) {
+        error = path + ": cannot write the memo header";
+        return e4write;
+    }
+    return 0;
+}
+
+int MemoFile::Read(uint32_t block, std::string& out, bool& binary, std::string& error) {
+    out.clear();
+    binary = false;
+    if (block == 0) return 0;
+    int64_t size = file_.size();
+    uint64_t pos = uint64_t{block} * blockSize_;
+    uint8_t h[8];
+    if (block < FirstBlock(blockSize_) || pos + 8 > uint64_t(size) || !file_.readAt(pos, h, 8)) {
+        error = file_.path() + ": memo block " + std::to_string(block) + " lies outside the file";
+        return e4memo;
+    }
+    uint32_t type = ReadBE32(h), len = ReadBE32(h + 4);
+    if (type > 1) {
+        error = file_.path() + ": memo block " + std::to_string(block) + " has unknown type " + std::to_string(type);
+        return e4memo;
+    }
+    if (uint64_t{len} > uint64_t(size) - pos - 8) {
+        error = file_.path() + ": memo length " + std::to_string(len) + " at block " + std::to_string(block) +
+                " runs past the end of the file";
+        return e4memo;
+    }
+    out.resize(len);
+    if (len && !file_.readAt(pos + 8, out.data(), len)) {
+        error = file_.path() + ": cannot read memo block " + std::to_string(block);
+        return e4read;
+    }
+    binary = type == 0;
+    return 0;
+}
+
+int MemoFile::Write(uint32_t& block, const std::string& data, bool binary, bool reuse, bool shared,
+                    std::string& error) {
+    if (data.empty()) {
+        block = 0;
+        return 0;
+    }
+    if (data.size() > 0x7FFFFFF0u) {
+        error = file_.path() + ": memo too large";
+        return e4memo;
+    }
+    if (file_.readOnly()) {
+        error = file_.path() + ": the memo file is read-only";
+        return e4permiss;
+    }
+    const uint64_t need = (8 + data.size() + blockSize_ - 1) / blockSize_;
+    ByteLock lock(file_, 0x7FFFFFFEull, true, shared);
+    uint32_t target = 0;
+    if (reuse && !shared && block >= FirstBlock(blockSize_)) {
+        uint8_t h[8];
+        if (file_.readAt(uint64_t{block} * blockSize_, h, 8)) {
+            uint64_t have = (8 + uint64_t{ReadBE32(h + 4)} + blockSize_ - 1) / blockSize_;
+            if (have >= need) target = block;
+        }
+    }
+    if (!target) {
+        if (shared) {
+            int rc = ReadFree(next_, error);
+            if (rc) return rc;
+        }
+        target = next_;
+        if (uint64_t{target} + need > 0xFFFFFFFFull) {
+            error = file_.path() + ": memo file full";
+            return e4memo;
+        }
+        next_ = static_cast<uint32_t>(target + need);
+        nextDirty_ = true;
+    }
+    std::vector<uint8_t> buf(static_cast<size_t>(need * blockSize_), 0);
+    WriteBE32(buf.data(), binary ? 0 : 1);
+    WriteBE32(buf.data() + 4, static_cast<uint32_t>(data.size()));
+    std::memcpy(buf.data() + 8, data.data(), data.size());
+    if (!file_.writeAt(uint64_t{target} * blockSize_, buf.data(), buf.size())) {
+        error = file_.path() + ": cannot write memo block";
+        return e4write;
+    }
+    if (shared) {
+        int rc = Flush(error);
+        if (rc) return rc;
+    }
+    block = target;
+    return 0;
+}
+
+int MemoFile::Clear(std::string& error) {
+    next_ = FirstBlock(blockSize_);
+    nextDirty_ = true;
+    if (!file_.truncate(uint64_t{next_} * blockSize_)) {
+        error = file_.path() + ": cannot cut the memo file back";
+        return e4write;
+    }
+    return Flush(error);
+}
+
+int MemoFile::Flush(std::string& error) {
+    if (!nextDirty_) return 0;
+    uint8_t h[4];
+    WriteBE32(h, next_);
+    if (!file_.writeAt(0, h, 4)) {
+        error = file_.path() + ": cannot write the memo header";
+        return e4write;
+    }
+    nextDirty_ = false;
+    return 0;
+}
+
+}  // namespace xbase

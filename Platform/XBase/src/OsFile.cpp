@@ -1,0 +1,139 @@
+#include "OsFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace xbase {
+
+int OsFile::open(const std::string& path, bool readOnly, bool fallBackToReadOnly) {
+    close();
+    int fd = ::open(path.c_str(), (readOnly ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    bool ro = readOnly;
+    if (fd < 0 && !readOnly && fallBackToReadOnly &&
+        (errno == EACCES || errno == EROFS || errno == EPERM)) {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ro = true;
+    }
+    if (fd < 0) return errno;
+    fd_ = fd;
+    readOnly_ = ro;
+    path_ = path;
+    return 0;
+}
+
+int OsFile::create(const std::string& path, bool mustNotExist) {
+    close();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (mustNotExist ? O_EXCL : O_TRUNC), 0666);
+    if (fd < 0) return errno;
+    fd_ = fd;
+    readOnly_ = false;
+    path_ = path;
+    return 0;
+}
+
+void OsFile::close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool OsFile::readAt(uint64_t pos, void* buffer, size_t len) const {
+    return readSome(pos, buffer, len) == static_cast<ssize_t>(len);
+}
+
+ssize_t OsFile::readSome(uint64_t pos, void* buffer, size_t len) const {
+    size_t done = 0;
+    auto* p = static_cast<char*>(buffer);
+    while (done < len) {
+        ssize_t n = ::pread(fd_, p + done, len - done, static_cast<off_t>(pos + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool OsFile::writeAt(uint64_t pos, const void* buffer, size_t len) {
+    size_t done = 0;
+    const auto* p = static_cast<const char*>(buffer);
+    while (done < len) {
+        ssize_t n = ::pwrite(fd_, p + done, len - done, static_cast<off_t>(pos + done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int64_t OsFile::size() const {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -1;
+    return st.st_size;
+}
+
+bool OsFile::truncate(uint64_t len) { return ::ftruncate(fd_, static_cast<off_t>(len)) == 0; }
+
+bool OsFile::sync() { return readOnly_ || ::fdatasync(fd_) == 0; }
+
+bool OsFile::stamp(int64_t& mtimeNs, int64_t& size) const {
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return false;
+    mtimeNs = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    size = st.st_size;
+    return true;
+}
+
+bool OsFile::lock(uint64_t start, uint64_t len, bool exclusive, bool wait) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = exclusive ? F_WRLCK : F_RDLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(len);
+    for (;;) {
+        if (::fcntl(fd_, wait ? F_OFD_SETLKW : F_OFD_SETLK, &fl) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+void OsFile::unlock(uint64_t start, uint64_t len) {
+    struct flock fl;
+    std::memset(&fl, 0, sizeof fl);
+    fl.l_type = F_UNLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = static_cast<off_t>(start);
+    fl.l_len = static_cast<off_t>(len);
+    while (::fcntl(fd_, F_OFD_SETLK, &fl) != 0 && errno == EINTR) {
+    }
+}
+
+std::string ResolveCaseInsensitive(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0) return path;
+    size_t slash = path.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return path;
+    std::string found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    if (found.empty()) return path;
+    return slash == std::string::npos ? found : path.substr(0, slash + 1) + found;
+}
+
+}  // namespace xbase

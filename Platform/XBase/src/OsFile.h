@@ -1,0 +1,77 @@
+// One open file of the engine: positioned reads and writes that either complete or
+// report, byte-range locks on the open file description (so two handles in one process
+// conflict and closing one descriptor keeps the other's locks), and durability.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+namespace xbase {
+
+class OsFile {
+public:
+    OsFile() = default;
+    ~OsFile() { close(); }
+    OsFile(const OsFile&) = delete;
+    OsFile& operator=(const OsFile&) = delete;
+
+    // Opens an existing file; `readOnly` false falls back to read-only when permissions
+    // deny writing (check readOnly()). Returns 0 or errno.
+    int open(const std::string& path, bool readOnly, bool fallBackToReadOnly);
+    // Creates or truncates a file. Returns 0 or errno.
+    int create(const std::string& path, bool mustNotExist);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+    bool readOnly() const { return readOnly_; }
+    const std::string& path() const { return path_; }
+    int fd() const { return fd_; }
+
+    // Whole reads and writes; false on error or (for reads) end of file.
+    bool readAt(uint64_t pos, void* buffer, size_t len) const;
+    // Reads up to len bytes; returns the count read (0 at the end), -1 on error.
+    ssize_t readSome(uint64_t pos, void* buffer, size_t len) const;
+    bool writeAt(uint64_t pos, const void* buffer, size_t len);
+    int64_t size() const;
+    bool truncate(uint64_t len);
+    bool sync();
+    // Modification time in nanoseconds and size, for change detection.
+    bool stamp(int64_t& mtimeNs, int64_t& size) const;
+
+    // Byte-range locks. `wait` blocks until granted; otherwise one attempt.
+    bool lock(uint64_t start, uint64_t len, bool exclusive, bool wait);
+    void unlock(uint64_t start, uint64_t len);
+
+    // Moves the file to `newPath` (same file system), keeping this descriptor.
+    void renamed(const std::string& newPath) { path_ = newPath; }
+
+private:
+    int fd_ = -1;
+    bool readOnly_ = false;
+    std::string path_;
+};
+
+// Resolves `path` to an existing file: the exact name, else the one name in its folder
+// that differs only in case. Returns the path to use (the exact one when none exists).
+std::string ResolveCaseInsensitive(const std::string& path);
+
+// Scoped byte lock used for the short index and memo locks held within one call.
+class ByteLock {
+public:
+    ByteLock(OsFile& file, uint64_t offset, bool exclusive, bool active)
+        : file_(file), offset_(offset), held_(active && file.isOpen()) {
+        if (held_) held_ = file_.lock(offset_, 1, exclusive && !file_.readOnly(), true);
+    }
+    ~ByteLock() {
+        if (held_) file_.unlock(offset_, 1);
+    }
+    ByteLock(const ByteLock&) = delete;
+    ByteLock& operator=(const ByteLock&) = delete;
+
+private:
+    OsFile& file_;
+    uint64_t offset_;
+    bool held_;
+};
+
+}  // namespace xbase

@@ -1,0 +1,956 @@
+// Records: positioning, the write path (memos, record, keys, header in that order),
+// appends with auto-increment and time stamps, seeks, tags and locks.
+#include "Bytes.h"
+#include "Engine.h"
+#include "MemoFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+#include <thread>
+
+using namespace xbase;
+
+namespace xbase {
+
+DATA4::CachedRecord* CacheSlot(DATA4* d, long rec);
+
+namespace {
+
+
+uint64_t RecordPos(const DATA4* d, long rec) { return d->headerLen + uint64_t(rec - 1) * d->recordLen; }
+
+void ResetMemos(DATA4* d) {
+    for (auto& f : d->fields)
+        if (f->type == 'M') {
+            f->memoLoaded = false;
+            f->memoChanged = false;
+            f->memo.clear();
+        }
+}
+
+TAG4* DefaultTag(DATA4* d) {
+    if (d->selected) return d->selected;
+    return d->index && !d->index->tags.empty() ? d->index->tags.front().get() : nullptr;
+}
+
+void PositionEof(DATA4* d) {
+    d->recNo = d->recCount + 1;
+    d->eof = true;
+    d->bof = d->recCount == 0;
+    BlankBuffer(d, d->record);
+    d->oldRecord = d->record;
+    d->changed = false;
+    d->appending = false;
+    ResetMemos(d);
+    if (d->selected) {
+        d->cursor.assign(static_cast<size_t>(d->selected->keyLen) + 4, '\xFF');
+        d->cursorValid = true;
+    }
+}
+
+// Entry of the current buffer in tag t, or "" when the record does not pass its filter.
+std::string CurrentEntry(TAG4* t, long rec) {
+    if (!PassesFilter(t)) return {};
+    return EntryOf(t->expr->Key(), static_cast<uint32_t>(rec));
+}
+
+int64_t StampOf(const char* p) {
+    int32_t day, ms;
+    std::memcpy(&day, p, 4);
+    std::memcpy(&ms, p + 4, 4);
+    if (day <= 0 || std::memcmp(p, "    ", 4) == 0) return 0;
+    if (ms < 0 || ms >= 86400000) ms = 0;
+    return (int64_t{day} - 2440588) * 86400000 + ms;
+}
+
+void PutStamp(char* p, int64_t ms) {
+    int32_t day = static_cast<int32_t>(ms / 86400000 + 2440588);
+    int32_t part = static_cast<int32_t>(ms % 86400000);
+    std::memcpy(p, &day, 4);
+    std::memcpy(p + 4, &part, 4);
+}
+
+void ApplyTimestamp(DATA4* d) {
+    FIELD4* f = d->autoTimestamp;
+    if (!f || f->marker != r4autoTimestamp) return;
+    char* p = d->record.data() + 1 + f->offset;
+    int64_t previous = d->appending ? 0 : StampOf(d->oldRecord.data() + 1 + f->offset);
+    int64_t stamp = std::max(d->changeTimeMs ? d->changeTimeMs : NowMs(), previous + 1);
+    PutStamp(p, stamp);
+}
+
+int WriteMemos(DATA4* d, bool all) {
+    if (!d->memo) return 0;
+    for (auto& f : d->fields) {
+        if (f->type != 'M') continue;
+        char* p = d->record.data() + 1 + f->offset;
+        uint32_t block = Le32(reinterpret_cast<uint8_t*>(p));
+        if (!f->memoChanged && !(all && block)) continue;
+        const std::string& text = MemoText(f.get());
+        if (d->code->errorCode < 0 && !f->memoLoaded) return d->code->errorCode;
+        std::string err;
+        // A shared table never rewrites blocks in place: a reader may hold the old ones.
+        int rc = d->memo->Write(block, text, f->binary, !all && d->exclusive, Shared(d), err);
+        if (rc) return Fail(d->code, rc, err);
+        PutLe32(reinterpret_cast<uint8_t*>(p), block);
+        f->memoChanged = false;
+    }
+    return 0;
+}
+
+// Writes the record and maintains every tag, under the index lock when shared.
+int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
+    const bool shared = Shared(d);
+    INDEX4* ix = d->index.get();
+    std::unique_ptr<ByteLock> lock;
+    if (ix) {
+        lock = std::make_unique<ByteLock>(ix->file, kAuxLockByte, true, shared);
+        int rc = SyncIndex(d);
+        if (rc < 0) return rc;
+    }
+    struct Change {
+        TAG4* tag;
+        std::string oldEntry, newEntry;
+        bool skip = false;
+    };
+    std::vector<Change> changes;
+    int result = 0;
+    if (ix) {
+        for (auto& t : ix->tags) {
+            Change ch{t.get(), {}, CurrentEntry(t.get(), rec)};
+            if (!append) {
+                std::swap(d->record, d->oldRecord);
+                ch.oldEntry = CurrentEntry(t.get(), rec);
+                std::swap(d->record, d->oldRecord);
+            }
+            if (ch.oldEntry == ch.newEntry) continue;
+            if (t->unique && !ch.newEntry.empty()) {
+                const std::string key = ch.newEntry.substr(0, ch.newEntry.size() - 4);
+                auto it = t->entries.lower_bound(key);
+                bool clash = false;
+                for (; it != t->entries.end() && it->compare(0, key.size(), key) == 0; ++it)
+                    if (EntryRecord(*it) != static_cast<uint32_t>(rec)) clash = true;
+                if (clash) {
+                    if (t->uniqueMode == r4unique) {
+                        d->code->errorText = d->path + ": tag " + t->name + " refused a duplicate key";
+                        return r4unique;
+                    }
+                    ch.skip = true;
+                    if (t->uniqueMode == r4uniqueContinue) result = r4uniqueContinue;
+                }
+            }
+            changes.push_back(std::move(ch));
+        }
+    }
+    std::vector<char> image(d->record.begin(), d->record.end());
+    if (append) image.push_back(0x1A);
+    if (DATA4::CachedRecord* slot = CacheSlot(d, rec)) slot->rec = 0;
+    if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size()))
+        return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
+    for (auto& ch : changes) {
+        ch.tag->imageDirty = true;
+        if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
+        if (!ch.newEntry.empty() && !ch.skip) ch.tag->entries.insert(ch.newEntry);
+        if (ch.tag == d->selected && !ch.newEntry.empty() && !ch.skip) {
+            d->cursor = ch.newEntry;
+            d->cursorValid = true;
+        }
+    }
+    if (ix && !changes.empty()) {
+        ix->dirty = true;
+        if (shared) {
+            int rc = WriteIndexHeld(d);
+            if (rc < 0) return rc;
+        }
+    }
+    d->oldRecord = d->record;
+    d->changed = false;
+    d->changeTimeMs = 0;
+    ++d->code->generation;
+    return result;
+}
+
+}  // namespace
+
+void BlankBuffer(DATA4* d, std::vector<char>& buffer) {
+    buffer.assign(d->recordLen, ' ');
+    for (auto& f : d->fields) {
+        char* p = buffer.data() + 1 + f->offset;
+        if (f->type == 'B' || f->type == 'I' || f->type == 'T' || f->type == 'M')
+            std::memset(p, 0, static_cast<size_t>(f->len));
+    }
+}
+
+bool PassesFilter(TAG4* t) { return !t->filter || t->filter->IsTrue(); }
+
+const std::string& MemoText(FIELD4* f) {
+    if (f->memoLoaded || f->type != 'M') return f->memo;
+    DATA4* d = f->data;
+    f->memoLoaded = true;
+    f->memo.clear();
+    if (!d->memo) return f->memo;
+    uint32_t block = Le32(reinterpret_cast<const uint8_t*>(d->record.data() + 1 + f->offset));
+    bool binary;
+    std::string err;
+    int rc = d->memo->Read(block, f->memo, binary, err);
+    if (rc) {
+        f->memo.clear();
+        Fail(d->code, rc, err, d->memo->file().path(), f->name);
+    }
+    return f->memo;
+}
+
+DATA4::CachedRecord* CacheSlot(DATA4* d, long rec) {
+    if (!d->exclusive) return nullptr;
+    // About 1 MiB per handle, between 16 and 256 records.
+    const size_t slots = std::clamp<size_t>((size_t{1} << 20) / d->recordLen, 16, 256);
+    if (d->cache.size() != slots) d->cache.assign(slots, {});
+    return &d->cache[static_cast<size_t>(rec) % slots];
+}
+
+void ForgetCachedRecords(DATA4* d) { d->cache.clear(); }
+
+int ReadRecord(DATA4* d, long rec) {
+    if (rec > d->recCount) RefreshCount(d);
+    if (rec < 1 || rec > d->recCount) return r4entry;
+    d->record.resize(d->recordLen);
+    DATA4::CachedRecord* slot = CacheSlot(d, rec);
+    if (slot && slot->rec == rec && slot->bytes.size() == d->recordLen) {
+        std::memcpy(d->record.data(), slot->bytes.data(), d->recordLen);
+    } else {
+        if (!d->dbf.readAt(RecordPos(d, rec), d->record.data(), d->recordLen))
+            return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
+        if (slot) {
+            slot->rec = rec;
+            slot->bytes.assign(d->record.begin(), d->record.end());
+        }
+    }
+    d->oldRecord = d->record;
+    d->recNo = rec;
+    d->eof = d->bof = false;
+    d->changed = false;
+    d->appending = false;
+    ResetMemos(d);
+    return 0;
+}
+
+long LockAttempt(DATA4* d, uint64_t start, uint64_t len) {
+    const bool exclusive = !d->dbf.readOnly();
+    int attempts = d->code->lockAttempts;
+    for (int i = 0;; ++i) {
+        if (d->dbf.lock(start, len, exclusive, false)) return 0;
+        if (attempts != WAIT4EVER && i + 1 >= std::max(1, attempts)) return r4locked;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::max(1, d->code->lockDelay)));
+    }
+}
+
+int FlushRecord(DATA4* d) {
+    if (!d->changed) return 0;
+    if (d->appending) {
+        // Moving away from an unfinished append drops it.
+        d->appending = false;
+        d->changed = false;
+        return 0;
+    }
+    if (d->recNo < 1 || d->recNo > d->recCount) {
+        d->changed = false;
+        return 0;
+    }
+    if (d->dbf.readOnly()) {
+        d->changed = false;
+        return Fail(d->code, e4permiss, d->path + ": the table was opened read-only", d->path);
+    }
+    bool tempLock = false;
+    if (Shared(d) && !d->lockedRecords.count(d->recNo)) {
+        long rc = LockAttempt(d, kLockBase - static_cast<uint64_t>(d->recNo), 1);
+        if (rc) return static_cast<int>(rc);
+        tempLock = true;
+    }
+    ApplyTimestamp(d);
+    int rc = WriteMemos(d, false);
+    if (rc == 0) rc = WriteRecordAndKeys(d, d->recNo, false);
+    if (rc == r4unique) {
+        d->record = d->oldRecord;
+        ResetMemos(d);
+        d->changed = false;
+    }
+    if (tempLock) d->dbf.unlock(kLockBase - static_cast<uint64_t>(d->recNo), 1);
+    if (rc == 0 && d->headerDirty && Shared(d)) rc = WriteHeader(d);
+    return rc;
+}
+
+int RebuildTags(DATA4* d) {
+    if (!d->index) return 0;
+    int rc = FlushRecord(d);
+    if (rc < 0) return rc;
+    for (auto& t : d->index->tags) {
+        t->entries.clear();
+        t->imageDirty = true;
+    }
+    std::vector<char> saved = d->record;
+    long savedRec = d->recNo;
+    for (long r = 1; r <= d->recCount; ++r) {
+        if (!d->dbf.readAt(RecordPos(d, r), d->record.data(), d->recordLen))
+            return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
+        ResetMemos(d);
+        for (auto& t : d->index->tags) {
+            std::string e = CurrentEntry(t.get(), r);
+            if (e.empty()) continue;
+            if (t->unique) {
+                std::string key = e.substr(0, e.size() - 4);
+                auto it = t->entries.lower_bound(key);
+                if (it != t->entries.end() && it->compare(0, key.size(), key) == 0) continue;
+            }
+            t->entries.insert(e);
+        }
+    }
+    d->record = saved;
+    d->oldRecord = saved;
+    d->recNo = savedRec;
+    ResetMemos(d);
+    d->cursorValid = false;
+    d->index->dirty = true;
+    ++d->code->generation;
+    return 0;
+}
+
+}  // namespace xbase
+
+namespace {
+
+// An entry is visible once its record is counted: another program writes the record, then
+// the index, then the count, so a reader may meet a key whose record is not yet there.
+using EntryIt = std::set<std::string>::const_iterator;
+bool Visible(const DATA4* d, const std::string& e) { return EntryRecord(e) <= static_cast<uint32_t>(d->recCount); }
+EntryIt Forward(const DATA4* d, const TAG4* t, EntryIt it) {
+    while (it != t->entries.end() && !Visible(d, *it)) ++it;
+    return it;
+}
+// The last visible entry before `it`, or end().
+EntryIt Backward(const DATA4* d, const TAG4* t, EntryIt it) {
+    while (it != t->entries.begin()) {
+        --it;
+        if (Visible(d, *it)) return it;
+    }
+    return t->entries.end();
+}
+
+// Positions on the entry `it` of the selected tag.
+int GoEntry(DATA4* d, const std::string& entry) {
+    int rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
+    if (rc < 0) return rc;
+    if (rc == r4entry) {
+        // The index names a record beyond the table: treat as the end.
+        PositionEof(d);
+        return r4eof;
+    }
+    d->cursor = entry;
+    d->cursorValid = true;
+    return 0;
+}
+
+int Prepare(DATA4* d) {
+    int rc = FlushRecord(d);
+    if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
+    rc = RefreshCount(d);
+    if (rc < 0) return rc;
+    return SyncIndex(d);
+}
+
+void EnsureCursor(DATA4* d) {
+    if (d->cursorValid || !d->selected) return;
+    if (d->eof || d->recNo < 1) {
+        d->cursor.assign(static_cast<size_t>(d->selected->keyLen) + 4, d->recNo < 1 ? '\0' : '\xFF');
+    } else {
+        d->cursor = EntryOf(d->selected->expr->Key(), static_cast<uint32_t>(d->recNo));
+    }
+    d->cursorValid = true;
+}
+
+std::string SeekKey(TAG4* t, const char* key, size_t len) {
+    if (t->keyType == 'C') return std::string(key, std::min(len, static_cast<size_t>(t->keyLen)));
+    Value v;
+    v.s.assign(key, len);
+    return ValueToKey(v, t->keyType, t->keyLen);
+}
+
+int SeekIn(DATA4* d, TAG4* t, const std::string& key, bool position) {
+    auto it = Forward(d, t, t->entries.lower_bound(key));
+    if (it == t->entries.end()) {
+        if (position) PositionEof(d);
+        return r4eof;
+    }
+    bool found = it->compare(0, key.size(), key) == 0;
+    if (position) {
+        std::string entry = *it;
+        int rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
+        if (rc < 0) return rc;
+        if (t == d->selected) {
+            d->cursor = entry;
+            d->cursorValid = true;
+        } else {
+            d->cursorValid = false;
+        }
+    }
+    return found ? 0 : r4after;
+}
+
+int Seek(DATA4* d, const char* key, size_t len, bool next, bool raw = false) {
+    if (!d) return e4parm;
+    if (!key) return Fail(d->code, e4parm, d->path + ": seek without a key");
+    TAG4* t = DefaultTag(d);
+    if (!t) return r4noTag;
+    int rc = Prepare(d);
+    if (rc) return rc;
+    std::string k = raw ? std::string(key, len) : SeekKey(t, key, len);
+    if (next && !d->eof && d->recNo >= 1) {
+        // Where the handle stands in this tag: the walk's own position, or the current record.
+        std::string cur;
+        if (t == d->selected) {
+            EnsureCursor(d);
+            cur = d->cursor;
+        } else {
+            cur = EntryOf(t->expr->Key(), static_cast<uint32_t>(d->recNo));
+        }
+        if (cur.compare(0, k.size(), k) == 0) {
+            auto it = Forward(d, t, t->entries.upper_bound(cur));
+            if (it == t->entries.end()) {
+                PositionEof(d);
+                return r4eof;
+            }
+            std::string entry = *it;
+            rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
+            if (rc < 0) return rc;
+            if (t == d->selected) {
+                d->cursor = entry;
+                d->cursorValid = true;
+            }
+            return entry.compare(0, k.size(), k) == 0 ? 0 : r4after;
+        }
+    }
+    return SeekIn(d, t, k, true);
+}
+
+}  // namespace
+
+// ---- Positioning ----
+
+int d4top(DATA4* d) {
+    if (!d) return e4parm;
+    int rc = Prepare(d);
+    if (rc) return rc;
+    if (d->selected) {
+        auto it = Forward(d, d->selected, d->selected->entries.begin());
+        if (it == d->selected->entries.end()) {
+            PositionEof(d);
+            return r4eof;
+        }
+        rc = GoEntry(d, *it);
+        d->bof = false;
+        return rc;
+    }
+    if (d->recCount == 0) {
+        PositionEof(d);
+        return r4eof;
+    }
+    return ReadRecord(d, 1);
+}
+
+int d4bottom(DATA4* d) {
+    if (!d) return e4parm;
+    int rc = Prepare(d);
+    if (rc) return rc;
+    if (d->selected) {
+        auto it = Backward(d, d->selected, d->selected->entries.end());
+        if (it == d->selected->entries.end()) {
+            PositionEof(d);
+            return r4eof;
+        }
+        return GoEntry(d, *it);
+    }
+    if (d->recCount == 0) {
+        PositionEof(d);
+        return r4eof;
+    }
+    return ReadRecord(d, d->recCount);
+}
+
+int d4skip(DATA4* d, long n) {
+    if (!d) return e4parm;
+    int rc = FlushRecord(d);
+    if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
+    if (d->selected) {
+        if ((rc = RefreshCount(d)) < 0) return rc;
+        if ((rc = SyncIndex(d)) < 0) return rc;
+        TAG4* t = d->selected;
+        EnsureCursor(d);
+        std::string cur = d->cursor;
+        for (long i = 0; i < n; ++i) {
+            auto it = Forward(d, t, t->entries.upper_bound(cur));
+            if (it == t->entries.end()) {
+                PositionEof(d);
+                return r4eof;
+            }
+            cur = *it;
+        }
+        for (long i = 0; i > n; --i) {
+            auto it = Backward(d, t, t->entries.lower_bound(cur));
+            if (it == t->entries.end()) {
+                auto first = Forward(d, t, t->entries.begin());
+                if (first == t->entries.end()) {
+                    PositionEof(d);
+                    return r4eof;
+                }
+                rc = GoEntry(d, *first);
+                d->bof = true;
+                return rc ? rc : r4bof;
+            }
+            cur = *it;
+        }
+        if (n == 0 && d->eof) return r4eof;
+        return GoEntry(d, cur);
+    }
+    long target = (d->eof ? d->recCount + 1 : d->recNo) + n;
+    if (target > d->recCount && (rc = RefreshCount(d)) < 0) return rc;
+    if (target > d->recCount) {
+        PositionEof(d);
+        return r4eof;
+    }
+    if (target < 1) {
+        if (d->recCount == 0) {
+            PositionEof(d);
+            return r4eof;
+        }
+        rc = ReadRecord(d, 1);
+        d->bof = true;
+        return rc ? rc : r4bof;
+    }
+    return ReadRecord(d, target);
+}
+
+int d4go(DATA4* d, long rec) {
+    if (!d) return e4parm;
+    int rc = FlushRecord(d);
+    if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
+    rc = ReadRecord(d, rec);
+    d->cursorValid = false;
+    if (rc == r4entry) PositionEof(d);
+    return rc;
+}
+
+long d4recNo(DATA4* d) { return d ? d->recNo : 0; }
+long d4recCount(DATA4* d) {
+    if (!d) return e4parm;
+    RefreshCount(d);
+    return d->recCount;
+}
+int d4eof(DATA4* d) { return d && d->eof; }
+int d4bof(DATA4* d) { return d && d->bof; }
+int d4deleted(DATA4* d) { return d && !d->record.empty() && d->record[0] == '*'; }
+
+namespace xbase {
+// Marks the buffer changed; refuses when the record must be locked first.
+int MarkChanged(DATA4* d) {
+    if (d->dbf.readOnly()) return Fail(d->code, e4permiss, d->path + ": the table was opened read-only", d->path);
+    if (!d->appending && d->code->lockEnforce && Shared(d) && d->recNo >= 1 && d->recNo <= d->recCount &&
+        !d->lockedRecords.count(d->recNo))
+        return Fail(d->code, e4lock, d->path + ": record " + std::to_string(d->recNo) + " must be locked before it is changed", d->path);
+    if (!d->changed) {
+        d->changed = true;
+        d->changeTimeMs = NowMs();
+    }
+    return 0;
+}
+}  // namespace xbase
+
+int d4delete(DATA4* d) {
+    if (!d) return e4parm;
+    if (d->record[0] == '*') return 0;
+    int rc = MarkChanged(d);
+    if (rc) return rc;
+    d->record[0] = '*';
+    return 0;
+}
+
+int d4recall(DATA4* d) {
+    if (!d) return e4parm;
+    if (d->record[0] != '*') return 0;
+    int rc = MarkChanged(d);
+    if (rc) return rc;
+    d->record[0] = ' ';
+    return 0;
+}
+
+int d4blank(DATA4* d) {
+    if (!d) return e4parm;
+    int rc = MarkChanged(d);
+    if (rc) return rc;
+    char del = d->record[0];
+    BlankBuffer(d, d->record);
+    d->record[0] = del;
+    for (auto& f : d->fields)
+        if (f->type == 'M') {
+            f->memo.clear();
+            f->memoLoaded = true;
+            f->memoChanged = true;
+        }
+    return 0;
+}
+
+int d4changed(DATA4* d, int flag) {
+    if (!d) return e4parm;
+    int old = d->changed;
+    if (flag >= 0) d->changed = flag != 0;
+    return old;
+}
+
+int d4appendStart(DATA4* d, int useMemoEntries) {
+    if (!d) return e4parm;
+    int rc = FlushRecord(d);
+    if (rc < 0 || rc == r4locked) return rc;
+    if (d->dbf.readOnly()) return Fail(d->code, e4permiss, d->path + ": the table was opened read-only", d->path);
+    // The new record starts as a copy of the buffer; d4append copies the memos it still
+    // points to into new blocks (read lazily: a d4blank in between costs nothing).
+    (void)useMemoEntries;
+    d->appending = true;
+    d->changed = true;
+    d->changeTimeMs = NowMs();
+    d->record[0] = ' ';
+    return 0;
+}
+
+namespace {
+
+int64_t ReadNext(const uint8_t* e) { return static_cast<int64_t>(Le32(e + 19) | (uint64_t{Le32(e + 25)} << 32)); }
+void PutNext(uint8_t* e, int64_t v) {
+    PutLe32(e + 19, static_cast<uint32_t>(static_cast<uint64_t>(v)));
+    PutLe32(e + 25, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
+}
+uint64_t DescriptorPos(FIELD4* f) { return 32 + uint64_t(f->descriptor) * 32; }
+
+int RefreshDescriptor(DATA4* d, FIELD4* f) {
+    if (!Shared(d) && !d->appendLocked) return 0;
+    if (d->exclusive) return 0;
+    if (!d->dbf.readAt(DescriptorPos(f), d->header.data() + DescriptorPos(f), 32))
+        return Fail(d->code, e4read, d->path + ": cannot read the field descriptors", d->path);
+    return 0;
+}
+
+int StoreDescriptor(DATA4* d, FIELD4* f) {
+    if (d->exclusive || d->tableLocked) {
+        d->headerDirty = true;
+        return 0;
+    }
+    if (!d->dbf.writeAt(DescriptorPos(f), d->header.data() + DescriptorPos(f), 32))
+        return Fail(d->code, e4write, d->path + ": cannot write the field descriptors", d->path);
+    return 0;
+}
+
+}  // namespace
+
+int d4append(DATA4* d) {
+    if (!d) return e4parm;
+    CODE4* c = d->code;
+    if (d->dbf.readOnly()) return Fail(c, e4permiss, d->path + ": the table was opened read-only", d->path);
+    if (!d->appending) {
+        int rc = d4appendStart(d, 0);
+        if (rc) return rc;
+    }
+    int rc = 0;
+    if (!d->exclusive && !d->tableLocked && !d->appendLocked) {
+        if (LockAttempt(d, kLockBase, 1)) return r4locked;
+        d->appendLocked = true;
+    }
+    if (!d->exclusive && !d->tableLocked) {
+        uint8_t b[4];
+        if (!d->dbf.readAt(4, b, 4)) return Fail(c, e4read, d->path + ": cannot read the record count", d->path);
+        d->recCount = Le32(b);
+    }
+    const long rec = d->recCount + 1;
+    if (static_cast<uint64_t>(rec) > kMaxRecords) return Fail(c, e4write, d->path + ": the table is full", d->path);
+    if (FIELD4* f = d->autoIncrement) {
+        if ((rc = RefreshDescriptor(d, f)) < 0) return rc;
+        uint8_t* e = d->header.data() + DescriptorPos(f);
+        int64_t next = ReadNext(e);
+        int step = e[23] ? e[23] : 1;
+        if (f->marker == r4autoIncrement) {
+            f4assignDouble(f, static_cast<double>(next));
+            PutNext(e, next + step);
+        } else {
+            // Numbering off: a caller key at or above the stored next value raises it.
+            double key = f4double(f);
+            if (key >= static_cast<double>(next) && key < 9.0e18) PutNext(e, static_cast<int64_t>(key) + 1);
+        }
+        if ((rc = StoreDescriptor(d, f)) < 0) return rc;
+    }
+    if (d->autoTimestamp && d->autoTimestamp->marker == r4autoTimestamp) ApplyTimestamp(d);
+    if ((rc = WriteMemos(d, true)) < 0) return rc;
+    rc = WriteRecordAndKeys(d, rec, true);
+    if (rc < 0 || rc == r4unique) return rc;
+    d->recCount = rec;
+    if (!d->exclusive && !d->tableLocked) {
+        int h = WriteHeader(d);
+        if (h < 0) return h;
+    } else {
+        d->headerDirty = true;
+    }
+    d->appending = false;
+    d->recNo = rec;
+    d->eof = d->bof = false;
+    if (!d->exclusive && !d->tableLocked && LockAttempt(d, kLockBase - static_cast<uint64_t>(rec), 1) == 0)
+        d->lockedRecords.insert(rec);
+    if (d->selected && !d->cursorValid) EnsureCursor(d);
+    return rc;
+}
+
+int d4write(DATA4* d, long rec) {
+    if (!d) return e4parm;
+    if (rec != -1 && rec != d->recNo) return Fail(d->code, e4parm, d->path + ": d4write writes only the current record", d->path);
+    if (d->appending) return d4append(d);
+    return FlushRecord(d);
+}
+
+int d4autoIncrementOff(DATA4* d) {
+    if (!d) return e4parm;
+    if (d->autoIncrement) d->autoIncrement->marker = 0;
+    return 0;
+}
+int d4autoTimestampOff(DATA4* d) {
+    if (!d) return e4parm;
+    if (d->autoTimestamp) d->autoTimestamp->marker = 0;
+    return 0;
+}
+FIELD4* d4autoIncrementField(DATA4* d) {
+    return d && d->autoIncrement && d->autoIncrement->marker == r4autoIncrement ? d->autoIncrement : nullptr;
+}
+int d4autoIncrementNextSet(DATA4* d, int64_t next) {
+    if (!d || !d->autoIncrement) return d ? Fail(d->code, e4parm, "the table has no auto-increment field") : e4parm;
+    bool took = false;
+    if (!d->exclusive && !d->tableLocked && !d->appendLocked) {
+        if (LockAttempt(d, kLockBase, 1)) return r4locked;
+        took = true;
+    }
+    PutNext(d->header.data() + DescriptorPos(d->autoIncrement), next);
+    int rc = d->exclusive ? (d->headerDirty = true, 0)
+                          : (d->dbf.writeAt(DescriptorPos(d->autoIncrement), d->header.data() + DescriptorPos(d->autoIncrement), 32)
+                                 ? 0 : Fail(d->code, e4write, d->path + ": cannot write the field descriptors"));
+    if (took) d->dbf.unlock(kLockBase, 1);
+    return rc;
+}
+
+// ---- Seeks ----
+
+int d4seek(DATA4* d, const char* key) { return Seek(d, key, key ? std::strlen(key) : 0, false); }
+int d4seekN(DATA4* d, const char* key, int len) { return Seek(d, len >= 0 ? key : nullptr, len >= 0 ? static_cast<size_t>(len) : 0, false); }
+int d4seekNext(DATA4* d, const char* key) { return Seek(d, key, key ? std::strlen(key) : 0, true); }
+
+namespace {
+int SeekDouble(DATA4* d, double v, bool next) {
+    if (!d) return e4parm;
+    TAG4* t = DefaultTag(d);
+    if (!t) return r4noTag;
+    if (t->keyType == 'C') {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+        return Seek(d, buf, std::strlen(buf), next);
+    }
+    std::string k = EncodeDoubleKey(v);
+    if (t->keyType == 'L') k = v != 0 ? "T" : "F";
+    return Seek(d, k.data(), k.size(), next, true);
+}
+}  // namespace
+
+int d4seekDouble(DATA4* d, double v) { return SeekDouble(d, v, false); }
+int d4seekNextDouble(DATA4* d, double v) { return SeekDouble(d, v, true); }
+
+// ---- Tags ----
+
+TAG4* d4tag(DATA4* d, const char* name) {
+    if (!d || !name || !d->index) return nullptr;
+    std::string n = name;
+    while (!n.empty() && n.back() == ' ') n.pop_back();
+    for (auto& t : d->index->tags)
+        if (::strcasecmp(t->name.c_str(), n.c_str()) == 0) return t.get();
+    return nullptr;
+}
+TAG4* d4tagDefault(DATA4* d) { return d ? DefaultTag(d) : nullptr; }
+void d4tagSelect(DATA4* d, TAG4* t) {
+    if (!d) return;
+    if (d->selected != t) d->cursorValid = false;
+    d->selected = t;
+}
+TAG4* d4tagSelected(DATA4* d) { return d ? d->selected : nullptr; }
+TAG4* d4tagNext(DATA4* d, TAG4* t) {
+    if (!d || !d->index || d->index->tags.empty()) return nullptr;
+    auto& v = d->index->tags;
+    if (!t) return v.front().get();
+    for (size_t i = 0; i + 1 < v.size(); ++i)
+        if (v[i].get() == t) return v[i + 1].get();
+    return nullptr;
+}
+int d4numTags(DATA4* d) { return d && d->index ? static_cast<int>(d->index->tags.size()) : 0; }
+const char* t4alias(TAG4* t) { return t ? t->name.c_str() : nullptr; }
+const char* t4expr(TAG4* t) { return t ? t->exprText.c_str() : nullptr; }
+const char* t4filter(TAG4* t) { return t ? t->filterText.c_str() : nullptr; }
+int t4unique(TAG4* t) { return t && t->unique ? t->uniqueMode : 0; }
+int t4uniqueSet(TAG4* t, int mode) {
+    if (!t) return e4parm;
+    if (!t->unique) return 0;
+    if (mode != r4unique && mode != r4uniqueContinue && mode != 0) return Fail(t->data->code, e4parm, "unique mode must be 0, 20 or 25");
+    t->uniqueMode = mode;
+    return 0;
+}
+
+int t4seekN(TAG4* t, const char* key, int len, int positionRecord) {
+    if (!t) return e4parm;
+    if (!key || len < 0) return Fail(t->data->code, e4parm, "t4seekN: no key");
+    DATA4* d = t->data;
+    int rc = positionRecord ? Prepare(d) : SyncIndex(d);
+    if (rc) return rc;
+    return SeekIn(d, t, SeekKey(t, key, static_cast<size_t>(len)), positionRecord != 0);
+}
+
+// ---- Locks ----
+
+namespace {
+
+void ReleaseAll(DATA4* d) {
+    if (!d->exclusive) d->dbf.unlock(kTableLockStart, kTableLockLen);
+    d->lockedRecords.clear();
+    d->tableLocked = false;
+    d->appendLocked = false;
+}
+
+int AutoUnlock(DATA4* d) {
+    CODE4* c = d->code;
+    if (c->unlockAuto == 1) return code4unlock(c);
+    if (c->unlockAuto == 2) return d4unlock(d);
+    return 0;
+}
+
+// After taking the whole table: see what others wrote before, then own it.
+int TookTable(DATA4* d) {
+    d->tableLocked = false;
+    int rc = RefreshCount(d);
+    if (rc == 0) rc = SyncIndex(d);
+    if (rc == 0 && d->memo) {
+        std::string err;
+        uint8_t h[4];
+        (void)h;
+        rc = d->memo->Reload(err) ? Fail(d->code, e4memo, err) : 0;
+    }
+    d->tableLocked = true;
+    return rc;
+}
+
+}  // namespace
+
+int d4lock(DATA4* d, long rec) {
+    if (!d) return e4parm;
+    if (d->exclusive || d->tableLocked || d->lockedRecords.count(rec)) return 0;
+    int rc = AutoUnlock(d);
+    if (rc < 0) return rc;
+    if (LockAttempt(d, kLockBase - static_cast<uint64_t>(rec), 1)) return r4locked;
+    d->lockedRecords.insert(rec);
+    // A record read before the lock may be stale.
+    if (rec == d->recNo && !d->changed && !d->eof) ReadRecord(d, rec);
+    return 0;
+}
+
+int d4lockAll(DATA4* d) {
+    if (!d) return e4parm;
+    if (d->exclusive || d->tableLocked) return 0;
+    int rc = AutoUnlock(d);
+    if (rc < 0) return rc;
+    if (LockAttempt(d, kTableLockStart, kTableLockLen)) return r4locked;
+    return TookTable(d);
+}
+
+int d4lockAppend(DATA4* d) {
+    if (!d) return e4parm;
+    if (d->exclusive || d->tableLocked || d->appendLocked) return 0;
+    if (LockAttempt(d, kLockBase, 1)) return r4locked;
+    d->appendLocked = true;
+    return 0;
+}
+
+int d4lockAdd(DATA4* d, long rec) {
+    if (!d) return e4parm;
+    d->queuedLocks.push_back(rec);
+    return 0;
+}
+int d4lockAddAll(DATA4* d) { return d4lockAdd(d, 0); }
+
+int code4lock(CODE4* c) {
+    if (!c) return e4parm;
+    struct Taken {
+        DATA4* d;
+        long rec;
+    };
+    std::vector<Taken> taken;
+    for (DATA4* d : c->tables) {
+        for (long rec : d->queuedLocks) {
+            if (d->exclusive || d->tableLocked || (rec && d->lockedRecords.count(rec))) continue;
+            uint64_t start = rec ? kLockBase - static_cast<uint64_t>(rec) : kTableLockStart;
+            uint64_t len = rec ? 1 : kTableLockLen;
+            if (LockAttempt(d, start, len)) {
+                for (auto& t : taken) {
+                    if (t.rec) {
+                        t.d->dbf.unlock(kLockBase - static_cast<uint64_t>(t.rec), 1);
+                        t.d->lockedRecords.erase(t.rec);
+                    } else {
+                        ReleaseAll(t.d);
+                    }
+                }
+                return r4locked;
+            }
+            taken.push_back({d, rec});
+            if (rec) {
+                d->lockedRecords.insert(rec);
+            } else {
+                int rc = TookTable(d);
+                if (rc < 0) return rc;
+            }
+        }
+    }
+    code4lockClear(c);
+    return 0;
+}
+
+void code4lockClear(CODE4* c) {
+    if (!c) return;
+    for (DATA4* d : c->tables) d->queuedLocks.clear();
+}
+
+int d4unlock(DATA4* d) {
+    if (!d) return e4parm;
+    int rc = FlushRecord(d);
+    if (rc > 0 && rc != r4uniqueContinue) rc = 0;
+    if (d->tableLocked && !d->dbf.readOnly()) {
+        // What was deferred while the table was ours goes out before others may look.
+        int r = 0;
+        d->tableLocked = false;
+        if (d->index && d->index->dirty) r = WriteIndex(d);
+        if (r == 0 && d->headerDirty) r = WriteHeader(d);
+        if (r == 0 && d->memo) {
+            std::string err;
+            if (d->memo->Flush(err)) r = Fail(d->code, e4write, err);
+        }
+        d->tableLocked = true;
+        if (r < 0 && rc == 0) rc = r;
+    }
+    ReleaseAll(d);
+    return rc < 0 ? rc : 0;
+}
+
+int code4unlock(CODE4* c) {
+    if (!c) return e4parm;
+    int rc = 0;
+    for (DATA4* d : c->tables) {
+        int r = d4unlock(d);
+        if (r < 0 && rc == 0) rc = r;
+    }
+    return rc;
+}

@@ -1,0 +1,772 @@
+// Tables: the data file header, creating and opening the file trio, the index file
+// image kept in memory, flushing and closing.
+#include "CdxFile.h"
+#include "Bytes.h"
+#include "Engine.h"
+#include "MemoFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <strings.h>
+#include <unistd.h>
+
+using namespace xbase;
+namespace fs = std::filesystem;
+
+namespace xbase {
+
+namespace {
+
+constexpr uint8_t kVersion = 0x30;
+constexpr uint8_t kFlagCdx = 0x01;
+constexpr uint8_t kFlagMemo = 0x02;
+constexpr size_t kBacklink = 263;
+
+
+std::string Hex(unsigned v) {
+    char b[8];
+    std::snprintf(b, sizeof b, "0x%02X", v);
+    return b;
+}
+
+// Fixed widths of the types that have one.
+int FixedWidth(char type) {
+    switch (type) {
+        case 'L': return 1;
+        case 'D': case 'B': case 'T': return 8;
+        case 'M': case 'I': return 4;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+std::string EntryOf(const std::string& key, uint32_t rec) {
+    std::string e = key;
+    uint8_t b[4];
+    WriteBE32(b, rec);
+    e.append(reinterpret_cast<const char*>(b), 4);
+    return e;
+}
+
+uint32_t EntryRecord(const std::string& entry) {
+    return ReadBE32(reinterpret_cast<const uint8_t*>(entry.data()) + entry.size() - 4);
+}
+
+bool Shared(const DATA4* d) { return !d->exclusive && !d->tableLocked; }
+
+// Parses and checks the header image; fills the field list.
+int ParseHeader(DATA4* d, int64_t fileSize) {
+    const std::string& path = d->path;
+    CODE4* c = d->code;
+    const std::vector<uint8_t>& h = d->header;
+    const uint8_t version = h[0];
+    if (version != 0x30 && version != 0x31 && version != 0x32)
+        return Fail(c, e4data, path + ": version byte " + Hex(version) + " is not a Visual FoxPro table", path);
+    d->headerLen = Le16(&h[8]);
+    d->recordLen = Le16(&h[10]);
+    const uint32_t count = Le32(&h[4]);
+    d->fields.clear();
+    // The descriptors run up to the terminator byte, which must start a 32-byte slot.
+    size_t end = 0;
+    for (size_t pos = 32; pos < d->headerLen; pos += 32)
+        if (h[pos] == 0x0D) {
+            end = pos;
+            break;
+        }
+    if (!end) return Fail(c, e4data, path + ": the field terminator 0x0D is missing", path);
+    uint32_t offset = 0;
+    for (size_t pos = 32; pos < end; pos += 32) {
+        auto f = std::make_unique<FIELD4>();
+        const uint8_t* p = &h[pos];
+        f->data = d;
+        f->name.assign(reinterpret_cast<const char*>(p), strnlen(reinterpret_cast<const char*>(p), 11));
+        f->type = static_cast<char>(p[11]);
+        f->len = p[16];
+        f->dec = p[17];
+        f->binary = (p[18] & 0x04) != 0;
+        f->marker = (p[24] == r4autoIncrement || p[24] == r4autoTimestamp) ? p[24] : 0;
+        f->descriptor = static_cast<int>((pos - 32) / 32);
+        if (f->type == 'F') f->type = 'N';
+        if (f->type == 'C') {
+            f->len += f->dec * 256;
+            f->dec = 0;
+        }
+        const char* known = "CNLDMBIT";
+        if (!std::strchr(known, f->type) || f->type == 0)
+            return Fail(c, e4fieldType, path + ": field " + f->name + " has unknown type " + Hex(static_cast<unsigned char>(f->type)), path, f->name);
+        int fixed = FixedWidth(f->type);
+        if ((fixed && f->len != fixed) || f->len == 0 || (f->type == 'N' && f->len > 20))
+            return Fail(c, e4data, path + ": field " + f->name + " of type " + std::string(1, f->type) + " has width " + std::to_string(f->len), path, f->name);
+        f->offset = static_cast<int>(offset);
+        offset += static_cast<uint32_t>(f->len);
+        if (f->marker == r4autoIncrement) d->autoIncrement = f.get();
+        if (f->marker == r4autoTimestamp) d->autoTimestamp = f.get();
+        d->fields.push_back(std::move(f));
+    }
+    if (d->fields.empty()) return Fail(c, e4data, path + ": the table has no fields", path);
+    if (d->recordLen != offset + 1)
+        return Fail(c, e4data, path + ": record length " + std::to_string(d->recordLen) + " does not match the fields (" + std::to_string(offset + 1) + ")", path);
+    if (d->headerLen > fileSize)
+        return Fail(c, e4data, path + ": header length " + std::to_string(d->headerLen) + " exceeds the file length " + std::to_string(fileSize), path);
+    if (uint64_t{d->headerLen} + uint64_t{count} * d->recordLen > uint64_t(fileSize))
+        return Fail(c, e4data, path + ": record count " + std::to_string(count) + " runs past the end of the file (" + std::to_string(fileSize) + " bytes)", path);
+    d->recCount = count;
+    return 0;
+}
+
+int WriteHeader(DATA4* d) {
+    if (d->dbf.readOnly()) return 0;
+    std::time_t now = std::time(nullptr);
+    std::tm tm;
+    gmtime_r(&now, &tm);
+    d->header[1] = static_cast<uint8_t>(tm.tm_year % 256);
+    d->header[2] = static_cast<uint8_t>(tm.tm_mon + 1);
+    d->header[3] = static_cast<uint8_t>(tm.tm_mday);
+    PutLe32(&d->header[4], static_cast<uint32_t>(d->recCount));
+    if (!d->dbf.writeAt(0, d->header.data(), d->header.size()))
+        return Fail(d->code, e4write, d->path + ": cannot write the header", d->path);
+    d->headerDirty = false;
+    return 0;
+}
+
+int RefreshCount(DATA4* d) {
+    if (!Shared(d)) return 0;
+    uint8_t b[4];
+    if (!d->dbf.readAt(4, b, 4)) return Fail(d->code, e4read, d->path + ": cannot read the record count", d->path);
+    uint32_t n = Le32(b);
+    int64_t size = d->dbf.size();
+    if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
+        return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);
+    if (d->recCount != n) ++d->code->generation;
+    d->recCount = n;
+    return 0;
+}
+
+namespace {
+
+char TrailFor(const TAG4* t) { return t->keyType == 'C' ? ' ' : '\0'; }
+
+// Makes a tag object from its definition; checks expression, filter and key length.
+int MakeTag(DATA4* d, const std::string& name, const std::string& expr, const std::string& filter,
+            bool unique, int uniqueMode, std::unique_ptr<TAG4>& out) {
+    CODE4* c = d->code;
+    auto t = std::make_unique<TAG4>();
+    t->data = d;
+    t->name = name;
+    t->exprText = expr;
+    t->filterText = filter;
+    int code = 0;
+    std::string err;
+    t->expr = Expr::Parse(d, expr, code, err);
+    if (!t->expr) return Fail(c, code, d->path + ": tag " + name + ": key expression \"" + expr + "\": " + err, d->path, name);
+    if (!filter.empty()) {
+        t->filter = Expr::Parse(d, filter, code, err);
+        if (!t->filter) return Fail(c, code, d->path + ": tag " + name + ": filter \"" + filter + "\": " + err, d->path, name);
+        if (t->filter->type() != 'L') return Fail(c, e4tagInfo, d->path + ": tag " + name + ": the filter is not logical", d->path, name);
+    }
+    char type = t->expr->type();
+    t->keyType = type == 'C' ? 'C' : (type == 'L' ? 'L' : 'N');
+    if (type == 'D' || type == 'T') t->keyType = type;
+    t->keyLen = t->expr->length();
+    if (t->keyLen < 1 || t->keyLen > 240)
+        return Fail(c, e4tagInfo, d->path + ": tag " + name + ": key length " + std::to_string(t->keyLen) + " is outside 1 to 240", d->path, name);
+    t->unique = unique;
+    t->uniqueMode = unique ? uniqueMode : 0;
+    out = std::move(t);
+    return 0;
+}
+
+int ReadIndexImage(DATA4* d, std::vector<uint8_t>& image) {
+    INDEX4* ix = d->index.get();
+    int64_t size = ix->file.size();
+    if (size < 0) return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
+    if (size > (int64_t{1} << 34)) return Fail(d->code, e4index, ix->file.path() + ": index file too large", ix->file.path());
+    image.resize(static_cast<size_t>(size));
+    if (size && !ix->file.readAt(0, image.data(), image.size()))
+        return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
+    return 0;
+}
+
+// Loads the whole index into memory; tag objects keep their identity across reloads.
+int LoadIndexImage(DATA4* d);
+
+int LoadIndex(DATA4* d) {
+    try {
+        return LoadIndexImage(d);
+    } catch (const std::bad_alloc&) {
+        return Fail(d->code, e4memory, d->index->file.path() + ": not enough memory for the index", d->index->file.path());
+    }
+}
+
+int LoadIndexImage(DATA4* d) {
+    INDEX4* ix = d->index.get();
+    std::vector<uint8_t> image;
+    {
+        ByteLock lock(ix->file, kAuxLockByte, false, !d->exclusive);
+        int rc = ReadIndexImage(d, image);
+        if (rc) return rc;
+    }
+    std::vector<CdxTagHeader> headers;
+    uint32_t counter = 0;
+    std::string err;
+    if (ReadCdxDirectory(image, ix->file.path(), headers, counter, err))
+        return Fail(d->code, e4index, err, ix->file.path());
+    std::vector<std::unique_ptr<TAG4>> tags;
+    for (const auto& h : headers) {
+        std::unique_ptr<TAG4> t;
+        for (auto& old : ix->tags)
+            if (old && ::strcasecmp(old->name.c_str(), h.name.c_str()) == 0) t = std::move(old);
+        if (!t) {
+            int rc = MakeTag(d, h.name, h.expr, h.filter, (h.options & kCdxUnique) != 0, d->code->errDefaultUnique, t);
+            if (rc) return rc;
+        }
+        if (t->keyLen != h.keyLen)
+            return Fail(d->code, e4index, ix->file.path() + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", ix->file.path(), h.name);
+        if (ReadCdxEntries(image, ix->file.path(), h, TrailFor(t.get()), t->entries, err))
+            return Fail(d->code, e4index, err, ix->file.path(), h.name);
+        tags.push_back(std::move(t));
+    }
+    // Tags another program dropped stay as empty objects so handles remain valid.
+    for (auto& old : ix->tags)
+        if (old) {
+            old->entries.clear();
+            tags.push_back(std::move(old));
+        }
+    ix->tags = std::move(tags);
+    for (auto& t : ix->tags) t->imageDirty = true;
+    ix->onDisk = std::move(image);
+    ix->counter = counter;
+    ix->dirty = false;
+    ++d->code->generation;
+    for (auto& t : ix->tags)
+        if (t.get() == d->selected) d->cursorValid = false;
+    return 0;
+}
+
+int WriteIndexLocked(DATA4* d) {
+    INDEX4* ix = d->index.get();
+    const uint32_t counter = ix->counter + 1;
+    std::vector<std::string> names;
+    for (auto& t : ix->tags) names.push_back(t->name);
+    // Lay out: the directory, then every tag; a tag whose entries and place are unchanged
+    // keeps its bytes, which the file already holds.
+    std::vector<uint32_t> offsets;
+    std::vector<TAG4*> rebuilt;
+    size_t total = CdxDirectorySize(names);
+    for (auto& t : ix->tags) {
+        const uint32_t base = static_cast<uint32_t>(total);
+        if (t->imageDirty || t->imageBase != base) {
+            CdxTagImage img;
+            img.name = t->name;
+            img.expr = t->exprText;
+            img.filter = t->filterText;
+            img.unique = t->unique;
+            img.keyLen = t->keyLen;
+            img.trailChar = TrailFor(t.get());
+            img.entries = &t->entries;
+            const size_t region = t->image.size();
+            t->image = BuildCdxTag(img, base, counter);
+            // Each tag owns a region with some room to grow (unused pages are zero), so a
+            // tag that gains or loses a page does not move every tag after it.
+            const size_t page = 512, used = t->image.size();
+            size_t size = region;
+            if (used > region || used + 64 * page < region) size = (used + 4 * page + 8 * page - 1) / (8 * page) * (8 * page);
+            t->image.resize(size, 0);
+            t->imageBase = base;
+            t->imageDirty = false;
+            rebuilt.push_back(t.get());
+        }
+        offsets.push_back(base);
+        total += t->image.size();
+    }
+    std::vector<uint8_t>& disk = ix->onDisk;
+    if (total != disk.size()) {
+        if (!ix->file.truncate(total)) return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+        disk.resize(total, 0);
+    }
+    // Writes the pages of [at, at + n) that differ from the file.
+    auto put = [&](size_t at, const std::vector<uint8_t>& bytes) {
+        const size_t page = 512;
+        for (size_t p = 0; p < bytes.size();) {
+            size_t len = std::min(page, bytes.size() - p);
+            if (std::memcmp(bytes.data() + p, disk.data() + at + p, len) == 0) {
+                p += len;
+                continue;
+            }
+            size_t end = p + len;
+            while (end < bytes.size()) {
+                size_t l = std::min(page, bytes.size() - end);
+                if (std::memcmp(bytes.data() + end, disk.data() + at + end, l) == 0) break;
+                end += l;
+            }
+            if (!ix->file.writeAt(at + p, bytes.data() + p, end - p)) return false;
+            std::memcpy(disk.data() + at + p, bytes.data() + p, end - p);
+            p = end;
+        }
+        return true;
+    };
+    for (TAG4* t : rebuilt)
+        if (!put(t->imageBase, t->image)) return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+    // The directory (with the change counter) last: readers that see the new counter find
+    // the tags complete.
+    if (!put(0, BuildCdxDirectory(names, offsets, counter)))
+        return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+    ix->counter = counter;
+    ix->dirty = false;
+    return 0;
+}
+
+}  // namespace
+
+int SyncIndex(DATA4* d) {
+    if (!d->index || !Shared(d)) return 0;
+    uint8_t b[4];
+    if (!d->index->file.readAt(kCdxCounterOffset, b, 4))
+        return Fail(d->code, e4index, d->index->file.path() + ": index header is short", d->index->file.path());
+    if (Le32(b) == d->index->counter) return 0;
+    return LoadIndex(d);
+}
+
+int WriteIndex(DATA4* d) {
+    if (!d->index) return 0;
+    if (d->index->file.readOnly()) return Fail(d->code, e4permiss, d->index->file.path() + ": the index is read-only");
+    ByteLock lock(d->index->file, kAuxLockByte, true, !d->exclusive);
+    return WriteIndexLocked(d);
+}
+
+int WriteIndexHeld(DATA4* d) { return WriteIndexLocked(d); }
+
+int OpenIndexFile(DATA4* d, const std::string& path, bool create) {
+    auto ix = std::make_unique<INDEX4>();
+    ix->data = d;
+    int err = create ? ix->file.create(path, false) : ix->file.open(path, d->dbf.readOnly(), true);
+    if (err) return Fail(d->code, ErrnoToError(err, create ? e4create : e4open), path + ": cannot open the index: " + std::strerror(err), path);
+    d->index = std::move(ix);
+    if (create) return 0;
+    return LoadIndex(d);
+}
+
+int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_ptr<TAG4>>& out) {
+    CODE4* c = d->code;
+    for (const TAG4INFO* ti = tags; ti && ti->name; ++ti) {
+        std::string name = ti->name;
+        bool okName = !name.empty() && name.size() <= 10 && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
+        for (char ch : name) okName = okName && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+        if (!okName) return Fail(c, e4tagName, d->path + ": tag name \"" + name + "\" must be 1 to 10 letters, digits or _", d->path, name);
+        for (auto& t : out)
+            if (::strcasecmp(t->name.c_str(), name.c_str()) == 0) return Fail(c, e4tagName, d->path + ": tag " + name + " is defined twice", d->path, name);
+        if (d->index)
+            for (auto& t : d->index->tags)
+                if (::strcasecmp(t->name.c_str(), name.c_str()) == 0) return Fail(c, e4tagName, d->path + ": tag " + name + " exists", d->path, name);
+        if (ti->descending) return Fail(c, e4tagInfo, d->path + ": tag " + name + ": descending order is not supported", d->path, name);
+        if (!ti->expression || !*ti->expression) return Fail(c, e4tagInfo, d->path + ": tag " + name + " has no key expression", d->path, name);
+        int mode = ti->unique == r4unique || ti->unique == r4uniqueContinue ? ti->unique : c->errDefaultUnique;
+        std::unique_ptr<TAG4> t;
+        std::string upper = name;
+        for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        int rc = MakeTag(d, upper, ti->expression, ti->filter ? ti->filter : "", ti->unique != 0, mode, t);
+        if (rc) return rc;
+        out.push_back(std::move(t));
+    }
+    return 0;
+}
+
+}  // namespace xbase
+
+namespace {
+
+int OpenFailure(CODE4* c, int err, const std::string& path, const char* what) {
+    if (err == EMFILE || err == ENFILE) return Fail(c, e4numFiles, path + ": " + what + ": out of file descriptors", path);
+    if (!c->openError) {
+        c->errorCode = r4noOpen;
+        c->errorText = path + ": " + what + ": " + std::strerror(err);
+        return r4noOpen;
+    }
+    return Fail(c, e4open, path + ": " + what + ": " + std::strerror(err), path);
+}
+
+DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
+    std::string path = requested;
+    if (fs::path(path).extension().empty()) path += ".dbf";
+    path = ResolveCaseInsensitive(path);
+    auto d = std::make_unique<DATA4>();
+    d->code = c;
+    d->path = path;
+    d->temporary = temporary;
+    d->alias = fs::path(path).stem().string();
+    int err = d->dbf.open(path, c->readOnly != 0, true);
+    if (err) {
+        OpenFailure(c, err, path, "cannot open the data file");
+        return nullptr;
+    }
+    // Sharing: deny modes are held as locks above 4 GiB for the life of the handle.
+    const bool ro = d->dbf.readOnly();
+    const bool denyAll = c->accessMode == OPEN4DENY_RW && !temporary;
+    if (!temporary) {
+        bool ok = d->dbf.lock(kShareOpenByte, 1, denyAll && !ro, false);
+        if (ok && !ro) ok = d->dbf.lock(kShareWriteByte, 1, denyAll || c->accessMode == OPEN4DENY_WRITE, false);
+        if (!ok) {
+            if (!c->openError) {
+                c->errorCode = r4noOpen;
+                c->errorText = path + ": the file is open elsewhere with sharing denied";
+            } else {
+                Fail(c, e4access, path + ": the file is open elsewhere with sharing denied", path);
+            }
+            return nullptr;
+        }
+    }
+    d->exclusive = denyAll || temporary;
+    // The header before the length: another program appends the record before it counts it,
+    // so a length taken after the count always covers the counted records.
+    uint8_t first[32];
+    if (!d->dbf.readAt(0, first, 32)) {
+        int64_t shortSize = d->dbf.size();
+        Fail(c, e4data, path + ": header is short (" + std::to_string(shortSize) + " bytes)", path);
+        return nullptr;
+    }
+    uint32_t headerLen = Le16(first + 8);
+    int64_t size = d->dbf.size();
+    if (headerLen < 32 + 32 + 1 || headerLen > size) {
+        Fail(c, e4data, path + ": header length " + std::to_string(headerLen) + " is inconsistent with the file (" + std::to_string(size) + " bytes)", path);
+        return nullptr;
+    }
+    d->header.resize(headerLen);
+    if (!d->dbf.readAt(0, d->header.data(), headerLen)) {
+        Fail(c, e4read, path + ": cannot read the header", path);
+        return nullptr;
+    }
+    size = d->dbf.size();
+    if (ParseHeader(d.get(), size)) return nullptr;
+    bool hasMemo = std::any_of(d->fields.begin(), d->fields.end(), [](auto& f) { return f->type == 'M'; });
+    if (hasMemo) {
+        std::string mpath = ResolveCaseInsensitive(fs::path(path).replace_extension(".fpt").string());
+        d->memo = std::make_unique<MemoFile>();
+        std::string merr;
+        int rc = d->memo->Open(mpath, ro, merr);
+        if (rc) {
+            Fail(c, rc, merr, mpath);
+            return nullptr;
+        }
+    }
+    if (c->autoOpen && (d->header[28] & kFlagCdx)) {
+        std::string ipath = ResolveCaseInsensitive(fs::path(path).replace_extension(".cdx").string());
+        if (OpenIndexFile(d.get(), ipath, false)) return nullptr;
+    }
+    d->record.assign(d->recordLen, ' ');
+    BlankBuffer(d.get(), d->record);
+    d->oldRecord = d->record;
+    d->recNo = 0;
+    d->eof = d->bof = false;
+    d->dbf.stamp(d->seenMtime, d->seenSize);
+    d->optimize = c->optimize;
+    d->optimizeWrite = c->optimizeWrite;
+    c->tables.push_back(d.get());
+    return d.release();
+}
+
+void RemoveFiles(const std::string& dbfPath) {
+    for (const char* ext : {".dbf", ".fpt", ".cdx"}) {
+        std::error_code ec;
+        fs::remove(fs::path(dbfPath).replace_extension(ext), ec);
+    }
+}
+
+}  // namespace
+
+DATA4* d4open(CODE4* c, const char* path) {
+    if (!c) return nullptr;
+    if (!path || !*path) {
+        Fail(c, e4parm, "d4open: no file name");
+        return nullptr;
+    }
+    c->errorCode = c->errorCode < 0 ? c->errorCode : 0;
+    return OpenTable(c, path, false);
+}
+
+DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4INFO* tags) {
+    if (!c) return nullptr;
+    if (!fields || !fields[0].name) {
+        Fail(c, e4struct, "d4create: no fields");
+        return nullptr;
+    }
+    std::string p;
+    bool temporary = false;
+    if (!path) {
+        if (!c->createTemp) {
+            Fail(c, e4parm, "d4create: no file name and temporary tables are off");
+            return nullptr;
+        }
+        std::error_code ec;
+        fs::path dir = fs::temp_directory_path(ec);
+        if (ec) dir = "/tmp";
+        p = (dir / ("xb" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(c) % 100000) + "_" + std::to_string(++c->tempCounter) + ".dbf")).string();
+        temporary = true;
+    } else {
+        p = path;
+        if (fs::path(p).extension().empty()) p += ".dbf";
+    }
+    // Field definitions.
+    std::vector<uint8_t> desc;
+    uint32_t recLen = 1;
+    bool hasMemo = false;
+    std::vector<std::string> names;
+    for (const FIELD4INFO* f = fields; f->name; ++f) {
+        std::string name = f->name;
+        bool okName = !name.empty() && name.size() <= 10 && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
+        for (char ch : name) okName = okName && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+        for (auto& n : names) okName = okName && ::strcasecmp(n.c_str(), name.c_str()) != 0;
+        if (!okName) {
+            Fail(c, e4fieldName, p + ": field name \"" + name + "\" is invalid or repeated", p, name);
+            return nullptr;
+        }
+        names.push_back(name);
+        char type = static_cast<char>(std::toupper(f->type));
+        bool binary = false;
+        int len = f->len, dec = f->dec;
+        switch (type) {
+            case 'C': if (len < 1 || len > 65000) type = 0; dec = len >> 8; break;
+            case 'N': case 'F': type = 'N'; if (len < 1 || len > 20 || dec >= len) type = 0; break;
+            case 'L': len = 1; dec = 0; break;
+            case 'D': len = 8; dec = 0; break;
+            case 'X': type = 'M'; binary = true; len = 4; dec = 0; hasMemo = true; break;
+            case 'M': len = 4; dec = 0; hasMemo = true; break;
+            case 'B': len = 8; if (dec > 18) dec = 0; break;
+            case 'I': len = 4; dec = 0; break;
+            case 'T': case '7': type = 'T'; len = 8; dec = 0; break;
+            default: type = 0; break;
+        }
+        if (!type) {
+            Fail(c, e4fieldType, p + ": field " + name + ": type '" + std::string(1, static_cast<char>(f->type)) + "' width " + std::to_string(f->len) + " cannot be created", p, name);
+            return nullptr;
+        }
+        int marker = f->nulls;
+        if ((marker == r4autoIncrement && type != 'B' && type != 'I' && type != 'N') ||
+            (marker == r4autoTimestamp && type != 'T') ||
+            (marker != 0 && marker != r4autoIncrement && marker != r4autoTimestamp)) {
+            Fail(c, e4struct, p + ": field " + name + ": marker " + std::to_string(marker) + " does not suit type " + std::string(1, type), p, name);
+            return nullptr;
+        }
+        uint8_t e[32] = {};
+        std::memcpy(e, name.data(), name.size());
+        for (int i = 0; i < 11; ++i) e[i] = static_cast<uint8_t>(std::toupper(e[i]));
+        e[11] = static_cast<uint8_t>(type);
+        PutLe32(e + 12, recLen);
+        e[16] = static_cast<uint8_t>(len);
+        e[17] = static_cast<uint8_t>(dec);
+        e[18] = binary ? 0x04 : 0;
+        if (marker == r4autoIncrement) {
+            PutLe32(e + 19, 1);  // next value, low 32 bits
+            e[23] = 1;           // step
+        }
+        e[24] = static_cast<uint8_t>(marker);
+        desc.insert(desc.end(), e, e + 32);
+        recLen += static_cast<uint32_t>(len);
+        if (recLen > 65500) {
+            Fail(c, e4recordLen, p + ": records would exceed 65500 bytes", p);
+            return nullptr;
+        }
+    }
+    std::error_code ec;
+    if (fs::exists(p, ec)) {
+        if (c->safety) {
+            c->errorCode = r4noCreate;
+            c->errorText = p + ": file exists";
+            return nullptr;
+        }
+        RemoveFiles(p);
+    }
+    std::vector<uint8_t> header(32 + desc.size() + 1 + kBacklink, 0);
+    header[0] = kVersion;
+    std::copy(desc.begin(), desc.end(), header.begin() + 32);
+    header[32 + desc.size()] = 0x0D;
+    PutLe16(&header[8], static_cast<uint32_t>(header.size()));
+    PutLe16(&header[10], recLen);
+    header[28] = static_cast<uint8_t>((hasMemo ? kFlagMemo : 0));
+    header[29] = static_cast<uint8_t>(c->codePage);
+    {
+        OsFile f;
+        int err = f.create(p, false);
+        if (err) {
+            Fail(c, ErrnoToError(err, e4create), p + ": cannot create: " + std::strerror(err), p);
+            return nullptr;
+        }
+        header.push_back(0x1A);
+        bool ok = f.writeAt(0, header.data(), header.size());
+        header.pop_back();
+        if (!ok) {
+            Fail(c, e4write, p + ": cannot write the header", p);
+            RemoveFiles(p);
+            return nullptr;
+        }
+    }
+    if (hasMemo) {
+        MemoFile m;
+        std::string merr;
+        int rc = m.Create(fs::path(p).replace_extension(".fpt").string(), static_cast<uint32_t>(c->memSizeBlock), merr);
+        if (rc) {
+            Fail(c, rc, merr, p);
+            RemoveFiles(p);
+            return nullptr;
+        }
+    }
+    int savedAuto = c->autoOpen, savedAccess = c->accessMode, savedRo = c->readOnly;
+    c->autoOpen = 0;
+    c->readOnly = 0;
+    DATA4* d = OpenTable(c, p, temporary);
+    c->autoOpen = savedAuto;
+    c->accessMode = savedAccess;
+    c->readOnly = savedRo;
+    if (!d) {
+        RemoveFiles(p);
+        return nullptr;
+    }
+    if (tags && tags[0].name) {
+        if (!i4create(d, nullptr, tags)) {
+            int code = c->errorCode;
+            std::string text = c->errorText;
+            d4close(d);
+            RemoveFiles(p);
+            c->errorCode = code;
+            c->errorText = text;
+            return nullptr;
+        }
+    }
+    if (temporary) RemoveFiles(p);  // private: the open descriptors keep the files alive
+    return d;
+}
+
+INDEX4* i4create(DATA4* d, const char* name, const TAG4INFO* tags) {
+    if (!d) return nullptr;
+    CODE4* c = d->code;
+    if (name) {
+        Fail(c, e4parm, d->path + ": only the production index is supported");
+        return nullptr;
+    }
+    if (d->dbf.readOnly()) {
+        Fail(c, e4permiss, d->path + ": the table is read-only");
+        return nullptr;
+    }
+    if (FlushRecord(d) < 0) return nullptr;
+    auto saved = std::move(d->index);
+    std::vector<std::unique_ptr<TAG4>> built;
+    int rc = BuildTagsFromInfo(d, tags, built);
+    if (rc) {
+        d->index = std::move(saved);
+        return nullptr;
+    }
+    std::string ipath = fs::path(d->path).replace_extension(".cdx").string();
+    if (saved) ipath = saved->file.path();
+    saved.reset();
+    if (d->selected) d->selected = nullptr;
+    if (OpenIndexFile(d, ipath, true)) return nullptr;
+    if (d->temporary) {
+        std::error_code ec;
+        fs::remove(ipath, ec);
+    }
+    d->index->tags = std::move(built);
+    if (RebuildTags(d) < 0 || WriteIndex(d) < 0) return nullptr;
+    d->header[28] |= kFlagCdx;
+    if (WriteHeader(d) < 0) return nullptr;
+    return d->index.get();
+}
+
+int i4tagAdd(INDEX4* i, const TAG4INFO* tags) {
+    if (!i) return e4parm;
+    DATA4* d = i->data;
+    std::vector<std::unique_ptr<TAG4>> built;
+    int rc = BuildTagsFromInfo(d, tags, built);
+    if (rc) return rc;
+    for (auto& t : built) i->tags.push_back(std::move(t));
+    rc = RebuildTags(d);
+    if (rc < 0) return rc;
+    return WriteIndex(d);
+}
+
+int i4reindex(INDEX4* i) {
+    if (!i) return e4parm;
+    int rc = RebuildTags(i->data);
+    return rc < 0 ? rc : WriteIndex(i->data);
+}
+
+TAG4INFOS* i4tagInfo(INDEX4* i) {
+    if (!i) return nullptr;
+    TAG4INFOS* l = tag4infoCreate(i->data->code);
+    for (auto& t : i->tags)
+        tag4infoAdd(l, t->name.c_str(), t->exprText.c_str(), t->filterText.c_str(), t->unique ? (t->uniqueMode ? t->uniqueMode : r4unique) : 0, 0);
+    return l;
+}
+
+INDEX4* d4index(DATA4* d, const char* name) {
+    if (!d || !d->index) return nullptr;
+    if (!name) return d->index.get();
+    return ::strcasecmp(fs::path(d->index->file.path()).stem().c_str(), name) == 0 ? d->index.get() : nullptr;
+}
+
+int d4flush(DATA4* d) {
+    if (!d) return e4parm;
+    int rc = FlushRecord(d);
+    if (rc < 0) return rc;
+    if (d->dbf.readOnly()) return 0;
+    if (d->index && d->index->dirty && (rc = WriteIndex(d)) < 0) return rc;
+    if (d->headerDirty && (rc = WriteHeader(d)) < 0) return rc;
+    if (d->memo) {
+        std::string err;
+        if (d->memo->Flush(err)) return Fail(d->code, e4write, err);
+    }
+    if (d->temporary) return 0;  // nothing to keep across a crash
+    if (d->memo) d->memo->file().sync();
+    if (d->index) d->index->file.sync();
+    if (!d->dbf.sync()) return Fail(d->code, e4write, d->path + ": cannot flush", d->path);
+    return 0;
+}
+
+int d4close(DATA4* d) {
+    if (!d) return e4parm;
+    CODE4* c = d->code;
+    int rc = d4flush(d);
+    if (rc > 0) rc = 0;
+    d4unlock(d);
+    auto& v = c->tables;
+    v.erase(std::remove(v.begin(), v.end(), d), v.end());
+    delete d;
+    return rc;
+}
+
+const char* d4alias(DATA4* d) { return d ? d->alias.c_str() : nullptr; }
+const char* d4fileName(DATA4* d) { return d ? d->path.c_str() : nullptr; }
+int d4readOnly(DATA4* d) { return d ? d->dbf.readOnly() : 0; }
+CODE4* d4codeBase(DATA4* d) { return d ? d->code : nullptr; }
+int d4optimize(DATA4* d, int value) {
+    int old = d->optimize;
+    d->optimize = value;
+    return old;
+}
+int d4optimizeWrite(DATA4* d, int value) {
+    int old = d->optimizeWrite;
+    d->optimizeWrite = value;
+    return old;
+}
+
+long d4changeCounter(DATA4* d) {
+    int64_t m, s;
+    if (d && d->dbf.stamp(m, s) && (m != d->seenMtime || s != d->seenSize)) {
+        d->seenMtime = m;
+        d->seenSize = s;
+        ++d->changeCounter;
+    }
+    return d ? d->changeCounter : 0;
+}
+
+FIELD4INFOS* d4fieldInfo(DATA4* d) {
+    if (!d) return nullptr;
+    FIELD4INFOS* l = field4infoCreate(d->code);
+    for (auto& f : d->fields) {
+        int type = f->type == 'M' && f->binary ? 'X' : f->type;
+        field4infoAdd(l, f->name.c_str(), type, f->len, f->dec, f->marker);
+    }
+    return l;
+}

@@ -1,0 +1,152 @@
+#include "TestUtil.h"
+
+#include <cstdio>
+
+using namespace xbtest;
+
+namespace {
+
+class ExprTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        FIELD4INFO f[] = {{"NAME", 'C', 10, 0, 0}, {"NUM", 'N', 8, 2, 0}, {"ID", 'B', 8, 0, r4autoIncrement},
+                          {"WHEN", 'T', 8, 0, 0},  {"DONE", 'L', 1, 0, 0}, {"NOTE", 'M', 4, 0, 0},
+                          {nullptr, 0, 0, 0, 0}};
+        d = d4create(c, F("expr").c_str(), f, nullptr);
+        ASSERT_NE(d, nullptr);
+        const struct {
+            const char* name;
+            double num;
+            const char* when;
+            const char* done;
+            const char* note;
+        } rows[] = {{"apple", 5, "2009070413:05:09.007", "T", "Red\x04Green"},
+                    {"Ab\"c", -2.5, "", "F", ""},
+                    {"\xC3\xA9t\xC3\xA9", 0, "2010010100:00:00.000", "F", "x"}};
+        for (auto& r : rows) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), r.name);
+            f4assignDouble(d4field(d, "NUM"), r.num);
+            if (*r.when) f4assignDateTime(d4field(d, "WHEN"), r.when);
+            f4assign(d4field(d, "DONE"), r.done);
+            f4memoAssign(d4field(d, "NOTE"), r.note);
+            ASSERT_EQ(d4append(d), 0);
+        }
+        FIELD4INFO g[] = {{"CODE", 'C', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+        other = d4create(c, F("Other").c_str(), g, nullptr);
+        d4appendStart(other, 0);
+        f4assign(d4field(other, "CODE"), "xy");
+        d4append(other);
+    }
+    void TearDown() override {
+        d4close(other);
+        d4close(d);
+        EngineTest::TearDown();
+    }
+    // Value as text: logicals T/F, numbers %g, date-times as stored text.
+    std::string Eval(const char* text, int& code) {
+        error4set(c, 0);
+        EXPR4* e = expr4parse(d, text);
+        code = error4code(c);
+        if (!e) return "";
+        std::string out;
+        switch (expr4type(e)) {
+            case 'L': out = expr4true(e) ? "T" : "F"; break;
+            case 'C': {
+                const char* r;
+                int n = expr4vary(e, &r);
+                out.assign(r, static_cast<size_t>(n));
+                break;
+            }
+            default: {
+                char b[64];
+                std::snprintf(b, sizeof b, "%.10g", expr4double(e));
+                out = b;
+            }
+        }
+        expr4free(e);
+        return out;
+    }
+    DATA4* d = nullptr;
+    DATA4* other = nullptr;
+};
+
+TEST_F(ExprTest, ValuesAndErrorsOnTheFixture) {
+    static const std::string deep = std::string(300, '(') + "1" + std::string(300, ')');
+    struct Case {
+        long rec;
+        const char* expr;
+        const char* value;
+        int code;
+    } cases[] = {
+        {1, "NAME", "apple     ", 0},
+        {1, "UPPER(NAME) = \"APP\"", "T", 0},  // over the right operand's length: a prefix
+        {1, "NAME = \"apple and more\"", "F", 0},
+        {1, "UPPER(NAME) = PADR(\"APPLE\",20)", "T", 0},
+        {1, "UPPER(NAME) = PADR(\"APPL\",20)", "F", 0},
+        {1, "\"PL\" $ UPPER(NAME)", "T", 0},
+        {1, "\"\" $ NAME", "F", 0},
+        {1, "STRZERO(ID, 10) + STRZERO(NUM,5)", "000000000100005", 0},
+        {2, "STRZERO(NUM, 4)", "-003", 0},
+        {1, "STRZERO(123456, 3)", "***", 0},
+        {1, "LEFT(UPPER(NAME), 3)", "APP", 0},
+        {1, "PADR(TRIM(NAME), 7) + \"|\"", "apple  |", 0},
+        {1, "LTRIM('  x')", "x", 0},
+        {1, "NUM > 4 .AND. .NOT. DELETED()", "T", 0},
+        {2, "NUM = -2.5 .OR. ID = 99", "T", 0},
+        {1, "(1 + 2) = 3", "T", 0},
+        {1, "WHEN >= DATETIME( 2009, 7, 4, 13, 5, 9, 7)", "T", 0},
+        {1, "WHEN > DATETIME(2009,7,4,13,5,9,7)", "F", 0},
+        {2, "WHEN < DATETIME( 1000, 1, 1, 0, 0, 0, 0)", "T", 0},  // empty date-time is the smallest
+        {1, "DONE = DONE .AND. DONE", "T", 0},
+        {1, "UPPER(NOTE)+'\x04' = UPPER(\"RED\x04\")", "T", 0},   // value-list member test
+        {1, "UPPER(NOTE)+'\x04' = UPPER(\"GREEN\x04\")", "F", 0},
+        {2, "UPPER(NAME) = \"AB\" + '\"' + \"C\"", "T", 0},       // a quoted quote, as literals build it
+        {2, "NAME = 'Ab\"c'", "T", 0},
+        {3, "UPPER(NAME) = \"\xC3\x89T\xC3\x89\"", "T", 0},         // Unicode upper-casing
+        {3, "\"\x01\xFF\" $ \"a\x01\xFF\"", "T", 0},               // any byte inside a string
+        {1, "OTHER->CODE = \"xy\"", "T", 0},
+        {1, "NAME +", "", e4expr},
+        {1, "UPPER(NAME) X", "", e4expr},  // trailing garbage
+        {1, "\"abc", "", e4expr},
+        {1, "LEFT(NAME)", "", e4expr},
+        {1, "NAME = 1", "", e4exprType},
+        {1, ".NOT. NAME", "", e4exprType},
+        {1, "NOPE = 1", "", e4exprName},
+        {1, "NOSUCH()", "", e4exprName},
+        {1, "NOBODY->NAME", "", e4exprName},
+        {1, "EVALUATE(\"1\")", "", e4exprName},
+        {1, deep.c_str(), "", e4expr},  // nesting is bounded
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.expr);
+        ASSERT_EQ(d4go(d, k.rec), 0);
+        int code = 0;
+        std::string v = Eval(k.expr, code);
+        EXPECT_EQ(code, k.code);
+        if (k.code == 0) {
+            EXPECT_EQ(v, k.value);
+        }
+    }
+}
+
+TEST_F(ExprTest, NamedCalculationsAreReplacedByName) {
+    EXPR4* e = expr4parse(d, "UPPER(NAME) = \"APPLE\"");
+    ASSERT_EQ(expr4calcCreate(c, e, "IsApple"), 0);
+    int code;
+    d4go(d, 1);
+    EXPECT_EQ(Eval("ISAPPLE() .AND. ID = 1", code), "T");
+    EXPR4* q = expr4parse(d, "ISAPPLE() .AND. ID = 1");
+    ASSERT_EQ(expr4calcCreate(c, expr4parse(d, "NUM < 0"), "ISAPPLE"), 0);
+    EXPECT_FALSE(expr4true(q));  // calls the calculation registered now
+    d4go(d, 2);
+    EXPECT_EQ(Eval("ISAPPLE()", code), "T");
+    expr4free(q);
+    code4calcReset(c);
+    EXPECT_EQ(Eval("ISAPPLE()", code), "");
+    EXPECT_EQ(code, e4exprName);
+}
+
+}  // namespace

@@ -1,0 +1,243 @@
+#include "TestUtil.h"
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+using namespace xbtest;
+
+namespace {
+
+class IndexTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        FIELD4INFO f[] = {{"NAME", 'C', 12, 0, 0}, {"NUM", 'I', 4, 0, 0}, {"DAY", 'D', 8, 0, 0},
+                          {"WHEN", 'T', 8, 0, 0},  {"ID", 'B', 8, 0, r4autoIncrement}, {nullptr, 0, 0, 0, 0}};
+        TAG4INFO t[] = {{"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0},
+                        {"NUM_TAG", "NUM", nullptr, 0, 0},
+                        {"DAY_TAG", "DAY", nullptr, 0, 0},
+                        {"WHEN_TAG", "WHEN", nullptr, 0, 0},
+                        {"LIVE_TAG", ".NOT. DELETED()", nullptr, 0, 0},
+                        {"COMBO_TAG", "STRZERO(NUM, 10) + STRZERO(ID, 10)", nullptr, 0, 0},
+                        {nullptr, nullptr, nullptr, 0, 0}};
+        d = d4create(c, F("idx").c_str(), f, t);
+        ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+        struct R {
+            const char* name;
+            int num;
+            const char* day;
+            const char* when;
+        } rows[] = {
+            {"apple", 5, "20090704", "2009070413:05:09.007"}, {"Banana", -3, "19991231", "1999123123:59:59.999"},
+            {"apricot", 5, "20100101", "2010010100:00:00.000"}, {"cherry", 100, "20090703", "2009070413:05:09.008"},
+            {"APPLE", 7, "20090704", "2009070413:05:09.006"},
+        };
+        for (auto& r : rows) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), r.name);
+            f4assignLong(d4field(d, "NUM"), r.num);
+            f4assign(d4field(d, "DAY"), r.day);
+            f4assignDateTime(d4field(d, "WHEN"), r.when);
+            ASSERT_EQ(d4append(d), 0);
+        }
+    }
+    void TearDown() override {
+        d4close(d);
+        EngineTest::TearDown();
+    }
+    std::string Name() { return Trim(f4str(d4field(d, "NAME"))); }
+    DATA4* d = nullptr;
+};
+
+TEST_F(IndexTest, SeeksByTextOnEveryKeyType) {
+    struct Case {
+        const char* tag;
+        const char* key;
+        int result;
+        const char* name;  // record found or positioned on; "" at end of file
+    } cases[] = {
+        {"NAME_TAG", "APRICOT", 0, "apricot"},
+        {"NAME_TAG", "AP", 0, "apple"},          // prefix: the first of the matches
+        {"NAME_TAG", "APPLE", 0, "apple"},       // equal keys: record order
+        {"NAME_TAG", "AQ", r4after, "Banana"},  // positioned after
+        {"NAME_TAG", "ZZZ", r4eof, ""},
+        {"NAME_TAG", "APRICOT AND MORE TEXT", r4after, "Banana"},  // cut to the key length
+        {"NUM_TAG", "-3", 0, "Banana"},
+        {"NUM_TAG", "6", r4after, "APPLE"},
+        {"DAY_TAG", "20090703", 0, "cherry"},
+        {"DAY_TAG", "20091231", r4after, "apricot"},
+        {"WHEN_TAG", "2009070413:05:09.007", 0, "apple"},
+        {"WHEN_TAG", "2009070413:05:09", r4after, "APPLE"},
+        {"COMBO_TAG", "00000000050000000003", 0, "apricot"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.tag) + " " + k.key);
+        d4tagSelect(d, d4tag(d, k.tag));
+        EXPECT_EQ(d4seek(d, k.key), k.result);
+        if (k.result == r4eof) {
+            EXPECT_TRUE(d4eof(d));
+        } else {
+            EXPECT_EQ(Name(), k.name);
+        }
+    }
+    d4tagSelect(d, d4tag(d, "NUM_TAG"));
+    EXPECT_EQ(d4seekDouble(d, 100), 0);
+    EXPECT_EQ(Name(), "cherry");
+}
+
+TEST_F(IndexTest, SeekNextWalksEqualKeysThenActsAsSeek) {
+    d4tagSelect(d, d4tag(d, "NAME_TAG"));
+    ASSERT_EQ(d4seek(d, "APPLE"), 0);
+    EXPECT_EQ(d4recNo(d), 1);
+    EXPECT_EQ(d4seekNext(d, "APPLE"), 0);
+    EXPECT_EQ(d4recNo(d), 5);
+    EXPECT_EQ(d4seekNext(d, "APPLE"), r4after);
+    EXPECT_EQ(Name(), "apricot");
+    // The current key no longer equals the sought one: a plain seek.
+    EXPECT_EQ(d4seekNext(d, "CHERRY"), 0);
+    EXPECT_EQ(Name(), "cherry");
+    d4tagSelect(d, d4tag(d, "NUM_TAG"));
+    ASSERT_EQ(d4seekDouble(d, 5), 0);
+    EXPECT_EQ(d4seekNextDouble(d, 5), 0);
+    EXPECT_EQ(Name(), "apricot");
+    EXPECT_EQ(d4seekNextDouble(d, 5), r4after);
+    // No selected tag: the first tag in creation order; no tags at all: 80.
+    d4tagSelect(d, nullptr);
+    EXPECT_EQ(d4seek(d, "APPLE"), 0);
+    EXPECT_EQ(d4seekNext(d, "APPLE"), 0);
+    EXPECT_EQ(d4recNo(d), 5);
+    EXPECT_EQ(d4tagSelected(d), nullptr);  // the seek did not select the tag
+    FIELD4INFO f[] = {{"A", 'C', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    DATA4* bare = d4create(c, F("bare").c_str(), f, nullptr);
+    EXPECT_EQ(d4seek(bare, "X"), r4noTag);
+    d4close(bare);
+}
+
+TEST_F(IndexTest, TagSeekLeavesSelectionAndBuffer) {
+    d4tagSelect(d, d4tag(d, "NAME_TAG"));
+    d4top(d);
+    long rec = d4recNo(d);
+    EXPECT_EQ(t4seekN(d4tag(d, "NUM_TAG"), "100", 3, 0), 0);
+    EXPECT_EQ(d4recNo(d), rec);
+    EXPECT_EQ(d4tagSelected(d), d4tag(d, "NAME_TAG"));
+    EXPECT_EQ(t4seekN(d4tag(d, "NUM_TAG"), "100", 3, 1), 0);
+    EXPECT_EQ(Name(), "cherry");
+    EXPECT_EQ(d4tagSelected(d), d4tag(d, "NAME_TAG"));
+}
+
+TEST_F(IndexTest, DeletingWhileWalkingAFilteredTagVisitsEachRecordOnce) {
+    FIELD4INFO f[] = {{"ID", 'B', 8, 0, r4autoIncrement}, {"GRP", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    TAG4INFO t[] = {{"ID_ND_TAG", "ID", ".NOT. DELETED()", r4unique, 0},
+                    {"GRP_TAG", "GRP", ".NOT. DELETED()", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* w = d4create(c, F("walk").c_str(), f, t);
+    for (int i = 0; i < 50; ++i) {
+        d4appendStart(w, 0);
+        f4assignLong(d4field(w, "GRP"), i % 3);
+        ASSERT_EQ(d4append(w), 0);
+    }
+    for (const char* tag : {"ID_ND_TAG", "GRP_TAG"}) {
+        SCOPED_TRACE(tag);
+        d4tagSelect(w, d4tag(w, tag));
+        std::set<long> seen;
+        int visits = 0;
+        for (int rc = d4top(w); rc == 0; rc = d4skip(w, 1)) {
+            ++visits;
+            seen.insert(d4recNo(w));
+            if (d4recNo(w) % 2 == 0 || std::string(tag) == "GRP_TAG") d4delete(w);
+        }
+        EXPECT_EQ(visits, static_cast<int>(seen.size()));
+        EXPECT_EQ(visits, std::string(tag) == "ID_ND_TAG" ? 50 : 25);
+    }
+    d4tagSelect(w, d4tag(w, "ID_ND_TAG"));
+    EXPECT_EQ(d4top(w), r4eof);
+    d4close(w);
+}
+
+TEST_F(IndexTest, UniqueTagsRefuseSkipAndIgnoreFilteredRecords) {
+    FIELD4INFO f[] = {{"K", 'C', 6, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    TAG4INFO t[] = {{"K_TAG", "K", ".NOT. DELETED()", r4unique, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* u = d4create(c, F("uniq").c_str(), f, t);
+    auto add = [&](const char* k) {
+        d4appendStart(u, 0);
+        f4assign(d4field(u, "K"), k);
+        return d4append(u);
+    };
+    ASSERT_EQ(add("a"), 0);
+    EXPECT_EQ(add("a"), r4unique);  // refused, nothing written
+    EXPECT_EQ(d4recCount(u), 1);
+    t4uniqueSet(d4tag(u, "K_TAG"), r4uniqueContinue);
+    EXPECT_EQ(add("a"), r4uniqueContinue);  // written, left out of the tag
+    EXPECT_EQ(d4recCount(u), 2);
+    t4uniqueSet(d4tag(u, "K_TAG"), r4unique);
+    d4go(u, 1);
+    d4delete(u);
+    d4write(u, -1);
+    EXPECT_EQ(add("a"), 0);  // the deleted record no longer passes the filter
+    // Changing a key onto an existing one is refused and the record keeps its value.
+    ASSERT_EQ(add("b"), 0);
+    f4assign(d4field(u, "K"), "a");
+    EXPECT_EQ(d4write(u, -1), r4unique);
+    EXPECT_EQ(Trim(f4str(d4field(u, "K"))), "b");
+    d4close(u);
+}
+
+TEST_F(IndexTest, LogicalKeysAndSkipsBothWays) {
+    d4go(d, 2);
+    d4delete(d);
+    d4tagSelect(d, d4tag(d, "LIVE_TAG"));
+    EXPECT_EQ(d4seek(d, "T"), 0);
+    int live = 0;
+    for (int rc = 0; rc == 0 && !d4eof(d); rc = d4skip(d, 1)) ++live;
+    EXPECT_EQ(live, 4);
+    EXPECT_EQ(d4seek(d, "F"), 0);
+    EXPECT_EQ(d4recNo(d), 2);
+    d4tagSelect(d, d4tag(d, "NAME_TAG"));
+    ASSERT_EQ(d4bottom(d), 0);
+    EXPECT_EQ(Name(), "cherry");
+    std::vector<std::string> back;
+    int rc = 0;
+    for (; rc == 0; rc = d4skip(d, -1)) back.push_back(Name());
+    EXPECT_EQ(rc, r4bof);
+    EXPECT_EQ(back, (std::vector<std::string>{"cherry", "Banana", "apricot", "APPLE", "apple"}));
+}
+
+TEST_F(IndexTest, RandomEditsKeepEveryTagEqualToARebuild) {
+    std::mt19937 rng(7);
+    for (int i = 0; i < 300; ++i) {
+        int op = static_cast<int>(rng() % 3);
+        if (op == 0 || d4recCount(d) == 0) {
+            d4appendStart(d, 0);
+            d4blank(d);
+        } else {
+            d4go(d, 1 + static_cast<long>(rng() % static_cast<unsigned>(d4recCount(d))));
+            if (op == 2) {
+                d4deleted(d) ? d4recall(d) : d4delete(d);
+                continue;
+            }
+        }
+        f4assign(d4field(d, "NAME"), std::to_string(rng() % 50).c_str());
+        f4assignLong(d4field(d, "NUM"), static_cast<long>(rng() % 20) - 10);
+        if (op == 0) {
+            ASSERT_EQ(d4append(d), 0);
+        }
+    }
+    d4flush(d);
+    auto snapshot = [&] {
+        std::vector<std::vector<long>> out;
+        for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t)) {
+            d4tagSelect(d, t);
+            std::vector<long> recs;
+            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) recs.push_back(d4recNo(d));
+            out.push_back(recs);
+        }
+        return out;
+    };
+    auto incremental = snapshot();
+    ASSERT_EQ(d4reindex(d), 0);
+    EXPECT_EQ(snapshot(), incremental);
+}
+
+}  // namespace

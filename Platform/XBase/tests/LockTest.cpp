@@ -1,0 +1,246 @@
+#include "TestUtil.h"
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace xbtest;
+
+namespace {
+
+const FIELD4INFO kFields[] = {{"NAME", 'C', 20, 0, 0}, {"NOTE", 'M', 4, 0, 0},
+                              {"ID", 'B', 8, 0, r4autoIncrement}, {"TS", 'T', 8, 0, r4autoTimestamp},
+                              {nullptr, 0, 0, 0, 0}};
+const TAG4INFO kTags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, r4unique, 0},
+                          {"ID_ND_TAG", "ID", ".NOT. DELETED()", r4unique, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+
+CODE4* Context(int attempts) {
+    CODE4* c = code4init();
+    code4lockAttempts(c, attempts);
+    code4lockDelay(c, 1);
+    code4errDefaultUnique(c, r4unique);
+    code4unlockAuto(c, 2);
+    return c;
+}
+
+class LockTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        DATA4* d = d4create(c, F("shared").c_str(), kFields, kTags);
+        ASSERT_NE(d, nullptr);
+        for (int i = 0; i < 3; ++i) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), ("r" + std::to_string(i)).c_str());
+            ASSERT_EQ(d4append(d), 0);
+        }
+        d4close(d);
+    }
+};
+
+TEST_F(LockTest, TwoContextsInOneProcessConflict) {
+    CODE4* a = Context(2);
+    CODE4* b = Context(2);
+    DATA4* da = d4open(a, F("shared").c_str());
+    DATA4* db = d4open(b, F("shared").c_str());
+    ASSERT_TRUE(da && db);
+    ASSERT_EQ(d4lock(da, 1), 0);
+    EXPECT_EQ(d4lock(db, 1), r4locked);
+    EXPECT_EQ(d4lock(db, 2), 0);
+    EXPECT_EQ(d4lockAll(db), r4locked);
+    // Writing a record locked elsewhere: the implicit lock fails and the change waits.
+    d4go(db, 1);
+    f4assign(d4field(db, "NAME"), "changed");
+    EXPECT_EQ(d4write(db, -1), r4locked);
+    ASSERT_EQ(d4unlock(da), 0);
+    EXPECT_EQ(d4write(db, -1), 0);
+    ASSERT_EQ(d4lockAll(db), 0);
+    EXPECT_EQ(d4lock(da, 3), r4locked);
+    d4unlock(db);
+    d4go(da, 1);
+    EXPECT_EQ(Trim(f4str(d4field(da, "NAME"))), "changed");
+    // Queued locks are taken all or none.
+    d4lockAdd(da, 1);
+    d4lockAdd(da, 2);
+    ASSERT_EQ(d4lock(db, 2), 0);
+    EXPECT_EQ(code4lock(a), r4locked);
+    EXPECT_EQ(d4lock(db, 1), 0);  // record 1 was given back
+    d4unlock(db);
+    EXPECT_EQ(code4lock(a), 0);
+    code4initUndo(a);
+    code4initUndo(b);
+}
+
+TEST_F(LockTest, LockEnforceRefusesChangesToUnlockedRecords) {
+    code4lockEnforce(c, 1);
+    DATA4* d = d4open(c, F("shared").c_str());
+    d4go(d, 1);
+    EXPECT_EQ(f4assign(d4field(d, "NAME"), "x"), e4lock);
+    ASSERT_EQ(d4lock(d, 1), 0);
+    EXPECT_EQ(f4assign(d4field(d, "NAME"), "x"), 0);
+    EXPECT_EQ(d4unlock(d), 0);
+    d4close(d);
+}
+
+TEST_F(LockTest, DenyReadWriteOpenGivesSeventy) {
+    CODE4* a = Context(1);
+    CODE4* b = Context(1);
+    code4openError(b, 0);
+    DATA4* da = d4open(a, F("shared").c_str());
+    ASSERT_NE(da, nullptr);
+    code4accessMode(b, OPEN4DENY_RW);
+    EXPECT_EQ(d4open(b, F("shared").c_str()), nullptr);
+    EXPECT_EQ(error4code(b), r4noOpen);
+    d4close(da);
+    DATA4* db = d4open(b, F("shared").c_str());
+    ASSERT_NE(db, nullptr);
+    code4openError(a, 0);
+    EXPECT_EQ(d4open(a, F("shared").c_str()), nullptr);
+    EXPECT_EQ(error4code(a), r4noOpen);
+    // Exclusive handles need no locks.
+    EXPECT_EQ(d4lockAll(db), 0);
+    d4close(db);
+    code4initUndo(a);
+    code4initUndo(b);
+}
+
+TEST_F(LockTest, ReadOnlyHandlesTakeSharedLocksAndRefuseWrites) {
+    CODE4* w = Context(1);
+    DATA4* dw = d4open(w, F("shared").c_str());
+    code4readOnly(c, 1);
+    DATA4* r1 = d4open(c, F("shared").c_str());
+    DATA4* r2 = d4open(c, F("shared").c_str());
+    ASSERT_TRUE(dw && r1 && r2);
+    EXPECT_EQ(d4readOnly(r1), 1);
+    EXPECT_EQ(d4lock(r1, 1), 0);
+    EXPECT_EQ(d4lock(r2, 1), 0);  // two readers share
+    EXPECT_EQ(d4lock(dw, 1), r4locked);
+    d4go(r1, 1);
+    EXPECT_EQ(f4assign(d4field(r1, "NAME"), "x"), e4permiss);
+    d4close(r1);
+    d4close(r2);
+    d4close(dw);
+    code4initUndo(w);
+}
+
+TEST_F(LockTest, FilesWithoutWritePermissionOpenReadOnly) {
+    ::chmod(dir.path().c_str(), 0755);
+    for (const char* ext : {".dbf", ".cdx", ".fpt"}) ::chmod(F(std::string("shared") + ext).c_str(), 0444);
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // As root every file is writable: drop to an unprivileged user first.
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        CODE4* k = code4init();
+        DATA4* d = d4open(k, F("shared").c_str());
+        int ok = d && d4readOnly(d) && d4top(d) == 0 && d4recCount(d) == 3;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(LockTest, AWaitingThreadGetsTheLockWhenReleased) {
+    CODE4* a = Context(1);
+    DATA4* da = d4open(a, F("shared").c_str());
+    ASSERT_EQ(d4lockAll(da), 0);
+    std::atomic<int> result{-1};
+    std::thread waiter([&] {
+        CODE4* b = Context(WAIT4EVER);
+        DATA4* db = d4open(b, F("shared").c_str());
+        result = d4lock(db, 2);
+        d4go(db, 2);
+        f4assign(d4field(db, "NAME"), "from thread");
+        d4unlock(db);
+        code4initUndo(b);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(result.load(), -1);
+    d4unlock(da);
+    waiter.join();
+    EXPECT_EQ(result.load(), 0);
+    d4go(da, 2);
+    EXPECT_EQ(Trim(f4str(d4field(da, "NAME"))), "from thread");
+    code4initUndo(a);
+}
+
+// Each writer process appends its records (each with a memo naming it) one at a time.
+int AppendAsWriter(const std::string& path, int writer, int count) {
+    CODE4* k = Context(WAIT4EVER);
+    DATA4* d = d4open(k, path.c_str());
+    if (!d) return 2;
+    for (int i = 0; i < count; ++i) {
+        std::string name = "w" + std::to_string(writer) + "-" + std::to_string(i);
+        d4appendStart(d, 0);
+        d4blank(d);
+        f4assign(d4field(d, "NAME"), name.c_str());
+        f4memoAssign(d4field(d, "NOTE"), (name + std::string(static_cast<size_t>(i % 300), '.')).c_str());
+        if (d4append(d) != 0 || d4unlock(d) != 0) return 3;
+    }
+    return code4initUndo(k) == 0 ? 0 : 4;
+}
+
+TEST_F(LockTest, TwoProcessesAppendWhileAThirdWatches) {
+    code4safety(c, 0);
+    DATA4* fresh = d4create(c, F("multi").c_str(), kFields, kTags);
+    ASSERT_NE(fresh, nullptr);
+    d4close(fresh);
+    const int perWriter = 500;
+    pid_t pids[2];
+    for (int w = 0; w < 2; ++w) {
+        pids[w] = ::fork();
+        ASSERT_GE(pids[w], 0);
+        if (pids[w] == 0) ::_exit(AppendAsWriter(F("multi"), w, perWriter));
+    }
+    DATA4* watch = d4open(c, F("multi").c_str());
+    ASSERT_NE(watch, nullptr);
+    std::vector<long> seen;
+    long counter = d4changeCounter(watch);
+    d4tagSelect(watch, d4tag(watch, "ID_TAG"));
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         std::chrono::steady_clock::now() < deadline;) {
+        long n = d4recCount(watch);
+        if (seen.empty() || seen.back() != n) seen.push_back(n);
+        if (n == 2 * perWriter) break;
+        // A walk while the writers work sees ids 1..k without gaps, k at least the count before.
+        long expect = 1;
+        for (int rc = d4top(watch); rc == 0; rc = d4skip(watch, 1), ++expect)
+            ASSERT_EQ(f4long(d4field(watch, "ID")), expect);
+        EXPECT_GE(expect - 1, n);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (pid_t p : pids) {
+        int status = 0;
+        ::waitpid(p, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_EQ(seen.back(), 2 * perWriter);
+    EXPECT_GT(d4changeCounter(watch), counter);
+    // Ids 1..1000 once each, every tag complete, every memo intact.
+    d4tagSelect(watch, d4tag(watch, "ID_TAG"));
+    long expect = 1;
+    for (int rc = d4top(watch); rc == 0; rc = d4skip(watch, 1), ++expect) {
+        ASSERT_EQ(f4long(d4field(watch, "ID")), expect);
+        std::string name = Trim(f4str(d4field(watch, "NAME")));
+        std::string note = f4memoStr(d4field(watch, "NOTE"));
+        int i = std::stoi(name.substr(name.find('-') + 1));
+        ASSERT_EQ(note, name + std::string(static_cast<size_t>(i % 300), '.'));
+    }
+    EXPECT_EQ(expect - 1, 2 * perWriter);
+    for (const char* tag : {"NAME_TAG", "ID_ND_TAG"}) {
+        d4tagSelect(watch, d4tag(watch, tag));
+        std::set<long> recs;
+        for (int rc = d4top(watch); rc == 0; rc = d4skip(watch, 1)) recs.insert(d4recNo(watch));
+        EXPECT_EQ(recs.size(), static_cast<size_t>(2 * perWriter)) << tag;
+    }
+    d4close(watch);
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+// Other programs' readers read the engine's files: Debian's python3-dbfread and Perl's
+// XBase module (dbf_dump, index_dump). A missing reader skips its test by name.
+#include "TestUtil.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
+
+using namespace xbtest;
+
+namespace {
+
+std::string RunCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = ::pclose(p);
+    return out;
+}
+
+bool Available(const std::string& probe) {
+    int status = 0;
+    RunCommand(probe + " >/dev/null 2>&1", status);
+    return status == 0;
+}
+
+class ReaderCrossCheck : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        FIELD4INFO f[] = {{"NAME", 'C', 30, 0, 0}, {"SIZE", 'B', 8, 2, 0}, {"COUNT", 'I', 4, 0, 0},
+                          {"WHEN", 'T', 8, 0, 0},  {"DAY", 'D', 8, 0, 0},   {"NOTE", 'M', 4, 0, 0},
+                          {"ID", 'B', 8, 0, r4autoIncrement}, {nullptr, 0, 0, 0, 0}};
+        TAG4INFO t[] = {{"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, r4unique, 0},
+                        {"COUNT_TAG", "COUNT", ".NOT. DELETED()", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+        DATA4* d = d4create(c, F("cross").c_str(), f, t);
+        ASSERT_NE(d, nullptr);
+        struct Row {
+            const char* name;
+            double size;
+            int count;
+            const char* when;
+            const char* day;
+            const char* note;
+        };
+        static const std::string longNote(700, 'x');
+        const Row rows[] = {{"Caf\xC3\xA9", 1.5, 30, "2009070413:05:09.007", "20090704", "first memo"},
+                    {"zebra", -2.25, -7, "2020022920:00:00.500", "20200229", ""},
+                    {"Apple", 1e9, 12, "1999123123:59:59.000", "19991231", longNote.c_str()}};
+        names.clear();
+        for (int k = 0; k < 60; ++k) {
+            const auto& r = rows[k % 3];
+            d4appendStart(d, 0);
+            d4blank(d);
+            std::string name = std::string(r.name) + (k < 3 ? "" : std::to_string(k));
+            names.push_back(name);
+            f4assign(d4field(d, "NAME"), name.c_str());
+            f4assignDouble(d4field(d, "SIZE"), r.size);
+            f4assignLong(d4field(d, "COUNT"), r.count + k);
+            f4assignDateTime(d4field(d, "WHEN"), r.when);
+            f4assign(d4field(d, "DAY"), r.day);
+            f4memoAssign(d4field(d, "NOTE"), r.note);
+            ASSERT_EQ(d4append(d), 0);
+        }
+        // Walk orders as the engine sees them.
+        for (const char* tag : {"NAME_TAG", "ID_TAG", "COUNT_TAG"}) {
+            d4tagSelect(d, d4tag(d, tag));
+            std::vector<long>& recs = order[tag];
+            for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) recs.push_back(d4recNo(d));
+        }
+        d4close(d);
+    }
+    std::vector<std::string> names;
+    std::map<std::string, std::vector<long>> order;
+};
+
+TEST_F(ReaderCrossCheck, PythonDbfread) {
+    if (!Available("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread missing";
+    std::string script =
+        "import sys\nfrom dbfread import DBF\n"
+        "for r in DBF(sys.argv[1], encoding='utf-8', char_decode_errors='strict'):\n"
+        "    print('%s|%.2f|%d|%s|%s|%d|%d' % (r['NAME'], r['SIZE'], r['COUNT'], r['WHEN'].isoformat(timespec='milliseconds'), r['DAY'].isoformat(), len(r['NOTE'] or ''), r['ID']))\n";
+    std::ofstream(F("read.py")) << script;
+    int status = 0;
+    std::string out = RunCommand("/usr/bin/python3 " + F("read.py") + " " + F("cross.dbf") + " 2>&1", status);
+    ASSERT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<std::string> got;
+    while (std::getline(lines, line)) got.push_back(line);
+    ASSERT_EQ(got.size(), 60u) << out;
+    EXPECT_EQ(got[0], "Caf\xC3\xA9|1.50|30|2009-07-04T13:05:09.007|2009-07-04|10|1");
+    EXPECT_EQ(got[1], "zebra|-2.25|-6|2020-02-29T20:00:00.500|2020-02-29|0|2");
+    EXPECT_EQ(got[2], "Apple|1000000000.00|14|1999-12-31T23:59:59.000|1999-12-31|700|3");
+    EXPECT_EQ(got[59].substr(0, 7), "Apple59");
+}
+
+TEST_F(ReaderCrossCheck, PerlDbfDump) {
+    if (!Available("perl -MXBase -e 1") || !Available("command -v dbf_dump")) GTEST_SKIP() << "Perl XBase (libdbd-xbase-perl) missing";
+    int status = 0;
+    std::string out = RunCommand("dbf_dump --fs '|' " + F("cross.dbf") + " 2>&1", status);
+    ASSERT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    size_t n = 0;
+    while (std::getline(lines, line)) {
+        ASSERT_LT(n, names.size()) << out;
+        EXPECT_EQ(line.substr(0, line.find('|')), names[n]) << line;
+        ++n;
+    }
+    EXPECT_EQ(n, names.size());
+}
+
+TEST_F(ReaderCrossCheck, PerlIndexDumpWalksLikeTheEngine) {
+    if (!Available("perl -MXBase::Index -e 1") || !Available("command -v index_dump")) GTEST_SKIP() << "Perl XBase index_dump missing";
+    struct Case {
+        const char* tag;
+        const char* type;
+    } cases[] = {{"NAME_TAG", "char"}, {"ID_TAG", "num"}, {"COUNT_TAG", "num"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.tag);
+        int status = 0;
+        std::string out = RunCommand(std::string("index_dump -type=") + k.type + " " + F("cross.cdx") + " " + k.tag + " 2>&1", status);
+        ASSERT_EQ(status, 0) << out;
+        std::istringstream lines(out);
+        std::string line;
+        std::vector<long> recs;
+        while (std::getline(lines, line)) recs.push_back(std::stol(line.substr(line.rfind(' ') + 1)));
+        EXPECT_EQ(recs, order[k.tag]) << out;
+    }
+    int status = 0;
+    std::string tags = RunCommand("index_dump -type=char " + F("cross.cdx") + " 2>&1", status);
+    EXPECT_NE(tags.find("COUNT_TAG"), std::string::npos) << tags;
+}
+
+}  // namespace

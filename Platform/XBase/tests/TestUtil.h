@@ -1,0 +1,67 @@
+// Shared helpers of the engine tests: a scratch folder and a context per test.
+#pragma once
+
+#include "XBase/XBase.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace xbtest {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        auto base = std::filesystem::temp_directory_path() / "xbase-tests";
+        std::filesystem::create_directories(base);
+        std::string tmpl = (base / "t-XXXXXX").string();
+        path_ = ::mkdtemp(tmpl.data());
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+struct HookLog {
+    static inline int calls = 0;
+    static inline int lastError = 0;
+    static inline std::string lastText;
+    static void Hook(CODE4*, int err, long, const char* d1, const char*, const char*) {
+        ++calls;
+        lastError = err;
+        lastText = d1 ? d1 : "";
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        c = code4init();
+        ASSERT_NE(c, nullptr);
+        code4errorHookSet(c, &HookLog::Hook);
+        code4errDefaultUnique(c, r4unique);
+        HookLog::calls = 0;
+    }
+    void TearDown() override { code4initUndo(c); }
+
+    std::string F(const std::string& name) const { return dir.File(name); }
+
+    ScratchDir dir;
+    CODE4* c = nullptr;
+};
+
+inline std::string Trim(const char* s) {
+    std::string t = s ? s : "";
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+}
+
+}  // namespace xbtest
