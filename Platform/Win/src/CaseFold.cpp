@@ -1,30 +1,11 @@
 #include "Win/CaseFold.h"
 
-#include <clocale>
-#include <cwctype>
-#include <locale.h>
-#include <wctype.h>
+#include "Win/CaseMapping.h"
 
 namespace win {
-namespace {
 
-// The C.UTF-8 locale has the full Unicode case tables whatever the user's locale.
-locale_t UnicodeLocale() {
-    static const locale_t loc = [] {
-        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
-        if (l == locale_t(0)) l = newlocale(LC_CTYPE_MASK, "C.utf8", locale_t(0));
-        return l;
-    }();
-    return loc;
-}
-
-}  // namespace
-
-wchar_t UpperChar(wchar_t c) {
-    if (c < 0x80) return (c >= L'a' && c <= L'z') ? wchar_t(c - 32) : c;
-    locale_t loc = UnicodeLocale();
-    return loc == locale_t(0) ? c : wchar_t(towupper_l(wint_t(c), loc));
-}
+// One upper-casing for every case-insensitive name, the same the table engine uses.
+wchar_t UpperChar(wchar_t c) { return wchar_t(SimpleUpper(char32_t(c))); }
 
 std::wstring FoldCase(std::wstring_view text) {
     std::wstring out(text);

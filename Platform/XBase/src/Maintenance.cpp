@@ -61,6 +61,19 @@ int Replace(DATA4* d, OsFile& target, const std::string& fresh, bool rename) {
     return rc;
 }
 
+// After the records were rewritten: no current record, every tag rebuilt, all flushed.
+int FinishRewrite(DATA4* d) {
+    d->recNo = 0;
+    d->eof = d->bof = false;
+    BlankBuffer(d, d->record);
+    d->oldRecord = d->record;
+    d->cursorValid = false;
+    int rc = RebuildTags(d);
+    if (rc < 0) return rc;
+    if (d->index && (rc = WriteIndex(d)) < 0) return rc;
+    return d4flush(d);
+}
+
 // Rewrites the table keeping the records for which keep(recNo) holds and copying their
 // memos into a fresh memo file; then rebuilds every tag.
 int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
@@ -149,14 +162,7 @@ int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
     ForgetCachedRecords(d);
     d->recCount = kept;
     d->headerDirty = false;
-    d->recNo = 0;
-    d->eof = d->bof = false;
-    BlankBuffer(d, d->record);
-    d->oldRecord = d->record;
-    d->cursorValid = false;
-    if ((rc = RebuildTags(d)) < 0) return rc;
-    if (d->index && (rc = WriteIndex(d)) < 0) return rc;
-    return d4flush(d);
+    return FinishRewrite(d);
 }
 
 }  // namespace
@@ -190,14 +196,7 @@ int ZapAll(DATA4* d) {
         std::string err;
         if ((rc = d->memo->Clear(err))) return Fail(c, rc, err);
     }
-    d->recNo = 0;
-    d->eof = d->bof = false;
-    BlankBuffer(d, d->record);
-    d->oldRecord = d->record;
-    d->cursorValid = false;
-    if ((rc = RebuildTags(d)) < 0) return rc;
-    if (d->index && (rc = WriteIndex(d)) < 0) return rc;
-    return d4flush(d);
+    return FinishRewrite(d);
 }
 
 }  // namespace

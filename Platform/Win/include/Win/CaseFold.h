@@ -1,6 +1,6 @@
 // Case-insensitive comparison of names (registry keys and values, INI sections and
-// keys): each character is upper-cased with the full Unicode tables, character by
-// character, as the system compares such names.
+// keys): each character is upper-cased on its own (Unicode simple upper-casing, see
+// CaseMapping.h), as the system compares such names.
 #pragma once
 
 #include <string>
