@@ -3,6 +3,10 @@ JOBS     ?= $(shell nproc)
 BUILD    ?= build
 GENERATE  = cmake -S . -G Ninja -Wno-dev
 
+# ccache shares its results between checkouts in other folders (CI builds a fresh clone).
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+
 .PHONY: run test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean
 
 bootstrap:
