@@ -105,13 +105,7 @@ int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceB
             }
             // Channels as red, green, blue.
             int src[3], res[3];
-            if (deep) {
-                const uint16_t* p = reinterpret_cast<const uint16_t*>(in) + 4 * x;
-                src[0] = p[0], src[1] = p[1], src[2] = p[2];
-            } else {
-                const uint8_t* p = in + 3 * x;
-                src[0] = p[2], src[1] = p[1], src[2] = p[0];
-            }
+            ReadRgb(in, x, deep, src);
             if (sat == 1) {
                 for (int ch = 0; ch < 3; ++ch)
                     res[ch] = T[src[ch]];
@@ -128,18 +122,9 @@ int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceB
                     high |= res[ch] == max && src[ch] != max;
                     low |= res[ch] == 0 && src[ch] != 0;
                 }
-                if (high)
-                    res[0] = max, res[1] = 0, res[2] = 0;
-                else if (low)
-                    res[0] = 0, res[1] = max, res[2] = 0;
+                MarkClipping(high, low, max, res);
             }
-            if (deep) {
-                uint16_t* p = reinterpret_cast<uint16_t*>(out) + 4 * x;
-                p[0] = uint16_t(res[0]), p[1] = uint16_t(res[1]), p[2] = uint16_t(res[2]);
-            } else {
-                uint8_t* p = out + 3 * x;
-                p[0] = uint8_t(res[2]), p[1] = uint8_t(res[1]), p[2] = uint8_t(res[0]);
-            }
+            WriteRgb(out, in, x, deep, res);
         }
         if (!RowDone(progress, userData, y, s.height))
             return 0;
@@ -176,31 +161,16 @@ int ApplyChannelLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sour
         uint8_t* out = r.Row(y);
         for (int x = 0; x < s.width; ++x) {
             int src[3], res[3];
-            if (deep) {
-                const uint16_t* p = reinterpret_cast<const uint16_t*>(in) + 4 * x;
-                src[0] = p[0], src[1] = p[1], src[2] = p[2];
-            } else {
-                const uint8_t* p = in + 3 * x;
-                src[0] = p[2], src[1] = p[1], src[2] = p[0];
-            }
+            ReadRgb(in, x, deep, src);
             bool above = false, below = false;
             for (int ch = 0; ch < 3; ++ch) {
                 res[ch] = tables[ch][size_t(src[ch])];
                 above |= src[ch] > records[ch]->white;
                 below |= src[ch] < records[ch]->black;
             }
-            if (clipMarks && above)
-                res[0] = max, res[1] = 0, res[2] = 0;
-            else if (clipMarks && below)
-                res[0] = 0, res[1] = max, res[2] = 0;
-            if (deep) {
-                const uint16_t* p = reinterpret_cast<const uint16_t*>(in) + 4 * x;
-                uint16_t* q = reinterpret_cast<uint16_t*>(out) + 4 * x;
-                q[0] = uint16_t(res[0]), q[1] = uint16_t(res[1]), q[2] = uint16_t(res[2]), q[3] = p[3];
-            } else {
-                uint8_t* q = out + 3 * x;
-                q[0] = uint8_t(res[2]), q[1] = uint8_t(res[1]), q[2] = uint8_t(res[0]);
-            }
+            if (clipMarks)
+                MarkClipping(above, below, max, res);
+            WriteRgb(out, in, x, deep, res);
         }
         if (!RowDone(progress, userData, y, s.height))
             return 0;

@@ -27,29 +27,16 @@ int IP_ApplyCurves(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const 
         uint8_t* out = d.Row(y);
         for (int x = 0; x < s.width; ++x) {
             int src[3], res[3];  // red, green, blue
-            if (deep) {
-                const uint16_t* p = reinterpret_cast<const uint16_t*>(in) + 4 * x;
-                src[0] = p[0], src[1] = p[1], src[2] = p[2];
-            } else {
-                src[0] = in[3 * x + 2], src[1] = in[3 * x + 1], src[2] = in[3 * x];
-            }
+            ReadRgb(in, x, deep, src);
             bool high = false, low = false;
             for (int c = 0; c < 3; ++c) {
                 res[c] = tables[c][size_t(src[c])];
                 high |= res[c] == max && src[c] != max;
                 low |= res[c] == 0 && src[c] != 0;
             }
-            if (markClipping && high)
-                res[0] = max, res[1] = 0, res[2] = 0;
-            else if (markClipping && low)
-                res[0] = 0, res[1] = max, res[2] = 0;
-            if (deep) {
-                const uint16_t* p = reinterpret_cast<const uint16_t*>(in) + 4 * x;
-                uint16_t* q = reinterpret_cast<uint16_t*>(out) + 4 * x;
-                q[0] = uint16_t(res[0]), q[1] = uint16_t(res[1]), q[2] = uint16_t(res[2]), q[3] = p[3];
-            } else {
-                out[3 * x] = uint8_t(res[2]), out[3 * x + 1] = uint8_t(res[1]), out[3 * x + 2] = uint8_t(res[0]);
-            }
+            if (markClipping)
+                MarkClipping(high, low, max, res);
+            WriteRgb(out, in, x, deep, res);
         }
         if (progress && !progress(context, y + 1, s.height))
             return 0;

@@ -1,6 +1,6 @@
 #include "Effects/Composite.h"
 
-#include "TestImages.h"
+#include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
 

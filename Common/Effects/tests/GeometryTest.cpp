@@ -1,7 +1,7 @@
 #include "Effects/Geometry.h"
 #include "Effects/SquaredTentBlur.h"
 
-#include "TestImages.h"
+#include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
 

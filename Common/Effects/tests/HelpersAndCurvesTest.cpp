@@ -1,7 +1,7 @@
 #include "Effects/Curves.h"
 #include "Effects/ImageHelpers.h"
 
-#include "TestImages.h"
+#include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
 

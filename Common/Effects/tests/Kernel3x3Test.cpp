@@ -1,6 +1,6 @@
 #include "Effects/Kernel3x3.h"
 
-#include "TestImages.h"
+#include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Effects/LineDrawing.h"
 #include "Effects/RedEye.h"
 
-#include "TestImages.h"
+#include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
 

@@ -35,6 +35,38 @@ struct RawImage {
     bool SameSize(const RawImage& other) const { return width == other.width && height == other.height; }
 };
 
+// Red, green and blue of pixel x of a 24-bit (blue, green, red) or 64-bit (16-bit red, green,
+// blue, alpha) row.
+inline void ReadRgb(const uint8_t* row, int x, bool deep, int rgb[3]) {
+    if (deep) {
+        const uint16_t* p = reinterpret_cast<const uint16_t*>(row) + 4 * x;
+        rgb[0] = p[0], rgb[1] = p[1], rgb[2] = p[2];
+    } else {
+        const uint8_t* p = row + 3 * x;
+        rgb[0] = p[2], rgb[1] = p[1], rgb[2] = p[0];
+    }
+}
+
+// Writes red, green and blue of pixel x; a 64-bit pixel keeps the alpha of `sourceRow`.
+inline void WriteRgb(uint8_t* row, const uint8_t* sourceRow, int x, bool deep, const int rgb[3]) {
+    if (deep) {
+        const uint16_t* s = reinterpret_cast<const uint16_t*>(sourceRow) + 4 * x;
+        uint16_t* p = reinterpret_cast<uint16_t*>(row) + 4 * x;
+        p[0] = uint16_t(rgb[0]), p[1] = uint16_t(rgb[1]), p[2] = uint16_t(rgb[2]), p[3] = s[3];
+    } else {
+        uint8_t* p = row + 3 * x;
+        p[0] = uint8_t(rgb[2]), p[1] = uint8_t(rgb[1]), p[2] = uint8_t(rgb[0]);
+    }
+}
+
+// Clipping marks: a pixel pushed to full shows red, one pushed to zero shows green.
+inline void MarkClipping(bool high, bool low, int max, int rgb[3]) {
+    if (high)
+        rgb[0] = max, rgb[1] = 0, rgb[2] = 0;
+    else if (low)
+        rgb[0] = 0, rgb[1] = max, rgb[2] = 0;
+}
+
 // Reports (context, percent, 100) whenever the whole percentage of `done` out of `total` grows;
 // false when the callback cancels.
 class PercentProgress {

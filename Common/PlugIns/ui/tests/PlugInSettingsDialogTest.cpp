@@ -15,20 +15,6 @@
 
 namespace {
 
-class WxEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        int argc = 1;
-        static char name[] = "PlugInsUI_tests";
-        char* argv[] = {name, nullptr};
-        wxApp::SetInstance(new wxApp());
-        ASSERT_TRUE(wxEntryStart(argc, argv));
-        ASSERT_TRUE(wxTheApp->CallOnInit());
-    }
-    void TearDown() override { wxEntryCleanup(); }
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
-
 IEP_FormatInfo Format(uint32_t id) {
     IEP_FormatInfo f{};
     f.formatId = id;

@@ -7,7 +7,6 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/dialog.h>
-#include <wx/init.h>
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
@@ -16,20 +15,7 @@
 
 namespace {
 
-struct Gui : ::testing::Test {
-    static void SetUpTestSuite() {
-        static bool started = [] {
-            wxApp::SetInstance(new wxApp());
-            static int argc = 1;
-            static char name[] = "IDE_VykStdUI_tests";
-            static char* argv[] = {name, nullptr};
-            return wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
-        }();
-        ASSERT_TRUE(started);
-    }
-};
-
-TEST_F(Gui, JpegSettingsGoThroughTheControls) {
+TEST(EncodeParamsDialog, JpegSettingsGoThroughTheControls) {
     vyk::JpegParams p{sizeof p, 0, 75, vyk::k422, 1, 0};
     vyk::EncodeParamsDialog dialog(nullptr, PI_FORMAT_ID('J', 'P', 'G', 0), &p);
     ASSERT_TRUE(dialog.TransferDataToWindow());
@@ -48,7 +34,7 @@ TEST_F(Gui, JpegSettingsGoThroughTheControls) {
     EXPECT_EQ(p.size, sizeof p);
 }
 
-TEST_F(Gui, TiffCompressionMapsToItsCodes) {
+TEST(EncodeParamsDialog, TiffCompressionMapsToItsCodes) {
     vyk::TiffParams p{sizeof p, IEP_PARAMS_STORE_DEFAULT, vyk::kTiffDeflate, 80};
     vyk::EncodeParamsDialog dialog(nullptr, PI_FORMAT_ID('T', 'I', 'F', 'F'), &p);
     ASSERT_TRUE(dialog.TransferDataToWindow());
@@ -71,7 +57,7 @@ void EndModalSoon(int answer, int tries = 200) {
     });
 }
 
-TEST_F(Gui, ThePlugInRunsTheDialogFromItsLibrary) {
+TEST(EncodeParamsDialog, ThePlugInRunsTheDialogFromItsLibrary) {
     void* module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(module, nullptr);
     auto show = reinterpret_cast<decltype(&IEP_ShowEncodeParamsDialog)>(dlsym(module, "IEP_ShowEncodeParamsDialog"));

@@ -1,9 +1,8 @@
-// Starts the toolkit once for the drawing tests (they run under Xvfb).
-#include "ImageLib/DIBManager.h"
-
+// Starts the toolkit once for a window test program (they run under Xvfb).
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
+#include <wx/debug.h>
 
 namespace {
 
@@ -11,15 +10,19 @@ class WxEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         static int argc = 1;
-        static wxChar arg0[] = wxT("EffectsUI_tests");
+        static wxChar arg0[] = wxT("lumvue_window_tests");
         static wxChar* argv[] = {arg0, nullptr};
         wxApp::SetInstance(new wxApp);
         ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
         wxTheApp->CallOnInit();
-        InitDIBManager();
+        // A toolkit assertion fails the test instead of waiting on a dialog.
+        wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                              const wxString& msg) {
+            ADD_FAILURE() << "toolkit assertion " << cond << " in " << func << " (" << file << ":" << line
+                          << "): " << msg;
+        });
     }
     void TearDown() override {
-        ShutdownDIBManager();
         wxTheApp->OnExit();
         wxEntryCleanup();
     }
