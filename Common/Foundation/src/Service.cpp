@@ -349,8 +349,10 @@ uint32_t Service::PoolWorker() {
     }
     RemoveWorker(WorkerRow(ThreadLib::GetCurrentThreadId()));
     OnWorkerEnd();
+    // Nothing of the service may be read after WorkerDone: Stop may return and the service go.
+    const uint32_t result = model_ == MultiBoundedNonpool ? exitCode : 0;
     WorkerDone();
-    return model_ == MultiBoundedNonpool ? exitCode : 0;
+    return result;
 }
 
 // ---------------------------------------------------------------- front desk
