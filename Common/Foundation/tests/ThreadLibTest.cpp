@@ -332,13 +332,16 @@ TEST_F(ThreadLibTest, ReplyForAnswersAClientOfAnotherThread) {
 
 TEST_F(ThreadLibTest, KillingAThreadWakesEverySenderWithItsOwnId) {
     ThreadLib::Semaphore release;
-    std::atomic<bool> sawCancel{false};
+    std::atomic<bool> started{false}, sawCancel{false};
     uint32_t target = SpawnThread([&] {
+        started = true;
         release.Wait();
         sawCancel = ThreadLib::IsCancelled() == 1;
         Message m;
         return ThreadLib::Receive(&m);  // fails at once: cancelled
     });
+    // A thread killed before it passes its start gate never runs its body.
+    ASSERT_TRUE(WaitUntil([&] { return started.load(); }));
     struct Sender {
         uint32_t tid = 0;
         std::atomic<uint32_t> result{0};
