@@ -82,7 +82,7 @@ int CountColorHistograms(const BITMAPINFOHEADER* header, const uint8_t* bits, in
     if (bpp <= 8)
         std::memcpy(palette, reinterpret_cast<const uint8_t*>(header) + 40, size_t(GetHeaderNumColors(header)) * 4);
     const LumaTables& L = Luma();
-    auto count8 = [&](int r, int gr, int b) {
+    auto count = [&](int r, int gr, int b, int lum) {
         if (red)
             ++red[r];
         if (green)
@@ -90,8 +90,9 @@ int CountColorHistograms(const BITMAPINFOHEADER* header, const uint8_t* bits, in
         if (blue)
             ++blue[b];
         if (luminance)
-            ++luminance[(L.r[r] + L.g[gr] + L.b[b]) >> 10];
+            ++luminance[lum];
     };
+    auto count8 = [&](int r, int gr, int b) { count(r, gr, b, (L.r[r] + L.g[gr] + L.b[b]) >> 10); };
     RowProgress rows(g.height, progress, data);
     for (int y = 0; y < g.height; ++y) {
         const uint8_t* row = bits + uint64_t(y) * g.stride;
@@ -105,14 +106,7 @@ int CountColorHistograms(const BITMAPINFOHEADER* header, const uint8_t* bits, in
             default: {
                 const uint8_t* p = row + 8 * x;
                 const int r = p[0] | p[1] << 8, gr = p[2] | p[3] << 8, b = p[4] | p[5] << 8;
-                if (red)
-                    ++red[r];
-                if (green)
-                    ++green[gr];
-                if (blue)
-                    ++blue[b];
-                if (luminance)
-                    ++luminance[(587 * gr + 299 * r + 114 * b) / 1000];
+                count(r, gr, b, (587 * gr + 299 * r + 114 * b) / 1000);
                 continue;
             }
             }
