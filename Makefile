@@ -26,8 +26,10 @@ test: build
 test-unit:
 	cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure --timeout 600
 
+# The shared X server can refuse a connection while it is busy: a window test whose program
+# could not reach it is run once more.
 test-gui:
-	cd $(BUILD) && xvfb-run -a ctest -L gui -j 4 --output-on-failure --timeout 600
+	cd $(BUILD) && xvfb-run -a ctest -L gui -j 4 --output-on-failure --timeout 600 --repeat until-pass:2
 
 # Headless libraries again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:

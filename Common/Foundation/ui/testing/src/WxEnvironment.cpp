@@ -13,7 +13,8 @@ public:
         static wxChar arg0[] = wxT("lumvue_window_tests");
         static wxChar* argv[] = {arg0, nullptr};
         wxApp::SetInstance(new wxApp);
-        ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display: run under xvfb-run";
+        started_ = wxEntryStart(argc, argv);
+        ASSERT_TRUE(started_) << "no display: run under xvfb-run";
         wxTheApp->CallOnInit();
         // A toolkit assertion fails the test instead of waiting on a dialog.
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -23,9 +24,13 @@ public:
         });
     }
     void TearDown() override {
+        if (!started_) return;
         wxTheApp->OnExit();
         wxEntryCleanup();
     }
+
+private:
+    bool started_ = false;
 };
 
 [[maybe_unused]] auto* const g_environment = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
