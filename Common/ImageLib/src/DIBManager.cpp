@@ -1,6 +1,7 @@
 #include "ImageLib/DIBManager.h"
 
 #include "MulDiv.h"
+#include "PixelMemory.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -183,7 +184,7 @@ CDIBPtr CDIBManager::CreateDIB(int width, int height, int bitCount, int paletteS
     if (!header)
         return {};
     if (!bits) {
-        bits = static_cast<uint8_t*>(std::calloc(size_t(size), 1));
+        bits = AllocatePixels(size);
         if (!bits) {
             std::free(header);
             return {};
@@ -231,7 +232,7 @@ CDIBPtr CDIBManager::CopyDIB(const CDIBPtr& source) {
     if (source.IsNull() || !source->GetBitmapInfo() || !source->GetBits())
         return {};
     const uint64_t size = source->GetImageSize();
-    auto* bits = static_cast<uint8_t*>(std::malloc(size_t(size)));
+    uint8_t* bits = AllocatePixels(size);
     if (!bits)
         return {};
     std::memcpy(bits, source->GetBits(), size_t(size));

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -170,174 +172,222 @@ CDIBPtr CImageFilter::Run(const CDIBPtr& source, const CFilterParams& params) {
     return result;
 }
 
+std::vector<int> BandStarts(const BandPlan& plan, int rows) {
+    std::vector<int> starts;
+    if (!plan.banded || rows <= 0)
+        return starts;
+    const int N = plan.threads;
+    // A band shorter than this costs more in overlap rows and set-up than it gains in balance.
+    const int minRows = std::max(kMinBalancedBandRows, kOverlapShare * plan.overlap);
+    if (int64_t(rows) >= int64_t(2) * N * minRows) {
+        // Bands shrink as the work runs out: the first ones are long, the last ones short, so a
+        // thread that runs slow (a busy processor) holds up the others by one short band at most.
+        for (int start = 0; start < rows;) {
+            starts.push_back(start);
+            const int remaining = rows - start;
+            int size = std::max(minRows, remaining / (kBandsPerThreadShare * N));
+            if (remaining - size < minRows)
+                size = remaining;
+            start += size;
+        }
+        return starts;
+    }
+    // Even bands, one per thread; the last runs to the end.
+    for (int k = 0; k < N; ++k) {
+        const int start = std::min(k * plan.bandHeight, rows);
+        if (start < rows && (starts.empty() || start > starts.back()))
+            starts.push_back(start);
+    }
+    return starts;
+}
+
 namespace {
 
-struct BandRecord {
-    CDIBPtr source;
-    CDIBPtr result;
-    std::unique_ptr<CFilterParams> params;
-    int typeId = -1;
+// Reports the calling thread's bands to the caller's progress function as progress of the whole
+// run, counted in rows; the caller's function is only ever called on the calling thread.
+struct CallerProgress {
+    FilterProgressFunc func = nullptr;
+    void* data = nullptr;
+    const std::atomic<int32_t>* keepRunning = nullptr;
+    const std::atomic<int>* rowsDone = nullptr;
+    int rows = 1;
+    bool wholeRows = false;  // alternate split
+    int bandFirst = 0;
+    int bandRows = 0;
+    int reported = 0;
+
+    static int Report(void* self, int done, int total) {
+        auto& p = *static_cast<CallerProgress*>(self);
+        if (!p.keepRunning->load(std::memory_order_relaxed))
+            return 0;  // another band failed: the run is over
+        if (!p.func)
+            return 1;
+        // In rows of the whole run: the bands finished by every thread, and this band's part. A
+        // band of the alternate split counts the rows of the whole output, from its first row.
+        double band = total > 0 ? double(done) / total : 0.0;
+        if (p.wholeRows && p.bandRows > 0)
+            band = (band * p.rows - p.bandFirst) / p.bandRows;
+        const int rows = p.rowsDone->load(std::memory_order_relaxed) + int(std::clamp(band, 0.0, 1.0) * p.bandRows);
+        p.reported = std::max(p.reported, std::min(p.rows, rows));
+        return p.func(p.data, p.reported, p.rows);
+    }
 };
 
-void RunWorker(BandRecord& record, int budget) {
-    try {
-        BudgetScope scope(budget);
-        if (record.source.IsNull() || !record.params)
-            return;
-        std::unique_ptr<CImageFilter> filter = CreateFilterByTypeId(record.typeId);
-        if (filter)
-            record.result = filter->RunBasic(record.source, *record.params);
-    } catch (...) {
-        record.result.Release();
+// One banded run: the bands not yet taken, the joined output and the run's own cancel flag.
+// Every thread, the calling one too, takes the next free band until none is left, each band
+// with a filter of its own built from the type id, so that no cache outlives its band.
+class BandRun {
+public:
+    BandRun(const CDIBPtr& working, const CFilterParams& params, const BandPlan& plan, int typeId,
+            std::vector<int> starts, int rows, CDIBPtr output)
+        : m_working(working), m_params(params), m_plan(plan), m_typeId(typeId), m_starts(std::move(starts)),
+          m_rows(rows), m_output(std::move(output)) {}
+
+    // Takes bands until none is left or the run has failed; `progress` is the calling thread's.
+    void Work(int budget, CallerProgress* progress) {
+        try {
+            BudgetScope scope(budget);
+            std::unique_ptr<CFilterParams> params = m_params.Clone();
+            if (progress) {
+                progress->keepRunning = &m_keepRunning;
+                progress->rowsDone = &m_rowsDone;
+                progress->rows = m_rows;
+                params->progressFunc = &CallerProgress::Report;
+                params->progressData = progress;
+            } else {
+                params->progressFunc = &FilterKeepRunning;
+                params->progressData = &m_keepRunning;
+            }
+            for (size_t k = m_next++; k < m_starts.size() && m_keepRunning; k = m_next++) {
+                const int first = m_starts[k];
+                const int end = k + 1 < m_starts.size() ? m_starts[k + 1] : m_rows;
+                if (progress) {
+                    progress->wholeRows = m_plan.alternate;
+                    progress->bandFirst = first;
+                    progress->bandRows = end - first;
+                }
+                if (!RunBand(first, end, *params)) {
+                    m_keepRunning = 0;
+                    break;
+                }
+                m_rowsDone += end - first;
+            }
+        } catch (...) {
+            m_keepRunning = 0;
+        }
     }
-}
+
+    CDIBPtr Output() {
+        return m_keepRunning && m_rowsDone == m_rows ? m_output : CDIBPtr();
+    }
+
+private:
+    bool RunBand(int first, int end, CFilterParams& params) {
+        std::unique_ptr<CImageFilter> filter = CreateFilterByTypeId(m_typeId);
+        if (!filter)
+            return false;
+        if (m_plan.alternate) {
+            params.destination = m_output;
+            params.firstRow = first;
+            params.endRow = end;
+            const bool done = !filter->RunBasic(m_working, params).IsNull();
+            params.destination.Release();
+            return done;
+        }
+        // The band's own rows with the overlap around them, as far as the buffer reaches.
+        const int H = m_working->GetHeight();
+        const int from = std::max(0, first - m_plan.overlap);
+        const int to = std::min(H, end + m_plan.overlap);
+        CDIBManagerPtr manager = GetDIBManager();
+        if (!manager)
+            return false;
+        CDIBPtr band = manager->CreateDIBSharingBits(
+            m_working->GetWidth(), m_working->IsTopDown() ? -(to - from) : to - from, m_working->GetBitCount(),
+            m_working->GetNumColors(), m_working->GetPalette(), m_working->GetPixelFormat() == PF_GRAY16, m_working,
+            uint64_t(from) * m_working->GetBytesPerLine());
+        if (band.IsNull())
+            return false;
+        CDIBPtr result = filter->RunBasic(band, params);
+        band.Release();
+        if (result.IsNull() || result->GetHeight() != to - from)
+            return false;
+        const CDIBPtr& output = OutputLike(result);
+        // Every band result must have the output's layout; its own rows go straight in.
+        if (output.IsNull() || result->GetBytesPerLine() != output->GetBytesPerLine() ||
+            result->GetBitCount() != output->GetBitCount() || result->GetWidth() != output->GetWidth())
+            return false;
+        std::memcpy(output->GetScanLine(first), result->GetScanLine(first - from),
+                    size_t(end - first) * size_t(output->GetBytesPerLine()));
+        return true;
+    }
+
+    // The output of the default split, made like the first band result that arrives.
+    const CDIBPtr& OutputLike(const CDIBPtr& result) {
+        std::lock_guard guard(m_outputLock);
+        if (m_output.IsNull()) {
+            if (CDIBManagerPtr manager = GetDIBManager())
+                m_output = manager->CreateDIB(result->GetWidth(), m_working->IsTopDown() ? -m_rows : m_rows,
+                                              result->GetBitCount(), result->GetNumColors(), result->GetPalette(),
+                                              nullptr, result->GetPixelFormat() == PF_GRAY16);
+        }
+        return m_output;
+    }
+
+    const CDIBPtr& m_working;
+    const CFilterParams& m_params;
+    const BandPlan& m_plan;
+    const int m_typeId;
+    const std::vector<int> m_starts;
+    const int m_rows;
+    std::mutex m_outputLock;
+    CDIBPtr m_output;
+    std::atomic<size_t> m_next{0};
+    std::atomic<int> m_rowsDone{0};
+    std::atomic<int32_t> m_keepRunning{1};  // this run's alone: another run's failure stops none of these
+};
 
 }  // namespace
 
 CDIBPtr CImageFilter::RunBanded(const CDIBPtr& working, const CFilterParams& params, const BandPlan& plan) {
-    CDIBManagerPtr manager = GetDIBManager();
-    if (!manager)
+    CDIBPtr output;
+    int rows = working->GetHeight();
+    if (plan.alternate) {
+        // Every band sees the whole source and writes its rows of one output.
+        const SIZE size = GetOutputSize(working, params);
+        CDIBManagerPtr manager = GetDIBManager();
+        if (!manager)
+            return {};
+        output = manager->CreateDIB(size.cx, working->IsTopDown() ? -size.cy : size.cy, working->GetBitCount(),
+                                    working->GetNumColors(), working->GetPalette(), nullptr,
+                                    working->GetPixelFormat() == PF_GRAY16);
+        if (output.IsNull())
+            return {};
+        rows = output->GetHeight();
+    }
+    std::vector<int> starts = BandStarts(plan, rows);
+    if (starts.empty())
         return {};
-    const int N = plan.threads;
-    const int budget = std::max(1, ThreadBudget() / N);
-    // The cancel flag of this run alone: another run's failure does not stop these workers.
-    std::atomic<int32_t> keepRunning{1};
-    std::vector<BandRecord> records(size_t(N - 1));
+    const int threads = std::min(plan.threads, int(starts.size()));
+    const int budget = std::max(1, ThreadBudget() / threads);
+    BandRun run(working, params, plan, GetTypeId(), std::move(starts), rows, std::move(output));
+    CallerProgress progress;
+    progress.func = params.progressFunc;
+    progress.data = params.progressData;
+    // The caller is asked before any work, so a stop is seen even when the workers take every band.
+    if (progress.func && !progress.func(progress.data, 0, rows))
+        return {};
     std::vector<std::thread> workers;
-    workers.reserve(size_t(N - 1));
-
-    const int H = working->GetHeight();
-    const int width = working->GetWidth();
-    const int bitCount = working->GetBitCount();
-    const int colors = working->GetNumColors();
-    const RGBQUAD* palette = working->GetPalette();
-    const bool gray16 = working->GetPixelFormat() == PF_GRAY16;
-    const bool topDown = working->IsTopDown();
-    const uint64_t stride = working->GetBytesPerLine();
-    auto signedRows = [&](int rows) { return topDown ? -rows : rows; };
-
-    auto join = [&] {
-        for (auto& w : workers)
-            if (w.joinable())
-                w.join();
-    };
-
-    if (!plan.alternate) {
-        const int B = plan.bandHeight, V = plan.overlap;
-        for (int k = 0; k < N - 1; ++k) {
-            const int start = k == 0 ? 0 : k * B - V;
-            const int rows = k == 0 ? B + V : B + 2 * V;
-            BandRecord& r = records[size_t(k)];
-            r.source = manager->CreateDIBSharingBits(width, signedRows(rows), bitCount, colors, palette, gray16,
-                                                     working, uint64_t(start) * stride);
-            r.typeId = GetTypeId();
-            r.params = params.Clone();
-            r.params->progressFunc = &FilterKeepRunning;
-            r.params->progressData = &keepRunning;
-            if (r.source.IsNull()) {
-                keepRunning = 0;
-                break;
-            }
-        }
-        const int ownStart = (N - 1) * B - V;
-        const int ownRows = H - ownStart;
-        CDIBPtr ownBand = keepRunning ? manager->CreateDIBSharingBits(width, signedRows(ownRows), bitCount, colors,
-                                                                      palette, gray16, working,
-                                                                      uint64_t(ownStart) * stride)
-                                      : CDIBPtr();
-        CDIBPtr own;
-        if (!ownBand.IsNull()) {
-            for (auto& r : records)
-                workers.emplace_back(RunWorker, std::ref(r), budget);
-            {
-                BudgetScope scope(budget);
-                own = RunBasic(ownBand, params);
-            }
-            if (own.IsNull())
-                keepRunning = 0;
-        }
-        join();
-        ownBand.Release();
-        bool failed = own.IsNull();
-        for (auto& r : records) {
-            failed = failed || r.result.IsNull();
-            r.params.reset();
-            r.source.Release();
-        }
-        if (failed)
-            return {};
-
-        // Every band result must have the layout of the calling thread's, and its rows.
-        const uint64_t outStride = own->GetBytesPerLine();
-        for (int k = 0; k < N - 1; ++k) {
-            const CDIBPtr& res = records[size_t(k)].result;
-            const int first = k == 0 ? 0 : V;
-            if (res->GetBytesPerLine() != outStride || res->GetBitCount() != own->GetBitCount() ||
-                res->GetHeight() < first + B)
-                return {};
-        }
-        const int tail = H - (N - 1) * B;
-        if (own->GetHeight() < V + tail || own->GetHeight() != ownRows)
-            return {};
-        CDIBPtr output = manager->CreateDIB(own->GetWidth(), signedRows(H), own->GetBitCount(), own->GetNumColors(),
-                                            own->GetPalette(), nullptr, own->GetPixelFormat() == PF_GRAY16);
-        if (output.IsNull() || output->GetBytesPerLine() != outStride)
-            return {};
-        // One block of rows per band, the blocks copied side by side.
-#pragma omp parallel for schedule(static, 1) num_threads(N) if (uint64_t(H) * outStride >= (uint64_t(1) << 22))
-        for (int k = 0; k < N; ++k) {
-            if (k < N - 1) {
-                const CDIBPtr& res = records[size_t(k)].result;
-                std::memcpy(output->GetScanLine(k * B), res->GetScanLine(k == 0 ? 0 : V), size_t(B) * outStride);
-            } else {
-                std::memcpy(output->GetScanLine(k * B), own->GetScanLine(V), size_t(tail) * outStride);
-            }
-        }
-        return output;
+    try {
+        workers.reserve(size_t(threads - 1));
+        for (int k = 0; k < threads - 1; ++k)
+            workers.emplace_back([&run, budget] { run.Work(budget, nullptr); });
+    } catch (const std::system_error&) {
+        // Fewer threads than planned: the ones running share the bands.
     }
-
-    // Alternate split: every band sees the whole source and writes its rows of one output.
-    const SIZE size = GetOutputSize(working, params);
-    CDIBPtr output = manager->CreateDIB(size.cx, topDown ? -size.cy : size.cy, bitCount, colors, palette, nullptr,
-                                        gray16);
-    if (output.IsNull())
-        return {};
-    const int outH = output->GetHeight();
-    const int R = plan.bandHeight;
-    std::unique_ptr<CFilterParams> ownParams = params.Clone();
-    ownParams->destination = output;
-    for (int k = 0; k < N - 1; ++k) {
-        BandRecord& r = records[size_t(k)];
-        r.source = working;
-        r.typeId = GetTypeId();
-        r.params = ownParams->Clone();
-        r.params->firstRow = std::clamp(k * R, 0, outH);
-        r.params->endRow = std::clamp((k + 1) * R, 0, outH);
-        r.params->progressFunc = &FilterKeepRunning;
-        r.params->progressData = &keepRunning;
-    }
-    // The calling thread takes the rows after the last worker's, so no row is written twice
-    // (two threads writing one row, even with equal values, is a data race).
-    ownParams->firstRow = std::clamp((N - 1) * R, 0, outH);
-    ownParams->endRow = outH;
-    for (auto& r : records)
-        workers.emplace_back(RunWorker, std::ref(r), budget);
-    CDIBPtr own;
-    {
-        BudgetScope scope(budget);
-        own = RunBasic(working, *ownParams);
-    }
-    if (own.IsNull())
-        keepRunning = 0;
-    join();
-    bool failed = own.IsNull();
-    for (auto& r : records) {
-        failed = failed || r.result.IsNull();
-        r.params.reset();
-        r.result.Release();
-    }
-    ownParams.reset();
-    return failed ? CDIBPtr() : own;
+    run.Work(budget, &progress);
+    for (auto& w : workers)
+        w.join();
+    return run.Output();
 }
 
 CDIBPtr CImageFilter::Benchmark(const CDIBPtr& source, const CFilterParams& params, std::wstring* report) {

@@ -5,6 +5,8 @@
 #include "ImageLib/MedianCutQuantizer.h"
 #include "ImageLib/ScanLine.h"
 
+#include "PixelMemory.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -134,7 +136,7 @@ public:
         if (m_targetStride == 0 || size > (uint64_t(1) << 40))
             return false;
         m_outHeader.reset(static_cast<BITMAPINFOHEADER*>(std::calloc(1, 40 + size_t(paletteEntries) * 4)));
-        m_outBits.reset(static_cast<uint8_t*>(std::calloc(size_t(size), 1)));
+        m_outBits.reset(AllocatePixels(size));
         m_scratch.assign(size_t(m_width) * 3 + 8, 0);
         m_bytes.assign(size_t(m_width) + 8, 0);
         if (!m_outHeader || !m_outBits)

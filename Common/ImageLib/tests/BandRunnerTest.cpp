@@ -149,6 +149,105 @@ TEST(BandRunner, SplitTable) {
             }
 }
 
+TEST(BandRunner, TallImagesTakeShrinkingBands) {
+    struct Case {
+        int rows, threads, overlap;
+        bool balanced;
+    } cases[] = {
+        {4000, 15, 0, true},   // 2 x 15 x 32 rows fit
+        {4000, 15, 7, true},   // bands of at least 16 overlaps = 112 rows
+        {3000, 15, 7, false},  // too low for that: one even band per thread
+        {959, 15, 0, false},
+        {960, 15, 0, true},
+        {20000, 2, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rows << "/" << c.threads << "/" << c.overlap);
+        const BandPlan plan = PlanBands(c.rows, c.threads, c.overlap, false);
+        ASSERT_TRUE(plan.banded);
+        const std::vector<int> starts = BandStarts(plan, c.rows);
+        ASSERT_FALSE(starts.empty());
+        EXPECT_EQ(starts.front(), 0);
+        if (!c.balanced) {
+            ASSERT_EQ(int(starts.size()), plan.threads);
+            for (int k = 0; k < plan.threads; ++k)
+                EXPECT_EQ(starts[size_t(k)], k * plan.bandHeight);
+            continue;
+        }
+        EXPECT_GE(int(starts.size()), 2 * plan.threads);
+        const int minRows = std::max(kMinBalancedBandRows, kOverlapShare * c.overlap);
+        int previous = c.rows;
+        for (size_t k = 0; k < starts.size(); ++k) {
+            const int rows = (k + 1 < starts.size() ? starts[k + 1] : c.rows) - starts[k];
+            EXPECT_GE(rows, minRows);
+            if (k + 1 < starts.size()) {
+                EXPECT_LE(rows, previous);  // shorter and shorter, the last one taking the rest
+            }
+            previous = rows;
+        }
+    }
+}
+
+// Tall enough for more bands than threads, in both splits and both orientations.
+TEST(BandRunner, ShrinkingBandsEqualOnePieceBitForBit) {
+    for (const BandedFilter& f : BandedFilters()) {
+        for (int height : {1500, -1111}) {
+            CDIBPtr source = RandomImage(9, height, 24, uint32_t(height + 3));
+            CDIBPtr reference = f.run(1, source, 0);
+            ASSERT_FALSE(reference.IsNull()) << f.name;
+            for (int threads : {2, 5, 15}) {
+                SCOPED_TRACE(::testing::Message() << f.name << " height " << height << " threads " << threads);
+                EXPECT_TRUE(SameImage(f.run(threads, source, 1), reference));
+            }
+        }
+    }
+}
+
+// The caller's progress function is called on the calling thread only, never goes back, and a
+// stop in the middle of the run fails the run.
+struct ProgressLog {
+    std::thread::id caller = std::this_thread::get_id();
+    bool otherThread = false;
+    bool wentBack = false;
+    int last = -1;
+    int calls = 0;
+    int stopAfter = -1;
+};
+
+int LogProgress(void* data, int done, int total) {
+    auto& log = *static_cast<ProgressLog*>(data);
+    log.otherThread = log.otherThread || std::this_thread::get_id() != log.caller;
+    log.wentBack = log.wentBack || done < log.last || done > total;
+    log.last = done;
+    return log.stopAfter < 0 || ++log.calls <= log.stopAfter;
+}
+
+TEST(BandRunner, CallerProgressCoversTheWholeRun) {
+    CDIBPtr source = RandomImage(32, 3000, 24, 11);
+    for (int alternate : {0, 1}) {
+        SCOPED_TRACE(alternate ? "alternate split" : "default split");
+        ProgressLog log;
+        CConvolveParams cp;
+        cp.kernel = kSharpen;
+        cp.progressFunc = &LogProgress;
+        cp.progressData = &log;
+        CSobelParams sp;
+        sp.progressFunc = &LogProgress;
+        sp.progressData = &log;
+        Forced<CConvolve> convolve(4);
+        Forced<CSobel> sobel(4);
+        EXPECT_FALSE((alternate ? sobel.Run(source, sp) : convolve.Run(source, cp)).IsNull());
+        EXPECT_FALSE(log.otherThread);
+        EXPECT_FALSE(log.wentBack);
+        EXPECT_GT(log.calls + log.last, 0);
+
+        ProgressLog stopping;
+        stopping.stopAfter = 50;
+        cp.progressData = sp.progressData = &stopping;
+        EXPECT_TRUE((alternate ? sobel.Run(source, sp) : convolve.Run(source, cp)).IsNull());
+    }
+}
+
 // A filter that records which rows and band heights reach RunBasic.
 class Recorder : public CImageFilter {
 public:

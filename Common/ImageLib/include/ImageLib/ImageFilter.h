@@ -27,6 +27,17 @@ struct BandPlan {
 };
 BandPlan PlanBands(int height, int threads, int overlap, bool alternate);
 
+// Tall images are cut into more bands than threads, long ones first and shorter ones towards the
+// end, which the threads take as they come free: a processor that runs slow then costs one short
+// band, not a whole share. Bands are at least kMinBalancedBandRows rows and kOverlapShare overlaps
+// long, so overlap rows stay a small part of the work. Images too low for that keep one even band
+// per thread. Returns the first row of every band, ascending, over `rows` rows (the source's for
+// the default split, the output's for the alternate one); each band ends where the next begins.
+constexpr int kMinBalancedBandRows = 32;
+constexpr int kOverlapShare = 16;
+constexpr int kBandsPerThreadShare = 2;  // a band takes at most 1 / (this x threads) of the rows left
+std::vector<int> BandStarts(const BandPlan& plan, int rows);
+
 class CImageFilter {
 public:
     CImageFilter() = default;

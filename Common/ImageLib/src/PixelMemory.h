@@ -1,0 +1,9 @@
+// Pixel buffers: zeroed, freed with std::free like every buffer an image owns.
+#pragma once
+
+#include <cstdint>
+
+// Zeroed memory for `size` bytes of pixels, or null. Large buffers are backed by huge pages where
+// the system offers them: a 72 MB picture then costs a few dozen page faults instead of some
+// eighteen thousand, which matters when every band thread is filling fresh memory at once.
+uint8_t* AllocatePixels(uint64_t size);
