@@ -3,7 +3,7 @@
 #include "ImageLib/ColorSpace.h"
 #include "ImageLib/DIBManager.h"
 
-#include <omp.h>
+#include "RowThreads.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -31,24 +31,13 @@ CDIBPtr Convert(const CDIBPtr& source, int bitCount, bool gray16, bool grayPalet
                                  : manager->CreateDIB(width, height, bitCount, 0, nullptr, nullptr, gray16);
     if (target.IsNull())
         return {};
-    // Rows are independent: a parallel loop in which the first thread reports progress and a
-    // shared flag stops the others after a cancel.
+    // Rows are independent; the calling thread reports progress, and a stop ends every thread.
     const int rows = source->GetHeight();
-    int stop = 0;
-#pragma omp parallel for schedule(static) if (int64_t(width) * rows >= 262144)
-    for (int y = 0; y < rows; ++y) {
-        int stopped;
-#pragma omp atomic read
-        stopped = stop;
-        if (stopped)
-            continue;
+    const bool done = ForEachRow(rows, int64_t(width) * rows >= 262144, [&](int y, bool onCallingThread) {
         row(source->GetScanLine(y), target->GetScanLine(y), width);
-        if (progress && omp_get_thread_num() == 0 && !progress(context, y, rows)) {
-#pragma omp atomic write
-            stop = 1;
-        }
-    }
-    return stop ? CDIBPtr() : target;
+        return !(progress && onCallingThread && !progress(context, y, rows));
+    });
+    return done ? target : CDIBPtr();
 }
 
 }  // namespace

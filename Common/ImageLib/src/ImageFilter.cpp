@@ -7,6 +7,8 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/FilterRegistry.h"
 
+#include "RowThreads.h"
+
 #include <omp.h>
 
 #include <algorithm>
@@ -15,41 +17,6 @@
 #include <cstring>
 #include <new>
 #include <mutex>
-#include <system_error>
-#include <thread>
-
-namespace {
-
-int Processors() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n == 0 ? 1 : int(n);
-}
-
-// Threads this thread may still use: a band's own filters (nested runs, parallel loops) share
-// the machine with the other bands instead of each taking all of it.
-thread_local int t_threadBudget = 0;
-
-int ThreadBudget() { return t_threadBudget > 0 ? t_threadBudget : Processors(); }
-bool InsideBand() { return t_threadBudget > 0; }
-
-// Sets the budget of the current thread for one band, and the OpenMP team size with it.
-class BudgetScope {
-public:
-    explicit BudgetScope(int budget) : m_saved(t_threadBudget), m_savedOmp(omp_get_max_threads()) {
-        t_threadBudget = std::max(1, budget);
-        omp_set_num_threads(t_threadBudget);
-    }
-    ~BudgetScope() {
-        t_threadBudget = m_saved;
-        omp_set_num_threads(m_savedOmp);
-    }
-
-private:
-    int m_saved;
-    int m_savedOmp;
-};
-
-}  // namespace
 
 int FilterKeepRunning(void* data, int, int) {
     return data ? static_cast<std::atomic<int32_t>*>(data)->load(std::memory_order_relaxed) : 1;
@@ -376,17 +343,7 @@ CDIBPtr CImageFilter::RunBanded(const CDIBPtr& working, const CFilterParams& par
     // The caller is asked before any work, so a stop is seen even when the workers take every band.
     if (progress.func && !progress.func(progress.data, 0, rows))
         return {};
-    std::vector<std::thread> workers;
-    try {
-        workers.reserve(size_t(threads - 1));
-        for (int k = 0; k < threads - 1; ++k)
-            workers.emplace_back([&run, budget] { run.Work(budget, nullptr); });
-    } catch (const std::system_error&) {
-        // Fewer threads than planned: the ones running share the bands.
-    }
-    run.Work(budget, &progress);
-    for (auto& w : workers)
-        w.join();
+    RunOnThreads(threads, [&](bool caller) { run.Work(budget, caller ? &progress : nullptr); });
     return run.Output();
 }
 

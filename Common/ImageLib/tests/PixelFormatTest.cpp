@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -212,6 +214,38 @@ TEST(BitDepth, Conversions) {
     EXPECT_EQ(same.GetIdentity(), eight.GetIdentity());
     auto cancel = [](void*, int, int) { return 0; };
     EXPECT_TRUE(ConvertImage24To48(white, cancel).IsNull());
+}
+
+// Large enough for the row threads: every row converted once, progress on the calling thread
+// only, and a stop anywhere ends the conversion empty.
+TEST(BitDepth, LargeConversionsRunOnRowThreads) {
+    CDIBPtr rgb = Make(1024, 300, 24);
+    for (uint64_t i = 0; i < rgb->GetImageSize(); ++i)
+        rgb->GetBits()[i] = uint8_t(i * 7 + i / 4093);
+    struct Log {
+        std::thread::id caller = std::this_thread::get_id();
+        std::atomic<int> calls{0};
+        std::atomic<bool> elsewhere{false};
+        int stopAt = -1;
+    };
+    auto report = [](void* data, int, int) {
+        auto& log = *static_cast<Log*>(data);
+        if (std::this_thread::get_id() != log.caller)
+            log.elsewhere = true;
+        return int(log.stopAt < 0 || ++log.calls < log.stopAt);
+    };
+    Log log;
+    CDIBPtr wide = ConvertImage24To48(rgb, report, &log);
+    ASSERT_FALSE(wide.IsNull());
+    CDIBPtr back = ConvertImage48To24(wide);
+    ASSERT_FALSE(back.IsNull());
+    EXPECT_EQ(std::memcmp(back->GetBits(), rgb->GetBits(), size_t(rgb->GetImageSize())), 0);
+    EXPECT_FALSE(log.elsewhere);
+    for (int stopAt : {1, 5}) {
+        Log stopping;
+        stopping.stopAt = stopAt;
+        EXPECT_TRUE(ConvertImage24To48(rgb, report, &stopping).IsNull()) << stopAt;
+    }
 }
 
 TEST(BitDepth, ConvertDIBFormatRoutes) {
