@@ -8,6 +8,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -88,14 +89,10 @@ void BM_Convolve(benchmark::State& state) {
     RunFilter<CConvolve>(state, p);
 }
 
-void ScalingArgs(benchmark::internal::Benchmark* b) {
-    for (int bits : {24, 48})
-        for (int threads : {1, 2, 4, 8, 15})
-            b->Args({threads, bits});
-    // A shared machine lends its processors unevenly from run to run: the best of several runs
-    // shows what the code can do.
-    b->ArgNames({"threads", "bits"})
-        ->Iterations(1)
+// A shared machine lends its processors unevenly from run to run: the best of several runs
+// shows what the code can do. The CPU column is the process's, all threads together.
+void BestOfFive(benchmark::internal::Benchmark* b) {
+    b->Iterations(1)
         ->Repetitions(5)
         ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
         ->ReportAggregatesOnly(true)
@@ -104,9 +101,40 @@ void ScalingArgs(benchmark::internal::Benchmark* b) {
         ->MeasureProcessCPUTime();
 }
 
+void ScalingArgs(benchmark::internal::Benchmark* b) {
+    for (int bits : {24, 48})
+        for (int threads : {1, 2, 4, 8, 15})
+            b->Args({threads, bits});
+    b->ArgNames({"threads", "bits"});
+    BestOfFive(b);
+}
+
 BENCHMARK(BM_Sobel)->Apply(ScalingArgs);
 BENCHMARK(BM_HSL)->Apply(ScalingArgs);
 BENCHMARK(BM_Convolve)->Apply(ScalingArgs);
+
+// What the machine itself gives: a fixed amount of arithmetic on registers only, split evenly
+// over the threads. Its scaling is the ceiling for the filters' at the time of the run (a
+// virtual machine's processors can be slowed by the host's other guests).
+void BM_MachineCeiling(benchmark::State& state) {
+    const int threads = int(state.range(0));
+    constexpr uint64_t kSteps = 200000000;
+    for (auto _ : state) {
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([n = kSteps / uint64_t(threads)] {
+                uint64_t x[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+                for (uint64_t i = 0; i < n; ++i)
+                    for (uint64_t& v : x)
+                        v = v * 6364136223846793005u + 1442695040888963407u;
+                benchmark::DoNotOptimize(x);
+            });
+        for (auto& w : workers)
+            w.join();
+    }
+    state.counters["threads"] = threads;
+}
+BENCHMARK(BM_MachineCeiling)->Arg(1)->Arg(15)->ArgName("threads")->Apply(BestOfFive);
 
 void BM_ManagerCreateRelease(benchmark::State& state) {
     CDIBManagerPtr manager = GetDIBManager();
