@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -62,12 +63,12 @@ bool ForEachRow(int rows, bool parallel, const std::function<bool(int y, bool on
     // Four blocks a thread, so a thread slowed by a busy processor leaves its last blocks to others.
     const int block = std::max(1, rows / (4 * threads));
     // The first block is the calling thread's, so a stop asked on the first row is always seen.
-    std::atomic<int> next{block};
+    std::atomic<int64_t> next{block};  // 64 bits: the last claims run past `rows`
     std::atomic<bool> stopped{false};
-    auto work = [&](bool caller, int first) {
+    auto work = [&](bool caller, int64_t first) {
         for (; first < rows && !stopped; first = next.fetch_add(block)) {
-            const int end = std::min(rows, first + block);
-            for (int y = first; y < end; ++y) {
+            const int end = int(std::min<int64_t>(rows, first + block));
+            for (int y = int(first); y < end; ++y) {
                 if (!row(y, caller)) {
                     stopped = true;
                     return;
