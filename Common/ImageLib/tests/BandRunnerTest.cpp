@@ -155,8 +155,8 @@ TEST(BandRunner, TallImagesTakeShrinkingBands) {
         bool balanced;
     } cases[] = {
         {4000, 15, 0, true},   // 2 x 15 x 32 rows fit
-        {4000, 15, 7, true},   // bands of at least 16 overlaps = 112 rows
-        {3000, 15, 7, false},  // too low for that: one even band per thread
+        {7000, 15, 7, true},   // bands of at least 32 overlaps = 224 rows
+        {4000, 15, 7, false},  // too low for that: one even band per thread
         {959, 15, 0, false},
         {960, 15, 0, true},
         {20000, 2, 3, true},

@@ -34,7 +34,7 @@ BandPlan PlanBands(int height, int threads, int overlap, bool alternate);
 // per thread. Returns the first row of every band, ascending, over `rows` rows (the source's for
 // the default split, the output's for the alternate one); each band ends where the next begins.
 constexpr int kMinBalancedBandRows = 32;
-constexpr int kOverlapShare = 16;
+constexpr int kOverlapShare = 32;
 constexpr int kBandsPerThreadShare = 2;  // a band takes at most 1 / (this x threads) of the rows left
 std::vector<int> BandStarts(const BandPlan& plan, int rows);
 
