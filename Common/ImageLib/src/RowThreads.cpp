@@ -54,12 +54,6 @@ bool ForEachRow(int rows, bool parallel, const std::function<bool(int y, bool on
     if (rows <= 0)
         return true;
     const int threads = parallel ? std::min(ThreadBudget(), rows) : 1;
-    if (threads <= 1) {
-        for (int y = 0; y < rows; ++y)
-            if (!row(y, true))
-                return false;
-        return true;
-    }
     // Four blocks a thread, so a thread slowed by a busy processor leaves its last blocks to others.
     const int block = std::max(1, rows / (4 * threads));
     // The first block is the calling thread's, so a stop asked on the first row is always seen.
