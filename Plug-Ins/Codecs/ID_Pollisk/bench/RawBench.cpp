@@ -18,7 +18,7 @@ const std::string& BenchFile() {
         std::filesystem::create_directories(POLLISK_BENCH_DATA);
         const std::string file = std::string(POLLISK_BENCH_DATA) + "/bayer-24mp-jpeg-preview.dng";
         if (!std::filesystem::exists(file)) {
-            DngSpec spec;
+            SyntheticDngDescription spec;
             spec.width = 6000;
             spec.height = 4000;
             spec.previewWidth = 1500;

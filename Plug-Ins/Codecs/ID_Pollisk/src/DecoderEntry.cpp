@@ -101,7 +101,9 @@ void FillExtra(Handle& h, int32_t shrink) {
         for (int c = 0; c < 3; ++c) e.matrix[r][c] = r < f.colours ? f.camXyz[r][c] : 0;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) e.runs[r][c] = f.rgbCam[r][c];
-    const int32_t values[7] = {1, f.flip, f.colours, f.white, f.black, shrink, f.shots};
+    // The fifth value tells the develop whether the picture is still a mosaic: never, since every
+    // decode is developed. The black level travels in the levels.
+    const int32_t values[7] = {1, f.flip, f.colours, f.white, 0, shrink, f.shots};
     std::memcpy(e.values, values, sizeof values);
     const int32_t camera[5] = {h.image.Height(), h.image.Width(), f.iso, f.rawHeight, f.rawWidth};
     std::memcpy(e.cameraValues, camera, sizeof camera);

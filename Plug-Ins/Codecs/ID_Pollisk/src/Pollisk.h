@@ -32,6 +32,16 @@ void ReloadSettings();
 void MarkInitialised();
 bool Initialised();
 
+// What a file's TIFF structure says about camera data.
+struct TiffSigns {
+    bool tiff = false;              // starts as a TIFF
+    bool directoryPastEnd = false;  // a TIFF whose first directory lies past the end
+    bool dng = false;               // a DNGVersion field
+    bool cfa = false;               // a colour filter array: CFA photometric or a CFA pattern field
+    bool canon = false;             // Canon's raw TIFF ("CR" after the header)
+};
+TiffSigns ReadTiffSigns(const uint8_t* data, size_t size);
+
 struct DecodeParams {
     int32_t targetWidth = 0;  // upright; 0 = full size
     int32_t targetHeight = 0;

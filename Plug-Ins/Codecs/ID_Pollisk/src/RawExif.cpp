@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <utility>
 
 #include <libraw/libraw.h>
 
@@ -12,6 +13,33 @@
 
 namespace pollisk {
 namespace {
+
+// LibRaw keeps these values as floats: a rational within that precision of the value is the
+// value the camera wrote.
+constexpr double kPrecision = 1e-6;
+
+// A value as the rational a camera writes: 1/n when it is the reciprocal of a whole number,
+// else the simplest fraction (continued fractions) within the float's precision, so that
+// 1/1302 s, 0.3 s or 1/16000 s keep every digit. 0/1 for what no rational holds.
+std::pair<uint32_t, uint32_t> ExactRational(double v) {
+    if (!std::isfinite(v) || v <= 0 || v >= 4e9) return {0, 1};
+    if (v < 1) {
+        const double n = std::round(1 / v);
+        if (n <= 4e9 && std::fabs(n * v - 1) <= kPrecision) return {1, uint32_t(n)};
+    }
+    // Convergents p/q of the continued fraction of v, until one is close enough.
+    double p0 = 0, q0 = 1, p1 = 1, q1 = 0, x = v;
+    for (int i = 0; i < 64; ++i) {
+        const double a = std::floor(x);
+        const double p = a * p1 + p0, q = a * q1 + q0;
+        if (p > 4294967295.0 || q > 4294967295.0) break;
+        p0 = p1, q0 = q1, p1 = p, q1 = q;
+        if (std::fabs(p / q - v) <= kPrecision * v || x == a) break;
+        x = 1 / (x - a);
+    }
+    if (q1 == 0) return {0, 1};
+    return {uint32_t(p1), uint32_t(q1)};
+}
 
 class ChainBuilder {
 public:
@@ -31,22 +59,12 @@ public:
     void Short(uint16_t tag, uint16_t v) { Add(md::NewExifEntry(tag, md::kShort, &v, 2)); }
     void Long(uint16_t tag, uint32_t v) { Add(md::NewExifEntry(tag, md::kLong, &v, 4)); }
     void Byte(uint16_t tag, const uint8_t* v, size_t n) { Add(md::NewExifEntry(tag, md::kByte, v, n)); }
-    // Positive rationals: exposure times below a second as 1/n, the rest in thousandths.
+    // Positive rationals, exactly as far as the value's precision goes (see ExactRational).
     void Rationals(uint16_t tag, const double* values, size_t n) {
         uint32_t words[6];
         if (n > 3) return;
         for (size_t i = 0; i < n; ++i) {
-            const double v = values[i];
-            uint32_t num = 0, den = 1;
-            if (std::isfinite(v) && v > 0 && v < 4e6) {
-                if (v < 1 && std::fabs(1 / v - std::round(1 / v)) < 1e-3) {
-                    num = 1;
-                    den = uint32_t(std::round(1 / v));
-                } else {
-                    num = uint32_t(std::round(v * 1000));
-                    den = 1000;
-                }
-            }
+            const auto [num, den] = ExactRational(values[i]);
             words[2 * i] = num;
             words[2 * i + 1] = den;
         }
@@ -97,8 +115,11 @@ ExifRawEntry* RawImage::Exif() const {
     b.Long(40963, uint32_t(height_));
     b.Text(42035, d.lens.LensMake, sizeof d.lens.LensMake);
     b.Text(42036, d.lens.Lens, sizeof d.lens.Lens);
+    // GPS only with a position: a GPS block that holds no more than its version number gives
+    // no latitude and longitude, and 0/0/0 would place the photo at 0 N 0 E.
     const libraw_gps_info_t& g = d.other.parsed_gps;
-    if (g.gpsparsed) {
+    auto given = [](const float(&dms)[3], char ref) { return ref != 0 || dms[0] != 0 || dms[1] != 0 || dms[2] != 0; };
+    if (g.gpsparsed && given(g.latitude, g.latref) && given(g.longitude, g.longref)) {
         const uint16_t base = md::kGpsTagBase;
         const uint8_t version[4] = {2, 2, 0, 0};
         b.Byte(base + 0, version, 4);
@@ -110,7 +131,7 @@ ExifRawEntry* RawImage::Exif() const {
         b.Text(base + 3, lonRef, 2);
         const double lon[3] = {g.longitude[0], g.longitude[1], g.longitude[2]};
         b.Rationals(base + 4, lon, 3);
-        if (std::isfinite(g.altitude)) {
+        if (std::isfinite(g.altitude) && (g.altitude != 0 || g.altref != 0)) {
             const uint8_t below = g.altref ? 1 : 0;
             b.Byte(base + 5, &below, 1);
             b.Rational(base + 6, std::fabs(g.altitude));

@@ -10,6 +10,7 @@
 
 #include "CodecSupport/Settings.h"
 #include "Pollisk.h"
+#include "Win/ByteCursor.h"
 
 namespace pollisk {
 
@@ -31,18 +32,6 @@ struct Callbacks {
     }
 };
 
-namespace {
-
-bool FirstDirectoryPastEnd(const uint8_t* d, size_t size) {
-    if (size < 8) return true;
-    const bool little = d[0] == 'I';
-    const uint32_t offset = little ? uint32_t(d[4] | d[5] << 8 | d[6] << 16 | uint32_t(d[7]) << 24)
-                                   : uint32_t(uint32_t(d[4]) << 24 | d[5] << 16 | d[6] << 8 | d[7]);
-    return uint64_t(offset) + 2 > size;
-}
-
-}  // namespace
-
 RawImage::RawImage() = default;
 RawImage::~RawImage() = default;
 
@@ -59,6 +48,18 @@ int32_t RawImage::Code(int code) const {
     }
 }
 
+namespace {
+
+// True when LibRaw holds a colour matrix of its own for the camera: it knows the model.
+bool KnownCamera(const libraw_colordata_t& c) {
+    for (const auto& row : c.cam_xyz)
+        for (float v : row)
+            if (v != 0) return true;
+    return false;
+}
+
+}  // namespace
+
 int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
     raw_ = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
     data_ = data;
@@ -69,34 +70,52 @@ int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
     // LibRaw's own cap on the raw buffer, from the pixel limit at 8 bytes a pixel.
     const uint64_t rawMb = codec::PixelLimit() * 8 / (1u << 20);
     raw_->imgdata.params.max_raw_memory_mb = unsigned(std::clamp<uint64_t>(rawMb, 64, 1u << 20));
+    const TiffSigns tiff = ReadTiffSigns(data, size);
     // LibRaw reads the bytes in place and only within `size`.
-    const bool tiffBytes = size >= 4 && (std::memcmp(data, "II*\0", 4) == 0 || std::memcmp(data, "MM\0*", 4) == 0);
     const int r = raw_->open_buffer(const_cast<uint8_t*>(data), size);
     if (r != LIBRAW_SUCCESS) {
         // A file that names itself camera raw and starts as a TIFF whose directory lies past the
-        // end was cut short; anything else unknown is for another decoder.
-        if (tiffBytes && !tiffNamed && FirstDirectoryPastEnd(data, size)) return PI_E_CORRUPT;
-        return r == LIBRAW_FILE_UNSUPPORTED || !LIBRAW_FATAL_ERROR(r) ? PI_E_NOT_THIS_FORMAT : Code(r);
+        // end was cut short. Anything else that LibRaw cannot open (a GIF, a JPEG, a sound file,
+        // bytes it stumbles over) is for another decoder.
+        if (tiff.directoryPastEnd && !tiffNamed) return PI_E_CORRUPT;
+        switch (r) {
+            case LIBRAW_UNSUFFICIENT_MEMORY: case LIBRAW_MEMPOOL_OVERFLOW: return PI_E_OUT_OF_MEMORY;
+            case LIBRAW_TOO_BIG: return PI_E_LIMITS;
+            default: return PI_E_NOT_THIS_FORMAT;
+        }
     }
     const libraw_iparams_t& id = raw_->imgdata.idata;
     const libraw_image_sizes_t& s = raw_->imgdata.sizes;
-    const bool cameraData = id.filters != 0 || id.dng_version != 0;
-    // A TIFF (by name or by its bytes) is camera raw only with a colour filter array or as a DNG;
-    // anything else that LibRaw opens must at least name its camera.
-    if (tiffNamed || tiffBytes) {
-        if (!cameraData) return PI_E_NOT_THIS_FORMAT;
-    } else if (!cameraData && !id.is_foveon && !id.make[0]) {
+    // A TIFF is camera raw only as a DNG or when it carries a colour filter array (or is a
+    // camera's own raw TIFF that LibRaw knows): LibRaw also opens plain single-band TIFFs and
+    // would demosaic them into false colour. Files named ".tif" that are no TIFF at all and every
+    // other file must at least show raw data or name their camera.
+    const bool dng = id.dng_version != 0 || tiff.dng;
+    if (tiff.tiff) {
+        if (!dng && !tiff.cfa && !tiff.canon && !KnownCamera(raw_->imgdata.color)) return PI_E_NOT_THIS_FORMAT;
+    } else if (tiffNamed) {
+        if (!dng && id.filters == 0) return PI_E_NOT_THIS_FORMAT;
+    } else if (id.filters == 0 && !dng && !id.is_foveon && !id.make[0]) {
         return PI_E_NOT_THIS_FORMAT;
     }
     if (s.raw_width == 0 || s.raw_height == 0 || s.width == 0 || s.height == 0) return PI_E_NOT_THIS_FORMAT;
     if (codec::AboveLimit(s.raw_width, s.raw_height)) return PI_E_LIMITS;
+    // The size of the full develop, by LibRaw's own arithmetic: a 45-degree sensor (Fuji) is
+    // turned upright, other pixels that are not square are stretched, then the picture is flipped.
     int64_t w = s.width, h = s.height;
-    if (s.pixel_aspect > 0 && std::fabs(s.pixel_aspect - 1) > 0.001) {
-        if (s.pixel_aspect < 1) h = int64_t(h / s.pixel_aspect + 0.5);
-        else w = int64_t(w * s.pixel_aspect + 0.5);
+    if (const int fuji = raw_->is_fuji_rotated()) {
+        const int64_t across = fuji - 1;
+        w = int64_t(double(across) / std::sqrt(0.5));
+        h = int64_t(double(h - across) / std::sqrt(0.5));
+    } else if (s.pixel_aspect < 1 && s.pixel_aspect > 0) {
+        h = int64_t(double(h) / s.pixel_aspect + 0.5);
+    } else if (s.pixel_aspect > 1) {
+        w = int64_t(double(w) * s.pixel_aspect + 0.5);
     }
     if (s.flip & 4) std::swap(w, h);
-    if (codec::AboveLimit(w, h) || w > INT32_MAX || h > INT32_MAX) return PI_E_LIMITS;
+    // LibRaw keeps sizes in 16 bits; a develop beyond that cannot come out at the size it claims.
+    if (w <= 0 || h <= 0) return PI_E_NOT_THIS_FORMAT;
+    if (w > 65535 || h > 65535 || codec::AboveLimit(w, h)) return PI_E_LIMITS;
     width_ = int32_t(w);
     height_ = int32_t(h);
     return PI_OK;
@@ -219,7 +238,9 @@ int32_t RawImage::Develop(const DecodeParams& params, bool half, codec::Picture&
     if (!image) return r == LIBRAW_SUCCESS ? PI_E_OUT_OF_MEMORY : Code(r);
     int32_t code = PI_E_UNSUPPORTED_VARIANT;
     const uint64_t need = uint64_t(image->width) * image->height * image->colors * (image->bits / 8);
-    if (image->type == LIBRAW_IMAGE_BITMAP && need <= image->data_size)
+    // A full develop is exactly the size the page information gave.
+    const bool sized = half || (image->width == width_ && image->height == height_);
+    if (image->type == LIBRAW_IMAGE_BITMAP && need <= image->data_size && sized)
         code = ToPicture(image->data, image->width, image->height, image->colors, image->bits, params.highBitDepth, out);
     LibRaw::dcraw_clear_mem(image);
     raw_->free_image();  // the develop's working copy; the raw data stays for the next decode
@@ -241,22 +262,18 @@ int OrientationOfFlip(int flip) {
 // True for a baseline or extended JPEG; progressive previews (which may hold any number of
 // scans) are left for a half-size develop.
 bool SequentialJpeg(const uint8_t* d, size_t n) {
-    size_t at = 2;
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
-    while (at + 4 <= n) {
-        if (d[at] != 0xFF) return false;
-        const uint8_t marker = d[at + 1];
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
-            return marker == 0xC0 || marker == 0xC1;
-        const size_t length = size_t(d[at + 2]) << 8 | d[at + 3];
-        if (length < 2) return false;
-        at += 2 + length;
+    win::ByteCursor c(d, n, win::ByteOrder::Big);
+    if (c.u16() != 0xFFD8) return false;
+    for (;;) {
+        if (c.u8() != 0xFF) return false;
+        auto marker = c.u8();
+        while (marker == 0xFF) marker = c.u8();  // fill bytes before a marker
+        if (!marker) return false;
+        if (*marker >= 0xC0 && *marker <= 0xCF && *marker != 0xC4 && *marker != 0xC8 && *marker != 0xCC)
+            return *marker == 0xC0 || *marker == 0xC1;
+        const auto length = c.u16();
+        if (!length || *length < 2 || !c.skip(*length - 2u)) return false;
     }
-    return false;
 }
 
 }  // namespace
@@ -284,7 +301,7 @@ int32_t RawImage::Preview(const DecodeParams& params, codec::Picture& out) {
             int sw = w, sh = h;
             for (int i = 0; i < count; ++i) {
                 const int fw = TJSCALED(w, factors[i]), fh = TJSCALED(h, factors[i]);
-                if (fw >= tw && fh >= th && fw * fh < sw * sh) {
+                if (fw >= tw && fh >= th && int64_t(fw) * fh < int64_t(sw) * sh) {
                     sw = fw;
                     sh = fh;
                 }

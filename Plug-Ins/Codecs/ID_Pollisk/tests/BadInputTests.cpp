@@ -42,6 +42,12 @@ std::vector<uint8_t> PlainTiff(const TempDir& dir) {
     return ReadBytes(dir / "plain.tiff");
 }
 
+std::vector<uint8_t> SingleBandTiff(const TempDir& dir) {
+    EXPECT_TRUE(WriteSingleBandTiff(dir / "band.tif"));
+    return ReadBytes(dir / "band.tif");
+}
+std::vector<uint8_t> DataFile(const char* name) { return ReadBytes(std::string(LUMVUE_TEST_DATA) + "/" + name); }
+
 const BadCase kCases[] = {
     {"empty", "empty.cr2", [](const TempDir&) { return std::vector<uint8_t>(); }, PI_E_NOT_THIS_FORMAT, 0},
     {"noise", "noise.cr2",
@@ -55,6 +61,15 @@ const BadCase kCases[] = {
     {"plainTiffAsCr2", "plain.cr2", PlainTiff, PI_E_NOT_THIS_FORMAT, 0},
     {"plainTiffAsTif", "plain.tif", PlainTiff, PI_E_NOT_THIS_FORMAT, 0},
     {"plainTiffUnnamed", "", PlainTiff, PI_E_NOT_THIS_FORMAT, 0},
+    // LibRaw opens a single-band 16-bit TIFF that names its camera and would demosaic it.
+    {"singleBandTiffAsTif", "band.tif", SingleBandTiff, PI_E_NOT_THIS_FORMAT, 0},
+    {"singleBandTiffAsDng", "band.dng", SingleBandTiff, PI_E_NOT_THIS_FORMAT, 0},
+    {"singleBandTiffUnnamed", "", SingleBandTiff, PI_E_NOT_THIS_FORMAT, 0},
+    // Other formats are not damaged RAW files, whatever their name.
+    {"cameraJpegAsCr2", "IMG_0001.cr2", [](const TempDir&) { return DataFile("camera.jpg"); }, PI_E_NOT_THIS_FORMAT, 0},
+    {"gifAsNef", "pixel.nef", [](const TempDir&) { return DataFile("pixel.gif"); }, PI_E_NOT_THIS_FORMAT, 0},
+    {"gifUnnamed", "", [](const TempDir&) { return DataFile("pixel.gif"); }, PI_E_NOT_THIS_FORMAT, 0},
+    {"mp3Unnamed", "", [](const TempDir&) { return DataFile("silence.mp3"); }, PI_E_NOT_THIS_FORMAT, 0},
     {"truncatedDng", "cut.dng",
      [](const TempDir& dir) {
          std::vector<uint8_t> bytes = Dng(dir);

@@ -1,5 +1,6 @@
 // Developing a Bayer DNG made by the test: sizes, depths, colours and the RAW values reported.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "DngWriter.h"
@@ -102,7 +103,7 @@ TEST_F(BayerDng, ReportsTheRawValues) {
     EXPECT_NEAR(e.factors[1], 1.0, 1e-6);
     EXPECT_NEAR(e.factors[2], 1.25, 1e-3);
     EXPECT_EQ(e.values[2], 3);  // matrix rows
-    const DngSpec spec;
+    const SyntheticDngDescription spec;
     double largest = 0;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) largest = std::max(largest, std::fabs(e.matrix[r][c]));
@@ -114,7 +115,8 @@ TEST_F(BayerDng, ReportsTheRawValues) {
     EXPECT_EQ(e.levels[0], 256);
     EXPECT_EQ(e.levels[1], 4095);
     EXPECT_EQ(e.values[3], 4095);
-    EXPECT_EQ(e.values[4], 256);
+    EXPECT_EQ(e.values[4], 0);  // not a mosaic: the picture is developed
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(e.more[i], 256) << i;  // black per channel
     EXPECT_EQ(e.more[4], 12);  // bits of the raw samples
     EXPECT_EQ(e.cameraValues[0], 64);
     EXPECT_EQ(e.cameraValues[1], 64);
@@ -128,7 +130,7 @@ class RawPreview : public ::testing::TestWithParam<bool> {};
 
 TEST_P(RawPreview, ServesSmallTargetsWhenItCoversThem) {
     TempDir dir;
-    DngSpec spec;
+    SyntheticDngDescription spec;
     spec.previewWidth = 32;
     spec.previewHeight = 32;
     spec.previewJpeg = GetParam();
@@ -155,6 +157,94 @@ TEST_F(BayerDng, TiffNameIsTakenForCameraData) {
     const Decoded d = DecodeBytes(ReadBytes(Path()), *dir / "scene.tif", {16, 16, false, 1, nullptr});
     EXPECT_EQ(d.open, PI_OK);
     EXPECT_EQ(d.decode, PI_OK);
+}
+
+TEST(CameraTiff, ColourFilterArrayWithoutDngIsTaken) {
+    TempDir dir;
+    SyntheticDngDescription description;
+    description.dng = false;
+    ASSERT_TRUE(WriteBayerDng(dir / "cfa.tif", description));
+    for (const char* name : {"cfa.tif", "cfa.nef", ""}) {
+        const Decoded d = DecodeBytes(ReadBytes(dir / "cfa.tif"), *name ? dir / name : std::string());
+        EXPECT_EQ(d.open, PI_OK) << name;
+        EXPECT_EQ(d.decode, PI_OK) << name;
+    }
+}
+
+// A Fuji RAF of the S5Pro kind: the sensor's photosites lie at 45 degrees, so LibRaw's develop
+// turns a 96 x 95 canvas into a smaller upright picture. Big-endian header, a JPEG whose EXIF
+// names the camera, Fuji's directory (raw size, layout) and 16-bit samples.
+std::vector<uint8_t> FujiRotatedRaf() {
+    std::vector<uint8_t> out;
+    auto u16 = [&](uint32_t v) { out.insert(out.end(), {uint8_t(v >> 8), uint8_t(v)}); };
+    auto u32 = [&](uint32_t v) { u16(v >> 16), u16(v & 0xFFFF); };
+    auto text = [&](const char* t, size_t n) { for (size_t i = 0; i < n; ++i) out.push_back(i < std::strlen(t) ? uint8_t(t[i]) : 0); };
+    const uint32_t side = 64, exifSize = 8 + 2 + 24 + 4 + 9 + 14, jpegSize = 4 + 2 + 6 + exifSize + 2;
+    const uint32_t jpegAt = 160, directoryAt = jpegAt + jpegSize, rawAt = directoryAt + 4 + 3 * 4 + 10;
+    text("FUJIFILMCCD-RAW 0201FF393501", 28);
+    text("FinePix S5Pro", 32);
+    text("0100", 24);
+    u32(jpegAt), u32(jpegSize), u32(directoryAt), u32(16 + 6), u32(rawAt), u32(side * side * 2);
+    out.resize(jpegAt);
+    u16(0xFFD8), u16(0xFFE1), u16(2 + 6 + exifSize);
+    text("Exif", 6);
+    text("MM", 2), u16(42), u32(8), u16(2);
+    u16(271), u16(2), u32(9), u32(8 + 2 + 24 + 4);
+    u16(272), u16(2), u32(14), u32(8 + 2 + 24 + 4 + 9);
+    u32(0);
+    text("FUJIFILM", 9), text("FinePix S5Pro", 14);
+    u16(0xFFD9);
+    u32(3), u16(0x100), u16(4), u16(side), u16(side), u16(0x121), u16(4), u16(side), u16(side);
+    u16(0x130), u16(2), u16(0);  // layout 0, photosites at 45 degrees
+    out.resize(out.size() + side * side * 2, 0x02);
+    return out;
+}
+
+struct PageCase {
+    const char* name;
+    uint32_t width, height;
+    float scale[2];
+    uint16_t orientation;
+    int32_t pageWidth, pageHeight;
+};
+
+// The page information is the size of the full develop, for pixels that are not square (LibRaw
+// stretches them) and turned pictures.
+TEST(PageSize, IsTheSizeOfTheDevelopedPicture) {
+    const PageCase cases[] = {
+        {"square", 64, 64, {1, 1}, 1, 64, 64},
+        {"widePixels", 64, 32, {2, 1}, 1, 128, 32},
+        {"tallPixels", 32, 64, {1, 2}, 1, 32, 128},
+        {"widePixelsTurned", 64, 32, {2, 1}, 6, 32, 128},
+    };
+    TempDir dir;
+    const Decoded fuji = DecodeBytes(FujiRotatedRaf(), dir / "DSCF0001.raf");
+    ASSERT_EQ(fuji.open, PI_OK);
+    ASSERT_EQ(fuji.decode, PI_OK);
+    EXPECT_EQ(fuji.page.width, fuji.width);
+    EXPECT_EQ(fuji.page.height, fuji.height);
+    EXPECT_EQ(fuji.image.width, fuji.width);
+    EXPECT_EQ(fuji.image.height, fuji.height);
+    EXPECT_EQ(fuji.width, 43);  // (64 / 2 - 1) / sqrt(0.5) across, (95 - 31) / sqrt(0.5) down
+    EXPECT_EQ(fuji.height, 90);
+    for (const PageCase& c : cases) {
+        SyntheticDngDescription description;
+        description.width = c.width;
+        description.height = c.height;
+        description.defaultScale[0] = c.scale[0];
+        description.defaultScale[1] = c.scale[1];
+        description.orientation = c.orientation;
+        const std::string path = dir / (std::string(c.name) + ".dng");
+        ASSERT_TRUE(WriteBayerDng(path, description)) << c.name;
+        const Decoded d = DecodeFile(path);
+        ASSERT_EQ(d.open, PI_OK) << c.name;
+        ASSERT_EQ(d.decode, PI_OK) << c.name;
+        EXPECT_EQ(d.page.width, d.width) << c.name;
+        EXPECT_EQ(d.page.height, d.height) << c.name;
+        EXPECT_EQ(d.image.width, d.width) << c.name;
+        EXPECT_EQ(d.page.width, c.pageWidth) << c.name;
+        EXPECT_EQ(d.page.height, c.pageHeight) << c.name;
+    }
 }
 
 TEST_F(BayerDng, OneHandleDecodesAgainAtAnotherSize) {

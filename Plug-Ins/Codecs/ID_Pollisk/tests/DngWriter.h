@@ -1,5 +1,6 @@
 // Camera files made with libtiff for the tests and the benchmark: a Bayer DNG (RGGB) whose
-// left half shows a red scene and right half a blue one, and a plain RGB TIFF.
+// left half shows a red scene and right half a blue one, a plain RGB TIFF and a single-band
+// 16-bit TIFF as multispectral drone cameras write.
 #pragma once
 
 #include <cmath>
@@ -9,7 +10,8 @@
 
 #include <tiffio.h>
 
-struct DngSpec {
+// What WriteBayerDng writes: the sensor, its levels and colour, and an optional preview.
+struct SyntheticDngDescription {
     uint32_t width = 64, height = 64;
     uint16_t black = 256;
     uint32_t white = 4095;
@@ -21,17 +23,20 @@ struct DngSpec {
     uint32_t previewWidth = 0, previewHeight = 0;  // an 8-bit RGB preview of one colour after the raw
     uint8_t previewColour[3] = {40, 200, 40};
     bool previewJpeg = false;  // a whole baseline JPEG in one strip, as DNG previews are
+    bool dng = true;           // false: a camera TIFF that only carries the colour filter array
+    float defaultScale[2] = {1, 1};  // pixel proportions (horizontal, vertical); 1, 1 writes none
+    uint16_t orientation = 1;
 };
 
 // The scene value (0 to 1) of channel c (0 red, 1 green, 2 blue) at column x.
-inline double SceneValue(const DngSpec& s, uint32_t x, int c) {
+inline double SceneValue(const SyntheticDngDescription& s, uint32_t x, int c) {
     const bool left = x < s.width / 2;
     const double rgb[2][3] = {{0.7, 0.15, 0.1}, {0.1, 0.15, 0.7}};
     return rgb[left ? 0 : 1][c];
 }
 
 // False when libtiff refuses a field or a row.
-inline bool WriteBayerDng(const std::string& path, const DngSpec& s = {}) {
+inline bool WriteBayerDng(const std::string& path, const SyntheticDngDescription& s = {}) {
     TIFF* tif = TIFFOpen(path.c_str(), s.width * uint64_t(s.height) > (1u << 26) ? "w8" : "w");
     if (!tif) return false;
     bool ok = true;
@@ -52,8 +57,12 @@ inline bool WriteBayerDng(const std::string& path, const DngSpec& s = {}) {
     ok &= TIFFSetField(tif, TIFFTAG_MODEL, s.model) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_DATETIME, "2024:05:06 07:08:09") == 1;
     ok &= TIFFSetField(tif, TIFFTAG_ARTIST, "Ann Example") == 1;
-    ok &= TIFFSetField(tif, TIFFTAG_DNGVERSION, version) == 1;
-    ok &= TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, s.model) == 1;
+    if (s.dng) {
+        ok &= TIFFSetField(tif, TIFFTAG_DNGVERSION, version) == 1;
+        ok &= TIFFSetField(tif, TIFFTAG_UNIQUECAMERAMODEL, s.model) == 1;
+    }
+    if (s.defaultScale[0] != 1 || s.defaultScale[1] != 1) ok &= TIFFSetField(tif, TIFFTAG_DEFAULTSCALE, s.defaultScale) == 1;
+    if (s.orientation != 1) ok &= TIFFSetField(tif, TIFFTAG_ORIENTATION, s.orientation) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, repeat) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, pattern) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_BLACKLEVEL, 1, &black) == 1;
@@ -111,6 +120,27 @@ inline bool WritePlainTiff(const std::string& path, uint32_t width = 16, uint32_
     std::vector<uint8_t> row(size_t(width) * 3);
     for (uint32_t y = 0; ok && y < height; ++y) {
         for (size_t i = 0; i < row.size(); ++i) row[i] = uint8_t(i * 7 + y * 3);
+        ok &= TIFFWriteScanline(tif, row.data(), y, 0) == 1;
+    }
+    TIFFClose(tif);
+    return ok;
+}
+
+// One band of 16-bit samples with the camera named, as multispectral drone cameras write.
+inline bool WriteSingleBandTiff(const std::string& path, uint32_t width = 64, uint32_t height = 64) {
+    TIFF* tif = TIFFOpen(path.c_str(), "w");
+    if (!tif) return false;
+    bool ok = TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, width) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_IMAGELENGTH, height) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 16) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_MAKE, "Parrot") == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_MODEL, "Sequoia") == 1;
+    std::vector<uint16_t> row(width);
+    for (uint32_t y = 0; ok && y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) row[x] = uint16_t(1000 + 40 * x + 7 * y);
         ok &= TIFFWriteScanline(tif, row.data(), y, 0) == 1;
     }
     TIFFClose(tif);
