@@ -1,7 +1,10 @@
-// XMP of RAW files in the sidecar beside them, and EXIF from what LibRaw read.
+// XMP of RAW files in the sidecar beside them, and EXIF from what LibRaw read, against exiftool.
 #include <exempi/xmp.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "DngWriter.h"
@@ -152,6 +155,125 @@ TEST(Sidecar, UnreadableSidecarIsIgnored) {
     EXPECT_EQ(XmpOf(list), "");
     EXPECT_EQ(ExifText(list, 271), "Lumvue");
     list->Release();
+}
+
+// Runs exiftool over an argument file (one argument a line); its output, or "<failed>".
+std::string ExifTool(const TempDir& dir, const std::string& arguments) {
+    std::ofstream(dir / "exiftool.args") << arguments;
+    const std::string command = "exiftool -@ '" + (dir / "exiftool.args") + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return "<failed>";
+    std::string out;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : "<failed> " + out;
+}
+
+// The values of a rational EXIF entry as doubles; empty when the tag is missing.
+std::vector<double> Rationals(const CMetadataList* list, uint16_t tag, std::vector<uint32_t>* words = nullptr) {
+    const ExifRawEntry* e = md::FindExifEntry(FindExifMetadata(list), tag);
+    std::vector<double> out;
+    if (!e || e->type != md::kRational) return out;
+    for (uint32_t i = 0; i < e->count; ++i) {
+        uint32_t w[2];
+        std::memcpy(w, md::ExifValueBytes(*e) + 8 * i, 8);
+        out.push_back(w[1] ? double(w[0]) / w[1] : -1);
+        if (words) words->insert(words->end(), {w[0], w[1]});
+    }
+    return out;
+}
+
+// The files written by exiftool with `settings` (one list of arguments a file), then read back by
+// exiftool: one tab-separated line of `tags` a file, "-" for a missing tag.
+std::vector<std::vector<std::string>> WriteAndReadWithExifTool(const TempDir& dir,
+                                                               const std::vector<std::string>& settings,
+                                                               const std::string& tags) {
+    std::string write, read = "-T\n-n\n" + tags + "\n";
+    for (size_t i = 0; i < settings.size(); ++i) {
+        const std::string path = dir / ("shot" + std::to_string(i) + ".dng");
+        EXPECT_TRUE(WriteBayerDng(path));
+        write += settings[i] + "\n-overwrite_original\n" + path + "\n-execute\n";
+        read += path + "\n";
+    }
+    EXPECT_EQ(ExifTool(dir, write).find("<failed>"), std::string::npos);
+    std::istringstream lines(ExifTool(dir, read));
+    std::vector<std::vector<std::string>> values;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        values.push_back(fields);
+    }
+    EXPECT_EQ(values.size(), settings.size());
+    values.resize(settings.size());
+    return values;
+}
+
+// Exposure times as cameras write them: the rational we give has exiftool's value, and a
+// reciprocal of a whole number stays 1/n.
+TEST(RawExif, ExposureTimeIsTheFilesValue) {
+    const struct {
+        const char* written;
+        bool reciprocal;
+    } cases[] = {{"1/8000", true}, {"1/4000", true}, {"1/1302", true}, {"0.000768", false}, {"0.000244", false},
+                 {"1/60", true},   {"0.0167", false}, {"1/3", true},   {"0.3", false},     {"1.3", false},
+                 {"2.5", false},   {"30", false}};
+    TempDir dir;
+    std::vector<std::string> settings;
+    for (const auto& c : cases) settings.push_back(std::string("-ExposureTime=") + c.written);
+    const auto read = WriteAndReadWithExifTool(dir, settings, "-ExposureTime");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto& c = cases[i];
+        ASSERT_EQ(read[i].size(), 1u) << c.written;
+        const double expected = std::stod(read[i][0]);
+        CMetadataList* list = ReadList(dir / ("shot" + std::to_string(i) + ".dng"));
+        ASSERT_NE(list, nullptr) << c.written;
+        std::vector<uint32_t> words;
+        const std::vector<double> value = Rationals(list, 33434, &words);
+        list->Release();
+        ASSERT_EQ(value.size(), 1u) << c.written;
+        EXPECT_NEAR(value[0], expected, 1e-6 * expected) << c.written << " stored as " << words[0] << "/" << words[1];
+        if (c.reciprocal) {
+            EXPECT_EQ(words[0], 1u) << c.written;
+            EXPECT_EQ(words[1], uint32_t(std::lround(1 / expected))) << c.written;
+        }
+    }
+}
+
+// GPS tags only for a file with a position; a block with no more than its version gives none.
+TEST(RawExif, GpsOnlyWithAPosition) {
+    TempDir dir;
+    const auto read = WriteAndReadWithExifTool(
+        dir,
+        {"-GPSVersionID=2.3.0.0",
+         "-GPSLatitude=48.8584\n-GPSLatitudeRef=N\n-GPSLongitude=2.2945\n-GPSLongitudeRef=W\n-GPSAltitude=35.5\n"
+         "-GPSAltitudeRef=0"},
+        "-GPS:GPSVersionID\n-GPS:GPSLatitude\n-GPS:GPSLatitudeRef\n-GPS:GPSLongitude\n-GPS:GPSLongitudeRef\n"
+        "-GPS:GPSAltitude");
+    ASSERT_EQ(read[0].size(), 6u);
+    EXPECT_EQ(read[0][0], "2 3 0 0");
+    EXPECT_EQ(read[0][1], "-");  // exiftool finds no position either
+    CMetadataList* versionOnly = ReadList(dir / "shot0.dng");
+    ASSERT_NE(versionOnly, nullptr);
+    for (uint16_t tag = 0; tag <= 6; ++tag)
+        EXPECT_EQ(md::FindExifEntry(FindExifMetadata(versionOnly), uint16_t(md::kGpsTagBase + tag)), nullptr) << tag;
+    versionOnly->Release();
+
+    ASSERT_EQ(read[1].size(), 6u);
+    CMetadataList* placed = ReadList(dir / "shot1.dng");
+    ASSERT_NE(placed, nullptr);
+    auto degrees = [&](uint16_t tag) {
+        const std::vector<double> dms = Rationals(placed, uint16_t(md::kGpsTagBase + tag));
+        return dms.size() == 3 ? dms[0] + dms[1] / 60 + dms[2] / 3600 : -1;
+    };
+    EXPECT_NEAR(degrees(2), std::stod(read[1][1]), 1e-6);
+    EXPECT_EQ(ExifText(placed, uint16_t(md::kGpsTagBase + 1)), read[1][2]);
+    EXPECT_NEAR(degrees(4), std::stod(read[1][3]), 1e-6);
+    EXPECT_EQ(ExifText(placed, uint16_t(md::kGpsTagBase + 3)), read[1][4]);
+    const std::vector<double> altitude = Rationals(placed, uint16_t(md::kGpsTagBase + 6));
+    ASSERT_EQ(altitude.size(), 1u);
+    EXPECT_NEAR(altitude[0], std::stod(read[1][5]), 1e-6);
+    placed->Release();
 }
 
 }  // namespace
