@@ -1,4 +1,5 @@
 // Developing a Bayer DNG made by the test: sizes, depths, colours and the RAW values reported.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -148,6 +149,27 @@ TEST_P(RawPreview, ServesSmallTargetsWhenItCoversThem) {
         EXPECT_EQ(green, c.width != 0) << c.target;
         EXPECT_EQ(d.extra.values[5], c.width ? 64 / c.width : 1) << c.target;  // how much smaller than the develop
     }
+}
+
+// A preview whose JPEG header claims 48000 x 45000: the scale search multiplies sizes beyond
+// 32 bits (the sanitizer build catches an overflow). The proportions differ from the raw picture,
+// so a half-size develop serves.
+TEST(HugePreview, SizesAreComparedIn64Bits) {
+    TempDir dir;
+    SyntheticDngDescription description;
+    description.previewWidth = description.previewHeight = 32;
+    description.previewJpeg = true;
+    ASSERT_TRUE(WriteBayerDng(dir / "huge.dng", description));
+    std::vector<uint8_t> bytes = ReadBytes(dir / "huge.dng");
+    const uint8_t frame[] = {0xFF, 0xC0, 0x00, 0x11, 0x08, 0x00, 0x20, 0x00, 0x20};
+    auto at = std::search(bytes.begin(), bytes.end(), std::begin(frame), std::end(frame));
+    ASSERT_NE(at, bytes.end());
+    const uint8_t huge[] = {0xAF, 0xC8, 0xBB, 0x80};  // 45000 high, 48000 wide
+    std::copy(std::begin(huge), std::end(huge), at + 5);
+    const Decoded d = DecodeBytes(bytes, dir / "huge.dng", {16, 16, false, 1, nullptr});
+    ASSERT_EQ(d.decode, PI_OK);
+    EXPECT_EQ(d.width, 32);
+    EXPECT_EQ(d.extra.values[5], 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Raw, RawPreview, ::testing::Values(false, true),
