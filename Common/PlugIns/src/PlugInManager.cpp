@@ -492,13 +492,28 @@ std::vector<ID_PlugIn*> CPlugInManager::GetDecoderCandidates(const IDP_SourceDes
 ID_PlugIn* CPlugInManager::FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred,
                                               IDP_Handle* handle, bool hasName) {
     if (handle) *handle = nullptr;
-    for (ID_PlugIn* d : GetDecoderCandidates(source, preferred, hasName)) {
+    const std::vector<ID_PlugIn*> chosen = GetDecoderCandidates(source, preferred, hasName);
+    bool notTheirFormat = !chosen.empty();
+    auto open = [&](ID_PlugIn* d) {
         IDP_Handle h = nullptr;
-        if (d->OpenImage(source, &h) == 0) {
-            if (handle) *handle = h;
-            return d;
-        }
+        const int32_t r = d->OpenImage(source, &h);
+        if (r == 0 && handle) *handle = h;
+        notTheirFormat = notTheirFormat && r == PI_E_NOT_THIS_FORMAT;
+        return r == 0;
+    };
+    for (ID_PlugIn* d : chosen)
+        if (open(d)) return d;
+    // A name can mislead (cameras write JPEGs under RAW names): when every decoder the name chose
+    // says the bytes are not its format, the others look at the content, in the usual order.
+    if (!notTheirFormat) return nullptr;
+    std::vector<ID_PlugIn*> others;
+    {
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        for (ID_PlugIn* d : decoders_)
+            if (d->IsUsable() && std::find(chosen.begin(), chosen.end(), d) == chosen.end()) others.push_back(d);
     }
+    for (ID_PlugIn* d : others)
+        if (open(d)) return d;
     return nullptr;
 }
 

@@ -132,7 +132,9 @@ public:
     // The decoders to try for a source, in order (see FindAndOpenDecoder).
     std::vector<ID_PlugIn*> GetDecoderCandidates(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred,
                                                  bool hasName) const;
-    // The first candidate whose open entry answers 0, with its handle; null when none.
+    // The first candidate whose open entry answers 0, with its handle; when every candidate
+    // answers -6 (not its format), the first of the other usable decoders that opens the bytes.
+    // Null when none.
     ID_PlugIn* FindAndOpenDecoder(const IDP_SourceDescriptorW* source, ID_PlugIn* preferred, IDP_Handle* handle,
                                   bool hasName);
     ID_PlugIn* FindDecoderForSource(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
