@@ -1,9 +1,7 @@
 #include "PlugIn.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <unistd.h>
 
 Dib MakeDib(int32_t width, int32_t height, int32_t bpp, uint32_t compression, uint32_t colours) {
     Dib d;
@@ -95,32 +93,6 @@ std::vector<uint16_t> Rgba(const Dib& cd) {
         }
     }
     return out;
-}
-
-void UsePrivateRegistry() {
-    static TempDir registry;
-    setenv("LUMVUE_REGISTRY_DIR", registry.path.c_str(), 1);
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vykstd.XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    path = mkdtemp(buf.data());
-}
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 int32_t Encode(uint32_t format, const std::wstring& path, Dib& dib, const void* params, CMetadataList* list) {
