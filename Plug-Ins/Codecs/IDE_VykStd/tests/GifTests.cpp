@@ -46,15 +46,6 @@ std::vector<uint8_t> MakeGif(int width, int height, const std::vector<GifFrame>&
 
 constexpr uint32_t R = 0xFFFF0000, G = 0xFF00FF00, B = 0xFF0000FF, W = 0xFFFFFFFF, T = 0;
 
-std::vector<uint32_t> Argb(const Dib& dib) {
-    std::vector<uint32_t> out;
-    for (const uint16_t v : Rgba(dib)) out.push_back(v / 257);
-    std::vector<uint32_t> pixels;
-    for (size_t i = 0; i < out.size(); i += 4)
-        pixels.push_back(out[i + 3] ? out[i + 3] << 24 | out[i] << 16 | out[i + 1] << 8 | out[i + 2] : 0);
-    return pixels;
-}
-
 // Six frames on a 4 x 3 screen and the screen after each.
 const std::vector<GifFrame> kFrames = {
     {0, 0, 4, 3, std::vector<uint8_t>(12, 0), 1, -1},  // red everywhere, kept

@@ -95,6 +95,16 @@ std::vector<uint16_t> Rgba(const Dib& cd) {
     return out;
 }
 
+std::vector<uint32_t> Argb(const Dib& dib) {
+    const std::vector<uint16_t> v = Rgba(dib);
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 3 < v.size(); i += 4) {
+        const uint32_t a = v[i + 3] / 257u;
+        pixels.push_back(a ? a << 24 | uint32_t(v[i] / 257u) << 16 | uint32_t(v[i + 1] / 257u) << 8 | v[i + 2] / 257u : 0);
+    }
+    return pixels;
+}
+
 int32_t Encode(uint32_t format, const std::wstring& path, Dib& dib, const void* params, CMetadataList* list) {
     IEP_TargetW target{0, format, path.c_str()};
     IEP_EncodeInfo info{0, 1};

@@ -75,6 +75,8 @@ bool FromPacked(const void* packed, Dib& out);
 
 // Every pixel as R, G, B, A (16 bits each, 8-bit values scaled by 257).
 std::vector<uint16_t> Rgba(const Dib& dib);
+// Every pixel as 0xAARRGGBB at 8 bits a channel; a transparent pixel is 0 whatever its colour.
+std::vector<uint32_t> Argb(const Dib& dib);
 
 // One-call encode of a picture; params may be null; list may be null.
 int32_t Encode(uint32_t format, const std::wstring& path, Dib& dib, const void* params = nullptr,
