@@ -85,7 +85,7 @@ std::vector<uint16_t> Rgba(const Dib& cd) {
                 case 32: put(row[4 * x + 2] * 257u, row[4 * x + 1] * 257u, row[4 * x] * 257u, row[4 * x + 3] * 257u); break;
                 case 64: {
                     const auto* w = reinterpret_cast<const uint16_t*>(row) + 4 * x;
-                    put(w[0], w[1], w[2], 0xFFFF);
+                    put(w[0], w[1], w[2], w[3]);
                     break;
                 }
                 default: put(0, 0, 0, 0);
