@@ -1,8 +1,6 @@
 // Decoding and encoding through the plug-in against the same work done with the codec
 // libraries directly, as djpeg, cjpeg and dwebp do it. The 24-megapixel files are made once,
 // beside this program, in bench-data/.
-#include <dlfcn.h>
-
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -19,37 +17,28 @@
 #include <jpeglib.h>
 #include <webp/decode.h>
 
+#include "CodecTesting/PlugInHarness.h"
 #include "PlugInABI/PlugInABI.h"
 
 namespace {
 
 constexpr int32_t kWidth = 6000, kHeight = 4000;
 
-struct PlugIn {
-    void* module = nullptr;
-    decltype(&IDP_OpenImageW) open = nullptr;
-    decltype(&IDP_CloseImage) close = nullptr;
-    decltype(&IDP_PageDecode) decode = nullptr;
-    decltype(&IEP_ImageEncodeW) encode = nullptr;
-    decltype(&IEP_GetDefaultEncodeParams) defaults = nullptr;
-
+struct PlugIn : codec::testing::PlugInModule {
+    PlugIn() : PlugInModule(LUMVUE_PLUGIN_PATH) {
+        if (!Loaded()) std::abort();
+        Initialise();
+    }
     static PlugIn& Get() {
-        static PlugIn p = [] {
-            PlugIn q;
-            q.module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-            if (!q.module) std::abort();
-            q.open = reinterpret_cast<decltype(q.open)>(dlsym(q.module, "IDP_OpenImageW"));
-            q.close = reinterpret_cast<decltype(q.close)>(dlsym(q.module, "IDP_CloseImage"));
-            q.decode = reinterpret_cast<decltype(q.decode)>(dlsym(q.module, "IDP_PageDecode"));
-            q.encode = reinterpret_cast<decltype(q.encode)>(dlsym(q.module, "IEP_ImageEncodeW"));
-            q.defaults = reinterpret_cast<decltype(q.defaults)>(dlsym(q.module, "IEP_GetDefaultEncodeParams"));
-            PI_InitInfo init{};
-            reinterpret_cast<decltype(&IDP_Init)>(dlsym(q.module, "IDP_Init"))(&init);
-            reinterpret_cast<decltype(&IEP_Init)>(dlsym(q.module, "IEP_Init"))(&init);
-            return q;
-        }();
+        static PlugIn p;
         return p;
     }
+    decltype(&IDP_OpenImageW) open = Entry<decltype(&IDP_OpenImageW)>("IDP_OpenImageW");
+    decltype(&IDP_CloseImage) close = Entry<decltype(&IDP_CloseImage)>("IDP_CloseImage");
+    decltype(&IDP_PageDecode) decode = Entry<decltype(&IDP_PageDecode)>("IDP_PageDecode");
+    decltype(&IDP_GetImageInfo) info = Entry<decltype(&IDP_GetImageInfo)>("IDP_GetImageInfo");
+    decltype(&IEP_ImageEncodeW) encode = Entry<decltype(&IEP_ImageEncodeW)>("IEP_ImageEncodeW");
+    decltype(&IEP_GetDefaultEncodeParams) defaults = Entry<decltype(&IEP_GetDefaultEncodeParams)>("IEP_GetDefaultEncodeParams");
 };
 
 // A 24-bit picture with smooth gradients and some texture, as photographs have.

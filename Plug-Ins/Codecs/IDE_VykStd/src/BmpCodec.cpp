@@ -1,43 +1,60 @@
 // BMP of our own: the Windows and OS/2 headers, 1 to 32 bits, bit fields and run-length data.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 
 #include "Plugin.h"
+#include "Win/ByteCursor.h"
 
 namespace vyk {
 
 namespace {
-
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 constexpr uint32_t kRgb = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6;
 
 class BmpDecoder : public Decoder {
 public:
     int32_t Open() override {
-        if (size < 26) return PI_E_CORRUPT;
-        bitsAt_ = U32(data + 10);
-        headerSize_ = U32(data + 14);
+        win::ByteCursor c(data, size);
+        c.skip(10);  // "BM", file size, reserved
+        const auto bitsAt = c.u32(), headerSize = c.u32();
+        if (!bitsAt || !headerSize) return PI_E_CORRUPT;
+        bitsAt_ = *bitsAt;
+        headerSize_ = *headerSize;
         if (headerSize_ == 12) {  // OS/2 core header
-            width_ = U16(data + 18);
-            height_ = int16_t(U16(data + 20));
-            bpp_ = U16(data + 24);
+            const auto width = c.u16();
+            const auto height = c.i16();
+            c.skip(2);  // planes
+            const auto bpp = c.u16();
+            if (!c.ok()) return PI_E_CORRUPT;
+            width_ = *width;
+            height_ = *height;
+            bpp_ = *bpp;
             paletteEntry_ = 3;
-        } else if (headerSize_ >= 40 && uint64_t(headerSize_) + 14 <= size) {
-            width_ = int32_t(U32(data + 18));
-            height_ = int32_t(U32(data + 22));
-            bpp_ = U16(data + 28);
-            compression_ = U32(data + 30);
-            used_ = U32(data + 46);
+        } else if (headerSize_ >= 40 && c.sub(14, headerSize_).ok()) {
+            const auto width = c.i32(), height = c.i32();
+            c.skip(2);  // planes
+            const auto bpp = c.u16();
+            const auto compression = c.u32();
+            c.skip(4);  // image size
+            const auto xppm = c.i32(), yppm = c.i32();
+            const auto used = c.u32();
+            if (!c.ok()) return PI_E_CORRUPT;
+            width_ = *width;
+            height_ = *height;
+            bpp_ = *bpp;
+            compression_ = *compression;
+            xppm_ = *xppm;
+            yppm_ = *yppm;
+            used_ = *used;
             paletteEntry_ = 4;
             if (compression_ == kBitFields || compression_ == kAlphaBitFields) {
                 // Masks follow a 40-byte header, or sit inside a longer one.
-                const uint64_t at = 14 + 40;
                 const int n = compression_ == kAlphaBitFields || headerSize_ >= 56 ? 4 : 3;
-                if (at + 4 * uint64_t(n) > size) return PI_E_CORRUPT;
-                for (int i = 0; i < n; ++i) masks_[i] = U32(data + at + 4 * size_t(i));
+                c.seek(14 + 40);
+                for (int i = 0; i < n; ++i) masks_[i] = c.u32().value_or(0);
+                if (!c.ok()) return PI_E_CORRUPT;
                 masksLength_ = headerSize_ == 40 ? 4 * uint32_t(n) : 0;
             }
         } else {
@@ -60,8 +77,7 @@ public:
             if (used_ > most) return PI_E_CORRUPT;
             colours_ = used_ ? used_ : most;
             const uint64_t at = 14 + uint64_t(headerSize_) + masksLength_;
-            const uint64_t end = at + uint64_t(colours_) * paletteEntry_;
-            if (end > size) return PI_E_CORRUPT;
+            if (!c.sub(at, uint64_t(colours_) * paletteEntry_).ok()) return PI_E_CORRUPT;
             paletteAt_ = size_t(at);
         }
         if (bitsAt_ >= size) return PI_E_CORRUPT;
@@ -79,13 +95,10 @@ public:
 
     int32_t Metadata(int32_t page, MetaBlocks& blocks) override {
         if (page != 0) return PI_E_NO_PAGE;
-        if (headerSize_ >= 40) {
-            const int32_t x = int32_t(U32(data + 38)), y = int32_t(U32(data + 42));
-            if (x > 0 && y > 0) {
-                blocks.hasResolution = true;
-                blocks.resolution.xDpi = int32_t(x * 0.0254 + 0.5);
-                blocks.resolution.yDpi = int32_t(y * 0.0254 + 0.5);
-            }
+        if (xppm_ > 0 && yppm_ > 0) {
+            blocks.hasResolution = true;
+            blocks.resolution.xDpi = int32_t(xppm_ * 0.0254 + 0.5);
+            blocks.resolution.yDpi = int32_t(yppm_ * 0.0254 + 0.5);
         }
         return PI_OK;
     }
@@ -98,25 +111,29 @@ public:
         if (bpp_ == 16 && !rgb555) outBpp = 24;
         if (bpp_ == 32 && fields && !(masks_[0] == 0xFF0000 && masks_[1] == 0xFF00 && masks_[2] == 0xFF)) outBpp = 32;
         if (int32_t r = out.Create(width_, height_, outBpp, 0, bpp_ <= 8 ? colours_ : 0); r) return r;
+        win::ByteCursor file(data, size);
+        file.seek(paletteAt_);
         for (uint32_t i = 0; i < out.PaletteCount(); ++i) {
-            const uint8_t* p = data + paletteAt_ + size_t(i) * paletteEntry_;
-            out.Palette()[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+            const auto p = file.bytes(paletteEntry_);
+            if (!p) return PI_E_CORRUPT;
+            out.Palette()[i] = uint32_t((*p)[0]) | uint32_t((*p)[1]) << 8 | uint32_t((*p)[2]) << 16;
         }
         if (compression_ == kRle8 || compression_ == kRle4) return DecodeRle(out);
         const uint64_t stride = (uint64_t(width_) * bpp_ + 31) / 32 * 4;
         for (int32_t y = 0; y < height_; ++y) {
             const int32_t fileRow = topDown_ ? y : height_ - 1 - y;
-            const uint64_t at = bitsAt_ + stride * uint64_t(fileRow);
             uint8_t* dst = out.Row(y);
-            if (at >= size) continue;  // missing rows stay black
-            const size_t have = size_t(std::min<uint64_t>(stride, size - at));
-            const uint8_t* src = data + at;
+            win::ByteCursor rows(data, size);
+            if (!rows.seek(bitsAt_ + stride * uint64_t(fileRow)) || rows.empty()) continue;  // missing rows stay black
+            const std::span<const uint8_t> src = *rows.bytes(std::min<uint64_t>(stride, rows.remaining()));
             if (outBpp == bpp_ && !(bpp_ == 32 && fields)) {
-                std::memcpy(dst, src, std::min(have, out.Stride()));
+                std::memcpy(dst, src.data(), std::min(src.size(), out.Stride()));
             } else {
                 const size_t px = bpp_ / 8;
-                for (int32_t x = 0; x < width_ && size_t(x + 1) * px <= have; ++x) {
-                    const uint32_t v = bpp_ == 16 ? U16(src + 2 * size_t(x)) : U32(src + 4 * size_t(x));
+                const auto order = win::ByteOrder::Little;
+                for (int32_t x = 0; x < width_ && size_t(x + 1) * px <= src.size(); ++x) {
+                    const uint8_t* at = src.data() + px * size_t(x);
+                    const uint32_t v = bpp_ == 16 ? win::Load16(at, order) : win::Load32(at, order);
                     uint8_t* d = dst + size_t(x) * size_t(outBpp / 8);
                     d[2] = Channel(v, masks_[0]);
                     d[1] = Channel(v, masks_[1]);
@@ -140,46 +157,51 @@ public:
     }
 
 private:
+    // A channel of a bit-field pixel scaled to 8 bits; 64-bit arithmetic, since a mask may be
+    // up to 32 bits wide.
     static uint8_t Channel(uint32_t v, uint32_t mask) {
         if (!mask) return 0;
-        int shift = 0;
-        while (!((mask >> shift) & 1)) ++shift;
-        const uint32_t max = mask >> shift;
-        return uint8_t(((v & mask) >> shift) * 255 / max);
+        const int shift = std::countr_zero(mask);
+        const uint64_t max = mask >> shift;
+        return uint8_t(uint64_t((v & mask) >> shift) * 255 / max);
     }
 
     int32_t DecodeRle(Picture& out) {
-        int32_t x = 0, y = 0;  // y counts from the bottom
-        size_t at = bitsAt_;
+        int32_t x = 0, y = 0;  // y counts rows in the order the file stores them
+        win::ByteCursor c(data, size);
+        c.seek(bitsAt_);
         auto put = [&](uint8_t index) {
             if (x < width_ && y < height_) {
-                uint8_t* row = out.Row(height_ - 1 - y);
+                // Bottom row first, unless the header's negative height says top row first.
+                uint8_t* row = out.Row(topDown_ ? y : height_ - 1 - y);
                 if (bpp_ == 8) row[x] = index;
                 else row[x / 2] = uint8_t(x & 1 ? (row[x / 2] & 0xF0) | (index & 0xF) : (row[x / 2] & 0x0F) | index << 4);
             }
             ++x;
         };
-        while (at + 2 <= size && y < height_) {
-            const uint8_t count = data[at], value = data[at + 1];
-            at += 2;
-            if (count) {
-                for (int i = 0; i < count; ++i) put(bpp_ == 8 ? value : (i & 1 ? value & 0xF : value >> 4));
-            } else if (value == 0) {
+        while (y < height_) {
+            const auto count = c.u8(), value = c.u8();
+            if (!count || !value) break;
+            if (*count) {
+                for (int i = 0; i < *count; ++i) put(bpp_ == 8 ? *value : (i & 1 ? *value & 0xF : *value >> 4));
+            } else if (*value == 0) {
                 x = 0;
                 ++y;
-            } else if (value == 1) {
+            } else if (*value == 1) {
                 break;
-            } else if (value == 2) {
-                if (at + 2 > size) break;
-                x += data[at];
-                y += data[at + 1];
-                at += 2;
+            } else if (*value == 2) {
+                const auto dx = c.u8(), dy = c.u8();
+                if (!dx || !dy) break;
+                x += *dx;
+                y += *dy;
             } else {
-                const size_t bytes = bpp_ == 8 ? value : (value + 1) / 2;
-                if (bytes > size - at) break;
-                for (int i = 0; i < value; ++i)
-                    put(bpp_ == 8 ? data[at + size_t(i)] : (i & 1 ? data[at + size_t(i / 2)] & 0xF : data[at + size_t(i / 2)] >> 4));
-                at += (bytes + 1) & ~size_t(1);
+                // An absolute run, padded to a whole number of 16-bit words.
+                const size_t bytes = bpp_ == 8 ? *value : (*value + 1) / 2;
+                const auto run = c.bytes(bytes);
+                if (!run) break;
+                for (int i = 0; i < *value; ++i)
+                    put(bpp_ == 8 ? (*run)[size_t(i)] : (i & 1 ? (*run)[size_t(i / 2)] & 0xF : (*run)[size_t(i / 2)] >> 4));
+                if (bytes & 1) c.skip(1);
             }
         }
         return PI_OK;
@@ -188,7 +210,7 @@ private:
     uint32_t bitsAt_ = 0, headerSize_ = 0, compression_ = kRgb, used_ = 0, colours_ = 0, masksLength_ = 0;
     uint32_t masks_[4] = {0x7C00, 0x3E0, 0x1F, 0};
     size_t paletteAt_ = 0, paletteEntry_ = 4;
-    int32_t width_ = 0, height_ = 0, bpp_ = 0;
+    int32_t width_ = 0, height_ = 0, bpp_ = 0, xppm_ = 0, yppm_ = 0;
     bool topDown_ = false;
 };
 

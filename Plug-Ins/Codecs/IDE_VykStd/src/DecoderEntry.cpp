@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "CodecSupport/DecoderEntry.h"
 #include "CodecSupport/FormatRecords.h"
-#include "CodecSupport/Source.h"
 #include "Plugin.h"
 
 namespace vyk {
@@ -26,12 +26,13 @@ void Build() {
         const FormatDesc& d = kFormats[i];
         codec::FillDecoderFormat(formatRecords[i], {d.id, d.shortName, d.description, d.extensions}, 0, i);
     }
-    info.reserved = 0;
-    info.version = PI_INFO_VERSION;
-    std::strncpy(info.name, "Vyk Standard Image Decoder", sizeof info.name - 1);
-    info.flags = IDP_CAP_FORMATS | IDP_CAP_PROGRESSIVE;
-    info.formatCount = kFormatCount;
-    info.formats = formatRecords;
+    codec::FillDecoderInfo(info, "Vyk Standard Image Decoder", IDP_CAP_FORMATS | IDP_CAP_PROGRESSIVE, formatRecords,
+                           kFormatCount);
+}
+
+void BuildOnce() {
+    static const bool built = (Build(), true);
+    (void)built;
 }
 
 std::unique_ptr<Decoder> NewDecoder(int format) {
@@ -46,26 +47,22 @@ std::unique_ptr<Decoder> NewDecoder(int format) {
     }
 }
 
-template <class Descriptor>
-int32_t Open(const Descriptor* source, IDP_Handle* handle) {
-    if (!Initialised()) return PI_E_NOT_INITIALISED;
-    if (!source || !handle) return PI_E_BAD_ARGUMENT;
-    *handle = nullptr;
-    codec::SourceBytes bytes;
-    if (int32_t r = codec::ReadSource(source, bytes); r) return r;
+// The format is found by the bytes' signature, never by the name.
+int32_t Make(const codec::SourceBytes& bytes, std::unique_ptr<Handle>& h) {
     const int format = SniffFormat(bytes.data, bytes.size);
     if (format < 0) return PI_E_NOT_THIS_FORMAT;
-    auto h = std::make_unique<Handle>();
+    h = std::make_unique<Handle>();
     h->decoder = NewDecoder(format);
     h->decoder->format = Format(format);
     h->decoder->data = bytes.data;
     h->decoder->size = bytes.size;
-    if (int32_t r = h->decoder->Open(); r) return r;
-    *handle = h.release();
-    return PI_OK;
+    return h->decoder->Open();
 }
 
-Handle* Of(IDP_Handle handle) { return static_cast<Handle*>(handle); }
+template <class Body>
+int32_t With(IDP_Handle handle, Body body) {
+    return codec::WithHandle<Handle>(handle, body);
+}
 
 DecodeParams ParamsOf(const IDP_DecodeRequest& r) {
     DecodeParams p;
@@ -105,8 +102,7 @@ int32_t SupportedKinds(uint32_t formatId, int32_t* count, const PI_GUID** kinds,
 using namespace vyk;
 
 PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
-    static const bool built = (Build(), true);
-    (void)built;
+    BuildOnce();
     CurrentOptions();
     MarkInitialised();
     return PI_OK;
@@ -116,8 +112,7 @@ PI_EXPORT int32_t IDP_Free(void) { return PI_OK; }
 
 PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** out) {
     if (!out) return PI_E_BAD_ARGUMENT;
-    static const bool built = (Build(), true);
-    (void)built;
+    BuildOnce();
     *out = &info;
     return PI_OK;
 }
@@ -126,22 +121,19 @@ PI_EXPORT int32_t IDP_ShowPlugInDialog(PI_HWND) { return PI_E_NOT_SUPPORTED; }
 PI_EXPORT int32_t IDP_Help(PI_HWND, int32_t, int32_t) { return PI_E_NOT_SUPPORTED; }
 
 PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
-    return Guard([&] { return Open(source, handle); });
+    return codec::OpenHandle<Handle>(Initialised(), source, handle, Make);
 }
 
 PI_EXPORT int32_t IDP_OpenImage(const IDP_SourceDescriptorA* source, IDP_Handle* handle) {
-    return Guard([&] { return Open(source, handle); });
+    return codec::OpenHandle<Handle>(Initialised(), source, handle, Make);
 }
 
-PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) {
-    delete Of(handle);
-    return PI_OK;
-}
+PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) { return codec::CloseHandle<Handle>(handle); }
 
 PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* out) {
-    if (!handle || !out) return PI_E_BAD_ARGUMENT;
-    return Guard([&] {
-        Decoder& d = *Of(handle)->decoder;
+    if (!out) return PI_E_BAD_ARGUMENT;
+    return With(handle, [&](Handle& h) {
+        Decoder& d = *h.decoder;
         const bool wantKinds = out->flags & IDP_IMAGE_KINDS;
         PageInfo page;
         if (int32_t r = d.Page(0, page); r) return r;
@@ -164,9 +156,9 @@ PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* out) {
 }
 
 PI_EXPORT int32_t IDP_GetPageInfo(IDP_Handle handle, int32_t page, IDP_PageInfo* out) {
-    if (!handle || !out) return PI_E_BAD_ARGUMENT;
-    return Guard([&] {
-        Decoder& d = *Of(handle)->decoder;
+    if (!out) return PI_E_BAD_ARGUMENT;
+    return With(handle, [&](Handle& h) {
+        Decoder& d = *h.decoder;
         const bool wantKinds = out->flags & IDP_PAGE_KINDS;
         PageInfo p;
         if (int32_t r = d.Page(page, p); r) return r;
@@ -188,24 +180,23 @@ PI_EXPORT int32_t IDP_GetPageInfo(IDP_Handle handle, int32_t page, IDP_PageInfo*
 
 PI_EXPORT int32_t IDP_IsAutoRotated(IDP_Handle handle) {
     if (!handle) return -1;
-    return Of(handle)->decoder->AutoRotates() ? 0 : 1;
+    return With(handle, [](Handle& h) { return h.decoder->AutoRotates() ? 0 : 1; });
 }
 
 PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
-    if (!handle || !request || !result) return PI_E_BAD_ARGUMENT;
-    return Guard([&] {
+    if (!request || !result) return PI_E_BAD_ARGUMENT;
+    return With(handle, [&](Handle& h) {
         std::memset(result, 0, sizeof *result);
         Picture picture;
-        if (int32_t r = Of(handle)->decoder->Decode(request->page, ParamsOf(*request), picture); r) return r;
+        if (int32_t r = h.decoder->Decode(request->page, ParamsOf(*request), picture); r) return r;
         result->dib = picture.Release();
         return PI_OK;
     });
 }
 
 PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_StripHeader* header) {
-    if (!handle || !request || !header) return PI_E_BAD_ARGUMENT;
-    return Guard([&] {
-        Handle& h = *Of(handle);
+    if (!request || !header) return PI_E_BAD_ARGUMENT;
+    return With(handle, [&](Handle& h) {
         if (h.decoder->format != kJpeg && h.decoder->format != kPng && h.decoder->format != kTiff)
             return PI_E_NOT_SUPPORTED;  // the host steps the others itself
         DecodeParams params = ParamsOf(*request);
@@ -232,38 +223,39 @@ PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest
 }
 
 PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
-    if (!handle || !strip) return PI_E_BAD_ARGUMENT;
-    Handle& h = *Of(handle);
-    if (h.stepper) return Guard([&] { return h.stepper->Step(*strip); });
-    if (h.steps.Empty()) return PI_E_FAILED;
-    if (h.nextRow >= h.steps.Height()) return PI_E_FAILED;
-    const int32_t y = h.nextRow++;
-    FillRowStrip(*strip, y, h.steps.Width(), h.steps.Height(), h.steps.Row(y));
-    return PI_OK;
+    if (!strip) return PI_E_BAD_ARGUMENT;
+    return With(handle, [&](Handle& h) {
+        if (h.stepper) return h.stepper->Step(*strip);
+        if (h.steps.Empty() || h.nextRow >= h.steps.Height()) return PI_E_FAILED;
+        const int32_t y = h.nextRow++;
+        FillRowStrip(*strip, y, h.steps.Width(), h.steps.Height(), h.steps.Row(y));
+        return PI_OK;
+    });
 }
 
 PI_EXPORT int32_t IDP_PageDecodeStop(IDP_Handle handle) {
-    if (!handle) return PI_E_BAD_ARGUMENT;
-    Of(handle)->stepper.reset();
-    Of(handle)->steps = Picture();
-    return PI_OK;
+    return With(handle, [](Handle& h) {
+        h.stepper.reset();
+        h.steps = Picture();
+        return PI_OK;
+    });
 }
 
 PI_EXPORT int32_t IDP_GetMetadataList(IDP_Handle handle, int32_t page, int32_t, void*, PI_MetadataList* list) {
-    if (!handle || !list) return PI_E_BAD_ARGUMENT;
-    return Guard([&] {
+    if (!list) return PI_E_BAD_ARGUMENT;
+    return With(handle, [&](Handle& h) {
         MetaBlocks blocks;
-        if (int32_t r = Of(handle)->decoder->Metadata(page, blocks); r) return r;
+        if (int32_t r = h.decoder->Metadata(page, blocks); r) return r;
         AddMetadataItems(blocks, list);
         return PI_OK;
     });
 }
 
 PI_EXPORT int32_t IDP_GetColorProfileW(IDP_Handle handle, const IDP_ColorProfileRequestW* request) {
-    if (!handle || !request || !request->path) return PI_E_BAD_ARGUMENT;
-    return Guard([&] {
+    if (!request || !request->path) return PI_E_BAD_ARGUMENT;
+    return With(handle, [&](Handle& h) {
         MetaBlocks blocks;
-        if (int32_t r = Of(handle)->decoder->Metadata(0, blocks); r) return r;
+        if (int32_t r = h.decoder->Metadata(0, blocks); r) return r;
         if (blocks.icc.empty()) return PI_E_NOT_SUPPORTED;
         return ReplaceFile(WideToUtf8(request->path), blocks.icc);
     });
@@ -283,9 +275,5 @@ PI_EXPORT int32_t ReloadOptions(void) {
 }
 
 PI_EXPORT int32_t APL_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* revision) {
-    if (major) *major = 1;
-    if (minor) *minor = 0;
-    if (build) *build = 0;
-    if (revision) *revision = 0;
-    return PI_OK;
+    return codec::AnswerVersion(major, minor, build, revision);
 }

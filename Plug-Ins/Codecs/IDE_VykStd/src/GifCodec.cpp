@@ -78,42 +78,80 @@ public:
                 std::memcpy(out.Row(y), &only.indices[size_t(y) * size_t(width_)], size_t(width_));
             return PI_OK;
         }
-        // Compose frames 0..page on a transparent canvas.
+        if (int32_t r = Compose(page, params); r) return r;
         if (int32_t r = out.Create(width_, height_, 32); r) return r;
-        std::vector<uint8_t> saved;
-        for (int32_t k = 0; k <= page; ++k) {
-            const Frame& f = frames_[size_t(k)];
-            if (f.disposal == 3) {
-                saved.resize(out.Stride() * size_t(height_));
-                for (int32_t y = 0; y < height_; ++y) std::memcpy(&saved[size_t(y) * out.Stride()], out.Row(y), out.Stride());
-            }
-            for (int y = 0; y < f.height; ++y) {
-                const int cy = f.top + y;
-                if (cy < 0 || cy >= height_) continue;
-                uint8_t* row = out.Row(cy);
-                for (int x = 0; x < f.width; ++x) {
-                    const int cx = f.left + x;
-                    if (cx < 0 || cx >= width_) continue;
-                    const uint8_t i = f.indices[size_t(y) * size_t(f.width) + size_t(x)];
-                    if (int(i) == f.transparent || i >= f.palette.size()) continue;
-                    const uint32_t c = f.palette[i] | 0xFF000000u;
-                    std::memcpy(row + size_t(cx) * 4, &c, 4);
-                }
-            }
-            if (k == page) break;
-            if (f.disposal == 2) {
-                for (int y = std::max(0, f.top); y < std::min(height_, f.top + f.height); ++y)
-                    std::memset(out.Row(y) + size_t(std::max(0, f.left)) * 4, 0,
-                                size_t(std::min(width_, f.left + f.width) - std::max(0, f.left)) * 4);
-            } else if (f.disposal == 3 && !saved.empty()) {
-                for (int32_t y = 0; y < height_; ++y) std::memcpy(out.Row(y), &saved[size_t(y) * out.Stride()], out.Stride());
-            }
-            if (!params.Report(k, page + 1)) return PI_E_CANCELLED;
-        }
+        const size_t row = size_t(width_) * 4;
+        for (int32_t y = 0; y < height_; ++y) std::memcpy(out.Row(y), &canvas_[size_t(y) * size_t(width_)], row);
         return PI_OK;
     }
 
 private:
+    // Brings the canvas to `page`: on from the page composed last when that is not later, else
+    // from a clear screen, so that reading the pages in order applies each frame once.
+    int32_t Compose(int32_t page, const DecodeParams& params) {
+        if (composed_ < 0 || composed_ > page) {
+            canvas_.assign(size_t(width_) * size_t(height_), 0);
+            composed_ = -1;
+        }
+        const int32_t first = composed_ + 1;
+        while (composed_ < page) {
+            if (composed_ >= 0) Dispose(frames_[size_t(composed_)]);
+            const Frame& f = frames_[size_t(++composed_)];
+            if (f.disposal == 3) Keep(f);
+            Draw(f);
+            if (!params.Report(composed_ - first + 1, page - first + 1)) return PI_E_CANCELLED;
+        }
+        return PI_OK;
+    }
+
+    // The part of a frame that lies on the screen, in 64-bit arithmetic: a frame partly or wholly
+    // outside is clipped (wholly outside: an empty rectangle).
+    struct Rect {
+        int32_t left, top, right, bottom;
+        bool Empty() const { return left >= right || top >= bottom; }
+    };
+    Rect OnScreen(const Frame& f) const {
+        auto clip = [](int64_t v, int32_t most) { return int32_t(std::clamp<int64_t>(v, 0, most)); };
+        return {clip(f.left, width_), clip(f.top, height_), clip(int64_t(f.left) + f.width, width_),
+                clip(int64_t(f.top) + f.height, height_)};
+    }
+
+    void Draw(const Frame& f) {
+        const Rect r = OnScreen(f);
+        for (int32_t y = r.top; !r.Empty() && y < r.bottom; ++y) {
+            const uint8_t* src = &f.indices[size_t(y - f.top) * size_t(f.width) + size_t(r.left - f.left)];
+            uint32_t* dst = &canvas_[size_t(y) * size_t(width_)];
+            for (int32_t x = r.left; x < r.right; ++x, ++src) {
+                const uint8_t i = *src;
+                if (int(i) != f.transparent && i < f.palette.size()) dst[x] = f.palette[i] | 0xFF000000u;
+            }
+        }
+    }
+
+    // What a frame to be restored (disposal 3) is about to cover.
+    void Keep(const Frame& f) {
+        const Rect r = OnScreen(f);
+        under_.clear();
+        for (int32_t y = r.top; !r.Empty() && y < r.bottom; ++y) {
+            const uint32_t* row = &canvas_[size_t(y) * size_t(width_)];
+            under_.insert(under_.end(), row + r.left, row + r.right);
+        }
+    }
+
+    // Disposal 2 clears the frame's rectangle to transparent, disposal 3 puts back what it covered.
+    void Dispose(const Frame& f) {
+        if (f.disposal != 2 && f.disposal != 3) return;
+        const Rect r = OnScreen(f);
+        if (r.Empty()) return;
+        const size_t w = size_t(r.right - r.left);
+        for (int32_t y = r.top; y < r.bottom; ++y) {
+            uint32_t* dst = &canvas_[size_t(y) * size_t(width_) + size_t(r.left)];
+            if (f.disposal == 2) std::fill(dst, dst + w, 0u);
+            else if (under_.size() >= w * size_t(r.bottom - r.top))
+                std::copy_n(&under_[size_t(y - r.top) * w], w, dst);
+        }
+    }
+
     int32_t ReadAll(GifFileType* gif) {
         width_ = gif->SWidth;
         height_ = gif->SHeight;
@@ -201,6 +239,9 @@ private:
     int32_t width_ = 0, height_ = 0;
     std::vector<Frame> frames_;
     std::string xmp_;
+    std::vector<uint32_t> canvas_;  // the screen with frame `composed_` drawn, before its disposal
+    std::vector<uint32_t> under_;   // what that frame covers, when it is to be restored
+    int32_t composed_ = -1;
 };
 
 // Frames are kept until Finish, which writes the whole file.

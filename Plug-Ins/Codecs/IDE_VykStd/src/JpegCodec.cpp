@@ -37,6 +37,15 @@ void OnError(j_common_ptr cinfo) {
 
 void OnMessage(j_common_ptr, int) {}  // warnings (a truncated file) are not failures
 
+// The one set-up of libjpeg's error handling: errors jump back to the caller's setjmp with a
+// code of ours, warnings are ignored.
+jpeg_error_mgr* UseErrors(ErrorManager& err) {
+    jpeg_error_mgr* pub = jpeg_std_error(&err.pub);
+    err.pub.error_exit = OnError;
+    err.pub.emit_message = OnMessage;
+    return pub;
+}
+
 // Stops files that run to thousands of progressive scans.
 void OnProgress(j_common_ptr cinfo) {
     if (cinfo->is_decompressor) {
@@ -98,9 +107,7 @@ public:
     int32_t Open() override {
         jpeg_decompress_struct d;
         ErrorManager err;
-        d.err = jpeg_std_error(&err.pub);
-        err.pub.error_exit = OnError;
-        err.pub.emit_message = OnMessage;
+        d.err = UseErrors(err);
         if (setjmp(err.jump)) {
             jpeg_destroy_decompress(&d);
             return err.code;
@@ -151,9 +158,7 @@ public:
         jpeg_decompress_struct d;
         ErrorManager err;
         jpeg_progress_mgr progress{};
-        d.err = jpeg_std_error(&err.pub);
-        err.pub.error_exit = OnError;
-        err.pub.emit_message = OnMessage;
+        d.err = UseErrors(err);
         if (setjmp(err.jump)) {
             jpeg_destroy_decompress(&d);
             return err.code;
@@ -232,9 +237,7 @@ public:
     }
 
     int32_t Start(const DecodeParams& params, int32_t width, int32_t height, IDP_StripHeader& header) {
-        d_.err = jpeg_std_error(&err_.pub);
-        err_.pub.error_exit = OnError;
-        err_.pub.emit_message = OnMessage;
+        d_.err = UseErrors(err_);
         progress_.progress_monitor = OnProgress;
         if (setjmp(err_.jump)) return Fail();
         jpeg_create_decompress(&d_);
@@ -341,9 +344,7 @@ public:
         if (!f) return PI_E_IO;
         jpeg_compress_struct c;
         ErrorManager err;
-        c.err = jpeg_std_error(&err.pub);
-        err.pub.error_exit = OnError;
-        err.pub.emit_message = OnMessage;
+        c.err = UseErrors(err);
         std::vector<uint8_t> greyRow;
         if (setjmp(err.jump)) {
             jpeg_destroy_compress(&c);

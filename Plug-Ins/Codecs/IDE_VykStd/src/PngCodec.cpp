@@ -4,10 +4,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include <optional>
+#include <span>
+#include <string_view>
+
 #include <png.h>
 #include <zlib.h>
 
 #include "Plugin.h"
+#include "Win/ByteCursor.h"
 
 namespace vyk {
 
@@ -29,12 +34,50 @@ void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
 }
 
 void OnError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+
+// One chunk of a PNG file: its type, its data and where the whole chunk (length to CRC) lies.
+struct Chunk {
+    std::string_view type;
+    std::span<const uint8_t> body;
+    size_t start = 0, end = 0;
+};
+
+// Calls `visit(const Chunk&)` for each chunk after the signature, up to and with IEND, until it
+// answers false; false when a chunk runs past the end or IEND is missing.
+template <class Visit>
+bool ForEachChunk(const uint8_t* data, size_t size, Visit visit) {
+    win::ByteCursor c(data, size, win::ByteOrder::Big);
+    c.skip(8);
+    while (c.ok() && !c.empty()) {
+        Chunk chunk;
+        chunk.start = c.position();
+        const auto length = c.u32();
+        const auto type = c.bytes(4);
+        const auto body = length ? c.bytes(*length) : std::nullopt;
+        if (!body || !c.skip(4)) return false;
+        chunk.type = std::string_view(reinterpret_cast<const char*>(type->data()), 4);
+        chunk.body = *body;
+        chunk.end = c.position();
+        if (!visit(chunk)) return true;
+        if (chunk.type == "IEND") return true;
+    }
+    return false;
+}
+
+// The eXIf chunk wherever it stands: before the image data, or after it, where libpng reads it
+// only at the end of a full decode.
+std::vector<uint8_t> ExifChunk(const uint8_t* data, size_t size) {
+    std::vector<uint8_t> exif;
+    ForEachChunk(data, size, [&exif](const Chunk& chunk) {
+        if (chunk.type != "eXIf") return true;
+        exif.assign(chunk.body.begin(), chunk.body.end());
+        return false;
+    });
+    return exif;
+}
 void OnWarning(png_structp, png_const_charp) {}
 
 void CollectBlocks(png_structp png, png_infop info, MetaBlocks& b) {
-    png_uint_32 exifLength = 0;
-    png_bytep exif = nullptr;
-    if (png_get_eXIf_1(png, info, &exifLength, &exif) && exif && exifLength) b.exif.assign(exif, exif + exifLength);
     png_charp name = nullptr;
     int compression = 0;
     png_bytep profile = nullptr;
@@ -119,12 +162,15 @@ public:
                 l.bpp = 8;
                 l.palette = 256;
             }
-        } else if ((colorType_ & PNG_COLOR_MASK_COLOR) && high) {
-            // 16 bits per channel: red, green, blue, alpha words, little-endian.
+        } else if (high) {
+            // 16 bits per channel: red, green, blue, alpha words, little-endian. Grey with alpha
+            // or a transparent level, and colour with a transparent key, keep their alpha.
             l.bpp = 64;
             l.compression = 1001;
             png_set_swap(png);
-            if (!(colorType_ & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
+            if (!(colorType_ & PNG_COLOR_MASK_COLOR)) png_set_gray_to_rgb(png);
+            if (trns) png_set_tRNS_to_alpha(png);
+            else if (!(colorType_ & PNG_COLOR_MASK_ALPHA)) png_set_add_alpha(png, 0xFFFF, PNG_FILLER_AFTER);
         } else {
             if (depth_ == 16) png_set_strip_16(png);
             if (depth_ < 8) png_set_expand_gray_1_2_4_to_8(png);
@@ -174,6 +220,7 @@ private:
         colorType_ = png_get_color_type(png, info);
         channels_ = png_get_channels(png, info);
         CollectBlocks(png, info, blocks_);
+        blocks_.exif = ExifChunk(data, size);
         if (!out) {
             png_destroy_read_struct(&png, &info, nullptr);
             return PI_OK;
@@ -395,16 +442,17 @@ private:
     int pages_ = 0;
 };
 
-uint32_t BE32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+void PutBig32(std::vector<uint8_t>& out, uint32_t v) {
+    out.resize(out.size() + 4);
+    win::Store32(&out[out.size() - 4], v, win::ByteOrder::Big);
+}
 
 void PutChunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint8_t>& body) {
-    const uint32_t n = uint32_t(body.size());
-    out.insert(out.end(), {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)});
+    PutBig32(out, uint32_t(body.size()));
     const size_t start = out.size();
     out.insert(out.end(), type, type + 4);
     out.insert(out.end(), body.begin(), body.end());
-    const uLong crc = crc32(0, out.data() + start, uInt(out.size() - start));
-    out.insert(out.end(), {uint8_t(crc >> 24), uint8_t(crc >> 16), uint8_t(crc >> 8), uint8_t(crc)});
+    PutBig32(out, uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
 }
 
 std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
@@ -444,27 +492,20 @@ int32_t RewritePngMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b, 
                                   uint8_t(y >> 16), uint8_t(y >> 8), uint8_t(y), 1});
     }
     out.assign(in.begin(), in.begin() + 8);
-    size_t at = 8;
     bool sawEnd = false;
-    while (at + 12 <= in.size()) {
-        const uint32_t length = BE32(&in[at]);
-        if (length > in.size() - at - 12) return PI_E_CORRUPT;
-        const std::string type(reinterpret_cast<const char*>(&in[at + 4]), 4);
-        const size_t end = at + 12 + length;
+    ForEachChunk(in.data(), in.size(), [&](const Chunk& chunk) {
+        const std::string_view type = chunk.type;
         bool drop = type == "eXIf" || type == "iCCP" || type == "pHYs" || (type == "sRGB" && !b.icc.empty());
         if (type == "iTXt" || type == "tEXt" || type == "zTXt") {
-            const char* key = reinterpret_cast<const char*>(&in[at + 8]);
-            const std::string k(key, strnlen(key, length));
+            const char* key = reinterpret_cast<const char*>(chunk.body.data());
+            const std::string_view k(key, strnlen(key, chunk.body.size()));
             drop = k == kXmpKeyword || k == "Comment" || k == "Description";
         }
-        if (!drop) out.insert(out.end(), in.begin() + ptrdiff_t(at), in.begin() + ptrdiff_t(end));
+        if (!drop) out.insert(out.end(), in.begin() + ptrdiff_t(chunk.start), in.begin() + ptrdiff_t(chunk.end));
         if (type == "IHDR") out.insert(out.end(), chunks.begin(), chunks.end());
-        at = end;
-        if (type == "IEND") {
-            sawEnd = true;
-            break;
-        }
-    }
+        sawEnd = type == "IEND";
+        return true;
+    });
     return sawEnd ? PI_OK : PI_E_CORRUPT;
 }
 

@@ -1,6 +1,7 @@
 // TIFF over libtiff: pages, the usual layouts read row by row, others through libtiff's RGBA
 // reader; encoding of several pages; metadata through our own TIFF structure code.
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstring>
 #include <functional>
@@ -73,6 +74,130 @@ struct RowPlan {
     std::function<void(const uint8_t* src, uint8_t* dst)> convert;
 };
 
+// A half-precision float as a double.
+double Half(uint16_t h) {
+    const int exponent = (h >> 10) & 0x1F, mantissa = h & 0x3FF;
+    const double sign = (h & 0x8000) ? -1.0 : 1.0;
+    if (exponent == 0) return sign * std::ldexp(mantissa, -24);
+    if (exponent == 31) return mantissa ? NAN : sign * INFINITY;
+    return sign * std::ldexp(mantissa + 1024, exponent - 25);
+}
+
+// Sample `i` of a row of `bits`-bit samples as libtiff hands them over: 8, 16, 24, 32 and 64-bit
+// samples in this machine's byte order, other depths as a bit stream, highest bit first.
+double SampleAt(const uint8_t* row, size_t i, int bits, uint16_t format) {
+    uint64_t u = 0;
+    switch (bits) {
+        case 8: u = row[i]; break;
+        case 16: { uint16_t v; std::memcpy(&v, row + 2 * i, 2); u = v; break; }
+        case 24: u = uint64_t(row[3 * i]) | uint64_t(row[3 * i + 1]) << 8 | uint64_t(row[3 * i + 2]) << 16; break;
+        case 32: { uint32_t v; std::memcpy(&v, row + 4 * i, 4); u = v; break; }
+        case 64: { double v; std::memcpy(&v, row + 8 * i, 8); return v; }
+        default: {
+            const uint64_t first = uint64_t(i) * uint64_t(bits);
+            for (int b = 0; b < bits; ++b) {
+                const uint64_t at = first + uint64_t(b);
+                u = u << 1 | ((row[at / 8] >> (7 - at % 8)) & 1);
+            }
+        }
+    }
+    if (format == SAMPLEFORMAT_IEEEFP) {
+        if (bits == 16) return Half(uint16_t(u));
+        float f;
+        const uint32_t v = uint32_t(u);
+        std::memcpy(&f, &v, 4);
+        return f;
+    }
+    if (format == SAMPLEFORMAT_INT) {  // signed: shifted so that the lowest value is 0
+        const uint64_t half = uint64_t(1) << (bits - 1);
+        return double((u ^ half) & ((half << 1) - 1));
+    }
+    return double(u);
+}
+
+// The rows of the current page as samples (every sample of a pixel together), from strips or
+// tiles, stored contiguously or in planes. Tiled pages are read one band of tiles at a time.
+class SampleRows {
+public:
+    SampleRows(TIFF* tif, int32_t width, int spp, int bits, uint16_t format, bool planes)
+        : tif_(tif), width_(width), spp_(spp), bits_(bits), format_(format), planes_(planes) {
+        tiled_ = TIFFIsTiled(tif);
+        if (tiled_) {
+            TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth_);
+            TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight_);
+            const tmsize_t n = TIFFTileSize(tif);
+            valid_ = tileWidth_ > 0 && tileHeight_ > 0 && n > 0 && tileHeight_ <= 65536;
+            if (valid_) raw_.resize(size_t(n));
+        } else {
+            const tmsize_t n = TIFFScanlineSize(tif);
+            valid_ = n > 0;
+            if (valid_) raw_.resize(size_t(n));
+        }
+        // Each stored row must hold the samples it claims.
+        const uint64_t across = tiled_ ? tileWidth_ : uint64_t(width);
+        valid_ = valid_ && (across * uint64_t(planes ? 1 : spp) * uint64_t(bits) + 7) / 8 <= raw_.size() /
+                                                                                        (tiled_ ? tileHeight_ : 1);
+    }
+
+    bool Valid() const { return valid_; }
+
+    // Samples of row y (width x spp); null when the row cannot be read.
+    const double* Row(int32_t y) {
+        if (!tiled_) {
+            row_.resize(size_t(width_) * size_t(spp_));
+            for (int s = 0; s < (planes_ ? spp_ : 1); ++s) {
+                if (TIFFReadScanline(tif_, raw_.data(), uint32_t(y), uint16_t(s)) < 0) return nullptr;
+                Place(raw_.data(), 0, width_, s, row_.data());
+            }
+            return row_.data();
+        }
+        const uint32_t top = uint32_t(y) / tileHeight_ * tileHeight_;
+        if (!bandRead_ || top != bandTop_) {
+            if (!ReadBand(top)) return nullptr;
+        }
+        return &band_[size_t(uint32_t(y) - top) * size_t(width_) * size_t(spp_)];
+    }
+
+private:
+    // Unpacks `count` pixels of a stored row into `out` from pixel `x` on; plane `s` alone when
+    // the samples are stored in planes.
+    void Place(const uint8_t* stored, int32_t x, int32_t count, int s, double* out) const {
+        for (int32_t i = 0; i < count; ++i) {
+            double* px = out + size_t(x + i) * size_t(spp_);
+            if (planes_) px[s] = SampleAt(stored, size_t(i), bits_, format_);
+            else
+                for (int k = 0; k < spp_; ++k) px[k] = SampleAt(stored, size_t(i) * size_t(spp_) + size_t(k), bits_, format_);
+        }
+    }
+
+    bool ReadBand(uint32_t top) {
+        uint32_t height = 0;
+        TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height);
+        const uint32_t rows = std::min(tileHeight_, height - top);
+        band_.assign(size_t(rows) * size_t(width_) * size_t(spp_), 0.0);
+        const size_t rowBytes = raw_.size() / tileHeight_;
+        for (int s = 0; s < (planes_ ? spp_ : 1); ++s)
+            for (uint32_t x = 0; x < uint32_t(width_); x += tileWidth_) {
+                if (TIFFReadTile(tif_, raw_.data(), x, top, 0, uint16_t(s)) < 0) return false;
+                const int32_t count = int32_t(std::min<uint32_t>(tileWidth_, uint32_t(width_) - x));
+                for (uint32_t r = 0; r < rows; ++r)
+                    Place(&raw_[rowBytes * r], int32_t(x), count, s, &band_[size_t(r) * size_t(width_) * size_t(spp_)]);
+            }
+        bandTop_ = top;
+        bandRead_ = true;
+        return true;
+    }
+
+    TIFF* tif_;
+    int32_t width_;
+    int spp_, bits_;
+    uint16_t format_;
+    bool planes_, tiled_ = false, valid_ = false, bandRead_ = false;
+    uint32_t tileWidth_ = 0, tileHeight_ = 0, bandTop_ = 0;
+    std::vector<uint8_t> raw_;
+    std::vector<double> row_, band_;
+};
+
 // Tags whose blocks are items of their own, not EXIF entries.
 bool IsOwnItemTag(uint16_t tag) { return tag == 700 || tag == 33723 || tag == 34377 || tag == 34675; }
 
@@ -118,9 +243,12 @@ public:
         if (int32_t r = Select(page); r) return r;
         md::ExifReadOptions options;
         options.skipImageStructure = true;
-        options.firstDirectory = uint32_t(TIFFCurrentDirOffset(tif_));
+        const uint64_t directory = TIFFCurrentDirOffset(tif_);
+        options.firstDirectory = uint32_t(directory);
         ExifRawEntry* chain = nullptr;
-        if (options.firstDirectory && md::ReadExifBlock(data, size, &chain, options) == PI_OK) {
+        // Our TIFF structure code reads classic TIFF only; a BigTIFF page gives no EXIF item.
+        if (!TIFFIsBigTIFF(tif_) && directory && directory <= UINT32_MAX &&
+            md::ReadExifBlock(data, size, &chain, options) == PI_OK) {
             ExifRawEntry* kept = nullptr;
             ExifRawEntry** tail = &kept;
             while (chain) {
@@ -182,7 +310,8 @@ public:
             if (r == PI_OK)
                 r = EachRow(int32_t(h), params, [&](int32_t y, const uint8_t* src) { plan.convert(src, stored.Row(y)); });
         } else if (r == PI_E_UNSUPPORTED_VARIANT) {
-            r = ReadRgba(int32_t(w), int32_t(h), extra > 0, stored);
+            r = Unpack(int32_t(w), int32_t(h), params, stored);
+            if (r == PI_E_UNSUPPORTED_VARIANT) r = ReadRgba(int32_t(w), int32_t(h), extra > 0, stored);
         }
         if (r) return r;
         const int o = Orientation();
@@ -298,6 +427,108 @@ public:
             return PI_OK;
         }
         return PI_E_UNSUPPORTED_VARIANT;
+    }
+
+    // Pages of depths and sample formats that neither the row plans nor libtiff's RGBA reader
+    // take (2 to 32 bits of integers, floating point, 16-bit palettes, 16-bit CMYK), unpacked
+    // sample by sample into the nearest picture layout: 8-bit grey or 16-bit grey, 24/32-bit
+    // colour or 64-bit RGBA. Floating point is tone-mapped linearly: values up to 1 as they
+    // stand, a page that goes above 1 scaled by its maximum. PI_E_UNSUPPORTED_VARIANT for what
+    // this cannot read.
+    int32_t Unpack(int32_t w, int32_t h, const DecodeParams& params, Picture& out) {
+        uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+        uint16_t format = SAMPLEFORMAT_UINT, inkSet = INKSET_CMYK, extra = 0;
+        uint16_t* extraTypes = nullptr;
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_BITSPERSAMPLE, &bps);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &spp);
+        TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photometric);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLEFORMAT, &format);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_INKSET, &inkSet);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_EXTRASAMPLES, &extra, &extraTypes);
+        const bool isFloat = format == SAMPLEFORMAT_IEEEFP;
+        // Colour and palette pages that libtiff's RGBA reader takes as well as we do stay with it;
+        // grey pages come out grey here.
+        const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
+        const bool usual = !isFloat && format != SAMPLEFORMAT_INT && (bps == 1 || bps == 2 || bps == 4 || bps == 8);
+        if (usual && !grey) return PI_E_UNSUPPORTED_VARIANT;
+        if (isFloat ? bps != 16 && bps != 32 && bps != 64 : bps < 1 || bps > 32) return PI_E_UNSUPPORTED_VARIANT;
+        int colours;
+        switch (photometric) {
+            case PHOTOMETRIC_MINISBLACK: case PHOTOMETRIC_MINISWHITE: colours = 1; break;
+            case PHOTOMETRIC_RGB: colours = 3; break;
+            case PHOTOMETRIC_PALETTE: colours = 1; break;
+            case PHOTOMETRIC_SEPARATED: colours = inkSet == INKSET_CMYK ? 4 : 0; break;
+            default: colours = 0; break;
+        }
+        if (!colours || spp < colours) return PI_E_UNSUPPORTED_VARIANT;
+        const bool palette = photometric == PHOTOMETRIC_PALETTE;
+        if (palette && (isFloat || bps > 16)) return PI_E_UNSUPPORTED_VARIANT;
+        uint16_t *red = nullptr, *green = nullptr, *blue = nullptr;
+        if (palette && !TIFFGetField(tif_, TIFFTAG_COLORMAP, &red, &green, &blue)) return PI_E_CORRUPT;
+        const bool alpha = spp > colours && extra > 0 && extraTypes &&
+                           (extraTypes[0] == EXTRASAMPLE_ASSOCALPHA || extraTypes[0] == EXTRASAMPLE_UNASSALPHA);
+        const bool high = params.highBitDepth && bps > 8;
+        int32_t bpp = grey && !alpha ? (high ? 16 : 8) : high ? 64 : alpha ? 32 : 24;
+        SampleRows rows(tif_, w, spp, bps, format, planar == PLANARCONFIG_SEPARATE);
+        if (!rows.Valid()) return PI_E_UNSUPPORTED_VARIANT;
+        // Integers span their depth; floating point is scaled by the page's maximum above 1.
+        double scale = isFloat ? 1.0 : 1.0 / double((uint64_t(1) << bps) - 1);
+        if (isFloat) {
+            double most = 0;
+            for (int32_t y = 0; y < h; ++y) {
+                const double* v = rows.Row(y);
+                if (!v) break;
+                for (int32_t i = 0; i < w * spp; ++i)
+                    if (std::isfinite(v[i])) most = std::max(most, v[i]);
+            }
+            if (most > 1) scale = 1.0 / most;
+        }
+        if (int32_t r = out.Create(w, h, bpp, bpp == 16 ? 1000 : bpp == 64 ? 1001 : 0, bpp == 8 ? 256 : 0); r) return r;
+        if (bpp == 8) out.SetGreyPalette();
+        const bool whiteIsZero = photometric == PHOTOMETRIC_MINISWHITE;
+        const size_t paletteSize = size_t(1) << std::min<int>(bps, 16);
+        auto level = [scale](double v) {
+            v = std::isfinite(v) ? v * scale : 0;
+            return uint16_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535));
+        };
+        for (int32_t y = 0; y < h; ++y) {
+            const double* v = rows.Row(y);
+            if (!v) return y ? PI_OK : PI_E_CORRUPT;  // rows that cannot be read stay black
+            uint8_t* dst = out.Row(y);
+            for (int32_t x = 0; x < w; ++x, v += spp) {
+                uint16_t c[4] = {0, 0, 0, 0xFFFF};  // red, green, blue, alpha
+                if (palette) {
+                    const size_t i = size_t(v[0]) < paletteSize ? size_t(v[0]) : 0;
+                    c[0] = red[i];
+                    c[1] = green[i];
+                    c[2] = blue[i];
+                } else if (grey) {
+                    const uint16_t g = level(v[0]);
+                    c[0] = c[1] = c[2] = whiteIsZero ? uint16_t(65535 - g) : g;
+                } else if (colours == 3) {
+                    for (int k = 0; k < 3; ++k) c[k] = level(v[k]);
+                } else {  // CMYK: each ink takes its share of the light the black leaves
+                    const uint32_t white = 65535u - level(v[3]);
+                    for (int k = 0; k < 3; ++k) c[k] = uint16_t((65535u - level(v[k])) * white / 65535u);
+                }
+                if (alpha) c[3] = level(v[colours]);
+                switch (bpp) {
+                    case 8: dst[x] = uint8_t(c[0] >> 8); break;
+                    case 16: std::memcpy(dst + 2 * size_t(x), &c[0], 2); break;
+                    case 64: std::memcpy(dst + 8 * size_t(x), c, 8); break;
+                    default: {
+                        uint8_t* d = dst + size_t(x) * size_t(bpp / 8);
+                        d[0] = uint8_t(c[2] >> 8);
+                        d[1] = uint8_t(c[1] >> 8);
+                        d[2] = uint8_t(c[0] >> 8);
+                        if (bpp == 32) d[3] = uint8_t(c[3] >> 8);
+                    }
+                }
+            }
+            if ((y & 63) == 0 && !params.Report(y, h)) return PI_E_CANCELLED;
+        }
+        return PI_OK;
     }
 
     int32_t ReadRgba(int32_t w, int32_t h, bool alpha, Picture& out) {

@@ -1,9 +1,7 @@
 #include "PlugIn.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <random>
-#include <unistd.h>
 
 Dib MakeDib(int32_t width, int32_t height, int32_t bpp, uint32_t compression, uint32_t colours) {
     Dib d;
@@ -87,7 +85,7 @@ std::vector<uint16_t> Rgba(const Dib& cd) {
                 case 32: put(row[4 * x + 2] * 257u, row[4 * x + 1] * 257u, row[4 * x] * 257u, row[4 * x + 3] * 257u); break;
                 case 64: {
                     const auto* w = reinterpret_cast<const uint16_t*>(row) + 4 * x;
-                    put(w[0], w[1], w[2], 0xFFFF);
+                    put(w[0], w[1], w[2], w[3]);
                     break;
                 }
                 default: put(0, 0, 0, 0);
@@ -97,30 +95,14 @@ std::vector<uint16_t> Rgba(const Dib& cd) {
     return out;
 }
 
-void UsePrivateRegistry() {
-    static TempDir registry;
-    setenv("LUMVUE_REGISTRY_DIR", registry.path.c_str(), 1);
-}
-
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vykstd.XXXXXX").string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back(0);
-    path = mkdtemp(buf.data());
-}
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-}
-
-std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+std::vector<uint32_t> Argb(const Dib& dib) {
+    const std::vector<uint16_t> v = Rgba(dib);
+    std::vector<uint32_t> pixels;
+    for (size_t i = 0; i + 3 < v.size(); i += 4) {
+        const uint32_t a = v[i + 3] / 257u;
+        pixels.push_back(a ? a << 24 | uint32_t(v[i] / 257u) << 16 | uint32_t(v[i + 1] / 257u) << 8 | v[i + 2] / 257u : 0);
+    }
+    return pixels;
 }
 
 int32_t Encode(uint32_t format, const std::wstring& path, Dib& dib, const void* params, CMetadataList* list) {

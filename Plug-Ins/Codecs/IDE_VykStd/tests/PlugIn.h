@@ -1,8 +1,6 @@
-// Loads the plug-in module and gives the tests its entry points, plus helpers that make
+// The plug-in module with the entry points the tests call, plus helpers that make
 // pictures, files and metadata lists.
 #pragma once
-
-#include <dlfcn.h>
 
 #include <cstdint>
 #include <cstring>
@@ -12,52 +10,33 @@
 
 #include <gtest/gtest.h>
 
+#include "CodecTesting/PlugInHarness.h"
 #include "Metadata/MetadataList.h"
 #include "PlugInABI/PlugInABI.h"
 
-// Settings go to a registry of this test run, never the user's.
-void UsePrivateRegistry();
+using codec::testing::ReadBytes;
+using codec::testing::TempDir;
+using codec::testing::WriteBytes;
 
-struct PlugIn {
-    void* module = nullptr;
-#define ENTRY(name) decltype(&::name) name = nullptr;
-    ENTRY(IDP_Init) ENTRY(IDP_OpenImageW) ENTRY(IDP_CloseImage) ENTRY(IDP_GetImageInfo) ENTRY(IDP_GetPageInfo)
-    ENTRY(IDP_PageDecode) ENTRY(IDP_PageDecodeStart) ENTRY(IDP_PageDecodeStep) ENTRY(IDP_PageDecodeStop)
-    ENTRY(IDP_GetMetadataList) ENTRY(IDP_IsAutoRotated) ENTRY(IDP_GetError) ENTRY(IDP_GetPlugInInfo)
-    ENTRY(IDP_GetColorProfileW)
-    ENTRY(IEP_Init) ENTRY(IEP_GetPlugInInfo) ENTRY(IEP_GetDefaultEncodeParams) ENTRY(IEP_GetValidPixelFormats)
-    ENTRY(IEP_ImageEncodeW) ENTRY(IEP_ImageEncodeStartW) ENTRY(IEP_ImageEncodePageW) ENTRY(IEP_ImageEncodeFinish)
-    ENTRY(IEP_SetMetadataListW) ENTRY(IEP_GetError) ENTRY(IEP_ShowEncodeParamsDialog) ENTRY(JPEGTransW)
-    ENTRY(JPEGTrans) ENTRY(ReloadOptions)
-#undef ENTRY
-
+struct PlugIn : codec::testing::PlugInModule {
+    PlugIn() : PlugInModule(LUMVUE_PLUGIN_PATH) { Initialise(); }
     static PlugIn& Get() {
-        static PlugIn p = Load();
+        static PlugIn p;
         return p;
     }
 
-private:
-    static PlugIn Load() {
-        PlugIn p;
-        UsePrivateRegistry();
-        p.module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!p.module) return p;
-#define BIND(name) p.name = reinterpret_cast<decltype(p.name)>(dlsym(p.module, #name));
-        BIND(IDP_Init) BIND(IDP_OpenImageW) BIND(IDP_CloseImage) BIND(IDP_GetImageInfo) BIND(IDP_GetPageInfo)
-        BIND(IDP_PageDecode) BIND(IDP_PageDecodeStart) BIND(IDP_PageDecodeStep) BIND(IDP_PageDecodeStop)
-        BIND(IDP_GetMetadataList) BIND(IDP_IsAutoRotated) BIND(IDP_GetError) BIND(IDP_GetPlugInInfo)
-        BIND(IDP_GetColorProfileW)
-        BIND(IEP_Init) BIND(IEP_GetPlugInInfo) BIND(IEP_GetDefaultEncodeParams) BIND(IEP_GetValidPixelFormats)
-        BIND(IEP_ImageEncodeW) BIND(IEP_ImageEncodeStartW) BIND(IEP_ImageEncodePageW) BIND(IEP_ImageEncodeFinish)
-        BIND(IEP_SetMetadataListW) BIND(IEP_GetError) BIND(IEP_ShowEncodeParamsDialog) BIND(JPEGTransW)
-        BIND(JPEGTrans) BIND(ReloadOptions)
-#undef BIND
-        PI_InitInfo init{};
-        init.size = sizeof init;
-        if (p.IDP_Init) p.IDP_Init(&init);
-        if (p.IEP_Init) p.IEP_Init(&init);
-        return p;
-    }
+    CODEC_PLUGIN_ENTRY(IDP_Init) CODEC_PLUGIN_ENTRY(IDP_OpenImageW) CODEC_PLUGIN_ENTRY(IDP_CloseImage)
+    CODEC_PLUGIN_ENTRY(IDP_GetImageInfo) CODEC_PLUGIN_ENTRY(IDP_GetPageInfo) CODEC_PLUGIN_ENTRY(IDP_PageDecode)
+    CODEC_PLUGIN_ENTRY(IDP_PageDecodeStart) CODEC_PLUGIN_ENTRY(IDP_PageDecodeStep)
+    CODEC_PLUGIN_ENTRY(IDP_PageDecodeStop) CODEC_PLUGIN_ENTRY(IDP_GetMetadataList)
+    CODEC_PLUGIN_ENTRY(IDP_IsAutoRotated) CODEC_PLUGIN_ENTRY(IDP_GetError) CODEC_PLUGIN_ENTRY(IDP_GetPlugInInfo)
+    CODEC_PLUGIN_ENTRY(IDP_GetColorProfileW)
+    CODEC_PLUGIN_ENTRY(IEP_Init) CODEC_PLUGIN_ENTRY(IEP_GetPlugInInfo) CODEC_PLUGIN_ENTRY(IEP_GetDefaultEncodeParams)
+    CODEC_PLUGIN_ENTRY(IEP_GetValidPixelFormats) CODEC_PLUGIN_ENTRY(IEP_ImageEncodeW)
+    CODEC_PLUGIN_ENTRY(IEP_ImageEncodeStartW) CODEC_PLUGIN_ENTRY(IEP_ImageEncodePageW)
+    CODEC_PLUGIN_ENTRY(IEP_ImageEncodeFinish) CODEC_PLUGIN_ENTRY(IEP_SetMetadataListW) CODEC_PLUGIN_ENTRY(IEP_GetError)
+    CODEC_PLUGIN_ENTRY(IEP_ShowEncodeParamsDialog) CODEC_PLUGIN_ENTRY(JPEGTransW) CODEC_PLUGIN_ENTRY(JPEGTrans)
+    CODEC_PLUGIN_ENTRY(ReloadOptions)
 };
 
 constexpr uint32_t kJPG = PI_FORMAT_ID('J', 'P', 'G', 0);
@@ -96,17 +75,8 @@ bool FromPacked(const void* packed, Dib& out);
 
 // Every pixel as R, G, B, A (16 bits each, 8-bit values scaled by 257).
 std::vector<uint16_t> Rgba(const Dib& dib);
-
-struct TempDir {
-    std::filesystem::path path;
-    TempDir();
-    ~TempDir();
-    std::wstring File(const std::string& name) const { return (path / name).wstring(); }
-    std::string Narrow(const std::string& name) const { return (path / name).string(); }
-};
-
-std::vector<uint8_t> ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+// Every pixel as 0xAARRGGBB at 8 bits a channel; a transparent pixel is 0 whatever its colour.
+std::vector<uint32_t> Argb(const Dib& dib);
 
 // One-call encode of a picture; params may be null; list may be null.
 int32_t Encode(uint32_t format, const std::wstring& path, Dib& dib, const void* params = nullptr,

@@ -1,4 +1,5 @@
-// Nothing thrown inside a plug-in crosses an entry point: it becomes a status code.
+// The one guard of every C entry point of our plug-ins: nothing thrown inside crosses it, it
+// becomes a status code (out of memory PI_E_OUT_OF_MEMORY, anything else `otherwise`).
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,13 @@
 namespace codec {
 
 template <class F>
-int32_t Guard(F f) noexcept {
+int32_t Guard(F f, int32_t otherwise = PI_E_CORRUPT) noexcept {
     try {
         return f();
     } catch (const std::bad_alloc&) {
         return PI_E_OUT_OF_MEMORY;
     } catch (...) {
-        return PI_E_CORRUPT;
+        return otherwise;
     }
 }
 

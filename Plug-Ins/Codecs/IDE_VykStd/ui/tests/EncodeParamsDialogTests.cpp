@@ -1,7 +1,5 @@
 // The options dialog moves an option block to its controls and back; the plug-in finds the
 // dialog library beside itself.
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
@@ -10,6 +8,7 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
+#include "CodecTesting/PlugInHarness.h"
 #include "EncodeParamsDialog.h"
 #include "PlugInABI/PlugInABI.h"
 
@@ -57,10 +56,16 @@ void EndModalSoon(int answer, int tries = 200) {
     });
 }
 
+struct DialogPlugIn : codec::testing::PlugInModule {
+    DialogPlugIn() : PlugInModule(LUMVUE_PLUGIN_PATH) {}
+    CODEC_PLUGIN_ENTRY(IEP_ShowEncodeParamsDialog)
+    CODEC_PLUGIN_ENTRY(IEP_GetPlugInInfo)
+};
+
 TEST(EncodeParamsDialog, ThePlugInRunsTheDialogFromItsLibrary) {
-    void* module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr);
-    auto show = reinterpret_cast<decltype(&IEP_ShowEncodeParamsDialog)>(dlsym(module, "IEP_ShowEncodeParamsDialog"));
+    const DialogPlugIn module;
+    ASSERT_TRUE(module.Loaded()) << module.Error();
+    auto show = module.IEP_ShowEncodeParamsDialog;
     const uint32_t webp = PI_FORMAT_ID('W', 'E', 'B', 'P');
     vyk::WebpParams p{sizeof p, IEP_PARAMS_STORE_DEFAULT, 55, 1};
     EndModalSoon(wxID_CANCEL);
@@ -70,14 +75,13 @@ TEST(EncodeParamsDialog, ThePlugInRunsTheDialogFromItsLibrary) {
     EndModalSoon(wxID_OK);
     EXPECT_EQ(show(webp, nullptr, &p), PI_OK);
     EXPECT_EQ(p.lossless, 1);
-    dlclose(module);
 }
 
 TEST(DialogEntry, ThePlugInChecksTheBlockBeforeLoadingTheDialog) {
-    void* module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(module, nullptr);
-    auto show = reinterpret_cast<decltype(&IEP_ShowEncodeParamsDialog)>(dlsym(module, "IEP_ShowEncodeParamsDialog"));
-    auto info = reinterpret_cast<decltype(&IEP_GetPlugInInfo)>(dlsym(module, "IEP_GetPlugInInfo"));
+    const DialogPlugIn module;
+    ASSERT_TRUE(module.Loaded()) << module.Error();
+    auto show = module.IEP_ShowEncodeParamsDialog;
+    auto info = module.IEP_GetPlugInInfo;
     ASSERT_NE(show, nullptr);
     const uint32_t jpg = PI_FORMAT_ID('J', 'P', 'G', 0);
     EXPECT_EQ(show(jpg, nullptr, nullptr), PI_E_BAD_ARGUMENT);
@@ -90,7 +94,6 @@ TEST(DialogEntry, ThePlugInChecksTheBlockBeforeLoadingTheDialog) {
     ASSERT_EQ(info(&record), 0);
     EXPECT_TRUE(record->formats[0].flags & IEP_FORMAT_DIALOG);
     EXPECT_FALSE(record->formats[4].flags & IEP_FORMAT_DIALOG);
-    dlclose(module);
 }
 
 }  // namespace

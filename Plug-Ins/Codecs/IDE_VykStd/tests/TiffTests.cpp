@@ -1,0 +1,331 @@
+// TIFF pages written by libtiff itself with known samples (every depth, floating point, 16-bit
+// palettes and CMYK, tiles, planes, BigTIFF), read by the plug-in; and the plug-in's files read
+// back by libtiff.
+#include <cmath>
+
+#include <tiffio.h>
+
+#include "PlugIn.h"
+
+namespace {
+
+struct TiffSpec {
+    uint32_t width = 4, height = 1;
+    uint16_t bps = 8, spp = 1, photometric = PHOTOMETRIC_MINISBLACK, format = SAMPLEFORMAT_UINT;
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    std::vector<uint8_t> rows;  // every row as libtiff takes it (planes one after the other)
+    std::vector<uint16_t> map;  // colour map: red, green, blue runs
+    bool alpha = false;
+    bool big = false;
+    uint32_t tile = 0;  // tile width and height; 0: strips
+};
+
+// Samples packed highest bit first, each row starting on a byte.
+std::vector<uint8_t> Pack(const std::vector<uint64_t>& samples, int bits, size_t perRow) {
+    std::vector<uint8_t> out;
+    for (size_t start = 0; start < samples.size(); start += perRow) {
+        std::vector<uint8_t> row((perRow * size_t(bits) + 7) / 8, 0);
+        for (size_t i = 0; i < perRow; ++i)
+            for (int b = 0; b < bits; ++b)
+                if ((samples[start + i] >> (bits - 1 - b)) & 1) {
+                    const size_t at = i * size_t(bits) + size_t(b);
+                    row[at / 8] |= uint8_t(0x80 >> (at % 8));
+                }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+    return out;
+}
+
+// Samples of 8, 16, 24 or 32 bits in this machine's order, as libtiff takes them.
+std::vector<uint8_t> Bytes(const std::vector<uint64_t>& samples, int bits) {
+    if (bits % 8) return Pack(samples, bits, samples.size());
+    std::vector<uint8_t> out;
+    for (uint64_t v : samples)
+        for (int k = 0; k < bits / 8; ++k) out.push_back(uint8_t(v >> (8 * k)));
+    return out;
+}
+
+std::vector<uint8_t> Floats(const std::vector<float>& values) {
+    std::vector<uint8_t> out(values.size() * 4);
+    std::memcpy(out.data(), values.data(), out.size());
+    return out;
+}
+
+void WriteTiff(const std::string& path, const TiffSpec& s) {
+    TIFF* tif = TIFFOpen(path.c_str(), s.big ? "w8" : "w");
+    ASSERT_NE(tif, nullptr);
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width);
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.height);
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, s.bps);
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, s.spp);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
+    TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, s.format);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, s.planar);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    if (s.photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+    if (s.alpha) {
+        const uint16_t types[1] = {EXTRASAMPLE_UNASSALPHA};
+        TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, types);
+    }
+    if (!s.map.empty()) {
+        const size_t n = s.map.size() / 3;
+        TIFFSetField(tif, TIFFTAG_COLORMAP, s.map.data(), s.map.data() + n, s.map.data() + 2 * n);
+    }
+    if (s.tile) {
+        TIFFSetField(tif, TIFFTAG_TILEWIDTH, s.tile);
+        TIFFSetField(tif, TIFFTAG_TILELENGTH, s.tile);
+        // Whole-byte samples only: each tile copied out of the rows.
+        const size_t px = size_t(s.bps / 8) * s.spp, rowBytes = px * s.width;
+        std::vector<uint8_t> tile(size_t(TIFFTileSize(tif)), 0);
+        for (uint32_t ty = 0; ty < s.height; ty += s.tile)
+            for (uint32_t tx = 0; tx < s.width; tx += s.tile) {
+                std::fill(tile.begin(), tile.end(), 0);
+                for (uint32_t y = ty; y < std::min(ty + s.tile, s.height); ++y)
+                    for (uint32_t x = tx; x < std::min(tx + s.tile, s.width); ++x)
+                        std::memcpy(&tile[((y - ty) * s.tile + (x - tx)) * px], &s.rows[y * rowBytes + x * px], px);
+                ASSERT_GE(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
+            }
+    } else {
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
+        const int planes = s.planar == PLANARCONFIG_SEPARATE ? s.spp : 1;
+        const size_t rowBytes = s.rows.size() / s.height / size_t(planes);
+        for (int p = 0; p < planes; ++p)
+            for (uint32_t y = 0; y < s.height; ++y) {
+                std::vector<uint8_t> row(s.rows.begin() + ptrdiff_t((size_t(p) * s.height + y) * rowBytes),
+                                         s.rows.begin() + ptrdiff_t((size_t(p) * s.height + y + 1) * rowBytes));
+                ASSERT_GE(TIFFWriteScanline(tif, row.data(), y, uint16_t(p)), 0);
+            }
+    }
+    TIFFClose(tif);
+}
+
+struct Case {
+    const char* name;
+    TiffSpec spec;
+    bool high;
+    int32_t bpp;
+    std::vector<uint16_t> rgba;  // expected, 16 bits a channel; 8-bit results compare at 8 bits
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+uint16_t Level(uint64_t v, int bits) { return uint16_t(std::lround(double(v) * 65535.0 / double((uint64_t(1) << bits) - 1))); }
+
+std::vector<uint16_t> Greys(const std::vector<uint16_t>& levels) {
+    std::vector<uint16_t> out;
+    for (uint16_t v : levels) out.insert(out.end(), {v, v, v, 0xFFFF});
+    return out;
+}
+
+TiffSpec Grey(int bits, const std::vector<uint64_t>& samples) {
+    TiffSpec s;
+    s.width = uint32_t(samples.size());
+    s.bps = uint16_t(bits);
+    s.rows = Bytes(samples, bits);
+    return s;
+}
+
+Case GreyCase(const char* name, int bits, bool high) {
+    const uint64_t most = (uint64_t(1) << bits) - 1;
+    const std::vector<uint64_t> samples = {0, most / 3, most / 2 + 1, most};
+    std::vector<uint16_t> levels;
+    for (uint64_t v : samples) levels.push_back(Level(v, bits));
+    return {name, Grey(bits, samples), high, high ? 16 : 8, Greys(levels)};
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases = {
+        GreyCase("grey2", 2, false),   GreyCase("grey4", 4, false),   GreyCase("grey6", 6, false),
+        GreyCase("grey10", 10, true),  GreyCase("grey12", 12, true),  GreyCase("grey14", 14, true),
+        GreyCase("grey24", 24, true),  GreyCase("grey32", 32, true),  GreyCase("grey12-at-8", 12, false),
+    };
+    {
+        TiffSpec s;
+        s.bps = 32;
+        s.format = SAMPLEFORMAT_IEEEFP;
+        s.rows = Floats({0.0f, 0.25f, 1.0f, -3.0f});
+        cases.push_back({"float-grey", s, true, 16, Greys({0, 16384, 65535, 0})});
+    }
+    {
+        // Values above 1: the page is scaled by its maximum, 4.
+        TiffSpec s;
+        s.width = 2;
+        s.bps = 32;
+        s.spp = 3;
+        s.photometric = PHOTOMETRIC_RGB;
+        s.format = SAMPLEFORMAT_IEEEFP;
+        s.rows = Floats({4.0f, 2.0f, 1.0f, 0.0f, 0.5f, 3.0f});
+        cases.push_back({"float-rgb-hdr", s, true, 64, {65535, 32768, 16384, 65535, 0, 8192, 49151, 65535}});
+    }
+    {
+        TiffSpec s;
+        s.width = 3;
+        s.bps = 16;
+        s.photometric = PHOTOMETRIC_PALETTE;
+        s.rows = Bytes({0, 65535, 300}, 16);
+        s.map.assign(3 * 65536, 0);
+        s.map[0] = 0xFFFF;                   // entry 0 red
+        s.map[2 * 65536 + 65535] = 0xFFFF;   // entry 65535 blue
+        s.map[65536 + 300] = 0x8000;         // entry 300 half green
+        cases.push_back({"palette16", s, true, 64, {0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF, 0, 0x8000, 0, 0xFFFF}});
+        cases.push_back({"palette16-at-8", s, false, 24, {0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF, 0, 0x8080, 0, 0xFFFF}});
+    }
+    {
+        TiffSpec s;
+        s.width = 3;
+        s.bps = 16;
+        s.spp = 4;
+        s.photometric = PHOTOMETRIC_SEPARATED;
+        // Cyan, black, no ink.
+        s.rows = Bytes({0xFFFF, 0, 0, 0, 0, 0, 0, 0xFFFF, 0, 0, 0, 0}, 16);
+        cases.push_back({"cmyk16", s, true, 64, {0, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}});
+    }
+    {
+        TiffSpec s;
+        s.width = 2;
+        s.bps = 12;
+        s.spp = 3;
+        s.photometric = PHOTOMETRIC_RGB;
+        s.rows = Pack({4095, 0, 0, 0, 2048, 4095}, 12, 6);
+        cases.push_back({"rgb12", s, true, 64, {65535, 0, 0, 65535, 0, Level(2048, 12), 65535, 65535}});
+    }
+    {
+        TiffSpec s;
+        s.width = 2;
+        s.bps = 16;
+        s.spp = 2;
+        s.alpha = true;
+        s.rows = Bytes({0x1000, 0xFFFF, 0xF000, 0x8000}, 16);
+        cases.push_back({"grey-alpha16", s, true, 64, {0x1000, 0x1000, 0x1000, 0xFFFF, 0xF000, 0xF000, 0xF000, 0x8000}});
+    }
+    {
+        TiffSpec s;
+        s.width = 2;
+        s.bps = 16;
+        s.spp = 3;
+        s.photometric = PHOTOMETRIC_RGB;
+        s.planar = PLANARCONFIG_SEPARATE;
+        s.rows = Bytes({0x1111, 0x4444, 0x2222, 0x5555, 0x3333, 0x6666}, 16);  // red plane, green plane, blue plane
+        cases.push_back({"planes16", s, true, 64, {0x1111, 0x2222, 0x3333, 0xFFFF, 0x4444, 0x5555, 0x6666, 0xFFFF}});
+    }
+    {
+        TiffSpec s;
+        s.width = 2;
+        s.spp = 3;
+        s.photometric = PHOTOMETRIC_RGB;
+        s.big = true;
+        s.rows = {255, 0, 0, 0, 0, 255};
+        cases.push_back({"bigtiff", s, false, 24, {0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF}});
+    }
+    return cases;
+}
+
+class TiffFromLibtiff : public ::testing::TestWithParam<Case> {};
+
+TEST_P(TiffFromLibtiff, DecodesToTheSamplesWritten) {
+    const Case& c = GetParam();
+    TempDir dir;
+    WriteTiff(dir.Narrow("x.tif"), c.spec);
+    const Decoded d = Decode(dir.Narrow("x.tif"), 0, c.high);
+    ASSERT_EQ(d.open, 0);
+    ASSERT_EQ(d.decode, 0);
+    EXPECT_EQ(d.dib.bpp, c.bpp);
+    std::vector<uint16_t> got = Rgba(d.dib), want = c.rgba;
+    if (c.bpp <= 32) {
+        for (auto& v : got) v = uint16_t(v >> 8);
+        for (auto& v : want) v = uint16_t(v >> 8);
+    }
+    EXPECT_EQ(got, want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, TiffFromLibtiff, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return TestName(info.param.name); });
+
+// A tiled 16-bit page whose tiles run past the right and bottom edges.
+TEST(TiffFromLibtiff, TiledSixteenBitPagesKeepTheirSamples) {
+    TiffSpec s;
+    s.width = 20;
+    s.height = 18;
+    s.bps = 16;
+    s.spp = 3;
+    s.photometric = PHOTOMETRIC_RGB;
+    s.tile = 16;
+    std::vector<uint64_t> samples;
+    std::vector<uint16_t> want;
+    for (uint32_t y = 0; y < s.height; ++y)
+        for (uint32_t x = 0; x < s.width; ++x) {
+            const uint16_t r = uint16_t(x * 3000), g = uint16_t(y * 3000), b = uint16_t(x * y * 100);
+            samples.insert(samples.end(), {r, g, b});
+            want.insert(want.end(), {r, g, b, 0xFFFF});
+        }
+    s.rows = Bytes(samples, 16);
+    TempDir dir;
+    WriteTiff(dir.Narrow("t.tif"), s);
+    const Decoded d = Decode(dir.Narrow("t.tif"), 0, true);
+    ASSERT_EQ(d.decode, 0);
+    ASSERT_EQ(d.dib.bpp, 64);
+    EXPECT_EQ(Rgba(d.dib), want);
+}
+
+// What neither our unpacking nor libtiff's RGBA reader takes stays an unsupported variant.
+TEST(TiffFromLibtiff, PagesNothingCanReadAreAnUnsupportedVariant) {
+    TiffSpec s;
+    s.bps = 32;
+    s.spp = 3;
+    s.photometric = PHOTOMETRIC_CIELAB;
+    s.format = SAMPLEFORMAT_IEEEFP;
+    s.rows = Floats(std::vector<float>(12, 0.5f));
+    TempDir dir;
+    WriteTiff(dir.Narrow("lab.tif"), s);
+    const Decoded d = Decode(dir.Narrow("lab.tif"));
+    EXPECT_EQ(d.open ? d.open : d.decode, PI_E_UNSUPPORTED_VARIANT);
+}
+
+// The plug-in's files read by libtiff: every layout the encoder takes, through its RGBA reader,
+// 16-bit layouts sample by sample.
+TEST(TiffFromLibtiff, TheEncodersFilesReadBackThroughLibtiff) {
+    struct Layout {
+        int32_t bpp;
+        uint32_t compression, colours;
+        bool grey;
+    };
+    for (const Layout l : {Layout{24, 0, 0, false}, {32, 0, 0, false}, {8, 0, 256, true}, {8, 0, 256, false},
+                           {4, 0, 16, false}, {1, 0, 2, true}, {64, 1001, 0, false}, {16, 1000, 0, false}}) {
+        TempDir dir;
+        Dib source = MakeDib(7, 5, l.bpp, l.compression, l.colours);
+        FillPattern(source, l.grey);
+        ASSERT_EQ(Encode(kTIFF, dir.File("o.tif"), source), 0) << l.bpp;
+        TIFF* tif = TIFFOpen(dir.Narrow("o.tif").c_str(), "r");
+        ASSERT_NE(tif, nullptr);
+        const std::vector<uint16_t> want = Rgba(source);
+        if (l.bpp == 64 || l.bpp == 16) {
+            // 16-bit samples as stored, row by row.
+            const int spp = l.bpp == 64 ? 3 : 1;
+            std::vector<uint16_t> row(size_t(TIFFScanlineSize(tif)) / 2);
+            for (uint32_t y = 0; y < 5; ++y) {
+                ASSERT_GE(TIFFReadScanline(tif, row.data(), y, 0), 0);
+                for (size_t x = 0; x < 7; ++x)
+                    for (int c = 0; c < 3; ++c)
+                        ASSERT_EQ(row[x * size_t(spp) + size_t(spp == 3 ? c : 0)], want[4 * (y * 7 + x) + size_t(c)])
+                            << l.bpp << " bits, pixel " << x << "," << y;
+            }
+            TIFFClose(tif);
+            continue;
+        }
+        std::vector<uint32_t> raster(7 * 5);
+        ASSERT_TRUE(TIFFReadRGBAImageOriented(tif, 7, 5, raster.data(), ORIENTATION_TOPLEFT, 0));
+        TIFFClose(tif);
+        for (size_t i = 0; i < raster.size(); ++i) {
+            const uint32_t p = raster[i];
+            const int got[4] = {int(TIFFGetR(p)), int(TIFFGetG(p)), int(TIFFGetB(p)), int(TIFFGetA(p))};
+            const int a = want[4 * i + 3] >> 8;
+            for (int c = 0; c < (l.bpp == 32 ? 4 : 3); ++c) {
+                int expected = want[4 * i + size_t(c)] >> 8;
+                if (l.bpp == 32 && c < 3) expected = (expected * a + 127) / 255;  // libtiff premultiplies
+                ASSERT_EQ(got[c], expected) << l.bpp << " bits, pixel " << i << " channel " << c;
+            }
+        }
+    }
+}
+
+}  // namespace
