@@ -4,10 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "CodecSupport/DecoderEntry.h"
 #include "CodecSupport/Errors.h"
 #include "CodecSupport/FormatRecords.h"
-#include "CodecSupport/Guard.h"
-#include "CodecSupport/Source.h"
 #include "Metadata/MetadataKinds.h"
 #include "Metadata/MetadataList.h"
 #include "Pollisk.h"
@@ -30,12 +29,7 @@ void Build() {
     static_assert(sizeof formatRecords / sizeof formatRecords[0] >= 19);
     for (int i = 0; i < kCameraFormatCount; ++i)
         codec::FillDecoderFormat(formatRecords[i], kCameraFormats[i], IDP_FORMAT_CAMERA_RAW, 0);
-    info.reserved = 0;
-    info.version = PI_INFO_VERSION;
-    std::strncpy(info.name, "Pollisk RAW Plug-in", sizeof info.name - 1);
-    info.flags = IDP_CAP_FORMATS;
-    info.formatCount = uint32_t(kCameraFormatCount);
-    info.formats = formatRecords;
+    codec::FillDecoderInfo(info, "Pollisk RAW Plug-in", IDP_CAP_FORMATS, formatRecords, uint32_t(kCameraFormatCount));
 }
 
 void BuildOnce() {
@@ -43,27 +37,24 @@ void BuildOnce() {
     (void)built;
 }
 
-std::string NameOf(const IDP_SourceDescriptorW* s) { return s->name ? win::WideToUtf8(s->name) : std::string(); }
-std::string NameOf(const IDP_SourceDescriptorA* s) { return s->name ? std::string(s->name) : std::string(); }
-
 template <class Descriptor>
 int32_t Open(const Descriptor* source, IDP_Handle* handle) {
-    if (!Initialised()) return PI_E_NOT_INITIALISED;
-    if (!source || !handle) return PI_E_BAD_ARGUMENT;
-    *handle = nullptr;
-    codec::SourceBytes bytes;
-    if (int32_t r = codec::ReadSource(source, bytes); r) return r;
-    const std::string name = NameOf(source);
-    // The host offers every ".tif" file here first; only camera raw data is taken.
-    const bool tiffNamed = ExtensionOf(name).find("tif") != std::string::npos;
-    auto h = std::make_unique<Handle>();
-    if (int32_t r = h->image.Open(bytes.data, bytes.size, tiffNamed); r) return r;
-    if (!(source->flags & IDP_SOURCE_NOT_A_FILE)) h->path = name;
-    *handle = h.release();
-    return PI_OK;
+    return codec::OpenHandle<Handle>(Initialised(), source, handle,
+                                     [&](const codec::SourceBytes& bytes, std::unique_ptr<Handle>& h) {
+        const std::string name = codec::SourceName(source);
+        // The host offers every ".tif" file here first; only camera raw data is taken.
+        const bool tiffNamed = ExtensionOf(name).find("tif") != std::string::npos;
+        h = std::make_unique<Handle>();
+        if (int32_t r = h->image.Open(bytes.data, bytes.size, tiffNamed); r) return r;
+        if (!(source->flags & IDP_SOURCE_NOT_A_FILE)) h->path = name;
+        return PI_OK;
+    });
 }
 
-Handle* Of(IDP_Handle handle) { return static_cast<Handle*>(handle); }
+template <class Body>
+int32_t With(IDP_Handle handle, Body body) {
+    return codec::WithHandle<Handle>(handle, body);
+}
 
 std::string Xmp(const Handle& h) {
     std::string xmp = ReadSidecar(h.path);
@@ -123,7 +114,6 @@ const PI_GUID kReadKinds[] = {md::kExif, md::kXmp};
 }  // namespace pollisk
 
 using namespace pollisk;
-using codec::Guard;
 
 PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
     BuildOnce();
@@ -144,23 +134,15 @@ PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** out) {
 PI_EXPORT int32_t IDP_ShowPlugInDialog(PI_HWND) { return PI_E_NOT_SUPPORTED; }
 PI_EXPORT int32_t IDP_Help(PI_HWND, int32_t, int32_t) { return PI_E_NOT_SUPPORTED; }
 
-PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
-    return Guard([&] { return Open(source, handle); });
-}
+PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) { return Open(source, handle); }
 
-PI_EXPORT int32_t IDP_OpenImage(const IDP_SourceDescriptorA* source, IDP_Handle* handle) {
-    return Guard([&] { return Open(source, handle); });
-}
+PI_EXPORT int32_t IDP_OpenImage(const IDP_SourceDescriptorA* source, IDP_Handle* handle) { return Open(source, handle); }
 
-PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) {
-    delete Of(handle);
-    return PI_OK;
-}
+PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) { return codec::CloseHandle<Handle>(handle); }
 
 PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* out) {
-    if (!handle || !out) return PI_E_BAD_ARGUMENT;
-    return Guard([&] {
-        const Handle& h = *Of(handle);
+    if (!out) return PI_E_BAD_ARGUMENT;
+    return With(handle, [&](const Handle& h) {
         const bool wantKinds = out->flags & IDP_IMAGE_KINDS;
         std::memset(out, 0, sizeof *out);
         out->formatId = h.image.FormatId();
@@ -180,8 +162,7 @@ PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* out) {
 PI_EXPORT int32_t IDP_GetPageInfo(IDP_Handle handle, int32_t page, IDP_PageInfo* out) {
     if (!handle || !out) return PI_E_BAD_ARGUMENT;
     if (page != 0) return PI_E_NO_PAGE;
-    return Guard([&] {
-        const Handle& h = *Of(handle);
+    return With(handle, [&](const Handle& h) {
         const bool wantKinds = out->flags & IDP_PAGE_KINDS;
         std::memset(out, 0, sizeof *out);
         out->width = h.image.Width();
@@ -203,8 +184,7 @@ PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* req
     if (!handle || !request || !result) return PI_E_BAD_ARGUMENT;
     std::memset(result, 0, sizeof *result);
     if (request->page != 0) return PI_E_NO_PAGE;
-    return Guard([&] {
-        Handle& h = *Of(handle);
+    return With(handle, [&](Handle& h) {
         DecodeParams params;
         params.targetWidth = request->targetWidth;
         params.targetHeight = request->targetHeight;
@@ -233,8 +213,7 @@ PI_EXPORT int32_t IDP_PageDecodeStop(IDP_Handle) { return PI_E_NOT_SUPPORTED; }
 PI_EXPORT int32_t IDP_GetMetadataList(IDP_Handle handle, int32_t page, int32_t, void*, PI_MetadataList* list) {
     if (!handle || !list) return PI_E_BAD_ARGUMENT;
     if (page != 0) return PI_E_NO_PAGE;
-    return Guard([&] {
-        const Handle& h = *Of(handle);
+    return With(handle, [&](const Handle& h) {
         auto add = [list](CMetadataItem* item) {
             list->AddItem(item);
             item->Release();
@@ -273,9 +252,5 @@ PI_EXPORT int32_t ReloadOptions(void) {
 }
 
 PI_EXPORT int32_t APL_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* revision) {
-    if (major) *major = 1;
-    if (minor) *minor = 0;
-    if (build) *build = 0;
-    if (revision) *revision = 0;
-    return PI_OK;
+    return codec::AnswerVersion(major, minor, build, revision);
 }

@@ -29,7 +29,7 @@ std::string Text(const PI_CHAR16* text) {
 
 TEST(RawPlugInInfo, NamesItselfAndListsCameraFormats) {
     RawPlugIn& p = RawPlugIn::Get();
-    ASSERT_NE(p.module, nullptr) << dlerror();
+    ASSERT_TRUE(p.Loaded()) << p.Error();
     const IDP_PlugInInfo* info = nullptr;
     ASSERT_EQ(p.IDP_GetPlugInInfo(&info), PI_OK);
     EXPECT_NE(std::string(info->name).find("RAW Plug-in"), std::string::npos);

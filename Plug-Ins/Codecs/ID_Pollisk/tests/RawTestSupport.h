@@ -1,79 +1,37 @@
 // Loads the RAW plug-in and gives the tests its entry points and a decode helper.
 #pragma once
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "CodecTesting/PlugInHarness.h"
 #include "Metadata/MetadataList.h"
 #include "PlugInABI/PlugInABI.h"
 
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pollisk.XXXXXX").string();
-        path = mkdtemp(pattern.data());
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string operator/(const std::string& name) const { return (path / name).string(); }
-};
+using codec::testing::ReadBytes;
+using codec::testing::TempDir;
+using codec::testing::WriteBytes;
 
-struct RawPlugIn {
-    void* module = nullptr;
-#define ENTRY(name) decltype(&::name) name = nullptr;
-    ENTRY(IDP_Init) ENTRY(IDP_GetPlugInInfo) ENTRY(IDP_OpenImageW) ENTRY(IDP_CloseImage) ENTRY(IDP_GetImageInfo)
-    ENTRY(IDP_GetPageInfo) ENTRY(IDP_PageDecode) ENTRY(IDP_GetMetadataList) ENTRY(IDP_IsAutoRotated)
-    ENTRY(IDP_GetError) ENTRY(IDP_GetSupportedMetadata) ENTRY(IEP_Init) ENTRY(IEP_GetPlugInInfo)
-    ENTRY(IEP_ImageEncodeW) ENTRY(IEP_SetMetadataListW) ENTRY(IEP_GetSupportedMetadata) ENTRY(ReloadOptions)
-#undef ENTRY
-
+struct RawPlugIn : codec::testing::PlugInModule {
+    RawPlugIn() : PlugInModule(LUMVUE_PLUGIN_PATH) { Initialise(); }
     static RawPlugIn& Get() {
-        static RawPlugIn p = Load();
+        static RawPlugIn p;
         return p;
     }
 
-private:
-    static RawPlugIn Load() {
-        // Settings go to a registry of this test run, never the user's.
-        static const TempDir registry;
-        setenv("LUMVUE_REGISTRY_DIR", registry.path.c_str(), 1);
-        RawPlugIn p;
-        p.module = dlopen(LUMVUE_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
-        if (!p.module) return p;
-#define BIND(name) p.name = reinterpret_cast<decltype(p.name)>(dlsym(p.module, #name));
-        BIND(IDP_Init) BIND(IDP_GetPlugInInfo) BIND(IDP_OpenImageW) BIND(IDP_CloseImage) BIND(IDP_GetImageInfo)
-        BIND(IDP_GetPageInfo) BIND(IDP_PageDecode) BIND(IDP_GetMetadataList) BIND(IDP_IsAutoRotated)
-        BIND(IDP_GetError) BIND(IDP_GetSupportedMetadata) BIND(IEP_Init) BIND(IEP_GetPlugInInfo)
-        BIND(IEP_ImageEncodeW) BIND(IEP_SetMetadataListW) BIND(IEP_GetSupportedMetadata) BIND(ReloadOptions)
-#undef BIND
-        PI_InitInfo init{};
-        init.size = sizeof init;
-        if (p.IDP_Init) p.IDP_Init(&init);
-        if (p.IEP_Init) p.IEP_Init(&init);
-        return p;
-    }
+    CODEC_PLUGIN_ENTRY(IDP_Init) CODEC_PLUGIN_ENTRY(IDP_GetPlugInInfo) CODEC_PLUGIN_ENTRY(IDP_OpenImageW)
+    CODEC_PLUGIN_ENTRY(IDP_CloseImage) CODEC_PLUGIN_ENTRY(IDP_GetImageInfo) CODEC_PLUGIN_ENTRY(IDP_GetPageInfo)
+    CODEC_PLUGIN_ENTRY(IDP_PageDecode) CODEC_PLUGIN_ENTRY(IDP_GetMetadataList) CODEC_PLUGIN_ENTRY(IDP_IsAutoRotated)
+    CODEC_PLUGIN_ENTRY(IDP_GetError) CODEC_PLUGIN_ENTRY(IDP_GetSupportedMetadata) CODEC_PLUGIN_ENTRY(IEP_Init)
+    CODEC_PLUGIN_ENTRY(IEP_GetPlugInInfo) CODEC_PLUGIN_ENTRY(IEP_ImageEncodeW) CODEC_PLUGIN_ENTRY(IEP_SetMetadataListW)
+    CODEC_PLUGIN_ENTRY(IEP_GetSupportedMetadata) CODEC_PLUGIN_ENTRY(ReloadOptions)
 };
-
-inline std::vector<uint8_t> ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 // A decoded picture: sizes, depth and every pixel as R, G, B (16 bits; 8-bit values x 257).
 struct Decoded {
