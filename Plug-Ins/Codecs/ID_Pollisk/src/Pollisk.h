@@ -75,8 +75,9 @@ public:
     RawImage(const RawImage&) = delete;
     RawImage& operator=(const RawImage&) = delete;
 
-    // PI_E_NOT_THIS_FORMAT when LibRaw finds no camera raw data; `tiffNamed` asks for a colour
-    // filter array or a DNG, so that a plain TIFF goes to the TIFF decoder.
+    // PI_E_NOT_THIS_FORMAT when the bytes hold no camera raw data: a TIFF (by its bytes, or by
+    // its name: `tiffNamed`) must be a DNG or carry a colour filter array, so that plain TIFFs go
+    // to the TIFF decoder.
     int32_t Open(const uint8_t* data, size_t size, bool tiffNamed);
     // Upright size of the full develop.
     int32_t Width() const { return width_; }

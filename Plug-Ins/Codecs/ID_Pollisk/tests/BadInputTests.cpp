@@ -5,21 +5,32 @@
 #include "DngWriter.h"
 #include "RawTestSupport.h"
 #include "Registry/Registry.h"
+#include "Win/ByteCursor.h"
 
 namespace {
 
 // Sets the first value of a LONG or SHORT tag in a little-endian TIFF's first directory.
 void PatchTag(std::vector<uint8_t>& t, uint16_t wanted, uint32_t value) {
-    auto u16 = [&](size_t at) { return uint16_t(t.at(at) | t.at(at + 1) << 8); };
-    auto u32 = [&](size_t at) { return uint32_t(u16(at) | uint32_t(u16(at + 2)) << 16); };
-    const uint32_t ifd = u32(4);
-    for (uint16_t i = 0, n = u16(ifd); i < n; ++i) {
-        const size_t e = ifd + 2 + 12 * size_t(i);
-        if (u16(e) != wanted) continue;
-        const uint32_t size = u16(e + 2) == 3 ? 2 : 4;
-        const size_t at = size * u32(e + 4) <= 4 ? e + 8 : u32(e + 8);
-        for (uint32_t k = 0; k < size; ++k) t.at(at + k) = uint8_t(value >> (8 * k));
-        ASSERT_TRUE(size == 4 || value < 65536);
+    win::ByteCursor c(t.data(), t.size());
+    const auto ifd = c.seek(4) ? c.u32() : std::nullopt;
+    const auto count = ifd && c.seek(*ifd) ? c.u16() : std::nullopt;
+    ASSERT_TRUE(count);
+    for (uint16_t i = 0; i < *count; ++i) {
+        const auto tag = c.u16(), type = c.u16();
+        const auto n = c.u32();
+        const size_t field = c.position();
+        const auto offset = c.u32();
+        ASSERT_TRUE(offset);
+        if (*tag != wanted) continue;
+        const bool isShort = *type == 3;
+        const size_t at = (isShort ? 2 : 4) * uint64_t(*n) <= 4 ? field : *offset;
+        ASSERT_LE(at + 4, t.size());
+        if (isShort) {
+            ASSERT_LT(value, 65536u);
+            win::Store16(t.data() + at, uint16_t(value), win::ByteOrder::Little);
+        } else {
+            win::Store32(t.data() + at, value, win::ByteOrder::Little);
+        }
         return;
     }
     FAIL() << "no tag " << wanted;
