@@ -181,6 +181,25 @@ TEST(Webp, LosslessFilesOfLibwebpDecodeExactly) {
     EXPECT_EQ(got, rgba);
 }
 
+TEST(Webp, LossyFilesDecodeAsLibwebpDecodesThem) {
+    const int w = 20, h = 12;
+    const std::vector<uint8_t> rgb = QuadrantsRgb(w, h);
+    uint8_t* out = nullptr;
+    const size_t n = WebPEncodeRGB(rgb.data(), w, h, w * 3, 90, &out);
+    ASSERT_GT(n, 0u);
+    const std::vector<uint8_t> bytes(out, out + n);
+    WebPFree(out);
+    int dw = 0, dh = 0;
+    uint8_t* reference = WebPDecodeRGB(bytes.data(), bytes.size(), &dw, &dh);
+    ASSERT_NE(reference, nullptr);
+    TempDir dir;
+    WriteBytes(dir.Narrow("l.webp"), bytes);
+    const Decoded d = Decode(dir.Narrow("l.webp"));
+    ASSERT_EQ(d.decode, 0);
+    EXPECT_EQ(Rgb8(d.dib), std::vector<uint8_t>(reference, reference + size_t(w) * size_t(h) * 3));
+    WebPFree(reference);
+}
+
 TEST(Webp, TheEncodersLosslessFilesDecodeThroughLibwebpExactly) {
     const int w = 20, h = 12;
     Dib source = MakeDib(w, h, 32);

@@ -157,6 +157,13 @@ std::vector<Case> Cases() {
         cases.push_back({"float-grey", s, true, 16, Greys({0, 16384, 65535, 0})});
     }
     {
+        // White is zero, at 16 bits as at 8.
+        TiffSpec s = Grey(16, {0, 0x1234, 0xFFFF});
+        s.photometric = PHOTOMETRIC_MINISWHITE;
+        cases.push_back({"white-is-zero16", s, true, 16, Greys({0xFFFF, 0xEDCB, 0})});
+        cases.push_back({"white-is-zero16-at-8", s, false, 8, Greys({0xFFFF, 0xEDCB, 0})});
+    }
+    {
         // Values above 1: the page is scaled by its maximum, 4.
         TiffSpec s = Layout(2, 32, 3, PHOTOMETRIC_RGB, Floats({4.0f, 2.0f, 1.0f, 0.0f, 0.5f, 3.0f}));
         s.format = SAMPLEFORMAT_IEEEFP;
