@@ -14,6 +14,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <gif_lib.h>
 #include <jpeglib.h>
 #include <webp/decode.h>
 
@@ -213,8 +214,97 @@ void BM_TiffDecode_PlugIn(benchmark::State& s) {
     DecodeThroughPlugIn(s, File(PI_FORMAT_ID('T', 'I', 'F', 'F'), "24mp.tif"), 0);
 }
 
+// An animation of 100 full-screen frames (480 x 360, 256 colours, each kept under the next),
+// written once by giflib, as many animations are.
+constexpr int kGifWidth = 480, kGifHeight = 360, kGifFrames = 100;
+
+const std::vector<uint8_t>& Animation() {
+    static std::vector<uint8_t> bytes = [] {
+        std::vector<uint8_t> out;
+        int error = 0;
+        GifFileType* gif = EGifOpen(&out, [](GifFileType* g, const GifByteType* b, int n) {
+            auto* o = static_cast<std::vector<uint8_t>*>(g->UserData);
+            o->insert(o->end(), b, b + n);
+            return n;
+        }, &error);
+        if (!gif) std::abort();
+        GifColorType colours[256];
+        for (int i = 0; i < 256; ++i) colours[i] = {uint8_t(i), uint8_t(255 - i), uint8_t(i * 7)};
+        ColorMapObject* map = GifMakeMapObject(256, colours);
+        EGifSetGifVersion(gif, true);
+        EGifPutScreenDesc(gif, kGifWidth, kGifHeight, 8, 0, map);
+        std::vector<GifPixelType> row(kGifWidth);
+        uint32_t seed = 7;
+        for (int k = 0; k < kGifFrames; ++k) {
+            const GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, 4, NO_TRANSPARENT_COLOR};
+            GifByteType ext[4];
+            EGifGCBToExtension(&gcb, ext);
+            EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext);
+            EGifPutImageDesc(gif, 0, 0, kGifWidth, kGifHeight, false, nullptr);
+            for (int y = 0; y < kGifHeight; ++y) {
+                for (int x = 0; x < kGifWidth; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    row[size_t(x)] = GifPixelType(((x + 2 * k) / 8 + (y + k) / 8) * 5 + (seed >> 30));
+                }
+                EGifPutLine(gif, row.data(), kGifWidth);
+            }
+        }
+        EGifCloseFile(gif, &error);
+        GifFreeMapObject(map);
+        return out;
+    }();
+    return bytes;
+}
+
+// Every page in order through the entry points, as a viewer plays the animation.
+void BM_GifPages100_PlugIn(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = Animation();
+    PlugIn& p = PlugIn::Get();
+    for (auto _ : state) {
+        IDP_SourceDescriptorW source{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+        IDP_Handle h = nullptr;
+        if (p.open(&source, &h)) std::abort();
+        for (int32_t page = 0; page < kGifFrames; ++page) {
+            IDP_DecodeRequest request{};
+            request.page = page;
+            IDP_DecodeResult result{};
+            if (p.decode(h, &request, &result)) std::abort();
+            benchmark::DoNotOptimize(result.dib);
+            std::free(result.dib);
+        }
+        p.close(h);
+    }
+    state.SetItemsProcessed(state.iterations() * kGifFrames);
+}
+
+// giflib's own decode of every frame (DGifSlurp), from memory.
+void BM_GifFrames100_Giflib(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = Animation();
+    struct Source {
+        const std::vector<uint8_t>* bytes;
+        size_t at;
+    };
+    for (auto _ : state) {
+        Source source{&bytes, 0};
+        int error = 0;
+        GifFileType* gif = DGifOpen(&source, [](GifFileType* g, GifByteType* out, int n) {
+            auto* s = static_cast<Source*>(g->UserData);
+            const size_t k = std::min(size_t(n), s->bytes->size() - s->at);
+            std::memcpy(out, s->bytes->data() + s->at, k);
+            s->at += k;
+            return int(k);
+        }, &error);
+        if (!gif || DGifSlurp(gif) != GIF_OK || gif->ImageCount != kGifFrames) std::abort();
+        benchmark::DoNotOptimize(gif->SavedImages[kGifFrames - 1].RasterBits);
+        DGifCloseFile(gif, &error);
+    }
+    state.SetItemsProcessed(state.iterations() * kGifFrames);
+}
+
 }  // namespace
 
+BENCHMARK(BM_GifPages100_PlugIn)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifFrames100_Giflib)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegDecode_PlugIn)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegDecode_Libjpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JpegThumbnail160_PlugIn)->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
-// One decoder over any bytes: open, every page's information and metadata, and the first pages
-// decoded at full and reduced size. The pixel limit is kept small so that runs stay fast.
+// One decoder over any bytes: open, every page's information and metadata, and the first eight
+// pages (enough for the disposals of several GIF frames) decoded in order at full and reduced
+// size. Pages above 4 megapixels are not decoded, so that runs stay fast.
 #include "Plugin.h"
 
 namespace {
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     d->data = data;
     d->size = size;
     if (d->Open() != PI_OK) return 0;
-    const int32_t pages = std::min<int32_t>(d->PageCount(), 4);
+    const int32_t pages = std::min<int32_t>(d->PageCount(), 8);
     for (int32_t page = 0; page < pages; ++page) {
         vyk::PageInfo info;
         if (d->Page(page, info) != PI_OK) continue;

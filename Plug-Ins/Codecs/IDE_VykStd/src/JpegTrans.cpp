@@ -55,7 +55,9 @@ using namespace vyk;
 PI_EXPORT int32_t JPEGTransW(const wchar_t* source, const wchar_t* target, int32_t code, PI_ProgressCallback, void*,
                              wchar_t* errorText) {
     std::string error;
-    const int32_t r = Guard([&] { return Transform(WideToUtf8(source), WideToUtf8(target), code, error); });
+    // These entry points answer 1 for success: a code from the guard is a failure.
+    const int32_t r = Guard([&] { return Transform(WideToUtf8(source), WideToUtf8(target), code, error); }) == 1;
+    if (!r && error.empty()) error = "The transform failed.";
     if (!r && errorText) {
         const std::wstring text = Utf8ToWide(error.c_str());
         std::wcsncpy(errorText, text.c_str(), IEP_JPEGTRANS_ERROR_UNITS - 1);
@@ -67,7 +69,8 @@ PI_EXPORT int32_t JPEGTransW(const wchar_t* source, const wchar_t* target, int32
 PI_EXPORT int32_t JPEGTrans(const char* source, const char* target, int32_t code, PI_ProgressCallback, void*,
                             char* errorText) {
     std::string error;
-    const int32_t r = Guard([&] { return Transform(source ? source : "", target ? target : "", code, error); });
+    const int32_t r = Guard([&] { return Transform(source ? source : "", target ? target : "", code, error); }) == 1;
+    if (!r && error.empty()) error = "The transform failed.";
     if (!r && errorText) {
         std::strncpy(errorText, error.c_str(), IEP_JPEGTRANS_ERROR_UNITS - 1);
         errorText[IEP_JPEGTRANS_ERROR_UNITS - 1] = 0;

@@ -381,8 +381,14 @@ public:
                 if (bps == 1 && whiteIsZero) std::swap(plan.palette[0], plan.palette[1]);
             }
             plan.convert = [=](const uint8_t* src, uint8_t* dst) {
-                if (bps == 1 || high) {
+                if (bps == 1 || (high && !whiteIsZero)) {
                     std::memcpy(dst, src, bps == 1 ? size_t(w + 7) / 8 : size_t(w) * 2);
+                    return;
+                }
+                if (high) {  // white is zero: levels turned over at 16 bits
+                    const auto* s16 = reinterpret_cast<const uint16_t*>(src);
+                    auto* d16 = reinterpret_cast<uint16_t*>(dst);
+                    for (int32_t x = 0; x < w; ++x) d16[x] = uint16_t(65535 - s16[x]);
                     return;
                 }
                 for (int32_t x = 0; x < w; ++x) {

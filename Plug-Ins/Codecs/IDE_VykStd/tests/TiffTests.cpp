@@ -117,6 +117,16 @@ std::vector<uint16_t> Greys(const std::vector<uint16_t>& levels) {
     return out;
 }
 
+TiffSpec Layout(uint32_t width, uint16_t bps, uint16_t spp, uint16_t photometric, std::vector<uint8_t> rows) {
+    TiffSpec s;
+    s.width = width;
+    s.bps = bps;
+    s.spp = spp;
+    s.photometric = photometric;
+    s.rows = std::move(rows);
+    return s;
+}
+
 TiffSpec Grey(int bits, const std::vector<uint64_t>& samples) {
     TiffSpec s;
     s.width = uint32_t(samples.size());
@@ -147,22 +157,20 @@ std::vector<Case> Cases() {
         cases.push_back({"float-grey", s, true, 16, Greys({0, 16384, 65535, 0})});
     }
     {
+        // White is zero, at 16 bits as at 8.
+        TiffSpec s = Grey(16, {0, 0x1234, 0xFFFF});
+        s.photometric = PHOTOMETRIC_MINISWHITE;
+        cases.push_back({"white-is-zero16", s, true, 16, Greys({0xFFFF, 0xEDCB, 0})});
+        cases.push_back({"white-is-zero16-at-8", s, false, 8, Greys({0xFFFF, 0xEDCB, 0})});
+    }
+    {
         // Values above 1: the page is scaled by its maximum, 4.
-        TiffSpec s;
-        s.width = 2;
-        s.bps = 32;
-        s.spp = 3;
-        s.photometric = PHOTOMETRIC_RGB;
+        TiffSpec s = Layout(2, 32, 3, PHOTOMETRIC_RGB, Floats({4.0f, 2.0f, 1.0f, 0.0f, 0.5f, 3.0f}));
         s.format = SAMPLEFORMAT_IEEEFP;
-        s.rows = Floats({4.0f, 2.0f, 1.0f, 0.0f, 0.5f, 3.0f});
         cases.push_back({"float-rgb-hdr", s, true, 64, {65535, 32768, 16384, 65535, 0, 8192, 49151, 65535}});
     }
     {
-        TiffSpec s;
-        s.width = 3;
-        s.bps = 16;
-        s.photometric = PHOTOMETRIC_PALETTE;
-        s.rows = Bytes({0, 65535, 300}, 16);
+        TiffSpec s = Layout(3, 16, 1, PHOTOMETRIC_PALETTE, Bytes({0, 65535, 300}, 16));
         s.map.assign(3 * 65536, 0);
         s.map[0] = 0xFFFF;                   // entry 0 red
         s.map[2 * 65536 + 65535] = 0xFFFF;   // entry 65535 blue
@@ -170,51 +178,25 @@ std::vector<Case> Cases() {
         cases.push_back({"palette16", s, true, 64, {0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF, 0, 0x8000, 0, 0xFFFF}});
         cases.push_back({"palette16-at-8", s, false, 24, {0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF, 0, 0x8080, 0, 0xFFFF}});
     }
+    // Cyan, black, no ink.
+    cases.push_back({"cmyk16", Layout(3, 16, 4, PHOTOMETRIC_SEPARATED, Bytes({0xFFFF, 0, 0, 0, 0, 0, 0, 0xFFFF, 0, 0, 0, 0}, 16)),
+                     true, 64, {0, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}});
+    cases.push_back({"rgb12", Layout(2, 12, 3, PHOTOMETRIC_RGB, Pack({4095, 0, 0, 0, 2048, 4095}, 12, 6)), true, 64,
+                     {65535, 0, 0, 65535, 0, Level(2048, 12), 65535, 65535}});
     {
-        TiffSpec s;
-        s.width = 3;
-        s.bps = 16;
-        s.spp = 4;
-        s.photometric = PHOTOMETRIC_SEPARATED;
-        // Cyan, black, no ink.
-        s.rows = Bytes({0xFFFF, 0, 0, 0, 0, 0, 0, 0xFFFF, 0, 0, 0, 0}, 16);
-        cases.push_back({"cmyk16", s, true, 64, {0, 0xFFFF, 0xFFFF, 0xFFFF, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}});
-    }
-    {
-        TiffSpec s;
-        s.width = 2;
-        s.bps = 12;
-        s.spp = 3;
-        s.photometric = PHOTOMETRIC_RGB;
-        s.rows = Pack({4095, 0, 0, 0, 2048, 4095}, 12, 6);
-        cases.push_back({"rgb12", s, true, 64, {65535, 0, 0, 65535, 0, Level(2048, 12), 65535, 65535}});
-    }
-    {
-        TiffSpec s;
-        s.width = 2;
-        s.bps = 16;
-        s.spp = 2;
+        TiffSpec s = Layout(2, 16, 2, PHOTOMETRIC_MINISBLACK, Bytes({0x1000, 0xFFFF, 0xF000, 0x8000}, 16));
         s.alpha = true;
-        s.rows = Bytes({0x1000, 0xFFFF, 0xF000, 0x8000}, 16);
         cases.push_back({"grey-alpha16", s, true, 64, {0x1000, 0x1000, 0x1000, 0xFFFF, 0xF000, 0xF000, 0xF000, 0x8000}});
     }
     {
-        TiffSpec s;
-        s.width = 2;
-        s.bps = 16;
-        s.spp = 3;
-        s.photometric = PHOTOMETRIC_RGB;
+        // Red plane, green plane, blue plane.
+        TiffSpec s = Layout(2, 16, 3, PHOTOMETRIC_RGB, Bytes({0x1111, 0x4444, 0x2222, 0x5555, 0x3333, 0x6666}, 16));
         s.planar = PLANARCONFIG_SEPARATE;
-        s.rows = Bytes({0x1111, 0x4444, 0x2222, 0x5555, 0x3333, 0x6666}, 16);  // red plane, green plane, blue plane
         cases.push_back({"planes16", s, true, 64, {0x1111, 0x2222, 0x3333, 0xFFFF, 0x4444, 0x5555, 0x6666, 0xFFFF}});
     }
     {
-        TiffSpec s;
-        s.width = 2;
-        s.spp = 3;
-        s.photometric = PHOTOMETRIC_RGB;
+        TiffSpec s = Layout(2, 8, 3, PHOTOMETRIC_RGB, {255, 0, 0, 0, 0, 255});
         s.big = true;
-        s.rows = {255, 0, 0, 0, 0, 255};
         cases.push_back({"bigtiff", s, false, 24, {0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF}});
     }
     return cases;
@@ -243,12 +225,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, TiffFromLibtiff, ::testing::ValuesIn(Cases()),
 
 // A tiled 16-bit page whose tiles run past the right and bottom edges.
 TEST(TiffFromLibtiff, TiledSixteenBitPagesKeepTheirSamples) {
-    TiffSpec s;
-    s.width = 20;
+    TiffSpec s = Layout(20, 16, 3, PHOTOMETRIC_RGB, {});
     s.height = 18;
-    s.bps = 16;
-    s.spp = 3;
-    s.photometric = PHOTOMETRIC_RGB;
     s.tile = 16;
     std::vector<uint64_t> samples;
     std::vector<uint16_t> want;
@@ -269,12 +247,8 @@ TEST(TiffFromLibtiff, TiledSixteenBitPagesKeepTheirSamples) {
 
 // What neither our unpacking nor libtiff's RGBA reader takes stays an unsupported variant.
 TEST(TiffFromLibtiff, PagesNothingCanReadAreAnUnsupportedVariant) {
-    TiffSpec s;
-    s.bps = 32;
-    s.spp = 3;
-    s.photometric = PHOTOMETRIC_CIELAB;
+    TiffSpec s = Layout(4, 32, 3, PHOTOMETRIC_CIELAB, Floats(std::vector<float>(12, 0.5f)));
     s.format = SAMPLEFORMAT_IEEEFP;
-    s.rows = Floats(std::vector<float>(12, 0.5f));
     TempDir dir;
     WriteTiff(dir.Narrow("lab.tif"), s);
     const Decoded d = Decode(dir.Narrow("lab.tif"));
