@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <vector>
 
@@ -336,6 +338,32 @@ TEST(FieldSetFieldRecStrMap, KeysByNameAndIdAndFreesOnce) {
     delete c;
     map.RemoveAll();  // AddressSanitizer catches a second delete
     EXPECT_EQ(map.GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The packed collection that fuzz/make_seeds.py writes with Python's struct module, an
+// independent writer of the layout.
+TEST(FieldValueRecMap, ReadsTheIndependentlyWrittenLayout) {
+    std::ifstream in(LUMVUE_TEST_DATA "/../fuzz/corpus/FieldValues/every_kind", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CDBFieldValueRecMap map;
+    ASSERT_EQ(map.Unpack(bytes.data(), uint32_t(bytes.size())), 1);
+    ASSERT_EQ(map.GetCount(), 12);
+    for (int64_t key = 1; key <= 12; ++key) EXPECT_EQ(map.Find(key)->GetType(), key - 1);
+    EXPECT_EQ(static_cast<CDBFieldValueInteger*>(map.Find(1))->GetValue(), -7);
+    EXPECT_EQ(map.Find(1)->GetStorageState(), 2);
+    EXPECT_EQ(static_cast<CDBFieldValueID*>(map.Find(2))->GetValue(), 0x1122334455667788LL);
+    EXPECT_EQ(static_cast<CDBFieldValueDouble*>(map.Find(3))->GetValue(), 2.5);
+    EXPECT_EQ(static_cast<CDBFieldValueDateTime*>(map.Find(5))->GetValue().FormatDateTime(), "20060814 03:33:20.000");
+    EXPECT_EQ(static_cast<CDBFieldValueString*>(map.Find(6))->GetValue(), L"caf\u00e9 \U0001F4F7");
+    EXPECT_EQ(static_cast<CDBFieldValueMemo*>(map.Find(7))->GetValue(), L"line\r\nline  ");
+    EXPECT_EQ(static_cast<CDBFieldValueRational*>(map.Find(11))->GetDenominator(), 3);
+    EXPECT_EQ(static_cast<CDBFieldValueMultiLookupList*>(map.Find(10))->GetCount(), 3);
+    EXPECT_EQ(Packed(map), bytes);
 }
 
 }  // namespace
