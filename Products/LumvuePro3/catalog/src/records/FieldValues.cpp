@@ -1,6 +1,7 @@
 #include "Catalog/records/FieldValues.h"
 
 #include <bit>
+#include <type_traits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -17,59 +18,29 @@ void Put64(uint8_t* out, uint64_t v) {
     Put32(out + 4, uint32_t(v >> 32));
 }
 
-// The fixed payloads: their size, how they are written and read.
+// The fixed payloads as their little-endian bits: 8 bytes, or the size of an integer.
 template <class T>
-struct FixedCodec;
-template <>
-struct FixedCodec<int32_t> {
-    static constexpr uint32_t kSize = 4;
-    static void Write(uint8_t* out, int32_t v) { Put32(out, uint32_t(v)); }
-    static bool Read(win::ByteCursor& in, int32_t& v) {
-        auto r = in.i32();
-        if (r) v = *r;
-        return bool(r);
+constexpr uint32_t kFixedSize = std::is_same_v<T, CDBTimestamp> || std::is_floating_point_v<T> ? 8 : sizeof(T);
+
+template <class T>
+uint64_t ToBits(const T& v) {
+    if constexpr (std::is_same_v<T, CDBTimestamp>) return v.GetValue();
+    else if constexpr (std::is_floating_point_v<T>) return std::bit_cast<uint64_t>(v);
+    else return uint64_t(std::make_unsigned_t<T>(v));
+}
+
+template <class T>
+T FromBits(uint64_t bits) {
+    if constexpr (std::is_same_v<T, CDBTimestamp>) {
+        T t;
+        t.SetValue(bits);
+        return t;
+    } else if constexpr (std::is_floating_point_v<T>) {
+        return std::bit_cast<T>(bits);
+    } else {
+        return T(std::make_unsigned_t<T>(bits));
     }
-};
-template <>
-struct FixedCodec<int64_t> {
-    static constexpr uint32_t kSize = 8;
-    static void Write(uint8_t* out, int64_t v) { Put64(out, uint64_t(v)); }
-    static bool Read(win::ByteCursor& in, int64_t& v) {
-        auto r = in.u64();
-        if (r) v = int64_t(*r);
-        return bool(r);
-    }
-};
-template <>
-struct FixedCodec<double> {
-    static constexpr uint32_t kSize = 8;
-    static void Write(uint8_t* out, double v) { Put64(out, std::bit_cast<uint64_t>(v)); }
-    static bool Read(win::ByteCursor& in, double& v) {
-        auto r = in.u64();
-        if (r) v = std::bit_cast<double>(*r);
-        return bool(r);
-    }
-};
-template <>
-struct FixedCodec<uint8_t> {
-    static constexpr uint32_t kSize = 1;
-    static void Write(uint8_t* out, uint8_t v) { *out = v; }
-    static bool Read(win::ByteCursor& in, uint8_t& v) {
-        auto r = in.u8();
-        if (r) v = *r;
-        return bool(r);
-    }
-};
-template <>
-struct FixedCodec<CDBTimestamp> {
-    static constexpr uint32_t kSize = 8;
-    static void Write(uint8_t* out, const CDBTimestamp& v) { Put64(out, v.GetValue()); }
-    static bool Read(win::ByteCursor& in, CDBTimestamp& v) {
-        auto r = in.u64();
-        if (r) v.SetValue(*r);
-        return bool(r);
-    }
-};
+}
 
 bool Exceeds(double magnitude) { return std::fabs(magnitude) > 0.000005; }
 
@@ -104,17 +75,20 @@ bool CDBFieldValueBase::UnpackFrom(win::ByteCursor& in) {
 
 template <class T, DBFieldType Code>
 uint32_t CDBFieldValueFixed<T, Code>::PayloadSize() const {
-    return FixedCodec<T>::kSize;
+    return kFixedSize<T>;
 }
 template <class T, DBFieldType Code>
 void CDBFieldValueFixed<T, Code>::WritePayload(uint8_t* out) const {
-    FixedCodec<T>::Write(out, m_value);
+    const uint64_t bits = ToBits(m_value);
+    for (uint32_t i = 0; i < kFixedSize<T>; ++i) out[i] = uint8_t(bits >> (8 * i));
 }
 template <class T, DBFieldType Code>
 bool CDBFieldValueFixed<T, Code>::ReadPayload(win::ByteCursor& in) {
-    T value{};
-    if (!FixedCodec<T>::Read(in, value)) return false;
-    m_value = value;
+    auto bytes = in.bytes(kFixedSize<T>);
+    if (!bytes) return false;
+    uint64_t bits = 0;
+    for (uint32_t i = 0; i < kFixedSize<T>; ++i) bits |= uint64_t((*bytes)[i]) << (8 * i);
+    m_value = FromBits<T>(bits);
     return true;
 }
 
@@ -154,24 +128,18 @@ bool CDBFieldValueText::ReadPayload(win::ByteCursor& in) {
     return true;
 }
 
-int CDBFieldValueString::SetValue(const wchar_t* text) { return text ? SetValue(std::wstring_view(text)) : kDBStatusOK; }
+int CDBFieldValueText::Store(const wchar_t* text, bool trimBlanks) {
+    return text ? Store(std::wstring_view(text), trimBlanks) : kDBStatusOK;
+}
 
-int CDBFieldValueString::SetValue(std::wstring_view text) {
-    const size_t end = text.find_last_not_of(L' ');
-    m_text = end == std::wstring_view::npos ? std::wstring() : std::wstring(text.substr(0, end + 1));
+int CDBFieldValueText::Store(std::wstring_view text, bool trimBlanks) {
+    if (trimBlanks) text = text.substr(0, text.find_last_not_of(L' ') + 1);  // npos + 1 is 0
+    m_text = text;
     SetModified();
     return kDBStatusOK;
 }
 
 bool CDBFieldValueString::HasContent() const { return !m_text.empty() && m_text[0] != L' '; }
-
-int CDBFieldValueMemo::SetValue(const wchar_t* text) { return text ? SetValue(std::wstring_view(text)) : kDBStatusOK; }
-
-int CDBFieldValueMemo::SetValue(std::wstring_view text) {
-    m_text = text;
-    SetModified();
-    return kDBStatusOK;
-}
 
 bool CDBFieldValueMemo::HasContent() const { return !m_text.empty(); }
 

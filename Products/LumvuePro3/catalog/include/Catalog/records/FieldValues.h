@@ -147,6 +147,9 @@ protected:
     uint32_t PayloadSize() const override;
     void WritePayload(uint8_t* out) const override;
     bool ReadPayload(win::ByteCursor& in) override;
+    // Stores the text (a null one changes nothing) and marks the value modified.
+    int Store(const wchar_t* text, bool trimBlanks);
+    int Store(std::wstring_view text, bool trimBlanks);
     std::wstring m_text;
 };
 
@@ -155,8 +158,8 @@ class CDBFieldValueString : public CDBFieldValueText {
 public:
     explicit CDBFieldValueString(int64_t key) : CDBFieldValueText(key, kDBFieldString) {}
     // A null text changes nothing.
-    int SetValue(const wchar_t* text);
-    int SetValue(std::wstring_view text);
+    int SetValue(const wchar_t* text) { return Store(text, true); }
+    int SetValue(std::wstring_view text) { return Store(text, true); }
     bool HasContent() const override;
 };
 
@@ -164,8 +167,8 @@ public:
 class CDBFieldValueMemo : public CDBFieldValueText {
 public:
     explicit CDBFieldValueMemo(int64_t key) : CDBFieldValueText(key, kDBFieldMemo) {}
-    int SetValue(const wchar_t* text);
-    int SetValue(std::wstring_view text);
+    int SetValue(const wchar_t* text) { return Store(text, false); }
+    int SetValue(std::wstring_view text) { return Store(text, false); }
     bool HasContent() const override;
 };
 
