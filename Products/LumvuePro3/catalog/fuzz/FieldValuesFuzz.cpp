@@ -1,12 +1,17 @@
 // libFuzzer target for the packed field values: the input is a packed collection. What
 // unpacks must pack to its own packed size and read back to the same bytes; every value
-// kind also unpacks the input on its own.
+// kind also unpacks the input on its own. The same bytes, taken as wide text, go through
+// the time-text parse, whose result must survive its own text form.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <vector>
 
+#include "Catalog/records/DBTime.h"
 #include "Catalog/records/FieldValues.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -42,5 +47,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Check(value->Pack(bytes.data(), uint32_t(bytes.size())) == 1, "value packs");
         }
     }
+    std::wstring text(size / sizeof(wchar_t), L'\0');
+    if (!text.empty()) std::memcpy(text.data(), data, text.size() * sizeof(wchar_t));
+    CDBTimestamp t;
+    if (t.ParseDateTime(text)) {
+        CDBTimestamp again;
+        Check(again.ParseDateTime(win::Utf8ToWide(t.FormatDateTime())), "formatted time parses");
+        Check(again.GetValue() == t.GetValue(), "formatted time reads back the same");
+    }
+    CDBDate day;
+    day.SetFromText(text);
     return 0;
 }

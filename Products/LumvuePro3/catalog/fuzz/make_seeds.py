@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of FieldValues_fuzz: packed collections that reach every value
-kind, texts with surrogate pairs, empty and long lists, and a few broken tails."""
+kind, texts with surrogate pairs, empty and long lists, a few broken tails, and a time
+text."""
 import os
 import struct
 
@@ -48,6 +49,8 @@ seeds = {
     "duplicate_key": entry(0, 1, struct.pack("<i", 1)) + entry(0, 1, struct.pack("<i", 2)),
     "cut_tail": every_kind[:-5],
     "huge_count": entry(5, 1, struct.pack("<I", 0x7FFFFFFF) + b"a\x00"),
+    # The same bytes as wide text (4-byte units) for the time-text parse.
+    "time_text": "20090314 08:05:09.007".encode("utf-32-le"),
 }
 
 os.makedirs(HERE, exist_ok=True)
