@@ -138,6 +138,32 @@ TEST(ExifBlock, BadBytesGiveTheEntriesThatFitAndNothingElse) {
     }
 }
 
+TEST(ExifBlock, CutBlocksGiveOnlyWholeEntriesWithTheirValues) {
+    Chain c;
+    FillSample(c);
+    for (const bool big : {false, true}) {
+        const std::vector<uint8_t> whole = md::WriteExifBlock(c.head, big);
+        size_t most = 0;
+        for (size_t size = 0; size <= whole.size(); ++size) {
+            const std::vector<uint8_t> cut(whole.begin(), whole.begin() + ptrdiff_t(size));
+            ExifRawEntry* read = nullptr;
+            ASSERT_EQ(md::ReadExifBlock(cut.data(), cut.size(), &read), size < 8 ? PI_E_CORRUPT : PI_OK) << size;
+            Chain back;
+            back.head = read;
+            size_t n = 0;
+            for (const ExifRawEntry* r = read; r; r = r->next, ++n) {
+                const ExifRawEntry* e = md::FindExifEntry(c.head, r->tag);
+                ASSERT_NE(e, nullptr) << size << " " << r->tag;
+                EXPECT_EQ(r->type, e->type) << size << " " << r->tag;
+                EXPECT_EQ(Value(r), Value(e)) << size << " " << r->tag;
+            }
+            EXPECT_GE(n, most) << size;  // more bytes never give fewer entries
+            most = n;
+        }
+        EXPECT_EQ(most, 8u);
+    }
+}
+
 TEST(ExifBlock, ImageStructureCanBeLeftOut) {
     Tiff t;
     t.U16(3);

@@ -181,6 +181,28 @@ TEST(IptcBlock, BadBytesStopAtTheFirstDatasetThatDoesNotFit) {
     }
 }
 
+TEST(IptcBlock, CutBlocksGiveTheWholeDatasetsBeforeTheCut) {
+    std::vector<uint8_t> whole;
+    const std::vector<uint8_t> parts[] = {Dataset(1, 90, "\x1B%G"), Dataset(2, 5, "Title"), Dataset(2, 25, "sea"),
+                                          {0x1C, 2, 120, 0x80, 0x02, 0x00, 0x04, 'l', 'o', 'n', 'g'}};
+    std::vector<size_t> ends;
+    for (const auto& p : parts) {
+        whole.insert(whole.end(), p.begin(), p.end());
+        ends.push_back(whole.size());
+    }
+    for (size_t size = 5; size <= whole.size(); ++size) {
+        IptcRawRecord* chain = nullptr;
+        ASSERT_EQ(md::ReadIptcBlock(whole.data(), size, &chain), PI_OK) << size;
+        size_t datasets = size >= ends[0];  // 1:90 stays out of the chain
+        for (const IptcRawRecord* r = chain; r; r = r->next) datasets += size_t(r->count);
+        EXPECT_EQ(datasets, size_t(std::upper_bound(ends.begin(), ends.end(), size) - ends.begin())) << size;
+        if (size == whole.size()) {  // the extended length was read
+            EXPECT_STREQ(md::IptcText(*md::FindIptcRecord(chain, md::IptcKey(2, 120)), 0), "long");
+        }
+        md::FreeIptcChain(chain);
+    }
+}
+
 TEST(IptcBlock, PhotoshopBlockKeepsOtherResources) {
     // A block with a resolution resource (0x03ED) and an old IPTC resource.
     std::vector<uint8_t> block = {'P', 'h', 'o', 't', 'o', 's', 'h', 'o', 'p', ' ', '3', '.', '0', 0};
