@@ -133,8 +133,19 @@ TEST(ExifBlock, BadBytesGiveTheEntriesThatFitAndNothingElse) {
         int n = 0;
         for (const ExifRawEntry* e = chain; e; e = e->next) ++n;
         EXPECT_EQ(n, c.entries) << c.name;
+        // What was read is written and read again unchanged.
+        const std::vector<uint8_t> again = md::WriteExifBlock(chain);
+        ExifRawEntry* back = nullptr;
+        EXPECT_EQ(md::ReadExifBlock(again.data(), again.size(), &back), chain ? PI_OK : PI_E_CORRUPT) << c.name;
+        int m = 0;
+        for (const ExifRawEntry* e = back; e; e = e->next, ++m) {
+            const ExifRawEntry* original = md::FindExifEntry(chain, e->tag);
+            ASSERT_NE(original, nullptr) << c.name;
+            EXPECT_EQ(Value(e), Value(original)) << c.name;
+        }
+        EXPECT_EQ(m, n) << c.name;
+        md::FreeExifChain(back);
         md::FreeExifChain(chain);
-        md::FuzzExifBlock(c.bytes.data(), c.bytes.size());
     }
 }
 

@@ -176,8 +176,20 @@ TEST(IptcBlock, BadBytesStopAtTheFirstDatasetThatDoesNotFit) {
         int n = 0;
         for (const IptcRawRecord* r = chain; r; r = r->next) ++n;
         EXPECT_EQ(n, c.records) << c.name;
+        // What was read is written and read again unchanged.
+        const std::vector<uint8_t> again = md::WriteIptcBlock(chain);
+        IptcRawRecord* back = nullptr;
+        EXPECT_EQ(md::ReadIptcBlock(again.data(), again.size(), &back), chain ? PI_OK : PI_E_CORRUPT) << c.name;
+        int m = 0;
+        for (const IptcRawRecord* r = back; r; r = r->next, ++m) {
+            const IptcRawRecord* original = md::FindIptcRecord(chain, r->key);
+            ASSERT_NE(original, nullptr) << c.name;
+            ASSERT_EQ(r->count, original->count) << c.name;
+            for (int32_t i = 0; i < r->count; ++i) EXPECT_STREQ(md::IptcText(*r, i), md::IptcText(*original, i)) << c.name;
+        }
+        EXPECT_EQ(m, n) << c.name;
+        md::FreeIptcChain(back);
         md::FreeIptcChain(chain);
-        md::FuzzIptcBlock(c.bytes.data(), c.bytes.size());
     }
 }
 
