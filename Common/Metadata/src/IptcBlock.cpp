@@ -1,6 +1,7 @@
 #include "Metadata/IptcBlock.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <map>
 #include <string>
@@ -37,6 +38,19 @@ bool IsUtf8CharacterSet(std::string_view value) {
     return value == "\x1B%G" || value == "\x1B%/G" || value == "\x1B%/H" || value == "\x1B%/I";
 }
 
+// Datasets whose value is a 2-byte binary number (record versions, file format and its version,
+// ARM identifier and version, preview format and version). They travel through the chain as
+// decimal text, since a chain text ends at its first zero byte.
+bool IsNumberDataset(uint32_t key) {
+    switch (key) {
+        case IptcKey(1, 0): case IptcKey(1, 20): case IptcKey(1, 22): case IptcKey(1, 120): case IptcKey(1, 122):
+        case IptcKey(2, 0): case IptcKey(2, 200): case IptcKey(2, 201):
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace
 
 int32_t ReadIptcBlock(const uint8_t* data, size_t size, IptcRawRecord** chain) {
@@ -59,8 +73,16 @@ int32_t ReadIptcBlock(const uint8_t* data, size_t size, IptcRawRecord** chain) {
         }
         const auto value = in.bytes(length);
         if (!value) break;
+        const uint32_t key = IptcKey((*header)[1], (*header)[2]);
+        if (IsNumberDataset(key)) {
+            if (value->empty() || value->size() > 4) continue;  // not a number: dropped
+            uint32_t number = 0;
+            for (const uint8_t b : *value) number = number << 8 | b;
+            values[key].push_back(std::to_string(number));
+            continue;
+        }
         const char* text = reinterpret_cast<const char*>(value->data());
-        values[IptcKey((*header)[1], (*header)[2])].emplace_back(text, strnlen(text, value->size()));
+        values[key].emplace_back(text, strnlen(text, value->size()));
     }
     // Texts come out as UTF-8. A block that does not announce UTF-8 is legacy: its texts are taken
     // as Windows-1252 (which covers Latin-1) unless they already are valid UTF-8.
@@ -116,7 +138,20 @@ std::vector<uint8_t> WriteIptcBlock(const IptcRawRecord* chain) {
         }
         for (int32_t i = 0; i < r->count; ++i) {
             const char* text = IptcText(*r, i);
-            if (text) put(key, text, std::strlen(text));
+            if (!text) continue;
+            if (!IsNumberDataset(key)) {
+                put(key, text, std::strlen(text));
+                continue;
+            }
+            // Two bytes, or four for a number that needs them; a text that is no number is left out.
+            uint32_t number = 0;
+            const char* end = text + std::strlen(text);
+            const auto [stop, error] = std::from_chars(text, end, number);
+            if (error != std::errc() || stop != end || text == end) continue;
+            char bytes[4];
+            const size_t size = number > 0xFFFF ? 4 : 2;
+            for (size_t b = 0; b < size; ++b) bytes[b] = char(number >> (8 * (size - 1 - b)));
+            put(key, bytes, size);
         }
     }
     if (!characterSetWritten) put(IptcKey(1, 90), utf8, sizeof utf8);

@@ -193,6 +193,29 @@ TEST(IptcBlock, BadBytesStopAtTheFirstDatasetThatDoesNotFit) {
     }
 }
 
+TEST(IptcBlock, BinaryNumbersKeepTheirValues) {
+    // Record versions, file format and version, preview format: 2-byte numbers, not texts.
+    std::vector<uint8_t> block;
+    for (const auto& d : {Dataset(1, 0, std::string("\0\4", 2)), Dataset(1, 20, std::string("\0\1", 2)),
+                          Dataset(1, 22, std::string("\0\2", 2)), Dataset(1, 90, "\x1B%G"),
+                          Dataset(2, 0, std::string("\0\4", 2)), Dataset(2, 5, "Title"),
+                          Dataset(2, 200, std::string("\0\x0B", 2))})
+        block.insert(block.end(), d.begin(), d.end());
+    const std::vector<std::string> original = ExiftoolRead(block);
+    ASSERT_EQ(original.size(), 7u);
+    EXPECT_EQ(original[0], "-EnvelopeRecordVersion=4");
+    EXPECT_EQ(original[4], "-ApplicationRecordVersion=4");
+
+    IptcRawRecord* chain = nullptr;
+    ASSERT_EQ(md::ReadIptcBlock(block.data(), block.size(), &chain), PI_OK);
+    EXPECT_STREQ(md::IptcText(*md::FindIptcRecord(chain, md::IptcKey(2, 0)), 0), "4");
+    EXPECT_STREQ(md::IptcText(*md::FindIptcRecord(chain, md::IptcKey(2, 200)), 0), "11");
+    const std::vector<uint8_t> rewritten = md::WriteIptcBlock(chain);
+    md::FreeIptcChain(chain);
+    EXPECT_EQ(rewritten, block);
+    EXPECT_EQ(ExiftoolRead(rewritten), original);
+}
+
 TEST(IptcBlock, CutBlocksGiveTheWholeDatasetsBeforeTheCut) {
     std::vector<uint8_t> whole;
     const std::vector<uint8_t> parts[] = {Dataset(1, 90, "\x1B%G"), Dataset(2, 5, "Title"), Dataset(2, 25, "sea"),
