@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 TEST(YCbCr, EightBitTablesGreysAndWorkedValues) {
     RGBToYCbCr8 forward;
     YCbCrToRGB8 reverse;
@@ -28,12 +30,22 @@ TEST(YCbCr, EightBitTablesGreysAndWorkedValues) {
     const uint8_t white = 255, centre = 128, full = 255;
     reverse.Convert(&white, &centre, &full, out, 1);
     EXPECT_EQ(out[2], 255);  // 255 + 178, clamped
-    // The extremes of every plane stay inside the clamping table (checked under the sanitizers).
+    // The extremes of every plane stay inside the clamping table and give the JFIF colours,
+    // clamped, to within rounding.
     const uint8_t extremes[] = {0, 255};
+    auto clamped = [](double v) { return std::clamp(v, 0.0, 255.0); };
     for (uint8_t yy : extremes)
         for (uint8_t b : extremes)
-            for (uint8_t r : extremes)
+            for (uint8_t r : extremes) {
                 reverse.Convert(&yy, &b, &r, out, 1);
+                const double red = clamped(yy + 1.402 * (r - 128));
+                const double green = clamped(yy - 0.344136 * (b - 128) - 0.714136 * (r - 128));
+                const double blue = clamped(yy + 1.772 * (b - 128));
+                SCOPED_TRACE(testing::Message() << int(yy) << " " << int(b) << " " << int(r));
+                EXPECT_NEAR(out[2], red, 1);
+                EXPECT_NEAR(out[1], green, 1);
+                EXPECT_NEAR(out[0], blue, 1);
+            }
 }
 
 TEST(YCbCr, SixteenBitGreysRoundTrip) {

@@ -77,7 +77,7 @@ TEST(RecordTable, FindRemoveAndUpdateKeepTheIndexesTrue) {
 TEST(RecordTable, DuplicatesAndConditionalInserts) {
     RecordTable table(4);
     table.Insert(Row(1, "a"));
-    table.Insert(Row(1, "a"));
+    table.Insert(Row(1, "b"));  // the same key: kept, behind the first
     EXPECT_EQ(table.GetRowCount(), 2u);
 
     DataRecord found;
@@ -85,6 +85,7 @@ TEST(RecordTable, DuplicatesAndConditionalInserts) {
     EXPECT_EQ(table.FindOrInsert(0, Int(1), found, Row(5, "x"), wasFound), 1);
     EXPECT_EQ(wasFound, 1);
     EXPECT_EQ(found.GetInt(0), 1);
+    EXPECT_TRUE(found.GetField(1) == Text("a"));  // the first of equal keys
     EXPECT_EQ(table.FindOrInsert(0, Int(5), found, Row(5, "x"), wasFound), 1);
     EXPECT_EQ(wasFound, 0);
     EXPECT_EQ(table.InsertIfAbsent(0, Int(5), Row(5, "y"), wasFound), 1);
@@ -93,6 +94,9 @@ TEST(RecordTable, DuplicatesAndConditionalInserts) {
 
     std::vector<DataRecord> rows;
     EXPECT_EQ(table.RemoveAll(0, Int(1), rows), 2u);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_TRUE(rows[0].GetField(1) == Text("a"));
+    EXPECT_TRUE(rows[1].GetField(1) == Text("b"));
     EXPECT_EQ(table.GetRowCount(), 1u);
 }
 

@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Foundation/DeltaTimer.h"
 #include "Foundation/Trace.h"
+#include "Win/WinTime.h"
 
 namespace {
 
@@ -199,17 +202,28 @@ TEST(DeltaTimer, RoundsHalfUpAndMeasuresOnTheSteadyClock) {
     EXPECT_EQ(DeltaTimer::SecondsToMs(0.0005f), 1);
     EXPECT_EQ(DeltaTimer::SecondsToMs(1.2345f), 1235);
 
+    // A sleep lasts at least as long as asked, so only lower bounds and orders are checked.
     DeltaTimer timer;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     timer.SetMark();
-    EXPECT_LE(timer.MsSinceMark(), timer.ElapsedMs());
-    EXPECT_GE(timer.ElapsedSeconds(), 0.0f);
-    timer.Restart();
-    EXPECT_LT(timer.ElapsedMs(), 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const int sinceMark = timer.MsSinceMark();
+    const int elapsed = timer.ElapsedMs();
+    EXPECT_GE(sinceMark, 30);
+    EXPECT_GE(elapsed, sinceMark + 29);  // the 30 ms before the mark, less rounding
+    EXPECT_GE(timer.SecondsSinceMark(), 0.03f);
+    EXPECT_GE(timer.ElapsedSeconds(), 0.06f);
+    timer.Restart();  // start and mark both move to now
+    const int sinceRestart = timer.ElapsedMs();
+    EXPECT_LE(sinceRestart, timer.MsSinceMark());
 }
 
 TEST(TickTimer, CountsFromItsStart) {
-    StartTickTimer();
-    EXPECT_LT(TicksSinceTickTimer(), 10000u);
+    const uint32_t start = StartTickTimer();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const uint32_t since = TicksSinceTickTimer();
+    EXPECT_GE(since, 30u);
+    EXPECT_LE(since, GetTickCount() - start);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -71,6 +72,11 @@ TEST(AreaShrinker, WideRowsNeverReadPastTheirEnd) {
         std::vector<uint8_t> row(size_t(width) * 3, 128), out(size_t(width) * 3 + 3, 0);
         int made = s.PushRow(row.data(), out.data()) + s.PushRow(row.data(), out.data());
         EXPECT_GE(made, 1);  // ASan watches the row ends
+        // A flat row stays flat, and nothing is written past the narrower output row.
+        const size_t outBytes = size_t(width - 3) * 3;
+        EXPECT_EQ(std::count(out.begin(), out.begin() + ptrdiff_t(outBytes), 128), ptrdiff_t(outBytes)) << width;
+        EXPECT_EQ(std::count(out.begin() + ptrdiff_t(outBytes), out.end(), 0), ptrdiff_t(out.size() - outBytes))
+            << width;
     }
     CAreaShrinker bad;
     bad.Init();

@@ -132,7 +132,9 @@ TEST(DIB, LastOutsideReferenceDestroysAtOnce) {
 TEST(DIB, SharingBitsStaysInsideTheSourceBuffer) {
     CDIBPtr source = Manager()->CreateDIB(10, 10, 24);
     const uint64_t stride = source->GetBytesPerLine();
-    EXPECT_FALSE(Manager()->CreateDIBSharingBits(10, 5, 24, 0, nullptr, false, source, 5 * stride).IsNull());
+    CDIBPtr lower = Manager()->CreateDIBSharingBits(10, 5, 24, 0, nullptr, false, source, 5 * stride);
+    ASSERT_FALSE(lower.IsNull());
+    EXPECT_EQ(lower->GetBits(), source->GetBits() + 5 * stride);  // a view, not a copy
     EXPECT_TRUE(Manager()->CreateDIBSharingBits(10, 6, 24, 0, nullptr, false, source, 5 * stride).IsNull());
     EXPECT_TRUE(Manager()->CreateDIBSharingBits(10, 1, 24, 0, nullptr, false, source, ~uint64_t(0)).IsNull());
 }

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,8 +134,10 @@ TEST(Convolve, DivisionRules) {
     CConvolve convolve;
     CConvolveParams p;
     p.kernel = ones;
-    p.kernelSize = 1;
-    EXPECT_FALSE(convolve.Run(img, p).IsNull());
+    p.kernelSize = 1;  // the single weight 1: the image itself
+    CDIBPtr same = convolve.Run(img, p);
+    ASSERT_FALSE(same.IsNull());
+    for (int y = 0; y < 5; ++y) EXPECT_EQ(std::memcmp(same->GetScanLine(y), img->GetScanLine(y), 15), 0) << y;
     p.kernelSize = 4;
     EXPECT_TRUE(convolve.Run(img, p).IsNull());
     ConvolutionPreset big;
@@ -174,25 +178,84 @@ TEST(HSLFilter, FullTurnAndGrey) {
     EXPECT_GT(out->GetScanLine(0)[0], 100);
 }
 
+// A 9 x 9 image of grey 20 with one spot (B, G, R) = (100, 50, 10) in the middle, at (4, 4): a
+// kernel then shows up around the spot weight by weight, as its difference (80, 30, -10) times
+// the weight, and a flat area gives the kernel's sum times 20.
+CDIBPtr Spot() {
+    CDIBPtr img = Filled(9, 9, 20, 20, 20);
+    uint8_t* spot = img->GetScanLine(4) + 3 * 4;
+    spot[0] = 100, spot[1] = 50, spot[2] = 10;
+    return img;
+}
+
+struct Bgr {
+    int b, g, r;
+};
+
+// Every pixel of `out` against `expected(x, y)`.
+void ExpectPixels(const CDIBPtr& out, const std::function<Bgr(int, int)>& expected, const char* name) {
+    ASSERT_FALSE(out.IsNull()) << name;
+    ASSERT_EQ(out->GetWidth(), 9) << name;
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 9; ++x) {
+            const uint8_t* p = out->GetScanLine(y) + 3 * x;
+            const Bgr e = expected(x, y);
+            EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), (std::vector<int>{e.b, e.g, e.r}))
+                << name << " at " << x << ", " << y;
+        }
+}
+
 TEST(Compositions, CrayonPencilEdgeCrosshatch) {
-    std::mt19937 rng(4);
-    CDIBPtr img = Make(12, 12, 24);
-    for (uint64_t i = 0; i < img->GetImageSize(); ++i)
-        img->GetBits()[i] = uint8_t(rng());
-    CCrayonDrawing crayon;
-    CCrayonDrawingParams cp;
-    CDIBPtr a = crayon.Run(img, cp);
-    ASSERT_FALSE(a.IsNull());
-    EXPECT_EQ(a->GetBits()[0], 255);  // the Sobel frame, inverted
-    CPencil pencil;
-    CPencilParams pp;
-    EXPECT_FALSE(pencil.Run(img, pp).IsNull());
+    const CDIBPtr img = Spot();
+    // dx, dy: where a pixel lies from the spot.
+    auto at = [](int x, int y, int dx, int dy) { return x - 4 == dx && y - 4 == dy; };
+    auto near = [](int x, int y) { return std::abs(x - 4) <= 1 && std::abs(y - 4) <= 1; };
+
+    // Edge detect: 1 1 1 / 1 -8 1 / 1 1 1, sum 0 so undivided; the 1-pixel frame is 0 x pixel.
+    // Next to the spot 20 x 7 + spot - 8 x 20 = (80, 30, -10); on it 8 x 20 - 8 x spot.
     CEdgeDetect edge;
     CEdgeDetectParams ep;
-    EXPECT_FALSE(edge.Run(img, ep).IsNull());
+    ExpectPixels(edge.Run(img, ep), [&](int x, int y) -> Bgr {
+        if (at(x, y, 0, 0)) return {0, 0, 80};
+        return near(x, y) ? Bgr{80, 30, 0} : Bgr{0, 0, 0};
+    }, "edge detect");
+
+    // Pencil: 0 -1 0 / -1 4 -1 / 0 -1 0, then the negative. On the spot 4 x (80, 30, -10) clamps
+    // to (255, 120, 0); beside it 20 - spot = (-80, -30, 10); the frame and the rest are 0.
+    CPencil pencil;
+    CPencilParams pp;
+    ExpectPixels(pencil.Run(img, pp), [&](int x, int y) -> Bgr {
+        if (at(x, y, 0, 0)) return {255 - 255, 255 - 120, 255 - 0};
+        if (std::abs(x - 4) + std::abs(y - 4) == 1) return {255, 255, 255 - 10};
+        return {255, 255, 255};
+    }, "pencil");
+
+    // Crayon: Sobel (the larger of |gx| and |gy| per channel, a black frame), then the negative.
+    // Beside the spot one gradient takes it twice, (160, 60, 20); across a corner both take it
+    // once, (80, 30, 10); on the spot both are 0.
+    CCrayonDrawing crayon;
+    CCrayonDrawingParams cp;
+    ExpectPixels(crayon.Run(img, cp), [&](int x, int y) -> Bgr {
+        if (at(x, y, 0, 0) || !near(x, y)) return {255, 255, 255};
+        if (std::abs(x - 4) + std::abs(y - 4) == 1) return {255 - 160, 255 - 60, 255 - 20};
+        return {255 - 80, 255 - 30, 255 - 10};
+    }, "crayon");
+
+    // Crosshatch: the 5 x 5 kernel below, sum 5, so divided by 5; the 2-pixel frame is 5 x
+    // pixel / 5. Inside, a pixel is (5 x 20 + w x (80, 30, -10)) / 5 with w the weight that
+    // falls on the spot: 1 gives (36, 26, 18), 0 gives 20, -1 gives (4, 14, 22).
+    static const int kWeights[5][5] = {{1, 0, -1, 0, 1},
+                                       {0, 0, 1, 0, 0},
+                                       {-1, 1, 1, 1, -1},
+                                       {0, 0, 1, 0, 0},
+                                       {1, 0, -1, 0, 1}};
     CCrosshatch hatch;
     CCrosshatchParams hp;
-    EXPECT_FALSE(hatch.Run(img, hp).IsNull());
+    ExpectPixels(hatch.Run(img, hp), [&](int x, int y) -> Bgr {
+        if (x < 2 || x > 6 || y < 2 || y > 6) return {20, 20, 20};
+        const int w = kWeights[6 - y][6 - x];
+        return w == 1 ? Bgr{36, 26, 18} : w == 0 ? Bgr{20, 20, 20} : Bgr{4, 14, 22};
+    }, "crosshatch");
     EXPECT_EQ(hatch.GetBandOverlap(10, hp), 3);
 }
 
@@ -340,7 +403,15 @@ TEST(FilterCaches, KeyedSlots) {
         EXPECT_EQ(conv->GetPixelFormat(), 72);
         EXPECT_NE(f.GetHslTable(nullptr, nullptr), nullptr);
         EXPECT_FALSE(f.GetHSLAdjustment(10, 0, 0, nullptr, nullptr).IsNull());
-        EXPECT_FALSE(f.GetCrayonDrawing(nullptr, nullptr).IsNull());
+        // A flat image has no edges: Sobel is black, the crayon drawing (its negative) white.
+        ASSERT_FALSE(s1.IsNull());
+        CDIBPtr crayon = f.GetCrayonDrawing(nullptr, nullptr);
+        ASSERT_FALSE(crayon.IsNull());
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 24; ++x) {
+                EXPECT_EQ(s1->GetScanLine(y)[x], 0) << x << ", " << y;
+                EXPECT_EQ(crayon->GetScanLine(y)[x], 255) << x << ", " << y;
+            }
         EXPECT_TRUE(f.GetClouds(CCloudParams{}).IsNull());  // no effect library registered clouds
     };
     user.Run(img, none);

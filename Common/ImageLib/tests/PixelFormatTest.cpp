@@ -45,13 +45,22 @@ TEST(PixelFormat, CostAndChoice) {
     EXPECT_EQ(ChooseBestPixelFormat(37, b, 2), 40);
     const int tie[] = {129, 132};  // 65 -> 129 costs 1, 65 -> 132 costs 3; 37 -> 132 = 4, 37 -> 136 = 3
     EXPECT_EQ(ChooseBestPixelFormat(65, tie, 2), 129);
-    const int equal[] = {132, 132 + 0};
-    EXPECT_EQ(ChooseBestPixelFormat(40, equal, 2), 132);
     const int none[] = {296};
     EXPECT_EQ(ChooseNearestFormat(40, none, 1), -1);
-    // Equal costs: the later entry wins. 80 -> 72 costs 2, 80 -> 48 costs 1; 37: 40 = 1, 48 = 2.
-    const int later[] = {40, 40};
-    EXPECT_EQ(ChooseBestPixelFormat(37, later, 2), 40);
+    // Each source ranks the formats it reaches without a tie, so the choice is the cheapest
+    // whatever the order of the list; the walk from the last entry could only decide a tie.
+    const int codes[] = {37, 40, 48, 65, 68, 72, 80, 129, 132, 136, 296};
+    for (const int source : codes)
+        for (const int first : codes)
+            for (const int second : codes) {
+                if (first == second) continue;
+                const int one = GetFormatConversionCost(source, first), two = GetFormatConversionCost(source, second);
+                EXPECT_TRUE(one < 0 || two < 0 || one != two) << source << ": " << first << ", " << second;
+                const int pair[] = {first, second}, reversed[] = {second, first};
+                const int cheaper = one < 0 ? (two < 0 ? -1 : second) : (two >= 0 && two < one ? second : first);
+                EXPECT_EQ(ChooseBestPixelFormat(source, pair, 2), cheaper) << source << ": " << first << ", " << second;
+                EXPECT_EQ(ChooseBestPixelFormat(source, reversed, 2), cheaper) << source << ": " << second << ", " << first;
+            }
 }
 
 struct Converted {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "PlugInABI/PlugInCommon.h"
+#include "Win/ByteCursor.h"
 
 namespace md {
 
@@ -18,60 +19,63 @@ enum class Dir { Main, Exif, Gps, Interop };
 
 class Reader {
 public:
-    Reader(const uint8_t* data, size_t size, bool big) : data_(data), size_(size), big_(big) {}
+    explicit Reader(const win::ByteCursor& file) : file_(file) {}
 
-    bool Has(uint64_t offset, uint64_t length) const { return offset <= size_ && length <= size_ - offset; }
-    uint16_t U16(size_t at) const {
-        return big_ ? uint16_t(data_[at] << 8 | data_[at + 1]) : uint16_t(data_[at] | data_[at + 1] << 8);
-    }
-    uint32_t U32(size_t at) const {
-        return big_ ? uint32_t(data_[at]) << 24 | uint32_t(data_[at + 1]) << 16 | uint32_t(data_[at + 2]) << 8 |
-                          data_[at + 3]
-                    : uint32_t(data_[at]) | uint32_t(data_[at + 1]) << 8 | uint32_t(data_[at + 2]) << 16 |
-                          uint32_t(data_[at + 3]) << 24;
+    // A cursor at `offset` of the file, failed when the offset lies outside.
+    win::ByteCursor At(uint64_t offset) const {
+        win::ByteCursor c = file_;
+        c.seek(offset);
+        return c;
     }
 
-    // Copies `count` values of `unit` bytes into host order.
-    void CopyValues(std::vector<uint8_t>& out, size_t at, uint16_t type, uint32_t count) const {
+    // `count` values of `type` from `in`, in this machine's byte order; empty when they do not fit.
+    static std::vector<uint8_t> HostValues(win::ByteCursor in, uint16_t type, uint32_t count) {
         const uint32_t unit = ExifTypeSize(type);
-        out.assign(data_ + at, data_ + at + size_t(unit) * count);
-        if (!big_) return;  // this machine is little-endian, as the values are stored
+        // Rationals are two 32-bit words; every other type is one word of its own size.
         const uint32_t word = (type == kRational || type == kSRational) ? 4 : unit;
-        if (word < 2) return;
-        for (size_t i = 0; i + word <= out.size(); i += word) std::reverse(out.begin() + i, out.begin() + i + word);
+        const uint64_t total = uint64_t(unit) * count;
+        if (!in.has(total)) return {};
+        std::vector<uint8_t> out(static_cast<size_t>(total));
+        for (size_t at = 0; at < out.size(); at += word) {
+            if (word == 1) out[at] = *in.u8();
+            else if (word == 2) { const uint16_t v = *in.u16(); std::memcpy(&out[at], &v, 2); }
+            else if (word == 4) { const uint32_t v = *in.u32(); std::memcpy(&out[at], &v, 4); }
+            else { const uint64_t v = *in.u64(); std::memcpy(&out[at], &v, 8); }
+        }
+        return out;
     }
 
     void ReadDirectory(uint32_t offset, Dir dir, const ExifReadOptions& options) {
-        if (!visited_.insert(offset).second || !Has(offset, 2)) return;
+        win::ByteCursor in = At(offset);
+        const auto declared = in.u16();
+        if (!visited_.insert(offset).second || !declared) return;
         // A count beyond what the bytes hold stops at the last entry that fits.
-        const uint32_t n = std::min<uint32_t>(U16(offset), kMaxEntriesPerDirectory);
+        const uint32_t n = std::min<uint32_t>(*declared, kMaxEntriesPerDirectory);
         for (uint32_t i = 0; i < n && total_ < kMaxEntries; ++i) {
-            const uint64_t at = uint64_t(offset) + 2 + uint64_t(i) * 12;
-            if (!Has(at, 12)) break;
-            uint16_t tag = U16(at);
-            const uint16_t type = U16(at + 2);
-            const uint32_t count = U32(at + 4);
-            const uint32_t inlineOrOffset = U32(at + 8);
+            const size_t at = in.position();
+            const auto tagField = in.u16(), type = in.u16();
+            const auto count = in.u32(), inlineOrOffset = in.u32();
+            if (!inlineOrOffset) break;  // a failed read fails all later ones, so the entry is whole
+            uint16_t tag = *tagField;
 
-            if ((type == kLong || type == kTypeIfd) && count == 1) {
-                if (dir == Dir::Main && tag == kExifIfdTag) { pending_.push_back({inlineOrOffset, Dir::Exif}); continue; }
-                if (dir == Dir::Main && tag == kGpsIfdTag) { pending_.push_back({inlineOrOffset, Dir::Gps}); continue; }
-                if (dir == Dir::Exif && tag == kInteropIfdTag) { pending_.push_back({inlineOrOffset, Dir::Interop}); continue; }
+            if ((*type == kLong || *type == kTypeIfd) && *count == 1) {
+                if (dir == Dir::Main && tag == kExifIfdTag) { pending_.push_back({*inlineOrOffset, Dir::Exif}); continue; }
+                if (dir == Dir::Main && tag == kGpsIfdTag) { pending_.push_back({*inlineOrOffset, Dir::Gps}); continue; }
+                if (dir == Dir::Exif && tag == kInteropIfdTag) { pending_.push_back({*inlineOrOffset, Dir::Interop}); continue; }
             }
             if (tag == kExifIfdTag || tag == kGpsIfdTag || tag == kInteropIfdTag) continue;
-            const uint32_t unit = ExifTypeSize(type);
+            const uint32_t unit = ExifTypeSize(*type);
             if (unit == 0) continue;
-            const uint64_t bytes = uint64_t(unit) * count;
-            const uint64_t valueAt = bytes <= 4 ? at + 8 : inlineOrOffset;
-            if (!Has(valueAt, bytes)) continue;
+            const uint64_t bytes = uint64_t(unit) * *count;
+            const win::ByteCursor valueAt = bytes <= 4 ? At(at + 8) : At(*inlineOrOffset);
+            if (!valueAt.has(bytes)) continue;
             if (dir == Dir::Gps) {
                 if (tag > 0x0FFF) continue;
                 tag = uint16_t(tag + kGpsTagBase);
             }
             if (options.skipImageStructure && dir == Dir::Main && IsImageStructureTag(tag)) continue;
-            std::vector<uint8_t> value;
-            CopyValues(value, size_t(valueAt), type, count);
-            ExifRawEntry* entry = NewExifEntry(tag, type, value.data(), value.size());
+            const std::vector<uint8_t> value = HostValues(valueAt, *type, *count);
+            ExifRawEntry* entry = NewExifEntry(tag, *type, value.data(), value.size());
             if (!entry) continue;
             *tail_ = entry;
             tail_ = &entry->next;
@@ -92,9 +96,7 @@ public:
     ~Reader() { FreeExifChain(chain_); }
 
 private:
-    const uint8_t* data_;
-    size_t size_;
-    bool big_;
+    const win::ByteCursor file_;
     std::set<uint32_t> visited_;
     std::vector<std::pair<uint32_t, Dir>> pending_;
     ExifRawEntry* chain_ = nullptr;
@@ -113,15 +115,15 @@ Dir DirectoryOf(uint16_t tag) {
 
 class Writer {
 public:
-    explicit Writer(bool big) : big_(big) {}
+    explicit Writer(bool big) : big_(big), order_(big ? win::ByteOrder::Big : win::ByteOrder::Little) {}
 
     void Put16(std::vector<uint8_t>& out, uint16_t v) const {
-        if (big_) { out.push_back(uint8_t(v >> 8)); out.push_back(uint8_t(v)); }
-        else { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); }
+        out.resize(out.size() + 2);
+        win::Store16(&out[out.size() - 2], v, order_);
     }
     void Put32(std::vector<uint8_t>& out, uint32_t v) const {
-        if (big_) { for (int s = 24; s >= 0; s -= 8) out.push_back(uint8_t(v >> s)); }
-        else { for (int s = 0; s <= 24; s += 8) out.push_back(uint8_t(v >> s)); }
+        out.resize(out.size() + 4);
+        win::Store32(&out[out.size() - 4], v, order_);
     }
     // Value bytes of an entry in the file's byte order.
     std::vector<uint8_t> Bytes(const ExifRawEntry& e) const {
@@ -176,6 +178,7 @@ public:
 
 private:
     bool big_;
+    win::ByteOrder order_;
 };
 
 }  // namespace
@@ -196,18 +199,18 @@ int32_t ReadExifBlock(const uint8_t* data, size_t size, ExifRawEntry** chain, co
     if (!chain) return PI_E_BAD_ARGUMENT;
     *chain = nullptr;
     if (!data) return PI_E_CORRUPT;
-    if (size >= 6 && std::memcmp(data, "Exif\0\0", 6) == 0) {
-        data += 6;
-        size -= 6;
-    }
-    if (size < 8) return PI_E_CORRUPT;
-    bool big;
-    if (data[0] == 'I' && data[1] == 'I' && data[2] == 42 && data[3] == 0) big = false;
-    else if (data[0] == 'M' && data[1] == 'M' && data[2] == 0 && data[3] == 42) big = true;
+    win::ByteCursor file(data, size);
+    if (size >= 6 && std::memcmp(data, "Exif\0\0", 6) == 0) file = file.sub(6, size - 6);
+    const auto order = file.bytes(2);
+    if (!order || file.size() < 8) return PI_E_CORRUPT;
+    if (std::memcmp(order->data(), "II", 2) == 0) file.setOrder(win::ByteOrder::Little);
+    else if (std::memcmp(order->data(), "MM", 2) == 0) file.setOrder(win::ByteOrder::Big);
     else return PI_E_CORRUPT;
-    Reader reader(data, size, big);
-    const uint32_t first = options.firstDirectory ? options.firstDirectory : reader.U32(4);
-    reader.Run(first, options);
+    const auto magic = file.u16();
+    const auto firstInHeader = file.u32();
+    if (magic != 42 || !firstInHeader) return PI_E_CORRUPT;
+    Reader reader(file);
+    reader.Run(options.firstDirectory ? options.firstDirectory : *firstInHeader, options);
     *chain = reader.Take();
     return PI_OK;
 }

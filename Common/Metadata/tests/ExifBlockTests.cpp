@@ -133,8 +133,45 @@ TEST(ExifBlock, BadBytesGiveTheEntriesThatFitAndNothingElse) {
         int n = 0;
         for (const ExifRawEntry* e = chain; e; e = e->next) ++n;
         EXPECT_EQ(n, c.entries) << c.name;
+        // What was read is written and read again unchanged.
+        const std::vector<uint8_t> again = md::WriteExifBlock(chain);
+        ExifRawEntry* back = nullptr;
+        EXPECT_EQ(md::ReadExifBlock(again.data(), again.size(), &back), chain ? PI_OK : PI_E_CORRUPT) << c.name;
+        int m = 0;
+        for (const ExifRawEntry* e = back; e; e = e->next, ++m) {
+            const ExifRawEntry* original = md::FindExifEntry(chain, e->tag);
+            ASSERT_NE(original, nullptr) << c.name;
+            EXPECT_EQ(Value(e), Value(original)) << c.name;
+        }
+        EXPECT_EQ(m, n) << c.name;
+        md::FreeExifChain(back);
         md::FreeExifChain(chain);
-        md::FuzzExifBlock(c.bytes.data(), c.bytes.size());
+    }
+}
+
+TEST(ExifBlock, CutBlocksGiveOnlyWholeEntriesWithTheirValues) {
+    Chain c;
+    FillSample(c);
+    for (const bool big : {false, true}) {
+        const std::vector<uint8_t> whole = md::WriteExifBlock(c.head, big);
+        size_t most = 0;
+        for (size_t size = 0; size <= whole.size(); ++size) {
+            const std::vector<uint8_t> cut(whole.begin(), whole.begin() + ptrdiff_t(size));
+            ExifRawEntry* read = nullptr;
+            ASSERT_EQ(md::ReadExifBlock(cut.data(), cut.size(), &read), size < 8 ? PI_E_CORRUPT : PI_OK) << size;
+            Chain back;
+            back.head = read;
+            size_t n = 0;
+            for (const ExifRawEntry* r = read; r; r = r->next, ++n) {
+                const ExifRawEntry* e = md::FindExifEntry(c.head, r->tag);
+                ASSERT_NE(e, nullptr) << size << " " << r->tag;
+                EXPECT_EQ(r->type, e->type) << size << " " << r->tag;
+                EXPECT_EQ(Value(r), Value(e)) << size << " " << r->tag;
+            }
+            EXPECT_GE(n, most) << size;  // more bytes never give fewer entries
+            most = n;
+        }
+        EXPECT_EQ(most, 8u);
     }
 }
 

@@ -75,6 +75,13 @@ TEST(TiffMetadata, BadFilesAreRefused) {
                 {"entries past the end", pastEnd, PI_E_CORRUPT},
                 {"directory past the end", farDirectory, PI_E_CORRUPT}};
     for (const auto& r : rows) EXPECT_EQ(md::RewriteTiffMetadata(r.bytes, meta, out), r.code) << r.name;
+
+    // Cut anywhere before the end of its first directory (at 62), a file is refused as damaged.
+    const std::vector<uint8_t> whole = SmallTiff();
+    for (size_t size = 8; size < 62; ++size)
+        EXPECT_EQ(md::RewriteTiffMetadata({whole.begin(), whole.begin() + ptrdiff_t(size)}, meta, out), PI_E_CORRUPT)
+            << size;
+    EXPECT_EQ(md::RewriteTiffMetadata({whole.begin(), whole.begin() + 62}, meta, out), PI_OK);
 }
 
 }  // namespace

@@ -220,6 +220,28 @@ size_t Utf16Length(std::wstring_view text) {
     return n;
 }
 
+bool IsValidUtf8(std::string_view text) {
+    // The decoder replaces every bad sequence, so well-formed text is what encodes back unchanged.
+    std::string again;
+    again.reserve(text.size());
+    ForEachCodePointOfUtf8(text, [&](char32_t c) { AppendUtf8(again, c); });
+    return again == text;
+}
+
+std::string Cp1252ToUtf8(std::string_view text) {
+    static constexpr char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        const auto b = static_cast<unsigned char>(ch);
+        AppendUtf8(out, b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char32_t(b));
+    }
+    return out;
+}
+
 std::string TruncateUtf8(std::string_view text, size_t maxBytes) {
     if (text.size() <= maxBytes) return std::string(text);
     size_t cut = maxBytes;

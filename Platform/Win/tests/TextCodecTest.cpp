@@ -70,6 +70,16 @@ TEST(TextCodec, Utf16LittleEndianBytesCarryTheStoredSize) {
     EXPECT_EQ(win::Utf16LEToWide(nullptr, 4), L"");
 }
 
+TEST(TextCodec, ValidUtf8AndWindows1252) {
+    EXPECT_TRUE(win::IsValidUtf8(""));
+    EXPECT_TRUE(win::IsValidUtf8("caf\xC3\xA9 \xEF\xBF\xBD \xF0\x9F\x93\xB7"));  // U+FFFD itself is fine
+    for (const char* bad : {"caf\xE9", "\xC0\xAF", "\xED\xA0\x80", "\xE5\x86", "\xF4\x90\x80\x80"})
+        EXPECT_FALSE(win::IsValidUtf8(bad)) << bad;
+    // Latin-1 letters, the euro sign and quotes of the 0x80 row, and an undefined byte.
+    EXPECT_EQ(win::Cp1252ToUtf8("Z\xFCrich \x80 \x93q\x94 \x81"),
+              "Z\xC3\xBCrich \xE2\x82\xAC \xE2\x80\x9Cq\xE2\x80\x9D \xC2\x81");
+}
+
 TEST(TextCodec, TruncateUtf8KeepsWholeCharacters) {
     const std::string text = "a\xC3\xA9\xF0\x9F\x93\xB7";  // 1 + 2 + 4 bytes
     EXPECT_EQ(win::TruncateUtf8(text, 100), text);

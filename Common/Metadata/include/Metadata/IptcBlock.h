@@ -10,15 +10,20 @@
 
 namespace md {
 
-// Datasets (0x1C, record, dataset, length) into a chain sorted by key; repeated datasets of one
-// key become one record with several texts. Texts end at their first zero byte. Lengths and
-// counts are checked against `size`; reading stops at the first byte that is not a dataset
-// marker. Answers 0 (chain may be null), or PI_E_CORRUPT when the bytes do not start with a
-// dataset.
+// Datasets (0x1C, record, dataset, length) into a chain sorted by record, then dataset; repeated
+// datasets of one key become one record with several texts. Texts end at their first zero byte
+// and come out as UTF-8: a block whose coded character set (1:90) is not UTF-8 is legacy, and its
+// texts that are not valid UTF-8 are read as Windows-1252. The datasets that hold a binary number
+// (record versions, file format, preview format and their versions) come out as decimal text.
+// Lengths and counts are checked against `size`; reading stops at the first byte that is not a
+// dataset marker. Answers 0 (chain may be null), or PI_E_CORRUPT when the bytes do not start
+// with a dataset.
 int32_t ReadIptcBlock(const uint8_t* data, size_t size, IptcRawRecord** chain);
 
-// IIM bytes of the chain, datasets in key order, values in order. Record 1 dataset 90 (coded
-// character set) is written as UTF-8 first when the chain lacks it.
+// IIM bytes of the chain (UTF-8 texts): records in ascending order, the datasets of each record
+// in ascending order, values in order; number datasets as 2-byte numbers (4 when they need it).
+// The coded character set (1:90) is always written, as UTF-8, in its place among the datasets of
+// record 1.
 std::vector<uint8_t> WriteIptcBlock(const IptcRawRecord* chain);
 
 // The IPTC resource (0x0404) of a Photoshop image resource block ("Photoshop 3.0\0" prefix

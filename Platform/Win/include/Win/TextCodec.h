@@ -36,6 +36,12 @@ std::wstring Utf16LEToWide(const void* bytes, size_t byteCount);
 // Number of UTF-16 units `text` takes (a character outside the BMP counts two).
 size_t Utf16Length(std::wstring_view text);
 
+// True when `text` is well-formed UTF-8 (no overlongs, surrogates or values above U+10FFFF).
+bool IsValidUtf8(std::string_view text);
+// Windows-1252 bytes as UTF-8; the five bytes the code page leaves undefined keep their
+// C1 code points, as Windows maps them.
+std::string Cp1252ToUtf8(std::string_view text);
+
 // Cuts UTF-8 text to at most `maxBytes` bytes on a character boundary.
 std::string TruncateUtf8(std::string_view text, size_t maxBytes);
 

@@ -1,0 +1,190 @@
+#!/usr/bin/env python3
+# Writes the seed corpora of the metadata fuzz targets (corpus/<target>/). The seeds reach the deep
+# paths: EXIF with every directory (EXIF, GPS, interoperability, the IFD1 thumbnail) and every value
+# type in both byte orders, TIFF files with several directories, strips and tiles, and IPTC with
+# several records, the character set, repeated and extended-length datasets, legacy text and the
+# Photoshop resource block. Run it again after changing it; the seeds are kept in the repository.
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+BYTE, ASCII, SHORT, LONG, RATIONAL, SBYTE, UNDEFINED, SSHORT, SLONG, SRATIONAL, FLOAT, DOUBLE = range(1, 13)
+UNIT = {BYTE: 1, ASCII: 1, SHORT: 2, LONG: 4, RATIONAL: 8, SBYTE: 1, UNDEFINED: 1, SSHORT: 2, SLONG: 4,
+        SRATIONAL: 8, FLOAT: 4, DOUBLE: 8}
+FORMAT = {BYTE: 'B', ASCII: 'B', SHORT: 'H', LONG: 'I', RATIONAL: 'I', SBYTE: 'b', UNDEFINED: 'B',
+          SSHORT: 'h', SLONG: 'i', SRATIONAL: 'i', FLOAT: 'f', DOUBLE: 'd'}
+
+
+class Tiff:
+    """TIFF bytes laid out as they are added: directories, then their out-of-line values."""
+
+    def __init__(self, big):
+        self.e = '>' if big else '<'
+        self.b = bytearray(b'MM\x00\x2a' if big else b'II\x2a\x00') + bytearray(4)
+
+    def pack(self, fmt, *values):
+        return struct.pack(self.e + fmt, *values)
+
+    def value(self, type_, values):
+        if type_ in (ASCII, UNDEFINED, BYTE) and isinstance(values, (bytes, str)):
+            data = values.encode('latin-1') if isinstance(values, str) else values
+            return len(data), data
+        count = len(values) // 2 if type_ in (RATIONAL, SRATIONAL) else len(values)
+        return count, self.pack(FORMAT[type_] * len(values), *values)
+
+    def directory(self, entries, next_offset=0):
+        """Appends a directory of (tag, type, values) entries and returns its offset."""
+        if len(self.b) & 1:
+            self.b.append(0)
+        at = len(self.b)
+        data_at = at + 2 + 12 * len(entries) + 4
+        body, data = bytearray(self.pack('H', len(entries))), bytearray()
+        for tag, type_, values in sorted(entries, key=lambda e: e[0]):
+            count, raw = self.value(type_, values)
+            if len(raw) <= 4:
+                body += self.pack('HHI', tag, type_, count) + raw.ljust(4, b'\x00')
+            else:
+                body += self.pack('HHII', tag, type_, count, data_at + len(data))
+                data += raw + (b'\x00' if len(raw) & 1 else b'')
+        body += self.pack('I', next_offset)
+        self.b += body + data
+        return at
+
+    def patch(self, at, value):
+        self.b[at:at + 4] = self.pack('I', value)
+
+    def set_first(self, offset):
+        self.patch(4, offset)
+
+
+def exif_block(big, prefix):
+    t = Tiff(big)
+    # Pointers are written as 0 and set once their directories stand.
+    ifd0 = t.directory([
+        (271, ASCII, 'Lumvue\x00'), (272, ASCII, 'Seed Camera\x00'), (274, SHORT, [6]),
+        (282, RATIONAL, [300, 1]), (283, RATIONAL, [300, 1]), (296, SHORT, [2]),
+        (306, ASCII, '2024:05:01 12:34:56\x00'), (33432, ASCII, '(c) Lumvue\x00'),
+        (0x8769, LONG, [0]), (0x8825, LONG, [0])])
+    t.set_first(ifd0)
+    exif_at = t.directory([
+        (33434, RATIONAL, [1, 1302]), (33437, RATIONAL, [28, 10]), (34855, SHORT, [400]),
+        (36864, UNDEFINED, b'0232'), (36867, ASCII, '2024:05:01 12:34:56\x00'),
+        (37377, SRATIONAL, [-1, 3]), (37380, SRATIONAL, [-2, 3]), (37510, UNDEFINED, b'ASCII\x00\x00\x00a comment'),
+        (37500, UNDEFINED, bytes(range(40))), (41986, SHORT, [0]), (42035, ASCII, 'Lens Maker\x00'),
+        (0xA005, LONG, [0])])
+    interop_at = t.directory([(1, ASCII, 'R98\x00'), (2, UNDEFINED, b'0100')])
+    gps_at = t.directory([
+        (0, BYTE, [2, 3, 0, 0]), (1, ASCII, 'N\x00'), (2, RATIONAL, [48, 1, 51, 1, 2999, 100]),
+        (3, ASCII, 'E\x00'), (4, RATIONAL, [2, 1, 17, 1, 4012, 100]), (5, BYTE, [0]), (6, RATIONAL, [35, 1]),
+        (29, ASCII, '2024:05:01\x00')])
+    thumbnail = bytes([0xFF, 0xD8, 0xFF, 0xD9])
+    ifd1 = t.directory([
+        (259, SHORT, [6]), (282, RATIONAL, [72, 1]), (283, RATIONAL, [72, 1]), (296, SHORT, [2]),
+        (513, LONG, [0]), (514, LONG, [len(thumbnail)])])
+    thumb_at = len(t.b)
+    t.b += thumbnail
+    fix_pointers(t, ifd0, {0x8769: exif_at, 0x8825: gps_at}, next_ifd=ifd1)
+    fix_pointers(t, exif_at, {0xA005: interop_at})
+    fix_pointers(t, ifd1, {513: thumb_at})
+    return (b'Exif\x00\x00' if prefix else b'') + bytes(t.b)
+
+
+def fix_pointers(t, directory, values, next_ifd=None):
+    """Sets the value field of the given tags of a directory, and its next-directory offset."""
+    n = struct.unpack(t.e + 'H', t.b[directory:directory + 2])[0]
+    for i in range(n):
+        at = directory + 2 + 12 * i
+        tag = struct.unpack(t.e + 'H', t.b[at:at + 2])[0]
+        if tag in values:
+            t.patch(at + 8, values[tag])
+    if next_ifd is not None:
+        t.patch(directory + 2 + 12 * n, next_ifd)
+
+
+def every_type(big):
+    """One directory holding one value of every TIFF type, inline and out of line."""
+    t = Tiff(big)
+    at = t.directory([
+        (0x0100 + BYTE, BYTE, [1, 2, 3, 4, 5]), (0x0100 + SBYTE, SBYTE, [-1]), (0x0100 + SSHORT, SSHORT, [-2, 3, 4]),
+        (0x0100 + SLONG, SLONG, [-5, 6]), (0x0100 + FLOAT, FLOAT, [1.5]), (0x0100 + DOUBLE, DOUBLE, [2.2]),
+        (0x0100 + SRATIONAL, SRATIONAL, [-7, 8]), (0x0100 + LONG, LONG, [9, 10, 11]),
+        (0x9000, UNDEFINED, b'0232'), (0xC612, BYTE, [1, 4, 0, 0])])
+    t.set_first(at)
+    return bytes(t.b)
+
+
+def tiff_file(big, tiled):
+    """A two-page 4x4 grey TIFF: page 1 in strips or tiles with an EXIF directory, page 2 in strips."""
+    t = Tiff(big)
+    pixels1 = bytes(range(16 if not tiled else 16 * 16))
+    pixels2 = bytes(range(100, 116))
+    p1_at = len(t.b)
+    t.b += pixels1
+    p2_at = len(t.b)
+    t.b += pixels2
+    page2 = t.directory([
+        (254, LONG, [2]), (256, SHORT, [4]), (257, SHORT, [4]), (258, SHORT, [8]), (259, SHORT, [1]),
+        (262, SHORT, [1]), (273, LONG, [p2_at]), (277, SHORT, [1]), (278, SHORT, [4]), (279, LONG, [16]),
+        (282, RATIONAL, [96, 1]), (283, RATIONAL, [96, 1]), (296, SHORT, [2])])
+    layout = ([(322, SHORT, [16]), (323, SHORT, [16]), (324, LONG, [p1_at]), (325, LONG, [len(pixels1)])]
+              if tiled else [(273, LONG, [p1_at]), (278, SHORT, [4]), (279, LONG, [16])])
+    exif_at = t.directory([(33434, RATIONAL, [1, 60]), (36867, ASCII, '2024:05:01 12:34:56\x00')])
+    page1 = t.directory([
+        (256, SHORT, [4]), (257, SHORT, [4]), (258, SHORT, [8]), (259, SHORT, [1]), (262, SHORT, [1]),
+        (270, ASCII, 'first page\x00'), (274, SHORT, [1]), (277, SHORT, [1]), (282, RATIONAL, [300, 1]),
+        (283, RATIONAL, [300, 1]), (296, SHORT, [2]), (305, ASCII, 'seed\x00'), (700, BYTE, b'<x:xmpmeta/>'),
+        (34377, BYTE, b'8BIM\x03\xed\x00\x00\x00\x00\x00\x00'), (0x8769, LONG, [exif_at])] + layout, next_offset=page2)
+    t.set_first(page1)
+    return bytes(t.b)
+
+
+def dataset(record, number, value, extended=False):
+    if isinstance(value, str):
+        value = value.encode('utf-8')
+    if not extended:
+        return bytes([0x1C, record, number]) + struct.pack('>H', len(value)) + value
+    return bytes([0x1C, record, number]) + struct.pack('>HI', 0x8004, len(value)) + value
+
+
+def iptc_utf8():
+    return b''.join([
+        dataset(1, 0, b'\x00\x04'), dataset(1, 20, b'\x00\x01'), dataset(1, 30, 'service'), dataset(1, 90, b'\x1b%G'),
+        dataset(1, 100, 'urn:lumvue:seed:0001'), dataset(2, 0, b'\x00\x04'), dataset(2, 5, 'Titel'),
+        dataset(2, 25, 'sea'), dataset(2, 25, 'sky'), dataset(2, 25, 'Zürich'), dataset(2, 55, '20240501'),
+        dataset(2, 60, '123456+0200'), dataset(2, 90, 'Zürich'), dataset(2, 120, 'A caption ' * 5, extended=True),
+        dataset(3, 10, b'\x00\x01'), dataset(7, 10, b'\x00'), dataset(8, 10, b'\x01\x02\x03'),
+        dataset(9, 10, b'\x00\x00\x00\x03')])
+
+
+def iptc_legacy():
+    return b''.join([dataset(2, 5, b'Caf\xe9'), dataset(2, 90, b'Z\xfcrich'), dataset(1, 30, 'svc'),
+                     dataset(2, 120, b'\x93quoted\x94 \x80 5'), dataset(2, 25, b'M\xc3\xbcnchen')])
+
+
+def photoshop(iptc):
+    def resource(rid, name, data):
+        n = bytes([len(name)]) + name
+        n += b'\x00' * (len(n) & 1)
+        return b'8BIM' + struct.pack('>H', rid) + n + struct.pack('>I', len(data)) + data + b'\x00' * (len(data) & 1)
+    return (b'Photoshop 3.0\x00' + resource(0x03ED, b'', bytes(16)) + resource(0x0404, b'IPTC', iptc) +
+            resource(0x0425, b'x', bytes(range(16))))
+
+
+def write(target, name, data):
+    folder = os.path.join(HERE, 'corpus', target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+for big in (False, True):
+    order = 'be' if big else 'le'
+    write('exif', f'nested-{order}.exif', exif_block(big, prefix=not big))
+    write('exif', f'every-type-{order}.tif', every_type(big))
+    write('tiff_metadata', f'two-pages-{order}.tif', tiff_file(big, tiled=False))
+    write('tiff_metadata', f'tiled-{order}.tif', tiff_file(big, tiled=True))
+    write('exif', f'two-pages-{order}.tif', tiff_file(big, tiled=False))
+write('iptc', 'records-utf8.iptc', iptc_utf8())
+write('iptc', 'legacy.iptc', iptc_legacy())
+write('iptc', 'photoshop.8bim', photoshop(iptc_utf8()[:200]))
