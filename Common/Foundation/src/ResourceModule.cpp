@@ -29,6 +29,31 @@ bool ResourceModule::LoadData(UINT id, std::vector<uint8_t>& bytes) const {
 
 void ResourceModule::SetData(UINT id, std::vector<uint8_t> bytes) { data_[id] = std::move(bytes); }
 
+bool ResourceModule::LoadDialogLayout(UINT id, std::vector<uint8_t>& bytes) const {
+    auto it = layouts_.find(id);
+    if (it == layouts_.end()) return false;
+    bytes = it->second;
+    return true;
+}
+
+void ResourceModule::SetDialogLayout(UINT id, std::vector<uint8_t> bytes) { layouts_[id] = std::move(bytes); }
+
+HGLOBAL LoadDialogTemplate(const ResourceModule* module, UINT id) {
+    std::vector<uint8_t> bytes;
+    module = Resolve(module);
+    if (!module || !module->LoadDialogLayout(id, bytes)) return nullptr;
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    if (!block || bytes.empty()) return block;
+    void* p = GlobalLock(block);
+    if (!p) {
+        GlobalFree(block);
+        return nullptr;
+    }
+    std::copy(bytes.begin(), bytes.end(), static_cast<uint8_t*>(p));
+    GlobalUnlock(block);
+    return block;
+}
+
 std::wstring LoadResourceString(const ResourceModule* module, UINT id) {
     std::wstring text;
     module = Resolve(module);
