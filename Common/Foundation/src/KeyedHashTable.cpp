@@ -19,10 +19,6 @@ size_t HashOf(const void* key, size_t size) {
     return std::hash<std::string_view>{}(std::string_view(static_cast<const char*>(key), size));
 }
 
-bool SameBytes(const std::string& stored, const void* key, size_t size) {
-    return stored.size() == size && (size == 0 || std::memcmp(stored.data(), key, size) == 0);
-}
-
 // Every stripe, exclusively or shared, always in the same order.
 template <class Stripes, class Lock>
 void ForEachStripe(Stripes& stripes, int count, Lock&& lock) {
@@ -43,25 +39,14 @@ KeyedHashTable::~KeyedHashTable() {
 }
 
 int KeyedHashTable::BucketOf(const void* key, size_t size) const {
-    return int(HashOf(key, size) % size_t(bucketCount_));
+    return int(BucketIndex(0, HashOf(key, size)));
 }
 
-std::vector<KeyedHashTable::Slot>& KeyedHashTable::Bucket(int keyIndex, size_t hash) {
-    return buckets_[size_t(keyIndex) * size_t(bucketCount_) + hash % size_t(bucketCount_)];
-}
-
-const std::vector<KeyedHashTable::Slot>& KeyedHashTable::Bucket(int keyIndex, size_t hash) const {
-    return buckets_[size_t(keyIndex) * size_t(bucketCount_) + hash % size_t(bucketCount_)];
-}
-
-std::shared_mutex& KeyedHashTable::LockOf(int keyIndex, size_t hash) const {
-    const size_t bucket = size_t(keyIndex) * size_t(bucketCount_) + hash % size_t(bucketCount_);
-    return stripes_[bucket % kStripes].lock;
-}
-
-KeyedHashTable::Entry* KeyedHashTable::FindLocked(int keyIndex, size_t hash, const void* key, size_t size) const {
-    for (const Slot& slot : Bucket(keyIndex, hash))
-        if (slot.hash == hash && SameBytes(slot.entry->keys[size_t(keyIndex)], key, size)) return slot.entry;
+const KeyedHashTable::Slot* KeyedHashTable::FindLocked(size_t bucket, size_t hash, const void* key,
+                                                       size_t size) const {
+    for (const Slot& slot : buckets_[bucket])
+        if (slot.hash == hash && slot.size == size && (size == 0 || std::memcmp(slot.key, key, size) == 0))
+            return &slot;
     return nullptr;
 }
 
@@ -85,17 +70,22 @@ void* KeyedHashTable::InsertOrFind(void* record, const HashKeyBytes* keys, bool*
 
     ForEachStripe(stripes_, kStripes, [](std::shared_mutex& m) { m.lock(); });
     void* result = nullptr;
-    if (Entry* present = FindLocked(0, entry->hashes[0], keys[0].data, keys[0].size)) {
+    if (const Slot* present = FindLocked(BucketIndex(0, entry->hashes[0]), entry->hashes[0], keys[0].data, keys[0].size)) {
         if (existed) *existed = true;
         result = present->record;
     } else {
         int added = 0;
         try {
-            for (; added < keyCount_; ++added) Bucket(added, entry->hashes[size_t(added)]).push_back({entry->hashes[size_t(added)], entry.get()});
+            for (; added < keyCount_; ++added) {
+                const size_t hash = entry->hashes[size_t(added)];
+                const std::string& key = entry->keys[size_t(added)];
+                buckets_[BucketIndex(added, hash)].push_back({hash, key.data(), key.size(), record, entry.get()});
+            }
             count_.fetch_add(1, std::memory_order_release);
-            result = entry.release()->record;
+            entry.release();
+            result = record;
         } catch (const std::bad_alloc&) {
-            for (int k = 0; k < added; ++k) Bucket(k, entry->hashes[size_t(k)]).pop_back();
+            for (int k = 0; k < added; ++k) buckets_[BucketIndex(k, entry->hashes[size_t(k)])].pop_back();
         }
     }
     ForEachStripe(stripes_, kStripes, [](std::shared_mutex& m) { m.unlock(); });
@@ -105,19 +95,21 @@ void* KeyedHashTable::InsertOrFind(void* record, const HashKeyBytes* keys, bool*
 void* KeyedHashTable::Find(int keyIndex, const void* key, size_t size) const {
     if (keyIndex < 0 || keyIndex >= keyCount_ || (!key && size)) return nullptr;
     const size_t hash = HashOf(key, size);
-    std::shared_lock lock(LockOf(keyIndex, hash));
-    const Entry* entry = FindLocked(keyIndex, hash, key, size);
-    return entry ? entry->record : nullptr;
+    const size_t bucket = BucketIndex(keyIndex, hash);
+    std::shared_lock lock(LockOf(bucket));
+    const Slot* slot = FindLocked(bucket, hash, key, size);
+    return slot ? slot->record : nullptr;
 }
 
 void* KeyedHashTable::Remove(int keyIndex, const void* key, size_t size) {
     if (keyIndex < 0 || keyIndex >= keyCount_ || (!key && size)) return nullptr;
     const size_t hash = HashOf(key, size);
     ForEachStripe(stripes_, kStripes, [](std::shared_mutex& m) { m.lock(); });
-    Entry* entry = FindLocked(keyIndex, hash, key, size);
+    const Slot* slot = FindLocked(BucketIndex(keyIndex, hash), hash, key, size);
+    Entry* entry = slot ? slot->entry : nullptr;
     if (entry) {
         for (int k = 0; k < keyCount_; ++k) {
-            auto& bucket = Bucket(k, entry->hashes[size_t(k)]);
+            auto& bucket = buckets_[BucketIndex(k, entry->hashes[size_t(k)])];
             bucket.erase(std::find_if(bucket.begin(), bucket.end(), [&](const Slot& s) { return s.entry == entry; }));
         }
         count_.fetch_sub(1, std::memory_order_release);
@@ -137,7 +129,7 @@ void** KeyedHashTable::Snapshot(int* count) const {
     if (records) {
         int i = 0;
         for (int b = 0; b < bucketCount_; ++b)
-            for (const Slot& slot : buckets_[size_t(b)]) records[i++] = slot.entry->record;
+            for (const Slot& slot : buckets_[size_t(b)]) records[i++] = slot.record;
         if (count) *count = n;
     }
     ForEachStripe(stripes_, kStripes, [](std::shared_mutex& m) { m.unlock_shared(); });

@@ -47,8 +47,12 @@ public:
 
 private:
     struct Entry;
+    // A lookup reads only its bucket's slots: the hash, the key bytes and the record.
     struct Slot {
         size_t hash;
+        const char* key;
+        size_t size;
+        void* record;
         Entry* entry;
     };
     struct alignas(64) Stripe {
@@ -56,10 +60,12 @@ private:
     };
     static constexpr int kStripes = 16;
 
-    std::vector<Slot>& Bucket(int keyIndex, size_t hash);
-    const std::vector<Slot>& Bucket(int keyIndex, size_t hash) const;
-    std::shared_mutex& LockOf(int keyIndex, size_t hash) const;
-    Entry* FindLocked(int keyIndex, size_t hash, const void* key, size_t size) const;
+    // The low 32 bits of the hash: a 32-bit division is several times faster than a 64-bit one.
+    size_t BucketIndex(int keyIndex, size_t hash) const {
+        return size_t(keyIndex) * size_t(bucketCount_) + uint32_t(hash) % uint32_t(bucketCount_);
+    }
+    std::shared_mutex& LockOf(size_t bucket) const { return stripes_[bucket % kStripes].lock; }
+    const Slot* FindLocked(size_t bucket, size_t hash, const void* key, size_t size) const;
 
     const int keyCount_;
     const int bucketCount_;
