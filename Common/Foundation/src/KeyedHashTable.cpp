@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <new>
+#include <string>
 #include <string_view>
 
 struct KeyedHashTable::Entry {
@@ -61,7 +62,8 @@ void* KeyedHashTable::InsertOrFind(void* record, const HashKeyBytes* keys, bool*
     if (!entry) return nullptr;
     try {
         for (int k = 0; k < keyCount_; ++k) {
-            entry->keys.emplace_back(static_cast<const char*>(keys[k].data), keys[k].size);
+            if (keys[k].size) entry->keys.emplace_back(static_cast<const char*>(keys[k].data), keys[k].size);
+            else entry->keys.emplace_back();
             entry->hashes.push_back(HashOf(keys[k].data, keys[k].size));
         }
     } catch (const std::bad_alloc&) {

@@ -3,23 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ScratchFolder.h"
+#include "ToolOutput.h"
 
 namespace {
 
-std::string ToolBase64(const std::filesystem::path& file) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("base64 -w0 '" + file.string() + "'").c_str(), "r"), pclose);
-    std::string out;
-    char buffer[512];
-    for (size_t n; pipe && (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-    return out;
-}
+std::string ToolBase64(const std::filesystem::path& file) { return ToolOutput("base64 -w0 '" + file.string() + "'"); }
 
 TEST(Base64Bytes, RoundTripsAndMatchesCoreutils) {
     ScratchFolder folder;

@@ -160,14 +160,17 @@ TEST(BitmapHelpers, DibColorTableSizeOfCoreAndInfoHeaders) {
 
 TEST(BitmapHelpers, AlphaChannelOnlyInThirtyTwoBitSections) {
     for (WORD bits : {WORD(1), WORD(8), WORD(24)}) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = 4;
-        info.bmiHeader.biHeight = 2;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = bits;
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } info{};
+        info.header.biSize = sizeof info.header;
+        info.header.biWidth = 4;
+        info.header.biHeight = 2;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = bits;
         void* pixels = nullptr;
-        HBITMAP section = CreateDIBSection(&info, &pixels);
+        HBITMAP section = CreateDIBSection(reinterpret_cast<const BITMAPINFO*>(&info), &pixels);
         ASSERT_NE(section, nullptr);
         std::memset(pixels, 0xFF, 8);
         EXPECT_FALSE(SetAlphaChannel(section, 0)) << bits << " bits";

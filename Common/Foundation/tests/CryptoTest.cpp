@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ScratchFolder.h"
+#include "ToolOutput.h"
 
 namespace {
 
@@ -34,17 +35,6 @@ std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 random(seed);
     std::string out(n, '\0');
     for (auto& c : out) c = char(random());
-    return out;
-}
-
-// The standard output of a command (without its last line end); "" when it cannot run.
-std::string RunTool(const std::string& command) {
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return "";
-    std::string out;
-    char buffer[256];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;) out.append(buffer, n);
-    while (!out.empty() && out.back() == '\n') out.pop_back();
     return out;
 }
 
@@ -75,7 +65,7 @@ TEST(MD5FileHex, EqualsMd5sumAroundThePieceSize) {
     ScratchFolder folder;
     for (size_t size : {size_t(0), size_t(1), size_t(1023), size_t(1024), size_t(1025), size_t(5) << 20}) {
         const auto path = folder.Write("file " + std::to_string(size), RandomBytes(size, unsigned(size)));
-        const std::string tool = RunTool("md5sum '" + path.string() + "'").substr(0, 32);
+        const std::string tool = ToolOutput("md5sum '" + path.string() + "'").substr(0, 32);
         ASSERT_EQ(tool.size(), 32u) << "md5sum did not run";
         EXPECT_EQ(Digest(path), tool) << size << " bytes";
     }
@@ -124,7 +114,7 @@ TEST(BlockCipher, EqualsOpensslEncOnRandomBlocks) {
     const std::string plain = RandomBytes(16 * 37, 11);
     const auto in = folder.Write("plain", plain);
     const auto outPath = folder.path() / "cipher";
-    RunTool("openssl enc -aes-128-ecb -nopad -K " + Hex(key.data(), 16) + " -in '" + in.string() + "' -out '" +
+    ToolOutput("openssl enc -aes-128-ecb -nopad -K " + Hex(key.data(), 16) + " -in '" + in.string() + "' -out '" +
         outPath.string() + "'");
     const std::string tool = ReadFileBytes(outPath);
     ASSERT_EQ(tool.size(), plain.size()) << "openssl did not run";

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
-#include <string>
-#include <utility>
 #include <vector>
 
 struct HashKeyBytes {
