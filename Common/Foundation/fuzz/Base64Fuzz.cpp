@@ -70,5 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "decoded into a short buffer");
         FuzzCheck(count <= n - 1 && std::memcmp(shortBlock.get(), in, count) == 0, "short decode wrote wrong bytes");
     }
+
+    // The byte form decodes into room for 3 bytes per 4 characters and refuses or succeeds whole.
+    if (n <= INT32_MAX) {
+        auto room = Block((n + 3) / 4 * 3);
+        DWORD whole = 0;
+        const int status = DecodeBase64(room.get(), &whole, text.data(), int(n));
+        FuzzCheck(status == 0 ? whole > 0 && whole <= (n + 3) / 4 * 3 : whole == 0, "byte form count");
+    }
     return 0;
 }

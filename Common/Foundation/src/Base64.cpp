@@ -130,3 +130,22 @@ HRESULT Base64Decode(BYTE* out, size_t outCapacity, DWORD* outCount, const char*
 HRESULT Base64DecodeW(BYTE* out, size_t outCapacity, DWORD* outCount, const char16_t* in, size_t inLength) {
     return Decode(out, outCapacity, outCount, in, inLength);
 }
+
+int EncodeBase64(char* out, int outSize, const BYTE* bytes, int count) {
+    if (!out || !bytes) return kBase64NullPointer;
+    if (count < 0 || outSize <= 0 || Base64EncodedLength(size_t(count)) >= size_t(outSize)) return kBase64NoRoom;
+    if (Encode(out, size_t(outSize) - 1, bytes, size_t(count)) != S_OK) return kBase64NoRoom;
+    out[Base64EncodedLength(size_t(count))] = '\0';
+    return 0;
+}
+
+int DecodeBase64(BYTE* out, DWORD* outCount, const char* text, int textLength) {
+    if (!out || !outCount || !text) return kBase64NullPointer;
+    *outCount = 0;
+    if (textLength <= 0) return kBase64NoText;
+    const size_t room = (size_t(textLength) + 3) / 4 * 3;
+    DWORD count = 0;
+    if (Decode(out, room, &count, text, size_t(textLength)) != S_OK) return kBase64NotBase64;
+    *outCount = count;
+    return 0;
+}

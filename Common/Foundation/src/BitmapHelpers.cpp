@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
-WORD DIBNumColors(const void* header) {
+namespace {
+
+// Entries of the colour table, not cut to 16 bits.
+DWORD ColorTableEntries(const void* header) {
     if (!header)
         return 0;
     DWORD size;
@@ -23,13 +27,31 @@ WORD DIBNumColors(const void* header) {
         used = info.biClrUsed;
     }
     if (used)
-        return WORD(used);
+        return used;
     switch (bits) {
     case 1: return 2;
     case 4: return 16;
     case 8: return 256;
     default: return 0;
     }
+}
+
+bool IsCoreHeader(const void* header) {
+    DWORD size;
+    std::memcpy(&size, header, 4);
+    return size == sizeof(BITMAPCOREHEADER);
+}
+
+}  // namespace
+
+WORD DIBNumColors(const void* header) { return WORD(ColorTableEntries(header)); }
+
+DWORD DibColorTableSize(const void* header) {
+    if (!header)
+        return 0;
+    // A count from a broken file saturates instead of wrapping to a small size.
+    const uint64_t bytes = uint64_t(ColorTableEntries(header)) * (IsCoreHeader(header) ? 3 : 4);
+    return DWORD(std::min<uint64_t>(bytes, UINT32_MAX));
 }
 
 WORD DIBPaletteSize(const void* header) {

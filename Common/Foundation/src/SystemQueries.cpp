@@ -77,3 +77,5 @@ DWORD GetCpuSpeedMHz(DWORD milliseconds) {
     return 0;
 #endif
 }
+
+BYTE GetUserDefaultCharset() { return ANSI_CHARSET; }

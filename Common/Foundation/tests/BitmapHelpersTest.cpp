@@ -127,3 +127,64 @@ TEST(BitmapHelpers, BitmapToDIB) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BitmapHelpers, DibColorTableSizeOfCoreAndInfoHeaders) {
+    const struct {
+        WORD bits;
+        DWORD used;
+        DWORD core, info;  // bytes after a core header (no count there) and after an info header
+    } cases[] = {
+        {1, 0, 6, 8},     {4, 0, 48, 64},  {8, 0, 768, 1024}, {24, 0, 0, 0},
+        {1, 1, 6, 4},     {4, 5, 48, 20},  {8, 17, 768, 68},  {24, 3, 0, 12},
+        {8, 70000, 768, 280000},  // a count from a file is not cut to 16 bits
+    };
+    for (const auto& c : cases) {
+        BITMAPCOREHEADER core;
+        core.bcSize = sizeof core;
+        core.bcBitCount = c.bits;
+        BITMAPINFOHEADER info;
+        info.biSize = sizeof info;
+        info.biBitCount = c.bits;
+        info.biClrUsed = c.used;
+        EXPECT_EQ(DibColorTableSize(&core), c.core) << c.bits << " bits";
+        EXPECT_EQ(DibColorTableSize(&info), c.info) << c.bits << " bits, " << c.used << " used";
+    }
+    BITMAPINFOHEADER huge;
+    huge.biSize = sizeof huge;
+    huge.biClrUsed = 0xFFFFFFFF;
+    EXPECT_EQ(DibColorTableSize(&huge), 0xFFFFFFFFu) << "saturates instead of wrapping";
+    EXPECT_EQ(DibColorTableSize(nullptr), 0u);
+}
+
+TEST(BitmapHelpers, AlphaChannelOnlyInThirtyTwoBitSections) {
+    for (WORD bits : {WORD(1), WORD(8), WORD(24)}) {
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } info{};
+        info.header.biSize = sizeof info.header;
+        info.header.biWidth = 4;
+        info.header.biHeight = 2;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = bits;
+        void* pixels = nullptr;
+        HBITMAP section = CreateDIBSection(reinterpret_cast<const BITMAPINFO*>(&info), &pixels);
+        ASSERT_NE(section, nullptr);
+        std::memset(pixels, 0xFF, 8);
+        EXPECT_FALSE(SetAlphaChannel(section, 0)) << bits << " bits";
+        EXPECT_EQ(static_cast<uint8_t*>(pixels)[3], 0xFF) << "unchanged";
+        EXPECT_FALSE(HasAnyAlpha(section)) << bits << " bits";
+        DeleteObject(section);
+    }
+    uint32_t* px = nullptr;
+    HBITMAP b = Section32(3, 1, &px);
+    EXPECT_FALSE(HasAnyAlpha(b));
+    EXPECT_TRUE(SetAlphaChannel(b, 0x40));
+    EXPECT_TRUE(HasAnyAlpha(b));
+    EXPECT_EQ(px[2] >> 24, 0x40u);
+    DeleteObject(b);
+}
+
+}  // namespace

@@ -36,3 +36,16 @@ HRESULT Base64EncodeW(char16_t* out, size_t outCapacity, const BYTE* in, size_t 
 // every group decoded, also when a later group fails.
 HRESULT Base64Decode(BYTE* out, size_t outCapacity, DWORD* outCount, const char* in, size_t inLength);
 HRESULT Base64DecodeW(BYTE* out, size_t outCapacity, DWORD* outCount, const char16_t* in, size_t inLength);
+
+// The byte forms that plain C callers use: 0 on success, else one of these negative codes.
+inline constexpr int kBase64NullPointer = -1;
+inline constexpr int kBase64NoRoom = -2;     // the text and its terminator do not fit
+inline constexpr int kBase64NoText = -3;     // a text length of 0 or below
+inline constexpr int kBase64NotBase64 = -4;  // a character outside the alphabet before the padding
+
+// Writes the Base64 text of `count` bytes and a terminator; `outSize` counts characters.
+int EncodeBase64(char* out, int outSize, const BYTE* bytes, int count);
+// Decodes four characters at a time, stopping after a group that ends with '=' padding. `out`
+// has room for 3 bytes per 4 characters of the text (rounded up). A text that is not Base64 up
+// to its padding is refused whole: nothing counts, *outCount is 0.
+int DecodeBase64(BYTE* out, DWORD* outCount, const char* text, int textLength);

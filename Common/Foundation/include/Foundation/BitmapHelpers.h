@@ -11,6 +11,8 @@
 WORD DIBNumColors(const void* header);
 // Bytes of that table: 3 per entry after a core header, 4 otherwise.
 WORD DIBPaletteSize(const void* header);
+// The same in 32 bits, so that a used-colour count read from a file above 16 bits is not cut.
+DWORD DibColorTableSize(const void* header);
 
 // A packed bitmap (information header, colour table, rows) of any bitmap; 15- and 16-bit pixels
 // become 24-bit. The colour table comes from `palette` when given, else from the section.
@@ -25,6 +27,8 @@ HBITMAP CopyBitmapRect(HBITMAP bitmap, int x, int y, int width, int height);
 BOOL PremultiplyAlpha(HBITMAP bitmap, BOOL colourKey);
 BOOL HasAlpha(HBITMAP bitmap);
 BOOL SetAlpha(HBITMAP bitmap, BYTE alpha);
+inline BOOL HasAnyAlpha(HBITMAP bitmap) { return HasAlpha(bitmap); }
+inline BOOL SetAlphaChannel(HBITMAP bitmap, BYTE alpha) { return SetAlpha(bitmap, alpha); }
 
 // Each channel c becomes round(c + factor x (255 - c)) for 0 < factor <= 1; else unchanged.
 COLORREF LightenColor(COLORREF colour, double factor);

@@ -32,6 +32,8 @@ public:
     LONG OpenFallbackReadKey(HKEY root, const wchar_t* path);
     LONG OpenWriteKey(HKEY root, const wchar_t* path);
     LONG OpenSecondWriteKey(HKEY root, const wchar_t* path);
+    LONG CreateWriteKey(HKEY root, const wchar_t* path) { return OpenWriteKey(root, path); }
+    LONG CreateSecondWriteKey(HKEY root, const wchar_t* path) { return OpenSecondWriteKey(root, path); }
     void Close();
 
     // Reading: the read key first, then the fallback key. A null buffer asks the size.
@@ -54,6 +56,7 @@ public:
     // key's when the read key has none; the table should own its strings.
     LONG EnumSubKeys(StringTable& table) const;
     LONG EnumValues(StringTable& table) const;
+    LONG EnumValueNames(StringTable& table) const { return EnumValues(table); }
 
     // Writing: to the write key; to the second write key when that fails; a
     // successful write removes a stale copy from the second write key.

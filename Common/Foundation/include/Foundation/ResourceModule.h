@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Win/GlobalMemory.h"
 #include "Win/WinTypes.h"
 
 class ResourceModule {
@@ -23,9 +24,14 @@ public:
     virtual bool LoadData(UINT id, std::vector<uint8_t>& bytes) const;
     void SetData(UINT id, std::vector<uint8_t> bytes);
 
+    // Dialog layout blocks, by template id.
+    virtual bool LoadDialogLayout(UINT id, std::vector<uint8_t>& bytes) const;
+    void SetDialogLayout(UINT id, std::vector<uint8_t> bytes);
+
 private:
     std::map<UINT, std::wstring> strings_;
     std::map<UINT, std::vector<uint8_t>> data_;
+    std::map<UINT, std::vector<uint8_t>> layouts_;
 };
 
 // Loads string `id` of `module` (null: the program's default module) into a
@@ -34,6 +40,10 @@ private:
 int LoadResourceString(const ResourceModule* module, UINT id, wchar_t* buffer, int size);
 // Empty when missing.
 std::wstring LoadResourceString(const ResourceModule* module, UINT id);
+
+// A copy of the dialog layout block `id` of `module` (null: the default module) in a new movable
+// global-memory block that the caller locks, unlocks and frees; null when there is none.
+HGLOBAL LoadDialogTemplate(const ResourceModule* module, UINT id);
 
 // The module used when a caller passes none (the program's own resource bundle).
 void SetDefaultResourceModule(const ResourceModule* module);

@@ -73,9 +73,14 @@ public:
         const intptr_t list[sizeof...(Words) + 1] = {intptr_t(words)...};
         return RequestWords(count, list, uint32_t(sizeof...(Words)));
     }
+    template <typename... Words>
+    int32_t Post(uint32_t count, Words... words) {
+        return Request(count, words...);
+    }
     int32_t RequestWords(uint32_t count, const intptr_t* words, uint32_t available);
 
     uint32_t GetFrontDeskThreadId() const { return frontDesk_.load(); }
+    uint32_t GetFrontDeskThread() const { return GetFrontDeskThreadId(); }
     int32_t GetBusyWorkerCount();
     int32_t GetModel() const { return model_; }
     int32_t GetWorkerBound() const { return bound_; }

@@ -21,6 +21,13 @@ bool IsOSVersionAtLeast(DWORD major, DWORD minor);
 bool IsWindowsVersionAtLeast(int level);
 bool IsWindowsNT4OrLater();
 
+// Character sets of fonts.
+inline constexpr BYTE ANSI_CHARSET = 0;
+inline constexpr BYTE DEFAULT_CHARSET = 1;
+// The font character set of the user's code page. The code page is UTF-8 here, which has no
+// character set of its own, so this is always ANSI_CHARSET, the result for an untranslatable one.
+BYTE GetUserDefaultCharset();
+
 // Bits per pixel as the suite wants them: 15 counts as 16, more than 24 as 24.
 int NormalizeColorDepth(int bitsPerPixel);
 

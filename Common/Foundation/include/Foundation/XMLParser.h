@@ -77,9 +77,11 @@ public:
 
     CXMLNode* FindChild(const wchar_t* name) const;
     CXMLNodeList& FindChildren(const wchar_t* name);
+    CXMLNodeList& ChildrenByTag(const wchar_t* name) { return FindChildren(name); }
     CXMLNodeList& GetChildren();
     CXMLAttribute* FindAttribute(const wchar_t* name) const;
     CXMLAttributeList& FindAttributes(const wchar_t* name);
+    CXMLAttributeList& AttributesByName(const wchar_t* name) { return FindAttributes(name); }
     CXMLAttributeList& GetAttributes();
 
     // Deep copy owned by the caller.
@@ -115,6 +117,7 @@ public:
     void SetRoot(CXMLNode* root);
     // A new root: <?xml version="1.0"?>, with encoding="utf-8" when asked.
     void CreateDeclaration(int withEncoding);
+    void NewDocument(int withEncoding) { CreateDeclaration(withEncoding); }
 
     // The node (by default the root) and its subtree as compact XML text.
     void GetXML(std::wstring& out, CXMLNode* node = nullptr) const;

@@ -18,6 +18,7 @@
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/SystemQueries.h"
+#include "FoundationUI/DesktopLook.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Win/TextCodec.h"
 
@@ -101,7 +102,7 @@ bool PasteSystemTimeFromClipboard(wxWindow* owner, SYSTEMTIME& out) {
 namespace {
 wxImageList* MakeImageList(int side) {
     auto* list = new wxImageList(side, side, true, 2);
-    list->Add(wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_LIST, wxSize(side, side)));
+    list->Add(GetGenericFileIcon(side));
     list->Add(wxArtProvider::GetIcon(wxART_FOLDER, wxART_LIST, wxSize(side, side)));
     return list;
 }
@@ -136,5 +137,5 @@ wxIcon ExtractFileIcon(const wchar_t* file, int index, bool large) {
             if (icon.IsOk()) return icon;
         }
     }
-    return wxArtProvider::GetIcon(wxART_NORMAL_FILE, wxART_LIST, wxSize(side, side));
+    return GetGenericFileIcon(side);
 }
