@@ -1,6 +1,6 @@
 // What durability costs a save: the atomic writer (the file synced before the rename, the folder
-// after it) beside the way the encoders used to save (a temporary file created, closed, opened
-// again by name, written and renamed, nothing synced). The older way lives only here, as the peer.
+// after it) beside a save that syncs nothing (a temporary file created, closed, opened again by
+// name, written and renamed). That unsynced save lives only here, as the peer.
 // Files go beside this program, in bench-data/, so that they are on a real disk.
 #include <benchmark/benchmark.h>
 
