@@ -1,5 +1,6 @@
 #include "Win/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -24,9 +25,10 @@ fs::path TempNameBeside(const fs::path& target) {
     static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     unsigned char random[6] = {};
     if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
-        // Without the entropy pool, the clock and the process still make clashes rare; O_EXCL
-        // and the retries take care of the rest.
-        const uint64_t mix = uint64_t(::getpid()) * 0x9E3779B97F4A7C15ull ^ uint64_t(clock());
+        // Without the entropy pool, the process, the clock and a count still make clashes rare;
+        // O_EXCL and the retries take care of the rest.
+        static std::atomic<uint64_t> count{0};
+        const uint64_t mix = (uint64_t(::getpid()) ^ uint64_t(clock()) ^ count++ << 20) * 0x9E3779B97F4A7C15ull;
         for (size_t i = 0; i < sizeof random; ++i) random[i] ^= uint8_t(mix >> (8 * i));
     }
     std::string name = "." + target.filename().string().substr(0, kMaxBaseInTempName) + ".";
