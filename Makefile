@@ -27,9 +27,10 @@ test-unit:
 	cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure --timeout 600
 
 # The shared X server can refuse a connection while it is busy: a window test whose program
-# could not reach it is run once more.
+# could not reach it (its own exit code, see cmake/Lumvue.cmake) is run once more. Nothing else
+# is retried, so a flaky window test shows as a failure.
 test-gui:
-	cd $(BUILD) && xvfb-run -a ctest -L gui -j 4 --output-on-failure --timeout 600 --repeat until-pass:2
+	cd $(BUILD) && xvfb-run -a $(CURDIR)/scripts/retry-no-display -L gui -j 4 --output-on-failure --timeout 600
 
 # Headless libraries again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:

@@ -20,6 +20,10 @@ endif()
 
 add_custom_target(tsan_tests)
 
+# A window test program that cannot reach a display exits with this code (EX_TEMPFAIL). Its tests
+# declare it as their SKIP_RETURN_CODE, so that `scripts/retry-no-display` runs exactly those again.
+set(LUMVUE_NO_DISPLAY_EXIT_CODE 75)
+
 # Fuzz targets (libFuzzer) are built only by clang with -DLUMVUE_FUZZ=ON (`make fuzz`).
 option(LUMVUE_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 set(LUMVUE_FUZZ_ENABLED OFF)
@@ -89,8 +93,10 @@ function(lumvue_library name)
   endif()
 
   set(labels ${L_LABELS})
+  set(test_properties "")
   if(L_GUI)
     list(APPEND labels gui)
+    set(test_properties SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE})
   endif()
   if(L_THREADED)
     list(APPEND labels threads)
@@ -103,7 +109,7 @@ function(lumvue_library name)
     target_compile_options(${name}_tests PRIVATE ${LUMVUE_WARNINGS})
     target_compile_definitions(${name}_tests PRIVATE
       LUMVUE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}")
+    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}" ${test_properties})
     if(L_THREADED)
       add_dependencies(tsan_tests ${name}_tests)
     endif()

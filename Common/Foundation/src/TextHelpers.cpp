@@ -68,11 +68,6 @@ char* DuplicateStringA(const char* text) {
     return copy;
 }
 
-wchar_t* CopyString(wchar_t* out, const wchar_t* text) {
-    if (!out) return out;
-    return std::wcscpy(out, text ? text : L"");
-}
-
 void CopyUpper(wchar_t* out, const wchar_t* text, int outSize) {
     if (!out || outSize <= 0) return;
     if (!text) text = L"";

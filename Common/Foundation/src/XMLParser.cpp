@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -99,7 +100,17 @@ CXMLAttribute::CXMLAttribute(const wchar_t* name, const wchar_t* value)
 
 CXMLNode::CXMLNode(const wchar_t* name) : m_name(name ? name : L"") {}
 
-CXMLNode::~CXMLNode() = default;
+CXMLNode::~CXMLNode() {
+    // Descendants are freed from a list of our own, each once it has handed its children on,
+    // so the depth of the tree never reaches the stack.
+    std::vector<std::unique_ptr<CXMLNode>> pending = std::move(m_children);
+    while (!pending.empty()) {
+        std::unique_ptr<CXMLNode> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto& child : node->m_children) pending.push_back(std::move(child));
+        node->m_children.clear();
+    }
+}
 
 void CXMLNode::SetText(const wchar_t* text) {
     m_hasText = text != nullptr;
@@ -157,14 +168,25 @@ CXMLAttributeList& CXMLNode::GetAttributes() {
 }
 
 CXMLNode* CXMLNode::Clone() {
-    auto* copy = new CXMLNode(m_name.c_str());
-    if (HasText()) copy->SetText(m_text.c_str());
-    CXMLNodeList& children = GetChildren();
-    for (CXMLNode* c = children.First(); c; c = children.Next()) copy->AddChild(c->Clone());
-    CXMLAttributeList& attributes = GetAttributes();
-    for (CXMLAttribute* a = attributes.First(); a; a = attributes.Next()) copy->AddAttribute(a->Clone());
-    copy->m_declaration = m_declaration;
-    return copy;
+    auto shallow = [](const CXMLNode& from) {
+        auto copy = std::make_unique<CXMLNode>(from.m_name.c_str());
+        if (from.HasText()) copy->SetText(from.m_text.c_str());
+        for (const auto& a : from.m_attributes) copy->AddAttribute(a->Clone());
+        copy->m_declaration = from.m_declaration;
+        return copy;
+    };
+    // Each node is copied alone, then its children are queued with the copy they belong to.
+    std::unique_ptr<CXMLNode> root = shallow(*this);
+    std::vector<std::pair<const CXMLNode*, CXMLNode*>> pending{{this, root.get()}};
+    while (!pending.empty()) {
+        auto [from, to] = pending.back();
+        pending.pop_back();
+        for (const auto& child : from->m_children) {
+            to->m_children.push_back(shallow(*child));
+            pending.emplace_back(child.get(), to->m_children.back().get());
+        }
+    }
+    return root.release();
 }
 
 CXMLParser::CXMLParser() = default;
@@ -246,7 +268,10 @@ int CXMLParser::Parse(const wchar_t* source) {
         else topLevel.push_back(std::move(node));
         // A declaration is written without a closing tag, so only one at the top holds
         // what follows it (the document); one inside an element holds nothing.
-        if (!empty && !(declaration && current)) open.push_back(raw);
+        if (!empty && !(declaration && current)) {
+            if (open.size() >= kMaxXmlDepth) return 0;
+            open.push_back(raw);
+        }
     }
     if (topLevel.empty()) {
         SetRoot(nullptr);
@@ -256,7 +281,7 @@ int CXMLParser::Parse(const wchar_t* source) {
     return 1;
 }
 
-void CXMLParser::WriteNode(std::wstring& out, const CXMLNode& node) {
+void CXMLParser::WriteOpening(std::wstring& out, const CXMLNode& node) {
     const bool declaration = node.IsDeclaration();
     const bool bare = node.m_children.empty() && !node.HasText();
     out += L'<';
@@ -273,19 +298,34 @@ void CXMLParser::WriteNode(std::wstring& out, const CXMLNode& node) {
     if (bare) out += L" /";
     out += L'>';
     if (node.HasText()) Escape(out, node.m_text, false);
-    for (const auto& c : node.m_children) WriteNode(out, *c);
-    if (!declaration && !bare) {
-        out += L"</";
-        out += node.m_name;
-        out += L'>';
-    }
+}
+
+void CXMLParser::WriteClosing(std::wstring& out, const CXMLNode& node) {
+    if (node.IsDeclaration() || (node.m_children.empty() && !node.HasText())) return;
+    out += L"</";
+    out += node.m_name;
+    out += L'>';
 }
 
 void CXMLParser::GetXML(std::wstring& out, CXMLNode* node) const {
     out.clear();
     out.reserve(1024);
     if (!node) node = m_root;
-    if (node) WriteNode(out, *node);
+    if (!node) return;
+    // Depth first with a stack of our own: each node with the index of its next child.
+    WriteOpening(out, *node);
+    std::vector<std::pair<const CXMLNode*, size_t>> open{{node, 0}};
+    while (!open.empty()) {
+        auto& [current, next] = open.back();
+        if (next < current->m_children.size()) {
+            const CXMLNode* child = current->m_children[next++].get();
+            WriteOpening(out, *child);
+            open.emplace_back(child, 0);
+        } else {
+            WriteClosing(out, *current);
+            open.pop_back();
+        }
+    }
 }
 
 void CXMLParser::GetXML(wchar_t* buffer, size_t size, CXMLNode* node) const {

@@ -24,10 +24,6 @@ TEST(TextHelpers, DuplicateAndCopy) {
     EXPECT_STREQ(a, "abc");
     delete[] a;
 
-    wchar_t buffer[8];
-    EXPECT_EQ(CopyString(buffer, L"xyz"), buffer);
-    EXPECT_STREQ(buffer, L"xyz");
-
     struct Case {
         const wchar_t* text;
         int size;

@@ -1,7 +1,9 @@
 #include "Foundation/XMLParser.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -242,6 +244,74 @@ TEST(XMLParser, CloneIsDeepAndOwnedByTheCaller) {
     EXPECT_EQ(Xml(other), Xml(p));
     copy->FindChild(L"r")->FindChild(L"c")->SetText(L"changed");
     EXPECT_EQ(Text(p.GetRoot()->FindChild(L"r")->FindChild(L"c")), L"t");
+}
+
+std::wstring Nested(size_t depth, const std::wstring& prefix = L"") {
+    std::wstring text = prefix;
+    for (size_t i = 0; i < depth; ++i) text += L"<e n=\"" + std::to_wstring(i) + L"\">";
+    text += L"deepest";
+    for (size_t i = 0; i < depth; ++i) text += L"</e>";
+    return text;
+}
+
+TEST(XMLParser, NestingDeeperThanTheLimitIsMalformed) {
+    struct Case {
+        size_t depth;
+        bool declaration;
+        int result;
+    };
+    const Case cases[] = {
+        {kMaxXmlDepth, false, 1},     {kMaxXmlDepth + 1, false, 0}, {kMaxXmlDepth - 1, true, 1},
+        {kMaxXmlDepth, true, 0},      {100000, false, 0},
+    };
+    for (const Case& c : cases) {
+        CXMLParser p;
+        ASSERT_EQ(p.Parse(L"<kept/>"), 1);
+        const std::wstring text = Nested(c.depth, c.declaration ? L"<?xml version=\"1.0\"?>" : L"");
+        EXPECT_EQ(p.Parse(text.c_str()), c.result) << c.depth << (c.declaration ? " with a declaration" : "");
+        if (c.result == 0) EXPECT_STREQ(p.GetRoot()->GetName(), L"kept");
+        else EXPECT_EQ(Xml(p), text);
+    }
+}
+
+// Runs `work` on a thread with a small stack, as a worker thread or a fuzzer has, and reports
+// whether it came back.
+bool RunOnSmallStack(const std::function<void()>& work) {
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 256 * 1024);
+    pthread_t thread;
+    auto body = [](void* arg) -> void* {
+        (*static_cast<const std::function<void()>*>(arg))();
+        return nullptr;
+    };
+    const bool started = pthread_create(&thread, &attr, body, const_cast<std::function<void()>*>(&work)) == 0;
+    pthread_attr_destroy(&attr);
+    return started && pthread_join(thread, nullptr) == 0;
+}
+
+// A tree built in code has no depth limit: it is copied, written and freed without recursion.
+TEST(XMLParser, DeepTreesAreCopiedWrittenAndFreedWithoutRecursion) {
+    constexpr size_t kDepth = 100000;
+    std::wstring written, copied;
+    ASSERT_TRUE(RunOnSmallStack([&] {
+        CXMLParser p;
+        p.SetRoot(new CXMLNode(L"e"));
+        CXMLNode* leaf = p.GetRoot();
+        for (size_t i = 1; i < kDepth; ++i) {
+            auto* child = new CXMLNode(L"e");
+            leaf->AddChild(child);
+            leaf = child;
+        }
+        leaf->SetText(L"deepest");
+        p.GetXML(written);
+        CXMLParser copy;
+        copy.SetRoot(p.GetRoot()->Clone());
+        copy.GetXML(copied);
+    }));
+    EXPECT_EQ(written.size(), kDepth * 7 + 7);
+    EXPECT_EQ(written.substr(0, 6), L"<e><e>");
+    EXPECT_EQ(copied, written);
 }
 
 class UpperCaseParser : public CXMLParser {

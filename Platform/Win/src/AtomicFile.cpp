@@ -1,11 +1,51 @@
 #include "Win/AtomicFile.h"
 
+#include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxBaseInTempName = 200;  // leaves room for the suffix within a 255-byte name
+
+std::error_code FromErrno(int code) { return std::error_code(code ? code : EIO, std::generic_category()); }
+
+fs::path FolderOf(const fs::path& target) {
+    return target.parent_path().empty() ? fs::path(".") : target.parent_path();
+}
+
+// ".<name>.XXXXXX" with a random suffix, beside the target.
+fs::path TempNameBeside(const fs::path& target) {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[6] = {};
+    if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) {
+        // Without the entropy pool, the process, the clock and a count still make clashes rare;
+        // O_EXCL and the retries take care of the rest.
+        static std::atomic<uint64_t> count{0};
+        const uint64_t mix = (uint64_t(::getpid()) ^ uint64_t(clock()) ^ count++ << 20) * 0x9E3779B97F4A7C15ull;
+        for (size_t i = 0; i < sizeof random; ++i) random[i] ^= uint8_t(mix >> (8 * i));
+    }
+    std::string name = "." + target.filename().string().substr(0, kMaxBaseInTempName) + ".";
+    for (unsigned char r : random) name += kLetters[r % (sizeof kLetters - 1)];
+    return FolderOf(target) / name;
+}
+
+// The bits of the regular file the target names now; false for a new file (or a link, which is
+// replaced by an ordinary file).
+bool ModeOfReplaced(const fs::path& target, mode_t& mode) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    mode = st.st_mode & 07777;
+    return true;
+}
+
+}  // namespace
 
 bool WriteAllBytes(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -25,43 +65,102 @@ bool WriteAllBytes(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool ReplaceFileWith(const fs::path& target, mode_t mode, const std::function<bool(int fd)>& fill, std::error_code& error) {
+bool AtomicFile::Open(const fs::path& target, std::error_code& error) {
+    mode_t mode = 0;
+    return Create(target, ModeOfReplaced(target, mode) ? std::optional<mode_t>(mode) : std::nullopt, error);
+}
+
+bool AtomicFile::Open(const fs::path& target, mode_t mode, std::error_code& error) {
+    return Create(target, mode & 07777, error);
+}
+
+bool AtomicFile::Create(const fs::path& target, std::optional<mode_t> mode, std::error_code& error) {
+    Discard();
     error.clear();
-    fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = std::error_code(errno, std::generic_category());
+    if (target.filename().empty()) {
+        error = FromErrno(EISDIR);
         return false;
     }
-    bool ok = fill(fd) && ::fchmod(fd, mode & 07777) == 0 && ::fsync(fd) == 0;
-    int saved = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) ok = false, saved = errno;
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false, saved = errno;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        error = std::error_code(saved ? saved : EIO, std::generic_category());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path temp = TempNameBeside(target);
+        // Created like any new file: the system applies the umask (and a folder's default ACL).
+        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            error = FromErrno(errno);
+            return false;
+        }
+        fd_ = fd;
+        temp_ = temp;
+        target_ = target;
+        if (mode && ::fchmod(fd, *mode) != 0) {
+            error = FromErrno(errno);
+            Discard();
+            return false;
+        }
+        return true;
+    }
+    error = FromErrno(EEXIST);
+    return false;
+}
+
+bool AtomicFile::Commit(std::error_code& error) {
+    error.clear();
+    if (fd_ < 0) {
+        error = FromErrno(EBADF);
         return false;
     }
-    // The rename itself is durable only once the folder is.
-    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    int failure = ::fsync(fd_) == 0 ? 0 : errno;
+    if (::close(fd_) != 0 && !failure) failure = errno;
+    fd_ = -1;
+    if (!failure && ::rename(temp_.c_str(), target_.c_str()) != 0) failure = errno;
+    if (failure) {
+        Discard();
+        error = FromErrno(failure);
+        return false;
+    }
+    temp_.clear();
+    // The rename itself is durable only once the folder is. The target is replaced by now, so a
+    // folder that cannot be synced (some file systems refuse) does not make this a failure.
+    const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
     return true;
 }
 
-bool WriteFileAtomically(const fs::path& target, std::string_view bytes, std::error_code& error) {
-    // A replaced file keeps its permissions; a new one gets the usual 0666 less the umask.
-    struct stat st {};
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-        mode = st.st_mode;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+void AtomicFile::Discard() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+}
+
+namespace {
+
+bool Fill(AtomicFile& file, const std::function<bool(int fd)>& fill, std::error_code& error) {
+    errno = 0;
+    if (!fill(file.Descriptor())) {
+        error = FromErrno(errno);
+        return false;
     }
-    return ReplaceFileWith(target, mode, [&](int fd) { return WriteAllBytes(fd, bytes.data(), bytes.size()); }, error);
+    return file.Commit(error);
+}
+
+}  // namespace
+
+bool ReplaceFileWith(const fs::path& target, const std::function<bool(int fd)>& fill, std::error_code& error) {
+    AtomicFile file;
+    return file.Open(target, error) && Fill(file, fill, error);
+}
+
+bool ReplaceFileWith(const fs::path& target, mode_t mode, const std::function<bool(int fd)>& fill,
+                     std::error_code& error) {
+    AtomicFile file;
+    return file.Open(target, mode, error) && Fill(file, fill, error);
+}
+
+bool WriteFileAtomically(const fs::path& target, std::string_view bytes, std::error_code& error) {
+    return ReplaceFileWith(target, [&](int fd) { return WriteAllBytes(fd, bytes.data(), bytes.size()); }, error);
 }

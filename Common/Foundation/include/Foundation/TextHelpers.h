@@ -31,7 +31,6 @@ inline void ForEachUtf16Unit(wchar_t c, Fn&& fn) {
 
 wchar_t* DuplicateString(const wchar_t* text);
 char* DuplicateStringA(const char* text);
-wchar_t* CopyString(wchar_t* out, const wchar_t* text);
 void CopyUpper(wchar_t* out, const wchar_t* text, int outSize);
 int CopyUnquoted(const wchar_t* text, wchar_t* out, int outSize);
 void RemoveSpaces(wchar_t* text);

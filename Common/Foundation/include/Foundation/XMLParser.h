@@ -5,12 +5,19 @@
 //
 // Attribute values and element text are escaped on writing and decoded on
 // reading, so values holding '"', '<', '>', '&' or blanks survive a round trip.
+//
+// At most kMaxXmlDepth elements may be open at once while parsing (a declaration
+// that holds the document counts as one): deeper text is malformed. Trees are
+// freed, copied and written without recursion, so a deep tree built in code
+// cannot exhaust the stack either.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
+
+inline constexpr size_t kMaxXmlDepth = 1000;
 
 class CXMLAttribute {
 public:
@@ -128,7 +135,8 @@ public:
     virtual bool TranslateText(const wchar_t* text, std::wstring& out);
 
 private:
-    static void WriteNode(std::wstring& out, const CXMLNode& node);
+    static void WriteOpening(std::wstring& out, const CXMLNode& node);
+    static void WriteClosing(std::wstring& out, const CXMLNode& node);
 
     CXMLNode* m_root = nullptr;
 };

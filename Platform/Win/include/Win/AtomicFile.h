@@ -1,16 +1,55 @@
-// Replacing a file only when its new contents are complete: the contents go to a
-// temporary file in the same folder, which is made durable and then renamed over
-// the target. On any failure the target is left as it was.
+// Replacing a file only when its new contents are complete. This is the one way the programs
+// and plug-ins write a file whole (settings, encoded images, archives, exports).
+//
+// The contents go to a new file beside the target, created exclusively (never reusing a file or
+// link that is already there) and opened for reading and writing. It gets the permission bits of
+// the regular file it replaces, else 0666 less the umask (applied by the system, so no thread
+// ever changes the umask). Commit makes the file durable (fsync), renames it over the target and
+// makes the folder durable, so that the rename survives a crash too. On any failure the target is
+// left as it was and the temporary file is removed. A crash leaves the old target or the complete
+// new one; at worst a hidden temporary file (".<name>.XXXXXX") stays beside it.
+//
+// A symbolic link at the target is replaced, not followed.
 #pragma once
 
 #include <filesystem>
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <sys/types.h>
 #include <system_error>
 
-// `fill` writes the contents to the open descriptor and returns false (errno
-// set) on failure. `mode` gives the new file's permission bits.
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile() { Discard(); }
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file for `target`; any earlier one is discarded.
+    bool Open(const std::filesystem::path& target, std::error_code& error);
+    // The same with the permission bits given (a copy keeping its source's bits).
+    bool Open(const std::filesystem::path& target, mode_t mode, std::error_code& error);
+    // The temporary file's descriptor (read and write); -1 when none is open. Writers that want a
+    // stream or close what they are given work on a dup() of it.
+    int Descriptor() const { return fd_; }
+    // Durable file, rename over the target, durable folder. The descriptor is closed either way.
+    bool Commit(std::error_code& error);
+    // Closes and removes the temporary file; the target stays as it was.
+    void Discard();
+
+private:
+    bool Create(const std::filesystem::path& target, std::optional<mode_t> mode, std::error_code& error);
+
+    int fd_ = -1;
+    std::filesystem::path temp_, target_;
+};
+
+// `fill` writes the contents to the open descriptor and returns false (errno set) on failure.
+bool ReplaceFileWith(const std::filesystem::path& target, const std::function<bool(int fd)>& fill,
+                     std::error_code& error);
+// The same with the permission bits given.
 bool ReplaceFileWith(const std::filesystem::path& target, mode_t mode, const std::function<bool(int fd)>& fill,
                      std::error_code& error);
 

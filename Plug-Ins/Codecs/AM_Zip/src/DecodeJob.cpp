@@ -55,7 +55,8 @@ int32_t DecodeJob::Start(ZipArchive& archive, const AMP_FileInfo& record,
     }
     if (info.path != nullptr) {
         result->toFile_ = true;
-        if (int32_t rc = result->target_.Create(info.path); rc != AMP_OK) return rc;
+        std::error_code ec;
+        if (!result->target_.Open(info.path, ec)) return FromSystemError(ec.value());
         result->chunk_.resize(static_cast<size_t>(std::min<uint64_t>(kChunk, m.size)));
     } else {
         result->buffer_ = static_cast<uint8_t*>(info.buffer);
@@ -93,7 +94,8 @@ int32_t DecodeJob::Finish() {
     }
     if (n > 0) return Fail(AMP_E_CORRUPT);  // more bytes than the directory says
     if (toFile_) {
-        if (int32_t rc = target_.Commit(); rc != AMP_OK) return Fail(rc);
+        std::error_code ec;
+        if (!target_.Commit(ec)) return Fail(AMP_E_IO);
     }
     finished_ = true;
     return AMP_OK;
@@ -120,8 +122,8 @@ int32_t DecodeJob::StepLocked(AMP_DecodeProgress* progress) {
             }
             if (error_ == AMP_OK && n == 0) Fail(AMP_E_CORRUPT);  // fewer bytes than claimed
             if (error_ == AMP_OK && toFile_) {
-                if (int32_t rc = target_.Write(into, static_cast<size_t>(n)); rc != AMP_OK) {
-                    Fail(rc);
+                if (!WriteAllBytes(target_.Descriptor(), into, static_cast<size_t>(n))) {
+                    Fail(errno == ENOMEM ? AMP_E_OUT_OF_MEMORY : AMP_E_IO);
                 }
             }
             if (error_ == AMP_OK) {

@@ -1,8 +1,9 @@
 #pragma once
 
 #include "PlugInABI/ArchivePlugIn.h"
-#include "TempFile.h"
 #include "ZipArchive.h"
+
+#include "Win/AtomicFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,7 @@ private:
     zip_file* file_ = nullptr;
     uint64_t done_ = 0;
     uint8_t* buffer_ = nullptr;  // memory target
-    TempFile target_;            // file target
+    AtomicFile target_;          // file target
     bool toFile_ = false;
     std::vector<uint8_t> chunk_;
     AMP_ProgressProc progressProc_ = nullptr;

@@ -1,7 +1,7 @@
 #include "ZipArchive.h"
 
 #include "MemberNames.h"
-#include "TempFile.h"
+#include "ZipFileSource.h"
 #include "ZipErrors.h"
 
 #include <algorithm>
@@ -10,6 +10,8 @@
 #include <set>
 #include <sys/stat.h>
 #include <zip.h>
+
+#include "Win/AtomicFile.h"
 
 namespace amzip {
 namespace {
@@ -368,15 +370,20 @@ int32_t ZipArchive::OpenMember(const MemberRef& member, const char* recordPasswo
 
 int32_t ZipArchive::Rewrite(const Change& change, int64_t total, AMP_ProgressProc proc,
                             void* data) {
-    int error = 0;
-    zip_t* writer = nullptr;
-    if (fresh_) {
-        writer = zip_open(path_.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    } else {
+    if (!fresh_) {
         if (int32_t rc = CheckArchiveFile(path_); rc != AMP_OK) return rc;
-        writer = zip_open(path_.c_str(), 0, &error);
     }
-    if (writer == nullptr) return FromZipError(error, 0);
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = NewArchiveFileSource(path_, &error);
+    zip_t* writer = source == nullptr ? nullptr : zip_open_from_source(source, fresh_ ? ZIP_CREATE | ZIP_TRUNCATE : 0, &error);
+    if (writer == nullptr) {
+        if (source != nullptr) zip_source_free(source);
+        const int32_t rc = FromZipError(zip_error_code_zip(&error), zip_error_code_system(&error));
+        zip_error_fini(&error);
+        return rc;
+    }
+    zip_error_fini(&error);
 
     if (int32_t rc = change(writer); rc != AMP_OK) {
         zip_discard(writer);
@@ -399,7 +406,7 @@ int32_t ZipArchive::Rewrite(const Change& change, int64_t total, AMP_ProgressPro
             zip_register_progress_callback_with_state(writer, 0.001, OnProgress, nullptr, &state);
             zip_register_cancel_callback_with_state(writer, OnCancel, nullptr, &state);
         }
-        // libzip writes a temporary file beside the archive and renames it over when done.
+        // libzip writes the new archive through the source's atomic writer.
         if (zip_close(writer) != 0) {
             int32_t rc = state.stop ? AMP_E_CANCELLED : ErrorOf(writer);
             zip_discard(writer);
@@ -602,10 +609,12 @@ int32_t ZipArchive::RenameFiles(const AMP_RenameInfo& info) {
 
 int32_t WriteEmptyArchive(const std::string& path) {
     static const unsigned char kEndOfDirectory[22] = {0x50, 0x4B, 0x05, 0x06};
-    TempFile file;
-    if (int32_t rc = file.Create(path); rc != AMP_OK) return rc;
-    if (int32_t rc = file.Write(kEndOfDirectory, sizeof kEndOfDirectory); rc != AMP_OK) return rc;
-    return file.Commit();
+    std::error_code ec;
+    if (WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(kEndOfDirectory),
+                                                   sizeof kEndOfDirectory), ec)) {
+        return AMP_OK;
+    }
+    return FromSystemError(ec.value());
 }
 
 }  // namespace amzip

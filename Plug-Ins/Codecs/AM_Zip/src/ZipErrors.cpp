@@ -7,6 +7,20 @@
 
 namespace amzip {
 
+int32_t FromSystemError(int systemError) {
+    switch (systemError) {
+    case ENOENT:
+    case ENOTDIR:
+        return AMP_E_MISSING_FILE;
+    case ENOMEM:
+        return AMP_E_OUT_OF_MEMORY;
+    case EISDIR:
+        return AMP_E_BAD_ARGUMENT;  // a path that names no file
+    default:
+        return AMP_E_IO;
+    }
+}
+
 int32_t FromZipError(int zipError, int systemError) {
     switch (zipError) {
     case ZIP_ER_OK:

@@ -216,7 +216,7 @@ private:
 
 class BmpWriter : public Writer {
 public:
-    explicit BmpWriter(std::string path) : path_(std::move(path)) {}
+    explicit BmpWriter(int fd) : fd_(fd) {}
 
     int32_t AddPage(const EncodePage& page, const void*) override {
         if (pages_++) return PI_E_NOT_SUPPORTED;
@@ -243,7 +243,7 @@ public:
         put32(38, uint32_t(ppm[0]));
         put32(42, uint32_t(ppm[1]));
         put32(46, v.bpp <= 8 ? v.paletteCount : 0);
-        FILE* f = std::fopen(path_.c_str(), "wb");
+        FILE* f = OpenStream(fd_);
         if (!f) return PI_E_IO;
         bool ok = std::fwrite(head.data(), 1, head.size(), f) == head.size();
         if (ok && paletteBytes) ok = std::fwrite(v.palette, 1, size_t(paletteBytes), f) == paletteBytes;
@@ -255,13 +255,13 @@ public:
     int32_t Finish() override { return pages_ ? PI_OK : PI_E_BAD_ARGUMENT; }
 
 private:
-    std::string path_;
+    int fd_;
     int pages_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<Decoder> NewBmpDecoder() { return std::make_unique<BmpDecoder>(); }
-std::unique_ptr<Writer> NewBmpWriter(const std::string& path) { return std::make_unique<BmpWriter>(path); }
+std::unique_ptr<Writer> NewBmpWriter(int fd) { return std::make_unique<BmpWriter>(fd); }
 
 }  // namespace vyk

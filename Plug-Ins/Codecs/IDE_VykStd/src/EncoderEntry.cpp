@@ -7,20 +7,21 @@
 #include <cstring>
 
 #include "CodecSupport/FormatRecords.h"
+#include "Win/AtomicFile.h"
 #include "Plugin.h"
 
 namespace vyk {
 
 int32_t SupportedKinds(uint32_t formatId, int32_t* count, const PI_GUID** kinds, bool writing);
 
-std::unique_ptr<Writer> NewWriter(Format format, const std::string& path) {
+std::unique_ptr<Writer> NewWriter(Format format, int fd) {
     switch (format) {
-        case kJpeg: return NewJpegWriter(path);
-        case kPng: return NewPngWriter(path);
-        case kTiff: return NewTiffWriter(path);
-        case kGif: return NewGifWriter(path);
-        case kBmp: return NewBmpWriter(path);
-        case kWebp: return NewWebpWriter(path);
+        case kJpeg: return NewJpegWriter(fd);
+        case kPng: return NewPngWriter(fd);
+        case kTiff: return NewTiffWriter(fd);
+        case kGif: return NewGifWriter(fd);
+        case kBmp: return NewBmpWriter(fd);
+        case kWebp: return NewWebpWriter(fd);
         default: return nullptr;
     }
 }
@@ -66,21 +67,16 @@ void Build() {
     info.formats = formatRecords;
 }
 
-// A file being written: pages go to a temporary file that replaces the target at the end.
+// A file being written: pages go to the atomic writer's temporary file, which replaces the
+// target at the end (and is removed when the session ends without that).
 struct Session {
     Format format;
-    std::string target, temp;
-    std::unique_ptr<Writer> writer;
-    ~Session() {
-        writer.reset();
-        if (!temp.empty()) std::remove(temp.c_str());
-    }
+    AtomicFile file;
+    std::unique_ptr<Writer> writer;  // destroyed before the file
     int32_t Finish() {
         int32_t r = writer->Finish();
         writer.reset();
-        if (r == PI_OK) r = CommitFile(temp, target);
-        temp.clear();
-        return r;
+        return r == PI_OK ? codec::CommitReplacement(file) : r;
     }
 };
 
@@ -98,10 +94,8 @@ int32_t StartSession(uint32_t formatId, const std::string& target, std::unique_p
     if (target.empty()) return PI_E_BAD_ARGUMENT;
     auto s = std::make_unique<Session>();
     s->format = Format(format);
-    s->target = target;
-    s->temp = TempPathBeside(target);
-    if (s->temp.empty()) return PI_E_IO;
-    s->writer = NewWriter(s->format, s->temp);
+    if (int32_t r = codec::OpenReplacement(s->file, target); r) return r;
+    s->writer = NewWriter(s->format, s->file.Descriptor());
     out = std::move(s);
     return PI_OK;
 }

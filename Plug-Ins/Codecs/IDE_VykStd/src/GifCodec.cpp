@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include "Plugin.h"
 
@@ -247,7 +248,7 @@ private:
 // Frames are kept until Finish, which writes the whole file.
 class GifWriter : public Writer {
 public:
-    explicit GifWriter(std::string path) : path_(std::move(path)) {}
+    explicit GifWriter(int fd) : fd_(fd) {}
 
     int32_t AddPage(const EncodePage& page, const void* block) override {
         GifParams p;
@@ -279,8 +280,13 @@ public:
     int32_t Finish() override {
         if (frames_.empty()) return PI_E_BAD_ARGUMENT;
         int error = 0;
-        GifFileType* gif = EGifOpenFileName(path_.c_str(), false, &error);
-        if (!gif) return PI_E_IO;
+        // giflib closes the descriptor it writes through: it gets a duplicate.
+        const int copy = codec::DuplicateDescriptor(fd_);
+        GifFileType* gif = copy < 0 ? nullptr : EGifOpenFileHandle(copy, &error);
+        if (!gif) {
+            if (copy >= 0) ::close(copy);
+            return PI_E_IO;
+        }
         int32_t r = Write(gif);
         if (EGifCloseFile(gif, &error) == GIF_ERROR && r == PI_OK) r = PI_E_IO;
         return r;
@@ -339,7 +345,7 @@ private:
         return PI_OK;
     }
 
-    std::string path_;
+    int fd_;
     std::vector<Frame> frames_;
     int loop_ = 0;
 };
@@ -347,6 +353,6 @@ private:
 }  // namespace
 
 std::unique_ptr<Decoder> NewGifDecoder() { return std::make_unique<GifDecoder>(); }
-std::unique_ptr<Writer> NewGifWriter(const std::string& path) { return std::make_unique<GifWriter>(path); }
+std::unique_ptr<Writer> NewGifWriter(int fd) { return std::make_unique<GifWriter>(fd); }
 
 }  // namespace vyk

@@ -329,7 +329,7 @@ void WriteBlocks(j_compress_ptr c, const MetaBlocks& b) {
 
 class JpegWriter : public Writer {
 public:
-    explicit JpegWriter(std::string path) : path_(std::move(path)) {}
+    explicit JpegWriter(int fd) : fd_(fd) {}
 
     int32_t AddPage(const EncodePage& page, const void* block) override {
         if (pages_++) return PI_E_NOT_SUPPORTED;
@@ -340,7 +340,7 @@ public:
         const bool grey = v.bpp == 8;
         if (!grey && v.bpp != 24) return PI_E_NOT_SUPPORTED;
         const MetaBlocks blocks = BlocksOfList(page.metadata);
-        FILE* f = std::fopen(path_.c_str(), "wb");
+        FILE* f = OpenStream(fd_);
         if (!f) return PI_E_IO;
         jpeg_compress_struct c;
         ErrorManager err;
@@ -406,14 +406,14 @@ public:
     int32_t Finish() override { return pages_ ? PI_OK : PI_E_BAD_ARGUMENT; }
 
 private:
-    std::string path_;
+    int fd_;
     int pages_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<Decoder> NewJpegDecoder() { return std::make_unique<JpegDecoder>(); }
-std::unique_ptr<Writer> NewJpegWriter(const std::string& path) { return std::make_unique<JpegWriter>(path); }
+std::unique_ptr<Writer> NewJpegWriter(int fd) { return std::make_unique<JpegWriter>(fd); }
 
 int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b, std::vector<uint8_t>& out) {
     // Walk the segments before the first scan; everything from SOS on is copied as it stands.

@@ -23,10 +23,9 @@ using codec::Picture;
 using codec::Orient;
 using codec::SwapsSides;
 using codec::Guard;
-using codec::TempPathBeside;
 using codec::ReadWholeFile;
-using codec::WriteWholeFile;
-using codec::CommitFile;
+using codec::RewriteWholeFile;
+using codec::OpenStream;
 using codec::ReplaceFile;
 
 enum Format { kJpeg, kPng, kTiff, kGif, kBmp, kWebp, kFormatCount };
@@ -166,14 +165,15 @@ public:
     virtual int32_t AddPage(const EncodePage& page, const void* params) = 0;
     virtual int32_t Finish() = 0;
 };
-// Writers of a file at `path` (a temporary name the caller commits).
-std::unique_ptr<Writer> NewJpegWriter(const std::string& path);
-std::unique_ptr<Writer> NewPngWriter(const std::string& path);
-std::unique_ptr<Writer> NewTiffWriter(const std::string& path);
-std::unique_ptr<Writer> NewGifWriter(const std::string& path);
-std::unique_ptr<Writer> NewBmpWriter(const std::string& path);
-std::unique_ptr<Writer> NewWebpWriter(const std::string& path);
-std::unique_ptr<Writer> NewWriter(Format format, const std::string& path);
+// Writers into the open descriptor `fd` (the atomic writer's temporary file, which the caller
+// commits). A writer that closes what it writes through works on a duplicate.
+std::unique_ptr<Writer> NewJpegWriter(int fd);
+std::unique_ptr<Writer> NewPngWriter(int fd);
+std::unique_ptr<Writer> NewTiffWriter(int fd);
+std::unique_ptr<Writer> NewGifWriter(int fd);
+std::unique_ptr<Writer> NewBmpWriter(int fd);
+std::unique_ptr<Writer> NewWebpWriter(int fd);
+std::unique_ptr<Writer> NewWriter(Format format, int fd);
 
 // Metadata rewrite of an existing file into `out`, pixels untouched.
 int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blocks, std::vector<uint8_t>& out);

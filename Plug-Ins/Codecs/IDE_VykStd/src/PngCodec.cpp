@@ -362,7 +362,7 @@ void SetBlocks(png_structp png, png_infop info, const MetaBlocks& b, std::vector
 
 class PngWriter : public Writer {
 public:
-    explicit PngWriter(std::string path) : path_(std::move(path)) {}
+    explicit PngWriter(int fd) : fd_(fd) {}
 
     int32_t AddPage(const EncodePage& page, const void* block) override {
         if (pages_++) return PI_E_NOT_SUPPORTED;
@@ -370,7 +370,7 @@ public:
         DefaultParams(kPng, &p);
         if (block) std::memcpy(&p, block, sizeof p);
         const DibView& v = page.dib;
-        FILE* f = std::fopen(path_.c_str(), "wb");
+        FILE* f = OpenStream(fd_);
         if (!f) return PI_E_IO;
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
         png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -438,7 +438,7 @@ public:
     int32_t Finish() override { return pages_ ? PI_OK : PI_E_BAD_ARGUMENT; }
 
 private:
-    std::string path_;
+    int fd_;
     int pages_ = 0;
 };
 
@@ -460,7 +460,7 @@ std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s
 }  // namespace
 
 std::unique_ptr<Decoder> NewPngDecoder() { return std::make_unique<PngDecoder>(); }
-std::unique_ptr<Writer> NewPngWriter(const std::string& path) { return std::make_unique<PngWriter>(path); }
+std::unique_ptr<Writer> NewPngWriter(int fd) { return std::make_unique<PngWriter>(fd); }
 
 int32_t RewritePngMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b, std::vector<uint8_t>& out) {
     if (in.size() < 8 || std::memcmp(in.data(), "\x89PNG\r\n\x1a\n", 8) != 0) return PI_E_NOT_THIS_FORMAT;

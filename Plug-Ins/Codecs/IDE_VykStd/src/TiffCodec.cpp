@@ -7,6 +7,7 @@
 #include <functional>
 
 #include <tiffio.h>
+#include <unistd.h>
 
 #include "Metadata/ExifBlock.h"
 #include "Metadata/TiffMetadata.h"
@@ -641,7 +642,7 @@ std::unique_ptr<Stepper> TiffDecoder::StartSteps(int32_t page, const DecodeParam
 
 class TiffWriter : public Writer {
 public:
-    explicit TiffWriter(std::string path) : path_(std::move(path)) {}
+    explicit TiffWriter(int fd) : fd_(fd) {}
     ~TiffWriter() override {
         if (tif_) TIFFClose(tif_);
     }
@@ -654,9 +655,14 @@ public:
             TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
             TIFFOpenOptionsSetErrorHandlerExtR(options, Quiet, nullptr);
             TIFFOpenOptionsSetWarningHandlerExtR(options, Quiet, nullptr);
-            tif_ = TIFFOpenExt(path_.c_str(), "w", options);
+            // libtiff closes the descriptor it writes through: it gets a duplicate.
+            const int copy = codec::DuplicateDescriptor(fd_);
+            tif_ = copy < 0 ? nullptr : TIFFFdOpenExt(copy, "new.tif", "w", options);
             TIFFOpenOptionsFree(options);
-            if (!tif_) return PI_E_IO;
+            if (!tif_) {
+                if (copy >= 0) ::close(copy);
+                return PI_E_IO;
+            }
         }
         const DibView& v = page.dib;
         const int32_t fmt = page.pixelFormat;
@@ -748,13 +754,13 @@ public:
         // The first page's metadata goes in through the same code that rewrites existing files.
         if (first_.exif.empty() && first_.xmp.empty() && first_.iptc.empty() && first_.icc.empty()) return PI_OK;
         std::vector<uint8_t> bytes, rewritten;
-        if (int32_t r = ReadWholeFile(path_, bytes); r) return r;
+        if (int32_t r = ReadWholeFile(fd_, bytes); r) return r;
         if (int32_t r = RewriteTiffMetadata(bytes, first_, rewritten); r) return r;
-        return WriteWholeFile(path_, rewritten);
+        return RewriteWholeFile(fd_, rewritten);
     }
 
 private:
-    std::string path_;
+    int fd_;
     TIFF* tif_ = nullptr;
     int pages_ = 0;
     MetaBlocks first_;
@@ -763,7 +769,7 @@ private:
 }  // namespace
 
 std::unique_ptr<Decoder> NewTiffDecoder() { return std::make_unique<TiffDecoder>(); }
-std::unique_ptr<Writer> NewTiffWriter(const std::string& path) { return std::make_unique<TiffWriter>(path); }
+std::unique_ptr<Writer> NewTiffWriter(int fd) { return std::make_unique<TiffWriter>(fd); }
 
 int32_t RewriteTiffMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b, std::vector<uint8_t>& out) {
     ExifRawEntry* chain = nullptr;

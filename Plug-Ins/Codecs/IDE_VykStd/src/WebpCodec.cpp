@@ -120,7 +120,7 @@ private:
 
 class WebpWriter : public Writer {
 public:
-    explicit WebpWriter(std::string path) : path_(std::move(path)) {}
+    explicit WebpWriter(int fd) : fd_(fd) {}
 
     int32_t AddPage(const EncodePage& page, const void* block) override {
         if (pages_++) return PI_E_NOT_SUPPORTED;
@@ -148,13 +148,13 @@ public:
         const MetaBlocks blocks = BlocksOfList(page.metadata);
         std::vector<uint8_t> withMeta;
         if (int32_t r = RewriteWebpMetadata(bytes, blocks, withMeta); r) return r;
-        return WriteWholeFile(path_, withMeta);
+        return RewriteWholeFile(fd_, withMeta);
     }
 
     int32_t Finish() override { return pages_ ? PI_OK : PI_E_BAD_ARGUMENT; }
 
 private:
-    std::string path_;
+    int fd_;
     int pages_ = 0;
 };
 
@@ -195,6 +195,6 @@ int32_t RewriteWebpMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
 }
 
 std::unique_ptr<Decoder> NewWebpDecoder() { return std::make_unique<WebpDecoder>(); }
-std::unique_ptr<Writer> NewWebpWriter(const std::string& path) { return std::make_unique<WebpWriter>(path); }
+std::unique_ptr<Writer> NewWebpWriter(int fd) { return std::make_unique<WebpWriter>(fd); }
 
 }  // namespace vyk

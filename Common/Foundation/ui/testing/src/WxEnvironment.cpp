@@ -1,4 +1,7 @@
 // Starts the toolkit once for a window test program (they run under Xvfb).
+#include <cstdio>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -14,7 +17,13 @@ public:
         static wxChar* argv[] = {arg0, nullptr};
         wxApp::SetInstance(new wxApp);
         started_ = wxEntryStart(argc, argv);
-        ASSERT_TRUE(started_) << "no display: run under xvfb-run";
+        if (!started_) {
+            // No display, or the X server refused the connection: a distinct exit code, so that
+            // the run retries this case only (any other failure shows as a failure).
+            std::fprintf(stderr, "no display: run under xvfb-run\n");
+            std::fflush(nullptr);
+            std::_Exit(LUMVUE_NO_DISPLAY_EXIT_CODE);
+        }
         wxTheApp->CallOnInit();
         // A toolkit assertion fails the test instead of waiting on a dialog.
         wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,

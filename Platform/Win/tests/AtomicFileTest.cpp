@@ -1,0 +1,188 @@
+#include "Win/AtomicFile.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "WinTesting/FileProbes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class AtomicFileTest : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lumvue-atomic-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+        target_ = dir_ / "photo.dat";
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static void Put(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+    static std::string Contents(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static mode_t ModeOf(const fs::path& p) {
+        struct stat st {};
+        return ::lstat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
+    fs::path dir_, target_;
+};
+
+// Restores the process's umask when a test ends.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : old_(::umask(mask)) {}
+    ~UmaskScope() { ::umask(old_); }
+
+private:
+    mode_t old_;
+};
+
+TEST_F(AtomicFileTest, PermissionsComeFromTheUmaskOrTheReplacedFile) {
+    struct Case {
+        mode_t umask;
+        int existing;  // -1: no file yet
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {022, -1, 0644}, {077, -1, 0600}, {027, -1, 0640}, {002, -1, 0664},
+        {077, 0640, 0640}, {022, 0600, 0600}, {0, 0751, 0751},
+    };
+    for (const Case& c : cases) {
+        UmaskScope mask(c.umask);
+        fs::remove(target_);
+        if (c.existing >= 0) {
+            Put(target_, "old");
+            fs::permissions(target_, fs::perms(c.existing));
+        }
+        std::error_code ec;
+        ASSERT_TRUE(WriteFileAtomically(target_, "new", ec)) << ec.message();
+        EXPECT_EQ(Contents(target_), "new");
+        EXPECT_EQ(ModeOf(target_), c.expected) << "umask " << std::oct << c.umask << " existing " << c.existing;
+    }
+    // A copy may ask for its source's bits.
+    UmaskScope mask(077);
+    std::error_code ec;
+    ASSERT_TRUE(ReplaceFileWith(target_, 0755, [](int fd) { return WriteAllBytes(fd, "x", 1); }, ec));
+    EXPECT_EQ(ModeOf(target_), mode_t(0755));
+}
+
+TEST_F(AtomicFileTest, FailureLeavesTheTargetAndNoTemporaryFile) {
+    Put(target_, "old contents");
+    std::error_code ec;
+    EXPECT_FALSE(ReplaceFileWith(target_, [](int fd) {
+        WriteAllBytes(fd, "partial", 7);
+        errno = ENOSPC;
+        return false;
+    }, ec));
+    EXPECT_EQ(ec.value(), ENOSPC);
+    EXPECT_EQ(Contents(target_), "old contents");
+
+    // Opened and dropped without a commit.
+    {
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(target_, ec));
+        ASSERT_TRUE(WriteAllBytes(file.Descriptor(), "dropped", 7));
+    }
+    EXPECT_EQ(Contents(target_), "old contents");
+    EXPECT_EQ(wintest::FolderEntries(dir_), std::vector<std::string>{"photo.dat"});
+
+    // A folder that does not exist.
+    EXPECT_FALSE(WriteFileAtomically(dir_ / "missing" / "x", "y", ec));
+    EXPECT_EQ(ec.value(), ENOENT);
+}
+
+TEST_F(AtomicFileTest, LinksAreReplacedAndLongNamesWork) {
+    Put(dir_ / "elsewhere", "keep");
+    fs::create_symlink(dir_ / "elsewhere", target_);
+    std::error_code ec;
+    ASSERT_TRUE(WriteFileAtomically(target_, "new", ec));
+    EXPECT_FALSE(fs::is_symlink(target_));
+    EXPECT_EQ(Contents(target_), "new");
+    EXPECT_EQ(Contents(dir_ / "elsewhere"), "keep");
+
+    const fs::path longName = dir_ / std::string(255, 'n');
+    ASSERT_TRUE(WriteFileAtomically(longName, "long", ec)) << ec.message();
+    EXPECT_EQ(Contents(longName), "long");
+}
+
+// The descriptor reads back what was written, as writers that rework their own output need.
+TEST_F(AtomicFileTest, DescriptorReadsAndWrites) {
+    AtomicFile file;
+    std::error_code ec;
+    ASSERT_TRUE(file.Open(target_, ec));
+    ASSERT_TRUE(WriteAllBytes(file.Descriptor(), "abcdef", 6));
+    char back[6] = {};
+    ASSERT_EQ(::pread(file.Descriptor(), back, 6, 0), 6);
+    EXPECT_EQ(std::string(back, 6), "abcdef");
+    ASSERT_TRUE(file.Commit(ec));
+    EXPECT_EQ(file.Descriptor(), -1);
+    EXPECT_EQ(Contents(target_), "abcdef");
+}
+
+TEST_F(AtomicFileTest, TheFileAndThenItsFolderAreMadeDurable) {
+    Put(target_, "old");
+    const wintest::SyncProbe probe = wintest::ProbeSyncs(target_, [&] {
+        std::error_code ec;
+        return WriteFileAtomically(target_, "new", ec) ? 0 : ec.value();
+    });
+    ASSERT_TRUE(probe.ran) << "the sync probe needs seccomp on x86-64";
+    EXPECT_EQ(probe.result, 0);
+    EXPECT_TRUE(probe.DurablyReplaced());
+    EXPECT_EQ(Contents(target_), "new");
+
+    // A sync that fails is a failed save.
+    const wintest::SyncProbe failing = wintest::ProbeSyncs(target_, [&] {
+        std::error_code ec;
+        return WriteFileAtomically(target_, "newer", ec) ? 0 : ec.value();
+    }, EIO);
+    EXPECT_EQ(failing.result, EIO);
+    EXPECT_EQ(Contents(target_), "new");
+    EXPECT_EQ(wintest::FolderEntries(dir_), std::vector<std::string>{"photo.dat"});
+}
+
+// A writer killed at any moment leaves the old file or the whole new one.
+TEST_F(AtomicFileTest, KilledWriterLeavesTheOldOrTheNewFile) {
+    const std::string before(1 << 20, 'o');
+    std::string after(4 << 20, 0);
+    for (size_t i = 0; i < after.size(); ++i) after[i] = char('a' + i % 23);
+    auto save = [&] {
+        std::error_code ec;
+        ReplaceFileWith(target_, [&](int fd) {
+            for (size_t at = 0; at < after.size(); at += 16384)
+                if (!WriteAllBytes(fd, after.data() + at, 16384)) return false;
+            return true;
+        }, ec);
+    };
+    Put(target_, before);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(wintest::KillDuring(save, std::chrono::seconds(30)));
+    const auto span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(Contents(target_), after);
+
+    int old = 0, complete = 0;
+    for (auto delay : wintest::KillPoints(span, 40)) {
+        Put(target_, before);
+        wintest::KillDuring(save, delay);
+        const std::string found = Contents(target_);
+        if (found == before) ++old;
+        else if (found == after) ++complete;
+        else ADD_FAILURE() << "killed after " << delay.count() << " us: a file of " << found.size() << " bytes";
+    }
+    EXPECT_EQ(old + complete, 40);
+}
+
+}  // namespace
