@@ -8,9 +8,12 @@
 #include "ZipArchive.h"
 #include "ZipErrors.h"
 
+#include "CodecSupport/Guard.h"
+
 #include <atomic>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -26,15 +29,12 @@ const AMP_FormatInfo kFormats[] = {
      "ZIP", "zip\0"},
 };
 
+// The archive codes of a failure share their numbers with the image plug-ins' codes.
+static_assert(AMP_E_CORRUPT == PI_E_CORRUPT && AMP_E_OUT_OF_MEMORY == PI_E_OUT_OF_MEMORY);
+
 template <typename Body>
 int32_t Guard(Body&& body) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return AMP_E_OUT_OF_MEMORY;
-    } catch (...) {
-        return AMP_E_CORRUPT;
-    }
+    return codec::Guard(std::forward<Body>(body), AMP_E_CORRUPT);
 }
 
 // Runs `body` with the archive of a handle, once the plug-in is initialised.
