@@ -89,6 +89,11 @@ public:
     DWORD EnumValue(int64_t key, DWORD index, NamedValueSink sink);
     DWORD QueryInfo(int64_t key, KeyInfo& info);
 
+    // A write batch of this thread: every write until the outermost EndBatch is one
+    // transaction (each write a savepoint inside it). Writes of other threads wait.
+    void BeginBatch();
+    DWORD EndBatch();
+
     DWORD LastChange(int64_t& seq);
     // Changes after `seq`; `gap` is set when some of them were already pruned.
     DWORD ChangesSince(int64_t seq, std::vector<Change>& changes, bool& gap);
@@ -109,9 +114,15 @@ private:
     sqlite3* db_;
     const bool readOnly_;
     const pid_t owner_;
+    std::recursive_mutex batch_;  // taken before mutex_ by every writer and held by a batch
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;  // the batch's transaction began
     std::mutex mutex_;
     std::unique_ptr<Statements> st_;
 };
+
+// Operations of this process on all hives, for tests and benchmarks.
+void CountRead();
 
 // Folded path of `name` below `parent` ("" is the root).
 std::string ChildPath(const std::string& parent, std::wstring_view name);
