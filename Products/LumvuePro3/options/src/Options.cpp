@@ -79,31 +79,38 @@ void ResetLocked(OptionsPtr<T> group) {
 }  // namespace
 
 void COptions::SaveAll() {
+    // Each handle is copied under the creation lock, so that a group made meanwhile
+    // on another thread is either saved whole or not at all; no group lock is taken
+    // while the creation lock is held.
+    auto held = [this](const auto& handle) {
+        std::lock_guard lock(m_create);
+        return handle;
+    };
     registry::WriteBatch batch;
-    SaveLocked(m_viewer);
-    SaveLocked(m_generic);
-    SaveLocked(m_folderTree);
-    SaveLocked(m_categoryTree);
-    SaveLocked(m_calendarView);
-    SaveLocked(m_moveCopy);
-    SaveLocked(m_fileList);
-    SaveLocked(m_burnBasket);
-    SaveLocked(m_fileOperation);
-    SaveLocked(m_browser);
-    SaveLocked(m_thumbnail);
-    SaveLocked(m_scanner);
-    SaveLocked(m_search);
-    SaveLocked(m_acquire);
-    SaveLocked(m_display);
-    SaveLocked(m_fileCache);
-    SaveLocked(m_colorMgt);
-    for (const auto& c : m_colorMgtAt) SaveLocked(c);
-    SaveLocked(m_properties);
-    SaveLocked(m_compare);
-    SaveLocked(m_rawProcessFileList);
-    SaveLocked(m_onlineFileList);
-    SaveLocked(m_onlineThumbnail);
-    SaveOnline(m_online);
+    SaveLocked(held(m_viewer));
+    SaveLocked(held(m_generic));
+    SaveLocked(held(m_folderTree));
+    SaveLocked(held(m_categoryTree));
+    SaveLocked(held(m_calendarView));
+    SaveLocked(held(m_moveCopy));
+    SaveLocked(held(m_fileList));
+    SaveLocked(held(m_burnBasket));
+    SaveLocked(held(m_fileOperation));
+    SaveLocked(held(m_browser));
+    SaveLocked(held(m_thumbnail));
+    SaveLocked(held(m_scanner));
+    SaveLocked(held(m_search));
+    SaveLocked(held(m_acquire));
+    SaveLocked(held(m_display));
+    SaveLocked(held(m_fileCache));
+    SaveLocked(held(m_colorMgt));
+    for (const auto& c : m_colorMgtAt) SaveLocked(held(c));
+    SaveLocked(held(m_properties));
+    SaveLocked(held(m_compare));
+    SaveLocked(held(m_rawProcessFileList));
+    SaveLocked(held(m_onlineFileList));
+    SaveLocked(held(m_onlineThumbnail));
+    SaveOnline(held(m_online));
 }
 
 void COptions::SetAllDefaults() {
