@@ -381,9 +381,10 @@ DWORD Hive::Absent(int64_t key, DWORD absent) {
     return err != ERROR_SUCCESS ? err : absent;
 }
 
-DWORD Hive::Write(FunctionRef<DWORD()> body) {
+DWORD Hive::Write(FunctionRef<DWORD()> body, bool oneChange) {
     if (!Writable()) return ERROR_ACCESS_DENIED;
     Counters().writes.fetch_add(1, std::memory_order_relaxed);
+    if (batchOpen_ && oneChange) return body();  // one statement is atomic by itself
     if (batchOpen_) {
         // Inside a batch a failed write leaves nothing behind, and the batch goes on.
         if (DWORD err = Use(st_->savepoint).Run(); err != ERROR_SUCCESS) return err;
@@ -414,7 +415,13 @@ DWORD Hive::EndBatch() {
         std::lock_guard lock(mutex_);
         if (--batchDepth_ == 0 && batchOpen_) {
             batchOpen_ = false;
-            err = Use(st_->pruneChanges).Int(1, kKeptChanges).Run();
+            const uint64_t now = NowTicks();
+            for (const auto& [key, path] : batchValueKeys_) {
+                if (err == ERROR_SUCCESS) err = Use(st_->touchKey).Int(1, key).Int(2, int64_t(now)).Run();
+                if (err == ERROR_SUCCESS) err = AddChange(path, REG_NOTIFY_CHANGE_LAST_SET);
+            }
+            batchValueKeys_.clear();
+            if (err == ERROR_SUCCESS) err = Use(st_->pruneChanges).Int(1, kKeptChanges).Run();
             if (err == ERROR_SUCCESS) err = Use(st_->commit).Run();
             if (err != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) Use(st_->rollback).Run();
         }
@@ -518,10 +525,8 @@ DWORD Hive::SetValue(int64_t key, const std::string& keyPath, std::wstring_view 
             if (DWORD err = KeyMissing(key); err != ERROR_SUCCESS) return err;
         }
         DWORD err = Use(st_->upsertValue).Int(1, key).Text(2, stored).Text(3, fold).Int(4, type).Blob(5, data, size).Run();
-        if (err == ERROR_SUCCESS) err = Use(st_->touchKey).Int(1, key).Int(2, int64_t(NowTicks())).Run();
-        if (err == ERROR_SUCCESS) err = AddChange(keyPath, REG_NOTIFY_CHANGE_LAST_SET);
-        return err;
-    });
+        return err == ERROR_SUCCESS ? ValueChanged(key, keyPath) : err;
+    }, true);
 }
 
 DWORD Hive::DeleteValue(int64_t key, const std::string& keyPath, std::wstring_view name) {
@@ -531,10 +536,17 @@ DWORD Hive::DeleteValue(int64_t key, const std::string& keyPath, std::wstring_vi
     return Write([&]() -> DWORD {
         if (DWORD err = Use(st_->deleteValue).Int(1, key).Text(2, fold).Run(); err != ERROR_SUCCESS) return err;
         if (sqlite3_changes(db_) == 0) return Absent(key, ERROR_FILE_NOT_FOUND);
-        DWORD err = Use(st_->touchKey).Int(1, key).Int(2, int64_t(NowTicks())).Run();
-        if (err == ERROR_SUCCESS) err = AddChange(keyPath, REG_NOTIFY_CHANGE_LAST_SET);
-        return err;
-    });
+        return ValueChanged(key, keyPath);
+    }, true);
+}
+
+DWORD Hive::ValueChanged(int64_t key, const std::string& keyPath) {
+    if (batchOpen_) {
+        batchValueKeys_.emplace(key, keyPath);
+        return ERROR_SUCCESS;
+    }
+    DWORD err = Use(st_->touchKey).Int(1, key).Int(2, int64_t(NowTicks())).Run();
+    return err == ERROR_SUCCESS ? AddChange(keyPath, REG_NOTIFY_CHANGE_LAST_SET) : err;
 }
 
 DWORD Hive::EnumKey(int64_t key, DWORD index, std::wstring& name, uint64_t& written) {

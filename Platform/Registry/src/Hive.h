@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -106,7 +107,11 @@ private:
     // What a lookup under `key` that found nothing answers: `absent`, unless the key
     // itself is gone.
     DWORD Absent(int64_t key, DWORD absent);
-    DWORD Write(FunctionRef<DWORD()> body);
+    // `oneChange`: the body changes at most one row, so inside a batch it needs no
+    // savepoint of its own.
+    DWORD Write(FunctionRef<DWORD()> body, bool oneChange = false);
+    // A value of `key` was written or deleted: at once, or once per key when the batch ends.
+    DWORD ValueChanged(int64_t key, const std::string& keyPath);
     DWORD AddChange(const std::string& path, DWORD kind);
 
     const HiveKind kind_;
@@ -117,6 +122,7 @@ private:
     std::recursive_mutex batch_;  // taken before mutex_ by every writer and held by a batch
     int batchDepth_ = 0;
     bool batchOpen_ = false;  // the batch's transaction began
+    std::map<int64_t, std::string> batchValueKeys_;  // keys whose values the batch changed
     std::mutex mutex_;
     std::unique_ptr<Statements> st_;
 };
