@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "Foundation/RegistryKey.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
 
@@ -42,10 +43,12 @@ void Store(const std::wstring& path, const wchar_t* name, const uint8_t* data, s
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static char dir[] = "/tmp/lumvue-options-fuzz-XXXXXX";
-    if (!mkdtemp(dir)) abort();
-    setenv("LUMVUE_REGISTRY_DIR", dir, 1);
-    setenv("HOME", dir, 1);
+    // In memory when possible: every write of the store is made durable.
+    static std::string dir = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                             "/lumvue-options-fuzz-XXXXXX";
+    if (!mkdtemp(dir.data())) abort();
+    setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
     return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "Options/PropertiesOptions.h"
 
-#include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "OptionsKey.h"
@@ -8,29 +8,28 @@
 
 namespace {
 
-// The records of a stored table: id and state, 32-bit little-endian each. A value
-// shorter than the list replaces its leading records; a longer one is ignored.
-void ReadStates(const OptionsKey& key, const wchar_t* name, MetadataGroupPropertyState* states, int count) {
-    std::vector<uint8_t> bytes;
-    if (!key.Bytes(name, bytes) || bytes.size() > size_t(count) * 8) return;
-    std::vector<uint8_t> merged(size_t(count) * 8);
-    for (int i = 0; i < count; ++i) {
-        std::memcpy(&merged[size_t(i) * 8], &states[i].id, 4);
-        std::memcpy(&merged[size_t(i) * 8 + 4], &states[i].state, 4);
-    }
-    std::memcpy(merged.data(), bytes.data(), bytes.size());
-    win::ByteCursor all(merged.data(), merged.size());
-    for (int i = 0; i < count; ++i) {
-        states[i] = {all.i32().value_or(0), all.i32().value_or(0)};
-    }
-}
-
-void WriteStates(OptionsKey& key, const wchar_t* name, const MetadataGroupPropertyState* states, int count) {
+// The stored form of a list: id and state of each record, 32-bit little-endian each.
+std::vector<uint8_t> Encode(const MetadataGroupPropertyState* states, int count) {
     std::vector<uint8_t> bytes;
     for (int i = 0; i < count; ++i) {
         for (uint32_t v : {uint32_t(states[i].id), uint32_t(states[i].state)})
             for (int b = 0; b < 4; ++b) bytes.push_back(uint8_t(v >> (8 * b)));
     }
+    return bytes;
+}
+
+// A value shorter than the list replaces its leading bytes; a longer one is ignored.
+void ReadStates(const OptionsKey& key, const wchar_t* name, MetadataGroupPropertyState* states, int count) {
+    std::vector<uint8_t> stored;
+    if (!key.Bytes(name, stored) || stored.size() > size_t(count) * 8) return;
+    std::vector<uint8_t> merged = Encode(states, count);
+    std::copy(stored.begin(), stored.end(), merged.begin());
+    win::ByteCursor in(merged.data(), merged.size());
+    for (int i = 0; i < count; ++i) states[i] = {in.i32().value_or(0), in.i32().value_or(0)};
+}
+
+void WriteStates(OptionsKey& key, const wchar_t* name, const MetadataGroupPropertyState* states, int count) {
+    const std::vector<uint8_t> bytes = Encode(states, count);
     key.PutBytes(name, bytes.data(), bytes.size());
 }
 
