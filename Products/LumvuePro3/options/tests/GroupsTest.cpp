@@ -381,6 +381,9 @@ TEST_F(Groups, AcquireTemplates) {
 TEST_F(Groups, BurnBasketPaneRatioAndItsOwnFileList) {
     const std::wstring basket = kKey + L"\\BurnBasket";
     SetBytes(basket, L"PaneSizeRatio", {1, 0, 0, 0});
+    SetDword(basket, L"NorrithIdMode", 2);
+    static int handedOver = -1;
+    SetNorrithIdModeHook([](int mode) { handedOver = mode; });
     {
         COptions options(kKey);
         auto lock = options.GetBurnBasketOptions().Lock();
@@ -392,6 +395,8 @@ TEST_F(Groups, BurnBasketPaneRatioAndItsOwnFileList) {
     std::vector<uint8_t> ratio;
     ASSERT_TRUE(GetBytes(basket, L"PaneSizeRatio", ratio));
     EXPECT_EQ(ratio, Le32({2, 8}));
+    EXPECT_EQ(handedOver, 2);
+    SetNorrithIdModeHook(nullptr);
     EXPECT_EQ(GetDword(basket, L"ShowGrid"), 1);
     EXPECT_FALSE(Has(kKey, L"ShowGrid"));
 }

@@ -145,6 +145,23 @@ TEST_F(SpecialFolders, FindByNameInOrderWithoutCase) {
     EXPECT_FALSE(FindSpecialFolderByName(L"Nowhere", buffer, nullptr));
 }
 
+// GLib keeps the folders once read: this case runs in a fresh copy of the program,
+// where the documents folder is the desktop folder and so has the desktop's name.
+TEST_F(SpecialFolders, DocumentsWinAMatchOfTheSameName) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::ofstream(FakeHome() / ".config" / "user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                                                                        "XDG_DOCUMENTS_DIR=\"$HOME/Desktop\"\n";
+            InitSpecialFolders();
+            CPidl pidl;
+            wchar_t buffer[260];
+            bool ok = FindSpecialFolderByName(L"DESKTOP", buffer, &pidl) && pidl.GetPath() == Home("Desktop");
+            std::exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(SpecialFolders, MyPicturesList) {
     LPITEMIDLIST list = nullptr;
     ASSERT_TRUE(GetMyPicturesIDList(&list));

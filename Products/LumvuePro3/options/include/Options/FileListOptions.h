@@ -40,6 +40,9 @@ public:
     static void Delete(CTilesInfo* item) { delete item; }
 };
 
+// `SpecificDateTime` is stored as the 8 bytes of a FILETIME.
+static_assert(sizeof(FILETIME) == 8);
+
 class CFileListOptions : public COptionsTemplate {
 public:
     explicit CFileListOptions(std::wstring keyPath);
