@@ -1,5 +1,10 @@
 #include "Options/Options.h"
 
+#include <algorithm>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
 #include "Registry/RegistryStore.h"
 
 COptions::COptions(std::wstring keyPath) : m_keyPath(std::move(keyPath)) {}
@@ -57,18 +62,24 @@ OptionsPtr<COnlineOptions> COptions::GetOnlineOptions() {
 
 namespace {
 
-template <class T>
-void SaveLocked(const OptionsPtr<T>& group) {
-    if (!group) return;
-    auto lock = group.Lock();
-    lock->Save();
-}
+COptionsTemplate* AsGroup(COptionsTemplate* group) { return group; }
+COptionsTemplate* AsGroup(COnlineOptions* group) { return OnlineOptionsAsGroup(group); }
 
-void SaveOnline(const OptionsPtr<COnlineOptions>& group) {
-    if (!group) return;
-    auto lock = group.Lock();
-    if (COptionsTemplate* base = OnlineOptionsAsGroup(lock.Get())) base->Save();
-}
+// A group held under its lock for as long as this lives.
+struct LockedGroup {
+    virtual ~LockedGroup() = default;
+    COptionsTemplate* group = nullptr;
+    bool save = true;
+};
+
+template <class T>
+struct LockedGroupOf : LockedGroup {
+    explicit LockedGroupOf(OptionsPtr<T> held) : handle(std::move(held)), lock(handle.Lock()) {
+        group = AsGroup(lock.Get());
+    }
+    OptionsPtr<T> handle;
+    OptionsLock<T> lock;
+};
 
 template <class T>
 void ResetLocked(OptionsPtr<T> group) {
@@ -79,38 +90,55 @@ void ResetLocked(OptionsPtr<T> group) {
 }  // namespace
 
 void COptions::SaveAll() {
-    // Each handle is copied under the creation lock, so that a group made meanwhile
-    // on another thread is either saved whole or not at all; no group lock is taken
-    // while the creation lock is held.
-    auto held = [this](const auto& handle) {
-        std::lock_guard lock(m_create);
-        return handle;
+    // Every group is locked before the write batch begins, so the batch waits for no
+    // group: a thread that writes while it holds a group's lock would otherwise wait
+    // for the batch while the batch waits for its lock. Handles are copied under the
+    // creation lock, which is never held together with a group lock or the batch.
+    std::vector<std::unique_ptr<LockedGroup>> held;
+    auto hold = [&](const auto& member, bool save = true) -> COptionsTemplate* {
+        std::unique_lock create(m_create);
+        auto handle = member;
+        create.unlock();
+        if (!handle) return nullptr;
+        using T = std::remove_pointer_t<decltype(handle.GetPointer())>;
+        held.push_back(std::make_unique<LockedGroupOf<T>>(std::move(handle)));
+        held.back()->save = save;
+        return held.back()->group;
     };
+    // The online groups first: they lock the local groups they read after their own.
+    hold(m_onlineFileList);
+    hold(m_onlineThumbnail);
+    hold(m_online);
+    const size_t onlineGroups = held.size();
+    hold(m_viewer);
+    hold(m_generic);
+    hold(m_folderTree);
+    hold(m_categoryTree);
+    hold(m_calendarView);
+    hold(m_moveCopy);
+    hold(m_fileList);
+    if (auto* basket = static_cast<CBurnBasketOptions*>(hold(m_burnBasket)))
+        hold(basket->HeldFileListOptions(), false);  // saved by the basket
+    hold(m_fileOperation);
+    hold(m_browser);
+    hold(m_thumbnail);
+    hold(m_scanner);
+    hold(m_search);
+    hold(m_acquire);
+    hold(m_display);
+    hold(m_fileCache);
+    hold(m_colorMgt);
+    for (const auto& c : m_colorMgtAt) hold(c);
+    hold(m_properties);
+    hold(m_compare);
+    hold(m_rawProcessFileList);
+
+    // Saved in the usual order, the online groups last.
+    std::rotate(held.begin(), held.begin() + long(onlineGroups), held.end());
     registry::WriteBatch batch;
-    SaveLocked(held(m_viewer));
-    SaveLocked(held(m_generic));
-    SaveLocked(held(m_folderTree));
-    SaveLocked(held(m_categoryTree));
-    SaveLocked(held(m_calendarView));
-    SaveLocked(held(m_moveCopy));
-    SaveLocked(held(m_fileList));
-    SaveLocked(held(m_burnBasket));
-    SaveLocked(held(m_fileOperation));
-    SaveLocked(held(m_browser));
-    SaveLocked(held(m_thumbnail));
-    SaveLocked(held(m_scanner));
-    SaveLocked(held(m_search));
-    SaveLocked(held(m_acquire));
-    SaveLocked(held(m_display));
-    SaveLocked(held(m_fileCache));
-    SaveLocked(held(m_colorMgt));
-    for (const auto& c : m_colorMgtAt) SaveLocked(held(c));
-    SaveLocked(held(m_properties));
-    SaveLocked(held(m_compare));
-    SaveLocked(held(m_rawProcessFileList));
-    SaveLocked(held(m_onlineFileList));
-    SaveLocked(held(m_onlineThumbnail));
-    SaveOnline(held(m_online));
+    for (const auto& h : held) {
+        if (h->save && h->group) h->group->Save();
+    }
 }
 
 void COptions::SetAllDefaults() {

@@ -328,7 +328,9 @@ TEST_F(Groups, GammaIsWrittenAndReadInTheCLocale) {
 }
 
 TEST_F(Groups, ColourManagementResetWritesAtOnceAndLoadConfigures) {
-    static int calls = 0, lastOn = -1;
+    static int calls, lastOn;
+    calls = 0;
+    lastOn = -1;
     SetColorManagementHook([](const std::wstring&, const std::wstring&, int, int on, int) {
         ++calls;
         lastOn = on;

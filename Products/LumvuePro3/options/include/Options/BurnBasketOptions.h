@@ -24,6 +24,8 @@ public:
 
     // The basket's file-list group, made (and loaded) on first request.
     OptionsPtr<CFileListOptions> GetFileListOptions();
+    // The file-list group when it was made (an empty handle otherwise); makes nothing.
+    OptionsPtr<CFileListOptions> HeldFileListOptions() const { return m_fileList; }
 
     int m_norrithIdMode = 1;
     int m_showWelcomePage = 1;

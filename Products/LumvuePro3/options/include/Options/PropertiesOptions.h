@@ -13,7 +13,12 @@ struct MetadataGroupPropertyState {
 };
 static_assert(sizeof(MetadataGroupPropertyState) == 8);
 
-using GroupStateTable = Table<MetadataGroupPropertyState, MetadataGroupPropertyState*>;
+// Deletes its records when it owns them.
+class GroupStateTable : public Table<MetadataGroupPropertyState, MetadataGroupPropertyState*> {
+public:
+    GroupStateTable() : Table(Delete) {}
+    static void Delete(MetadataGroupPropertyState* item) { delete item; }
+};
 
 class CPropertiesOptions : public COptionsTemplate {
 public:
