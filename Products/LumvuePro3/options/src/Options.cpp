@@ -1,7 +1,7 @@
 #include "Options/Options.h"
 
-#include <algorithm>
 #include <memory>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -65,21 +65,46 @@ namespace {
 COptionsTemplate* AsGroup(COptionsTemplate* group) { return group; }
 COptionsTemplate* AsGroup(COnlineOptions* group) { return OnlineOptionsAsGroup(group); }
 
-// A group held under its lock for as long as this lives.
+// A group and its lock, entered by LockAll.
 struct LockedGroup {
     virtual ~LockedGroup() = default;
-    COptionsTemplate* group = nullptr;
+    virtual COptionsTemplate* Enter() = 0;
+    virtual bool TryEnter() = 0;
+    virtual void Leave() = 0;
     bool save = true;
 };
 
 template <class T>
 struct LockedGroupOf : LockedGroup {
-    explicit LockedGroupOf(OptionsPtr<T> held) : handle(std::move(held)), lock(handle.Lock()) {
-        group = AsGroup(lock.Get());
-    }
+    explicit LockedGroupOf(OptionsPtr<T> held) : handle(std::move(held)), lock(handle.Lock()) {}
+    COptionsTemplate* Enter() override { return AsGroup(lock.Get()); }
+    bool TryEnter() override { return lock.TryEnter(); }
+    void Leave() override { lock.Leave(); }
     OptionsPtr<T> handle;
     OptionsLock<T> lock;
 };
+
+// Enters every lock without an order between them, as std::lock does: wait for one
+// while holding none, then try the others; on a busy one leave all and wait for that.
+// Callers may hold two group locks in any order, so no fixed order would be safe.
+void LockAll(const std::vector<std::unique_ptr<LockedGroup>>& groups) {
+    size_t first = 0;
+    for (;;) {
+        if (groups.empty()) return;
+        groups[first]->Enter();
+        size_t busy = groups.size();
+        for (size_t i = 0; i < groups.size(); ++i) {
+            if (i != first && !groups[i]->TryEnter()) {
+                busy = i;
+                break;
+            }
+        }
+        if (busy == groups.size()) return;
+        for (const auto& g : groups) g->Leave();
+        first = busy;
+        std::this_thread::yield();
+    }
+}
 
 template <class T>
 void ResetLocked(OptionsPtr<T> group) {
@@ -95,21 +120,15 @@ void COptions::SaveAll() {
     // for the batch while the batch waits for its lock. Handles are copied under the
     // creation lock, which is never held together with a group lock or the batch.
     std::vector<std::unique_ptr<LockedGroup>> held;
-    auto hold = [&](const auto& member, bool save = true) -> COptionsTemplate* {
+    auto hold = [&](const auto& member, bool save = true) {
         std::unique_lock create(m_create);
         auto handle = member;
         create.unlock();
-        if (!handle) return nullptr;
+        if (!handle) return;
         using T = std::remove_pointer_t<decltype(handle.GetPointer())>;
         held.push_back(std::make_unique<LockedGroupOf<T>>(std::move(handle)));
         held.back()->save = save;
-        return held.back()->group;
     };
-    // The online groups first: they lock the local groups they read after their own.
-    hold(m_onlineFileList);
-    hold(m_onlineThumbnail);
-    hold(m_online);
-    const size_t onlineGroups = held.size();
     hold(m_viewer);
     hold(m_generic);
     hold(m_folderTree);
@@ -117,8 +136,7 @@ void COptions::SaveAll() {
     hold(m_calendarView);
     hold(m_moveCopy);
     hold(m_fileList);
-    if (auto* basket = static_cast<CBurnBasketOptions*>(hold(m_burnBasket)))
-        hold(basket->HeldFileListOptions(), false);  // saved by the basket
+    hold(m_burnBasket);
     hold(m_fileOperation);
     hold(m_browser);
     hold(m_thumbnail);
@@ -132,12 +150,32 @@ void COptions::SaveAll() {
     hold(m_properties);
     hold(m_compare);
     hold(m_rawProcessFileList);
+    hold(m_onlineFileList);
+    hold(m_onlineThumbnail);
+    hold(m_online);
+    // The basket saves its own file list, so that lock is held too; it is read under
+    // the basket's lock, and read again once all are held in case it was made meanwhile.
+    OptionsPtr<CBurnBasketOptions> basket;
+    {
+        std::lock_guard create(m_create);
+        basket = m_burnBasket;
+    }
+    OptionsPtr<CFileListOptions> basketList;
+    if (!!basket) basketList = basket.Lock()->HeldFileListOptions();
+    hold(basketList, false);
+    for (;;) {
+        LockAll(held);
+        if (!basket) break;
+        OptionsPtr<CFileListOptions> now = basket.GetPointer()->HeldFileListOptions();  // under its lock
+        if (now.SharesBlockWith(basketList)) break;
+        for (const auto& h : held) h->Leave();
+        basketList = now;  // made meanwhile: lock it too
+        hold(basketList, false);
+    }
 
-    // Saved in the usual order, the online groups last.
-    std::rotate(held.begin(), held.begin() + long(onlineGroups), held.end());
     registry::WriteBatch batch;
     for (const auto& h : held) {
-        if (h->save && h->group) h->group->Save();
+        if (COptionsTemplate* group = h->Enter(); group && h->save) group->Save();
     }
 }
 

@@ -138,6 +138,12 @@ TEST_F(Container, HandlesCopiedAndLockedOnFourThreadsWhileSaveAllRuns) {
     std::thread saver([&] {
         while (!stop) options.SaveAll();
     });
+    // A thread that writes while it holds a group's lock, as the slide-show dialog does.
+    std::thread writer([&] {
+        auto viewer = options.GetViewerOptions();
+        for (int i = 0; i < 20; ++i) viewer.Lock()->Save();
+    });
+    writer.join();
     for (auto& th : threads) th.join();
     stop = true;
     saver.join();

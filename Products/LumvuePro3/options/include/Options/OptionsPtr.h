@@ -36,6 +36,16 @@ public:
         return m_block->object;
     }
     T* operator->() { return Get(); }
+    // Enters the lock only when that needs no wait; true when entered (also before).
+    bool TryEnter() {
+        if (!m_block || m_entered) return m_entered;
+        m_entered = m_block->lock.try_lock();
+        return m_entered;
+    }
+    void Leave() {
+        if (m_entered) m_block->lock.unlock();
+        m_entered = false;
+    }
 
 private:
     OptionsBlock<T>* m_block;
