@@ -138,28 +138,36 @@ void BM_SaveAllInOneBatch(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAllInOneBatch)->Unit(benchmark::kMillisecond);
 
-// The same saves without a batch: every value its own durable transaction.
+// The same writes without a batch, as the store made them before: every value the
+// groups write, written again with its own durable transaction.
 void BM_SaveAllOneTransactionPerValue(benchmark::State& state) {
     Hive hive;
-    COptions options(kKey);
-    LoadEveryGroup(options);
-    std::vector<COptionsTemplate*> groups = {
-        options.GetViewerOptions().GetPointer(),        options.GetGenericOptions().GetPointer(),
-        options.GetFolderTreeOptions().GetPointer(),    options.GetCategoryTreeOptions().GetPointer(),
-        options.GetCalendarViewOptions().GetPointer(),  options.GetMoveCopyOptions().GetPointer(),
-        options.GetFileListOptions().GetPointer(),      options.GetBurnBasketOptions().GetPointer(),
-        options.GetFileOperationOptions().GetPointer(), options.GetBrowserOptions().GetPointer(),
-        options.GetThumbnailOptions().GetPointer(),     options.GetScannerOptions().GetPointer(),
-        options.GetSearchOptions().GetPointer(),        options.GetAcquireOptions().GetPointer(),
-        options.GetDisplayOptions().GetPointer(),       options.GetFileCacheOptions().GetPointer(),
-        options.GetColorMgtOptions().GetPointer(),      options.GetPropertiesOptions().GetPointer(),
-        options.GetCompareOptions().GetPointer(),       options.GetRawProcessFileListOptions().GetPointer(),
-        options.GetOnlineFileListOptions().GetPointer(), options.GetOnlineThumbnailOptions().GetPointer(),
+    const std::vector<KeyValues> all = AllValues();
+    struct Value {
+        HKEY key;
+        std::wstring name;
+        DWORD type;
+        std::vector<BYTE> data;
     };
-    for (int i = 0; i < COptions::kColorMgtInstances; ++i) groups.push_back(options.GetColorMgtOptionsAt(i).GetPointer());
-    for (auto _ : state) {
-        for (COptionsTemplate* g : groups) g->Save();
+    std::vector<Value> values;
+    std::vector<HKEY> keys;
+    for (const KeyValues& kv : all) {
+        HKEY key = nullptr;
+        RegCreateKeyExW(HKEY_CURRENT_USER, kv.path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+        keys.push_back(key);
+        for (const std::wstring& name : kv.names) {
+            Value v{key, name, 0, std::vector<BYTE>(512)};
+            DWORD size = DWORD(v.data.size());
+            RegQueryValueExW(key, name.c_str(), nullptr, &v.type, v.data.data(), &size);
+            v.data.resize(size);
+            values.push_back(std::move(v));
+        }
     }
+    for (auto _ : state) {
+        for (const Value& v : values) RegSetValueExW(v.key, v.name.c_str(), 0, v.type, v.data.data(), DWORD(v.data.size()));
+    }
+    state.counters["values"] = double(values.size());
+    for (HKEY key : keys) RegCloseKey(key);
 }
 BENCHMARK(BM_SaveAllOneTransactionPerValue)->Unit(benchmark::kMillisecond)->Iterations(3);
 

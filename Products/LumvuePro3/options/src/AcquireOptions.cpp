@@ -5,6 +5,7 @@
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -89,6 +90,7 @@ void CAcquireOptions::ReadRenameTemplates() {
 }
 
 void CAcquireOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"AcquireDeviceType", m_deviceType);
     key.Put(L"AcquireMSDDrive", m_msdDrive);

@@ -6,6 +6,7 @@
 #include "Foundation/RegistryKey.h"
 #include "Foundation/TextHelpers.h"
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "Options/ItemIdListCheck.h"
 #include "Options/SpecialFolders.h"
 
@@ -108,6 +109,7 @@ void CBrowserOptions::Load() {
 }
 
 void CBrowserOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     for (const Value& v : kValues) {
         if (v.member != &B::m_autoOpenPX) key.Put(v.name, this->*v.member);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "Options/AppHooks.h"
 #include "Options/SpecialFolders.h"
 #include "Shell/Folders.h"
@@ -68,6 +69,9 @@ void CBurnBasketOptions::Load() {
 
 void CBurnBasketOptions::Save() {
     {
+        // The basket's own values first, in one transaction; its file list then saves
+        // under its own lock, outside this batch, so the batch waits for no lock.
+        registry::WriteBatch batch;
         OptionsKey key(m_keyPath);
         key.Put(L"NorrithIdMode", m_norrithIdMode);
         key.Put(L"BurnBasketShowWelcomePage", m_showWelcomePage);

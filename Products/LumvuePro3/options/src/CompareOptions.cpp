@@ -2,6 +2,7 @@
 
 #include "Foundation/ResourceModule.h"
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ void CCompareOptions::Load() {
 }
 
 void CCompareOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     for (const Value& v : kValues) key.Put(v.name, this->*v.member);
     for (const Block& b : kBlocks) WriteBlock(key, b, this->*b.block);

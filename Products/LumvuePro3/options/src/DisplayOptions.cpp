@@ -4,6 +4,7 @@
 #include <string>
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "Options/AppHooks.h"
 #include "Shell/Folders.h"
 
@@ -66,6 +67,7 @@ void CDisplayOptions::Load() {
 }
 
 void CDisplayOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     for (const Value& v : kValues) key.Put(v.name, this->*v.member);
     key.Put(L"GammaVal", FormatGamma(m_gammaVal));
@@ -95,6 +97,7 @@ void CFileCacheOptions::Load() {
 }
 
 void CFileCacheOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"ThumbCachePath", m_thumbCachePath);
     key.Put(L"ThumbCacheOldFiles", m_thumbCacheOldFiles);
@@ -123,6 +126,7 @@ void CColorMgtOptions::Load() {
 }
 
 void CColorMgtOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"ColorMgt-Enabled", m_enabled);
     key.Put(L"ColorMgt-EnabledPreview", m_enabledPreview);

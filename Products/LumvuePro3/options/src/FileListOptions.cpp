@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "TakeItems.h"
 #include "Win/WinTime.h"
 
@@ -163,6 +164,7 @@ void CFileListOptions::LoadColumns() {
 }
 
 void CFileListOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     for (const Value& v : kValues) {
         // Written under the other spelling; the store folds case, so it is one value.

@@ -2,6 +2,7 @@
 
 #include "Foundation/ResourceModule.h"
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "Options/AppHooks.h"
 #include "TakeItems.h"
 
@@ -63,6 +64,7 @@ void CGenericOptions::BuildDefaultLayout() {
 }
 
 void CGenericOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"LockContext", m_lockContext);
     key.Put(L"StretchWallpaper", m_stretchWallpaper);

@@ -1,6 +1,7 @@
 #include "Options/GlobalOptions.h"
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "Shell/Autostart.h"
 #include "Shell/Folders.h"
 
@@ -44,6 +45,7 @@ void CGlobalOptions::Load() {
 }
 
 void CGlobalOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"RunInTray", m_runInTray);
     key.Put(L"ShowTrayIcon", m_showTrayIcon);

@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ void COnlineFileListOptions::Load() {
 }
 
 void COnlineFileListOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"OflSortField", m_sortField);
     key.Put(L"OflSortOrder", m_sortOrder != 0);
@@ -98,6 +100,7 @@ void COnlineThumbnailOptions::Load() {
 }
 
 void COnlineThumbnailOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"OnlineThumbSpacingX", m_spacingX);
     key.Put(L"OnlineThumbSpacingY", m_spacingY);

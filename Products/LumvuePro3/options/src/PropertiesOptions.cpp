@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "Win/ByteCursor.h"
 
 namespace {
@@ -61,6 +62,7 @@ void CPropertiesOptions::Load() {
 }
 
 void CPropertiesOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"DefaultPropertyTab", m_defaultPropertyTab);
     WriteStates(key, L"ExifGroupPropertyStates", m_exifStates, kExifGroups);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "Options/ItemIdListCheck.h"
 
 namespace {
@@ -42,6 +43,7 @@ void CScannerOptions::Load() {
 }
 
 void CScannerOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     // Every stored entry up to the first gap goes first, whatever the list's length.
     for (int n = 0;; ++n) {
@@ -88,6 +90,7 @@ void CSearchOptions::Load() {
 }
 
 void CSearchOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"SearchQuickFlags", m_quickFlags);
     key.Put(L"SearchBasicFlags", m_basicFlags);

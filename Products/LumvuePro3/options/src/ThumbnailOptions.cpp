@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void CThumbnailOptions::Load() {
 }
 
 void CThumbnailOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"ThumbSpacingX", m_thumbSpacingX);
     key.Put(L"ThumbSpacingY", m_thumbSpacingY);

@@ -1,6 +1,7 @@
 #include "Options/TreeOptions.h"
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 #include "Shell/Folders.h"
 
 namespace {
@@ -26,6 +27,7 @@ void CFolderTreeOptions::Load() {
 }
 
 void CFolderTreeOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"ShowFolderTreeEasySelect", m_showEasySelect);
     key.Put(L"EnableFolderTreeEasySelectTooltip", m_easySelectTooltip);
@@ -73,6 +75,7 @@ void CCategoryTreeOptions::Load() {
 }
 
 void CCategoryTreeOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"ShowCategoryTreeEasySelect", m_showEasySelect);
     key.Put(L"EnableCategoryTreeEasySelectTooltip", m_easySelectTooltip);
@@ -128,6 +131,7 @@ void CCalendarViewOptions::Load() {
 }
 
 void CCalendarViewOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"CalendarViewMode", m_viewMode);
     key.Put(L"CalendarUse24HourClock", m_use24HourClock);
@@ -162,6 +166,7 @@ void CMoveCopyOptions::Load() {
 }
 
 void CMoveCopyOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     key.Put(L"MoveCopyCollideAction", m_collideAction);
     key.Put(L"MoveCopyTab", m_tab);
@@ -210,6 +215,7 @@ void CFileOperationOptions::Load() {
 }
 
 void CFileOperationOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     for (const OpValue& v : kOperationValues) key.Put(v.name, this->*v.member);
     key.Put(L"RenameSeparator", int(uint16_t(m_renameSeparator)));

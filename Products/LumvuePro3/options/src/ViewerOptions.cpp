@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "OptionsKey.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ void CViewerOptions::Load() {
 }
 
 void CViewerOptions::Save() {
+    registry::WriteBatch batch;  // the whole group in one durable transaction
     OptionsKey key(m_keyPath);
     for (const Value& v : kValues) key.Put(v.name, this->*v.member);
     for (int i = 0; i < kPaneCount; ++i) key.Put(kPanes[i].name, m_panes[i]);
