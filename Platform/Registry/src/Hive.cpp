@@ -384,6 +384,7 @@ DWORD Hive::Absent(int64_t key, DWORD absent) {
 DWORD Hive::Write(FunctionRef<DWORD()> body, bool oneChange) {
     if (!Writable()) return ERROR_ACCESS_DENIED;
     Counters().writes.fetch_add(1, std::memory_order_relaxed);
+    batchWrote_ = batchWrote_ || batchOpen_;
     if (batchOpen_ && oneChange) return body();  // one statement is atomic by itself
     if (batchOpen_) {
         // Inside a batch a failed write leaves nothing behind, and the batch goes on.
@@ -421,7 +422,8 @@ DWORD Hive::EndBatch() {
                 if (err == ERROR_SUCCESS) err = AddChange(path, REG_NOTIFY_CHANGE_LAST_SET);
             }
             batchValueKeys_.clear();
-            if (err == ERROR_SUCCESS) err = Use(st_->pruneChanges).Int(1, kKeptChanges).Run();
+            if (err == ERROR_SUCCESS && batchWrote_) err = Use(st_->pruneChanges).Int(1, kKeptChanges).Run();
+            batchWrote_ = false;
             if (err == ERROR_SUCCESS) err = Use(st_->commit).Run();
             if (err != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) Use(st_->rollback).Run();
         }

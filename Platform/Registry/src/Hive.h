@@ -122,6 +122,7 @@ private:
     std::recursive_mutex batch_;  // taken before mutex_ by every writer and held by a batch
     int batchDepth_ = 0;
     bool batchOpen_ = false;  // the batch's transaction began
+    bool batchWrote_ = false;  // and wrote something (else it ends without pruning)
     std::map<int64_t, std::string> batchValueKeys_;  // keys whose values the batch changed
     std::mutex mutex_;
     std::unique_ptr<Statements> st_;

@@ -100,6 +100,7 @@ double ValueCount(const std::vector<KeyValues>& all) {
 
 void BM_ColdLoadOfEveryGroup(benchmark::State& state) {
     Hive hive;
+    const uint64_t before = registry::Counts().reads;
     for (auto _ : state) {
         auto options = std::make_unique<COptions>(kKey);
         LoadEveryGroup(*options);
@@ -107,6 +108,7 @@ void BM_ColdLoadOfEveryGroup(benchmark::State& state) {
         options.reset();  // the groups save themselves on the way out
         state.ResumeTiming();
     }
+    state.counters["reads"] = double(registry::Counts().reads - before) / double(state.iterations());
     state.counters["values"] = ValueCount(AllValues());
 }
 BENCHMARK(BM_ColdLoadOfEveryGroup)->Unit(benchmark::kMillisecond);
@@ -114,6 +116,7 @@ BENCHMARK(BM_ColdLoadOfEveryGroup)->Unit(benchmark::kMillisecond);
 void BM_BareQueryLoopOverTheSameNames(benchmark::State& state) {
     Hive hive;
     const std::vector<KeyValues> all = AllValues();
+    const uint64_t before = registry::Counts().reads;
     for (auto _ : state) {
         for (const KeyValues& kv : all) {
             HKEY key = nullptr;
@@ -126,6 +129,7 @@ void BM_BareQueryLoopOverTheSameNames(benchmark::State& state) {
             RegCloseKey(key);
         }
     }
+    state.counters["reads"] = double(registry::Counts().reads - before) / double(state.iterations());
     state.counters["values"] = ValueCount(all);
 }
 BENCHMARK(BM_BareQueryLoopOverTheSameNames)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,10 @@ COptions::COptions(std::wstring keyPath) : m_keyPath(std::move(keyPath)) {}
 template <class T, class... Extra>
 OptionsPtr<T> COptions::Get(OptionsPtr<T>& member, const std::wstring& keyPath, Extra&&... extra) {
     std::lock_guard lock(m_create);
-    if (!member) member.Attach(new T(keyPath, std::forward<Extra>(extra)...));
+    if (!member) {
+        registry::WriteBatch batch;  // the load's reads in one transaction
+        member.Attach(new T(keyPath, std::forward<Extra>(extra)...));
+    }
     return member;
 }
 
