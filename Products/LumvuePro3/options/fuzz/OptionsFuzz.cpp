@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    registry::WriteBatch setup;  // the old values go and the new ones come in one transaction
     {
         HKEY root = nullptr;
         if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software", 0, KEY_ALL_ACCESS, &root) == 0) {
@@ -68,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Store(kKey + t.subKey, t.name, data + pos, length);
         pos += length;
     }
+    setup.End();
     COptions options(kKey);
     options.GetOnlineFileListOptions();
     options.GetOnlineThumbnailOptions();
