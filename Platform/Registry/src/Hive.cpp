@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -20,6 +21,15 @@
 
 namespace registry {
 namespace {
+
+struct OperationCounters {
+    std::atomic<uint64_t> reads{0}, writes{0};
+};
+
+OperationCounters& Counters() {
+    static OperationCounters counters;
+    return counters;
+}
 
 // Change records kept for watchers that are behind; older ones are pruned.
 constexpr int64_t kKeptChanges = 4096;
@@ -246,9 +256,12 @@ struct Hive::Statements {
     sqlite3_stmt* firstChange = nullptr;
     sqlite3_stmt* changesSince = nullptr;
     sqlite3_stmt* schemaVersion = nullptr;
+    sqlite3_stmt* savepoint = nullptr;
+    sqlite3_stmt* release = nullptr;
+    sqlite3_stmt* rollbackTo = nullptr;
 
     ~Statements() {
-        for (sqlite3_stmt* s : {begin, commit, rollback, keyExists, findChild, insertKey, hasChild, deleteKeyValues,
+        for (sqlite3_stmt* s : {savepoint, release, rollbackTo, begin, commit, rollback, keyExists, findChild, insertKey, hasChild, deleteKeyValues,
                                 deleteKey, touchKey, readValue, upsertValue, deleteValue, enumKey, enumValue, infoKeys,
                                 infoValues, keyWritten, addChange, pruneChanges, lastChange, firstChange,
                                 changesSince, schemaVersion})
@@ -273,6 +286,9 @@ DWORD Hive::Prepare(bool& damaged) {
         {&st_->begin, "BEGIN IMMEDIATE"},
         {&st_->commit, "COMMIT"},
         {&st_->rollback, "ROLLBACK"},
+        {&st_->savepoint, "SAVEPOINT batched"},
+        {&st_->release, "RELEASE batched"},
+        {&st_->rollbackTo, "ROLLBACK TO batched"},
         {&st_->keyExists, "SELECT 1 FROM keys WHERE id=?1"},
         {&st_->findChild, "SELECT id FROM keys WHERE parent=?1 AND fold=?2"},
         {&st_->insertKey, "INSERT INTO keys(parent, name, fold, written) VALUES(?1, ?2, ?3, ?4)"},
@@ -365,8 +381,19 @@ DWORD Hive::Absent(int64_t key, DWORD absent) {
     return err != ERROR_SUCCESS ? err : absent;
 }
 
-DWORD Hive::Write(FunctionRef<DWORD()> body) {
+DWORD Hive::Write(FunctionRef<DWORD()> body, bool oneChange) {
     if (!Writable()) return ERROR_ACCESS_DENIED;
+    Counters().writes.fetch_add(1, std::memory_order_relaxed);
+    batchWrote_ = batchWrote_ || batchOpen_;
+    if (batchOpen_ && oneChange) return body();  // one statement is atomic by itself
+    if (batchOpen_) {
+        // Inside a batch a failed write leaves nothing behind, and the batch goes on.
+        if (DWORD err = Use(st_->savepoint).Run(); err != ERROR_SUCCESS) return err;
+        DWORD err = body();
+        if (err != ERROR_SUCCESS) Use(st_->rollbackTo).Run();
+        Use(st_->release).Run();
+        return err;
+    }
     if (DWORD err = Use(st_->begin).Run(); err != ERROR_SUCCESS) return err;
     DWORD err = body();
     if (err == ERROR_SUCCESS) err = Use(st_->pruneChanges).Int(1, kKeptChanges).Run();
@@ -375,11 +402,42 @@ DWORD Hive::Write(FunctionRef<DWORD()> body) {
     return err;
 }
 
+void Hive::BeginBatch() {
+    batch_.lock();
+    std::lock_guard lock(mutex_);
+    if (batchDepth_++ > 0 || !Writable()) return;
+    // When the transaction cannot begin, the writes of the batch run one by one.
+    batchOpen_ = Use(st_->begin).Run() == ERROR_SUCCESS;
+}
+
+DWORD Hive::EndBatch() {
+    DWORD err = ERROR_SUCCESS;
+    {
+        std::lock_guard lock(mutex_);
+        if (--batchDepth_ == 0 && batchOpen_) {
+            batchOpen_ = false;
+            const uint64_t now = NowTicks();
+            for (const auto& [key, path] : batchValueKeys_) {
+                if (err == ERROR_SUCCESS) err = Use(st_->touchKey).Int(1, key).Int(2, int64_t(now)).Run();
+                if (err == ERROR_SUCCESS) err = AddChange(path, REG_NOTIFY_CHANGE_LAST_SET);
+            }
+            batchValueKeys_.clear();
+            if (err == ERROR_SUCCESS && batchWrote_) err = Use(st_->pruneChanges).Int(1, kKeptChanges).Run();
+            batchWrote_ = false;
+            if (err == ERROR_SUCCESS) err = Use(st_->commit).Run();
+            if (err != ERROR_SUCCESS && !sqlite3_get_autocommit(db_)) Use(st_->rollback).Run();
+        }
+    }
+    batch_.unlock();
+    return err;
+}
+
 DWORD Hive::AddChange(const std::string& path, DWORD kind) {
     return Use(st_->addChange).Text(1, path).Int(2, kind).Run();
 }
 
 DWORD Hive::FindKey(int64_t start, const std::vector<std::wstring>& names, int64_t& id) {
+    CountRead();
     std::lock_guard lock(mutex_);
     id = start;
     for (const auto& name : names) {
@@ -395,6 +453,7 @@ DWORD Hive::FindKey(int64_t start, const std::vector<std::wstring>& names, int64
 
 DWORD Hive::CreateKey(int64_t start, const std::string& startPath, const std::vector<std::wstring>& names,
                       int64_t& id, bool& created) {
+    std::lock_guard writer(batch_);
     std::lock_guard lock(mutex_);
     created = false;
     return Write([&]() -> DWORD {
@@ -428,6 +487,7 @@ DWORD Hive::CreateKey(int64_t start, const std::string& startPath, const std::ve
 }
 
 DWORD Hive::DeleteKey(int64_t id, const std::string& parentPath, const std::string& path) {
+    std::lock_guard writer(batch_);
     std::lock_guard lock(mutex_);
     if (id == kRootId) return ERROR_ACCESS_DENIED;
     return Write([&]() -> DWORD {
@@ -446,6 +506,7 @@ DWORD Hive::DeleteKey(int64_t id, const std::string& parentPath, const std::stri
 }
 
 DWORD Hive::ReadValue(int64_t key, std::wstring_view name, ValueSink sink) {
+    CountRead();
     const std::string fold = FoldedUtf8(name);
     std::lock_guard lock(mutex_);
     Use q(st_->readValue);
@@ -459,31 +520,39 @@ DWORD Hive::SetValue(int64_t key, const std::string& keyPath, std::wstring_view 
                      const uint8_t* data, size_t size) {
     const std::string stored = Utf8(name);
     const std::string fold = FoldedUtf8(name);
+    std::lock_guard writer(batch_);
     std::lock_guard lock(mutex_);
     return Write([&]() -> DWORD {
         if (key != kRootId) {
             if (DWORD err = KeyMissing(key); err != ERROR_SUCCESS) return err;
         }
         DWORD err = Use(st_->upsertValue).Int(1, key).Text(2, stored).Text(3, fold).Int(4, type).Blob(5, data, size).Run();
-        if (err == ERROR_SUCCESS) err = Use(st_->touchKey).Int(1, key).Int(2, int64_t(NowTicks())).Run();
-        if (err == ERROR_SUCCESS) err = AddChange(keyPath, REG_NOTIFY_CHANGE_LAST_SET);
-        return err;
-    });
+        return err == ERROR_SUCCESS ? ValueChanged(key, keyPath) : err;
+    }, true);
 }
 
 DWORD Hive::DeleteValue(int64_t key, const std::string& keyPath, std::wstring_view name) {
     const std::string fold = FoldedUtf8(name);
+    std::lock_guard writer(batch_);
     std::lock_guard lock(mutex_);
     return Write([&]() -> DWORD {
         if (DWORD err = Use(st_->deleteValue).Int(1, key).Text(2, fold).Run(); err != ERROR_SUCCESS) return err;
         if (sqlite3_changes(db_) == 0) return Absent(key, ERROR_FILE_NOT_FOUND);
-        DWORD err = Use(st_->touchKey).Int(1, key).Int(2, int64_t(NowTicks())).Run();
-        if (err == ERROR_SUCCESS) err = AddChange(keyPath, REG_NOTIFY_CHANGE_LAST_SET);
-        return err;
-    });
+        return ValueChanged(key, keyPath);
+    }, true);
+}
+
+DWORD Hive::ValueChanged(int64_t key, const std::string& keyPath) {
+    if (batchOpen_) {
+        batchValueKeys_.emplace(key, keyPath);
+        return ERROR_SUCCESS;
+    }
+    DWORD err = Use(st_->touchKey).Int(1, key).Int(2, int64_t(NowTicks())).Run();
+    return err == ERROR_SUCCESS ? AddChange(keyPath, REG_NOTIFY_CHANGE_LAST_SET) : err;
 }
 
 DWORD Hive::EnumKey(int64_t key, DWORD index, std::wstring& name, uint64_t& written) {
+    CountRead();
     std::lock_guard lock(mutex_);
     Use q(st_->enumKey);
     int rc = q.Int(1, key).Int(2, index).Step();
@@ -497,6 +566,7 @@ DWORD Hive::EnumKey(int64_t key, DWORD index, std::wstring& name, uint64_t& writ
 }
 
 DWORD Hive::EnumValue(int64_t key, DWORD index, NamedValueSink sink) {
+    CountRead();
     std::lock_guard lock(mutex_);
     Use q(st_->enumValue);
     int rc = q.Int(1, key).Int(2, index).Step();
@@ -554,6 +624,12 @@ DWORD Hive::ChangesSince(int64_t seq, std::vector<Change>& changes, bool& gap) {
     // Pruned past the watcher's position: what it missed is unknown.
     if (!changes.empty() && changes.front().seq > seq + 1) gap = true;
     return ERROR_SUCCESS;
+}
+
+void CountRead() { Counters().reads.fetch_add(1, std::memory_order_relaxed); }
+
+StoreCounts Counts() {
+    return {Counters().reads.load(std::memory_order_relaxed), Counters().writes.load(std::memory_order_relaxed)};
 }
 
 std::string FoldedUtf8(std::wstring_view name) { return win::WideToUtf8(win::FoldCase(name)); }

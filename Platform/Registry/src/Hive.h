@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -89,6 +90,11 @@ public:
     DWORD EnumValue(int64_t key, DWORD index, NamedValueSink sink);
     DWORD QueryInfo(int64_t key, KeyInfo& info);
 
+    // A write batch of this thread: every write until the outermost EndBatch is one
+    // transaction (each write a savepoint inside it). Writes of other threads wait.
+    void BeginBatch();
+    DWORD EndBatch();
+
     DWORD LastChange(int64_t& seq);
     // Changes after `seq`; `gap` is set when some of them were already pruned.
     DWORD ChangesSince(int64_t seq, std::vector<Change>& changes, bool& gap);
@@ -101,7 +107,11 @@ private:
     // What a lookup under `key` that found nothing answers: `absent`, unless the key
     // itself is gone.
     DWORD Absent(int64_t key, DWORD absent);
-    DWORD Write(FunctionRef<DWORD()> body);
+    // `oneChange`: the body changes at most one row, so inside a batch it needs no
+    // savepoint of its own.
+    DWORD Write(FunctionRef<DWORD()> body, bool oneChange = false);
+    // A value of `key` was written or deleted: at once, or once per key when the batch ends.
+    DWORD ValueChanged(int64_t key, const std::string& keyPath);
     DWORD AddChange(const std::string& path, DWORD kind);
 
     const HiveKind kind_;
@@ -109,9 +119,17 @@ private:
     sqlite3* db_;
     const bool readOnly_;
     const pid_t owner_;
+    std::recursive_mutex batch_;  // taken before mutex_ by every writer and held by a batch
+    int batchDepth_ = 0;
+    bool batchOpen_ = false;  // the batch's transaction began
+    bool batchWrote_ = false;  // and wrote something (else it ends without pruning)
+    std::map<int64_t, std::string> batchValueKeys_;  // keys whose values the batch changed
     std::mutex mutex_;
     std::unique_ptr<Statements> st_;
 };
+
+// Operations of this process on all hives, for tests and benchmarks.
+void CountRead();
 
 // Folded path of `name` below `parent` ("" is the root).
 std::string ChildPath(const std::string& parent, std::wstring_view name);

@@ -97,4 +97,20 @@ DWORD GetHive(HiveKind kind, std::shared_ptr<Hive>& out) {
     return ERROR_SUCCESS;
 }
 
+WriteBatch::WriteBatch(HKEY root) {
+    HiveKind kind = HiveKind::User;
+    if (root == HKEY_LOCAL_MACHINE) kind = HiveKind::Machine;
+    else if (root == HKEY_CLASSES_ROOT) kind = HiveKind::Classes;
+    if (GetHive(kind, hive_) == ERROR_SUCCESS) hive_->BeginBatch();
+}
+
+WriteBatch::~WriteBatch() { End(); }
+
+DWORD WriteBatch::End() {
+    if (!hive_) return ERROR_SUCCESS;
+    DWORD err = hive_->EndBatch();
+    hive_.reset();
+    return err;
+}
+
 }  // namespace registry

@@ -253,3 +253,50 @@ TEST_F(RegistryTest, DeletingASubKeyWakesANameWatcher) {
     done = true;
     deleter.join();
 }
+
+TEST_F(RegistryTest, WriteBatchIsOneTransactionDurableWhenTheOutermostEnds) {
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Lumvue");
+    auto seenByAnotherProcess = [] {
+        return InChild([] {
+            HKEY k = nullptr;
+            if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Lumvue", 0, KEY_READ, &k) != ERROR_SUCCESS) return 2;
+            return GetDword(k, L"A", 0) == 1 && GetDword(k, L"B", 0) == 2 ? 0 : 1;
+        });
+    };
+    const auto before = registry::Counts();
+    {
+        registry::WriteBatch outer;
+        {
+            registry::WriteBatch inner;
+            ASSERT_EQ(SetDword(key, L"A", 1), ERROR_SUCCESS);
+        }
+        ASSERT_EQ(SetDword(key, L"B", 2), ERROR_SUCCESS);
+        // A failing write inside the batch leaves the others standing.
+        EXPECT_EQ(RegDeleteValueW(key, L"Missing"), ERROR_FILE_NOT_FOUND);
+        EXPECT_EQ(GetDword(key, L"A", 0), 1u);  // this process sees its own writes
+        EXPECT_NE(seenByAnotherProcess(), 0);
+        EXPECT_EQ(outer.End(), DWORD(ERROR_SUCCESS));
+    }
+    EXPECT_EQ(seenByAnotherProcess(), 0);
+    const auto after = registry::Counts();
+    EXPECT_EQ(after.writes - before.writes, 3u);
+}
+
+TEST_F(RegistryTest, WritesOfOtherThreadsWaitForTheBatch) {
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Lumvue");
+    std::atomic<bool> written{false};
+    std::thread other;
+    {
+        registry::WriteBatch batch;
+        ASSERT_EQ(SetDword(key, L"Mine", 1), ERROR_SUCCESS);
+        other = std::thread([&] {
+            EXPECT_EQ(SetDword(key, L"Theirs", 2), ERROR_SUCCESS);
+            written = true;
+        });
+        std::this_thread::sleep_for(50ms);
+        EXPECT_FALSE(written);
+    }
+    other.join();
+    EXPECT_EQ(GetDword(key, L"Theirs", 0), 2u);
+    EXPECT_EQ(GetDword(key, L"Mine", 0), 1u);
+}

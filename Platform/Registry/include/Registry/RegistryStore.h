@@ -5,8 +5,12 @@
 // $XDG_CONFIG_HOME/lumvue (default ~/.config/lumvue).
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include "Registry/Registry.h"
 
 namespace registry {
 
@@ -26,5 +30,35 @@ void CloseHives();
 // Receives the store's log lines (a damaged hive set aside); by default they go to
 // standard error and syslog. An empty function restores the default.
 void SetLogSink(std::function<void(const std::string&)> sink);
+
+// Hive operations of this process so far: key look-ups, value reads and
+// enumerations count as reads, every write call as a write.
+struct StoreCounts {
+    uint64_t reads = 0;
+    uint64_t writes = 0;
+};
+StoreCounts Counts();
+
+class Hive;
+
+// Makes every write of this thread to the hive of `root` one transaction, durable
+// when the outermost batch ends (batches nest). A write that fails inside the batch
+// leaves nothing behind and the others stand. While a batch lives, writes of other
+// threads to that hive wait for it, so the batch must not wait for them; their reads
+// see the batch's writes at once.
+class WriteBatch {
+public:
+    explicit WriteBatch(HKEY root = HKEY_CURRENT_USER);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    // Ends the batch now; the result of the commit of the outermost batch (0 for an
+    // inner one, or when the hive could not be opened and the writes failed anyway).
+    DWORD End();
+
+private:
+    std::shared_ptr<Hive> hive_;
+};
 
 }  // namespace registry
