@@ -46,9 +46,11 @@ double Sinc(double u) {
 // --- Horizontal pass: sample sources ------------------------------------------------------
 
 // Each source layout gives the key compared for the unchanged shortcut and its channels.
+// kCompareValues > 0: the shortcut compares that many channels; 0: it compares Key.
 template <int Bits, int C>
 struct PaletteSource {
     static constexpr int kChannels = C;
+    static constexpr int kCompareValues = 0;  // the index
     const RGBQUAD* palette;  // 256 entries
     uint32_t Key(const uint8_t* row, int n) const {
         if constexpr (Bits == 1)
@@ -70,12 +72,14 @@ struct PaletteSource {
 
 struct Grey16Source {
     static constexpr int kChannels = 1;
+    static constexpr int kCompareValues = 1;
     uint32_t Key(const uint8_t* row, int n) const { return reinterpret_cast<const uint16_t*>(row)[n]; }
     void Get(const uint8_t* row, int n, int32_t* v) const { v[0] = int32_t(Key(row, n)); }
 };
 
 struct Rgb555Source {
     static constexpr int kChannels = 3;
+    static constexpr int kCompareValues = 0;  // the whole word, bit 15 included
     uint32_t Key(const uint8_t* row, int n) const { return reinterpret_cast<const uint16_t*>(row)[n]; }
     void Get(const uint8_t* row, int n, int32_t* v) const {
         const uint32_t w = Key(row, n);
@@ -85,6 +89,7 @@ struct Rgb555Source {
 
 struct Bgr24Source {
     static constexpr int kChannels = 3;
+    static constexpr int kCompareValues = 3;
     uint32_t Key(const uint8_t* row, int n) const {
         const uint8_t* p = row + 3 * n;
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
@@ -97,6 +102,7 @@ struct Bgr24Source {
 
 struct Rgb64Source {
     static constexpr int kChannels = 4;
+    static constexpr int kCompareValues = 3;  // the fourth word is not compared
     uint64_t Key(const uint8_t* row, int n) const {
         const uint16_t* p = reinterpret_cast<const uint16_t*>(row) + 4 * n;
         return uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32;
@@ -130,30 +136,39 @@ struct Accumulator {
     }
 };
 
+// A strip of `count` neighbouring output columns at once: each source row segment is read once
+// for all of them. The buffer holds, per source row, the strip's entries side by side.
 template <class Acc, class Out, class Source>
-void RowsToColumn(const Source& src, const uint8_t* bits, uint64_t stride, Out* out,
-                  const ResampleContributionList& list, int first, int end) {
+void RowsToStrip(const Source& src, const uint8_t* bits, uint64_t stride, Out* out,
+                 const ResampleContributionList* columns, int count, int first, int end) {
     constexpr int C = Source::kChannels;
-    const ResampleContribution* e = list.entries.data();
-    const int count = list.count;
     const uint8_t* row = bits;
-    for (int r = first; r < end; ++r, row += stride, out += C) {
-        const auto ref = src.Key(row, e[0].index);
-        bool same = true;
-        Accumulator<Acc, Out> acc;
-        int32_t v[4];
-        for (int i = 0; i < count; ++i) {
-            same &= src.Key(row, e[i].index) == ref;
-            src.Get(row, e[i].index, v);
-            acc.Add(e[i].weight, v, C);
-        }
-        if (same) {
-            src.Get(row, e[0].index, v);
-            for (int c = 0; c < C; ++c)
-                out[c] = Out(v[c]);
-        } else {
-            for (int c = 0; c < C; ++c)
-                out[c] = acc.Result(c);
+    for (int r = first; r < end; ++r, row += stride) {
+        for (int s = 0; s < count; ++s, out += C) {
+            const ResampleContribution* e = columns[s].entries.data();
+            const int taps = columns[s].count;
+            int32_t ref[4], v[4];
+            src.Get(row, e[0].index, ref);
+            const auto refKey = src.Key(row, e[0].index);
+            uint32_t differ = 0;
+            Accumulator<Acc, Out> acc;
+            for (int i = 0; i < taps; ++i) {
+                src.Get(row, e[i].index, v);
+                if constexpr (Source::kCompareValues > 0) {
+                    for (int c = 0; c < Source::kCompareValues; ++c)
+                        differ |= uint32_t(v[c] ^ ref[c]);
+                } else {
+                    differ |= src.Key(row, e[i].index) != refKey;
+                }
+                acc.Add(e[i].weight, v, C);
+            }
+            if (!differ) {
+                for (int c = 0; c < C; ++c)
+                    out[c] = Out(ref[c]);
+            } else {
+                for (int c = 0; c < C; ++c)
+                    out[c] = acc.Result(c);
+            }
         }
     }
 }
@@ -161,28 +176,33 @@ void RowsToColumn(const Source& src, const uint8_t* bits, uint64_t stride, Out* 
 // --- Vertical pass ------------------------------------------------------------------------
 
 // C channels of type In per buffer entry, the first K compared; result channels of type Out.
+// Writes result columns x0 .. x0 + count - 1.
 template <int C, int K, class In, class Acc, class Out>
-void ColumnToImage(const In* buffer, uint8_t* resultBits, uint64_t stride, int x,
-                   const ResampleContributionList* rows, int first, int end) {
-    uint8_t* pixel = resultBits + size_t(x) * C * sizeof(Out);
-    for (int y = first; y < end; ++y, pixel += stride) {
+void StripToImage(const In* buffer, int count, uint8_t* resultBits, uint64_t stride, int x0,
+                  const ResampleContributionList* rows, int first, int end) {
+    const size_t pitch = size_t(count) * C;
+    uint8_t* line = resultBits + size_t(x0) * C * sizeof(Out);
+    for (int y = first; y < end; ++y, line += stride) {
         const ResampleContributionList& list = rows[y];
         const ResampleContribution* e = list.entries.data();
-        const In* ref = buffer + size_t(e[0].index) * C;
-        bool same = true;
-        Accumulator<Acc, Out> acc;
-        int32_t v[4] = {};
-        for (int i = 0; i < list.count; ++i) {
-            const In* p = buffer + size_t(e[i].index) * C;
+        Out* out = reinterpret_cast<Out*>(line);
+        for (int s = 0; s < count; ++s, out += C) {
+            const In* column = buffer + size_t(s) * C;
+            const In* ref = column + e[0].index * pitch;
+            bool same = true;
+            Accumulator<Acc, Out> acc;
+            int32_t v[4] = {};
+            for (int i = 0; i < list.count; ++i) {
+                const In* p = column + e[i].index * pitch;
+                for (int c = 0; c < C; ++c)
+                    v[c] = int32_t(p[c]);
+                for (int c = 0; c < K; ++c)
+                    same &= p[c] == ref[c];
+                acc.Add(e[i].weight, v, C);
+            }
             for (int c = 0; c < C; ++c)
-                v[c] = int32_t(p[c]);
-            for (int c = 0; c < K; ++c)
-                same &= p[c] == ref[c];
-            acc.Add(e[i].weight, v, C);
+                out[c] = same ? Out(ref[c]) : acc.Result(c);
         }
-        Out* out = reinterpret_cast<Out*>(pixel);
-        for (int c = 0; c < C; ++c)
-            out[c] = same ? Out(ref[c]) : acc.Result(c);
     }
 }
 
@@ -221,8 +241,8 @@ public:
     ColumnProgress(FilterProgressFunc callback, void* data, int total)
         : m_callback(callback), m_data(data), m_total(total) {}
     // False once the callback has cancelled.
-    bool ColumnDone() {
-        const int done = m_done.fetch_add(1, std::memory_order_relaxed);
+    bool ColumnsDone(int count) {
+        const int done = m_done.fetch_add(count, std::memory_order_relaxed) + count;
         if (!m_callback)
             return true;
         const int percent = MulDiv(done, 100, m_total);
@@ -354,10 +374,11 @@ int CalcResampleContributions(ResampleContributionList& list, double scale, doub
     return 0;
 }
 
-void ResampleRowsToColumn(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, int grey, void* buffer,
-                          const ResampleContributionList& column, int firstRow, int endRow, int floatPath) {
-    if (column.count <= 0)
-        return;
+void ResampleRowsToStrip(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, int grey, void* buffer,
+                         const ResampleContributionList* columns, int count, int firstRow, int endRow, int floatPath) {
+    for (int s = 0; s < count; ++s)
+        if (columns[s].count <= 0)
+            return;
     const int bits = source->biBitCount;
     const uint64_t stride = DibStride(source->biWidth, bits);
     // Indexed sources read a full 256-entry table, so a pixel past the header's colours reads black.
@@ -368,70 +389,80 @@ void ResampleRowsToColumn(const BITMAPINFOHEADER* source, const uint8_t* sourceB
     switch (bits) {
     case 1:
         if (grey)
-            RowsToColumn<int32_t>(PaletteSource<1, 1>{palette}, sourceBits, stride, b8, column, firstRow, endRow);
+            RowsToStrip<int32_t>(PaletteSource<1, 1>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         else
-            RowsToColumn<int32_t>(PaletteSource<1, 3>{palette}, sourceBits, stride, b8, column, firstRow, endRow);
+            RowsToStrip<int32_t>(PaletteSource<1, 3>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         break;
     case 4:
         if (grey)
-            RowsToColumn<int32_t>(PaletteSource<4, 1>{palette}, sourceBits, stride, b8, column, firstRow, endRow);
+            RowsToStrip<int32_t>(PaletteSource<4, 1>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         else
-            RowsToColumn<int32_t>(PaletteSource<4, 3>{palette}, sourceBits, stride, b8, column, firstRow, endRow);
+            RowsToStrip<int32_t>(PaletteSource<4, 3>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         break;
     case 8:
         if (grey)
-            RowsToColumn<int32_t>(PaletteSource<8, 1>{palette}, sourceBits, stride, b8, column, firstRow, endRow);
+            RowsToStrip<int32_t>(PaletteSource<8, 1>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         else
-            RowsToColumn<int32_t>(PaletteSource<8, 3>{palette}, sourceBits, stride, b8, column, firstRow, endRow);
+            RowsToStrip<int32_t>(PaletteSource<8, 3>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         break;
     case 16:
         if (grey)
-            RowsToColumn<int64_t>(Grey16Source{}, sourceBits, stride, static_cast<uint16_t*>(buffer), column,
+            RowsToStrip<int64_t>(Grey16Source{}, sourceBits, stride, static_cast<uint16_t*>(buffer), columns, count,
                                   firstRow, endRow);
         else
-            RowsToColumn<int32_t>(Rgb555Source{}, sourceBits, stride, b8, column, firstRow, endRow);
+            RowsToStrip<int32_t>(Rgb555Source{}, sourceBits, stride, b8, columns, count, firstRow, endRow);
         break;
-    case 24: RowsToColumn<int32_t>(Bgr24Source{}, sourceBits, stride, b8, column, firstRow, endRow); break;
+    case 24: RowsToStrip<int32_t>(Bgr24Source{}, sourceBits, stride, b8, columns, count, firstRow, endRow); break;
     case 64:
         if (floatPath)
-            RowsToColumn<float>(Rgb64Source{}, sourceBits, stride, static_cast<int32_t*>(buffer), column, firstRow,
-                                endRow);
+            RowsToStrip<float>(Rgb64Source{}, sourceBits, stride, static_cast<int32_t*>(buffer), columns, count,
+                               firstRow, endRow);
         else
-            RowsToColumn<int64_t>(Rgb64Source{}, sourceBits, stride, static_cast<uint16_t*>(buffer), column,
+            RowsToStrip<int64_t>(Rgb64Source{}, sourceBits, stride, static_cast<uint16_t*>(buffer), columns, count,
                                   firstRow, endRow);
         break;
     default: break;
     }
 }
 
-void ResampleColumnToImage(const void* buffer, const BITMAPINFOHEADER* result, uint8_t* resultBits, int x,
-                           const ResampleContributionList* rows, int firstRow, int endRow, int floatPath) {
+void ResampleStripToImage(const void* buffer, int count, const BITMAPINFOHEADER* result, uint8_t* resultBits, int x,
+                          const ResampleContributionList* rows, int firstRow, int endRow, int floatPath) {
     const int bits = result->biBitCount;
     const uint64_t stride = DibStride(result->biWidth, bits);
     uint8_t* start = resultBits + stride * uint64_t(firstRow);
     switch (bits) {
     case 8:
-        ColumnToImage<1, 1, uint8_t, int32_t, uint8_t>(static_cast<const uint8_t*>(buffer), start, stride, x, rows,
+        StripToImage<1, 1, uint8_t, int32_t, uint8_t>(static_cast<const uint8_t*>(buffer), count, start, stride, x, rows,
                                                         firstRow, endRow);
         break;
     case 16:
-        ColumnToImage<1, 1, uint16_t, int64_t, uint16_t>(static_cast<const uint16_t*>(buffer), start, stride, x,
+        StripToImage<1, 1, uint16_t, int64_t, uint16_t>(static_cast<const uint16_t*>(buffer), count, start, stride, x,
                                                           rows, firstRow, endRow);
         break;
     case 24:
-        ColumnToImage<3, 3, uint8_t, int32_t, uint8_t>(static_cast<const uint8_t*>(buffer), start, stride, x, rows,
+        StripToImage<3, 3, uint8_t, int32_t, uint8_t>(static_cast<const uint8_t*>(buffer), count, start, stride, x, rows,
                                                         firstRow, endRow);
         break;
     case 64:
         if (floatPath)
-            ColumnToImage<4, 3, int32_t, float, uint16_t>(static_cast<const int32_t*>(buffer), start, stride, x,
+            StripToImage<4, 3, int32_t, float, uint16_t>(static_cast<const int32_t*>(buffer), count, start, stride, x,
                                                            rows, firstRow, endRow);
         else
-            ColumnToImage<4, 3, uint16_t, int64_t, uint16_t>(static_cast<const uint16_t*>(buffer), start, stride,
+            StripToImage<4, 3, uint16_t, int64_t, uint16_t>(static_cast<const uint16_t*>(buffer), count, start, stride,
                                                               x, rows, firstRow, endRow);
         break;
     default: break;
     }
+}
+
+void ResampleRowsToColumn(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, int grey, void* buffer,
+                          const ResampleContributionList& column, int firstRow, int endRow, int floatPath) {
+    ResampleRowsToStrip(source, sourceBits, grey, buffer, &column, 1, firstRow, endRow, floatPath);
+}
+
+void ResampleColumnToImage(const void* buffer, const BITMAPINFOHEADER* result, uint8_t* resultBits, int x,
+                           const ResampleContributionList* rows, int firstRow, int endRow, int floatPath) {
+    ResampleStripToImage(buffer, 1, result, resultBits, x, rows, firstRow, endRow, floatPath);
 }
 
 SIZE CResample::GetOutputSize(const CDIBPtr&, const CFilterParams& params) const {
@@ -559,31 +590,36 @@ int CResample::Resample(const BITMAPINFOHEADER* source, const uint8_t* sourceBit
             l.entries[size_t(i)].index -= srcFirst;
     }
 
-    const int threads = WorthParallel(int64_t(dst.width) * src.height, 4096) ? omp_get_max_threads() : 1;
-    const size_t bufferBytes = (size_t(entry) * size_t(srcEnd - srcFirst) + 15) & ~size_t(15);
+    // Columns go in strips, so that a source row segment is read once for the strip's columns.
+    constexpr int kStrip = 32;
+    const int strips = (dst.width + kStrip - 1) / kStrip;
+    const int threads = WorthParallel(int64_t(dst.width) * src.height, 4096) ? std::min(omp_get_max_threads(), strips) : 1;
+    const size_t bufferBytes = (size_t(entry) * kStrip * size_t(srcEnd - srcFirst) + 15) & ~size_t(15);
     std::vector<std::unique_ptr<uint8_t, AlignedFree>> buffers(static_cast<size_t>(threads));
     for (auto& b : buffers) {
         b.reset(static_cast<uint8_t*>(std::aligned_alloc(16, bufferBytes)));
         if (!b)
             return 0;
     }
-    std::vector<ResampleContributionList> columns(static_cast<size_t>(threads));
+    std::vector<ResampleContributionList> columns(static_cast<size_t>(threads) * kStrip);
     ColumnProgress report(progress, data, dst.width);
     const uint8_t* bandSource = src.Row(srcFirst);
 #pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-    for (int x = 0; x < dst.width; ++x) {
+    for (int strip = 0; strip < strips; ++strip) {
         if (error.load(std::memory_order_relaxed))
             continue;
         const int t = threads > 1 ? omp_get_thread_num() : 0;
-        ResampleContributionList& column = columns[size_t(t)];
-        if (CalcResampleContributions(column, xscale, support, src.width, kernel, x) != 0) {
-            error.store(1, std::memory_order_relaxed);
+        const int x0 = strip * kStrip, count = std::min(kStrip, dst.width - x0);
+        ResampleContributionList* lists = &columns[size_t(t) * kStrip];
+        for (int s = 0; s < count; ++s)
+            if (CalcResampleContributions(lists[s], xscale, support, src.width, kernel, x0 + s) != 0)
+                error.store(1, std::memory_order_relaxed);
+        if (error.load(std::memory_order_relaxed))
             continue;
-        }
         void* buffer = buffers[size_t(t)].get();
-        ResampleRowsToColumn(source, bandSource, grey, buffer, column, srcFirst, srcEnd, floatPath);
-        ResampleColumnToImage(buffer, result, resultBits, x, rows.data(), firstRow, endRow, floatPath);
-        if (!report.ColumnDone())
+        ResampleRowsToStrip(source, bandSource, grey, buffer, lists, count, srcFirst, srcEnd, floatPath);
+        ResampleStripToImage(buffer, count, result, resultBits, x0, rows.data(), firstRow, endRow, floatPath);
+        if (!report.ColumnsDone(count))
             error.store(1, std::memory_order_relaxed);
     }
     return error.load() ? 0 : 1;

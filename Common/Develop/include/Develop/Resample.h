@@ -46,9 +46,16 @@ int CalcResampleContributions(ResampleContributionList& list, double scale, doub
 void ResampleRowsToColumn(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, int grey, void* buffer,
                           const ResampleContributionList& column, int firstRow, int endRow, int floatPath);
 // Vertical pass: result rows [firstRow, endRow) of column x from `buffer` through `rows`
-// (indexed by result row). Result bit counts other than 8, 16, 24, 64 write nothing.
+// (indexed by result row); `resultBits` are the image's first row. Result bit counts other than 8, 16, 24, 64 write nothing.
 void ResampleColumnToImage(const void* buffer, const BITMAPINFOHEADER* result, uint8_t* resultBits, int x,
                            const ResampleContributionList* rows, int firstRow, int endRow, int floatPath);
+
+// The same passes over `count` neighbouring columns at once (lists[0 .. count - 1]); the buffer
+// holds, per source row, the columns' entries side by side.
+void ResampleRowsToStrip(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, int grey, void* buffer,
+                         const ResampleContributionList* columns, int count, int firstRow, int endRow, int floatPath);
+void ResampleStripToImage(const void* buffer, int count, const BITMAPINFOHEADER* result, uint8_t* resultBits, int x,
+                          const ResampleContributionList* rows, int firstRow, int endRow, int floatPath);
 
 class CResample : public CImageFilter {
 public:
