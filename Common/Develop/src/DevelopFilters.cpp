@@ -1,5 +1,6 @@
 #include "Develop/DevelopFilters.h"
 
+#include "Develop/FreeAngleRotate.h"
 #include "Develop/Gamma.h"
 #include "Develop/Resample.h"
 #include "ImageLib/FilterRegistry.h"
@@ -18,4 +19,5 @@ std::unique_ptr<CImageFilter> Make() {
 void RegisterDevelopFilters() {
     RegisterFilterFactory(7, "CResample", &Make<CResample>);
     RegisterFilterFactory(0, "CGamma", &Make<CGamma>);
+    RegisterFilterFactory(21, "CFreeAngleRotate", &Make<CFreeAngleRotate>);
 }
