@@ -1,17 +1,10 @@
 #include "Develop/FreeAngleRotate.h"
 
-#include "Effects/Parallel.h"
-#include "Effects/RawImage.h"
+#include "Effects/GeometricMap.h"
 #include "Effects/RightAngle.h"
-#include "Effects/Sampling.h"
 #include "ImageLib/DIBManager.h"
 
-#include <omp.h>
-
-#include <atomic>
 #include <cmath>
-#include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -102,61 +95,19 @@ int CFreeAngleRotate::Rotate(const BITMAPINFOHEADER* destHeader, uint8_t* destBi
     if (const int q = QuarterTurns(params.angle); q >= 0)
         return IP_RotateRightAngle(sourceHeader, sourceBits, destHeader, destBits, 90 * q, params.progressFunc,
                                    params.progressData);
-    const bool deep = src.bits == 64;
     const int dcx = int(dst.width * 0.5), dcy = int(dst.height * 0.5);
     const int scx = int(src.width * 0.5), scy = int(src.height * 0.5);
-    const uint8_t red = GetRValue(params.background), green = GetGValue(params.background),
-                  blue = GetBValue(params.background);
     const double r = -(params.angle * 0.0174532925), cs = std::cos(r), sn = std::sin(r);
-
-    std::atomic<int> keepGoing{1};
-    std::atomic<int> rowsDone{0};
-    std::mutex progressLock;
-#pragma omp parallel for schedule(static) if (WorthParallel(int64_t(dst.width) * dst.height, 65536))
-    for (int y = 0; y < dst.height; ++y) {
-        if (!keepGoing.load(std::memory_order_relaxed))
-            continue;
-        uint8_t* out = dst.Row(y);
-        const double dy = y - dcy;
-        for (int x = 0; x < dst.width; ++x) {
-            const double dx = x - dcx;
-            const double sy = dy * cs + scy - dx * sn;
-            const double sx = cs * dx + scx + dy * sn;
-            const int iy = int(sy), ix = int(sx);
-            const bool inside = sx > -1.0 && sy > -1.0 && ix < src.width && iy < src.height;
-            if (deep) {
-                uint16_t* p = reinterpret_cast<uint16_t*>(out) + 4 * size_t(x);
-                if (!inside) {
-                    p[0] = uint16_t(red * 256), p[1] = uint16_t(green * 256), p[2] = uint16_t(blue * 256);
-                } else if (params.interpolation == 0) {
-                    std::memcpy(p, src.Row(iy) + 8 * size_t(ix), 8);
-                } else if (params.interpolation == 1) {
-                    IP_SampleBilinear64(reinterpret_cast<const uint16_t*>(src.data), int(src.stride), p, src.width,
-                                        src.height, sx, sy);
-                } else {
-                    IP_SampleBicubic64(reinterpret_cast<const uint16_t*>(src.data), int(src.stride), p, src.width,
-                                       src.height, sx, sy);
-                }
-            } else {
-                uint8_t* p = out + 3 * size_t(x);
-                if (!inside) {
-                    p[0] = blue, p[1] = green, p[2] = red;
-                } else if (params.interpolation == 0) {
-                    std::memcpy(p, src.Row(iy) + 3 * size_t(ix), 3);
-                } else if (params.interpolation == 1) {
-                    IP_SampleBilinear24(src.data, int(src.stride), p, src.width, src.height, sx, sy);
-                } else {
-                    IP_SampleBicubic24(src.data, int(src.stride), p, src.width, src.height, sx, sy);
-                }
-            }
-        }
-        // Progress counts the rows every thread has done, one call at a time.
-        const int done = rowsDone.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (params.progressFunc) {
-            std::lock_guard lock(progressLock);
-            if (keepGoing.load() && params.progressFunc(params.progressData, done, dst.height) == 0)
-                keepGoing.store(0);
-        }
-    }
-    return keepGoing.load();
+    GeometricMapOptions options;
+    options.interpolation = params.interpolation;
+    options.background = params.background;
+    options.progress = params.progressFunc;
+    options.progressData = params.progressData;
+    return IP_MapPixels(src, dst, options, [&](int x, int y, double& sx, double& sy) {
+        const double dx = x - dcx, dy = y - dcy;
+        sy = dy * cs + scy - dx * sn;
+        sx = cs * dx + scx + dy * sn;
+        // Truncation toward zero: positions in (-1, 0) read the edge pixel.
+        return sx > -1.0 && sy > -1.0 && int(sx) < src.width && int(sy) < src.height;
+    });
 }
