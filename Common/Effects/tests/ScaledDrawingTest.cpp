@@ -1,5 +1,7 @@
 #include "Effects/ScaledDrawing.h"
 
+#include "Effects/RowScaling.h"
+
 #include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,36 @@ TEST(ScaledDrawing, ImageToImageScaling) {
     EXPECT_FALSE(StretchImage(src, 20, 10).IsNull());
     EXPECT_TRUE(StretchImage(CDIBPtr(), 20, 10).IsNull());
     EXPECT_FALSE(ScaleImageInto(src, Blank(10, 10, 8), 1));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RowScaling, ForwardsStepAndCmykFollowsItsTable) {
+    const uint8_t row[6] = {1, 1, 1, 2, 2, 2};
+    uint8_t out[15] = {};
+    EXPECT_EQ(ScaleRow24(row, 2, out, 5), out + 15);
+    // sum += 2 per pixel, stepping once it exceeds 5: pixels 1 1 1 2 2.
+    EXPECT_EQ(out[6], 1);
+    EXPECT_EQ(out[9], 2);
+    const uint8_t white555[2] = {0xFF, 0x7F};
+    uint8_t wide[3];
+    ConvertRow555To24(white555, wide, 1);
+    EXPECT_EQ(wide[0], 248);
+    CmykToRgbConverter cmyk;
+    // Cyan 0, magenta 255, yellow 128, black 0 (uninverted): s = 0, 255, 128 -> 255, 1, 128.
+    const uint8_t px[4] = {0, 255, 128, 0};
+    uint8_t rgb[3];
+    ASSERT_TRUE(cmyk.Convert(px, rgb, 1, false, false));
+    EXPECT_EQ(rgb[2], 255);  // red from cyan
+    EXPECT_EQ(rgb[1], 1);
+    EXPECT_EQ(rgb[0], 128);
+    const uint8_t planes[4] = {255, 0, 127, 255};  // one pixel, inverted: C 0, M 255, Y 128, K 0
+    ASSERT_TRUE(cmyk.Convert(planes, rgb, 1, true, true));
+    EXPECT_EQ(rgb[2], 255);
+    EXPECT_EQ(rgb[1], 1);
+    EXPECT_EQ(rgb[0], 128);
 }
 
 }  // namespace
