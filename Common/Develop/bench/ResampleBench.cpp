@@ -1,6 +1,10 @@
 // Megapixels per second of the resampler on a 6000 x 4000 picture, at 1 and 15 threads, with
 // libvips and ImageMagick run on the same pixels in the same binary at the same thread count.
+#include "Develop/FreeAngleRotate.h"
 #include "Develop/Resample.h"
+#include "Effects/LensCorrection.h"
+#include "Effects/ScaledDrawing.h"
+#include "ImageLib/AreaShrinker.h"
 #include "ImageLib/DIBManager.h"
 #include "MagickPeer.h"
 
@@ -8,8 +12,10 @@
 #include <omp.h>
 #include <vips/vips.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -121,6 +127,90 @@ void BM_MitchellQuarter_ImageMagick(benchmark::State& s) {
     Rate(s);
 }
 
+// The streaming area shrinker, one row at a time, single-threaded by design.
+void BM_AreaShrinkQuarter_Ours(benchmark::State& s) {
+    Threads(s);
+    const CDIBPtr source = Picture(24);
+    std::vector<uint8_t> out(size_t(DibStride(kWidth / 4, 24)));
+    for (auto _ : s) {
+        CAreaShrinker shrinker;
+        shrinker.Init();
+        if (shrinker.Setup(kWidth, kHeight, kWidth / 4, kHeight / 4, 24, 0, nullptr, 0) != 0 || !shrinker.Prepare()) {
+            s.SkipWithError("shrinker setup failed");
+            break;
+        }
+        int written = 0;
+        for (int y = 0; written < kHeight / 4; ++y)
+            written += shrinker.PushRow(source->GetScanLine(std::min(y, kHeight - 1)), out.data());
+        shrinker.Release();
+    }
+    Rate(s);
+}
+void BM_AreaShrinkQuarter_VipsShrink(benchmark::State& s) {
+    Vips(s, 24, [](VipsImage* in, VipsImage** out) { return vips_shrink(in, out, 4.0, 4.0, nullptr); });
+}
+
+void BM_Rotate7_5Bicubic_Ours(benchmark::State& s) {
+    Threads(s);
+    const CDIBPtr source = Picture(24);
+    CFreeAngleRotateParams p;
+    p.angle = 7.5, p.interpolation = 2;
+    for (auto _ : s) {
+        CFreeAngleRotate filter;
+        if (filter.RunBasic(source, p).IsNull())
+            s.SkipWithError("rotation failed");
+    }
+    Rate(s);
+}
+void BM_Rotate7_5Bicubic_VipsRotate(benchmark::State& s) {
+    Vips(s, 24, [](VipsImage* in, VipsImage** out) {
+        return vips_rotate(in, out, 7.5, "interpolate", vips_interpolate_new("bicubic"), nullptr);
+    });
+}
+
+void BM_LensBarrel_Ours(benchmark::State& s) {
+    Threads(s);
+    const CDIBPtr source = Picture(24);
+    CDistortionCorrectionParams p;
+    p.amount = 20, p.model = 0, p.interpolation = 2, p.scale = 100;
+    for (auto _ : s) {
+        CDistortionCorrection filter;
+        if (filter.RunBasic(source, p).IsNull())
+            s.SkipWithError("lens correction failed");
+    }
+    Rate(s);
+}
+void BM_LensBarrel_ImageMagick(benchmark::State& s) {
+    Threads(s);
+    const CDIBPtr source = Picture(24);
+    MagickPeerImage* image = MagickPeerLoad(source->GetBits(), kWidth, kHeight);
+    for (auto _ : s)
+        if (!MagickPeerBarrel(image, 0.0, 0.0, 0.2, 0.8))
+            s.SkipWithError("ImageMagick distort failed");
+    MagickPeerFree(image);
+    Rate(s);
+}
+
+// The viewer's frame: 24 megapixels reduced to 1920 x 1080 rows.
+void BM_DrawReducedFrame_Ours(benchmark::State& s) {
+    Threads(s);
+    const CDIBPtr source = Picture(24);
+    DrawSource d;
+    d.header = &source->GetBitmapInfo()->bmiHeader;
+    d.bits = source->GetBits();
+    d.width = kWidth, d.height = kHeight;
+    ScaledRows rows;
+    for (auto _ : s)
+        if (!DrawReduced(rows, d, 1920, 1080, ExposureWarning{}, nullptr))
+            s.SkipWithError("drawing failed");
+    Rate(s);
+}
+void BM_DrawReducedFrame_VipsThumbnail(benchmark::State& s) {
+    Vips(s, 24, [](VipsImage* in, VipsImage** out) {
+        return vips_thumbnail_image(in, out, 1920, "height", 1080, "size", VIPS_SIZE_FORCE, nullptr);
+    });
+}
+
 #define RESAMPLE_BENCH(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0)
 RESAMPLE_BENCH(BM_Lanczos3Quarter_Ours)->ArgsProduct({{1, 15}, {24, 64}});
 RESAMPLE_BENCH(BM_Lanczos3Quarter_VipsReduce)->ArgsProduct({{1, 15}, {24, 64}});
@@ -128,5 +218,13 @@ RESAMPLE_BENCH(BM_MitchellQuarter_Ours)->Arg(1)->Arg(15);
 RESAMPLE_BENCH(BM_MitchellQuarter_ImageMagick)->Arg(1)->Arg(15);
 RESAMPLE_BENCH(BM_Lanczos3Double_Ours)->Arg(1)->Arg(15);
 RESAMPLE_BENCH(BM_Lanczos3Double_VipsResize)->Arg(1)->Arg(15);
+RESAMPLE_BENCH(BM_AreaShrinkQuarter_Ours)->Arg(1);
+RESAMPLE_BENCH(BM_AreaShrinkQuarter_VipsShrink)->Arg(1)->Arg(15);
+RESAMPLE_BENCH(BM_Rotate7_5Bicubic_Ours)->Arg(1)->Arg(15);
+RESAMPLE_BENCH(BM_Rotate7_5Bicubic_VipsRotate)->Arg(1)->Arg(15);
+RESAMPLE_BENCH(BM_LensBarrel_Ours)->Arg(1)->Arg(15);
+RESAMPLE_BENCH(BM_LensBarrel_ImageMagick)->Arg(1)->Arg(15);
+RESAMPLE_BENCH(BM_DrawReducedFrame_Ours)->Arg(1)->Arg(15);
+RESAMPLE_BENCH(BM_DrawReducedFrame_VipsThumbnail)->Arg(1)->Arg(15);
 
 }  // namespace
