@@ -1,12 +1,10 @@
 #include "Develop/Resample.h"
 
 #include "Effects/CpuFeatures.h"
-#include "Effects/Parallel.h"
 #include "Effects/RawImage.h"
 #include "ImageLib/DIBManager.h"
+#include "ImageLib/RowThreads.h"
 #include "Win/MulDiv.h"
-
-#include <omp.h>
 
 #include <algorithm>
 #include <atomic>
@@ -566,11 +564,11 @@ int CResample::Resample(const BITMAPINFOHEADER* source, const uint8_t* sourceBit
     }
     std::atomic<int> error{0};
     const int64_t rowCount = endRow - firstRow;
-#pragma omp parallel for schedule(static) if (WorthParallel(rowCount * 16, 4096))
-    for (int y = firstRow; y < endRow; ++y) {
-        if (CalcResampleContributions(rows[size_t(y)], yscale, support, src.height, kernel, y) != 0)
+    ForEachRow(int(rowCount), rowCount >= 256, [&](int k, bool) {
+        if (CalcResampleContributions(rows[size_t(firstRow + k)], yscale, support, src.height, kernel, firstRow + k) != 0)
             error.store(1, std::memory_order_relaxed);
-    }
+        return true;
+    });
     if (error.load())
         return 0;
     // The band reads only the source rows its rows reach, which holds for any band.
@@ -593,8 +591,11 @@ int CResample::Resample(const BITMAPINFOHEADER* source, const uint8_t* sourceBit
     // Columns go in strips, so that a source row segment is read once for the strip's columns.
     constexpr int kStrip = 32;
     const int strips = (dst.width + kStrip - 1) / kStrip;
-    const int threads = WorthParallel(int64_t(dst.width) * src.height, 4096) ? std::min(omp_get_max_threads(), strips) : 1;
+    std::atomic<int> nextStrip{0};
+    const bool parallel = int64_t(dst.width) * src.height >= 4096 && strips > 1;
+    const int threads = parallel ? std::min(ThreadBudget(), strips) : 1;
     const size_t bufferBytes = (size_t(entry) * kStrip * size_t(srcEnd - srcFirst) + 15) & ~size_t(15);
+    // Each running thread takes a buffer and a set of column lists from the pool for its life.
     std::vector<std::unique_ptr<uint8_t, AlignedFree>> buffers(static_cast<size_t>(threads));
     for (auto& b : buffers) {
         b.reset(static_cast<uint8_t*>(std::aligned_alloc(16, bufferBytes)));
@@ -602,25 +603,28 @@ int CResample::Resample(const BITMAPINFOHEADER* source, const uint8_t* sourceBit
             return 0;
     }
     std::vector<ResampleContributionList> columns(static_cast<size_t>(threads) * kStrip);
+    std::atomic<int> nextSlot{0};
     ColumnProgress report(progress, data, dst.width);
     const uint8_t* bandSource = src.Row(srcFirst);
-#pragma omp parallel for schedule(static) num_threads(threads) if (threads > 1)
-    for (int strip = 0; strip < strips; ++strip) {
-        if (error.load(std::memory_order_relaxed))
-            continue;
-        const int t = threads > 1 ? omp_get_thread_num() : 0;
-        const int x0 = strip * kStrip, count = std::min(kStrip, dst.width - x0);
+    RunOnThreads(threads, [&](bool) {
+        const int t = nextSlot.fetch_add(1);
+        if (t >= threads)
+            return;
         ResampleContributionList* lists = &columns[size_t(t) * kStrip];
-        for (int s = 0; s < count; ++s)
-            if (CalcResampleContributions(lists[s], xscale, support, src.width, kernel, x0 + s) != 0)
-                error.store(1, std::memory_order_relaxed);
-        if (error.load(std::memory_order_relaxed))
-            continue;
         void* buffer = buffers[size_t(t)].get();
-        ResampleRowsToStrip(source, bandSource, grey, buffer, lists, count, srcFirst, srcEnd, floatPath);
-        ResampleStripToImage(buffer, count, result, resultBits, x0, rows.data(), firstRow, endRow, floatPath);
-        if (!report.ColumnsDone(count))
-            error.store(1, std::memory_order_relaxed);
-    }
+        for (int strip = nextStrip.fetch_add(1); strip < strips && !error.load(std::memory_order_relaxed);
+             strip = nextStrip.fetch_add(1)) {
+            const int x0 = strip * kStrip, count = std::min(kStrip, dst.width - x0);
+            for (int s = 0; s < count; ++s)
+                if (CalcResampleContributions(lists[s], xscale, support, src.width, kernel, x0 + s) != 0)
+                    error.store(1, std::memory_order_relaxed);
+            if (error.load(std::memory_order_relaxed))
+                break;
+            ResampleRowsToStrip(source, bandSource, grey, buffer, lists, count, srcFirst, srcEnd, floatPath);
+            ResampleStripToImage(buffer, count, result, resultBits, x0, rows.data(), firstRow, endRow, floatPath);
+            if (!report.ColumnsDone(count))
+                error.store(1, std::memory_order_relaxed);
+        }
+    });
     return error.load() ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "Effects/ScaledDrawing.h"
 
-#include "Effects/Parallel.h"
+#include "ImageLib/RowThreads.h"
 #include "ImageLib/DIBManager.h"
 
 #include <algorithm>
@@ -213,8 +213,9 @@ int DrawReduced(ScaledRows& out, const DrawSource& source, int width, int rows, 
     const double xscale = double(a.width) / width, yscale = double(a.height) / rows;
     Allocate(out, width, rows);
     const int minBlock = a.image.bits == 1 ? 2 : 1;
-#pragma omp parallel for schedule(static) if (WorthParallel(int64_t(width) * rows, 16384))
-    for (int j = 0; j < rows; ++j) {
+    // Rows go to the library's threads in blocks taken as they come free, so a busy processor
+    // costs one block, not a fixed share.
+    ForEachRow(rows, int64_t(width) * rows >= 16384, [&](int j, bool) {
         const int y = int(j * yscale + a.top);
         uint8_t* p = out.Row(OutputRow(j, rows, source.flip));
         for (int i = 0; i < width; ++i, p += 3) {
@@ -232,7 +233,8 @@ int DrawReduced(ScaledRows& out, const DrawSource& source, int width, int rows, 
                 a.Fetch(x, y, p);
             Warn(p, warning);
         }
-    }
+        return true;
+    });
     Finish(out, gamma);
     return 1;
 }

@@ -1,12 +1,13 @@
 // The row loop of the geometric filters (free rotation, lens and perspective correction): every
 // destination pixel asks a mapping for its source position and is sampled there, or takes the
-// background. Rows run in parallel; progress counts the rows of every thread.
+// background. Rows run on the image library's threads in blocks taken as they come free;
+// progress counts the rows of every thread.
 #pragma once
 
-#include "Effects/Parallel.h"
 #include "Effects/RawImage.h"
 #include "Effects/Sampling.h"
 #include "Foundation/BitmapTypes.h"
+#include "ImageLib/RowThreads.h"
 
 #include <atomic>
 #include <cstring>
@@ -33,10 +34,9 @@ int IP_MapPixels(const RawImage& src, const RawImage& dst, const GeometricMapOpt
     std::atomic<int> rowsDone{0};
     std::mutex progressLock;
     const auto* words = reinterpret_cast<const uint16_t*>(src.data);
-#pragma omp parallel for schedule(static) if (WorthParallel(int64_t(dst.width) * dst.height, 65536))
-    for (int y = 0; y < dst.height; ++y) {
+    ForEachRow(dst.height, int64_t(dst.width) * dst.height >= 65536, [&](int y, bool) {
         if (!keepGoing.load(std::memory_order_relaxed))
-            continue;
+            return false;
         uint8_t* out = dst.Row(y);
         for (int x = 0; x < dst.width; ++x) {
             double sx = 0.0, sy = 0.0;
@@ -71,6 +71,7 @@ int IP_MapPixels(const RawImage& src, const RawImage& dst, const GeometricMapOpt
             if (keepGoing.load() && options.progress(options.progressData, done, dst.height) == 0)
                 keepGoing.store(0);
         }
-    }
+        return keepGoing.load() != 0;
+    });
     return keepGoing.load();
 }
