@@ -2,6 +2,7 @@
 
 #include "Effects/CpuFeatures.h"
 #include "Effects/RawImage.h"
+#include "Effects/ResampleHQ.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/RowThreads.h"
 #include "Win/MulDiv.h"
@@ -498,7 +499,9 @@ CDIBPtr CResample::RunBasic(const CDIBPtr& source, const CFilterParams& base) {
         return {};
     int ok = 0;
     if (params->method == 7) {
-        ok = 0;  // the high-quality resampler is not part of this filter yet
+        ok = IP_ResampleHQ(&sh, source->GetBits(), &result->GetBitmapInfo()->bmiHeader, result->GetBits(),
+                           double(params->sharpness), params->skinProtection, params->progressFunc,
+                           params->progressData);
     } else {
         ok = ResampleImage(&sh, source->GetBits(), &result->GetBitmapInfo()->bmiHeader, result->GetBits(), *params,
                            params->progressFunc, params->progressData);

@@ -273,6 +273,12 @@ TEST(Resample, Failures) {
     EXPECT_EQ(CResample::ResampleImage(H(src), src->GetBits(), &grey->GetBitmapInfo()->bmiHeader, grey->GetBits(), p,
                                        nullptr, nullptr),
               0);
+    // Method 7 is the high-quality resampler: 24 and 64 bits, sharpness 0..1.5.
+    CResampleParams hq;
+    hq.width = 18, hq.height = 14, hq.method = 7, hq.sharpness = 1.0f;
+    EXPECT_FALSE(CResample().RunBasic(src, hq).IsNull());
+    hq.sharpness = 3.0f;
+    EXPECT_TRUE(CResample().RunBasic(src, hq).IsNull());
     // A 2-pixel-high Lanczos result uses the box on both axes.
     EXPECT_TRUE(SamePixels(Resize(src, 5, 2, 5), Resize(src, 5, 2, 0)));
 }
