@@ -276,9 +276,10 @@ TEST(Resample, Failures) {
     // Method 7 is the high-quality resampler: 24 and 64 bits, sharpness 0..1.5.
     CResampleParams hq;
     hq.width = 18, hq.height = 14, hq.method = 7, hq.sharpness = 1.0f;
-    EXPECT_FALSE(CResample().RunBasic(src, hq).IsNull());
+    EXPECT_FALSE(CResample().RunBasic(Noise(12, 9, 24), hq).IsNull());
+    EXPECT_TRUE(CResample().RunBasic(src, hq).IsNull());  // a side below 8
     hq.sharpness = 3.0f;
-    EXPECT_TRUE(CResample().RunBasic(src, hq).IsNull());
+    EXPECT_TRUE(CResample().RunBasic(Noise(12, 9, 24), hq).IsNull());
     // A 2-pixel-high Lanczos result uses the box on both axes.
     EXPECT_TRUE(SamePixels(Resize(src, 5, 2, 5), Resize(src, 5, 2, 0)));
 }
