@@ -3,7 +3,7 @@
 #include "ImageLib/ColorSpace.h"
 #include "ImageLib/DIBManager.h"
 
-#include "RowThreads.h"
+#include "ImageLib/RowThreads.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -7,7 +7,7 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/FilterRegistry.h"
 
-#include "RowThreads.h"
+#include "ImageLib/RowThreads.h"
 
 #include <omp.h>
 

@@ -1,4 +1,4 @@
-#include "RowThreads.h"
+#include "ImageLib/RowThreads.h"
 
 #include <omp.h>
 

@@ -1,6 +1,7 @@
 #include "EffectsUI/DrawImage.h"
 
 #include "Effects/RawImage.h"
+#include "EffectsUI/ScaledDrawingDC.h"
 #include "ImageLib/PixelFormat.h"
 
 #include <wx/bitmap.h>
@@ -8,6 +9,7 @@
 #include <wx/image.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -60,14 +62,22 @@ int IP_DrawImage(wxDC& dc, int x, int y, int width, int height, const BITMAPINFO
     const bool smaller = width <= sourceWidth && height <= sourceHeight;
     if (!larger && !smaller)
         return 0;
-    wxImage image;
-    if (!Extract(header, bits, sourceX, sourceY, sourceWidth, sourceHeight, flip != 0, image))
-        return 0;
     if (width == sourceWidth && height == sourceHeight) {
+        wxImage image;
+        if (!Extract(header, bits, sourceX, sourceY, sourceWidth, sourceHeight, flip != 0, image))
+            return 0;
         dc.DrawBitmap(wxBitmap(image, 24), x, y);
         return height;
     }
-    image.Rescale(width, height, larger ? wxIMAGE_QUALITY_BICUBIC : wxIMAGE_QUALITY_BOX_AVERAGE);
-    dc.DrawBitmap(wxBitmap(image, 24), x, y);
-    return 1;
+    // Indexed sources read the colour table that follows the header, completed to 256 entries.
+    RGBQUAD palette[256] = {};
+    if (header && header->biBitCount <= 8) {
+        const int colors = GetHeaderNumColors(header);
+        std::memcpy(palette, reinterpret_cast<const uint8_t*>(header) + header->biSize, sizeof(RGBQUAD) * size_t(colors));
+    }
+    if (larger)
+        return DrawCubic(dc, x, y, width, height, header, bits, palette, sourceX, sourceY, sourceWidth, sourceHeight,
+                         flip, nullptr);
+    return DrawReduced(dc, x, y, width, height, header, bits, palette, sourceX, sourceY, sourceWidth, sourceHeight,
+                       flip, 0, 0, 1, 254, nullptr);
 }

@@ -54,9 +54,19 @@ TEST(DrawImage, OneToOneScaledAndRefused) {
     EXPECT_EQ(out.GetRed(1, 1), 0);
 
     out = Draw(9, 6, 0, 0, 3, 2, 0, &result);  // enlarged
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, 6);
     EXPECT_GT(out.GetRed(1, 1), 200);
     EXPECT_EQ(out.GetRed(10, 1), 10);
+
+    // Enlarged by the cubic: the first pixel of every run is the source pixel itself.
+    EXPECT_EQ(out.GetRed(1, 1), 255);
+    EXPECT_EQ(out.GetGreen(4, 1), 255);
+    EXPECT_EQ(out.GetRed(1, 4), 255);
+    EXPECT_EQ(out.GetGreen(1, 4), 255);
+    out = Draw(1, 1, 0, 0, 2, 2, 0, &result);  // a 2 x 2 rectangle reduced to one averaged pixel
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(out.GetRed(1, 1), (255 + 0 + 255 + 0) / 4);
+    EXPECT_EQ(out.GetGreen(1, 1), (0 + 255 + 255 + 0) / 4);
 
     Draw(6, 1, 0, 0, 3, 2, 0, &result);  // wider but lower
     EXPECT_EQ(result, 0);

@@ -89,19 +89,24 @@ struct CGaussianBlurParams : CFilterParamsOf<CGaussianBlurParams> {
     int32_t allowFast = 1;
 };
 
+// Method 0 box, 1 triangle, 2 Hermite, 3 bell, 4 B-spline, 5 Lanczos-3, 6 Mitchell, 7 the
+// high-quality resampler (which alone reads sharpness and skin protection). A width of 0 keeps
+// the source size.
 struct CResampleParams : CFilterParamsOf<CResampleParams> {
     int32_t width = 0;
     int32_t height = 0;
     int32_t method = 5;
-    int32_t value1 = 0;
-    int32_t value2 = 0;
-    int32_t option2 = 0;
+    float sharpness = 0.0f;
+    int32_t skinProtection = 0;
+    int32_t floatPath = 0;  // 64-bit sources summed in single precision where SSE2 is there
 };
 
+// Samples are raised to 1 / gamma. Indexed images take their colours from `palette` when it is
+// given (the caller's, not kept), else from the source.
 struct CGammaParams : CFilterParamsOf<CGammaParams> {
     double gamma = 1.0;
-    int32_t value1 = 0;
-    int32_t value2 = 0;
+    const RGBQUAD* palette = nullptr;
+    int32_t paletteSize = 0;
 };
 
 struct CUnsharpMaskParams : CFilterParamsOf<CUnsharpMaskParams> {

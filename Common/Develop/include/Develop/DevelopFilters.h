@@ -1,0 +1,5 @@
+// Start-up registration of the develop library's filters with the image library's registry, so
+// that the band runner and the result caches can build them by type id or class name.
+#pragma once
+
+void RegisterDevelopFilters();

@@ -1,0 +1,633 @@
+#include "Develop/Resample.h"
+
+#include "Effects/CpuFeatures.h"
+#include "Effects/RawImage.h"
+#include "Effects/ResampleHQ.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLib/RowThreads.h"
+#include "Win/MulDiv.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+
+// Column buffer entries, one per source row of the band:
+//   8-bit grey 1 byte; 16-bit grey 1 word; 24-bit blue, green, red bytes;
+//   64-bit 4 words, or on the float path 4 int32 values.
+// The float path divides its sums by 65535 where the integer path shifts by 16 (a gain of
+// 1 / 65535 that the clamp absorbs at full level); stored results were made that way, so it stays.
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+
+std::once_flag g_clampOnce;
+uint8_t g_clamp[768];
+
+inline uint8_t Clamp8(int32_t sum) { return g_clamp[256 + (sum >> 16)]; }
+inline uint16_t Clamp16(int64_t sum) { return uint16_t(std::clamp<int64_t>(sum >> 16, 0, 65535)); }
+inline int32_t RoundFloat(float sum) {
+    const float v = std::min(std::max(sum / 65535.0f, 0.0f), 65535.0f);
+    return int32_t(std::nearbyint(v));  // the default rounding mode: ties to even
+}
+
+double Sinc(double u) {
+    if (u == 0.0)
+        return 1.0;
+    u *= kPi;
+    return std::sin(u) / u;
+}
+
+// --- Horizontal pass: sample sources ------------------------------------------------------
+
+// Each source layout gives the key compared for the unchanged shortcut and its channels.
+// kCompareValues > 0: the shortcut compares that many channels; 0: it compares Key.
+template <int Bits, int C>
+struct PaletteSource {
+    static constexpr int kChannels = C;
+    static constexpr int kCompareValues = 0;  // the index
+    const RGBQUAD* palette;  // 256 entries
+    uint32_t Key(const uint8_t* row, int n) const {
+        if constexpr (Bits == 1)
+            return (row[n >> 3] >> (7 - (n & 7))) & 1;
+        else if constexpr (Bits == 4)
+            return (n & 1) ? row[n >> 1] & 15 : row[n >> 1] >> 4;
+        else
+            return row[n];
+    }
+    void Get(const uint8_t* row, int n, int32_t* v) const {
+        const RGBQUAD& q = palette[Key(row, n)];
+        if constexpr (C == 1) {
+            v[0] = q.rgbGreen;
+        } else {
+            v[0] = q.rgbBlue, v[1] = q.rgbGreen, v[2] = q.rgbRed;
+        }
+    }
+};
+
+struct Grey16Source {
+    static constexpr int kChannels = 1;
+    static constexpr int kCompareValues = 1;
+    uint32_t Key(const uint8_t* row, int n) const { return reinterpret_cast<const uint16_t*>(row)[n]; }
+    void Get(const uint8_t* row, int n, int32_t* v) const { v[0] = int32_t(Key(row, n)); }
+};
+
+struct Rgb555Source {
+    static constexpr int kChannels = 3;
+    static constexpr int kCompareValues = 0;  // the whole word, bit 15 included
+    uint32_t Key(const uint8_t* row, int n) const { return reinterpret_cast<const uint16_t*>(row)[n]; }
+    void Get(const uint8_t* row, int n, int32_t* v) const {
+        const uint32_t w = Key(row, n);
+        v[0] = int32_t((w & 31) << 3), v[1] = int32_t(((w >> 5) & 31) << 3), v[2] = int32_t(((w >> 10) & 31) << 3);
+    }
+};
+
+struct Bgr24Source {
+    static constexpr int kChannels = 3;
+    static constexpr int kCompareValues = 3;
+    uint32_t Key(const uint8_t* row, int n) const {
+        const uint8_t* p = row + 3 * n;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+    }
+    void Get(const uint8_t* row, int n, int32_t* v) const {
+        const uint8_t* p = row + 3 * n;
+        v[0] = p[0], v[1] = p[1], v[2] = p[2];
+    }
+};
+
+struct Rgb64Source {
+    static constexpr int kChannels = 4;
+    static constexpr int kCompareValues = 3;  // the fourth word is not compared
+    uint64_t Key(const uint8_t* row, int n) const {
+        const uint16_t* p = reinterpret_cast<const uint16_t*>(row) + 4 * n;
+        return uint64_t(p[0]) | uint64_t(p[1]) << 16 | uint64_t(p[2]) << 32;
+    }
+    void Get(const uint8_t* row, int n, int32_t* v) const {
+        const uint16_t* p = reinterpret_cast<const uint16_t*>(row) + 4 * n;
+        v[0] = p[0], v[1] = p[1], v[2] = p[2], v[3] = p[3];
+    }
+};
+
+// Sums of one output sample: 32-bit for 8-bit channels, 64-bit for 16-bit ones, single
+// precision on the float path. Out is the stored channel type.
+template <class Acc, class Out>
+struct Accumulator {
+    Acc sum[4] = {};
+    void Add(int32_t weight, const int32_t* v, int channels) {
+        for (int c = 0; c < channels; ++c) {
+            if constexpr (std::is_same_v<Acc, float>)
+                sum[c] += float(weight) * float(v[c]);
+            else
+                sum[c] += Acc(weight) * Acc(v[c]);
+        }
+    }
+    Out Result(int c) const {
+        if constexpr (std::is_same_v<Acc, float>)
+            return Out(RoundFloat(sum[c]));
+        else if constexpr (sizeof(Out) == 1)
+            return Clamp8(int32_t(sum[c]));
+        else
+            return Out(Clamp16(int64_t(sum[c])));
+    }
+};
+
+// A strip of `count` neighbouring output columns at once: each source row segment is read once
+// for all of them. The buffer holds, per source row, the strip's entries side by side.
+template <class Acc, class Out, class Source>
+void RowsToStrip(const Source& src, const uint8_t* bits, uint64_t stride, Out* out,
+                 const ResampleContributionList* columns, int count, int first, int end) {
+    constexpr int C = Source::kChannels;
+    const uint8_t* row = bits;
+    for (int r = first; r < end; ++r, row += stride) {
+        for (int s = 0; s < count; ++s, out += C) {
+            const ResampleContribution* e = columns[s].entries.data();
+            const int taps = columns[s].count;
+            int32_t ref[4], v[4];
+            src.Get(row, e[0].index, ref);
+            const auto refKey = src.Key(row, e[0].index);
+            uint32_t differ = 0;
+            Accumulator<Acc, Out> acc;
+            for (int i = 0; i < taps; ++i) {
+                src.Get(row, e[i].index, v);
+                if constexpr (Source::kCompareValues > 0) {
+                    for (int c = 0; c < Source::kCompareValues; ++c)
+                        differ |= uint32_t(v[c] ^ ref[c]);
+                } else {
+                    differ |= src.Key(row, e[i].index) != refKey;
+                }
+                acc.Add(e[i].weight, v, C);
+            }
+            if (!differ) {
+                for (int c = 0; c < C; ++c)
+                    out[c] = Out(ref[c]);
+            } else {
+                for (int c = 0; c < C; ++c)
+                    out[c] = acc.Result(c);
+            }
+        }
+    }
+}
+
+// --- Vertical pass ------------------------------------------------------------------------
+
+// C channels of type In per buffer entry, the first K compared; result channels of type Out.
+// Writes result columns x0 .. x0 + count - 1.
+template <int C, int K, class In, class Acc, class Out>
+void StripToImage(const In* buffer, int count, uint8_t* resultBits, uint64_t stride, int x0,
+                  const ResampleContributionList* rows, int first, int end) {
+    const size_t pitch = size_t(count) * C;
+    uint8_t* line = resultBits + size_t(x0) * C * sizeof(Out);
+    for (int y = first; y < end; ++y, line += stride) {
+        const ResampleContributionList& list = rows[y];
+        const ResampleContribution* e = list.entries.data();
+        Out* out = reinterpret_cast<Out*>(line);
+        for (int s = 0; s < count; ++s, out += C) {
+            const In* column = buffer + size_t(s) * C;
+            const In* ref = column + e[0].index * pitch;
+            bool same = true;
+            Accumulator<Acc, Out> acc;
+            int32_t v[4] = {};
+            for (int i = 0; i < list.count; ++i) {
+                const In* p = column + e[i].index * pitch;
+                for (int c = 0; c < C; ++c)
+                    v[c] = int32_t(p[c]);
+                for (int c = 0; c < K; ++c)
+                    same &= p[c] == ref[c];
+                acc.Add(e[i].weight, v, C);
+            }
+            for (int c = 0; c < C; ++c)
+                out[c] = same ? Out(ref[c]) : acc.Result(c);
+        }
+    }
+}
+
+// Bytes of one column-buffer entry written by the horizontal pass for this source; 0 when no
+// pass reads it.
+int EntryBytesForSource(int bits, int grey, int floatPath) {
+    switch (bits) {
+    case 1:
+    case 4:
+    case 8: return grey ? 1 : 3;
+    case 16: return grey ? 2 : 3;
+    case 24: return 3;
+    case 64: return floatPath ? 16 : 8;
+    default: return 0;
+    }
+}
+
+// Bytes of one entry the vertical pass reads for this result; 0 when it writes nothing.
+int EntryBytesForResult(int bits, int floatPath) {
+    switch (bits) {
+    case 8: return 1;
+    case 16: return 2;
+    case 24: return 3;
+    case 64: return floatPath ? 16 : 8;
+    default: return 0;
+    }
+}
+
+const RGBQUAD* HeaderPalette(const BITMAPINFOHEADER* h) {
+    return reinterpret_cast<const RGBQUAD*>(reinterpret_cast<const uint8_t*>(h) + h->biSize);
+}
+
+// Reports whole percents of columns done, whichever thread finishes them; one call at a time.
+class ColumnProgress {
+public:
+    ColumnProgress(FilterProgressFunc callback, void* data, int total)
+        : m_callback(callback), m_data(data), m_total(total) {}
+    // False once the callback has cancelled.
+    bool ColumnsDone(int count) {
+        const int done = m_done.fetch_add(count, std::memory_order_relaxed) + count;
+        if (!m_callback)
+            return true;
+        const int percent = MulDiv(done, 100, m_total);
+        if (percent <= m_last.load(std::memory_order_relaxed))
+            return !m_cancelled.load(std::memory_order_relaxed);
+        std::lock_guard lock(m_mutex);
+        if (percent > m_last.load(std::memory_order_relaxed) && !m_cancelled.load(std::memory_order_relaxed)) {
+            m_last.store(percent, std::memory_order_relaxed);
+            if (m_callback(m_data, percent, 100) == 0)
+                m_cancelled.store(true, std::memory_order_relaxed);
+        }
+        return !m_cancelled.load(std::memory_order_relaxed);
+    }
+
+private:
+    FilterProgressFunc m_callback;
+    void* m_data;
+    int m_total;
+    std::atomic<int> m_done{0};
+    std::atomic<int> m_last{-1};
+    std::atomic<bool> m_cancelled{false};
+    std::mutex m_mutex;
+};
+
+struct AlignedFree {
+    void operator()(void* p) const { std::free(p); }
+};
+
+}  // namespace
+
+const uint8_t* ResampleClampTable() {
+    std::call_once(g_clampOnce, [] {
+        for (int i = 0; i < 768; ++i)
+            g_clamp[i] = uint8_t(std::clamp(i - 256, 0, 255));
+    });
+    return g_clamp;
+}
+
+double BoxFilter(double x) { return (x > -0.5 && x <= 0.5) ? 1.0 : 0.0; }
+
+double TriangleFilter(double x) {
+    const double t = std::fabs(x);
+    return t < 1.0 ? 1.0 - t : 0.0;
+}
+
+double HermiteFilter(double x) {
+    const double t = std::fabs(x);
+    return t < 1.0 ? (2.0 * t - 3.0) * t * t + 1.0 : 0.0;
+}
+
+double BellFilter(double x) {
+    const double t = std::fabs(x);
+    if (t < 0.5)
+        return 0.75 - t * t;
+    if (t < 1.5)
+        return 0.5 * (t - 1.5) * (t - 1.5);
+    return 0.0;
+}
+
+double BSplineFilter(double x) {
+    const double t = std::fabs(x);
+    if (t < 1.0)
+        return 0.5 * t * t * t - t * t + 2.0 / 3.0;
+    if (t < 2.0) {
+        const double u = 2.0 - t;
+        return u * u * u / 6.0;
+    }
+    return 0.0;
+}
+
+double Lanczos3Filter(double x) {
+    const double t = std::fabs(x);
+    return t < 3.0 ? Sinc(t) * Sinc(t / 3.0) : 0.0;
+}
+
+double MitchellFilter(double x) {
+    const double t = std::fabs(x);
+    if (t < 1.0)
+        return (7.0 * t * t * t - 12.0 * t * t + 16.0 / 3.0) / 6.0;
+    if (t < 2.0)
+        return (-(7.0 / 3.0) * t * t * t + 12.0 * t * t - 20.0 * t + 32.0 / 3.0) / 6.0;
+    return 0.0;
+}
+
+bool GetResampleKernel(int method, ResampleKernel& kernel, double& support) {
+    static constexpr struct {
+        ResampleKernel kernel;
+        double support;
+    } kKernels[] = {{BoxFilter, 0.5},     {TriangleFilter, 1.0}, {HermiteFilter, 1.0},  {BellFilter, 1.5},
+                    {BSplineFilter, 2.0}, {Lanczos3Filter, 3.0}, {MitchellFilter, 2.0}};
+    if (method < 0 || method > 6)
+        return false;
+    kernel = kKernels[method].kernel;
+    support = kKernels[method].support;
+    return true;
+}
+
+int CalcResampleContributions(ResampleContributionList& list, double scale, double support, int size,
+                              ResampleKernel kernel, int index) {
+    const bool reducing = scale < 1.0;
+    const double width = reducing ? support / scale : support;
+    const double fscale = reducing ? 1.0 / scale : 1.0;
+    const double centre = reducing ? index / scale : index / scale + (1.0 / scale - 1.0) / 2.0;
+    const size_t capacity = size_t(2.0 * width + 1.5);
+    try {
+        if (list.entries.size() < capacity)
+            list.entries.resize(capacity);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    list.count = 0;
+    double total = 0.0;
+    const int left = int(std::ceil(centre - width)), right = int(std::floor(centre + width));
+    for (int j = left; j <= right && size_t(list.count) < capacity; ++j) {
+        const double weight = reducing ? kernel((centre - j) / fscale) / fscale : kernel(centre - j);
+        int n = std::abs(j);
+        if (n >= size)
+            n = 2 * size - n - 1;
+        n = std::clamp(std::abs(n), 0, size - 1);
+        list.entries[size_t(list.count)] = {n, int32_t(weight * 65536.0 + 0.5)};
+        ++list.count;
+        total += weight;
+    }
+    if (total != 0.0) {
+        const double norm = 1.0 / total;
+        for (int i = 0; i < list.count; ++i)
+            list.entries[size_t(i)].weight = int32_t(list.entries[size_t(i)].weight * norm);
+    }
+    return 0;
+}
+
+void ResampleRowsToStrip(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, int grey, void* buffer,
+                         const ResampleContributionList* columns, int count, int firstRow, int endRow, int floatPath) {
+    for (int s = 0; s < count; ++s)
+        if (columns[s].count <= 0)
+            return;
+    const int bits = source->biBitCount;
+    const uint64_t stride = DibStride(source->biWidth, bits);
+    // Indexed sources read a full 256-entry table, so a pixel past the header's colours reads black.
+    RGBQUAD palette[256] = {};
+    if (bits <= 8)
+        std::memcpy(palette, HeaderPalette(source), sizeof(RGBQUAD) * size_t(GetHeaderNumColors(source)));
+    uint8_t* b8 = static_cast<uint8_t*>(buffer);
+    switch (bits) {
+    case 1:
+        if (grey)
+            RowsToStrip<int32_t>(PaletteSource<1, 1>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
+        else
+            RowsToStrip<int32_t>(PaletteSource<1, 3>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
+        break;
+    case 4:
+        if (grey)
+            RowsToStrip<int32_t>(PaletteSource<4, 1>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
+        else
+            RowsToStrip<int32_t>(PaletteSource<4, 3>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
+        break;
+    case 8:
+        if (grey)
+            RowsToStrip<int32_t>(PaletteSource<8, 1>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
+        else
+            RowsToStrip<int32_t>(PaletteSource<8, 3>{palette}, sourceBits, stride, b8, columns, count, firstRow, endRow);
+        break;
+    case 16:
+        if (grey)
+            RowsToStrip<int64_t>(Grey16Source{}, sourceBits, stride, static_cast<uint16_t*>(buffer), columns, count,
+                                  firstRow, endRow);
+        else
+            RowsToStrip<int32_t>(Rgb555Source{}, sourceBits, stride, b8, columns, count, firstRow, endRow);
+        break;
+    case 24: RowsToStrip<int32_t>(Bgr24Source{}, sourceBits, stride, b8, columns, count, firstRow, endRow); break;
+    case 64:
+        if (floatPath)
+            RowsToStrip<float>(Rgb64Source{}, sourceBits, stride, static_cast<int32_t*>(buffer), columns, count,
+                               firstRow, endRow);
+        else
+            RowsToStrip<int64_t>(Rgb64Source{}, sourceBits, stride, static_cast<uint16_t*>(buffer), columns, count,
+                                  firstRow, endRow);
+        break;
+    default: break;
+    }
+}
+
+void ResampleStripToImage(const void* buffer, int count, const BITMAPINFOHEADER* result, uint8_t* resultBits, int x,
+                          const ResampleContributionList* rows, int firstRow, int endRow, int floatPath) {
+    const int bits = result->biBitCount;
+    const uint64_t stride = DibStride(result->biWidth, bits);
+    uint8_t* start = resultBits + stride * uint64_t(firstRow);
+    switch (bits) {
+    case 8:
+        StripToImage<1, 1, uint8_t, int32_t, uint8_t>(static_cast<const uint8_t*>(buffer), count, start, stride, x, rows,
+                                                        firstRow, endRow);
+        break;
+    case 16:
+        StripToImage<1, 1, uint16_t, int64_t, uint16_t>(static_cast<const uint16_t*>(buffer), count, start, stride, x,
+                                                          rows, firstRow, endRow);
+        break;
+    case 24:
+        StripToImage<3, 3, uint8_t, int32_t, uint8_t>(static_cast<const uint8_t*>(buffer), count, start, stride, x, rows,
+                                                        firstRow, endRow);
+        break;
+    case 64:
+        if (floatPath)
+            StripToImage<4, 3, int32_t, float, uint16_t>(static_cast<const int32_t*>(buffer), count, start, stride, x,
+                                                           rows, firstRow, endRow);
+        else
+            StripToImage<4, 3, uint16_t, int64_t, uint16_t>(static_cast<const uint16_t*>(buffer), count, start, stride,
+                                                              x, rows, firstRow, endRow);
+        break;
+    default: break;
+    }
+}
+
+void ResampleRowsToColumn(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, int grey, void* buffer,
+                          const ResampleContributionList& column, int firstRow, int endRow, int floatPath) {
+    ResampleRowsToStrip(source, sourceBits, grey, buffer, &column, 1, firstRow, endRow, floatPath);
+}
+
+void ResampleColumnToImage(const void* buffer, const BITMAPINFOHEADER* result, uint8_t* resultBits, int x,
+                           const ResampleContributionList* rows, int firstRow, int endRow, int floatPath) {
+    ResampleStripToImage(buffer, 1, result, resultBits, x, rows, firstRow, endRow, floatPath);
+}
+
+SIZE CResample::GetOutputSize(const CDIBPtr&, const CFilterParams& params) const {
+    const auto* p = dynamic_cast<const CResampleParams*>(&params);
+    return p ? SIZE{p->width, p->height} : SIZE{0, 0};
+}
+
+CDIBPtr CResample::RunBasic(const CDIBPtr& source, const CFilterParams& base) {
+    SourceScope scope(*this, source);
+    const auto* params = dynamic_cast<const CResampleParams*>(&base);
+    if (!params || source.IsNull() || !source->GetBits())
+        return {};
+    const BITMAPINFOHEADER& sh = source->GetBitmapInfo()->bmiHeader;
+    // The result's layout follows the source.
+    int bits = 24, colors = 0;
+    bool grey16 = false;
+    if (sh.biBitCount == 64) {
+        bits = 64;
+    } else if (sh.biBitCount == 16 && sh.biCompression == BI_GRAY16) {
+        bits = 16, grey16 = true;
+    } else if (sh.biBitCount <= 8 && source->IsGrayscale()) {
+        bits = 8, colors = 256;
+    }
+    const int width = params->width == 0 ? source->GetWidth() : params->width;
+    const int height = params->width == 0 ? source->GetHeight() : params->height;
+    if (width <= 0 || height <= 0 || int64_t(bits / 8) * width * height > INT32_MAX)
+        return {};
+    CDIBPtr result = params->destination;
+    if (result.IsNull()) {
+        CDIBManagerPtr manager = GetDIBManager();
+        if (manager)
+            result = manager->CreateDIB(width, height, bits, colors, nullptr, nullptr, grey16);
+    }
+    if (result.IsNull() || !result->GetBits())
+        return {};
+    int ok = 0;
+    if (params->method == 7) {
+        ok = IP_ResampleHQ(&sh, source->GetBits(), &result->GetBitmapInfo()->bmiHeader, result->GetBits(),
+                           double(params->sharpness), params->skinProtection, params->progressFunc,
+                           params->progressData);
+    } else {
+        ok = ResampleImage(&sh, source->GetBits(), &result->GetBitmapInfo()->bmiHeader, result->GetBits(), *params,
+                           params->progressFunc, params->progressData);
+    }
+    return ok ? result : CDIBPtr();
+}
+
+int CResample::ResampleImage(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, BITMAPINFOHEADER* result,
+                             uint8_t* resultBits, const CResampleParams& params, FilterProgressFunc progress,
+                             void* data) {
+    ResampleClampTable();
+    if (!source || !result)
+        return 0;
+    const DWORD compression = source->biCompression;
+    if (compression != BI_RGB && compression != BI_GRAY16 && compression != BI_16BITPERCHANNEL)
+        return 0;
+    if (result->biBitCount == 8) {
+        RGBQUAD* palette = const_cast<RGBQUAD*>(HeaderPalette(result));
+        for (int i = 0; i < GetHeaderNumColors(result); ++i)
+            palette[i] = {BYTE(i), BYTE(i), BYTE(i), 0};
+    }
+    ResampleKernel kernel = nullptr;
+    double support = 0.0;
+    if (!GetResampleKernel(params.method, kernel, support))
+        return 0;
+    const int rw = result->biWidth, rh = std::abs(result->biHeight);
+    if (rw < support || rh < support)
+        kernel = BoxFilter, support = 0.5;
+    const int grey = (result->biBitCount == 8 || result->biBitCount == 16) ? 1 : 0;
+    return Resample(source, sourceBits, grey, result, resultBits, params, kernel, support, progress, data);
+}
+
+int CResample::Resample(const BITMAPINFOHEADER* source, const uint8_t* sourceBits, int grey, BITMAPINFOHEADER* result,
+                        uint8_t* resultBits, const CResampleParams& params, ResampleKernel kernel, double support,
+                        FilterProgressFunc progress, void* data) {
+    ResampleClampTable();
+    RawImage src, dst;
+    if (!src.Set(source, sourceBits) || !dst.Set(result, resultBits) || !kernel)
+        return 0;
+    const int floatPath = params.floatPath && src.bits == 64 && HasCpuFeatures(kCpuSse2) ? 1 : 0;
+    // The two passes must agree on the buffer entry, or the vertical pass reads what was never
+    // written (a 24-bit source into an 8-bit result, a 48-bit source).
+    const int entry = EntryBytesForSource(src.bits, grey, floatPath);
+    if (entry == 0 || entry != EntryBytesForResult(dst.bits, floatPath))
+        return 0;
+    const double xscale = double(dst.width) / src.width;
+    const double yscale = double(dst.height) / src.height;
+
+    // Result rows of this run; in band mode only the band's.
+    int firstRow = 0, endRow = dst.height;
+    if (!params.destination.IsNull()) {
+        firstRow = std::clamp(params.firstRow, 0, dst.height);
+        endRow = std::clamp(params.endRow, firstRow, dst.height);
+    }
+    if (firstRow == endRow)
+        return 1;
+
+    std::vector<ResampleContributionList> rows;
+    try {
+        rows.resize(size_t(dst.height));
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    std::atomic<int> error{0};
+    const int64_t rowCount = endRow - firstRow;
+    ForEachRow(int(rowCount), rowCount >= 256, [&](int k, bool) {
+        if (CalcResampleContributions(rows[size_t(firstRow + k)], yscale, support, src.height, kernel, firstRow + k) != 0)
+            error.store(1, std::memory_order_relaxed);
+        return true;
+    });
+    if (error.load())
+        return 0;
+    // The band reads only the source rows its rows reach, which holds for any band.
+    int srcFirst = src.height, srcEnd = 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        const ResampleContributionList& l = rows[size_t(y)];
+        for (int i = 0; i < l.count; ++i) {
+            srcFirst = std::min(srcFirst, int(l.entries[size_t(i)].index));
+            srcEnd = std::max(srcEnd, int(l.entries[size_t(i)].index) + 1);
+        }
+    }
+    if (srcFirst >= srcEnd)
+        return 0;
+    for (int y = firstRow; y < endRow; ++y) {
+        ResampleContributionList& l = rows[size_t(y)];
+        for (int i = 0; i < l.count; ++i)
+            l.entries[size_t(i)].index -= srcFirst;
+    }
+
+    // Columns go in strips, so that a source row segment is read once for the strip's columns.
+    constexpr int kStrip = 32;
+    const int strips = (dst.width + kStrip - 1) / kStrip;
+    std::atomic<int> nextStrip{0};
+    const bool parallel = int64_t(dst.width) * src.height >= 4096 && strips > 1;
+    const int threads = parallel ? std::min(ThreadBudget(), strips) : 1;
+    const size_t bufferBytes = (size_t(entry) * kStrip * size_t(srcEnd - srcFirst) + 15) & ~size_t(15);
+    // Each running thread takes a buffer and a set of column lists from the pool for its life.
+    std::vector<std::unique_ptr<uint8_t, AlignedFree>> buffers(static_cast<size_t>(threads));
+    for (auto& b : buffers) {
+        b.reset(static_cast<uint8_t*>(std::aligned_alloc(16, bufferBytes)));
+        if (!b)
+            return 0;
+    }
+    std::vector<ResampleContributionList> columns(static_cast<size_t>(threads) * kStrip);
+    std::atomic<int> nextSlot{0};
+    ColumnProgress report(progress, data, dst.width);
+    const uint8_t* bandSource = src.Row(srcFirst);
+    RunOnThreads(threads, [&](bool) {
+        const int t = nextSlot.fetch_add(1);
+        if (t >= threads)
+            return;
+        ResampleContributionList* lists = &columns[size_t(t) * kStrip];
+        void* buffer = buffers[size_t(t)].get();
+        for (int strip = nextStrip.fetch_add(1); strip < strips && !error.load(std::memory_order_relaxed);
+             strip = nextStrip.fetch_add(1)) {
+            const int x0 = strip * kStrip, count = std::min(kStrip, dst.width - x0);
+            for (int s = 0; s < count; ++s)
+                if (CalcResampleContributions(lists[s], xscale, support, src.width, kernel, x0 + s) != 0)
+                    error.store(1, std::memory_order_relaxed);
+            if (error.load(std::memory_order_relaxed))
+                break;
+            ResampleRowsToStrip(source, bandSource, grey, buffer, lists, count, srcFirst, srcEnd, floatPath);
+            ResampleStripToImage(buffer, count, result, resultBits, x0, rows.data(), firstRow, endRow, floatPath);
+            if (!report.ColumnsDone(count))
+                error.store(1, std::memory_order_relaxed);
+        }
+    });
+    return error.load() ? 0 : 1;
+}

@@ -1,0 +1,347 @@
+#include "Effects/ScaledDrawing.h"
+
+#include "ImageLib/RowThreads.h"
+#include "ImageLib/DIBManager.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The source rectangle checked once, with picture rows mapped to memory rows.
+struct Area {
+    RawImage image;
+    const RGBQUAD* palette = nullptr;
+    int left = 0, top = 0, width = 0, height = 0;
+
+    bool Set(const DrawSource& s) {
+        if (!image.Set(s.header, s.bits) || s.width <= 0 || s.height <= 0 || s.left < 0 || s.top < 0 ||
+            int64_t(s.left) + s.width > image.width || int64_t(s.top) + s.height > image.height)
+            return false;
+        const int b = image.bits;
+        if (b != 1 && b != 4 && b != 8 && b != 16 && b != 24 && b != 32 && b != 64)
+            return false;
+        if (b <= 8 && !s.palette)
+            return false;
+        palette = s.palette, left = s.left, top = s.top, width = s.width, height = s.height;
+        return true;
+    }
+    // Row of picture row y (counted from the image's top).
+    int MemoryRow(int y) const { return image.topDown ? y : image.height - 1 - y; }
+    void Fetch(int x, int y, uint8_t* bgr) const { FetchSourcePixel(image, palette, x, MemoryRow(y), bgr); }
+};
+
+void Allocate(ScaledRows& out, int width, int rows) {
+    out.width = width, out.rows = rows;
+    out.stride = size_t(DibStride(width, 24));
+    out.bits.assign(out.stride * size_t(rows), 0);
+}
+
+void Warn(uint8_t* p, const ExposureWarning& w) {
+    if (w.low && p[0] < w.lowThreshold && p[1] < w.lowThreshold && p[2] < w.lowThreshold)
+        p[0] = 0, p[1] = 255, p[2] = 0;
+    else if (w.high && p[0] > w.highThreshold && p[1] > w.highThreshold && p[2] > w.highThreshold)
+        p[0] = 0, p[1] = 0, p[2] = 255;
+}
+
+void Finish(ScaledRows& out, const GammaTable* gamma) {
+    if (gamma)
+        for (int j = 0; j < out.rows; ++j)
+            gamma->Apply8(out.Row(j), out.Row(j), out.width * 3);
+}
+
+int OutputRow(int j, int rows, int flip) { return flip ? rows - 1 - j : j; }
+
+// Average of the block x block pixels whose top-left corner is picture pixel (x, y).
+void BlockAverage(const Area& a, int x, int y, int block, uint8_t* bgr) {
+    int sum[3] = {};
+    for (int r = 0; r < block; ++r) {
+        if (a.image.bits == 24) {
+            const uint8_t* p = a.image.Row(a.MemoryRow(y + r)) + 3 * size_t(x);
+            for (int c = 0; c < block; ++c, p += 3)
+                sum[0] += p[0], sum[1] += p[1], sum[2] += p[2];
+        } else {
+            for (int c = 0; c < block; ++c) {
+                uint8_t v[3];
+                a.Fetch(x + c, y + r, v);
+                sum[0] += v[0], sum[1] += v[1], sum[2] += v[2];
+            }
+        }
+    }
+    const int shift = block == 8 ? 6 : block == 4 ? 4 : 2;
+    for (int c = 0; c < 3; ++c)
+        bgr[c] = uint8_t(sum[c] >> shift);
+}
+
+// Bilinear mix of a 24-bit pixel with its right, lower and lower-right neighbours in quarter
+// steps; a neighbour outside the image is the pixel itself.
+void QuarterSample(const Area& a, double x, double y, uint8_t* bgr) {
+    const int ix = int(x), iy = int(y);
+    const int qx = int(4 * (x - ix)), qy = int(4 * (y - iy));
+    const int rx = ix + 1 < a.image.width ? ix + 1 : ix, ly = iy + 1 < a.image.height ? iy + 1 : iy;
+    const uint8_t* r0 = a.image.Row(a.MemoryRow(iy));
+    const uint8_t* r1 = a.image.Row(a.MemoryRow(ly));
+    const int w00 = (4 - qx) * (4 - qy), w10 = qx * (4 - qy), w01 = (4 - qx) * qy, w11 = qx * qy;
+    for (int c = 0; c < 3; ++c)
+        bgr[c] = uint8_t((w00 * r0[3 * ix + c] + w10 * r0[3 * rx + c] + w01 * r1[3 * ix + c] + w11 * r1[3 * rx + c]) >> 4);
+}
+
+std::vector<int> Starts(const std::vector<int>& runs) {
+    std::vector<int> starts(runs.size() + 1, 0);
+    for (size_t i = 0; i < runs.size(); ++i)
+        starts[i + 1] = starts[i] + runs[i];
+    return starts;
+}
+
+// One axis of the linear and cubic enlargers: n samples (every `step`-th int of `f`) spread over
+// the units of their runs into `out` (every `outStep`-th int).
+void Linear1D(const int* f, int n, int step, const std::vector<int>& runs, int* out, int outStep) {
+    for (int i = 0; i < n; ++i) {
+        const int a = f[i * step], b = f[(i + 1 < n ? i + 1 : i) * step];
+        const int r = runs[size_t(i)];
+        const int64_t slope = int64_t(b - a) * ((int64_t(1) << 31) / r >> 8);
+        for (int k = 0; k < r; ++k, out += outStep)
+            *out = int((int64_t(a) * (int64_t(1) << 23) + k * slope) >> 23);
+    }
+}
+
+void Cubic1D(const int* f, int n, int step, const std::vector<int>& runs, const std::vector<int>& starts, int* out,
+             int outStep) {
+    auto sample = [&](int i) { return int64_t(f[std::clamp(i, 0, n - 1) * step]) << 20; };
+    // Run starts beyond the ends continue with the border runs.
+    auto start = [&](int i) {
+        if (i < 0)
+            return int64_t(i) * runs.front();
+        if (i > n)
+            return int64_t(starts[size_t(n)]) + int64_t(i - n) * runs.back();
+        return int64_t(starts[size_t(i)]);
+    };
+    for (int i = 0; i < n; ++i) {
+        const int64_t s0 = start(i - 1), x1 = start(i) - s0, x2 = start(i + 1) - s0, x3 = start(i + 2) - s0;
+        const int64_t f0 = sample(i - 1), f1 = sample(i), f2 = sample(i + 1), f3 = sample(i + 2);
+        const int64_t d01 = (f1 - f0) / x1, d12 = (f2 - f1) / (x2 - x1), d23 = (f3 - f2) / (x3 - x2);
+        const int64_t d012 = (d12 - d01) / x2, d123 = (d23 - d12) / (x3 - x1);
+        const int64_t d0123 = (d123 - d012) / x3;
+        for (int64_t t = x1; t < x2; ++t, out += outStep) {
+            const int64_t p = f0 + t * (d01 + (t - x1) * (d012 + (t - x2) * d0123));
+            *out = int(std::clamp<int64_t>((p + (int64_t(1) << 19)) >> 20, 0, 255));
+        }
+    }
+}
+
+// The two-pass enlargers: every source row across, then every output column down.
+template <class Pass>
+int Enlarge(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma, Pass pass) {
+    Area a;
+    if (!a.Set(source) || width < a.width || rows < a.height)
+        return 0;
+    const std::vector<int> colRuns = BuildRunTable(a.width, width), rowRuns = BuildRunTable(a.height, rows);
+    const std::vector<int> colStarts = Starts(colRuns), rowStarts = Starts(rowRuns);
+    std::vector<int> across(size_t(a.height) * width * 3), samples(size_t(a.width) * 3);
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            uint8_t v[3];
+            a.Fetch(a.left + x, a.top + y, v);
+            samples[size_t(3 * x)] = v[0], samples[size_t(3 * x + 1)] = v[1], samples[size_t(3 * x + 2)] = v[2];
+        }
+        for (int c = 0; c < 3; ++c)
+            pass(samples.data() + c, a.width, 3, colRuns, colStarts, across.data() + size_t(y) * width * 3 + c, 3);
+    }
+    Allocate(out, width, rows);
+    std::vector<int> column(static_cast<size_t>(rows));
+    for (int x = 0; x < width; ++x)
+        for (int c = 0; c < 3; ++c) {
+            pass(across.data() + 3 * x + c, a.height, width * 3, rowRuns, rowStarts, column.data(), 1);
+            for (int j = 0; j < rows; ++j)
+                out.Row(OutputRow(j, rows, source.flip))[3 * x + c] = uint8_t(std::clamp(column[size_t(j)], 0, 255));
+        }
+    Finish(out, gamma);
+    return 1;
+}
+
+}  // namespace
+
+std::vector<int> BuildRunTable(int bins, int units) {
+    std::vector<int> runs(size_t(std::max(bins, 1)), 0);
+    int64_t acc = 0;
+    size_t bin = 0;
+    for (int u = 0; u < units; ++u) {
+        acc += bins;
+        if (acc > units) {
+            acc -= units;
+            if (bin + 1 < runs.size())
+                ++bin;
+        }
+        ++runs[bin];
+    }
+    return runs;
+}
+
+void FetchSourcePixel(const RawImage& image, const RGBQUAD* palette, int x, int row, uint8_t* bgr) {
+    const uint8_t* line = image.Row(row);
+    auto indexed = [&](int index) {
+        const RGBQUAD& q = palette[index];
+        bgr[0] = q.rgbBlue, bgr[1] = q.rgbGreen, bgr[2] = q.rgbRed;
+    };
+    switch (image.bits) {
+    case 1: indexed((line[x >> 3] >> (7 - (x & 7))) & 1); break;
+    case 4: indexed((x & 1) ? line[x >> 1] & 15 : line[x >> 1] >> 4); break;
+    case 8: indexed(line[x]); break;
+    case 16: {
+        const unsigned v = unsigned(line[2 * x] | line[2 * x + 1] << 8);
+        bgr[0] = uint8_t((v & 31) << 3), bgr[1] = uint8_t(((v >> 5) & 31) << 3), bgr[2] = uint8_t(((v >> 10) & 31) << 3);
+        break;
+    }
+    case 24: std::memcpy(bgr, line + 3 * size_t(x), 3); break;
+    case 32: std::memcpy(bgr, line + 4 * size_t(x), 3); break;
+    case 64: {  // red, green, blue words
+        const uint8_t* p = line + 8 * size_t(x);
+        bgr[0] = p[5], bgr[1] = p[3], bgr[2] = p[1];
+        break;
+    }
+    default: bgr[0] = bgr[1] = bgr[2] = 0;
+    }
+}
+
+int DrawReduced(ScaledRows& out, const DrawSource& source, int width, int rows, const ExposureWarning& warning,
+                const GammaTable* gamma) {
+    Area a;
+    if (!a.Set(source) || width <= 0 || rows <= 0 || width > a.width || rows > a.height)
+        return 0;
+    const std::vector<int> colRuns = BuildRunTable(width, a.width), rowRuns = BuildRunTable(rows, a.height);
+    const std::vector<int> colStarts = Starts(colRuns);
+    const double xscale = double(a.width) / width, yscale = double(a.height) / rows;
+    Allocate(out, width, rows);
+    const int minBlock = a.image.bits == 1 ? 2 : 1;
+    // Rows go to the library's threads in blocks taken as they come free, so a busy processor
+    // costs one block, not a fixed share.
+    ForEachRow(rows, int64_t(width) * rows >= 16384, [&](int j, bool) {
+        const int y = int(j * yscale + a.top);
+        uint8_t* p = out.Row(OutputRow(j, rows, source.flip));
+        for (int i = 0; i < width; ++i, p += 3) {
+            const int x = a.left + colStarts[size_t(i)];
+            const int s = std::min(colRuns[size_t(i)], rowRuns[size_t(j)]);
+            int block = s >= 8 ? 8 : s >= 4 ? 4 : s > 1 ? 2 : minBlock;
+            // A block stays inside the image.
+            while (block > 1 && (y + block > a.image.height || x + block > a.image.width))
+                block /= 2;
+            if (block > 1)
+                BlockAverage(a, x, y, block, p);
+            else if (a.image.bits == 24)
+                QuarterSample(a, a.left + i * xscale, j * yscale + a.top, p);
+            else
+                a.Fetch(x, y, p);
+            Warn(p, warning);
+        }
+        return true;
+    });
+    Finish(out, gamma);
+    return 1;
+}
+
+int DrawReplicated(ScaledRows& out, const DrawSource& source, int width, int rows, const ExposureWarning& warning,
+                   const GammaTable* gamma) {
+    Area a;
+    if (!a.Set(source) || width < a.width || rows < a.height)
+        return 0;
+    const std::vector<int> colRuns = BuildRunTable(a.width, width), rowRuns = BuildRunTable(a.height, rows);
+    Allocate(out, width, rows);
+    int j = 0;
+    for (int y = 0; y < a.height; ++y) {
+        uint8_t* first = out.Row(OutputRow(j, rows, source.flip));
+        uint8_t* p = first;
+        for (int x = 0; x < a.width; ++x) {
+            uint8_t v[3];
+            a.Fetch(a.left + x, a.top + y, v);
+            Warn(v, warning);
+            for (int k = 0; k < colRuns[size_t(x)]; ++k, p += 3)
+                std::memcpy(p, v, 3);
+        }
+        for (int k = 1; k < rowRuns[size_t(y)]; ++k)
+            std::memcpy(out.Row(OutputRow(j + k, rows, source.flip)), first, out.stride);
+        j += rowRuns[size_t(y)];
+    }
+    Finish(out, gamma);
+    return 1;
+}
+
+int DrawLinear(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma) {
+    return Enlarge(out, source, width, rows, gamma,
+                   [](const int* f, int n, int step, const std::vector<int>& runs, const std::vector<int>&, int* o,
+                      int os) { Linear1D(f, n, step, runs, o, os); });
+}
+
+int DrawCubic(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma) {
+    return Enlarge(out, source, width, rows, gamma, Cubic1D);
+}
+
+namespace {
+
+// The picture's rows into a 24-bit result, in the same or in reversed order.
+int StoreRows(const ScaledRows& rows, const CDIBPtr& result, int sameOrientation) {
+    for (int j = 0; j < rows.rows; ++j) {
+        const int y = sameOrientation ? j : rows.rows - 1 - j;
+        std::memcpy(result->GetScanLine(result->MemoryRowOf(y)), rows.Row(j), size_t(rows.width) * 3);
+    }
+    return 1;
+}
+
+template <class Draw>
+int ScaleWith(const CDIBPtr& source, const CDIBPtr& result, int sameOrientation, Draw draw) {
+    if (source.IsNull() || result.IsNull() || result->GetBitCount() != 24 || !source->GetBits() || !result->GetBits())
+        return 0;
+    RGBQUAD palette[256] = {};
+    if (source->GetBitCount() <= 8 && source->GetPalette())
+        std::memcpy(palette, source->GetPalette(), sizeof(RGBQUAD) * size_t(std::min(source->GetNumColors(), 256)));
+    DrawSource s;
+    s.header = &source->GetBitmapInfo()->bmiHeader;
+    s.bits = source->GetBits();
+    s.palette = palette;
+    s.width = source->GetWidth(), s.height = source->GetHeight();
+    ScaledRows rows;
+    if (!draw(rows, s, result->GetWidth(), result->GetHeight()))
+        return 0;
+    return StoreRows(rows, result, sameOrientation);
+}
+
+}  // namespace
+
+int ReduceImageFast(const CDIBPtr& source, const CDIBPtr& result, int sameOrientation) {
+    return ScaleWith(source, result, sameOrientation, [](ScaledRows& out, const DrawSource& s, int w, int h) {
+        return DrawReduced(out, s, w, h, ExposureWarning{}, nullptr);
+    });
+}
+
+int EnlargeImageFast(const CDIBPtr& source, const CDIBPtr& result, int sameOrientation) {
+    return ScaleWith(source, result, sameOrientation, [](ScaledRows& out, const DrawSource& s, int w, int h) {
+        return DrawCubic(out, s, w, h, nullptr);
+    });
+}
+
+int ScaleImageInto(const CDIBPtr& source, const CDIBPtr& result, int sameOrientation) {
+    if (source.IsNull() || result.IsNull())
+        return 0;
+    const int sw = source->GetWidth(), sh = source->GetHeight(), dw = result->GetWidth(), dh = result->GetHeight();
+    if (sw < dw && sh < dh)
+        return EnlargeImageFast(source, result, sameOrientation);
+    if (sw >= dw && sh >= dh)
+        return ReduceImageFast(source, result, sameOrientation);
+    CDIBManagerPtr manager = GetDIBManager();
+    if (!manager)
+        return 0;
+    const CDIBPtr between = manager->CreateDIB(std::max(sw, dw), std::max(sh, dh), 24);
+    if (between.IsNull() || !EnlargeImageFast(source, between, 1))
+        return 0;
+    return ReduceImageFast(between, result, sameOrientation);
+}
+
+CDIBPtr ScaleImageFast(const CDIBPtr& source, CDIBPtr& result, int width, int height) {
+    if (source.IsNull() || width <= 0 || height <= 0)
+        return {};
+    CDIBManagerPtr manager = GetDIBManager();
+    CDIBPtr made = manager ? manager->CreateDIB(width, height, 24) : CDIBPtr();
+    if (made.IsNull() || !ScaleImageInto(source, made, 1))
+        return {};
+    result = made;
+    return result;
+}

@@ -1,0 +1,72 @@
+#include "EffectsUI/ScaledDrawingDC.h"
+
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/image.h>
+
+namespace {
+
+DrawSource Source(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGBQUAD* palette, int left, int top,
+                  int width, int height, int flip) {
+    DrawSource s;
+    s.header = header, s.bits = bits, s.palette = palette;
+    s.left = left, s.top = top, s.width = width, s.height = height, s.flip = flip;
+    return s;
+}
+
+}  // namespace
+
+int PutScaledRows(wxDC& dc, int x, int y, const ScaledRows& rows) {
+    if (rows.width <= 0 || rows.rows <= 0)
+        return 0;
+    wxImage image(rows.width, rows.rows, false);
+    unsigned char* data = image.GetData();
+    for (int j = 0; j < rows.rows; ++j) {
+        const uint8_t* p = rows.Row(j);
+        for (int i = 0; i < rows.width; ++i, p += 3, data += 3)
+            data[0] = p[2], data[1] = p[1], data[2] = p[0];
+    }
+    dc.DrawBitmap(wxBitmap(image, 24), x, y);
+    return rows.rows;
+}
+
+int DrawReduced(wxDC& dc, int x, int y, int width, int rows, const BITMAPINFOHEADER* header, const uint8_t* bits,
+                const RGBQUAD* palette, int left, int top, int sourceWidth, int sourceHeight, int flip, int low,
+                int high, int lowThreshold, int highThreshold, const GammaTable* gamma, ScaledRows* kept, int keep) {
+    ScaledRows out;
+    if (!DrawReduced(out, Source(header, bits, palette, left, top, sourceWidth, sourceHeight, flip), width, rows,
+                     ExposureWarning{low, high, lowThreshold, highThreshold}, gamma))
+        return 0;
+    const int drawn = PutScaledRows(dc, x, y, out);
+    if (keep && kept)
+        *kept = std::move(out);
+    return drawn;
+}
+
+int DrawReplicated(wxDC& dc, int x, int y, int width, int rows, const BITMAPINFOHEADER* header, const uint8_t* bits,
+                   const RGBQUAD* palette, int left, int top, int sourceWidth, int sourceHeight, int flip, int low,
+                   int high, int lowThreshold, int highThreshold, const GammaTable* gamma) {
+    ScaledRows out;
+    if (!DrawReplicated(out, Source(header, bits, palette, left, top, sourceWidth, sourceHeight, flip), width, rows,
+                        ExposureWarning{low, high, lowThreshold, highThreshold}, gamma))
+        return 0;
+    return PutScaledRows(dc, x, y, out);
+}
+
+int DrawLinear(wxDC& dc, int x, int y, int width, int rows, const BITMAPINFOHEADER* header, const uint8_t* bits,
+               const RGBQUAD* palette, int left, int top, int sourceWidth, int sourceHeight, int flip,
+               const GammaTable* gamma) {
+    ScaledRows out;
+    if (!DrawLinear(out, Source(header, bits, palette, left, top, sourceWidth, sourceHeight, flip), width, rows, gamma))
+        return 0;
+    return PutScaledRows(dc, x, y, out);
+}
+
+int DrawCubic(wxDC& dc, int x, int y, int width, int rows, const BITMAPINFOHEADER* header, const uint8_t* bits,
+              const RGBQUAD* palette, int left, int top, int sourceWidth, int sourceHeight, int flip,
+              const GammaTable* gamma) {
+    ScaledRows out;
+    if (!DrawCubic(out, Source(header, bits, palette, left, top, sourceWidth, sourceHeight, flip), width, rows, gamma))
+        return 0;
+    return PutScaledRows(dc, x, y, out);
+}
