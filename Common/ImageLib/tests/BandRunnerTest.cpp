@@ -241,8 +241,10 @@ TEST(BandRunner, CallerProgressCoversTheWholeRun) {
         EXPECT_FALSE(log.wentBack);
         EXPECT_GT(log.calls + log.last, 0);
 
+        // The caller is asked once before any band starts, so a stop there always ends the
+        // run; a later stop could come after the workers had taken every band.
         ProgressLog stopping;
-        stopping.stopAfter = 50;
+        stopping.stopAfter = 0;
         cp.progressData = sp.progressData = &stopping;
         EXPECT_TRUE((alternate ? sobel.Run(source, sp) : convolve.Run(source, cp)).IsNull());
     }
