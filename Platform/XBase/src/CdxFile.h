@@ -27,12 +27,22 @@ inline constexpr uint8_t kCdxCompact = 0x20;
 inline constexpr uint8_t kCdxCompound = 0x40;
 inline constexpr uint8_t kCdxDirectory = 0x80;
 
+struct CdxEntry {
+    std::string key;
+    uint32_t rec = 0;
+};
+
 // Reads the directory and every tag header, in creation order. Returns 0 or e4index.
 int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
                      std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error);
 // Decodes every leaf entry of a tag into (key, record) entries.
 int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error);
+
+// Checks the whole file page by page (see TreeCheck) and the free page list; returns 0 or
+// e4index with the first defect. `entries` receives each tag's entries in tree order.
+int CheckCdxFile(const std::vector<uint8_t>& file, const std::string& path, const std::vector<CdxTagHeader>& tags,
+                 const std::vector<char>& trails, std::vector<std::vector<CdxEntry>>& entries, std::string& error);
 
 struct CdxTagImage {
     std::string name, expr, filter;

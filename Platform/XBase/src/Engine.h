@@ -95,6 +95,7 @@ struct TAG4 {
     // Entries: key bytes followed by the record number big-endian, so that plain byte
     // order is (key, record) order.
     std::set<std::string> entries;
+    uint32_t maxRecord = 0;  // no entry names a larger record number
     // The tag's part of the index file as last laid out, reused while the entries and
     // its place in the file stay the same.
     bool imageDirty = true;

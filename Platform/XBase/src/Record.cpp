@@ -1,8 +1,9 @@
 // Records: positioning, the write path (memos, record, keys, header in that order),
 // appends with auto-increment and time stamps, seeks, tags and locks.
-#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
+
+#include "Win/ByteCursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ int WriteMemos(DATA4* d, bool all) {
     for (auto& f : d->fields) {
         if (f->type != 'M') continue;
         char* p = d->record.data() + 1 + f->offset;
-        uint32_t block = Le32(reinterpret_cast<uint8_t*>(p));
+        uint32_t block = win::Load32(reinterpret_cast<uint8_t*>(p), win::ByteOrder::Little);
         if (!f->memoChanged && !(all && block)) continue;
         const std::string& text = MemoText(f.get());
         if (d->code->errorCode < 0 && !f->memoLoaded) return d->code->errorCode;
@@ -94,10 +95,29 @@ int WriteMemos(DATA4* d, bool all) {
         // A shared table never rewrites blocks in place: a reader may hold the old ones.
         int rc = d->memo->Write(block, text, f->binary, !all && d->exclusive, Shared(d), err);
         if (rc) return Fail(d->code, rc, err);
-        PutLe32(reinterpret_cast<uint8_t*>(p), block);
+        win::Store32(reinterpret_cast<uint8_t*>(p), block, win::ByteOrder::Little);
         f->memoChanged = false;
     }
     return 0;
+}
+
+// A writer that died between its keys and the header's count left entries naming records
+// beyond the count. The append that takes such a number drops them first, or a seek for the
+// dead key would land on the new, unrelated record.
+bool DropUncounted(TAG4* t, uint32_t from) {
+    if (t->maxRecord < from) return false;
+    bool dropped = false;
+    for (auto it = t->entries.begin(); it != t->entries.end();) {
+        if (EntryRecord(*it) >= from) {
+            it = t->entries.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    t->maxRecord = from - 1;
+    t->imageDirty |= dropped;
+    return dropped;
 }
 
 // Writes the record and maintains every tag, under the index lock when shared.
@@ -117,8 +137,10 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     };
     std::vector<Change> changes;
     int result = 0;
+    bool purged = false;
     if (ix) {
         for (auto& t : ix->tags) {
+            if (append) purged |= DropUncounted(t.get(), static_cast<uint32_t>(rec));
             Change ch{t.get(), {}, CurrentEntry(t.get(), rec)};
             if (!append) {
                 std::swap(d->record, d->oldRecord);
@@ -152,13 +174,16 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     for (auto& ch : changes) {
         ch.tag->imageDirty = true;
         if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
-        if (!ch.newEntry.empty() && !ch.skip) ch.tag->entries.insert(ch.newEntry);
+        if (!ch.newEntry.empty() && !ch.skip) {
+            ch.tag->entries.insert(ch.newEntry);
+            ch.tag->maxRecord = std::max(ch.tag->maxRecord, static_cast<uint32_t>(rec));
+        }
         if (ch.tag == d->selected && !ch.newEntry.empty() && !ch.skip) {
             d->cursor = ch.newEntry;
             d->cursorValid = true;
         }
     }
-    if (ix && !changes.empty()) {
+    if (ix && (!changes.empty() || purged)) {
         ix->dirty = true;
         if (shared) {
             int rc = WriteIndexHeld(d);
@@ -191,7 +216,7 @@ const std::string& MemoText(FIELD4* f) {
     f->memoLoaded = true;
     f->memo.clear();
     if (!d->memo) return f->memo;
-    uint32_t block = Le32(reinterpret_cast<const uint8_t*>(d->record.data() + 1 + f->offset));
+    uint32_t block = win::Load32(reinterpret_cast<const uint8_t*>(d->record.data() + 1 + f->offset), win::ByteOrder::Little);
     bool binary;
     std::string err;
     int rc = d->memo->Read(block, f->memo, binary, err);
@@ -287,6 +312,7 @@ int RebuildTags(DATA4* d) {
     if (rc < 0) return rc;
     for (auto& t : d->index->tags) {
         t->entries.clear();
+        t->maxRecord = static_cast<uint32_t>(d->recCount);
         t->imageDirty = true;
     }
     std::vector<char> saved = d->record;
@@ -623,10 +649,10 @@ int d4appendStart(DATA4* d, int useMemoEntries) {
 
 namespace {
 
-int64_t ReadNext(const uint8_t* e) { return static_cast<int64_t>(Le32(e + 19) | (uint64_t{Le32(e + 25)} << 32)); }
+int64_t ReadNext(const uint8_t* e) { return static_cast<int64_t>(win::Load32(e + 19, win::ByteOrder::Little) | (uint64_t{win::Load32(e + 25, win::ByteOrder::Little)} << 32)); }
 void PutNext(uint8_t* e, int64_t v) {
-    PutLe32(e + 19, static_cast<uint32_t>(static_cast<uint64_t>(v)));
-    PutLe32(e + 25, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
+    win::Store32(e + 19, static_cast<uint32_t>(static_cast<uint64_t>(v)), win::ByteOrder::Little);
+    win::Store32(e + 25, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32), win::ByteOrder::Little);
 }
 uint64_t DescriptorPos(FIELD4* f) { return 32 + uint64_t(f->descriptor) * 32; }
 
@@ -666,7 +692,7 @@ int d4append(DATA4* d) {
     if (!d->exclusive && !d->tableLocked) {
         uint8_t b[4];
         if (!d->dbf.readAt(4, b, 4)) return Fail(c, e4read, d->path + ": cannot read the record count", d->path);
-        d->recCount = Le32(b);
+        d->recCount = win::Load32(b, win::ByteOrder::Little);
     }
     const long rec = d->recCount + 1;
     if (static_cast<uint64_t>(rec) > kMaxRecords) return Fail(c, e4write, d->path + ": the table is full", d->path);

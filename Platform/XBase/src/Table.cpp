@@ -1,9 +1,10 @@
 // Tables: the data file header, creating and opening the file trio, the index file
 // image kept in memory, flushing and closing.
 #include "CdxFile.h"
-#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
+
+#include "Win/ByteCursor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,13 +48,13 @@ int FixedWidth(char type) {
 std::string EntryOf(const std::string& key, uint32_t rec) {
     std::string e = key;
     uint8_t b[4];
-    WriteBE32(b, rec);
+    win::Store32(b, rec, win::ByteOrder::Big);
     e.append(reinterpret_cast<const char*>(b), 4);
     return e;
 }
 
 uint32_t EntryRecord(const std::string& entry) {
-    return ReadBE32(reinterpret_cast<const uint8_t*>(entry.data()) + entry.size() - 4);
+    return win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + entry.size() - 4, win::ByteOrder::Big);
 }
 
 bool Shared(const DATA4* d) { return !d->exclusive && !d->tableLocked; }
@@ -66,9 +67,9 @@ int ParseHeader(DATA4* d, int64_t fileSize) {
     const uint8_t version = h[0];
     if (version != 0x30 && version != 0x31 && version != 0x32)
         return Fail(c, e4data, path + ": version byte " + Hex(version) + " is not a Visual FoxPro table", path);
-    d->headerLen = Le16(&h[8]);
-    d->recordLen = Le16(&h[10]);
-    const uint32_t count = Le32(&h[4]);
+    d->headerLen = win::Load16(&h[8], win::ByteOrder::Little);
+    d->recordLen = win::Load16(&h[10], win::ByteOrder::Little);
+    const uint32_t count = win::Load32(&h[4], win::ByteOrder::Little);
     d->fields.clear();
     // The descriptors run up to the terminator byte, which must start a 32-byte slot.
     size_t end = 0;
@@ -126,7 +127,7 @@ int WriteHeader(DATA4* d) {
     d->header[1] = static_cast<uint8_t>(tm.tm_year % 256);
     d->header[2] = static_cast<uint8_t>(tm.tm_mon + 1);
     d->header[3] = static_cast<uint8_t>(tm.tm_mday);
-    PutLe32(&d->header[4], static_cast<uint32_t>(d->recCount));
+    win::Store32(&d->header[4], static_cast<uint32_t>(d->recCount), win::ByteOrder::Little);
     if (!d->dbf.writeAt(0, d->header.data(), d->header.size()))
         return Fail(d->code, e4write, d->path + ": cannot write the header", d->path);
     d->headerDirty = false;
@@ -137,7 +138,7 @@ int RefreshCount(DATA4* d) {
     if (!Shared(d)) return 0;
     uint8_t b[4];
     if (!d->dbf.readAt(4, b, 4)) return Fail(d->code, e4read, d->path + ": cannot read the record count", d->path);
-    uint32_t n = Le32(b);
+    uint32_t n = win::Load32(b, win::ByteOrder::Little);
     int64_t size = d->dbf.size();
     if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
         return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);
@@ -228,12 +229,15 @@ int LoadIndexImage(DATA4* d) {
             return Fail(d->code, e4index, ix->file.path() + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", ix->file.path(), h.name);
         if (ReadCdxEntries(image, ix->file.path(), h, TrailFor(t.get()), t->entries, err))
             return Fail(d->code, e4index, err, ix->file.path(), h.name);
+        t->maxRecord = 0;
+        for (const auto& e : t->entries) t->maxRecord = std::max(t->maxRecord, EntryRecord(e));
         tags.push_back(std::move(t));
     }
     // Tags another program dropped stay as empty objects so handles remain valid.
     for (auto& old : ix->tags)
         if (old) {
             old->entries.clear();
+            old->maxRecord = 0;
             tags.push_back(std::move(old));
         }
     ix->tags = std::move(tags);
@@ -327,7 +331,7 @@ int SyncIndex(DATA4* d) {
     uint8_t b[4];
     if (!d->index->file.readAt(kCdxCounterOffset, b, 4))
         return Fail(d->code, e4index, d->index->file.path() + ": index header is short", d->index->file.path());
-    if (Le32(b) == d->index->counter) return 0;
+    if (win::Load32(b, win::ByteOrder::Little) == d->index->counter) return 0;
     return LoadIndex(d);
 }
 
@@ -428,7 +432,7 @@ DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
         Fail(c, e4data, path + ": header is short (" + std::to_string(shortSize) + " bytes)", path);
         return nullptr;
     }
-    uint32_t headerLen = Le16(first + 8);
+    uint32_t headerLen = win::Load16(first + 8, win::ByteOrder::Little);
     int64_t size = d->dbf.size();
     if (headerLen < 32 + 32 + 1 || headerLen > size) {
         Fail(c, e4data, path + ": header length " + std::to_string(headerLen) + " is inconsistent with the file (" + std::to_string(size) + " bytes)", path);
@@ -554,12 +558,12 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
         std::memcpy(e, name.data(), name.size());
         for (int i = 0; i < 11; ++i) e[i] = static_cast<uint8_t>(std::toupper(e[i]));
         e[11] = static_cast<uint8_t>(type);
-        PutLe32(e + 12, recLen);
+        win::Store32(e + 12, recLen, win::ByteOrder::Little);
         e[16] = static_cast<uint8_t>(len);
         e[17] = static_cast<uint8_t>(dec);
         e[18] = binary ? 0x04 : 0;
         if (marker == r4autoIncrement) {
-            PutLe32(e + 19, 1);  // next value, low 32 bits
+            win::Store32(e + 19, 1, win::ByteOrder::Little);  // next value, low 32 bits
             e[23] = 1;           // step
         }
         e[24] = static_cast<uint8_t>(marker);
@@ -583,8 +587,8 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
     header[0] = kVersion;
     std::copy(desc.begin(), desc.end(), header.begin() + 32);
     header[32 + desc.size()] = 0x0D;
-    PutLe16(&header[8], static_cast<uint32_t>(header.size()));
-    PutLe16(&header[10], recLen);
+    win::Store16(&header[8], static_cast<uint16_t>(static_cast<uint32_t>(header.size())), win::ByteOrder::Little);
+    win::Store16(&header[10], static_cast<uint16_t>(recLen), win::ByteOrder::Little);
     header[28] = static_cast<uint8_t>((hasMemo ? kFlagMemo : 0));
     header[29] = static_cast<uint8_t>(c->codePage);
     {
