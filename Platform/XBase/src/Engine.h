@@ -7,6 +7,7 @@
 #include "OsFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -207,12 +208,16 @@ int WriteIndex(DATA4* d);              // writes the index file (under its lock)
 int WriteHeader(DATA4* d);
 const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
 int RebuildTags(DATA4* d);             // recomputes every tag from the records
+// Reads every counted record and hands each tag's entry of it (filters applied) to visit.
+int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit);
+int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image);  // the whole index file, unlocked
 int ReloadFiles(DATA4* d);             // after maintenance replaced the files
 bool Shared(const DATA4* d);           // others may change the files now
 long LockAttempt(DATA4* d, uint64_t start, uint64_t len);  // 0 or r4locked
 std::string EntryOf(const std::string& key, uint32_t rec);
 uint32_t EntryRecord(const std::string& entry);
 bool PassesFilter(TAG4* t);
+inline char TrailFor(const TAG4* t) { return t->keyType == 'C' ? ' ' : '\0'; }  // the key's pad byte
 int OpenIndexFile(DATA4* d, const std::string& path, bool create);
 int64_t NowMs();
 int WriteIndexHeld(DATA4* d);

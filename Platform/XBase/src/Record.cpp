@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 #include <thread>
 
@@ -306,6 +307,28 @@ int FlushRecord(DATA4* d) {
     return rc;
 }
 
+int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit) {
+    std::vector<char> saved = d->record;
+    long savedRec = d->recNo;
+    int rc = 0;
+    for (long r = 1; r <= d->recCount && rc == 0; ++r) {
+        if (!d->dbf.readAt(RecordPos(d, r), d->record.data(), d->recordLen)) {
+            rc = Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
+            break;
+        }
+        ResetMemos(d);
+        for (auto& t : d->index->tags) {
+            std::string e = CurrentEntry(t.get(), r);
+            if (!e.empty()) visit(r, t.get(), std::move(e));
+        }
+    }
+    d->record = saved;
+    d->oldRecord = saved;
+    d->recNo = savedRec;
+    ResetMemos(d);
+    return rc;
+}
+
 int RebuildTags(DATA4* d) {
     if (!d->index) return 0;
     int rc = FlushRecord(d);
@@ -315,27 +338,15 @@ int RebuildTags(DATA4* d) {
         t->maxRecord = static_cast<uint32_t>(d->recCount);
         t->imageDirty = true;
     }
-    std::vector<char> saved = d->record;
-    long savedRec = d->recNo;
-    for (long r = 1; r <= d->recCount; ++r) {
-        if (!d->dbf.readAt(RecordPos(d, r), d->record.data(), d->recordLen))
-            return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
-        ResetMemos(d);
-        for (auto& t : d->index->tags) {
-            std::string e = CurrentEntry(t.get(), r);
-            if (e.empty()) continue;
-            if (t->unique) {
-                std::string key = e.substr(0, e.size() - 4);
-                auto it = t->entries.lower_bound(key);
-                if (it != t->entries.end() && it->compare(0, key.size(), key) == 0) continue;
-            }
-            t->entries.insert(e);
+    rc = VisitRecordEntries(d, [](long, TAG4* t, std::string&& e) {
+        if (t->unique) {
+            const std::string_view key(e.data(), e.size() - 4);
+            auto it = t->entries.lower_bound(std::string(key));
+            if (it != t->entries.end() && it->compare(0, key.size(), key) == 0) return;
         }
-    }
-    d->record = saved;
-    d->oldRecord = saved;
-    d->recNo = savedRec;
-    ResetMemos(d);
+        t->entries.insert(std::move(e));
+    });
+    if (rc < 0) return rc;
     d->cursorValid = false;
     d->index->dirty = true;
     ++d->code->generation;

@@ -149,8 +149,6 @@ int RefreshCount(DATA4* d) {
 
 namespace {
 
-char TrailFor(const TAG4* t) { return t->keyType == 'C' ? ' ' : '\0'; }
-
 // Makes a tag object from its definition; checks expression, filter and key length.
 int MakeTag(DATA4* d, const std::string& name, const std::string& expr, const std::string& filter,
             bool unique, int uniqueMode, std::unique_ptr<TAG4>& out) {
@@ -181,7 +179,9 @@ int MakeTag(DATA4* d, const std::string& name, const std::string& expr, const st
     return 0;
 }
 
-int ReadIndexImage(DATA4* d, std::vector<uint8_t>& image) {
+}  // namespace
+
+int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image) {
     INDEX4* ix = d->index.get();
     int64_t size = ix->file.size();
     if (size < 0) return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
@@ -191,6 +191,8 @@ int ReadIndexImage(DATA4* d, std::vector<uint8_t>& image) {
         return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
     return 0;
 }
+
+namespace {
 
 // Loads the whole index into memory; tag objects keep their identity across reloads.
 int LoadIndexImage(DATA4* d);
@@ -208,7 +210,7 @@ int LoadIndexImage(DATA4* d) {
     std::vector<uint8_t> image;
     {
         ByteLock lock(ix->file, kAuxLockByte, false, !d->exclusive);
-        int rc = ReadIndexImage(d, image);
+        int rc = ReadIndexFile(d, image);
         if (rc) return rc;
     }
     std::vector<CdxTagHeader> headers;

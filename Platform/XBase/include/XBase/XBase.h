@@ -224,6 +224,9 @@ INDEX4* i4create(DATA4* d, const char* name, const TAG4INFO* tags);
 int i4reindex(INDEX4* i);
 int i4tagAdd(INDEX4* i, const TAG4INFO* tags);
 TAG4INFOS* i4tagInfo(INDEX4* i);
+// Checks the index file against itself and the records: 0, or e4index naming the file, the
+// tag and the first defect. Takes the table lock for its duration when not held.
+int i4check(INDEX4* i);
 
 // ---- Fields ----
 FIELD4* d4field(DATA4* d, const char* name);
