@@ -440,6 +440,47 @@ int CheckCdxFile(const std::vector<uint8_t>& file, const std::string& path, cons
     return 0;
 }
 
+namespace {
+constexpr uint8_t kJournalMagic[4] = {'J', 'R', 'N', '1'};
+size_t JournalHeaderPages(size_t n) { return (8 + 4 * n + kPage - 1) / kPage; }
+}  // namespace
+
+std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages) {
+    const size_t head = JournalHeaderPages(targets.size()) * kPage;
+    std::vector<uint8_t> out(head + targets.size() * kPage, 0);
+    std::memcpy(out.data(), kJournalMagic, 4);
+    win::Store32(out.data() + 4, static_cast<uint32_t>(targets.size()), kLe);
+    for (size_t i = 0; i < targets.size(); ++i) {
+        win::Store32(out.data() + 8 + 4 * i, targets[i], kLe);
+        std::memcpy(out.data() + head + i * kPage, pages[i], kPage);
+    }
+    return out;
+}
+
+int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::vector<uint32_t>& targets,
+                    std::string& error) {
+    targets.clear();
+    if (image.size() < kHeader) return 0;  // ReadCdxDirectory reports the short file
+    const uint32_t at = win::Load32(image.data() + kCdxJournalOffset, kLe);
+    if (at == 0) return 0;
+    win::ByteCursor in(image.data(), image.size());
+    uint8_t magic[4] = {};
+    if (at % kPage != 0 || !in.seek(at) || !in.copy(magic, 4) || std::memcmp(magic, kJournalMagic, 4) != 0)
+        return Bad(error, path, "journal offset " + std::to_string(at) + " is invalid");
+    const uint32_t n = in.u32().value_or(0);
+    const uint64_t head = JournalHeaderPages(n) * kPage;
+    if (n == 0 || !in.has(4 * uint64_t{n}) || uint64_t{at} + head + uint64_t{n} * kPage > image.size())
+        return Bad(error, path, "journal at " + std::to_string(at) + " runs past the end of the file");
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t target = in.u32().value_or(1);
+        if (target % kPage != 0 || target >= at) return Bad(error, path, "journal page target " + std::to_string(target) + " is invalid");
+        targets.push_back(target);
+    }
+    for (uint32_t i = 0; i < n; ++i)
+        std::memcpy(image.data() + targets[i], image.data() + at + head + uint64_t{i} * kPage, kPage);
+    return 0;
+}
+
 int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error) {
     std::vector<CdxEntry> raw;

@@ -58,7 +58,19 @@ std::vector<uint8_t> BuildCdxDirectory(const std::vector<std::string>& names, co
                                        uint32_t counter);
 // One tag's header and pages, placed at file offset `base`.
 std::vector<uint8_t> BuildCdxTag(const CdxTagImage& tag, uint32_t base, uint32_t counter);
+inline constexpr size_t kCdxPage = 512;
 // Offset of the change counter of the directory header.
 inline constexpr uint64_t kCdxCounterOffset = 8;
+
+// A write that changes more than the first page goes through a journal: the new page images
+// are written past the end of the index, the journal's offset is set in the directory header
+// (bytes 16-19, zero otherwise), the pages are written in place, the first page (whose image
+// holds a zero journal offset) last. A reader that finds the offset set reads the images in
+// place of the pages; the next writer writes them in place.
+inline constexpr uint64_t kCdxJournalOffset = 16;
+std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages);
+// Applies a pending journal to the file image; `targets` receives the pages it replaced.
+int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::vector<uint32_t>& targets,
+                    std::string& error);
 
 }  // namespace xbase

@@ -110,7 +110,8 @@ struct INDEX4 {
     std::vector<std::unique_ptr<TAG4>> tags;  // creation order
     uint32_t counter = 0;                     // change counter last read or written
     bool dirty = false;
-    std::vector<uint8_t> onDisk;              // the file as last read or written
+    std::vector<uint8_t> onDisk;              // the file as last read or written, journal applied
+    std::vector<uint32_t> pendingJournal;     // pages a crashed writer's journal still holds
 };
 
 struct FILE4 {
@@ -210,13 +211,16 @@ const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
 int RebuildTags(DATA4* d);             // recomputes every tag from the records
 // Reads every counted record and hands each tag's entry of it (filters applied) to visit.
 int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit);
-int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image);  // the whole index file, unlocked
+// The whole index file (unlocked), with a crashed writer's journal applied; `journal`
+// receives the pages the journal replaced.
+int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>* journal = nullptr);
 int ReloadFiles(DATA4* d);             // after maintenance replaced the files
 bool Shared(const DATA4* d);           // others may change the files now
 long LockAttempt(DATA4* d, uint64_t start, uint64_t len);  // 0 or r4locked
 std::string EntryOf(const std::string& key, uint32_t rec);
 uint32_t EntryRecord(const std::string& entry);
 bool PassesFilter(TAG4* t);
+bool DropUncounted(TAG4* t, uint32_t from);  // drops entries naming records >= from
 inline char TrailFor(const TAG4* t) { return t->keyType == 'C' ? ' ' : '\0'; }  // the key's pad byte
 int OpenIndexFile(DATA4* d, const std::string& path, bool create);
 int64_t NowMs();

@@ -105,7 +105,15 @@ int i4check(INDEX4* i) {
         int u = d4unlock(d);
         return rc ? rc : u;
     }
-    // What this handle deferred goes out first, so the file is what is checked.
+    // Entries of records a dead writer never counted go, as the next append would drop them
+    // (nobody appends while the table is locked); what this handle deferred goes out, so the
+    // file is what is checked.
+    if (!d->dbf.readOnly()) {
+        int rc = RefreshCount(d);
+        if (rc < 0) return rc;
+        for (auto& t : d->index->tags)
+            if (DropUncounted(t.get(), static_cast<uint32_t>(d->recCount) + 1)) d->index->dirty = true;
+    }
     int rc = d4flush(d);
     if (rc < 0) return rc;
     return CheckHeld(d);

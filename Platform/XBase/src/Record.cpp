@@ -102,6 +102,8 @@ int WriteMemos(DATA4* d, bool all) {
     return 0;
 }
 
+}  // namespace
+
 // A writer that died between its keys and the header's count left entries naming records
 // beyond the count. The append that takes such a number drops them first, or a seek for the
 // dead key would land on the new, unrelated record.
@@ -120,6 +122,8 @@ bool DropUncounted(TAG4* t, uint32_t from) {
     t->imageDirty |= dropped;
     return dropped;
 }
+
+namespace {
 
 // Writes the record and maintains every tag, under the index lock when shared.
 int WriteRecordAndKeys(DATA4* d, long rec, bool append) {

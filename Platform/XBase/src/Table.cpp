@@ -181,7 +181,7 @@ int MakeTag(DATA4* d, const std::string& name, const std::string& expr, const st
 
 }  // namespace
 
-int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image) {
+int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>* journal) {
     INDEX4* ix = d->index.get();
     int64_t size = ix->file.size();
     if (size < 0) return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
@@ -189,6 +189,10 @@ int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image) {
     image.resize(static_cast<size_t>(size));
     if (size && !ix->file.readAt(0, image.data(), image.size()))
         return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
+    std::vector<uint32_t> replaced;
+    std::string err;
+    if (ApplyCdxJournal(image, ix->file.path(), replaced, err)) return Fail(d->code, e4index, err, ix->file.path());
+    if (journal) *journal = std::move(replaced);
     return 0;
 }
 
@@ -208,9 +212,10 @@ int LoadIndex(DATA4* d) {
 int LoadIndexImage(DATA4* d) {
     INDEX4* ix = d->index.get();
     std::vector<uint8_t> image;
+    std::vector<uint32_t> journal;
     {
         ByteLock lock(ix->file, kAuxLockByte, false, !d->exclusive);
-        int rc = ReadIndexFile(d, image);
+        int rc = ReadIndexFile(d, image, &journal);
         if (rc) return rc;
     }
     std::vector<CdxTagHeader> headers;
@@ -245,6 +250,7 @@ int LoadIndexImage(DATA4* d) {
     ix->tags = std::move(tags);
     for (auto& t : ix->tags) t->imageDirty = true;
     ix->onDisk = std::move(image);
+    ix->pendingJournal = std::move(journal);
     ix->counter = counter;
     ix->dirty = false;
     ++d->code->generation;
@@ -290,37 +296,50 @@ int WriteIndexLocked(DATA4* d) {
         total += t->image.size();
     }
     std::vector<uint8_t>& disk = ix->onDisk;
-    if (total != disk.size()) {
-        if (!ix->file.truncate(total)) return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
-        disk.resize(total, 0);
+    auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
+    // A crashed writer's journal goes in place first, so the file is what `disk` holds.
+    if (!ix->pendingJournal.empty()) {
+        std::sort(ix->pendingJournal.begin(), ix->pendingJournal.end(), std::greater<>());
+        for (uint32_t at : ix->pendingJournal)
+            if (!ix->file.writeAt(at, disk.data() + at, kCdxPage)) return failed();
+        ix->pendingJournal.clear();
     }
-    // Writes the pages of [at, at + n) that differ from the file.
-    auto put = [&](size_t at, const std::vector<uint8_t>& bytes) {
-        const size_t page = 512;
-        for (size_t p = 0; p < bytes.size();) {
-            size_t len = std::min(page, bytes.size() - p);
-            if (std::memcmp(bytes.data() + p, disk.data() + at + p, len) == 0) {
-                p += len;
-                continue;
+    // The pages that differ from the file, in file order (the directory's first page first).
+    std::vector<uint8_t> directory = BuildCdxDirectory(names, offsets, counter);
+    std::vector<uint32_t> targets;
+    std::vector<const uint8_t*> pages;
+    auto collect = [&](size_t at, const std::vector<uint8_t>& bytes) {
+        for (size_t p = 0; p + kCdxPage <= bytes.size(); p += kCdxPage)
+            if (at + p + kCdxPage > disk.size() ? std::any_of(bytes.data() + p, bytes.data() + p + kCdxPage, [](uint8_t b) { return b != 0; })
+                                                : std::memcmp(bytes.data() + p, disk.data() + at + p, kCdxPage) != 0) {
+                targets.push_back(static_cast<uint32_t>(at + p));
+                pages.push_back(bytes.data() + p);
             }
-            size_t end = p + len;
-            while (end < bytes.size()) {
-                size_t l = std::min(page, bytes.size() - end);
-                if (std::memcmp(bytes.data() + end, disk.data() + at + end, l) == 0) break;
-                end += l;
-            }
-            if (!ix->file.writeAt(at + p, bytes.data() + p, end - p)) return false;
-            std::memcpy(disk.data() + at + p, bytes.data() + p, end - p);
-            p = end;
-        }
-        return true;
     };
-    for (TAG4* t : rebuilt)
-        if (!put(t->imageBase, t->image)) return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
-    // The directory (with the change counter) last: readers that see the new counter find
-    // the tags complete.
-    if (!put(0, BuildCdxDirectory(names, offsets, counter)))
-        return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+    collect(0, directory);
+    for (TAG4* t : rebuilt) collect(t->imageBase, t->image);
+    const bool journaled = targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
+    if (journaled) {
+        const uint64_t at = (std::max<uint64_t>(total, disk.size()) + kCdxPage - 1) / kCdxPage * kCdxPage;
+        uint8_t where[4];
+        win::Store32(where, static_cast<uint32_t>(at), win::ByteOrder::Little);
+        const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages);
+        if (!ix->file.writeAt(at, journal.data(), journal.size()) || !ix->file.writeAt(kCdxJournalOffset, where, 4))
+            return failed();
+    }
+    // In place, runs of adjacent pages at once; the first page, which commits, last.
+    for (size_t i = targets.size(); i-- > 0;) {
+        size_t first = i;
+        while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0 &&
+               pages[first - 1] + kCdxPage == pages[first])
+            --first;
+        if (!ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage)) return failed();
+        i = first;
+    }
+    if ((journaled || total != disk.size()) && !ix->file.truncate(total)) return failed();
+    disk.resize(std::max(disk.size(), total), 0);
+    for (size_t i = 0; i < targets.size(); ++i) std::memcpy(disk.data() + targets[i], pages[i], kCdxPage);
+    disk.resize(total);
     ix->counter = counter;
     ix->dirty = false;
     return 0;

@@ -48,8 +48,10 @@ protected:
         }
         ASSERT_EQ(d4close(d), 0);
     }
-    int Check() {
+    int Check(bool readOnly = false) {
+        code4readOnly(c, readOnly);
         DATA4* d = d4open(c, F("chk").c_str());
+        code4readOnly(c, 0);
         if (!d) return error4code(c);
         int rc = i4check(d4index(d, nullptr));
         d4close(d);
@@ -67,6 +69,7 @@ TEST_F(IndexCheckTest, FindsEachDefectAndNamesIt) {
         const char* file;
         std::function<void(std::string&)> damage;
         const char* text;  // part of the error text; "" for a clean file
+        bool readOnly = false;
     } cases[] = {
         {"clean", "chk.cdx", [](std::string&) {}, ""},
         {"a record changed beneath its key", "chk.dbf",
@@ -74,8 +77,10 @@ TEST_F(IndexCheckTest, FindsEachDefectAndNamesIt) {
         {"a record deleted beneath a filtered tag", "chk.dbf",
          [](std::string& b) { b[Get32(b, 8) & 0xFFFF] = '*'; },
          "tag LIVE_TAG: the entry of record 1 does not match"},
-        {"an entry beyond the count", "chk.dbf", [](std::string& b) { Put32(b, 4, 2); },
-         "tag K_TAG: an entry names record 3 beyond the count 2"},
+        // A writable check drops the entries of a record never counted, as an append would.
+        {"an entry beyond the count, read-only", "chk.dbf", [](std::string& b) { Put32(b, 4, 2); },
+         "tag K_TAG: an entry names record 3 beyond the count 2", true},
+        {"an entry beyond the count, dropped", "chk.dbf", [](std::string& b) { Put32(b, 4, 2); }, ""},
         {"keys out of order", "chk.cdx",
          [](std::string& b) {
              const size_t leaf = Get32(b, kFirstTag);
@@ -97,7 +102,7 @@ TEST_F(IndexCheckTest, FindsEachDefectAndNamesIt) {
         k.damage(bytes);
         WriteAll(F(k.file), bytes);
         HookLog::calls = 0;
-        const int rc = Check();
+        const int rc = Check(k.readOnly);
         if (!*k.text) {
             EXPECT_EQ(rc, 0) << k.what << ": " << error4text(c, rc);
         } else {
@@ -131,7 +136,6 @@ TEST_F(IndexCheckTest, AnAppendDropsTheKeysOfARecordNeverCounted) {
     d = d4open(c, F("chk").c_str());
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d4recCount(d), 3);
-    EXPECT_EQ(i4check(d4index(d, nullptr)), e4index);
     d4appendStart(d, 0);
     d4blank(d);
     f4assign(d4field(d, "K"), "y");
