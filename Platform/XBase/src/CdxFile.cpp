@@ -442,24 +442,40 @@ int CheckCdxFile(const std::vector<uint8_t>& file, const std::string& path, cons
 
 namespace {
 constexpr uint8_t kJournalMagic[4] = {'J', 'R', 'N', '1'};
-size_t JournalHeaderPages(size_t n) { return (8 + 4 * n + kPage - 1) / kPage; }
+// Header: magic, page count n, record count m, n page offsets, m (position, length) pairs.
+size_t JournalHeaderPages(size_t n, size_t m) { return (12 + 4 * n + 12 * m + kPage - 1) / kPage; }
 }  // namespace
 
-std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages) {
-    const size_t head = JournalHeaderPages(targets.size()) * kPage;
-    std::vector<uint8_t> out(head + targets.size() * kPage, 0);
+std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
+                                     const std::vector<CdxRecordImage>& records) {
+    const size_t head = JournalHeaderPages(targets.size(), records.size()) * kPage;
+    size_t size = head + targets.size() * kPage;
+    for (const auto& r : records) size += r.bytes.size();
+    std::vector<uint8_t> out(size, 0);
     std::memcpy(out.data(), kJournalMagic, 4);
     win::Store32(out.data() + 4, static_cast<uint32_t>(targets.size()), kLe);
-    for (size_t i = 0; i < targets.size(); ++i) {
-        win::Store32(out.data() + 8 + 4 * i, targets[i], kLe);
-        std::memcpy(out.data() + head + i * kPage, pages[i], kPage);
+    win::Store32(out.data() + 8, static_cast<uint32_t>(records.size()), kLe);
+    uint8_t* h = out.data() + 12;
+    uint8_t* body = out.data() + head;
+    for (size_t i = 0; i < targets.size(); ++i, h += 4, body += kPage) {
+        win::Store32(h, targets[i], kLe);
+        std::memcpy(body, pages[i], kPage);
+    }
+    for (const auto& r : records) {
+        win::Store32(h, static_cast<uint32_t>(r.pos), kLe);
+        win::Store32(h + 4, static_cast<uint32_t>(r.pos >> 32), kLe);
+        win::Store32(h + 8, static_cast<uint32_t>(r.bytes.size()), kLe);
+        h += 12;
+        std::memcpy(body, r.bytes.data(), r.bytes.size());
+        body += r.bytes.size();
     }
     return out;
 }
 
 int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::vector<uint32_t>& targets,
-                    std::string& error) {
+                    std::vector<CdxRecordImage>& records, std::string& error) {
     targets.clear();
+    records.clear();
     if (image.size() < kHeader) return 0;  // ReadCdxDirectory reports the short file
     const uint32_t at = win::Load32(image.data() + kCdxJournalOffset, kLe);
     if (at == 0) return 0;
@@ -467,17 +483,27 @@ int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::v
     uint8_t magic[4] = {};
     if (at % kPage != 0 || !in.seek(at) || !in.copy(magic, 4) || std::memcmp(magic, kJournalMagic, 4) != 0)
         return Bad(error, path, "journal offset " + std::to_string(at) + " is invalid");
-    const uint32_t n = in.u32().value_or(0);
-    const uint64_t head = JournalHeaderPages(n) * kPage;
-    if (n == 0 || !in.has(4 * uint64_t{n}) || uint64_t{at} + head + uint64_t{n} * kPage > image.size())
-        return Bad(error, path, "journal at " + std::to_string(at) + " runs past the end of the file");
+    const uint32_t n = in.u32().value_or(0), m = in.u32().value_or(0);
+    const auto corrupt = [&] { return Bad(error, path, "journal at " + std::to_string(at) + " is damaged"); };
+    if (!in.ok() || n == 0 || n > image.size() / kPage || m > image.size()) return corrupt();
+    win::ByteCursor body = in.sub(at + JournalHeaderPages(n, m) * kPage, image.size() - at - JournalHeaderPages(n, m) * kPage);
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t target = in.u32().value_or(1);
-        if (target % kPage != 0 || target >= at) return Bad(error, path, "journal page target " + std::to_string(target) + " is invalid");
+        if (target % kPage != 0 || target >= at || !body.skip(kPage)) return corrupt();
         targets.push_back(target);
     }
-    for (uint32_t i = 0; i < n; ++i)
-        std::memcpy(image.data() + targets[i], image.data() + at + head + uint64_t{i} * kPage, kPage);
+    for (uint32_t i = 0; i < m; ++i) {
+        CdxRecordImage r;
+        r.pos = in.u32().value_or(0);
+        r.pos |= uint64_t{in.u32().value_or(0)} << 32;
+        const uint32_t len = in.u32().value_or(0);
+        auto bytes = body.bytes(len);
+        if (!in.ok() || !bytes) return corrupt();
+        r.bytes.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        records.push_back(std::move(r));
+    }
+    const size_t images = at + JournalHeaderPages(n, m) * kPage;
+    for (uint32_t i = 0; i < n; ++i) std::memcpy(image.data() + targets[i], image.data() + images + uint64_t{i} * kPage, kPage);
     return 0;
 }
 

@@ -63,14 +63,21 @@ inline constexpr size_t kCdxPage = 512;
 inline constexpr uint64_t kCdxCounterOffset = 8;
 
 // A write that changes more than the first page goes through a journal: the new page images
-// are written past the end of the index, the journal's offset is set in the directory header
-// (bytes 16-19, zero otherwise), the pages are written in place, the first page (whose image
-// holds a zero journal offset) last. A reader that finds the offset set reads the images in
-// place of the pages; the next writer writes them in place.
+// (and the data-file record the index change belongs to) are written past the end of the
+// index, the journal's offset is set in the directory header (bytes 16-19, zero otherwise),
+// then the record and the pages are written in place, the first page (whose image holds a
+// zero journal offset) last. A reader that finds the offset set reads the images in place of
+// the pages and the record; the next writer writes them in place.
 inline constexpr uint64_t kCdxJournalOffset = 16;
-std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages);
-// Applies a pending journal to the file image; `targets` receives the pages it replaced.
+struct CdxRecordImage {
+    uint64_t pos = 0;  // in the data file
+    std::string bytes;
+};
+std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
+                                     const std::vector<CdxRecordImage>& records);
+// Applies a pending journal to the file image; `targets` receives the pages it replaced and
+// `records` the data-file records it holds.
 int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::vector<uint32_t>& targets,
-                    std::string& error);
+                    std::vector<CdxRecordImage>& records, std::string& error);
 
 }  // namespace xbase

@@ -3,6 +3,7 @@
 
 #include "XBase/XBase.h"
 
+#include "CdxFile.h"
 #include "Expr.h"
 #include "OsFile.h"
 
@@ -111,7 +112,11 @@ struct INDEX4 {
     uint32_t counter = 0;                     // change counter last read or written
     bool dirty = false;
     std::vector<uint8_t> onDisk;              // the file as last read or written, journal applied
-    std::vector<uint32_t> pendingJournal;     // pages a crashed writer's journal still holds
+    // A crashed writer's journal (applied to onDisk, not yet written in place) and the
+    // record images of the write in progress, which go into its journal.
+    std::vector<uint32_t> pendingPages;
+    std::vector<xbase::CdxRecordImage> pendingRecords, writeRecords;
+    bool lockHeld = false;                    // this handle holds the index lock now
 };
 
 struct FILE4 {
@@ -211,9 +216,31 @@ const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
 int RebuildTags(DATA4* d);             // recomputes every tag from the records
 // Reads every counted record and hands each tag's entry of it (filters applied) to visit.
 int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit);
-// The whole index file (unlocked), with a crashed writer's journal applied; `journal`
-// receives the pages the journal replaced.
-int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>* journal = nullptr);
+// The whole index file (lock held), with a crashed writer's journal applied to the image;
+// the pages and records it holds are returned.
+int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>& pages,
+                  std::vector<CdxRecordImage>& records);
+int ReplayJournal(DATA4* d);                  // index lock held exclusively
+void OverlayRecord(DATA4* d, uint64_t pos, char* buffer);  // a pending journal's record
+
+// The index lock within one call; calls nested inside it take nothing more.
+class IndexLock {
+public:
+    IndexLock(INDEX4* ix, bool exclusive, bool active)
+        : ix_(ix), active_(active && !ix->lockHeld), lock_(ix->file, kAuxLockByte, exclusive, active_) {
+        if (active_) ix_->lockHeld = true;
+    }
+    ~IndexLock() {
+        if (active_) ix_->lockHeld = false;
+    }
+    IndexLock(const IndexLock&) = delete;
+    IndexLock& operator=(const IndexLock&) = delete;
+
+private:
+    INDEX4* ix_;
+    bool active_;
+    ByteLock lock_;
+};
 int ReloadFiles(DATA4* d);             // after maintenance replaced the files
 bool Shared(const DATA4* d);           // others may change the files now
 long LockAttempt(DATA4* d, uint64_t start, uint64_t len);  // 0 or r4locked

@@ -62,8 +62,10 @@ int CheckHeld(DATA4* d) {
     const std::string& path = ix->file.path();
     std::vector<uint8_t> image;
     {
-        ByteLock lock(ix->file, kAuxLockByte, false, !d->exclusive);
-        int rc = ReadIndexFile(d, image);
+        IndexLock lock(ix, false, !d->exclusive);
+        std::vector<uint32_t> pages;
+        std::vector<CdxRecordImage> records;
+        int rc = ReadIndexFile(d, image, pages, records);
         if (rc) return rc;
     }
     std::vector<CdxTagHeader> headers;

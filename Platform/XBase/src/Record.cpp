@@ -129,10 +129,11 @@ namespace {
 int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     const bool shared = Shared(d);
     INDEX4* ix = d->index.get();
-    std::unique_ptr<ByteLock> lock;
+    std::unique_ptr<IndexLock> lock;
     if (ix) {
-        lock = std::make_unique<ByteLock>(ix->file, kAuxLockByte, true, shared);
+        lock = std::make_unique<IndexLock>(ix, true, shared);
         int rc = SyncIndex(d);
+        if (rc == 0) rc = ReplayJournal(d);
         if (rc < 0) return rc;
     }
     struct Change {
@@ -171,11 +172,16 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
             changes.push_back(std::move(ch));
         }
     }
-    std::vector<char> image(d->record.begin(), d->record.end());
+    std::string image(d->record.begin(), d->record.end());
     if (append) image.push_back(0x1A);
     if (DATA4::CachedRecord* slot = CacheSlot(d, rec)) slot->rec = 0;
-    if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size()))
+    const bool indexNow = ix && shared && (!changes.empty() || purged);
+    if (indexNow) {
+        // The record goes into the index write's journal: a crash leaves both or neither.
+        ix->writeRecords.push_back({RecordPos(d, rec), std::move(image)});
+    } else if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size())) {
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
+    }
     for (auto& ch : changes) {
         ch.tag->imageDirty = true;
         if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
@@ -188,12 +194,10 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
             d->cursorValid = true;
         }
     }
-    if (ix && (!changes.empty() || purged)) {
-        ix->dirty = true;
-        if (shared) {
-            int rc = WriteIndexHeld(d);
-            if (rc < 0) return rc;
-        }
+    if (ix && (!changes.empty() || purged)) ix->dirty = true;
+    if (indexNow) {
+        int rc = WriteIndexHeld(d);
+        if (rc < 0) return rc;
     }
     d->oldRecord = d->record;
     d->changed = false;
@@ -252,6 +256,7 @@ int ReadRecord(DATA4* d, long rec) {
     } else {
         if (!d->dbf.readAt(RecordPos(d, rec), d->record.data(), d->recordLen))
             return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
+        OverlayRecord(d, RecordPos(d, rec), d->record.data());
         if (slot) {
             slot->rec = rec;
             slot->bytes.assign(d->record.begin(), d->record.end());
@@ -320,6 +325,7 @@ int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::stri
             rc = Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
             break;
         }
+        OverlayRecord(d, RecordPos(d, r), d->record.data());
         ResetMemos(d);
         for (auto& t : d->index->tags) {
             std::string e = CurrentEntry(t.get(), r);
@@ -875,7 +881,13 @@ int AutoUnlock(DATA4* d) {
 int TookTable(DATA4* d) {
     d->tableLocked = false;
     int rc = RefreshCount(d);
-    if (rc == 0) rc = SyncIndex(d);
+    if (rc == 0 && d->index) {
+        // A crashed writer's journal goes in place before this handle reads records alone.
+        const bool writer = !d->index->file.readOnly();
+        IndexLock lock(d->index.get(), writer, true);
+        rc = SyncIndex(d);
+        if (rc == 0 && writer) rc = ReplayJournal(d);
+    }
     if (rc == 0 && d->memo) {
         std::string err;
         uint8_t h[4];

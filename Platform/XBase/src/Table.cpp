@@ -181,7 +181,8 @@ int MakeTag(DATA4* d, const std::string& name, const std::string& expr, const st
 
 }  // namespace
 
-int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>* journal) {
+int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>& pages,
+                  std::vector<CdxRecordImage>& records) {
     INDEX4* ix = d->index.get();
     int64_t size = ix->file.size();
     if (size < 0) return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
@@ -189,11 +190,31 @@ int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>* 
     image.resize(static_cast<size_t>(size));
     if (size && !ix->file.readAt(0, image.data(), image.size()))
         return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
-    std::vector<uint32_t> replaced;
     std::string err;
-    if (ApplyCdxJournal(image, ix->file.path(), replaced, err)) return Fail(d->code, e4index, err, ix->file.path());
-    if (journal) *journal = std::move(replaced);
+    if (ApplyCdxJournal(image, ix->file.path(), pages, records, err)) return Fail(d->code, e4index, err, ix->file.path());
     return 0;
+}
+
+int ReplayJournal(DATA4* d) {
+    INDEX4* ix = d->index.get();
+    if (ix->pendingPages.empty()) return 0;
+    for (const auto& r : ix->pendingRecords)
+        if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
+            return Fail(d->code, e4write, d->path + ": cannot write a record from the index journal", d->path);
+    ForgetCachedRecords(d);
+    std::sort(ix->pendingPages.begin(), ix->pendingPages.end(), std::greater<>());
+    for (uint32_t at : ix->pendingPages)  // the first page, which ends the journal, last
+        if (!ix->file.writeAt(at, ix->onDisk.data() + at, kCdxPage))
+            return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+    ix->pendingPages.clear();
+    ix->pendingRecords.clear();
+    return 0;
+}
+
+void OverlayRecord(DATA4* d, uint64_t pos, char* buffer) {
+    if (!d->index) return;
+    for (const auto& r : d->index->pendingRecords)
+        if (r.pos == pos) std::memcpy(buffer, r.bytes.data(), std::min<size_t>(r.bytes.size(), d->recordLen));
 }
 
 namespace {
@@ -212,10 +233,11 @@ int LoadIndex(DATA4* d) {
 int LoadIndexImage(DATA4* d) {
     INDEX4* ix = d->index.get();
     std::vector<uint8_t> image;
-    std::vector<uint32_t> journal;
+    std::vector<uint32_t> journalPages;
+    std::vector<CdxRecordImage> journalRecords;
     {
-        ByteLock lock(ix->file, kAuxLockByte, false, !d->exclusive);
-        int rc = ReadIndexFile(d, image, &journal);
+        IndexLock lock(ix, false, !d->exclusive);
+        int rc = ReadIndexFile(d, image, journalPages, journalRecords);
         if (rc) return rc;
     }
     std::vector<CdxTagHeader> headers;
@@ -250,7 +272,8 @@ int LoadIndexImage(DATA4* d) {
     ix->tags = std::move(tags);
     for (auto& t : ix->tags) t->imageDirty = true;
     ix->onDisk = std::move(image);
-    ix->pendingJournal = std::move(journal);
+    ix->pendingPages = std::move(journalPages);
+    ix->pendingRecords = std::move(journalRecords);
     ix->counter = counter;
     ix->dirty = false;
     ++d->code->generation;
@@ -298,12 +321,9 @@ int WriteIndexLocked(DATA4* d) {
     std::vector<uint8_t>& disk = ix->onDisk;
     auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
     // A crashed writer's journal goes in place first, so the file is what `disk` holds.
-    if (!ix->pendingJournal.empty()) {
-        std::sort(ix->pendingJournal.begin(), ix->pendingJournal.end(), std::greater<>());
-        for (uint32_t at : ix->pendingJournal)
-            if (!ix->file.writeAt(at, disk.data() + at, kCdxPage)) return failed();
-        ix->pendingJournal.clear();
-    }
+    std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
+    ix->writeRecords.clear();
+    if (int rc = ReplayJournal(d); rc < 0) return rc;
     // The pages that differ from the file, in file order (the directory's first page first).
     std::vector<uint8_t> directory = BuildCdxDirectory(names, offsets, counter);
     std::vector<uint32_t> targets;
@@ -318,15 +338,18 @@ int WriteIndexLocked(DATA4* d) {
     };
     collect(0, directory);
     for (TAG4* t : rebuilt) collect(t->imageBase, t->image);
-    const bool journaled = targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
+    const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
     if (journaled) {
         const uint64_t at = (std::max<uint64_t>(total, disk.size()) + kCdxPage - 1) / kCdxPage * kCdxPage;
         uint8_t where[4];
         win::Store32(where, static_cast<uint32_t>(at), win::ByteOrder::Little);
-        const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages);
+        const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages, records);
         if (!ix->file.writeAt(at, journal.data(), journal.size()) || !ix->file.writeAt(kCdxJournalOffset, where, 4))
             return failed();
     }
+    for (const auto& r : records)
+        if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
+            return Fail(d->code, e4write, d->path + ": cannot write a record", d->path);
     // In place, runs of adjacent pages at once; the first page, which commits, last.
     for (size_t i = targets.size(); i-- > 0;) {
         size_t first = i;
@@ -349,17 +372,23 @@ int WriteIndexLocked(DATA4* d) {
 
 int SyncIndex(DATA4* d) {
     if (!d->index || !Shared(d)) return 0;
-    uint8_t b[4];
-    if (!d->index->file.readAt(kCdxCounterOffset, b, 4))
-        return Fail(d->code, e4index, d->index->file.path() + ": index header is short", d->index->file.path());
-    if (win::Load32(b, win::ByteOrder::Little) == d->index->counter) return 0;
-    return LoadIndex(d);
+    INDEX4* ix = d->index.get();
+    // The change counter and the journal offset (zero once a writer put a journal in place).
+    uint8_t b[12];
+    if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b))
+        return Fail(d->code, e4index, ix->file.path() + ": index header is short", ix->file.path());
+    if (win::Load32(b, win::ByteOrder::Little) != ix->counter) return LoadIndex(d);
+    if (!ix->pendingPages.empty() && win::Load32(b + 8, win::ByteOrder::Little) == 0) {
+        ix->pendingPages.clear();
+        ix->pendingRecords.clear();
+    }
+    return 0;
 }
 
 int WriteIndex(DATA4* d) {
     if (!d->index) return 0;
     if (d->index->file.readOnly()) return Fail(d->code, e4permiss, d->index->file.path() + ": the index is read-only");
-    ByteLock lock(d->index->file, kAuxLockByte, true, !d->exclusive);
+    IndexLock lock(d->index.get(), true, !d->exclusive);
     return WriteIndexLocked(d);
 }
 
