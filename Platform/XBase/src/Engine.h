@@ -169,6 +169,10 @@ struct DATA4 {
     TAG4* selected = nullptr;
     std::string cursor;  // (key, record) entry of the position in the selected tag
     bool cursorValid = false;
+    // Records visited by the skips of the current walk in one direction (+1 or -1): a key
+    // another program moves ahead of the walk is not visited again.
+    std::vector<bool> walked;
+    int walkDirection = 0;
 
     // Locks held.
     std::set<long> lockedRecords;

@@ -384,6 +384,20 @@ EntryIt Backward(const DATA4* d, const TAG4* t, EntryIt it) {
     return t->entries.end();
 }
 
+void StartWalk(DATA4* d) {
+    d->walked.clear();
+    d->walkDirection = 0;
+}
+void MarkWalked(DATA4* d, long rec) {
+    if (rec < 1) return;
+    if (static_cast<size_t>(rec) >= d->walked.size()) d->walked.resize(static_cast<size_t>(rec) * 2, false);
+    d->walked[static_cast<size_t>(rec)] = true;
+}
+bool Walked(const DATA4* d, const std::string& entry) {
+    const size_t rec = EntryRecord(entry);
+    return rec < d->walked.size() && d->walked[rec];
+}
+
 // Positions on the entry `it` of the selected tag.
 int GoEntry(DATA4* d, const std::string& entry) {
     int rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
@@ -395,12 +409,14 @@ int GoEntry(DATA4* d, const std::string& entry) {
     }
     d->cursor = entry;
     d->cursorValid = true;
+    MarkWalked(d, d->recNo);
     return 0;
 }
 
 int Prepare(DATA4* d) {
     int rc = FlushRecord(d);
     if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
+    StartWalk(d);
     rc = RefreshCount(d);
     if (rc < 0) return rc;
     return SyncIndex(d);
@@ -534,8 +550,16 @@ int d4skip(DATA4* d, long n) {
         TAG4* t = d->selected;
         EnsureCursor(d);
         std::string cur = d->cursor;
+        // A turn starts a new walk from the current record.
+        const int direction = n > 0 ? 1 : (n < 0 ? -1 : d->walkDirection);
+        if (direction != d->walkDirection) {
+            StartWalk(d);
+            d->walkDirection = direction;
+            if (!d->eof) MarkWalked(d, d->recNo);
+        }
         for (long i = 0; i < n; ++i) {
             auto it = Forward(d, t, t->entries.upper_bound(cur));
+            while (it != t->entries.end() && Walked(d, *it)) it = Forward(d, t, std::next(it));
             if (it == t->entries.end()) {
                 PositionEof(d);
                 return r4eof;
@@ -544,6 +568,7 @@ int d4skip(DATA4* d, long n) {
         }
         for (long i = 0; i > n; --i) {
             auto it = Backward(d, t, t->entries.lower_bound(cur));
+            while (it != t->entries.end() && Walked(d, *it)) it = Backward(d, t, it);
             if (it == t->entries.end()) {
                 auto first = Forward(d, t, t->entries.begin());
                 if (first == t->entries.end()) {
@@ -583,6 +608,7 @@ int d4go(DATA4* d, long rec) {
     if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
     rc = ReadRecord(d, rec);
     d->cursorValid = false;
+    StartWalk(d);
     if (rc == r4entry) PositionEof(d);
     return rc;
 }
@@ -825,7 +851,10 @@ TAG4* d4tag(DATA4* d, const char* name) {
 TAG4* d4tagDefault(DATA4* d) { return d ? DefaultTag(d) : nullptr; }
 void d4tagSelect(DATA4* d, TAG4* t) {
     if (!d) return;
-    if (d->selected != t) d->cursorValid = false;
+    if (d->selected != t) {
+        d->cursorValid = false;
+        StartWalk(d);
+    }
     d->selected = t;
 }
 TAG4* d4tagSelected(DATA4* d) { return d ? d->selected : nullptr; }
