@@ -401,7 +401,13 @@ int OpenIndexFile(DATA4* d, const std::string& path, bool create) {
     if (err) return Fail(d->code, ErrnoToError(err, create ? e4create : e4open), path + ": cannot open the index: " + std::strerror(err), path);
     d->index = std::move(ix);
     if (create) return 0;
-    return LoadIndex(d);
+    int rc = LoadIndex(d);
+    if (rc || d->index->pendingPages.empty() || d->index->file.readOnly()) return rc;
+    // A writer died with its journal pending: put it in place now, so that other programs'
+    // readers too see the index whole.
+    IndexLock lock(d->index.get(), true, !d->exclusive);
+    rc = LoadIndex(d);
+    return rc ? rc : ReplayJournal(d);
 }
 
 int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_ptr<TAG4>>& out) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <random>
 #include <set>
+#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <tuple>
@@ -97,6 +98,18 @@ protected:
 
     // Reopens, checks, and walks every tag: each counted record once, filters respected.
     void Verify(const std::string& what, bool sorted = false) {
+        // A read-only opener reads a killed writer's journal in place of the pages it holds.
+        code4readOnly(c, 1);
+        DATA4* r = d4open(c, F("crash").c_str());
+        code4readOnly(c, 0);
+        ASSERT_NE(r, nullptr) << what << ": " << error4text(c, error4code(c));
+        d4tagSelect(r, d4tag(r, "NAME_TAG"));
+        std::set<long> seen;
+        int rc = d4top(r);
+        for (; rc == 0; rc = d4skip(r, 1)) ASSERT_TRUE(seen.insert(d4recNo(r)).second) << what;
+        ASSERT_EQ(rc, r4eof) << what;
+        EXPECT_EQ(static_cast<long>(seen.size()), d4recCount(r)) << what;
+        d4close(r);
         DATA4* d = d4open(c, F("crash").c_str());
         ASSERT_NE(d, nullptr) << what << ": " << error4text(c, error4code(c));
         ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << what << ": " << error4text(c, error4code(c));
@@ -154,6 +167,44 @@ protected:
     }
 };
 
+// Perl's index_dump walks every tag as the engine does; python3-dbfread reads every record.
+void ExpectOtherReadersAgree(const std::string& base) {
+    CODE4* c = code4init();
+    DATA4* d = d4open(c, base.c_str());
+    ASSERT_NE(d, nullptr);
+    const long count = d4recCount(d);
+    std::vector<std::pair<std::string, std::vector<long>>> walks;
+    for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t)) {
+        d4tagSelect(d, t);
+        walks.push_back({t4alias(t), {}});
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) walks.back().second.push_back(d4recNo(d));
+    }
+    code4initUndo(c);
+    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+        for (const auto& [tag, recs] : walks) {
+            int status = 0;
+            const std::string type = tag == "NAME_TAG" ? "char" : "num";
+            std::string out = RunCommand("index_dump -type=" + type + " " + base + ".cdx " + tag + " 2>&1", status);
+            ASSERT_EQ(status, 0) << out;
+            std::istringstream lines(out);
+            std::vector<long> dumped;
+            for (std::string line; std::getline(lines, line);) dumped.push_back(std::stol(line.substr(line.rfind(' ') + 1)));
+            EXPECT_EQ(dumped, recs) << tag;
+        }
+    } else {
+        ADD_FAILURE() << "Perl XBase index_dump missing (scripts/bootstrap installs it)";
+    }
+    if (Available("/usr/bin/python3 -c 'import dbfread'")) {
+        int status = 0;
+        std::string out = RunCommand("/usr/bin/python3 -c \"import dbfread,sys; t=dbfread.DBF(sys.argv[1], load=True, "
+                                     "ignore_missing_memofile=True); print(len(t.records)+len(t.deleted))\" " + base + ".dbf 2>&1", status);
+        ASSERT_EQ(status, 0) << out;
+        EXPECT_EQ(std::stol(out), count) << out;
+    } else {
+        ADD_FAILURE() << "python3-dbfread missing (scripts/bootstrap installs it)";
+    }
+}
+
 TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
     struct Row {
         const char* what;
@@ -198,7 +249,7 @@ TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
 // Two processes write at once; after every 1,000 writes the index is checked and every tag
 // walks as a sort of the records.
 TEST_F(SharedWriters, TwoWritersKeepEveryTagSorted) {
-    const int rounds = 4, perWriter = 500;
+    const int rounds = 20, perWriter = 500;
     for (int round = 0; round < rounds; ++round) {
         const pid_t a = Spawn(F("crash"), Op::Mixed, 100 + 2 * static_cast<unsigned>(round), perWriter);
         const pid_t b = Spawn(F("crash"), Op::Mixed, 101 + 2 * static_cast<unsigned>(round), perWriter);
@@ -209,6 +260,7 @@ TEST_F(SharedWriters, TwoWritersKeepEveryTagSorted) {
         }
         Verify("round " + std::to_string(round), true);
         if (HasFatalFailure()) return;
+        if (round == 0) ExpectOtherReadersAgree(F("crash"));
     }
 }
 
