@@ -48,11 +48,12 @@ int CheckEntries(DATA4* d, TAG4* t, const std::vector<CdxEntry>& found, std::vec
         if (it == holders.end() || std::find(it->second.begin(), it->second.end(), e.rec) == it->second.end())
             return Defect(d, t->name, "the entry of record " + std::to_string(e.rec) + " does not match the record");
     }
-    if (holders.size() != found.size()) {
-        for (const auto& [key, recs] : holders) {
-            bool present = std::any_of(found.begin(), found.end(), [&](const CdxEntry& e) { return e.key == key; });
-            if (!present) return Defect(d, t->name, "record " + std::to_string(recs.front()) + " is missing");
-        }
+    // Every found key is a distinct holder key, both in key order: the first gap is missing.
+    auto it = found.begin();
+    for (const auto& holder : holders) {
+        if (it == found.end() || it->key != holder.first)
+            return Defect(d, t->name, "record " + std::to_string(holder.second.front()) + " is missing");
+        ++it;
     }
     return 0;
 }
