@@ -66,6 +66,7 @@ struct CODE4 {
     std::vector<RELATE4*> relations;
     unsigned tempCounter = 0;
     uint64_t generation = 0;  // grows with every change seen by this context
+    long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
 };
 
 struct FIELD4 {

@@ -190,6 +190,7 @@ int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>& 
     image.resize(static_cast<size_t>(size));
     if (size && !ix->file.readAt(0, image.data(), image.size()))
         return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
+    d->code->pagesRead += static_cast<long>((image.size() + kCdxPage - 1) / kCdxPage);
     std::string err;
     if (ApplyCdxJournal(image, ix->file.path(), pages, records, err)) return Fail(d->code, e4index, err, ix->file.path());
     return 0;
@@ -206,6 +207,7 @@ int ReplayJournal(DATA4* d) {
     for (uint32_t at : ix->pendingPages)  // the first page, which ends the journal, last
         if (!ix->file.writeAt(at, ix->onDisk.data() + at, kCdxPage))
             return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+    d->code->pagesWritten += static_cast<long>(ix->pendingPages.size());
     ix->pendingPages.clear();
     ix->pendingRecords.clear();
     return 0;
@@ -346,6 +348,7 @@ int WriteIndexLocked(DATA4* d) {
         const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages, records);
         if (!ix->file.writeAt(at, journal.data(), journal.size()) || !ix->file.writeAt(kCdxJournalOffset, where, 4))
             return failed();
+        d->code->pagesWritten += static_cast<long>((journal.size() + kCdxPage - 1) / kCdxPage) + 1;
     }
     for (const auto& r : records)
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
@@ -359,6 +362,7 @@ int WriteIndexLocked(DATA4* d) {
         if (!ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage)) return failed();
         i = first;
     }
+    d->code->pagesWritten += static_cast<long>(targets.size());
     if ((journaled || total != disk.size()) && !ix->file.truncate(total)) return failed();
     disk.resize(std::max(disk.size(), total), 0);
     for (size_t i = 0; i < targets.size(); ++i) std::memcpy(disk.data() + targets[i], pages[i], kCdxPage);
@@ -377,6 +381,7 @@ int SyncIndex(DATA4* d) {
     uint8_t b[12];
     if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b))
         return Fail(d->code, e4index, ix->file.path() + ": index header is short", ix->file.path());
+    ++d->code->pagesRead;
     if (win::Load32(b, win::ByteOrder::Little) != ix->counter) return LoadIndex(d);
     if (!ix->pendingPages.empty() && win::Load32(b + 8, win::ByteOrder::Little) == 0) {
         ix->pendingPages.clear();

@@ -156,4 +156,35 @@ TEST_F(IndexCheckTest, AnAppendDropsTheKeysOfARecordNeverCounted) {
     d4close(d);
 }
 
+TEST_F(IndexCheckTest, StatisticsCountIndexPages) {
+    DATA4* d = d4open(c, F("chk").c_str());
+    ASSERT_NE(d, nullptr);
+    INDEX4STATS s{};
+    ASSERT_EQ(code4indexStats(c, &s, 1), 0);
+    const long filePages = s.pagesCached;
+    EXPECT_EQ(filePages * 512, static_cast<long>(std::ifstream(F("chk.cdx"), std::ios::binary | std::ios::ate).tellg()));
+    d4tagSelect(d, d4tag(d, "K_TAG"));
+    ASSERT_EQ(d4seek(d, "b"), 0);  // a shared seek reads the change counter only
+    code4indexStats(c, &s, 1);
+    EXPECT_EQ(s.pagesRead, 1);
+    EXPECT_EQ(s.pagesWritten, 0);
+    d4lock(d, 2);
+    f4assign(d4field(d, "K"), "q");  // one leaf and the directory, through the journal
+    ASSERT_EQ(d4write(d, -1), 0);
+    code4indexStats(c, &s, 1);
+    EXPECT_GE(s.pagesWritten, 4);
+    // Another context's write: the next seek reads the index again.
+    CODE4* other = code4init();
+    DATA4* o = d4open(other, F("chk").c_str());
+    ASSERT_NE(o, nullptr);
+    d4go(o, 1);
+    f4assign(d4field(o, "K"), "r");
+    ASSERT_EQ(d4write(o, -1), 0);
+    code4initUndo(other);
+    ASSERT_EQ(d4seek(d, "r"), 0);
+    code4indexStats(c, &s, 0);
+    EXPECT_EQ(s.pagesRead, 1 + s.pagesCached);
+    d4close(d);
+}
+
 }  // namespace
