@@ -388,7 +388,8 @@ int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
             return Bad(error, path, "tag " + t.name + ": header offset " + std::to_string(off) + " is invalid");
         win::ByteCursor th(file.data() + off, kHeader);
         t.root = th.u32().value_or(kNone);
-        th.seek(12);
+        th.skip(4);
+        t.counter = th.u32().value_or(0);
         t.keyLen = th.u16().value_or(0);
         t.options = th.u8().value_or(0);
         if (t.keyLen < 1 || t.keyLen > 240) return Bad(error, path, "tag " + t.name + ": key length " + std::to_string(t.keyLen) + " is out of range");

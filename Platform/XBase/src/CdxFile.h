@@ -16,6 +16,7 @@ struct CdxTagHeader {
     std::string name;
     uint32_t offset = 0;
     uint32_t root = 0;
+    uint32_t counter = 0;  // the directory's change counter when the tag was last laid out
     int keyLen = 0;
     uint8_t options = 0;
     std::string expr, filter;

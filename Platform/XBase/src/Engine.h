@@ -99,11 +99,10 @@ struct TAG4 {
     // order is (key, record) order.
     std::set<std::string> entries;
     uint32_t maxRecord = 0;  // no entry names a larger record number
-    // The tag's part of the index file as last laid out, reused while the entries and
-    // its place in the file stay the same.
+    // The tag's region of the index file (its header, pages and spare pages), which holds
+    // the entries' layout unless imageDirty; headerCounter is the counter in its header.
     bool imageDirty = true;
-    uint32_t imageBase = 0;
-    std::vector<uint8_t> image;
+    uint32_t imageBase = 0, regionSize = 0, headerCounter = 0;
 };
 
 struct INDEX4 {

@@ -223,6 +223,7 @@ namespace {
 
 // Loads the whole index into memory; tag objects keep their identity across reloads.
 int LoadIndexImage(DATA4* d);
+int RefreshIndex(DATA4* d);
 
 int LoadIndex(DATA4* d) {
     try {
@@ -230,6 +231,40 @@ int LoadIndex(DATA4* d) {
     } catch (const std::bad_alloc&) {
         return Fail(d->code, e4memory, d->index->file.path() + ": not enough memory for the index", d->index->file.path());
     }
+}
+
+// Takes the tag's place from its header: the region runs to the next tag's header or the end.
+void PlaceTag(TAG4* t, const CdxTagHeader& h, uint64_t end) {
+    t->imageBase = h.offset;
+    t->headerCounter = h.counter;
+    const uint64_t size = end > h.offset ? (end - h.offset) / kCdxPage * kCdxPage : 0;
+    t->regionSize = static_cast<uint32_t>(size);
+    t->imageDirty = size < 3 * kCdxPage;  // a region too small to be ours is laid out anew
+}
+
+uint64_t RegionEnd(const std::vector<CdxTagHeader>& headers, size_t i, uint64_t fileSize) {
+    return i + 1 < headers.size() ? headers[i + 1].offset : fileSize;
+}
+
+int DecodeTag(DATA4* d, TAG4* t, const CdxTagHeader& h) {
+    INDEX4* ix = d->index.get();
+    std::string err;
+    if (t->keyLen != h.keyLen)
+        return Fail(d->code, e4index, ix->file.path() + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", ix->file.path(), h.name);
+    if (ReadCdxEntries(ix->onDisk, ix->file.path(), h, TrailFor(t), t->entries, err))
+        return Fail(d->code, e4index, err, ix->file.path(), h.name);
+    t->maxRecord = 0;
+    for (const auto& e : t->entries) t->maxRecord = std::max(t->maxRecord, EntryRecord(e));
+    return 0;
+}
+
+void LoadedIndex(DATA4* d, uint32_t counter) {
+    INDEX4* ix = d->index.get();
+    ix->counter = counter;
+    ix->dirty = false;
+    ++d->code->generation;
+    for (auto& t : ix->tags)
+        if (t.get() == d->selected) d->cursorValid = false;
 }
 
 int LoadIndexImage(DATA4* d) {
@@ -247,8 +282,12 @@ int LoadIndexImage(DATA4* d) {
     std::string err;
     if (ReadCdxDirectory(image, ix->file.path(), headers, counter, err))
         return Fail(d->code, e4index, err, ix->file.path());
+    ix->onDisk = std::move(image);
+    ix->pendingPages = std::move(journalPages);
+    ix->pendingRecords = std::move(journalRecords);
     std::vector<std::unique_ptr<TAG4>> tags;
-    for (const auto& h : headers) {
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const auto& h = headers[i];
         std::unique_ptr<TAG4> t;
         for (auto& old : ix->tags)
             if (old && ::strcasecmp(old->name.c_str(), h.name.c_str()) == 0) t = std::move(old);
@@ -256,12 +295,8 @@ int LoadIndexImage(DATA4* d) {
             int rc = MakeTag(d, h.name, h.expr, h.filter, (h.options & kCdxUnique) != 0, d->code->errDefaultUnique, t);
             if (rc) return rc;
         }
-        if (t->keyLen != h.keyLen)
-            return Fail(d->code, e4index, ix->file.path() + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", ix->file.path(), h.name);
-        if (ReadCdxEntries(image, ix->file.path(), h, TrailFor(t.get()), t->entries, err))
-            return Fail(d->code, e4index, err, ix->file.path(), h.name);
-        t->maxRecord = 0;
-        for (const auto& e : t->entries) t->maxRecord = std::max(t->maxRecord, EntryRecord(e));
+        if (int rc = DecodeTag(d, t.get(), h)) return rc;
+        PlaceTag(t.get(), h, RegionEnd(headers, i, ix->onDisk.size()));
         tags.push_back(std::move(t));
     }
     // Tags another program dropped stay as empty objects so handles remain valid.
@@ -269,18 +304,58 @@ int LoadIndexImage(DATA4* d) {
         if (old) {
             old->entries.clear();
             old->maxRecord = 0;
+            old->imageDirty = true;
             tags.push_back(std::move(old));
         }
     ix->tags = std::move(tags);
-    for (auto& t : ix->tags) t->imageDirty = true;
-    ix->onDisk = std::move(image);
-    ix->pendingPages = std::move(journalPages);
-    ix->pendingRecords = std::move(journalRecords);
-    ix->counter = counter;
-    ix->dirty = false;
-    ++d->code->generation;
+    LoadedIndex(d, counter);
+    return 0;
+}
+
+// After another program's write: reads the directory and the tag headers, then only the
+// regions of the tags whose header counter moved. Anything else (tags added, dropped or
+// moved, a pending journal) reads the whole index again.
+int RefreshIndex(DATA4* d) {
+    INDEX4* ix = d->index.get();
+    if (ix->tags.empty() || !ix->pendingPages.empty()) return LoadIndex(d);
     for (auto& t : ix->tags)
-        if (t.get() == d->selected) d->cursorValid = false;
+        if (t->regionSize == 0) return LoadIndex(d);
+    std::vector<CdxTagHeader> headers;
+    uint32_t counter = 0;
+    std::vector<size_t> changed;
+    {
+        IndexLock lock(ix, false, !d->exclusive);
+        const int64_t size = ix->file.size();
+        const uint64_t dirEnd = ix->tags.front()->imageBase;
+        if (size < 0 || dirEnd > uint64_t(size) || size > (int64_t{1} << 34)) return LoadIndex(d);
+        std::vector<uint8_t>& disk = ix->onDisk;
+        disk.resize(static_cast<size_t>(size));
+        auto read = [&](uint64_t at, uint64_t len) {
+            if (at + len > disk.size() || !ix->file.readAt(at, disk.data() + at, len)) return false;
+            d->code->pagesRead += static_cast<long>((len + kCdxPage - 1) / kCdxPage);
+            return true;
+        };
+        if (!read(0, dirEnd) || win::Load32(disk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0) return LoadIndex(d);
+        for (auto& t : ix->tags)
+            if (!read(t->imageBase, 2 * kCdxPage)) return LoadIndex(d);
+        std::string err;
+        if (ReadCdxDirectory(disk, ix->file.path(), headers, counter, err) || headers.size() != ix->tags.size()) return LoadIndex(d);
+        for (size_t i = 0; i < headers.size(); ++i) {
+            TAG4* t = ix->tags[i].get();
+            if (::strcasecmp(t->name.c_str(), headers[i].name.c_str()) != 0 || t->imageBase != headers[i].offset) return LoadIndex(d);
+            if (headers[i].counter == t->headerCounter) continue;
+            const uint64_t end = RegionEnd(headers, i, disk.size());
+            if (end < headers[i].offset || !read(headers[i].offset, end - headers[i].offset)) return LoadIndex(d);
+            changed.push_back(i);
+        }
+    }
+    for (size_t i = 0; i < headers.size(); ++i) {
+        TAG4* t = ix->tags[i].get();
+        if (std::find(changed.begin(), changed.end(), i) != changed.end())
+            if (int rc = DecodeTag(d, t, headers[i])) return rc;
+        PlaceTag(t, headers[i], RegionEnd(headers, i, ix->onDisk.size()));
+    }
+    LoadedIndex(d, counter);
     return 0;
 }
 
@@ -292,11 +367,11 @@ int WriteIndexLocked(DATA4* d) {
     // Lay out: the directory, then every tag; a tag whose entries and place are unchanged
     // keeps its bytes, which the file already holds.
     std::vector<uint32_t> offsets;
-    std::vector<TAG4*> rebuilt;
+    std::vector<std::pair<TAG4*, std::vector<uint8_t>>> rebuilt;
     size_t total = CdxDirectorySize(names);
     for (auto& t : ix->tags) {
         const uint32_t base = static_cast<uint32_t>(total);
-        if (t->imageDirty || t->imageBase != base) {
+        if (t->imageDirty || t->imageBase != base || t->regionSize == 0) {
             CdxTagImage img;
             img.name = t->name;
             img.expr = t->exprText;
@@ -305,20 +380,22 @@ int WriteIndexLocked(DATA4* d) {
             img.keyLen = t->keyLen;
             img.trailChar = TrailFor(t.get());
             img.entries = &t->entries;
-            const size_t region = t->image.size();
-            t->image = BuildCdxTag(img, base, counter);
+            const size_t region = t->regionSize;
+            std::vector<uint8_t> image = BuildCdxTag(img, base, counter);
             // Each tag owns a region with some room to grow (unused pages are zero), so a
             // tag that gains or loses a page does not move every tag after it.
-            const size_t page = 512, used = t->image.size();
+            const size_t page = kCdxPage, used = image.size();
             size_t size = region;
             if (used > region || used + 64 * page < region) size = (used + 4 * page + 8 * page - 1) / (8 * page) * (8 * page);
-            t->image.resize(size, 0);
+            image.resize(size, 0);
             t->imageBase = base;
+            t->regionSize = static_cast<uint32_t>(size);
+            t->headerCounter = counter;
             t->imageDirty = false;
-            rebuilt.push_back(t.get());
+            rebuilt.emplace_back(t.get(), std::move(image));
         }
         offsets.push_back(base);
-        total += t->image.size();
+        total += t->regionSize;
     }
     std::vector<uint8_t>& disk = ix->onDisk;
     auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
@@ -339,7 +416,7 @@ int WriteIndexLocked(DATA4* d) {
             }
     };
     collect(0, directory);
-    for (TAG4* t : rebuilt) collect(t->imageBase, t->image);
+    for (const auto& [t, image] : rebuilt) collect(t->imageBase, image);
     const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
     if (journaled) {
         const uint64_t at = (std::max<uint64_t>(total, disk.size()) + kCdxPage - 1) / kCdxPage * kCdxPage;
@@ -382,7 +459,7 @@ int SyncIndex(DATA4* d) {
     if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b))
         return Fail(d->code, e4index, ix->file.path() + ": index header is short", ix->file.path());
     ++d->code->pagesRead;
-    if (win::Load32(b, win::ByteOrder::Little) != ix->counter) return LoadIndex(d);
+    if (win::Load32(b, win::ByteOrder::Little) != ix->counter) return RefreshIndex(d);
     if (!ix->pendingPages.empty() && win::Load32(b + 8, win::ByteOrder::Little) == 0) {
         ix->pendingPages.clear();
         ix->pendingRecords.clear();

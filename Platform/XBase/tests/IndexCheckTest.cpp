@@ -173,7 +173,8 @@ TEST_F(IndexCheckTest, StatisticsCountIndexPages) {
     ASSERT_EQ(d4write(d, -1), 0);
     code4indexStats(c, &s, 1);
     EXPECT_GE(s.pagesWritten, 4);
-    // Another context's write: the next seek reads the index again.
+    // Another context's write to one tag: the next seek reads the directory, the tag headers
+    // and that tag's region, not the whole index.
     CODE4* other = code4init();
     DATA4* o = d4open(other, F("chk").c_str());
     ASSERT_NE(o, nullptr);
@@ -183,7 +184,8 @@ TEST_F(IndexCheckTest, StatisticsCountIndexPages) {
     code4initUndo(other);
     ASSERT_EQ(d4seek(d, "r"), 0);
     code4indexStats(c, &s, 0);
-    EXPECT_EQ(s.pagesRead, 1 + s.pagesCached);
+    EXPECT_GT(s.pagesRead, 1 + 3 * 2);
+    EXPECT_LT(s.pagesRead, 1 + s.pagesCached);
     d4close(d);
 }
 
