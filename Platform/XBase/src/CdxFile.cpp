@@ -366,9 +366,9 @@ private:
 
 }  // namespace
 
-int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
-                     std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error) {
-    tags.clear();
+namespace {
+int ReadNames(const std::vector<uint8_t>& file, const std::string& path, std::vector<CdxEntry>& names,
+              uint32_t& counter, std::string& error) {
     if (file.size() < kHeader + kPage) return Bad(error, path, "index file is shorter than its header");
     win::ByteCursor head(file.data(), kHeader);
     const uint32_t root = head.u32().value_or(kNone);
@@ -376,8 +376,25 @@ int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
     counter = head.u32().value_or(0);
     const uint16_t dirKeyLen = head.u16().value_or(0);
     if (dirKeyLen != 10) return Bad(error, path, "tag directory key length " + std::to_string(dirKeyLen) + " is not 10");
+    return ReadTree(file, path, "directory", root, 10, ' ', names, error);
+}
+}  // namespace
+
+int ReadCdxTagOffsets(const std::vector<uint8_t>& file, const std::string& path, std::vector<uint32_t>& offsets,
+                      std::string& error) {
     std::vector<CdxEntry> names;
-    int rc = ReadTree(file, path, "directory", root, 10, ' ', names, error);
+    uint32_t counter = 0;
+    offsets.clear();
+    int rc = ReadNames(file, path, names, counter, error);
+    for (const auto& n : names) offsets.push_back(n.rec);
+    return rc;
+}
+
+int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
+                     std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error) {
+    tags.clear();
+    std::vector<CdxEntry> names;
+    int rc = ReadNames(file, path, names, counter, error);
     if (rc) return rc;
     for (auto& [name, off] : names) {
         CdxTagHeader t;

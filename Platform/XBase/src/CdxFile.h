@@ -36,6 +36,9 @@ struct CdxEntry {
 // Reads the directory and every tag header, in creation order. Returns 0 or e4index.
 int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
                      std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error);
+// The offsets of the tag headers, from the directory alone.
+int ReadCdxTagOffsets(const std::vector<uint8_t>& file, const std::string& path, std::vector<uint32_t>& offsets,
+                      std::string& error);
 // Decodes every leaf entry of a tag into (key, record) entries.
 int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error);

@@ -1,6 +1,7 @@
 // The context: settings, the error state and hook, definition lists and raw files.
 #include "Engine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -153,7 +154,7 @@ int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset) {
     stats->pagesWritten = c->pagesWritten;
     stats->pagesCached = 0;
     for (DATA4* d : c->tables)
-        if (d->index) stats->pagesCached += static_cast<long>(d->index->onDisk.size() / kCdxPage);
+        if (d->index) stats->pagesCached += static_cast<long>(std::count(d->index->known.begin(), d->index->known.end(), true));
     if (reset) c->pagesRead = c->pagesWritten = 0;
     return 0;
 }

@@ -102,7 +102,9 @@ struct TAG4 {
     // The tag's region of the index file (its header, pages and spare pages), which holds
     // the entries' layout unless imageDirty; headerCounter is the counter in its header.
     bool imageDirty = true;
-    uint32_t imageBase = 0, regionSize = 0, headerCounter = 0;
+    uint32_t imageBase = 0, regionSize = 0, headerCounter = 0, root = 0;
+    // Entries are read from the file when first needed (LoadTag), not when the index opens.
+    bool loaded = false;
 };
 
 struct INDEX4 {
@@ -112,6 +114,7 @@ struct INDEX4 {
     uint32_t counter = 0;                     // change counter last read or written
     bool dirty = false;
     std::vector<uint8_t> onDisk;              // the file as last read or written, journal applied
+    std::vector<bool> known;                  // per page: onDisk holds the file's bytes
     // A crashed writer's journal (applied to onDisk, not yet written in place) and the
     // record images of the write in progress, which go into its journal.
     std::vector<uint32_t> pendingPages;
@@ -214,6 +217,8 @@ void ForgetCachedRecords(DATA4* d);    // after the data file changed beneath th
 void BlankBuffer(DATA4* d, std::vector<char>& buffer);
 int RefreshCount(DATA4* d);            // shared mode: re-reads the record count
 int SyncIndex(DATA4* d);               // shared mode: reloads the index when it changed
+int LoadTag(DATA4* d, TAG4* t);        // reads the tag's entries when not yet read
+int LoadAllTags(DATA4* d);
 int WriteIndex(DATA4* d);              // writes the index file (under its lock)
 int WriteHeader(DATA4* d);
 const std::string& MemoText(FIELD4* f);  // the memo of the current buffer

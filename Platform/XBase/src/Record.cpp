@@ -136,6 +136,13 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
         if (rc == 0) rc = ReplayJournal(d);
         if (rc < 0) return rc;
     }
+    // The keys to replace are those of the record as the file holds it now, under its lock:
+    // another program may have changed it since this handle read it.
+    if (!append && shared) {
+        if (!d->dbf.readAt(RecordPos(d, rec), d->oldRecord.data(), d->recordLen))
+            return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
+        OverlayRecord(d, RecordPos(d, rec), d->oldRecord.data());
+    }
     struct Change {
         TAG4* tag;
         std::string oldEntry, newEntry;
@@ -146,7 +153,11 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     bool purged = false;
     if (ix) {
         for (auto& t : ix->tags) {
-            if (append) purged |= DropUncounted(t.get(), static_cast<uint32_t>(rec));
+            // An append reads every tag: each may hold entries of a record never counted.
+            if (append) {
+                if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
+                purged |= DropUncounted(t.get(), static_cast<uint32_t>(rec));
+            }
             Change ch{t.get(), {}, CurrentEntry(t.get(), rec)};
             if (!append) {
                 std::swap(d->record, d->oldRecord);
@@ -154,6 +165,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
                 std::swap(d->record, d->oldRecord);
             }
             if (ch.oldEntry == ch.newEntry) continue;
+            if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
             if (t->unique && !ch.newEntry.empty()) {
                 const std::string key = ch.newEntry.substr(0, ch.newEntry.size() - 4);
                 auto it = t->entries.lower_bound(key);
@@ -347,6 +359,7 @@ int RebuildTags(DATA4* d) {
         t->entries.clear();
         t->maxRecord = static_cast<uint32_t>(d->recCount);
         t->imageDirty = true;
+        t->loaded = true;
     }
     rc = VisitRecordEntries(d, [](long, TAG4* t, std::string&& e) {
         if (t->unique) {
@@ -440,6 +453,7 @@ std::string SeekKey(TAG4* t, const char* key, size_t len) {
 }
 
 int SeekIn(DATA4* d, TAG4* t, const std::string& key, bool position) {
+    if (int rc = LoadTag(d, t); rc < 0) return rc;
     auto it = Forward(d, t, t->entries.lower_bound(key));
     if (it == t->entries.end()) {
         if (position) PositionEof(d);
@@ -478,6 +492,7 @@ int Seek(DATA4* d, const char* key, size_t len, bool next, bool raw = false) {
             cur = EntryOf(t->expr->Key(), static_cast<uint32_t>(d->recNo));
         }
         if (cur.compare(0, k.size(), k) == 0) {
+            if ((rc = LoadTag(d, t)) < 0) return rc;
             auto it = Forward(d, t, t->entries.upper_bound(cur));
             if (it == t->entries.end()) {
                 PositionEof(d);
@@ -505,6 +520,7 @@ int d4top(DATA4* d) {
     int rc = Prepare(d);
     if (rc) return rc;
     if (d->selected) {
+        if ((rc = LoadTag(d, d->selected)) < 0) return rc;
         auto it = Forward(d, d->selected, d->selected->entries.begin());
         if (it == d->selected->entries.end()) {
             PositionEof(d);
@@ -526,6 +542,7 @@ int d4bottom(DATA4* d) {
     int rc = Prepare(d);
     if (rc) return rc;
     if (d->selected) {
+        if ((rc = LoadTag(d, d->selected)) < 0) return rc;
         auto it = Backward(d, d->selected, d->selected->entries.end());
         if (it == d->selected->entries.end()) {
             PositionEof(d);
@@ -548,6 +565,7 @@ int d4skip(DATA4* d, long n) {
         if ((rc = RefreshCount(d)) < 0) return rc;
         if ((rc = SyncIndex(d)) < 0) return rc;
         TAG4* t = d->selected;
+        if ((rc = LoadTag(d, t)) < 0) return rc;
         EnsureCursor(d);
         std::string cur = d->cursor;
         // A turn starts a new walk from the current record.

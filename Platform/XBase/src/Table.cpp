@@ -233,10 +233,26 @@ int LoadIndex(DATA4* d) {
     }
 }
 
+void MarkKnown(INDEX4* ix, uint64_t at, uint64_t len, bool known) {
+    const size_t pages = (ix->onDisk.size() + kCdxPage - 1) / kCdxPage;
+    if (ix->known.size() != pages) ix->known.resize(pages, false);
+    for (uint64_t p = at / kCdxPage; p < pages && p * kCdxPage < at + len; ++p) ix->known[p] = known;
+}
+
+// Reads [at, at + len) of the file into onDisk (sized to the file); false past its end.
+bool ReadRange(DATA4* d, uint64_t at, uint64_t len) {
+    INDEX4* ix = d->index.get();
+    if (at + len > ix->onDisk.size() || (len && !ix->file.readAt(at, ix->onDisk.data() + at, len))) return false;
+    d->code->pagesRead += static_cast<long>((len + kCdxPage - 1) / kCdxPage);
+    MarkKnown(ix, at, len, true);
+    return true;
+}
+
 // Takes the tag's place from its header: the region runs to the next tag's header or the end.
 void PlaceTag(TAG4* t, const CdxTagHeader& h, uint64_t end) {
     t->imageBase = h.offset;
     t->headerCounter = h.counter;
+    t->root = h.root;
     const uint64_t size = end > h.offset ? (end - h.offset) / kCdxPage * kCdxPage : 0;
     t->regionSize = static_cast<uint32_t>(size);
     t->imageDirty = size < 3 * kCdxPage;  // a region too small to be ours is laid out anew
@@ -246,15 +262,21 @@ uint64_t RegionEnd(const std::vector<CdxTagHeader>& headers, size_t i, uint64_t 
     return i + 1 < headers.size() ? headers[i + 1].offset : fileSize;
 }
 
+int CheckKeyLength(DATA4* d, TAG4* t, const CdxTagHeader& h) {
+    if (t->keyLen == h.keyLen) return 0;
+    const std::string& path = d->index->file.path();
+    return Fail(d->code, e4index, path + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", path, h.name);
+}
+
 int DecodeTag(DATA4* d, TAG4* t, const CdxTagHeader& h) {
     INDEX4* ix = d->index.get();
     std::string err;
-    if (t->keyLen != h.keyLen)
-        return Fail(d->code, e4index, ix->file.path() + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", ix->file.path(), h.name);
+    if (int rc = CheckKeyLength(d, t, h)) return rc;
     if (ReadCdxEntries(ix->onDisk, ix->file.path(), h, TrailFor(t), t->entries, err))
         return Fail(d->code, e4index, err, ix->file.path(), h.name);
     t->maxRecord = 0;
     for (const auto& e : t->entries) t->maxRecord = std::max(t->maxRecord, EntryRecord(e));
+    t->loaded = true;
     return 0;
 }
 
@@ -267,24 +289,46 @@ void LoadedIndex(DATA4* d, uint32_t counter) {
         if (t.get() == d->selected) d->cursorValid = false;
 }
 
+// Reads the directory and the tag headers into onDisk; the whole file (journal applied) when a
+// journal is pending or the directory does not read from its first 64 KiB.
+int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counter, bool& whole) {
+    INDEX4* ix = d->index.get();
+    const std::string& path = ix->file.path();
+    const int64_t size = ix->file.size();
+    if (size < 0) return Fail(d->code, e4read, path + ": cannot read the index", path);
+    if (size > (int64_t{1} << 34)) return Fail(d->code, e4index, path + ": index file too large", path);
+    ix->onDisk.assign(static_cast<size_t>(size), 0);
+    ix->known.assign(0, false);
+    MarkKnown(ix, 0, 0, false);
+    std::string err;
+    std::vector<uint32_t> offsets;
+    whole = !ReadRange(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024)) || uint64_t(size) < 2 * kCdxPage ||
+            win::Load32(ix->onDisk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0 ||
+            ReadCdxTagOffsets(ix->onDisk, path, offsets, err) != 0;
+    for (uint32_t off : offsets)
+        whole = whole || !ReadRange(d, off, 2 * kCdxPage);
+    if (whole) {
+        std::vector<uint8_t> image;
+        if (int rc = ReadIndexFile(d, image, ix->pendingPages, ix->pendingRecords)) return rc;
+        ix->onDisk = std::move(image);
+        ix->known.assign(0, false);
+        MarkKnown(ix, 0, ix->onDisk.size(), true);
+    }
+    if (ReadCdxDirectory(ix->onDisk, path, headers, counter, err)) return Fail(d->code, e4index, err, path);
+    return 0;
+}
+
 int LoadIndexImage(DATA4* d) {
     INDEX4* ix = d->index.get();
-    std::vector<uint8_t> image;
-    std::vector<uint32_t> journalPages;
-    std::vector<CdxRecordImage> journalRecords;
-    {
-        IndexLock lock(ix, false, !d->exclusive);
-        int rc = ReadIndexFile(d, image, journalPages, journalRecords);
-        if (rc) return rc;
-    }
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
-    std::string err;
-    if (ReadCdxDirectory(image, ix->file.path(), headers, counter, err))
-        return Fail(d->code, e4index, err, ix->file.path());
-    ix->onDisk = std::move(image);
-    ix->pendingPages = std::move(journalPages);
-    ix->pendingRecords = std::move(journalRecords);
+    bool whole = false;
+    ix->pendingPages.clear();
+    ix->pendingRecords.clear();
+    {
+        IndexLock lock(ix, false, !d->exclusive);
+        if (int rc = ReadIndexHead(d, headers, counter, whole)) return rc;
+    }
     std::vector<std::unique_ptr<TAG4>> tags;
     for (size_t i = 0; i < headers.size(); ++i) {
         const auto& h = headers[i];
@@ -295,8 +339,13 @@ int LoadIndexImage(DATA4* d) {
             int rc = MakeTag(d, h.name, h.expr, h.filter, (h.options & kCdxUnique) != 0, d->code->errDefaultUnique, t);
             if (rc) return rc;
         }
-        if (int rc = DecodeTag(d, t.get(), h)) return rc;
+        if (int rc = CheckKeyLength(d, t.get(), h)) return rc;
         PlaceTag(t.get(), h, RegionEnd(headers, i, ix->onDisk.size()));
+        t->entries.clear();
+        t->maxRecord = 0;
+        t->loaded = false;
+        if (whole)
+            if (int rc = DecodeTag(d, t.get(), h)) return rc;
         tags.push_back(std::move(t));
     }
     // Tags another program dropped stay as empty objects so handles remain valid.
@@ -305,6 +354,8 @@ int LoadIndexImage(DATA4* d) {
             old->entries.clear();
             old->maxRecord = 0;
             old->imageDirty = true;
+            old->loaded = true;
+            old->regionSize = 0;
             tags.push_back(std::move(old));
         }
     ix->tags = std::move(tags);
@@ -312,9 +363,9 @@ int LoadIndexImage(DATA4* d) {
     return 0;
 }
 
-// After another program's write: reads the directory and the tag headers, then only the
-// regions of the tags whose header counter moved. Anything else (tags added, dropped or
-// moved, a pending journal) reads the whole index again.
+// After another program's write: reads the directory and the tag headers, then the regions of
+// the tags whose header counter moved and that this handle has read. Anything else (tags added,
+// dropped or moved, a pending journal) reads the index again from its head.
 int RefreshIndex(DATA4* d) {
     INDEX4* ix = d->index.get();
     if (ix->tags.empty() || !ix->pendingPages.empty()) return LoadIndex(d);
@@ -322,7 +373,7 @@ int RefreshIndex(DATA4* d) {
         if (t->regionSize == 0) return LoadIndex(d);
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
-    std::vector<size_t> changed;
+    std::vector<size_t> reread;
     {
         IndexLock lock(ix, false, !d->exclusive);
         const int64_t size = ix->file.size();
@@ -330,14 +381,11 @@ int RefreshIndex(DATA4* d) {
         if (size < 0 || dirEnd > uint64_t(size) || size > (int64_t{1} << 34)) return LoadIndex(d);
         std::vector<uint8_t>& disk = ix->onDisk;
         disk.resize(static_cast<size_t>(size));
-        auto read = [&](uint64_t at, uint64_t len) {
-            if (at + len > disk.size() || !ix->file.readAt(at, disk.data() + at, len)) return false;
-            d->code->pagesRead += static_cast<long>((len + kCdxPage - 1) / kCdxPage);
-            return true;
-        };
-        if (!read(0, dirEnd) || win::Load32(disk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0) return LoadIndex(d);
+        MarkKnown(ix, 0, 0, false);
+        if (!ReadRange(d, 0, dirEnd) || win::Load32(disk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0)
+            return LoadIndex(d);
         for (auto& t : ix->tags)
-            if (!read(t->imageBase, 2 * kCdxPage)) return LoadIndex(d);
+            if (!ReadRange(d, t->imageBase, 2 * kCdxPage)) return LoadIndex(d);
         std::string err;
         if (ReadCdxDirectory(disk, ix->file.path(), headers, counter, err) || headers.size() != ix->tags.size()) return LoadIndex(d);
         for (size_t i = 0; i < headers.size(); ++i) {
@@ -345,13 +393,18 @@ int RefreshIndex(DATA4* d) {
             if (::strcasecmp(t->name.c_str(), headers[i].name.c_str()) != 0 || t->imageBase != headers[i].offset) return LoadIndex(d);
             if (headers[i].counter == t->headerCounter) continue;
             const uint64_t end = RegionEnd(headers, i, disk.size());
-            if (end < headers[i].offset || !read(headers[i].offset, end - headers[i].offset)) return LoadIndex(d);
-            changed.push_back(i);
+            if (end < headers[i].offset) return LoadIndex(d);
+            if (!t->loaded) {
+                MarkKnown(ix, headers[i].offset + 2 * kCdxPage, end - headers[i].offset - 2 * kCdxPage, false);
+                continue;
+            }
+            if (!ReadRange(d, headers[i].offset, end - headers[i].offset)) return LoadIndex(d);
+            reread.push_back(i);
         }
     }
     for (size_t i = 0; i < headers.size(); ++i) {
         TAG4* t = ix->tags[i].get();
-        if (std::find(changed.begin(), changed.end(), i) != changed.end())
+        if (std::find(reread.begin(), reread.end(), i) != reread.end())
             if (int rc = DecodeTag(d, t, headers[i])) return rc;
         PlaceTag(t, headers[i], RegionEnd(headers, i, ix->onDisk.size()));
     }
@@ -372,6 +425,7 @@ int WriteIndexLocked(DATA4* d) {
     for (auto& t : ix->tags) {
         const uint32_t base = static_cast<uint32_t>(total);
         if (t->imageDirty || t->imageBase != base || t->regionSize == 0) {
+            if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
             CdxTagImage img;
             img.name = t->name;
             img.expr = t->exprText;
@@ -403,6 +457,7 @@ int WriteIndexLocked(DATA4* d) {
     std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
     ix->writeRecords.clear();
     if (int rc = ReplayJournal(d); rc < 0) return rc;
+    MarkKnown(ix, 0, 0, false);  // sizes the page map to the file
     // The pages that differ from the file, in file order (the directory's first page first).
     std::vector<uint8_t> directory = BuildCdxDirectory(names, offsets, counter);
     std::vector<uint32_t> targets;
@@ -410,7 +465,7 @@ int WriteIndexLocked(DATA4* d) {
     auto collect = [&](size_t at, const std::vector<uint8_t>& bytes) {
         for (size_t p = 0; p + kCdxPage <= bytes.size(); p += kCdxPage)
             if (at + p + kCdxPage > disk.size() ? std::any_of(bytes.data() + p, bytes.data() + p + kCdxPage, [](uint8_t b) { return b != 0; })
-                                                : std::memcmp(bytes.data() + p, disk.data() + at + p, kCdxPage) != 0) {
+                                                : !ix->known[(at + p) / kCdxPage] || std::memcmp(bytes.data() + p, disk.data() + at + p, kCdxPage) != 0) {
                 targets.push_back(static_cast<uint32_t>(at + p));
                 pages.push_back(bytes.data() + p);
             }
@@ -441,15 +496,57 @@ int WriteIndexLocked(DATA4* d) {
     }
     d->code->pagesWritten += static_cast<long>(targets.size());
     if ((journaled || total != disk.size()) && !ix->file.truncate(total)) return failed();
+    ix->known.resize((disk.size() + kCdxPage - 1) / kCdxPage, false);
     disk.resize(std::max(disk.size(), total), 0);
-    for (size_t i = 0; i < targets.size(); ++i) std::memcpy(disk.data() + targets[i], pages[i], kCdxPage);
+    ix->known.resize((disk.size() + kCdxPage - 1) / kCdxPage, true);  // beyond the old end: zero
+    for (size_t i = 0; i < targets.size(); ++i) {
+        std::memcpy(disk.data() + targets[i], pages[i], kCdxPage);
+        ix->known[targets[i] / kCdxPage] = true;
+    }
     disk.resize(total);
+    ix->known.resize((total + kCdxPage - 1) / kCdxPage);
     ix->counter = counter;
     ix->dirty = false;
     return 0;
 }
 
 }  // namespace
+
+int LoadTag(DATA4* d, TAG4* t) {
+    INDEX4* ix = d->index.get();
+    for (int attempt = 0; !t->loaded; ++attempt) {
+        if (t->regionSize == 0) {
+            t->loaded = true;
+            break;
+        }
+        bool current = false;
+        {
+            IndexLock lock(ix, false, !d->exclusive);
+            current = ReadRange(d, t->imageBase, t->regionSize) &&
+                      win::Load32(ix->onDisk.data() + t->imageBase + 8, win::ByteOrder::Little) == t->headerCounter;
+        }
+        if (current) {
+            CdxTagHeader h;
+            h.name = t->name;
+            h.offset = t->imageBase;
+            h.root = win::Load32(ix->onDisk.data() + t->imageBase, win::ByteOrder::Little);
+            h.keyLen = t->keyLen;
+            return DecodeTag(d, t, h);
+        }
+        // Another program wrote since this handle looked: catch up once, then read.
+        if (attempt > 0 || !Shared(d))
+            return Fail(d->code, e4index, ix->file.path() + ": tag " + t->name + ": its header changed beneath the handle", ix->file.path(), t->name);
+        if (int rc = SyncIndex(d); rc < 0) return rc;
+    }
+    return 0;
+}
+
+int LoadAllTags(DATA4* d) {
+    if (!d->index) return 0;
+    for (auto& t : d->index->tags)
+        if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
+    return 0;
+}
 
 int SyncIndex(DATA4* d) {
     if (!d->index || !Shared(d)) return 0;

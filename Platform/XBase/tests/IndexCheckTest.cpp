@@ -164,7 +164,10 @@ TEST_F(IndexCheckTest, StatisticsCountIndexPages) {
     const long filePages = s.pagesCached;
     EXPECT_EQ(filePages * 512, static_cast<long>(std::ifstream(F("chk.cdx"), std::ios::binary | std::ios::ate).tellg()));
     d4tagSelect(d, d4tag(d, "K_TAG"));
-    ASSERT_EQ(d4seek(d, "b"), 0);  // a shared seek reads the change counter only
+    ASSERT_EQ(d4seek(d, "b"), 0);  // the first seek reads the tag
+    code4indexStats(c, &s, 1);
+    EXPECT_GE(s.pagesRead, 3);
+    ASSERT_EQ(d4seek(d, "b"), 0);  // then a shared seek reads the change counter only
     code4indexStats(c, &s, 1);
     EXPECT_EQ(s.pagesRead, 1);
     EXPECT_EQ(s.pagesWritten, 0);
