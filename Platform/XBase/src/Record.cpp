@@ -138,7 +138,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     }
     // The keys to replace are those of the record as the file holds it now, under its lock:
     // another program may have changed it since this handle read it.
-    if (!append && shared) {
+    if (ix && !append && shared) {
         if (!d->dbf.readAt(RecordPos(d, rec), d->oldRecord.data(), d->recordLen))
             return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
         OverlayRecord(d, RecordPos(d, rec), d->oldRecord.data());
