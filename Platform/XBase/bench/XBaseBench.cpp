@@ -1,5 +1,6 @@
 // The engine against SQLite on an asset-like table: 47 fields, 1,022-byte records,
-// 18 tags (indexes), memos. Results and the machine: docs/xbase-bench.md.
+// 18 tags (indexes), memos. Results and the machine: docs/xbase-bench.md. Writes and opens
+// are timed by the clock (they wait on the disk); rates are per second of real time.
 #include "XBase/XBase.h"
 
 #include <benchmark/benchmark.h>
@@ -112,6 +113,14 @@ CODE4* Context(int access) {
     return c;
 }
 
+// Index pages read and written per operation (code4indexStats), beside the time.
+void PageCounters(benchmark::State& state, CODE4* c, double operations) {
+    INDEX4STATS s{};
+    code4indexStats(c, &s, 1);
+    state.counters["pages_read"] = static_cast<double>(s.pagesRead) / operations;
+    state.counters["pages_written"] = static_cast<double>(s.pagesWritten) / operations;
+}
+
 void BM_XBaseBulkAppend(benchmark::State& state) {
     const long n = state.range(0);
     for (auto _ : state) {
@@ -124,7 +133,7 @@ void BM_XBaseBulkAppend(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_XBaseBulkAppend)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XBaseBulkAppend)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_XBaseSharedAppend(benchmark::State& state) {
     const long n = state.range(0);
@@ -142,18 +151,53 @@ void BM_XBaseSharedAppend(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_XBaseSharedAppend)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XBaseSharedAppend)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A table of n records made in bulk, copied to `name` for a benchmark that changes it.
+std::string TableOf(long n, const std::string& name) {
+    const std::string base = Scratch("table" + std::to_string(n));
+    if (!fs::exists(base + ".dbf")) {
+        CODE4* c = Context(OPEN4DENY_RW);
+        DATA4* d = CreateAssetTable(c, base);
+        for (long i = 0; i < n; ++i) FillAsset(d, i), d4append(d);
+        d4close(d);
+        code4initUndo(c);
+    }
+    const std::string copy = Scratch(name);
+    for (const char* ext : {".dbf", ".fpt", ".cdx"})
+        fs::copy_file(base + ext, copy + ext, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+// One append in shared mode (append + unlock) into a table of n records.
+void BM_XBaseSharedAppendInto(benchmark::State& state) {
+    const long n = state.range(0);
+    const std::string path = TableOf(n, "into");
+    CODE4* c = Context(OPEN4DENY_NONE);
+    DATA4* d = d4open(c, path.c_str());
+    INDEX4STATS reset{};
+    code4indexStats(c, &reset, 1);
+    long i = n;
+    for (auto _ : state) {
+        FillAsset(d, i++);
+        d4append(d);
+        d4unlock(d);
+    }
+    PageCounters(state, c, static_cast<double>(state.iterations()));
+    state.SetItemsProcessed(state.iterations());
+    d4close(d);
+    code4initUndo(c);
+}
+BENCHMARK(BM_XBaseSharedAppendInto)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Edits one field of a random record in shared mode: seek, lock, assign, write, unlock.
 void BM_XBaseSharedEdit(benchmark::State& state) {
     const long n = state.range(0);
-    CODE4* c = Context(OPEN4DENY_RW);
-    DATA4* d = CreateAssetTable(c, Scratch("edit"));
-    for (long i = 0; i < n; ++i) FillAsset(d, i), d4append(d);
-    d4close(d);
-    code4accessMode(c, OPEN4DENY_NONE);
-    d = d4open(c, Scratch("edit").c_str());
+    CODE4* c = Context(OPEN4DENY_NONE);
+    DATA4* d = d4open(c, TableOf(n, "edit").c_str());
     d4tagSelect(d, d4tag(d, "ID_ND_TAG"));
+    INDEX4STATS reset{};
+    code4indexStats(c, &reset, 1);
     std::mt19937 rng(4);
     for (auto _ : state) {
         d4seekDouble(d, static_cast<double>(rng() % n + 1));
@@ -162,10 +206,11 @@ void BM_XBaseSharedEdit(benchmark::State& state) {
         d4write(d, -1);
         d4unlock(d);
     }
+    PageCounters(state, c, static_cast<double>(state.iterations()));
     d4close(d);
     code4initUndo(c);
 }
-BENCHMARK(BM_XBaseSharedEdit)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_XBaseSharedEdit)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 constexpr long kBig = 100000;
 
@@ -196,6 +241,56 @@ void BM_XBaseSeekId(benchmark::State& state) {
     code4initUndo(c);
 }
 BENCHMARK(BM_XBaseSeekId)->Arg(OPEN4DENY_RW)->Arg(OPEN4DENY_NONE);
+
+// Open of the 100,000-record table in shared mode and the first id seek, close included.
+void BM_XBaseOpenAndSeek(benchmark::State& state) {
+    CODE4* c = Context(OPEN4DENY_NONE);
+    BigTable();
+    INDEX4STATS reset{};
+    code4indexStats(c, &reset, 1);
+    std::mt19937 rng(5);
+    for (auto _ : state) {
+        DATA4* d = d4open(c, BigTable().c_str());
+        d4tagSelect(d, d4tag(d, "ID_ND_TAG"));
+        if (d4seekDouble(d, static_cast<double>(rng() % kBig + 1)) != 0) state.SkipWithError("missing id");
+        benchmark::DoNotOptimize(f4double(d4field(d, "SIZE")));
+        d4close(d);
+    }
+    PageCounters(state, c, static_cast<double>(state.iterations()));
+    code4initUndo(c);
+}
+BENCHMARK(BM_XBaseOpenAndSeek)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// An id seek right after another handle (its own context, as another program) wrote a record.
+void BM_XBaseSeekAfterWrite(benchmark::State& state) {
+    const std::string path = TableOf(kBig, "afterwrite");
+    CODE4* w = Context(OPEN4DENY_NONE);
+    CODE4* c = Context(OPEN4DENY_NONE);
+    DATA4* writer = d4open(w, path.c_str());
+    DATA4* d = d4open(c, path.c_str());
+    d4tagSelect(writer, d4tag(writer, "ID_ND_TAG"));
+    d4tagSelect(d, d4tag(d, "ID_ND_TAG"));
+    INDEX4STATS reset{};
+    code4indexStats(c, &reset, 1);
+    std::mt19937 rng(6);
+    for (auto _ : state) {
+        state.PauseTiming();
+        d4seekDouble(writer, static_cast<double>(rng() % kBig + 1));
+        d4lock(writer, d4recNo(writer));
+        f4assignLong(d4field(writer, "RATING"), static_cast<long>(rng() % 6));
+        d4write(writer, -1);
+        d4unlock(writer);
+        state.ResumeTiming();
+        if (d4seekDouble(d, static_cast<double>(rng() % kBig + 1)) != 0) state.SkipWithError("missing id");
+        benchmark::DoNotOptimize(f4double(d4field(d, "SIZE")));
+    }
+    PageCounters(state, c, static_cast<double>(state.iterations()));
+    d4close(d);
+    d4close(writer);
+    code4initUndo(c);
+    code4initUndo(w);
+}
+BENCHMARK(BM_XBaseSeekAfterWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_XBaseSeekName(benchmark::State& state) {
     CODE4* c = Context(OPEN4DENY_RW);
@@ -324,7 +419,7 @@ void BM_SQLiteBulkInsert(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SQLiteBulkInsert)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteBulkInsert)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SQLiteAutocommitInsert(benchmark::State& state) {
     const long n = state.range(0);
@@ -340,19 +435,49 @@ void BM_SQLiteAutocommitInsert(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_SQLiteAutocommitInsert)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SQLiteAutocommitInsert)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A database of n assets made in one transaction, copied to `name`.
+std::string DbOf(long n, const std::string& name) {
+    const std::string base = Scratch("db" + std::to_string(n) + ".db");
+    if (!fs::exists(base)) {
+        sqlite3* db = OpenSqlite(base, true);
+        sqlite3_stmt* st = InsertStatement(db);
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (long i = 0; i < n; ++i) {
+            BindAsset(st, i);
+            sqlite3_step(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    const std::string copy = Scratch(name);
+    for (const char* ext : {"-wal", "-shm"}) fs::remove(copy + ext);
+    fs::copy_file(base, copy, fs::copy_options::overwrite_existing);
+    return copy;
+}
+
+void BM_SQLiteAutocommitInsertInto(benchmark::State& state) {
+    const long n = state.range(0);
+    sqlite3* db = OpenSqlite(DbOf(n, "into.db"), false);
+    sqlite3_stmt* st = InsertStatement(db);
+    long i = n;
+    for (auto _ : state) {
+        BindAsset(st, i++);
+        sqlite3_step(st);
+    }
+    state.SetItemsProcessed(state.iterations());
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SQLiteAutocommitInsertInto)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SQLiteAutocommitUpdate(benchmark::State& state) {
     const long n = state.range(0);
-    sqlite3* db = OpenSqlite(Scratch("edit.db"), true);
-    sqlite3_stmt* st = InsertStatement(db);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (long i = 0; i < n; ++i) {
-        BindAsset(st, i);
-        sqlite3_step(st);
-    }
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_finalize(st);
+    sqlite3* db = OpenSqlite(DbOf(n, "edit.db"), false);
+    sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db, "UPDATE asset SET RATING = ?, TS = ? WHERE ASSET_ID = ?", -1, &st, nullptr);
     std::mt19937 rng(4);
     for (auto _ : state) {
@@ -365,7 +490,7 @@ void BM_SQLiteAutocommitUpdate(benchmark::State& state) {
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
-BENCHMARK(BM_SQLiteAutocommitUpdate)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SQLiteAutocommitUpdate)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 const std::string& BigDb() {
     static std::string path = [] {
@@ -400,6 +525,52 @@ void BM_SQLiteSeekId(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_SQLiteSeekId);
+
+// Open, prepare, the first SELECT by id, close.
+void BM_SQLiteOpenAndSelect(benchmark::State& state) {
+    BigDb();
+    std::mt19937 rng(5);
+    for (auto _ : state) {
+        sqlite3* db = OpenSqlite(BigDb(), false);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM asset WHERE ASSET_ID = ? AND DELETED = 0", -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, static_cast<long>(rng() % kBig + 1));
+        if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("missing id");
+        benchmark::DoNotOptimize(sqlite3_column_double(st, 6));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+}
+BENCHMARK(BM_SQLiteOpenAndSelect)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A SELECT by id right after another connection's autocommit UPDATE.
+void BM_SQLiteSelectAfterCommit(benchmark::State& state) {
+    const std::string path = DbOf(kBig, "afterwrite.db");
+    sqlite3* writer = OpenSqlite(path, false);
+    sqlite3* db = OpenSqlite(path, false);
+    sqlite3_stmt *up = nullptr, *st = nullptr;
+    sqlite3_prepare_v2(writer, "UPDATE asset SET RATING = ?, TS = ? WHERE ASSET_ID = ?", -1, &up, nullptr);
+    sqlite3_prepare_v2(db, "SELECT * FROM asset WHERE ASSET_ID = ? AND DELETED = 0", -1, &st, nullptr);
+    std::mt19937 rng(6);
+    for (auto _ : state) {
+        state.PauseTiming();
+        sqlite3_reset(up);
+        sqlite3_bind_int(up, 1, static_cast<int>(rng() % 6));
+        sqlite3_bind_int64(up, 2, 1720000000000);
+        sqlite3_bind_int64(up, 3, static_cast<long>(rng() % kBig + 1));
+        sqlite3_step(up);
+        state.ResumeTiming();
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, static_cast<long>(rng() % kBig + 1));
+        if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("missing id");
+        benchmark::DoNotOptimize(sqlite3_column_double(st, 6));
+    }
+    sqlite3_finalize(up);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    sqlite3_close(writer);
+}
+BENCHMARK(BM_SQLiteSelectAfterCommit)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_SQLiteSeekName(benchmark::State& state) {
     sqlite3* db = OpenSqlite(BigDb(), false);

@@ -1,6 +1,7 @@
 // libFuzzer target: a table trio from untrusted bytes. The input is
-// [u32 dbf length][dbf][u32 cdx length][cdx][fpt]; the target opens the table, walks every
-// tag both ways, reads every field and memo, seeks and writes. Nothing may crash, hang or
+// [u32 dbf length][dbf][u32 cdx length][cdx][fpt]; the target opens the table (a pending
+// index journal included), walks every tag both ways, reads every field and memo, seeks,
+// checks the index page by page (free list and leaf chains included) and writes. Nothing may crash, hang or
 // leak; damage must come back as an error code.
 #include "XBase/XBase.h"
 
@@ -62,6 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             t = d4tagNext(d, t);
             if (!t) break;
         }
+        i4check(d4index(d, nullptr));
         if (d4top(d) == 0 && d4numFields(d) > 0) {
             f4assign(d4fieldJ(d, 1), "1");
             d4write(d, -1);

@@ -16,6 +16,7 @@ struct CdxTagHeader {
     std::string name;
     uint32_t offset = 0;
     uint32_t root = 0;
+    uint32_t counter = 0;  // the directory's change counter when the tag was last laid out
     int keyLen = 0;
     uint8_t options = 0;
     std::string expr, filter;
@@ -27,12 +28,25 @@ inline constexpr uint8_t kCdxCompact = 0x20;
 inline constexpr uint8_t kCdxCompound = 0x40;
 inline constexpr uint8_t kCdxDirectory = 0x80;
 
+struct CdxEntry {
+    std::string key;
+    uint32_t rec = 0;
+};
+
 // Reads the directory and every tag header, in creation order. Returns 0 or e4index.
 int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
                      std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error);
+// The offsets of the tag headers, from the directory alone.
+int ReadCdxTagOffsets(const std::vector<uint8_t>& file, const std::string& path, std::vector<uint32_t>& offsets,
+                      std::string& error);
 // Decodes every leaf entry of a tag into (key, record) entries.
 int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error);
+
+// Checks the whole file page by page (see TreeCheck) and the free page list; returns 0 or
+// e4index with the first defect. `entries` receives each tag's entries in tree order.
+int CheckCdxFile(const std::vector<uint8_t>& file, const std::string& path, const std::vector<CdxTagHeader>& tags,
+                 const std::vector<char>& trails, std::vector<std::vector<CdxEntry>>& entries, std::string& error);
 
 struct CdxTagImage {
     std::string name, expr, filter;
@@ -48,7 +62,26 @@ std::vector<uint8_t> BuildCdxDirectory(const std::vector<std::string>& names, co
                                        uint32_t counter);
 // One tag's header and pages, placed at file offset `base`.
 std::vector<uint8_t> BuildCdxTag(const CdxTagImage& tag, uint32_t base, uint32_t counter);
+inline constexpr size_t kCdxPage = 512;
 // Offset of the change counter of the directory header.
 inline constexpr uint64_t kCdxCounterOffset = 8;
+
+// A write that changes more than the first page goes through a journal: the new page images
+// (and the data-file record the index change belongs to) are written past the end of the
+// index, the journal's offset is set in the directory header (bytes 16-19, zero otherwise),
+// then the record and the pages are written in place, the first page (whose image holds a
+// zero journal offset) last. A reader that finds the offset set reads the images in place of
+// the pages and the record; the next writer writes them in place.
+inline constexpr uint64_t kCdxJournalOffset = 16;
+struct CdxRecordImage {
+    uint64_t pos = 0;  // in the data file
+    std::string bytes;
+};
+std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
+                                     const std::vector<CdxRecordImage>& records);
+// Applies a pending journal to the file image; `targets` receives the pages it replaced and
+// `records` the data-file records it holds.
+int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::vector<uint32_t>& targets,
+                    std::vector<CdxRecordImage>& records, std::string& error);
 
 }  // namespace xbase

@@ -1,6 +1,7 @@
 // The context: settings, the error state and hook, definition lists and raw files.
 #include "Engine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -146,6 +147,16 @@ long code4memStartMax(CODE4* c, long value) {
     long old = c->memStartMax;
     c->memStartMax = value;
     return old;
+}
+int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset) {
+    if (!c || !stats) return e4parm;
+    stats->pagesRead = c->pagesRead;
+    stats->pagesWritten = c->pagesWritten;
+    stats->pagesCached = 0;
+    for (DATA4* d : c->tables)
+        if (d->index) stats->pagesCached += static_cast<long>(std::count(d->index->known.begin(), d->index->known.end(), true));
+    if (reset) c->pagesRead = c->pagesWritten = 0;
+    return 0;
 }
 int code4dateFormatSet(CODE4* c, const char* format) {
     if (!format) return Fail(c, e4parm, "date format missing");

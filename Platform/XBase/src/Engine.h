@@ -3,10 +3,12 @@
 
 #include "XBase/XBase.h"
 
+#include "CdxFile.h"
 #include "Expr.h"
 #include "OsFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +66,7 @@ struct CODE4 {
     std::vector<RELATE4*> relations;
     unsigned tempCounter = 0;
     uint64_t generation = 0;  // grows with every change seen by this context
+    long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
 };
 
 struct FIELD4 {
@@ -95,11 +98,13 @@ struct TAG4 {
     // Entries: key bytes followed by the record number big-endian, so that plain byte
     // order is (key, record) order.
     std::set<std::string> entries;
-    // The tag's part of the index file as last laid out, reused while the entries and
-    // its place in the file stay the same.
+    uint32_t maxRecord = 0;  // no entry names a larger record number
+    // The tag's region of the index file (its header, pages and spare pages), which holds
+    // the entries' layout unless imageDirty; headerCounter is the counter in its header.
     bool imageDirty = true;
-    uint32_t imageBase = 0;
-    std::vector<uint8_t> image;
+    uint32_t imageBase = 0, regionSize = 0, headerCounter = 0, root = 0;
+    // Entries are read from the file when first needed (LoadTag), not when the index opens.
+    bool loaded = false;
 };
 
 struct INDEX4 {
@@ -108,7 +113,13 @@ struct INDEX4 {
     std::vector<std::unique_ptr<TAG4>> tags;  // creation order
     uint32_t counter = 0;                     // change counter last read or written
     bool dirty = false;
-    std::vector<uint8_t> onDisk;              // the file as last read or written
+    std::vector<uint8_t> onDisk;              // the file as last read or written, journal applied
+    std::vector<bool> known;                  // per page: onDisk holds the file's bytes
+    // A crashed writer's journal (applied to onDisk, not yet written in place) and the
+    // record images of the write in progress, which go into its journal.
+    std::vector<uint32_t> pendingPages;
+    std::vector<xbase::CdxRecordImage> pendingRecords, writeRecords;
+    bool lockHeld = false;                    // this handle holds the index lock now
 };
 
 struct FILE4 {
@@ -161,6 +172,10 @@ struct DATA4 {
     TAG4* selected = nullptr;
     std::string cursor;  // (key, record) entry of the position in the selected tag
     bool cursorValid = false;
+    // Records visited by the skips of the current walk in one direction (+1 or -1): a key
+    // another program moves ahead of the walk is not visited again.
+    std::vector<bool> walked;
+    int walkDirection = 0;
 
     // Locks held.
     std::set<long> lockedRecords;
@@ -202,16 +217,47 @@ void ForgetCachedRecords(DATA4* d);    // after the data file changed beneath th
 void BlankBuffer(DATA4* d, std::vector<char>& buffer);
 int RefreshCount(DATA4* d);            // shared mode: re-reads the record count
 int SyncIndex(DATA4* d);               // shared mode: reloads the index when it changed
+int LoadTag(DATA4* d, TAG4* t);        // reads the tag's entries when not yet read
+int LoadAllTags(DATA4* d);
 int WriteIndex(DATA4* d);              // writes the index file (under its lock)
 int WriteHeader(DATA4* d);
 const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
 int RebuildTags(DATA4* d);             // recomputes every tag from the records
+// Reads every counted record and hands each tag's entry of it (filters applied) to visit.
+int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit);
+// The whole index file (lock held), with a crashed writer's journal applied to the image;
+// the pages and records it holds are returned.
+int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>& pages,
+                  std::vector<CdxRecordImage>& records);
+int ReplayJournal(DATA4* d);                  // index lock held exclusively
+void OverlayRecord(DATA4* d, uint64_t pos, char* buffer);  // a pending journal's record
+
+// The index lock within one call; calls nested inside it take nothing more.
+class IndexLock {
+public:
+    IndexLock(INDEX4* ix, bool exclusive, bool active)
+        : ix_(ix), active_(active && !ix->lockHeld), lock_(ix->file, kAuxLockByte, exclusive, active_) {
+        if (active_) ix_->lockHeld = true;
+    }
+    ~IndexLock() {
+        if (active_) ix_->lockHeld = false;
+    }
+    IndexLock(const IndexLock&) = delete;
+    IndexLock& operator=(const IndexLock&) = delete;
+
+private:
+    INDEX4* ix_;
+    bool active_;
+    ByteLock lock_;
+};
 int ReloadFiles(DATA4* d);             // after maintenance replaced the files
 bool Shared(const DATA4* d);           // others may change the files now
 long LockAttempt(DATA4* d, uint64_t start, uint64_t len);  // 0 or r4locked
 std::string EntryOf(const std::string& key, uint32_t rec);
 uint32_t EntryRecord(const std::string& entry);
 bool PassesFilter(TAG4* t);
+bool DropUncounted(TAG4* t, uint32_t from);  // drops entries naming records >= from
+inline char TrailFor(const TAG4* t) { return t->keyType == 'C' ? ' ' : '\0'; }  // the key's pad byte
 int OpenIndexFile(DATA4* d, const std::string& path, bool create);
 int64_t NowMs();
 int WriteIndexHeld(DATA4* d);

@@ -2,9 +2,10 @@
 // A rebuilt table is first written completely beside the old one; an exclusive table
 // then has its files renamed into place, a shared one (whose files other programs hold
 // open) has the new content copied over its own files.
-#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
+
+#include "Win/ByteCursor.h"
 
 #include <cstring>
 #include <filesystem>
@@ -120,11 +121,11 @@ int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
             std::string text;
             bool binary = false;
             uint32_t block = 0;
-            if ((rc = d->memo->Read(Le32(p), text, binary, merr)) || (rc = memo->Write(block, text, binary, false, false, merr))) {
+            if ((rc = d->memo->Read(win::Load32(p, win::ByteOrder::Little), text, binary, merr)) || (rc = memo->Write(block, text, binary, false, false, merr))) {
                 cleanup();
                 return Fail(c, rc, merr, d->path, f->name);
             }
-            PutLe32(p, block);
+            win::Store32(p, block, win::ByteOrder::Little);
         }
         if (!out.writeAt(d->headerLen + uint64_t(kept) * d->recordLen, rec.data(), d->recordLen)) {
             cleanup();
@@ -133,7 +134,7 @@ int Rebuild(DATA4* d, const std::function<bool(long, bool)>& keep) {
         ++kept;
     }
     std::vector<uint8_t> header = d->header;
-    PutLe32(&header[4], static_cast<uint32_t>(kept));
+    win::Store32(&header[4], static_cast<uint32_t>(kept), win::ByteOrder::Little);
     const char eofMark = 0x1A;
     if (!out.writeAt(0, header.data(), header.size()) ||
         !out.writeAt(d->headerLen + uint64_t(kept) * d->recordLen, &eofMark, 1) ||

@@ -2,6 +2,8 @@
 
 #include "XBase/XBase.h"
 
+#include "Win/ByteCursor.h"
+
 #include <cstring>
 #include <vector>
 
@@ -37,7 +39,7 @@ int MemoFile::ReadFree(uint32_t& next, std::string& error) {
         error = file_.path() + ": memo header is short";
         return e4memo;
     }
-    next = ReadBE32(h);
+    next = win::Load32(h, win::ByteOrder::Big);
     int64_t size = file_.size();
     if (next < FirstBlock(blockSize_) || uint64_t{next} * blockSize_ > uint64_t(size) + blockSize_) {
         error = file_.path() + ": memo free pointer " + std::to_string(next) + " lies outside the file";
@@ -55,7 +57,7 @@ int MemoFile::Create(const std::string& path, uint32_t blockSize, std::string& e
     blockSize_ = blockSize ? blockSize : 64;
     next_ = FirstBlock(blockSize_);
     std::vector<uint8_t> h(512, 0);
-    WriteBE32(h.data(), next_);
+    win::Store32(h.data(), next_, win::ByteOrder::Big);
     h[6] = static_cast<uint8_t>(blockSize_ >> 8);
     h[7] = static_cast<uint8_t>(blockSize_);
     if (!file_.writeAt(0, h.data(), h.size())) {
@@ -76,7 +78,7 @@ int MemoFile::Read(uint32_t block, std::string& out, bool& binary, std::string& 
         error = file_.path() + ": memo block " + std::to_string(block) + " lies outside the file";
         return e4memo;
     }
-    uint32_t type = ReadBE32(h), len = ReadBE32(h + 4);
+    uint32_t type = win::Load32(h, win::ByteOrder::Big), len = win::Load32(h + 4, win::ByteOrder::Big);
     if (type > 1) {
         error = file_.path() + ": memo block " + std::to_string(block) + " has unknown type " + std::to_string(type);
         return e4memo;
@@ -115,7 +117,7 @@ int MemoFile::Write(uint32_t& block, const std::string& data, bool binary, bool 
     if (reuse && !shared && block >= FirstBlock(blockSize_)) {
         uint8_t h[8];
         if (file_.readAt(uint64_t{block} * blockSize_, h, 8)) {
-            uint64_t have = (8 + uint64_t{ReadBE32(h + 4)} + blockSize_ - 1) / blockSize_;
+            uint64_t have = (8 + uint64_t{win::Load32(h + 4, win::ByteOrder::Big)} + blockSize_ - 1) / blockSize_;
             if (have >= need) target = block;
         }
     }
@@ -133,8 +135,8 @@ int MemoFile::Write(uint32_t& block, const std::string& data, bool binary, bool 
         nextDirty_ = true;
     }
     std::vector<uint8_t> buf(static_cast<size_t>(need * blockSize_), 0);
-    WriteBE32(buf.data(), binary ? 0 : 1);
-    WriteBE32(buf.data() + 4, static_cast<uint32_t>(data.size()));
+    win::Store32(buf.data(), binary ? 0 : 1, win::ByteOrder::Big);
+    win::Store32(buf.data() + 4, static_cast<uint32_t>(data.size()), win::ByteOrder::Big);
     std::memcpy(buf.data() + 8, data.data(), data.size());
     if (!file_.writeAt(uint64_t{target} * blockSize_, buf.data(), buf.size())) {
         error = file_.path() + ": cannot write memo block";
@@ -161,7 +163,7 @@ int MemoFile::Clear(std::string& error) {
 int MemoFile::Flush(std::string& error) {
     if (!nextDirty_) return 0;
     uint8_t h[4];
-    WriteBE32(h, next_);
+    win::Store32(h, next_, win::ByteOrder::Big);
     if (!file_.writeAt(0, h, 4)) {
         error = file_.path() + ": cannot write the memo header";
         return e4write;

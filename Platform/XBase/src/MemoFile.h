@@ -3,7 +3,6 @@
 // length, big-endian, and runs on through as many blocks as it needs.
 #pragma once
 
-#include "Bytes.h"
 #include "OsFile.h"
 
 #include <cstdint>

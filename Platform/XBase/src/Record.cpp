@@ -1,12 +1,14 @@
 // Records: positioning, the write path (memos, record, keys, header in that order),
 // appends with auto-increment and time stamps, seeks, tags and locks.
-#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
+
+#include "Win/ByteCursor.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <strings.h>
 #include <thread>
 
@@ -86,7 +88,7 @@ int WriteMemos(DATA4* d, bool all) {
     for (auto& f : d->fields) {
         if (f->type != 'M') continue;
         char* p = d->record.data() + 1 + f->offset;
-        uint32_t block = Le32(reinterpret_cast<uint8_t*>(p));
+        uint32_t block = win::Load32(reinterpret_cast<uint8_t*>(p), win::ByteOrder::Little);
         if (!f->memoChanged && !(all && block)) continue;
         const std::string& text = MemoText(f.get());
         if (d->code->errorCode < 0 && !f->memoLoaded) return d->code->errorCode;
@@ -94,21 +96,52 @@ int WriteMemos(DATA4* d, bool all) {
         // A shared table never rewrites blocks in place: a reader may hold the old ones.
         int rc = d->memo->Write(block, text, f->binary, !all && d->exclusive, Shared(d), err);
         if (rc) return Fail(d->code, rc, err);
-        PutLe32(reinterpret_cast<uint8_t*>(p), block);
+        win::Store32(reinterpret_cast<uint8_t*>(p), block, win::ByteOrder::Little);
         f->memoChanged = false;
     }
     return 0;
 }
 
+}  // namespace
+
+// A writer that died between its keys and the header's count left entries naming records
+// beyond the count. The append that takes such a number drops them first, or a seek for the
+// dead key would land on the new, unrelated record.
+bool DropUncounted(TAG4* t, uint32_t from) {
+    if (t->maxRecord < from) return false;
+    bool dropped = false;
+    for (auto it = t->entries.begin(); it != t->entries.end();) {
+        if (EntryRecord(*it) >= from) {
+            it = t->entries.erase(it);
+            dropped = true;
+        } else {
+            ++it;
+        }
+    }
+    t->maxRecord = from - 1;
+    t->imageDirty |= dropped;
+    return dropped;
+}
+
+namespace {
+
 // Writes the record and maintains every tag, under the index lock when shared.
 int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     const bool shared = Shared(d);
     INDEX4* ix = d->index.get();
-    std::unique_ptr<ByteLock> lock;
+    std::unique_ptr<IndexLock> lock;
     if (ix) {
-        lock = std::make_unique<ByteLock>(ix->file, kAuxLockByte, true, shared);
+        lock = std::make_unique<IndexLock>(ix, true, shared);
         int rc = SyncIndex(d);
+        if (rc == 0) rc = ReplayJournal(d);
         if (rc < 0) return rc;
+    }
+    // The keys to replace are those of the record as the file holds it now, under its lock:
+    // another program may have changed it since this handle read it.
+    if (ix && !append && shared) {
+        if (!d->dbf.readAt(RecordPos(d, rec), d->oldRecord.data(), d->recordLen))
+            return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
+        OverlayRecord(d, RecordPos(d, rec), d->oldRecord.data());
     }
     struct Change {
         TAG4* tag;
@@ -117,8 +150,14 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     };
     std::vector<Change> changes;
     int result = 0;
+    bool purged = false;
     if (ix) {
         for (auto& t : ix->tags) {
+            // An append reads every tag: each may hold entries of a record never counted.
+            if (append) {
+                if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
+                purged |= DropUncounted(t.get(), static_cast<uint32_t>(rec));
+            }
             Change ch{t.get(), {}, CurrentEntry(t.get(), rec)};
             if (!append) {
                 std::swap(d->record, d->oldRecord);
@@ -126,6 +165,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
                 std::swap(d->record, d->oldRecord);
             }
             if (ch.oldEntry == ch.newEntry) continue;
+            if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
             if (t->unique && !ch.newEntry.empty()) {
                 const std::string key = ch.newEntry.substr(0, ch.newEntry.size() - 4);
                 auto it = t->entries.lower_bound(key);
@@ -144,26 +184,32 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
             changes.push_back(std::move(ch));
         }
     }
-    std::vector<char> image(d->record.begin(), d->record.end());
+    std::string image(d->record.begin(), d->record.end());
     if (append) image.push_back(0x1A);
     if (DATA4::CachedRecord* slot = CacheSlot(d, rec)) slot->rec = 0;
-    if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size()))
+    const bool indexNow = ix && shared && (!changes.empty() || purged);
+    if (indexNow) {
+        // The record goes into the index write's journal: a crash leaves both or neither.
+        ix->writeRecords.push_back({RecordPos(d, rec), std::move(image)});
+    } else if (!d->dbf.writeAt(RecordPos(d, rec), image.data(), image.size())) {
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
+    }
     for (auto& ch : changes) {
         ch.tag->imageDirty = true;
         if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
-        if (!ch.newEntry.empty() && !ch.skip) ch.tag->entries.insert(ch.newEntry);
+        if (!ch.newEntry.empty() && !ch.skip) {
+            ch.tag->entries.insert(ch.newEntry);
+            ch.tag->maxRecord = std::max(ch.tag->maxRecord, static_cast<uint32_t>(rec));
+        }
         if (ch.tag == d->selected && !ch.newEntry.empty() && !ch.skip) {
             d->cursor = ch.newEntry;
             d->cursorValid = true;
         }
     }
-    if (ix && !changes.empty()) {
-        ix->dirty = true;
-        if (shared) {
-            int rc = WriteIndexHeld(d);
-            if (rc < 0) return rc;
-        }
+    if (ix && (!changes.empty() || purged)) ix->dirty = true;
+    if (indexNow) {
+        int rc = WriteIndexHeld(d);
+        if (rc < 0) return rc;
     }
     d->oldRecord = d->record;
     d->changed = false;
@@ -191,7 +237,7 @@ const std::string& MemoText(FIELD4* f) {
     f->memoLoaded = true;
     f->memo.clear();
     if (!d->memo) return f->memo;
-    uint32_t block = Le32(reinterpret_cast<const uint8_t*>(d->record.data() + 1 + f->offset));
+    uint32_t block = win::Load32(reinterpret_cast<const uint8_t*>(d->record.data() + 1 + f->offset), win::ByteOrder::Little);
     bool binary;
     std::string err;
     int rc = d->memo->Read(block, f->memo, binary, err);
@@ -222,6 +268,7 @@ int ReadRecord(DATA4* d, long rec) {
     } else {
         if (!d->dbf.readAt(RecordPos(d, rec), d->record.data(), d->recordLen))
             return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
+        OverlayRecord(d, RecordPos(d, rec), d->record.data());
         if (slot) {
             slot->rec = rec;
             slot->bytes.assign(d->record.begin(), d->record.end());
@@ -281,35 +328,48 @@ int FlushRecord(DATA4* d) {
     return rc;
 }
 
-int RebuildTags(DATA4* d) {
-    if (!d->index) return 0;
-    int rc = FlushRecord(d);
-    if (rc < 0) return rc;
-    for (auto& t : d->index->tags) {
-        t->entries.clear();
-        t->imageDirty = true;
-    }
+int VisitRecordEntries(DATA4* d, const std::function<void(long, TAG4*, std::string&&)>& visit) {
     std::vector<char> saved = d->record;
     long savedRec = d->recNo;
-    for (long r = 1; r <= d->recCount; ++r) {
-        if (!d->dbf.readAt(RecordPos(d, r), d->record.data(), d->recordLen))
-            return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
+    int rc = 0;
+    for (long r = 1; r <= d->recCount && rc == 0; ++r) {
+        if (!d->dbf.readAt(RecordPos(d, r), d->record.data(), d->recordLen)) {
+            rc = Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(r), d->path);
+            break;
+        }
+        OverlayRecord(d, RecordPos(d, r), d->record.data());
         ResetMemos(d);
         for (auto& t : d->index->tags) {
             std::string e = CurrentEntry(t.get(), r);
-            if (e.empty()) continue;
-            if (t->unique) {
-                std::string key = e.substr(0, e.size() - 4);
-                auto it = t->entries.lower_bound(key);
-                if (it != t->entries.end() && it->compare(0, key.size(), key) == 0) continue;
-            }
-            t->entries.insert(e);
+            if (!e.empty()) visit(r, t.get(), std::move(e));
         }
     }
     d->record = saved;
     d->oldRecord = saved;
     d->recNo = savedRec;
     ResetMemos(d);
+    return rc;
+}
+
+int RebuildTags(DATA4* d) {
+    if (!d->index) return 0;
+    int rc = FlushRecord(d);
+    if (rc < 0) return rc;
+    for (auto& t : d->index->tags) {
+        t->entries.clear();
+        t->maxRecord = static_cast<uint32_t>(d->recCount);
+        t->imageDirty = true;
+        t->loaded = true;
+    }
+    rc = VisitRecordEntries(d, [](long, TAG4* t, std::string&& e) {
+        if (t->unique) {
+            const std::string_view key(e.data(), e.size() - 4);
+            auto it = t->entries.lower_bound(std::string(key));
+            if (it != t->entries.end() && it->compare(0, key.size(), key) == 0) return;
+        }
+        t->entries.insert(std::move(e));
+    });
+    if (rc < 0) return rc;
     d->cursorValid = false;
     d->index->dirty = true;
     ++d->code->generation;
@@ -337,6 +397,20 @@ EntryIt Backward(const DATA4* d, const TAG4* t, EntryIt it) {
     return t->entries.end();
 }
 
+void StartWalk(DATA4* d) {
+    d->walked.clear();
+    d->walkDirection = 0;
+}
+void MarkWalked(DATA4* d, long rec) {
+    if (rec < 1) return;
+    if (static_cast<size_t>(rec) >= d->walked.size()) d->walked.resize(static_cast<size_t>(rec) * 2, false);
+    d->walked[static_cast<size_t>(rec)] = true;
+}
+bool Walked(const DATA4* d, const std::string& entry) {
+    const size_t rec = EntryRecord(entry);
+    return rec < d->walked.size() && d->walked[rec];
+}
+
 // Positions on the entry `it` of the selected tag.
 int GoEntry(DATA4* d, const std::string& entry) {
     int rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
@@ -348,12 +422,14 @@ int GoEntry(DATA4* d, const std::string& entry) {
     }
     d->cursor = entry;
     d->cursorValid = true;
+    MarkWalked(d, d->recNo);
     return 0;
 }
 
 int Prepare(DATA4* d) {
     int rc = FlushRecord(d);
     if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
+    StartWalk(d);
     rc = RefreshCount(d);
     if (rc < 0) return rc;
     return SyncIndex(d);
@@ -377,6 +453,7 @@ std::string SeekKey(TAG4* t, const char* key, size_t len) {
 }
 
 int SeekIn(DATA4* d, TAG4* t, const std::string& key, bool position) {
+    if (int rc = LoadTag(d, t); rc < 0) return rc;
     auto it = Forward(d, t, t->entries.lower_bound(key));
     if (it == t->entries.end()) {
         if (position) PositionEof(d);
@@ -415,6 +492,7 @@ int Seek(DATA4* d, const char* key, size_t len, bool next, bool raw = false) {
             cur = EntryOf(t->expr->Key(), static_cast<uint32_t>(d->recNo));
         }
         if (cur.compare(0, k.size(), k) == 0) {
+            if ((rc = LoadTag(d, t)) < 0) return rc;
             auto it = Forward(d, t, t->entries.upper_bound(cur));
             if (it == t->entries.end()) {
                 PositionEof(d);
@@ -442,6 +520,7 @@ int d4top(DATA4* d) {
     int rc = Prepare(d);
     if (rc) return rc;
     if (d->selected) {
+        if ((rc = LoadTag(d, d->selected)) < 0) return rc;
         auto it = Forward(d, d->selected, d->selected->entries.begin());
         if (it == d->selected->entries.end()) {
             PositionEof(d);
@@ -463,6 +542,7 @@ int d4bottom(DATA4* d) {
     int rc = Prepare(d);
     if (rc) return rc;
     if (d->selected) {
+        if ((rc = LoadTag(d, d->selected)) < 0) return rc;
         auto it = Backward(d, d->selected, d->selected->entries.end());
         if (it == d->selected->entries.end()) {
             PositionEof(d);
@@ -485,10 +565,19 @@ int d4skip(DATA4* d, long n) {
         if ((rc = RefreshCount(d)) < 0) return rc;
         if ((rc = SyncIndex(d)) < 0) return rc;
         TAG4* t = d->selected;
+        if ((rc = LoadTag(d, t)) < 0) return rc;
         EnsureCursor(d);
         std::string cur = d->cursor;
+        // A turn starts a new walk from the current record.
+        const int direction = n > 0 ? 1 : (n < 0 ? -1 : d->walkDirection);
+        if (direction != d->walkDirection) {
+            StartWalk(d);
+            d->walkDirection = direction;
+            if (!d->eof) MarkWalked(d, d->recNo);
+        }
         for (long i = 0; i < n; ++i) {
             auto it = Forward(d, t, t->entries.upper_bound(cur));
+            while (it != t->entries.end() && Walked(d, *it)) it = Forward(d, t, std::next(it));
             if (it == t->entries.end()) {
                 PositionEof(d);
                 return r4eof;
@@ -497,6 +586,7 @@ int d4skip(DATA4* d, long n) {
         }
         for (long i = 0; i > n; --i) {
             auto it = Backward(d, t, t->entries.lower_bound(cur));
+            while (it != t->entries.end() && Walked(d, *it)) it = Backward(d, t, it);
             if (it == t->entries.end()) {
                 auto first = Forward(d, t, t->entries.begin());
                 if (first == t->entries.end()) {
@@ -536,6 +626,7 @@ int d4go(DATA4* d, long rec) {
     if (rc < 0 || rc == r4locked || rc == r4unique) return rc;
     rc = ReadRecord(d, rec);
     d->cursorValid = false;
+    StartWalk(d);
     if (rc == r4entry) PositionEof(d);
     return rc;
 }
@@ -623,10 +714,10 @@ int d4appendStart(DATA4* d, int useMemoEntries) {
 
 namespace {
 
-int64_t ReadNext(const uint8_t* e) { return static_cast<int64_t>(Le32(e + 19) | (uint64_t{Le32(e + 25)} << 32)); }
+int64_t ReadNext(const uint8_t* e) { return static_cast<int64_t>(win::Load32(e + 19, win::ByteOrder::Little) | (uint64_t{win::Load32(e + 25, win::ByteOrder::Little)} << 32)); }
 void PutNext(uint8_t* e, int64_t v) {
-    PutLe32(e + 19, static_cast<uint32_t>(static_cast<uint64_t>(v)));
-    PutLe32(e + 25, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32));
+    win::Store32(e + 19, static_cast<uint32_t>(static_cast<uint64_t>(v)), win::ByteOrder::Little);
+    win::Store32(e + 25, static_cast<uint32_t>(static_cast<uint64_t>(v) >> 32), win::ByteOrder::Little);
 }
 uint64_t DescriptorPos(FIELD4* f) { return 32 + uint64_t(f->descriptor) * 32; }
 
@@ -666,7 +757,7 @@ int d4append(DATA4* d) {
     if (!d->exclusive && !d->tableLocked) {
         uint8_t b[4];
         if (!d->dbf.readAt(4, b, 4)) return Fail(c, e4read, d->path + ": cannot read the record count", d->path);
-        d->recCount = Le32(b);
+        d->recCount = win::Load32(b, win::ByteOrder::Little);
     }
     const long rec = d->recCount + 1;
     if (static_cast<uint64_t>(rec) > kMaxRecords) return Fail(c, e4write, d->path + ": the table is full", d->path);
@@ -778,7 +869,10 @@ TAG4* d4tag(DATA4* d, const char* name) {
 TAG4* d4tagDefault(DATA4* d) { return d ? DefaultTag(d) : nullptr; }
 void d4tagSelect(DATA4* d, TAG4* t) {
     if (!d) return;
-    if (d->selected != t) d->cursorValid = false;
+    if (d->selected != t) {
+        d->cursorValid = false;
+        StartWalk(d);
+    }
     d->selected = t;
 }
 TAG4* d4tagSelected(DATA4* d) { return d ? d->selected : nullptr; }
@@ -834,7 +928,13 @@ int AutoUnlock(DATA4* d) {
 int TookTable(DATA4* d) {
     d->tableLocked = false;
     int rc = RefreshCount(d);
-    if (rc == 0) rc = SyncIndex(d);
+    if (rc == 0 && d->index) {
+        // A crashed writer's journal goes in place before this handle reads records alone.
+        const bool writer = !d->index->file.readOnly();
+        IndexLock lock(d->index.get(), writer, true);
+        rc = SyncIndex(d);
+        if (rc == 0 && writer) rc = ReplayJournal(d);
+    }
     if (rc == 0 && d->memo) {
         std::string err;
         uint8_t h[4];

@@ -141,7 +141,7 @@ int Build(RELATE4* top) {
     for (RELATE4* r : top->order) {
         int rc = FlushRecord(r->data);
         if (rc < 0) return rc;
-        if ((rc = RefreshCount(r->data)) < 0 || (rc = SyncIndex(r->data)) < 0) return rc;
+        if ((rc = RefreshCount(r->data)) < 0 || (rc = SyncIndex(r->data)) < 0 || (rc = LoadAllTags(r->data)) < 0) return rc;
     }
     DATA4* m = top->data;
     // Master order: the selected tag (with its filter) or record order.

@@ -1,9 +1,10 @@
 // Tables: the data file header, creating and opening the file trio, the index file
 // image kept in memory, flushing and closing.
 #include "CdxFile.h"
-#include "Bytes.h"
 #include "Engine.h"
 #include "MemoFile.h"
+
+#include "Win/ByteCursor.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -47,13 +48,13 @@ int FixedWidth(char type) {
 std::string EntryOf(const std::string& key, uint32_t rec) {
     std::string e = key;
     uint8_t b[4];
-    WriteBE32(b, rec);
+    win::Store32(b, rec, win::ByteOrder::Big);
     e.append(reinterpret_cast<const char*>(b), 4);
     return e;
 }
 
 uint32_t EntryRecord(const std::string& entry) {
-    return ReadBE32(reinterpret_cast<const uint8_t*>(entry.data()) + entry.size() - 4);
+    return win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + entry.size() - 4, win::ByteOrder::Big);
 }
 
 bool Shared(const DATA4* d) { return !d->exclusive && !d->tableLocked; }
@@ -66,9 +67,9 @@ int ParseHeader(DATA4* d, int64_t fileSize) {
     const uint8_t version = h[0];
     if (version != 0x30 && version != 0x31 && version != 0x32)
         return Fail(c, e4data, path + ": version byte " + Hex(version) + " is not a Visual FoxPro table", path);
-    d->headerLen = Le16(&h[8]);
-    d->recordLen = Le16(&h[10]);
-    const uint32_t count = Le32(&h[4]);
+    d->headerLen = win::Load16(&h[8], win::ByteOrder::Little);
+    d->recordLen = win::Load16(&h[10], win::ByteOrder::Little);
+    const uint32_t count = win::Load32(&h[4], win::ByteOrder::Little);
     d->fields.clear();
     // The descriptors run up to the terminator byte, which must start a 32-byte slot.
     size_t end = 0;
@@ -126,7 +127,7 @@ int WriteHeader(DATA4* d) {
     d->header[1] = static_cast<uint8_t>(tm.tm_year % 256);
     d->header[2] = static_cast<uint8_t>(tm.tm_mon + 1);
     d->header[3] = static_cast<uint8_t>(tm.tm_mday);
-    PutLe32(&d->header[4], static_cast<uint32_t>(d->recCount));
+    win::Store32(&d->header[4], static_cast<uint32_t>(d->recCount), win::ByteOrder::Little);
     if (!d->dbf.writeAt(0, d->header.data(), d->header.size()))
         return Fail(d->code, e4write, d->path + ": cannot write the header", d->path);
     d->headerDirty = false;
@@ -137,7 +138,7 @@ int RefreshCount(DATA4* d) {
     if (!Shared(d)) return 0;
     uint8_t b[4];
     if (!d->dbf.readAt(4, b, 4)) return Fail(d->code, e4read, d->path + ": cannot read the record count", d->path);
-    uint32_t n = Le32(b);
+    uint32_t n = win::Load32(b, win::ByteOrder::Little);
     int64_t size = d->dbf.size();
     if (uint64_t{d->headerLen} + uint64_t{n} * d->recordLen > uint64_t(size))
         return Fail(d->code, e4data, d->path + ": record count " + std::to_string(n) + " runs past the end of the file", d->path);
@@ -147,8 +148,6 @@ int RefreshCount(DATA4* d) {
 }
 
 namespace {
-
-char TrailFor(const TAG4* t) { return t->keyType == 'C' ? ' ' : '\0'; }
 
 // Makes a tag object from its definition; checks expression, filter and key length.
 int MakeTag(DATA4* d, const std::string& name, const std::string& expr, const std::string& filter,
@@ -180,7 +179,10 @@ int MakeTag(DATA4* d, const std::string& name, const std::string& expr, const st
     return 0;
 }
 
-int ReadIndexImage(DATA4* d, std::vector<uint8_t>& image) {
+}  // namespace
+
+int ReadIndexFile(DATA4* d, std::vector<uint8_t>& image, std::vector<uint32_t>& pages,
+                  std::vector<CdxRecordImage>& records) {
     INDEX4* ix = d->index.get();
     int64_t size = ix->file.size();
     if (size < 0) return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
@@ -188,11 +190,40 @@ int ReadIndexImage(DATA4* d, std::vector<uint8_t>& image) {
     image.resize(static_cast<size_t>(size));
     if (size && !ix->file.readAt(0, image.data(), image.size()))
         return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
+    d->code->pagesRead += static_cast<long>((image.size() + kCdxPage - 1) / kCdxPage);
+    std::string err;
+    if (ApplyCdxJournal(image, ix->file.path(), pages, records, err)) return Fail(d->code, e4index, err, ix->file.path());
     return 0;
 }
 
+int ReplayJournal(DATA4* d) {
+    INDEX4* ix = d->index.get();
+    if (ix->pendingPages.empty()) return 0;
+    for (const auto& r : ix->pendingRecords)
+        if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
+            return Fail(d->code, e4write, d->path + ": cannot write a record from the index journal", d->path);
+    ForgetCachedRecords(d);
+    std::sort(ix->pendingPages.begin(), ix->pendingPages.end(), std::greater<>());
+    for (uint32_t at : ix->pendingPages)  // the first page, which ends the journal, last
+        if (!ix->file.writeAt(at, ix->onDisk.data() + at, kCdxPage))
+            return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+    d->code->pagesWritten += static_cast<long>(ix->pendingPages.size());
+    ix->pendingPages.clear();
+    ix->pendingRecords.clear();
+    return 0;
+}
+
+void OverlayRecord(DATA4* d, uint64_t pos, char* buffer) {
+    if (!d->index) return;
+    for (const auto& r : d->index->pendingRecords)
+        if (r.pos == pos) std::memcpy(buffer, r.bytes.data(), std::min<size_t>(r.bytes.size(), d->recordLen));
+}
+
+namespace {
+
 // Loads the whole index into memory; tag objects keep their identity across reloads.
 int LoadIndexImage(DATA4* d);
+int RefreshIndex(DATA4* d);
 
 int LoadIndex(DATA4* d) {
     try {
@@ -202,21 +233,105 @@ int LoadIndex(DATA4* d) {
     }
 }
 
+void MarkKnown(INDEX4* ix, uint64_t at, uint64_t len, bool known) {
+    const size_t pages = (ix->onDisk.size() + kCdxPage - 1) / kCdxPage;
+    if (ix->known.size() != pages) ix->known.resize(pages, false);
+    for (uint64_t p = at / kCdxPage; p < pages && p * kCdxPage < at + len; ++p) ix->known[p] = known;
+}
+
+// Reads [at, at + len) of the file into onDisk (sized to the file); false past its end.
+bool ReadRange(DATA4* d, uint64_t at, uint64_t len) {
+    INDEX4* ix = d->index.get();
+    if (at + len > ix->onDisk.size() || (len && !ix->file.readAt(at, ix->onDisk.data() + at, len))) return false;
+    d->code->pagesRead += static_cast<long>((len + kCdxPage - 1) / kCdxPage);
+    MarkKnown(ix, at, len, true);
+    return true;
+}
+
+// Takes the tag's place from its header: the region runs to the next tag's header or the end.
+void PlaceTag(TAG4* t, const CdxTagHeader& h, uint64_t end) {
+    t->imageBase = h.offset;
+    t->headerCounter = h.counter;
+    t->root = h.root;
+    const uint64_t size = end > h.offset ? (end - h.offset) / kCdxPage * kCdxPage : 0;
+    t->regionSize = static_cast<uint32_t>(size);
+    t->imageDirty = size < 3 * kCdxPage;  // a region too small to be ours is laid out anew
+}
+
+uint64_t RegionEnd(const std::vector<CdxTagHeader>& headers, size_t i, uint64_t fileSize) {
+    return i + 1 < headers.size() ? headers[i + 1].offset : fileSize;
+}
+
+int CheckKeyLength(DATA4* d, TAG4* t, const CdxTagHeader& h) {
+    if (t->keyLen == h.keyLen) return 0;
+    const std::string& path = d->index->file.path();
+    return Fail(d->code, e4index, path + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", path, h.name);
+}
+
+int DecodeTag(DATA4* d, TAG4* t, const CdxTagHeader& h) {
+    INDEX4* ix = d->index.get();
+    std::string err;
+    if (int rc = CheckKeyLength(d, t, h)) return rc;
+    if (ReadCdxEntries(ix->onDisk, ix->file.path(), h, TrailFor(t), t->entries, err))
+        return Fail(d->code, e4index, err, ix->file.path(), h.name);
+    t->maxRecord = 0;
+    for (const auto& e : t->entries) t->maxRecord = std::max(t->maxRecord, EntryRecord(e));
+    t->loaded = true;
+    return 0;
+}
+
+void LoadedIndex(DATA4* d, uint32_t counter) {
+    INDEX4* ix = d->index.get();
+    ix->counter = counter;
+    ix->dirty = false;
+    ++d->code->generation;
+    for (auto& t : ix->tags)
+        if (t.get() == d->selected) d->cursorValid = false;
+}
+
+// Reads the directory and the tag headers into onDisk; the whole file (journal applied) when a
+// journal is pending or the directory does not read from its first 64 KiB.
+int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counter, bool& whole) {
+    INDEX4* ix = d->index.get();
+    const std::string& path = ix->file.path();
+    const int64_t size = ix->file.size();
+    if (size < 0) return Fail(d->code, e4read, path + ": cannot read the index", path);
+    if (size > (int64_t{1} << 34)) return Fail(d->code, e4index, path + ": index file too large", path);
+    ix->onDisk.assign(static_cast<size_t>(size), 0);
+    ix->known.assign(0, false);
+    MarkKnown(ix, 0, 0, false);
+    std::string err;
+    std::vector<uint32_t> offsets;
+    whole = !ReadRange(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024)) || uint64_t(size) < 2 * kCdxPage ||
+            win::Load32(ix->onDisk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0 ||
+            ReadCdxTagOffsets(ix->onDisk, path, offsets, err) != 0;
+    for (uint32_t off : offsets)
+        whole = whole || !ReadRange(d, off, 2 * kCdxPage);
+    if (whole) {
+        std::vector<uint8_t> image;
+        if (int rc = ReadIndexFile(d, image, ix->pendingPages, ix->pendingRecords)) return rc;
+        ix->onDisk = std::move(image);
+        ix->known.assign(0, false);
+        MarkKnown(ix, 0, ix->onDisk.size(), true);
+    }
+    if (ReadCdxDirectory(ix->onDisk, path, headers, counter, err)) return Fail(d->code, e4index, err, path);
+    return 0;
+}
+
 int LoadIndexImage(DATA4* d) {
     INDEX4* ix = d->index.get();
-    std::vector<uint8_t> image;
-    {
-        ByteLock lock(ix->file, kAuxLockByte, false, !d->exclusive);
-        int rc = ReadIndexImage(d, image);
-        if (rc) return rc;
-    }
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
-    std::string err;
-    if (ReadCdxDirectory(image, ix->file.path(), headers, counter, err))
-        return Fail(d->code, e4index, err, ix->file.path());
+    bool whole = false;
+    ix->pendingPages.clear();
+    ix->pendingRecords.clear();
+    {
+        IndexLock lock(ix, false, !d->exclusive);
+        if (int rc = ReadIndexHead(d, headers, counter, whole)) return rc;
+    }
     std::vector<std::unique_ptr<TAG4>> tags;
-    for (const auto& h : headers) {
+    for (size_t i = 0; i < headers.size(); ++i) {
+        const auto& h = headers[i];
         std::unique_ptr<TAG4> t;
         for (auto& old : ix->tags)
             if (old && ::strcasecmp(old->name.c_str(), h.name.c_str()) == 0) t = std::move(old);
@@ -224,26 +339,76 @@ int LoadIndexImage(DATA4* d) {
             int rc = MakeTag(d, h.name, h.expr, h.filter, (h.options & kCdxUnique) != 0, d->code->errDefaultUnique, t);
             if (rc) return rc;
         }
-        if (t->keyLen != h.keyLen)
-            return Fail(d->code, e4index, ix->file.path() + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", ix->file.path(), h.name);
-        if (ReadCdxEntries(image, ix->file.path(), h, TrailFor(t.get()), t->entries, err))
-            return Fail(d->code, e4index, err, ix->file.path(), h.name);
+        if (int rc = CheckKeyLength(d, t.get(), h)) return rc;
+        PlaceTag(t.get(), h, RegionEnd(headers, i, ix->onDisk.size()));
+        t->entries.clear();
+        t->maxRecord = 0;
+        t->loaded = false;
+        if (whole)
+            if (int rc = DecodeTag(d, t.get(), h)) return rc;
         tags.push_back(std::move(t));
     }
     // Tags another program dropped stay as empty objects so handles remain valid.
     for (auto& old : ix->tags)
         if (old) {
             old->entries.clear();
+            old->maxRecord = 0;
+            old->imageDirty = true;
+            old->loaded = true;
+            old->regionSize = 0;
             tags.push_back(std::move(old));
         }
     ix->tags = std::move(tags);
-    for (auto& t : ix->tags) t->imageDirty = true;
-    ix->onDisk = std::move(image);
-    ix->counter = counter;
-    ix->dirty = false;
-    ++d->code->generation;
+    LoadedIndex(d, counter);
+    return 0;
+}
+
+// After another program's write: reads the directory and the tag headers, then the regions of
+// the tags whose header counter moved and that this handle has read. Anything else (tags added,
+// dropped or moved, a pending journal) reads the index again from its head.
+int RefreshIndex(DATA4* d) {
+    INDEX4* ix = d->index.get();
+    if (ix->tags.empty() || !ix->pendingPages.empty()) return LoadIndex(d);
     for (auto& t : ix->tags)
-        if (t.get() == d->selected) d->cursorValid = false;
+        if (t->regionSize == 0) return LoadIndex(d);
+    std::vector<CdxTagHeader> headers;
+    uint32_t counter = 0;
+    std::vector<size_t> reread;
+    {
+        IndexLock lock(ix, false, !d->exclusive);
+        const int64_t size = ix->file.size();
+        const uint64_t dirEnd = ix->tags.front()->imageBase;
+        if (size < 0 || dirEnd > uint64_t(size) || size > (int64_t{1} << 34)) return LoadIndex(d);
+        std::vector<uint8_t>& disk = ix->onDisk;
+        disk.resize(static_cast<size_t>(size));
+        MarkKnown(ix, 0, 0, false);
+        if (!ReadRange(d, 0, dirEnd) || win::Load32(disk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0)
+            return LoadIndex(d);
+        for (auto& t : ix->tags)
+            if (!ReadRange(d, t->imageBase, 2 * kCdxPage)) return LoadIndex(d);
+        std::string err;
+        if (ReadCdxDirectory(disk, ix->file.path(), headers, counter, err) || headers.size() != ix->tags.size()) return LoadIndex(d);
+        for (size_t i = 0; i < headers.size(); ++i) {
+            TAG4* t = ix->tags[i].get();
+            if (::strcasecmp(t->name.c_str(), headers[i].name.c_str()) != 0 || t->imageBase != headers[i].offset) return LoadIndex(d);
+            if (headers[i].counter == t->headerCounter) continue;
+            const uint64_t end = RegionEnd(headers, i, disk.size());
+            if (end < headers[i].offset) return LoadIndex(d);
+            if (!t->loaded) {
+                MarkKnown(ix, headers[i].offset + 2 * kCdxPage, end - headers[i].offset - 2 * kCdxPage, false);
+                continue;
+            }
+            if (!ReadRange(d, headers[i].offset, end - headers[i].offset)) return LoadIndex(d);
+            reread.push_back(i);
+        }
+    }
+    for (size_t i = 0; i < headers.size(); ++i) {
+        TAG4* t = ix->tags[i].get();
+        if (std::find(reread.begin(), reread.end(), i) != reread.end())
+            if (int rc = DecodeTag(d, t, headers[i])) return rc;
+        PlaceTag(t, headers[i], RegionEnd(headers, i, ix->onDisk.size()));
+    }
+    LoadedIndex(d, counter);
     return 0;
 }
 
@@ -255,11 +420,12 @@ int WriteIndexLocked(DATA4* d) {
     // Lay out: the directory, then every tag; a tag whose entries and place are unchanged
     // keeps its bytes, which the file already holds.
     std::vector<uint32_t> offsets;
-    std::vector<TAG4*> rebuilt;
+    std::vector<std::pair<TAG4*, std::vector<uint8_t>>> rebuilt;
     size_t total = CdxDirectorySize(names);
     for (auto& t : ix->tags) {
         const uint32_t base = static_cast<uint32_t>(total);
-        if (t->imageDirty || t->imageBase != base) {
+        if (t->imageDirty || t->imageBase != base || t->regionSize == 0) {
+            if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
             CdxTagImage img;
             img.name = t->name;
             img.expr = t->exprText;
@@ -268,53 +434,77 @@ int WriteIndexLocked(DATA4* d) {
             img.keyLen = t->keyLen;
             img.trailChar = TrailFor(t.get());
             img.entries = &t->entries;
-            const size_t region = t->image.size();
-            t->image = BuildCdxTag(img, base, counter);
+            const size_t region = t->regionSize;
+            std::vector<uint8_t> image = BuildCdxTag(img, base, counter);
             // Each tag owns a region with some room to grow (unused pages are zero), so a
             // tag that gains or loses a page does not move every tag after it.
-            const size_t page = 512, used = t->image.size();
+            const size_t page = kCdxPage, used = image.size();
             size_t size = region;
             if (used > region || used + 64 * page < region) size = (used + 4 * page + 8 * page - 1) / (8 * page) * (8 * page);
-            t->image.resize(size, 0);
+            image.resize(size, 0);
             t->imageBase = base;
+            t->regionSize = static_cast<uint32_t>(size);
+            t->headerCounter = counter;
             t->imageDirty = false;
-            rebuilt.push_back(t.get());
+            rebuilt.emplace_back(t.get(), std::move(image));
         }
         offsets.push_back(base);
-        total += t->image.size();
+        total += t->regionSize;
     }
     std::vector<uint8_t>& disk = ix->onDisk;
-    if (total != disk.size()) {
-        if (!ix->file.truncate(total)) return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
-        disk.resize(total, 0);
-    }
-    // Writes the pages of [at, at + n) that differ from the file.
-    auto put = [&](size_t at, const std::vector<uint8_t>& bytes) {
-        const size_t page = 512;
-        for (size_t p = 0; p < bytes.size();) {
-            size_t len = std::min(page, bytes.size() - p);
-            if (std::memcmp(bytes.data() + p, disk.data() + at + p, len) == 0) {
-                p += len;
-                continue;
+    auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
+    // A crashed writer's journal goes in place first, so the file is what `disk` holds.
+    std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
+    ix->writeRecords.clear();
+    if (int rc = ReplayJournal(d); rc < 0) return rc;
+    MarkKnown(ix, 0, 0, false);  // sizes the page map to the file
+    // The pages that differ from the file, in file order (the directory's first page first).
+    std::vector<uint8_t> directory = BuildCdxDirectory(names, offsets, counter);
+    std::vector<uint32_t> targets;
+    std::vector<const uint8_t*> pages;
+    auto collect = [&](size_t at, const std::vector<uint8_t>& bytes) {
+        for (size_t p = 0; p + kCdxPage <= bytes.size(); p += kCdxPage)
+            if (at + p + kCdxPage > disk.size() ? std::any_of(bytes.data() + p, bytes.data() + p + kCdxPage, [](uint8_t b) { return b != 0; })
+                                                : !ix->known[(at + p) / kCdxPage] || std::memcmp(bytes.data() + p, disk.data() + at + p, kCdxPage) != 0) {
+                targets.push_back(static_cast<uint32_t>(at + p));
+                pages.push_back(bytes.data() + p);
             }
-            size_t end = p + len;
-            while (end < bytes.size()) {
-                size_t l = std::min(page, bytes.size() - end);
-                if (std::memcmp(bytes.data() + end, disk.data() + at + end, l) == 0) break;
-                end += l;
-            }
-            if (!ix->file.writeAt(at + p, bytes.data() + p, end - p)) return false;
-            std::memcpy(disk.data() + at + p, bytes.data() + p, end - p);
-            p = end;
-        }
-        return true;
     };
-    for (TAG4* t : rebuilt)
-        if (!put(t->imageBase, t->image)) return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
-    // The directory (with the change counter) last: readers that see the new counter find
-    // the tags complete.
-    if (!put(0, BuildCdxDirectory(names, offsets, counter)))
-        return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
+    collect(0, directory);
+    for (const auto& [t, image] : rebuilt) collect(t->imageBase, image);
+    const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
+    if (journaled) {
+        const uint64_t at = (std::max<uint64_t>(total, disk.size()) + kCdxPage - 1) / kCdxPage * kCdxPage;
+        uint8_t where[4];
+        win::Store32(where, static_cast<uint32_t>(at), win::ByteOrder::Little);
+        const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages, records);
+        if (!ix->file.writeAt(at, journal.data(), journal.size()) || !ix->file.writeAt(kCdxJournalOffset, where, 4))
+            return failed();
+        d->code->pagesWritten += static_cast<long>((journal.size() + kCdxPage - 1) / kCdxPage) + 1;
+    }
+    for (const auto& r : records)
+        if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
+            return Fail(d->code, e4write, d->path + ": cannot write a record", d->path);
+    // In place, runs of adjacent pages at once; the first page, which commits, last.
+    for (size_t i = targets.size(); i-- > 0;) {
+        size_t first = i;
+        while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0 &&
+               pages[first - 1] + kCdxPage == pages[first])
+            --first;
+        if (!ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage)) return failed();
+        i = first;
+    }
+    d->code->pagesWritten += static_cast<long>(targets.size());
+    if ((journaled || total != disk.size()) && !ix->file.truncate(total)) return failed();
+    ix->known.resize((disk.size() + kCdxPage - 1) / kCdxPage, false);
+    disk.resize(std::max(disk.size(), total), 0);
+    ix->known.resize((disk.size() + kCdxPage - 1) / kCdxPage, true);  // beyond the old end: zero
+    for (size_t i = 0; i < targets.size(); ++i) {
+        std::memcpy(disk.data() + targets[i], pages[i], kCdxPage);
+        ix->known[targets[i] / kCdxPage] = true;
+    }
+    disk.resize(total);
+    ix->known.resize((total + kCdxPage - 1) / kCdxPage);
     ix->counter = counter;
     ix->dirty = false;
     return 0;
@@ -322,19 +512,62 @@ int WriteIndexLocked(DATA4* d) {
 
 }  // namespace
 
+int LoadTag(DATA4* d, TAG4* t) {
+    INDEX4* ix = d->index.get();
+    for (int attempt = 0; !t->loaded; ++attempt) {
+        if (t->regionSize == 0) {
+            t->loaded = true;
+            break;
+        }
+        bool current = false;
+        {
+            IndexLock lock(ix, false, !d->exclusive);
+            current = ReadRange(d, t->imageBase, t->regionSize) &&
+                      win::Load32(ix->onDisk.data() + t->imageBase + 8, win::ByteOrder::Little) == t->headerCounter;
+        }
+        if (current) {
+            CdxTagHeader h;
+            h.name = t->name;
+            h.offset = t->imageBase;
+            h.root = win::Load32(ix->onDisk.data() + t->imageBase, win::ByteOrder::Little);
+            h.keyLen = t->keyLen;
+            return DecodeTag(d, t, h);
+        }
+        // Another program wrote since this handle looked: catch up once, then read.
+        if (attempt > 0 || !Shared(d))
+            return Fail(d->code, e4index, ix->file.path() + ": tag " + t->name + ": its header changed beneath the handle", ix->file.path(), t->name);
+        if (int rc = SyncIndex(d); rc < 0) return rc;
+    }
+    return 0;
+}
+
+int LoadAllTags(DATA4* d) {
+    if (!d->index) return 0;
+    for (auto& t : d->index->tags)
+        if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
+    return 0;
+}
+
 int SyncIndex(DATA4* d) {
     if (!d->index || !Shared(d)) return 0;
-    uint8_t b[4];
-    if (!d->index->file.readAt(kCdxCounterOffset, b, 4))
-        return Fail(d->code, e4index, d->index->file.path() + ": index header is short", d->index->file.path());
-    if (Le32(b) == d->index->counter) return 0;
-    return LoadIndex(d);
+    INDEX4* ix = d->index.get();
+    // The change counter and the journal offset (zero once a writer put a journal in place).
+    uint8_t b[12];
+    if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b))
+        return Fail(d->code, e4index, ix->file.path() + ": index header is short", ix->file.path());
+    ++d->code->pagesRead;
+    if (win::Load32(b, win::ByteOrder::Little) != ix->counter) return RefreshIndex(d);
+    if (!ix->pendingPages.empty() && win::Load32(b + 8, win::ByteOrder::Little) == 0) {
+        ix->pendingPages.clear();
+        ix->pendingRecords.clear();
+    }
+    return 0;
 }
 
 int WriteIndex(DATA4* d) {
     if (!d->index) return 0;
     if (d->index->file.readOnly()) return Fail(d->code, e4permiss, d->index->file.path() + ": the index is read-only");
-    ByteLock lock(d->index->file, kAuxLockByte, true, !d->exclusive);
+    IndexLock lock(d->index.get(), true, !d->exclusive);
     return WriteIndexLocked(d);
 }
 
@@ -347,7 +580,13 @@ int OpenIndexFile(DATA4* d, const std::string& path, bool create) {
     if (err) return Fail(d->code, ErrnoToError(err, create ? e4create : e4open), path + ": cannot open the index: " + std::strerror(err), path);
     d->index = std::move(ix);
     if (create) return 0;
-    return LoadIndex(d);
+    int rc = LoadIndex(d);
+    if (rc || d->index->pendingPages.empty() || d->index->file.readOnly()) return rc;
+    // A writer died with its journal pending: put it in place now, so that other programs'
+    // readers too see the index whole.
+    IndexLock lock(d->index.get(), true, !d->exclusive);
+    rc = LoadIndex(d);
+    return rc ? rc : ReplayJournal(d);
 }
 
 int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_ptr<TAG4>>& out) {
@@ -428,7 +667,7 @@ DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
         Fail(c, e4data, path + ": header is short (" + std::to_string(shortSize) + " bytes)", path);
         return nullptr;
     }
-    uint32_t headerLen = Le16(first + 8);
+    uint32_t headerLen = win::Load16(first + 8, win::ByteOrder::Little);
     int64_t size = d->dbf.size();
     if (headerLen < 32 + 32 + 1 || headerLen > size) {
         Fail(c, e4data, path + ": header length " + std::to_string(headerLen) + " is inconsistent with the file (" + std::to_string(size) + " bytes)", path);
@@ -554,12 +793,12 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
         std::memcpy(e, name.data(), name.size());
         for (int i = 0; i < 11; ++i) e[i] = static_cast<uint8_t>(std::toupper(e[i]));
         e[11] = static_cast<uint8_t>(type);
-        PutLe32(e + 12, recLen);
+        win::Store32(e + 12, recLen, win::ByteOrder::Little);
         e[16] = static_cast<uint8_t>(len);
         e[17] = static_cast<uint8_t>(dec);
         e[18] = binary ? 0x04 : 0;
         if (marker == r4autoIncrement) {
-            PutLe32(e + 19, 1);  // next value, low 32 bits
+            win::Store32(e + 19, 1, win::ByteOrder::Little);  // next value, low 32 bits
             e[23] = 1;           // step
         }
         e[24] = static_cast<uint8_t>(marker);
@@ -583,8 +822,8 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
     header[0] = kVersion;
     std::copy(desc.begin(), desc.end(), header.begin() + 32);
     header[32 + desc.size()] = 0x0D;
-    PutLe16(&header[8], static_cast<uint32_t>(header.size()));
-    PutLe16(&header[10], recLen);
+    win::Store16(&header[8], static_cast<uint16_t>(static_cast<uint32_t>(header.size())), win::ByteOrder::Little);
+    win::Store16(&header[10], static_cast<uint16_t>(recLen), win::ByteOrder::Little);
     header[28] = static_cast<uint8_t>((hasMemo ? kFlagMemo : 0));
     header[29] = static_cast<uint8_t>(c->codePage);
     {

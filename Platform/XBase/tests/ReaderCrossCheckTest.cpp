@@ -2,7 +2,6 @@
 // XBase module (dbf_dump, index_dump). A missing reader skips its test by name.
 #include "TestUtil.h"
 
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -11,26 +10,6 @@
 using namespace xbtest;
 
 namespace {
-
-std::string RunCommand(const std::string& command, int& status) {
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) {
-        status = -1;
-        return out;
-    }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    status = ::pclose(p);
-    return out;
-}
-
-bool Available(const std::string& probe) {
-    int status = 0;
-    RunCommand(probe + " >/dev/null 2>&1", status);
-    return status == 0;
-}
 
 class ReaderCrossCheck : public EngineTest {
 protected:

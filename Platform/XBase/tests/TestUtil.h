@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -62,6 +63,27 @@ inline std::string Trim(const char* s) {
     std::string t = s ? s : "";
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return t;
+}
+
+// Runs a shell command; its standard output, and its status in `status`.
+inline std::string RunCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = ::pclose(p);
+    return out;
+}
+
+inline bool Available(const std::string& probe) {
+    int status = 0;
+    RunCommand(probe + " >/dev/null 2>&1", status);
+    return status == 0;
 }
 
 }  // namespace xbtest

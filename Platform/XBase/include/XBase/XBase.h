@@ -99,6 +99,13 @@ struct TAG4INFO {
     unsigned short descending;  // must be 0
 };
 
+// Index page traffic of a context, for tests and benchmarks.
+struct INDEX4STATS {
+    long pagesRead;     // 512-byte index pages read by the context's handles
+    long pagesWritten;  // index pages written, journal pages included
+    long pagesCached;   // index pages the open handles hold in memory now
+};
+
 using ERROR4HOOK = void (*)(CODE4*, int err, long err2, const char* desc1, const char* desc2,
                             const char* desc3);
 
@@ -123,6 +130,8 @@ int code4lockEnforce(CODE4* c, int value);
 int code4optimize(CODE4* c, int value);
 int code4optimizeWrite(CODE4* c, int value);
 long code4memStartMax(CODE4* c, long value);
+// Fills `stats` (counts since code4init or the last reset); reset 1 starts the counts anew.
+int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset);
 int code4openError(CODE4* c, int value);
 int code4autoOpen(CODE4* c, int value);
 int code4unlockAuto(CODE4* c, int value);
@@ -224,6 +233,9 @@ INDEX4* i4create(DATA4* d, const char* name, const TAG4INFO* tags);
 int i4reindex(INDEX4* i);
 int i4tagAdd(INDEX4* i, const TAG4INFO* tags);
 TAG4INFOS* i4tagInfo(INDEX4* i);
+// Checks the index file against itself and the records: 0, or e4index naming the file, the
+// tag and the first defect. Takes the table lock for its duration when not held.
+int i4check(INDEX4* i);
 
 // ---- Fields ----
 FIELD4* d4field(DATA4* d, const char* name);
