@@ -249,7 +249,12 @@ TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
 // Two processes write at once; after every 1,000 writes the index is checked and every tag
 // walks as a sort of the records.
 TEST_F(SharedWriters, TwoWritersKeepEveryTagSorted) {
-    const int rounds = 20, perWriter = 500;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const int rounds = 3;  // the sanitizer builds look for faults of memory and threads, not volume
+#else
+    const int rounds = 20;
+#endif
+    const int perWriter = 500;
     for (int round = 0; round < rounds; ++round) {
         const pid_t a = Spawn(F("crash"), Op::Mixed, 100 + 2 * static_cast<unsigned>(round), perWriter);
         const pid_t b = Spawn(F("crash"), Op::Mixed, 101 + 2 * static_cast<unsigned>(round), perWriter);
