@@ -313,9 +313,10 @@ int CDBTableBase::UndeleteByID(int64_t id) {
 
 int CDBTableBase::BeginBulkUpdate(int lockTable) {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
-    int result = MapCodeBaseResult(d4optimize(m_data, 1));
-    if (result == CDBS_SUCCESS) result = MapCodeBaseResult(d4optimizeWrite(m_data, 1));
-    if (result == CDBS_SUCCESS && lockTable) result = MapCodeBaseResult(d4lockAll(m_data));
+    // The engine answers these two settings with their previous values, never a failure.
+    d4optimize(m_data, 1);
+    d4optimizeWrite(m_data, 1);
+    int result = lockTable ? MapCodeBaseResult(d4lockAll(m_data)) : CDBS_SUCCESS;
     if (result == CDBS_SUCCESS)
         m_bulk = 1;
     else
