@@ -120,6 +120,7 @@ public:
     // Appends a record with a name; its new id.
     int64_t Add(const wchar_t* name, int count = 0) {
         if (MapCodeBaseResult(d4appendStart(GetData(), 0)) != CDBS_SUCCESS) return -1;
+        d4blank(GetData());
         SetStringField("NAME", name);
         SetIntField("COUNT", int8_t(count));
         if (MapCodeBaseResult(d4append(GetData())) != CDBS_SUCCESS) return -1;

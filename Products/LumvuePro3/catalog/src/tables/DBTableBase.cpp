@@ -378,15 +378,18 @@ int CDBTableBase::CheckIDExists(int64_t id) {
 
 int CDBTableBase::DeleteAllRecords() {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
-    int r = d4top(m_data);
-    while (r == 0) {
-        if (int deleted = d4delete(m_data); deleted < 0) return MapCodeBaseResult(deleted);
-        r = d4skip(m_data, 1);
-    }
-    if (r < 0) return MapCodeBaseResult(r);
-    int result = MapCodeBaseResult(d4flush(m_data));
-    if (result == CDBS_SUCCESS) result = MapCodeBaseResult(d4pack(m_data));
-    return result;
+    // Every record changes: the table is locked for the whole walk, as the catalog's
+    // shared mode requires a lock before a change.
+    return LockedTableOperation([](DATA4* data) {
+        int r = d4top(data);
+        while (r == 0) {
+            if (int deleted = d4delete(data); deleted < 0) return deleted;
+            r = d4skip(data, 1);
+        }
+        if (r < 0) return r;
+        r = d4flush(data);
+        return r < 0 ? r : d4pack(data);
+    });
 }
 
 int CDBTableBase::CopyCurrentRecordTo(CDBTableBase* target) {
