@@ -234,17 +234,20 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
             headerTried = true;
             int repair = FixDBFHeader(path.c_str());
             err = tryOpen();
-            if (err == 0 && repair != CDBS_SUCCESS) {
-                Close();
+            if (err == 0 && repair != CDBS_SUCCESS) Close();
+            // A header the repair judged beyond it answers with the repair's verdict.
+            if (repair != CDBS_SUCCESS && (err == 0 || err == e4data)) {
+                if (err) error4set(c, 0);
                 result = repair;
                 break;
             }
             continue;
         }
-        // The engine cannot open the file, or its index is damaged (a crash in the middle
-        // of an index write): both take the road of the index rebuild. Running out of
-        // descriptors is an engine error and never starts a repair.
-        if (mayRepair && (err == r4noOpen || err == e4index) && !indexTried) {
+        // The engine cannot open the file or its index (which the engine reports as an
+        // error of its own), or the index is damaged (a crash in the middle of an index
+        // write): each takes the road of the index rebuild. Running out of descriptors is
+        // an engine error and never starts a repair.
+        if (mayRepair && (err == r4noOpen || err == e4open || err == e4index) && !indexTried) {
             indexTried = true;
             CTableFileHold hold;
             m_hold = &hold;
