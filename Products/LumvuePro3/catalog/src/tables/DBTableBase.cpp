@@ -33,7 +33,8 @@ std::string_view TrimBlanks(std::string_view text) {
 template <class Map>
 typename Map::mapped_type Lookup(const Map& map, const char* name) {
     if (!name) return nullptr;
-    auto it = map.find(UpperName(name));
+    auto it = map.find(std::string_view(name));  // names come upper case as a rule
+    if (it == map.end()) it = map.find(UpperName(name));
     if (it == map.end()) it = map.find(UpperName(TrimBlanks(name)));
     return it == map.end() ? nullptr : it->second;
 }

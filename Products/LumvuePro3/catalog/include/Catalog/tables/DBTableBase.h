@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "Catalog/records/DBStatus.h"
 #include "Win/WinTypes.h"
@@ -167,9 +169,16 @@ private:
     CDBConnectionCore* m_core;
     int m_bulk = 0;
     DATA4* m_data = nullptr;
-    std::map<std::string, FIELD4*> m_fields;
-    std::map<std::string, FIELD4*> m_memoFields;
-    std::map<std::string, TAG4*> m_tags;
+    // Caches by upper-case name, looked up without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    template <class T>
+    using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+    NameMap<FIELD4*> m_fields;
+    NameMap<FIELD4*> m_memoFields;
+    NameMap<TAG4*> m_tags;
     CTableFileHold* m_hold = nullptr;  // held while the open repairs the table
 };
 
