@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/records/Queues.h"
@@ -14,6 +16,7 @@
 #include "Catalog/tables/DBTableBase.h"
 #include "TableFileHold.h"
 #include "Win/AtomicFile.h"
+#include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 #include "XBase/XBase.h"
@@ -28,8 +31,8 @@ constexpr const wchar_t* kFixAccess = L"CDBTableBase::FixDBFIsFileAccessible";
 
 std::wstring Widen(const std::string& text) { return win::Utf8ToWide(text); }
 
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+// The header, at most 2,048 field descriptors and their end mark.
+constexpr long long kMaxDescriptorBytes = 32 + 32 * 2048 + 1;
 
 std::string Sibling(const std::string& dbfPath, const char* extension) {
     return fs::path(dbfPath).replace_extension(extension).string();
@@ -156,28 +159,31 @@ int CDBTableBase::FixDBFHeader(const char* dataFilePath) {
             int closed = file4close(file);
             return result == CDBS_SUCCESS ? MapCodeBaseResult(closed) : result;
         };
-        uint8_t header[32];
+        // The header and the field descriptors, read whole and parsed through the cursor.
         const long long length = file4len(file);
-        if (length < 32 || file4read(file, 0, header, 32) != 32) return closeWith(CDBS_TABLE_DAMAGED);
-        const uint32_t count = Le32(header + 4);
-        const uint32_t headerLen = Le16(header + 8);
-        const uint32_t recordLen = Le16(header + 10);
+        std::vector<uint8_t> head(size_t(std::clamp<long long>(length, 0, kMaxDescriptorBytes)));
+        if (head.size() < 32 || file4read(file, 0, head.data(), unsigned(head.size())) != head.size())
+            return closeWith(CDBS_TABLE_DAMAGED);
+        win::ByteCursor in(head.data(), head.size());
+        in.skip(4);
+        const uint32_t count = in.u32().value_or(0);
+        const uint32_t headerLen = in.u16().value_or(0);
+        const uint32_t recordLen = in.u16().value_or(0);
         if (recordLen == 0 || length < headerLen) return closeWith(CDBS_TABLE_DAMAGED);
 
         // The header and record lengths the field descriptors call for. A header that
         // disagrees with its own descriptors is not trusted with cutting the file.
         uint32_t fields = 0, widths = 0;
         bool ended = false;
-        for (long long pos = 32; pos + 1 <= length && pos < 32 + 32LL * 2048; pos += 32) {
-            uint8_t slot[32] = {};
-            unsigned got = file4read(file, pos, slot, 32);
-            if (got >= 1 && slot[0] == 0x0D) {
+        for (in.seek(32); in.has(1);) {
+            auto slot = in.bytes(std::min<size_t>(32, in.remaining()));
+            if ((*slot)[0] == 0x0D) {
                 ended = true;
                 break;
             }
-            if (got != 32) break;
+            if (slot->size() < 32) break;
             ++fields;
-            widths += slot[11] == 'C' ? uint32_t(slot[16] | slot[17] << 8) : slot[16];
+            widths += (*slot)[11] == 'C' ? uint32_t((*slot)[16] | (*slot)[17] << 8) : (*slot)[16];
         }
         const uint32_t wantHeader = 32 + 32 * fields + 1 + 263;
         const uint32_t wantRecord = 1 + widths;
@@ -211,9 +217,9 @@ int CDBTableBase::FixDBFHeader(const char* dataFilePath) {
         if (int kept = KeepDamagedCopy(dataFilePath); kept != CDBS_SUCCESS) return closeWith(kept);
         int result = CDBS_SUCCESS;
         if (recount) {
-            uint32_t fixed = uint32_t(whole);
-            for (int i = 0; i < 4; ++i) header[4 + i] = uint8_t(fixed >> (8 * i));
-            result = MapCodeBaseResult(file4write(file, 0, header, 32));
+            uint8_t fixed[4];
+            win::Store32(fixed, uint32_t(whole), win::ByteOrder::Little);
+            result = MapCodeBaseResult(file4write(file, 4, fixed, 4));
         }
         if (result == CDBS_SUCCESS && partial)
             result = MapCodeBaseResult(file4lenSet(file, headerLen + whole * recordLen));
