@@ -53,6 +53,13 @@ protected:
             std::string t = (fs::temp_directory_path() / "catalog-reg-XXXXXX").string();
             ::mkdtemp(t.data());
             ::setenv("LUMVUE_REGISTRY_DIR", t.c_str(), 1);
+            static const pid_t owner = ::getpid();
+            std::atexit([] {
+                // Forked children end with _exit; only the test program removes the folder.
+                if (::getpid() != owner) return;
+                std::error_code ec;
+                fs::remove_all(std::getenv("LUMVUE_REGISTRY_DIR"), ec);
+            });
             static ResourceModule strings;
             AddCatalogStrings(strings);
             SetDefaultResourceModule(&strings);

@@ -225,6 +225,36 @@ TEST_F(TableRepairTest, ATableHeldElsewhereIsLeftAlone) {
     EXPECT_EQ(table.Open(0), CDBS_SUCCESS);
 }
 
+// Opens the table in a child that runs as an unprivileged user (the tests may run as
+// root, who may write anything); the child's open result, or -1.
+int OpenAsUnprivileged(const fs::path& folder) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(255);
+        CDBConnectionCore core;
+        if (core.SetPath(folder.wstring().c_str(), 0) != CDBS_SUCCESS) ::_exit(254);
+        core.CreateContext(CDBConnectionCore::kShared);
+        CTestTable table(&core);
+        ::_exit(table.Open(0) - 1000);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) < 200 ? WEXITSTATUS(status) + 1000 : -1;
+}
+
+TEST_F(TableRepairTest, FilesThatMayNotBeWrittenAreNotRepaired) {
+    MakeTable();
+    fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec |
+                              fs::perms::group_read | fs::perms::others_read);
+    EXPECT_EQ(OpenAsUnprivileged(folder), CDBS_SUCCESS);  // read-only files open read-only
+
+    WriteFile(File("Sample.cdx"), std::string(4096, 'Z'));
+    EXPECT_EQ(OpenAsUnprivileged(folder), CDBS_TABLE_FILE_INACCESSIBLE);
+    EXPECT_EQ(ReadFile(File("Sample.dbf")), original);
+    EXPECT_EQ(ReadFile(File("Sample.cdx")), std::string(4096, 'Z'));
+    EXPECT_TRUE(DamagedCopies().empty());
+}
+
 TEST_F(TableRepairTest, RunningOutOfDescriptorsIsNoDamage) {
     MakeTable();
     std::string index = ReadFile(File("Sample.cdx"));
