@@ -16,14 +16,7 @@ using namespace cattest;
 namespace {
 
 FILETIME MakeTime(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    SYSTEMTIME st{};
-    st.wYear = WORD(y);
-    st.wMonth = WORD(mo);
-    st.wDay = WORD(d);
-    st.wHour = WORD(h);
-    st.wMinute = WORD(mi);
-    st.wSecond = WORD(s);
-    st.wMilliseconds = WORD(ms);
+    SYSTEMTIME st{WORD(y), WORD(mo), 0, WORD(d), WORD(h), WORD(mi), WORD(s), WORD(ms)};
     FILETIME ft{};
     SystemTimeToFileTime(&st, &ft);
     return ft;

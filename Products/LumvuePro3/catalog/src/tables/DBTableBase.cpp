@@ -290,30 +290,27 @@ int CDBTableBase::Close() {
 
 // ---- records ----
 
-int CDBTableBase::DeleteByID(int64_t id) {
+// Finds the id in a tag, then marks or recalls its record under the record's lock.
+int CDBTableBase::ChangeDeletionByID(int64_t id, const char* tagName, bool remove) {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
-    d4tagSelect(m_data, GetTag("ID_ND_TAG"));
+    d4tagSelect(m_data, GetTag(tagName));
     int r = d4seekDouble(m_data, double(id));
     if (r < 0) return MapCodeBaseResult(r);
     if (r != 0) return CDBS_NOT_FOUND;
     ScopedRecordLock lock(*this);
     int result = lock.Lock(d4recNo(m_data));
     if (result != CDBS_SUCCESS) return result;
-    return lock.Unlock(MapCodeBaseResult(d4delete(m_data)));
-}
-
-int CDBTableBase::UndeleteByID(int64_t id) {
-    if (!m_data) return CDBS_TABLE_NOT_OPEN;
-    d4tagSelect(m_data, GetTag("ID_TAG"));
-    int r = d4seekDouble(m_data, double(id));
-    if (r < 0) return MapCodeBaseResult(r);
-    if (r != 0) return CDBS_NOT_FOUND;
-    ScopedRecordLock lock(*this);
-    int result = lock.Lock(d4recNo(m_data));
-    if (result != CDBS_SUCCESS) return result;
-    if (d4deleted(m_data)) result = MapCodeBaseResult(d4recall(m_data));
+    if (remove)
+        result = MapCodeBaseResult(d4delete(m_data));
+    else if (d4deleted(m_data))
+        result = MapCodeBaseResult(d4recall(m_data));
     return lock.Unlock(result);
 }
+
+int CDBTableBase::DeleteByID(int64_t id) { return ChangeDeletionByID(id, "ID_ND_TAG", true); }
+
+// Through ID_TAG, which also names deleted records.
+int CDBTableBase::UndeleteByID(int64_t id) { return ChangeDeletionByID(id, "ID_TAG", false); }
 
 int CDBTableBase::BeginBulkUpdate(int lockTable) {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;

@@ -15,7 +15,7 @@
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/DBTableBase.h"
 #include "TableFileHold.h"
-#include "Win/AtomicFile.h"
+#include "Foundation/ElevatedCopy.h"
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -38,25 +38,12 @@ std::string Sibling(const std::string& dbfPath, const char* extension) {
     return fs::path(dbfPath).replace_extension(extension).string();
 }
 
-// Copies `from` to `to` through the atomic writer; false with errno set.
+// Copies through the atomic writer; false with errno set.
 bool CopyFileWhole(const fs::path& from, const fs::path& to) {
-    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return false;
     std::error_code ec;
-    bool ok = ReplaceFileWith(to, 0600, [in](int out) {
-        char buffer[1 << 16];
-        for (;;) {
-            ssize_t n = ::read(in, buffer, sizeof buffer);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return false;
-            if (n == 0) return true;
-            if (!WriteAllBytes(out, buffer, size_t(n))) return false;
-        }
-    }, ec);
-    int err = ok ? 0 : (ec ? ec.value() : errno);
-    ::close(in);
-    if (!ok) errno = err;
-    return ok;
+    if (CopyFileReplacing(from, to, ec)) return true;
+    errno = ec.value() ? ec.value() : EIO;
+    return false;
 }
 
 void SyncFolder(const fs::path& folder) {

@@ -163,6 +163,7 @@ private:
     int WithHold(const char* path, Fn repair);
     int KeepDamagedCopy(const std::string& path);
     int LockedTableOperation(int (*operation)(DATA4*));
+    int ChangeDeletionByID(int64_t id, const char* tagName, bool remove);
     int ProgressStep(CDBProgress* progress, int progressValue, unsigned stringId);
 
     std::map<int64_t, int64_t> m_idMap;
