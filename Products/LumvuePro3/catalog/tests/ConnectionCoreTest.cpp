@@ -1,6 +1,8 @@
 // The connection core as the tables use it: engine settings by access mode, the mapping
 // of engine results, the error log and the engine error hook.
-#include <regex>
+#include <algorithm>
+#include <cstring>
+#include <cwctype>
 
 #include "CatalogTestUtil.h"
 #include "Foundation/RegistryKey.h"
@@ -27,6 +29,15 @@ T ReadBack(T (*setter)(CODE4*, T), CODE4* c) {
     T value = setter(c, 0);
     setter(c, value);
     return value;
+}
+
+// True when `text` has the shape of `pattern`, where '9' stands for any digit.
+template <class Char>
+bool Shaped(std::basic_string_view<Char> text, std::basic_string_view<Char> pattern) {
+    if (text.size() != pattern.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (pattern[i] == '9' ? !(text[i] >= '0' && text[i] <= '9') : text[i] != pattern[i]) return false;
+    return true;
 }
 
 using CoreTest = CatalogTest;
@@ -113,11 +124,19 @@ TEST_F(CoreTest, ErrorLogEntriesKeepTheirTextLiterally) {
     CDBConnectionCore::WriteErrorLog(1055, CDBConnectionCore::kWarning, L"second");
     CDBConnectionCore::WriteErrorLog(7, 9, L"third");
     std::string log = Log();
-    std::regex entry(
-        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}; Error Type: Codebase; Error Severity: Error\n\tDescription: 100% of %s and %d\n\n)"
-        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}; Error Type: 1055; Error Severity: Warning\n\tDescription: second\n\n)"
-        R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}; Error Type: 7; Error Severity: 9\n\tDescription: third\n\n)");
-    EXPECT_TRUE(std::regex_match(log, entry)) << log;
+    const std::string_view stamp = "9999-99-99 99:99:99.999";
+    const char* rest[] = {"; Error Type: Codebase; Error Severity: Error\n\tDescription: 100% of %s and %d\n\n",
+                          "; Error Type: 1055; Error Severity: Warning\n\tDescription: second\n\n",
+                          "; Error Type: 7; Error Severity: 9\n\tDescription: third\n\n"};
+    std::string_view left = log;
+    for (const char* entry : rest) {
+        ASSERT_GE(left.size(), stamp.size()) << log;
+        EXPECT_TRUE(Shaped(left.substr(0, stamp.size()), stamp)) << log;
+        left.remove_prefix(stamp.size());
+        ASSERT_EQ(left.substr(0, std::strlen(entry)), entry) << log;
+        left.remove_prefix(std::strlen(entry));
+    }
+    EXPECT_TRUE(left.empty());
     EXPECT_EQ(CDBConnectionCore::GetErrorLogPath(), root / "state" / "lumvue" / "DBErrors.log");
 }
 
@@ -164,8 +183,13 @@ TEST_F(CoreTest, TraceStampsCountFromThePreviousLine) {
     core.Trace(L"Source", L"text");
     core.Trace(L"Source", L"text");
     ASSERT_EQ(stamps.size(), 2u);
-    EXPECT_TRUE(std::regex_match(stamps[0], std::wregex(LR"(\d+)")));
-    EXPECT_TRUE(std::regex_match(stamps[1], std::wregex(stamps[0] + LR"( \(\+\d+\.\d{6} sec\.\))")));
+    EXPECT_TRUE(!stamps[0].empty() && std::all_of(stamps[0].begin(), stamps[0].end(), ::iswdigit));
+    std::wstring_view second = stamps[1];
+    ASSERT_EQ(second.substr(0, stamps[0].size() + 3), stamps[0] + L" (+");
+    second.remove_prefix(stamps[0].size() + 3);
+    size_t dot = second.find(L'.');
+    ASSERT_NE(dot, std::wstring_view::npos);
+    EXPECT_TRUE(Shaped(second.substr(dot), std::wstring_view(L".999999 sec.)")));
 }
 
 }  // namespace
