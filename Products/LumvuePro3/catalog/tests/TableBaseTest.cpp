@@ -171,6 +171,13 @@ TEST_F(TableBaseTest, FormatTimestampAndDateRanges) {
         CDBTableBase::BuildDateTimeRange("WHEN", k.from, k.to, text);
         EXPECT_EQ(text, k.expected);
     }
+
+    FILETIME a = MakeTime(2009, 7, 4, 13, 5), b = MakeTime(2009, 7, 4, 14, 0), c = MakeTime(2009, 8, 1);
+    const struct {
+        FILETIME a, b;
+        int granularity, expected;
+    } compares[] = {{a, b, 2, 0}, {a, b, 3, -1}, {b, a, 3, 1}, {a, c, 0, 0}, {a, c, 1, -1}, {c, a, 2, 1}, {a, a, 4, -1}};
+    for (const auto& k : compares) EXPECT_EQ(CDBTableBase::CompareFileTimes(k.a, k.b, k.granularity), k.expected);
 }
 
 TEST_F(TableBaseTest, DateRangesAndLiteralsSelectWhatTheySay) {
@@ -399,9 +406,11 @@ TEST_F(TableBaseTest, MaintenanceReportsItsProgressTexts) {
     EXPECT_EQ(d4recCount(table.GetData()), 4);
 }
 
-TEST_F(TableBaseTest, OtherReadersReadATableCreatedHere) {
-    Connect();
-    {
+class OtherReadersTest : public TableBaseTest {
+protected:
+    void SetUp() override {
+        TableBaseTest::SetUp();
+        Connect();
         CTestTable& table = MakeTable();
         table.Add(L"Caf\u00e9", 5);
         table.Add(L"zebra", 9);
@@ -415,46 +424,53 @@ TEST_F(TableBaseTest, OtherReadersReadATableCreatedHere) {
         ASSERT_EQ(table.UnlockTable(CDBS_SUCCESS), CDBS_SUCCESS);
         tables.clear();
     }
+    static bool Available(const std::string& probe) {
+        int status = 0;
+        RunCommand(probe + " >/dev/null 2>&1", status);
+        return status == 0;
+    }
+};
+
+TEST_F(OtherReadersTest, PythonDbfread) {
+    if (!Available("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread missing";
     int status = 0;
-    if (RunCommand("/usr/bin/python3 -c 'import dbfread' 2>&1", status), status != 0) {
-        ADD_FAILURE() << "python3-dbfread missing (scripts/bootstrap installs it)";
-    } else {
-        std::string out = RunCommand(
-            "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nt = DBF(sys.argv[1], encoding='utf-8', "
-            "ignore_missing_memofile=False)\nprint([f.name for f in t.fields])\nfor r in t: "
-            "print(r['NAME'], r['COUNT'], int(r['TEST_ID']), r['WHEN'], r['NOTE'])\" " +
-                File("Sample.dbf") + " 2>&1",
-            status);
-        EXPECT_EQ(status, 0) << out;
-        EXPECT_EQ(out,
-                  "['NAME', 'COUNT', 'AMOUNT', 'WHEN', 'NOTE', 'TEST_ID', 'TS']\n"
-                  "Caf\xC3\xA9 5 1 None None\n"
-                  "apple 3 3 2009-07-04 13:05:09.007000 memo text\n");
-    }
-    if (RunCommand("perl -MXBase -e 1 2>&1", status), status != 0) {
-        ADD_FAILURE() << "Perl XBase missing (scripts/bootstrap installs libdbd-xbase-perl)";
-    } else {
-        std::string out = RunCommand("perl -MXBase -e '$t = XBase->new(shift) or die XBase->errstr; "
-                                     "for $i (0 .. $t->last_record) { @r = $t->get_record($i, \"NAME\", \"COUNT\"); "
-                                     "print join(\",\", @r), \"\\n\" }' " +
-                                         File("Sample.dbf") + " 2>&1",
-                                     status);
-        EXPECT_EQ(status, 0) << out;
-        EXPECT_EQ(out, "0,Caf\xC3\xA9,5\n1,zebra,9\n0,apple,3\n");
-        CDBConnectionCore& c = *core;
-        CTestTable table(&c);
-        ASSERT_EQ(table.Open(0), CDBS_SUCCESS);
-        std::vector<long> order;
-        d4tagSelect(table.GetData(), table.GetTag("ID_ND_TAG"));
-        for (int r = d4top(table.GetData()); r == 0; r = d4skip(table.GetData(), 1)) order.push_back(d4recNo(table.GetData()));
-        out = RunCommand("index_dump -type=num " + File("Sample.cdx") + " ID_ND_TAG 2>&1", status);
-        EXPECT_EQ(status, 0) << out;
-        std::vector<long> listed;
-        std::istringstream lines(out);
-        for (std::string line; std::getline(lines, line);) listed.push_back(std::stol(line.substr(line.rfind(' ') + 1)));
-        EXPECT_EQ(listed, order) << out;
-        EXPECT_EQ(order, (std::vector<long>{1, 3}));
-    }
+    std::string out = RunCommand(
+        "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nt = DBF(sys.argv[1], encoding='utf-8', "
+        "ignore_missing_memofile=False)\nprint([f.name for f in t.fields])\nfor r in t: "
+        "print(r['NAME'], r['COUNT'], int(r['TEST_ID']), r['WHEN'], r['NOTE'])\" " +
+            File("Sample.dbf") + " 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out,
+              "['NAME', 'COUNT', 'AMOUNT', 'WHEN', 'NOTE', 'TEST_ID', 'TS']\n"
+              "Caf\xC3\xA9 5 1 None None\n"
+              "apple 3 3 2009-07-04 13:05:09.007000 memo text\n");
+}
+
+TEST_F(OtherReadersTest, PerlXBaseAndItsIndexDump) {
+    if (!Available("perl -MXBase -e 1") || !Available("command -v index_dump")) GTEST_SKIP() << "Perl XBase missing";
+    int status = 0;
+    std::string out = RunCommand("perl -MXBase -e '$t = XBase->new(shift) or die XBase->errstr; "
+                                 "for $i (0 .. $t->last_record) { @r = $t->get_record($i, \"NAME\", \"COUNT\"); "
+                                 "print join(\",\", @r), \"\\n\" }' " +
+                                     File("Sample.dbf") + " 2>&1",
+                                 status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out, "0,Caf\xC3\xA9,5\n1,zebra,9\n0,apple,3\n");
+
+    // index_dump walks ID_ND_TAG as the engine does: the live records in id order.
+    CTestTable table(core.get());
+    ASSERT_EQ(table.Open(0), CDBS_SUCCESS);
+    std::vector<long> order;
+    d4tagSelect(table.GetData(), table.GetTag("ID_ND_TAG"));
+    for (int r = d4top(table.GetData()); r == 0; r = d4skip(table.GetData(), 1)) order.push_back(d4recNo(table.GetData()));
+    out = RunCommand("index_dump -type=num " + File("Sample.cdx") + " ID_ND_TAG 2>&1", status);
+    EXPECT_EQ(status, 0) << out;
+    std::vector<long> listed;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) listed.push_back(std::stol(line.substr(line.rfind(' ') + 1)));
+    EXPECT_EQ(listed, order) << out;
+    EXPECT_EQ(order, (std::vector<long>{1, 3}));
 }
 
 }  // namespace
