@@ -1,5 +1,6 @@
 #include "Catalog/tables/DBTableBase.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -182,6 +183,7 @@ int CDBTableBase::CreateFromDefinition(const char* keyField, FIELD4INFOS* fields
 }
 
 int CDBTableBase::BuildFieldCache() {
+    std::fill(std::begin(m_recent), std::end(m_recent), RecentField{});
     m_fields.clear();
     m_memoFields.clear();
     m_tags.clear();
@@ -197,7 +199,14 @@ int CDBTableBase::BuildFieldCache() {
     return CDBS_SUCCESS;
 }
 
-FIELD4* CDBTableBase::GetField(const char* name) const { return Lookup(m_fields, name); }
+FIELD4* CDBTableBase::GetField(const char* name) const {
+    if (!name) return nullptr;
+    RecentField& recent = m_recent[(reinterpret_cast<uintptr_t>(name) >> 3) & 15];
+    if (recent.name == name && recent.field && std::strcmp(f4name(recent.field), name) == 0) return recent.field;
+    FIELD4* field = Lookup(m_fields, name);
+    recent = {name, field};
+    return field;
+}
 FIELD4* CDBTableBase::GetMemoField(const char* name) const { return Lookup(m_memoFields, name); }
 TAG4* CDBTableBase::GetTag(const char* name) const { return Lookup(m_tags, name); }
 
@@ -278,6 +287,7 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
 }
 
 int CDBTableBase::Close() {
+    std::fill(std::begin(m_recent), std::end(m_recent), RecentField{});
     m_fields.clear();
     m_memoFields.clear();
     m_tags.clear();

@@ -180,6 +180,13 @@ private:
     NameMap<FIELD4*> m_fields;
     NameMap<FIELD4*> m_memoFields;
     NameMap<TAG4*> m_tags;
+    // Record loops ask for the same few names, as literals: the last field found for a
+    // name pointer, confirmed by comparing the name itself.
+    struct RecentField {
+        const char* name = nullptr;
+        FIELD4* field = nullptr;
+    };
+    mutable RecentField m_recent[16];
     CTableFileHold* m_hold = nullptr;  // held while the open repairs the table
 };
 
