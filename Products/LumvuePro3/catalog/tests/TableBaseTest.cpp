@@ -387,7 +387,8 @@ TEST_F(TableBaseTest, MaintenanceReportsItsProgressTexts) {
     std::thread reader([&] {
         CQueryPayload payload;
         int32_t code = 0, percent = 0;
-        while (queue.GetNext(&payload, &code, &percent))
+        // Up to the final post, which the progress object makes when it ends.
+        while (queue.GetNext(&payload, &code, &percent) && code == 0)
             if (auto* text = payload.Get<std::wstring>()) texts.push_back(*text);
     });
     {
@@ -397,11 +398,8 @@ TEST_F(TableBaseTest, MaintenanceReportsItsProgressTexts) {
         EXPECT_EQ(table.CompressMemo(8, &progress), CDBS_SUCCESS);
         EXPECT_EQ(table.Reindex(9, &progress), CDBS_SUCCESS);
     }
-    while (queue.IsOpen() && texts.size() < 4) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    queue.Close();
     reader.join();
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"7,Packing table Sample", L"8,Compressing the notes of table Sample",
-                                                L"9,Rebuilding the indexes of table Sample",
                                                 L"9,Rebuilding the indexes of table Sample"}));
     EXPECT_EQ(d4recCount(table.GetData()), 4);
 }

@@ -256,6 +256,9 @@ TEST_F(TableRepairTest, FilesThatMayNotBeWrittenAreNotRepaired) {
 }
 
 TEST_F(TableRepairTest, RunningOutOfDescriptorsIsNoDamage) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread sanitizer's runtime needs descriptors of its own in the child";
+#endif
     MakeTable();
     std::string index = ReadFile(File("Sample.cdx"));
     pid_t child = ::fork();
