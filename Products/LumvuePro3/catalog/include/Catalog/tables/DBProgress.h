@@ -42,7 +42,7 @@ private:
     int32_t m_lower = 0;
     int32_t m_upper = 1;
     int32_t m_step = 1;
-    int32_t m_flag = 1;
+    [[maybe_unused]] int32_t m_flag = 1;  // kept as Start gives it
     int32_t m_position = 0;
     std::wstring m_text;
     int32_t m_finalCode = 513;
