@@ -80,10 +80,22 @@ TEST_F(TableRepairTest, HeaderCountBeyondTheRecordsIsCorrected) {
     std::string damaged = original;
     damaged[4] = char(kRecords + 2);  // 100 records claimed over 98
     WriteFile(File("Sample.dbf"), damaged);
+    std::vector<std::wstring> trace;
+    core->SetTraceSink([&](const wchar_t* source, const wchar_t* text, const wchar_t*) {
+        trace.push_back(std::wstring(source) + L": " + text);
+    });
 
     CTestTable table(core.get());
     ASSERT_EQ(table.Open(0), CDBS_SUCCESS) << win::WideToUtf8(core->GetLastEngineErrorText());
     EXPECT_EQ(d4recCount(table.GetData()), kRecords);
+    const std::wstring path = win::Utf8ToWide(File("Sample.dbf"));
+    EXPECT_EQ(trace, (std::vector<std::wstring>{
+                         L"CDBTableBase::FixDBFHeader: Fixing header for File " + path,
+                         L"CDBTableBase::FixDBFHeader: Number of Records: 100",
+                         L"CDBTableBase::FixDBFHeader: Header Length:     " + std::to_wstring(headerLen),
+                         L"CDBTableBase::FixDBFHeader: Record Length:     " + std::to_wstring(recordLen),
+                         L"CDBTableBase::FixDBFHeader: File Length:       " + std::to_wstring(original.size()),
+                         L"CDBTableBase::FixDBFHeader: Computed # of Records: 98"}));
     std::string repaired = ReadFile(File("Sample.dbf"));
     EXPECT_EQ(repaired.size(), original.size());  // whole records and the end mark stay
     EXPECT_EQ(Le32(repaired, 4), uint32_t(kRecords));
