@@ -163,7 +163,7 @@ TEST_F(TableRepairTest, DamagedOrMissingIndexesAreRebuilt) {
     } cases[] = {
         {"missing", [](const std::string& cdx) { fs::remove(cdx); }},
         {"garbage", [](const std::string& cdx) { WriteFile(cdx, std::string(ReadFile(cdx).size(), '\x5A')); }},
-        {"cut in a page", [](const std::string& cdx) { fs::resize_file(cdx, fs::file_size(cdx) / 1024 * 512 + 200); }},
+        {"cut in a page", [](const std::string& cdx) { fs::resize_file(cdx, 1024 + 200); }},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
