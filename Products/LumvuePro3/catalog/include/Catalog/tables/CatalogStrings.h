@@ -1,0 +1,18 @@
+// The catalog's texts by string id, in English: the progress texts of the table
+// maintenance. Each takes the table name for its "%s".
+#pragma once
+
+class ResourceModule;
+
+enum : unsigned {
+    IDS_DB_PACKING_TABLE = 22504,
+    IDS_DB_COMPRESSING_MEMO = 22505,
+    IDS_DB_REINDEXING_TABLE = 22506,
+    IDS_DB_COPYING_TABLE = 22508,
+    IDS_DB_IMPORTING_TABLE = 22510,
+    IDS_DB_REBUILDING_TABLE = 22511,
+    IDS_DB_IMPORTING_LARGE_TABLE = 22626,
+};
+
+// Puts the catalog's texts into the program's string table.
+void AddCatalogStrings(ResourceModule& module);

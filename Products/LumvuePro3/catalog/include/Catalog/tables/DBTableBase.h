@@ -1,0 +1,194 @@
+// The base of every catalog table: one open table of the xBase engine inside one
+// catalog connection. It fixes the catalog's file conventions (the file trio in the
+// catalog folder, the auto-increment key field and the TS time stamp, the ID_TAG and
+// ID_ND_TAG tags), creates and opens tables with an automatic repair, and gives every
+// table typed field access by name, record deletion by id, bulk mode, locking, copies,
+// maintenance and the merge import of another catalog's table.
+//
+// Every operation answers a catalog status code; engine results pass through
+// MapCodeBaseResult (50 -> 1027, 20 -> 1025, 80 -> 1039, negative -> 1015).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "Catalog/records/DBStatus.h"
+#include "Win/WinTypes.h"
+
+struct CODE4;
+struct DATA4;
+struct FIELD4;
+struct TAG4;
+struct FIELD4INFOS;
+struct TAG4INFOS;
+class CDBConnectionCore;
+class CDBProgress;
+class CQueryResultQueue;
+class CTableFileHold;
+
+class CDBTableBase {
+public:
+    // Creation flags of CreateFromDefinition.
+    enum : int {
+        kNoKeyField = 0x01,        // no key field and no id tags
+        kKeyNotAutoIncrement = 0x02,
+        kNoTimestamp = 0x04,
+        kTimestampNotAuto = 0x08,
+        kSmallMemoBlocks = 0x10,   // memo blocks of 64 bytes, else 512
+        kMemoOption = 0x20,
+        kDuplicateKeys = 0x40,     // the id tags accept duplicates
+        kTemporaryFlags = 0x0F,
+    };
+
+    explicit CDBTableBase(CDBConnectionCore* core);
+    virtual ~CDBTableBase();
+    CDBTableBase(const CDBTableBase&) = delete;
+    CDBTableBase& operator=(const CDBTableBase&) = delete;
+
+    virtual int Create() = 0;
+    virtual int CreateFromInfo(const char* path, int closeAfter);
+    virtual int OpenByName(const char* name, int flag);
+    virtual int Open(int flag) = 0;
+    virtual int Close();
+    virtual int AddDefaultRecords() { return CDBS_SUCCESS; }
+    virtual int DeleteByID(int64_t id);
+    virtual int UndeleteByID(int64_t id);
+    virtual void ReservedHook() {}
+    virtual int BeginBulkUpdate(int lockTable);
+    virtual int EndBulkUpdate();
+    virtual int CopyTo(const char* folder, const char* name, CDBProgress* progress, int emptyOnly);
+    virtual int CopyToFolder(const char* folder, int mode, const char* name, CDBProgress* progress, int emptyOnly);
+    virtual int CopyRecordsFrom(CDBTableBase* source, int progressValue, CQueryResultQueue* queue);
+    virtual int ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress);
+    virtual int Pack(int progressValue, CDBProgress* progress);
+    virtual int CompressMemo(int progressValue, CDBProgress* progress);
+    virtual int Reindex(int progressValue, CDBProgress* progress);
+    virtual int Flush();
+    virtual int FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId);
+    virtual int MergeImportedRecord(CDBTableBase* source, int64_t existingId, int flags);
+    virtual int AddImportedRecord(CDBTableBase* source, int64_t* newId, int flags);
+    virtual int IsImportWanted(CDBTableBase* source, int* wanted);
+    virtual int AppendRecordCopy(CDBTableBase* source, int64_t* newId);
+    // The class's own tags (not the id tags), its key field and creation flags, exactly
+    // as its CreateTable makes them.
+    virtual int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) = 0;
+    virtual int CreateTable(const char* path, int flags) = 0;
+
+    // Names other parts of the catalog use.
+    int GetKeyAndTags(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) {
+        return GetIndexInfo(tags, keyFieldName, createFlags, alias);
+    }
+    int DescribeIndexes(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) {
+        return GetIndexInfo(tags, keyFieldName, createFlags, alias);
+    }
+    int CreateWithKey(const char* keyField, FIELD4INFOS* fields, TAG4INFOS* tags, const char* path, int flags) {
+        return CreateFromDefinition(keyField, fields, tags, path, flags);
+    }
+
+    int CreateFromDefinition(const char* keyField, FIELD4INFOS* fields, TAG4INFOS* tags, const char* path,
+                             int flags);
+    int BuildFieldCache();
+    int RefreshFieldCache() { return BuildFieldCache(); }
+    FIELD4* GetField(const char* name) const;
+    FIELD4* GetMemoField(const char* name) const;
+    TAG4* GetTag(const char* name) const;
+    DATA4* GetData() const { return m_data; }
+    CODE4* GetCodeBase() const;
+    CDBConnectionCore* GetCore() const { return m_core; }
+    bool IsOpen() const { return m_data != nullptr; }
+    int IsBulkUpdate() const { return m_bulk; }
+    int MapCodeBaseResult(int engineResult);
+    // The data file path of a table name (an absolute name stands as it is).
+    std::string BuildTablePath(const char* name, const char* extension) const;
+
+    int LockRecord(long recordNumber);
+    int UnlockTable(int earlierResult);
+    int WriteRecord();
+    int SeekDouble(int64_t key);
+    int SeekNextDouble(int64_t key);
+    int SeekString(const std::string& key);
+    int SeekNextString(const std::string& key);
+    int SeekByID(int64_t id, bool* found, int numeric);
+    int CheckIDExists(int64_t id);
+    int DeleteAllRecords();
+    int CopyCurrentRecordTo(CDBTableBase* target);
+    int ResetAutoIncrement();
+
+    // Typed access by field name. A name that is no field of the table reads as 0 or
+    // empty text (logged) and refuses a write with 1015.
+    int64_t GetInt64Field(const char* name);
+    int SetInt64Field(const char* name, int64_t value);
+    int GetIntField(const char* name);
+    int SetIntField(const char* name, int8_t value);
+    void GetStringField(const char* name, std::wstring& out);
+    std::wstring GetStringField(const char* name);
+    int SetStringField(const char* name, const wchar_t* value);
+    void GetMemoString(const char* name, std::wstring& out);
+    int SetMemoString(const char* name, const wchar_t* value);
+
+    static int FormatTimestamp(const FILETIME* value, std::string& out);
+    int SetTimestamp(FILETIME* value, FIELD4* field, int stampNow);
+    int SetDateTimeField(const char* name, const FILETIME* value);
+    int ReadDateTime(FILETIME* out, FIELD4* field);
+    void GetDateTimeField(const char* name, FILETIME* out);
+    int CompareTimestamp(FILETIME value);
+    static int CompareFileTimes(FILETIME a, FILETIME b, int granularity);
+    // A double-quoted literal of the text that the engine's expressions read back as it
+    // stands, whatever quotes it holds.
+    static void MakeStringLiteral(const wchar_t* text, std::string& out);
+    static void BuildDateTimeRange(const char* field, FILETIME from, FILETIME to, std::string& out);
+
+    // The repairs that opening runs; each works on the files by path, never while
+    // another program has the table open.
+    int FixDBFHeader(const char* dataFilePath);
+    int FixDBFIndex(const char* dataFilePath);
+    int FixDBFIsFileAccessible(const char* dataFilePath);
+    int ReportImportProgress(CDBProgress* progress);
+
+    // Source id -> id in this catalog (-1: no counterpart), filled by ImportFrom.
+    std::map<int64_t, int64_t>& GetIDMap() { return m_idMap; }
+    const char* GetAlias() const;
+
+protected:
+    // Fails a field access by a name the table does not have.
+    int MissingField(const char* name, bool write);
+    void TraceRepair(const wchar_t* source, const std::wstring& text);
+
+private:
+    // Runs `repair` under the exclusive hold of the file (the open's, or one of its own).
+    template <class Fn>
+    int WithHold(const char* path, Fn repair);
+    int KeepDamagedCopy(const std::string& path);
+    int LockedTableOperation(int (*operation)(DATA4*));
+    int ChangeDeletionByID(int64_t id, const char* tagName, bool remove);
+    int ProgressStep(CDBProgress* progress, int progressValue, unsigned stringId);
+
+    std::map<int64_t, int64_t> m_idMap;
+    CDBConnectionCore* m_core;
+    int m_bulk = 0;
+    DATA4* m_data = nullptr;
+    // Caches by upper-case name, looked up without building a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    template <class T>
+    using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+    NameMap<FIELD4*> m_fields;
+    NameMap<FIELD4*> m_memoFields;
+    NameMap<TAG4*> m_tags;
+    // Record loops ask for the same few names, as literals: the last field found for a
+    // name pointer, confirmed by comparing the name itself.
+    struct RecentField {
+        const char* name = nullptr;
+        FIELD4* field = nullptr;
+    };
+    mutable RecentField m_recent[16];
+    CTableFileHold* m_hold = nullptr;  // held while the open repairs the table
+};
+
+// Loads a catalog string by id with the table name put in for its "%s".
+std::wstring FormatCatalogString(unsigned id, const std::wstring& name);

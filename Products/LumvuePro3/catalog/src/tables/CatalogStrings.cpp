@@ -1,0 +1,13 @@
+#include "Catalog/tables/CatalogStrings.h"
+
+#include "Foundation/ResourceModule.h"
+
+void AddCatalogStrings(ResourceModule& module) {
+    module.SetString(IDS_DB_PACKING_TABLE, L"Packing table %s");
+    module.SetString(IDS_DB_COMPRESSING_MEMO, L"Compressing the notes of table %s");
+    module.SetString(IDS_DB_REINDEXING_TABLE, L"Rebuilding the indexes of table %s");
+    module.SetString(IDS_DB_COPYING_TABLE, L"Copying table %s");
+    module.SetString(IDS_DB_IMPORTING_TABLE, L"Importing table %s");
+    module.SetString(IDS_DB_REBUILDING_TABLE, L"Copying the records of table %s");
+    module.SetString(IDS_DB_IMPORTING_LARGE_TABLE, L"Importing table %s (this can take a while)");
+}

@@ -1,0 +1,647 @@
+#include "Catalog/tables/DBTableBase.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <tuple>
+
+#include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/records/DBTime.h"
+#include "Foundation/ResourceModule.h"
+#include "TableFileHold.h"
+#include "Win/TextCodec.h"
+#include "Win/WinTime.h"
+#include "XBase/XBase.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string UpperName(std::string_view name) {
+    std::string out(name);
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
+    return out;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+}
+
+template <class Map>
+typename Map::mapped_type Lookup(const Map& map, const char* name) {
+    if (!name) return nullptr;
+    auto it = map.find(std::string_view(name));  // names come upper case as a rule
+    if (it == map.end()) it = map.find(UpperName(name));
+    if (it == map.end()) it = map.find(UpperName(TrimBlanks(name)));
+    return it == map.end() ? nullptr : it->second;
+}
+
+std::wstring Widen(const char* text) { return text ? win::Utf8ToWide(text) : std::wstring(); }
+
+// A record lock taken by one operation and released on every path out of it.
+class ScopedRecordLock {
+public:
+    explicit ScopedRecordLock(CDBTableBase& table) : m_table(table) {}
+    ~ScopedRecordLock() {
+        if (m_held) m_table.UnlockTable(CDBS_SUCCESS);
+    }
+    int Lock(long record) {
+        int result = m_table.LockRecord(record);
+        m_held = result == CDBS_SUCCESS;
+        return result;
+    }
+    int Unlock(int earlierResult) {
+        m_held = false;
+        return m_table.UnlockTable(earlierResult);
+    }
+
+private:
+    CDBTableBase& m_table;
+    bool m_held = false;
+};
+
+// Days since 1970-01-01 -> proleptic Gregorian date.
+void CivilFromDays(int64_t z, int64_t& y, unsigned& m, unsigned& d) {
+    z += 719468;
+    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    y = int64_t(yoe) + era * 400;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    d = doy - (153 * mp + 2) / 5 + 1;
+    m = mp < 10 ? mp + 3 : mp - 9;
+    y += m <= 2;
+}
+
+constexpr int64_t kJulianDayOf1970 = 2440588;
+
+}  // namespace
+
+std::wstring FormatCatalogString(unsigned id, const std::wstring& name) {
+    std::wstring text = LoadResourceString(GetDefaultResourceModule(), id);
+    if (text.empty()) return name;
+    if (size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, name);
+    return text;
+}
+
+CDBTableBase::CDBTableBase(CDBConnectionCore* core) : m_core(core) {}
+
+CDBTableBase::~CDBTableBase() { Close(); }
+
+CODE4* CDBTableBase::GetCodeBase() const { return m_core ? m_core->GetCodeBase() : nullptr; }
+
+const char* CDBTableBase::GetAlias() const { return m_data ? d4alias(m_data) : ""; }
+
+int CDBTableBase::MapCodeBaseResult(int engineResult) {
+    switch (engineResult) {
+    case r4locked: return CDBS_LOCKED;
+    case r4unique: return CDBS_DUPLICATE_KEY;
+    case r4noTag: return CDBS_TAG_NOT_FOUND;
+    default: return engineResult < 0 ? m_core->TranslateEngineError(engineResult) : CDBS_SUCCESS;
+    }
+}
+
+std::string CDBTableBase::BuildTablePath(const char* name, const char* extension) const {
+    std::string base = name;
+    if (base.empty() || base.front() != '/') base = m_core->GetDBPathA() + base;
+    return base + "." + extension;
+}
+
+int CDBTableBase::MissingField(const char* name, bool write) {
+    std::wstring text = L"Table " + Widen(GetAlias()) + L" has no field " + Widen(name);
+    if (write) return m_core->RecordEngineFailure(e4fieldName, text);
+    CDBConnectionCore::WriteErrorLog(CDBS_ENGINE_ERROR, CDBConnectionCore::kError, text.c_str());
+    return CDBS_SUCCESS;
+}
+
+void CDBTableBase::TraceRepair(const wchar_t* source, const std::wstring& text) { m_core->Trace(source, text.c_str()); }
+
+// ---- creating, opening, closing ----
+
+int CDBTableBase::CreateFromDefinition(const char* keyField, FIELD4INFOS* fields, TAG4INFOS* tags, const char* path,
+                                       int flags) {
+    if (!fields || !tags) return CDBS_INVALID_ARGUMENT;
+    CODE4* c = GetCodeBase();
+    if (!c) return CDBS_NO_ENGINE;
+    if (!(flags & kNoKeyField)) {
+        int r = field4infoAdd(fields, keyField, 'B', 8, 0, (flags & kKeyNotAutoIncrement) ? 0 : r4autoIncrement);
+        if (int mapped = MapCodeBaseResult(r); mapped != CDBS_SUCCESS) return mapped;
+    }
+    if (!(flags & kNoTimestamp)) {
+        int r = field4infoAdd(fields, "TS", '7', 8, 0, (flags & kTimestampNotAuto) ? 0 : r4autoTimestamp);
+        if (int mapped = MapCodeBaseResult(r); mapped != CDBS_SUCCESS) return mapped;
+    }
+    if (!(flags & kNoKeyField)) {
+        int unique = (flags & kDuplicateKeys) ? 0 : r4unique;
+        int r = tag4infoAdd(tags, "ID_TAG", keyField, nullptr, unique, 0);
+        if (int mapped = MapCodeBaseResult(r); mapped != CDBS_SUCCESS) return mapped;
+        r = tag4infoAdd(tags, "ID_ND_TAG", keyField, ".NOT. DELETED()", unique, 0);
+        if (int mapped = MapCodeBaseResult(r); mapped != CDBS_SUCCESS) return mapped;
+    }
+
+    std::string dbfPath;
+    int savedAccess = 0, savedReadOnly = 0;
+    if (path) {
+        dbfPath = BuildTablePath(path, "dbf");
+        for (const char* ext : {"dbf", "cdx", "fpt"}) {
+            std::string file = BuildTablePath(path, ext);
+            std::error_code ec;
+            if (fs::exists(file, ec) && !fs::remove(file, ec)) return m_core->RecordSystemError(ec.value());
+        }
+    } else {
+        Close();
+        code4createTemp(c, 1);
+        savedAccess = code4accessMode(c, OPEN4DENY_RW);
+        savedReadOnly = code4readOnly(c, 0);
+    }
+    code4memSizeBlock(c, (flags & kSmallMemoBlocks) ? 64 : 512);
+    code4memoOption(c, (flags & kMemoOption) ? 1 : 0);
+    error4set(c, 0);
+    DATA4* created = d4create(c, path ? dbfPath.c_str() : nullptr, field4infoList(fields), tag4infoList(tags));
+    int result = CDBS_SUCCESS;
+    if (int err = error4code(c); err != 0 || !created) result = m_core->TranslateEngineError(err ? err : e4create);
+
+    if (path) {
+        if (created) {
+            int closed = d4close(created);
+            if (closed < 0 && result == CDBS_SUCCESS) result = m_core->TranslateEngineError(closed);
+        }
+        return result;
+    }
+    m_data = result == CDBS_SUCCESS ? created : nullptr;
+    if (!m_data && created) d4close(created);
+    if (m_data) result = BuildFieldCache();
+    code4createTemp(c, 0);
+    code4accessMode(c, savedAccess);
+    code4readOnly(c, savedReadOnly);
+    return result;
+}
+
+int CDBTableBase::BuildFieldCache() {
+    std::fill(std::begin(m_recent), std::end(m_recent), RecentField{});
+    m_fields.clear();
+    m_memoFields.clear();
+    m_tags.clear();
+    if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    for (int j = 1, n = d4numFields(m_data); j <= n; ++j) {
+        FIELD4* field = d4fieldJ(m_data, j);
+        if (!field) return m_core->TranslateEngineError(e4fieldName);
+        int type = f4type(field);
+        (type == 'M' || type == 'X' ? m_memoFields : m_fields)[UpperName(f4name(field))] = field;
+    }
+    for (TAG4* tag = d4tagNext(m_data, nullptr); tag; tag = d4tagNext(m_data, tag))
+        m_tags[UpperName(t4alias(tag))] = tag;
+    return CDBS_SUCCESS;
+}
+
+FIELD4* CDBTableBase::GetField(const char* name) const {
+    if (!name) return nullptr;
+    RecentField& recent = m_recent[(reinterpret_cast<uintptr_t>(name) >> 3) & 15];
+    if (recent.name == name && recent.field && std::strcmp(f4name(recent.field), name) == 0) return recent.field;
+    FIELD4* field = Lookup(m_fields, name);
+    recent = {name, field};
+    return field;
+}
+FIELD4* CDBTableBase::GetMemoField(const char* name) const { return Lookup(m_memoFields, name); }
+TAG4* CDBTableBase::GetTag(const char* name) const { return Lookup(m_tags, name); }
+
+int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
+    if (!name) return CDBS_INVALID_ARGUMENT;
+    if (m_data) return CDBS_SUCCESS;
+    CODE4* c = GetCodeBase();
+    if (!c) return CDBS_NO_ENGINE;
+    const std::string path = BuildTablePath(name, "dbf");
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return CDBS_TABLE_FILE_MISSING;
+
+    auto tryOpen = [&]() -> int {
+        error4set(c, 0);
+        DATA4* opened = d4open(c, path.c_str());
+        int err = error4code(c);
+        if (opened && err == 0) {
+            m_data = opened;
+            return 0;
+        }
+        if (opened) {
+            d4close(opened);
+            error4set(c, err);
+        }
+        return err ? err : e4open;
+    };
+
+    const bool mayRepair = m_core->GetAccessMode() != CDBConnectionCore::kReadOnly;
+    const int savedOff = code4offError(c, 1);
+    bool headerTried = false, indexTried = false;
+    int result = CDBS_SUCCESS;
+    for (int err = tryOpen();;) {
+        if (err == 0) break;
+        if (mayRepair && err == e4data && !headerTried) {
+            headerTried = true;
+            int repair = FixDBFHeader(path.c_str());
+            err = tryOpen();
+            if (err == 0 && repair != CDBS_SUCCESS) Close();
+            // A header the repair judged beyond it answers with the repair's verdict.
+            if (repair != CDBS_SUCCESS && (err == 0 || err == e4data)) {
+                if (err) error4set(c, 0);
+                result = repair;
+                break;
+            }
+            continue;
+        }
+        // The engine cannot open the file or its index (which the engine reports as an
+        // error of its own), or the index is damaged (a crash in the middle of an index
+        // write): each takes the road of the index rebuild. Running out of descriptors is
+        // an engine error and never starts a repair.
+        if (mayRepair && (err == r4noOpen || err == e4open || err == e4index) && !indexTried) {
+            indexTried = true;
+            CTableFileHold hold;
+            m_hold = &hold;
+            int repair = FixDBFIsFileAccessible(path.c_str());
+            if (repair == CDBS_SUCCESS) {
+                repair = FixDBFIndex(path.c_str());
+                if (repair != CDBS_SUCCESS && repair != CDBS_TABLE_FILE_INACCESSIBLE) repair = CDBS_TABLE_DAMAGED;
+            }
+            m_hold = nullptr;
+            hold.Release();
+            if (repair != CDBS_SUCCESS) {
+                result = repair;
+                break;
+            }
+            err = tryOpen();
+            continue;
+        }
+        result = m_core->TranslateEngineError(err);
+        break;
+    }
+    code4offError(c, savedOff);
+    if (result == CDBS_SUCCESS) {
+        result = BuildFieldCache();
+        if (result != CDBS_SUCCESS) Close();
+    }
+    return result;
+}
+
+int CDBTableBase::Close() {
+    std::fill(std::begin(m_recent), std::end(m_recent), RecentField{});
+    m_fields.clear();
+    m_memoFields.clear();
+    m_tags.clear();
+    if (!m_data) return CDBS_SUCCESS;
+    int r = d4close(m_data);
+    m_data = nullptr;
+    m_bulk = 0;
+    return MapCodeBaseResult(r);
+}
+
+// ---- records ----
+
+// Finds the id in a tag, then marks or recalls its record under the record's lock.
+int CDBTableBase::ChangeDeletionByID(int64_t id, const char* tagName, bool remove) {
+    if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    d4tagSelect(m_data, GetTag(tagName));
+    int r = d4seekDouble(m_data, double(id));
+    if (r < 0) return MapCodeBaseResult(r);
+    if (r != 0) return CDBS_NOT_FOUND;
+    ScopedRecordLock lock(*this);
+    int result = lock.Lock(d4recNo(m_data));
+    if (result != CDBS_SUCCESS) return result;
+    if (remove)
+        result = MapCodeBaseResult(d4delete(m_data));
+    else if (d4deleted(m_data))
+        result = MapCodeBaseResult(d4recall(m_data));
+    return lock.Unlock(result);
+}
+
+int CDBTableBase::DeleteByID(int64_t id) { return ChangeDeletionByID(id, "ID_ND_TAG", true); }
+
+// Through ID_TAG, which also names deleted records.
+int CDBTableBase::UndeleteByID(int64_t id) { return ChangeDeletionByID(id, "ID_TAG", false); }
+
+int CDBTableBase::BeginBulkUpdate(int lockTable) {
+    if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    // The engine answers these two settings with their previous values, never a failure.
+    d4optimize(m_data, 1);
+    d4optimizeWrite(m_data, 1);
+    int result = lockTable ? MapCodeBaseResult(d4lockAll(m_data)) : CDBS_SUCCESS;
+    if (result == CDBS_SUCCESS)
+        m_bulk = 1;
+    else
+        EndBulkUpdate();
+    return result;
+}
+
+int CDBTableBase::EndBulkUpdate() {
+    if (!m_data) return CDBS_SUCCESS;
+    d4optimizeWrite(m_data, -1);
+    d4optimize(m_data, -1);
+    m_bulk = 0;
+    // A batch ends durable: what it wrote is on the disc before the batch counts as done.
+    return Flush();
+}
+
+int CDBTableBase::Flush() { return m_data ? MapCodeBaseResult(d4flush(m_data)) : CDBS_TABLE_NOT_OPEN; }
+
+int CDBTableBase::LockRecord(long recordNumber) {
+    if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return CDBS_SUCCESS;
+    return MapCodeBaseResult(d4lock(m_data, recordNumber));
+}
+
+int CDBTableBase::UnlockTable(int earlierResult) {
+    if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return earlierResult;
+    int unlocked = MapCodeBaseResult(d4unlock(m_data));
+    return earlierResult == CDBS_SUCCESS ? unlocked : earlierResult;
+}
+
+int CDBTableBase::WriteRecord() { return MapCodeBaseResult(d4write(m_data, -1)); }
+int CDBTableBase::SeekDouble(int64_t key) { return d4seekDouble(m_data, double(key)); }
+int CDBTableBase::SeekNextDouble(int64_t key) { return d4seekNextDouble(m_data, double(key)); }
+int CDBTableBase::SeekString(const std::string& key) { return d4seek(m_data, key.c_str()); }
+int CDBTableBase::SeekNextString(const std::string& key) { return d4seekNext(m_data, key.c_str()); }
+
+int CDBTableBase::SeekByID(int64_t id, bool* found, int numeric) {
+    if (found) *found = false;
+    if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("ID_ND_TAG");
+    int r;
+    if (numeric) {
+        d4tagSelect(m_data, tag);
+        r = d4seekDouble(m_data, double(id));
+    } else {
+        if (!tag) return CDBS_TAG_NOT_FOUND;
+        std::string key = std::to_string(id);
+        r = t4seekN(tag, key.c_str(), int(key.size()), 1);
+    }
+    if (found) *found = r == 0;
+    return MapCodeBaseResult(r);
+}
+
+int CDBTableBase::CheckIDExists(int64_t id) {
+    bool found = false;
+    int result = SeekByID(id, &found, 0);
+    if (result != CDBS_SUCCESS) return result;
+    return found ? CDBS_SUCCESS : CDBS_ID_NOT_FOUND;
+}
+
+int CDBTableBase::DeleteAllRecords() {
+    if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    // Every record changes: the table is locked for the whole walk, as the catalog's
+    // shared mode requires a lock before a change.
+    return LockedTableOperation([](DATA4* data) {
+        int r = d4top(data);
+        while (r == 0) {
+            if (int deleted = d4delete(data); deleted < 0) return deleted;
+            r = d4skip(data, 1);
+        }
+        if (r < 0) return r;
+        r = d4flush(data);
+        return r < 0 ? r : d4pack(data);
+    });
+}
+
+int CDBTableBase::CopyCurrentRecordTo(CDBTableBase* target) {
+    if (!m_data || !target || !target->m_data) return CDBS_TABLE_NOT_OPEN;
+    DATA4* to = target->m_data;
+    int result = MapCodeBaseResult(d4appendStart(to, 0));
+    if (result == CDBS_SUCCESS) result = MapCodeBaseResult(d4blank(to));
+    if (result != CDBS_SUCCESS) return result;
+    for (int j = 1, n = d4numFields(m_data); j <= n; ++j) {
+        FIELD4* from = d4fieldJ(m_data, j);
+        const char* name = f4name(from);
+        int type = f4type(from);
+        if (type == 'M' || type == 'X') {
+            FIELD4* memo = target->GetMemoField(name);
+            if (!memo) return target->MissingField(name, true);
+            std::string bytes(f4memoPtr(from) ? f4memoPtr(from) : "", f4memoLen(from));
+            if (type == 'M') {
+                std::wstring text = win::Utf8ToWide(bytes);
+                text.erase(text.find_last_not_of(L' ') + 1);
+                bytes = win::WideToUtf8(text);
+            }
+            result = MapCodeBaseResult(f4memoAssignN(memo, bytes.data(), unsigned(bytes.size())));
+        } else {
+            FIELD4* field = target->GetField(name);
+            if (!field) return target->MissingField(name, true);
+            result = MapCodeBaseResult(f4assignField(field, from));
+        }
+        if (result != CDBS_SUCCESS) return result;
+    }
+    result = MapCodeBaseResult(d4append(to));
+    if (result != CDBS_SUCCESS) return result;
+    return MapCodeBaseResult(d4write(to, -1));
+}
+
+int CDBTableBase::ResetAutoIncrement() {
+    if (m_data) d4autoIncrementOff(m_data);
+    return CDBS_SUCCESS;
+}
+
+// ---- typed fields ----
+
+int64_t CDBTableBase::GetInt64Field(const char* name) {
+    FIELD4* field = GetField(name);
+    if (!field) return MissingField(name, false), 0;
+    double x = f4double(field);
+    return int64_t(x < 0 ? x - 0.5 : x + 0.5);
+}
+
+int CDBTableBase::SetInt64Field(const char* name, int64_t value) {
+    FIELD4* field = GetField(name);
+    if (!field) return MissingField(name, true);
+    return MapCodeBaseResult(f4assignDouble(field, double(value)));
+}
+
+int CDBTableBase::GetIntField(const char* name) {
+    FIELD4* field = GetField(name);
+    if (!field) return MissingField(name, false), 0;
+    return f4int(field);
+}
+
+int CDBTableBase::SetIntField(const char* name, int8_t value) {
+    FIELD4* field = GetField(name);
+    if (!field) return MissingField(name, true);
+    return MapCodeBaseResult(f4assignLong(field, long(value)));
+}
+
+void CDBTableBase::GetStringField(const char* name, std::wstring& out) {
+    out.clear();
+    FIELD4* field = GetField(name);
+    if (!field) {
+        MissingField(name, false);
+        return;
+    }
+    std::string_view text(f4ptr(field), size_t(f4len(field)));
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    out = win::Utf8ToWide(text);
+}
+
+std::wstring CDBTableBase::GetStringField(const char* name) {
+    std::wstring out;
+    GetStringField(name, out);
+    return out;
+}
+
+int CDBTableBase::SetStringField(const char* name, const wchar_t* value) {
+    FIELD4* field = GetField(name);
+    if (!field) return MissingField(name, true);
+    // Cut on a character boundary, never in the middle of a UTF-8 sequence.
+    std::string text = win::TruncateUtf8(win::WideToUtf8(value ? value : L""), size_t(f4len(field)));
+    return MapCodeBaseResult(f4assignN(field, text.data(), unsigned(text.size())));
+}
+
+void CDBTableBase::GetMemoString(const char* name, std::wstring& out) {
+    out.clear();
+    FIELD4* field = GetMemoField(name);
+    if (!field) {
+        MissingField(name, false);
+        return;
+    }
+    const char* bytes = f4memoPtr(field);
+    out = win::Utf8ToWide(std::string_view(bytes ? bytes : "", f4memoLen(field)));
+}
+
+int CDBTableBase::SetMemoString(const char* name, const wchar_t* value) {
+    FIELD4* field = GetMemoField(name);
+    if (!field) return MissingField(name, true);
+    std::string text = win::WideToUtf8(value ? value : L"");
+    return MapCodeBaseResult(f4memoAssignN(field, text.data(), unsigned(text.size())));
+}
+
+// ---- date-times ----
+
+int CDBTableBase::FormatTimestamp(const FILETIME* value, std::string& out) {
+    out.clear();
+    SYSTEMTIME st = CDBTimestamp(value ? *value : FILETIME{}).GetSystemTime();
+    if (st.wYear > 3000 || st.wMonth > 12 || st.wDay >= 32 || st.wHour > 24 || st.wMinute > 60 || st.wSecond > 60 ||
+        st.wMilliseconds >= 1000)
+        return CDBS_BAD_DATE;
+    char text[32];
+    snprintf(text, sizeof text, "%04d%02d%02d%02d:%02d:%02d.%03d", st.wYear, st.wMonth, st.wDay, st.wHour,
+             st.wMinute, st.wSecond, st.wMilliseconds);
+    out = text;
+    return CDBS_SUCCESS;
+}
+
+int CDBTableBase::SetTimestamp(FILETIME* value, FIELD4* field, int stampNow) {
+    if (!field) field = GetField("TS");
+    if (!field) return MissingField("TS", true);
+    if (stampNow) GetSystemTimeAsFileTime(value);
+    std::string text;
+    int result = FormatTimestamp(value, text);
+    if (result != CDBS_SUCCESS) return result;
+    return MapCodeBaseResult(f4assignDateTime(field, text.c_str()));
+}
+
+int CDBTableBase::SetDateTimeField(const char* name, const FILETIME* value) {
+    FIELD4* field = GetField(name);
+    if (!field) return MissingField(name, true);
+    FILETIME copy = value ? *value : FILETIME{};
+    return SetTimestamp(&copy, field, 0);
+}
+
+int CDBTableBase::ReadDateTime(FILETIME* out, FIELD4* field) {
+    *out = FILETIME{};
+    if (!field) field = GetField("TS");
+    if (!field) return MissingField("TS", false), 1;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(f4ptr(field));
+    auto le32 = [](const unsigned char* p) {
+        return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    };
+    auto blank = [](const unsigned char* p) { return std::memcmp(p, "    ", 4) == 0; };
+    SYSTEMTIME st{};
+    int32_t day = blank(bytes) ? 0 : le32(bytes);
+    int32_t ms = blank(bytes + 4) ? 0 : le32(bytes + 4);
+    if (day != 0) {
+        int64_t y;
+        unsigned m, d;
+        CivilFromDays(int64_t(day) - kJulianDayOf1970, y, m, d);
+        if (y >= 0 && y <= 9999) {
+            st.wYear = WORD(y);
+            st.wMonth = WORD(m);
+            st.wDay = WORD(d);
+        }
+    }
+    if (ms > 0) {
+        int hour = ms / 3600000;
+        st.wHour = WORD(hour >= 100 ? 0 : hour);
+        st.wMinute = WORD(ms / 60000 % 60);
+        st.wSecond = WORD(ms / 1000 % 60);
+        st.wMilliseconds = WORD(ms % 1000);
+    }
+    CDBTimestamp stamp;
+    if (stamp.SetSystemTime(st)) *out = stamp.GetFileTime();
+    return 1;
+}
+
+void CDBTableBase::GetDateTimeField(const char* name, FILETIME* out) {
+    FIELD4* field = GetField(name);
+    if (!field) {
+        *out = FILETIME{};
+        MissingField(name, false);
+        return;
+    }
+    ReadDateTime(out, field);
+}
+
+int CDBTableBase::CompareTimestamp(FILETIME value) {
+    FILETIME stored;
+    ReadDateTime(&stored, nullptr);
+    return int(CompareFileTime(&value, &stored));
+}
+
+int CDBTableBase::CompareFileTimes(FILETIME a, FILETIME b, int granularity) {
+    if (granularity < 0 || granularity > 3) return -1;
+    SYSTEMTIME x = CDBTimestamp(a).GetSystemTime(), y = CDBTimestamp(b).GetSystemTime();
+    int xs[] = {x.wYear, x.wMonth, x.wDay, x.wHour}, ys[] = {y.wYear, y.wMonth, y.wDay, y.wHour};
+    for (int i = 0; i <= granularity; ++i)
+        if (xs[i] != ys[i]) return xs[i] < ys[i] ? -1 : 1;
+    return 0;
+}
+
+void CDBTableBase::MakeStringLiteral(const wchar_t* text, std::string& out) {
+    std::wstring literal = L"\"";
+    for (const wchar_t* p = text ? text : L""; *p; ++p) {
+        if (*p == L'"')
+            literal += L"\" + '\"' + \"";
+        else
+            literal += *p;
+    }
+    literal += L'"';
+    out = win::WideToUtf8(literal);
+}
+
+void CDBTableBase::BuildDateTimeRange(const char* field, FILETIME from, FILETIME to, std::string& out) {
+    out.clear();
+    SYSTEMTIME f = CDBTimestamp(from).GetSystemTime(), t = CDBTimestamp(to).GetSystemTime();
+    char buffer[512];
+    auto bound = [&](const char* op, const SYSTEMTIME& s, int year, int month, int day) {
+        snprintf(buffer, sizeof buffer, "%s %s DATETIME( %d, %d, %d, %d, %d, %d, %d)", field, op, year, month, day,
+                 s.wHour, s.wMinute, s.wSecond, s.wMilliseconds);
+        return std::string(buffer);
+    };
+    auto full = [&](const char* op, const SYSTEMTIME& s) { return bound(op, s, s.wYear, s.wMonth, s.wDay); };
+    if (f.wYear && t.wYear)
+        out = "(" + full(">=", f) + " .AND. " + full("<=", t) + ")";
+    else if (f.wYear)
+        out = full(">=", f);
+    else if (t.wYear)
+        out = "(" + bound(">", f, 1000, 1, 1) + " .AND. " + full("<=", t) + ")";
+}
+
+// ---- merge hooks (a table class that takes part in merging overrides them) ----
+
+int CDBTableBase::FindImportMatch(CDBTableBase*, int* found, int64_t*, int64_t*) {
+    if (found) *found = 0;
+    return CDBS_NOT_SUPPORTED;
+}
+int CDBTableBase::MergeImportedRecord(CDBTableBase*, int64_t, int) { return CDBS_SUCCESS; }
+int CDBTableBase::AddImportedRecord(CDBTableBase*, int64_t*, int) { return CDBS_SUCCESS; }
+int CDBTableBase::IsImportWanted(CDBTableBase*, int* wanted) {
+    if (wanted) *wanted = 1;
+    return CDBS_SUCCESS;
+}
+int CDBTableBase::AppendRecordCopy(CDBTableBase*, int64_t*) { return CDBS_SUCCESS; }

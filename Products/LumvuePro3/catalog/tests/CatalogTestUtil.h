@@ -1,0 +1,142 @@
+// Shared helpers of the catalog table tests: a scratch catalog folder with its own error
+// log, a connection core over it, and a small table class with every field kind.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/tables/CatalogStrings.h"
+#include "Catalog/tables/DBTableBase.h"
+#include "Foundation/ResourceModule.h"
+#include "XBase/XBase.h"
+
+namespace cattest {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline std::string RunCommand(const std::string& command, int& status) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) {
+        status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    status = ::pclose(p);
+    return out;
+}
+
+// One registry folder per test program (the store keeps its hives open); every test gets
+// its own catalog folder and error log.
+class CatalogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static const std::string registry = [] {
+            std::string t = (fs::temp_directory_path() / "catalog-reg-XXXXXX").string();
+            ::mkdtemp(t.data());
+            ::setenv("LUMVUE_REGISTRY_DIR", t.c_str(), 1);
+            static const pid_t owner = ::getpid();
+            std::atexit([] {
+                // Forked children end with _exit; only the test program removes the folder.
+                if (::getpid() != owner) return;
+                std::error_code ec;
+                fs::remove_all(std::getenv("LUMVUE_REGISTRY_DIR"), ec);
+            });
+            static ResourceModule strings;
+            AddCatalogStrings(strings);
+            SetDefaultResourceModule(&strings);
+            return t;
+        }();
+        std::string t = (fs::temp_directory_path() / "catalog-test-XXXXXX").string();
+        root = ::mkdtemp(t.data());
+        folder = root / "catalog";
+        ::setenv("XDG_STATE_HOME", (root / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        core.reset();
+        std::error_code ec;
+        fs::remove_all(root, ec);
+    }
+
+    // A core over the catalog folder (created) in the access mode.
+    CDBConnectionCore& Connect(int mode = CDBConnectionCore::kShared) {
+        core = std::make_unique<CDBConnectionCore>();
+        EXPECT_EQ(core->SetPath(folder.wstring().c_str(), 1), CDBS_SUCCESS);
+        EXPECT_EQ(core->CreateContext(mode), CDBS_SUCCESS);
+        return *core;
+    }
+    std::string Log() const { return ReadFile(root / "state" / "lumvue" / "DBErrors.log"); }
+    std::string File(const std::string& name) const { return (folder / name).string(); }
+
+    fs::path root, folder;
+    std::unique_ptr<CDBConnectionCore> core;
+};
+
+// A table with text, integer, id, date-time and memo fields, one name tag and the
+// catalog's key field, time stamp and id tags.
+class CTestTable : public CDBTableBase {
+public:
+    CTestTable(CDBConnectionCore* core, std::string name = "Sample", int flags = 0)
+        : CDBTableBase(core), m_name(std::move(name)), m_flags(flags) {}
+
+    int Create() override { return CreateTable(m_name.c_str(), m_flags); }
+    int Open(int flag) override { return OpenByName(m_name.c_str(), flag); }
+    int CreateTable(const char* path, int flags) override {
+        std::unique_ptr<FIELD4INFOS, void (*)(FIELD4INFOS*)> fields(field4infoCreate(GetCodeBase()), field4infoFree);
+        std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> tags(tag4infoCreate(GetCodeBase()), tag4infoFree);
+        field4infoAdd(fields.get(), "NAME", 'C', 240, 0, 0);
+        field4infoAdd(fields.get(), "COUNT", 'I', 4, 0, 0);
+        field4infoAdd(fields.get(), "AMOUNT", 'B', 8, 1, 0);
+        field4infoAdd(fields.get(), "WHEN", '7', 8, 0, 0);
+        field4infoAdd(fields.get(), "NOTE", 'M', 4, 0, 0);
+        std::string key;
+        int createFlags = 0;
+        GetIndexInfo(tags.get(), &key, &createFlags, m_name.c_str());
+        return CreateFromDefinition(key.c_str(), fields.get(), tags.get(), path, flags | createFlags);
+    }
+    int GetIndexInfo(TAG4INFOS* tags, std::string* keyField, int* createFlags, const char*) override {
+        tag4infoAdd(tags, "NAME_TAG", "UPPER(NAME)", ".NOT. DELETED()", 0, 0);
+        *keyField = "TEST_ID";
+        *createFlags = m_flags & kDuplicateKeys;
+        return CDBS_SUCCESS;
+    }
+    int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override {
+        int result = source->CopyCurrentRecordTo(this);
+        if (result == CDBS_SUCCESS) *newId = GetInt64Field("TEST_ID");
+        return result;
+    }
+
+    // Appends a record with a name; its new id.
+    int64_t Add(const wchar_t* name, int count = 0) {
+        if (MapCodeBaseResult(d4appendStart(GetData(), 0)) != CDBS_SUCCESS) return -1;
+        d4blank(GetData());
+        SetStringField("NAME", name);
+        SetIntField("COUNT", int8_t(count));
+        if (MapCodeBaseResult(d4append(GetData())) != CDBS_SUCCESS) return -1;
+        return GetInt64Field("TEST_ID");
+    }
+
+private:
+    std::string m_name;
+    int m_flags;
+};
+
+}  // namespace cattest
