@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Instance/Instance.h"
+#include "Win/TextCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> bytes(data, size);
@@ -13,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (length > instance::kMaxPayload) std::abort();
     }
     if (instance::DecodeFrame(bytes, message)) {
-        if (!instance::IsValidUtf8(message.payload) || instance::EncodeFrame(message).size() != size) std::abort();
+        if (!win::IsValidUtf8(message.payload) || instance::EncodeFrame(message).size() != size) std::abort();
     }
     return 0;
 }

@@ -38,7 +38,6 @@ bool DecodeHeader(std::span<const uint8_t> header, Message& message, uint32_t& l
 // A whole frame, checked: header as above, exactly `length` bytes following, valid UTF-8.
 bool DecodeFrame(std::span<const uint8_t> frame, Message& message);
 bool IsKnownMessage(uint32_t message);
-bool IsValidUtf8(std::string_view text);
 
 // $XDG_RUNTIME_DIR/lumvue, else $XDG_CACHE_HOME/lumvue/run (else ~/.cache/lumvue/run); created
 // 0700. Empty when it cannot be made, or it is not ours or is open to others.
