@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <cstdio>
 #include <system_error>
+
+#include "Win/TextCodec.h"
 
 namespace startup {
 namespace fs = std::filesystem;
@@ -60,6 +63,11 @@ size_t EmptyUserTempFolder() {
         if (fs::remove_all(entry.path(), removeError) > 0) ++removed;
     }
     return removed;
+}
+
+void LogLine(const std::wstring& line) {
+    std::fprintf(stderr, "LumvuePro3: %s\n", win::WideToUtf8(line).c_str());
+    std::fflush(stderr);
 }
 
 namespace {

@@ -24,6 +24,9 @@ void EndRun(const std::filesystem::path& folder);
 // Returns the entries removed.
 size_t EmptyUserTempFolder();
 
+// One line of the program's log (stderr), as UTF-8.
+void LogLine(const std::wstring& line);
+
 // Installs a handler of fatal signals that writes one line to stderr, leaves the marker in place
 // and lets the signal end the process.
 void UseExceptionFilter();
