@@ -11,6 +11,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Options/AppHooks.h"
@@ -266,7 +267,9 @@ void CLumvueApp::RefreshTrayWindow() {
 }
 
 int CLumvueApp::OnExit() {
-    // Shut-down in order: the hand-over, the frame records, the options, the XML parser.
+    // Shut-down in order: workers waiting on the UI thread, the hand-over, the frame records, the
+    // options, the XML parser.
+    SetUiThreadShuttingDown(true);
     m_server.Stop();
     for (const auto& record : m_records) m_windows.Unregister(record.m_browserWindowId);
     m_records.clear();
