@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "Win/TextCodec.h"
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -29,9 +31,12 @@ std::wstring_view KnownName(const std::wstring& arg) {
     return {};
 }
 
+// Paths go through UTF-8: a wide path would be converted by the C library's locale, which
+// throws on any non-ASCII name under the "C" locale.
 std::wstring Absolute(const std::wstring& path, const std::wstring& folder) {
-    if (path.empty() || path[0] == L'/') return std::filesystem::path(path).lexically_normal().wstring();
-    return (std::filesystem::path(folder) / path).lexically_normal().wstring();
+    std::filesystem::path p(win::WideToUtf8(path));
+    if (p.is_relative()) p = std::filesystem::path(win::WideToUtf8(folder)) / p;
+    return win::Utf8ToWide(p.lexically_normal().string());
 }
 
 std::wstring Quote(const std::wstring& arg) {

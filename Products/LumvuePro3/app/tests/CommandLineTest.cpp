@@ -29,6 +29,11 @@ TEST(CommandLine, Switches) {
          [](const CCommandLine& c) {
              return c.files == std::vector<std::wstring>{L"/home/u/a.jpg", L"/home/b c.jpg", L"/x/y.jpg"};
          }},
+        // Names that are not ASCII, whatever the C library's locale.
+        {{L"\u00e9t\u00e9.jpg", L"\ufffd"},
+         [](const CCommandLine& c) {
+             return c.files == std::vector<std::wstring>{L"/home/u/\u00e9t\u00e9.jpg", L"/home/u/\ufffd"};
+         }},
         {{L"--", L"-kill", L"/tray"},
          [](const CCommandLine& c) {
              return !c.kill && !c.tray && c.files == std::vector<std::wstring>{L"/home/u/-kill", L"/tray"};

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
 
     // Files are made absolute against the caller's folder; the current folder never changes.
     std::error_code ec;
-    const std::wstring folder = fs::current_path(ec).wstring();
+    const std::wstring folder = win::Utf8ToWide(fs::current_path(ec).string());
     std::vector<std::wstring> raw;
     for (int i = 1; i < argc; ++i) raw.push_back(win::Utf8ToWide(argv[i]));
     LumvueStart start;
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     // Step 3: the language bundle beside the program.
     const fs::path program = ProgramPath(argv[0]);
     std::wstring error;
-    auto bundle = LoadResourceBundle(program.parent_path() / "Resources", ReadResourceLanguage(program.wstring()),
+    auto bundle = LoadResourceBundle(program.parent_path() / "Resources", ReadResourceLanguage(win::Utf8ToWide(program.string())),
                                      LogBundle, error);
     start.bundleMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (!bundle.module) {
