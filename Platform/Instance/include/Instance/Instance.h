@@ -65,6 +65,10 @@ private:
 // True when no process holds the lock of `name` (probed with F_OFD_GETLK, never taken).
 bool IsProgramAbsent(const std::string& name);
 
+// The main program's instance name, and the fast viewer's probe for it.
+inline constexpr const char* kMainProgramInstance = "LumvuePro30-Instance";
+inline bool IsMainProgramAbsent() { return IsProgramAbsent(kMainProgramInstance); }
+
 // Serves "<name>.sock" for the lock holder. `handler` runs on the server thread for each valid
 // frame and returns the reply. Peers of another uid and bad frames are dropped unanswered.
 class HandOverServer {

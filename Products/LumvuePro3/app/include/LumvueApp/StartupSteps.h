@@ -4,9 +4,11 @@
 #include <filesystem>
 #include <string>
 
+#include "Instance/Instance.h"
+
 namespace startup {
 
-inline constexpr const char* kInstanceName = "LumvuePro30-Instance";
+inline constexpr const char* kInstanceName = instance::kMainProgramInstance;
 
 // Step 1: the soft limit of open descriptors up to the hard one. False when it could not be raised.
 bool RaiseDescriptorLimit();
