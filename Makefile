@@ -17,8 +17,7 @@ build: bootstrap
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@if [ -x $(BUILD)/bin/LumvuePro3 ]; then exec $(BUILD)/bin/LumvuePro3; \
-	 else echo "The main program LumvuePro3 is not built yet." >&2; exit 1; fi
+	@exec $(BUILD)/bin/LumvuePro3
 
 test: build
 	@$(MAKE) --no-print-directory test-unit test-gui test-asan test-tsan fuzz

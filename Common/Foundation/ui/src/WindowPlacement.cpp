@@ -198,6 +198,28 @@ int RestoreWindowPlacementToWorkArea(const wchar_t* subKey, const wchar_t* value
     return r;
 }
 
+int RestoreModeWindowPlacement(const wchar_t* subKey, const wchar_t* valueName, wxWindow* window) {
+    WINDOWPLACEMENT wp;
+    if (!window || !ReadStored(subKey, valueName, wp)) return SW_SHOWMAXIMIZED;
+    int show = int(wp.showCmd);
+    if (show == SW_MINIMIZE || show == SW_SHOWMINIMIZED)
+        show = (wp.flags & WPF_RESTORETOMAXIMIZED) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    else if (show != SW_SHOWMAXIMIZED)
+        show = SW_SHOWNORMAL;
+    const RECT& r = wp.rcNormalPosition;
+    if (r.right > r.left && r.bottom > r.top) {
+        wxRect rect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        bool onDisplay = false;
+        for (unsigned i = 0; i < wxDisplay::GetCount(); ++i) onDisplay = onDisplay || wxDisplay(i).GetGeometry().Intersects(rect);
+        if (!onDisplay) {
+            const wxRect area = wxDisplay(0u).GetClientArea();
+            rect.SetPosition(area.GetPosition());
+        }
+        window->SetSize(rect);
+    }
+    return show;
+}
+
 BOOL SaveWindowPlacementIni(const wchar_t* iniFile, const wchar_t* key, wxWindow* window) {
     return WritePrivateProfileStringW(L"Window", key, PlacementToText(GetWindowPlacement(window)).c_str(), iniFile);
 }

@@ -105,6 +105,38 @@ TEST_F(PlacementTest, WorkAreaRestore) {
     EXPECT_EQ(RestoreWindowPlacementToWorkArea(L"Software\\Test", L"Main", frame, SW_HIDE), SW_SHOWNORMAL);
 }
 
+// The placement shared by the frames of every mode: nothing stored gives a maximised window.
+TEST_F(PlacementTest, ModeWindowPlacement) {
+    EXPECT_EQ(RestoreModeWindowPlacement(L"Software\\Test", L"Main", frame), SW_SHOWMAXIMIZED);
+    struct Case {
+        UINT show, flags;
+        RECT rect;
+        int expected;
+        wxRect placed;
+    };
+    const Case cases[] = {
+        {SW_SHOWNORMAL, 0, {20, 30, 1044, 730}, SW_SHOWNORMAL, {20, 30, 1024, 700}},
+        {SW_SHOWMAXIMIZED, 0, {10, 10, 210, 160}, SW_SHOWMAXIMIZED, {10, 10, 200, 150}},
+        {SW_SHOWMINIMIZED, 0, {10, 10, 210, 160}, SW_SHOWNORMAL, {10, 10, 200, 150}},
+        {SW_SHOWMINIMIZED, WPF_RESTORETOMAXIMIZED, {10, 10, 210, 160}, SW_SHOWMAXIMIZED, {10, 10, 200, 150}},
+        // On no display: moved onto the primary one, keeping its size.
+        {SW_SHOWNORMAL, 0, {-30000, -30000, -29700, -29800}, SW_SHOWNORMAL, {0, 0, 300, 200}},
+    };
+    for (const auto& c : cases) {
+        WINDOWPLACEMENT wp;
+        wp.showCmd = c.show;
+        wp.flags = c.flags;
+        wp.rcNormalPosition = c.rect;
+        Store(wp);
+        EXPECT_EQ(RestoreModeWindowPlacement(L"Software\\Test", L"Main", frame), c.expected);
+        EXPECT_FALSE(frame->IsShown());
+        EXPECT_EQ(frame->GetSize(), c.placed.GetSize());
+        if (c.rect.left >= 0) {
+            EXPECT_EQ(frame->GetPosition(), c.placed.GetPosition());
+        }
+    }
+}
+
 TEST_F(PlacementTest, IniForm) {
     ScratchFolder dir;
     std::wstring ini = (dir.path() / "w.ini").wstring();

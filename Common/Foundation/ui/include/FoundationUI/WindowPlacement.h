@@ -54,6 +54,11 @@ int RestoreWindowPlacement(const wchar_t* subKey, const wchar_t* valueName, wxWi
 // Returns the show state to use; a window restored hidden with a stored
 // maximised state comes up maximised on its own monitor when shown.
 int RestoreWindowPlacementToWorkArea(const wchar_t* subKey, const wchar_t* valueName, wxWindow* window, int show);
+// The placement shared by the frames of every mode ("ModeWndPos"): puts the stored normal
+// rectangle on the hidden window (moved onto the primary display when it lies on none) and
+// returns the show command to show it with: the stored one (a minimised one restores), maximised
+// when nothing is stored.
+int RestoreModeWindowPlacement(const wchar_t* subKey, const wchar_t* valueName, wxWindow* window);
 BOOL SaveWindowPlacementIni(const wchar_t* iniFile, const wchar_t* key, wxWindow* window);
 int RestoreWindowPlacementIni(const wchar_t* iniFile, const wchar_t* key, wxWindow* window, int show);
 

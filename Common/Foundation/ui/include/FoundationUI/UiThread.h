@@ -1,0 +1,15 @@
+// Work that a worker thread needs done on the user-interface thread (a dialog, a question):
+// queued with CallAfter and waited for. Never call it with a lock held that the UI thread may
+// want, or both threads wait for ever.
+#pragma once
+
+#include <functional>
+
+// Runs `work` on the UI thread and returns once it has run; on the UI thread it runs at once.
+// False ("cancel"), with `work` not run, while the UI thread shuts down or when it begins to
+// while the call waits.
+bool RunOnUiThreadAndWait(std::function<void()> work);
+
+// The application sets this as its shut-down begins: waiting callers are released with "cancel"
+// and later ones answer it at once. Clearing it lets calls run again.
+void SetUiThreadShuttingDown(bool shuttingDown);

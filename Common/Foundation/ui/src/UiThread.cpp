@@ -1,0 +1,58 @@
+#include "FoundationUI/UiThread.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+#include <wx/app.h>
+#include <wx/thread.h>
+
+namespace {
+
+enum class State { Waiting, Done, Cancelled };
+
+struct Call {
+    State state = State::Waiting;
+};
+
+std::mutex g_mutex;
+std::condition_variable g_changed;
+bool g_shuttingDown = false;
+
+}  // namespace
+
+bool RunOnUiThreadAndWait(std::function<void()> work) {
+    if (wxThread::IsMain()) {
+        {
+            std::lock_guard lock(g_mutex);
+            if (g_shuttingDown) return false;
+        }
+        work();
+        return true;
+    }
+    auto call = std::make_shared<Call>();
+    {
+        std::lock_guard lock(g_mutex);
+        if (g_shuttingDown || !wxTheApp) return false;
+        wxTheApp->CallAfter([call, work = std::move(work)] {
+            {
+                std::lock_guard lock(g_mutex);
+                if (call->state != State::Waiting) return;  // the caller was released with "cancel"
+            }
+            work();
+            std::lock_guard lock(g_mutex);
+            call->state = State::Done;
+            g_changed.notify_all();
+        });
+    }
+    std::unique_lock lock(g_mutex);
+    g_changed.wait(lock, [&] { return call->state != State::Waiting || g_shuttingDown; });
+    if (call->state == State::Waiting) call->state = State::Cancelled;
+    return call->state == State::Done;
+}
+
+void SetUiThreadShuttingDown(bool shuttingDown) {
+    std::lock_guard lock(g_mutex);
+    g_shuttingDown = shuttingDown;
+    g_changed.notify_all();
+}

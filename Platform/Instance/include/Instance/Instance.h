@@ -1,0 +1,104 @@
+// One running instance of a program per user. The first start holds an open-file-description
+// lock on "<runtime folder>/<name>.lock" (the kernel drops it with the process, so none goes
+// stale) and serves "<name>.sock"; a later start hands its message over through that socket.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace instance {
+
+// The message numbers that cross the channel.
+inline constexpr uint32_t kForwardCommandLine = 1124;  // LumvuePro3's forwarded command line
+inline constexpr uint32_t kFastViewerHandOver = 1128;  // Glimvex
+inline constexpr uint32_t kPhotoFrameHandOver = 1035;  // Framoria
+inline constexpr uint32_t kMaxPayload = 64 * 1024;
+inline constexpr size_t kHeaderSize = 16;
+
+// Replies of the first instance.
+inline constexpr uint32_t kReplyTaken = 0;
+inline constexpr uint32_t kReplyHeld = 11;
+
+struct Message {
+    uint32_t message = 0;
+    uint32_t wParam = 0;
+    uint32_t lParam = 0;
+    std::string payload;  // UTF-8
+};
+
+// The frame on the wire: u32 message, wParam, lParam, length (little-endian), then the payload.
+std::vector<uint8_t> EncodeFrame(const Message& message);
+// The header's fields, checked: a known message and a length up to kMaxPayload.
+bool DecodeHeader(std::span<const uint8_t> header, Message& message, uint32_t& length);
+// A whole frame, checked: header as above, exactly `length` bytes following, valid UTF-8.
+bool DecodeFrame(std::span<const uint8_t> frame, Message& message);
+bool IsKnownMessage(uint32_t message);
+
+// $XDG_RUNTIME_DIR/lumvue, else $XDG_CACHE_HOME/lumvue/run (else ~/.cache/lumvue/run); created
+// 0700. Empty when it cannot be made, or it is not ours or is open to others.
+std::string RuntimeFolder();
+
+// The instance lock of `name`. Held() tells whether this process got it.
+class InstanceLock {
+public:
+    explicit InstanceLock(const std::string& name);
+    ~InstanceLock();
+    InstanceLock(const InstanceLock&) = delete;
+    InstanceLock& operator=(const InstanceLock&) = delete;
+
+    // Tries once more (a second start whose first went away).
+    bool TryAcquire();
+    bool Held() const { return fd_ >= 0 && held_; }
+    void Release();
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool held_ = false;
+};
+
+// True when no process holds the lock of `name` (probed with F_OFD_GETLK, never taken).
+bool IsProgramAbsent(const std::string& name);
+
+// The main program's instance name, and the fast viewer's probe for it.
+inline constexpr const char* kMainProgramInstance = "LumvuePro30-Instance";
+inline bool IsMainProgramAbsent() { return IsProgramAbsent(kMainProgramInstance); }
+
+// Serves "<name>.sock" for the lock holder. `handler` runs on the server thread for each valid
+// frame and returns the reply. Peers of another uid and bad frames are dropped unanswered.
+class HandOverServer {
+public:
+    using Handler = std::function<uint32_t(const Message&)>;
+    HandOverServer();
+    ~HandOverServer();
+    HandOverServer(const HandOverServer&) = delete;
+    HandOverServer& operator=(const HandOverServer&) = delete;
+
+    // Binds (unlinking a stale socket) and starts the thread; the caller must hold the lock.
+    bool Start(const std::string& name, Handler handler);
+    void Stop();
+    bool Running() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+enum class SendResult { Taken, Held, NoServer, Failed };
+
+// Connects to the first instance of `name`, retrying until `wait` passes, sends the frame and
+// reads the reply.
+SendResult SendHandOver(const std::string& name, const Message& message,
+                        std::chrono::milliseconds wait = std::chrono::seconds(5));
+
+// What a second start does: hands over, or, when the first went away meanwhile, takes the lock.
+enum class StartRole { First, HandedOver, Refused, Failed };
+StartRole ClaimOrHandOver(InstanceLock& lock, const std::string& name, const Message& message,
+                          std::chrono::milliseconds wait = std::chrono::seconds(5));
+
+}  // namespace instance

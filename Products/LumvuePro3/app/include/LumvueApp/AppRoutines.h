@@ -1,0 +1,21 @@
+// Small routines the program's windows and data layer share.
+#pragma once
+
+#include <string>
+
+// True when the path names an existing file or folder.
+bool FileExists(const std::wstring& path);
+
+// Text in a caller's buffer of `size` bytes in a code page; the system code page is UTF-8 here
+// (every code page given converts as UTF-8). The text is cut on a character boundary and always
+// terminated. Returns the bytes written without the terminator; 0 when `size` is 0.
+int WideToMultiByte(char* buffer, const std::wstring& text, int size, unsigned codePage = 0);
+// The reverse into `size` wide characters; cut and terminated the same way.
+int MultiByteToWide(wchar_t* buffer, const std::string& text, int size, unsigned codePage = 0);
+
+// The user's application-data folder followed by "/Vyk Systems"; empty when there is none.
+std::wstring GetUserDataFolder();
+
+// The file-name check: false for an empty name, ".", "..", or one holding \ / : * ? " < > | or a
+// control character.
+bool IsValidFileName(const std::wstring& name);

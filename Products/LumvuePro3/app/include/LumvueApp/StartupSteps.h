@@ -1,0 +1,36 @@
+// The headless steps of LumvuePro3's start and exit (docs/startup.md).
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "Instance/Instance.h"
+
+namespace startup {
+
+inline constexpr const char* kInstanceName = instance::kMainProgramInstance;
+
+// Step 1: the soft limit of open descriptors up to the hard one. False when it could not be raised.
+bool RaiseDescriptorLimit();
+
+// Our own per-user temporary folder, $TMPDIR/lumvue-<uid> (0700, ours); empty path when it is
+// missing and cannot be made, or belongs to someone else.
+std::filesystem::path UserTempFolder();
+
+// The unclean-run marker: BeginRun tells whether the last run left it, and leaves it for this
+// run; EndRun removes it on a clean exit. `folder` is the runtime folder.
+bool BeginRun(const std::filesystem::path& folder);
+void EndRun(const std::filesystem::path& folder);
+
+// Step 9 after an unclean run: empties our own temporary folder. Nothing else is deleted.
+// Returns the entries removed.
+size_t EmptyUserTempFolder();
+
+// One line of the program's log (stderr), as UTF-8.
+void LogLine(const std::wstring& line);
+
+// Installs a handler of fatal signals that writes one line to stderr, leaves the marker in place
+// and lets the signal end the process.
+void UseExceptionFilter();
+
+}  // namespace startup

@@ -1,0 +1,165 @@
+#include "LumvueApp/CommandLine.h"
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "Win/TextCodec.h"
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Switches taken whole; the leading "/" may also be "-".
+constexpr std::array kPlain = {L"tray"sv, L"dde"sv,  L"kill"sv, L"p"sv,  L"p!"sv, L"sync"sv, L"fullscreen"sv,
+                               L"ss"sv,   L"ee"sv,   L"si"sv,   L"s"sv,  L"V"sv,  L"v"sv,    L"seq:forward"sv,
+                               L"seq:reverse"sv, L"seq:random"sv, L"add"sv, L"noadd"sv, L"viewall"sv,
+                               L"noviewall"sv};
+// Switches followed by a value.
+constexpr std::array kValued = {L"detect:"sv, L"StiDevice:"sv, L"StiEvent:"sv, L"createnorrith:"sv};
+
+bool IsSwitchPrefix(const std::wstring& arg) { return !arg.empty() && (arg[0] == L'/' || arg[0] == L'-'); }
+
+// The switch's name without its leading character, or empty when `arg` is no known switch.
+std::wstring_view KnownName(const std::wstring& arg) {
+    if (!IsSwitchPrefix(arg)) return {};
+    const std::wstring_view name = std::wstring_view(arg).substr(1);
+    for (auto plain : kPlain)
+        if (name == plain) return name;
+    for (auto valued : kValued)
+        if (name.starts_with(valued)) return name;
+    return {};
+}
+
+// Paths go through UTF-8: a wide path would be converted by the C library's locale, which
+// throws on any non-ASCII name under the "C" locale.
+std::wstring Absolute(const std::wstring& path, const std::wstring& folder) {
+    std::filesystem::path p(win::WideToUtf8(path));
+    if (p.is_relative()) p = std::filesystem::path(win::WideToUtf8(folder)) / p;
+    return win::Utf8ToWide(p.lexically_normal().string());
+}
+
+std::wstring Quote(const std::wstring& arg) {
+    std::wstring out = L"\"";
+    for (wchar_t c : arg) {
+        if (c == L'"' || c == L'\\') out += L'\\';
+        out += c;
+    }
+    return out + L'"';
+}
+
+}  // namespace
+
+bool IsKnownSwitch(const std::wstring& arg) { return !KnownName(arg).empty(); }
+
+CCommandLine ParseCommandLine(const std::vector<std::wstring>& args, const std::wstring& folder) {
+    CCommandLine cl;
+    bool switchesEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::wstring& arg = args[i];
+        const std::wstring_view name = switchesEnded ? std::wstring_view() : KnownName(arg);
+        if (name.empty()) {
+            if (!switchesEnded && arg == L"--") {
+                switchesEnded = true;
+            } else if (!switchesEnded && arg.size() > 1 && arg[0] == L'-') {
+                cl.unknown.push_back(arg);  // "/" begins a path here, so only "-" marks an unknown switch
+            } else if (!arg.empty()) {
+                cl.files.push_back(Absolute(arg, folder));
+            }
+            continue;
+        }
+        cl.switches.push_back(arg);
+        auto valueOf = [&](std::wstring_view prefix) { return std::wstring(name.substr(prefix.size())); };
+        if (name == L"tray") cl.tray = true;
+        else if (name == L"dde") cl.dde = true;
+        else if (name == L"kill") cl.kill = true;
+        else if (name == L"p") cl.print = true;
+        else if (name == L"p!") cl.printNow = true;
+        else if (name == L"sync") cl.sync = true;
+        else if (name == L"fullscreen") cl.fullscreen = true;
+        else if (name == L"ss") cl.slideShow = true;
+        else if (name == L"ee") cl.ee = true;
+        else if (name == L"s") cl.s = true;
+        else if (name == L"V") cl.upperV = true;
+        else if (name == L"v") cl.lowerV = true;
+        else if (name.starts_with(L"seq:")) cl.sequence = valueOf(L"seq:");
+        else if (name == L"add" || name == L"noadd") cl.add = name == L"add";
+        else if (name == L"viewall" || name == L"noviewall") cl.viewAll = name == L"viewall";
+        else if (name.starts_with(L"detect:")) cl.detect = valueOf(L"detect:");
+        else if (name.starts_with(L"StiDevice:")) cl.stiDevice = valueOf(L"StiDevice:");
+        else if (name.starts_with(L"StiEvent:")) cl.stiEvent = valueOf(L"StiEvent:");
+        else if (name.starts_with(L"createnorrith:")) cl.createNorrith = valueOf(L"createnorrith:");
+        else if (name == L"si") {
+            cl.showItem = true;
+            // Its file is the next argument, even one that looks like a switch.
+            if (i + 1 < args.size() && !args[i + 1].empty()) cl.showItemPath = Absolute(args[++i], folder);
+        }
+    }
+    return cl;
+}
+
+std::vector<std::wstring> AbsoluteArguments(const std::vector<std::wstring>& args, const std::wstring& folder) {
+    std::vector<std::wstring> out;
+    bool switchesEnded = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::wstring& arg = args[i];
+        const bool isSwitch = !switchesEnded && IsKnownSwitch(arg);
+        if (isSwitch || arg.empty() || (!switchesEnded && (arg == L"--" || (arg.size() > 1 && arg[0] == L'-')))) {
+            switchesEnded = switchesEnded || arg == L"--";
+            out.push_back(arg);
+            if (isSwitch && KnownName(arg) == L"si" && i + 1 < args.size() && !args[i + 1].empty())
+                out.push_back(Absolute(args[++i], folder));
+            continue;
+        }
+        out.push_back(Absolute(arg, folder));
+    }
+    return out;
+}
+
+std::wstring BuildHandOverPayload(const std::vector<std::wstring>& args) {
+    std::wstring text;
+    bool previousWasSi = false;
+    for (const auto& arg : args) {
+        if (!text.empty()) text += L' ';
+        const bool switchLike = IsKnownSwitch(arg) || (arg.size() > 1 && arg[0] == L'-');
+        const bool plain = !previousWasSi && switchLike && arg.find_first_of(L" \"\\") == std::wstring::npos;
+        text += plain ? arg : Quote(arg);
+        previousWasSi = KnownName(arg) == L"si";
+    }
+    return L"[cmd-line(" + text + L")]";
+}
+
+bool SplitHandOverPayload(const std::wstring& payload, std::vector<std::wstring>& args) {
+    constexpr std::wstring_view kHead = L"[cmd-line(", kTail = L")]";
+    args.clear();
+    if (payload.size() < kHead.size() + kTail.size() || !payload.starts_with(kHead) || !payload.ends_with(kTail))
+        return false;
+    const std::wstring_view text =
+        std::wstring_view(payload).substr(kHead.size(), payload.size() - kHead.size() - kTail.size());
+    std::wstring current;
+    bool inToken = false, quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (quoted) {
+            if (c == L'\\') {
+                if (i + 1 >= text.size() || (text[i + 1] != L'"' && text[i + 1] != L'\\')) return false;
+                current += text[++i];
+            } else if (c == L'"') {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == L' ') {
+            if (inToken) args.push_back(std::move(current));
+            current.clear();
+            inToken = false;
+        } else {
+            inToken = true;
+            if (c == L'"') quoted = true;
+            else current += c;
+        }
+    }
+    if (quoted) return false;
+    if (inToken) args.push_back(std::move(current));
+    return true;
+}

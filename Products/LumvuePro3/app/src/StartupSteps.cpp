@@ -1,0 +1,93 @@
+#include "LumvueApp/StartupSteps.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <cstdio>
+#include <system_error>
+
+#include "Win/TextCodec.h"
+
+namespace startup {
+namespace fs = std::filesystem;
+
+bool RaiseDescriptorLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+    if (limit.rlim_cur == limit.rlim_max) return true;
+    limit.rlim_cur = limit.rlim_max;
+    return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+fs::path UserTempFolder() {
+    std::error_code ec;
+    const fs::path folder = fs::temp_directory_path(ec) / ("lumvue-" + std::to_string(::getuid()));
+    if (ec) return {};
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    // In a shared /tmp the name may have been taken by someone else, or be a link.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 0077) != 0)
+        return {};
+    return folder;
+}
+
+bool BeginRun(const fs::path& folder) {
+    const fs::path marker = folder / "LumvuePro3.unclean";
+    std::error_code ec;
+    const bool unclean = fs::exists(marker, ec);
+    const int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) ::close(fd);
+    return unclean;
+}
+
+void EndRun(const fs::path& folder) {
+    std::error_code ec;
+    fs::remove(folder / "LumvuePro3.unclean", ec);
+}
+
+size_t EmptyUserTempFolder() {
+    const fs::path folder = UserTempFolder();
+    if (folder.empty()) return 0;
+    size_t removed = 0;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::error_code removeError;
+        // remove_all never follows a link: a link is removed, not what it points at.
+        if (fs::remove_all(entry.path(), removeError) > 0) ++removed;
+    }
+    return removed;
+}
+
+void LogLine(const std::wstring& line) {
+    std::fprintf(stderr, "LumvuePro3: %s\n", win::WideToUtf8(line).c_str());
+    std::fflush(stderr);
+}
+
+namespace {
+
+void OnFatalSignal(int signal) {
+    static const char kLine[] = "LumvuePro3: fatal signal; the next start cleans up after this run\n";
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    // The marker stays (it is removed only by a clean exit); the default action ends the process.
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+}  // namespace
+
+void UseExceptionFilter() {
+    struct sigaction action {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) ::sigaction(signal, &action, nullptr);
+}
+
+}  // namespace startup

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "LumvueApp/ResourceBundle.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+
+TEST(StringTable, LinesAndErrors) {
+    ResourceModule module;
+    std::wstring error;
+    ASSERT_TRUE(LoadStringTable("\xEF\xBB\xBF# comment\r\n\n100\tLumvue Pro\r\n101\ta\\tb\\nc\\\\\n102\t\xC3\xA9t\xC3\xA9\n103\t",
+                                "s.txt", module, error))
+        << std::string(error.begin(), error.end());
+    std::wstring text;
+    EXPECT_TRUE(module.LoadString(100, text));
+    EXPECT_EQ(text, L"Lumvue Pro");
+    EXPECT_TRUE(module.LoadString(101, text));
+    EXPECT_EQ(text, L"a\tb\nc\\");
+    EXPECT_TRUE(module.LoadString(102, text));
+    EXPECT_EQ(text, L"\u00e9t\u00e9");
+    EXPECT_TRUE(module.LoadString(103, text));
+    EXPECT_EQ(text, L"");
+
+    struct Case {
+        const char* text;
+        const wchar_t* error;
+    };
+    const Case bad[] = {
+        {"1\tok\nno tab here\n", L"s.txt:2: no tab after the id"},
+        {"x1\ta\n", L"s.txt:1: the id is not a number from 0 to 65535"},
+        {"65536\ta\n", L"s.txt:1: the id is not a number from 0 to 65535"},
+        {"\ta\n", L"s.txt:1: the id is not a number from 0 to 65535"},
+        {"1\ta\n\n1\tb\n", L"s.txt:3: the id is repeated"},
+        {"1\ta\\q\n", L"s.txt:1: unknown escape"},
+        {"1\ta\\\n", L"s.txt:1: unknown escape"},
+        {"1\t\xFF\n", L"s.txt:1: the text is not UTF-8"},
+    };
+    for (const auto& c : bad) {
+        ResourceModule fresh;
+        EXPECT_FALSE(LoadStringTable(c.text, "s.txt", fresh, error)) << c.text;
+        EXPECT_EQ(error, c.error) << c.text;
+        EXPECT_FALSE(fresh.LoadString(1, text)) << "a failed table adds nothing";
+    }
+}
+
+class BundleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("bundle-test-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "registry");
+        ::setenv("LUMVUE_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
+        ::setenv("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1", 1);
+        Write(1033, "1\tEnglish\n");
+    }
+    void TearDown() override {
+        registry::CloseHives();
+        fs::remove_all(root_);
+    }
+    void Write(unsigned language, const char* text) {
+        fs::create_directories(root_ / "Resources" / std::to_string(language));
+        std::ofstream(root_ / "Resources" / std::to_string(language) / "strings.txt") << text;
+    }
+    static void SetLanguage(const wchar_t* program, DWORD language) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID", 0, nullptr, 0,
+                                  KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, program, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&language), sizeof language);
+        RegCloseKey(key);
+    }
+    static void Log(const std::wstring& line) { logged_ += line + L"\n"; }
+
+    fs::path root_;
+    static inline std::wstring logged_;
+};
+
+TEST_F(BundleTest, LanguageAndFallback) {
+    EXPECT_EQ(ReadResourceLanguage(L"/opt/lumvue/LumvuePro3"), kDefaultLanguage);
+    SetLanguage(L"/opt/lumvue/LumvuePro3", 1031);
+    SetLanguage(L"/opt/lumvue/Glimvex", 1036);
+    EXPECT_EQ(ReadResourceLanguage(L"/opt/lumvue/LumvuePro3"), 1031u);
+    EXPECT_EQ(ReadResourceLanguage(L"/opt/other/LumvuePro3"), kDefaultLanguage) << "another program's value";
+
+    // 1031 has no bundle: 1033 with a log line.
+    logged_.clear();
+    std::wstring error;
+    auto result = LoadResourceBundle(root_ / "Resources", 1031, Log, error);
+    ASSERT_TRUE(result.module);
+    EXPECT_EQ(result.language, 1033u);
+    EXPECT_NE(logged_.find(L"language 1031 falls back to 1033"), std::wstring::npos);
+    EXPECT_EQ(LoadResourceString(result.module.get(), 1), L"English");
+
+    // A broken 1031 falls back as well; a good one is used.
+    Write(1031, "1\tDeutsch\n");
+    result = LoadResourceBundle(root_ / "Resources", 1031, Log, error);
+    ASSERT_TRUE(result.module);
+    EXPECT_EQ(result.language, 1031u);
+    EXPECT_EQ(LoadResourceString(result.module.get(), 1), L"Deutsch");
+
+    // Without 1033 nothing is loaded and the error names the file.
+    fs::remove_all(root_ / "Resources" / "1033");
+    result = LoadResourceBundle(root_ / "Resources", 1033, Log, error);
+    EXPECT_FALSE(result.module);
+    EXPECT_NE(error.find(L"1033/strings.txt"), std::wstring::npos);
+}

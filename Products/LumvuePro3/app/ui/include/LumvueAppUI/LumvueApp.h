@@ -1,0 +1,108 @@
+// The application object of LumvuePro3: start-up and shut-down, the frame records of the open
+// catalogs, the hand-over from later starts and the tray.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/app.h>
+
+#include "Foundation/ResourceModule.h"
+#include "Instance/Instance.h"
+#include "LumvueApp/CommandLine.h"
+#include "LumvueAppUI/BrowserViewerTreo.h"
+#include "LumvueAppUI/WindowRegistry.h"
+
+class CBrowser;
+class CGlobalOptions;
+class wxTaskBarIcon;
+
+// What the program's main prepares before the toolkit starts (steps 1 to 4 of start-up).
+struct LumvueStart {
+    std::vector<std::wstring> args;  // file arguments already absolute
+    std::unique_ptr<ResourceModule> resources;
+    unsigned language = 1033;
+    std::unique_ptr<instance::InstanceLock> lock;
+    std::chrono::steady_clock::time_point started;
+    double bundleMs = 0;
+};
+
+class CLumvueApp : public wxApp {
+public:
+    explicit CLumvueApp(LumvueStart start);
+    ~CLumvueApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+
+    static CLumvueApp* Get();
+
+    // Settings and identity.
+    const wchar_t* GetRegistryKeyPath() const;
+    CGlobalOptions* GetGlobalOptions() const { return m_globalOptions.get(); }
+    const ResourceModule* GetResourceModule() const { return m_start.resources.get(); }
+    unsigned GetLanguageCode() const { return m_start.language; }
+    static const wchar_t* ApplicationTitle();
+    static const wchar_t* ProductTitle() { return L"Lumvue Pro"; }
+    static const wchar_t* HelpFile() { return L"LumvuePro3.chm"; }
+    bool IsFirstRun();
+    void SetColorManagement();
+
+    // Run state.
+    void SetRestartFlag() { m_restart = true; }
+    bool IsRestartPending() const { return m_restart; }
+    void SetBusy(bool busy) { m_busy = busy; }
+    bool IsBusy() const { return m_busy; }
+    // While held, a later start's command line is refused (it gets "held" and ends).
+    void HoldCommandLineHandOver(bool hold) { m_holdHandOver = hold; }
+
+    // Frame records.
+    std::vector<wxFrame*> GetFrameWindows() const;
+    int CountVisibleFrames() const;
+    void ShowFrames(bool show);
+    CBrowser* GetActiveBrowserFrame() const;
+    CBrowser* GetBrowserFrame(size_t record) const;
+    wxFrame* GetViewerFrame(size_t) const { return nullptr; }
+    wxFrame* GetOnlineFrame(size_t) const { return nullptr; }
+    wxFrame* GetPrimaryOnlineFrame() const { return nullptr; }
+    CBrowser* GetBrowserFor(wxFrame* frame) const;
+    bool CanCloseFrameRecord(CBrowser* browser) const;
+    void CloseFrameRecord(CBrowser* browser);
+    void CloseOnlineFrameRecord(CBrowser*) {}
+    bool QueryCloseOnline() const { return true; }
+    void ActivateFirstFrame();
+    void CloseAllBrowserFrames();
+    CWindowRegistry& Windows() { return m_windows; }
+    void RefreshTrayWindow();
+
+    // Seams answering "none" until their subsystems come.
+    void* GetCategoryTree() const { return nullptr; }
+    void* GetOvalinkClient() const { return nullptr; }
+    bool RunStartupWizard() { return false; }
+    wxFrame* CreateViewerFrame() { return nullptr; }
+
+    // The exit code of the process.
+    int ExitCode() const { return m_exitCode; }
+
+private:
+    bool ProcessCommandLine(const CCommandLine& commandLine, bool handedOver);
+    void OnHandOver(wxThreadEvent& event);
+    void OnFirstIdle(wxIdleEvent& event);
+    CBrowser* OpenFrameRecord();
+
+    LumvueStart m_start;
+    std::unique_ptr<CGlobalOptions> m_globalOptions;
+    instance::HandOverServer m_server;
+    std::vector<CBrowserViewerTreo> m_records;
+    CWindowRegistry m_windows;
+    wxTaskBarIcon* m_tray = nullptr;
+    std::atomic<bool> m_holdHandOver = false;
+    bool m_restart = false, m_busy = false, m_xercesStarted = false, m_exitAtIdle = false;
+    int m_firstRun = -1;
+    int m_exitCode = 0;
+    std::string m_runtimeFolder;
+    double m_toolkitMs = 0, m_optionsMs = 0, m_frameMs = 0;
+};

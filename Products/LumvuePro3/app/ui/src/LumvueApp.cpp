@@ -1,0 +1,286 @@
+#include "LumvueAppUI/LumvueApp.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/artprov.h>
+#include <wx/taskbar.h>
+#include <xercesc/util/PlatformUtils.hpp>
+
+#include "BrowserUI/Browser.h"
+#include "FoundationUI/UiThread.h"
+#include "FoundationUI/WindowPlacement.h"
+#include "LumvueApp/StartupSteps.h"
+#include "Options/AppHooks.h"
+#include "Options/GlobalOptions.h"
+#include "Options/Options.h"
+#include "Registry/Registry.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+double MsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
+}
+
+// Colour management reaches the views with the colour-management subsystem; until then a load
+// of the colour options hands its values to nobody.
+void ApplyColorManagement(const std::wstring&, const std::wstring&, int, int, int) {}
+
+class CTrayIcon : public wxTaskBarIcon {
+public:
+    CTrayIcon() {
+        Bind(wxEVT_TASKBAR_LEFT_DCLICK, [](wxTaskBarIconEvent&) {
+            if (auto* app = CLumvueApp::Get()) app->ShowFrames(true);
+        });
+    }
+};
+
+}  // namespace
+
+CLumvueApp::CLumvueApp(LumvueStart start) : m_start(std::move(start)) {}
+
+CLumvueApp::~CLumvueApp() = default;
+
+CLumvueApp* CLumvueApp::Get() { return dynamic_cast<CLumvueApp*>(wxTheApp); }
+
+const wchar_t* CLumvueApp::GetRegistryKeyPath() const { return kLumvueRegistryKeyPath; }
+
+const wchar_t* CLumvueApp::ApplicationTitle() { return ProductTitle(); }
+
+bool CLumvueApp::IsFirstRun() {
+    if (m_firstRun >= 0) return m_firstRun == 1;
+    HKEY key = nullptr;
+    m_firstRun = 1;
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, GetRegistryKeyPath(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return true;
+    wchar_t value[8] = {};
+    DWORD size = sizeof value - sizeof(wchar_t), type = 0;
+    if (RegQueryValueExW(key, L"UserRun", nullptr, &type, reinterpret_cast<BYTE*>(value), &size) == ERROR_SUCCESS &&
+        type == REG_SZ && std::wstring(value) == L"1") {
+        m_firstRun = 0;
+    } else {
+        static const wchar_t kOne[] = L"1";
+        RegSetValueExW(key, L"UserRun", 0, REG_SZ, reinterpret_cast<const BYTE*>(kOne), sizeof kOne);
+    }
+    RegCloseKey(key);
+    return m_firstRun == 1;
+}
+
+void CLumvueApp::SetColorManagement() { SetColorManagementHook(ApplyColorManagement); }
+
+bool CLumvueApp::OnInit() {
+    m_toolkitMs = MsSince(m_start.started);
+    m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
+    SetDefaultResourceModule(m_start.resources.get());
+    SetAppDisplayName(ApplicationTitle());
+
+    // Step 8: the XML parser (the XSLT processor starts with its first user).
+    try {
+        xercesc::XMLPlatformUtils::Initialize();
+        m_xercesStarted = true;
+    } catch (...) {
+        startup::LogLine(L"the XML parser could not be started");
+    }
+
+    // Step 9: after an unclean run only our own temporary folder is emptied (the lock is held).
+    m_runtimeFolder = instance::RuntimeFolder();
+    if (!m_runtimeFolder.empty() && startup::BeginRun(m_runtimeFolder)) {
+        const size_t removed = startup::EmptyUserTempFolder();
+        startup::LogLine(L"the last run did not end cleanly; " + std::to_wstring(removed) +
+                         L" entries removed from the temporary folder");
+    }
+
+    auto optionsStart = std::chrono::steady_clock::now();
+    SetColorManagement();
+    m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
+    IsFirstRun();
+    m_optionsMs = MsSince(optionsStart);
+
+    // Step 10.
+    const CCommandLine commandLine = ParseCommandLine(m_start.args, L"/");
+    if (commandLine.kill) return false;  // nothing runs to be ended
+
+    // Step 12: later starts hand their command lines over from here on.
+    Bind(wxEVT_THREAD, &CLumvueApp::OnHandOver, this, instance::kForwardCommandLine);
+    const bool serving = m_server.Start(startup::kInstanceName, [this](const instance::Message& message) {
+        if (m_holdHandOver) return instance::kReplyHeld;
+        auto* event = new wxThreadEvent(wxEVT_THREAD, int(message.message));
+        event->SetString(wxString::FromUTF8(message.payload.data(), message.payload.size()));
+        wxQueueEvent(this, event);
+        return instance::kReplyTaken;
+    });
+    if (!serving) startup::LogLine(L"the hand-over channel could not be opened");
+
+    auto frameStart = std::chrono::steady_clock::now();
+    if (!OpenFrameRecord()) return false;
+    ProcessCommandLine(commandLine, false);
+    m_frameMs = MsSince(frameStart);
+    if (m_exitAtIdle) Bind(wxEVT_IDLE, &CLumvueApp::OnFirstIdle, this);
+    return true;
+}
+
+CBrowser* CLumvueApp::OpenFrameRecord() {
+    auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
+    browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
+    CBrowserViewerTreo record;
+    record.m_pBrowser = browser;
+    record.m_browserWindowId = m_windows.Register(browser);
+    m_records.push_back(record);
+    SetTopWindow(browser);
+    return browser;
+}
+
+bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handedOver) {
+    for (const auto& unknown : commandLine.unknown) startup::LogLine(L"unknown switch ignored: " + unknown);
+    for (const auto& name : commandLine.switches)
+        if (name.size() > 1 && name.substr(1) != L"tray" && name.substr(1) != L"si" && name.substr(1) != L"kill")
+            startup::LogLine(L"switch " + name);
+    CBrowser* browser = GetActiveBrowserFrame();
+    if (!browser) return false;
+    if (commandLine.kill) {
+        CloseAllBrowserFrames();
+        return true;
+    }
+    if (!handedOver) {
+        int show = -1;
+        if (commandLine.tray) {
+            if (wxTaskBarIcon::IsAvailable()) {
+                RefreshTrayWindow();
+                show = SW_HIDE;
+            } else {
+                show = SW_SHOWMINIMIZED;  // no tray to start in
+            }
+        }
+        browser->InitialShow(show);
+    }
+    if (commandLine.showItem && !commandLine.showItemPath.empty()) browser->SelectAfterBrowse(commandLine.showItemPath);
+    for (const auto& file : commandLine.files) startup::LogLine(L"file " + file);
+    return true;
+}
+
+void CLumvueApp::OnHandOver(wxThreadEvent& event) {
+    const std::wstring payload = event.GetString().ToStdWstring();
+    startup::LogLine(payload);
+    std::vector<std::wstring> args;
+    if (!SplitHandOverPayload(payload, args)) {
+        startup::LogLine(L"a hand-over that is not a command line was ignored");
+        return;
+    }
+    // The sender made its files absolute: the folder here only completes a path that is not.
+    const CCommandLine commandLine = ParseCommandLine(args, L"/");
+    if (!commandLine.kill) {
+        // No other process may raise our window (Wayland): the receiver does it.
+        if (CBrowser* browser = GetActiveBrowserFrame()) {
+            if (!browser->IsShown()) ShowFrames(true);
+            if (browser->IsIconized()) browser->Iconize(false);
+            browser->Raise();
+            browser->RequestUserAttention();
+        }
+    }
+    ProcessCommandLine(commandLine, true);
+}
+
+void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
+    Unbind(wxEVT_IDLE, &CLumvueApp::OnFirstIdle, this);
+    std::fprintf(stderr, "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, frame %.1f ms, total %.1f ms\n",
+                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_frameMs, MsSince(m_start.started));
+    std::fflush(stderr);
+    CloseAllBrowserFrames();
+    event.Skip();
+}
+
+std::vector<wxFrame*> CLumvueApp::GetFrameWindows() const {
+    std::vector<wxFrame*> frames;
+    for (const auto& record : m_records)
+        for (wxFrame* frame : {static_cast<wxFrame*>(record.m_pBrowser), record.m_pViewer, record.m_pOnline})
+            if (frame) frames.push_back(frame);
+    return frames;
+}
+
+int CLumvueApp::CountVisibleFrames() const {
+    const auto frames = GetFrameWindows();
+    return int(std::count_if(frames.begin(), frames.end(), [](wxFrame* f) { return f->IsShown(); }));
+}
+
+void CLumvueApp::ShowFrames(bool show) {
+    for (const auto& record : m_records)
+        if (record.m_pBrowser) record.m_pBrowser->Show(show);
+}
+
+CBrowser* CLumvueApp::GetActiveBrowserFrame() const {
+    for (const auto& record : m_records)
+        if (record.m_pBrowser && record.m_pBrowser->IsActive()) return record.m_pBrowser;
+    return m_records.empty() ? nullptr : m_records.front().m_pBrowser;
+}
+
+CBrowser* CLumvueApp::GetBrowserFrame(size_t record) const {
+    return record < m_records.size() ? m_records[record].m_pBrowser : nullptr;
+}
+
+CBrowser* CLumvueApp::GetBrowserFor(wxFrame* frame) const {
+    for (const auto& record : m_records)
+        if (frame && (frame == record.m_pBrowser || frame == record.m_pViewer || frame == record.m_pOnline))
+            return record.m_pBrowser;
+    return nullptr;
+}
+
+bool CLumvueApp::CanCloseFrameRecord(CBrowser* browser) const { return !m_busy && GetBrowserFor(browser) != nullptr; }
+
+void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
+    const auto it = std::find_if(m_records.begin(), m_records.end(),
+                                 [browser](const CBrowserViewerTreo& r) { return r.m_pBrowser == browser; });
+    if (it == m_records.end()) return;
+    if (m_globalOptions) m_globalOptions->Save();
+    m_windows.Unregister(it->m_browserWindowId);
+    if (it->m_pViewer) it->m_pViewer->Destroy();
+    if (it->m_pOnline) it->m_pOnline->Destroy();
+    m_records.erase(it);
+    browser->Destroy();
+    // The last record closes the program, unless the tray keeps it running.
+    if (m_records.empty() && !(m_tray && m_globalOptions && m_globalOptions->m_runInTray)) ExitMainLoop();
+}
+
+void CLumvueApp::ActivateFirstFrame() {
+    if (CBrowser* browser = GetBrowserFrame(0)) {
+        browser->Show();
+        browser->Raise();
+    }
+}
+
+void CLumvueApp::CloseAllBrowserFrames() {
+    // Each browser closes as on Exit: it writes its placement and closes its record.
+    std::vector<CBrowser*> browsers;
+    for (const auto& record : m_records) browsers.push_back(record.m_pBrowser);
+    for (CBrowser* browser : browsers) browser->Close(true);
+    if (m_records.empty()) ExitMainLoop();
+}
+
+void CLumvueApp::RefreshTrayWindow() {
+    if (!wxTaskBarIcon::IsAvailable()) return;
+    if (!m_tray) m_tray = new CTrayIcon;
+    m_tray->SetIcon(wxArtProvider::GetIcon(wxART_INFORMATION, wxART_OTHER, wxSize(16, 16)), ApplicationTitle());
+}
+
+int CLumvueApp::OnExit() {
+    // Shut-down in order: workers waiting on the UI thread, the hand-over, the frame records, the
+    // options, the XML parser.
+    SetUiThreadShuttingDown(true);
+    m_server.Stop();
+    for (const auto& record : m_records) m_windows.Unregister(record.m_browserWindowId);
+    m_records.clear();
+    if (m_tray) {
+        m_tray->RemoveIcon();
+        delete m_tray;
+        m_tray = nullptr;
+    }
+    m_globalOptions.reset();
+    if (m_xercesStarted) xercesc::XMLPlatformUtils::Terminate();
+    SetDefaultResourceModule(nullptr);
+    if (!m_runtimeFolder.empty()) startup::EndRun(m_runtimeFolder);
+    return wxApp::OnExit();
+}

@@ -1,0 +1,265 @@
+// LumvuePro3 started as `make run` starts it, in hermetic registry, XDG and runtime folders.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstring>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "FoundationUI/WindowPlacement.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+extern char** environ;
+
+namespace {
+
+constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// An X server of the suite's own, so that no other test's window lies over the frame in a
+// screenshot; the programs and the X tools use it through DISPLAY.
+class OwnDisplay {
+public:
+    OwnDisplay() {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
+        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        char number[16] = {};
+        for (size_t used = 0; used < sizeof number - 1;) {
+            const ssize_t n = ::read(fds[0], number + used, 1);
+            if (n <= 0 || number[used] == '\n') break;
+            used += size_t(n);
+        }
+        ::close(fds[0]);
+        if (const char* old = std::getenv("DISPLAY")) saved_ = old;
+        if (pid_ > 0 && number[0]) ::setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
+    }
+    ~OwnDisplay() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::setenv("DISPLAY", saved_.c_str(), 1);
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string saved_;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { display_ = new OwnDisplay; }
+    static void TearDownTestSuite() {
+        delete display_;
+        display_ = nullptr;
+    }
+    static inline OwnDisplay* display_ = nullptr;
+
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("program-test-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* sub : {"reg", "run", "cache", "config", "data", "tmp", "elsewhere"})
+            fs::create_directories(root_ / sub);
+        fs::permissions(root_ / "run", fs::perms::owner_all);
+        const std::pair<const char*, const char*> vars[] = {
+            {"LUMVUE_REGISTRY_DIR", "reg"}, {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "cache"},
+            {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},  {"TMPDIR", "tmp"}};
+        for (const auto& [name, sub] : vars) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+            ::setenv(name, (root_ / sub).c_str(), 1);
+        }
+        ::unsetenv("LUMVUE_EXIT_AT_IDLE");
+    }
+    void TearDown() override {
+        for (pid_t pid : running_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        registry::CloseHives();
+        fs::remove_all(root_);
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        ::unsetenv("LUMVUE_EXIT_AT_IDLE");
+    }
+
+    pid_t Start(std::vector<std::string> args, const fs::path& log, const fs::path& folder = {},
+                const std::string& program = LUMVUE_PROGRAM) {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        running_.push_back(pid);
+        return pid;
+    }
+    int Wait(pid_t pid) {
+        int status = 0;
+        for (int i = 0; i < 300 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(50ms);
+        if (::waitpid(pid, &status, WNOHANG) == 0 && !WIFEXITED(status)) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+        }
+        std::erase(running_, pid);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int Run(std::vector<std::string> args, const fs::path& folder = {}, const std::string& program = LUMVUE_PROGRAM) {
+        return Wait(Start(std::move(args), root_ / "second.log", folder, program));
+    }
+    // The program's frame, found by its title as a person would find it.
+    std::string FindFrame(pid_t pid) {
+        for (int i = 0; i < 200; ++i) {
+            std::string id = Output("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                                    " --name '^Lumvue Pro$' 2>/dev/null | head -1");
+            if (!id.empty()) return id.substr(0, id.find('\n'));
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+    void StorePlacement(const WINDOWPLACEMENT& wp) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const auto bytes = PlacementToBytes(wp);
+        RegSetValueExW(key, L"ModeWndPos", 0, REG_BINARY, bytes.data(), DWORD(bytes.size()));
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    std::vector<uint8_t> StoredPlacement() {
+        registry::CloseHives();
+        HKEY key = nullptr;
+        std::vector<uint8_t> bytes(64);
+        DWORD size = DWORD(bytes.size()), type = 0;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+            if (RegQueryValueExW(key, L"ModeWndPos", nullptr, &type, bytes.data(), &size) != ERROR_SUCCESS) size = 0;
+            RegCloseKey(key);
+        } else {
+            size = 0;
+        }
+        bytes.resize(size);
+        return bytes;
+    }
+
+    fs::path root_;
+    std::vector<pid_t> running_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace
+
+TEST_F(ProgramTest, FrameHandOverAndClose) {
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    const std::string frame = FindFrame(first);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);  // the first paint
+
+    // The frame looks as it should: compared with the reference within a tolerance.
+    const fs::path shot = root_ / "frame.png";
+    Output("import -window " + frame + " " + shot.string());
+    const std::string differing = Output("compare -metric AE -fuzz 10% " + shot.string() + " " LUMVUE_TEST_DATA
+                                         "/browser-frame.png null: 2>&1");
+    ASSERT_TRUE(fs::exists(shot));
+    ASSERT_FALSE(differing.empty() || !std::isdigit(static_cast<unsigned char>(differing[0]))) << differing;
+    EXPECT_LT(std::atof(differing.c_str()), 1024 * 700 * 0.02) << differing;
+    const std::string info = Output("xwininfo -id " + frame);
+    EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
+
+    // A second start from another folder hands "/si" over with the absolute path and ends.
+    EXPECT_EQ(Run({"/si", "photo.jpg"}, root_ / "elsewhere"), 0);
+    const std::string expected = "[cmd-line(/si \"" + (root_ / "elsewhere/photo.jpg").string() + "\")]";
+    for (int i = 0; i < 100 && ReadFile(log).find(expected) == std::string::npos; ++i) std::this_thread::sleep_for(20ms);
+    EXPECT_NE(ReadFile(log).find(expected), std::string::npos) << ReadFile(log);
+
+    // "/kill" closes the first as on Exit: it writes the placement it has on the screen.
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+    const auto bytes = StoredPlacement();
+    ASSERT_EQ(bytes.size(), 44u);
+    WINDOWPLACEMENT written;
+    ASSERT_TRUE(PlacementFromBytes(bytes.data(), bytes.size(), written));
+    EXPECT_EQ(written.showCmd, UINT(SW_SHOWNORMAL));
+    EXPECT_EQ(written.rcNormalPosition.right - written.rcNormalPosition.left, 1024);
+    EXPECT_EQ(written.rcNormalPosition.bottom - written.rcNormalPosition.top, 700);
+
+    // "/kill" with nothing running just ends.
+    EXPECT_EQ(Run({"/kill"}), 0);
+}
+
+TEST_F(ProgramTest, KilledFirstLeavesNoStaleInstance) {
+    const pid_t first = Start({}, root_ / "first.log");
+    ASSERT_FALSE(FindFrame(first).empty());
+    ::kill(first, SIGKILL);
+    Wait(first);
+    // The next start becomes the first: it opens its frame and exits at its first idle.
+    ::setenv("LUMVUE_EXIT_AT_IDLE", "1", 1);
+    EXPECT_EQ(Run({}), 0) << ReadFile(root_ / "second.log");
+    EXPECT_NE(ReadFile(root_ / "second.log").find("did not end cleanly"), std::string::npos);
+}
+
+TEST_F(ProgramTest, NoDisplayAndNoTexts) {
+    // Without the English bundle beside the program the start ends with a message.
+    const fs::path copy = root_ / "bin" / "LumvuePro3";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(LUMVUE_PROGRAM, copy);
+    EXPECT_EQ(Run({}, {}, copy.string()), 1);
+    EXPECT_NE(ReadFile(root_ / "second.log").find("1033/strings.txt"), std::string::npos);
+
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(Run({}), LUMVUE_NO_DISPLAY_EXIT_CODE);
+    ::setenv("DISPLAY", display.c_str(), 1);
+}
