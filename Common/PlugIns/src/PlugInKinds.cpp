@@ -144,6 +144,9 @@ void ID_PlugIn::FreeAndUnbind() {
 
 int32_t ID_PlugIn::OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = OpenInWorker(source, handle, ran);
+    if (ran) return isolated;
     if (e_.openImageW) return Call(e_.openImageW, "IDP_OpenImageW", [&](auto f) { return f(source, handle); });
     if (!source) return Call(e_.openImage, "IDP_OpenImage", [&](auto f) { return f(nullptr, handle); });
     NarrowSource narrow(*source);
@@ -155,43 +158,61 @@ int32_t ID_PlugIn::OpenImageA(const IDP_SourceDescriptorA* source, IDP_Handle* h
 }
 
 int32_t ID_PlugIn::CloseImage(IDP_Handle handle) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return CloseInWorker(image);
     return Call(e_.closeImage, "IDP_CloseImage", [&](auto f) { return f(handle); });
 }
 
 int32_t ID_PlugIn::GetImageInfo(IDP_Handle handle, IDP_ImageInfo* info) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return ImageInfoInWorker(*image, info);
     return Call(e_.getImageInfo, "IDP_GetImageInfo", [&](auto f) { return f(handle, info); });
 }
 
 int32_t ID_PlugIn::GetPageInfo(IDP_Handle handle, int32_t page, IDP_PageInfo* info) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return PageInfoInWorker(*image, page, info);
     return Call(e_.getPageInfo, "IDP_GetPageInfo", [&](auto f) { return f(handle, page, info); });
 }
 
 int32_t ID_PlugIn::IsAutoRotated(IDP_Handle handle) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return IsAutoRotatedInWorker(*image);
     return CallWithMissing(e_.isAutoRotated, "IDP_IsAutoRotated", -1, [&](auto f) { return f(handle); });
 }
 
 int32_t ID_PlugIn::PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return PageDecodeInWorker(*image, request, result);
     return Call(e_.pageDecode, "IDP_PageDecode", [&](auto f) { return f(handle, request, result); });
 }
 
+// Progressive decoding, metadata and colour profiles of an image opened in a worker still run in
+// the program, over the same bytes opened here.
 int32_t ID_PlugIn::PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_StripHeader* header) {
-    return Call(e_.pageDecodeStart, "IDP_PageDecodeStart", [&](auto f) { return f(handle, request, header); });
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.pageDecodeStart, "IDP_PageDecodeStart", [&](auto f) { return f(direct, request, header); });
 }
 
 int32_t ID_PlugIn::PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
-    return Call(e_.pageDecodeStep, "IDP_PageDecodeStep", [&](auto f) { return f(handle, strip); });
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.pageDecodeStep, "IDP_PageDecodeStep", [&](auto f) { return f(direct, strip); });
 }
 
 int32_t ID_PlugIn::PageDecodeStop(IDP_Handle handle) {
-    return Call(e_.pageDecodeStop, "IDP_PageDecodeStop", [&](auto f) { return f(handle); });
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.pageDecodeStop, "IDP_PageDecodeStop", [&](auto f) { return f(direct); });
 }
 
 int32_t ID_PlugIn::GetMetadataList(IDP_Handle handle, int32_t page, PI_MetadataList* list) {
-    return Call(e_.getMetadataList, "IDP_GetMetadataList", [&](auto f) { return f(handle, page, 0, nullptr, list); });
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.getMetadataList, "IDP_GetMetadataList",
+                [&](auto f) { return f(direct, page, 0, nullptr, list); });
 }
 
 int32_t ID_PlugIn::GetColorProfileW(IDP_Handle handle, const IDP_ColorProfileRequestW* request) {
-    return Call(e_.getColorProfileW, "IDP_GetColorProfileW", [&](auto f) { return f(handle, request); });
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.getColorProfileW, "IDP_GetColorProfileW", [&](auto f) { return f(direct, request); });
 }
 
 int32_t ID_PlugIn::GetSupportedMetadata(uint32_t formatId, int32_t* count, const PI_GUID** kinds) {

@@ -1,7 +1,10 @@
 // The six kinds of loaded plug-in. Every entry call goes through PlugIn::Gate.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "PlugInABI/PlugInABI.h"
@@ -47,12 +50,36 @@ public:
     // The optional ReloadOptions export; -4 when missing.
     int32_t ReloadOptions();
 
+    ~ID_PlugIn() override;
+    // The worker process that holds an open image, 0 for an image open in the program (tests).
+    int WorkerPidOf(IDP_Handle handle);
+
 protected:
     int32_t BindAndInit() override;
     void FreeAndUnbind() override;
     const char* Prefix() const override { return "IDP_"; }
 
 private:
+    // While exceptions are handled, images are opened in a worker process (IsolatedDecoder.cpp):
+    // the handle the caller gets is then one of these.
+    struct WorkerImage;
+    struct WorkerImageDelete {
+        void operator()(WorkerImage* image) const;
+    };
+    WorkerImage* FindWorkerImage(IDP_Handle handle);
+    int32_t OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, bool& ran);
+    int32_t CloseInWorker(WorkerImage* image);
+    int32_t ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info);
+    int32_t PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageInfo* info);
+    int32_t IsAutoRotatedInWorker(WorkerImage& image);
+    int32_t PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result);
+    // The same bytes opened in the program, for the calls that do not run in a worker.
+    IDP_Handle ProgramHandle(WorkerImage& image);
+    // The handle to pass to an in-program call.
+    IDP_Handle Direct(IDP_Handle handle);
+    std::mutex workerImagesLock_;
+    std::unordered_map<IDP_Handle, std::unique_ptr<WorkerImage, WorkerImageDelete>> workerImages_;
+
     // Copies the information and its format records, cut to sane counts and terminated texts.
     void TakeInfo(const IDP_PlugInInfo& info);
     struct Entries {

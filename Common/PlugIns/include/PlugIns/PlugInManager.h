@@ -14,6 +14,16 @@
 #include "Registry/Registry.h"
 
 class ResourceModule;
+class WorkerPool;
+
+// A file as the per-file quarantine knows it: path, size and modification time.
+struct PlugInFileKey {
+    std::wstring path;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+};
+// False when the path names no regular file.
+bool MakePlugInFileKey(const wchar_t* path, PlugInFileKey& key);
 
 // Reported when a call into a plug-in faults: the plug-in, the entry and a formatted text.
 using PlugInFaultCallback = void (*)(const PlugIn* plugIn, const char* entry, const wchar_t* text, void* context);
@@ -193,9 +203,24 @@ public:
     void SetPlugInEnabled(const wchar_t* fileName, bool enabled);
     // Pairs (older, newer), ended by an empty name: disables the older where the newer is installed.
     void DisableReplacedPlugIns(const wchar_t* const* pairs);
-    // Quarantine map: file name -> the code of the fault.
+    // Quarantine map: file name -> the code of the fault; then the per-file entries as
+    // "<plug-in file name>|<path>".
     std::vector<std::wstring> GetQuarantinedFiles() const;
+    // Releases a plug-in file, or one per-file entry in the form GetQuarantinedFiles gives.
     void ClearQuarantine(const wchar_t* fileName);
+    // Whether the plug-in faulted on this file as it is now (path, size, modification time).
+    bool IsQuarantinedFor(const PlugIn* plugIn, const PlugInFileKey& file) const;
+
+    // ---- Worker processes --------------------------------------------------------------
+    // The pool that runs the file work of plug-ins while exceptions are handled; null when
+    // exceptions are not handled or the worker program is missing (calls then run here).
+    WorkerPool* GetWorkerPool();
+    // Milliseconds a worker may go without answer or progress (setting CallTimeout).
+    int GetCallTimeout() const { return callTimeout_; }
+    void SetCallTimeout(int ms) { callTimeout_ = ms > 0 ? ms : 1; }
+    // A worker's address-space allowance (setting WorkerMemoryLimit, in MiB).
+    void SetWorkerMemoryLimit(uint64_t bytes);
+    void SetWorkerProgram(std::string path) { workerProgram_ = std::move(path); }
 
     // ---- Dialogs (the window layer installs them) -------------------------------------
     using SettingsDialogFn = int (*)(CPlugInManager& manager, const ResourceModule* module, void* parent,
@@ -210,7 +235,9 @@ public:
 
     // ---- Used by the plug-in objects ---------------------------------------------------
     // Reports a fault: quarantine mark and registry entry, log line, callback unless quiet.
-    void ReportFault(PlugIn* plugIn, const char* entry, const char* what);
+    // With a file, the plug-in is quarantined for that file only, until it faults on three
+    // different files in one run.
+    void ReportFault(PlugIn* plugIn, const char* entry, const char* what, const PlugInFileKey* file = nullptr);
 
 private:
     struct CacheEntry;
@@ -233,12 +260,21 @@ private:
     HKEY disabledKey_ = nullptr;
     HKEY cacheKey_ = nullptr;
     HKEY quarantineKey_ = nullptr;
+    HKEY fileQuarantineKey_ = nullptr;
     int startFlag_ = 0;
     // Read by the gate on any thread.
     std::atomic<bool> handleExceptions_{true};
     std::atomic<bool> ignoreFileExtension_{false};
     std::atomic<bool> quiet_{false};
     PlugInLoadFilter loadFilter_ = nullptr;
+    std::atomic<int> callTimeout_{30000};
+    uint64_t workerMemoryLimit_ = uint64_t(2048) << 20;
+    std::string workerProgram_;
+    std::mutex poolLock_;
+    std::unique_ptr<WorkerPool> pool_;
+    bool poolTried_ = false;
+    // Files each plug-in faulted on in this run.
+    std::vector<std::pair<const PlugIn*, std::wstring>> fileFaults_;
     void* progressOwner_ = nullptr;
     std::vector<std::wstring> folders_;
     PlugInScanStats stats_;

@@ -1,0 +1,327 @@
+// lumvue-plugin-host: runs the calls of plug-ins that read or write file bytes for the program, in
+// a process of its own, so that a plug-in that crashes, hangs or allocates without end takes only
+// this process down. Started by the program's worker pool with the socket as descriptor 3:
+//
+//   lumvue-plugin-host <address-space allowance in bytes, 0 for none>
+//
+// It answers each request of the program (see PlugIns/WorkerProtocol.h) and ends when the program
+// closes the socket.
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerProtocol.h"
+#include "Win/ByteCursor.h"
+#include "Win/TextCodec.h"
+
+// A worker built with AddressSanitizer lets a refused allocation return null, as the real allocator
+// does under the address-space limit, so that a plug-in's own out-of-memory answer stays clean.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace {
+
+using namespace plugin_worker;
+
+constexpr int kSocket = 3;
+
+struct Module {
+    decltype(&IDP_OpenImage) openImage = nullptr;
+    decltype(&IDP_OpenImageW) openImageW = nullptr;
+    decltype(&IDP_CloseImage) closeImage = nullptr;
+    decltype(&IDP_GetImageInfo) getImageInfo = nullptr;
+    decltype(&IDP_GetPageInfo) getPageInfo = nullptr;
+    decltype(&IDP_IsAutoRotated) isAutoRotated = nullptr;
+    decltype(&IDP_PageDecode) pageDecode = nullptr;
+};
+
+struct OpenImage {
+    const Module* module = nullptr;
+    IDP_Handle handle = nullptr;
+    SharedBlock data;  // stays mapped while the image is open, as decoders expect
+    std::wstring name;
+};
+
+std::vector<Module> g_modules;
+std::map<uint64_t, OpenImage> g_images;
+uint64_t g_nextHandle = 1;
+
+void Reply(int32_t status, Writer* body = nullptr, std::span<const int> fds = {}) {
+    Writer w(Op::Reply);
+    w.I32(status);
+    if (body) w.Bytes(body->bytes().data() + 4, body->bytes().size() - 4);
+    if (!Send(kSocket, w.bytes(), fds)) std::_Exit(3);
+}
+
+bool ReadText(win::ByteCursor& in, std::string& out) {
+    const auto size = in.u32();
+    const auto bytes = size ? in.bytes(*size) : std::nullopt;
+    if (!bytes) return false;
+    out.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return true;
+}
+
+template <class F>
+void Bind(void* module, F& field, const char* name) {
+    field = reinterpret_cast<F>(::dlsym(module, name));
+}
+
+int32_t Load(win::ByteCursor& in) {
+    std::string path;
+    PI_InitInfo init{};
+    if (!ReadText(in, path) || !in.copy(&init, sizeof init)) return PI_E_BAD_ARGUMENT;
+    // The same checks as the program's own loader: a cut file would fault inside the loader.
+    if (!IsLoadablePlugInFile(path)) return PI_E_MISSING_FILE;
+    void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!dl) return PI_E_MISSING_FILE;
+    Module m;
+    Bind(dl, m.openImage, "IDP_OpenImage");
+    Bind(dl, m.openImageW, "IDP_OpenImageW");
+    Bind(dl, m.closeImage, "IDP_CloseImage");
+    Bind(dl, m.getImageInfo, "IDP_GetImageInfo");
+    Bind(dl, m.getPageInfo, "IDP_GetPageInfo");
+    Bind(dl, m.isAutoRotated, "IDP_IsAutoRotated");
+    Bind(dl, m.pageDecode, "IDP_PageDecode");
+    decltype(&IDP_Init) initFn = nullptr;
+    Bind(dl, initFn, "IDP_Init");
+    if (!initFn) return PI_E_MISSING_FILE;
+    if (const int32_t r = initFn(&init)) return r;
+    g_modules.push_back(m);
+    return 0;
+}
+
+void WriteKinds(Writer& w, int32_t count, PI_GUID* kinds) {
+    const uint32_t n = kinds && count > 0 ? std::min<uint32_t>(uint32_t(count), kMaxKinds) : 0;
+    w.U32(n);
+    if (n) w.Bytes(kinds, n * sizeof(PI_GUID));
+    std::free(kinds);
+}
+
+void Open(win::ByteCursor& in, Message& message) {
+    const auto module = in.u32();
+    const auto flags = in.u32();
+    std::string name;
+    const auto hasName = in.u32();
+    const bool textOk = ReadText(in, name);
+    const auto size = in.u64();
+    if (!module || *module >= g_modules.size() || !flags || !hasName || !textOk || !size || *size > UINT32_MAX)
+        return Reply(PI_E_BAD_ARGUMENT);
+    const Module& m = g_modules[*module];
+    OpenImage image;
+    image.module = &m;
+    image.name = win::Utf8ToWide(name);
+    if (*size && (message.fds.size() != 1 || !image.data.Map(message.fds[0].get(), *size)))
+        return Reply(PI_E_BAD_ARGUMENT);
+    IDP_SourceDescriptorW source{};
+    source.flags = *flags;
+    source.name = *hasName ? image.name.c_str() : nullptr;
+    source.data = image.data.data();
+    source.totalSize = uint32_t(*size);
+    int32_t r;
+    if (m.openImageW) {
+        r = m.openImageW(&source, &image.handle);
+    } else if (m.openImage) {
+        IDP_SourceDescriptorA a{source.flags, *hasName ? name.c_str() : nullptr, source.data, source.totalSize,
+                                nullptr, nullptr};
+        r = m.openImage(&a, &image.handle);
+    } else {
+        r = PI_E_NOT_SUPPORTED;
+    }
+    if (r != 0) return Reply(r);
+    const uint64_t id = g_nextHandle++;
+    g_images.emplace(id, std::move(image));
+    Writer body(Op::Reply);
+    body.U64(id);
+    Reply(0, &body);
+}
+
+// The progress callback of a decode: each call is a round trip to the program, whose answer
+// (0: stop) goes back to the plug-in.
+int32_t Progress(void*, int32_t position, int32_t range) {
+    Writer w(Op::Progress);
+    w.I32(position).I32(range);
+    if (!Send(kSocket, w.bytes())) std::_Exit(3);
+    Message answer;
+    if (Receive(kSocket, answer) != 1) std::_Exit(3);
+    win::ByteCursor in(answer.bytes.data(), answer.bytes.size());
+    const auto op = in.u32();
+    const auto value = in.i32();
+    if (!op || Op(*op) != Op::ProgressAnswer || !value) std::_Exit(3);
+    return *value;
+}
+
+void PageDecode(OpenImage& image, win::ByteCursor& in) {
+    IDP_DecodeRequest request{};
+    const auto flags = in.u32();
+    const auto page = in.i32();
+    bool ok = flags && page;
+    for (int32_t& r : request.reserved) {
+        const auto v = in.i32();
+        ok = ok && v;
+        if (v) r = *v;
+    }
+    const auto width = in.i32(), height = in.i32(), mode = in.i32();
+    const auto progress = in.u32(), hasSettings = in.u32();
+    std::string settings;
+    if (!ok || !width || !height || !mode || !progress || !hasSettings || !ReadText(in, settings))
+        return Reply(PI_E_BAD_ARGUMENT);
+    const std::wstring wideSettings = win::Utf8ToWide(settings);
+    request.flags = *flags;
+    request.page = *page;
+    request.targetWidth = *width;
+    request.targetHeight = *height;
+    request.decodeMode = *mode;
+    request.progress = *progress ? Progress : nullptr;
+    request.developSettings = *hasSettings ? wideSettings.c_str() : nullptr;
+    IDP_DecodeResult result{};
+    if (!image.module->pageDecode) return Reply(PI_E_NOT_SUPPORTED);
+    const int32_t r = image.module->pageDecode(image.handle, &request, &result);
+    if (r != 0) {
+        std::free(result.dib);
+        return Reply(r);
+    }
+    Writer body(Op::Reply);
+    body.U32(result.flags);
+    for (int32_t f : result.decoderFields) body.I32(f);
+    UniqueFd fd;
+    uint64_t size = 0;
+    if (result.dib) {
+        size = PackedDibSize({static_cast<const uint8_t*>(result.dib), size_t(kMaxPicture)});
+        fd.reset(::memfd_create("lumvue-dib", MFD_CLOEXEC));
+        if (size == 0 || !fd || ::ftruncate(fd.get(), off_t(size)) != 0) {
+            std::free(result.dib);
+            return Reply(PI_E_OUT_OF_MEMORY);
+        }
+        void* map = ::mmap(nullptr, size, PROT_WRITE, MAP_SHARED, fd.get(), 0);
+        if (map == MAP_FAILED) {
+            std::free(result.dib);
+            return Reply(PI_E_OUT_OF_MEMORY);
+        }
+        std::memcpy(map, result.dib, size);
+        ::munmap(map, size);
+        std::free(result.dib);
+    }
+    body.U64(size);
+    body.U32(result.extra ? 1 : 0);
+    if (result.extra) {
+        IDP_ExtraInfo extra = *result.extra;
+        extra.developText = nullptr;
+        body.Bytes(&extra, sizeof extra);
+        body.Text(result.extra->developText ? win::WideToUtf8(result.extra->developText) : std::string());
+    }
+    const int fds[1] = {fd.get()};
+    Reply(0, &body, fd ? std::span<const int>(fds) : std::span<const int>());
+}
+
+void Serve(Message& message) {
+    win::ByteCursor in(message.bytes.data(), message.bytes.size());
+    const auto op = in.u32();
+    if (!op) return Reply(PI_E_BAD_ARGUMENT);
+    switch (Op(*op)) {
+        case Op::Load:
+            return Reply(Load(in));
+        case Op::Open:
+            return Open(in, message);
+        default:
+            break;
+    }
+    const auto id = in.u64();
+    const auto found = id ? g_images.find(*id) : g_images.end();
+    if (found == g_images.end()) return Reply(PI_E_BAD_ARGUMENT);
+    OpenImage* image = &found->second;
+    const Module& m = *image->module;
+    switch (Op(*op)) {
+        case Op::Close: {
+            const int32_t r = m.closeImage ? m.closeImage(image->handle) : PI_E_NOT_SUPPORTED;
+            g_images.erase(found);
+            return Reply(r);
+        }
+        case Op::ImageInfo: {
+            if (!m.getImageInfo) return Reply(PI_E_NOT_SUPPORTED);
+            IDP_ImageInfo info{};
+            const int32_t r = m.getImageInfo(image->handle, &info);
+            if (r != 0) {
+                std::free(info.kinds);
+                return Reply(r);
+            }
+            Writer body(Op::Reply);
+            body.U32(info.flags).U32(info.formatId).I32(info.width).I32(info.height).I32(info.bitsPerSample);
+            body.I32(info.samplesPerPixel).I32(info.pageCount);
+            WriteKinds(body, info.kindCount, info.kinds);
+            return Reply(0, &body);
+        }
+        case Op::PageInfo: {
+            const auto page = in.i32();
+            if (!page) return Reply(PI_E_BAD_ARGUMENT);
+            if (!m.getPageInfo) return Reply(PI_E_NOT_SUPPORTED);
+            IDP_PageInfo info{};
+            const int32_t r = m.getPageInfo(image->handle, *page, &info);
+            if (r != 0) {
+                std::free(info.kinds);
+                return Reply(r);
+            }
+            Writer body(Op::Reply);
+            body.U32(info.flags).I32(info.width).I32(info.height).I32(info.bitsPerSample);
+            body.I32(info.samplesPerPixel).I32(info.frameDelay);
+            for (int32_t f : info.decoderFields) body.I32(f);
+            WriteKinds(body, info.kindCount, info.kinds);
+            return Reply(0, &body);
+        }
+        case Op::IsAutoRotated:
+            return Reply(m.isAutoRotated ? m.isAutoRotated(image->handle) : -1);
+        case Op::PageDecode:
+            return PageDecode(*image, in);
+        default:
+            return Reply(PI_E_BAD_ARGUMENT);
+    }
+}
+
+// The address-space limit counts what is mapped already (a sanitizer's shadow is large).
+void LimitAddressSpace(unsigned long long allowance) {
+    if (allowance == 0) return;
+    unsigned long long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const unsigned long long limit = pages * uint64_t(::sysconf(_SC_PAGESIZE)) + allowance;
+    rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_AS, &rl);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    LimitAddressSpace(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 0);
+    Message message;
+    for (;;) {
+        const int r = Receive(kSocket, message);
+        if (r == 0) return 0;
+        if (r < 0) return 2;
+        // An exception escaping a plug-in is reported; the program then replaces this worker,
+        // since the plug-in's state is no longer known.
+        try {
+            Serve(message);
+        } catch (const std::exception& e) {
+            Writer w(Op::Fault);
+            w.Text(e.what());
+            Send(kSocket, w.bytes());
+        } catch (...) {
+            Writer w(Op::Fault);
+            w.Text("unknown exception");
+            Send(kSocket, w.bytes());
+        }
+    }
+}

@@ -1,0 +1,272 @@
+// The decoder calls that read file bytes, run in a worker process while exceptions are handled:
+// a decoder that crashes, hangs or allocates without end there is killed and quarantined for the
+// file, and the program lives. The handle a caller gets is the program's own record of the image;
+// the decoder's handle lives in the worker that opened it.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Foundation/Trace.h"
+#include "PlugIns/PlugInKinds.h"
+#include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerPool.h"
+#include "Win/TextCodec.h"
+
+using namespace plugin_worker;
+
+struct ID_PlugIn::WorkerImage {
+    std::shared_ptr<PlugInWorker> worker;
+    uint64_t remote = 0;
+    bool hasFile = false;
+    PlugInFileKey file;
+    // The caller's source, which stays readable while the image is open.
+    IDP_SourceDescriptorW source{};
+    std::wstring name;
+    IDP_Handle program = nullptr;  // the same bytes opened in the program, on demand
+    // The extra information of the last decode, valid until the next call, as decoders keep theirs.
+    IDP_ExtraInfo extra{};
+    std::wstring developText;
+};
+
+namespace {
+
+// The bytes of a source in a sealed memfd, for the worker to map.
+UniqueFd SourceSegment(const IDP_SourceDescriptorW& source) {
+    UniqueFd fd(::memfd_create("lumvue-source", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd) return fd;
+    size_t done = 0;
+    while (done < source.totalSize) {
+        const ssize_t n = ::write(fd.get(), source.data + done, source.totalSize - done);
+        if (n <= 0) return UniqueFd();
+        done += size_t(n);
+    }
+    ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    return fd;
+}
+
+// One call to a worker: the status of the reply, or the fault code once the worker faulted.
+int32_t CallWorker(ID_PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, const Writer& request,
+                   std::span<const int> fds, const PlugInFileKey* file, Reply& reply,
+                   PI_ProgressCallback progress = nullptr, void* context = nullptr) {
+    if (worker.IsDead()) return plugIn.FaultCode();  // its images answer the fault code from then on
+    CPlugInManager* manager = plugIn.GetManager();
+    std::string why;
+    if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why)) {
+        manager->ReportFault(&plugIn, entry, why.c_str(), file);
+        return plugIn.FaultCode();
+    }
+    return reply.status;
+}
+
+PI_GUID* KindsCopy(const std::vector<PI_GUID>& kinds) {
+    if (kinds.empty()) return nullptr;
+    auto* out = static_cast<PI_GUID*>(std::malloc(kinds.size() * sizeof(PI_GUID)));
+    if (out) std::memcpy(out, kinds.data(), kinds.size() * sizeof(PI_GUID));
+    return out;
+}
+
+}  // namespace
+
+ID_PlugIn::~ID_PlugIn() = default;
+
+void ID_PlugIn::WorkerImageDelete::operator()(WorkerImage* image) const { delete image; }
+
+ID_PlugIn::WorkerImage* ID_PlugIn::FindWorkerImage(IDP_Handle handle) {
+    std::lock_guard<std::mutex> hold(workerImagesLock_);
+    const auto it = workerImages_.find(handle);
+    return it == workerImages_.end() ? nullptr : it->second.get();
+}
+
+int ID_PlugIn::WorkerPidOf(IDP_Handle handle) {
+    WorkerImage* image = FindWorkerImage(handle);
+    return image ? int(image->worker->Pid()) : 0;
+}
+
+int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, bool& ran) {
+    ran = false;
+    CPlugInManager* manager = GetManager();
+    // Sources read through a callback, and plug-ins held in memory, stay in the program.
+    if (!manager || !GetModuleHandle() || !source || !handle || (source->totalSize && !source->data) ||
+        (!e_.openImageW && !e_.openImage))
+        return 0;
+    WorkerPool* pool = manager->GetWorkerPool();
+    if (!pool) return 0;
+    ran = true;
+    std::unique_ptr<WorkerImage, WorkerImageDelete> image(new WorkerImage);
+    image->source = *source;
+    if (source->name) image->name = source->name;
+    image->source.name = source->name ? image->name.c_str() : nullptr;
+    image->hasFile = source->name && !(source->flags & IDP_SOURCE_NOT_A_FILE) &&
+                     MakePlugInFileKey(source->name, image->file);
+    const PlugInFileKey* file = image->hasFile ? &image->file : nullptr;
+    // A decoder that faulted on this file gets it no more; the next candidate does.
+    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
+
+    WorkerPool::Lease lease = pool->Acquire();
+    if (!lease.worker) {
+        ran = false;
+        return 0;
+    }
+    image->worker = lease.worker;
+    PlugInWorker& worker = *lease.worker;
+    Reply reply;
+    const std::string path = win::WideToUtf8(GetFilePath());
+    int module = worker.ModuleIndex(path);
+    if (module < 0) {
+        Writer load(Op::Load);
+        load.Text(path).Bytes(&manager->GetInitRecord(), sizeof(PI_InitInfo));
+        // A fault while loading is the plug-in's own, not the file's.
+        if (int32_t r = CallWorker(*this, worker, "IDP_Init", Op::Load, load, {}, nullptr, reply))
+            return r == FaultCode() ? r : FaultCode();
+        worker.AddModule(path);
+        module = worker.ModuleIndex(path);
+    }
+    UniqueFd segment;
+    if (source->totalSize) {
+        segment = SourceSegment(*source);
+        if (!segment) return PI_E_OUT_OF_MEMORY;
+    }
+    Writer open(Op::Open);
+    open.U32(uint32_t(module)).U32(source->flags).U32(source->name ? 1 : 0);
+    open.Text(source->name ? win::WideToUtf8(source->name) : std::string()).U64(source->totalSize);
+    const int fds[1] = {segment.get()};
+    CountCall();
+    const int32_t r = CallWorker(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", Op::Open, open,
+                                 segment ? std::span<const int>(fds) : std::span<const int>(), file, reply);
+    if (r != 0) return r;
+    image->remote = reply.handle;
+    auto* key = static_cast<IDP_Handle>(image.get());
+    std::lock_guard<std::mutex> hold(workerImagesLock_);
+    workerImages_.emplace(key, std::move(image));
+    *handle = key;
+    return 0;
+}
+
+int32_t ID_PlugIn::CloseInWorker(WorkerImage* image) {
+    std::unique_ptr<WorkerImage, WorkerImageDelete> owned;
+    {
+        std::lock_guard<std::mutex> hold(workerImagesLock_);
+        auto it = workerImages_.find(static_cast<IDP_Handle>(image));
+        if (it == workerImages_.end()) return FaultCode();
+        owned = std::move(it->second);
+        workerImages_.erase(it);
+    }
+    if (owned->program) {
+        IDP_Handle program = owned->program;
+        Call(e_.closeImage, "IDP_CloseImage", [&](auto f) { return f(program); });
+    }
+    std::lock_guard<std::mutex> hold(owned->worker->CallLock());
+    Writer close(Op::Close);
+    close.U64(owned->remote);
+    Reply reply;
+    CountCall();
+    return CallWorker(*this, *owned->worker, "IDP_CloseImage", Op::Close, close, {},
+                      owned->hasFile ? &owned->file : nullptr, reply);
+}
+
+int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.getImageInfo) return MissingCode();
+    if (!info) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer request(Op::ImageInfo);
+    request.U64(image.remote);
+    Reply reply;
+    CountCall();
+    const int32_t r = CallWorker(*this, *image.worker, "IDP_GetImageInfo", Op::ImageInfo, request, {},
+                                 image.hasFile ? &image.file : nullptr, reply);
+    if (r != 0) return r;
+    *info = reply.image;
+    info->kinds = KindsCopy(reply.kinds);
+    return 0;
+}
+
+int32_t ID_PlugIn::PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageInfo* info) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.getPageInfo) return MissingCode();
+    if (!info) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer request(Op::PageInfo);
+    request.U64(image.remote).I32(page);
+    Reply reply;
+    CountCall();
+    const int32_t r = CallWorker(*this, *image.worker, "IDP_GetPageInfo", Op::PageInfo, request, {},
+                                 image.hasFile ? &image.file : nullptr, reply);
+    if (r != 0) return r;
+    *info = reply.page;
+    info->kinds = KindsCopy(reply.kinds);
+    return 0;
+}
+
+int32_t ID_PlugIn::IsAutoRotatedInWorker(WorkerImage& image) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.isAutoRotated) return -1;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer request(Op::IsAutoRotated);
+    request.U64(image.remote);
+    Reply reply;
+    CountCall();
+    return CallWorker(*this, *image.worker, "IDP_IsAutoRotated", Op::IsAutoRotated, request, {},
+                      image.hasFile ? &image.file : nullptr, reply);
+}
+
+int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageDecode) return MissingCode();
+    if (!request || !result) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer w(Op::PageDecode);
+    w.U64(image.remote).U32(request->flags).I32(request->page);
+    for (int32_t v : request->reserved) w.I32(v);
+    w.I32(request->targetWidth).I32(request->targetHeight).I32(request->decodeMode);
+    w.U32(request->progress ? 1 : 0).U32(request->developSettings ? 1 : 0);
+    w.Text(request->developSettings ? win::WideToUtf8(request->developSettings) : std::string());
+    Reply reply;
+    CountCall();
+    const int32_t r = CallWorker(*this, *image.worker, "IDP_PageDecode", Op::PageDecode, w, {},
+                                 image.hasFile ? &image.file : nullptr, reply, request->progress,
+                                 request->progressContext);
+    if (r != 0) return r;
+    *result = IDP_DecodeResult{};
+    result->flags = reply.resultFlags;
+    std::memcpy(result->decoderFields, reply.decoderFields, sizeof result->decoderFields);
+    if (reply.dib.size()) {
+        // Callers own the packed DIB and free it with free().
+        void* dib = std::malloc(size_t(reply.dib.size()));
+        if (!dib) return PI_E_OUT_OF_MEMORY;
+        std::memcpy(dib, reply.dib.data(), size_t(reply.dib.size()));
+        result->dib = dib;
+    }
+    if (reply.hasExtra) {
+        image.extra = reply.extra;
+        image.developText = std::move(reply.developText);
+        image.extra.developText = image.developText.c_str();
+        result->extra = &image.extra;
+    }
+    return 0;
+}
+
+IDP_Handle ID_PlugIn::ProgramHandle(WorkerImage& image) {
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    if (image.program) return image.program;
+    IDP_Handle h = nullptr;
+    int32_t r;
+    if (e_.openImageW) {
+        r = Call(e_.openImageW, "IDP_OpenImageW", [&](auto f) { return f(&image.source, &h); });
+    } else {
+        const std::string name = image.source.name ? win::WideToUtf8(image.source.name) : std::string();
+        IDP_SourceDescriptorA a{image.source.flags, image.source.name ? name.c_str() : nullptr, image.source.data,
+                                image.source.totalSize, image.source.read, image.source.source};
+        r = Call(e_.openImage, "IDP_OpenImage", [&](auto f) { return f(&a, &h); });
+    }
+    if (r == 0) image.program = h;
+    return image.program;
+}
+
+IDP_Handle ID_PlugIn::Direct(IDP_Handle handle) {
+    WorkerImage* image = FindWorkerImage(handle);
+    return image ? ProgramHandle(*image) : handle;
+}

@@ -1,0 +1,328 @@
+// Calls that read file bytes run in worker processes: their results equal the direct path's, and a
+// plug-in that crashes, hangs or runs out of memory there is killed, reaped and quarantined for
+// the file while the program lives.
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "PlugInFixture.h"
+#include "PlugIns/WorkerPool.h"
+
+namespace {
+
+// Children of this process that ended and were not reaped.
+int Zombies() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        const size_t paren = stat.rfind(')');
+        if (paren == std::string::npos) continue;
+        std::istringstream rest(stat.substr(paren + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state == 'Z') ++count;
+    }
+    return count;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Decoded {
+    std::wstring decoder;
+    int32_t open = 0, info = 0, page = 0, decode = 0, thumb = 0;
+    IDP_ImageInfo image{};
+    IDP_PageInfo pageInfo{};
+    std::string dib, thumbDib;
+    bool isolated = false;
+};
+
+std::string TakeDib(IDP_DecodeResult& r) {
+    std::string out;
+    if (r.dib) {
+        const auto* header = static_cast<const uint8_t*>(r.dib);
+        out.assign(reinterpret_cast<const char*>(header), size_t(plugin_worker::PackedDibSize({header, 1 << 30})));
+        std::free(r.dib);
+    }
+    return out;
+}
+
+}  // namespace
+
+class IsolationTest : public PlugInTest {
+protected:
+    CPlugInManager& Start() {
+        CPlugInManager& m = Manager();
+        m.SetCallTimeout(400);
+        m.SetWorkerMemoryLimit(uint64_t(1024) << 20);
+        m.LoadPlugIns();
+        return m;
+    }
+    void Reset() {
+        manager_.reset();
+        faults_.clear();
+    }
+    struct File {
+        fs::path path;
+        std::wstring name;
+        std::string bytes;
+        IDP_SourceDescriptorW source{};
+    };
+    std::unique_ptr<File> Make(const std::string& name, const std::string& bytes) {
+        auto f = std::make_unique<File>();
+        f->path = dir_ / name;
+        std::ofstream(f->path, std::ios::binary) << bytes;
+        f->name = W(f->path);
+        f->bytes = bytes;
+        f->source.name = f->name.c_str();
+        f->source.data = reinterpret_cast<const uint8_t*>(f->bytes.data());
+        f->source.totalSize = uint32_t(f->bytes.size());
+        return f;
+    }
+    // Opens, reads the information and decodes whole and as a 160-pixel thumbnail.
+    Decoded Decode(const File& f) {
+        Decoded out;
+        IDP_Handle h = nullptr;
+        ID_PlugIn* d = Manager().FindAndOpenDecoder(&f.source, nullptr, &h, true);
+        if (!d) {
+            out.open = -1;
+            return out;
+        }
+        out.decoder = d->GetFileName();
+        out.isolated = d->WorkerPidOf(h) != 0;
+        out.info = d->GetImageInfo(h, &out.image);
+        std::free(out.image.kinds);
+        out.image.kinds = nullptr;
+        out.page = d->GetPageInfo(h, 0, &out.pageInfo);
+        std::free(out.pageInfo.kinds);
+        out.pageInfo.kinds = nullptr;
+        IDP_DecodeRequest request{};
+        IDP_DecodeResult result{};
+        out.decode = d->PageDecode(h, &request, &result);
+        out.dib = TakeDib(result);
+        request.targetWidth = request.targetHeight = 160;
+        result = {};
+        out.thumb = d->PageDecode(h, &request, &result);
+        out.thumbDib = TakeDib(result);
+        EXPECT_EQ(d->CloseImage(h), 0);
+        return out;
+    }
+    ID_PlugIn* Faulty() {
+        ID_PlugIn* d = Manager().GetDecoder(0);
+        EXPECT_EQ(d->GetFileName(), L"ID_AFaulty.apl");
+        return d;
+    }
+};
+
+TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
+    int files = 0;
+    for (const char* folder : {"IDE_VykStd/fuzz/corpus", "ID_Pollisk/fuzz/corpus", "ID_Pollisk/tests/data"}) {
+        for (const auto& entry : fs::directory_iterator(codecs / folder)) {
+            const std::string bytes = ReadFile(entry.path());
+            // Whole files, and cut ones for the error codes.
+            for (size_t length : {bytes.size(), bytes.size() / 2}) {
+                auto f = Make(entry.path().filename().string(), bytes.substr(0, length));
+                SCOPED_TRACE(entry.path().string() + " " + std::to_string(length));
+                Manager().SetHandleExceptions(true);
+                const Decoded isolated = Decode(*f);
+                Manager().SetHandleExceptions(false);
+                const Decoded direct = Decode(*f);
+                EXPECT_TRUE(isolated.isolated || isolated.open != 0);
+                EXPECT_FALSE(direct.isolated);
+                EXPECT_EQ(isolated.decoder, direct.decoder);
+                EXPECT_EQ(std::tie(isolated.open, isolated.info, isolated.page, isolated.decode, isolated.thumb),
+                          std::tie(direct.open, direct.info, direct.page, direct.decode, direct.thumb));
+                EXPECT_EQ(std::memcmp(&isolated.image, &direct.image, sizeof direct.image), 0);
+                EXPECT_EQ(std::memcmp(&isolated.pageInfo, &direct.pageInfo, sizeof direct.pageInfo), 0);
+                EXPECT_TRUE(isolated.dib == direct.dib) << isolated.dib.size() << " " << direct.dib.size();
+                EXPECT_TRUE(isolated.thumbDib == direct.thumbDib);
+                files += isolated.decode == 0 && !isolated.dib.empty();
+            }
+        }
+    }
+    EXPECT_GE(files, 10) << "most fixtures decode";
+    EXPECT_TRUE(faults_.empty());
+}
+
+// Each fault, in the open entry and in the page decode: the call answers -14, the program lives,
+// the worker is reaped, the file goes to the next candidate decoder, the per-file entry outlives
+// a restart, and releasing it lets the plug-in have the file again.
+TEST_F(IsolationTest, FaultTable) {
+    Install("faulty", "ID_AFaulty.apl");
+    Install("decoder", "ID_Test.apl");
+    for (const char* where : {"open:", "page:"}) {
+        for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
+            const std::string row = std::string(where) + fault;
+            SCOPED_TRACE(row);
+            Reset();
+            Start();
+            auto f = Make(std::string(where == std::string("open:") ? "o-" : "p-") + fault + ".tst", "TST FLT " + row);
+            ID_PlugIn* faulty = Faulty();
+            IDP_Handle h = nullptr;
+            if (where == std::string("open:")) {
+                EXPECT_EQ(faulty->OpenImage(&f->source, &h), -14);
+            } else {
+                ASSERT_EQ(faulty->OpenImage(&f->source, &h), 0);
+                IDP_DecodeRequest request{};
+                IDP_DecodeResult result{};
+                EXPECT_EQ(faulty->PageDecode(h, &request, &result), -14);
+                EXPECT_EQ(result.dib, nullptr);
+                IDP_ImageInfo info{};
+                EXPECT_EQ(faulty->GetImageInfo(h, &info), -14) << "the handle died with its worker";
+                EXPECT_EQ(faulty->CloseImage(h), -14);
+            }
+            EXPECT_EQ(faults_.size(), 1u);
+            EXPECT_EQ(Zombies(), 0);
+            EXPECT_FALSE(faulty->IsQuarantined()) << "only for the file";
+
+            ID_PlugIn* next = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true);
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->GetFileName(), L"ID_Test.apl");
+            next->CloseImage(h);
+
+            Reset();
+            Start();
+            const uint64_t calls = Faulty()->CallCount();
+            next = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true);
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->GetFileName(), L"ID_Test.apl");
+            next->CloseImage(h);
+            EXPECT_EQ(Faulty()->CallCount(), calls) << "the entry outlived the restart";
+            const std::wstring entry = L"ID_AFaulty.apl|" + f->name;
+            EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
+            Manager().ClearQuarantine(entry.c_str());
+            PlugInFileKey key;
+            ASSERT_TRUE(MakePlugInFileKey(f->name.c_str(), key));
+            EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+            EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+        }
+    }
+}
+
+TEST_F(IsolationTest, APlugInsOwnOutOfMemoryAnswerIsNoFault) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto open = Make("nomem.tst", "FLT open:nomem");
+    auto page = Make("nomem-page.tst", "FLT page:nomem");
+    IDP_Handle h = nullptr;
+    EXPECT_EQ(Faulty()->OpenImage(&open->source, &h), PI_E_OUT_OF_MEMORY);
+    ASSERT_EQ(Faulty()->OpenImage(&page->source, &h), 0);
+    IDP_DecodeRequest request{};
+    IDP_DecodeResult result{};
+    EXPECT_EQ(Faulty()->PageDecode(h, &request, &result), PI_E_OUT_OF_MEMORY);
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+    EXPECT_TRUE(faults_.empty());
+    EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+}
+
+TEST_F(IsolationTest, ThreeFaultingFilesRestThePlugInForTheRunAndAChangedFileIsTriedAgain) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    std::vector<std::unique_ptr<File>> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(Make("f" + std::to_string(i) + ".tst", "FLT open:segv"));
+        IDP_Handle h = nullptr;
+        EXPECT_EQ(Faulty()->IsQuarantined(), false);
+        EXPECT_EQ(Faulty()->OpenImage(&files.back()->source, &h), -14);
+    }
+    EXPECT_TRUE(Faulty()->IsQuarantined());
+    auto good = Make("good.tst", "FLT");
+    IDP_Handle h = nullptr;
+    EXPECT_EQ(Faulty()->OpenImage(&good->source, &h), -14);
+
+    Reset();
+    Start();
+    EXPECT_FALSE(Faulty()->IsQuarantined()) << "for that run only";
+    EXPECT_EQ(Faulty()->OpenImage(&files[0]->source, &h), -14) << "the file's entry holds";
+    EXPECT_TRUE(faults_.empty());
+    // The same file, rewritten with other content: the plug-in may read it now.
+    auto changed = Make("f0.tst", "FLT and more");
+    EXPECT_EQ(Faulty()->OpenImage(&changed->source, &h), 0);
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+}
+
+TEST_F(IsolationTest, ProgressCrossesToTheCallerAndItsAnswerGoesBack) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto f = Make("progress.tst", "FLT");
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
+    ASSERT_NE(Faulty()->WorkerPidOf(h), 0);
+    struct Seen {
+        int calls = 0, position = 0, range = 0, answer = 0;
+    } seen;
+    IDP_DecodeRequest request{};
+    request.progressContext = &seen;
+    request.progress = [](void* c, int32_t position, int32_t range) -> int32_t {
+        auto* s = static_cast<Seen*>(c);
+        ++s->calls, s->position = position, s->range = range;
+        return s->answer;
+    };
+    IDP_DecodeResult result{};
+    EXPECT_EQ(Faulty()->PageDecode(h, &request, &result), PI_E_CANCELLED);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.position, 1);
+    EXPECT_EQ(seen.range, 2);
+    seen.answer = 1;
+    ASSERT_EQ(Faulty()->PageDecode(h, &request, &result), 0);
+    EXPECT_EQ(TakeDib(result).size(), 64u);
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+}
+
+// Fifteen threads decode through the pool while the worker of a slow decode is killed: only that
+// call faults.
+TEST_F(IsolationTest, ThreadsShareThePoolWhileAWorkerIsKilledMidCall) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto slow = Make("slow.tst", "FLT page:slow");
+    IDP_Handle slowHandle = nullptr;
+    ASSERT_EQ(Faulty()->OpenImage(&slow->source, &slowHandle), 0);
+    const pid_t victim = Faulty()->WorkerPidOf(slowHandle);
+    std::atomic<int32_t> slowResult{1};
+    std::thread slowThread([&] {
+        IDP_DecodeRequest request{};
+        IDP_DecodeResult result{};
+        slowResult = Faulty()->PageDecode(slowHandle, &request, &result);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::unique_ptr<File>> files;
+    for (int t = 0; t < 14; ++t) files.push_back(Make("t" + std::to_string(t) + ".tst", "FLT " + std::to_string(t)));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 14; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) {
+                IDP_Handle h = nullptr;
+                IDP_DecodeRequest request{};
+                IDP_DecodeResult result{};
+                if (Faulty()->OpenImage(&files[size_t(t)]->source, &h) != 0) {
+                    ++failures;
+                    continue;
+                }
+                if (Faulty()->PageDecode(h, &request, &result) != 0 || TakeDib(result).size() != 64) ++failures;
+                if (Faulty()->CloseImage(h) != 0) ++failures;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(victim, SIGKILL);
+    for (auto& t : threads) t.join();
+    slowThread.join();
+    EXPECT_EQ(slowResult.load(), -14);
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(faults_.size(), 1u);
+    EXPECT_EQ(Faulty()->CloseImage(slowHandle), -14);
+    EXPECT_EQ(Zombies(), 0);
+}

@@ -1,0 +1,109 @@
+// Test decoder that misbehaves on marked input, for the tests of isolated calls. It takes any
+// "*.tst" source that holds "FLT"; a mark "open:<fault>" makes the open entry misbehave, a mark
+// "page:<fault>" the page decode. Faults: segv, abort, div0, loop, alloc (64 GiB, then touched),
+// throw, nomem (the same allocation, answered with its own out-of-memory code), slow (a decode
+// that takes 300 ms). Otherwise a page decodes to 4 x 2 pixels, 24 bits, taken from the bytes.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "PlugInABI/PlugInABI.h"
+
+namespace {
+
+const IDP_FormatInfo kFormats[] = {
+    {IDP_CAP_FORMATS, PI_FORMAT_ID('T', 'S', 'T', 0), "Faulty test image", "TST", "tst\0", -1, 0},
+};
+const IDP_PlugInInfo kInfo = {0, PI_INFO_VERSION, "Faulty decoder", IDP_CAP_FORMATS, 1, kFormats};
+
+int* volatile g_nowhere = nullptr;
+volatile int g_zero = 0, g_hundred = 100;
+
+struct Image {
+    std::string bytes;
+};
+
+std::string Mark(const std::string& bytes, const char* where) {
+    const size_t at = bytes.find(where);
+    if (at == std::string::npos) return {};
+    const size_t start = at + std::strlen(where);
+    const size_t end = bytes.find_first_of(" \n", start);
+    return bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+int32_t Misbehave(const std::string& fault) {
+    constexpr size_t kHuge = size_t(64) << 30;
+    if (fault == "segv") *g_nowhere = 1;
+    if (fault == "abort") std::abort();
+    // Both operands unknown: the compiler cannot turn the division into a comparison.
+    if (fault == "div0") return g_hundred / g_zero;
+    if (fault == "loop")
+        for (volatile int spin = 1; spin;) {
+        }
+    if (fault == "throw") throw std::runtime_error("marked input");
+    if (fault == "slow") ::usleep(300000);
+    if (fault == "alloc") {
+        // Never touch 64 GiB of a machine without an address-space limit.
+        rlimit rl{};
+        if (::getrlimit(RLIMIT_AS, &rl) != 0 || rl.rlim_cur == RLIM_INFINITY) return PI_E_CORRUPT;
+        auto* block = static_cast<char*>(std::malloc(kHuge));
+        for (size_t i = 0; i < kHuge; i += 4096) block[i] = 1;
+        std::free(block);
+    }
+    if (fault == "nomem") {
+        void* block = std::malloc(kHuge);
+        std::free(block);
+        return PI_E_OUT_OF_MEMORY;
+    }
+    return 0;
+}
+
+}  // namespace
+
+PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) { return 0; }
+PI_EXPORT int32_t IDP_Free(void) { return 0; }
+PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** info) {
+    *info = &kInfo;
+    return 0;
+}
+PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
+    if (!source || !source->data) return PI_E_NOT_THIS_FORMAT;
+    std::string bytes(reinterpret_cast<const char*>(source->data), source->totalSize);
+    if (bytes.find("FLT") == std::string::npos) return PI_E_NOT_THIS_FORMAT;
+    if (int32_t r = Misbehave(Mark(bytes, "open:"))) return r;
+    *handle = new Image{std::move(bytes)};
+    return 0;
+}
+PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) {
+    delete static_cast<Image*>(handle);
+    return 0;
+}
+PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle, IDP_ImageInfo* info) {
+    std::memset(info, 0, sizeof *info);
+    info->formatId = kFormats[0].formatId;
+    info->width = 4;
+    info->height = 2;
+    info->bitsPerSample = 8;
+    info->samplesPerPixel = 3;
+    info->pageCount = 1;
+    return 0;
+}
+PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
+    const auto* image = static_cast<Image*>(handle);
+    if (int32_t r = Misbehave(Mark(image->bytes, "page:"))) return r;
+    if (request->progress && !request->progress(request->progressContext, 1, 2)) return PI_E_CANCELLED;
+    constexpr int kWidth = 4, kHeight = 2, kStride = 12;
+    auto* dib = static_cast<uint8_t*>(std::calloc(1, 40 + kStride * kHeight));
+    const int32_t header[] = {40, kWidth, kHeight};
+    std::memcpy(dib, header, sizeof header);
+    const uint16_t planes[] = {1, 24};
+    std::memcpy(dib + 12, planes, sizeof planes);
+    for (int i = 0; i < kStride * kHeight; ++i) dib[40 + i] = uint8_t(image->bytes[size_t(i) % image->bytes.size()] + i);
+    std::memset(result, 0, sizeof *result);
+    result->dib = dib;
+    return 0;
+}
