@@ -147,6 +147,15 @@ int CPlugInManager::Init(const PlugInHostInfo& host, int flag) {
     keyPath_ = host.registryPath.empty() ? std::wstring(kApplicationKey) + L"\\PlugIns" : host.registryPath;
     (void)flag;
     if (OpenKeys() != ERROR_SUCCESS) DebugTrace(L"[PlugInManager.cpp] cannot open %ls\n", keyPath_.c_str());
+    // A plug-in named in the journal of a program that ended was running when it crashed.
+    std::vector<CrashJournal::Entry> crashed;
+    if (!journal_.Open(host.journalFolder.empty() ? CrashJournal::DefaultFolder() : host.journalFolder, crashed))
+        DebugTrace(L"[PlugInManager.cpp] no crash journal: calls in the program run without one\n");
+    for (const auto& c : crashed) {
+        WriteDword(quarantineKey_, c.fileName.c_str(), DWORD(c.faultCode));
+        DebugTrace(L"[PlugInManager.cpp] the plug-in \"%ls\" crashed the program last time and has been disabled\n",
+                   c.fileName.c_str());
+    }
     handleExceptions_ = ReadDword(key_, L"HandleExceptions", 1) != 0;
     callTimeout_ = int(std::max<DWORD>(1, ReadDword(key_, L"CallTimeout", 30000)));
     SetWorkerMemoryLimit(uint64_t(ReadDword(key_, L"WorkerMemoryLimit", 2048)) << 20);
@@ -211,6 +220,7 @@ void CPlugInManager::Shutdown() {
     commands_.clear();
     all_.clear();
     CloseKeys();
+    journal_.Close();
 }
 
 // ---- Discovery --------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // plug-in that crashes, hangs or runs out of memory there is killed, reaped and quarantined for
 // the file while the program lives.
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 
 #include "PlugInFixture.h"
 #include "PlugIns/WorkerPool.h"
+#include "Registry/RegistryStore.h"
 
 namespace {
 
@@ -325,4 +327,42 @@ TEST_F(IsolationTest, ThreadsShareThePoolWhileAWorkerIsKilledMidCall) {
     EXPECT_EQ(faults_.size(), 1u);
     EXPECT_EQ(Faulty()->CloseImage(slowHandle), -14);
     EXPECT_EQ(Zombies(), 0);
+}
+
+// A call that stays in the program (encoder parameters) crashes a child process; the next start
+// finds the plug-in's name in the journal and quarantines the plug-in file.
+TEST_F(IsolationTest, AnInProgramCrashIsQuarantinedAtTheNextInitThroughTheJournal) {
+    Install("faulty", "ID_AFaulty.apl");
+    const uint32_t crash = PI_FORMAT_ID('C', 'R', 'S', 'H');
+    Start();
+    uint32_t size = 0;
+    EXPECT_EQ(Manager().FindEncoderByFormat(PI_FORMAT_ID('T', 'S', 'T', 0)), nullptr);
+    ASSERT_NE(Manager().FindEncoderByFormat(crash), nullptr);
+    Reset();
+    registry::CloseHives();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Start();
+        Manager().FindEncoderByFormat(crash)->GetDefaultEncodeParams(crash, &size, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child crashed";
+    registry::CloseHives();
+    Start();
+    EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{L"ID_AFaulty.apl"});
+    EXPECT_TRUE(Faulty()->IsQuarantined());
+    EXPECT_TRUE(fs::is_empty(dir_ / "journal") || std::distance(fs::directory_iterator(dir_ / "journal"), {}) == 1)
+        << "the crashed program's journal is gone; this run's is there";
+    // A plug-in whose calls end normally leaves nothing behind.
+    Manager().ClearQuarantine(L"ID_AFaulty.apl");
+    Reset();
+    Start();
+    ASSERT_NE(Manager().FindEncoderByFormat(crash), nullptr);
+    EXPECT_EQ(Manager().FindEncoderByFormat(crash)->GetDefaultEncodeParams(0, &size, nullptr), PI_E_NOT_SUPPORTED);
+    Reset();
+    Start();
+    EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
 }

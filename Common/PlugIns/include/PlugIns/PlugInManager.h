@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Foundation/Table.h"
+#include "PlugIns/CrashJournal.h"
 #include "PlugIns/PlugInKinds.h"
 #include "Registry/Registry.h"
 
@@ -44,6 +45,8 @@ struct PlugInHostInfo {
     std::wstring registryPath;
     // The program's PlugIns folder and the user's data folder are scanned unless cleared.
     bool defaultFolders = true;
+    // The crash journal's folder; empty: CrashJournal::DefaultFolder().
+    std::string journalFolder;
 };
 
 // Counts of loaded plug-ins per kind, for the plug-in settings menu.
@@ -234,6 +237,7 @@ public:
     int ShowQuarantineDialog(void* owner);
 
     // ---- Used by the plug-in objects ---------------------------------------------------
+    CrashJournal& GetCrashJournal() { return journal_; }
     // Reports a fault: quarantine mark and registry entry, log line, callback unless quiet.
     // With a file, the plug-in is quarantined for that file only, until it faults on three
     // different files in one run.
@@ -270,6 +274,7 @@ private:
     std::atomic<int> callTimeout_{30000};
     uint64_t workerMemoryLimit_ = uint64_t(2048) << 20;
     std::string workerProgram_;
+    CrashJournal journal_;
     std::mutex poolLock_;
     std::unique_ptr<WorkerPool> pool_;
     bool poolTried_ = false;

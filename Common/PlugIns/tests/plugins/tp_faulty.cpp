@@ -3,6 +3,7 @@
 // "page:<fault>" the page decode. Faults: segv, abort, div0, loop, alloc (64 GiB, then touched),
 // throw, nomem (the same allocation, answered with its own out-of-memory code), slow (a decode
 // that takes 300 ms). Otherwise a page decodes to 4 x 2 pixels, 24 bits, taken from the bytes.
+// Its encoder's default parameters of format "CRSH" crash the program (a call that stays in it).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +20,11 @@ const IDP_FormatInfo kFormats[] = {
     {IDP_CAP_FORMATS, PI_FORMAT_ID('T', 'S', 'T', 0), "Faulty test image", "TST", "tst\0", -1, 0},
 };
 const IDP_PlugInInfo kInfo = {0, PI_INFO_VERSION, "Faulty decoder", IDP_CAP_FORMATS, 1, kFormats};
+
+const IEP_FormatInfo kEncFormats[] = {
+    {0, PI_FORMAT_ID('C', 'R', 'S', 'H'), "Crashing encoder", "CRSH", "crsh", 0},
+};
+const IEP_PlugInInfo kEncInfo = {0, PI_INFO_VERSION, "Faulty encoder", 0, 1, kEncFormats};
 
 int* volatile g_nowhere = nullptr;
 volatile int g_zero = 0, g_hundred = 100;
@@ -106,4 +112,15 @@ PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* req
     std::memset(result, 0, sizeof *result);
     result->dib = dib;
     return 0;
+}
+
+PI_EXPORT int32_t IEP_Init(const PI_InitInfo*) { return 0; }
+PI_EXPORT int32_t IEP_Free(void) { return 0; }
+PI_EXPORT int32_t IEP_GetPlugInInfo(const IEP_PlugInInfo** info) {
+    *info = &kEncInfo;
+    return 0;
+}
+PI_EXPORT int32_t IEP_GetDefaultEncodeParams(uint32_t formatId, uint32_t*, void*) {
+    if (formatId == kEncFormats[0].formatId) *g_nowhere = 1;
+    return PI_E_NOT_SUPPORTED;
 }
