@@ -37,6 +37,7 @@ using namespace plugin_worker;
 constexpr int kSocket = 3;
 
 struct Module {
+    // decoder
     decltype(&IDP_OpenImage) openImage = nullptr;
     decltype(&IDP_OpenImageW) openImageW = nullptr;
     decltype(&IDP_CloseImage) closeImage = nullptr;
@@ -44,6 +45,11 @@ struct Module {
     decltype(&IDP_GetPageInfo) getPageInfo = nullptr;
     decltype(&IDP_IsAutoRotated) isAutoRotated = nullptr;
     decltype(&IDP_PageDecode) pageDecode = nullptr;
+    // encoder
+    decltype(&IEP_ImageEncode) encode = nullptr;
+    decltype(&IEP_ImageEncodeW) encodeW = nullptr;
+    decltype(&::JPEGTrans) jpegTrans = nullptr;
+    decltype(&JPEGTransW) jpegTransW = nullptr;
 };
 
 struct OpenImage {
@@ -56,6 +62,8 @@ struct OpenImage {
 std::vector<Module> g_modules;
 std::map<uint64_t, OpenImage> g_images;
 uint64_t g_nextHandle = 1;
+
+int32_t Progress(void*, int32_t position, int32_t range);
 
 void Reply(int32_t status, Writer* body = nullptr, std::span<const int> fds = {}) {
     Writer w(Op::Reply);
@@ -80,25 +88,136 @@ void Bind(void* module, F& field, const char* name) {
 int32_t Load(win::ByteCursor& in) {
     std::string path;
     PI_InitInfo init{};
-    if (!ReadText(in, path) || !in.copy(&init, sizeof init)) return PI_E_BAD_ARGUMENT;
+    const auto kind = in.u32();
+    if (!kind || !ReadText(in, path) || !in.copy(&init, sizeof init)) return PI_E_BAD_ARGUMENT;
     // The same checks as the program's own loader: a cut file would fault inside the loader.
     if (!IsLoadablePlugInFile(path)) return PI_E_MISSING_FILE;
     void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!dl) return PI_E_MISSING_FILE;
     Module m;
-    Bind(dl, m.openImage, "IDP_OpenImage");
-    Bind(dl, m.openImageW, "IDP_OpenImageW");
-    Bind(dl, m.closeImage, "IDP_CloseImage");
-    Bind(dl, m.getImageInfo, "IDP_GetImageInfo");
-    Bind(dl, m.getPageInfo, "IDP_GetPageInfo");
-    Bind(dl, m.isAutoRotated, "IDP_IsAutoRotated");
-    Bind(dl, m.pageDecode, "IDP_PageDecode");
-    decltype(&IDP_Init) initFn = nullptr;
-    Bind(dl, initFn, "IDP_Init");
+    using InitFn = int32_t (*)(const PI_InitInfo*);
+    InitFn initFn = nullptr;
+    if (*kind == PI_KIND_DECODER) {
+        Bind(dl, initFn, "IDP_Init");
+        Bind(dl, m.openImage, "IDP_OpenImage");
+        Bind(dl, m.openImageW, "IDP_OpenImageW");
+        Bind(dl, m.closeImage, "IDP_CloseImage");
+        Bind(dl, m.getImageInfo, "IDP_GetImageInfo");
+        Bind(dl, m.getPageInfo, "IDP_GetPageInfo");
+        Bind(dl, m.isAutoRotated, "IDP_IsAutoRotated");
+        Bind(dl, m.pageDecode, "IDP_PageDecode");
+    } else if (*kind == PI_KIND_ENCODER) {
+        Bind(dl, initFn, "IEP_Init");
+        Bind(dl, m.encode, "IEP_ImageEncode");
+        Bind(dl, m.encodeW, "IEP_ImageEncodeW");
+        Bind(dl, m.jpegTrans, "JPEGTrans");
+        Bind(dl, m.jpegTransW, "JPEGTransW");
+    }
     if (!initFn) return PI_E_MISSING_FILE;
     if (const int32_t r = initFn(&init)) return r;
     g_modules.push_back(m);
     return 0;
+}
+
+// An optional text: a presence word, then the text.
+bool ReadOptionalText(win::ByteCursor& in, std::string& text, bool& present) {
+    const auto has = in.u32();
+    if (!has || !ReadText(in, text)) return false;
+    present = *has != 0;
+    return true;
+}
+
+const Module* ReadModule(win::ByteCursor& in) {
+    const auto module = in.u32();
+    return module && *module < g_modules.size() ? &g_modules[*module] : nullptr;
+}
+
+// One-call encode: the page's pixels arrive in a segment, the header and option block inline.
+void Encode(win::ByteCursor& in, Message& message) {
+    const Module* m = ReadModule(in);
+    const auto reserved = in.u32(), formatId = in.u32();
+    std::string path, text36, text44;
+    bool hasPath = false, has36 = false, has44 = false;
+    const bool pathOk = ReadOptionalText(in, path, hasPath);
+    const auto blockSize = in.u32();
+    const auto block = in.bytes(blockSize ? *blockSize : UINT64_MAX);
+    const auto hasInfo = in.u32(), infoReserved = in.u32(), infoValue = in.u32();
+    const auto hasPage = in.u32(), flags = in.u32();
+    int32_t fields[7] = {};
+    bool ok = m && reserved && formatId && pathOk && blockSize && block && hasInfo && infoReserved && infoValue &&
+              hasPage && flags;
+    for (int32_t& f : fields) {
+        const auto v = in.i32();
+        ok = ok && v;
+        if (v) f = *v;
+    }
+    ok = ok && ReadOptionalText(in, text36, has36) && ReadOptionalText(in, text44, has44);
+    const auto headerSize = in.u32();
+    const auto header = in.bytes(headerSize ? *headerSize : UINT64_MAX);
+    const auto bitsSize = in.u64();
+    const auto hasProgress = in.u32();
+    SharedBlock bits;
+    if (!ok || !header || !bitsSize || !hasProgress || !in.empty() ||
+        (*bitsSize && (message.fds.size() != 1 || !bits.Map(message.fds[0].get(), *bitsSize))))
+        return Reply(PI_E_BAD_ARGUMENT);
+    // The option block and header are copied: plug-ins may expect them aligned.
+    std::vector<uint64_t> blockCopy((*blockSize + 7) / 8), headerCopy((*headerSize + 7) / 8);
+    std::memcpy(blockCopy.data(), block->data(), *blockSize);
+    std::memcpy(headerCopy.data(), header->data(), *headerSize);
+    const std::wstring widePath = win::Utf8ToWide(path), wide36 = win::Utf8ToWide(text36),
+                       wide44 = win::Utf8ToWide(text44);
+    const IEP_EncodeInfo info{*infoReserved, *infoValue};
+    const IEP_Progress progress{Progress, nullptr};
+    const void* blockPtr = *blockSize ? blockCopy.data() : nullptr;
+    int32_t r;
+    if (m->encodeW || !m->encode) {
+        if (!m->encodeW) return Reply(PI_E_NOT_SUPPORTED);
+        const IEP_TargetW target{*reserved, *formatId, hasPath ? widePath.c_str() : nullptr};
+        const IEP_PageW page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
+                             fields[2], fields[3], fields[4], fields[5], has36 ? wide36.c_str() : nullptr, fields[6],
+                             has44 ? wide44.c_str() : nullptr, nullptr};
+        r = m->encodeW(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
+                       *hasProgress ? &progress : nullptr);
+    } else {
+        const IEP_TargetA target{*reserved, *formatId, hasPath ? path.c_str() : nullptr};
+        const IEP_PageA page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
+                             fields[2], fields[3], fields[4], fields[5], has36 ? text36.c_str() : nullptr, fields[6],
+                             has44 ? text44.c_str() : nullptr, nullptr};
+        r = m->encode(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
+                      *hasProgress ? &progress : nullptr);
+    }
+    Reply(r);
+}
+
+void JpegTrans(win::ByteCursor& in) {
+    const Module* m = ReadModule(in);
+    std::string source, target;
+    bool hasSource = false, hasTarget = false;
+    const bool textsOk = ReadOptionalText(in, source, hasSource) && ReadOptionalText(in, target, hasTarget);
+    const auto code = in.i32();
+    const auto hasProgress = in.u32(), wantsError = in.u32();
+    if (!m || !textsOk || !code || !hasProgress || !wantsError || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    auto progress = *hasProgress ? Progress : nullptr;
+    std::string error;
+    int32_t r;
+    if (m->jpegTransW || !m->jpegTrans) {
+        if (!m->jpegTransW) return Reply(PI_E_NOT_SUPPORTED);
+        const std::wstring s = win::Utf8ToWide(source), t = win::Utf8ToWide(target);
+        wchar_t text[IEP_JPEGTRANS_ERROR_UNITS] = {};
+        r = m->jpegTransW(hasSource ? s.c_str() : nullptr, hasTarget ? t.c_str() : nullptr, *code, progress, nullptr,
+                          *wantsError ? text : nullptr);
+        text[IEP_JPEGTRANS_ERROR_UNITS - 1] = L'\0';
+        error = win::WideToUtf8(text);
+    } else {
+        char text[IEP_JPEGTRANS_ERROR_UNITS] = {};
+        r = m->jpegTrans(hasSource ? source.c_str() : nullptr, hasTarget ? target.c_str() : nullptr, *code, progress,
+                         nullptr, *wantsError ? text : nullptr);
+        text[IEP_JPEGTRANS_ERROR_UNITS - 1] = '\0';
+        error = text;
+    }
+    Writer body(Op::Reply);
+    body.Text(error);
+    Reply(r, &body);
 }
 
 void WriteKinds(Writer& w, int32_t count, PI_GUID* kinds) {
@@ -233,6 +352,10 @@ void Serve(Message& message) {
             return Reply(Load(in));
         case Op::Open:
             return Open(in, message);
+        case Op::Encode:
+            return Encode(in, message);
+        case Op::JpegTrans:
+            return JpegTrans(in);
         default:
             break;
     }

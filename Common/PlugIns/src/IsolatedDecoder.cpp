@@ -2,9 +2,6 @@
 // a decoder that crashes, hangs or allocates without end there is killed and quarantined for the
 // file, and the program lives. The handle a caller gets is the program's own record of the image;
 // the decoder's handle lives in the worker that opened it.
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +11,7 @@
 #include "PlugIns/PlugInManager.h"
 #include "PlugIns/WorkerPool.h"
 #include "Win/TextCodec.h"
+#include "IsolatedCall.h"
 
 using namespace plugin_worker;
 
@@ -33,33 +31,6 @@ struct ID_PlugIn::WorkerImage {
 
 namespace {
 
-// The bytes of a source in a sealed memfd, for the worker to map.
-UniqueFd SourceSegment(const IDP_SourceDescriptorW& source) {
-    UniqueFd fd(::memfd_create("lumvue-source", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!fd) return fd;
-    size_t done = 0;
-    while (done < source.totalSize) {
-        const ssize_t n = ::write(fd.get(), source.data + done, source.totalSize - done);
-        if (n <= 0) return UniqueFd();
-        done += size_t(n);
-    }
-    ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
-    return fd;
-}
-
-// One call to a worker: the status of the reply, or the fault code once the worker faulted.
-int32_t CallWorker(ID_PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, const Writer& request,
-                   std::span<const int> fds, const PlugInFileKey* file, Reply& reply,
-                   PI_ProgressCallback progress = nullptr, void* context = nullptr) {
-    if (worker.IsDead()) return plugIn.FaultCode();  // its images answer the fault code from then on
-    CPlugInManager* manager = plugIn.GetManager();
-    std::string why;
-    if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why)) {
-        manager->ReportFault(&plugIn, entry, why.c_str(), file);
-        return plugIn.FaultCode();
-    }
-    return reply.status;
-}
 
 PI_GUID* KindsCopy(const std::vector<PI_GUID>& kinds) {
     if (kinds.empty()) return nullptr;
@@ -113,20 +84,11 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     image->worker = lease.worker;
     PlugInWorker& worker = *lease.worker;
     Reply reply;
-    const std::string path = win::WideToUtf8(GetFilePath());
-    int module = worker.ModuleIndex(path);
-    if (module < 0) {
-        Writer load(Op::Load);
-        load.Text(path).Bytes(&manager->GetInitRecord(), sizeof(PI_InitInfo));
-        // A fault while loading is the plug-in's own, not the file's.
-        if (int32_t r = CallWorker(*this, worker, "IDP_Init", Op::Load, load, {}, nullptr, reply))
-            return r == FaultCode() ? r : FaultCode();
-        worker.AddModule(path);
-        module = worker.ModuleIndex(path);
-    }
+    const int module = isolated::ModuleIn(*this, worker, PI_KIND_DECODER, "IDP_Init");
+    if (module < 0) return module;
     UniqueFd segment;
     if (source->totalSize) {
-        segment = SourceSegment(*source);
+        segment = isolated::Segment(source->data, source->totalSize);
         if (!segment) return PI_E_OUT_OF_MEMORY;
     }
     Writer open(Op::Open);
@@ -134,7 +96,7 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     open.Text(source->name ? win::WideToUtf8(source->name) : std::string()).U64(source->totalSize);
     const int fds[1] = {segment.get()};
     CountCall();
-    const int32_t r = CallWorker(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", Op::Open, open,
+    const int32_t r = isolated::Call(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", Op::Open, open,
                                  segment ? std::span<const int>(fds) : std::span<const int>(), file, reply);
     if (r != 0) return r;
     image->remote = reply.handle;
@@ -163,7 +125,7 @@ int32_t ID_PlugIn::CloseInWorker(WorkerImage* image) {
     close.U64(owned->remote);
     Reply reply;
     CountCall();
-    return CallWorker(*this, *owned->worker, "IDP_CloseImage", Op::Close, close, {},
+    return isolated::Call(*this, *owned->worker, "IDP_CloseImage", Op::Close, close, {},
                       owned->hasFile ? &owned->file : nullptr, reply);
 }
 
@@ -176,7 +138,7 @@ int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
     request.U64(image.remote);
     Reply reply;
     CountCall();
-    const int32_t r = CallWorker(*this, *image.worker, "IDP_GetImageInfo", Op::ImageInfo, request, {},
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetImageInfo", Op::ImageInfo, request, {},
                                  image.hasFile ? &image.file : nullptr, reply);
     if (r != 0) return r;
     *info = reply.image;
@@ -193,7 +155,7 @@ int32_t ID_PlugIn::PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageIn
     request.U64(image.remote).I32(page);
     Reply reply;
     CountCall();
-    const int32_t r = CallWorker(*this, *image.worker, "IDP_GetPageInfo", Op::PageInfo, request, {},
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetPageInfo", Op::PageInfo, request, {},
                                  image.hasFile ? &image.file : nullptr, reply);
     if (r != 0) return r;
     *info = reply.page;
@@ -209,7 +171,7 @@ int32_t ID_PlugIn::IsAutoRotatedInWorker(WorkerImage& image) {
     request.U64(image.remote);
     Reply reply;
     CountCall();
-    return CallWorker(*this, *image.worker, "IDP_IsAutoRotated", Op::IsAutoRotated, request, {},
+    return isolated::Call(*this, *image.worker, "IDP_IsAutoRotated", Op::IsAutoRotated, request, {},
                       image.hasFile ? &image.file : nullptr, reply);
 }
 
@@ -226,7 +188,7 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
     w.Text(request->developSettings ? win::WideToUtf8(request->developSettings) : std::string());
     Reply reply;
     CountCall();
-    const int32_t r = CallWorker(*this, *image.worker, "IDP_PageDecode", Op::PageDecode, w, {},
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecode", Op::PageDecode, w, {},
                                  image.hasFile ? &image.file : nullptr, reply, request->progress,
                                  request->progressContext);
     if (r != 0) return r;

@@ -317,6 +317,9 @@ int32_t IE_PlugIn::GetValidPixelFormats(uint32_t formatId, const void* block, in
 int32_t IE_PlugIn::ImageEncode(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
                                const IEP_PageW* page, const IEP_Progress* progress) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = EncodeInWorker(target, block, info, page, progress, ran);
+    if (ran) return isolated;
     if (e_.encodeW || !e_.encode)
         return Call(e_.encodeW, "IEP_ImageEncodeW", [&](auto f) { return f(target, block, info, page, progress); });
     NarrowText path(target ? target->path : nullptr), t36(page ? page->text36 : nullptr),
@@ -393,6 +396,9 @@ int32_t IE_PlugIn::GetError(int32_t code, char* buffer, int32_t size) {
 int32_t IE_PlugIn::JPEGTrans(const wchar_t* source, const wchar_t* target, int32_t code, PI_ProgressCallback progress,
                              void* context, wchar_t* errorText) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = JpegTransInWorker(source, target, code, progress, context, errorText, ran);
+    if (ran) return isolated;
     if (e_.jpegTransW || !e_.jpegTrans)
         return Call(e_.jpegTransW, "JPEGTransW",
                     [&](auto f) { return f(source, target, code, progress, context, errorText); });

@@ -162,7 +162,14 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
         case Op::Load:
         case Op::Close:
         case Op::IsAutoRotated:
+        case Op::Encode:
             return true;
+        case Op::JpegTrans: {
+            std::string text;
+            if (!ReadText(in, text)) return false;
+            out.errorText = win::Utf8ToWide(text);
+            return true;
+        }
         case Op::Open: {
             const auto h = in.u64();
             if (!h || *h == 0) return false;
@@ -231,8 +238,9 @@ bool DecodeReply(Op request, Message& message, Reply& out) {
             const auto status = in.i32();
             if (!status) return false;
             out.status = *status;
-            // A failed call carries nothing more.
-            ok = out.status != 0 || DecodeBody(request, in, message, out);
+            // A failed call carries nothing more (a transform answers non-zero when it wrote, with
+            // its reason either way).
+            ok = (out.status != 0 && request != Op::JpegTrans) || DecodeBody(request, in, message, out);
             break;
         }
         default:
@@ -242,7 +250,7 @@ bool DecodeReply(Op request, Message& message, Reply& out) {
     return ok && in.ok() && in.empty() && message.fds.empty();
 }
 
-uint64_t PackedDibSize(std::span<const uint8_t> block) {
+DibParts PackedDibParts(std::span<const uint8_t> block) {
     win::ByteCursor in(block.data(), block.size());
     const auto size = in.u32();
     const auto width = in.i32();
@@ -250,29 +258,29 @@ uint64_t PackedDibSize(std::span<const uint8_t> block) {
     const auto planes = in.u16();
     const auto bits = in.u16();
     const auto compression = in.u32();
-    if (!in.skip(16)) return 0;
+    if (!in.skip(16)) return {};
     const auto used = in.u32();
-    if (!in.ok() || *size < sizeof(BITMAPINFOHEADER) || *width <= 0 || *height == 0 || *height == INT32_MIN || *planes != 1) return 0;
+    if (!in.ok() || *size < sizeof(BITMAPINFOHEADER) || *width <= 0 || *height == 0 || *height == INT32_MIN || *planes != 1) return {};
     uint64_t colours = 0;
     switch (*bits) {
         case 1: case 4: case 8:
             colours = *used ? *used : (uint64_t(1) << *bits);
-            if (colours > (uint64_t(1) << *bits)) return 0;
+            if (colours > (uint64_t(1) << *bits)) return {};
             break;
         case 16: case 24: case 32: case 48: case 64:
             colours = *used;
-            if (colours > 256) return 0;
+            if (colours > 256) return {};
             break;
         default:
-            return 0;
+            return {};
     }
     uint64_t masks = 0;
     if (*compression == 3 && *size == sizeof(BITMAPINFOHEADER)) masks = 12;  // BI_BITFIELDS after a plain header
-    else if (*compression != 0 && *compression != 3) return 0;
+    else if (*compression != 0 && *compression != 3) return {};
     const uint64_t rows = uint64_t(*height < 0 ? -int64_t(*height) : int64_t(*height));
     const uint64_t stride = (uint64_t(*width) * *bits + 31) / 32 * 4;
-    if (stride > kMaxPicture) return 0;  // keeps the product below in 64 bits
-    return uint64_t(*size) + masks + colours * 4 + stride * rows;
+    if (stride > kMaxPicture) return {};  // keeps the product below in 64 bits
+    return {uint64_t(*size) + masks + colours * 4, stride * rows};
 }
 
 }  // namespace plugin_worker

@@ -366,3 +366,117 @@ TEST_F(IsolationTest, AnInProgramCrashIsQuarantinedAtTheNextInitThroughTheJourna
     Start();
     EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
 }
+
+// Encodes of every decoded fixture and JPEG transforms write the same bytes through a worker as in
+// the program, and answer the same codes.
+TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    IE_PlugIn* e = Manager().FindEncoderByExtension(L"png");
+    ASSERT_NE(e, nullptr);
+    const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
+    int written = 0;
+    for (const auto& entry : fs::directory_iterator(codecs / "IDE_VykStd/fuzz/corpus")) {
+        auto f = Make(entry.path().filename().string(), ReadFile(entry.path()));
+        const Decoded d = Decode(*f);
+        if (d.dib.empty()) continue;
+        for (const auto& format : e->GetFormats()) {
+            SCOPED_TRACE(entry.path().filename().string() + " as " + format.shortName);
+            uint32_t size = 0;
+            std::vector<uint64_t> block;
+            if (e->GetDefaultEncodeParams(format.formatId, &size, nullptr) == 0 && size >= 8 && size < 4096) {
+                block.resize((size + 7) / 8);
+                ASSERT_EQ(e->GetDefaultEncodeParams(format.formatId, &size, block.data()), 0);
+            }
+            std::string outputs[2];
+            int32_t codes[2];
+            for (int isolated = 0; isolated < 2; ++isolated) {
+                Manager().SetHandleExceptions(isolated != 0);
+                const fs::path target = dir_ / ("out" + std::to_string(isolated) + "." + format.extension);
+                const std::wstring path = W(target);
+                IEP_TargetW t{0, format.formatId, path.c_str()};
+                IEP_EncodeInfo info{0, 1};
+                IEP_PageW page{};
+                page.header = d.dib.data();
+                const auto parts = plugin_worker::PackedDibParts(
+                    {reinterpret_cast<const uint8_t*>(d.dib.data()), d.dib.size()});
+                page.bits = reinterpret_cast<const uint8_t*>(d.dib.data()) + parts.header;
+                page.reserved28 = -1;
+                codes[isolated] = e->ImageEncode(&t, block.empty() ? nullptr : block.data(), &info, &page, nullptr);
+                outputs[isolated] = fs::exists(target) ? ReadFile(target) : std::string();
+                fs::remove(target);
+            }
+            EXPECT_EQ(codes[0], codes[1]);
+            EXPECT_TRUE(outputs[0] == outputs[1]) << outputs[0].size() << " " << outputs[1].size();
+            written += codes[1] == 0 && !outputs[1].empty();
+        }
+    }
+    EXPECT_GE(written, 5);
+
+    // Lossless rotation of a JPEG, and a transform of something that is no JPEG (its reason too).
+    auto jpeg = Make("camera.jpg", ReadFile(codecs / "ID_Pollisk/tests/data/camera.jpg"));
+    auto text = Make("text.jpg", "not a JPEG");
+    for (const File* source : {jpeg.get(), text.get()}) {
+        std::string outputs[2];
+        int32_t codes[2];
+        std::wstring reasons[2];
+        for (int isolated = 0; isolated < 2; ++isolated) {
+            Manager().SetHandleExceptions(isolated != 0);
+            const fs::path target = dir_ / ("turned" + std::to_string(isolated) + ".jpg");
+            wchar_t reason[IEP_JPEGTRANS_ERROR_UNITS] = {};
+            codes[isolated] = e->JPEGTrans(source->name.c_str(), W(target).c_str(), IEP_JPEGTRANS_ROT90, nullptr,
+                                           nullptr, reason);
+            reasons[isolated] = reason;
+            outputs[isolated] = fs::exists(target) ? ReadFile(target) : std::string();
+        }
+        EXPECT_EQ(codes[0], codes[1]);
+        EXPECT_EQ(reasons[0], reasons[1]);
+        EXPECT_TRUE(outputs[0] == outputs[1]);
+    }
+    EXPECT_TRUE(faults_.empty());
+}
+
+// The encoder's rows of the fault table: the call answers -12, the program lives, the worker is
+// reaped, the target's entry outlives a restart, and releasing it lets the plug-in write again.
+TEST_F(IsolationTest, EncoderFaultTable) {
+    Install("faulty", "ID_AFaulty.apl");
+    const uint8_t rows[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    uint8_t header[40] = {40};
+    const int32_t size[] = {2, 1};
+    std::memcpy(header + 4, size, sizeof size);
+    header[12] = 1, header[14] = 24;
+    for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
+        SCOPED_TRACE(fault);
+        Reset();
+        Start();
+        const std::wstring path = W(dir_ / (std::string(fault) + ".crsh"));
+        IEP_TargetW target{0, PI_FORMAT_ID('C', 'R', 'S', 'H'), path.c_str()};
+        IEP_PageW page{};
+        page.header = header;
+        page.bits = rows;
+        IE_PlugIn* e = Manager().GetEncoder(0);
+        EXPECT_EQ(e->ImageEncode(&target, nullptr, nullptr, &page, nullptr), -12);
+        EXPECT_EQ(faults_.size(), 1u);
+        EXPECT_EQ(Zombies(), 0);
+        EXPECT_FALSE(e->IsQuarantined());
+
+        Reset();
+        Start();
+        e = Manager().GetEncoder(0);
+        const uint64_t calls = e->CallCount();
+        EXPECT_EQ(e->ImageEncode(&target, nullptr, nullptr, &page, nullptr), -12);
+        EXPECT_EQ(e->CallCount(), calls) << "the entry outlived the restart";
+        const std::wstring entry = L"ID_AFaulty.apl|" + path;
+        EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
+        Manager().ClearQuarantine(entry.c_str());
+        EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+    }
+    // A plain encode through the same plug-in writes its file.
+    const std::wstring path = W(dir_ / "plain.crsh");
+    IEP_TargetW target{0, PI_FORMAT_ID('C', 'R', 'S', 'H'), path.c_str()};
+    IEP_PageW page{};
+    page.header = header;
+    page.bits = rows;
+    EXPECT_EQ(Manager().GetEncoder(0)->ImageEncode(&target, nullptr, nullptr, &page, nullptr), 0);
+    EXPECT_EQ(ReadFile(dir_ / "plain.crsh"), std::string(reinterpret_cast<const char*>(rows), 8));
+}

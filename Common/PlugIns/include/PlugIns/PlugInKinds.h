@@ -166,6 +166,12 @@ protected:
     const char* Prefix() const override { return "IEP_"; }
 
 private:
+    // While exceptions are handled, one-call encodes and JPEG transforms run in a worker process
+    // (IsolatedEncoder.cpp). `ran` is false when the call is not one a worker takes.
+    int32_t EncodeInWorker(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
+                           const IEP_PageW* page, const IEP_Progress* progress, bool& ran);
+    int32_t JpegTransInWorker(const wchar_t* source, const wchar_t* target, int32_t code, PI_ProgressCallback progress,
+                              void* context, wchar_t* errorText, bool& ran);
     void TakeInfo(const IEP_PlugInInfo& info);
     struct Entries {
         decltype(&IEP_Init) init = nullptr;

@@ -34,6 +34,8 @@ enum class Op : uint32_t {
     PageInfo = 5,
     IsAutoRotated = 6,
     PageDecode = 7,
+    Encode = 8,
+    JpegTrans = 9,
     ProgressAnswer = 50,
     // worker -> program
     Reply = 100,
@@ -132,14 +134,23 @@ struct Reply {
     bool hasExtra = false;
     IDP_ExtraInfo extra{};  // developText left null
     std::wstring developText;
+    // JpegTrans: the plug-in's reason for a failure
+    std::wstring errorText;
 };
 
 // Decodes a message of the worker that answers `request`. False when it is not a well-formed
 // progress message, fault report or reply to that request; the worker is then treated as faulted.
 bool DecodeReply(Op request, Message& message, Reply& out);
 
-// The size of a packed DIB (header, colour table, bits) as its header declares it, checked in
-// 64 bits; 0 when the header is not one a decoder can produce.
-uint64_t PackedDibSize(std::span<const uint8_t> block);
+// The parts of a packed DIB as its header declares them, checked in 64 bits: the header with its
+// masks and colour table, and the rows. Both 0 when the header is not one a codec can produce.
+struct DibParts {
+    uint64_t header = 0, bits = 0;
+};
+DibParts PackedDibParts(std::span<const uint8_t> block);
+inline uint64_t PackedDibSize(std::span<const uint8_t> block) {
+    const DibParts p = PackedDibParts(block);
+    return p.header + p.bits;
+}
 
 }  // namespace plugin_worker

@@ -3,10 +3,12 @@
 // "page:<fault>" the page decode. Faults: segv, abort, div0, loop, alloc (64 GiB, then touched),
 // throw, nomem (the same allocation, answered with its own out-of-memory code), slow (a decode
 // that takes 300 ms). Otherwise a page decodes to 4 x 2 pixels, 24 bits, taken from the bytes.
-// Its encoder's default parameters of format "CRSH" crash the program (a call that stays in it).
+// Its encoder's default parameters of format "CRSH" crash the program (a call that stays in it);
+// its one-call encode misbehaves as the target's file name says ("segv.crsh"), else writes the rows.
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -123,4 +125,18 @@ PI_EXPORT int32_t IEP_GetPlugInInfo(const IEP_PlugInInfo** info) {
 PI_EXPORT int32_t IEP_GetDefaultEncodeParams(uint32_t formatId, uint32_t*, void*) {
     if (formatId == kEncFormats[0].formatId) *g_nowhere = 1;
     return PI_E_NOT_SUPPORTED;
+}
+PI_EXPORT int32_t IEP_ImageEncodeW(const IEP_TargetW* target, const void*, const IEP_EncodeInfo*, const IEP_PageW* page,
+                                   const IEP_Progress*) {
+    if (!target || !target->path || !page || !page->bits) return PI_E_BAD_ARGUMENT;
+    std::string path;
+    for (const wchar_t* c = target->path; *c; ++c) path += char(*c);
+    const size_t slash = path.rfind('/');
+    const std::string name = path.substr(slash + 1, path.rfind('.') - slash - 1);
+    if (int32_t r = Misbehave(name)) return r;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return PI_E_IO;
+    std::fwrite(page->bits, 1, 8, f);  // one row of two 24-bit pixels
+    std::fclose(f);
+    return 0;
 }
