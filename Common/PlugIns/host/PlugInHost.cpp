@@ -7,6 +7,7 @@
 // It answers each request of the program (see PlugIns/WorkerProtocol.h) and ends when the program
 // closes the socket.
 #include <dlfcn.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -427,6 +428,9 @@ void LimitAddressSpace(unsigned long long allowance) {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
+    // Each thread's malloc arena reserves 64 MiB of address space: with the codecs' row threads on a
+    // many-core machine the limit would measure reservations, not memory in use.
+    ::mallopt(M_ARENA_MAX, 2);
     LimitAddressSpace(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 0);
     Message message;
     for (;;) {

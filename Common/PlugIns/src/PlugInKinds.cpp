@@ -561,6 +561,7 @@ int32_t PX_PlugIn::BindAndInit() {
     Bind(getInfo, "PXP_GetPlugInInfo");
     Bind(start_, "PXP_StartPane");
     Bind(preTranslate_, "PXP_PreTranslateMessage");
+    Bind(getIcon_, "PXP_GetIcon");
     const PI_InitInfo* record = InitRecord(this);
     if (int32_t r = CallDuringLoad(init, "PXP_Init", [&](auto f) { return f(record); })) return r;
     const PXP_PlugInInfo* info = nullptr;
@@ -579,6 +580,19 @@ void PX_PlugIn::FreeAndUnbind() {
     CallDuringLoad(free, "PXP_Free", [](auto f) { return f(); });
     start_ = nullptr;
     preTranslate_ = nullptr;
+    getIcon_ = nullptr;
+}
+
+int32_t PX_PlugIn::GetIcon(int32_t index, int32_t side, std::vector<uint8_t>& png) {
+    // An icon is small; a larger block is not one.
+    constexpr uint32_t kMaxIcon = 1 << 20;
+    const uint8_t* data = nullptr;
+    uint32_t bytes = 0;
+    png.clear();
+    if (int32_t r = Call(getIcon_, "PXP_GetIcon", [&](auto f) { return f(index, side, &data, &bytes); })) return r;
+    if (!data || bytes == 0 || bytes > kMaxIcon) return PI_E_NOT_SUPPORTED;
+    png.assign(data, data + bytes);
+    return 0;
 }
 
 int32_t PX_PlugIn::StartPane(PXP_StartInfo* start) {

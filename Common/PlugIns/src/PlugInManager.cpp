@@ -28,6 +28,7 @@ constexpr uint32_t kFormatTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
 
 CPlugInManager::SettingsDialogFn g_settingsDialog = nullptr;
 CPlugInManager::QuarantineDialogFn g_quarantineDialog = nullptr;
+const CPlugInManager::ProgressDialogFns* g_progressDialog = nullptr;
 
 // What the cache keeps of one file, keyed by its path.
 struct CacheRecord {
@@ -354,12 +355,35 @@ void CPlugInManager::PruneCache(const std::vector<std::wstring>& present) {
     for (const auto& path : stale) RegDeleteValueW(cacheKey_, path.c_str());
 }
 
+void CPlugInManager::BeginScan() {
+    if (scanDepth_++ == 0) scanStart_ = std::chrono::steady_clock::now();
+}
+
+void CPlugInManager::ScanStep(size_t done, size_t total) {
+    if (!progressOwner_ || !g_progressDialog) return;
+    // A quick (cached) scan shows nothing.
+    if (!progressDialog_ && std::chrono::steady_clock::now() - scanStart_ >= progressDelay_)
+        progressDialog_ = g_progressDialog->open(progressOwner_);
+    if (progressDialog_) g_progressDialog->step(progressDialog_, int(done), int(total));
+}
+
+void CPlugInManager::CloseProgressDialog() {
+    if (progressDialog_ && g_progressDialog) g_progressDialog->close(progressDialog_);
+    progressDialog_ = nullptr;
+    progressOwner_ = nullptr;
+}
+
+void CPlugInManager::SetProgressDialog(const ProgressDialogFns* fns) { g_progressDialog = fns; }
+
 int CPlugInManager::ScanFolders(int kindMask) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    BeginScan();
     int added = 0;
     const std::vector<std::wstring> files = ListPlugInFiles();
     PruneCache(files);
+    size_t done = 0;
     for (const auto& path : files) {
+        ScanStep(done++, files.size());
         uint32_t kinds = 0;
         if (!ReadKinds(path, kinds)) continue;
         for (int bit = 1; bit <= PI_KIND_PANE; bit <<= 1) {
@@ -367,6 +391,7 @@ int CPlugInManager::ScanFolders(int kindMask) {
             if (Register(bit, path)) ++added;
         }
     }
+    --scanDepth_;
     return added;
 }
 
@@ -382,12 +407,16 @@ int CPlugInManager::AddPlugInFile(int kind, const wchar_t* fileName) {
 
 int CPlugInManager::LoadPlugIns(int kindMask) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    BeginScan();
     ScanFolders(kindMask);
+    size_t done = 0;
     for (const auto& p : all_) {
+        ScanStep(done++, all_.size());
         if (!(kindMask & p->GetKind()) || p->IsLoaded() || !p->IsEnabled() || p->IsQuarantined()) continue;
         if (loadFilter_ && !loadFilter_(p->GetFileName().c_str())) continue;
         p->EnsureLoaded();
     }
+    --scanDepth_;
     return 1;
 }
 

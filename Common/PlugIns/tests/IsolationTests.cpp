@@ -66,7 +66,7 @@ protected:
     CPlugInManager& Start() {
         CPlugInManager& m = Manager();
         m.SetCallTimeout(400);
-        m.SetWorkerMemoryLimit(uint64_t(1024) << 20);
+        m.SetWorkerMemoryLimit(uint64_t(2048) << 20);
         m.LoadPlugIns();
         return m;
     }

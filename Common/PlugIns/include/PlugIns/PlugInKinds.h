@@ -289,6 +289,9 @@ public:
     int32_t RefCount() const { return refs_; }
     int32_t StartPane(PXP_StartInfo* start);
     int32_t PreTranslateMessage(PI_HWND pane, const PI_Message* message);
+    // The PNG bytes of the icon of that index at that side (PXP_GetIcon, copied); -4 when the
+    // plug-in has none.
+    int32_t GetIcon(int32_t index, int32_t side, std::vector<uint8_t>& png);
 
 protected:
     int32_t BindAndInit() override;
@@ -298,6 +301,7 @@ protected:
 private:
     decltype(&PXP_StartPane) start_ = nullptr;
     decltype(&PXP_PreTranslateMessage) preTranslate_ = nullptr;
+    decltype(&PXP_GetIcon) getIcon_ = nullptr;
     std::vector<PXP_PaneInfo> panes_;
     int32_t refs_ = 0;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,10 +81,14 @@ public:
     void SetStartFlag() { startFlag_ = 1; }
     int GetStartFlag() const { return startFlag_; }
     void SetLoadFilter(PlugInLoadFilter filter) { loadFilter_ = filter; }
+    // The owner window of the manager's progress dialog; null: the dialog never shows.
     void SetProgressOwner(void* owner) { progressOwner_ = owner; }
     void* GetProgressOwner() const { return progressOwner_; }
-    // The manager's progress dialog lives in the window layer; forgetting the owner is ours.
-    void CloseProgressDialog() { progressOwner_ = nullptr; }
+    // Destroys the progress dialog when it is shown and forgets its owner.
+    void CloseProgressDialog();
+    // A scan or load shows the dialog over its owner once it has run this long (500 ms).
+    void SetProgressDelay(int ms) { progressDelay_ = std::chrono::milliseconds(ms); }
+    bool IsProgressDialogShown() const { return progressDialog_ != nullptr; }
     void Shutdown();
     void UnloadAll();
     const PI_InitInfo& GetInitRecord() const { return initRecord_; }
@@ -231,6 +236,13 @@ public:
     static void SetSettingsDialog(SettingsDialogFn fn);
     // -1 when no window layer is linked.
     int ShowSettingsDialog(const ResourceModule* module, void* parent, void* helpCallback, int page);
+    // The progress dialog of a long scan: opened over the owner, told the files done, closed.
+    struct ProgressDialogFns {
+        void* (*open)(void* owner);
+        void (*step)(void* dialog, int done, int total);
+        void (*close)(void* dialog);
+    };
+    static void SetProgressDialog(const ProgressDialogFns* fns);
     using QuarantineDialogFn = int (*)(CPlugInManager& manager, void* owner);
     static void SetQuarantineDialog(QuarantineDialogFn fn);
     // The quarantined plug-ins, for the user to release; -1 without the window layer.
@@ -253,6 +265,9 @@ private:
     void PruneCache(const std::vector<std::wstring>& present);
     std::wstring ResolveFile(const wchar_t* fileName) const;
     bool IsDisabledInSettings(const std::wstring& fileName) const;
+    // Marks the start of the outermost scan, and one file of it done.
+    void BeginScan();
+    void ScanStep(size_t done, size_t total);
     void ApplySettings(PlugIn* plugIn) const;
     LONG OpenKeys();
     void CloseKeys();
@@ -281,6 +296,10 @@ private:
     // Files each plug-in faulted on in this run.
     std::vector<std::pair<const PlugIn*, std::wstring>> fileFaults_;
     void* progressOwner_ = nullptr;
+    void* progressDialog_ = nullptr;
+    std::chrono::milliseconds progressDelay_{500};
+    std::chrono::steady_clock::time_point scanStart_;
+    int scanDepth_ = 0;
     std::vector<std::wstring> folders_;
     PlugInScanStats stats_;
 
