@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,6 +47,9 @@ struct Module {
     decltype(&IDP_GetPageInfo) getPageInfo = nullptr;
     decltype(&IDP_IsAutoRotated) isAutoRotated = nullptr;
     decltype(&IDP_PageDecode) pageDecode = nullptr;
+    decltype(&IDP_PageDecodeStart) stepStart = nullptr;
+    decltype(&IDP_PageDecodeStep) step = nullptr;
+    decltype(&IDP_PageDecodeStop) stepStop = nullptr;
     // encoder
     decltype(&IEP_ImageEncode) encode = nullptr;
     decltype(&IEP_ImageEncodeW) encodeW = nullptr;
@@ -58,6 +62,7 @@ struct OpenImage {
     IDP_Handle handle = nullptr;
     SharedBlock data;  // stays mapped while the image is open, as decoders expect
     std::wstring name;
+    int32_t stepBitsPerPixel = 0;  // of the progressive decode running, 0 when none
 };
 
 std::vector<Module> g_modules;
@@ -107,6 +112,9 @@ int32_t Load(win::ByteCursor& in) {
         Bind(dl, m.getPageInfo, "IDP_GetPageInfo");
         Bind(dl, m.isAutoRotated, "IDP_IsAutoRotated");
         Bind(dl, m.pageDecode, "IDP_PageDecode");
+        Bind(dl, m.stepStart, "IDP_PageDecodeStart");
+        Bind(dl, m.step, "IDP_PageDecodeStep");
+        Bind(dl, m.stepStop, "IDP_PageDecodeStop");
     } else if (*kind == PI_KIND_ENCODER) {
         Bind(dl, initFn, "IEP_Init");
         Bind(dl, m.encode, "IEP_ImageEncode");
@@ -281,8 +289,9 @@ int32_t Progress(void*, int32_t position, int32_t range) {
     return *value;
 }
 
-void PageDecode(OpenImage& image, win::ByteCursor& in) {
-    IDP_DecodeRequest request{};
+// A decode request as the program sent it; its texts stay in `settings`.
+bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& settings) {
+    request = IDP_DecodeRequest{};
     const auto flags = in.u32();
     const auto page = in.i32();
     bool ok = flags && page;
@@ -293,17 +302,23 @@ void PageDecode(OpenImage& image, win::ByteCursor& in) {
     }
     const auto width = in.i32(), height = in.i32(), mode = in.i32();
     const auto progress = in.u32(), hasSettings = in.u32();
-    std::string settings;
-    if (!ok || !width || !height || !mode || !progress || !hasSettings || !ReadText(in, settings))
-        return Reply(PI_E_BAD_ARGUMENT);
-    const std::wstring wideSettings = win::Utf8ToWide(settings);
+    std::string text;
+    if (!ok || !width || !height || !mode || !progress || !hasSettings || !ReadText(in, text)) return false;
+    settings = win::Utf8ToWide(text);
     request.flags = *flags;
     request.page = *page;
     request.targetWidth = *width;
     request.targetHeight = *height;
     request.decodeMode = *mode;
     request.progress = *progress ? Progress : nullptr;
-    request.developSettings = *hasSettings ? wideSettings.c_str() : nullptr;
+    request.developSettings = *hasSettings ? settings.c_str() : nullptr;
+    return true;
+}
+
+void PageDecode(OpenImage& image, win::ByteCursor& in) {
+    IDP_DecodeRequest request;
+    std::wstring settings;
+    if (!ReadRequest(in, request, settings)) return Reply(PI_E_BAD_ARGUMENT);
     IDP_DecodeResult result{};
     if (!image.module->pageDecode) return Reply(PI_E_NOT_SUPPORTED);
     const int32_t r = image.module->pageDecode(image.handle, &request, &result);
@@ -342,6 +357,59 @@ void PageDecode(OpenImage& image, win::ByteCursor& in) {
     }
     const int fds[1] = {fd.get()};
     Reply(0, &body, fd ? std::span<const int>(fds) : std::span<const int>());
+}
+
+void StepStart(OpenImage& image, win::ByteCursor& in) {
+    IDP_DecodeRequest request;
+    std::wstring settings;
+    if (!ReadRequest(in, request, settings)) return Reply(PI_E_BAD_ARGUMENT);
+    if (!image.module->stepStart) return Reply(PI_E_NOT_SUPPORTED);
+    IDP_StripHeader header{};
+    const int32_t r = image.module->stepStart(image.handle, &request, &header);
+    if (r != 0) return Reply(r);
+    image.stepBitsPerPixel = header.bitsPerPixel;
+    Writer body(Op::Reply);
+    body.Bytes(&header, sizeof header);
+    Reply(0, &body);
+}
+
+// Up to `count` steps in one answer: the strips' records inline, their bytes in one segment.
+void Steps(OpenImage& image, win::ByteCursor& in) {
+    const auto count = in.u32();
+    if (!count || *count == 0 || *count > kMaxStrips) return Reply(PI_E_BAD_ARGUMENT);
+    if (!image.module->step) return Reply(PI_E_NOT_SUPPORTED);
+    std::vector<IDP_Strip> strips;
+    std::vector<uint8_t> rows;
+    std::vector<std::pair<uint64_t, uint64_t>> places;
+    int32_t status = 0;
+    while (strips.size() < *count && rows.size() < (kMaxMessage * 16)) {
+        IDP_Strip strip{};
+        status = image.module->step(image.handle, &strip);
+        if (status != 0) break;
+        const uint64_t width = uint64_t(std::max(0, strip.right - strip.left));
+        const uint64_t height = uint64_t(std::max(0, strip.bottom - strip.top));
+        const uint64_t bytes = strip.data ? (width * uint64_t(std::max(0, image.stepBitsPerPixel)) + 7) / 8 * height : 0;
+        places.emplace_back(rows.size(), bytes);
+        if (bytes) rows.insert(rows.end(), strip.data, strip.data + bytes);
+        strips.push_back(strip);
+    }
+    Writer body(Op::Reply);
+    body.U32(uint32_t(strips.size()));
+    for (size_t i = 0; i < strips.size(); ++i) {
+        const IDP_Strip& t = strips[i];
+        body.U64(places[i].first).U64(places[i].second);
+        body.U32(t.reserved).I32(t.left).I32(t.top).I32(t.right).I32(t.bottom).I32(t.rowsDone).I32(t.rowsTotal);
+        body.I32(t.progressNumerator).I32(t.progressDenominator);
+    }
+    body.U64(rows.size());
+    UniqueFd segment;
+    if (!rows.empty()) {
+        segment.reset(::memfd_create("lumvue-rows", MFD_CLOEXEC));
+        if (!segment || ::write(segment.get(), rows.data(), rows.size()) != ssize_t(rows.size()))
+            return Reply(PI_E_OUT_OF_MEMORY);
+    }
+    const int fds[1] = {segment.get()};
+    Reply(status, &body, segment ? std::span<const int>(fds) : std::span<const int>());
 }
 
 void Serve(Message& message) {
@@ -406,6 +474,13 @@ void Serve(Message& message) {
             return Reply(m.isAutoRotated ? m.isAutoRotated(image->handle) : -1);
         case Op::PageDecode:
             return PageDecode(*image, in);
+        case Op::StepStart:
+            return StepStart(*image, in);
+        case Op::Step:
+            return Steps(*image, in);
+        case Op::StepStop:
+            image->stepBitsPerPixel = 0;
+            return Reply(m.stepStop ? m.stepStop(image->handle) : PI_E_NOT_SUPPORTED);
         default:
             return Reply(PI_E_BAD_ARGUMENT);
     }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 
 #include "Foundation/Trace.h"
 #include "PlugIns/PlugInKinds.h"
@@ -27,10 +28,33 @@ struct ID_PlugIn::WorkerImage {
     // The extra information of the last decode, valid until the next call, as decoders keep theirs.
     IDP_ExtraInfo extra{};
     std::wstring developText;
+    // A progressive decode: its header, the strips fetched but not handed out yet, the code that
+    // ended the last batch, and the bytes of the strip handed out last.
+    bool stepping = false;
+    IDP_StripHeader header{};
+    struct Fetched {
+        IDP_Strip strip;
+        std::vector<uint8_t> data;
+        bool hasData;
+    };
+    std::deque<Fetched> fetched;
+    int32_t ended = 0;
+    std::vector<uint8_t> current;
 };
 
 namespace {
 
+
+// Strips fetched from a worker per round trip.
+constexpr uint32_t kStripBatch = 32;
+
+void WriteRequest(Writer& w, const IDP_DecodeRequest& request) {
+    w.U32(request.flags).I32(request.page);
+    for (int32_t v : request.reserved) w.I32(v);
+    w.I32(request.targetWidth).I32(request.targetHeight).I32(request.decodeMode);
+    w.U32(request.progress ? 1 : 0).U32(request.developSettings ? 1 : 0);
+    w.Text(request.developSettings ? win::WideToUtf8(request.developSettings) : std::string());
+}
 
 PI_GUID* KindsCopy(const std::vector<PI_GUID>& kinds) {
     if (kinds.empty()) return nullptr;
@@ -181,11 +205,8 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
     if (!request || !result) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
     Writer w(Op::PageDecode);
-    w.U64(image.remote).U32(request->flags).I32(request->page);
-    for (int32_t v : request->reserved) w.I32(v);
-    w.I32(request->targetWidth).I32(request->targetHeight).I32(request->decodeMode);
-    w.U32(request->progress ? 1 : 0).U32(request->developSettings ? 1 : 0);
-    w.Text(request->developSettings ? win::WideToUtf8(request->developSettings) : std::string());
+    w.U64(image.remote);
+    WriteRequest(w, *request);
     Reply reply;
     CountCall();
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecode", Op::PageDecode, w, {},
@@ -209,6 +230,85 @@ int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeReques
         result->extra = &image.extra;
     }
     return 0;
+}
+
+int32_t ID_PlugIn::StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_StripHeader* header) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageDecodeStart) return MissingCode();
+    if (!request || !header) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer w(Op::StepStart);
+    w.U64(image.remote);
+    WriteRequest(w, *request);
+    Reply reply;
+    CountCall();
+    image.stepping = false;
+    image.fetched.clear();
+    image.ended = 0;
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecodeStart", Op::StepStart, w, {},
+                                     image.hasFile ? &image.file : nullptr, reply, request->progress,
+                                     request->progressContext);
+    if (r != 0) return r;
+    *header = image.header = reply.stripHeader;
+    image.stepping = true;
+    return 0;
+}
+
+int32_t ID_PlugIn::StepInWorker(WorkerImage& image, IDP_Strip* strip) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageDecodeStep) return MissingCode();
+    if (!strip) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    const PlugInFileKey* file = image.hasFile ? &image.file : nullptr;
+    if (image.fetched.empty() && image.ended == 0 && image.stepping) {
+        Writer w(Op::Step);
+        w.U64(image.remote).U32(kStripBatch);
+        Reply reply;
+        CountCall();
+        const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecodeStep", Op::Step, w, {}, file, reply);
+        if (image.worker->IsDead()) return r;
+        // Each strip must lie in the picture the header announced, with exactly its rows' bytes.
+        const IDP_StripHeader& h = image.header;
+        for (const auto& s : reply.strips) {
+            const IDP_Strip& t = s.strip;
+            const bool inside = t.left >= 0 && t.top >= 0 && t.left <= t.right && t.top <= t.bottom &&
+                                t.right <= h.width && t.bottom <= h.height;
+            const uint64_t bytes = inside ? (uint64_t(t.right - t.left) * uint64_t(std::max(0, h.bitsPerPixel)) + 7) /
+                                                8 * uint64_t(t.bottom - t.top)
+                                          : 0;
+            if (!inside || (s.bytes != 0 && s.bytes != bytes)) {
+                image.worker->Abandon();
+                GetManager()->ReportFault(this, "IDP_PageDecodeStep", "the worker answered garbage", file);
+                return FaultCode();
+            }
+            const uint8_t* data = reply.rows.data() ? reply.rows.data() + s.offset : nullptr;
+            image.fetched.push_back({t, std::vector<uint8_t>(data, data + s.bytes), s.bytes != 0});
+        }
+        image.ended = reply.strips.empty() && r == 0 ? PI_E_FAILED : r;
+    }
+    if (image.worker->IsDead()) return FaultCode();
+    if (image.fetched.empty()) return image.stepping ? image.ended : PI_E_FAILED;
+    auto& next = image.fetched.front();
+    image.current = std::move(next.data);
+    *strip = next.strip;
+    strip->data = next.hasData ? image.current.data() : nullptr;
+    image.fetched.pop_front();
+    return 0;
+}
+
+int32_t ID_PlugIn::StepStopInWorker(WorkerImage& image) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageDecodeStop) return MissingCode();
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.stepping = false;
+    image.fetched.clear();
+    image.ended = 0;
+    Writer w(Op::StepStop);
+    w.U64(image.remote);
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *image.worker, "IDP_PageDecodeStop", Op::StepStop, w, {},
+                          image.hasFile ? &image.file : nullptr, reply);
 }
 
 IDP_Handle ID_PlugIn::ProgramHandle(WorkerImage& image) {

@@ -182,26 +182,29 @@ int32_t ID_PlugIn::PageDecode(IDP_Handle handle, const IDP_DecodeRequest* reques
     return Call(e_.pageDecode, "IDP_PageDecode", [&](auto f) { return f(handle, request, result); });
 }
 
-// Progressive decoding, metadata and colour profiles of an image opened in a worker still run in
-// the program, over the same bytes opened here.
 int32_t ID_PlugIn::PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_StripHeader* header) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return StepStartInWorker(*image, request, header);
     IDP_Handle direct = Direct(handle);
     if (handle && !direct) return FaultCode();
     return Call(e_.pageDecodeStart, "IDP_PageDecodeStart", [&](auto f) { return f(direct, request, header); });
 }
 
 int32_t ID_PlugIn::PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return StepInWorker(*image, strip);
     IDP_Handle direct = Direct(handle);
     if (handle && !direct) return FaultCode();
     return Call(e_.pageDecodeStep, "IDP_PageDecodeStep", [&](auto f) { return f(direct, strip); });
 }
 
 int32_t ID_PlugIn::PageDecodeStop(IDP_Handle handle) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return StepStopInWorker(*image);
     IDP_Handle direct = Direct(handle);
     if (handle && !direct) return FaultCode();
     return Call(e_.pageDecodeStop, "IDP_PageDecodeStop", [&](auto f) { return f(direct); });
 }
 
+// Metadata and colour profiles of an image opened in a worker still run in the program, over the
+// same bytes opened here.
 int32_t ID_PlugIn::GetMetadataList(IDP_Handle handle, int32_t page, PI_MetadataList* list) {
     IDP_Handle direct = Direct(handle);
     if (handle && !direct) return FaultCode();

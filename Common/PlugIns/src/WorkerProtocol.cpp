@@ -163,7 +163,37 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
         case Op::Close:
         case Op::IsAutoRotated:
         case Op::Encode:
+        case Op::StepStop:
             return true;
+        case Op::StepStart:
+            return in.copy(&out.stripHeader, sizeof out.stripHeader) && out.stripHeader.paletteCount >= 0 &&
+                   out.stripHeader.paletteCount <= 256;
+        case Op::Step: {
+            const auto count = in.u32();
+            if (!count || *count > kMaxStrips) return false;
+            out.strips.resize(*count);
+            for (auto& s : out.strips) {
+                IDP_Strip& t = s.strip;
+                const auto offset = in.u64(), bytes = in.u64();
+                if (!ReadI32(in, t.reserved, t.left, t.top, t.right, t.bottom, t.rowsDone, t.rowsTotal,
+                             t.progressNumerator, t.progressDenominator) ||
+                    !offset || !bytes)
+                    return false;
+                s.offset = *offset, s.bytes = *bytes;
+            }
+            const auto size = in.u64();
+            if (!size || *size > kMaxPicture) return false;
+            if (*size == 0) {
+                for (const auto& s : out.strips)
+                    if (s.bytes) return false;
+                return message.fds.empty();
+            }
+            if (message.fds.size() != 1 || !out.rows.Map(message.fds[0].get(), *size)) return false;
+            message.fds.clear();
+            for (const auto& s : out.strips)
+                if (s.offset > *size || s.bytes > *size - s.offset) return false;
+            return true;
+        }
         case Op::JpegTrans: {
             std::string text;
             if (!ReadText(in, text)) return false;
@@ -240,7 +270,8 @@ bool DecodeReply(Op request, Message& message, Reply& out) {
             out.status = *status;
             // A failed call carries nothing more (a transform answers non-zero when it wrote, with
             // its reason either way).
-            ok = (out.status != 0 && request != Op::JpegTrans) || DecodeBody(request, in, message, out);
+            ok = (out.status != 0 && request != Op::JpegTrans && request != Op::Step) ||
+                 DecodeBody(request, in, message, out);
             break;
         }
         default:

@@ -47,6 +47,10 @@ struct Decoded {
     IDP_PageInfo pageInfo{};
     std::string dib, thumbDib;
     bool isolated = false;
+    // Progressive: the start's code and header, each strip's record and bytes, the code that ended it.
+    int32_t start = 0, stepEnd = 0;
+    IDP_StripHeader header{};
+    std::string strips;
 };
 
 std::string TakeDib(IDP_DecodeResult& r) {
@@ -116,6 +120,22 @@ protected:
         result = {};
         out.thumb = d->PageDecode(h, &request, &result);
         out.thumbDib = TakeDib(result);
+        IDP_DecodeRequest whole{};
+        out.start = d->PageDecodeStart(h, &whole, &out.header);
+        for (int step = 0; out.start == 0 && step < 100000; ++step) {
+            IDP_Strip strip{};
+            out.stepEnd = d->PageDecodeStep(h, &strip);
+            if (out.stepEnd != 0) break;
+            const uint64_t bytes =
+                (uint64_t(strip.right - strip.left) * uint64_t(out.header.bitsPerPixel) + 7) / 8 * uint64_t(strip.bottom - strip.top);
+            const uint8_t* data = strip.data;
+            strip.data = nullptr;
+            out.strips.append(reinterpret_cast<const char*>(&strip), sizeof strip);
+            if (data) out.strips.append(reinterpret_cast<const char*>(data), size_t(bytes));
+        }
+        if (out.start == 0) {
+            EXPECT_EQ(d->PageDecodeStop(h), 0);
+        }
         EXPECT_EQ(d->CloseImage(h), 0);
         return out;
     }
@@ -130,7 +150,7 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
     Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
     Start();
     const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
-    int files = 0;
+    int files = 0, progressive = 0;
     for (const char* folder : {"IDE_VykStd/fuzz/corpus", "ID_Pollisk/fuzz/corpus", "ID_Pollisk/tests/data"}) {
         for (const auto& entry : fs::directory_iterator(codecs / folder)) {
             const std::string bytes = ReadFile(entry.path());
@@ -151,11 +171,16 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
                 EXPECT_EQ(std::memcmp(&isolated.pageInfo, &direct.pageInfo, sizeof direct.pageInfo), 0);
                 EXPECT_TRUE(isolated.dib == direct.dib) << isolated.dib.size() << " " << direct.dib.size();
                 EXPECT_TRUE(isolated.thumbDib == direct.thumbDib);
+                EXPECT_EQ(std::tie(isolated.start, isolated.stepEnd), std::tie(direct.start, direct.stepEnd));
+                EXPECT_EQ(std::memcmp(&isolated.header, &direct.header, sizeof direct.header), 0);
+                EXPECT_TRUE(isolated.strips == direct.strips) << isolated.strips.size() << " " << direct.strips.size();
+                progressive += isolated.start == 0 && !isolated.strips.empty();
                 files += isolated.decode == 0 && !isolated.dib.empty();
             }
         }
     }
     EXPECT_GE(files, 10) << "most fixtures decode";
+    EXPECT_GE(progressive, 3) << "JPEG, PNG and TIFF step";
     EXPECT_TRUE(faults_.empty());
 }
 
@@ -165,23 +190,31 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
 TEST_F(IsolationTest, FaultTable) {
     Install("faulty", "ID_AFaulty.apl");
     Install("decoder", "ID_Test.apl");
-    for (const char* where : {"open:", "page:"}) {
+    for (const std::string where : {"open:", "page:", "step:"}) {
         for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
-            const std::string row = std::string(where) + fault;
+            const std::string row = where + fault;
             SCOPED_TRACE(row);
             Reset();
             Start();
-            auto f = Make(std::string(where == std::string("open:") ? "o-" : "p-") + fault + ".tst", "TST FLT " + row);
+            auto f = Make(where.substr(0, 1) + "-" + fault + ".tst", "TST FLT " + row);
             ID_PlugIn* faulty = Faulty();
             IDP_Handle h = nullptr;
-            if (where == std::string("open:")) {
+            if (where == "open:") {
                 EXPECT_EQ(faulty->OpenImage(&f->source, &h), -14);
             } else {
                 ASSERT_EQ(faulty->OpenImage(&f->source, &h), 0);
                 IDP_DecodeRequest request{};
-                IDP_DecodeResult result{};
-                EXPECT_EQ(faulty->PageDecode(h, &request, &result), -14);
-                EXPECT_EQ(result.dib, nullptr);
+                if (where == "page:") {
+                    IDP_DecodeResult result{};
+                    EXPECT_EQ(faulty->PageDecode(h, &request, &result), -14);
+                    EXPECT_EQ(result.dib, nullptr);
+                } else {
+                    IDP_StripHeader header{};
+                    ASSERT_EQ(faulty->PageDecodeStart(h, &request, &header), 0);
+                    IDP_Strip strip{};
+                    EXPECT_EQ(faulty->PageDecodeStep(h, &strip), -14);
+                    EXPECT_EQ(faulty->PageDecodeStep(h, &strip), -14);
+                }
                 IDP_ImageInfo info{};
                 EXPECT_EQ(faulty->GetImageInfo(h, &info), -14) << "the handle died with its worker";
                 EXPECT_EQ(faulty->CloseImage(h), -14);

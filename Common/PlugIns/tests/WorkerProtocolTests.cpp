@@ -82,6 +82,18 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"odd depth", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, 4, 2, 23), false});
     cases.push_back({"picture above the limit", Op::PageDecode, DecodeReplyBody(kMaxPicture + 1), DibSegment(64, 4, 2, 24), false});
     cases.push_back({"no picture", Op::PageDecode, DecodeReplyBody(0), {}, true});
+    auto strips = [](uint64_t offset, uint64_t bytes, uint64_t segment) {
+        Writer w(Op::Reply);
+        w.I32(-2).U32(1).U64(offset).U64(bytes);
+        for (int i = 0; i < 9; ++i) w.I32(i);
+        w.U64(segment);
+        return w;
+    };
+    cases.push_back({"strips, then the step that ended", Op::Step, strips(0, 12, 64), DibSegment(64, 4, 2, 24), true});
+    cases.push_back({"a strip past its segment", Op::Step, strips(60, 12, 64), DibSegment(64, 4, 2, 24), false});
+    cases.push_back({"a strip at a wrapping offset", Op::Step, strips(~uint64_t(0) - 4, 12, 64), DibSegment(64, 4, 2, 24), false});
+    cases.push_back({"strip bytes without a segment", Op::Step, strips(0, 12, 0), {}, false});
+    cases.push_back({"a step answer cut short", Op::Step, Writer(Op::Reply).I32(-2), {}, false});
     for (auto& c : cases) {
         Message m;
         m.bytes = c.message.bytes();

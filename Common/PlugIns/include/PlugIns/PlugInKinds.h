@@ -73,6 +73,9 @@ private:
     int32_t PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageInfo* info);
     int32_t IsAutoRotatedInWorker(WorkerImage& image);
     int32_t PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result);
+    int32_t StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_StripHeader* header);
+    int32_t StepInWorker(WorkerImage& image, IDP_Strip* strip);
+    int32_t StepStopInWorker(WorkerImage& image);
     // The same bytes opened in the program, for the calls that do not run in a worker.
     IDP_Handle ProgramHandle(WorkerImage& image);
     // The handle to pass to an in-program call.

@@ -33,6 +33,8 @@ public:
     bool Call(const plugin_worker::Writer& request, std::span<const int> fds, plugin_worker::Op op, int timeoutMs,
               ProgressFn progress, void* context, plugin_worker::Reply& reply, std::string& why);
     bool IsDead() const { return dead_.load(); }
+    // Kills a worker whose answer made sense to the protocol but not to the call.
+    void Abandon() { Kill(); }
     pid_t Pid() const { return pid_; }
     std::mutex& CallLock() { return callLock_; }
 

@@ -22,6 +22,7 @@ constexpr size_t kMaxMessage = 64 * 1024;
 constexpr int kMaxDescriptors = 2;
 constexpr uint32_t kMaxKinds = 64;
 constexpr uint32_t kMaxText = 16 * 1024;
+constexpr uint32_t kMaxStrips = 256;
 // A decoded picture above this is not taken from a worker (the direct path could not allocate it either).
 constexpr uint64_t kMaxPicture = uint64_t(4) << 30;
 
@@ -36,6 +37,9 @@ enum class Op : uint32_t {
     PageDecode = 7,
     Encode = 8,
     JpegTrans = 9,
+    StepStart = 10,
+    Step = 11,
+    StepStop = 12,
     ProgressAnswer = 50,
     // worker -> program
     Reply = 100,
@@ -136,6 +140,16 @@ struct Reply {
     std::wstring developText;
     // JpegTrans: the plug-in's reason for a failure
     std::wstring errorText;
+    // StepStart
+    IDP_StripHeader stripHeader{};
+    // Step: strips whose data lie inside `rows` (offset and size); status is the first failing
+    // step's code after them, or 0
+    struct Strip {
+        IDP_Strip strip{};  // data left null
+        uint64_t offset = 0, bytes = 0;
+    };
+    std::vector<Strip> strips;
+    SharedBlock rows;
 };
 
 // Decodes a message of the worker that answers `request`. False when it is not a well-formed

@@ -1,6 +1,6 @@
 // Test decoder that misbehaves on marked input, for the tests of isolated calls. It takes any
 // "*.tst" source that holds "FLT"; a mark "open:<fault>" makes the open entry misbehave, a mark
-// "page:<fault>" the page decode. Faults: segv, abort, div0, loop, alloc (64 GiB, then touched),
+// "page:<fault>" the page decode, "step:<fault>" each progressive step. Faults: segv, abort, div0, loop, alloc (64 GiB, then touched),
 // throw, nomem (the same allocation, answered with its own out-of-memory code), slow (a decode
 // that takes 300 ms). Otherwise a page decodes to 4 x 2 pixels, 24 bits, taken from the bytes.
 // Its encoder's default parameters of format "CRSH" crash the program (a call that stays in it);
@@ -33,6 +33,8 @@ volatile int g_zero = 0, g_hundred = 100;
 
 struct Image {
     std::string bytes;
+    int row = -1;  // the next progressive row, -1 when not stepping
+    uint8_t rows[2][12] = {};
 };
 
 std::string Mark(const std::string& bytes, const char* where) {
@@ -113,6 +115,35 @@ PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* req
     for (int i = 0; i < kStride * kHeight; ++i) dib[40 + i] = uint8_t(image->bytes[size_t(i) % image->bytes.size()] + i);
     std::memset(result, 0, sizeof *result);
     result->dib = dib;
+    return 0;
+}
+
+// Two rows of four 24-bit pixels, one per step.
+PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest*, IDP_StripHeader* header) {
+    auto* image = static_cast<Image*>(handle);
+    std::memset(header, 0, sizeof *header);
+    header->flags = IDP_STRIP_TOP_FIRST;
+    header->width = 4;
+    header->height = 2;
+    header->bitsPerPixel = 24;
+    for (int i = 0; i < 24; ++i) image->rows[i / 12][i % 12] = uint8_t(image->bytes[size_t(i) % image->bytes.size()] ^ i);
+    image->row = 0;
+    return 0;
+}
+PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
+    auto* image = static_cast<Image*>(handle);
+    if (int32_t r = Misbehave(Mark(image->bytes, "step:"))) return r;
+    if (image->row < 0 || image->row >= 2) return PI_E_FAILED;
+    std::memset(strip, 0, sizeof *strip);
+    strip->left = 0, strip->right = 4;
+    strip->top = image->row, strip->bottom = image->row + 1;
+    strip->data = image->rows[image->row];
+    strip->rowsDone = ++image->row;
+    strip->rowsTotal = 2;
+    return 0;
+}
+PI_EXPORT int32_t IDP_PageDecodeStop(IDP_Handle handle) {
+    static_cast<Image*>(handle)->row = -1;
     return 0;
 }
 
