@@ -334,18 +334,16 @@ void PageDecode(OpenImage& image, win::ByteCursor& in) {
     if (result.dib) {
         size = PackedDibSize({static_cast<const uint8_t*>(result.dib), size_t(kMaxPicture)});
         fd.reset(::memfd_create("lumvue-dib", MFD_CLOEXEC));
-        if (size == 0 || !fd || ::ftruncate(fd.get(), off_t(size)) != 0) {
-            std::free(result.dib);
-            return Reply(PI_E_OUT_OF_MEMORY);
+        // write() fills the segment's pages in the kernel, without faulting in a mapping of them.
+        const auto* p = static_cast<const uint8_t*>(result.dib);
+        uint64_t done = 0;
+        while (fd && size && done < size) {
+            const ssize_t n = ::write(fd.get(), p + done, size_t(size - done));
+            if (n <= 0) break;
+            done += uint64_t(n);
         }
-        void* map = ::mmap(nullptr, size, PROT_WRITE, MAP_SHARED, fd.get(), 0);
-        if (map == MAP_FAILED) {
-            std::free(result.dib);
-            return Reply(PI_E_OUT_OF_MEMORY);
-        }
-        std::memcpy(map, result.dib, size);
-        ::munmap(map, size);
         std::free(result.dib);
+        if (size == 0 || !fd || done != size) return Reply(PI_E_OUT_OF_MEMORY);
     }
     body.U64(size);
     body.U32(result.extra ? 1 : 0);

@@ -40,7 +40,8 @@ bool SharedBlock::Map(int fd, uint64_t size) {
     // would fault on the first touch.
     if (size == 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || uint64_t(st.st_size) < size)
         return false;
-    void* p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED, fd, 0);
+    // Populated at once: the program reads every byte right away.
+    void* p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     if (p == MAP_FAILED) return false;
     data_ = p, size_ = size;
     return true;
