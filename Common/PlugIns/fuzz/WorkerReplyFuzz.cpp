@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "PlugIns/WorkerProtocol.h"
 
@@ -15,8 +16,9 @@ using namespace plugin_worker;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
-    const Op requests[] = {Op::Load, Op::Open, Op::Close, Op::ImageInfo, Op::PageInfo, Op::IsAutoRotated, Op::PageDecode};
-    const Op request = requests[data[0] % 7];
+    const Op requests[] = {Op::Load,       Op::Open,   Op::Close,     Op::ImageInfo, Op::PageInfo, Op::IsAutoRotated,
+                           Op::PageDecode, Op::Encode, Op::JpegTrans, Op::StepStart, Op::Step,     Op::StepStop};
+    const Op request = requests[data[0] % std::size(requests)];
     const int descriptors = data[1] % (kMaxDescriptors + 1);
     const size_t length = std::min<size_t>(size_t(data[2]) | (size_t(data[3]) << 8), size - 4);
     Message message;
@@ -27,9 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     message.bytes.assign(data + 4 + length, data + size);
     Reply reply;
-    if (DecodeReply(request, message, reply) && reply.dib.size()) {
-        // A taken picture is readable to its last byte.
-        volatile uint8_t sink = reply.dib.data()[reply.dib.size() - 1];
+    if (DecodeReply(request, message, reply)) {
+        // A taken picture and every strip are readable to their last byte.
+        volatile uint8_t sink = 0;
+        if (reply.dib.size()) sink = reply.dib.data()[reply.dib.size() - 1];
+        for (const auto& s : reply.strips)
+            if (s.bytes) sink = reply.rows.data()[s.offset + s.bytes - 1];
         (void)sink;
     }
     return 0;

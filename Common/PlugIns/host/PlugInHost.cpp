@@ -171,8 +171,8 @@ void Encode(win::ByteCursor& in, Message& message) {
         return Reply(PI_E_BAD_ARGUMENT);
     // The option block and header are copied: plug-ins may expect them aligned.
     std::vector<uint64_t> blockCopy((*blockSize + 7) / 8), headerCopy((*headerSize + 7) / 8);
-    std::memcpy(blockCopy.data(), block->data(), *blockSize);
-    std::memcpy(headerCopy.data(), header->data(), *headerSize);
+    if (*blockSize) std::memcpy(blockCopy.data(), block->data(), *blockSize);
+    if (*headerSize) std::memcpy(headerCopy.data(), header->data(), *headerSize);
     const std::wstring widePath = win::Utf8ToWide(path), wide36 = win::Utf8ToWide(text36),
                        wide44 = win::Utf8ToWide(text44);
     const IEP_EncodeInfo info{*infoReserved, *infoValue};
