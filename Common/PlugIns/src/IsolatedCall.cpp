@@ -29,6 +29,8 @@ int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, con
              std::span<const int> fds, const PlugInFileKey* file, Reply& reply, PI_ProgressCallback progress,
              void* context) {
     if (worker.IsDead()) return plugIn.FaultCode();  // its handles answer the fault code from then on
+    // A request that does not fit one message (very long texts) is the caller's, not a fault.
+    if (request.bytes().size() > kMaxMessage) return PI_E_BAD_ARGUMENT;
     CPlugInManager* manager = plugIn.GetManager();
     std::string why;
     if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why)) {

@@ -314,6 +314,11 @@ TEST_F(IsolationTest, ProgressCrossesToTheCallerAndItsAnswerGoesBack) {
     seen.answer = 1;
     ASSERT_EQ(Faulty()->PageDecode(h, &request, &result), 0);
     EXPECT_EQ(TakeDib(result).size(), 64u);
+    // A request too long for one message is refused without blaming the plug-in.
+    const std::wstring settings(70000, L'x');
+    request.developSettings = settings.c_str();
+    EXPECT_EQ(Faulty()->PageDecode(h, &request, &result), PI_E_BAD_ARGUMENT);
+    EXPECT_TRUE(faults_.empty());
     EXPECT_EQ(Faulty()->CloseImage(h), 0);
 }
 
