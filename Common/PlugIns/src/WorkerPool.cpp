@@ -53,6 +53,15 @@ void PlugInWorker::Kill() {
     socket_.reset();
 }
 
+bool PlugInWorker::Ended() {
+    if (dead_) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    dead_ = true;
+    socket_.reset();
+    return true;
+}
+
 int PlugInWorker::ModuleIndex(const std::string& path) const {
     const auto it = std::find(modules_.begin(), modules_.end(), path);
     return it == modules_.end() ? -1 : int(it - modules_.begin());
@@ -121,8 +130,11 @@ WorkerPool::Lease WorkerPool::Acquire() {
             w->CallLock().unlock();
             return true;
         });
-        for (const auto& w : workers_)
-            if (w->CallLock().try_lock()) return Lease{w, std::unique_lock<std::mutex>(w->CallLock(), std::adopt_lock)};
+        for (const auto& w : workers_) {
+            if (!w->CallLock().try_lock()) continue;
+            if (!w->Ended()) return Lease{w, std::unique_lock<std::mutex>(w->CallLock(), std::adopt_lock)};
+            w->CallLock().unlock();
+        }
         if (workers_.size() + starting_ < maxWorkers_) {
             ++starting_;
             hold.unlock();

@@ -322,6 +322,32 @@ TEST_F(IsolationTest, ProgressCrossesToTheCallerAndItsAnswerGoesBack) {
     EXPECT_EQ(Faulty()->CloseImage(h), 0);
 }
 
+// A worker that died while idle (killed from outside) is dropped before use: the next call starts
+// another and no plug-in is blamed.
+TEST_F(IsolationTest, AWorkerThatDiedIdleIsReplacedWithoutAFault) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto f = Make("idle.tst", "FLT");
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
+    const pid_t idle = Faulty()->WorkerPidOf(h);
+    ASSERT_EQ(Faulty()->CloseImage(h), 0);
+    ASSERT_EQ(::kill(idle, SIGKILL), 0);
+    // Wait until it is a zombie of ours (not reaped here: the pool does that).
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream in("/proc/" + std::to_string(idle) + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        if (stat.size() > stat.rfind(')') + 2 && stat[stat.rfind(')') + 2] == 'Z') break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
+    EXPECT_NE(Faulty()->WorkerPidOf(h), idle);
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+    EXPECT_TRUE(faults_.empty());
+    EXPECT_EQ(Zombies(), 0);
+}
+
 // Fifteen threads decode through the pool while the worker of a slow decode is killed: only that
 // call faults.
 TEST_F(IsolationTest, ThreadsShareThePoolWhileAWorkerIsKilledMidCall) {

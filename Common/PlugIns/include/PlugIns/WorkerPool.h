@@ -35,6 +35,9 @@ public:
     bool IsDead() const { return dead_.load(); }
     // Kills a worker whose answer made sense to the protocol but not to the call.
     void Abandon() { Kill(); }
+    // True when the process has ended, reaping it now (caller holds CallLock): a worker that died
+    // while idle is dropped before its death is blamed on the next plug-in.
+    bool Ended();
     pid_t Pid() const { return pid_; }
     std::mutex& CallLock() { return callLock_; }
 
