@@ -3,6 +3,7 @@
 //
 // Input: the request answered (1 byte), the number of descriptors passed (1 byte), the length of
 // each descriptor's content (2 bytes, little-endian), that content, then the reply frame.
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -23,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t length = std::min<size_t>(size_t(data[2]) | (size_t(data[3]) << 8), size - 4);
     Message message;
     for (int i = 0; i < descriptors; ++i) {
-        UniqueFd fd(::memfd_create("fuzz-segment", MFD_CLOEXEC));
+        UniqueFd fd(::memfd_create("fuzz-segment", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (!fd || ::write(fd.get(), data + 4, length) != ssize_t(length)) return 0;
+        // The second descriptor stays unsealed: such segments must be refused.
+        if (i == 0) ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
         message.fds.push_back(std::move(fd));
     }
     message.bytes.assign(data + 4 + length, data + size);

@@ -7,9 +7,11 @@
 // It answers each request of the program (see PlugIns/WorkerProtocol.h) and ends when the program
 // closes the socket.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -55,6 +57,10 @@ struct Module {
     decltype(&IEP_ImageEncodeW) encodeW = nullptr;
     decltype(&::JPEGTrans) jpegTrans = nullptr;
     decltype(&JPEGTransW) jpegTransW = nullptr;
+    // archive
+    AMP_OpenArchiveFn openArchive = nullptr;
+    AMP_FileDecodeFn fileDecode = nullptr;
+    AMP_CloseArchiveFn closeArchive = nullptr;
 };
 
 struct OpenImage {
@@ -121,6 +127,17 @@ int32_t Load(win::ByteCursor& in) {
         Bind(dl, m.encodeW, "IEP_ImageEncodeW");
         Bind(dl, m.jpegTrans, "JPEGTrans");
         Bind(dl, m.jpegTransW, "JPEGTransW");
+    }
+    AMP_InitFn archiveInit = nullptr;
+    if (*kind == PI_KIND_ARCHIVE) {
+        Bind(dl, archiveInit, "AMP_Init");
+        Bind(dl, m.openArchive, "AMP_OpenArchive");
+        Bind(dl, m.fileDecode, "AMP_FileDecode");
+        Bind(dl, m.closeArchive, "AMP_CloseArchive");
+        if (!archiveInit) return PI_E_MISSING_FILE;
+        if (const int32_t r = archiveInit(&init)) return r;
+        g_modules.push_back(m);
+        return 0;
     }
     if (!initFn) return PI_E_MISSING_FILE;
     if (const int32_t r = initFn(&init)) return r;
@@ -333,7 +350,7 @@ void PageDecode(OpenImage& image, win::ByteCursor& in) {
     uint64_t size = 0;
     if (result.dib) {
         size = PackedDibSize({static_cast<const uint8_t*>(result.dib), size_t(kMaxPicture)});
-        fd.reset(::memfd_create("lumvue-dib", MFD_CLOEXEC));
+        fd.reset(::memfd_create("lumvue-dib", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         // write() fills the segment's pages in the kernel, without faulting in a mapping of them.
         const auto* p = static_cast<const uint8_t*>(result.dib);
         uint64_t done = 0;
@@ -344,6 +361,8 @@ void PageDecode(OpenImage& image, win::ByteCursor& in) {
         }
         std::free(result.dib);
         if (size == 0 || !fd || done != size) return Reply(PI_E_OUT_OF_MEMORY);
+        // Sealed: the program maps it and must not find it cut.
+        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
     }
     body.U64(size);
     body.U32(result.extra ? 1 : 0);
@@ -402,12 +421,49 @@ void Steps(OpenImage& image, win::ByteCursor& in) {
     body.U64(rows.size());
     UniqueFd segment;
     if (!rows.empty()) {
-        segment.reset(::memfd_create("lumvue-rows", MFD_CLOEXEC));
+        segment.reset(::memfd_create("lumvue-rows", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (!segment || ::write(segment.get(), rows.data(), rows.size()) != ssize_t(rows.size()))
             return Reply(PI_E_OUT_OF_MEMORY);
+        ::fcntl(segment.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
     }
     const int fds[1] = {segment.get()};
     Reply(status, &body, segment ? std::span<const int>(fds) : std::span<const int>());
+}
+
+// One member of an archive, decoded by a handle of the worker's own on the same file: the
+// program's member record finds the member again. The target is a path or a memfd buffer.
+void ArchiveDecode(win::ByteCursor& in, Message& message) {
+    const Module* m = ReadModule(in);
+    std::string archivePath, target;
+    bool hasArchive = false, hasTarget = false;
+    const bool pathsOk = ReadOptionalText(in, archivePath, hasArchive);
+    const auto flags = in.u32();
+    AMP_FileInfo member{};
+    const bool memberOk = in.copy(&member, sizeof member);
+    const bool targetOk = ReadOptionalText(in, target, hasTarget);
+    const auto bufferSize = in.u64();
+    if (!m || !pathsOk || !hasArchive || !flags || !memberOk || !targetOk || !bufferSize || !in.empty())
+        return Reply(PI_E_BAD_ARGUMENT);
+    if (!m->openArchive || !m->fileDecode || !m->closeArchive) return Reply(AMP_E_NOT_SUPPORTED);
+    void* buffer = nullptr;
+    if (*bufferSize) {
+        struct stat st{};
+        if (message.fds.size() != 1 || ::fstat(message.fds[0].get(), &st) != 0 || uint64_t(st.st_size) < *bufferSize)
+            return Reply(PI_E_BAD_ARGUMENT);
+        buffer = ::mmap(nullptr, *bufferSize, PROT_READ | PROT_WRITE, MAP_SHARED, message.fds[0].get(), 0);
+        if (buffer == MAP_FAILED) return Reply(AMP_E_OUT_OF_MEMORY);
+    }
+    const AMP_OpenInfo open{*flags, archivePath.c_str(), nullptr, nullptr};
+    int32_t archive = 0;
+    int32_t r = m->openArchive(&open, &archive);
+    if (r == 0) {
+        const AMP_DecodeInfo decode{0, hasTarget ? target.c_str() : nullptr, buffer, nullptr, nullptr};
+        r = m->fileDecode(archive, &member, &decode);
+        const AMP_CloseInfo close{};
+        m->closeArchive(archive, &close);
+    }
+    if (buffer) ::munmap(buffer, *bufferSize);
+    Reply(r);
 }
 
 void Serve(Message& message) {
@@ -423,6 +479,8 @@ void Serve(Message& message) {
             return Encode(in, message);
         case Op::JpegTrans:
             return JpegTrans(in);
+        case Op::ArchiveDecode:
+            return ArchiveDecode(in, message);
         default:
             break;
     }

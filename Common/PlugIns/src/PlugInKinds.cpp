@@ -479,18 +479,32 @@ void AM_PlugIn::FreeAndUnbind() {
 }
 
 int32_t AM_PlugIn::OpenArchive(const AMP_OpenInfo* info, int32_t* archive) {
-    return Call(e_.open, "AMP_OpenArchive", [&](auto f) { return f(info, archive); });
+    const int32_t r = Call(e_.open, "AMP_OpenArchive", [&](auto f) { return f(info, archive); });
+    // The file of each open archive, for member decodes in a worker.
+    if (r == 0 && info && info->path && archive) {
+        std::lock_guard<std::mutex> hold(archivesLock_);
+        opened_[*archive] = OpenedArchive{info->path, info->flags};
+    }
+    return r;
 }
 int32_t AM_PlugIn::CreateArchive(const AMP_CreateInfo* info, int32_t* archive) {
     return Call(e_.create, "AMP_CreateArchive", [&](auto f) { return f(info, archive); });
 }
 int32_t AM_PlugIn::CloseArchive(int32_t archive, const AMP_CloseInfo* info) {
+    {
+        std::lock_guard<std::mutex> hold(archivesLock_);
+        opened_.erase(archive);
+    }
     return Call(e_.close, "AMP_CloseArchive", [&](auto f) { return f(archive, info); });
 }
 int32_t AM_PlugIn::GetArchiveInfo(int32_t archive, AMP_ArchiveInfo* info) {
     return Call(e_.archiveInfo, "AMP_GetArchiveInfo", [&](auto f) { return f(archive, info); });
 }
 int32_t AM_PlugIn::FileDecode(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info) {
+    if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = DecodeInWorker(archive, member, info, ran);
+    if (ran) return isolated;
     return Call(e_.decode, "AMP_FileDecode", [&](auto f) { return f(archive, member, info); });
 }
 int32_t AM_PlugIn::FileDecodeStart(int32_t archive, int32_t* decode, const AMP_FileInfo* member,

@@ -1,5 +1,6 @@
 #include "PlugIns/WorkerProtocol.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -36,9 +37,11 @@ SharedBlock& SharedBlock::operator=(SharedBlock&& o) noexcept {
 bool SharedBlock::Map(int fd, uint64_t size) {
     reset();
     struct stat st{};
-    // The descriptor must be a regular file (a memfd) at least that long: mapping past its end
-    // would fault on the first touch.
-    if (size == 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 || uint64_t(st.st_size) < size)
+    // The descriptor must be a memfd at least that long that can no longer shrink: a page past its
+    // end would fault (SIGBUS) on the first touch, also when cut after this check.
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (size == 0 || seals < 0 || !(seals & F_SEAL_SHRINK) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < 0 || uint64_t(st.st_size) < size)
         return false;
     // Populated at once: the program reads every byte right away.
     void* p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
@@ -165,6 +168,7 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
         case Op::IsAutoRotated:
         case Op::Encode:
         case Op::StepStop:
+        case Op::ArchiveDecode:
             return true;
         case Op::StepStart:
             return in.copy(&out.stripHeader, sizeof out.stripHeader) && out.stripHeader.paletteCount >= 0 &&

@@ -544,3 +544,95 @@ TEST_F(IsolationTest, EncoderFaultTable) {
     EXPECT_EQ(Manager().GetEncoder(0)->ImageEncode(&target, nullptr, nullptr, &page, nullptr), 0);
     EXPECT_EQ(ReadFile(dir_ / "plain.crsh"), std::string(reinterpret_cast<const char*>(rows), 8));
 }
+
+// The archive decode rows of the fault table: the member decode answers -12, the program lives, the
+// worker is reaped, the archive's entry outlives a restart, and releasing it decodes the member.
+TEST_F(IsolationTest, ArchiveDecodeFaultTable) {
+    Install("faulty", "ID_AFaulty.apl");
+    auto decode = [&](const File& archive, char* buffer) {
+        AM_PlugIn* a = Manager().GetArchive(0);
+        const std::string path = archive.path.string();
+        AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+        int32_t handle = 0;
+        EXPECT_EQ(a->OpenArchive(&open, &handle), 0);
+        AMP_ArchiveInfo info{};
+        EXPECT_EQ(a->GetArchiveInfo(handle, &info), 0);
+        AMP_DecodeInfo target{0, nullptr, buffer, nullptr, nullptr};
+        const int32_t r = a->FileDecode(handle, &info.members[0], &target);
+        AMP_CloseInfo close{};
+        a->CloseArchive(handle, &close);
+        return r;
+    };
+    for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
+        SCOPED_TRACE(fault);
+        Reset();
+        Start();
+        auto archive = Make(std::string(fault) + ".fla", std::string("FLA member:") + fault);
+        char buffer[4] = {};
+        EXPECT_EQ(decode(*archive, buffer), -12);
+        EXPECT_EQ(faults_.size(), 1u);
+        EXPECT_EQ(Zombies(), 0);
+        EXPECT_FALSE(Manager().GetArchive(0)->IsQuarantined());
+
+        Reset();
+        Start();
+        const uint64_t calls = Manager().GetArchive(0)->CallCount();
+        EXPECT_EQ(decode(*archive, buffer), -12);
+        EXPECT_EQ(Manager().GetArchive(0)->CallCount(), calls + 3) << "open, information and close only";
+        const std::wstring entry = L"ID_AFaulty.apl|" + archive->name;
+        EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
+        Manager().ClearQuarantine(entry.c_str());
+        EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+    }
+    auto plain = Make("plain.fla", "FLA");
+    char buffer[4] = {};
+    EXPECT_EQ(decode(*plain, buffer), 0);
+    EXPECT_EQ(std::string(buffer, 4), "DATA");
+}
+
+// Members of the ZIP fixtures decode to the same bytes and codes in a worker as in the program,
+// to memory and to a file (members of encrypted archives answer the same missing-password code).
+TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    AM_PlugIn* zip = Manager().FindArchivePlugIn(L"ZIP");
+    ASSERT_NE(zip, nullptr);
+    int members = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs/AM_Zip/fuzz/corpus")) {
+        const std::string path = entry.path().string();
+        struct Outcome {
+            std::vector<int32_t> codes;
+            std::string bytes;
+        } outcomes[2];
+        for (int isolated = 0; isolated < 2; ++isolated) {
+            Manager().SetHandleExceptions(isolated != 0);
+            AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+            int32_t handle = 0;
+            Outcome& o = outcomes[isolated];
+            o.codes.push_back(zip->OpenArchive(&open, &handle));
+            if (o.codes.back() != 0) continue;
+            AMP_ArchiveInfo info{};
+            o.codes.push_back(zip->GetArchiveInfo(handle, &info));
+            const std::vector<AMP_FileInfo> list(info.members, info.members + info.count);
+            for (const AMP_FileInfo& m : list) {
+                if (m.flags & AMP_FILE_FOLDER) continue;
+                std::string memory(m.size, '\0');
+                AMP_DecodeInfo toMemory{0, nullptr, memory.data(), nullptr, nullptr};
+                o.codes.push_back(zip->FileDecode(handle, &m, &toMemory));
+                if (o.codes.back() == 0) o.bytes += memory;
+                const std::string target = (dir_ / ("member" + std::to_string(isolated))).string();
+                AMP_DecodeInfo toFile{0, target.c_str(), nullptr, nullptr, nullptr};
+                o.codes.push_back(zip->FileDecode(handle, &m, &toFile));
+                if (o.codes.back() == 0) o.bytes += ReadFile(target);
+                fs::remove(target);
+                members += isolated;
+            }
+            AMP_CloseInfo close{};
+            zip->CloseArchive(handle, &close);
+        }
+        EXPECT_EQ(outcomes[0].codes, outcomes[1].codes) << path;
+        EXPECT_TRUE(outcomes[0].bytes == outcomes[1].bytes) << path;
+    }
+    EXPECT_GE(members, 4);
+    EXPECT_TRUE(faults_.empty());
+}

@@ -16,8 +16,8 @@ using namespace plugin_worker;
 namespace {
 
 // A memfd holding `size` bytes, starting with a DIB header of that width, height and depth.
-UniqueFd DibSegment(uint64_t size, int32_t width, int32_t height, uint16_t bits) {
-    UniqueFd fd(::memfd_create("test-dib", MFD_CLOEXEC));
+UniqueFd DibSegment(uint64_t size, int32_t width, int32_t height, uint16_t bits, bool sealed = true) {
+    UniqueFd fd(::memfd_create("test-dib", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     EXPECT_EQ(::ftruncate(fd.get(), off_t(size)), 0);
     uint8_t header[40] = {};
     const int32_t words[] = {40, width, height};
@@ -25,6 +25,9 @@ UniqueFd DibSegment(uint64_t size, int32_t width, int32_t height, uint16_t bits)
     const uint16_t planes[] = {1, bits};
     std::memcpy(header + 12, planes, sizeof planes);
     EXPECT_EQ(::pwrite(fd.get(), header, std::min<uint64_t>(size, 40), 0), ssize_t(std::min<uint64_t>(size, 40)));
+    if (sealed) {
+        EXPECT_EQ(::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW), 0);
+    }
     return fd;
 }
 
@@ -76,6 +79,7 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"a descriptor nobody asked for", Op::Close, Ok(), DibSegment(64, 4, 2, 24), false});
     cases.push_back({"picture", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, 4, 2, 24), true});
     cases.push_back({"picture without its segment", Op::PageDecode, DecodeReplyBody(64), {}, false});
+    cases.push_back({"a segment that could still be cut", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, 4, 2, 24, false), false});
     cases.push_back({"segment shorter than said", Op::PageDecode, DecodeReplyBody(4096), DibSegment(64, 4, 2, 24), false});
     cases.push_back({"header wants more rows", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, 4, 200, 24), false});
     cases.push_back({"header of a huge width", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, INT32_MAX, 2, 64), false});

@@ -236,6 +236,15 @@ protected:
     const char* Prefix() const override { return "AMP_"; }
 
 private:
+    // While exceptions are handled, a member decode runs in a worker process over a handle of its
+    // own on the same file (IsolatedArchive.cpp); `ran` is false when the call stays here.
+    int32_t DecodeInWorker(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info, bool& ran);
+    struct OpenedArchive {
+        std::string path;
+        uint32_t flags;
+    };
+    std::mutex archivesLock_;
+    std::unordered_map<int32_t, OpenedArchive> opened_;
     void TakeInfo(const AMP_PlugInInfo& info);
     struct Entries {
         AMP_InitFn init = nullptr;

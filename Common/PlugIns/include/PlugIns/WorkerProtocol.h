@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "PlugInABI/DecoderPlugIn.h"
+#include "PlugInABI/PlugInABI.h"
 
 namespace plugin_worker {
 
@@ -40,6 +40,7 @@ enum class Op : uint32_t {
     StepStart = 10,
     Step = 11,
     StepStop = 12,
+    ArchiveDecode = 13,
     ProgressAnswer = 50,
     // worker -> program
     Reply = 100,

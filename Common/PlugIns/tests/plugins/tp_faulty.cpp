@@ -5,6 +5,8 @@
 // that takes 300 ms). Otherwise a page decodes to 4 x 2 pixels, 24 bits, taken from the bytes.
 // Its encoder's default parameters of format "CRSH" crash the program (a call that stays in it);
 // its one-call encode misbehaves as the target's file name says ("segv.crsh"), else writes the rows.
+// As an archive plug-in ("*.fla"), each archive holds one member "member" of 4 bytes whose decode
+// misbehaves as the archive's mark "member:<fault>" says, else gives "DATA".
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -169,5 +171,60 @@ PI_EXPORT int32_t IEP_ImageEncodeW(const IEP_TargetW* target, const void*, const
     if (!f) return PI_E_IO;
     std::fwrite(page->bits, 1, 8, f);  // one row of two 24-bit pixels
     std::fclose(f);
+    return 0;
+}
+
+namespace {
+const AMP_FormatInfo kArchiveFormats[] = {{AMP_FORMAT_READ, PI_FORMAT_ID('F', 'L', 'A', 0), "Faulty archive", "FLA", "fla\0"}};
+std::string g_archives[8];
+}  // namespace
+
+PI_EXPORT int32_t AMP_Init(const void*) { return 0; }
+PI_EXPORT int32_t AMP_GetPlugInInfo(AMP_PlugInInfo* info) {
+    if (info->size != sizeof *info) return AMP_E_WRONG_RECORD_SIZE;
+    info->version = AMP_PLUGIN_INFO_VERSION;
+    info->formatCount = 1;
+    info->formats = kArchiveFormats;
+    return 0;
+}
+PI_EXPORT int32_t AMP_OpenArchive(const AMP_OpenInfo* info, int32_t* archive) {
+    FILE* f = info && info->path ? std::fopen(info->path, "rb") : nullptr;
+    if (!f) return AMP_E_MISSING_FILE;
+    char text[256] = {};
+    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::fclose(f);
+    for (int i = 0; i < 8; ++i)
+        if (g_archives[i].empty()) {
+            g_archives[i].assign(text, n);
+            *archive = i + 1;
+            return 0;
+        }
+    return AMP_E_OUT_OF_MEMORY;
+}
+PI_EXPORT int32_t AMP_CloseArchive(int32_t archive, const AMP_CloseInfo*) {
+    if (archive < 1 || archive > 8) return AMP_E_BAD_ARGUMENT;
+    g_archives[archive - 1].clear();
+    return 0;
+}
+PI_EXPORT int32_t AMP_GetArchiveInfo(int32_t archive, AMP_ArchiveInfo* info) {
+    static AMP_FileInfo member{};
+    if (archive < 1 || archive > 8) return AMP_E_BAD_ARGUMENT;
+    member.size = 4;
+    std::strcpy(member.name, "member");
+    info->flags = 0;
+    info->count = 1;
+    info->members = &member;
+    return 0;
+}
+PI_EXPORT int32_t AMP_FileDecode(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info) {
+    if (archive < 1 || archive > 8 || !member || std::strcmp(member->name, "member") != 0) return AMP_E_BAD_ARGUMENT;
+    if (int32_t r = Misbehave(Mark(g_archives[archive - 1], "member:"))) return r;
+    if (info->buffer) std::memcpy(info->buffer, "DATA", 4);
+    if (info->path) {
+        FILE* f = std::fopen(info->path, "wb");
+        if (!f) return AMP_E_IO;
+        std::fwrite("DATA", 1, 4, f);
+        std::fclose(f);
+    }
     return 0;
 }
