@@ -97,6 +97,15 @@ void PlugIn::Unload() {
 int32_t PlugIn::Guarded(const char* entryName, Thunk thunk, void* context) {
     calls_.fetch_add(1, std::memory_order_relaxed);
     if (manager_ && !manager_->HandlesExceptions()) return thunk(context);
+    // The call runs in the program: a crash in it leaves the plug-in's name in the journal.
+    struct JournalMark {
+        CrashJournal* journal;
+        int slot;
+        ~JournalMark() {
+            if (journal) journal->Leave(slot);
+        }
+    } mark{manager_ ? &manager_->GetCrashJournal() : nullptr, -1};
+    if (mark.journal) mark.slot = mark.journal->Enter(fileName_, FaultCode());
     try {
         return thunk(context);
     } catch (const std::exception& e) {

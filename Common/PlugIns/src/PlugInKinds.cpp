@@ -144,6 +144,9 @@ void ID_PlugIn::FreeAndUnbind() {
 
 int32_t ID_PlugIn::OpenImage(const IDP_SourceDescriptorW* source, IDP_Handle* handle) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = OpenInWorker(source, handle, ran);
+    if (ran) return isolated;
     if (e_.openImageW) return Call(e_.openImageW, "IDP_OpenImageW", [&](auto f) { return f(source, handle); });
     if (!source) return Call(e_.openImage, "IDP_OpenImage", [&](auto f) { return f(nullptr, handle); });
     NarrowSource narrow(*source);
@@ -155,43 +158,64 @@ int32_t ID_PlugIn::OpenImageA(const IDP_SourceDescriptorA* source, IDP_Handle* h
 }
 
 int32_t ID_PlugIn::CloseImage(IDP_Handle handle) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return CloseInWorker(image);
     return Call(e_.closeImage, "IDP_CloseImage", [&](auto f) { return f(handle); });
 }
 
 int32_t ID_PlugIn::GetImageInfo(IDP_Handle handle, IDP_ImageInfo* info) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return ImageInfoInWorker(*image, info);
     return Call(e_.getImageInfo, "IDP_GetImageInfo", [&](auto f) { return f(handle, info); });
 }
 
 int32_t ID_PlugIn::GetPageInfo(IDP_Handle handle, int32_t page, IDP_PageInfo* info) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return PageInfoInWorker(*image, page, info);
     return Call(e_.getPageInfo, "IDP_GetPageInfo", [&](auto f) { return f(handle, page, info); });
 }
 
 int32_t ID_PlugIn::IsAutoRotated(IDP_Handle handle) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return IsAutoRotatedInWorker(*image);
     return CallWithMissing(e_.isAutoRotated, "IDP_IsAutoRotated", -1, [&](auto f) { return f(handle); });
 }
 
 int32_t ID_PlugIn::PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
+    if (WorkerImage* image = FindWorkerImage(handle)) return PageDecodeInWorker(*image, request, result);
     return Call(e_.pageDecode, "IDP_PageDecode", [&](auto f) { return f(handle, request, result); });
 }
 
 int32_t ID_PlugIn::PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_StripHeader* header) {
-    return Call(e_.pageDecodeStart, "IDP_PageDecodeStart", [&](auto f) { return f(handle, request, header); });
+    if (WorkerImage* image = FindWorkerImage(handle)) return StepStartInWorker(*image, request, header);
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.pageDecodeStart, "IDP_PageDecodeStart", [&](auto f) { return f(direct, request, header); });
 }
 
 int32_t ID_PlugIn::PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
-    return Call(e_.pageDecodeStep, "IDP_PageDecodeStep", [&](auto f) { return f(handle, strip); });
+    if (WorkerImage* image = FindWorkerImage(handle)) return StepInWorker(*image, strip);
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.pageDecodeStep, "IDP_PageDecodeStep", [&](auto f) { return f(direct, strip); });
 }
 
 int32_t ID_PlugIn::PageDecodeStop(IDP_Handle handle) {
-    return Call(e_.pageDecodeStop, "IDP_PageDecodeStop", [&](auto f) { return f(handle); });
+    if (WorkerImage* image = FindWorkerImage(handle)) return StepStopInWorker(*image);
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.pageDecodeStop, "IDP_PageDecodeStop", [&](auto f) { return f(direct); });
 }
 
+// Metadata and colour profiles of an image opened in a worker still run in the program, over the
+// same bytes opened here.
 int32_t ID_PlugIn::GetMetadataList(IDP_Handle handle, int32_t page, PI_MetadataList* list) {
-    return Call(e_.getMetadataList, "IDP_GetMetadataList", [&](auto f) { return f(handle, page, 0, nullptr, list); });
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.getMetadataList, "IDP_GetMetadataList",
+                [&](auto f) { return f(direct, page, 0, nullptr, list); });
 }
 
 int32_t ID_PlugIn::GetColorProfileW(IDP_Handle handle, const IDP_ColorProfileRequestW* request) {
-    return Call(e_.getColorProfileW, "IDP_GetColorProfileW", [&](auto f) { return f(handle, request); });
+    IDP_Handle direct = Direct(handle);
+    if (handle && !direct) return FaultCode();
+    return Call(e_.getColorProfileW, "IDP_GetColorProfileW", [&](auto f) { return f(direct, request); });
 }
 
 int32_t ID_PlugIn::GetSupportedMetadata(uint32_t formatId, int32_t* count, const PI_GUID** kinds) {
@@ -296,6 +320,9 @@ int32_t IE_PlugIn::GetValidPixelFormats(uint32_t formatId, const void* block, in
 int32_t IE_PlugIn::ImageEncode(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
                                const IEP_PageW* page, const IEP_Progress* progress) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = EncodeInWorker(target, block, info, page, progress, ran);
+    if (ran) return isolated;
     if (e_.encodeW || !e_.encode)
         return Call(e_.encodeW, "IEP_ImageEncodeW", [&](auto f) { return f(target, block, info, page, progress); });
     NarrowText path(target ? target->path : nullptr), t36(page ? page->text36 : nullptr),
@@ -372,6 +399,9 @@ int32_t IE_PlugIn::GetError(int32_t code, char* buffer, int32_t size) {
 int32_t IE_PlugIn::JPEGTrans(const wchar_t* source, const wchar_t* target, int32_t code, PI_ProgressCallback progress,
                              void* context, wchar_t* errorText) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = JpegTransInWorker(source, target, code, progress, context, errorText, ran);
+    if (ran) return isolated;
     if (e_.jpegTransW || !e_.jpegTrans)
         return Call(e_.jpegTransW, "JPEGTransW",
                     [&](auto f) { return f(source, target, code, progress, context, errorText); });
@@ -449,18 +479,32 @@ void AM_PlugIn::FreeAndUnbind() {
 }
 
 int32_t AM_PlugIn::OpenArchive(const AMP_OpenInfo* info, int32_t* archive) {
-    return Call(e_.open, "AMP_OpenArchive", [&](auto f) { return f(info, archive); });
+    const int32_t r = Call(e_.open, "AMP_OpenArchive", [&](auto f) { return f(info, archive); });
+    // The file of each open archive, for member decodes in a worker.
+    if (r == 0 && info && info->path && archive) {
+        std::lock_guard<std::mutex> hold(archivesLock_);
+        opened_[*archive] = OpenedArchive{info->path, info->flags};
+    }
+    return r;
 }
 int32_t AM_PlugIn::CreateArchive(const AMP_CreateInfo* info, int32_t* archive) {
     return Call(e_.create, "AMP_CreateArchive", [&](auto f) { return f(info, archive); });
 }
 int32_t AM_PlugIn::CloseArchive(int32_t archive, const AMP_CloseInfo* info) {
+    {
+        std::lock_guard<std::mutex> hold(archivesLock_);
+        opened_.erase(archive);
+    }
     return Call(e_.close, "AMP_CloseArchive", [&](auto f) { return f(archive, info); });
 }
 int32_t AM_PlugIn::GetArchiveInfo(int32_t archive, AMP_ArchiveInfo* info) {
     return Call(e_.archiveInfo, "AMP_GetArchiveInfo", [&](auto f) { return f(archive, info); });
 }
 int32_t AM_PlugIn::FileDecode(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info) {
+    if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = DecodeInWorker(archive, member, info, ran);
+    if (ran) return isolated;
     return Call(e_.decode, "AMP_FileDecode", [&](auto f) { return f(archive, member, info); });
 }
 int32_t AM_PlugIn::FileDecodeStart(int32_t archive, int32_t* decode, const AMP_FileInfo* member,
@@ -534,6 +578,7 @@ int32_t PX_PlugIn::BindAndInit() {
     Bind(getInfo, "PXP_GetPlugInInfo");
     Bind(start_, "PXP_StartPane");
     Bind(preTranslate_, "PXP_PreTranslateMessage");
+    Bind(getIcon_, "PXP_GetIcon");
     const PI_InitInfo* record = InitRecord(this);
     if (int32_t r = CallDuringLoad(init, "PXP_Init", [&](auto f) { return f(record); })) return r;
     const PXP_PlugInInfo* info = nullptr;
@@ -552,6 +597,19 @@ void PX_PlugIn::FreeAndUnbind() {
     CallDuringLoad(free, "PXP_Free", [](auto f) { return f(); });
     start_ = nullptr;
     preTranslate_ = nullptr;
+    getIcon_ = nullptr;
+}
+
+int32_t PX_PlugIn::GetIcon(int32_t index, int32_t side, std::vector<uint8_t>& png) {
+    // An icon is small; a larger block is not one.
+    constexpr uint32_t kMaxIcon = 1 << 20;
+    const uint8_t* data = nullptr;
+    uint32_t bytes = 0;
+    png.clear();
+    if (int32_t r = Call(getIcon_, "PXP_GetIcon", [&](auto f) { return f(index, side, &data, &bytes); })) return r;
+    if (!data || bytes == 0 || bytes > kMaxIcon) return PI_E_NOT_SUPPORTED;
+    png.assign(data, data + bytes);
+    return 0;
 }
 
 int32_t PX_PlugIn::StartPane(PXP_StartInfo* start) {

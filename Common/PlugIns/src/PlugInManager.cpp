@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "Foundation/ResourceModule.h"
+#include "PlugIns/WorkerPool.h"
 #include "Foundation/Trace.h"
 #include "Win/TextCodec.h"
 #include "Win/WinError.h"
@@ -27,6 +28,7 @@ constexpr uint32_t kFormatTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
 
 CPlugInManager::SettingsDialogFn g_settingsDialog = nullptr;
 CPlugInManager::QuarantineDialogFn g_quarantineDialog = nullptr;
+const CPlugInManager::ProgressDialogFns* g_progressDialog = nullptr;
 
 // What the cache keeps of one file, keyed by its path.
 struct CacheRecord {
@@ -146,7 +148,18 @@ int CPlugInManager::Init(const PlugInHostInfo& host, int flag) {
     keyPath_ = host.registryPath.empty() ? std::wstring(kApplicationKey) + L"\\PlugIns" : host.registryPath;
     (void)flag;
     if (OpenKeys() != ERROR_SUCCESS) DebugTrace(L"[PlugInManager.cpp] cannot open %ls\n", keyPath_.c_str());
+    // A plug-in named in the journal of a program that ended was running when it crashed.
+    std::vector<CrashJournal::Entry> crashed;
+    if (!journal_.Open(host.journalFolder.empty() ? CrashJournal::DefaultFolder() : host.journalFolder, crashed))
+        DebugTrace(L"[PlugInManager.cpp] no crash journal: calls in the program run without one\n");
+    for (const auto& c : crashed) {
+        WriteDword(quarantineKey_, c.fileName.c_str(), DWORD(c.faultCode));
+        DebugTrace(L"[PlugInManager.cpp] the plug-in \"%ls\" crashed the program last time and has been disabled\n",
+                   c.fileName.c_str());
+    }
     handleExceptions_ = ReadDword(key_, L"HandleExceptions", 1) != 0;
+    callTimeout_ = int(std::max<DWORD>(1, ReadDword(key_, L"CallTimeout", 30000)));
+    SetWorkerMemoryLimit(uint64_t(ReadDword(key_, L"WorkerMemoryLimit", 2048)) << 20);
     ignoreFileExtension_ = ReadDword(key_, L"IgnoreFileExtension", 0) != 0;
     folders_.clear();
     if (host.defaultFolders) {
@@ -174,11 +187,12 @@ LONG CPlugInManager::OpenKeys() {
     RegCreateKeyExW(key_, L"Disabled", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &disabledKey_, nullptr);
     RegCreateKeyExW(key_, L"Cache", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &cacheKey_, nullptr);
     RegCreateKeyExW(key_, L"Quarantine", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &quarantineKey_, nullptr);
+    RegCreateKeyExW(key_, L"QuarantinedFiles", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &fileQuarantineKey_, nullptr);
     return ERROR_SUCCESS;
 }
 
 void CPlugInManager::CloseKeys() {
-    for (HKEY* k : {&quarantineKey_, &cacheKey_, &disabledKey_, &key_}) {
+    for (HKEY* k : {&fileQuarantineKey_, &quarantineKey_, &cacheKey_, &disabledKey_, &key_}) {
         if (*k) RegCloseKey(*k);
         *k = nullptr;
     }
@@ -192,6 +206,12 @@ void CPlugInManager::UnloadAll() {
 void CPlugInManager::Shutdown() {
     std::lock_guard<std::recursive_mutex> hold(lock_);
     CloseProgressDialog();
+    {
+        // The workers end with the pool (open images keep theirs until closed).
+        std::lock_guard<std::mutex> holdPool(poolLock_);
+        pool_.reset();
+        poolTried_ = false;
+    }
     UnloadAll();
     decoders_.clear();
     encoders_.clear();
@@ -201,6 +221,7 @@ void CPlugInManager::Shutdown() {
     commands_.clear();
     all_.clear();
     CloseKeys();
+    journal_.Close();
 }
 
 // ---- Discovery --------------------------------------------------------------------------
@@ -334,12 +355,35 @@ void CPlugInManager::PruneCache(const std::vector<std::wstring>& present) {
     for (const auto& path : stale) RegDeleteValueW(cacheKey_, path.c_str());
 }
 
+void CPlugInManager::BeginScan() {
+    if (scanDepth_++ == 0) scanStart_ = std::chrono::steady_clock::now();
+}
+
+void CPlugInManager::ScanStep(size_t done, size_t total) {
+    if (!progressOwner_ || !g_progressDialog) return;
+    // A quick (cached) scan shows nothing.
+    if (!progressDialog_ && std::chrono::steady_clock::now() - scanStart_ >= progressDelay_)
+        progressDialog_ = g_progressDialog->open(progressOwner_);
+    if (progressDialog_) g_progressDialog->step(progressDialog_, int(done), int(total));
+}
+
+void CPlugInManager::CloseProgressDialog() {
+    if (progressDialog_ && g_progressDialog) g_progressDialog->close(progressDialog_);
+    progressDialog_ = nullptr;
+    progressOwner_ = nullptr;
+}
+
+void CPlugInManager::SetProgressDialog(const ProgressDialogFns* fns) { g_progressDialog = fns; }
+
 int CPlugInManager::ScanFolders(int kindMask) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    BeginScan();
     int added = 0;
     const std::vector<std::wstring> files = ListPlugInFiles();
     PruneCache(files);
+    size_t done = 0;
     for (const auto& path : files) {
+        ScanStep(done++, files.size());
         uint32_t kinds = 0;
         if (!ReadKinds(path, kinds)) continue;
         for (int bit = 1; bit <= PI_KIND_PANE; bit <<= 1) {
@@ -347,6 +391,7 @@ int CPlugInManager::ScanFolders(int kindMask) {
             if (Register(bit, path)) ++added;
         }
     }
+    --scanDepth_;
     return added;
 }
 
@@ -362,12 +407,16 @@ int CPlugInManager::AddPlugInFile(int kind, const wchar_t* fileName) {
 
 int CPlugInManager::LoadPlugIns(int kindMask) {
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    BeginScan();
     ScanFolders(kindMask);
+    size_t done = 0;
     for (const auto& p : all_) {
+        ScanStep(done++, all_.size());
         if (!(kindMask & p->GetKind()) || p->IsLoaded() || !p->IsEnabled() || p->IsQuarantined()) continue;
         if (loadFilter_ && !loadFilter_(p->GetFileName().c_str())) continue;
         p->EnsureLoaded();
     }
+    --scanDepth_;
     return 1;
 }
 
@@ -842,34 +891,123 @@ void CPlugInManager::DisableReplacedPlugIns(const wchar_t* const* pairs) {
     }
 }
 
-std::vector<std::wstring> CPlugInManager::GetQuarantinedFiles() const {
+namespace {
+
+std::vector<std::wstring> ValueNames(HKEY key) {
     std::vector<std::wstring> out;
-    if (!quarantineKey_) return out;
+    if (!key) return out;
     for (DWORD i = 0;; ++i) {
-        wchar_t name[1024];
-        DWORD len = 1024;
-        if (RegEnumValueW(quarantineKey_, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        wchar_t name[4096];
+        DWORD len = 4096;
+        if (RegEnumValueW(key, i, name, &len, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
         out.emplace_back(name, len);
     }
+    return out;
+}
+
+// The per-file entry's value name: plug-in file names hold no '/', paths start with one.
+std::wstring FileEntryName(const PlugIn* plugIn, const std::wstring& path) { return plugIn->GetFileName() + L"|" + path; }
+
+struct FileStamp {
+    uint64_t size;
+    int64_t modifiedNs;
+};
+
+}  // namespace
+
+bool MakePlugInFileKey(const wchar_t* path, PlugInFileKey& key) {
+    struct stat st{};
+    if (!path || !*path || ::stat(win::WideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    key.path = path;
+    key.size = uint64_t(st.st_size);
+    key.modifiedNs = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    return true;
+}
+
+std::vector<std::wstring> CPlugInManager::GetQuarantinedFiles() const {
+    std::vector<std::wstring> out = ValueNames(quarantineKey_);
+    for (auto& name : ValueNames(fileQuarantineKey_)) out.push_back(std::move(name));
     return out;
 }
 
 void CPlugInManager::ClearQuarantine(const wchar_t* fileName) {
     if (!fileName) return;
     std::lock_guard<std::recursive_mutex> hold(lock_);
+    const std::wstring name = fileName;
+    const size_t bar = name.find(L"|/");
+    if (bar != std::wstring::npos) {
+        if (fileQuarantineKey_) RegDeleteValueW(fileQuarantineKey_, fileName);
+        const std::wstring plugInFile = name.substr(0, bar), path = name.substr(bar + 1);
+        std::erase_if(fileFaults_, [&](const auto& f) {
+            return f.second == path && FileNameEquals(f.first->GetFileName(), plugInFile);
+        });
+        return;
+    }
     if (quarantineKey_) RegDeleteValueW(quarantineKey_, fileName);
+    std::erase_if(fileFaults_, [&](const auto& f) { return FileNameEquals(f.first->GetFileName(), name); });
     for (const auto& p : all_)
         if (FileNameEquals(p->GetFileName(), fileName)) p->SetQuarantined(false);
 }
 
-void CPlugInManager::ReportFault(PlugIn* plugIn, const char* entry, const char* what) {
-    plugIn->SetQuarantined(true);
-    WriteDword(quarantineKey_, plugIn->GetFileName().c_str(), DWORD(plugIn->FaultCode()));
+bool CPlugInManager::IsQuarantinedFor(const PlugIn* plugIn, const PlugInFileKey& file) const {
+    if (!fileQuarantineKey_) return false;
+    FileStamp stamp{};
+    DWORD type = 0, size = sizeof stamp;
+    // An entry of the file as it was before a change does not hold: the plug-in may read it now.
+    return RegQueryValueExW(fileQuarantineKey_, FileEntryName(plugIn, file.path).c_str(), nullptr, &type,
+                            reinterpret_cast<BYTE*>(&stamp), &size) == ERROR_SUCCESS &&
+           type == REG_BINARY && size == sizeof stamp && stamp.size == file.size &&
+           stamp.modifiedNs == file.modifiedNs;
+}
+
+void CPlugInManager::ReportFault(PlugIn* plugIn, const char* entry, const char* what, const PlugInFileKey* file) {
+    std::wstring scope = L"It has been disabled.";
+    if (file) {
+        const FileStamp stamp{file->size, file->modifiedNs};
+        if (fileQuarantineKey_)
+            RegSetValueExW(fileQuarantineKey_, FileEntryName(plugIn, file->path).c_str(), 0, REG_BINARY,
+                           reinterpret_cast<const BYTE*>(&stamp), sizeof stamp);
+        std::lock_guard<std::recursive_mutex> hold(lock_);
+        if (std::find(fileFaults_.begin(), fileFaults_.end(), std::make_pair(static_cast<const PlugIn*>(plugIn), file->path)) ==
+            fileFaults_.end())
+            fileFaults_.emplace_back(plugIn, file->path);
+        const auto count = std::count_if(fileFaults_.begin(), fileFaults_.end(), [&](const auto& f) { return f.first == plugIn; });
+        // Three different files in one run: the plug-in rests for the rest of the run.
+        if (count >= 3) plugIn->SetQuarantined(true);
+        scope = count >= 3 ? L"It has been disabled for this session." : L"It will not be used for \"" + file->path + L"\" again.";
+    } else {
+        plugIn->SetQuarantined(true);
+        WriteDword(quarantineKey_, plugIn->GetFileName().c_str(), DWORD(plugIn->FaultCode()));
+    }
     const std::wstring text = L"The plug-in \"" + plugIn->GetFileName() + L"\" failed in " +
                               win::Utf8ToWide(entry ? entry : "?") + L": " + win::Utf8ToWide(what ? what : "") +
-                              L". It has been disabled.";
+                              L". " + scope;
     DebugTrace(L"[PlugInManager.cpp] %ls\n", text.c_str());
     if (!quiet_ && host_.faultCallback) host_.faultCallback(plugIn, entry, text.c_str(), host_.faultContext);
+}
+
+// ---- Worker processes -------------------------------------------------------------------
+
+void CPlugInManager::SetWorkerMemoryLimit(uint64_t bytes) {
+    std::lock_guard<std::mutex> hold(poolLock_);
+    workerMemoryLimit_ = bytes;
+    if (pool_) pool_->SetMemoryLimit(bytes);
+}
+
+WorkerPool* CPlugInManager::GetWorkerPool() {
+    if (!handleExceptions_) return nullptr;
+    std::lock_guard<std::mutex> hold(poolLock_);
+    if (!poolTried_) {
+        poolTried_ = true;
+        const std::string program = workerProgram_.empty() ? DefaultWorkerProgram() : workerProgram_;
+        if (::access(program.c_str(), X_OK) == 0) {
+            pool_ = std::make_unique<WorkerPool>(program);
+            pool_->SetMemoryLimit(workerMemoryLimit_);
+        } else {
+            DebugTrace(L"[PlugInManager.cpp] no worker program %s: plug-ins run in the program\n", program.c_str());
+        }
+    }
+    return pool_.get();
 }
 
 // ---- Dialogs ----------------------------------------------------------------------------

@@ -43,6 +43,7 @@ protected:
             host.product = L"Lumvue Test";
             host.versionText = L"3.0";
             host.defaultFolders = false;
+            host.journalFolder = (dir_ / "journal").string();
             host.faultCallback = [](const PlugIn*, const char* entry, const wchar_t*, void* ctx) {
                 static_cast<PlugInTest*>(ctx)->faults_.push_back(entry);
             };

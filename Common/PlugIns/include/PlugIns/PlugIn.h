@@ -120,6 +120,8 @@ protected:
         }, &ctx);
     }
     virtual const char* Prefix() const = 0;
+    // Counts a call that reached the plug-in's code in a worker process.
+    void CountCall() { calls_.fetch_add(1, std::memory_order_relaxed); }
 
     // Runs code of the plug-in outside the usability check (Init, information records),
     // still under the exception guard.

@@ -1,7 +1,10 @@
 // The six kinds of loaded plug-in. Every entry call goes through PlugIn::Gate.
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "PlugInABI/PlugInABI.h"
@@ -47,12 +50,39 @@ public:
     // The optional ReloadOptions export; -4 when missing.
     int32_t ReloadOptions();
 
+    ~ID_PlugIn() override;
+    // The worker process that holds an open image, 0 for an image open in the program (tests).
+    int WorkerPidOf(IDP_Handle handle);
+
 protected:
     int32_t BindAndInit() override;
     void FreeAndUnbind() override;
     const char* Prefix() const override { return "IDP_"; }
 
 private:
+    // While exceptions are handled, images are opened in a worker process (IsolatedDecoder.cpp):
+    // the handle the caller gets is then one of these.
+    struct WorkerImage;
+    struct WorkerImageDelete {
+        void operator()(WorkerImage* image) const;
+    };
+    WorkerImage* FindWorkerImage(IDP_Handle handle);
+    int32_t OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, bool& ran);
+    int32_t CloseInWorker(WorkerImage* image);
+    int32_t ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info);
+    int32_t PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageInfo* info);
+    int32_t IsAutoRotatedInWorker(WorkerImage& image);
+    int32_t PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result);
+    int32_t StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_StripHeader* header);
+    int32_t StepInWorker(WorkerImage& image, IDP_Strip* strip);
+    int32_t StepStopInWorker(WorkerImage& image);
+    // The same bytes opened in the program, for the calls that do not run in a worker.
+    IDP_Handle ProgramHandle(WorkerImage& image);
+    // The handle to pass to an in-program call.
+    IDP_Handle Direct(IDP_Handle handle);
+    std::mutex workerImagesLock_;
+    std::unordered_map<IDP_Handle, std::unique_ptr<WorkerImage, WorkerImageDelete>> workerImages_;
+
     // Copies the information and its format records, cut to sane counts and terminated texts.
     void TakeInfo(const IDP_PlugInInfo& info);
     struct Entries {
@@ -139,6 +169,12 @@ protected:
     const char* Prefix() const override { return "IEP_"; }
 
 private:
+    // While exceptions are handled, one-call encodes and JPEG transforms run in a worker process
+    // (IsolatedEncoder.cpp). `ran` is false when the call is not one a worker takes.
+    int32_t EncodeInWorker(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
+                           const IEP_PageW* page, const IEP_Progress* progress, bool& ran);
+    int32_t JpegTransInWorker(const wchar_t* source, const wchar_t* target, int32_t code, PI_ProgressCallback progress,
+                              void* context, wchar_t* errorText, bool& ran);
     void TakeInfo(const IEP_PlugInInfo& info);
     struct Entries {
         decltype(&IEP_Init) init = nullptr;
@@ -200,6 +236,15 @@ protected:
     const char* Prefix() const override { return "AMP_"; }
 
 private:
+    // While exceptions are handled, a member decode runs in a worker process over a handle of its
+    // own on the same file (IsolatedArchive.cpp); `ran` is false when the call stays here.
+    int32_t DecodeInWorker(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info, bool& ran);
+    struct OpenedArchive {
+        std::string path;
+        uint32_t flags;
+    };
+    std::mutex archivesLock_;
+    std::unordered_map<int32_t, OpenedArchive> opened_;
     void TakeInfo(const AMP_PlugInInfo& info);
     struct Entries {
         AMP_InitFn init = nullptr;
@@ -256,6 +301,9 @@ public:
     int32_t RefCount() const { return refs_; }
     int32_t StartPane(PXP_StartInfo* start);
     int32_t PreTranslateMessage(PI_HWND pane, const PI_Message* message);
+    // The PNG bytes of the icon of that index at that side (PXP_GetIcon, copied); -4 when the
+    // plug-in has none.
+    int32_t GetIcon(int32_t index, int32_t side, std::vector<uint8_t>& png);
 
 protected:
     int32_t BindAndInit() override;
@@ -265,6 +313,7 @@ protected:
 private:
     decltype(&PXP_StartPane) start_ = nullptr;
     decltype(&PXP_PreTranslateMessage) preTranslate_ = nullptr;
+    decltype(&PXP_GetIcon) getIcon_ = nullptr;
     std::vector<PXP_PaneInfo> panes_;
     int32_t refs_ = 0;
 };

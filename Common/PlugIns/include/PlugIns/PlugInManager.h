@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -10,10 +11,21 @@
 #include <vector>
 
 #include "Foundation/Table.h"
+#include "PlugIns/CrashJournal.h"
 #include "PlugIns/PlugInKinds.h"
 #include "Registry/Registry.h"
 
 class ResourceModule;
+class WorkerPool;
+
+// A file as the per-file quarantine knows it: path, size and modification time.
+struct PlugInFileKey {
+    std::wstring path;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+};
+// False when the path names no regular file.
+bool MakePlugInFileKey(const wchar_t* path, PlugInFileKey& key);
 
 // Reported when a call into a plug-in faults: the plug-in, the entry and a formatted text.
 using PlugInFaultCallback = void (*)(const PlugIn* plugIn, const char* entry, const wchar_t* text, void* context);
@@ -34,6 +46,8 @@ struct PlugInHostInfo {
     std::wstring registryPath;
     // The program's PlugIns folder and the user's data folder are scanned unless cleared.
     bool defaultFolders = true;
+    // The crash journal's folder; empty: CrashJournal::DefaultFolder().
+    std::string journalFolder;
 };
 
 // Counts of loaded plug-ins per kind, for the plug-in settings menu.
@@ -67,10 +81,14 @@ public:
     void SetStartFlag() { startFlag_ = 1; }
     int GetStartFlag() const { return startFlag_; }
     void SetLoadFilter(PlugInLoadFilter filter) { loadFilter_ = filter; }
+    // The owner window of the manager's progress dialog; null: the dialog never shows.
     void SetProgressOwner(void* owner) { progressOwner_ = owner; }
     void* GetProgressOwner() const { return progressOwner_; }
-    // The manager's progress dialog lives in the window layer; forgetting the owner is ours.
-    void CloseProgressDialog() { progressOwner_ = nullptr; }
+    // Destroys the progress dialog when it is shown and forgets its owner.
+    void CloseProgressDialog();
+    // A scan or load shows the dialog over its owner once it has run this long (500 ms).
+    void SetProgressDelay(int ms) { progressDelay_ = std::chrono::milliseconds(ms); }
+    bool IsProgressDialogShown() const { return progressDialog_ != nullptr; }
     void Shutdown();
     void UnloadAll();
     const PI_InitInfo& GetInitRecord() const { return initRecord_; }
@@ -193,9 +211,24 @@ public:
     void SetPlugInEnabled(const wchar_t* fileName, bool enabled);
     // Pairs (older, newer), ended by an empty name: disables the older where the newer is installed.
     void DisableReplacedPlugIns(const wchar_t* const* pairs);
-    // Quarantine map: file name -> the code of the fault.
+    // Quarantine map: file name -> the code of the fault; then the per-file entries as
+    // "<plug-in file name>|<path>".
     std::vector<std::wstring> GetQuarantinedFiles() const;
+    // Releases a plug-in file, or one per-file entry in the form GetQuarantinedFiles gives.
     void ClearQuarantine(const wchar_t* fileName);
+    // Whether the plug-in faulted on this file as it is now (path, size, modification time).
+    bool IsQuarantinedFor(const PlugIn* plugIn, const PlugInFileKey& file) const;
+
+    // ---- Worker processes --------------------------------------------------------------
+    // The pool that runs the file work of plug-ins while exceptions are handled; null when
+    // exceptions are not handled or the worker program is missing (calls then run here).
+    WorkerPool* GetWorkerPool();
+    // Milliseconds a worker may go without answer or progress (setting CallTimeout).
+    int GetCallTimeout() const { return callTimeout_; }
+    void SetCallTimeout(int ms) { callTimeout_ = ms > 0 ? ms : 1; }
+    // A worker's address-space allowance (setting WorkerMemoryLimit, in MiB).
+    void SetWorkerMemoryLimit(uint64_t bytes);
+    void SetWorkerProgram(std::string path) { workerProgram_ = std::move(path); }
 
     // ---- Dialogs (the window layer installs them) -------------------------------------
     using SettingsDialogFn = int (*)(CPlugInManager& manager, const ResourceModule* module, void* parent,
@@ -203,14 +236,24 @@ public:
     static void SetSettingsDialog(SettingsDialogFn fn);
     // -1 when no window layer is linked.
     int ShowSettingsDialog(const ResourceModule* module, void* parent, void* helpCallback, int page);
+    // The progress dialog of a long scan: opened over the owner, told the files done, closed.
+    struct ProgressDialogFns {
+        void* (*open)(void* owner);
+        void (*step)(void* dialog, int done, int total);
+        void (*close)(void* dialog);
+    };
+    static void SetProgressDialog(const ProgressDialogFns* fns);
     using QuarantineDialogFn = int (*)(CPlugInManager& manager, void* owner);
     static void SetQuarantineDialog(QuarantineDialogFn fn);
     // The quarantined plug-ins, for the user to release; -1 without the window layer.
     int ShowQuarantineDialog(void* owner);
 
     // ---- Used by the plug-in objects ---------------------------------------------------
+    CrashJournal& GetCrashJournal() { return journal_; }
     // Reports a fault: quarantine mark and registry entry, log line, callback unless quiet.
-    void ReportFault(PlugIn* plugIn, const char* entry, const char* what);
+    // With a file, the plug-in is quarantined for that file only, until it faults on three
+    // different files in one run.
+    void ReportFault(PlugIn* plugIn, const char* entry, const char* what, const PlugInFileKey* file = nullptr);
 
 private:
     struct CacheEntry;
@@ -222,6 +265,9 @@ private:
     void PruneCache(const std::vector<std::wstring>& present);
     std::wstring ResolveFile(const wchar_t* fileName) const;
     bool IsDisabledInSettings(const std::wstring& fileName) const;
+    // Marks the start of the outermost scan, and one file of it done.
+    void BeginScan();
+    void ScanStep(size_t done, size_t total);
     void ApplySettings(PlugIn* plugIn) const;
     LONG OpenKeys();
     void CloseKeys();
@@ -233,13 +279,27 @@ private:
     HKEY disabledKey_ = nullptr;
     HKEY cacheKey_ = nullptr;
     HKEY quarantineKey_ = nullptr;
+    HKEY fileQuarantineKey_ = nullptr;
     int startFlag_ = 0;
     // Read by the gate on any thread.
     std::atomic<bool> handleExceptions_{true};
     std::atomic<bool> ignoreFileExtension_{false};
     std::atomic<bool> quiet_{false};
     PlugInLoadFilter loadFilter_ = nullptr;
+    std::atomic<int> callTimeout_{30000};
+    uint64_t workerMemoryLimit_ = uint64_t(2048) << 20;
+    std::string workerProgram_;
+    CrashJournal journal_;
+    std::mutex poolLock_;
+    std::unique_ptr<WorkerPool> pool_;
+    bool poolTried_ = false;
+    // Files each plug-in faulted on in this run.
+    std::vector<std::pair<const PlugIn*, std::wstring>> fileFaults_;
     void* progressOwner_ = nullptr;
+    void* progressDialog_ = nullptr;
+    std::chrono::milliseconds progressDelay_{500};
+    std::chrono::steady_clock::time_point scanStart_;
+    int scanDepth_ = 0;
     std::vector<std::wstring> folders_;
     PlugInScanStats stats_;
 

@@ -1,7 +1,10 @@
 #include "PlugInsUI/PlugInSettingsDialog.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checklst.h>
+#include <wx/gauge.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -90,7 +93,29 @@ void CPlugInQuarantineDialog::ApplyChanges() {
         if (list_->IsChecked(unsigned(row))) manager_.ClearQuarantine(files_[row].c_str());
 }
 
+CPlugInProgressDialog::CPlugInProgressDialog(wxWindow* owner) : wxDialog(owner, wxID_ANY, L"Plug-ins") {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY, L"Looking for plug-ins..."), 0, wxALL, 8);
+    gauge_ = new wxGauge(this, wxID_ANY, 1, wxDefaultPosition, wxSize(240, -1));
+    sizer->Add(gauge_, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
+    SetSizerAndFit(sizer);
+    CentreOnParent();
+    Show();
+}
+
+void CPlugInProgressDialog::Step(int done, int total) {
+    gauge_->SetRange(std::max(total, 1));
+    gauge_->SetValue(std::min(std::max(done, 0), std::max(total, 1)));
+    Update();
+}
+
 void InstallPlugInSettingsDialog() {
+    static const CPlugInManager::ProgressDialogFns progress = {
+        [](void* owner) -> void* { return new CPlugInProgressDialog(static_cast<wxWindow*>(owner)); },
+        [](void* dialog, int done, int total) { static_cast<CPlugInProgressDialog*>(dialog)->Step(done, total); },
+        [](void* dialog) { static_cast<CPlugInProgressDialog*>(dialog)->Destroy(); },
+    };
+    CPlugInManager::SetProgressDialog(&progress);
     CPlugInManager::SetQuarantineDialog([](CPlugInManager& manager, void* owner) -> int {
         CPlugInQuarantineDialog dialog(static_cast<wxWindow*>(owner), manager);
         return dialog.ShowModal() == wxID_OK ? 1 : 0;

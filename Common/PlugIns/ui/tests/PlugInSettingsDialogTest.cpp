@@ -1,5 +1,6 @@
 #include "PlugInsUI/PlugInSettingsDialog.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -85,4 +87,25 @@ TEST_F(TwoEncoders, QuarantineDialogReleasesTheCheckedFiles) {
     EXPECT_TRUE(one_->IsQuarantined());
     EXPECT_FALSE(two_->IsQuarantined());
     EXPECT_EQ(manager_->GetQuarantinedFiles(), std::vector<std::wstring>{L"IE_One.apl"});
+}
+
+TEST_F(TwoEncoders, QuarantineDialogListsAndReleasesEntriesOfSingleFiles) {
+    const std::string file = dir_ + "/picture.jpg";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("bytes", f);
+    std::fclose(f);
+    PlugInFileKey key;
+    ASSERT_TRUE(MakePlugInFileKey(win::Utf8ToWide(file).c_str(), key));
+    manager_->ReportFault(one_, "IEP_ImageEncodeW", "test", &key);
+    manager_->ReportFault(two_, "IEP_ImageEncodeW", "test");
+    CPlugInQuarantineDialog dialog(nullptr, *manager_);
+    ASSERT_EQ(dialog.GetList()->GetCount(), 2u);
+    EXPECT_EQ(dialog.GetList()->GetString(1), wxString(L"IE_One.apl|" + key.path));
+    EXPECT_FALSE(one_->IsQuarantined()) << "only for that file";
+    EXPECT_TRUE(manager_->IsQuarantinedFor(one_, key));
+    dialog.GetList()->Check(1, true);
+    dialog.ApplyChanges();
+    EXPECT_FALSE(manager_->IsQuarantinedFor(one_, key));
+    EXPECT_EQ(manager_->GetQuarantinedFiles(), std::vector<std::wstring>{L"IE_Two.apl"});
 }

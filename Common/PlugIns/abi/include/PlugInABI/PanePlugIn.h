@@ -65,6 +65,9 @@ int32_t PXP_StartPane(PXP_StartInfo* start);
 /* 1 when the message was handled. */
 int32_t PXP_PreTranslateMessage(PI_HWND pane, const PI_Message* message);
 int32_t PXP_ShowPlugInDialog(PI_HWND parent);
+/* Optional: the icon of that index at that side (16 or 32 pixels) as PNG bytes owned by the
+ * plug-in (valid while it is loaded), in place of an icon resource. */
+int32_t PXP_GetIcon(int32_t index, int32_t side, const uint8_t** png, uint32_t* bytes);
 int32_t PXP_Help(PI_HWND parent, int32_t command, int32_t data);
 #ifdef __cplusplus
 }

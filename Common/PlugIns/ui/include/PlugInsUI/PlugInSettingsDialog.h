@@ -9,6 +9,7 @@
 class CPlugInManager;
 class PlugIn;
 class wxCheckListBox;
+class wxGauge;
 class wxNotebook;
 
 class CPlugInSettingsDialog : public wxDialog {
@@ -46,5 +47,16 @@ private:
     std::vector<std::wstring> files_;
 };
 
-// Installs the dialogs as the manager's ShowSettingsDialog and ShowQuarantineDialog.
+// The manager's progress dialog of a long scan: modeless, over its owner.
+class CPlugInProgressDialog : public wxDialog {
+public:
+    explicit CPlugInProgressDialog(wxWindow* owner);
+    void Step(int done, int total);
+    wxGauge* GetGauge() const { return gauge_; }
+
+private:
+    wxGauge* gauge_ = nullptr;
+};
+
+// Installs the dialogs as the manager's ShowSettingsDialog, ShowQuarantineDialog and progress dialog.
 void InstallPlugInSettingsDialog();

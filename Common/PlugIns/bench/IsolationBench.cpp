@@ -1,0 +1,150 @@
+// Isolated calls against the same calls in the program, in one run: one call on an open handle
+// (beside BM_GuardedCall), a full decode of a 24-megapixel JPEG, a 160-pixel thumbnail, and
+// starting a worker beside loading the plug-in in the program.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerPool.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A manager over the codec plug-ins, and a 6000 x 4000 JPEG made by their encoder.
+struct Codecs {
+    Codecs() {
+        char tmpl[] = "/tmp/lumvue-isolation-bench-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        fs::create_directories(dir / "hives");
+        ::setenv("LUMVUE_REGISTRY_DIR", (dir / "hives").c_str(), 1);
+        registry::CloseHives();
+        manager = Manager();
+        const int width = 6000, height = 4000, stride = width * 3;
+        std::vector<uint8_t> dib(40 + size_t(stride) * height);
+        const int32_t header[] = {40, width, height};
+        std::memcpy(dib.data(), header, sizeof header);
+        const uint16_t planes[] = {1, 24};
+        std::memcpy(dib.data() + 12, planes, sizeof planes);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < stride; ++x) dib[40 + size_t(y) * stride + size_t(x)] = uint8_t((x * 7 + y * 3) ^ (x / 97));
+        IE_PlugIn* e = manager->FindEncoderByExtension(L"jpg");
+        path = win::Utf8ToWide((dir / "big.jpg").string());
+        IEP_TargetW target{0, PI_FORMAT_ID('J', 'P', 'G', 0), path.c_str()};
+        IEP_EncodeInfo info{0, 1};
+        IEP_PageW page{};
+        page.header = dib.data();
+        page.bits = dib.data() + 40;
+        page.reserved28 = -1;
+        manager->SetHandleExceptions(false);
+        if (!e || e->ImageEncode(&target, nullptr, &info, &page, nullptr) != 0) std::abort();
+        std::ifstream in(dir / "big.jpg", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    ~Codecs() {
+        manager.reset();
+        registry::CloseHives();
+        fs::remove_all(dir);
+    }
+    std::unique_ptr<CPlugInManager> Manager() const {
+        auto m = std::make_unique<CPlugInManager>();
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.defaultFolders = false;
+        host.journalFolder = (dir / "journal").string();
+        m->Init(host, 1);
+        m->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        m->LoadPlugIns();
+        return m;
+    }
+    IDP_SourceDescriptorW Source() const {
+        return IDP_SourceDescriptorW{0, path.c_str(), bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};
+    }
+    fs::path dir;
+    std::wstring path;
+    std::vector<uint8_t> bytes;
+    std::unique_ptr<CPlugInManager> manager;
+};
+
+Codecs& Shared() {
+    static Codecs codecs;
+    return codecs;
+}
+
+// Opens the big JPEG with exceptions handled (in a worker) or not (in the program).
+struct OpenJpeg {
+    explicit OpenJpeg(bool isolated) : source(Shared().Source()) {
+        Shared().manager->SetHandleExceptions(isolated);
+        decoder = Shared().manager->FindAndOpenDecoder(&source, nullptr, &handle, true);
+        if (!decoder || (decoder->WorkerPidOf(handle) != 0) != isolated) std::abort();
+    }
+    ~OpenJpeg() { decoder->CloseImage(handle); }
+    IDP_SourceDescriptorW source;
+    IDP_Handle handle = nullptr;
+    ID_PlugIn* decoder = nullptr;
+};
+
+void BM_PageInfo(benchmark::State& state) {
+    OpenJpeg open(state.range(0) != 0);
+    for (auto _ : state) {
+        IDP_PageInfo info{};
+        benchmark::DoNotOptimize(open.decoder->GetPageInfo(open.handle, 0, &info));
+        std::free(info.kinds);
+    }
+}
+BENCHMARK(BM_PageInfo)->ArgName("isolated")->Arg(0)->Arg(1);
+
+void Decode(benchmark::State& state, int32_t side) {
+    OpenJpeg open(state.range(0) != 0);
+    for (auto _ : state) {
+        IDP_DecodeRequest request{};
+        request.targetWidth = request.targetHeight = side;
+        IDP_DecodeResult result{};
+        if (open.decoder->PageDecode(open.handle, &request, &result) != 0) std::abort();
+        std::free(result.dib);
+    }
+}
+
+void BM_DecodeJpeg24MP(benchmark::State& state) { Decode(state, 0); }
+BENCHMARK(BM_DecodeJpeg24MP)->ArgName("isolated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Thumbnail160(benchmark::State& state) { Decode(state, 160); }
+BENCHMARK(BM_Thumbnail160)->ArgName("isolated")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A fresh manager and worker: spawn, load IDE_VykStd there, open the big JPEG (its first answer).
+void BM_WorkerStart(benchmark::State& state) {
+    for (auto _ : state) {
+        auto m = Shared().Manager();
+        IDP_SourceDescriptorW source = Shared().Source();
+        IDP_Handle handle = nullptr;
+        ID_PlugIn* d = m->FindAndOpenDecoder(&source, nullptr, &handle, true);
+        if (!d) std::abort();
+        d->CloseImage(handle);
+    }
+}
+BENCHMARK(BM_WorkerStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same in the program: a manager that loads the plug-in and opens the image directly.
+void BM_DirectLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        auto m = Shared().Manager();
+        m->SetHandleExceptions(false);
+        IDP_SourceDescriptorW source = Shared().Source();
+        IDP_Handle handle = nullptr;
+        ID_PlugIn* d = m->FindAndOpenDecoder(&source, nullptr, &handle, true);
+        if (!d) std::abort();
+        d->CloseImage(handle);
+    }
+}
+BENCHMARK(BM_DirectLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

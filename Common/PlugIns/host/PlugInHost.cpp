@@ -1,0 +1,585 @@
+// lumvue-plugin-host: runs the calls of plug-ins that read or write file bytes for the program, in
+// a process of its own, so that a plug-in that crashes, hangs or allocates without end takes only
+// this process down. Started by the program's worker pool with the socket as descriptor 3:
+//
+//   lumvue-plugin-host <address-space allowance in bytes, 0 for none>
+//
+// It answers each request of the program (see PlugIns/WorkerProtocol.h) and ends when the program
+// closes the socket.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerProtocol.h"
+#include "Win/ByteCursor.h"
+#include "Win/TextCodec.h"
+
+// A worker built with AddressSanitizer lets a refused allocation return null, as the real allocator
+// does under the address-space limit, so that a plug-in's own out-of-memory answer stays clean.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+
+namespace {
+
+using namespace plugin_worker;
+
+constexpr int kSocket = 3;
+
+struct Module {
+    // decoder
+    decltype(&IDP_OpenImage) openImage = nullptr;
+    decltype(&IDP_OpenImageW) openImageW = nullptr;
+    decltype(&IDP_CloseImage) closeImage = nullptr;
+    decltype(&IDP_GetImageInfo) getImageInfo = nullptr;
+    decltype(&IDP_GetPageInfo) getPageInfo = nullptr;
+    decltype(&IDP_IsAutoRotated) isAutoRotated = nullptr;
+    decltype(&IDP_PageDecode) pageDecode = nullptr;
+    decltype(&IDP_PageDecodeStart) stepStart = nullptr;
+    decltype(&IDP_PageDecodeStep) step = nullptr;
+    decltype(&IDP_PageDecodeStop) stepStop = nullptr;
+    // encoder
+    decltype(&IEP_ImageEncode) encode = nullptr;
+    decltype(&IEP_ImageEncodeW) encodeW = nullptr;
+    decltype(&::JPEGTrans) jpegTrans = nullptr;
+    decltype(&JPEGTransW) jpegTransW = nullptr;
+    // archive
+    AMP_OpenArchiveFn openArchive = nullptr;
+    AMP_FileDecodeFn fileDecode = nullptr;
+    AMP_CloseArchiveFn closeArchive = nullptr;
+};
+
+struct OpenImage {
+    const Module* module = nullptr;
+    IDP_Handle handle = nullptr;
+    SharedBlock data;  // stays mapped while the image is open, as decoders expect
+    std::wstring name;
+    int32_t stepBitsPerPixel = 0;  // of the progressive decode running, 0 when none
+};
+
+std::vector<Module> g_modules;
+std::map<uint64_t, OpenImage> g_images;
+uint64_t g_nextHandle = 1;
+
+int32_t Progress(void*, int32_t position, int32_t range);
+
+void Reply(int32_t status, Writer* body = nullptr, std::span<const int> fds = {}) {
+    Writer w(Op::Reply);
+    w.I32(status);
+    if (body) w.Bytes(body->bytes().data() + 4, body->bytes().size() - 4);
+    if (!Send(kSocket, w.bytes(), fds)) std::_Exit(3);
+}
+
+bool ReadText(win::ByteCursor& in, std::string& out) {
+    const auto size = in.u32();
+    const auto bytes = size ? in.bytes(*size) : std::nullopt;
+    if (!bytes) return false;
+    out.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return true;
+}
+
+template <class F>
+void Bind(void* module, F& field, const char* name) {
+    field = reinterpret_cast<F>(::dlsym(module, name));
+}
+
+int32_t Load(win::ByteCursor& in) {
+    std::string path;
+    PI_InitInfo init{};
+    const auto kind = in.u32();
+    if (!kind || !ReadText(in, path) || !in.copy(&init, sizeof init)) return PI_E_BAD_ARGUMENT;
+    // The same checks as the program's own loader: a cut file would fault inside the loader.
+    if (!IsLoadablePlugInFile(path)) return PI_E_MISSING_FILE;
+    void* dl = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!dl) return PI_E_MISSING_FILE;
+    Module m;
+    using InitFn = int32_t (*)(const PI_InitInfo*);
+    InitFn initFn = nullptr;
+    if (*kind == PI_KIND_DECODER) {
+        Bind(dl, initFn, "IDP_Init");
+        Bind(dl, m.openImage, "IDP_OpenImage");
+        Bind(dl, m.openImageW, "IDP_OpenImageW");
+        Bind(dl, m.closeImage, "IDP_CloseImage");
+        Bind(dl, m.getImageInfo, "IDP_GetImageInfo");
+        Bind(dl, m.getPageInfo, "IDP_GetPageInfo");
+        Bind(dl, m.isAutoRotated, "IDP_IsAutoRotated");
+        Bind(dl, m.pageDecode, "IDP_PageDecode");
+        Bind(dl, m.stepStart, "IDP_PageDecodeStart");
+        Bind(dl, m.step, "IDP_PageDecodeStep");
+        Bind(dl, m.stepStop, "IDP_PageDecodeStop");
+    } else if (*kind == PI_KIND_ENCODER) {
+        Bind(dl, initFn, "IEP_Init");
+        Bind(dl, m.encode, "IEP_ImageEncode");
+        Bind(dl, m.encodeW, "IEP_ImageEncodeW");
+        Bind(dl, m.jpegTrans, "JPEGTrans");
+        Bind(dl, m.jpegTransW, "JPEGTransW");
+    }
+    AMP_InitFn archiveInit = nullptr;
+    if (*kind == PI_KIND_ARCHIVE) {
+        Bind(dl, archiveInit, "AMP_Init");
+        Bind(dl, m.openArchive, "AMP_OpenArchive");
+        Bind(dl, m.fileDecode, "AMP_FileDecode");
+        Bind(dl, m.closeArchive, "AMP_CloseArchive");
+        if (!archiveInit) return PI_E_MISSING_FILE;
+        if (const int32_t r = archiveInit(&init)) return r;
+        g_modules.push_back(m);
+        return 0;
+    }
+    if (!initFn) return PI_E_MISSING_FILE;
+    if (const int32_t r = initFn(&init)) return r;
+    g_modules.push_back(m);
+    return 0;
+}
+
+// An optional text: a presence word, then the text.
+bool ReadOptionalText(win::ByteCursor& in, std::string& text, bool& present) {
+    const auto has = in.u32();
+    if (!has || !ReadText(in, text)) return false;
+    present = *has != 0;
+    return true;
+}
+
+const Module* ReadModule(win::ByteCursor& in) {
+    const auto module = in.u32();
+    return module && *module < g_modules.size() ? &g_modules[*module] : nullptr;
+}
+
+// One-call encode: the page's pixels arrive in a segment, the header and option block inline.
+void Encode(win::ByteCursor& in, Message& message) {
+    const Module* m = ReadModule(in);
+    const auto reserved = in.u32(), formatId = in.u32();
+    std::string path, text36, text44;
+    bool hasPath = false, has36 = false, has44 = false;
+    const bool pathOk = ReadOptionalText(in, path, hasPath);
+    const auto blockSize = in.u32();
+    const auto block = in.bytes(blockSize ? *blockSize : UINT64_MAX);
+    const auto hasInfo = in.u32(), infoReserved = in.u32(), infoValue = in.u32();
+    const auto hasPage = in.u32(), flags = in.u32();
+    int32_t fields[7] = {};
+    bool ok = m && reserved && formatId && pathOk && blockSize && block && hasInfo && infoReserved && infoValue &&
+              hasPage && flags;
+    for (int32_t& f : fields) {
+        const auto v = in.i32();
+        ok = ok && v;
+        if (v) f = *v;
+    }
+    ok = ok && ReadOptionalText(in, text36, has36) && ReadOptionalText(in, text44, has44);
+    const auto headerSize = in.u32();
+    const auto header = in.bytes(headerSize ? *headerSize : UINT64_MAX);
+    const auto bitsSize = in.u64();
+    const auto hasProgress = in.u32();
+    SharedBlock bits;
+    if (!ok || !header || !bitsSize || !hasProgress || !in.empty() ||
+        (*bitsSize && (message.fds.size() != 1 || !bits.Map(message.fds[0].get(), *bitsSize))))
+        return Reply(PI_E_BAD_ARGUMENT);
+    // The option block and header are copied: plug-ins may expect them aligned.
+    std::vector<uint64_t> blockCopy((*blockSize + 7) / 8), headerCopy((*headerSize + 7) / 8);
+    if (*blockSize) std::memcpy(blockCopy.data(), block->data(), *blockSize);
+    if (*headerSize) std::memcpy(headerCopy.data(), header->data(), *headerSize);
+    const std::wstring widePath = win::Utf8ToWide(path), wide36 = win::Utf8ToWide(text36),
+                       wide44 = win::Utf8ToWide(text44);
+    const IEP_EncodeInfo info{*infoReserved, *infoValue};
+    const IEP_Progress progress{Progress, nullptr};
+    const void* blockPtr = *blockSize ? blockCopy.data() : nullptr;
+    int32_t r;
+    if (m->encodeW || !m->encode) {
+        if (!m->encodeW) return Reply(PI_E_NOT_SUPPORTED);
+        const IEP_TargetW target{*reserved, *formatId, hasPath ? widePath.c_str() : nullptr};
+        const IEP_PageW page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
+                             fields[2], fields[3], fields[4], fields[5], has36 ? wide36.c_str() : nullptr, fields[6],
+                             has44 ? wide44.c_str() : nullptr, nullptr};
+        r = m->encodeW(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
+                       *hasProgress ? &progress : nullptr);
+    } else {
+        const IEP_TargetA target{*reserved, *formatId, hasPath ? path.c_str() : nullptr};
+        const IEP_PageA page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
+                             fields[2], fields[3], fields[4], fields[5], has36 ? text36.c_str() : nullptr, fields[6],
+                             has44 ? text44.c_str() : nullptr, nullptr};
+        r = m->encode(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
+                      *hasProgress ? &progress : nullptr);
+    }
+    Reply(r);
+}
+
+void JpegTrans(win::ByteCursor& in) {
+    const Module* m = ReadModule(in);
+    std::string source, target;
+    bool hasSource = false, hasTarget = false;
+    const bool textsOk = ReadOptionalText(in, source, hasSource) && ReadOptionalText(in, target, hasTarget);
+    const auto code = in.i32();
+    const auto hasProgress = in.u32(), wantsError = in.u32();
+    if (!m || !textsOk || !code || !hasProgress || !wantsError || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    auto progress = *hasProgress ? Progress : nullptr;
+    std::string error;
+    int32_t r;
+    if (m->jpegTransW || !m->jpegTrans) {
+        if (!m->jpegTransW) return Reply(PI_E_NOT_SUPPORTED);
+        const std::wstring s = win::Utf8ToWide(source), t = win::Utf8ToWide(target);
+        wchar_t text[IEP_JPEGTRANS_ERROR_UNITS] = {};
+        r = m->jpegTransW(hasSource ? s.c_str() : nullptr, hasTarget ? t.c_str() : nullptr, *code, progress, nullptr,
+                          *wantsError ? text : nullptr);
+        text[IEP_JPEGTRANS_ERROR_UNITS - 1] = L'\0';
+        error = win::WideToUtf8(text);
+    } else {
+        char text[IEP_JPEGTRANS_ERROR_UNITS] = {};
+        r = m->jpegTrans(hasSource ? source.c_str() : nullptr, hasTarget ? target.c_str() : nullptr, *code, progress,
+                         nullptr, *wantsError ? text : nullptr);
+        text[IEP_JPEGTRANS_ERROR_UNITS - 1] = '\0';
+        error = text;
+    }
+    Writer body(Op::Reply);
+    body.Text(error);
+    Reply(r, &body);
+}
+
+void WriteKinds(Writer& w, int32_t count, PI_GUID* kinds) {
+    const uint32_t n = kinds && count > 0 ? std::min<uint32_t>(uint32_t(count), kMaxKinds) : 0;
+    w.U32(n);
+    if (n) w.Bytes(kinds, n * sizeof(PI_GUID));
+    std::free(kinds);
+}
+
+void Open(win::ByteCursor& in, Message& message) {
+    const auto module = in.u32();
+    const auto flags = in.u32();
+    std::string name;
+    const auto hasName = in.u32();
+    const bool textOk = ReadText(in, name);
+    const auto size = in.u64();
+    if (!module || *module >= g_modules.size() || !flags || !hasName || !textOk || !size || *size > UINT32_MAX)
+        return Reply(PI_E_BAD_ARGUMENT);
+    const Module& m = g_modules[*module];
+    OpenImage image;
+    image.module = &m;
+    image.name = win::Utf8ToWide(name);
+    if (*size && (message.fds.size() != 1 || !image.data.Map(message.fds[0].get(), *size)))
+        return Reply(PI_E_BAD_ARGUMENT);
+    IDP_SourceDescriptorW source{};
+    source.flags = *flags;
+    source.name = *hasName ? image.name.c_str() : nullptr;
+    source.data = image.data.data();
+    source.totalSize = uint32_t(*size);
+    int32_t r;
+    if (m.openImageW) {
+        r = m.openImageW(&source, &image.handle);
+    } else if (m.openImage) {
+        IDP_SourceDescriptorA a{source.flags, *hasName ? name.c_str() : nullptr, source.data, source.totalSize,
+                                nullptr, nullptr};
+        r = m.openImage(&a, &image.handle);
+    } else {
+        r = PI_E_NOT_SUPPORTED;
+    }
+    if (r != 0) return Reply(r);
+    const uint64_t id = g_nextHandle++;
+    g_images.emplace(id, std::move(image));
+    Writer body(Op::Reply);
+    body.U64(id);
+    Reply(0, &body);
+}
+
+// The progress callback of a decode: each call is a round trip to the program, whose answer
+// (0: stop) goes back to the plug-in.
+int32_t Progress(void*, int32_t position, int32_t range) {
+    Writer w(Op::Progress);
+    w.I32(position).I32(range);
+    if (!Send(kSocket, w.bytes())) std::_Exit(3);
+    Message answer;
+    if (Receive(kSocket, answer) != 1) std::_Exit(3);
+    win::ByteCursor in(answer.bytes.data(), answer.bytes.size());
+    const auto op = in.u32();
+    const auto value = in.i32();
+    if (!op || Op(*op) != Op::ProgressAnswer || !value) std::_Exit(3);
+    return *value;
+}
+
+// A decode request as the program sent it; its texts stay in `settings`.
+bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& settings) {
+    request = IDP_DecodeRequest{};
+    const auto flags = in.u32();
+    const auto page = in.i32();
+    bool ok = flags && page;
+    for (int32_t& r : request.reserved) {
+        const auto v = in.i32();
+        ok = ok && v;
+        if (v) r = *v;
+    }
+    const auto width = in.i32(), height = in.i32(), mode = in.i32();
+    const auto progress = in.u32(), hasSettings = in.u32();
+    std::string text;
+    if (!ok || !width || !height || !mode || !progress || !hasSettings || !ReadText(in, text)) return false;
+    settings = win::Utf8ToWide(text);
+    request.flags = *flags;
+    request.page = *page;
+    request.targetWidth = *width;
+    request.targetHeight = *height;
+    request.decodeMode = *mode;
+    request.progress = *progress ? Progress : nullptr;
+    request.developSettings = *hasSettings ? settings.c_str() : nullptr;
+    return true;
+}
+
+void PageDecode(OpenImage& image, win::ByteCursor& in) {
+    IDP_DecodeRequest request;
+    std::wstring settings;
+    if (!ReadRequest(in, request, settings)) return Reply(PI_E_BAD_ARGUMENT);
+    IDP_DecodeResult result{};
+    if (!image.module->pageDecode) return Reply(PI_E_NOT_SUPPORTED);
+    const int32_t r = image.module->pageDecode(image.handle, &request, &result);
+    if (r != 0) {
+        std::free(result.dib);
+        return Reply(r);
+    }
+    Writer body(Op::Reply);
+    body.U32(result.flags);
+    for (int32_t f : result.decoderFields) body.I32(f);
+    UniqueFd fd;
+    uint64_t size = 0;
+    if (result.dib) {
+        size = PackedDibSize({static_cast<const uint8_t*>(result.dib), size_t(kMaxPicture)});
+        fd.reset(::memfd_create("lumvue-dib", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+        // write() fills the segment's pages in the kernel, without faulting in a mapping of them.
+        const auto* p = static_cast<const uint8_t*>(result.dib);
+        uint64_t done = 0;
+        while (fd && size && done < size) {
+            const ssize_t n = ::write(fd.get(), p + done, size_t(size - done));
+            if (n <= 0) break;
+            done += uint64_t(n);
+        }
+        std::free(result.dib);
+        if (size == 0 || !fd || done != size) return Reply(PI_E_OUT_OF_MEMORY);
+        // Sealed: the program maps it and must not find it cut.
+        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+    }
+    body.U64(size);
+    body.U32(result.extra ? 1 : 0);
+    if (result.extra) {
+        IDP_ExtraInfo extra = *result.extra;
+        extra.developText = nullptr;
+        body.Bytes(&extra, sizeof extra);
+        body.Text(result.extra->developText ? win::WideToUtf8(result.extra->developText) : std::string());
+    }
+    const int fds[1] = {fd.get()};
+    Reply(0, &body, fd ? std::span<const int>(fds) : std::span<const int>());
+}
+
+void StepStart(OpenImage& image, win::ByteCursor& in) {
+    IDP_DecodeRequest request;
+    std::wstring settings;
+    if (!ReadRequest(in, request, settings)) return Reply(PI_E_BAD_ARGUMENT);
+    if (!image.module->stepStart) return Reply(PI_E_NOT_SUPPORTED);
+    IDP_StripHeader header{};
+    const int32_t r = image.module->stepStart(image.handle, &request, &header);
+    if (r != 0) return Reply(r);
+    image.stepBitsPerPixel = header.bitsPerPixel;
+    Writer body(Op::Reply);
+    body.Bytes(&header, sizeof header);
+    Reply(0, &body);
+}
+
+// Up to `count` steps in one answer: the strips' records inline, their bytes in one segment.
+void Steps(OpenImage& image, win::ByteCursor& in) {
+    const auto count = in.u32();
+    if (!count || *count == 0 || *count > kMaxStrips) return Reply(PI_E_BAD_ARGUMENT);
+    if (!image.module->step) return Reply(PI_E_NOT_SUPPORTED);
+    std::vector<IDP_Strip> strips;
+    std::vector<uint8_t> rows;
+    std::vector<std::pair<uint64_t, uint64_t>> places;
+    int32_t status = 0;
+    while (strips.size() < *count && rows.size() < (kMaxMessage * 16)) {
+        IDP_Strip strip{};
+        status = image.module->step(image.handle, &strip);
+        if (status != 0) break;
+        const uint64_t width = uint64_t(std::max(0, strip.right - strip.left));
+        const uint64_t height = uint64_t(std::max(0, strip.bottom - strip.top));
+        const uint64_t bytes = strip.data ? (width * uint64_t(std::max(0, image.stepBitsPerPixel)) + 7) / 8 * height : 0;
+        places.emplace_back(rows.size(), bytes);
+        if (bytes) rows.insert(rows.end(), strip.data, strip.data + bytes);
+        strips.push_back(strip);
+    }
+    Writer body(Op::Reply);
+    body.U32(uint32_t(strips.size()));
+    for (size_t i = 0; i < strips.size(); ++i) {
+        const IDP_Strip& t = strips[i];
+        body.U64(places[i].first).U64(places[i].second);
+        body.U32(t.reserved).I32(t.left).I32(t.top).I32(t.right).I32(t.bottom).I32(t.rowsDone).I32(t.rowsTotal);
+        body.I32(t.progressNumerator).I32(t.progressDenominator);
+    }
+    body.U64(rows.size());
+    UniqueFd segment;
+    if (!rows.empty()) {
+        segment.reset(::memfd_create("lumvue-rows", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+        if (!segment || ::write(segment.get(), rows.data(), rows.size()) != ssize_t(rows.size()))
+            return Reply(PI_E_OUT_OF_MEMORY);
+        ::fcntl(segment.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+    }
+    const int fds[1] = {segment.get()};
+    Reply(status, &body, segment ? std::span<const int>(fds) : std::span<const int>());
+}
+
+// One member of an archive, decoded by a handle of the worker's own on the same file: the
+// program's member record finds the member again. The target is a path or a memfd buffer.
+void ArchiveDecode(win::ByteCursor& in, Message& message) {
+    const Module* m = ReadModule(in);
+    std::string archivePath, target;
+    bool hasArchive = false, hasTarget = false;
+    const bool pathsOk = ReadOptionalText(in, archivePath, hasArchive);
+    const auto flags = in.u32();
+    AMP_FileInfo member{};
+    const bool memberOk = in.copy(&member, sizeof member);
+    const bool targetOk = ReadOptionalText(in, target, hasTarget);
+    const auto bufferSize = in.u64();
+    if (!m || !pathsOk || !hasArchive || !flags || !memberOk || !targetOk || !bufferSize || !in.empty())
+        return Reply(PI_E_BAD_ARGUMENT);
+    if (!m->openArchive || !m->fileDecode || !m->closeArchive) return Reply(AMP_E_NOT_SUPPORTED);
+    void* buffer = nullptr;
+    if (*bufferSize) {
+        struct stat st{};
+        if (message.fds.size() != 1 || ::fstat(message.fds[0].get(), &st) != 0 || uint64_t(st.st_size) < *bufferSize)
+            return Reply(PI_E_BAD_ARGUMENT);
+        buffer = ::mmap(nullptr, *bufferSize, PROT_READ | PROT_WRITE, MAP_SHARED, message.fds[0].get(), 0);
+        if (buffer == MAP_FAILED) return Reply(AMP_E_OUT_OF_MEMORY);
+    }
+    const AMP_OpenInfo open{*flags, archivePath.c_str(), nullptr, nullptr};
+    int32_t archive = 0;
+    int32_t r = m->openArchive(&open, &archive);
+    if (r == 0) {
+        const AMP_DecodeInfo decode{0, hasTarget ? target.c_str() : nullptr, buffer, nullptr, nullptr};
+        r = m->fileDecode(archive, &member, &decode);
+        const AMP_CloseInfo close{};
+        m->closeArchive(archive, &close);
+    }
+    if (buffer) ::munmap(buffer, *bufferSize);
+    Reply(r);
+}
+
+void Serve(Message& message) {
+    win::ByteCursor in(message.bytes.data(), message.bytes.size());
+    const auto op = in.u32();
+    if (!op) return Reply(PI_E_BAD_ARGUMENT);
+    switch (Op(*op)) {
+        case Op::Load:
+            return Reply(Load(in));
+        case Op::Open:
+            return Open(in, message);
+        case Op::Encode:
+            return Encode(in, message);
+        case Op::JpegTrans:
+            return JpegTrans(in);
+        case Op::ArchiveDecode:
+            return ArchiveDecode(in, message);
+        default:
+            break;
+    }
+    const auto id = in.u64();
+    const auto found = id ? g_images.find(*id) : g_images.end();
+    if (found == g_images.end()) return Reply(PI_E_BAD_ARGUMENT);
+    OpenImage* image = &found->second;
+    const Module& m = *image->module;
+    switch (Op(*op)) {
+        case Op::Close: {
+            const int32_t r = m.closeImage ? m.closeImage(image->handle) : PI_E_NOT_SUPPORTED;
+            g_images.erase(found);
+            return Reply(r);
+        }
+        case Op::ImageInfo: {
+            if (!m.getImageInfo) return Reply(PI_E_NOT_SUPPORTED);
+            IDP_ImageInfo info{};
+            const int32_t r = m.getImageInfo(image->handle, &info);
+            if (r != 0) {
+                std::free(info.kinds);
+                return Reply(r);
+            }
+            Writer body(Op::Reply);
+            body.U32(info.flags).U32(info.formatId).I32(info.width).I32(info.height).I32(info.bitsPerSample);
+            body.I32(info.samplesPerPixel).I32(info.pageCount);
+            WriteKinds(body, info.kindCount, info.kinds);
+            return Reply(0, &body);
+        }
+        case Op::PageInfo: {
+            const auto page = in.i32();
+            if (!page) return Reply(PI_E_BAD_ARGUMENT);
+            if (!m.getPageInfo) return Reply(PI_E_NOT_SUPPORTED);
+            IDP_PageInfo info{};
+            const int32_t r = m.getPageInfo(image->handle, *page, &info);
+            if (r != 0) {
+                std::free(info.kinds);
+                return Reply(r);
+            }
+            Writer body(Op::Reply);
+            body.U32(info.flags).I32(info.width).I32(info.height).I32(info.bitsPerSample);
+            body.I32(info.samplesPerPixel).I32(info.frameDelay);
+            for (int32_t f : info.decoderFields) body.I32(f);
+            WriteKinds(body, info.kindCount, info.kinds);
+            return Reply(0, &body);
+        }
+        case Op::IsAutoRotated:
+            return Reply(m.isAutoRotated ? m.isAutoRotated(image->handle) : -1);
+        case Op::PageDecode:
+            return PageDecode(*image, in);
+        case Op::StepStart:
+            return StepStart(*image, in);
+        case Op::Step:
+            return Steps(*image, in);
+        case Op::StepStop:
+            image->stepBitsPerPixel = 0;
+            return Reply(m.stepStop ? m.stepStop(image->handle) : PI_E_NOT_SUPPORTED);
+        default:
+            return Reply(PI_E_BAD_ARGUMENT);
+    }
+}
+
+// The address-space limit counts what is mapped already (a sanitizer's shadow is large).
+void LimitAddressSpace(unsigned long long allowance) {
+    if (allowance == 0) return;
+    unsigned long long pages = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
+        std::fclose(f);
+    }
+    const unsigned long long limit = pages * uint64_t(::sysconf(_SC_PAGESIZE)) + allowance;
+    rlimit rl{limit, limit};
+    ::setrlimit(RLIMIT_AS, &rl);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::signal(SIGPIPE, SIG_IGN);
+    // Each thread's malloc arena reserves 64 MiB of address space: with the codecs' row threads on a
+    // many-core machine the limit would measure reservations, not memory in use.
+    ::mallopt(M_ARENA_MAX, 2);
+    LimitAddressSpace(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 0);
+    Message message;
+    for (;;) {
+        const int r = Receive(kSocket, message);
+        if (r == 0) return 0;
+        if (r < 0) return 2;
+        // An exception escaping a plug-in is reported; the program then replaces this worker,
+        // since the plug-in's state is no longer known.
+        try {
+            Serve(message);
+        } catch (const std::exception& e) {
+            Writer w(Op::Fault);
+            w.Text(e.what());
+            Send(kSocket, w.bytes());
+        } catch (...) {
+            Writer w(Op::Fault);
+            w.Text("unknown exception");
+            Send(kSocket, w.bytes());
+        }
+    }
+}

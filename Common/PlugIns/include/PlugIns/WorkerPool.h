@@ -1,0 +1,98 @@
+// Worker processes (lumvue-plugin-host) that run the file work of plug-ins, and the pool that
+// hands them to the program's threads.
+#pragma once
+
+#include <sys/types.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "PlugIns/WorkerProtocol.h"
+
+// One worker process. A caller holds `CallLock` for the length of one call; a worker that faulted
+// (died, answered garbage, passed its time-out) is killed, reaped and stays dead.
+class PlugInWorker {
+public:
+    // Starts the program with the socket as descriptor 3; null when it cannot be started.
+    static std::shared_ptr<PlugInWorker> Start(const std::string& program, uint64_t memoryLimit);
+    ~PlugInWorker();
+    PlugInWorker(const PlugInWorker&) = delete;
+    PlugInWorker& operator=(const PlugInWorker&) = delete;
+
+    // The answer to a progress message: 0 asks the plug-in to stop.
+    using ProgressFn = int32_t (*)(void* context, int32_t position, int32_t range);
+    // Sends a request and waits for its reply, passing progress messages to `progress` (each
+    // resets the time-out). False when the worker faulted: it is then dead and `why` says how.
+    bool Call(const plugin_worker::Writer& request, std::span<const int> fds, plugin_worker::Op op, int timeoutMs,
+              ProgressFn progress, void* context, plugin_worker::Reply& reply, std::string& why);
+    bool IsDead() const { return dead_.load(); }
+    // Kills a worker whose answer made sense to the protocol but not to the call.
+    void Abandon() { Kill(); }
+    // True when the process has ended, reaping it now (caller holds CallLock): a worker that died
+    // while idle is dropped before its death is blamed on the next plug-in.
+    bool Ended();
+    pid_t Pid() const { return pid_; }
+    std::mutex& CallLock() { return callLock_; }
+
+    // Index of a plug-in file this worker has loaded, -1 when none (caller holds CallLock).
+    int ModuleIndex(const std::string& path) const;
+    void AddModule(const std::string& path) { modules_.push_back(path); }
+    std::chrono::steady_clock::time_point LastUse() const {
+        return std::chrono::steady_clock::time_point(std::chrono::steady_clock::duration(lastUse_.load()));
+    }
+
+private:
+    PlugInWorker(pid_t pid, int socket) : pid_(pid), socket_(socket) {}
+    // SIGKILL and reap (once).
+    void Kill();
+
+    pid_t pid_;
+    plugin_worker::UniqueFd socket_;
+    std::atomic<bool> dead_{false};
+    std::mutex callLock_;
+    std::vector<std::string> modules_;
+    // Written by the call, read by the pool.
+    std::atomic<std::chrono::steady_clock::rep> lastUse_{std::chrono::steady_clock::now().time_since_epoch().count()};
+};
+
+// Workers reused across calls: one per concurrent caller at most, up to the processor count;
+// idle ones end after a while; dead ones are dropped and replaced on demand.
+class WorkerPool {
+public:
+    explicit WorkerPool(std::string program);
+    ~WorkerPool();
+
+    struct Lease {
+        std::shared_ptr<PlugInWorker> worker;
+        std::unique_lock<std::mutex> lock;
+    };
+    // A live worker whose call lock the caller now holds; an empty lease when none can be started.
+    Lease Acquire();
+
+    void SetMemoryLimit(uint64_t bytes) { memoryLimit_ = bytes; }
+    void SetMaxWorkers(size_t count) { maxWorkers_ = count ? count : 1; }
+    void SetIdleTime(std::chrono::milliseconds idle) { idle_ = idle; }
+    // The live workers' process ids (tests kill one mid-call).
+    std::vector<pid_t> Pids() const;
+    const std::string& Program() const { return program_; }
+
+private:
+    std::string program_;
+    std::atomic<uint64_t> memoryLimit_{uint64_t(2048) << 20};
+    std::atomic<size_t> maxWorkers_;
+    std::chrono::milliseconds idle_{std::chrono::seconds(60)};
+    mutable std::mutex lock_;
+    std::condition_variable freed_;
+    std::vector<std::shared_ptr<PlugInWorker>> workers_;
+    size_t starting_ = 0;
+};
+
+// "lumvue-plugin-host" beside the running program.
+std::string DefaultWorkerProgram();

@@ -1,0 +1,171 @@
+// The messages between the program and a plug-in worker process (lumvue-plugin-host).
+//
+// One message is one SOCK_SEQPACKET datagram: a 32-bit operation, then its fields, little-endian.
+// File descriptors travel beside it (SCM_RIGHTS). The program sends requests; the worker answers
+// each with any number of progress messages and then one reply (or a fault report). The worker
+// runs plug-in code, so everything it sends is outside data: `DecodeReply` checks every length,
+// count, handle and descriptor before the program uses it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "PlugInABI/PlugInABI.h"
+
+namespace plugin_worker {
+
+// Limits of one message; a larger one is refused by both sides.
+constexpr size_t kMaxMessage = 64 * 1024;
+constexpr int kMaxDescriptors = 2;
+constexpr uint32_t kMaxKinds = 64;
+constexpr uint32_t kMaxText = 16 * 1024;
+constexpr uint32_t kMaxStrips = 256;
+// A decoded picture above this is not taken from a worker (the direct path could not allocate it either).
+constexpr uint64_t kMaxPicture = uint64_t(4) << 30;
+
+enum class Op : uint32_t {
+    // program -> worker
+    Load = 1,
+    Open = 2,
+    Close = 3,
+    ImageInfo = 4,
+    PageInfo = 5,
+    IsAutoRotated = 6,
+    PageDecode = 7,
+    Encode = 8,
+    JpegTrans = 9,
+    StepStart = 10,
+    Step = 11,
+    StepStop = 12,
+    ArchiveDecode = 13,
+    ProgressAnswer = 50,
+    // worker -> program
+    Reply = 100,
+    Progress = 101,
+    Fault = 102,
+};
+
+// A descriptor that closes itself.
+class UniqueFd {
+public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    UniqueFd(UniqueFd&& o) noexcept : fd_(o.release()) {}
+    UniqueFd& operator=(UniqueFd&& o) noexcept;
+    ~UniqueFd() { reset(); }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+    void reset(int fd = -1);
+
+private:
+    int fd_ = -1;
+};
+
+// A read-only shared mapping that unmaps itself.
+class SharedBlock {
+public:
+    SharedBlock() = default;
+    SharedBlock(SharedBlock&& o) noexcept : data_(o.data_), size_(o.size_) { o.data_ = nullptr, o.size_ = 0; }
+    SharedBlock& operator=(SharedBlock&& o) noexcept;
+    ~SharedBlock() { reset(); }
+    SharedBlock(const SharedBlock&) = delete;
+    SharedBlock& operator=(const SharedBlock&) = delete;
+    // Maps the first `size` bytes of a descriptor read-only; false when it is smaller or not mappable.
+    bool Map(int fd, uint64_t size);
+    const uint8_t* data() const { return static_cast<const uint8_t*>(data_); }
+    uint64_t size() const { return size_; }
+    void reset();
+
+private:
+    void* data_ = nullptr;
+    uint64_t size_ = 0;
+};
+
+// Builds a message.
+class Writer {
+public:
+    explicit Writer(Op op) { U32(uint32_t(op)); }
+    Writer& U32(uint32_t v);
+    Writer& I32(int32_t v) { return U32(uint32_t(v)); }
+    Writer& U64(uint64_t v);
+    Writer& Bytes(const void* data, size_t size);
+    // A length (u32) and UTF-8 bytes.
+    Writer& Text(const std::string& text);
+    const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+};
+
+struct Message {
+    std::vector<uint8_t> bytes;
+    std::vector<UniqueFd> fds;
+};
+
+// Sends one message (MSG_NOSIGNAL: a dead peer is an error, not SIGPIPE). False on failure.
+bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fds = {});
+// Receives one message; descriptors arrive close-on-exec. 1 received, 0 the peer has gone, -1 an
+// error or a message that was cut (too long, too many descriptors).
+int Receive(int socket, Message& message);
+
+// What a worker sent, checked.
+struct Reply {
+    Op type = Op::Reply;
+    int32_t status = 0;
+    // Progress
+    int32_t position = 0, range = 0;
+    // Fault
+    std::string text;
+    // Open
+    uint64_t handle = 0;
+    // ImageInfo and PageInfo (their kind pointers are left null; the kinds are here)
+    IDP_ImageInfo image{};
+    IDP_PageInfo page{};
+    std::vector<PI_GUID> kinds;
+    // PageDecode
+    uint32_t resultFlags = 0;
+    int32_t decoderFields[4] = {};
+    SharedBlock dib;  // a packed DIB whose header and bits fit the block
+    bool hasExtra = false;
+    IDP_ExtraInfo extra{};  // developText left null
+    std::wstring developText;
+    // JpegTrans: the plug-in's reason for a failure
+    std::wstring errorText;
+    // StepStart
+    IDP_StripHeader stripHeader{};
+    // Step: strips whose data lie inside `rows` (offset and size); status is the first failing
+    // step's code after them, or 0
+    struct Strip {
+        IDP_Strip strip{};  // data left null
+        uint64_t offset = 0, bytes = 0;
+    };
+    std::vector<Strip> strips;
+    SharedBlock rows;
+};
+
+// Decodes a message of the worker that answers `request`. False when it is not a well-formed
+// progress message, fault report or reply to that request; the worker is then treated as faulted.
+bool DecodeReply(Op request, Message& message, Reply& out);
+
+// The parts of a packed DIB as its header declares them, checked in 64 bits: the header with its
+// masks and colour table, and the rows. Both 0 when the header is not one a codec can produce.
+struct DibParts {
+    uint64_t header = 0, bits = 0;
+};
+DibParts PackedDibParts(std::span<const uint8_t> block);
+inline uint64_t PackedDibSize(std::span<const uint8_t> block) {
+    const DibParts p = PackedDibParts(block);
+    return p.header + p.bits;
+}
+
+}  // namespace plugin_worker

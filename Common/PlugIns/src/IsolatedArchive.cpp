@@ -1,0 +1,69 @@
+// Member decodes of archives, run in a worker process while exceptions are handled. The worker
+// opens the same archive file with a handle of its own (the program's member record finds the
+// member again there), decodes into the target file or a memfd buffer, and closes it. Archives
+// that ask for passwords through a callback, decodes with a progress callback, and every other
+// archive call still run in the program (under the crash journal).
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "IsolatedCall.h"
+#include "PlugIns/PlugInKinds.h"
+#include "Win/TextCodec.h"
+
+using namespace plugin_worker;
+
+int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info,
+                                  bool& ran) {
+    ran = false;
+    CPlugInManager* manager = GetManager();
+    if (!manager || !GetModuleHandle() || !e_.decode || !member || !info || info->progressProc ||
+        (info->buffer && (member->flags & AMP_FILE_LARGE)))
+        return 0;
+    OpenedArchive opened;
+    {
+        std::lock_guard<std::mutex> hold(archivesLock_);
+        const auto it = opened_.find(archive);
+        if (it == opened_.end() || (it->second.flags & AMP_OPEN_PASSWORD_CALLBACK)) return 0;
+        opened = it->second;
+    }
+    WorkerPool* pool = manager->GetWorkerPool();
+    if (!pool) return 0;
+    ran = true;
+    PlugInFileKey key;
+    const PlugInFileKey* file = MakePlugInFileKey(win::Utf8ToWide(opened.path).c_str(), key) ? &key : nullptr;
+    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
+    WorkerPool::Lease lease = pool->Acquire();
+    if (!lease.worker) {
+        ran = false;
+        return 0;
+    }
+    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ARCHIVE, "AMP_Init");
+    if (module < 0) return module;
+    // A memory target is a segment of the member's size that the worker writes and this side reads.
+    const uint64_t bufferSize = info->buffer ? member->size : 0;
+    UniqueFd buffer;
+    if (bufferSize) {
+        buffer.reset(::memfd_create("lumvue-member", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+        if (!buffer || ::ftruncate(buffer.get(), off_t(bufferSize)) != 0) return AMP_E_OUT_OF_MEMORY;
+        // The worker may write it, never cut it: this side reads it afterwards.
+        ::fcntl(buffer.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
+    }
+    Writer w(Op::ArchiveDecode);
+    w.U32(uint32_t(module)).U32(1).Text(opened.path).U32(opened.flags);
+    w.Bytes(member, sizeof *member);
+    w.U32(info->path ? 1 : 0).Text(info->path ? info->path : "").U64(bufferSize);
+    const int fds[1] = {buffer.get()};
+    Reply reply;
+    CountCall();
+    const int32_t r = isolated::Call(*this, *lease.worker, "AMP_FileDecode", Op::ArchiveDecode, w,
+                                     buffer ? std::span<const int>(fds) : std::span<const int>(), file, reply);
+    if (r == 0 && bufferSize) {
+        SharedBlock bytes;
+        if (!bytes.Map(buffer.get(), bufferSize)) return AMP_E_OUT_OF_MEMORY;
+        std::memcpy(info->buffer, bytes.data(), size_t(bufferSize));
+    }
+    return r;
+}

@@ -1,0 +1,57 @@
+#include "IsolatedCall.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "Win/TextCodec.h"
+
+using namespace plugin_worker;
+
+namespace isolated {
+
+UniqueFd Segment(const void* data, uint64_t size) {
+    UniqueFd fd(::memfd_create("lumvue-segment", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd) return fd;
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd.get(), p + done, size_t(size - done));
+        if (n <= 0) return UniqueFd();
+        done += uint64_t(n);
+    }
+    // The worker cannot change what the program handed over.
+    ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    return fd;
+}
+
+int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, const Writer& request,
+             std::span<const int> fds, const PlugInFileKey* file, Reply& reply, PI_ProgressCallback progress,
+             void* context) {
+    if (worker.IsDead()) return plugIn.FaultCode();  // its handles answer the fault code from then on
+    // A request that does not fit one message (very long texts) is the caller's, not a fault.
+    if (request.bytes().size() > kMaxMessage) return PI_E_BAD_ARGUMENT;
+    CPlugInManager* manager = plugIn.GetManager();
+    std::string why;
+    if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why)) {
+        manager->ReportFault(&plugIn, entry, why.c_str(), file);
+        return plugIn.FaultCode();
+    }
+    return reply.status;
+}
+
+int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEntry) {
+    const std::string path = win::WideToUtf8(plugIn.GetFilePath());
+    const std::string key = path + "#" + std::to_string(kind);
+    int module = worker.ModuleIndex(key);
+    if (module >= 0) return module;
+    Writer load(Op::Load);
+    load.U32(uint32_t(kind)).Text(path).Bytes(&plugIn.GetManager()->GetInitRecord(), sizeof(PI_InitInfo));
+    Reply reply;
+    // A fault while loading is the plug-in's own, not a file's.
+    if (Call(plugIn, worker, initEntry, Op::Load, load, {}, nullptr, reply) != 0) return plugIn.FaultCode();
+    worker.AddModule(key);
+    return worker.ModuleIndex(key);
+}
+
+}  // namespace isolated

@@ -1,0 +1,26 @@
+// What the isolated calls of every kind share: loading the plug-in into a worker, passing bytes
+// in a memfd, and one call that turns a worker's fault into the kind's fault code.
+#pragma once
+
+#include <span>
+
+#include "PlugIns/PlugIn.h"
+#include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerPool.h"
+
+namespace isolated {
+
+// Bytes in a sealed memfd for a worker to map; empty when it cannot be made.
+plugin_worker::UniqueFd Segment(const void* data, uint64_t size);
+
+// One call to a worker: the status of the reply, or the kind's fault code once the worker faulted
+// (reported, and quarantined for the file when there is one).
+int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, plugin_worker::Op op,
+             const plugin_worker::Writer& request, std::span<const int> fds, const PlugInFileKey* file,
+             plugin_worker::Reply& reply, PI_ProgressCallback progress = nullptr, void* context = nullptr);
+
+// The index of the plug-in's module in the worker (loaded and initialised there first when
+// needed, as `kind`); a negative value is the code to answer.
+int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEntry);
+
+}  // namespace isolated

@@ -1,0 +1,334 @@
+// The decoder calls that read file bytes, run in a worker process while exceptions are handled:
+// a decoder that crashes, hangs or allocates without end there is killed and quarantined for the
+// file, and the program lives. The handle a caller gets is the program's own record of the image;
+// the decoder's handle lives in the worker that opened it.
+
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+#include "Foundation/Trace.h"
+#include "PlugIns/PlugInKinds.h"
+#include "PlugIns/PlugInManager.h"
+#include "PlugIns/WorkerPool.h"
+#include "Win/TextCodec.h"
+#include "IsolatedCall.h"
+
+using namespace plugin_worker;
+
+struct ID_PlugIn::WorkerImage {
+    std::shared_ptr<PlugInWorker> worker;
+    uint64_t remote = 0;
+    bool hasFile = false;
+    PlugInFileKey file;
+    // The caller's source, which stays readable while the image is open.
+    IDP_SourceDescriptorW source{};
+    std::wstring name;
+    IDP_Handle program = nullptr;  // the same bytes opened in the program, on demand
+    // The extra information of the last decode, valid until the next call, as decoders keep theirs.
+    IDP_ExtraInfo extra{};
+    std::wstring developText;
+    // A progressive decode: its header, the strips fetched but not handed out yet, the code that
+    // ended the last batch, and the bytes of the strip handed out last.
+    bool stepping = false;
+    IDP_StripHeader header{};
+    struct Fetched {
+        IDP_Strip strip;
+        std::vector<uint8_t> data;
+        bool hasData;
+    };
+    std::deque<Fetched> fetched;
+    int32_t ended = 0;
+    std::vector<uint8_t> current;
+};
+
+namespace {
+
+
+// Strips fetched from a worker per round trip.
+constexpr uint32_t kStripBatch = 32;
+
+void WriteRequest(Writer& w, const IDP_DecodeRequest& request) {
+    w.U32(request.flags).I32(request.page);
+    for (int32_t v : request.reserved) w.I32(v);
+    w.I32(request.targetWidth).I32(request.targetHeight).I32(request.decodeMode);
+    w.U32(request.progress ? 1 : 0).U32(request.developSettings ? 1 : 0);
+    w.Text(request.developSettings ? win::WideToUtf8(request.developSettings) : std::string());
+}
+
+PI_GUID* KindsCopy(const std::vector<PI_GUID>& kinds) {
+    if (kinds.empty()) return nullptr;
+    auto* out = static_cast<PI_GUID*>(std::malloc(kinds.size() * sizeof(PI_GUID)));
+    if (out) std::memcpy(out, kinds.data(), kinds.size() * sizeof(PI_GUID));
+    return out;
+}
+
+}  // namespace
+
+ID_PlugIn::~ID_PlugIn() = default;
+
+void ID_PlugIn::WorkerImageDelete::operator()(WorkerImage* image) const { delete image; }
+
+ID_PlugIn::WorkerImage* ID_PlugIn::FindWorkerImage(IDP_Handle handle) {
+    std::lock_guard<std::mutex> hold(workerImagesLock_);
+    const auto it = workerImages_.find(handle);
+    return it == workerImages_.end() ? nullptr : it->second.get();
+}
+
+int ID_PlugIn::WorkerPidOf(IDP_Handle handle) {
+    WorkerImage* image = FindWorkerImage(handle);
+    return image ? int(image->worker->Pid()) : 0;
+}
+
+int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle* handle, bool& ran) {
+    ran = false;
+    CPlugInManager* manager = GetManager();
+    // Sources read through a callback, and plug-ins held in memory, stay in the program.
+    if (!manager || !GetModuleHandle() || !source || !handle || (source->totalSize && !source->data) ||
+        (!e_.openImageW && !e_.openImage))
+        return 0;
+    WorkerPool* pool = manager->GetWorkerPool();
+    if (!pool) return 0;
+    ran = true;
+    std::unique_ptr<WorkerImage, WorkerImageDelete> image(new WorkerImage);
+    image->source = *source;
+    if (source->name) image->name = source->name;
+    image->source.name = source->name ? image->name.c_str() : nullptr;
+    image->hasFile = source->name && !(source->flags & IDP_SOURCE_NOT_A_FILE) &&
+                     MakePlugInFileKey(source->name, image->file);
+    const PlugInFileKey* file = image->hasFile ? &image->file : nullptr;
+    // A decoder that faulted on this file gets it no more; the next candidate does.
+    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
+
+    WorkerPool::Lease lease = pool->Acquire();
+    if (!lease.worker) {
+        ran = false;
+        return 0;
+    }
+    image->worker = lease.worker;
+    PlugInWorker& worker = *lease.worker;
+    Reply reply;
+    const int module = isolated::ModuleIn(*this, worker, PI_KIND_DECODER, "IDP_Init");
+    if (module < 0) return module;
+    UniqueFd segment;
+    if (source->totalSize) {
+        segment = isolated::Segment(source->data, source->totalSize);
+        if (!segment) return PI_E_OUT_OF_MEMORY;
+    }
+    Writer open(Op::Open);
+    open.U32(uint32_t(module)).U32(source->flags).U32(source->name ? 1 : 0);
+    open.Text(source->name ? win::WideToUtf8(source->name) : std::string()).U64(source->totalSize);
+    const int fds[1] = {segment.get()};
+    CountCall();
+    const int32_t r = isolated::Call(*this, worker, e_.openImageW ? "IDP_OpenImageW" : "IDP_OpenImage", Op::Open, open,
+                                 segment ? std::span<const int>(fds) : std::span<const int>(), file, reply);
+    if (r != 0) return r;
+    image->remote = reply.handle;
+    auto* key = static_cast<IDP_Handle>(image.get());
+    std::lock_guard<std::mutex> hold(workerImagesLock_);
+    workerImages_.emplace(key, std::move(image));
+    *handle = key;
+    return 0;
+}
+
+int32_t ID_PlugIn::CloseInWorker(WorkerImage* image) {
+    std::unique_ptr<WorkerImage, WorkerImageDelete> owned;
+    {
+        std::lock_guard<std::mutex> hold(workerImagesLock_);
+        auto it = workerImages_.find(static_cast<IDP_Handle>(image));
+        if (it == workerImages_.end()) return FaultCode();
+        owned = std::move(it->second);
+        workerImages_.erase(it);
+    }
+    if (owned->program) {
+        IDP_Handle program = owned->program;
+        Call(e_.closeImage, "IDP_CloseImage", [&](auto f) { return f(program); });
+    }
+    std::lock_guard<std::mutex> hold(owned->worker->CallLock());
+    Writer close(Op::Close);
+    close.U64(owned->remote);
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *owned->worker, "IDP_CloseImage", Op::Close, close, {},
+                      owned->hasFile ? &owned->file : nullptr, reply);
+}
+
+int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.getImageInfo) return MissingCode();
+    if (!info) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer request(Op::ImageInfo);
+    request.U64(image.remote);
+    Reply reply;
+    CountCall();
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetImageInfo", Op::ImageInfo, request, {},
+                                 image.hasFile ? &image.file : nullptr, reply);
+    if (r != 0) return r;
+    *info = reply.image;
+    info->kinds = KindsCopy(reply.kinds);
+    return 0;
+}
+
+int32_t ID_PlugIn::PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageInfo* info) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.getPageInfo) return MissingCode();
+    if (!info) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer request(Op::PageInfo);
+    request.U64(image.remote).I32(page);
+    Reply reply;
+    CountCall();
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetPageInfo", Op::PageInfo, request, {},
+                                 image.hasFile ? &image.file : nullptr, reply);
+    if (r != 0) return r;
+    *info = reply.page;
+    info->kinds = KindsCopy(reply.kinds);
+    return 0;
+}
+
+int32_t ID_PlugIn::IsAutoRotatedInWorker(WorkerImage& image) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.isAutoRotated) return -1;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer request(Op::IsAutoRotated);
+    request.U64(image.remote);
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *image.worker, "IDP_IsAutoRotated", Op::IsAutoRotated, request, {},
+                      image.hasFile ? &image.file : nullptr, reply);
+}
+
+int32_t ID_PlugIn::PageDecodeInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageDecode) return MissingCode();
+    if (!request || !result) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer w(Op::PageDecode);
+    w.U64(image.remote);
+    WriteRequest(w, *request);
+    Reply reply;
+    CountCall();
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecode", Op::PageDecode, w, {},
+                                 image.hasFile ? &image.file : nullptr, reply, request->progress,
+                                 request->progressContext);
+    if (r != 0) return r;
+    *result = IDP_DecodeResult{};
+    result->flags = reply.resultFlags;
+    std::memcpy(result->decoderFields, reply.decoderFields, sizeof result->decoderFields);
+    if (reply.dib.size()) {
+        // Callers own the packed DIB and free it with free().
+        void* dib = std::malloc(size_t(reply.dib.size()));
+        if (!dib) return PI_E_OUT_OF_MEMORY;
+        std::memcpy(dib, reply.dib.data(), size_t(reply.dib.size()));
+        result->dib = dib;
+    }
+    if (reply.hasExtra) {
+        image.extra = reply.extra;
+        image.developText = std::move(reply.developText);
+        image.extra.developText = image.developText.c_str();
+        result->extra = &image.extra;
+    }
+    return 0;
+}
+
+int32_t ID_PlugIn::StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_StripHeader* header) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageDecodeStart) return MissingCode();
+    if (!request || !header) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer w(Op::StepStart);
+    w.U64(image.remote);
+    WriteRequest(w, *request);
+    Reply reply;
+    CountCall();
+    image.stepping = false;
+    image.fetched.clear();
+    image.ended = 0;
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecodeStart", Op::StepStart, w, {},
+                                     image.hasFile ? &image.file : nullptr, reply, request->progress,
+                                     request->progressContext);
+    if (r != 0) return r;
+    *header = image.header = reply.stripHeader;
+    image.stepping = true;
+    return 0;
+}
+
+int32_t ID_PlugIn::StepInWorker(WorkerImage& image, IDP_Strip* strip) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageDecodeStep) return MissingCode();
+    if (!strip) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    const PlugInFileKey* file = image.hasFile ? &image.file : nullptr;
+    if (image.fetched.empty() && image.ended == 0 && image.stepping) {
+        Writer w(Op::Step);
+        w.U64(image.remote).U32(kStripBatch);
+        Reply reply;
+        CountCall();
+        const int32_t r = isolated::Call(*this, *image.worker, "IDP_PageDecodeStep", Op::Step, w, {}, file, reply);
+        if (image.worker->IsDead()) return r;
+        // Each strip must lie in the picture the header announced, with exactly its rows' bytes.
+        const IDP_StripHeader& h = image.header;
+        for (const auto& s : reply.strips) {
+            const IDP_Strip& t = s.strip;
+            const bool inside = t.left >= 0 && t.top >= 0 && t.left <= t.right && t.top <= t.bottom &&
+                                t.right <= h.width && t.bottom <= h.height;
+            const uint64_t bytes = inside ? (uint64_t(t.right - t.left) * uint64_t(std::max(0, h.bitsPerPixel)) + 7) /
+                                                8 * uint64_t(t.bottom - t.top)
+                                          : 0;
+            if (!inside || (s.bytes != 0 && s.bytes != bytes)) {
+                image.worker->Abandon();
+                GetManager()->ReportFault(this, "IDP_PageDecodeStep", "the worker answered garbage", file);
+                return FaultCode();
+            }
+            const uint8_t* data = reply.rows.data() ? reply.rows.data() + s.offset : nullptr;
+            image.fetched.push_back({t, std::vector<uint8_t>(data, data + s.bytes), s.bytes != 0});
+        }
+        image.ended = reply.strips.empty() && r == 0 ? PI_E_FAILED : r;
+    }
+    if (image.worker->IsDead()) return FaultCode();
+    if (image.fetched.empty()) return image.stepping ? image.ended : PI_E_FAILED;
+    auto& next = image.fetched.front();
+    image.current = std::move(next.data);
+    *strip = next.strip;
+    strip->data = next.hasData ? image.current.data() : nullptr;
+    image.fetched.pop_front();
+    return 0;
+}
+
+int32_t ID_PlugIn::StepStopInWorker(WorkerImage& image) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageDecodeStop) return MissingCode();
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    image.stepping = false;
+    image.fetched.clear();
+    image.ended = 0;
+    Writer w(Op::StepStop);
+    w.U64(image.remote);
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *image.worker, "IDP_PageDecodeStop", Op::StepStop, w, {},
+                          image.hasFile ? &image.file : nullptr, reply);
+}
+
+IDP_Handle ID_PlugIn::ProgramHandle(WorkerImage& image) {
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    if (image.program) return image.program;
+    IDP_Handle h = nullptr;
+    int32_t r;
+    if (e_.openImageW) {
+        r = Call(e_.openImageW, "IDP_OpenImageW", [&](auto f) { return f(&image.source, &h); });
+    } else {
+        const std::string name = image.source.name ? win::WideToUtf8(image.source.name) : std::string();
+        IDP_SourceDescriptorA a{image.source.flags, image.source.name ? name.c_str() : nullptr, image.source.data,
+                                image.source.totalSize, image.source.read, image.source.source};
+        r = Call(e_.openImage, "IDP_OpenImage", [&](auto f) { return f(&a, &h); });
+    }
+    if (r == 0) image.program = h;
+    return image.program;
+}
+
+IDP_Handle ID_PlugIn::Direct(IDP_Handle handle) {
+    WorkerImage* image = FindWorkerImage(handle);
+    return image ? ProgramHandle(*image) : handle;
+}

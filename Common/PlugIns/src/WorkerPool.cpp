@@ -1,0 +1,159 @@
+#include "PlugIns/WorkerPool.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+extern char** environ;
+
+using namespace plugin_worker;
+
+std::string DefaultWorkerProgram() {
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string("lumvue-plugin-host") : (self.parent_path() / "lumvue-plugin-host").string();
+}
+
+std::shared_ptr<PlugInWorker> PlugInWorker::Start(const std::string& program, uint64_t memoryLimit) {
+    int sv[2];
+    // Close-on-exec: no other child of the program inherits a worker's socket.
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, sv) != 0) return nullptr;
+    UniqueFd mine(sv[0]), theirs(sv[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    // dup2 clears close-on-exec on descriptor 3 (also when the socket already is 3).
+    posix_spawn_file_actions_adddup2(&actions, theirs.get(), 3);
+    posix_spawn_file_actions_addclosefrom_np(&actions, 4);
+    const std::string limit = std::to_string(memoryLimit);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(limit.c_str()), nullptr};
+    pid_t pid = -1;
+    const int r = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (r != 0) return nullptr;
+    return std::shared_ptr<PlugInWorker>(new PlugInWorker(pid, mine.release()));
+}
+
+PlugInWorker::~PlugInWorker() { Kill(); }
+
+void PlugInWorker::Kill() {
+    if (dead_.exchange(true)) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    socket_.reset();
+}
+
+bool PlugInWorker::Ended() {
+    if (dead_) return true;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    dead_ = true;
+    socket_.reset();
+    return true;
+}
+
+int PlugInWorker::ModuleIndex(const std::string& path) const {
+    const auto it = std::find(modules_.begin(), modules_.end(), path);
+    return it == modules_.end() ? -1 : int(it - modules_.begin());
+}
+
+bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, int timeoutMs, ProgressFn progress,
+                        void* context, Reply& reply, std::string& why) {
+    auto fault = [&](const char* text) {
+        why = text;
+        // A worker that died on its own says how (the kill below does not change a dead
+        // process's status).
+        int status = 0;
+        if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            dead_ = true;
+            socket_.reset();
+            if (WIFSIGNALED(status)) why = std::string("the worker ended on signal ") + ::strsignal(WTERMSIG(status));
+            else if (WIFEXITED(status)) why = "the worker exited with " + std::to_string(WEXITSTATUS(status));
+        }
+        Kill();
+        return false;
+    };
+    if (dead_) {
+        why = "the worker has ended";
+        return false;
+    }
+    if (!Send(socket_.get(), request.bytes(), fds)) return fault("the worker did not take the request");
+    Message message;
+    for (;;) {
+        pollfd p{socket_.get(), POLLIN, 0};
+        const int ready = ::poll(&p, 1, timeoutMs);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready == 0) return fault("no answer within the time-out");
+        if (ready < 0) return fault("the worker's socket failed");
+        if (Receive(socket_.get(), message) != 1) return fault("the worker has gone");
+        if (!DecodeReply(op, message, reply)) return fault("the worker answered garbage");
+        if (reply.type == Op::Fault) {
+            std::string text = "exception: " + reply.text;
+            fault("");
+            why = text;
+            return false;
+        }
+        if (reply.type == Op::Progress) {
+            Writer answer(Op::ProgressAnswer);
+            answer.I32(progress ? progress(context, reply.position, reply.range) : 1);
+            if (!Send(socket_.get(), answer.bytes())) return fault("the worker has gone");
+            continue;
+        }
+        lastUse_ = std::chrono::steady_clock::now().time_since_epoch().count();
+        return true;
+    }
+}
+
+WorkerPool::WorkerPool(std::string program)
+    : program_(std::move(program)), maxWorkers_(std::max(1u, std::thread::hardware_concurrency())) {}
+
+WorkerPool::~WorkerPool() = default;
+
+WorkerPool::Lease WorkerPool::Acquire() {
+    std::unique_lock<std::mutex> hold(lock_);
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        std::erase_if(workers_, [&](const std::shared_ptr<PlugInWorker>& w) {
+            if (w->IsDead()) return true;
+            // An idle worker ends; one that still holds open images lives on through them.
+            if (now - w->LastUse() < idle_ || !w->CallLock().try_lock()) return false;
+            w->CallLock().unlock();
+            return true;
+        });
+        for (const auto& w : workers_) {
+            if (!w->CallLock().try_lock()) continue;
+            if (!w->Ended()) return Lease{w, std::unique_lock<std::mutex>(w->CallLock(), std::adopt_lock)};
+            w->CallLock().unlock();
+        }
+        if (workers_.size() + starting_ < maxWorkers_) {
+            ++starting_;
+            hold.unlock();
+            auto w = PlugInWorker::Start(program_, memoryLimit_);
+            hold.lock();
+            --starting_;
+            if (!w) return {};
+            workers_.push_back(w);
+            return Lease{w, std::unique_lock<std::mutex>(w->CallLock())};
+        }
+        // Every worker is busy: wait for one (calls do not report their end to the pool).
+        freed_.wait_for(hold, std::chrono::milliseconds(5));
+    }
+}
+
+std::vector<pid_t> WorkerPool::Pids() const {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::vector<pid_t> out;
+    for (const auto& w : workers_)
+        if (!w->IsDead()) out.push_back(w->Pid());
+    return out;
+}

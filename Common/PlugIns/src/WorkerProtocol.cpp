@@ -1,0 +1,322 @@
+#include "PlugIns/WorkerProtocol.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "Foundation/BitmapTypes.h"
+#include "Win/ByteCursor.h"
+#include "Win/TextCodec.h"
+
+namespace plugin_worker {
+
+UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
+    if (this != &o) reset(o.release());
+    return *this;
+}
+
+void UniqueFd::reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+}
+
+SharedBlock& SharedBlock::operator=(SharedBlock&& o) noexcept {
+    if (this != &o) {
+        reset();
+        data_ = o.data_, size_ = o.size_;
+        o.data_ = nullptr, o.size_ = 0;
+    }
+    return *this;
+}
+
+bool SharedBlock::Map(int fd, uint64_t size) {
+    reset();
+    struct stat st{};
+    // The descriptor must be a memfd at least that long that can no longer shrink: a page past its
+    // end would fault (SIGBUS) on the first touch, also when cut after this check.
+    const int seals = ::fcntl(fd, F_GET_SEALS);
+    if (size == 0 || seals < 0 || !(seals & F_SEAL_SHRINK) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < 0 || uint64_t(st.st_size) < size)
+        return false;
+    // Populated at once: the program reads every byte right away.
+    void* p = ::mmap(nullptr, size_t(size), PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (p == MAP_FAILED) return false;
+    data_ = p, size_ = size;
+    return true;
+}
+
+void SharedBlock::reset() {
+    if (data_) ::munmap(data_, size_t(size_));
+    data_ = nullptr, size_ = 0;
+}
+
+Writer& Writer::U32(uint32_t v) {
+    uint8_t b[4];
+    win::Store32(b, v, win::ByteOrder::Little);
+    bytes_.insert(bytes_.end(), b, b + 4);
+    return *this;
+}
+
+Writer& Writer::U64(uint64_t v) { return U32(uint32_t(v)).U32(uint32_t(v >> 32)); }
+
+Writer& Writer::Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + size);
+    return *this;
+}
+
+Writer& Writer::Text(const std::string& text) {
+    U32(uint32_t(text.size()));
+    return Bytes(text.data(), text.size());
+}
+
+bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fds) {
+    if (bytes.size() > kMaxMessage || fds.size() > size_t(kMaxDescriptors)) return false;
+    iovec iov{const_cast<uint8_t*>(bytes.data()), bytes.size()};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxDescriptors)] = {};
+    if (!fds.empty()) {
+        msg.msg_control = control;
+        msg.msg_controllen = CMSG_SPACE(sizeof(int) * fds.size());
+        cmsghdr* c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int) * fds.size());
+        std::memcpy(CMSG_DATA(c), fds.data(), sizeof(int) * fds.size());
+    }
+    for (;;) {
+        const ssize_t n = ::sendmsg(socket, &msg, MSG_NOSIGNAL);
+        if (n >= 0) return size_t(n) == bytes.size();
+        if (errno != EINTR) return false;
+    }
+}
+
+int Receive(int socket, Message& message) {
+    message.bytes.resize(kMaxMessage);
+    message.fds.clear();
+    iovec iov{message.bytes.data(), message.bytes.size()};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * kMaxDescriptors)] = {};
+    msg.msg_control = control;
+    msg.msg_controllen = sizeof control;
+    ssize_t n;
+    do n = ::recvmsg(socket, &msg, MSG_CMSG_CLOEXEC);
+    while (n < 0 && errno == EINTR);
+    if (n < 0) return -1;
+    // Take every descriptor first, so that a refused message leaks none.
+    for (cmsghdr* c = CMSG_FIRSTHDR(&msg); c; c = CMSG_NXTHDR(&msg, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS || c->cmsg_len < CMSG_LEN(0)) continue;
+        const size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+            message.fds.emplace_back(fd);
+        }
+    }
+    if (n == 0 && message.fds.empty()) return 0;
+    if (msg.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) return -1;
+    message.bytes.resize(size_t(n));
+    return 1;
+}
+
+namespace {
+
+bool ReadText(win::ByteCursor& in, std::string& out) {
+    const auto size = in.u32();
+    if (!size || *size > kMaxText) return false;
+    const auto bytes = in.bytes(*size);
+    if (!bytes) return false;
+    out.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+    return true;
+}
+
+bool ReadKinds(win::ByteCursor& in, std::vector<PI_GUID>& kinds, int32_t& count) {
+    const auto n = in.u32();
+    if (!n || *n > kMaxKinds) return false;
+    kinds.resize(*n);
+    for (auto& k : kinds)
+        if (!in.copy(&k, sizeof k)) return false;
+    count = int32_t(*n);
+    return true;
+}
+
+template <class... T>
+bool ReadI32(win::ByteCursor& in, T&... out) {
+    bool ok = true;
+    auto one = [&](auto& v) {
+        const auto x = in.i32();
+        if (!x) ok = false;
+        else v = static_cast<std::remove_reference_t<decltype(v)>>(*x);
+    };
+    (one(out), ...);
+    return ok;
+}
+
+bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
+    switch (request) {
+        case Op::Load:
+        case Op::Close:
+        case Op::IsAutoRotated:
+        case Op::Encode:
+        case Op::StepStop:
+        case Op::ArchiveDecode:
+            return true;
+        case Op::StepStart:
+            return in.copy(&out.stripHeader, sizeof out.stripHeader) && out.stripHeader.paletteCount >= 0 &&
+                   out.stripHeader.paletteCount <= 256;
+        case Op::Step: {
+            const auto count = in.u32();
+            if (!count || *count > kMaxStrips) return false;
+            out.strips.resize(*count);
+            for (auto& s : out.strips) {
+                IDP_Strip& t = s.strip;
+                const auto offset = in.u64(), bytes = in.u64();
+                if (!ReadI32(in, t.reserved, t.left, t.top, t.right, t.bottom, t.rowsDone, t.rowsTotal,
+                             t.progressNumerator, t.progressDenominator) ||
+                    !offset || !bytes)
+                    return false;
+                s.offset = *offset, s.bytes = *bytes;
+            }
+            const auto size = in.u64();
+            if (!size || *size > kMaxPicture) return false;
+            if (*size == 0) {
+                for (const auto& s : out.strips)
+                    if (s.bytes) return false;
+                return message.fds.empty();
+            }
+            if (message.fds.size() != 1 || !out.rows.Map(message.fds[0].get(), *size)) return false;
+            message.fds.clear();
+            for (const auto& s : out.strips)
+                if (s.offset > *size || s.bytes > *size - s.offset) return false;
+            return true;
+        }
+        case Op::JpegTrans: {
+            std::string text;
+            if (!ReadText(in, text)) return false;
+            out.errorText = win::Utf8ToWide(text);
+            return true;
+        }
+        case Op::Open: {
+            const auto h = in.u64();
+            if (!h || *h == 0) return false;
+            out.handle = *h;
+            return true;
+        }
+        case Op::ImageInfo: {
+            IDP_ImageInfo& i = out.image;
+            if (!ReadI32(in, i.flags, i.formatId, i.width, i.height, i.bitsPerSample, i.samplesPerPixel, i.pageCount))
+                return false;
+            return ReadKinds(in, out.kinds, i.kindCount);
+        }
+        case Op::PageInfo: {
+            IDP_PageInfo& p = out.page;
+            if (!ReadI32(in, p.flags, p.width, p.height, p.bitsPerSample, p.samplesPerPixel, p.frameDelay)) return false;
+            for (int32_t& f : p.decoderFields)
+                if (!ReadI32(in, f)) return false;
+            return ReadKinds(in, out.kinds, p.kindCount);
+        }
+        case Op::PageDecode: {
+            if (!ReadI32(in, out.resultFlags)) return false;
+            for (int32_t& f : out.decoderFields)
+                if (!ReadI32(in, f)) return false;
+            const auto dibSize = in.u64();
+            const auto extra = in.u32();
+            if (!dibSize || !extra || *dibSize > kMaxPicture || *extra > 1) return false;
+            if (*extra) {
+                if (!in.copy(&out.extra, sizeof out.extra)) return false;
+                out.extra.developText = nullptr;
+                out.hasExtra = true;
+                std::string text;
+                if (!ReadText(in, text)) return false;
+                out.developText = win::Utf8ToWide(text);
+            }
+            if (*dibSize == 0) return message.fds.empty();
+            if (message.fds.size() != 1 || !out.dib.Map(message.fds[0].get(), *dibSize)) return false;
+            message.fds.clear();
+            // The header must describe no more than the block holds.
+            const uint64_t declared = PackedDibSize({out.dib.data(), size_t(out.dib.size())});
+            return declared != 0 && declared <= out.dib.size();
+        }
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool DecodeReply(Op request, Message& message, Reply& out) {
+    out = Reply{};
+    win::ByteCursor in(message.bytes.data(), message.bytes.size());
+    const auto op = in.u32();
+    if (!op) return false;
+    bool ok = false;
+    switch (Op(*op)) {
+        case Op::Progress:
+            out.type = Op::Progress;
+            ok = ReadI32(in, out.position, out.range);
+            break;
+        case Op::Fault:
+            out.type = Op::Fault;
+            ok = ReadText(in, out.text);
+            break;
+        case Op::Reply: {
+            out.type = Op::Reply;
+            const auto status = in.i32();
+            if (!status) return false;
+            out.status = *status;
+            // A failed call carries nothing more (a transform answers non-zero when it wrote, with
+            // its reason either way).
+            ok = (out.status != 0 && request != Op::JpegTrans && request != Op::Step) ||
+                 DecodeBody(request, in, message, out);
+            break;
+        }
+        default:
+            return false;
+    }
+    // Nothing may follow, and no descriptor may come that was not asked for.
+    return ok && in.ok() && in.empty() && message.fds.empty();
+}
+
+DibParts PackedDibParts(std::span<const uint8_t> block) {
+    win::ByteCursor in(block.data(), block.size());
+    const auto size = in.u32();
+    const auto width = in.i32();
+    const auto height = in.i32();
+    const auto planes = in.u16();
+    const auto bits = in.u16();
+    const auto compression = in.u32();
+    if (!in.skip(16)) return {};
+    const auto used = in.u32();
+    if (!in.ok() || *size < sizeof(BITMAPINFOHEADER) || *width <= 0 || *height == 0 || *height == INT32_MIN || *planes != 1) return {};
+    uint64_t colours = 0;
+    switch (*bits) {
+        case 1: case 4: case 8:
+            colours = *used ? *used : (uint64_t(1) << *bits);
+            if (colours > (uint64_t(1) << *bits)) return {};
+            break;
+        case 16: case 24: case 32: case 48: case 64:
+            colours = *used;
+            if (colours > 256) return {};
+            break;
+        default:
+            return {};
+    }
+    uint64_t masks = 0;
+    if (*compression == 3 && *size == sizeof(BITMAPINFOHEADER)) masks = 12;  // BI_BITFIELDS after a plain header
+    else if (*compression != 0 && *compression != 3) return {};
+    const uint64_t rows = uint64_t(*height < 0 ? -int64_t(*height) : int64_t(*height));
+    const uint64_t stride = (uint64_t(*width) * *bits + 31) / 32 * 4;
+    if (stride > kMaxPicture) return {};  // keeps the product below in 64 bits
+    return {uint64_t(*size) + masks + colours * 4, stride * rows};
+}
+
+}  // namespace plugin_worker

@@ -1,0 +1,638 @@
+// Calls that read file bytes run in worker processes: their results equal the direct path's, and a
+// plug-in that crashes, hangs or runs out of memory there is killed, reaped and quarantined for
+// the file while the program lives.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "PlugInFixture.h"
+#include "PlugIns/WorkerPool.h"
+#include "Registry/RegistryStore.h"
+
+namespace {
+
+// Children of this process that ended and were not reaped.
+int Zombies() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(in, stat)) continue;
+        const size_t paren = stat.rfind(')');
+        if (paren == std::string::npos) continue;
+        std::istringstream rest(stat.substr(paren + 2));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == ::getpid() && state == 'Z') ++count;
+    }
+    return count;
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct Decoded {
+    std::wstring decoder;
+    int32_t open = 0, info = 0, page = 0, decode = 0, thumb = 0;
+    IDP_ImageInfo image{};
+    IDP_PageInfo pageInfo{};
+    std::string dib, thumbDib;
+    bool isolated = false;
+    // Progressive: the start's code and header, each strip's record and bytes, the code that ended it.
+    int32_t start = 0, stepEnd = 0;
+    IDP_StripHeader header{};
+    std::string strips;
+};
+
+std::string TakeDib(IDP_DecodeResult& r) {
+    std::string out;
+    if (r.dib) {
+        const auto* header = static_cast<const uint8_t*>(r.dib);
+        out.assign(reinterpret_cast<const char*>(header), size_t(plugin_worker::PackedDibSize({header, 1 << 30})));
+        std::free(r.dib);
+    }
+    return out;
+}
+
+}  // namespace
+
+class IsolationTest : public PlugInTest {
+protected:
+    CPlugInManager& Start() {
+        CPlugInManager& m = Manager();
+        m.SetCallTimeout(400);
+        m.SetWorkerMemoryLimit(uint64_t(2048) << 20);
+        m.LoadPlugIns();
+        return m;
+    }
+    void Reset() {
+        manager_.reset();
+        faults_.clear();
+    }
+    struct File {
+        fs::path path;
+        std::wstring name;
+        std::string bytes;
+        IDP_SourceDescriptorW source{};
+    };
+    std::unique_ptr<File> Make(const std::string& name, const std::string& bytes) {
+        auto f = std::make_unique<File>();
+        f->path = dir_ / name;
+        std::ofstream(f->path, std::ios::binary) << bytes;
+        f->name = W(f->path);
+        f->bytes = bytes;
+        f->source.name = f->name.c_str();
+        f->source.data = reinterpret_cast<const uint8_t*>(f->bytes.data());
+        f->source.totalSize = uint32_t(f->bytes.size());
+        return f;
+    }
+    // Opens, reads the information and decodes whole and as a 160-pixel thumbnail.
+    Decoded Decode(const File& f) {
+        Decoded out;
+        IDP_Handle h = nullptr;
+        ID_PlugIn* d = Manager().FindAndOpenDecoder(&f.source, nullptr, &h, true);
+        if (!d) {
+            out.open = -1;
+            return out;
+        }
+        out.decoder = d->GetFileName();
+        out.isolated = d->WorkerPidOf(h) != 0;
+        out.info = d->GetImageInfo(h, &out.image);
+        std::free(out.image.kinds);
+        out.image.kinds = nullptr;
+        out.page = d->GetPageInfo(h, 0, &out.pageInfo);
+        std::free(out.pageInfo.kinds);
+        out.pageInfo.kinds = nullptr;
+        IDP_DecodeRequest request{};
+        IDP_DecodeResult result{};
+        out.decode = d->PageDecode(h, &request, &result);
+        out.dib = TakeDib(result);
+        request.targetWidth = request.targetHeight = 160;
+        result = {};
+        out.thumb = d->PageDecode(h, &request, &result);
+        out.thumbDib = TakeDib(result);
+        IDP_DecodeRequest whole{};
+        out.start = d->PageDecodeStart(h, &whole, &out.header);
+        for (int step = 0; out.start == 0 && step < 100000; ++step) {
+            IDP_Strip strip{};
+            out.stepEnd = d->PageDecodeStep(h, &strip);
+            if (out.stepEnd != 0) break;
+            const uint64_t bytes =
+                (uint64_t(strip.right - strip.left) * uint64_t(out.header.bitsPerPixel) + 7) / 8 * uint64_t(strip.bottom - strip.top);
+            const uint8_t* data = strip.data;
+            strip.data = nullptr;
+            out.strips.append(reinterpret_cast<const char*>(&strip), sizeof strip);
+            if (data) out.strips.append(reinterpret_cast<const char*>(data), size_t(bytes));
+        }
+        if (out.start == 0) {
+            EXPECT_EQ(d->PageDecodeStop(h), 0);
+        }
+        EXPECT_EQ(d->CloseImage(h), 0);
+        return out;
+    }
+    ID_PlugIn* Faulty() {
+        ID_PlugIn* d = Manager().GetDecoder(0);
+        EXPECT_EQ(d->GetFileName(), L"ID_AFaulty.apl");
+        return d;
+    }
+};
+
+TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
+    int files = 0, progressive = 0;
+    for (const char* folder : {"IDE_VykStd/fuzz/corpus", "ID_Pollisk/fuzz/corpus", "ID_Pollisk/tests/data"}) {
+        for (const auto& entry : fs::directory_iterator(codecs / folder)) {
+            const std::string bytes = ReadFile(entry.path());
+            // Whole files, and cut ones for the error codes.
+            for (size_t length : {bytes.size(), bytes.size() / 2}) {
+                auto f = Make(entry.path().filename().string(), bytes.substr(0, length));
+                SCOPED_TRACE(entry.path().string() + " " + std::to_string(length));
+                Manager().SetHandleExceptions(true);
+                const Decoded isolated = Decode(*f);
+                Manager().SetHandleExceptions(false);
+                const Decoded direct = Decode(*f);
+                EXPECT_TRUE(isolated.isolated || isolated.open != 0);
+                EXPECT_FALSE(direct.isolated);
+                EXPECT_EQ(isolated.decoder, direct.decoder);
+                EXPECT_EQ(std::tie(isolated.open, isolated.info, isolated.page, isolated.decode, isolated.thumb),
+                          std::tie(direct.open, direct.info, direct.page, direct.decode, direct.thumb));
+                EXPECT_EQ(std::memcmp(&isolated.image, &direct.image, sizeof direct.image), 0);
+                EXPECT_EQ(std::memcmp(&isolated.pageInfo, &direct.pageInfo, sizeof direct.pageInfo), 0);
+                EXPECT_TRUE(isolated.dib == direct.dib) << isolated.dib.size() << " " << direct.dib.size();
+                EXPECT_TRUE(isolated.thumbDib == direct.thumbDib);
+                EXPECT_EQ(std::tie(isolated.start, isolated.stepEnd), std::tie(direct.start, direct.stepEnd));
+                EXPECT_EQ(std::memcmp(&isolated.header, &direct.header, sizeof direct.header), 0);
+                EXPECT_TRUE(isolated.strips == direct.strips) << isolated.strips.size() << " " << direct.strips.size();
+                progressive += isolated.start == 0 && !isolated.strips.empty();
+                files += isolated.decode == 0 && !isolated.dib.empty();
+            }
+        }
+    }
+    EXPECT_GE(files, 10) << "most fixtures decode";
+    EXPECT_GE(progressive, 3) << "JPEG, PNG and TIFF step";
+    EXPECT_TRUE(faults_.empty());
+}
+
+// Each fault, in the open entry and in the page decode: the call answers -14, the program lives,
+// the worker is reaped, the file goes to the next candidate decoder, the per-file entry outlives
+// a restart, and releasing it lets the plug-in have the file again.
+TEST_F(IsolationTest, FaultTable) {
+    Install("faulty", "ID_AFaulty.apl");
+    Install("decoder", "ID_Test.apl");
+    for (const std::string where : {"open:", "page:", "step:"}) {
+        for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
+            const std::string row = where + fault;
+            SCOPED_TRACE(row);
+            Reset();
+            Start();
+            auto f = Make(where.substr(0, 1) + "-" + fault + ".tst", "TST FLT " + row);
+            ID_PlugIn* faulty = Faulty();
+            IDP_Handle h = nullptr;
+            if (where == "open:") {
+                EXPECT_EQ(faulty->OpenImage(&f->source, &h), -14);
+            } else {
+                ASSERT_EQ(faulty->OpenImage(&f->source, &h), 0);
+                IDP_DecodeRequest request{};
+                if (where == "page:") {
+                    IDP_DecodeResult result{};
+                    EXPECT_EQ(faulty->PageDecode(h, &request, &result), -14);
+                    EXPECT_EQ(result.dib, nullptr);
+                } else {
+                    IDP_StripHeader header{};
+                    ASSERT_EQ(faulty->PageDecodeStart(h, &request, &header), 0);
+                    IDP_Strip strip{};
+                    EXPECT_EQ(faulty->PageDecodeStep(h, &strip), -14);
+                    EXPECT_EQ(faulty->PageDecodeStep(h, &strip), -14);
+                }
+                IDP_ImageInfo info{};
+                EXPECT_EQ(faulty->GetImageInfo(h, &info), -14) << "the handle died with its worker";
+                EXPECT_EQ(faulty->CloseImage(h), -14);
+            }
+            EXPECT_EQ(faults_.size(), 1u);
+            EXPECT_EQ(Zombies(), 0);
+            EXPECT_FALSE(faulty->IsQuarantined()) << "only for the file";
+
+            ID_PlugIn* next = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true);
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->GetFileName(), L"ID_Test.apl");
+            next->CloseImage(h);
+
+            Reset();
+            Start();
+            const uint64_t calls = Faulty()->CallCount();
+            next = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true);
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(next->GetFileName(), L"ID_Test.apl");
+            next->CloseImage(h);
+            EXPECT_EQ(Faulty()->CallCount(), calls) << "the entry outlived the restart";
+            const std::wstring entry = L"ID_AFaulty.apl|" + f->name;
+            EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
+            Manager().ClearQuarantine(entry.c_str());
+            PlugInFileKey key;
+            ASSERT_TRUE(MakePlugInFileKey(f->name.c_str(), key));
+            EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
+            EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+        }
+    }
+}
+
+TEST_F(IsolationTest, APlugInsOwnOutOfMemoryAnswerIsNoFault) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto open = Make("nomem.tst", "FLT open:nomem");
+    auto page = Make("nomem-page.tst", "FLT page:nomem");
+    IDP_Handle h = nullptr;
+    EXPECT_EQ(Faulty()->OpenImage(&open->source, &h), PI_E_OUT_OF_MEMORY);
+    ASSERT_EQ(Faulty()->OpenImage(&page->source, &h), 0);
+    IDP_DecodeRequest request{};
+    IDP_DecodeResult result{};
+    EXPECT_EQ(Faulty()->PageDecode(h, &request, &result), PI_E_OUT_OF_MEMORY);
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+    EXPECT_TRUE(faults_.empty());
+    EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+}
+
+TEST_F(IsolationTest, ThreeFaultingFilesRestThePlugInForTheRunAndAChangedFileIsTriedAgain) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    std::vector<std::unique_ptr<File>> files;
+    for (int i = 0; i < 3; ++i) {
+        files.push_back(Make("f" + std::to_string(i) + ".tst", "FLT open:segv"));
+        IDP_Handle h = nullptr;
+        EXPECT_EQ(Faulty()->IsQuarantined(), false);
+        EXPECT_EQ(Faulty()->OpenImage(&files.back()->source, &h), -14);
+    }
+    EXPECT_TRUE(Faulty()->IsQuarantined());
+    auto good = Make("good.tst", "FLT");
+    IDP_Handle h = nullptr;
+    EXPECT_EQ(Faulty()->OpenImage(&good->source, &h), -14);
+
+    Reset();
+    Start();
+    EXPECT_FALSE(Faulty()->IsQuarantined()) << "for that run only";
+    EXPECT_EQ(Faulty()->OpenImage(&files[0]->source, &h), -14) << "the file's entry holds";
+    EXPECT_TRUE(faults_.empty());
+    // The same file, rewritten with other content: the plug-in may read it now.
+    auto changed = Make("f0.tst", "FLT and more");
+    EXPECT_EQ(Faulty()->OpenImage(&changed->source, &h), 0);
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+}
+
+TEST_F(IsolationTest, ProgressCrossesToTheCallerAndItsAnswerGoesBack) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto f = Make("progress.tst", "FLT");
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
+    ASSERT_NE(Faulty()->WorkerPidOf(h), 0);
+    struct Seen {
+        int calls = 0, position = 0, range = 0, answer = 0;
+    } seen;
+    IDP_DecodeRequest request{};
+    request.progressContext = &seen;
+    request.progress = [](void* c, int32_t position, int32_t range) -> int32_t {
+        auto* s = static_cast<Seen*>(c);
+        ++s->calls, s->position = position, s->range = range;
+        return s->answer;
+    };
+    IDP_DecodeResult result{};
+    EXPECT_EQ(Faulty()->PageDecode(h, &request, &result), PI_E_CANCELLED);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.position, 1);
+    EXPECT_EQ(seen.range, 2);
+    seen.answer = 1;
+    ASSERT_EQ(Faulty()->PageDecode(h, &request, &result), 0);
+    EXPECT_EQ(TakeDib(result).size(), 64u);
+    // A request too long for one message is refused without blaming the plug-in.
+    const std::wstring settings(70000, L'x');
+    request.developSettings = settings.c_str();
+    EXPECT_EQ(Faulty()->PageDecode(h, &request, &result), PI_E_BAD_ARGUMENT);
+    EXPECT_TRUE(faults_.empty());
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+}
+
+// A worker that died while idle (killed from outside) is dropped before use: the next call starts
+// another and no plug-in is blamed.
+TEST_F(IsolationTest, AWorkerThatDiedIdleIsReplacedWithoutAFault) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto f = Make("idle.tst", "FLT");
+    IDP_Handle h = nullptr;
+    ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
+    const pid_t idle = Faulty()->WorkerPidOf(h);
+    ASSERT_EQ(Faulty()->CloseImage(h), 0);
+    ASSERT_EQ(::kill(idle, SIGKILL), 0);
+    // Wait until it is a zombie of ours (not reaped here: the pool does that).
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream in("/proc/" + std::to_string(idle) + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        if (stat.size() > stat.rfind(')') + 2 && stat[stat.rfind(')') + 2] == 'Z') break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
+    EXPECT_NE(Faulty()->WorkerPidOf(h), idle);
+    EXPECT_EQ(Faulty()->CloseImage(h), 0);
+    EXPECT_TRUE(faults_.empty());
+    EXPECT_EQ(Zombies(), 0);
+}
+
+// Fifteen threads decode through the pool while the worker of a slow decode is killed: only that
+// call faults.
+TEST_F(IsolationTest, ThreadsShareThePoolWhileAWorkerIsKilledMidCall) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto slow = Make("slow.tst", "FLT page:slow");
+    IDP_Handle slowHandle = nullptr;
+    ASSERT_EQ(Faulty()->OpenImage(&slow->source, &slowHandle), 0);
+    const pid_t victim = Faulty()->WorkerPidOf(slowHandle);
+    std::atomic<int32_t> slowResult{1};
+    std::thread slowThread([&] {
+        IDP_DecodeRequest request{};
+        IDP_DecodeResult result{};
+        slowResult = Faulty()->PageDecode(slowHandle, &request, &result);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::vector<std::unique_ptr<File>> files;
+    for (int t = 0; t < 14; ++t) files.push_back(Make("t" + std::to_string(t) + ".tst", "FLT " + std::to_string(t)));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 14; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 10; ++i) {
+                IDP_Handle h = nullptr;
+                IDP_DecodeRequest request{};
+                IDP_DecodeResult result{};
+                if (Faulty()->OpenImage(&files[size_t(t)]->source, &h) != 0) {
+                    ++failures;
+                    continue;
+                }
+                if (Faulty()->PageDecode(h, &request, &result) != 0 || TakeDib(result).size() != 64) ++failures;
+                if (Faulty()->CloseImage(h) != 0) ++failures;
+            }
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(victim, SIGKILL);
+    for (auto& t : threads) t.join();
+    slowThread.join();
+    EXPECT_EQ(slowResult.load(), -14);
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(faults_.size(), 1u);
+    EXPECT_EQ(Faulty()->CloseImage(slowHandle), -14);
+    EXPECT_EQ(Zombies(), 0);
+}
+
+// A call that stays in the program (encoder parameters) crashes a child process; the next start
+// finds the plug-in's name in the journal and quarantines the plug-in file.
+TEST_F(IsolationTest, AnInProgramCrashIsQuarantinedAtTheNextInitThroughTheJournal) {
+    Install("faulty", "ID_AFaulty.apl");
+    const uint32_t crash = PI_FORMAT_ID('C', 'R', 'S', 'H');
+    Start();
+    uint32_t size = 0;
+    EXPECT_EQ(Manager().FindEncoderByFormat(PI_FORMAT_ID('T', 'S', 'T', 0)), nullptr);
+    ASSERT_NE(Manager().FindEncoderByFormat(crash), nullptr);
+    Reset();
+    registry::CloseHives();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Start();
+        Manager().FindEncoderByFormat(crash)->GetDefaultEncodeParams(crash, &size, nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child crashed";
+    registry::CloseHives();
+    Start();
+    EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{L"ID_AFaulty.apl"});
+    EXPECT_TRUE(Faulty()->IsQuarantined());
+    EXPECT_TRUE(fs::is_empty(dir_ / "journal") || std::distance(fs::directory_iterator(dir_ / "journal"), {}) == 1)
+        << "the crashed program's journal is gone; this run's is there";
+    // A plug-in whose calls end normally leaves nothing behind.
+    Manager().ClearQuarantine(L"ID_AFaulty.apl");
+    Reset();
+    Start();
+    ASSERT_NE(Manager().FindEncoderByFormat(crash), nullptr);
+    EXPECT_EQ(Manager().FindEncoderByFormat(crash)->GetDefaultEncodeParams(0, &size, nullptr), PI_E_NOT_SUPPORTED);
+    Reset();
+    Start();
+    EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+}
+
+// Encodes of every decoded fixture and JPEG transforms write the same bytes through a worker as in
+// the program, and answer the same codes.
+TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    IE_PlugIn* e = Manager().FindEncoderByExtension(L"png");
+    ASSERT_NE(e, nullptr);
+    const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
+    int written = 0;
+    for (const auto& entry : fs::directory_iterator(codecs / "IDE_VykStd/fuzz/corpus")) {
+        auto f = Make(entry.path().filename().string(), ReadFile(entry.path()));
+        const Decoded d = Decode(*f);
+        if (d.dib.empty()) continue;
+        for (const auto& format : e->GetFormats()) {
+            SCOPED_TRACE(entry.path().filename().string() + " as " + format.shortName);
+            uint32_t size = 0;
+            std::vector<uint64_t> block;
+            if (e->GetDefaultEncodeParams(format.formatId, &size, nullptr) == 0 && size >= 8 && size < 4096) {
+                block.resize((size + 7) / 8);
+                ASSERT_EQ(e->GetDefaultEncodeParams(format.formatId, &size, block.data()), 0);
+            }
+            std::string outputs[2];
+            int32_t codes[2];
+            for (int isolated = 0; isolated < 2; ++isolated) {
+                Manager().SetHandleExceptions(isolated != 0);
+                const fs::path target = dir_ / ("out" + std::to_string(isolated) + "." + format.extension);
+                const std::wstring path = W(target);
+                IEP_TargetW t{0, format.formatId, path.c_str()};
+                IEP_EncodeInfo info{0, 1};
+                IEP_PageW page{};
+                page.header = d.dib.data();
+                const auto parts = plugin_worker::PackedDibParts(
+                    {reinterpret_cast<const uint8_t*>(d.dib.data()), d.dib.size()});
+                page.bits = reinterpret_cast<const uint8_t*>(d.dib.data()) + parts.header;
+                page.reserved28 = -1;
+                codes[isolated] = e->ImageEncode(&t, block.empty() ? nullptr : block.data(), &info, &page, nullptr);
+                outputs[isolated] = fs::exists(target) ? ReadFile(target) : std::string();
+                fs::remove(target);
+            }
+            EXPECT_EQ(codes[0], codes[1]);
+            EXPECT_TRUE(outputs[0] == outputs[1]) << outputs[0].size() << " " << outputs[1].size();
+            written += codes[1] == 0 && !outputs[1].empty();
+        }
+    }
+    EXPECT_GE(written, 5);
+
+    // Lossless rotation of a JPEG, and a transform of something that is no JPEG (its reason too).
+    auto jpeg = Make("camera.jpg", ReadFile(codecs / "ID_Pollisk/tests/data/camera.jpg"));
+    auto text = Make("text.jpg", "not a JPEG");
+    for (const File* source : {jpeg.get(), text.get()}) {
+        std::string outputs[2];
+        int32_t codes[2];
+        std::wstring reasons[2];
+        for (int isolated = 0; isolated < 2; ++isolated) {
+            Manager().SetHandleExceptions(isolated != 0);
+            const fs::path target = dir_ / ("turned" + std::to_string(isolated) + ".jpg");
+            wchar_t reason[IEP_JPEGTRANS_ERROR_UNITS] = {};
+            codes[isolated] = e->JPEGTrans(source->name.c_str(), W(target).c_str(), IEP_JPEGTRANS_ROT90, nullptr,
+                                           nullptr, reason);
+            reasons[isolated] = reason;
+            outputs[isolated] = fs::exists(target) ? ReadFile(target) : std::string();
+        }
+        EXPECT_EQ(codes[0], codes[1]);
+        EXPECT_EQ(reasons[0], reasons[1]);
+        EXPECT_TRUE(outputs[0] == outputs[1]);
+    }
+    EXPECT_TRUE(faults_.empty());
+}
+
+// The encoder's rows of the fault table: the call answers -12, the program lives, the worker is
+// reaped, the target's entry outlives a restart, and releasing it lets the plug-in write again.
+TEST_F(IsolationTest, EncoderFaultTable) {
+    Install("faulty", "ID_AFaulty.apl");
+    const uint8_t rows[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    uint8_t header[40] = {40};
+    const int32_t size[] = {2, 1};
+    std::memcpy(header + 4, size, sizeof size);
+    header[12] = 1, header[14] = 24;
+    for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
+        SCOPED_TRACE(fault);
+        Reset();
+        Start();
+        const std::wstring path = W(dir_ / (std::string(fault) + ".crsh"));
+        IEP_TargetW target{0, PI_FORMAT_ID('C', 'R', 'S', 'H'), path.c_str()};
+        IEP_PageW page{};
+        page.header = header;
+        page.bits = rows;
+        IE_PlugIn* e = Manager().GetEncoder(0);
+        EXPECT_EQ(e->ImageEncode(&target, nullptr, nullptr, &page, nullptr), -12);
+        EXPECT_EQ(faults_.size(), 1u);
+        EXPECT_EQ(Zombies(), 0);
+        EXPECT_FALSE(e->IsQuarantined());
+
+        Reset();
+        Start();
+        e = Manager().GetEncoder(0);
+        const uint64_t calls = e->CallCount();
+        EXPECT_EQ(e->ImageEncode(&target, nullptr, nullptr, &page, nullptr), -12);
+        EXPECT_EQ(e->CallCount(), calls) << "the entry outlived the restart";
+        const std::wstring entry = L"ID_AFaulty.apl|" + path;
+        EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
+        Manager().ClearQuarantine(entry.c_str());
+        EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+    }
+    // A plain encode through the same plug-in writes its file.
+    const std::wstring path = W(dir_ / "plain.crsh");
+    IEP_TargetW target{0, PI_FORMAT_ID('C', 'R', 'S', 'H'), path.c_str()};
+    IEP_PageW page{};
+    page.header = header;
+    page.bits = rows;
+    EXPECT_EQ(Manager().GetEncoder(0)->ImageEncode(&target, nullptr, nullptr, &page, nullptr), 0);
+    EXPECT_EQ(ReadFile(dir_ / "plain.crsh"), std::string(reinterpret_cast<const char*>(rows), 8));
+}
+
+// The archive decode rows of the fault table: the member decode answers -12, the program lives, the
+// worker is reaped, the archive's entry outlives a restart, and releasing it decodes the member.
+TEST_F(IsolationTest, ArchiveDecodeFaultTable) {
+    Install("faulty", "ID_AFaulty.apl");
+    auto decode = [&](const File& archive, char* buffer) {
+        AM_PlugIn* a = Manager().GetArchive(0);
+        const std::string path = archive.path.string();
+        AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+        int32_t handle = 0;
+        EXPECT_EQ(a->OpenArchive(&open, &handle), 0);
+        AMP_ArchiveInfo info{};
+        EXPECT_EQ(a->GetArchiveInfo(handle, &info), 0);
+        AMP_DecodeInfo target{0, nullptr, buffer, nullptr, nullptr};
+        const int32_t r = a->FileDecode(handle, &info.members[0], &target);
+        AMP_CloseInfo close{};
+        a->CloseArchive(handle, &close);
+        return r;
+    };
+    for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
+        SCOPED_TRACE(fault);
+        Reset();
+        Start();
+        auto archive = Make(std::string(fault) + ".fla", std::string("FLA member:") + fault);
+        char buffer[4] = {};
+        EXPECT_EQ(decode(*archive, buffer), -12);
+        EXPECT_EQ(faults_.size(), 1u);
+        EXPECT_EQ(Zombies(), 0);
+        EXPECT_FALSE(Manager().GetArchive(0)->IsQuarantined());
+
+        Reset();
+        Start();
+        const uint64_t calls = Manager().GetArchive(0)->CallCount();
+        EXPECT_EQ(decode(*archive, buffer), -12);
+        EXPECT_EQ(Manager().GetArchive(0)->CallCount(), calls + 3) << "open, information and close only";
+        const std::wstring entry = L"ID_AFaulty.apl|" + archive->name;
+        EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
+        Manager().ClearQuarantine(entry.c_str());
+        EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+    }
+    auto plain = Make("plain.fla", "FLA");
+    char buffer[4] = {};
+    EXPECT_EQ(decode(*plain, buffer), 0);
+    EXPECT_EQ(std::string(buffer, 4), "DATA");
+}
+
+// Members of the ZIP fixtures decode to the same bytes and codes in a worker as in the program,
+// to memory and to a file (members of encrypted archives answer the same missing-password code).
+TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    AM_PlugIn* zip = Manager().FindArchivePlugIn(L"ZIP");
+    ASSERT_NE(zip, nullptr);
+    int members = 0;
+    for (const auto& entry : fs::directory_iterator(fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs/AM_Zip/fuzz/corpus")) {
+        const std::string path = entry.path().string();
+        struct Outcome {
+            std::vector<int32_t> codes;
+            std::string bytes;
+        } outcomes[2];
+        for (int isolated = 0; isolated < 2; ++isolated) {
+            Manager().SetHandleExceptions(isolated != 0);
+            AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+            int32_t handle = 0;
+            Outcome& o = outcomes[isolated];
+            o.codes.push_back(zip->OpenArchive(&open, &handle));
+            if (o.codes.back() != 0) continue;
+            AMP_ArchiveInfo info{};
+            o.codes.push_back(zip->GetArchiveInfo(handle, &info));
+            const std::vector<AMP_FileInfo> list(info.members, info.members + info.count);
+            for (const AMP_FileInfo& m : list) {
+                if (m.flags & AMP_FILE_FOLDER) continue;
+                std::string memory(m.size, '\0');
+                AMP_DecodeInfo toMemory{0, nullptr, memory.data(), nullptr, nullptr};
+                o.codes.push_back(zip->FileDecode(handle, &m, &toMemory));
+                if (o.codes.back() == 0) o.bytes += memory;
+                const std::string target = (dir_ / ("member" + std::to_string(isolated))).string();
+                AMP_DecodeInfo toFile{0, target.c_str(), nullptr, nullptr, nullptr};
+                o.codes.push_back(zip->FileDecode(handle, &m, &toFile));
+                if (o.codes.back() == 0) o.bytes += ReadFile(target);
+                fs::remove(target);
+                members += isolated;
+            }
+            AMP_CloseInfo close{};
+            zip->CloseArchive(handle, &close);
+        }
+        EXPECT_EQ(outcomes[0].codes, outcomes[1].codes) << path;
+        EXPECT_TRUE(outcomes[0].bytes == outcomes[1].bytes) << path;
+    }
+    EXPECT_GE(members, 4);
+    EXPECT_TRUE(faults_.empty());
+}
