@@ -1,7 +1,11 @@
 #include "Effects/SquaredTentBlur.h"
 
+#include "Effects/EffectFrame.h"
 #include "Effects/Geometry.h"
 #include "Effects/RawImage.h"
+#include "Parallel.h"
+
+#include <omp.h>
 
 #include <vector>
 
@@ -25,11 +29,13 @@ int Blur(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* des
     }
     const size_t rowSamples = size_t(w) * size_t(channels);
     std::vector<T> middle(rowSamples * size_t(h));
-    auto report = [&](double fraction) {
-        return !progress || progress(context, int(100 * (start + fraction * (end - start))), 100) != 0;
-    };
-
+    // Rows are independent in both stages; the vertical one starts only when no row was cancelled.
+    LoopProgress loop(progress, context, start, end, 2 * int64_t(h));
+    const bool parallel = WorthParallel(int64_t(w) * h * radius, 1 << 18);
+#pragma omp parallel for schedule(static) if (parallel)
     for (int j = 0; j < h; ++j) {
+        if (loop.Stopped())
+            continue;
         const T* row = reinterpret_cast<const T*>(s.Row(j));
         T* out = middle.data() + rowSamples * size_t(j);
         for (int x = 0; x < w; ++x) {
@@ -45,10 +51,14 @@ int Blur(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* des
             for (int c = 0; c < channels; ++c)
                 out[size_t(x) * channels + c] = T(sum[c] / total);
         }
-        if (!report(double(j) / (2.0 * h)))
-            return 0;
+        loop.Done(omp_get_thread_num());
     }
+    if (loop.Stopped())
+        return 0;
+#pragma omp parallel for schedule(static) if (parallel)
     for (int i = 0; i < h; ++i) {
+        if (loop.Stopped())
+            continue;
         const int k0 = i - radius < 0 ? radius - i : 0;
         const int k1 = i + radius >= h ? radius + (h - 1 - i) : 2 * radius;
         T* out = reinterpret_cast<T*>(destBits + s.stride * uint64_t(i));
@@ -66,10 +76,9 @@ int Blur(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* des
             if (step == 4)
                 q[3] = 0;
         }
-        if (!report(double(h + i) / (2.0 * h)))
-            return 0;
+        loop.Done(omp_get_thread_num());
     }
-    return 1;
+    return loop.Stopped() ? 0 : 1;
 }
 
 }  // namespace
