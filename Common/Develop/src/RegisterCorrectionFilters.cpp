@@ -1,0 +1,19 @@
+#include "Develop/RegisterCorrectionFilters.h"
+
+#include "Develop/ColorFilters.h"
+#include "Develop/UnsharpMask.h"
+#include "ImageLib/FilterRegistry.h"
+
+namespace {
+template <class T>
+std::unique_ptr<CImageFilter> Make() {
+    return std::make_unique<T>();
+}
+}  // namespace
+
+void RegisterCorrectionFilters() {
+    RegisterFilterFactory(26, "CChannelMixer", &Make<CChannelMixer>);
+    RegisterFilterFactory(29, "CSaturation", &Make<CSaturation>);
+    RegisterFilterFactory(0, "CColorCast", &Make<CColorCast>);
+    RegisterFilterFactory(0, "CUnsharpMask", &Make<CUnsharpMask>);
+}
