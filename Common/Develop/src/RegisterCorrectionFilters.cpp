@@ -1,6 +1,7 @@
 #include "Develop/RegisterCorrectionFilters.h"
 
 #include "Develop/ColorFilters.h"
+#include "Develop/HybridNoiseRemoval.h"
 #include "Develop/MedianFilter.h"
 #include "Develop/UnsharpMask.h"
 #include "ImageLib/FilterRegistry.h"
@@ -18,5 +19,6 @@ void RegisterCorrectionFilters() {
     RegisterFilterFactory(0, "CColorCast", &Make<CColorCast>);
     RegisterFilterFactory(0, "CUnsharpMask", &Make<CUnsharpMask>);
     RegisterFilterFactory(31, "CMedian", &Make<CMedian>);
+    RegisterFilterFactory(9, "CHybridNoiseRemoval", &Make<CHybridNoiseRemoval>);
     RegisterFilterFactory(0, "CDespeckle", &Make<CDespeckle>);
 }
