@@ -3,6 +3,7 @@
 #include "Develop/ColorFilters.h"
 #include "Develop/HybridNoiseRemoval.h"
 #include "Develop/MedianFilter.h"
+#include "Develop/PyramidNoiseRemoval.h"
 #include "Develop/UnsharpMask.h"
 #include "ImageLib/FilterRegistry.h"
 
@@ -19,6 +20,8 @@ void RegisterCorrectionFilters() {
     RegisterFilterFactory(0, "CColorCast", &Make<CColorCast>);
     RegisterFilterFactory(0, "CUnsharpMask", &Make<CUnsharpMask>);
     RegisterFilterFactory(31, "CMedian", &Make<CMedian>);
+    // Id 37: 9 is the hybrid median's.
+    RegisterFilterFactory(37, "CPyramidNoiseRemoval", &Make<CPyramidNoiseRemoval>);
     RegisterFilterFactory(9, "CHybridNoiseRemoval", &Make<CHybridNoiseRemoval>);
     RegisterFilterFactory(0, "CDespeckle", &Make<CDespeckle>);
 }
