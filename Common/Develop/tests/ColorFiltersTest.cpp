@@ -1,9 +1,14 @@
 #include "Develop/ColorFilters.h"
 #include "Develop/RegisterCorrectionFilters.h"
+#include "Effects/RegisterBlurFilters.h"
+#include "ImageLib/FilterRegistry.h"
 
 #include "ImageLibTesting/TestImages.h"
+#include "PeerFilters.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 using namespace testimg;
 
@@ -135,4 +140,45 @@ TEST(ColorFilters, BandedFiltersGiveTheSameBytesAtOneAndFifteenThreads) {
         sp.amount = 40;
         both(saturation, sp);
     }
+}
+
+TEST(ChannelMixer, EqualsVipsRecombWithinOne) {
+    const int w = 41, h = 29;
+    CDIBPtr source = Noise(w, h, 24, 8);
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            rgb.insert(rgb.end(), {P24(source, x, y)[2], P24(source, x, y)[1], P24(source, x, y)[0]});
+    struct Case {
+        int r, g, b;
+    } cases[] = {{30, 59, 11}, {100, 0, 0}, {-40, 120, 35}, {60, 60, 60}};
+    for (const Case& c : cases) {
+        const double matrix[3] = {c.r / 100.0, c.g / 100.0, c.b / 100.0};
+        const std::vector<uint8_t> vips = peers::VipsRecomb(rgb, w, h, matrix);
+        ASSERT_EQ(vips.size(), size_t(w) * h);
+        CDIBPtr ours = Mix(source, c.r, c.g, c.b, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_NEAR(P24(ours, x, y)[0], vips[size_t(y) * w + x], 1) << c.r << " " << x << "," << y;
+    }
+}
+
+TEST(FilterRegistry, EveryRegisteredIdBuildsItsOwnClass) {
+    RegisterCorrectionFilters();
+    RegisterBlurFilters();
+    // Type id, the class registered for it; no two classes share an id.
+    const std::vector<std::pair<int, std::wstring>> ids = {
+        {9, L"Hybrid noise"}, {10, L"Gaussian Blur"}, {26, L"Channel mixer"},
+        {29, L"Saturation"},  {31, L"Median"},        {37, L"Pyramid Noise Removal"}};
+    std::set<int> seen;
+    for (const auto& [id, name] : ids) {
+        EXPECT_TRUE(seen.insert(id).second) << id;
+        std::unique_ptr<CImageFilter> filter = CreateFilterByTypeId(id);
+        ASSERT_TRUE(filter) << id;
+        EXPECT_EQ(filter->GetTypeId(), id);
+        EXPECT_EQ(filter->GetDisplayName(), name);
+    }
+    for (const char* name : {"CColorCast", "CUnsharpMask", "CDespeckle", "CGaussianBlur", "CPyramidNoiseRemoval",
+                             "CHybridNoiseRemoval", "CMedian", "CChannelMixer", "CSaturation"})
+        EXPECT_TRUE(CreateFilterByName(name)) << name;
 }
