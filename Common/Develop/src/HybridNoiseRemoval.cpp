@@ -2,6 +2,7 @@
 
 #include "Develop/YCbCrTables.h"
 #include "Effects/EffectFrame.h"
+#include "SmallMedians.h"
 #include "Effects/RawImage.h"
 
 #include <algorithm>
@@ -11,37 +12,10 @@
 
 namespace {
 
-template <class T>
-inline void Order(T& a, T& b) {
-    if (a > b)
-        std::swap(a, b);
-}
-
-template <class T>
-inline T Median3(T a, T b, T c) {
-    Order(a, b);
-    Order(b, c);
-    Order(a, b);
-    return b;
-}
-
-template <class T>
-inline T Median5(T a, T b, T c, T d, T e) {
-    // Seven compare-exchanges leave the median of five in c.
-    Order(a, b);
-    Order(d, e);
-    Order(a, d);
-    Order(b, e);
-    Order(b, c);
-    Order(c, d);
-    Order(b, c);
-    return c;
-}
-
-// One plane through the four scales into `out` (same geometry).
-template <class T>
-void FilterPlane(const T* in, T* out, int64_t stride, int w, int h, const HybridScales& scales) {
-    for (int y = 0; y < h; ++y)
+// One plane through the four scales into `out` (same geometry); `rowDone(y)` false cancels.
+template <class T, class RowDone>
+bool FilterPlane(const T* in, T* out, int64_t stride, int w, int h, const HybridScales& scales, RowDone rowDone) {
+    for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const T s = in[y * stride + x];
             T result = s;
@@ -58,6 +32,10 @@ void FilterPlane(const T* in, T* out, int64_t stride, int w, int h, const Hybrid
             }
             out[y * stride + x] = result;
         }
+        if (!rowDone(y))
+            return false;
+    }
+    return true;
 }
 
 template <class T>
@@ -78,10 +56,10 @@ int Routine(BITMAPINFOHEADER* rh, uint8_t* rb, const BITMAPINFOHEADER* sh, const
                p.progressFunc(p.progressData, int((p.progressStart + double(row) / h * (p.progressEnd - p.progressStart)) * 100), 100) != 0;
     };
     if (grey) {
-        // The plane rows are the image rows, so the routine reads and writes them in place.
+        // The plane rows are the image rows: the routine reads the source and writes the result.
         const int64_t stride = int64_t(s.stride / sizeof(T));
-        FilterPlane(reinterpret_cast<const T*>(s.data), reinterpret_cast<T*>(r.data), stride, w, h, lumaScales);
-        return report(h - 1) ? 1 : 0;
+        return FilterPlane(reinterpret_cast<const T*>(s.data), reinterpret_cast<T*>(r.data), stride, w, h, lumaScales,
+                           report) ? 1 : 0;
     }
     const size_t n = size_t(w) * size_t(h);
     std::vector<T> planes[3], filtered[3];
@@ -102,7 +80,8 @@ int Routine(BITMAPINFOHEADER* rh, uint8_t* rb, const BITMAPINFOHEADER* sh, const
             split.Convert(s.Row(y), &planes[0][size_t(y) * w], &planes[1][size_t(y) * w], &planes[2][size_t(y) * w], w);
     }
     for (int c = 0; c < 3; ++c)
-        FilterPlane(planes[c].data(), filtered[c].data(), w, w, h, c == 0 ? lumaScales : chromaScales);
+        FilterPlane(planes[c].data(), filtered[c].data(), w, w, h, c == 0 ? lumaScales : chromaScales,
+                    [](int) { return true; });
     if constexpr (deep) {
         YCbCrToRGB16 merge;
         for (int y = 0; y < h; ++y) {

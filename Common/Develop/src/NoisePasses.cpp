@@ -1,6 +1,7 @@
 #include "Develop/NoisePasses.h"
 
 #include "Effects/EffectFrame.h"
+#include "SmallMedians.h"
 #include "Effects/RangeWeights.h"
 #include "ImageLib/DIB.h"
 
@@ -10,32 +11,6 @@
 #include <vector>
 
 namespace {
-
-template <class T>
-inline void Order(T& a, T& b) {
-    if (a > b)
-        std::swap(a, b);
-}
-
-template <class T>
-inline T Median3(T a, T b, T c) {
-    Order(a, b);
-    Order(b, c);
-    Order(a, b);
-    return b;
-}
-
-template <class T>
-inline T Median5(T a, T b, T c, T d, T e) {
-    Order(a, b);
-    Order(d, e);
-    Order(a, d);
-    Order(b, e);
-    Order(b, c);
-    Order(c, d);
-    Order(b, c);
-    return c;
-}
 
 template <class T>
 T Multistage(const T* const* rows, int x, int y, int w, int h) {
