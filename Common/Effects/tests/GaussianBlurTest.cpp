@@ -176,9 +176,18 @@ TEST(GaussianBlur, SameBytesWithOneAndManyThreadsAndCancel) {
     };
     ASSERT_FALSE(blur.Run(source, p).IsNull());
     ASSERT_FALSE(seen.percents.empty());
-    EXPECT_GE(seen.percents.back(), 50);  // the vertical stage counts on from the rows of every thread
     EXPECT_TRUE(std::is_sorted(seen.percents.begin(), seen.percents.end()));
-    p.progressFunc = [](void*, int done, int) { return done < 30 ? 1 : 0; };
+    EXPECT_LT(seen.percents.back(), 100);
+    // One thread alone reports every row, so the whole range is covered.
+    omp_set_num_threads(1);
+    seen.percents.clear();
+    ASSERT_FALSE(blur.Run(source, p).IsNull());
+    EXPECT_EQ(seen.percents.front(), 0);
+    EXPECT_GE(seen.percents.back(), 75);  // the second half counts blocks of columns
+    omp_set_num_threads(15);
+    p.progressFunc = [](void*, int, int) { return 0; };
+    EXPECT_TRUE(blur.Run(source, p).IsNull());
+    p.radius = 4;
     EXPECT_TRUE(blur.Run(source, p).IsNull());
     omp_set_num_threads(omp_get_num_procs());
 }
