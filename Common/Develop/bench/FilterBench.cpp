@@ -259,8 +259,8 @@ void BlurArgs(benchmark::internal::Benchmark* b) {
 #define LUMVUE_BENCH(name, args, iterations) \
     BENCHMARK(name)->Apply(args)->Iterations(iterations)->Unit(benchmark::kMillisecond)->UseRealTime()
 
-LUMVUE_BENCH(BM_GaussianBlur, BlurArgs, 2);
-LUMVUE_BENCH(BM_VipsGaussblur, BlurArgs, 2);
+LUMVUE_BENCH(BM_GaussianBlur, BlurArgs, 1);
+LUMVUE_BENCH(BM_VipsGaussblur, BlurArgs, 1);
 LUMVUE_BENCH(BM_UnsharpMask, Depths, 2);
 LUMVUE_BENCH(BM_VipsSharpen, Depths, 2);
 LUMVUE_BENCH(BM_MagickUnsharp, Depths, 1);

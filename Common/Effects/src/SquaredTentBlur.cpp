@@ -34,6 +34,7 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
         return 0;
     }
     const FloorDivider interior(total);
+    std::vector<std::vector<Acc>> rowSums(static_cast<size_t>(omp_get_max_threads()), std::vector<Acc>(static_cast<size_t>(n)));
     LoopProgress loop(progress, context, start, end, 2 * int64_t(h));
     const bool parallel = WorthParallel(int64_t(w) * h * radius, 1 << 18);
 #pragma omp parallel for schedule(static) if (parallel)
@@ -42,15 +43,20 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
             continue;
         const T* row = reinterpret_cast<const T*>(s.Row(j));
         T* out = middle.data() + size_t(n) * size_t(j);
-        // Pixels whose taps all fall inside the row.
+        // Pixels whose taps all fall inside the row, tap by tap along the row.
         const int first = std::min(radius, w), last = std::max(first, w - radius);
-        for (int i = first * step; i < last * step; ++i) {
-            Acc sum = 0;
-            const T* p = row + i - radius * step;
-            for (int k = 0; k <= 2 * radius; ++k)
-                sum += kernel[size_t(k)] * Acc(p[k * step]);
-            out[i] = T(interior(sum));
+        Acc* sums = rowSums[size_t(omp_get_thread_num())].data();
+        const int i0 = first * step, i1 = last * step;
+        std::fill(sums + i0, sums + i1, Acc(0));
+        for (int k = 0; k <= 2 * radius; ++k) {
+            const Acc wk = kernel[size_t(k)];
+            const T* p = row + (k - radius) * step;
+#pragma omp simd
+            for (int i = i0; i < i1; ++i)
+                sums[i] += wk * Acc(p[i]);
         }
+        for (int i = i0; i < i1; ++i)
+            out[i] = T(interior(sums[i]));
         // Pixels near the ends: the taps inside, over their own weights.
         auto edge = [&](int x) {
             const int k0 = x - radius < 0 ? radius - x : 0;
@@ -88,6 +94,7 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
                 const Acc wk = kernel[size_t(k)];
                 weights += wk;
                 const T* p = middle.data() + size_t(n) * size_t(i - radius + k);
+#pragma omp simd
                 for (int x = 0; x < n; ++x)
                     sums[size_t(x)] += wk * Acc(p[x]);
             }
