@@ -3,6 +3,7 @@
 #include "Develop/Median.h"
 #include "Effects/EffectFrame.h"
 #include "Effects/RawImage.h"
+#include "SmallMedians.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +11,6 @@
 
 namespace {
 
-uint8_t Median9(uint8_t* v) { return Median9Bytes(v); }
-uint16_t Median9(uint16_t* v) { return Median9Words(v); }
 uint8_t MedianOf(uint8_t* v, int n) { return MedianBytes(v, n); }
 uint16_t MedianOf(uint16_t* v, int n) { return MedianWords(v, n); }
 
@@ -44,7 +43,20 @@ int MedianRows(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh, co
         const T* in = reinterpret_cast<const T*>(s.Row(y));
         T* out = reinterpret_cast<T*>(d.Row(y));
         const bool rowInside = y > 0 && y < h - 1;
+        if (rowInside && p.mode == 0 && !copyAll) {
+            // Inner pixels of the square window: nine samples straight from three rows.
+            const T* up = reinterpret_cast<const T*>(s.Row(y - 1));
+            const T* down = reinterpret_cast<const T*>(s.Row(y + 1));
+            for (int i = step; i < (w - 1) * step; ++i) {
+                if (step == 4 && i % 4 == 3)
+                    continue;
+                out[i] = Median9(up[i - step], up[i], up[i + step], in[i - step], in[i], in[i + step],
+                                 down[i - step], down[i], down[i + step]);
+            }
+        }
         for (int x = 0; x < w; ++x) {
+            if (rowInside && p.mode == 0 && !copyAll && x > 0 && x < w - 1)
+                continue;
             const bool corner = (x == 0 || x == w - 1) && (y == 0 || y == h - 1);
             for (int c = 0; c < channels; ++c) {
                 T& o = out[size_t(x) * step + c];
@@ -60,7 +72,7 @@ int MedianRows(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh, co
                         continue;
                     v[n++] = reinterpret_cast<const T*>(s.Row(yy))[size_t(xx) * step + c];
                 }
-                o = n == 9 ? Median9(v) : MedianOf(v, n);
+                o = n == 9 ? Median9(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]) : MedianOf(v, n);
             }
         }
         if (!ReportRow(p, y, h))

@@ -1,6 +1,7 @@
 #include "Develop/NoisePasses.h"
 
 #include "Effects/EffectFrame.h"
+#include "Effects/Parallel.h"
 #include "SmallMedians.h"
 #include "Effects/RangeWeights.h"
 #include "ImageLib/DIB.h"
@@ -48,7 +49,7 @@ int RowPass(int w, int h, const uint8_t* source, uint8_t* dest, PixelProgressFun
     const std::vector<const T*> rows = RowPointers<T>(source, w, h);
     const uint64_t stride = DibStride(w, 8 * int(sizeof(T)));
     LoopProgress loop(progress, context, start, end, h);
-#pragma omp parallel for schedule(static) if (int64_t(w) * h >= 32768)
+#pragma omp parallel for schedule(static) if (WorthParallel(int64_t(w) * h, 32768))
     for (int y = 0; y < h; ++y) {
         if (loop.Stopped())
             continue;

@@ -4,6 +4,7 @@
 #include "Develop/YCbCrTables.h"
 #include "Effects/EffectFrame.h"
 #include "Effects/IPPyramid.h"
+#include "Effects/Parallel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,7 @@ CDIBPtr ColourPass(const CDIBPtr& source, const NoiseLevelTables& tables, const 
             return {};
     }
     const double s = p.progressStart, fifth = (p.progressEnd - p.progressStart) / 5;
-    const bool parallel = int64_t(w) * h >= 65536;
+    const bool parallel = WorthParallel(int64_t(w) * h, 65536);
     {
         const std::conditional_t<deep, RGBToYCbCr16, RGBToYCbCr8> split;
         LoopProgress loop(p.progressFunc, p.progressData, s, s + fifth, h);

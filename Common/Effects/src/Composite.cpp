@@ -2,7 +2,7 @@
 
 #include "Effects/RawImage.h"
 #include "ImageLib/ColorSpace.h"
-#include "Parallel.h"
+#include "Effects/Parallel.h"
 #include "PixelCopy.h"
 #include "Win/CrtRandom.h"
 

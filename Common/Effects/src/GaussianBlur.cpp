@@ -4,7 +4,7 @@
 #include "Effects/RawImage.h"
 #include "Effects/SquaredTentBlur.h"
 #include "FastDivide.h"
-#include "Parallel.h"
+#include "Effects/Parallel.h"
 
 #include <algorithm>
 #include <omp.h>

@@ -1,7 +1,7 @@
 #include "Effects/IPPyramid.h"
 
 #include "ImageLib/DIBManager.h"
-#include "Parallel.h"
+#include "Effects/Parallel.h"
 
 #include <algorithm>
 

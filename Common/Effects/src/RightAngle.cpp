@@ -1,7 +1,7 @@
 #include "Effects/RightAngle.h"
 
 #include "Effects/RawImage.h"
-#include "Parallel.h"
+#include "Effects/Parallel.h"
 #include "PixelCopy.h"
 
 #include <algorithm>

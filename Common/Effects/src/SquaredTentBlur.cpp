@@ -4,7 +4,7 @@
 #include "Effects/Geometry.h"
 #include "Effects/RawImage.h"
 #include "FastDivide.h"
-#include "Parallel.h"
+#include "Effects/Parallel.h"
 
 #include <omp.h>
 #include <vector>
