@@ -93,34 +93,42 @@ void RepeatBorder(T* f, int w, int h) {
     std::memcpy(f + (size_t(h) + 1) * W, f + size_t(h) * W, W * sizeof(T));
 }
 
+// One sweep of a hull step over the inner cells of `a` into `b`. A step needs a neighbour two
+// steps away, so it never leaves the sample range.
+template <class T, int Polarity, bool Second>
+void Sweep(const T* a, T* b, int w, int h, int64_t off, int unit) {
+    const int64_t W = int64_t(w) + 2;
+    const int twoUp = 2 * unit;
+    for (int y = 1; y <= h; ++y) {
+        const T* ar = a + y * W;
+        T* br = b + y * W;
+#pragma omp simd
+        for (int x = 1; x <= w; ++x) {
+            const int v = ar[x], next = ar[x + off], back = ar[x - off];
+            bool step;
+            if (Polarity > 0)
+                step = !Second ? next - v >= twoUp : (back - v >= twoUp && next - v >= unit);
+            else
+                step = !Second ? v - next >= twoUp : (v - back >= twoUp && v - next >= unit);
+            br[x] = T(v + (step ? Polarity * unit : 0));
+        }
+    }
+    RepeatBorder(b, w, h);
+}
+
 // One hull step, thresholds and step in the sample's own units (1 for bytes, 256 for words).
+// Brightening mirrors darkening: a step needs a neighbour two levels away, so noise is not lifted
+// on average.
 template <class T>
 void Hull(int dx, int dy, int polarity, int w, int h, T* f, T* g, int unit) {
-    const int64_t W = int64_t(w) + 2, off = int64_t(dy) * W + dx, top = unit == 1 ? 255 : 65535;
-    const int up = unit, twoUp = 2 * unit;
-    auto sweep = [&](const T* a, T* b, bool second) {
-        for (int y = 1; y <= h; ++y) {
-            const T* ar = a + y * W;
-            T* br = b + y * W;
-            for (int x = 1; x <= w; ++x) {
-                const int v = ar[x], next = ar[x + off];
-                int r = v;
-                // Brightening mirrors darkening: a step needs a neighbour two levels away, so
-                // noise is not lifted on average.
-                if (polarity > 0) {
-                    if (!second ? next - v >= twoUp : (ar[x - off] - v >= twoUp && next - v >= up))
-                        r = std::min<int>(v + unit, int(top));
-                } else {
-                    if (!second ? v - next >= twoUp : (v - ar[x - off] >= twoUp && v - next >= up))
-                        r = std::max(v - unit, 0);
-                }
-                br[x] = T(r);
-            }
-        }
-        RepeatBorder(b, w, h);
-    };
-    sweep(f, g, false);
-    sweep(g, f, true);
+    const int64_t off = int64_t(dy) * (int64_t(w) + 2) + dx;
+    if (polarity > 0) {
+        Sweep<T, 1, false>(f, g, w, h, off, unit);
+        Sweep<T, 1, true>(g, f, w, h, off, unit);
+    } else {
+        Sweep<T, -1, false>(f, g, w, h, off, unit);
+        Sweep<T, -1, true>(g, f, w, h, off, unit);
+    }
 }
 
 template <class T>
