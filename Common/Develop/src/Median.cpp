@@ -1,24 +1,18 @@
 #include "Develop/Median.h"
 
+#include "SmallMedians.h"
+
+#include <algorithm>
 #include <utility>
 
 namespace {
 
+// Branch-free, so noisy pixels cost no mispredicted jumps.
 template <class T>
 inline void Order(T* v, int a, int b) {
-    if (v[a] > v[b])
-        std::swap(v[a], v[b]);
-}
-
-// Nineteen compare-exchanges leave the median of nine at position 4.
-template <class T>
-T Median9(T* v) {
-    static constexpr int pairs[19][2] = {{1, 2}, {4, 5}, {7, 8}, {0, 1}, {3, 4}, {6, 7}, {1, 2},
-                                         {4, 5}, {7, 8}, {0, 3}, {5, 8}, {4, 7}, {3, 6}, {1, 4},
-                                         {2, 5}, {4, 7}, {4, 2}, {6, 4}, {4, 2}};
-    for (const auto& p : pairs)
-        Order(v, p[0], p[1]);
-    return v[4];
+    const T lo = std::min(v[a], v[b]);
+    v[b] = std::max(v[a], v[b]);
+    v[a] = lo;
 }
 
 // Quick-select of rank (n - 1) / 2 with a median-of-three pivot.
@@ -62,7 +56,7 @@ T Select(T* v, int n) {
 
 }  // namespace
 
-uint8_t Median9Bytes(uint8_t* values) { return Median9(values); }
+uint8_t Median9Bytes(uint8_t* v) { return Median9(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]); }
 uint8_t MedianBytes(uint8_t* values, int count) { return Select(values, count); }
-uint16_t Median9Words(uint16_t* values) { return Median9(values); }
+uint16_t Median9Words(uint16_t* v) { return Median9(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]); }
 uint16_t MedianWords(uint16_t* values, int count) { return Select(values, count); }

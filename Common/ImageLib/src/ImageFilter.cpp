@@ -81,6 +81,7 @@ CDIBPtr CImageFilter::ConvertToSupportedFormat(const CDIBPtr& source) const {
 
 void CImageFilter::ClearCaches() {
     m_blur.image.Release();
+    m_blur.source.Release();
     m_blur.key = -99999;
     m_hsl.clear();
     m_hsl.shrink_to_fit();
@@ -393,11 +394,12 @@ CDIBPtr CImageFilter::Benchmark(const CDIBPtr& source, const CFilterParams& para
 
 CDIBPtr CImageFilter::GetGaussianBlur(int radius, FilterProgressFunc progress, void* data, const CDIBPtr& image,
                                       double progressStart, double progressEnd) {
-    if (!m_blur.image.IsNull() && m_blur.key == radius)
+    if (HasGaussianBlur(radius, image))
         return m_blur.image;
     m_blur.image.Release();
+    m_blur.source.Release();
     m_blur.key = -99999;
-    const CDIBPtr& source = image.IsNull() ? m_currentSource : image;
+    const CDIBPtr source = image.IsNull() ? m_currentSource : image;
     std::unique_ptr<CImageFilter> blur = CreateFilterByTypeId(10);
     if (!blur || source.IsNull())
         return {};
@@ -408,9 +410,18 @@ CDIBPtr CImageFilter::GetGaussianBlur(int radius, FilterProgressFunc progress, v
     p.progressStart = progressStart;
     p.progressEnd = progressEnd;
     m_blur.image = blur->Run(source, p);
-    if (!m_blur.image.IsNull())
+    if (!m_blur.image.IsNull()) {
         m_blur.key = radius;
+        m_blur.source = source;
+    }
     return m_blur.image;
+}
+
+bool CImageFilter::HasGaussianBlur(int radius, const CDIBPtr& image) const {
+    const CDIBPtr& source = image.IsNull() ? m_currentSource : image;
+    // Holding the source keeps its identity: a new image can never take its address meanwhile.
+    return !m_blur.image.IsNull() && m_blur.key == radius && !source.IsNull() && source.Get() == m_blur.source.Get() &&
+           source->GetSize() == m_blur.source->GetSize() && source->GetBitCount() == m_blur.source->GetBitCount();
 }
 
 CDIBPtr CImageFilter::GetConvolution(ConvolutionPreset preset, FilterProgressFunc progress, void* data) {

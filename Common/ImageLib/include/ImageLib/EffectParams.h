@@ -114,9 +114,10 @@ struct CSkeletonizeParams : CFilterParamsOf<CSkeletonizeParams> {
     int32_t value2 = 0;
 };
 
+// The hybrid median's record without the chrominance threshold.
 struct CHybridMedianNoiseRemovalForRawProcessorParams : CFilterParamsOf<CHybridMedianNoiseRemovalForRawProcessorParams> {
-    int32_t value1 = 0;
-    int32_t value2 = 0;
+    int32_t size = 0;
+    double luminanceThreshold = 0.0;
 };
 
 struct CContoursParams : CFilterParamsOf<CContoursParams> {

@@ -239,6 +239,9 @@ struct COilPaintParams : CFilterParamsOf<COilPaintParams> {
     int32_t value2 = 20;
     int32_t value3 = 2;
 };
+// Set by the caller: the largest window diameter, and thresholds as fractions (x 100 gives 8-bit levels).
 struct CHybridMedianNoiseRemovalParams : CFilterParamsOf<CHybridMedianNoiseRemovalParams> {
-    int32_t size = 0;  // set by the caller
+    int32_t size = 0;
+    double luminanceThreshold = 0.0;
+    double chrominanceThreshold = 0.0;
 };

@@ -69,7 +69,8 @@ public:
     // Result caches, computed from the current source (set while RunBasic runs).
     CDIBPtr GetGaussianBlur(int radius, FilterProgressFunc progress, void* data, const CDIBPtr& image = {},
                             double progressStart = 0.0, double progressEnd = 1.0);
-    bool HasGaussianBlur(int radius) const { return !m_blur.image.IsNull() && m_blur.key == radius; }
+    // Held for the radius and the source it was made from (the current source when `image` is empty).
+    bool HasGaussianBlur(int radius, const CDIBPtr& image = {}) const;
     CDIBPtr GetConvolution(ConvolutionPreset preset, FilterProgressFunc progress, void* data);
     CDIBPtr GetHSLAdjustment(int hue, int saturation, int lightness, FilterProgressFunc progress, void* data);
     CDIBPtr GetSobel(FilterProgressFunc progress, void* data);
@@ -118,6 +119,7 @@ private:
     struct {
         CDIBPtr image;
         int key = -99999;
+        CDIBPtr source;  // the blur serves this image only, never a later one of another content or size
     } m_blur;
     std::vector<float> m_hsl;
     bool m_hslHeld = false;

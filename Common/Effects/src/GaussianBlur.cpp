@@ -1,0 +1,200 @@
+#include "Effects/GaussianBlur.h"
+
+#include "Effects/EffectFrame.h"
+#include "Effects/RawImage.h"
+#include "Effects/SquaredTentBlur.h"
+#include "FastDivide.h"
+#include "Effects/Parallel.h"
+
+#include <algorithm>
+#include <omp.h>
+#include <vector>
+
+GaussianPath ChooseGaussianPath(int radius, int allowFast, int width, int height, int bitCount) {
+    if (width < 5 || height < 5)
+        return GaussianPath::Exact;
+    if ((allowFast && radius > 7) || radius > 248)
+        return GaussianPath::Fast;
+    if (radius > 45 && (bitCount == 16 || bitCount == 64))
+        return GaussianPath::Fast;
+    return GaussianPath::Exact;
+}
+
+void BoxHalfWidths(int radius, int halfWidths[4]) {
+    const int d = radius / 4, m = radius % 4;
+    halfWidths[0] = d + (m >= 1);
+    halfWidths[1] = d + (m >= 2);
+    halfWidths[2] = d + (m >= 3);
+    halfWidths[3] = d;
+}
+
+namespace {
+
+// One box pass over n samples: the mean of the window clipped to the line, rounded down.
+void BoxPass(const uint32_t* in, uint32_t* out, int n, int k) {
+    uint64_t sum = 0;
+    const int head = std::min(k, n - 1);
+    for (int y = 0; y <= head; ++y)
+        sum += in[y];
+    const FloorDivider full(uint64_t(2) * uint64_t(k) + 1);
+    for (int x = 0; x < n; ++x) {
+        const int lo = std::max(0, x - k), hi = std::min(n - 1, x + k);
+        const int count = hi - lo + 1;
+        out[x] = uint32_t(count == 2 * k + 1 ? full(sum) : sum / uint64_t(count));
+        if (x + k + 1 < n)
+            sum += in[x + k + 1];
+        if (x - k >= 0)
+            sum -= in[x - k];
+    }
+}
+
+// Four passes over `line` (n samples), ping-ponging with `spare`; the result ends in `line`.
+void FourPasses(std::vector<uint32_t>& line, std::vector<uint32_t>& spare, int n, const int k[4]) {
+    for (int pass = 0; pass < 4; ++pass) {
+        BoxPass(line.data(), spare.data(), n, k[pass]);
+        line.swap(spare);
+    }
+}
+
+// One vertical box pass of half-width k over the samples [s0, s1) of every row: running sums of
+// the clipped window down the rows, the same divisor for a whole row.
+template <class T>
+void ColumnPass(const T* in, T* out, size_t rowSamples, int h, int k, size_t s0, size_t s1, std::vector<uint32_t>& sums) {
+    const size_t width = s1 - s0;
+    std::fill(sums.begin(), sums.begin() + std::ptrdiff_t(width), 0u);
+    for (int y = 0; y <= std::min(k, h - 1); ++y) {
+        const T* r = in + rowSamples * size_t(y) + s0;
+        for (size_t i = 0; i < width; ++i)
+            sums[i] += r[i];
+    }
+    for (int y = 0; y < h; ++y) {
+        const int count = std::min(h - 1, y + k) - std::max(0, y - k) + 1;
+        const FloorDivider divide{static_cast<uint64_t>(count)};
+        T* o = out + rowSamples * size_t(y) + s0;
+        for (size_t i = 0; i < width; ++i)
+            o[i] = T(divide(sums[i]));
+        if (y + k + 1 < h) {
+            const T* add = in + rowSamples * size_t(y + k + 1) + s0;
+            for (size_t i = 0; i < width; ++i)
+                sums[i] += add[i];
+        }
+        if (y - k >= 0) {
+            const T* drop = in + rowSamples * size_t(y - k) + s0;
+            for (size_t i = 0; i < width; ++i)
+                sums[i] -= drop[i];
+        }
+    }
+}
+
+template <class T>
+int Box4(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* destBits, int radius,
+         PixelProgressFunc progress, void* context, double start, double end, int greyBits, int colourBits) {
+    RawImage s;
+    if (!destBits || !s.Set(header, sourceBits) || (s.bits != greyBits && s.bits != colourBits))
+        return 0;
+    const int w = s.width, h = s.height;
+    const int r = std::min({radius, w, h});
+    if (r / 4 <= 0)
+        return 0;
+    int k[4];
+    BoxHalfWidths(r, k);
+    const int channels = s.bits == greyBits ? 1 : 3;
+    const int step = s.bits / (8 * int(sizeof(T)));
+    const size_t rowSamples = size_t(w) * size_t(step);
+    // Rows packed without padding: the horizontal result, then two buffers for the column passes.
+    std::vector<T> middle, a, b;
+    try {
+        middle.assign(rowSamples * size_t(h), 0);
+        a.assign(rowSamples * size_t(h), 0);
+        b.assign(rowSamples * size_t(h), 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    // Progress counts rows, then blocks of columns, each stage over one half of the range.
+    LoopProgress rows(progress, context, start, start + (end - start) / 2, h);
+    const bool parallel = WorthParallel(int64_t(w) * h, 1 << 16);
+#pragma omp parallel if (parallel)
+    {
+        std::vector<uint32_t> line(static_cast<size_t>(w)), spare(static_cast<size_t>(w));
+#pragma omp for schedule(static)
+        for (int y = 0; y < h; ++y) {
+            if (rows.Stopped())
+                continue;
+            const T* in = reinterpret_cast<const T*>(s.Row(y));
+            T* out = middle.data() + rowSamples * size_t(y);
+            for (int c = 0; c < channels; ++c) {
+                for (int x = 0; x < w; ++x)
+                    line[size_t(x)] = in[size_t(x) * step + c];
+                FourPasses(line, spare, w, k);
+                for (int x = 0; x < w; ++x)
+                    out[size_t(x) * step + c] = T(line[size_t(x)]);
+            }
+            rows.Done(omp_get_thread_num());
+        }
+    }
+    if (rows.Stopped())
+        return 0;
+    // Columns in blocks of samples; every channel of a pixel is a column of its own.
+    constexpr size_t kBlock = 512;
+    const int blocks = int((rowSamples + kBlock - 1) / kBlock);
+    LoopProgress columns(progress, context, start + (end - start) / 2, end, blocks);
+#pragma omp parallel if (parallel)
+    {
+        std::vector<uint32_t> sums(kBlock);
+#pragma omp for schedule(dynamic)
+        for (int block = 0; block < blocks; ++block) {
+            if (columns.Stopped())
+                continue;
+            const size_t s0 = size_t(block) * kBlock, s1 = std::min(rowSamples, s0 + kBlock);
+            ColumnPass(middle.data(), a.data(), rowSamples, h, k[0], s0, s1, sums);
+            ColumnPass(a.data(), b.data(), rowSamples, h, k[1], s0, s1, sums);
+            ColumnPass(b.data(), a.data(), rowSamples, h, k[2], s0, s1, sums);
+            ColumnPass(a.data(), b.data(), rowSamples, h, k[3], s0, s1, sums);
+            columns.Done(omp_get_thread_num());
+        }
+    }
+    if (columns.Stopped())
+        return 0;
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int y = 0; y < h; ++y) {
+        T* out = reinterpret_cast<T*>(destBits + s.stride * uint64_t(y));
+        std::copy_n(b.data() + rowSamples * size_t(y), rowSamples, out);
+        if (step == 4)
+            for (size_t x = 3; x < rowSamples; x += 4)
+                out[x] = 0;  // the fourth word is not computed
+    }
+    return 1;
+}
+
+}  // namespace
+
+int IP_BoxBlur4(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* destBits, int radius,
+                PixelProgressFunc progress, void* context, double progressStart, double progressEnd) {
+    if (!header)
+        return 0;
+    if (header->biBitCount == 8 || header->biBitCount == 24)
+        return Box4<uint8_t>(header, sourceBits, destBits, radius, progress, context, progressStart, progressEnd, 8,
+                             24);
+    return Box4<uint16_t>(header, sourceBits, destBits, radius, progress, context, progressStart, progressEnd, 16, 64);
+}
+
+CDIBPtr CGaussianBlur::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
+    SourceScope scope(*this, source);
+    const auto* p = dynamic_cast<const CGaussianBlurParams*>(&params);
+    if (!p || source.IsNull() || !source->GetBits())
+        return {};
+    const int bits = source->GetBitCount();
+    if (bits != 8 && bits != 16 && bits != 24 && bits != 64)
+        return {};
+    CDIBPtr result = CreateResultLike(source);
+    if (result.IsNull())
+        return {};
+    const BITMAPINFOHEADER* h = &source->GetBitmapInfo()->bmiHeader;
+    const bool fast =
+        ChooseGaussianPath(p->radius, p->allowFast, source->GetWidth(), source->GetHeight(), bits) == GaussianPath::Fast;
+    auto routine = fast ? &IP_BoxBlur4 : (bits == 8 || bits == 24) ? &IP_SquaredTentBlur8 : &IP_SquaredTentBlur16;
+    if (!routine(h, source->GetBits(), result->GetBits(), p->radius, p->progressFunc, p->progressData,
+                 p->progressStart, p->progressEnd))
+        return {};
+    return result;
+}

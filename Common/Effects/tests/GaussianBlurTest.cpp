@@ -1,0 +1,271 @@
+#include "Effects/EffectFrame.h"
+#include "Effects/GaussianBlur.h"
+#include "Effects/RegisterBlurFilters.h"
+#include "ImageLib/FilterRegistry.h"
+
+#include "ImageLibTesting/TestImages.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <vector>
+
+using namespace testimg;
+
+namespace {
+
+CDIBPtr Flat(int w, int h, int bits, uint16_t value) {
+    CDIBPtr image = Blank(w, h, bits);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (bits == 8)
+                image->GetScanLine(y)[x] = uint8_t(value);
+            else if (bits == 24)
+                P24(image, x, y)[0] = P24(image, x, y)[1] = P24(image, x, y)[2] = uint8_t(value);
+            else if (bits == 16)
+                reinterpret_cast<uint16_t*>(image->GetScanLine(y))[x] = value;
+            else
+                P64(image, x, y)[0] = P64(image, x, y)[1] = P64(image, x, y)[2] = value;
+        }
+    return image;
+}
+
+CDIBPtr Blur(const CDIBPtr& source, int radius, int allowFast = 1) {
+    CGaussianBlur blur;
+    CGaussianBlurParams p;
+    p.radius = radius;
+    p.allowFast = allowFast;
+    return blur.Run(source, p);
+}
+
+// Straightforward box mean of a clipped window, for the reference of the fast path.
+std::vector<uint32_t> NaiveBox(const std::vector<uint32_t>& v, int k) {
+    const int n = int(v.size());
+    std::vector<uint32_t> out(v.size());
+    for (int x = 0; x < n; ++x) {
+        uint64_t sum = 0;
+        int count = 0;
+        for (int y = std::max(0, x - k); y <= std::min(n - 1, x + k); ++y)
+            sum += v[size_t(y)], ++count;
+        out[size_t(x)] = uint32_t(sum / uint64_t(count));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(GaussianBlur, PathChoiceAndHalfWidths) {
+    struct Case {
+        int radius, allowFast, width, height, bits;
+        GaussianPath path;
+    } cases[] = {
+        {7, 1, 9, 9, 24, GaussianPath::Exact},   {8, 1, 9, 9, 24, GaussianPath::Fast},
+        {11, 1, 9, 9, 24, GaussianPath::Fast},   {45, 0, 9, 9, 64, GaussianPath::Exact},
+        {46, 0, 9, 9, 64, GaussianPath::Fast},   {46, 0, 9, 9, 16, GaussianPath::Fast},
+        {46, 0, 9, 9, 24, GaussianPath::Exact},  {248, 0, 9, 9, 24, GaussianPath::Exact},
+        {300, 0, 9, 9, 24, GaussianPath::Fast},  {300, 1, 4, 9, 24, GaussianPath::Exact},
+        {300, 1, 9, 4, 8, GaussianPath::Exact},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseGaussianPath(c.radius, c.allowFast, c.width, c.height, c.bits), c.path) << c.radius;
+    int k[4];
+    BoxHalfWidths(8, k);
+    EXPECT_EQ(std::vector<int>(k, k + 4), (std::vector<int>{2, 2, 2, 2}));
+    BoxHalfWidths(11, k);
+    EXPECT_EQ(std::vector<int>(k, k + 4), (std::vector<int>{3, 3, 3, 2}));
+}
+
+TEST(GaussianBlur, ExactImpulseResponseIsTheNormalisedSquaredTent) {
+    const int r = 2, n = 2 * r + 1 + 4;  // 9 x 9, impulse in the middle: no tap is cut
+    CDIBPtr impulse = Blank(n, n, 16);
+    const uint32_t V = 65535;
+    reinterpret_cast<uint16_t*>(impulse->GetScanLine(n / 2))[n / 2] = uint16_t(V);
+    CDIBPtr out = Blur(impulse, r);
+    ASSERT_FALSE(out.IsNull());
+    EXPECT_EQ(out->GetPixelFormat(), PF_GRAY16);
+    auto w = [&](int t) { return uint64_t((r + 1 - std::abs(t)) * (r + 1 - std::abs(t))); };
+    uint64_t T = 0;
+    for (int t = -r; t <= r; ++t)
+        T += w(t);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const int dx = x - n / 2, dy = y - n / 2;
+            uint64_t expect = 0;
+            if (std::abs(dx) <= r && std::abs(dy) <= r)
+                expect = w(dy) * (w(dx) * V / T) / T;  // rows first, each stage rounded down
+            EXPECT_EQ(reinterpret_cast<uint16_t*>(out->GetScanLine(y))[x], expect) << x << "," << y;
+        }
+}
+
+TEST(GaussianBlur, FlatStaysFlatOnBothPathsAndRefusals) {
+    for (int bits : {8, 16, 24, 64})
+        for (int radius : {1, 3, 8, 30}) {
+            const uint16_t value = bits == 8 || bits == 24 ? 173 : 51234;
+            CDIBPtr out = Blur(Flat(9, 7, bits, value), radius);
+            ASSERT_FALSE(out.IsNull()) << bits << " " << radius;
+            EXPECT_TRUE(SamePixels(out, Flat(9, 7, bits, value))) << bits << " " << radius;
+        }
+    EXPECT_TRUE(Blur(Flat(9, 7, 24, 5), 0).IsNull());     // radius 0: empty, on purpose
+    EXPECT_TRUE(Blur(Flat(4, 7, 24, 5), 300).IsNull());   // too narrow for the fast path, too wide a radius for the exact one
+    EXPECT_TRUE(Blur(Flat(9, 7, 24, 5), -3).IsNull());
+    EXPECT_FALSE(Blur(Flat(9, 7, 24, 5), 300).IsNull());  // fast, r' = 7
+    EXPECT_EQ(Blur(Flat(9, 7, 24, 5), 300)->GetBitCount(), 24);
+}
+
+TEST(GaussianBlur, FastPathEqualsStraightforwardBoxPasses) {
+    for (int bits : {8, 24, 64}) {
+        const int w = 13, h = 11, radius = 11;  // half-widths 3, 3, 3, 2
+        CDIBPtr source = Noise(w, h, bits, 99);
+        CDIBPtr out = Blur(source, radius);
+        ASSERT_FALSE(out.IsNull());
+        const int channels = bits == 8 ? 1 : 3;
+        const int k[4] = {3, 3, 3, 2};
+        auto sample = [&](const CDIBPtr& img, int x, int y, int c) -> uint32_t {
+            const uint8_t* row = img->GetScanLine(y);
+            if (bits == 64)
+                return reinterpret_cast<const uint16_t*>(row)[4 * x + c];
+            return row[x * channels + c];
+        };
+        for (int c = 0; c < channels; ++c) {
+            std::vector<std::vector<uint32_t>> middle(static_cast<size_t>(h));
+            for (int y = 0; y < h; ++y) {
+                std::vector<uint32_t> line(static_cast<size_t>(w));
+                for (int x = 0; x < w; ++x)
+                    line[size_t(x)] = sample(source, x, y, c);
+                for (int pass : k)
+                    line = NaiveBox(line, pass);
+                middle[size_t(y)] = line;
+            }
+            for (int x = 0; x < w; ++x) {
+                std::vector<uint32_t> line(static_cast<size_t>(h));
+                for (int y = 0; y < h; ++y)
+                    line[size_t(y)] = middle[size_t(y)][size_t(x)];
+                for (int pass : k)
+                    line = NaiveBox(line, pass);
+                for (int y = 0; y < h; ++y)
+                    ASSERT_EQ(sample(out, x, y, c), line[size_t(y)]) << bits << " " << x << "," << y << " c" << c;
+            }
+        }
+        if (bits == 64) {
+            EXPECT_EQ(P64(out, 3, 3)[3], 0);
+        }
+    }
+}
+
+TEST(GaussianBlur, SameBytesWithOneAndManyThreadsAndCancel) {
+    CDIBPtr source = Noise(301, 257, 24, 5);
+    for (int radius : {4, 24}) {
+        omp_set_num_threads(1);
+        CDIBPtr one = Blur(source, radius);
+        omp_set_num_threads(15);
+        CDIBPtr many = Blur(source, radius);
+        ASSERT_FALSE(one.IsNull());
+        EXPECT_EQ(std::memcmp(one->GetBits(), many->GetBits(), one->GetImageSize()), 0) << radius;
+    }
+    // Progress over the whole range from every thread's rows, never going back; a cancel empties.
+    struct Seen {
+        std::vector<int> percents;
+    } seen;
+    CGaussianBlur blur;
+    CGaussianBlurParams p;
+    p.radius = 24;
+    p.progressData = &seen;
+    p.progressFunc = [](void* d, int done, int) {
+        static_cast<Seen*>(d)->percents.push_back(done);
+        return 1;
+    };
+    ASSERT_FALSE(blur.Run(source, p).IsNull());
+    ASSERT_FALSE(seen.percents.empty());
+    EXPECT_TRUE(std::is_sorted(seen.percents.begin(), seen.percents.end()));
+    EXPECT_LT(seen.percents.back(), 100);
+    // One thread alone reports every row, so the whole range is covered.
+    omp_set_num_threads(1);
+    seen.percents.clear();
+    ASSERT_FALSE(blur.Run(source, p).IsNull());
+    EXPECT_EQ(seen.percents.front(), 0);
+    EXPECT_GE(seen.percents.back(), 75);  // the second half counts blocks of columns
+    omp_set_num_threads(15);
+    p.progressFunc = [](void*, int, int) { return 0; };
+    EXPECT_TRUE(blur.Run(source, p).IsNull());
+    p.radius = 4;
+    EXPECT_TRUE(blur.Run(source, p).IsNull());
+    omp_set_num_threads(omp_get_num_procs());
+}
+
+namespace {
+
+int g_blurRuns = 0;
+class CountingBlur : public CGaussianBlur {
+public:
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams& params) override {
+        ++g_blurRuns;
+        return CGaussianBlur::RunBasic(source, params);
+    }
+};
+
+class BlurUser : public CImageFilter {
+public:
+    int radius = 3;
+    CDIBPtr RunBasic(const CDIBPtr& source, const CFilterParams&) override {
+        SourceScope scope(*this, source);
+        return GetGaussianBlur(radius, nullptr, nullptr);
+    }
+};
+
+}  // namespace
+
+TEST(GaussianBlur, CacheIsKeyedOnRadiusAndSource) {
+    RegisterFilterFactory(10, "CGaussianBlur", [] { return std::unique_ptr<CImageFilter>(new CountingBlur); });
+    CDIBPtr a = Noise(9, 7, 24, 1), b = Noise(13, 5, 24, 2);
+    BlurUser user;
+    user.SetKeepState(1);
+    CFilterParams none;
+    g_blurRuns = 0;
+    CDIBPtr first = user.Run(a, none);
+    EXPECT_EQ(user.Run(a, none).GetIdentity(), first.GetIdentity());
+    EXPECT_EQ(g_blurRuns, 1);  // the same radius runs once
+    user.radius = 4;
+    user.Run(a, none);
+    EXPECT_EQ(g_blurRuns, 2);  // another radius runs again
+    CDIBPtr other = user.Run(b, none);
+    EXPECT_EQ(g_blurRuns, 3);  // a new source of another size recomputes, and gets its own size
+    ASSERT_FALSE(other.IsNull());
+    EXPECT_EQ(other->GetWidth(), 13);
+    CDIBPtr again = user.Run(GetDIBManager()->CopyDIB(b), none);
+    EXPECT_EQ(g_blurRuns, 4);  // same size, another image
+    user.SetKeepState(0);
+    user.SetKeepState(1);
+    user.Run(b, none);
+    EXPECT_EQ(g_blurRuns, 5);  // SetKeepState(0) recomputes
+    user.radius = 0;           // fails: the slot stays empty and the next request runs again
+    EXPECT_TRUE(user.Run(b, none).IsNull());
+    EXPECT_TRUE(user.Run(b, none).IsNull());
+    EXPECT_EQ(g_blurRuns, 7);
+    EXPECT_FALSE(user.HasGaussianBlur(0, b));
+    RegisterBlurFilters();
+}
+
+TEST(EffectFrame, AddClampedAndTintHalf) {
+    uint8_t px[3] = {10, 128, 250};
+    AddClamped(px, -300);
+    EXPECT_EQ(std::vector<int>(px, px + 3), (std::vector<int>{0, 0, 0}));
+    uint8_t px2[3] = {10, 128, 250};
+    AddClamped(px2, 300);
+    EXPECT_EQ(std::vector<int>(px2, px2 + 3), (std::vector<int>{255, 255, 255}));
+    uint8_t px3[3] = {10, 128, 250};
+    AddClamped(px3, 10);
+    EXPECT_EQ(std::vector<int>(px3, px3 + 3), (std::vector<int>{20, 138, 255}));
+
+    CDIBPtr colour = Flat(7, 5, 24, 0);
+    P24(colour, 2, 1)[0] = 201, P24(colour, 2, 1)[1] = 51, P24(colour, 2, 1)[2] = 99;  // blue, green, red
+    TintHalf(colour, RGB(255, 10, 3));
+    EXPECT_EQ(P24(colour, 2, 1)[2], 99 / 2 + 255 / 2);
+    EXPECT_EQ(P24(colour, 2, 1)[1], 51 / 2 + 10 / 2);
+    EXPECT_EQ(P24(colour, 2, 1)[0], 201 / 2 + 3 / 2);
+    CDIBPtr grey = Flat(7, 5, 8, 77);
+    TintHalf(grey, RGB(0, 0, 201));
+    EXPECT_EQ(grey->GetScanLine(2)[3], 77 / 2 + 201 / 2);
+    CDIBPtr deep = Flat(7, 5, 64, 1000);
+    TintHalf(deep, RGB(255, 255, 255));
+    EXPECT_EQ(P64(deep, 1, 1)[0], 1000);
+}
