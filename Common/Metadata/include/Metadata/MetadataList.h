@@ -96,6 +96,9 @@ class CIptcMetadataItem : public CMetadataItem {
 public:
     explicit CIptcMetadataItem(IptcRawRecord* chain);
     const IptcRawRecord* Chain() const { return static_cast<const IptcRawRecord*>(payload_); }
+    // The chain for changing it in place; a new head takes the old one's place (nothing is freed).
+    IptcRawRecord* MutableChain() { return static_cast<IptcRawRecord*>(payload_); }
+    void SetChainHead(IptcRawRecord* head) { payload_ = head; }
 
 protected:
     CIptcMetadataItem(const MetadataKind& kind, IptcRawRecord* chain);
