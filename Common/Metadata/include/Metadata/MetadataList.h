@@ -3,6 +3,7 @@
 // modules; every module compiles these same classes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -32,8 +33,8 @@ public:
     virtual ~MD_MetadataList() = default;
 };
 
-// The list: holds one reference on each item and at most one item per kind. Counts are plain
-// (one thread at a time; a plug-in call hands the list over for its duration).
+// The list: holds one reference on each item and at most one item per kind. Counts are atomic:
+// lists hang off images that the interface and thumbnail threads share.
 class CMetadataList : public MD_MetadataList {
 public:
     CMetadataList();
@@ -50,7 +51,7 @@ protected:
 
 private:
     std::vector<MD_MetadataItem*> items_;
-    int32_t refs_ = 1;
+    std::atomic<int32_t> refs_{1};
 };
 
 // Base of the item classes: kind, count (starts at 1) and payload.
@@ -68,7 +69,7 @@ protected:
     ~CMetadataItem() override = default;
 
     MetadataKind kind_{};
-    int32_t refs_ = 1;
+    std::atomic<int32_t> refs_{1};
     void* payload_ = nullptr;
 };
 
