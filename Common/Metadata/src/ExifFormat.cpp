@@ -113,6 +113,64 @@ std::string_view UntilZero(const uint8_t* p, size_t n) {
 
 }  // namespace
 
+namespace md {
+
+bool FormatGeneralValue(const ExifRawEntry& e, std::wstring& text, size_t room, const ResourceModule* module,
+                        const wchar_t* prefix, const wchar_t* suffix, size_t asciiLimit) {
+    text.clear();
+    const uint8_t* p = ExifValueBytes(e);
+    if (e.type == kAscii) {
+        const std::string_view ascii = p ? UntilZero(p, e.count) : std::string_view();
+        const std::wstring t = AnsiToWide(ascii);
+        text = t.substr(0, std::min({t.size(), asciiLimit, room}));
+        return true;
+    }
+    if (ExifTypeSize(e.type) == 0) return false;
+    auto append = [&](const std::wstring& piece) {
+        if (text.size() + piece.size() > room) return false;
+        text += piece;
+        return true;
+    };
+    const uint32_t count = e.count;
+    bool ok = append(prefix) && (count < 2 || append(L"("));
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        std::wstring piece;
+        switch (e.type) {
+            case kByte: piece = Int(int(p[i])); break;
+            case kSByte: piece = Int(int(int8_t(p[i]))); break;
+            case kShort: piece = Int(unsigned(Load<uint16_t>(p, i))); break;
+            case kLong: piece = Int(Load<uint32_t>(p, i)); break;
+            case kSShort: piece = Int(int(Load<int16_t>(p, i))); break;
+            case kSLong: piece = Int(Load<int32_t>(p, i)); break;
+            case kUndefined: {
+                static constexpr wchar_t kHex[] = L"0123456789abcdef";
+                piece = {kHex[p[i] >> 4], kHex[p[i] & 15]};
+                break;
+            }
+            case kFloat: piece = G(Load<float>(p, i)); break;
+            case kDouble: piece = G(Load<double>(p, i)); break;
+            case kRational: {
+                const uint32_t n = Load<uint32_t>(p, 2 * i), d = Load<uint32_t>(p, 2 * i + 1);
+                if (d == 0) piece = Text(module, kInfiniteText);
+                else if (n == 1 && d != 1) piece = L"1/" + Int(d);
+                else piece = G(double(n) / d);
+                break;
+            }
+            case kSRational: {
+                const int32_t n = Load<int32_t>(p, 2 * i), d = Load<int32_t>(p, 2 * i + 1);
+                if (d == 0) piece = Text(module, kInfiniteText);
+                else if ((n == 1 || n == -1) && d != 1 && d != -1) piece = Int(n) + L"/" + Int(d);
+                else piece = G(double(n) / d);
+                break;
+            }
+        }
+        ok = (i == 0 || append(L",")) && append(piece);
+    }
+    return ok && (count < 2 || append(L")")) && append(suffix);
+}
+
+}  // namespace md
+
 bool DecodeUserComment(const uint8_t* bytes, size_t count, std::wstring& out) {
     out.clear();
     if (!bytes || count < 8) return false;
@@ -243,13 +301,6 @@ bool ExifMetadataItem::FormatValue(wchar_t* buffer, size_t size, const ResourceM
     }
 
     // The general form.
-    if (type == md::kAscii) {
-        const char* ascii = GetAsciiText();
-        const std::wstring t = ascii ? md::AnsiToWide(ascii) : std::wstring();
-        return done(t.substr(0, std::min<size_t>(t.size(), count)));
-    }
-    const uint32_t unit = md::ExifTypeSize(type);
-    if (unit == 0) return false;
     const wchar_t* prefix = L"";
     const wchar_t* suffix = L"";
     if (count == 1) {
@@ -259,48 +310,7 @@ bool ExifMetadataItem::FormatValue(wchar_t* buffer, size_t size, const ResourceM
         if ((tag == 45062 || tag == 37382) && type == md::kRational) suffix = L" m";
     }
     if (tag == 40962 || tag == 40963) suffix = L" pixels";
-
-    const size_t room = size - 1;
-    auto append = [&](const std::wstring& piece) {
-        if (text.size() + piece.size() > room) return false;
-        text += piece;
-        return true;
-    };
-    bool ok = append(prefix) && (count < 2 || append(L"("));
-    for (uint32_t i = 0; ok && i < count; ++i) {
-        std::wstring piece;
-        switch (type) {
-            case md::kByte: piece = Int(int(p[i])); break;
-            case md::kSByte: piece = Int(int(int8_t(p[i]))); break;
-            case md::kShort: piece = Int(unsigned(Load<uint16_t>(p, i))); break;
-            case md::kLong: piece = Int(Load<uint32_t>(p, i)); break;
-            case md::kSShort: piece = Int(int(Load<int16_t>(p, i))); break;
-            case md::kSLong: piece = Int(Load<int32_t>(p, i)); break;
-            case md::kUndefined: {
-                static constexpr wchar_t kHex[] = L"0123456789abcdef";
-                piece = {kHex[p[i] >> 4], kHex[p[i] & 15]};
-                break;
-            }
-            case md::kFloat: piece = G(Load<float>(p, i)); break;
-            case md::kDouble: piece = G(Load<double>(p, i)); break;
-            case md::kRational: {
-                const uint32_t n = Load<uint32_t>(p, 2 * i), d = Load<uint32_t>(p, 2 * i + 1);
-                if (d == 0) piece = Text(module, kInfiniteText);
-                else if (n == 1 && d != 1) piece = L"1/" + Int(d);
-                else piece = G(double(n) / d);
-                break;
-            }
-            case md::kSRational: {
-                const int32_t n = Load<int32_t>(p, 2 * i), d = Load<int32_t>(p, 2 * i + 1);
-                if (d == 0) piece = Text(module, kInfiniteText);
-                else if ((n == 1 || n == -1) && d != 1 && d != -1) piece = Int(n) + L"/" + Int(d);
-                else piece = G(double(n) / d);
-                break;
-            }
-        }
-        ok = (i == 0 || append(L",")) && append(piece);
-    }
-    ok = ok && (count < 2 || append(L")")) && append(suffix);
+    const bool ok = md::FormatGeneralValue(*this, text, size - 1, module, prefix, suffix, count);
     done(text);
     return ok;
 }

@@ -72,7 +72,11 @@ constexpr Text kTexts[] = {
     {35272, L"Low gain down"}, {35273, L"High gain down"}, {35274, L"Normal"}, {35275, L"Soft"}, {35276, L"Hard"},
     {35277, L"Normal"}, {35278, L"Low saturation"}, {35279, L"High saturation"}, {35280, L"Unknown"},
     {35281, L"Macro"}, {35282, L"Close view"}, {35283, L"Distant view"}, {35284, L"Normal process"},
-    {35285, L"Custom process"}, {35303, L"Unknown"}, {35304, L"Byte"}, {35305, L"Text"}, {35306, L"Short"},
+    {35285, L"Custom process"}, {35286, L"Mono"}, {35287, L"Stereo"}, {35288, L"Joint stereo"},
+    {35289, L"Dual channel"}, {35290, L"Yes"}, {35291, L"None"}, {35292, L"Stereo"}, {35293, L"Joint stereo"},
+    {35294, L"Dual channel"}, {35295, L"Single channel"}, {35296, L"50/15 ms"}, {35297, L"Reserved"},
+    {35298, L"CCITT J.17"}, {35299, L"Not defined"}, {35300, L"Layer III"}, {35301, L"Layer II"},
+    {35302, L"Layer I"}, {35303, L"Unknown"}, {35304, L"Byte"}, {35305, L"Text"}, {35306, L"Short"},
     {35307, L"Long"}, {35308, L"Rational"}, {35309, L"Signed byte"}, {35310, L"Undefined"}, {35407, L"Infinite"},
     {35495, L"Inches"}, {35496, L"Centimetres"}, {37812, L"Adobe RGB"}};
 

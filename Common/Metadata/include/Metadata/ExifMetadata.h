@@ -123,6 +123,10 @@ bool DecodeUserComment(const uint8_t* bytes, size_t count, std::wstring& out);
 namespace md {
 // Legacy narrow text: UTF-8 when valid, else Windows-1252.
 std::wstring AnsiToWide(std::string_view text);
+// The general display form of a value: an ASCII text (at most `asciiLimit` characters), or the
+// prefix, "(" values separated by "," ")" and the suffix. False when it passes `room` characters.
+bool FormatGeneralValue(const ExifRawEntry& e, std::wstring& text, size_t room, const ResourceModule* module,
+                        const wchar_t* prefix, const wchar_t* suffix, size_t asciiLimit);
 // Fuzz entry: chain -> table -> every display text.
 int FuzzExifTable(const uint8_t* data, size_t size);
 }  // namespace md
