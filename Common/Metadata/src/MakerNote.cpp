@@ -1,0 +1,501 @@
+#include "Metadata/MakerNote.h"
+
+#include <algorithm>
+#include <bit>
+#include <cwctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "Foundation/ResourceModule.h"
+#include "Win/ByteCursor.h"
+
+namespace md {
+
+namespace {
+
+constexpr uint16_t kMakerNoteTag = 37500;
+constexpr uint16_t kMakeTag = 271;
+
+struct Label {
+    uint16_t key;
+    UINT id;
+};
+
+struct ValueLabel {
+    uint16_t key;
+    int32_t value;
+    UINT id;
+};
+
+template <std::size_t N>
+UINT Find(const Label (&table)[N], uint16_t key) {
+    for (const Label& l : table)
+        if (l.key == key) return l.id;
+    return 0;
+}
+
+// The id for (key, value); `fallback` when the key is listed but the value is not.
+template <std::size_t N>
+std::optional<UINT> FindValue(const ValueLabel (&table)[N], uint16_t key, int32_t value) {
+    bool keyed = false;
+    for (const ValueLabel& l : table) {
+        if (l.key != key) continue;
+        keyed = true;
+        if (l.value == value) return l.id;
+    }
+    return keyed ? std::optional<UINT>(0) : std::nullopt;
+}
+
+uint16_t First16(const ExifMetadataItem& e) {
+    uint16_t v = 0;
+    if (const uint8_t* p = e.Bytes(); p && ExifValueSize(e) >= 2) std::memcpy(&v, p, 2);
+    return v;
+}
+uint16_t Second16(const ExifMetadataItem& e) {
+    uint16_t v = 0;
+    if (const uint8_t* p = e.Bytes(); p && ExifValueSize(e) >= 4) std::memcpy(&v, p + 2, 2);
+    return v;
+}
+uint32_t First32(const ExifMetadataItem& e) {
+    uint32_t v = 0;
+    if (const uint8_t* p = e.Bytes(); p && ExifValueSize(e) >= 4) std::memcpy(&v, p, 4);
+    return v;
+}
+
+std::wstring Format(const char* format, double v) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, v);
+    return std::wstring(text, text + std::strlen(text));
+}
+
+std::wstring General(const ExifMetadataItem& e, const ResourceModule* module) {
+    std::vector<wchar_t> buffer(1024);
+    e.FormatValue(buffer.data(), buffer.size(), module);
+    return buffer.data();
+}
+
+// Turns each value of an out-of-line block into this machine's order.
+void ToHostOrder(std::vector<uint8_t>& bytes, uint16_t type, bool littleEndian) {
+    const uint32_t unit = ExifTypeSize(type);
+    const uint32_t word = (type == kRational || type == kSRational) ? 4 : unit;
+    if (word < 2 || littleEndian == (std::endian::native == std::endian::little)) return;
+    for (size_t i = 0; i + word <= bytes.size(); i += word) std::reverse(bytes.begin() + ptrdiff_t(i), bytes.begin() + ptrdiff_t(i + word));
+}
+
+class Pairs {
+public:
+    Pairs(std::vector<std::wstring>& labels, std::vector<std::wstring>& values, const ResourceModule* module)
+        : labels_(labels), values_(values), module_(module) {}
+    void Add(UINT label, const std::wstring& value) {
+        labels_.push_back(LoadResourceString(module_, label));
+        values_.push_back(value);
+    }
+    void AddId(UINT label, UINT value) { Add(label, Text(value)); }
+    std::wstring Text(UINT id) const { return LoadResourceString(module_, id); }
+    const ResourceModule* module() const { return module_; }
+
+private:
+    std::vector<std::wstring>& labels_;
+    std::vector<std::wstring>& values_;
+    const ResourceModule* module_;
+};
+
+// Nikon, notes of type 3.
+constexpr Label kNikon3Labels[] = {{2, 35410},   {3, 35363},   {4, 35453},   {5, 35490},   {6, 35403},   {7, 35395},
+                                   {8, 35390},   {9, 35561},   {15, 35409},  {18, 35386},  {24, 35562},  {128, 35401},
+                                   {129, 35366}, {130, 35336}, {132, 35711}, {133, 35425}, {134, 35372}, {136, 35338},
+                                   {141, 35710}, {149, 35563}, {169, 35564}, {170, 35457}};
+
+std::optional<std::wstring> Nikon3Value(const ExifMetadataItem& e, const Pairs& pairs) {
+    const uint8_t* p = e.Bytes();
+    const uint64_t size = ExifValueSize(e);
+    auto lowerTail = [&] {
+        std::wstring t = General(e, pairs.module());
+        for (size_t i = 1; i < t.size(); ++i) t[i] = wchar_t(std::towlower(t[i]));
+        return t;
+    };
+    switch (e.tag) {
+        case 2:
+            if (e.count >= 2 && e.type == kShort && p) {
+                const uint16_t iso = First16(e) ? First16(e) : Second16(e);
+                if (!iso) return std::nullopt;
+                return L"ISO " + std::to_wstring(iso);
+            }
+            return lowerTail();
+        case 5: return lowerTail();
+        case 18:
+        case 24: {
+            if (e.count < 4 || size < 4 || !p) return std::nullopt;
+            static constexpr struct { int8_t v; const wchar_t* text; } kSteps[] = {
+                {0, L"0.0 eV"},   {2, L"+0.3 eV"},  {3, L"+0.5 eV"},  {4, L"+0.7 eV"},  {6, L"+1.0 eV"},  {-2, L"-0.3 eV"},
+                {-3, L"-0.5 eV"}, {-4, L"-0.7 eV"}, {-6, L"-1.0 eV"}, {-8, L"-1.3 eV"}, {-9, L"-1.5 eV"}, {-10, L"-1.7 eV"},
+                {-12, L"-2.0 eV"}, {-14, L"-2.3 eV"}, {-15, L"-2.5 eV"}, {-16, L"-2.7 eV"}, {-18, L"-3.0 eV"}};
+            for (const auto& s : kSteps)
+                if (s.v == int8_t(p[3])) return std::wstring(s.text);
+            return std::nullopt;
+        }
+        case 132: {
+            if (e.type != kRational || e.count < 4 || !p) return std::nullopt;
+            uint32_t v[4];
+            std::memcpy(v, p, sizeof v);
+            const int64_t shortest = v[1] ? int64_t(v[0] / v[1]) : 0, longest = v[3] ? int64_t(v[2] / v[3]) : 0;
+            if (shortest == longest || longest == 0) return std::to_wstring(shortest) + L" mm";
+            return std::to_wstring(shortest) + L"-" + std::to_wstring(longest) + L" mm";
+        }
+        case 136: {
+            if (e.count < 3 || size < 2 || !p) return std::nullopt;
+            static constexpr UINT kPositions[] = {35359, 35482, 35353, 35418, 35456};
+            if (p[1] < 5) return pairs.Text(kPositions[p[1]]);
+            return std::nullopt;
+        }
+        case 141: {
+            const char* t = e.GetAsciiText();
+            if (!t) return std::nullopt;
+            if (std::strchr(t, '1')) return pairs.Text(37813);
+            if (std::strchr(t, '2')) return pairs.Text(37812);
+            if (std::strchr(t, '3')) return pairs.Text(37814);
+            return std::nullopt;
+        }
+        default: return General(e, pairs.module());
+    }
+}
+
+// Pentax.
+constexpr Label kPentaxLabels[] = {{6, 35506},  {7, 35507},  {8, 35453},  {12, 35388}, {13, 35395}, {15, 35339},
+                                   {18, 35021}, {19, 35022}, {20, 35408}, {22, 35035}, {23, 35427}, {25, 35116},
+                                   {26, 35565}, {29, 35041}, {31, 35457}, {32, 35366}, {33, 35461}};
+
+constexpr ValueLabel kPentaxValues[] = {
+    {8, 0, 35376},    {8, 1, 35382},    {8, 2, 35530},    {8, 4, 35529},    {12, 0, 35389},   {12, 1, 35436},
+    {12, 3, 35455},   {12, 256, 35505}, {12, 258, 35437}, {12, 259, 35455}, {12, 260, 35455}, {12, 264, 35469},
+    {15, 1, 35204},   {15, 2, 35482},   {15, 3, 35205},   {15, 4, 35418},   {15, 5, 35359},   {15, 6, 35456},
+    {15, 7, 35207},   {15, 8, 35353},   {15, 9, 35211},   {23, 0, 35534},   {23, 1, 35360},   {23, 2, 35177},
+    {31, 0, 35419},   {31, 1, 35434},   {31, 2, 35400},   {32, 0, 35419},   {32, 1, 35434},   {32, 2, 35400},
+    {33, 0, 35469},   {33, 1, 35434},   {33, 2, 35399}};
+
+std::optional<std::wstring> PentaxValue(const ExifMetadataItem& e, const Pairs& pairs) {
+    const uint16_t v = Second16(e);
+    const uint32_t v32 = First32(e);
+    auto ymd = [&](const char* separators) {
+        const int a = int(v32 >> 16), b = int8_t(v32 >> 8), c = int8_t(v32);
+        char text[48];
+        if (separators[0] == '/') std::snprintf(text, sizeof text, "%.4d/%.2d/%.2d", a, b, c);
+        else std::snprintf(text, sizeof text, "%d:%.2d:%.2d", int(v32 >> 24), int((v32 >> 16) & 0xFF), int((v32 >> 8) & 0xFF));
+        return std::wstring(text, text + std::strlen(text));
+    };
+    switch (e.tag) {
+        case 6: return ymd("/");
+        case 7: return ymd(":");
+        case 13:
+            switch (v) {
+                case 0: return pairs.Text(35434);
+                case 1: return pairs.Text(35420);
+                case 2: return pairs.Text(35407);
+                case 3: return pairs.Text(35422);
+                case 5: return pairs.Text(35443);
+                default: return pairs.Text(35485);
+            }
+        case 18: return Format("%.3f s", double(v32) / 100000);
+        case 19: return Format("f/%.1f", double(v) / 10);
+        case 20: {
+            static constexpr struct { uint16_t v; const wchar_t* t; } kIso[] = {
+                {3, L"50"}, {50, L"50"}, {4, L"64"}, {6, L"100"}, {100, L"100"}, {7, L"125"}, {8, L"160"}, {9, L"200"},
+                {200, L"200"}, {12, L"400"}, {400, L"400"}, {15, L"800"}, {800, L"800"}, {1600, L"1600"}, {3200, L"3200"}};
+            for (const auto& i : kIso)
+                if (i.v == v) return std::wstring(i.t);
+            return std::nullopt;
+        }
+        case 22: return Format("%.2f eV", (double(v) - 50) / 10);
+        case 25: {
+            static constexpr UINT kBalance[] = {35343, 35370, 35225, 35393, 35483, 35422, 35566, 35567, 35568, 35385, 35361};
+            return pairs.Text(v <= 10 ? kBalance[v] : 35485);
+        }
+        case 26:
+            switch (v) {
+                case 1: return pairs.Text(35370);
+                case 2: return pairs.Text(35225);
+                case 4: return pairs.Text(35483);
+                case 5: return pairs.Text(35422);
+                case 6: case 7: case 8: return pairs.Text(35393) + L" " + std::to_wstring(v - 5);
+                case 9: return pairs.Text(35385);
+                case 10: return pairs.Text(35361);
+                default: return pairs.Text(35485);
+            }
+        case 29: return std::to_wstring(v32 / 100) + L" mm";
+        default:
+            if (const std::optional<UINT> id = FindValue(kPentaxValues, e.tag, v)) {
+                if (*id == 0) return std::nullopt;
+                return pairs.Text(*id);
+            }
+            return General(e, pairs.module());
+    }
+}
+
+// Canon: the camera-settings (tag 1) and shot-information (tag 4) arrays.
+struct CanonElement {
+    uint16_t index;
+    UINT label;
+};
+
+constexpr CanonElement kCanonSettings[] = {{1, 35421},  {2, 35458},  {4, 35388},  {5, 35365},  {7, 35395},
+                                           {10, 35404}, {11, 35375}, {13, 35366}, {14, 35457}, {15, 35461},
+                                           {16, 35408}, {17, 35427}, {19, 35339}, {20, 35378}};
+
+constexpr ValueLabel kCanonSettingValues[] = {
+    {1, 1, 35420},      {1, 2, 35434},      {4, 0, 35389},      {4, 1, 35343},      {4, 2, 35437},
+    {4, 3, 35455},      {4, 4, 35467},      {4, 5, 35344},      {4, 6, 35438},      {4, 16, 35379},
+    {5, 0, 35463},      {5, 1, 35364},      {7, 0, 35439},      {7, 1, 35341},      {7, 2, 35340},
+    {7, 3, 35428},      {7, 4, 35463},      {7, 5, 35364},      {7, 6, 35428},      {10, 0, 35417},
+    {10, 1, 35426},     {10, 2, 35468},     {11, 0, 35398},     {11, 1, 35422},     {11, 2, 35416},
+    {11, 3, 35381},     {11, 4, 35465},     {11, 5, 35430},     {11, 6, 35351},     {11, 7, 35459},
+    {11, 8, 35449},     {11, 9, 35473},     {11, 10, 35420},    {11, 11, 35443},    {16, 15, 35343},
+    {16, 16, 35314},    {16, 17, 35315},    {16, 18, 35316},    {16, 19, 35317},    {17, 3, 35377},
+    {17, 4, 35445},     {17, 5, 35360},     {19, 0x3000, 35433}, {19, 0x3001, 35349}, {19, 0x3002, 35456},
+    {19, 0x3003, 35359}, {19, 0x3004, 35418}, {20, 0, 35374},    {20, 1, 35451},     {20, 2, 35484},
+    {20, 3, 35350},     {20, 4, 35422},     {20, 5, 35337}};
+
+constexpr ValueLabel kCanonShotValues[] = {
+    {7, 0, 35343},   {7, 1, 35476},   {7, 2, 35361},   {7, 3, 35483},   {7, 4, 35393},   {7, 5, 35385},
+    {7, 6, 35369},   {7, 15, 35369},  {7, 7, 37815},   {7, 8, 35460},   {7, 9, 35422},   {7, 10, 37816},
+    {7, 11, 37817},  {7, 12, 37818},  {7, 14, 37819},  {7, 16, 35569},  {7, 17, 37820},  {15, 0, 35318},
+    {15, 12, 35319}, {15, 16, 35321}, {15, 20, 35323}, {15, 32, 35325}, {15, 44, 35327}, {15, 48, 35329},
+    {15, 52, 35331}, {15, 64, 35333}, {15, 0xFFC0, 35334}, {15, 0xFFCC, 35332}, {15, 0xFFD0, 35330},
+    {15, 0xFFD4, 35328}, {15, 0xFFE0, 35326}, {15, 0xFFEC, 35324}, {15, 0xFFF0, 35322}, {15, 0xFFF4, 35320}};
+
+void CanonArray(const ExifMetadataItem& e, const ExifMetadata& exif, Pairs& pairs) {
+    if (e.type != kShort || e.count < 1) return;
+    const uint8_t* p = e.Bytes();
+    auto element = [&](uint32_t i, bool swap) {
+        uint16_t v;
+        std::memcpy(&v, p + 2 * size_t(i), 2);
+        return swap ? uint16_t(v >> 8 | v << 8) : v;
+    };
+    // The first element is the array's length in bytes; the order in which it fits is used.
+    bool swap = false;
+    uint32_t length = element(0, false);
+    if (length / 2 > e.count) {
+        swap = true;
+        length = element(0, true);
+        if (length / 2 > e.count) return;
+    }
+    for (uint32_t i = 1; i + 1 <= length / 2 && i < e.count; ++i) {
+        const uint16_t v = element(i, swap);
+        if (e.tag == 4) {
+            const UINT label = i == 7 ? 35490 : i == 15 ? 35386 : 0;
+            if (!label) continue;
+            const std::optional<UINT> id = FindValue(kCanonShotValues, uint16_t(i), v);
+            pairs.AddId(label, id && *id ? *id : 35485);
+            continue;
+        }
+        UINT label = 0;
+        for (const CanonElement& c : kCanonSettings)
+            if (c.index == i) label = c.label;
+        if (!label) continue;
+        switch (i) {
+            case 1:
+            case 5:
+                if (const std::optional<UINT> id = FindValue(kCanonSettingValues, uint16_t(i), v); id && *id) pairs.AddId(label, *id);
+                break;
+            case 2:
+                if (v) pairs.Add(label, Format("%.1g s", double(v) / 10));
+                break;
+            case 13: case 14: case 15: {
+                int s = int16_t(v);
+                if (v >= 16385 && v <= 32767) s = int(v) - 32768;
+                pairs.Add(label, std::to_wstring(s));
+                break;
+            }
+            case 16:
+                if (v == 0) {
+                    if (const ExifMetadataItem* iso = exif.FindTag(34855)) {
+                        std::vector<wchar_t> text(32);
+                        iso->FormatValue(text.data(), text.size(), pairs.module());
+                        pairs.Add(label, text.data());
+                    }
+                    break;
+                }
+                [[fallthrough]];
+            default: {
+                const std::optional<UINT> id = FindValue(kCanonSettingValues, uint16_t(i), v);
+                pairs.AddId(label, id && *id ? *id : 35485);
+            }
+        }
+    }
+}
+
+void DecodeCanon(const ExifMetadata& note, const ExifMetadata& exif, Pairs& pairs) {
+    for (size_t k = 0; k < note.GetCount(); ++k) {
+        const ExifMetadataItem& e = *note.GetAt(k);
+        switch (e.tag) {
+            case 1: case 4: CanonArray(e, exif, pairs); break;
+            case 6: pairs.Add(35405, General(e, pairs.module())); break;
+            case 7: pairs.Add(35383, General(e, pairs.module())); break;
+            case 9: pairs.Add(35442, General(e, pairs.module())); break;
+            case 8: {
+                const uint32_t v = First32(e);
+                char text[32];
+                std::snprintf(text, sizeof text, "%3.3u-%4.4u", v / 1000, v % 1000);
+                pairs.Add(35402, std::wstring(text, text + std::strlen(text)));
+                break;
+            }
+            case 12: pairs.Add(35357, std::to_wstring(int32_t(First32(e)))); break;
+        }
+    }
+}
+
+template <class ValueFn>
+void LabelAndValue(const ExifMetadata& note, Pairs& pairs, const Label* labels, size_t n, ValueFn value) {
+    for (size_t k = 0; k < note.GetCount(); ++k) {
+        const ExifMetadataItem& e = *note.GetAt(k);
+        UINT label = 0;
+        for (size_t i = 0; i < n; ++i)
+            if (labels[i].key == e.tag) label = labels[i].id;
+        if (!label) continue;
+        if (const std::optional<std::wstring> v = value(e, pairs)) pairs.Add(label, *v);
+    }
+}
+
+bool StartsWith(std::wstring_view text, std::wstring_view prefix) { return text.substr(0, prefix.size()) == prefix; }
+
+}  // namespace
+
+bool ParseMakerNoteIfd(const uint8_t* note, int64_t adjust, uint64_t start, size_t size, ExifMetadata& out,
+                       bool& littleEndian, bool strict) {
+    if (!note) return false;
+    win::ByteCursor all(note, size);
+    auto countAt = [&](bool little) -> std::optional<uint16_t> {
+        win::ByteCursor c = all;
+        c.setOrder(little ? win::ByteOrder::Little : win::ByteOrder::Big);
+        c.seek(start);
+        return c.u16();
+    };
+    bool order = littleEndian;
+    std::optional<uint16_t> n = countAt(order);
+    if (!n) return false;
+    if (*n == 0 || *n > 100) {
+        order = !order;
+        n = countAt(order);
+        if (!n || *n == 0 || *n > 100) return false;
+    }
+    win::ByteCursor in = all;
+    in.setOrder(order ? win::ByteOrder::Little : win::ByteOrder::Big);
+    in.seek(start + 2);
+    if (!in.has(uint64_t(*n) * 12)) return false;
+    std::vector<ExifMetadataItem*> entries;
+    auto drop = [&] {
+        for (ExifMetadataItem* e : entries) delete e;
+        return false;
+    };
+    for (uint16_t i = 0; i < *n; ++i) {
+        const uint16_t tag = *in.u16(), type = *in.u16();
+        const uint32_t count = *in.u32(), field = *in.u32();
+        if (tag == 0x280) continue;
+        const uint32_t unit = ExifTypeSize(type);
+        if (unit == 0) continue;
+        const uint64_t bytes = uint64_t(unit) * count;
+        if (bytes <= 4) {
+            // The 32-bit field as converted from the directory's order, whatever the type.
+            uint8_t value[4];
+            std::memcpy(value, &field, 4);
+            entries.push_back(new ExifMetadataItem(tag, type, value, 4));
+            continue;
+        }
+        const int64_t at = int64_t(field) - adjust;
+        if (at < 0 || uint64_t(at) > size || bytes > size - uint64_t(at)) {
+            if (strict) return drop();
+            continue;
+        }
+        std::vector<uint8_t> value(note + at, note + at + bytes);
+        ToHostOrder(value, type, order);
+        entries.push_back(new ExifMetadataItem(tag, type, value.data(), int64_t(value.size())));
+    }
+    for (ExifMetadataItem* e : entries) out.AddEntry(e);
+    littleEndian = order;
+    return true;
+}
+
+std::wstring GetMinoltaImageSizeText(int size, bool dimage5) {
+    switch (size) {
+        case 0: return dimage5 ? L"2048 x 1536" : L"2560 x 1920";
+        case 1: return L"1600 x 1200";
+        case 2: return L"1280 x 960";
+        case 3: return L"640 x 480";
+        default: return {};
+    }
+}
+
+int DecodeMakerNote(const ExifMetadata& exif, int64_t adjust, std::vector<std::wstring>& labels,
+                    std::vector<std::wstring>& values, const ResourceModule* module, bool littleEndian) {
+    const ExifMetadataItem* noteEntry = exif.FindTag(kMakerNoteTag);
+    const ExifMetadataItem* makeEntry = exif.FindTag(kMakeTag);
+    if (!noteEntry || !makeEntry || !noteEntry->Bytes()) return 0;
+    const uint8_t* note = noteEntry->Bytes();
+    const size_t size = size_t(ExifValueSize(*noteEntry));
+    wchar_t makeText[32];
+    makeEntry->FormatValue(makeText, 32, module);
+    const std::wstring make = makeText;
+    const bool detectedLittle = size >= 12 && note[10] == 'I' && note[11] == 'I';
+    auto startsWithText = [&](const char* text) {
+        const size_t n = std::strlen(text) + 1;  // with its terminator
+        return size >= n && std::memcmp(note, text, n) == 0;
+    };
+    Pairs pairs(labels, values, module);
+
+    if (StartsWith(make, L"NIKON")) {
+        ExifMetadata parsed;
+        bool order = detectedLittle;
+        bool ok = false;
+        bool type1 = false;
+        if (startsWithText("Nikon")) {
+            if (size <= 6) return 0;
+            if (note[6] == 1) {
+                type1 = true;
+                ok = ParseMakerNoteIfd(note, adjust, 8, size, parsed, order, false);
+            } else if (note[6] == 2) {
+                // A TIFF header at note offset 10; offsets count from it.
+                if (size < 18) return 0;
+                ok = ParseMakerNoteIfd(note + 10, 0, 8, size - 10, parsed, order, false);
+            } else {
+                ok = ParseMakerNoteIfd(note, adjust, 0, size, parsed, order, false);
+            }
+        } else {
+            ok = ParseMakerNoteIfd(note, adjust, 0, size, parsed, order, true);
+        }
+        if (!ok || type1) return ok ? kMakerNikon : 0;
+        LabelAndValue(parsed, pairs, kNikon3Labels, std::size(kNikon3Labels), Nikon3Value);
+        return kMakerNikon;
+    }
+    if (StartsWith(make, L"Canon")) {
+        ExifMetadata parsed;
+        bool order = true;
+        if (!ParseMakerNoteIfd(note, adjust, 0, size, parsed, order, false)) return 0;
+        DecodeCanon(parsed, exif, pairs);
+        return kMakerCanon;
+    }
+    if (StartsWith(make, L"PENTAX Corporation") && startsWithText("AOC")) {
+        ExifMetadata parsed;
+        bool order = littleEndian;
+        if (!ParseMakerNoteIfd(note, 0, 6, size, parsed, order, false)) return 0;
+        LabelAndValue(parsed, pairs, kPentaxLabels, std::size(kPentaxLabels), PentaxValue);
+        return kMakerPentax;
+    }
+    return 0;
+}
+
+int FuzzMakerNote(const uint8_t* data, size_t size) {
+    const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
+    if (!zero) return 0;
+    const size_t makeLength = size_t(zero - data) + 1;
+    ExifMetadata exif;
+    exif.AddEntry(new ExifMetadataItem(kMakeTag, kAscii, data, int64_t(makeLength)));
+    exif.AddEntry(new ExifMetadataItem(kMakerNoteTag, kUndefined, zero + 1, int64_t(size - makeLength)));
+    const uint16_t iso = 200;
+    exif.AddEntry(new ExifMetadataItem(34855, kShort, &iso, 2));
+    std::vector<std::wstring> labels, values;
+    for (const bool little : {true, false}) DecodeMakerNote(exif, 0, labels, values, nullptr, little);
+    return 0;
+}
+
+}  // namespace md
