@@ -328,7 +328,7 @@ int FuzzExifTable(const uint8_t* data, size_t size) {
     ReadExifBlock(data, size, &chain);
     ExifMetadata table(chain);
     FreeExifChain(chain);
-    wchar_t text[256];
+    wchar_t text[256], text16[16];
     char narrow[64];
     int32_t i = 0;
     double d = 0;
@@ -345,6 +345,16 @@ int FuzzExifTable(const uint8_t* data, size_t size) {
     }
     ExifRawEntry* back = table.BuildRawChain();
     FreeExifChain(back);
+    // The bytes as text, parsed as every type.
+    const std::string asText(reinterpret_cast<const char*>(data), std::min<size_t>(size, 64));
+    for (uint16_t type = 0; type <= 13; ++type) {
+        ExifMetadataItem e(type == kUndefined ? 37121 : 258, type);
+        uint8_t out[8];
+        e.ParseNarrowValue(out, asText);
+        ExifMetadataItem set(37510, type);
+        set.SetFromNarrowText(asText.c_str());
+        set.FormatValue(text16, 16);
+    }
     return 0;
 }
 

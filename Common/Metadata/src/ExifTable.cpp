@@ -102,49 +102,9 @@ uint32_t ExifMetadataItem::GetFlags() const {
 
 bool ExifMetadataItem::IsBasicTag() const { return std::find(std::begin(kBasicTags), std::end(kBasicTags), tag) != std::end(kBasicTags); }
 
-ExifMetadata::ExifMetadata(const ExifRawEntry* raw) {
-    for (const ExifRawEntry* e = raw; e; e = e->next) entries_.push_back(new ExifMetadataItem(*e));
-    Sort();
-}
-
-ExifMetadata::~ExifMetadata() {
-    for (ExifMetadataItem* e : entries_) delete e;
-}
-
 ExifMetadata* ExifMetadata::Clone() const {
     auto* copy = new ExifMetadata;
-    for (const ExifMetadataItem* e : entries_) copy->entries_.push_back(new ExifMetadataItem(*static_cast<const ExifRawEntry*>(e)));
+    for (size_t i = 0; i < GetCount(); ++i) copy->AddEntry(new ExifMetadataItem(static_cast<const ExifRawEntry&>(*GetAt(i))));
     copy->Sort();
     return copy;
-}
-
-ExifMetadataItem* ExifMetadata::FindTag(uint16_t tag) const {
-    for (ExifMetadataItem* e : entries_)
-        if (e->tag == tag) return e;
-    return nullptr;
-}
-
-void ExifMetadata::AddEntry(ExifMetadataItem* entry) {
-    if (entry) entries_.push_back(entry);
-}
-
-void ExifMetadata::Sort() {
-    std::stable_sort(entries_.begin(), entries_.end(), [](const ExifMetadataItem* a, const ExifMetadataItem* b) { return a->tag < b->tag; });
-}
-
-ExifMetadataItem* ExifMetadata::ChainEntries() {
-    if (entries_.empty()) return nullptr;
-    for (size_t i = 0; i + 1 < entries_.size(); ++i) entries_[i]->next = entries_[i + 1];
-    return entries_.front();
-}
-
-ExifRawEntry* ExifMetadata::BuildRawChain() const {
-    ExifRawEntry* head = nullptr;
-    for (const ExifMetadataItem* e : entries_) {
-        ExifRawEntry* copy = md::CopyExifEntry(*e);
-        if (!copy) continue;
-        copy->next = head;
-        head = copy;
-    }
-    return head;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Metadata/MetadataTable.h"
 #include "Metadata/RawChains.h"
 #include "Win/WinTypes.h"
 
@@ -83,29 +84,11 @@ private:
 };
 
 // The table, sorted by tag. Owns its entries.
-class ExifMetadata {
+class ExifMetadata : public MetadataTable<ExifMetadataItem, ExifRawEntry, uint16_t> {
 public:
-    ExifMetadata() = default;
-    explicit ExifMetadata(const ExifRawEntry* raw);
-    ~ExifMetadata();
-    ExifMetadata(const ExifMetadata&) = delete;
-    ExifMetadata& operator=(const ExifMetadata&) = delete;
-
+    using MetadataTable::MetadataTable;
     ExifMetadata* Clone() const;
-    ExifMetadataItem* FindTag(uint16_t tag) const;
-    // Appends; a null entry is not added. Sort afterwards when order matters.
-    void AddEntry(ExifMetadataItem* entry);
-    void Sort();
-    // Links the entries in table order and answers the first (null when empty).
-    ExifMetadataItem* ChainEntries();
-    // A new raw chain of copies in reverse table order (the caller frees it).
-    ExifRawEntry* BuildRawChain() const;
-
-    size_t GetCount() const { return entries_.size(); }
-    ExifMetadataItem* GetAt(size_t i) const { return entries_[i]; }
-
-private:
-    std::vector<ExifMetadataItem*> entries_;
+    ExifMetadataItem* FindTag(uint16_t tag) const { return FindEntry(tag); }
 };
 
 // Tag names and groups.
