@@ -233,6 +233,88 @@ std::optional<std::wstring> PentaxValue(const ExifMetadataItem& e, const Pairs& 
     }
 }
 
+// Makers whose values are a table lookup of one 16- or 32-bit number.
+enum class Pick { First16, Second16, First32 };
+
+struct TableMaker {
+    const Label* labels;
+    size_t labelCount;
+    const ValueLabel* values;
+    size_t valueCount;
+    Pick pick;
+};
+
+constexpr Label kOlympusLabels[] = {{512, 35471}, {513, 35415}, {514, 35420}, {516, 35373}, {519, 35470}, {520, 35446}};
+constexpr ValueLabel kOlympusValues[] = {{512, 0, 35434}, {512, 1, 35485}, {512, 2, 35380}, {512, 3, 35444},
+                                         {513, 1, 35474}, {513, 2, 35400}, {513, 3, 35477}, {514, 1, 35434},
+                                         {514, 2, 35420}};
+
+constexpr Label kNikon1Labels[] = {{3, 35453}, {4, 35363}, {5, 35401}, {6, 35358},
+                                   {7, 35490}, {8, 35394}, {10, 35372}, {11, 35384}};
+constexpr ValueLabel kNikon1Values[] = {
+    {3, 1, 35486}, {3, 2, 35488}, {3, 3, 35487}, {3, 4, 35478}, {3, 5, 35480}, {3, 6, 35479}, {4, 1, 35362},
+    {4, 2, 35429}, {5, 0, 35434}, {5, 1, 35356}, {5, 2, 35355}, {5, 3, 35368}, {5, 4, 35367}, {6, 0, 35414},
+    {6, 2, 35412}, {6, 4, 35413}, {6, 5, 35411}, {7, 0, 35343}, {7, 1, 35450}, {7, 2, 35370}, {7, 3, 35406},
+    {7, 4, 35392}, {7, 5, 35361}, {7, 6, 35472}, {8, -1, 0},   {10, -1, 0},   {11, 0, 35492}, {11, 1, 35493}};
+
+constexpr Label kFujifilmLabels[] = {{4096, 35453}, {4097, 35461}, {4098, 35490}, {4099, 35362}, {4100, 35481},
+                                     {4112, 35388}, {4113, 35391}, {4128, 35420}, {4129, 35395}, {4144, 35466},
+                                     {4145, 35447}, {4352, 35354}, {4864, 35352}, {4865, 35396}, {4866, 35346}};
+constexpr ValueLabel kFujifilmValues[] = {
+    {4097, 1, 35469},   {4097, 2, 35469},   {4097, 3, 35434},   {4097, 4, 35399},   {4097, 5, 35399},
+    {4098, 0, 35343},   {4098, 256, 35370}, {4098, 512, 35361}, {4098, 768, 35371}, {4098, 769, 35494},
+    {4098, 770, 35491}, {4098, 1024, 35406}, {4098, 3840, 35369}, {4099, 0, 35434}, {4099, 256, 35400},
+    {4099, 512, 35419}, {4100, 0, 35434},   {4100, 256, 35400}, {4100, 512, 35419}, {4112, 0, 35343},
+    {4112, 1, 35437},   {4112, 2, 35436},   {4112, 3, 35455},   {4128, 0, 35436},   {4128, 1, 35437},
+    {4144, 0, 35436},   {4144, 1, 35437},   {4129, 0, 35347},   {4129, 1, 35424},   {4145, 0, 35343},
+    {4145, 1, 35448},   {4145, 2, 35416},   {4145, 4, 35473},   {4145, 5, 35430},   {4145, 6, 35452},
+    {4145, 256, 35342}, {4145, 512, 35462}, {4145, 768, 35423}, {4352, 0, 35436},   {4352, 1, 35437},
+    {4864, 0, 35432},   {4864, 1, 35352},   {4865, 0, 35348},   {4865, 1, 35440},   {4866, 0, 35345},
+    {4866, 1, 35441}};
+
+constexpr Label kCasioLabels[] = {{1, 35454}, {2, 35453}, {3, 35397}, {4, 35388},   {5, 35387},   {6, 35435},
+                                  {7, 35490}, {10, 35372}, {11, 35461}, {12, 35366}, {13, 35457}, {20, 35358}};
+constexpr ValueLabel kCasioValues[] = {
+    {1, 1, 35464},   {1, 2, 35444},   {1, 3, 35431},   {1, 4, 35448},   {1, 5, 35416},   {2, 1, 35376},
+    {2, 2, 35434},   {2, 3, 35382},   {3, 2, 35420},   {3, 3, 35347},   {3, 4, 35424},   {3, 5, 35407},
+    {4, 1, 35343},   {4, 2, 35437},   {4, 3, 35436},   {4, 4, 35455},   {5, 11, 35489},  {5, 13, 35434},
+    {5, 15, 35475},  {7, 1, 35343},   {7, 2, 35483},   {7, 3, 35370},   {7, 4, 35393},   {7, 5, 35460},
+    {7, 129, 35422}, {10, -1, 0},     {11, 0, 35434},  {11, 1, 35419},  {11, 2, 35400},  {12, 0, 35434},
+    {12, 1, 35419},  {12, 2, 35400},  {13, 0, 35434},  {13, 1, 35419},  {13, 2, 35400},  {20, 64, 35434},
+    {20, 80, 35434}, {20, 100, 35400}, {20, 125, 35311}, {20, 244, 35313}, {20, 250, 35312}};
+
+// Labels from the table; a listed key takes its value from the table (null when the value is not
+// there), any other labelled key shows the general text.
+void DecodeTable(const ExifMetadata& note, Pairs& pairs, const TableMaker& maker, bool asciiAsText) {
+    for (size_t k = 0; k < note.GetCount(); ++k) {
+        const ExifMetadataItem& e = *note.GetAt(k);
+        UINT label = 0;
+        for (size_t i = 0; i < maker.labelCount; ++i)
+            if (maker.labels[i].key == e.tag) label = maker.labels[i].id;
+        if (!label) continue;
+        if (asciiAsText && e.GetAsciiText()) {
+            pairs.Add(label, AnsiToWide(e.GetAsciiText()));
+            continue;
+        }
+        const int32_t v = maker.pick == Pick::First32 ? int32_t(First32(e))
+                          : maker.pick == Pick::Second16 ? Second16(e) : First16(e);
+        bool keyed = false;
+        UINT id = 0;
+        for (size_t i = 0; i < maker.valueCount; ++i) {
+            if (maker.values[i].key != e.tag) continue;
+            keyed = true;
+            if (maker.values[i].value == v) id = maker.values[i].id;
+        }
+        if (!keyed) {
+            std::wstring text = General(e, pairs.module());
+            if (e.tag == 519 && &maker.labels[0] == &kOlympusLabels[0]) text = text.substr(0, 7);
+            pairs.Add(label, text);
+        } else if (id) {
+            pairs.AddId(label, id);
+        }
+    }
+}
+
 // Canon: the camera-settings (tag 1) and shot-information (tag 4) arrays.
 struct CanonElement {
     uint16_t index;
@@ -463,9 +545,52 @@ int DecodeMakerNote(const ExifMetadata& exif, int64_t adjust, std::vector<std::w
         } else {
             ok = ParseMakerNoteIfd(note, adjust, 0, size, parsed, order, true);
         }
-        if (!ok || type1) return ok ? kMakerNikon : 0;
+        if (!ok) return 0;
+        if (type1) {
+            DecodeTable(parsed, pairs, {kNikon1Labels, std::size(kNikon1Labels), kNikon1Values, std::size(kNikon1Values),
+                                        order ? Pick::First16 : Pick::Second16}, true);
+            return kMakerNikon;
+        }
         LabelAndValue(parsed, pairs, kNikon3Labels, std::size(kNikon3Labels), Nikon3Value);
         return kMakerNikon;
+    }
+    if (make.find(L"EPSON") != std::wstring::npos) {
+        // Not decoded yet; the checks below still run.
+    }
+    if (StartsWith(make, L"OLYMPUS") && startsWithText("OLYMP")) {
+        ExifMetadata parsed;
+        bool order = littleEndian;
+        if (!ParseMakerNoteIfd(note, adjust, 8, size, parsed, order, false)) return 0;
+        // 512 is read as a 32-bit number, the others as 16-bit ones.
+        ExifMetadata special, rest;
+        for (size_t k = 0; k < parsed.GetCount(); ++k) {
+            const ExifMetadataItem& e = *parsed.GetAt(k);
+            (e.tag == 512 ? special : rest).AddEntry(new ExifMetadataItem(static_cast<const ExifRawEntry&>(e)));
+        }
+        DecodeTable(special, pairs, {kOlympusLabels, std::size(kOlympusLabels), kOlympusValues, std::size(kOlympusValues), Pick::First32}, false);
+        DecodeTable(rest, pairs, {kOlympusLabels, std::size(kOlympusLabels), kOlympusValues, std::size(kOlympusValues),
+                                  order ? Pick::First16 : Pick::Second16}, false);
+        return kMakerOlympus;
+    }
+    if (StartsWith(make, L"CASIO")) {
+        ExifMetadata parsed;
+        bool order = false;
+        if (!ParseMakerNoteIfd(note, adjust, 0, size, parsed, order, true)) return 0;
+        // The note is big-endian, so a SHORT held in place stands in the second half.
+        DecodeTable(parsed, pairs, {kCasioLabels, std::size(kCasioLabels), kCasioValues, std::size(kCasioValues),
+                                    order ? Pick::First16 : Pick::Second16}, false);
+        return kMakerCasio;
+    }
+    if (StartsWith(make, L"FUJIFILM")) {
+        if (size < 12) return 0;
+        uint32_t start = uint32_t(note[8]) | uint32_t(note[9]) << 8 | uint32_t(note[10]) << 16 | uint32_t(note[11]) << 24;
+        if (start > 0x10000) start = 0;
+        ExifMetadata parsed;
+        bool order = true;
+        if (!ParseMakerNoteIfd(note, 0, start, size, parsed, order, false)) return 0;
+        DecodeTable(parsed, pairs, {kFujifilmLabels, std::size(kFujifilmLabels), kFujifilmValues, std::size(kFujifilmValues),
+                                    order ? Pick::First16 : Pick::Second16}, false);
+        return kMakerFujifilm;
     }
     if (StartsWith(make, L"Canon")) {
         ExifMetadata parsed;

@@ -111,7 +111,24 @@ constexpr Text kTexts[] = {
     {35566, L"Daylight fluorescent"}, {35567, L"Day white fluorescent"}, {35568, L"White fluorescent"},
     {35569, L"Underwater"}, {35710, L"Colour space"}, {35711, L"Lens"}, {37813, L"sRGB (mode I)"},
     {37814, L"sRGB (mode III)"}, {37815, L"Black and white"}, {37816, L"PC set 1"}, {37817, L"PC set 2"},
-    {37818, L"PC set 3"}, {37819, L"Daylight fluorescent"}, {37820, L"Custom 2"}};
+    {37818, L"PC set 3"}, {35471, L"Special mode"}, {35415, L"JPEG quality"}, {35373, L"Digital zoom ratio"},
+    {35470, L"Software"}, {35446, L"Picture information"}, {35380, L"Fast"}, {35444, L"Panorama"},
+    {35474, L"Standard quality"}, {35477, L"Super high quality"}, {35358, L"CCD sensitivity"}, {35394, L"Focus"},
+    {35384, L"Converter"}, {35486, L"VGA basic"}, {35488, L"VGA normal"}, {35487, L"VGA fine"},
+    {35478, L"SXGA basic"}, {35480, L"SXGA normal"}, {35479, L"SXGA fine"}, {35362, L"Colour"},
+    {35429, L"Monochrome"}, {35356, L"Brighter"}, {35355, L"Darker"}, {35368, L"More contrast"},
+    {35367, L"Less contrast"}, {35414, L"ISO 80"}, {35412, L"ISO 160"}, {35413, L"ISO 320"}, {35411, L"ISO 100"},
+    {35450, L"Preset"}, {35406, L"Incandescent"}, {35392, L"Fluorescent light"}, {35472, L"Speedlight"},
+    {35492, L"None"}, {35493, L"Fisheye converter"}, {35481, L"Tone"}, {35391, L"Flash strength"},
+    {35466, L"Slow synchro mode"}, {35447, L"Picture mode"}, {35354, L"Auto bracketing"}, {35352, L"Blur warning"},
+    {35396, L"Focus warning"}, {35346, L"Exposure warning"}, {35371, L"Daylight fluorescent"},
+    {35494, L"Warm white fluorescent"}, {35491, L"Cool white fluorescent"}, {35347, L"Auto focus"},
+    {35424, L"Manual focus"}, {35448, L"Portrait scene"}, {35452, L"Program AE"}, {35342, L"Aperture priority AE"},
+    {35462, L"Shutter priority AE"}, {35423, L"Manual exposure"}, {35432, L"No blur"}, {35348, L"Good focus"},
+    {35440, L"Out of focus"}, {35345, L"Good exposure"}, {35441, L"Over-exposed"}, {35454, L"Recording mode"},
+    {35397, L"Focusing mode"}, {35387, L"Flash intensity"}, {35435, L"Object distance"},
+    {35464, L"Single shutter"}, {35431, L"Night"}, {35489, L"Weak"}, {35475, L"Strong"}, {35311, L"+1.0"},
+    {35312, L"+2.0"}, {35313, L"+3.0"}, {37819, L"Daylight fluorescent"}, {37820, L"Custom 2"}};
 
 }  // namespace
 

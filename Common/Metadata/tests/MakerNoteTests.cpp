@@ -184,6 +184,42 @@ TEST(MakerNote, PentaxAndCanon) {
     EXPECT_EQ(md::GetMinoltaImageSizeText(7, false), L"");
 }
 
+TEST(MakerNote, TableMakers) {
+    Directory olympus{true, {}};
+    olympus.Shorts(513, {7}).Shorts(514, {2}).Ascii(519, "Firmware 1.2");
+    std::vector<uint8_t> note = {'O', 'L', 'Y', 'M', 'P', 0, 1, 0};
+    const Decoded o = Decode("OLYMPUS OPTICAL CO.,LTD", Concat(note, olympus.Build(8, 0)));
+    EXPECT_EQ(o.code, md::kMakerOlympus);
+    EXPECT_TRUE(Has(o, S(35420), S(35420)));
+    EXPECT_TRUE(Has(o, S(35470), L"Firmwar"));  // a buffer of 8 characters
+    EXPECT_EQ(o.pairs.size(), 2u);                // 513 = 7 is not listed
+
+    Directory fuji{true, {}};
+    fuji.Shorts(4097, {3}).Shorts(4098, {512}).Shorts(4145, {768});
+    std::vector<uint8_t> header = {'F', 'U', 'J', 'I', 'F', 'I', 'L', 'M', 12, 0, 0, 0};
+    const Decoded f = Decode("FUJIFILM", Concat(header, fuji.Build(12, 0)));
+    EXPECT_EQ(f.code, md::kMakerFujifilm);
+    EXPECT_TRUE(Has(f, S(35461), S(35434)));
+    EXPECT_TRUE(Has(f, S(35490), S(35361)));
+    EXPECT_TRUE(Has(f, S(35447), S(35423)));
+
+    Directory casio{false, {}};
+    casio.Shorts(2, {3}).Shorts(20, {250}).Shorts(10, {2});
+    const Decoded c = Decode("CASIO COMPUTER CO.,LTD.", casio.Build(0, 0));
+    EXPECT_EQ(c.code, md::kMakerCasio);
+    EXPECT_TRUE(Has(c, S(35453), S(35382)));
+    EXPECT_TRUE(Has(c, S(35358), S(35312)));
+    EXPECT_EQ(c.pairs.size(), 2u);  // digital zoom shows nothing
+
+    Directory nikon1{true, {}};
+    nikon1.Shorts(3, {6}).Ascii(8, "AF-C").Shorts(7, {6});
+    std::vector<uint8_t> type1 = {'N', 'i', 'k', 'o', 'n', 0, 1, 0};
+    const Decoded n = Decode("NIKON", Concat(type1, nikon1.Build(8, 0)));
+    EXPECT_TRUE(Has(n, S(35453), S(35479)));
+    EXPECT_TRUE(Has(n, S(35394), L"AF-C"));
+    EXPECT_TRUE(Has(n, S(35490), S(35472)));
+}
+
 TEST(MakerNote, DirectoryReader) {
     // A count of 0x1500 little-endian is 0x0015 big-endian: read big-endian with 21 entries.
     Directory d{false, {}};
