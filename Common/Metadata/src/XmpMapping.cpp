@@ -629,6 +629,30 @@ void ReadVykFromXmp(XmpPtr xmp, CVykMetadataItem** item) {
     }
 }
 
+CVykMetadataItem* ReadVykFromPacket(std::string_view packet) {
+    if (packet.empty() || !RegisterXmpNamespaces()) return nullptr;
+    XmpObject xmp;
+    xmp.p = xmp_new(packet.data(), packet.size());
+    if (!xmp.p) return nullptr;
+    CVykMetadataItem* item = nullptr;
+    ReadVykFromXmp(xmp.p, &item);
+    return item;
+}
+
+int32_t MergeVykIntoPacket(const IptcRawRecord* records, std::string& packet) {
+    if (!records) return PI_OK;
+    CMetadataList* list = new CMetadataList;
+    CVykMetadataItem* item = new CVykMetadataItem(CopyIptcChain(records));
+    list->AddItem(item);
+    item->Release();
+    char* merged = nullptr;
+    const int32_t status = MergeMetadataIntoXmp(list, packet.empty() ? nullptr : packet.c_str(), &merged);
+    list->Release();
+    if (merged) packet = merged;
+    std::free(merged);
+    return status;
+}
+
 bool ParseXmpDate(const char* text, SYSTEMTIME& out, int& zoneMinutes) {
     out = SYSTEMTIME{};
     zoneMinutes = 0;

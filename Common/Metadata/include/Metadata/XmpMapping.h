@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Metadata/RawChains.h"
@@ -52,6 +53,12 @@ void ReadVykFromXmp(XmpPtr xmp, CVykMetadataItem** item);
 // Sets record `id` of `*item` to the non-empty texts (one text: a single value), creating the
 // record or the item as needed.
 bool SetVykRecord(CVykMetadataItem** item, uint32_t id, const std::vector<std::string>& texts);
+
+// For the plug-ins: the own-field item of a packet (null when it has no own property or does not
+// parse; the caller releases it), and the own-field records merged into `packet` in place, every
+// other property kept (PI_E_CORRUPT, packet unchanged, when it does not parse).
+CVykMetadataItem* ReadVykFromPacket(std::string_view packet);
+int32_t MergeVykIntoPacket(const IptcRawRecord* records, std::string& packet);
 
 // An XMP date-time ("2008-01-15T14:30:05.5-05:00"). `zoneMinutes` is what to add to the local
 // time to reach UTC. False unless year, month and day were read and every field is in range.
