@@ -246,6 +246,15 @@ pentax = [(tag, SHORT, [v]) for tag, v in ((8, 2), (12, 264), (13, 7), (15, 5), 
                                            (25, 6), (26, 7), (31, 2), (32, 0), (33, 1))]
 pentax += [(6, LONG, [0x07D80115]), (7, LONG, [0x0E1E0500]), (18, LONG, [400]), (19, SHORT, [28]), (29, LONG, [5000])]
 write('maker_note', 'pentax.bin', maker('PENTAX Corporation', b'AOC\x00MM' + ifd(True, pentax, 6)))
+minolta = [0] * 40
+minolta[4], minolta[7], minolta[13], minolta[21], minolta[37] = 0, 1, 9, 0x07D80115, 1
+write('maker_note', 'minolta.bin', maker('Minolta Co., Ltd.', ifd(True, [(1, LONG, minolta), (3, LONG, minolta[:8])], 0)))
+olympus = [(512, LONG, [2]), (513, SHORT, [3]), (514, SHORT, [2]), (519, ASCII, b'Firmware 1.2\x00')]
+write('maker_note', 'olympus.bin', maker('OLYMPUS OPTICAL CO.,LTD', b'OLYMP\x00\x01\x00' + ifd(False, olympus, 8)))
+fuji = [(4097, SHORT, [3]), (4098, SHORT, [512]), (4145, SHORT, [768]), (4866, SHORT, [1])]
+write('maker_note', 'fujifilm.bin', maker('FUJIFILM', b'FUJIFILM\x0c\x00\x00\x00' + ifd(False, fuji, 12)))
+casio = [(2, SHORT, [3]), (20, SHORT, [250]), (10, SHORT, [2]), (7, SHORT, [129])]
+write('maker_note', 'casio.bin', maker('CASIO COMPUTER CO.,LTD.', ifd(True, casio, 0)))
 lumvue = 'http://ns.lumvue.org/iptc/1.0/'
 write('xmp_merge', 'own.xmp', ('<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
       '<rdf:Description rdf:about="" xmlns:lumvue="' + lumvue + '" xmlns:dc="http://purl.org/dc/elements/1.1/" '

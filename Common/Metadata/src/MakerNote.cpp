@@ -427,6 +427,125 @@ void DecodeCanon(const ExifMetadata& note, const ExifMetadata& exif, Pairs& pair
     }
 }
 
+// Minolta camera settings: an array of big-endian 32-bit elements, each by its index.
+constexpr Label kMinoltaLabels[] = {
+    {1, 35378},  {2, 35388},  {3, 35490},  {4, 35404},  {5, 35453},  {6, 35524},  {7, 35427},  {8, 35501},
+    {9, 35032},  {10, 35033}, {11, 35421}, {12, 35372}, {13, 35035}, {14, 35354}, {16, 35502}, {17, 35503},
+    {18, 35041}, {19, 35504}, {20, 35505}, {21, 35506}, {22, 35507}, {23, 35036}, {26, 35508}, {27, 35509},
+    {28, 35510}, {29, 35511}, {30, 35512}, {31, 35457}, {32, 35366}, {33, 35461}, {34, 35513}, {35, 35386},
+    {36, 35408}, {37, 35007}, {38, 35514}, {39, 35515}, {40, 35363}, {41, 35516}, {42, 35517}, {43, 35518},
+    {44, 35034}, {45, 35519}, {46, 35520}, {47, 35521}, {48, 35395}, {49, 35522}, {50, 35523}};
+
+constexpr ValueLabel kMinoltaValues[] = {
+    {2, 0, 35525},  {2, 1, 35455},  {2, 2, 35527},  {2, 3, 35528},  {3, 0, 35343},  {3, 1, 35370},
+    {3, 2, 35361},  {3, 3, 35483},  {3, 5, 35369},  {3, 7, 35393},  {3, 8, 35567},  {3, 11, 35569},
+    {3, 12, 35570}, {5, 0, 35529},  {5, 1, 35530},  {5, 2, 35382},  {5, 3, 35474},  {5, 4, 35376},
+    {5, 5, 35531},  {6, 0, 35463},  {6, 1, 35364},  {6, 2, 35382},  {6, 3, 35458},  {6, 4, 35354},
+    {6, 5, 35533},  {7, 0, 35534},  {7, 1, 35360},  {7, 2, 35177},  {12, 0, 35436}, {12, 1, 35535},
+    {12, 3, 35485}, {20, 0, 35536}, {20, 1, 35537}, {33, 0, 35399}, {33, 1, 35434}, {33, 2, 35469},
+    {34, 0, 35299}, {34, 1, 35448}, {34, 2, 35538}, {34, 3, 35539}, {34, 4, 35540}, {34, 5, 35541},
+    {36, 4, 35343}, {38, 0, 35542}, {38, 1, 35543}, {39, 0, 35544}, {39, 1, 35545}, {40, 0, 35546},
+    {40, 1, 35547}, {40, 2, 35548}, {40, 3, 35549}, {40, 4, 35550}, {43, 0, 35536}, {43, 1, 35551},
+    {47, 0, 35552}, {47, 1, 35547}, {47, 2, 35553}, {47, 3, 35554}, {47, 4, 35555}, {49, 0, 35556},
+    {49, 1, 35557}, {50, 0, 35558}, {50, 1, 35366}, {50, 2, 35457}, {50, 3, 35559}};
+
+std::optional<std::wstring> MinoltaValue(uint32_t i, uint32_t v, const Pairs& pairs) {
+    const int32_t s = int32_t(v);
+    auto text = [&](UINT id) { return std::optional<std::wstring>(pairs.Text(id)); };
+    auto number = [](int64_t n) { return std::optional<std::wstring>(std::to_wstring(n)); };
+    switch (i) {
+        case 1: {
+            static constexpr const wchar_t* kModes[] = {L"P ", L"A ", L"S ", L"M "};
+            return (v < 4 ? std::wstring(kModes[v]) : std::wstring()) + pairs.Text(35560);
+        }
+        case 6:
+            if (v == 6 || v == 7) return std::wstring(v == 6 ? L"UHS " : L"HS ") + pairs.Text(35364);
+            break;
+        case 8: return number(int64_t(std::pow(2.0, double(v / 8) - 1) * 3.125));
+        case 9: return Format("%.3f", std::pow(2.0, (48.0 - double(s)) / 8));
+        case 10:
+        case 23: {
+            const double f = std::pow(2.0, double(v) / 16 - 0.5);
+            if (f < 100) return Format("%.1f", f);
+            return std::nullopt;
+        }
+        case 12:
+            if (v == 2) return pairs.Text(35372) + L" 2x";
+            break;
+        case 13: return Format("%.2f eV", double(s) / 3 - 2);
+        case 14: {
+            static constexpr const wchar_t* kSteps[] = {L"1/3 eV", L"2/3 eV", L"1 eV"};
+            if (v < 3) return std::wstring(kSteps[v]);
+            return std::nullopt;
+        }
+        case 16: return number(int64_t(s) + 1);
+        case 17: case 27: case 42: case 45: case 46: return number(s);
+        case 18: return Format("%.3f", double(s) / 256);
+        case 19:
+            if (v == 0) return text(35407);
+            return Format("%.3f m", double(v) / 1000);
+        case 21:
+        case 22: {
+            char t[48];
+            if (i == 21) std::snprintf(t, sizeof t, "%.4d/%.2d/%.2d", int(v >> 16), int(int8_t(v >> 8)), int(int8_t(v)));
+            else std::snprintf(t, sizeof t, "%d:%.2d:%.2d", int(v >> 16), int(int8_t(v >> 8)), int(int8_t(v)));
+            return std::wstring(t, t + std::strlen(t));
+        }
+        case 28: case 29: case 30: return Format("%.2f", double(s) / 256);
+        case 31: case 32: case 41: return number(int64_t(s) - 3);
+        case 35: return Format("%.2f eV", (double(s) - 6) / 3);
+        case 36: {
+            static constexpr const wchar_t* kIso[] = {L"100", L"200", L"400", L"800"};
+            if (v < 4) return std::wstring(kIso[v]);
+            break;
+        }
+        case 37: {
+            static constexpr const wchar_t* kModels[] = {L"DiMAGE 7", L"DiMAGE 5", L"DiMAGE S304", L"DiMAGE S404",
+                                                         L"DiMAGE 7i", L"DiMAGE 7Hi"};
+            if (v < 6) return std::wstring(kModels[v]);
+            return std::nullopt;
+        }
+        case 44: return Format("%.2f", double(s) / 8 - 6);
+        case 48:
+            if (v < 2) return std::wstring(v == 0 ? L"AF" : L"MF");
+            return std::nullopt;
+    }
+    bool keyed = false;
+    for (const ValueLabel& l : kMinoltaValues) {
+        if (l.key != i) continue;
+        keyed = true;
+        if (l.value == s) return text(l.id);
+    }
+    if (keyed) return std::nullopt;
+    // Elements without a rule of their own: off and on.
+    if (v < 2) return text(v == 0 ? 35436 : 35437);
+    return std::nullopt;
+}
+
+void DecodeMinolta(const ExifMetadataItem& e, Pairs& pairs) {
+    if (e.type != kLong && e.type != kUndefined) return;
+    const uint8_t* p = e.Bytes();
+    const uint64_t n = ExifValueSize(e) / 4;
+    if (!p) return;
+    int imageSize = -1;
+    bool dimage5 = false;
+    for (uint64_t i = 0; i < n; ++i) {
+        uint32_t v;
+        std::memcpy(&v, p + 4 * i, 4);
+        if (e.type == kUndefined) v = win::Load32(p + 4 * i, win::ByteOrder::Big);  // raw bytes of the note
+        const UINT label = Find(kMinoltaLabels, uint16_t(std::min<uint64_t>(i, 0xFFFF)));
+        if (!label) continue;
+        if (i == 4) {
+            imageSize = int(v);
+            continue;
+        }
+        if (i == 37 && v == 1) dimage5 = true;
+        if (const std::optional<std::wstring> value = MinoltaValue(uint32_t(i), v, pairs)) pairs.Add(label, *value);
+    }
+    if (imageSize >= 0)
+        if (const std::wstring size = GetMinoltaImageSizeText(imageSize, dimage5); !size.empty()) pairs.Add(35404, size);
+}
+
 template <class ValueFn>
 void LabelAndValue(const ExifMetadata& note, Pairs& pairs, const Label* labels, size_t n, ValueFn value) {
     for (size_t k = 0; k < note.GetCount(); ++k) {
@@ -598,6 +717,14 @@ int DecodeMakerNote(const ExifMetadata& exif, int64_t adjust, std::vector<std::w
         if (!ParseMakerNoteIfd(note, adjust, 0, size, parsed, order, false)) return 0;
         DecodeCanon(parsed, exif, pairs);
         return kMakerCanon;
+    }
+    if (StartsWith(make, L"Minolta Co., Ltd.")) {
+        ExifMetadata parsed;
+        bool order = false;
+        if (!ParseMakerNoteIfd(note, adjust, 0, size, parsed, order, false)) return 0;
+        for (size_t k = 0; k < parsed.GetCount(); ++k)
+            if (const ExifMetadataItem& e = *parsed.GetAt(k); e.tag == 1 || e.tag == 3 || e.tag == 0xF00) DecodeMinolta(e, pairs);
+        return kMakerMinolta;
     }
     if (StartsWith(make, L"PENTAX Corporation") && startsWithText("AOC")) {
         ExifMetadata parsed;

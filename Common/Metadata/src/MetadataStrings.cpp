@@ -105,7 +105,7 @@ constexpr Text kTexts[] = {
     {35459, L"Sepia"}, {35460, L"Shade"}, {35461, L"Sharpness"}, {35463, L"Single"}, {35465, L"Slow shutter"},
     {35467, L"Slow synchro"}, {35468, L"Small"}, {35469, L"Soft"}, {35473, L"Sports"}, {35476, L"Sunny"},
     {35482, L"Top"}, {35483, L"Tungsten"}, {35484, L"Shutter priority"}, {35485, L"Other"}, {35490, L"White balance"},
-    {35505, L"Fired"}, {35506, L"Date"}, {35507, L"Time"}, {35529, L"RAW"}, {35530, L"Super fine"},
+    {35505, L"Flash fired"}, {35506, L"Date"}, {35507, L"Time"}, {35529, L"RAW"}, {35530, L"Super fine"},
     {35534, L"Multi-segment"}, {35561, L"Flash type"}, {35562, L"Flash bracket compensation"},
     {35563, L"Noise reduction"}, {35564, L"Image optimisation"}, {35565, L"White balance mode"},
     {35566, L"Daylight fluorescent"}, {35567, L"Day white fluorescent"}, {35568, L"White fluorescent"},
@@ -128,7 +128,20 @@ constexpr Text kTexts[] = {
     {35440, L"Out of focus"}, {35345, L"Good exposure"}, {35441, L"Over-exposed"}, {35454, L"Recording mode"},
     {35397, L"Focusing mode"}, {35387, L"Flash intensity"}, {35435, L"Object distance"},
     {35464, L"Single shutter"}, {35431, L"Night"}, {35489, L"Weak"}, {35475, L"Strong"}, {35311, L"+1.0"},
-    {35312, L"+2.0"}, {35313, L"+3.0"}, {37819, L"Daylight fluorescent"}, {37820, L"Custom 2"}};
+    {35312, L"+2.0"}, {35313, L"+3.0"}, {35501, L"Film speed"}, {35502, L"Interval length"},
+    {35503, L"Interval number"}, {35504, L"Focus distance"}, {35508, L"File number memory"},
+    {35509, L"Last file number"}, {35510, L"Red balance"}, {35511, L"Green balance"}, {35512, L"Blue balance"},
+    {35513, L"Subject program"}, {35514, L"Interval mode"}, {35515, L"Folder name"}, {35516, L"Colour filter"},
+    {35517, L"Black and white filter"}, {35518, L"Internal flash"}, {35519, L"Spot focus point X"},
+    {35520, L"Spot focus point Y"}, {35521, L"Wide focus zone"}, {35522, L"Focus area"}, {35523, L"DEC position"},
+    {35524, L"Drive mode"}, {35525, L"Fill flash"}, {35527, L"Rear flash sync"}, {35528, L"Wireless"},
+    {35531, L"Extra fine"}, {35533, L"Interval"}, {35535, L"Electronic magnification"}, {35536, L"No"},
+    {35537, L"Yes"}, {35538, L"Text"}, {35539, L"Night portrait"}, {35540, L"Sunset"}, {35541, L"Sports action"},
+    {35542, L"Still image"}, {35543, L"Time-lapse movie"}, {35544, L"Standard form"}, {35545, L"Data form"},
+    {35546, L"Natural colour"}, {35547, L"Black and white"}, {35548, L"Vivid colour"}, {35549, L"Solarisation"},
+    {35550, L"Adobe RGB"}, {35551, L"Fired"}, {35552, L"No zone"}, {35553, L"Centre zone (vertical)"},
+    {35554, L"Left zone"}, {35555, L"Right zone"}, {35556, L"Wide focus"}, {35557, L"Spot focus"},
+    {35558, L"Exposure"}, {35559, L"Filter"}, {35560, L"mode"}, {35570, L"Kelvin"}, {37819, L"Daylight fluorescent"}, {37820, L"Custom 2"}};
 
 }  // namespace
 

@@ -211,6 +211,24 @@ TEST(MakerNote, TableMakers) {
     EXPECT_TRUE(Has(c, S(35358), S(35312)));
     EXPECT_EQ(c.pairs.size(), 2u);  // digital zoom shows nothing
 
+    // Minolta: camera settings as big-endian 32-bit elements; the image size comes last.
+    Directory minolta{false, {}};
+    std::vector<uint32_t> settings(40, 0);
+    settings[4] = 0;   // image size 0
+    settings[7] = 1;   // centre-weighted
+    settings[13] = 9;  // +1.00 eV
+    settings[37] = 1;  // a DiMAGE 5
+    Directory::Field array{1, 4, uint32_t(settings.size()), {}};
+    for (uint32_t v : settings) minolta.Put32(array.value, v);
+    minolta.fields.push_back(array);
+    const Decoded m = Decode("Minolta Co., Ltd.", minolta.Build(0, 0));
+    EXPECT_EQ(m.code, md::kMakerMinolta);
+    ASSERT_FALSE(m.pairs.empty());
+    EXPECT_EQ(m.pairs.back(), std::make_pair(S(35404), std::wstring(L"2048 x 1536")));
+    EXPECT_TRUE(Has(m, S(35427), S(35360)));
+    EXPECT_TRUE(Has(m, S(35035), L"1.00 eV"));
+    EXPECT_TRUE(Has(m, S(35007), L"DiMAGE 5"));
+
     Directory nikon1{true, {}};
     nikon1.Shorts(3, {6}).Ascii(8, "AF-C").Shorts(7, {6});
     std::vector<uint8_t> type1 = {'N', 'i', 'k', 'o', 'n', 0, 1, 0};

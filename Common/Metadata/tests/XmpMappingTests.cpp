@@ -498,8 +498,15 @@ TEST_F(Xmp, PacketBytesDoNotDependOnTheLocale) {
     List list(new CMetadataList);
     AddItem<CExifMetadataItem>(list.get(), exif.Chain());
     const std::string inC = Merge(list.get());
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "de_DE.utf8"))
-        GTEST_SKIP() << "the de_DE.UTF-8 locale is not generated";
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+        // Generate the locale for this test alone when the system has not.
+        const fs::path locales = fs::temp_directory_path() / ("lumvue_locales_" + std::to_string(::getpid()));
+        fs::create_directories(locales);
+        ToolOutput("localedef -i de_DE -f UTF-8 '" + (locales / "de_DE.UTF-8").string() + "' 2>/dev/null");
+        setenv("LOCPATH", locales.c_str(), 1);
+    }
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "the de_DE.UTF-8 locale cannot be made";
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     const std::string inGerman = Merge(list.get());
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(inGerman, inC);
