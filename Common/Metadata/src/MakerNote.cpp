@@ -461,7 +461,12 @@ std::optional<std::wstring> MinoltaValue(uint32_t i, uint32_t v, const Pairs& pa
         case 6:
             if (v == 6 || v == 7) return std::wstring(v == 6 ? L"UHS " : L"HS ") + pairs.Text(35364);
             break;
-        case 8: return number(int64_t(std::pow(2.0, double(v / 8) - 1) * 3.125));
+        case 8: {
+            // A film speed; values beyond any real one show nothing (and never overflow).
+            const double speed = std::pow(2.0, double(v / 8) - 1) * 3.125;
+            if (!(speed < 1e15)) return std::nullopt;
+            return number(int64_t(speed));
+        }
         case 9: return Format("%.3f", std::pow(2.0, (48.0 - double(s)) / 8));
         case 10:
         case 23: {

@@ -218,6 +218,7 @@ TEST(MakerNote, TableMakers) {
     settings[7] = 1;   // centre-weighted
     settings[13] = 9;  // +1.00 eV
     settings[37] = 1;  // a DiMAGE 5
+    settings[8] = 0xFFFFFFF8;  // a film speed far past any real one: no pair, no overflow
     Directory::Field array{1, 4, uint32_t(settings.size()), {}};
     for (uint32_t v : settings) minolta.Put32(array.value, v);
     minolta.fields.push_back(array);
@@ -228,6 +229,7 @@ TEST(MakerNote, TableMakers) {
     EXPECT_TRUE(Has(m, S(35427), S(35360)));
     EXPECT_TRUE(Has(m, S(35035), L"1.00 eV"));
     EXPECT_TRUE(Has(m, S(35007), L"DiMAGE 5"));
+    EXPECT_EQ(std::count_if(m.pairs.begin(), m.pairs.end(), [](const auto& p) { return p.first == S(35501); }), 0);
 
     Directory nikon1{true, {}};
     nikon1.Shorts(3, {6}).Ascii(8, "AF-C").Shorts(7, {6});
