@@ -1,5 +1,6 @@
 #include "Metadata/XmpMapping.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -45,6 +46,7 @@ std::string ToUtf8(std::string_view text) { return win::IsValidUtf8(text) ? std:
 
 // Line ends become LF; every other control character (tab included) goes.
 std::string Clean(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return uint8_t(c) < 0x20; })) return std::string(text);
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
@@ -413,19 +415,23 @@ bool MapExifToXmp(const ExifRawEntry* chain, XmpPtr xmp, int& counter) {
     Writer w(xmp, counter);
     ExifMetadata table(chain);
     auto find = [&](uint16_t tag) { return table.FindTag(tag); };
-    const bool hasDescription = !GetLangAlt(xmp, NS_DC, "description").empty();
-    const bool hasRights = !GetLangAlt(xmp, NS_DC, "rights").empty();
-    const bool hasCreatorTool = !GetSimple(xmp, NS_XAP, "CreatorTool").empty();
-    // tiff:Artist is the toolkit's alias of the first dc:creator item: written over a By-line
-    // list it would replace the first name, so any dc:creator keeps it out.
-    const bool hasCreator = xmp_has_property(xmp, NS_DC, "creator");
+    // The properties a conditional tag looks at are read when that tag comes; no earlier EXIF
+    // property touches them. tiff:Artist is the toolkit's alias of the first dc:creator item:
+    // written over a By-line list it would replace the first name, so any dc:creator keeps it out.
+    auto skip = [&](uint16_t tag) {
+        switch (tag) {
+            case 270: return !GetLangAlt(xmp, NS_DC, "description").empty();
+            case 33432: return !GetLangAlt(xmp, NS_DC, "rights").empty();
+            case 305: return !GetSimple(xmp, NS_XAP, "CreatorTool").empty();
+            case 315: return xmp_has_property(xmp, NS_DC, "creator");
+            default: return false;
+        }
+    };
 
     for (size_t i = 0; i < table.GetCount(); ++i) {
         const ExifMetadataItem& e = *table.GetAt(i);
         if (e.count == 0 && (e.type == kRational || e.type == kSRational)) continue;
-        if ((e.tag == 270 && hasDescription) || (e.tag == 33432 && hasRights) || (e.tag == 305 && hasCreatorTool) ||
-            (e.tag == 315 && hasCreator))
-            continue;
+        if (skip(e.tag)) continue;
         const char* ns = NamespaceOf(e.tag);
         if (e.tag == 37385 && e.type == kShort && e.count == 1) {
             uint16_t v;
@@ -448,6 +454,7 @@ bool MapExifToXmp(const ExifRawEntry* chain, XmpPtr xmp, int& counter) {
         }
         for (const ExifRow& row : kExifRows) {
             if (row.tag != e.tag) continue;
+            // One row per tag: the walk ends at the end of this body.
             switch (row.form) {
                 case ExifForm::ValueText: w.Simple(ns, row.name, ValueText(e, 0)); break;
                 case ExifForm::Bag: {
@@ -470,6 +477,7 @@ bool MapExifToXmp(const ExifRawEntry* chain, XmpPtr xmp, int& counter) {
                     }
                     break;
             }
+            break;
         }
     }
 
