@@ -13,6 +13,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Metadata/IptcBlock.h"
 #include "Metadata/IptcMetadata.h"
+#include "Metadata/MetadataList.h"
 #include "Metadata/MetadataStrings.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
@@ -234,6 +235,45 @@ TEST(IptcExifTool, OurTablesGiveItsValues) {
         EXPECT_EQ(zone, -330);
     }
     fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ItemsFromTables, EachItemTakesAChainBuiltFromItsTable) {
+    IptcMetadata iptc;
+    auto* keywords = new IptcMetadataItem(md::IptcKey(2, 25));
+    keywords->SetTexts({L"a", L"b"});
+    iptc.AddEntry(keywords);
+    auto* caption = new IptcMetadataItem(md::IptcKey(2, 120));
+    caption->SetText(L"c");
+    iptc.AddEntry(caption);
+    auto* iptcItem = new CIptcMetadataItem(iptc);
+    ASSERT_NE(iptcItem->Chain(), nullptr);
+    EXPECT_EQ(iptcItem->Chain()->key, md::IptcKey(2, 120));  // reverse table order
+    EXPECT_EQ(iptcItem->Chain()->next->count, 2);
+    iptcItem->Release();
+
+    VykMetadata own;
+    auto* rating = new VykMetadataItem(5);
+    rating->Assign({"3"});
+    own.AddEntry(rating);
+    auto* vykItem = new CVykMetadataItem(own);
+    EXPECT_STREQ(md::IptcText(*vykItem->Chain(), 0), "3");
+    vykItem->Release();
+
+    ExifMetadata exif;
+    exif.AddEntry(new ExifMetadataItem(271, md::kAscii, "Maker", -1));
+    auto* exifItem = new CExifMetadataItem(exif);
+    EXPECT_EQ(exifItem->Chain()->tag, 271);
+    exifItem->Release();
+
+    MediaMetadata media;
+    media.AddEntry(new MediaMetadataItem(0xF001, md::kLong));
+    auto* mediaItem = new CMediaMetadataItem(media);
+    EXPECT_EQ(static_cast<const ExifRawEntry*>(mediaItem->GetData())->tag, 0xF001);
+    mediaItem->Release();
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "Metadata/IptcMetadata.h"
 #include "Metadata/MetadataKinds.h"
 #include "Metadata/RawChains.h"
 
@@ -77,6 +78,8 @@ protected:
 class CExifMetadataItem : public CMetadataItem {
 public:
     explicit CExifMetadataItem(ExifRawEntry* chain);
+    // A new chain built from the table (in reverse table order).
+    explicit CExifMetadataItem(const ExifMetadata& table) : CExifMetadataItem(table.BuildRawChain()) {}
     const ExifRawEntry* Chain() const { return static_cast<const ExifRawEntry*>(payload_); }
 
 protected:
@@ -87,6 +90,7 @@ protected:
 class CMediaMetadataItem : public CMetadataItem {
 public:
     explicit CMediaMetadataItem(ExifRawEntry* chain);
+    explicit CMediaMetadataItem(const MediaMetadata& table) : CMediaMetadataItem(table.BuildRawChain()) {}
 
 protected:
     ~CMediaMetadataItem() override;
@@ -96,6 +100,7 @@ protected:
 class CIptcMetadataItem : public CMetadataItem {
 public:
     explicit CIptcMetadataItem(IptcRawRecord* chain);
+    explicit CIptcMetadataItem(const IptcMetadata& table) : CIptcMetadataItem(table.BuildRawChain()) {}
     const IptcRawRecord* Chain() const { return static_cast<const IptcRawRecord*>(payload_); }
     // The chain for changing it in place; a new head takes the old one's place (nothing is freed).
     IptcRawRecord* MutableChain() { return static_cast<IptcRawRecord*>(payload_); }
@@ -110,6 +115,7 @@ protected:
 class CVykMetadataItem : public CIptcMetadataItem {
 public:
     explicit CVykMetadataItem(IptcRawRecord* chain);
+    explicit CVykMetadataItem(const VykMetadata& table) : CVykMetadataItem(table.BuildRawChain()) {}
 };
 
 // A length-prefixed block: 32-bit count n, then n bytes. GetData answers the count's address.
