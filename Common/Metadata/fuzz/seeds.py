@@ -255,6 +255,10 @@ fuji = [(4097, SHORT, [3]), (4098, SHORT, [512]), (4145, SHORT, [768]), (4866, S
 write('maker_note', 'fujifilm.bin', maker('FUJIFILM', b'FUJIFILM\x0c\x00\x00\x00' + ifd(False, fuji, 12)))
 casio = [(2, SHORT, [3]), (20, SHORT, [250]), (10, SHORT, [2]), (7, SHORT, [129])]
 write('maker_note', 'casio.bin', maker('CASIO COMPUTER CO.,LTD.', ifd(True, casio, 0)))
+epson = [(513, SHORT, [0, 16]), (515, SHORT, [1]), (518, SHORT, [2]), (521, ASCII, b'EPSON ID\x00'), (523, LONG, [640]),
+         (1024, SHORT, [1, 2, 3, 4]), (1025, LONG, [1, 2, 3, 4]), (1152, SHORT, [1, 129, 131, 133, 130, 131]),
+         (3328, SHORT, [1, 2, 3, 4, 5])]
+write('maker_note', 'epson.bin', maker('SEIKO EPSON CORP.', b'EPSON\x00\x01\x00' + ifd(False, epson, 8)))
 lumvue = 'http://ns.lumvue.org/iptc/1.0/'
 write('xmp_merge', 'own.xmp', ('<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
       '<rdf:Description rdf:about="" xmlns:lumvue="' + lumvue + '" xmlns:dc="http://purl.org/dc/elements/1.1/" '

@@ -551,6 +551,83 @@ void DecodeMinolta(const ExifMetadataItem& e, Pairs& pairs) {
         if (const std::wstring size = GetMinoltaImageSizeText(imageSize, dimage5); !size.empty()) pairs.Add(35404, size);
 }
 
+// Epson: pairs appended directly; numbers in this machine's order, a value held in place read
+// by the note's order (the second of two SHORTs stands first in a big-endian note).
+void DecodeEpson(const ExifMetadata& note, Pairs& pairs, bool littleEndian) {
+    for (size_t k = 0; k < note.GetCount(); ++k) {
+        const ExifMetadataItem& e = *note.GetAt(k);
+        const uint8_t* p = e.Bytes();
+        const uint64_t size = ExifValueSize(e);
+        auto u16 = [&](uint32_t i) {
+            uint16_t v = 0;
+            if (p && size >= 2 * uint64_t(i) + 2) std::memcpy(&v, p + 2 * i, 2);
+            return v;
+        };
+        auto u32 = [&](uint32_t i) {
+            uint32_t v = 0;
+            if (p && size >= 4 * uint64_t(i) + 4) std::memcpy(&v, p + 4 * i, 4);
+            return v;
+        };
+        switch (e.tag) {
+            case 513:
+                if (e.count >= 2) {
+                    const uint16_t v = size <= 4 && !littleEndian ? u16(0) : u16(1);
+                    if (v == 0 || v == 16) pairs.AddId(35571, v == 0 ? 35604 : 35605);
+                }
+                break;
+            case 515:
+                if (First16(e) < 2) pairs.AddId(35606, First16(e) == 0 ? 35606 : 35607);
+                break;
+            case 518:
+                if (First16(e) <= 4) pairs.AddId(35573, 35608 + First16(e));
+                break;
+            case 521:
+                if (p) pairs.Add(35574, AnsiToWide(std::string_view(reinterpret_cast<const char*>(p), size_t(size)).substr(0, std::string_view(reinterpret_cast<const char*>(p), size_t(size)).find('\0'))));
+                break;
+            case 523:
+            case 524:
+                pairs.Add(e.tag == 523 ? 35576 : 35577, std::to_wstring(int32_t(u32(0))));
+                break;
+            case 525: {
+                std::vector<wchar_t> text(128);
+                e.FormatValue(text.data(), text.size(), pairs.module());
+                pairs.Add(35578, text.data());
+                break;
+            }
+            case 1024:
+                if (e.count >= 4)
+                    for (uint32_t i = 0; i < 4; ++i) pairs.Add(35585 + i, std::to_wstring(int16_t(u16(i))));
+                break;
+            case 1025:
+                if (e.count >= 4)
+                    for (uint32_t i = 0; i < 4; ++i) pairs.Add(35589 + i, std::to_wstring(int32_t(u32(i))));
+                break;
+            case 1152: {
+                if (e.count < 6) break;
+                const int16_t first = int16_t(u16(0));
+                pairs.Add(35593, first == 1 ? pairs.Text(35613) : first == -1 ? pairs.Text(35614) : std::wstring());
+                static constexpr UINT kLevels[3][6] = {{35604, 35615, 35616, 35613, 35617, 35618},
+                                                       {35604, 35615, 35616, 35613, 35622, 35621},
+                                                       {35604, 35623, 35624, 35613, 35626, 35625}};
+                static constexpr UINT kLabels[4] = {35594, 35595, 35596, 35597};
+                for (uint32_t i = 1; i <= 4; ++i) {
+                    const uint16_t v = u16(i);
+                    const UINT* levels = kLevels[i <= 2 ? 0 : i - 2];
+                    pairs.Add(kLabels[i - 1], v >= 128 && v <= 133 ? pairs.Text(levels[v - 128]) : std::wstring());
+                }
+                const uint16_t nr = u16(5);
+                pairs.Add(35598, nr == 128 ? pairs.Text(35604) : L"N.R. Level " + std::to_wstring(int(nr) - 128));
+                break;
+            }
+            case 3328:
+                if (e.count < 5) break;
+                pairs.Add(35599, u16(0) <= 2 ? pairs.Text(35627 + u16(0)) : std::wstring());
+                for (uint32_t i = 1; i <= 4; ++i) pairs.Add(35599 + i, std::to_wstring(int16_t(u16(i))));
+                break;
+        }
+    }
+}
+
 template <class ValueFn>
 void LabelAndValue(const ExifMetadata& note, Pairs& pairs, const Label* labels, size_t n, ValueFn value) {
     for (size_t k = 0; k < note.GetCount(); ++k) {
@@ -678,8 +755,15 @@ int DecodeMakerNote(const ExifMetadata& exif, int64_t adjust, std::vector<std::w
         LabelAndValue(parsed, pairs, kNikon3Labels, std::size(kNikon3Labels), Nikon3Value);
         return kMakerNikon;
     }
+    int code = 0;
     if (make.find(L"EPSON") != std::wstring::npos) {
-        // Not decoded yet; the checks below still run.
+        ExifMetadata parsed;
+        bool order = littleEndian;
+        if (ParseMakerNoteIfd(note, adjust, 8, size, parsed, order, false)) {
+            DecodeEpson(parsed, pairs, order);
+            code = kMakerEpson;
+        }
+        // The checks below still run.
     }
     if (StartsWith(make, L"OLYMPUS") && startsWithText("OLYMP")) {
         ExifMetadata parsed;
@@ -738,7 +822,7 @@ int DecodeMakerNote(const ExifMetadata& exif, int64_t adjust, std::vector<std::w
         LabelAndValue(parsed, pairs, kPentaxLabels, std::size(kPentaxLabels), PentaxValue);
         return kMakerPentax;
     }
-    return 0;
+    return code;
 }
 
 int FuzzMakerNote(const uint8_t* data, size_t size) {

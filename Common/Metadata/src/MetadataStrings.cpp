@@ -141,6 +141,19 @@ constexpr Text kTexts[] = {
     {35546, L"Natural colour"}, {35547, L"Black and white"}, {35548, L"Vivid colour"}, {35549, L"Solarisation"},
     {35550, L"Adobe RGB"}, {35551, L"Fired"}, {35552, L"No zone"}, {35553, L"Centre zone (vertical)"},
     {35554, L"Left zone"}, {35555, L"Right zone"}, {35556, L"Wide focus"}, {35557, L"Spot focus"},
+    {35571, L"Quality mode"}, {35573, L"Digital zoom level"}, {35574, L"Camera ID"}, {35576, L"Image width"},
+    {35577, L"Image height"}, {35578, L"Software"}, {35585, L"Colour balance 1"}, {35586, L"Colour balance 2"},
+    {35587, L"Colour balance 3"}, {35588, L"Colour balance 4"}, {35589, L"Exposure data 1"},
+    {35590, L"Exposure data 2"}, {35591, L"Exposure data 3"}, {35592, L"Exposure data 4"},
+    {35593, L"Colour setting"}, {35594, L"Contrast setting"}, {35595, L"Sharpness setting"},
+    {35596, L"Saturation setting"}, {35597, L"Colour tone"}, {35598, L"Noise reduction setting"},
+    {35599, L"White balance setting"}, {35600, L"White balance value 1"}, {35601, L"White balance value 2"},
+    {35602, L"White balance value 3"}, {35603, L"White balance value 4"}, {35604, L"Normal"}, {35605, L"High"},
+    {35606, L"Macro"}, {35607, L"Super macro"}, {35608, L"Off"}, {35609, L"Low"}, {35610, L"Standard"},
+    {35611, L"High"}, {35612, L"Highest"}, {35613, L"Standard"}, {35614, L"Off"}, {35615, L"Low"},
+    {35616, L"Lowest"}, {35617, L"High"}, {35618, L"Highest"}, {35621, L"Strongest"}, {35622, L"Strong"},
+    {35623, L"Cool"}, {35624, L"Coolest"}, {35625, L"Warmest"}, {35626, L"Warm"}, {35627, L"Auto"},
+    {35628, L"Preset"}, {35629, L"Manual"},
     {35558, L"Exposure"}, {35559, L"Filter"}, {35560, L"mode"}, {35570, L"Kelvin"}, {37819, L"Daylight fluorescent"}, {37820, L"Custom 2"}};
 
 }  // namespace

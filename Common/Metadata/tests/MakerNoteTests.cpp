@@ -231,6 +231,19 @@ TEST(MakerNote, TableMakers) {
     EXPECT_TRUE(Has(m, S(35007), L"DiMAGE 5"));
     EXPECT_EQ(std::count_if(m.pairs.begin(), m.pairs.end(), [](const auto& p) { return p.first == S(35501); }), 0);
 
+    // Epson: pairs appended directly; 1152 gives six.
+    Directory epson{true, {}};
+    epson.Shorts(513, {0, 16}).Shorts(1152, {1, 129, 131, 133, 130, 131}).Ascii(521, "EPSON ID");
+    std::vector<uint8_t> epsonNote = {'E', 'P', 'S', 'O', 'N', 0, 1, 0};
+    const Decoded ep = Decode("SEIKO EPSON CORP.", Concat(epsonNote, epson.Build(8, 0)));
+    EXPECT_EQ(ep.code, md::kMakerEpson);
+    EXPECT_TRUE(Has(ep, S(35571), S(35605)));
+    EXPECT_TRUE(Has(ep, S(35593), S(35613)));
+    EXPECT_TRUE(Has(ep, S(35594), S(35615)));
+    EXPECT_TRUE(Has(ep, S(35596), S(35621)));
+    EXPECT_TRUE(Has(ep, S(35598), L"N.R. Level 3"));
+    EXPECT_TRUE(Has(ep, S(35574), L"EPSON ID"));
+
     Directory nikon1{true, {}};
     nikon1.Shorts(3, {6}).Ascii(8, "AF-C").Shorts(7, {6});
     std::vector<uint8_t> type1 = {'N', 'i', 'k', 'o', 'n', 0, 1, 0};
