@@ -628,6 +628,52 @@ void DecodeEpson(const ExifMetadata& note, Pairs& pairs, bool littleEndian) {
     }
 }
 
+}  // namespace
+
+// A second Olympus decoder that appends its pairs directly; offered beside the dispatcher.
+void DecodeOlympusPairs(const ExifMetadata& note, std::vector<std::wstring>& labels, std::vector<std::wstring>& values,
+                        const ResourceModule* module, bool littleEndian) {
+    Pairs pairs(labels, values, module);
+    for (size_t k = 0; k < note.GetCount(); ++k) {
+        const ExifMetadataItem& e = *note.GetAt(k);
+        const uint8_t* p = e.Bytes();
+        const uint64_t size = ExifValueSize(e);
+        const uint16_t second = size <= 4 && !littleEndian ? First16(e) : Second16(e);
+        switch (e.tag) {
+            case 512: {
+                const uint32_t v = First32(e);
+                pairs.AddId(35800, v == 2 ? 35701 : v == 3 ? 35702 : 35700);
+                break;
+            }
+            case 514: pairs.AddId(35803, second == 0 ? 35700 : 35707); break;
+            case 515: pairs.AddId(35804, second == 0 ? 35708 : 35709); break;
+            case 516:
+            case 517: {
+                uint32_t r[2] = {0, 0};
+                if (p && size >= 8) std::memcpy(r, p, 8);
+                pairs.Add(e.tag == 516 ? 35805 : 35806, r[0] && r[1] ? Format("%2.1f", double(r[0]) / r[1]) : pairs.Text(35174));
+                break;
+            }
+            case 519:
+            case 520: pairs.Add(e.tag == 519 ? 35807 : 35808, General(e, module)); break;
+            case 4113: {
+                if (!p || e.type != kShort || e.count < 9) break;
+                uint16_t m[9];
+                std::memcpy(m, p, sizeof m);
+                char text[160];
+                std::snprintf(text, sizeof text, "[(0x%x 0x%x 0x%x)(0x%x 0x%x 0x%x)(0x%x 0x%x 0x%x)]", m[0], m[1], m[2], m[3],
+                              m[4], m[5], m[6], m[7], m[8]);
+                pairs.Add(35809, std::wstring(text, text + std::strlen(text)));
+                break;
+            }
+            case 4142:
+            case 4143: pairs.Add(e.tag == 4142 ? 35810 : 35811, std::to_wstring(int32_t(First32(e)))); break;
+        }
+    }
+}
+
+namespace {
+
 template <class ValueFn>
 void LabelAndValue(const ExifMetadata& note, Pairs& pairs, const Label* labels, size_t n, ValueFn value) {
     for (size_t k = 0; k < note.GetCount(); ++k) {
@@ -836,6 +882,11 @@ int FuzzMakerNote(const uint8_t* data, size_t size) {
     exif.AddEntry(new ExifMetadataItem(34855, kShort, &iso, 2));
     std::vector<std::wstring> labels, values;
     for (const bool little : {true, false}) DecodeMakerNote(exif, 0, labels, values, nullptr, little);
+    // The second Olympus decoder over the note read as a directory from its start.
+    ExifMetadata parsed;
+    bool little = true;
+    if (ParseMakerNoteIfd(zero + 1, 0, 0, size - makeLength, parsed, little, false))
+        DecodeOlympusPairs(parsed, labels, values, nullptr, little);
     return 0;
 }
 

@@ -154,6 +154,10 @@ constexpr Text kTexts[] = {
     {35616, L"Lowest"}, {35617, L"High"}, {35618, L"Highest"}, {35621, L"Strongest"}, {35622, L"Strong"},
     {35623, L"Cool"}, {35624, L"Coolest"}, {35625, L"Warmest"}, {35626, L"Warm"}, {35627, L"Auto"},
     {35628, L"Preset"}, {35629, L"Manual"},
+    {35700, L"Normal"}, {35701, L"Fast"}, {35702, L"Panorama"}, {35707, L"Macro"}, {35708, L"Off"},
+    {35709, L"Super macro"}, {35800, L"Special mode"}, {35803, L"Macro"}, {35804, L"Super macro"},
+    {35805, L"Digital zoom"}, {35806, L"Focal plane diagonal"}, {35807, L"Software"},
+    {35808, L"Picture information"}, {35809, L"Colour matrix"}, {35810, L"Image width"}, {35811, L"Image height"},
     {35558, L"Exposure"}, {35559, L"Filter"}, {35560, L"mode"}, {35570, L"Kelvin"}, {37819, L"Daylight fluorescent"}, {37820, L"Custom 2"}};
 
 }  // namespace

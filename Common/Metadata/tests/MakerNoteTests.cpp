@@ -231,6 +231,20 @@ TEST(MakerNote, TableMakers) {
     EXPECT_TRUE(Has(m, S(35007), L"DiMAGE 5"));
     EXPECT_EQ(std::count_if(m.pairs.begin(), m.pairs.end(), [](const auto& p) { return p.first == S(35501); }), 0);
 
+    // The second Olympus decoder, offered beside the dispatcher.
+    Directory olympus2{true, {}};
+    olympus2.Rationals(516, {3, 2}).Shorts(515, {0, 1}).Shorts(4113, {1, 2, 3, 4, 5, 6, 7, 8, 0x1f});
+    const std::vector<uint8_t> o2 = olympus2.Build(0, 0);
+    ExifMetadata parsed;
+    bool little = true;
+    ASSERT_TRUE(md::ParseMakerNoteIfd(o2.data(), 0, 0, o2.size(), parsed, little, true));
+    std::vector<std::wstring> labels, values;
+    md::DecodeOlympusPairs(parsed, labels, values, Strings(), little);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(values[0], L"1.5");
+    EXPECT_EQ(values[1], S(35709));
+    EXPECT_EQ(values[2], L"[(0x1 0x2 0x3)(0x4 0x5 0x6)(0x7 0x8 0x1f)]");
+
     // Epson: pairs appended directly; 1152 gives six.
     Directory epson{true, {}};
     epson.Shorts(513, {0, 16}).Shorts(1152, {1, 129, 131, 133, 130, 131}).Ascii(521, "EPSON ID");

@@ -32,6 +32,11 @@ int DecodeMakerNote(const ExifMetadata& exif, int64_t adjust, std::vector<std::w
 
 std::wstring GetMinoltaImageSizeText(int size, bool dimage5);
 
+// A second Olympus decoder over a parsed note, appending its pairs directly (the dispatcher does
+// not call it).
+void DecodeOlympusPairs(const ExifMetadata& note, std::vector<std::wstring>& labels, std::vector<std::wstring>& values,
+                        const ResourceModule* module, bool littleEndian);
+
 // Fuzz entry: the first bytes up to a zero are the Make, the rest the note.
 int FuzzMakerNote(const uint8_t* data, size_t size);
 
