@@ -171,6 +171,49 @@ def photoshop(iptc):
             resource(0x0425, b'x', bytes(range(16))))
 
 
+def display_tags(big):
+    """EXIF whose tags reach the display rules: APEX values, flash, comments, versions, GPS."""
+    t = Tiff(big)
+    comment_unicode = b'UNICODE\x00' + ('h\u00e9'.encode('utf-16-be' if big else 'utf-16-le'))
+    entries = [(271, ASCII, 'Maker\x00'), (274, SHORT, [6]), (37121, UNDEFINED, b'\x01\x02\x03\x00'),
+               (36864, UNDEFINED, b'0221'), (37385, SHORT, [0x5f]), (37377, SRATIONAL, [-2147483648, -1]),
+               (37378, RATIONAL, [3, 0]), (37379, SRATIONAL, [-1, 1]), (37382, RATIONAL, [0xFFFFFFFF, 1]),
+               (37396, SHORT, [1, 2, 3, 4]), (37510, UNDEFINED, comment_unicode),
+               (40961, SHORT, [0xFFFF]), (41989, SHORT, [0]), (34855, SHORT, [100, 200])]
+    gps = [(2, RATIONAL, [48, 1, 5123, 100, 0, 1]), (1, ASCII, 'N\x00'), (7, RATIONAL, [14, 1, 30, 1, 5, 0]),
+           (29, ASCII, '2008:01:15\x00'), (5, BYTE, [1]), (9, ASCII, 'A\x00')]
+    first = t.directory(entries + [(0x8825, LONG, [0])])
+    gps_at = t.directory(gps)
+    struct.pack_into(t.e + 'I', t.b, 4, first)
+    # The GPS pointer is the last entry of the first directory.
+    struct.pack_into(t.e + 'I', t.b, first + 2 + 12 * len(entries) + 8, gps_at)
+    return bytes(t.b)
+
+
+def maker(make, note):
+    return make.encode('latin-1') + b'\x00' + note
+
+
+def ifd(big, entries, at, base=0):
+    """A maker-note directory at `at` of its note; (tag, type, values) with offsets + base."""
+    e = '>' if big else '<'
+    head = struct.pack(e + 'H', len(entries))
+    data_at = at + 2 + 12 * len(entries) + 4
+    tail = b''
+    for tag, type_, values in entries:
+        if isinstance(values, bytes):
+            count, data = len(values), values
+        else:
+            count = len(values) // 2 if type_ in (RATIONAL, SRATIONAL) else len(values)
+            data = struct.pack(e + FORMAT[type_] * len(values), *values)
+        if len(data) <= 4:
+            head += struct.pack(e + 'HHI', tag, type_, count) + data.ljust(4, b'\x00')
+        else:
+            head += struct.pack(e + 'HHII', tag, type_, count, data_at + len(tail) + base)
+            tail += data
+    return head + b'\x00' * 4 + tail
+
+
 def write(target, name, data):
     folder = os.path.join(HERE, 'corpus', target)
     os.makedirs(folder, exist_ok=True)
@@ -185,6 +228,44 @@ for big in (False, True):
     write('tiff_metadata', f'two-pages-{order}.tif', tiff_file(big, tiled=False))
     write('tiff_metadata', f'tiled-{order}.tif', tiff_file(big, tiled=True))
     write('exif', f'two-pages-{order}.tif', tiff_file(big, tiled=False))
+    write('exif_table', f'display-{order}.tif', display_tags(big))
+    write('exif_table', f'every-type-{order}.tif', every_type(big))
 write('iptc', 'records-utf8.iptc', iptc_utf8())
+nikon = [(2, SHORT, [0, 400]), (5, ASCII, b'AUTO  \x00'), (18, UNDEFINED, b'\x00\x01\x06\xfa'),
+         (132, RATIONAL, [18, 1, 55, 1, 35, 10, 56, 10]), (136, UNDEFINED, b'\x00\x01\x02\x00'),
+         (141, ASCII, b'MODE2\x00'), (640, UNDEFINED, b'xxxxxxxx')]
+write('maker_note', 'nikon3.bin', maker('NIKON CORPORATION', b'Nikon\x00\x02\x10\x00\x00MM\x00\x2a\x00\x00\x00\x08' + ifd(True, nikon, 8)))
+write('maker_note', 'nikon-bare.bin', maker('NIKON', ifd(False, nikon, 0)))
+write('maker_note', 'nikon1.bin', maker('NIKON', b'Nikon\x00\x01\x00' + ifd(False, nikon, 8)))
+settings = [44] + list(range(1, 22))
+shot = [34, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0xFFF4, 0]
+canon = [(1, SHORT, settings), (4, SHORT, shot), (6, ASCII, b'IMG:EOS\x00'), (8, LONG, [1234567]), (12, LONG, [99])]
+write('maker_note', 'canon.bin', maker('Canon', ifd(False, canon, 0)))
+write('maker_note', 'canon-swapped.bin', maker('Canon', ifd(True, canon, 0)))
+pentax = [(tag, SHORT, [v]) for tag, v in ((8, 2), (12, 264), (13, 7), (15, 5), (20, 12), (22, 53), (23, 1),
+                                           (25, 6), (26, 7), (31, 2), (32, 0), (33, 1))]
+pentax += [(6, LONG, [0x07D80115]), (7, LONG, [0x0E1E0500]), (18, LONG, [400]), (19, SHORT, [28]), (29, LONG, [5000])]
+write('maker_note', 'pentax.bin', maker('PENTAX Corporation', b'AOC\x00MM' + ifd(True, pentax, 6)))
+minolta = [0] * 40
+minolta[4], minolta[7], minolta[13], minolta[21], minolta[37] = 0, 1, 9, 0x07D80115, 1
+write('maker_note', 'minolta.bin', maker('Minolta Co., Ltd.', ifd(True, [(1, LONG, minolta), (3, LONG, minolta[:8])], 0)))
+olympus = [(512, LONG, [2]), (513, SHORT, [3]), (514, SHORT, [2]), (519, ASCII, b'Firmware 1.2\x00')]
+write('maker_note', 'olympus.bin', maker('OLYMPUS OPTICAL CO.,LTD', b'OLYMP\x00\x01\x00' + ifd(False, olympus, 8)))
+fuji = [(4097, SHORT, [3]), (4098, SHORT, [512]), (4145, SHORT, [768]), (4866, SHORT, [1])]
+write('maker_note', 'fujifilm.bin', maker('FUJIFILM', b'FUJIFILM\x0c\x00\x00\x00' + ifd(False, fuji, 12)))
+casio = [(2, SHORT, [3]), (20, SHORT, [250]), (10, SHORT, [2]), (7, SHORT, [129])]
+write('maker_note', 'casio.bin', maker('CASIO COMPUTER CO.,LTD.', ifd(True, casio, 0)))
+epson = [(513, SHORT, [0, 16]), (515, SHORT, [1]), (518, SHORT, [2]), (521, ASCII, b'EPSON ID\x00'), (523, LONG, [640]),
+         (1024, SHORT, [1, 2, 3, 4]), (1025, LONG, [1, 2, 3, 4]), (1152, SHORT, [1, 129, 131, 133, 130, 131]),
+         (3328, SHORT, [1, 2, 3, 4, 5])]
+write('maker_note', 'epson.bin', maker('SEIKO EPSON CORP.', b'EPSON\x00\x01\x00' + ifd(False, epson, 8)))
+lumvue = 'http://ns.lumvue.org/iptc/1.0/'
+write('xmp_merge', 'own.xmp', ('<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#">'
+      '<rdf:Description rdf:about="" xmlns:lumvue="' + lumvue + '" xmlns:dc="http://purl.org/dc/elements/1.1/" '
+      'lumvue:rating="4" lumvue:caption="c" lumvue:rpp="r"><lumvue:keywords><rdf:Bag><rdf:li>a</rdf:li>'
+      '<rdf:li>b</rdf:li></rdf:Bag></lumvue:keywords><dc:creator><rdf:Seq><rdf:li>Ann</rdf:li></rdf:Seq></dc:creator>'
+      '</rdf:Description></rdf:RDF></x:xmpmeta>').encode())
+write('xmp_merge', 'date.txt', b'2008-01-15T14:30:05.5-05:00')
+write('xmp_merge', 'broken.xmp', b'<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF')
 write('iptc', 'legacy.iptc', iptc_legacy())
 write('iptc', 'photoshop.8bim', photoshop(iptc_utf8()[:200]))

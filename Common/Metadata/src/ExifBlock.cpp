@@ -14,6 +14,17 @@ namespace {
 constexpr uint32_t kMaxEntriesPerDirectory = 4096;
 constexpr uint32_t kMaxEntries = 16384;
 constexpr uint16_t kTypeIfd = 13;
+constexpr uint16_t kUserComment = 37510;
+
+bool IsGpsCoordinate(uint16_t tag) { return tag == 0xB002 || tag == 0xB004 || tag == 0xB014 || tag == 0xB016; }
+
+// A "UNICODE" UserComment body is UTF-16 in the block's byte order; in the chain it is
+// little-endian, so a big-endian block has its units turned on the way in and out.
+void TurnUnicodeComment(uint16_t tag, uint16_t type, std::vector<uint8_t>& value) {
+    if (tag != kUserComment || type != kUndefined || value.size() < 8 || std::memcmp(value.data(), "UNICODE", 8) != 0)
+        return;
+    for (size_t i = 8; i + 1 < value.size(); i += 2) std::swap(value[i], value[i + 1]);
+}
 
 enum class Dir { Main, Exif, Gps, Interop };
 
@@ -74,7 +85,8 @@ public:
                 tag = uint16_t(tag + kGpsTagBase);
             }
             if (options.skipImageStructure && dir == Dir::Main && IsImageStructureTag(tag)) continue;
-            const std::vector<uint8_t> value = HostValues(valueAt, *type, *count);
+            std::vector<uint8_t> value = HostValues(valueAt, *type, *count);
+            if (file_.order() == win::ByteOrder::Big) TurnUnicodeComment(tag, *type, value);
             ExifRawEntry* entry = NewExifEntry(tag, *type, value.data(), value.size());
             if (!entry) continue;
             *tail_ = entry;
@@ -133,6 +145,7 @@ public:
         const uint32_t word = (e.type == kRational || e.type == kSRational) ? 4 : unit;
         if (big_ && word >= 2)
             for (size_t i = 0; i + word <= v.size(); i += word) std::reverse(v.begin() + i, v.begin() + i + word);
+        if (big_) TurnUnicodeComment(e.tag, e.type, v);
         return v;
     }
 
@@ -219,14 +232,26 @@ std::vector<uint8_t> WriteExifBlock(const ExifRawEntry* chain, bool bigEndian) {
     Writer w(bigEndian);
     std::vector<Writer::Field> dirs[4];
     std::set<uint16_t> seen;
+    std::vector<std::pair<uint16_t, uint8_t>> letters;  // reference tags a coordinate's letter can give
     for (const ExifRawEntry* e = chain; e; e = e->next) {
         if (ExifTypeSize(e->type) == 0 || e->tag == kExifIfdTag || e->tag == kGpsIfdTag || e->tag == kInteropIfdTag)
             continue;
         if (!seen.insert(e->tag).second) continue;  // first of a tag wins
         const Dir d = DirectoryOf(e->tag);
         const uint16_t tag = d == Dir::Gps ? uint16_t(e->tag - kGpsTagBase) : e->tag;
-        dirs[int(d)].push_back({tag, e->type, e->count, w.Bytes(*e)});
+        Writer::Field field{tag, e->type, e->count, w.Bytes(*e)};
+        if (IsGpsCoordinate(e->tag) && e->type == kRational && e->count == 4) {
+            // A coordinate that carries its reference letter as a fourth value: the file gets
+            // three rationals, and the letter goes to the reference tag unless that is given.
+            field.count = 3;
+            field.bytes.resize(24);
+            if (const uint8_t letter = ExifValueBytes(*e)[24]) letters.push_back({uint16_t(e->tag - 1), letter});
+        }
+        dirs[int(d)].push_back(std::move(field));
     }
+    for (const auto& [refTag, letter] : letters)
+        if (seen.insert(refTag).second)
+            dirs[int(Dir::Gps)].push_back({uint16_t(refTag - kGpsTagBase), kAscii, 2, {letter, 0}});
     auto& mainDir = dirs[int(Dir::Main)];
     auto& exifDir = dirs[int(Dir::Exif)];
     auto& gpsDir = dirs[int(Dir::Gps)];

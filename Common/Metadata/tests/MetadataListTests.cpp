@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "Metadata/MetadataList.h"
 
@@ -116,6 +118,36 @@ TEST_F(ListFixture, MergeAddsOnlyMissingKinds) {
     EXPECT_EQ(list->GetCount(), 2);
     EXPECT_STREQ(reinterpret_cast<const char*>(FindTextBlob(list)), "mine");
     EXPECT_STREQ(reinterpret_cast<const char*>(FindAuxiliaryBlob(list)), "<x/>");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MetadataListThreads, SharedListAndItemsAreReleasedOnceAcrossThreads) {
+    // A list shared by several threads, each holding and dropping references to it and its items.
+    auto* list = new CMetadataList;
+    const char* text[] = {"x"};
+    auto* item = new CIptcMetadataItem(md::NewIptcRecord(md::IptcKey(2, 5), text, 1));
+    list->AddItem(item);
+    item->Release();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        list->AddRef();
+        threads.emplace_back([list] {
+            for (int i = 0; i < 2000; ++i) {
+                MD_MetadataItem* held = list->GetItem(0);
+                list->AddRef();
+                if (held) held->Release();
+                list->Release();
+            }
+            list->Release();
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(list->AddRef(), 2);
+    list->Release();
+    list->Release();
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // modules; every module compiles these same classes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "Metadata/IptcMetadata.h"
 #include "Metadata/MetadataKinds.h"
 #include "Metadata/RawChains.h"
 
@@ -32,8 +34,8 @@ public:
     virtual ~MD_MetadataList() = default;
 };
 
-// The list: holds one reference on each item and at most one item per kind. Counts are plain
-// (one thread at a time; a plug-in call hands the list over for its duration).
+// The list: holds one reference on each item and at most one item per kind. Counts are atomic:
+// lists hang off images that the interface and thumbnail threads share.
 class CMetadataList : public MD_MetadataList {
 public:
     CMetadataList();
@@ -50,7 +52,7 @@ protected:
 
 private:
     std::vector<MD_MetadataItem*> items_;
-    int32_t refs_ = 1;
+    std::atomic<int32_t> refs_{1};
 };
 
 // Base of the item classes: kind, count (starts at 1) and payload.
@@ -68,7 +70,7 @@ protected:
     ~CMetadataItem() override = default;
 
     MetadataKind kind_{};
-    int32_t refs_ = 1;
+    std::atomic<int32_t> refs_{1};
     void* payload_ = nullptr;
 };
 
@@ -76,6 +78,8 @@ protected:
 class CExifMetadataItem : public CMetadataItem {
 public:
     explicit CExifMetadataItem(ExifRawEntry* chain);
+    // A new chain built from the table (in reverse table order).
+    explicit CExifMetadataItem(const ExifMetadata& table) : CExifMetadataItem(table.BuildRawChain()) {}
     const ExifRawEntry* Chain() const { return static_cast<const ExifRawEntry*>(payload_); }
 
 protected:
@@ -86,6 +90,7 @@ protected:
 class CMediaMetadataItem : public CMetadataItem {
 public:
     explicit CMediaMetadataItem(ExifRawEntry* chain);
+    explicit CMediaMetadataItem(const MediaMetadata& table) : CMediaMetadataItem(table.BuildRawChain()) {}
 
 protected:
     ~CMediaMetadataItem() override;
@@ -95,7 +100,11 @@ protected:
 class CIptcMetadataItem : public CMetadataItem {
 public:
     explicit CIptcMetadataItem(IptcRawRecord* chain);
+    explicit CIptcMetadataItem(const IptcMetadata& table) : CIptcMetadataItem(table.BuildRawChain()) {}
     const IptcRawRecord* Chain() const { return static_cast<const IptcRawRecord*>(payload_); }
+    // The chain for changing it in place; a new head takes the old one's place (nothing is freed).
+    IptcRawRecord* MutableChain() { return static_cast<IptcRawRecord*>(payload_); }
+    void SetChainHead(IptcRawRecord* head) { payload_ = head; }
 
 protected:
     CIptcMetadataItem(const MetadataKind& kind, IptcRawRecord* chain);
@@ -106,6 +115,7 @@ protected:
 class CVykMetadataItem : public CIptcMetadataItem {
 public:
     explicit CVykMetadataItem(IptcRawRecord* chain);
+    explicit CVykMetadataItem(const VykMetadata& table) : CVykMetadataItem(table.BuildRawChain()) {}
 };
 
 // A length-prefixed block: 32-bit count n, then n bytes. GetData answers the count's address.

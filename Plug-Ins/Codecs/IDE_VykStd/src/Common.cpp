@@ -11,6 +11,7 @@
 
 #include "Metadata/ExifBlock.h"
 #include "Metadata/IptcBlock.h"
+#include "Metadata/XmpMapping.h"
 #include "Plugin.h"
 #include "Win/TextCodec.h"
 
@@ -117,7 +118,11 @@ void AddMetadataItems(const MetaBlocks& b, MD_MetadataList* list) {
         if (md::ReadIptcBlock(b.iptc.data(), b.iptc.size(), &chain) == PI_OK && chain)
             add(new CIptcMetadataItem(chain));
     }
-    if (!b.xmp.empty()) add(new CStringMetadataItem(md::kXmp, b.xmp.c_str()));
+    if (!b.xmp.empty()) {
+        add(new CStringMetadataItem(md::kXmp, b.xmp.c_str()));
+        // The suite's own fields live in the packet's "lumvue:" properties.
+        if (CVykMetadataItem* own = md::ReadVykFromPacket(b.xmp)) add(own);
+    }
     if (!b.icc.empty()) add(new CBlobMetadataItem(md::kColorProfile, b.icc.data(), uint32_t(b.icc.size())));
     if (!b.comment.empty()) add(new CStringMetadataItem(md::kText, b.comment.c_str()));
     if (b.hasResolution) add(new CImageResolutionMetadata(md::kResolution, &b.resolution));
@@ -128,6 +133,10 @@ PI_GUID* KindList(const MetaBlocks& b, int32_t& count) {
     if (!b.exif.empty()) kinds.push_back(md::kExif);
     if (!b.iptc.empty()) kinds.push_back(md::kIptc);
     if (!b.xmp.empty()) kinds.push_back(md::kXmp);
+    if (CVykMetadataItem* own = md::ReadVykFromPacket(b.xmp)) {
+        kinds.push_back(md::kVyk);
+        own->Release();
+    }
     if (!b.icc.empty()) kinds.push_back(md::kColorProfile);
     if (!b.comment.empty()) kinds.push_back(md::kText);
     if (b.hasResolution) kinds.push_back(md::kResolution);
@@ -150,6 +159,7 @@ MetaBlocks BlocksOfList(const MD_MetadataList* list) {
     uint32_t n = 0;
     if (const uint8_t* xmp = FindAuxiliaryBlob(list, &n))
         b.xmp.assign(reinterpret_cast<const char*>(xmp), strnlen(reinterpret_cast<const char*>(xmp), n));
+    if (const IptcRawRecord* own = FindVykMetadata(list)) b.xmpMerge = md::MergeVykIntoPacket(own, b.xmp);
     if (const uint8_t* icc = FindColorProfileBlob(list, &n)) b.icc.assign(icc, icc + n);
     if (const uint8_t* text = FindTextBlob(list, &n))
         b.comment.assign(reinterpret_cast<const char*>(text), strnlen(reinterpret_cast<const char*>(text), n));

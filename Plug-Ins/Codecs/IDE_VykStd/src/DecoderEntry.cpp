@@ -74,10 +74,10 @@ DecodeParams ParamsOf(const IDP_DecodeRequest& r) {
     return p;
 }
 
-const PI_GUID kJpegKinds[] = {md::kExif, md::kIptc, md::kXmp, md::kColorProfile, md::kText, md::kResolution};
-const PI_GUID kPngKinds[] = {md::kExif, md::kXmp, md::kColorProfile, md::kText, md::kResolution};
-const PI_GUID kTiffKinds[] = {md::kExif, md::kIptc, md::kXmp, md::kColorProfile, md::kResolution};
-const PI_GUID kWebpKinds[] = {md::kExif, md::kXmp, md::kColorProfile};
+const PI_GUID kJpegKinds[] = {md::kExif, md::kIptc, md::kXmp, md::kVyk, md::kColorProfile, md::kText, md::kResolution};
+const PI_GUID kPngKinds[] = {md::kExif, md::kXmp, md::kVyk, md::kColorProfile, md::kText, md::kResolution};
+const PI_GUID kTiffKinds[] = {md::kExif, md::kIptc, md::kXmp, md::kVyk, md::kColorProfile, md::kResolution};
+const PI_GUID kWebpKinds[] = {md::kExif, md::kXmp, md::kVyk, md::kColorProfile};
 const PI_GUID kGifKinds[] = {md::kXmp};
 const PI_GUID kBmpKinds[] = {md::kResolution};
 
@@ -86,10 +86,10 @@ const PI_GUID kBmpKinds[] = {md::kResolution};
 int32_t SupportedKinds(uint32_t formatId, int32_t* count, const PI_GUID** kinds, bool writing) {
     if (!count || !kinds) return PI_E_BAD_ARGUMENT;
     switch (FormatOfId(formatId)) {
-        case kJpeg: *kinds = kJpegKinds; *count = 6; break;
-        case kPng: *kinds = kPngKinds; *count = 5; break;
-        case kTiff: *kinds = kTiffKinds; *count = 5; break;
-        case kWebp: *kinds = kWebpKinds; *count = 3; break;
+        case kJpeg: *kinds = kJpegKinds; *count = int32_t(std::size(kJpegKinds)); break;
+        case kPng: *kinds = kPngKinds; *count = int32_t(std::size(kPngKinds)); break;
+        case kTiff: *kinds = kTiffKinds; *count = int32_t(std::size(kTiffKinds)); break;
+        case kWebp: *kinds = kWebpKinds; *count = int32_t(std::size(kWebpKinds)); break;
         case kGif: *kinds = kGifKinds; *count = writing ? 0 : 1; break;
         case kBmp: *kinds = kBmpKinds; *count = writing ? 0 : 1; break;
         default: *count = 0; *kinds = nullptr; return PI_E_NOT_THIS_FORMAT;

@@ -130,6 +130,7 @@ int32_t SetMetadata(const std::string& path, PI_MetadataList* list) {
     std::vector<uint8_t> bytes, rewritten;
     if (int32_t r = ReadWholeFile(path, bytes); r) return r;
     const MetaBlocks blocks = BlocksOfList(list);
+    if (blocks.xmpMerge) return blocks.xmpMerge;  // the packet could not take the own fields
     int32_t r = PI_E_NOT_SUPPORTED;
     switch (SniffFormat(bytes.data(), bytes.size())) {
         case kJpeg: r = RewriteJpegMetadata(bytes, blocks, rewritten); break;

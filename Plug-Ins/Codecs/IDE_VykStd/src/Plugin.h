@@ -72,7 +72,8 @@ int32_t PixelFormatOf(const DibView& view);
 struct MetaBlocks {
     std::vector<uint8_t> exif;  // TIFF bytes, no "Exif\0\0" prefix
     std::vector<uint8_t> iptc;  // IIM datasets
-    std::string xmp;
+    std::string xmp;            // with the own fields of the list merged in
+    int32_t xmpMerge = 0;       // status of that merge; the packet stays as it was on failure
     std::vector<uint8_t> icc;
     std::string comment;
     bool hasResolution = false;

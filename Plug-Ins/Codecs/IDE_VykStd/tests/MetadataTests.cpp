@@ -4,6 +4,7 @@
 
 #include <lcms2.h>
 
+#include "../../../../Common/Foundation/tests/ToolOutput.h"
 #include "Metadata/IptcBlock.h"
 #include "Metadata/RawChains.h"
 #include "PlugIn.h"
@@ -325,5 +326,75 @@ TEST(JpegTrans, FailuresAnswerZeroWithAReason) {
     char narrow[IEP_JPEGTRANS_ERROR_UNITS] = "";
     EXPECT_EQ(PlugIn::Get().JPEGTrans(dir.Narrow("in.jpg").c_str(), dir.Narrow("flip.jpg").c_str(), 1, nullptr, nullptr, narrow), 1);
 }
+
+}  // namespace
+
+namespace {
+
+// The suite's own fields travel in the packet's "lumvue:" properties: merged into the file's
+// packet (its other properties kept), read back as the own-field item, and read by exiftool.
+class OwnFields : public ::testing::TestWithParam<Case> {};
+
+TEST_P(OwnFields, MergeIntoThePacketAndReadBack) {
+    const Case& c = GetParam();
+    TempDir dir;
+    Dib dib = MakeDib(16, 16, 24);
+    FillPattern(dib);
+    ASSERT_EQ(Encode(c.format, dir.File(c.name), dib), 0);
+
+    auto* list = new CMetadataList;
+    const std::string packet = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+                               "<rdf:Description rdf:about=\"\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" xmp:Label=\"Red\"/>"
+                               "</rdf:RDF></x:xmpmeta>";
+    auto* xmp = new CStringMetadataItem(md::kXmp, packet.c_str());
+    list->AddItem(xmp);
+    xmp->Release();
+    const char* rating[] = {"4"};
+    const char* keywords[] = {"sea", "sky"};
+    IptcRawRecord* own = md::NewIptcRecord(5, rating, 1);
+    own->next = md::NewIptcRecord(8, keywords, 2);
+    auto* item = new CVykMetadataItem(own);
+    list->AddItem(item);
+    item->Release();
+    ASSERT_EQ(PlugIn::Get().IEP_SetMetadataListW(dir.File(c.name).c_str(), 0, list, nullptr), 0);
+    list->Release();
+
+    CMetadataList* got = ReadMetadata(dir.Narrow(c.name));
+    ASSERT_NE(got, nullptr);
+    const IptcRawRecord* back = FindVykMetadata(got);
+    ASSERT_NE(back, nullptr) << c.name;
+    ASSERT_NE(md::FindIptcRecord(back, 5), nullptr);
+    EXPECT_STREQ(md::IptcText(*md::FindIptcRecord(back, 5), 0), "4");
+    ASSERT_NE(md::FindIptcRecord(back, 8), nullptr);
+    EXPECT_EQ(md::FindIptcRecord(back, 8)->count, 2);
+    got->Release();
+
+    const std::string json = ToolOutput("exiftool -j -G1 -n -struct '" + dir.Narrow(c.name) + "'");
+    EXPECT_NE(json.find("\"XMP-lumvue:Rating\": 4"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"XMP-lumvue:Keywords\": [\"sea\",\"sky\"]"), std::string::npos) << json;
+    EXPECT_NE(json.find("\"XMP-xmp:Label\": \"Red\""), std::string::npos) << json;
+    const std::string exiv2 = ToolOutput("exiv2 -q -pa '" + dir.Narrow(c.name) + "' 2>/dev/null");
+    if (!exiv2.empty()) {
+        EXPECT_NE(exiv2.find("Xmp.lumvue.rating"), std::string::npos) << exiv2;
+    }
+
+    // A packet that does not parse is not replaced: the write is refused and the file kept.
+    const std::vector<uint8_t> before = ReadBytes(dir.Narrow(c.name));
+    auto* broken = new CMetadataList;
+    auto* bad = new CStringMetadataItem(md::kXmp, "<x:xmpmeta");
+    broken->AddItem(bad);
+    bad->Release();
+    auto* again = new CVykMetadataItem(md::NewIptcRecord(5, rating, 1));
+    broken->AddItem(again);
+    again->Release();
+    EXPECT_NE(PlugIn::Get().IEP_SetMetadataListW(dir.File(c.name).c_str(), 0, broken, nullptr), 0);
+    broken->Release();
+    EXPECT_EQ(ReadBytes(dir.Narrow(c.name)), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, OwnFields,
+                         ::testing::Values(Case{"o.jpg", kJPG, {}}, Case{"o.png", kPNG, {}}, Case{"o.tif", kTIFF, {}},
+                                           Case{"o.webp", kWEBP, {}}),
+                         [](const auto& info) { return std::string(info.param.name).substr(2); });
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Metadata/XmpMapping.h"
 #include "CodecSupport/DecoderEntry.h"
 #include "CodecSupport/Errors.h"
 #include "CodecSupport/FormatRecords.h"
@@ -63,10 +64,16 @@ std::string Xmp(const Handle& h) {
 
 PI_GUID* KindList(const Handle& h, int32_t& count) {
     count = 0;
-    auto* kinds = static_cast<PI_GUID*>(std::malloc(2 * sizeof(PI_GUID)));
+    auto* kinds = static_cast<PI_GUID*>(std::malloc(3 * sizeof(PI_GUID)));
     if (!kinds) return nullptr;
     kinds[count++] = md::kExif;
-    if (!Xmp(h).empty()) kinds[count++] = md::kXmp;
+    if (const std::string xmp = Xmp(h); !xmp.empty()) {
+        kinds[count++] = md::kXmp;
+        if (CVykMetadataItem* own = md::ReadVykFromPacket(xmp)) {
+            kinds[count++] = md::kVyk;
+            own->Release();
+        }
+    }
     return kinds;
 }
 
@@ -108,7 +115,7 @@ void FillExtra(Handle& h, int32_t shrink) {
     e.more[4] = f.rawBits;
 }
 
-const PI_GUID kReadKinds[] = {md::kExif, md::kXmp};
+const PI_GUID kReadKinds[] = {md::kExif, md::kXmp, md::kVyk};
 
 }  // namespace
 }  // namespace pollisk
@@ -219,7 +226,10 @@ PI_EXPORT int32_t IDP_GetMetadataList(IDP_Handle handle, int32_t page, int32_t, 
             item->Release();
         };
         if (ExifRawEntry* chain = h.image.Exif()) add(new CExifMetadataItem(chain));
-        if (const std::string xmp = Xmp(h); !xmp.empty()) add(new CStringMetadataItem(md::kXmp, xmp.c_str()));
+        if (const std::string xmp = Xmp(h); !xmp.empty()) {
+            add(new CStringMetadataItem(md::kXmp, xmp.c_str()));
+            if (CVykMetadataItem* own = md::ReadVykFromPacket(xmp)) add(own);
+        }
         return PI_OK;
     });
 }
@@ -234,7 +244,7 @@ PI_EXPORT int32_t IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
     for (int i = 0; i < kCameraFormatCount; ++i)
         if (kCameraFormats[i].id == formatId) {
             *kinds = kReadKinds;
-            *count = 2;
+            *count = int32_t(std::size(kReadKinds));
             return PI_OK;
         }
     *count = 0;

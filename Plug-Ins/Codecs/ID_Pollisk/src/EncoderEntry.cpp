@@ -4,6 +4,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "Metadata/XmpMapping.h"
 #include "CodecSupport/Errors.h"
 #include "CodecSupport/FormatRecords.h"
 #include "CodecSupport/Guard.h"
@@ -46,12 +47,23 @@ int32_t SetMetadata(const std::string& path, const PI_MetadataList* list) {
     if (!S_ISREG(st.st_mode)) return PI_E_BAD_ARGUMENT;
     uint32_t length = 0;
     const uint8_t* xmp = list ? FindAuxiliaryBlob(list, &length) : nullptr;
-    if (!xmp) return PI_OK;  // nothing that a sidecar holds; the one there stays as it is
-    const auto* text = reinterpret_cast<const char*>(xmp);
-    return WriteSidecar(path, std::string(text, strnlen(text, length)));
+    const IptcRawRecord* own = list ? FindVykMetadata(list) : nullptr;
+    if (!xmp && !own) return PI_OK;  // nothing that a sidecar holds; the one there stays as it is
+    std::string packet;
+    if (xmp) {
+        const auto* text = reinterpret_cast<const char*>(xmp);
+        packet.assign(text, strnlen(text, length));
+    } else {
+        // The own fields go into the sidecar there is; one that cannot be read is never replaced.
+        packet = ReadSidecar(path);
+        struct stat side {};
+        if (packet.empty() && stat(SidecarPath(path).c_str(), &side) == 0 && side.st_size > 0) return PI_E_CORRUPT;
+    }
+    if (const int32_t r = md::MergeVykIntoPacket(own, packet)) return r;
+    return WriteSidecar(path, packet);
 }
 
-const PI_GUID kWriteKinds[] = {md::kXmp};
+const PI_GUID kWriteKinds[] = {md::kXmp, md::kVyk};
 
 }  // namespace
 }  // namespace pollisk
@@ -127,7 +139,7 @@ PI_EXPORT int32_t IEP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
         return PI_E_NOT_THIS_FORMAT;
     }
     *kinds = kWriteKinds;
-    *count = 1;
+    *count = int32_t(std::size(kWriteKinds));
     return PI_OK;
 }
 

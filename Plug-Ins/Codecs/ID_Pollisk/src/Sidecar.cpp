@@ -3,26 +3,19 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sys/stat.h>
 
 #include <exempi/xmp.h>
 
 #include "CodecSupport/Files.h"
+#include "Metadata/XmpMapping.h"
 #include "Pollisk.h"
 
 namespace pollisk {
 namespace {
 
-// A sidecar is text of modest size; anything larger is not read.
-constexpr off_t kMaxSidecarBytes = 16 << 20;
-
-bool StartExempi() {
-    static std::once_flag once;
-    static bool ready = false;
-    std::call_once(once, [] { ready = xmp_init(); });
-    return ready;
-}
+// Exempi is started once per process, with the own namespace, by the metadata library.
+bool StartExempi() { return md::RegisterXmpNamespaces(); }
 
 // The packet parsed and written again by exempi; empty when it is not XMP.
 bool Normalise(const std::string& in, std::string& out) {
@@ -50,7 +43,7 @@ std::string ReadSidecar(const std::string& rawPath) {
     const std::string path = SidecarPath(rawPath);
     struct stat st {};
     if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 ||
-        st.st_size > kMaxSidecarBytes)
+        uint64_t(st.st_size) > md::kMaxSidecarBytes)
         return {};
     // Read no more than the size seen, even when the file grows meanwhile.
     std::ifstream in(path, std::ios::binary);

@@ -44,7 +44,7 @@ TEST(RawPlugInInfo, NamesItselfAndListsCameraFormats) {
     const PI_GUID* kinds = nullptr;
     int32_t count = 0;
     EXPECT_EQ(p.IEP_GetSupportedMetadata(PI_FORMAT_ID('C', 'R', '2', 0), &count, &kinds), PI_OK);
-    EXPECT_EQ(count, 1);
+    EXPECT_EQ(count, 2);  // the packet and the own fields in it
     EXPECT_EQ(p.IEP_ImageEncodeW(nullptr, nullptr, nullptr, nullptr, nullptr), PI_E_NOT_SUPPORTED);
 }
 

@@ -10,6 +10,7 @@
 #include "DngWriter.h"
 #include "Metadata/ExifBlock.h"
 #include "Metadata/MetadataKinds.h"
+#include "Metadata/RawChains.h"
 #include "RawTestSupport.h"
 
 namespace {
@@ -118,6 +119,40 @@ TEST(Sidecar, WrittenAndReadBackItemForItem) {
     // Image information lists both kinds.
     const Decoded d = DecodeFile(raw);
     EXPECT_EQ(d.decode, PI_OK);
+}
+
+TEST(Sidecar, OwnFieldsMergeIntoTheSidecarThere) {
+    TempDir dir;
+    const std::string raw = dir / "IMG_0002.dng";
+    ASSERT_TRUE(WriteBayerDng(raw));
+    const std::wstring wide = std::filesystem::path(raw).wstring();
+    RawPlugIn& p = RawPlugIn::Get();
+    List first;
+    first.Xmp(kPacket);
+    ASSERT_EQ(p.IEP_SetMetadataListW(wide.c_str(), 0, first.list, nullptr), PI_OK);
+
+    // A list with only the own fields: merged into the sidecar, its other properties kept.
+    List own;
+    const char* rating[] = {"5"};
+    auto* item = new CVykMetadataItem(md::NewIptcRecord(5, rating, 1));
+    own.list->AddItem(item);
+    item->Release();
+    ASSERT_EQ(p.IEP_SetMetadataListW(wide.c_str(), 0, own.list, nullptr), PI_OK);
+    EXPECT_FALSE(std::filesystem::exists(dir / "IMG_0002.dng.xmp"));
+    CMetadataList* after = ReadList(raw);
+    ASSERT_NE(after, nullptr);
+    const std::string xmp = XmpOf(after);
+    EXPECT_EQ(Property(xmp, "http://purl.org/dc/elements/1.1/", "title[1]"), "Harbour at dawn");
+    const IptcRawRecord* back = FindVykMetadata(after);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(md::FindIptcRecord(back, 5), nullptr);
+    EXPECT_STREQ(md::IptcText(*md::FindIptcRecord(back, 5), 0), "5");
+    after->Release();
+
+    // A sidecar that cannot be read is never replaced by the own fields alone.
+    WriteBytes(dir / "IMG_0002.xmp", {'n', 'o', 't', ' ', 'x', 'm', 'l'});
+    EXPECT_NE(p.IEP_SetMetadataListW(wide.c_str(), 0, own.list, nullptr), PI_OK);
+    EXPECT_EQ(ReadBytes(dir / "IMG_0002.xmp"), (std::vector<uint8_t>{'n', 'o', 't', ' ', 'x', 'm', 'l'}));
 }
 
 TEST(Sidecar, FailuresLeaveTheOldOne) {
