@@ -1,6 +1,8 @@
 #include "Effects/RedEyeSearch.h"
 
+#include "Effects/Parallel.h"
 #include "Effects/RedEye.h"
+#include "ImageLib/RowThreads.h"
 #include "RedEyePupil.h"
 
 #include <algorithm>
@@ -29,7 +31,7 @@ bool FindPupil(const RawImage& image, const RECT& window, int x, int y, bool rea
     const int w = window.right - window.left, h = window.bottom - window.top;
     const bool deep = image.bits == 64;
     out->mask.assign(size_t(w) * size_t(h), 0);
-    for (int t = 0; t < h; ++t) {
+    ForEachRow(h, WorthParallel(int64_t(w) * h, 65536), [&](int t, bool) {
         const uint8_t* row = image.TopRow(window.top + t);
         uint8_t* m = out->mask.data() + size_t(t) * size_t(w);
         for (int u = 0; u < w; ++u) {
@@ -37,7 +39,8 @@ bool FindPupil(const RawImage& image, const RECT& window, int x, int y, bool rea
             ReadRgb8(row, window.left + u, deep, rgb);
             m[u] = test(rgb[0], rgb[1], rgb[2]) ? 1 : 0;
         }
-    }
+        return true;
+    });
     if (!IP_LabelComponents(out->mask.data(), w, h, w, 8, 0, &out->components))
         return false;
     const int longest = std::max(kRedEyeWindowMin, std::max(image.width, image.height) / kPupilMaxDivisor);
