@@ -1,7 +1,6 @@
 #include "Effects/ComponentLabels.h"
 
 #include "ImageLib/RowThreads.h"
-#include "Effects/Parallel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -169,7 +168,9 @@ bool IP_LabelComponents(const uint8_t* mask, int width, int height, int64_t stri
         return false;
     if (threads <= 0)
         threads = ThreadBudget();
-    if (!kParallelLoops || int64_t(width) * height < 65536)
+    // Bands run on the library's own threads (not the parallel-loop runtime), so they stay on
+    // under ThreadSanitizer too.
+    if (int64_t(width) * height < 65536)
         threads = 1;
     threads = std::min(threads, height);
     try {

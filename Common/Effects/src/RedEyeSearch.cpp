@@ -1,6 +1,5 @@
 #include "Effects/RedEyeSearch.h"
 
-#include "Effects/Parallel.h"
 #include "Effects/RedEye.h"
 #include "ImageLib/RowThreads.h"
 #include "RedEyePupil.h"
@@ -31,7 +30,7 @@ bool FindPupil(const RawImage& image, const RECT& window, int x, int y, bool rea
     const int w = window.right - window.left, h = window.bottom - window.top;
     const bool deep = image.bits == 64;
     out->mask.assign(size_t(w) * size_t(h), 0);
-    ForEachRow(h, WorthParallel(int64_t(w) * h, 65536), [&](int t, bool) {
+    ForEachRow(h, int64_t(w) * h >= 65536, [&](int t, bool) {
         const uint8_t* row = image.TopRow(window.top + t);
         uint8_t* m = out->mask.data() + size_t(t) * size_t(w);
         for (int u = 0; u < w; ++u) {
