@@ -67,7 +67,10 @@ std::vector<Box> Boxes(const ComponentLabels& c) {
     return boxes;
 }
 
+// OpenCV runs serially here: its thread pool (TBB) is not built for ThreadSanitizer, and the
+// peer's answer does not depend on its threads.
 std::vector<Box> OpenCvBoxes(const Mask& m, int connectivity) {
+    cv::setNumThreads(0);
     cv::Mat image(m.height, m.width, CV_8U, const_cast<uint8_t*>(m.bytes.data())), labels, stats, centroids;
     const int n = cv::connectedComponentsWithStats(image, labels, stats, centroids, connectivity, CV_32S);
     std::vector<Box> boxes;
