@@ -30,7 +30,11 @@ bool FindPupil(const RawImage& image, const RECT& window, int x, int y, bool rea
     const int w = window.right - window.left, h = window.bottom - window.top;
     const bool deep = image.bits == 64;
     out->mask.assign(size_t(w) * size_t(h), 0);
-    ForEachRow(h, int64_t(w) * h >= 65536, [&](int t, bool) {
+    // A window is small work: a thread per 64k pixels at most, so starting threads does not
+    // cost more than it saves.
+    const int threads = int(std::clamp<int64_t>(int64_t(w) * h / 65536, 1, ThreadBudget()));
+    BudgetScope budget(threads);
+    ForEachRow(h, threads > 1, [&](int t, bool) {
         const uint8_t* row = image.TopRow(window.top + t);
         uint8_t* m = out->mask.data() + size_t(t) * size_t(w);
         for (int u = 0; u < w; ++u) {
@@ -40,7 +44,7 @@ bool FindPupil(const RawImage& image, const RECT& window, int x, int y, bool rea
         }
         return true;
     });
-    if (!IP_LabelComponents(out->mask.data(), w, h, w, 8, 0, &out->components))
+    if (!IP_LabelComponents(out->mask.data(), w, h, w, 8, threads, &out->components))
         return false;
     const int longest = std::max(kRedEyeWindowMin, std::max(image.width, image.height) / kPupilMaxDivisor);
     double best = 0;
