@@ -43,3 +43,9 @@ double RedEyeProbability(double red, double green, double blue) {
         m *= l / 0.33;
     return std::clamp(7 * m, 0.0, 1.0);
 }
+
+int IsRedEyePixel(int red, int green, int blue) {
+    return IsRedDominant(red, green, blue) && RedEyeProbability(red / 255.0, green / 255.0, blue / 255.0) >= kRedEyeThreshold
+               ? 1
+               : 0;
+}
