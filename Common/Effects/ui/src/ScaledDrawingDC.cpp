@@ -14,6 +14,25 @@ DrawSource Source(const BITMAPINFOHEADER* header, const uint8_t* bits, const RGB
     return s;
 }
 
+// The header, bits and 256-entry table of a DIB section; false for anything that is not a
+// section with pixels.
+struct SectionSource {
+    DIBSECTION section{};
+    RGBQUAD palette[256]{};
+
+    bool Read(HBITMAP bitmap) {
+        if (GetObject(bitmap, sizeof section, &section) != static_cast<int>(sizeof section))
+            return false;
+        if (section.dsBm.bmWidth <= 0 || section.dsBm.bmHeight <= 0 || !section.dsBm.bmBits)
+            return false;
+        if (section.dsBmih.biBitCount <= 8)
+            GetDIBColorTable(bitmap, 0, 256, palette);
+        return true;
+    }
+    const BITMAPINFOHEADER* Header() const { return &section.dsBmih; }
+    const uint8_t* Bits() const { return static_cast<const uint8_t*>(section.dsBm.bmBits); }
+};
+
 }  // namespace
 
 int PutScaledRows(wxDC& dc, int x, int y, const ScaledRows& rows) {
@@ -69,4 +88,40 @@ int DrawCubic(wxDC& dc, int x, int y, int width, int rows, const BITMAPINFOHEADE
     if (!DrawCubic(out, Source(header, bits, palette, left, top, sourceWidth, sourceHeight, flip), width, rows, gamma))
         return 0;
     return PutScaledRows(dc, x, y, out);
+}
+
+int DrawReduced(wxDC& dc, int x, int y, int width, int rows, HBITMAP section, int left, int top, int sourceWidth,
+                int sourceHeight, int flip, int low, int high, int lowThreshold, int highThreshold,
+                const GammaTable* gamma, ScaledRows* kept, int keep) {
+    SectionSource s;
+    return s.Read(section) ? DrawReduced(dc, x, y, width, rows, s.Header(), s.Bits(), s.palette, left, top,
+                                         sourceWidth, sourceHeight, flip, low, high, lowThreshold, highThreshold,
+                                         gamma, kept, keep)
+                           : 0;
+}
+
+int DrawReplicated(wxDC& dc, int x, int y, int width, int rows, HBITMAP section, int left, int top,
+                   int sourceWidth, int sourceHeight, int flip, int low, int high, int lowThreshold,
+                   int highThreshold, const GammaTable* gamma) {
+    SectionSource s;
+    return s.Read(section) ? DrawReplicated(dc, x, y, width, rows, s.Header(), s.Bits(), s.palette, left, top,
+                                            sourceWidth, sourceHeight, flip, low, high, lowThreshold,
+                                            highThreshold, gamma)
+                           : 0;
+}
+
+int DrawLinear(wxDC& dc, int x, int y, int width, int rows, HBITMAP section, int left, int top, int sourceWidth,
+               int sourceHeight, int flip, const GammaTable* gamma) {
+    SectionSource s;
+    return s.Read(section) ? DrawLinear(dc, x, y, width, rows, s.Header(), s.Bits(), s.palette, left, top,
+                                        sourceWidth, sourceHeight, flip, gamma)
+                           : 0;
+}
+
+int DrawCubic(wxDC& dc, int x, int y, int width, int rows, HBITMAP section, int left, int top, int sourceWidth,
+              int sourceHeight, int flip, const GammaTable* gamma) {
+    SectionSource s;
+    return s.Read(section) ? DrawCubic(dc, x, y, width, rows, s.Header(), s.Bits(), s.palette, left, top,
+                                       sourceWidth, sourceHeight, flip, gamma)
+                           : 0;
 }

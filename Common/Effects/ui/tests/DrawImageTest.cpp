@@ -1,10 +1,12 @@
 #include "EffectsUI/DrawImage.h"
+#include "EffectsUI/ScaledDrawingDC.h"
 
 #include "ImageLib/DIBManager.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
@@ -75,3 +77,63 @@ TEST(DrawImage, OneToOneScaledAndRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 2 x 2 section of 8 bits whose table holds red (index 0) and blue (index 1): left column red,
+// right column blue.
+struct IndexedSection {
+    HBITMAP handle = nullptr;
+    IndexedSection() {
+        struct {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[2];
+        } info{};
+        info.header.biSize = sizeof(BITMAPINFOHEADER);
+        info.header.biWidth = 2;
+        info.header.biHeight = 2;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = 8;
+        info.header.biClrUsed = 2;
+        info.colours[0] = RGBQUAD{0, 0, 255, 0};
+        info.colours[1] = RGBQUAD{255, 0, 0, 0};
+        void* bits = nullptr;
+        handle = CreateDIBSection(reinterpret_cast<const BITMAPINFO*>(&info), &bits);
+        auto* rows = static_cast<uint8_t*>(bits);
+        for (int row = 0; row < 2; ++row) rows[row * 4] = 0, rows[row * 4 + 1] = 1;
+    }
+    ~IndexedSection() { DeleteObject(handle); }
+};
+
+}  // namespace
+
+TEST(ScaledDrawing, SectionsDrawThroughTheirOwnColourTable) {
+    IndexedSection section;
+    ASSERT_NE(section.handle, nullptr);
+    using Draw = std::function<int(wxDC&, HBITMAP)>;
+    const std::pair<const char*, Draw> routines[] = {
+        {"reduced", [](wxDC& dc, HBITMAP h) { return DrawReduced(dc, 0, 0, 2, 2, h, 0, 0, 2, 2, 0, 0, 0, 0, 0, nullptr); }},
+        {"replicated", [](wxDC& dc, HBITMAP h) { return DrawReplicated(dc, 0, 0, 4, 4, h, 0, 0, 2, 2, 0, 0, 0, 0, 0, nullptr); }},
+        {"linear", [](wxDC& dc, HBITMAP h) { return DrawLinear(dc, 0, 0, 4, 4, h, 0, 0, 2, 2, 0, nullptr); }},
+        {"cubic", [](wxDC& dc, HBITMAP h) { return DrawCubic(dc, 0, 0, 4, 4, h, 0, 0, 2, 2, 0, nullptr); }},
+    };
+    for (const auto& [name, draw] : routines) {
+        SCOPED_TRACE(name);
+        wxBitmap bitmap(6, 6, 24);
+        int drawn = 0, refused = -1;
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(wxBrush(wxColour(10, 20, 30)));
+            dc.Clear();
+            drawn = draw(dc, section.handle);
+            refused = draw(dc, reinterpret_cast<HBITMAP>(uintptr_t{12345}));
+        }
+        EXPECT_GT(drawn, 0);
+        EXPECT_EQ(refused, 0);
+        const wxImage out = bitmap.ConvertToImage();
+        EXPECT_EQ(out.GetRed(0, 0), 255);  // the first pixel of a run is the source pixel
+        EXPECT_EQ(out.GetBlue(0, 0), 0);
+        EXPECT_EQ(out.GetBlue(drawn - 1, 0), 255);
+        EXPECT_EQ(out.GetRed(5, 5), 10);  // outside the drawing
+    }
+}

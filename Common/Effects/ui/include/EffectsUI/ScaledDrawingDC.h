@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Effects/ScaledDrawing.h"
+#include "Foundation/DibSection.h"
 
 class wxDC;
 
@@ -24,6 +25,20 @@ int DrawLinear(wxDC& dc, int x, int y, int width, int rows, const BITMAPINFOHEAD
 int DrawCubic(wxDC& dc, int x, int y, int width, int rows, const BITMAPINFOHEADER* header, const uint8_t* bits,
               const RGBQUAD* palette, int left, int top, int sourceWidth, int sourceHeight, int flip,
               const GammaTable* gamma);
+
+// Companions that draw a DIB section. A device context here has no palette of its own, so a
+// section of 8 bits or fewer draws through its own colour table (padded to 256 entries). An
+// unknown handle, a device bitmap or a section of zero size draws nothing and answers 0.
+int DrawReduced(wxDC& dc, int x, int y, int width, int rows, HBITMAP section, int left, int top, int sourceWidth,
+                int sourceHeight, int flip, int low, int high, int lowThreshold, int highThreshold,
+                const GammaTable* gamma, ScaledRows* kept = nullptr, int keep = 0);
+int DrawReplicated(wxDC& dc, int x, int y, int width, int rows, HBITMAP section, int left, int top,
+                   int sourceWidth, int sourceHeight, int flip, int low, int high, int lowThreshold,
+                   int highThreshold, const GammaTable* gamma);
+int DrawLinear(wxDC& dc, int x, int y, int width, int rows, HBITMAP section, int left, int top, int sourceWidth,
+               int sourceHeight, int flip, const GammaTable* gamma);
+int DrawCubic(wxDC& dc, int x, int y, int width, int rows, HBITMAP section, int left, int top, int sourceWidth,
+              int sourceHeight, int flip, const GammaTable* gamma);
 
 // The names the image views use.
 inline int DrawPixelReplicated(wxDC& dc, int x, int y, int width, int rows, const BITMAPINFOHEADER* header,
