@@ -19,6 +19,7 @@
 #include "Metadata/MetadataList.h"
 #include "Metadata/XmpMapping.h"
 #include "PlugInABI/PlugInCommon.h"
+#include "WinTesting/FileProbes.h"
 
 namespace fs = std::filesystem;
 
@@ -421,6 +422,26 @@ TEST_F(Sidecar, NeverLosesAnExistingSidecar) {
         if (fs::exists(sidecar)) fs::permissions(sidecar, fs::perms::owner_all, fs::perm_options::add);
     }
     EXPECT_FALSE(fs::exists(dir_ / "IMG_0001.CR2.xmp"));
+}
+
+// A merge is made durable before it replaces the sidecar, and a write that fails on its way to
+// the disk (here: the sync) leaves the old sidecar as it was.
+TEST_F(Sidecar, AFailedWriteLeavesTheOldSidecar) {
+    const fs::path image = dir_ / "IMG_0002.CR2", sidecar = dir_ / "IMG_0002.xmp";
+    const std::string old = Merge(OwnFields().get()) + "\n";
+    Write(sidecar, old);
+    const auto merge = [&] { return md::WriteXmpSidecar(image, OwnFields().get(), sidecar); };
+
+    wintest::SyncProbe failed = wintest::ProbeSyncs(sidecar, merge, EIO);
+    ASSERT_TRUE(failed.ran) << "the sync probe needs seccomp on x86-64";
+    EXPECT_EQ(failed.result, 0);
+    EXPECT_EQ(Read(sidecar), old);
+    EXPECT_EQ(wintest::FolderEntries(dir_), (std::vector<std::string>{"IMG_0002.xmp"}));
+
+    wintest::SyncProbe done = wintest::ProbeSyncs(sidecar, merge);
+    EXPECT_EQ(done.result, 1);
+    EXPECT_TRUE(done.DurablyReplaced());
+    EXPECT_EQ(Property(Read(sidecar), md::kLumvueNamespace, "rating"), "3");
 }
 
 TEST_F(Sidecar, OversizedOrUnreadableSidecarIsLeftAlone) {
