@@ -2,6 +2,7 @@
 // plug-in that crashes, hangs or runs out of memory there is killed, reaped and quarantined for
 // the file while the program lives.
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -348,6 +349,15 @@ TEST_F(IsolationTest, AWorkerThatDiedIdleIsReplacedWithoutAFault) {
     EXPECT_EQ(Zombies(), 0);
 }
 
+// True while the process is in a sleep system call (the slow decode), read from
+// /proc/<pid>/syscall; a worker waiting for a request sits in recvmsg instead.
+static bool SleepingInCall(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    in >> number;
+    return number == SYS_nanosleep || number == SYS_clock_nanosleep;
+}
+
 // Fifteen threads decode through the pool while the worker of a slow decode is killed: only that
 // call faults.
 TEST_F(IsolationTest, ThreadsShareThePoolWhileAWorkerIsKilledMidCall) {
@@ -382,7 +392,11 @@ TEST_F(IsolationTest, ThreadsShareThePoolWhileAWorkerIsKilledMidCall) {
                 if (Faulty()->CloseImage(h) != 0) ++failures;
             }
         });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Kill the slow worker only once it sleeps inside the decode (not while it waits for the
+    // request), so the call is surely in the middle however slowly the threads start.
+    for (int i = 0; i < 5000 && !SleepingInCall(victim); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(SleepingInCall(victim));
     ::kill(victim, SIGKILL);
     for (auto& t : threads) t.join();
     slowThread.join();

@@ -2,7 +2,7 @@
 // "*.tst" source that holds "FLT"; a mark "open:<fault>" makes the open entry misbehave, a mark
 // "page:<fault>" the page decode, "step:<fault>" each progressive step. Faults: segv, abort, div0, loop, alloc (64 GiB, then touched),
 // throw, nomem (the same allocation, answered with its own out-of-memory code), slow (a decode
-// that takes 300 ms). Otherwise a page decodes to 4 x 2 pixels, 24 bits, taken from the bytes.
+// that takes 5 s, long enough to be killed in the middle). Otherwise a page decodes to 4 x 2 pixels, 24 bits, taken from the bytes.
 // Its encoder's default parameters of format "CRSH" crash the program (a call that stays in it);
 // its one-call encode misbehaves as the target's file name says ("segv.crsh"), else writes the rows.
 // As an archive plug-in ("*.fla"), each archive holds one member "member" of 4 bytes whose decode
@@ -57,7 +57,7 @@ int32_t Misbehave(const std::string& fault) {
         for (volatile int spin = 1; spin;) {
         }
     if (fault == "throw") throw std::runtime_error("marked input");
-    if (fault == "slow") ::usleep(300000);
+    if (fault == "slow") ::usleep(5000000);
     if (fault == "alloc") {
         // Never touch 64 GiB of a machine without an address-space limit.
         rlimit rl{};
