@@ -143,6 +143,7 @@ TEST(ColorFilters, BandedFiltersGiveTheSameBytesAtOneAndFifteenThreads) {
 }
 
 TEST(ChannelMixer, EqualsVipsRecombWithinOne) {
+    SKIP_VIPS_UNDER_TSAN();
     const int w = 41, h = 29;
     CDIBPtr source = Noise(w, h, 24, 8);
     std::vector<uint8_t> rgb;

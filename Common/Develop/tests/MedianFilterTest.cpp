@@ -84,6 +84,7 @@ TEST(Median, EdgeTable) {
 }
 
 TEST(Median, SquareEqualsVipsRankAwayFromTheBorders) {
+    SKIP_VIPS_UNDER_TSAN();
     for (int bands : {1, 3}) {
         const int w = 61, h = 47;
         CDIBPtr source = Noise(w, h, bands == 1 ? 8 : 24, 21);

@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <vector>
 
+// libvips hands work between its threads through glib, which is not built for ThreadSanitizer:
+// its comparisons are left to the other builds.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_VIPS_UNDER_TSAN() GTEST_SKIP() << "libvips is not instrumented for ThreadSanitizer"
+#else
+#define SKIP_VIPS_UNDER_TSAN() (void)0
+#endif
+
 namespace peers {
 
 // vips_rank(width, height, index) over a single-band or three-band byte image (rows packed).

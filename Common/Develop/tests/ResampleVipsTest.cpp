@@ -4,6 +4,7 @@
 #include "Develop/Resample.h"
 
 #include "ImageLibTesting/TestImages.h"
+#include "PeerFilters.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -17,10 +18,7 @@ uint8_t Chart(int x, int y, int c) {
 }
 
 TEST(ResampleAgainstVips, Lanczos3ReductionAgreesAwayFromTheBorders) {
-#if defined(__SANITIZE_THREAD__)
-    // libvips hands work between its threads through glib, which is not built for the sanitizer.
-    GTEST_SKIP() << "libvips is not instrumented for ThreadSanitizer";
-#endif
+    SKIP_VIPS_UNDER_TSAN();
     ASSERT_EQ(VIPS_INIT("ResampleVipsTest"), 0);
     constexpr int W = 120, H = 96, F = 3;
     std::vector<uint8_t> chart(size_t(W) * H * 3);
