@@ -1,7 +1,5 @@
 // The configuration and backup-root tables: layouts read back by the engine and outside
 // readers, the default record, the version check and the stored backup location.
-#include <functional>
-
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/tables/DBConfigTable.h"
@@ -11,19 +9,8 @@ namespace {
 
 using namespace cattest;
 
-class ConfigTablesTest : public CatalogTest {
+class ConfigTablesTest : public SmallTablesTest {
 protected:
-    void SetUp() override {
-        CatalogTest::SetUp();
-        Connect();
-    }
-    template <class T>
-    std::unique_ptr<T> Make() {
-        auto table = std::make_unique<T>(core.get());
-        EXPECT_EQ(table->Create(), CDBS_SUCCESS);
-        EXPECT_EQ(table->Open(0), CDBS_SUCCESS);
-        return table;
-    }
     // Stores a configuration record of the version after the default one.
     int CheckStored(int major, int minor, int patch) {
         auto config = Make<CDBConfigTable>();
@@ -36,49 +23,6 @@ protected:
         return config->CheckVersion();
     }
 };
-
-TEST_F(ConfigTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
-    struct Case {
-        std::function<std::unique_ptr<CDBTableBase>()> make;
-        std::string file;
-        std::vector<std::string> fields;
-    };
-    // Integer and memo fields are stored four bytes wide, whatever width creation passes.
-    Case cases[] = {
-        {[&] { return Make<CDBConfigTable>(); }, "Config",
-         {"MAJOR_VER I 4", "MINOR_VER I 4", "PATCH_VER I 4", "ATTRS I 4", "BKUP_N_DT 55 8", "BKUP_N_DYS I 4",
-          "BKUP_I_CNT I 4", "CONF_ID B 8", "TS 55 8"}},
-        {[&] { return Make<CDBBackupRootTable>(); }, "BackupRoot",
-         {"BKR_NAME M 4", "BKR_LOC M 4", "BKR_TYPE I 4", "BKR_FLDR M 4", "BKR_ID B 8", "TS 55 8"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        auto table = c.make();
-        EXPECT_EQ(EngineFields(table->GetData()), c.fields);
-        std::string key = c.fields[c.fields.size() - 2].substr(0, c.fields[c.fields.size() - 2].find(' '));
-        EXPECT_EQ(EngineTags(table->GetData()),
-                  (std::vector<std::string>{"ID_TAG|" + key + "||20", "ID_ND_TAG|" + key + "|.NOT. DELETED()|20"}));
-        std::vector<std::string> tags = EngineTags(table->GetData());
-        table->Close();
-        if (ToolAvailable("command -v index_dump")) {
-            std::string out;
-            for (const std::string& tag : tags)
-                EXPECT_TRUE(IndexDumpFindsTag(File(c.file + ".cdx"), tag.substr(0, tag.find('|')), true, out)) << out;
-            EXPECT_FALSE(IndexDumpFindsTag(File(c.file + ".cdx"), "NO_TAG", true, out)) << out;
-        }
-        if (ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) {
-            int status = 0;
-            std::string out = DbfreadFields(File(c.file + ".dbf"), status);
-            EXPECT_EQ(status, 0) << out;
-            std::string expected;
-            for (std::string f : c.fields) {
-                if (f.find(" 55 ") != std::string::npos) f.replace(f.find(" 55 "), 4, " T ");
-                expected += f + "\n";
-            }
-            EXPECT_EQ(out, expected);
-        }
-    }
-}
 
 TEST_F(ConfigTablesTest, NewCatalogHoldsTheDefaultRecord) {
     CDBTimestamp before;

@@ -55,4 +55,20 @@ inline bool IndexDumpFindsTag(const std::string& cdx, const std::string& tag, bo
     return status == 0;
 }
 
+// A connected catalog folder whose tables the tests create and open.
+class SmallTablesTest : public CatalogTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        Connect();
+    }
+    template <class T>
+    std::unique_ptr<T> Make(CDBConnectionCore* on = nullptr) {
+        auto table = std::make_unique<T>(on ? on : core.get());
+        EXPECT_EQ(table->Create(), CDBS_SUCCESS);
+        EXPECT_EQ(table->Open(0), CDBS_SUCCESS);
+        return table;
+    }
+};
+
 }  // namespace cattest

@@ -1,19 +1,11 @@
 #include "Catalog/tables/DBConfigTable.h"
 
 #include <cstdio>
-#include <memory>
 
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "RecordOps.h"
 #include "XBase/XBase.h"
-
-namespace {
-
-using FieldList = std::unique_ptr<FIELD4INFOS, void (*)(FIELD4INFOS*)>;
-using TagList = std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)>;
-
-}  // namespace
 
 int CDBConfigTable::GetIndexInfo(TAG4INFOS*, std::string* keyFieldName, int* createFlags, const char*) {
     *keyFieldName = "CONF_ID";
@@ -22,17 +14,14 @@ int CDBConfigTable::GetIndexInfo(TAG4INFOS*, std::string* keyFieldName, int* cre
 }
 
 int CDBConfigTable::CreateTable(const char* path, int flags) {
-    FieldList fields(field4infoCreate(GetCodeBase()), field4infoFree);
-    TagList tags(tag4infoCreate(GetCodeBase()), tag4infoFree);
-    if (!fields || !tags) return CDBS_INVALID_ARGUMENT;
-    for (const char* name : {"MAJOR_VER", "MINOR_VER", "PATCH_VER", "ATTRS"}) field4infoAdd(fields.get(), name, 'I', 10, 0, 0);
-    field4infoAdd(fields.get(), "BKUP_N_DT", '7', 8, 0, 0);
-    field4infoAdd(fields.get(), "BKUP_N_DYS", 'I', 10, 0, 0);
-    field4infoAdd(fields.get(), "BKUP_I_CNT", 'I', 10, 0, 0);
-    std::string key;
-    int createFlags = 0;
-    GetIndexInfo(tags.get(), &key, &createFlags, path);
-    return CreateFromDefinition(key.c_str(), fields.get(), tags.get(), path, flags | createFlags);
+    return recordops::CreateLayout(*this, path, flags,
+                                   {{"MAJOR_VER", 'I', 10},
+                                    {"MINOR_VER", 'I', 10},
+                                    {"PATCH_VER", 'I', 10},
+                                    {"ATTRS", 'I', 10},
+                                    {"BKUP_N_DT", '7', 8},
+                                    {"BKUP_N_DYS", 'I', 10},
+                                    {"BKUP_I_CNT", 'I', 10}});
 }
 
 int CDBConfigTable::AddDefaultRecords() {
@@ -107,17 +96,8 @@ int CDBBackupRootTable::GetIndexInfo(TAG4INFOS*, std::string* keyFieldName, int*
 }
 
 int CDBBackupRootTable::CreateTable(const char* path, int flags) {
-    FieldList fields(field4infoCreate(GetCodeBase()), field4infoFree);
-    TagList tags(tag4infoCreate(GetCodeBase()), tag4infoFree);
-    if (!fields || !tags) return CDBS_INVALID_ARGUMENT;
-    field4infoAdd(fields.get(), "BKR_NAME", 'M', 0, 0, 0);
-    field4infoAdd(fields.get(), "BKR_LOC", 'M', 0, 0, 0);
-    field4infoAdd(fields.get(), "BKR_TYPE", 'I', 4, 0, 0);
-    field4infoAdd(fields.get(), "BKR_FLDR", 'M', 0, 0, 0);
-    std::string key;
-    int createFlags = 0;
-    GetIndexInfo(tags.get(), &key, &createFlags, path);
-    return CreateFromDefinition(key.c_str(), fields.get(), tags.get(), path, flags | createFlags);
+    return recordops::CreateLayout(
+        *this, path, flags, {{"BKR_NAME", 'M', 0}, {"BKR_LOC", 'M', 0}, {"BKR_TYPE", 'I', 4}, {"BKR_FLDR", 'M', 0}});
 }
 
 int CDBBackupRootTable::AddRecord(CBackupInfo& info) {

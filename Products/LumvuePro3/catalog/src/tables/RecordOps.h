@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "Catalog/records/DBTime.h"
@@ -10,6 +12,27 @@
 #include "XBase/XBase.h"
 
 namespace recordops {
+
+struct FieldSpec {
+    const char* name;
+    char type;  // '7' the date-time of milliseconds
+    int width;
+};
+
+// Creates the table's files (or, without a path, its temporary table) from its field
+// list and the tags and key its GetIndexInfo names.
+inline int CreateLayout(CDBTableBase& table, const char* path, int flags, std::initializer_list<FieldSpec> specs) {
+    std::unique_ptr<FIELD4INFOS, void (*)(FIELD4INFOS*)> fields(field4infoCreate(table.GetCodeBase()), field4infoFree);
+    std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> tags(tag4infoCreate(table.GetCodeBase()), tag4infoFree);
+    if (!fields || !tags) return CDBS_INVALID_ARGUMENT;
+    for (const FieldSpec& f : specs)
+        if (field4infoAdd(fields.get(), f.name, f.type, f.width, 0, 0) < 0) return CDBS_INVALID_ARGUMENT;
+    std::string key;
+    int createFlags = 0;
+    int result = table.GetIndexInfo(tags.get(), &key, &createFlags, path);
+    if (result != CDBS_SUCCESS) return result;
+    return table.CreateFromDefinition(key.c_str(), fields.get(), tags.get(), path, flags | createFlags);
+}
 
 // A 32-bit value into an integer field (the base's integer setter takes a flag byte).
 inline int SetInt32(CDBTableBase& table, const char* name, int32_t value) {
@@ -96,6 +119,24 @@ int ForEachLive(CDBTableBase& table, Fn visit) {
     for (; r == 0; r = d4skip(data, 1))
         if (int result = visit(); result != CDBS_SUCCESS) return result;
     return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+// Adds one record per live record (id order) to the caller's collection, which takes
+// them; a refused record ends the walk with 1025. `keep` may skip a record.
+template <class Rec, class Collection, class Fill, class Keep>
+int ListInto(CDBTableBase& table, Collection& out, Fill fill, Keep keep) {
+    return ForEachLive(table, [&] {
+        if (!keep()) return int(CDBS_SUCCESS);
+        auto record = std::make_unique<Rec>();
+        fill(*record);
+        if (!out.Add(record->ID, record.get())) return int(CDBS_DUPLICATE_KEY);
+        record.release();
+        return int(CDBS_SUCCESS);
+    });
+}
+template <class Rec, class Collection, class Fill>
+int ListInto(CDBTableBase& table, Collection& out, Fill fill) {
+    return ListInto<Rec>(table, out, fill, [] { return true; });
 }
 
 // A text as a literal padded to the field's width, so that `=` compares the whole field.

@@ -1,0 +1,75 @@
+// Every small table's files as this engine and outside readers see them: field names,
+// types and stored widths, tags with their keys, filters and unique modes.
+#include <functional>
+
+#include "Catalog/tables/DBConfigTable.h"
+#include "Catalog/tables/DBTypeTables.h"
+#include "SmallTablesTestUtil.h"
+
+namespace {
+
+using namespace cattest;
+
+TEST_F(SmallTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
+    struct Case {
+        std::function<std::unique_ptr<CDBTableBase>()> make;
+        std::string file;
+        std::vector<std::string> fields;
+        std::vector<std::string> tags;  // the table's own, before the id tags
+    };
+    // Integer and memo fields are stored four bytes wide, whatever width creation passes.
+    Case cases[] = {
+        {[&] { return Make<CDBConfigTable>(); }, "Config",
+         {"MAJOR_VER I 4", "MINOR_VER I 4", "PATCH_VER I 4", "ATTRS I 4", "BKUP_N_DT 55 8", "BKUP_N_DYS I 4",
+          "BKUP_I_CNT I 4", "CONF_ID B 8", "TS 55 8"},
+         {}},
+        {[&] { return Make<CDBBackupRootTable>(); }, "BackupRoot",
+         {"BKR_NAME M 4", "BKR_LOC M 4", "BKR_TYPE I 4", "BKR_FLDR M 4", "BKR_ID B 8", "TS 55 8"},
+         {}},
+        {[&] { return Make<CDBThumbDefnTable>(); }, "ThumbDefn",
+         {"WIDTH I 4", "HEIGHT I 4", "QUALITY I 4", "DIB_TYPE I 4", "THM_DEF_ID B 8", "TS 55 8"},
+         {}},
+        {[&] { return Make<CDBFileTypeTable>(); }, "FileType", {"NAME C 40", "EXT_LIST C 200", "FILE_TP_ID B 8", "TS 55 8"}, {}},
+        {[&] { return Make<CDBLookupListTable>(); }, "LookupList",
+         {"NAME C 255", "KEY_NAME C 255", "VALUE_NAME C 255", "IS_KEY_HD I 4", "IS_KEY_AT I 4", "LUL_ID B 8", "TS 55 8"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto table = c.make();
+        EXPECT_EQ(EngineFields(table->GetData()), c.fields);
+        std::string key = c.fields[c.fields.size() - 2].substr(0, c.fields[c.fields.size() - 2].find(' '));
+        std::vector<std::string> expectedTags = c.tags;
+        expectedTags.push_back("ID_TAG|" + key + "||20");
+        expectedTags.push_back("ID_ND_TAG|" + key + "|.NOT. DELETED()|20");
+        std::vector<std::string> tags = EngineTags(table->GetData());
+        EXPECT_EQ(tags, expectedTags);
+        std::vector<bool> numeric;
+        for (const std::string& tag : tags) {
+            std::string expr = tag.substr(tag.find('|') + 1);
+            FIELD4* f = d4field(table->GetData(), expr.substr(0, expr.find('|')).c_str());
+            numeric.push_back(f && f4type(f) == 'B');
+        }
+        table->Close();
+        if (ToolAvailable("command -v index_dump")) {
+            std::string out;
+            for (size_t i = 0; i < tags.size(); ++i)
+                EXPECT_TRUE(IndexDumpFindsTag(File(c.file + ".cdx"), tags[i].substr(0, tags[i].find('|')), numeric[i], out))
+                    << out;
+            EXPECT_FALSE(IndexDumpFindsTag(File(c.file + ".cdx"), "NO_TAG", true, out)) << out;
+        }
+        if (ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) {
+            int status = 0;
+            std::string out = DbfreadFields(File(c.file + ".dbf"), status);
+            EXPECT_EQ(status, 0) << out;
+            std::string expected;
+            for (std::string f : c.fields) {
+                if (f.find(" 55 ") != std::string::npos) f.replace(f.find(" 55 "), 4, " T ");
+                expected += f + "\n";
+            }
+            EXPECT_EQ(out, expected);
+        }
+    }
+}
+
+}  // namespace
