@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Catalog/tables/DBConfigTable.h"
+#include "Catalog/tables/DBDateInfoTable.h"
 #include "Catalog/tables/DBTypeTables.h"
 #include "SmallTablesTestUtil.h"
 
@@ -33,6 +34,9 @@ TEST_F(SmallTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
         {[&] { return Make<CDBLookupListTable>(); }, "LookupList",
          {"NAME C 255", "KEY_NAME C 255", "VALUE_NAME C 255", "IS_KEY_HD I 4", "IS_KEY_AT I 4", "LUL_ID B 8", "TS 55 8"},
          {}},
+        {[&] { return Make<CDBDateInfoTable>(); }, "DateInfo",
+         {"DATEINFDTE D 8", "DESC C 255", "ASSET_ID B 8", "DATEINFOID B 8", "TS 55 8"},
+         {"DATE_TAG|DATEINFDTE|.NOT. DELETED()|20", "ASS_ID_TAG|ASSET_ID||0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
