@@ -4,6 +4,7 @@
 
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBDateInfoTable.h"
+#include "Catalog/tables/DBFieldSetTables.h"
 #include "Catalog/tables/DBTypeTables.h"
 #include "SmallTablesTestUtil.h"
 
@@ -37,6 +38,21 @@ TEST_F(SmallTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
         {[&] { return Make<CDBDateInfoTable>(); }, "DateInfo",
          {"DATEINFDTE D 8", "DESC C 255", "ASSET_ID B 8", "DATEINFOID B 8", "TS 55 8"},
          {"DATE_TAG|DATEINFDTE|.NOT. DELETED()|20", "ASS_ID_TAG|ASSET_ID||0"}},
+        {[&] { return Make<CDBFieldSetDefnTable>(); }, "FieldSetDefn",
+         {"NAME C 255", "CLIENT_ID I 4", "FSD_ID B 8", "TS 55 8"},
+         {"FSC_ID_TAG|.NOT. DELETED()||0"}},
+        {[&] { return Make<CDBFieldSetTableTable>(); }, "FieldSetTable",
+         {"NAME C 240", "FS_TABL_ID B 8", "TS 55 8"},
+         {"NAME_TAG|NAME|.NOT. DELETED()|20"}},
+        {[&] {
+             auto t = std::make_unique<CDBJoinFieldSetFileTypeTable>(core.get(), nullptr, nullptr);
+             EXPECT_EQ(t->Create(), CDBS_SUCCESS);
+             EXPECT_EQ(t->Open(0), CDBS_SUCCESS);
+             return t;
+         },
+         "JoinFieldSetFileType",
+         {"FSD_ID B 8", "FILE_TP_ID B 8", "ID B 8", "TS 55 8"},
+         {"FSD_ID_TAG|FSD_ID||0", "FTYPID_TAG|FILE_TP_ID||0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

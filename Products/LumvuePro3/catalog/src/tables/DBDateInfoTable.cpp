@@ -154,9 +154,7 @@ int CDBDateInfoTable::ClearAsset(int64_t assetId) {
 }
 
 int CDBDateInfoTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
-    int result = source ? source->CopyCurrentRecordTo(this) : CDBS_INVALID_ARGUMENT;
-    if (result == CDBS_SUCCESS && newId) *newId = GetInt64Field("DATEINFOID");
-    return result;
+    return recordops::CopyRecord(*this, source, "DATEINFOID", newId);
 }
 
 int CDBDateInfoTable::ImportFrom(CDBTableBase* source, int, CDBProgress* progress) {

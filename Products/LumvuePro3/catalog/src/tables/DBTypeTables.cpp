@@ -22,13 +22,6 @@ int NameOnlyKey(std::string* keyFieldName, int* createFlags, const char* key) {
     return CDBS_SUCCESS;
 }
 
-// Copies the source's current record and answers the new record's key.
-int CopyAndReadKey(CDBTableBase& target, CDBTableBase* source, const char* key, int64_t* newId) {
-    int result = source ? source->CopyCurrentRecordTo(&target) : CDBS_INVALID_ARGUMENT;
-    if (result == CDBS_SUCCESS && newId) *newId = target.GetInt64Field(key);
-    return result;
-}
-
 }  // namespace
 
 // ---- thumbnail definitions ----
@@ -53,7 +46,7 @@ int CDBThumbDefnTable::AddDefaultRecords() {
 }
 
 int CDBThumbDefnTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
-    return CopyAndReadKey(*this, source, "THM_DEF_ID", newId);
+    return recordops::CopyRecord(*this, source, "THM_DEF_ID", newId);
 }
 
 namespace {
@@ -205,7 +198,7 @@ int CDBFileTypeTable::FindImportMatch(CDBTableBase* source, int* found, int64_t*
 }
 
 int CDBFileTypeTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
-    return CopyAndReadKey(*this, source, "FILE_TP_ID", newId);
+    return recordops::CopyRecord(*this, source, "FILE_TP_ID", newId);
 }
 
 // ---- lookup lists ----
@@ -341,5 +334,5 @@ int CDBLookupListTable::MergeImportedRecord(CDBTableBase* source, int64_t existi
 }
 
 int CDBLookupListTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
-    return CopyAndReadKey(*this, source, "LUL_ID", newId);
+    return recordops::CopyRecord(*this, source, "LUL_ID", newId);
 }

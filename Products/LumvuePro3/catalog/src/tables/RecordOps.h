@@ -93,20 +93,35 @@ int EditByID(CDBTableBase& table, int64_t id, CDBTimestamp& stamp, Fn assign) {
     return table.UnlockTable(result);
 }
 
-// Positions the table on the first live record that the dBASE expression selects.
-inline int FindFirst(CDBTableBase& table, const std::string& filter, bool* found) {
-    *found = false;
+// Calls `visit` on every live record that the expression selects, until it fails.
+template <class Fn>
+int ForEachMatch(CDBTableBase& table, const std::string& filter, Fn visit) {
     DATA4* data = table.GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
     RELATE4* relation = relate4init(data);
     if (!relation) return table.MapCodeBaseResult(-1);
     std::string query = "(" + filter + ") .AND. .NOT. DELETED()";
     int r = relate4querySet(relation, query.c_str());
+    int result = CDBS_SUCCESS;
     if (r == 0) r = relate4top(relation);
+    while (r == 0) {
+        result = visit();
+        if (result != CDBS_SUCCESS) break;  // the table stays on this record
+        r = relate4skip(relation, 1);
+    }
     relate4free(relation, 0);
-    if (r < 0) return table.MapCodeBaseResult(r);
-    *found = r == 0;
-    return CDBS_SUCCESS;
+    if (result != CDBS_SUCCESS) return result;
+    return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+// Positions the table on the first live record that the expression selects.
+inline int FindFirst(CDBTableBase& table, const std::string& filter, bool* found) {
+    *found = false;
+    int result = ForEachMatch(table, filter, [&] {
+        *found = true;
+        return int(CDBS_CANCELLED);  // stops the walk on the match
+    });
+    return *found ? CDBS_SUCCESS : result;
 }
 
 // Walks the live records in id order, calling `visit` on each until it fails.
@@ -137,6 +152,13 @@ int ListInto(CDBTableBase& table, Collection& out, Fill fill, Keep keep) {
 template <class Rec, class Collection, class Fill>
 int ListInto(CDBTableBase& table, Collection& out, Fill fill) {
     return ListInto<Rec>(table, out, fill, [] { return true; });
+}
+
+// Copies the source's current record into the table and answers the new record's key.
+inline int CopyRecord(CDBTableBase& target, CDBTableBase* source, const char* key, int64_t* newId) {
+    int result = source ? source->CopyCurrentRecordTo(&target) : CDBS_INVALID_ARGUMENT;
+    if (result == CDBS_SUCCESS && newId) *newId = target.GetInt64Field(key);
+    return result;
 }
 
 // A text as a literal padded to the field's width, so that `=` compares the whole field.
