@@ -2,6 +2,7 @@
 // types and stored widths, tags with their keys, filters and unique modes.
 #include <functional>
 
+#include "Catalog/tables/DBActivityTables.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBDateInfoTable.h"
 #include "Catalog/tables/DBFieldSetTables.h"
@@ -53,6 +54,23 @@ TEST_F(SmallTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
          "JoinFieldSetFileType",
          {"FSD_ID B 8", "FILE_TP_ID B 8", "ID B 8", "TS 55 8"},
          {"FSD_ID_TAG|FSD_ID||0", "FTYPID_TAG|FILE_TP_ID||0"}},
+        {[&] { return Make<CDBSyncDeviceTable>(); }, "SyncDevice",
+         {"NAME C 80", "DEV_IDENT C 40", "IS_PUSH I 4", "IS_PULL I 4", "LSYNC_INFO C 40", "SYNC_RULES X 4",
+          "SYNC_RSIZE I 4", "SYNCDEV_ID B 8", "TS 55 8"},
+         {"SYD_IF_TAG|DEV_IDENT||0"}},
+        {[&] { return Make<CDBActivityTable>(); }, "Activity",
+         {"ACT_TYPE I 4", "DESCR C 40", "ACT_PLUGIN C 255", "ACT_INFO M 4", "ACT_ID B 8", "TS 55 8"},
+         {}},
+        {[&] {
+             auto t = std::make_unique<CDBJoinActivityAssetTable>(core.get(), nullptr, nullptr);
+             EXPECT_EQ(t->Create(), CDBS_SUCCESS);
+             EXPECT_EQ(t->Open(0), CDBS_SUCCESS);
+             return t;
+         },
+         "JoinActivityAsset",
+         {"ACT_ID B 8", "ASSET_ID B 8", "ACT_DATE 55 8", "ACT_INFO M 4", "ID B 8", "TS 55 8"},
+         {"ACT_ID_TAG|ACT_ID||0", "ASS_ID_TAG|ASSET_ID||0", "ACT_DT_TAG|ACT_DATE|.NOT. DELETED()|0",
+          "AAJ_TAG|STRZERO(ACT_ID,17)+STRZERO(ASSET_ID,17)|.NOT. DELETED()|0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -84,7 +102,9 @@ TEST_F(SmallTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
             EXPECT_EQ(status, 0) << out;
             std::string expected;
             for (std::string f : c.fields) {
+                // The file holds date-times as 'T' and binary memos as 'M' with the binary flag.
                 if (f.find(" 55 ") != std::string::npos) f.replace(f.find(" 55 "), 4, " T ");
+                if (f.find(" X ") != std::string::npos) f.replace(f.find(" X "), 3, " M ");
                 expected += f + "\n";
             }
             EXPECT_EQ(out, expected);
