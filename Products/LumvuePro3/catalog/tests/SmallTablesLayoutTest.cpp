@@ -6,6 +6,7 @@
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBDateInfoTable.h"
 #include "Catalog/tables/DBFieldSetTables.h"
+#include "Catalog/tables/DBJoinSyncDeviceAssetTable.h"
 #include "Catalog/tables/DBTypeTables.h"
 #include "SmallTablesTestUtil.h"
 
@@ -71,6 +72,17 @@ TEST_F(SmallTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
          {"ACT_ID B 8", "ASSET_ID B 8", "ACT_DATE 55 8", "ACT_INFO M 4", "ID B 8", "TS 55 8"},
          {"ACT_ID_TAG|ACT_ID||0", "ASS_ID_TAG|ASSET_ID||0", "ACT_DT_TAG|ACT_DATE|.NOT. DELETED()|0",
           "AAJ_TAG|STRZERO(ACT_ID,17)+STRZERO(ASSET_ID,17)|.NOT. DELETED()|0"}},
+        {[&] {
+             auto t = std::make_unique<CDBJoinSyncDeviceAssetTable>(core.get(), nullptr, nullptr);
+             EXPECT_EQ(t->Create(), CDBS_SUCCESS);
+             EXPECT_EQ(t->Open(0), CDBS_SUCCESS);
+             return t;
+         },
+         "JoinSyncDeviceAsset",
+         {"SYNCDEV_ID B 8", "ASSET_ID B 8", "FOLDER_ID B 8", "IS_DELETED I 4", "DEVFILEPTH M 4", "DEVFILEDTE 55 8",
+          "ID B 8", "TS 55 8"},
+         {"SYD_ID_TAG|SYNCDEV_ID||0", "ASS_ID_TAG|ASSET_ID||0",
+          "SAJ_TAG|STRZERO(SYNCDEV_ID,17)+STRZERO(ASSET_ID,17)|.NOT. DELETED()|0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -230,8 +230,7 @@ int CDBJoinActivityAssetTable::Assign(const CDBJoinActivityAssetRec& record) {
     int r = SetInt64Field("ACT_ID", record.ActivityID);
     if (r == CDBS_SUCCESS) r = SetInt64Field("ASSET_ID", record.AssetID);
     if (r == CDBS_SUCCESS) r = SetMemoString("ACT_INFO", record.Info.c_str());
-    FILETIME when = record.ActivityDate.GetFileTime();
-    if (r == CDBS_SUCCESS) r = SetDateTimeField("ACT_DATE", &when);
+    if (r == CDBS_SUCCESS) r = recordops::SetDateTime(*this, "ACT_DATE", record.ActivityDate);
     return r;
 }
 

@@ -41,6 +41,16 @@ inline int SetInt32(CDBTableBase& table, const char* name, int32_t value) {
     return table.MapCodeBaseResult(f4assignLong(field, long(value)));
 }
 
+// A date-time field from a time; no time leaves the field blank.
+inline int SetDateTime(CDBTableBase& table, const char* name, const CDBTimestamp& value) {
+    if (value.IsEmpty()) {
+        FIELD4* field = table.GetField(name);
+        return field ? table.MapCodeBaseResult(f4blank(field)) : table.SetDateTimeField(name, nullptr);
+    }
+    FILETIME when = value.GetFileTime();
+    return table.SetDateTimeField(name, &when);
+}
+
 inline CDBTimestamp ReadStamp(CDBTableBase& table) {
     FILETIME stamp;
     table.ReadDateTime(&stamp, nullptr);
