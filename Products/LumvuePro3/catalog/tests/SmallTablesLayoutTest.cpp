@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "Catalog/tables/DBActivityTables.h"
+#include "Catalog/tables/DBBackupTables.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBDateInfoTable.h"
 #include "Catalog/tables/DBFieldSetTables.h"
@@ -83,6 +84,19 @@ TEST_F(SmallTablesTest, LayoutsAsTheEngineAndOutsideReadersSeeThem) {
           "ID B 8", "TS 55 8"},
          {"SYD_ID_TAG|SYNCDEV_ID||0", "ASS_ID_TAG|ASSET_ID||0",
           "SAJ_TAG|STRZERO(SYNCDEV_ID,17)+STRZERO(ASSET_ID,17)|.NOT. DELETED()|0"}},
+        {[&] {
+             auto t = std::make_unique<CDBBackupUnitTable>(core.get(), nullptr);
+             EXPECT_EQ(t->Create(), CDBS_SUCCESS);
+             EXPECT_EQ(t->Open(0), CDBS_SUCCESS);
+             return t;
+         },
+         "BackupUnit",
+         {"BKR_ID B 8", "BKU_LOC M 4", "BKU_DATE 55 8", "BKU_TYPE I 4", "BKU_LBL M 4", "BKU_SRL I 4", "BKU_SPAN B 8",
+          "BKU_ID B 8", "TS 55 8"},
+         {"ROOT_TAG|BKR_ID|.NOT. DELETED()|0", "DATE_TAG|BKU_DATE|.NOT. DELETED()|0"}},
+        {[&] { return Make<CDBJoinBackupAssetTable>(); }, "JoinBackupAsset",
+         {"BKU_ID B 8", "ASSET_ID B 8", "BKJ_LOC M 4", "ID B 8", "TS 55 8"},
+         {"BK_ID_TAG|BKU_ID|.NOT. DELETED()|0", "ASS_ID_TAG|ASSET_ID|.NOT. DELETED()|0"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

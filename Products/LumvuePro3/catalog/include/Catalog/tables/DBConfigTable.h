@@ -51,4 +51,7 @@ public:
     int AddRecord(CBackupInfo& info);
     // Fills the root's texts and type from the record of info.RootID.
     int GetRecord(CBackupInfo& info);
+    // Names the backup tables use.
+    int AddRoot(CBackupInfo& info) { return AddRecord(info); }
+    int GetRootInfo(CBackupInfo& info) { return GetRecord(info); }
 };
