@@ -9,6 +9,7 @@
 #include "Foundation/ResourceModule.h"
 #include "RecordOps.h"
 #include "Win/CaseMapping.h"
+#include "Win/TextCodec.h"
 #include "XBase/XBase.h"
 
 namespace {
@@ -307,9 +308,38 @@ int CDBLookupListTable::CreateRatingList(int64_t* id, const ItemAdder& addItem) 
     return CDBS_SUCCESS;
 }
 
+int CDBLookupListTable::ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress) {
+    m_merging = true;
+    m_namesBuilt = false;
+    int result = CDBTableBase::ImportFrom(source, flags, progress);
+    m_merging = m_namesBuilt = false;
+    m_names.clear();
+    return result;
+}
+
 int CDBLookupListTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) {
     *found = 0;
     *sourceId = source->GetInt64Field("LUL_ID");
+    if (m_merging) {
+        if (!m_namesBuilt) {
+            m_names.clear();
+            int result = recordops::ForEachLive(*this, [&] {
+                m_names.emplace(GetStringField("NAME"), GetInt64Field("LUL_ID"));
+                return int(CDBS_SUCCESS);
+            });
+            if (result != CDBS_SUCCESS) return result;
+            m_namesBuilt = true;
+        }
+        // The stored name as the query would compare it: cut to the field, blanks dropped.
+        std::wstring name = win::Utf8ToWide(win::TruncateUtf8(win::WideToUtf8(source->GetStringField("NAME")), 255));
+        while (!name.empty() && name.back() == L' ') name.pop_back();
+        auto it = m_names.find(name);
+        if (it != m_names.end()) {
+            *found = 1;
+            *existingId = it->second;
+        }
+        return CDBS_SUCCESS;
+    }
     bool match = false;
     int result = recordops::FindFirst(
         *this, "NAME = " + recordops::PaddedLiteral(*this, "NAME", source->GetStringField("NAME")), &match);
@@ -334,5 +364,9 @@ int CDBLookupListTable::MergeImportedRecord(CDBTableBase* source, int64_t existi
 }
 
 int CDBLookupListTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
-    return recordops::CopyRecord(*this, source, "LUL_ID", newId);
+    int64_t id = 0;
+    int result = recordops::CopyRecord(*this, source, "LUL_ID", &id);
+    if (result == CDBS_SUCCESS && m_namesBuilt) m_names.emplace(GetStringField("NAME"), id);
+    if (newId) *newId = id;
+    return result;
 }

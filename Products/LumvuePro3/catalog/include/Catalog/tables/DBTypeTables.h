@@ -78,6 +78,8 @@ public:
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
     int CreateTable(const char* path, int flags) override;
     // A merged list matches by its whole name (with case); a match takes the source's keys.
+    // Within a merge the names are looked up in memory, filled once from the live lists.
+    int ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress) override;
     int FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) override;
     int MergeImportedRecord(CDBTableBase* source, int64_t existingId, int flags) override;
     int AddImportedRecord(CDBTableBase* source, int64_t* newId, int flags) override {
@@ -103,4 +105,8 @@ public:
 private:
     int CreateStandardList(const wchar_t* name, int8_t keyHidden, int8_t keyAutomatic, int64_t* id);
     void Fill(CDBLookupListRec& record);
+
+    bool m_merging = false;
+    bool m_namesBuilt = false;
+    std::map<std::wstring, int64_t> m_names;  // name -> first live list of it, during a merge
 };
