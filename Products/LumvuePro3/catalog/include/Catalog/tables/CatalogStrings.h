@@ -1,5 +1,5 @@
 // The catalog's texts by string id, in English: the progress texts of the table
-// maintenance. Each takes the table name for its "%s".
+// maintenance (each takes the table name for its "%s") and the rating items.
 #pragma once
 
 class ResourceModule;
@@ -12,6 +12,7 @@ enum : unsigned {
     IDS_DB_IMPORTING_TABLE = 22510,
     IDS_DB_REBUILDING_TABLE = 22511,
     IDS_DB_IMPORTING_LARGE_TABLE = 22626,
+    IDS_DB_RATING_0 = 24016,  // the rating list's items "0" to "5", 24016 to 24021
 };
 
 // Puts the catalog's texts into the program's string table.

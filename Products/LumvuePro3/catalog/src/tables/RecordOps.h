@@ -1,0 +1,182 @@
+// The record steps that the catalog's small tables share: appends, edits guarded by the
+// time stamp, reads by id and the first match of a filter.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "Catalog/records/DBTime.h"
+#include "Catalog/tables/DBTableBase.h"
+#include "XBase/XBase.h"
+
+namespace recordops {
+
+struct FieldSpec {
+    const char* name;
+    char type;  // '7' the date-time of milliseconds
+    int width;
+};
+
+// Creates the table's files (or, without a path, its temporary table) from its field
+// list and the tags and key its GetIndexInfo names.
+inline int CreateLayout(CDBTableBase& table, const char* path, int flags, std::initializer_list<FieldSpec> specs) {
+    std::unique_ptr<FIELD4INFOS, void (*)(FIELD4INFOS*)> fields(field4infoCreate(table.GetCodeBase()), field4infoFree);
+    std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> tags(tag4infoCreate(table.GetCodeBase()), tag4infoFree);
+    if (!fields || !tags) return CDBS_INVALID_ARGUMENT;
+    for (const FieldSpec& f : specs)
+        if (field4infoAdd(fields.get(), f.name, f.type, f.width, 0, 0) < 0) return CDBS_INVALID_ARGUMENT;
+    std::string key;
+    int createFlags = 0;
+    int result = table.GetIndexInfo(tags.get(), &key, &createFlags, path);
+    if (result != CDBS_SUCCESS) return result;
+    return table.CreateFromDefinition(key.c_str(), fields.get(), tags.get(), path, flags | createFlags);
+}
+
+// A 32-bit value into an integer field (the base's integer setter takes a flag byte).
+inline int SetInt32(CDBTableBase& table, const char* name, int32_t value) {
+    FIELD4* field = table.GetField(name);
+    if (!field) return table.SetIntField(name, 0);  // the base logs and answers the missing field
+    return table.MapCodeBaseResult(f4assignLong(field, long(value)));
+}
+
+// A date-time field from a time; no time leaves the field blank.
+inline int SetDateTime(CDBTableBase& table, const char* name, const CDBTimestamp& value) {
+    if (value.IsEmpty()) {
+        FIELD4* field = table.GetField(name);
+        return field ? table.MapCodeBaseResult(f4blank(field)) : table.SetDateTimeField(name, nullptr);
+    }
+    FILETIME when = value.GetFileTime();
+    return table.SetDateTimeField(name, &when);
+}
+
+inline CDBTimestamp ReadStamp(CDBTableBase& table) {
+    FILETIME stamp;
+    table.ReadDateTime(&stamp, nullptr);
+    return CDBTimestamp(stamp);
+}
+
+// Appends one record: `assign` fills the blank buffer. On success the table stands on
+// the new record; the append lock is released (kept inside a batch).
+template <class Fn>
+int Append(CDBTableBase& table, Fn assign) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    int result = table.MapCodeBaseResult(d4appendStart(data, 0));
+    if (result != CDBS_SUCCESS) return result;
+    d4blank(data);
+    result = assign();
+    if (result == CDBS_SUCCESS) return table.UnlockTable(table.MapCodeBaseResult(d4append(data)));
+    // Nothing of a refused record reaches the file: moving away drops the append.
+    d4changed(data, 0);
+    d4top(data);
+    return table.UnlockTable(result);
+}
+
+// Positions the table on the live record of `id` (ID_ND_TAG): 1017 when there is none.
+inline int GoToID(CDBTableBase& table, int64_t id) {
+    if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
+    bool found = false;
+    int result = table.SeekByID(id, &found, 1);
+    if (result == CDBS_SUCCESS && !found) result = CDBS_NOT_FOUND;
+    return result;
+}
+
+// Overwrites the live record of `id` unless its stored stamp differs from `stamp`
+// (1031, nothing written); `stamp` then holds the row's new stamp.
+template <class Fn>
+int EditByID(CDBTableBase& table, int64_t id, CDBTimestamp& stamp, Fn assign) {
+    int result = GoToID(table, id);
+    if (result != CDBS_SUCCESS) return result;
+    DATA4* data = table.GetData();
+    result = table.LockRecord(d4recNo(data));
+    if (result != CDBS_SUCCESS) return result;
+    if (ReadStamp(table) != stamp) {
+        result = CDBS_RECORD_CHANGED;
+    } else {
+        result = assign();
+        if (result == CDBS_SUCCESS) result = table.WriteRecord();
+        else d4changed(data, 0);  // a half-assigned record is never written
+        if (result == CDBS_SUCCESS) stamp = ReadStamp(table);
+    }
+    return table.UnlockTable(result);
+}
+
+// Calls `visit` on every live record that the expression selects, until it fails.
+template <class Fn>
+int ForEachMatch(CDBTableBase& table, const std::string& filter, Fn visit) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    RELATE4* relation = relate4init(data);
+    if (!relation) return table.MapCodeBaseResult(-1);
+    std::string query = "(" + filter + ") .AND. .NOT. DELETED()";
+    int r = relate4querySet(relation, query.c_str());
+    int result = CDBS_SUCCESS;
+    if (r == 0) r = relate4top(relation);
+    while (r == 0) {
+        result = visit();
+        if (result != CDBS_SUCCESS) break;  // the table stays on this record
+        r = relate4skip(relation, 1);
+    }
+    relate4free(relation, 0);
+    if (result != CDBS_SUCCESS) return result;
+    return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+// Positions the table on the first live record that the expression selects.
+inline int FindFirst(CDBTableBase& table, const std::string& filter, bool* found) {
+    *found = false;
+    int result = ForEachMatch(table, filter, [&] {
+        *found = true;
+        return int(CDBS_CANCELLED);  // stops the walk on the match
+    });
+    return *found ? CDBS_SUCCESS : result;
+}
+
+// Walks the live records in id order, calling `visit` on each until it fails.
+template <class Fn>
+int ForEachLive(CDBTableBase& table, Fn visit) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    d4tagSelect(data, table.GetTag("ID_ND_TAG"));
+    int r = d4top(data);
+    for (; r == 0; r = d4skip(data, 1))
+        if (int result = visit(); result != CDBS_SUCCESS) return result;
+    return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+// Adds one record per live record (id order) to the caller's collection, which takes
+// them; a refused record ends the walk with 1025. `keep` may skip a record.
+template <class Rec, class Collection, class Fill, class Keep>
+int ListInto(CDBTableBase& table, Collection& out, Fill fill, Keep keep) {
+    return ForEachLive(table, [&] {
+        if (!keep()) return int(CDBS_SUCCESS);
+        auto record = std::make_unique<Rec>();
+        fill(*record);
+        if (!out.Add(record->ID, record.get())) return int(CDBS_DUPLICATE_KEY);
+        record.release();
+        return int(CDBS_SUCCESS);
+    });
+}
+template <class Rec, class Collection, class Fill>
+int ListInto(CDBTableBase& table, Collection& out, Fill fill) {
+    return ListInto<Rec>(table, out, fill, [] { return true; });
+}
+
+// Copies the source's current record into the table and answers the new record's key.
+inline int CopyRecord(CDBTableBase& target, CDBTableBase* source, const char* key, int64_t* newId) {
+    int result = source ? source->CopyCurrentRecordTo(&target) : CDBS_INVALID_ARGUMENT;
+    if (result == CDBS_SUCCESS && newId) *newId = target.GetInt64Field(key);
+    return result;
+}
+
+// A text as a literal padded to the field's width, so that `=` compares the whole field.
+inline std::string PaddedLiteral(CDBTableBase& table, const char* field, const std::wstring& text) {
+    std::string literal;
+    CDBTableBase::MakeStringLiteral(text.c_str(), literal);
+    FIELD4* f = table.GetField(field);
+    return "PADR(" + literal + "," + std::to_string(f ? f4len(f) : 0) + ")";
+}
+
+}  // namespace recordops
