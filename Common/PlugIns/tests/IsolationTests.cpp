@@ -66,11 +66,18 @@ std::string TakeDib(IDP_DecodeResult& r) {
 
 }  // namespace
 
+// A row whose plug-in loops for ever is ended by the time-out, so it gets a short one.
+static uint32_t TimeoutFor(const std::string& fault) {
+    return fault == "loop" ? 3000 : 30000;
+}
+
 class IsolationTest : public PlugInTest {
 protected:
-    CPlugInManager& Start() {
+    // The time-out sits far above any real call, also for a sanitizer's worker on a busy machine;
+    // only rows whose plug-in loops for ever wait for a short one.
+    CPlugInManager& Start(uint32_t callTimeoutMs = 30000) {
         CPlugInManager& m = Manager();
-        m.SetCallTimeout(400);
+        m.SetCallTimeout(callTimeoutMs);
         m.SetWorkerMemoryLimit(uint64_t(2048) << 20);
         m.LoadPlugIns();
         return m;
@@ -196,7 +203,7 @@ TEST_F(IsolationTest, FaultTable) {
             const std::string row = where + fault;
             SCOPED_TRACE(row);
             Reset();
-            Start();
+            Start(TimeoutFor(fault));
             auto f = Make(where.substr(0, 1) + "-" + fault + ".tst", "TST FLT " + row);
             ID_PlugIn* faulty = Faulty();
             IDP_Handle h = nullptr;
@@ -230,7 +237,7 @@ TEST_F(IsolationTest, FaultTable) {
             next->CloseImage(h);
 
             Reset();
-            Start();
+            Start(TimeoutFor(fault));
             const uint64_t calls = Faulty()->CallCount();
             next = Manager().FindAndOpenDecoder(&f->source, nullptr, &h, true);
             ASSERT_NE(next, nullptr);
@@ -526,7 +533,7 @@ TEST_F(IsolationTest, EncoderFaultTable) {
     for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
         SCOPED_TRACE(fault);
         Reset();
-        Start();
+        Start(TimeoutFor(fault));
         const std::wstring path = W(dir_ / (std::string(fault) + ".crsh"));
         IEP_TargetW target{0, PI_FORMAT_ID('C', 'R', 'S', 'H'), path.c_str()};
         IEP_PageW page{};
@@ -539,7 +546,7 @@ TEST_F(IsolationTest, EncoderFaultTable) {
         EXPECT_FALSE(e->IsQuarantined());
 
         Reset();
-        Start();
+        Start(TimeoutFor(fault));
         e = Manager().GetEncoder(0);
         const uint64_t calls = e->CallCount();
         EXPECT_EQ(e->ImageEncode(&target, nullptr, nullptr, &page, nullptr), -12);
@@ -580,7 +587,7 @@ TEST_F(IsolationTest, ArchiveDecodeFaultTable) {
     for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
         SCOPED_TRACE(fault);
         Reset();
-        Start();
+        Start(TimeoutFor(fault));
         auto archive = Make(std::string(fault) + ".fla", std::string("FLA member:") + fault);
         char buffer[4] = {};
         EXPECT_EQ(decode(*archive, buffer), -12);
@@ -589,7 +596,7 @@ TEST_F(IsolationTest, ArchiveDecodeFaultTable) {
         EXPECT_FALSE(Manager().GetArchive(0)->IsQuarantined());
 
         Reset();
-        Start();
+        Start(TimeoutFor(fault));
         const uint64_t calls = Manager().GetArchive(0)->CallCount();
         EXPECT_EQ(decode(*archive, buffer), -12);
         EXPECT_EQ(Manager().GetArchive(0)->CallCount(), calls + 3) << "open, information and close only";

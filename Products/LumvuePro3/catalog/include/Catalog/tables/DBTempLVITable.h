@@ -37,6 +37,7 @@ public:
 
 class CDBTempLVITableMap : public CollectionClass<CDBTempLVITable> {
 public:
+    using CollectionClass<CDBTempLVITable>::Add;
     // Stores the table under the next position (1, 2, ...); false when that key is taken.
     bool Add(CDBTempLVITable* table) { return CollectionClass<CDBTempLVITable>::Add(GetCount() + 1, table); }
     void ResetCounts();
