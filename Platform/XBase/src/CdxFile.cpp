@@ -286,8 +286,7 @@ int ReadTree(const std::vector<uint8_t>& file, const std::string& path, const st
 uint32_t ChildFor(const uint8_t* page, size_t kl, uint16_t count, const std::string& target) {
     const uint8_t* e = page + 12;
     for (uint16_t i = 0; i + 1 < count; ++i, e += kl + 8) {
-        std::string last(reinterpret_cast<const char*>(e), kl + 4);
-        if (last >= target) break;
+        if (std::string_view(reinterpret_cast<const char*>(e), kl + 4) >= target) break;
     }
     return win::Load32(e + kl + 4, win::ByteOrder::Big);
 }
@@ -571,11 +570,12 @@ int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
         if (int rc = DecodeLeaf(p, kl, trailChar, path, tag.name, leaf, error)) return rc;
         const uint32_t next = win::Load32(p + 8, kLe);
         for (const auto& [key, rec] : leaf) {
-            std::string e = EntryOf(key, rec);
-            if (e >= target && accept(rec)) {
-                entry = std::move(e);
-                return 0;
-            }
+            // Below the target by the key alone, or equal over the target's length and below
+            // it by the record: both compared without building the entry.
+            const int byKey = std::string_view(key).compare(0, std::min(kl, target.size()), target, 0, std::min(kl, target.size()));
+            if (byKey < 0 || (byKey == 0 && target.size() > kl && EntryOf(key, rec) < target) || !accept(rec)) continue;
+            entry = EntryOf(key, rec);
+            return 0;
         }
         node = next;
     }
