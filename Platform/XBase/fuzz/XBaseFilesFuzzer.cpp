@@ -1,6 +1,6 @@
 // libFuzzer target: a table trio from untrusted bytes. The input is
 // [u32 dbf length][dbf][u32 cdx length][cdx][fpt]; the target opens the table (a pending
-// index journal included), walks every tag both ways, reads every field and memo, seeks,
+// index journal included), seeks in every tag through its pages, walks every tag both ways, reads every field and memo, seeks,
 // checks the index page by page (free list and leaf chains included) and writes. Nothing may crash, hang or
 // leak; damage must come back as an error code.
 #include "XBase/XBase.h"
@@ -47,6 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     code4accessMode(c, OPEN4DENY_RW);
     DATA4* d = d4open(c, base.c_str());
     if (d) {
+        // Seeks first, while no tag is read whole: they walk the pages from each root.
+        for (TAG4* t = d4tagNext(d, nullptr); t; t = d4tagNext(d, t)) {
+            d4tagSelect(d, t);
+            d4seek(d, "A");
+            d4seekDouble(d, 1);
+        }
         for (TAG4* t = nullptr;;) {
             d4tagSelect(d, t);
             int steps = 0;

@@ -281,6 +281,16 @@ int ReadTree(const std::vector<uint8_t>& file, const std::string& path, const st
     return 0;
 }
 
+// The child of an interior page whose subtree holds the first entry at or after `target`:
+// each interior entry is the last (key, record) of its child, so the first not below it.
+uint32_t ChildFor(const uint8_t* page, size_t kl, uint16_t count, const std::string& target) {
+    const uint8_t* e = page + 12;
+    for (uint16_t i = 0; i + 1 < count; ++i, e += kl + 8) {
+        if (std::string_view(reinterpret_cast<const char*>(e), kl + 4) >= target) break;
+    }
+    return win::Load32(e + kl + 4, win::ByteOrder::Big);
+}
+
 bool Less(const CdxEntry& a, const CdxEntry& b) { return a.key != b.key ? a.key < b.key : a.rec < b.rec; }
 
 // Checks one tree page by page: every page referenced once, attributes, entry counts, all
@@ -522,6 +532,53 @@ int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::v
     }
     const size_t images = at + JournalHeaderPages(n, m) * kPage;
     for (uint32_t i = 0; i < n; ++i) std::memcpy(image.data() + targets[i], image.data() + images + uint64_t{i} * kPage, kPage);
+    return 0;
+}
+
+int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
+                 const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
+                 std::string& error) {
+    const size_t kl = static_cast<size_t>(tag.keyLen);
+    entry.clear();
+    uint32_t node = tag.root;
+    auto page = [&](uint32_t off) -> const uint8_t* {
+        const uint8_t* p = off % kPage == 0 && off >= kHeader ? read(off) : nullptr;
+        if (!p) Bad(error, path, "tag " + tag.name + ": page offset " + std::to_string(off) + " is invalid");
+        return p;
+    };
+    for (int depth = 0;; ++depth) {
+        if (depth > 64) return Bad(error, path, "tag " + tag.name + ": index tree too deep");
+        const uint8_t* p = page(node);
+        if (!p) return e4index;
+        const uint16_t attr = win::Load16(p, kLe);
+        if (attr > 3) return Bad(error, path, "tag " + tag.name + ": unknown page attribute " + std::to_string(attr));
+        if (attr & 2) break;
+        const uint16_t count = win::Load16(p + 2, kLe);
+        if (count == 0 || count * (kl + 8) > kInteriorData)
+            return Bad(error, path, "tag " + tag.name + ": interior page holds " + std::to_string(count) + " keys");
+        node = ChildFor(p, kl, count, target);
+    }
+    // The leaf reached, then its right siblings while every entry is below the target or refused.
+    std::vector<CdxEntry> leaf;
+    for (size_t visited = 0; node != kNone; ++visited) {
+        if (visited > (size_t{1} << 23)) return Bad(error, path, "tag " + tag.name + ": leaf chain loops");
+        const uint8_t* p = page(node);
+        if (!p) return e4index;
+        const uint16_t attr = win::Load16(p, kLe);
+        if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag.name + ": expected a leaf page, attribute " + std::to_string(attr));
+        leaf.clear();
+        if (int rc = DecodeLeaf(p, kl, trailChar, path, tag.name, leaf, error)) return rc;
+        const uint32_t next = win::Load32(p + 8, kLe);
+        for (const auto& [key, rec] : leaf) {
+            // Below the target by the key alone, or equal over the target's length and below
+            // it by the record: both compared without building the entry.
+            const int byKey = std::string_view(key).compare(0, std::min(kl, target.size()), target, 0, std::min(kl, target.size()));
+            if (byKey < 0 || (byKey == 0 && target.size() > kl && EntryOf(key, rec) < target) || !accept(rec)) continue;
+            entry = EntryOf(key, rec);
+            return 0;
+        }
+        node = next;
+    }
     return 0;
 }
 

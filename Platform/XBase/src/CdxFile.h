@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +43,15 @@ int ReadCdxTagOffsets(const std::vector<uint8_t>& file, const std::string& path,
 // Decodes every leaf entry of a tag into (key, record) entries.
 int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error);
+
+// Finds the first entry (key bytes, then the record big-endian) at or after `target` whose
+// record `accept` takes, reading only the pages from the root down and along the leaf chain
+// through `read` (a 512-byte page at a file offset, or null). `entry` is left empty at the
+// end of the tag. Returns 0 or e4index.
+using CdxPageRead = std::function<const uint8_t*(uint32_t offset)>;
+int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
+                 const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
+                 std::string& error);
 
 // Checks the whole file page by page (see TreeCheck) and the free page list; returns 0 or
 // e4index with the first defect. `entries` receives each tag's entries in tree order.

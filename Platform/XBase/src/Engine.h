@@ -219,6 +219,9 @@ int RefreshCount(DATA4* d);            // shared mode: re-reads the record count
 int SyncIndex(DATA4* d);               // shared mode: reloads the index when it changed
 int LoadTag(DATA4* d, TAG4* t);        // reads the tag's entries when not yet read
 int LoadAllTags(DATA4* d);
+// A seek in a tag not yet read: walks its pages from the root to the first counted entry at or
+// after `target` (empty entry at the end). `done` is false when the tag must be read whole.
+int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done);
 int WriteIndex(DATA4* d);              // writes the index file (under its lock)
 int WriteHeader(DATA4* d);
 const std::string& MemoText(FIELD4* f);  // the memo of the current buffer

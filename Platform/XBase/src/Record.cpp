@@ -453,15 +453,20 @@ std::string SeekKey(TAG4* t, const char* key, size_t len) {
 }
 
 int SeekIn(DATA4* d, TAG4* t, const std::string& key, bool position) {
-    if (int rc = LoadTag(d, t); rc < 0) return rc;
-    auto it = Forward(d, t, t->entries.lower_bound(key));
-    if (it == t->entries.end()) {
+    std::string entry;
+    bool paged = false;
+    if (int rc = SeekTagPages(d, t, key, entry, paged); rc < 0) return rc;
+    if (!paged) {
+        if (int rc = LoadTag(d, t); rc < 0) return rc;
+        auto it = Forward(d, t, t->entries.lower_bound(key));
+        if (it != t->entries.end()) entry = *it;
+    }
+    if (entry.empty()) {
         if (position) PositionEof(d);
         return r4eof;
     }
-    bool found = it->compare(0, key.size(), key) == 0;
+    bool found = entry.compare(0, key.size(), key) == 0;
     if (position) {
-        std::string entry = *it;
         int rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
         if (rc < 0) return rc;
         if (t == d->selected) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <optional>
 #include <strings.h>
 #include <unistd.h>
 
@@ -538,6 +539,46 @@ int LoadTag(DATA4* d, TAG4* t) {
             return Fail(d->code, e4index, ix->file.path() + ": tag " + t->name + ": its header changed beneath the handle", ix->file.path(), t->name);
         if (int rc = SyncIndex(d); rc < 0) return rc;
     }
+    return 0;
+}
+
+int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done) {
+    INDEX4* ix = d->index.get();
+    done = false;
+    // Only a tag not yet read whose pages in the file are the ones this handle knows of: nothing
+    // deferred, no crashed writer's journal waiting.
+    if (t->loaded || t->regionSize < 3 * kCdxPage || ix->dirty || !ix->pendingPages.empty()) return 0;
+    const std::string& path = ix->file.path();
+    // Pages already held are those of the counter last seen. The first page read from the file
+    // takes the index lock and checks nobody wrote since; otherwise the tag is read whole.
+    std::optional<IndexLock> lock;
+    bool moved = false;
+    auto read = [&](uint32_t off) -> const uint8_t* {
+        const uint64_t first = uint64_t{t->imageBase} + 2 * kCdxPage, end = uint64_t{t->imageBase} + t->regionSize;
+        if (off < first || off + kCdxPage > end || off + kCdxPage > ix->onDisk.size() || moved) return nullptr;
+        MarkKnown(ix, 0, 0, false);
+        if (ix->known[off / kCdxPage]) return ix->onDisk.data() + off;
+        if (!lock) {
+            lock.emplace(ix, false, !d->exclusive);
+            uint8_t head[12];
+            moved = !ix->file.readAt(kCdxCounterOffset, head, sizeof head) ||
+                    win::Load32(head, win::ByteOrder::Little) != ix->counter || win::Load32(head + 8, win::ByteOrder::Little) != 0;
+            ++d->code->pagesRead;
+            if (moved) return nullptr;
+        }
+        return ReadRange(d, off, kCdxPage) ? ix->onDisk.data() + off : nullptr;
+    };
+    CdxTagHeader h;
+    h.name = t->name;
+    h.offset = t->imageBase;
+    h.root = t->root;
+    h.keyLen = t->keyLen;
+    auto counted = [&](uint32_t rec) { return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount); };
+    std::string err;
+    const int rc = SeekCdxPages(read, path, h, TrailFor(t), target, counted, entry, err);
+    if (moved) return 0;  // another program wrote since: the caller reads the tag whole
+    if (rc) return Fail(d->code, e4index, err, path, t->name);
+    done = true;
     return 0;
 }
 

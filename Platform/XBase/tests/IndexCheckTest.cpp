@@ -5,6 +5,9 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace xbtest;
 
@@ -164,9 +167,9 @@ TEST_F(IndexCheckTest, StatisticsCountIndexPages) {
     const long filePages = s.pagesCached;
     EXPECT_EQ(filePages * 512, static_cast<long>(std::ifstream(F("chk.cdx"), std::ios::binary | std::ios::ate).tellg()));
     d4tagSelect(d, d4tag(d, "K_TAG"));
-    ASSERT_EQ(d4seek(d, "b"), 0);  // the first seek reads the tag
+    ASSERT_EQ(d4seek(d, "b"), 0);  // the first seek walks pages the opening read
     code4indexStats(c, &s, 1);
-    EXPECT_GE(s.pagesRead, 3);
+    EXPECT_EQ(s.pagesRead, 1);
     ASSERT_EQ(d4seek(d, "b"), 0);  // then a shared seek reads the change counter only
     code4indexStats(c, &s, 1);
     EXPECT_EQ(s.pagesRead, 1);
@@ -190,6 +193,90 @@ TEST_F(IndexCheckTest, StatisticsCountIndexPages) {
     EXPECT_GT(s.pagesRead, 1 + 3 * 2);
     EXPECT_LT(s.pagesRead, 1 + s.pagesCached);
     d4close(d);
+}
+
+}  // namespace
+
+namespace {
+
+// A seek in a tag the handle has not read walks the pages from the root: it finds what a walk
+// of the whole tag finds, reads a few pages rather than the tag, and follows another program's
+// write.
+TEST_F(EngineTest, SeeksInAnUnreadTagReadTheirPathOnly) {
+    const FIELD4INFO fields[] = {{"NAME", 'C', 40, 0, 0}, {"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"NUM_TAG", "NUM", ".NOT. DELETED()", 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* w = d4create(c, F("big").c_str(), fields, tags);
+    ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+    ASSERT_EQ(d4lockAll(w), 0);
+    std::mt19937 rng(41);
+    std::vector<std::string> names;
+    for (int i = 0; i < 12000; ++i) {
+        names.push_back("n" + std::to_string(rng() % 100000) + " " + std::to_string(rng()));
+        d4appendStart(w, 0);
+        d4blank(w);
+        f4assign(d4field(w, "NAME"), names.back().c_str());
+        f4assignLong(d4field(w, "NUM"), static_cast<long>(rng() % 5000));
+        ASSERT_EQ(d4append(w), 0);
+    }
+    ASSERT_EQ(d4unlock(w), 0);
+    const long fileBytes = static_cast<long>(std::ifstream(F("big.cdx"), std::ios::binary | std::ios::ate).tellg());
+
+    CODE4* pc = code4init();
+    CODE4* rc = code4init();
+    DATA4* p = d4open(pc, F("big").c_str());
+    DATA4* r = d4open(rc, F("big").c_str());
+    ASSERT_TRUE(p && r);
+    for (DATA4* h : {p, r}) d4tagSelect(h, d4tag(h, "NAME_TAG"));
+    ASSERT_EQ(d4top(r), 0);  // the reference reads the tag whole
+    std::vector<std::string> probes = {"", "n", "n5", "n99999", "o", "m"};
+    for (int i = 0; i < 200; ++i) probes.push_back(names[rng() % names.size()]);
+    for (int i = 0; i < 100; ++i) probes.push_back(names[rng() % names.size()].substr(0, 3 + rng() % 3));
+    INDEX4STATS s{};
+    for (const auto& k : probes) {
+        SCOPED_TRACE(k);
+        code4indexStats(pc, &s, 1);
+        const int got = d4seek(p, k.c_str());
+        code4indexStats(pc, &s, 0);
+        EXPECT_LE(s.pagesRead, 8);
+        EXPECT_EQ(got, d4seek(r, k.c_str()));
+        EXPECT_EQ(d4recNo(p), d4recNo(r));
+    }
+    // The numeric tag is filtered.
+    for (DATA4* h : {p, r}) d4tagSelect(h, d4tag(h, "NUM_TAG"));
+    for (long v : {-1L, 0L, 17L, 2500L, 4999L, 5000L}) {
+        EXPECT_EQ(d4seekDouble(p, static_cast<double>(v)), d4seekDouble(r, static_cast<double>(v))) << v;
+        EXPECT_EQ(d4recNo(p), d4recNo(r)) << v;
+    }
+    // The paged handle holds the opening read of the file's head and the paths it walked.
+    INDEX4STATS whole{};
+    code4indexStats(pc, &s, 0);
+    code4indexStats(rc, &whole, 0);
+    EXPECT_LT(s.pagesCached, whole.pagesCached);
+    EXPECT_LT(s.pagesCached * 512, fileBytes * 2 / 3);
+    // A walk goes on from a paged seek's entry (and reads the tag).
+    for (DATA4* h : {p, r}) d4tagSelect(h, d4tag(h, "NAME_TAG"));
+    for (const auto& k : probes) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(d4seek(p, k.c_str()), d4seek(r, k.c_str()));
+        EXPECT_EQ(d4skip(p, 1), d4skip(r, 1));
+        EXPECT_EQ(d4recNo(p), d4recNo(r));
+    }
+
+    // Another program's write moves the counter: the paged handle finds the new key.
+    d4go(w, 7);
+    f4assign(d4field(w, "NAME"), "zz moved");
+    ASSERT_EQ(d4write(w, -1), 0);
+    for (DATA4* h : {p, r}) d4tagSelect(h, d4tag(h, "NAME_TAG"));
+    EXPECT_EQ(d4seek(p, "zz moved"), 0);
+    EXPECT_EQ(d4recNo(p), 7);
+    for (const auto& k : probes) {
+        EXPECT_EQ(d4seek(p, k.c_str()), d4seek(r, k.c_str())) << k;
+        EXPECT_EQ(d4recNo(p), d4recNo(r)) << k;
+    }
+    code4initUndo(pc);
+    code4initUndo(rc);
+    d4close(w);
 }
 
 }  // namespace
