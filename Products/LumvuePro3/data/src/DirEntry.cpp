@@ -1,0 +1,13 @@
+#include "Data/DirEntry.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<int32_t> g_nextUniqueID{1};
+}
+
+CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owner)
+    : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)),
+      m_owner(owner),
+      m_path(std::move(path)),
+      m_data(data) {}
