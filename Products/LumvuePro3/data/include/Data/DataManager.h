@@ -6,6 +6,7 @@
 #include <limits.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -37,7 +38,13 @@ public:
     // PATH_MAX bytes or more (in UTF-8).
     static bool NormalisePath(const std::wstring& path, std::wstring& out);
 
+    // Whether a file name names an image; the application installs the plug-in manager's
+    // test. Without one no file counts as an image.
+    void SetImageTest(std::function<bool(const std::wstring&)> test) { m_isImage = std::move(test); }
+    bool IsImageFile(const std::wstring& name) const { return m_isImage && m_isImage(name); }
+
 private:
     std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
     std::atomic<int> m_cacheOnly{0};
+    std::function<bool(const std::wstring&)> m_isImage;
 };
