@@ -5,7 +5,13 @@
 
 #include <vector>
 
+#include "Data/DataManagerHooks.h"
 #include "Win/TextCodec.h"
+
+CDataManager::CDataManager(ICatalog* catalog, std::wstring catalogPath)
+    : m_nullCatalog(catalog ? nullptr : new CNullCatalog),
+      m_catalog(catalog ? catalog : m_nullCatalog.get()),
+      m_catalogPath(std::move(catalogPath)) {}
 
 CDataManager::~CDataManager() {
     // Items outliving the manager must not call back into it: the cache lets go of its
@@ -18,23 +24,9 @@ CDataManager::~CDataManager() {
 }
 
 bool CDataManager::NormalisePath(const std::wstring& path, std::wstring& out) {
-    if (path.empty() || path[0] != L'/') return false;
-    std::vector<std::wstring> parts;
-    size_t start = 1;
-    while (start <= path.size()) {
-        size_t end = path.find(L'/', start);
-        if (end == std::wstring::npos) end = path.size();
-        std::wstring part = path.substr(start, end - start);
-        if (part == L"..") {
-            if (!parts.empty()) parts.pop_back();
-        } else if (!part.empty() && part != L".") {
-            parts.push_back(std::move(part));
-        }
-        start = end + 1;
-    }
-    std::wstring result;
-    for (const std::wstring& part : parts) result += L'/' + part;
-    if (result.empty()) result = L"/";
+    if (path.empty()) return false;
+    std::wstring result = path;
+    if (result.size() > 1 && result.back() == L'/') result.pop_back();
     if (win::WideToUtf8(result).size() >= PATH_MAX) return false;
     out = std::move(result);
     return true;
@@ -60,8 +52,10 @@ DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& fol
 }
 
 DirEntryRefCountPtr CDataManager::GetDirEntry(const std::wstring& path) {
+    if (path.rfind(kOnlineRootPrefix, 0) == 0)
+        return GetDirEntryForOnlinePath(path, !path.empty() && path.back() == L'/');
     std::wstring key;
-    if (!NormalisePath(path, key)) return {};
+    if (!NormalisePath(path, key) || key[0] != L'/') return {};
     {
         std::lock_guard lock(DirEntryHandleLock());
         auto it = m_cache.find(key);
@@ -100,4 +94,82 @@ int CDataManager::ForgetUnused() {
 size_t CDataManager::GetCachedCount() const {
     std::lock_guard lock(DirEntryHandleLock());
     return m_cache.size();
+}
+
+DirEntryRefCountPtr CDataManager::GetDirEntryForOnlinePath(const std::wstring&, bool) { return {}; }
+
+bool CDataManager::OpenDatabase() {
+    if (m_open.load(std::memory_order_acquire)) return true;
+    std::lock_guard lock(m_creationLock);
+    if (m_open.load(std::memory_order_acquire)) return true;
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (hooks.CanOpenCatalog && hooks.CanOpenCatalog()) {
+        const int32_t status = m_catalog->CreateCatalog(m_catalogPath);
+        if (status == kCatalogCreated) {
+            m_open.store(true, std::memory_order_release);
+            if (!m_metadataHandler) m_metadataHandler = std::make_unique<CMetadataHandler>();
+            if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog);
+            if (!m_metadataHandler->IsLoaded()) m_metadataHandler->Load();
+            if (hooks.OnCatalogCreated) hooks.OnCatalogCreated(this);
+        } else if (status == kCatalogExists) {
+            m_open.store(true, std::memory_order_release);
+        } else if (hooks.ShowMessage) {
+            // The host reports it on its UI thread; the process goes on without a catalog.
+            hooks.ShowMessage(kMessageCatalogNotOpened, m_catalogPath);
+        }
+    }
+    const bool open = m_open.load(std::memory_order_acquire);
+    if (!open && hooks.OnCatalogNotOpened) hooks.OnCatalogNotOpened();
+    return open;
+}
+
+CMetadataHandler* CDataManager::GetMetadataHandler() {
+    std::lock_guard lock(m_creationLock);
+    if (!m_metadataHandler) {
+        m_metadataHandler = std::make_unique<CMetadataHandler>();
+        if (OpenDatabase() && !m_metadataHandler->IsLoaded()) m_metadataHandler->Load();
+    }
+    return m_metadataHandler.get();
+}
+
+CAssetStore* CDataManager::GetAssetStore() {
+    std::lock_guard lock(m_creationLock);
+    if (!m_assetStore) {
+        m_assetStore = std::make_unique<CAssetStore>(*m_catalog);
+        OpenDatabase();
+    }
+    return m_assetStore.get();
+}
+
+bool CDataManager::HasMetadataHandler() const {
+    std::lock_guard lock(m_creationLock);
+    return m_metadataHandler != nullptr;
+}
+
+bool CDataManager::HasAssetStore() const {
+    std::lock_guard lock(m_creationLock);
+    return m_assetStore != nullptr;
+}
+
+bool CDataManager::DoFileOperation(CFileOperationRequest* request, void* context, int32_t* result) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    int32_t code = -1;
+    const bool suspends = request->operation == 1;
+    if (suspends && hooks.OnFileOperationBegin) hooks.OnFileOperationBegin();
+    if (request->start) request->start(context, request, this);
+    if (!request->target.IsNull()) code = request->target->DoFileOperation(request);
+    if (result) *result = code;
+    if (request->finish) request->finish(request->userValue);
+    if (suspends && hooks.OnFileOperationEnd) hooks.OnFileOperationEnd();
+    switch (code) {
+    case kFileOpBadCharacter:
+        if (hooks.ShowCharacterError) hooks.ShowCharacterError(request->owner);
+        return false;
+    case kFileOpNoRoom:
+    case kFileOpTooLong:
+        if (hooks.ShowMessage) hooks.ShowMessage(kMessageFileOperationFailed, {});
+        return false;
+    default:
+        return code == 0;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "Data/FileOperation.h"
+
 namespace {
 std::atomic<int32_t> g_nextUniqueID{1};
 }
@@ -11,3 +13,8 @@ CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owne
       m_owner(owner),
       m_path(std::move(path)),
       m_data(data) {}
+
+int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
+    if (!IsFolder()) return kFileOpNoFolder;
+    return request->run ? request->run(request, m_path) : kFileOpNoFolder;
+}

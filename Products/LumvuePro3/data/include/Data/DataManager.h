@@ -10,13 +10,39 @@
 #include <string>
 #include <unordered_map>
 
+#include <memory>
+#include <mutex>
+
+#include "Data/CatalogSeam.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
+#include "Data/FileOperation.h"
 
 class CDataManager {
 public:
-    CDataManager() = default;
+    // Prefix of the paths that name items of the online service rather than files.
+    static constexpr const wchar_t* kOnlineRootPrefix = L"//lumvue-online-root";
+
+    // `catalog` may be null: the null catalog then stands in.
+    explicit CDataManager(ICatalog* catalog = nullptr, std::wstring catalogPath = {});
     virtual ~CDataManager();
+
+    // Opens (or creates) the catalog once; true when it is open. A catalog that cannot be
+    // opened is reported through the host and leaves the manager without one.
+    bool OpenDatabase();
+    bool IsDatabaseOpen() const { return m_open.load(std::memory_order_acquire); }
+    CMetadataHandler* GetMetadataHandler();
+    CAssetStore* GetAssetStore();
+    // The shared objects as they are now, without creating them.
+    bool HasMetadataHandler() const;
+    bool HasAssetStore() const;
+
+    // Runs a file operation in the request's target folder. `result` receives the folder's
+    // code (-1 without a target); the answer is true only for code 0.
+    bool DoFileOperation(CFileOperationRequest* request, void* context, int32_t* result);
+
+    // The item of an online path (the online service owns those); empty here.
+    virtual DirEntryRefCountPtr GetDirEntryForOnlinePath(const std::wstring& path, bool folder);
 
     CDataManager(const CDataManager&) = delete;
     CDataManager& operator=(const CDataManager&) = delete;
@@ -33,9 +59,8 @@ public:
     // Called under the handle lock when only the cache still holds an item.
     virtual void OnEntryCacheOnly(const std::wstring& path, int32_t uniqueID);
 
-    // Paths as the data manager keys them: absolute, no trailing separator but on the root,
-    // no empty, "." or ".." components. Returns false for a relative path or one of
-    // PATH_MAX bytes or more (in UTF-8).
+    // Paths as the data manager keys them: one trailing separator removed, except on the
+    // root. Returns false for an empty path or one of PATH_MAX bytes or more (in UTF-8).
     static bool NormalisePath(const std::wstring& path, std::wstring& out);
 
     // Whether a file name names an image; the application installs the plug-in manager's
@@ -44,6 +69,14 @@ public:
     bool IsImageFile(const std::wstring& name) const { return m_isImage && m_isImage(name); }
 
 private:
+    std::unique_ptr<ICatalog> m_nullCatalog;
+    ICatalog* m_catalog;
+    const std::wstring m_catalogPath;
+    mutable std::recursive_mutex m_creationLock;  // the shared objects and the open flag
+    std::atomic<bool> m_open{false};
+    std::unique_ptr<CMetadataHandler> m_metadataHandler;
+    std::unique_ptr<CAssetStore> m_assetStore;
+
     std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
     std::atomic<int> m_cacheOnly{0};
     std::function<bool(const std::wstring&)> m_isImage;

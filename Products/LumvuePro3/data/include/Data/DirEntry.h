@@ -8,6 +8,7 @@
 #include "Data/FindData.h"
 
 class CDataManager;
+struct CFileOperationRequest;
 
 class CDirEntry {
 public:
@@ -25,6 +26,9 @@ public:
     const std::wstring& GetName() const { return m_data.name; }
     const FindData& GetFindData() const { return m_data; }
     bool IsFolder() const { return m_data.IsDirectory(); }
+
+    // Hands the request to this folder's object; a file has none and answers -5.
+    virtual int32_t DoFileOperation(CFileOperationRequest* request);
 
 private:
     const int32_t m_uniqueID;
