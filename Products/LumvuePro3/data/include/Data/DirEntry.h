@@ -27,6 +27,12 @@ public:
     const FindData& GetFindData() const { return m_data; }
     bool IsFolder() const { return m_data.IsDirectory(); }
 
+    // The name as lists show it: without the extension of a registered type when the
+    // extension table hides it; a shortcut without its own extension.
+    std::wstring GetDisplayName() const;
+    // A link file, a ".url" file or a symbolic link.
+    bool IsShortcut() const;
+
     // Hands the request to this folder's object; a file has none and answers -5.
     virtual int32_t DoFileOperation(CFileOperationRequest* request);
 
