@@ -1,10 +1,15 @@
 #include "Data/DirEntry.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cwchar>
 
+#include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
 #include "Data/FileOperation.h"
+#include "Foundation/ItemIdList.h"
+#include "Win/TextCodec.h"
 
 namespace {
 std::atomic<int32_t> g_nextUniqueID{1};
@@ -15,6 +20,72 @@ CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owne
       m_owner(owner),
       m_path(std::move(path)),
       m_data(data) {}
+
+CDirEntry::CDirEntry(std::wstring path, std::wstring name)
+    : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)), m_owner(nullptr),
+      m_path(std::move(path)) {
+    m_data.name = std::move(name);
+}
+
+CDirEntryURL::CDirEntryURL(std::wstring url) : CDirEntry(url, url) {}
+
+DirEntryRefCountPtr CDirEntry::ResolveShortcut(bool refresh, bool cachedOnly) {
+    if (cachedOnly) {
+        std::lock_guard lock(m_nameLock);
+        return m_target;
+    }
+    if ((m_resolvePending.load() || refresh) && IsShortcut()) {
+        {
+            std::lock_guard lock(m_nameLock);
+            if (refresh) m_target.Release();
+            if (!m_target.IsNull()) return m_target;
+        }
+        DirEntryRefCountPtr found;
+        wchar_t* text = nullptr;
+        if (::ResolveShortcut(m_path.c_str(), &text, true, nullptr) == S_OK && text) {
+            const std::wstring target = text;
+            delete[] text;
+            if (target.find(L"://") != std::wstring::npos) {
+                found = new CDirEntryURL(target);
+            } else {
+                struct stat st;
+                if (stat(win::WideToUtf8(target).c_str(), &st) != 0) {  // a deleted target
+                    m_resolvePending = false;
+                    return {};
+                }
+                if (m_owner) found = m_owner->GetDirEntry(target);
+            }
+        }
+        if (!found.IsNull()) {
+            std::lock_guard lock(m_nameLock);
+            if (m_target.IsNull()) m_target = found;
+        }
+        m_resolvePending = false;
+    }
+    std::lock_guard lock(m_nameLock);
+    return m_target;
+}
+
+std::wstring CDirEntry::GetPath(bool useTarget) const {
+    if (useTarget && IsShortcut()) {
+        DirEntryRefCountPtr target = const_cast<CDirEntry*>(this)->ResolveShortcut();
+        return target.IsNull() ? std::wstring() : target->GetPath(false);
+    }
+    return m_path;
+}
+
+uint64_t CDirEntry::GetFileSize() {
+    if (IsShortcut())
+        if (DirEntryRefCountPtr target = ResolveShortcut(); !target.IsNull()) return target->GetFileSize();
+    return m_data.size;
+}
+
+bool CDirEntry::IsFolder(bool useTarget, bool resolve) {
+    if (!useTarget || !IsShortcut()) return IsFolder();
+    DirEntryRefCountPtr target = resolve ? ResolveShortcut() : ResolveShortcut(false, true);
+    if (!target.IsNull()) return target->IsFolder(false, resolve);
+    return resolve ? IsFolder() : false;
+}
 
 int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
     if (!IsFolder()) return kFileOpNoFolder;

@@ -2,9 +2,12 @@
 // Items travel between objects only as counted handles (DirEntryRefCountPtr).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
+#include "Data/DirEntryRefCountPtr.h"
 #include "Data/FindData.h"
 
 class CDataManager;
@@ -20,6 +23,19 @@ public:
     CDirEntry& operator=(const CDirEntry&) = delete;
 
     int32_t GetUniqueID() const { return m_uniqueID; }
+
+    // The target of a shortcut, resolved once and kept (again with `refresh`); with
+    // `cachedOnly` only the kept one. Empty for an item that is no shortcut, and for one
+    // whose target does not exist.
+    DirEntryRefCountPtr ResolveShortcut(bool refresh = false, bool cachedOnly = false);
+
+    // Shortcut-aware questions. "On request": a shortcut asks its target only when
+    // `useTarget` is set (the path of a shortcut without target is then empty). "Always":
+    // a shortcut with a target always asks it. "Three-way": with `resolve` a shortcut is
+    // resolved; without it only a kept target answers, else the answer is false.
+    virtual std::wstring GetPath(bool useTarget) const;
+    virtual uint64_t GetFileSize();
+    virtual bool IsFolder(bool useTarget, bool resolve);
     // The data manager whose cache keeps this item; null for a free item.
     CDataManager* GetDataManager() const { return m_owner; }
     const std::wstring& GetPath() const { return m_path; }
@@ -36,9 +52,27 @@ public:
     // Hands the request to this folder's object; a file has none and answers -5.
     virtual int32_t DoFileOperation(CFileOperationRequest* request);
 
+protected:
+    CDirEntry(std::wstring path, std::wstring name);  // an item that is no file (URLs)
+
 private:
     const int32_t m_uniqueID;
     CDataManager* const m_owner;
     std::wstring m_path;
     FindData m_data;
+
+    mutable std::mutex m_nameLock;  // the shortcut target
+    DirEntryRefCountPtr m_target;
+    std::atomic<bool> m_resolvePending{true};
+};
+
+// The target of an Internet shortcut: a URL. Answers from its text alone, without the disk
+// or the catalog.
+class CDirEntryURL : public CDirEntry {
+public:
+    explicit CDirEntryURL(std::wstring url);
+    std::wstring GetPath(bool) const override { return GetPath(); }
+    uint64_t GetFileSize() override { return 0; }
+    bool IsFolder(bool, bool) override { return false; }
+    using CDirEntry::GetPath;
 };
