@@ -173,3 +173,51 @@ bool CDataManager::DoFileOperation(CFileOperationRequest* request, void* context
         return code == 0;
     }
 }
+
+int CDataManager::RenameCachedItems(const std::wstring& oldPath, const std::wstring& newPath,
+                                    bool notify) {
+    CDirRefTable moved;
+    {
+        std::lock_guard lock(DirEntryHandleLock());
+        std::vector<std::pair<std::wstring, DirEntryRefCountPtr>> rekeyed;
+        for (auto it = m_cache.begin(); it != m_cache.end();) {
+            const std::wstring& key = it->first;
+            const bool inTree = key == oldPath || (key.size() > oldPath.size() &&
+                                                   key.compare(0, oldPath.size(), oldPath) == 0 &&
+                                                   key[oldPath.size()] == L'/');
+            if (!inTree) {
+                ++it;
+                continue;
+            }
+            std::wstring path = newPath + key.substr(oldPath.size());
+            it->second->SetPath(path);
+            moved.Add(it->second);
+            rekeyed.emplace_back(std::move(path), std::move(it->second));
+            it = m_cache.erase(it);
+        }
+        for (auto& [path, item] : rekeyed) m_cache.insert_or_assign(std::move(path), std::move(item));
+    }
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (notify && moved.GetCount() > 0 && hooks.OnItemsAdded) hooks.OnItemsAdded(&moved);
+    return moved.GetCount();
+}
+
+void CDataManager::RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRecords, bool notify) {
+    if (item.IsNull()) return;
+    if (removeRecords && !item->IsShortcut()) m_catalog->DeleteAssets(0);
+    DirEntryRefCountPtr cached;
+    {
+        std::lock_guard lock(DirEntryHandleLock());
+        auto it = m_cache.find(item->GetPath());
+        if (it != m_cache.end() && it->second == item) {
+            cached = std::move(it->second);
+            m_cache.erase(it);
+        }
+    }
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (notify && hooks.OnItemsChanged) {
+        CDirRefTable changed;
+        changed.Add(item);
+        hooks.OnItemsChanged(&changed);
+    }
+}

@@ -27,6 +27,12 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
     m_data.name = std::move(name);
 }
 
+void CDirEntry::SetPath(std::wstring path) {
+    std::lock_guard lock(m_nameLock);
+    m_path = std::move(path);
+    m_data.name = m_path.substr(m_path.rfind(L'/') + 1);
+}
+
 CDirEntryURL::CDirEntryURL(std::wstring url) : CDirEntry(url, url) {}
 
 DirEntryRefCountPtr CDirEntry::ResolveShortcut(bool refresh, bool cachedOnly) {
@@ -35,14 +41,15 @@ DirEntryRefCountPtr CDirEntry::ResolveShortcut(bool refresh, bool cachedOnly) {
         return m_target;
     }
     if ((m_resolvePending.load() || refresh) && IsShortcut()) {
+        DirEntryRefCountPtr previous;  // released outside the name lock: the handle lock comes first
         {
             std::lock_guard lock(m_nameLock);
-            if (refresh) m_target.Release();
+            if (refresh) previous = std::move(m_target);
             if (!m_target.IsNull()) return m_target;
         }
         DirEntryRefCountPtr found;
         wchar_t* text = nullptr;
-        if (::ResolveShortcut(m_path.c_str(), &text, true, nullptr) == S_OK && text) {
+        if (::ResolveShortcut(GetPath().c_str(), &text, true, nullptr) == S_OK && text) {
             const std::wstring target = text;
             delete[] text;
             if (target.find(L"://") != std::wstring::npos) {
@@ -71,7 +78,7 @@ std::wstring CDirEntry::GetPath(bool useTarget) const {
         DirEntryRefCountPtr target = const_cast<CDirEntry*>(this)->ResolveShortcut();
         return target.IsNull() ? std::wstring() : target->GetPath(false);
     }
-    return m_path;
+    return GetPath();
 }
 
 uint64_t CDirEntry::GetFileSize() {
@@ -89,7 +96,7 @@ bool CDirEntry::IsFolder(bool useTarget, bool resolve) {
 
 int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
     if (!IsFolder()) return kFileOpNoFolder;
-    return request->run ? request->run(request, m_path) : kFileOpNoFolder;
+    return request->run ? request->run(request, GetPath()) : kFileOpNoFolder;
 }
 
 static bool HasExtensionNoCase(const std::wstring& name, const wchar_t* extension) {
@@ -98,12 +105,13 @@ static bool HasExtensionNoCase(const std::wstring& name, const wchar_t* extensio
 }
 
 bool CDirEntry::IsShortcut() const {
-    return (m_data.attributes & kAttrReparsePoint) || HasExtensionNoCase(m_data.name, L".url") ||
-           HasExtensionNoCase(m_data.name, L".desktop") || HasExtensionNoCase(m_data.name, L".lnk");
+    const std::wstring name = GetName();
+    return (m_data.attributes & kAttrReparsePoint) || HasExtensionNoCase(name, L".url") ||
+           HasExtensionNoCase(name, L".desktop") || HasExtensionNoCase(name, L".lnk");
 }
 
 std::wstring CDirEntry::GetDisplayName() const {
-    const std::wstring& name = m_data.name;
+    const std::wstring name = GetName();
     const size_t dot = name.rfind(L'.');
     if (IsFolder() || dot == std::wstring::npos || dot == 0) return name;
     if ((IsShortcut() && !(m_data.attributes & kAttrReparsePoint)) ||

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <limits.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -165,4 +167,29 @@ TEST(CDataManager, DoFileOperationResults) {
         EXPECT_EQ(g_log.end, c.operation == 1);
         EXPECT_EQ(g_log.message, c.messages);
     }
+}
+
+TEST(CDataManager, RemoveDirEntryOfAShortcut) {
+    InstallHooks();
+    static int changed = 0;
+    DataManagerHooks hooks = GetDataManagerHooks();
+    hooks.OnItemsChanged = [](CDirRefTable* table) { changed += table->GetCount(); };
+    SetDataManagerHooks(hooks);
+    struct CountingCatalog : CNullCatalog {
+        int deletes = 0;
+        int32_t DeleteAssets(int32_t) override { return ++deletes, kCatalogNoDatabase; }
+    } catalog;
+    CDataManager manager(&catalog);
+    const std::string link = "/tmp/lumvue-remove-" + std::to_string(getpid());
+    std::filesystem::create_symlink("/usr", link);
+    DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(link));
+    ASSERT_TRUE(item->IsShortcut());
+    const size_t cached = manager.GetCachedCount();
+    manager.RemoveDirEntry(item, true, true);
+    EXPECT_EQ(catalog.deletes, 0);
+    EXPECT_EQ(manager.GetCachedCount(), cached - 1);
+    EXPECT_EQ(changed, 1);
+    manager.RemoveDirEntry(manager.GetDirEntry(L"/usr"), true, false);
+    EXPECT_EQ(catalog.deletes, 1);
+    std::filesystem::remove(link);
 }

@@ -234,3 +234,34 @@ TEST(Mounts, AgreesWithFindmnt) {
         EXPECT_EQ(win::WideToUtf8(m->fileSystem), type);
     }
 }
+
+// Renaming a folder re-keys its own tree and nothing else.
+TEST(CDataManager, RenameReKeysOnlyItsTree) {
+    TempTree tree;
+    fs::create_directories(tree.root / "photos/sub");
+    fs::create_directories(tree.root / "photosets");
+    const int kFiles = 10000;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        std::ofstream(tree.root / (i % 2 ? "photos" : "photos/sub") / name);
+    }
+    std::ofstream(tree.root / "photosets/keep");
+    CDataManager manager;
+    const std::wstring base = tree.Path();
+    CDirRefTable all;
+    for (const char* folder : {"/photos", "/photos/sub", "/photosets"})
+        CFileFolder(manager, base + win::Utf8ToWide(folder)).EnumerateItems(all, false);
+    all.Add(manager.GetDirEntry(base + L"/photos"));
+    DirEntryRefCountPtr keep = manager.GetDirEntry(base + L"/photosets/keep");
+
+    fs::rename(tree.root / "photos", tree.root / "pictures");
+    EXPECT_EQ(manager.RenameCachedItems(base + L"/photos", base + L"/pictures", false), kFiles + 2);
+    EXPECT_EQ(keep->GetPath(), base + L"/photosets/keep");
+    DirEntryRefCountPtr moved = manager.GetDirEntry(base + L"/pictures/sub/f0");
+    ASSERT_FALSE(moved.IsNull());
+    EXPECT_EQ(moved->GetName(), L"f0");
+    bool found = false;
+    for (int i = 0; i < all.GetCount(); ++i) found |= all.GetAt(i) == moved;
+    EXPECT_TRUE(found);  // the same item, re-keyed
+    EXPECT_EQ(manager.GetDirEntry(base + L"/pictures")->GetName(), L"pictures");
+}

@@ -41,6 +41,13 @@ public:
     // code (-1 without a target); the answer is true only for code 0.
     bool DoFileOperation(CFileOperationRequest* request, void* context, int32_t* result);
 
+    // The file or folder at `oldPath` is now at `newPath`: re-keys its cached item and those
+    // below it, and with `notify` announces them (hook 2). Returns how many moved.
+    int RenameCachedItems(const std::wstring& oldPath, const std::wstring& newPath, bool notify);
+    // Forgets the item; with `removeRecords` its catalog records go too (never for a
+    // shortcut, whose records are its target's). With `notify` announces it (hook 1).
+    void RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRecords, bool notify);
+
     // The item of an online path (the online service owns those); empty here.
     virtual DirEntryRefCountPtr GetDirEntryForOnlinePath(const std::wstring& path, bool folder);
 

@@ -38,8 +38,16 @@ public:
     virtual bool IsFolder(bool useTarget, bool resolve);
     // The data manager whose cache keeps this item; null for a free item.
     CDataManager* GetDataManager() const { return m_owner; }
-    const std::wstring& GetPath() const { return m_path; }
-    const std::wstring& GetName() const { return m_data.name; }
+    std::wstring GetPath() const {
+        std::lock_guard lock(m_nameLock);
+        return m_path;
+    }
+    std::wstring GetName() const {
+        std::lock_guard lock(m_nameLock);
+        return m_data.name;
+    }
+    // The item's file or folder moved; the name follows the last path component.
+    void SetPath(std::wstring path);
     const FindData& GetFindData() const { return m_data; }
     bool IsFolder() const { return m_data.IsDirectory(); }
 
@@ -61,7 +69,7 @@ private:
     std::wstring m_path;
     FindData m_data;
 
-    mutable std::mutex m_nameLock;  // the shortcut target
+    mutable std::mutex m_nameLock;  // the path, the name and the shortcut target
     DirEntryRefCountPtr m_target;
     std::atomic<bool> m_resolvePending{true};
 };
