@@ -32,7 +32,7 @@ bool CDataManager::NormalisePath(const std::wstring& path, std::wstring& out) {
     return true;
 }
 
-void CDataManager::OnEntryCacheOnly(const std::wstring&, int32_t) {
+void CDataManager::OnEntryCacheOnly(const CDirEntry&) {
     m_cacheOnly.fetch_add(1, std::memory_order_relaxed);
 }
 

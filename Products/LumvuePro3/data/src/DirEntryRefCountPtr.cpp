@@ -34,8 +34,7 @@ void DirEntryRefCountPtr::Release() {
     const int32_t left = node->count.fetch_sub(1, std::memory_order_acq_rel) - 1;
     if (left == 1) {
         if (node->entry && node->entry->GetDataManager())
-            node->entry->GetDataManager()->OnEntryCacheOnly(node->entry->GetPath(),
-                                                            node->entry->GetUniqueID());
+            node->entry->GetDataManager()->OnEntryCacheOnly(*node->entry);
     } else if (left == 0) {
         delete node->entry;
         delete node;

@@ -20,9 +20,10 @@ int ReadFindData(int dirFd, const char* name, FindData& data) {
     if (name[0] == '.') data.attributes |= kAttrHidden;
     // Read-only from the mode bits that apply to this user (no access() call per file).
     const uid_t uid = geteuid();
+    const gid_t gid = getegid();
     mode_t writeBit = S_IWOTH;
     if (uid == st.stx_uid) writeBit = S_IWUSR;
-    else if (getegid() == st.stx_gid) writeBit = S_IWGRP;
+    else if (gid == st.stx_gid) writeBit = S_IWGRP;
     if (uid != 0 && !(st.stx_mode & writeBit)) data.attributes |= kAttrReadOnly;
     data.size = S_ISDIR(st.stx_mode) ? 0 : st.stx_size;
     data.modified = st.stx_mtime.tv_sec;

@@ -11,7 +11,7 @@ namespace {
 // Counts notifications and deletions.
 struct CountingManager : CDataManager {
     int cacheOnly = 0;
-    void OnEntryCacheOnly(const std::wstring&, int32_t) override { ++cacheOnly; }
+    void OnEntryCacheOnly(const CDirEntry&) override { ++cacheOnly; }
 };
 
 struct TrackedEntry : CDirEntry {

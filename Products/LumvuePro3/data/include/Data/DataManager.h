@@ -63,8 +63,9 @@ public:
     int ForgetUnused();
     size_t GetCachedCount() const;
 
-    // Called under the handle lock when only the cache still holds an item.
-    virtual void OnEntryCacheOnly(const std::wstring& path, int32_t uniqueID);
+    // Called under the handle lock when only the cache still holds an item; the item gives
+    // its path and unique ID when they are needed (this runs on every release to the cache).
+    virtual void OnEntryCacheOnly(const CDirEntry& entry);
 
     // Paths as the data manager keys them: one trailing separator removed, except on the
     // root. Returns false for an empty path or one of PATH_MAX bytes or more (in UTF-8).
