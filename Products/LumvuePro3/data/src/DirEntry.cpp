@@ -7,6 +7,7 @@
 
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
+#include "Data/FileFolder.h"
 #include "Data/FileOperation.h"
 #include "Foundation/ItemIdList.h"
 #include "Win/TextCodec.h"
@@ -94,8 +95,15 @@ bool CDirEntry::IsFolder(bool useTarget, bool resolve) {
     return resolve ? IsFolder() : false;
 }
 
+std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
+    if (!IsFolder() || !m_owner) return nullptr;
+    std::lock_guard lock(m_nameLock);
+    if (!m_folder) m_folder = std::make_shared<CFileFolder>(*m_owner, m_path);
+    return m_folder;
+}
+
 int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
-    if (!IsFolder()) return kFileOpNoFolder;
+    if (!EnsureFolder()) return kFileOpNoFolder;
     return request->run ? request->run(request, GetPath()) : kFileOpNoFolder;
 }
 

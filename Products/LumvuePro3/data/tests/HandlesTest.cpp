@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Data/DataManager.h"
+#include "Data/FileFolder.h"
 #include "Data/DirRefTable.h"
 
 namespace {
@@ -150,4 +151,19 @@ TEST(DirEntryRefCountPtr, ConcurrentCopiesAndCacheForgetting) {
     forgetter.join();
     manager.ForgetUnused();
     EXPECT_EQ(manager.GetCachedCount(), 0u);
+}
+
+// One folder object per folder item, also when many threads ask first at once.
+TEST(CDirEntry, EnsureFolderOnFilesAndFolders) {
+    CDataManager manager;
+    EXPECT_EQ(manager.GetDirEntry(L"/usr/include/stdio.h")->EnsureFolder(), nullptr);
+    DirEntryRefCountPtr folder = manager.GetDirEntry(L"/usr/include");
+    std::vector<std::shared_ptr<CFileFolder>> seen(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) threads.emplace_back([&, t] { seen[size_t(t)] = folder->EnsureFolder(); });
+    for (auto& t : threads) t.join();
+    ASSERT_NE(seen[0], nullptr);
+    for (const auto& f : seen) EXPECT_EQ(f, seen[0]);
+    EXPECT_EQ(seen[0]->GetPath(), L"/usr/include");
+    EXPECT_EQ(CDirEntry(L"/free", FindData{L"free", kAttrDirectory}).EnsureFolder(), nullptr);
 }

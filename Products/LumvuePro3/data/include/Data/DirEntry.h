@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "Data/FindData.h"
 
 class CDataManager;
+class CFileFolder;
 struct CFileOperationRequest;
 
 class CDirEntry {
@@ -57,6 +59,11 @@ public:
     // A link file, a ".url" file or a symbolic link.
     bool IsShortcut() const;
 
+    // The folder object behind a folder item, made on first use and kept; null for a file
+    // and for an item that no data manager keeps. Readers get their own reference, so
+    // the object lives as long as anyone uses it.
+    std::shared_ptr<CFileFolder> EnsureFolder();
+
     // Hands the request to this folder's object; a file has none and answers -5.
     virtual int32_t DoFileOperation(CFileOperationRequest* request);
 
@@ -72,6 +79,7 @@ private:
     mutable std::mutex m_nameLock;  // the path, the name and the shortcut target
     DirEntryRefCountPtr m_target;
     std::atomic<bool> m_resolvePending{true};
+    std::shared_ptr<CFileFolder> m_folder;  // under the name lock
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk
