@@ -14,13 +14,11 @@ CDataManager::CDataManager(ICatalog* catalog, std::wstring catalogPath)
       m_catalogPath(std::move(catalogPath)) {}
 
 CDataManager::~CDataManager() {
-    // Items outliving the manager must not call back into it: the cache lets go of its
-    // references first, under the lock, and callers release theirs afterwards.
-    std::unordered_map<std::wstring, DirEntryRefCountPtr> cache;
-    {
-        std::lock_guard lock(DirEntryHandleLock());
-        cache.swap(m_cache);
-    }
+    // Items that callers still hold outlive the manager: they forget it, so that their
+    // later releases tell nobody.
+    std::lock_guard lock(DirEntryHandleLock());
+    for (auto& [path, item] : m_cache) item->DetachFromDataManager();
+    m_cache.clear();
 }
 
 bool CDataManager::NormalisePath(const std::wstring& path, std::wstring& out) {

@@ -61,7 +61,7 @@ DirEntryRefCountPtr CDirEntry::ResolveShortcut(bool refresh, bool cachedOnly) {
                     m_resolvePending = false;
                     return {};
                 }
-                if (m_owner) found = m_owner->GetDirEntry(target);
+                if (CDataManager* owner = GetDataManager()) found = owner->GetDirEntry(target);
             }
         }
         if (!found.IsNull()) {
@@ -96,9 +96,10 @@ bool CDirEntry::IsFolder(bool useTarget, bool resolve) {
 }
 
 std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
-    if (!IsFolder() || !m_owner) return nullptr;
+    CDataManager* owner = GetDataManager();
+    if (!IsFolder() || !owner) return nullptr;
     std::lock_guard lock(m_nameLock);
-    if (!m_folder) m_folder = std::make_shared<CFileFolder>(*m_owner, m_path);
+    if (!m_folder) m_folder = std::make_shared<CFileFolder>(*owner, m_path);
     return m_folder;
 }
 

@@ -167,3 +167,17 @@ TEST(CDirEntry, EnsureFolderOnFilesAndFolders) {
     EXPECT_EQ(seen[0]->GetPath(), L"/usr/include");
     EXPECT_EQ(CDirEntry(L"/free", FindData{L"free", kAttrDirectory}).EnsureFolder(), nullptr);
 }
+
+// Handles that outlive their data manager release without calling back into it.
+TEST(DirEntryRefCountPtr, ItemsOutliveTheirDataManager) {
+    DirEntryRefCountPtr a, b;
+    {
+        CDataManager manager;
+        a = manager.GetDirEntry(L"/usr");
+        b = a;
+        ASSERT_EQ(a->GetDataManager(), &manager);
+    }
+    EXPECT_EQ(a->GetDataManager(), nullptr);
+    b.Release();  // 2 -> 1: nobody to tell
+    a.Release();
+}

@@ -38,8 +38,10 @@ public:
     virtual std::wstring GetPath(bool useTarget) const;
     virtual uint64_t GetFileSize();
     virtual bool IsFolder(bool useTarget, bool resolve);
-    // The data manager whose cache keeps this item; null for a free item.
-    CDataManager* GetDataManager() const { return m_owner; }
+    // The data manager whose cache keeps this item; null for a free item and once the
+    // manager has gone (it lets go of its items under the handle lock).
+    CDataManager* GetDataManager() const { return m_owner.load(std::memory_order_acquire); }
+    void DetachFromDataManager() { m_owner.store(nullptr, std::memory_order_release); }
     std::wstring GetPath() const {
         std::lock_guard lock(m_nameLock);
         return m_path;
@@ -72,7 +74,7 @@ protected:
 
 private:
     const int32_t m_uniqueID;
-    CDataManager* const m_owner;
+    std::atomic<CDataManager*> m_owner;
     std::wstring m_path;
     FindData m_data;
 
