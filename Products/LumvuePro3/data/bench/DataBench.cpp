@@ -1,0 +1,119 @@
+// Listing a folder of 10,000 files into file items beside a bare readdir + statx loop;
+// handle copies from several threads; cached path look-ups beside one statx per path.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "Data/FileFolder.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& Folder() {
+    static const fs::path folder = [] {
+        fs::path path = fs::temp_directory_path() / "lumvue-data-bench";
+        fs::create_directories(path);
+        for (int i = 0; i < 10000; ++i) {
+            const fs::path file = path / ("IMG_" + std::to_string(i) + ".jpg");
+            if (!fs::exists(file)) std::ofstream(file) << i;
+        }
+        return path;
+    }();
+    return folder;
+}
+
+void BM_ListFolderCold(benchmark::State& state) {
+    const std::wstring path = win::Utf8ToWide(Folder().string());
+    for (auto _ : state) {
+        CDataManager manager;  // item caches cold
+        CDirRefTable table;
+        CFileFolder(manager, path).EnumerateItems(table, false);
+        benchmark::DoNotOptimize(table.GetCount());
+    }
+}
+BENCHMARK(BM_ListFolderCold)->Unit(benchmark::kMillisecond);
+
+void BM_ListFolderWarm(benchmark::State& state) {
+    const std::wstring path = win::Utf8ToWide(Folder().string());
+    CDataManager manager;
+    CDirRefTable keep;
+    CFileFolder(manager, path).EnumerateItems(keep, false);
+    for (auto _ : state) {
+        CDirRefTable table;
+        CFileFolder(manager, path).EnumerateItems(table, false);
+        benchmark::DoNotOptimize(table.GetCount());
+    }
+}
+BENCHMARK(BM_ListFolderWarm)->Unit(benchmark::kMillisecond);
+
+// The peer: readdir and one statx per entry, nothing kept.
+void BM_ReaddirStatx(benchmark::State& state) {
+    const std::string path = Folder().string();
+    for (auto _ : state) {
+        DIR* dir = opendir(path.c_str());
+        int count = 0;
+        while (const dirent* e = readdir(dir)) {
+            struct statx st;
+            if (statx(dirfd(dir), e->d_name, AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) == 0)
+                ++count;
+        }
+        closedir(dir);
+        benchmark::DoNotOptimize(count);
+    }
+}
+BENCHMARK(BM_ReaddirStatx)->Unit(benchmark::kMillisecond);
+
+void BM_HandleCopyRelease(benchmark::State& state) {
+    static DirEntryRefCountPtr shared;
+    if (state.thread_index() == 0) shared = new CDirEntry(L"/x", FindData{L"x"});
+    for (auto _ : state) {
+        DirEntryRefCountPtr copy(shared);
+        benchmark::DoNotOptimize(copy.GetPointer());
+    }
+    if (state.thread_index() == 0) shared.Release();
+}
+BENCHMARK(BM_HandleCopyRelease)->ThreadRange(1, 8);
+
+std::vector<std::wstring> CachedPaths(CDataManager& manager, CDirRefTable& keep) {
+    CFileFolder(manager, win::Utf8ToWide(Folder().string())).EnumerateItems(keep, false);
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < keep.GetCount(); ++i) paths.push_back(keep.GetAt(i)->GetPath());
+    return paths;
+}
+
+void BM_GetDirEntryCached(benchmark::State& state) {
+    CDataManager manager;
+    CDirRefTable keep;
+    const std::vector<std::wstring> paths = CachedPaths(manager, keep);
+    size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(manager.GetDirEntry(paths[i]).GetPointer());
+        if (++i == paths.size()) i = 0;
+    }
+}
+BENCHMARK(BM_GetDirEntryCached);
+
+void BM_StatxPerPath(benchmark::State& state) {
+    CDataManager manager;
+    CDirRefTable keep;
+    std::vector<std::string> paths;
+    for (const std::wstring& p : CachedPaths(manager, keep)) paths.push_back(win::WideToUtf8(p));
+    size_t i = 0;
+    for (auto _ : state) {
+        struct statx st;
+        benchmark::DoNotOptimize(statx(AT_FDCWD, paths[i].c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &st));
+        if (++i == paths.size()) i = 0;
+    }
+}
+BENCHMARK(BM_StatxPerPath);
+
+}  // namespace

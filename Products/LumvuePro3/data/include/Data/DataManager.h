@@ -1,0 +1,91 @@
+// The data manager: hands out one file item per path, cached while anyone holds it.
+// Items are looked up and handed out under the handle lock, so a handle is never copied
+// from an item whose last reference is being dropped.
+#pragma once
+
+#include <limits.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <unordered_map>
+
+#include <memory>
+#include <mutex>
+
+#include "Data/CatalogSeam.h"
+#include "Data/DirEntryRefCountPtr.h"
+#include "Data/DirRefTable.h"
+#include "Data/FileOperation.h"
+
+class CDataManager {
+public:
+    // Prefix of the paths that name items of the online service rather than files.
+    static constexpr const wchar_t* kOnlineRootPrefix = L"//lumvue-online-root";
+
+    // `catalog` may be null: the null catalog then stands in.
+    explicit CDataManager(ICatalog* catalog = nullptr, std::wstring catalogPath = {});
+    virtual ~CDataManager();
+
+    // Opens (or creates) the catalog once; true when it is open. A catalog that cannot be
+    // opened is reported through the host and leaves the manager without one.
+    bool OpenDatabase();
+    bool IsDatabaseOpen() const { return m_open.load(std::memory_order_acquire); }
+    CMetadataHandler* GetMetadataHandler();
+    CAssetStore* GetAssetStore();
+    // The shared objects as they are now, without creating them.
+    bool HasMetadataHandler() const;
+    bool HasAssetStore() const;
+
+    // Runs a file operation in the request's target folder. `result` receives the folder's
+    // code (-1 without a target); the answer is true only for code 0.
+    bool DoFileOperation(CFileOperationRequest* request, void* context, int32_t* result);
+
+    // The file or folder at `oldPath` is now at `newPath`: re-keys its cached item and those
+    // below it, and with `notify` announces them (hook 2). Returns how many moved.
+    int RenameCachedItems(const std::wstring& oldPath, const std::wstring& newPath, bool notify);
+    // Forgets the item; with `removeRecords` its catalog records go too (never for a
+    // shortcut, whose records are its target's). With `notify` announces it (hook 1).
+    void RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRecords, bool notify);
+
+    // The item of an online path (the online service owns those); empty here.
+    virtual DirEntryRefCountPtr GetDirEntryForOnlinePath(const std::wstring& path, bool folder);
+
+    CDataManager(const CDataManager&) = delete;
+    CDataManager& operator=(const CDataManager&) = delete;
+
+    // The item for an absolute path: the cached one, or a new one read from the disk.
+    // Gives the empty handle for a path that does not exist or is too long.
+    DirEntryRefCountPtr GetDirEntry(const std::wstring& path);
+    // The item for a listed entry of `folder`; reuses the cached item of that path.
+    DirEntryRefCountPtr GetDirEntryForFindData(const std::wstring& folder, const FindData& data);
+    // Forgets cached items that only the cache holds; returns how many went.
+    int ForgetUnused();
+    size_t GetCachedCount() const;
+
+    // Called under the handle lock when only the cache still holds an item; the item gives
+    // its path and unique ID when they are needed (this runs on every release to the cache).
+    virtual void OnEntryCacheOnly(const CDirEntry& entry);
+
+    // Paths as the data manager keys them: one trailing separator removed, except on the
+    // root. Returns false for an empty path or one of PATH_MAX bytes or more (in UTF-8).
+    static bool NormalisePath(const std::wstring& path, std::wstring& out);
+
+    // Whether a file name names an image; the application installs the plug-in manager's
+    // test. Without one no file counts as an image.
+    void SetImageTest(std::function<bool(const std::wstring&)> test) { m_isImage = std::move(test); }
+    bool IsImageFile(const std::wstring& name) const { return m_isImage && m_isImage(name); }
+
+private:
+    std::unique_ptr<ICatalog> m_nullCatalog;
+    ICatalog* m_catalog;
+    const std::wstring m_catalogPath;
+    mutable std::recursive_mutex m_creationLock;  // the shared objects and the open flag
+    std::atomic<bool> m_open{false};
+    std::unique_ptr<CMetadataHandler> m_metadataHandler;
+    std::unique_ptr<CAssetStore> m_assetStore;
+
+    std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
+    std::atomic<int> m_cacheOnly{0};
+    std::function<bool(const std::wstring&)> m_isImage;
+};

@@ -1,0 +1,96 @@
+// A file item: one file or folder as the browser, the viewer and the catalog know it.
+// Items travel between objects only as counted handles (DirEntryRefCountPtr).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Data/DirEntryRefCountPtr.h"
+#include "Data/FindData.h"
+
+class CDataManager;
+class CFileFolder;
+struct CFileOperationRequest;
+
+class CDirEntry {
+public:
+    // A new item with the next unique ID of the process (the first is 1).
+    CDirEntry(std::wstring path, const FindData& data, CDataManager* owner = nullptr);
+    virtual ~CDirEntry() = default;
+
+    CDirEntry(const CDirEntry&) = delete;
+    CDirEntry& operator=(const CDirEntry&) = delete;
+
+    int32_t GetUniqueID() const { return m_uniqueID; }
+
+    // The target of a shortcut, resolved once and kept (again with `refresh`); with
+    // `cachedOnly` only the kept one. Empty for an item that is no shortcut, and for one
+    // whose target does not exist.
+    DirEntryRefCountPtr ResolveShortcut(bool refresh = false, bool cachedOnly = false);
+
+    // Shortcut-aware questions. "On request": a shortcut asks its target only when
+    // `useTarget` is set (the path of a shortcut without target is then empty). "Always":
+    // a shortcut with a target always asks it. "Three-way": with `resolve` a shortcut is
+    // resolved; without it only a kept target answers, else the answer is false.
+    virtual std::wstring GetPath(bool useTarget) const;
+    virtual uint64_t GetFileSize();
+    virtual bool IsFolder(bool useTarget, bool resolve);
+    // The data manager whose cache keeps this item; null for a free item and once the
+    // manager has gone (it lets go of its items under the handle lock).
+    CDataManager* GetDataManager() const { return m_owner.load(std::memory_order_acquire); }
+    void DetachFromDataManager() { m_owner.store(nullptr, std::memory_order_release); }
+    std::wstring GetPath() const {
+        std::lock_guard lock(m_nameLock);
+        return m_path;
+    }
+    std::wstring GetName() const {
+        std::lock_guard lock(m_nameLock);
+        return m_data.name;
+    }
+    // The item's file or folder moved; the name follows the last path component.
+    void SetPath(std::wstring path);
+    const FindData& GetFindData() const { return m_data; }
+    bool IsFolder() const { return m_data.IsDirectory(); }
+
+    // The name as lists show it: without the extension of a registered type when the
+    // extension table hides it; a shortcut without its own extension.
+    std::wstring GetDisplayName() const;
+    // A link file, a ".url" file or a symbolic link.
+    bool IsShortcut() const;
+
+    // The folder object behind a folder item, made on first use and kept; null for a file
+    // and for an item that no data manager keeps. Readers get their own reference, so
+    // the object lives as long as anyone uses it.
+    std::shared_ptr<CFileFolder> EnsureFolder();
+
+    // Hands the request to this folder's object; a file has none and answers -5.
+    virtual int32_t DoFileOperation(CFileOperationRequest* request);
+
+protected:
+    CDirEntry(std::wstring path, std::wstring name);  // an item that is no file (URLs)
+
+private:
+    const int32_t m_uniqueID;
+    std::atomic<CDataManager*> m_owner;
+    std::wstring m_path;
+    FindData m_data;
+
+    mutable std::mutex m_nameLock;  // the path, the name and the shortcut target
+    DirEntryRefCountPtr m_target;
+    std::atomic<bool> m_resolvePending{true};
+    std::shared_ptr<CFileFolder> m_folder;  // under the name lock
+};
+
+// The target of an Internet shortcut: a URL. Answers from its text alone, without the disk
+// or the catalog.
+class CDirEntryURL : public CDirEntry {
+public:
+    explicit CDirEntryURL(std::wstring url);
+    std::wstring GetPath(bool) const override { return GetPath(); }
+    uint64_t GetFileSize() override { return 0; }
+    bool IsFolder(bool, bool) override { return false; }
+    using CDirEntry::GetPath;
+};

@@ -1,0 +1,27 @@
+// Which file-name extensions display names leave out: those of registered file types,
+// unless all extensions are shown (the default, as Linux desktops show them). A type is
+// registered when the desktop's content-type database knows a specific type for it;
+// "exe" and "dll" never count. Extensions are looked up without regard to case.
+#pragma once
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+
+class CExtensionTable {
+public:
+    // The process's table.
+    static CExtensionTable& Get();
+
+    bool ShowsAllExtensions() const { return m_showAll; }
+    void SetShowsAllExtensions(bool showAll) { m_showAll = showAll; }
+
+    bool IsExtensionHidden(const std::wstring& path);
+    size_t GetRecordCount();
+
+private:
+    std::atomic<bool> m_showAll{true};
+    std::mutex m_lock;
+    std::unordered_map<std::wstring, bool> m_registered;  // lower-case extension
+};

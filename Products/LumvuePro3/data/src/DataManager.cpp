@@ -1,0 +1,221 @@
+#include "Data/DataManager.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
+
+#include "Data/DataManagerHooks.h"
+#include "Win/TextCodec.h"
+
+CDataManager::CDataManager(ICatalog* catalog, std::wstring catalogPath)
+    : m_nullCatalog(catalog ? nullptr : new CNullCatalog),
+      m_catalog(catalog ? catalog : m_nullCatalog.get()),
+      m_catalogPath(std::move(catalogPath)) {}
+
+CDataManager::~CDataManager() {
+    // Items that callers still hold outlive the manager: they forget it, so that their
+    // later releases tell nobody.
+    std::lock_guard lock(DirEntryHandleLock());
+    for (auto& [path, item] : m_cache) item->DetachFromDataManager();
+    m_cache.clear();
+}
+
+bool CDataManager::NormalisePath(const std::wstring& path, std::wstring& out) {
+    if (path.empty()) return false;
+    std::wstring result = path;
+    if (result.size() > 1 && result.back() == L'/') result.pop_back();
+    if (win::WideToUtf8(result).size() >= PATH_MAX) return false;
+    out = std::move(result);
+    return true;
+}
+
+void CDataManager::OnEntryCacheOnly(const CDirEntry&) {
+    m_cacheOnly.fetch_add(1, std::memory_order_relaxed);
+}
+
+static std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+    return folder.size() > 0 && folder.back() == L'/' ? folder + name : folder + L'/' + name;
+}
+
+DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& folder,
+                                                         const FindData& data) {
+    std::wstring path = JoinPath(folder, data.name);
+    std::lock_guard lock(DirEntryHandleLock());
+    auto it = m_cache.find(path);
+    if (it != m_cache.end()) return it->second;
+    DirEntryRefCountPtr entry(new CDirEntry(path, data, this));
+    m_cache.emplace(std::move(path), entry);
+    return entry;
+}
+
+DirEntryRefCountPtr CDataManager::GetDirEntry(const std::wstring& path) {
+    if (path.rfind(kOnlineRootPrefix, 0) == 0)
+        return GetDirEntryForOnlinePath(path, !path.empty() && path.back() == L'/');
+    std::wstring key;
+    if (!NormalisePath(path, key) || key[0] != L'/') return {};
+    {
+        std::lock_guard lock(DirEntryHandleLock());
+        auto it = m_cache.find(key);
+        if (it != m_cache.end()) return it->second;
+    }
+    FindData data;
+    if (key == L"/") {
+        if (ReadFindData(AT_FDCWD, "/", data) != 0) return {};
+        data.name = L"/";
+        std::lock_guard lock(DirEntryHandleLock());
+        auto [it, added] = m_cache.try_emplace(key);
+        if (added) it->second = new CDirEntry(key, data, this);
+        return it->second;
+    }
+    const size_t slash = key.rfind(L'/');
+    const std::wstring folder = slash == 0 ? L"/" : key.substr(0, slash);
+    if (ReadFindData(AT_FDCWD, win::WideToUtf8(key).c_str(), data) != 0) return {};
+    data.name = key.substr(slash + 1);
+    return GetDirEntryForFindData(folder, data);
+}
+
+int CDataManager::ForgetUnused() {
+    std::vector<DirEntryRefCountPtr> dropped;
+    std::lock_guard lock(DirEntryHandleLock());
+    for (auto it = m_cache.begin(); it != m_cache.end();) {
+        if (it->second.GetNode()->count.load() == 1) {
+            dropped.push_back(std::move(it->second));
+            it = m_cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return int(dropped.size());
+}
+
+size_t CDataManager::GetCachedCount() const {
+    std::lock_guard lock(DirEntryHandleLock());
+    return m_cache.size();
+}
+
+DirEntryRefCountPtr CDataManager::GetDirEntryForOnlinePath(const std::wstring&, bool) { return {}; }
+
+bool CDataManager::OpenDatabase() {
+    if (m_open.load(std::memory_order_acquire)) return true;
+    std::lock_guard lock(m_creationLock);
+    if (m_open.load(std::memory_order_acquire)) return true;
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (hooks.CanOpenCatalog && hooks.CanOpenCatalog()) {
+        const int32_t status = m_catalog->CreateCatalog(m_catalogPath);
+        if (status == kCatalogCreated) {
+            m_open.store(true, std::memory_order_release);
+            if (!m_metadataHandler) m_metadataHandler = std::make_unique<CMetadataHandler>();
+            if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog);
+            if (!m_metadataHandler->IsLoaded()) m_metadataHandler->Load();
+            if (hooks.OnCatalogCreated) hooks.OnCatalogCreated(this);
+        } else if (status == kCatalogExists) {
+            m_open.store(true, std::memory_order_release);
+        } else if (hooks.ShowMessage) {
+            // The host reports it on its UI thread; the process goes on without a catalog.
+            hooks.ShowMessage(kMessageCatalogNotOpened, m_catalogPath);
+        }
+    }
+    const bool open = m_open.load(std::memory_order_acquire);
+    if (!open && hooks.OnCatalogNotOpened) hooks.OnCatalogNotOpened();
+    return open;
+}
+
+CMetadataHandler* CDataManager::GetMetadataHandler() {
+    std::lock_guard lock(m_creationLock);
+    if (!m_metadataHandler) {
+        m_metadataHandler = std::make_unique<CMetadataHandler>();
+        if (OpenDatabase() && !m_metadataHandler->IsLoaded()) m_metadataHandler->Load();
+    }
+    return m_metadataHandler.get();
+}
+
+CAssetStore* CDataManager::GetAssetStore() {
+    std::lock_guard lock(m_creationLock);
+    if (!m_assetStore) {
+        m_assetStore = std::make_unique<CAssetStore>(*m_catalog);
+        OpenDatabase();
+    }
+    return m_assetStore.get();
+}
+
+bool CDataManager::HasMetadataHandler() const {
+    std::lock_guard lock(m_creationLock);
+    return m_metadataHandler != nullptr;
+}
+
+bool CDataManager::HasAssetStore() const {
+    std::lock_guard lock(m_creationLock);
+    return m_assetStore != nullptr;
+}
+
+bool CDataManager::DoFileOperation(CFileOperationRequest* request, void* context, int32_t* result) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    int32_t code = -1;
+    const bool suspends = request->operation == 1;
+    if (suspends && hooks.OnFileOperationBegin) hooks.OnFileOperationBegin();
+    if (request->start) request->start(context, request, this);
+    if (!request->target.IsNull()) code = request->target->DoFileOperation(request);
+    if (result) *result = code;
+    if (request->finish) request->finish(request->userValue);
+    if (suspends && hooks.OnFileOperationEnd) hooks.OnFileOperationEnd();
+    switch (code) {
+    case kFileOpBadCharacter:
+        if (hooks.ShowCharacterError) hooks.ShowCharacterError(request->owner);
+        return false;
+    case kFileOpNoRoom:
+    case kFileOpTooLong:
+        if (hooks.ShowMessage) hooks.ShowMessage(kMessageFileOperationFailed, {});
+        return false;
+    default:
+        return code == 0;
+    }
+}
+
+int CDataManager::RenameCachedItems(const std::wstring& oldPath, const std::wstring& newPath,
+                                    bool notify) {
+    CDirRefTable moved;
+    {
+        std::lock_guard lock(DirEntryHandleLock());
+        std::vector<std::pair<std::wstring, DirEntryRefCountPtr>> rekeyed;
+        for (auto it = m_cache.begin(); it != m_cache.end();) {
+            const std::wstring& key = it->first;
+            const bool inTree = key == oldPath || (key.size() > oldPath.size() &&
+                                                   key.compare(0, oldPath.size(), oldPath) == 0 &&
+                                                   key[oldPath.size()] == L'/');
+            if (!inTree) {
+                ++it;
+                continue;
+            }
+            std::wstring path = newPath + key.substr(oldPath.size());
+            it->second->SetPath(path);
+            moved.Add(it->second);
+            rekeyed.emplace_back(std::move(path), std::move(it->second));
+            it = m_cache.erase(it);
+        }
+        for (auto& [path, item] : rekeyed) m_cache.insert_or_assign(std::move(path), std::move(item));
+    }
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (notify && moved.GetCount() > 0 && hooks.OnItemsAdded) hooks.OnItemsAdded(&moved);
+    return moved.GetCount();
+}
+
+void CDataManager::RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRecords, bool notify) {
+    if (item.IsNull()) return;
+    if (removeRecords && !item->IsShortcut()) m_catalog->DeleteAssets(0);
+    DirEntryRefCountPtr cached;
+    {
+        std::lock_guard lock(DirEntryHandleLock());
+        auto it = m_cache.find(item->GetPath());
+        if (it != m_cache.end() && it->second == item) {
+            cached = std::move(it->second);
+            m_cache.erase(it);
+        }
+    }
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (notify && hooks.OnItemsChanged) {
+        CDirRefTable changed;
+        changed.Add(item);
+        hooks.OnItemsChanged(&changed);
+    }
+}

@@ -1,0 +1,130 @@
+#include "Data/DirEntry.h"
+
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cwchar>
+
+#include "Data/DataManager.h"
+#include "Data/ExtensionTable.h"
+#include "Data/FileFolder.h"
+#include "Data/FileOperation.h"
+#include "Foundation/ItemIdList.h"
+#include "Win/TextCodec.h"
+
+namespace {
+std::atomic<int32_t> g_nextUniqueID{1};
+}
+
+CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owner)
+    : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)),
+      m_owner(owner),
+      m_path(std::move(path)),
+      m_data(data) {}
+
+CDirEntry::CDirEntry(std::wstring path, std::wstring name)
+    : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)), m_owner(nullptr),
+      m_path(std::move(path)) {
+    m_data.name = std::move(name);
+}
+
+void CDirEntry::SetPath(std::wstring path) {
+    std::lock_guard lock(m_nameLock);
+    m_path = std::move(path);
+    m_data.name = m_path.substr(m_path.rfind(L'/') + 1);
+}
+
+CDirEntryURL::CDirEntryURL(std::wstring url) : CDirEntry(url, url) {}
+
+DirEntryRefCountPtr CDirEntry::ResolveShortcut(bool refresh, bool cachedOnly) {
+    if (cachedOnly) {
+        std::lock_guard lock(m_nameLock);
+        return m_target;
+    }
+    if ((m_resolvePending.load() || refresh) && IsShortcut()) {
+        DirEntryRefCountPtr previous;  // released outside the name lock: the handle lock comes first
+        {
+            std::lock_guard lock(m_nameLock);
+            if (refresh) previous = std::move(m_target);
+            if (!m_target.IsNull()) return m_target;
+        }
+        DirEntryRefCountPtr found;
+        wchar_t* text = nullptr;
+        if (::ResolveShortcut(GetPath().c_str(), &text, true, nullptr) == S_OK && text) {
+            const std::wstring target = text;
+            delete[] text;
+            if (target.find(L"://") != std::wstring::npos) {
+                found = new CDirEntryURL(target);
+            } else {
+                struct stat st;
+                if (stat(win::WideToUtf8(target).c_str(), &st) != 0) {  // a deleted target
+                    m_resolvePending = false;
+                    return {};
+                }
+                if (CDataManager* owner = GetDataManager()) found = owner->GetDirEntry(target);
+            }
+        }
+        if (!found.IsNull()) {
+            std::lock_guard lock(m_nameLock);
+            if (m_target.IsNull()) m_target = found;
+        }
+        m_resolvePending = false;
+    }
+    std::lock_guard lock(m_nameLock);
+    return m_target;
+}
+
+std::wstring CDirEntry::GetPath(bool useTarget) const {
+    if (useTarget && IsShortcut()) {
+        DirEntryRefCountPtr target = const_cast<CDirEntry*>(this)->ResolveShortcut();
+        return target.IsNull() ? std::wstring() : target->GetPath(false);
+    }
+    return GetPath();
+}
+
+uint64_t CDirEntry::GetFileSize() {
+    if (IsShortcut())
+        if (DirEntryRefCountPtr target = ResolveShortcut(); !target.IsNull()) return target->GetFileSize();
+    return m_data.size;
+}
+
+bool CDirEntry::IsFolder(bool useTarget, bool resolve) {
+    if (!useTarget || !IsShortcut()) return IsFolder();
+    DirEntryRefCountPtr target = resolve ? ResolveShortcut() : ResolveShortcut(false, true);
+    if (!target.IsNull()) return target->IsFolder(false, resolve);
+    return resolve ? IsFolder() : false;
+}
+
+std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
+    CDataManager* owner = GetDataManager();
+    if (!IsFolder() || !owner) return nullptr;
+    std::lock_guard lock(m_nameLock);
+    if (!m_folder) m_folder = std::make_shared<CFileFolder>(*owner, m_path);
+    return m_folder;
+}
+
+int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
+    if (!EnsureFolder()) return kFileOpNoFolder;
+    return request->run ? request->run(request, GetPath()) : kFileOpNoFolder;
+}
+
+static bool HasExtensionNoCase(const std::wstring& name, const wchar_t* extension) {
+    const size_t n = wcslen(extension);
+    return name.size() > n && wcsncasecmp(name.c_str() + name.size() - n, extension, n) == 0;
+}
+
+bool CDirEntry::IsShortcut() const {
+    const std::wstring name = GetName();
+    return (m_data.attributes & kAttrReparsePoint) || HasExtensionNoCase(name, L".url") ||
+           HasExtensionNoCase(name, L".desktop") || HasExtensionNoCase(name, L".lnk");
+}
+
+std::wstring CDirEntry::GetDisplayName() const {
+    const std::wstring name = GetName();
+    const size_t dot = name.rfind(L'.');
+    if (IsFolder() || dot == std::wstring::npos || dot == 0) return name;
+    if ((IsShortcut() && !(m_data.attributes & kAttrReparsePoint)) ||
+        CExtensionTable::Get().IsExtensionHidden(name))
+        return name.substr(0, dot);
+    return name;
+}

@@ -1,0 +1,45 @@
+#include "Data/ExtensionTable.h"
+
+#include <gio/gio.h>
+
+#include <cwctype>
+
+#include "Win/TextCodec.h"
+
+namespace {
+
+bool IsRegisteredType(const std::wstring& extension) {
+    const std::string name = "x." + win::WideToUtf8(extension);
+    gboolean uncertain = FALSE;
+    gchar* type = g_content_type_guess(name.c_str(), nullptr, 0, &uncertain);
+    const bool known = type && !uncertain && !g_content_type_is_unknown(type);
+    g_free(type);
+    return known;
+}
+
+}  // namespace
+
+CExtensionTable& CExtensionTable::Get() {
+    static CExtensionTable table;
+    return table;
+}
+
+bool CExtensionTable::IsExtensionHidden(const std::wstring& path) {
+    if (m_showAll) return false;
+    const size_t slash = path.rfind(L'/');
+    const size_t dot = path.rfind(L'.');
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash)) return false;
+    std::wstring extension = path.substr(dot + 1);
+    if (extension.empty()) return false;
+    for (wchar_t& c : extension) c = wchar_t(std::towlower(wint_t(c)));
+    if (extension == L"exe" || extension == L"dll") return false;
+    std::lock_guard lock(m_lock);
+    auto it = m_registered.find(extension);
+    if (it == m_registered.end()) it = m_registered.emplace(extension, IsRegisteredType(extension)).first;
+    return it->second;
+}
+
+size_t CExtensionTable::GetRecordCount() {
+    std::lock_guard lock(m_lock);
+    return m_registered.size();
+}

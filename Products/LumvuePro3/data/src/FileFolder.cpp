@@ -1,0 +1,126 @@
+#include "Data/FileFolder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "Data/Mounts.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+using DirPtr = std::unique_ptr<DIR, DirCloser>;
+
+DirPtr OpenFolder(const std::wstring& path, int& error) {
+    const int fd = open(win::WideToUtf8(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd < 0 ? nullptr : fdopendir(fd);
+    if (!dir) {
+        error = errno;
+        if (fd >= 0) close(fd);
+    }
+    return DirPtr(dir);
+}
+
+bool IsDots(const char* name) { return !std::strcmp(name, ".") || !std::strcmp(name, ".."); }
+
+}  // namespace
+
+int CFileFolder::EnumerateItems(CDirRefTable& table, bool showHidden, bool preview,
+                                const std::atomic<bool>* cancel, int* error) const {
+    int openError = 0;
+    DirPtr dir = OpenFolder(m_path, openError);
+    if (!dir) {
+        if (error) *error = openError;
+        return 0;
+    }
+    const int fd = dirfd(dir.get());
+    int images = 0;
+    FindData data;
+    while (const dirent* e = readdir(dir.get())) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return 0;
+        if (IsDots(e->d_name) || (e->d_name[0] == '.' && !showHidden)) continue;
+        if (ReadFindData(fd, e->d_name, data) != 0) continue;  // gone meanwhile
+        if (preview && (data.IsDirectory() || !m_manager.IsImageFile(data.name))) continue;
+        table.Add(m_manager.GetDirEntryForFindData(m_path, data));
+        if (preview && ++images == kPreviewCount) break;
+    }
+    return cancel && cancel->load(std::memory_order_relaxed) ? 0 : 1;
+}
+
+bool CFileFolder::RunProbe(Probe& probe, bool folder, std::wstring* message) {
+    std::lock_guard lock(m_lock);
+    if (!probe.done) {
+        probe.done = true;
+        std::string base = win::WideToUtf8(m_path);
+        if (base.empty() || base.back() != '/') base += '/';
+        int error = 0;
+        if (folder) {
+            // The first free name of vyk0 … vykffff.
+            std::string candidate;
+            for (unsigned counter = 0; counter <= 0xFFFF && candidate.empty(); ++counter) {
+                char name[16];
+                std::snprintf(name, sizeof name, "vyk%x", counter);
+                struct stat st;
+                if (lstat((base + name).c_str(), &st) != 0 && errno == ENOENT) candidate = base + name;
+            }
+            if (candidate.empty()) error = EEXIST;
+            else if (mkdir(candidate.c_str(), 0700) != 0) error = errno;
+            else rmdir(candidate.c_str());
+        } else {
+            std::string templ = base + "vykXXXXXX";
+            const int fd = mkstemp(templ.data());
+            if (fd < 0) {
+                error = errno;
+            } else {
+                close(fd);
+                unlink(templ.c_str());
+            }
+        }
+        probe.result = error == 0;
+        if (error) probe.message = win::Utf8ToWide(std::strerror(error));
+    }
+    if (!probe.result && message) *message = probe.message;
+    return probe.result;
+}
+
+bool CFileFolder::CanCreateFiles(std::wstring* message) { return RunProbe(m_fileProbe, false, message); }
+bool CFileFolder::CanCreateFolders(std::wstring* message) { return RunProbe(m_folderProbe, true, message); }
+
+bool CFileFolder::HasChildren(bool withFiles, bool includeHidden, bool useCache) {
+    std::lock_guard lock(m_lock);
+    int& cached = m_children[withFiles][includeHidden];
+    if (useCache && cached >= 0) return cached;
+    int error = 0;
+    bool found = false;
+    if (DirPtr dir = OpenFolder(m_path, error)) {
+        FindData data;
+        while (const dirent* e = readdir(dir.get())) {
+            if (IsDots(e->d_name) || (e->d_name[0] == '.' && !includeHidden)) continue;
+            if (ReadFindData(dirfd(dir.get()), e->d_name, data) != 0) continue;
+            if (withFiles || data.IsDirectory()) {
+                found = true;
+                break;
+            }
+        }
+    }
+    cached = found;
+    return found;
+}
+
+int CFileFolder::GetDriveType() {
+    int type = m_driveType.load(std::memory_order_acquire);
+    if (type == 0) {
+        type = GetPathDriveType(m_path);
+        m_driveType.store(type, std::memory_order_release);
+    }
+    return type;
+}
