@@ -11,16 +11,11 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+#include "OpsCommon.h"
 
-const BITMAPINFOHEADER* HeaderOf(const CDIBPtr& image) { return &image->GetBitmapInfo()->bmiHeader; }
+using namespace imageops;
 
-bool IsGray16(const CDIBPtr& image) { return HeaderOf(image)->biCompression == BI_GRAY16; }
-
-// Keeps the source's row order: a top-down source gives a top-down result.
-int SignedHeight(const CDIBPtr& source, int height) { return source->IsTopDown() ? -height : height; }
-
-const RGBQUAD* GreyRamp() {
+const RGBQUAD* imageops::GreyRamp() {
     static const struct Ramp {
         RGBQUAD entries[256];
         Ramp() {
@@ -31,11 +26,7 @@ const RGBQUAD* GreyRamp() {
     return ramp.entries;
 }
 
-// A result of the source's depth, colour table and grey flag in another size.
-CDIBPtr CreateLike(const CDIBPtr& source, int width, int height) {
-    return GetDIBManager()->CreateDIB(width, SignedHeight(source, height), source->GetBitCount(),
-                                      source->GetNumColors(), source->GetPalette(), nullptr, IsGray16(source));
-}
+namespace {
 
 bool FitsInt32(uint64_t bytes) { return bytes <= uint64_t(std::numeric_limits<int32_t>::max()); }
 
