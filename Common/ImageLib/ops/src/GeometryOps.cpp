@@ -1,12 +1,12 @@
 #include "ImageOps/GeometryOps.h"
 
 #include "Develop/Resample.h"
-#include "Effects/ResampleHQ.h"
 #include "Effects/RightAngle.h"
 #include "ImageLib/AreaShrinker.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/ScanLine.h"
+#include "ImageOps/PairOps.h"
 
 #include <cstring>
 #include <limits>
@@ -114,8 +114,8 @@ int ScaleDIB24(const CDIBPtr& source, CDIBPtr& result, int width, int height, do
     result = GetDIBManager()->CreateDIB(width, SignedHeight(source, height), 24);
     if (result.IsNull())
         return RESAMPLE_TOO_LARGE;
-    return IP_ResampleHQ(HeaderOf(source), source->GetBits(), HeaderOf(result), result->GetBits(), 0.0, 0, progress,
-                         context)
+    return ScaleRGB24(HeaderOf(source), source->GetBits(), HeaderOf(result), result->GetBits(), scale, flag, progress,
+                      context)
                ? RESAMPLE_DONE
                : RESAMPLE_FAILED;
 }

@@ -263,10 +263,10 @@ HBITMAP SharpenToBitmap(const CDIBPtr& source, int strength, PixelProgressFunc p
     });
 }
 
-int ColorMaskRoutine(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceBits, const BITMAPINFOHEADER* maskHeader,
-                     const uint8_t* maskBits, uint8_t* resultBits, COLORREF first, COLORREF second,
-                     PixelProgressFunc progress, void* context) {
-    if (!SameLayout(sourceHeader, maskHeader) || !sourceBits || !maskBits || !resultBits ||
+int ColorMaskRoutine(const BITMAPINFOHEADER* resultHeader, uint8_t* resultBits, const BITMAPINFOHEADER* sourceHeader,
+                     const uint8_t* sourceBits, const BITMAPINFOHEADER* maskHeader, const uint8_t* maskBits,
+                     COLORREF first, COLORREF second, PixelProgressFunc progress, void* context) {
+    if (!SameLayout(sourceHeader, maskHeader) || !SameLayout(sourceHeader, resultHeader) || !sourceBits || !maskBits || !resultBits ||
         sourceHeader->biBitCount != 24 || (sourceHeader->biHeight < 0) != (maskHeader->biHeight < 0))
         return 0;
     auto bgr = [](COLORREF c) { return uint32_t(((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF)); };
@@ -295,9 +295,9 @@ CImagePtr& ColorMaskPixels(CImagePtr& result, const CDIBPtr& source, const CDIBP
     result.Release();
     if (!HasPixels(source) || !HasPixels(mask) || source->GetBitCount() != 24)
         return result;
-    return Into(result, source, [&](BITMAPINFOHEADER*, uint8_t* bits) {
-        return ColorMaskRoutine(HeaderOf(source), source->GetBits(), HeaderOf(mask), mask->GetBits(), bits, first,
-                                second, progress, context);
+    return Into(result, source, [&](BITMAPINFOHEADER* header, uint8_t* bits) {
+        return ColorMaskRoutine(header, bits, HeaderOf(source), source->GetBits(), HeaderOf(mask), mask->GetBits(),
+                                first, second, progress, context);
     });
 }
 

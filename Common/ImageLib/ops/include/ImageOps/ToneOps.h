@@ -61,9 +61,9 @@ HBITMAP SharpenToBitmap(const CDIBPtr& source, int strength, PixelProgressFunc p
 
 // 24-bit source and mask of one size: where the mask is white and the source is not, `first`;
 // where the mask is black and the source is not, `second`; else the mask pixel (0x00BBGGRR).
-int ColorMaskRoutine(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceBits, const BITMAPINFOHEADER* maskHeader,
-                     const uint8_t* maskBits, uint8_t* resultBits, COLORREF first, COLORREF second,
-                     PixelProgressFunc progress, void* context);
+int ColorMaskRoutine(const BITMAPINFOHEADER* resultHeader, uint8_t* resultBits, const BITMAPINFOHEADER* sourceHeader,
+                     const uint8_t* sourceBits, const BITMAPINFOHEADER* maskHeader, const uint8_t* maskBits,
+                     COLORREF first, COLORREF second, PixelProgressFunc progress, void* context);
 CImagePtr& ColorMaskPixels(CImagePtr& result, const CDIBPtr& source, const CDIBPtr& mask, COLORREF first,
                            COLORREF second, PixelProgressFunc progress = nullptr, void* context = nullptr);
 
