@@ -302,3 +302,34 @@ TEST(Helpers, HslCurveTableAndInterpolation) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two channels spread 50..150 and one 100..200: per-channel levels stretch each to 0..255; one
+// record for all keeps the offset between them. With nothing to clip the measure puts black just
+// above the darkest value and white just below the brightest: 51 and 199.
+TEST(AutoLevels, PerChannelAndOneRecord) {
+    CDIBPtr source = Blank(101, 1, 24);
+    for (int x = 0; x <= 100; ++x) {
+        uint8_t* p = P24(source, x, 0);
+        p[0] = uint8_t(50 + x), p[1] = uint8_t(50 + x), p[2] = uint8_t(100 + x);
+    }
+    CImagePtr result;
+    AutoLevels(result, source, 0.0, 0.0);
+    ASSERT_FALSE(result.IsNull());
+    EXPECT_EQ(P24(result, 0, 0)[0], 0);
+    EXPECT_EQ(P24(result, 0, 0)[2], 0);
+    EXPECT_EQ(P24(result, 100, 0)[0], 255);
+    EXPECT_EQ(P24(result, 100, 0)[2], 255);
+    AutoContrast(result, source, 0.0, 0.0);
+    ASSERT_FALSE(result.IsNull());
+    EXPECT_EQ(P24(result, 0, 0)[0], 0);
+    EXPECT_EQ(P24(result, 0, 0)[2], 84);  // (100 - 51) x 255 / 148
+    EXPECT_EQ(P24(result, 100, 0)[2], 255);
+    EXPECT_EQ(P24(result, 100, 0)[0], 171);  // (150 - 51) x 255 / 148
+    EXPECT_TRUE(AutoLevels(result, Noise(4, 4, 64), 0.5, 0.5).IsNull());
+    EXPECT_FALSE(AutoLevelsEx(result, Noise(4, 4, 8), 0.5, 0.5, nullptr).IsNull());
+    EXPECT_TRUE(AutoContrast(result, Noise(4, 4, 16), 0.5, 0.5).IsNull());
+}
+
+}  // namespace

@@ -86,3 +86,21 @@ struct InterpolationRecord {
 // start + (end - start) x a / b, and x (a + b) / c; a divisor of 0 gives start.
 double InterpolateRecord(const InterpolationRecord& record, double a, double b);
 double InterpolateRecordOffset(const InterpolationRecord& record, double a, double b, double c);
+
+struct ImageHistogram;
+
+// Levels measured on the image (clipping darkPercent of the darkest and brightPercent of the
+// brightest pixels), then applied. 8 bits: one record; 24 bits: one per channel.
+CImagePtr& AutoLevels(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
+                      PixelProgressFunc progress = nullptr, void* context = nullptr);
+// The same measured on `histogram` when given (its bin count the image's); 64-bit images per channel.
+CImagePtr& AutoLevelsEx(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
+                        const ImageHistogram* histogram, PixelProgressFunc progress = nullptr, void* context = nullptr,
+                        int clipMarks = 0);
+// One record for all channels (the darkest channel's black, the brightest channel's white), so
+// colours keep their balance. 8, 24 and 64 bits.
+CImagePtr& AutoContrastEx(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
+                          const ImageHistogram* histogram, PixelProgressFunc progress = nullptr,
+                          void* context = nullptr, int clipMarks = 0);
+CImagePtr& AutoContrast(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
+                        PixelProgressFunc progress = nullptr, void* context = nullptr);
