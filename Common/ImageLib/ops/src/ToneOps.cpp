@@ -2,6 +2,7 @@
 
 #include "Effects/Curves.h"
 #include "Effects/Kernel3x3.h"
+#include "Effects/RedEyeCorrection.h"
 #include "Foundation/CurveInterpolation.h"
 #include "Foundation/DibSection.h"
 #include "ImageLib/BitDepth.h"
@@ -349,4 +350,26 @@ double InterpolateRecord(const InterpolationRecord& record, double a, double b) 
 
 double InterpolateRecordOffset(const InterpolationRecord& record, double a, double b, double c) {
     return c == 0 ? record.start : record.start + (record.end - record.start) * (a + b) / c;
+}
+
+CImagePtr& RemoveRedEye(CImagePtr& result, const CDIBPtr& source, int amount, const RECT& rect, int reserved,
+                        const RedEyeSettings* settings, PixelProgressFunc progress, void* context) {
+    result.Release();
+    if (!HasPixels(source))
+        return result;
+    return Into(result, source, [&](BITMAPINFOHEADER* header, uint8_t* bits) {
+        return RedEyeRoutine(HeaderOf(source), source->GetBits(), header, bits, amount, &rect, reserved, settings,
+                             progress, context);
+    });
+}
+
+CImagePtr& RemoveRedEyeByHue(CImagePtr& result, const CDIBPtr& source, int amount, const RECT& rect, int hueTolerance,
+                             int minSaturation, PixelProgressFunc progress, void* context) {
+    result.Release();
+    if (!HasPixels(source))
+        return result;
+    return Into(result, source, [&](BITMAPINFOHEADER* header, uint8_t* bits) {
+        return RedEyeRoutineHSL(HeaderOf(source), source->GetBits(), header, bits, amount, &rect, hueTolerance,
+                                minSaturation, progress, context);
+    });
 }

@@ -333,3 +333,26 @@ TEST(AutoLevels, PerChannelAndOneRecord) {
 }
 
 }  // namespace
+
+namespace {
+
+// A red disc on grey: both red-eye operations pull it away from red and leave the grey alone.
+TEST(RemoveRedEye, BothRecognisersCorrectThePupil) {
+    CDIBPtr source = Blank(24, 24, 24);
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const bool pupil = (x - 12) * (x - 12) + (y - 12) * (y - 12) <= 16;
+            uint8_t* p = P24(source, x, y);
+            p[0] = pupil ? 30 : 128, p[1] = pupil ? 30 : 128, p[2] = pupil ? 220 : 128;
+        }
+    CImagePtr byMeasure, byHue;
+    RemoveRedEye(byMeasure, source, 100, RECT{4, 4, 20, 20}, 0, nullptr);
+    RemoveRedEyeByHue(byHue, source, 100, RECT{4, 4, 20, 20}, 20, 40);
+    for (const CImagePtr* result : {&byMeasure, &byHue}) {
+        ASSERT_FALSE(result->IsNull());
+        EXPECT_LT(P24(*result, 12, 12)[2], 150);
+        EXPECT_EQ(P24(*result, 1, 1)[2], 128);
+    }
+}
+
+}  // namespace

@@ -104,3 +104,12 @@ CImagePtr& AutoContrastEx(CImagePtr& result, const CDIBPtr& source, double darkP
                           void* context = nullptr, int clipMarks = 0);
 CImagePtr& AutoContrast(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
                         PixelProgressFunc progress = nullptr, void* context = nullptr);
+
+struct RedEyeSettings;
+
+// Red-eye correction inside `rect` into a new image (24 or 64 bits): by the red-eye measures, or
+// by hue, saturation and lightness.
+CImagePtr& RemoveRedEye(CImagePtr& result, const CDIBPtr& source, int amount, const RECT& rect, int reserved,
+                        const RedEyeSettings* settings, PixelProgressFunc progress = nullptr, void* context = nullptr);
+CImagePtr& RemoveRedEyeByHue(CImagePtr& result, const CDIBPtr& source, int amount, const RECT& rect, int hueTolerance,
+                             int minSaturation, PixelProgressFunc progress = nullptr, void* context = nullptr);
