@@ -1,4 +1,5 @@
 #include "ImageOps/CanvasOps.h"
+#include "ImageOps/OperationNames.h"
 
 #include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
