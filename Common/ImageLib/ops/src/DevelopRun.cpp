@@ -1,10 +1,12 @@
 #include "ImageOps/DevelopRun.h"
 
+#include "Effects/Parallel.h"
+
 #include <cmath>
 #include <cstdlib>
 
 void CreateLogTable(double* table) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (kParallelLoops)
     for (int i = 0; i < kLogTableSize; ++i) {
         double x = i / 65535.0;
         for (int k = 0; k < 10; ++k)

@@ -124,6 +124,10 @@ std::vector<uint8_t> VipsLinear(const std::vector<uint8_t>& rgb, int w, int h, c
 }
 
 TEST(AdjustRGBGain, MatchesVipsLinear) {
+#if defined(__SANITIZE_THREAD__)
+    // libvips hands work between its threads through glib, which is not built for the sanitizer.
+    GTEST_SKIP() << "libvips is not instrumented for ThreadSanitizer";
+#endif
     const CDIBPtr source = Noise(37, 11, 24);
     std::vector<uint8_t> rgb;
     for (int y = 0; y < 11; ++y)
