@@ -16,7 +16,10 @@ void ToHSL(int r, int g, int b, float range2, float* hue, float* saturation, flo
     const float delta = float(mx - mn);
     *saturation = l <= 0.5f ? delta / sum : delta / (range2 - sum);
     float h;
-    if (r == mx)
+    // Pure reds (green = blue below red) sit at hue 1, the end of the circle, not at 0.
+    if (r == mx && g == b)
+        h = 6.0f;
+    else if (r == mx)
         h = float(g - b) / delta;
     else if (g == mx)
         h = 2.0f + float(b - r) / delta;

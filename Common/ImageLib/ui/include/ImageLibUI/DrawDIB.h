@@ -1,0 +1,21 @@
+// Drawing whole images into device contexts, and the copy an image needs for the screen.
+#pragma once
+
+#include "ImageLib/DIB.h"
+#include "ImageOps/ImagePtr.h"
+
+class wxDC;
+
+// The image into `rect`: at its own size pixel for pixel, otherwise stretched (stretch mode 4,
+// halftone, smooths; 0 leaves the default). Images of 16 bits a channel or 16-bit grey are drawn
+// through a 24-bit copy at every size. 1 drawn, 0 not.
+int DrawDIB(const CDIBPtr& image, wxDC& dc, const RECT& rect, int stretchMode = 0);
+// The whole image into the rectangle by the library's scaled drawing; 0 without pixels.
+int DrawDIBResampled(const CDIBPtr& image, wxDC& dc, const RECT& rect);
+// A part of the image (0 source width or height: the image's) into a part of the context.
+int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int height, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, int quality = 1);
+
+// MakeDisplayDIB at the screen's colour depth.
+CImagePtr& MakeDisplayDIB(CImagePtr& result, const CDIBPtr& source, int fixedPalette, int reserved1 = 0,
+                          int reserved2 = 0);

@@ -1,0 +1,74 @@
+#include "ImageLibUI/DrawDIB.h"
+
+#include "EffectsUI/DrawImage.h"
+#include "FoundationUI/SystemUI.h"
+#include "ImageLib/BitDepth.h"
+#include "ImageOps/DisplayOps.h"
+
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+
+namespace {
+
+bool HasPixels(const CDIBPtr& image) { return !image.IsNull() && image->GetBitmapInfo() && image->GetBits(); }
+
+// Devices take 8 bits a channel: wide images are drawn through a 24-bit copy.
+CDIBPtr Drawable(const CDIBPtr& image) {
+    switch (image->GetPixelFormat()) {
+    case 48: return ConvertImage48To24(image);
+    case 80: return ConvertGray16To24(image);
+    default: return image;
+    }
+}
+
+int DrawWhole(wxDC& dc, const CDIBPtr& image, int x, int y) {
+    const int w = image->GetWidth(), h = image->GetHeight();
+    return IP_DrawImage(dc, x, y, w, h, &image->GetBitmapInfo()->bmiHeader, image->GetBits(), 0, 0, w, h, 0) > 0;
+}
+
+}  // namespace
+
+int DrawDIB(const CDIBPtr& image, wxDC& dc, const RECT& rect, int stretchMode) {
+    if (!HasPixels(image))
+        return 0;
+    const CDIBPtr drawable = Drawable(image);
+    if (drawable.IsNull())
+        return 0;
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width == drawable->GetWidth() && height == drawable->GetHeight())
+        return DrawWhole(dc, drawable, rect.left, rect.top);
+    if (width <= 0 || height <= 0)
+        return 0;
+    wxBitmap whole(drawable->GetWidth(), drawable->GetHeight(), 24);
+    {
+        wxMemoryDC memory(whole);
+        if (!DrawWhole(memory, drawable, 0, 0))
+            return 0;
+    }
+    const wxImage stretched = whole.ConvertToImage().Scale(
+        width, height, stretchMode == 4 ? wxIMAGE_QUALITY_HIGH : wxIMAGE_QUALITY_NORMAL);
+    dc.DrawBitmap(wxBitmap(stretched, 24), rect.left, rect.top);
+    return 1;
+}
+
+int DrawDIBResampled(const CDIBPtr& image, wxDC& dc, const RECT& rect) {
+    return DrawDIBPart(image, dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, 0, 0, 0, 0, 1);
+}
+
+int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int height, int sourceX, int sourceY,
+                int sourceWidth, int sourceHeight, int) {
+    if (!HasPixels(image))
+        return 0;
+    const CDIBPtr drawable = Drawable(image);
+    if (drawable.IsNull())
+        return 0;
+    return IP_DrawImage(dc, x, y, width, height, &drawable->GetBitmapInfo()->bmiHeader, drawable->GetBits(), sourceX,
+                        sourceY, sourceWidth ? sourceWidth : drawable->GetWidth(),
+                        sourceHeight ? sourceHeight : drawable->GetHeight(), 0) > 0;
+}
+
+CImagePtr& MakeDisplayDIB(CImagePtr& result, const CDIBPtr& source, int fixedPalette, int reserved1, int reserved2) {
+    return MakeDisplayDIB(result, source, fixedPalette, GetScreenColorDepth(), reserved1, reserved2);
+}
