@@ -471,3 +471,29 @@ double CLCELightCurve::ProbeFTGDarkening(int level, double x, double c) const {
     return Probe(level, m_darkenLevelPercent,
                  [&](double t, double* out) { return BuildFTGDarkening(t, x, c, m_ftgDarkenSigma, 1, out); });
 }
+
+// ---- the dialogs' names ----
+
+double CLCELightCurve::GetBrighteningCompression() const {
+    if (m_whiteCum.empty() || m_maxBrightening <= 1)
+        return -1;
+    return (*std::max_element(m_a, m_a + kLevels) - 1) / (m_maxBrightening - 1);
+}
+
+double CLCELightCurve::GetDarkeningCompression() const {
+    if (m_blackCum.empty() || m_maxDarkening <= 1)
+        return -1;
+    return (*std::max_element(m_b, m_b + kLevels) - 1) / (m_maxDarkening - 1);
+}
+
+double CLCELightCurve::CompressionForBrighteningTone(int tone, double, double) const {
+    if (m_whiteCum.empty())
+        return -1;
+    return LevelWeight(std::clamp(tone, 0, 255));
+}
+
+double CLCELightCurve::CompressionForDarkeningTone(int tone, double, double) const {
+    if (m_blackCum.empty())
+        return -1;
+    return InverseLevelWeight(std::clamp(tone, 0, 255));
+}

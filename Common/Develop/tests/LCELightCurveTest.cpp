@@ -192,3 +192,27 @@ TEST(LCELightCurve, HistogramAnalysis) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LCELightCurve, DialogNamesForwardOntoTheBuilders) {
+    CLCELightCurve c;
+    EXPECT_EQ(c.GetBrighteningCompression(), -1.0);
+    EXPECT_EQ(c.CompressionForDarkeningTone(100, 0.001, 1), -1.0);
+    const auto white = Histogram(30, 90, 1000);
+    const auto black = Histogram(10, 60, 1000);
+    ASSERT_EQ(c.SetHistograms(white.data(), black.data()), 1);
+    double amounts[5];
+    ASSERT_EQ(c.BuildAutomaticBrighteningCurve(0.8, 0.01, 1, 5, amounts), 1);
+    // An automatic curve built at amplitude c reports about that amplitude back.
+    ASSERT_EQ(c.SetFTGBrightening(0.3, 0.01, 0.5), 1);
+    EXPECT_NEAR(c.GetBrighteningAmplitude(0.01), 0.5, 0.01);
+    EXPECT_NEAR(c.CompressionForBrighteningTone(51, 0.01, 1), 0.64, kTol);
+    double s = -9, m = -9, h = -9;
+    ASSERT_EQ(c.AdjustZonesToTones(-1, -1, &s, &m, &h), 1);
+    EXPECT_EQ(h, -9);  // neither tone given: nothing written
+    c.SetMaxBrighteningFac(3.5);
+    EXPECT_EQ(c.MaxBrighteningFac(), 3.5);
+}
+
+}  // namespace

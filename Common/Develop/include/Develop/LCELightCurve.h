@@ -98,10 +98,51 @@ public:
     int AutoZoneAmounts(double* low, double* middle, double* high) const;
     int AutoZoneAmountsAtLevels(int dark, int bright, double* low, double* middle, double* high) const;
 
-    // Tuning values (section "LCE" of the developer tuning file).
+    // The names the dialog pages and the develop groups use (docs/effects-develop.md): a
+    // compression is the band factor f, a precision the clip fraction x, an amplitude the scale c.
+    int BuildAutomaticBrighteningCurve(double compression, double precision, double amplitude, int bands,
+                                       double* amounts = nullptr) {
+        return SetAutoBandBrightening(compression, precision, amplitude, bands, amounts);
+    }
+    int BuildAutomaticDarkeningCurve(double compression, double precision, double amplitude, int bands,
+                                     double* amounts = nullptr) {
+        return SetAutoBandDarkening(compression, precision, amplitude, bands, amounts);
+    }
+    // The suggestion does not depend on the precision.
+    double GetAutomaticBrighteningCompression(double) const { return GetAutomaticBrighteningCompression(); }
+    double GetAutomaticDarkeningCompression(double) const { return GetAutomaticDarkeningCompression(); }
+    // The current curve's peak gain above 1 over the factor's room; -1 without the histogram.
+    double GetBrighteningCompression() const;
+    double GetDarkeningCompression() const;
+    // The scale a builder would have given the current curve: 1 / its strength at the precision.
+    double GetBrighteningAmplitude(double precision) const { return BrighteningInverseStrength(precision); }
+    double GetDarkeningAmplitude(double precision) const { return DarkeningInverseStrength(precision); }
+    void ScaleBrighteningCurve(bool up, bool down, double precision, double amplitude) {
+        ScaleBrighteningToFraction(up, down, precision, amplitude);
+    }
+    void ScaleDarkeningCurve(bool up, bool down, double precision, double amplitude) {
+        ScaleDarkeningToFraction(up, down, precision, amplitude);
+    }
+    // The band factor the automatic curves use at a tone ((1 - t/255)^2, (t/255)^2); -1 without
+    // the histogram.
+    double CompressionForBrighteningTone(int tone, double precision, double amplitude) const;
+    double CompressionForDarkeningTone(int tone, double precision, double amplitude) const;
+    void ShapeBrighteningCurveAtTone(int tone, double precision) { AddAutoBrighteningBump(tone, precision); }
+    void ShapeDarkeningCurveAtTone(int tone, double precision) { AddAutoDarkeningBump(tone, precision); }
+    int ProposeZoneValues(double* shadows, double* midtones, double* highlights) const {
+        return AutoZoneAmounts(shadows, midtones, highlights);
+    }
+    int AdjustZonesToTones(int darkTone, int brightTone, double* shadows, double* midtones, double* highlights) const {
+        return AutoZoneAmountsAtLevels(darkTone, brightTone, shadows, midtones, highlights);
+    }
+
+    // Tuning values (section "LCE" of the developer tuning file); the lighting groups lower the
+    // two limits.
     double MaxBrighteningFac() const { return m_maxBrightening; }
     double MaxDarkeningFac() const { return m_maxDarkening; }
     double ModifyCurveSigma() const { return m_modifySigma; }
+    void SetMaxBrighteningFac(double v) { m_maxBrightening = v; }
+    void SetMaxDarkeningFac(double v) { m_maxDarkening = v; }
 
     const double* PercentileBrighteningGains() const { return m_percentileBrightening; }
     const double* PercentileDarkeningGains() const { return m_percentileDarkening; }
