@@ -154,29 +154,94 @@ std::vector<int> LocalLevelRadii(int radius, int mode) {
     return radii;
 }
 
+namespace {
+
+// The guided filter's averaged coefficients over a float plane: q = meanA x I + meanB.
+void GuidedCoefficients(const float* source, int w, int h, int r, std::vector<float>& meanA,
+                        std::vector<float>& meanB) {
+    const size_t n = size_t(w) * size_t(h);
+    std::vector<float> tmp(n);
+    meanA.resize(n);
+    meanB.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        tmp[i] = source[i] * source[i];
+    BoxMean(tmp.data(), meanB.data(), meanA.data(), w, h, r);  // meanB: mean of squares
+    BoxMean(source, meanA.data(), tmp.data(), w, h, r);        // meanA: mean
+    // Per window: a = var / (var + eps), b = (1 - a) mean; both are then averaged over the windows
+    // that hold each pixel.
+    for (size_t i = 0; i < n; ++i) {
+        const double m = meanA[i];
+        const double var = std::max(0.0, double(meanB[i]) - m * m);
+        const double a = var / (var + kEpsilon);
+        meanA[i] = float(a);
+        meanB[i] = float((1 - a) * m);
+    }
+    BoxMean(meanA.data(), meanA.data(), tmp.data(), w, h, r);
+    BoxMean(meanB.data(), meanB.data(), tmp.data(), w, h, r);
+}
+
+// Linear interpolation of a plane sampled every `step` pixels (centres at (i + 0.5) step).
+struct Taps {
+    std::vector<int> i0, i1;
+    std::vector<float> t;
+    Taps(int full, int small, int step) : i0(size_t(full)), i1(size_t(full)), t(size_t(full)) {
+        for (int x = 0; x < full; ++x) {
+            const double u = std::clamp((x + 0.5) / step - 0.5, 0.0, double(small - 1));
+            i0[size_t(x)] = int(u);
+            i1[size_t(x)] = std::min(int(u) + 1, small - 1);
+            t[size_t(x)] = float(u - int(u));
+        }
+    }
+};
+
+}  // namespace
+
+// Large radii work on a plane reduced by step = r / 4 (block means) and interpolate the two
+// coefficient planes back (He and Sun's fast guided filter): the cost per pixel stays flat as the
+// radius grows, and the result is still an average of convex mixes of the pixel and window means.
 void GuidedSmoothPlane(uint8_t* plane, int w, int h, int r) {
     const size_t n = size_t(w) * size_t(h);
-    std::vector<float> mean(n), meanSq(n), tmp(n), source(n);
-    for (size_t i = 0; i < n; ++i) {
-        source[i] = plane[i];
-        tmp[i] = float(plane[i]) * float(plane[i]);
+    const int step = std::max(1, std::min({r / 4, w, h}));
+    const int ws = (w + step - 1) / step, hs = (h + step - 1) / step;
+    std::vector<float> small(size_t(ws) * size_t(hs), 0.0f);
+    if (step == 1) {
+        for (size_t i = 0; i < n; ++i)
+            small[i] = plane[i];
+    } else {
+        std::vector<float> counts(small.size(), 0.0f);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const size_t k = size_t(y / step) * size_t(ws) + size_t(x / step);
+                small[k] += plane[size_t(y) * size_t(w) + size_t(x)];
+                counts[k] += 1;
+            }
+        for (size_t k = 0; k < small.size(); ++k)
+            small[k] /= counts[k];
     }
-    BoxMean(tmp.data(), meanSq.data(), mean.data(), w, h, r);  // mean serves as the row buffer
-    BoxMean(source.data(), mean.data(), tmp.data(), w, h, r);
-    // Per window: a = var / (var + eps), b = (1 - a) mean; then both are averaged over the
-    // windows that hold each pixel, and the result is mean(a) I + mean(b).
-    for (size_t i = 0; i < n; ++i) {
-        const double m = mean[i];
-        const double var = std::max(0.0, double(meanSq[i]) - m * m);
-        const double a = var / (var + kEpsilon);
-        mean[i] = float(a);
-        meanSq[i] = float((1 - a) * m);
+    std::vector<float> meanA, meanB;
+    GuidedCoefficients(small.data(), ws, hs, std::max(1, r / step), meanA, meanB);
+    if (step == 1) {
+        for (size_t i = 0; i < n; ++i)
+            plane[i] = uint8_t(std::clamp(std::lround(double(meanA[i]) * plane[i] + meanB[i]), 0L, 255L));
+        return;
     }
-    BoxMean(mean.data(), mean.data(), tmp.data(), w, h, r);
-    BoxMean(meanSq.data(), meanSq.data(), tmp.data(), w, h, r);
-    for (size_t i = 0; i < n; ++i) {
-        const double q = double(mean[i]) * source[i] + meanSq[i];
-        plane[i] = uint8_t(std::clamp(std::lround(q), 0L, 255L));
+    const Taps across(w, ws, step), down(h, hs, step);
+    const bool parallel = WorthParallel(int64_t(w) * h, 1 << 20);
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int y = 0; y < h; ++y) {
+        const size_t r0 = size_t(down.i0[size_t(y)]) * size_t(ws), r1 = size_t(down.i1[size_t(y)]) * size_t(ws);
+        const float ty = down.t[size_t(y)];
+        uint8_t* row = plane + size_t(y) * size_t(w);
+        for (int x = 0; x < w; ++x) {
+            const size_t c0 = size_t(across.i0[size_t(x)]), c1 = size_t(across.i1[size_t(x)]);
+            const float tx = across.t[size_t(x)];
+            auto at = [&](const std::vector<float>& m) {
+                const float top = m[r0 + c0] + tx * (m[r0 + c1] - m[r0 + c0]);
+                const float bottom = m[r1 + c0] + tx * (m[r1 + c1] - m[r1 + c0]);
+                return double(top + ty * (bottom - top));
+            };
+            row[x] = uint8_t(std::clamp(std::lround(at(meanA) * row[x] + at(meanB)), 0L, 255L));
+        }
     }
 }
 

@@ -98,19 +98,21 @@ TEST(LocalMinMax, EqualRadiiGiveIdenticalMaps) {
 }
 
 TEST(LocalMinMax, StepEdgeStaysSharp) {
-    CDIBPtr image = Blank(120, 40, 8);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x)
-            image->GetScanLine(y)[x] = x < 60 ? 30 : 220;
-    const Maps m = MakeMaps(image, 60, 60, 0);
-    ASSERT_EQ(m.result, 1);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 120; ++x) {
-            const int distance = x < 60 ? 59 - x : x - 60;
-            if (distance >= 3) {
-                EXPECT_NEAR(m.At(m.min, x, y), x < 60 ? 30 : 220, 8) << x << "," << y;
+    for (int edge : {60, 53, 67}) {  // on and off the reduced grid of the large radius
+        CDIBPtr image = Blank(120, 40, 8);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x)
+                image->GetScanLine(y)[x] = x < edge ? 30 : 220;
+        const Maps m = MakeMaps(image, 60, 60, 0);
+        ASSERT_EQ(m.result, 1);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 120; ++x) {
+                const int distance = x < edge ? edge - 1 - x : x - edge;
+                if (distance >= 3) {
+                    ASSERT_NEAR(m.At(m.min, x, y), x < edge ? 30 : 220, 8) << edge << ": " << x << "," << y;
+                }
             }
-        }
+    }
 }
 
 TEST(LocalMinMax, SameResultAtAnyThreadCount) {
