@@ -20,8 +20,17 @@ constexpr double kEpsilon = 12.75 * 12.75;
 
 // Mean of every (2r + 1)^2 window, clipped at the borders (divided by the pixels inside), by
 // running sums along rows and then down columns; `tmp` holds the row pass.
+// 1 / the pixels of each window along a side of n.
+std::vector<double> InverseCounts(int n, int r) {
+    std::vector<double> inverse(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        inverse[size_t(i)] = 1.0 / (std::min(i + r, n - 1) - std::max(i - r, 0) + 1);
+    return inverse;
+}
+
 void BoxMean(const float* in, float* out, float* tmp, int w, int h, int r) {
     const bool parallel = WorthParallel(int64_t(w) * h, 1 << 20);
+    const std::vector<double> inverseX = InverseCounts(w, r), inverseY = InverseCounts(h, r);
 #pragma omp parallel for schedule(static) if (parallel)
     for (int y = 0; y < h; ++y) {
         const float* s = in + size_t(y) * size_t(w);
@@ -34,8 +43,7 @@ void BoxMean(const float* in, float* out, float* tmp, int w, int h, int r) {
                 sum += s[x + r];
             if (x - r - 1 >= 0)
                 sum -= s[x - r - 1];
-            const int count = std::min(x + r, w - 1) - std::max(x - r, 0) + 1;
-            d[x] = float(sum / count);
+            d[x] = float(sum * inverseX[size_t(x)]);
         }
     }
     // Columns in blocks, each with its own running sums.
@@ -51,7 +59,7 @@ void BoxMean(const float* in, float* out, float* tmp, int w, int h, int r) {
         for (int y = 0; y < h; ++y) {
             const float* add = y + r < h ? tmp + size_t(y + r) * size_t(w) : nullptr;
             const float* sub = y - r - 1 >= 0 ? tmp + size_t(y - r - 1) * size_t(w) : nullptr;
-            const int count = std::min(y + r, h - 1) - std::max(y - r, 0) + 1;
+            const double inverse = inverseY[size_t(y)];
             float* d = out + size_t(y) * size_t(w);
             for (int x = x0; x < x1; ++x) {
                 double& s = sums[x - x0];
@@ -59,7 +67,7 @@ void BoxMean(const float* in, float* out, float* tmp, int w, int h, int r) {
                     s += add[x];
                 if (sub)
                     s -= sub[x];
-                d[x] = float(s / count);
+                d[x] = float(s * inverse);
             }
         }
     }
@@ -180,6 +188,8 @@ void GuidedCoefficients(const float* source, int w, int h, int r, std::vector<fl
     BoxMean(meanB.data(), meanB.data(), tmp.data(), w, h, r);
 }
 
+inline uint8_t ToLevel(double q) { return uint8_t(std::clamp(q, 0.0, 255.0) + 0.5); }
+
 // Linear interpolation of a plane sampled every `step` pixels (centres at (i + 0.5) step).
 struct Taps {
     std::vector<int> i0, i1;
@@ -222,7 +232,7 @@ void GuidedSmoothPlane(uint8_t* plane, int w, int h, int r) {
     GuidedCoefficients(small.data(), ws, hs, std::max(1, r / step), meanA, meanB);
     if (step == 1) {
         for (size_t i = 0; i < n; ++i)
-            plane[i] = uint8_t(std::clamp(std::lround(double(meanA[i]) * plane[i] + meanB[i]), 0L, 255L));
+            plane[i] = ToLevel(double(meanA[i]) * plane[i] + meanB[i]);
         return;
     }
     const Taps across(w, ws, step), down(h, hs, step);
@@ -240,7 +250,7 @@ void GuidedSmoothPlane(uint8_t* plane, int w, int h, int r) {
                 const float bottom = m[r1 + c0] + tx * (m[r1 + c1] - m[r1 + c0]);
                 return double(top + ty * (bottom - top));
             };
-            row[x] = uint8_t(std::clamp(std::lround(at(meanA) * row[x] + at(meanB)), 0L, 255L));
+            row[x] = ToLevel(at(meanA) * row[x] + at(meanB));
         }
     }
 }
