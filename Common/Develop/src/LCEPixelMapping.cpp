@@ -96,7 +96,8 @@ int CLocalContrastEnhancement::ApplyFilter(BITMAPINFOHEADER* outHeader, uint8_t*
     std::fill(std::begin(m_outputHistogram), std::end(m_outputHistogram), 0u);
     if (in.bits == 8) {
         RGBQUAD* palette = reinterpret_cast<RGBQUAD*>(reinterpret_cast<uint8_t*>(outHeader) + outHeader->biSize);
-        for (int i = 0; i < 256; ++i)
+        // Only the entries the header holds.
+        for (int i = 0; i < std::min(GetHeaderNumColors(outHeader), 256); ++i)
             palette[i] = RGBQUAD{uint8_t(i), uint8_t(i), uint8_t(i), 0};
     }
 
