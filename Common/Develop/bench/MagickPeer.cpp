@@ -37,6 +37,13 @@ bool MagickPeerBarrel(MagickPeerImage* image, double a, double b, double c, doub
     return ok;
 }
 
+bool MagickPeerLocalContrast(MagickPeerImage* image, double radius, double strength) {
+    MagickWand* copy = CloneMagickWand(image->wand);
+    const bool ok = MagickLocalContrastImage(copy, radius, strength) == MagickTrue;
+    DestroyMagickWand(copy);
+    return ok;
+}
+
 void MagickPeerFree(MagickPeerImage* image) {
     DestroyMagickWand(image->wand);
     delete image;

@@ -2,6 +2,7 @@
 
 #include "Develop/ColorFilters.h"
 #include "Develop/HybridNoiseRemoval.h"
+#include "Develop/LocalContrastEnhancement.h"
 #include "Develop/MedianFilter.h"
 #include "Develop/PyramidNoiseRemoval.h"
 #include "Develop/UnsharpMask.h"
@@ -24,4 +25,5 @@ void RegisterCorrectionFilters() {
     RegisterFilterFactory(37, "CPyramidNoiseRemoval", &Make<CPyramidNoiseRemoval>);
     RegisterFilterFactory(9, "CHybridNoiseRemoval", &Make<CHybridNoiseRemoval>);
     RegisterFilterFactory(0, "CDespeckle", &Make<CDespeckle>);
+    RegisterFilterFactory(0, "CLocalContrastEnhancement", &Make<CLocalContrastEnhancement>);
 }

@@ -55,6 +55,20 @@ std::vector<uint8_t> VipsRecomb(const std::vector<uint8_t>& rgb, int w, int h, c
     return Take(cast);
 }
 
+std::vector<uint32_t> VipsHistFind(const std::vector<uint8_t>& grey, int w, int h) {
+    StartVips();
+    VipsImage* in = vips_image_new_from_memory(grey.data(), grey.size(), w, h, 1, VIPS_FORMAT_UCHAR);
+    VipsImage* out = nullptr;
+    if (!in || vips_hist_find(in, &out, nullptr))
+        out = nullptr;
+    if (in)
+        g_object_unref(in);
+    const std::vector<uint8_t> bytes = Take(out);
+    std::vector<uint32_t> counts(bytes.size() / 4);
+    std::memcpy(counts.data(), bytes.data(), counts.size() * 4);
+    return counts;
+}
+
 std::vector<uint8_t> MagickDespeckle(const std::vector<uint8_t>& grey, int w, int h) {
     static std::once_flag once;
     std::call_once(once, [] { MagickCoreGenesis(nullptr, MagickFalse); });

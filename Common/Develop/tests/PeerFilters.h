@@ -19,6 +19,8 @@ namespace peers {
 std::vector<uint8_t> VipsRank(const std::vector<uint8_t>& pixels, int w, int h, int bands, int size, int index);
 // vips_recomb with a 1 x 3 matrix over a packed RGB byte image: one band out, cast to bytes.
 std::vector<uint8_t> VipsRecomb(const std::vector<uint8_t>& rgb, int w, int h, const double matrix[3]);
+// vips_hist_find of a grey byte plane: 256 counts.
+std::vector<uint32_t> VipsHistFind(const std::vector<uint8_t>& grey, int w, int h);
 // ImageMagick's -despeckle of a grey byte plane.
 std::vector<uint8_t> MagickDespeckle(const std::vector<uint8_t>& grey, int w, int h);
 
