@@ -30,6 +30,7 @@ public:
     int TrackerPosition() const { return m_tracker; }
     void TrackTo(int coordinate);
     void EndDrag();
+    void CancelDrag() { m_bar = 0; }
 
 private:
     int Available() const;
