@@ -24,6 +24,17 @@ wxRect TargetRect(wxDC& target, const wxRect* rect) {
     return box;
 }
 
+// One off-screen bitmap is kept for the next paint, as allocating one per paint costs more than
+// the drawing; a memory DC made while another is alive gets its own.
+struct SharedBuffer {
+    wxBitmap bitmap;
+    bool inUse = false;
+};
+SharedBuffer& Shared() {
+    static SharedBuffer buffer;
+    return buffer;
+}
+
 wxColour BackgroundOf(const wxDC& dc) {
     const wxBrush& brush = dc.GetBackground();
     return brush.IsOk() ? brush.GetColour() : dc.GetTextBackground().IsOk() ? dc.GetTextBackground() : *wxWHITE;
@@ -44,7 +55,16 @@ void CMemDC::Begin(const wxColour& fill) {
     if (!IsPrinting(m_target)) {
         const int width = std::max(1, m_target.LogicalToDeviceXRel(m_rect.width));
         const int height = std::max(1, m_target.LogicalToDeviceYRel(m_rect.height));
-        m_bitmap.Create(width, height, 24);
+        SharedBuffer& shared = Shared();
+        if (!shared.inUse) {
+            if (!shared.bitmap.IsOk() || shared.bitmap.GetWidth() < width || shared.bitmap.GetHeight() < height)
+                shared.bitmap.Create(std::max(width, shared.bitmap.IsOk() ? shared.bitmap.GetWidth() : 0),
+                                     std::max(height, shared.bitmap.IsOk() ? shared.bitmap.GetHeight() : 0), 24);
+            shared.inUse = m_usesShared = true;
+            m_bitmap = shared.bitmap;
+        } else {
+            m_bitmap.Create(width, height, 24);
+        }
         m_memory = std::make_unique<wxMemoryDC>(m_bitmap);
         // The same logical coordinates as the target: its scale, and the rectangle's corner at 0.
         double sx = 1, sy = 1;
@@ -52,6 +72,11 @@ void CMemDC::Begin(const wxColour& fill) {
         m_memory->SetUserScale(sx, sy);
         m_memory->SetLogicalOrigin(m_rect.x, m_rect.y);
         m_memory->SetFont(m_target.GetFont());
+    }
+    if (m_memory) {  // the bitmap is ours alone: clearing it all is the quickest fill
+        m_memory->SetBackground(wxBrush(fill));
+        m_memory->Clear();
+        return;
     }
     wxDC& dc = **this;
     dc.SetBrush(wxBrush(fill));
@@ -71,6 +96,8 @@ CMemDC::~CMemDC() {
         CopyToTarget();
     if (m_memory)
         m_memory->SelectObject(wxNullBitmap);
+    if (m_usesShared)
+        Shared().inUse = false;
 }
 
 CBufferMemDC::CBufferMemDC(wxDC& target, const wxRect& rect, const wxColour& fill, bool noCopy)

@@ -36,6 +36,7 @@ private:
     void Begin(const wxColour& fill);
 
     wxBitmap m_bitmap;
+    bool m_usesShared = false;
     std::unique_ptr<wxMemoryDC> m_memory;
 };
 
