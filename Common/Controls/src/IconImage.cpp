@@ -16,9 +16,10 @@ std::optional<IconImageInfo> ParseIconImage(std::span<const uint8_t> bytes) {
     IconImageInfo info;
     info.width = *width;
     info.height = *height / 2;
-    info.bitsPerPixel = int(*planes) * int(*bitCount);
-    if (info.height <= 0 || info.bitsPerPixel <= 0 || info.bitsPerPixel > 32)
+    const uint32_t bits = uint32_t(*planes) * uint32_t(*bitCount);
+    if (info.height <= 0 || bits == 0 || bits > 32)
         return std::nullopt;
+    info.bitsPerPixel = int(bits);
     uint64_t paletteEntries = *coloursUsed;
     if (paletteEntries == 0)
         paletteEntries = info.bitsPerPixel == 1 ? 2 : info.bitsPerPixel == 4 ? 16 : info.bitsPerPixel == 8 ? 256 : 0;

@@ -9,6 +9,9 @@
 #include "ToolOutput.h"
 #include "Win/TextCodec.h"
 
+// fontconfig keeps its configuration for the life of the process; the leak checker reports it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so"; }
+
 TEST(FontFamilies, EqualFcList) {
     std::map<std::wstring, bool> expected;
     std::istringstream listing(ToolOutput("fc-list : family fontformat"));

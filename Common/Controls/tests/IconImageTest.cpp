@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -114,4 +115,7 @@ TEST(IconImage, BrokenFilesGiveNull) {
     auto tall = file;
     tall[22 + 8] = 0xFF, tall[22 + 11] = 0x7F;  // header height
     EXPECT_FALSE(FindIconImage(tall, 16, 16));
+    auto planes = file;
+    std::fill_n(planes.begin() + 22 + 12, 4, uint8_t(0xFF));  // planes x bit count past any int
+    EXPECT_FALSE(FindIconImage(planes, 16, 16));
 }
