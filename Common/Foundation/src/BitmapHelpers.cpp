@@ -128,6 +128,15 @@ COLORREF LightenColor(COLORREF colour, double factor) {
     return RGB(lighten(GetRValue(colour)), lighten(GetGValue(colour)), lighten(GetBValue(colour)));
 }
 
+COLORREF BlendColors(COLORREF first, COLORREF second, double weight) {
+    auto blend = [&](BYTE a, BYTE b) {
+        const int v = int(weight * a + (1.0 - weight) * b);
+        return BYTE(v < 0 ? 0 : v > 255 ? 255 : v);
+    };
+    return RGB(blend(GetRValue(first), GetRValue(second)), blend(GetGValue(first), GetGValue(second)),
+               blend(GetBValue(first), GetBValue(second)));
+}
+
 void NormalizeRect(RECT* out, int x1, int y1, int x2, int y2) {
     if (!out)
         return;

@@ -34,6 +34,12 @@ TEST(BitmapHelpers, LightenColor) {
     EXPECT_EQ(LightenColor(RGB(10, 20, 30), 1.0), RGB(255, 255, 255));
 }
 
+TEST(BitmapHelpers, BlendColors) {
+    EXPECT_EQ(BlendColors(RGB(255, 0, 100), RGB(0, 255, 0), 0.75), RGB(191, 63, 75));  // truncated
+    EXPECT_EQ(BlendColors(RGB(1, 2, 3), RGB(9, 9, 9), 1.0), RGB(1, 2, 3));
+    EXPECT_EQ(BlendColors(RGB(1, 2, 3), RGB(9, 8, 7), 0.0), RGB(9, 8, 7));
+}
+
 TEST(BitmapHelpers, Rectangles) {
     RECT r;
     NormalizeRect(&r, 10, 20, 0, 5);

@@ -32,6 +32,8 @@ inline BOOL SetAlphaChannel(HBITMAP bitmap, BYTE alpha) { return SetAlpha(bitmap
 
 // Each channel c becomes round(c + factor x (255 - c)) for 0 < factor <= 1; else unchanged.
 COLORREF LightenColor(COLORREF colour, double factor);
+// Each channel is (int)(weight x first + (1 - weight) x second), truncated.
+COLORREF BlendColors(COLORREF first, COLORREF second, double weight);
 
 void NormalizeRect(RECT* out, int x1, int y1, int x2, int y2);
 // Orders the rectangle, then clips it to the bounds; the result may be empty.

@@ -1,0 +1,81 @@
+// The link opener against GIO and a recording browser set as default in a temporary XDG home.
+#include "ControlsUI/LinkOpener.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+TEST(LinkOpener, TheSeamSeesWhichHandlerRuns) {
+    std::vector<std::pair<std::string, std::string>> launches;
+    SetLinkLauncher([&](const std::string& scheme, const std::string& url) {
+        launches.emplace_back(scheme, url);
+        return true;
+    });
+    EXPECT_TRUE(ShellOpen("file:///tmp/script.sh"));
+    EXPECT_TRUE(ShellOpenWithWaitCursor("mailto:a@example.org"));
+    EXPECT_FALSE(ShellOpen("javascript:alert(1)"));
+    EXPECT_FALSE(ShellOpen("/usr/bin/xterm"));
+    SetLinkLauncher(nullptr);
+    ASSERT_EQ(launches.size(), 2u);
+    EXPECT_EQ(launches[0], std::make_pair(std::string("https"), std::string("file:///tmp/script.sh")));
+    EXPECT_EQ(launches[1].first, "mailto");
+}
+
+TEST(LinkOpener, TheBrowserGetsTheLinkAsOneArgument) {
+    const fs::path home = fs::temp_directory_path() / ("controls-xdg-" + std::to_string(getpid()));
+    fs::create_directories(home / "data/applications");
+    fs::create_directories(home / "config");
+    const fs::path record = home / "record.txt";
+    const fs::path script = home / "browser.sh";
+    std::ofstream(script) << "#!/bin/sh\n{ echo \"$#\"; printf '%s' \"$1\"; } > '" << record.string() << ".part'\nmv '"
+                          << record.string() << ".part' '" << record.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_all);
+    std::ofstream(home / "data/applications/lumvue-test-browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" << script.string()
+        << " %u\nMimeType=x-scheme-handler/https;x-scheme-handler/http;\n";
+    // The toolkit has long read this process's XDG folders: the launches run in a child.
+    const std::string environment = "XDG_DATA_HOME='" + (home / "data").string() + "' XDG_CONFIG_HOME='" +
+                                    (home / "config").string() + "' LUMVUE_LINK_FILE='" + (home / "url").string() + "' ";
+    ASSERT_EQ(std::system((environment + "xdg-mime default lumvue-test-browser.desktop x-scheme-handler/https").c_str()), 0);
+    auto openInChild = [&](const std::string& url) {
+        std::ofstream(home / "url") << url;
+        const std::string child = environment + "'" + fs::read_symlink("/proc/self/exe").string() +
+                                  "' --gtest_filter=LinkOpenerChild.Open >/dev/null 2>&1";
+        return std::system(child.c_str()) == 0;
+    };
+
+    const std::string url = "https://example.org/a b?q=\"x\";touch /tmp/lumvue-pwned;'y'";
+    ASSERT_TRUE(openInChild(url));
+    for (int i = 0; i < 200 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "1\n" + url);
+    EXPECT_FALSE(fs::exists("/tmp/lumvue-pwned"));
+
+    fs::remove(record);
+    EXPECT_FALSE(openInChild("javascript:alert(1)"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fs::exists(record));
+    fs::remove_all(home);
+}
+
+// Run only by the test above, in a child process with its own XDG folders.
+TEST(LinkOpenerChild, Open) {
+    const char* file = std::getenv("LUMVUE_LINK_FILE");
+    if (!file)
+        GTEST_SKIP() << "started by LinkOpener.TheBrowserGetsTheLinkAsOneArgument";
+    std::ifstream in(file);
+    std::stringstream url;
+    url << in.rdbuf();
+    EXPECT_TRUE(ShellOpen(url.str()));
+}
