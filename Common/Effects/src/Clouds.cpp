@@ -34,7 +34,7 @@ CloudSettings ReadCloudSettings(const CCloudParams& p) {
 double CloudValue(const PerlinNoise& noise, const CloudSettings& s, int x, int y) {
     const double n = noise.Fractal(x * s.frequency, y * s.frequency, s.octaves, s.persistence);
     const double v = std::max(0.0, (n + 1.0) * 127.5 - double(s.levelOffset));
-    return 255.0 - std::pow(s.falloff, v) * 255.0;
+    return v == 0.0 ? 0.0 : 255.0 - std::pow(s.falloff, v) * 255.0;
 }
 
 CDIBPtr CClouds::RunBasic(const CDIBPtr& source, const CFilterParams& params) {

@@ -26,20 +26,37 @@ constexpr uint8_t kPermutation[256] = {
 double Fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 double Lerp(double t, double a, double b) { return a + t * (b - a); }
 
-// The twelve cube-edge gradients (and four repeats) picked by the low four bits of the hash.
+// The twelve cube-edge gradients (and four repeats) picked by the low four bits of the hash, as
+// the reference's branches pick them; a table, since those branches cannot be predicted.
+struct Gradient {
+    double x, y, z;
+};
+constexpr Gradient kGradients[16] = {
+    {1, 1, 0}, {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1}, {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+    {0, 1, 1}, {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {0, -1, 1}, {-1, 1, 0}, {0, -1, -1}};
+
 double Grad(int hash, double x, double y, double z) {
-    const int h = hash & 15;
-    const double u = h < 8 ? x : y;
-    const double v = h < 4 ? y : (h == 12 || h == 14 ? x : z);
-    return ((h & 1) ? -u : u) + ((h & 2) ? -v : v);
+    const Gradient& g = kGradients[hash & 15];
+    return g.x * x + g.y * y + g.z * z;
+}
+
+double Grad(int hash, double x, double y) {
+    const Gradient& g = kGradients[hash & 15];
+    return g.x * x + g.y * y;
 }
 
 // Lattice cell of a coordinate (wrapped to 256) and the fraction within it; far coordinates
-// stay defined since the floor is taken in 64 bits.
+// wrap through fmod, which is exact on whole numbers.
 int Cell(double v, double& fraction) {
+    if (std::abs(v) < 1e9) {
+        int64_t i = int64_t(v);
+        i -= v < double(i) ? 1 : 0;
+        fraction = v - double(i);
+        return int(i & 255);
+    }
     const double f = std::floor(v);
     fraction = v - f;
-    return int(static_cast<int64_t>(std::clamp(f, -9.0e18, 9.0e18)) & 255);
+    return int(int64_t(std::fmod(f, 256.0)) & 255);
 }
 
 }  // namespace
@@ -74,13 +91,26 @@ double PerlinNoise::Noise(double x, double y, double z) const {
                      Lerp(u, Grad(p[size_t(AB + 1)], x, y - 1, z - 1), Grad(p[size_t(BB + 1)], x - 1, y - 1, z - 1))));
 }
 
+double PerlinNoise::Noise(double x, double y) const {
+    if (!std::isfinite(x) || !std::isfinite(y))
+        return 0.0;
+    // At z = 0 the fade of z is 0, so the lerp over z keeps its first half exactly.
+    const int X = Cell(x, x), Y = Cell(y, y);
+    const double u = Fade(x), v = Fade(y);
+    const auto& p = m_p;
+    const int A = p[size_t(X)] + Y, AA = p[size_t(A)], AB = p[size_t(A + 1)];
+    const int B = p[size_t(X + 1)] + Y, BA = p[size_t(B)], BB = p[size_t(B + 1)];
+    return Lerp(v, Lerp(u, Grad(p[size_t(AA)], x, y), Grad(p[size_t(BA)], x - 1, y)),
+                Lerp(u, Grad(p[size_t(AB)], x, y - 1), Grad(p[size_t(BB)], x - 1, y - 1)));
+}
+
 double PerlinNoise::Fractal(double x, double y, int octaves, double persistence) const {
     octaves = std::clamp(octaves, 1, kMaxOctaves);
     if (!(persistence >= 0.0))
         persistence = 0.0;
     double sum = 0.0, amplitude = 1.0, total = 0.0, frequency = 1.0;
     for (int i = 0; i < octaves; ++i) {
-        sum += amplitude * Noise(x * frequency, y * frequency, 0.0);
+        sum += amplitude * Noise(x * frequency, y * frequency);
         total += amplitude;
         amplitude *= persistence;
         frequency *= 2.0;

@@ -75,6 +75,7 @@ TEST(PerlinNoise, PublishedValueAndProperties) {
         ASSERT_EQ(seeded.Noise(x, y, z), again.Noise(x, y, z));
         differs += std::abs(seeded.Noise(x, y, z) - v);
         ASSERT_LE(std::abs(noise.Fractal(x, y, 8, 0.9)), 1.0);
+        ASSERT_EQ(noise.Noise(x, y), noise.Noise(x, y, 0.0));
     }
     EXPECT_GT(differs, 100.0);  // a seed gives other noise
     // Far or undefined coordinates and extreme octave counts stay defined.

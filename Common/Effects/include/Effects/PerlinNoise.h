@@ -13,6 +13,8 @@ public:
 
     // The reference noise: 0 at every lattice point, within [-1, 1], smooth (C2 fade).
     double Noise(double x, double y, double z) const;
+    // Noise(x, y, 0), bit for bit, without the z half of the cell.
+    double Noise(double x, double y) const;
     // Sum of octaves i = 0 .. octaves - 1 at frequency 2^i and amplitude persistence^i, divided by
     // the sum of the amplitudes, so it stays within [-1, 1]. Octaves are held to 1 .. kMaxOctaves.
     double Fractal(double x, double y, int octaves, double persistence) const;
