@@ -140,11 +140,11 @@ TEST(CacheEffects, ExtremeRecordsGiveImages) {
     for (int i : {0, -5, 1, 1000, big, small}) {
         CRadialBlur spin;
         CRadialBlurParams rp;
-        rp.centreX = i, rp.centreY = -i, rp.angle = i, rp.quality = i;
+        rp.centreX = i, rp.centreY = ~i, rp.angle = i, rp.quality = i;
         EXPECT_FALSE(spin.Run(source, rp).IsNull());
         CZoomBlur zoom;
         CZoomBlurParams zp;
-        zp.centreX = -i, zp.centreY = i, zp.amount = i, zp.quality = i;
+        zp.centreX = ~i, zp.centreY = i, zp.amount = i, zp.quality = i;
         EXPECT_FALSE(zoom.Run(source, zp).IsNull());
         COld old;
         COldParams op;
