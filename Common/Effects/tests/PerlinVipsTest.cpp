@@ -31,6 +31,9 @@ Moments Measure(int n, Value value) {
 }  // namespace
 
 TEST(PerlinVips, OneOctaveMatchesVipsPerlinStatistics) {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "libvips is not instrumented for ThreadSanitizer";
+#endif
     ASSERT_EQ(VIPS_INIT("PerlinVipsTest"), 0);
     constexpr int n = 1024, cell = 32;
     VipsImage* image = nullptr;
