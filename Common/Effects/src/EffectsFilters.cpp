@@ -2,6 +2,7 @@
 
 #include "Effects/LensCorrection.h"
 #include "Effects/PerspectiveCorrection.h"
+#include "Effects/RegisterCacheEffects.h"
 #include "ImageLib/FilterRegistry.h"
 
 #include <memory>
@@ -18,4 +19,5 @@ std::unique_ptr<CImageFilter> Make() {
 void RegisterEffectsFilters() {
     RegisterFilterFactory(22, "CDistortionCorrection", &Make<CDistortionCorrection>);
     RegisterFilterFactory(0, "CPerspectiveCorrection", &Make<CPerspectiveCorrection>);
+    RegisterCacheEffects();
 }
