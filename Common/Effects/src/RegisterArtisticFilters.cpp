@@ -1,0 +1,22 @@
+#include "Effects/RegisterArtisticFilters.h"
+
+#include "Effects/PointEffects.h"
+#include "ImageLib/FilterRegistry.h"
+
+#include <memory>
+
+namespace {
+
+template <class T>
+std::unique_ptr<CImageFilter> Make() {
+    return std::make_unique<T>();
+}
+
+}  // namespace
+
+void RegisterArtisticFilters() {
+    RegisterFilterFactory(11, "CSolarize", &Make<CSolarize>);
+    RegisterFilterFactory(14, "CThreshold", &Make<CThreshold>);
+    RegisterFilterFactory(33, "CPosterize", &Make<CPosterize>);
+    RegisterFilterFactory(30, "CAddNoise", &Make<CAddNoise>);
+}
