@@ -1,5 +1,7 @@
 #include "Effects/RegisterArtisticFilters.h"
 
+#include "Effects/Emboss.h"
+#include "Effects/OilPaint.h"
 #include "Effects/PointEffects.h"
 #include "ImageLib/FilterRegistry.h"
 
@@ -19,4 +21,6 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(14, "CThreshold", &Make<CThreshold>);
     RegisterFilterFactory(33, "CPosterize", &Make<CPosterize>);
     RegisterFilterFactory(30, "CAddNoise", &Make<CAddNoise>);
+    RegisterFilterFactory(13, "CEmboss", &Make<CEmboss>);
+    RegisterFilterFactory(17, "COilPaint", &Make<COilPaint>);
 }
