@@ -1,5 +1,6 @@
 #include "Effects/RegisterArtisticFilters.h"
 
+#include "Effects/Distortions.h"
 #include "Effects/Emboss.h"
 #include "Effects/OilPaint.h"
 #include "Effects/PointEffects.h"
@@ -23,4 +24,7 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(30, "CAddNoise", &Make<CAddNoise>);
     RegisterFilterFactory(13, "CEmboss", &Make<CEmboss>);
     RegisterFilterFactory(17, "COilPaint", &Make<COilPaint>);
+    RegisterFilterFactory(20, "CBulge", &Make<CBulge>);
+    RegisterFilterFactory(23, "CRadialWaves", &Make<CRadialWaves>);
+    RegisterFilterFactory(24, "CShear", &Make<CShear>);
 }
