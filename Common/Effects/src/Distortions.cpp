@@ -1,19 +1,12 @@
 #include "Effects/Distortions.h"
 
+#include "RunWithParams.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
-
-template <class Params, class Routine>
-CDIBPtr RunMap(const CDIBPtr& source, const CFilterParams& params, Routine routine) {
-    const auto* p = dynamic_cast<const Params*>(&params);
-    if (!p)
-        return {};
-    return RunPixelRoutine(source, params, [&](BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh,
-                                               const uint8_t* sb) { return routine(dh, db, sh, sb, *p); });
-}
 
 // Integer part of a double that may lie outside int's range.
 int64_t Whole(double v) { return std::isfinite(v) ? int64_t(std::clamp(v, -1e15, 1e15)) : 0; }
@@ -91,15 +84,15 @@ int CShear::Shear(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh,
 
 CDIBPtr CBulge::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
-    return RunMap<CBulgeParams>(source, params, &Bulge);
+    return RunWithParams<CBulgeParams>(source, params, &Bulge);
 }
 
 CDIBPtr CRadialWaves::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
-    return RunMap<CRadialWavesParams>(source, params, &Waves);
+    return RunWithParams<CRadialWavesParams>(source, params, &Waves);
 }
 
 CDIBPtr CShear::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
-    return RunMap<CShearParams>(source, params, &Shear);
+    return RunWithParams<CShearParams>(source, params, &Shear);
 }

@@ -3,6 +3,8 @@
 #include "Effects/EffectFrame.h"
 #include "Effects/RawImage.h"
 
+#include "RunWithParams.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -108,9 +110,5 @@ int COilPaint::Paint(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* 
 
 CDIBPtr COilPaint::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
-    const auto* p = dynamic_cast<const COilPaintParams*>(&params);
-    if (!p)
-        return {};
-    return RunPixelRoutine(source, params, [&](BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh,
-                                               const uint8_t* sb) { return Paint(dh, db, sh, sb, *p); });
+    return RunWithParams<COilPaintParams>(source, params, &Paint);
 }

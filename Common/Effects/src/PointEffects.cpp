@@ -4,6 +4,8 @@
 #include "Effects/EffectRandom.h"
 #include "Effects/RawImage.h"
 
+#include "RunWithParams.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -30,15 +32,6 @@ int ForEachPixel24(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh
 }
 
 int Brightness(const uint8_t* bgr) { return (bgr[0] + bgr[1] + bgr[2]) / 3; }
-
-template <class Params, class Routine>
-CDIBPtr RunPoint(const CDIBPtr& source, const CFilterParams& params, Routine routine) {
-    const auto* p = dynamic_cast<const Params*>(&params);
-    if (!p)
-        return {};
-    return RunPixelRoutine(source, params, [&](BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh,
-                                               const uint8_t* sb) { return routine(dh, db, sh, sb, *p); });
-}
 
 }  // namespace
 
@@ -136,20 +129,20 @@ int CAddNoise::AddNoise(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADE
 
 CDIBPtr CSolarize::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
-    return RunPoint<CSolarizeParams>(source, params, &Solarize);
+    return RunWithParams<CSolarizeParams>(source, params, &Solarize);
 }
 
 CDIBPtr CThreshold::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
-    return RunPoint<CThresholdParams>(source, params, &Threshold);
+    return RunWithParams<CThresholdParams>(source, params, &Threshold);
 }
 
 CDIBPtr CPosterize::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
-    return RunPoint<CPosterizeParams>(source, params, &Posterize);
+    return RunWithParams<CPosterizeParams>(source, params, &Posterize);
 }
 
 CDIBPtr CAddNoise::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
-    return RunPoint<CAddNoiseParams>(source, params, &AddNoise);
+    return RunWithParams<CAddNoiseParams>(source, params, &AddNoise);
 }

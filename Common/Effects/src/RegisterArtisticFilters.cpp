@@ -4,6 +4,7 @@
 #include "Effects/Emboss.h"
 #include "Effects/OilPaint.h"
 #include "Effects/PointEffects.h"
+#include "Effects/SwirlRipple.h"
 #include "ImageLib/FilterRegistry.h"
 
 #include <memory>
@@ -27,4 +28,6 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(20, "CBulge", &Make<CBulge>);
     RegisterFilterFactory(23, "CRadialWaves", &Make<CRadialWaves>);
     RegisterFilterFactory(24, "CShear", &Make<CShear>);
+    RegisterFilterFactory(19, "CSwirl", &Make<CSwirl>);
+    RegisterFilterFactory(6, "CRipple", &Make<CRipple>);
 }
