@@ -28,6 +28,8 @@ void OilPaintBoost(int bgr[3], int boost) {
     if (boost == 0)
         return;
     const bool up = boost > 0;
+    // Any step of more than 255 levels ends at a limit: larger boosts act the same and cannot overflow.
+    boost = std::clamp(boost, -256, 256);
     // Channel, then the near and far steps of its boost.
     auto push = [&](int& v, int nearStep, int farStep) {
         if ((v < 140 && up) || (v > 100 && !up))

@@ -1,5 +1,6 @@
 #include "Effects/RegisterArtisticFilters.h"
 
+#include "Effects/CellEffects.h"
 #include "Effects/Distortions.h"
 #include "Effects/Emboss.h"
 #include "Effects/OilPaint.h"
@@ -30,4 +31,7 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(24, "CShear", &Make<CShear>);
     RegisterFilterFactory(19, "CSwirl", &Make<CSwirl>);
     RegisterFilterFactory(6, "CRipple", &Make<CRipple>);
+    RegisterFilterFactory(0, "CPixelate", &Make<CPixelate>);
+    RegisterFilterFactory(34, "CScatteredTiles", &Make<CScatteredTiles>);
+    RegisterFilterFactory(0, "CSpread", &Make<CSpread>);
 }
