@@ -1,6 +1,7 @@
 #include "Effects/RegisterArtisticFilters.h"
 
 #include "Effects/CellEffects.h"
+#include "Effects/DiffuseGlow.h"
 #include "Effects/Distortions.h"
 #include "Effects/Emboss.h"
 #include "Effects/OilPaint.h"
@@ -34,4 +35,5 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(0, "CPixelate", &Make<CPixelate>);
     RegisterFilterFactory(34, "CScatteredTiles", &Make<CScatteredTiles>);
     RegisterFilterFactory(0, "CSpread", &Make<CSpread>);
+    RegisterFilterFactory(0, "CDiffuseGlow", &Make<CDiffuseGlow>);
 }
