@@ -6,6 +6,7 @@
 #include "Effects/Emboss.h"
 #include "Effects/OilPaint.h"
 #include "Effects/PointEffects.h"
+#include "Effects/StainedGlass.h"
 #include "Effects/SwirlRipple.h"
 #include "ImageLib/FilterRegistry.h"
 
@@ -36,4 +37,5 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(34, "CScatteredTiles", &Make<CScatteredTiles>);
     RegisterFilterFactory(0, "CSpread", &Make<CSpread>);
     RegisterFilterFactory(0, "CDiffuseGlow", &Make<CDiffuseGlow>);
+    RegisterFilterFactory(0, "CStainedGlass", &Make<CStainedGlass>);
 }
