@@ -1,5 +1,6 @@
 #include "Effects/RegisterArtisticFilters.h"
 
+#include "Effects/AntialiasAroundCircle.h"
 #include "Effects/CellEffects.h"
 #include "Effects/DiffuseGlow.h"
 #include "Effects/Distortions.h"
@@ -38,4 +39,5 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(0, "CSpread", &Make<CSpread>);
     RegisterFilterFactory(0, "CDiffuseGlow", &Make<CDiffuseGlow>);
     RegisterFilterFactory(0, "CStainedGlass", &Make<CStainedGlass>);
+    RegisterFilterFactory(32, "CAntialiasAroundCircle", &Make<CAntialiasAroundCircle>);
 }
