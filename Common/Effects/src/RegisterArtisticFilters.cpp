@@ -5,6 +5,7 @@
 #include "Effects/DiffuseGlow.h"
 #include "Effects/Distortions.h"
 #include "Effects/Emboss.h"
+#include "Effects/LineEffects.h"
 #include "Effects/OilPaint.h"
 #include "Effects/PointEffects.h"
 #include "Effects/StainedGlass.h"
@@ -40,4 +41,6 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(0, "CDiffuseGlow", &Make<CDiffuseGlow>);
     RegisterFilterFactory(0, "CStainedGlass", &Make<CStainedGlass>);
     RegisterFilterFactory(32, "CAntialiasAroundCircle", &Make<CAntialiasAroundCircle>);
+    RegisterFilterFactory(0, "CShift", &Make<CShift>);
+    RegisterFilterFactory(0, "CBlinds", &Make<CBlinds>);
 }
