@@ -10,6 +10,7 @@
 #include "Effects/PointEffects.h"
 #include "Effects/StainedGlass.h"
 #include "Effects/SwirlRipple.h"
+#include "Effects/Weave.h"
 #include "ImageLib/FilterRegistry.h"
 
 #include <memory>
@@ -43,4 +44,5 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(32, "CAntialiasAroundCircle", &Make<CAntialiasAroundCircle>);
     RegisterFilterFactory(0, "CShift", &Make<CShift>);
     RegisterFilterFactory(0, "CBlinds", &Make<CBlinds>);
+    RegisterFilterFactory(35, "CWeave", &Make<CWeave>);
 }
