@@ -10,6 +10,7 @@
 #include "Effects/PointEffects.h"
 #include "Effects/StainedGlass.h"
 #include "Effects/SwirlRipple.h"
+#include "Effects/Vignette.h"
 #include "Effects/Weave.h"
 #include "ImageLib/FilterRegistry.h"
 
@@ -45,4 +46,5 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(0, "CShift", &Make<CShift>);
     RegisterFilterFactory(0, "CBlinds", &Make<CBlinds>);
     RegisterFilterFactory(35, "CWeave", &Make<CWeave>);
+    RegisterFilterFactory(0, "CVignette", &Make<CVignette>);
 }
