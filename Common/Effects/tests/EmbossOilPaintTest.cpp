@@ -1,0 +1,193 @@
+#include "Effects/Emboss.h"
+#include "Effects/OilPaint.h"
+#include "Effects/RegisterArtisticFilters.h"
+
+#include "ImageLibTesting/TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+using namespace testimg;
+
+namespace {
+
+class EmbossOilPaint : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterArtisticFilters(); }
+};
+
+CDIBPtr Grey(int w, int h, uint8_t (*value)(int x, int y)) {
+    CDIBPtr image = Blank(w, h, 8);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image->GetScanLine(y)[x] = value(x, y);  // memory rows
+    return image;
+}
+
+CDIBPtr Flat24(int w, int h, uint8_t b, uint8_t g, uint8_t r) {
+    CDIBPtr image = Blank(w, h, 24);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = P24(image, x, y);
+            p[0] = b, p[1] = g, p[2] = r;
+        }
+    return image;
+}
+
+bool SameBytes(const CDIBPtr& a, const CDIBPtr& b) {
+    return !a.IsNull() && !b.IsNull() && a->GetImageSize() == b->GetImageSize() &&
+           std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
+}
+
+CDIBPtr Emboss(const CDIBPtr& source, int azimuth, int elevation, int depth, int restore = 1) {
+    CEmboss f;
+    CEmbossParams p;
+    p.value1 = azimuth, p.value2 = elevation, p.value3 = depth, p.value4 = restore;
+    return f.Run(source, p);
+}
+
+}  // namespace
+
+TEST_F(EmbossOilPaint, EmbossFlatAreasTakeTheLightsHeight) {
+    EXPECT_EQ(MakeEmbossLight(0, 15).z, 66);
+    CDIBPtr flat = Grey(9, 7, [](int, int) -> uint8_t { return 77; });
+    CDIBPtr out = Emboss(flat, 0, 15, 15);
+    ASSERT_FALSE(out.IsNull());
+    ASSERT_EQ(out->GetBitCount(), 8);  // grey sources are not converted
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x)
+            EXPECT_EQ(out->GetScanLine(y)[x], 66);
+    EXPECT_EQ(out->GetPalette()[200].rgbGreen, 200);
+    // Images below 3 pixels are the border only.
+    CDIBPtr thin = Emboss(Grey(2, 5, [](int x, int y) -> uint8_t { return uint8_t(40 * x + 9 * y); }), 0, 15, 15);
+    ASSERT_FALSE(thin.IsNull());
+    for (int y = 0; y < 5; ++y)
+        EXPECT_EQ(thin->GetScanLine(y)[1], 66);
+}
+
+TEST_F(EmbossOilPaint, EmbossFromAboveIsTheNormalsHeight) {
+    // A ramp of 10 levels a column: Nx = -60, Ny = 0 inside.
+    CDIBPtr ramp = Grey(8, 6, [](int x, int) -> uint8_t { return uint8_t(10 * x); });
+    struct Case {
+        int depth, expected;
+    };
+    // trunc(Nz 255 / sqrt(60^2 + Nz^2)) with Nz = 1530 / depth.
+    for (const Case& c : {Case{15, int(102 * 255 / std::sqrt(3600.0 + 102 * 102))},
+                          Case{0, int(1530 * 255 / std::sqrt(3600.0 + 1530.0 * 1530))},
+                          Case{1, int(1530 * 255 / std::sqrt(3600.0 + 1530.0 * 1530))},
+                          Case{3000, 0}}) {
+        CDIBPtr out = Emboss(ramp, 0, 90, c.depth);
+        ASSERT_FALSE(out.IsNull());
+        EXPECT_EQ(out->GetScanLine(0)[3], 255) << c.depth;  // the border: Lz
+        EXPECT_EQ(out->GetScanLine(2)[3], c.expected) << c.depth;
+    }
+    // Light from the left (azimuth 0, elevation 0): dot = Nx 255, negative here, so black.
+    EXPECT_EQ(Emboss(ramp, 0, 0, 15)->GetScanLine(2)[3], 0);
+    // From the right: 60 255 / sqrt(3600 + 102^2).
+    EXPECT_EQ(Emboss(ramp, 180, 0, 15)->GetScanLine(2)[3], int(60 * 255 / std::sqrt(3600.0 + 102 * 102)));
+}
+
+TEST_F(EmbossOilPaint, EmbossKeepsOrDropsTheSourceFormat) {
+    CDIBPtr colour = Noise(40, 301, 24, 5);
+    CDIBPtr kept = Emboss(colour, 30, 40, 5, 1);
+    ASSERT_FALSE(kept.IsNull());
+    EXPECT_EQ(kept->GetBitCount(), 24);
+    const uint8_t* p = P24(kept, 10, 10);
+    EXPECT_TRUE(p[0] == p[1] && p[1] == p[2]);
+    CEmboss f;
+    CEmbossParams q;
+    q.value4 = 0;
+    f.SetMaxThreads(1);
+    CDIBPtr grey = f.Run(colour, q);
+    ASSERT_FALSE(grey.IsNull());
+    EXPECT_EQ(grey->GetBitCount(), 8);
+}
+
+TEST_F(EmbossOilPaint, OilPaintShiftsAndBoosts) {
+    struct Shift {
+        int levels, shift;
+    };
+    for (Shift s : {Shift{INT_MIN, 7}, Shift{1, 7}, Shift{2, 7}, Shift{3, 6}, Shift{4, 6}, Shift{5, 5}, Shift{8, 5},
+                    Shift{9, 4}, Shift{32, 3}, Shift{33, 2}, Shift{128, 1}, Shift{129, 0}, Shift{255, 0},
+                    Shift{256, 5}, Shift{300, 5}})
+        EXPECT_EQ(OilPaintShift(s.levels), s.shift) << s.levels;
+    struct Boost {
+        std::array<int, 3> in;
+        int boost;
+        std::array<int, 3> out;  // b, g, r
+    };
+    const Boost boosts[] = {
+        {{130, 20, 20}, 2, {150, 20, 20}},
+        {{150, 20, 20}, 2, {160, 20, 20}},
+        {{200, 20, 20}, 2, {200, 20, 20}},
+        {{139, 20, 20}, 12, {255, 20, 20}},  // 259 held to 255 rather than wrapping to 3
+        {{20, 30, 120}, 2, {20, 30, 132}},
+        {{20, 30, 150}, 2, {20, 30, 156}},
+        {{20, 90, 50}, 2, {20, 96, 50}},
+        {{20, 150, 50}, 2, {20, 152, 50}},
+        {{130, 20, 20}, -2, {110, 20, 20}},
+        {{90, 20, 20}, -2, {80, 20, 20}},
+        {{30, 20, 20}, -20, {30, 20, 20}},
+        {{120, 20, 20}, -20, {0, 20, 20}},
+        {{50, 50, 50}, 0, {50, 50, 50}},
+    };
+    for (const Boost& b : boosts) {
+        int v[3] = {b.in[0], b.in[1], b.in[2]};
+        OilPaintBoost(v, b.boost);
+        EXPECT_EQ((std::array<int, 3>{v[0], v[1], v[2]}), b.out) << b.in[0] << ' ' << b.boost;
+    }
+}
+
+TEST_F(EmbossOilPaint, OilPaintTakesTheMeanOfTheCommonestClass) {
+    COilPaint f;
+    COilPaintParams p;
+    p.value3 = 0;
+    // Radius 0: each pixel keeps its colour; a uniform image stays uniform.
+    CDIBPtr noise = Noise(9, 5, 24, 4);
+    p.radius = 0;
+    EXPECT_TRUE(SamePixels(f.Run(noise, p), noise));
+    p.radius = 2;
+    CDIBPtr flat = Flat24(6, 6, 10, 200, 30);
+    EXPECT_TRUE(SameBytes(f.Run(flat, p), flat));
+    // A 3 x 1 window: two dark pixels outvote a bright one; their mean is taken.
+    CDIBPtr row = Blank(3, 1, 24);
+    const uint8_t px[9] = {10, 10, 10, 20, 20, 20, 250, 250, 250};
+    std::memcpy(row->GetBits(), px, 9);
+    p.radius = 1, p.value2 = 2;  // two classes: below 128 and from 128
+    CDIBPtr out = f.Run(row, p);
+    ASSERT_FALSE(out.IsNull());
+    EXPECT_EQ(out->GetBits()[3], 15);  // the middle pixel: (10 + 20) / 2
+    EXPECT_EQ(out->GetBits()[6], 20);  // a tie of one each (20, 250): the lower class wins
+}
+
+TEST_F(EmbossOilPaint, OneThreadEqualsFifteenAndExtremesGiveAnImage) {
+    CDIBPtr source = Noise(37, 301, 24, 11);
+    auto both = [&](CImageFilter& f, const CFilterParams& p) {
+        f.SetMaxThreads(1);
+        CDIBPtr one = f.Run(source, p);
+        f.SetMaxThreads(15);
+        EXPECT_TRUE(SameBytes(one, f.Run(source, p))) << f.GetTypeId();
+    };
+    CEmboss emboss;
+    CEmbossParams ep;
+    ep.value1 = 135, ep.value2 = 30, ep.value3 = 4;
+    both(emboss, ep);
+    COilPaint oil;
+    COilPaintParams op;
+    op.radius = 3, op.value3 = -3;
+    both(oil, op);
+
+    CDIBPtr small = Noise(13, 7, 24, 2);
+    for (int v : {INT_MIN, -1000000, -1, 0, 1, 255, 256, 32768, 1000000, INT_MAX}) {
+        CEmbossParams e;
+        e.value1 = e.value2 = e.value3 = v;
+        EXPECT_FALSE(emboss.Run(small, e).IsNull()) << v;
+        COilPaintParams o;
+        o.radius = o.value2 = o.value3 = v;
+        EXPECT_FALSE(oil.Run(small, o).IsNull()) << v;
+    }
+}
