@@ -19,11 +19,6 @@ protected:
     void SetUp() override { RegisterArtisticFilters(); }
 };
 
-bool SameBytes(const CDIBPtr& a, const CDIBPtr& b) {
-    return !a.IsNull() && !b.IsNull() && a->GetImageSize() == b->GetImageSize() &&
-           std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
-}
-
 const uint8_t* M(const CDIBPtr& image, int x, int y) { return image->GetScanLine(y) + 3 * x; }
 
 }  // namespace

@@ -38,11 +38,6 @@ CDIBPtr Flat24(int w, int h, uint8_t b, uint8_t g, uint8_t r) {
     return image;
 }
 
-bool SameBytes(const CDIBPtr& a, const CDIBPtr& b) {
-    return !a.IsNull() && !b.IsNull() && a->GetImageSize() == b->GetImageSize() &&
-           std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
-}
-
 CDIBPtr Emboss(const CDIBPtr& source, int azimuth, int elevation, int depth, int restore = 1) {
     CEmboss f;
     CEmbossParams p;

@@ -36,11 +36,6 @@ std::array<uint8_t, 3> Rgb(const CDIBPtr& image, int x, int y = 0) {
     return {p[2], p[1], p[0]};
 }
 
-bool SameBytes(const CDIBPtr& a, const CDIBPtr& b) {
-    return !a.IsNull() && !b.IsNull() && a->GetImageSize() == b->GetImageSize() &&
-           std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
-}
-
 // Steps of a table: (first entry of the step, its value).
 std::vector<std::pair<int, int>> Steps(const std::array<uint8_t, 256>& table) {
     std::vector<std::pair<int, int>> steps;

@@ -13,11 +13,6 @@ using namespace testimg;
 
 namespace {
 
-bool SameBytes(const CDIBPtr& a, const CDIBPtr& b) {
-    return !a.IsNull() && !b.IsNull() && a->GetImageSize() == b->GetImageSize() &&
-           std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
-}
-
 }  // namespace
 
 TEST(StainedGlass, GridSteps) {

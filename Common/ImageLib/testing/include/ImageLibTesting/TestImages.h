@@ -51,6 +51,12 @@ inline bool SamePixels(const CDIBPtr& a, const CDIBPtr& b) {
     return true;
 }
 
+// Both images exist and their pixel memory is byte for byte the same (padding included).
+inline bool SameBytes(const CDIBPtr& a, const CDIBPtr& b) {
+    return !a.IsNull() && !b.IsNull() && a->GetImageSize() == b->GetImageSize() &&
+           std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
+}
+
 // 24-bit pixel bytes and 64-bit words in memory order.
 inline uint8_t* P24(const CDIBPtr& image, int x, int y) {
     return image->GetScanLine(image->GetHeight() - 1 - y) + 3 * x;
