@@ -22,7 +22,7 @@ struct Depth;
 template <>
 struct Depth<24> {
     using Sample = uint8_t;
-    static constexpr int kChannels = 3, kStep = 3, kMax = 255;
+    static constexpr int kStep = 3, kMax = 255;
     static constexpr float kScale = 1.0f / 1048576.0f;  // two 1024-scaled weights
     static float Weight(float w) { return float(int32_t(0.5f + 1024.0f * w)); }
     static float Lanczos(int index) { return index < 738 ? float(g_tables.lanczosInt[index]) : 0.0f; }
@@ -32,7 +32,7 @@ struct Depth<24> {
 template <>
 struct Depth<64> {
     using Sample = uint16_t;
-    static constexpr int kChannels = 3, kStep = 4, kMax = 65535;
+    static constexpr int kStep = 4, kMax = 65535;
     static constexpr float kScale = 1.0f;
     static float Weight(float w) { return w; }
     static float Lanczos(int index) { return index < 738 ? g_tables.lanczos[index] : 0.0f; }
