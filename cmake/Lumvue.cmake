@@ -33,6 +33,8 @@ if(LUMVUE_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   # A finding of UndefinedBehaviorSanitizer stops the run like any other crash.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer)
+  # The instrumentation keeps loops marked for vectorising from being vectorised; that is no fault.
+  add_compile_options(-Wno-pass-failed)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzz_targets)
   file(WRITE ${CMAKE_BINARY_DIR}/fuzz-targets.txt "")

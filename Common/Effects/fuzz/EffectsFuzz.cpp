@@ -48,7 +48,7 @@ void Run(const CDIBPtr& source, Fill fill, Fields& next) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (RegisterBlurFilters(), RegisterArtisticFilters(), true);
+    static const bool registered = (InitDIBManager(), RegisterBlurFilters(), RegisterArtisticFilters(), true);
     (void)registered;
     win::ByteCursor in(data, size);
     const int effect = in.u8().value_or(0);
