@@ -19,8 +19,6 @@ protected:
     void SetUp() override { RegisterArtisticFilters(); }
 };
 
-const uint8_t* M(const CDIBPtr& image, int x, int y) { return image->GetScanLine(y) + 3 * x; }
-
 }  // namespace
 
 TEST_F(CellEffects, PixelateAveragesCells) {
@@ -39,11 +37,11 @@ TEST_F(CellEffects, PixelateAveragesCells) {
             for (int y = cy; y < cy + 5; ++y)
                 for (int x = cx; x < cx + 3; ++x)
                     for (int c = 0; c < 3; ++c)
-                        sum[c] += M(big, x, y)[c];
+                        sum[c] += M24(big, x, y)[c];
             for (int y = cy; y < cy + 5; ++y)
                 for (int x = cx; x < cx + 3; ++x)
                     for (int c = 0; c < 3; ++c)
-                        ASSERT_EQ(M(out, x, y)[c], sum[c] / 15) << x << ' ' << y;
+                        ASSERT_EQ(M24(out, x, y)[c], sum[c] / 15) << x << ' ' << y;
         }
     // Cells of one pixel (a tiny image) copy it; the last cells are cut to the image.
     CDIBPtr tiny = Noise(3, 2, 24, 8);
@@ -54,8 +52,8 @@ TEST_F(CellEffects, PixelateAveragesCells) {
     int sum = 0;
     for (int y = 0; y < 2; ++y)
         for (int x = 90; x < 100; ++x)
-            sum += M(wide, x, y)[1];
-    EXPECT_EQ(M(out, 95, 1)[1], sum / 20);
+            sum += M24(wide, x, y)[1];
+    EXPECT_EQ(M24(out, 95, 1)[1], sum / 20);
 }
 
 TEST_F(CellEffects, ScatteredTilesKeepFramesAndRepeat) {
@@ -67,7 +65,7 @@ TEST_F(CellEffects, ScatteredTilesKeepFramesAndRepeat) {
     ASSERT_FALSE(out.IsNull());
     for (int y = 0; y < 45; ++y)
         for (int x = 0; x < 60; ++x)
-            ASSERT_TRUE(M(out, x, y)[0] == 3 && M(out, x, y)[1] == 2 && M(out, x, y)[2] == 1);
+            ASSERT_TRUE(M24(out, x, y)[0] == 3 && M24(out, x, y)[1] == 2 && M24(out, x, y)[2] == 1);
     // Tiles of 7 with the smallest scatter (g = trunc(0.001 x 22.5) -> 1, u = 0 except for draw 32767):
     // each tile's inside is the source, its frame the background.
     p.value1 = 1000, p.value4 = 1;
@@ -76,9 +74,9 @@ TEST_F(CellEffects, ScatteredTilesKeepFramesAndRepeat) {
         for (int x = 0; x < 56; ++x) {
             const bool frame = x % 7 == 0 || x % 7 == 6 || y % 7 == 0 || y % 7 == 6;
             if (frame) {
-                EXPECT_TRUE(M(out, x, y)[0] == 3 && M(out, x, y)[2] == 1) << x << ' ' << y;
+                EXPECT_TRUE(M24(out, x, y)[0] == 3 && M24(out, x, y)[2] == 1) << x << ' ' << y;
             } else {
-                EXPECT_EQ(std::memcmp(M(out, x, y), M(source, x, y), 3), 0) << x << ' ' << y;
+                EXPECT_EQ(std::memcmp(M24(out, x, y), M24(source, x, y), 3), 0) << x << ' ' << y;
             }
         }
     CScatteredTilesParams q;
@@ -106,7 +104,7 @@ TEST_F(CellEffects, SpreadTakesANearbyPixel) {
             int sx = j + r.Next() / 10922 - 1, sy = i + r.Next() / 10922 - 1;
             sx = sx < 0 || sx >= 60 ? j : sx;
             sy = sy < 0 || sy >= 80 ? i : sy;
-            ASSERT_EQ(std::memcmp(M(out, j, i), M(source, sx, sy), 3), 0) << j << ' ' << i;
+            ASSERT_EQ(std::memcmp(M24(out, j, i), M24(source, sx, sy), 3), 0) << j << ' ' << i;
         }
 }
 

@@ -18,9 +18,6 @@ protected:
     void SetUp() override { RegisterArtisticFilters(); }
 };
 
-// Memory-order pixel access.
-const uint8_t* M(const CDIBPtr& image, int x, int y) { return image->GetScanLine(y) + 3 * x; }
-
 }  // namespace
 
 TEST_F(Distortions, IdentityParametersReproduceTheImage) {
@@ -57,11 +54,11 @@ TEST_F(Distortions, ShearMovesRowsByTheSlopeAroundThePivot) {
     for (int i = 0; i < 10; ++i)
         for (int j = 0; j < 20; ++j) {
             const double sx = j + (i - 5) * slope;
-            const uint8_t* o = M(out, j, i);
+            const uint8_t* o = M24(out, j, i);
             if (sx < 0 || sx >= 20) {
                 EXPECT_TRUE(o[0] == 3 && o[1] == 2 && o[2] == 1) << i << ' ' << j;
             } else {
-                EXPECT_EQ(std::memcmp(o, M(source, int(sx), i), 3), 0) << i << ' ' << j;
+                EXPECT_EQ(std::memcmp(o, M24(source, int(sx), i), 3), 0) << i << ' ' << j;
             }
         }
     // Pivot at the far edge: every column moves one way (down in memory rows), none up.
@@ -71,7 +68,7 @@ TEST_F(Distortions, ShearMovesRowsByTheSlopeAroundThePivot) {
     for (int j = 0; j < 19; ++j) {
         const double sy = 0 + (j - 20) * (100 / 500.0 * 1.5);
         moved += sy < 0;
-        const uint8_t* o = M(out, j, 0);
+        const uint8_t* o = M24(out, j, 0);
         EXPECT_TRUE(sy < 0 ? (o[0] == 255 && o[1] == 255) : true);
     }
     EXPECT_EQ(moved, 19);
@@ -91,8 +88,8 @@ TEST_F(Distortions, BulgeOutsideTheImagePaintsTheBackground) {
     int background = 0, keptBackground = 0;
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x) {
-            background += M(off, x, y)[0] == 7 && M(off, x, y)[1] == 8 && M(off, x, y)[2] == 9;
-            keptBackground += M(kept, x, y)[0] == 7 && M(kept, x, y)[1] == 8 && M(kept, x, y)[2] == 9;
+            background += M24(off, x, y)[0] == 7 && M24(off, x, y)[1] == 8 && M24(off, x, y)[2] == 9;
+            keptBackground += M24(kept, x, y)[0] == 7 && M24(kept, x, y)[1] == 8 && M24(kept, x, y)[2] == 9;
         }
     EXPECT_GT(background, 0);
     EXPECT_EQ(keptBackground, 0);
@@ -100,10 +97,10 @@ TEST_F(Distortions, BulgeOutsideTheImagePaintsTheBackground) {
     CBulgeParams m;
     m.value9 = 0, m.value4 = 400;
     CDIBPtr big = bulge.Run(source, m);
-    EXPECT_EQ(std::memcmp(M(big, 15, 15), M(source, 15, 15), 3), 0);
+    EXPECT_EQ(std::memcmp(M24(big, 15, 15), M24(source, 15, 15), 3), 0);
     const double R = std::sqrt(1800.0) * 0.3, a = 400 / 3333.3333333333335, B = R / std::log(a * R + 1);
     const double r = (std::pow(2.7182818, 5 / B) - 1) / a;  // pixel (20, 15): d = 5, phi = 0
-    EXPECT_EQ(std::memcmp(M(big, 20, 15), M(source, int(15 + r), 15), 3), 0);
+    EXPECT_EQ(std::memcmp(M24(big, 20, 15), M24(source, int(15 + r), 15), 3), 0);
 }
 
 TEST_F(Distortions, RadialWavesHighlightFollowsTheWave) {
@@ -123,9 +120,9 @@ TEST_F(Distortions, RadialWavesHighlightFollowsTheWave) {
     };
     for (int y = 0; y < 41; y += 5)
         for (int x = 0; x < 41; x += 3)
-            EXPECT_EQ(M(out, x, y)[0], expected(x, y)) << x << ' ' << y;
-    EXPECT_LT(M(out, 34, 34)[0], 128 - 30);  // 45 degrees: the full highlight, a third of the way out
-    EXPECT_GT(M(out, 34, 7)[0], 128 + 30);
+            EXPECT_EQ(M24(out, x, y)[0], expected(x, y)) << x << ' ' << y;
+    EXPECT_LT(M24(out, 34, 34)[0], 128 - 30);  // 45 degrees: the full highlight, a third of the way out
+    EXPECT_GT(M24(out, 34, 7)[0], 128 + 30);
 }
 
 TEST_F(Distortions, BandsAndThreadCountsAgreeAndExtremesGiveAnImage) {

@@ -13,8 +13,6 @@ using namespace testimg;
 
 namespace {
 
-const uint8_t* M(const CDIBPtr& image, int x, int y) { return image->GetScanLine(y) + 3 * x; }
-
 // The memory row of each line of angle 0 (-1 for a line that misses the image).
 std::vector<int> LineRows(const CDIBPtr& image) {
     AngledScanLines lines;
@@ -43,7 +41,7 @@ TEST(LineEffects, BlindsRampAcrossEachSlat) {
     for (size_t i = 0; i < rows.size(); ++i) {
         const double t = double(i % 5) / 4.0;
         if (rows[i] >= 0) {
-            EXPECT_EQ(M(out, 17, rows[i])[0], int((1 - t) * 200)) << i;
+            EXPECT_EQ(M24(out, 17, rows[i])[0], int((1 - t) * 200)) << i;
         }
     }
     // h = 1 and opacity 68: lines at t = 0.18 and the pure colour alternate.
@@ -51,7 +49,7 @@ TEST(LineEffects, BlindsRampAcrossEachSlat) {
     out = f.Run(grey, p);
     for (size_t i = 0; i < rows.size(); ++i)
         if (rows[i] >= 0) {
-            EXPECT_EQ(M(out, 3, rows[i])[1], i % 2 ? 100 : int((1 - 0.18) * 200 + 0.18 * 100)) << i;
+            EXPECT_EQ(M24(out, 3, rows[i])[1], i % 2 ? 100 : int((1 - 0.18) * 200 + 0.18 * 100)) << i;
         }
 }
 
@@ -70,9 +68,9 @@ TEST(LineEffects, ShiftSlidesBandsAlongTheLines) {
             continue;
         for (int x = 0; x < 80; ++x) {
             if (x + u < 0 || x + u >= 80) {
-                EXPECT_TRUE(M(out, x, y)[0] == 3 && M(out, x, y)[2] == 1) << x << ' ' << y;
+                EXPECT_TRUE(M24(out, x, y)[0] == 3 && M24(out, x, y)[2] == 1) << x << ' ' << y;
             } else {
-                EXPECT_EQ(std::memcmp(M(out, x, y), M(source, x + u, y), 3), 0) << x << ' ' << y;
+                EXPECT_EQ(std::memcmp(M24(out, x, y), M24(source, x + u, y), 3), 0) << x << ' ' << y;
             }
         }
     }
@@ -81,8 +79,8 @@ TEST(LineEffects, ShiftSlidesBandsAlongTheLines) {
     out = f.Run(source, p);
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 80; ++x)
-            EXPECT_FALSE(M(out, x, y)[0] == 3 && M(out, x, y)[1] == 2 && M(out, x, y)[2] == 1 &&
-                         std::memcmp(M(source, x, y), M(out, x, y), 3) != 0);
+            EXPECT_FALSE(M24(out, x, y)[0] == 3 && M24(out, x, y)[1] == 2 && M24(out, x, y)[2] == 1 &&
+                         std::memcmp(M24(source, x, y), M24(out, x, y), 3) != 0);
 }
 
 TEST(LineEffects, ExtremeFieldValuesGiveAnImage) {

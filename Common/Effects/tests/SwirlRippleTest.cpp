@@ -19,8 +19,6 @@ protected:
     void SetUp() override { RegisterArtisticFilters(); }
 };
 
-const uint8_t* M(const CDIBPtr& image, int x, int y) { return image->GetScanLine(y) + 3 * x; }
-
 }  // namespace
 
 TEST_F(SwirlRipple, IdentityParametersReproduceTheImage) {
@@ -45,7 +43,7 @@ TEST_F(SwirlRipple, SwirlTurnsAroundTheCentre) {
     s.value4 = 200, s.value8 = 0, s.value9 = RGB(1, 2, 3);
     CDIBPtr out = swirl.Run(source, s);
     ASSERT_FALSE(out.IsNull());
-    EXPECT_EQ(std::memcmp(M(out, 20, 15), M(source, 20, 15), 3), 0);  // the centre stays
+    EXPECT_EQ(std::memcmp(M24(out, 20, 15), M24(source, 20, 15), 3), 0);  // the centre stays
     // A reference of the turn for a few pixels.
     const double m = std::sqrt(41.0 * 41 + 31.0 * 31) * 0.6, v = 3.1415927410125732;
     for (auto [j, i] : {std::pair{23, 15}, std::pair{20, 19}, std::pair{10, 10}, std::pair{30, 25}}) {
@@ -54,9 +52,9 @@ TEST_F(SwirlRipple, SwirlTurnsAroundTheCentre) {
         const double t = a + v * std::pow(std::cos(d / m * 1.5707963249999999), 6);
         const double X = d * std::cos(t) + 20.5, Y = d * std::sin(t) + 15.5;
         if (X < 0 || X >= 41 || Y < 0 || Y >= 31) {
-            EXPECT_TRUE(M(out, j, i)[0] == 3 && M(out, j, i)[2] == 1) << j << ' ' << i;
+            EXPECT_TRUE(M24(out, j, i)[0] == 3 && M24(out, j, i)[2] == 1) << j << ' ' << i;
         } else {
-            EXPECT_EQ(std::memcmp(M(out, j, i), M(source, int(X), int(Y)), 3), 0) << j << ' ' << i;
+            EXPECT_EQ(std::memcmp(M24(out, j, i), M24(source, int(X), int(Y)), 3), 0) << j << ' ' << i;
         }
     }
     // Keep inside cleared with the largest radius: some corners leave the image.
@@ -65,7 +63,7 @@ TEST_F(SwirlRipple, SwirlTurnsAroundTheCentre) {
     int background = 0;
     for (int i = 0; i < 31; ++i)
         for (int j = 0; j < 41; ++j)
-            background += M(out, j, i)[0] == 3 && M(out, j, i)[1] == 2 && M(out, j, i)[2] == 1;
+            background += M24(out, j, i)[0] == 3 && M24(out, j, i)[1] == 2 && M24(out, j, i)[2] == 1;
     EXPECT_GT(background, 0);
     // A centre of 1200 per mille behaves as 1000.
     CSwirlParams a, b;
@@ -85,7 +83,7 @@ TEST_F(SwirlRipple, RippleShadesTheRings) {
     for (int i = 0; i < 20; i += 3)
         for (int j = 0; j < 30; j += 4) {
             const double x = j - 15.0, y = i - 10.0;
-            EXPECT_EQ(M(out, j, i)[1], 100 + int(std::sin(std::sqrt(x * x + y * y) / L) * -30)) << j << ' ' << i;
+            EXPECT_EQ(M24(out, j, i)[1], 100 + int(std::sin(std::sqrt(x * x + y * y) / L) * -30)) << j << ' ' << i;
         }
     // Shading 0 with keep inside: never the background.
     CDIBPtr source = Noise(30, 20, 24, 6);
@@ -95,11 +93,11 @@ TEST_F(SwirlRipple, RippleShadesTheRings) {
     int background = 0;
     for (int i = 0; i < 20; ++i)
         for (int j = 0; j < 30; ++j) {
-            const uint8_t* o = M(kept, j, i);
+            const uint8_t* o = M24(kept, j, i);
             bool isSource = false;
             for (int y = 0; y < 20 && !isSource; ++y)
                 for (int x = 0; x < 30 && !isSource; ++x)
-                    isSource = std::memcmp(o, M(source, x, y), 3) == 0;
+                    isSource = std::memcmp(o, M24(source, x, y), 3) == 0;
             background += !isSource;
         }
     EXPECT_EQ(background, 0);

@@ -28,8 +28,6 @@ CDIBPtr Flat(int w, int h, uint8_t v) {
     return image;
 }
 
-const uint8_t* M(const CDIBPtr& image, int x, int y) { return image->GetScanLine(y) + 3 * x; }
-
 CDIBPtr Vignetted(const CDIBPtr& source, const CVignetteParams& p) { return CVignette().Run(source, p); }
 
 // A grey level blended towards black at an opacity.
@@ -58,7 +56,7 @@ TEST_F(Vignette, DefaultEllipseBlendsLinearlyToTheColour) {
     // R0 = 57, G = 271 around (500, 500).
     for (int x = 500; x < 1000; x += 7) {
         const int d = x - 500;
-        const uint8_t* o = M(out, x, 500);
+        const uint8_t* o = M24(out, x, 500);
         uint8_t expected[3] = {200, 200, 200};
         const uint8_t black[3] = {0, 0, 0};
         if (d > 328)
@@ -67,12 +65,12 @@ TEST_F(Vignette, DefaultEllipseBlendsLinearlyToTheColour) {
             IP_BlendPixel24(expected, black, int((d - 57) / 271.0 * 255), BLEND_NORMAL);
         EXPECT_EQ(o[0], expected[0]) << d;
     }
-    EXPECT_EQ(M(out, 0, 0)[1], 0);
+    EXPECT_EQ(M24(out, 0, 0)[1], 0);
     // Falloff 0: a hard edge.
     p.value4 = 0;
     out = Vignetted(grey, p);
-    EXPECT_EQ(M(out, 557, 500)[0], 200);
-    EXPECT_EQ(M(out, 558, 500)[0], 0);
+    EXPECT_EQ(M24(out, 557, 500)[0], 200);
+    EXPECT_EQ(M24(out, 558, 500)[0], 0);
 }
 
 TEST_F(Vignette, AspectLengthensTheVerticalExtentOfBothShapes) {
@@ -83,15 +81,15 @@ TEST_F(Vignette, AspectLengthensTheVerticalExtentOfBothShapes) {
         p.value5 = ellipse;
         CDIBPtr out = Vignetted(grey, p);
         ASSERT_FALSE(out.IsNull());
-        EXPECT_EQ(M(out, 557, 500)[0], 200) << ellipse;
-        EXPECT_EQ(M(out, 560, 500)[0], 0) << ellipse;
-        EXPECT_EQ(M(out, 500, 585)[0], 200) << ellipse;
-        EXPECT_EQ(M(out, 500, 588)[0], 0) << ellipse;
+        EXPECT_EQ(M24(out, 557, 500)[0], 200) << ellipse;
+        EXPECT_EQ(M24(out, 560, 500)[0], 0) << ellipse;
+        EXPECT_EQ(M24(out, 500, 585)[0], 200) << ellipse;
+        EXPECT_EQ(M24(out, 500, 588)[0], 0) << ellipse;
     }
     p.value9 = -500, p.value5 = 1;
     CDIBPtr wide = Vignetted(grey, p);
-    EXPECT_EQ(M(wide, 585, 500)[0], 200);
-    EXPECT_EQ(M(wide, 500, 560)[0], 0);
+    EXPECT_EQ(M24(wide, 585, 500)[0], 200);
+    EXPECT_EQ(M24(wide, 500, 560)[0], 0);
 }
 
 TEST_F(Vignette, RectangleBandAndRoundedCorners) {
@@ -107,13 +105,13 @@ TEST_F(Vignette, RectangleBandAndRoundedCorners) {
         IP_BlendPixel24(v, black, opacity, BLEND_NORMAL);
         return v[0];
     };
-    EXPECT_EQ(M(out, 100, 100)[0], 200);
-    EXPECT_EQ(M(out, 128, 100)[0], 200);
-    EXPECT_EQ(M(out, 140, 100)[0], blended(int((1 - 13.0 / 25) * 255)));  // e = 153 - 140
-    EXPECT_EQ(M(out, 154, 100)[0], 0);
-    EXPECT_EQ(M(out, 100, 47)[0], 0);
+    EXPECT_EQ(M24(out, 100, 100)[0], 200);
+    EXPECT_EQ(M24(out, 128, 100)[0], 200);
+    EXPECT_EQ(M24(out, 140, 100)[0], blended(int((1 - 13.0 / 25) * 255)));  // e = 153 - 140
+    EXPECT_EQ(M24(out, 154, 100)[0], 0);
+    EXPECT_EQ(M24(out, 100, 47)[0], 0);
     // A corner: distance from the inner corner (128, 128).
-    EXPECT_EQ(M(out, 140, 140)[0], blended(std::min(int(int(std::hypot(12.0, 12.0)) / 25.0 * 255), 255)));
+    EXPECT_EQ(M24(out, 140, 140)[0], blended(std::min(int(int(std::hypot(12.0, 12.0)) / 25.0 * 255), 255)));
 }
 
 TEST_F(Vignette, OutlineMarksTheBandContours) {
@@ -123,9 +121,9 @@ TEST_F(Vignette, OutlineMarksTheBandContours) {
     CDIBPtr out = Vignetted(grey, p);
     ASSERT_FALSE(out.IsNull());
     // R0 = 23, G = trunc((565.69 - 0.04) x 0.2 x 0.96) = 108: opacity 1 at d = 23 + 1 (trunc(255/108) = 2).
-    EXPECT_EQ(M(out, 200 + 24, 200)[0], 255);
-    EXPECT_EQ(M(out, 200 + 40, 200)[0], TowardsBlack(100, int(17 / 108.0 * 255)));
-    EXPECT_EQ(M(out, 200 + 10, 200)[0], 100);
+    EXPECT_EQ(M24(out, 200 + 24, 200)[0], 255);
+    EXPECT_EQ(M24(out, 200 + 40, 200)[0], TowardsBlack(100, int(17 / 108.0 * 255)));
+    EXPECT_EQ(M24(out, 200 + 10, 200)[0], 100);
 }
 
 TEST_F(Vignette, StylesTakeTheirEffectImage) {
@@ -134,7 +132,7 @@ TEST_F(Vignette, StylesTakeTheirEffectImage) {
     p.value7 = int(RGB(10, 20, 30));
     const CDIBPtr plain = Vignetted(source, p);
     ASSERT_FALSE(plain.IsNull());
-    EXPECT_EQ(M(plain, 0, 0)[0], 30);
+    EXPECT_EQ(M24(plain, 0, 0)[0], 30);
     // Every style gives an image; styles whose effect is not available here use the colour.
     for (int style = 0; style <= 13; ++style) {
         p.value8 = style;
@@ -153,9 +151,9 @@ TEST_F(Vignette, StylesTakeTheirEffectImage) {
     CGaussianBlurParams b;
     b.radius = 200;
     CDIBPtr blurred = CGaussianBlur().Run(source, b);
-    EXPECT_EQ(std::memcmp(M(blurredVignette, 0, 0), M(blurred, 0, 0), 3), 0);
-    EXPECT_EQ(std::memcmp(M(blurredVignette, 119, 89), M(blurred, 119, 89), 3), 0);
-    EXPECT_EQ(std::memcmp(M(blurredVignette, 60, 45), M(source, 60, 45), 3), 0);
+    EXPECT_EQ(std::memcmp(M24(blurredVignette, 0, 0), M24(blurred, 0, 0), 3), 0);
+    EXPECT_EQ(std::memcmp(M24(blurredVignette, 119, 89), M24(blurred, 119, 89), 3), 0);
+    EXPECT_EQ(std::memcmp(M24(blurredVignette, 60, 45), M24(source, 60, 45), 3), 0);
     // Radial waves, pixelate and ripple come from this library's effects with the listed records.
     CRadialWavesParams w;
     w.amplitude = 200, w.waveSetting = 430, w.highlight = 40, w.keepEdges = 1;
@@ -169,8 +167,8 @@ TEST_F(Vignette, StylesTakeTheirEffectImage) {
         p.value8 = c.style;
         CDIBPtr out = Vignetted(source, p);
         ASSERT_FALSE(c.expected.IsNull());
-        EXPECT_EQ(std::memcmp(M(out, 0, 0), M(c.expected, 0, 0), 3), 0) << c.style;
-        EXPECT_EQ(std::memcmp(M(out, 119, 0), M(c.expected, 119, 0), 3), 0) << c.style;
+        EXPECT_EQ(std::memcmp(M24(out, 0, 0), M24(c.expected, 0, 0), 3), 0) << c.style;
+        EXPECT_EQ(std::memcmp(M24(out, 119, 0), M24(c.expected, 119, 0), 3), 0) << c.style;
     }
     // A 32-bit source is refused by the routine.
     CDIBPtr deep = Noise(10, 10, 32, 1);

@@ -57,6 +57,9 @@ inline bool SameBytes(const CDIBPtr& a, const CDIBPtr& b) {
            std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
 }
 
+// A 24-bit pixel by its stored row (bottom-up for bottom-up images).
+inline const uint8_t* M24(const CDIBPtr& image, int x, int y) { return image->GetScanLine(y) + 3 * x; }
+
 // 24-bit pixel bytes and 64-bit words in memory order.
 inline uint8_t* P24(const CDIBPtr& image, int x, int y) {
     return image->GetScanLine(image->GetHeight() - 1 - y) + 3 * x;
