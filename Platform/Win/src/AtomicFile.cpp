@@ -122,12 +122,16 @@ bool AtomicFile::Commit(std::error_code& error) {
     temp_.clear();
     // The rename itself is durable only once the folder is. The target is replaced by now, so a
     // folder that cannot be synced (some file systems refuse) does not make this a failure.
-    const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    SyncFolder(FolderOf(target_));
     return true;
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 
 void AtomicFile::Discard() {

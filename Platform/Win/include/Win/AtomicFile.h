@@ -55,6 +55,10 @@ bool ReplaceFileWith(const std::filesystem::path& target, mode_t mode, const std
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::error_code& error);
 
+// Makes the entries of a folder durable (a rename into it, a new file). Some file systems refuse;
+// that is not reported, since the change itself has already been made.
+void SyncFolder(const std::filesystem::path& folder);
+
 // Writes every byte, retrying short writes; false with errno set (EIO when the
 // device takes nothing).
 bool WriteAllBytes(int fd, const void* data, size_t size);

@@ -16,6 +16,7 @@
 #include "Catalog/tables/DBTableBase.h"
 #include "TableFileHold.h"
 #include "Foundation/ElevatedCopy.h"
+#include "Win/AtomicFile.h"
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -44,13 +45,6 @@ bool CopyFileWhole(const fs::path& from, const fs::path& to) {
     if (CopyFileReplacing(from, to, ec)) return true;
     errno = ec.value() ? ec.value() : EIO;
     return false;
-}
-
-void SyncFolder(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // The files of a rebuild beside the table, removed on every path.
