@@ -513,6 +513,8 @@ int WriteIndexLocked(DATA4* d) {
 
 }  // namespace
 
+constexpr int kTagLoadAttempts = 64;
+
 int LoadTag(DATA4* d, TAG4* t) {
     INDEX4* ix = d->index.get();
     for (int attempt = 0; !t->loaded; ++attempt) {
@@ -534,8 +536,10 @@ int LoadTag(DATA4* d, TAG4* t) {
             h.keyLen = t->keyLen;
             return DecodeTag(d, t, h);
         }
-        // Another program wrote since this handle looked: catch up once, then read.
-        if (attempt > 0 || !Shared(d))
+        // Another program wrote since this handle looked: catch up and read again. Busy writers
+        // can move the header again between the catch-up and the read, so a few rounds are
+        // allowed before the header counts as damaged.
+        if (attempt >= kTagLoadAttempts || !Shared(d))
             return Fail(d->code, e4index, ix->file.path() + ": tag " + t->name + ": its header changed beneath the handle", ix->file.path(), t->name);
         if (int rc = SyncIndex(d); rc < 0) return rc;
     }
