@@ -74,7 +74,9 @@ public:
         if (frames_.size() == 1 && only.transparent < 0 && only.left == 0 && only.top == 0 &&
             only.width == width_ && only.height == height_) {
             if (int32_t r = out.Create(width_, height_, 8, 0, 256); r) return r;
-            std::memcpy(out.Palette(), only.palette.data(), 4 * std::min<size_t>(256, only.palette.size()));
+            // A file with neither a global nor a local colour table leaves the palette black.
+            if (!only.palette.empty())
+                std::memcpy(out.Palette(), only.palette.data(), 4 * std::min<size_t>(256, only.palette.size()));
             for (int32_t y = 0; y < height_; ++y)
                 std::memcpy(out.Row(y), &only.indices[size_t(y) * size_t(width_)], size_t(width_));
             return PI_OK;

@@ -87,6 +87,18 @@ TEST(Gif, AFrameOutsideTheScreenIsDisposedWithoutTouchingMemoryOutsideIt) {
     EXPECT_EQ(Argb(d.dib), (std::vector<uint32_t>{B, B, B, B}));
 }
 
+// Neither a global nor a local colour table (giflib will not write one, so the bytes are spelled
+// out: a 2 x 1 screen, one frame, LZW codes clear, 1, 2, end): the palette stays black.
+TEST(Gif, AFileWithoutColourTablesDecodesBlack) {
+    const std::vector<uint8_t> bytes = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0, 0, 0,
+                                        0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x8C, 0x0A, 0, 0x3B};
+    TempDir dir;
+    WriteBytes(dir.Narrow("bare.gif"), bytes);
+    const Decoded d = Decode(dir.Narrow("bare.gif"), 0);
+    ASSERT_EQ(d.decode, 0);
+    EXPECT_EQ(Argb(d.dib), (std::vector<uint32_t>{0xFF000000u, 0xFF000000u}));
+}
+
 int32_t Count(void* context, int32_t, int32_t) {
     ++*static_cast<int*>(context);
     return 1;
