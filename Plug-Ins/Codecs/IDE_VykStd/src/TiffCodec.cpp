@@ -126,8 +126,13 @@ public:
         if (tiled_) {
             TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth_);
             TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight_);
-            const tmsize_t n = TIFFTileSize(tif);
-            valid_ = tileWidth_ > 0 && tileHeight_ > 0 && n > 0 && tileHeight_ <= 65536;
+            uint32_t height = 0;
+            TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
+            // A tile needs to be no larger than the page padded to whole tiles of a usual size; a
+            // larger one asks for memory the page cannot use (a few bytes can claim gigabytes).
+            const auto fits = [](uint32_t tile, uint32_t page) { return tile <= std::max<uint32_t>(page, 1024) + 15; };
+            const tmsize_t n = fits(tileWidth_, uint32_t(width)) && fits(tileHeight_, height) ? TIFFTileSize(tif) : 0;
+            valid_ = tileWidth_ > 0 && tileHeight_ > 0 && n > 0;
             if (valid_) raw_.resize(size_t(n));
         } else {
             const tmsize_t n = TIFFScanlineSize(tif);

@@ -245,6 +245,33 @@ TEST(TiffFromLibtiff, TiledSixteenBitPagesKeepTheirSamples) {
     EXPECT_EQ(Rgba(d.dib), want);
 }
 
+// A small page whose directory claims tiles of 65520 x 65520 (gigabytes each): refused before
+// anything that size is allocated.
+TEST(TiffFromLibtiff, TilesFarLargerThanThePageAreRefused) {
+    TiffSpec s = Layout(16, 16, 3, PHOTOMETRIC_RGB, {});
+    s.tile = 16;
+    s.rows = Bytes(std::vector<uint64_t>(16 * 16 * 3, 1000), 16);
+    TempDir dir;
+    WriteTiff(dir.Narrow("t.tif"), s);
+    std::vector<uint8_t> bytes = ReadBytes(dir.Narrow("t.tif"));
+    ASSERT_GE(bytes.size(), 8u);
+    ASSERT_EQ(bytes[0], 'I');  // little-endian, as libtiff writes on this machine
+    const uint32_t ifd = uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8 | uint32_t(bytes[6]) << 16 | uint32_t(bytes[7]) << 24;
+    const uint32_t entries = uint32_t(bytes[ifd]) | uint32_t(bytes[ifd + 1]) << 8;
+    int patched = 0;
+    for (uint32_t i = 0; i < entries; ++i) {
+        uint8_t* e = &bytes[ifd + 2 + 12 * i];
+        const uint16_t tag = uint16_t(e[0] | e[1] << 8);
+        if (tag != TIFFTAG_TILEWIDTH && tag != TIFFTAG_TILELENGTH) continue;
+        e[8] = 0xF0, e[9] = 0xFF, e[10] = 0, e[11] = 0;  // 65520, as SHORT or LONG
+        ++patched;
+    }
+    ASSERT_EQ(patched, 2);
+    WriteBytes(dir.Narrow("t.tif"), bytes);
+    const Decoded d = Decode(dir.Narrow("t.tif"), 0, true);
+    EXPECT_NE(d.open ? d.open : d.decode, 0);
+}
+
 // What neither our unpacking nor libtiff's RGBA reader takes stays an unsupported variant.
 TEST(TiffFromLibtiff, PagesNothingCanReadAreAnUnsupportedVariant) {
     TiffSpec s = Layout(4, 32, 3, PHOTOMETRIC_CIELAB, Floats(std::vector<float>(12, 0.5f)));
