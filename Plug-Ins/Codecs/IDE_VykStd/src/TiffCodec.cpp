@@ -116,12 +116,16 @@ double SampleAt(const uint8_t* row, size_t i, int bits, uint16_t format) {
     return double(u);
 }
 
-// The rows of the current page as samples (every sample of a pixel together), from strips or
-// tiles, stored contiguously or in planes. Tiled pages are read one band of tiles at a time.
+// The rows of the current page as samples, the first `keep` samples of every pixel together,
+// from strips or tiles, stored contiguously or in planes. Tiled pages are read one band of tiles
+// at a time. Samples past `keep` (extra bands) are never unpacked, so memory follows the picture.
 class SampleRows {
 public:
-    SampleRows(TIFF* tif, int32_t width, int spp, int bits, uint16_t format, bool planes)
-        : tif_(tif), width_(width), spp_(spp), bits_(bits), format_(format), planes_(planes) {
+    SampleRows(TIFF* tif, int32_t width, int spp, int keep, int bits, uint16_t format, bool planes)
+        : tif_(tif), width_(width), spp_(spp), keep_(std::min(keep, spp)), bits_(bits), format_(format), planes_(planes) {
+        // A stored pixel wider than 128 bytes would make one stored row far larger than the
+        // picture it gives; such pages are left unread.
+        if (uint64_t(spp) * uint64_t(bits) > 1024) return;
         tiled_ = TIFFIsTiled(tif);
         if (tiled_) {
             TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth_);
@@ -147,11 +151,11 @@ public:
 
     bool Valid() const { return valid_; }
 
-    // Samples of row y (width x spp); null when the row cannot be read.
+    // Samples of row y (width x keep); null when the row cannot be read.
     const double* Row(int32_t y) {
         if (!tiled_) {
-            row_.resize(size_t(width_) * size_t(spp_));
-            for (int s = 0; s < (planes_ ? spp_ : 1); ++s) {
+            row_.resize(size_t(width_) * size_t(keep_));
+            for (int s = 0; s < (planes_ ? keep_ : 1); ++s) {
                 if (TIFFReadScanline(tif_, raw_.data(), uint32_t(y), uint16_t(s)) < 0) return nullptr;
                 Place(raw_.data(), 0, width_, s, row_.data());
             }
@@ -161,7 +165,7 @@ public:
         if (!bandRead_ || top != bandTop_) {
             if (!ReadBand(top)) return nullptr;
         }
-        return &band_[size_t(uint32_t(y) - top) * size_t(width_) * size_t(spp_)];
+        return &band_[size_t(uint32_t(y) - top) * size_t(width_) * size_t(keep_)];
     }
 
 private:
@@ -169,10 +173,10 @@ private:
     // the samples are stored in planes.
     void Place(const uint8_t* stored, int32_t x, int32_t count, int s, double* out) const {
         for (int32_t i = 0; i < count; ++i) {
-            double* px = out + size_t(x + i) * size_t(spp_);
+            double* px = out + size_t(x + i) * size_t(keep_);
             if (planes_) px[s] = SampleAt(stored, size_t(i), bits_, format_);
             else
-                for (int k = 0; k < spp_; ++k) px[k] = SampleAt(stored, size_t(i) * size_t(spp_) + size_t(k), bits_, format_);
+                for (int k = 0; k < keep_; ++k) px[k] = SampleAt(stored, size_t(i) * size_t(spp_) + size_t(k), bits_, format_);
         }
     }
 
@@ -180,14 +184,14 @@ private:
         uint32_t height = 0;
         TIFFGetField(tif_, TIFFTAG_IMAGELENGTH, &height);
         const uint32_t rows = std::min(tileHeight_, height - top);
-        band_.assign(size_t(rows) * size_t(width_) * size_t(spp_), 0.0);
+        band_.assign(size_t(rows) * size_t(width_) * size_t(keep_), 0.0);
         const size_t rowBytes = raw_.size() / tileHeight_;
-        for (int s = 0; s < (planes_ ? spp_ : 1); ++s)
+        for (int s = 0; s < (planes_ ? keep_ : 1); ++s)
             for (uint32_t x = 0; x < uint32_t(width_); x += tileWidth_) {
                 if (TIFFReadTile(tif_, raw_.data(), x, top, 0, uint16_t(s)) < 0) return false;
                 const int32_t count = int32_t(std::min<uint32_t>(tileWidth_, uint32_t(width_) - x));
                 for (uint32_t r = 0; r < rows; ++r)
-                    Place(&raw_[rowBytes * r], int32_t(x), count, s, &band_[size_t(r) * size_t(width_) * size_t(spp_)]);
+                    Place(&raw_[rowBytes * r], int32_t(x), count, s, &band_[size_t(r) * size_t(width_) * size_t(keep_)]);
             }
         bandTop_ = top;
         bandRead_ = true;
@@ -196,7 +200,7 @@ private:
 
     TIFF* tif_;
     int32_t width_;
-    int spp_, bits_;
+    int spp_, keep_, bits_;
     uint16_t format_;
     bool planes_, tiled_ = false, valid_ = false, bandRead_ = false;
     uint32_t tileWidth_ = 0, tileHeight_ = 0, bandTop_ = 0;
@@ -482,7 +486,8 @@ public:
                            (extraTypes[0] == EXTRASAMPLE_ASSOCALPHA || extraTypes[0] == EXTRASAMPLE_UNASSALPHA);
         const bool high = params.highBitDepth && bps > 8;
         int32_t bpp = grey && !alpha ? (high ? 16 : 8) : high ? 64 : alpha ? 32 : 24;
-        SampleRows rows(tif_, w, spp, bps, format, planar == PLANARCONFIG_SEPARATE);
+        const int keep = colours + (alpha ? 1 : 0);
+        SampleRows rows(tif_, w, spp, keep, bps, format, planar == PLANARCONFIG_SEPARATE);
         if (!rows.Valid()) return PI_E_UNSUPPORTED_VARIANT;
         // Integers span their depth; floating point is scaled by the page's maximum above 1.
         double scale = isFloat ? 1.0 : 1.0 / double((uint64_t(1) << bps) - 1);
@@ -491,7 +496,7 @@ public:
             for (int32_t y = 0; y < h; ++y) {
                 const double* v = rows.Row(y);
                 if (!v) break;
-                for (int32_t i = 0; i < w * spp; ++i)
+                for (size_t i = 0; i < size_t(w) * size_t(keep); ++i)
                     if (std::isfinite(v[i])) most = std::max(most, v[i]);
             }
             if (most > 1) scale = 1.0 / most;
@@ -508,7 +513,7 @@ public:
             const double* v = rows.Row(y);
             if (!v) return y ? PI_OK : PI_E_CORRUPT;  // rows that cannot be read stay black
             uint8_t* dst = out.Row(y);
-            for (int32_t x = 0; x < w; ++x, v += spp) {
+            for (int32_t x = 0; x < w; ++x, v += keep) {
                 uint16_t c[4] = {0, 0, 0, 0xFFFF};  // red, green, blue, alpha
                 if (palette) {
                     const size_t i = size_t(v[0]) < paletteSize ? size_t(v[0]) : 0;

@@ -195,6 +195,15 @@ std::vector<Case> Cases() {
         cases.push_back({"planes16", s, true, 64, {0x1111, 0x2222, 0x3333, 0xFFFF, 0x4444, 0x5555, 0x6666, 0xFFFF}});
     }
     {
+        // Four extra bands after the grey one (as multispectral cameras write): only the first
+        // shows, contiguous or in planes.
+        TiffSpec s = Layout(2, 16, 5, PHOTOMETRIC_MINISBLACK, Bytes({0x1000, 9, 9, 9, 9, 0x2000, 9, 9, 9, 9}, 16));
+        cases.push_back({"extra-bands16", s, true, 16, Greys({0x1000, 0x2000})});
+        s.rows = Bytes({0x1000, 0x2000, 9, 9, 9, 9, 9, 9, 9, 9}, 16);
+        s.planar = PLANARCONFIG_SEPARATE;
+        cases.push_back({"extra-band-planes16", s, true, 16, Greys({0x1000, 0x2000})});
+    }
+    {
         TiffSpec s = Layout(2, 8, 3, PHOTOMETRIC_RGB, {255, 0, 0, 0, 0, 255});
         s.big = true;
         cases.push_back({"bigtiff", s, false, 24, {0xFFFF, 0, 0, 0xFFFF, 0, 0, 0xFFFF, 0xFFFF}});
@@ -280,6 +289,22 @@ TEST(TiffFromLibtiff, PagesNothingCanReadAreAnUnsupportedVariant) {
     WriteTiff(dir.Narrow("lab.tif"), s);
     const Decoded d = Decode(dir.Narrow("lab.tif"));
     EXPECT_EQ(d.open ? d.open : d.decode, PI_E_UNSUPPORTED_VARIANT);
+}
+
+// 65 samples of 16 bits (a stored pixel wider than 128 bytes) are not unpacked by us; libtiff's
+// RGBA reader, whose memory follows the picture, reads the first band.
+TEST(TiffFromLibtiff, PixelsWiderThan128BytesGoToLibtiffsReader) {
+    std::vector<uint64_t> samples(130, 0);
+    samples[0] = 0xFFFF;
+    TiffSpec wide = Layout(2, 16, 65, PHOTOMETRIC_MINISBLACK, Bytes(samples, 16));
+    TempDir dir;
+    WriteTiff(dir.Narrow("wide.tif"), wide);
+    const Decoded d = Decode(dir.Narrow("wide.tif"), 0, true);
+    ASSERT_EQ(d.decode, 0);
+    const std::vector<uint16_t> rgba = Rgba(d.dib);
+    ASSERT_EQ(rgba.size(), 8u);
+    EXPECT_EQ(std::vector<uint16_t>(rgba.begin(), rgba.begin() + 3), std::vector<uint16_t>(3, 0xFFFF));
+    EXPECT_EQ(std::vector<uint16_t>(rgba.begin() + 4, rgba.begin() + 7), std::vector<uint16_t>(3, 0));
 }
 
 // The plug-in's files read by libtiff: every layout the encoder takes, through its RGBA reader,
