@@ -3,7 +3,10 @@
 #include "Effects/Parallel.h"
 #include "ImageLib/DIBManager.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,8 +14,8 @@ namespace imageops {
 
 namespace {
 
-// Rows mapped between two progress reports.
-constexpr int kBandRows = 256;
+// Rows a thread takes at a time.
+constexpr int kRunRows = 8;
 
 void MapRow24(const uint8_t* in, uint8_t* out, int width, const uint8_t (&t)[3][256]) {
     for (int x = 0; x < width; ++x, in += 3, out += 3) {
@@ -80,22 +83,26 @@ bool MapChannels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceBits
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < 256; ++i)
                 narrow[c][i] = uint8_t(tables.channel[c][size_t(i)]);
+    // Rows are handed out in small runs to whichever thread is free, so a thread the machine
+    // lends out for a while costs one run; the calling thread (number 0) reports between its runs.
+    std::atomic<int> done{0};
+    std::atomic<bool> cancelled{false};
     const bool parallel = WorthParallel(int64_t(width) * height, 1 << 16);
-    for (int first = 0; first < height; first += kBandRows) {
-        const int last = std::min(height, first + kBandRows);
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int y = first; y < last; ++y) {
-            const uint8_t* in = sourceBits + stride * size_t(y);
-            uint8_t* out = resultBits + stride * size_t(y);
-            if (tables.deep)
-                MapRow64(in, out, width, tables);
-            else
-                MapRow24(in, out, width, narrow);
-        }
-        if (report && !report(last, height))
-            return false;
+#pragma omp parallel for schedule(dynamic, kRunRows) if (parallel)
+    for (int y = 0; y < height; ++y) {
+        if (cancelled.load(std::memory_order_relaxed))
+            continue;
+        const uint8_t* in = sourceBits + stride * size_t(y);
+        uint8_t* out = resultBits + stride * size_t(y);
+        if (tables.deep)
+            MapRow64(in, out, width, tables);
+        else
+            MapRow24(in, out, width, narrow);
+        const int rows = done.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (report && y % kRunRows == kRunRows - 1 && omp_get_thread_num() == 0 && !report(rows, height))
+            cancelled.store(true, std::memory_order_relaxed);
     }
-    return true;
+    return !cancelled.load() && (!report || report(height, height));
 }
 
 }  // namespace imageops

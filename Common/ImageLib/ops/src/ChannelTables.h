@@ -1,5 +1,5 @@
 // Per-channel lookup: a routine that maps each channel on its own is run once on a ramp image to
-// learn its tables, which then map the picture in parallel bands. The tables are the routine's
+// learn its tables, which then map the picture in parallel. The tables are the routine's
 // own output, so the mapping stays the routine's.
 #pragma once
 
@@ -27,7 +27,8 @@ bool LearnChannelTables(int bitCount,
                         ChannelTables& tables);
 
 // Maps the source rows into `resultBits` (same geometry). `report(rowsDone, height)` is called on
-// the calling thread between bands; false from it cancels and the answer is false.
+// the calling thread as rows get done, and once at the end; false from it cancels and the answer
+// is false.
 bool MapChannels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceBits, uint8_t* resultBits,
                  const ChannelTables& tables, const std::function<bool(int, int)>& report);
 
