@@ -77,7 +77,13 @@ std::function<bool(int, int)> RowReport(PixelProgressFunc progress, void* contex
 std::function<bool(int, int)> PercentReport(PixelProgressFunc progress, void* context) {
     if (!progress)
         return {};
-    return [=](int done, int height) { return progress(context, int(int64_t(done) * 100 / height), 100) != 0; };
+    return [=, last = -1](int done, int height) mutable {
+        const int now = int(int64_t(done) * 100 / height);
+        if (now == last)
+            return true;
+        last = now;
+        return progress(context, now, 100) != 0;
+    };
 }
 
 int CurvesInto(const CDIBPtr& source, BITMAPINFOHEADER* header, uint8_t* bits, const int32_t* master,

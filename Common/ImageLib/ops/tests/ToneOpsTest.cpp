@@ -250,6 +250,25 @@ TEST(ApplyCurves, TablePathEqualsTheRoutinesAtOneAndFifteenThreads) {
                 EXPECT_TRUE(SamePixels(l, levels)) << deep << topDown << threads;
             }
         }
+        // Progress never goes back and ends at the whole: rows for curves, percentages for levels.
+        struct Seen {
+            int last = -1, total = 0;
+            bool ordered = true;
+        };
+        const PixelProgressFunc note = [](void* context, int done, int total) {
+            Seen& seen = *static_cast<Seen*>(context);
+            seen.ordered &= done >= seen.last;
+            seen.last = done, seen.total = total;
+            return 1;
+        };
+        omp_set_num_threads(15);
+        Seen rows, percent;
+        CImagePtr reported;
+        ApplyCurves(reported, Noise(40, 600, deep ? 64 : 24), master.data(), red.data(), green.data(), blue.data(), note,
+                    &rows);
+        ApplyLevelsRGB(reported, Noise(40, 600, deep ? 64 : 24), r, g, b, note, &percent);
+        EXPECT_TRUE(rows.ordered && rows.last == 600 && rows.total == 600);
+        EXPECT_TRUE(percent.ordered && percent.last == 100 && percent.total == 100);
         CImagePtr cancelled;
         const PixelProgressFunc stop = [](void*, int, int) { return 0; };
         EXPECT_TRUE(ApplyCurves(cancelled, Noise(40, 600, deep ? 64 : 24), master.data(), red.data(), green.data(),
