@@ -44,9 +44,9 @@ TEST(ResizeDIB, EnlargingInEitherDirectionResamples) {
 
 TEST(ResizeDIB, AreaShrinkKeepsGreyPaletteAndFlatAreas) {
     // Every byte 77: 32-bit, 64-bit and 16-bit grey sources are shrunk as 24-bit pictures.
-    struct Case { CDIBPtr source; int bits; } cases[] = {{Filled(Grey8(8, 6), 77), 8},     {Filled(Blank(8, 6, 24), 77), 24},
-                                                         {Filled(Blank(8, 6, 32), 77), 24}, {Filled(Blank(8, 6, 64), 77), 24},
-                                                         {Filled(Blank(8, 6, 16), 77), 24}};
+    struct Case { CDIBPtr source; int bits; } cases[] = {
+        {Filled(Grey8(8, 6), 77), 8},      {Filled(Blank(8, 6, 24), 77), 24}, {Filled(Blank(8, 6, 32), 77), 24},
+        {Filled(Blank(8, 6, 64), 77), 24}, {Filled(Blank(8, 6, 16), 77), 24}};
     for (const Case& c : cases)
         for (int method : {0, 1, 9}) {
             CImagePtr result;

@@ -104,8 +104,8 @@ TEST(AutoLevelForms, DarkestBrightestOfIndexedPixelsIsThatOfTheirColours) {
             q[0] = c.rgbBlue, q[1] = c.rgbGreen, q[2] = c.rgbRed;
         }
     int a[6] = {}, b[6] = {};
-    ASSERT_EQ(AutoLevelsDarkestBrightest(H(indexed), indexed->GetBits(), &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], 5, 5),
-              1);
+    ASSERT_EQ(
+        AutoLevelsDarkestBrightest(H(indexed), indexed->GetBits(), &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], 5, 5), 1);
     ASSERT_EQ(AutoLevelsDarkestBrightest(H(wide), wide->GetBits(), &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], 5, 5), 1);
     EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
 }

@@ -235,10 +235,11 @@ TEST(ApplyCurves, TablePathEqualsTheRoutinesAtOneAndFifteenThreads) {
             if (topDown)
                 source->GetBitmapInfo()->bmiHeader.biHeight = -700;
             CDIBPtr curves = GetDIBManager()->CopyDIB(source), levels = GetDIBManager()->CopyDIB(source);
+            BITMAPINFOHEADER* levelsHeader = &levels->GetBitmapInfo()->bmiHeader;
             ASSERT_EQ(IP_ApplyCurves(H(curves), curves->GetBits(), H(source), source->GetBits(), master.data(),
                                      red.data(), green.data(), blue.data(), nullptr, nullptr, 0),
                       1);
-            ASSERT_EQ(ApplyChannelLevels(H(source), source->GetBits(), &levels->GetBitmapInfo()->bmiHeader, levels->GetBits(), &r,
+            ASSERT_EQ(ApplyChannelLevels(H(source), source->GetBits(), levelsHeader, levels->GetBits(), &r,
                                          &g, &b, nullptr, nullptr, 0),
                       1);
             for (int threads : {1, 15}) {
@@ -264,9 +265,9 @@ TEST(ApplyCurves, TablePathEqualsTheRoutinesAtOneAndFifteenThreads) {
         omp_set_num_threads(15);
         Seen rows, percent;
         CImagePtr reported;
-        ApplyCurves(reported, Noise(40, 600, deep ? 64 : 24), master.data(), red.data(), green.data(), blue.data(), note,
-                    &rows);
-        ApplyLevelsRGB(reported, Noise(40, 600, deep ? 64 : 24), r, g, b, note, &percent);
+        const CDIBPtr tall = Noise(40, 600, deep ? 64 : 24);
+        ApplyCurves(reported, tall, master.data(), red.data(), green.data(), blue.data(), note, &rows);
+        ApplyLevelsRGB(reported, tall, r, g, b, note, &percent);
         EXPECT_TRUE(rows.ordered && rows.last == 600 && rows.total == 600);
         EXPECT_TRUE(percent.ordered && percent.last == 100 && percent.total == 100);
         CImagePtr cancelled;
