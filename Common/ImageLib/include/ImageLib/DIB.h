@@ -46,6 +46,8 @@ public:
     CDIB* operator->() const { return Get(); }
     uintptr_t GetIdentity() const { return reinterpret_cast<uintptr_t>(Get()); }
     int32_t UseCount() const;
+    // Both references hold one image; an empty reference holds none.
+    bool IsSameBlock(const CDIBPtr& other) const { return m_block && m_block == other.m_block; }
 
     bool operator==(const CDIB* image) const { return Get() == image; }
     bool operator==(const CDIBPtr& other) const { return m_block == other.m_block; }
@@ -106,6 +108,7 @@ public:
     // The colour table as palette data (palettes are data here), each colour through the gamma
     // table; empty above 8 bits.
     std::vector<PALETTEENTRY> CreatePalette(double gamma = 1.0) const;
+    std::vector<PALETTEENTRY> CreatePaletteWithGamma(double gamma) const { return CreatePalette(gamma); }
 
     // Label of intermediate images ("DevelopMode.Output").
     const std::wstring& GetName() const { return m_name; }

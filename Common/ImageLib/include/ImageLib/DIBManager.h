@@ -11,6 +11,8 @@
 
 class CDIBManager;
 using CDIBManagerPtr = std::shared_ptr<CDIBManager>;
+// The name holders of the manager use: copying adds a reference, destruction drops one.
+using CDIBManagerRef = CDIBManagerPtr;
 
 int InitDIBManager();
 int ShutdownDIBManager();
@@ -23,6 +25,11 @@ public:
     CDIBManager(const CDIBManager&) = delete;
     CDIBManager& operator=(const CDIBManager&) = delete;
     ~CDIBManager();
+
+    // The process-wide manager and the one reference the library keeps to it (made once; the
+    // manager ends with its last reference after the release). Both answer 1.
+    static int CreateInstance() { return InitDIBManager(); }
+    static int ReleaseInstance() { return ShutdownDIBManager(); }
 
     // Pixel memory comes from the C heap (malloc/calloc) and new buffers start zeroed. Bits handed
     // in are taken over and must come from that heap. Height may be negative (top-down rows).

@@ -34,6 +34,12 @@ public:
                             double* percentInside, int* countInside, double* percentAbove, int* countAbove,
                             int* mean, int* median) const;
     int FindPercentileLevel(int channel, double fraction, bool fromBottom) const;
+    int FindClipLevel(int channel, double fraction, bool fromDark) const {
+        return FindPercentileLevel(channel, fraction, fromDark);
+    }
+    int GetBinValue(int channel, double fraction, bool fromDark) const {
+        return FindPercentileLevel(channel, fraction, fromDark);
+    }
 
 private:
     CHistogramData& At(int index) { return m_data[index < 0 || index > 2 ? m_inUse : index]; }

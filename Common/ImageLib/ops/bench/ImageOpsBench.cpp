@@ -184,7 +184,9 @@ void BM_Magick_Colors236(benchmark::State& state) {
     Rate(state);
 }
 
-#define PEERED(name) BENCHMARK(name)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()
+// The warm-up keeps the shared picture's making out of the first measured run.
+#define PEERED(name) \
+    BENCHMARK(name)->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.2)
 PEERED(BM_ResizeDIB_Method1);
 PEERED(BM_Vips_ShrinkSharpen);
 PEERED(BM_ConvertDIBFormat_40To72);

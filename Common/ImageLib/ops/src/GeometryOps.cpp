@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "OpsCommon.h"
 
@@ -44,8 +45,21 @@ CDIBPtr ResizeNearest(const CDIBPtr& source, int width, int height, PixelProgres
     return out;
 }
 
-CDIBPtr ResizeByArea(const CDIBPtr& source, int width, int height, int sharpen, PixelProgressFunc progress,
+// The area shrinker reads indexed, 5-5-5 and 24-bit rows; 64-bit and 16-bit grey sources are
+// made 24-bit first, 32-bit rows as they are fed (the result is 24-bit for all of them).
+CDIBPtr Shrinkable(const CDIBPtr& source) {
+    const int bits = source->GetBitCount();
+    if (bits <= 8 || bits == 24 || bits == 32 || (bits == 16 && !IsGray16(source)))
+        return source;
+    CImagePtr wide;
+    return ConvertDIBFormat(wide, source, PF_RGB24).GetDIB();
+}
+
+CDIBPtr ResizeByArea(const CDIBPtr& original, int width, int height, int sharpen, PixelProgressFunc progress,
                      void* context) {
+    const CDIBPtr source = Shrinkable(original);
+    if (source.IsNull())
+        return {};
     const int grey = IsGrayPalette(HeaderOf(source));
     CDIBPtr out = grey ? GetDIBManager()->CreateDIB(width, SignedHeight(source, height), 8, 256, GreyRamp())
                        : GetDIBManager()->CreateDIB(width, SignedHeight(source, height), 24);
@@ -55,11 +69,13 @@ CDIBPtr ResizeByArea(const CDIBPtr& source, int width, int height, int sharpen, 
     RGBQUAD palette[256] = {};
     if (source->GetBitCount() <= 8 && source->GetPalette())
         std::memcpy(palette, source->GetPalette(), sizeof(RGBQUAD) * size_t(source->GetNumColors()));
+    const bool rgba = source->GetBitCount() == 32;
+    std::vector<uint8_t> narrowed(rgba ? 3 * size_t(source->GetWidth()) : 0);
     RowScaler scaler;
     scaler.Init();
     const int sourceHeight = source->GetHeight();
-    bool ok = scaler.Setup(source->GetWidth(), sourceHeight, width, height, source->GetBitCount(), grey, palette,
-                           sharpen) == 0;
+    bool ok = scaler.Setup(source->GetWidth(), sourceHeight, width, height, rgba ? 24 : source->GetBitCount(), grey,
+                           palette, sharpen) == 0;
     int made = 0;
     // Past the last source row the scaler is fed that row again until every result row exists
     // (the sharpening stage lags one row); the bound stops a scaler that never completes.
@@ -69,7 +85,12 @@ CDIBPtr ResizeByArea(const CDIBPtr& source, int width, int height, int sharpen, 
             break;
         }
         const int row = fed < sourceHeight ? fed : sourceHeight - 1;
-        if (scaler.PushRow(source->GetScanLine(row), out->GetScanLine(made)))
+        const uint8_t* line = source->GetScanLine(row);
+        if (rgba) {
+            Convert32To24(line, narrowed.data(), source->GetWidth());
+            line = narrowed.data();
+        }
+        if (scaler.PushRow(line, out->GetScanLine(made)))
             ++made;
         if (fed < sourceHeight && progress && !progress(context, fed + 1, sourceHeight))
             ok = false;

@@ -7,10 +7,12 @@
 #include "Foundation/DibSection.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageOps/GeometryOps.h"
+#include "ChannelTables.h"
 #include "OpsCommon.h"
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace imageops;
 
@@ -52,6 +54,51 @@ HBITMAP IntoSection(const CDIBPtr& source, Routine routine) {
 
 int Round255(double v) { return v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5); }
 
+using ChannelRoutine = std::function<int(const BITMAPINFOHEADER*, const uint8_t*, BITMAPINFOHEADER*, uint8_t*)>;
+
+// A routine that maps every channel on its own, run through its tables: it is asked once for
+// them on a ramp, and the tables map the picture in parallel. Clipping marks look at a whole
+// pixel, so with them the routine runs over the picture itself.
+int MapThroughTables(const CDIBPtr& source, uint8_t* resultBits, const ChannelRoutine& routine, bool clipMarks,
+                     const std::function<bool(int, int)>& report, const std::function<int()>& whole) {
+    if (clipMarks)
+        return whole();
+    ChannelTables tables;
+    return LearnChannelTables(source->GetBitCount(), routine, tables) &&
+           MapChannels(HeaderOf(source), source->GetBits(), resultBits, tables, report);
+}
+
+// The reports of the two routines: curves count rows, levels whole percentages.
+std::function<bool(int, int)> RowReport(PixelProgressFunc progress, void* context) {
+    if (!progress)
+        return {};
+    return [=](int done, int height) { return progress(context, done, height) != 0; };
+}
+std::function<bool(int, int)> PercentReport(PixelProgressFunc progress, void* context) {
+    if (!progress)
+        return {};
+    return [=, last = -1](int done, int height) mutable {
+        const int now = int(int64_t(done) * 100 / height);
+        if (now == last)
+            return true;
+        last = now;
+        return progress(context, now, 100) != 0;
+    };
+}
+
+int CurvesInto(const CDIBPtr& source, BITMAPINFOHEADER* header, uint8_t* bits, const int32_t* master,
+               const int32_t* red, const int32_t* green, const int32_t* blue, PixelProgressFunc progress,
+               void* context, int markClipping) {
+    const ChannelRoutine onRamp = [&](const BITMAPINFOHEADER* sh, const uint8_t* sb, BITMAPINFOHEADER* rh,
+                                      uint8_t* rb) {
+        return IP_ApplyCurves(rh, rb, sh, sb, master, red, green, blue, nullptr, nullptr, 0);
+    };
+    return MapThroughTables(source, bits, onRamp, markClipping != 0, RowReport(progress, context), [&] {
+        return IP_ApplyCurves(header, bits, HeaderOf(source), source->GetBits(), master, red, green, blue, progress,
+                              context, markClipping);
+    });
+}
+
 }  // namespace
 
 CImagePtr& ApplyLevels(CImagePtr& result, const CDIBPtr& source, const ToneLevels& levels, PixelProgressFunc progress,
@@ -69,9 +116,15 @@ CImagePtr& ApplyLevelsRGB(CImagePtr& result, const CDIBPtr& source, const ToneLe
     result.Release();
     if (!HasPixels(source) || (source->GetBitCount() != 24 && source->GetBitCount() != 64))
         return result;
+    const ChannelRoutine onRamp = [&](const BITMAPINFOHEADER* sh, const uint8_t* sb, BITMAPINFOHEADER* rh,
+                                      uint8_t* rb) {
+        return ApplyChannelLevels(sh, sb, rh, rb, &red, &green, &blue, nullptr, nullptr, 0);
+    };
     return Into(result, source, [&](BITMAPINFOHEADER* header, uint8_t* bits) {
-        return ApplyChannelLevels(HeaderOf(source), source->GetBits(), header, bits, &red, &green, &blue, progress,
-                                  context, clipMarks);
+        return MapThroughTables(source, bits, onRamp, clipMarks != 0, PercentReport(progress, context), [&] {
+            return ApplyChannelLevels(HeaderOf(source), source->GetBits(), header, bits, &red, &green, &blue,
+                                      progress, context, clipMarks);
+        });
     });
 }
 
@@ -82,16 +135,15 @@ CImagePtr& ApplyCurves(CImagePtr& result, const CDIBPtr& source, const int32_t* 
     if (!HasPixels(source))
         return result;
     return Into(result, source, [&](BITMAPINFOHEADER* header, uint8_t* bits) {
-        return IP_ApplyCurves(header, bits, HeaderOf(source), source->GetBits(), master, red, green, blue, progress,
-                              context, markClipping);
+        return CurvesInto(source, header, bits, master, red, green, blue, progress, context, markClipping);
     });
 }
 
 HBITMAP ApplyCurvesToBitmap(const CDIBPtr& source, const int32_t* master, const int32_t* red, const int32_t* green,
                             const int32_t* blue, PixelProgressFunc progress, void* context, int markClipping) {
     return IntoSection(source, [&](uint8_t* bits) {
-        return IP_ApplyCurves(HeaderOf(source), bits, HeaderOf(source), source->GetBits(), master, red, green, blue,
-                              progress, context, markClipping);
+        return CurvesInto(source, MutableHeaderOf(source), bits, master, red, green, blue, progress, context,
+                          markClipping);
     });
 }
 

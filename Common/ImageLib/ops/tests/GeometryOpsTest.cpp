@@ -43,7 +43,10 @@ TEST(ResizeDIB, EnlargingInEitherDirectionResamples) {
 }
 
 TEST(ResizeDIB, AreaShrinkKeepsGreyPaletteAndFlatAreas) {
-    struct Case { CDIBPtr source; int bits; } cases[] = {{Filled(Grey8(8, 6), 77), 8}, {Filled(Blank(8, 6, 24), 77), 24}};
+    // Every byte 77: 32-bit, 64-bit and 16-bit grey sources are shrunk as 24-bit pictures.
+    struct Case { CDIBPtr source; int bits; } cases[] = {
+        {Filled(Grey8(8, 6), 77), 8},      {Filled(Blank(8, 6, 24), 77), 24}, {Filled(Blank(8, 6, 32), 77), 24},
+        {Filled(Blank(8, 6, 64), 77), 24}, {Filled(Blank(8, 6, 16), 77), 24}};
     for (const Case& c : cases)
         for (int method : {0, 1, 9}) {
             CImagePtr result;
@@ -54,6 +57,26 @@ TEST(ResizeDIB, AreaShrinkKeepsGreyPaletteAndFlatAreas) {
             for (int y = 0; y < 3; ++y)
                 for (int x = 0; x < 4; ++x)
                     EXPECT_EQ(Pixel(result, x, y) & 0xFF, 77u) << method;
+        }
+}
+
+TEST(ResizeDIB, AreaShrinkOfDeepSourcesKeepsTheirColours) {
+    CDIBPtr rgba = Blank(6, 4, 32), deep = Blank(6, 4, 64);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            const uint8_t bgra[4] = {10, 20, 30, 40};
+            std::memcpy(rgba->GetScanLine(y) + 4 * x, bgra, 4);
+            const uint16_t rgbx[4] = {0xFF00, 0x8000, 0x0000, 0x1234};
+            std::memcpy(deep->GetScanLine(y) + 8 * x, rgbx, 8);
+        }
+    struct Case { CDIBPtr source; uint32_t bgr; } cases[] = {{rgba, 0x1E140A}, {deep, 0xFF8000}};
+    for (const Case& c : cases)
+        for (int method : {0, 1}) {
+            CImagePtr result;
+            ResizeDIB(result, c.source, 3, 2, method);
+            ASSERT_FALSE(result.IsNull());
+            ASSERT_EQ(result->GetBitCount(), 24);
+            EXPECT_EQ(Pixel(result, 2, 1), c.bgr) << c.source->GetBitCount() << " " << method;
         }
 }
 

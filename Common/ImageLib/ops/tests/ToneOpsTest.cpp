@@ -4,7 +4,11 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
 
+#include "Develop/Levels.h"
+#include "Effects/Curves.h"
+
 #include <gtest/gtest.h>
+#include <omp.h>
 #include <magick/MagickCore.h>
 #include <vips/vips.h>
 
@@ -207,6 +211,78 @@ TEST(ApplyCurves, MasterAndChannelTables) {
     HBITMAP section = ApplyCurvesToBitmap(source, master.data(), red.data(), identity.data(), identity.data());
     ASSERT_NE(section, nullptr);
     DeleteObject(section);
+}
+
+// The operations map through tables learnt from the routines; the pixels must be the routines'
+// own at both depths, both row orders and any thread count, and a cancel must give nothing.
+TEST(ApplyCurves, TablePathEqualsTheRoutinesAtOneAndFifteenThreads) {
+    const int maxima[] = {255, 65535};
+    for (int deep = 0; deep < 2; ++deep) {
+        const int n = maxima[deep] + 1;
+        std::vector<int32_t> master(static_cast<size_t>(n)), red(master), green(master), blue(master);
+        for (int i = 0; i < n; ++i) {
+            master[size_t(i)] = i + n / 20;
+            red[size_t(i)] = n - 1 - i;
+            green[size_t(i)] = i / 2;
+            blue[size_t(i)] = int32_t(int64_t(i) * i / n);
+        }
+        ToneLevels r, g, b;
+        r.black = n / 10, r.white = n - n / 5, r.gamma = 1.4;
+        g.black = 0, g.white = n / 2, g.gamma = 0.7;
+        b.black = n / 3, b.white = n - 1, b.gamma = 2.2;
+        for (int topDown = 0; topDown < 2; ++topDown) {
+            CDIBPtr source = Noise(301, 700, deep ? 64 : 24, 3 + topDown);
+            if (topDown)
+                source->GetBitmapInfo()->bmiHeader.biHeight = -700;
+            CDIBPtr curves = GetDIBManager()->CopyDIB(source), levels = GetDIBManager()->CopyDIB(source);
+            BITMAPINFOHEADER* levelsHeader = &levels->GetBitmapInfo()->bmiHeader;
+            ASSERT_EQ(IP_ApplyCurves(H(curves), curves->GetBits(), H(source), source->GetBits(), master.data(),
+                                     red.data(), green.data(), blue.data(), nullptr, nullptr, 0),
+                      1);
+            ASSERT_EQ(ApplyChannelLevels(H(source), source->GetBits(), levelsHeader, levels->GetBits(), &r,
+                                         &g, &b, nullptr, nullptr, 0),
+                      1);
+            for (int threads : {1, 15}) {
+                omp_set_num_threads(threads);
+                CImagePtr c, l;
+                ApplyCurves(c, source, master.data(), red.data(), green.data(), blue.data());
+                ApplyLevelsRGB(l, source, r, g, b);
+                EXPECT_TRUE(SamePixels(c, curves)) << deep << topDown << threads;
+                EXPECT_TRUE(SamePixels(l, levels)) << deep << topDown << threads;
+            }
+        }
+        // Progress never goes back and ends at the whole: rows for curves, percentages for levels.
+        struct Seen {
+            int last = -1, total = 0;
+            bool ordered = true;
+        };
+        const PixelProgressFunc note = [](void* context, int done, int total) {
+            Seen& seen = *static_cast<Seen*>(context);
+            seen.ordered &= done >= seen.last;
+            seen.last = done, seen.total = total;
+            return 1;
+        };
+        omp_set_num_threads(15);
+        Seen rows, percent;
+        CImagePtr reported;
+        const CDIBPtr tall = Noise(40, 600, deep ? 64 : 24);
+        ApplyCurves(reported, tall, master.data(), red.data(), green.data(), blue.data(), note, &rows);
+        ApplyLevelsRGB(reported, tall, r, g, b, note, &percent);
+        EXPECT_TRUE(rows.ordered && rows.last == 600 && rows.total == 600);
+        EXPECT_TRUE(percent.ordered && percent.last == 100 && percent.total == 100);
+        CImagePtr cancelled;
+        const PixelProgressFunc stop = [](void*, int, int) { return 0; };
+        EXPECT_TRUE(ApplyCurves(cancelled, Noise(40, 600, deep ? 64 : 24), master.data(), red.data(), green.data(),
+                                blue.data(), stop)
+                        .IsNull());
+        EXPECT_TRUE(ApplyLevelsRGB(cancelled, Noise(40, 600, deep ? 64 : 24), r, g, b, stop).IsNull());
+    }
+    // Refusals of the routines stay refusals.
+    ToneLevels inverted;
+    inverted.black = 200, inverted.white = 100;
+    CImagePtr refused;
+    EXPECT_TRUE(ApplyLevelsRGB(refused, Noise(4, 4, 24), inverted, inverted, inverted).IsNull());
+    EXPECT_TRUE(ApplyCurves(refused, Noise(4, 4, 8), nullptr, nullptr, nullptr, nullptr).IsNull());
 }
 
 TEST(SoftenSharpen, KernelsDepthsAndStrength) {

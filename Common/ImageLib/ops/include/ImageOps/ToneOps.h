@@ -93,10 +93,16 @@ struct ImageHistogram;
 // brightest pixels), then applied. 8 bits: one record; 24 bits: one per channel.
 CImagePtr& AutoLevels(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
                       PixelProgressFunc progress = nullptr, void* context = nullptr);
-// The same measured on `histogram` when given (its bin count the image's); 64-bit images per channel.
+// The same measured on `histogram` when given (its bin count the image's; 64-bit images without
+// one are counted here); 64-bit images per channel.
 CImagePtr& AutoLevelsEx(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
                         const ImageHistogram* histogram, PixelProgressFunc progress = nullptr, void* context = nullptr,
                         int clipMarks = 0);
+// One record for all channels from the black and white of the luminance (counted here when no
+// histogram is given). 8, 24 and 64 bits.
+CImagePtr& AutoLevelsLuminance(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
+                               const ImageHistogram* histogram, PixelProgressFunc progress = nullptr,
+                               void* context = nullptr, int clipMarks = 0);
 // One record for all channels (the darkest channel's black, the brightest channel's white), so
 // colours keep their balance. 8, 24 and 64 bits.
 CImagePtr& AutoContrastEx(CImagePtr& result, const CDIBPtr& source, double darkPercent, double brightPercent,
