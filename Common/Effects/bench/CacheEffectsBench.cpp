@@ -71,8 +71,7 @@ void BM_PerlinNoise(benchmark::State& state) {
     for (auto _ : state) {
 #pragma omp parallel for schedule(static)
         for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                out[size_t(y) * kWidth + size_t(x)] = float(noise.Noise((x + 0.5) / 256.0, (y + 0.5) / 256.0));
+            noise.ImageRow(0.5 / 256.0, 1.0 / 256.0, (y + 0.5) / 256.0, kWidth, 1, 0.5, &out[size_t(y) * kWidth]);
         benchmark::DoNotOptimize(out.data());
     }
     omp_set_num_threads(omp_get_num_procs());

@@ -117,3 +117,43 @@ double PerlinNoise::Fractal(double x, double y, int octaves, double persistence)
     }
     return total > 0.0 ? std::clamp(sum / total, -1.0, 1.0) : 0.0;
 }
+
+void PerlinNoise::ImageRow(double x0, double step, double y, int count, int octaves, double persistence,
+                           float* out) const {
+    if (count <= 0)
+        return;
+    std::fill(out, out + count, 0.0f);
+    if (!std::isfinite(x0) || !std::isfinite(step) || !std::isfinite(y))
+        return;
+    octaves = std::clamp(octaves, 1, kMaxOctaves);
+    if (!(persistence >= 0.0))
+        persistence = 0.0;
+    const auto& p = m_p;
+    double amplitude = 1.0, total = 0.0, frequency = 1.0;
+    for (int o = 0; o < octaves; ++o, total += amplitude, amplitude *= persistence, frequency *= 2.0) {
+        double fy = 0.0;
+        const int Y = Cell(y * frequency, fy);
+        const double v = Fade(fy);
+        const float scale = float(amplitude * kImageSpread);
+        const Gradient *gAA = nullptr, *gBA = nullptr, *gAB = nullptr, *gBB = nullptr;
+        int lastX = -1;
+        for (int i = 0; i < count; ++i) {
+            double fx = 0.0;
+            const int X = Cell((x0 + i * step) * frequency, fx);
+            if (X != lastX) {
+                // The same hashes as Noise(x, y); they change only when the sample enters a new cell.
+                const int A = p[size_t(X)] + Y, B = p[size_t(X + 1)] + Y;
+                gAA = &kGradients[p[size_t(p[size_t(A)])] & 15], gAB = &kGradients[p[size_t(p[size_t(A + 1)])] & 15];
+                gBA = &kGradients[p[size_t(p[size_t(B)])] & 15], gBB = &kGradients[p[size_t(p[size_t(B + 1)])] & 15];
+                lastX = X;
+            }
+            const double u = Fade(fx);
+            const double n = Lerp(v, Lerp(u, gAA->x * fx + gAA->y * fy, gBA->x * (fx - 1) + gBA->y * fy),
+                                  Lerp(u, gAB->x * fx + gAB->y * (fy - 1), gBB->x * (fx - 1) + gBB->y * (fy - 1)));
+            out[i] += scale * float(n);
+        }
+    }
+    const float inverse = float(1.0 / total);
+    for (int i = 0; i < count; ++i)
+        out[i] = std::clamp(out[i] * inverse, -1.0f, 1.0f);
+}
