@@ -92,7 +92,8 @@ TEST(PerlinNoise, ImageRowsAreTheScaledFractal) {
         double x0, step, y;
         int octaves;
         double persistence;
-    } cases[] = {{0.0, 1 / 256.0, 3.3, 1, 0.5}, {-7.2, 0.37, -0.4, 8, 0.78}, {250.0, 1.0, 1.5, 4, 0.8}, {0, 0.0134, 9.9, 16, 1.0}};
+    } cases[] = {{0.0, 1 / 256.0, 3.3, 1, 0.5}, {-7.2, 0.37, -0.4, 8, 0.78}, {250.0, 1.0, 1.5, 4, 0.8}, {0, 0.0134, 9.9, 16, 1.0},
+                   {30.0, -0.093, 2.2, 3, 0.5}, {1e6 + 0.25, 0.011, -1e5, 2, 0.7}, {4.5, 0.0, 0.5, 1, 0.5}};
     for (const Case& c : cases) {
         float row[300];
         noise.ImageRow(c.x0, c.step, c.y, 300, c.octaves, c.persistence, row);
