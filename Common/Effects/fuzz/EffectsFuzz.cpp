@@ -3,6 +3,7 @@
 // answer with an image of the source's size or with none, whatever the record holds.
 #include "Effects/AntialiasAroundCircle.h"
 #include "Effects/CellEffects.h"
+#include "Effects/Dauber.h"
 #include "Effects/DiffuseGlow.h"
 #include "Effects/Distortions.h"
 #include "Effects/Emboss.h"
@@ -11,6 +12,7 @@
 #include "Effects/PointEffects.h"
 #include "Effects/RegisterArtisticFilters.h"
 #include "Effects/RegisterBlurFilters.h"
+#include "Effects/RegisterCacheEffects.h"
 #include "Effects/StainedGlass.h"
 #include "Effects/SwirlRipple.h"
 #include "Effects/Vignette.h"
@@ -48,7 +50,8 @@ void Run(const CDIBPtr& source, Fill fill, Fields& next) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (InitDIBManager(), RegisterBlurFilters(), RegisterArtisticFilters(), true);
+    static const bool registered = (InitDIBManager(), RegisterBlurFilters(), RegisterArtisticFilters(),
+                                     RegisterCacheEffects(), true);
     (void)registered;
     win::ByteCursor in(data, size);
     const int effect = in.u8().value_or(0);
@@ -67,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::memcpy(bytes.data(), fields.data(), bytes.size());
     win::ByteCursor record(bytes.data(), bytes.size());
     Fields f{record};
-    switch (effect % 22) {
+    switch (effect % 24) {
     case 0: Run<CSolarize, CSolarizeParams>(source, [](auto& p, Fields& n) { p.threshold = n(), p.value2 = n(); }, f); break;
     case 1: Run<CThreshold, CThresholdParams>(source, [](auto& p, Fields& n) { p.threshold = n(); }, f); break;
     case 2: Run<CPosterize, CPosterizeParams>(source, [](auto& p, Fields& n) { p.levels = n(); }, f); break;
@@ -121,6 +124,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         break;
     case 18: Run<CBlinds, CBlindsParams>(source, [](auto& p, Fields& n) { p.value1 = n(), p.value2 = n(), p.value3 = n(), p.value4 = n(); }, f); break;
     case 19: Run<CWeave, CWeaveParams>(source, [](auto& p, Fields& n) { p.value1 = n(), p.value2 = n(), p.value3 = n(); }, f); break;
+    case 20:
+        Run<CDauber, CDauberParams>(source, [](auto& p, Fields& n) {
+            p.strength = n(), p.value2 = n(), p.value3 = n(), p.value4 = n(), p.value5 = n();
+        }, f);
+        break;
+    case 21:
+        Run<CFurryEdges, CFurryEdgesParams>(source, [](auto& p, Fields& n) {
+            p.value1 = n(), p.value2 = n(), p.value3 = n(), p.value5 = n(), p.value6 = n(), p.value7 = n();
+            p.value8 = COLORREF(n()), p.value9 = n(), p.value10 = n(), p.value11 = n();
+        }, f);
+        break;
     default:
         Run<CVignette, CVignetteParams>(source, [](auto& p, Fields& n) {
             p.value1 = n(), p.value2 = n(), p.value3 = n(), p.value4 = n(), p.value5 = n(), p.value6 = n();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -31,8 +32,7 @@ CloudSettings ReadCloudSettings(const CCloudParams& p) {
     return s;
 }
 
-double CloudValue(const PerlinNoise& noise, const CloudSettings& s, int x, int y) {
-    const double n = noise.Fractal(x * s.frequency, y * s.frequency, s.octaves, s.persistence);
+double CloudValue(const CloudSettings& s, double n) {
     const double v = std::max(0.0, (n + 1.0) * 127.5 - double(s.levelOffset));
     return v == 0.0 ? 0.0 : 255.0 - std::pow(s.falloff, v) * 255.0;
 }
@@ -53,8 +53,10 @@ CDIBPtr CClouds::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     const bool ok = ForEachRowOf(params, h, int64_t(w) * h, 0.0, 1.0, [&](int y) {
         uint8_t* out = result->GetScanLine(y);
         const int top = h - 1 - y;  // the noise is laid out from the top row
+        std::vector<float> n(static_cast<size_t>(w));
+        noise.ImageRow(0.0, s.frequency, top * s.frequency, w, s.octaves, s.persistence, n.data());
         for (int x = 0; x < w; ++x) {
-            const float v = float(CloudValue(noise, s, x, top));
+            const float v = float(CloudValue(s, n[size_t(x)]));
             for (int c = 0; c < 3; ++c)
                 WriteSample(out, bits, x, c, v * tint[c]);
         }

@@ -1,6 +1,7 @@
 #include "Effects/LineDrawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
 
@@ -65,6 +66,33 @@ void IP_DrawLine(LineRecord* line, uint8_t* bits, int stride, int height, int wi
         } else {
             SetGrey(k, t, near, bits, stride, height, width);
             SetGrey(k + 1, t, far, bits, stride, height, width);
+        }
+    }
+}
+
+void DrawAntialiasedLine(int x0, int y0, int x1, int y1, uint8_t* bits, int stride, int height, int width) {
+    if (!bits || width <= 0 || height <= 0 || int64_t(stride) < 3 * int64_t(width))
+        return;
+    const bool steep = std::llabs(int64_t(y1) - y0) > std::llabs(int64_t(x1) - x0);
+    int64_t m0 = steep ? y0 : x0, m1 = steep ? y1 : x1, n0 = steep ? x0 : y0, n1 = steep ? x1 : y1;
+    if (m0 > m1)
+        std::swap(m0, m1), std::swap(n0, n1);
+    const int64_t majorSize = steep ? height : width, minorSize = steep ? width : height;
+    const double span = double(m1 - m0), slope = m1 == m0 ? 0.0 : double(n1 - n0) / span;
+    for (int64_t m = std::max<int64_t>(m0, 0); m <= std::min(m1, majorSize - 1); ++m) {
+        const double t = m1 == m0 ? 0.5 : double(m - m0) / span;
+        const double intensity = 1 - std::abs(2 * t - 1);
+        const double centre = double(n0) + slope * double(m - m0);
+        const int64_t first = int64_t(std::floor(centre)) - 1;
+        for (int64_t n = first; n <= first + 3; ++n) {
+            const double coverage = std::min(double(n) + 0.5, centre + 1) - std::max(double(n) - 0.5, centre - 1);
+            if (coverage <= 0 || n < 0 || n >= minorSize)
+                continue;
+            const int64_t x = steep ? n : m, y = steep ? m : n;
+            uint8_t* p = bits + y * int64_t(stride) + 3 * x;
+            const uint8_t grey = uint8_t(std::min(255.0, 255 * coverage * intensity + 0.5));
+            for (int c = 0; c < 3; ++c)
+                p[c] = std::max(p[c], grey);
         }
     }
 }

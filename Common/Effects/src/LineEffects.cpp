@@ -102,3 +102,10 @@ CDIBPtr CBlinds::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     SourceScope scope(*this, source);
     return RunWithParams<CBlindsParams>(source, params, &Blinds);
 }
+
+int AngledSweepDirection(int angle) {
+    int a = angle % 360;
+    if (a < 0)
+        a += 360;
+    return a > 135 && a <= 315 ? 1 : -1;
+}

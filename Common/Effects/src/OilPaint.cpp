@@ -62,44 +62,56 @@ int COilPaint::Paint(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* 
     const int w = s.width, h = s.height;
     const int shift = OilPaintShift(p.value2);
     const int r = WindowRadius(p.radius, w, h);
+    const int classCount = 256 >> shift;
+    const RowRange rows = RowsToCompute(p, h);
+    // Classes of the rows the band's windows reach.
+    const int top = std::max(0, rows.first - r), bottom = std::min(h, rows.end + r);
     std::vector<uint8_t> classes;
     try {
-        classes.resize(size_t(w) * size_t(h));
+        classes.resize(size_t(w) * size_t(std::max(0, bottom - top)));
     } catch (const std::bad_alloc&) {
         return 0;
     }
-    for (int y = 0; y < h; ++y) {
+    for (int y = top; y < bottom; ++y) {
         const uint8_t* in = s.Row(y);
+        uint8_t* c = classes.data() + size_t(y - top) * size_t(w);
         for (int x = 0; x < w; ++x, in += 3)
-            classes[size_t(y) * size_t(w) + size_t(x)] = uint8_t(((5 * in[1] + 2 * in[2] + in[0]) >> 3) >> shift);
+            c[x] = uint8_t(((5 * in[1] + 2 * in[2] + in[0]) >> 3) >> shift);
     }
-    const RowRange rows = RowsToCompute(p, h);
+    // The window slides along the row: per class a count and the channel sums, a column entering
+    // on the right and one leaving on the left, so a pixel costs O(radius + classes).
+    std::vector<int> count(static_cast<size_t>(classCount));
+    std::vector<int64_t> sums(3 * size_t(classCount));
     for (int i = rows.first; i < rows.end; ++i) {
         const int y0 = std::max(0, i - r), y1 = std::min(h - 1, i + r);
+        auto column = [&](int x, int sign) {
+            for (int y = y0; y <= y1; ++y) {
+                const int c = classes[size_t(y - top) * size_t(w) + size_t(x)];
+                const uint8_t* px = s.Row(y) + 3 * size_t(x);
+                count[size_t(c)] += sign;
+                for (int k = 0; k < 3; ++k)
+                    sums[3 * size_t(c) + size_t(k)] += sign * px[k];
+            }
+        };
+        std::fill(count.begin(), count.end(), 0);
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int x = 0; x <= std::min(w - 1, r); ++x)
+            column(x, 1);
         uint8_t* out = d.Row(i);
         for (int k = 0; k < w; ++k) {
-            const int x0 = std::max(0, k - r), x1 = std::min(w - 1, k + r);
-            int count[256] = {};
-            for (int y = y0; y <= y1; ++y) {
-                const uint8_t* c = classes.data() + size_t(y) * size_t(w);
-                for (int x = x0; x <= x1; ++x)
-                    ++count[c[x]];
+            if (k > 0) {
+                if (k - r - 1 >= 0)
+                    column(k - r - 1, -1);
+                if (k + r < w)
+                    column(k + r, 1);
             }
-            int mode = 0;
-            for (int c = 1; c < 256; ++c)
-                if (count[c] > count[mode])
+            int mode = 0;  // the lowest class of the largest count
+            for (int c = 1; c < classCount; ++c)
+                if (count[size_t(c)] > count[size_t(mode)])
                     mode = c;
-            int64_t sum[3] = {};
-            for (int y = y0; y <= y1; ++y) {
-                const uint8_t* c = classes.data() + size_t(y) * size_t(w);
-                const uint8_t* px = s.Row(y);
-                for (int x = x0; x <= x1; ++x)
-                    if (c[x] == mode)
-                        sum[0] += px[3 * x], sum[1] += px[3 * x + 1], sum[2] += px[3 * x + 2];
-            }
             int bgr[3];
             for (int c = 0; c < 3; ++c)
-                bgr[c] = int(sum[c] / count[mode]);
+                bgr[c] = int(sums[3 * size_t(mode) + size_t(c)] / count[size_t(mode)]);
             OilPaintBoost(bgr, p.value3);
             for (int c = 0; c < 3; ++c)
                 out[3 * k + c] = uint8_t(bgr[c]);

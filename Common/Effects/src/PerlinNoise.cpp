@@ -117,3 +117,57 @@ double PerlinNoise::Fractal(double x, double y, int octaves, double persistence)
     }
     return total > 0.0 ? std::clamp(sum / total, -1.0, 1.0) : 0.0;
 }
+
+void PerlinNoise::ImageRow(double x0, double step, double y, int count, int octaves, double persistence,
+                           float* out) const {
+    if (count <= 0)
+        return;
+    std::fill(out, out + count, 0.0f);
+    if (!std::isfinite(x0) || !std::isfinite(step) || !std::isfinite(y))
+        return;
+    octaves = std::clamp(octaves, 1, kMaxOctaves);
+    if (!(persistence >= 0.0))
+        persistence = 0.0;
+    const auto& p = m_p;
+    double amplitude = 1.0, total = 0.0, frequency = 1.0;
+    for (int o = 0; o < octaves; ++o, total += amplitude, amplitude *= persistence, frequency *= 2.0) {
+        double fy = 0.0;
+        const int Y = Cell(y * frequency, fy);
+        const double v = Fade(fy);
+        const double scale = amplitude * kImageSpread, ds = step * frequency;
+        for (int i = 0; i < count;) {
+            double fx = 0.0;
+            const int X = Cell((x0 + i * step) * frequency, fx);
+            // The hashes of Noise(x, y) for this cell.
+            const int A = p[size_t(X)] + Y, B = p[size_t(X + 1)] + Y;
+            const Gradient& aa = kGradients[p[size_t(p[size_t(A)])] & 15];
+            const Gradient& ab = kGradients[p[size_t(p[size_t(A + 1)])] & 15];
+            const Gradient& ba = kGradients[p[size_t(p[size_t(B)])] & 15];
+            const Gradient& bb = kGradients[p[size_t(p[size_t(B + 1)])] & 15];
+            // Within the cell y and the gradients are fixed, so the noise is L(fx) + fade(fx) x M(fx)
+            // with L and M linear: L = (1 - v)(aa.fx) + v(ab.fx), M = (1 - v)(ba - aa) + v(bb - ab).
+            const double a0 = aa.y * fy, b0 = ba.y * fy - ba.x, c0 = ab.y * (fy - 1), d0 = bb.y * (fy - 1) - bb.x;
+            const float l1 = float((1 - v) * aa.x + v * ab.x), l0 = float((1 - v) * a0 + v * c0);
+            const float m1 = float((1 - v) * (ba.x - aa.x) + v * (bb.x - ab.x));
+            const float m0 = float((1 - v) * (b0 - a0) + v * (d0 - c0));
+            // The samples left in this cell, one at least; a step of 0 never leaves it.
+            int n = count - i;
+            if (ds > 0.0)
+                n = int(std::clamp(std::ceil((1.0 - fx) / ds), 1.0, double(n)));
+            else if (ds < 0.0)
+                n = int(std::clamp(std::floor(fx / -ds) + 1.0, 1.0, double(n)));
+            const float f0 = float(fx), fs = float(ds), k = float(scale);
+            float* o = out + i;
+#pragma omp simd
+            for (int j = 0; j < n; ++j) {
+                const float t = std::clamp(f0 + float(j) * fs, 0.0f, 1.0f);
+                const float u = t * t * t * (t * (t * 6 - 15) + 10);
+                o[j] += k * ((l1 * t + l0) + u * (m1 * t + m0));
+            }
+            i += n;
+        }
+    }
+    const float inverse = float(1.0 / total);
+    for (int i = 0; i < count; ++i)
+        out[i] = std::clamp(out[i] * inverse, -1.0f, 1.0f);
+}

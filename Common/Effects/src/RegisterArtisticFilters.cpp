@@ -2,6 +2,7 @@
 
 #include "Effects/AntialiasAroundCircle.h"
 #include "Effects/CellEffects.h"
+#include "Effects/Dauber.h"
 #include "Effects/DiffuseGlow.h"
 #include "Effects/Distortions.h"
 #include "Effects/Emboss.h"
@@ -47,4 +48,6 @@ void RegisterArtisticFilters() {
     RegisterFilterFactory(0, "CBlinds", &Make<CBlinds>);
     RegisterFilterFactory(35, "CWeave", &Make<CWeave>);
     RegisterFilterFactory(0, "CVignette", &Make<CVignette>);
+    RegisterFilterFactory(5, "CDauber", &Make<CDauber>);
+    RegisterFilterFactory(0, "CFurryEdges", &Make<CFurryEdges>);
 }

@@ -33,11 +33,15 @@ int CSwirl::Swirl(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh,
         const double d = std::sqrt(double(x) * x + double(y) * y);
         if (!((std::abs(x) < u || std::abs(y) < u) && d < m && twist != 0))
             return SourcePoint{true, double(j), double(i)};
-        const double a = std::atan2(double(y), double(x));
-        const double f = std::pow(std::cos(d / m * 1.5707963249999999), power);
-        const double turned = twist > 0 ? a + v * f : a - v * f;
-        return SourcePoint{true, p.value6 ? KeepInside(d * std::cos(turned) + ox + 0.5, j, W, keep) : j,
-                           p.value7 ? KeepInside(d * std::sin(turned) + oy + 0.5, i, H, keep) : i};
+        const double c = std::cos(d / m * 1.5707963249999999);
+        double f = c;
+        for (int k = 1; k < power; ++k)
+            f *= c;
+        // The offset turned about the centre by the twist's share: d cos(a + t) is x cos t - y sin t,
+        // d sin(a + t) is x sin t + y cos t, without the angle a itself.
+        const double t = twist > 0 ? v * f : -v * f, ct = std::cos(t), st = std::sin(t);
+        return SourcePoint{true, p.value6 ? KeepInside(x * ct - y * st + ox + 0.5, j, W, keep) : j,
+                           p.value7 ? KeepInside(x * st + y * ct + oy + 0.5, i, H, keep) : i};
     });
 }
 
@@ -53,10 +57,11 @@ int CRipple::Ripple(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* s
     const bool keep = p.value8 != 0;
     return MapSourceRows(dh, db, sh, sb, p, 0, COLORREF(p.value9), [&](int j, int i) {
         const double x = j - cx, y = i - cy;
-        const double d = std::sqrt(x * x + y * y), a = std::atan2(y, x), s = std::sin(d / L);
-        const double moved = d + A * s;
-        SourcePoint q{true, p.value6 ? KeepInside(std::cos(a) * moved + cx + 0.5, j, W, keep) : j,
-                      p.value7 ? KeepInside(std::sin(a) * moved + cy + 0.5, i, H, keep) : i};
+        const double d = std::sqrt(x * x + y * y), s = std::sin(d / L);
+        // Along the ray: the unit vector (x, y) / d, or (1, 0) at the centre as atan2(0, 0) gives.
+        const double ux = d > 0 ? x / d : 1, uy = d > 0 ? y / d : 0, moved = d + A * s;
+        SourcePoint q{true, p.value6 ? KeepInside(ux * moved + cx + 0.5, j, W, keep) : j,
+                      p.value7 ? KeepInside(uy * moved + cy + 0.5, i, H, keep) : i};
         q.delta = int(s * -shading);
         return q;
     });

@@ -85,6 +85,28 @@ TEST(PerlinNoise, PublishedValueAndProperties) {
     EXPECT_EQ(noise.Fractal(0.3, 0.7, 1000, 0.5), noise.Fractal(0.3, 0.7, 16, 0.5));
 }
 
+TEST(PerlinNoise, ImageRowsAreTheScaledFractal) {
+    // The image rows look cells up once per cell; each sample must still be the fractal sum.
+    const PerlinNoise noise(5);
+    struct Case {
+        double x0, step, y;
+        int octaves;
+        double persistence;
+    } cases[] = {{0.0, 1 / 256.0, 3.3, 1, 0.5}, {-7.2, 0.37, -0.4, 8, 0.78}, {250.0, 1.0, 1.5, 4, 0.8}, {0, 0.0134, 9.9, 16, 1.0},
+                   {30.0, -0.093, 2.2, 3, 0.5}, {1e6 + 0.25, 0.011, -1e5, 2, 0.7}, {4.5, 0.0, 0.5, 1, 0.5}};
+    for (const Case& c : cases) {
+        float row[300];
+        noise.ImageRow(c.x0, c.step, c.y, 300, c.octaves, c.persistence, row);
+        for (int i = 0; i < 300; ++i) {
+            const double expected = noise.Fractal(c.x0 + i * c.step, c.y, c.octaves, c.persistence);
+            ASSERT_NEAR(row[i], PerlinNoise::kImageSpread * expected, 1e-5) << c.x0 << " " << i;
+        }
+    }
+    float undefined[3] = {9, 9, 9};
+    noise.ImageRow(0, std::numeric_limits<double>::infinity(), 0.5, 3, 1, 0.5, undefined);
+    EXPECT_EQ(undefined[2], 0.0f);
+}
+
 TEST(CacheEffects, CloudTables) {
     CDIBPtr source = Noise(64, 48, 24);
     CClouds clouds;

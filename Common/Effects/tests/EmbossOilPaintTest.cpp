@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -157,6 +158,38 @@ TEST_F(EmbossOilPaint, OilPaintTakesTheMeanOfTheCommonestClass) {
     ASSERT_FALSE(out.IsNull());
     EXPECT_EQ(out->GetBits()[3], 15);  // the middle pixel: (10 + 20) / 2
     EXPECT_EQ(out->GetBits()[6], 20);  // a tie of one each (20, 250): the lower class wins
+}
+
+TEST_F(EmbossOilPaint, SlidingWindowAgreesWithCountingEveryWindow) {
+    // Every pixel counted afresh over its whole window: the commonest class (the lowest on a
+    // tie) and the mean of its pixels, against the sliding counts of the filter.
+    CDIBPtr source = Noise(41, 23, 24, 9);
+    for (const auto& [radius, levels] : {std::pair{1, 20}, std::pair{2, 7}, std::pair{5, 255}, std::pair{30, 2}}) {
+        COilPaintParams p;
+        p.radius = radius, p.value2 = levels, p.value3 = 0;
+        CDIBPtr out = COilPaint().Run(source, p);
+        ASSERT_FALSE(out.IsNull());
+        const int shift = OilPaintShift(levels);
+        auto classOf = [&](int x, int y) {
+            const uint8_t* px = M24(source, x, y);
+            return ((5 * px[1] + 2 * px[2] + px[0]) >> 3) >> shift;
+        };
+        for (int y = 0; y < 23; ++y)
+            for (int x = 0; x < 41; ++x) {
+                int count[256] = {};
+                int sum[256][3] = {};
+                for (int v = std::max(0, y - radius); v <= std::min(22, y + radius); ++v)
+                    for (int u = std::max(0, x - radius); u <= std::min(40, x + radius); ++u) {
+                        const int c = classOf(u, v);
+                        ++count[c];
+                        for (int k = 0; k < 3; ++k)
+                            sum[c][k] += M24(source, u, v)[k];
+                    }
+                const int mode = int(std::max_element(count, count + 256) - count);
+                for (int k = 0; k < 3; ++k)
+                    ASSERT_EQ(M24(out, x, y)[k], sum[mode][k] / count[mode]) << radius << " " << x << "," << y;
+            }
+    }
 }
 
 TEST_F(EmbossOilPaint, OneThreadEqualsFifteenAndExtremesGiveAnImage) {

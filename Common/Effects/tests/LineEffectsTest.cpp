@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 using namespace testimg;
@@ -94,5 +95,23 @@ TEST(LineEffects, ExtremeFieldValuesGiveAnImage) {
         CBlindsParams l;
         l.value1 = l.value2 = l.value3 = l.value4 = v;
         EXPECT_FALSE(b.Run(small, l).IsNull()) << v;
+    }
+}
+
+TEST(LineEffects, SweepLooksBackAgainstTheDirection) {
+    const int table[][2] = {{0, -1}, {45, -1}, {46, -1}, {135, -1}, {136, 1}, {180, 1}, {315, 1},
+                            {316, -1}, {359, -1}, {-1, -1}, {540, 1}, {INT_MIN, 1}, {INT_MAX, -1}};
+    for (const auto& [angle, sweep] : table)
+        EXPECT_EQ(AngledSweepDirection(angle), sweep) << angle;
+    // On the built lines the sweep is the opposite of the direction's part along the driving axis.
+    for (int angle = 0; angle < 360; ++angle) {
+        AngledScanLines lines;
+        lines.Init(nullptr, nullptr);
+        ASSERT_EQ(lines.Build(9, 7, angle, nullptr, nullptr), 1);
+        const AngledScanLine* line = lines.GetLine(0);
+        const bool byColumn = line->points[1].column - line->points[0].column == 1;
+        const double radians = angle * 3.14159265358979323846 / 180;
+        const double along = byColumn ? std::cos(radians) : std::sin(radians);
+        EXPECT_EQ(AngledSweepDirection(angle), along > 0 ? -1 : 1) << angle;
     }
 }

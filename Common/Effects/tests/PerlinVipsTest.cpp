@@ -1,14 +1,14 @@
-// Our noise against libvips' Perlin noise at one octave and the same cell size: the two pick
-// their gradients differently, so only the statistics of an image can agree. The improved
-// noise's gradients are cube edges (length sqrt 2, or 1 once projected on the z = 0 plane)
-// where vips draws unit vectors, so our spread is about 15 % wider (0.251 against 0.217 here);
-// a wrong scale or fade would be far outside the 20 % allowed.
+// Our noise image against libvips' Perlin noise at one octave and the same cell size: the two
+// pick their gradients differently, so only the statistics of an image can agree. The raw
+// improved noise is about 15 % wider (its cube-edge gradients are longer in the plane z = 0);
+// the image rows scale it to the spread of unit gradients, which vips draws.
 #include "Effects/PerlinNoise.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -50,8 +50,11 @@ TEST(PerlinVips, OneOctaveMatchesVipsPerlinStatistics) {
 
     const PerlinNoise noise;
     // Pixel centres, as vips samples them.
-    const Moments ours = Measure(n, [&](int x, int y) { return noise.Noise((x + 0.5) / cell, (y + 0.5) / cell, 0.0); });
-    EXPECT_NEAR(ours.sd, theirs.sd, 0.2 * theirs.sd) << ours.sd << " " << theirs.sd;
+    std::vector<float> row(size_t(n) * n);
+    for (int y = 0; y < n; ++y)
+        noise.ImageRow(0.5 / cell, 1.0 / cell, (y + 0.5) / cell, n, 1, 0.5, &row[size_t(y) * n]);
+    const Moments ours = Measure(n, [&](int x, int y) { return double(row[size_t(y) * n + size_t(x)]); });
+    EXPECT_NEAR(ours.sd, theirs.sd, 0.1 * theirs.sd) << ours.sd << " " << theirs.sd;
     // Both means are near 0, so they are compared on the scale of the spread.
     EXPECT_NEAR(ours.mean, theirs.mean, 0.1 * theirs.sd) << ours.mean << " " << theirs.mean;
 }

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstring>
+
 using namespace testimg;
 
 namespace {
@@ -16,6 +20,47 @@ struct Canvas {
         IP_DrawLine(&line, image->GetBits(), int(image->GetBytesPerLine()), 12, 12);
     }
 };
+
+TEST(LineDrawing, StreakTwoPixelsAcrossFadingToItsEnds) {
+    auto draw = [](int x0, int y0, int x1, int y1) {
+        Canvas c;
+        DrawAntialiasedLine(x0, y0, x1, y1, c.image->GetBits(), int(c.image->GetBytesPerLine()), 12, 12);
+        return c;
+    };
+    // Horizontal, on a row: half, full, half across; the intensity 1 - |2t - 1| along.
+    const Canvas h = draw(0, 5, 10, 5);
+    EXPECT_EQ(h.At(5, 5), 255);
+    EXPECT_EQ(h.At(5, 4), 128);
+    EXPECT_EQ(h.At(5, 6), 128);
+    EXPECT_EQ(h.At(5, 3), 0);
+    EXPECT_EQ(h.At(0, 5), 0);  // the ends are dark
+    EXPECT_EQ(h.At(10, 5), 0);
+    EXPECT_EQ(h.At(8, 5), 102);  // t = 0.8: 0.4 x 255
+    EXPECT_EQ(h.image->GetScanLine(5)[3 * 5 + 2], 255);
+    // Either direction draws the same pixels, and a steep line is the transposed shallow one.
+    const Canvas back = draw(10, 5, 0, 5);
+    EXPECT_TRUE(SameBytes(h.image, back.image));
+    const Canvas v = draw(5, 0, 5, 10);
+    for (int a = 0; a < 12; ++a)
+        for (int b = 0; b < 12; ++b)
+            ASSERT_EQ(v.At(a, b), h.At(b, a)) << a << " " << b;
+    // Off the rows the band of two covers three pixels by 0.25, 1 and 0.75.
+    const Canvas q = draw(1, 5, 9, 7);  // at x = 6 the centre is 6.25, t = 5 / 8
+    const double w = 1 - std::abs(2 * 5 / 8.0 - 1);
+    EXPECT_EQ(q.At(6, 5), int(255 * 0.25 * w + 0.5));
+    EXPECT_EQ(q.At(6, 6), int(255 * w + 0.5));
+    EXPECT_EQ(q.At(6, 7), int(255 * 0.75 * w + 0.5));
+    // A brighter pixel stays; lines far outside the image draw only their inside part.
+    Canvas c;
+    std::memset(c.image->GetScanLine(5), 200, 36);
+    DrawAntialiasedLine(0, 5, 10, 5, c.image->GetBits(), int(c.image->GetBytesPerLine()), 12, 12);
+    EXPECT_EQ(c.At(1, 5), 200);
+    EXPECT_EQ(c.At(5, 5), 255);
+    DrawAntialiasedLine(-2000000000, -5, 2000000000, 20, c.image->GetBits(), int(c.image->GetBytesPerLine()), 12, 12);
+    DrawAntialiasedLine(INT_MIN, INT_MIN, INT_MAX, INT_MAX, c.image->GetBits(), int(c.image->GetBytesPerLine()), 12, 12);
+    DrawAntialiasedLine(3, 3, 3, 3, c.image->GetBits(), int(c.image->GetBytesPerLine()), 12, 12);
+    EXPECT_EQ(c.At(3, 3), 255);  // a point is its own middle
+}
 
 TEST(LineDrawing, FadesAndAntialiases) {
     Canvas c;

@@ -1,4 +1,11 @@
 #include "Effects/CellEffects.h"
+#include "Effects/Clouds.h"
+#include "Effects/Dauber.h"
+#include "Effects/GlowingEdges.h"
+#include "Effects/OldPhoto.h"
+#include "Effects/RegisterCacheEffects.h"
+#include "Effects/SpinZoomBlur.h"
+#include "ImageLib/BasicFilters.h"
 #include "Effects/Composite.h"
 #include "Effects/Distortions.h"
 #include "Effects/GaussianBlur.h"
@@ -19,7 +26,10 @@ namespace {
 
 class Vignette : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterArtisticFilters(); }
+    void SetUp() override {
+        RegisterArtisticFilters();
+        RegisterCacheEffects();
+    }
 };
 
 CDIBPtr Flat(int w, int h, uint8_t v) {
@@ -133,7 +143,7 @@ TEST_F(Vignette, StylesTakeTheirEffectImage) {
     const CDIBPtr plain = Vignetted(source, p);
     ASSERT_FALSE(plain.IsNull());
     EXPECT_EQ(M24(plain, 0, 0)[0], 30);
-    // Every style gives an image; styles whose effect is not available here use the colour.
+    // Every style gives an image.
     for (int style = 0; style <= 13; ++style) {
         p.value8 = style;
         EXPECT_FALSE(Vignetted(source, p).IsNull()) << style;
@@ -170,6 +180,40 @@ TEST_F(Vignette, StylesTakeTheirEffectImage) {
         EXPECT_EQ(std::memcmp(M24(out, 0, 0), M24(c.expected, 0, 0), 3), 0) << c.style;
         EXPECT_EQ(std::memcmp(M24(out, 119, 0), M24(c.expected, 119, 0), 3), 0) << c.style;
     }
+    // The styles of the other effects, each the effect's own image with the listed record.
+    p.value1 = 400, p.value2 = 600, p.value10 = 60;
+    CHSLParams grey;
+    grey.saturation = -100;
+    CCloudParams clouds;
+    clouds.octaves = 8, clouds.value2 = 0.78, clouds.value3 = 0.015, clouds.strength = 60, clouds.value5 = 0.98;
+    clouds.color = 0xFFFFFF;
+    CRadialBlurParams spin;
+    spin.centreX = 400, spin.centreY = 600, spin.angle = 60;
+    CZoomBlurParams zoom;
+    zoom.centreX = 400, zoom.centreY = 600, zoom.amount = 60;
+    CDauberParams daub;
+    daub.strength = 60;
+    COldParams old;
+    old.strength = 60;
+    CGlowingEdgesParams glow;
+    glow.strength = 60;
+    const Case effects[] = {
+        {1, CHSL().Run(source, grey)},         {3, CClouds().Run(source, clouds)},
+        {4, CSobel().Run(source, CSobelParams{})}, {6, CRadialBlur().Run(source, spin)},
+        {7, CZoomBlur().Run(source, zoom)},    {8, CCrayonDrawing().Run(source, CCrayonDrawingParams{})},
+        {9, CDauber().Run(source, daub)},      {11, COld().Run(source, old)},
+        {12, CGlowingEdges().Run(source, glow)}};
+    for (const Case& c : effects) {
+        p.value8 = c.style;
+        CDIBPtr out = Vignetted(source, p);
+        ASSERT_FALSE(c.expected.IsNull()) << c.style;
+        ASSERT_FALSE(out.IsNull()) << c.style;
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{119, 0}, std::pair{0, 89}, std::pair{119, 89}})
+            EXPECT_EQ(std::memcmp(M24(out, x, y), M24(c.expected, x, y), 3), 0) << c.style << " " << x << "," << y;
+        // Inside the inner radius the source stays (the centre at 40 %, 60 % of the image).
+        EXPECT_EQ(std::memcmp(M24(out, 48, 54), M24(source, 48, 54), 3), 0) << c.style;
+        EXPECT_FALSE(std::memcmp(out->GetBits(), plain->GetBits(), plain->GetImageSize()) == 0) << c.style;
+    }
     // A 32-bit source is refused by the routine.
     CDIBPtr deep = Noise(10, 10, 32, 1);
     EXPECT_TRUE(CVignette().RunBasic(deep, CVignetteParams{}).IsNull());
@@ -178,7 +222,7 @@ TEST_F(Vignette, StylesTakeTheirEffectImage) {
 TEST_F(Vignette, ExtremeFieldValuesGiveAnImage) {
     CDIBPtr small = Noise(13, 7, 24, 2);
     for (int v : {INT_MIN, -1000000, -1, 0, 1, 1000, 1000000, INT_MAX}) {
-        for (int style : {0, 2, 5, 10, 13}) {
+        for (int style = 0; style <= 13; ++style) {
             CVignetteParams p;
             p.value1 = p.value2 = p.value3 = p.value4 = p.value5 = p.value6 = p.value7 = p.value9 = v;
             p.value8 = style, p.value10 = style == 2 ? std::clamp(v, 1, 300) : v;

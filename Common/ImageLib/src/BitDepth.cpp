@@ -4,6 +4,7 @@
 #include "ImageLib/DIBManager.h"
 
 #include "ImageLib/RowThreads.h"
+#include "ImageLib/ScanLine.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -208,6 +209,23 @@ CDIBPtr ConvertDIBFormat(const CDIBPtr& source, int target, PixelProgressFunc pr
     const int format = source->GetPixelFormat();
     if (format == target && (source->GetBitCount() > 8 || !palette))
         return source;
+    // The raw pixel conversions know no path into or out of 32 bits; images go through 24 bits,
+    // alpha dropped on the way down and opaque on the way up.
+    if (format == PF_RGBA32 && target > 0) {
+        CDIBPtr rgb = Convert(source, 24, false, false, progress, context, &Convert32To24);
+        return rgb.IsNull() || target == PF_RGB24 ? rgb : ConvertDIBFormat(rgb, target, progress, context, palette, colorCount);
+    }
+    if (target == PF_RGBA32) {
+        CDIBPtr rgb = format == PF_RGB24 ? source : ConvertDIBFormat(source, PF_RGB24, progress, context);
+        if (rgb.IsNull())
+            return {};
+        return Convert(rgb, 32, false, false, progress, context, [](const uint8_t* in, uint8_t* out, int w) {
+            for (int x = 0; x < w; ++x) {
+                std::memcpy(out + 4 * x, in + 3 * x, 3);
+                out[4 * x + 3] = 255;
+            }
+        });
+    }
     if (format == PF_RGB48 && target == PF_GRAY16)
         return ConvertImage48ToGray16(source, progress, context);
     if (format == PF_GRAY16 && target == PF_RGB48)

@@ -72,8 +72,9 @@ int CImageFilter::IsFormatSupported(int format) const {
 CDIBPtr CImageFilter::ConvertToSupportedFormat(const CDIBPtr& source) const {
     if (m_supportedFormats.empty() || source.IsNull())
         return {};
-    const int target = ChooseNearestFormat(source->GetPixelFormat(), m_supportedFormats.data(),
-                                           int(m_supportedFormats.size()));
+    // A 32-bit source takes the format a 24-bit one would take (the cost table gives it none).
+    const int format = source->GetPixelFormat() == PF_RGBA32 ? PF_RGB24 : source->GetPixelFormat();
+    const int target = ChooseNearestFormat(format, m_supportedFormats.data(), int(m_supportedFormats.size()));
     if (target < 0)
         return {};
     return ConvertDIBFormat(source, target);
@@ -109,6 +110,23 @@ void CImageFilter::ClearCaches() {
     m_lineTableHeld = false;
 }
 
+namespace {
+
+// A 32-bit result made through 24 bits takes the source's alpha where the two have one size.
+void KeepAlpha(const CDIBPtr& source, const CDIBPtr& result) {
+    if (result.IsNull() || result->GetBitCount() != 32 || result->GetWidth() != source->GetWidth() ||
+        result->GetHeight() != source->GetHeight())
+        return;
+    for (int y = 0; y < source->GetHeight(); ++y) {
+        const uint8_t* in = source->GetScanLine(y);
+        uint8_t* out = result->GetScanLine(y);
+        for (int x = 0; x < source->GetWidth(); ++x)
+            out[4 * x + 3] = in[4 * x + 3];
+    }
+}
+
+}  // namespace
+
 CDIBPtr CImageFilter::Run(const CDIBPtr& source, const CFilterParams& params) {
     if (source.IsNull() || !source->GetBits())
         return {};
@@ -137,6 +155,8 @@ CDIBPtr CImageFilter::Run(const CDIBPtr& source, const CFilterParams& params) {
     }
     if (converted && !result.IsNull())
         result = ConvertDIBFormat(result, sourceFormat);
+    if (converted && sourceFormat == PF_RGBA32)
+        KeepAlpha(source, result);
     return result;
 }
 

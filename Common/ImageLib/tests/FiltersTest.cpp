@@ -68,8 +68,17 @@ TEST(Negative, ByBitCount) {
     ASSERT_FALSE(out.IsNull());
     EXPECT_EQ(out->GetScanLine(1)[3], 245);
     EXPECT_TRUE(neg.RunBasic(Make(2, 2, 32), p).IsNull());
-    // Through Run a 32-bit image has no conversion to a listed format (the cost table has none).
-    EXPECT_TRUE(neg.Run(Make(2, 2, 32), p).IsNull());
+    // Through Run a 32-bit image goes through 24 bits and comes back with its own alpha.
+    CDIBPtr rgba = Make(2, 2, 32);
+    for (int y = 0; y < 2; ++y)
+        for (int i = 0; i < 8; ++i)
+            rgba->GetScanLine(y)[i] = uint8_t(10 * y + 40 * i + 3);
+    out = neg.Run(rgba, p);
+    ASSERT_FALSE(out.IsNull());
+    ASSERT_EQ(out->GetBitCount(), 32);
+    for (int y = 0; y < 2; ++y)
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(out->GetScanLine(y)[i], i % 4 == 3 ? rgba->GetScanLine(y)[i] : 255 - rgba->GetScanLine(y)[i]) << i;
     CDIBPtr bw = Make(8, 1, 1);
     bw->GetBits()[0] = 0x0F;
     out = neg.Run(bw, p);

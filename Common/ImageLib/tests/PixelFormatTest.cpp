@@ -272,7 +272,23 @@ TEST(BitDepth, ConvertDIBFormatRoutes) {
     EXPECT_EQ(ConvertDIBFormat(wide, 80)->GetPixelFormat(), 80);
     EXPECT_EQ(ConvertDIBFormat(rgb, 72)->GetPixelFormat(), 72);
     EXPECT_EQ(ConvertDIBFormat(ConvertDIBFormat(rgb, 80), 48)->GetPixelFormat(), 48);
-    EXPECT_TRUE(ConvertDIBFormat(Make(2, 2, 32), 40).IsNull());
+    // 32 bits go through 24: alpha dropped going down, opaque coming up, colours kept both ways.
+    CDIBPtr rgba = ConvertDIBFormat(rgb, 296);
+    ASSERT_FALSE(rgba.IsNull());
+    ASSERT_EQ(rgba->GetPixelFormat(), 296);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(std::memcmp(rgba->GetScanLine(y) + 4 * x, rgb->GetScanLine(y) + 3 * x, 3), 0);
+            EXPECT_EQ(rgba->GetScanLine(y)[4 * x + 3], 255);
+        }
+    rgba->GetScanLine(0)[3] = 7;
+    CDIBPtr down = ConvertDIBFormat(rgba, 40);
+    ASSERT_FALSE(down.IsNull());
+    for (int y = 0; y < 4; ++y)
+        EXPECT_EQ(std::memcmp(down->GetScanLine(y), rgb->GetScanLine(y), 15), 0);
+    EXPECT_EQ(ConvertDIBFormat(rgba, 48)->GetPixelFormat(), 48);
+    EXPECT_EQ(ConvertDIBFormat(wide, 296)->GetPixelFormat(), 296);
+    EXPECT_TRUE(ConvertDIBFormat(rgba, 0).IsNull());
     // A top-down image converts without turning over.
     CDIBPtr top = Make(2, -2, 24);
     top->GetScanLine(0)[0] = 99;

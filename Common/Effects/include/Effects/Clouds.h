@@ -16,9 +16,9 @@ struct CloudSettings {
 };
 CloudSettings ReadCloudSettings(const CCloudParams& params);
 
-// 255 - falloff^v x 255 with v = max(0, (noise + 1) / 2 x 255 - level offset), of pixel (x, y)
-// counted from the top row.
-double CloudValue(const class PerlinNoise& noise, const CloudSettings& s, int x, int y);
+// 255 - falloff^v x 255 with v = max(0, (n + 1) / 2 x 255 - level offset), n the noise image
+// value (`PerlinNoise::ImageRow`) of the pixel.
+double CloudValue(const CloudSettings& s, double n);
 
 class CClouds : public CImageFilter {
 public:

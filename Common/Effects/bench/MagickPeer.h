@@ -1,0 +1,24 @@
+// ImageMagick's effects behind a small interface (its headers clash with ours), the peers of the
+// effect benchmarks. Each runs on a copy of the loaded picture.
+#pragma once
+
+#include <cstdint>
+
+struct MagickPeerImage;
+
+void MagickPeerStart();
+void MagickPeerThreads(int n);
+// A copy of packed blue, green, red rows.
+MagickPeerImage* MagickPeerLoad(const uint8_t* bgr, int width, int height);
+// `-rotational-blur degrees` and `-motion-blur 0xsigma+angle` on a copy.
+bool MagickPeerRotational(MagickPeerImage* image, double degrees);
+bool MagickPeerMotion(MagickPeerImage* image, double sigma, double angle);
+// `-paint radius`, `-swirl degrees`, `-wave amplitude x length`, `-implode amount`,
+// `-spread radius` and `+noise Uniform`.
+bool MagickPeerOilPaint(MagickPeerImage* image, double radius);
+bool MagickPeerSwirl(MagickPeerImage* image, double degrees);
+bool MagickPeerWave(MagickPeerImage* image, double amplitude, double length);
+bool MagickPeerImplode(MagickPeerImage* image, double amount);
+bool MagickPeerSpread(MagickPeerImage* image, double radius);
+bool MagickPeerUniformNoise(MagickPeerImage* image);
+void MagickPeerFree(MagickPeerImage* image);
