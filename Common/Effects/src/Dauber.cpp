@@ -195,10 +195,6 @@ CDIBPtr CFurryEdges::RunBasic(const CDIBPtr& source, const CFilterParams& params
     const auto* p = dynamic_cast<const CFurryEdgesParams*>(&params);
     if (!p || source.IsNull() || !source->GetBits())
         return {};
-    if (m_edgeSource.Get() != source.Get()) {
-        ClearCaches();
-        m_edgeSource = source;
-    }
     const CDIBPtr edges = GetConvolution(p->value4, params.progressFunc, params.progressData);
     if (edges.IsNull() || !edges->GetBits())
         return {};

@@ -108,6 +108,7 @@ void CImageFilter::ClearCaches() {
     clear(m_ripple);
     m_lineTable.Release();
     m_lineTableHeld = false;
+    m_cachesSource.Release();
 }
 
 namespace {

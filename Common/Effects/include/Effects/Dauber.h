@@ -36,8 +36,4 @@ public:
                     const uint8_t* sourceBits, const BITMAPINFOHEADER* edgeHeader, const uint8_t* edgeBits,
                     const CFurryEdgesParams& params);
 
-private:
-    // The image the held edge map was made from: the convolution slot is keyed by the kernel
-    // alone, so another source must not reuse it.
-    CDIBPtr m_edgeSource;
 };

@@ -90,10 +90,17 @@ public:
     const AngledScanLines* GetLineTable(int angle, FilterProgressFunc progress, void* data);
 
 protected:
-    // Holds the source as the current source for the length of a RunBasic.
+    // Holds the source as the current source for the length of a RunBasic. Results cached from
+    // another image are dropped first: they never serve this one.
     class SourceScope {
     public:
-        SourceScope(CImageFilter& filter, const CDIBPtr& source) : m_filter(filter) { filter.m_currentSource = source; }
+        SourceScope(CImageFilter& filter, const CDIBPtr& source) : m_filter(filter) {
+            if (filter.m_cachesSource.Get() != source.Get()) {
+                filter.ClearCaches();
+                filter.m_cachesSource = source;
+            }
+            filter.m_currentSource = source;
+        }
         ~SourceScope() { m_filter.m_currentSource.Release(); }
 
     private:
@@ -101,6 +108,7 @@ protected:
     };
 
     CDIBPtr m_currentSource;
+    CDIBPtr m_cachesSource;  // held, so that no other image can take its address meanwhile
     int m_keepState = 0;
     std::vector<int> m_supportedFormats{40};
     int m_maxThreads = -1;
