@@ -85,12 +85,22 @@ void CopyText(PI_CHAR16 (&to)[IDP_TEXT_UNITS], const std::string& text) {
     to[n] = 0;
 }
 
+// LibRaw's flip (bit 4 transpose, 2 rows reversed, 1 columns reversed) as a picture mirrored top
+// to bottom first, then turned clockwise.
+void OrientationOfFlip(int flip, int32_t& angle, int32_t& mirrored) {
+    static const int32_t angles[8] = {0, 180, 0, 180, 90, 270, 90, 270};
+    static const int32_t mirrors[8] = {0, 1, 1, 0, 1, 0, 0, 1};
+    angle = angles[flip & 7];
+    mirrored = mirrors[flip & 7];
+}
+
 // What a decode reports beside its picture. The host keeps these values in its RAW record.
 void FillExtra(Handle& h, int32_t shrink) {
     const RawFacts& f = h.image.Facts();
     IDP_ExtraInfo& e = h.extra;
     std::memset(&e, 0, sizeof e);
-    e.flags = IDP_EXTRA_FACTORS | IDP_EXTRA_MATRIX | IDP_EXTRA_CAMERA | IDP_EXTRA_LEVELS | IDP_EXTRA_MORE;
+    e.flags = IDP_EXTRA_FACTORS | IDP_EXTRA_MATRIX | IDP_EXTRA_CAMERA | IDP_EXTRA_LEVELS | IDP_EXTRA_MORE |
+              IDP_EXTRA_ORIENTATION;
     for (int i = 0; i < 4; ++i) {
         e.factors[i] = f.multipliers[i];
         e.doubles[i] = f.multipliers[i];
@@ -99,9 +109,9 @@ void FillExtra(Handle& h, int32_t shrink) {
         for (int c = 0; c < 3; ++c) e.matrix[r][c] = r < f.colours ? f.camXyz[r][c] : 0;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) e.runs[r][c] = f.rgbCam[r][c];
-    // The fifth value tells the develop whether the picture is still a mosaic: never, since every
-    // decode is developed. The black level travels in the levels.
-    const int32_t values[7] = {1, f.flip, f.colours, f.white, 0, shrink, f.shots};
+    // The fifth value tells the develop whether the picture is still the sensor mosaic, whose
+    // largest value is then white minus black; the black level travels in the levels.
+    const int32_t values[7] = {1, f.flip, f.colours, f.mosaic ? f.mosaicMaximum : f.white, f.mosaic, shrink, f.shots};
     std::memcpy(e.values, values, sizeof values);
     const int32_t camera[5] = {h.image.Height(), h.image.Width(), f.iso, f.rawHeight, f.rawWidth};
     std::memcpy(e.cameraValues, camera, sizeof camera);
@@ -113,6 +123,9 @@ void FillExtra(Handle& h, int32_t shrink) {
     e.levels[1] = f.white;
     for (int i = 0; i < 4; ++i) e.more[i] = f.channelBlack[i];
     e.more[4] = f.rawBits;
+    // Developed pictures are upright; the mosaic is as the sensor lies.
+    if (f.mosaic) OrientationOfFlip(f.flip, e.orientationAngle, e.verticalFlip);
+    // LibRaw does not say which picture settings the camera applied: no as-shot adjustment.
 }
 
 const PI_GUID kReadKinds[] = {md::kExif, md::kXmp, md::kVyk};
@@ -197,6 +210,7 @@ PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* req
         params.targetHeight = request->targetHeight;
         params.highBitDepth = (request->flags & IDP_REQ_HIGH_BIT_DEPTH) != 0;
         params.fullDevelop = request->decodeMode == 5;
+        params.sensorData = (request->flags & IDP_REQ_SENSOR_DATA) != 0;
         params.progress = request->progress;
         params.context = request->progressContext;
         codec::Picture picture;

@@ -47,6 +47,7 @@ struct DecodeParams {
     int32_t targetHeight = 0;
     bool highBitDepth = false;
     bool fullDevelop = false;  // decode mode 5: never a preview or half size
+    bool sensorData = false;   // the sensor mosaic of a 2 x 2 Bayer sensor, else a full develop
     PI_ProgressCallback progress = nullptr;
     void* context = nullptr;
 };
@@ -65,6 +66,10 @@ struct RawFacts {
     int32_t flip = 0;
     int32_t shots = 1;
     uint32_t filters = 0;
+    // Of the last decode: 1 when the picture is the sensor mosaic, and then its largest value
+    // (white minus black); 0 for developed pictures.
+    int32_t mosaic = 0;
+    int32_t mosaicMaximum = 0;
 };
 
 // One RAW file open over the host's bytes (never copied, never read past their end).
@@ -97,6 +102,8 @@ private:
     int32_t Unpack();
     int32_t Develop(const DecodeParams& params, bool half, codec::Picture& out);
     int32_t Preview(const DecodeParams& params, codec::Picture& out);
+    bool BayerSensor();
+    int32_t Mosaic(codec::Picture& out);
     int32_t Code(int libRawCode) const;
 
     std::unique_ptr<LibRaw> raw_;

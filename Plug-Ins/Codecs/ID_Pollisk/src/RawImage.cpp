@@ -336,6 +336,62 @@ int32_t RawImage::Preview(const DecodeParams& params, codec::Picture& out) {
     return codec::Orient(stored, orientation, out);
 }
 
+// A sensor of three colours in a 2 x 2 Bayer cell (one red, one blue, two greens), square pixels,
+// read into one value a pixel. Everything else (X-Trans, four colours, Foveon, linear DNG, 45-degree
+// Fuji sensors) is demosaiced by LibRaw.
+bool RawImage::BayerSensor() {
+    const libraw_iparams_t& id = raw_->imgdata.idata;
+    const libraw_image_sizes_t& s = raw_->imgdata.rawdata.sizes;
+    const uint32_t f = id.filters;
+    if (id.colors != 3 || f < 1000 || f != (f & 0xFF) * 0x01010101u || raw_->is_fuji_rotated() ||
+        s.pixel_aspect != 1 || !raw_->imgdata.rawdata.raw_image)
+        return false;
+    int count[4] = {};
+    for (int cell = 0; cell < 4; ++cell) ++count[f >> (2 * cell) & 3];
+    return count[0] == 1 && count[2] == 1 && count[1] + count[3] == 2;
+}
+
+// The visible area of the raw data, black subtracted per site and clipped to white minus black,
+// each value in the word of its colour (3: the green on the blue rows). Not turned upright.
+int32_t RawImage::Mosaic(codec::Picture& out) {
+    const libraw_rawdata_t& rd = raw_->imgdata.rawdata;
+    const libraw_image_sizes_t& s = rd.sizes;
+    const uint64_t pitch = s.raw_pitch / 2;
+    if (uint64_t(s.top_margin) + s.height > s.raw_height || uint64_t(s.left_margin) + s.width > s.raw_width ||
+        pitch < s.raw_width)
+        return PI_E_CORRUPT;
+    const uint32_t f = raw_->imgdata.idata.filters;
+    auto colour = [f](int row, int col) { return int(f >> ((((row << 1) & 14) | (col & 1)) << 1) & 3); };
+    int word[2][2];
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const int c = colour(row, col);
+            const bool blueRow = colour(row, 0) == 2 || colour(row, 1) == 2;
+            word[row][col] = (c == 1 || c == 3) ? (blueRow ? 3 : 1) : c;
+        }
+    // LibRaw's black levels: one for all, one per colour and an optional repeating pattern.
+    const libraw_colordata_t& c = rd.color;
+    const uint64_t patternRows = c.cblack[4], patternCols = c.cblack[5];
+    const bool pattern = patternRows && patternCols && patternRows * patternCols <= LIBRAW_CBLACK_SIZE - 6;
+    int64_t lowest = INT64_MAX;
+    for (int i = 0; i < 4; ++i) lowest = std::min<int64_t>(lowest, int64_t(c.black) + c.cblack[i]);
+    const int64_t maximum = std::clamp<int64_t>(int64_t(c.maximum) - lowest, 1, 65535);
+    facts_.mosaicMaximum = int32_t(maximum);
+    if (int32_t r = out.Create(s.width, s.height, 64, 1001); r) return r;
+    for (int row = 0; row < s.height; ++row) {
+        const uint16_t* in = rd.raw_image + (uint64_t(row) + s.top_margin) * pitch + s.left_margin;
+        uint8_t* dst = out.Row(row);
+        for (int col = 0; col < s.width; ++col) {
+            const int w = word[row & 1][col & 1];
+            int64_t black = int64_t(c.black) + c.cblack[w];
+            if (pattern) black += c.cblack[6 + (uint64_t(row) % patternRows) * patternCols + uint64_t(col) % patternCols];
+            const uint16_t v = uint16_t(std::clamp<int64_t>(int64_t(in[col]) - black, 0, maximum));
+            std::memcpy(dst + 8 * size_t(col) + 2 * size_t(w), &v, 2);
+        }
+    }
+    return PI_OK;
+}
+
 int32_t RawImage::Decode(const DecodeParams& params, codec::Picture& out, int32_t& shrink) {
     params_ = &params;
     stage_ = 0;
@@ -349,6 +405,19 @@ int32_t RawImage::Decode(const DecodeParams& params, codec::Picture& out, int32_
                        params.targetHeight > 0 && int64_t(params.targetWidth) * 2 <= width_ &&
                        int64_t(params.targetHeight) * 2 <= height_;
     shrink = 1;
+    facts_.mosaic = 0;
+    facts_.mosaicMaximum = 0;
+    if (params.sensorData) {
+        if (int32_t r = Unpack(); r) return r;
+        if (!BayerSensor()) {
+            DecodeParams full = params;
+            full.highBitDepth = true;
+            return Develop(full, false, out);
+        }
+        if (int32_t r = Mosaic(out); r) return r;
+        facts_.mosaic = 1;
+        return PI_OK;
+    }
     if (small) {
         if (Preview(params, out) == PI_OK) {
             // The raw data is not read for a preview; the values are those of the file's header.
