@@ -42,6 +42,7 @@ template <class Descriptor>
 int32_t Open(const Descriptor* source, IDP_Handle* handle) {
     return codec::OpenHandle<Handle>(Initialised(), source, handle,
                                      [&](const codec::SourceBytes& bytes, std::unique_ptr<Handle>& h) {
+        return Guarded([&] {
         const std::string name = codec::SourceName(source);
         // The host offers every ".tif" file here first; only camera raw data is taken.
         const bool tiffNamed = ExtensionOf(name).find("tif") != std::string::npos;
@@ -49,12 +50,13 @@ int32_t Open(const Descriptor* source, IDP_Handle* handle) {
         if (int32_t r = h->image.Open(bytes.data, bytes.size, tiffNamed); r) return r;
         if (!(source->flags & IDP_SOURCE_NOT_A_FILE)) h->path = name;
         return PI_OK;
+        });
     });
 }
 
 template <class Body>
 int32_t With(IDP_Handle handle, Body body) {
-    return codec::WithHandle<Handle>(handle, body);
+    return codec::WithHandle<Handle>(handle, [&](Handle& h) { return Guarded([&] { return body(h); }); });
 }
 
 std::string Xmp(const Handle& h) {
@@ -136,19 +138,23 @@ const PI_GUID kReadKinds[] = {md::kExif, md::kXmp, md::kVyk};
 using namespace pollisk;
 
 PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
-    BuildOnce();
-    ReloadSettings();
-    MarkInitialised();
-    return PI_OK;
+    return Guarded([] {
+        BuildOnce();
+        ReloadSettings();
+        MarkInitialised();
+        return PI_OK;
+    }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t IDP_Free(void) { return PI_OK; }
 
 PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** out) {
     if (!out) return PI_E_BAD_ARGUMENT;
-    BuildOnce();
-    *out = &info;
-    return PI_OK;
+    return Guarded([&] {
+        BuildOnce();
+        *out = &info;
+        return PI_OK;
+    }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t IDP_ShowPlugInDialog(PI_HWND) { return PI_E_NOT_SUPPORTED; }
@@ -158,7 +164,9 @@ PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle
 
 PI_EXPORT int32_t IDP_OpenImage(const IDP_SourceDescriptorA* source, IDP_Handle* handle) { return Open(source, handle); }
 
-PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) { return codec::CloseHandle<Handle>(handle); }
+PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) {
+    return Guarded([&] { return codec::CloseHandle<Handle>(handle); }, PI_E_FAILED);
+}
 
 PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* out) {
     if (!out) return PI_E_BAD_ARGUMENT;
@@ -267,12 +275,14 @@ PI_EXPORT int32_t IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
 }
 
 PI_EXPORT int32_t IDP_GetError(int32_t code, char* buffer, int32_t size) {
-    return codec::CopyErrorText(code, buffer, size);
+    return Guarded([&] { return codec::CopyErrorText(code, buffer, size); }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t ReloadOptions(void) {
-    ReloadSettings();
-    return PI_OK;
+    return Guarded([] {
+        ReloadSettings();
+        return PI_OK;
+    }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t APL_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* revision) {

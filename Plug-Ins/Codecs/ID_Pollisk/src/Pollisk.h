@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <libraw/libraw_const.h>
+
 #include "CodecSupport/FormatRecords.h"
+#include "CodecSupport/Guard.h"
 #include "CodecSupport/Picture.h"
 #include "Metadata/RawChains.h"
 #include "PlugInABI/PlugInABI.h"
@@ -17,6 +20,20 @@ class LibRaw;
 namespace pollisk {
 
 inline constexpr char kPlugInName[] = "ID_Pollisk";
+
+// The guard of every entry point of this plug-in: nothing thrown leaves it. LibRaw throws its own
+// codes as well as std::bad_alloc; running out of memory either way answers -1003, anything else
+// `otherwise`.
+template <class F>
+int32_t Guarded(F f, int32_t otherwise = PI_E_CORRUPT) noexcept {
+    return codec::Guard([&]() -> int32_t {
+        try {
+            return f();
+        } catch (LibRaw_exceptions e) {
+            return e == LIBRAW_EXCEPTION_ALLOC || e == LIBRAW_EXCEPTION_MEMPOOL ? PI_E_OUT_OF_MEMORY : otherwise;
+        }
+    }, otherwise);
+}
 
 // The camera formats: four-letter ids and the extensions they are known by.
 using CameraFormat = codec::FormatEntry;
@@ -112,6 +129,7 @@ private:
     int32_t width_ = 0, height_ = 0;
     bool unpacked_ = false;
     bool dataError_ = false;
+    bool memoryError_ = false;
     bool cancelled_ = false;
     int32_t stage_ = 0;
     const DecodeParams* params_ = nullptr;

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include <omp.h>
+
 #include <libraw/libraw.h>
 #include <turbojpeg.h>
 
@@ -15,7 +17,7 @@
 namespace pollisk {
 
 struct Callbacks {
-    static void Memory(void* self, const char*, const char*) { static_cast<RawImage*>(self)->dataError_ = true; }
+    static void Memory(void* self, const char*, const char*) { static_cast<RawImage*>(self)->memoryError_ = true; }
     // Called when the raw data runs past the end of the bytes or does not decode.
     static void Data(void* self, const char*, const int) { static_cast<RawImage*>(self)->dataError_ = true; }
     static int Progress(void* context, LibRaw_progress, int, int) {
@@ -38,7 +40,7 @@ RawImage::~RawImage() = default;
 int32_t RawImage::Code(int code) const {
     if (cancelled_ || code == LIBRAW_CANCELLED_BY_CALLBACK) return PI_E_CANCELLED;
     switch (code) {
-        case LIBRAW_SUCCESS: return dataError_ ? PI_E_CORRUPT : PI_OK;
+        case LIBRAW_SUCCESS: return memoryError_ ? PI_E_OUT_OF_MEMORY : dataError_ ? PI_E_CORRUPT : PI_OK;
         case LIBRAW_FILE_UNSUPPORTED: return PI_E_NOT_THIS_FORMAT;
         case LIBRAW_UNSUFFICIENT_MEMORY: case LIBRAW_MEMPOOL_OVERFLOW: return PI_E_OUT_OF_MEMORY;
         case LIBRAW_TOO_BIG: return PI_E_LIMITS;
@@ -189,7 +191,7 @@ void ReadFacts(const LibRaw& raw, const libraw_colordata_t& c, RawFacts& f) {
 
 int32_t RawImage::Unpack() {
     if (unpacked_) return PI_OK;
-    dataError_ = false;
+    dataError_ = memoryError_ = false;
     const int r = raw_->unpack();
     if (int32_t code = Code(r); code) return code;
     unpacked_ = true;
@@ -224,18 +226,44 @@ int32_t ToPicture(const uint8_t* rgb, int32_t width, int32_t height, int32_t col
     return PI_OK;
 }
 
+namespace {
+
+// LibRaw's AHD allocates its tile buffers inside its parallel loop, where a failure cannot be
+// caught: the exception would end the process. So a develop first makes sure that its peak need
+// (LibRaw's working image, the picture it hands out, ours, and a tile buffer a thread) can be
+// had, and answers out of memory when it cannot. The blocks are large, so the probe's address
+// space goes back to the system at once.
+bool RoomForDevelop(const libraw_image_sizes_t& s, bool half) {
+    const uint64_t pixels = uint64_t(s.width) * s.height / (half ? 4 : 1);
+    const uint64_t tiles = half ? 0 : uint64_t(std::max(omp_get_max_threads(), 1)) * 26 * 512 * 512;
+    const uint64_t need = pixels * (8 + 6 + 8) + tiles + (16u << 20);
+    if (need > SIZE_MAX / 2) return false;
+    void* probe = std::malloc(size_t(need));
+    std::free(probe);
+    return probe != nullptr;
+}
+
+}  // namespace
+
 int32_t RawImage::Develop(const DecodeParams& params, bool half, codec::Picture& out) {
+    if (!RoomForDevelop(raw_->imgdata.sizes, half)) return PI_E_OUT_OF_MEMORY;
     libraw_output_params_t& o = raw_->imgdata.params;
     o.output_bps = 16;
     o.use_camera_wb = 1;
     o.output_color = 1;  // sRGB
     o.half_size = half ? 1 : 0;
     o.user_flip = -1;    // upright, as the camera recorded it
-    dataError_ = false;
+    dataError_ = memoryError_ = false;
     int r = raw_->dcraw_process();
     if (int32_t code = Code(r); code) return code;
     libraw_processed_image_t* image = raw_->dcraw_make_mem_image(&r);
     if (!image) return r == LIBRAW_SUCCESS ? PI_E_OUT_OF_MEMORY : Code(r);
+    // A develop short of memory can end "successfully" with an empty picture.
+    if (image->width == 0 || image->height == 0) {
+        LibRaw::dcraw_clear_mem(image);
+        raw_->free_image();
+        return PI_E_OUT_OF_MEMORY;
+    }
     int32_t code = PI_E_UNSUPPORTED_VARIANT;
     const uint64_t need = uint64_t(image->width) * image->height * image->colors * (image->bits / 8);
     // A full develop is exactly the size the page information gave.
