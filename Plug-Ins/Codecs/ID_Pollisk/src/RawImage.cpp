@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-
-#include <omp.h>
+#include <thread>
 
 #include <libraw/libraw.h>
 #include <turbojpeg.h>
@@ -230,17 +229,18 @@ namespace {
 
 // LibRaw's AHD allocates its tile buffers inside its parallel loop, where a failure cannot be
 // caught: the exception would end the process. So a develop first makes sure that its peak need
-// (LibRaw's working image, the picture it hands out, ours, and a tile buffer a thread) can be
-// had, and answers out of memory when it cannot. The blocks are large, so the probe's address
-// space goes back to the system at once.
+// (LibRaw's working image, the picture it hands out, ours, and a tile buffer for each of its
+// threads, one a processor) can be had, and answers out of memory when it cannot. The blocks
+// are large, so the probe's address space goes back to the system at once.
 bool RoomForDevelop(const libraw_image_sizes_t& s, bool half) {
     const uint64_t pixels = uint64_t(s.width) * s.height / (half ? 4 : 1);
-    const uint64_t tiles = half ? 0 : uint64_t(std::max(omp_get_max_threads(), 1)) * 26 * 512 * 512;
+    const uint64_t tiles = half ? 0 : uint64_t(std::max(std::thread::hardware_concurrency(), 1u)) * 26 * 512 * 512;
     const uint64_t need = pixels * (8 + 6 + 8) + tiles + (16u << 20);
     if (need > SIZE_MAX / 2) return false;
     void* probe = std::malloc(size_t(need));
+    const bool room = probe != nullptr;
     std::free(probe);
-    return probe != nullptr;
+    return room;
 }
 
 }  // namespace
