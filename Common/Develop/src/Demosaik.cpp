@@ -46,8 +46,8 @@ namespace {
 // ever tests for an edge. AHD reaches five pixels out; the border is even so that the phase of
 // a plane position is that of the image position.
 constexpr int kBorder = 6;
-constexpr int kBandRows = 64;   // rows of output a thread takes at a time
-constexpr int kTileCols = 128;  // AHD works a band in tiles this wide, so its scratch stays in cache
+constexpr int kBandRows = 96;   // rows of output a thread takes at a time
+constexpr int kTileCols = 512;  // AHD works a band in tiles this wide, so its scratch stays small
 
 // Reflection about the first and last sample (-1 is 1), which keeps the parity of a position, so
 // a mirrored neighbour has the colour of the site it stands for. A side of 1 repeats its pixel.
@@ -188,7 +188,7 @@ struct LabConverter {
 struct AhdScratch {
     static constexpr int kMargin = 4;
     int stride = 0;
-    std::vector<int32_t> green[2];
+    std::vector<uint16_t> green[2];
     std::vector<uint16_t> rgb[2];
     std::vector<int16_t> lab[2];
     std::vector<uint8_t> homogeneity[2];
@@ -226,19 +226,19 @@ void AhdTile(const Context& c, const LabConverter& toLab, AhdScratch& w, int y0,
             }
             const int h = ((p[-1] + p[0] + p[1]) * 2 - p[-2] - p[2]) >> 2;
             const int v = ((p[-s] + p[0] + p[s]) * 2 - p[-2 * s] - p[2 * s]) >> 2;
-            w.green[0][at] = std::clamp(h, int(std::min(p[-1], p[1])), int(std::max(p[-1], p[1])));
-            w.green[1][at] = std::clamp(v, int(std::min(p[-s], p[s])), int(std::max(p[-s], p[s])));
+            w.green[0][at] = uint16_t(std::clamp(h, int(std::min(p[-1], p[1])), int(std::max(p[-1], p[1]))));
+            w.green[1][at] = uint16_t(std::clamp(v, int(std::min(p[-s], p[s])), int(std::max(p[-s], p[s]))));
         }
     }
     for (int d = 0; d < 2; ++d) {
-        const int32_t* g = w.green[d].data();
+        const uint16_t* g = w.green[d].data();
         for (int i = 2; i < rows - 2; ++i) {
             const int y = y0 - M + i;
             for (int j = 2; j < cols - 2; ++j) {
                 const int x = x0 - M + j;
                 const uint16_t* p = c.plane.At(y, x);
                 const size_t at = size_t(i) * size_t(ws) + size_t(j);
-                const int32_t* gp = g + at;
+                const uint16_t* gp = g + at;
                 uint16_t* rgb = &w.rgb[d][3 * at];
                 const int k = c.Colour(y, x);
                 if (k == 1) {
