@@ -346,11 +346,12 @@ int CDemosaik::RunModifySource(const CDIBPtr& image, const CDemosaikParams& para
         CDIBPtr& image;
         ~Drop() { image.Release(); }
     } drop{m_image};
-    if (image.IsNull() || !image->GetBits() || image->GetBitCount() != 64 || image->GetWidth() <= 0 ||
-        image->GetHeight() <= 0)
+    if (image.IsNull() || !image->GetBits())
         return 0;
     if (params.value1 == 0)  // not a mosaic: nothing to do
         return 1;
+    if (image->GetBitCount() != 64 || image->GetWidth() <= 0 || image->GetHeight() <= 0)
+        return 0;
     BayerPhase phase{};
     if (!BayerPhaseOf(m_sensor.filters, phase))
         return 0;
