@@ -206,6 +206,25 @@ TEST(Demosaik, OneThreadAndFifteenGiveTheSameBytes) {
     }
 }
 
+// As a filter it demosaics a copy and leaves its source as it was.
+TEST(Demosaik, RunBasicWorksOnACopy) {
+    CDIBPtr source = Mosaic(16, 12, kGRBG, 4095, kGradient);
+    CDIBPtr before = GetDIBManager()->CopyDIB(source);
+    CDemosaik engine;
+    CDemosaikSensor sensor;
+    sensor.filters = kGRBG;
+    sensor.maximum = 4095;
+    engine.SetSensor(sensor);
+    CDemosaikParams params;
+    params.value1 = 1;
+    CDIBPtr result = engine.RunBasic(source, params);
+    ASSERT_FALSE(result.IsNull());
+    CDIBPtr inPlace = GetDIBManager()->CopyDIB(before);
+    ASSERT_EQ(engine.RunModifySource(inPlace, params), 1);
+    EXPECT_EQ(std::memcmp(result->GetBits(), inPlace->GetBits(), result->GetImageSize()), 0);
+    EXPECT_EQ(std::memcmp(source->GetBits(), before->GetBits(), source->GetImageSize()), 0);
+}
+
 TEST(Demosaik, MosaicFlagZeroLeavesTheImage) {
     CDIBPtr image = Mosaic(20, 20, kRGGB, 4095, kGradient);
     CDIBPtr before = GetDIBManager()->CopyDIB(image);
