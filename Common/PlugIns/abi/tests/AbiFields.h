@@ -35,9 +35,11 @@
     X(IDP_ExtraInfo, factors) X(IDP_ExtraInfo, matrix) X(IDP_ExtraInfo, runs)                         \
     X(IDP_ExtraInfo, values) X(IDP_ExtraInfo, cameraValues) X(IDP_ExtraInfo, texts)                   \
     X(IDP_ExtraInfo, doubles) X(IDP_ExtraInfo, cameraValue) X(IDP_ExtraInfo, levels)                  \
-    X(IDP_ExtraInfo, more) X(IDP_RawInfo, matrix) X(IDP_RawInfo, runs) X(IDP_RawInfo, values)         \
+    X(IDP_ExtraInfo, more) X(IDP_ExtraInfo, orientationAngle) X(IDP_ExtraInfo, verticalFlip)        \
+    X(IDP_ExtraInfo, asShot) X(IDP_RawInfo, matrix) X(IDP_RawInfo, runs) X(IDP_RawInfo, values)         \
     X(IDP_RawInfo, levels) X(IDP_RawInfo, cameraValues) X(IDP_RawInfo, texts)                         \
     X(IDP_RawInfo, doubles) X(IDP_RawInfo, cameraValue) X(IDP_RawInfo, more)                          \
+    X(IDP_RawInfo, orientationAngle) X(IDP_RawInfo, verticalFlip) X(IDP_RawInfo, asShot)              \
     X(IDP_StripHeader, flags) X(IDP_StripHeader, width) X(IDP_StripHeader, height)                    \
     X(IDP_StripHeader, bitsPerPixel) X(IDP_StripHeader, paletteCount) X(IDP_StripHeader, palette)     \
     X(IDP_Strip, left) X(IDP_Strip, top) X(IDP_Strip, right) X(IDP_Strip, bottom) X(IDP_Strip, data)  \

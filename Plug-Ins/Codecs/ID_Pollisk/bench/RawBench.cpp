@@ -8,34 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/DngWriter.h"
-#include "../tests/RawTestSupport.h"
+#include "BenchData.h"
 
 namespace {
-
-const std::string& BenchFile() {
-    static const std::string path = [] {
-        std::filesystem::create_directories(POLLISK_BENCH_DATA);
-        const std::string file = std::string(POLLISK_BENCH_DATA) + "/bayer-24mp-jpeg-preview.dng";
-        if (!std::filesystem::exists(file)) {
-            SyntheticDngDescription spec;
-            spec.width = 6000;
-            spec.height = 4000;
-            spec.previewWidth = 1500;
-            spec.previewHeight = 1000;
-            spec.previewJpeg = true;
-            const std::string temp = file + ".part";
-            if (WriteBayerDng(temp, spec)) std::filesystem::rename(temp, file);
-        }
-        return file;
-    }();
-    return path;
-}
-
-const std::vector<uint8_t>& BenchBytes() {
-    static const std::vector<uint8_t> bytes = ReadBytes(BenchFile());
-    return bytes;
-}
 
 // Open and decode through the entry points, as the host does; the picture is only freed.
 void Decode(benchmark::State& state, const DecodeOptions& options, int32_t expectWidth) {

@@ -1,6 +1,6 @@
 // libFuzzer target of the RAW decoder: open the bytes under a camera and a TIFF name, read the
 // information and metadata, and decode at a small target (preview or half size) and, for tiny
-// pictures, in full at 16 bits.
+// pictures, in full at 16 bits and as the sensor mosaic.
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +31,13 @@ void Run(const uint8_t* data, size_t size, const wchar_t* name, bool full) {
             request = IDP_DecodeRequest{};
             request.flags = IDP_REQ_HIGH_BIT_DEPTH;
             request.decodeMode = 5;
+            result = IDP_DecodeResult{};
+            if (IDP_PageDecode(h, &request, &result) == PI_OK) std::free(result.dib);
+        }
+        // The sensor mosaic (a full develop for sensors that are no 2 x 2 Bayer pattern).
+        if (full && int64_t(image.width) * image.height <= 65536) {
+            request = IDP_DecodeRequest{};
+            request.flags = IDP_REQ_SENSOR_DATA;
             result = IDP_DecodeResult{};
             if (IDP_PageDecode(h, &request, &result) == PI_OK) std::free(result.dib);
         }

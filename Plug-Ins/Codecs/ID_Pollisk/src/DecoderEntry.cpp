@@ -42,6 +42,7 @@ template <class Descriptor>
 int32_t Open(const Descriptor* source, IDP_Handle* handle) {
     return codec::OpenHandle<Handle>(Initialised(), source, handle,
                                      [&](const codec::SourceBytes& bytes, std::unique_ptr<Handle>& h) {
+        return Guarded([&] {
         const std::string name = codec::SourceName(source);
         // The host offers every ".tif" file here first; only camera raw data is taken.
         const bool tiffNamed = ExtensionOf(name).find("tif") != std::string::npos;
@@ -49,12 +50,13 @@ int32_t Open(const Descriptor* source, IDP_Handle* handle) {
         if (int32_t r = h->image.Open(bytes.data, bytes.size, tiffNamed); r) return r;
         if (!(source->flags & IDP_SOURCE_NOT_A_FILE)) h->path = name;
         return PI_OK;
+        });
     });
 }
 
 template <class Body>
 int32_t With(IDP_Handle handle, Body body) {
-    return codec::WithHandle<Handle>(handle, body);
+    return codec::WithHandle<Handle>(handle, [&](Handle& h) { return Guarded([&] { return body(h); }); });
 }
 
 std::string Xmp(const Handle& h) {
@@ -85,12 +87,22 @@ void CopyText(PI_CHAR16 (&to)[IDP_TEXT_UNITS], const std::string& text) {
     to[n] = 0;
 }
 
+// LibRaw's flip (bit 4 transpose, 2 rows reversed, 1 columns reversed) as a picture mirrored top
+// to bottom first, then turned clockwise.
+void OrientationOfFlip(int flip, int32_t& angle, int32_t& mirrored) {
+    static const int32_t angles[8] = {0, 180, 0, 180, 90, 270, 90, 270};
+    static const int32_t mirrors[8] = {0, 1, 1, 0, 1, 0, 0, 1};
+    angle = angles[flip & 7];
+    mirrored = mirrors[flip & 7];
+}
+
 // What a decode reports beside its picture. The host keeps these values in its RAW record.
 void FillExtra(Handle& h, int32_t shrink) {
     const RawFacts& f = h.image.Facts();
     IDP_ExtraInfo& e = h.extra;
     std::memset(&e, 0, sizeof e);
-    e.flags = IDP_EXTRA_FACTORS | IDP_EXTRA_MATRIX | IDP_EXTRA_CAMERA | IDP_EXTRA_LEVELS | IDP_EXTRA_MORE;
+    e.flags = IDP_EXTRA_FACTORS | IDP_EXTRA_MATRIX | IDP_EXTRA_CAMERA | IDP_EXTRA_LEVELS | IDP_EXTRA_MORE |
+              IDP_EXTRA_ORIENTATION;
     for (int i = 0; i < 4; ++i) {
         e.factors[i] = f.multipliers[i];
         e.doubles[i] = f.multipliers[i];
@@ -99,9 +111,9 @@ void FillExtra(Handle& h, int32_t shrink) {
         for (int c = 0; c < 3; ++c) e.matrix[r][c] = r < f.colours ? f.camXyz[r][c] : 0;
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 4; ++c) e.runs[r][c] = f.rgbCam[r][c];
-    // The fifth value tells the develop whether the picture is still a mosaic: never, since every
-    // decode is developed. The black level travels in the levels.
-    const int32_t values[7] = {1, f.flip, f.colours, f.white, 0, shrink, f.shots};
+    // The fifth value tells the develop whether the picture is still the sensor mosaic, whose
+    // largest value is then white minus black; the black level travels in the levels.
+    const int32_t values[7] = {1, f.flip, f.colours, f.mosaic ? f.mosaicMaximum : f.white, f.mosaic, shrink, f.shots};
     std::memcpy(e.values, values, sizeof values);
     const int32_t camera[5] = {h.image.Height(), h.image.Width(), f.iso, f.rawHeight, f.rawWidth};
     std::memcpy(e.cameraValues, camera, sizeof camera);
@@ -113,6 +125,9 @@ void FillExtra(Handle& h, int32_t shrink) {
     e.levels[1] = f.white;
     for (int i = 0; i < 4; ++i) e.more[i] = f.channelBlack[i];
     e.more[4] = f.rawBits;
+    // Developed pictures are upright; the mosaic is as the sensor lies.
+    if (f.mosaic) OrientationOfFlip(f.flip, e.orientationAngle, e.verticalFlip);
+    // LibRaw does not say which picture settings the camera applied: no as-shot adjustment.
 }
 
 const PI_GUID kReadKinds[] = {md::kExif, md::kXmp, md::kVyk};
@@ -123,19 +138,23 @@ const PI_GUID kReadKinds[] = {md::kExif, md::kXmp, md::kVyk};
 using namespace pollisk;
 
 PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
-    BuildOnce();
-    ReloadSettings();
-    MarkInitialised();
-    return PI_OK;
+    return Guarded([] {
+        BuildOnce();
+        ReloadSettings();
+        MarkInitialised();
+        return PI_OK;
+    }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t IDP_Free(void) { return PI_OK; }
 
 PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** out) {
     if (!out) return PI_E_BAD_ARGUMENT;
-    BuildOnce();
-    *out = &info;
-    return PI_OK;
+    return Guarded([&] {
+        BuildOnce();
+        *out = &info;
+        return PI_OK;
+    }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t IDP_ShowPlugInDialog(PI_HWND) { return PI_E_NOT_SUPPORTED; }
@@ -145,7 +164,9 @@ PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle
 
 PI_EXPORT int32_t IDP_OpenImage(const IDP_SourceDescriptorA* source, IDP_Handle* handle) { return Open(source, handle); }
 
-PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) { return codec::CloseHandle<Handle>(handle); }
+PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) {
+    return Guarded([&] { return codec::CloseHandle<Handle>(handle); }, PI_E_FAILED);
+}
 
 PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* out) {
     if (!out) return PI_E_BAD_ARGUMENT;
@@ -197,6 +218,7 @@ PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* req
         params.targetHeight = request->targetHeight;
         params.highBitDepth = (request->flags & IDP_REQ_HIGH_BIT_DEPTH) != 0;
         params.fullDevelop = request->decodeMode == 5;
+        params.sensorData = (request->flags & IDP_REQ_SENSOR_DATA) != 0;
         params.progress = request->progress;
         params.context = request->progressContext;
         codec::Picture picture;
@@ -253,12 +275,14 @@ PI_EXPORT int32_t IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
 }
 
 PI_EXPORT int32_t IDP_GetError(int32_t code, char* buffer, int32_t size) {
-    return codec::CopyErrorText(code, buffer, size);
+    return Guarded([&] { return codec::CopyErrorText(code, buffer, size); }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t ReloadOptions(void) {
-    ReloadSettings();
-    return PI_OK;
+    return Guarded([] {
+        ReloadSettings();
+        return PI_OK;
+    }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t APL_GetVersion(uint32_t* major, uint32_t* minor, uint32_t* build, uint32_t* revision) {

@@ -69,22 +69,25 @@ const PI_GUID kWriteKinds[] = {md::kXmp, md::kVyk};
 }  // namespace pollisk
 
 using namespace pollisk;
-using codec::Guard;
 
 PI_EXPORT int32_t IEP_Init(const PI_InitInfo*) {
-    BuildOnce();
-    ReloadSettings();
-    MarkInitialised();
-    return PI_OK;
+    return Guarded([] {
+        BuildOnce();
+        ReloadSettings();
+        MarkInitialised();
+        return PI_OK;
+    }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t IEP_Free(void) { return PI_OK; }
 
 PI_EXPORT int32_t IEP_GetPlugInInfo(const IEP_PlugInInfo** out) {
     if (!out) return PI_E_BAD_ARGUMENT;
-    BuildOnce();
-    *out = &info;
-    return PI_OK;
+    return Guarded([&] {
+        BuildOnce();
+        *out = &info;
+        return PI_OK;
+    }, PI_E_FAILED);
 }
 
 PI_EXPORT int32_t IEP_ShowPlugInDialog(PI_HWND) { return PI_E_NOT_SUPPORTED; }
@@ -123,12 +126,12 @@ PI_EXPORT int32_t IEP_ImageEncodeFinish(IEP_Session, const IEP_Progress*) { retu
 
 PI_EXPORT int32_t IEP_SetMetadataListW(const wchar_t* path, int32_t, PI_MetadataList* list, const IEP_Progress*) {
     if (!path) return PI_E_BAD_ARGUMENT;
-    return Guard([&] { return SetMetadata(win::WideToUtf8(path), list); });
+    return Guarded([&] { return SetMetadata(win::WideToUtf8(path), list); });
 }
 
 PI_EXPORT int32_t IEP_SetMetadataList(const char* path, int32_t, PI_MetadataList* list, const IEP_Progress*) {
     if (!path) return PI_E_BAD_ARGUMENT;
-    return Guard([&] { return SetMetadata(path, list); });
+    return Guarded([&] { return SetMetadata(path, list); });
 }
 
 PI_EXPORT int32_t IEP_GetSupportedMetadata(uint32_t formatId, int32_t* count, const PI_GUID** kinds) {
@@ -146,5 +149,5 @@ PI_EXPORT int32_t IEP_GetSupportedMetadata(uint32_t formatId, int32_t* count, co
 PI_EXPORT int32_t IEP_SetEncodingInfo(void*) { return PI_OK; }
 
 PI_EXPORT int32_t IEP_GetError(int32_t code, char* buffer, int32_t size) {
-    return codec::CopyErrorText(code, buffer, size);
+    return Guarded([&] { return codec::CopyErrorText(code, buffer, size); }, PI_E_FAILED);
 }

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include <libraw/libraw_const.h>
+
 #include "CodecSupport/FormatRecords.h"
+#include "CodecSupport/Guard.h"
 #include "CodecSupport/Picture.h"
 #include "Metadata/RawChains.h"
 #include "PlugInABI/PlugInABI.h"
@@ -17,6 +20,20 @@ class LibRaw;
 namespace pollisk {
 
 inline constexpr char kPlugInName[] = "ID_Pollisk";
+
+// The guard of every entry point of this plug-in: nothing thrown leaves it. LibRaw throws its own
+// codes as well as std::bad_alloc; running out of memory either way answers -1003, anything else
+// `otherwise`.
+template <class F>
+int32_t Guarded(F f, int32_t otherwise = PI_E_CORRUPT) noexcept {
+    return codec::Guard([&]() -> int32_t {
+        try {
+            return f();
+        } catch (LibRaw_exceptions e) {
+            return e == LIBRAW_EXCEPTION_ALLOC || e == LIBRAW_EXCEPTION_MEMPOOL ? PI_E_OUT_OF_MEMORY : otherwise;
+        }
+    }, otherwise);
+}
 
 // The camera formats: four-letter ids and the extensions they are known by.
 using CameraFormat = codec::FormatEntry;
@@ -47,6 +64,7 @@ struct DecodeParams {
     int32_t targetHeight = 0;
     bool highBitDepth = false;
     bool fullDevelop = false;  // decode mode 5: never a preview or half size
+    bool sensorData = false;   // the sensor mosaic of a 2 x 2 Bayer sensor, else a full develop
     PI_ProgressCallback progress = nullptr;
     void* context = nullptr;
 };
@@ -65,6 +83,10 @@ struct RawFacts {
     int32_t flip = 0;
     int32_t shots = 1;
     uint32_t filters = 0;
+    // Of the last decode: 1 when the picture is the sensor mosaic, and then its largest value
+    // (white minus black); 0 for developed pictures.
+    int32_t mosaic = 0;
+    int32_t mosaicMaximum = 0;
 };
 
 // One RAW file open over the host's bytes (never copied, never read past their end).
@@ -97,6 +119,8 @@ private:
     int32_t Unpack();
     int32_t Develop(const DecodeParams& params, bool half, codec::Picture& out);
     int32_t Preview(const DecodeParams& params, codec::Picture& out);
+    bool BayerSensor();
+    int32_t Mosaic(codec::Picture& out);
     int32_t Code(int libRawCode) const;
 
     std::unique_ptr<LibRaw> raw_;
@@ -105,6 +129,7 @@ private:
     int32_t width_ = 0, height_ = 0;
     bool unpacked_ = false;
     bool dataError_ = false;
+    bool memoryError_ = false;
     bool cancelled_ = false;
     int32_t stage_ = 0;
     const DecodeParams* params_ = nullptr;

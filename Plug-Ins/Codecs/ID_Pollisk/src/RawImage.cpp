@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include <libraw/libraw.h>
 #include <turbojpeg.h>
@@ -15,7 +16,7 @@
 namespace pollisk {
 
 struct Callbacks {
-    static void Memory(void* self, const char*, const char*) { static_cast<RawImage*>(self)->dataError_ = true; }
+    static void Memory(void* self, const char*, const char*) { static_cast<RawImage*>(self)->memoryError_ = true; }
     // Called when the raw data runs past the end of the bytes or does not decode.
     static void Data(void* self, const char*, const int) { static_cast<RawImage*>(self)->dataError_ = true; }
     static int Progress(void* context, LibRaw_progress, int, int) {
@@ -38,7 +39,7 @@ RawImage::~RawImage() = default;
 int32_t RawImage::Code(int code) const {
     if (cancelled_ || code == LIBRAW_CANCELLED_BY_CALLBACK) return PI_E_CANCELLED;
     switch (code) {
-        case LIBRAW_SUCCESS: return dataError_ ? PI_E_CORRUPT : PI_OK;
+        case LIBRAW_SUCCESS: return memoryError_ ? PI_E_OUT_OF_MEMORY : dataError_ ? PI_E_CORRUPT : PI_OK;
         case LIBRAW_FILE_UNSUPPORTED: return PI_E_NOT_THIS_FORMAT;
         case LIBRAW_UNSUFFICIENT_MEMORY: case LIBRAW_MEMPOOL_OVERFLOW: return PI_E_OUT_OF_MEMORY;
         case LIBRAW_TOO_BIG: return PI_E_LIMITS;
@@ -189,7 +190,7 @@ void ReadFacts(const LibRaw& raw, const libraw_colordata_t& c, RawFacts& f) {
 
 int32_t RawImage::Unpack() {
     if (unpacked_) return PI_OK;
-    dataError_ = false;
+    dataError_ = memoryError_ = false;
     const int r = raw_->unpack();
     if (int32_t code = Code(r); code) return code;
     unpacked_ = true;
@@ -224,18 +225,45 @@ int32_t ToPicture(const uint8_t* rgb, int32_t width, int32_t height, int32_t col
     return PI_OK;
 }
 
+namespace {
+
+// LibRaw's AHD allocates its tile buffers inside its parallel loop, where a failure cannot be
+// caught: the exception would end the process. So a develop first makes sure that its peak need
+// (LibRaw's working image, the picture it hands out, ours, and a tile buffer for each of its
+// threads, one a processor) can be had, and answers out of memory when it cannot. The blocks
+// are large, so the probe's address space goes back to the system at once.
+bool RoomForDevelop(const libraw_image_sizes_t& s, bool half) {
+    const uint64_t pixels = uint64_t(s.width) * s.height / (half ? 4 : 1);
+    const uint64_t tiles = half ? 0 : uint64_t(std::max(std::thread::hardware_concurrency(), 1u)) * 26 * 512 * 512;
+    const uint64_t need = pixels * (8 + 6 + 8) + tiles + (16u << 20);
+    if (need > SIZE_MAX / 2) return false;
+    void* probe = std::malloc(size_t(need));
+    const bool room = probe != nullptr;
+    std::free(probe);
+    return room;
+}
+
+}  // namespace
+
 int32_t RawImage::Develop(const DecodeParams& params, bool half, codec::Picture& out) {
+    if (!RoomForDevelop(raw_->imgdata.sizes, half)) return PI_E_OUT_OF_MEMORY;
     libraw_output_params_t& o = raw_->imgdata.params;
     o.output_bps = 16;
     o.use_camera_wb = 1;
     o.output_color = 1;  // sRGB
     o.half_size = half ? 1 : 0;
     o.user_flip = -1;    // upright, as the camera recorded it
-    dataError_ = false;
+    dataError_ = memoryError_ = false;
     int r = raw_->dcraw_process();
     if (int32_t code = Code(r); code) return code;
     libraw_processed_image_t* image = raw_->dcraw_make_mem_image(&r);
     if (!image) return r == LIBRAW_SUCCESS ? PI_E_OUT_OF_MEMORY : Code(r);
+    // A develop short of memory can end "successfully" with an empty picture.
+    if (image->width == 0 || image->height == 0) {
+        LibRaw::dcraw_clear_mem(image);
+        raw_->free_image();
+        return PI_E_OUT_OF_MEMORY;
+    }
     int32_t code = PI_E_UNSUPPORTED_VARIANT;
     const uint64_t need = uint64_t(image->width) * image->height * image->colors * (image->bits / 8);
     // A full develop is exactly the size the page information gave.
@@ -336,6 +364,62 @@ int32_t RawImage::Preview(const DecodeParams& params, codec::Picture& out) {
     return codec::Orient(stored, orientation, out);
 }
 
+// A sensor of three colours in a 2 x 2 Bayer cell (one red, one blue, two greens), square pixels,
+// read into one value a pixel. Everything else (X-Trans, four colours, Foveon, linear DNG, 45-degree
+// Fuji sensors) is demosaiced by LibRaw.
+bool RawImage::BayerSensor() {
+    const libraw_iparams_t& id = raw_->imgdata.idata;
+    const libraw_image_sizes_t& s = raw_->imgdata.rawdata.sizes;
+    const uint32_t f = id.filters;
+    if (id.colors != 3 || f < 1000 || f != (f & 0xFF) * 0x01010101u || raw_->is_fuji_rotated() ||
+        s.pixel_aspect != 1 || !raw_->imgdata.rawdata.raw_image)
+        return false;
+    int count[4] = {};
+    for (int cell = 0; cell < 4; ++cell) ++count[f >> (2 * cell) & 3];
+    return count[0] == 1 && count[2] == 1 && count[1] + count[3] == 2;
+}
+
+// The visible area of the raw data, black subtracted per site and clipped to white minus black,
+// each value in the word of its colour (3: the green on the blue rows). Not turned upright.
+int32_t RawImage::Mosaic(codec::Picture& out) {
+    const libraw_rawdata_t& rd = raw_->imgdata.rawdata;
+    const libraw_image_sizes_t& s = rd.sizes;
+    const uint64_t pitch = s.raw_pitch / 2;
+    if (uint64_t(s.top_margin) + s.height > s.raw_height || uint64_t(s.left_margin) + s.width > s.raw_width ||
+        pitch < s.raw_width)
+        return PI_E_CORRUPT;
+    const uint32_t f = raw_->imgdata.idata.filters;
+    auto colour = [f](int row, int col) { return int(f >> ((((row << 1) & 14) | (col & 1)) << 1) & 3); };
+    int word[2][2];
+    for (int row = 0; row < 2; ++row)
+        for (int col = 0; col < 2; ++col) {
+            const int c = colour(row, col);
+            const bool blueRow = colour(row, 0) == 2 || colour(row, 1) == 2;
+            word[row][col] = (c == 1 || c == 3) ? (blueRow ? 3 : 1) : c;
+        }
+    // LibRaw's black levels: one for all, one per colour and an optional repeating pattern.
+    const libraw_colordata_t& c = rd.color;
+    const uint64_t patternRows = c.cblack[4], patternCols = c.cblack[5];
+    const bool pattern = patternRows && patternCols && patternRows * patternCols <= LIBRAW_CBLACK_SIZE - 6;
+    int64_t lowest = INT64_MAX;
+    for (int i = 0; i < 4; ++i) lowest = std::min<int64_t>(lowest, int64_t(c.black) + c.cblack[i]);
+    const int64_t maximum = std::clamp<int64_t>(int64_t(c.maximum) - lowest, 1, 65535);
+    facts_.mosaicMaximum = int32_t(maximum);
+    if (int32_t r = out.Create(s.width, s.height, 64, 1001); r) return r;
+    for (int row = 0; row < s.height; ++row) {
+        const uint16_t* in = rd.raw_image + (uint64_t(row) + s.top_margin) * pitch + s.left_margin;
+        uint8_t* dst = out.Row(row);
+        for (int col = 0; col < s.width; ++col) {
+            const int w = word[row & 1][col & 1];
+            int64_t black = int64_t(c.black) + c.cblack[w];
+            if (pattern) black += c.cblack[6 + (uint64_t(row) % patternRows) * patternCols + uint64_t(col) % patternCols];
+            const uint16_t v = uint16_t(std::clamp<int64_t>(int64_t(in[col]) - black, 0, maximum));
+            std::memcpy(dst + 8 * size_t(col) + 2 * size_t(w), &v, 2);
+        }
+    }
+    return PI_OK;
+}
+
 int32_t RawImage::Decode(const DecodeParams& params, codec::Picture& out, int32_t& shrink) {
     params_ = &params;
     stage_ = 0;
@@ -349,6 +433,19 @@ int32_t RawImage::Decode(const DecodeParams& params, codec::Picture& out, int32_
                        params.targetHeight > 0 && int64_t(params.targetWidth) * 2 <= width_ &&
                        int64_t(params.targetHeight) * 2 <= height_;
     shrink = 1;
+    facts_.mosaic = 0;
+    facts_.mosaicMaximum = 0;
+    if (params.sensorData) {
+        if (int32_t r = Unpack(); r) return r;
+        if (!BayerSensor()) {
+            DecodeParams full = params;
+            full.highBitDepth = true;
+            return Develop(full, false, out);
+        }
+        if (int32_t r = Mosaic(out); r) return r;
+        facts_.mosaic = 1;
+        return PI_OK;
+    }
     if (small) {
         if (Preview(params, out) == PI_OK) {
             // The raw data is not read for a preview; the values are those of the file's header.

@@ -114,15 +114,21 @@ const BadCase kCases[] = {
 
 class BadInput : public ::testing::TestWithParam<BadCase> {};
 
+// Every case gives the same codes to a developed decode and to the sensor-data request.
 TEST_P(BadInput, GivesItsCode) {
     const BadCase& c = GetParam();
     TempDir dir;
     const std::vector<uint8_t> bytes = c.make(dir);
     const std::string name = *c.fileName ? dir / c.fileName : std::string();
-    const Decoded d = DecodeBytes(bytes, name);
-    EXPECT_EQ(d.open, c.open);
-    if (d.open == PI_OK) {
-        EXPECT_EQ(d.decode, c.decode);
+    for (const bool sensor : {false, true}) {
+        SCOPED_TRACE(sensor ? "sensor data" : "developed");
+        DecodeOptions options;
+        options.sensor = sensor;
+        const Decoded d = DecodeBytes(bytes, name, options);
+        EXPECT_EQ(d.open, c.open);
+        if (d.open == PI_OK) {
+            EXPECT_EQ(d.decode, c.decode);
+        }
     }
     if (c.decode < -999) {
         char text[200] = "";

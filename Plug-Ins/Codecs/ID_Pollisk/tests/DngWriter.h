@@ -26,6 +26,8 @@ struct SyntheticDngDescription {
     bool dng = true;           // false: a camera TIFF that only carries the colour filter array
     float defaultScale[2] = {1, 1};  // pixel proportions (horizontal, vertical); 1, 1 writes none
     uint16_t orientation = 1;
+    uint8_t pattern[4] = {0, 1, 1, 2};        // CFA colours of the 2 x 2 cell: 0 red, 1 green, 2 blue
+    const std::vector<uint16_t>* samples = nullptr;  // raw values row by row, in place of the scene
 };
 
 // The scene value (0 to 1) of channel c (0 red, 1 green, 2 blue) at column x.
@@ -42,7 +44,6 @@ inline bool WriteBayerDng(const std::string& path, const SyntheticDngDescription
     bool ok = true;
     const uint8_t version[4] = {1, 4, 0, 0};
     const uint16_t repeat[2] = {2, 2};
-    const uint8_t pattern[4] = {0, 1, 1, 2};
     const float black = s.black;
     ok &= TIFFSetField(tif, TIFFTAG_SUBFILETYPE, 0) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width) == 1;
@@ -64,7 +65,7 @@ inline bool WriteBayerDng(const std::string& path, const SyntheticDngDescription
     if (s.defaultScale[0] != 1 || s.defaultScale[1] != 1) ok &= TIFFSetField(tif, TIFFTAG_DEFAULTSCALE, s.defaultScale) == 1;
     if (s.orientation != 1) ok &= TIFFSetField(tif, TIFFTAG_ORIENTATION, s.orientation) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_CFAREPEATPATTERNDIM, repeat) == 1;
-    ok &= TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, pattern) == 1;
+    ok &= TIFFSetField(tif, TIFFTAG_CFAPATTERN, 4, s.pattern) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_BLACKLEVEL, 1, &black) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_WHITELEVEL, 1, &s.white) == 1;
     ok &= TIFFSetField(tif, TIFFTAG_COLORMATRIX1, 9, s.matrix) == 1;
@@ -73,7 +74,11 @@ inline bool WriteBayerDng(const std::string& path, const SyntheticDngDescription
     std::vector<uint16_t> row(s.width);
     for (uint32_t y = 0; ok && y < s.height; ++y) {
         for (uint32_t x = 0; x < s.width; ++x) {
-            const int c = (y % 2 == 0) ? (x % 2 == 0 ? 0 : 1) : (x % 2 == 0 ? 1 : 2);
+            if (s.samples) {
+                row[x] = (*s.samples)[size_t(y) * s.width + x];
+                continue;
+            }
+            const int c = s.pattern[(y % 2) * 2 + x % 2];
             // The camera sees the scene through its white balance: raw = scene x neutral.
             const double v = SceneValue(s, x, c) * s.neutral[c];
             row[x] = uint16_t(s.black + std::lround(v * (s.white - s.black)));

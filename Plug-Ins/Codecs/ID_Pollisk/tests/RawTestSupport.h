@@ -41,6 +41,7 @@ struct Decoded {
     int32_t width = 0, height = 0, bpp = 0;
     uint32_t compression = 0;
     std::vector<uint16_t> rgb;
+    std::vector<uint16_t> words;  // 64-bit pictures: all four words of every pixel
     bool hasExtra = false;
     IDP_ExtraInfo extra{};
     uint16_t At(int32_t x, int32_t y, int c) const { return rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)]; }
@@ -51,6 +52,7 @@ struct DecodeOptions {
     bool high = false;
     int32_t mode = 1;
     PI_ProgressCallback progress = nullptr;
+    bool sensor = false;  // the sensor-data request
 };
 
 // Opens the bytes from memory, named `name` (as the host does), and decodes page 0.
@@ -66,7 +68,7 @@ inline Decoded DecodeBytes(const std::vector<uint8_t>& bytes, const std::string&
     if (!d.decode) d.decode = p.IDP_GetPageInfo(h, 0, &d.page);
     if (!d.decode) {
         IDP_DecodeRequest request{};
-        request.flags = o.high ? IDP_REQ_HIGH_BIT_DEPTH : 0;
+        request.flags = (o.high ? IDP_REQ_HIGH_BIT_DEPTH : 0) | (o.sensor ? IDP_REQ_SENSOR_DATA : 0);
         request.targetWidth = o.targetWidth;
         request.targetHeight = o.targetHeight;
         request.decodeMode = o.mode;
@@ -89,6 +91,7 @@ inline Decoded DecodeBytes(const std::vector<uint8_t>& bytes, const std::string&
                         uint16_t w[4];
                         std::memcpy(w, row + 8 * size_t(x), 8);
                         d.rgb.insert(d.rgb.end(), {w[0], w[1], w[2]});
+                        d.words.insert(d.words.end(), w, w + 4);
                     } else {
                         const uint8_t* px = row + 3 * size_t(x);
                         d.rgb.insert(d.rgb.end(), {uint16_t(px[2] * 257), uint16_t(px[1] * 257), uint16_t(px[0] * 257)});

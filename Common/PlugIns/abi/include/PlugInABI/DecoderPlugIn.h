@@ -91,6 +91,9 @@ typedef struct IDP_PageInfo {
 #define IDP_REQ_HIGH_BIT_DEPTH 0x2
 #define IDP_REQ_OPTION4 0x4
 #define IDP_REQ_OPTION8 0x8
+/* RAW decoders: the visible area as the sensor recorded it, not demosaiced (see docs/codecs.md);
+ * extra value 4 (the mosaic flag) says whether the picture is that mosaic (1) or developed (0). */
+#define IDP_REQ_SENSOR_DATA 0x10
 typedef struct IDP_DecodeRequest {
     uint32_t flags;
     int32_t page;
@@ -124,6 +127,7 @@ typedef struct IDP_DecodeResult {
 #define IDP_EXTRA_CAMERA 0x8
 #define IDP_EXTRA_LEVELS 0x10
 #define IDP_EXTRA_MORE 0x20
+#define IDP_EXTRA_ORIENTATION 0x40
 #define IDP_TEXT_UNITS 255
 typedef struct IDP_ExtraInfo {
     uint32_t flags;
@@ -138,6 +142,12 @@ typedef struct IDP_ExtraInfo {
     int32_t cameraValue;          /* flag 8 */
     int32_t levels[2];            /* flag 0x10 */
     int32_t more[5];              /* flag 0x20 */
+    /* flag 0x40: how to show the picture (mirrored top to bottom first, then turned clockwise by
+     * the angle: 0, 90, 180 or 270) and the camera's as-shot flags (contrast, vibrance,
+     * sharpening, noise reduction), as the RAW record's fields of the same names */
+    int32_t orientationAngle;
+    int32_t verticalFlip;
+    int32_t asShot[4];
 } IDP_ExtraInfo;
 
 /* RAW information, 1856 bytes, pointer-free: kept by the host document and filled from the
@@ -152,7 +162,11 @@ typedef struct IDP_RawInfo {
     double doubles[4];
     int32_t cameraValue;
     int32_t more[7]; /* the two levels of flag 0x10 then the five values of flag 0x20 */
-    uint8_t reserved[8];
+    /* extra flag 0x40, in the room the record kept at its end */
+    int16_t orientationAngle;
+    uint8_t verticalFlip;
+    uint8_t asShot[4]; /* contrast, vibrance, sharpening, noise reduction */
+    uint8_t reserved;
 } IDP_RawInfo;
 PI_STATIC_ASSERT(sizeof(IDP_RawInfo) == 1856, "IDP_RawInfo is 1856 bytes");
 
