@@ -1,6 +1,8 @@
 // The document: sources, probing, the page table and one-shot decoding.
 #include "ImageDocument/Image.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +23,13 @@ bool ContainsNoCase(const std::string& text, const char* part) {
     for (char& c : a) c = char(std::tolower(static_cast<unsigned char>(c)));
     for (char& c : b) c = char(std::tolower(static_cast<unsigned char>(c)));
     return a.find(b) != std::string::npos;
+}
+
+// A kind list from a decoder holds as many identifiers as it claims only when its block is
+// that large.
+bool KindListFits(const PI_GUID* kinds, int32_t count) {
+    if (count < 0 || (count > 0 && !kinds)) return false;
+    return count == 0 || uint64_t(count) * sizeof(PI_GUID) <= malloc_usable_size(const_cast<PI_GUID*>(kinds));
 }
 
 }  // namespace
@@ -141,7 +150,7 @@ int Image::OpenDecoder() {
     const int rc = decoder_->GetImageInfo(handle_, &info);
     if (!(info.flags & IDP_IMAGE_KINDS)) info.kinds = nullptr;
     // Counts from outside are checked before anything relies on them.
-    if (rc < 0 || info.kindCount < 0 || (info.kindCount > 0 && !info.kinds)) {
+    if (rc < 0 || !KindListFits(info.kinds, info.kindCount)) {
         if (info.flags & IDP_IMAGE_KINDS) std::free(info.kinds);
         info.kinds = nullptr;
         info.kindCount = 0;
@@ -272,7 +281,7 @@ int Image::ReadPageInfo(int page) {
             if (info.flags & IDP_PAGE_KINDS) std::free(info.kinds);
             return rc;
         }
-        if (info.kindCount < 0 || (info.kindCount > 0 && !info.kinds)) {
+        if (!KindListFits(info.kinds, info.kindCount)) {
             if (info.flags & IDP_PAGE_KINDS) std::free(info.kinds);
             info.kinds = nullptr;
             info.kindCount = 0;

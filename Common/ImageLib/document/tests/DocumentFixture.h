@@ -43,7 +43,8 @@ public:
         fs::remove_all(dir);
     }
     // A manager over the test decoder (and the codecs), calls run in this process.
-    std::unique_ptr<CPlugInManager> MakeManager(bool codecs) {
+    std::unique_ptr<CPlugInManager> MakeManager(bool codecs, const fs::path& folder = LUMVUE_DOC_PLUGINS,
+                                                bool handleExceptions = false) {
         auto m = std::make_unique<CPlugInManager>();
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";
@@ -52,9 +53,9 @@ public:
         host.defaultFolders = false;
         host.journalFolder = (dir / "journal").string();
         m->Init(host, 1);
-        m->SetHandleExceptions(false);
+        m->SetHandleExceptions(handleExceptions);
         m->SetQuietMode();
-        m->AddPlugInFolder(W(LUMVUE_DOC_PLUGINS).c_str());
+        m->AddPlugInFolder(W(folder).c_str());
         if (codecs) m->AddPlugInFolder(W(LUMVUE_CODEC_PLUGINS).c_str());
         m->LoadPlugIns();
         return m;

@@ -28,7 +28,7 @@ public:
     void Close() override { data_ = nullptr; }
     const wchar_t* GetName(int* notAFile) override {
         if (notAFile) *notAFile = 1;
-        return L"stream";
+        return L"stream.fak";
     }
     int asked = 0;
 
