@@ -367,8 +367,7 @@ int DecodeJob::StartPage(const DecodeSettings& settings) {
             std::vector<RGBQUAD> table(sourcePalette_);
             if (bits <= 8 && h.paletteCount == 0) std::copy(greyRamp, greyRamp + 256, table.begin());
             if (shrinker_->Setup(h.width, h.height, outWidth_, outHeight_, bits, grey_ ? 1 : 0,
-                                 bits <= 8 ? table.data() : nullptr, sharpen) != 0 ||
-                shrinker_->Prepare() != 0)
+                                 bits <= 8 ? table.data() : nullptr, sharpen) != 0)
                 return -2;
             workBits_ = shrinker_->OutputBits();
             workPalette = workBits_ == 8 ? greyRamp : nullptr;
