@@ -1,0 +1,217 @@
+// The document over the real codec plug-ins: progressive and one-shot decodes agree for every
+// format, and pixels and EXIF dates agree with tools the project did not write.
+#include <cstdio>
+#include <sstream>
+
+#include "DngWriter.h"
+#include "DocumentFixture.h"
+#include "ImageDocument/ImageWrapper.h"
+#include "Metadata/MetadataList.h"
+#include "PlugIns/PlugIn.h"
+#include "PlugIns/PlugInKinds.h"
+
+namespace {
+
+constexpr uint32_t kJPG = PI_FORMAT_ID('J', 'P', 'G', 0);
+constexpr uint32_t kPNG = PI_FORMAT_ID('P', 'N', 'G', 0);
+constexpr uint32_t kTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
+constexpr uint32_t kGIF = PI_FORMAT_ID('G', 'I', 'F', 0);
+constexpr uint32_t kBMP = PI_FORMAT_ID('B', 'M', 'P', 0);
+constexpr uint32_t kWEBP = PI_FORMAT_ID('W', 'E', 'B', 'P');
+
+// A picture with smooth and sharp parts, different on each page.
+CDIBPtr TestPicture(int width, int height, int bits, int page) {
+    RGBQUAD palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t((i * 7 + page * 50) & 255), 0};
+    CDIBPtr dib = GetDIBManager()->CreateDIB(width, -height, bits, bits == 8 ? 256 : 0, bits == 8 ? palette : nullptr);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = dib->GetScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (bits == 8) {
+                row[x] = uint8_t((x * 5 + y * 3 + page * 17) & 255);
+            } else {
+                row[3 * x] = uint8_t(x * 4 + page * 30);
+                row[3 * x + 1] = uint8_t(y * 5);
+                row[3 * x + 2] = uint8_t(((x / 8 + y / 8) & 1) ? 220 : 30);
+            }
+        }
+    }
+    return dib;
+}
+
+bool Encode(uint32_t format, const fs::path& path, const std::vector<CDIBPtr>& pages, const void* block = nullptr) {
+    int index = 0;
+    IE_PlugIn* encoder = Env().manager->FindEncoderByFormat(format, &index);
+    if (!encoder) return false;
+    const std::wstring name = W(path);
+    IEP_TargetW target{0, format, name.c_str()};
+    IEP_EncodeInfo info{0, 1};
+    auto record = [](const CDIBPtr& dib) {
+        IEP_PageW page{};
+        page.header = dib->GetBitmapInfo();
+        page.bits = dib->GetBits();
+        page.reserved28 = -1;
+        return page;
+    };
+    if (pages.size() == 1) {
+        const IEP_PageW page = record(pages[0]);
+        return encoder->ImageEncodeW(&target, block, &info, &page, nullptr) == 0;
+    }
+    IEP_Session session = nullptr;
+    if (encoder->ImageEncodeStartW(1, &target, &info, &session) != 0) return false;
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const IEP_PageW page = record(pages[i]);
+        if (encoder->ImageEncodePageW(session, int32_t(i), block, &page, nullptr) != 0) return false;
+    }
+    return encoder->ImageEncodeFinish(session, nullptr) == 0;
+}
+
+struct Fixture {
+    const char* name;
+    uint32_t format;
+    int pages, bits;
+};
+
+fs::path MakeFixture(const Fixture& f) {
+    const fs::path path = Env().dir / f.name;
+    if (fs::exists(path)) return path;
+    if (f.format == 0) {
+        SyntheticDngDescription dng;
+        EXPECT_TRUE(WriteBayerDng(path.string(), dng));
+        return path;
+    }
+    std::vector<CDIBPtr> pages;
+    for (int i = 0; i < f.pages; ++i) pages.push_back(TestPicture(48, 36, f.bits, i));
+    const uint32_t gif[4] = {16, 0, 50, 0};
+    EXPECT_TRUE(Encode(f.format, path, pages, f.format == kGIF && f.pages > 1 ? gif : nullptr)) << f.name;
+    return path;
+}
+
+const Fixture kFixtures[] = {
+    {"still.jpg", kJPG, 1, 24},  {"still.png", kPNG, 1, 24},   {"pages.tif", kTIFF, 3, 24},
+    {"anim.gif", kGIF, 3, 8},    {"still.bmp", kBMP, 1, 24},   {"still.webp", kWEBP, 1, 24},
+    {"bayer.dng", 0, 1, 24},
+};
+
+// The PPM (P6) or PGM (P5) a tool wrote, as three bytes blue, green, red a pixel.
+std::vector<uint8_t> RunTool(const std::string& command, int& width, int& height) {
+    std::vector<uint8_t> out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char magic[3] = {};
+    int maxValue = 0;
+    if (std::fscanf(pipe, "%2s %d %d %d", magic, &width, &height, &maxValue) == 4 && std::fgetc(pipe) != EOF) {
+        const int channels = magic[1] == '6' ? 3 : 1;
+        std::vector<uint8_t> raw(size_t(width) * size_t(height) * size_t(channels));
+        if (std::fread(raw.data(), 1, raw.size(), pipe) == raw.size()) {
+            out.resize(size_t(width) * size_t(height) * 3);
+            for (size_t i = 0; i < size_t(width) * size_t(height); ++i) {
+                const uint8_t* p = &raw[i * size_t(channels)];
+                out[i * 3] = p[channels == 3 ? 2 : 0];
+                out[i * 3 + 1] = p[channels == 3 ? 1 : 0];
+                out[i * 3 + 2] = p[0];
+            }
+        }
+    }
+    ::pclose(pipe);
+    return out;
+}
+
+}  // namespace
+
+TEST(CodecDocuments, ProgressiveAndOneShotGiveTheSamePixels) {
+    for (const Fixture& f : kFixtures) {
+        const fs::path path = MakeFixture(f);
+        Image probe(W(path).c_str());
+        ASSERT_EQ(probe.Open(), 0) << f.name;
+        const int pages = probe.GetPageCount();
+        probe.CloseDecoder();
+        EXPECT_EQ(pages, f.pages) << f.name;
+        for (int page = 0; page < pages; ++page) {
+            Image once(W(path).c_str());
+            Image stepped(W(path).c_str());
+            ASSERT_EQ(once.SetCurrentPage(page), 0) << f.name;
+            ASSERT_EQ(stepped.SetCurrentPage(page), 0) << f.name;
+            ASSERT_TRUE(once.Decode(ImageLoadOptions())) << f.name << " " << once.GetLastError();
+            ASSERT_GE(RunProgressive(stepped, ImageLoadOptions(), 9), 0) << f.name << " " << stepped.GetLastError();
+            EXPECT_TRUE(stepped.IsPageDecoded()) << f.name;
+            EXPECT_FALSE(once.GetPageDIB().IsNull()) << f.name;
+            EXPECT_EQ(PixelsOf(stepped.GetPageDIB()), PixelsOf(once.GetPageDIB())) << f.name << " page " << page;
+        }
+        // The RAW plug-in is known by its name; the others are not.
+        Image kind(W(path).c_str());
+        EXPECT_EQ(kind.GetFormatID() != 0, true);
+        ASSERT_EQ(kind.Open(), 0);
+        EXPECT_EQ(kind.IsRawImage(), f.format == 0) << f.name;
+    }
+}
+
+TEST(CodecDocuments, PixelsEqualThoseOfDjpegAndDwebp) {
+    for (const char* name : {"still.jpg", "still.webp"}) {
+        const Fixture* f = nullptr;
+        for (const Fixture& x : kFixtures)
+            if (std::string(x.name) == name) f = &x;
+        const fs::path path = MakeFixture(*f);
+        Image image(W(path).c_str());
+        ASSERT_TRUE(image.Decode(ImageLoadOptions())) << name;
+        int width = 0, height = 0;
+        const std::string tool = f->format == kJPG ? "djpeg -pnm '" + path.string() + "'"
+                                                   : "dwebp -ppm -o - '" + path.string() + "' 2>/dev/null";
+        const std::vector<uint8_t> expected = RunTool(tool, width, height);
+        ASSERT_FALSE(expected.empty()) << tool;
+        EXPECT_EQ(width, image.GetWidth());
+        EXPECT_EQ(height, image.GetHeight());
+        EXPECT_EQ(PixelsOf(image.GetPageDIB()), expected) << name;
+    }
+}
+
+TEST(CodecDocuments, ExifDateEqualsExiftools) {
+    const fs::path path = Env().dir / "dated.jpg";
+    ASSERT_TRUE(Encode(kJPG, path, {TestPicture(32, 24, 24, 0)}));
+    const std::string write = "exiftool -q -overwrite_original -DateTimeOriginal='2021:07:14 09:26:53' '" +
+                              path.string() + "'";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    std::string expected;
+    if (FILE* pipe = ::popen(("exiftool -s3 -DateTimeOriginal '" + path.string() + "'").c_str(), "r")) {
+        char line[128] = {};
+        if (std::fgets(line, sizeof line, pipe)) expected = line;
+        ::pclose(pipe);
+    }
+    while (!expected.empty() && (expected.back() == '\n' || expected.back() == '\r')) expected.pop_back();
+    ASSERT_EQ(expected, "2021:07:14 09:26:53");
+
+    Image image(W(path).c_str());
+    EXPECT_TRUE(image.HasExif());
+    ExifMetadata* exif = image.GetExifMetadata();
+    ASSERT_NE(exif, nullptr);
+    EXPECT_EQ(image.GetExifMetadata(), exif);  // built once
+    const ExifMetadataItem* date = exif->FindTag(36867);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(date->Bytes())), expected);
+    std::unique_ptr<ExifMetadata> copy(image.CopyExifMetadata());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy.get(), exif);
+}
+
+TEST(CodecDocuments, WrapperAndOpenFromMemory) {
+    const fs::path path = MakeFixture(kFixtures[0]);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    CDIBPtr picture;
+    ASSERT_EQ(PlugIn::OpenFromMemory(bytes.data(), uint32_t(bytes.size()), nullptr, nullptr, picture), 0);
+    Image file(W(path).c_str());
+    ASSERT_TRUE(file.Decode(ImageLoadOptions()));
+    EXPECT_EQ(PixelsOf(picture), PixelsOf(file.GetPageDIB()));
+    const uint8_t junk[32] = {};
+    EXPECT_EQ(PlugIn::OpenFromMemory(junk, sizeof junk, nullptr, nullptr, picture), kImageNoDecoder);
+    EXPECT_TRUE(picture.IsNull());
+
+    CImageWrapper wrapper(&file);
+    EXPECT_EQ(wrapper.GetImage(), &file);
+    EXPECT_EQ(wrapper.GetWidth(-1), 48);
+    EXPECT_EQ(wrapper.GetPageCount(), 1);
+    EXPECT_EQ(wrapper.GetPageDIB(-1).GetIdentity(), file.GetPageDIB().GetIdentity());
+    CImageWrapper empty(nullptr);
+    EXPECT_EQ(empty.GetImage(), nullptr);
+    EXPECT_EQ(empty.GetWidth(0), 0);
+}
