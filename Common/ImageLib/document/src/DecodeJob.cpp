@@ -132,12 +132,22 @@ CDIBPtr DecodeJob::TakeResultDib() {
     const uint64_t bytes = DibImageSize(h.biWidth, height, h.biBitCount);
     const uint64_t offset = uint64_t(h.biSize) + uint64_t(colors) * 4;
     if (bytes == 0 || offset + bytes > blockSize) return CDIBPtr();
-    const auto* base = static_cast<const uint8_t*>(block);
-    CDIBPtr picture = GetDIBManager()->CreateDIB(h.biWidth, h.biHeight, h.biBitCount, colors,
-                                                 colors ? reinterpret_cast<const RGBQUAD*>(base + h.biSize) : nullptr,
-                                                 nullptr, grey16);
-    if (picture.IsNull() || picture->GetImageSize() != bytes) return CDIBPtr();
-    std::memcpy(picture->GetBits(), base + offset, bytes);
+    // The rows move to the start of the block, which the picture then owns: no second buffer
+    // of the picture's size is touched.
+    auto* base = static_cast<uint8_t*>(block);
+    auto* header = static_cast<BITMAPINFO*>(std::malloc(sizeof(BITMAPINFOHEADER) + size_t(std::max(colors, 1)) * 4));
+    if (!header) return CDIBPtr();
+    header->bmiHeader = h;
+    header->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    header->bmiHeader.biClrUsed = DWORD(colors);
+    if (colors) std::memcpy(header->bmiColors, base + h.biSize, size_t(colors) * 4);
+    std::memmove(base, base + offset, bytes);
+    CDIBPtr picture = GetDIBManager()->CreateDIBFromBitmapInfo(header, base);
+    if (picture.IsNull()) {
+        std::free(header);
+        return CDIBPtr();
+    }
+    freeBlock.block = nullptr;
     return picture;
 }
 
