@@ -64,7 +64,8 @@ bool Image::StartDecodePage() {
 }
 
 void Image::MovePictures(IImage::Page& p, bool fromOutput) {
-    if (fromOutput) p.display = job_->GetOutput();
+    // A page start that failed has dropped its output; the page keeps what it shows.
+    if (fromOutput && !job_->GetOutput().IsNull()) p.display = job_->GetOutput();
     if (HPALETTE palette = job_->TakePalette(true)) {
         p.palette = palette;
         p.flags |= kPageOwnsPalette;
