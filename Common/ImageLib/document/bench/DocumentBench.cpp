@@ -121,7 +121,9 @@ void BM_ImageThumbnail160(benchmark::State& state) {
 
 void BM_VipsThumbnail160(benchmark::State& state) {
     const std::string path = S().jpeg.string();
+    // One thread, and no cache: every round decodes the file again.
     vips_concurrency_set(1);
+    vips_cache_set_max(0);
     for (auto _ : state) {
         VipsImage* thumb = nullptr;
         if (vips_thumbnail(path.c_str(), &thumb, 160, "height", 160, nullptr) != 0) {
@@ -133,7 +135,6 @@ void BM_VipsThumbnail160(benchmark::State& state) {
         benchmark::DoNotOptimize(pixels);
         g_free(pixels);
         g_object_unref(thumb);
-        vips_cache_drop_all();
     }
 }
 
@@ -164,7 +165,7 @@ void BM_ProgressiveFitOnLoader(benchmark::State& state) {
             const auto start = std::chrono::steady_clock::now();
             if (!image.BeginDecode(FitOptions())) return;
             bool first = true;
-            while (!image.IsDecodeComplete() && image.ContinueDecode(64, nullptr, nullptr)) {
+            while (!image.IsDecodeComplete() && image.ContinueDecode(32, nullptr, nullptr)) {
                 if (first) {
                     firstBand += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                     first = false;

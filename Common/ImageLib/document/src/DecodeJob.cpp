@@ -132,23 +132,27 @@ CDIBPtr DecodeJob::TakeResultDib() {
     const uint64_t bytes = DibImageSize(h.biWidth, height, h.biBitCount);
     const uint64_t offset = uint64_t(h.biSize) + uint64_t(colors) * 4;
     if (bytes == 0 || offset + bytes > blockSize) return CDIBPtr();
-    // The rows move to the start of the block, which the picture then owns: no second buffer
-    // of the picture's size is touched.
+    // The picture is a view into the decoder's block, which one 32-bit row of its whole size
+    // owns: no second buffer of the picture's size is made or touched.
     auto* base = static_cast<uint8_t*>(block);
-    auto* header = static_cast<BITMAPINFO*>(std::malloc(sizeof(BITMAPINFOHEADER) + size_t(std::max(colors, 1)) * 4));
-    if (!header) return CDIBPtr();
-    header->bmiHeader = h;
-    header->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    header->bmiHeader.biClrUsed = DWORD(colors);
-    if (colors) std::memcpy(header->bmiColors, base + h.biSize, size_t(colors) * 4);
-    std::memmove(base, base + offset, bytes);
-    CDIBPtr picture = GetDIBManager()->CreateDIBFromBitmapInfo(header, base);
-    if (picture.IsNull()) {
-        std::free(header);
+    const uint64_t words = blockSize / 4;
+    if (words > uint64_t(INT32_MAX)) return CDIBPtr();
+    auto* whole = static_cast<BITMAPINFO*>(std::calloc(1, sizeof(BITMAPINFO)));
+    if (!whole) return CDIBPtr();
+    whole->bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    whole->bmiHeader.biWidth = int32_t(words);
+    whole->bmiHeader.biHeight = 1;
+    whole->bmiHeader.biPlanes = 1;
+    whole->bmiHeader.biBitCount = 32;
+    CDIBPtr owner = GetDIBManager()->CreateDIBFromBitmapInfo(whole, base);
+    if (owner.IsNull()) {
+        std::free(whole);
         return CDIBPtr();
     }
     freeBlock.block = nullptr;
-    return picture;
+    return GetDIBManager()->CreateDIBSharingBits(h.biWidth, h.biHeight, h.biBitCount, colors,
+                                                 colors ? reinterpret_cast<const RGBQUAD*>(base + h.biSize) : nullptr,
+                                                 grey16, owner, offset);
 }
 
 int DecodeJob::RenderMetafile(CDIBPtr& picture) {
