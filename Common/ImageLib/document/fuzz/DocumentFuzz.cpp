@@ -8,6 +8,7 @@
 #include "ImageLib/DIBManager.h"
 #include "Metadata/MetadataList.h"
 #include "PlugIns/PlugInManager.h"
+#include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
 namespace {
@@ -20,6 +21,13 @@ CPlugInManager* Manager() {
         char folder[] = "/tmp/lumvue-docfuzz-XXXXXX";
         if (::mkdtemp(folder)) ::setenv("LUMVUE_REGISTRY_DIR", folder, 1);
         InitDIBManager();
+        // The plug-in refuses pictures above 4 megapixels before it allocates anything.
+        HKEY key = nullptr;
+        if (RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", &key) == ERROR_SUCCESS) {
+            const DWORD limit = DWORD(kMaxPixels);
+            RegSetValueExW(key, L"MaxPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&limit), sizeof limit);
+            RegCloseKey(key);
+        }
         auto* m = new CPlugInManager;
         PlugInHostInfo host;
         host.maker = L"Vyk Systems";

@@ -133,3 +133,29 @@ TEST(CodecDocuments, WrapperAndOpenFromMemory) {
     EXPECT_EQ(empty.GetImage(), nullptr);
     EXPECT_EQ(empty.GetWidth(0), 0);
 }
+
+TEST(CodecDocuments, TurnedAndReducedPagesMatchTheOneShotPath) {
+    const fs::path turned = Env().dir / "turned.jpg";
+    fs::copy_file(MakeFixture(kFixtures[0]), turned, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(std::system(("exiftool -q -overwrite_original -n -Orientation=6 '" + turned.string() + "'").c_str()), 0);
+    struct Case {
+        const char* name;
+        int depth, mode;
+    } cases[] = {{"turned.jpg", 24, 1}, {"turned.jpg", 8, 3}, {"still.png", 8, 1}, {"still.bmp", 8, 3}};
+    for (const Case& c : cases) {
+        const fs::path path = Env().dir / c.name;
+        if (!fs::exists(path)) MakeFixture(std::string(c.name) == "still.png" ? kFixtures[1] : kFixtures[4]);
+        ImageLoadOptions options;
+        options.bitsPerPixel = c.depth;
+        options.paletteMode = c.mode;
+        Image once(W(path).c_str());
+        Image stepped(W(path).c_str());
+        ASSERT_TRUE(once.Decode(options)) << c.name;
+        ASSERT_GE(RunProgressive(stepped, options, 5), 0) << c.name;
+        if (std::string(c.name) == "turned.jpg") {
+            EXPECT_EQ(once.GetWidth(), 36);  // upright: 48 x 36 turned a quarter
+            EXPECT_TRUE(once.IsPageAutoRotated());
+        }
+        EXPECT_EQ(PixelsOf(stepped.GetPageDIB()), PixelsOf(once.GetPageDIB())) << c.name << " " << c.depth;
+    }
+}

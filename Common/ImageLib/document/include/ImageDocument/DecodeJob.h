@@ -94,7 +94,6 @@ private:
     std::unique_ptr<CMedianCutQuantizer> builder_;
     std::unique_ptr<GammaTable> gamma_;
     std::vector<RGBQUAD> sourcePalette_;
-    int placedRows_[2] = {0, 0};
     std::vector<int> interlacedRows_;
     RECT decoded_{};
 };
