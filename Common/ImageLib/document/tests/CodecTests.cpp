@@ -159,3 +159,30 @@ TEST(CodecDocuments, TurnedAndReducedPagesMatchTheOneShotPath) {
         EXPECT_EQ(PixelsOf(stepped.GetPageDIB()), PixelsOf(once.GetPageDIB())) << c.name << " " << c.depth;
     }
 }
+
+TEST(CodecDocuments, RawInformationOfADecodeInModeFiveAndOfADevelopRequest) {
+    const fs::path path = MakeFixture(kFixtures[6]);
+    Image image(W(path).c_str());
+    ImageLoadOptions options;
+    options.decodeMode = 5;
+    ASSERT_TRUE(image.Decode(options)) << image.GetLastError();
+    EXPECT_EQ(image.GetDecodeMode(), 5);
+    const IDP_RawInfo* raw = image.GetRawInfo();
+    EXPECT_EQ(raw->cameraValues[0], image.GetFileHeight());
+    EXPECT_EQ(raw->cameraValues[1], image.GetFileWidth());
+    EXPECT_NE(raw->texts[0][0], 0);       // the camera's make
+    EXPECT_DOUBLE_EQ(raw->doubles[1], 1.0);  // green multiplier
+    EXPECT_EQ(raw->values[0], 1);          // start values stay without a develop request
+    float factors[4];
+    EXPECT_EQ(image.GetDevelopFactors(factors), 0);
+
+    int request = 0;
+    ImageLoadOptions develop;
+    develop.developInfoRequest = &request;
+    Image second(W(path).c_str());
+    ASSERT_TRUE(second.Decode(develop));
+    EXPECT_TRUE(second.HasDevelopInfo());
+    ASSERT_EQ(second.GetDevelopFactors(factors), 1);
+    EXPECT_FLOAT_EQ(factors[1], 1.0f);
+    EXPECT_EQ(second.GetRawInfo()->values[2], 3);  // matrix rows: one per colour
+}
