@@ -143,3 +143,15 @@ int32_t PlugIn::ShowPlugInDialog(PI_HWND parent) {
     auto fn = reinterpret_cast<Fn>(GetProcAddress((std::string(Prefix()) + "ShowPlugInDialog").c_str()));
     return Call(fn, "ShowPlugInDialog", [&](Fn f) { return f(parent); });
 }
+
+namespace {
+std::atomic<PlugIn::OpenFromMemoryFn> g_openFromMemory{nullptr};
+}
+
+int32_t PlugIn::OpenFromMemory(const void* data, uint32_t size, SizeCallback sizeCallback, void* context,
+                               CDIBPtr& picture) {
+    OpenFromMemoryFn fn = g_openFromMemory;
+    return fn ? fn(data, size, sizeCallback, context, picture) : PI_E_NOT_SUPPORTED;
+}
+
+void PlugIn::SetOpenFromMemory(OpenFromMemoryFn fn) { g_openFromMemory = fn; }

@@ -9,6 +9,7 @@
 
 #include "PlugInABI/PlugInCommon.h"
 
+class CDIBPtr;
 class CPlugInManager;
 
 // Result of a call that never reached the plug-in.
@@ -90,6 +91,16 @@ public:
     // A plug-in whose information is held in memory (no module): built-in plug-ins and
     // tables of records. It counts as loaded; every entry is missing.
     void MarkLoadedInMemory(std::string name);
+
+    // Opens an image held in memory and decodes its page 0 into `picture`. The size callback
+    // (optional) answers whether that many bytes of the block are there yet. The image document
+    // library installs the implementation; 0, or a negative code (-4 without it).
+    using SizeCallback = int32_t (*)(void* context, uint32_t size, uint32_t* available);
+    using OpenFromMemoryFn = int32_t (*)(const void* data, uint32_t size, SizeCallback sizeCallback, void* context,
+                                         CDIBPtr& picture);
+    static int32_t OpenFromMemory(const void* data, uint32_t size, SizeCallback sizeCallback, void* context,
+                                  CDIBPtr& picture);
+    static void SetOpenFromMemory(OpenFromMemoryFn fn);
 
     // The number of calls that reached the plug-in's code.
     uint64_t CallCount() const { return calls_.load(std::memory_order_relaxed); }

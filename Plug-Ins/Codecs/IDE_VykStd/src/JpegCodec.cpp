@@ -185,11 +185,19 @@ public:
         if (grey) stored.SetGreyPalette();
         cmykRow.resize(cmyk ? size_t(d.output_width) * 4 : 0);
         bool stopped = false;
+        int32_t nextReport = 0;
+        JSAMPROW rows[16];
         while (d.output_scanline < d.output_height) {
             const int32_t y = int32_t(d.output_scanline);
-            JSAMPROW row = cmyk ? cmykRow.data() : stored.Row(y);
-            jpeg_read_scanlines(&d, &row, 1);
-            if (cmyk) {
+            if (!cmyk) {
+                // Several rows a call, as TurboJPEG reads them: the upsampler then writes straight
+                // into the picture instead of through its spare row.
+                const int32_t n = std::min<int32_t>(16, int32_t(d.output_height) - y);
+                for (int32_t i = 0; i < n; ++i) rows[i] = stored.Row(y + i);
+                jpeg_read_scanlines(&d, rows, JDIMENSION(n));
+            } else {
+                JSAMPROW row = cmykRow.data();
+                jpeg_read_scanlines(&d, &row, 1);
                 // Adobe files store CMYK inverted; the product is the visible channel.
                 uint8_t* dst = stored.Row(y);
                 const bool inverted = d.saw_Adobe_marker;
@@ -202,9 +210,12 @@ public:
                     }
                 }
             }
-            if ((y & 63) == 0 && !params.Report(y, int32_t(d.output_height))) {
-                stopped = true;
-                break;
+            if (y >= nextReport) {
+                nextReport = (y / 64 + 1) * 64;
+                if (!params.Report(y, int32_t(d.output_height))) {
+                    stopped = true;
+                    break;
+                }
             }
         }
         if (stopped) {

@@ -1,0 +1,188 @@
+// The document's decodes of a 24-megapixel JPEG beside the libraries measured in the same run:
+// libjpeg-turbo's tjDecompress2 into a fresh zeroed buffer (full decode) and libvips'
+// vips_thumbnail (160-pixel thumbnail); and a progressive decode at fit size on a loader thread
+// beside the one-shot decode at the same size.
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+#include <vips/vips.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInKinds.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kWidth = 6000, kHeight = 4000;
+
+struct Setup {
+    CPlugInManager manager;
+    fs::path jpeg;
+    std::vector<uint8_t> bytes;
+
+    Setup() {
+        char folder[] = "/tmp/lumvue-docbench-XXXXXX";
+        if (::mkdtemp(folder)) ::setenv("LUMVUE_REGISTRY_DIR", folder, 1);
+        InitDIBManager();
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Bench";
+        host.defaultFolders = false;
+        host.journalFolder = std::string(folder) + "/journal";
+        manager.Init(host, 1);
+        // Decoding in this process, so that its processor time is measured.
+        manager.SetHandleExceptions(false);
+        manager.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        manager.LoadPlugIns();
+        SetImagePlugInManager(&manager);
+        fs::create_directories(LUMVUE_BENCH_DATA);
+        jpeg = fs::path(LUMVUE_BENCH_DATA) / "document-24mp.jpg";
+        if (!fs::exists(jpeg)) Write();
+        std::ifstream in(jpeg, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        VIPS_INIT("DocumentBench");
+    }
+
+    // A photograph-like picture (gradients and texture) through the plug-in's own encoder.
+    void Write() {
+        CDIBPtr dib = GetDIBManager()->CreateDIB(kWidth, -kHeight, 24);
+        for (int y = 0; y < kHeight; ++y) {
+            uint8_t* row = dib->GetScanLine(y);
+            for (int x = 0; x < kWidth; ++x) {
+                const int noise = (x * 7919 + y * 104729) % 23;
+                row[3 * x] = uint8_t(x * 255 / kWidth + noise);
+                row[3 * x + 1] = uint8_t(y * 255 / kHeight + noise);
+                row[3 * x + 2] = uint8_t(((x / 64 + y / 64) & 1) * 120 + noise * 3);
+            }
+        }
+        IE_PlugIn* encoder = manager.FindEncoderByFormat(PI_FORMAT_ID('J', 'P', 'G', 0));
+        const std::wstring name = win::Utf8ToWide(jpeg.string());
+        IEP_TargetW target{0, PI_FORMAT_ID('J', 'P', 'G', 0), name.c_str()};
+        IEP_EncodeInfo info{0, 1};
+        IEP_PageW page{};
+        page.header = dib->GetBitmapInfo();
+        page.bits = dib->GetBits();
+        page.reserved28 = -1;
+        if (!encoder || encoder->ImageEncodeW(&target, nullptr, &info, &page, nullptr) != 0) std::abort();
+    }
+};
+
+Setup& S() {
+    static Setup setup;
+    return setup;
+}
+
+void BM_ImageFullDecode(benchmark::State& state) {
+    const std::wstring path = win::Utf8ToWide(S().jpeg.string());
+    for (auto _ : state) {
+        Image image(path.c_str());
+        if (!image.Decode(ImageLoadOptions())) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(image.GetPageDIB()->GetBits());
+    }
+}
+
+void BM_TurboJpegFullDecode(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = S().bytes;
+    tjhandle tj = tjInitDecompress();
+    for (auto _ : state) {
+        int w = 0, h = 0, sub = 0, space = 0;
+        tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &sub, &space);
+        const size_t stride = size_t((w * 3 + 3) & ~3);
+        auto* out = static_cast<uint8_t*>(std::calloc(stride * size_t(h), 1));
+        if (tjDecompress2(tj, bytes.data(), bytes.size(), out, w, int(stride), h, TJPF_BGR, 0) != 0)
+            state.SkipWithError("tjDecompress2 failed");
+        benchmark::DoNotOptimize(out);
+        std::free(out);
+    }
+    tjDestroy(tj);
+}
+
+void BM_ImageThumbnail160(benchmark::State& state) {
+    const std::wstring path = win::Utf8ToWide(S().jpeg.string());
+    for (auto _ : state) {
+        Image image(path.c_str());
+        ImageLoadOptions options;
+        options.width = options.height = 160;
+        if (!image.Decode(options)) state.SkipWithError("decode failed");
+        benchmark::DoNotOptimize(image.GetPageDIB()->GetBits());
+    }
+}
+
+void BM_VipsThumbnail160(benchmark::State& state) {
+    const std::string path = S().jpeg.string();
+    // One thread, and no cache: every round decodes the file again.
+    vips_concurrency_set(1);
+    vips_cache_set_max(0);
+    for (auto _ : state) {
+        VipsImage* thumb = nullptr;
+        if (vips_thumbnail(path.c_str(), &thumb, 160, "height", 160, nullptr) != 0) {
+            state.SkipWithError("vips_thumbnail failed");
+            break;
+        }
+        size_t size = 0;
+        void* pixels = vips_image_write_to_memory(thumb, &size);
+        benchmark::DoNotOptimize(pixels);
+        g_free(pixels);
+        g_object_unref(thumb);
+    }
+}
+
+// A screen-sized box, as a view asks for.
+ImageLoadOptions FitOptions() {
+    ImageLoadOptions options;
+    options.width = 1920;
+    options.height = 1080;
+    return options;
+}
+
+void BM_OneShotFit(benchmark::State& state) {
+    const std::wstring path = win::Utf8ToWide(S().jpeg.string());
+    for (auto _ : state) {
+        Image image(path.c_str());
+        if (!image.Decode(FitOptions())) state.SkipWithError("decode failed");
+    }
+}
+
+// The loader thread's decode: the first band (the first ContinueDecode that placed rows after
+// the start) and the whole page.
+void BM_ProgressiveFitOnLoader(benchmark::State& state) {
+    const std::wstring path = win::Utf8ToWide(S().jpeg.string());
+    double firstBand = 0;
+    for (auto _ : state) {
+        std::thread loader([&] {
+            Image image(path.c_str());
+            const auto start = std::chrono::steady_clock::now();
+            if (!image.BeginDecode(FitOptions())) return;
+            bool first = true;
+            while (!image.IsDecodeComplete() && image.ContinueDecode(32, nullptr, nullptr)) {
+                if (first) {
+                    firstBand += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+                    first = false;
+                }
+            }
+            image.FinishDecode(0);
+        });
+        loader.join();
+    }
+    state.counters["first_band_ms"] = benchmark::Counter(firstBand / double(state.iterations()));
+}
+
+}  // namespace
+
+BENCHMARK(BM_ImageFullDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_TurboJpegFullDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_ImageThumbnail160)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_VipsThumbnail160)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_OneShotFit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_ProgressiveFitOnLoader)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();

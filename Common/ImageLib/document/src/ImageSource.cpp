@@ -1,0 +1,149 @@
+#include "ImageDocument/ImageSource.h"
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cwchar>
+
+#include "Foundation/ItemIdList.h"
+#include "Foundation/ResourceModule.h"
+#include "Win/CaseFold.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+void CopyName(wchar_t (&buffer)[261], const wchar_t* name) {
+    buffer[0] = 0;
+    if (name) std::wcsncat(buffer, name, 260);
+}
+
+bool HasShortcutExtension(const std::wstring& path) {
+    return path.size() >= 4 && win::EqualsNoCase(std::wstring_view(path).substr(path.size() - 4), L".lnk");
+}
+
+// Views are retried in steps of 64 MiB while they stay above 64 MiB.
+constexpr uint64_t kRetryStep = 0x4000000;
+
+}  // namespace
+
+int ImageSource::EnsureAvailable(uint32_t size) {
+    if (availableSize_ >= size) return 1;
+    availableSize_ = totalSize_;
+    return totalSize_ >= size ? 1 : 0;
+}
+
+int32_t ImageSource::ReadCallback(void* source, uint32_t size, uint32_t* available) {
+    auto* self = static_cast<ImageSource*>(source);
+    const int result = self->EnsureAvailable(size);
+    if (available) *available = self->availableSize_;
+    return result;
+}
+
+FileImageSource::FileImageSource(const wchar_t* path, uint64_t offset, uint32_t length)
+    : path_(path ? path : L""), offset_(offset), length_(length) {
+    totalSize_ = length;
+}
+
+FileImageSource::~FileImageSource() { Close(); }
+
+int FileImageSource::Open() {
+    Close();
+    if (HasShortcutExtension(path_)) {
+        wchar_t* target = nullptr;
+        if (ResolveShortcut(path_.c_str(), &target, false, nullptr) >= 0 && target) path_ = target;
+        delete[] target;
+    }
+    fd_ = ::open(win::WideToUtf8(path_).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return 0;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) <= offset_) {
+        Close();
+        return 0;
+    }
+    const uint64_t rest = uint64_t(st.st_size) - offset_;
+    const uint64_t wanted = length_ ? std::min<uint64_t>(length_, rest) : rest;
+    // The decoder interface counts bytes in 32 bits: a larger source is not cut short.
+    if (wanted > UINT32_MAX) {
+        Close();
+        return 0;
+    }
+    // Mappings start on a page; the view begins that many bytes before the offset.
+    const uint64_t page = uint64_t(::sysconf(_SC_PAGESIZE));
+    const uint64_t lead = offset_ % page;
+    uint64_t size = wanted;
+    void* view = MAP_FAILED;
+    while (true) {
+        view = ::mmap(nullptr, size + lead, PROT_READ, MAP_SHARED, fd_, off_t(offset_ - lead));
+        if (view != MAP_FAILED || size <= kRetryStep - 1) break;
+        size -= std::min(size, kRetryStep);
+        if (size == 0) break;
+    }
+    if (view == MAP_FAILED) {
+        Close();
+        return 0;
+    }
+    mapping_ = view;
+    mappedBytes_ = size + lead;
+    data_ = static_cast<const uint8_t*>(view) + lead;
+    totalSize_ = availableSize_ = uint32_t(size);
+    littleEndian_ = 1;
+    if (size >= 2 && data_[0] == 'M' && data_[1] == 'M') littleEndian_ = 0;
+    return 1;
+}
+
+void FileImageSource::Close() {
+    if (mapping_) ::munmap(mapping_, mappedBytes_);
+    mapping_ = nullptr;
+    mappedBytes_ = 0;
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    data_ = nullptr;
+    totalSize_ = availableSize_ = 0;
+}
+
+const wchar_t* FileImageSource::GetName(int* notAFile) {
+    if (notAFile) *notAFile = 0;
+    return path_.c_str();
+}
+
+MemoryImageSource::MemoryImageSource(const wchar_t* name, const void* data, uint32_t size) {
+    CopyName(name_, name);
+    data_ = static_cast<const uint8_t*>(data);
+    totalSize_ = availableSize_ = size;
+}
+
+const wchar_t* MemoryImageSource::GetName(int* notAFile) {
+    if (notAFile) *notAFile = 1;
+    return name_;
+}
+
+ResourceImageSource::ResourceImageSource(const wchar_t* name, const ResourceModule* module, unsigned resourceId)
+    : module_(module), resourceId_(resourceId) {
+    CopyName(name_, name);
+}
+
+int ResourceImageSource::Open() {
+    Close();
+    const ResourceModule* module = module_ ? module_ : GetDefaultResourceModule();
+    if (!module || !module->LoadData(resourceId_, bytes_) || bytes_.empty() || bytes_.size() > UINT32_MAX) {
+        bytes_.clear();
+        return 0;
+    }
+    data_ = bytes_.data();
+    totalSize_ = availableSize_ = uint32_t(bytes_.size());
+    return 1;
+}
+
+void ResourceImageSource::Close() {
+    bytes_.clear();
+    bytes_.shrink_to_fit();
+    data_ = nullptr;
+    totalSize_ = availableSize_ = 0;
+}
+
+const wchar_t* ResourceImageSource::GetName(int* notAFile) {
+    if (notAFile) *notAFile = 1;
+    return name_;
+}
