@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Options/ItemIdListCheck.h"
+#include "Options/Pidl.h"
+#include "Options/SpecialFolders.h"
+#include "Registry/Registry.h"
 #include "Win/TextCodec.h"
 
 bool FileExists(const std::wstring& path) {
@@ -41,4 +45,42 @@ bool IsValidFileName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..") return false;
     return std::none_of(name.begin(), name.end(),
                         [](wchar_t c) { return c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr; });
+}
+
+int GetExifRotateSetting() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", 0, KEY_READ, &key) !=
+        ERROR_SUCCESS)
+        return 1;
+    DWORD type = 0, value = 0, size = sizeof value;
+    const LONG status = RegQueryValueExW(key, L"ExifRotate", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value ? int(value) : 1;
+}
+
+bool GetPathFromPidl(LPCITEMIDLIST list, std::wstring& out) {
+    out.clear();
+    if (!list) return false;
+    out = GetFileSystemPath(list);
+    if (out.empty()) {
+        std::wstring parsingName;
+        switch (GetVirtualItem(list)) {
+        case VirtualItem::Computer: GetComputerFolder(out, parsingName, nullptr); break;
+        case VirtualItem::Network: GetNetworkFolder(out, parsingName, nullptr); break;
+        case VirtualItem::None: break;
+        }
+    }
+    return !out.empty();
+}
+
+bool ParseDisplayNameToPidl(const std::wstring& path, CPidl& out) {
+    out.Set(nullptr, FALSE);
+    // Only absolute paths: a relative one would be taken below the namespace's root.
+    if (path.empty() || path.front() != L'/') return false;
+    ShellFolder* desktop = GetDesktopFolder();
+    LPITEMIDLIST list = ParseDisplayName(desktop, path.c_str(), nullptr);
+    desktop->Release();
+    if (!list) return false;
+    out.Set(list, FALSE);
+    return true;
 }
