@@ -9,7 +9,6 @@
 #include "Options/ItemIdListCheck.h"
 #include "Options/Pidl.h"
 #include "Options/SpecialFolders.h"
-#include "Registry/Registry.h"
 #include "Win/TextCodec.h"
 
 bool FileExists(const std::wstring& path) {
@@ -47,15 +46,22 @@ bool IsValidFileName(const std::wstring& name) {
                         [](wchar_t c) { return c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr; });
 }
 
-int GetExifRotateSetting() {
+bool ReadDwordValue(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD& value) {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return 1;
-    DWORD type = 0, value = 0, size = sizeof value;
-    const LONG status = RegQueryValueExW(key, L"ExifRotate", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
+    if (RegOpenKeyExW(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, read = 0, size = sizeof read;
+    const LONG status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&read), &size);
     RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value ? int(value) : 1;
+    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof read) return false;
+    value = read;
+    return true;
+}
+
+int GetExifRotateSetting() {
+    DWORD value = 1;
+    return ReadDwordValue(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", L"ExifRotate", value)
+               ? int(value)
+               : 1;
 }
 
 bool GetPathFromPidl(LPCITEMIDLIST list, std::wstring& out) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Foundation/ItemIdList.h"
+#include "Registry/Registry.h"
 
 class CPidl;
 
@@ -23,6 +24,10 @@ std::wstring GetUserDataFolder();
 // The file-name check: false for an empty name, ".", "..", or one holding \ / : * ? " < > | or a
 // control character.
 bool IsValidFileName(const std::wstring& name);
+
+// The DWORD value `name` of `root`\`subKey`, opened for reading; false when the key or a
+// four-byte REG_DWORD value cannot be read.
+bool ReadDwordValue(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD& value);
 
 // The standard image plug-in's "ExifRotate" setting (HKEY_CURRENT_USER
 // "Software\Vyk Systems\PlugIns\IDE_VykStd", read only): non-zero when its decoder turns images
