@@ -56,11 +56,11 @@ int CFrameRecords::CountVisibleFrames() const {
     return visible;
 }
 
-CBrowser* CFrameRecords::GetBrowserFrame(size_t record) const {
+CBrowser* CFrameRecords::GetBrowserFrameAt(size_t record) const {
     return record < records_.size() ? records_[record].m_pBrowser : nullptr;
 }
 
-CBrowser* CFrameRecords::GetBrowserFor(wxFrame* frame) const {
+CBrowser* CFrameRecords::GetBrowserFrame(wxFrame* frame) const {
     for (const auto& record : records_)
         if (frame && (frame == record.m_pBrowser || frame == record.m_pViewer || frame == record.m_pOnline))
             return record.m_pBrowser;

@@ -204,7 +204,7 @@ void CLumvueApp::ShowFrames(bool show) {
             if (frame) frame->Show(show);
 }
 
-bool CLumvueApp::CanCloseFrameRecord(CBrowser* browser) const { return !m_busy && GetBrowserFor(browser) != nullptr; }
+bool CLumvueApp::CanCloseFrameRecord(CBrowser* browser) const { return !m_busy && GetBrowserFrame(browser) != nullptr; }
 
 void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     CBrowserViewerTreo record;
@@ -218,7 +218,7 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
 }
 
 void CLumvueApp::ActivateFirstFrame() {
-    if (CBrowser* browser = GetBrowserFrame(0)) {
+    if (CBrowser* browser = GetBrowserFrameAt(0)) {
         browser->Show();
         browser->Raise();
     }

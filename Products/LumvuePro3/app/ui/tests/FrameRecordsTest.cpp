@@ -130,8 +130,8 @@ TEST_F(FrameRecordsTest, BroadcastsReachTheirFrames) {
 
     // The frame records in the look-ups: viewer frames first.
     EXPECT_EQ(records_.GetFrameWindows(), (std::vector<wxFrame*>{viewer_, browsers_[0], browsers_[1]}));
-    EXPECT_EQ(records_.GetBrowserFor(viewer_), browsers_[1]);
-    EXPECT_EQ(records_.GetBrowserFrame(2), nullptr);
+    EXPECT_EQ(records_.GetBrowserFrame(viewer_), browsers_[1]);
+    EXPECT_EQ(records_.GetBrowserFrameAt(2), nullptr);
 }
 
 // Each frame gets its own copy of the table in a message; the sender's table may change at

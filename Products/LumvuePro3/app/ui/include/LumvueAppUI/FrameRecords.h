@@ -33,8 +33,9 @@ public:
     // Viewer frames, then browser and online frames.
     std::vector<wxFrame*> GetFrameWindows() const;
     int CountVisibleFrames() const;
-    CBrowser* GetBrowserFrame(size_t record) const;
-    CBrowser* GetBrowserFor(wxFrame* frame) const;
+    CBrowser* GetBrowserFrameAt(size_t record) const;
+    // The browser frame of the record that holds `frame` (any of its frames); null for none.
+    CBrowser* GetBrowserFrame(wxFrame* frame) const;
     CBrowser* GetActiveBrowserFrame() const;
 
     // Data managers: the application owns them; a record uses one. A data manager that no

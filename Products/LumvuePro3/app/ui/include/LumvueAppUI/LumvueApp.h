@@ -69,11 +69,17 @@ public:
     int CountVisibleFrames() const { return m_records.CountVisibleFrames(); }
     void ShowFrames(bool show);
     CBrowser* GetActiveBrowserFrame() const { return m_records.GetActiveBrowserFrame(); }
-    CBrowser* GetBrowserFrame(size_t record) const { return m_records.GetBrowserFrame(record); }
-    wxFrame* GetViewerFrame(size_t) const { return nullptr; }
-    wxFrame* GetOnlineFrame(size_t) const { return nullptr; }
+    CBrowser* GetBrowserFrameAt(size_t record) const { return m_records.GetBrowserFrameAt(record); }
+    // The frames of the record that holds `frame` (a browser, viewer or online frame), null when
+    // no record holds it. Every record has its browser frame, so nothing is ever created here;
+    // viewer and online frames come with their subsystems.
+    CBrowser* GetBrowserFrame(wxFrame* frame, bool create = false, bool* created = nullptr) const {
+        if (created) *created = false;
+        return m_records.GetBrowserFrame(frame);
+    }
+    wxFrame* GetViewerFrame(wxFrame*, bool = false, bool* created = nullptr) const { return NoFrame(created); }
+    wxFrame* GetOnlineFrame(wxFrame*, bool = false, bool* created = nullptr) const { return NoFrame(created); }
     wxFrame* GetPrimaryOnlineFrame() const { return nullptr; }
-    CBrowser* GetBrowserFor(wxFrame* frame) const { return m_records.GetBrowserFor(frame); }
     bool CanCloseFrameRecord(CBrowser* browser) const;
     void CloseFrameRecord(CBrowser* browser);
     void CloseOnlineFrameRecord(CBrowser*) {}
@@ -118,6 +124,10 @@ public:
     int ExitCode() const { return m_exitCode; }
 
 private:
+    static wxFrame* NoFrame(bool* created) {
+        if (created) *created = false;
+        return nullptr;
+    }
     bool ProcessCommandLine(const CCommandLine& commandLine, bool handedOver);
     void OnHandOver(wxThreadEvent& event);
     void OnIdle(wxIdleEvent& event);
