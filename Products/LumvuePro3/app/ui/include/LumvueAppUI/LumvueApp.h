@@ -116,7 +116,7 @@ public:
     CComponentHost* GetComponentHost() const { return nullptr; }
     // Gives the command shortcuts (8000 to 9500) of `from` to the other frames of its kind
     // (0 browser, 1 viewer); the frames have no shortcut tables yet.
-    void ShareKeyboardShortcuts(IBrowser*, int) {}
+    void ShareKeyboardShortcuts(IBrowser* from, int kind) {}
     // The about box; false while there is none to show.
     bool ShowAboutBox(wxWindow*) { return false; }
 
