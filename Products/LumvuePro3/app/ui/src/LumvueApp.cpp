@@ -191,8 +191,12 @@ void CLumvueApp::OnIdle(wxIdleEvent& event) {
 
 void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
     Unbind(wxEVT_IDLE, &CLumvueApp::OnFirstIdle, this);
-    std::fprintf(stderr, "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, frame %.1f ms, total %.1f ms\n",
-                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_frameMs, MsSince(m_start.started));
+    // The monotonic clock at the first idle lets the benchmark measure from the spawn.
+    const auto idleAt = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr,
+                 "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, frame %.1f ms, total %.1f ms, idle at %lld ns\n",
+                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_frameMs, MsSince(m_start.started),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(idleAt).count()));
     std::fflush(stderr);
     CloseAllBrowserFrames();
     event.Skip();
