@@ -16,25 +16,40 @@ CFrameRecords::~CFrameRecords() {
     }
 }
 
-CBrowserViewerTreo& CFrameRecords::Add(CBrowser* browser, CDataManager* dataManager) {
+void CFrameRecords::Add(CBrowser* browser, CDataManager* dataManager) {
     CBrowserViewerTreo record;
     record.m_pBrowser = browser;
     record.m_pDataManager = dataManager;
     record.m_browserWindowId = windows_.Register(browser);
+    std::lock_guard lock(recordsLock_);
     records_.push_back(record);
-    return records_.back();
 }
 
 bool CFrameRecords::Remove(CBrowser* browser, CBrowserViewerTreo* removed) {
-    const auto it = std::find_if(records_.begin(), records_.end(),
-                                 [browser](const CBrowserViewerTreo& r) { return r.m_pBrowser == browser; });
-    if (it == records_.end()) return false;
-    const CBrowserViewerTreo record = *it;
-    records_.erase(it);
+    CBrowserViewerTreo record;
+    {
+        std::lock_guard lock(recordsLock_);
+        const auto it = std::find_if(records_.begin(), records_.end(),
+                                     [browser](const CBrowserViewerTreo& r) { return r.m_pBrowser == browser; });
+        if (it == records_.end()) return false;
+        record = *it;
+        records_.erase(it);
+    }
     windows_.Unregister(record.m_browserWindowId);
     windows_.Unregister(record.m_viewerWindowId);
     if (record.m_pDataManager) ReleaseDataManager(record.m_pDataManager);
     if (removed) *removed = record;
+    return true;
+}
+
+bool CFrameRecords::SetViewerFrame(CBrowser* browser, wxFrame* viewer) {
+    std::lock_guard lock(recordsLock_);
+    const auto it = std::find_if(records_.begin(), records_.end(),
+                                 [browser](const CBrowserViewerTreo& r) { return r.m_pBrowser == browser; });
+    if (it == records_.end()) return false;
+    windows_.Unregister(it->m_viewerWindowId);
+    it->m_pViewer = viewer;
+    it->m_viewerWindowId = viewer ? windows_.Register(viewer) : 0;
     return true;
 }
 
@@ -112,6 +127,7 @@ void CFrameRecords::RemoveDirEntriesFromFrames(const CDirRefTable& items) const 
 
 int CFrameRecords::PostToFrames(int message, const CDirRefTable& items) const {
     int posted = 0;
+    std::lock_guard lock(recordsLock_);
     for (const auto& record : records_)
         for (uint32_t id : {record.m_browserWindowId, record.m_viewerWindowId}) {
             if (!id) continue;

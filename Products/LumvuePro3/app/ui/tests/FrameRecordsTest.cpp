@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/app.h>
@@ -80,10 +82,8 @@ protected:
             records_.Add(browser);
         }
         viewer_ = new RecordingViewer();
-        // The second record shows its viewer; the viewer frame takes its own registry id.
-        auto& record = const_cast<CBrowserViewerTreo&>(records_.All()[1]);
-        record.m_pViewer = viewer_;
-        record.m_viewerWindowId = windows_.Register(viewer_);
+        // The second record shows its viewer.
+        ASSERT_TRUE(records_.SetViewerFrame(browsers_[1], viewer_));
     }
     void TearDown() override {
         for (auto* browser : browsers_) records_.Remove(browser);
@@ -158,6 +158,28 @@ TEST_F(FrameRecordsTest, PostedTablesAreEachFramesOwnCopy) {
     Deliver();
     EXPECT_EQ(browsers_[0]->calls.lines.size(), 2u) << "a closed record's frame hears nothing";
     records_.Add(browsers_[0]);  // for the tear-down
+}
+
+// Posts from a worker while the UI thread closes and opens a record: nothing is posted to a frame
+// that left the registry, and every copy goes with its message.
+TEST_F(FrameRecordsTest, PostsFromAnotherThreadWhileRecordsChange) {
+    const DirEntryRefCountPtr item = Item(L"d.jpg");
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        CDirRefTable items;
+        items.Add(item);
+        for (int i = 0; i < 300; ++i) EXPECT_GE(records_.PostChangedDirEntriesToFrames(items), 2);
+        done = true;
+    });
+    while (!done) {
+        records_.Remove(browsers_[0]);
+        records_.Add(browsers_[0]);
+        wxTheApp->ProcessPendingEvents();
+    }
+    worker.join();
+    for (int i = 0; i < 1000 && item.GetNode()->count.load() > 1; ++i) wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(item.GetNode()->count.load(), 1);
+    EXPECT_EQ(browsers_[1]->calls.lines.size(), 300u) << "the record that stayed heard every post";
 }
 
 TEST_F(FrameRecordsTest, IdleTurnAsksForMoreWhileAnyFrameWantsIt) {

@@ -1,8 +1,9 @@
 // The frame records of the open catalogs, the data managers they use, and the broadcasts that
-// reach every open frame. UI thread only.
+// reach every open frame. On the UI thread, except the two posts, which any thread may call.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "Data/DirEntryRefCountPtr.h"
@@ -23,10 +24,13 @@ public:
     CFrameRecords& operator=(const CFrameRecords&) = delete;
 
     // A new record for `browser`, registered in the window registry.
-    CBrowserViewerTreo& Add(CBrowser* browser, CDataManager* dataManager = nullptr);
+    void Add(CBrowser* browser, CDataManager* dataManager = nullptr);
     // Forgets the record of `browser` (its windows leave the registry; nothing is destroyed) and
     // lets go of its data manager. False when no record holds it.
     bool Remove(CBrowser* browser, CBrowserViewerTreo* removed = nullptr);
+    // The record of `browser` shows `viewer` (registered in its place of an earlier one), or
+    // none. False when no record holds `browser`.
+    bool SetViewerFrame(CBrowser* browser, wxFrame* viewer);
     const std::vector<CBrowserViewerTreo>& All() const { return records_; }
     bool Empty() const { return records_.empty(); }
 
@@ -49,7 +53,7 @@ public:
     void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) const;
     void RemoveDirEntriesFromFrames(const CDirRefTable& items) const;  // browser frames
     // Each frame gets its own copy of the table in a message (20148, 20149); a frame that is
-    // gone by then never sees it. Returns how many frames it was posted to.
+    // gone by then never sees it. Returns how many frames it was posted to. Any thread.
     int PostDirEntriesToFrames(const CDirRefTable& items) const;
     int PostChangedDirEntriesToFrames(const CDirRefTable& items) const;
     void NotifyDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) const;
@@ -65,6 +69,9 @@ private:
     int PostToFrames(int message, const CDirRefTable& items) const;
 
     CWindowRegistry& windows_;
+    // Held by the UI thread while it changes the records and by posting threads while they read
+    // them (the UI thread reads them without it). Taken before the registry's lock.
+    mutable std::mutex recordsLock_;
     std::vector<CBrowserViewerTreo> records_;
     std::vector<std::unique_ptr<CDataManager>> dataManagers_;
 };
