@@ -62,15 +62,6 @@ CREATE TABLE IF NOT EXISTS changes(
   kind INTEGER NOT NULL);
 )sql";
 
-const char* FileNameOf(HiveKind kind) {
-    switch (kind) {
-        case HiveKind::Classes: return "classes.db";
-        case HiveKind::User: return "user.db";
-        case HiveKind::Machine: return "machine.db";
-    }
-    return "user.db";
-}
-
 bool IsDamage(int rc) {
     rc &= 0xFF;
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
@@ -230,6 +221,15 @@ DWORD OpenDatabase(const std::string& path, sqlite3*& db, bool& readOnly, std::s
 }
 
 }  // namespace
+
+const char* FileNameOf(HiveKind kind) {
+    switch (kind) {
+        case HiveKind::Classes: return "classes.db";
+        case HiveKind::User: return "user.db";
+        case HiveKind::Machine: return "machine.db";
+    }
+    return "user.db";
+}
 
 struct Hive::Statements {
     sqlite3_stmt* begin = nullptr;

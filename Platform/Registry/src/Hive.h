@@ -128,6 +128,9 @@ private:
     std::unique_ptr<Statements> st_;
 };
 
+// The hive's file name in the hive folder.
+const char* FileNameOf(HiveKind kind);
+
 // Operations of this process on all hives, for tests and benchmarks.
 void CountRead();
 

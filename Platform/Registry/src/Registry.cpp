@@ -128,9 +128,15 @@ bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ |
 LONG OpenOrCreate(HKEY key, const wchar_t* subKey, REGSAM access, bool create, PHKEY result, DWORD* disposition) {
     if (!result) return ERROR_INVALID_PARAMETER;
     *result = nullptr;
+    // Looking a key up in a hive that has no file yet finds nothing: the file is made by the
+    // first write, not by a read (a start-up that only asks a machine value stays cheap).
+    std::vector<std::wstring> names;
+    if (HiveKind kind; !create && IsPredefined(key, kind)) {
+        if (DWORD err = SplitPath(subKey, names); err != ERROR_SUCCESS) return LONG(err);
+        if (!names.empty() && registry::HiveFileMissing(kind)) return ERROR_FILE_NOT_FOUND;
+    }
     HKEY__ parent;
     if (DWORD err = Resolve(key, parent); err != ERROR_SUCCESS) return LONG(err);
-    std::vector<std::wstring> names;
     if (DWORD err = SplitPath(subKey, names); err != ERROR_SUCCESS) return LONG(err);
     const REGSAM granted = Granted(access, *parent.hive);
     if ((granted & kWriteRights) && !parent.hive->Writable()) return ERROR_ACCESS_DENIED;

@@ -2,10 +2,12 @@
 #include "Store.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -79,6 +81,14 @@ void Log(const std::string& line) {
     }
     std::fprintf(stderr, "%s\n", line.c_str());
     syslog(LOG_WARNING, "%s", line.c_str());
+}
+
+bool HiveFileMissing(HiveKind kind) {
+    Hives& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.open[int(kind)]) return false;
+    struct stat st {};
+    return ::stat((HiveDirectory() + "/" + FileNameOf(kind)).c_str(), &st) != 0 && errno == ENOENT;
 }
 
 DWORD GetHive(HiveKind kind, std::shared_ptr<Hive>& out) {

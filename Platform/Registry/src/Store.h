@@ -9,6 +9,9 @@ namespace registry {
 
 // The hive of that kind, opened on first use from HiveDirectory().
 DWORD GetHive(HiveKind kind, std::shared_ptr<Hive>& out);
+// True when the hive is not open and its file does not exist: a look-up in it finds nothing,
+// and need not create the file.
+bool HiveFileMissing(HiveKind kind);
 
 }  // namespace registry
 

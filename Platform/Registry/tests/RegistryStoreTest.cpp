@@ -300,3 +300,22 @@ TEST_F(RegistryTest, WritesOfOtherThreadsWaitForTheBatch) {
     EXPECT_EQ(GetDword(key, L"Theirs", 0), 2u);
     EXPECT_EQ(GetDword(key, L"Mine", 0), 1u);
 }
+
+// A look-up in a hive without a file finds nothing and leaves no file behind; the first
+// write makes the file, and look-ups then see it.
+TEST_F(RegistryTest, LookUpInAHiveWithoutFileCreatesNoFile) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID", 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_FALSE(fs::exists(fs::path(dir_) / "machine.db"));
+
+    registry::SetMachineHiveWritable(true);
+    SetDword(Create(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID"), L"/opt/p", 1031);
+    registry::CloseHives();
+    ASSERT_TRUE(fs::exists(fs::path(dir_) / "machine.db"));
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID", 0, KEY_READ, &key),
+              ERROR_SUCCESS);
+    open_.push_back(key);
+    EXPECT_EQ(GetDword(key, L"/opt/p", 0), 1031u);
+}

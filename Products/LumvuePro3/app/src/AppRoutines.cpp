@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Options/ItemIdListCheck.h"
+#include "Options/Pidl.h"
+#include "Options/SpecialFolders.h"
 #include "Win/TextCodec.h"
 
 bool FileExists(const std::wstring& path) {
@@ -41,4 +44,49 @@ bool IsValidFileName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..") return false;
     return std::none_of(name.begin(), name.end(),
                         [](wchar_t c) { return c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr; });
+}
+
+bool ReadDwordValue(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD& value) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD type = 0, read = 0, size = sizeof read;
+    const LONG status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&read), &size);
+    RegCloseKey(key);
+    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof read) return false;
+    value = read;
+    return true;
+}
+
+int GetExifRotateSetting() {
+    DWORD value = 1;
+    return ReadDwordValue(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", L"ExifRotate", value)
+               ? int(value)
+               : 1;
+}
+
+bool GetPathFromPidl(LPCITEMIDLIST list, std::wstring& out) {
+    out.clear();
+    if (!list) return false;
+    out = GetFileSystemPath(list);
+    if (out.empty()) {
+        std::wstring parsingName;
+        switch (GetVirtualItem(list)) {
+        case VirtualItem::Computer: GetComputerFolder(out, parsingName, nullptr); break;
+        case VirtualItem::Network: GetNetworkFolder(out, parsingName, nullptr); break;
+        case VirtualItem::None: break;
+        }
+    }
+    return !out.empty();
+}
+
+bool ParseDisplayNameToPidl(const std::wstring& path, CPidl& out) {
+    out.Set(nullptr, FALSE);
+    // Only absolute paths: a relative one would be taken below the namespace's root.
+    if (path.empty() || path.front() != L'/') return false;
+    ShellFolder* desktop = GetDesktopFolder();
+    LPITEMIDLIST list = ParseDisplayName(desktop, path.c_str(), nullptr);
+    desktop->Release();
+    if (!list) return false;
+    out.Set(list, FALSE);
+    return true;
 }

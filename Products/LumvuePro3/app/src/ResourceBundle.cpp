@@ -5,7 +5,7 @@
 #include <map>
 #include <sstream>
 
-#include "Registry/Registry.h"
+#include "LumvueApp/AppRoutines.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -74,14 +74,9 @@ bool LoadStringTableFile(const std::filesystem::path& file, ResourceModule& modu
 }
 
 unsigned ReadResourceLanguage(const std::wstring& programPath) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID", 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return kDefaultLanguage;
-    DWORD type = 0, value = 0, size = sizeof value;
-    const LONG status =
-        RegQueryValueExW(key, programPath.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_DWORD || size != sizeof value || value == 0 || value > 0xFFFF)
+    DWORD value = 0;
+    if (!ReadDwordValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID", programPath.c_str(), value) ||
+        value == 0 || value > 0xFFFF)
         return kDefaultLanguage;
     return value;
 }

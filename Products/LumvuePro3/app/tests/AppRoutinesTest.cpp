@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 
 #include "LumvueApp/AppRoutines.h"
+#include "Options/ItemIdListCheck.h"
+#include "Options/Pidl.h"
+#include "Options/SpecialFolders.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
 
 TEST(AppRoutines, FileNamesAndText) {
     for (const wchar_t* bad : {L"", L".", L"..", L"a/b", L"a\\b", L"a:b", L"a*", L"a?", L"\"a\"", L"<a>", L"a|b", L"a\tb"})
@@ -25,4 +34,75 @@ TEST(AppRoutines, FileNamesAndText) {
     ::setenv("XDG_DATA_HOME", "/data", 1);
     EXPECT_EQ(GetUserDataFolder(), L"/data/Vyk Systems");
     ::unsetenv("XDG_DATA_HOME");
+}
+
+// The plug-in's setting as stored, and 1 whenever it cannot be read as a DWORD.
+TEST(AppRoutines, ExifRotateSetting) {
+    const auto folder = std::filesystem::temp_directory_path() / ("exif-rotate-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    ::setenv("LUMVUE_REGISTRY_DIR", folder.c_str(), 1);
+    registry::CloseHives();
+    EXPECT_EQ(GetExifRotateSetting(), 1) << "no key";
+    EXPECT_FALSE(std::filesystem::exists(folder / "user.db")) << "reading creates nothing";
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\IDE_VykStd", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(GetExifRotateSetting(), 1) << "no value";
+    const DWORD zero = 0, two = 2;
+    const uint16_t shortValue = 0;
+    const wchar_t text[] = L"0";
+    struct Case {
+        DWORD type;
+        const void* data;
+        DWORD size;
+        int expected;
+    } cases[] = {
+        {REG_DWORD, &zero, 4, 0},
+        {REG_DWORD, &two, 4, 2},
+        {REG_DWORD, &shortValue, 2, 1},
+        {REG_SZ, text, sizeof text, 1},
+        {REG_BINARY, &zero, 4, 1},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(RegSetValueExW(key, L"ExifRotate", 0, c.type, static_cast<const BYTE*>(c.data), c.size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(GetExifRotateSetting(), c.expected) << "type " << c.type << " size " << c.size;
+    }
+    RegCloseKey(key);
+    registry::CloseHives();
+    ::unsetenv("LUMVUE_REGISTRY_DIR");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(AppRoutines, PidlPaths) {
+    const auto folder = std::filesystem::temp_directory_path() / ("pidl-" + std::to_string(::getpid())) / "\u00e9t\u00e9";
+    std::filesystem::create_directories(folder);
+    const std::wstring path = win::Utf8ToWide(folder.string());
+
+    CPidl parsed;
+    ASSERT_TRUE(ParseDisplayNameToPidl(path, parsed));
+    std::wstring back;
+    EXPECT_TRUE(GetPathFromPidl(parsed.GetPidl(), back));
+    EXPECT_EQ(back, path);
+    EXPECT_TRUE(ParseDisplayNameToPidl(L"/", parsed));
+    EXPECT_TRUE(GetPathFromPidl(parsed.GetPidl(), back));
+    EXPECT_EQ(back, L"/");
+
+    for (const std::wstring& bad : {std::wstring(), std::wstring(L"relative/name"), path + L"/missing",
+                                   L"/" + std::wstring(300, L'a')}) {
+        CPidl out(GetItemIdListFromPath(L"/tmp"), FALSE);
+        EXPECT_FALSE(ParseDisplayNameToPidl(bad, out)) << bad.size();
+        EXPECT_FALSE(out.IsValid()) << "a failed parse leaves no list behind";
+    }
+    EXPECT_FALSE(GetPathFromPidl(nullptr, back));
+    EXPECT_TRUE(back.empty());
+
+    // A virtual item has no path: its display name stands in once the special folders are known.
+    CPidl computer(MakeVirtualItemIdList(VirtualItem::Computer), FALSE);
+    InitSpecialFolders();
+    EXPECT_TRUE(GetPathFromPidl(computer.GetPidl(), back));
+    EXPECT_EQ(back, L"Computer");
+    std::filesystem::remove_all(folder.parent_path());
 }

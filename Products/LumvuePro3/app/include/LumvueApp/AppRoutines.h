@@ -3,6 +3,11 @@
 
 #include <string>
 
+#include "Foundation/ItemIdList.h"
+#include "Registry/Registry.h"
+
+class CPidl;
+
 // True when the path names an existing file or folder.
 bool FileExists(const std::wstring& path);
 
@@ -19,3 +24,19 @@ std::wstring GetUserDataFolder();
 // The file-name check: false for an empty name, ".", "..", or one holding \ / : * ? " < > | or a
 // control character.
 bool IsValidFileName(const std::wstring& name);
+
+// The DWORD value `name` of `root`\`subKey`, opened for reading; false when the key or a
+// four-byte REG_DWORD value cannot be read.
+bool ReadDwordValue(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD& value);
+
+// The standard image plug-in's "ExifRotate" setting (HKEY_CURRENT_USER
+// "Software\Vyk Systems\PlugIns\IDE_VykStd", read only): non-zero when its decoder turns images
+// upright by their orientation. 1 when the key or a DWORD value cannot be read.
+int GetExifRotateSetting();
+
+// The file-system path of `list`, or the display name of a virtual item (computer, network) that
+// has none; false, with `out` empty, when neither can be had.
+bool GetPathFromPidl(LPCITEMIDLIST list, std::wstring& out);
+// The list of an existing absolute path, as the namespace parses it; false (and `out` emptied)
+// for a relative, missing or over-long path.
+bool ParseDisplayNameToPidl(const std::wstring& path, CPidl& out);

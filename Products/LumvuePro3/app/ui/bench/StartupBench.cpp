@@ -1,20 +1,38 @@
 // Start-up of LumvuePro3 from spawn to its first idle with the frame mapped (goal: at most
 // 300 ms warm), beside a bare wxWidgets program that opens one frame and exits at its first idle
-// (the toolkit's floor). Needs a display: run under xvfb-run. The program prints its own split
-// (toolkit, options, bundle, frame) on stderr with LUMVUE_EXIT_AT_IDLE.
+// (the toolkit's floor). Needs a display: run under xvfb-run. Each program prints the monotonic
+// clock at its first idle; the time reported is spawn to that moment, and `to_exit_ms` is spawn
+// to the end of the process (its shut-down included). LumvuePro3 also prints its own split
+// (toolkit, options, bundle, frame) with LUMVUE_EXIT_AT_IDLE.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 extern char** environ;
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The monotonic clock at the program's first idle, from its log; 0 when it did not print it.
+long long IdleAt(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string all = text.str();
+    const size_t at = all.rfind("idle at ");
+    return at == std::string::npos ? 0 : std::atoll(all.c_str() + at + 8);
+}
 
 void RunToIdle(benchmark::State& state, const char* program) {
     if (!std::getenv("DISPLAY")) {
@@ -30,27 +48,42 @@ void RunToIdle(benchmark::State& state, const char* program) {
     ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     ::setenv("LUMVUE_EXIT_AT_IDLE", "1", 1);
+    const auto log = root / "stderr.log";
+    double toExitMs = 0;
     for (auto _ : state) {
+        std::filesystem::remove(log);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         char* argv[] = {const_cast<char*>(program), nullptr};
         pid_t pid = -1;
-        if (posix_spawn(&pid, program, nullptr, nullptr, argv, environ) != 0) {
+        const auto spawned = Clock::now();
+        const int rc = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (rc != 0) {
             state.SkipWithError("spawn failed");
             break;
         }
         int status = 0;
         ::waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        const auto ended = Clock::now();
+        const long long idleAt = IdleAt(log);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || idleAt == 0) {
             state.SkipWithError("the program failed");
             break;
         }
+        const auto idle = Clock::time_point(std::chrono::nanoseconds(idleAt));
+        state.SetIterationTime(std::chrono::duration<double>(idle - spawned).count());
+        toExitMs += std::chrono::duration<double, std::milli>(ended - spawned).count();
     }
+    state.counters["to_exit_ms"] = benchmark::Counter(toExitMs, benchmark::Counter::kAvgIterations);
     std::filesystem::remove_all(root);
 }
 
 void BM_LumvuePro3ToFirstIdle(benchmark::State& state) { RunToIdle(state, LUMVUE_PROGRAM); }
-BENCHMARK(BM_LumvuePro3ToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_LumvuePro3ToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 void BM_BareWxFrameToFirstIdle(benchmark::State& state) { RunToIdle(state, LUMVUE_BARE_PROGRAM); }
-BENCHMARK(BM_BareWxFrameToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_BareWxFrameToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 }  // namespace

@@ -89,12 +89,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "LumvuePro3: no display\n");
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
-    int code = 1;
-    if (wxTheApp->CallOnInit()) {
-        code = wxTheApp->OnRun();
-    } else {
-        wxTheApp->OnExit();
-    }
+    // OnExit runs whether or not the start got through: it is the shut-down of docs/startup.md.
+    const int code = wxTheApp->CallOnInit() ? wxTheApp->OnRun() : 1;
+    wxTheApp->OnExit();
     const bool restart = app->IsRestartPending();
     wxEntryCleanup();
     registry::CloseHives();

@@ -120,6 +120,7 @@ bool CLumvueApp::OnInit() {
     if (!OpenFrameRecord()) return false;
     ProcessCommandLine(commandLine, false);
     m_frameMs = MsSince(frameStart);
+    Bind(wxEVT_IDLE, &CLumvueApp::OnIdle, this);
     if (m_exitAtIdle) Bind(wxEVT_IDLE, &CLumvueApp::OnFirstIdle, this);
     return true;
 }
@@ -127,10 +128,7 @@ bool CLumvueApp::OnInit() {
 CBrowser* CLumvueApp::OpenFrameRecord() {
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
-    CBrowserViewerTreo record;
-    record.m_pBrowser = browser;
-    record.m_browserWindowId = m_windows.Register(browser);
-    m_records.push_back(record);
+    m_records.Add(browser);
     SetTopWindow(browser);
     return browser;
 }
@@ -185,68 +183,46 @@ void CLumvueApp::OnHandOver(wxThreadEvent& event) {
     ProcessCommandLine(commandLine, true);
 }
 
+void CLumvueApp::OnIdle(wxIdleEvent& event) {
+    // Each frame does its idle work; one that wants more keeps the turns coming.
+    if (m_records.IdleTurn()) event.RequestMore();
+    event.Skip();
+}
+
 void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
     Unbind(wxEVT_IDLE, &CLumvueApp::OnFirstIdle, this);
-    std::fprintf(stderr, "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, frame %.1f ms, total %.1f ms\n",
-                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_frameMs, MsSince(m_start.started));
+    // The monotonic clock at the first idle lets the benchmark measure from the spawn.
+    const auto idleAt = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr,
+                 "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, frame %.1f ms, total %.1f ms, idle at %lld ns\n",
+                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_frameMs, MsSince(m_start.started),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(idleAt).count()));
     std::fflush(stderr);
     CloseAllBrowserFrames();
     event.Skip();
 }
 
-std::vector<wxFrame*> CLumvueApp::GetFrameWindows() const {
-    std::vector<wxFrame*> frames;
-    for (const auto& record : m_records)
-        for (wxFrame* frame : {static_cast<wxFrame*>(record.m_pBrowser), record.m_pViewer, record.m_pOnline})
-            if (frame) frames.push_back(frame);
-    return frames;
-}
-
-int CLumvueApp::CountVisibleFrames() const {
-    const auto frames = GetFrameWindows();
-    return int(std::count_if(frames.begin(), frames.end(), [](wxFrame* f) { return f->IsShown(); }));
-}
-
 void CLumvueApp::ShowFrames(bool show) {
-    for (const auto& record : m_records)
-        if (record.m_pBrowser) record.m_pBrowser->Show(show);
+    for (const auto& record : m_records.All())
+        for (wxFrame* frame : {record.m_pViewer, static_cast<wxFrame*>(record.m_pBrowser)})
+            if (frame) frame->Show(show);
 }
 
-CBrowser* CLumvueApp::GetActiveBrowserFrame() const {
-    for (const auto& record : m_records)
-        if (record.m_pBrowser && record.m_pBrowser->IsActive()) return record.m_pBrowser;
-    return m_records.empty() ? nullptr : m_records.front().m_pBrowser;
-}
-
-CBrowser* CLumvueApp::GetBrowserFrame(size_t record) const {
-    return record < m_records.size() ? m_records[record].m_pBrowser : nullptr;
-}
-
-CBrowser* CLumvueApp::GetBrowserFor(wxFrame* frame) const {
-    for (const auto& record : m_records)
-        if (frame && (frame == record.m_pBrowser || frame == record.m_pViewer || frame == record.m_pOnline))
-            return record.m_pBrowser;
-    return nullptr;
-}
-
-bool CLumvueApp::CanCloseFrameRecord(CBrowser* browser) const { return !m_busy && GetBrowserFor(browser) != nullptr; }
+bool CLumvueApp::CanCloseFrameRecord(CBrowser* browser) const { return !m_busy && GetBrowserFrame(browser) != nullptr; }
 
 void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
-    const auto it = std::find_if(m_records.begin(), m_records.end(),
-                                 [browser](const CBrowserViewerTreo& r) { return r.m_pBrowser == browser; });
-    if (it == m_records.end()) return;
+    CBrowserViewerTreo record;
+    if (!m_records.Remove(browser, &record)) return;
     if (m_globalOptions) m_globalOptions->Save();
-    m_windows.Unregister(it->m_browserWindowId);
-    if (it->m_pViewer) it->m_pViewer->Destroy();
-    if (it->m_pOnline) it->m_pOnline->Destroy();
-    m_records.erase(it);
+    if (record.m_pViewer) record.m_pViewer->Destroy();
+    if (record.m_pOnline) record.m_pOnline->Destroy();
     browser->Destroy();
     // The last record closes the program, unless the tray keeps it running.
-    if (m_records.empty() && !(m_tray && m_globalOptions && m_globalOptions->m_runInTray)) ExitMainLoop();
+    if (m_records.Empty() && !(m_tray && m_globalOptions && m_globalOptions->m_runInTray)) ExitMainLoop();
 }
 
 void CLumvueApp::ActivateFirstFrame() {
-    if (CBrowser* browser = GetBrowserFrame(0)) {
+    if (CBrowser* browser = GetBrowserFrameAt(0)) {
         browser->Show();
         browser->Raise();
     }
@@ -255,9 +231,9 @@ void CLumvueApp::ActivateFirstFrame() {
 void CLumvueApp::CloseAllBrowserFrames() {
     // Each browser closes as on Exit: it writes its placement and closes its record.
     std::vector<CBrowser*> browsers;
-    for (const auto& record : m_records) browsers.push_back(record.m_pBrowser);
+    for (const auto& record : m_records.All()) browsers.push_back(record.m_pBrowser);
     for (CBrowser* browser : browsers) browser->Close(true);
-    if (m_records.empty()) ExitMainLoop();
+    if (m_records.Empty()) ExitMainLoop();
 }
 
 void CLumvueApp::RefreshTrayWindow() {
@@ -271,8 +247,7 @@ int CLumvueApp::OnExit() {
     // options, the XML parser.
     SetUiThreadShuttingDown(true);
     m_server.Stop();
-    for (const auto& record : m_records) m_windows.Unregister(record.m_browserWindowId);
-    m_records.clear();
+    while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);
     if (m_tray) {
         m_tray->RemoveIcon();
         delete m_tray;

@@ -226,6 +226,7 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     // "/kill" closes the first as on Exit: it writes the placement it has on the screen.
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+    EXPECT_FALSE(fs::exists(root_ / "run/lumvue/LumvuePro3.unclean")) << "a clean exit takes the marker away";
     const auto bytes = StoredPlacement();
     ASSERT_EQ(bytes.size(), 44u);
     WINDOWPLACEMENT written;
@@ -247,6 +248,7 @@ TEST_F(ProgramTest, KilledFirstLeavesNoStaleInstance) {
     ::setenv("LUMVUE_EXIT_AT_IDLE", "1", 1);
     EXPECT_EQ(Run({}), 0) << ReadFile(root_ / "second.log");
     EXPECT_NE(ReadFile(root_ / "second.log").find("did not end cleanly"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root_ / "run/lumvue/LumvuePro3.unclean")) << "the second ended cleanly";
 }
 
 TEST_F(ProgramTest, NoDisplayAndNoTexts) {

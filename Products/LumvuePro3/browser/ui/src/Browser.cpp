@@ -2,6 +2,7 @@
 
 #include <wx/settings.h>
 
+#include "Data/DirRefTable.h"
 #include "FoundationUI/WindowPlacement.h"
 
 namespace {
@@ -16,6 +17,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
     manager_.Update();
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
+    for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
+        Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
 }
 
 CBrowser::~CBrowser() { manager_.UnInit(); }
@@ -40,4 +43,10 @@ void CBrowser::OnClose(wxCloseEvent& event) {
     } else {
         event.Skip();
     }
+}
+
+void CBrowser::OnDirEntryTable(wxThreadEvent& event) {
+    // The table is this frame's own copy; it goes with the event.
+    const auto table = event.GetPayload<DirEntryTablePayload>();
+    if (table) OnDirEntriesChanged(*table);
 }

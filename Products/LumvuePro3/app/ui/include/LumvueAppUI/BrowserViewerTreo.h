@@ -1,5 +1,6 @@
 // The frame record of one open catalog: its browser, viewer and online frames, of which one is
-// shown at a time. The viewer and online frames come with their subsystems.
+// shown at a time, and the catalog's data manager. The viewer and online frames come with their
+// subsystems.
 #pragma once
 
 #include <cstdint>
@@ -7,10 +8,14 @@
 #include <wx/frame.h>
 
 class CBrowser;
+class CDataManager;
 
 struct CBrowserViewerTreo {
     CBrowser* m_pBrowser = nullptr;
     wxFrame* m_pViewer = nullptr;
     wxFrame* m_pOnline = nullptr;
-    uint32_t m_browserWindowId = 0;  // in the application's window registry
+    CDataManager* m_pDataManager = nullptr;  // owned by the application
+    // In the application's window registry; 0 for a frame that is not there.
+    uint32_t m_browserWindowId = 0;
+    uint32_t m_viewerWindowId = 0;
 };

@@ -14,11 +14,16 @@
 #include "Instance/Instance.h"
 #include "LumvueApp/CommandLine.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
+#include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
 class CBrowser;
+class CComponentHost;
 class CGlobalOptions;
+class CLumvueUsageTracker;
+class IBrowser;
 class wxTaskBarIcon;
+class wxWindow;
 
 // What the program's main prepares before the toolkit starts (steps 1 to 4 of start-up).
 struct LumvueStart {
@@ -60,15 +65,21 @@ public:
     void HoldCommandLineHandOver(bool hold) { m_holdHandOver = hold; }
 
     // Frame records.
-    std::vector<wxFrame*> GetFrameWindows() const;
-    int CountVisibleFrames() const;
+    std::vector<wxFrame*> GetFrameWindows() const { return m_records.GetFrameWindows(); }
+    int CountVisibleFrames() const { return m_records.CountVisibleFrames(); }
     void ShowFrames(bool show);
-    CBrowser* GetActiveBrowserFrame() const;
-    CBrowser* GetBrowserFrame(size_t record) const;
-    wxFrame* GetViewerFrame(size_t) const { return nullptr; }
-    wxFrame* GetOnlineFrame(size_t) const { return nullptr; }
+    CBrowser* GetActiveBrowserFrame() const { return m_records.GetActiveBrowserFrame(); }
+    CBrowser* GetBrowserFrameAt(size_t record) const { return m_records.GetBrowserFrameAt(record); }
+    // The frames of the record that holds `frame` (a browser, viewer or online frame), null when
+    // no record holds it. Every record has its browser frame, so nothing is ever created here;
+    // viewer and online frames come with their subsystems.
+    CBrowser* GetBrowserFrame(wxFrame* frame, bool create = false, bool* created = nullptr) const {
+        if (created) *created = false;
+        return m_records.GetBrowserFrame(frame);
+    }
+    wxFrame* GetViewerFrame(wxFrame*, bool = false, bool* created = nullptr) const { return NoFrame(created); }
+    wxFrame* GetOnlineFrame(wxFrame*, bool = false, bool* created = nullptr) const { return NoFrame(created); }
     wxFrame* GetPrimaryOnlineFrame() const { return nullptr; }
-    CBrowser* GetBrowserFor(wxFrame* frame) const;
     bool CanCloseFrameRecord(CBrowser* browser) const;
     void CloseFrameRecord(CBrowser* browser);
     void CloseOnlineFrameRecord(CBrowser*) {}
@@ -77,27 +88,57 @@ public:
     void CloseAllBrowserFrames();
     CWindowRegistry& Windows() { return m_windows; }
     void RefreshTrayWindow();
+    // A frame no longer uses `dataManager`: it closes once no frame record uses it.
+    void ReleaseDataManager(CDataManager* dataManager) { m_records.ReleaseDataManager(dataManager); }
+
+    // What every open frame is told (docs/startup.md, Frame records).
+    void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
+        m_records.NotifyDirEntriesAdded(folder, items, select);
+    }
+    void RemoveDirEntriesFromFrames(const CDirRefTable& items) { m_records.RemoveDirEntriesFromFrames(items); }
+    void PostDirEntriesToFrames(const CDirRefTable& items) { m_records.PostDirEntriesToFrames(items); }
+    void PostChangedDirEntriesToFrames(const CDirRefTable& items) { m_records.PostChangedDirEntriesToFrames(items); }
+    void NotifyDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {
+        m_records.NotifyDirEntrySwapped(oldItem, newItem);
+    }
+    void ResumeBrowsingInFrames() { m_records.ResumeBrowsingInFrames(); }
+    void OnPrivateFolderClosed() { m_records.OnPrivateFolderClosed(); }
+    void ClosePrivateFolderInFrames() { m_records.ClosePrivateFolderInFrames(); }
 
     // Seams answering "none" until their subsystems come.
     void* GetCategoryTree() const { return nullptr; }
     void* GetOvalinkClient() const { return nullptr; }
     bool RunStartupWizard() { return false; }
     wxFrame* CreateViewerFrame() { return nullptr; }
+    // Counts the plain commands the frames route (none counted yet).
+    CLumvueUsageTracker* GetUsageTracker() const { return nullptr; }
+    // Hands component libraries their item tables and thumbnail lists (none yet).
+    CComponentHost* GetComponentHost() const { return nullptr; }
+    // Gives the command shortcuts (8000 to 9500) of `from` to the other frames of its kind
+    // (0 browser, 1 viewer); the frames have no shortcut tables yet.
+    void ShareKeyboardShortcuts(IBrowser* from, int kind) {}
+    // The about box; false while there is none to show.
+    bool ShowAboutBox(wxWindow*) { return false; }
 
     // The exit code of the process.
     int ExitCode() const { return m_exitCode; }
 
 private:
+    static wxFrame* NoFrame(bool* created) {
+        if (created) *created = false;
+        return nullptr;
+    }
     bool ProcessCommandLine(const CCommandLine& commandLine, bool handedOver);
     void OnHandOver(wxThreadEvent& event);
+    void OnIdle(wxIdleEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     CBrowser* OpenFrameRecord();
 
     LumvueStart m_start;
     std::unique_ptr<CGlobalOptions> m_globalOptions;
     instance::HandOverServer m_server;
-    std::vector<CBrowserViewerTreo> m_records;
     CWindowRegistry m_windows;
+    CFrameRecords m_records{m_windows};
     wxTaskBarIcon* m_tray = nullptr;
     std::atomic<bool> m_holdHandOver = false;
     bool m_restart = false, m_busy = false, m_xercesStarted = false, m_exitAtIdle = false;

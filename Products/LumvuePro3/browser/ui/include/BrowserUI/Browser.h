@@ -3,12 +3,25 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
-// What the application and the other frames ask of a browser frame.
+#include "Data/DirEntryRefCountPtr.h"
+
+class CDirRefTable;
+
+// Window messages (wxThreadEvent ids) that bring a frame a table of changed items to refresh:
+// from the application's broadcast, and from the catalog's changed-file notices (WM_USER + 19125).
+// The event carries the frame's own copy of the table (DirEntryTablePayload).
+inline constexpr int kDirEntriesChangedMessage = 20148;
+inline constexpr int kChangedDirEntriesMessage = 20149;
+using DirEntryTablePayload = std::shared_ptr<const CDirRefTable>;
+
+// What the application and the other frames ask of a browser frame. A viewer frame answers the
+// same questions (it gets the same broadcasts).
 class IBrowser {
 public:
     virtual ~IBrowser() = default;
@@ -17,6 +30,22 @@ public:
     virtual void RefreshView() = 0;
     virtual void ActivateFromViewer(bool refresh) = 0;
     virtual void ActivateFromOnline() = 0;
+
+    // Items below `folder` were added; with `select` the frame selects them.
+    virtual void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) = 0;
+    // Items are gone: the file list drops them.
+    virtual void RemoveDirEntries(const CDirRefTable& items) = 0;
+    // Items changed on disk or in the catalog: the frame refreshes them.
+    virtual void OnDirEntriesChanged(const CDirRefTable& items) = 0;
+    // `newItem` now stands where `oldItem` was listed.
+    virtual void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) = 0;
+    // Browsing that was held (a modal operation) goes on.
+    virtual void ResumeBrowsing() = 0;
+    // The private folders were closed: the frame leaves them (browses nothing when it showed one,
+    // drops them from its history and view filter) and closes its private-folder pane.
+    virtual void OnPrivateFolderClosed() = 0;
+    // The frame's idle work; true when it wants another idle turn.
+    virtual bool OnIdleTurn() = 0;
 };
 
 class CBrowser : public wxFrame, public IBrowser {
@@ -33,9 +62,18 @@ public:
     void SetCloseHandler(std::function<void(CBrowser*)> handler) { closeHandler_ = std::move(handler); }
 
     void SelectAfterBrowse(const std::wstring& path) override;
+    // The file list, the history and the panes come with their subsystems: until then the
+    // frame has nothing to show, drop or refresh.
     void RefreshView() override {}
     void ActivateFromViewer(bool) override {}
     void ActivateFromOnline() override {}
+    void OnDirEntriesAdded(const DirEntryRefCountPtr&, const CDirRefTable&, bool) override {}
+    void RemoveDirEntries(const CDirRefTable&) override {}
+    void OnDirEntriesChanged(const CDirRefTable&) override {}
+    void OnDirEntrySwapped(const DirEntryRefCountPtr&, const DirEntryRefCountPtr&) override {}
+    void ResumeBrowsing() override {}
+    void OnPrivateFolderClosed() override {}
+    bool OnIdleTurn() override { return false; }
 
     // The item waiting to be selected once its folder is listed (empty when none).
     const std::wstring& PendingFocusItem() const { return m_pendingFocusItem; }
@@ -44,6 +82,7 @@ public:
 
 private:
     void OnClose(wxCloseEvent& event);
+    void OnDirEntryTable(wxThreadEvent& event);
 
     wxAuiManager manager_;
     wxWindow* fileList_ = nullptr;

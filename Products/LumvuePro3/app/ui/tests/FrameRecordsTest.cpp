@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+
+#include "BrowserUI/Browser.h"
+#include "Data/DataManager.h"
+#include "Data/DirRefTable.h"
+#include "LumvueAppUI/FrameRecords.h"
+#include "LumvueAppUI/WindowRegistry.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+// What a frame was told, one line per call.
+struct Calls {
+    std::vector<std::string> lines;
+    bool wantsIdle = false;
+};
+
+std::string Names(const CDirRefTable& items) {
+    std::string names;
+    for (int i = 0; i < items.GetCount(); ++i) names += (i ? "," : "") + win::WideToUtf8(items.ElementAt(i)->GetName());
+    return names;
+}
+
+template <typename Base>
+class Recording : public Base {
+public:
+    using Base::Base;
+    Calls calls;
+
+    void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override {
+        calls.lines.push_back("added " + Names(items) + (select ? " selected" : "") + (folder ? " in folder" : ""));
+    }
+    void RemoveDirEntries(const CDirRefTable& items) override { calls.lines.push_back("removed " + Names(items)); }
+    void OnDirEntriesChanged(const CDirRefTable& items) override { calls.lines.push_back("changed " + Names(items)); }
+    void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) override {
+        calls.lines.push_back(oldItem && newItem ? "swapped" : "swapped empty");
+    }
+    void ResumeBrowsing() override { calls.lines.push_back("resumed"); }
+    void OnPrivateFolderClosed() override { calls.lines.push_back("private closed"); }
+    bool OnIdleTurn() override {
+        calls.lines.push_back("idle");
+        return calls.wantsIdle;
+    }
+};
+
+// A viewer frame stands in with the questions every frame answers.
+class ViewerBase : public wxFrame, public IBrowser {
+public:
+    ViewerBase() : wxFrame(nullptr, wxID_ANY, "viewer") {
+        for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
+            Bind(wxEVT_THREAD, [this](wxThreadEvent& e) { OnDirEntriesChanged(*e.GetPayload<DirEntryTablePayload>()); },
+                 message);
+    }
+    void SelectAfterBrowse(const std::wstring&) override {}
+    void RefreshView() override {}
+    void ActivateFromViewer(bool) override {}
+    void ActivateFromOnline() override {}
+};
+
+using RecordingBrowser = Recording<CBrowser>;
+using RecordingViewer = Recording<ViewerBase>;
+
+DirEntryRefCountPtr Item(const wchar_t* name) {
+    FindData data;
+    data.name = name;
+    return DirEntryRefCountPtr(new CDirEntry(std::wstring(L"/photos/") + name, data));
+}
+
+class FrameRecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (auto*& browser : browsers_) {
+            browser = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
+            records_.Add(browser);
+        }
+        viewer_ = new RecordingViewer();
+        // The second record shows its viewer.
+        ASSERT_TRUE(records_.SetViewerFrame(browsers_[1], viewer_));
+    }
+    void TearDown() override {
+        for (auto* browser : browsers_) records_.Remove(browser);
+        for (auto* browser : browsers_) browser->Destroy();
+        viewer_->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    void Deliver() {
+        for (int i = 0; i < 10; ++i) wxTheApp->ProcessPendingEvents();
+    }
+
+    CWindowRegistry windows_;
+    CFrameRecords records_{windows_};
+    RecordingBrowser* browsers_[2] = {};
+    RecordingViewer* viewer_ = nullptr;
+};
+
+}  // namespace
+
+// Who hears what: "frames" are the browser and viewer frames, some broadcasts go to browser
+// frames only.
+TEST_F(FrameRecordsTest, BroadcastsReachTheirFrames) {
+    CDirRefTable items;
+    items.Add(Item(L"a.jpg"));
+    items.Add(Item(L"b.jpg"));
+    const DirEntryRefCountPtr folder = Item(L"folder");
+
+    records_.NotifyDirEntriesAdded(folder, items, true);
+    records_.RemoveDirEntriesFromFrames(items);
+    records_.NotifyDirEntrySwapped(items.ElementAt(0), items.ElementAt(1));
+    records_.ResumeBrowsingInFrames();
+    records_.OnPrivateFolderClosed();
+    records_.ClosePrivateFolderInFrames();
+
+    const std::vector<std::string> browser = {"added a.jpg,b.jpg selected in folder",
+                                              "removed a.jpg,b.jpg",
+                                              "swapped",
+                                              "resumed",
+                                              "private closed",
+                                              "private closed"};
+    EXPECT_EQ(browsers_[0]->calls.lines, browser);
+    EXPECT_EQ(browsers_[1]->calls.lines, browser);
+    EXPECT_EQ(viewer_->calls.lines, (std::vector<std::string>{"added a.jpg,b.jpg selected in folder", "swapped"}));
+
+    // The frame records in the look-ups: viewer frames first.
+    EXPECT_EQ(records_.GetFrameWindows(), (std::vector<wxFrame*>{viewer_, browsers_[0], browsers_[1]}));
+    EXPECT_EQ(records_.GetBrowserFrame(viewer_), browsers_[1]);
+    EXPECT_EQ(records_.GetBrowserFrameAt(2), nullptr);
+}
+
+// Each frame gets its own copy of the table in a message; the sender's table may change at
+// once, and a frame that is gone never sees its copy, which is freed with the message.
+TEST_F(FrameRecordsTest, PostedTablesAreEachFramesOwnCopy) {
+    const DirEntryRefCountPtr item = Item(L"c.jpg");
+    {
+        CDirRefTable items;
+        items.Add(item);
+        EXPECT_EQ(records_.PostDirEntriesToFrames(items), 3);
+        EXPECT_EQ(records_.PostChangedDirEntriesToFrames(items), 3);
+        items.RemoveAll();
+    }
+    EXPECT_EQ(item.GetNode()->count.load(), 7) << "one copy in each of six messages";
+    Deliver();
+    for (const Calls* calls : {&browsers_[0]->calls, &browsers_[1]->calls, &viewer_->calls})
+        EXPECT_EQ(calls->lines, (std::vector<std::string>{"changed c.jpg", "changed c.jpg"}));
+    EXPECT_EQ(item.GetNode()->count.load(), 1) << "the copies went with their messages";
+
+    CDirRefTable items;
+    items.Add(item);
+    records_.Remove(browsers_[0]);
+    EXPECT_EQ(records_.PostDirEntriesToFrames(items), 2);
+    Deliver();
+    EXPECT_EQ(browsers_[0]->calls.lines.size(), 2u) << "a closed record's frame hears nothing";
+    records_.Add(browsers_[0]);  // for the tear-down
+}
+
+// Posts from a worker while the UI thread closes and opens a record: nothing is posted to a frame
+// that left the registry, and every copy goes with its message.
+TEST_F(FrameRecordsTest, PostsFromAnotherThreadWhileRecordsChange) {
+    const DirEntryRefCountPtr item = Item(L"d.jpg");
+    std::atomic<bool> done = false;
+    std::thread worker([&] {
+        CDirRefTable items;
+        items.Add(item);
+        for (int i = 0; i < 300; ++i) EXPECT_GE(records_.PostChangedDirEntriesToFrames(items), 2);
+        done = true;
+    });
+    while (!done) {
+        records_.Remove(browsers_[0]);
+        records_.Add(browsers_[0]);
+        wxTheApp->ProcessPendingEvents();
+    }
+    worker.join();
+    for (int i = 0; i < 1000 && item.GetNode()->count.load() > 1; ++i) wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(item.GetNode()->count.load(), 1);
+    EXPECT_EQ(browsers_[1]->calls.lines.size(), 300u) << "the record that stayed heard every post";
+}
+
+TEST_F(FrameRecordsTest, IdleTurnAsksForMoreWhileAnyFrameWantsIt) {
+    EXPECT_FALSE(records_.IdleTurn());
+    viewer_->calls.wantsIdle = true;
+    EXPECT_TRUE(records_.IdleTurn());
+    for (const Calls* calls : {&browsers_[0]->calls, &browsers_[1]->calls, &viewer_->calls})
+        EXPECT_EQ(calls->lines.size(), 2u) << "every frame gets its turn";
+}
+
+// A data manager closes when the last frame record that uses it lets go, never before.
+TEST_F(FrameRecordsTest, DataManagerClosesWithItsLastRecord) {
+    CDataManager* shared = records_.AdoptDataManager(std::make_unique<CDataManager>());
+    ASSERT_NE(shared, nullptr);
+    auto* first = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
+    auto* second = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
+    records_.Add(first, shared);
+    records_.Add(second, shared);
+
+    EXPECT_FALSE(records_.ReleaseDataManager(shared)) << "still used";
+    EXPECT_TRUE(records_.Remove(first));
+    EXPECT_EQ(records_.DataManagerCount(), 1u);
+    EXPECT_TRUE(records_.Remove(second));
+    EXPECT_EQ(records_.DataManagerCount(), 0u) << "closed with its last record";
+    EXPECT_FALSE(records_.Remove(second)) << "no record holds it any more";
+
+    CDataManager foreign;
+    EXPECT_FALSE(records_.ReleaseDataManager(&foreign)) << "not the application's";
+    EXPECT_FALSE(records_.ReleaseDataManager(nullptr));
+    first->Destroy();
+    second->Destroy();
+}
