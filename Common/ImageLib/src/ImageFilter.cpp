@@ -366,7 +366,11 @@ CDIBPtr CImageFilter::RunBanded(const CDIBPtr& working, const CFilterParams& par
     if (progress.func && !progress.func(progress.data, 0, rows))
         return {};
     RunOnThreads(threads, [&](bool caller) { run.Work(budget, caller ? &progress : nullptr); });
-    return run.Output();
+    CDIBPtr result = run.Output();
+    // The whole range is reported even when the other threads took every band.
+    if (!result.IsNull() && progress.func && progress.reported < rows && !progress.func(progress.data, rows, rows))
+        return {};
+    return result;
 }
 
 CDIBPtr CImageFilter::Benchmark(const CDIBPtr& source, const CFilterParams& params, std::wstring* report) {
