@@ -114,55 +114,82 @@ int RendererFlags(int sub) {
     return kFlags[sub];
 }
 
+void DrawCross(wxDC& dc, const wxRect& rect, bool disabled) {
+    const wxRect cross = wxRect(rect).Deflate(std::max(2, rect.width / 4), std::max(2, rect.height / 4));
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(disabled ? wxSYS_COLOUR_GRAYTEXT : wxSYS_COLOUR_BTNTEXT),
+                    std::max(1, rect.width / 10)));
+    dc.DrawLine(cross.GetTopLeft(), cross.GetBottomRight());
+    dc.DrawLine(cross.GetTopRight(), cross.GetBottomLeft());
+    dc.SetPen(wxNullPen);
+}
+
+// One part in one state with a renderer: the native one for the binding, the generic one for the
+// classic look.
+void DrawPart(wxRendererNative& renderer, wxWindow* window, wxDC& dc, ThemePart part, int state, const wxRect& rect) {
+    const int sub = (std::max(state, 1) - 1) % 4;
+    const int group = (std::max(state, 1) - 1) / 4;
+    switch (part) {
+    case ThemePart::PushButton:
+        renderer.DrawPushButton(window, dc, rect, state == PBS_DEFAULTED ? int(wxCONTROL_ISDEFAULT) : RendererFlags(sub));
+        break;
+    case ThemePart::CheckBox:
+    case ThemePart::RadioButton: {
+        const int flags = RendererFlags(sub) | (group == 1 ? int(wxCONTROL_CHECKED) : 0) |
+                          (group == 2 ? int(wxCONTROL_UNDETERMINED) : 0);
+        if (part == ThemePart::CheckBox)
+            renderer.DrawCheckBox(window, dc, rect, flags);
+        else
+            renderer.DrawRadioBitmap(window, dc, rect, flags);
+        break;
+    }
+    case ThemePart::ComboButton:
+        renderer.DrawComboBoxDropButton(window, dc, rect, RendererFlags(sub));
+        break;
+    case ThemePart::CloseButton:
+        // No caption-button renderer on every toolkit: a push button with a cross.
+        renderer.DrawPushButton(window, dc, rect, RendererFlags(sub));
+        DrawCross(dc, rect, state == CBS_DISABLED);
+        break;
+    }
+}
+
+// The part a theme class has for a part and state number, if any.
+std::optional<ThemePart> PartOf(UxThemeData::Class themeClass, int part, int state) {
+    if (state < 1)
+        return std::nullopt;
+    switch (themeClass) {
+    case UxThemeData::Button:
+        if (part == BP_PUSHBUTTON && state <= PBS_DEFAULTED)
+            return ThemePart::PushButton;
+        if (part == BP_CHECKBOX && state <= 12)
+            return ThemePart::CheckBox;
+        if (part == BP_RADIOBUTTON && state <= 8)
+            return ThemePart::RadioButton;
+        break;
+    case UxThemeData::ComboBox:
+        if (part == CP_DROPDOWNBUTTON && state <= CBXS_DISABLED)
+            return ThemePart::ComboButton;
+        break;
+    case UxThemeData::Window:
+        if ((part == WP_CLOSEBUTTON || part == WP_SMALLCLOSEBUTTON) && state <= CBS_DISABLED)
+            return ThemePart::CloseButton;
+        break;
+    }
+    return std::nullopt;
+}
+
 using DrawBackgroundSig = HRESULT(HTHEME, wxDC&, int, int, const wxRect&, const wxRect*);
 HRESULT BoundDrawBackground(HTHEME theme, wxDC& dc, int part, int state, const wxRect& rect, const wxRect* clip) {
-    if (!Known(theme) || state < 1)
+    if (!Known(theme))
         return E_INVALIDARG;
-    wxRendererNative& renderer = wxRendererNative::Get();
-    wxWindow* window = theme->window.get();
+    const auto which = PartOf(theme->themeClass, part, state);
+    if (!which)
+        return E_INVALIDARG;
     std::unique_ptr<wxDCClipper> clipper;
     if (clip)
         clipper = std::make_unique<wxDCClipper>(dc, *clip);
-    const int sub = (state - 1) % 4;
-    switch (theme->themeClass) {
-    case UxThemeData::Button:
-        if (part == BP_PUSHBUTTON && state <= PBS_DEFAULTED) {
-            renderer.DrawPushButton(window, dc, rect, state == PBS_DEFAULTED ? int(wxCONTROL_ISDEFAULT) : RendererFlags(sub));
-            return S_OK;
-        }
-        if ((part == BP_CHECKBOX && state <= 12) || (part == BP_RADIOBUTTON && state <= 8)) {
-            const int group = (state - 1) / 4;
-            const int flags = RendererFlags(sub) | (group == 1 ? int(wxCONTROL_CHECKED) : 0) |
-                              (group == 2 ? int(wxCONTROL_UNDETERMINED) : 0);
-            if (part == BP_CHECKBOX)
-                renderer.DrawCheckBox(window, dc, rect, flags);
-            else
-                renderer.DrawRadioBitmap(window, dc, rect, flags);
-            return S_OK;
-        }
-        break;
-    case UxThemeData::ComboBox:
-        if (part == CP_DROPDOWNBUTTON && state <= CBXS_DISABLED) {
-            renderer.DrawComboBoxDropButton(window, dc, rect, RendererFlags(sub));
-            return S_OK;
-        }
-        break;
-    case UxThemeData::Window:
-        if ((part == WP_CLOSEBUTTON || part == WP_SMALLCLOSEBUTTON) && state <= CBS_DISABLED) {
-            // The toolkit has no caption-button renderer here: a push button with a cross.
-            renderer.DrawPushButton(window, dc, rect, RendererFlags(sub));
-            const wxRect cross = rect.Deflate(std::max(2, rect.width / 4), std::max(2, rect.height / 4));
-            dc.SetPen(wxPen(wxSystemSettings::GetColour(state == CBS_DISABLED ? wxSYS_COLOUR_GRAYTEXT
-                                                                               : wxSYS_COLOUR_BTNTEXT),
-                            std::max(1, rect.width / 10)));
-            dc.DrawLine(cross.GetTopLeft(), cross.GetBottomRight());
-            dc.DrawLine(cross.GetTopRight(), cross.GetBottomLeft());
-            dc.SetPen(wxNullPen);
-            return S_OK;
-        }
-        break;
-    }
-    return E_INVALIDARG;
+    DrawPart(wxRendererNative::Get(), theme->window.get(), dc, *which, state, rect);
+    return S_OK;
 }
 
 using ParentBackgroundSig = HRESULT(wxWindow*, wxDC&, const wxRect*);
@@ -228,6 +255,63 @@ R Call(Fn fn, R fallback, A&&... args) {
 }
 
 }  // namespace
+
+namespace {
+
+// A raised three-dimensional edge (sunken while pressed) around the button face.
+void DrawClassicButton(wxDC& dc, const wxRect& rect, bool pressed) {
+    const auto fill = [&](int x, int y, int w, int h, wxSystemColour colour) {
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(colour)));
+        dc.DrawRectangle(x, y, w, h);
+    };
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    fill(rect.x, rect.y, rect.width, rect.height, wxSYS_COLOUR_BTNFACE);
+    const wxSystemColour outerLight = pressed ? wxSYS_COLOUR_3DDKSHADOW : wxSYS_COLOUR_BTNHIGHLIGHT;
+    const wxSystemColour outerDark = pressed ? wxSYS_COLOUR_BTNHIGHLIGHT : wxSYS_COLOUR_3DDKSHADOW;
+    fill(rect.x, rect.y, rect.width, 1, outerLight);
+    fill(rect.x, rect.y, 1, rect.height, outerLight);
+    fill(rect.x, rect.GetBottom(), rect.width, 1, outerDark);
+    fill(rect.GetRight(), rect.y, 1, rect.height, outerDark);
+    const wxSystemColour inner = wxSYS_COLOUR_BTNSHADOW;
+    if (pressed) {
+        fill(rect.x + 1, rect.y + 1, rect.width - 2, 1, inner);
+        fill(rect.x + 1, rect.y + 1, 1, rect.height - 2, inner);
+    } else {
+        fill(rect.x + 1, rect.GetBottom() - 1, rect.width - 2, 1, inner);
+        fill(rect.GetRight() - 1, rect.y + 1, 1, rect.height - 2, inner);
+    }
+    dc.SetBrush(wxNullBrush);
+    dc.SetPen(wxNullPen);
+}
+
+}  // namespace
+
+void DrawClassicPart(wxWindow* window, wxDC& dc, ThemePart part, int state, const wxRect& rect) {
+    if (part == ThemePart::PushButton || part == ThemePart::CloseButton) {
+        DrawClassicButton(dc, rect, (std::max(state, 1) - 1) % 4 == 2);
+        if (part == ThemePart::CloseButton)
+            DrawCross(dc, rect, state == CBS_DISABLED);
+        return;
+    }
+    if (part != ThemePart::RadioButton) {
+        DrawPart(wxRendererNative::GetGeneric(), window, dc, part, state, rect);
+        return;
+    }
+    // The generic renderer has no radio mark: a sunken circle, the dot when checked.
+    const int sub = (std::max(state, 1) - 1) % 4;
+    const int edge = std::min(rect.width, rect.height) - 1;
+    const wxPoint centre(rect.x + edge / 2, rect.y + rect.height / 2);
+    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(sub == 3 ? wxSYS_COLOUR_BTNFACE : wxSYS_COLOUR_WINDOW)));
+    dc.DrawCircle(centre, edge / 2);
+    if (state >= MARK_CHECKEDNORMAL) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(sub == 3 ? wxSYS_COLOUR_GRAYTEXT : wxSYS_COLOUR_BTNTEXT)));
+        dc.DrawCircle(centre, std::max(1, edge / 5));
+    }
+    dc.SetPen(wxNullPen);
+    dc.SetBrush(wxNullBrush);
+}
 
 bool CUxTheme::IsAvailable() {
     BindingState& state = State();

@@ -41,6 +41,12 @@ inline constexpr int WP_CLOSEBUTTON = 18, WP_SMALLCLOSEBUTTON = 19;
 inline constexpr int CBS_NORMAL = 1, CBS_HOT = 2, CBS_PUSHED = 3, CBS_DISABLED = 4;
 }  // namespace uxtheme
 
+// The parts the theme binding draws, and their classic look (the toolkit's generic renderer) for
+// callers whose theme call failed.
+enum class ThemePart { PushButton, CheckBox, RadioButton, ComboButton, CloseButton };
+// `state` counts as the theme's states of that part do (uxtheme::PBS_*, MARK_*, CBXS_*, CBS_*).
+void DrawClassicPart(wxWindow* window, wxDC& dc, ThemePart part, int state, const wxRect& rect);
+
 class CUxTheme {
 public:
     using Proc = void (*)();
