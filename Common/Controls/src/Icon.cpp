@@ -121,12 +121,18 @@ HBITMAP LoadAlphaIconWithMask(const ResourceModule* module, UINT id, int width, 
         *mask = nullptr;
     std::vector<uint8_t> file;
     const auto image = LoadIconGroupImage(module, id, width, height, file);
-    if (!image)
+    return image ? AlphaIconSections(*image, mask) : nullptr;
+}
+
+HBITMAP AlphaIconSections(const IconImageInfo& image, HBITMAP* mask) {
+    if (mask)
+        *mask = nullptr;
+    if (image.bitsPerPixel != 32)
         return nullptr;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biWidth = image.width;
+    info.bmiHeader.biHeight = image.height;
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
@@ -134,7 +140,7 @@ HBITMAP LoadAlphaIconWithMask(const ResourceModule* module, UINT id, int width, 
     if (!colour)
         return nullptr;
     // Both are bottom-up with rows padded to 4 bytes, as in the file.
-    std::memcpy(bits, image->colour.data(), image->colour.size());
+    std::memcpy(bits, image.colour.data(), image.colour.size());
     if (!mask)
         return colour;
     std::vector<uint8_t> maskInfo(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
@@ -149,6 +155,6 @@ HBITMAP LoadAlphaIconWithMask(const ResourceModule* module, UINT id, int width, 
         DeleteObject(colour);
         return nullptr;
     }
-    std::memcpy(maskBits, image->mask.data(), image->mask.size());
+    std::memcpy(maskBits, image.mask.data(), image.mask.size());
     return colour;
 }

@@ -3,6 +3,7 @@
 #include "Controls/Icon.h"
 #include "Controls/ResourceReaders.h"
 #include "Controls/menus/MenuTemplate.h"
+#include "Controls/richtext/IconSources.h"
 
 #include <gtest/gtest.h>
 
@@ -242,4 +243,24 @@ TEST(Resources, AlphaIconsAndIconHandles) {
     EXPECT_FALSE(GetIconInfo(icon, &back));
     for (HBITMAP b : {colour, mask, mask16, colour32, back.hbmColor, back.hbmMask})
         DeleteObject(b);
+}
+
+TEST(Resources, RichTextIconSources) {
+    const auto check = [](HICON icon, int size) {
+        ASSERT_NE(icon, nullptr);
+        ICONINFO info;
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        DIBSECTION ds;
+        ASSERT_EQ(GetObject(info.hbmColor, sizeof ds, &ds), int(sizeof ds));
+        EXPECT_EQ(ds.dsBmih.biWidth, size);
+        EXPECT_EQ(ds.dsBmih.biBitCount, 32);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    };
+    check(LoadIconFromResource(&Bundle(), 3621, 32, 32), 32);
+    check(LoadIconFromFile(std::filesystem::path(CONTROLS_ARTWORK) / "icons" / "3600.ico", 16, 16), 16);
+    EXPECT_EQ(LoadIconFromResource(&Bundle(), 3621, 48, 48), nullptr);
+    EXPECT_EQ(LoadIconFromFile(std::filesystem::path(CONTROLS_ARTWORK) / "icons" / "none.ico", 16, 16), nullptr);
+    EXPECT_EQ(LoadIconFromFile(std::filesystem::path(CONTROLS_ARTWORK) / "bitmaps" / "7012.bmp", 16, 16), nullptr);
 }

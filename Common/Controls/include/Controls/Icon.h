@@ -27,3 +27,7 @@ BOOL DestroyIcon(HICON icon);
 // 1-bit section. Null when the group, or an image of that size at 32 bits, is missing.
 class ResourceModule;
 HBITMAP LoadAlphaIconWithMask(const ResourceModule* module, UINT id, int width, int height, HBITMAP* mask);
+
+// The same from an icon image already found (32 bits per pixel).
+struct IconImageInfo;
+HBITMAP AlphaIconSections(const IconImageInfo& image, HBITMAP* mask);
