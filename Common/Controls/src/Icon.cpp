@@ -1,5 +1,6 @@
 #include "Controls/Icon.h"
 
+#include "Controls/AlphaBitmapHelper.h"
 #include "Controls/ResourceReaders.h"
 
 #include <algorithm>
@@ -27,27 +28,10 @@ IconTable& Table() {
     return table;
 }
 
-// A section of the same header, colour table and pixels; null for anything but a section.
+// A copy of a section; null for anything else.
 HBITMAP CopySection(HBITMAP source) {
     DIBSECTION ds;
-    if (!source || GetObject(source, sizeof ds, &ds) != int(sizeof ds))
-        return nullptr;
-    const UINT entries = ds.dsBmih.biBitCount <= 8 ? 1u << ds.dsBmih.biBitCount : 0;
-    std::vector<uint8_t> info(sizeof(BITMAPINFOHEADER) + sizeof(RGBQUAD) * std::max(entries, 1u));
-    auto* header = reinterpret_cast<BITMAPINFO*>(info.data());
-    header->bmiHeader = ds.dsBmih;
-    header->bmiHeader.biClrUsed = entries;
-    if (entries)
-        GetDIBColorTable(source, 0, entries, header->bmiColors);
-    void* bits = nullptr;
-    HBITMAP copy = CreateDIBSection(header, &bits);
-    if (!copy)
-        return nullptr;
-    const LONG size = ds.dsBm.bmWidthBytes * ds.dsBm.bmHeight;
-    std::vector<uint8_t> pixels(size_t(std::max<LONG>(size, 0)));
-    GetBitmapBits(source, size, pixels.data());
-    SetBitmapBits(copy, DWORD(size), pixels.data());
-    return copy;
+    return source && GetObject(source, sizeof ds, &ds) == int(sizeof ds) ? CopyBitmap(source) : nullptr;
 }
 
 bool SizeOf(HBITMAP bitmap, LONG& width, LONG& height) {

@@ -1,5 +1,6 @@
 // The resource readers on the generated bundle (checked against icoutils' icotool) and on small
 // broken inputs.
+#include "Controls/AlphaBitmapHelper.h"
 #include "Controls/Icon.h"
 #include "Controls/ResourceReaders.h"
 #include "Controls/menus/MenuTemplate.h"
@@ -263,4 +264,24 @@ TEST(Resources, RichTextIconSources) {
     EXPECT_EQ(LoadIconFromResource(&Bundle(), 3621, 48, 48), nullptr);
     EXPECT_EQ(LoadIconFromFile(std::filesystem::path(CONTROLS_ARTWORK) / "icons" / "none.ico", 16, 16), nullptr);
     EXPECT_EQ(LoadIconFromFile(std::filesystem::path(CONTROLS_ARTWORK) / "bitmaps" / "7012.bmp", 16, 16), nullptr);
+}
+
+TEST(Resources, HelperLoadsIconBitmapsPremultipliedOrNot) {
+    CAlphaBitmapHelper helper;
+    HBITMAP plain = helper.LoadIconBitmap(&Bundle(), 3620, 16, 16, false);
+    HBITMAP premultiplied = helper.LoadIconBitmap(&Bundle(), 3620, 16, 16, true);
+    ASSERT_TRUE(plain && premultiplied);
+    DIBSECTION a, b;
+    ASSERT_EQ(GetObject(plain, sizeof a, &a), int(sizeof a));
+    ASSERT_EQ(GetObject(premultiplied, sizeof b, &b), int(sizeof b));
+    const auto* p = static_cast<const uint8_t*>(a.dsBm.bmBits);
+    const auto* q = static_cast<const uint8_t*>(b.dsBm.bmBits);
+    for (size_t i = 0; i < 16 * 16 * 4; i += 4) {
+        ASSERT_EQ(q[i + 3], p[i + 3]);
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(q[i + size_t(c)], p[i + size_t(c)] * p[i + 3] / 255) << i;
+    }
+    EXPECT_EQ(helper.LoadIconBitmap(&Bundle(), 3620, 9, 16, true), nullptr);
+    DeleteObject(plain);
+    DeleteObject(premultiplied);
 }
