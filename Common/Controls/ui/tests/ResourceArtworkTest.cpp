@@ -2,6 +2,7 @@
 // bitmaps against the toolkit's own BMP reader, icons on backgrounds and the alpha icon window.
 #include "Controls/ResourceReaders.h"
 #include "ControlsUI/AlphaIconStatic.h"
+#include "ControlsUI/ResourceImages.h"
 
 #include <gtest/gtest.h>
 
@@ -147,4 +148,22 @@ TEST(Artwork, AlphaIconStaticTakesThePlaceholdersPlace) {
     EXPECT_EQ(grey.GetBlue(0, 0), 255);  // the parent's background still shows around it
     frame->Destroy();
     wxTheApp->Yield(true);
+}
+
+TEST(Artwork, BitmapsAndCursorsAsToolkitObjects) {
+    const wxBitmap mark = LoadResourceBitmap(&Bundle(), 7012, wxWHITE);
+    ASSERT_TRUE(mark.IsOk());
+    EXPECT_EQ(mark.GetSize(), wxSize(15, 12));
+    const wxImage markImage = mark.ConvertToImage();
+    EXPECT_TRUE(markImage.IsTransparent(0, 11));   // white ground masked out
+    EXPECT_FALSE(markImage.IsTransparent(4, 5));  // the grey stem
+    const wxImage channel = LoadResourceBitmap(&Bundle(), 3603).ConvertToImage();
+    ASSERT_TRUE(channel.HasAlpha());
+    EXPECT_EQ(channel.GetAlpha(0, 0), 0);
+    EXPECT_EQ(channel.GetAlpha(85, 12), 255);
+    EXPECT_FALSE(LoadResourceBitmap(&Bundle(), 1).IsOk());
+
+    const wxCursor cursor = LoadResourceCursor(&Bundle(), 7004);
+    ASSERT_TRUE(cursor.IsOk());
+    EXPECT_FALSE(LoadResourceCursor(&Bundle(), 7004, 16, 16).IsOk());
 }
