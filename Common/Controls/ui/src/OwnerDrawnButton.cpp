@@ -12,7 +12,7 @@ COwnerDrawnButton::~COwnerDrawnButton() {
 bool COwnerDrawnButton::Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
                                const wxSize& size, long style) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE | wxWANTS_CHARS))
+    if (!wxControl::Create(parent, id, pos, size, style | wxBORDER_NONE))
         return false;
     SetLabel(label);
     Bind(wxEVT_PAINT, &COwnerDrawnButton::OnPaint, this);
