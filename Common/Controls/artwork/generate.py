@@ -218,6 +218,33 @@ def bitmap(c, bits):
     return struct.pack('<HIHHI', 0x4D42, 14 + len(header) + len(rows), 0, 0, 14 + len(header)) + header + rows
 
 
+def bitmap_8(c, top_down=False):
+    """An 8-bit palette bitmap on the colour cube; top-down when asked."""
+    cube = [(r * 51, g * 51, b * 51) for r in range(6) for g in range(6) for b in range(6)]
+    palette = b''.join(struct.pack('<BBBB', b, g, r, 0) for r, g, b in cube)
+    order = range(c.height) if top_down else reversed(range(c.height))
+    rows = b''
+    for y in order:
+        row = bytearray(row_bytes(c.width, 8))
+        for x in range(c.width):
+            p = c.pixels[y * c.width + x]
+            row[x] = round(p[0] / 51) * 36 + round(p[1] / 51) * 6 + round(p[2] / 51)
+        rows += bytes(row)
+    header = dib_header(c.width, -c.height if top_down else c.height, 8, len(cube))
+    offset = 14 + len(header) + len(palette)
+    return struct.pack('<HIHHI', 0x4D42, offset + len(rows), 0, 0, offset) + header + palette + rows
+
+
+def bitmap_v5(c):
+    """A 32-bit bitmap with a 124-byte header, as newer writers make them."""
+    plain = bitmap(c, 32)
+    header = plain[14:54]
+    v5 = struct.pack('<I', 124) + header[4:] + b'\0' * (124 - 40)
+    offset = 14 + len(v5)
+    rows = plain[54:]
+    return struct.pack('<HIHHI', 0x4D42, offset + len(rows), 0, 0, offset) + v5 + rows
+
+
 def toolbar(width, height, commands):
     return struct.pack('<HHHH', 1, width, height, len(commands)) + b''.join(struct.pack('<H', c) for c in commands)
 
@@ -267,7 +294,10 @@ def main(artwork, corpus):
         for name in sorted(os.listdir(os.path.join(bundle, folder))):
             with open(os.path.join(bundle, folder, name), 'rb') as f:
                 write(os.path.join(corpus, kind, name), f.read())
-    write(os.path.join(corpus, 'Bitmap', 'chevron-8.bmp'), bitmap(chevron(16, True), 24))
+    write(os.path.join(corpus, 'Bitmap', 'chevron-24.bmp'), bitmap(chevron(16, True), 24))
+    write(os.path.join(corpus, 'Bitmap', 'zoom-8.bmp'), bitmap_8(zoom(16, True)))
+    write(os.path.join(corpus, 'Bitmap', 'zoom-8-top-down.bmp'), bitmap_8(zoom(16, False), top_down=True))
+    write(os.path.join(corpus, 'Bitmap', 'chevron-v5.bmp'), bitmap_v5(chevron(16, False)))
     write(os.path.join(corpus, 'ToolBar', 'four.toolbar'), toolbar(16, 15, [100, 101, 0, 102]))
     write(os.path.join(corpus, 'Menu', 'nested.menu'), menu([
         (MF_POPUP, None, '&File'), (0, 100, '&Open\tCtrl+O'), (0, 0, ''),

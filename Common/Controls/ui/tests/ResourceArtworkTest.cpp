@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -68,21 +70,36 @@ TEST(Artwork, IconPicturesEqualIcotoolsExtraction) {
 TEST(Artwork, BitmapsEqualTheToolkitsReader) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_BMP))
         wxImage::AddHandler(new wxBMPHandler);
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(CONTROLS_ARTWORK) / "bitmaps")) {
-        wxImage reference;
-        ASSERT_TRUE(reference.LoadFile(entry.path().string(), wxBITMAP_TYPE_BMP)) << entry.path();
-        const CDIBPtr image = LoadBitmapResource(&Bundle(), UINT(std::stoul(entry.path().stem().string())));
-        ASSERT_FALSE(image.IsNull()) << entry.path();
-        ASSERT_EQ(image->GetWidth(), reference.GetWidth());
-        ASSERT_EQ(image->GetHeight(), reference.GetHeight());
-        for (int y = 0; y < image->GetHeight(); ++y)
-            for (int x = 0; x < image->GetWidth(); ++x) {
-                const uint8_t* bgr = image->GetScanLine(image->MemoryRowOf(y)) + x * image->GetBitCount() / 8;
-                ASSERT_EQ(wxColour(bgr[2], bgr[1], bgr[0]).GetAsString(wxC2S_HTML_SYNTAX),
-                          wxColour(reference.GetRed(x, y), reference.GetGreen(x, y), reference.GetBlue(x, y)).GetAsString(wxC2S_HTML_SYNTAX))
-                    << entry.path() << " " << x << "," << y;
-            }
-    }
+    // The bundle's bitmaps and the reader's fuzz seeds: 8-bit palettes, top-down rows, 124-byte
+    // headers.
+    const std::filesystem::path artwork(CONTROLS_ARTWORK);
+    int compared = 0;
+    for (const auto& folder : {artwork / "bitmaps", artwork / ".." / ".." / "fuzz" / "corpus" / "Bitmap"})
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            wxImage reference;
+            ASSERT_TRUE(reference.LoadFile(entry.path().string(), wxBITMAP_TYPE_BMP)) << entry.path();
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            const CDIBPtr image = ReadBitmapFile(bytes);
+            ASSERT_FALSE(image.IsNull()) << entry.path();
+            ASSERT_EQ(image->GetWidth(), reference.GetWidth());
+            ASSERT_EQ(image->GetHeight(), reference.GetHeight());
+            for (int y = 0; y < image->GetHeight(); ++y)
+                for (int x = 0; x < image->GetWidth(); ++x) {
+                    uint8_t bgr[3];
+                    if (image->GetBitCount() == 32) {  // the image's pixel reader leaves 32 bits alone
+                        std::copy_n(image->GetScanLine(image->MemoryRowOf(y)) + x * 4, 3, bgr);
+                    } else {
+                        image->GetPixelRGB(x, y, bgr);
+                    }
+                    ASSERT_EQ(wxColour(bgr[2], bgr[1], bgr[0]).GetAsString(wxC2S_HTML_SYNTAX),
+                              wxColour(reference.GetRed(x, y), reference.GetGreen(x, y), reference.GetBlue(x, y))
+                                  .GetAsString(wxC2S_HTML_SYNTAX))
+                        << entry.path() << " " << x << "," << y;
+                }
+            ++compared;
+        }
+    EXPECT_EQ(compared, 14);
 }
 
 TEST(Artwork, IconOnABackground) {
