@@ -39,24 +39,55 @@ std::optional<IconImageInfo> ParseIconImage(std::span<const uint8_t> bytes) {
     return info;
 }
 
-std::optional<IconImageInfo> FindIconImage(std::span<const uint8_t> file, int width, int height) {
+namespace {
+
+// Walks the directory of an `.ico` (type 1) or `.cur` (type 2) file and gives each complete image
+// with its entry's two 16-bit fields (planes and bit count; a cursor's hot spot) to `take`,
+// until it returns true.
+template <typename Take>
+bool WalkDirectory(std::span<const uint8_t> file, uint16_t fileType, Take take) {
     win::ByteCursor in(file);
     const auto reserved = in.u16();
     const auto type = in.u16();
     const auto count = in.u16();
-    if (!in.ok() || *reserved != 0 || *type != 1)
-        return std::nullopt;
+    if (!in.ok() || *reserved != 0 || *type != fileType)
+        return false;
     for (int i = 0; i < *count; ++i) {
-        in.skip(8);  // width, height, colours, reserved, planes, bit count: the image header decides
+        in.skip(4);  // width, height, colours, reserved: the image header decides
+        const auto first = in.u16();
+        const auto second = in.u16();
         const auto size = in.u32();
         const auto offset = in.u32();
         if (!in.ok())
-            return std::nullopt;
+            return false;
         if (*offset > file.size() || *size > file.size() - *offset)
             continue;
-        const auto image = ParseIconImage(file.subspan(*offset, *size));
-        if (image && image->width == width && image->height == height && image->bitsPerPixel == 32)
-            return image;
+        if (const auto image = ParseIconImage(file.subspan(*offset, *size)); image && take(*image, *first, *second))
+            return true;
     }
-    return std::nullopt;
+    return false;
+}
+
+}  // namespace
+
+std::optional<IconImageInfo> FindIconImage(std::span<const uint8_t> file, int width, int height) {
+    std::optional<IconImageInfo> found;
+    WalkDirectory(file, 1, [&](const IconImageInfo& image, uint16_t, uint16_t) {
+        if (image.width != width || image.height != height || image.bitsPerPixel != 32)
+            return false;
+        found = image;
+        return true;
+    });
+    return found;
+}
+
+std::optional<CursorImageInfo> FindCursorImage(std::span<const uint8_t> file, int width, int height) {
+    std::optional<CursorImageInfo> found;
+    WalkDirectory(file, 2, [&](const IconImageInfo& image, uint16_t hotX, uint16_t hotY) {
+        if (image.width != width || image.height != height)
+            return false;
+        found = CursorImageInfo{image, hotX, hotY};
+        return true;
+    });
+    return found;
 }

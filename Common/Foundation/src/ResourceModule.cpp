@@ -1,7 +1,13 @@
 #include "Foundation/ResourceModule.h"
 
+#include "Win/TextCodec.h"
+
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <charconv>
+#include <fstream>
+#include <system_error>
 
 namespace {
 std::atomic<const ResourceModule*> g_defaultModule{nullptr};
@@ -36,6 +42,68 @@ bool ResourceModule::LoadDialogLayout(UINT id, std::vector<uint8_t>& bytes) cons
 }
 
 void ResourceModule::SetDialogLayout(UINT id, std::vector<uint8_t> bytes) { layouts_[id] = std::move(bytes); }
+
+bool ResourceModule::LoadResource(Kind kind, UINT id, std::vector<uint8_t>& bytes) const {
+    auto it = resources_.find({kind, id});
+    if (it == resources_.end()) return false;
+    bytes = it->second;
+    return true;
+}
+
+void ResourceModule::SetResource(Kind kind, UINT id, std::vector<uint8_t> bytes) {
+    resources_[{kind, id}] = std::move(bytes);
+}
+
+namespace {
+constexpr std::array<ResourceModule::Kind, 6> kKinds = {
+    ResourceModule::Kind::IconGroup, ResourceModule::Kind::Bitmap, ResourceModule::Kind::Cursor,
+    ResourceModule::Kind::ToolBar, ResourceModule::Kind::Menu, ResourceModule::Kind::Sound};
+constexpr uintmax_t kLargestResource = 16u << 20;
+
+// The id of a file named "<decimal id><extension>", or nothing.
+bool ResourceId(const std::filesystem::path& file, const char* extension, UINT& id) {
+    const std::string name = file.filename().string();
+    const std::string_view ext(extension);
+    if (name.size() <= ext.size() || !name.ends_with(ext)) return false;
+    const char* end = name.data() + name.size() - ext.size();
+    const auto [ptr, ec] = std::from_chars(name.data(), end, id);
+    return ec == std::errc() && ptr == end && id <= 0xFFFF;
+}
+}  // namespace
+
+const char* ResourceFolder(ResourceModule::Kind kind) {
+    static constexpr const char* kFolders[] = {"icons", "bitmaps", "cursors", "toolbars", "menus", "sounds"};
+    return kFolders[size_t(kind)];
+}
+
+const char* ResourceExtension(ResourceModule::Kind kind) {
+    static constexpr const char* kExtensions[] = {".ico", ".bmp", ".cur", ".toolbar", ".menu", ".wav"};
+    return kExtensions[size_t(kind)];
+}
+
+bool LoadResourceFiles(const std::filesystem::path& folder, ResourceModule& module, std::wstring& error) {
+    std::vector<std::tuple<ResourceModule::Kind, UINT, std::vector<uint8_t>>> found;
+    for (const auto kind : kKinds) {
+        std::error_code ec;
+        const auto dir = folder / ResourceFolder(kind);
+        if (!std::filesystem::is_directory(dir, ec)) continue;
+        for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+            UINT id = 0;
+            if (!it->is_regular_file(ec) || !ResourceId(it->path(), ResourceExtension(kind), id)) continue;
+            const auto size = it->file_size(ec);
+            if (ec || size > kLargestResource)
+                return error = win::Utf8ToWide(it->path().string()) + L": too large or unreadable", false;
+            std::vector<uint8_t> bytes(size);
+            std::ifstream in(it->path(), std::ios::binary);
+            if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
+                return error = win::Utf8ToWide(it->path().string()) + L": cannot be read", false;
+            found.emplace_back(kind, id, std::move(bytes));
+        }
+        if (ec) return error = win::Utf8ToWide(dir.string()) + L": cannot be listed", false;
+    }
+    for (auto& [kind, id, bytes] : found) module.SetResource(kind, id, std::move(bytes));
+    return true;
+}
 
 HGLOBAL LoadDialogTemplate(const ResourceModule* module, UINT id) {
     std::vector<uint8_t> bytes;

@@ -22,6 +22,16 @@ struct IconImageInfo {
 // Null when the bytes are not a complete icon image in BMP form.
 std::optional<IconImageInfo> ParseIconImage(std::span<const uint8_t> bytes);
 
+// A cursor image of a `.cur` file with its hot spot.
+struct CursorImageInfo {
+    IconImageInfo image;
+    int hotX = 0;
+    int hotY = 0;
+};
+
+// The first image of a `.cur` file with exactly this size, at any depth; null when none.
+std::optional<CursorImageInfo> FindCursorImage(std::span<const uint8_t> file, int width, int height);
+
 // The first image of an `.ico` file with exactly this size at 32 bits per pixel; null when there
 // is none (an image of that size at another depth does not count) or the file is broken.
 std::optional<IconImageInfo> FindIconImage(std::span<const uint8_t> file, int width, int height);

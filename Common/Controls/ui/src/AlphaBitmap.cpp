@@ -1,7 +1,9 @@
 #include "ControlsUI/AlphaBitmap.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 namespace {
@@ -81,4 +83,84 @@ bool DrawAlphaBitmap(wxDC& dc, int srcX, int srcY, int width, int height, int ds
 bool BlendAlphaBitmap(wxDC& dc, int srcX, int srcY, int width, int height, int dstX, int dstY, const wxBitmap& bitmap,
                       int mode, bool transparentToBlack) {
     return Draw(dc, srcX, srcY, width, height, dstX, dstY, bitmap, mode, 255, transparentToBlack);
+}
+
+wxBitmap AlphaBitmapFromSection(HBITMAP section) {
+    DIBSECTION ds;
+    if (!section || GetObject(section, sizeof ds, &ds) != int(sizeof ds) || ds.dsBmih.biBitCount != 32 ||
+        ds.dsBmih.biHeight <= 0)
+        return wxBitmap();
+    return CreateAlphaBitmap(static_cast<const uint8_t*>(ds.dsBm.bmBits), ds.dsBm.bmWidth, ds.dsBm.bmHeight);
+}
+
+HICON CreateIconFromAlphaResource(const ResourceModule* module, UINT id, int width, int height,
+                                  const wxColour& background) {
+    HBITMAP mask = nullptr;
+    HBITMAP colour = LoadAlphaIconWithMask(module, id, width, height, &mask);
+    if (!colour)
+        return nullptr;
+    wxBitmap canvas(width, height, 24);
+    {
+        wxMemoryDC dc(canvas);
+        dc.SetBackground(wxBrush(background));
+        dc.Clear();
+        BlendAlphaBitmap(dc, 0, 0, 0, 0, 0, 0, AlphaBitmapFromSection(colour), Normal, true);
+    }
+    DeleteObject(colour);
+    // The blended picture as a bottom-up 24-bit section.
+    const wxImage image = canvas.ConvertToImage();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP section = CreateDIBSection(&info, &bits);
+    HICON icon = nullptr;
+    if (section) {
+        const size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+        for (int y = 0; y < height; ++y) {
+            auto* row = static_cast<uint8_t*>(bits) + size_t(height - 1 - y) * stride;
+            for (int x = 0; x < width; ++x) {
+                row[x * 3] = image.GetBlue(x, y);
+                row[x * 3 + 1] = image.GetGreen(x, y);
+                row[x * 3 + 2] = image.GetRed(x, y);
+            }
+        }
+        const ICONINFO iconInfo{TRUE, 0, 0, mask, section};
+        icon = CreateIconIndirect(&iconInfo);
+    }
+    DeleteObject(section);
+    DeleteObject(mask);
+    return icon;
+}
+
+wxBitmap BitmapFromIcon(HICON icon) {
+    ICONINFO info;
+    if (!GetIconInfo(icon, &info))
+        return wxBitmap();
+    DIBSECTION colour, mask;
+    wxBitmap result;
+    if (GetObject(info.hbmColor, sizeof colour, &colour) == int(sizeof colour) &&
+        GetObject(info.hbmMask, sizeof mask, &mask) == int(sizeof mask) &&
+        (colour.dsBmih.biBitCount == 24 || colour.dsBmih.biBitCount == 32) && mask.dsBmih.biBitCount == 1 &&
+        colour.dsBmih.biHeight > 0) {
+        const int w = colour.dsBm.bmWidth, h = colour.dsBm.bmHeight, bytes = colour.dsBmih.biBitCount / 8;
+        std::vector<uint8_t> bgra(size_t(w) * size_t(h) * 4);
+        for (int row = 0; row < h; ++row) {  // memory order: bottom-up, as CreateAlphaBitmap takes
+            const auto* c = static_cast<const uint8_t*>(colour.dsBm.bmBits) + size_t(row) * colour.dsBm.bmWidthBytes;
+            const auto* m = static_cast<const uint8_t*>(mask.dsBm.bmBits) + size_t(row) * mask.dsBm.bmWidthBytes;
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &bgra[(size_t(row) * size_t(w) + size_t(x)) * 4];
+                std::memcpy(p, c + x * bytes, 3);
+                const bool transparent = (m[x / 8] & (0x80 >> (x % 8))) != 0;
+                p[3] = transparent ? 0 : bytes == 4 && c[x * 4 + 3] ? c[x * 4 + 3] : 255;
+            }
+        }
+        result = CreateAlphaBitmap(bgra.data(), w, h);
+    }
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return result;
 }

@@ -1,31 +1,14 @@
 #include "ControlsUI/FlatComboBox.h"
 
 #include <algorithm>
-#include <wx/dcmemory.h>
-
-namespace {
-
-// The flat button: framed in 128 grey, filled with 172 grey, a three-line white arrow centred.
-wxBitmap FlatButton(int width, int height) {
-    wxBitmap bitmap(width, height, 24);
-    wxMemoryDC dc(bitmap);
-    dc.SetPen(wxPen(wxColour(128, 128, 128)));
-    dc.SetBrush(wxBrush(wxColour(172, 172, 172)));
-    dc.DrawRectangle(0, 0, width, height);
-    const int cx = width / 2, cy = height / 2;
-    dc.SetPen(*wxWHITE_PEN);
-    dc.DrawLine(cx - 2, cy - 1, cx + 3, cy - 1);
-    dc.DrawLine(cx - 1, cy, cx + 2, cy);
-    dc.DrawLine(cx, cy + 1, cx + 1, cy + 1);
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
-}
-
-}  // namespace
+#include <wx/dcclient.h>
+#include <wx/settings.h>
 
 bool CFlatComboBox::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     if (!wxOwnerDrawnComboBox::Create(parent, id, wxString(), pos, size, 0, nullptr, style))
         return false;
+    // Bound before the generic combo's own handler, which runs only when this one skips.
+    Bind(wxEVT_PAINT, &CFlatComboBox::OnPaint, this);
     SetFlat(m_flat);
     return true;
 }
@@ -36,12 +19,65 @@ void CFlatComboBox::SetFlat(bool flat) {
         return;
     if (flat) {
         const int height = std::max(8, GetClientSize().y - 2);
-        const wxBitmap button = FlatButton(height, height);
-        SetButtonBitmaps(button, true, button, button, button);
         SetButtonPosition(height, height, wxRIGHT, 1);
     } else {
-        SetButtonBitmaps(wxNullBitmap, false);
         SetButtonPosition();
     }
     Refresh();
+}
+
+void CFlatComboBox::OnPaint(wxPaintEvent& event) {
+    if (!m_flat) {
+        event.Skip();
+        return;
+    }
+    wxPaintDC dc(this);
+    DrawFlat(dc);
+}
+
+namespace {
+
+// Exact pixels: filled rectangles without a pen, so that no line is smoothed across two pixels.
+void Fill(wxDC& dc, const wxRect& rect, const wxColour& colour) {
+    dc.SetBrush(wxBrush(colour));
+    dc.DrawRectangle(rect);
+}
+
+void Frame(wxDC& dc, const wxRect& rect, const wxColour& colour) {
+    Fill(dc, wxRect(rect.x, rect.y, rect.width, 1), colour);
+    Fill(dc, wxRect(rect.x, rect.GetBottom(), rect.width, 1), colour);
+    Fill(dc, wxRect(rect.x, rect.y, 1, rect.height), colour);
+    Fill(dc, wxRect(rect.GetRight(), rect.y, 1, rect.height), colour);
+}
+
+}  // namespace
+
+void CFlatComboBox::DrawFlat(wxDC& dc) {
+    const wxRect client(GetClientSize());
+    const wxRect edit = GetTextRect();
+    // The area between the frame and the text takes the edit area's colour.
+    const wxColour field = wxSystemSettings::GetColour(IsEnabled() ? wxSYS_COLOUR_WINDOW : wxSYS_COLOUR_BTNFACE);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    Fill(dc, wxRect(client.x + 1, client.y + 1, edit.GetRight() + 2 - (client.x + 1), client.height - 2), field);
+    // The selected item's text, as the list draws it (it clips the DC to the text area).
+    if (!GetTextCtrl() && GetPopupControl()) {
+        GetPopupControl()->PaintComboControl(dc, edit);
+        dc.DestroyClippingRegion();
+        dc.SetPen(*wxTRANSPARENT_PEN);
+    }
+    Frame(dc, client, wxColour(110, 110, 110));
+
+    const wxRect button(edit.GetRight() + 1, client.y + 1, client.GetRight() - 1 - edit.GetRight(), client.height - 2);
+    if (button.width > 2 && button.height > 2) {
+        Frame(dc, button, wxColour(128, 128, 128));
+        const wxRect inside = wxRect(button).Deflate(1);
+        Fill(dc, inside, wxColour(172, 172, 172));
+        // Three white lines, end points left out: 5, 3 and 1 pixels wide.
+        const int cx = inside.x + inside.width / 2, cy = inside.y + inside.height / 2;
+        Fill(dc, wxRect(cx - 2, cy - 1, 5, 1), *wxWHITE);
+        Fill(dc, wxRect(cx - 1, cy, 3, 1), *wxWHITE);
+        Fill(dc, wxRect(cx, cy + 1, 1, 1), *wxWHITE);
+    }
+    dc.SetPen(wxNullPen);
+    dc.SetBrush(wxNullBrush);
 }

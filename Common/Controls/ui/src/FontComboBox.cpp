@@ -1,11 +1,15 @@
 #include "ControlsUI/FontComboBox.h"
 
+#include "ControlsUI/ResourceImages.h"
+
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
 namespace {
 
-// The TrueType mark, drawn rather than loaded: two overlapping "T"s.
+constexpr UINT kTrueTypeMark = 7012;
+
+// The TrueType mark when the resources lack its bitmap: two overlapping "T"s.
 void DrawTrueTypeMark(wxDC& dc, int x, int y) {
     dc.SetPen(wxPen(wxColour(128, 128, 128), 2));
     dc.DrawLine(x, y + 1, x + 8, y + 1);
@@ -19,6 +23,7 @@ void DrawTrueTypeMark(wxDC& dc, int x, int y) {
 
 void CFontComboBox::Init() {
     SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    m_mark = LoadResourceBitmap(nullptr, kTrueTypeMark, wxWHITE);
     Clear();
     m_trueType.clear();
     for (const FontFamily& family : ListFontFamilies()) {
@@ -47,8 +52,12 @@ void CFontComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags
         return;
     const bool selected = (flags & wxODCB_PAINTING_SELECTED) != 0;
     dc.SetTextForeground(wxSystemSettings::GetColour(selected ? wxSYS_COLOUR_HIGHLIGHTTEXT : wxSYS_COLOUR_WINDOWTEXT));
-    if (size_t(item) < m_trueType.size() && m_trueType[size_t(item)])
-        DrawTrueTypeMark(dc, rect.x + 5, rect.y + (rect.height - 14) / 2);
+    if (size_t(item) < m_trueType.size() && m_trueType[size_t(item)]) {
+        if (m_mark.IsOk())
+            dc.DrawBitmap(m_mark, rect.x + 3, rect.y + (rect.height - m_mark.GetHeight()) / 2, true);
+        else
+            DrawTrueTypeMark(dc, rect.x + 5, rect.y + (rect.height - 14) / 2);
+    }
     const wxString face = GetString(unsigned(item));
     dc.SetFont(wxFontInfo(wxSize(0, 16)).FaceName(face).AntiAliased());
     const wxSize text = dc.GetTextExtent(face);

@@ -9,6 +9,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/settings.h>
 
 TEST(ComboGallery, FlatPlainAndFontCombos) {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "combos", wxPoint(0, 0), wxSize(320, 140));
@@ -30,16 +31,45 @@ TEST(ComboGallery, FlatPlainAndFontCombos) {
     EXPECT_EQ(fonts->GetSelectedFont().rfind(L"DejaVu Sans", 0), 0u);
     EXPECT_EQ(fonts->SelectFont(L"no such family"), wxNOT_FOUND);
     frame->Show();
+    wxTheApp->Yield(true);
+
+    // The flat look: frame 110, the button framed in 128 and filled with 172, the white arrow.
+    const wxSize size = flat->GetClientSize();
+    wxBitmap drawn(size.x, size.y, 24);
+    {
+        wxMemoryDC dc(drawn);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        flat->DrawFlat(dc);
+    }
+    const wxImage look = drawn.ConvertToImage();
+    const auto at = [&](int x, int y) {
+        return wxColour(look.GetRed(x, y), look.GetGreen(x, y), look.GetBlue(x, y)).GetAsString(wxC2S_HTML_SYNTAX);
+    };
+    const auto hex = [](const wxColour& c) { return c.GetAsString(wxC2S_HTML_SYNTAX); };
+    const wxRect edit = flat->GetTextRect();
+    const int right = edit.GetRight() + 1;  // the button's left edge
+    EXPECT_EQ(at(0, 0), hex(wxColour(110, 110, 110)));
+    EXPECT_EQ(at(size.x - 1, size.y - 1), hex(wxColour(110, 110, 110)));
+    EXPECT_EQ(at(right, size.y / 2), hex(wxColour(128, 128, 128)));
+    EXPECT_EQ(at(right + 2, 3), hex(wxColour(172, 172, 172)));
+    const int cx = (right + 1 + size.x - 2) / 2, cy = (2 + size.y - 2) / 2;
+    EXPECT_EQ(at(cx, cy - 1), hex(*wxWHITE));
+    EXPECT_EQ(at(cx + 2, cy - 1), hex(*wxWHITE));
+    EXPECT_EQ(at(cx + 3, cy - 1), hex(wxColour(172, 172, 172)));  // end points are left out
+    EXPECT_EQ(at(cx, cy + 1), hex(*wxWHITE));
+    EXPECT_EQ(at(cx + 1, cy + 1), hex(wxColour(172, 172, 172)));
+    EXPECT_EQ(at(1, size.y / 2), hex(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
     for (int i = 0; i < 30; ++i) {
         wxTheApp->Yield(true);
         wxMilliSleep(5);
     }
-    // A picture of the panel for people to look at; combos are toolkit-drawn, so no reference.
+    // A picture of the panel for people to look at; the plain combo is toolkit-drawn, so no reference.
     wxClientDC screen(panel);
-    const wxSize size = panel->GetClientSize();
-    wxBitmap shot(size.x, size.y, 24);
+    const wxSize whole = panel->GetClientSize();
+    wxBitmap shot(whole.x, whole.y, 24);
     wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    mem.Blit(0, 0, whole.x, whole.y, &screen, 0, 0);
     mem.SelectObject(wxNullBitmap);
     shot.SaveFile("/tmp/controls-combos.png", wxBITMAP_TYPE_PNG);
     frame->Destroy();

@@ -1,8 +1,10 @@
 // A module's string table: the texts a program or plug-in loads by id from its
-// language resource bundle. Functions that take a module load their texts here.
+// language resource bundle. Functions that take a module load their texts here, and the
+// controls their pictures, cursors, tool bars, menus and sounds (docs/resources.md).
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,8 +30,14 @@ public:
     virtual bool LoadDialogLayout(UINT id, std::vector<uint8_t>& bytes) const;
     void SetDialogLayout(UINT id, std::vector<uint8_t> bytes);
 
+    // Resources of the other kinds, as the bytes of their files; readers live with their users.
+    enum class Kind { IconGroup, Bitmap, Cursor, ToolBar, Menu, Sound };
+    virtual bool LoadResource(Kind kind, UINT id, std::vector<uint8_t>& bytes) const;
+    void SetResource(Kind kind, UINT id, std::vector<uint8_t> bytes);
+
 private:
     std::map<UINT, std::wstring> strings_;
+    std::map<std::pair<Kind, UINT>, std::vector<uint8_t>> resources_;
     std::map<UINT, std::vector<uint8_t>> data_;
     std::map<UINT, std::vector<uint8_t>> layouts_;
 };
@@ -44,6 +52,16 @@ std::wstring LoadResourceString(const ResourceModule* module, UINT id);
 // A copy of the dialog layout block `id` of `module` (null: the default module) in a new movable
 // global-memory block that the caller locks, unlocks and frees; null when there is none.
 HGLOBAL LoadDialogTemplate(const ResourceModule* module, UINT id);
+
+// The folder and file extension of each resource kind in a bundle: `icons/<id>.ico`,
+// `bitmaps/<id>.bmp`, `cursors/<id>.cur`, `toolbars/<id>.toolbar`, `menus/<id>.menu`,
+// `sounds/<id>.wav`.
+const char* ResourceFolder(ResourceModule::Kind kind);
+const char* ResourceExtension(ResourceModule::Kind kind);
+// Reads every resource file of the bundle folder into `module`. Files with other names are
+// skipped; a file that cannot be read, or is larger than the 16 MiB any resource may be, fails the
+// load with `error` naming it, and `module` then holds nothing new.
+bool LoadResourceFiles(const std::filesystem::path& folder, ResourceModule& module, std::wstring& error);
 
 // The module used when a caller passes none (the program's own resource bundle).
 void SetDefaultResourceModule(const ResourceModule* module);

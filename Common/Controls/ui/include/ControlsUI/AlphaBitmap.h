@@ -3,6 +3,8 @@
 #pragma once
 
 #include "Controls/AlphaPixels.h"
+#include "Controls/Icon.h"
+#include "Foundation/ResourceModule.h"
 
 #include <cstdint>
 #include <wx/bitmap.h>
@@ -19,3 +21,14 @@ bool DrawAlphaBitmap(wxDC& dc, int srcX, int srcY, int width, int height, int ds
 // opaque black.
 bool BlendAlphaBitmap(wxDC& dc, int srcX, int srcY, int width, int height, int dstX, int dstY, const wxBitmap& bitmap,
                       int mode, bool transparentToBlack);
+
+// A bitmap with alpha from a 32-bit section (straight alpha); invalid for anything else.
+wxBitmap AlphaBitmapFromSection(HBITMAP section);
+
+// An icon of icon group `id` (null module: the default one) on a background: the 32-bit image
+// blended over `background` with fully transparent pixels black, and the group's mask, so that
+// the mask keeps those pixels transparent. Null when the group has no 32-bit image of the size.
+HICON CreateIconFromAlphaResource(const ResourceModule* module, UINT id, int width, int height,
+                                  const wxColour& background);
+// The icon as a bitmap with alpha: mask bits make pixels transparent.
+wxBitmap BitmapFromIcon(HICON icon);

@@ -1,6 +1,6 @@
-// A combo box that can draw itself flat: a grey button with a white arrow.
-// Built on the generic owner-drawn combo, which can be painted on every toolkit; not flat, it has
-// the generic combo's own look.
+// A combo box that can draw itself flat: a frame of dark grey, the edit area's colour around the
+// text, and a grey button with a white arrow. Built on the generic owner-drawn combo, which can be
+// painted on every toolkit; not flat, it has the generic combo's own look.
 #pragma once
 
 #include <wx/odcombo.h>
@@ -13,6 +13,11 @@ public:
     void SetFlat(bool flat);
     bool IsFlat() const { return m_flat; }
 
+    // The flat look of the whole control, as its paint handler draws it.
+    void DrawFlat(wxDC& dc);
+
 private:
+    void OnPaint(wxPaintEvent& event);
+
     bool m_flat = true;
 };

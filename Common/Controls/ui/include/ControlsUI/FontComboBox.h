@@ -6,10 +6,12 @@
 #include "ControlsUI/FlatComboBox.h"
 
 #include <vector>
+#include <wx/bitmap.h>
 
 class CFontComboBox : public CFlatComboBox {
 public:
-    // Sets the GUI font and fills the list once.
+    // Sets the GUI font, loads the TrueType mark (bitmap 7012 of the default resources, white
+    // transparent; drawn when missing) and fills the list.
     void Init();
     std::wstring GetSelectedFont() const;
     // The first family starting with the name (case-insensitive); -1 when none.
@@ -21,5 +23,6 @@ protected:
 
 private:
     std::vector<bool> m_trueType;
+    wxBitmap m_mark;
     mutable CFontItemHeight m_height;
 };
