@@ -86,7 +86,10 @@ BundleResult LoadResourceBundle(const std::filesystem::path& resourcesFolder, un
     BundleResult result;
     auto load = [&](unsigned id) {
         auto module = std::make_unique<ResourceModule>();
-        if (!LoadStringTableFile(resourcesFolder / std::to_string(id) / "strings.txt", *module, error)) return false;
+        const std::filesystem::path folder = resourcesFolder / std::to_string(id);
+        // The strings and the artwork (icons, bitmaps, cursors, ...) of one language load together.
+        if (!LoadStringTableFile(folder / "strings.txt", *module, error) || !LoadResourceFiles(folder, *module, error))
+            return false;
         result.module = std::move(module);
         result.language = id;
         return true;

@@ -104,6 +104,15 @@ TEST_F(BundleTest, LanguageAndFallback) {
     EXPECT_EQ(result.language, 1031u);
     EXPECT_EQ(LoadResourceString(result.module.get(), 1), L"Deutsch");
 
+    // The language's artwork comes with its strings.
+    fs::create_directories(root_ / "Resources" / "1031" / "icons");
+    std::ofstream(root_ / "Resources" / "1031" / "icons" / "3600.ico", std::ios::binary) << "icon bytes";
+    result = LoadResourceBundle(root_ / "Resources", 1031, Log, error);
+    ASSERT_TRUE(result.module);
+    std::vector<uint8_t> icon;
+    EXPECT_TRUE(result.module->LoadResource(ResourceModule::Kind::IconGroup, 3600, icon));
+    EXPECT_EQ(icon.size(), 10u);
+
     // Without 1033 nothing is loaded and the error names the file.
     fs::remove_all(root_ / "Resources" / "1033");
     result = LoadResourceBundle(root_ / "Resources", 1033, Log, error);
