@@ -105,9 +105,9 @@ bool CDataManager::OpenDatabase() {
         const int32_t status = m_catalog->CreateCatalog(m_catalogPath);
         if (status == kCatalogCreated) {
             m_open.store(true, std::memory_order_release);
-            if (!m_metadataHandler) m_metadataHandler = std::make_unique<CMetadataHandler>();
+            if (!m_metadataHandler) m_metadataHandler = std::make_unique<CMetadataHandler>(this);
             if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog);
-            if (!m_metadataHandler->IsLoaded()) m_metadataHandler->Load();
+            if (!m_metadataHandler->IsLoaded()) m_metadataHandler->Load(m_metadataFormats);
             if (hooks.OnCatalogCreated) hooks.OnCatalogCreated(this);
         } else if (status == kCatalogExists) {
             m_open.store(true, std::memory_order_release);
@@ -124,8 +124,8 @@ bool CDataManager::OpenDatabase() {
 CMetadataHandler* CDataManager::GetMetadataHandler() {
     std::lock_guard lock(m_creationLock);
     if (!m_metadataHandler) {
-        m_metadataHandler = std::make_unique<CMetadataHandler>();
-        if (OpenDatabase() && !m_metadataHandler->IsLoaded()) m_metadataHandler->Load();
+        m_metadataHandler = std::make_unique<CMetadataHandler>(this);
+        if (OpenDatabase() && !m_metadataHandler->IsLoaded()) m_metadataHandler->Load(m_metadataFormats);
     }
     return m_metadataHandler.get();
 }

@@ -4,7 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/FieldSetRecords.h"
 
 enum CatalogStatus : int32_t {
     kCatalogNoDatabase = 512,
@@ -22,6 +28,29 @@ public:
     virtual int32_t SetAssetInfo(int32_t options) = 0;
     virtual int32_t AddAssets(int32_t options) = 0;
     virtual int32_t DeleteAssets(int32_t options) = 0;
+
+    // The requests the metadata handler makes. A catalog that does not answer one gives 512.
+    // Kinds are the metadata handler's value kinds.
+    struct FieldBinding {
+        int64_t dbID = 0;
+        int32_t kind = 0;
+    };
+    // Catalog IDs of the field groups by group number.
+    virtual int32_t GetFieldSetDefnIDsOrderByClientID(std::map<int32_t, int64_t>&) { return kCatalogNoDatabase; }
+    // The field definitions by field ID, and the (field ID, lookup-list ID) pairs in list order.
+    virtual int32_t GetFieldSetFieldIDsOrderByClientID(std::map<int32_t, FieldBinding>&,
+                                                       std::vector<std::pair<int32_t, int64_t>>&) {
+        return kCatalogNoDatabase;
+    }
+    // Every field definition; `DataType` carries the value kind.
+    virtual int32_t GetFieldSetFieldList(std::vector<CDBFieldSetFieldRec>&) { return kCatalogNoDatabase; }
+    virtual int32_t UpdateClientID(int64_t /*fieldDBID*/, int32_t /*clientID*/) { return kCatalogNoDatabase; }
+    virtual int32_t GetLookupListItems(int64_t /*listID*/, std::vector<CDBLookupListItemRec>&) {
+        return kCatalogNoDatabase;
+    }
+    // Adds the item to its list (`ListID`) and gives it its new `ID`.
+    virtual int32_t AddLookupListItem(CDBLookupListItemRec&) { return kCatalogNoDatabase; }
+    virtual int32_t GetCategoryInfo(int64_t /*categoryID*/, CDBCategoryRec&) { return kCatalogNoDatabase; }
 };
 
 class CNullCatalog : public ICatalog {
@@ -33,23 +62,15 @@ public:
     int32_t DeleteAssets(int32_t) override { return kCatalogNoDatabase; }
 };
 
-// The metadata handler as the data manager needs it until the field registry lands:
-// loaded once, after the catalog is opened.
-class CMetadataHandler {
-public:
-    virtual ~CMetadataHandler() = default;
-    bool IsLoaded() const { return m_loadCount > 0; }
-    void Load() { ++m_loadCount; }
-    int GetLoadCount() const { return m_loadCount; }
-
-private:
-    int m_loadCount = 0;
-};
-
 class CAssetStore {
 public:
     explicit CAssetStore(ICatalog& catalog) : m_catalog(catalog) {}
     int32_t GetAssetInfo(int32_t options) { return m_catalog.GetAssetInfo(options); }
+    ICatalog& GetCatalog() { return m_catalog; }
+    // True when the catalog answered the request (status 513).
+    bool GetCategoryInfo(int64_t id, CDBCategoryRec& record) {
+        return m_catalog.GetCategoryInfo(id, record) == kCatalogCreated;
+    }
 
 private:
     ICatalog& m_catalog;

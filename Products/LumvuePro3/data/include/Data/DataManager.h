@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <memory>
 #include <mutex>
@@ -17,6 +18,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
+#include "Data/MetadataHandler.h"
 
 class CDataManager {
 public:
@@ -76,6 +78,12 @@ public:
     void SetImageTest(std::function<bool(const std::wstring&)> test) { m_isImage = std::move(test); }
     bool IsImageFile(const std::wstring& name) const { return m_isImage && m_isImage(name); }
 
+    // The formats and metadata types of the plug-ins that write metadata, in the plug-in
+    // manager's order; the application installs it before the catalog opens.
+    void SetMetadataFormats(std::vector<std::vector<PlugInFormatMetadata>> plugIns) {
+        m_metadataFormats = std::move(plugIns);
+    }
+
 private:
     std::unique_ptr<ICatalog> m_nullCatalog;
     ICatalog* m_catalog;
@@ -88,4 +96,5 @@ private:
     std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
     std::atomic<int> m_cacheOnly{0};
     std::function<bool(const std::wstring&)> m_isImage;
+    std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
 };
