@@ -9,6 +9,7 @@
 #include "Data/ExtensionTable.h"
 #include "Data/FileFolder.h"
 #include "Data/FileOperation.h"
+#include "Data/MetadataValue.h"
 #include "Foundation/ItemIdList.h"
 #include "Win/TextCodec.h"
 
@@ -127,4 +128,11 @@ std::wstring CDirEntry::GetDisplayName() const {
         CExtensionTable::Get().IsExtensionHidden(name))
         return name.substr(0, dot);
     return name;
+}
+
+bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t, bool) {
+    if (fieldID != kNameField) return false;
+    CDataManager* manager = GetDataManager();
+    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    return handler && value.SetString(handler->GetField(kNameField), GetDisplayName());
 }

@@ -13,10 +13,14 @@
 
 class CDataManager;
 class CFileFolder;
+class MetadataValue;
 struct CFileOperationRequest;
 
 class CDirEntry {
 public:
+    // The metadata field of the item's name.
+    static constexpr int32_t kNameField = 4;
+
     // A new item with the next unique ID of the process (the first is 1).
     CDirEntry(std::wstring path, const FindData& data, CDataManager* owner = nullptr);
     virtual ~CDirEntry() = default;
@@ -68,6 +72,21 @@ public:
 
     // Hands the request to this folder's object; a file has none and answers -5.
     virtual int32_t DoFileOperation(CFileOperationRequest* request);
+
+    // What lists and sorts ask of an item. Each answers whether the item has the value;
+    // the image numbers and metadata values come from the item's asset.
+    // Attribute 0 asks whether the item is a folder.
+    virtual bool TestAttribute(int32_t attribute) { return attribute == 0 && IsFolder(); }
+    // The item's group value (the first or the second grouping); -1 means none.
+    virtual int32_t GetGroupValue(bool second) const { return -1; }
+    virtual bool GetWidth(int32_t& /*width*/, int32_t /*readMode*/) { return false; }
+    virtual bool GetHeight(int32_t& /*height*/, int32_t /*readMode*/) { return false; }
+    virtual bool GetBitDepth(int32_t& /*bits*/, int32_t /*readMode*/) { return false; }
+    virtual bool GetPageCount(int32_t& /*pages*/, int32_t /*readMode*/) { return false; }
+    // Whether the numeric image record (size, depth, pages) can be read.
+    virtual bool HasImageRecord(int32_t /*readMode*/) { return false; }
+    // The item's value of a metadata field. Field 4 is the display name.
+    virtual bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t readMode, bool resolve);
 
 protected:
     CDirEntry(std::wstring path, std::wstring name);  // an item that is no file (URLs)
