@@ -180,8 +180,8 @@ void CMetadataHandler::BindToCatalog() {
         m_groups[g].dbID = it == groupIDs.end() ? 0 : it->second;
     }
 
-    std::map<int32_t, ICatalog::FieldBinding> bindings;
-    std::vector<std::pair<int32_t, int64_t>> lookupLists;
+    ClientID2DBFSFMap bindings;
+    vClientID2LookupListID lookupLists;
     catalog.GetFieldSetFieldIDsOrderByClientID(bindings, lookupLists);
     for (int32_t id = 0; id < kFieldCount; ++id) {
         MetadataField* field = m_slots[id].field.get();
@@ -207,13 +207,13 @@ void CMetadataHandler::BindToCatalog() {
         }
     }
 
-    for (const auto& [id, listID] : lookupLists) {
-        MetadataField* field = GetField(id);  // pairs naming no built field are skipped
+    for (const ClientIDLookupListIDPair& pair : lookupLists) {
+        MetadataField* field = GetField(pair.clientID);  // pairs naming no built field are skipped
         if (!field) continue;
-        field->SetLinkedDBID(listID);
+        field->SetLinkedDBID(pair.lookupListID);
         if (!field->HasLookupList()) continue;
         std::vector<CDBLookupListItemRec> items;
-        if (catalog.GetLookupListItems(listID, items) == kCatalogCreated) field->FillLookupList(items);
+        if (catalog.GetLookupListItems(pair.lookupListID, items) == kCatalogCreated) field->FillLookupList(items);
     }
 
     if (MetadataField* types = GetField(kImageTypeField); types && types->HasLookupList()) {
@@ -328,4 +328,29 @@ bool CMetadataHandler::GetSupportedMetadataTypes(uint32_t format, std::vector<Me
 bool CMetadataHandler::IsMetadataTypeSupported(uint32_t format, const MetadataTypeID& type) const {
     auto it = m_supportedTypes.find(format);
     return it != m_supportedTypes.end() && std::find(it->second.begin(), it->second.end(), type) != it->second.end();
+}
+
+void CMetadataHandler::AddGroupNodes(MetadataFieldTree& tree, CTree::Node* parent, int32_t group,
+                                     std::vector<bool>& seen) const {
+    for (int32_t child : m_groups[group].children) {
+        if (child <= 0 || child >= kGroupCount || seen[child]) continue;  // each group once
+        seen[child] = true;
+        const FieldGroup& g = m_groups[child];
+        std::unique_ptr<MetadataFieldTable> table;
+        if (!g.fields.empty() || !g.children.empty()) {
+            table = std::make_unique<MetadataFieldTable>(child, g.name);
+            for (int32_t id : g.fields)
+                if (const MetadataField* field = GetField(id)) table->AddField(*field);
+        }
+        auto* node = new MetadataFieldTree::MetadataFieldTreeNode(std::move(table));
+        tree.AppendChild(parent, node);
+        AddGroupNodes(tree, node, child, seen);
+    }
+}
+
+std::unique_ptr<MetadataFieldTree> CMetadataHandler::BuildFieldTree() const {
+    auto tree = std::make_unique<MetadataFieldTree>();
+    std::vector<bool> seen(kGroupCount, false);
+    AddGroupNodes(*tree, tree->GetRoot(), 0, seen);
+    return tree;
 }

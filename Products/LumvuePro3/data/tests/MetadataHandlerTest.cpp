@@ -15,8 +15,7 @@ struct FieldCatalog : CNullCatalog {
         ids = {{1, 101}, {3, 103}};
         return kCatalogCreated;
     }
-    int32_t GetFieldSetFieldIDsOrderByClientID(std::map<int32_t, FieldBinding>& fields,
-                                               std::vector<std::pair<int32_t, int64_t>>& lists) override {
+    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID& lists) override {
         fields = {{43, {943, MetadataField::kClosedList}}, {22, {922, MetadataField::kOpenList}},
                   {24, {924, MetadataField::kYesNo}}};
         lists = {{43, 7043}, {22, 7022}, {400, 7400}, {-1, 7401}, {200, 7200}};  // the last three name no field

@@ -18,6 +18,25 @@ enum CatalogStatus : int32_t {
     kCatalogExists = 622,
 };
 
+// The catalog's definition of one field, keyed by the field's ID in this program (its
+// client ID); and the lookup list of a field. The catalog request layer fills both.
+struct CatalogFieldBinding {
+    int64_t dbID = 0;   // the catalog's field ID
+    int32_t kind = 0;   // the metadata value kind
+};
+struct ClientIDLookupListIDPair {
+    int32_t clientID = 0;
+    int64_t lookupListID = 0;
+};
+class ClientID2DBFSFMap : public std::map<int32_t, CatalogFieldBinding> {
+public:
+    using map::map;
+};
+class vClientID2LookupListID : public std::vector<ClientIDLookupListIDPair> {
+public:
+    using vector::vector;
+};
+
 class ICatalog {
 public:
     virtual ~ICatalog() = default;
@@ -30,16 +49,10 @@ public:
     virtual int32_t DeleteAssets(int32_t options) = 0;
 
     // The requests the metadata handler makes. A catalog that does not answer one gives 512.
-    // Kinds are the metadata handler's value kinds.
-    struct FieldBinding {
-        int64_t dbID = 0;
-        int32_t kind = 0;
-    };
     // Catalog IDs of the field groups by group number.
     virtual int32_t GetFieldSetDefnIDsOrderByClientID(std::map<int32_t, int64_t>&) { return kCatalogNoDatabase; }
     // The field definitions by field ID, and the (field ID, lookup-list ID) pairs in list order.
-    virtual int32_t GetFieldSetFieldIDsOrderByClientID(std::map<int32_t, FieldBinding>&,
-                                                       std::vector<std::pair<int32_t, int64_t>>&) {
+    virtual int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap&, vClientID2LookupListID&) {
         return kCatalogNoDatabase;
     }
     // Every field definition; `DataType` carries the value kind.

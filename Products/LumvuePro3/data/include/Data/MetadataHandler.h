@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Data/MetadataField.h"
+#include "Data/Tree.h"
 
 class CDataManager;
 class CAssetStore;
@@ -111,6 +112,10 @@ public:
     bool GetSupportedMetadataTypes(uint32_t format, std::vector<MetadataTypeID>& types) const;
     bool IsMetadataTypeSupported(uint32_t format, const MetadataTypeID& type) const;
 
+    // The tree of the field groups under group 0, each group with a table of copies of its
+    // fields (none for a group without fields or subgroups).
+    std::unique_ptr<MetadataFieldTree> BuildFieldTree() const;
+
     // For the scheme tables: puts a new field into a slot and a group.
     void AddField(int32_t group, std::unique_ptr<MetadataField> field);
 
@@ -118,6 +123,7 @@ private:
     static bool InRange(int32_t id) { return id >= 0 && id < kFieldCount; }
     void BuildFields();
     void BindToCatalog();
+    void AddGroupNodes(MetadataFieldTree& tree, CTree::Node* parent, int32_t group, std::vector<bool>& seen) const;
 
     CDataManager* m_manager;
     CAssetStore* m_assetStore = nullptr;
