@@ -96,6 +96,10 @@ size_t CDataManager::GetCachedCount() const {
 
 DirEntryRefCountPtr CDataManager::GetDirEntryForOnlinePath(const std::wstring&, bool) { return {}; }
 
+int64_t CDataManager::GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) { return 0; }
+
+void CDataManager::OnExclusionChanged(const std::wstring&, const std::wstring&, bool) {}
+
 bool CDataManager::OpenDatabase() {
     if (m_open.load(std::memory_order_acquire)) return true;
     std::lock_guard lock(m_creationLock);

@@ -64,6 +64,26 @@ public:
     // Adds the item to its list (`ListID`) and gives it its new `ID`.
     virtual int32_t AddLookupListItem(CDBLookupListItemRec&) { return kCatalogNoDatabase; }
     virtual int32_t GetCategoryInfo(int64_t /*categoryID*/, CDBCategoryRec&) { return kCatalogNoDatabase; }
+
+    // Folder records. GetFolderInfo finds the folder by root, parent and name, adds it when
+    // `create` is set (with the exclusion flag given), and fills the record.
+    virtual int32_t GetFolderInfo(int64_t /*rootID*/, int64_t /*parentID*/, const std::wstring& /*name*/,
+                                  bool /*create*/, bool /*excluded*/, CDBFolderRec&) {
+        return kCatalogNoDatabase;
+    }
+    virtual int32_t GetFolderInfoByID(int64_t /*folderID*/, CDBFolderRec&) { return kCatalogNoDatabase; }
+    virtual int32_t EditFolder(const CDBFolderRec&) { return kCatalogNoDatabase; }
+    virtual int32_t SetFolderExclusionState(int64_t /*folderID*/, bool /*excluded*/) { return kCatalogNoDatabase; }
+    virtual int32_t RenameFolder(int64_t /*folderID*/, const std::wstring& /*newPath*/) { return kCatalogNoDatabase; }
+
+    // Folder roots: by their display key (CDBFolderRootRec::GetDisplayPath), by ID, added
+    // (the record gets its ID) and written back.
+    virtual int32_t GetFolderRootRecByPath(const std::wstring& /*displayKey*/, CDBFolderRootRec&) {
+        return kCatalogNoDatabase;
+    }
+    virtual int32_t GetFolderRootRec(int64_t /*rootID*/, CDBFolderRootRec&) { return kCatalogNoDatabase; }
+    virtual int32_t AddFolderRoot(CDBFolderRootRec&) { return kCatalogNoDatabase; }
+    virtual int32_t EditFolderRoot(const CDBFolderRootRec&) { return kCatalogNoDatabase; }
 };
 
 class CNullCatalog : public ICatalog {

@@ -19,6 +19,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
 #include "Data/MetadataHandler.h"
+#include "Data/VirtualFolder.h"
 
 class CDataManager {
 public:
@@ -49,6 +50,13 @@ public:
     // Forgets the item; with `removeRecords` its catalog records go too (never for a
     // shortcut, whose records are its target's). With `notify` announces it (hook 1).
     void RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRecords, bool notify);
+
+    // The root ID of the volume that holds a folder, from the folder factory: 0 while the
+    // catalog does not hold the root (see CVirtualFolder::GetFolderRootID).
+    virtual int64_t GetRootID(const std::wstring& basePath, const std::wstring& relativePath, FolderKind kind,
+                              bool create, bool* ntfs);
+    // A folder's exclusion from cataloguing changed; the folder factory's caches follow.
+    virtual void OnExclusionChanged(const std::wstring& basePath, const std::wstring& path, bool excluded);
 
     // The item of an online path (the online service owns those); empty here.
     virtual DirEntryRefCountPtr GetDirEntryForOnlinePath(const std::wstring& path, bool folder);
