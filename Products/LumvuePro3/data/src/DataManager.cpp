@@ -11,9 +11,11 @@
 CDataManager::CDataManager(ICatalog* catalog, std::wstring catalogPath)
     : m_nullCatalog(catalog ? nullptr : new CNullCatalog),
       m_catalog(catalog ? catalog : m_nullCatalog.get()),
-      m_catalogPath(std::move(catalogPath)) {}
+      m_catalogPath(std::move(catalogPath)),
+      m_folderFactory(std::make_unique<CFolderFactory>(*this)) {}
 
 CDataManager::~CDataManager() {
+    m_folderFactory->StopWatchingMounts();
     // Items that callers still hold outlive the manager: they forget it, so that their
     // later releases tell nobody.
     std::lock_guard lock(DirEntryHandleLock());
@@ -96,9 +98,26 @@ size_t CDataManager::GetCachedCount() const {
 
 DirEntryRefCountPtr CDataManager::GetDirEntryForOnlinePath(const std::wstring&, bool) { return {}; }
 
-int64_t CDataManager::GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) { return 0; }
+int64_t CDataManager::GetRootID(const std::wstring& basePath, const std::wstring& relativePath, FolderKind kind,
+                                bool create, bool* ntfs) {
+    return m_folderFactory->GetRootID(basePath, relativePath, kind, create, ntfs);
+}
 
-void CDataManager::OnExclusionChanged(const std::wstring&, const std::wstring&, bool) {}
+void CDataManager::OnExclusionChanged(const std::wstring& basePath, const std::wstring& path, bool excluded) {
+    m_folderFactory->OnExclusionChanged(basePath, path, excluded);
+}
+
+DirEntryRefCountPtr CDataManager::FindCachedDirEntry(const std::wstring& path) const {
+    std::lock_guard lock(DirEntryHandleLock());
+    auto it = m_cache.find(path);
+    return it == m_cache.end() ? DirEntryRefCountPtr() : it->second;
+}
+
+std::shared_ptr<CVirtualFolder> CDataManager::MakeFolderObject(const std::wstring& path) {
+    const std::vector<MountEntry> mounts = ReadMountEntries();
+    const MountEntry* mount = FindMount(mounts, path);
+    return m_folderFactory->GetFolderObject(mount ? mount->mountPoint : std::wstring(L"/"), path, true);
+}
 
 bool CDataManager::OpenDatabase() {
     if (m_open.load(std::memory_order_acquire)) return true;
@@ -199,6 +218,7 @@ int CDataManager::RenameCachedItems(const std::wstring& oldPath, const std::wstr
         }
         for (auto& [path, item] : rekeyed) m_cache.insert_or_assign(std::move(path), std::move(item));
     }
+    m_folderFactory->OnPathRenamed(oldPath);
     const DataManagerHooks& hooks = GetDataManagerHooks();
     if (notify && moved.GetCount() > 0 && hooks.OnItemsAdded) hooks.OnItemsAdded(&moved);
     return moved.GetCount();

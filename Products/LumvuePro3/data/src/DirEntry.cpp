@@ -30,9 +30,11 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
 }
 
 void CDirEntry::SetPath(std::wstring path) {
+    std::shared_ptr<CFileFolder> previous;  // the folder object of the old path
     std::lock_guard lock(m_nameLock);
     m_path = std::move(path);
     m_data.name = m_path.substr(m_path.rfind(L'/') + 1);
+    previous = std::move(m_folder);
 }
 
 CDirEntryURL::CDirEntryURL(std::wstring url) : CDirEntry(url, url) {}
@@ -100,7 +102,8 @@ std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
     CDataManager* owner = GetDataManager();
     if (!IsFolder() || !owner) return nullptr;
     std::lock_guard lock(m_nameLock);
-    if (!m_folder) m_folder = std::make_shared<CFileFolder>(*owner, m_path);
+    // One folder object per path, kept by the folder factory's root.
+    if (!m_folder) m_folder = std::dynamic_pointer_cast<CFileFolder>(owner->MakeFolderObject(m_path));
     return m_folder;
 }
 

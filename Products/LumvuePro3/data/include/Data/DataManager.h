@@ -18,6 +18,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
+#include "Data/FolderFactory.h"
 #include "Data/MetadataHandler.h"
 #include "Data/VirtualFolder.h"
 
@@ -67,6 +68,13 @@ public:
     // The item for an absolute path: the cached one, or a new one read from the disk.
     // Gives the empty handle for a path that does not exist or is too long.
     DirEntryRefCountPtr GetDirEntry(const std::wstring& path);
+    // The cached item of a path, without asking the disk; empty when none is cached.
+    DirEntryRefCountPtr FindCachedDirEntry(const std::wstring& path) const;
+    // The folder factory: root records, volume root IDs, folder objects, drive changes.
+    CFolderFactory& GetFolderFactory() { return *m_folderFactory; }
+    // The folder object of a folder path, one per path.
+    std::shared_ptr<CVirtualFolder> MakeFolderObject(const std::wstring& path);
+
     // The item for a listed entry of `folder`; reuses the cached item of that path.
     DirEntryRefCountPtr GetDirEntryForFindData(const std::wstring& folder, const FindData& data);
     // Forgets cached items that only the cache holds; returns how many went.
@@ -105,4 +113,5 @@ private:
     std::atomic<int> m_cacheOnly{0};
     std::function<bool(const std::wstring&)> m_isImage;
     std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
+    std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first
 };
