@@ -1,9 +1,16 @@
 #include "Data/FolderFactory.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <cwctype>
+
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileFolder.h"
+#include "Data/RootFolders.h"
+#include "Foundation/ResourceModule.h"
+#include "Win/TextCodec.h"
 
 namespace {
 
@@ -60,6 +67,38 @@ size_t CRootFolderCache::GetCount() const {
 }
 
 CFolderFactory::~CFolderFactory() { m_watcher.Stop(); }
+
+void CFolderFactory::CreateSpecialEntries() {
+    // The fixed roots are no files: they belong to no item cache, so no data manager is told
+    // of their releases; each carries its own folder object.
+    const auto fixed = [&](const std::wstring& path, std::shared_ptr<CVirtualFolder> folder) {
+        FindData data;
+        data.name = path;
+        data.attributes = kAttrDirectory;
+        DirEntryRefCountPtr entry(new CDirEntry(path, data));
+        entry->AttachFolder(std::move(folder));
+        std::wstring key = path;
+        std::transform(key.begin(), key.end(), key.begin(), [](wchar_t c) { return wchar_t(towlower(c)); });
+        std::lock_guard lock(m_lock);
+        EnsureRootInfo(key);
+        return entry;
+    };
+    m_special[kTopRootEntry] = fixed(kTopRootName, std::make_shared<CRootFolder>(m_manager, kTopRootName));
+    m_special[kOnlineRootEntry] =
+        fixed(kOnlineRootPath, std::make_shared<COnlineFolder>(true, m_manager, kOnlineRootPath));
+    m_special[kOfflineMediaEntry] = fixed(
+        kOfflineMediaName, std::make_shared<CVirtualFolder>(m_manager, FolderKindOffline, kOfflineMediaName));
+    const std::wstring privateName = LoadResourceString(nullptr, CDirEntry::kPrivateFolderNameID);
+    m_special[kPrivateRootEntry] =
+        fixed(privateName, std::make_shared<CVirtualFolder>(m_manager, FolderKindPrivateRoot, privateName));
+    if (const char* home = getenv("HOME")) m_special[kDesktopEntry] = m_manager.GetDirEntry(win::Utf8ToWide(home));
+}
+
+DirEntryRefCountPtr CFolderFactory::GetSpecialEntry(int index) {
+    if (index < 0 || index >= kSpecialEntryCount) return {};
+    std::call_once(m_specialMade, [&] { CreateSpecialEntries(); });
+    return m_special[index];
+}
 
 void CFolderFactory::SetMountSource(std::function<std::vector<MountEntry>()> source, VolumeSources sources) {
     std::lock_guard lock(m_lock);

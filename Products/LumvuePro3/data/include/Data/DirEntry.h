@@ -13,6 +13,7 @@
 
 class CDataManager;
 class CFileFolder;
+class CVirtualFolder;
 class MetadataValue;
 struct CFileOperationRequest;
 
@@ -20,6 +21,9 @@ class CDirEntry {
 public:
     // The metadata field of the item's name.
     static constexpr int32_t kNameField = 4;
+    // Language texts that name the offline-media root and the private folder root.
+    static constexpr int32_t kOfflineMediaNameID = 17106;
+    static constexpr int32_t kPrivateFolderNameID = 17222;
 
     // A new item with the next unique ID of the process (the first is 1).
     CDirEntry(std::wstring path, const FindData& data, CDataManager* owner = nullptr);
@@ -60,7 +64,10 @@ public:
     bool IsFolder() const { return m_data.IsDirectory(); }
 
     // The name as lists show it: without the extension of a registered type when the
-    // extension table hides it; a shortcut without its own extension.
+    // extension table hides it; a shortcut without its own extension. Folders with an
+    // object of their own show by its kind: the offline-media and private-folder roots their
+    // language texts, a null folder the last part of its path ("?" without one), the top
+    // root and others their name, else their path.
     std::wstring GetDisplayName() const;
     // A link file, a ".url" file or a symbolic link.
     bool IsShortcut() const;
@@ -69,6 +76,13 @@ public:
     // and for an item that no data manager keeps. Readers get their own reference, so
     // the object lives as long as anyone uses it.
     std::shared_ptr<CFileFolder> EnsureFolder();
+    // The folder object of any kind (made for a file-system folder as EnsureFolder does);
+    // null for a file.
+    std::shared_ptr<CVirtualFolder> GetFolder();
+    // Gives an item that is no file-system folder (the roots) its folder object.
+    void AttachFolder(std::shared_ptr<CVirtualFolder> folder);
+    // The kind of the folder object (FolderKind); 0 without one.
+    int32_t GetFolderKind();
 
     // Hands the request to this folder's object; a file has none and answers -5.
     virtual int32_t DoFileOperation(CFileOperationRequest* request);
@@ -100,7 +114,7 @@ private:
     mutable std::mutex m_nameLock;  // the path, the name and the shortcut target
     DirEntryRefCountPtr m_target;
     std::atomic<bool> m_resolvePending{true};
-    std::shared_ptr<CFileFolder> m_folder;  // under the name lock
+    std::shared_ptr<CVirtualFolder> m_folder;  // under the name lock
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk

@@ -27,8 +27,12 @@ public:
                        const std::atomic<bool>* cancel = nullptr, int* error = nullptr) const;
 
     // Creates and removes a temporary file (a subfolder); a failure keeps the system's text.
-    bool CanCreateFiles(std::wstring* message = nullptr);
-    bool CanCreateFolders(std::wstring* message = nullptr);
+    bool CanCreateFiles(std::wstring* message = nullptr) override;
+    bool CanCreateFolders(std::wstring* message = nullptr) override;
+    int ListItems(CDirRefTable& table, bool showHidden, bool preview, const std::atomic<bool>* cancel) override {
+        return EnumerateItems(table, showHidden, preview, cancel);
+    }
+    bool HasSubfolders() override { return HasChildren(false, true, true); }
 
     // Whether the folder has subfolders (or, with `withFiles`, any entry). With `useCache`
     // a previous answer is reused.

@@ -68,6 +68,14 @@ public:
     // The events of drives and media coming and going.
     enum : int32_t { kMediaInserted = 32, kMediaRemoved = 64, kDriveRemoved = 128, kDriveAdded = 256 };
 
+    // The fixed entries at the top of the folder tree.
+    enum : int {
+        kTopRootEntry = 0, kOnlineRootEntry = 1, kPrivateFolderEntry = 2, kOfflineMediaEntry = 3,
+        kPrivateRootEntry = 4, kDesktopEntry = 5, kSpecialEntryCount = 6,
+    };
+    static constexpr const wchar_t* kTopRootName = L"vyk root";
+    static constexpr const wchar_t* kOfflineMediaName = L"Offline Media";
+
     explicit CFolderFactory(CDataManager& manager) : m_manager(manager) {}
     ~CFolderFactory();
 
@@ -79,6 +87,12 @@ public:
     // Finds the record's root in the catalog by its display key (writing back name, label,
     // type and file system), or adds it with `create`. 0 for a record without disc ID.
     int SaveRootRecord(CDBFolderRootRec& record, bool create);
+
+    // A fixed entry, made with the others on first use: the top root (its folder lists the
+    // others), the online root, the offline-media and private-folder roots, and the desktop
+    // (the user's home folder). The private folder's own directory stays empty until the
+    // private folder lands.
+    DirEntryRefCountPtr GetSpecialEntry(int index);
 
     // The root record kept for a root path or an "<Unmounted [id]>" key, or null.
     CRootInfo* FindRootInfo(const std::wstring& key);
@@ -104,6 +118,7 @@ public:
 
 private:
     CRootInfo& EnsureRootInfo(const std::wstring& key);
+    void CreateSpecialEntries();
     void Forget(const std::wstring& key);
     std::vector<DirEntryRefCountPtr> Unmount(const std::wstring& mountPoint);
     std::vector<DirEntryRefCountPtr> Remount(const std::wstring& mountPoint);
@@ -116,5 +131,7 @@ private:
     int64_t m_nextTemporaryID = -1;
     std::function<std::vector<MountEntry>()> m_mountSource;
     VolumeSources m_volumeSources;
+    std::once_flag m_specialMade;
+    DirEntryRefCountPtr m_special[kSpecialEntryCount];
     CMountWatcher m_watcher;
 };

@@ -13,6 +13,7 @@
 #include "Catalog/records/EntityRecords.h"
 
 class CDataManager;
+class CDirRefTable;
 
 enum FolderKind : int32_t {
     FolderKindInvalid = 0,
@@ -50,6 +51,14 @@ public:
     // Renames the folder's catalog record; a volume's root leaves the catalog alone (1).
     virtual int RenameInCatalog(const std::wstring& newPath);
     virtual void Close() {}
+    // Appends the folder's children to `table`; 1 when done, 0 when cancelled or failed.
+    virtual int ListItems(CDirRefTable& /*table*/, bool /*showHidden*/, bool /*preview*/,
+                          const std::atomic<bool>* /*cancel*/) {
+        return 0;
+    }
+    virtual bool CanCreateFiles(std::wstring* /*message*/ = nullptr) { return false; }
+    virtual bool CanCreateFolders(std::wstring* /*message*/ = nullptr) { return false; }
+    virtual bool HasSubfolders() { return false; }
     virtual bool IsOfflineMedia() const { return false; }
     virtual bool IsOnline() const { return false; }
     virtual bool Exists(const std::wstring& path) const;
@@ -73,7 +82,7 @@ public:
 
     // Whether the folder is excluded from cataloguing: its record's answer, else its parent's.
     // With `skip` only the cached answer counts (unknown reads as not excluded).
-    bool IsExcluded(bool skip);
+    virtual bool IsExcluded(bool skip);
     int SetExcluded(bool excluded);
     uint8_t SetExcludedCache(bool excluded);
     uint8_t GetExcludedCache() const { return m_excluded.load(); }
