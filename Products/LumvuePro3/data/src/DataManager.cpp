@@ -153,6 +153,12 @@ CMetadataHandler* CDataManager::GetMetadataHandler() {
     return m_metadataHandler.get();
 }
 
+CFileTypeCache* CDataManager::GetFileTypeCache() {
+    std::lock_guard lock(m_creationLock);
+    if (!m_fileTypes) m_fileTypes = std::make_unique<CFileTypeCache>(*this);
+    return m_fileTypes.get();
+}
+
 CAssetStore* CDataManager::GetAssetStore() {
     std::lock_guard lock(m_creationLock);
     if (!m_assetStore) {

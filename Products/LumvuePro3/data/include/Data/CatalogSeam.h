@@ -84,6 +84,16 @@ public:
     virtual int32_t GetFolderRootRec(int64_t /*rootID*/, CDBFolderRootRec&) { return kCatalogNoDatabase; }
     virtual int32_t AddFolderRoot(CDBFolderRootRec&) { return kCatalogNoDatabase; }
     virtual int32_t EditFolderRoot(const CDBFolderRootRec&) { return kCatalogNoDatabase; }
+
+    // File types: the one whose extension list holds `extension` (ID 0 for none); a new
+    // one with its name, extension and field sets (the new ID in `id`).
+    virtual int32_t FindFileTypeByExtension(const std::wstring& /*extension*/, int64_t& /*id*/) {
+        return kCatalogNoDatabase;
+    }
+    virtual int32_t AddFileType(const std::wstring& /*name*/, const std::wstring& /*extension*/,
+                                const std::vector<int64_t>& /*fieldSets*/, int64_t& /*id*/) {
+        return kCatalogNoDatabase;
+    }
 };
 
 class CNullCatalog : public ICatalog {

@@ -18,6 +18,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
+#include "Data/FileTypeCache.h"
 #include "Data/FolderFactory.h"
 #include "Data/MetadataHandler.h"
 #include "Data/VirtualFolder.h"
@@ -36,6 +37,8 @@ public:
     bool OpenDatabase();
     bool IsDatabaseOpen() const { return m_open.load(std::memory_order_acquire); }
     CMetadataHandler* GetMetadataHandler();
+    // Made on first request.
+    CFileTypeCache* GetFileTypeCache();
     CAssetStore* GetAssetStore();
     // The shared objects as they are now, without creating them.
     bool HasMetadataHandler() const;
@@ -108,6 +111,7 @@ private:
     std::atomic<bool> m_open{false};
     std::unique_ptr<CMetadataHandler> m_metadataHandler;
     std::unique_ptr<CAssetStore> m_assetStore;
+    std::unique_ptr<CFileTypeCache> m_fileTypes;
 
     std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
     std::atomic<int> m_cacheOnly{0};
