@@ -10,6 +10,7 @@
 #include "Data/FileFolder.h"
 #include "Data/FileOperation.h"
 #include "Data/MetadataValue.h"
+#include "Data/Sidecar.h"
 #include "Foundation/ItemIdList.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
@@ -181,3 +182,10 @@ bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t,
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     return handler && value.SetString(handler->GetField(kNameField), GetDisplayName());
 }
+
+bool CDirEntry::UsesRawSidecarRule() const {
+    const CDataManager* manager = GetDataManager();
+    return manager && !IsFolder() && manager->UsesRawSidecarRule(GetPath());
+}
+
+std::wstring CDirEntry::GetXmpSidecarPath() const { return ::GetXmpSidecarPath(GetPath(), UsesRawSidecarRule()); }

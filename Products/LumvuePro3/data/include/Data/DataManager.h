@@ -96,6 +96,10 @@ public:
     // test. Without one no file counts as an image.
     void SetImageTest(std::function<bool(const std::wstring&)> test) { m_isImage = std::move(test); }
     bool IsImageFile(const std::wstring& name) const { return m_isImage && m_isImage(name); }
+    // Whether a file's ".xmp" sidecar replaces its extension (RAW files); the application
+    // installs the plug-in manager's test. Without one no file follows the rule.
+    void SetRawSidecarTest(std::function<bool(const std::wstring&)> test) { m_isRawSidecar = std::move(test); }
+    bool UsesRawSidecarRule(const std::wstring& path) const { return m_isRawSidecar && m_isRawSidecar(path); }
 
     // The formats and metadata types of the plug-ins that write metadata, in the plug-in
     // manager's order; the application installs it before the catalog opens.
@@ -116,6 +120,7 @@ private:
     std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
     std::atomic<int> m_cacheOnly{0};
     std::function<bool(const std::wstring&)> m_isImage;
+    std::function<bool(const std::wstring&)> m_isRawSidecar;
     std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
     std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first
 };

@@ -10,6 +10,7 @@
 
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/FindData.h"
+#include "Data/IconRef.h"
 
 class CDataManager;
 class CFileFolder;
@@ -69,6 +70,14 @@ public:
     // language texts, a null folder the last part of its path ("?" without one), the top
     // root and others their name, else their path.
     std::wstring GetDisplayName() const;
+    // The item's icon by its name and kind, and its index in the process's icon table.
+    virtual IconRef GetIcon(bool large) const { return GetIconForName(GetName(), IsFolder(), large); }
+    int32_t GetIconIndex(bool large) const { return GetSystemIconIndex(GetIcon(large)); }
+
+    // Whether the item's ".xmp" sidecar replaces its extension; and that sidecar's path.
+    bool UsesRawSidecarRule() const;
+    std::wstring GetXmpSidecarPath() const;
+
     // A link file, a ".url" file or a symbolic link.
     bool IsShortcut() const;
 
