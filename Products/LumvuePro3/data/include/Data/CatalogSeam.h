@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
 
@@ -90,6 +91,14 @@ public:
     virtual int32_t FindFileTypeByExtension(const std::wstring& /*extension*/, int64_t& /*id*/) {
         return kCatalogNoDatabase;
     }
+    // An asset's record by its full path: the columns named by the two mask words are read
+    // and marked present, and the asset ID filled; 512 when the catalog has no such asset.
+    virtual int32_t LoadAsset(const std::wstring& /*path*/, uint32_t /*word1*/, uint32_t /*word2*/, CDBAssetRec&) {
+        return kCatalogNoDatabase;
+    }
+    // Writes the changed columns of the record; with `add` a missing asset is added (and
+    // its ID filled).
+    virtual int32_t WriteAsset(CDBAssetRec&, bool /*add*/) { return kCatalogNoDatabase; }
     virtual int32_t AddFileType(const std::wstring& /*name*/, const std::wstring& /*extension*/,
                                 const std::vector<int64_t>& /*fieldSets*/, int64_t& /*id*/) {
         return kCatalogNoDatabase;
