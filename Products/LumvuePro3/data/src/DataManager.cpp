@@ -51,6 +51,22 @@ DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& fol
     return entry;
 }
 
+void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, const std::vector<FindData>& entries,
+                                            CDirRefTable& table) {
+    table.Reserve(table.GetCount() + int(entries.size()));
+    std::wstring path = folder.size() > 0 && folder.back() == L'/' ? folder : folder + L'/';
+    const size_t prefix = path.size();
+    std::lock_guard lock(DirEntryHandleLock());
+    m_cache.reserve(m_cache.size() + entries.size());  // one rehash at most per listing
+    for (const FindData& data : entries) {
+        path.resize(prefix);
+        path += data.name;
+        auto [it, added] = m_cache.try_emplace(path);
+        if (added) it->second = new CDirEntry(path, data, this);
+        table.Add(it->second);
+    }
+}
+
 DirEntryRefCountPtr CDataManager::GetDirEntry(const std::wstring& path) {
     if (path.rfind(kOnlineRootPrefix, 0) == 0)
         return GetDirEntryForOnlinePath(path, !path.empty() && path.back() == L'/');

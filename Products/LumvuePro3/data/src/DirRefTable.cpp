@@ -34,6 +34,15 @@ int CDirRefTable::RemoveAt(int index) {
 
 void CDirRefTable::SortByPath() { Base::Sort(); }
 
+void CDirRefTable::Reserve(int capacity) {
+    if (capacity <= m_lastIndex + 1) return;
+    auto* items = new DirEntryRefCountPtr[size_t(capacity)];
+    for (int i = 0; i < m_count; ++i) items[i] = std::move(m_items[i]);
+    delete[] m_items;
+    m_items = items;
+    m_lastIndex = capacity - 1;
+}
+
 void CDirRefTable::Sort(const CMetadataSorter& sorter) {
     std::stable_sort(m_items, m_items + m_count, [&](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) {
         return sorter.Compare(a, b) < 0;

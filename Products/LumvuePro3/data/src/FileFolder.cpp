@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Data/Mounts.h"
 #include "Win/TextCodec.h"
@@ -43,17 +44,26 @@ int CFileFolder::EnumerateItems(CDirRefTable& table, bool showHidden, bool previ
         return 0;
     }
     const int fd = dirfd(dir.get());
-    int images = 0;
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    // The entries are read first and made items in one pass: a cancel keeps what was read.
+    std::vector<FindData> entries;
+    entries.reserve(preview ? kPreviewCount : 256);
     FindData data;
+    bool cancelled = false;
     while (const dirent* e = readdir(dir.get())) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return 0;
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            cancelled = true;
+            break;
+        }
         if (IsDots(e->d_name) || (e->d_name[0] == '.' && !showHidden)) continue;
-        if (ReadFindData(fd, e->d_name, data) != 0) continue;  // gone meanwhile
+        if (ReadFindData(fd, e->d_name, data, uid, gid) != 0) continue;  // gone meanwhile
         if (preview && (data.IsDirectory() || !m_manager.IsImageFile(data.name))) continue;
-        table.Add(m_manager.GetDirEntryForFindData(GetPath(), data));
-        if (preview && ++images == kPreviewCount) break;
+        entries.push_back(std::move(data));
+        if (preview && int(entries.size()) == kPreviewCount) break;
     }
-    return cancel && cancel->load(std::memory_order_relaxed) ? 0 : 1;
+    m_manager.AddDirEntriesForFindData(GetPath(), entries, table);
+    return cancelled || (cancel && cancel->load(std::memory_order_relaxed)) ? 0 : 1;
 }
 
 bool CFileFolder::RunProbe(Probe& probe, bool folder, std::wstring* message) {
