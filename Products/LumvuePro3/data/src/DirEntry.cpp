@@ -113,6 +113,13 @@ std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
     return std::dynamic_pointer_cast<CFileFolder>(GetFolder());
 }
 
+void CDirEntry::DetachFromDataManager() {
+    m_owner.store(nullptr, std::memory_order_release);
+    std::shared_ptr<CVirtualFolder> gone;  // freed outside the name lock
+    std::lock_guard lock(m_nameLock);
+    gone = std::move(m_folder);
+}
+
 void CDirEntry::AttachFolder(std::shared_ptr<CVirtualFolder> folder) {
     std::lock_guard lock(m_nameLock);
     m_folder = std::move(folder);

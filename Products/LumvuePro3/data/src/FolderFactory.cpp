@@ -66,7 +66,12 @@ size_t CRootFolderCache::GetCount() const {
     return m_folders.size();
 }
 
-CFolderFactory::~CFolderFactory() { m_watcher.Stop(); }
+CFolderFactory::~CFolderFactory() {
+    m_watcher.Stop();
+    // Fixed entries that callers still hold lose their folder objects, which name the manager.
+    for (DirEntryRefCountPtr& entry : m_special)
+        if (entry && !entry->GetDataManager()) entry->AttachFolder(nullptr);
+}
 
 void CFolderFactory::CreateSpecialEntries() {
     // The fixed roots are no files: they belong to no item cache, so no data manager is told

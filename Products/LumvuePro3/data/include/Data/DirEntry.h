@@ -50,7 +50,8 @@ public:
     // The data manager whose cache keeps this item; null for a free item and once the
     // manager has gone (it lets go of its items under the handle lock).
     CDataManager* GetDataManager() const { return m_owner.load(std::memory_order_acquire); }
-    void DetachFromDataManager() { m_owner.store(nullptr, std::memory_order_release); }
+    // Also lets go of the folder object, which belongs to the manager's folder model.
+    void DetachFromDataManager();
     std::wstring GetPath() const {
         std::lock_guard lock(m_nameLock);
         return m_path;
