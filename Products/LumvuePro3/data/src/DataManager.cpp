@@ -51,18 +51,18 @@ DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& fol
     return entry;
 }
 
-void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, const std::vector<FindData>& entries,
+void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vector<FindData>& entries,
                                             CDirRefTable& table) {
     table.Reserve(table.GetCount() + int(entries.size()));
     std::wstring path = folder.size() > 0 && folder.back() == L'/' ? folder : folder + L'/';
     const size_t prefix = path.size();
     std::lock_guard lock(DirEntryHandleLock());
     m_cache.reserve(m_cache.size() + entries.size());  // one rehash at most per listing
-    for (const FindData& data : entries) {
+    for (FindData& data : entries) {
         path.resize(prefix);
         path += data.name;
         auto [it, added] = m_cache.try_emplace(path);
-        if (added) it->second = new CDirEntry(path, data, this);
+        if (added) it->second = new CDirEntry(path, std::move(data), this);
         table.Add(it->second);
     }
 }

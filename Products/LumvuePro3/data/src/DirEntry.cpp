@@ -25,6 +25,12 @@ CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owne
       m_path(std::move(path)),
       m_data(data) {}
 
+CDirEntry::CDirEntry(std::wstring path, FindData&& data, CDataManager* owner)
+    : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)),
+      m_owner(owner),
+      m_path(std::move(path)),
+      m_data(std::move(data)) {}
+
 CDirEntry::CDirEntry(std::wstring path, std::wstring name)
     : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)), m_owner(nullptr),
       m_path(std::move(path)) {

@@ -82,8 +82,8 @@ public:
     DirEntryRefCountPtr GetDirEntryForFindData(const std::wstring& folder, const FindData& data);
     // The items of listed entries of `folder`, appended to `table` in their order; one
     // pass under the handle lock for the whole listing.
-    void AddDirEntriesForFindData(const std::wstring& folder, const std::vector<FindData>& entries,
-                                  CDirRefTable& table);
+    // The entries of new items are moved into them.
+    void AddDirEntriesForFindData(const std::wstring& folder, std::vector<FindData>& entries, CDirRefTable& table);
     // Forgets cached items that only the cache holds; returns how many went.
     int ForgetUnused();
     size_t GetCachedCount() const;

@@ -28,6 +28,7 @@ public:
 
     // A new item with the next unique ID of the process (the first is 1).
     CDirEntry(std::wstring path, const FindData& data, CDataManager* owner = nullptr);
+    CDirEntry(std::wstring path, FindData&& data, CDataManager* owner);
     virtual ~CDirEntry() = default;
 
     CDirEntry(const CDirEntry&) = delete;
