@@ -130,9 +130,7 @@ DirEntryRefCountPtr CDataManager::FindCachedDirEntry(const std::wstring& path) c
 }
 
 std::shared_ptr<CVirtualFolder> CDataManager::MakeFolderObject(const std::wstring& path) {
-    const std::vector<MountEntry> mounts = ReadMountEntries();
-    const MountEntry* mount = FindMount(mounts, path);
-    return m_folderFactory->GetFolderObject(mount ? mount->mountPoint : std::wstring(L"/"), path, true);
+    return m_folderFactory->GetFolderObject(m_folderFactory->GetRootPath(path), path, true);
 }
 
 bool CDataManager::OpenDatabase() {

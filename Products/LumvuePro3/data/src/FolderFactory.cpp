@@ -188,6 +188,13 @@ int64_t CFolderFactory::GetRootID(const std::wstring& basePath, const std::wstri
     return root.GetRecord().ID;
 }
 
+std::wstring CFolderFactory::GetRootPath(const std::wstring& path) {
+    std::lock_guard lock(m_lock);
+    const std::vector<MountEntry> mounts = Mounts();
+    const MountEntry* mount = FindMount(mounts, path);
+    return mount ? mount->mountPoint : std::wstring(L"/");
+}
+
 std::shared_ptr<CVirtualFolder> CFolderFactory::GetFolderObject(const std::wstring& basePath, const std::wstring& path,
                                                                 bool make) {
     std::lock_guard lock(m_lock);

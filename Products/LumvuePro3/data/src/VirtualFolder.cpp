@@ -4,7 +4,6 @@
 
 #include "Data/DataManager.h"
 #include "Data/FileFolder.h"
-#include "Data/Mounts.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -24,11 +23,7 @@ std::wstring ParentPath(const std::wstring& path) {
 }  // namespace
 
 std::wstring CVirtualFolder::GetBasePath() const {
-    std::call_once(m_baseFound, [&] {
-        const std::vector<MountEntry> mounts = ReadMountEntries();
-        const MountEntry* mount = FindMount(mounts, m_path);
-        m_basePath = mount ? mount->mountPoint : std::wstring(L"/");
-    });
+    std::call_once(m_baseFound, [&] { m_basePath = m_manager.GetFolderFactory().GetRootPath(m_path); });
     return m_basePath;
 }
 

@@ -97,6 +97,8 @@ public:
     // The root record kept for a root path or an "<Unmounted [id]>" key, or null.
     CRootInfo* FindRootInfo(const std::wstring& key);
     CRootInfo* FindRootInfoByID(int64_t rootID);
+    // The root that holds `path`: the mount point of the longest matching prefix.
+    std::wstring GetRootPath(const std::wstring& path);
     // The folder object of a folder below a root, one per path.
     std::shared_ptr<CVirtualFolder> GetFolderObject(const std::wstring& basePath, const std::wstring& path, bool make);
     void OnExclusionChanged(const std::wstring& basePath, const std::wstring& path, bool excluded);
