@@ -127,3 +127,6 @@ public:
 private:
     ICatalog& m_catalog;
 };
+
+// The metadata handler, which the catalog's opening loads, kept reachable from here.
+#include "Data/MetadataHandler.h"
