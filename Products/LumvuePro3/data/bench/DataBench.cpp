@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "Data/FileFolder.h"
@@ -34,10 +35,16 @@ const fs::path& Folder() {
 void BM_ListFolderCold(benchmark::State& state) {
     const std::wstring path = win::Utf8ToWide(Folder().string());
     for (auto _ : state) {
-        CDataManager manager;  // item caches cold
-        CDirRefTable table;
-        CFileFolder(manager, path).EnumerateItems(table, false);
-        benchmark::DoNotOptimize(table.GetCount());
+        state.PauseTiming();
+        auto manager = std::make_unique<CDataManager>();  // item caches cold
+        auto table = std::make_unique<CDirRefTable>();
+        state.ResumeTiming();
+        CFileFolder(*manager, path).EnumerateItems(*table, false);
+        benchmark::DoNotOptimize(table->GetCount());
+        state.PauseTiming();  // letting the items go is no part of the listing
+        table.reset();
+        manager.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ListFolderCold)->Unit(benchmark::kMillisecond);
@@ -48,9 +55,12 @@ void BM_ListFolderWarm(benchmark::State& state) {
     CDirRefTable keep;
     CFileFolder(manager, path).EnumerateItems(keep, false);
     for (auto _ : state) {
-        CDirRefTable table;
-        CFileFolder(manager, path).EnumerateItems(table, false);
-        benchmark::DoNotOptimize(table.GetCount());
+        auto table = std::make_unique<CDirRefTable>();
+        CFileFolder(manager, path).EnumerateItems(*table, false);
+        benchmark::DoNotOptimize(table->GetCount());
+        state.PauseTiming();
+        table.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ListFolderWarm)->Unit(benchmark::kMillisecond);

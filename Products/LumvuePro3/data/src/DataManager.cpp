@@ -11,9 +11,11 @@
 CDataManager::CDataManager(ICatalog* catalog, std::wstring catalogPath)
     : m_nullCatalog(catalog ? nullptr : new CNullCatalog),
       m_catalog(catalog ? catalog : m_nullCatalog.get()),
-      m_catalogPath(std::move(catalogPath)) {}
+      m_catalogPath(std::move(catalogPath)),
+      m_folderFactory(std::make_unique<CFolderFactory>(*this)) {}
 
 CDataManager::~CDataManager() {
+    m_folderFactory->StopWatchingMounts();
     // Items that callers still hold outlive the manager: they forget it, so that their
     // later releases tell nobody.
     std::lock_guard lock(DirEntryHandleLock());
@@ -47,6 +49,22 @@ DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& fol
     DirEntryRefCountPtr entry(new CDirEntry(path, data, this));
     m_cache.emplace(std::move(path), entry);
     return entry;
+}
+
+void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vector<FindData>& entries,
+                                            CDirRefTable& table) {
+    table.Reserve(table.GetCount() + int(entries.size()));
+    std::wstring path = folder.size() > 0 && folder.back() == L'/' ? folder : folder + L'/';
+    const size_t prefix = path.size();
+    std::lock_guard lock(DirEntryHandleLock());
+    m_cache.reserve(m_cache.size() + entries.size());  // one rehash at most per listing
+    for (FindData& data : entries) {
+        path.resize(prefix);
+        path += data.name;
+        auto [it, added] = m_cache.try_emplace(path);
+        if (added) it->second = new CDirEntry(path, std::move(data), this);
+        table.Add(it->second);
+    }
 }
 
 DirEntryRefCountPtr CDataManager::GetDirEntry(const std::wstring& path) {
@@ -96,6 +114,25 @@ size_t CDataManager::GetCachedCount() const {
 
 DirEntryRefCountPtr CDataManager::GetDirEntryForOnlinePath(const std::wstring&, bool) { return {}; }
 
+int64_t CDataManager::GetRootID(const std::wstring& basePath, const std::wstring& relativePath, FolderKind kind,
+                                bool create, bool* ntfs) {
+    return m_folderFactory->GetRootID(basePath, relativePath, kind, create, ntfs);
+}
+
+void CDataManager::OnExclusionChanged(const std::wstring& basePath, const std::wstring& path, bool excluded) {
+    m_folderFactory->OnExclusionChanged(basePath, path, excluded);
+}
+
+DirEntryRefCountPtr CDataManager::FindCachedDirEntry(const std::wstring& path) const {
+    std::lock_guard lock(DirEntryHandleLock());
+    auto it = m_cache.find(path);
+    return it == m_cache.end() ? DirEntryRefCountPtr() : it->second;
+}
+
+std::shared_ptr<CVirtualFolder> CDataManager::MakeFolderObject(const std::wstring& path) {
+    return m_folderFactory->GetFolderObject(m_folderFactory->GetRootPath(path), path, true);
+}
+
 bool CDataManager::OpenDatabase() {
     if (m_open.load(std::memory_order_acquire)) return true;
     std::lock_guard lock(m_creationLock);
@@ -105,9 +142,9 @@ bool CDataManager::OpenDatabase() {
         const int32_t status = m_catalog->CreateCatalog(m_catalogPath);
         if (status == kCatalogCreated) {
             m_open.store(true, std::memory_order_release);
-            if (!m_metadataHandler) m_metadataHandler = std::make_unique<CMetadataHandler>();
+            if (!m_metadataHandler) m_metadataHandler = std::make_unique<CMetadataHandler>(this);
             if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog);
-            if (!m_metadataHandler->IsLoaded()) m_metadataHandler->Load();
+            if (!m_metadataHandler->IsLoaded()) m_metadataHandler->Load(m_metadataFormats);
             if (hooks.OnCatalogCreated) hooks.OnCatalogCreated(this);
         } else if (status == kCatalogExists) {
             m_open.store(true, std::memory_order_release);
@@ -124,10 +161,16 @@ bool CDataManager::OpenDatabase() {
 CMetadataHandler* CDataManager::GetMetadataHandler() {
     std::lock_guard lock(m_creationLock);
     if (!m_metadataHandler) {
-        m_metadataHandler = std::make_unique<CMetadataHandler>();
-        if (OpenDatabase() && !m_metadataHandler->IsLoaded()) m_metadataHandler->Load();
+        m_metadataHandler = std::make_unique<CMetadataHandler>(this);
+        if (OpenDatabase() && !m_metadataHandler->IsLoaded()) m_metadataHandler->Load(m_metadataFormats);
     }
     return m_metadataHandler.get();
+}
+
+CFileTypeCache* CDataManager::GetFileTypeCache() {
+    std::lock_guard lock(m_creationLock);
+    if (!m_fileTypes) m_fileTypes = std::make_unique<CFileTypeCache>(*this);
+    return m_fileTypes.get();
 }
 
 CAssetStore* CDataManager::GetAssetStore() {
@@ -195,6 +238,7 @@ int CDataManager::RenameCachedItems(const std::wstring& oldPath, const std::wstr
         }
         for (auto& [path, item] : rekeyed) m_cache.insert_or_assign(std::move(path), std::move(item));
     }
+    m_folderFactory->OnPathRenamed(oldPath);
     const DataManagerHooks& hooks = GetDataManagerHooks();
     if (notify && moved.GetCount() > 0 && hooks.OnItemsAdded) hooks.OnItemsAdded(&moved);
     return moved.GetCount();

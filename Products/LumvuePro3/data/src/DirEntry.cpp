@@ -9,7 +9,10 @@
 #include "Data/ExtensionTable.h"
 #include "Data/FileFolder.h"
 #include "Data/FileOperation.h"
+#include "Data/MetadataValue.h"
+#include "Data/Sidecar.h"
 #include "Foundation/ItemIdList.h"
+#include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -22,6 +25,12 @@ CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owne
       m_path(std::move(path)),
       m_data(data) {}
 
+CDirEntry::CDirEntry(std::wstring path, FindData&& data, CDataManager* owner)
+    : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)),
+      m_owner(owner),
+      m_path(std::move(path)),
+      m_data(std::move(data)) {}
+
 CDirEntry::CDirEntry(std::wstring path, std::wstring name)
     : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)), m_owner(nullptr),
       m_path(std::move(path)) {
@@ -29,9 +38,12 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
 }
 
 void CDirEntry::SetPath(std::wstring path) {
+    std::shared_ptr<CVirtualFolder> previous;  // the folder object of the old path
     std::lock_guard lock(m_nameLock);
     m_path = std::move(path);
     m_data.name = m_path.substr(m_path.rfind(L'/') + 1);
+    // A file-system folder's object names its path: the next use makes the new path's.
+    if (m_folder && m_folder->GetKind() == FolderKindFile) previous = std::move(m_folder);
 }
 
 CDirEntryURL::CDirEntryURL(std::wstring url) : CDirEntry(url, url) {}
@@ -95,12 +107,33 @@ bool CDirEntry::IsFolder(bool useTarget, bool resolve) {
     return resolve ? IsFolder() : false;
 }
 
-std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
+std::shared_ptr<CVirtualFolder> CDirEntry::GetFolder() {
     CDataManager* owner = GetDataManager();
-    if (!IsFolder() || !owner) return nullptr;
     std::lock_guard lock(m_nameLock);
-    if (!m_folder) m_folder = std::make_shared<CFileFolder>(*owner, m_path);
+    // One folder object per path, kept by the folder factory's root.
+    if (!m_folder && IsFolder() && owner) m_folder = owner->MakeFolderObject(m_path);
     return m_folder;
+}
+
+std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
+    return std::dynamic_pointer_cast<CFileFolder>(GetFolder());
+}
+
+void CDirEntry::DetachFromDataManager() {
+    m_owner.store(nullptr, std::memory_order_release);
+    std::shared_ptr<CVirtualFolder> gone;  // freed outside the name lock
+    std::lock_guard lock(m_nameLock);
+    gone = std::move(m_folder);
+}
+
+void CDirEntry::AttachFolder(std::shared_ptr<CVirtualFolder> folder) {
+    std::lock_guard lock(m_nameLock);
+    m_folder = std::move(folder);
+}
+
+int32_t CDirEntry::GetFolderKind() {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder ? folder->GetKind() : FolderKindInvalid;
 }
 
 int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
@@ -121,6 +154,33 @@ bool CDirEntry::IsShortcut() const {
 
 std::wstring CDirEntry::GetDisplayName() const {
     const std::wstring name = GetName();
+    std::shared_ptr<CVirtualFolder> folder;
+    {
+        std::lock_guard lock(m_nameLock);
+        folder = m_folder;
+    }
+    if (folder && !IsShortcut()) {
+        std::wstring shown;
+        const std::wstring path = GetPath();
+        switch (folder->GetKind()) {
+        case FolderKindOffline:
+            shown = LoadResourceString(nullptr, kOfflineMediaNameID);
+            break;
+        case FolderKindPrivateRoot:
+            shown = LoadResourceString(nullptr, kPrivateFolderNameID);
+            break;
+        case FolderKindNull: {
+            const size_t slash = path.rfind(L'/');
+            shown = slash == std::wstring::npos ? L"?" : path.substr(slash + 1);
+            break;
+        }
+        case FolderKindRoot:
+            break;
+        default:
+            shown = name;
+        }
+        return shown.empty() ? path : shown;
+    }
     const size_t dot = name.rfind(L'.');
     if (IsFolder() || dot == std::wstring::npos || dot == 0) return name;
     if ((IsShortcut() && !(m_data.attributes & kAttrReparsePoint)) ||
@@ -128,3 +188,17 @@ std::wstring CDirEntry::GetDisplayName() const {
         return name.substr(0, dot);
     return name;
 }
+
+bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t, bool) {
+    if (fieldID != kNameField) return false;
+    CDataManager* manager = GetDataManager();
+    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    return handler && value.SetString(handler->GetField(kNameField), GetDisplayName());
+}
+
+bool CDirEntry::UsesRawSidecarRule() const {
+    const CDataManager* manager = GetDataManager();
+    return manager && !IsFolder() && manager->UsesRawSidecarRule(GetPath());
+}
+
+std::wstring CDirEntry::GetXmpSidecarPath() const { return ::GetXmpSidecarPath(GetPath(), UsesRawSidecarRule()); }

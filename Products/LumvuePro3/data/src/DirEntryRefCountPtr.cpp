@@ -29,6 +29,16 @@ DirEntryRefCountPtr& DirEntryRefCountPtr::operator=(DirEntryRefCountPtr&& other)
 
 void DirEntryRefCountPtr::Release() {
     if (!m_node) return;
+    // A drop that leaves two or more references tells nobody and frees nothing: it needs
+    // no lock. Only the steps to 1 and to 0 run under the handle lock.
+    int32_t count = m_node->count.load(std::memory_order_relaxed);
+    while (count > 2) {
+        if (m_node->count.compare_exchange_weak(count, count - 1, std::memory_order_acq_rel,
+                                                std::memory_order_relaxed)) {
+            m_node = nullptr;
+            return;
+        }
+    }
     std::lock_guard lock(DirEntryHandleLock());
     Node* node = std::exchange(m_node, nullptr);
     const int32_t left = node->count.fetch_sub(1, std::memory_order_acq_rel) - 1;

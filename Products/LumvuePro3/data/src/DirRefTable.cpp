@@ -1,5 +1,10 @@
 #include "Data/DirRefTable.h"
 
+#include <algorithm>
+
+#include "Data/DataManager.h"
+#include "Data/MetadataSorter.h"
+
 int CompareDirEntryPaths(const DirEntryRefCountPtr* a, const DirEntryRefCountPtr* b) {
     return a->GetPointer()->GetPath().compare(b->GetPointer()->GetPath());
 }
@@ -27,7 +32,39 @@ int CDirRefTable::RemoveAt(int index) {
     return index;
 }
 
-void CDirRefTable::SortByPath() { Sort(); }
+void CDirRefTable::SortByPath() { Base::Sort(); }
+
+void CDirRefTable::Reserve(int capacity) {
+    if (capacity <= m_lastIndex + 1) return;
+    auto* items = new DirEntryRefCountPtr[size_t(capacity)];
+    for (int i = 0; i < m_count; ++i) items[i] = std::move(m_items[i]);
+    delete[] m_items;
+    m_items = items;
+    m_lastIndex = capacity - 1;
+}
+
+void CDirRefTable::Sort(const CMetadataSorter& sorter) {
+    std::stable_sort(m_items, m_items + m_count, [&](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) {
+        return sorter.Compare(a, b) < 0;
+    });
+}
+
+void CDirRefTable::Sort(CDataManager* manager, int32_t sortKind, int32_t descending, int32_t groupingTest,
+                        int32_t groupingSwitch, int32_t refresh, int32_t itemValueSwitch, int32_t readMode) {
+    CMetadataSorter sorter;
+    CMetadataHandler* handler = manager && sortKind != CMetadataSorter::kSortByName ? manager->GetMetadataHandler()
+                                                                                     : nullptr;
+    const MetadataField* field = handler ? handler->GetField(sortKind == 9 ? 8 : sortKind) : nullptr;
+    // The value kind: text for the name, none while grouping, else the field's own.
+    const int32_t valueKind = sortKind == CMetadataSorter::kSortByName ? MetadataField::kText
+                              : groupingTest                          ? 0
+                              : field                                 ? field->GetKind()
+                                                                      : 0;
+    sorter.SetSortParameters(sortKind, descending, refresh ? refresh : groupingTest, groupingTest, groupingSwitch,
+                             itemValueSwitch, 1, valueKind, readMode);
+    sorter.SetField(field);
+    Sort(sorter);
+}
 
 void StepVisibleRange(const CVisibleRangeArray& ranges, int32_t& position, int32_t& rangeIndex) {
     ++position;

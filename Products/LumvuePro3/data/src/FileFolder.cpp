@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "Data/Mounts.h"
 #include "Win/TextCodec.h"
@@ -37,30 +38,39 @@ bool IsDots(const char* name) { return !std::strcmp(name, ".") || !std::strcmp(n
 int CFileFolder::EnumerateItems(CDirRefTable& table, bool showHidden, bool preview,
                                 const std::atomic<bool>* cancel, int* error) const {
     int openError = 0;
-    DirPtr dir = OpenFolder(m_path, openError);
+    DirPtr dir = OpenFolder(GetPath(), openError);
     if (!dir) {
         if (error) *error = openError;
         return 0;
     }
     const int fd = dirfd(dir.get());
-    int images = 0;
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    // The entries are read first and made items in one pass: a cancel keeps what was read.
+    std::vector<FindData> entries;
+    entries.reserve(preview ? kPreviewCount : 256);
     FindData data;
+    bool cancelled = false;
     while (const dirent* e = readdir(dir.get())) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return 0;
+        if (cancel && cancel->load(std::memory_order_relaxed)) {
+            cancelled = true;
+            break;
+        }
         if (IsDots(e->d_name) || (e->d_name[0] == '.' && !showHidden)) continue;
-        if (ReadFindData(fd, e->d_name, data) != 0) continue;  // gone meanwhile
+        if (ReadFindData(fd, e->d_name, data, uid, gid) != 0) continue;  // gone meanwhile
         if (preview && (data.IsDirectory() || !m_manager.IsImageFile(data.name))) continue;
-        table.Add(m_manager.GetDirEntryForFindData(m_path, data));
-        if (preview && ++images == kPreviewCount) break;
+        entries.push_back(std::move(data));
+        if (preview && int(entries.size()) == kPreviewCount) break;
     }
-    return cancel && cancel->load(std::memory_order_relaxed) ? 0 : 1;
+    m_manager.AddDirEntriesForFindData(GetPath(), entries, table);
+    return cancelled || (cancel && cancel->load(std::memory_order_relaxed)) ? 0 : 1;
 }
 
 bool CFileFolder::RunProbe(Probe& probe, bool folder, std::wstring* message) {
     std::lock_guard lock(m_lock);
     if (!probe.done) {
         probe.done = true;
-        std::string base = win::WideToUtf8(m_path);
+        std::string base = win::WideToUtf8(GetPath());
         if (base.empty() || base.back() != '/') base += '/';
         int error = 0;
         if (folder) {
@@ -101,7 +111,7 @@ bool CFileFolder::HasChildren(bool withFiles, bool includeHidden, bool useCache)
     if (useCache && cached >= 0) return cached;
     int error = 0;
     bool found = false;
-    if (DirPtr dir = OpenFolder(m_path, error)) {
+    if (DirPtr dir = OpenFolder(GetPath(), error)) {
         FindData data;
         while (const dirent* e = readdir(dir.get())) {
             if (IsDots(e->d_name) || (e->d_name[0] == '.' && !includeHidden)) continue;
@@ -119,7 +129,7 @@ bool CFileFolder::HasChildren(bool withFiles, bool includeHidden, bool useCache)
 int CFileFolder::GetDriveType() {
     int type = m_driveType.load(std::memory_order_acquire);
     if (type == 0) {
-        type = GetPathDriveType(m_path);
+        type = GetPathDriveType(GetPath());
         m_driveType.store(type, std::memory_order_release);
     }
     return type;

@@ -9,6 +9,10 @@
 #include "Win/TextCodec.h"
 
 int ReadFindData(int dirFd, const char* name, FindData& data) {
+    return ReadFindData(dirFd, name, data, geteuid(), getegid());
+}
+
+int ReadFindData(int dirFd, const char* name, FindData& data, uid_t uid, gid_t gid) {
     struct statx st {};
     if (statx(dirFd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
               STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
@@ -19,8 +23,6 @@ int ReadFindData(int dirFd, const char* name, FindData& data) {
     if (S_ISLNK(st.stx_mode)) data.attributes |= kAttrReparsePoint;
     if (name[0] == '.') data.attributes |= kAttrHidden;
     // Read-only from the mode bits that apply to this user (no access() call per file).
-    const uid_t uid = geteuid();
-    const gid_t gid = getegid();
     mode_t writeBit = S_IWOTH;
     if (uid == st.stx_uid) writeBit = S_IWUSR;
     else if (gid == st.stx_gid) writeBit = S_IWGRP;

@@ -1,7 +1,9 @@
 #include "Data/MetadataField.h"
 
 #include <mutex>
+#include <unordered_set>
 
+#include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
 
 MetadataField::MetadataField(int32_t id, uint32_t presentationFlags, int32_t displayOrder,
@@ -65,6 +67,23 @@ bool MetadataField::AddLookupItem(const CDBLookupListItemRec& item) {
         if (existing.ID == item.ID) return false;
     m_list.push_back(item);
     return true;
+}
+
+std::wstring MetadataField::GetName() const { return LoadResourceString(nullptr, UINT(m_nameID)); }
+
+bool MetadataField::FillLookupList(const std::vector<CDBLookupListItemRec>& items) {
+    std::unique_lock lock(m_listLock);
+    if (!m_hasList) return false;
+    std::unordered_set<int64_t> known;
+    for (const CDBLookupListItemRec& item : m_list) known.insert(item.ID);
+    for (const CDBLookupListItemRec& item : items)
+        if (item.ID != 0 && known.insert(item.ID).second) m_list.push_back(item);
+    return true;
+}
+
+void MetadataField::ClearLookupList() {
+    std::unique_lock lock(m_listLock);
+    m_list.clear();
 }
 
 template <class Match>

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Data/DirEntry.h"
+#include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
+#include "Data/RootFolders.h"
+#include "Foundation/ResourceModule.h"
 
 namespace {
 
@@ -38,4 +41,44 @@ TEST(GetDisplayName, HidesRegisteredExtensionsWhenAsked) {
     // photo.jpg and photo.JPG share one record; jpg, exe/dll (none), xyz, url: at most three more.
     EXPECT_LE(table.GetRecordCount() - before, 3u);
     table.SetShowsAllExtensions(true);
+}
+
+TEST(CDirEntry, DisplayNamesOfFolderKinds) {
+    ResourceModule module;
+    module.SetString(17106, L"Offline Media");
+    module.SetString(17222, L"Private Folder");
+    SetDefaultResourceModule(&module);
+    {
+        CDataManager manager;
+        CFolderFactory& factory = manager.GetFolderFactory();
+        EXPECT_EQ(factory.GetSpecialEntry(CFolderFactory::kOfflineMediaEntry)->GetDisplayName(), L"Offline Media");
+        EXPECT_EQ(factory.GetSpecialEntry(CFolderFactory::kPrivateRootEntry)->GetDisplayName(), L"Private Folder");
+        DirEntryRefCountPtr top = factory.GetSpecialEntry(CFolderFactory::kTopRootEntry);
+        EXPECT_EQ(top->GetFolderKind(), FolderKindRoot);
+        EXPECT_EQ(top->GetDisplayName(), L"vyk root");  // the root shows its path
+        EXPECT_EQ(factory.GetSpecialEntry(CFolderFactory::kOnlineRootEntry)->GetFolderKind(), FolderKindOnline);
+
+        // A null folder shows the last part of its path, or "?" without one.
+        FindData data;
+        data.name = L"scanner";
+        data.attributes = kAttrDirectory;
+        DirEntryRefCountPtr device(new CDirEntry(L"/devices/scanner", data));
+        device->AttachFolder(std::make_shared<CNullFolder>(manager, L"/devices/scanner"));
+        EXPECT_EQ(device->GetDisplayName(), L"scanner");
+        DirEntryRefCountPtr bare(new CDirEntry(L"scanner", data));
+        bare->AttachFolder(std::make_shared<CNullFolder>(manager, L"scanner"));
+        EXPECT_EQ(bare->GetDisplayName(), L"?");
+
+        // The top root lists the special entries that exist (the private folder's own
+        // directory does not yet).
+        CDirRefTable children;
+        EXPECT_EQ(top->GetFolder()->ListItems(children, false, false, nullptr), 1);
+        EXPECT_EQ(children.GetCount(), getenv("HOME") ? 3 : 2);
+        CDirRefTable none;
+        EXPECT_EQ(factory.GetSpecialEntry(CFolderFactory::kOnlineRootEntry)->GetFolder()->ListItems(none, 0, 0, nullptr),
+                  0);
+        EXPECT_EQ(none.GetCount(), 0);
+        EXPECT_FALSE(top->GetFolder()->IsExcluded(false));
+    }
+    SetDefaultResourceModule(nullptr);
 }

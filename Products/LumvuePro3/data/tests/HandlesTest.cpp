@@ -170,14 +170,21 @@ TEST(CDirEntry, EnsureFolderOnFilesAndFolders) {
 
 // Handles that outlive their data manager release without calling back into it.
 TEST(DirEntryRefCountPtr, ItemsOutliveTheirDataManager) {
-    DirEntryRefCountPtr a, b;
+    DirEntryRefCountPtr a, b, top;
     {
         CDataManager manager;
         a = manager.GetDirEntry(L"/usr");
         b = a;
         ASSERT_EQ(a->GetDataManager(), &manager);
+        ASSERT_NE(a->EnsureFolder(), nullptr);
+        top = manager.GetFolderFactory().GetSpecialEntry(CFolderFactory::kTopRootEntry);
+        ASSERT_NE(top->GetFolder(), nullptr);
     }
     EXPECT_EQ(a->GetDataManager(), nullptr);
+    // Their folder objects, which name the manager, went with it.
+    EXPECT_EQ(a->GetFolder(), nullptr);
+    EXPECT_EQ(top->GetFolder(), nullptr);
+    EXPECT_EQ(top->GetFolderKind(), FolderKindInvalid);
     b.Release();  // 2 -> 1: nobody to tell
     a.Release();
 }

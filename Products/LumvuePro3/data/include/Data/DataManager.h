@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <memory>
 #include <mutex>
@@ -17,6 +18,10 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
+#include "Data/FileTypeCache.h"
+#include "Data/FolderFactory.h"
+#include "Data/MetadataHandler.h"
+#include "Data/VirtualFolder.h"
 
 class CDataManager {
 public:
@@ -32,6 +37,8 @@ public:
     bool OpenDatabase();
     bool IsDatabaseOpen() const { return m_open.load(std::memory_order_acquire); }
     CMetadataHandler* GetMetadataHandler();
+    // Made on first request.
+    CFileTypeCache* GetFileTypeCache();
     CAssetStore* GetAssetStore();
     // The shared objects as they are now, without creating them.
     bool HasMetadataHandler() const;
@@ -48,6 +55,13 @@ public:
     // shortcut, whose records are its target's). With `notify` announces it (hook 1).
     void RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRecords, bool notify);
 
+    // The root ID of the volume that holds a folder, from the folder factory: 0 while the
+    // catalog does not hold the root (see CVirtualFolder::GetFolderRootID).
+    virtual int64_t GetRootID(const std::wstring& basePath, const std::wstring& relativePath, FolderKind kind,
+                              bool create, bool* ntfs);
+    // A folder's exclusion from cataloguing changed; the folder factory's caches follow.
+    virtual void OnExclusionChanged(const std::wstring& basePath, const std::wstring& path, bool excluded);
+
     // The item of an online path (the online service owns those); empty here.
     virtual DirEntryRefCountPtr GetDirEntryForOnlinePath(const std::wstring& path, bool folder);
 
@@ -57,8 +71,19 @@ public:
     // The item for an absolute path: the cached one, or a new one read from the disk.
     // Gives the empty handle for a path that does not exist or is too long.
     DirEntryRefCountPtr GetDirEntry(const std::wstring& path);
+    // The cached item of a path, without asking the disk; empty when none is cached.
+    DirEntryRefCountPtr FindCachedDirEntry(const std::wstring& path) const;
+    // The folder factory: root records, volume root IDs, folder objects, drive changes.
+    CFolderFactory& GetFolderFactory() { return *m_folderFactory; }
+    // The folder object of a folder path, one per path.
+    std::shared_ptr<CVirtualFolder> MakeFolderObject(const std::wstring& path);
+
     // The item for a listed entry of `folder`; reuses the cached item of that path.
     DirEntryRefCountPtr GetDirEntryForFindData(const std::wstring& folder, const FindData& data);
+    // The items of listed entries of `folder`, appended to `table` in their order; one
+    // pass under the handle lock for the whole listing.
+    // The entries of new items are moved into them.
+    void AddDirEntriesForFindData(const std::wstring& folder, std::vector<FindData>& entries, CDirRefTable& table);
     // Forgets cached items that only the cache holds; returns how many went.
     int ForgetUnused();
     size_t GetCachedCount() const;
@@ -75,6 +100,16 @@ public:
     // test. Without one no file counts as an image.
     void SetImageTest(std::function<bool(const std::wstring&)> test) { m_isImage = std::move(test); }
     bool IsImageFile(const std::wstring& name) const { return m_isImage && m_isImage(name); }
+    // Whether a file's ".xmp" sidecar replaces its extension (RAW files); the application
+    // installs the plug-in manager's test. Without one no file follows the rule.
+    void SetRawSidecarTest(std::function<bool(const std::wstring&)> test) { m_isRawSidecar = std::move(test); }
+    bool UsesRawSidecarRule(const std::wstring& path) const { return m_isRawSidecar && m_isRawSidecar(path); }
+
+    // The formats and metadata types of the plug-ins that write metadata, in the plug-in
+    // manager's order; the application installs it before the catalog opens.
+    void SetMetadataFormats(std::vector<std::vector<PlugInFormatMetadata>> plugIns) {
+        m_metadataFormats = std::move(plugIns);
+    }
 
 private:
     std::unique_ptr<ICatalog> m_nullCatalog;
@@ -84,8 +119,12 @@ private:
     std::atomic<bool> m_open{false};
     std::unique_ptr<CMetadataHandler> m_metadataHandler;
     std::unique_ptr<CAssetStore> m_assetStore;
+    std::unique_ptr<CFileTypeCache> m_fileTypes;
 
     std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
     std::atomic<int> m_cacheOnly{0};
     std::function<bool(const std::wstring&)> m_isImage;
+    std::function<bool(const std::wstring&)> m_isRawSidecar;
+    std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
+    std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first
 };

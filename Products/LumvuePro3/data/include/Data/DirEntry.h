@@ -10,15 +10,25 @@
 
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/FindData.h"
+#include "Data/IconRef.h"
 
 class CDataManager;
 class CFileFolder;
+class CVirtualFolder;
+class MetadataValue;
 struct CFileOperationRequest;
 
 class CDirEntry {
 public:
+    // The metadata field of the item's name.
+    static constexpr int32_t kNameField = 4;
+    // Language texts that name the offline-media root and the private folder root.
+    static constexpr int32_t kOfflineMediaNameID = 17106;
+    static constexpr int32_t kPrivateFolderNameID = 17222;
+
     // A new item with the next unique ID of the process (the first is 1).
     CDirEntry(std::wstring path, const FindData& data, CDataManager* owner = nullptr);
+    CDirEntry(std::wstring path, FindData&& data, CDataManager* owner);
     virtual ~CDirEntry() = default;
 
     CDirEntry(const CDirEntry&) = delete;
@@ -41,7 +51,8 @@ public:
     // The data manager whose cache keeps this item; null for a free item and once the
     // manager has gone (it lets go of its items under the handle lock).
     CDataManager* GetDataManager() const { return m_owner.load(std::memory_order_acquire); }
-    void DetachFromDataManager() { m_owner.store(nullptr, std::memory_order_release); }
+    // Also lets go of the folder object, which belongs to the manager's folder model.
+    void DetachFromDataManager();
     std::wstring GetPath() const {
         std::lock_guard lock(m_nameLock);
         return m_path;
@@ -56,8 +67,19 @@ public:
     bool IsFolder() const { return m_data.IsDirectory(); }
 
     // The name as lists show it: without the extension of a registered type when the
-    // extension table hides it; a shortcut without its own extension.
+    // extension table hides it; a shortcut without its own extension. Folders with an
+    // object of their own show by its kind: the offline-media and private-folder roots their
+    // language texts, a null folder the last part of its path ("?" without one), the top
+    // root and others their name, else their path.
     std::wstring GetDisplayName() const;
+    // The item's icon by its name and kind, and its index in the process's icon table.
+    virtual IconRef GetIcon(bool large) const { return GetIconForName(GetName(), IsFolder(), large); }
+    int32_t GetIconIndex(bool large) const { return GetSystemIconIndex(GetIcon(large)); }
+
+    // Whether the item's ".xmp" sidecar replaces its extension; and that sidecar's path.
+    bool UsesRawSidecarRule() const;
+    std::wstring GetXmpSidecarPath() const;
+
     // A link file, a ".url" file or a symbolic link.
     bool IsShortcut() const;
 
@@ -65,9 +87,31 @@ public:
     // and for an item that no data manager keeps. Readers get their own reference, so
     // the object lives as long as anyone uses it.
     std::shared_ptr<CFileFolder> EnsureFolder();
+    // The folder object of any kind (made for a file-system folder as EnsureFolder does);
+    // null for a file.
+    std::shared_ptr<CVirtualFolder> GetFolder();
+    // Gives an item that is no file-system folder (the roots) its folder object.
+    void AttachFolder(std::shared_ptr<CVirtualFolder> folder);
+    // The kind of the folder object (FolderKind); 0 without one.
+    int32_t GetFolderKind();
 
     // Hands the request to this folder's object; a file has none and answers -5.
     virtual int32_t DoFileOperation(CFileOperationRequest* request);
+
+    // What lists and sorts ask of an item. Each answers whether the item has the value;
+    // the image numbers and metadata values come from the item's asset.
+    // Attribute 0 asks whether the item is a folder.
+    virtual bool TestAttribute(int32_t attribute) { return attribute == 0 && IsFolder(); }
+    // The item's group value (the first or the second grouping); -1 means none.
+    virtual int32_t GetGroupValue(bool second) const { return -1; }
+    virtual bool GetWidth(int32_t& /*width*/, int32_t /*readMode*/) { return false; }
+    virtual bool GetHeight(int32_t& /*height*/, int32_t /*readMode*/) { return false; }
+    virtual bool GetBitDepth(int32_t& /*bits*/, int32_t /*readMode*/) { return false; }
+    virtual bool GetPageCount(int32_t& /*pages*/, int32_t /*readMode*/) { return false; }
+    // Whether the numeric image record (size, depth, pages) can be read.
+    virtual bool HasImageRecord(int32_t /*readMode*/) { return false; }
+    // The item's value of a metadata field. Field 4 is the display name.
+    virtual bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t readMode, bool resolve);
 
 protected:
     CDirEntry(std::wstring path, std::wstring name);  // an item that is no file (URLs)
@@ -81,7 +125,7 @@ private:
     mutable std::mutex m_nameLock;  // the path, the name and the shortcut target
     DirEntryRefCountPtr m_target;
     std::atomic<bool> m_resolvePending{true};
-    std::shared_ptr<CFileFolder> m_folder;  // under the name lock
+    std::shared_ptr<CVirtualFolder> m_folder;  // under the name lock
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk

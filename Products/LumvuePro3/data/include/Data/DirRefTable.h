@@ -27,7 +27,15 @@ public:
     // count gives the count, changing nothing.
     int RemoveAt(int index);
 
+    using Base::Sort;
     void SortByPath();
+    // Makes room for `capacity` handles at once (the table otherwise grows by 64).
+    void Reserve(int capacity);
+    // Sorts by a metadata field of `manager`'s handler (4: the name) with the item-sort
+    // comparator; the options go to it as they are. Any number of sorts may run at once.
+    void Sort(CDataManager* manager, int32_t sortKind, int32_t descending, int32_t groupingTest,
+              int32_t groupingSwitch, int32_t refresh, int32_t itemValueSwitch, int32_t readMode);
+    void Sort(const class CMetadataSorter& sorter);
 
     // The release callback: drops the reference of the copy it is given.
     static void ReleaseHandle(DirEntryRefCountPtr handle);

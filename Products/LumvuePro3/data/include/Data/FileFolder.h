@@ -9,13 +9,15 @@
 
 #include "Data/DataManager.h"
 #include "Data/Mounts.h"
+#include "Data/VirtualFolder.h"
 
-class CFileFolder {
+class CFileFolder : public CVirtualFolder {
 public:
     // A preview listing stops after this many images.
     static constexpr int kPreviewCount = 4;
 
-    CFileFolder(CDataManager& manager, std::wstring path) : m_manager(manager), m_path(std::move(path)) {}
+    CFileFolder(CDataManager& manager, std::wstring path, bool isVolumeRoot = false)
+        : CVirtualFolder(manager, FolderKindFile, std::move(path), isVolumeRoot) {}
 
     // Adds the folder's entries to `table` ("." and ".." left out; dot files only when
     // `showHidden`). Symbolic links are listed as links, never followed. A preview takes
@@ -25,20 +27,22 @@ public:
                        const std::atomic<bool>* cancel = nullptr, int* error = nullptr) const;
 
     // Creates and removes a temporary file (a subfolder); a failure keeps the system's text.
-    bool CanCreateFiles(std::wstring* message = nullptr);
-    bool CanCreateFolders(std::wstring* message = nullptr);
+    bool CanCreateFiles(std::wstring* message = nullptr) override;
+    bool CanCreateFolders(std::wstring* message = nullptr) override;
+    int ListItems(CDirRefTable& table, bool showHidden, bool preview, const std::atomic<bool>* cancel) override {
+        return EnumerateItems(table, showHidden, preview, cancel);
+    }
+    bool HasSubfolders() override { return HasChildren(false, true, true); }
 
     // Whether the folder has subfolders (or, with `withFiles`, any entry). With `useCache`
     // a previous answer is reused.
     bool HasChildren(bool withFiles, bool includeHidden, bool useCache);
 
-    int GetDriveType();
+    int GetDriveType() override;
     bool IsOnFixedMedia() {
         const int type = GetDriveType();
         return type != kDriveRemovable && type != kDriveCdRom;
     }
-
-    const std::wstring& GetPath() const { return m_path; }
 
 private:
     struct Probe {
@@ -48,8 +52,6 @@ private:
     };
     bool RunProbe(Probe& probe, bool folder, std::wstring* message);
 
-    CDataManager& m_manager;
-    const std::wstring m_path;
     std::mutex m_lock;  // the probes and the children cache
     Probe m_fileProbe;
     Probe m_folderProbe;

@@ -23,6 +23,10 @@ struct FindData {
     bool IsDirectory() const { return attributes & kAttrDirectory; }
 };
 
+#include <sys/types.h>
+
 // Fills `data` for `name` inside the open directory `dirFd` (no link is followed).
 // Returns 0, or the errno of the failed call.
 int ReadFindData(int dirFd, const char* name, FindData& data);
+// The same for a caller that asked the effective user and group once, for a whole listing.
+int ReadFindData(int dirFd, const char* name, FindData& data, uid_t uid, gid_t gid);

@@ -47,12 +47,18 @@ public:
     void SetEditorKind(int32_t kind) { m_editorKind = kind; }
     // The display name's string id; the host loads the text in its language.
     int32_t GetNameID() const { return m_nameID; }
+    // The display name in the current language.
+    std::wstring GetName() const;
     bool IsDateField() const { return m_id == 10 || m_id == 11 || m_id == 18 || m_id == 76; }
     bool HasLookupList() const;
     bool IsListKind() const { return m_kind == kClosedList || m_kind == kOpenList || m_kind == kOpenList2; }
 
     // Open list kinds only, and only an item with a non-zero ID not yet in the list.
     bool AddLookupItem(const CDBLookupListItemRec& item);
+    // Fills the lookup list (any list kind) with the catalog's items, in their order; false
+    // without a list. Items without ID or repeating one are left out.
+    bool FillLookupList(const std::vector<CDBLookupListItemRec>& items);
+    void ClearLookupList();
     // The first item in list order whose key (UTF-8) or value equals `text`, exactly.
     bool FindLookupItemByName(const std::wstring& text, CDBLookupListItemRec* out) const;
     bool FindLookupItemByWideName(const std::wstring& text, CDBLookupListItemRec* out) const;

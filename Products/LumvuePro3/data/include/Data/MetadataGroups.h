@@ -11,6 +11,13 @@
 struct MetadataRational {
     int32_t numerator = 0;
     int32_t denominator = 0;
+
+    // numerator / denominator; false for a denominator of 0.
+    bool ToDouble(double& out) const {
+        if (denominator == 0) return false;
+        out = double(numerator) / denominator;
+        return true;
+    }
 };
 
 // An item's value as the buckets read it: none, an integer, a number or a rational.

@@ -1,0 +1,87 @@
+// The file-level data behind a file item: one catalog record of the file, filled lazily
+// from the catalog or the file system, and the property layer over it. Getters take a mode:
+//   0 the known value, else the catalog's, else worked out from the source (marked changed);
+//   1 the known value or the catalog's, never worked out;   2 always the catalog's again;
+//   3 the stored value only;   4 worked out, then written;   5 worked out, not written.
+// Setters take a mode: 0 changes the file where the property lives there, then stores and
+// writes; 1 stores and writes; 2 only stores. An item excluded from cataloguing never reaches
+// the catalog. Catalog-only fields (rating, tagged, caption, author, notes) never work out
+// a value; a new value there marks that the catalog knows more than the file
+// ("VYKDBUPOFF"), unless the setter is quiet or the file cannot hold it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "Catalog/records/AssetRecords.h"
+#include "Data/VirtualFolder.h"
+
+class CDataManager;
+class MetadataValue;
+
+class CAsset {
+public:
+    // `parent` is the folder object of the file's folder (null for a file without one).
+    CAsset(CDataManager& manager, std::wstring path, std::shared_ptr<CVirtualFolder> parent);
+    virtual ~CAsset() = default;
+    CAsset(const CAsset&) = delete;
+    CAsset& operator=(const CAsset&) = delete;
+
+    const std::wstring& GetPath() const { return m_path; }
+    // A file is excluded when its folder is.
+    bool IsExcluded() const;
+    bool IsXmpFile() const;
+    // The catalog's ID of the asset: 0 while the catalog does not hold it (or the item is excluded).
+    int64_t GetAssetID();
+
+    bool GetRating(int32_t& rating, int mode);
+    bool SetRating(int32_t rating, int mode, bool quiet = false);
+    bool GetTagged(bool& tagged, int mode);
+    bool SetTagged(bool tagged, int mode, bool quiet = false);
+    bool GetCaption(std::wstring& text, int mode);
+    bool SetCaption(const std::wstring& text, int mode, bool quiet = false);
+    bool GetAuthor(std::wstring& text, int mode);
+    bool SetAuthor(const std::wstring& text, int mode, bool quiet = false);
+    bool GetNotes(std::wstring& text, int mode);
+    bool SetNotes(const std::wstring& text, int mode, bool quiet = false);
+    // File-system properties.
+    bool GetFileSize(double& size, int mode);
+    bool GetModifiedTime(CDBTimestamp& time, int mode);
+    bool GetCreatedTime(CDBTimestamp& time, int mode);
+    bool IsReadOnly(bool& readOnly, int mode);
+    bool SetReadOnly(bool readOnly, int mode);
+    // Whether the catalog holds information the file does not.
+    bool IsCatalogDifferentFromFile(bool& differs, int mode);
+
+    // The value of a metadata field the asset answers itself (8 size, 10 modified, 11
+    // created, 13 read-only, 17 author, 19 caption, 20 notes, 21 rating, 24 tagged, 26
+    // catalog differs); false for others.
+    bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode);
+
+    // Reads size, times and attributes from the file system into the record (marked changed).
+    bool RefreshFromFileSystem();
+
+    // A column of the record: its mask word and bit.
+    struct Column {
+        int word;
+        uint32_t bit;
+    };
+
+private:
+    template <class T>
+    bool Get(T CDBAssetRec::*member, Column column, bool fromFileSystem, int mode, T& out);
+    template <class T>
+    bool SetCatalogOnly(T CDBAssetRec::*member, Column column, const T& value, int mode, bool quiet, bool add);
+    bool Known(Column column) const { return m_record.PresentMask[column.word] & column.bit; }
+    bool Load(Column column);
+    bool Write(bool add);
+    void MarkCatalogDiffersFromFile();
+
+    CDataManager& m_manager;
+    const std::wstring m_path;
+    const std::shared_ptr<CVirtualFolder> m_parent;
+    std::recursive_mutex m_lock;  // the record; held across the catalog's requests
+    CDBAssetRec m_record;
+};

@@ -1,0 +1,112 @@
+// The base of every folder object: file-system folders, archives, catalogued discs, the
+// roots and the private folders. It keeps the catalog side that every kind shares: the
+// volume's root ID, the folder's own catalog record (found or added once, under the folder
+// lock), its exclusion state and its sort order. Other questions get neutral answers that
+// the kinds refine.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "Catalog/records/EntityRecords.h"
+
+class CDataManager;
+class CDirRefTable;
+
+enum FolderKind : int32_t {
+    FolderKindInvalid = 0,
+    FolderKindArchive = 1,
+    FolderKindFile = 2,
+    FolderKindOffline = 3,
+    FolderKindNorrith = 4,
+    FolderKindRoot = 5,
+    FolderKindNull = 6,
+    FolderKindPrivateRoot = 7,
+    FolderKindPrivateArchive = 8,
+    FolderKindOnline = 9,
+};
+
+class CVirtualFolder {
+public:
+    // The catalog name of a volume's own root folder.
+    static constexpr const wchar_t* kRootFolderName = L"\\";
+    // The exclusion cache: not yet known, excluded, not excluded.
+    enum : uint8_t { kExclusionUnknown = 0, kExcluded = 1, kNotExcluded = 0xFF };
+
+    // `path` is the folder's own; `isVolumeRoot` marks the folder object of a volume's root.
+    CVirtualFolder(CDataManager& manager, FolderKind kind, std::wstring path, bool isVolumeRoot = false)
+        : m_manager(manager), m_kind(kind), m_path(std::move(path)), m_isVolumeRoot(isVolumeRoot) {}
+    virtual ~CVirtualFolder() = default;
+    CVirtualFolder(const CVirtualFolder&) = delete;
+    CVirtualFolder& operator=(const CVirtualFolder&) = delete;
+
+    FolderKind GetKind() const { return m_kind; }
+    const std::wstring& GetPath() const { return m_path; }
+    CDataManager& GetDataManager() const { return m_manager; }
+
+    // Told when the folder item's path changed.
+    virtual void SetPath(const std::wstring&) {}
+    // Renames the folder's catalog record; a volume's root leaves the catalog alone (1).
+    virtual int RenameInCatalog(const std::wstring& newPath);
+    virtual void Close() {}
+    // Appends the folder's children to `table`; 1 when done, 0 when cancelled or failed.
+    virtual int ListItems(CDirRefTable& /*table*/, bool /*showHidden*/, bool /*preview*/,
+                          const std::atomic<bool>* /*cancel*/) {
+        return 0;
+    }
+    virtual bool CanCreateFiles(std::wstring* /*message*/ = nullptr) { return false; }
+    virtual bool CanCreateFolders(std::wstring* /*message*/ = nullptr) { return false; }
+    virtual bool HasSubfolders() { return false; }
+    virtual bool IsOfflineMedia() const { return false; }
+    virtual bool IsOnline() const { return false; }
+    virtual bool Exists(const std::wstring& path) const;
+    virtual bool IsCatalogFolder() const { return true; }
+    virtual bool IsFixedMedia() { return false; }
+    virtual int GetDriveType() { return 0; }
+    bool IsVolumeRoot() const { return m_isVolumeRoot; }
+
+    // The root under which the folder factory keeps the folder: the mount point holding it.
+    virtual std::wstring GetBasePath() const;
+
+    // The root ID of the folder's volume: asked of the folder factory until it is known (or,
+    // with `create`, once).
+    int64_t GetFolderRootID(bool create);
+    bool IsOnNtfs() const { return m_ntfs.load(); }
+    // Finds (with `create`, adds) the folder's catalog record, and the parents' first. Gives
+    // 1 with the folder ID in `folderID` (0 when the volume has no root record); 0 when the
+    // catalog fails or a parent has no record.
+    int EnsureCatalogFolder(bool create, int64_t* folderID);
+    int64_t GetCatalogFolderID() const;
+
+    // Whether the folder is excluded from cataloguing: its record's answer, else its parent's.
+    // With `skip` only the cached answer counts (unknown reads as not excluded).
+    virtual bool IsExcluded(bool skip);
+    int SetExcluded(bool excluded);
+    uint8_t SetExcludedCache(bool excluded);
+    uint8_t GetExcludedCache() const { return m_excluded.load(); }
+
+    int SetCustomSort(bool custom);
+    bool HasCustomSort() const;
+    // 1 with the stored order; orders 0 and 1 read as none (-1, not reversed) and give 0.
+    int GetSortOrder(int32_t* order, int32_t* reverse) const;
+    int SetSortOrder(int32_t order, int32_t reverse);
+
+protected:
+    CDataManager& m_manager;
+
+private:
+    const FolderKind m_kind;
+    const std::wstring m_path;
+    const bool m_isVolumeRoot;
+
+    mutable std::once_flag m_baseFound;
+    mutable std::wstring m_basePath;
+    mutable std::mutex m_lock;  // the record and the pending flags
+    CDBFolderRec m_record;
+    bool m_rootIDPending = true;
+    bool m_folderIDPending = true;
+    std::atomic<bool> m_ntfs{false};
+    std::atomic<uint8_t> m_excluded{kExclusionUnknown};
+};

@@ -1,0 +1,273 @@
+#include "Data/Asset.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cwchar>
+
+#include "Data/DataManager.h"
+#include "Data/MetadataValue.h"
+#include "Win/TextCodec.h"
+#include "Win/WinTime.h"
+
+namespace {
+
+using Column = CAsset::Column;
+constexpr Column kRating{0, AssetMask1::Rating}, kCaption{0, AssetMask1::Caption}, kAuthor{0, AssetMask1::Author},
+    kNotes{0, AssetMask1::Notes}, kTagged{1, AssetMask2::Tagged}, kSize{0, AssetMask1::FileSize},
+    kModified{0, AssetMask1::FileModified}, kCreated{0, AssetMask1::FileCreated},
+    kReadOnly{0, AssetMask1::IsReadOnly}, kUpdateOff{1, AssetMask2::DatabaseUpdateOff};
+
+// The file-system columns are read together.
+constexpr uint32_t kFileSystemColumns = AssetMask1::FileSize | AssetMask1::FileModified | AssetMask1::FileCreated |
+                                        AssetMask1::FileAccessed | AssetMask1::IsReadOnly | AssetMask1::IsHidden;
+
+CDBTimestamp TimestampOf(const statx_timestamp& t) {
+    return CDBTimestamp(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(t.tv_sec) * kFileTimeTicksPerSecond +
+                                      t.tv_nsec / 100));
+}
+
+}  // namespace
+
+CAsset::CAsset(CDataManager& manager, std::wstring path, std::shared_ptr<CVirtualFolder> parent)
+    : m_manager(manager), m_path(std::move(path)), m_parent(std::move(parent)) {
+    m_record.FullPath = m_path;
+    m_record.Name = m_path.substr(m_path.rfind(L'/') + 1);
+}
+
+bool CAsset::IsExcluded() const { return m_parent && m_parent->IsExcluded(false); }
+
+bool CAsset::IsXmpFile() const {
+    return m_path.size() >= 4 && wcscasecmp(m_path.c_str() + m_path.size() - 4, L".xmp") == 0;
+}
+
+bool CAsset::Load(Column column) {
+    if (IsExcluded()) return false;
+    CAssetStore* store = m_manager.GetAssetStore();
+    if (!store) return false;
+    const uint32_t word1 = column.word == 0 ? column.bit : 0;
+    const uint32_t word2 = column.word == 1 ? column.bit : 0;
+    return store->GetCatalog().LoadAsset(m_path, word1, word2, m_record) == kCatalogCreated && Known(column);
+}
+
+int64_t CAsset::GetAssetID() {
+    std::lock_guard lock(m_lock);
+    if (m_record.AssetID == 0 && !IsExcluded())
+        if (CAssetStore* store = m_manager.GetAssetStore()) store->GetCatalog().LoadAsset(m_path, 0, 0, m_record);
+    return IsExcluded() ? 0 : m_record.AssetID;
+}
+
+bool CAsset::Write(bool add) {
+    if (IsExcluded()) return false;
+    if (!add && GetAssetID() == 0) return false;  // only an asset the catalog holds
+    CAssetStore* store = m_manager.GetAssetStore();
+    if (!store || store->GetCatalog().WriteAsset(m_record, add) != kCatalogCreated) return false;
+    m_record.ChangedMask[0] = m_record.ChangedMask[1] = 0;
+    return true;
+}
+
+bool CAsset::RefreshFromFileSystem() {
+    struct statx st {};
+    if (statx(AT_FDCWD, win::WideToUtf8(m_path).c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+        return false;
+    std::lock_guard lock(m_lock);
+    m_record.FileSize = S_ISDIR(st.stx_mode) ? 0 : double(st.stx_size);
+    m_record.FileModified = TimestampOf(st.stx_mtime);
+    m_record.FileCreated = TimestampOf((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime);
+    m_record.FileAccessed = TimestampOf(st.stx_atime);
+    m_record.IsReadOnly = access(win::WideToUtf8(m_path).c_str(), W_OK) == 0 ? kDBNo : kDBYes;
+    const size_t slash = m_path.rfind(L'/');
+    m_record.IsHidden = m_path.size() > slash + 1 && m_path[slash + 1] == L'.' ? kDBYes : kDBNo;
+    m_record.PresentMask[0] |= kFileSystemColumns;
+    m_record.ChangedMask[0] |= kFileSystemColumns;
+    return true;
+}
+
+template <class T>
+bool CAsset::Get(T CDBAssetRec::*member, Column column, bool fromFileSystem, int mode, T& out) {
+    std::lock_guard lock(m_lock);
+    bool known = Known(column);
+    switch (mode) {
+    case 3:
+        break;
+    case 2:
+        known = Load(column);
+        break;
+    case 1:
+        if (!known) known = Load(column);
+        break;
+    case 0:
+        if (!known) known = Load(column);
+        if (!known && fromFileSystem) known = RefreshFromFileSystem();
+        break;
+    case 4:
+    case 5:
+        // Catalog-only values have no source here: their metadata scan comes with the
+        // write-back of metadata.
+        known = fromFileSystem && RefreshFromFileSystem();
+        if (known && mode == 4) Write(false);
+        break;
+    default:
+        return false;
+    }
+    if (mode == 3 || known) out = m_record.*member;
+    return mode == 3 || known;
+}
+
+void CAsset::MarkCatalogDiffersFromFile() {
+    // Files that cannot carry the information, or whose folder cannot be written, stay unmarked.
+    if (IsXmpFile() || !m_parent) return;
+    const int32_t kind = m_parent->GetKind();
+    if (kind == FolderKindArchive || kind == FolderKindPrivateArchive || kind == FolderKindNorrith) return;
+    if (m_parent->GetDriveType() == kDriveCdRom) return;
+    m_record.DatabaseUpdateOff = kDBYes;
+    m_record.PresentMask[1] |= AssetMask2::DatabaseUpdateOff;
+    m_record.ChangedMask[1] |= AssetMask2::DatabaseUpdateOff;
+}
+
+template <class T>
+bool CAsset::SetCatalogOnly(T CDBAssetRec::*member, Column column, const T& value, int mode, bool quiet, bool add) {
+    if (mode < 0 || mode > 2) return false;
+    std::lock_guard lock(m_lock);
+    if (IsExcluded()) return true;  // nothing changes for an excluded item
+    if (!Known(column)) Load(column);
+    const bool differs = !(m_record.*member == value);
+    m_record.*member = value;
+    m_record.PresentMask[column.word] |= column.bit;
+    m_record.ChangedMask[column.word] |= column.bit;
+    if (differs && !quiet) MarkCatalogDiffersFromFile();
+    if (mode == 2) return true;
+    Write(add);
+    m_record.PresentMask[0] &= ~AssetMask1::HasMetadata;  // read again after the write
+    return true;
+}
+
+bool CAsset::GetRating(int32_t& rating, int mode) {
+    return Get(&CDBAssetRec::Rating, kRating, false, mode, rating);
+}
+bool CAsset::SetRating(int32_t rating, int mode, bool quiet) {
+    return SetCatalogOnly(&CDBAssetRec::Rating, kRating, rating, mode, quiet, true);
+}
+bool CAsset::GetTagged(bool& tagged, int mode) {
+    DBTriState value = kDBNo;
+    const bool ok = Get(&CDBAssetRec::Tagged, kTagged, false, mode, value);
+    tagged = value == kDBYes;
+    return ok;
+}
+bool CAsset::SetTagged(bool tagged, int mode, bool quiet) {
+    const DBTriState value = tagged ? kDBYes : kDBNo;
+    return SetCatalogOnly(&CDBAssetRec::Tagged, kTagged, value, mode, quiet, true);
+}
+bool CAsset::GetCaption(std::wstring& text, int mode) {
+    return Get(&CDBAssetRec::Caption, kCaption, false, mode, text);
+}
+bool CAsset::SetCaption(const std::wstring& text, int mode, bool quiet) {
+    return SetCatalogOnly(&CDBAssetRec::Caption, kCaption, text, mode, quiet, false);
+}
+bool CAsset::GetAuthor(std::wstring& text, int mode) {
+    return Get(&CDBAssetRec::Author, kAuthor, false, mode, text);
+}
+bool CAsset::SetAuthor(const std::wstring& text, int mode, bool quiet) {
+    return SetCatalogOnly(&CDBAssetRec::Author, kAuthor, text, mode, quiet, false);
+}
+bool CAsset::GetNotes(std::wstring& text, int mode) {
+    return Get(&CDBAssetRec::Notes, kNotes, false, mode, text);
+}
+bool CAsset::SetNotes(const std::wstring& text, int mode, bool quiet) {
+    return SetCatalogOnly(&CDBAssetRec::Notes, kNotes, text, mode, quiet, false);
+}
+
+bool CAsset::GetFileSize(double& size, int mode) {
+    if (!Get(&CDBAssetRec::FileSize, kSize, true, mode, size)) return false;
+    // A folder has no size of its own.
+    struct stat st;
+    return size != 0 || stat(win::WideToUtf8(m_path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+}
+bool CAsset::GetModifiedTime(CDBTimestamp& time, int mode) {
+    return Get(&CDBAssetRec::FileModified, kModified, true, mode, time);
+}
+bool CAsset::GetCreatedTime(CDBTimestamp& time, int mode) {
+    return Get(&CDBAssetRec::FileCreated, kCreated, true, mode, time);
+}
+bool CAsset::IsReadOnly(bool& readOnly, int mode) {
+    DBTriState value = kDBUnset;
+    const bool ok = Get(&CDBAssetRec::IsReadOnly, kReadOnly, true, mode, value);
+    readOnly = value == kDBYes;
+    return ok;
+}
+
+bool CAsset::SetReadOnly(bool readOnly, int mode) {
+    if (mode < 0 || mode > 2) return false;
+    std::lock_guard lock(m_lock);
+    if (mode == 0) {
+        // The file first: a failure leaves the record as it was.
+        const std::string path = win::WideToUtf8(m_path);
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) return false;
+        const mode_t wanted = readOnly ? st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : st.st_mode | S_IWUSR;
+        if ((wanted & 07777) != (st.st_mode & 07777) && chmod(path.c_str(), wanted & 07777) != 0) return false;
+    }
+    m_record.IsReadOnly = readOnly ? kDBYes : kDBNo;
+    m_record.PresentMask[0] |= AssetMask1::IsReadOnly;
+    m_record.ChangedMask[0] |= AssetMask1::IsReadOnly;
+    if (mode != 2) Write(false);
+    return true;
+}
+
+bool CAsset::IsCatalogDifferentFromFile(bool& differs, int mode) {
+    DBTriState value = kDBUnset;
+    const bool ok = Get(&CDBAssetRec::DatabaseUpdateOff, kUpdateOff, false, mode, value);
+    differs = value == kDBYes;
+    return ok;
+}
+
+bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    const MetadataField* field = handler ? handler->GetField(fieldID) : nullptr;
+    if (!field) return false;
+    const auto timeValue = [&](bool ok, const CDBTimestamp& time) {
+        const uint64_t ticks = FileTimeToU64(time.GetFileTime());
+        return ok && value.SetInt64(field, uint32_t(ticks), uint32_t(ticks >> 32));
+    };
+    switch (fieldID) {
+    case 8: {
+        double size = 0;
+        return GetFileSize(size, mode) && value.SetDouble(field, size);
+    }
+    case 10: {
+        CDBTimestamp time;
+        return timeValue(GetModifiedTime(time, mode), time);
+    }
+    case 11: {
+        CDBTimestamp time;
+        return timeValue(GetCreatedTime(time, mode), time);
+    }
+    case 13: {
+        bool flag = false;
+        return IsReadOnly(flag, mode) && value.SetInt(field, flag ? 1 : 0);
+    }
+    case 17:
+    case 19:
+    case 20: {
+        std::wstring text;
+        const bool ok = fieldID == 17 ? GetAuthor(text, mode) : fieldID == 19 ? GetCaption(text, mode)
+                                                                               : GetNotes(text, mode);
+        return ok && value.SetString(field, text);
+    }
+    case 21: {
+        int32_t rating = 0;
+        return GetRating(rating, mode) && value.SetInt(field, rating);
+    }
+    case 24: {
+        bool flag = false;
+        return GetTagged(flag, mode) && value.SetInt(field, flag ? 1 : 0);
+    }
+    case 26: {
+        bool flag = false;
+        return IsCatalogDifferentFromFile(flag, mode) && value.SetInt(field, flag ? 1 : 0);
+    }
+    default:
+        return false;
+    }
+}

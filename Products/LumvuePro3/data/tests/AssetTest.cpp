@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "Data/Asset.h"
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/FileFolder.h"
+#include "Data/MetadataValue.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Assets in memory by path; counts every request.
+struct AssetCatalog : CNullCatalog {
+    struct Row {
+        int64_t id = 0;
+        int32_t rating = 0;
+        std::wstring caption;
+        bool updateOff = false;
+    };
+    int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
+        ++requests;
+        auto it = rows.find(path);
+        if (it == rows.end()) return kCatalogNoDatabase;
+        record.AssetID = it->second.id;
+        if (word1 & AssetMask1::Rating) record.Rating = it->second.rating;
+        if (word1 & AssetMask1::Caption) record.Caption = it->second.caption;
+        record.MarkRead(word1 & (AssetMask1::Rating | AssetMask1::Caption), 0);
+        return kCatalogCreated;
+    }
+    int32_t WriteAsset(CDBAssetRec& record, bool add) override {
+        ++requests;
+        auto it = rows.find(record.FullPath);
+        if (it == rows.end()) {
+            if (!add) return kCatalogNoDatabase;
+            it = rows.emplace(record.FullPath, Row{nextID++, 0, L"", false}).first;
+        }
+        record.AssetID = it->second.id;
+        if (record.ChangedMask[0] & AssetMask1::Rating) it->second.rating = record.Rating;
+        if (record.ChangedMask[0] & AssetMask1::Caption) it->second.caption = record.Caption;
+        if (record.ChangedMask[1] & AssetMask2::DatabaseUpdateOff)
+            it->second.updateOff = record.DatabaseUpdateOff == kDBYes;
+        ++writes;
+        return kCatalogCreated;
+    }
+    std::map<std::wstring, Row> rows;
+    int requests = 0, writes = 0;
+    int64_t nextID = 900;
+};
+
+struct Folder {
+    Folder() {
+        char templ[] = "/tmp/lumvue-asset-XXXXXX";
+        root = mkdtemp(templ);
+        std::ofstream(root / "a.jpg") << "12345";
+        std::ofstream(root / "b.xmp") << "x";
+    }
+    ~Folder() { fs::remove_all(root); }
+    std::wstring Path(const char* name = "") const { return win::Utf8ToWide((root / name).string()); }
+    fs::path root;
+};
+
+}  // namespace
+
+TEST(CAsset, ReadModes) {
+    Folder folder;
+    AssetCatalog catalog;
+    catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
+    CDataManager manager(&catalog);
+    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
+    parent->SetExcludedCache(false);
+    CAsset asset(manager, folder.Path("a.jpg"), parent);
+
+    int32_t rating = -1;
+    EXPECT_TRUE(asset.GetRating(rating, 3));  // the stored value only
+    EXPECT_EQ(rating, 0);
+    EXPECT_EQ(catalog.requests, 0);
+    EXPECT_TRUE(asset.GetRating(rating, 1));
+    EXPECT_EQ(rating, 3);
+    const int requests = catalog.requests;
+    catalog.rows[folder.Path("a.jpg")].rating = 4;
+    EXPECT_TRUE(asset.GetRating(rating, 0));  // known: not asked again
+    EXPECT_EQ(rating, 3);
+    EXPECT_EQ(catalog.requests, requests);
+    EXPECT_TRUE(asset.GetRating(rating, 2));  // always asked again
+    EXPECT_EQ(rating, 4);
+    EXPECT_FALSE(asset.GetRating(rating, 6));
+
+    // Catalog-only values are never worked out; file-system ones are, in mode 0 and 5.
+    CAsset fresh(manager, folder.Path("b.xmp"), parent);
+    std::wstring caption = L"kept";
+    EXPECT_FALSE(fresh.GetCaption(caption, 0));
+    EXPECT_EQ(caption, L"kept");
+    double size = 0;
+    EXPECT_FALSE(fresh.GetFileSize(size, 1));
+    EXPECT_TRUE(fresh.GetFileSize(size, 0));
+    EXPECT_EQ(size, 1);
+    EXPECT_TRUE(asset.GetFileSize(size, 5));
+    EXPECT_EQ(size, 5);
+    CAsset folderAsset(manager, folder.Path(), nullptr);
+    EXPECT_FALSE(folderAsset.GetFileSize(size, 0));  // a folder has no size
+
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };  // the fields come with the open catalog
+    SetDataManagerHooks(hooks);
+    MetadataValue value;
+    EXPECT_TRUE(asset.GetMetadataValue(19, value, 1));
+    std::wstring text;
+    EXPECT_TRUE(value.GetText(text));
+    EXPECT_EQ(text, L"Dune");
+    EXPECT_FALSE(asset.GetMetadataValue(100, value, 1));
+    SetDataManagerHooks(DataManagerHooks{});
+}
+
+TEST(CAsset, WriteModesAndTheCatalogFieldRule) {
+    Folder folder;
+    AssetCatalog catalog;
+    CDataManager manager(&catalog);
+    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
+    parent->SetExcludedCache(false);
+    const std::wstring path = folder.Path("a.jpg");
+
+    CAsset asset(manager, path, parent);
+    EXPECT_TRUE(asset.SetCaption(L"Beach", 0));  // not catalogued: a caption does not add it
+    EXPECT_EQ(catalog.rows.count(path), 0u);
+    EXPECT_TRUE(asset.SetRating(2, 2));  // mode 2 only stores
+    EXPECT_EQ(catalog.writes, 0);
+    EXPECT_TRUE(asset.SetRating(4, 0));  // a rating adds the file
+    ASSERT_EQ(catalog.rows.count(path), 1u);
+    EXPECT_EQ(catalog.rows[path].rating, 4);
+    EXPECT_TRUE(catalog.rows[path].updateOff);
+    EXPECT_EQ(asset.GetAssetID(), 900);
+
+    catalog.rows[path].updateOff = false;
+    EXPECT_TRUE(asset.SetRating(4, 1));  // the same value: no marking
+    EXPECT_FALSE(catalog.rows[path].updateOff);
+    EXPECT_TRUE(asset.SetCaption(L"Dunes", 1, true));  // quiet
+    EXPECT_EQ(catalog.rows[path].caption, L"Dunes");
+    EXPECT_FALSE(catalog.rows[path].updateOff);
+    EXPECT_TRUE(asset.SetCaption(L"Sea", 1));
+    EXPECT_TRUE(catalog.rows[path].updateOff);
+    bool differs = false;
+    EXPECT_TRUE(asset.IsCatalogDifferentFromFile(differs, 3));
+    EXPECT_TRUE(differs);
+    EXPECT_FALSE(asset.SetRating(1, 3));
+
+    // Files that cannot carry the information are never marked.
+    auto archive = std::make_shared<CVirtualFolder>(manager, FolderKindArchive, folder.Path());
+    archive->SetExcludedCache(false);
+    const struct {
+        std::wstring path;
+        std::shared_ptr<CVirtualFolder> parent;
+    } unmarked[] = {{folder.Path("b.xmp"), parent}, {path, archive}, {path, nullptr}};
+    for (const auto& c : unmarked) {
+        CAsset other(manager, c.path, c.parent);
+        EXPECT_TRUE(other.SetRating(5, 2));
+        EXPECT_TRUE(other.IsCatalogDifferentFromFile(differs, 3));
+        EXPECT_FALSE(differs) << c.path;
+    }
+}
+
+TEST(CAsset, ExcludedItemsNeverReachTheCatalog) {
+    Folder folder;
+    AssetCatalog catalog;
+    catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
+    CDataManager manager(&catalog);
+    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
+    parent->SetExcludedCache(true);
+    CAsset asset(manager, folder.Path("a.jpg"), parent);
+    int32_t rating = 0;
+    for (int mode : {0, 1, 2, 4, 5}) asset.GetRating(rating, mode);
+    EXPECT_EQ(rating, 0);
+    for (int mode : {0, 1, 2}) {
+        asset.SetRating(1, mode);
+        asset.SetCaption(L"x", mode);
+        asset.SetReadOnly(false, mode);
+    }
+    EXPECT_EQ(asset.GetAssetID(), 0);
+    EXPECT_EQ(catalog.requests, 0);
+}
+
+TEST(CAsset, ReadOnlyChangesTheFileFirst) {
+    Folder folder;
+    CDataManager manager;
+    CAsset asset(manager, folder.Path("a.jpg"), nullptr);
+    EXPECT_TRUE(asset.SetReadOnly(true, 0));
+    struct stat st;
+    ASSERT_EQ(stat((folder.root / "a.jpg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    EXPECT_TRUE(asset.SetReadOnly(false, 0));
+    ASSERT_EQ(stat((folder.root / "a.jpg").c_str(), &st), 0);
+    EXPECT_NE(st.st_mode & S_IWUSR, 0u);
+
+    CAsset gone(manager, folder.Path("missing.jpg"), nullptr);
+    EXPECT_FALSE(gone.SetReadOnly(true, 0));  // the file refused: the record stays as it was
+    bool readOnly = true;
+    EXPECT_TRUE(gone.IsReadOnly(readOnly, 3));
+    EXPECT_FALSE(readOnly);
+}
