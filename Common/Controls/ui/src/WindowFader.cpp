@@ -7,6 +7,25 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 
+#include <dlfcn.h>
+
+namespace {
+
+// The toolkit sets a top-level window's opacity only before it is shown, and GTK drops an
+// opacity given before the window exists on the server; set once shown, it reaches the
+// compositor through the window's opacity property.
+// GTK is the toolkit's own library, already loaded: its setter is looked up at run time.
+void SetOpacity(wxFrame* cover, int opacity) {
+    using Setter = void (*)(void* widget, double opacity);
+    static const auto setter = reinterpret_cast<Setter>(dlsym(RTLD_DEFAULT, "gtk_widget_set_opacity"));
+    if (setter)
+        setter(cover->GetHandle(), opacity / 255.0);
+    else
+        cover->SetTransparent(static_cast<wxByte>(opacity));
+}
+
+}  // namespace
+
 wxRect GetMonitorRectOfWindow(const wxWindow* window) {
     int index = window ? wxDisplay::GetFromWindow(window) : wxNOT_FOUND;
     if (index == wxNOT_FOUND) index = 0;  // the primary monitor
@@ -35,9 +54,9 @@ CWindowFader::CWindowFader(wxWindow* window, int wholeMonitor, const wxColour& c
     }
     m_cover = cover;
     m_cover->SetBackgroundColour(colour);
-    m_cover->SetTransparent(static_cast<wxByte>(m_state.StartValue()));
     wxWindow* focus = wxWindow::FindFocus();
     m_cover->ShowWithoutActivating();
+    SetOpacity(m_cover, int(m_state.StartValue()));  // before the server draws it
     if (focus && wxWindow::FindFocus() != focus) focus->SetFocus();
     m_animator.SetCallback([](void* self, double value) { static_cast<CWindowFader*>(self)->OnAnimationStep(value); },
                            this);
@@ -57,7 +76,7 @@ CWindowFader::~CWindowFader() {
 void CWindowFader::OnAnimationStep(double alpha) { Apply(m_state.OnAnimationStep(alpha)); }
 
 void CWindowFader::Apply(const CFadeState::Step& step) {
-    if (m_cover) m_cover->SetTransparent(static_cast<wxByte>(step.opacity));
+    if (m_cover) SetOpacity(m_cover, step.opacity);
     if (step.notify < 0) return;
     if (m_waiting) m_waiting->ScheduleExit();
     if (m_window) {

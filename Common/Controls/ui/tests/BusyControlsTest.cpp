@@ -74,6 +74,22 @@ void Pump(int milliseconds) {
     }
 }
 
+// The opacity property of this process's window that has one; -1 when none has.
+double CoverOpacity() {
+    std::string ids = Shell("xdotool search --pid " + std::to_string(getpid()));
+    size_t start = 0;
+    while (start < ids.size()) {
+        const size_t end = ids.find('\n', start);
+        const std::string id = ids.substr(start, end - start);
+        start = end == std::string::npos ? ids.size() : end + 1;
+        const std::string line = Shell("xprop -id " + id + " _NET_WM_WINDOW_OPACITY");
+        const size_t equals = line.find(" = ");
+        if (line.find("CARDINAL") != std::string::npos && equals != std::string::npos)
+            return std::stod(line.substr(equals + 3));
+    }
+    return -1;
+}
+
 // Records the notifications a window receives.
 struct Listener {
     explicit Listener(wxWindow* window) {
@@ -244,8 +260,12 @@ TEST(FaderWindow, FadesUnderACompositor) {
         {
             CWindowFader fader(frame, 0, wxColour(0, 0, 80), 1, 0.3, 0x0405);
             ASSERT_NE(fader.GetCover(), nullptr);
+            wxTheApp->Yield(true);  // the window reaches the server before the first tick is due
+            EXPECT_NEAR(CoverOpacity(), 4294967295.0 * 254 / 255, 2);
             fader.WaitUntilDone();
             EXPECT_EQ(fader.IsDone(), 1);
+            wxTheApp->Yield(true);
+            EXPECT_EQ(CoverOpacity(), 0);  // stays clear until deleted
             EXPECT_EQ(Shell("xdotool getwindowfocus"), focusBefore);
             EXPECT_EQ(wxWindow::FindFocus(), edit);
         }
