@@ -87,7 +87,10 @@ void CWindowFader::Apply(const CFadeState::Step& step) {
 }
 
 void CWindowFader::WaitUntilDone() {
+    // Nothing to wait for, or the program or the window is going away. Otherwise the wait
+    // is bounded: the animator ends after the fade's duration.
     if (m_state.IsDone() || !m_animator.IsRunning() || !wxTheApp || m_waiting) return;
+    if (m_window && m_window->IsBeingDeleted()) return;
     wxGUIEventLoop loop;
     bool destroyed = false;
     m_waiting = &loop;
