@@ -1,5 +1,7 @@
 #include "ControlsUI/IconButton.h"
 
+#include "Foundation/ResourceModule.h"
+
 #include <wx/tooltip.h>
 
 void CIconButton::SetToolTipText(const wxString& text, bool activate) {
@@ -7,6 +9,10 @@ void CIconButton::SetToolTipText(const wxString& text, bool activate) {
     m_text = text;
     if (!GetToolTip()) SetToolTip(new wxToolTip(wxString()));  // one tip over the whole button
     ActivateToolTip(activate);
+}
+
+void CIconButton::SetToolTipText(const ResourceModule* module, UINT stringId, bool activate) {
+    SetToolTipText(wxString(LoadResourceString(module, stringId)), activate);
 }
 
 bool CIconButton::ActivateToolTip(bool activate) {

@@ -7,6 +7,7 @@
 #include "ControlsUI/VykProgress.h"
 #include "ControlsUI/WindowFader.h"
 #include "ControlsUI/WindowText.h"
+#include "Foundation/ResourceModule.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,13 @@ TEST(IconButtonWindow, OneTipOverTheWholeButton) {
     EXPECT_EQ(button->GetToolTip()->GetTip(), "Go there now");
     EXPECT_TRUE(button->ActivateToolTip(false));
     EXPECT_EQ(button->GetToolTip()->GetTip(), "");
+
+    ResourceModule strings;
+    strings.SetString(7001, L"From the resources");
+    button->SetToolTipText(&strings, 7002);  // a missing string changes nothing
+    EXPECT_EQ(button->GetToolTip()->GetTip(), "");
+    button->SetToolTipText(&strings, 7001);
+    EXPECT_EQ(button->GetToolTip()->GetTip(), "From the resources");
     frame->Destroy();
 }
 
