@@ -108,10 +108,8 @@ struct Listener {
 TEST(SnakeWindow, GalleryAtThreeSteps) {
     CEZSnakeCtrl snake;
     std::vector<wxImage> rows;
-    for (int steps : {30, 70, 160}) {
-        while (snake.GetPos() != steps && steps < 100) snake.StepIt();
-        if (steps >= 100)
-            for (int i = 0; i < steps - 70; ++i) snake.StepIt();
+    for (int steps : {30, 40, 90}) {  // after 30, 70 and 160 steps: growing, running, on its way back
+        for (int i = 0; i < steps; ++i) snake.StepIt();
         rows.push_back(Picture(200, 16, [&](wxDC& dc, const wxSize& size) { snake.Draw(dc, size); }));
     }
     EXPECT_TRUE(MatchesReference(Stack(rows), "snake-steps"));
