@@ -51,7 +51,7 @@ int CDevelopProcessor::CreateLightingCurves(const CDIBPtr& image, const CDevelop
             m_lightCurve.SetZoneCurves(p.shadows, p.midtones, p.highlights);
             return 1;
         case 1: {
-            // The count was brought into 1 .. 16 when the settings arrived.
+            // A count outside 1 .. 16 would divide by zero or read past the point arrays.
             const int n = std::clamp(p.numEQPoints, 1, 16);
             double brightening[16], darkening[16];
             std::copy(p.brighteningEQPoints, p.brighteningEQPoints + 16, brightening);

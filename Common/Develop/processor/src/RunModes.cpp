@@ -34,21 +34,13 @@ CDIBPtr Cropped(const CDIBPtr& image, const RECT& rect) {
     return result.GetDIB();
 }
 
-// The settings as a run reads them: a light-equaliser point count outside 1 .. 16 would divide by
-// zero or read past the point arrays, so it is brought into that range.
-CDevelopParams Checked(const CDevelopParams& p) {
-    CDevelopParams checked(p);
-    checked.numEQPoints = std::clamp(checked.numEQPoints, 1, 16);
-    return checked;
-}
-
 }  // namespace
 
 CDIBPtr CDevelopProcessor::RunBasic(const CDIBPtr& source, const CFilterParams& params) {
     DeltaTimer timer(L"CDevelopProcessor::RunBasic");
     const auto* settings = dynamic_cast<const CDevelopParams*>(&params);
     if (!settings) return {};
-    const CDevelopParams p = Checked(*settings);
+    const CDevelopParams& p = *settings;
     InvalidateCaches(p, source.IsNull() ? 0 : source->GetWidth(), source.IsNull() ? 0 : source->GetHeight());
     if (EffectiveExposure(p) != EffectiveExposure(m_lceParams)) m_lceValid = 0;
     m_status = 3;
@@ -64,7 +56,7 @@ CDIBPtr CDevelopProcessor::RunBasic(const CDIBPtr& source, const CFilterParams& 
             default: break;
         }
     }
-    m_lastParams = *settings;
+    m_lastParams = p;
     if (!result.IsNull()) {
         // The caches are kept as they are; the caller's image carries its own label.
         if (result.UseCount() > 1 && result->GetName().rfind(L"DevelopMode.", 0) == 0 &&
