@@ -73,7 +73,10 @@ CDIBPtr CDevelopProcessor::ApplyHighQualityDemosaiking(const RECT& rect, const C
     tables.CreateColorLUT(p, m_runState, 65535);
     for (const auto& table : tables.channelLUT)
         if (table.size() != 65536) return {};
-    std::atomic<int> stop{0};
+    // The copy takes the first tenth of the progress range, the demosaicing the rest, so the
+    // reports run over the whole range once.
+    const double start = p.progressStart, split = start + 0.1 * (p.progressEnd - p.progressStart);
+    std::atomic<int> stop{0}, rowsDone{0};
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < height; ++y) {
         if (stop.load(std::memory_order_relaxed)) continue;
@@ -82,13 +85,16 @@ CDIBPtr CDevelopProcessor::ApplyHighQualityDemosaiking(const RECT& rect, const C
         for (int x = 0; x < width; ++x)
             for (int k = 0; k < 4; ++k)
                 out[4 * x + k] = uint16_t(tables.channelLUT[k][in[4 * (x + rect.left) + k]] & 0xFFFF);
+        const int done = rowsDone.fetch_add(1, std::memory_order_relaxed) + 1;
         if (omp_get_thread_num() == 0 && p.progressFunc &&
-            !p.progressFunc(p.progressData, int(p.progressStart * 100), 100))
+            !p.progressFunc(p.progressData, int((start + (split - start) * done / height) * 100), 100))
             stop.store(1, std::memory_order_relaxed);
     }
     if (stop.load()) return {};
     // The channel tables brought every value to the 16-bit range.
     CDemosaik engine;
     engine.SetSensor(SensorOf(m_runState, 65535, rect.left, rect.top));
-    return engine.RunModifySource(image, DemosaikParamsOf(p, m_runState, height, quality)) ? image : CDIBPtr();
+    CDemosaikParams params = DemosaikParamsOf(p, m_runState, height, quality);
+    params.progressStart = split;
+    return engine.RunModifySource(image, params) ? image : CDIBPtr();
 }

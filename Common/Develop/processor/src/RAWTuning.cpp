@@ -136,6 +136,16 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
     std::vector<TuneStatistics> stats(collectStats ? size_t(threads) : 0);
     std::atomic<int> stop{0};
     std::atomic<int> rowsDone{0};
+    auto ReportRow = [&](int thread, int rows) {
+        const int done = rowsDone.fetch_add(1, std::memory_order_relaxed) + 1;
+        if (thread == 0 && p.progressFunc &&
+            !p.progressFunc(p.progressData,
+                            int((p.progressStart + double(done) / rows * (p.progressEnd - p.progressStart)) * 100), 100))
+            stop.store(1, std::memory_order_relaxed);
+    };
+    // A pre-geometry pass turns sensor data into linear RGB; a final pass on RGB data does the
+    // rest; a pass that is both does everything.
+    const bool convert = preGeometry != 0;
 #pragma omp parallel num_threads(threads)
     {
         const int thread = omp_get_thread_num();
@@ -159,6 +169,11 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                 const int sx = rescale ? std::min(image->GetWidth() - 1, int(int64_t(xo) * image->GetWidth() / width))
                                        : tx;
                 const uint16_t* in = Pixel64(image, sx, sy);
+                uint16_t* out = &row[size_t(4 * xo)];
+                if (!convert) {
+                    out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;
+                    continue;
+                }
                 int c[4], balanced[4];
                 for (int k = 0; k < 4; ++k) {
                     balanced[k] = demosaiced ? in[k] : state.channelLUT[k][in[k]];
@@ -190,6 +205,19 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                         rgb[o] = std::clamp(int(v), 0, M);
                     }
                 }
+                out[0] = uint16_t(rgb[0]), out[1] = uint16_t(rgb[1]), out[2] = uint16_t(rgb[2]), out[3] = 0;
+            }
+            uint16_t* outRow = reinterpret_cast<uint16_t*>(output->GetScanLine(output->MemoryRowOf(y)));
+            if (!finalPass) {
+                std::copy(row.begin(), row.end(), outRow);
+                ReportRow(thread, height);
+                continue;
+            }
+            // Steps 3 to 6.
+            for (int xo = 0; xo < width; ++xo) {
+                const int tx = xo + rect.left;
+                uint16_t* out = &row[size_t(4 * xo)];
+                int rgb[3] = {out[0], out[1], out[2]};
                 const int n = useLighting ? maxRow[std::min(maxImage->GetWidth() - 1, tx)] : 0;
                 if (bright)
                     for (int& v : rgb) v = std::min(M, int((int64_t(v) * state.brightTable[size_t(n)]) >> 12));
@@ -202,13 +230,11 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                         v = std::clamp(state.darkOffsetTable[size_t(n)] +
                                            int((int64_t(state.darkTable[size_t(n)]) * v) >> 12),
                                        0, M);
-                uint16_t* out = &row[size_t(4 * xo)];
                 out[0] = uint16_t(rgb[0]), out[1] = uint16_t(rgb[1]), out[2] = uint16_t(rgb[2]), out[3] = 0;
             }
             // Step 7: the colour profile, a row at a time.
             if (transform) cmsDoTransform(transform, row.data(), row.data(), cmsUInt32Number(width));
             // Steps 8 to 11.
-            uint16_t* outRow = reinterpret_cast<uint16_t*>(output->GetScanLine(output->MemoryRowOf(y)));
             for (int xo = 0; xo < width; ++xo) {
                 const uint16_t* px = &row[size_t(4 * xo)];
                 int red = px[0], green = px[1], blue = px[2];
@@ -242,12 +268,7 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                 uint16_t* out = outRow + 4 * xo;
                 out[0] = uint16_t(red), out[1] = uint16_t(green), out[2] = uint16_t(blue), out[3] = 0;
             }
-            const int done = rowsDone.fetch_add(1, std::memory_order_relaxed) + 1;
-            if (thread == 0 && p.progressFunc &&
-                !p.progressFunc(p.progressData,
-                                int((p.progressStart + double(done) / height * (p.progressEnd - p.progressStart)) * 100),
-                                100))
-                stop.store(1, std::memory_order_relaxed);
+            ReportRow(thread, height);
         }
     }
     if (stop.load()) return {};
