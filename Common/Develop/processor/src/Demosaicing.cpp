@@ -8,6 +8,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -94,7 +95,9 @@ CDIBPtr CDevelopProcessor::ApplyHighQualityDemosaiking(const RECT& rect, const C
     // The channel tables brought every value to the 16-bit range.
     CDemosaik engine;
     engine.SetSensor(SensorOf(m_runState, 65535, rect.left, rect.top));
-    CDemosaikParams params = DemosaikParamsOf(p, m_runState, height, quality);
+    // The stages ask for quality 1 meaning "high"; the engine's high-quality method (AHD, the one
+    // LibRaw's own develop runs at -q 3) is its quality 2. Quality 0 stays bilinear.
+    CDemosaikParams params = DemosaikParamsOf(p, m_runState, height, quality >= 1 ? std::max(quality, 2) : 0);
     params.progressStart = split;
     return engine.RunModifySource(image, params) ? image : CDIBPtr();
 }
