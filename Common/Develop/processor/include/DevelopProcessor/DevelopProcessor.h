@@ -119,6 +119,7 @@ public:
     const CDevelopParams& LastParams() const { return m_lastParams; }
     int LocalHistogramsValid() const { return m_lceValid; }
     CLocalContrastEnhancement& LocalContrast() { return m_lce; }
+    const CLCELightCurve& LightCurve() const { return m_lightCurve; }
     CRAWProcessingState& RawState() { return *m_rawState; }
 
 private:
