@@ -22,6 +22,7 @@
 namespace {
 
 constexpr uint32_t kWidth = 6000, kHeight = 4000;
+const int g_manager = CDIBManager::CreateInstance();  // the image manager a program makes at start-up
 
 uint16_t* Word64(const CDIBPtr& image, int x, int y) {
     return reinterpret_cast<uint16_t*>(image->GetScanLine(image->MemoryRowOf(y))) + 4 * x;

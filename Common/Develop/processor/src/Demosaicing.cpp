@@ -3,6 +3,7 @@
 #include "DevelopProcessor/DevelopProcessor.h"
 
 #include "Develop/Demosaik.h"
+#include "Effects/Parallel.h"
 #include "Foundation/DeltaTimer.h"
 #include "ImageLib/DIBManager.h"
 
@@ -78,7 +79,7 @@ CDIBPtr CDevelopProcessor::ApplyHighQualityDemosaiking(const RECT& rect, const C
     // reports run over the whole range once.
     const double start = p.progressStart, split = start + 0.1 * (p.progressEnd - p.progressStart);
     std::atomic<int> stop{0}, rowsDone{0};
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (kParallelLoops)
     for (int y = 0; y < height; ++y) {
         if (stop.load(std::memory_order_relaxed)) continue;
         const auto* in = reinterpret_cast<const uint16_t*>(source->GetScanLine(source->MemoryRowOf(y + rect.top)));

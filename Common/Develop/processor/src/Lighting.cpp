@@ -2,6 +2,7 @@
 #include "DevelopProcessor/DevelopProcessor.h"
 
 #include "Develop/Levels.h"
+#include "Effects/Parallel.h"
 #include "Foundation/DeltaTimer.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
@@ -106,9 +107,9 @@ int CDevelopProcessor::CreateLocalHistograms(const CDIBPtr& image, const CDevelo
     const double (*matrix)[4] = m_runState.rawData.CameraToRGB();
     const CRAWProcessingState& state = *m_rawState;
     const bool toneTable = state.toneLUT.size() == size_t(3 * ToneCurvesLUT::kPlane);
-    const int threads = std::max(1, omp_get_max_threads());
+    const int threads = kParallelLoops ? std::max(1, omp_get_max_threads()) : 1;
     std::vector<std::vector<int32_t>> black(static_cast<size_t>(threads)), white(static_cast<size_t>(threads));
-#pragma omp parallel num_threads(threads)
+#pragma omp parallel num_threads(threads) if (kParallelLoops)
     {
         const size_t t = size_t(omp_get_thread_num());
         black[t].assign(256 * 256, 0);

@@ -5,6 +5,7 @@
 
 #include "Develop/ColorTemperature.h"
 #include "Foundation/CurveInterpolation.h"
+#include "Effects/Parallel.h"
 #include "Foundation/DeltaTimer.h"
 #include "ImageDocument/Image.h"
 #include "ImageOps/DevelopRun.h"
@@ -78,7 +79,7 @@ bool ToneCurvesLUT::Setup(int* table, const Curve& m, const Curve& red, const Cu
         const Curve identityCurve{2, nullptr, nullptr, 1.0};
         if (!CurveTable(identity ? identityCurve : *channels[c], count, tables[c])) return false;
     }
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (kParallelLoops)
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < 3; ++c) {
             const int v = std::clamp(tables[c][size_t(i)], 0, max);
@@ -157,7 +158,7 @@ void CDevelopProcessor::CRAWProcessingState::CreateColorLUT(const CDevelopParams
     for (int k = 0; k < 4; ++k) m[k] = exposure * wbMultipliers[k];
     const double norm = LogBlend(maxOut, h) / maxOut;
     const bool highlights = h > 0 && highlightLUT.size() == 65536;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (kParallelLoops)
     for (int i = 0; i < 65536; ++i) {
         const double x = std::min(i, sensorMax) * scale;
         if (highlights) highlightLUT[size_t(i)] = Round(LogBlend(i / norm, h));
@@ -272,7 +273,7 @@ bool CDevelopProcessor::CRAWProcessingState::CreateLUT(const CDevelopParams& p, 
             const int mid = count / 2;
             const double pi = double(3.1415927f);
             if (ready) {
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (kParallelLoops)
                 for (int i = 0; i < count; ++i)
                     contrastLUT[size_t(i)] =
                         std::clamp(int(i + ((std::sin((i - mid) * pi / maxOut) + 1) * mid - i) * k), 0, maxOut);

@@ -5,6 +5,7 @@
 
 #include "TonePixel.h"
 
+#include "Effects/Parallel.h"
 #include "Foundation/DeltaTimer.h"
 #include "ImageLib/DIBManager.h"
 
@@ -132,7 +133,7 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
     const bool preToneStats = collectStats && r.preToneHistogram;
     const int contrast = state.contrast;
 
-    const int threads = std::max(1, omp_get_max_threads());
+    const int threads = kParallelLoops ? std::max(1, omp_get_max_threads()) : 1;
     std::vector<TuneStatistics> stats(collectStats ? size_t(threads) : 0);
     std::atomic<int> stop{0};
     std::atomic<int> rowsDone{0};
@@ -146,7 +147,7 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
     // A pre-geometry pass turns sensor data into linear RGB; a final pass on RGB data does the
     // rest; a pass that is both does everything.
     const bool convert = preGeometry != 0;
-#pragma omp parallel num_threads(threads)
+#pragma omp parallel num_threads(threads) if (kParallelLoops)
     {
         const int thread = omp_get_thread_num();
         TuneStatistics* counters = collectStats ? &stats[size_t(thread)] : nullptr;
@@ -163,12 +164,13 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                 const int ly = std::min(maxImage->GetHeight() - 1, ty);
                 maxRow = maxImage->GetScanLine(maxImage->MemoryRowOf(ly));
             }
-            // Steps 1 to 6, into the row buffer.
+            const uint16_t* inRow = Pixel64(image, 0, sy);
+            // Steps 1 and 2, into the row buffer.
             for (int xo = 0; xo < width; ++xo) {
                 const int tx = xo + rect.left;
                 const int sx = rescale ? std::min(image->GetWidth() - 1, int(int64_t(xo) * image->GetWidth() / width))
                                        : tx;
-                const uint16_t* in = Pixel64(image, sx, sy);
+                const uint16_t* in = inRow + 4 * sx;
                 uint16_t* out = &row[size_t(4 * xo)];
                 if (!convert) {
                     out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 0;

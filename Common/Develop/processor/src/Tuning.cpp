@@ -7,6 +7,7 @@
 
 #include "Develop/ColorTemperature.h"
 #include "Develop/Levels.h"
+#include "Effects/Parallel.h"
 #include "Foundation/DeltaTimer.h"
 #include "ImageLib/DIBManager.h"
 
@@ -124,10 +125,10 @@ CDIBPtr CDevelopProcessor::ApplyTuning(const RECT& rect, const CDIBPtr& image, c
     hsl.p = &p;
     const int shift = max > 255 ? 8 : 0;
 
-    const int threads = std::max(1, omp_get_max_threads());
+    const int threads = kParallelLoops ? std::max(1, omp_get_max_threads()) : 1;
     std::vector<TuneStatistics> stats(static_cast<size_t>(threads));
     std::atomic<int> stop{0}, rowsDone{0};
-#pragma omp parallel num_threads(threads)
+#pragma omp parallel num_threads(threads) if (kParallelLoops)
     {
         TuneStatistics& counters = stats[size_t(omp_get_thread_num())];
         const bool reporter = omp_get_thread_num() == 0;

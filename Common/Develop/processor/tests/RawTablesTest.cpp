@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include <omp.h>
 
 using namespace devtest;
 
@@ -203,6 +206,35 @@ TEST(DevelopRawTuning, RefusesWrongDepthAndRectangles) {
     ASSERT_FALSE(part.IsNull());
     EXPECT_EQ(part->GetWidth(), 3);
     EXPECT_EQ(part->GetHeight(), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DevelopRawTuning, OneThreadAndFifteenGiveTheSameImage) {
+    CDevelopRunState r = RawState(4095);
+    r.preToneHistogram = 1;
+    CDIBPtr sensor = Image64(97, 61, [](int x, int y, uint16_t* w) {
+        w[0] = uint16_t((x * 41 + y * 7) % 4096), w[1] = uint16_t((x * y) % 4096), w[2] = uint16_t(4095 - x * 20),
+        w[3] = 0;
+    });
+    CDevelopParams p;
+    p.exposureActive = 1, p.exposure = 0.4, p.highlightRecovery = 0.3, p.fillLight = 0.2, p.saturation = 30;
+    p.vibrance = 40, p.vibranceAsShot = 0;
+    const int saved = omp_get_max_threads();
+    CDIBPtr results[2];
+    int i = 0;
+    for (int threads : {1, 15}) {
+        omp_set_num_threads(threads);
+        CDevelopProcessor proc;
+        proc.SetRunState(r);
+        results[i++] = proc.RAWApplyTuning(sensor->GetRect(), sensor, p, 0, 1, 1, 1);
+    }
+    omp_set_num_threads(saved);
+    ASSERT_FALSE(results[0].IsNull());
+    ASSERT_FALSE(results[1].IsNull());
+    EXPECT_EQ(std::memcmp(results[0]->GetBits(), results[1]->GetBits(), results[0]->GetImageSize()), 0);
 }
 
 }  // namespace
