@@ -144,6 +144,11 @@ void BM_Interactive(benchmark::State& s) {
     p.exposureActive = 1;
     p.rotationActive = 1;
     CDevelopProcessor proc;
+    // A first render fills what an open develop page already holds (local levels, caches).
+    for (int i = 0; i < 2; ++i) {  // the second run state sees the preview's size as known
+        proc.SetRunState(r);
+        proc.Run(Preview(), p);
+    }
     double value = 0;
     for (auto _ : s) {
         value += 0.01;
