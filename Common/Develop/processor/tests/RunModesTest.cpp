@@ -83,6 +83,33 @@ TEST(DevelopRunModes, StandardModeRunsTheStagesInOrder) {
     EXPECT_EQ(width, 32);
 }
 
+TEST(DevelopRunModes, StandardModeDevelopsRawDataInOrder) {
+    CDevelopProcessor proc;
+    CDevelopRunState r = RawState(4095);
+    r.highQualityDemosaic = 1;
+    r.rawData.values[4] = 1;
+    r.rawData.orientationAngle = 90;
+    proc.SetRunState(r);
+    CDIBPtr mosaic = Image64(16, 10, [](int x, int y, uint16_t* w) {
+        w[0] = w[1] = w[2] = w[3] = 0;
+        const int colour[2][2] = {{0, 1}, {3, 2}};
+        w[colour[y & 1][x & 1]] = uint16_t(800 + 50 * x);
+    });
+    TraceRecorder trace;
+    CDIBPtr out = proc.Run(mosaic, CDevelopParams());
+    ASSERT_FALSE(out.IsNull());
+    EXPECT_EQ(out->GetWidth(), 10);
+    EXPECT_EQ(out->GetHeight(), 16);
+    std::vector<std::wstring> stages;
+    for (const std::wstring& line : trace.lines)
+        for (const wchar_t* label : {L"ApplyHighQualityDemosaiking:", L"RAWApplyTuning:", L"ApplyGeometry:",
+                                     L"RunStandardMode:"})
+            if (line.rfind(std::wstring(L"CDevelopProcessor::") + label, 0) == 0) stages.push_back(label);
+    const std::vector<std::wstring> expected = {L"ApplyHighQualityDemosaiking:", L"RAWApplyTuning:", L"ApplyGeometry:",
+                                                L"RAWApplyTuning:", L"RunStandardMode:"};
+    EXPECT_EQ(stages, expected);
+}
+
 TEST(DevelopRunModes, SecondIdenticalTuneRunHasNothingNew) {
     CDevelopProcessor proc;
     CDevelopRunState r;
