@@ -1,0 +1,166 @@
+// Local-contrast preprocessing, the local 2-D histograms and the lighting curves.
+#include "DevelopProcessor/DevelopProcessor.h"
+
+#include "Develop/Levels.h"
+#include "Effects/Parallel.h"
+#include "Foundation/DeltaTimer.h"
+#include "ImageLib/BitDepth.h"
+#include "ImageLib/DIBManager.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+
+int CDevelopProcessor::PerformLCEPreprocessing(const CDIBPtr& image, const CDevelopParams& p, int applyGeometry) {
+    DeltaTimer timer(L"CDevelopProcessor::PerformLCEPreprocessing");
+    if (image.IsNull()) return 0;
+    const CDIBPtr prepared = m_lce.GetMaxImage();
+    if (!prepared.IsNull() && prepared->GetWidth() == image->GetWidth() && prepared->GetHeight() == image->GetHeight())
+        return 1;
+    CDIBPtr work = image;
+    if (m_runState.hasRawData) {
+        const CDevelopParams neutral;
+        work = ApplyTuning(work->GetRect(), work, neutral, 0, 1);
+        if (work.IsNull()) return 0;
+    }
+    if (applyGeometry && NeedsGeometry(p, m_runState)) {
+        if (work.IsSameBlock(image)) work = GetDIBManager()->CopyDIB(work);
+        if (work.IsNull() || !ReduceTo8BitsPerChannel(work)) return 0;
+        work = ApplyGeometry(work, p);
+        if (work.IsNull()) return 0;
+    }
+    const int side = std::min(work->GetWidth(), work->GetHeight());
+    const int maxRadius = side / 2;
+    const int minRadius = p.localContrast ? side / 2 : side / 10;
+    const int method = p.localContrast ? 0 : 1;
+    m_lce.SetKeepState(1);
+    m_lce.SetCreateHistograms(0);
+    m_lce.SetCountOutputHistogram(0);
+    return m_lce.PrepareMinMax(work, maxRadius, minRadius, method, 2, 0, p.progressFunc, p.progressData);
+}
+
+int CDevelopProcessor::CreateLightingCurves(const CDIBPtr& image, const CDevelopParams& p) {
+    DeltaTimer timer(L"CDevelopProcessor::CreateLightingCurves");
+    if (p.storedCurves) {
+        m_lightCurve.SetBrighteningCurve(p.brighteningCurve);
+        m_lightCurve.SetDarkeningCurve(p.darkeningCurve);
+        return 1;
+    }
+    switch (p.lightingMode) {
+        case 0:
+            m_lightCurve.SetZoneCurves(p.shadows, p.midtones, p.highlights);
+            return 1;
+        case 1: {
+            // A count outside 1 .. 16 would divide by zero or read past the point arrays.
+            const int n = std::clamp(p.numEQPoints, 1, 16);
+            double brightening[16], darkening[16];
+            std::copy(p.brighteningEQPoints, p.brighteningEQPoints + 16, brightening);
+            std::copy(p.darkeningEQPoints, p.darkeningEQPoints + 16, darkening);
+            m_lightCurve.ResetBrightening();
+            m_lightCurve.ResetDarkening();
+            m_lightCurve.BuildDevelopBands(n, brightening, darkening, 0, 150.0 / n, 3.5, 1.5);
+            return 1;
+        }
+        case 2:
+            if (!CreateLocalHistograms(image, p)) return 0;
+            m_lightCurve.SetMultiFTGBrightening(p.brighteningComp, 0.001, p.brighteningAmp);
+            m_lightCurve.SetMultiFTGDarkening(p.darkeningComp, 0.01, p.darkeningAmp);
+            return 1;
+        default:
+            return 0;
+    }
+}
+
+int CDevelopProcessor::CreateLocalHistograms(const CDIBPtr& image, const CDevelopParams& p) {
+    DeltaTimer timer(L"CDevelopProcessor::CreateLocalHistograms");
+    if (m_lceValid) return 1;
+    const CDIBPtr minImage = m_lce.GetMinImage(), maxImage = m_lce.GetMaxImage();
+    if (image.IsNull() || minImage.IsNull() || maxImage.IsNull() || minImage->GetWidth() != image->GetWidth() ||
+        minImage->GetHeight() != image->GetHeight() || maxImage->GetWidth() != image->GetWidth() ||
+        maxImage->GetHeight() != image->GetHeight())
+        return 0;
+    const int bits = image->GetBitCount();
+    const bool raw = m_runState.hasRawData != 0;
+    if (raw && bits != 64) return 0;
+    const int max = bits == 64 || bits == 16 ? 65535 : 255;
+    const int shift = max == 65535 ? 8 : 0;
+    std::vector<int> tables[3];
+    for (auto& t : tables) t.assign(size_t(max + 1), 0);
+    const double exposure = p.exposureActive ? std::exp2(p.exposure) : 1.0;
+    if (raw) {
+        m_rawState->CreateColorLUT(p, m_runState, 65535);
+        if (!m_rawState->UpdateToneLUT(p, m_runState, 65536, 65535)) return 0;
+    } else {
+        double gains[3];
+        ComputeRgbWhiteBalance(p, &gains[0], &gains[1], &gains[2]);
+        const RGBQUAD* palette = image->GetPalette();
+        for (int v = 0; v <= max; ++v) {
+            const int value = bits <= 8 && palette && v < image->GetNumColors() ? palette[v].rgbGreen : v;
+            double d = double(value) / max;
+            if (exposure != 1.0) d = ExposureCurve500(d, exposure);
+            for (int c = 0; c < 3; ++c)
+                tables[c][size_t(v)] = std::clamp(int(max * d * gains[c] + 0.5), 0, max);
+        }
+    }
+    const int width = image->GetWidth(), height = image->GetHeight();
+    const double (*matrix)[4] = m_runState.rawData.CameraToRGB();
+    const CRAWProcessingState& state = *m_rawState;
+    const bool toneTable = state.toneLUT.size() == size_t(3 * ToneCurvesLUT::kPlane);
+    const int threads = kParallelLoops ? std::max(1, omp_get_max_threads()) : 1;
+    std::vector<std::vector<int32_t>> black(static_cast<size_t>(threads)), white(static_cast<size_t>(threads));
+#pragma omp parallel num_threads(threads) if (kParallelLoops)
+    {
+        const size_t t = size_t(omp_get_thread_num());
+        black[t].assign(256 * 256, 0);
+        white[t].assign(256 * 256, 0);
+#pragma omp for schedule(static)
+        for (int y = 0; y < height; ++y) {
+            const uint8_t* row = image->GetScanLine(image->MemoryRowOf(y));
+            const uint8_t* minRow = minImage->GetScanLine(minImage->MemoryRowOf(y));
+            const uint8_t* maxRow = maxImage->GetScanLine(maxImage->MemoryRowOf(y));
+            for (int x = 0; x < width; ++x) {
+                int rgb[3];
+                if (raw) {
+                    const auto* in = reinterpret_cast<const uint16_t*>(row) + 4 * x;
+                    int c[4];
+                    for (int k = 0; k < 4; ++k) c[k] = state.channelLUT[k][in[k]];
+                    for (int o = 0; o < 3; ++o) {
+                        int v = std::clamp(int(matrix[o][0] * c[0] + matrix[o][1] * c[1] + matrix[o][2] * c[2] +
+                                               matrix[o][3] * c[3]),
+                                           0, 65535);
+                        if (toneTable) v = state.toneLUT[size_t(o * ToneCurvesLUT::kPlane + v)];
+                        rgb[o] = v;
+                    }
+                } else if (bits == 64) {
+                    const auto* in = reinterpret_cast<const uint16_t*>(row) + 4 * x;
+                    for (int o = 0; o < 3; ++o) rgb[o] = tables[o][in[o]];
+                } else if (bits == 24) {
+                    const uint8_t* in = row + 3 * x;
+                    rgb[0] = tables[0][in[2]], rgb[1] = tables[1][in[1]], rgb[2] = tables[2][in[0]];
+                } else if (bits == 16) {
+                    rgb[0] = rgb[1] = rgb[2] = tables[0][reinterpret_cast<const uint16_t*>(row)[x]];
+                } else {
+                    rgb[0] = rgb[1] = rgb[2] = tables[0][row[x]];
+                }
+                const int e = minRow[x], f = maxRow[x];
+                const int largest = std::max({rgb[0], rgb[1], rgb[2]}) >> shift;
+                black[t][size_t(e * 256 + std::min(largest, 255))] += 3;
+                for (int o = 0; o < 3; ++o) ++white[t][size_t(f * 256 + std::min(rgb[o] >> shift, 255))];
+            }
+        }
+    }
+    std::fill(m_blackHistogram.begin(), m_blackHistogram.end(), 0);
+    std::fill(m_whiteHistogram.begin(), m_whiteHistogram.end(), 0);
+    for (size_t t = 0; t < size_t(threads); ++t)
+        for (size_t i = 0; i < 256 * 256; ++i) {
+            if (black[t].empty()) break;
+            m_blackHistogram[i] += black[t][i];
+            m_whiteHistogram[i] += white[t][i];
+        }
+    m_lightCurve.SetHistograms(reinterpret_cast<const uint32_t*>(m_whiteHistogram.data()),
+                               reinterpret_cast<const uint32_t*>(m_blackHistogram.data()));
+    m_lceParams = p;
+    m_lceValid = 1;
+    return 1;
+}
