@@ -209,9 +209,10 @@ int Bad(std::string& error, const std::string& path, const std::string& what) {
     return e4index;
 }
 
-bool PageOk(const std::vector<uint8_t>& file, uint32_t off) {
-    return off % kPage == 0 && off >= kHeader && uint64_t{off} + kPage <= file.size();
+bool PageOk(uint64_t fileSize, uint32_t off) {
+    return off % kPage == 0 && off >= kHeader && uint64_t{off} + kPage <= fileSize;
 }
+bool PageOk(const std::vector<uint8_t>& file, uint32_t off) { return PageOk(file.size(), off); }
 
 // Decodes the (key, record) entries of one leaf page, whose 512 bytes are in the file.
 int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
@@ -250,28 +251,34 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
 }
 
 // Follows the first child down to the leftmost leaf, then the leaf chain.
-int ReadTree(const std::vector<uint8_t>& file, const std::string& path, const std::string& tag,
+int ReadTree(const CdxPageRead& read, uint64_t fileSize, const std::string& path, const std::string& tag,
              uint32_t root, int keyLen, char trail, std::vector<CdxEntry>& out, std::string& error) {
     const size_t kl = static_cast<size_t>(keyLen);
+    auto page = [&](uint32_t off) -> const uint8_t* {
+        const uint8_t* p = PageOk(fileSize, off) ? read(off) : nullptr;
+        if (!p) Bad(error, path, "tag " + tag + ": page offset " + std::to_string(off) + (PageOk(fileSize, off) ? " cannot be read" : " is invalid"));
+        return p;
+    };
     uint32_t node = root;
     for (int depth = 0;; ++depth) {
         if (depth > 64) return Bad(error, path, "tag " + tag + ": index tree too deep");
-        if (!PageOk(file, node)) return Bad(error, path, "tag " + tag + ": page offset " + std::to_string(node) + " is invalid");
-        win::ByteCursor page(file.data() + node, kPage);
-        const uint16_t attr = page.u16().value_or(0);
+        const uint8_t* p = page(node);
+        if (!p) return e4index;
+        win::ByteCursor in(p, kPage);
+        const uint16_t attr = in.u16().value_or(0);
         if (attr > 3) return Bad(error, path, "tag " + tag + ": unknown page attribute " + std::to_string(attr));
         if (attr & 2) break;
-        const uint16_t count = page.u16().value_or(0);
+        const uint16_t count = in.u16().value_or(0);
         if (count == 0 || count * (kl + 8) > kInteriorData)
             return Bad(error, path, "tag " + tag + ": interior page holds " + std::to_string(count) + " keys");
-        node = win::Load32(file.data() + node + 12 + kl + 4, win::ByteOrder::Big);
+        node = win::Load32(p + 12 + kl + 4, win::ByteOrder::Big);
     }
-    const size_t maxPages = file.size() / kPage;
+    const size_t maxPages = fileSize / kPage;
     size_t visited = 0;
     while (node != kNone) {
         if (++visited > maxPages) return Bad(error, path, "tag " + tag + ": leaf chain loops");
-        if (!PageOk(file, node)) return Bad(error, path, "tag " + tag + ": page offset " + std::to_string(node) + " is invalid");
-        const uint8_t* p = file.data() + node;
+        const uint8_t* p = page(node);
+        if (!p) return e4index;
         const uint16_t attr = win::Load16(p, kLe);
         if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag + ": expected a leaf page, attribute " + std::to_string(attr));
         int rc = DecodeLeaf(p, kl, trail, path, tag, out, error);
@@ -376,44 +383,54 @@ private:
 
 }  // namespace
 
+CdxPageRead CdxImageReader(const std::vector<uint8_t>& image) {
+    return [&image](uint32_t off) -> const uint8_t* {
+        return uint64_t{off} + kPage <= image.size() ? image.data() + off : nullptr;
+    };
+}
+
 namespace {
-int ReadNames(const std::vector<uint8_t>& file, const std::string& path, std::vector<CdxEntry>& names,
+int ReadNames(const CdxPageRead& read, uint64_t fileSize, const std::string& path, std::vector<CdxEntry>& names,
               uint32_t& counter, std::string& error) {
-    if (file.size() < kHeader + kPage) return Bad(error, path, "index file is shorter than its header");
-    win::ByteCursor head(file.data(), kHeader);
+    if (fileSize < kHeader + kPage) return Bad(error, path, "index file is shorter than its header");
+    const uint8_t* p = read(0);
+    if (!p) return Bad(error, path, "cannot read the index header");
+    win::ByteCursor head(p, kPage);
     const uint32_t root = head.u32().value_or(kNone);
     head.skip(4);
     counter = head.u32().value_or(0);
     const uint16_t dirKeyLen = head.u16().value_or(0);
     if (dirKeyLen != 10) return Bad(error, path, "tag directory key length " + std::to_string(dirKeyLen) + " is not 10");
-    return ReadTree(file, path, "directory", root, 10, ' ', names, error);
+    return ReadTree(read, fileSize, path, "directory", root, 10, ' ', names, error);
 }
 }  // namespace
 
-int ReadCdxTagOffsets(const std::vector<uint8_t>& file, const std::string& path, std::vector<uint32_t>& offsets,
-                      std::string& error) {
+int ReadCdxTagOffsets(const CdxPageRead& read, uint64_t fileSize, const std::string& path,
+                      std::vector<uint32_t>& offsets, std::string& error) {
     std::vector<CdxEntry> names;
     uint32_t counter = 0;
     offsets.clear();
-    int rc = ReadNames(file, path, names, counter, error);
+    int rc = ReadNames(read, fileSize, path, names, counter, error);
     for (const auto& n : names) offsets.push_back(n.rec);
     return rc;
 }
 
-int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
+int ReadCdxDirectory(const CdxPageRead& read, uint64_t fileSize, const std::string& path,
                      std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error) {
     tags.clear();
     std::vector<CdxEntry> names;
-    int rc = ReadNames(file, path, names, counter, error);
+    int rc = ReadNames(read, fileSize, path, names, counter, error);
     if (rc) return rc;
     for (auto& [name, off] : names) {
         CdxTagHeader t;
         size_t e = name.find_last_not_of(' ');
         t.name = name.substr(0, e == std::string::npos ? 0 : e + 1);
         t.offset = off;
-        if (off % kPage != 0 || off < kHeader || uint64_t{off} + kHeader > file.size())
+        if (off % kPage != 0 || off < kHeader || uint64_t{off} + kHeader > fileSize)
             return Bad(error, path, "tag " + t.name + ": header offset " + std::to_string(off) + " is invalid");
-        win::ByteCursor th(file.data() + off, kHeader);
+        const uint8_t* first = read(off);
+        if (!first) return Bad(error, path, "tag " + t.name + ": cannot read its header");
+        win::ByteCursor th(first, kPage);
         t.root = th.u32().value_or(kNone);
         th.skip(4);
         t.counter = th.u32().value_or(0);
@@ -430,7 +447,9 @@ int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
         const size_t keyPool = th.u16().value_or(0);
         if (order != 0) return Bad(error, path, "tag " + t.name + ": descending order is not supported");
         if (keyPool < 1 || keyPool + forPool > 512) return Bad(error, path, "tag " + t.name + ": expression lengths are invalid");
-        const char* pool = reinterpret_cast<const char*>(file.data() + off + 512);
+        const uint8_t* second = read(off + static_cast<uint32_t>(kPage));
+        if (!second) return Bad(error, path, "tag " + t.name + ": cannot read its header");
+        const char* pool = reinterpret_cast<const char*>(second);
         t.expr.assign(pool, strnlen(pool, keyPool));
         if (forPool) t.filter.assign(pool + keyPool, strnlen(pool + keyPool, forPool));
         if (t.expr.empty()) return Bad(error, path, "tag " + t.name + ": empty key expression");
@@ -582,10 +601,10 @@ int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
     return 0;
 }
 
-int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
+int ReadCdxEntries(const CdxPageRead& read, uint64_t fileSize, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error) {
     std::vector<CdxEntry> raw;
-    int rc = ReadTree(file, path, tag.name, tag.root, tag.keyLen, trailChar, raw, error);
+    int rc = ReadTree(read, fileSize, path, tag.name, tag.root, tag.keyLen, trailChar, raw, error);
     if (rc) return rc;
     entries.clear();
     for (auto& [key, rec] : raw) {

@@ -34,21 +34,27 @@ struct CdxEntry {
     uint32_t rec = 0;
 };
 
+// Reading goes page by page through `read`: the 512 bytes at a file offset (a multiple of
+// 512 below the file's size), or null when they cannot be had. Only the page last returned
+// is used at any time.
+using CdxPageRead = std::function<const uint8_t*(uint32_t offset)>;
+// Pages out of a whole image of the file.
+CdxPageRead CdxImageReader(const std::vector<uint8_t>& image);
+
 // Reads the directory and every tag header, in creation order. Returns 0 or e4index.
-int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
+int ReadCdxDirectory(const CdxPageRead& read, uint64_t fileSize, const std::string& path,
                      std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error);
 // The offsets of the tag headers, from the directory alone.
-int ReadCdxTagOffsets(const std::vector<uint8_t>& file, const std::string& path, std::vector<uint32_t>& offsets,
-                      std::string& error);
+int ReadCdxTagOffsets(const CdxPageRead& read, uint64_t fileSize, const std::string& path,
+                      std::vector<uint32_t>& offsets, std::string& error);
 // Decodes every leaf entry of a tag into (key, record) entries.
-int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
+int ReadCdxEntries(const CdxPageRead& read, uint64_t fileSize, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error);
 
 // Finds the first entry (key bytes, then the record big-endian) at or after `target` whose
 // record `accept` takes, reading only the pages from the root down and along the leaf chain
 // through `read` (a 512-byte page at a file offset, or null). `entry` is left empty at the
 // end of the tag. Returns 0 or e4index.
-using CdxPageRead = std::function<const uint8_t*(uint32_t offset)>;
 int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
                  const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
                  std::string& error);

@@ -6,6 +6,7 @@
 #include "CdxFile.h"
 #include "Expr.h"
 #include "OsFile.h"
+#include "PageCache.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,7 @@ struct CODE4 {
     unsigned tempCounter = 0;
     uint64_t generation = 0;  // grows with every change seen by this context
     long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
+    xbase::PageCache pages;                // index pages of every handle, bounded by memStartMax
 };
 
 struct FIELD4 {
@@ -108,16 +110,18 @@ struct TAG4 {
 };
 
 struct INDEX4 {
+    ~INDEX4();  // drops its pages from the context's cache
     DATA4* data = nullptr;
     xbase::OsFile file;
     std::vector<std::unique_ptr<TAG4>> tags;  // creation order
     uint32_t counter = 0;                     // change counter last read or written
     bool dirty = false;
-    std::vector<uint8_t> onDisk;              // the file as last read or written, journal applied
-    std::vector<bool> known;                  // per page: onDisk holds the file's bytes
-    // A crashed writer's journal (applied to onDisk, not yet written in place) and the
-    // record images of the write in progress, which go into its journal.
-    std::vector<uint32_t> pendingPages;
+    // The file's size as last read or written. The pages the handle holds of it are in the
+    // context's cache, each as the file held it at `counter`.
+    uint64_t fileSize = 0;
+    // A crashed writer's journal (page images read in place of the file's, not yet written
+    // in place) and the record images of the write in progress, which go into its journal.
+    std::map<uint32_t, xbase::PageCache::Page> pendingPages;
     std::vector<xbase::CdxRecordImage> pendingRecords, writeRecords;
     bool lockHeld = false;                    // this handle holds the index lock now
 };

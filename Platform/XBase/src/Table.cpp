@@ -204,9 +204,8 @@ int ReplayJournal(DATA4* d) {
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
             return Fail(d->code, e4write, d->path + ": cannot write a record from the index journal", d->path);
     ForgetCachedRecords(d);
-    std::sort(ix->pendingPages.begin(), ix->pendingPages.end(), std::greater<>());
-    for (uint32_t at : ix->pendingPages)  // the first page, which ends the journal, last
-        if (!ix->file.writeAt(at, ix->onDisk.data() + at, kCdxPage))
+    for (auto it = ix->pendingPages.rbegin(); it != ix->pendingPages.rend(); ++it)  // the first page, which ends the journal, last
+        if (!ix->file.writeAt(it->first, it->second.data(), kCdxPage))
             return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
     d->code->pagesWritten += static_cast<long>(ix->pendingPages.size());
     ix->pendingPages.clear();
@@ -234,19 +233,52 @@ int LoadIndex(DATA4* d) {
     }
 }
 
-void MarkKnown(INDEX4* ix, uint64_t at, uint64_t len, bool known) {
-    const size_t pages = (ix->onDisk.size() + kCdxPage - 1) / kCdxPage;
-    if (ix->known.size() != pages) ix->known.resize(pages, false);
-    for (uint64_t p = at / kCdxPage; p < pages && p * kCdxPage < at + len; ++p) ix->known[p] = known;
+// The page at `off` as this handle knows the file: a pending journal's image or a held page.
+const uint8_t* HeldPage(INDEX4* ix, uint32_t off) {
+    auto it = ix->pendingPages.find(off);
+    if (it != ix->pendingPages.end()) return it->second.data();
+    return ix->data->code->pages.Find(ix, off);
 }
 
-// Reads [at, at + len) of the file into onDisk (sized to the file); false past its end.
-bool ReadRange(DATA4* d, uint64_t at, uint64_t len) {
+// Reads [at, at + len) of the file (within the size last seen) into `out`.
+bool ReadPages(DATA4* d, uint64_t at, uint64_t len, std::vector<uint8_t>& out) {
     INDEX4* ix = d->index.get();
-    if (at + len > ix->onDisk.size() || (len && !ix->file.readAt(at, ix->onDisk.data() + at, len))) return false;
+    out.resize(len);
+    if (at + len > ix->fileSize || (len && !ix->file.readAt(at, out.data(), len))) return false;
     d->code->pagesRead += static_cast<long>((len + kCdxPage - 1) / kCdxPage);
-    MarkKnown(ix, at, len, true);
     return true;
+}
+
+// Reads the pages of [at, at + len) into the cache in one read.
+bool CachePages(DATA4* d, uint64_t at, uint64_t len) {
+    std::vector<uint8_t> bytes;
+    if (!ReadPages(d, at, len, bytes)) return false;
+    for (uint64_t p = 0; p + kCdxPage <= len; p += kCdxPage)
+        d->code->pages.Put(d->index.get(), static_cast<uint32_t>(at + p), bytes.data() + p);
+    return true;
+}
+
+// A held page, or the file's page read into the cache (the caller holds the index lock).
+const uint8_t* FilePage(DATA4* d, uint32_t off) {
+    INDEX4* ix = d->index.get();
+    if (const uint8_t* p = HeldPage(ix, off)) return p;
+    uint8_t page[kCdxPage];
+    if (uint64_t{off} + kCdxPage > ix->fileSize || !ix->file.readAt(off, page, kCdxPage)) return nullptr;
+    ++d->code->pagesRead;
+    return d->code->pages.Put(ix, off, page);
+}
+
+// A journal is pending (or the first page cannot be read).
+bool JournalPending(DATA4* d) {
+    const uint8_t* head = FilePage(d, 0);
+    return !head || win::Load32(head + kCdxJournalOffset, win::ByteOrder::Little) != 0;
+}
+
+// Pages of a region read whole, which starts at file offset `base`.
+CdxPageRead RegionReader(uint32_t base, const std::vector<uint8_t>& region) {
+    return [base, &region](uint32_t off) -> const uint8_t* {
+        return off >= base && uint64_t{off} - base + kCdxPage <= region.size() ? region.data() + (off - base) : nullptr;
+    };
 }
 
 // Takes the tag's place from its header: the region runs to the next tag's header or the end.
@@ -269,11 +301,11 @@ int CheckKeyLength(DATA4* d, TAG4* t, const CdxTagHeader& h) {
     return Fail(d->code, e4index, path + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", path, h.name);
 }
 
-int DecodeTag(DATA4* d, TAG4* t, const CdxTagHeader& h) {
+int DecodeTag(DATA4* d, TAG4* t, const CdxTagHeader& h, const CdxPageRead& read) {
     INDEX4* ix = d->index.get();
     std::string err;
     if (int rc = CheckKeyLength(d, t, h)) return rc;
-    if (ReadCdxEntries(ix->onDisk, ix->file.path(), h, TrailFor(t), t->entries, err))
+    if (ReadCdxEntries(read, ix->fileSize, ix->file.path(), h, TrailFor(t), t->entries, err))
         return Fail(d->code, e4index, err, ix->file.path(), h.name);
     t->maxRecord = 0;
     for (const auto& e : t->entries) t->maxRecord = std::max(t->maxRecord, EntryRecord(e));
@@ -290,32 +322,35 @@ void LoadedIndex(DATA4* d, uint32_t counter) {
         if (t.get() == d->selected) d->cursorValid = false;
 }
 
-// Reads the directory and the tag headers into onDisk; the whole file (journal applied) when a
-// journal is pending or the directory does not read from its first 64 KiB.
-int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counter, bool& whole) {
+// Reads the directory and the tag headers into the cache; the whole file into `whole` (journal
+// applied) when a journal is pending or the directory does not read from its first 64 KiB.
+int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counter, std::vector<uint8_t>& whole) {
     INDEX4* ix = d->index.get();
     const std::string& path = ix->file.path();
     const int64_t size = ix->file.size();
     if (size < 0) return Fail(d->code, e4read, path + ": cannot read the index", path);
     if (size > (int64_t{1} << 34)) return Fail(d->code, e4index, path + ": index file too large", path);
-    ix->onDisk.assign(static_cast<size_t>(size), 0);
-    ix->known.assign(0, false);
-    MarkKnown(ix, 0, 0, false);
+    ix->fileSize = static_cast<uint64_t>(size);
+    d->code->pages.Drop(ix, 0);
+    whole.clear();
     std::string err;
     std::vector<uint32_t> offsets;
-    whole = !ReadRange(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024)) || uint64_t(size) < 2 * kCdxPage ||
-            win::Load32(ix->onDisk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0 ||
-            ReadCdxTagOffsets(ix->onDisk, path, offsets, err) != 0;
+    const CdxPageRead read = [d](uint32_t off) { return FilePage(d, off); };
+    bool readWhole = uint64_t(size) < 2 * kCdxPage || !CachePages(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024)) ||
+                     JournalPending(d) ||
+                     ReadCdxTagOffsets(read, ix->fileSize, path, offsets, err) != 0;
     for (uint32_t off : offsets)
-        whole = whole || !ReadRange(d, off, 2 * kCdxPage);
-    if (whole) {
-        std::vector<uint8_t> image;
-        if (int rc = ReadIndexFile(d, image, ix->pendingPages, ix->pendingRecords)) return rc;
-        ix->onDisk = std::move(image);
-        ix->known.assign(0, false);
-        MarkKnown(ix, 0, ix->onDisk.size(), true);
+        if (!readWhole && !(HeldPage(ix, off) && HeldPage(ix, off + kCdxPage))) readWhole = !CachePages(d, off, 2 * kCdxPage);
+    if (readWhole) {
+        std::vector<uint32_t> targets;
+        if (int rc = ReadIndexFile(d, whole, targets, ix->pendingRecords)) return rc;
+        for (uint32_t at : targets) std::memcpy(ix->pendingPages[at].data(), whole.data() + at, kCdxPage);
+        d->code->pages.Drop(ix, 0);
+        ix->fileSize = whole.size();
+        if (ReadCdxDirectory(CdxImageReader(whole), whole.size(), path, headers, counter, err)) return Fail(d->code, e4index, err, path);
+        return 0;
     }
-    if (ReadCdxDirectory(ix->onDisk, path, headers, counter, err)) return Fail(d->code, e4index, err, path);
+    if (ReadCdxDirectory(read, ix->fileSize, path, headers, counter, err)) return Fail(d->code, e4index, err, path);
     return 0;
 }
 
@@ -323,7 +358,7 @@ int LoadIndexImage(DATA4* d) {
     INDEX4* ix = d->index.get();
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
-    bool whole = false;
+    std::vector<uint8_t> whole;
     ix->pendingPages.clear();
     ix->pendingRecords.clear();
     {
@@ -341,12 +376,12 @@ int LoadIndexImage(DATA4* d) {
             if (rc) return rc;
         }
         if (int rc = CheckKeyLength(d, t.get(), h)) return rc;
-        PlaceTag(t.get(), h, RegionEnd(headers, i, ix->onDisk.size()));
+        PlaceTag(t.get(), h, RegionEnd(headers, i, ix->fileSize));
         t->entries.clear();
         t->maxRecord = 0;
         t->loaded = false;
-        if (whole)
-            if (int rc = DecodeTag(d, t.get(), h)) return rc;
+        if (!whole.empty())
+            if (int rc = DecodeTag(d, t.get(), h, CdxImageReader(whole))) return rc;
         tags.push_back(std::move(t));
     }
     // Tags another program dropped stay as empty objects so handles remain valid.
@@ -374,41 +409,41 @@ int RefreshIndex(DATA4* d) {
         if (t->regionSize == 0) return LoadIndex(d);
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
-    std::vector<size_t> reread;
+    std::vector<std::pair<size_t, std::vector<uint8_t>>> reread;
+    PageCache& cache = d->code->pages;
     {
         IndexLock lock(ix, false, !d->exclusive);
         const int64_t size = ix->file.size();
         const uint64_t dirEnd = ix->tags.front()->imageBase;
         if (size < 0 || dirEnd > uint64_t(size) || size > (int64_t{1} << 34)) return LoadIndex(d);
-        std::vector<uint8_t>& disk = ix->onDisk;
-        disk.resize(static_cast<size_t>(size));
-        MarkKnown(ix, 0, 0, false);
-        if (!ReadRange(d, 0, dirEnd) || win::Load32(disk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0)
-            return LoadIndex(d);
+        if (uint64_t(size) < ix->fileSize) cache.Drop(ix, uint64_t(size));
+        ix->fileSize = uint64_t(size);
+        // The directory and the tag headers as the file holds them now.
+        cache.Drop(ix, 0, dirEnd);
+        for (auto& t : ix->tags) cache.Drop(ix, t->imageBase, t->imageBase + 2 * kCdxPage);
+        if (!CachePages(d, 0, dirEnd) || JournalPending(d)) return LoadIndex(d);
         for (auto& t : ix->tags)
-            if (!ReadRange(d, t->imageBase, 2 * kCdxPage)) return LoadIndex(d);
+            if (!CachePages(d, t->imageBase, 2 * kCdxPage)) return LoadIndex(d);
         std::string err;
-        if (ReadCdxDirectory(disk, ix->file.path(), headers, counter, err) || headers.size() != ix->tags.size()) return LoadIndex(d);
+        const CdxPageRead read = [d](uint32_t off) { return FilePage(d, off); };
+        if (ReadCdxDirectory(read, ix->fileSize, ix->file.path(), headers, counter, err) || headers.size() != ix->tags.size())
+            return LoadIndex(d);
         for (size_t i = 0; i < headers.size(); ++i) {
             TAG4* t = ix->tags[i].get();
             if (::strcasecmp(t->name.c_str(), headers[i].name.c_str()) != 0 || t->imageBase != headers[i].offset) return LoadIndex(d);
             if (headers[i].counter == t->headerCounter) continue;
-            const uint64_t end = RegionEnd(headers, i, disk.size());
+            const uint64_t end = RegionEnd(headers, i, ix->fileSize);
             if (end < headers[i].offset) return LoadIndex(d);
-            if (!t->loaded) {
-                MarkKnown(ix, headers[i].offset + 2 * kCdxPage, end - headers[i].offset - 2 * kCdxPage, false);
-                continue;
-            }
-            if (!ReadRange(d, headers[i].offset, end - headers[i].offset)) return LoadIndex(d);
-            reread.push_back(i);
+            cache.Drop(ix, headers[i].offset + 2 * kCdxPage, end);
+            if (!t->loaded) continue;
+            std::vector<uint8_t> region;
+            if (!ReadPages(d, headers[i].offset, end - headers[i].offset, region)) return LoadIndex(d);
+            reread.emplace_back(i, std::move(region));
         }
     }
-    for (size_t i = 0; i < headers.size(); ++i) {
-        TAG4* t = ix->tags[i].get();
-        if (std::find(reread.begin(), reread.end(), i) != reread.end())
-            if (int rc = DecodeTag(d, t, headers[i])) return rc;
-        PlaceTag(t, headers[i], RegionEnd(headers, i, ix->onDisk.size()));
-    }
+    for (const auto& [i, region] : reread)
+        if (int rc = DecodeTag(d, ix->tags[i].get(), headers[i], RegionReader(headers[i].offset, region))) return rc;
+    for (size_t i = 0; i < headers.size(); ++i) PlaceTag(ix->tags[i].get(), headers[i], RegionEnd(headers, i, ix->fileSize));
     LoadedIndex(d, counter);
     return 0;
 }
@@ -452,30 +487,37 @@ int WriteIndexLocked(DATA4* d) {
         offsets.push_back(base);
         total += t->regionSize;
     }
-    std::vector<uint8_t>& disk = ix->onDisk;
     auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
-    // A crashed writer's journal goes in place first, so the file is what `disk` holds.
+    // A crashed writer's journal goes in place first, so the file is what this handle knows.
     std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
     ix->writeRecords.clear();
     if (int rc = ReplayJournal(d); rc < 0) return rc;
-    MarkKnown(ix, 0, 0, false);  // sizes the page map to the file
-    // The pages that differ from the file, in file order (the directory's first page first).
+    const int64_t fileSize = ix->file.size();
+    if (fileSize < 0) return failed();
+    // The pages that differ from the file (read under the lock; zero past its end), in file
+    // order, the directory's first page first.
     std::vector<uint8_t> directory = BuildCdxDirectory(names, offsets, counter);
     std::vector<uint32_t> targets;
     std::vector<const uint8_t*> pages;
-    auto collect = [&](size_t at, const std::vector<uint8_t>& bytes) {
+    std::vector<uint8_t> current;
+    auto collect = [&](uint64_t at, const std::vector<uint8_t>& bytes) {
+        const uint64_t held = at < uint64_t(fileSize) ? std::min<uint64_t>(bytes.size(), uint64_t(fileSize) - at) : 0;
+        current.assign(bytes.size(), 0);
+        if (held && !ix->file.readAt(at, current.data(), held)) return false;
+        d->code->pagesRead += static_cast<long>((held + kCdxPage - 1) / kCdxPage);
         for (size_t p = 0; p + kCdxPage <= bytes.size(); p += kCdxPage)
-            if (at + p + kCdxPage > disk.size() ? std::any_of(bytes.data() + p, bytes.data() + p + kCdxPage, [](uint8_t b) { return b != 0; })
-                                                : !ix->known[(at + p) / kCdxPage] || std::memcmp(bytes.data() + p, disk.data() + at + p, kCdxPage) != 0) {
+            if (std::memcmp(bytes.data() + p, current.data() + p, kCdxPage) != 0) {
                 targets.push_back(static_cast<uint32_t>(at + p));
                 pages.push_back(bytes.data() + p);
             }
+        return true;
     };
-    collect(0, directory);
-    for (const auto& [t, image] : rebuilt) collect(t->imageBase, image);
+    if (!collect(0, directory)) return failed();
+    for (const auto& [t, image] : rebuilt)
+        if (!collect(t->imageBase, image)) return failed();
     const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
     if (journaled) {
-        const uint64_t at = (std::max<uint64_t>(total, disk.size()) + kCdxPage - 1) / kCdxPage * kCdxPage;
+        const uint64_t at = (std::max<uint64_t>(total, uint64_t(fileSize)) + kCdxPage - 1) / kCdxPage * kCdxPage;
         uint8_t where[4];
         win::Store32(where, static_cast<uint32_t>(at), win::ByteOrder::Little);
         const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages, records);
@@ -496,16 +538,11 @@ int WriteIndexLocked(DATA4* d) {
         i = first;
     }
     d->code->pagesWritten += static_cast<long>(targets.size());
-    if ((journaled || total != disk.size()) && !ix->file.truncate(total)) return failed();
-    ix->known.resize((disk.size() + kCdxPage - 1) / kCdxPage, false);
-    disk.resize(std::max(disk.size(), total), 0);
-    ix->known.resize((disk.size() + kCdxPage - 1) / kCdxPage, true);  // beyond the old end: zero
-    for (size_t i = 0; i < targets.size(); ++i) {
-        std::memcpy(disk.data() + targets[i], pages[i], kCdxPage);
-        ix->known[targets[i] / kCdxPage] = true;
-    }
-    disk.resize(total);
-    ix->known.resize((total + kCdxPage - 1) / kCdxPage);
+    if ((journaled || total != uint64_t(fileSize)) && !ix->file.truncate(total)) return failed();
+    PageCache& cache = d->code->pages;
+    for (size_t i = 0; i < targets.size(); ++i) cache.Update(ix, targets[i], pages[i]);
+    if (total < ix->fileSize) cache.Drop(ix, total);
+    ix->fileSize = total;
     ix->counter = counter;
     ix->dirty = false;
     return 0;
@@ -522,19 +559,22 @@ int LoadTag(DATA4* d, TAG4* t) {
             t->loaded = true;
             break;
         }
+        std::vector<uint8_t> region;
         bool current = false;
         {
             IndexLock lock(ix, false, !d->exclusive);
-            current = ReadRange(d, t->imageBase, t->regionSize) &&
-                      win::Load32(ix->onDisk.data() + t->imageBase + 8, win::ByteOrder::Little) == t->headerCounter;
+            current = ReadPages(d, t->imageBase, t->regionSize, region) &&
+                      win::Load32(region.data() + 8, win::ByteOrder::Little) == t->headerCounter;
         }
         if (current) {
             CdxTagHeader h;
             h.name = t->name;
             h.offset = t->imageBase;
-            h.root = win::Load32(ix->onDisk.data() + t->imageBase, win::ByteOrder::Little);
+            h.root = win::Load32(region.data(), win::ByteOrder::Little);
             h.keyLen = t->keyLen;
-            return DecodeTag(d, t, h);
+            // The tag is in memory from now on: its pages need no room in the cache.
+            d->code->pages.Drop(ix, uint64_t{t->imageBase} + 2 * kCdxPage, uint64_t{t->imageBase} + t->regionSize);
+            return DecodeTag(d, t, h, RegionReader(t->imageBase, region));
         }
         // Another program wrote since this handle looked: catch up and read again. Busy writers
         // can move the header again between the catch-up and the read, so a few rounds are
@@ -559,9 +599,8 @@ int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entr
     bool moved = false;
     auto read = [&](uint32_t off) -> const uint8_t* {
         const uint64_t first = uint64_t{t->imageBase} + 2 * kCdxPage, end = uint64_t{t->imageBase} + t->regionSize;
-        if (off < first || off + kCdxPage > end || off + kCdxPage > ix->onDisk.size() || moved) return nullptr;
-        MarkKnown(ix, 0, 0, false);
-        if (ix->known[off / kCdxPage]) return ix->onDisk.data() + off;
+        if (off < first || off + kCdxPage > end || off + kCdxPage > ix->fileSize || moved) return nullptr;
+        if (const uint8_t* held = HeldPage(ix, off)) return held;
         if (!lock) {
             lock.emplace(ix, false, !d->exclusive);
             uint8_t head[12];
@@ -570,7 +609,7 @@ int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entr
             ++d->code->pagesRead;
             if (moved) return nullptr;
         }
-        return ReadRange(d, off, kCdxPage) ? ix->onDisk.data() + off : nullptr;
+        return FilePage(d, off);
     };
     CdxTagHeader h;
     h.name = t->name;
@@ -660,6 +699,10 @@ int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_pt
 }
 
 }  // namespace xbase
+
+INDEX4::~INDEX4() {
+    if (data) data->code->pages.Drop(this, 0);
+}
 
 namespace {
 

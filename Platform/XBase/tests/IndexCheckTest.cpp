@@ -249,10 +249,7 @@ TEST_F(EngineTest, SeeksInAnUnreadTagReadTheirPathOnly) {
         EXPECT_EQ(d4recNo(p), d4recNo(r)) << v;
     }
     // The paged handle holds the opening read of the file's head and the paths it walked.
-    INDEX4STATS whole{};
     code4indexStats(pc, &s, 0);
-    code4indexStats(rc, &whole, 0);
-    EXPECT_LT(s.pagesCached, whole.pagesCached);
     EXPECT_LT(s.pagesCached * 512, fileBytes * 2 / 3);
     // A walk goes on from a paged seek's entry (and reads the tag).
     for (DATA4* h : {p, r}) d4tagSelect(h, d4tag(h, "NAME_TAG"));
@@ -277,6 +274,61 @@ TEST_F(EngineTest, SeeksInAnUnreadTagReadTheirPathOnly) {
     code4initUndo(pc);
     code4initUndo(rc);
     d4close(w);
+}
+
+// Ten handles of one context on a large table share one page cache bounded by the context's
+// memory setting: seeking through all of them keeps the pages held within it, and the seeks
+// still find what the records hold.
+TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const long records = 20000;
+#else
+    const long records = 100000;
+#endif
+    const FIELD4INFO fields[] = {{"NAME", 'C', 60, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    auto nameOf = [](long i) { return "asset " + std::to_string(i * 7919 % 1000003) + " " + std::to_string(i); };
+    {
+        DATA4* w = d4create(c, F("mem").c_str(), fields, tags);
+        ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+        ASSERT_EQ(d4lockAll(w), 0);
+        for (long i = 1; i <= records; ++i) {
+            d4appendStart(w, 0);
+            f4assign(d4field(w, "NAME"), nameOf(i).c_str());
+            f4assignLong(d4field(w, "ID"), i);
+            ASSERT_EQ(d4append(w), 0);
+        }
+        ASSERT_EQ(d4close(w), 0);
+    }
+    const long fileBytes = static_cast<long>(std::ifstream(F("mem.cdx"), std::ios::binary | std::ios::ate).tellg());
+    const long limit = 983040;
+    ASSERT_GT(fileBytes, 2 * limit);  // the bound has to bite
+    code4memStartMax(c, limit);
+    std::vector<DATA4*> handles;
+    for (int h = 0; h < 10; ++h) {
+        handles.push_back(d4open(c, F("mem").c_str()));
+        ASSERT_NE(handles.back(), nullptr) << error4text(c, error4code(c));
+    }
+    std::mt19937 rng(10);
+    INDEX4STATS s{};
+    for (int round = 0; round < 40; ++round) {
+        for (DATA4* d : handles) {
+            const long i = 1 + static_cast<long>(rng() % static_cast<unsigned>(records));
+            d4tagSelect(d, d4tag(d, "ID_TAG"));
+            ASSERT_EQ(d4seekDouble(d, static_cast<double>(i)), 0);
+            ASSERT_EQ(d4recNo(d), i);
+            d4tagSelect(d, d4tag(d, "NAME_TAG"));
+            ASSERT_EQ(d4seek(d, nameOf(i).c_str()), 0);
+            ASSERT_EQ(d4recNo(d), i);
+        }
+        code4indexStats(c, &s, 0);
+        ASSERT_LE(s.pagesCached * 512, limit);
+    }
+    EXPECT_GT(s.pagesCached * 512, limit / 2);  // the cache is used, not bypassed
+    for (DATA4* d : handles) d4close(d);
+    code4indexStats(c, &s, 0);
+    EXPECT_EQ(s.pagesCached, 0);
 }
 
 }  // namespace
