@@ -227,6 +227,16 @@ int LoadAllTags(DATA4* d);
 // after `target` (empty entry at the end). `done` is false when the tag must be read whole.
 int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done);
 int WriteIndex(DATA4* d);              // writes the index file (under its lock)
+// A shared write's key changes, made in place in the tags' pages (index lock held exclusively,
+// the handle up to date). An empty entry is none; `skip` leaves the new one out.
+struct KeyChange {
+    TAG4* tag = nullptr;
+    std::string oldEntry, newEntry;
+    bool skip = false;
+};
+int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes);
+// Whether a tag's current pages hold `key` for a record other than `rec` (index lock held).
+int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash);
 int WriteHeader(DATA4* d);
 const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
 int RebuildTags(DATA4* d);             // recomputes every tag from the records

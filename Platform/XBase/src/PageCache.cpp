@@ -16,14 +16,19 @@ void PageCache::SetLimit(long bytes) {
     Trim();
 }
 
-const uint8_t* PageCache::Find(const void* owner, uint32_t offset) {
+const uint8_t* PageCache::Find(const void* owner, uint32_t offset, uint32_t need) {
     auto it = map_.find({owner, offset});
     if (it == map_.end()) return nullptr;
+    if (it->second->stamp < need) {
+        lru_.erase(it->second);
+        map_.erase(it);
+        return nullptr;
+    }
     lru_.splice(lru_.begin(), lru_, it->second);
     return it->second->bytes.data();
 }
 
-const uint8_t* PageCache::Put(const void* owner, uint32_t offset, const uint8_t* bytes) {
+const uint8_t* PageCache::Put(const void* owner, uint32_t offset, const uint8_t* bytes, uint32_t stamp) {
     if (!capacity_) SetLimit(0);
     auto it = map_.find({owner, offset});
     if (it != map_.end()) {
@@ -33,14 +38,10 @@ const uint8_t* PageCache::Put(const void* owner, uint32_t offset, const uint8_t*
         lru_.front().key = {owner, offset};
         map_.emplace(lru_.front().key, lru_.begin());
     }
+    lru_.front().stamp = stamp;
     std::memcpy(lru_.front().bytes.data(), bytes, sizeof(Page));
     Trim();
     return lru_.front().bytes.data();
-}
-
-void PageCache::Update(const void* owner, uint32_t offset, const uint8_t* bytes) {
-    auto it = map_.find({owner, offset});
-    if (it != map_.end()) std::memcpy(it->second->bytes.data(), bytes, sizeof(Page));
 }
 
 void PageCache::Drop(const void* owner, uint64_t from, uint64_t to) {

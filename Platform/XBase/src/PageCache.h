@@ -19,13 +19,16 @@ public:
     void SetLimit(long bytes);
     size_t Capacity() const { return capacity_; }
 
-    // The page of `owner` (an open index) at `offset`, or null; a hit becomes the most recent.
-    const uint8_t* Find(const void* owner, uint32_t offset);
+    // Each page carries a stamp, the index's change counter when it was read or written (or
+    // a lower one). A page of a tag is current while its stamp is at least the counter of the
+    // tag's last change, which a reader passes as `need` (0 for the directory and the tag
+    // headers, which are dropped and read again when the index changed).
+    // The page of `owner` (an open index) at `offset`, or null; a hit becomes the most recent,
+    // a stale page is dropped.
+    const uint8_t* Find(const void* owner, uint32_t offset, uint32_t need = 0);
     // Keeps a copy of the page, replacing an older one, and returns it. Pointers returned
     // earlier stay valid until Capacity() - 1 further pages are put.
-    const uint8_t* Put(const void* owner, uint32_t offset, const uint8_t* bytes);
-    // Replaces the page when held (a write of it).
-    void Update(const void* owner, uint32_t offset, const uint8_t* bytes);
+    const uint8_t* Put(const void* owner, uint32_t offset, const uint8_t* bytes, uint32_t stamp = 0);
     // Drops the owner's pages in [from, to).
     void Drop(const void* owner, uint64_t from, uint64_t to = UINT64_MAX);
     size_t Size() const { return map_.size(); }
@@ -43,6 +46,7 @@ private:
     };
     struct Entry {
         Key key;
+        uint32_t stamp = 0;
         Page bytes;
     };
     void Trim();

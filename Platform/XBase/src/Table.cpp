@@ -234,10 +234,12 @@ int LoadIndex(DATA4* d) {
 }
 
 // The page at `off` as this handle knows the file: a pending journal's image or a held page.
-const uint8_t* HeldPage(INDEX4* ix, uint32_t off) {
+// A pending journal's page or a held one current for a tag last changed at `need` (0 for the
+// directory and the tag headers).
+const uint8_t* HeldPage(INDEX4* ix, uint32_t off, uint32_t need = 0) {
     auto it = ix->pendingPages.find(off);
     if (it != ix->pendingPages.end()) return it->second.data();
-    return ix->data->code->pages.Find(ix, off);
+    return ix->data->code->pages.Find(ix, off, need);
 }
 
 // Reads [at, at + len) of the file (within the size last seen) into `out`.
@@ -249,23 +251,26 @@ bool ReadPages(DATA4* d, uint64_t at, uint64_t len, std::vector<uint8_t>& out) {
     return true;
 }
 
-// Reads the pages of [at, at + len) into the cache in one read.
-bool CachePages(DATA4* d, uint64_t at, uint64_t len) {
+// Reads the pages of [at, at + len) into the cache in one read, stamped with the counter the
+// file has (or a lower one).
+bool CachePages(DATA4* d, uint64_t at, uint64_t len, uint32_t stamp) {
     std::vector<uint8_t> bytes;
     if (!ReadPages(d, at, len, bytes)) return false;
+    if (at == 0 && len >= kCdxPage) stamp = win::Load32(bytes.data() + kCdxCounterOffset, win::ByteOrder::Little);
     for (uint64_t p = 0; p + kCdxPage <= len; p += kCdxPage)
-        d->code->pages.Put(d->index.get(), static_cast<uint32_t>(at + p), bytes.data() + p);
+        d->code->pages.Put(d->index.get(), static_cast<uint32_t>(at + p), bytes.data() + p, stamp);
     return true;
 }
 
 // A held page, or the file's page read into the cache (the caller holds the index lock).
-const uint8_t* FilePage(DATA4* d, uint32_t off) {
+// The file holds what the handle last saw (counter) while the lock is held.
+const uint8_t* FilePage(DATA4* d, uint32_t off, uint32_t need = 0) {
     INDEX4* ix = d->index.get();
-    if (const uint8_t* p = HeldPage(ix, off)) return p;
+    if (const uint8_t* p = HeldPage(ix, off, need)) return p;
     uint8_t page[kCdxPage];
     if (uint64_t{off} + kCdxPage > ix->fileSize || !ix->file.readAt(off, page, kCdxPage)) return nullptr;
     ++d->code->pagesRead;
-    return d->code->pages.Put(ix, off, page);
+    return d->code->pages.Put(ix, off, page, ix->counter);
 }
 
 // A journal is pending (or the first page cannot be read).
@@ -336,11 +341,11 @@ int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counte
     std::string err;
     std::vector<uint32_t> offsets;
     const CdxPageRead read = [d](uint32_t off) { return FilePage(d, off); };
-    bool readWhole = uint64_t(size) < 2 * kCdxPage || !CachePages(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024)) ||
+    bool readWhole = uint64_t(size) < 2 * kCdxPage || !CachePages(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024), 0) ||
                      JournalPending(d) ||
                      ReadCdxTagOffsets(read, ix->fileSize, path, offsets, err) != 0;
     for (uint32_t off : offsets)
-        if (!readWhole && !(HeldPage(ix, off) && HeldPage(ix, off + kCdxPage))) readWhole = !CachePages(d, off, 2 * kCdxPage);
+        if (!readWhole && !(HeldPage(ix, off) && HeldPage(ix, off + kCdxPage))) readWhole = !CachePages(d, off, 2 * kCdxPage, 0);
     if (readWhole) {
         std::vector<uint32_t> targets;
         if (int rc = ReadIndexFile(d, whole, targets, ix->pendingRecords)) return rc;
@@ -409,7 +414,7 @@ int RefreshIndex(DATA4* d) {
         if (t->regionSize == 0) return LoadIndex(d);
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
-    std::vector<std::pair<size_t, std::vector<uint8_t>>> reread;
+    std::vector<size_t> changed;
     PageCache& cache = d->code->pages;
     {
         IndexLock lock(ix, false, !d->exclusive);
@@ -421,9 +426,9 @@ int RefreshIndex(DATA4* d) {
         // The directory and the tag headers as the file holds them now.
         cache.Drop(ix, 0, dirEnd);
         for (auto& t : ix->tags) cache.Drop(ix, t->imageBase, t->imageBase + 2 * kCdxPage);
-        if (!CachePages(d, 0, dirEnd) || JournalPending(d)) return LoadIndex(d);
+        if (!CachePages(d, 0, dirEnd, 0) || JournalPending(d)) return LoadIndex(d);
         for (auto& t : ix->tags)
-            if (!CachePages(d, t->imageBase, 2 * kCdxPage)) return LoadIndex(d);
+            if (!CachePages(d, t->imageBase, 2 * kCdxPage, 0)) return LoadIndex(d);
         std::string err;
         const CdxPageRead read = [d](uint32_t off) { return FilePage(d, off); };
         if (ReadCdxDirectory(read, ix->fileSize, ix->file.path(), headers, counter, err) || headers.size() != ix->tags.size())
@@ -431,25 +436,62 @@ int RefreshIndex(DATA4* d) {
         for (size_t i = 0; i < headers.size(); ++i) {
             TAG4* t = ix->tags[i].get();
             if (::strcasecmp(t->name.c_str(), headers[i].name.c_str()) != 0 || t->imageBase != headers[i].offset) return LoadIndex(d);
-            if (headers[i].counter == t->headerCounter) continue;
-            const uint64_t end = RegionEnd(headers, i, ix->fileSize);
-            if (end < headers[i].offset) return LoadIndex(d);
-            cache.Drop(ix, headers[i].offset + 2 * kCdxPage, end);
-            if (!t->loaded) continue;
-            std::vector<uint8_t> region;
-            if (!ReadPages(d, headers[i].offset, end - headers[i].offset, region)) return LoadIndex(d);
-            reread.emplace_back(i, std::move(region));
+            if (headers[i].counter != t->headerCounter) changed.push_back(i);
         }
     }
-    for (const auto& [i, region] : reread)
-        if (int rc = DecodeTag(d, ix->tags[i].get(), headers[i], RegionReader(headers[i].offset, region))) return rc;
+    // A changed tag's held pages are stale by their stamps; one held in memory is read again
+    // when next needed.
+    for (size_t i : changed) {
+        TAG4* t = ix->tags[i].get();
+        if (!t->loaded) continue;
+        t->entries.clear();
+        t->maxRecord = 0;
+        t->loaded = false;
+    }
     for (size_t i = 0; i < headers.size(); ++i) PlaceTag(ix->tags[i].get(), headers[i], RegionEnd(headers, i, ix->fileSize));
     LoadedIndex(d, counter);
     return 0;
 }
 
+// Writes page images through the journal (with the data-file records of the write), then in
+// place, the first page last, and cuts the file to `end`.
+int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
+                const std::vector<CdxRecordImage>& records, uint64_t end, uint64_t fileSize) {
+    INDEX4* ix = d->index.get();
+    auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
+    const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
+    if (journaled) {
+        const uint64_t at = (std::max<uint64_t>(end, fileSize) + kCdxPage - 1) / kCdxPage * kCdxPage;
+        uint8_t where[4];
+        win::Store32(where, static_cast<uint32_t>(at), win::ByteOrder::Little);
+        const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages, records);
+        if (!ix->file.writeAt(at, journal.data(), journal.size()) || !ix->file.writeAt(kCdxJournalOffset, where, 4))
+            return failed();
+        d->code->pagesWritten += static_cast<long>((journal.size() + kCdxPage - 1) / kCdxPage) + 1;
+    }
+    for (const auto& r : records)
+        if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
+            return Fail(d->code, e4write, d->path + ": cannot write a record", d->path);
+    // In place, runs of adjacent pages at once; the first page, which commits, last.
+    for (size_t i = targets.size(); i-- > 0;) {
+        size_t first = i;
+        while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0 &&
+               pages[first - 1] + kCdxPage == pages[first])
+            --first;
+        if (!ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage)) return failed();
+        i = first;
+    }
+    d->code->pagesWritten += static_cast<long>(targets.size());
+    if ((journaled || end != fileSize) && !ix->file.truncate(end)) return failed();
+    return 0;
+}
+
+// Lays every tag out anew (a fully packed tree each, the free list emptied); the pages that
+// differ from the file are written.
 int WriteIndexLocked(DATA4* d) {
     INDEX4* ix = d->index.get();
+    // Changes in place may have spread any tag's pages over the file, so all are laid out.
+    if (int rc = LoadAllTags(d); rc < 0) return rc;
     const uint32_t counter = ix->counter + 1;
     std::vector<std::string> names;
     for (auto& t : ix->tags) names.push_back(t->name);
@@ -460,8 +502,7 @@ int WriteIndexLocked(DATA4* d) {
     size_t total = CdxDirectorySize(names);
     for (auto& t : ix->tags) {
         const uint32_t base = static_cast<uint32_t>(total);
-        if (t->imageDirty || t->imageBase != base || t->regionSize == 0) {
-            if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
+        {
             CdxTagImage img;
             img.name = t->name;
             img.expr = t->exprText;
@@ -472,6 +513,7 @@ int WriteIndexLocked(DATA4* d) {
             img.entries = &t->entries;
             const size_t region = t->regionSize;
             std::vector<uint8_t> image = BuildCdxTag(img, base, counter);
+            t->root = win::Load32(image.data(), win::ByteOrder::Little);
             // Each tag owns a region with some room to grow (unused pages are zero), so a
             // tag that gains or loses a page does not move every tag after it.
             const size_t page = kCdxPage, used = image.size();
@@ -515,33 +557,8 @@ int WriteIndexLocked(DATA4* d) {
     if (!collect(0, directory)) return failed();
     for (const auto& [t, image] : rebuilt)
         if (!collect(t->imageBase, image)) return failed();
-    const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
-    if (journaled) {
-        const uint64_t at = (std::max<uint64_t>(total, uint64_t(fileSize)) + kCdxPage - 1) / kCdxPage * kCdxPage;
-        uint8_t where[4];
-        win::Store32(where, static_cast<uint32_t>(at), win::ByteOrder::Little);
-        const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages, records);
-        if (!ix->file.writeAt(at, journal.data(), journal.size()) || !ix->file.writeAt(kCdxJournalOffset, where, 4))
-            return failed();
-        d->code->pagesWritten += static_cast<long>((journal.size() + kCdxPage - 1) / kCdxPage) + 1;
-    }
-    for (const auto& r : records)
-        if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
-            return Fail(d->code, e4write, d->path + ": cannot write a record", d->path);
-    // In place, runs of adjacent pages at once; the first page, which commits, last.
-    for (size_t i = targets.size(); i-- > 0;) {
-        size_t first = i;
-        while (first > 0 && targets[first - 1] + kCdxPage == targets[first] && targets[first - 1] != 0 &&
-               pages[first - 1] + kCdxPage == pages[first])
-            --first;
-        if (!ix->file.writeAt(targets[first], pages[first], (i - first + 1) * kCdxPage)) return failed();
-        i = first;
-    }
-    d->code->pagesWritten += static_cast<long>(targets.size());
-    if ((journaled || total != uint64_t(fileSize)) && !ix->file.truncate(total)) return failed();
-    PageCache& cache = d->code->pages;
-    for (size_t i = 0; i < targets.size(); ++i) cache.Update(ix, targets[i], pages[i]);
-    if (total < ix->fileSize) cache.Drop(ix, total);
+    if (int rc = CommitPages(d, targets, pages, records, total, uint64_t(fileSize)); rc < 0) return rc;
+    d->code->pages.Drop(ix, 0);  // every tag has a new counter; the directory changed
     ix->fileSize = total;
     ix->counter = counter;
     ix->dirty = false;
@@ -559,23 +576,30 @@ int LoadTag(DATA4* d, TAG4* t) {
             t->loaded = true;
             break;
         }
+        // The tag's region in one read; pages that splits put elsewhere one by one, all under
+        // the lock, and only while the header still carries the counter this handle knows.
         std::vector<uint8_t> region;
-        bool current = false;
+        uint8_t scratch[kCdxPage];
+        int rc = 1;
         {
             IndexLock lock(ix, false, !d->exclusive);
-            current = ReadPages(d, t->imageBase, t->regionSize, region) &&
-                      win::Load32(region.data() + 8, win::ByteOrder::Little) == t->headerCounter;
+            if (ReadPages(d, t->imageBase, t->regionSize, region) &&
+                win::Load32(region.data() + 8, win::ByteOrder::Little) == t->headerCounter) {
+                CdxTagHeader h;
+                h.name = t->name;
+                h.offset = t->imageBase;
+                h.root = win::Load32(region.data(), win::ByteOrder::Little);
+                h.keyLen = t->keyLen;
+                const CdxPageRead inRegion = RegionReader(t->imageBase, region);
+                rc = DecodeTag(d, t, h, [&](uint32_t off) -> const uint8_t* {
+                    if (const uint8_t* p = inRegion(off)) return p;
+                    if (!ix->file.readAt(off, scratch, kCdxPage)) return nullptr;
+                    ++d->code->pagesRead;
+                    return scratch;
+                });
+            }
         }
-        if (current) {
-            CdxTagHeader h;
-            h.name = t->name;
-            h.offset = t->imageBase;
-            h.root = win::Load32(region.data(), win::ByteOrder::Little);
-            h.keyLen = t->keyLen;
-            // The tag is in memory from now on: its pages need no room in the cache.
-            d->code->pages.Drop(ix, uint64_t{t->imageBase} + 2 * kCdxPage, uint64_t{t->imageBase} + t->regionSize);
-            return DecodeTag(d, t, h, RegionReader(t->imageBase, region));
-        }
+        if (rc <= 0) return rc;
         // Another program wrote since this handle looked: catch up and read again. Busy writers
         // can move the header again between the catch-up and the read, so a few rounds are
         // allowed before the header counts as damaged.
@@ -593,36 +617,138 @@ int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entr
     // deferred, no crashed writer's journal waiting.
     if (t->loaded || t->regionSize < 3 * kCdxPage || ix->dirty || !ix->pendingPages.empty()) return 0;
     const std::string& path = ix->file.path();
-    // Pages already held are those of the counter last seen. The first page read from the file
-    // takes the index lock and checks nobody wrote since; otherwise the tag is read whole.
-    std::optional<IndexLock> lock;
-    bool moved = false;
-    auto read = [&](uint32_t off) -> const uint8_t* {
-        const uint64_t first = uint64_t{t->imageBase} + 2 * kCdxPage, end = uint64_t{t->imageBase} + t->regionSize;
-        if (off < first || off + kCdxPage > end || off + kCdxPage > ix->fileSize || moved) return nullptr;
-        if (const uint8_t* held = HeldPage(ix, off)) return held;
-        if (!lock) {
-            lock.emplace(ix, false, !d->exclusive);
-            uint8_t head[12];
-            moved = !ix->file.readAt(kCdxCounterOffset, head, sizeof head) ||
-                    win::Load32(head, win::ByteOrder::Little) != ix->counter || win::Load32(head + 8, win::ByteOrder::Little) != 0;
-            ++d->code->pagesRead;
-            if (moved) return nullptr;
+    // Pages already held are those of the tag's counter last seen. The first page read from the
+    // file takes the index lock and checks nobody wrote since; otherwise the handle catches up
+    // and walks again (a few rounds, then the tag is read whole).
+    for (int attempt = 0; attempt < 4 && !t->loaded && t->regionSize >= 3 * kCdxPage; ++attempt) {
+        std::optional<IndexLock> lock;
+        bool moved = false;
+        auto read = [&](uint32_t off) -> const uint8_t* {
+            if (off < 2 * kCdxPage || off + kCdxPage > ix->fileSize || moved) return nullptr;
+            if (const uint8_t* held = HeldPage(ix, off, t->headerCounter)) return held;
+            if (!lock) {
+                lock.emplace(ix, false, !d->exclusive);
+                uint8_t head[12];
+                moved = !ix->file.readAt(kCdxCounterOffset, head, sizeof head) ||
+                        win::Load32(head, win::ByteOrder::Little) != ix->counter || win::Load32(head + 8, win::ByteOrder::Little) != 0;
+                ++d->code->pagesRead;
+                if (moved) return nullptr;
+            }
+            return FilePage(d, off, t->headerCounter);
+        };
+        CdxTagHeader h;
+        h.name = t->name;
+        h.offset = t->imageBase;
+        h.root = t->root;
+        h.keyLen = t->keyLen;
+        auto counted = [&](uint32_t rec) { return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount); };
+        std::string err;
+        const int rc = SeekCdxPages(read, path, h, TrailFor(t), target, counted, entry, err);
+        if (moved) {
+            lock.reset();
+            if (int s = SyncIndex(d); s < 0) return s;
+            continue;
         }
-        return FilePage(d, off);
-    };
+        if (rc) return Fail(d->code, e4index, err, path, t->name);
+        done = true;
+        return 0;
+    }
+    return 0;
+}
+
+int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash) {
+    INDEX4* ix = d->index.get();
     CdxTagHeader h;
     h.name = t->name;
     h.offset = t->imageBase;
     h.root = t->root;
     h.keyLen = t->keyLen;
-    auto counted = [&](uint32_t rec) { return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount); };
-    std::string err;
-    const int rc = SeekCdxPages(read, path, h, TrailFor(t), target, counted, entry, err);
-    if (moved) return 0;  // another program wrote since: the caller reads the tag whole
-    if (rc) return Fail(d->code, e4index, err, path, t->name);
-    done = true;
+    std::string entry, err;
+    const CdxPageRead read = [&](uint32_t off) { return FilePage(d, off, t->headerCounter); };
+    if (SeekCdxPages(read, ix->file.path(), h, TrailFor(t), key, [rec](uint32_t r) { return r != rec; }, entry, err))
+        return Fail(d->code, e4index, err, ix->file.path(), t->name);
+    clash = !entry.empty() && entry.compare(0, key.size(), key) == 0;
     return 0;
+}
+
+int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
+    INDEX4* ix = d->index.get();
+    const std::string& path = ix->file.path();
+    PageCache& cache = d->code->pages;
+    const int64_t fileSize = ix->file.size();
+    uint8_t head[kCdxPage];
+    if (fileSize < 0 || !ix->file.readAt(0, head, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+    ++d->code->pagesRead;
+    const uint32_t counter = ix->counter + 1;
+    uint32_t stamp = 0;  // the counter of the tag edited: its held pages are current
+    CdxTreeEdit edit(
+        [&](uint32_t off, uint8_t* out) {
+            if (const uint8_t* p = cache.Find(ix, off, stamp)) {
+                std::memcpy(out, p, kCdxPage);
+                return true;
+            }
+            if (!ix->file.readAt(off, out, kCdxPage)) return false;
+            ++d->code->pagesRead;
+            return true;
+        },
+        path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
+    std::string err;
+    std::vector<TAG4*> touched;
+    constexpr int kMaxHeight = 40;  // readers refuse trees deeper than 64
+    bool tooDeep = false;
+    for (const auto& ch : changes) {
+        TAG4* t = ch.tag;
+        CdxTagHeader h;
+        h.name = t->name;
+        h.offset = t->imageBase;
+        h.root = t->root;
+        h.keyLen = t->keyLen;
+        stamp = t->headerCounter;
+        edit.SetTag(h, TrailFor(t));
+        if ((!ch.oldEntry.empty() && edit.Erase(ch.oldEntry, err)) || (!ch.newEntry.empty() && !ch.skip && edit.Insert(ch.newEntry, err)))
+            return Fail(d->code, e4index, err, path, t->name);
+        if (std::find(touched.begin(), touched.end(), t) == touched.end()) touched.push_back(t);
+        t->root = edit.Root();
+        tooDeep = tooDeep || edit.Height() > kMaxHeight;
+    }
+    // The page images: changed tree pages, the tag headers (root, counter) and the directory
+    // header (free list, counter), which commits.
+    std::map<uint32_t, PageCache::Page> images;
+    for (const auto& [off, page] : edit.Pages())
+        if (edit.Changed(off)) images[off] = page;
+    for (TAG4* t : touched) {
+        uint8_t* p = images[t->imageBase].data();
+        if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+        ++d->code->pagesRead;
+        win::Store32(p, t->root, win::ByteOrder::Little);
+        win::Store32(p + 8, counter, win::ByteOrder::Little);
+    }
+    uint8_t* first = images[0].data();
+    std::memcpy(first, head, kCdxPage);
+    win::Store32(first + 4, edit.FreeHead(), win::ByteOrder::Little);
+    win::Store32(first + 8, counter, win::ByteOrder::Little);
+    win::Store32(first + kCdxJournalOffset, 0, win::ByteOrder::Little);
+    std::vector<uint32_t> targets;
+    std::vector<const uint8_t*> pages;
+    for (const auto& [off, page] : images) {
+        targets.push_back(off);
+        pages.push_back(page.data());
+    }
+    std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
+    ix->writeRecords.clear();
+    if (int rc = CommitPages(d, targets, pages, records, std::max<uint64_t>(edit.End(), uint64_t(fileSize)), uint64_t(fileSize)); rc < 0)
+        return rc;
+    for (TAG4* t : touched) t->headerCounter = counter;
+    ix->counter = counter;
+    ix->fileSize = std::max<uint64_t>(edit.End(), uint64_t(fileSize));
+    for (const auto& [off, page] : images) {
+        if (edit.Freed(off))
+            cache.Drop(ix, off, off + kCdxPage);
+        else
+            cache.Put(ix, off, page.data(), counter);
+    }
+    // A tree grown too deep (long keys, two to an interior page) is laid out anew, packed.
+    return tooDeep ? WriteIndexLocked(d) : 0;
 }
 
 int LoadAllTags(DATA4* d) {
