@@ -567,43 +567,38 @@ int WriteIndexLocked(DATA4* d) {
 
 }  // namespace
 
-constexpr int kTagLoadAttempts = 64;
-
 int LoadTag(DATA4* d, TAG4* t) {
     INDEX4* ix = d->index.get();
+    if (t->loaded) return 0;
+    // One hold of the index lock for the catch-up and the read: writers wait, so once caught up
+    // the header carries the counter the handle knows, or the file is damaged.
+    IndexLock lock(ix, false, !d->exclusive);
     for (int attempt = 0; !t->loaded; ++attempt) {
         if (t->regionSize == 0) {
             t->loaded = true;
             break;
         }
-        // The tag's region in one read; pages that splits put elsewhere one by one, all under
-        // the lock, and only while the header still carries the counter this handle knows.
+        // The tag's region in one read; pages that splits put elsewhere one by one, and only
+        // while the header still carries the counter this handle knows.
         std::vector<uint8_t> region;
         uint8_t scratch[kCdxPage];
-        int rc = 1;
-        {
-            IndexLock lock(ix, false, !d->exclusive);
-            if (ReadPages(d, t->imageBase, t->regionSize, region) &&
-                win::Load32(region.data() + 8, win::ByteOrder::Little) == t->headerCounter) {
-                CdxTagHeader h;
-                h.name = t->name;
-                h.offset = t->imageBase;
-                h.root = win::Load32(region.data(), win::ByteOrder::Little);
-                h.keyLen = t->keyLen;
-                const CdxPageRead inRegion = RegionReader(t->imageBase, region);
-                rc = DecodeTag(d, t, h, [&](uint32_t off) -> const uint8_t* {
-                    if (const uint8_t* p = inRegion(off)) return p;
-                    if (!ix->file.readAt(off, scratch, kCdxPage)) return nullptr;
-                    ++d->code->pagesRead;
-                    return scratch;
-                });
-            }
+        if (ReadPages(d, t->imageBase, t->regionSize, region) &&
+            win::Load32(region.data() + 8, win::ByteOrder::Little) == t->headerCounter) {
+            CdxTagHeader h;
+            h.name = t->name;
+            h.offset = t->imageBase;
+            h.root = win::Load32(region.data(), win::ByteOrder::Little);
+            h.keyLen = t->keyLen;
+            const CdxPageRead inRegion = RegionReader(t->imageBase, region);
+            return DecodeTag(d, t, h, [&](uint32_t off) -> const uint8_t* {
+                if (const uint8_t* p = inRegion(off)) return p;
+                if (!ix->file.readAt(off, scratch, kCdxPage)) return nullptr;
+                ++d->code->pagesRead;
+                return scratch;
+            });
         }
-        if (rc <= 0) return rc;
-        // Another program wrote since this handle looked: catch up and read again. Busy writers
-        // can move the header again between the catch-up and the read, so a few rounds are
-        // allowed before the header counts as damaged.
-        if (attempt >= kTagLoadAttempts || !Shared(d))
+        // Another program wrote since this handle looked: catch up (under the lock) and read again.
+        if (attempt > 0 || !Shared(d))
             return Fail(d->code, e4index, ix->file.path() + ": tag " + t->name + ": its header changed beneath the handle", ix->file.path(), t->name);
         if (int rc = SyncIndex(d); rc < 0) return rc;
     }
