@@ -281,9 +281,9 @@ TEST_F(EngineTest, SeeksInAnUnreadTagReadTheirPathOnly) {
 // still find what the records hold.
 TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    const long records = 20000;
+    const long records = 20000, limit = 131072;
 #else
-    const long records = 100000;
+    const long records = 100000, limit = 983040;  // what the catalog gives a shared connection
 #endif
     const FIELD4INFO fields[] = {{"NAME", 'C', 60, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
     const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, 0, 0},
@@ -302,7 +302,6 @@ TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
         ASSERT_EQ(d4close(w), 0);
     }
     const long fileBytes = static_cast<long>(std::ifstream(F("mem.cdx"), std::ios::binary | std::ios::ate).tellg());
-    const long limit = 983040;
     ASSERT_GT(fileBytes, 2 * limit);  // the bound has to bite
     code4memStartMax(c, limit);
     std::vector<DATA4*> handles;
