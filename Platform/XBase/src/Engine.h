@@ -97,15 +97,16 @@ struct TAG4 {
     int keyLen = 0;
     bool unique = false;
     int uniqueMode = 0;  // per handle: r4unique or r4uniqueContinue (0 ignores)
-    // Entries: key bytes followed by the record number big-endian, so that plain byte
-    // order is (key, record) order.
+    // Entries, when the tag is held in memory: key bytes followed by the record number
+    // big-endian, so that plain byte order is (key, record) order.
     std::set<std::string> entries;
     uint32_t maxRecord = 0;  // no entry names a larger record number
-    // The tag's region of the index file (its header, pages and spare pages), which holds
-    // the entries' layout unless imageDirty; headerCounter is the counter in its header.
-    bool imageDirty = true;
+    // The tag's region of the index file as last laid out whole (its header, pages and spare
+    // pages; changes in place put further pages anywhere after the directory), the root and
+    // the change counter in its header.
     uint32_t imageBase = 0, regionSize = 0, headerCounter = 0, root = 0;
-    // Entries are read from the file when first needed (LoadTag), not when the index opens.
+    // Entries are read from the file when first needed (LoadTag), not when the index opens,
+    // and dropped when another program changes the tag.
     bool loaded = false;
 };
 

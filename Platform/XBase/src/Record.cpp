@@ -119,7 +119,6 @@ bool DropUncounted(TAG4* t, uint32_t from) {
         }
     }
     t->maxRecord = from - 1;
-    t->imageDirty |= dropped;
     return dropped;
 }
 
@@ -206,7 +205,6 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
     }
     for (auto& ch : changes) {
-        ch.tag->imageDirty = !indexNow;
         if (ch.tag->loaded) {  // a tag held in memory follows the change
             if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
             if (!ch.newEntry.empty() && !ch.skip) {
@@ -371,7 +369,6 @@ int RebuildTags(DATA4* d) {
     for (auto& t : d->index->tags) {
         t->entries.clear();
         t->maxRecord = static_cast<uint32_t>(d->recCount);
-        t->imageDirty = true;
         t->loaded = true;
     }
     rc = VisitRecordEntries(d, [](long, TAG4* t, std::string&& e) {

@@ -1,5 +1,6 @@
-// Tables: the data file header, creating and opening the file trio, the index file
-// image kept in memory, flushing and closing.
+// Tables: the data file header, creating and opening the file trio, the index as the
+// handle knows it (tag headers, pages through the context's cache, tags read into memory,
+// writes in place or laid out whole), flushing and closing.
 #include "CdxFile.h"
 #include "Engine.h"
 #include "MemoFile.h"
@@ -293,7 +294,6 @@ void PlaceTag(TAG4* t, const CdxTagHeader& h, uint64_t end) {
     t->root = h.root;
     const uint64_t size = end > h.offset ? (end - h.offset) / kCdxPage * kCdxPage : 0;
     t->regionSize = static_cast<uint32_t>(size);
-    t->imageDirty = size < 3 * kCdxPage;  // a region too small to be ours is laid out anew
 }
 
 uint64_t RegionEnd(const std::vector<CdxTagHeader>& headers, size_t i, uint64_t fileSize) {
@@ -394,7 +394,6 @@ int LoadIndexImage(DATA4* d) {
         if (old) {
             old->entries.clear();
             old->maxRecord = 0;
-            old->imageDirty = true;
             old->loaded = true;
             old->regionSize = 0;
             tags.push_back(std::move(old));
@@ -523,7 +522,6 @@ int WriteIndexLocked(DATA4* d) {
             t->imageBase = base;
             t->regionSize = static_cast<uint32_t>(size);
             t->headerCounter = counter;
-            t->imageDirty = false;
             rebuilt.emplace_back(t.get(), std::move(image));
         }
         offsets.push_back(base);
