@@ -649,12 +649,12 @@ void CdxTreeEdit::SetTag(const CdxTagHeader& tag, char trailChar) {
 
 int CdxTreeEdit::Defect(const std::string& what) { return Bad(*error_, path_, "tag " + tag_.name + ": " + what); }
 
-uint8_t* CdxTreeEdit::Get(uint32_t off) {
+uint8_t* CdxTreeEdit::Get(uint32_t off, bool ofTag) {
     auto it = pages_.find(off);
     if (it != pages_.end()) return it->second.data();
     if (off % kPage != 0 || off < kHeader || uint64_t{off} + kPage > end_) return nullptr;
     Page page;
-    if (!read_(off, page.data())) return nullptr;
+    if (!read_(off, ofTag, page.data())) return nullptr;
     return pages_.emplace(off, page).first->second.data();
 }
 
@@ -667,7 +667,7 @@ uint8_t* CdxTreeEdit::Change(uint32_t off) {
 int CdxTreeEdit::Allocate(uint32_t& off) {
     if (freeHead_ != kNone) {
         off = freeHead_;
-        const uint8_t* p = Get(off);
+        const uint8_t* p = Get(off, false);
         if (!p || changed_.count(off) > freed_.count(off))
             return Defect("free page list: page " + std::to_string(off) + " is invalid or in use");
         freeHead_ = win::Load32(p, kLe);

@@ -110,7 +110,8 @@ int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::v
 class CdxTreeEdit {
 public:
     using Page = std::array<uint8_t, 512>;
-    using ReadPage = std::function<bool(uint32_t offset, uint8_t* out)>;
+    // `ofTag`: a page of the tree edited (which a cache may hold), else a free page.
+    using ReadPage = std::function<bool(uint32_t offset, bool ofTag, uint8_t* out)>;
     CdxTreeEdit(ReadPage read, std::string path, uint32_t freeHead, uint64_t fileEnd);
 
     // The tag edited next (its root is taken and kept up to date).
@@ -149,7 +150,7 @@ private:
         uint32_t page = 0;
         size_t index = 0;
     };
-    uint8_t* Get(uint32_t off);
+    uint8_t* Get(uint32_t off, bool ofTag = true);
     uint8_t* Change(uint32_t off);
     int Allocate(uint32_t& off);
     void Release(uint32_t off);

@@ -675,8 +675,9 @@ int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
     const uint32_t counter = ix->counter + 1;
     uint32_t stamp = 0;  // the counter of the tag edited: its held pages are current
     CdxTreeEdit edit(
-        [&](uint32_t off, uint8_t* out) {
-            if (const uint8_t* p = cache.Find(ix, off, stamp)) {
+        [&](uint32_t off, bool ofTag, uint8_t* out) {
+            // A held page is current only for the tag it belongs to: free pages from the file.
+            if (const uint8_t* p = ofTag ? cache.Find(ix, off, stamp) : nullptr) {
                 std::memcpy(out, p, kCdxPage);
                 return true;
             }

@@ -330,4 +330,58 @@ TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
     EXPECT_EQ(s.pagesCached, 0);
 }
 
+// Pages one program frees go on the free list; another program that holds those pages from an
+// earlier seek must take the list from the file, not from what it held, when its own writes
+// need new pages.
+TEST_F(EngineTest, AWriterTakesFreePagesAnotherProgramFreed) {
+    const FIELD4INFO fields[] = {{"NAME", 'C', 80, 0, 0}, {"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"LIVE_TAG", "NAME", ".NOT. DELETED()", 0, 0}, {"NUM_TAG", "NUM", nullptr, 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* w = d4create(c, F("free").c_str(), fields, tags);
+    ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+    auto name = [](long i) { return "name " + std::to_string(100000 + i) + std::string(60, 'x'); };
+    for (long i = 1; i <= 600; ++i) {
+        d4appendStart(w, 0);
+        d4blank(w);
+        f4assign(d4field(w, "NAME"), name(i).c_str());
+        f4assignLong(d4field(w, "NUM"), i);
+        ASSERT_EQ(d4append(w), 0);
+    }
+    // The other program holds every page of the filtered tag from its seeks.
+    CODE4* oc = code4init();
+    code4lockAttempts(oc, 1);  // a lock left held fails the test instead of waiting
+    ASSERT_EQ(d4unlock(w), 0);
+    DATA4* o = d4open(oc, F("free").c_str());
+    ASSERT_NE(o, nullptr);
+    d4tagSelect(o, d4tag(o, "LIVE_TAG"));
+    for (long i = 1; i <= 600; i += 5) ASSERT_EQ(d4seek(o, name(i).c_str()), 0);
+    // Deleting a run of neighbouring names empties leaves of the filtered tag: they are freed.
+    for (long i = 100; i <= 400; ++i) {
+        ASSERT_EQ(d4go(w, i), 0);
+        d4delete(w);
+        ASSERT_EQ(d4write(w, -1), 0);
+    }
+    ASSERT_EQ(d4unlock(w), 0);
+    const std::string cdx = ReadAll(F("free.cdx"));
+    ASSERT_NE(Get32(cdx, 4), 0xFFFFFFFFu);
+    // Its first write splits a full leaf of the other tag, unchanged since it read the freed
+    // pages; then appends split more pages.
+    ASSERT_EQ(d4go(o, 600), 0);
+    f4assignLong(d4field(o, "NUM"), 1);
+    ASSERT_EQ(d4write(o, -1), 0) << error4text(oc, error4code(oc));
+    ASSERT_EQ(i4check(d4index(o, nullptr)), 0) << error4text(oc, error4code(oc));
+    for (long i = 601; i <= 900; ++i) {
+        d4appendStart(o, 0);
+        d4blank(o);
+        f4assign(d4field(o, "NAME"), name(i).c_str());
+        f4assignLong(d4field(o, "NUM"), i);
+        ASSERT_EQ(d4append(o), 0) << i << ": " << error4text(oc, error4code(oc));
+        ASSERT_EQ(d4unlock(o), 0);
+    }
+    EXPECT_EQ(i4check(d4index(o, nullptr)), 0) << error4text(oc, error4code(oc));
+    code4initUndo(oc);
+    EXPECT_EQ(i4check(d4index(w, nullptr)), 0) << error4text(c, error4code(c));
+    d4close(w);
+}
+
 }  // namespace
