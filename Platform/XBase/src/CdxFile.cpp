@@ -808,7 +808,7 @@ int CdxTreeEdit::StoreInterior(uint32_t off, const std::vector<Bound>& entries, 
     return Relink(place, pieces);
 }
 
-int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces) {
+int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext) {
     const auto below = [](const Bound& b, const Piece& p) { return b.key != p.key ? b.key < p.key : b.rec < p.rec; };
     for (size_t level = path.size(); level-- > 0;) {
         const uint32_t parent = path[level].page;
@@ -817,8 +817,14 @@ int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::v
         Interior(parent, bounds);
         if (i >= bounds.size() || bounds[i].child != child)
             return Defect("interior page " + std::to_string(parent) + " does not lead to page " + std::to_string(child));
-        // The same page, its bound still covering its last entry: nothing above changes.
-        if (pieces.size() == 1 && pieces[0].page == child && !pieces[0].empty && !below(bounds[i], pieces[0])) return 0;
+        // The child took in its right sibling: that entry goes.
+        if (absorbedNext) {
+            if (i + 1 >= bounds.size()) return Defect("interior page " + std::to_string(parent) + " lost a merged page");
+            bounds.erase(bounds.begin() + static_cast<std::ptrdiff_t>(i + 1));
+            absorbedNext = false;
+        } else if (pieces.size() == 1 && pieces[0].page == child && !pieces[0].empty && !below(bounds[i], pieces[0])) {
+            return 0;  // the same page, its bound still covering its last entry: nothing above changes
+        }
         bounds.erase(bounds.begin() + static_cast<std::ptrdiff_t>(i));
         std::vector<Bound> replaced;
         for (const auto& pc : pieces) replaced.push_back({pc.key, pc.rec, pc.page});
@@ -871,10 +877,48 @@ int CdxTreeEdit::Leaf(const std::string& entry, bool insert) {
     std::vector<Piece> pieces;
     if (entries.empty() && !path.empty()) {
         if (int rc = Unlink(leaf)) return rc;
-    } else if (int rc = StoreLeaf(leaf, entries, PlaceOf(leaf), pieces)) {
-        return rc;
+        return Propagate(path, leaf, std::move(pieces));
     }
-    return Propagate(path, leaf, std::move(pieces));
+    Place place = PlaceOf(leaf);
+    // A leaf an erase leaves less than a quarter full takes in its right sibling under the same
+    // parent when both fit in one page; the sibling goes on the free list.
+    uint32_t absorbed = kNone;
+    if (!insert && !path.empty() && place.right != kNone) {
+        std::vector<Bound> bounds;
+        Interior(path.back().page, bounds);
+        const size_t i = path.back().index;
+        const uint8_t* right = i + 1 < bounds.size() && bounds[i + 1].child == place.right ? Get(place.right) : nullptr;
+        if (right && win::Load16(right, kLe) == 2) {
+            std::vector<CdxEntry> merged = entries;
+            std::vector<KeyRec> recs;
+            uint32_t maxRec = 0;
+            Page scratch;
+            if (DecodeLeaf(right, kl, trail_, path_, tag_.name, merged, *error_)) return e4index;
+            for (const auto& m : merged) {
+                recs.push_back({m.key, m.rec});
+                maxRec = std::max(maxRec, m.rec);
+            }
+            const LeafBits bits = LeafBitsFor(maxRec, tag_.keyLen, 0);
+            const std::vector<KeyRec> own(recs.begin(), recs.begin() + static_cast<std::ptrdiff_t>(entries.size()));
+            PackLeaf(scratch.data(), own, 0, kl, trail_, bits);
+            const size_t used = kLeafData - win::Load16(scratch.data() + 12, kLe);
+            if (4 * used < kLeafData && PackLeaf(scratch.data(), recs, 0, kl, trail_, bits) == recs.size()) {
+                absorbed = place.right;
+                place.right = win::Load32(right + 8, kLe);
+                entries = std::move(merged);
+            }
+        }
+    }
+    if (int rc = StoreLeaf(leaf, entries, place, pieces)) return rc;
+    if (absorbed != kNone) {
+        if (place.right != kNone) {
+            uint8_t* r = Change(place.right);
+            if (!r) return Defect("sibling page " + std::to_string(place.right) + " is invalid");
+            win::Store32(r + 4, pieces.back().page, kLe);
+        }
+        Release(absorbed);
+    }
+    return Propagate(path, leaf, std::move(pieces), absorbed != kNone);
 }
 
 int CdxTreeEdit::Height() {

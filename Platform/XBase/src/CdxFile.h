@@ -167,7 +167,9 @@ private:
     int StoreInterior(uint32_t off, const std::vector<Bound>& entries, const Place& place, std::vector<Piece>& pieces);
     int Relink(const Place& place, std::vector<Piece>& pieces);
     int Unlink(uint32_t off);
-    int Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces);
+    // `pieces` replace the child at the end of `path` (none: it was removed); `absorbedNext`:
+    // the child took in its right sibling, whose entry goes too.
+    int Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext = false);
     int Leaf(const std::string& entry, bool insert);
 
     ReadPage read_;
