@@ -1,7 +1,8 @@
 // libFuzzer target: a table trio from untrusted bytes. The input is
 // [u32 dbf length][dbf][u32 cdx length][cdx][fpt]; the target opens the table (a pending
 // index journal included), seeks in every tag through its pages, walks every tag both ways, reads every field and memo, seeks,
-// checks the index page by page (free list and leaf chains included) and writes. Nothing may crash, hang or
+// checks the index page by page (free list and leaf chains included) and writes, then
+// appends and edits through a shared handle, which changes the pages in place. Nothing may crash, hang or
 // leak; damage must come back as an error code.
 #include "XBase/XBase.h"
 
@@ -75,6 +76,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             d4write(d, -1);
         }
         d4close(d);
+    }
+    // A shared handle changes the pages in place: leaves, splits, the free page list.
+    code4accessMode(c, OPEN4DENY_NONE);
+    if (DATA4* s = d4open(c, base.c_str())) {
+        if (d4numFields(s) > 0) {
+            d4appendStart(s, 0);
+            d4blank(s);
+            f4assign(d4fieldJ(s, 1), "B");
+            d4append(s);
+            if (d4go(s, 1) == 0) {
+                f4assign(d4fieldJ(s, 1), "C");
+                d4write(s, -1);
+            }
+        }
+        i4check(d4index(s, nullptr));
+        d4close(s);
     }
     code4initUndo(c);
     return 0;

@@ -1,6 +1,7 @@
 // Writes seed inputs for XBaseFilesFuzzer into <out folder>, from tables made by the engine:
 // a small table, a deep one (interior pages, long leaf chains), one whose index holds a
-// killed writer's pending journal, and one with a free page list.
+// killed writer's pending journal, one with a free page list, and one whose pages shared writes
+// split, merged and freed.
 #include "XBase/XBase.h"
 
 #include <cstdint>
@@ -97,6 +98,20 @@ int main(int argc, char** argv) {
         }
         Put32(f, 4, next);
         WriteSeed(dir + "/freelist", dbf, f, fpt);
+    }
+    {
+        // Shared writes move names to the end of the name tag in place: the leaves they leave
+        // merge and pages go on the free list.
+        CODE4* c = code4init();
+        DATA4* d = d4open(c, base.c_str());
+        for (long r = 20; d && r <= 120; ++r) {
+            d4go(d, r);
+            f4assign(d4field(d, "NAME"), ("zz" + std::to_string(r)).c_str());
+            d4write(d, -1);
+        }
+        d4close(d);
+        code4initUndo(c);
+        WriteSeed(dir + "/merged", ReadAll(base + ".dbf"), ReadAll(base + ".cdx"), ReadAll(base + ".fpt"));
     }
     return 0;
 }

@@ -33,16 +33,72 @@ struct KeyRec {
     uint32_t rec;
 };
 
-// Builds the pages of one tree; page i lands at base + i * 512. Returns the root offset.
-uint32_t BuildTree(std::vector<uint8_t>& pages, uint32_t base, const std::vector<KeyRec>& entries,
-                   int keyLen, char trail, int minRecBits) {
-    uint32_t maxRec = 0;
-    for (const auto& e : entries) maxRec = std::max(maxRec, e.rec);
+// The bit fields of a leaf page whose record numbers reach maxRec.
+struct LeafBits {
+    int recBits, countBits, bytes;
+};
+LeafBits LeafBitsFor(uint32_t maxRec, int keyLen, int minRecBits) {
     const int cb = BitsFor(static_cast<uint64_t>(keyLen));
     int recBits = std::max(minRecBits, std::max(1, BitsFor(maxRec)));
     const int n = (recBits + 2 * cb + 7) / 8;
     recBits = 8 * n - 2 * cb;
     if (recBits > 32) recBits = 32;  // the record mask is four bytes
+    return {recBits, cb, n};
+}
+
+// Packs entries[from...] into the leaf page p (cleared; attribute 2, no links) as far as they
+// fit and returns how many did: at least one when any remain, since a key is at most 240 bytes.
+size_t PackLeaf(uint8_t* p, const std::vector<KeyRec>& entries, size_t from, size_t keyLen, char trail, const LeafBits& b) {
+    std::memset(p, 0, kPage);
+    const size_t n = static_cast<size_t>(b.bytes);
+    size_t count = 0, used = 0, keyEnd = kPage;
+    std::string_view prev;
+    for (size_t i = from; i < entries.size(); ++i) {
+        std::string_view key = entries[i].key;
+        size_t dup = 0;
+        if (count > 0)
+            while (dup < keyLen && key[dup] == prev[dup]) ++dup;
+        size_t tr = 0;
+        while (tr < keyLen - dup && key[keyLen - 1 - tr] == trail) ++tr;
+        const size_t bytes = keyLen - dup - tr;
+        if (used + n + bytes > kLeafData) break;
+        const uint64_t packed = entries[i].rec | (uint64_t{dup} << b.recBits) | (uint64_t{tr} << (b.recBits + b.countBits));
+        for (size_t k = 0; k < n; ++k) p[24 + count * n + k] = static_cast<uint8_t>(packed >> (8 * k));
+        keyEnd -= bytes;
+        std::memcpy(p + keyEnd, key.data() + dup, bytes);
+        used += n + bytes;
+        prev = key;
+        ++count;
+    }
+    win::Store16(p, static_cast<uint16_t>(2), kLe);
+    win::Store16(p + 2, static_cast<uint16_t>(count), kLe);
+    win::Store32(p + 4, kNone, kLe);
+    win::Store32(p + 8, kNone, kLe);
+    win::Store16(p + 12, static_cast<uint16_t>(kLeafData - used), kLe);
+    win::Store32(p + 14, b.recBits >= 32 ? 0xFFFFFFFFu : (1u << b.recBits) - 1, kLe);
+    p[18] = static_cast<uint8_t>((1u << b.countBits) - 1);
+    p[19] = static_cast<uint8_t>((1u << b.countBits) - 1);
+    p[20] = static_cast<uint8_t>(b.recBits);
+    p[21] = static_cast<uint8_t>(b.countBits);
+    p[22] = static_cast<uint8_t>(b.countBits);
+    p[23] = static_cast<uint8_t>(n);
+    return count;
+}
+
+// One interior entry: the key padded to the key length, the record and the child, big-endian.
+void PutBound(uint8_t* e, std::string_view key, uint32_t rec, uint32_t child, size_t keyLen, char trail) {
+    std::memset(e, static_cast<unsigned char>(trail), keyLen);
+    std::memcpy(e, key.data(), std::min(keyLen, key.size()));
+    win::Store32(e + keyLen, rec, win::ByteOrder::Big);
+    win::Store32(e + keyLen + 4, child, win::ByteOrder::Big);
+}
+
+// Builds the pages of one tree; page i lands at base + i * 512. Returns the root offset.
+uint32_t BuildTree(std::vector<uint8_t>& pages, uint32_t base, const std::vector<KeyRec>& entries,
+                   int keyLen, char trail, int minRecBits) {
+    uint32_t maxRec = 0;
+    for (const auto& e : entries) maxRec = std::max(maxRec, e.rec);
+    const LeafBits bits = LeafBitsFor(maxRec, keyLen, minRecBits);
     const size_t kl = static_cast<size_t>(keyLen);
 
     auto newPage = [&]() -> size_t {
@@ -62,38 +118,9 @@ uint32_t BuildTree(std::vector<uint8_t>& pages, uint32_t base, const std::vector
     size_t i = 0;
     do {
         size_t page = newPage();
-        uint8_t* p = pages.data() + page * kPage;
-        size_t count = 0, used = 0, keyEnd = kPage;
-        std::string_view prev;
-        while (i < entries.size()) {
-            std::string_view key = entries[i].key;
-            size_t dup = 0;
-            if (count > 0)
-                while (dup < kl && key[dup] == prev[dup]) ++dup;
-            size_t tr = 0;
-            while (tr < kl - dup && key[kl - 1 - tr] == trail) ++tr;
-            size_t bytes = kl - dup - tr;
-            if (used + static_cast<size_t>(n) + bytes > kLeafData) break;
-            uint64_t packed = entries[i].rec | (uint64_t{dup} << recBits) | (uint64_t{tr} << (recBits + cb));
-            for (int b = 0; b < n; ++b) p[24 + count * static_cast<size_t>(n) + static_cast<size_t>(b)] = static_cast<uint8_t>(packed >> (8 * b));
-            keyEnd -= bytes;
-            std::memcpy(p + keyEnd, key.data() + dup, bytes);
-            used += static_cast<size_t>(n) + bytes;
-            prev = key;
-            ++count;
-            ++i;
-        }
-        win::Store16(p, static_cast<uint16_t>(2), win::ByteOrder::Little);
-        win::Store16(p + 2, static_cast<uint16_t>(static_cast<uint32_t>(count)), win::ByteOrder::Little);
-        win::Store16(p + 12, static_cast<uint16_t>(static_cast<uint32_t>(kLeafData - used)), win::ByteOrder::Little);
-        win::Store32(p + 14, recBits >= 32 ? 0xFFFFFFFFu : (1u << recBits) - 1, win::ByteOrder::Little);
-        p[18] = static_cast<uint8_t>((1u << cb) - 1);
-        p[19] = static_cast<uint8_t>((1u << cb) - 1);
-        p[20] = static_cast<uint8_t>(recBits);
-        p[21] = static_cast<uint8_t>(cb);
-        p[22] = static_cast<uint8_t>(cb);
-        p[23] = static_cast<uint8_t>(n);
-        level.push_back({page, count ? prev : std::string_view(), count ? entries[i - 1].rec : 0});
+        const size_t count = PackLeaf(pages.data() + page * kPage, entries, i, kl, trail, bits);
+        i += count;
+        level.push_back({page, count ? entries[i - 1].key : std::string_view(), count ? entries[i - 1].rec : 0});
     } while (i < entries.size());
 
     // Interior levels up to a single root.
@@ -117,11 +144,7 @@ uint32_t BuildTree(std::vector<uint8_t>& pages, uint32_t base, const std::vector
             size_t count = std::min(perNode, level.size() - k);
             for (size_t j = 0; j < count; ++j) {
                 const Child& c = level[k + j];
-                uint8_t* e = p + 12 + j * (kl + 8);
-                std::memset(e, static_cast<unsigned char>(trail), kl);
-                std::memcpy(e, c.lastKey.data(), std::min(kl, c.lastKey.size()));
-                win::Store32(e + kl, c.lastRec, win::ByteOrder::Big);
-                win::Store32(e + kl + 4, offsetOf(c.page), win::ByteOrder::Big);
+                PutBound(p + 12 + j * (kl + 8), c.lastKey, c.lastRec, offsetOf(c.page), kl, trail);
             }
             win::Store16(p, static_cast<uint16_t>(0), win::ByteOrder::Little);
             win::Store16(p + 2, static_cast<uint16_t>(static_cast<uint32_t>(count)), win::ByteOrder::Little);
@@ -209,9 +232,10 @@ int Bad(std::string& error, const std::string& path, const std::string& what) {
     return e4index;
 }
 
-bool PageOk(const std::vector<uint8_t>& file, uint32_t off) {
-    return off % kPage == 0 && off >= kHeader && uint64_t{off} + kPage <= file.size();
+bool PageOk(uint64_t fileSize, uint32_t off) {
+    return off % kPage == 0 && off >= kHeader && uint64_t{off} + kPage <= fileSize;
 }
+bool PageOk(const std::vector<uint8_t>& file, uint32_t off) { return PageOk(file.size(), off); }
 
 // Decodes the (key, record) entries of one leaf page, whose 512 bytes are in the file.
 int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& path, const std::string& tag,
@@ -250,28 +274,34 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
 }
 
 // Follows the first child down to the leftmost leaf, then the leaf chain.
-int ReadTree(const std::vector<uint8_t>& file, const std::string& path, const std::string& tag,
+int ReadTree(const CdxPageRead& read, uint64_t fileSize, const std::string& path, const std::string& tag,
              uint32_t root, int keyLen, char trail, std::vector<CdxEntry>& out, std::string& error) {
     const size_t kl = static_cast<size_t>(keyLen);
+    auto page = [&](uint32_t off) -> const uint8_t* {
+        const uint8_t* p = PageOk(fileSize, off) ? read(off) : nullptr;
+        if (!p) Bad(error, path, "tag " + tag + ": page offset " + std::to_string(off) + (PageOk(fileSize, off) ? " cannot be read" : " is invalid"));
+        return p;
+    };
     uint32_t node = root;
     for (int depth = 0;; ++depth) {
         if (depth > 64) return Bad(error, path, "tag " + tag + ": index tree too deep");
-        if (!PageOk(file, node)) return Bad(error, path, "tag " + tag + ": page offset " + std::to_string(node) + " is invalid");
-        win::ByteCursor page(file.data() + node, kPage);
-        const uint16_t attr = page.u16().value_or(0);
+        const uint8_t* p = page(node);
+        if (!p) return e4index;
+        win::ByteCursor in(p, kPage);
+        const uint16_t attr = in.u16().value_or(0);
         if (attr > 3) return Bad(error, path, "tag " + tag + ": unknown page attribute " + std::to_string(attr));
         if (attr & 2) break;
-        const uint16_t count = page.u16().value_or(0);
+        const uint16_t count = in.u16().value_or(0);
         if (count == 0 || count * (kl + 8) > kInteriorData)
             return Bad(error, path, "tag " + tag + ": interior page holds " + std::to_string(count) + " keys");
-        node = win::Load32(file.data() + node + 12 + kl + 4, win::ByteOrder::Big);
+        node = win::Load32(p + 12 + kl + 4, win::ByteOrder::Big);
     }
-    const size_t maxPages = file.size() / kPage;
+    const size_t maxPages = fileSize / kPage;
     size_t visited = 0;
     while (node != kNone) {
         if (++visited > maxPages) return Bad(error, path, "tag " + tag + ": leaf chain loops");
-        if (!PageOk(file, node)) return Bad(error, path, "tag " + tag + ": page offset " + std::to_string(node) + " is invalid");
-        const uint8_t* p = file.data() + node;
+        const uint8_t* p = page(node);
+        if (!p) return e4index;
         const uint16_t attr = win::Load16(p, kLe);
         if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag + ": expected a leaf page, attribute " + std::to_string(attr));
         int rc = DecodeLeaf(p, kl, trail, path, tag, out, error);
@@ -283,12 +313,14 @@ int ReadTree(const std::vector<uint8_t>& file, const std::string& path, const st
 
 // The child of an interior page whose subtree holds the first entry at or after `target`:
 // each interior entry is the last (key, record) of its child, so the first not below it.
-uint32_t ChildFor(const uint8_t* page, size_t kl, uint16_t count, const std::string& target) {
-    const uint8_t* e = page + 12;
-    for (uint16_t i = 0; i + 1 < count; ++i, e += kl + 8) {
+size_t ChildIndex(const uint8_t* page, size_t kl, uint16_t count, const std::string& target) {
+    size_t i = 0;
+    for (const uint8_t* e = page + 12; i + 1 < count; ++i, e += kl + 8)
         if (std::string_view(reinterpret_cast<const char*>(e), kl + 4) >= target) break;
-    }
-    return win::Load32(e + kl + 4, win::ByteOrder::Big);
+    return i;
+}
+uint32_t ChildFor(const uint8_t* page, size_t kl, uint16_t count, const std::string& target) {
+    return win::Load32(page + 12 + ChildIndex(page, kl, count, target) * (kl + 8) + kl + 4, win::ByteOrder::Big);
 }
 
 bool Less(const CdxEntry& a, const CdxEntry& b) { return a.key != b.key ? a.key < b.key : a.rec < b.rec; }
@@ -376,44 +408,54 @@ private:
 
 }  // namespace
 
+CdxPageRead CdxImageReader(const std::vector<uint8_t>& image) {
+    return [&image](uint32_t off) -> const uint8_t* {
+        return uint64_t{off} + kPage <= image.size() ? image.data() + off : nullptr;
+    };
+}
+
 namespace {
-int ReadNames(const std::vector<uint8_t>& file, const std::string& path, std::vector<CdxEntry>& names,
+int ReadNames(const CdxPageRead& read, uint64_t fileSize, const std::string& path, std::vector<CdxEntry>& names,
               uint32_t& counter, std::string& error) {
-    if (file.size() < kHeader + kPage) return Bad(error, path, "index file is shorter than its header");
-    win::ByteCursor head(file.data(), kHeader);
+    if (fileSize < kHeader + kPage) return Bad(error, path, "index file is shorter than its header");
+    const uint8_t* p = read(0);
+    if (!p) return Bad(error, path, "cannot read the index header");
+    win::ByteCursor head(p, kPage);
     const uint32_t root = head.u32().value_or(kNone);
     head.skip(4);
     counter = head.u32().value_or(0);
     const uint16_t dirKeyLen = head.u16().value_or(0);
     if (dirKeyLen != 10) return Bad(error, path, "tag directory key length " + std::to_string(dirKeyLen) + " is not 10");
-    return ReadTree(file, path, "directory", root, 10, ' ', names, error);
+    return ReadTree(read, fileSize, path, "directory", root, 10, ' ', names, error);
 }
 }  // namespace
 
-int ReadCdxTagOffsets(const std::vector<uint8_t>& file, const std::string& path, std::vector<uint32_t>& offsets,
-                      std::string& error) {
+int ReadCdxTagOffsets(const CdxPageRead& read, uint64_t fileSize, const std::string& path,
+                      std::vector<uint32_t>& offsets, std::string& error) {
     std::vector<CdxEntry> names;
     uint32_t counter = 0;
     offsets.clear();
-    int rc = ReadNames(file, path, names, counter, error);
+    int rc = ReadNames(read, fileSize, path, names, counter, error);
     for (const auto& n : names) offsets.push_back(n.rec);
     return rc;
 }
 
-int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
+int ReadCdxDirectory(const CdxPageRead& read, uint64_t fileSize, const std::string& path,
                      std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error) {
     tags.clear();
     std::vector<CdxEntry> names;
-    int rc = ReadNames(file, path, names, counter, error);
+    int rc = ReadNames(read, fileSize, path, names, counter, error);
     if (rc) return rc;
     for (auto& [name, off] : names) {
         CdxTagHeader t;
         size_t e = name.find_last_not_of(' ');
         t.name = name.substr(0, e == std::string::npos ? 0 : e + 1);
         t.offset = off;
-        if (off % kPage != 0 || off < kHeader || uint64_t{off} + kHeader > file.size())
+        if (off % kPage != 0 || off < kHeader || uint64_t{off} + kHeader > fileSize)
             return Bad(error, path, "tag " + t.name + ": header offset " + std::to_string(off) + " is invalid");
-        win::ByteCursor th(file.data() + off, kHeader);
+        const uint8_t* first = read(off);
+        if (!first) return Bad(error, path, "tag " + t.name + ": cannot read its header");
+        win::ByteCursor th(first, kPage);
         t.root = th.u32().value_or(kNone);
         th.skip(4);
         t.counter = th.u32().value_or(0);
@@ -430,7 +472,9 @@ int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
         const size_t keyPool = th.u16().value_or(0);
         if (order != 0) return Bad(error, path, "tag " + t.name + ": descending order is not supported");
         if (keyPool < 1 || keyPool + forPool > 512) return Bad(error, path, "tag " + t.name + ": expression lengths are invalid");
-        const char* pool = reinterpret_cast<const char*>(file.data() + off + 512);
+        const uint8_t* second = read(off + static_cast<uint32_t>(kPage));
+        if (!second) return Bad(error, path, "tag " + t.name + ": cannot read its header");
+        const char* pool = reinterpret_cast<const char*>(second);
         t.expr.assign(pool, strnlen(pool, keyPool));
         if (forPool) t.filter.assign(pool + keyPool, strnlen(pool + keyPool, forPool));
         if (t.expr.empty()) return Bad(error, path, "tag " + t.name + ": empty key expression");
@@ -582,10 +626,10 @@ int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
     return 0;
 }
 
-int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
+int ReadCdxEntries(const CdxPageRead& read, uint64_t fileSize, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error) {
     std::vector<CdxEntry> raw;
-    int rc = ReadTree(file, path, tag.name, tag.root, tag.keyLen, trailChar, raw, error);
+    int rc = ReadTree(read, fileSize, path, tag.name, tag.root, tag.keyLen, trailChar, raw, error);
     if (rc) return rc;
     entries.clear();
     for (auto& [key, rec] : raw) {
@@ -593,6 +637,312 @@ int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, co
         entries.insert(entries.end(), EntryOf(key, rec));
     }
     return 0;
+}
+
+CdxTreeEdit::CdxTreeEdit(ReadPage read, std::string path, uint32_t freeHead, uint64_t fileEnd)
+    : read_(std::move(read)), path_(std::move(path)), freeHead_(freeHead), end_((fileEnd + kPage - 1) / kPage * kPage) {}
+
+void CdxTreeEdit::SetTag(const CdxTagHeader& tag, char trailChar) {
+    tag_ = tag;
+    trail_ = trailChar;
+}
+
+int CdxTreeEdit::Defect(const std::string& what) { return Bad(*error_, path_, "tag " + tag_.name + ": " + what); }
+
+uint8_t* CdxTreeEdit::Get(uint32_t off, bool ofTag) {
+    auto it = pages_.find(off);
+    if (it != pages_.end()) return it->second.data();
+    if (off % kPage != 0 || off < kHeader || uint64_t{off} + kPage > end_) return nullptr;
+    Page page;
+    if (!read_(off, ofTag, page.data())) return nullptr;
+    return pages_.emplace(off, page).first->second.data();
+}
+
+uint8_t* CdxTreeEdit::Change(uint32_t off) {
+    uint8_t* p = Get(off);
+    if (p) changed_.insert(off);
+    return p;
+}
+
+int CdxTreeEdit::Allocate(uint32_t& off) {
+    if (freeHead_ != kNone) {
+        off = freeHead_;
+        const uint8_t* p = Get(off, false);
+        if (!p || changed_.count(off) > freed_.count(off))
+            return Defect("free page list: page " + std::to_string(off) + " is invalid or in use");
+        freeHead_ = win::Load32(p, kLe);
+        freed_.erase(off);
+    } else {
+        if (end_ + kPage > kNone) return Defect("the index file is full");
+        off = static_cast<uint32_t>(end_);
+        end_ += kPage;
+        pages_[off].fill(0);
+    }
+    changed_.insert(off);
+    return 0;
+}
+
+void CdxTreeEdit::Release(uint32_t off) {
+    uint8_t* p = Change(off);
+    std::memset(p, 0, kPage);
+    win::Store32(p, freeHead_, kLe);
+    freeHead_ = off;
+    freed_.insert(off);
+}
+
+CdxTreeEdit::Place CdxTreeEdit::PlaceOf(uint32_t off) {
+    const uint8_t* p = Get(off);
+    return {(win::Load16(p, kLe) & 1) != 0, win::Load32(p + 4, kLe), win::Load32(p + 8, kLe)};
+}
+
+int CdxTreeEdit::Descend(const std::string& target, std::vector<Step>& path, uint32_t& leaf) {
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    path.clear();
+    uint32_t node = tag_.root;
+    for (int depth = 0;; ++depth) {
+        if (depth > 64) return Defect("index tree too deep");
+        const uint8_t* p = Get(node);
+        if (!p) return Defect("page offset " + std::to_string(node) + " is invalid");
+        const uint16_t attr = win::Load16(p, kLe);
+        if (attr > 3) return Defect("unknown page attribute " + std::to_string(attr));
+        if (attr & 2) {
+            leaf = node;
+            return 0;
+        }
+        const uint16_t count = win::Load16(p + 2, kLe);
+        if (count == 0 || count * (kl + 8) > kInteriorData)
+            return Defect("interior page " + std::to_string(node) + " holds " + std::to_string(count) + " keys");
+        const size_t i = ChildIndex(p, kl, count, target);
+        path.push_back({node, i});
+        node = win::Load32(p + 12 + i * (kl + 8) + kl + 4, win::ByteOrder::Big);
+    }
+}
+
+int CdxTreeEdit::Interior(uint32_t off, std::vector<Bound>& out) {
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    const uint8_t* p = Get(off);
+    const uint16_t count = win::Load16(p + 2, kLe);
+    out.clear();
+    for (size_t j = 0; j < count; ++j) {
+        const uint8_t* e = p + 12 + j * (kl + 8);
+        out.push_back({std::string(reinterpret_cast<const char*>(e), kl), win::Load32(e + kl, win::ByteOrder::Big),
+                       win::Load32(e + kl + 4, win::ByteOrder::Big)});
+    }
+    return 0;
+}
+
+int CdxTreeEdit::Relink(const Place& place, std::vector<Piece>& pieces) {
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        uint8_t* p = Change(pieces[k].page);
+        win::Store32(p + 4, k ? pieces[k - 1].page : place.left, kLe);
+        win::Store32(p + 8, k + 1 < pieces.size() ? pieces[k + 1].page : place.right, kLe);
+        if (place.root && pieces.size() == 1) win::Store16(p, static_cast<uint16_t>(win::Load16(p, kLe) | 1), kLe);
+    }
+    if (pieces.size() > 1 && place.right != kNone) {
+        uint8_t* r = Change(place.right);
+        if (!r) return Defect("sibling page " + std::to_string(place.right) + " is invalid");
+        win::Store32(r + 4, pieces.back().page, kLe);
+    }
+    return 0;
+}
+
+int CdxTreeEdit::Unlink(uint32_t off) {
+    const Place place = PlaceOf(off);
+    if (place.left != kNone) {
+        uint8_t* l = Change(place.left);
+        if (!l) return Defect("sibling page " + std::to_string(place.left) + " is invalid");
+        win::Store32(l + 8, place.right, kLe);
+    }
+    if (place.right != kNone) {
+        uint8_t* r = Change(place.right);
+        if (!r) return Defect("sibling page " + std::to_string(place.right) + " is invalid");
+        win::Store32(r + 4, place.left, kLe);
+    }
+    Release(off);
+    return 0;
+}
+
+int CdxTreeEdit::StoreLeaf(uint32_t off, const std::vector<CdxEntry>& entries, const Place& place, std::vector<Piece>& pieces) {
+    std::vector<KeyRec> recs;
+    uint32_t maxRec = 0;
+    for (const auto& e : entries) {
+        recs.push_back({e.key, e.rec});
+        maxRec = std::max(maxRec, e.rec);
+    }
+    const LeafBits bits = LeafBitsFor(maxRec, tag_.keyLen, 0);
+    size_t i = 0;
+    uint32_t page = off;
+    for (;;) {
+        const size_t n = PackLeaf(Change(page), recs, i, static_cast<size_t>(tag_.keyLen), trail_, bits);
+        Piece piece{page, n == 0, {}, 0};
+        if (n) piece.key = entries[i + n - 1].key, piece.rec = entries[i + n - 1].rec;
+        pieces.push_back(std::move(piece));
+        i += n;
+        if (i >= recs.size()) break;
+        if (int rc = Allocate(page)) return rc;
+    }
+    return Relink(place, pieces);
+}
+
+int CdxTreeEdit::StoreInterior(uint32_t off, const std::vector<Bound>& entries, const Place& place, std::vector<Piece>& pieces) {
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    // Split evenly: pages of at least two entries where a page holds three or more.
+    const size_t per = std::max<size_t>(2, kInteriorData / (kl + 8));
+    const size_t parts = std::max<size_t>(1, (entries.size() + per - 1) / per);
+    size_t i = 0;
+    uint32_t page = off;
+    for (size_t part = 0;; ++part) {
+        uint8_t* p = Change(page);
+        std::memset(p, 0, kPage);
+        const size_t n = entries.size() / parts + (part < entries.size() % parts ? 1 : 0);
+        for (size_t j = 0; j < n; ++j) {
+            const Bound& b = entries[i + j];
+            PutBound(p + 12 + j * (kl + 8), b.key, b.rec, b.child, kl, trail_);
+        }
+        win::Store16(p + 2, static_cast<uint16_t>(n), kLe);
+        pieces.push_back({page, n == 0, n ? entries[i + n - 1].key : std::string(), n ? entries[i + n - 1].rec : 0});
+        i += n;
+        if (i >= entries.size()) break;
+        if (int rc = Allocate(page)) return rc;
+    }
+    return Relink(place, pieces);
+}
+
+int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext) {
+    const auto below = [](const Bound& b, const Piece& p) { return b.key != p.key ? b.key < p.key : b.rec < p.rec; };
+    for (size_t level = path.size(); level-- > 0;) {
+        const uint32_t parent = path[level].page;
+        const size_t i = path[level].index;
+        std::vector<Bound> bounds;
+        Interior(parent, bounds);
+        if (i >= bounds.size() || bounds[i].child != child)
+            return Defect("interior page " + std::to_string(parent) + " does not lead to page " + std::to_string(child));
+        // The child took in its right sibling: that entry goes.
+        if (absorbedNext) {
+            if (i + 1 >= bounds.size()) return Defect("interior page " + std::to_string(parent) + " lost a merged page");
+            bounds.erase(bounds.begin() + static_cast<std::ptrdiff_t>(i + 1));
+            absorbedNext = false;
+        } else if (pieces.size() == 1 && pieces[0].page == child && !pieces[0].empty && !below(bounds[i], pieces[0])) {
+            return 0;  // the same page, its bound still covering its last entry: nothing above changes
+        }
+        bounds.erase(bounds.begin() + static_cast<std::ptrdiff_t>(i));
+        std::vector<Bound> replaced;
+        for (const auto& pc : pieces) replaced.push_back({pc.key, pc.rec, pc.page});
+        bounds.insert(bounds.begin() + static_cast<std::ptrdiff_t>(i), replaced.begin(), replaced.end());
+        const Place place = PlaceOf(parent);
+        pieces.clear();
+        if (bounds.empty()) {
+            if (place.root) {  // the tree is empty: the root becomes an empty leaf
+                uint8_t* p = Change(parent);
+                PackLeaf(p, {}, 0, static_cast<size_t>(tag_.keyLen), trail_, LeafBitsFor(0, tag_.keyLen, 0));
+                win::Store16(p, static_cast<uint16_t>(3), kLe);
+                return 0;
+            }
+            if (int rc = Unlink(parent)) return rc;
+        } else if (int rc = StoreInterior(parent, bounds, place, pieces)) {
+            return rc;
+        }
+        child = parent;
+    }
+    // A root split into several pages: a new root above them, as often as needed.
+    while (pieces.size() > 1) {
+        uint32_t root = 0;
+        if (int rc = Allocate(root)) return rc;
+        std::vector<Bound> bounds;
+        for (const auto& pc : pieces) bounds.push_back({pc.key, pc.rec, pc.page});
+        pieces.clear();
+        if (int rc = StoreInterior(root, bounds, Place{true, kNone, kNone}, pieces)) return rc;
+        if (pieces.size() == 1) tag_.root = root;
+    }
+    return 0;
+}
+
+int CdxTreeEdit::Leaf(const std::string& entry, bool insert) {
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    if (entry.size() != kl + 4) return Defect("key of " + std::to_string(entry.size() - 4) + " bytes, expected " + std::to_string(kl));
+    std::vector<Step> path;
+    uint32_t leaf = 0;
+    if (int rc = Descend(entry, path, leaf)) return rc;
+    std::vector<CdxEntry> entries;
+    if (int rc = DecodeLeaf(Get(leaf), kl, trail_, path_, tag_.name, entries, *error_)) return rc;
+    const CdxEntry e{entry.substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
+    auto at = std::lower_bound(entries.begin(), entries.end(), e, Less);
+    const bool present = at != entries.end() && !Less(e, *at);
+    if (present == insert) return 0;
+    if (insert) {
+        entries.insert(at, e);
+    } else {
+        entries.erase(at);
+    }
+    std::vector<Piece> pieces;
+    if (entries.empty() && !path.empty()) {
+        if (int rc = Unlink(leaf)) return rc;
+        return Propagate(path, leaf, std::move(pieces));
+    }
+    Place place = PlaceOf(leaf);
+    // A leaf an erase leaves less than a quarter full takes in its right sibling under the same
+    // parent when both fit in one page; the sibling goes on the free list.
+    uint32_t absorbed = kNone;
+    if (!insert && !path.empty() && place.right != kNone) {
+        std::vector<Bound> bounds;
+        Interior(path.back().page, bounds);
+        const size_t i = path.back().index;
+        const uint8_t* right = i + 1 < bounds.size() && bounds[i + 1].child == place.right ? Get(place.right) : nullptr;
+        if (right && win::Load16(right, kLe) == 2) {
+            std::vector<CdxEntry> merged = entries;
+            std::vector<KeyRec> recs;
+            uint32_t maxRec = 0;
+            Page scratch;
+            if (DecodeLeaf(right, kl, trail_, path_, tag_.name, merged, *error_)) return e4index;
+            for (const auto& m : merged) {
+                recs.push_back({m.key, m.rec});
+                maxRec = std::max(maxRec, m.rec);
+            }
+            const LeafBits bits = LeafBitsFor(maxRec, tag_.keyLen, 0);
+            const std::vector<KeyRec> own(recs.begin(), recs.begin() + static_cast<std::ptrdiff_t>(entries.size()));
+            PackLeaf(scratch.data(), own, 0, kl, trail_, bits);
+            const size_t used = kLeafData - win::Load16(scratch.data() + 12, kLe);
+            if (4 * used < kLeafData && PackLeaf(scratch.data(), recs, 0, kl, trail_, bits) == recs.size()) {
+                absorbed = place.right;
+                place.right = win::Load32(right + 8, kLe);
+                entries = std::move(merged);
+            }
+        }
+    }
+    if (int rc = StoreLeaf(leaf, entries, place, pieces)) return rc;
+    if (absorbed != kNone) {
+        if (place.right != kNone) {
+            uint8_t* r = Change(place.right);
+            if (!r) return Defect("sibling page " + std::to_string(place.right) + " is invalid");
+            win::Store32(r + 4, pieces.back().page, kLe);
+        }
+        Release(absorbed);
+    }
+    return Propagate(path, leaf, std::move(pieces), absorbed != kNone);
+}
+
+int CdxTreeEdit::Height() {
+    int height = 1;
+    for (uint32_t node = tag_.root; height < 100; ++height) {
+        const uint8_t* p = Get(node);
+        if (!p || (win::Load16(p, kLe) & 2) || win::Load16(p + 2, kLe) == 0) break;
+        node = win::Load32(p + 12 + static_cast<size_t>(tag_.keyLen) + 4, win::ByteOrder::Big);
+    }
+    return height;
+}
+
+int CdxTreeEdit::Insert(const std::string& entry, std::string& error) {
+    error_ = &error;
+    return Leaf(entry, true);
+}
+
+int CdxTreeEdit::Erase(const std::string& entry, std::string& error) {
+    error_ = &error;
+    return Leaf(entry, false);
+}
+
+CdxPageRead CdxTreeEdit::Reader() {
+    return [this](uint32_t off) -> const uint8_t* { return Get(off); };
 }
 
 }  // namespace xbase

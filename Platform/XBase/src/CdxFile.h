@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -34,21 +36,27 @@ struct CdxEntry {
     uint32_t rec = 0;
 };
 
+// Reading goes page by page through `read`: the 512 bytes at a file offset (a multiple of
+// 512 below the file's size), or null when they cannot be had. Only the page last returned
+// is used at any time.
+using CdxPageRead = std::function<const uint8_t*(uint32_t offset)>;
+// Pages out of a whole image of the file.
+CdxPageRead CdxImageReader(const std::vector<uint8_t>& image);
+
 // Reads the directory and every tag header, in creation order. Returns 0 or e4index.
-int ReadCdxDirectory(const std::vector<uint8_t>& file, const std::string& path,
+int ReadCdxDirectory(const CdxPageRead& read, uint64_t fileSize, const std::string& path,
                      std::vector<CdxTagHeader>& tags, uint32_t& counter, std::string& error);
 // The offsets of the tag headers, from the directory alone.
-int ReadCdxTagOffsets(const std::vector<uint8_t>& file, const std::string& path, std::vector<uint32_t>& offsets,
-                      std::string& error);
+int ReadCdxTagOffsets(const CdxPageRead& read, uint64_t fileSize, const std::string& path,
+                      std::vector<uint32_t>& offsets, std::string& error);
 // Decodes every leaf entry of a tag into (key, record) entries.
-int ReadCdxEntries(const std::vector<uint8_t>& file, const std::string& path, const CdxTagHeader& tag,
+int ReadCdxEntries(const CdxPageRead& read, uint64_t fileSize, const std::string& path, const CdxTagHeader& tag,
                    char trailChar, std::set<std::string>& entries, std::string& error);
 
 // Finds the first entry (key bytes, then the record big-endian) at or after `target` whose
 // record `accept` takes, reading only the pages from the root down and along the leaf chain
 // through `read` (a 512-byte page at a file offset, or null). `entry` is left empty at the
 // end of the tag. Returns 0 or e4index.
-using CdxPageRead = std::function<const uint8_t*(uint32_t offset)>;
 int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
                  const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
                  std::string& error);
@@ -93,5 +101,86 @@ std::vector<uint8_t> BuildCdxJournal(const std::vector<uint32_t>& targets, const
 // `records` the data-file records it holds.
 int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::vector<uint32_t>& targets,
                     std::vector<CdxRecordImage>& records, std::string& error);
+
+// Changes trees in place, page by page: an insert or erase rewrites the leaf it touches, a
+// leaf or interior page that overflows is split into new right siblings, one left empty is
+// unlinked and put on the free page list, and the path above follows. New pages come from the
+// free list, then from the end of the file. Pages are read through `read` (the caller holds
+// the index lock) and the changed ones are collected for one journaled write.
+class CdxTreeEdit {
+public:
+    using Page = std::array<uint8_t, 512>;
+    // `ofTag`: a page of the tree edited (which a cache may hold), else a free page.
+    using ReadPage = std::function<bool(uint32_t offset, bool ofTag, uint8_t* out)>;
+    CdxTreeEdit(ReadPage read, std::string path, uint32_t freeHead, uint64_t fileEnd);
+
+    // The tag edited next (its root is taken and kept up to date).
+    void SetTag(const CdxTagHeader& tag, char trailChar);
+    uint32_t Root() const { return tag_.root; }
+    // Entries are key bytes then the record, big-endian. Inserting a present entry or erasing
+    // an absent one changes nothing. Return 0 or e4index with `error` set.
+    int Insert(const std::string& entry, std::string& error);
+    int Erase(const std::string& entry, std::string& error);
+    // Levels of the tree from the root to the leaves. Pages hold as few as two entries
+    // (one where a key is so long that an interior page holds two), so a tree of long keys
+    // can grow deep; the writer lays such a tag out anew.
+    int Height();
+    // The pages as edited so far, for seeks under the same lock.
+    CdxPageRead Reader();
+
+    uint32_t FreeHead() const { return freeHead_; }
+    uint64_t End() const { return end_; }
+    // Changed pages, by offset; `freed` tells the ones now on the free list.
+    const std::map<uint32_t, Page>& Pages() const { return pages_; }
+    bool Changed(uint32_t offset) const { return changed_.count(offset) != 0; }
+    bool Freed(uint32_t offset) const { return freed_.count(offset) != 0; }
+
+private:
+    struct Bound {
+        std::string key;
+        uint32_t rec = 0, child = 0;
+    };
+    struct Piece {  // a page that replaced a child, with its last entry (none when empty)
+        uint32_t page = 0;
+        bool empty = true;
+        std::string key;
+        uint32_t rec = 0;
+    };
+    struct Step {
+        uint32_t page = 0;
+        size_t index = 0;
+    };
+    uint8_t* Get(uint32_t off, bool ofTag = true);
+    uint8_t* Change(uint32_t off);
+    int Allocate(uint32_t& off);
+    void Release(uint32_t off);
+    int Defect(const std::string& what);
+    int Descend(const std::string& target, std::vector<Step>& path, uint32_t& leaf);
+    int Interior(uint32_t off, std::vector<Bound>& out);
+    // Where a page was: root or not, and its siblings.
+    struct Place {
+        bool root = false;
+        uint32_t left = 0xFFFFFFFFu, right = 0xFFFFFFFFu;
+    };
+    Place PlaceOf(uint32_t off);
+    int StoreLeaf(uint32_t off, const std::vector<CdxEntry>& entries, const Place& place, std::vector<Piece>& pieces);
+    int StoreInterior(uint32_t off, const std::vector<Bound>& entries, const Place& place, std::vector<Piece>& pieces);
+    int Relink(const Place& place, std::vector<Piece>& pieces);
+    int Unlink(uint32_t off);
+    // `pieces` replace the child at the end of `path` (none: it was removed); `absorbedNext`:
+    // the child took in its right sibling, whose entry goes too.
+    int Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext = false);
+    int Leaf(const std::string& entry, bool insert);
+
+    ReadPage read_;
+    std::string path_;
+    uint32_t freeHead_;
+    uint64_t end_;
+    CdxTagHeader tag_;
+    char trail_ = ' ';
+    std::map<uint32_t, Page> pages_;
+    std::set<uint32_t> changed_, freed_;
+    std::string* error_ = nullptr;
+};
 
 }  // namespace xbase

@@ -146,15 +146,14 @@ int code4memSizeBlock(CODE4* c, int value) {
 long code4memStartMax(CODE4* c, long value) {
     long old = c->memStartMax;
     c->memStartMax = value;
+    c->pages.SetLimit(value);
     return old;
 }
 int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset) {
     if (!c || !stats) return e4parm;
     stats->pagesRead = c->pagesRead;
     stats->pagesWritten = c->pagesWritten;
-    stats->pagesCached = 0;
-    for (DATA4* d : c->tables)
-        if (d->index) stats->pagesCached += static_cast<long>(std::count(d->index->known.begin(), d->index->known.end(), true));
+    stats->pagesCached = static_cast<long>(c->pages.Size());
     if (reset) c->pagesRead = c->pagesWritten = 0;
     return 0;
 }

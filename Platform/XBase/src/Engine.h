@@ -6,6 +6,7 @@
 #include "CdxFile.h"
 #include "Expr.h"
 #include "OsFile.h"
+#include "PageCache.h"
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +68,7 @@ struct CODE4 {
     unsigned tempCounter = 0;
     uint64_t generation = 0;  // grows with every change seen by this context
     long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
+    xbase::PageCache pages;                // index pages of every handle, bounded by memStartMax
 };
 
 struct FIELD4 {
@@ -95,29 +97,32 @@ struct TAG4 {
     int keyLen = 0;
     bool unique = false;
     int uniqueMode = 0;  // per handle: r4unique or r4uniqueContinue (0 ignores)
-    // Entries: key bytes followed by the record number big-endian, so that plain byte
-    // order is (key, record) order.
+    // Entries, when the tag is held in memory: key bytes followed by the record number
+    // big-endian, so that plain byte order is (key, record) order.
     std::set<std::string> entries;
     uint32_t maxRecord = 0;  // no entry names a larger record number
-    // The tag's region of the index file (its header, pages and spare pages), which holds
-    // the entries' layout unless imageDirty; headerCounter is the counter in its header.
-    bool imageDirty = true;
+    // The tag's region of the index file as last laid out whole (its header, pages and spare
+    // pages; changes in place put further pages anywhere after the directory), the root and
+    // the change counter in its header.
     uint32_t imageBase = 0, regionSize = 0, headerCounter = 0, root = 0;
-    // Entries are read from the file when first needed (LoadTag), not when the index opens.
+    // Entries are read from the file when first needed (LoadTag), not when the index opens,
+    // and dropped when another program changes the tag.
     bool loaded = false;
 };
 
 struct INDEX4 {
+    ~INDEX4();  // drops its pages from the context's cache
     DATA4* data = nullptr;
     xbase::OsFile file;
     std::vector<std::unique_ptr<TAG4>> tags;  // creation order
     uint32_t counter = 0;                     // change counter last read or written
     bool dirty = false;
-    std::vector<uint8_t> onDisk;              // the file as last read or written, journal applied
-    std::vector<bool> known;                  // per page: onDisk holds the file's bytes
-    // A crashed writer's journal (applied to onDisk, not yet written in place) and the
-    // record images of the write in progress, which go into its journal.
-    std::vector<uint32_t> pendingPages;
+    // The file's size as last read or written. The pages the handle holds of it are in the
+    // context's cache, each as the file held it at `counter`.
+    uint64_t fileSize = 0;
+    // A crashed writer's journal (page images read in place of the file's, not yet written
+    // in place) and the record images of the write in progress, which go into its journal.
+    std::map<uint32_t, xbase::PageCache::Page> pendingPages;
     std::vector<xbase::CdxRecordImage> pendingRecords, writeRecords;
     bool lockHeld = false;                    // this handle holds the index lock now
 };
@@ -223,6 +228,16 @@ int LoadAllTags(DATA4* d);
 // after `target` (empty entry at the end). `done` is false when the tag must be read whole.
 int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done);
 int WriteIndex(DATA4* d);              // writes the index file (under its lock)
+// A shared write's key changes, made in place in the tags' pages (index lock held exclusively,
+// the handle up to date). An empty entry is none; `skip` leaves the new one out.
+struct KeyChange {
+    TAG4* tag = nullptr;
+    std::string oldEntry, newEntry;
+    bool skip = false;
+};
+int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes);
+// Whether a tag's current pages hold `key` for a record other than `rec` (index lock held).
+int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash);
 int WriteHeader(DATA4* d);
 const std::string& MemoText(FIELD4* f);  // the memo of the current buffer
 int RebuildTags(DATA4* d);             // recomputes every tag from the records

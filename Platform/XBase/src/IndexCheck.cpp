@@ -72,7 +72,7 @@ int CheckHeld(DATA4* d) {
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
     std::string err;
-    if (ReadCdxDirectory(image, path, headers, counter, err)) return Fail(d->code, e4index, err, path);
+    if (ReadCdxDirectory(CdxImageReader(image), image.size(), path, headers, counter, err)) return Fail(d->code, e4index, err, path);
     std::vector<TAG4*> tags;
     std::vector<char> trails;
     for (const auto& h : headers) {

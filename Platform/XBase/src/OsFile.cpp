@@ -61,6 +61,7 @@ ssize_t OsFile::readSome(uint64_t pos, void* buffer, size_t len) const {
 }
 
 bool OsFile::writeAt(uint64_t pos, const void* buffer, size_t len) {
+    written_ = true;
     size_t done = 0;
     const auto* p = static_cast<const char*>(buffer);
     while (done < len) {
@@ -80,9 +81,17 @@ int64_t OsFile::size() const {
     return st.st_size;
 }
 
-bool OsFile::truncate(uint64_t len) { return ::ftruncate(fd_, static_cast<off_t>(len)) == 0; }
+bool OsFile::truncate(uint64_t len) {
+    written_ = true;
+    return ::ftruncate(fd_, static_cast<off_t>(len)) == 0;
+}
 
-bool OsFile::sync() { return readOnly_ || ::fdatasync(fd_) == 0; }
+bool OsFile::sync() {
+    if (readOnly_ || !written_) return true;
+    if (::fdatasync(fd_) != 0) return false;
+    written_ = false;
+    return true;
+}
 
 bool OsFile::stamp(int64_t& mtimeNs, int64_t& size) const {
     struct stat st;

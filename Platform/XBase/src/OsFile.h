@@ -34,6 +34,8 @@ public:
     bool writeAt(uint64_t pos, const void* buffer, size_t len);
     int64_t size() const;
     bool truncate(uint64_t len);
+    // Makes what this descriptor wrote durable; nothing to do (and no wait on the disk) when it
+    // wrote nothing since the last sync.
     bool sync();
     // Modification time in nanoseconds and size, for change detection.
     bool stamp(int64_t& mtimeNs, int64_t& size) const;
@@ -48,6 +50,7 @@ public:
 private:
     int fd_ = -1;
     bool readOnly_ = false;
+    bool written_ = false;  // since the last sync
     std::string path_;
 };
 

@@ -119,7 +119,6 @@ bool DropUncounted(TAG4* t, uint32_t from) {
         }
     }
     t->maxRecord = from - 1;
-    t->imageDirty |= dropped;
     return dropped;
 }
 
@@ -143,35 +142,46 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
             return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
         OverlayRecord(d, RecordPos(d, rec), d->oldRecord.data());
     }
-    struct Change {
-        TAG4* tag;
-        std::string oldEntry, newEntry;
-        bool skip = false;
-    };
-    std::vector<Change> changes;
+    // A shared append takes a record number a dead writer may have used: its record is in the
+    // file (written before its keys), and its keys, whichever are still there, go first.
+    std::vector<char> dead;
+    if (ix && append && shared && d->dbf.size() >= static_cast<int64_t>(RecordPos(d, rec) + d->recordLen)) {
+        dead.resize(d->recordLen);
+        if (!d->dbf.readAt(RecordPos(d, rec), dead.data(), d->recordLen)) dead.clear();
+    }
+    std::vector<KeyChange> changes;
     int result = 0;
     bool purged = false;
     if (ix) {
         for (auto& t : ix->tags) {
-            // An append reads every tag: each may hold entries of a record never counted.
-            if (append) {
+            // A deferred append reads every tag: each may hold entries of a record never counted.
+            if (append && !shared) {
                 if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
                 purged |= DropUncounted(t.get(), static_cast<uint32_t>(rec));
             }
-            Change ch{t.get(), {}, CurrentEntry(t.get(), rec)};
-            if (!append) {
-                std::swap(d->record, d->oldRecord);
+            KeyChange ch{t.get(), {}, CurrentEntry(t.get(), rec)};
+            if (!append || !dead.empty()) {
+                std::swap(d->record, append ? dead : d->oldRecord);
                 ch.oldEntry = CurrentEntry(t.get(), rec);
-                std::swap(d->record, d->oldRecord);
+                std::swap(d->record, append ? dead : d->oldRecord);
             }
-            if (ch.oldEntry == ch.newEntry) continue;
-            if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
+            if (ch.oldEntry == ch.newEntry) {
+                // A dead record's key may be gone already (a check drops them): add it anyway.
+                if (!append || ch.newEntry.empty()) continue;
+                ch.oldEntry.clear();
+            }
+            if (!shared)
+                if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
             if (t->unique && !ch.newEntry.empty()) {
+                // Shared: the tag's pages as they are now, under the index lock.
                 const std::string key = ch.newEntry.substr(0, ch.newEntry.size() - 4);
-                auto it = t->entries.lower_bound(key);
                 bool clash = false;
-                for (; it != t->entries.end() && it->compare(0, key.size(), key) == 0; ++it)
-                    if (EntryRecord(*it) != static_cast<uint32_t>(rec)) clash = true;
+                if (shared) {
+                    if (int rc = UniqueClash(d, t.get(), key, static_cast<uint32_t>(rec), clash); rc < 0) return rc;
+                } else {
+                    for (auto it = t->entries.lower_bound(key); it != t->entries.end() && it->compare(0, key.size(), key) == 0; ++it)
+                        if (EntryRecord(*it) != static_cast<uint32_t>(rec)) clash = true;
+                }
                 if (clash) {
                     if (t->uniqueMode == r4unique) {
                         d->code->errorText = d->path + ": tag " + t->name + " refused a duplicate key";
@@ -195,21 +205,22 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
     }
     for (auto& ch : changes) {
-        ch.tag->imageDirty = true;
-        if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
-        if (!ch.newEntry.empty() && !ch.skip) {
-            ch.tag->entries.insert(ch.newEntry);
-            ch.tag->maxRecord = std::max(ch.tag->maxRecord, static_cast<uint32_t>(rec));
+        if (ch.tag->loaded) {  // a tag held in memory follows the change
+            if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
+            if (!ch.newEntry.empty() && !ch.skip) {
+                ch.tag->entries.insert(ch.newEntry);
+                ch.tag->maxRecord = std::max(ch.tag->maxRecord, static_cast<uint32_t>(rec));
+            }
         }
         if (ch.tag == d->selected && !ch.newEntry.empty() && !ch.skip) {
             d->cursor = ch.newEntry;
             d->cursorValid = true;
         }
     }
-    if (ix && (!changes.empty() || purged)) ix->dirty = true;
     if (indexNow) {
-        int rc = WriteIndexHeld(d);
-        if (rc < 0) return rc;
+        if (int rc = WriteKeysInPlace(d, changes); rc < 0) return rc;
+    } else if (ix && (!changes.empty() || purged)) {
+        ix->dirty = true;
     }
     d->oldRecord = d->record;
     d->changed = false;
@@ -358,7 +369,6 @@ int RebuildTags(DATA4* d) {
     for (auto& t : d->index->tags) {
         t->entries.clear();
         t->maxRecord = static_cast<uint32_t>(d->recCount);
-        t->imageDirty = true;
         t->loaded = true;
     }
     rc = VisitRecordEntries(d, [](long, TAG4* t, std::string&& e) {

@@ -1,5 +1,6 @@
-// Tables: the data file header, creating and opening the file trio, the index file
-// image kept in memory, flushing and closing.
+// Tables: the data file header, creating and opening the file trio, the index as the
+// handle knows it (tag headers, pages through the context's cache, tags read into memory,
+// writes in place or laid out whole), flushing and closing.
 #include "CdxFile.h"
 #include "Engine.h"
 #include "MemoFile.h"
@@ -204,9 +205,8 @@ int ReplayJournal(DATA4* d) {
         if (!d->dbf.writeAt(r.pos, r.bytes.data(), r.bytes.size()))
             return Fail(d->code, e4write, d->path + ": cannot write a record from the index journal", d->path);
     ForgetCachedRecords(d);
-    std::sort(ix->pendingPages.begin(), ix->pendingPages.end(), std::greater<>());
-    for (uint32_t at : ix->pendingPages)  // the first page, which ends the journal, last
-        if (!ix->file.writeAt(at, ix->onDisk.data() + at, kCdxPage))
+    for (auto it = ix->pendingPages.rbegin(); it != ix->pendingPages.rend(); ++it)  // the first page, which ends the journal, last
+        if (!ix->file.writeAt(it->first, it->second.data(), kCdxPage))
             return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path());
     d->code->pagesWritten += static_cast<long>(ix->pendingPages.size());
     ix->pendingPages.clear();
@@ -234,19 +234,57 @@ int LoadIndex(DATA4* d) {
     }
 }
 
-void MarkKnown(INDEX4* ix, uint64_t at, uint64_t len, bool known) {
-    const size_t pages = (ix->onDisk.size() + kCdxPage - 1) / kCdxPage;
-    if (ix->known.size() != pages) ix->known.resize(pages, false);
-    for (uint64_t p = at / kCdxPage; p < pages && p * kCdxPage < at + len; ++p) ix->known[p] = known;
+// The page at `off` as this handle knows the file: a pending journal's image or a held page.
+// A pending journal's page or a held one current for a tag last changed at `need` (0 for the
+// directory and the tag headers).
+const uint8_t* HeldPage(INDEX4* ix, uint32_t off, uint32_t need = 0) {
+    auto it = ix->pendingPages.find(off);
+    if (it != ix->pendingPages.end()) return it->second.data();
+    return ix->data->code->pages.Find(ix, off, need);
 }
 
-// Reads [at, at + len) of the file into onDisk (sized to the file); false past its end.
-bool ReadRange(DATA4* d, uint64_t at, uint64_t len) {
+// Reads [at, at + len) of the file (within the size last seen) into `out`.
+bool ReadPages(DATA4* d, uint64_t at, uint64_t len, std::vector<uint8_t>& out) {
     INDEX4* ix = d->index.get();
-    if (at + len > ix->onDisk.size() || (len && !ix->file.readAt(at, ix->onDisk.data() + at, len))) return false;
+    out.resize(len);
+    if (at + len > ix->fileSize || (len && !ix->file.readAt(at, out.data(), len))) return false;
     d->code->pagesRead += static_cast<long>((len + kCdxPage - 1) / kCdxPage);
-    MarkKnown(ix, at, len, true);
     return true;
+}
+
+// Reads the pages of [at, at + len) into the cache in one read, stamped with the counter the
+// file has (or a lower one).
+bool CachePages(DATA4* d, uint64_t at, uint64_t len, uint32_t stamp) {
+    std::vector<uint8_t> bytes;
+    if (!ReadPages(d, at, len, bytes)) return false;
+    if (at == 0 && len >= kCdxPage) stamp = win::Load32(bytes.data() + kCdxCounterOffset, win::ByteOrder::Little);
+    for (uint64_t p = 0; p + kCdxPage <= len; p += kCdxPage)
+        d->code->pages.Put(d->index.get(), static_cast<uint32_t>(at + p), bytes.data() + p, stamp);
+    return true;
+}
+
+// A held page, or the file's page read into the cache (the caller holds the index lock).
+// The file holds what the handle last saw (counter) while the lock is held.
+const uint8_t* FilePage(DATA4* d, uint32_t off, uint32_t need = 0) {
+    INDEX4* ix = d->index.get();
+    if (const uint8_t* p = HeldPage(ix, off, need)) return p;
+    uint8_t page[kCdxPage];
+    if (uint64_t{off} + kCdxPage > ix->fileSize || !ix->file.readAt(off, page, kCdxPage)) return nullptr;
+    ++d->code->pagesRead;
+    return d->code->pages.Put(ix, off, page, ix->counter);
+}
+
+// A journal is pending (or the first page cannot be read).
+bool JournalPending(DATA4* d) {
+    const uint8_t* head = FilePage(d, 0);
+    return !head || win::Load32(head + kCdxJournalOffset, win::ByteOrder::Little) != 0;
+}
+
+// Pages of a region read whole, which starts at file offset `base`.
+CdxPageRead RegionReader(uint32_t base, const std::vector<uint8_t>& region) {
+    return [base, &region](uint32_t off) -> const uint8_t* {
+        return off >= base && uint64_t{off} - base + kCdxPage <= region.size() ? region.data() + (off - base) : nullptr;
+    };
 }
 
 // Takes the tag's place from its header: the region runs to the next tag's header or the end.
@@ -256,7 +294,6 @@ void PlaceTag(TAG4* t, const CdxTagHeader& h, uint64_t end) {
     t->root = h.root;
     const uint64_t size = end > h.offset ? (end - h.offset) / kCdxPage * kCdxPage : 0;
     t->regionSize = static_cast<uint32_t>(size);
-    t->imageDirty = size < 3 * kCdxPage;  // a region too small to be ours is laid out anew
 }
 
 uint64_t RegionEnd(const std::vector<CdxTagHeader>& headers, size_t i, uint64_t fileSize) {
@@ -269,11 +306,11 @@ int CheckKeyLength(DATA4* d, TAG4* t, const CdxTagHeader& h) {
     return Fail(d->code, e4index, path + ": tag " + h.name + ": key length " + std::to_string(h.keyLen) + " does not match its expression (" + std::to_string(t->keyLen) + ")", path, h.name);
 }
 
-int DecodeTag(DATA4* d, TAG4* t, const CdxTagHeader& h) {
+int DecodeTag(DATA4* d, TAG4* t, const CdxTagHeader& h, const CdxPageRead& read) {
     INDEX4* ix = d->index.get();
     std::string err;
     if (int rc = CheckKeyLength(d, t, h)) return rc;
-    if (ReadCdxEntries(ix->onDisk, ix->file.path(), h, TrailFor(t), t->entries, err))
+    if (ReadCdxEntries(read, ix->fileSize, ix->file.path(), h, TrailFor(t), t->entries, err))
         return Fail(d->code, e4index, err, ix->file.path(), h.name);
     t->maxRecord = 0;
     for (const auto& e : t->entries) t->maxRecord = std::max(t->maxRecord, EntryRecord(e));
@@ -290,32 +327,35 @@ void LoadedIndex(DATA4* d, uint32_t counter) {
         if (t.get() == d->selected) d->cursorValid = false;
 }
 
-// Reads the directory and the tag headers into onDisk; the whole file (journal applied) when a
-// journal is pending or the directory does not read from its first 64 KiB.
-int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counter, bool& whole) {
+// Reads the directory and the tag headers into the cache; the whole file into `whole` (journal
+// applied) when a journal is pending or the directory does not read from its first 64 KiB.
+int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counter, std::vector<uint8_t>& whole) {
     INDEX4* ix = d->index.get();
     const std::string& path = ix->file.path();
     const int64_t size = ix->file.size();
     if (size < 0) return Fail(d->code, e4read, path + ": cannot read the index", path);
     if (size > (int64_t{1} << 34)) return Fail(d->code, e4index, path + ": index file too large", path);
-    ix->onDisk.assign(static_cast<size_t>(size), 0);
-    ix->known.assign(0, false);
-    MarkKnown(ix, 0, 0, false);
+    ix->fileSize = static_cast<uint64_t>(size);
+    d->code->pages.Drop(ix, 0);
+    whole.clear();
     std::string err;
     std::vector<uint32_t> offsets;
-    whole = !ReadRange(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024)) || uint64_t(size) < 2 * kCdxPage ||
-            win::Load32(ix->onDisk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0 ||
-            ReadCdxTagOffsets(ix->onDisk, path, offsets, err) != 0;
+    const CdxPageRead read = [d](uint32_t off) { return FilePage(d, off); };
+    bool readWhole = uint64_t(size) < 2 * kCdxPage || !CachePages(d, 0, std::min<uint64_t>(uint64_t(size), 64 * 1024), 0) ||
+                     JournalPending(d) ||
+                     ReadCdxTagOffsets(read, ix->fileSize, path, offsets, err) != 0;
     for (uint32_t off : offsets)
-        whole = whole || !ReadRange(d, off, 2 * kCdxPage);
-    if (whole) {
-        std::vector<uint8_t> image;
-        if (int rc = ReadIndexFile(d, image, ix->pendingPages, ix->pendingRecords)) return rc;
-        ix->onDisk = std::move(image);
-        ix->known.assign(0, false);
-        MarkKnown(ix, 0, ix->onDisk.size(), true);
+        if (!readWhole && !(HeldPage(ix, off) && HeldPage(ix, off + kCdxPage))) readWhole = !CachePages(d, off, 2 * kCdxPage, 0);
+    if (readWhole) {
+        std::vector<uint32_t> targets;
+        if (int rc = ReadIndexFile(d, whole, targets, ix->pendingRecords)) return rc;
+        for (uint32_t at : targets) std::memcpy(ix->pendingPages[at].data(), whole.data() + at, kCdxPage);
+        d->code->pages.Drop(ix, 0);
+        ix->fileSize = whole.size();
+        if (ReadCdxDirectory(CdxImageReader(whole), whole.size(), path, headers, counter, err)) return Fail(d->code, e4index, err, path);
+        return 0;
     }
-    if (ReadCdxDirectory(ix->onDisk, path, headers, counter, err)) return Fail(d->code, e4index, err, path);
+    if (ReadCdxDirectory(read, ix->fileSize, path, headers, counter, err)) return Fail(d->code, e4index, err, path);
     return 0;
 }
 
@@ -323,7 +363,7 @@ int LoadIndexImage(DATA4* d) {
     INDEX4* ix = d->index.get();
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
-    bool whole = false;
+    std::vector<uint8_t> whole;
     ix->pendingPages.clear();
     ix->pendingRecords.clear();
     {
@@ -341,12 +381,12 @@ int LoadIndexImage(DATA4* d) {
             if (rc) return rc;
         }
         if (int rc = CheckKeyLength(d, t.get(), h)) return rc;
-        PlaceTag(t.get(), h, RegionEnd(headers, i, ix->onDisk.size()));
+        PlaceTag(t.get(), h, RegionEnd(headers, i, ix->fileSize));
         t->entries.clear();
         t->maxRecord = 0;
         t->loaded = false;
-        if (whole)
-            if (int rc = DecodeTag(d, t.get(), h)) return rc;
+        if (!whole.empty())
+            if (int rc = DecodeTag(d, t.get(), h, CdxImageReader(whole))) return rc;
         tags.push_back(std::move(t));
     }
     // Tags another program dropped stay as empty objects so handles remain valid.
@@ -354,7 +394,6 @@ int LoadIndexImage(DATA4* d) {
         if (old) {
             old->entries.clear();
             old->maxRecord = 0;
-            old->imageDirty = true;
             old->loaded = true;
             old->regionSize = 0;
             tags.push_back(std::move(old));
@@ -374,108 +413,54 @@ int RefreshIndex(DATA4* d) {
         if (t->regionSize == 0) return LoadIndex(d);
     std::vector<CdxTagHeader> headers;
     uint32_t counter = 0;
-    std::vector<size_t> reread;
+    std::vector<size_t> changed;
+    PageCache& cache = d->code->pages;
     {
         IndexLock lock(ix, false, !d->exclusive);
         const int64_t size = ix->file.size();
         const uint64_t dirEnd = ix->tags.front()->imageBase;
         if (size < 0 || dirEnd > uint64_t(size) || size > (int64_t{1} << 34)) return LoadIndex(d);
-        std::vector<uint8_t>& disk = ix->onDisk;
-        disk.resize(static_cast<size_t>(size));
-        MarkKnown(ix, 0, 0, false);
-        if (!ReadRange(d, 0, dirEnd) || win::Load32(disk.data() + kCdxJournalOffset, win::ByteOrder::Little) != 0)
-            return LoadIndex(d);
+        if (uint64_t(size) < ix->fileSize) cache.Drop(ix, uint64_t(size));
+        ix->fileSize = uint64_t(size);
+        // The directory and the tag headers as the file holds them now.
+        cache.Drop(ix, 0, dirEnd);
+        for (auto& t : ix->tags) cache.Drop(ix, t->imageBase, t->imageBase + 2 * kCdxPage);
+        if (!CachePages(d, 0, dirEnd, 0) || JournalPending(d)) return LoadIndex(d);
         for (auto& t : ix->tags)
-            if (!ReadRange(d, t->imageBase, 2 * kCdxPage)) return LoadIndex(d);
+            if (!CachePages(d, t->imageBase, 2 * kCdxPage, 0)) return LoadIndex(d);
         std::string err;
-        if (ReadCdxDirectory(disk, ix->file.path(), headers, counter, err) || headers.size() != ix->tags.size()) return LoadIndex(d);
+        const CdxPageRead read = [d](uint32_t off) { return FilePage(d, off); };
+        if (ReadCdxDirectory(read, ix->fileSize, ix->file.path(), headers, counter, err) || headers.size() != ix->tags.size())
+            return LoadIndex(d);
         for (size_t i = 0; i < headers.size(); ++i) {
             TAG4* t = ix->tags[i].get();
             if (::strcasecmp(t->name.c_str(), headers[i].name.c_str()) != 0 || t->imageBase != headers[i].offset) return LoadIndex(d);
-            if (headers[i].counter == t->headerCounter) continue;
-            const uint64_t end = RegionEnd(headers, i, disk.size());
-            if (end < headers[i].offset) return LoadIndex(d);
-            if (!t->loaded) {
-                MarkKnown(ix, headers[i].offset + 2 * kCdxPage, end - headers[i].offset - 2 * kCdxPage, false);
-                continue;
-            }
-            if (!ReadRange(d, headers[i].offset, end - headers[i].offset)) return LoadIndex(d);
-            reread.push_back(i);
+            if (headers[i].counter != t->headerCounter) changed.push_back(i);
         }
     }
-    for (size_t i = 0; i < headers.size(); ++i) {
+    // A changed tag's held pages are stale by their stamps; one held in memory is read again
+    // when next needed.
+    for (size_t i : changed) {
         TAG4* t = ix->tags[i].get();
-        if (std::find(reread.begin(), reread.end(), i) != reread.end())
-            if (int rc = DecodeTag(d, t, headers[i])) return rc;
-        PlaceTag(t, headers[i], RegionEnd(headers, i, ix->onDisk.size()));
+        if (!t->loaded) continue;
+        t->entries.clear();
+        t->maxRecord = 0;
+        t->loaded = false;
     }
+    for (size_t i = 0; i < headers.size(); ++i) PlaceTag(ix->tags[i].get(), headers[i], RegionEnd(headers, i, ix->fileSize));
     LoadedIndex(d, counter);
     return 0;
 }
 
-int WriteIndexLocked(DATA4* d) {
+// Writes page images through the journal (with the data-file records of the write), then in
+// place, the first page last, and cuts the file to `end`.
+int CommitPages(DATA4* d, const std::vector<uint32_t>& targets, const std::vector<const uint8_t*>& pages,
+                const std::vector<CdxRecordImage>& records, uint64_t end, uint64_t fileSize) {
     INDEX4* ix = d->index.get();
-    const uint32_t counter = ix->counter + 1;
-    std::vector<std::string> names;
-    for (auto& t : ix->tags) names.push_back(t->name);
-    // Lay out: the directory, then every tag; a tag whose entries and place are unchanged
-    // keeps its bytes, which the file already holds.
-    std::vector<uint32_t> offsets;
-    std::vector<std::pair<TAG4*, std::vector<uint8_t>>> rebuilt;
-    size_t total = CdxDirectorySize(names);
-    for (auto& t : ix->tags) {
-        const uint32_t base = static_cast<uint32_t>(total);
-        if (t->imageDirty || t->imageBase != base || t->regionSize == 0) {
-            if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
-            CdxTagImage img;
-            img.name = t->name;
-            img.expr = t->exprText;
-            img.filter = t->filterText;
-            img.unique = t->unique;
-            img.keyLen = t->keyLen;
-            img.trailChar = TrailFor(t.get());
-            img.entries = &t->entries;
-            const size_t region = t->regionSize;
-            std::vector<uint8_t> image = BuildCdxTag(img, base, counter);
-            // Each tag owns a region with some room to grow (unused pages are zero), so a
-            // tag that gains or loses a page does not move every tag after it.
-            const size_t page = kCdxPage, used = image.size();
-            size_t size = region;
-            if (used > region || used + 64 * page < region) size = (used + 4 * page + 8 * page - 1) / (8 * page) * (8 * page);
-            image.resize(size, 0);
-            t->imageBase = base;
-            t->regionSize = static_cast<uint32_t>(size);
-            t->headerCounter = counter;
-            t->imageDirty = false;
-            rebuilt.emplace_back(t.get(), std::move(image));
-        }
-        offsets.push_back(base);
-        total += t->regionSize;
-    }
-    std::vector<uint8_t>& disk = ix->onDisk;
     auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
-    // A crashed writer's journal goes in place first, so the file is what `disk` holds.
-    std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
-    ix->writeRecords.clear();
-    if (int rc = ReplayJournal(d); rc < 0) return rc;
-    MarkKnown(ix, 0, 0, false);  // sizes the page map to the file
-    // The pages that differ from the file, in file order (the directory's first page first).
-    std::vector<uint8_t> directory = BuildCdxDirectory(names, offsets, counter);
-    std::vector<uint32_t> targets;
-    std::vector<const uint8_t*> pages;
-    auto collect = [&](size_t at, const std::vector<uint8_t>& bytes) {
-        for (size_t p = 0; p + kCdxPage <= bytes.size(); p += kCdxPage)
-            if (at + p + kCdxPage > disk.size() ? std::any_of(bytes.data() + p, bytes.data() + p + kCdxPage, [](uint8_t b) { return b != 0; })
-                                                : !ix->known[(at + p) / kCdxPage] || std::memcmp(bytes.data() + p, disk.data() + at + p, kCdxPage) != 0) {
-                targets.push_back(static_cast<uint32_t>(at + p));
-                pages.push_back(bytes.data() + p);
-            }
-    };
-    collect(0, directory);
-    for (const auto& [t, image] : rebuilt) collect(t->imageBase, image);
     const bool journaled = !records.empty() || targets.size() > 1 || (targets.size() == 1 && targets[0] != 0);
     if (journaled) {
-        const uint64_t at = (std::max<uint64_t>(total, disk.size()) + kCdxPage - 1) / kCdxPage * kCdxPage;
+        const uint64_t at = (std::max<uint64_t>(end, fileSize) + kCdxPage - 1) / kCdxPage * kCdxPage;
         uint8_t where[4];
         win::Store32(where, static_cast<uint32_t>(at), win::ByteOrder::Little);
         const std::vector<uint8_t> journal = BuildCdxJournal(targets, pages, records);
@@ -496,16 +481,83 @@ int WriteIndexLocked(DATA4* d) {
         i = first;
     }
     d->code->pagesWritten += static_cast<long>(targets.size());
-    if ((journaled || total != disk.size()) && !ix->file.truncate(total)) return failed();
-    ix->known.resize((disk.size() + kCdxPage - 1) / kCdxPage, false);
-    disk.resize(std::max(disk.size(), total), 0);
-    ix->known.resize((disk.size() + kCdxPage - 1) / kCdxPage, true);  // beyond the old end: zero
-    for (size_t i = 0; i < targets.size(); ++i) {
-        std::memcpy(disk.data() + targets[i], pages[i], kCdxPage);
-        ix->known[targets[i] / kCdxPage] = true;
+    if ((journaled || end != fileSize) && !ix->file.truncate(end)) return failed();
+    return 0;
+}
+
+// Lays every tag out anew (a fully packed tree each, the free list emptied); the pages that
+// differ from the file are written.
+int WriteIndexLocked(DATA4* d) {
+    INDEX4* ix = d->index.get();
+    // Changes in place may have spread any tag's pages over the file, so all are laid out.
+    if (int rc = LoadAllTags(d); rc < 0) return rc;
+    const uint32_t counter = ix->counter + 1;
+    std::vector<std::string> names;
+    for (auto& t : ix->tags) names.push_back(t->name);
+    // Lay out: the directory, then every tag; a tag whose entries and place are unchanged
+    // keeps its bytes, which the file already holds.
+    std::vector<uint32_t> offsets;
+    std::vector<std::pair<TAG4*, std::vector<uint8_t>>> rebuilt;
+    size_t total = CdxDirectorySize(names);
+    for (auto& t : ix->tags) {
+        const uint32_t base = static_cast<uint32_t>(total);
+        {
+            CdxTagImage img;
+            img.name = t->name;
+            img.expr = t->exprText;
+            img.filter = t->filterText;
+            img.unique = t->unique;
+            img.keyLen = t->keyLen;
+            img.trailChar = TrailFor(t.get());
+            img.entries = &t->entries;
+            const size_t region = t->regionSize;
+            std::vector<uint8_t> image = BuildCdxTag(img, base, counter);
+            t->root = win::Load32(image.data(), win::ByteOrder::Little);
+            // Each tag owns a region with some room to grow (unused pages are zero), so a
+            // tag that gains or loses a page does not move every tag after it.
+            const size_t page = kCdxPage, used = image.size();
+            size_t size = region;
+            if (used > region || used + 64 * page < region) size = (used + 4 * page + 8 * page - 1) / (8 * page) * (8 * page);
+            image.resize(size, 0);
+            t->imageBase = base;
+            t->regionSize = static_cast<uint32_t>(size);
+            t->headerCounter = counter;
+            rebuilt.emplace_back(t.get(), std::move(image));
+        }
+        offsets.push_back(base);
+        total += t->regionSize;
     }
-    disk.resize(total);
-    ix->known.resize((total + kCdxPage - 1) / kCdxPage);
+    auto failed = [&] { return Fail(d->code, e4write, ix->file.path() + ": cannot write the index", ix->file.path()); };
+    // A crashed writer's journal goes in place first, so the file is what this handle knows.
+    std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
+    ix->writeRecords.clear();
+    if (int rc = ReplayJournal(d); rc < 0) return rc;
+    const int64_t fileSize = ix->file.size();
+    if (fileSize < 0) return failed();
+    // The pages that differ from the file (read under the lock; zero past its end), in file
+    // order, the directory's first page first.
+    std::vector<uint8_t> directory = BuildCdxDirectory(names, offsets, counter);
+    std::vector<uint32_t> targets;
+    std::vector<const uint8_t*> pages;
+    std::vector<uint8_t> current;
+    auto collect = [&](uint64_t at, const std::vector<uint8_t>& bytes) {
+        const uint64_t held = at < uint64_t(fileSize) ? std::min<uint64_t>(bytes.size(), uint64_t(fileSize) - at) : 0;
+        current.assign(bytes.size(), 0);
+        if (held && !ix->file.readAt(at, current.data(), held)) return false;
+        d->code->pagesRead += static_cast<long>((held + kCdxPage - 1) / kCdxPage);
+        for (size_t p = 0; p + kCdxPage <= bytes.size(); p += kCdxPage)
+            if (std::memcmp(bytes.data() + p, current.data() + p, kCdxPage) != 0) {
+                targets.push_back(static_cast<uint32_t>(at + p));
+                pages.push_back(bytes.data() + p);
+            }
+        return true;
+    };
+    if (!collect(0, directory)) return failed();
+    for (const auto& [t, image] : rebuilt)
+        if (!collect(t->imageBase, image)) return failed();
+    if (int rc = CommitPages(d, targets, pages, records, total, uint64_t(fileSize)); rc < 0) return rc;
+    d->code->pages.Drop(ix, 0);  // every tag has a new counter; the directory changed
+    ix->fileSize = total;
     ix->counter = counter;
     ix->dirty = false;
     return 0;
@@ -513,33 +565,38 @@ int WriteIndexLocked(DATA4* d) {
 
 }  // namespace
 
-constexpr int kTagLoadAttempts = 64;
-
 int LoadTag(DATA4* d, TAG4* t) {
     INDEX4* ix = d->index.get();
+    if (t->loaded) return 0;
+    // One hold of the index lock for the catch-up and the read: writers wait, so once caught up
+    // the header carries the counter the handle knows, or the file is damaged.
+    IndexLock lock(ix, false, !d->exclusive);
     for (int attempt = 0; !t->loaded; ++attempt) {
         if (t->regionSize == 0) {
             t->loaded = true;
             break;
         }
-        bool current = false;
-        {
-            IndexLock lock(ix, false, !d->exclusive);
-            current = ReadRange(d, t->imageBase, t->regionSize) &&
-                      win::Load32(ix->onDisk.data() + t->imageBase + 8, win::ByteOrder::Little) == t->headerCounter;
-        }
-        if (current) {
+        // The tag's region in one read; pages that splits put elsewhere one by one, and only
+        // while the header still carries the counter this handle knows.
+        std::vector<uint8_t> region;
+        uint8_t scratch[kCdxPage];
+        if (ReadPages(d, t->imageBase, t->regionSize, region) &&
+            win::Load32(region.data() + 8, win::ByteOrder::Little) == t->headerCounter) {
             CdxTagHeader h;
             h.name = t->name;
             h.offset = t->imageBase;
-            h.root = win::Load32(ix->onDisk.data() + t->imageBase, win::ByteOrder::Little);
+            h.root = win::Load32(region.data(), win::ByteOrder::Little);
             h.keyLen = t->keyLen;
-            return DecodeTag(d, t, h);
+            const CdxPageRead inRegion = RegionReader(t->imageBase, region);
+            return DecodeTag(d, t, h, [&](uint32_t off) -> const uint8_t* {
+                if (const uint8_t* p = inRegion(off)) return p;
+                if (!ix->file.readAt(off, scratch, kCdxPage)) return nullptr;
+                ++d->code->pagesRead;
+                return scratch;
+            });
         }
-        // Another program wrote since this handle looked: catch up and read again. Busy writers
-        // can move the header again between the catch-up and the read, so a few rounds are
-        // allowed before the header counts as damaged.
-        if (attempt >= kTagLoadAttempts || !Shared(d))
+        // Another program wrote since this handle looked: catch up (under the lock) and read again.
+        if (attempt > 0 || !Shared(d))
             return Fail(d->code, e4index, ix->file.path() + ": tag " + t->name + ": its header changed beneath the handle", ix->file.path(), t->name);
         if (int rc = SyncIndex(d); rc < 0) return rc;
     }
@@ -553,37 +610,139 @@ int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entr
     // deferred, no crashed writer's journal waiting.
     if (t->loaded || t->regionSize < 3 * kCdxPage || ix->dirty || !ix->pendingPages.empty()) return 0;
     const std::string& path = ix->file.path();
-    // Pages already held are those of the counter last seen. The first page read from the file
-    // takes the index lock and checks nobody wrote since; otherwise the tag is read whole.
-    std::optional<IndexLock> lock;
-    bool moved = false;
-    auto read = [&](uint32_t off) -> const uint8_t* {
-        const uint64_t first = uint64_t{t->imageBase} + 2 * kCdxPage, end = uint64_t{t->imageBase} + t->regionSize;
-        if (off < first || off + kCdxPage > end || off + kCdxPage > ix->onDisk.size() || moved) return nullptr;
-        MarkKnown(ix, 0, 0, false);
-        if (ix->known[off / kCdxPage]) return ix->onDisk.data() + off;
-        if (!lock) {
-            lock.emplace(ix, false, !d->exclusive);
-            uint8_t head[12];
-            moved = !ix->file.readAt(kCdxCounterOffset, head, sizeof head) ||
-                    win::Load32(head, win::ByteOrder::Little) != ix->counter || win::Load32(head + 8, win::ByteOrder::Little) != 0;
-            ++d->code->pagesRead;
-            if (moved) return nullptr;
+    // Pages already held are those of the tag's counter last seen. The first page read from the
+    // file takes the index lock and checks nobody wrote since; otherwise the handle catches up
+    // and walks again (a few rounds, then the tag is read whole).
+    for (int attempt = 0; attempt < 4 && !t->loaded && t->regionSize >= 3 * kCdxPage; ++attempt) {
+        std::optional<IndexLock> lock;
+        bool moved = false;
+        auto read = [&](uint32_t off) -> const uint8_t* {
+            if (off < 2 * kCdxPage || off + kCdxPage > ix->fileSize || moved) return nullptr;
+            if (const uint8_t* held = HeldPage(ix, off, t->headerCounter)) return held;
+            if (!lock) {
+                lock.emplace(ix, false, !d->exclusive);
+                uint8_t head[12];
+                moved = !ix->file.readAt(kCdxCounterOffset, head, sizeof head) ||
+                        win::Load32(head, win::ByteOrder::Little) != ix->counter || win::Load32(head + 8, win::ByteOrder::Little) != 0;
+                ++d->code->pagesRead;
+                if (moved) return nullptr;
+            }
+            return FilePage(d, off, t->headerCounter);
+        };
+        CdxTagHeader h;
+        h.name = t->name;
+        h.offset = t->imageBase;
+        h.root = t->root;
+        h.keyLen = t->keyLen;
+        auto counted = [&](uint32_t rec) { return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount); };
+        std::string err;
+        const int rc = SeekCdxPages(read, path, h, TrailFor(t), target, counted, entry, err);
+        if (moved) {
+            lock.reset();
+            if (int s = SyncIndex(d); s < 0) return s;
+            continue;
         }
-        return ReadRange(d, off, kCdxPage) ? ix->onDisk.data() + off : nullptr;
-    };
+        if (rc) return Fail(d->code, e4index, err, path, t->name);
+        done = true;
+        return 0;
+    }
+    return 0;
+}
+
+int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash) {
+    INDEX4* ix = d->index.get();
     CdxTagHeader h;
     h.name = t->name;
     h.offset = t->imageBase;
     h.root = t->root;
     h.keyLen = t->keyLen;
-    auto counted = [&](uint32_t rec) { return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount); };
-    std::string err;
-    const int rc = SeekCdxPages(read, path, h, TrailFor(t), target, counted, entry, err);
-    if (moved) return 0;  // another program wrote since: the caller reads the tag whole
-    if (rc) return Fail(d->code, e4index, err, path, t->name);
-    done = true;
+    std::string entry, err;
+    const CdxPageRead read = [&](uint32_t off) { return FilePage(d, off, t->headerCounter); };
+    if (SeekCdxPages(read, ix->file.path(), h, TrailFor(t), key, [rec](uint32_t r) { return r != rec; }, entry, err))
+        return Fail(d->code, e4index, err, ix->file.path(), t->name);
+    clash = !entry.empty() && entry.compare(0, key.size(), key) == 0;
     return 0;
+}
+
+int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
+    INDEX4* ix = d->index.get();
+    const std::string& path = ix->file.path();
+    PageCache& cache = d->code->pages;
+    const int64_t fileSize = ix->file.size();
+    uint8_t head[kCdxPage];
+    if (fileSize < 0 || !ix->file.readAt(0, head, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+    ++d->code->pagesRead;
+    const uint32_t counter = ix->counter + 1;
+    uint32_t stamp = 0;  // the counter of the tag edited: its held pages are current
+    CdxTreeEdit edit(
+        [&](uint32_t off, bool ofTag, uint8_t* out) {
+            // A held page is current only for the tag it belongs to: free pages from the file.
+            if (const uint8_t* p = ofTag ? cache.Find(ix, off, stamp) : nullptr) {
+                std::memcpy(out, p, kCdxPage);
+                return true;
+            }
+            if (!ix->file.readAt(off, out, kCdxPage)) return false;
+            ++d->code->pagesRead;
+            return true;
+        },
+        path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
+    std::string err;
+    std::vector<TAG4*> touched;
+    constexpr int kMaxHeight = 40;  // readers refuse trees deeper than 64
+    bool tooDeep = false;
+    for (const auto& ch : changes) {
+        TAG4* t = ch.tag;
+        CdxTagHeader h;
+        h.name = t->name;
+        h.offset = t->imageBase;
+        h.root = t->root;
+        h.keyLen = t->keyLen;
+        stamp = t->headerCounter;
+        edit.SetTag(h, TrailFor(t));
+        if ((!ch.oldEntry.empty() && edit.Erase(ch.oldEntry, err)) || (!ch.newEntry.empty() && !ch.skip && edit.Insert(ch.newEntry, err)))
+            return Fail(d->code, e4index, err, path, t->name);
+        if (std::find(touched.begin(), touched.end(), t) == touched.end()) touched.push_back(t);
+        t->root = edit.Root();
+        tooDeep = tooDeep || edit.Height() > kMaxHeight;
+    }
+    // The page images: changed tree pages, the tag headers (root, counter) and the directory
+    // header (free list, counter), which commits.
+    std::map<uint32_t, PageCache::Page> images;
+    for (const auto& [off, page] : edit.Pages())
+        if (edit.Changed(off)) images[off] = page;
+    for (TAG4* t : touched) {
+        uint8_t* p = images[t->imageBase].data();
+        if (!ix->file.readAt(t->imageBase, p, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+        ++d->code->pagesRead;
+        win::Store32(p, t->root, win::ByteOrder::Little);
+        win::Store32(p + 8, counter, win::ByteOrder::Little);
+    }
+    uint8_t* first = images[0].data();
+    std::memcpy(first, head, kCdxPage);
+    win::Store32(first + 4, edit.FreeHead(), win::ByteOrder::Little);
+    win::Store32(first + 8, counter, win::ByteOrder::Little);
+    win::Store32(first + kCdxJournalOffset, 0, win::ByteOrder::Little);
+    std::vector<uint32_t> targets;
+    std::vector<const uint8_t*> pages;
+    for (const auto& [off, page] : images) {
+        targets.push_back(off);
+        pages.push_back(page.data());
+    }
+    std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
+    ix->writeRecords.clear();
+    if (int rc = CommitPages(d, targets, pages, records, std::max<uint64_t>(edit.End(), uint64_t(fileSize)), uint64_t(fileSize)); rc < 0)
+        return rc;
+    for (TAG4* t : touched) t->headerCounter = counter;
+    ix->counter = counter;
+    ix->fileSize = std::max<uint64_t>(edit.End(), uint64_t(fileSize));
+    for (const auto& [off, page] : images) {
+        if (edit.Freed(off))
+            cache.Drop(ix, off, off + kCdxPage);
+        else
+            cache.Put(ix, off, page.data(), counter);
+    }
+    // A tree grown too deep (long keys, two to an interior page) is laid out anew, packed.
+    return tooDeep ? WriteIndexLocked(d) : 0;
 }
 
 int LoadAllTags(DATA4* d) {
@@ -660,6 +819,10 @@ int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_pt
 }
 
 }  // namespace xbase
+
+INDEX4::~INDEX4() {
+    if (data) data->code->pages.Drop(this, 0);
+}
 
 namespace {
 

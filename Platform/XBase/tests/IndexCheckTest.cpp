@@ -249,10 +249,7 @@ TEST_F(EngineTest, SeeksInAnUnreadTagReadTheirPathOnly) {
         EXPECT_EQ(d4recNo(p), d4recNo(r)) << v;
     }
     // The paged handle holds the opening read of the file's head and the paths it walked.
-    INDEX4STATS whole{};
     code4indexStats(pc, &s, 0);
-    code4indexStats(rc, &whole, 0);
-    EXPECT_LT(s.pagesCached, whole.pagesCached);
     EXPECT_LT(s.pagesCached * 512, fileBytes * 2 / 3);
     // A walk goes on from a paged seek's entry (and reads the tag).
     for (DATA4* h : {p, r}) d4tagSelect(h, d4tag(h, "NAME_TAG"));
@@ -276,6 +273,114 @@ TEST_F(EngineTest, SeeksInAnUnreadTagReadTheirPathOnly) {
     }
     code4initUndo(pc);
     code4initUndo(rc);
+    d4close(w);
+}
+
+// Ten handles of one context on a large table share one page cache bounded by the context's
+// memory setting: seeking through all of them keeps the pages held within it, and the seeks
+// still find what the records hold.
+TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    const long records = 20000, limit = 131072;
+#else
+    const long records = 100000, limit = 983040;  // what the catalog gives a shared connection
+#endif
+    const FIELD4INFO fields[] = {{"NAME", 'C', 60, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    auto nameOf = [](long i) { return "asset " + std::to_string(i * 7919 % 1000003) + " " + std::to_string(i); };
+    {
+        DATA4* w = d4create(c, F("mem").c_str(), fields, tags);
+        ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+        ASSERT_EQ(d4lockAll(w), 0);
+        for (long i = 1; i <= records; ++i) {
+            d4appendStart(w, 0);
+            f4assign(d4field(w, "NAME"), nameOf(i).c_str());
+            f4assignLong(d4field(w, "ID"), i);
+            ASSERT_EQ(d4append(w), 0);
+        }
+        ASSERT_EQ(d4close(w), 0);
+    }
+    const long fileBytes = static_cast<long>(std::ifstream(F("mem.cdx"), std::ios::binary | std::ios::ate).tellg());
+    ASSERT_GT(fileBytes, 2 * limit);  // the bound has to bite
+    code4memStartMax(c, limit);
+    std::vector<DATA4*> handles;
+    for (int h = 0; h < 10; ++h) {
+        handles.push_back(d4open(c, F("mem").c_str()));
+        ASSERT_NE(handles.back(), nullptr) << error4text(c, error4code(c));
+    }
+    std::mt19937 rng(10);
+    INDEX4STATS s{};
+    for (int round = 0; round < 40; ++round) {
+        for (DATA4* d : handles) {
+            const long i = 1 + static_cast<long>(rng() % static_cast<unsigned>(records));
+            d4tagSelect(d, d4tag(d, "ID_TAG"));
+            ASSERT_EQ(d4seekDouble(d, static_cast<double>(i)), 0);
+            ASSERT_EQ(d4recNo(d), i);
+            d4tagSelect(d, d4tag(d, "NAME_TAG"));
+            ASSERT_EQ(d4seek(d, nameOf(i).c_str()), 0);
+            ASSERT_EQ(d4recNo(d), i);
+        }
+        code4indexStats(c, &s, 0);
+        ASSERT_LE(s.pagesCached * 512, limit);
+    }
+    EXPECT_GT(s.pagesCached * 512, limit / 2);  // the cache is used, not bypassed
+    for (DATA4* d : handles) d4close(d);
+    code4indexStats(c, &s, 0);
+    EXPECT_EQ(s.pagesCached, 0);
+}
+
+// Pages one program frees go on the free list; another program that holds those pages from an
+// earlier seek must take the list from the file, not from what it held, when its own writes
+// need new pages.
+TEST_F(EngineTest, AWriterTakesFreePagesAnotherProgramFreed) {
+    const FIELD4INFO fields[] = {{"NAME", 'C', 80, 0, 0}, {"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"LIVE_TAG", "NAME", ".NOT. DELETED()", 0, 0}, {"NUM_TAG", "NUM", nullptr, 0, 0},
+                             {nullptr, nullptr, nullptr, 0, 0}};
+    DATA4* w = d4create(c, F("free").c_str(), fields, tags);
+    ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+    auto name = [](long i) { return "name " + std::to_string(100000 + i) + std::string(60, 'x'); };
+    for (long i = 1; i <= 600; ++i) {
+        d4appendStart(w, 0);
+        d4blank(w);
+        f4assign(d4field(w, "NAME"), name(i).c_str());
+        f4assignLong(d4field(w, "NUM"), i);
+        ASSERT_EQ(d4append(w), 0);
+    }
+    // The other program holds every page of the filtered tag from its seeks.
+    CODE4* oc = code4init();
+    code4lockAttempts(oc, 1);  // a lock left held fails the test instead of waiting
+    ASSERT_EQ(d4unlock(w), 0);
+    DATA4* o = d4open(oc, F("free").c_str());
+    ASSERT_NE(o, nullptr);
+    d4tagSelect(o, d4tag(o, "LIVE_TAG"));
+    for (long i = 1; i <= 600; i += 5) ASSERT_EQ(d4seek(o, name(i).c_str()), 0);
+    // Deleting a run of neighbouring names empties leaves of the filtered tag: they are freed.
+    for (long i = 100; i <= 400; ++i) {
+        ASSERT_EQ(d4go(w, i), 0);
+        d4delete(w);
+        ASSERT_EQ(d4write(w, -1), 0);
+    }
+    ASSERT_EQ(d4unlock(w), 0);
+    const std::string cdx = ReadAll(F("free.cdx"));
+    ASSERT_NE(Get32(cdx, 4), 0xFFFFFFFFu);
+    // Its first write splits a full leaf of the other tag, unchanged since it read the freed
+    // pages; then appends split more pages.
+    ASSERT_EQ(d4go(o, 600), 0);
+    f4assignLong(d4field(o, "NUM"), 1);
+    ASSERT_EQ(d4write(o, -1), 0) << error4text(oc, error4code(oc));
+    ASSERT_EQ(i4check(d4index(o, nullptr)), 0) << error4text(oc, error4code(oc));
+    for (long i = 601; i <= 900; ++i) {
+        d4appendStart(o, 0);
+        d4blank(o);
+        f4assign(d4field(o, "NAME"), name(i).c_str());
+        f4assignLong(d4field(o, "NUM"), i);
+        ASSERT_EQ(d4append(o), 0) << i << ": " << error4text(oc, error4code(oc));
+        ASSERT_EQ(d4unlock(o), 0);
+    }
+    EXPECT_EQ(i4check(d4index(o, nullptr)), 0) << error4text(oc, error4code(oc));
+    code4initUndo(oc);
+    EXPECT_EQ(i4check(d4index(w, nullptr)), 0) << error4text(c, error4code(c));
     d4close(w);
 }
 
