@@ -285,6 +285,7 @@ TEST_F(ConnectionTest, LostTablesAreRecreatedWithTheirFilesKept) {
     } cases[] = {
         {{"FileType.dbf"}, CDBS_TABLE_FILE_MISSING, {}},
         {{"FieldSetDefn.dbf"}, CDBS_TABLE_FILE_MISSING, {}},
+        {{"FieldSetField.dbf"}, CDBS_TABLE_FILE_MISSING, {}},
         {{"DateInfo.dbf"}, CDBS_SUCCESS, {L"DateInfo"}},
         {{"Activity.dbf"}, CDBS_SUCCESS, {L"Activity", L"JoinActivityAsset"}},
         {{"Activity.dbf", "JoinActivityAsset.dbf"}, CDBS_SUCCESS, {L"Activity", L"JoinActivityAsset"}},

@@ -9,10 +9,13 @@
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "Catalog/tables/DBActivityTables.h"
+#include "Catalog/tables/DBAssetTypeTables.h"
 #include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/tables/DBBackupTables.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBDateInfoTable.h"
+#include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFieldDefnTables.h"
 #include "Catalog/tables/DBFieldSetTables.h"
 #include "Catalog/tables/DBJoinSyncDeviceAssetTable.h"
 #include "Catalog/tables/DBProgress.h"
@@ -66,15 +69,25 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
         return raw;
     };
     make(kThumbDefn, std::make_unique<CDBThumbDefnTable>(core));
-    CDBTableBase* fileTypes = make(kFileType, std::make_unique<CDBFileTypeTable>(core));
+    auto* fileTypes = static_cast<CDBFileTypeTable*>(make(kFileType, std::make_unique<CDBFileTypeTable>(core)));
+    CDBTableBase* assetTypes = make(kAssetType, std::make_unique<CDBAssetTypeTable>(core));
+    make(kJoinAssetTypeFileType, std::make_unique<CDBJoinAssetTypeFileTypeTable>(core, assetTypes, fileTypes));
+    auto* fields =
+        static_cast<CDBFieldSetFieldTable*>(make(kFieldSetField, std::make_unique<CDBFieldSetFieldTable>(core)));
     make(kLookupList, std::make_unique<CDBLookupListTable>(core));
     make(kFieldSetTable, std::make_unique<CDBFieldSetTableTable>(core));
     CDBTableBase* fieldSets = make(kFieldSetDefn, std::make_unique<CDBFieldSetDefnTable>(core));
+    make(kJoinFieldDefn, std::make_unique<CDBJoinFieldDefnTable>(core, fields, fieldSets));
     make(kJoinFieldSetFileType, std::make_unique<CDBJoinFieldSetFileTypeTable>(core, fieldSets, fileTypes));
     make(kConfig, std::make_unique<CDBConfigTable>(core));
     make(kBackupAsset, std::make_unique<CDBBackupAssetTable>(core));
     CDBTableBase* devices = make(kSyncDevice, std::make_unique<CDBSyncDeviceTable>(core));
     make(kJoinSyncDeviceAsset, std::make_unique<CDBJoinSyncDeviceAssetTable>(core, devices, GetTable(kAsset)));
+    auto* words =
+        static_cast<CDBFTSSearchWordTable*>(make(kFTSSearchWord, std::make_unique<CDBFTSSearchWordTable>(core)));
+    auto* wordJoins = static_cast<CDBJoinAssetFTSSearchWordTable*>(
+        make(kJoinAssetFTSSearchWord, std::make_unique<CDBJoinAssetFTSSearchWordTable>(core, words)));
+    words->SetJoinTable(wordJoins);
     make(kDateInfo, std::make_unique<CDBDateInfoTable>(core));
     CDBTableBase* activities = make(kActivity, std::make_unique<CDBActivityTable>(core));
     make(kJoinActivityAsset, std::make_unique<CDBJoinActivityAssetTable>(core, activities, GetTable(kAsset)));
@@ -99,6 +112,24 @@ CDBThumbDefnTable* CDBTableManager::GetThumbDefnTable() const {
 }
 CDBFileTypeTable* CDBTableManager::GetFileTypeTable() const {
     return static_cast<CDBFileTypeTable*>(GetTable(kFileType));
+}
+CDBAssetTypeTable* CDBTableManager::GetAssetTypeTable() const {
+    return static_cast<CDBAssetTypeTable*>(GetTable(kAssetType));
+}
+CDBJoinAssetTypeFileTypeTable* CDBTableManager::GetJoinAssetTypeFileTypeTable() const {
+    return static_cast<CDBJoinAssetTypeFileTypeTable*>(GetTable(kJoinAssetTypeFileType));
+}
+CDBFieldSetFieldTable* CDBTableManager::GetFieldSetFieldTable() const {
+    return static_cast<CDBFieldSetFieldTable*>(GetTable(kFieldSetField));
+}
+CDBJoinFieldDefnTable* CDBTableManager::GetJoinFieldDefnTable() const {
+    return static_cast<CDBJoinFieldDefnTable*>(GetTable(kJoinFieldDefn));
+}
+CDBFTSSearchWordTable* CDBTableManager::GetFTSSearchWordTable() const {
+    return static_cast<CDBFTSSearchWordTable*>(GetTable(kFTSSearchWord));
+}
+CDBJoinAssetFTSSearchWordTable* CDBTableManager::GetJoinAssetFTSSearchWordTable() const {
+    return static_cast<CDBJoinAssetFTSSearchWordTable*>(GetTable(kJoinAssetFTSSearchWord));
 }
 CDBLookupListTable* CDBTableManager::GetLookupListTable() const {
     return static_cast<CDBLookupListTable*>(GetTable(kLookupList));
@@ -177,10 +208,16 @@ int CDBTableManager::CreateCatalog() {
 
 int CDBTableManager::AddDefaultTypes() {
     const ResourceModule* strings = GetDefaultResourceModule();
+    CDBAssetTypeRec assetType;
+    assetType.Name = LoadResourceString(strings, IDS_DB_DEFAULT_ASSET_TYPE);
+    assetType.Description = LoadResourceString(strings, IDS_DB_DEFAULT_ASSET_TYPE_DESCRIPTION);
+    int result = GetAssetTypeTable()->AddRecord(assetType);
+    if (result != CDBS_SUCCESS) return result;
     CDBFileTypeRec first;
     first.Name = LoadResourceString(strings, IDS_DB_DEFAULT_FILE_TYPE);
     first.ExtensionList = LoadResourceString(strings, IDS_DB_DEFAULT_FILE_TYPE_EXTENSIONS);
-    int result = GetFileTypeTable()->AddRecord(first);
+    result = GetFileTypeTable()->AddRecord(first);
+    if (result == CDBS_SUCCESS) result = GetJoinAssetTypeFileTypeTable()->AddRecordDirect(first.ID, assetType.ID);
     if (result != CDBS_SUCCESS) return result;
     CDBFileTypeRec second;
     second.Name = LoadResourceString(strings, IDS_DB_SECOND_FILE_TYPE);

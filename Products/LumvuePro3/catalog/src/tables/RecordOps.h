@@ -74,6 +74,18 @@ int Append(CDBTableBase& table, Fn assign) {
     return table.UnlockTable(result);
 }
 
+// Appends one record unless `exists` finds its equal (answering 1016 or another code
+// than 1013), both under the table's append lock: two programs never add one row twice.
+template <class Exists, class Fn>
+int AppendUnique(CDBTableBase& table, Exists exists, Fn assign) {
+    if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
+    int result = table.LockAppend();
+    if (result != CDBS_SUCCESS) return result;
+    result = exists();
+    if (result != CDBS_SUCCESS) return table.UnlockTable(result);
+    return Append(table, assign);
+}
+
 // Positions the table on the live record of `id` (ID_ND_TAG): 1017 when there is none.
 inline int GoToID(CDBTableBase& table, int64_t id) {
     if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
