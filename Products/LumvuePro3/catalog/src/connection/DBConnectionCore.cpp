@@ -205,6 +205,8 @@ int CDBConnectionCore::CreateLocked(const wchar_t* folder, int overwrite) {
     // Otherwise the files are those of an unfinished creation, and are replaced.
     result = m_manager->CreateCatalog();
     if (result != CDBS_SUCCESS) return result;
+    // Exclusive mode buffers writes: the tables are on the disc before the mark goes.
+    if (int flushed = code4flush(m_code); flushed < 0) return TranslateEngineError(flushed);
     if (!fs::remove(creating, ec) && ec) return RecordSystemError(ec.value());
     SyncFolder(fs::path(m_folderA));
     return CDBS_SUCCESS;
