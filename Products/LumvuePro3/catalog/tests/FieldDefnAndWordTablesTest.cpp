@@ -1,6 +1,9 @@
 // Field definitions and their joins, asset types and the full-text word tables, inside a
 // catalog made by the connection, with a second connection where caches and locks matter.
 #include <map>
+#include <set>
+#include <thread>
+#include <tuple>
 
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBTableManager.h"
@@ -316,6 +319,43 @@ TEST_F(CatalogTablesTest, OutsideReadersReadEveryTable) {
     EXPECT_TRUE(IndexDumpFindsTag(File("FieldSetField.cdx"), "D_NAME_TAG", false, out)) << out;
     EXPECT_TRUE(IndexDumpFindsTag(File("JoinAssetFTSWordTable.cdx"), "JASWFSFTAG", false, out)) << out;
     EXPECT_TRUE(IndexDumpFindsTag(File("AssetType.cdx"), "ID_ND_TAG", true, out)) << out;
+}
+
+}  // namespace
+
+namespace {
+
+// Two threads, each with its own connection, add the same words and joins: every word is
+// stored once and every join once.
+TEST_F(CatalogTablesTest, TwoThreadsWithTwoConnectionsAddWordsOnce) {
+    conn.Disconnect();
+    auto work = [&](int offset) {
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        CDBJoinAssetFTSSearchWordTable* joins = c.GetCore().GetTableManager()->GetJoinAssetFTSSearchWordTable();
+        for (int64_t asset = 1; asset <= 15; ++asset) {
+            std::vector<std::wstring> words;
+            for (int w = 0; w < 4; ++w) words.push_back(L"w" + std::to_wstring((asset + w + offset) % 12));
+            int result = joins->AddJoinRecsByAssetID(asset, words, 15);
+            EXPECT_TRUE(result == CDBS_SUCCESS || result == CDBS_LOCKED) << result;
+        }
+    };
+    std::thread first(work, 0), second(work, 1);
+    first.join();
+    second.join();
+    ASSERT_EQ(conn.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    m = conn.GetCore().GetTableManager();
+    CDBIDVector ids;
+    ASSERT_EQ(m->GetFTSSearchWordTable()->GetAllWordIDs(ids), CDBS_SUCCESS);
+    EXPECT_EQ(ids.GetCount(), 12);
+    DATA4* data = m->GetJoinAssetFTSSearchWordTable()->GetData();
+    std::set<std::tuple<int64_t, int64_t, int64_t>> keys;
+    for (int r = d4top(data); r == 0; r = d4skip(data, 1)) {
+        auto* t = m->GetJoinAssetFTSSearchWordTable();
+        EXPECT_TRUE(keys.insert({t->GetInt64Field("ASSET_ID"), t->GetInt64Field("FTSWORD_ID"),
+                                 t->GetInt64Field("FLD_SET_ID")})
+                        .second);
+    }
 }
 
 }  // namespace
