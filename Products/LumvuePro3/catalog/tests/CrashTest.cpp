@@ -116,7 +116,8 @@ TEST_F(CrashTest, WordStreamsFromTwoProgramsKeepWordsUnique) {
         ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
         ExpectTablesCheck(c);
         std::multiset<std::wstring> words = Words(c);
-        for (const std::wstring& word : words) EXPECT_EQ(words.count(word), 1u) << std::string(word.begin(), word.end());
+        for (const std::wstring& word : words)
+            EXPECT_EQ(words.count(word), 1u) << std::string(word.begin(), word.end());
     }
 }
 

@@ -309,8 +309,9 @@ TEST_F(CatalogTablesTest, OutsideReadersReadEveryTable) {
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.path().extension() != ".dbf") continue;
         int status = 0;
-        std::string out = RunCommand("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nlist(DBF(sys.argv[1], "
-                                     "encoding='utf-8', ignore_missing_memofile=True))\" " + entry.path().string() + " 2>&1",
+        std::string out = RunCommand("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+                                     "list(DBF(sys.argv[1], encoding='utf-8', ignore_missing_memofile=True))\" " +
+                                         entry.path().string() + " 2>&1",
                                      status);
         EXPECT_EQ(status, 0) << entry.path() << out;
     }

@@ -98,7 +98,8 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
     for (Table kind : {kAsset, kLookupValueItem, kFTSSearchWord, kJoinAssetFTSSearchWord})
         AddBatchTable(CDBConnectionCore::kBatchAssets, GetTable(kind));
     AddBatchTable(CDBConnectionCore::kBatchFolders, GetTable(kFolder));
-    for (Table kind : {kCategory, kJoinCategoryAsset}) AddBatchTable(CDBConnectionCore::kBatchCategories, GetTable(kind));
+    for (Table kind : {kCategory, kJoinCategoryAsset})
+        AddBatchTable(CDBConnectionCore::kBatchCategories, GetTable(kind));
 }
 
 CDBTableManager::~CDBTableManager() {

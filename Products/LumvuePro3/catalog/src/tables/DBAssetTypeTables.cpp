@@ -182,24 +182,18 @@ int CDBJoinAssetTypeFileTypeTable::HasAnyAssetType(int64_t fileTypeId, const int
     return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
 }
 
-int64_t CDBJoinAssetTypeFileTypeTable::Translate(CDBTableBase* table, int64_t id) {
-    if (!table) return 0;
-    auto it = table->GetIDMap().find(id);
-    return it == table->GetIDMap().end() ? 0 : it->second;
-}
-
 int CDBJoinAssetTypeFileTypeTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId,
                                                    int64_t* existingId) {
     *sourceId = source->GetInt64Field("ID");
-    int result = FindJoin(Translate(m_fileTypes, source->GetInt64Field("FILE_TP_ID")),
-                          Translate(m_assetTypes, source->GetInt64Field("ASST_TP_ID")), found);
+    int result = FindJoin(recordops::MappedID(m_fileTypes, source->GetInt64Field("FILE_TP_ID")),
+                          recordops::MappedID(m_assetTypes, source->GetInt64Field("ASST_TP_ID")), found);
     if (*found && existingId) *existingId = GetInt64Field("ID");
     return result;
 }
 
 int CDBJoinAssetTypeFileTypeTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
-    int64_t fileType = Translate(m_fileTypes, source->GetInt64Field("FILE_TP_ID"));
-    int64_t assetType = Translate(m_assetTypes, source->GetInt64Field("ASST_TP_ID"));
+    int64_t fileType = recordops::MappedID(m_fileTypes, source->GetInt64Field("FILE_TP_ID"));
+    int64_t assetType = recordops::MappedID(m_assetTypes, source->GetInt64Field("ASST_TP_ID"));
     int result = AppendRecordCopy(source, newId);
     if (result != CDBS_SUCCESS) return result;
     result = LockRecord(d4recNo(GetData()));

@@ -321,20 +321,10 @@ int CDBJoinFieldDefnTable::DeleteByID(int64_t id) {
     return CDBTableBase::DeleteByID(id);
 }
 
-namespace {
-
-int64_t MappedID(CDBTableBase* table, int64_t id) {
-    if (!table) return 0;
-    auto it = table->GetIDMap().find(id);
-    return it == table->GetIDMap().end() ? 0 : it->second;
-}
-
-}  // namespace
-
 int CDBJoinFieldDefnTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) {
     *sourceId = source->GetInt64Field("ID");
-    return FindJoin(source->GetInt64Field("FLD_SET_ID"), MappedID(m_fieldSets, source->GetInt64Field("FSD_ID")), found,
-                    existingId);
+    int64_t fieldSet = recordops::MappedID(m_fieldSets, source->GetInt64Field("FSD_ID"));
+    return FindJoin(source->GetInt64Field("FLD_SET_ID"), fieldSet, found, existingId);
 }
 
 int CDBJoinFieldDefnTable::MergeImportedRecord(CDBTableBase*, int64_t, int) {
@@ -347,7 +337,7 @@ int CDBJoinFieldDefnTable::MergeImportedRecord(CDBTableBase*, int64_t, int) {
 int CDBJoinFieldDefnTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
     Invalidate();
     int64_t field = source->GetInt64Field("FLD_SET_ID");
-    int64_t fieldSet = MappedID(m_fieldSets, source->GetInt64Field("FSD_ID"));
+    int64_t fieldSet = recordops::MappedID(m_fieldSets, source->GetInt64Field("FSD_ID"));
     if (!m_fields || m_fields->CheckIDExists(field) != CDBS_SUCCESS || fieldSet == 0) {
         if (newId) *newId = -1;
         return CDBS_SUCCESS;

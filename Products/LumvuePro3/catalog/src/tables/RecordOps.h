@@ -183,6 +183,13 @@ inline int CopyRecord(CDBTableBase& target, CDBTableBase* source, const char* ke
     return result;
 }
 
+// The id that a merge gave the source record `id` of `table` (0: none).
+inline int64_t MappedID(CDBTableBase* table, int64_t id) {
+    if (!table) return 0;
+    auto it = table->GetIDMap().find(id);
+    return it == table->GetIDMap().end() ? 0 : it->second;
+}
+
 // A text as a literal padded to the field's width, so that `=` compares the whole field.
 inline std::string PaddedLiteral(CDBTableBase& table, const char* field, const std::wstring& text) {
     std::string literal;

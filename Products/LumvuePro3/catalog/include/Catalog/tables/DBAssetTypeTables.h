@@ -64,8 +64,6 @@ public:
     int HasAnyAssetType(int64_t fileTypeId, const int64_t* assetTypeIds, int count, int* found);
 
 private:
-    int64_t Translate(CDBTableBase* table, int64_t id);
-
     CDBTableBase* m_assetTypes;
     CDBFileTypeTable* m_fileTypes;
 };
