@@ -126,6 +126,9 @@ int CDBJoinAssetFTSSearchWordTable::DoesJoinExist(int64_t assetId, int64_t wordI
     if (!GetData()) return CDBS_TABLE_NOT_OPEN;
     if (!tag) return CDBS_TAG_NOT_FOUND;
     std::string key = JoinKey(assetId, wordId, code);
+    // The engine's seek in the tag alone passes over keys of records beyond the count it
+    // last read: the count is read first, so that another connection's append is seen.
+    if (long count = d4recCount(GetData()); count < 0) return MapCodeBaseResult(int(count));
     int r = t4seekN(tag, key.data(), int(key.size()), 0);  // the tag alone, the record stays unread
     if (r < 0) return MapCodeBaseResult(r);
     *found = r == 0;
