@@ -265,6 +265,28 @@ TEST_F(ConnectionTest, DeletingNeedsExclusiveModeAndStopsAtAnUnreadableThumbDefn
     EXPECT_TRUE(left.empty()) << *left.begin();
 }
 
+TEST_F(ConnectionTest, TableFilesCopyFromAnotherFolder) {
+    MakeCatalog();
+    const fs::path source = root / "source";
+    fs::create_directories(source);
+    fs::copy_file(folder / "FileType.dbf", source / "Extra.dbf");
+    fs::copy_file(folder / "FileType.cdx", source / "Extra.cdx");
+    std::ofstream(source / "Lonely.dbf") << "data without its index";
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    CDBConnectionCore& core = c.GetCore();
+    const std::wstring from = source.wstring();
+    EXPECT_EQ(core.CopyTableFiles(from.c_str(), "Extra", 0), CDBS_SUCCESS);
+    EXPECT_EQ(ReadFile(folder / "Extra.cdx"), ReadFile(source / "Extra.cdx"));
+    EXPECT_FALSE(fs::exists(folder / "Extra.fpt"));
+    EXPECT_EQ(core.CopyTableFiles(from.c_str(), "Missing", 0), CDBS_NOT_FOUND);
+    EXPECT_EQ(core.CopyTableFiles(from.c_str(), "Missing", 1), CDBS_SUCCESS);
+    EXPECT_EQ(core.CopyTableFiles(from.c_str(), "Lonely", 0), CDBS_NOT_FOUND);  // the index must come too
+    EXPECT_EQ(core.DeleteTable(nullptr, "Extra"), CDBS_SUCCESS);
+    EXPECT_EQ(core.DeleteTable(nullptr, "Extra"), CDBS_SUCCESS);  // missing files are no error
+    EXPECT_FALSE(fs::exists(folder / "Extra.dbf"));
+}
+
 TEST_F(ConnectionTest, BatchRefusals) {
     MakeCatalog();
     CDBConnection c;
