@@ -8,6 +8,7 @@
 #include <random>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBTableManager.h"
@@ -118,6 +119,16 @@ TEST_F(CrashTest, WordStreamsFromTwoProgramsKeepWordsUnique) {
         std::multiset<std::wstring> words = Words(c);
         for (const std::wstring& word : words)
             EXPECT_EQ(words.count(word), 1u) << std::string(word.begin(), word.end());
+        // Nor a join twice.
+        CDBTableBase* joins = c.GetCore().GetTableManager()->GetJoinAssetFTSSearchWordTable();
+        std::set<std::tuple<int64_t, int64_t, int64_t>> keys;
+        DATA4* data = joins->GetData();
+        for (int r = d4top(data); r == 0; r = d4skip(data, 1)) {
+            if (d4deleted(data)) continue;
+            EXPECT_TRUE(keys.insert({joins->GetInt64Field("ASSET_ID"), joins->GetInt64Field("FTSWORD_ID"),
+                                     joins->GetInt64Field("FLD_SET_ID")})
+                            .second);
+        }
     }
 }
 
