@@ -1,8 +1,10 @@
 #include "Catalog/connection/DBConnectionCore.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cinttypes>
@@ -10,8 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
+#include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBTableManager.h"
+#include "Catalog/tables/DBConfigTable.h"
+#include "Foundation/ElevatedCopy.h"
 #include "Foundation/FilesAndFolders.h"
 #include "Foundation/PathStrings.h"
 #include "Foundation/RegistryKey.h"
@@ -57,12 +63,24 @@ void WriteSetting(const wchar_t* name, DWORD value) {
 
 }  // namespace
 
-CDBConnectionCore::CDBConnectionCore() = default;
+// Engine contexts open in this process (guarded by the core lock).
+int g_openContexts = 0;
 
-CDBConnectionCore::~CDBConnectionCore() { CloseContext(); }
+CDBConnectionCore::CDBConnectionCore(CDBConnection* owner) : m_owner(owner) {}
+
+CDBConnectionCore::~CDBConnectionCore() { Close(1); }
+
+int CDBConnectionCore::GetOpenContextCount() {
+    std::lock_guard guard(CoreLock());
+    return g_openContexts;
+}
 
 int CDBConnectionCore::CreateContext(int accessMode) {
     std::lock_guard guard(CoreLock());
+    return CreateContextLocked(accessMode);
+}
+
+int CDBConnectionCore::CreateContextLocked(int accessMode) {
     if (m_code) return CDBS_SUCCESS;
     m_code = code4init();
     if (!m_code) return CDBS_NO_ENGINE;
@@ -72,16 +90,311 @@ int CDBConnectionCore::CreateContext(int accessMode) {
     return CDBS_SUCCESS;
 }
 
-void CDBConnectionCore::CloseContext() {
+void CDBConnectionCore::CloseContext() { Close(1); }
+
+int CDBConnectionCore::Close(int /*destroyInterfaces*/) {
     std::lock_guard guard(CoreLock());
+    CloseLocked();
+    return CDBS_SUCCESS;
+}
+
+void CDBConnectionCore::CloseLocked() {
+    if (m_counted) {
+        m_counted = false;
+        if (g_openContexts > 0) --g_openContexts;
+    }
     if (!m_code) return;
+    // The service interfaces are destroyed here once they exist, before their tables.
     m_manager.reset();
     code4optSuspend(m_code);
+    code4flush(m_code);  // durable: the files are on the disc before the mark is cleared
     code4close(m_code);
     code4initUndo(m_code);
     m_code = nullptr;
     m_optimizing = 0;
     m_optimizationFlags = 0;
+    LeaveWriter();
+}
+
+int CDBConnectionCore::Open(const wchar_t* folder, int accessMode, int createInterfaces) {
+    std::lock_guard guard(CoreLock());
+    int result = OpenLocked(folder, accessMode, createInterfaces);
+    if (result != CDBS_SUCCESS) CloseLocked();
+    return result;
+}
+
+int CDBConnectionCore::OpenLocked(const wchar_t* folder, int accessMode, int createInterfaces) {
+    if (m_code) CloseLocked();
+    const bool rebuild = g_openContexts == 0 && accessMode != kReadOnly && ReadSetting(kRebuildIndexesValue) != 0;
+    ++g_openContexts;
+    m_counted = true;
+
+    int result = SetPath(folder, 0);
+    if (result != CDBS_SUCCESS) return result;
+    result = CreateContextLocked(accessMode);
+    if (result != CDBS_SUCCESS) return result;
+    int found = 0;
+    m_manager->ProbeCatalog(&found);
+    if (accessMode == kUpgrade) return createInterfaces ? CreateInterfaces() : CDBS_SUCCESS;
+
+    // A creation that never finished left no catalog, whatever files it wrote.
+    std::error_code ec;
+    if (std::filesystem::exists(std::filesystem::path(m_folderA) / kCreatingMark, ec)) return CDBS_PATH_NOT_FOUND;
+
+    CDBConfigTable* config = m_manager->GetConfigTable();
+    if (config->Open(rebuild) == CDBS_SUCCESS) {
+        switch (config->CheckVersion()) {
+        case CDBConfigTable::kVersionUnreadable: {
+            int number = error4code(m_code);
+            m_engineError = number;
+            m_engineErrorText = Widen(error4text(m_code, number));
+            return CDBS_ENGINE_ERROR;
+        }
+        case CDBConfigTable::kVersionOlder: return CDBS_CATALOG_OLDER;
+        case CDBConfigTable::kVersionNewer: return CDBS_CATALOG_NEWER;
+        default: break;
+        }
+    }
+    if (!found) return CDBS_PATH_NOT_FOUND;
+
+    result = m_manager->OpenAllTables(rebuild);
+    if (result == CDBS_TABLE_FILE_INACCESSIBLE) result = CDBS_CATALOG_INACCESSIBLE;
+    if (result != CDBS_SUCCESS) return result;
+    if (rebuild) WriteSetting(kRebuildIndexesValue, 0);
+    if (accessMode != kReadOnly) {
+        result = EnterWriter();
+        if (result != CDBS_SUCCESS) return result;
+    }
+    SetOptimization();
+    return createInterfaces ? CreateInterfaces() : CDBS_SUCCESS;
+}
+
+int CDBConnectionCore::Create(const wchar_t* folder, int keepOpen, int overwrite) {
+    std::lock_guard guard(CoreLock());
+    if (m_code) CloseLocked();
+    ++g_openContexts;
+    m_counted = true;
+    int result = CreateLocked(folder, overwrite);
+    if (result == CDBS_SUCCESS && keepOpen) result = EnterWriter();
+    if (result == CDBS_SUCCESS && keepOpen) {
+        SetOptimization();
+        result = CreateInterfaces();
+    }
+    if (!keepOpen) CloseLocked();
+    return result;
+}
+
+int CDBConnectionCore::CreateLocked(const wchar_t* folder, int overwrite) {
+    int result = SetPath(folder, 1);
+    if (result != CDBS_SUCCESS) return result;
+    result = CreateContextLocked(kExclusive);
+    if (result != CDBS_SUCCESS) return result;
+    namespace fs = std::filesystem;
+    const fs::path creating = fs::path(m_folderA) / kCreatingMark;
+    std::error_code ec;
+    if (!fs::exists(creating, ec)) {
+        int found = 0;
+        m_manager->ProbeCatalog(&found);
+        if (found && !overwrite) return CDBS_CATALOG_EXISTS;
+        // Creating replaces files: whatever catalog files are here (a catalog, or what a
+        // partial copy left of one) are kept aside, never deleted.
+        result = MoveCatalogAside();
+        if (result != CDBS_SUCCESS) return result;
+        if (!WriteFileAtomically(creating, "creating", ec)) return RecordSystemError(ec.value());
+    }
+    // Otherwise the files are those of an unfinished creation, and are replaced.
+    result = m_manager->CreateCatalog();
+    if (result != CDBS_SUCCESS) return result;
+    // Exclusive mode buffers writes: the tables are on the disc before the mark goes.
+    if (int flushed = code4flush(m_code); flushed < 0) return TranslateEngineError(flushed);
+    if (!fs::remove(creating, ec) && ec) return RecordSystemError(ec.value());
+    SyncFolder(fs::path(m_folderA));
+    return CDBS_SUCCESS;
+}
+
+int CDBConnectionCore::MoveCatalogAside() {
+    namespace fs = std::filesystem;
+    const fs::path folder(m_folderA);
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
+        std::string name = entry.path().filename().string();
+        std::string ext = entry.path().extension().string();
+        for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (ext == ".dbf" || ext == ".cdx" || ext == ".fpt" || name == "ver.bin" || name == kDirtyMark)
+            files.push_back(entry.path());
+    }
+    if (ec) return RecordSystemError(ec.value());
+    if (files.empty()) return CDBS_SUCCESS;
+
+    SYSTEMTIME st{};
+    GetSystemTime(&st);
+    char stamp[48];
+    snprintf(stamp, sizeof stamp, "Replaced-%04d%02d%02d-%02d%02d%02d-%03d", st.wYear, st.wMonth, st.wDay, st.wHour,
+             st.wMinute, st.wSecond, st.wMilliseconds);
+    const fs::path aside = folder / stamp;
+    if (!fs::create_directory(aside, ec)) return RecordSystemError(ec ? ec.value() : EEXIST);
+    for (const fs::path& file : files) {
+        fs::rename(file, aside / file.filename(), ec);
+        if (ec) return RecordSystemError(ec.value());
+    }
+    SyncFolder(aside);
+    SyncFolder(folder);
+    std::wstring text = L"The catalog files in " + m_folder + L" were moved to " + Widen(aside.c_str()) +
+                        L" before a new catalog was created there.";
+    WriteErrorLog(CDBS_CATALOG_EXISTS, kWarning, text.c_str());
+    return CDBS_SUCCESS;
+}
+
+namespace {
+
+// A lock on the first byte of the dirty mark, held by the open file description so that
+// two connections of one process are two holders. Converting it is atomic.
+bool MarkLock(int fd, short type, bool wait) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    for (;;) {
+        if (::fcntl(fd, wait ? F_OFD_SETLKW : F_OFD_SETLK, &lock) == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+}  // namespace
+
+int CDBConnectionCore::EnterWriter() {
+    if (m_dirtyFd >= 0) return CDBS_SUCCESS;
+    const std::string path = (std::filesystem::path(m_folderA) / kDirtyMark).string();
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return RecordSystemError();
+    if (MarkLock(fd, F_WRLCK, false)) {
+        // No other writer lives: a set mark was left by one that died.
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            WriteErrorLog(CDBS_TABLE_DAMAGED, kWarning,
+                          (L"The catalog " + m_folder + L" was not closed cleanly; its tables are checked.").c_str());
+            int checked = m_manager->CheckAllTables();
+            if (checked != CDBS_SUCCESS) {
+                ::close(fd);
+                return checked;
+            }
+        }
+        if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, "1", 1, 0) != 1 || ::fsync(fd) != 0) {
+            int result = RecordSystemError();
+            ::close(fd);
+            return result;
+        }
+        MarkLock(fd, F_RDLCK, true);
+    } else if (!MarkLock(fd, F_RDLCK, true)) {
+        int result = RecordSystemError();
+        ::close(fd);
+        return result;
+    }
+    // With other writers alive the mark is theirs as well; a check waits for a later open.
+    m_dirtyFd = fd;
+    return CDBS_SUCCESS;
+}
+
+void CDBConnectionCore::LeaveWriter() {
+    if (m_dirtyFd < 0) return;
+    // The tables were flushed and closed: the last writer leaves the catalog clean.
+    if (MarkLock(m_dirtyFd, F_WRLCK, false) && ::ftruncate(m_dirtyFd, 0) == 0) ::fsync(m_dirtyFd);
+    ::close(m_dirtyFd);
+    m_dirtyFd = -1;
+}
+
+int CDBConnectionCore::SetOptimization() {
+    if (m_code && m_accessMode != kUpgrade) code4optStart(m_code);
+    return CDBS_SUCCESS;
+}
+
+int CDBConnectionCore::CreateInterfaces() {
+    // Each service interface is created here, in the order FileType, Folder, Thumbnail,
+    // SyncDevice, Asset, FieldSet, Query, LookupList, Category, Maintenance, Activity, as
+    // its class arrives.
+    return CDBS_SUCCESS;
+}
+
+int CDBConnectionCore::DeleteTable(const wchar_t* folder, const char* tableName) {
+    std::wstring base = folder ? folder : m_folder;
+    if (base.empty() || (base.back() != L'/' && base.back() != L'\\')) base += L'/';
+    for (const char* ext : {"dbf", "cdx", "fpt"}) {
+        std::filesystem::path file = win::WideToUtf8(base) + tableName + "." + ext;
+        std::error_code ec;
+        if (!std::filesystem::remove(file, ec) && ec) return RecordSystemError(ec.value());
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBConnectionCore::DeleteCatalog(const wchar_t* folder) {
+    if (m_accessMode != kExclusive) return CDBS_NEEDS_EXCLUSIVE;
+    std::wstring base = folder ? folder : m_folder;
+    Close(1);
+    if (base.empty() || (base.back() != L'/' && base.back() != L'\\')) base += L'/';
+    for (const char* name : {"Asset", "Category", "CategoryRoot", "Folder", "FolderRoot", "FileType", "AssetType",
+                             "JoinAssetTypeFileType"})
+        if (int result = DeleteTable(base.c_str(), name); result != CDBS_SUCCESS) return result;
+
+    // The thumbnail tables are named after the definitions, read in a context of their own.
+    const std::string baseA = win::WideToUtf8(base);
+    {
+        CODE4* code = code4init();
+        if (!code) return CDBS_NO_ENGINE;
+        code4errorHookSet(code, &CDBConnectionCore::EngineErrorHook);
+        code4openError(code, 0);
+        code4autoOpen(code, 0);
+        code4offError(code, 1);
+        std::vector<int64_t> ids;
+        DATA4* defns = d4open(code, (baseA + "ThumbDefn.dbf").c_str());
+        if (defns && error4code(code) == 0) {
+            FIELD4* id = d4field(defns, "THM_DEF_ID");
+            for (int r = d4top(defns); r == 0 && id; r = d4skip(defns, 1)) ids.push_back(int64_t(f4double(id)));
+        }
+        bool opened = defns && error4code(code) == 0;
+        if (defns) d4close(defns);
+        code4initUndo(code);
+        if (!opened) return CDBS_TABLE_UNAVAILABLE;
+        for (int64_t id : ids) {
+            std::string name = "Thumb" + std::to_string(id);
+            if (int result = DeleteTable(base.c_str(), name.c_str()); result != CDBS_SUCCESS) return result;
+        }
+    }
+    for (const char* name :
+         {"ThumbDefn", "JoinCategoryAsset", "LookupValueItem", "FieldSetField", "LookupList", "LookupListItem",
+          "JoinFieldDefn", "FieldSetDefn", "JoinFieldSetFileType", "Config", "AssetExif", "AssetMedia", "BackupUnit",
+          "BackupRoot", "ExifGPS", "ExifImage", "FieldSetTable", "JoinBackupAsset", "JoinSyncDeviceAsset",
+          "MakerCanon", "MakerCasio", "MakerFuji", "MakerMinolta", "MakerPentax", "MakerEpson", "MakerNikon",
+          "MakerOlympus", "SyncDevice", "AssetIPTC", "FTSWordTable", "JoinAssetFTSWordTable", "DateInfo", "Activity",
+          "JoinActivityAsset"})
+        if (int result = DeleteTable(base.c_str(), name); result != CDBS_SUCCESS) return result;
+    std::error_code ec;
+    for (const char* name : {"ver.bin", kDirtyMark}) {
+        if (!std::filesystem::remove(baseA + name, ec) && ec) return RecordSystemError(ec.value());
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBConnectionCore::CopyTableFiles(const wchar_t* sourceFolder, const char* tableName, int dataFileOptional) {
+    namespace fs = std::filesystem;
+    std::wstring source = sourceFolder ? sourceFolder : L"";
+    if (source.empty() || (source.back() != L'/' && source.back() != L'\\')) source += L'/';
+    const std::string from = win::WideToUtf8(source) + tableName, to = m_folderA + tableName;
+    std::error_code ec;
+    auto copy = [&](const char* ext) {
+        // Through a temporary name: the target is the old file or the whole new one.
+        std::error_code copyError;
+        if (CopyFileReplacing(from + ext, to + ext, copyError)) return int(CDBS_SUCCESS);
+        return RecordSystemError(copyError.value() ? copyError.value() : EIO);
+    };
+    if (!fs::exists(from + ".dbf", ec)) return dataFileOptional ? CDBS_SUCCESS : CDBS_NOT_FOUND;
+    if (int result = copy(".dbf"); result != CDBS_SUCCESS) return result;
+    if (!fs::exists(from + ".cdx", ec)) return CDBS_NOT_FOUND;
+    if (int result = copy(".cdx"); result != CDBS_SUCCESS) return result;
+    if (fs::exists(from + ".fpt", ec)) return copy(".fpt");
+    return CDBS_SUCCESS;
 }
 
 int CDBConnectionCore::SetPath(const wchar_t* folder, int createIfMissing) {
@@ -206,7 +519,7 @@ int CDBConnectionCore::SetNotificationsSuppressed(int suppressed) {
 }
 
 void CDBConnectionCore::Trace(const wchar_t* source, const wchar_t* text) {
-    if (!m_traceSink) return;
+    if (!m_traceSink && !m_owner) return;
     int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
                       std::chrono::steady_clock::now().time_since_epoch())
                       .count();
@@ -216,7 +529,8 @@ void CDBConnectionCore::Trace(const wchar_t* source, const wchar_t* text) {
     else
         swprintf(stamp, 80, L"%" PRId64 L" (+%6.6f sec.)", m_lastTraceTicks, double(now - m_lastTraceTicks) / 1e9);
     m_lastTraceTicks = now;
-    m_traceSink(source ? source : L"", text ? text : L"", stamp);
+    if (m_traceSink) m_traceSink(source ? source : L"", text ? text : L"", stamp);
+    if (m_owner) m_owner->Trace(source ? source : L"", text ? text : L"", stamp);
 }
 
 std::filesystem::path CDBConnectionCore::GetErrorLogPath() {

@@ -1,13 +1,391 @@
 #include "Catalog/connection/DBTableManager.h"
 
+#include <cstdio>
+#include <filesystem>
+
 #include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/connection/DBUpdateNotif.h"
 #include "Catalog/records/Queues.h"
-#include "Catalog/tables/DBTableBase.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/tables/CatalogStrings.h"
+#include "Catalog/tables/DBActivityTables.h"
+#include "Catalog/tables/DBAssetTypeTables.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBBackupTables.h"
+#include "Catalog/tables/DBConfigTable.h"
+#include "Catalog/tables/DBDateInfoTable.h"
+#include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFieldDefnTables.h"
+#include "Catalog/tables/DBFieldSetTables.h"
+#include "Catalog/tables/DBJoinSyncDeviceAssetTable.h"
+#include "Catalog/tables/DBProgress.h"
+#include "Catalog/tables/DBTypeTables.h"
+#include "Foundation/ResourceModule.h"
+#include "Win/AtomicFile.h"
+#include "Win/TextCodec.h"
+#include "Win/WinTime.h"
+#include "XBase/XBase.h"
 
-CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {}
+namespace fs = std::filesystem;
 
-CDBTableManager::~CDBTableManager() = default;
+using T = CDBTableManager;
+
+namespace {
+
+// The order in which the tables are destroyed, each closing its files.
+constexpr CDBTableManager::Table kDestroyOrder[] = {
+    T::kCategory, T::kCategoryRoot, T::kAsset, T::kFolder, T::kFolderRoot, T::kThumbDefn, T::kJoinCategoryAsset,
+    T::kFileType, T::kAssetType, T::kJoinAssetTypeFileType, T::kLookupValueItem, T::kFieldSetField, T::kLookupList,
+    T::kLookupListItem, T::kFieldSetTable, T::kJoinFieldDefn, T::kFieldSetDefn, T::kJoinFieldSetFileType, T::kConfig,
+    T::kBackupAsset, T::kSyncDevice, T::kJoinSyncDeviceAsset, T::kBackupRoot, T::kBackupUnit, T::kJoinBackupAsset,
+    T::kFTSSearchWord, T::kJoinAssetFTSSearchWord, T::kDateInfo, T::kJoinActivityAsset, T::kActivity};
+
+// The UTC time in file names of kept files.
+std::string FileStamp() {
+    SYSTEMTIME st{};
+    GetSystemTime(&st);
+    char stamp[40];
+    snprintf(stamp, sizeof stamp, "%04d%02d%02d-%02d%02d%02d-%03d", st.wYear, st.wMonth, st.wDay, st.wHour,
+             st.wMinute, st.wSecond, st.wMilliseconds);
+    return stamp;
+}
+
+}  // namespace
+
+const char* CDBTableManager::TableName(Table table) {
+    static const char* const names[kTableCount] = {
+        "Category", "CategoryRoot", "Asset", "Folder", "FolderRoot", "ThumbDefn", "JoinCategoryAsset", "FileType",
+        "AssetType", "JoinAssetTypeFileType", "LookupValueItem", "FieldSetField", "LookupList", "LookupListItem",
+        "FieldSetTable", "JoinFieldDefn", "FieldSetDefn", "JoinFieldSetFileType", "Config", "", "SyncDevice",
+        "JoinSyncDeviceAsset", "FTSWordTable", "JoinAssetFTSWordTable", "DateInfo", "Activity", "JoinActivityAsset",
+        "BackupRoot", "BackupUnit", "JoinBackupAsset"};
+    return table >= 0 && table < kTableCount ? names[table] : "";
+}
+
+CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
+    auto make = [&](Table kind, auto table) {
+        CDBTableBase* raw = table.get();
+        m_tables[kind] = std::move(table);
+        return raw;
+    };
+    make(kThumbDefn, std::make_unique<CDBThumbDefnTable>(core));
+    auto* fileTypes = static_cast<CDBFileTypeTable*>(make(kFileType, std::make_unique<CDBFileTypeTable>(core)));
+    CDBTableBase* assetTypes = make(kAssetType, std::make_unique<CDBAssetTypeTable>(core));
+    make(kJoinAssetTypeFileType, std::make_unique<CDBJoinAssetTypeFileTypeTable>(core, assetTypes, fileTypes));
+    auto* fields =
+        static_cast<CDBFieldSetFieldTable*>(make(kFieldSetField, std::make_unique<CDBFieldSetFieldTable>(core)));
+    make(kLookupList, std::make_unique<CDBLookupListTable>(core));
+    make(kFieldSetTable, std::make_unique<CDBFieldSetTableTable>(core));
+    CDBTableBase* fieldSets = make(kFieldSetDefn, std::make_unique<CDBFieldSetDefnTable>(core));
+    make(kJoinFieldDefn, std::make_unique<CDBJoinFieldDefnTable>(core, fields, fieldSets));
+    make(kJoinFieldSetFileType, std::make_unique<CDBJoinFieldSetFileTypeTable>(core, fieldSets, fileTypes));
+    make(kConfig, std::make_unique<CDBConfigTable>(core));
+    make(kBackupAsset, std::make_unique<CDBBackupAssetTable>(core));
+    CDBTableBase* devices = make(kSyncDevice, std::make_unique<CDBSyncDeviceTable>(core));
+    make(kJoinSyncDeviceAsset, std::make_unique<CDBJoinSyncDeviceAssetTable>(core, devices, GetTable(kAsset)));
+    auto* words =
+        static_cast<CDBFTSSearchWordTable*>(make(kFTSSearchWord, std::make_unique<CDBFTSSearchWordTable>(core)));
+    auto* wordJoins = static_cast<CDBJoinAssetFTSSearchWordTable*>(
+        make(kJoinAssetFTSSearchWord, std::make_unique<CDBJoinAssetFTSSearchWordTable>(core, words)));
+    words->SetJoinTable(wordJoins);
+    make(kDateInfo, std::make_unique<CDBDateInfoTable>(core));
+    CDBTableBase* activities = make(kActivity, std::make_unique<CDBActivityTable>(core));
+    make(kJoinActivityAsset, std::make_unique<CDBJoinActivityAssetTable>(core, activities, GetTable(kAsset)));
+    auto* roots = static_cast<CDBBackupRootTable*>(make(kBackupRoot, std::make_unique<CDBBackupRootTable>(core)));
+    make(kBackupUnit, std::make_unique<CDBBackupUnitTable>(core, roots));
+    make(kJoinBackupAsset, std::make_unique<CDBJoinBackupAssetTable>(core));
+
+    for (Table kind : {kAsset, kLookupValueItem, kFTSSearchWord, kJoinAssetFTSSearchWord})
+        AddBatchTable(CDBConnectionCore::kBatchAssets, GetTable(kind));
+    AddBatchTable(CDBConnectionCore::kBatchFolders, GetTable(kFolder));
+    for (Table kind : {kCategory, kJoinCategoryAsset})
+        AddBatchTable(CDBConnectionCore::kBatchCategories, GetTable(kind));
+}
+
+CDBTableManager::~CDBTableManager() {
+    for (Table kind : kDestroyOrder) m_tables[kind].reset();
+    m_thumbDefinitions.RemoveAll();
+}
+
+CDBConfigTable* CDBTableManager::GetConfigTable() const { return static_cast<CDBConfigTable*>(GetTable(kConfig)); }
+CDBThumbDefnTable* CDBTableManager::GetThumbDefnTable() const {
+    return static_cast<CDBThumbDefnTable*>(GetTable(kThumbDefn));
+}
+CDBFileTypeTable* CDBTableManager::GetFileTypeTable() const {
+    return static_cast<CDBFileTypeTable*>(GetTable(kFileType));
+}
+CDBAssetTypeTable* CDBTableManager::GetAssetTypeTable() const {
+    return static_cast<CDBAssetTypeTable*>(GetTable(kAssetType));
+}
+CDBJoinAssetTypeFileTypeTable* CDBTableManager::GetJoinAssetTypeFileTypeTable() const {
+    return static_cast<CDBJoinAssetTypeFileTypeTable*>(GetTable(kJoinAssetTypeFileType));
+}
+CDBFieldSetFieldTable* CDBTableManager::GetFieldSetFieldTable() const {
+    return static_cast<CDBFieldSetFieldTable*>(GetTable(kFieldSetField));
+}
+CDBJoinFieldDefnTable* CDBTableManager::GetJoinFieldDefnTable() const {
+    return static_cast<CDBJoinFieldDefnTable*>(GetTable(kJoinFieldDefn));
+}
+CDBFTSSearchWordTable* CDBTableManager::GetFTSSearchWordTable() const {
+    return static_cast<CDBFTSSearchWordTable*>(GetTable(kFTSSearchWord));
+}
+CDBJoinAssetFTSSearchWordTable* CDBTableManager::GetJoinAssetFTSSearchWordTable() const {
+    return static_cast<CDBJoinAssetFTSSearchWordTable*>(GetTable(kJoinAssetFTSSearchWord));
+}
+CDBLookupListTable* CDBTableManager::GetLookupListTable() const {
+    return static_cast<CDBLookupListTable*>(GetTable(kLookupList));
+}
+CDBFieldSetTableTable* CDBTableManager::GetFieldSetTableTable() const {
+    return static_cast<CDBFieldSetTableTable*>(GetTable(kFieldSetTable));
+}
+CDBFieldSetDefnTable* CDBTableManager::GetFieldSetDefnTable() const {
+    return static_cast<CDBFieldSetDefnTable*>(GetTable(kFieldSetDefn));
+}
+CDBJoinFieldSetFileTypeTable* CDBTableManager::GetJoinFieldSetFileTypeTable() const {
+    return static_cast<CDBJoinFieldSetFileTypeTable*>(GetTable(kJoinFieldSetFileType));
+}
+CDBBackupAssetTable* CDBTableManager::GetBackupAssetTable() const {
+    return static_cast<CDBBackupAssetTable*>(GetTable(kBackupAsset));
+}
+CDBSyncDeviceTable* CDBTableManager::GetSyncDeviceTable() const {
+    return static_cast<CDBSyncDeviceTable*>(GetTable(kSyncDevice));
+}
+CDBJoinSyncDeviceAssetTable* CDBTableManager::GetJoinSyncDeviceAssetTable() const {
+    return static_cast<CDBJoinSyncDeviceAssetTable*>(GetTable(kJoinSyncDeviceAsset));
+}
+CDBDateInfoTable* CDBTableManager::GetDateInfoTable() const {
+    return static_cast<CDBDateInfoTable*>(GetTable(kDateInfo));
+}
+CDBActivityTable* CDBTableManager::GetActivityTable() const {
+    return static_cast<CDBActivityTable*>(GetTable(kActivity));
+}
+CDBJoinActivityAssetTable* CDBTableManager::GetJoinActivityAssetTable() const {
+    return static_cast<CDBJoinActivityAssetTable*>(GetTable(kJoinActivityAsset));
+}
+CDBBackupRootTable* CDBTableManager::GetBackupRootTable() const {
+    return static_cast<CDBBackupRootTable*>(GetTable(kBackupRoot));
+}
+CDBBackupUnitTable* CDBTableManager::GetBackupUnitTable() const {
+    return static_cast<CDBBackupUnitTable*>(GetTable(kBackupUnit));
+}
+CDBJoinBackupAssetTable* CDBTableManager::GetJoinBackupAssetTable() const {
+    return static_cast<CDBJoinBackupAssetTable*>(GetTable(kJoinBackupAsset));
+}
+
+// ---- probing, creating, opening, closing ----
+
+int CDBTableManager::ProbeCatalog(int* found) {
+    CDBTableBase* config = GetTable(kConfig);
+    *found = 0;
+    if (config->IsOpen()) {
+        *found = 1;
+        return CDBS_SUCCESS;
+    }
+    int opened = config->Open(0);
+    if (opened != CDBS_TABLE_FILE_MISSING) *found = 1;
+    if (opened == CDBS_SUCCESS) config->Close();
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::CreateCatalog() {
+    if (!m_core->GetCodeBase()) return CDBS_NO_ENGINE;
+    for (Table kind : {kCategory, kCategoryRoot, kFolder, kFolderRoot, kThumbDefn, kJoinCategoryAsset, kFileType,
+                       kAssetType, kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList,
+                       kLookupListItem, kFieldSetTable, kJoinFieldDefn, kFieldSetDefn, kJoinFieldSetFileType,
+                       kSyncDevice, kJoinSyncDeviceAsset, kDateInfo, kActivity, kJoinActivityAsset, kConfig, kAsset,
+                       kBackupRoot, kBackupUnit, kJoinBackupAsset, kFTSSearchWord, kJoinAssetFTSSearchWord}) {
+        CDBTableBase* table = GetTable(kind);
+        if (!table) continue;
+        table->Close();
+        if (int result = table->Create(); result != CDBS_SUCCESS) return result;
+    }
+    int result = OpenAllTables(0);
+    if (result == CDBS_SUCCESS) result = GetTable(kConfig)->AddDefaultRecords();
+    if (result == CDBS_SUCCESS) result = AddDefaultTypes();
+    if (result == CDBS_SUCCESS && GetTable(kLookupListItem)) result = GetTable(kLookupListItem)->AddDefaultRecords();
+    if (result == CDBS_SUCCESS) result = WriteVersionFile(nullptr);
+    return result;
+}
+
+int CDBTableManager::AddDefaultTypes() {
+    const ResourceModule* strings = GetDefaultResourceModule();
+    CDBAssetTypeRec assetType;
+    assetType.Name = LoadResourceString(strings, IDS_DB_DEFAULT_ASSET_TYPE);
+    assetType.Description = LoadResourceString(strings, IDS_DB_DEFAULT_ASSET_TYPE_DESCRIPTION);
+    int result = GetAssetTypeTable()->AddRecord(assetType);
+    if (result != CDBS_SUCCESS) return result;
+    CDBFileTypeRec first;
+    first.Name = LoadResourceString(strings, IDS_DB_DEFAULT_FILE_TYPE);
+    first.ExtensionList = LoadResourceString(strings, IDS_DB_DEFAULT_FILE_TYPE_EXTENSIONS);
+    result = GetFileTypeTable()->AddRecord(first);
+    if (result == CDBS_SUCCESS) result = GetJoinAssetTypeFileTypeTable()->AddRecordDirect(first.ID, assetType.ID);
+    if (result != CDBS_SUCCESS) return result;
+    CDBFileTypeRec second;
+    second.Name = LoadResourceString(strings, IDS_DB_SECOND_FILE_TYPE);
+    second.ExtensionList = LoadResourceString(strings, IDS_DB_SECOND_FILE_TYPE_EXTENSIONS);
+    return GetFileTypeTable()->AddRecord(second);
+}
+
+int CDBTableManager::OpenInOrder(std::initializer_list<Table> order, int rebuild) {
+    int result = CDBS_SUCCESS;
+    for (Table kind : order) {
+        CDBTableBase* table = GetTable(kind);
+        if (!table) continue;
+        result = table->Open(rebuild);
+        if (result != CDBS_SUCCESS) return result;
+    }
+    return result;
+}
+
+void CDBTableManager::ReportLoss(const std::string& dataFile, const wchar_t* format) {
+    std::wstring text = format;
+    if (size_t at = text.find(L"%s"); at != std::wstring::npos) text.replace(at, 2, win::Utf8ToWide(dataFile));
+    CDBConnectionCore::WriteErrorLog(CDBS_TABLE_FILE_MISSING, CDBConnectionCore::kWarning, text.c_str());
+    // The application tells the user: the log alone is read by nobody.
+    auto notif = std::make_unique<CDBMaintenanceNotif>(win::Utf8ToWide(fs::path(dataFile).stem().string()));
+    notif->Value1 = CDBS_TABLE_FILE_MISSING;
+    PendingNotifications().Post(std::move(notif));
+}
+
+int CDBTableManager::KeepAside(Table kind, bool copy) {
+    CDBTableBase* table = GetTable(kind);
+    std::string stamp = FileStamp();
+    for (const char* ext : {"dbf", "cdx", "fpt"}) {
+        std::string file = table->BuildTablePath(TableName(kind), ext);
+        std::error_code ec;
+        if (!fs::exists(file, ec)) continue;
+        std::string aside = file + ".damaged-" + stamp;
+        if (copy)
+            fs::copy_file(file, aside, ec);
+        else
+            fs::rename(file, aside, ec);
+        if (ec) return m_core->RecordSystemError(ec.value());
+    }
+    SyncFolder(fs::path(m_core->GetDBPathA()));
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::OpenOrRecreate(Table kind, int rebuild, bool damagedToo, const wchar_t* missingText,
+                                    const wchar_t* damagedText, bool* recreated) {
+    *recreated = false;
+    CDBTableBase* table = GetTable(kind);
+    if (!table) return CDBS_SUCCESS;
+    int result = table->Open(rebuild);
+    bool damaged = damagedToo && result == CDBS_TABLE_DAMAGED;
+    if (result != CDBS_TABLE_FILE_MISSING && !damaged) return result;
+
+    // Whatever is left of the old table is kept beside it, never deleted: a damaged file may
+    // come from a passing failure (a full disc), and its records may still be read.
+    if (int kept = KeepAside(kind, false); kept != CDBS_SUCCESS) return kept;
+    result = table->Create();
+    if (result == CDBS_SUCCESS) result = table->Open(0);
+    if (result != CDBS_SUCCESS) return result;
+    *recreated = true;
+    ReportLoss(table->BuildTablePath(TableName(kind), "dbf"), damaged ? damagedText : missingText);
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::OpenAllTables(int rebuild) {
+    int result = OpenInOrder({kConfig, kCategory, kCategoryRoot, kFolder, kFolderRoot}, rebuild);
+    if (result != CDBS_SUCCESS) return result;
+
+    CDBThumbDefnTable* defns = GetThumbDefnTable();
+    defns->Open(rebuild);
+    m_thumbDefinitions.RemoveAll();
+    result = defns->GetRecordList(m_thumbDefinitions);
+    if (result != CDBS_SUCCESS) return result;
+    if (m_thumbDefinitions.GetCount() == 0) {
+        result = defns->AddDefaultRecords();
+        if (result == CDBS_SUCCESS) result = defns->GetRecordList(m_thumbDefinitions);
+        if (result != CDBS_SUCCESS) return result;
+    }
+    // The thumbnail tables of the definitions join here with their table class.
+
+    result = OpenInOrder({kJoinCategoryAsset, kSyncDevice, kJoinSyncDeviceAsset, kFileType, kAssetType,
+                          kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList, kLookupListItem,
+                          kFieldSetTable, kJoinFieldDefn, kFieldSetDefn, kJoinFieldSetFileType},
+                         rebuild);
+    if (result != CDBS_SUCCESS) return result;
+
+    bool recreated = false;
+    result = OpenOrRecreate(kDateInfo, rebuild, false,
+                            L"DateInfo Table %s is missing; it has been recreated as an empty table. All data in "
+                            L"this table has been lost.",
+                            nullptr, &recreated);
+    if (result != CDBS_SUCCESS) return result;
+    bool activityRecreated = false;
+    result = OpenOrRecreate(kActivity, rebuild, false,
+                            L"Activity Table %s is missing; it has been recreated as an empty table. All data in "
+                            L"this table has been lost.",
+                            nullptr, &activityRecreated);
+    if (result != CDBS_SUCCESS) return result;
+    result = OpenOrRecreate(kJoinActivityAsset, rebuild, false,
+                            L"JoinActivityAsset Table %s is missing; it has been recreated as an empty table. All "
+                            L"data in this table has been lost.",
+                            nullptr, &recreated);
+    if (result != CDBS_SUCCESS) return result;
+    if (activityRecreated && !recreated) {
+        // The joins name activities that no longer exist. They are emptied, but the old
+        // files are kept beside the table as with any re-creation.
+        CDBTableBase* joins = GetTable(kJoinActivityAsset);
+        joins->Close();
+        if (int kept = KeepAside(kJoinActivityAsset, true); kept != CDBS_SUCCESS) return kept;
+        result = joins->Open(rebuild);
+        if (result == CDBS_SUCCESS) result = joins->DeleteAllRecords();
+        if (result != CDBS_SUCCESS) return result;
+        ReportLoss(joins->BuildTablePath(TableName(kJoinActivityAsset), "dbf"),
+                   L"JoinActivityAsset Table %s must be purged since Activity table was newly created.");
+    }
+    return OpenInOrder({kAsset, kBackupRoot, kBackupUnit, kJoinBackupAsset, kJoinAssetFTSSearchWord, kFTSSearchWord},
+                       rebuild);
+}
+
+int CDBTableManager::CloseAll() {
+    m_thumbDefinitions.RemoveAll();
+    CODE4* code = m_core->GetCodeBase();
+    for (auto& table : m_tables)
+        if (table) table->Close();
+    if (!code) return CDBS_NO_ENGINE;
+    code4close(code);
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::CheckAllTables() {
+    for (int kind = 0; kind < kTableCount; ++kind) {
+        CDBTableBase* table = m_tables[kind].get();
+        if (!table || !table->IsOpen() || kind == kBackupAsset) continue;
+        INDEX4* index = d4index(table->GetData(), nullptr);
+        if (index && i4check(index) == 0) continue;
+        error4set(m_core->GetCodeBase(), 0);
+        std::wstring text = L"Table " + win::Utf8ToWide(table->GetAlias()) +
+                            L" failed the index check after an unclean end of a writer; its index is rebuilt.";
+        CDBConnectionCore::WriteErrorLog(CDBS_TABLE_DAMAGED, CDBConnectionCore::kWarning, text.c_str());
+        std::string path = table->BuildTablePath(TableName(Table(kind)), "dbf");
+        table->Close();
+        int result = table->FixDBFIndex(path.c_str());
+        if (result == CDBS_SUCCESS) result = table->Open(0);
+        if (result != CDBS_SUCCESS) return result;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::WriteVersionFile(const wchar_t* folder) {
+    std::wstring base = folder ? folder : m_core->GetDBPath();
+    fs::path path = fs::path(win::WideToUtf8(base)) / "ver.bin";
+    const int32_t version[3] = {CDBConfigTable::kMajorVersion, CDBConfigTable::kMinorVersion,
+                                CDBConfigTable::kPatchVersion};
+    uint8_t bytes[12];
+    for (int i = 0; i < 3; ++i)
+        for (int b = 0; b < 4; ++b) bytes[i * 4 + b] = uint8_t(uint32_t(version[i]) >> (8 * b));
+    std::error_code ec;
+    if (!WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes), 12), ec)) {
+        std::wstring text = L"The version file " + win::Utf8ToWide(path.string()) + L" cannot be written.";
+        CDBConnectionCore::WriteErrorLog(CDBS_SYSTEM_ERROR, CDBConnectionCore::kWarning, text.c_str());
+    }
+    return CDBS_SUCCESS;
+}
+
+// ---- batches ----
 
 void CDBTableManager::AddBatchTable(int group, CDBTableBase* table) {
     if (table) m_batchTables.push_back({group, table});
@@ -53,4 +431,58 @@ int CDBTableManager::NotifyChange(int mask, int value) {
     notif->Mask = mask;
     notif->Value = value;
     return PendingNotifications().Post(std::move(notif));
+}
+
+// ---- maintenance ----
+
+template <class Fn>
+int CDBTableManager::MaintenanceFrame(int stage, CDBProgress* progress, int steps, std::initializer_list<Table> order,
+                                      Fn run) {
+    if (progress) progress->Start(nullptr, 0, steps, 1, nullptr, 1);
+    int result = CDBS_SUCCESS;
+    for (Table kind : order) {
+        CDBTableBase* table = GetTable(kind);
+        if (!table) continue;
+        result = run(*table);
+        // Each table's work is on the disc before the next one starts.
+        if (result == CDBS_SUCCESS) result = table->Flush();
+        if (result != CDBS_SUCCESS) break;
+    }
+    if (progress) {
+        std::wstring text = std::to_wstring(stage) + L"," +
+                            LoadResourceString(GetDefaultResourceModule(), IDS_DB_MAINTENANCE_DONE);
+        progress->SetText(text.c_str());
+        progress->Finish();
+    }
+    return result;
+}
+
+int CDBTableManager::PackAll(int stage, CDBProgress* progress) {
+    return MaintenanceFrame(stage, progress, 39,
+                            {kAsset, kCategory, kCategoryRoot, kFolder, kFolderRoot, kThumbDefn, kDateInfo, kActivity,
+                             kJoinActivityAsset, kJoinCategoryAsset, kSyncDevice, kJoinSyncDeviceAsset, kFileType,
+                             kAssetType, kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList,
+                             kLookupListItem, kJoinFieldDefn, kFieldSetDefn, kJoinFieldSetFileType, kFieldSetTable,
+                             kBackupRoot, kBackupUnit, kJoinBackupAsset, kFTSSearchWord, kJoinAssetFTSSearchWord,
+                             kConfig},
+                            [&](CDBTableBase& table) { return table.Pack(stage, progress); });
+}
+
+int CDBTableManager::CompressMemosAll(int stage, CDBProgress* progress) {
+    return MaintenanceFrame(stage, progress, 19,
+                            {kAsset, kBackupRoot, kBackupUnit, kJoinBackupAsset, kSyncDevice, kDateInfo, kActivity,
+                             kJoinActivityAsset, kJoinSyncDeviceAsset},
+                            [&](CDBTableBase& table) { return table.CompressMemo(stage, progress); });
+}
+
+int CDBTableManager::ReindexAll(int stage, CDBProgress* progress) {
+    // The thumbnail tables follow FolderRoot once their class exists.
+    return MaintenanceFrame(stage, progress, 39,
+                            {kAsset, kCategory, kCategoryRoot, kFolder, kFolderRoot, kThumbDefn, kDateInfo, kActivity,
+                             kJoinActivityAsset, kJoinCategoryAsset, kSyncDevice, kJoinSyncDeviceAsset, kFileType,
+                             kAssetType, kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList,
+                             kLookupListItem, kJoinFieldDefn, kFieldSetDefn, kJoinFieldSetFileType, kFieldSetTable,
+                             kBackupRoot, kBackupUnit, kJoinBackupAsset, kFTSSearchWord, kJoinAssetFTSSearchWord,
+                             kConfig},
+                            [&](CDBTableBase& table) { return table.Reindex(stage, progress); });
 }

@@ -3,6 +3,13 @@
 #include "Foundation/ResourceModule.h"
 
 void AddCatalogStrings(ResourceModule& module) {
+    module.SetString(IDS_DB_DEFAULT_FILE_TYPE, L"Images");
+    module.SetString(IDS_DB_DEFAULT_FILE_TYPE_EXTENSIONS, L"jpg;jpeg;jpe;tif;tiff;png;gif;bmp;webp");
+    module.SetString(IDS_DB_SECOND_FILE_TYPE, L"RAW images");
+    module.SetString(IDS_DB_SECOND_FILE_TYPE_EXTENSIONS, L"dng;crw;cr2;nef;orf;pef;arw;srf;raf;mrw;rw2");
+    module.SetString(IDS_DB_MAINTENANCE_DONE, L"Done");
+    module.SetString(IDS_DB_DEFAULT_ASSET_TYPE, L"Image");
+    module.SetString(IDS_DB_DEFAULT_ASSET_TYPE_DESCRIPTION, L"Still images");
     module.SetString(IDS_DB_PACKING_TABLE, L"Packing table %s");
     module.SetString(IDS_DB_COMPRESSING_MEMO, L"Compressing the notes of table %s");
     module.SetString(IDS_DB_REINDEXING_TABLE, L"Rebuilding the indexes of table %s");

@@ -284,9 +284,7 @@ int CDBJoinFieldSetFileTypeTable::GetJoinIDsByFileType(int64_t fileTypeId, CDBID
 }
 
 int64_t CDBJoinFieldSetFileTypeTable::Translate(CDBTableBase* table, int64_t id) {
-    if (!table) return 0;
-    auto it = table->GetIDMap().find(id);
-    return it == table->GetIDMap().end() ? 0 : it->second;
+    return recordops::MappedID(table, id);
 }
 
 int CDBJoinFieldSetFileTypeTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId,

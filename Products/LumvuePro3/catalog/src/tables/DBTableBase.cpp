@@ -351,6 +351,12 @@ int CDBTableBase::LockRecord(long recordNumber) {
     return MapCodeBaseResult(d4lock(m_data, recordNumber));
 }
 
+int CDBTableBase::LockAppend() {
+    if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return CDBS_SUCCESS;
+    return MapCodeBaseResult(d4lockAppend(m_data));
+}
+
 int CDBTableBase::UnlockTable(int earlierResult) {
     if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return earlierResult;
     int unlocked = MapCodeBaseResult(d4unlock(m_data));

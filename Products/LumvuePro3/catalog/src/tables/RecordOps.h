@@ -74,6 +74,18 @@ int Append(CDBTableBase& table, Fn assign) {
     return table.UnlockTable(result);
 }
 
+// Appends one record unless `exists` finds its equal (answering 1016 or another code
+// than 1013), both under the table's append lock: two programs never add one row twice.
+template <class Exists, class Fn>
+int AppendUnique(CDBTableBase& table, Exists exists, Fn assign) {
+    if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
+    int result = table.LockAppend();
+    if (result != CDBS_SUCCESS) return result;
+    result = exists();
+    if (result != CDBS_SUCCESS) return table.UnlockTable(result);
+    return Append(table, assign);
+}
+
 // Positions the table on the live record of `id` (ID_ND_TAG): 1017 when there is none.
 inline int GoToID(CDBTableBase& table, int64_t id) {
     if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
@@ -169,6 +181,13 @@ inline int CopyRecord(CDBTableBase& target, CDBTableBase* source, const char* ke
     int result = source ? source->CopyCurrentRecordTo(&target) : CDBS_INVALID_ARGUMENT;
     if (result == CDBS_SUCCESS && newId) *newId = target.GetInt64Field(key);
     return result;
+}
+
+// The id that a merge gave the source record `id` of `table` (0: none).
+inline int64_t MappedID(CDBTableBase* table, int64_t id) {
+    if (!table) return 0;
+    auto it = table->GetIDMap().find(id);
+    return it == table->GetIDMap().end() ? 0 : it->second;
 }
 
 // A text as a literal padded to the field's width, so that `=` compares the whole field.

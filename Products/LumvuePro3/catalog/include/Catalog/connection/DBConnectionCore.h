@@ -1,8 +1,14 @@
-// The working half of a catalog connection, as far as the tables need it: the engine
-// context with the settings of its access mode, the catalog folder, the translation of
-// engine failures into status codes, the error log, trace lines and the state that the
-// table manager's notifications read. Opening and closing whole catalogs join it with
-// the connection.
+// The working half of a catalog connection: the engine context with the settings of its
+// access mode, the catalog folder, opening, creating, closing and deleting whole
+// catalogs, the translation of engine failures into status codes, the error log, trace
+// lines, batches and the service interfaces.
+//
+// Crash safety. A writer (access modes 0, 2, 3) holds a shared lock on the catalog's dirty
+// mark ("catalog.dirty") while it is open and sets the mark; the last writer's clean close
+// clears it after the flush. An opener that finds the mark set and no writer holding it
+// (a writer died) checks every table's index and repairs what fails. A creation in
+// progress is marked by "catalog.creating" from before the first table to after
+// "ver.bin": a folder with that mark holds no catalog.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +20,19 @@
 #include "Catalog/records/DBStatus.h"
 
 struct CODE4;
+class CDBConnection;
 class CDBTableManager;
+class CDBFileTypeInterface;
+class CDBFolderInterface;
+class CDBThumbnailInterface;
+class CDBFieldSetInterface;
+class CDBQueryInterface;
+class CDBLookupListInterface;
+class CDBAssetInterface;
+class CDBCategoryInterface;
+class CDBMaintenanceInterface;
+class CDBSyncDeviceInterface;
+class CDBActivityInterface;
 
 // Engine settings that the core applies for an access mode; kept so that they can be
 // compared with what the context reports.
@@ -39,10 +57,45 @@ public:
 
     using TraceSink = std::function<void(const wchar_t* source, const wchar_t* text, const wchar_t* stamp)>;
 
-    CDBConnectionCore();
+    explicit CDBConnectionCore(CDBConnection* owner = nullptr);
     ~CDBConnectionCore();
     CDBConnectionCore(const CDBConnectionCore&) = delete;
     CDBConnectionCore& operator=(const CDBConnectionCore&) = delete;
+
+    // Opens the catalog in `folder` (null: the present one). 1019 when the folder is
+    // missing or holds no finished catalog; 1021, 1022, 1023, 1015, 1061 or the table
+    // manager's codes. Every failure leaves the core closed.
+    int Open(const wchar_t* folder, int accessMode, int createInterfaces);
+    // Creates a catalog (exclusive mode), creating the folder when needed. An existing
+    // catalog answers 1037 unless `overwrite`; then, as with the remains of a catalog
+    // without Config, its files are moved into "Replaced-<UTC time>/", never deleted.
+    int Create(const wchar_t* folder, int keepOpen, int overwrite);
+    // 1013; nothing without an engine context.
+    int Close(int destroyInterfaces);
+    // The service interfaces that exist so far; 1013 or 1038.
+    int CreateInterfaces();
+    // Deletes every table file of the catalog and "ver.bin"; exclusive mode only (1033).
+    int DeleteCatalog(const wchar_t* folder);
+    // Deletes a table's three files; missing files are no error. 1013 or 1014.
+    int DeleteTable(const wchar_t* folder, const char* tableName);
+    // Copies a table's files from another folder into the catalog folder (each through a
+    // temporary name): 1017 when the data file (unless optional) or the index is missing.
+    int CopyTableFiles(const wchar_t* sourceFolder, const char* tableName, int dataFileOptional);
+    // Starts the engine's read and write optimisation outside upgrade mode; 1013.
+    int SetOptimization();
+
+    // The service interfaces; null while closed (and until each one's class is built).
+    CDBFileTypeInterface* GetFileTypeInterface() const { return nullptr; }
+    CDBFolderInterface* GetFolderInterface() const { return nullptr; }
+    CDBThumbnailInterface* GetThumbnailInterface() const { return nullptr; }
+    CDBFieldSetInterface* GetFieldSetInterface() const { return nullptr; }
+    CDBQueryInterface* GetQueryInterface() const { return nullptr; }
+    CDBLookupListInterface* GetLookupListInterface() const { return nullptr; }
+    CDBAssetInterface* GetAssetInterface() const { return nullptr; }
+    CDBCategoryInterface* GetCategoryInterface() const { return nullptr; }
+    CDBMaintenanceInterface* GetMaintenanceInterface() const { return nullptr; }
+    CDBSyncDeviceInterface* GetSyncDeviceInterface() const { return nullptr; }
+    CDBActivityInterface* GetActivityInterface() const { return nullptr; }
 
     // Creates an engine context for the access mode with its settings and error hook,
     // and the table manager; 1036 when the engine cannot be initialised.
@@ -87,6 +140,12 @@ public:
     int SetNotificationsSuppressed(int suppressed);
     int AreNotificationsSuppressed() const { return m_notificationsSuppressed; }
 
+    // The number of engine contexts open in this process.
+    static int GetOpenContextCount();
+    // The marks in a catalog folder.
+    static constexpr const char* kDirtyMark = "catalog.dirty";
+    static constexpr const char* kCreatingMark = "catalog.creating";
+
     void SetTraceSink(TraceSink sink) { m_traceSink = std::move(sink); }
     void Trace(const wchar_t* source, const wchar_t* text);
 
@@ -100,6 +159,19 @@ public:
     static int ReportResult(const char* /*name*/, int code) { return code; }
 
 private:
+    int CreateContextLocked(int accessMode);
+    void CloseLocked();
+    int OpenLocked(const wchar_t* folder, int accessMode, int createInterfaces);
+    int CreateLocked(const wchar_t* folder, int overwrite);
+    // Takes the writer's share of the dirty mark, runs the post-crash check when the mark
+    // was left set by a writer that is gone, and sets the mark.
+    int EnterWriter();
+    // Clears the dirty mark when this is the last writer, and lets go of it.
+    void LeaveWriter();
+    // Moves every catalog file of the folder into "Replaced-<UTC time>/".
+    int MoveCatalogAside();
+
+    CDBConnection* m_owner;
     std::wstring m_folder;
     std::unique_ptr<CDBTableManager> m_manager;
     CODE4* m_code = nullptr;
@@ -114,6 +186,8 @@ private:
     int64_t m_lastTraceTicks = -1;
     int m_notificationsSuppressed = 0;
     TraceSink m_traceSink;
+    int m_dirtyFd = -1;  // the writer's share of the dirty mark
+    bool m_counted = false;  // this core raised the open-context count
 };
 
 // The registry key of the catalog's engine settings and its values.

@@ -1,25 +1,112 @@
-// The table manager's part that the tables need: update notifications and the bulk
-// updates of a batch over the table groups. The tables of a group are handed to it as
-// the table classes arrive; the whole-catalog operations join it with the connection.
+// The table manager: one table object for every table of a catalog, and the operations
+// on the catalog as a whole: probing a folder, creating a catalog, opening every table
+// with the re-creation of the few that may be lost, closing, the maintenance frames,
+// the version file and the batches with their update notification.
+//
+// Table classes arrive issue by issue: a table whose class does not exist yet has no
+// object, and every order below passes over it.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "Foundation/CollectionClass.h"
 
 class CDBConnectionCore;
 class CDBTableBase;
 class CDBUpdateNotif;
+class CDBProgress;
+class CDBThumbDefnRec;
+class CDBConfigTable;
+class CDBThumbDefnTable;
+class CDBFileTypeTable;
+class CDBAssetTypeTable;
+class CDBJoinAssetTypeFileTypeTable;
+class CDBFieldSetFieldTable;
+class CDBLookupListTable;
+class CDBFieldSetTableTable;
+class CDBJoinFieldDefnTable;
+class CDBFieldSetDefnTable;
+class CDBJoinFieldSetFileTypeTable;
+class CDBBackupAssetTable;
+class CDBSyncDeviceTable;
+class CDBJoinSyncDeviceAssetTable;
+class CDBFTSSearchWordTable;
+class CDBJoinAssetFTSSearchWordTable;
+class CDBDateInfoTable;
+class CDBActivityTable;
+class CDBJoinActivityAssetTable;
+class CDBBackupRootTable;
+class CDBBackupUnitTable;
+class CDBJoinBackupAssetTable;
 
 class CDBTableManager {
 public:
+    // The tables in member order.
+    enum Table : int {
+        kCategory, kCategoryRoot, kAsset, kFolder, kFolderRoot, kThumbDefn, kJoinCategoryAsset, kFileType,
+        kAssetType, kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList, kLookupListItem,
+        kFieldSetTable, kJoinFieldDefn, kFieldSetDefn, kJoinFieldSetFileType, kConfig, kBackupAsset, kSyncDevice,
+        kJoinSyncDeviceAsset, kFTSSearchWord, kJoinAssetFTSSearchWord, kDateInfo, kActivity, kJoinActivityAsset,
+        kBackupRoot, kBackupUnit, kJoinBackupAsset, kTableCount
+    };
+
     explicit CDBTableManager(CDBConnectionCore* core);
     ~CDBTableManager();
     CDBTableManager(const CDBTableManager&) = delete;
     CDBTableManager& operator=(const CDBTableManager&) = delete;
 
+    // The base name of a table's files ("" for the temporary BackupAsset).
+    static const char* TableName(Table table);
+    // The table object of a kind; null while its class is not built.
+    CDBTableBase* GetTable(Table table) const { return m_tables[table].get(); }
+    CDBConfigTable* GetConfigTable() const;
+    CDBThumbDefnTable* GetThumbDefnTable() const;
+    CDBFileTypeTable* GetFileTypeTable() const;
+    CDBAssetTypeTable* GetAssetTypeTable() const;
+    CDBJoinAssetTypeFileTypeTable* GetJoinAssetTypeFileTypeTable() const;
+    CDBFieldSetFieldTable* GetFieldSetFieldTable() const;
+    CDBLookupListTable* GetLookupListTable() const;
+    CDBFieldSetTableTable* GetFieldSetTableTable() const;
+    CDBJoinFieldDefnTable* GetJoinFieldDefnTable() const;
+    CDBFieldSetDefnTable* GetFieldSetDefnTable() const;
+    CDBJoinFieldSetFileTypeTable* GetJoinFieldSetFileTypeTable() const;
+    CDBBackupAssetTable* GetBackupAssetTable() const;
+    CDBSyncDeviceTable* GetSyncDeviceTable() const;
+    CDBJoinSyncDeviceAssetTable* GetJoinSyncDeviceAssetTable() const;
+    CDBFTSSearchWordTable* GetFTSSearchWordTable() const;
+    CDBJoinAssetFTSSearchWordTable* GetJoinAssetFTSSearchWordTable() const;
+    CDBDateInfoTable* GetDateInfoTable() const;
+    CDBActivityTable* GetActivityTable() const;
+    CDBJoinActivityAssetTable* GetJoinActivityAssetTable() const;
+    CDBBackupRootTable* GetBackupRootTable() const;
+    CDBBackupUnitTable* GetBackupUnitTable() const;
+    CDBJoinBackupAssetTable* GetJoinBackupAssetTable() const;
+    // The thumbnail definitions read at the last opening.
+    CollectionClass<CDBThumbDefnRec>& GetThumbDefinitions() { return m_thumbDefinitions; }
+
+    // Sets `found` when the Config table is open or opening it gives anything but 1055
+    // (a table that opens is closed again); 1013.
+    int ProbeCatalog(int* found);
+    // Creates every table in the core's folder, the default records and "ver.bin".
+    int CreateCatalog();
+    // Opens every table; lost thumbnail, DateInfo, Activity and JoinActivityAsset tables
+    // are re-created empty, their old files kept aside.
+    int OpenAllTables(int rebuild);
+    // Closes every table of the context and forgets the thumbnail definitions; 1036
+    // without an engine context.
+    int CloseAll();
+    // The post-crash check: the engine's index check on every open table, and the repair
+    // road of the table base for a table that fails it.
+    int CheckAllTables();
+    // "ver.bin" in the folder (null: the catalog folder); 1013 even when it cannot be written.
+    int WriteVersionFile(const wchar_t* folder);
+
     // Adds a table to a batch group (1 assets, 2 folders, 4 categories), in group order.
     void AddBatchTable(int group, CDBTableBase* table);
-
     // Bulk update on the tables of the chosen groups (order 1, 2, 4), locking them
     // unless 0x100 is given; opens the batch notification on success.
     int BeginBatch(int flags);
@@ -28,17 +115,35 @@ public:
     // Raises an update notification, or collects it into the batch's; 1 when done.
     int NotifyChange(int mask, int value);
 
+    // Maintenance over every table, stopping at the first failure; each ends durable.
+    int PackAll(int stage, CDBProgress* progress);
+    int CompressMemosAll(int stage, CDBProgress* progress);
+    int ReindexAll(int stage, CDBProgress* progress);
+
     CDBConnectionCore* GetCore() const { return m_core; }
 
 private:
     template <class Fn>
     int ForEachBatchTable(int flags, Fn fn);
+    template <class Fn>
+    int MaintenanceFrame(int stage, CDBProgress* progress, int steps, std::initializer_list<Table> order, Fn run);
+    int OpenInOrder(std::initializer_list<Table> order, int rebuild);
+    // Opens a table that may be re-created: on 1055 (and 1054 when `damagedToo`) its old
+    // files are renamed aside, it is created empty and opened, and the loss is reported.
+    int OpenOrRecreate(Table table, int rebuild, bool damagedToo, const wchar_t* missingText,
+                       const wchar_t* damagedText, bool* recreated);
+    void ReportLoss(const std::string& dataFile, const wchar_t* format);
+    // Moves (or copies) a table's files aside as "<file>.damaged-<UTC time>".
+    int KeepAside(Table table, bool copy);
+    int AddDefaultTypes();
 
     CDBConnectionCore* m_core;
+    std::unique_ptr<CDBTableBase> m_tables[kTableCount];
     struct BatchTable {
         int group;
         CDBTableBase* table;
     };
     std::vector<BatchTable> m_batchTables;
     std::unique_ptr<CDBUpdateNotif> m_batchNotif;
+    CollectionClass<CDBThumbDefnRec> m_thumbDefinitions;
 };

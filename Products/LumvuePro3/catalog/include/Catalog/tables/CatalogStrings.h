@@ -1,16 +1,24 @@
 // The catalog's texts by string id, in English: the progress texts of the table
-// maintenance (each takes the table name for its "%s") and the rating items.
+// maintenance (each takes the table name for its "%s"), the default types of a new
+// catalog and the rating items.
 #pragma once
 
 class ResourceModule;
 
 enum : unsigned {
+    IDS_DB_DEFAULT_FILE_TYPE = 22500,
+    IDS_DB_DEFAULT_FILE_TYPE_EXTENSIONS = 22501,
+    IDS_DB_SECOND_FILE_TYPE = 22502,
+    IDS_DB_SECOND_FILE_TYPE_EXTENSIONS = 22503,
     IDS_DB_PACKING_TABLE = 22504,
     IDS_DB_COMPRESSING_MEMO = 22505,
     IDS_DB_REINDEXING_TABLE = 22506,
     IDS_DB_COPYING_TABLE = 22508,
     IDS_DB_IMPORTING_TABLE = 22510,
     IDS_DB_REBUILDING_TABLE = 22511,
+    IDS_DB_MAINTENANCE_DONE = 22512,
+    IDS_DB_DEFAULT_ASSET_TYPE = 22621,
+    IDS_DB_DEFAULT_ASSET_TYPE_DESCRIPTION = 22622,
     IDS_DB_IMPORTING_LARGE_TABLE = 22626,
     IDS_DB_RATING_0 = 24016,  // the rating list's items "0" to "5", 24016 to 24021
 };

@@ -105,6 +105,10 @@ public:
     std::string BuildTablePath(const char* name, const char* extension) const;
 
     int LockRecord(long recordNumber);
+    // Takes the table's append lock until UnlockTable, so that the test for an existing
+    // row and the append after it are one step for every program (held already inside a
+    // batch that locked the table).
+    int LockAppend();
     int UnlockTable(int earlierResult);
     int WriteRecord();
     int SeekDouble(int64_t key);

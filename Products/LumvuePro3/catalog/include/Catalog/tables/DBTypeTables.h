@@ -57,6 +57,11 @@ public:
     int GetRecordList(const wchar_t* extensionFilter, CollectionClass<CDBFileTypeRec>& out);
     // The whole name, without regard to case.
     int GetRecordByName(const wchar_t* name, CDBFileTypeRec& record);
+    // The current record.
+    int ReadRecord(CDBFileTypeRec& record) {
+        Fill(record);
+        return CDBS_SUCCESS;
+    }
 
 private:
     int BuildExtensionMap();

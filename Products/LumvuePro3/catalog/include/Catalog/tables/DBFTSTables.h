@@ -1,0 +1,73 @@
+// The full-text word index: every distinct word once (lower case, its first 40 bytes),
+// and a join row per asset, word and full-text code (15 caption, 17 author, 18 notes, or
+// the id of a custom full-text field).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Catalog/tables/DBTableBase.h"
+
+class CDBFTSSearchWordRec;
+class CDBJoinAssetFTSSearchWordRec;
+class CDBIDVector;
+class CDBJoinAssetFTSSearchWordTable;
+
+// The stored form of a word: lower case (one function for every caller), UTF-8, cut on a
+// character boundary and padded with blanks to 40 bytes.
+std::string FTSWordKey(const std::wstring& word);
+
+class CDBFTSSearchWordTable : public CDBTableBase {
+public:
+    enum : int { kWordBytes = 40 };
+
+    explicit CDBFTSSearchWordTable(CDBConnectionCore* core) : CDBTableBase(core) {}
+
+    int Create() override { return CreateTable("FTSWordTable", 0); }
+    int Open(int flag) override { return OpenByName("FTSWordTable", flag); }
+    // 1018 while a join uses the word.
+    int DeleteByID(int64_t id) override;
+    int ImportFrom(CDBTableBase*, int, CDBProgress*) override { return CDBS_SUCCESS; }
+    int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
+    int CreateTable(const char* path, int flags) override;
+
+    void SetJoinTable(CDBJoinAssetFTSSearchWordTable* joins) { m_joins = joins; }
+    // 1016 for a stored word (checked and appended under the append lock, so that two
+    // programs never store one word twice).
+    int AddRecord(CDBFTSSearchWordRec& record);
+    // 1017 (id 0) for a word that is not stored.
+    int GetSearchWordID(const std::wstring& word, int64_t* id);
+    int GetAllWordIDs(CDBIDVector& out);
+
+private:
+    int SeekWord(const std::string& key, int64_t* id);
+
+    CDBJoinAssetFTSSearchWordTable* m_joins = nullptr;
+};
+
+class CDBJoinAssetFTSSearchWordTable : public CDBTableBase {
+public:
+    CDBJoinAssetFTSSearchWordTable(CDBConnectionCore* core, CDBFTSSearchWordTable* words)
+        : CDBTableBase(core), m_words(words) {}
+
+    int Create() override { return CreateTable("JoinAssetFTSWordTable", 0); }
+    int Open(int flag) override { return OpenByName("JoinAssetFTSWordTable", flag); }
+    int ImportFrom(CDBTableBase*, int, CDBProgress*) override { return CDBS_SUCCESS; }
+    int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
+    int CreateTable(const char* path, int flags) override;
+
+    // 1030 without a record, 1016 for an existing join.
+    int AddRecord(CDBJoinAssetFTSSearchWordRec* record);
+    int DoesJoinExist(int64_t assetId, int64_t wordId, int64_t code, int* found);
+    int IsWordUsed(int64_t wordId, int* used);
+    // The assets whose texts hold the word, each once; none for a word never stored.
+    int GetAssetsForWord(const std::wstring& word, CDBIDVector& out);
+    // Stores the words that are new and joins each to the asset's text once.
+    int AddJoinRecsByAssetID(int64_t assetId, const std::vector<std::wstring>& words, int64_t code);
+    // Removes the asset's joins of the codes (all of them for an empty list).
+    int RemoveJoinRecsByAssetID(int64_t assetId, const std::vector<int64_t>& codes);
+
+private:
+    CDBFTSSearchWordTable* m_words;
+};

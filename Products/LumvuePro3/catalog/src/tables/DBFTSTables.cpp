@@ -1,0 +1,234 @@
+#include "Catalog/tables/DBFTSTables.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/MiscRecords.h"
+#include "Catalog/util/SimpleLower.h"
+#include "RecordOps.h"
+#include "Win/TextCodec.h"
+#include "XBase/XBase.h"
+
+std::string FTSWordKey(const std::wstring& word) {
+    std::string key = win::TruncateUtf8(win::WideToUtf8(catalog::SimpleLowerWide(word)),
+                                        CDBFTSSearchWordTable::kWordBytes);
+    key.resize(CDBFTSSearchWordTable::kWordBytes, ' ');
+    return key;
+}
+
+namespace {
+
+// The join key: asset, word and code as 17 digits each, as the tag's STRZERO expression.
+std::string JoinKey(int64_t assetId, int64_t wordId, int64_t code) {
+    char key[64];
+    snprintf(key, sizeof key, "%017lld%017lld%017lld", static_cast<long long>(assetId),
+             static_cast<long long>(wordId), static_cast<long long>(code));
+    return key;
+}
+
+}  // namespace
+
+// ---- words ----
+
+int CDBFTSSearchWordTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char*) {
+    if (tags) tag4infoAdd(tags, "FTSWORDTAG", "LEFT(FTSWORD, 40)", ".NOT. DELETED()", 0, 0);
+    *keyFieldName = "FTSWORD_ID";
+    *createFlags = 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBFTSSearchWordTable::CreateTable(const char* path, int flags) {
+    return recordops::CreateLayout(*this, path, flags, {{"FTSWORD", 'C', kWordBytes}});
+}
+
+int CDBFTSSearchWordTable::SeekWord(const std::string& key, int64_t* id) {
+    *id = 0;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("FTSWORDTAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    int r = d4seekN(data, key.data(), int(key.size()));
+    if (r < 0) return MapCodeBaseResult(r);
+    if (r != 0) return CDBS_NOT_FOUND;
+    *id = GetInt64Field("FTSWORD_ID");
+    return CDBS_SUCCESS;
+}
+
+int CDBFTSSearchWordTable::AddRecord(CDBFTSSearchWordRec& record) {
+    const std::string key = FTSWordKey(record.Word);
+    int result = recordops::AppendUnique(
+        *this,
+        [&] {
+            int64_t id = 0;
+            int r = SeekWord(key, &id);
+            if (r == CDBS_SUCCESS) return int(CDBS_ALREADY_EXISTS);
+            return r == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : r;
+        },
+        [&] {
+            FIELD4* field = GetField("FTSWORD");
+            return field ? MapCodeBaseResult(f4assignN(field, key.data(), unsigned(key.size())))
+                         : SetStringField("FTSWORD", nullptr);
+        });
+    if (result == CDBS_SUCCESS) {
+        record.ID = GetInt64Field("FTSWORD_ID");
+        record.Timestamp = recordops::ReadStamp(*this);
+    }
+    return result;
+}
+
+int CDBFTSSearchWordTable::GetSearchWordID(const std::wstring& word, int64_t* id) {
+    return SeekWord(FTSWordKey(word), id);
+}
+
+int CDBFTSSearchWordTable::GetAllWordIDs(CDBIDVector& out) {
+    out.RemoveAll();
+    return recordops::ForEachLive(*this, [&] {
+        out.Add(GetInt64Field("FTSWORD_ID"));
+        return int(CDBS_SUCCESS);
+    });
+}
+
+int CDBFTSSearchWordTable::DeleteByID(int64_t id) {
+    if (m_joins) {
+        int used = 0;
+        int result = m_joins->IsWordUsed(id, &used);
+        if (result != CDBS_SUCCESS) return result;
+        if (used) return CDBS_IN_USE;
+    }
+    return CDBTableBase::DeleteByID(id);
+}
+
+// ---- joins of words and assets ----
+
+int CDBJoinAssetFTSSearchWordTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags,
+                                                 const char*) {
+    if (tags) {
+        tag4infoAdd(tags, "FTS_ID_TAG", "FTSWORD_ID", ".NOT. DELETED()", 0, 0);
+        tag4infoAdd(tags, "ASS_ID_TAG", "ASSET_ID", ".NOT. DELETED()", 0, 0);
+        tag4infoAdd(tags, "JASWFSFTAG", "STRZERO(ASSET_ID,17)+STRZERO(FTSWORD_ID,17)+STRZERO(FLD_SET_ID,17)",
+                    ".NOT. DELETED()", 0, 0);
+    }
+    *keyFieldName = "JAFTS_ID";
+    *createFlags = 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::CreateTable(const char* path, int flags) {
+    return recordops::CreateLayout(*this, path, flags,
+                                   {{"FTSWORD_ID", 'B', 8}, {"ASSET_ID", 'B', 8}, {"FLD_SET_ID", 'B', 8}});
+}
+
+int CDBJoinAssetFTSSearchWordTable::DoesJoinExist(int64_t assetId, int64_t wordId, int64_t code, int* found) {
+    *found = 0;
+    TAG4* tag = GetTag("JASWFSFTAG");
+    if (!GetData()) return CDBS_TABLE_NOT_OPEN;
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    std::string key = JoinKey(assetId, wordId, code);
+    // The engine's seek in the tag alone passes over keys of records beyond the count it
+    // last read: the count is read first, so that another connection's append is seen.
+    if (long count = d4recCount(GetData()); count < 0) return MapCodeBaseResult(int(count));
+    int r = t4seekN(tag, key.data(), int(key.size()), 0);  // the tag alone, the record stays unread
+    if (r < 0) return MapCodeBaseResult(r);
+    *found = r == 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::AddRecord(CDBJoinAssetFTSSearchWordRec* record) {
+    if (!record) return CDBS_INVALID_ARGUMENT;
+    int result = recordops::AppendUnique(
+        *this,
+        [&] {
+            int found = 0;
+            int r = DoesJoinExist(record->AssetID, record->WordID, record->FieldID, &found);
+            return r == CDBS_SUCCESS && found ? int(CDBS_ALREADY_EXISTS) : r;
+        },
+        [&] {
+            int r = SetInt64Field("ASSET_ID", record->AssetID);
+            if (r == CDBS_SUCCESS) r = SetInt64Field("FTSWORD_ID", record->WordID);
+            return r == CDBS_SUCCESS ? SetInt64Field("FLD_SET_ID", record->FieldID) : r;
+        });
+    if (result == CDBS_SUCCESS) {
+        record->ID = GetInt64Field("JAFTS_ID");
+        record->Timestamp = recordops::ReadStamp(*this);
+    }
+    return result;
+}
+
+int CDBJoinAssetFTSSearchWordTable::IsWordUsed(int64_t wordId, int* used) {
+    *used = 0;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("FTS_ID_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    int r = SeekDouble(wordId);
+    if (r < 0) return MapCodeBaseResult(r);
+    *used = r == 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::GetAssetsForWord(const std::wstring& word, CDBIDVector& out) {
+    out.RemoveAll();
+    if (!m_words) return CDBS_TABLE_NOT_OPEN;
+    int64_t wordId = 0;
+    int result = m_words->GetSearchWordID(word, &wordId);
+    if (result == CDBS_NOT_FOUND) return CDBS_SUCCESS;
+    if (result != CDBS_SUCCESS) return result;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    d4tagSelect(data, GetTag("FTS_ID_TAG"));
+    CDBIDSet seen;
+    int r = SeekDouble(wordId);
+    for (; r == 0; r = SeekNextDouble(wordId)) {
+        int64_t asset = GetInt64Field("ASSET_ID");
+        if (!seen.Contains(asset)) {
+            seen.Insert(asset);
+            out.Add(asset);
+        }
+    }
+    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::AddJoinRecsByAssetID(int64_t assetId, const std::vector<std::wstring>& words,
+                                                         int64_t code) {
+    if (!m_words) return CDBS_TABLE_NOT_OPEN;
+    for (const std::wstring& word : words) {
+        int64_t wordId = 0;
+        int result = m_words->GetSearchWordID(word, &wordId);
+        if (result == CDBS_NOT_FOUND) {
+            CDBFTSSearchWordRec added;
+            added.Word = word;
+            result = m_words->AddRecord(added);
+            // Another program may have stored it since the look-up.
+            if (result == CDBS_ALREADY_EXISTS) result = m_words->GetSearchWordID(word, &added.ID);
+            wordId = added.ID;
+        }
+        if (result != CDBS_SUCCESS) return result;
+        CDBJoinAssetFTSSearchWordRec join;
+        join.AssetID = assetId;
+        join.WordID = wordId;
+        join.FieldID = code;
+        result = AddRecord(&join);
+        if (result != CDBS_SUCCESS && result != CDBS_ALREADY_EXISTS) return result;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinAssetFTSSearchWordTable::RemoveJoinRecsByAssetID(int64_t assetId, const std::vector<int64_t>& codes) {
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    d4tagSelect(data, GetTag("ASS_ID_TAG"));
+    CDBIDVector rows;
+    int r = SeekDouble(assetId);
+    for (; r == 0; r = SeekNextDouble(assetId)) {
+        int64_t code = GetInt64Field("FLD_SET_ID");
+        if (codes.empty() || std::find(codes.begin(), codes.end(), code) != codes.end())
+            rows.Add(GetInt64Field("JAFTS_ID"));
+    }
+    if (r < 0) return MapCodeBaseResult(r);
+    for (int i = 0; i < rows.GetCount(); ++i)
+        if (int result = DeleteByID(rows.GetAt(i)); result != CDBS_SUCCESS) return result;
+    return CDBS_SUCCESS;
+}

@@ -1,0 +1,406 @@
+// Whole catalogs through the connection: opening and creating with their refusals, the
+// replacement of what a folder held, access modes, deletion, batches, the re-creation of
+// lost tables and the dirty mark of a writer that died.
+#include <sys/wait.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/ActivityRecords.h"
+#include "Catalog/records/MiscRecords.h"
+#include "Catalog/records/Queues.h"
+#include "Catalog/tables/DBActivityTables.h"
+#include "Catalog/tables/DBConfigTable.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/tables/DBTypeTables.h"
+#include "CatalogTestUtil.h"
+#include "Foundation/RegistryKey.h"
+
+using namespace cattest;
+
+namespace {
+
+class ConnectionTest : public CatalogTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        NotifiedTables();
+    }
+    const wchar_t* Folder() {
+        wide = folder.wstring();
+        return wide.c_str();
+    }
+    void MakeCatalog() {
+        CDBConnection c;
+        ASSERT_EQ(c.CreateCatalog(Folder(), 0, 0), CDBS_SUCCESS);
+    }
+    // Every file of the folder (not below it) with its bytes.
+    std::map<std::string, std::string> Files(const fs::path& in) const {
+        std::map<std::string, std::string> out;
+        for (const auto& e : fs::directory_iterator(in))
+            if (e.is_regular_file()) out[e.path().filename().string()] = ReadFile(e.path());
+        return out;
+    }
+    // Runs `body` in a child process and answers its exit code.
+    template <class Fn>
+    int InChild(Fn body) {
+        pid_t pid = ::fork();
+        if (pid == 0) ::_exit(body());
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    // The names of the files whose bytes differ between two listings, or that one lacks.
+    static std::set<std::string> Changed(const std::map<std::string, std::string>& a,
+                                         const std::map<std::string, std::string>& b) {
+        std::set<std::string> out;
+        for (const auto& [name, bytes] : a)
+            if (auto it = b.find(name); it == b.end() || it->second != bytes) out.insert(name);
+        for (const auto& [name, bytes] : b)
+            if (!a.count(name)) out.insert(name);
+        return out;
+    }
+    long MarkSize() const {
+        std::error_code ec;
+        auto size = fs::file_size(folder / CDBConnectionCore::kDirtyMark, ec);
+        return ec ? -1 : long(size);
+    }
+    std::vector<std::wstring> NotifiedTables() {
+        std::vector<std::wstring> out;
+        for (;;) {
+            bool heldBack = false;
+            auto n = PendingNotifications().TakeNext(&heldBack);
+            if (n) {
+                if (n->GetKind() == CNotification::kMaintenance) out.push_back(n->GetName());
+            } else if (heldBack) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            } else {
+                return out;
+            }
+        }
+    }
+
+    std::wstring wide;
+};
+
+bool NoInterfaces(const CDBConnection& c) {
+    return !c.GetFolderInterface() && !c.GetQueryInterface() && !c.GetMaintenanceInterface() &&
+           !c.GetCategoryInterface() && !c.GetAssetInterface() && !c.GetFieldSetInterface() &&
+           !c.GetThumbnailInterface() && !c.GetFileTypeInterface() && !c.GetLookupListInterface() &&
+           !c.GetSyncDeviceInterface() && !c.GetActivityInterface();
+}
+
+TEST_F(ConnectionTest, OpeningRefusalsLeaveTheConnectionClosed) {
+    CDBConnection c;
+    EXPECT_TRUE(NoInterfaces(c));
+    fs::create_directories(root);
+    std::ofstream(root / "plain") << "x";
+    EXPECT_EQ(c.Connect((root / "plain").wstring().c_str(), 0), CDBS_NOT_A_FOLDER);
+    EXPECT_FALSE(c.IsConnected());
+    EXPECT_EQ(c.Connect(Folder(), 0), CDBS_PATH_NOT_FOUND);
+    EXPECT_FALSE(fs::exists(folder));  // opening never creates the folder
+    fs::create_directories(folder);
+    EXPECT_EQ(c.Connect(Folder(), 0), CDBS_PATH_NOT_FOUND);  // a folder without Config.dbf
+    EXPECT_FALSE(c.IsConnected());
+    EXPECT_EQ(CDBConnectionCore::GetOpenContextCount(), 0);
+    EXPECT_EQ(c.Disconnect(), CDBS_SUCCESS);
+    EXPECT_EQ(c.Disconnect(), CDBS_SUCCESS);
+}
+
+TEST_F(ConnectionTest, CreateMakesTheFolderAndRefusesAnExistingCatalog) {
+    folder = root / "a" / "b" / "catalog";
+    CDBConnection c;
+    ASSERT_EQ(c.CreateCatalog(Folder(), 0, 0), CDBS_SUCCESS);
+    EXPECT_FALSE(c.IsConnected());
+    EXPECT_EQ(ReadFile(folder / "ver.bin"), std::string("\1\0\0\0\7\0\0\0\0\0\0\0", 12));
+    EXPECT_FALSE(fs::exists(folder / CDBConnectionCore::kCreatingMark));
+    auto before = Files(folder);
+    EXPECT_EQ(c.CreateCatalog(Folder(), 0, 0), CDBS_CATALOG_EXISTS);
+    EXPECT_EQ(Changed(Files(folder), before), std::set<std::string>{});
+
+    ASSERT_EQ(c.Connect(Folder(), 0), CDBS_SUCCESS);
+    EXPECT_TRUE(c.IsConnected());
+    EXPECT_EQ(c.GetDBPath(), folder.wstring() + L"/");
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    EXPECT_EQ(m->GetThumbDefinitions().GetCount(), 2);
+    EXPECT_EQ(d4recCount(m->GetConfigTable()->GetData()), 1);
+    EXPECT_EQ(d4recCount(m->GetFileTypeTable()->GetData()), 2);
+    EXPECT_EQ(c.Disconnect(), CDBS_SUCCESS);
+    EXPECT_TRUE(NoInterfaces(c));
+    EXPECT_EQ(c.Disconnect(), CDBS_SUCCESS);
+}
+
+TEST_F(ConnectionTest, VersionsOtherThanOursAreRefused) {
+    MakeCatalog();
+    struct Case {
+        int major, minor;
+        bool empty;
+        int expected;
+    } cases[] = {{1, 6, false, CDBS_CATALOG_OLDER}, {1, 8, false, CDBS_CATALOG_NEWER},
+                 {2, 0, false, CDBS_CATALOG_NEWER}, {0, 0, true, CDBS_ENGINE_ERROR}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.major) + "." + std::to_string(k.minor));
+        {
+            CDBConnectionCore core;
+            ASSERT_EQ(core.SetPath(Folder(), 0), CDBS_SUCCESS);
+            ASSERT_EQ(core.CreateContext(CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+            CDBConfigTable config(&core);
+            ASSERT_EQ(config.Create(), CDBS_SUCCESS);
+            ASSERT_EQ(config.Open(0), CDBS_SUCCESS);
+            if (!k.empty) {
+                CDBConfigRec rec;
+                rec.MajorVersion = k.major;
+                rec.MinorVersion = k.minor;
+                ASSERT_EQ(config.AddRecord(rec), CDBS_SUCCESS);
+            }
+        }
+        CDBConnection c;
+        EXPECT_EQ(c.Connect(Folder(), 0), k.expected);
+        EXPECT_FALSE(c.IsConnected());
+        EXPECT_TRUE(NoInterfaces(c));
+    }
+    EXPECT_EQ(CDBConnectionCore::GetOpenContextCount(), 0);
+}
+
+TEST_F(ConnectionTest, CreatingOverRemainsKeepsThemAside) {
+    MakeCatalog();
+    fs::remove(folder / "Config.dbf");  // a sync tool lost one file
+    auto old = Files(folder);
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), 0), CDBS_PATH_NOT_FOUND);
+    ASSERT_EQ(c.CreateCatalog(Folder(), 0, 1), CDBS_SUCCESS);
+    std::vector<fs::path> replaced;
+    for (const auto& e : fs::directory_iterator(folder))
+        if (e.path().filename().string().rfind("Replaced-", 0) == 0) replaced.push_back(e.path());
+    ASSERT_EQ(replaced.size(), 1u);
+    EXPECT_EQ(Changed(Files(replaced[0]), old), std::set<std::string>{});
+    EXPECT_NE(Log().find("were moved to"), std::string::npos);
+    EXPECT_EQ(c.Connect(Folder(), 0), CDBS_SUCCESS);
+}
+
+TEST_F(ConnectionTest, AnUnfinishedCreationHoldsNoCatalog) {
+    MakeCatalog();
+    std::ofstream(folder / CDBConnectionCore::kCreatingMark) << "creating";
+    CDBConnection c;
+    EXPECT_EQ(c.Connect(Folder(), 0), CDBS_PATH_NOT_FOUND);
+    ASSERT_EQ(c.CreateCatalog(Folder(), 1, 0), CDBS_SUCCESS);  // its files are replaced, not kept
+    EXPECT_TRUE(c.IsConnected());
+    EXPECT_FALSE(fs::exists(folder / CDBConnectionCore::kCreatingMark));
+    for (const auto& e : fs::directory_iterator(folder))
+        EXPECT_NE(e.path().filename().string().rfind("Replaced-", 0), 0u);
+}
+
+TEST_F(ConnectionTest, ExclusiveModeKeepsOtherProgramsOut) {
+    MakeCatalog();
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    EXPECT_EQ(InChild([&] {
+                  CDBConnection other;
+                  return other.Connect(Folder(), CDBConnectionCore::kShared) - 1000;
+              }),
+              CDBS_CATALOG_INACCESSIBLE - 1000);
+    c.Disconnect();
+    EXPECT_EQ(InChild([&] {
+                  CDBConnection other;
+                  return other.Connect(Folder(), CDBConnectionCore::kShared) - 1000;
+              }),
+              CDBS_SUCCESS - 1000);
+}
+
+TEST_F(ConnectionTest, ReadOnlySessionsChangeNoByte) {
+    MakeCatalog();
+    RegistryKey key;
+    key.Open(HKEY_CURRENT_USER, kDBLocalServerKey);
+    key.SetDWORD(kRebuildIndexesValue, 1);
+    auto before = Files(folder);
+    {
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kReadOnly), CDBS_SUCCESS);
+        CDBTableManager* m = c.GetCore().GetTableManager();
+        CollectionClass<CDBFileTypeRec> types;
+        EXPECT_EQ(m->GetFileTypeTable()->GetRecordList(nullptr, types), CDBS_SUCCESS);
+        EXPECT_EQ(types.GetCount(), 2);
+        EXPECT_EQ(c.StartOptimization(1), CDBS_SUCCESS);
+        EXPECT_EQ(c.IsOptimizing(), 0);
+        EXPECT_EQ(c.EndOptimization(), CDBS_SUCCESS);
+        EXPECT_EQ(c.DeleteCatalog(nullptr), CDBS_NEEDS_EXCLUSIVE);
+    }
+    EXPECT_EQ(Changed(Files(folder), before), std::set<std::string>{});
+    EXPECT_EQ(key.GetDWORD(kRebuildIndexesValue, 0), 1u);
+    key.SetDWORD(kRebuildIndexesValue, 0);
+}
+
+TEST_F(ConnectionTest, DeletingNeedsExclusiveModeAndStopsAtAnUnreadableThumbDefn) {
+    MakeCatalog();
+    auto before = Files(folder);
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    EXPECT_EQ(c.DeleteCatalog(nullptr), CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_TRUE(c.IsConnected());
+    c.Disconnect();
+    for (const auto& [name, bytes] : before) EXPECT_TRUE(fs::exists(folder / name)) << name;
+
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    std::ofstream(folder / "Asset.dbf") << "an asset table";
+    std::ofstream(folder / "Category.cdx") << "a category index";
+    fs::resize_file(folder / "ThumbDefn.dbf", 10);  // unreadable
+    EXPECT_EQ(c.DeleteCatalog(nullptr), CDBS_TABLE_UNAVAILABLE);
+    EXPECT_FALSE(c.IsConnected());
+    EXPECT_FALSE(fs::exists(folder / "Asset.dbf"));
+    EXPECT_FALSE(fs::exists(folder / "Category.cdx"));
+    EXPECT_FALSE(fs::exists(folder / "FileType.dbf"));
+    EXPECT_TRUE(fs::exists(folder / "Config.dbf"));
+    EXPECT_TRUE(fs::exists(folder / "ver.bin"));
+
+    fs::remove_all(folder);
+    MakeCatalog();
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    EXPECT_EQ(c.DeleteCatalog(nullptr), CDBS_SUCCESS);
+    std::set<std::string> left;
+    for (const auto& e : fs::directory_iterator(folder)) left.insert(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << *left.begin();
+}
+
+TEST_F(ConnectionTest, TableFilesCopyFromAnotherFolder) {
+    MakeCatalog();
+    const fs::path source = root / "source";
+    fs::create_directories(source);
+    fs::copy_file(folder / "FileType.dbf", source / "Extra.dbf");
+    fs::copy_file(folder / "FileType.cdx", source / "Extra.cdx");
+    std::ofstream(source / "Lonely.dbf") << "data without its index";
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    CDBConnectionCore& core = c.GetCore();
+    const std::wstring from = source.wstring();
+    EXPECT_EQ(core.CopyTableFiles(from.c_str(), "Extra", 0), CDBS_SUCCESS);
+    EXPECT_EQ(ReadFile(folder / "Extra.cdx"), ReadFile(source / "Extra.cdx"));
+    EXPECT_FALSE(fs::exists(folder / "Extra.fpt"));
+    EXPECT_EQ(core.CopyTableFiles(from.c_str(), "Missing", 0), CDBS_NOT_FOUND);
+    EXPECT_EQ(core.CopyTableFiles(from.c_str(), "Missing", 1), CDBS_SUCCESS);
+    EXPECT_EQ(core.CopyTableFiles(from.c_str(), "Lonely", 0), CDBS_NOT_FOUND);  // the index must come too
+    EXPECT_EQ(core.DeleteTable(nullptr, "Extra"), CDBS_SUCCESS);
+    EXPECT_EQ(core.DeleteTable(nullptr, "Extra"), CDBS_SUCCESS);  // missing files are no error
+    EXPECT_FALSE(fs::exists(folder / "Extra.dbf"));
+}
+
+TEST_F(ConnectionTest, BatchRefusals) {
+    MakeCatalog();
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    EXPECT_EQ(c.StartOptimization(CDBConnectionCore::kBatchNoLocks), CDBS_INVALID_ARGUMENT);
+    ASSERT_EQ(c.StartOptimization(CDBConnectionCore::kBatchAssets), CDBS_SUCCESS);
+    EXPECT_EQ(c.IsOptimizing(), 1);
+    EXPECT_EQ(c.StartOptimization(CDBConnectionCore::kBatchAssets), CDBS_BATCH_ACTIVE);
+    EXPECT_EQ(c.EndOptimization(), CDBS_SUCCESS);
+    EXPECT_EQ(c.IsOptimizing(), 0);
+}
+
+TEST_F(ConnectionTest, LostTablesAreRecreatedWithTheirFilesKept) {
+    struct Case {
+        std::vector<std::string> remove;  // data files removed from a fresh catalog
+        int expected;
+        std::vector<std::wstring> notified;
+    } cases[] = {
+        {{"FileType.dbf"}, CDBS_TABLE_FILE_MISSING, {}},
+        {{"FieldSetDefn.dbf"}, CDBS_TABLE_FILE_MISSING, {}},
+        {{"FieldSetField.dbf"}, CDBS_TABLE_FILE_MISSING, {}},
+        {{"DateInfo.dbf"}, CDBS_SUCCESS, {L"DateInfo"}},
+        {{"Activity.dbf"}, CDBS_SUCCESS, {L"Activity", L"JoinActivityAsset"}},
+        {{"Activity.dbf", "JoinActivityAsset.dbf"}, CDBS_SUCCESS, {L"Activity", L"JoinActivityAsset"}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.remove[0]);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        NotifiedTables();
+        MakeCatalog();
+        {
+            // An activity with a join, so that a purge has something to remove.
+            CDBConnection c;
+            ASSERT_EQ(c.Connect(Folder(), 0), CDBS_SUCCESS);
+            CDBTableManager* m = c.GetCore().GetTableManager();
+            CDBActivityRec activity;
+            activity.Description = L"Trip";
+            ASSERT_EQ(m->GetActivityTable()->AddRecord(activity), CDBS_SUCCESS);
+            CDBJoinActivityAssetRec join;
+            join.ActivityID = activity.ID;
+            ASSERT_EQ(m->GetJoinActivityAssetTable()->AddRecord(join), CDBS_SUCCESS);
+        }
+        auto before = Files(folder);
+        for (const std::string& name : k.remove) fs::remove(folder / name);
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(Folder(), 0), k.expected);
+        EXPECT_EQ(NotifiedTables(), k.notified);
+        if (k.expected != CDBS_SUCCESS) continue;
+        CDBTableManager* m = c.GetCore().GetTableManager();
+        for (const std::wstring& table : k.notified) {
+            std::string name(table.begin(), table.end());
+            EXPECT_EQ(d4recCount(m->GetTable(table == L"DateInfo"   ? CDBTableManager::kDateInfo
+                                             : table == L"Activity" ? CDBTableManager::kActivity
+                                                                    : CDBTableManager::kJoinActivityAsset)
+                                     ->GetData()),
+                      0);
+            // Every file the table had is still there beside it, byte for byte.
+            int kept = 0;
+            for (const auto& [file, bytes] : Files(folder)) {
+                if (file.rfind(name + ".", 0) != 0 || file.find(".damaged-") == std::string::npos) continue;
+                ++kept;
+                EXPECT_TRUE(bytes == before[file.substr(0, file.find(".damaged-"))]) << file;
+            }
+            EXPECT_GT(kept, 0) << name;
+            EXPECT_NE(Log().find("Error Severity: Warning\n\tDescription: " + name + " Table"), std::string::npos);
+        }
+    }
+}
+
+TEST_F(ConnectionTest, MaintenanceOverEveryTableKeepsTheRecords) {
+    MakeCatalog();
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    ASSERT_EQ(m->GetFileTypeTable()->DeleteByID(2), CDBS_SUCCESS);
+    EXPECT_EQ(m->PackAll(3, nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(d4recCount(m->GetFileTypeTable()->GetData()), 1);
+    EXPECT_EQ(m->CompressMemosAll(3, nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(m->ReindexAll(3, nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(m->CheckAllTables(), CDBS_SUCCESS);
+    EXPECT_EQ(m->CloseAll(), CDBS_SUCCESS);
+    EXPECT_FALSE(m->GetFileTypeTable()->IsOpen());
+    EXPECT_EQ(m->OpenAllTables(0), CDBS_SUCCESS);
+    EXPECT_EQ(d4recCount(m->GetFileTypeTable()->GetData()), 1);
+}
+
+TEST_F(ConnectionTest, AWriterThatDiedLeavesTheMarkAndTheNextOpenChecks) {
+    MakeCatalog();
+    {
+        CDBConnection writer, reader;
+        ASSERT_EQ(writer.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        EXPECT_EQ(MarkSize(), 1);
+        ASSERT_EQ(reader.Connect(Folder(), CDBConnectionCore::kReadOnly), CDBS_SUCCESS);
+    }
+    EXPECT_EQ(MarkSize(), 0);  // the clean close cleared it
+    EXPECT_EQ(InChild([&] {
+                  CDBConnection c;
+                  if (c.Connect(Folder(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 1;
+                  ::_exit(0);  // no close
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(MarkSize(), 1);
+    EXPECT_EQ(Log().find("was not closed cleanly"), std::string::npos);
+    // A second live writer shares the mark; only the last close clears it.
+    CDBConnection first, second;
+    ASSERT_EQ(first.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    EXPECT_NE(Log().find("was not closed cleanly"), std::string::npos);
+    ASSERT_EQ(second.Connect(Folder(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    first.Disconnect();
+    EXPECT_EQ(MarkSize(), 1);
+    second.Disconnect();
+    EXPECT_EQ(MarkSize(), 0);
+}
+
+}  // namespace
