@@ -1,0 +1,119 @@
+// One plug-in manager per test program over the real codec plug-ins, calls made in this
+// process; pictures made by the tests, files written into a scratch folder and read back by
+// libraries and tools we did not write.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInKinds.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+inline std::wstring W(const fs::path& p) { return win::Utf8ToWide(p.string()); }
+
+inline constexpr uint32_t kJPG = PI_FORMAT_ID('J', 'P', 'G', 0);
+inline constexpr uint32_t kPNG = PI_FORMAT_ID('P', 'N', 'G', 0);
+inline constexpr uint32_t kTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
+
+class SaveEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lumvue-saving-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fs::create_directories(dir / "hives");
+        ::setenv("LUMVUE_REGISTRY_DIR", (dir / "hives").c_str(), 1);
+        registry::CloseHives();
+        InitDIBManager();
+        manager = std::make_unique<CPlugInManager>();
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (dir / "journal").string();
+        manager->Init(host, 1);
+        manager->SetHandleExceptions(false);
+        manager->SetQuietMode();
+        manager->AddPlugInFolder(W(LUMVUE_CODEC_PLUGINS).c_str());
+        manager->LoadPlugIns();
+        SetImagePlugInManager(manager.get());
+    }
+    void TearDown() override {
+        SetImagePlugInManager(nullptr);
+        manager.reset();
+        registry::CloseHives();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+    std::unique_ptr<CPlugInManager> manager;
+};
+
+SaveEnvironment& Env();
+
+// A fresh folder for one test.
+inline fs::path Folder(const std::string& name) {
+    const fs::path p = Env().dir / name;
+    fs::remove_all(p);
+    fs::create_directories(p);
+    return p;
+}
+
+// Pictures of known content: 8-bit palette, 24-bit, or 16 bits per channel (bit count 64).
+inline CDIBPtr TestPicture(int width, int height, int bits, int seed = 0) {
+    RGBQUAD palette[256];
+    for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t((i * 7 + seed) & 255), 0};
+    CDIBPtr dib = GetDIBManager()->CreateDIB(width, -height, bits, bits == 8 ? 256 : 0, bits == 8 ? palette : nullptr);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = dib->GetScanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (bits == 8) {
+                row[x] = uint8_t((x * 5 + y * 3 + seed) & 255);
+            } else if (bits == 24) {
+                row[3 * x] = uint8_t(x * 4 + seed);
+                row[3 * x + 1] = uint8_t(y * 5);
+                row[3 * x + 2] = uint8_t(((x / 8 + y / 8) & 1) ? 220 : 30);
+            } else {
+                auto* p = reinterpret_cast<uint16_t*>(row) + 4 * x;
+                p[0] = uint16_t(x * 1000 + seed);
+                p[1] = uint16_t(y * 1200);
+                p[2] = uint16_t(((x / 8 + y / 8) & 1) ? 56000 : 7000);
+                p[3] = 0;
+            }
+        }
+    }
+    return dib;
+}
+
+// Output of a command (stdout), with its exit status.
+inline std::string RunCommand(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* p = ::popen(command.c_str(), "r");
+    if (!p) return out;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+    const int rc = ::pclose(p);
+    if (status) *status = rc;
+    return out;
+}
+
+inline std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
