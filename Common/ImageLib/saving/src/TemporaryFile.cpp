@@ -32,17 +32,34 @@ bool CopyContents(int from, int to) {
 
 }  // namespace
 
-std::wstring MakeTemporaryBeside(const std::wstring& target) {
+std::wstring MakeTemporaryBeside(const std::wstring& target, bool withExtension) {
     const size_t slash = target.rfind(L'/');
-    std::string pattern = slash == std::wstring::npos ? std::string() : win::WideToUtf8(target.substr(0, slash + 1));
-    pattern += "VykXXXXXX";
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
+    std::string pattern = win::WideToUtf8(target.substr(0, nameStart)) + "VykXXXXXX";
+    std::string extension;
+    const size_t dot = target.rfind(L'.');
+    if (withExtension && dot != std::wstring::npos && dot > nameStart) extension = win::WideToUtf8(target.substr(dot));
+    pattern += extension;
+    const int fd = ::mkostemps(pattern.data(), int(extension.size()), O_CLOEXEC);
     if (fd < 0) return {};
     ::close(fd);
     return win::Utf8ToWide(pattern);
 }
 
-bool ReplaceWithTemporary(const std::wstring& target, const std::wstring& temporary) {
+std::wstring CopyToTemporaryBeside(const std::wstring& path) {
+    const std::wstring temporary = MakeTemporaryBeside(path, true);
+    if (temporary.empty()) return {};
+    const int from = ::open(win::WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int to = ::open(win::WideToUtf8(temporary).c_str(), O_WRONLY | O_CLOEXEC);
+    bool copied = from >= 0 && to >= 0 && CopyContents(from, to);
+    if (from >= 0) ::close(from);
+    if (to >= 0 && ::close(to) != 0) copied = false;
+    if (copied) return temporary;
+    ::unlink(win::WideToUtf8(temporary).c_str());
+    return {};
+}
+
+bool ReplaceWithTemporary(const std::wstring& target, const std::wstring& temporary, bool keepTime) {
     const std::string to = win::WideToUtf8(target), from = win::WideToUtf8(temporary);
     struct stat old;
     const bool haveOld = ::stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode);
@@ -50,7 +67,7 @@ bool ReplaceWithTemporary(const std::wstring& target, const std::wstring& tempor
     if (source < 0) return false;
     const auto fill = [&](int fd) {
         if (!CopyContents(source, fd)) return false;
-        if (!haveOld) return true;
+        if (!haveOld || !keepTime) return true;
         const timespec times[2] = {old.st_atim, old.st_mtim};
         return ::futimens(fd, times) == 0;
     };
