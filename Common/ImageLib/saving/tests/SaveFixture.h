@@ -36,6 +36,10 @@ public:
         dir = tmpl;
         fs::create_directories(dir / "hives");
         ::setenv("LUMVUE_REGISTRY_DIR", (dir / "hives").c_str(), 1);
+        // The desktop's settings in a key file of our own; the wallpaper in our own data folder.
+        ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         registry::CloseHives();
         InitDIBManager();
         manager = std::make_unique<CPlugInManager>();
