@@ -1,7 +1,7 @@
 #include "SaveFixture.h"
 
 namespace {
-SaveEnvironment* const g_env = static_cast<SaveEnvironment*>(::testing::AddGlobalTestEnvironment(new SaveEnvironment));
+DocumentEnvironment* const g_env = static_cast<DocumentEnvironment*>(::testing::AddGlobalTestEnvironment(new SaveEnvironment));
 }
 
-SaveEnvironment& Env() { return *g_env; }
+DocumentEnvironment& Env() { return *g_env; }

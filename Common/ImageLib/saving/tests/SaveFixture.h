@@ -1,72 +1,31 @@
-// One plug-in manager per test program over the real codec plug-ins, calls made in this
-// process; pictures made by the tests, files written into a scratch folder and read back by
-// libraries and tools we did not write.
+// The image documents' test environment; pictures made by the tests, files written into a
+// scratch folder and read back by libraries and tools we did not write.
 #pragma once
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
-#include "ImageDocument/Image.h"
-#include "ImageLib/DIBManager.h"
+#include "DocumentFixture.h"
 #include "PlugIns/PlugInKinds.h"
-#include "PlugIns/PlugInManager.h"
-#include "Registry/RegistryStore.h"
-#include "Win/TextCodec.h"
-
-namespace fs = std::filesystem;
-
-inline std::wstring W(const fs::path& p) { return win::Utf8ToWide(p.string()); }
 
 inline constexpr uint32_t kJPG = PI_FORMAT_ID('J', 'P', 'G', 0);
 inline constexpr uint32_t kPNG = PI_FORMAT_ID('P', 'N', 'G', 0);
 inline constexpr uint32_t kTIFF = PI_FORMAT_ID('T', 'I', 'F', 'F');
 
-class SaveEnvironment : public ::testing::Environment {
+// The image documents' environment (a manager over the codec plug-ins, calls in this process),
+// with the desktop's settings in a key file of our own and the wallpaper in our own data folder.
+class SaveEnvironment : public DocumentEnvironment {
 public:
     void SetUp() override {
-        char tmpl[] = "/tmp/lumvue-saving-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::create_directories(dir / "hives");
-        ::setenv("LUMVUE_REGISTRY_DIR", (dir / "hives").c_str(), 1);
-        // The desktop's settings in a key file of our own; the wallpaper in our own data folder.
+        DocumentEnvironment::SetUp();
         ::setenv("GSETTINGS_BACKEND", "keyfile", 1);
         ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
-        registry::CloseHives();
-        InitDIBManager();
-        manager = std::make_unique<CPlugInManager>();
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (dir / "journal").string();
-        manager->Init(host, 1);
-        manager->SetHandleExceptions(false);
-        manager->SetQuietMode();
-        manager->AddPlugInFolder(W(LUMVUE_CODEC_PLUGINS).c_str());
-        manager->LoadPlugIns();
-        SetImagePlugInManager(manager.get());
     }
-    void TearDown() override {
-        SetImagePlugInManager(nullptr);
-        manager.reset();
-        registry::CloseHives();
-        fs::remove_all(dir);
-    }
-    fs::path dir;
-    std::unique_ptr<CPlugInManager> manager;
 };
-
-SaveEnvironment& Env();
 
 // A fresh folder for one test.
 inline fs::path Folder(const std::string& name) {
