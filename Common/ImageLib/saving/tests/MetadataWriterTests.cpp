@@ -48,6 +48,21 @@ TEST(MetadataWriter, ItemsGoIntoTheFileAndThePixelsStay) {
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"photo.jpg"});
 }
 
+TEST(MetadataWriter, RewriteKeepsTheExifThumbnail) {
+    const fs::path dir = Folder("meta-thumb");
+    const fs::path path = MakeJpeg(dir, "photo.jpg");
+    const fs::path thumb = MakeJpeg(dir, "thumb.jpg");
+    ASSERT_EQ(RunCommand("exiftool -q -overwrite_original '-ThumbnailImage<=" + thumb.string() + "' '" + path.string() + "'"), "");
+    fs::remove(thumb);
+    const std::string before = RunCommand("exiftool -b -ThumbnailImage '" + path.string() + "'");
+    ASSERT_GT(before.size(), 100u);
+    CExifMetadataItem* item = ArtistItem("Thumbnail Keeper");
+    EXPECT_EQ(WriteMetadataItem(W(path).c_str(), 0, item, nullptr, nullptr), 0);
+    item->Release();
+    EXPECT_EQ(Exif(path, "-EXIF:Artist"), "Thumbnail Keeper\n");
+    EXPECT_EQ(RunCommand("exiftool -b -ThumbnailImage '" + path.string() + "'"), before);
+}
+
 TEST(MetadataWriter, ResultCodes) {
     const fs::path dir = Folder("meta-codes");
     const fs::path jpeg = MakeJpeg(dir, "photo.jpg");
