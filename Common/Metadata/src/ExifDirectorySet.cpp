@@ -1,6 +1,9 @@
 #include "Metadata/ExifDirectorySet.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
 #include <cstring>
 #include <set>
 
@@ -244,6 +247,104 @@ private:
     win::ByteOrder order_;
 };
 
+
+// Leaf (Creo) cameras keep their metadata as an XMP packet in a private TIFF tag.
+std::optional<std::string> XmpProperty(std::string_view packet, const std::string& name) {
+    const std::string open = "<" + name + ">", close = "</" + name + ">";
+    const size_t at = packet.find(open);
+    if (at == std::string_view::npos) return std::nullopt;
+    const size_t start = at + open.size();
+    const size_t end = packet.find(close, start);
+    if (end == std::string_view::npos || packet.find("</x:xmpmeta>", start) == std::string_view::npos) return std::nullopt;
+    return std::string(packet.substr(start, end - start));
+}
+
+std::string WithoutLast(std::string text) {
+    if (!text.empty()) text.pop_back();
+    return text;
+}
+
+std::string XmpDate(const std::string& text) {
+    std::string out = WithoutLast(text);
+    for (char& c : out) {
+        if (c == '-' || c == '/') c = ':';
+        else if (!std::isdigit(static_cast<unsigned char>(c)) && c != ':') c = ' ';
+    }
+    return out;
+}
+
+uint16_t XmpNumber(const std::string& text) {
+    uint32_t n = 0;
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) break;
+        n = n * 10 + uint32_t(c - '0');
+    }
+    return uint16_t(n);
+}
+
+void ImportLeafPacket(std::string_view packet, ExifDirectorySet& set) {
+    auto ascii = [&](uint16_t tag, int list, const std::string& text) {
+        if (!text.empty()) set.AddItem(ExifMetadataItem(tag, kAscii, text.c_str(), -1), true, list);
+    };
+    auto number = [&](uint16_t tag, int list, uint16_t v) {
+        ExifMetadataItem item(tag, kShort);
+        item.SetShort(v);
+        set.AddItem(item, true, list);
+    };
+    auto fraction = [&](uint16_t tag, const std::string& text) {
+        uint32_t n = 0, d = 0;
+        bool below = false;
+        for (char c : text) {
+            if (c == '/') below = true;
+            else (below ? d : n) = (below ? d : n) * 10 + uint32_t(c - '0');
+        }
+        ExifMetadataItem item(tag, kRational);
+        item.SetRational(n, below ? d : 1);
+        set.AddItem(item, true, ExifDirectorySet::kExif);
+    };
+    const int main = ExifDirectorySet::kMain, exif = ExifDirectorySet::kExif;
+    if (auto v = XmpProperty(packet, "tiff:Make")) ascii(kMake, main, *v);
+    if (auto v = XmpProperty(packet, "tiff:Model")) {
+        std::string model;
+        int depth = 0;
+        for (char c : *v) {
+            depth += c == '(' ? 1 : c == ')' ? -1 : 0;
+            if (!(depth > 0 && c == ' ')) model += c;
+        }
+        ascii(272, main, model);
+    }
+    if (auto v = XmpProperty(packet, "tiff:Orientation")) number(274, main, XmpNumber(*v));
+    if (auto v = XmpProperty(packet, "leaf:Resolution")) {
+        number(kXResolution, main, XmpNumber(*v));
+        number(kYResolution, main, XmpNumber(*v));
+    }
+    if (auto v = XmpProperty(packet, "xmp:CreatorTool")) ascii(305, main, WithoutLast(*v));
+    if (auto v = XmpProperty(packet, "tiff:DateTime")) ascii(306, main, XmpDate(*v));
+    if (auto v = XmpProperty(packet, "exif:DateTimeOriginal")) ascii(36867, exif, XmpDate(*v));
+    if (auto v = XmpProperty(packet, "xmp:CreateDate")) ascii(36868, exif, XmpDate(*v));
+    if (auto v = XmpProperty(packet, "exif:PixelXDimension")) number(40962, exif, XmpNumber(*v));
+    if (auto v = XmpProperty(packet, "exif:PixelYDimension")) number(40963, exif, XmpNumber(*v));
+    const std::pair<const char*, uint16_t> fractions[] = {{"exif:ApertureValue", 37378}, {"exif:ExposureTime", 33434},
+                                                          {"exif:FNumber", 33437},       {"exif:FocalLength", 37386},
+                                                          {"exif:ExposureBiasValue", 37380}, {"exif:ShutterSpeedValue", 37377}};
+    for (const auto& [name, tag] : fractions)
+        if (auto v = XmpProperty(packet, name)) fraction(tag, *v);
+    if (auto v = XmpProperty(packet, "exif:ExifVersion")) {
+        std::string version = v->substr(0, 4);
+        version.resize(4, '\0');
+        set.AddItem(ExifMetadataItem(36864, kUndefined, version.data(), 4), true, exif);
+    }
+    if (auto v = XmpProperty(packet, "exif:ISOSpeedRatings"))
+        if (auto iso = XmpProperty(*v + "</x:xmpmeta>", "rdf:li")) number(34855, exif, XmpNumber(*iso));
+    if (auto v = XmpProperty(packet, "exif:ExposureMode")) number(41986, exif, XmpNumber(*v));
+    if (auto v = XmpProperty(packet, "leaf:ColorSpace")) {
+        uint16_t space = 5;
+        if (v->find("RGB") != std::string::npos) space = 1;
+        if (v->find("calibrated") != std::string::npos) space = 0xFFFF;
+        number(40961, exif, space);
+    }
+}
+
 }  // namespace
 
 void ExifDirectorySet::Clear() {
@@ -272,6 +373,22 @@ int ExifDirectorySet::ReadTiff(const uint8_t* data, size_t length, bool withThum
     if (magic != '*' && magic != 'R' && magic != 'U') return 0;
     const uint32_t first = win::Load32(data + 4, file.order());
     if (first >= length) return 0;
+    // A Leaf file: its XMP packet, after the private tag's entry, holds the metadata.
+    uint64_t leafAt = 0;
+    ExifDirectoryLimits limits;
+    limits.maxEntries = kMaxDirectoryEntries;
+    WalkExifDirectory(file, first, limits, [&](const ExifDirectoryEntry& e) {
+        if (e.tag == kLeafB) leafAt = e.position;
+        return leafAt == 0;
+    });
+    if (leafAt) {
+        const std::string_view stream(reinterpret_cast<const char*>(data), length);
+        const size_t packet = stream.find("<x:xmpmeta", size_t(leafAt));
+        if (packet != std::string_view::npos) {
+            ImportLeafPacket(stream.substr(packet), *this);
+            return 1;
+        }
+    }
     SetReader reader(file, makerNoteOffset_);
     uint32_t next = 0;
     if (!reader.Read(first, lists_[kMain], kMain, false, &next, &lists_[1])) return 0;

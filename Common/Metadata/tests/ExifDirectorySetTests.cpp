@@ -266,3 +266,32 @@ TEST(ExifDirectorySet, ItemOperations) {
     EXPECT_EQ(set.RemoveItem(ExifDirectorySet::kMain, 305), 1);
     EXPECT_EQ(set.RemoveItem(ExifDirectorySet::kMain, 305), 0);
 }
+
+TEST(ExifDirectorySet, LeafPacketBecomesItems) {
+    const std::string packet =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><tiff:Make>Leaf</tiff:Make><tiff:Model>Aptus (75 S)</tiff:Model>"
+        "<tiff:Orientation>6</tiff:Orientation><xmp:CreatorTool></xmp:CreatorTool>"
+        "<exif:DateTimeOriginal>2006-05-12T10:20:30Z</exif:DateTimeOriginal><exif:ExposureTime>1/125</exif:ExposureTime>"
+        "<exif:ISOSpeedRatings><rdf:Seq><rdf:li>100</rdf:li></rdf:Seq></exif:ISOSpeedRatings>"
+        "<leaf:ColorSpace>calibrated RGB</leaf:ColorSpace><exif:ExifVersion>0220</exif:ExifVersion></x:xmpmeta>";
+    // One directory: tag 34310 holding the packet after it.
+    std::vector<uint8_t> b = {'I', 'I', '*', 0, 8, 0, 0, 0, 1, 0, 0x06, 0x86, md::kUndefined, 0};
+    const uint32_t size = uint32_t(packet.size()), at = 8 + 2 + 12 + 4;
+    b.insert(b.end(), {uint8_t(size), uint8_t(size >> 8), 0, 0, uint8_t(at), 0, 0, 0, 0, 0, 0, 0});
+    b.insert(b.end(), packet.begin(), packet.end());
+    ExifDirectorySet set;
+    ASSERT_EQ(set.ReadTiff(b.data(), b.size(), true), 1);
+    EXPECT_STREQ(set.FindItem(ExifDirectorySet::kMain, 271)->GetAsciiText(), "Leaf");
+    EXPECT_STREQ(set.FindItem(ExifDirectorySet::kMain, 272)->GetAsciiText(), "Aptus (75S)");
+    EXPECT_EQ(set.FindItem(ExifDirectorySet::kMain, 274)->GetValue(0), 6u);
+    EXPECT_STREQ(set.FindItem(ExifDirectorySet::kExif, 36867)->GetAsciiText(), "2006:05:12 10:20:30");
+    uint32_t n = 0, d = 0;
+    ASSERT_EQ(set.FindItem(ExifDirectorySet::kExif, 33434)->GetRational(0, n, d), 1);
+    EXPECT_EQ(n * 1000 + d, 1125u);
+    EXPECT_EQ(set.FindItem(ExifDirectorySet::kExif, 34855)->GetValue(0), 100u);
+    EXPECT_EQ(set.FindItem(ExifDirectorySet::kExif, 40961)->GetValue(0), 0xFFFFu);
+    EXPECT_EQ(set.FindItem(ExifDirectorySet::kExif, 36864)->count, 4u);
+    uint32_t length = 0;
+    bool jpeg = false;
+    EXPECT_EQ(set.GetThumbnail(length, jpeg), nullptr);
+}
