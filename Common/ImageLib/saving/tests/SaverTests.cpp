@@ -285,3 +285,51 @@ TEST_F(SaverTest, OriginalsControllerKeepsOrRefuses) {
     EXPECT_EQ(keeping.calls, (std::vector<std::wstring>{L"keep " + W(path), L"replaced " + W(path)}));
     EXPECT_NE(Bytes(path), before);
 }
+
+TEST(FailingEncoder, NothingHalfWrittenStays) {
+    // The failing PNG encoder before the codecs: it is the one found for PNG.
+    auto manager = Env().MakeManager(true, LUMVUE_SAVE_PLUGINS);
+    struct Restore {
+        ~Restore() { SetImagePlugInManager(Env().manager.get()); }
+    } restore;
+    SetImagePlugInManager(manager.get());
+    const fs::path dir = Folder("failing");
+    const fs::path existing = dir / "old.png";
+    const CDIBPtr good = TestPicture(16, 8, 24), bad = TestPicture(13, 8, 24);
+    {  // The real encoder writes the file that is to survive.
+        SetImagePlugInManager(Env().manager.get());
+        ASSERT_EQ(EncodeDIB(good, kPNG, nullptr, W(existing).c_str(), nullptr, nullptr), 0);
+        SetImagePlugInManager(manager.get());
+    }
+    const auto before = Bytes(existing);
+    const IEP_PageW goodPage = PageOf(good), badPage = PageOf(bad);
+    {  // Over an existing file: -5 with the encoder's code; Abort leaves the original alone.
+        CImageSaver saver;
+        ASSERT_EQ(saver.Open(kPNG, W(existing).c_str()), 0);
+        EXPECT_EQ(saver.WritePage(0, 1, &badPage, nullptr, nullptr, nullptr), -5);
+        EXPECT_EQ(saver.GetLastPlugInError(), -1001);
+        EXPECT_EQ(saver.Abort(), -8);
+    }
+    EXPECT_EQ(Bytes(existing), before);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"old.png"});
+    {  // A new file the encoder left half-written is removed.
+        CImageSaver saver;
+        ASSERT_EQ(saver.Open(kPNG, W(dir / "new.png").c_str()), 0);
+        EXPECT_EQ(saver.WritePage(0, 1, &badPage, nullptr, nullptr, nullptr), -5);
+        EXPECT_TRUE(fs::exists(dir / "new.png"));
+        saver.Abort();
+        EXPECT_FALSE(fs::exists(dir / "new.png"));
+    }
+    {  // Without session entries: one page through the one-call entry, a second is -2.
+        CImageSaver saver;
+        ASSERT_EQ(saver.Open(kPNG, W(dir / "one.png").c_str()), 0);
+        EXPECT_EQ(saver.WritePage(0, 1, &goodPage, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(saver.WritePage(1, 1, &goodPage, nullptr, nullptr, nullptr), -2);
+        EXPECT_EQ(saver.Close(nullptr, nullptr, 0, nullptr, 0), 0);
+        fs::remove(dir / "one.png");
+    }
+    // The one-call encoder over the existing file: the failure leaves it as it was.
+    EXPECT_EQ(EncodeDIB(bad, kPNG, nullptr, W(existing).c_str(), nullptr, nullptr), -1001);
+    EXPECT_EQ(Bytes(existing), before);
+    EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"old.png"});
+}
