@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "ExifDirectoryWalker.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/ByteCursor.h"
 
@@ -32,67 +33,34 @@ class Reader {
 public:
     explicit Reader(const win::ByteCursor& file) : file_(file) {}
 
-    // A cursor at `offset` of the file, failed when the offset lies outside.
-    win::ByteCursor At(uint64_t offset) const {
-        win::ByteCursor c = file_;
-        c.seek(offset);
-        return c;
-    }
-
-    // `count` values of `type` from `in`, in this machine's byte order; empty when they do not fit.
-    static std::vector<uint8_t> HostValues(win::ByteCursor in, uint16_t type, uint32_t count) {
-        const uint32_t unit = ExifTypeSize(type);
-        // Rationals are two 32-bit words; every other type is one word of its own size.
-        const uint32_t word = (type == kRational || type == kSRational) ? 4 : unit;
-        const uint64_t total = uint64_t(unit) * count;
-        if (!in.has(total)) return {};
-        std::vector<uint8_t> out(static_cast<size_t>(total));
-        for (size_t at = 0; at < out.size(); at += word) {
-            if (word == 1) out[at] = *in.u8();
-            else if (word == 2) { const uint16_t v = *in.u16(); std::memcpy(&out[at], &v, 2); }
-            else if (word == 4) { const uint32_t v = *in.u32(); std::memcpy(&out[at], &v, 4); }
-            else { const uint64_t v = *in.u64(); std::memcpy(&out[at], &v, 8); }
-        }
-        return out;
-    }
-
     void ReadDirectory(uint32_t offset, Dir dir, const ExifReadOptions& options) {
-        win::ByteCursor in = At(offset);
-        const auto declared = in.u16();
-        if (!visited_.insert(offset).second || !declared) return;
-        // A count beyond what the bytes hold stops at the last entry that fits.
-        const uint32_t n = std::min<uint32_t>(*declared, kMaxEntriesPerDirectory);
-        for (uint32_t i = 0; i < n && total_ < kMaxEntries; ++i) {
-            const size_t at = in.position();
-            const auto tagField = in.u16(), type = in.u16();
-            const auto count = in.u32(), inlineOrOffset = in.u32();
-            if (!inlineOrOffset) break;  // a failed read fails all later ones, so the entry is whole
-            uint16_t tag = *tagField;
-
-            if ((*type == kLong || *type == kTypeIfd) && *count == 1) {
-                if (dir == Dir::Main && tag == kExifIfdTag) { pending_.push_back({*inlineOrOffset, Dir::Exif}); continue; }
-                if (dir == Dir::Main && tag == kGpsIfdTag) { pending_.push_back({*inlineOrOffset, Dir::Gps}); continue; }
-                if (dir == Dir::Exif && tag == kInteropIfdTag) { pending_.push_back({*inlineOrOffset, Dir::Interop}); continue; }
+        if (!visited_.insert(offset).second) return;
+        ExifDirectoryLimits limits;
+        limits.maxEntries = kMaxEntriesPerDirectory;
+        WalkExifDirectory(file_, offset, limits, [&](const ExifDirectoryEntry& e) {
+            if (total_ >= kMaxEntries) return false;
+            uint16_t tag = e.tag;
+            if ((e.type == kLong || e.type == kTypeIfd) && e.count == 1) {
+                if (dir == Dir::Main && tag == kExifIfdTag) { pending_.push_back({e.field, Dir::Exif}); return true; }
+                if (dir == Dir::Main && tag == kGpsIfdTag) { pending_.push_back({e.field, Dir::Gps}); return true; }
+                if (dir == Dir::Exif && tag == kInteropIfdTag) { pending_.push_back({e.field, Dir::Interop}); return true; }
             }
-            if (tag == kExifIfdTag || tag == kGpsIfdTag || tag == kInteropIfdTag) continue;
-            const uint32_t unit = ExifTypeSize(*type);
-            if (unit == 0) continue;
-            const uint64_t bytes = uint64_t(unit) * *count;
-            const win::ByteCursor valueAt = bytes <= 4 ? At(at + 8) : At(*inlineOrOffset);
-            if (!valueAt.has(bytes)) continue;
+            if (tag == kExifIfdTag || tag == kGpsIfdTag || tag == kInteropIfdTag) return true;
+            if (e.bytes == 0 || !e.value.has(e.bytes)) return true;
             if (dir == Dir::Gps) {
-                if (tag > 0x0FFF) continue;
+                if (tag > 0x0FFF) return true;
                 tag = uint16_t(tag + kGpsTagBase);
             }
-            if (options.skipImageStructure && dir == Dir::Main && IsImageStructureTag(tag)) continue;
-            std::vector<uint8_t> value = HostValues(valueAt, *type, *count);
-            if (file_.order() == win::ByteOrder::Big) TurnUnicodeComment(tag, *type, value);
-            ExifRawEntry* entry = NewExifEntry(tag, *type, value.data(), value.size());
-            if (!entry) continue;
+            if (options.skipImageStructure && dir == Dir::Main && IsImageStructureTag(tag)) return true;
+            std::vector<uint8_t> value = ReadExifValues(e.value, e.type, e.count);
+            if (file_.order() == win::ByteOrder::Big) TurnUnicodeComment(tag, e.type, value);
+            ExifRawEntry* entry = NewExifEntry(tag, e.type, value.data(), value.size());
+            if (!entry) return true;
             *tail_ = entry;
             tail_ = &entry->next;
             ++total_;
-        }
+            return true;
+        });
     }
 
     void Run(uint32_t first, const ExifReadOptions& options) {
@@ -139,12 +107,7 @@ public:
     }
     // Value bytes of an entry in the file's byte order.
     std::vector<uint8_t> Bytes(const ExifRawEntry& e) const {
-        const uint8_t* p = ExifValueBytes(e);
-        std::vector<uint8_t> v(p, p + size_t(ExifValueSize(e)));
-        const uint32_t unit = ExifTypeSize(e.type);
-        const uint32_t word = (e.type == kRational || e.type == kSRational) ? 4 : unit;
-        if (big_ && word >= 2)
-            for (size_t i = 0; i + word <= v.size(); i += word) std::reverse(v.begin() + i, v.begin() + i + word);
+        std::vector<uint8_t> v = ExifValuesInOrder(e, big_);
         if (big_) TurnUnicodeComment(e.tag, e.type, v);
         return v;
     }

@@ -76,6 +76,26 @@ public:
 
     const uint8_t* Bytes() const { return md::ExifValueBytes(*this); }
 
+    // Typed access by index for the directory set (ExifItemValues.cpp). The setters answer 0 for
+    // a wrong type or an index outside the count, else 1.
+    // Type 1 to 12, count values (one more for ASCII), zeroed; 0 for another type.
+    int SetType(uint16_t newTag, uint16_t newType, uint32_t newCount);
+    void CopyFrom(const ExifRawEntry& item);
+    // `n` values of the item's type; ASCII shorter than its count is set again at its length.
+    int SetData(const void* values, uint32_t n);
+    // Types 1, 2 and 6.
+    int SetText(const char* text);
+    // Value `index` of types 1, 2, 6 (bytes), 3, 8 (16 bits), 4, 9 (32 bits); 0 otherwise.
+    uint32_t GetValue(uint32_t index) const;
+    int GetRational(uint32_t index, uint32_t& numerator, uint32_t& denominator) const;
+    double GetFloat(uint32_t index) const;
+    int SetByte(uint32_t index, uint8_t v);
+    int SetShort(uint32_t index, uint16_t v);
+    int SetLong(uint32_t index, uint32_t v);
+    int SetRational(uint32_t index, uint32_t numerator, uint32_t denominator);
+    int SetFloat(uint32_t index, float v);
+    int SetDouble(uint32_t index, double v);
+
 private:
     void FreeValue();
     // Replaces the value with a copy of `size` bytes (count = size / type size).

@@ -7,6 +7,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "Metadata/ExifDirectorySet.h"
 #include "Metadata/IptcBlock.h"
 
 #include "Plugin.h"
@@ -432,6 +433,7 @@ int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
     if (n < 4 || in[0] != 0xFF || in[1] != 0xD8) return PI_E_NOT_THIS_FORMAT;
     std::vector<std::pair<size_t, size_t>> keep;  // [start, end) of segments kept
     size_t at = 2, insertAfter = 0, jfif = 0;
+    std::pair<size_t, size_t> oldExif{0, 0};  // payload of the EXIF segment being replaced
     bool sawScan = false;
     while (at + 4 <= n) {
         if (in[at] != 0xFF) return PI_E_CORRUPT;
@@ -452,6 +454,7 @@ int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
         const bool metadata = (marker == 0xE1 && (has(kExifHeader, 6) || has(kXmpHeader, sizeof kXmpHeader))) ||
                               (marker == 0xE2 && has(kIccHeader, sizeof kIccHeader)) ||
                               (marker == 0xED && has(kPhotoshopHeader, sizeof kPhotoshopHeader)) || marker == 0xFE;
+        if (marker == 0xE1 && has(kExifHeader, 6) && oldExif.second == 0) oldExif = {at + 4, payloadLength};
         if (!metadata) {
             keep.push_back({at, at + 2 + length});
             if (marker == 0xE0 && keep.size() == 1 && has("JFIF", 5) && payloadLength >= 12) {
@@ -474,7 +477,26 @@ int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
         segments.insert(segments.end(), p, p + bodyLength);
         return true;
     };
-    if (!b.exif.empty() && !put(0xE1, kExifHeader, 6, b.exif.data(), b.exif.size())) return PI_E_UNSUPPORTED_VARIANT;
+    // The list's EXIF has no thumbnail: the one of the segment it replaces goes with it.
+    std::vector<uint8_t> exif = b.exif;
+    if (!exif.empty() && oldExif.second) {
+        md::ExifDirectorySet before, after;
+        uint32_t length = 0;
+        bool isJpeg = false;
+        if (before.ReadExifSegment(&in[oldExif.first], oldExif.second, true) &&
+            before.GetThumbnail(length, isJpeg) && after.ReadTiff(exif.data(), exif.size(), false)) {
+            uint32_t x[2] = {}, y[2] = {};
+            uint16_t unit = 0;
+            const int known = before.GetThumbnailResolution(x, y, unit);
+            after.SetThumbnail(before.GetThumbnail(length, isJpeg), length, isJpeg, (known & 1) ? x : nullptr,
+                               (known & 2) ? y : nullptr, (known & 4) ? &unit : nullptr);
+            after.SetWriteByteOrder(after.IsReadBigEndian());
+            uint32_t size = 0;
+            bool withoutNote = false;
+            if (after.GetWriteSize(size, withoutNote) && !withoutNote) exif = after.WriteTiff(false);
+        }
+    }
+    if (!exif.empty() && !put(0xE1, kExifHeader, 6, exif.data(), exif.size())) return PI_E_UNSUPPORTED_VARIANT;
     if (!b.xmp.empty() && !put(0xE1, reinterpret_cast<const uint8_t*>(kXmpHeader), sizeof kXmpHeader, b.xmp.data(), b.xmp.size()))
         return PI_E_UNSUPPORTED_VARIANT;
     if (!b.icc.empty()) {

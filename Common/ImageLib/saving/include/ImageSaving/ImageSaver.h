@@ -1,0 +1,110 @@
+// Writing image files through the encoder plug-ins: the saver, which writes a file page by page
+// and, when the target exists, writes a temporary file beside it that replaces the target only
+// at Close; and the one-call encoders. Results are 0 or a negative code:
+// -1 no encoder, -2 a second page for an encoder without sessions, -4 the existing target or one
+// of its pages cannot be decoded, -5 the encoder failed (GetLastPlugInError has its code),
+// -6 wrong call order or nothing to close, -7 missing argument, -8 output discarded, no usable
+// pixel format, conversion failure or failed replacement.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ImageLib/DIB.h"
+#include "PlugInABI/EncoderPlugIn.h"
+
+class IE_PlugIn;
+class Image;
+
+// Keeps the unedited version of a file that a save overwrites.
+class COriginalsController {
+public:
+    virtual ~COriginalsController() = default;
+    // Non-zero when the unedited version is kept (or need not be).
+    virtual int KeepOriginal(const wchar_t* path, int argument) = 0;
+    // The file at `path` was replaced.
+    virtual void FileReplaced(const wchar_t* path) = 0;
+};
+
+// The stage record behind StagedProgressCallback.
+struct SaveProgressStage {
+    PI_ProgressCallback callback = nullptr;
+    void* context = nullptr;
+    int32_t stage = 0;
+    int32_t stageCount = 2;
+};
+
+// Maps (position, range) of one stage into the caller's whole range; 1 without a callback.
+int32_t StagedProgressCallback(void* stage, int32_t position, int32_t range);
+
+class CImageSaver {
+public:
+    CImageSaver();
+    ~CImageSaver();
+    CImageSaver(const CImageSaver&) = delete;
+    CImageSaver& operator=(const CImageSaver&) = delete;
+
+    int Open(uint32_t formatId, const wchar_t* path);
+    // Page `page` of the output. An existing file's earlier pages are carried over first; a new
+    // file takes its pages in order with mode 1.
+    int WritePage(int page, int mode, const IEP_PageW* record, const void* block, PI_ProgressCallback progress,
+                  void* context, int pass = 1);
+    int SavePage(int page, int mode, const IEP_PageW* record, const void* block, PI_ProgressCallback progress,
+                 void* context) {
+        return WritePage(page, mode, record, block, progress, context, 1);
+    }
+    // The document's current page (decoded when needed) with the metadata of its page `page`.
+    int WritePageFromImage(int page, int mode, Image* image, const void* block, PI_ProgressCallback progress,
+                           void* context);
+    int Close(PI_ProgressCallback progress, void* context, int discard, COriginalsController* originals,
+              int argument);
+    // Close without progress, discarding the output; nothing after a successful Close.
+    int Abort();
+
+    int EncodePage(const IEP_PageW* record, const void* block, PI_ProgressCallback progress, void* context);
+    int CopyNextPage(PI_ProgressCallback progress, void* context);
+
+    int32_t GetLastPlugInError() const { return lastError_; }
+    IE_PlugIn* GetEncoder() const { return encoder_; }
+    int GetFormatIndex() const { return formatIndex_; }
+    // The file the encoder writes: the target, or the temporary file beside an existing target.
+    const std::wstring& GetOutputPath() const { return newFile_ ? target_ : temp_; }
+    const std::wstring& GetTemporaryPath() const { return temp_; }
+
+private:
+    int ReplaceTarget();
+    void DeleteOutput();
+
+    IE_PlugIn* encoder_ = nullptr;
+    int formatIndex_ = -1;
+    int32_t lastError_ = 0;
+    IEP_Session session_ = nullptr;
+    bool sessionMode_ = false;
+    IEP_TargetW targetRecord_{};
+    IEP_EncodeInfo info_{0, 1};
+    int pagesWritten_ = 0;
+    int pagesEncoded_ = 0;
+    bool newFile_ = true;
+    std::wstring target_;
+    std::wstring temp_;
+    std::unique_ptr<Image> copySource_;
+};
+
+// One-call encoders: the file at `path` is written whole (a temporary file beside it replaces it
+// when complete). 0, the encoder's code, -1 no encoder (or the DNG encoder, or the RAW plug-in),
+// -8 no usable pixel format or a failed conversion.
+int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t formatId, const void* block,
+                  const wchar_t* path, PI_ProgressCallback progress, void* context);
+int EncodeDIB(CDIBPtr image, uint32_t formatId, const void* block, const wchar_t* path,
+              PI_ProgressCallback progress, void* context);
+int EncodeBitmapHandle(HBITMAP section, uint32_t formatId, const void* block, const wchar_t* path,
+                       PI_ProgressCallback progress, void* context);
+int EncodePackedDIB(HGLOBAL packed, uint32_t formatId, const void* block, const wchar_t* path,
+                    PI_ProgressCallback progress, void* context);
+
+// The name other parts of the suite use.
+inline int SaveDIBToFile(CDIBPtr image, uint32_t formatId, const void* block, const wchar_t* path,
+                         PI_ProgressCallback progress = nullptr, void* context = nullptr) {
+    return EncodeDIB(std::move(image), formatId, block, path, progress, context);
+}
