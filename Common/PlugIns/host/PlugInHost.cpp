@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "Metadata/MetadataList.h"
+#include "PlugIns/MetadataWire.h"
 #include "PlugIns/PlugInManager.h"
 #include "PlugIns/WorkerProtocol.h"
 #include "Win/ByteCursor.h"
@@ -52,11 +54,15 @@ struct Module {
     decltype(&IDP_PageDecodeStart) stepStart = nullptr;
     decltype(&IDP_PageDecodeStep) step = nullptr;
     decltype(&IDP_PageDecodeStop) stepStop = nullptr;
+    decltype(&IDP_GetMetadataList) getMetadataList = nullptr;
+    decltype(&IDP_GetColorProfileW) getColorProfileW = nullptr;
     // encoder
     decltype(&IEP_ImageEncode) encode = nullptr;
     decltype(&IEP_ImageEncodeW) encodeW = nullptr;
     decltype(&::JPEGTrans) jpegTrans = nullptr;
     decltype(&JPEGTransW) jpegTransW = nullptr;
+    decltype(&IEP_SetMetadataList) setMetadata = nullptr;
+    decltype(&IEP_SetMetadataListW) setMetadataW = nullptr;
     // archive
     AMP_OpenArchiveFn openArchive = nullptr;
     AMP_FileDecodeFn fileDecode = nullptr;
@@ -121,12 +127,16 @@ int32_t Load(win::ByteCursor& in) {
         Bind(dl, m.stepStart, "IDP_PageDecodeStart");
         Bind(dl, m.step, "IDP_PageDecodeStep");
         Bind(dl, m.stepStop, "IDP_PageDecodeStop");
+        Bind(dl, m.getMetadataList, "IDP_GetMetadataList");
+        Bind(dl, m.getColorProfileW, "IDP_GetColorProfileW");
     } else if (*kind == PI_KIND_ENCODER) {
         Bind(dl, initFn, "IEP_Init");
         Bind(dl, m.encode, "IEP_ImageEncode");
         Bind(dl, m.encodeW, "IEP_ImageEncodeW");
         Bind(dl, m.jpegTrans, "JPEGTrans");
         Bind(dl, m.jpegTransW, "JPEGTransW");
+        Bind(dl, m.setMetadata, "IEP_SetMetadataList");
+        Bind(dl, m.setMetadataW, "IEP_SetMetadataListW");
     }
     AMP_InitFn archiveInit = nullptr;
     if (*kind == PI_KIND_ARCHIVE) {
@@ -158,6 +168,54 @@ const Module* ReadModule(win::ByteCursor& in) {
     return module && *module < g_modules.size() ? &g_modules[*module] : nullptr;
 }
 
+// A metadata list the program passed: a presence word and its size, its bytes in the next
+// descriptor (none for an empty list). False when malformed; `list` stays null when absent.
+bool TakeList(win::ByteCursor& in, Message& message, size_t& nextFd, MetadataListPtr& list) {
+    const auto present = in.u32();
+    const auto size = in.u64();
+    if (!present || !size || *size > kMaxMetadata) return false;
+    if (!*present) return *size == 0;
+    list.reset(new CMetadataList);
+    if (*size == 0) return true;
+    SharedBlock block;
+    if (nextFd >= message.fds.size() || !block.Map(message.fds[nextFd++].get(), *size)) return false;
+    return ReadMetadataList({block.data(), size_t(block.size())}, list.get());
+}
+
+// A list's bytes as the answer's last field and descriptor.
+void ReplyList(int32_t status, const MD_MetadataList* list) {
+    const std::vector<uint8_t> bytes = WriteMetadataList(list);
+    if (bytes.size() > kMaxMetadata) return Reply(PI_E_OUT_OF_MEMORY);
+    UniqueFd segment = SealedSegment(bytes.data(), bytes.size());
+    if (!segment) return Reply(PI_E_OUT_OF_MEMORY);
+    Writer body(Op::Reply);
+    body.U64(bytes.size());
+    const int fds[1] = {segment.get()};
+    Reply(status, &body, fds);
+}
+
+// Rewrites the metadata of a file with the program's list.
+void SetMetadata(win::ByteCursor& in, Message& message) {
+    const Module* m = ReadModule(in);
+    std::string path;
+    bool hasPath = false;
+    const bool pathOk = ReadOptionalText(in, path, hasPath);
+    const auto value = in.i32();
+    const auto hasProgress = in.u32();
+    MetadataListPtr list;
+    size_t nextFd = 0;
+    if (!m || !pathOk || !value || !hasProgress || !TakeList(in, message, nextFd, list) || !in.empty())
+        return Reply(PI_E_BAD_ARGUMENT);
+    const IEP_Progress progress{Progress, nullptr};
+    const IEP_Progress* p = *hasProgress ? &progress : nullptr;
+    if (m->setMetadataW || !m->setMetadata) {
+        if (!m->setMetadataW) return Reply(PI_E_NOT_SUPPORTED);
+        const std::wstring wide = win::Utf8ToWide(path);
+        return Reply(m->setMetadataW(hasPath ? wide.c_str() : nullptr, *value, list.get(), p));
+    }
+    Reply(m->setMetadata(hasPath ? path.c_str() : nullptr, *value, list.get(), p));
+}
+
 // One-call encode: the page's pixels arrive in a segment, the header and option block inline.
 void Encode(win::ByteCursor& in, Message& message) {
     const Module* m = ReadModule(in);
@@ -183,8 +241,11 @@ void Encode(win::ByteCursor& in, Message& message) {
     const auto bitsSize = in.u64();
     const auto hasProgress = in.u32();
     SharedBlock bits;
-    if (!ok || !header || !bitsSize || !hasProgress || !in.empty() ||
-        (*bitsSize && (message.fds.size() != 1 || !bits.Map(message.fds[0].get(), *bitsSize))))
+    MetadataListPtr list;
+    size_t nextFd = 0;
+    if (!ok || !header || !bitsSize || !hasProgress ||
+        (*bitsSize && (message.fds.empty() || !bits.Map(message.fds[nextFd++].get(), *bitsSize))) ||
+        !TakeList(in, message, nextFd, list) || !in.empty() || nextFd != message.fds.size())
         return Reply(PI_E_BAD_ARGUMENT);
     // The option block and header are copied: plug-ins may expect them aligned.
     std::vector<uint64_t> blockCopy((*blockSize + 7) / 8), headerCopy((*headerSize + 7) / 8);
@@ -201,14 +262,14 @@ void Encode(win::ByteCursor& in, Message& message) {
         const IEP_TargetW target{*reserved, *formatId, hasPath ? widePath.c_str() : nullptr};
         const IEP_PageW page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
                              fields[2], fields[3], fields[4], fields[5], has36 ? wide36.c_str() : nullptr, fields[6],
-                             has44 ? wide44.c_str() : nullptr, nullptr};
+                             has44 ? wide44.c_str() : nullptr, list.get()};
         r = m->encodeW(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
                        *hasProgress ? &progress : nullptr);
     } else {
         const IEP_TargetA target{*reserved, *formatId, hasPath ? path.c_str() : nullptr};
         const IEP_PageA page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
                              fields[2], fields[3], fields[4], fields[5], has36 ? text36.c_str() : nullptr, fields[6],
-                             has44 ? text44.c_str() : nullptr, nullptr};
+                             has44 ? text44.c_str() : nullptr, list.get()};
         r = m->encode(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
                       *hasProgress ? &progress : nullptr);
     }
@@ -350,19 +411,10 @@ void PageDecode(OpenImage& image, win::ByteCursor& in) {
     uint64_t size = 0;
     if (result.dib) {
         size = PackedDibSize({static_cast<const uint8_t*>(result.dib), size_t(kMaxPicture)});
-        fd.reset(::memfd_create("lumvue-dib", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-        // write() fills the segment's pages in the kernel, without faulting in a mapping of them.
-        const auto* p = static_cast<const uint8_t*>(result.dib);
-        uint64_t done = 0;
-        while (fd && size && done < size) {
-            const ssize_t n = ::write(fd.get(), p + done, size_t(size - done));
-            if (n <= 0) break;
-            done += uint64_t(n);
-        }
+        if (size) fd = SealedSegment(result.dib, size);
         std::free(result.dib);
-        if (size == 0 || !fd || done != size) return Reply(PI_E_OUT_OF_MEMORY);
         // Sealed: the program maps it and must not find it cut.
-        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+        if (size == 0 || !fd) return Reply(PI_E_OUT_OF_MEMORY);
     }
     body.U64(size);
     body.U32(result.extra ? 1 : 0);
@@ -421,10 +473,8 @@ void Steps(OpenImage& image, win::ByteCursor& in) {
     body.U64(rows.size());
     UniqueFd segment;
     if (!rows.empty()) {
-        segment.reset(::memfd_create("lumvue-rows", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-        if (!segment || ::write(segment.get(), rows.data(), rows.size()) != ssize_t(rows.size()))
-            return Reply(PI_E_OUT_OF_MEMORY);
-        ::fcntl(segment.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+        segment = SealedSegment(rows.data(), rows.size());
+        if (!segment) return Reply(PI_E_OUT_OF_MEMORY);
     }
     const int fds[1] = {segment.get()};
     Reply(status, &body, segment ? std::span<const int>(fds) : std::span<const int>());
@@ -481,6 +531,8 @@ void Serve(Message& message) {
             return JpegTrans(in);
         case Op::ArchiveDecode:
             return ArchiveDecode(in, message);
+        case Op::SetMetadata:
+            return SetMetadata(in, message);
         default:
             break;
     }
@@ -528,6 +580,25 @@ void Serve(Message& message) {
         }
         case Op::IsAutoRotated:
             return Reply(m.isAutoRotated ? m.isAutoRotated(image->handle) : -1);
+        case Op::Metadata: {
+            const auto page = in.i32();
+            if (!page || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+            if (!m.getMetadataList) return Reply(PI_E_NOT_SUPPORTED);
+            MetadataListPtr list(new CMetadataList);
+            const int32_t r = m.getMetadataList(image->handle, *page, 0, nullptr, list.get());
+            return r != 0 ? Reply(r) : ReplyList(0, list.get());
+        }
+        case Op::ColorProfile: {
+            std::string path;
+            bool hasPath = false;
+            const bool pathOk = ReadOptionalText(in, path, hasPath);
+            const auto reserved = in.u32(), reserved2 = in.u32();
+            if (!pathOk || !reserved || !reserved2 || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+            if (!m.getColorProfileW) return Reply(PI_E_NOT_SUPPORTED);
+            const std::wstring wide = win::Utf8ToWide(path);
+            const IDP_ColorProfileRequestW request{*reserved, hasPath ? wide.c_str() : nullptr, *reserved2};
+            return Reply(m.getColorProfileW(image->handle, &request));
+        }
         case Op::PageDecode:
             return PageDecode(*image, in);
         case Op::StepStart:

@@ -1,28 +1,23 @@
 #include "IsolatedCall.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "PlugIns/MetadataWire.h"
 #include "Win/TextCodec.h"
 
 using namespace plugin_worker;
 
 namespace isolated {
 
-UniqueFd Segment(const void* data, uint64_t size) {
-    UniqueFd fd(::memfd_create("lumvue-segment", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!fd) return fd;
-    const auto* p = static_cast<const uint8_t*>(data);
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd.get(), p + done, size_t(size - done));
-        if (n <= 0) return UniqueFd();
-        done += uint64_t(n);
+bool WriteList(Writer& w, const MD_MetadataList* list, UniqueFd& segment) {
+    segment.reset();
+    if (!list) {
+        w.U32(0).U64(0);
+        return true;
     }
-    // The worker cannot change what the program handed over.
-    ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
-    return fd;
+    const std::vector<uint8_t> bytes = WriteMetadataList(list);
+    if (bytes.size() > kMaxMetadata) return false;
+    segment = SealedSegment(bytes.data(), bytes.size());
+    w.U32(1).U64(bytes.size());
+    return bool(segment);
 }
 
 int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, const Writer& request,

@@ -6,12 +6,14 @@
 
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
+#include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerPool.h"
 
 namespace isolated {
 
-// Bytes in a sealed memfd for a worker to map; empty when it cannot be made.
-plugin_worker::UniqueFd Segment(const void* data, uint64_t size);
+// Writes a metadata list's presence and size in bytes; the bytes go in `segment` (left empty for
+// no list or an empty one). False when the list cannot be passed.
+bool WriteList(plugin_worker::Writer& w, const MD_MetadataList* list, plugin_worker::UniqueFd& segment);
 
 // One call to a worker: the status of the reply, or the kind's fault code once the worker faulted
 // (reported, and quarantined for the file when there is one).

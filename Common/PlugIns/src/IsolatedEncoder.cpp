@@ -1,10 +1,10 @@
-// One-call encodes and lossless JPEG transforms, run in a worker process while exceptions are
-// handled. The page's rows travel in a sealed memfd; the header and option block inline. Pages that
-// carry a metadata list, and multi-page sessions, still run in the program (under the crash
-// journal).
+// One-call encodes, metadata rewrites and lossless JPEG transforms, run in a worker process while
+// exceptions are handled. The page's rows and metadata list travel in sealed memfds; the header and
+// option block inline. Multi-page sessions still run in the program (under the crash journal).
 #include <cstring>
 
 #include "IsolatedCall.h"
+#include "Metadata/MetadataList.h"
 #include "PlugIns/PlugInKinds.h"
 #include "Win/TextCodec.h"
 
@@ -32,8 +32,6 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     ran = false;
     CPlugInManager* manager = GetManager();
     if (!manager || !GetModuleHandle() || (!e_.encodeW && !e_.encode)) return 0;
-    // Metadata lists are objects of the program: such pages are encoded here.
-    if (page && (page->flags & IEP_PAGE_METADATA) && page->metadata) return 0;
     uint32_t blockSize = 0;
     if (block) {
         std::memcpy(&blockSize, block, sizeof blockSize);
@@ -59,7 +57,7 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     if (module < 0) return module;
     UniqueFd rows;
     if (parts.bits) {
-        rows = isolated::Segment(page->bits, parts.bits);
+        rows = SealedSegment(page->bits, parts.bits);
         if (!rows) return PI_E_OUT_OF_MEMORY;
     }
     Writer w(Op::Encode);
@@ -76,12 +74,50 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     OptionalText(w, p.text44);
     w.U32(uint32_t(parts.header)).Bytes(p.header, size_t(parts.header)).U64(parts.bits);
     w.U32(progress && progress->staged ? 1 : 0);
-    const int fds[1] = {rows.get()};
+    UniqueFd list;
+    if (!isolated::WriteList(w, page && (page->flags & IEP_PAGE_METADATA) ? page->metadata : nullptr, list))
+        return PI_E_OUT_OF_MEMORY;
+    int fds[2];
+    size_t count = 0;
+    for (const UniqueFd* fd : {&rows, &list})
+        if (*fd) fds[count++] = fd->get();
     Reply reply;
     CountCall();
     return isolated::Call(*this, *lease.worker, e_.encodeW ? "IEP_ImageEncodeW" : "IEP_ImageEncode", Op::Encode, w,
-                          rows ? std::span<const int>(fds) : std::span<const int>(), file, reply,
-                          progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
+                          std::span<const int>(fds, count), file, reply, progress ? progress->staged : nullptr,
+                          progress ? progress->stage : nullptr);
+}
+
+int32_t IE_PlugIn::SetMetadataInWorker(const wchar_t* path, int32_t value, PI_MetadataList* list,
+                                       const IEP_Progress* progress, bool& ran) {
+    ran = false;
+    CPlugInManager* manager = GetManager();
+    if (!manager || !GetModuleHandle() || (!e_.setMetadataW && !e_.setMetadata)) return 0;
+    WorkerPool* pool = manager->GetWorkerPool();
+    if (!pool) return 0;
+    ran = true;
+    const PlugInFileKey key = TargetKey(path);
+    const PlugInFileKey* file = path ? &key : nullptr;
+    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
+    WorkerPool::Lease lease = pool->Acquire();
+    if (!lease.worker) {
+        ran = false;
+        return 0;
+    }
+    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
+    if (module < 0) return module;
+    Writer w(Op::SetMetadata);
+    w.U32(uint32_t(module));
+    OptionalText(w, path);
+    w.I32(value).U32(progress && progress->staged ? 1 : 0);
+    UniqueFd segment;
+    if (!isolated::WriteList(w, list, segment)) return PI_E_OUT_OF_MEMORY;
+    const int fds[1] = {segment.get()};
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *lease.worker, e_.setMetadataW ? "IEP_SetMetadataListW" : "IEP_SetMetadataList",
+                          Op::SetMetadata, w, segment ? std::span<const int>(fds) : std::span<const int>(), file,
+                          reply, progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
 }
 
 int32_t IE_PlugIn::JpegTransInWorker(const wchar_t* source, const wchar_t* target, int32_t code,

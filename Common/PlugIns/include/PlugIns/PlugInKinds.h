@@ -76,10 +76,8 @@ private:
     int32_t StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_StripHeader* header);
     int32_t StepInWorker(WorkerImage& image, IDP_Strip* strip);
     int32_t StepStopInWorker(WorkerImage& image);
-    // The same bytes opened in the program, for the calls that do not run in a worker.
-    IDP_Handle ProgramHandle(WorkerImage& image);
-    // The handle to pass to an in-program call.
-    IDP_Handle Direct(IDP_Handle handle);
+    int32_t MetadataInWorker(WorkerImage& image, int32_t page, PI_MetadataList* list);
+    int32_t ColorProfileInWorker(WorkerImage& image, const IDP_ColorProfileRequestW* request);
     std::mutex workerImagesLock_;
     std::unordered_map<IDP_Handle, std::unique_ptr<WorkerImage, WorkerImageDelete>> workerImages_;
 
@@ -173,6 +171,8 @@ private:
     // (IsolatedEncoder.cpp). `ran` is false when the call is not one a worker takes.
     int32_t EncodeInWorker(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
                            const IEP_PageW* page, const IEP_Progress* progress, bool& ran);
+    int32_t SetMetadataInWorker(const wchar_t* path, int32_t value, PI_MetadataList* list,
+                                const IEP_Progress* progress, bool& ran);
     int32_t JpegTransInWorker(const wchar_t* source, const wchar_t* target, int32_t code, PI_ProgressCallback progress,
                               void* context, wchar_t* errorText, bool& ran);
     void TakeInfo(const IEP_PlugInInfo& info);

@@ -9,11 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "PlugInABI/PlugInABI.h"
+
+class CMetadataList;
 
 namespace plugin_worker {
 
@@ -25,6 +28,8 @@ constexpr uint32_t kMaxText = 16 * 1024;
 constexpr uint32_t kMaxStrips = 256;
 // A decoded picture above this is not taken from a worker (the direct path could not allocate it either).
 constexpr uint64_t kMaxPicture = uint64_t(4) << 30;
+// A metadata list in bytes (see PlugIns/MetadataWire.h) above this is refused.
+constexpr uint64_t kMaxMetadata = uint64_t(256) << 20;
 
 enum class Op : uint32_t {
     // program -> worker
@@ -41,6 +46,9 @@ enum class Op : uint32_t {
     Step = 11,
     StepStop = 12,
     ArchiveDecode = 13,
+    Metadata = 14,
+    ColorProfile = 15,
+    SetMetadata = 16,
     ProgressAnswer = 50,
     // worker -> program
     Reply = 100,
@@ -91,6 +99,10 @@ private:
     uint64_t size_ = 0;
 };
 
+// Bytes in a memfd sealed against every change, for the other side to map; empty when it cannot
+// be made.
+UniqueFd SealedSegment(const void* data, uint64_t size);
+
 // Builds a message.
 class Writer {
 public:
@@ -117,6 +129,11 @@ bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fd
 // Receives one message; descriptors arrive close-on-exec. 1 received, 0 the peer has gone, -1 an
 // error or a message that was cut (too long, too many descriptors).
 int Receive(int socket, Message& message);
+
+struct MetadataListRelease {
+    void operator()(CMetadataList* list) const;
+};
+using MetadataListPtr = std::unique_ptr<CMetadataList, MetadataListRelease>;
 
 // What a worker sent, checked.
 struct Reply {
@@ -151,6 +168,8 @@ struct Reply {
     };
     std::vector<Strip> strips;
     SharedBlock rows;
+    // Metadata: the page's list, rebuilt as the program's own items
+    MetadataListPtr metadata;
 };
 
 // Decodes a message of the worker that answers `request`. False when it is not a well-formed
