@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "Metadata/MetadataList.h"
 #include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerProtocol.h"
 

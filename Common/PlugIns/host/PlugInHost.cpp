@@ -63,6 +63,11 @@ struct Module {
     decltype(&JPEGTransW) jpegTransW = nullptr;
     decltype(&IEP_SetMetadataList) setMetadata = nullptr;
     decltype(&IEP_SetMetadataListW) setMetadataW = nullptr;
+    decltype(&IEP_ImageEncodeStart) start = nullptr;
+    decltype(&IEP_ImageEncodeStartW) startW = nullptr;
+    decltype(&IEP_ImageEncodePage) page = nullptr;
+    decltype(&IEP_ImageEncodePageW) pageW = nullptr;
+    decltype(&IEP_ImageEncodeFinish) finish = nullptr;
     // archive
     AMP_OpenArchiveFn openArchive = nullptr;
     AMP_FileDecodeFn fileDecode = nullptr;
@@ -137,6 +142,11 @@ int32_t Load(win::ByteCursor& in) {
         Bind(dl, m.jpegTransW, "JPEGTransW");
         Bind(dl, m.setMetadata, "IEP_SetMetadataList");
         Bind(dl, m.setMetadataW, "IEP_SetMetadataListW");
+        Bind(dl, m.start, "IEP_ImageEncodeStart");
+        Bind(dl, m.startW, "IEP_ImageEncodeStartW");
+        Bind(dl, m.page, "IEP_ImageEncodePage");
+        Bind(dl, m.pageW, "IEP_ImageEncodePageW");
+        Bind(dl, m.finish, "IEP_ImageEncodeFinish");
     }
     AMP_InitFn archiveInit = nullptr;
     if (*kind == PI_KIND_ARCHIVE) {
@@ -216,64 +226,165 @@ void SetMetadata(win::ByteCursor& in, Message& message) {
     Reply(m->setMetadata(hasPath ? path.c_str() : nullptr, *value, list.get(), p));
 }
 
-// One-call encode: the page's pixels arrive in a segment, the header and option block inline.
-void Encode(win::ByteCursor& in, Message& message) {
-    const Module* m = ReadModule(in);
+// The target and encode information of an encode, as the program sent them.
+struct TargetIn {
+    uint32_t reserved = 0, formatId = 0;
+    std::string path;
+    std::wstring widePath;
+    bool hasPath = false, hasInfo = false;
+    IEP_EncodeInfo info{};
+    IEP_TargetW W() const { return {reserved, formatId, hasPath ? widePath.c_str() : nullptr}; }
+    IEP_TargetA A() const { return {reserved, formatId, hasPath ? path.c_str() : nullptr}; }
+    const IEP_EncodeInfo* Info() const { return hasInfo ? &info : nullptr; }
+};
+
+bool ReadTarget(win::ByteCursor& in, TargetIn& t) {
     const auto reserved = in.u32(), formatId = in.u32();
-    std::string path, text36, text44;
-    bool hasPath = false, has36 = false, has44 = false;
-    const bool pathOk = ReadOptionalText(in, path, hasPath);
+    const bool pathOk = ReadOptionalText(in, t.path, t.hasPath);
+    const auto hasInfo = in.u32(), infoReserved = in.u32(), infoValue = in.u32();
+    if (!reserved || !formatId || !pathOk || !hasInfo || !infoReserved || !infoValue) return false;
+    t.reserved = *reserved, t.formatId = *formatId;
+    t.widePath = win::Utf8ToWide(t.path);
+    t.hasInfo = *hasInfo != 0;
+    t.info = IEP_EncodeInfo{*infoReserved, *infoValue};
+    return true;
+}
+
+// One page of an encode: its option block and header inline, its pixels and metadata list in
+// segments.
+struct PageIn {
+    // The option block and header are copied: plug-ins may expect them aligned.
+    std::vector<uint64_t> block, header;
+    bool hasBlock = false, hasPage = false, hasProgress = false, has36 = false, has44 = false;
+    uint32_t flags = 0;
+    int32_t fields[7] = {};
+    std::string text36, text44;
+    std::wstring wide36, wide44;
+    SharedBlock bits;
+    MetadataListPtr list;
+    IEP_Progress progress{Progress, nullptr};
+
+    const void* Block() const { return hasBlock ? block.data() : nullptr; }
+    const IEP_Progress* ProgressRecord() const { return hasProgress ? &progress : nullptr; }
+    IEP_PageW W() const {
+        return {flags,     header.empty() ? nullptr : header.data(), bits.data(), fields[0], fields[1], fields[2],
+                fields[3], fields[4], fields[5], has36 ? wide36.c_str() : nullptr, fields[6],
+                has44 ? wide44.c_str() : nullptr, list.get()};
+    }
+    IEP_PageA A() const {
+        return {flags,     header.empty() ? nullptr : header.data(), bits.data(), fields[0], fields[1], fields[2],
+                fields[3], fields[4], fields[5], has36 ? text36.c_str() : nullptr, fields[6],
+                has44 ? text44.c_str() : nullptr, list.get()};
+    }
+};
+
+// Reads the rest of the request as a page; false when malformed.
+bool ReadPage(win::ByteCursor& in, Message& message, PageIn& p) {
     const auto blockSize = in.u32();
     const auto block = in.bytes(blockSize ? *blockSize : UINT64_MAX);
-    const auto hasInfo = in.u32(), infoReserved = in.u32(), infoValue = in.u32();
     const auto hasPage = in.u32(), flags = in.u32();
-    int32_t fields[7] = {};
-    bool ok = m && reserved && formatId && pathOk && blockSize && block && hasInfo && infoReserved && infoValue &&
-              hasPage && flags;
-    for (int32_t& f : fields) {
+    bool ok = blockSize && block && hasPage && flags;
+    for (int32_t& f : p.fields) {
         const auto v = in.i32();
         ok = ok && v;
         if (v) f = *v;
     }
-    ok = ok && ReadOptionalText(in, text36, has36) && ReadOptionalText(in, text44, has44);
+    ok = ok && ReadOptionalText(in, p.text36, p.has36) && ReadOptionalText(in, p.text44, p.has44);
     const auto headerSize = in.u32();
     const auto header = in.bytes(headerSize ? *headerSize : UINT64_MAX);
     const auto bitsSize = in.u64();
     const auto hasProgress = in.u32();
-    SharedBlock bits;
-    MetadataListPtr list;
     size_t nextFd = 0;
     if (!ok || !header || !bitsSize || !hasProgress ||
-        (*bitsSize && (message.fds.empty() || !bits.Map(message.fds[nextFd++].get(), *bitsSize))) ||
-        !TakeList(in, message, nextFd, list) || !in.empty() || nextFd != message.fds.size())
-        return Reply(PI_E_BAD_ARGUMENT);
-    // The option block and header are copied: plug-ins may expect them aligned.
-    std::vector<uint64_t> blockCopy((*blockSize + 7) / 8), headerCopy((*headerSize + 7) / 8);
-    if (*blockSize) std::memcpy(blockCopy.data(), block->data(), *blockSize);
-    if (*headerSize) std::memcpy(headerCopy.data(), header->data(), *headerSize);
-    const std::wstring widePath = win::Utf8ToWide(path), wide36 = win::Utf8ToWide(text36),
-                       wide44 = win::Utf8ToWide(text44);
-    const IEP_EncodeInfo info{*infoReserved, *infoValue};
-    const IEP_Progress progress{Progress, nullptr};
-    const void* blockPtr = *blockSize ? blockCopy.data() : nullptr;
-    int32_t r;
+        (*bitsSize && (message.fds.empty() || !p.bits.Map(message.fds[nextFd++].get(), *bitsSize))) ||
+        !TakeList(in, message, nextFd, p.list) || !in.empty() || nextFd != message.fds.size())
+        return false;
+    p.hasBlock = *blockSize != 0;
+    p.block.resize((*blockSize + 7) / 8);
+    if (*blockSize) std::memcpy(p.block.data(), block->data(), *blockSize);
+    p.header.resize((*headerSize + 7) / 8);
+    if (*headerSize) std::memcpy(p.header.data(), header->data(), *headerSize);
+    p.hasPage = *hasPage != 0;
+    p.flags = *flags;
+    p.hasProgress = *hasProgress != 0;
+    p.wide36 = win::Utf8ToWide(p.text36);
+    p.wide44 = win::Utf8ToWide(p.text44);
+    return true;
+}
+
+// One-call encode.
+void Encode(win::ByteCursor& in, Message& message) {
+    const Module* m = ReadModule(in);
+    TargetIn t;
+    PageIn p;
+    if (!m || !ReadTarget(in, t) || !ReadPage(in, message, p)) return Reply(PI_E_BAD_ARGUMENT);
     if (m->encodeW || !m->encode) {
         if (!m->encodeW) return Reply(PI_E_NOT_SUPPORTED);
-        const IEP_TargetW target{*reserved, *formatId, hasPath ? widePath.c_str() : nullptr};
-        const IEP_PageW page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
-                             fields[2], fields[3], fields[4], fields[5], has36 ? wide36.c_str() : nullptr, fields[6],
-                             has44 ? wide44.c_str() : nullptr, list.get()};
-        r = m->encodeW(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
-                       *hasProgress ? &progress : nullptr);
-    } else {
-        const IEP_TargetA target{*reserved, *formatId, hasPath ? path.c_str() : nullptr};
-        const IEP_PageA page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
-                             fields[2], fields[3], fields[4], fields[5], has36 ? text36.c_str() : nullptr, fields[6],
-                             has44 ? text44.c_str() : nullptr, list.get()};
-        r = m->encode(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
-                      *hasProgress ? &progress : nullptr);
+        const IEP_TargetW target = t.W();
+        const IEP_PageW page = p.W();
+        return Reply(m->encodeW(&target, p.Block(), t.Info(), p.hasPage ? &page : nullptr, p.ProgressRecord()));
     }
-    Reply(r);
+    const IEP_TargetA target = t.A();
+    const IEP_PageA page = p.A();
+    Reply(m->encode(&target, p.Block(), t.Info(), p.hasPage ? &page : nullptr, p.ProgressRecord()));
+}
+
+// Multi-page encodes: a session lives in this process until its finish.
+struct Session {
+    const Module* module = nullptr;
+    IEP_Session session = nullptr;
+};
+std::map<uint64_t, Session> g_sessions;
+
+void SessionStart(win::ByteCursor& in) {
+    const Module* m = ReadModule(in);
+    const auto mode = in.i32();
+    TargetIn t;
+    if (!m || !mode || !ReadTarget(in, t) || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    IEP_Session session = nullptr;
+    int32_t r;
+    if (m->startW || !m->start) {
+        if (!m->startW) return Reply(PI_E_NOT_SUPPORTED);
+        const IEP_TargetW target = t.W();
+        r = m->startW(*mode, &target, t.Info(), &session);
+    } else {
+        const IEP_TargetA target = t.A();
+        r = m->start(*mode, &target, t.Info(), &session);
+    }
+    if (r != 0) return Reply(r);
+    const uint64_t id = g_nextHandle++;
+    g_sessions.emplace(id, Session{m, session});
+    Writer body(Op::Reply);
+    body.U64(id);
+    Reply(0, &body);
+}
+
+void SessionPage(win::ByteCursor& in, Message& message) {
+    const auto id = in.u64();
+    const auto index = in.i32();
+    const auto found = id ? g_sessions.find(*id) : g_sessions.end();
+    PageIn p;
+    if (found == g_sessions.end() || !index || !ReadPage(in, message, p)) return Reply(PI_E_BAD_ARGUMENT);
+    const Module& m = *found->second.module;
+    if (m.pageW || !m.page) {
+        if (!m.pageW) return Reply(PI_E_NOT_SUPPORTED);
+        const IEP_PageW page = p.W();
+        return Reply(m.pageW(found->second.session, *index, p.Block(), p.hasPage ? &page : nullptr, p.ProgressRecord()));
+    }
+    const IEP_PageA page = p.A();
+    Reply(m.page(found->second.session, *index, p.Block(), p.hasPage ? &page : nullptr, p.ProgressRecord()));
+}
+
+void SessionFinish(win::ByteCursor& in) {
+    const auto id = in.u64();
+    const auto hasProgress = in.u32();
+    const auto found = id ? g_sessions.find(*id) : g_sessions.end();
+    if (found == g_sessions.end() || !hasProgress || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    const Session session = found->second;
+    g_sessions.erase(found);
+    if (!session.module->finish) return Reply(PI_E_NOT_SUPPORTED);
+    const IEP_Progress progress{Progress, nullptr};
+    Reply(session.module->finish(session.session, *hasProgress ? &progress : nullptr));
 }
 
 void JpegTrans(win::ByteCursor& in) {
@@ -533,6 +644,12 @@ void Serve(Message& message) {
             return ArchiveDecode(in, message);
         case Op::SetMetadata:
             return SetMetadata(in, message);
+        case Op::SessionStart:
+            return SessionStart(in);
+        case Op::SessionPage:
+            return SessionPage(in, message);
+        case Op::SessionFinish:
+            return SessionFinish(in);
         default:
             break;
     }

@@ -314,7 +314,11 @@ int32_t ID_PlugIn::MetadataInWorker(WorkerImage& image, int32_t page, PI_Metadat
                                      image.hasFile ? &image.file : nullptr, reply);
     if (r != 0) return r;
     // The items were rebuilt from the worker's bytes; the caller's list takes its own references.
-    for (int32_t i = 0, n = reply.metadata->GetCount(); i < n; ++i) list->AddItem(reply.metadata->GetItem(i));
+    for (int32_t i = 0, n = reply.metadata->GetCount(); i < n; ++i) {
+        MD_MetadataItem* item = reply.metadata->GetItem(i);
+        list->AddItem(item);
+        item->Release();
+    }
     return 0;
 }
 

@@ -1,6 +1,6 @@
 // One-call encodes, metadata rewrites and lossless JPEG transforms, run in a worker process while
 // exceptions are handled. The page's rows and metadata list travel in sealed memfds; the header and
-// option block inline. Multi-page sessions still run in the program (under the crash journal).
+// option block inline. A multi-page session lives in the worker that started it.
 #include <cstring>
 
 #include "IsolatedCall.h"
@@ -25,23 +25,60 @@ void OptionalText(Writer& w, const wchar_t* text) {
     w.U32(text ? 1 : 0).Text(text ? win::WideToUtf8(text) : std::string());
 }
 
+void WriteTarget(Writer& w, const IEP_TargetW* target, const IEP_EncodeInfo* info) {
+    w.U32(target ? target->reserved : 0).U32(target ? target->formatId : 0);
+    OptionalText(w, target ? target->path : nullptr);
+    w.U32(info ? 1 : 0).U32(info ? info->reserved : 0).U32(info ? info->value : 0);
+}
+
+// A page whose option block and header fit inline.
+struct PagePlan {
+    uint32_t blockSize = 0;
+    DibParts parts;
+};
+
+bool PlanPage(const void* block, const IEP_PageW* page, PagePlan& plan) {
+    if (block) {
+        std::memcpy(&plan.blockSize, block, sizeof plan.blockSize);
+        if (plan.blockSize < sizeof(IEP_ParamsHeader) || plan.blockSize > kMaxInline) return false;
+    }
+    if (page && page->header) {
+        plan.parts = PackedDibParts({static_cast<const uint8_t*>(page->header), sizeof(uint32_t) * 10});
+        if (plan.parts.header == 0 || plan.parts.header > kMaxInline || (plan.parts.bits && !page->bits)) return false;
+    }
+    return true;
+}
+
+// Writes a planned page; its rows and metadata list go in segments, passed in `fds` (false when
+// one cannot be made).
+bool WritePage(Writer& w, const void* block, const IEP_PageW* page, const IEP_Progress* progress,
+               const PagePlan& plan, UniqueFd (&segments)[2], std::vector<int>& fds) {
+    w.U32(plan.blockSize).Bytes(block, plan.blockSize);
+    w.U32(page ? 1 : 0).U32(page ? page->flags : 0);
+    const IEP_PageW none{};
+    const IEP_PageW& p = page ? *page : none;
+    w.I32(p.pixelFormat).I32(p.reserved16).I32(p.reserved20).I32(p.reserved24).I32(p.reserved28).I32(p.reserved32);
+    w.I32(p.reserved40);
+    OptionalText(w, p.text36);
+    OptionalText(w, p.text44);
+    w.U32(uint32_t(plan.parts.header)).Bytes(p.header, size_t(plan.parts.header)).U64(plan.parts.bits);
+    w.U32(progress && progress->staged ? 1 : 0);
+    if (plan.parts.bits && !(segments[0] = SealedSegment(page->bits, plan.parts.bits))) return false;
+    if (!isolated::WriteList(w, (p.flags & IEP_PAGE_METADATA) ? p.metadata : nullptr, segments[1])) return false;
+    fds.clear();
+    for (const UniqueFd& fd : segments)
+        if (fd) fds.push_back(fd.get());
+    return true;
+}
+
 }  // namespace
 
 int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
                                   const IEP_PageW* page, const IEP_Progress* progress, bool& ran) {
     ran = false;
     CPlugInManager* manager = GetManager();
-    if (!manager || !GetModuleHandle() || (!e_.encodeW && !e_.encode)) return 0;
-    uint32_t blockSize = 0;
-    if (block) {
-        std::memcpy(&blockSize, block, sizeof blockSize);
-        if (blockSize < sizeof(IEP_ParamsHeader) || blockSize > kMaxInline) return 0;
-    }
-    DibParts parts;
-    if (page && page->header) {
-        parts = PackedDibParts({static_cast<const uint8_t*>(page->header), sizeof(uint32_t) * 10});
-        if (parts.header == 0 || parts.header > kMaxInline || (parts.bits && !page->bits)) return 0;
-    }
+    PagePlan plan;
+    if (!manager || !GetModuleHandle() || (!e_.encodeW && !e_.encode) || !PlanPage(block, page, plan)) return 0;
     WorkerPool* pool = manager->GetWorkerPool();
     if (!pool) return 0;
     ran = true;
@@ -55,36 +92,112 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     }
     const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
     if (module < 0) return module;
-    UniqueFd rows;
-    if (parts.bits) {
-        rows = SealedSegment(page->bits, parts.bits);
-        if (!rows) return PI_E_OUT_OF_MEMORY;
-    }
     Writer w(Op::Encode);
-    w.U32(uint32_t(module)).U32(target ? target->reserved : 0).U32(target ? target->formatId : 0);
-    OptionalText(w, target ? target->path : nullptr);
-    w.U32(blockSize).Bytes(block, blockSize);
-    w.U32(info ? 1 : 0).U32(info ? info->reserved : 0).U32(info ? info->value : 0);
-    w.U32(page ? 1 : 0).U32(page ? page->flags : 0);
-    const IEP_PageW none{};
-    const IEP_PageW& p = page ? *page : none;
-    w.I32(p.pixelFormat).I32(p.reserved16).I32(p.reserved20).I32(p.reserved24).I32(p.reserved28).I32(p.reserved32);
-    w.I32(p.reserved40);
-    OptionalText(w, p.text36);
-    OptionalText(w, p.text44);
-    w.U32(uint32_t(parts.header)).Bytes(p.header, size_t(parts.header)).U64(parts.bits);
-    w.U32(progress && progress->staged ? 1 : 0);
-    UniqueFd list;
-    if (!isolated::WriteList(w, page && (page->flags & IEP_PAGE_METADATA) ? page->metadata : nullptr, list))
-        return PI_E_OUT_OF_MEMORY;
-    int fds[2];
-    size_t count = 0;
-    for (const UniqueFd* fd : {&rows, &list})
-        if (*fd) fds[count++] = fd->get();
+    w.U32(uint32_t(module));
+    WriteTarget(w, target, info);
+    UniqueFd segments[2];
+    std::vector<int> fds;
+    if (!WritePage(w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
     Reply reply;
     CountCall();
     return isolated::Call(*this, *lease.worker, e_.encodeW ? "IEP_ImageEncodeW" : "IEP_ImageEncode", Op::Encode, w,
-                          std::span<const int>(fds, count), file, reply, progress ? progress->staged : nullptr,
+                          fds, file, reply, progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
+}
+
+// A multi-page session lives in the worker that started it; the caller's session handle is this
+// record.
+struct IE_PlugIn::WorkerSession {
+    std::shared_ptr<PlugInWorker> worker;
+    uint64_t remote = 0;
+    PlugInFileKey file;
+    bool hasFile = false;
+};
+
+void IE_PlugIn::WorkerSessionDelete::operator()(WorkerSession* session) const { delete session; }
+
+IE_PlugIn::~IE_PlugIn() = default;
+
+IE_PlugIn::WorkerSession* IE_PlugIn::FindWorkerSession(IEP_Session session) {
+    std::lock_guard<std::mutex> hold(workerSessionsLock_);
+    const auto it = workerSessions_.find(session);
+    return it == workerSessions_.end() ? nullptr : it->second.get();
+}
+
+int32_t IE_PlugIn::StartInWorker(int32_t mode, const IEP_TargetW* target, const IEP_EncodeInfo* info,
+                                 IEP_Session* session, bool& ran) {
+    ran = false;
+    CPlugInManager* manager = GetManager();
+    if (!manager || !GetModuleHandle() || (!e_.startW && !e_.start) || !session) return 0;
+    WorkerPool* pool = manager->GetWorkerPool();
+    if (!pool) return 0;
+    ran = true;
+    std::unique_ptr<WorkerSession, WorkerSessionDelete> record(new WorkerSession);
+    record->hasFile = target && target->path;
+    if (record->hasFile) record->file = TargetKey(target->path);
+    const PlugInFileKey* file = record->hasFile ? &record->file : nullptr;
+    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
+    WorkerPool::Lease lease = pool->Acquire();
+    if (!lease.worker) {
+        ran = false;
+        return 0;
+    }
+    record->worker = lease.worker;
+    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
+    if (module < 0) return module;
+    Writer w(Op::SessionStart);
+    w.U32(uint32_t(module)).I32(mode);
+    WriteTarget(w, target, info);
+    Reply reply;
+    CountCall();
+    const int32_t r = isolated::Call(*this, *lease.worker, e_.startW ? "IEP_ImageEncodeStartW" : "IEP_ImageEncodeStart",
+                                     Op::SessionStart, w, {}, file, reply);
+    if (r != 0) return r;
+    record->remote = reply.handle;
+    auto* key = static_cast<IEP_Session>(record.get());
+    std::lock_guard<std::mutex> hold(workerSessionsLock_);
+    workerSessions_.emplace(key, std::move(record));
+    *session = key;
+    return 0;
+}
+
+int32_t IE_PlugIn::PageInWorker(WorkerSession& session, int32_t pageIndex, const void* block, const IEP_PageW* page,
+                                const IEP_Progress* progress) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageW && !e_.page) return MissingCode();
+    PagePlan plan;
+    // The session lives in the worker: a page too large for the trip is refused, not run here.
+    if (!PlanPage(block, page, plan)) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(session.worker->CallLock());
+    Writer w(Op::SessionPage);
+    w.U64(session.remote).I32(pageIndex);
+    UniqueFd segments[2];
+    std::vector<int> fds;
+    if (!WritePage(w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *session.worker, e_.pageW ? "IEP_ImageEncodePageW" : "IEP_ImageEncodePage",
+                          Op::SessionPage, w, fds, session.hasFile ? &session.file : nullptr, reply,
+                          progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
+}
+
+int32_t IE_PlugIn::FinishInWorker(WorkerSession* record, const IEP_Progress* progress) {
+    std::unique_ptr<WorkerSession, WorkerSessionDelete> owned;
+    {
+        std::lock_guard<std::mutex> hold(workerSessionsLock_);
+        auto it = workerSessions_.find(static_cast<IEP_Session>(record));
+        if (it == workerSessions_.end()) return FaultCode();
+        owned = std::move(it->second);
+        workerSessions_.erase(it);
+    }
+    if (int32_t r = Ready()) return r;
+    if (!e_.finish) return MissingCode();
+    std::lock_guard<std::mutex> hold(owned->worker->CallLock());
+    Writer w(Op::SessionFinish);
+    w.U64(owned->remote).U32(progress && progress->staged ? 1 : 0);
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *owned->worker, "IEP_ImageEncodeFinish", Op::SessionFinish, w, {},
+                          owned->hasFile ? &owned->file : nullptr, reply, progress ? progress->staged : nullptr,
                           progress ? progress->stage : nullptr);
 }
 

@@ -12,6 +12,12 @@ namespace plugin_worker {
 
 namespace {
 
+struct ItemRelease {
+    void operator()(MD_MetadataItem* item) const { item->Release(); }
+};
+// An item with one reference of its own (GetItem answers one).
+using ItemPtr = std::unique_ptr<MD_MetadataItem, ItemRelease>;
+
 // How an item's payload is laid out, by its kind.
 enum class Form : uint32_t { Blob = 1, Exif = 2, Iptc = 3 };
 
@@ -103,11 +109,6 @@ IptcRawRecord* ReadIptc(win::ByteCursor& in) {
     return head ? head.release() : nullptr;
 }
 
-struct ItemRelease {
-    void operator()(MD_MetadataItem* item) const { item->Release(); }
-};
-using ItemPtr = std::unique_ptr<MD_MetadataItem, ItemRelease>;
-
 ItemPtr ReadItem(win::ByteCursor& in) {
     MetadataKind kind{};
     const bool kindOk = in.copy(&kind, sizeof kind);
@@ -146,13 +147,13 @@ ItemPtr ReadItem(win::ByteCursor& in) {
 
 std::vector<uint8_t> WriteMetadataList(const MD_MetadataList* list) {
     // Items without payload (a file item of an unreadable file) carry nothing and are left out.
-    std::vector<const MD_MetadataItem*> items;
+    std::vector<ItemPtr> items;
     const int32_t count = list ? list->GetCount() : 0;
     for (int32_t i = 0; i < count && items.size() < kMaxMetadataItems; ++i)
-        if (const MD_MetadataItem* item = list->GetItem(i); item && item->GetData()) items.push_back(item);
+        if (ItemPtr item(list->GetItem(i)); item && item->GetData()) items.push_back(std::move(item));
     Writer w(Op::Reply);  // its operation word is not part of the list
     w.U32(uint32_t(items.size()));
-    for (const MD_MetadataItem* item : items) {
+    for (const ItemPtr& item : items) {
         MetadataKind kind{};
         item->GetType(&kind);
         const Form form = FormOf(kind);

@@ -331,6 +331,9 @@ int32_t IE_PlugIn::ImageEncode(const IEP_TargetW* target, const void* block, con
 int32_t IE_PlugIn::ImageEncodeStart(int32_t mode, const IEP_TargetW* target, const IEP_EncodeInfo* info,
                                     IEP_Session* session) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = StartInWorker(mode, target, info, session, ran);
+    if (ran) return isolated;
     if (e_.startW || !e_.start)
         return Call(e_.startW, "IEP_ImageEncodeStartW", [&](auto f) { return f(mode, target, info, session); });
     NarrowText path(target ? target->path : nullptr);
@@ -341,6 +344,7 @@ int32_t IE_PlugIn::ImageEncodeStart(int32_t mode, const IEP_TargetW* target, con
 
 int32_t IE_PlugIn::ImageEncodePage(IEP_Session session, int32_t pageIndex, const void* block, const IEP_PageW* page,
                                    const IEP_Progress* progress) {
+    if (WorkerSession* s = FindWorkerSession(session)) return PageInWorker(*s, pageIndex, block, page, progress);
     if (int32_t r = Ready()) return r;
     if (e_.pageW || !e_.page)
         return Call(e_.pageW, "IEP_ImageEncodePageW", [&](auto f) { return f(session, pageIndex, block, page, progress); });
@@ -355,6 +359,7 @@ int32_t IE_PlugIn::ImageEncodePage(IEP_Session session, int32_t pageIndex, const
 }
 
 int32_t IE_PlugIn::ImageEncodeFinish(IEP_Session session, const IEP_Progress* progress) {
+    if (WorkerSession* s = FindWorkerSession(session)) return FinishInWorker(s, progress);
     return Call(e_.finish, "IEP_ImageEncodeFinish", [&](auto f) { return f(session, progress); });
 }
 

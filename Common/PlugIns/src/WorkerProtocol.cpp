@@ -192,6 +192,8 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
         case Op::ArchiveDecode:
         case Op::ColorProfile:
         case Op::SetMetadata:
+        case Op::SessionPage:
+        case Op::SessionFinish:
             return true;
         case Op::Metadata: {
             // The list's bytes lie in a segment; an empty list comes without one.
@@ -239,7 +241,8 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
             out.errorText = win::Utf8ToWide(text);
             return true;
         }
-        case Op::Open: {
+        case Op::Open:
+        case Op::SessionStart: {
             const auto h = in.u64();
             if (!h || *h == 0) return false;
             out.handle = *h;

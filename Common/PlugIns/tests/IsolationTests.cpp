@@ -483,9 +483,10 @@ TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
     ASSERT_NE(e, nullptr);
     const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
     int written = 0, withMetadata = 0;
+    std::vector<Decoded> pages;  // a few pictures for the multi-page files
     for (const auto& entry : fs::directory_iterator(codecs / "IDE_VykStd/fuzz/corpus")) {
         auto f = Make(entry.path().filename().string(), ReadFile(entry.path()));
-        const Decoded d = Decode(*f);
+        Decoded d = Decode(*f);
         if (d.dib.empty()) continue;
         for (const auto& format : e->GetFormats()) {
             SCOPED_TRACE(entry.path().filename().string() + " as " + format.shortName);
@@ -522,9 +523,59 @@ TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
             written += codes[1] == 0 && !outputs[1].empty();
             withMetadata += codes[1] == 0 && d.list->GetCount() > 0;
         }
+        if (pages.size() < 3) pages.push_back(std::move(d));
     }
     EXPECT_GE(written, 5);
     EXPECT_GE(withMetadata, 1);
+
+    // A multi-page TIFF session, its pages with metadata: the same file either way.
+    ASSERT_EQ(pages.size(), 3u);
+    {
+        const char* extension = "tif";
+        const int format = e->FindExtension(extension);
+        ASSERT_GE(format, 0);
+        std::string outputs[2];
+        int32_t codes[2] = {};
+        for (int isolated = 0; isolated < 2; ++isolated) {
+            Manager().SetHandleExceptions(isolated != 0);
+            const fs::path target = dir_ / ("pages" + std::to_string(isolated) + "." + extension);
+            const std::wstring path = W(target);
+            IEP_TargetW t{0, e->GetFormats()[size_t(format)].formatId, path.c_str()};
+            IEP_Session session = nullptr;
+            codes[isolated] = e->ImageEncodeStart(0, &t, nullptr, &session);
+            for (size_t i = 0; codes[isolated] == 0 && i < pages.size(); ++i) {
+                const Decoded& d = pages[i];
+                IEP_PageW page{};
+                page.header = d.dib.data();
+                const auto parts = plugin_worker::PackedDibParts({reinterpret_cast<const uint8_t*>(d.dib.data()), d.dib.size()});
+                page.bits = reinterpret_cast<const uint8_t*>(d.dib.data()) + parts.header;
+                page.reserved28 = -1;
+                if (d.list->GetCount() > 0) {
+                    page.flags |= IEP_PAGE_METADATA;
+                    page.metadata = d.list.get();
+                }
+                codes[isolated] = e->ImageEncodePage(session, int32_t(i), nullptr, &page, nullptr);
+            }
+            if (session) {
+                const int32_t finished = e->ImageEncodeFinish(session, nullptr);
+                if (codes[isolated] == 0) codes[isolated] = finished;
+            }
+            outputs[isolated] = fs::exists(target) ? ReadFile(target) : std::string();
+        }
+        EXPECT_EQ(codes[0], 0);
+        EXPECT_EQ(codes[1], 0);
+        EXPECT_FALSE(outputs[1].empty());
+        EXPECT_TRUE(outputs[0] == outputs[1]) << outputs[0].size() << " " << outputs[1].size();
+        auto written = Make(std::string("pages.") + extension, outputs[1]);
+        IDP_Handle h = nullptr;
+        ID_PlugIn* d = Manager().FindAndOpenDecoder(&written->source, nullptr, &h, true);
+        ASSERT_NE(d, nullptr);
+        IDP_ImageInfo info{};
+        EXPECT_EQ(d->GetImageInfo(h, &info), 0);
+        std::free(info.kinds);
+        EXPECT_EQ(info.pageCount, 3);
+        d->CloseImage(h);
+    }
 
     // A JPEG's metadata rewritten with its own list and a new comment: the same file either way.
     const std::string camera = ReadFile(codecs / "ID_Pollisk/tests/data/camera.jpg");

@@ -114,6 +114,7 @@ class IE_PlugIn : public PlugIn {
 public:
     IE_PlugIn(CPlugInManager* manager, std::wstring path) : PlugIn(manager, PI_KIND_ENCODER, std::move(path)) {}
     IE_PlugIn(CPlugInManager* manager, std::wstring path, const IEP_PlugInInfo& info);
+    ~IE_PlugIn() override;
 
     int32_t FaultCode() const override { return -12; }
 
@@ -171,6 +172,19 @@ private:
     // (IsolatedEncoder.cpp). `ran` is false when the call is not one a worker takes.
     int32_t EncodeInWorker(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
                            const IEP_PageW* page, const IEP_Progress* progress, bool& ran);
+    // Multi-page sessions started in a worker: the caller's session handle is one of these.
+    struct WorkerSession;
+    struct WorkerSessionDelete {
+        void operator()(WorkerSession* session) const;
+    };
+    WorkerSession* FindWorkerSession(IEP_Session session);
+    int32_t StartInWorker(int32_t mode, const IEP_TargetW* target, const IEP_EncodeInfo* info, IEP_Session* session,
+                          bool& ran);
+    int32_t PageInWorker(WorkerSession& session, int32_t pageIndex, const void* block, const IEP_PageW* page,
+                         const IEP_Progress* progress);
+    int32_t FinishInWorker(WorkerSession* session, const IEP_Progress* progress);
+    std::mutex workerSessionsLock_;
+    std::unordered_map<IEP_Session, std::unique_ptr<WorkerSession, WorkerSessionDelete>> workerSessions_;
     int32_t SetMetadataInWorker(const wchar_t* path, int32_t value, PI_MetadataList* list,
                                 const IEP_Progress* progress, bool& ran);
     int32_t JpegTransInWorker(const wchar_t* source, const wchar_t* target, int32_t code, PI_ProgressCallback progress,

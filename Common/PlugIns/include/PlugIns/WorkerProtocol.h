@@ -49,6 +49,9 @@ enum class Op : uint32_t {
     Metadata = 14,
     ColorProfile = 15,
     SetMetadata = 16,
+    SessionStart = 17,
+    SessionPage = 18,
+    SessionFinish = 19,
     ProgressAnswer = 50,
     // worker -> program
     Reply = 100,
@@ -143,7 +146,7 @@ struct Reply {
     int32_t position = 0, range = 0;
     // Fault
     std::string text;
-    // Open
+    // Open and SessionStart
     uint64_t handle = 0;
     // ImageInfo and PageInfo (their kind pointers are left null; the kinds are here)
     IDP_ImageInfo image{};
