@@ -478,6 +478,12 @@ int32_t Progress(void*, int32_t position, int32_t range) {
     return *value;
 }
 
+// An archive's progress in bytes, as a progress message: counts above 31 bits are halved together.
+int32_t ArchiveProgress(void*, int64_t done, int64_t total) {
+    while (done > INT32_MAX || total > INT32_MAX || done < INT32_MIN || total < INT32_MIN) done /= 2, total /= 2;
+    return Progress(nullptr, int32_t(done), int32_t(total));
+}
+
 // A decode request as the program sent it; its texts stay in `settings`.
 bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& settings) {
     request = IDP_DecodeRequest{};
@@ -603,7 +609,9 @@ void ArchiveDecode(win::ByteCursor& in, Message& message) {
     const bool memberOk = in.copy(&member, sizeof member);
     const bool targetOk = ReadOptionalText(in, target, hasTarget);
     const auto bufferSize = in.u64();
-    if (!m || !pathsOk || !hasArchive || !flags || !memberOk || !targetOk || !bufferSize || !in.empty())
+    const auto hasProgress = in.u32();
+    if (!m || !pathsOk || !hasArchive || !flags || !memberOk || !targetOk || !bufferSize || !hasProgress ||
+        !in.empty())
         return Reply(PI_E_BAD_ARGUMENT);
     if (!m->openArchive || !m->fileDecode || !m->closeArchive) return Reply(AMP_E_NOT_SUPPORTED);
     void* buffer = nullptr;
@@ -618,7 +626,8 @@ void ArchiveDecode(win::ByteCursor& in, Message& message) {
     int32_t archive = 0;
     int32_t r = m->openArchive(&open, &archive);
     if (r == 0) {
-        const AMP_DecodeInfo decode{0, hasTarget ? target.c_str() : nullptr, buffer, nullptr, nullptr};
+        const AMP_DecodeInfo decode{0, hasTarget ? target.c_str() : nullptr, buffer,
+                                    *hasProgress ? ArchiveProgress : nullptr, nullptr};
         r = m->fileDecode(archive, &member, &decode);
         const AMP_CloseInfo close{};
         m->closeArchive(archive, &close);

@@ -1,8 +1,8 @@
 // Member decodes of archives, run in a worker process while exceptions are handled. The worker
 // opens the same archive file with a handle of its own (the program's member record finds the
-// member again there), decodes into the target file or a memfd buffer, and closes it. Archives
-// that ask for passwords through a callback, decodes with a progress callback, and every other
-// archive call still run in the program (under the crash journal).
+// member again there), decodes into the target file or a memfd buffer, and closes it; a progress
+// callback hears the worker's progress messages. Archives that ask for passwords through a
+// callback, and every other archive call, still run in the program (under the crash journal).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -19,7 +19,7 @@ int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, c
                                   bool& ran) {
     ran = false;
     CPlugInManager* manager = GetManager();
-    if (!manager || !GetModuleHandle() || !e_.decode || !member || !info || info->progressProc ||
+    if (!manager || !GetModuleHandle() || !e_.decode || !member || !info ||
         (info->buffer && (member->flags & AMP_FILE_LARGE)))
         return 0;
     OpenedArchive opened;
@@ -55,11 +55,19 @@ int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, c
     w.U32(uint32_t(module)).U32(1).Text(opened.path).U32(opened.flags);
     w.Bytes(member, sizeof *member);
     w.U32(info->path ? 1 : 0).Text(info->path ? info->path : "").U64(bufferSize);
+    w.U32(info->progressProc ? 1 : 0);
     const int fds[1] = {buffer.get()};
     Reply reply;
     CountCall();
-    const int32_t r = isolated::Call(*this, *lease.worker, "AMP_FileDecode", Op::ArchiveDecode, w,
-                                     buffer ? std::span<const int>(fds) : std::span<const int>(), file, reply);
+    // The worker's messages carry 32-bit counts (halved together above that); the caller hears bytes.
+    const int32_t r = isolated::Call(
+        *this, *lease.worker, "AMP_FileDecode", Op::ArchiveDecode, w,
+        buffer ? std::span<const int>(fds) : std::span<const int>(), file, reply,
+        info->progressProc ? [](void* c, int32_t done, int32_t total) {
+            const auto* decode = static_cast<const AMP_DecodeInfo*>(c);
+            return decode->progressProc(decode->progressData, done, total);
+        } : PI_ProgressCallback(nullptr),
+        const_cast<AMP_DecodeInfo*>(info));
     if (r == 0 && bufferSize) {
         SharedBlock bytes;
         if (!bytes.Map(buffer.get(), bufferSize)) return AMP_E_OUT_OF_MEMORY;

@@ -739,12 +739,13 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
     Start();
     AM_PlugIn* zip = Manager().FindArchivePlugIn(L"ZIP");
     ASSERT_NE(zip, nullptr);
-    int members = 0;
+    int members = 0, progressed = 0;
     for (const auto& entry : fs::directory_iterator(fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs/AM_Zip/fuzz/corpus")) {
         const std::string path = entry.path().string();
         struct Outcome {
             std::vector<int32_t> codes;
             std::string bytes;
+            std::vector<int64_t> progress;  // done and total of each call; the last call cancels
         } outcomes[2];
         for (int isolated = 0; isolated < 2; ++isolated) {
             Manager().SetHandleExceptions(isolated != 0);
@@ -767,6 +768,15 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
                 o.codes.push_back(zip->FileDecode(handle, &m, &toFile));
                 if (o.codes.back() == 0) o.bytes += ReadFile(target);
                 fs::remove(target);
+                // With a progress callback that lets the first call through and cancels the next.
+                AMP_DecodeInfo withProgress{0, nullptr, memory.data(),
+                                            [](void* c, int64_t done, int64_t total) -> int32_t {
+                                                auto* seen = static_cast<std::vector<int64_t>*>(c);
+                                                seen->insert(seen->end(), {done, total});
+                                                return seen->size() <= 2;
+                                            },
+                                            &o.progress};
+                o.codes.push_back(zip->FileDecode(handle, &m, &withProgress));
                 members += isolated;
             }
             AMP_CloseInfo close{};
@@ -774,7 +784,10 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
         }
         EXPECT_EQ(outcomes[0].codes, outcomes[1].codes) << path;
         EXPECT_TRUE(outcomes[0].bytes == outcomes[1].bytes) << path;
+        EXPECT_EQ(outcomes[0].progress, outcomes[1].progress) << path;
+        progressed += !outcomes[1].progress.empty();
     }
     EXPECT_GE(members, 4);
+    EXPECT_GE(progressed, 1) << "the callback was heard";
     EXPECT_TRUE(faults_.empty());
 }
