@@ -739,15 +739,28 @@ void Serve(Message& message) {
     }
 }
 
-// The address-space limit counts what is mapped already (a sanitizer's shadow is large).
+// The address-space limit counts what is mapped already (a sanitizer's shadow is large), and room
+// for one thread per processor on top of the allowance: a malloc arena (each reserves 64 MiB of
+// address space) and a stack. The allowance then measures a plug-in's data, not reservations, and
+// the threads of a plug-in whose data fits it can start: libgomp (OpenMP in LibRaw) ends the
+// process when it cannot start one, which would be taken for a fault of the file.
 void LimitAddressSpace(unsigned long long allowance) {
+    const long processors = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+    // Arenas as many as processors (glibc's default allows eight times as many).
+    ::mallopt(M_ARENA_MAX, int(std::min(processors, 256L)));
     if (allowance == 0) return;
     unsigned long long pages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
         std::fclose(f);
     }
-    const unsigned long long limit = pages * uint64_t(::sysconf(_SC_PAGESIZE)) + allowance;
+    rlimit stack{};
+    const uint64_t kArena = uint64_t(64) << 20, kUnlimitedStack = uint64_t(32) << 20;
+    const uint64_t stackSize = ::getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY
+                                   ? kUnlimitedStack
+                                   : std::min<uint64_t>(stack.rlim_cur, kUnlimitedStack);
+    const unsigned long long limit =
+        pages * uint64_t(::sysconf(_SC_PAGESIZE)) + allowance + uint64_t(processors) * (kArena + stackSize);
     rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_AS, &rl);
 }
@@ -756,9 +769,6 @@ void LimitAddressSpace(unsigned long long allowance) {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
-    // Each thread's malloc arena reserves 64 MiB of address space: with the codecs' row threads on a
-    // many-core machine the limit would measure reservations, not memory in use.
-    ::mallopt(M_ARENA_MAX, 2);
     LimitAddressSpace(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 0);
     Message message;
     for (;;) {
