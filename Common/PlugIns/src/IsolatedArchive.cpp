@@ -29,19 +29,11 @@ int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, c
         if (it == opened_.end() || (it->second.flags & AMP_OPEN_PASSWORD_CALLBACK)) return 0;
         opened = it->second;
     }
-    WorkerPool* pool = manager->GetWorkerPool();
-    if (!pool) return 0;
-    ran = true;
     PlugInFileKey key;
     const PlugInFileKey* file = MakePlugInFileKey(win::Utf8ToWide(opened.path).c_str(), key) ? &key : nullptr;
-    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
-    WorkerPool::Lease lease = pool->Acquire();
-    if (!lease.worker) {
-        ran = false;
-        return 0;
-    }
-    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ARCHIVE, "AMP_Init");
-    if (module < 0) return module;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ARCHIVE, "AMP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    PlugInWorker& worker = *start.lease.worker;
     // A memory target is a segment of the member's size that the worker writes and this side reads.
     const uint64_t bufferSize = info->buffer ? member->size : 0;
     UniqueFd buffer;
@@ -52,7 +44,7 @@ int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, c
         ::fcntl(buffer.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL);
     }
     Writer w(Op::ArchiveDecode);
-    w.U32(uint32_t(module)).U32(1).Text(opened.path).U32(opened.flags);
+    w.U32(uint32_t(start.module)).U32(1).Text(opened.path).U32(opened.flags);
     w.Bytes(member, sizeof *member);
     w.U32(info->path ? 1 : 0).Text(info->path ? info->path : "").U64(bufferSize);
     w.U32(info->progressProc ? 1 : 0);
@@ -61,7 +53,7 @@ int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, c
     CountCall();
     // The worker's messages carry 32-bit counts (halved together above that); the caller hears bytes.
     const int32_t r = isolated::Call(
-        *this, *lease.worker, "AMP_FileDecode", Op::ArchiveDecode, w,
+        *this, worker, "AMP_FileDecode", Op::ArchiveDecode, w,
         buffer ? std::span<const int>(fds) : std::span<const int>(), file, reply,
         info->progressProc ? [](void* c, int32_t done, int32_t total) {
             const auto* decode = static_cast<const AMP_DecodeInfo*>(c);

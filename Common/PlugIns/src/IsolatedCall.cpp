@@ -49,4 +49,25 @@ int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEnt
     return worker.ModuleIndex(key);
 }
 
+Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* initEntry, bool& ran) {
+    Start start;
+    ran = false;
+    CPlugInManager* manager = plugIn.GetManager();
+    WorkerPool* pool = manager->GetWorkerPool();
+    if (!pool) return start;
+    ran = true;
+    // A plug-in that faulted on this file gets it no more.
+    if (file && manager->IsQuarantinedFor(&plugIn, *file)) {
+        start.module = plugIn.FaultCode();
+        return start;
+    }
+    start.lease = pool->Acquire();
+    if (!start.lease.worker) {
+        ran = false;
+        return start;
+    }
+    start.module = ModuleIn(plugIn, *start.lease.worker, kind, initEntry);
+    return start;
+}
+
 }  // namespace isolated

@@ -25,4 +25,14 @@ int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, plugin_wor
 // needed, as `kind`); a negative value is the code to answer.
 int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEntry);
 
+// The start every isolated call on a file shares: a worker from the pool, its call lock held, with
+// the plug-in loaded as `kind`. `ran` false: the call runs in the program (no pool, or no worker
+// could be started). A negative `module` is the code to answer (the plug-in is quarantined for the
+// file, or faulted while loading).
+struct Start {
+    WorkerPool::Lease lease;
+    int module = 0;
+};
+Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* initEntry, bool& ran);
+
 }  // namespace isolated

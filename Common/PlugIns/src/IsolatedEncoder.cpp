@@ -79,28 +79,20 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     CPlugInManager* manager = GetManager();
     PagePlan plan;
     if (!manager || !GetModuleHandle() || (!e_.encodeW && !e_.encode) || !PlanPage(block, page, plan)) return 0;
-    WorkerPool* pool = manager->GetWorkerPool();
-    if (!pool) return 0;
-    ran = true;
     const PlugInFileKey key = TargetKey(target ? target->path : nullptr);
     const PlugInFileKey* file = target && target->path ? &key : nullptr;
-    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
-    WorkerPool::Lease lease = pool->Acquire();
-    if (!lease.worker) {
-        ran = false;
-        return 0;
-    }
-    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
-    if (module < 0) return module;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::Encode);
-    w.U32(uint32_t(module));
+    w.U32(uint32_t(start.module));
     WriteTarget(w, target, info);
     UniqueFd segments[2];
     std::vector<int> fds;
     if (!WritePage(w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
     Reply reply;
     CountCall();
-    return isolated::Call(*this, *lease.worker, e_.encodeW ? "IEP_ImageEncodeW" : "IEP_ImageEncode", Op::Encode, w,
+    return isolated::Call(*this, worker, e_.encodeW ? "IEP_ImageEncodeW" : "IEP_ImageEncode", Op::Encode, w,
                           fds, file, reply, progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
 }
 
@@ -128,28 +120,20 @@ int32_t IE_PlugIn::StartInWorker(int32_t mode, const IEP_TargetW* target, const 
     ran = false;
     CPlugInManager* manager = GetManager();
     if (!manager || !GetModuleHandle() || (!e_.startW && !e_.start) || !session) return 0;
-    WorkerPool* pool = manager->GetWorkerPool();
-    if (!pool) return 0;
-    ran = true;
     std::unique_ptr<WorkerSession, WorkerSessionDelete> record(new WorkerSession);
     record->hasFile = target && target->path;
     if (record->hasFile) record->file = TargetKey(target->path);
     const PlugInFileKey* file = record->hasFile ? &record->file : nullptr;
-    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
-    WorkerPool::Lease lease = pool->Acquire();
-    if (!lease.worker) {
-        ran = false;
-        return 0;
-    }
-    record->worker = lease.worker;
-    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
-    if (module < 0) return module;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    record->worker = start.lease.worker;
+    PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::SessionStart);
-    w.U32(uint32_t(module)).I32(mode);
+    w.U32(uint32_t(start.module)).I32(mode);
     WriteTarget(w, target, info);
     Reply reply;
     CountCall();
-    const int32_t r = isolated::Call(*this, *lease.worker, e_.startW ? "IEP_ImageEncodeStartW" : "IEP_ImageEncodeStart",
+    const int32_t r = isolated::Call(*this, worker, e_.startW ? "IEP_ImageEncodeStartW" : "IEP_ImageEncodeStart",
                                      Op::SessionStart, w, {}, file, reply);
     if (r != 0) return r;
     record->remote = reply.handle;
@@ -206,21 +190,13 @@ int32_t IE_PlugIn::SetMetadataInWorker(const wchar_t* path, int32_t value, PI_Me
     ran = false;
     CPlugInManager* manager = GetManager();
     if (!manager || !GetModuleHandle() || (!e_.setMetadataW && !e_.setMetadata)) return 0;
-    WorkerPool* pool = manager->GetWorkerPool();
-    if (!pool) return 0;
-    ran = true;
     const PlugInFileKey key = TargetKey(path);
     const PlugInFileKey* file = path ? &key : nullptr;
-    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
-    WorkerPool::Lease lease = pool->Acquire();
-    if (!lease.worker) {
-        ran = false;
-        return 0;
-    }
-    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
-    if (module < 0) return module;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::SetMetadata);
-    w.U32(uint32_t(module));
+    w.U32(uint32_t(start.module));
     OptionalText(w, path);
     w.I32(value).U32(progress && progress->staged ? 1 : 0);
     UniqueFd segment;
@@ -228,7 +204,7 @@ int32_t IE_PlugIn::SetMetadataInWorker(const wchar_t* path, int32_t value, PI_Me
     const int fds[1] = {segment.get()};
     Reply reply;
     CountCall();
-    return isolated::Call(*this, *lease.worker, e_.setMetadataW ? "IEP_SetMetadataListW" : "IEP_SetMetadataList",
+    return isolated::Call(*this, worker, e_.setMetadataW ? "IEP_SetMetadataListW" : "IEP_SetMetadataList",
                           Op::SetMetadata, w, segment ? std::span<const int>(fds) : std::span<const int>(), file,
                           reply, progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
 }
@@ -238,29 +214,21 @@ int32_t IE_PlugIn::JpegTransInWorker(const wchar_t* source, const wchar_t* targe
     ran = false;
     CPlugInManager* manager = GetManager();
     if (!manager || !GetModuleHandle() || (!e_.jpegTransW && !e_.jpegTrans)) return 0;
-    WorkerPool* pool = manager->GetWorkerPool();
-    if (!pool) return 0;
-    ran = true;
     const PlugInFileKey key = TargetKey(source);
     const PlugInFileKey* file = source ? &key : nullptr;
-    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
-    WorkerPool::Lease lease = pool->Acquire();
-    if (!lease.worker) {
-        ran = false;
-        return 0;
-    }
-    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
-    if (module < 0) return module;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::JpegTrans);
-    w.U32(uint32_t(module));
+    w.U32(uint32_t(start.module));
     OptionalText(w, source);
     OptionalText(w, target);
     w.I32(code).U32(progress ? 1 : 0).U32(errorText ? 1 : 0);
     Reply reply;
     CountCall();
-    const int32_t r = isolated::Call(*this, *lease.worker, e_.jpegTransW ? "JPEGTransW" : "JPEGTrans", Op::JpegTrans,
+    const int32_t r = isolated::Call(*this, worker, e_.jpegTransW ? "JPEGTransW" : "JPEGTrans", Op::JpegTrans,
                                      w, {}, file, reply, progress, context);
-    if (errorText && !lease.worker->IsDead()) {
+    if (errorText && !worker.IsDead()) {
         std::wstring text = reply.errorText;
         text.resize(std::min<size_t>(text.size(), IEP_JPEGTRANS_ERROR_UNITS - 1));
         std::wcscpy(errorText, text.c_str());
