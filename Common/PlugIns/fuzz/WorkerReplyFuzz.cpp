@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Op requests[] = {Op::Load,      Op::Open,     Op::Close,         Op::ImageInfo, Op::PageInfo,
                            Op::IsAutoRotated, Op::PageDecode, Op::Encode, Op::JpegTrans,     Op::StepStart,
                            Op::Step,      Op::StepStop, Op::ArchiveDecode, Op::Metadata,  Op::ColorProfile,
-                           Op::SetMetadata};
+                           Op::SetMetadata, Op::SessionStart, Op::SessionPage, Op::SessionFinish};
     const Op request = requests[data[0] % std::size(requests)];
     const int descriptors = data[1] % (kMaxDescriptors + 1);
     const size_t length = std::min<size_t>(size_t(data[2]) | (size_t(data[3]) << 8), size - 4);

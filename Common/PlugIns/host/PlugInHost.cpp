@@ -192,8 +192,8 @@ bool TakeList(win::ByteCursor& in, Message& message, size_t& nextFd, MetadataLis
     return ReadMetadataList({block.data(), size_t(block.size())}, list.get());
 }
 
-// A list's bytes as the answer's last field and descriptor.
-void ReplyList(int32_t status, const MD_MetadataList* list) {
+// A successful answer with a list: its size, its bytes in a segment.
+void ReplyList(const MD_MetadataList* list) {
     const std::vector<uint8_t> bytes = WriteMetadataList(list);
     if (bytes.size() > kMaxMetadata) return Reply(PI_E_OUT_OF_MEMORY);
     UniqueFd segment = SealedSegment(bytes.data(), bytes.size());
@@ -201,7 +201,7 @@ void ReplyList(int32_t status, const MD_MetadataList* list) {
     Writer body(Op::Reply);
     body.U64(bytes.size());
     const int fds[1] = {segment.get()};
-    Reply(status, &body, fds);
+    Reply(0, &body, fds);
 }
 
 // Rewrites the metadata of a file with the program's list.
@@ -712,7 +712,7 @@ void Serve(Message& message) {
             if (!m.getMetadataList) return Reply(PI_E_NOT_SUPPORTED);
             MetadataListPtr list(new CMetadataList);
             const int32_t r = m.getMetadataList(image->handle, *page, 0, nullptr, list.get());
-            return r != 0 ? Reply(r) : ReplyList(0, list.get());
+            return r != 0 ? Reply(r) : ReplyList(list.get());
         }
         case Op::ColorProfile: {
             std::string path;
