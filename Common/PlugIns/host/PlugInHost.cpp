@@ -484,6 +484,27 @@ int32_t ArchiveProgress(void*, int64_t done, int64_t total) {
     return Progress(nullptr, int32_t(done), int32_t(total));
 }
 
+// An archive's password callback: each request is a round trip to the program, whose callback
+// fills the plug-in's buffer.
+int32_t ArchivePassword(void*, uint32_t flags, const char* prompt, uint32_t size, char* buffer) {
+    if (!buffer || size == 0 || size > kMaxPassword) return AMP_E_BAD_ARGUMENT;
+    Writer w(Op::Password);
+    w.U32(flags).U32(size).Text(prompt ? prompt : "");
+    if (!Send(kSocket, w.bytes())) std::_Exit(3);
+    Message answer;
+    if (Receive(kSocket, answer) != 1) std::_Exit(3);
+    win::ByteCursor in(answer.bytes.data(), answer.bytes.size());
+    const auto op = in.u32();
+    const auto code = in.i32();
+    std::string password;
+    if (!op || Op(*op) != Op::PasswordAnswer || !code || !ReadText(in, password)) std::_Exit(3);
+    const size_t length = std::min<size_t>(password.size(), size - 1);
+    std::memcpy(buffer, password.data(), length);
+    buffer[length] = '\0';
+    std::fill(password.begin(), password.end(), '\0');
+    return *code;
+}
+
 // A decode request as the program sent it; its texts stay in `settings`.
 bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& settings) {
     request = IDP_DecodeRequest{};
@@ -622,7 +643,8 @@ void ArchiveDecode(win::ByteCursor& in, Message& message) {
         buffer = ::mmap(nullptr, *bufferSize, PROT_READ | PROT_WRITE, MAP_SHARED, message.fds[0].get(), 0);
         if (buffer == MAP_FAILED) return Reply(AMP_E_OUT_OF_MEMORY);
     }
-    const AMP_OpenInfo open{*flags, archivePath.c_str(), nullptr, nullptr};
+    const AMP_OpenInfo open{*flags, archivePath.c_str(),
+                            (*flags & AMP_OPEN_PASSWORD_CALLBACK) ? ArchivePassword : nullptr, nullptr};
     int32_t archive = 0;
     int32_t r = m->openArchive(&open, &archive);
     if (r == 0) {

@@ -1,8 +1,8 @@
 // Member decodes of archives, run in a worker process while exceptions are handled. The worker
 // opens the same archive file with a handle of its own (the program's member record finds the
 // member again there), decodes into the target file or a memfd buffer, and closes it; a progress
-// callback hears the worker's progress messages. Archives that ask for passwords through a
-// callback, and every other archive call, still run in the program (under the crash journal).
+// callback hears the worker's progress messages, and the archive's password callback its password
+// requests. Every other archive call still runs in the program (under the crash journal).
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -15,6 +15,28 @@
 
 using namespace plugin_worker;
 
+// The archive's own password is asked of the caller once and then answered from memory until the
+// plug-in says it was wrong; a member's is always asked.
+int32_t AM_PlugIn::AskOnce(void* memory, uint32_t flags, const char* prompt, uint32_t size, char* buffer) {
+    auto* m = static_cast<PasswordMemory*>(memory);
+    if (!m->proc) return AMP_E_NO_PASSWORD;
+    if (!buffer || size == 0) return AMP_E_BAD_ARGUMENT;
+    const bool archiveWide = !(flags & AMP_PASSWORD_MEMBER);
+    std::lock_guard<std::mutex> hold(m->lock);
+    if (archiveWide && !(flags & AMP_PASSWORD_RETRY) && m->known) {
+        const size_t length = std::min<size_t>(m->text.size(), size - 1);
+        std::memcpy(buffer, m->text.data(), length);
+        buffer[length] = '\0';
+        return AMP_OK;
+    }
+    const int32_t r = m->proc(m->data, flags, prompt, size, buffer);
+    if (archiveWide) {
+        m->known = r == AMP_OK;
+        m->text = r == AMP_OK ? std::string(buffer, ::strnlen(buffer, size)) : std::string();
+    }
+    return r;
+}
+
 int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info,
                                   bool& ran) {
     ran = false;
@@ -26,7 +48,9 @@ int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, c
     {
         std::lock_guard<std::mutex> hold(archivesLock_);
         const auto it = opened_.find(archive);
-        if (it == opened_.end() || (it->second.flags & AMP_OPEN_PASSWORD_CALLBACK)) return 0;
+        // An archive opened with a callback while exceptions were not handled keeps its decodes here.
+        if (it == opened_.end() || ((it->second.flags & AMP_OPEN_PASSWORD_CALLBACK) && !it->second.password))
+            return 0;
         opened = it->second;
     }
     PlugInFileKey key;
@@ -49,6 +73,8 @@ int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, c
     w.U32(info->path ? 1 : 0).Text(info->path ? info->path : "").U64(bufferSize);
     w.U32(info->progressProc ? 1 : 0);
     const int fds[1] = {buffer.get()};
+    // Without a callback a worker's request answers "no password".
+    const PlugInWorker::PasswordSource password{opened.password ? AskOnce : nullptr, opened.password.get()};
     Reply reply;
     CountCall();
     // The worker's messages carry 32-bit counts (halved together above that); the caller hears bytes.
@@ -59,7 +85,7 @@ int32_t AM_PlugIn::DecodeInWorker(int32_t archive, const AMP_FileInfo* member, c
             const auto* decode = static_cast<const AMP_DecodeInfo*>(c);
             return decode->progressProc(decode->progressData, done, total);
         } : PI_ProgressCallback(nullptr),
-        const_cast<AMP_DecodeInfo*>(info));
+        const_cast<AMP_DecodeInfo*>(info), &password);
     if (r == 0 && bufferSize) {
         SharedBlock bytes;
         if (!bytes.Map(buffer.get(), bufferSize)) return AMP_E_OUT_OF_MEMORY;

@@ -22,13 +22,13 @@ bool WriteList(Writer& w, const MD_MetadataList* list, UniqueFd& segment) {
 
 int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, const Writer& request,
              std::span<const int> fds, const PlugInFileKey* file, Reply& reply, PI_ProgressCallback progress,
-             void* context) {
+             void* context, const PlugInWorker::PasswordSource* password) {
     if (worker.IsDead()) return plugIn.FaultCode();  // its handles answer the fault code from then on
     // A request that does not fit one message (very long texts) is the caller's, not a fault.
     if (request.bytes().size() > kMaxMessage) return PI_E_BAD_ARGUMENT;
     CPlugInManager* manager = plugIn.GetManager();
     std::string why;
-    if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why)) {
+    if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why, password)) {
         manager->ReportFault(&plugIn, entry, why.c_str(), file);
         return plugIn.FaultCode();
     }

@@ -19,7 +19,8 @@ bool WriteList(plugin_worker::Writer& w, const MD_MetadataList* list, plugin_wor
 // (reported, and quarantined for the file when there is one).
 int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, plugin_worker::Op op,
              const plugin_worker::Writer& request, std::span<const int> fds, const PlugInFileKey* file,
-             plugin_worker::Reply& reply, PI_ProgressCallback progress = nullptr, void* context = nullptr);
+             plugin_worker::Reply& reply, PI_ProgressCallback progress = nullptr, void* context = nullptr,
+             const PlugInWorker::PasswordSource* password = nullptr);
 
 // The index of the plug-in's module in the worker (loaded and initialised there first when
 // needed, as `kind`); a negative value is the code to answer.

@@ -477,11 +477,21 @@ void AM_PlugIn::FreeAndUnbind() {
 }
 
 int32_t AM_PlugIn::OpenArchive(const AMP_OpenInfo* info, int32_t* archive) {
+    std::shared_ptr<PasswordMemory> password;
+    AMP_OpenInfo remembering{};
+    if (info && (info->flags & AMP_OPEN_PASSWORD_CALLBACK) && GetManager() && GetManager()->HandlesExceptions()) {
+        password = std::make_shared<PasswordMemory>();
+        password->proc = info->passwordProc, password->data = info->passwordData;
+        remembering = *info;
+        remembering.passwordProc = AskOnce;
+        remembering.passwordData = password.get();
+        info = &remembering;
+    }
     const int32_t r = Call(e_.open, "AMP_OpenArchive", [&](auto f) { return f(info, archive); });
     // The file of each open archive, for member decodes in a worker.
     if (r == 0 && info && info->path && archive) {
         std::lock_guard<std::mutex> hold(archivesLock_);
-        opened_[*archive] = OpenedArchive{info->path, info->flags};
+        opened_[*archive] = OpenedArchive{info->path, info->flags, std::move(password)};
     }
     return r;
 }

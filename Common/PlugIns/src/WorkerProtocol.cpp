@@ -305,6 +305,18 @@ bool DecodeReply(Op request, Message& message, Reply& out) {
             out.type = Op::Fault;
             ok = ReadText(in, out.text);
             break;
+        case Op::Password: {
+            // Only a member decode asks; the prompt may be empty.
+            out.type = Op::Password;
+            const auto flags = in.u32(), size = in.u32(), promptSize = in.u32();
+            const auto prompt = promptSize && *promptSize <= kMaxText ? in.bytes(*promptSize) : std::nullopt;
+            ok = request == Op::ArchiveDecode && flags && size && *size > 0 && *size <= kMaxPassword && prompt;
+            if (ok) {
+                out.passwordFlags = *flags, out.passwordSize = *size;
+                out.text.assign(reinterpret_cast<const char*>(prompt->data()), prompt->size());
+            }
+            break;
+        }
         case Op::Reply: {
             out.type = Op::Reply;
             const auto status = in.i32();

@@ -739,17 +739,26 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
     Start();
     AM_PlugIn* zip = Manager().FindArchivePlugIn(L"ZIP");
     ASSERT_NE(zip, nullptr);
-    int members = 0, progressed = 0;
+    int members = 0, progressed = 0, asked = 0;
+    // Opened without a password callback, and with one that answers "pw" (the encrypted fixtures').
+    for (const uint32_t flags : {0u, uint32_t(AMP_OPEN_PASSWORD_CALLBACK)})
     for (const auto& entry : fs::directory_iterator(fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs/AM_Zip/fuzz/corpus")) {
         const std::string path = entry.path().string();
         struct Outcome {
             std::vector<int32_t> codes;
             std::string bytes;
             std::vector<int64_t> progress;  // done and total of each call; the last call cancels
+            std::vector<std::string> asked;  // flags and prompt of each password request
         } outcomes[2];
         for (int isolated = 0; isolated < 2; ++isolated) {
             Manager().SetHandleExceptions(isolated != 0);
-            AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+            AMP_OpenInfo open{flags, path.c_str(),
+                              [](void* c, uint32_t asked, const char* prompt, uint32_t size, char* buffer) -> int32_t {
+                                  static_cast<Outcome*>(c)->asked.push_back(std::to_string(asked) + " " + prompt);
+                                  std::snprintf(buffer, size, "pw");
+                                  return AMP_OK;
+                              },
+                              &outcomes[isolated]};
             int32_t handle = 0;
             Outcome& o = outcomes[isolated];
             o.codes.push_back(zip->OpenArchive(&open, &handle));
@@ -785,9 +794,12 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
         EXPECT_EQ(outcomes[0].codes, outcomes[1].codes) << path;
         EXPECT_TRUE(outcomes[0].bytes == outcomes[1].bytes) << path;
         EXPECT_EQ(outcomes[0].progress, outcomes[1].progress) << path;
+        EXPECT_EQ(outcomes[0].asked, outcomes[1].asked) << path;
         progressed += !outcomes[1].progress.empty();
+        asked += !outcomes[1].asked.empty();
     }
     EXPECT_GE(members, 4);
     EXPECT_GE(progressed, 1) << "the callback was heard";
+    EXPECT_GE(asked, 1) << "the encrypted fixtures asked for their password";
     EXPECT_TRUE(faults_.empty());
 }

@@ -100,6 +100,12 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"a strip at a wrapping offset", Op::Step, strips(~uint64_t(0) - 4, 12, 64), DibSegment(64, 4, 2, 24), false});
     cases.push_back({"strip bytes without a segment", Op::Step, strips(0, 12, 0), {}, false});
     cases.push_back({"a step answer cut short", Op::Step, Writer(Op::Reply).I32(-2), {}, false});
+    cases.push_back({"a password request", Op::ArchiveDecode, Writer(Op::Password).U32(1).U32(40).Text("a.txt"), {}, true});
+    cases.push_back({"a password request without a prompt", Op::ArchiveDecode, Writer(Op::Password).U32(1).U32(40).U32(0), {}, true});
+    cases.push_back({"a password buffer of no bytes", Op::ArchiveDecode, Writer(Op::Password).U32(1).U32(0).U32(0), {}, false});
+    cases.push_back({"a password buffer above the limit", Op::ArchiveDecode,
+                     Writer(Op::Password).U32(1).U32(kMaxPassword + 1).U32(0), {}, false});
+    cases.push_back({"a password request during a decode", Op::PageDecode, Writer(Op::Password).U32(1).U32(40).U32(0), {}, false});
     for (auto& c : cases) {
         Message m;
         m.bytes = c.message.bytes();

@@ -219,6 +219,18 @@ private:
 // Archive (AMP_*): -12 when not usable or faulted, -7 for a missing entry.
 class AM_PlugIn : public PlugIn {
 public:
+    // The caller's password callback of an archive opened while exceptions are handled, and the
+    // archive's password it answered: a worker's decode opens the archive afresh, and the caller is
+    // still asked once, as by the one handle it holds (IsolatedArchive.cpp).
+    struct PasswordMemory {
+        AMP_PasswordProc proc = nullptr;
+        void* data = nullptr;
+        std::mutex lock;
+        bool known = false;
+        std::string text;
+    };
+    // The password callback the plug-in and the workers get in place of the caller's.
+    static int32_t AskOnce(void* memory, uint32_t flags, const char* prompt, uint32_t size, char* buffer);
     AM_PlugIn(CPlugInManager* manager, std::wstring path) : PlugIn(manager, PI_KIND_ARCHIVE, std::move(path)) {}
     AM_PlugIn(CPlugInManager* manager, std::wstring path, const AMP_PlugInInfo& info, std::vector<AMP_FormatInfo> formats);
 
@@ -256,6 +268,7 @@ private:
     struct OpenedArchive {
         std::string path;
         uint32_t flags;
+        std::shared_ptr<PasswordMemory> password;  // null without a password callback
     };
     std::mutex archivesLock_;
     std::unordered_map<int32_t, OpenedArchive> opened_;

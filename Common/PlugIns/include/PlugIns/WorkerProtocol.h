@@ -26,6 +26,8 @@ constexpr int kMaxDescriptors = 2;
 constexpr uint32_t kMaxKinds = 64;
 constexpr uint32_t kMaxText = 16 * 1024;
 constexpr uint32_t kMaxStrips = 256;
+// The largest password buffer a worker may ask to fill.
+constexpr uint32_t kMaxPassword = 4096;
 // A decoded picture above this is not taken from a worker (the direct path could not allocate it either).
 constexpr uint64_t kMaxPicture = uint64_t(4) << 30;
 // A metadata list in bytes (see PlugIns/MetadataWire.h) above this is refused.
@@ -53,10 +55,12 @@ enum class Op : uint32_t {
     SessionPage = 18,
     SessionFinish = 19,
     ProgressAnswer = 50,
+    PasswordAnswer = 51,
     // worker -> program
     Reply = 100,
     Progress = 101,
     Fault = 102,
+    Password = 103,
 };
 
 // A descriptor that closes itself.
@@ -144,8 +148,10 @@ struct Reply {
     int32_t status = 0;
     // Progress
     int32_t position = 0, range = 0;
-    // Fault
+    // Fault: the exception's text; Password: the prompt
     std::string text;
+    // Password: the request's flags and the size of the plug-in's buffer
+    uint32_t passwordFlags = 0, passwordSize = 0;
     // Open and SessionStart
     uint64_t handle = 0;
     // ImageInfo and PageInfo (their kind pointers are left null; the kinds are here)
