@@ -25,6 +25,8 @@
 #include <string>
 #include <vector>
 
+#include "Metadata/MetadataList.h"
+#include "PlugIns/MetadataWire.h"
 #include "PlugIns/PlugInManager.h"
 #include "PlugIns/WorkerProtocol.h"
 #include "Win/ByteCursor.h"
@@ -52,11 +54,20 @@ struct Module {
     decltype(&IDP_PageDecodeStart) stepStart = nullptr;
     decltype(&IDP_PageDecodeStep) step = nullptr;
     decltype(&IDP_PageDecodeStop) stepStop = nullptr;
+    decltype(&IDP_GetMetadataList) getMetadataList = nullptr;
+    decltype(&IDP_GetColorProfileW) getColorProfileW = nullptr;
     // encoder
     decltype(&IEP_ImageEncode) encode = nullptr;
     decltype(&IEP_ImageEncodeW) encodeW = nullptr;
     decltype(&::JPEGTrans) jpegTrans = nullptr;
     decltype(&JPEGTransW) jpegTransW = nullptr;
+    decltype(&IEP_SetMetadataList) setMetadata = nullptr;
+    decltype(&IEP_SetMetadataListW) setMetadataW = nullptr;
+    decltype(&IEP_ImageEncodeStart) start = nullptr;
+    decltype(&IEP_ImageEncodeStartW) startW = nullptr;
+    decltype(&IEP_ImageEncodePage) page = nullptr;
+    decltype(&IEP_ImageEncodePageW) pageW = nullptr;
+    decltype(&IEP_ImageEncodeFinish) finish = nullptr;
     // archive
     AMP_OpenArchiveFn openArchive = nullptr;
     AMP_FileDecodeFn fileDecode = nullptr;
@@ -121,12 +132,21 @@ int32_t Load(win::ByteCursor& in) {
         Bind(dl, m.stepStart, "IDP_PageDecodeStart");
         Bind(dl, m.step, "IDP_PageDecodeStep");
         Bind(dl, m.stepStop, "IDP_PageDecodeStop");
+        Bind(dl, m.getMetadataList, "IDP_GetMetadataList");
+        Bind(dl, m.getColorProfileW, "IDP_GetColorProfileW");
     } else if (*kind == PI_KIND_ENCODER) {
         Bind(dl, initFn, "IEP_Init");
         Bind(dl, m.encode, "IEP_ImageEncode");
         Bind(dl, m.encodeW, "IEP_ImageEncodeW");
         Bind(dl, m.jpegTrans, "JPEGTrans");
         Bind(dl, m.jpegTransW, "JPEGTransW");
+        Bind(dl, m.setMetadata, "IEP_SetMetadataList");
+        Bind(dl, m.setMetadataW, "IEP_SetMetadataListW");
+        Bind(dl, m.start, "IEP_ImageEncodeStart");
+        Bind(dl, m.startW, "IEP_ImageEncodeStartW");
+        Bind(dl, m.page, "IEP_ImageEncodePage");
+        Bind(dl, m.pageW, "IEP_ImageEncodePageW");
+        Bind(dl, m.finish, "IEP_ImageEncodeFinish");
     }
     AMP_InitFn archiveInit = nullptr;
     if (*kind == PI_KIND_ARCHIVE) {
@@ -158,61 +178,213 @@ const Module* ReadModule(win::ByteCursor& in) {
     return module && *module < g_modules.size() ? &g_modules[*module] : nullptr;
 }
 
-// One-call encode: the page's pixels arrive in a segment, the header and option block inline.
-void Encode(win::ByteCursor& in, Message& message) {
+// A metadata list the program passed: a presence word and its size, its bytes in the next
+// descriptor (none for an empty list). False when malformed; `list` stays null when absent.
+bool TakeList(win::ByteCursor& in, Message& message, size_t& nextFd, MetadataListPtr& list) {
+    const auto present = in.u32();
+    const auto size = in.u64();
+    if (!present || !size || *size > kMaxMetadata) return false;
+    if (!*present) return *size == 0;
+    list.reset(new CMetadataList);
+    if (*size == 0) return true;
+    SharedBlock block;
+    if (nextFd >= message.fds.size() || !block.Map(message.fds[nextFd++].get(), *size)) return false;
+    return ReadMetadataList({block.data(), size_t(block.size())}, list.get());
+}
+
+// A successful answer with a list: its size, its bytes in a segment.
+void ReplyList(const MD_MetadataList* list) {
+    const std::vector<uint8_t> bytes = WriteMetadataList(list);
+    if (bytes.size() > kMaxMetadata) return Reply(PI_E_OUT_OF_MEMORY);
+    UniqueFd segment = SealedSegment(bytes.data(), bytes.size());
+    if (!segment) return Reply(PI_E_OUT_OF_MEMORY);
+    Writer body(Op::Reply);
+    body.U64(bytes.size());
+    const int fds[1] = {segment.get()};
+    Reply(0, &body, fds);
+}
+
+// Rewrites the metadata of a file with the program's list.
+void SetMetadata(win::ByteCursor& in, Message& message) {
     const Module* m = ReadModule(in);
-    const auto reserved = in.u32(), formatId = in.u32();
-    std::string path, text36, text44;
-    bool hasPath = false, has36 = false, has44 = false;
+    std::string path;
+    bool hasPath = false;
     const bool pathOk = ReadOptionalText(in, path, hasPath);
+    const auto value = in.i32();
+    const auto hasProgress = in.u32();
+    MetadataListPtr list;
+    size_t nextFd = 0;
+    if (!m || !pathOk || !value || !hasProgress || !TakeList(in, message, nextFd, list) || !in.empty())
+        return Reply(PI_E_BAD_ARGUMENT);
+    const IEP_Progress progress{Progress, nullptr};
+    const IEP_Progress* p = *hasProgress ? &progress : nullptr;
+    if (m->setMetadataW || !m->setMetadata) {
+        if (!m->setMetadataW) return Reply(PI_E_NOT_SUPPORTED);
+        const std::wstring wide = win::Utf8ToWide(path);
+        return Reply(m->setMetadataW(hasPath ? wide.c_str() : nullptr, *value, list.get(), p));
+    }
+    Reply(m->setMetadata(hasPath ? path.c_str() : nullptr, *value, list.get(), p));
+}
+
+// The target and encode information of an encode, as the program sent them.
+struct TargetIn {
+    uint32_t reserved = 0, formatId = 0;
+    std::string path;
+    std::wstring widePath;
+    bool hasPath = false, hasInfo = false;
+    IEP_EncodeInfo info{};
+    IEP_TargetW W() const { return {reserved, formatId, hasPath ? widePath.c_str() : nullptr}; }
+    IEP_TargetA A() const { return {reserved, formatId, hasPath ? path.c_str() : nullptr}; }
+    const IEP_EncodeInfo* Info() const { return hasInfo ? &info : nullptr; }
+};
+
+bool ReadTarget(win::ByteCursor& in, TargetIn& t) {
+    const auto reserved = in.u32(), formatId = in.u32();
+    const bool pathOk = ReadOptionalText(in, t.path, t.hasPath);
+    const auto hasInfo = in.u32(), infoReserved = in.u32(), infoValue = in.u32();
+    if (!reserved || !formatId || !pathOk || !hasInfo || !infoReserved || !infoValue) return false;
+    t.reserved = *reserved, t.formatId = *formatId;
+    t.widePath = win::Utf8ToWide(t.path);
+    t.hasInfo = *hasInfo != 0;
+    t.info = IEP_EncodeInfo{*infoReserved, *infoValue};
+    return true;
+}
+
+// One page of an encode: its option block and header inline, its pixels and metadata list in
+// segments.
+struct PageIn {
+    // The option block and header are copied: plug-ins may expect them aligned.
+    std::vector<uint64_t> block, header;
+    bool hasBlock = false, hasPage = false, hasProgress = false, has36 = false, has44 = false;
+    uint32_t flags = 0;
+    int32_t fields[7] = {};
+    std::string text36, text44;
+    std::wstring wide36, wide44;
+    SharedBlock bits;
+    MetadataListPtr list;
+    IEP_Progress progress{Progress, nullptr};
+
+    const void* Block() const { return hasBlock ? block.data() : nullptr; }
+    const IEP_Progress* ProgressRecord() const { return hasProgress ? &progress : nullptr; }
+    IEP_PageW W() const {
+        return {flags,     header.empty() ? nullptr : header.data(), bits.data(), fields[0], fields[1], fields[2],
+                fields[3], fields[4], fields[5], has36 ? wide36.c_str() : nullptr, fields[6],
+                has44 ? wide44.c_str() : nullptr, list.get()};
+    }
+    IEP_PageA A() const {
+        return {flags,     header.empty() ? nullptr : header.data(), bits.data(), fields[0], fields[1], fields[2],
+                fields[3], fields[4], fields[5], has36 ? text36.c_str() : nullptr, fields[6],
+                has44 ? text44.c_str() : nullptr, list.get()};
+    }
+};
+
+// Reads the rest of the request as a page; false when malformed.
+bool ReadPage(win::ByteCursor& in, Message& message, PageIn& p) {
     const auto blockSize = in.u32();
     const auto block = in.bytes(blockSize ? *blockSize : UINT64_MAX);
-    const auto hasInfo = in.u32(), infoReserved = in.u32(), infoValue = in.u32();
     const auto hasPage = in.u32(), flags = in.u32();
-    int32_t fields[7] = {};
-    bool ok = m && reserved && formatId && pathOk && blockSize && block && hasInfo && infoReserved && infoValue &&
-              hasPage && flags;
-    for (int32_t& f : fields) {
+    bool ok = blockSize && block && hasPage && flags;
+    for (int32_t& f : p.fields) {
         const auto v = in.i32();
         ok = ok && v;
         if (v) f = *v;
     }
-    ok = ok && ReadOptionalText(in, text36, has36) && ReadOptionalText(in, text44, has44);
+    ok = ok && ReadOptionalText(in, p.text36, p.has36) && ReadOptionalText(in, p.text44, p.has44);
     const auto headerSize = in.u32();
     const auto header = in.bytes(headerSize ? *headerSize : UINT64_MAX);
     const auto bitsSize = in.u64();
     const auto hasProgress = in.u32();
-    SharedBlock bits;
-    if (!ok || !header || !bitsSize || !hasProgress || !in.empty() ||
-        (*bitsSize && (message.fds.size() != 1 || !bits.Map(message.fds[0].get(), *bitsSize))))
-        return Reply(PI_E_BAD_ARGUMENT);
-    // The option block and header are copied: plug-ins may expect them aligned.
-    std::vector<uint64_t> blockCopy((*blockSize + 7) / 8), headerCopy((*headerSize + 7) / 8);
-    if (*blockSize) std::memcpy(blockCopy.data(), block->data(), *blockSize);
-    if (*headerSize) std::memcpy(headerCopy.data(), header->data(), *headerSize);
-    const std::wstring widePath = win::Utf8ToWide(path), wide36 = win::Utf8ToWide(text36),
-                       wide44 = win::Utf8ToWide(text44);
-    const IEP_EncodeInfo info{*infoReserved, *infoValue};
-    const IEP_Progress progress{Progress, nullptr};
-    const void* blockPtr = *blockSize ? blockCopy.data() : nullptr;
-    int32_t r;
+    size_t nextFd = 0;
+    if (!ok || !header || !bitsSize || !hasProgress ||
+        (*bitsSize && (message.fds.empty() || !p.bits.Map(message.fds[nextFd++].get(), *bitsSize))) ||
+        !TakeList(in, message, nextFd, p.list) || !in.empty() || nextFd != message.fds.size())
+        return false;
+    p.hasBlock = *blockSize != 0;
+    p.block.resize((*blockSize + 7) / 8);
+    if (*blockSize) std::memcpy(p.block.data(), block->data(), *blockSize);
+    p.header.resize((*headerSize + 7) / 8);
+    if (*headerSize) std::memcpy(p.header.data(), header->data(), *headerSize);
+    p.hasPage = *hasPage != 0;
+    p.flags = *flags;
+    p.hasProgress = *hasProgress != 0;
+    p.wide36 = win::Utf8ToWide(p.text36);
+    p.wide44 = win::Utf8ToWide(p.text44);
+    return true;
+}
+
+// One-call encode.
+void Encode(win::ByteCursor& in, Message& message) {
+    const Module* m = ReadModule(in);
+    TargetIn t;
+    PageIn p;
+    if (!m || !ReadTarget(in, t) || !ReadPage(in, message, p)) return Reply(PI_E_BAD_ARGUMENT);
     if (m->encodeW || !m->encode) {
         if (!m->encodeW) return Reply(PI_E_NOT_SUPPORTED);
-        const IEP_TargetW target{*reserved, *formatId, hasPath ? widePath.c_str() : nullptr};
-        const IEP_PageW page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
-                             fields[2], fields[3], fields[4], fields[5], has36 ? wide36.c_str() : nullptr, fields[6],
-                             has44 ? wide44.c_str() : nullptr, nullptr};
-        r = m->encodeW(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
-                       *hasProgress ? &progress : nullptr);
-    } else {
-        const IEP_TargetA target{*reserved, *formatId, hasPath ? path.c_str() : nullptr};
-        const IEP_PageA page{*flags,    *headerSize ? headerCopy.data() : nullptr, bits.data(), fields[0], fields[1],
-                             fields[2], fields[3], fields[4], fields[5], has36 ? text36.c_str() : nullptr, fields[6],
-                             has44 ? text44.c_str() : nullptr, nullptr};
-        r = m->encode(&target, blockPtr, *hasInfo ? &info : nullptr, *hasPage ? &page : nullptr,
-                      *hasProgress ? &progress : nullptr);
+        const IEP_TargetW target = t.W();
+        const IEP_PageW page = p.W();
+        return Reply(m->encodeW(&target, p.Block(), t.Info(), p.hasPage ? &page : nullptr, p.ProgressRecord()));
     }
-    Reply(r);
+    const IEP_TargetA target = t.A();
+    const IEP_PageA page = p.A();
+    Reply(m->encode(&target, p.Block(), t.Info(), p.hasPage ? &page : nullptr, p.ProgressRecord()));
+}
+
+// Multi-page encodes: a session lives in this process until its finish.
+struct Session {
+    const Module* module = nullptr;
+    IEP_Session session = nullptr;
+};
+std::map<uint64_t, Session> g_sessions;
+
+void SessionStart(win::ByteCursor& in) {
+    const Module* m = ReadModule(in);
+    const auto mode = in.i32();
+    TargetIn t;
+    if (!m || !mode || !ReadTarget(in, t) || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    IEP_Session session = nullptr;
+    int32_t r;
+    if (m->startW || !m->start) {
+        if (!m->startW) return Reply(PI_E_NOT_SUPPORTED);
+        const IEP_TargetW target = t.W();
+        r = m->startW(*mode, &target, t.Info(), &session);
+    } else {
+        const IEP_TargetA target = t.A();
+        r = m->start(*mode, &target, t.Info(), &session);
+    }
+    if (r != 0) return Reply(r);
+    const uint64_t id = g_nextHandle++;
+    g_sessions.emplace(id, Session{m, session});
+    Writer body(Op::Reply);
+    body.U64(id);
+    Reply(0, &body);
+}
+
+void SessionPage(win::ByteCursor& in, Message& message) {
+    const auto id = in.u64();
+    const auto index = in.i32();
+    const auto found = id ? g_sessions.find(*id) : g_sessions.end();
+    PageIn p;
+    if (found == g_sessions.end() || !index || !ReadPage(in, message, p)) return Reply(PI_E_BAD_ARGUMENT);
+    const Module& m = *found->second.module;
+    if (m.pageW || !m.page) {
+        if (!m.pageW) return Reply(PI_E_NOT_SUPPORTED);
+        const IEP_PageW page = p.W();
+        return Reply(m.pageW(found->second.session, *index, p.Block(), p.hasPage ? &page : nullptr, p.ProgressRecord()));
+    }
+    const IEP_PageA page = p.A();
+    Reply(m.page(found->second.session, *index, p.Block(), p.hasPage ? &page : nullptr, p.ProgressRecord()));
+}
+
+void SessionFinish(win::ByteCursor& in) {
+    const auto id = in.u64();
+    const auto hasProgress = in.u32();
+    const auto found = id ? g_sessions.find(*id) : g_sessions.end();
+    if (found == g_sessions.end() || !hasProgress || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    const Session session = found->second;
+    g_sessions.erase(found);
+    if (!session.module->finish) return Reply(PI_E_NOT_SUPPORTED);
+    const IEP_Progress progress{Progress, nullptr};
+    Reply(session.module->finish(session.session, *hasProgress ? &progress : nullptr));
 }
 
 void JpegTrans(win::ByteCursor& in) {
@@ -306,6 +478,33 @@ int32_t Progress(void*, int32_t position, int32_t range) {
     return *value;
 }
 
+// An archive's progress in bytes, as a progress message: counts above 31 bits are halved together.
+int32_t ArchiveProgress(void*, int64_t done, int64_t total) {
+    while (done > INT32_MAX || total > INT32_MAX || done < INT32_MIN || total < INT32_MIN) done /= 2, total /= 2;
+    return Progress(nullptr, int32_t(done), int32_t(total));
+}
+
+// An archive's password callback: each request is a round trip to the program, whose callback
+// fills the plug-in's buffer.
+int32_t ArchivePassword(void*, uint32_t flags, const char* prompt, uint32_t size, char* buffer) {
+    if (!buffer || size == 0 || size > kMaxPassword) return AMP_E_BAD_ARGUMENT;
+    Writer w(Op::Password);
+    w.U32(flags).U32(size).Text(prompt ? prompt : "");
+    if (!Send(kSocket, w.bytes())) std::_Exit(3);
+    Message answer;
+    if (Receive(kSocket, answer) != 1) std::_Exit(3);
+    win::ByteCursor in(answer.bytes.data(), answer.bytes.size());
+    const auto op = in.u32();
+    const auto code = in.i32();
+    std::string password;
+    if (!op || Op(*op) != Op::PasswordAnswer || !code || !ReadText(in, password)) std::_Exit(3);
+    const size_t length = std::min<size_t>(password.size(), size - 1);
+    std::memcpy(buffer, password.data(), length);
+    buffer[length] = '\0';
+    std::fill(password.begin(), password.end(), '\0');
+    return *code;
+}
+
 // A decode request as the program sent it; its texts stay in `settings`.
 bool ReadRequest(win::ByteCursor& in, IDP_DecodeRequest& request, std::wstring& settings) {
     request = IDP_DecodeRequest{};
@@ -350,19 +549,10 @@ void PageDecode(OpenImage& image, win::ByteCursor& in) {
     uint64_t size = 0;
     if (result.dib) {
         size = PackedDibSize({static_cast<const uint8_t*>(result.dib), size_t(kMaxPicture)});
-        fd.reset(::memfd_create("lumvue-dib", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-        // write() fills the segment's pages in the kernel, without faulting in a mapping of them.
-        const auto* p = static_cast<const uint8_t*>(result.dib);
-        uint64_t done = 0;
-        while (fd && size && done < size) {
-            const ssize_t n = ::write(fd.get(), p + done, size_t(size - done));
-            if (n <= 0) break;
-            done += uint64_t(n);
-        }
+        if (size) fd = SealedSegment(result.dib, size);
         std::free(result.dib);
-        if (size == 0 || !fd || done != size) return Reply(PI_E_OUT_OF_MEMORY);
         // Sealed: the program maps it and must not find it cut.
-        ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+        if (size == 0 || !fd) return Reply(PI_E_OUT_OF_MEMORY);
     }
     body.U64(size);
     body.U32(result.extra ? 1 : 0);
@@ -421,10 +611,8 @@ void Steps(OpenImage& image, win::ByteCursor& in) {
     body.U64(rows.size());
     UniqueFd segment;
     if (!rows.empty()) {
-        segment.reset(::memfd_create("lumvue-rows", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-        if (!segment || ::write(segment.get(), rows.data(), rows.size()) != ssize_t(rows.size()))
-            return Reply(PI_E_OUT_OF_MEMORY);
-        ::fcntl(segment.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
+        segment = SealedSegment(rows.data(), rows.size());
+        if (!segment) return Reply(PI_E_OUT_OF_MEMORY);
     }
     const int fds[1] = {segment.get()};
     Reply(status, &body, segment ? std::span<const int>(fds) : std::span<const int>());
@@ -442,7 +630,9 @@ void ArchiveDecode(win::ByteCursor& in, Message& message) {
     const bool memberOk = in.copy(&member, sizeof member);
     const bool targetOk = ReadOptionalText(in, target, hasTarget);
     const auto bufferSize = in.u64();
-    if (!m || !pathsOk || !hasArchive || !flags || !memberOk || !targetOk || !bufferSize || !in.empty())
+    const auto hasProgress = in.u32();
+    if (!m || !pathsOk || !hasArchive || !flags || !memberOk || !targetOk || !bufferSize || !hasProgress ||
+        !in.empty())
         return Reply(PI_E_BAD_ARGUMENT);
     if (!m->openArchive || !m->fileDecode || !m->closeArchive) return Reply(AMP_E_NOT_SUPPORTED);
     void* buffer = nullptr;
@@ -453,11 +643,13 @@ void ArchiveDecode(win::ByteCursor& in, Message& message) {
         buffer = ::mmap(nullptr, *bufferSize, PROT_READ | PROT_WRITE, MAP_SHARED, message.fds[0].get(), 0);
         if (buffer == MAP_FAILED) return Reply(AMP_E_OUT_OF_MEMORY);
     }
-    const AMP_OpenInfo open{*flags, archivePath.c_str(), nullptr, nullptr};
+    const AMP_OpenInfo open{*flags, archivePath.c_str(),
+                            (*flags & AMP_OPEN_PASSWORD_CALLBACK) ? ArchivePassword : nullptr, nullptr};
     int32_t archive = 0;
     int32_t r = m->openArchive(&open, &archive);
     if (r == 0) {
-        const AMP_DecodeInfo decode{0, hasTarget ? target.c_str() : nullptr, buffer, nullptr, nullptr};
+        const AMP_DecodeInfo decode{0, hasTarget ? target.c_str() : nullptr, buffer,
+                                    *hasProgress ? ArchiveProgress : nullptr, nullptr};
         r = m->fileDecode(archive, &member, &decode);
         const AMP_CloseInfo close{};
         m->closeArchive(archive, &close);
@@ -481,6 +673,14 @@ void Serve(Message& message) {
             return JpegTrans(in);
         case Op::ArchiveDecode:
             return ArchiveDecode(in, message);
+        case Op::SetMetadata:
+            return SetMetadata(in, message);
+        case Op::SessionStart:
+            return SessionStart(in);
+        case Op::SessionPage:
+            return SessionPage(in, message);
+        case Op::SessionFinish:
+            return SessionFinish(in);
         default:
             break;
     }
@@ -528,6 +728,25 @@ void Serve(Message& message) {
         }
         case Op::IsAutoRotated:
             return Reply(m.isAutoRotated ? m.isAutoRotated(image->handle) : -1);
+        case Op::Metadata: {
+            const auto page = in.i32();
+            if (!page || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+            if (!m.getMetadataList) return Reply(PI_E_NOT_SUPPORTED);
+            MetadataListPtr list(new CMetadataList);
+            const int32_t r = m.getMetadataList(image->handle, *page, 0, nullptr, list.get());
+            return r != 0 ? Reply(r) : ReplyList(list.get());
+        }
+        case Op::ColorProfile: {
+            std::string path;
+            bool hasPath = false;
+            const bool pathOk = ReadOptionalText(in, path, hasPath);
+            const auto reserved = in.u32(), reserved2 = in.u32();
+            if (!pathOk || !reserved || !reserved2 || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+            if (!m.getColorProfileW) return Reply(PI_E_NOT_SUPPORTED);
+            const std::wstring wide = win::Utf8ToWide(path);
+            const IDP_ColorProfileRequestW request{*reserved, hasPath ? wide.c_str() : nullptr, *reserved2};
+            return Reply(m.getColorProfileW(image->handle, &request));
+        }
         case Op::PageDecode:
             return PageDecode(*image, in);
         case Op::StepStart:
@@ -542,15 +761,28 @@ void Serve(Message& message) {
     }
 }
 
-// The address-space limit counts what is mapped already (a sanitizer's shadow is large).
+// The address-space limit counts what is mapped already (a sanitizer's shadow is large), and room
+// for one thread per processor on top of the allowance: a malloc arena (each reserves 64 MiB of
+// address space) and a stack. The allowance then measures a plug-in's data, not reservations, and
+// the threads of a plug-in whose data fits it can start: libgomp (OpenMP in LibRaw) ends the
+// process when it cannot start one, which would be taken for a fault of the file.
 void LimitAddressSpace(unsigned long long allowance) {
+    const long processors = std::max(1L, ::sysconf(_SC_NPROCESSORS_ONLN));
+    // Arenas as many as processors (glibc's default allows eight times as many).
+    ::mallopt(M_ARENA_MAX, int(std::min(processors, 256L)));
     if (allowance == 0) return;
     unsigned long long pages = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
         if (std::fscanf(f, "%llu", &pages) != 1) pages = 0;
         std::fclose(f);
     }
-    const unsigned long long limit = pages * uint64_t(::sysconf(_SC_PAGESIZE)) + allowance;
+    rlimit stack{};
+    const uint64_t kArena = uint64_t(64) << 20, kUnlimitedStack = uint64_t(32) << 20;
+    const uint64_t stackSize = ::getrlimit(RLIMIT_STACK, &stack) != 0 || stack.rlim_cur == RLIM_INFINITY
+                                   ? kUnlimitedStack
+                                   : std::min<uint64_t>(stack.rlim_cur, kUnlimitedStack);
+    const unsigned long long limit =
+        pages * uint64_t(::sysconf(_SC_PAGESIZE)) + allowance + uint64_t(processors) * (kArena + stackSize);
     rlimit rl{limit, limit};
     ::setrlimit(RLIMIT_AS, &rl);
 }
@@ -559,9 +791,6 @@ void LimitAddressSpace(unsigned long long allowance) {
 
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
-    // Each thread's malloc arena reserves 64 MiB of address space: with the codecs' row threads on a
-    // many-core machine the limit would measure reservations, not memory in use.
-    ::mallopt(M_ARENA_MAX, 2);
     LimitAddressSpace(argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 0);
     Message message;
     for (;;) {

@@ -1,39 +1,34 @@
 #include "IsolatedCall.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "PlugIns/MetadataWire.h"
 #include "Win/TextCodec.h"
 
 using namespace plugin_worker;
 
 namespace isolated {
 
-UniqueFd Segment(const void* data, uint64_t size) {
-    UniqueFd fd(::memfd_create("lumvue-segment", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (!fd) return fd;
-    const auto* p = static_cast<const uint8_t*>(data);
-    uint64_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd.get(), p + done, size_t(size - done));
-        if (n <= 0) return UniqueFd();
-        done += uint64_t(n);
+bool WriteList(Writer& w, const MD_MetadataList* list, UniqueFd& segment) {
+    segment.reset();
+    if (!list) {
+        w.U32(0).U64(0);
+        return true;
     }
-    // The worker cannot change what the program handed over.
-    ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
-    return fd;
+    const std::vector<uint8_t> bytes = WriteMetadataList(list);
+    if (bytes.size() > kMaxMetadata) return false;
+    segment = SealedSegment(bytes.data(), bytes.size());
+    w.U32(1).U64(bytes.size());
+    return bool(segment);
 }
 
 int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, const Writer& request,
              std::span<const int> fds, const PlugInFileKey* file, Reply& reply, PI_ProgressCallback progress,
-             void* context) {
+             void* context, const PlugInWorker::PasswordSource* password) {
     if (worker.IsDead()) return plugIn.FaultCode();  // its handles answer the fault code from then on
     // A request that does not fit one message (very long texts) is the caller's, not a fault.
     if (request.bytes().size() > kMaxMessage) return PI_E_BAD_ARGUMENT;
     CPlugInManager* manager = plugIn.GetManager();
     std::string why;
-    if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why)) {
+    if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why, password)) {
         manager->ReportFault(&plugIn, entry, why.c_str(), file);
         return plugIn.FaultCode();
     }
@@ -52,6 +47,27 @@ int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEnt
     if (Call(plugIn, worker, initEntry, Op::Load, load, {}, nullptr, reply) != 0) return plugIn.FaultCode();
     worker.AddModule(key);
     return worker.ModuleIndex(key);
+}
+
+Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* initEntry, bool& ran) {
+    Start start;
+    ran = false;
+    CPlugInManager* manager = plugIn.GetManager();
+    WorkerPool* pool = manager->GetWorkerPool();
+    if (!pool) return start;
+    ran = true;
+    // A plug-in that faulted on this file gets it no more.
+    if (file && manager->IsQuarantinedFor(&plugIn, *file)) {
+        start.module = plugIn.FaultCode();
+        return start;
+    }
+    start.lease = pool->Acquire();
+    if (!start.lease.worker) {
+        ran = false;
+        return start;
+    }
+    start.module = ModuleIn(plugIn, *start.lease.worker, kind, initEntry);
+    return start;
 }
 
 }  // namespace isolated

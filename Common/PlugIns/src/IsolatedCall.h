@@ -6,21 +6,34 @@
 
 #include "PlugIns/PlugIn.h"
 #include "PlugIns/PlugInManager.h"
+#include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerPool.h"
 
 namespace isolated {
 
-// Bytes in a sealed memfd for a worker to map; empty when it cannot be made.
-plugin_worker::UniqueFd Segment(const void* data, uint64_t size);
+// Writes a metadata list's presence and size in bytes; the bytes go in `segment` (left empty for
+// no list or an empty one). False when the list cannot be passed.
+bool WriteList(plugin_worker::Writer& w, const MD_MetadataList* list, plugin_worker::UniqueFd& segment);
 
 // One call to a worker: the status of the reply, or the kind's fault code once the worker faulted
 // (reported, and quarantined for the file when there is one).
 int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, plugin_worker::Op op,
              const plugin_worker::Writer& request, std::span<const int> fds, const PlugInFileKey* file,
-             plugin_worker::Reply& reply, PI_ProgressCallback progress = nullptr, void* context = nullptr);
+             plugin_worker::Reply& reply, PI_ProgressCallback progress = nullptr, void* context = nullptr,
+             const PlugInWorker::PasswordSource* password = nullptr);
 
 // The index of the plug-in's module in the worker (loaded and initialised there first when
 // needed, as `kind`); a negative value is the code to answer.
 int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEntry);
+
+// The start every isolated call on a file shares: a worker from the pool, its call lock held, with
+// the plug-in loaded as `kind`. `ran` false: the call runs in the program (no pool, or no worker
+// could be started). A negative `module` is the code to answer (the plug-in is quarantined for the
+// file, or faulted while loading).
+struct Start {
+    WorkerPool::Lease lease;
+    int module = 0;
+};
+Start Begin(PlugIn& plugIn, const PlugInFileKey* file, int kind, const char* initEntry, bool& ran);
 
 }  // namespace isolated

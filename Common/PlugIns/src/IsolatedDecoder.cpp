@@ -13,6 +13,7 @@
 #include "PlugIns/WorkerPool.h"
 #include "Win/TextCodec.h"
 #include "IsolatedCall.h"
+#include "Metadata/MetadataList.h"
 
 using namespace plugin_worker;
 
@@ -21,10 +22,6 @@ struct ID_PlugIn::WorkerImage {
     uint64_t remote = 0;
     bool hasFile = false;
     PlugInFileKey file;
-    // The caller's source, which stays readable while the image is open.
-    IDP_SourceDescriptorW source{};
-    std::wstring name;
-    IDP_Handle program = nullptr;  // the same bytes opened in the program, on demand
     // The extra information of the last decode, valid until the next call, as decoders keep theirs.
     IDP_ExtraInfo extra{};
     std::wstring developText;
@@ -91,9 +88,6 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     if (!pool) return 0;
     ran = true;
     std::unique_ptr<WorkerImage, WorkerImageDelete> image(new WorkerImage);
-    image->source = *source;
-    if (source->name) image->name = source->name;
-    image->source.name = source->name ? image->name.c_str() : nullptr;
     image->hasFile = source->name && !(source->flags & IDP_SOURCE_NOT_A_FILE) &&
                      MakePlugInFileKey(source->name, image->file);
     const PlugInFileKey* file = image->hasFile ? &image->file : nullptr;
@@ -112,7 +106,7 @@ int32_t ID_PlugIn::OpenInWorker(const IDP_SourceDescriptorW* source, IDP_Handle*
     if (module < 0) return module;
     UniqueFd segment;
     if (source->totalSize) {
-        segment = isolated::Segment(source->data, source->totalSize);
+        segment = SealedSegment(source->data, source->totalSize);
         if (!segment) return PI_E_OUT_OF_MEMORY;
     }
     Writer open(Op::Open);
@@ -139,10 +133,6 @@ int32_t ID_PlugIn::CloseInWorker(WorkerImage* image) {
         if (it == workerImages_.end()) return FaultCode();
         owned = std::move(it->second);
         workerImages_.erase(it);
-    }
-    if (owned->program) {
-        IDP_Handle program = owned->program;
-        Call(e_.closeImage, "IDP_CloseImage", [&](auto f) { return f(program); });
     }
     std::lock_guard<std::mutex> hold(owned->worker->CallLock());
     Writer close(Op::Close);
@@ -311,24 +301,38 @@ int32_t ID_PlugIn::StepStopInWorker(WorkerImage& image) {
                           image.hasFile ? &image.file : nullptr, reply);
 }
 
-IDP_Handle ID_PlugIn::ProgramHandle(WorkerImage& image) {
+int32_t ID_PlugIn::MetadataInWorker(WorkerImage& image, int32_t page, PI_MetadataList* list) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.getMetadataList) return MissingCode();
+    if (!list) return PI_E_BAD_ARGUMENT;
     std::lock_guard<std::mutex> hold(image.worker->CallLock());
-    if (image.program) return image.program;
-    IDP_Handle h = nullptr;
-    int32_t r;
-    if (e_.openImageW) {
-        r = Call(e_.openImageW, "IDP_OpenImageW", [&](auto f) { return f(&image.source, &h); });
-    } else {
-        const std::string name = image.source.name ? win::WideToUtf8(image.source.name) : std::string();
-        IDP_SourceDescriptorA a{image.source.flags, image.source.name ? name.c_str() : nullptr, image.source.data,
-                                image.source.totalSize, image.source.read, image.source.source};
-        r = Call(e_.openImage, "IDP_OpenImage", [&](auto f) { return f(&a, &h); });
+    Writer w(Op::Metadata);
+    w.U64(image.remote).I32(page);
+    Reply reply;
+    CountCall();
+    const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetMetadataList", Op::Metadata, w, {},
+                                     image.hasFile ? &image.file : nullptr, reply);
+    if (r != 0) return r;
+    // The items were rebuilt from the worker's bytes; the caller's list takes its own references.
+    for (int32_t i = 0, n = reply.metadata->GetCount(); i < n; ++i) {
+        MD_MetadataItem* item = reply.metadata->GetItem(i);
+        list->AddItem(item);
+        item->Release();
     }
-    if (r == 0) image.program = h;
-    return image.program;
+    return 0;
 }
 
-IDP_Handle ID_PlugIn::Direct(IDP_Handle handle) {
-    WorkerImage* image = FindWorkerImage(handle);
-    return image ? ProgramHandle(*image) : handle;
+int32_t ID_PlugIn::ColorProfileInWorker(WorkerImage& image, const IDP_ColorProfileRequestW* request) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.getColorProfileW) return MissingCode();
+    if (!request) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(image.worker->CallLock());
+    Writer w(Op::ColorProfile);
+    w.U64(image.remote).U32(request->path ? 1 : 0);
+    w.Text(request->path ? win::WideToUtf8(request->path) : std::string());
+    w.U32(request->reserved).U32(request->reserved2);
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *image.worker, "IDP_GetColorProfileW", Op::ColorProfile, w, {},
+                          image.hasFile ? &image.file : nullptr, reply);
 }

@@ -1,10 +1,10 @@
-// One-call encodes and lossless JPEG transforms, run in a worker process while exceptions are
-// handled. The page's rows travel in a sealed memfd; the header and option block inline. Pages that
-// carry a metadata list, and multi-page sessions, still run in the program (under the crash
-// journal).
+// One-call encodes, metadata rewrites and lossless JPEG transforms, run in a worker process while
+// exceptions are handled. The page's rows and metadata list travel in sealed memfds; the header and
+// option block inline. A multi-page session lives in the worker that started it.
 #include <cstring>
 
 #include "IsolatedCall.h"
+#include "Metadata/MetadataList.h"
 #include "PlugIns/PlugInKinds.h"
 #include "Win/TextCodec.h"
 
@@ -25,48 +25,35 @@ void OptionalText(Writer& w, const wchar_t* text) {
     w.U32(text ? 1 : 0).Text(text ? win::WideToUtf8(text) : std::string());
 }
 
-}  // namespace
-
-int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
-                                  const IEP_PageW* page, const IEP_Progress* progress, bool& ran) {
-    ran = false;
-    CPlugInManager* manager = GetManager();
-    if (!manager || !GetModuleHandle() || (!e_.encodeW && !e_.encode)) return 0;
-    // Metadata lists are objects of the program: such pages are encoded here.
-    if (page && (page->flags & IEP_PAGE_METADATA) && page->metadata) return 0;
-    uint32_t blockSize = 0;
-    if (block) {
-        std::memcpy(&blockSize, block, sizeof blockSize);
-        if (blockSize < sizeof(IEP_ParamsHeader) || blockSize > kMaxInline) return 0;
-    }
-    DibParts parts;
-    if (page && page->header) {
-        parts = PackedDibParts({static_cast<const uint8_t*>(page->header), sizeof(uint32_t) * 10});
-        if (parts.header == 0 || parts.header > kMaxInline || (parts.bits && !page->bits)) return 0;
-    }
-    WorkerPool* pool = manager->GetWorkerPool();
-    if (!pool) return 0;
-    ran = true;
-    const PlugInFileKey key = TargetKey(target ? target->path : nullptr);
-    const PlugInFileKey* file = target && target->path ? &key : nullptr;
-    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
-    WorkerPool::Lease lease = pool->Acquire();
-    if (!lease.worker) {
-        ran = false;
-        return 0;
-    }
-    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
-    if (module < 0) return module;
-    UniqueFd rows;
-    if (parts.bits) {
-        rows = isolated::Segment(page->bits, parts.bits);
-        if (!rows) return PI_E_OUT_OF_MEMORY;
-    }
-    Writer w(Op::Encode);
-    w.U32(uint32_t(module)).U32(target ? target->reserved : 0).U32(target ? target->formatId : 0);
+void WriteTarget(Writer& w, const IEP_TargetW* target, const IEP_EncodeInfo* info) {
+    w.U32(target ? target->reserved : 0).U32(target ? target->formatId : 0);
     OptionalText(w, target ? target->path : nullptr);
-    w.U32(blockSize).Bytes(block, blockSize);
     w.U32(info ? 1 : 0).U32(info ? info->reserved : 0).U32(info ? info->value : 0);
+}
+
+// A page whose option block and header fit inline.
+struct PagePlan {
+    uint32_t blockSize = 0;
+    DibParts parts;
+};
+
+bool PlanPage(const void* block, const IEP_PageW* page, PagePlan& plan) {
+    if (block) {
+        std::memcpy(&plan.blockSize, block, sizeof plan.blockSize);
+        if (plan.blockSize < sizeof(IEP_ParamsHeader) || plan.blockSize > kMaxInline) return false;
+    }
+    if (page && page->header) {
+        plan.parts = PackedDibParts({static_cast<const uint8_t*>(page->header), sizeof(uint32_t) * 10});
+        if (plan.parts.header == 0 || plan.parts.header > kMaxInline || (plan.parts.bits && !page->bits)) return false;
+    }
+    return true;
+}
+
+// Writes a planned page; its rows and metadata list go in segments, passed in `fds` (false when
+// one cannot be made).
+bool WritePage(Writer& w, const void* block, const IEP_PageW* page, const IEP_Progress* progress,
+               const PagePlan& plan, UniqueFd (&segments)[2], std::vector<int>& fds) {
+    w.U32(plan.blockSize).Bytes(block, plan.blockSize);
     w.U32(page ? 1 : 0).U32(page ? page->flags : 0);
     const IEP_PageW none{};
     const IEP_PageW& p = page ? *page : none;
@@ -74,14 +61,152 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     w.I32(p.reserved40);
     OptionalText(w, p.text36);
     OptionalText(w, p.text44);
-    w.U32(uint32_t(parts.header)).Bytes(p.header, size_t(parts.header)).U64(parts.bits);
+    w.U32(uint32_t(plan.parts.header)).Bytes(p.header, size_t(plan.parts.header)).U64(plan.parts.bits);
     w.U32(progress && progress->staged ? 1 : 0);
-    const int fds[1] = {rows.get()};
+    if (plan.parts.bits && !(segments[0] = SealedSegment(page->bits, plan.parts.bits))) return false;
+    if (!isolated::WriteList(w, (p.flags & IEP_PAGE_METADATA) ? p.metadata : nullptr, segments[1])) return false;
+    fds.clear();
+    for (const UniqueFd& fd : segments)
+        if (fd) fds.push_back(fd.get());
+    return true;
+}
+
+}  // namespace
+
+int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
+                                  const IEP_PageW* page, const IEP_Progress* progress, bool& ran) {
+    ran = false;
+    CPlugInManager* manager = GetManager();
+    PagePlan plan;
+    if (!manager || !GetModuleHandle() || (!e_.encodeW && !e_.encode) || !PlanPage(block, page, plan)) return 0;
+    const PlugInFileKey key = TargetKey(target ? target->path : nullptr);
+    const PlugInFileKey* file = target && target->path ? &key : nullptr;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    PlugInWorker& worker = *start.lease.worker;
+    Writer w(Op::Encode);
+    w.U32(uint32_t(start.module));
+    WriteTarget(w, target, info);
+    UniqueFd segments[2];
+    std::vector<int> fds;
+    if (!WritePage(w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
     Reply reply;
     CountCall();
-    return isolated::Call(*this, *lease.worker, e_.encodeW ? "IEP_ImageEncodeW" : "IEP_ImageEncode", Op::Encode, w,
-                          rows ? std::span<const int>(fds) : std::span<const int>(), file, reply,
+    return isolated::Call(*this, worker, e_.encodeW ? "IEP_ImageEncodeW" : "IEP_ImageEncode", Op::Encode, w,
+                          fds, file, reply, progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
+}
+
+// A multi-page session lives in the worker that started it; the caller's session handle is this
+// record.
+struct IE_PlugIn::WorkerSession {
+    std::shared_ptr<PlugInWorker> worker;
+    uint64_t remote = 0;
+    PlugInFileKey file;
+    bool hasFile = false;
+};
+
+void IE_PlugIn::WorkerSessionDelete::operator()(WorkerSession* session) const { delete session; }
+
+IE_PlugIn::~IE_PlugIn() = default;
+
+IE_PlugIn::WorkerSession* IE_PlugIn::FindWorkerSession(IEP_Session session) {
+    std::lock_guard<std::mutex> hold(workerSessionsLock_);
+    const auto it = workerSessions_.find(session);
+    return it == workerSessions_.end() ? nullptr : it->second.get();
+}
+
+int32_t IE_PlugIn::StartInWorker(int32_t mode, const IEP_TargetW* target, const IEP_EncodeInfo* info,
+                                 IEP_Session* session, bool& ran) {
+    ran = false;
+    CPlugInManager* manager = GetManager();
+    if (!manager || !GetModuleHandle() || (!e_.startW && !e_.start) || !session) return 0;
+    std::unique_ptr<WorkerSession, WorkerSessionDelete> record(new WorkerSession);
+    record->hasFile = target && target->path;
+    if (record->hasFile) record->file = TargetKey(target->path);
+    const PlugInFileKey* file = record->hasFile ? &record->file : nullptr;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    record->worker = start.lease.worker;
+    PlugInWorker& worker = *start.lease.worker;
+    Writer w(Op::SessionStart);
+    w.U32(uint32_t(start.module)).I32(mode);
+    WriteTarget(w, target, info);
+    Reply reply;
+    CountCall();
+    const int32_t r = isolated::Call(*this, worker, e_.startW ? "IEP_ImageEncodeStartW" : "IEP_ImageEncodeStart",
+                                     Op::SessionStart, w, {}, file, reply);
+    if (r != 0) return r;
+    record->remote = reply.handle;
+    auto* key = static_cast<IEP_Session>(record.get());
+    std::lock_guard<std::mutex> hold(workerSessionsLock_);
+    workerSessions_.emplace(key, std::move(record));
+    *session = key;
+    return 0;
+}
+
+int32_t IE_PlugIn::PageInWorker(WorkerSession& session, int32_t pageIndex, const void* block, const IEP_PageW* page,
+                                const IEP_Progress* progress) {
+    if (int32_t r = Ready()) return r;
+    if (!e_.pageW && !e_.page) return MissingCode();
+    PagePlan plan;
+    // The session lives in the worker: a page too large for the trip is refused, not run here.
+    if (!PlanPage(block, page, plan)) return PI_E_BAD_ARGUMENT;
+    std::lock_guard<std::mutex> hold(session.worker->CallLock());
+    Writer w(Op::SessionPage);
+    w.U64(session.remote).I32(pageIndex);
+    UniqueFd segments[2];
+    std::vector<int> fds;
+    if (!WritePage(w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *session.worker, e_.pageW ? "IEP_ImageEncodePageW" : "IEP_ImageEncodePage",
+                          Op::SessionPage, w, fds, session.hasFile ? &session.file : nullptr, reply,
                           progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
+}
+
+int32_t IE_PlugIn::FinishInWorker(WorkerSession* record, const IEP_Progress* progress) {
+    std::unique_ptr<WorkerSession, WorkerSessionDelete> owned;
+    {
+        std::lock_guard<std::mutex> hold(workerSessionsLock_);
+        auto it = workerSessions_.find(static_cast<IEP_Session>(record));
+        if (it == workerSessions_.end()) return FaultCode();
+        owned = std::move(it->second);
+        workerSessions_.erase(it);
+    }
+    if (int32_t r = Ready()) return r;
+    if (!e_.finish) return MissingCode();
+    std::lock_guard<std::mutex> hold(owned->worker->CallLock());
+    Writer w(Op::SessionFinish);
+    w.U64(owned->remote).U32(progress && progress->staged ? 1 : 0);
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, *owned->worker, "IEP_ImageEncodeFinish", Op::SessionFinish, w, {},
+                          owned->hasFile ? &owned->file : nullptr, reply, progress ? progress->staged : nullptr,
+                          progress ? progress->stage : nullptr);
+}
+
+int32_t IE_PlugIn::SetMetadataInWorker(const wchar_t* path, int32_t value, PI_MetadataList* list,
+                                       const IEP_Progress* progress, bool& ran) {
+    ran = false;
+    CPlugInManager* manager = GetManager();
+    if (!manager || !GetModuleHandle() || (!e_.setMetadataW && !e_.setMetadata)) return 0;
+    const PlugInFileKey key = TargetKey(path);
+    const PlugInFileKey* file = path ? &key : nullptr;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    PlugInWorker& worker = *start.lease.worker;
+    Writer w(Op::SetMetadata);
+    w.U32(uint32_t(start.module));
+    OptionalText(w, path);
+    w.I32(value).U32(progress && progress->staged ? 1 : 0);
+    UniqueFd segment;
+    if (!isolated::WriteList(w, list, segment)) return PI_E_OUT_OF_MEMORY;
+    const int fds[1] = {segment.get()};
+    Reply reply;
+    CountCall();
+    return isolated::Call(*this, worker, e_.setMetadataW ? "IEP_SetMetadataListW" : "IEP_SetMetadataList",
+                          Op::SetMetadata, w, segment ? std::span<const int>(fds) : std::span<const int>(), file,
+                          reply, progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
 }
 
 int32_t IE_PlugIn::JpegTransInWorker(const wchar_t* source, const wchar_t* target, int32_t code,
@@ -89,29 +214,21 @@ int32_t IE_PlugIn::JpegTransInWorker(const wchar_t* source, const wchar_t* targe
     ran = false;
     CPlugInManager* manager = GetManager();
     if (!manager || !GetModuleHandle() || (!e_.jpegTransW && !e_.jpegTrans)) return 0;
-    WorkerPool* pool = manager->GetWorkerPool();
-    if (!pool) return 0;
-    ran = true;
     const PlugInFileKey key = TargetKey(source);
     const PlugInFileKey* file = source ? &key : nullptr;
-    if (file && manager->IsQuarantinedFor(this, *file)) return FaultCode();
-    WorkerPool::Lease lease = pool->Acquire();
-    if (!lease.worker) {
-        ran = false;
-        return 0;
-    }
-    const int module = isolated::ModuleIn(*this, *lease.worker, PI_KIND_ENCODER, "IEP_Init");
-    if (module < 0) return module;
+    isolated::Start start = isolated::Begin(*this, file, PI_KIND_ENCODER, "IEP_Init", ran);
+    if (!ran || start.module < 0) return start.module;
+    PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::JpegTrans);
-    w.U32(uint32_t(module));
+    w.U32(uint32_t(start.module));
     OptionalText(w, source);
     OptionalText(w, target);
     w.I32(code).U32(progress ? 1 : 0).U32(errorText ? 1 : 0);
     Reply reply;
     CountCall();
-    const int32_t r = isolated::Call(*this, *lease.worker, e_.jpegTransW ? "JPEGTransW" : "JPEGTrans", Op::JpegTrans,
+    const int32_t r = isolated::Call(*this, worker, e_.jpegTransW ? "JPEGTransW" : "JPEGTrans", Op::JpegTrans,
                                      w, {}, file, reply, progress, context);
-    if (errorText && !lease.worker->IsDead()) {
+    if (errorText && !worker.IsDead()) {
         std::wstring text = reply.errorText;
         text.resize(std::min<size_t>(text.size(), IEP_JPEGTRANS_ERROR_UNITS - 1));
         std::wcscpy(errorText, text.c_str());

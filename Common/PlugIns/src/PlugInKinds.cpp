@@ -184,38 +184,28 @@ int32_t ID_PlugIn::PageDecode(IDP_Handle handle, const IDP_DecodeRequest* reques
 
 int32_t ID_PlugIn::PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_StripHeader* header) {
     if (WorkerImage* image = FindWorkerImage(handle)) return StepStartInWorker(*image, request, header);
-    IDP_Handle direct = Direct(handle);
-    if (handle && !direct) return FaultCode();
-    return Call(e_.pageDecodeStart, "IDP_PageDecodeStart", [&](auto f) { return f(direct, request, header); });
+    return Call(e_.pageDecodeStart, "IDP_PageDecodeStart", [&](auto f) { return f(handle, request, header); });
 }
 
 int32_t ID_PlugIn::PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
     if (WorkerImage* image = FindWorkerImage(handle)) return StepInWorker(*image, strip);
-    IDP_Handle direct = Direct(handle);
-    if (handle && !direct) return FaultCode();
-    return Call(e_.pageDecodeStep, "IDP_PageDecodeStep", [&](auto f) { return f(direct, strip); });
+    return Call(e_.pageDecodeStep, "IDP_PageDecodeStep", [&](auto f) { return f(handle, strip); });
 }
 
 int32_t ID_PlugIn::PageDecodeStop(IDP_Handle handle) {
     if (WorkerImage* image = FindWorkerImage(handle)) return StepStopInWorker(*image);
-    IDP_Handle direct = Direct(handle);
-    if (handle && !direct) return FaultCode();
-    return Call(e_.pageDecodeStop, "IDP_PageDecodeStop", [&](auto f) { return f(direct); });
+    return Call(e_.pageDecodeStop, "IDP_PageDecodeStop", [&](auto f) { return f(handle); });
 }
 
-// Metadata and colour profiles of an image opened in a worker still run in the program, over the
-// same bytes opened here.
 int32_t ID_PlugIn::GetMetadataList(IDP_Handle handle, int32_t page, PI_MetadataList* list) {
-    IDP_Handle direct = Direct(handle);
-    if (handle && !direct) return FaultCode();
+    if (WorkerImage* image = FindWorkerImage(handle)) return MetadataInWorker(*image, page, list);
     return Call(e_.getMetadataList, "IDP_GetMetadataList",
-                [&](auto f) { return f(direct, page, 0, nullptr, list); });
+                [&](auto f) { return f(handle, page, 0, nullptr, list); });
 }
 
 int32_t ID_PlugIn::GetColorProfileW(IDP_Handle handle, const IDP_ColorProfileRequestW* request) {
-    IDP_Handle direct = Direct(handle);
-    if (handle && !direct) return FaultCode();
-    return Call(e_.getColorProfileW, "IDP_GetColorProfileW", [&](auto f) { return f(direct, request); });
+    if (WorkerImage* image = FindWorkerImage(handle)) return ColorProfileInWorker(*image, request);
+    return Call(e_.getColorProfileW, "IDP_GetColorProfileW", [&](auto f) { return f(handle, request); });
 }
 
 int32_t ID_PlugIn::GetSupportedMetadata(uint32_t formatId, int32_t* count, const PI_GUID** kinds) {
@@ -341,6 +331,9 @@ int32_t IE_PlugIn::ImageEncode(const IEP_TargetW* target, const void* block, con
 int32_t IE_PlugIn::ImageEncodeStart(int32_t mode, const IEP_TargetW* target, const IEP_EncodeInfo* info,
                                     IEP_Session* session) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = StartInWorker(mode, target, info, session, ran);
+    if (ran) return isolated;
     if (e_.startW || !e_.start)
         return Call(e_.startW, "IEP_ImageEncodeStartW", [&](auto f) { return f(mode, target, info, session); });
     NarrowText path(target ? target->path : nullptr);
@@ -351,6 +344,7 @@ int32_t IE_PlugIn::ImageEncodeStart(int32_t mode, const IEP_TargetW* target, con
 
 int32_t IE_PlugIn::ImageEncodePage(IEP_Session session, int32_t pageIndex, const void* block, const IEP_PageW* page,
                                    const IEP_Progress* progress) {
+    if (WorkerSession* s = FindWorkerSession(session)) return PageInWorker(*s, pageIndex, block, page, progress);
     if (int32_t r = Ready()) return r;
     if (e_.pageW || !e_.page)
         return Call(e_.pageW, "IEP_ImageEncodePageW", [&](auto f) { return f(session, pageIndex, block, page, progress); });
@@ -365,12 +359,16 @@ int32_t IE_PlugIn::ImageEncodePage(IEP_Session session, int32_t pageIndex, const
 }
 
 int32_t IE_PlugIn::ImageEncodeFinish(IEP_Session session, const IEP_Progress* progress) {
+    if (WorkerSession* s = FindWorkerSession(session)) return FinishInWorker(s, progress);
     return Call(e_.finish, "IEP_ImageEncodeFinish", [&](auto f) { return f(session, progress); });
 }
 
 int32_t IE_PlugIn::SetMetadataList(const wchar_t* path, int32_t value, PI_MetadataList* list,
                                    const IEP_Progress* progress) {
     if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = SetMetadataInWorker(path, value, list, progress, ran);
+    if (ran) return isolated;
     if (e_.setMetadataW || !e_.setMetadata)
         return Call(e_.setMetadataW, "IEP_SetMetadataListW", [&](auto f) { return f(path, value, list, progress); });
     NarrowText narrow(path);
@@ -479,11 +477,21 @@ void AM_PlugIn::FreeAndUnbind() {
 }
 
 int32_t AM_PlugIn::OpenArchive(const AMP_OpenInfo* info, int32_t* archive) {
+    std::shared_ptr<PasswordMemory> password;
+    AMP_OpenInfo remembering{};
+    if (info && (info->flags & AMP_OPEN_PASSWORD_CALLBACK) && GetManager() && GetManager()->HandlesExceptions()) {
+        password = std::make_shared<PasswordMemory>();
+        password->proc = info->passwordProc, password->data = info->passwordData;
+        remembering = *info;
+        remembering.passwordProc = AskOnce;
+        remembering.passwordData = password.get();
+        info = &remembering;
+    }
     const int32_t r = Call(e_.open, "AMP_OpenArchive", [&](auto f) { return f(info, archive); });
     // The file of each open archive, for member decodes in a worker.
     if (r == 0 && info && info->path && archive) {
         std::lock_guard<std::mutex> hold(archivesLock_);
-        opened_[*archive] = OpenedArchive{info->path, info->flags};
+        opened_[*archive] = OpenedArchive{info->path, info->flags, std::move(password)};
     }
     return r;
 }

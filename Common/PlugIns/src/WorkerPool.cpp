@@ -68,7 +68,7 @@ int PlugInWorker::ModuleIndex(const std::string& path) const {
 }
 
 bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, int timeoutMs, ProgressFn progress,
-                        void* context, Reply& reply, std::string& why) {
+                        void* context, Reply& reply, std::string& why, const PasswordSource* password) {
     auto fault = [&](const char* text) {
         why = text;
         // A worker that died on its own says how (the kill below does not change a dead
@@ -107,6 +107,21 @@ bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, 
             Writer answer(Op::ProgressAnswer);
             answer.I32(progress ? progress(context, reply.position, reply.range) : 1);
             if (!Send(socket_.get(), answer.bytes())) return fault("the worker has gone");
+            continue;
+        }
+        if (reply.type == Op::Password) {
+            // The caller's callback fills a buffer of the plug-in's size; without one there is none.
+            std::vector<char> buffer(reply.passwordSize, '\0');
+            const int32_t code = password && password->proc
+                                     ? password->proc(password->data, reply.passwordFlags, reply.text.c_str(),
+                                                      reply.passwordSize, buffer.data())
+                                     : AMP_E_NO_PASSWORD;
+            buffer.back() = '\0';
+            Writer answer(Op::PasswordAnswer);
+            answer.I32(code).Text(code == 0 ? std::string(buffer.data()) : std::string());
+            std::fill(buffer.begin(), buffer.end(), '\0');
+            const bool sent = Send(socket_.get(), answer.bytes());
+            if (!sent) return fault("the worker has gone");
             continue;
         }
         lastUse_ = std::chrono::steady_clock::now().time_since_epoch().count();

@@ -10,10 +10,16 @@
 #include <cstring>
 
 #include "Foundation/BitmapTypes.h"
+#include "Metadata/MetadataList.h"
+#include "PlugIns/MetadataWire.h"
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 
 namespace plugin_worker {
+
+void MetadataListRelease::operator()(CMetadataList* list) const {
+    if (list) list->Release();
+}
 
 UniqueFd& UniqueFd::operator=(UniqueFd&& o) noexcept {
     if (this != &o) reset(o.release());
@@ -53,6 +59,21 @@ bool SharedBlock::Map(int fd, uint64_t size) {
 void SharedBlock::reset() {
     if (data_) ::munmap(data_, size_t(size_));
     data_ = nullptr, size_ = 0;
+}
+
+UniqueFd SealedSegment(const void* data, uint64_t size) {
+    UniqueFd fd(::memfd_create("lumvue-segment", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd) return fd;
+    // write() fills the segment's pages in the kernel, without faulting in a mapping of them.
+    const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd.get(), p + done, size_t(size - done));
+        if (n <= 0) return UniqueFd();
+        done += uint64_t(n);
+    }
+    ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    return fd;
 }
 
 Writer& Writer::U32(uint32_t v) {
@@ -169,7 +190,22 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
         case Op::Encode:
         case Op::StepStop:
         case Op::ArchiveDecode:
+        case Op::ColorProfile:
+        case Op::SetMetadata:
+        case Op::SessionPage:
+        case Op::SessionFinish:
             return true;
+        case Op::Metadata: {
+            // The list's bytes lie in a segment; an empty list comes without one.
+            const auto size = in.u64();
+            out.metadata.reset(new CMetadataList);
+            if (!size || *size > kMaxMetadata) return false;
+            if (*size == 0) return message.fds.empty();
+            SharedBlock block;
+            if (message.fds.size() != 1 || !block.Map(message.fds[0].get(), *size)) return false;
+            message.fds.clear();
+            return ReadMetadataList({block.data(), size_t(block.size())}, out.metadata.get());
+        }
         case Op::StepStart:
             return in.copy(&out.stripHeader, sizeof out.stripHeader) && out.stripHeader.paletteCount >= 0 &&
                    out.stripHeader.paletteCount <= 256;
@@ -205,7 +241,8 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
             out.errorText = win::Utf8ToWide(text);
             return true;
         }
-        case Op::Open: {
+        case Op::Open:
+        case Op::SessionStart: {
             const auto h = in.u64();
             if (!h || *h == 0) return false;
             out.handle = *h;
@@ -268,6 +305,18 @@ bool DecodeReply(Op request, Message& message, Reply& out) {
             out.type = Op::Fault;
             ok = ReadText(in, out.text);
             break;
+        case Op::Password: {
+            // Only a member decode asks; the prompt may be empty.
+            out.type = Op::Password;
+            const auto flags = in.u32(), size = in.u32(), promptSize = in.u32();
+            const auto prompt = promptSize && *promptSize <= kMaxText ? in.bytes(*promptSize) : std::nullopt;
+            ok = request == Op::ArchiveDecode && flags && size && *size > 0 && *size <= kMaxPassword && prompt;
+            if (ok) {
+                out.passwordFlags = *flags, out.passwordSize = *size;
+                out.text.assign(reinterpret_cast<const char*>(prompt->data()), prompt->size());
+            }
+            break;
+        }
         case Op::Reply: {
             out.type = Op::Reply;
             const auto status = in.i32();

@@ -182,6 +182,9 @@ TEST_F(PlugInTest, EightBitEntriesGetConvertedCopiesAndTheLoadFilterSkipsFiles) 
     EXPECT_FALSE(Manager().GetPane(0)->IsLoaded());
     IE_PlugIn* e = Manager().GetEncoder(0);
     ASSERT_TRUE(e->IsLoaded());
+    // Through a worker, then in the program, where the plug-in's record of the path can be read.
+    EXPECT_EQ(e->SetMetadataList(L"/tmp/\u00e9t\u00e9 \u65e5.jpg", 7, nullptr, nullptr), 7);
+    Manager().SetHandleExceptions(false);
     EXPECT_EQ(e->SetMetadataList(L"/tmp/\u00e9t\u00e9 \u65e5.jpg", 7, nullptr, nullptr), 7);
     using Fn = const char* (*)();
     EXPECT_STREQ(reinterpret_cast<Fn>(e->GetProcAddress("TP_LastPath"))(), "/tmp/\xc3\xa9t\xc3\xa9 \xe6\x97\xa5.jpg");

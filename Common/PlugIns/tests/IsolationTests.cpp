@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "Metadata/MetadataList.h"
 #include "PlugInFixture.h"
+#include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerPool.h"
 #include "Registry/RegistryStore.h"
 
@@ -52,6 +55,10 @@ struct Decoded {
     int32_t start = 0, stepEnd = 0;
     IDP_StripHeader header{};
     std::string strips;
+    // The page's metadata list (and its bytes, to compare) and the colour profile written out.
+    int32_t metadata = 0, profile = 0;
+    plugin_worker::MetadataListPtr list;
+    std::string metadataBytes, profileBytes;
 };
 
 std::string TakeDib(IDP_DecodeResult& r) {
@@ -120,6 +127,16 @@ protected:
         out.page = d->GetPageInfo(h, 0, &out.pageInfo);
         std::free(out.pageInfo.kinds);
         out.pageInfo.kinds = nullptr;
+        out.list.reset(new CMetadataList);
+        out.metadata = d->GetMetadataList(h, 0, out.list.get());
+        const std::vector<uint8_t> wire = plugin_worker::WriteMetadataList(out.list.get());
+        out.metadataBytes.assign(wire.begin(), wire.end());
+        const fs::path profile = dir_ / "profile.icc";
+        fs::remove(profile);
+        const std::wstring profilePath = W(profile);
+        const IDP_ColorProfileRequestW profileRequest{0, profilePath.c_str(), 0};
+        out.profile = d->GetColorProfileW(h, &profileRequest);
+        out.profileBytes = fs::exists(profile) ? ReadFile(profile) : std::string();
         IDP_DecodeRequest request{};
         IDP_DecodeResult result{};
         out.decode = d->PageDecode(h, &request, &result);
@@ -158,7 +175,7 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
     Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
     Start();
     const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
-    int files = 0, progressive = 0;
+    int files = 0, progressive = 0, metadata = 0;
     for (const char* folder : {"IDE_VykStd/fuzz/corpus", "ID_Pollisk/fuzz/corpus", "ID_Pollisk/tests/data"}) {
         for (const auto& entry : fs::directory_iterator(codecs / folder)) {
             const std::string bytes = ReadFile(entry.path());
@@ -182,6 +199,10 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
                 EXPECT_EQ(std::tie(isolated.start, isolated.stepEnd), std::tie(direct.start, direct.stepEnd));
                 EXPECT_EQ(std::memcmp(&isolated.header, &direct.header, sizeof direct.header), 0);
                 EXPECT_TRUE(isolated.strips == direct.strips) << isolated.strips.size() << " " << direct.strips.size();
+                EXPECT_EQ(std::tie(isolated.metadata, isolated.profile), std::tie(direct.metadata, direct.profile));
+                EXPECT_TRUE(isolated.metadataBytes == direct.metadataBytes);
+                EXPECT_TRUE(isolated.profileBytes == direct.profileBytes);
+                metadata += isolated.list && isolated.metadata == 0 && isolated.list->GetCount() > 0;
                 progressive += isolated.start == 0 && !isolated.strips.empty();
                 files += isolated.decode == 0 && !isolated.dib.empty();
             }
@@ -189,6 +210,7 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
     }
     EXPECT_GE(files, 10) << "most fixtures decode";
     EXPECT_GE(progressive, 3) << "JPEG, PNG and TIFF step";
+    EXPECT_GE(metadata, 1) << "some fixtures carry metadata";
     EXPECT_TRUE(faults_.empty());
 }
 
@@ -460,10 +482,11 @@ TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
     IE_PlugIn* e = Manager().FindEncoderByExtension(L"png");
     ASSERT_NE(e, nullptr);
     const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
-    int written = 0;
+    int written = 0, withMetadata = 0;
+    std::vector<Decoded> pages;  // a few pictures for the multi-page files
     for (const auto& entry : fs::directory_iterator(codecs / "IDE_VykStd/fuzz/corpus")) {
         auto f = Make(entry.path().filename().string(), ReadFile(entry.path()));
-        const Decoded d = Decode(*f);
+        Decoded d = Decode(*f);
         if (d.dib.empty()) continue;
         for (const auto& format : e->GetFormats()) {
             SCOPED_TRACE(entry.path().filename().string() + " as " + format.shortName);
@@ -487,6 +510,10 @@ TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
                     {reinterpret_cast<const uint8_t*>(d.dib.data()), d.dib.size()});
                 page.bits = reinterpret_cast<const uint8_t*>(d.dib.data()) + parts.header;
                 page.reserved28 = -1;
+                if (d.list->GetCount() > 0) {
+                    page.flags |= IEP_PAGE_METADATA;
+                    page.metadata = d.list.get();
+                }
                 codes[isolated] = e->ImageEncode(&t, block.empty() ? nullptr : block.data(), &info, &page, nullptr);
                 outputs[isolated] = fs::exists(target) ? ReadFile(target) : std::string();
                 fs::remove(target);
@@ -494,9 +521,80 @@ TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
             EXPECT_EQ(codes[0], codes[1]);
             EXPECT_TRUE(outputs[0] == outputs[1]) << outputs[0].size() << " " << outputs[1].size();
             written += codes[1] == 0 && !outputs[1].empty();
+            withMetadata += codes[1] == 0 && d.list->GetCount() > 0;
         }
+        if (pages.size() < 3) pages.push_back(std::move(d));
     }
     EXPECT_GE(written, 5);
+    EXPECT_GE(withMetadata, 1);
+
+    // A multi-page TIFF session, its pages with metadata: the same file either way.
+    ASSERT_EQ(pages.size(), 3u);
+    {
+        const char* extension = "tif";
+        const int format = e->FindExtension(extension);
+        ASSERT_GE(format, 0);
+        std::string outputs[2];
+        int32_t codes[2] = {};
+        for (int isolated = 0; isolated < 2; ++isolated) {
+            Manager().SetHandleExceptions(isolated != 0);
+            const fs::path target = dir_ / ("pages" + std::to_string(isolated) + "." + extension);
+            const std::wstring path = W(target);
+            IEP_TargetW t{0, e->GetFormats()[size_t(format)].formatId, path.c_str()};
+            IEP_Session session = nullptr;
+            codes[isolated] = e->ImageEncodeStart(0, &t, nullptr, &session);
+            for (size_t i = 0; codes[isolated] == 0 && i < pages.size(); ++i) {
+                const Decoded& d = pages[i];
+                IEP_PageW page{};
+                page.header = d.dib.data();
+                const auto parts = plugin_worker::PackedDibParts({reinterpret_cast<const uint8_t*>(d.dib.data()), d.dib.size()});
+                page.bits = reinterpret_cast<const uint8_t*>(d.dib.data()) + parts.header;
+                page.reserved28 = -1;
+                if (d.list->GetCount() > 0) {
+                    page.flags |= IEP_PAGE_METADATA;
+                    page.metadata = d.list.get();
+                }
+                codes[isolated] = e->ImageEncodePage(session, int32_t(i), nullptr, &page, nullptr);
+            }
+            if (session) {
+                const int32_t finished = e->ImageEncodeFinish(session, nullptr);
+                if (codes[isolated] == 0) codes[isolated] = finished;
+            }
+            outputs[isolated] = fs::exists(target) ? ReadFile(target) : std::string();
+        }
+        EXPECT_EQ(codes[0], 0);
+        EXPECT_EQ(codes[1], 0);
+        EXPECT_FALSE(outputs[1].empty());
+        EXPECT_TRUE(outputs[0] == outputs[1]) << outputs[0].size() << " " << outputs[1].size();
+        auto written = Make(std::string("pages.") + extension, outputs[1]);
+        IDP_Handle h = nullptr;
+        ID_PlugIn* d = Manager().FindAndOpenDecoder(&written->source, nullptr, &h, true);
+        ASSERT_NE(d, nullptr);
+        IDP_ImageInfo info{};
+        EXPECT_EQ(d->GetImageInfo(h, &info), 0);
+        std::free(info.kinds);
+        EXPECT_EQ(info.pageCount, 3);
+        d->CloseImage(h);
+    }
+
+    // A JPEG's metadata rewritten with its own list and a new comment: the same file either way.
+    const std::string camera = ReadFile(codecs / "ID_Pollisk/tests/data/camera.jpg");
+    auto cameraFile = Make("camera.jpg", camera);
+    const Decoded cameraDecoded = Decode(*cameraFile);
+    ASSERT_EQ(cameraDecoded.metadata, 0);
+    CMetadataItem* comment = new CStringMetadataItem(md::kText, "lumvue caption");
+    cameraDecoded.list->AddItem(comment);
+    comment->Release();
+    std::string rewritten[2];
+    for (int isolated = 0; isolated < 2; ++isolated) {
+        Manager().SetHandleExceptions(isolated != 0);
+        const fs::path target = dir_ / ("rewritten" + std::to_string(isolated) + ".jpg");
+        std::ofstream(target, std::ios::binary) << camera;
+        EXPECT_EQ(e->SetMetadataList(W(target).c_str(), 0, cameraDecoded.list.get(), nullptr), 0);
+        rewritten[isolated] = ReadFile(target);
+    }
+    EXPECT_TRUE(rewritten[0] == rewritten[1]);
+    EXPECT_NE(rewritten[1].find("lumvue caption"), std::string::npos);
 
     // Lossless rotation of a JPEG, and a transform of something that is no JPEG (its reason too).
     auto jpeg = Make("camera.jpg", ReadFile(codecs / "ID_Pollisk/tests/data/camera.jpg"));
@@ -521,8 +619,9 @@ TEST_F(IsolationTest, EncodesAndTransformsEqualTheDirectPath) {
     EXPECT_TRUE(faults_.empty());
 }
 
-// The encoder's rows of the fault table: the call answers -12, the program lives, the worker is
-// reaped, the target's entry outlives a restart, and releasing it lets the plug-in write again.
+// The encoder's rows of the fault table, for the one-call encode and the rewrite of a file's
+// metadata: the call answers -12, the program lives, the worker is reaped, the target's entry
+// outlives a restart, and releasing it lets the plug-in write again.
 TEST_F(IsolationTest, EncoderFaultTable) {
     Install("faulty", "ID_AFaulty.apl");
     const uint8_t rows[8] = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -530,32 +629,54 @@ TEST_F(IsolationTest, EncoderFaultTable) {
     const int32_t size[] = {2, 1};
     std::memcpy(header + 4, size, sizeof size);
     header[12] = 1, header[14] = 24;
-    for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
-        SCOPED_TRACE(fault);
-        Reset();
-        Start(TimeoutFor(fault));
-        const std::wstring path = W(dir_ / (std::string(fault) + ".crsh"));
+    plugin_worker::MetadataListPtr list(new CMetadataList);
+    CMetadataItem* text = new CStringMetadataItem(md::kText, "caption");
+    list->AddItem(text);
+    text->Release();
+    auto encode = [&](IE_PlugIn* e, const std::wstring& path) {
         IEP_TargetW target{0, PI_FORMAT_ID('C', 'R', 'S', 'H'), path.c_str()};
         IEP_PageW page{};
         page.header = header;
         page.bits = rows;
-        IE_PlugIn* e = Manager().GetEncoder(0);
-        EXPECT_EQ(e->ImageEncode(&target, nullptr, nullptr, &page, nullptr), -12);
-        EXPECT_EQ(faults_.size(), 1u);
-        EXPECT_EQ(Zombies(), 0);
-        EXPECT_FALSE(e->IsQuarantined());
+        return e->ImageEncode(&target, nullptr, nullptr, &page, nullptr);
+    };
+    auto rewrite = [&](IE_PlugIn* e, const std::wstring& path) { return e->SetMetadataList(path.c_str(), 0, list.get(), nullptr); };
+    // The rewrite's file exists (its entry is keyed by its size and time); the encode's not yet.
+    struct Row {
+        const char* suffix;
+        bool existing;
+        std::function<int32_t(IE_PlugIn*, const std::wstring&)> call;
+    };
+    for (const Row& row : {Row{".crsh", false, encode}, Row{".meta.crsh", true, rewrite}})
+        for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
+            SCOPED_TRACE(std::string(fault) + row.suffix);
+            Reset();
+            Start(TimeoutFor(fault));
+            const fs::path file = dir_ / (std::string(fault) + row.suffix);
+            if (row.existing) std::ofstream(file) << "old";
+            const std::wstring path = W(file);
+            IE_PlugIn* e = Manager().GetEncoder(0);
+            EXPECT_EQ(row.call(e, path), -12);
+            EXPECT_EQ(faults_.size(), 1u);
+            EXPECT_EQ(Zombies(), 0);
+            EXPECT_FALSE(e->IsQuarantined());
 
-        Reset();
-        Start(TimeoutFor(fault));
-        e = Manager().GetEncoder(0);
-        const uint64_t calls = e->CallCount();
-        EXPECT_EQ(e->ImageEncode(&target, nullptr, nullptr, &page, nullptr), -12);
-        EXPECT_EQ(e->CallCount(), calls) << "the entry outlived the restart";
-        const std::wstring entry = L"ID_AFaulty.apl|" + path;
-        EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
-        Manager().ClearQuarantine(entry.c_str());
-        EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
-    }
+            Reset();
+            Start(TimeoutFor(fault));
+            e = Manager().GetEncoder(0);
+            const uint64_t calls = e->CallCount();
+            EXPECT_EQ(row.call(e, path), -12);
+            EXPECT_EQ(e->CallCount(), calls) << "the entry outlived the restart";
+            const std::wstring entry = L"ID_AFaulty.apl|" + path;
+            EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
+            Manager().ClearQuarantine(entry.c_str());
+            EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+        }
+    // A plain rewrite through the same plug-in writes its file.
+    const fs::path plainMeta = dir_ / "plain.meta.crsh";
+    std::ofstream(plainMeta) << "old";
+    EXPECT_EQ(rewrite(Manager().GetEncoder(0), W(plainMeta)), 0);
+    EXPECT_EQ(ReadFile(plainMeta), "META");
     // A plain encode through the same plug-in writes its file.
     const std::wstring path = W(dir_ / "plain.crsh");
     IEP_TargetW target{0, PI_FORMAT_ID('C', 'R', 'S', 'H'), path.c_str()};
@@ -618,16 +739,26 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
     Start();
     AM_PlugIn* zip = Manager().FindArchivePlugIn(L"ZIP");
     ASSERT_NE(zip, nullptr);
-    int members = 0;
+    int members = 0, progressed = 0, asked = 0;
+    // Opened without a password callback, and with one that answers "pw" (the encrypted fixtures').
+    for (const uint32_t flags : {0u, uint32_t(AMP_OPEN_PASSWORD_CALLBACK)})
     for (const auto& entry : fs::directory_iterator(fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs/AM_Zip/fuzz/corpus")) {
         const std::string path = entry.path().string();
         struct Outcome {
             std::vector<int32_t> codes;
             std::string bytes;
+            std::vector<int64_t> progress;  // done and total of each call; the last call cancels
+            std::vector<std::string> asked;  // flags and prompt of each password request
         } outcomes[2];
         for (int isolated = 0; isolated < 2; ++isolated) {
             Manager().SetHandleExceptions(isolated != 0);
-            AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+            AMP_OpenInfo open{flags, path.c_str(),
+                              [](void* c, uint32_t asked, const char* prompt, uint32_t size, char* buffer) -> int32_t {
+                                  static_cast<Outcome*>(c)->asked.push_back(std::to_string(asked) + " " + prompt);
+                                  std::snprintf(buffer, size, "pw");
+                                  return AMP_OK;
+                              },
+                              &outcomes[isolated]};
             int32_t handle = 0;
             Outcome& o = outcomes[isolated];
             o.codes.push_back(zip->OpenArchive(&open, &handle));
@@ -646,6 +777,15 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
                 o.codes.push_back(zip->FileDecode(handle, &m, &toFile));
                 if (o.codes.back() == 0) o.bytes += ReadFile(target);
                 fs::remove(target);
+                // With a progress callback that lets the first call through and cancels the next.
+                AMP_DecodeInfo withProgress{0, nullptr, memory.data(),
+                                            [](void* c, int64_t done, int64_t total) -> int32_t {
+                                                auto* seen = static_cast<std::vector<int64_t>*>(c);
+                                                seen->insert(seen->end(), {done, total});
+                                                return seen->size() <= 2;
+                                            },
+                                            &o.progress};
+                o.codes.push_back(zip->FileDecode(handle, &m, &withProgress));
                 members += isolated;
             }
             AMP_CloseInfo close{};
@@ -653,7 +793,13 @@ TEST_F(IsolationTest, ArchiveMembersEqualTheDirectPath) {
         }
         EXPECT_EQ(outcomes[0].codes, outcomes[1].codes) << path;
         EXPECT_TRUE(outcomes[0].bytes == outcomes[1].bytes) << path;
+        EXPECT_EQ(outcomes[0].progress, outcomes[1].progress) << path;
+        EXPECT_EQ(outcomes[0].asked, outcomes[1].asked) << path;
+        progressed += !outcomes[1].progress.empty();
+        asked += !outcomes[1].asked.empty();
     }
     EXPECT_GE(members, 4);
+    EXPECT_GE(progressed, 1) << "the callback was heard";
+    EXPECT_GE(asked, 1) << "the encrypted fixtures asked for their password";
     EXPECT_TRUE(faults_.empty());
 }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Metadata/MetadataList.h"
+#include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerProtocol.h"
 
 using namespace plugin_worker;
@@ -98,6 +100,12 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"a strip at a wrapping offset", Op::Step, strips(~uint64_t(0) - 4, 12, 64), DibSegment(64, 4, 2, 24), false});
     cases.push_back({"strip bytes without a segment", Op::Step, strips(0, 12, 0), {}, false});
     cases.push_back({"a step answer cut short", Op::Step, Writer(Op::Reply).I32(-2), {}, false});
+    cases.push_back({"a password request", Op::ArchiveDecode, Writer(Op::Password).U32(1).U32(40).Text("a.txt"), {}, true});
+    cases.push_back({"a password request without a prompt", Op::ArchiveDecode, Writer(Op::Password).U32(1).U32(40).U32(0), {}, true});
+    cases.push_back({"a password buffer of no bytes", Op::ArchiveDecode, Writer(Op::Password).U32(1).U32(0).U32(0), {}, false});
+    cases.push_back({"a password buffer above the limit", Op::ArchiveDecode,
+                     Writer(Op::Password).U32(1).U32(kMaxPassword + 1).U32(0), {}, false});
+    cases.push_back({"a password request during a decode", Op::PageDecode, Writer(Op::Password).U32(1).U32(40).U32(0), {}, false});
     for (auto& c : cases) {
         Message m;
         m.bytes = c.message.bytes();
@@ -139,4 +147,142 @@ TEST(WorkerProtocol, MessagesCutOrOverlongAreRefusedAndDescriptorsArriveCloseOnE
     a.reset();
     EXPECT_EQ(Receive(b.get(), m), 0) << "the peer has gone";
     EXPECT_FALSE(Send(b.get(), Ok().bytes())) << "no SIGPIPE, just a failure";
+}
+
+namespace {
+
+// A list's bytes written by hand: its count, then items as `body` writes them.
+std::vector<uint8_t> ListBytes(uint32_t count, const MetadataKind& kind, uint32_t form, const Writer& body) {
+    Writer w(Op::Reply);
+    w.U32(count).Bytes(&kind, sizeof kind).U32(form).Bytes(body.bytes().data() + 4, body.bytes().size() - 4);
+    return std::vector<uint8_t>(w.bytes().begin() + 4, w.bytes().end());
+}
+
+UniqueFd ListSegment(const std::vector<uint8_t>& bytes) { return SealedSegment(bytes.data(), bytes.size()); }
+
+template <class Item>
+void Add(MD_MetadataList* list, Item* item) {
+    list->AddItem(item);
+    item->Release();
+}
+
+}  // namespace
+
+// Every kind of item crosses whole: EXIF entries in place and out of line, IPTC records of one and
+// of several texts, blobs; an item without payload and an entry of an unknown type are left out.
+TEST(WorkerProtocol, MetadataListsCrossWhole) {
+    MetadataListPtr list(new CMetadataList);
+    const uint32_t longs[3] = {1, 2, 3};
+    ExifRawEntry* exif = md::NewExifEntry(0x010F, md::kAscii, "Make", 5);
+    exif->next = md::NewExifEntry(0x0112, md::kShort, "\x06\x00", 2);
+    exif->next->next = md::NewExifEntry(0x8769, md::kLong, longs, sizeof longs);
+    ExifRawEntry* unknown = static_cast<ExifRawEntry*>(std::calloc(1, sizeof(ExifRawEntry)));
+    unknown->tag = 0x9999, unknown->type = 99, unknown->count = 1;
+    exif->next->next->next = unknown;
+    Add(list.get(), new CExifMetadataItem(exif));
+    Add(list.get(), new CMediaMetadataItem(md::NewExifEntry(0xF001, md::kLong, longs, 4)));
+    const char* keywords[] = {"sea", "", "sky"};
+    IptcRawRecord* iptc = md::NewIptcRecord(md::IptcKey(2, 25), keywords, 3);
+    iptc->next = md::NewIptcRecord(md::IptcKey(2, 120), keywords, 1);
+    Add(list.get(), new CIptcMetadataItem(iptc));
+    Add(list.get(), new CVykMetadataItem(md::NewIptcRecord(md::IptcKey(9, 1), keywords + 2, 1)));
+    Add(list.get(), new CBlobMetadataItem(md::kColorProfile, "\x00\x01icc", 5));
+    Add(list.get(), new CStringMetadataItem(md::kXmp, "<x/>"));
+    Add(list.get(), new CFileMetadataItem(md::kAudio, "/nonexistent/sound.wav"));
+
+    const std::vector<uint8_t> bytes = WriteMetadataList(list.get());
+    MetadataListPtr copy(new CMetadataList);
+    ASSERT_TRUE(ReadMetadataList(bytes, copy.get()));
+    EXPECT_EQ(copy->GetCount(), 6);
+    const ExifRawEntry* e = FindExifMetadata(copy.get());
+    ASSERT_NE(e, nullptr);
+    EXPECT_STREQ(reinterpret_cast<const char*>(md::ExifValueBytes(*e)), "Make");
+    ASSERT_NE(e->next, nullptr);
+    EXPECT_EQ(e->next->value.bytes[0], 6);
+    ASSERT_NE(e->next->next, nullptr);
+    EXPECT_EQ(std::memcmp(md::ExifValueBytes(*e->next->next), longs, sizeof longs), 0);
+    EXPECT_EQ(e->next->next->next, nullptr) << "the entry of an unknown type was left out";
+    EXPECT_EQ(FindMediaMetadata(copy.get())->tag, 0xF001);
+    const IptcRawRecord* r = FindIptcMetadata(copy.get());
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->count, 3);
+    EXPECT_STREQ(md::IptcText(*r, 1), "");
+    EXPECT_STREQ(md::IptcText(*r, 2), "sky");
+    ASSERT_NE(r->next, nullptr);
+    EXPECT_STREQ(md::IptcText(*r->next, 0), "sea");
+    EXPECT_STREQ(md::IptcText(*FindVykMetadata(copy.get()), 0), "sky");
+    uint32_t length = 0;
+    const uint8_t* icc = FindColorProfileBlob(copy.get(), &length);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(icc), length), std::string("\x00\x01icc", 5));
+    EXPECT_EQ(WriteMetadataList(copy.get()), bytes);
+    ASSERT_TRUE(ReadMetadataList(WriteMetadataList(nullptr), copy.get()));
+    EXPECT_EQ(copy->GetCount(), 6) << "an empty list adds nothing";
+}
+
+TEST(WorkerProtocol, MetadataListsAreCheckedLikeFileData) {
+    auto exif = [](uint32_t entries, uint16_t type, uint32_t count, size_t valueBytes) {
+        Writer w(Op::Reply);
+        w.U32(entries).U32(0x0100u | (uint32_t(type) << 16)).U32(count);
+        return w.Bytes(std::string(valueBytes, 'v').data(), valueBytes);
+    };
+    auto iptc = [](uint32_t texts, uint32_t firstLength) {
+        Writer w(Op::Reply);
+        return w.U32(1).U32(md::IptcKey(2, 25)).U32(texts).U32(firstLength).Bytes("abc", 3);
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"an entry", ListBytes(1, md::kExif, 2, exif(1, md::kShort, 2, 4)), true},
+        {"a value shorter than its count", ListBytes(1, md::kExif, 2, exif(1, md::kShort, 3, 4)), false},
+        {"a count whose bytes wrap", ListBytes(1, md::kExif, 2, exif(1, md::kDouble, UINT32_MAX, 8)), false},
+        {"more entries than sent", ListBytes(1, md::kExif, 2, exif(2, md::kShort, 2, 4)), false},
+        {"an entry of an unknown type", ListBytes(1, md::kExif, 2, exif(1, 99, 1, 4)), false},
+        {"a chain without entries", ListBytes(1, md::kExif, 2, exif(0, md::kShort, 0, 0).Bytes("", 0)), false},
+        {"trailing bytes", ListBytes(1, md::kExif, 2, exif(1, md::kShort, 2, 5)), false},
+        {"an EXIF chain of a blob kind", ListBytes(1, md::kColorProfile, 2, exif(1, md::kShort, 2, 4)), false},
+        {"a blob of an EXIF kind", ListBytes(1, md::kExif, 1, Writer(Op::Reply).U32(3).Bytes("abc", 3)), false},
+        {"an unknown form", ListBytes(1, md::kText, 9, Writer(Op::Reply).U32(3).Bytes("abc", 3)), false},
+        {"a blob", ListBytes(1, md::kText, 1, Writer(Op::Reply).U32(3).Bytes("abc", 3)), true},
+        {"a blob longer than sent", ListBytes(1, md::kText, 1, Writer(Op::Reply).U32(4).Bytes("abc", 3)), false},
+        {"a record", ListBytes(1, md::kIptc, 3, iptc(1, 3)), true},
+        {"a text longer than sent", ListBytes(1, md::kIptc, 3, iptc(1, 4)), false},
+        {"a huge text count", ListBytes(1, md::kIptc, 3, iptc(0x7FFFFFFF, 3)), false},
+        {"more items than sent", ListBytes(2, md::kIptc, 3, iptc(1, 3)), false},
+        {"more items than allowed", ListBytes(kMaxMetadataItems + 1, md::kIptc, 3, iptc(1, 3)), false},
+    };
+    for (const Case& c : cases) {
+        MetadataListPtr list(new CMetadataList);
+        EXPECT_EQ(ReadMetadataList(c.bytes, list.get()), c.ok) << c.what;
+        EXPECT_EQ(list->GetCount(), c.ok ? 1 : 0) << c.what << ": a refused list adds nothing";
+    }
+
+    // In a reply: the list's bytes in a segment, none for an empty list.
+    const std::vector<uint8_t> one = ListBytes(1, md::kText, 1, Writer(Op::Reply).U32(3).Bytes("abc", 3));
+    struct ReplyCase {
+        const char* what;
+        uint64_t size;
+        UniqueFd fd;
+        bool ok;
+    };
+    ReplyCase replies[] = {
+        {"a list", one.size(), ListSegment(one), true},
+        {"an empty list", 0, UniqueFd(), true},
+        {"a list without its segment", one.size(), UniqueFd(), false},
+        {"a segment shorter than said", one.size() + 1, ListSegment(one), false},
+        {"a list above the limit", kMaxMetadata + 1, ListSegment(one), false},
+        {"a malformed list", one.size() - 1, ListSegment(one), false},
+    };
+    for (ReplyCase& c : replies) {
+        Message m;
+        m.bytes = Ok().U64(c.size).bytes();
+        if (c.fd) m.fds.push_back(std::move(c.fd));
+        Reply reply;
+        ASSERT_EQ(DecodeReply(Op::Metadata, m, reply), c.ok) << c.what;
+        if (c.ok) {
+            EXPECT_EQ(reply.metadata->GetCount(), c.size ? 1 : 0) << c.what;
+        }
+    }
 }

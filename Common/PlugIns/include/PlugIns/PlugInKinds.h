@@ -76,10 +76,8 @@ private:
     int32_t StepStartInWorker(WorkerImage& image, const IDP_DecodeRequest* request, IDP_StripHeader* header);
     int32_t StepInWorker(WorkerImage& image, IDP_Strip* strip);
     int32_t StepStopInWorker(WorkerImage& image);
-    // The same bytes opened in the program, for the calls that do not run in a worker.
-    IDP_Handle ProgramHandle(WorkerImage& image);
-    // The handle to pass to an in-program call.
-    IDP_Handle Direct(IDP_Handle handle);
+    int32_t MetadataInWorker(WorkerImage& image, int32_t page, PI_MetadataList* list);
+    int32_t ColorProfileInWorker(WorkerImage& image, const IDP_ColorProfileRequestW* request);
     std::mutex workerImagesLock_;
     std::unordered_map<IDP_Handle, std::unique_ptr<WorkerImage, WorkerImageDelete>> workerImages_;
 
@@ -116,6 +114,7 @@ class IE_PlugIn : public PlugIn {
 public:
     IE_PlugIn(CPlugInManager* manager, std::wstring path) : PlugIn(manager, PI_KIND_ENCODER, std::move(path)) {}
     IE_PlugIn(CPlugInManager* manager, std::wstring path, const IEP_PlugInInfo& info);
+    ~IE_PlugIn() override;
 
     int32_t FaultCode() const override { return -12; }
 
@@ -173,6 +172,21 @@ private:
     // (IsolatedEncoder.cpp). `ran` is false when the call is not one a worker takes.
     int32_t EncodeInWorker(const IEP_TargetW* target, const void* block, const IEP_EncodeInfo* info,
                            const IEP_PageW* page, const IEP_Progress* progress, bool& ran);
+    // Multi-page sessions started in a worker: the caller's session handle is one of these.
+    struct WorkerSession;
+    struct WorkerSessionDelete {
+        void operator()(WorkerSession* session) const;
+    };
+    WorkerSession* FindWorkerSession(IEP_Session session);
+    int32_t StartInWorker(int32_t mode, const IEP_TargetW* target, const IEP_EncodeInfo* info, IEP_Session* session,
+                          bool& ran);
+    int32_t PageInWorker(WorkerSession& session, int32_t pageIndex, const void* block, const IEP_PageW* page,
+                         const IEP_Progress* progress);
+    int32_t FinishInWorker(WorkerSession* session, const IEP_Progress* progress);
+    std::mutex workerSessionsLock_;
+    std::unordered_map<IEP_Session, std::unique_ptr<WorkerSession, WorkerSessionDelete>> workerSessions_;
+    int32_t SetMetadataInWorker(const wchar_t* path, int32_t value, PI_MetadataList* list,
+                                const IEP_Progress* progress, bool& ran);
     int32_t JpegTransInWorker(const wchar_t* source, const wchar_t* target, int32_t code, PI_ProgressCallback progress,
                               void* context, wchar_t* errorText, bool& ran);
     void TakeInfo(const IEP_PlugInInfo& info);
@@ -205,6 +219,18 @@ private:
 // Archive (AMP_*): -12 when not usable or faulted, -7 for a missing entry.
 class AM_PlugIn : public PlugIn {
 public:
+    // The caller's password callback of an archive opened while exceptions are handled, and the
+    // archive's password it answered: a worker's decode opens the archive afresh, and the caller is
+    // still asked once, as by the one handle it holds (IsolatedArchive.cpp).
+    struct PasswordMemory {
+        AMP_PasswordProc proc = nullptr;
+        void* data = nullptr;
+        std::mutex lock;
+        bool known = false;
+        std::string text;
+    };
+    // The password callback the plug-in and the workers get in place of the caller's.
+    static int32_t AskOnce(void* memory, uint32_t flags, const char* prompt, uint32_t size, char* buffer);
     AM_PlugIn(CPlugInManager* manager, std::wstring path) : PlugIn(manager, PI_KIND_ARCHIVE, std::move(path)) {}
     AM_PlugIn(CPlugInManager* manager, std::wstring path, const AMP_PlugInInfo& info, std::vector<AMP_FormatInfo> formats);
 
@@ -242,6 +268,7 @@ private:
     struct OpenedArchive {
         std::string path;
         uint32_t flags;
+        std::shared_ptr<PasswordMemory> password;  // null without a password callback
     };
     std::mutex archivesLock_;
     std::unordered_map<int32_t, OpenedArchive> opened_;

@@ -28,10 +28,17 @@ public:
 
     // The answer to a progress message: 0 asks the plug-in to stop.
     using ProgressFn = int32_t (*)(void* context, int32_t position, int32_t range);
-    // Sends a request and waits for its reply, passing progress messages to `progress` (each
-    // resets the time-out). False when the worker faulted: it is then dead and `why` says how.
+    // The password callback of an archive the worker decodes from.
+    struct PasswordSource {
+        AMP_PasswordProc proc = nullptr;
+        void* data = nullptr;
+    };
+    // Sends a request and waits for its reply, passing progress messages to `progress` and
+    // password requests to `password` (each resets the time-out). False when the worker faulted:
+    // it is then dead and `why` says how.
     bool Call(const plugin_worker::Writer& request, std::span<const int> fds, plugin_worker::Op op, int timeoutMs,
-              ProgressFn progress, void* context, plugin_worker::Reply& reply, std::string& why);
+              ProgressFn progress, void* context, plugin_worker::Reply& reply, std::string& why,
+              const PasswordSource* password = nullptr);
     bool IsDead() const { return dead_.load(); }
     // Kills a worker whose answer made sense to the protocol but not to the call.
     void Abandon() { Kill(); }

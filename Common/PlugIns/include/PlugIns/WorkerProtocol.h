@@ -9,11 +9,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "PlugInABI/PlugInABI.h"
+
+class CMetadataList;
 
 namespace plugin_worker {
 
@@ -23,8 +26,12 @@ constexpr int kMaxDescriptors = 2;
 constexpr uint32_t kMaxKinds = 64;
 constexpr uint32_t kMaxText = 16 * 1024;
 constexpr uint32_t kMaxStrips = 256;
+// The largest password buffer a worker may ask to fill.
+constexpr uint32_t kMaxPassword = 4096;
 // A decoded picture above this is not taken from a worker (the direct path could not allocate it either).
 constexpr uint64_t kMaxPicture = uint64_t(4) << 30;
+// A metadata list in bytes (see PlugIns/MetadataWire.h) above this is refused.
+constexpr uint64_t kMaxMetadata = uint64_t(256) << 20;
 
 enum class Op : uint32_t {
     // program -> worker
@@ -41,11 +48,19 @@ enum class Op : uint32_t {
     Step = 11,
     StepStop = 12,
     ArchiveDecode = 13,
+    Metadata = 14,
+    ColorProfile = 15,
+    SetMetadata = 16,
+    SessionStart = 17,
+    SessionPage = 18,
+    SessionFinish = 19,
     ProgressAnswer = 50,
+    PasswordAnswer = 51,
     // worker -> program
     Reply = 100,
     Progress = 101,
     Fault = 102,
+    Password = 103,
 };
 
 // A descriptor that closes itself.
@@ -91,6 +106,10 @@ private:
     uint64_t size_ = 0;
 };
 
+// Bytes in a memfd sealed against every change, for the other side to map; empty when it cannot
+// be made.
+UniqueFd SealedSegment(const void* data, uint64_t size);
+
 // Builds a message.
 class Writer {
 public:
@@ -118,15 +137,22 @@ bool Send(int socket, const std::vector<uint8_t>& bytes, std::span<const int> fd
 // error or a message that was cut (too long, too many descriptors).
 int Receive(int socket, Message& message);
 
+struct MetadataListRelease {
+    void operator()(CMetadataList* list) const;
+};
+using MetadataListPtr = std::unique_ptr<CMetadataList, MetadataListRelease>;
+
 // What a worker sent, checked.
 struct Reply {
     Op type = Op::Reply;
     int32_t status = 0;
     // Progress
     int32_t position = 0, range = 0;
-    // Fault
+    // Fault: the exception's text; Password: the prompt
     std::string text;
-    // Open
+    // Password: the request's flags and the size of the plug-in's buffer
+    uint32_t passwordFlags = 0, passwordSize = 0;
+    // Open and SessionStart
     uint64_t handle = 0;
     // ImageInfo and PageInfo (their kind pointers are left null; the kinds are here)
     IDP_ImageInfo image{};
@@ -151,6 +177,8 @@ struct Reply {
     };
     std::vector<Strip> strips;
     SharedBlock rows;
+    // Metadata: the page's list, rebuilt as the program's own items
+    MetadataListPtr metadata;
 };
 
 // Decodes a message of the worker that answers `request`. False when it is not a well-formed

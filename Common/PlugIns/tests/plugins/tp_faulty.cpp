@@ -4,7 +4,8 @@
 // throw, nomem (the same allocation, answered with its own out-of-memory code), slow (a decode
 // that takes 5 s, long enough to be killed in the middle). Otherwise a page decodes to 4 x 2 pixels, 24 bits, taken from the bytes.
 // Its encoder's default parameters of format "CRSH" crash the program (a call that stays in it);
-// its one-call encode misbehaves as the target's file name says ("segv.crsh"), else writes the rows.
+// its one-call encode misbehaves as the target's file name says ("segv.crsh"), else writes the rows;
+// its metadata rewrite misbehaves the same way, else writes "META" over the file.
 // As an archive plug-in ("*.fla"), each archive holds one member "member" of 4 bytes whose decode
 // misbehaves as the archive's mark "member:<fault>" says, else gives "DATA".
 #include <sys/resource.h>
@@ -159,19 +160,30 @@ PI_EXPORT int32_t IEP_GetDefaultEncodeParams(uint32_t formatId, uint32_t*, void*
     if (formatId == kEncFormats[0].formatId) *g_nowhere = 1;
     return PI_E_NOT_SUPPORTED;
 }
-PI_EXPORT int32_t IEP_ImageEncodeW(const IEP_TargetW* target, const void*, const IEP_EncodeInfo*, const IEP_PageW* page,
-                                   const IEP_Progress*) {
-    if (!target || !target->path || !page || !page->bits) return PI_E_BAD_ARGUMENT;
+namespace {
+// Misbehaves as the file's name says, else writes the bytes over it.
+int32_t WriteMarked(const wchar_t* target, const void* bytes, size_t size) {
     std::string path;
-    for (const wchar_t* c = target->path; *c; ++c) path += char(*c);
+    for (const wchar_t* c = target; *c; ++c) path += char(*c);
     const size_t slash = path.rfind('/');
-    const std::string name = path.substr(slash + 1, path.rfind('.') - slash - 1);
+    const std::string name = path.substr(slash + 1, path.find('.', slash) - slash - 1);
     if (int32_t r = Misbehave(name)) return r;
     FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return PI_E_IO;
-    std::fwrite(page->bits, 1, 8, f);  // one row of two 24-bit pixels
+    std::fwrite(bytes, 1, size, f);
     std::fclose(f);
     return 0;
+}
+}  // namespace
+
+PI_EXPORT int32_t IEP_ImageEncodeW(const IEP_TargetW* target, const void*, const IEP_EncodeInfo*, const IEP_PageW* page,
+                                   const IEP_Progress*) {
+    if (!target || !target->path || !page || !page->bits) return PI_E_BAD_ARGUMENT;
+    return WriteMarked(target->path, page->bits, 8);  // one row of two 24-bit pixels
+}
+PI_EXPORT int32_t IEP_SetMetadataListW(const wchar_t* path, int32_t, PI_MetadataList* list, const IEP_Progress*) {
+    if (!path || !list) return PI_E_BAD_ARGUMENT;
+    return WriteMarked(path, "META", 4);
 }
 
 namespace {
