@@ -14,7 +14,10 @@
 namespace {
 
 constexpr int kMaxPages = 4;
-constexpr int64_t kMaxPixels = 4 << 20;
+// One megapixel: every pixel passes through several instrumented loops (decode, area reduction,
+// progressive placement), and a picture one row high and a million wide must stay well inside the
+// per-input time-out on a loaded machine.
+constexpr int64_t kMaxPixels = 1 << 20;
 
 CPlugInManager* Manager() {
     static CPlugInManager* manager = [] {
