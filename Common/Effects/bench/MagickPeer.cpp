@@ -10,6 +10,8 @@ void MagickPeerStart() {
     MagickWandGenesis();
     SetMagickResourceLimit(MemoryResource, 1ull << 36);
     SetMagickResourceLimit(AreaResource, 1ull << 36);
+    SetMagickResourceLimit(MapResource, 1ull << 36);
+    SetMagickResourceLimit(DiskResource, 1ull << 36);
 }
 
 void MagickPeerThreads(int n) { SetMagickResourceLimit(ThreadResource, MagickSizeType(n)); }
@@ -59,6 +61,19 @@ bool MagickPeerImplode(MagickPeerImage* image, double amount) {
 
 bool MagickPeerSpread(MagickPeerImage* image, double radius) {
     return OnCopy(image, [&](MagickWand* w) { return MagickSpreadImage(w, radius); });
+}
+
+bool MagickPeerResizeMitchell(MagickPeerImage* image, int width, int height) {
+    return OnCopy(image, [&](MagickWand* w) { return MagickResizeImage(w, size_t(width), size_t(height), MitchellFilter, 1.0); });
+}
+
+bool MagickPeerBarrel(MagickPeerImage* image, double a, double b, double c, double d) {
+    const double args[4] = {a, b, c, d};
+    return OnCopy(image, [&](MagickWand* w) { return MagickDistortImage(w, BarrelDistortion, 4, args, MagickFalse); });
+}
+
+bool MagickPeerLocalContrast(MagickPeerImage* image, double radius, double strength) {
+    return OnCopy(image, [&](MagickWand* w) { return MagickLocalContrastImage(w, radius, strength); });
 }
 
 bool MagickPeerUniformNoise(MagickPeerImage* image) {

@@ -1,12 +1,12 @@
-// ImageMagick's effects behind a small interface (its headers clash with ours), the peers of the
-// effect benchmarks. Each runs on a copy of the loaded picture.
+// ImageMagick behind a small interface (its headers clash with ours), the peer of the effect and
+// develop benchmarks. Each operation runs on a copy of the loaded picture.
 #pragma once
 
 #include <cstdint>
 
 struct MagickPeerImage;
 
-void MagickPeerStart();
+void MagickPeerStart();  // memory policy raised for 24-megapixel pictures
 void MagickPeerThreads(int n);
 // A copy of packed blue, green, red rows.
 MagickPeerImage* MagickPeerLoad(const uint8_t* bgr, int width, int height);
@@ -21,4 +21,8 @@ bool MagickPeerWave(MagickPeerImage* image, double amplitude, double length);
 bool MagickPeerImplode(MagickPeerImage* image, double amount);
 bool MagickPeerSpread(MagickPeerImage* image, double radius);
 bool MagickPeerUniformNoise(MagickPeerImage* image);
+// Resize with the Mitchell filter, `-distort Barrel a b c d`, `-local-contrast radius x strength`.
+bool MagickPeerResizeMitchell(MagickPeerImage* image, int width, int height);
+bool MagickPeerBarrel(MagickPeerImage* image, double a, double b, double c, double d);
+bool MagickPeerLocalContrast(MagickPeerImage* image, double radius, double strength);
 void MagickPeerFree(MagickPeerImage* image);
