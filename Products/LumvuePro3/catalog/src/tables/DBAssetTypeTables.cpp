@@ -132,27 +132,18 @@ int CDBJoinAssetTypeFileTypeTable::AddRecord(int64_t fileTypeId, int64_t assetTy
 }
 
 int CDBJoinAssetTypeFileTypeTable::GetJoinIDsOfFileType(int64_t fileTypeId, CDBIDVector& out) {
-    return recordops::ForEachMatch(*this, "FILE_TP_ID = " + std::to_string(fileTypeId), [&] {
-        out.Add(GetInt64Field("ID"));
-        return int(CDBS_SUCCESS);
-    });
+    return recordops::CollectIds(*this, "FILE_TP_ID", fileTypeId, "ID", out);
 }
 
 int CDBJoinAssetTypeFileTypeTable::GetJoinIDsOfAssetType(int64_t assetTypeId, CDBIDVector& out) {
-    return recordops::ForEachMatch(*this, "ASST_TP_ID = " + std::to_string(assetTypeId), [&] {
-        out.Add(GetInt64Field("ID"));
-        return int(CDBS_SUCCESS);
-    });
+    return recordops::CollectIds(*this, "ASST_TP_ID", assetTypeId, "ID", out);
 }
 
 int CDBJoinAssetTypeFileTypeTable::GetFileTypesOfAssetType(int64_t assetTypeId,
                                                            CollectionClass<CDBFileTypeRec>& out) {
     if (!m_fileTypes || !m_fileTypes->GetData()) return CDBS_TABLE_NOT_OPEN;
     CDBIDVector fileTypes;
-    int result = recordops::ForEachMatch(*this, "ASST_TP_ID = " + std::to_string(assetTypeId), [&] {
-        fileTypes.Add(GetInt64Field("FILE_TP_ID"));
-        return int(CDBS_SUCCESS);
-    });
+    int result = recordops::CollectIds(*this, "ASST_TP_ID", assetTypeId, "FILE_TP_ID", fileTypes);
     if (result != CDBS_SUCCESS) return result;
     for (int i = 0; i < fileTypes.GetCount(); ++i) {
         if (recordops::GoToID(*m_fileTypes, fileTypes.GetAt(i)) != CDBS_SUCCESS) continue;  // a join of a deleted type

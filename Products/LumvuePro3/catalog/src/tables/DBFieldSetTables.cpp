@@ -258,17 +258,11 @@ int CDBJoinFieldSetFileTypeTable::AddRecord(int64_t fieldSetId, int64_t fileType
 }
 
 int CDBJoinFieldSetFileTypeTable::GetJoinIDsByFieldSet(int64_t fieldSetId, CDBIDVector& out) {
-    return recordops::ForEachMatch(*this, "FSD_ID = " + std::to_string(fieldSetId), [&] {
-        out.Add(GetInt64Field("ID"));
-        return int(CDBS_SUCCESS);
-    });
+    return recordops::CollectIds(*this, "FSD_ID", fieldSetId, "ID", out);
 }
 
 int CDBJoinFieldSetFileTypeTable::GetFieldSetIDsByFileType(int64_t fileTypeId, CDBIDVector& out) {
-    return recordops::ForEachMatch(*this, "FILE_TP_ID = " + std::to_string(fileTypeId), [&] {
-        out.Add(GetInt64Field("FSD_ID"));
-        return int(CDBS_SUCCESS);
-    });
+    return recordops::CollectIds(*this, "FILE_TP_ID", fileTypeId, "FSD_ID", out);
 }
 
 int CDBJoinFieldSetFileTypeTable::GetJoinIDsByFileType(int64_t fileTypeId, CDBIDVector& out) {

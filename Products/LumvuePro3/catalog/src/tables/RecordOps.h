@@ -136,6 +136,15 @@ int ForEachMatch(CDBTableBase& table, const std::string& filter, Fn visit) {
     return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
 }
 
+// Adds to `out` the `idField` of every live record whose `matchField` holds `value`.
+template <class Ids>
+int CollectIds(CDBTableBase& table, const char* matchField, int64_t value, const char* idField, Ids& out) {
+    return ForEachMatch(table, std::string(matchField) + " = " + std::to_string(value), [&] {
+        out.Add(table.GetInt64Field(idField));
+        return int(CDBS_SUCCESS);
+    });
+}
+
 // Positions the table on the first live record that the expression selects.
 inline int FindFirst(CDBTableBase& table, const std::string& filter, bool* found) {
     *found = false;
