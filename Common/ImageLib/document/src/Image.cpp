@@ -551,25 +551,24 @@ int Image::SetFromDIB(const CDIBPtr& picture, const int* fileSize) {
     return 1;
 }
 
-double Image::GetDecodeScaleX(int page) {
-    const IImage::Page* p = GetPage(page);
-    const IImage::Page* current = GetPage(-1);
-    if (!p || !current || current->info.width == 0 || current->info.height == 0) return 1.0;
-    if (p->info.width == 0 || p->info.height == 0) return 1.0;
-    const double w = p->width ? p->width : p->info.width;
-    const double h = p->height ? p->height : p->info.height;
-    return (p->rotation == 90 || p->rotation == 270) ? h / p->info.width : w / p->info.width;
+namespace {
+
+// Decoded size over stored size, across and down (a turned page swaps its decoded sides); 1 where
+// a size is unknown.
+std::pair<double, double> DecodeScales(const IImage::Page* p, const IImage::Page* current) {
+    if (!p || !current || current->info.width == 0 || current->info.height == 0) return {1.0, 1.0};
+    if (p->info.width == 0 || p->info.height == 0) return {1.0, 1.0};
+    double w = p->width ? p->width : p->info.width;
+    double h = p->height ? p->height : p->info.height;
+    if (p->rotation == 90 || p->rotation == 270) std::swap(w, h);
+    return {w / p->info.width, h / p->info.height};
 }
 
-double Image::GetDecodeScaleY(int page) {
-    const IImage::Page* p = GetPage(page);
-    const IImage::Page* current = GetPage(-1);
-    if (!p || !current || current->info.width == 0 || current->info.height == 0) return 1.0;
-    if (p->info.width == 0 || p->info.height == 0) return 1.0;
-    const double w = p->width ? p->width : p->info.width;
-    const double h = p->height ? p->height : p->info.height;
-    return (p->rotation == 90 || p->rotation == 270) ? w / p->info.height : h / p->info.height;
-}
+}  // namespace
+
+double Image::GetDecodeScaleX(int page) { return DecodeScales(GetPage(page), GetPage(-1)).first; }
+
+double Image::GetDecodeScaleY(int page) { return DecodeScales(GetPage(page), GetPage(-1)).second; }
 
 double Image::GetDecodeScale(int page) {
     ProbeIfNeeded();
