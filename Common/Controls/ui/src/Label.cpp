@@ -16,28 +16,6 @@ namespace {
 wxColour Colour(COLORREF c) { return wxColour(static_cast<unsigned long>(c)); }
 COLORREF ColorRef(const wxColour& c) { return RGB(c.Red(), c.Green(), c.Blue()); }
 
-// `text` broken into lines no wider than `width` at spaces, as the word-breaking text drawer did;
-// a word longer than the width keeps a line of its own.
-wxString WrapWords(const wxDC& dc, const wxString& text, int width) {
-    wxString wrapped;
-    for (const wxString& paragraph : wxSplit(text, '\n', 0)) {
-        if (!wrapped.empty())
-            wrapped += '\n';
-        wxString line;
-        for (const wxString& word : wxSplit(wxString(paragraph).Trim(), ' ', 0)) {
-            const wxString longer = line.empty() ? word : line + ' ' + word;
-            if (!line.empty() && dc.GetTextExtent(longer).x > width) {
-                wrapped += line + '\n';
-                line = word;
-            } else {
-                line = longer;
-            }
-        }
-        wrapped += line;
-    }
-    return wrapped;
-}
-
 }  // namespace
 
 bool CLabel::Create(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos, const wxSize& size,
@@ -296,4 +274,24 @@ void CLabel::PaintText(wxDC& dc, const wxString& text, const wxRect& rect) {
     int alignment = format & DT_CENTER ? wxALIGN_CENTER_HORIZONTAL : format & DT_RIGHT ? wxALIGN_RIGHT : wxALIGN_LEFT;
     alignment |= format & DT_VCENTER ? wxALIGN_CENTER_VERTICAL : wxALIGN_TOP;
     dc.DrawLabel(shown, rect, alignment);
+}
+
+wxString WrapWords(const wxDC& dc, const wxString& text, int width) {
+    wxString wrapped;
+    for (const wxString& paragraph : wxSplit(text, '\n', 0)) {
+        if (!wrapped.empty())
+            wrapped += '\n';
+        wxString line;
+        for (const wxString& word : wxSplit(wxString(paragraph).Trim(), ' ', 0)) {
+            const wxString longer = line.empty() ? word : line + ' ' + word;
+            if (!line.empty() && dc.GetTextExtent(longer).x > width) {
+                wrapped += line + '\n';
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        wrapped += line;
+    }
+    return wrapped;
 }

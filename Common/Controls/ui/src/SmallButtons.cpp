@@ -2,6 +2,8 @@
 
 #include "Controls/LabelLayout.h"
 #include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/ParentBackground.h"
+#include "ControlsUI/UxTheme.h"
 
 #include <wx/dc.h>
 #include <wx/graphics.h>
@@ -241,4 +243,35 @@ void CSXButton::DrawItem(wxDC& dc, const wxRect& rect, unsigned state) {
                            place.focus.bottom - place.focus.top);
         wxRendererNative::Get().DrawFocusRect(this, dc, focus);
     }
+}
+
+// CTitleBarButton
+
+bool CTitleBarButton::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
+    if (!COwnerDrawnButton::Create(parent, id, wxEmptyString, pos, size))
+        return false;
+    const auto hover = [this](bool hot) {
+        return [this, hot](wxMouseEvent& event) {
+            m_hot = hot;
+            Refresh();
+            event.Skip();
+        };
+    };
+    Bind(wxEVT_ENTER_WINDOW, hover(true));
+    Bind(wxEVT_LEAVE_WINDOW, hover(false));
+    return true;
+}
+
+void CTitleBarButton::DrawItem(wxDC& dc, const wxRect& rect, unsigned state) {
+    using namespace uxtheme;
+    const int look = state & ODS_SELECTED ? CBS_PUSHED : m_hot ? CBS_HOT : CBS_NORMAL;
+    CUxTheme theme(this, L"WINDOW");
+    if (!theme.IsNull() && CUxTheme::IsAppThemed()) {
+        if (theme.IsThemeBackgroundPartiallyTransparent(WP_CLOSEBUTTON, look))
+            PaintParentBackground(this, dc, rect);
+        if (theme.DrawBackground(dc, WP_CLOSEBUTTON, look, rect) == S_OK)
+            return;
+    }
+    PaintParentBackground(this, dc, rect);
+    DrawClassicPart(this, dc, ThemePart::CloseButton, look, rect);
 }

@@ -8,6 +8,8 @@
 #include <wx/control.h>
 #include <wx/timer.h>
 
+#include <string>
+
 class wxDC;
 
 class CLabel : public wxControl {
@@ -89,6 +91,10 @@ private:
     wxString m_url;
     wxString m_text;
 };
+
+// `text` broken at spaces into lines no wider than `width` in the DC's font, as the word-breaking
+// text drawer did; a word wider than that keeps a line of its own.
+wxString WrapWords(const wxDC& dc, const wxString& text, int width);
 
 // The handler the HTML window gives "ovalink:" links to: `rest` is the text after the scheme;
 // a handler that wants another address opened puts it in `redirect`. True when handled.

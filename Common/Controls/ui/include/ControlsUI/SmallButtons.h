@@ -1,4 +1,4 @@
-// Small owner-drawn buttons: `CGroupingButton` (a tiny gradient button with two chevrons or a
+// Small owner-drawn buttons: `CTitleBarButton` (a caption close button), `CGroupingButton` (a tiny gradient button with two chevrons or a
 // bullet that tells a target window or its parent when pressed) and `CSXButton` (a push button
 // with a picture and a caption, placed automatically or at fixed positions, with an optional
 // coloured corner tab and default frame).
@@ -77,4 +77,19 @@ private:
     bool m_colorTab = false;
     COLORREF m_tabColour = 0;
     bool m_default = false;
+};
+
+class CTitleBarButton : public COwnerDrawnButton {
+public:
+    bool Create(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxSize(20, 20));
+    bool IsHot() const { return m_hot; }
+    void Render(wxDC& dc) { DrawItem(dc, wxRect(GetClientSize()), ItemState()); }
+
+protected:
+    // The theme's close button, pressed, hot or normal; the classic one without a theme.
+    void DrawItem(wxDC& dc, const wxRect& rect, unsigned state) override;
+
+private:
+    bool m_hot = false;
 };
