@@ -162,3 +162,51 @@ TEST(VykRadioButton, CaptionClickSelectsWithinTheGroup) {
     frame->Destroy();
     wxTheApp->Yield(true);
 }
+
+namespace {
+
+// How many pixels of the label's picture have `colour`.
+int CountColour(CLabel* label, const wxColour& colour) {
+    const wxSize size = label->GetClientSize();
+    wxBitmap bitmap(size, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        label->Render(dc);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int count = 0;
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x)
+            count += wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == colour;
+    return count;
+}
+
+}  // namespace
+
+TEST(LabelFlash, TextVanishesAndBackgroundAlternatesEachTick) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "flash");
+    auto* label = new CLabel(frame, wxID_ANY, "Flashing", wxPoint(0, 0), wxSize(100, 20));
+    const wxColour back(20, 120, 20);
+    label->SetBkColor(RGB(20, 120, 20)).SetTextColor(RGB(255, 255, 255));
+    const int all = 100 * 20;
+    EXPECT_LT(CountColour(label, back), all);  // the text shows
+
+    label->FlashText(true);
+    EXPECT_EQ(CountColour(label, back), all);  // first half second: text in the background colour
+    wxTimer source;
+    wxTimerEvent tick(source);
+    label->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_TRUE(label->IsFlashOn());
+    EXPECT_LT(CountColour(label, back), all);
+    label->FlashText(false);
+
+    label->FlashBackground(true);
+    EXPECT_GT(CountColour(label, back), all / 2);
+    label->GetEventHandler()->ProcessEvent(tick);
+    EXPECT_EQ(CountColour(label, back), 0);  // the face colour for this half second
+    label->FlashBackground(false);
+    EXPECT_FALSE(label->IsFlashOn());
+    EXPECT_GT(CountColour(label, back), all / 2);
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
