@@ -3,10 +3,12 @@
 #include "ControlsUI/HyperlinkBtn.h"
 #include "ControlsUI/Label.h"
 #include "ControlsUI/LinkControls.h"
+#include "ControlsUI/ShadeFaceBitmap.h"
 #include "ControlsUI/SmallButtons.h"
 #include "ControlsUI/VykRadioButton.h"
 
 #include "Controls/LabelLayout.h"
+#include "Win/CrtRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -76,10 +78,10 @@ TEST(LabelsGallery, MatchesTheReference) {
     links[2]->Disable();
 
     auto* radio = new CVykRadioButton;
-    radio->Create(panel, wxID_ANY, "A radio caption long enough to wrap", wxPoint(10, 100), wxSize(140, 40), wxRB_GROUP);
+    radio->Create(panel, wxID_ANY, "A radio caption long enough to wrap", wxPoint(10, 92), wxSize(140, 36), wxRB_GROUP);
     radio->SetFont(font);
     auto* quiet = new CVykRadioButton;
-    quiet->Create(panel, wxID_ANY, "Disabled", wxPoint(10, 145), wxSize(140, 20));
+    quiet->Create(panel, wxID_ANY, "Disabled", wxPoint(10, 128), wxSize(140, 20));
     quiet->SetFont(font);
     quiet->EnableQuietly(false);
 
@@ -128,6 +130,16 @@ TEST(LabelsGallery, MatchesTheReference) {
         PaintAt(dc, both);
         PaintAt(dc, close);
         PaintAt(dc, window);
+
+        // Shaded faces of every type, normal and hover, from a seeded generator.
+        win::CrtSrand(1);
+        const ShadeColours system{RGB(128, 128, 128), RGB(212, 208, 200), RGB(255, 255, 255)};
+        for (int type = 1; type <= 8; ++type) {
+            const ShadeFaces faces = BuildShadeFaces(50, 20, type, 8, 40, 30, RGB(0, 80, 200), system);
+            dc.DrawBitmap(ShadeFaceBitmap(faces.normal), 10 + 60 * (type - 1), 150);
+            dc.DrawBitmap(ShadeFaceBitmap(faces.hover), 10 + 60 * (type - 1), 174);
+        }
+        EXPECT_FALSE(ShadeFaceBitmap(BuildShadeFaces(0, 5, 1, 0, 0, 0, 0).normal).IsOk());
     }
     EXPECT_TRUE(MatchesReference(bitmap.ConvertToImage(), "gallery-labels"));
     frame->Destroy();
