@@ -1,7 +1,11 @@
 // The link opener against GIO and a recording browser set as default in a temporary XDG home.
+#include "ControlsUI/Label.h"
+#include "ControlsUI/LinkControls.h"
 #include "ControlsUI/LinkOpener.h"
 
 #include <gtest/gtest.h>
+
+#include <wx/frame.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -45,9 +49,10 @@ TEST(LinkOpener, TheBrowserGetsTheLinkAsOneArgument) {
     const std::string environment = "XDG_DATA_HOME='" + (home / "data").string() + "' XDG_CONFIG_HOME='" +
                                     (home / "config").string() + "' LUMVUE_LINK_FILE='" + (home / "url").string() + "' ";
     ASSERT_EQ(std::system((environment + "xdg-mime default lumvue-test-browser.desktop x-scheme-handler/https").c_str()), 0);
-    auto openInChild = [&](const std::string& url) {
+    // `via`: "" the opener itself, "label" a click on a linked label, "window" on the link window.
+    auto openInChild = [&](const std::string& url, const std::string& via = "") {
         std::ofstream(home / "url") << url;
-        const std::string child = environment + "'" + fs::read_symlink("/proc/self/exe").string() +
+        const std::string child = environment + "LUMVUE_LINK_VIA='" + via + "' '" + fs::read_symlink("/proc/self/exe").string() +
                                   "' --gtest_filter=LinkOpenerChild.Open >/dev/null 2>&1";
         return std::system(child.c_str()) == 0;
     };
@@ -61,6 +66,17 @@ TEST(LinkOpener, TheBrowserGetsTheLinkAsOneArgument) {
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "1\n" + url);
     EXPECT_FALSE(fs::exists("/tmp/lumvue-pwned"));
+
+    for (const std::string via : {"label", "window"}) {
+        fs::remove(record);
+        ASSERT_TRUE(openInChild(url, via)) << via;
+        for (int i = 0; i < 200 && !fs::exists(record); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::ifstream clicked(record);
+        std::stringstream arguments;
+        arguments << clicked.rdbuf();
+        EXPECT_EQ(arguments.str(), "1\n" + url) << via;
+    }
 
     fs::remove(record);
     EXPECT_FALSE(openInChild("javascript:alert(1)"));
@@ -77,5 +93,24 @@ TEST(LinkOpenerChild, Open) {
     std::ifstream in(file);
     std::stringstream url;
     url << in.rdbuf();
-    EXPECT_TRUE(ShellOpen(url.str()));
+    const std::string via = std::getenv("LUMVUE_LINK_VIA") ? std::getenv("LUMVUE_LINK_VIA") : "";
+    if (via.empty()) {
+        EXPECT_TRUE(ShellOpen(url.str()));
+        return;
+    }
+    // The parent sees what arrived; a click has no result of its own.
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "child");
+    if (via == "label") {
+        auto* label = new CLabel(frame, wxID_ANY, wxString::FromUTF8(url.str()));
+        label->SetLink(true, false);
+        label->Click();
+    } else {
+        auto* window = new CHyperLinkWnd(frame, wxID_ANY, wxString::FromUTF8(url.str()), wxPoint(0, 0), wxSize(2000, 20));
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent event(type);
+            event.SetPosition({2, 2});
+            window->GetEventHandler()->ProcessEvent(event);
+        }
+    }
+    frame->Destroy();
 }

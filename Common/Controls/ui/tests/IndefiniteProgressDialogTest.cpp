@@ -1,0 +1,50 @@
+// The progress dialog against a worker thread sharing its quit record (also run under TSan).
+#include "ControlsUI/EZSnakeCtrl.h"
+#include "ControlsUI/IndefiniteProgressDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/button.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+TEST(IndefiniteProgressDialog, EndsWhenTheWorkerSetsTheFlag) {
+    auto* dialog = new CIndefiniteProgressDialog("Working", "Please wait", nullptr, true);
+    EXPECT_EQ(dialog->Snake()->GetMax(), 150);
+    EXPECT_FALSE(dialog->FindWindow(wxID_CANCEL)->IsShown());
+    std::thread worker([quit = dialog->GetQuitRecord()] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        quit->SetQuitRequested(1);
+    });
+    EXPECT_EQ(dialog->ShowModal(), 0);
+    EXPECT_GT(dialog->Snake()->GetPos(), 0);  // the bar ran meanwhile
+    worker.join();
+    dialog->Destroy();
+    wxTheApp->Yield(true);
+}
+
+TEST(IndefiniteProgressDialog, CancelTellsThePollingWorker) {
+    auto* dialog = new CIndefiniteProgressDialog("Working", "Please wait", nullptr, false);
+    const auto record = dialog->GetQuitRecord();
+    std::atomic<int> polls{0};
+    std::thread worker([quit = dialog->GetQuitRecord(), &polls] {
+        while (!quit->IsQuitRequested()) {
+            ++polls;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    dialog->CallAfter([dialog] {
+        wxCommandEvent cancel(wxEVT_BUTTON, wxID_CANCEL);
+        cancel.SetEventObject(dialog->FindWindow(wxID_CANCEL));
+        dialog->FindWindow(wxID_CANCEL)->GetEventHandler()->ProcessEvent(cancel);
+    });
+    const int result = dialog->ShowModal();
+    EXPECT_TRUE(result == wxID_CANCEL || result == 0);
+    worker.join();  // ends only when the flag is seen
+    dialog->Destroy();
+    wxTheApp->Yield(true);
+    EXPECT_TRUE(record->IsQuitRequested());
+}
