@@ -1,0 +1,87 @@
+// The measure pass of text blocks on a fake surface: 10 pixels a character, ascent 12, descent 4.
+#include "Controls/richtext/RichTextLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeSurface : public IRichSurface {
+public:
+    void SelectFont(const RichTextStyle&) override {}
+    RichFontMetrics FontMetrics() override { return {12, 4, 16, 8}; }
+    int TextWidth(std::wstring_view text) override { return int(text.size()) * 10; }
+};
+
+struct Measured {
+    RichSize size;
+    std::vector<int> widths;
+    std::vector<bool> justified;
+};
+
+Measured MeasureText(std::wstring_view text, int wrapWidth) {
+    const CRichTextMarkup markup;
+    FakeSurface surface;
+    CRichTextLayout layout(markup, surface);
+    layout.SetWrapWidth(wrapWidth);
+    Measured m{layout.Measure(text), {}, {}};
+    for (const RichLine& line : layout.Lines()) {
+        m.widths.push_back(line.width);
+        m.justified.push_back(line.justify);
+    }
+    return m;
+}
+
+}  // namespace
+
+TEST(RichTextLayout, LinesAndBreaking) {
+    const struct {
+        const wchar_t* text;
+        int wrap;
+        std::vector<int> widths;
+    } cases[] = {
+        {L"aaa bbb ccc", 0, {110}},                // no wrap width: nothing wraps
+        {L"abcdefgh", 50, {50, 30}},               // a long word at line start breaks between characters
+        {L"ab<b>cdefgh</b>", 50, {20, 50, 10}},    // elsewhere it moves whole to the next line
+        {L"aaa bbb ccc", 75, {70, 30}},            // the space stays but is trimmed
+        {L"-abc-def", 60, {50, 30}},               // a break after the hyphen
+        {L"-abcdefgh", 30, {30, 30, 30}},          // never at the first position
+        {L"a<br>b", 0, {10, 10}},
+        {L"a\nb\n", 0, {10, 10}},
+        {L"<t>a", 0, {42}},                        // at x = left a tab moves a whole stop
+        {L"abcde<t>a", 0, {74}},                   // between stops it moves to the next one
+        {L"a<t 2>", 0, {64}},
+        {L"<hr width=40>", 0, {40}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MeasureText(c.text, c.wrap).widths, c.widths) << c.text;
+}
+
+TEST(RichTextLayout, MeasureSizes) {
+    EXPECT_EQ(MeasureText(L"", 100).size, (RichSize{0, 0}));
+    EXPECT_EQ(MeasureText(L"<b></b>", 100).size, (RichSize{0, 0}));
+    EXPECT_EQ(MeasureText(L"abc", 0).size, (RichSize{31, 17}));
+    EXPECT_EQ(MeasureText(L"<hr width=300>", 200).size.cx, 201);  // wider than the wrap width
+    EXPECT_EQ(MeasureText(L"a<br 3>b", 0).size.cy, 16 * 3 + 16 + 1);
+    EXPECT_EQ(MeasureText(L"a<br=3>b", 0).size.cy, 16 * 3 + 16 + 1);
+    EXPECT_EQ(MeasureText(L"a<br 99999999>b", 0).size.cy, 16 * kMaxRichBreaks + 16 + 1);  // counts are capped
+    EXPECT_EQ(MeasureText(L"<hr size=3>", 0).size.cy, 3 + 8 + 1);
+}
+
+TEST(RichTextLayout, OnlyWrappedLinesAreJustified) {
+    const Measured m = MeasureText(L"<justify>aaa bbb ccc<br>ddd eee</justify>", 75);
+    EXPECT_EQ(m.justified, (std::vector<bool>{true, false, false}));
+    const CRichTextMarkup markup;
+    FakeSurface surface;
+    CRichTextLayout layout(markup, surface);
+    layout.SetWrapWidth(75);
+    layout.Measure(L"<justify>aaa bbb ccc</justify>");
+    ASSERT_EQ(layout.Lines().size(), 2u);
+    EXPECT_EQ(layout.Lines()[0].align, 3);
+    EXPECT_EQ(layout.Lines()[0].spaces, 1);
+}
+
+TEST(RichTextLayout, PercentRulesTakeTheBlockWidth) {
+    const Measured m = MeasureText(L"abcdefghij<br><hr width=50%>", 0);
+    ASSERT_EQ(m.widths.size(), 2u);
+    EXPECT_EQ(m.widths[1], 1 + 50);  // its place plus half the block
+}
