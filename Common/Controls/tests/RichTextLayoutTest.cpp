@@ -85,3 +85,68 @@ TEST(RichTextLayout, PercentRulesTakeTheBlockWidth) {
     ASSERT_EQ(m.widths.size(), 2u);
     EXPECT_EQ(m.widths[1], 1 + 50);  // its place plus half the block
 }
+
+namespace {
+
+std::vector<RichTableLayout> MeasureTables(std::wstring_view text) {
+    const CRichTextMarkup markup;
+    FakeSurface surface;
+    CRichTextLayout layout(markup, surface);
+    layout.Measure(text);
+    return layout.Tables();
+}
+
+}  // namespace
+
+TEST(RichTextLayout, SpansWidenTheirColumnsAndRows) {
+    // The colspan cell is 5 pixels wider than its columns: the odd pixel goes to the second.
+    auto t = MeasureTables(L"<table cellpadding=0><tr><td colspan=2 width=25>a</td></tr>"
+                           L"<tr><td>a</td><td width=10>b</td></tr></table>");
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].columnWidths, (std::vector<int>{12, 13}));
+    EXPECT_EQ(t[0].fixedColumns, (std::vector<bool>{true, true}));
+    // The rowspan cell is 5 pixels taller than its rows: the odd pixel goes to the first.
+    t = MeasureTables(L"<table cellpadding=0><tr><td rowspan=2 height=37>a</td><td>b</td></tr>"
+                      L"<tr><td>c</td></tr></table>");
+    EXPECT_EQ(t[0].rowHeights, (std::vector<int>{19, 18}));
+    EXPECT_EQ(t[0].fixedColumns, (std::vector<bool>{false, false}));
+    // Size: spacing around and between the cells, one pixel between columns, the frame twice;
+    // the cells inherit the frame at width 1.
+    t = MeasureTables(L"<table cellpadding=0 cellspacing=3 border=2><tr><td>ab</td><td>c</td></tr></table>");
+    EXPECT_EQ(t[0].size, (RichSize{3 * 3 + 1 + 22 + 12 + 4, 3 * 2 + 18 + 4}));
+}
+
+TEST(RichTextLayout, SpannedPositionsAreCovered) {
+    const auto t = MeasureTables(L"<table><tr><td colspan=2 rowspan=2>x</td><td>y</td></tr>"
+                                 L"<tr><td>zzz</td></tr></table>");
+    RichTableLayout layout = t.at(0);
+    ASSERT_EQ(layout.columns, 3);
+    ASSERT_EQ(layout.rows, 2);
+    for (auto [r, c] : {std::pair{0, 1}, {1, 0}, {1, 1}})
+        EXPECT_EQ(layout.At(r, c).colspan, -1) << r << c;
+    EXPECT_EQ(layout.At(0, 0).colspan, 2);
+    EXPECT_EQ(layout.At(1, 2).contentWidth, 30);  // the next row's cell starts after them
+}
+
+TEST(RichTextLayout, TablesStayWithinTheirGridAndDepth) {
+    // Cells pushed past the last column by a rowspan, and spans reaching past the grid, are cut.
+    auto t = MeasureTables(L"<table><tr><td rowspan=3>a</td><td>b</td><td>c</td></tr>"
+                           L"<tr><td>d</td><td>e</td><td>f</td><td>g</td><td>hh</td></tr>"
+                           L"<tr><td>g</td><td>h</td><td>i</td><td colspan=2 rowspan=9>j</td></tr></table>");
+    ASSERT_EQ(t.at(0).columns, 5);
+    EXPECT_EQ(t[0].At(1, 4).contentWidth, 10);  // "g"; "h" fell outside
+    EXPECT_EQ(t[0].At(2, 4).colspan, 1);
+    EXPECT_EQ(t[0].At(2, 4).rowspan, 1);
+
+    std::wstring nested;
+    for (int i = 0; i < 40; ++i)
+        nested += L"<table><tr><td>x";
+    for (int i = 0; i < 40; ++i)
+        nested += L"</td></tr></table>";
+    t = MeasureTables(nested);
+    EXPECT_EQ(t.size(), size_t(kMaxRichTableDepth));
+    EXPECT_EQ(t.back().At(0, 0).contentWidth, 90);  // its own "x" and the deeper tables' as plain text
+
+    t = MeasureTables(L"<table><tr><td colspan=99999999>a</td></tr></table>");
+    EXPECT_EQ(t.at(0).columns, kMaxRichColumns);
+}

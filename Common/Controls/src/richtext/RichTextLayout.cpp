@@ -38,6 +38,78 @@ void Transform(std::wstring& text, int transform) {
 
 void TrimRight(std::wstring& text) { text.erase(text.find_last_not_of(L' ') + 1); }
 
+// A tag's place in the text: [start, end) from "<" to after ">".
+struct TagSpan {
+    size_t start = 0, end = 0;
+    std::wstring_view name, params;
+    bool closing = false;
+};
+
+// The next tag from `pos`, read as the tokeniser reads it ("<<" is no tag).
+bool NextTag(std::wstring_view text, size_t& pos, TagSpan& tag) {
+    for (;;) {
+        const size_t lt = text.find(L'<', pos);
+        if (lt == std::wstring_view::npos || lt + 1 >= text.size())
+            return false;
+        if (text[lt + 1] == L'<') {
+            pos = lt + 2;
+            continue;
+        }
+        const size_t gt = text.find(L'>', lt + 1);
+        if (gt == std::wstring_view::npos)
+            return false;
+        pos = gt + 1;
+        std::wstring_view inner = text.substr(lt + 1, gt - lt - 1);
+        const size_t end = std::min(inner.find(L' '), inner.find(L'='));
+        tag.start = lt;
+        tag.end = gt + 1;
+        tag.name = inner.substr(0, end);
+        tag.params = end == std::wstring_view::npos ? std::wstring_view() : inner.substr(end);
+        tag.closing = !tag.name.empty() && tag.name[0] == L'/';
+        if (tag.closing)
+            tag.name.remove_prefix(1);
+        return true;
+    }
+}
+
+// The next opening `name` tag from `pos` outside nested tables, stopping at a closing `stop` tag
+// of the same level; false when none comes first.
+bool FindTag(std::wstring_view text, size_t pos, std::wstring_view name, std::wstring_view stop, TagSpan& found) {
+    int depth = 0;
+    for (TagSpan tag; NextTag(text, pos, tag);) {
+        if (depth == 0 && tag.name == name && !tag.closing) {
+            found = tag;
+            return true;
+        }
+        if (depth == 0 && tag.closing && tag.name == stop)
+            return false;
+        if (tag.name == L"table")
+            depth = std::max(0, depth + (tag.closing ? -1 : 1));
+    }
+    return false;
+}
+
+// Where the content that starts at `pos` ends: at the closing `name` tag of its level (nested
+// tables counted), or at the end.
+size_t FindClose(std::wstring_view text, size_t pos, std::wstring_view name) {
+    int depth = 0;
+    for (TagSpan tag; NextTag(text, pos, tag);) {
+        if (depth == 0 && tag.closing && tag.name == name)
+            return tag.start;
+        if (tag.name == L"table") {
+            if (tag.closing && depth == 0)
+                return tag.start;  // the table ends first
+            depth += tag.closing ? -1 : 1;
+        }
+    }
+    return text.size();
+}
+
+int Span(std::wstring_view value) {
+    const int n = CRichTextMarkup::ParseSize(value, 1, false, {});
+    return std::clamp(n, 1, kMaxRichColumns);
+}
+
 }  // namespace
 
 RichSize CRichTextLayout::Measure(std::wstring_view text) {
@@ -46,9 +118,9 @@ RichSize CRichTextLayout::Measure(std::wstring_view text) {
     m_state = {};
     m_state.hoverLink = m_hoverLink;
     m_markup.ApplyRule(L"body", m_state.current, SizeMetrics());
+    m_tables.clear();
     SelectFont();
-    RichSize size;
-    LayOutBlock(prepared, 0, m_wrapWidth, size);
+    RichSize size = LayOutContent(prepared, 0, m_wrapWidth, 0);
     if (size.cx == 0 && size.cy == 0)
         return {};
     if (m_wrapWidth > 0 && size.cx > m_wrapWidth)
@@ -65,7 +137,25 @@ void CRichTextLayout::SelectFont() {
     m_font = m_surface.FontMetrics();
 }
 
-void CRichTextLayout::LayOutBlock(std::wstring_view text, int left, int width, RichSize& size) {
+RichSize CRichTextLayout::LayOutContent(std::wstring_view text, int left, int width, int depth) {
+    RichSize size;
+    const auto add = [&size](RichSize piece) {
+        size.cx = std::max(size.cx, piece.cx);
+        size.cy = ClampSize(int64_t(size.cy) + piece.cy);
+    };
+    size_t pos = 0;
+    TagSpan table;
+    while (depth < kMaxRichTableDepth && FindTag(text, pos, L"table", L"", table)) {
+        add(LayOutBlock(text.substr(pos, table.start - pos), left, width));
+        const size_t close = FindClose(text, table.end, L"table");
+        add(LayOutTable(text.substr(table.start, close - table.start), depth));
+        pos = close;  // the closing tag is passed over by the next block
+    }
+    add(LayOutBlock(text.substr(pos), left, width));
+    return size;
+}
+
+RichSize CRichTextLayout::LayOutBlock(std::wstring_view text, int left, int width) {
     m_left = left;
     m_width = width;
     m_x = left;
@@ -101,8 +191,240 @@ void CRichTextLayout::LayOutBlock(std::wstring_view text, int left, int width, R
         line.width = ClampSize(int64_t(line.width) + MulDiv(line.percent, m_blockWidth, 100));
         m_blockWidth = std::max(m_blockWidth, line.width);
     }
-    size.cx = std::max(size.cx, m_blockWidth);
-    size.cy = ClampSize(int64_t(size.cy) + m_y);
+    return {m_blockWidth, ClampSize(m_y)};
+}
+
+void CRichTextLayout::PushStyle(const wchar_t* name) {
+    m_state.current.name = name;
+    m_state.stack.push_back(m_state.current);
+}
+
+void CRichTextLayout::PopStyle(const wchar_t* name) {
+    RichTextStyle& style = m_state.current;
+    if (!m_state.stack.empty() && m_state.stack.back().name == name) {
+        style = std::move(m_state.stack.back());
+        m_state.stack.pop_back();
+    }
+    style.name.clear();
+    SelectFont();
+}
+
+void CRichTextLayout::ReadTableAttributes(std::wstring_view params, int& colspan, int& rowspan) {
+    RichTextStyle& s = m_state.current;
+    const RichSizeMetrics metrics = SizeMetrics();
+    const bool enabled = !m_markup.IsDisabled();
+    const COLORREF disabled = m_markup.DisabledColor();
+    for (const auto& [name, value] : ReadRichAttributes(params)) {
+        if (name == L"cellpadding") {
+            s.cellPadding = CRichTextMarkup::ParseSize(value, s.cellPadding, false, metrics);
+        } else if (name == L"cellspacing") {
+            s.cellSpacing = CRichTextMarkup::ParseSize(value, s.cellSpacing, false, metrics);
+        } else if (name == L"background") {
+            s.background = value;
+        } else if (name == L"colspan") {
+            colspan = Span(value);
+        } else if (name == L"rowspan") {
+            rowspan = Span(value);
+        } else if (name == L"border") {
+            s.borderWidth = CRichTextMarkup::ParseSize(value, s.borderWidth, false, metrics);
+            if (s.borderWidth == 0)
+                s.borderStyle = 0;
+            else if (s.borderStyle == 0)
+                s.borderStyle = 1;
+        } else if (name == L"borderstyle") {
+            s.borderStyle = ParseRichBorderStyle(value, s.borderStyle);
+            if (s.borderStyle != 0 && s.borderWidth == 0)
+                s.borderWidth = 1;
+        } else if (name == L"bordercolor") {
+            s.borderLight = s.borderDark = enabled ? m_markup.ParseColor(value, s.borderLight) : disabled;
+        } else if (name == L"bordercolorlight") {
+            s.borderLight = enabled ? m_markup.ParseColor(value, s.borderLight) : disabled;
+        } else if (name == L"bordercolordark") {
+            s.borderDark = enabled ? m_markup.ParseColor(value, s.borderDark) : disabled;
+        } else if (name == L"bgcolor" && enabled) {
+            s.bkColor = m_markup.ParseColor(value, s.bkColor);
+            if (s.bgEffect < 0)
+                s.bgEffect = 0;
+        } else if (name == L"bgmidcolor" && enabled) {
+            s.bgMidColor = m_markup.ParseColor(value, s.bgMidColor);
+        } else if (name == L"bgendcolor" && enabled) {
+            s.bgEndColor = m_markup.ParseColor(value, s.bgEndColor);
+        } else if (name == L"bgeffect" && enabled) {
+            s.bgEffect = CRichTextMarkup::ParseBgEffect(value, s.bgEffect, metrics);
+        } else if (name == L"align") {
+            s.hAlign = ParseRichAlign(value, s.hAlign);
+        } else if (name == L"valign") {
+            s.vAlign = ParseRichVAlign(value, s.vAlign);
+        } else if (name == L"width") {
+            s.width = CRichTextMarkup::ParseSize(value, s.width, false, metrics);
+        } else if (name == L"height") {
+            s.height = CRichTextMarkup::ParseSize(value, s.height, false, metrics);
+        }
+    }
+    if (s.borderStyle == 0 || s.borderWidth <= 0)
+        s.borderStyle = s.borderWidth = 0;
+    else if (s.borderStyle != 1)
+        s.borderWidth = 1;
+}
+
+RichSize CRichTextLayout::LayOutTable(std::wstring_view table, int depth) {
+    TagSpan open;
+    size_t pos = 0;
+    NextTag(table, pos, open);
+    const std::wstring_view body = table.substr(open.end);
+
+    // The grid: as many columns as the widest row's spans, one row a "tr".
+    int columns = 0, rows = 0;
+    TagSpan row, cell;
+    for (size_t at = 0; FindTag(body, at, L"tr", L"", row); at = row.end) {
+        int sum = 0;
+        for (size_t c = row.end; FindTag(body, c, L"td", L"tr", cell); c = cell.end) {
+            int colspan = 1;
+            for (const auto& [name, value] : ReadRichAttributes(cell.params))
+                if (name == L"colspan")
+                    colspan = Span(value);
+            sum = std::min(sum + colspan, kMaxRichColumns);
+        }
+        columns = std::max(columns, sum);
+        ++rows;
+    }
+    if (columns > 0)
+        rows = std::min(rows, kMaxRichCells / columns);
+    const size_t index = m_tables.size();
+    {
+        RichTableLayout layout;
+        layout.rows = rows;
+        layout.columns = columns;
+        layout.cells.resize(size_t(rows) * size_t(columns));
+        layout.columnWidths.assign(size_t(columns), 0);
+        layout.rowHeights.assign(size_t(rows), 0);
+        layout.fixedColumns.assign(size_t(columns), false);
+        m_tables.push_back(std::move(layout));
+    }
+
+    PushStyle(L"table");
+    m_markup.ApplyRule(L"table", m_state.current, SizeMetrics());
+    int colspan = 1, rowspan = 1;
+    m_state.current.width = m_state.current.height = 0;
+    ReadTableAttributes(open.params, colspan, rowspan);
+    const int spacing = m_state.current.cellSpacing;
+    const int frame = m_state.current.borderStyle == 6 ? 6 * m_state.current.borderWidth : 2 * m_state.current.borderWidth;
+    SelectFont();
+
+    size_t at = 0;
+    for (int r = 0; r < rows && FindTag(body, at, L"tr", L"", row); ++r) {
+        const size_t end = FindClose(body, row.end, L"tr");
+        LayOutRow(body.substr(row.start, end - row.start), index, r, depth);
+        at = end;
+    }
+
+    RichTableLayout& layout = m_tables[index];
+    for (int span = 1; span <= columns; ++span)
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const RichCell& cell = layout.At(r, c);
+                if (cell.colspan != span)
+                    continue;
+                int64_t sum = 0;
+                for (int k = c; k < c + span; ++k) {
+                    sum += layout.columnWidths[size_t(k)];
+                    if (cell.fixed)
+                        layout.fixedColumns[size_t(k)] = true;
+                }
+                if (sum >= cell.fullWidth)
+                    continue;
+                const int64_t missing = cell.fullWidth - sum;
+                layout.columnWidths[size_t(c + span - 1)] += int(missing % span);  // the odd pixels go last
+                for (int k = c; k < c + span; ++k)
+                    layout.columnWidths[size_t(k)] += int(missing / span);
+            }
+    for (int span = 1; span <= rows; ++span)
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const RichCell& cell = layout.At(r, c);
+                if (cell.rowspan != span)
+                    continue;
+                int64_t sum = 0;
+                for (int k = r; k < r + span; ++k)
+                    sum += layout.rowHeights[size_t(k)];
+                if (sum >= cell.fullHeight)
+                    continue;
+                const int64_t missing = cell.fullHeight - sum;
+                layout.rowHeights[size_t(r)] += int(missing % span);  // the odd pixels go first
+                for (int k = r; k < r + span; ++k)
+                    layout.rowHeights[size_t(k)] += int(missing / span);
+            }
+    int64_t width = int64_t(spacing) * (columns + 1) + std::max(columns - 1, 0) + frame;
+    int64_t height = int64_t(spacing) * (rows + 1) + std::max(rows - 1, 0) + frame;
+    for (int w : layout.columnWidths)
+        width += w;
+    for (int h : layout.rowHeights)
+        height += h;
+    layout.size = {ClampSize(width), ClampSize(height)};
+    const RichSize size = layout.size;
+    PopStyle(L"table");
+    return size;
+}
+
+void CRichTextLayout::LayOutRow(std::wstring_view row, size_t table, int rowIndex, int depth) {
+    TagSpan open;
+    size_t pos = 0;
+    NextTag(row, pos, open);
+    PushStyle(L"tr");
+    m_markup.ApplyRule(L"tr", m_state.current, SizeMetrics());
+    int colspan = 1, rowspan = 1;
+    const int width = m_state.current.width, height = m_state.current.height;
+    ReadTableAttributes(open.params, colspan, rowspan);
+    m_state.current.width = width, m_state.current.height = height;  // a row has no size of its own
+    if (m_state.current.borderStyle != 0)
+        m_state.current.borderWidth = 1;
+    SelectFont();
+    int column = 0;
+    TagSpan cell;
+    for (size_t at = open.end; FindTag(row, at, L"td", L"tr", cell);) {
+        const int columns = m_tables[table].columns;
+        while (column < columns && m_tables[table].At(rowIndex, column).colspan < 0)
+            ++column;
+        const size_t end = FindClose(row, cell.end, L"td");
+        if (column >= columns)
+            break;  // outside the grid
+        LayOutCell(cell.params, row.substr(cell.end, end - cell.end), table, rowIndex, column, depth);
+        column += m_tables[table].At(rowIndex, column).colspan;
+        at = end;
+    }
+    PopStyle(L"tr");
+}
+
+void CRichTextLayout::LayOutCell(std::wstring_view params, std::wstring_view content, size_t table, int row,
+                                 int column, int depth) {
+    PushStyle(L"td");
+    m_markup.ApplyRule(L"td", m_state.current, SizeMetrics());
+    m_state.current.width = m_state.current.height = 0;
+    int colspan = 1, rowspan = 1;
+    ReadTableAttributes(params, colspan, rowspan);
+    RichTextStyle& style = m_state.current;
+    if (style.borderStyle != 0)
+        style.borderWidth = 1;
+    const int fixedWidth = std::max(style.width, 0), fixedHeight = std::max(style.height, 0);
+    const int inset = 2 * style.cellPadding + 2 * style.borderWidth;
+    SelectFont();
+    const RichSize size = LayOutContent(content, 0, fixedWidth, depth + 1);
+
+    RichTableLayout& layout = m_tables[table];
+    colspan = std::min(colspan, layout.columns - column);  // spans are cut to the grid
+    rowspan = std::min(rowspan, layout.rows - row);
+    for (int r = row; r < row + rowspan; ++r)
+        for (int c = column; c < column + colspan; ++c)
+            layout.At(r, c).colspan = layout.At(r, c).rowspan = -1;
+    RichCell& cell = layout.At(row, column);
+    cell.colspan = colspan;
+    cell.rowspan = rowspan;
+    cell.fixed = fixedWidth > 0;
+    cell.contentWidth = std::max(fixedWidth, size.cx);
+    cell.contentHeight = size.cy;
+    cell.fullWidth = ClampSize(int64_t(cell.contentWidth) + inset);
+    cell.fullHeight = ClampSize(int64_t(std::max(cell.contentHeight, fixedHeight)) + inset);
+    PopStyle(L"td");
 }
 
 void CRichTextLayout::StartLine() {

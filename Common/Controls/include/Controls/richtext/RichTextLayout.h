@@ -10,6 +10,11 @@
 
 // Line-break and tab counts above this are taken as this.
 inline constexpr int kMaxRichBreaks = 1000;
+// Tables nested deeper than this are shown as their plain text.
+inline constexpr int kMaxRichTableDepth = 32;
+// A table grid holds at most this many columns and cells; spans are cut to the grid.
+inline constexpr int kMaxRichColumns = 256;
+inline constexpr int kMaxRichCells = 65536;
 
 struct RichFontMetrics {
     int ascent = 0;
@@ -44,6 +49,22 @@ struct RichSize {
     bool operator==(const RichSize&) const = default;
 };
 
+struct RichCell {
+    int colspan = 1, rowspan = 1;  // -1 both: covered by another cell's span
+    int contentWidth = 0, contentHeight = 0;
+    int fullWidth = 0, fullHeight = 0;
+    bool fixed = false;
+};
+
+struct RichTableLayout {
+    int rows = 0, columns = 0;
+    std::vector<RichCell> cells;  // rows x columns
+    std::vector<int> columnWidths, rowHeights;
+    std::vector<bool> fixedColumns;
+    RichSize size;
+    RichCell& At(int row, int column) { return cells[size_t(row) * size_t(columns) + size_t(column)]; }
+};
+
 class CRichTextLayout {
 public:
     CRichTextLayout(const CRichTextMarkup& markup, IRichSurface& surface) : m_markup(markup), m_surface(surface) {}
@@ -55,9 +76,20 @@ public:
     // Size of `text` (unprepared) plus 1 each way, limited to the wrap width; 0 × 0 when empty.
     RichSize Measure(std::wstring_view text);
     const std::vector<RichLine>& Lines() const { return m_lines; }
+    const std::vector<RichTableLayout>& Tables() const { return m_tables; }
 
 private:
-    void LayOutBlock(std::wstring_view text, int left, int width, RichSize& size);
+    // Blocks and tables of `text` one below the other; tables below the depth limit only.
+    RichSize LayOutContent(std::wstring_view text, int left, int width, int depth);
+    RichSize LayOutBlock(std::wstring_view text, int left, int width);
+    RichSize LayOutTable(std::wstring_view table, int depth);
+    void LayOutRow(std::wstring_view row, size_t table, int rowIndex, int depth);
+    void LayOutCell(std::wstring_view params, std::wstring_view content, size_t table, int row, int column,
+                    int depth);
+    void PushStyle(const wchar_t* name);
+    void PopStyle(const wchar_t* name);
+    // Reads table, row or cell attributes into the current style; the spans come back.
+    void ReadTableAttributes(std::wstring_view params, int& colspan, int& rowspan);
     void StartLine();
     void EndLine(int breaks, bool justify);
     void OutputRun(std::wstring run);
@@ -77,6 +109,7 @@ private:
     RichStyleState m_state;
     RichFontMetrics m_font;
     std::vector<RichLine> m_lines;
+    std::vector<RichTableLayout> m_tables;
     RichLine m_line;
     int m_left = 0, m_width = 0;
     int64_t m_x = 0, m_y = 0;

@@ -111,6 +111,7 @@ public:
 
     void SetDisabled(bool disabled, COLORREF disabledColor);
     bool IsDisabled() const { return m_disabled; }
+    COLORREF DisabledColor() const { return m_disabledColor; }
 
     void AddEntity(std::wstring entity, std::wstring replacement);
     void AddTag(std::wstring name, RichTag tag);
