@@ -1,10 +1,26 @@
-// libFuzzer target for the rich-text markup: a style sheet, a zero byte, then the text. Every
-// size stays within the clamp and the style stack never holds more records than tags were read.
+// libFuzzer target for the rich-text markup and its measure pass: a style sheet, a zero byte,
+// then the text, measured on a fixed-advance surface. Every size stays within the clamp, the
+// style stack never holds more records than tags were read, and table grids stay in their bounds.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "Controls/richtext/RichTextMarkup.h"
+#include "Controls/richtext/RichTextLayout.h"
+
+namespace {
+
+class FixedSurface : public IRichSurface {
+public:
+    void SelectFont(const RichTextStyle& style) override { m_size = std::clamp(style.size, 1, 200); }
+    RichFontMetrics FontMetrics() override { return {m_size * 3 / 4, m_size / 4, m_size, m_size / 2}; }
+    int TextWidth(std::wstring_view text) override { return int(text.size()) * (m_size / 2 + 1); }
+
+private:
+    int m_size = 16;
+};
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::wstring input(data, data + size);
@@ -30,5 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abs(s.cellSpacing) > kMaxRichSize || std::abs(s.borderWidth) > kMaxRichSize)
             std::abort();
     }
+
+    FixedSurface surface;
+    CRichTextLayout layout(markup, surface);
+    layout.SetWrapWidth(int(size % 300));
+    const RichSize measured = layout.Measure(input);
+    if (measured.cx < 0 || measured.cy < 0 || layout.Tables().size() > size)
+        std::abort();
+    for (const RichTableLayout& table : layout.Tables())
+        if (table.columns > kMaxRichColumns || size_t(table.rows) * size_t(table.columns) > size_t(kMaxRichCells))
+            std::abort();
     return 0;
 }
