@@ -1,4 +1,4 @@
-// libFuzzer target for the rich-text markup and its measure pass: a style sheet, a zero byte,
+// libFuzzer target for the rich-text markup and its measure and draw passes: a style sheet, a zero byte,
 // then the text, measured on a fixed-advance surface. Every size stays within the clamp, the
 // style stack never holds more records than tags were read, and table grids stay in their bounds.
 #include <algorithm>
@@ -56,5 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const RichTableLayout& table : layout.Tables())
         if (table.columns > kMaxRichColumns || size_t(table.rows) * size_t(table.columns) > size_t(kMaxRichCells))
             std::abort();
+    // The draw pass, at the measured width and at another one where the lines break differently.
+    layout.Paint(0, 0, measured.cx);
+    layout.Paint(3, 7, int(size % 97));
+    for (const RichLinkArea& area : layout.LinkAreas())
+        if (area.ordinal < 0 || area.rect.right < area.rect.left)
+            std::abort();
+    layout.UpdateHover(5, 5);
     return 0;
 }

@@ -150,3 +150,82 @@ TEST(RichTextLayout, TablesStayWithinTheirGridAndDepth) {
     t = MeasureTables(L"<table><tr><td colspan=99999999>a</td></tr></table>");
     EXPECT_EQ(t.at(0).columns, kMaxRichColumns);
 }
+
+namespace {
+
+// Records what the draw pass draws.
+class RecordingSurface : public FakeSurface {
+public:
+    struct Piece {
+        int x, y;
+        std::wstring text;
+        int extra;
+    };
+    void DrawText(int x, int y, std::wstring_view text, int extra, const RichTextStyle&) override {
+        pieces.push_back({x, y, std::wstring(text), extra});
+    }
+    void DrawRule(int x, int y, int width, int thickness, COLORREF) override { rules.push_back({x, y, width, thickness}); }
+    std::vector<Piece> pieces;
+    std::vector<std::vector<int>> rules;
+};
+
+}  // namespace
+
+TEST(RichTextLayout, DrawPassPlacesLines) {
+    const CRichTextMarkup markup;
+    RecordingSurface surface;
+    CRichTextLayout layout(markup, surface);
+    layout.SetWrapWidth(75);
+    layout.Measure(L"<justify>aaa bbb ccc</justify><br><center>dd</center><right>e</right>");
+    layout.Paint(10, 100, 75);
+    ASSERT_EQ(surface.pieces.size(), 4u);
+    // Only the wrapped line is stretched: its 5 spare pixels go to its one space.
+    EXPECT_EQ(surface.pieces[0].text, L"aaa bbb");
+    EXPECT_EQ(surface.pieces[0].extra, 5);
+    EXPECT_EQ(surface.pieces[0].y, 100);
+    EXPECT_EQ(surface.pieces[1].text, L"ccc");
+    EXPECT_EQ(surface.pieces[1].extra, 0);
+    EXPECT_EQ(surface.pieces[1].y, 116);
+    // The last piece of a line sets its alignment: "dd" and "e" go right.
+    EXPECT_EQ(surface.pieces[2].x, 10 + 75 - 30);
+    EXPECT_EQ(surface.pieces[2].y, 132);
+    EXPECT_EQ(surface.pieces[3].x, 10 + 75 - 10);
+
+    RecordingSurface rules;
+    CRichTextLayout ruled(markup, rules);
+    ruled.Measure(L"<hr width=50% size=3>");
+    ruled.Paint(0, 0, 200);
+    ASSERT_EQ(rules.rules.size(), 1u);
+    EXPECT_EQ(rules.rules[0], (std::vector<int>{0, 5, 100, 3}));  // half of 200, centred in its 11-pixel line
+
+    RecordingSurface empty;
+    CRichTextLayout nothing(markup, empty);
+    EXPECT_EQ(nothing.Measure(L""), (RichSize{0, 0}));
+    nothing.Paint(0, 0, 100);
+    EXPECT_TRUE(empty.pieces.empty());
+}
+
+TEST(RichTextLayout, HoverNotifiesOrdinalChangesOnly) {
+    CRichTextMarkup markup;
+    markup.SetStyleSheet(DefaultRichStyleSheet(0));
+    RecordingSurface surface;
+    CRichTextLayout layout(markup, surface);
+    std::vector<int> sent;
+    layout.SetHotAreaNotify([&sent](int ordinal) { sent.push_back(ordinal); });
+    layout.Measure(L"<a href=\"http://x\">aa</a> <a msg=\"go\">bb</a> <a>cc</a>");
+    layout.Paint(0, 0, 200);
+    const auto& areas = layout.LinkAreas();
+    ASSERT_EQ(areas.size(), 3u);
+    EXPECT_EQ(areas[1].kind, 2);
+    EXPECT_EQ(areas[1].target, L"go");  // a message link carries its text
+    EXPECT_EQ(areas[2].ordinal, 2);
+
+    EXPECT_TRUE(layout.UpdateHover(5, 5));    // first link: its ordinal
+    EXPECT_TRUE(layout.UpdateHover(15, 5));   // within it: nothing
+    EXPECT_TRUE(layout.UpdateHover(35, 5));   // the second link
+    EXPECT_FALSE(layout.UpdateHover(25, 5));  // the space between: none
+    EXPECT_FALSE(layout.UpdateHover(65, 5));  // no target: counted, but no cursor
+    EXPECT_FALSE(layout.UpdateHover(500, 5));
+    EXPECT_EQ(sent, (std::vector<int>{0, 1, -2, 2, -2}));
+    EXPECT_EQ(layout.LinkAt(65, 5)->target, L"");
+}

@@ -112,20 +112,58 @@ int Span(std::wstring_view value) {
 
 }  // namespace
 
-RichSize CRichTextLayout::Measure(std::wstring_view text) {
-    const std::wstring prepared = m_markup.Prepare(text);
-    m_lines.clear();
+void CRichTextLayout::StartPass() {
+    m_links.clear();
+    m_lineIndex = m_tableIndex = 0;
     m_state = {};
     m_state.hoverLink = m_hoverLink;
     m_markup.ApplyRule(L"body", m_state.current, SizeMetrics());
-    m_tables.clear();
     SelectFont();
-    RichSize size = LayOutContent(prepared, 0, m_wrapWidth, 0);
-    if (size.cx == 0 && size.cy == 0)
+}
+
+RichSize CRichTextLayout::Measure(std::wstring_view text) {
+    m_prepared = m_markup.Prepare(text);
+    m_drawing = false;
+    m_lines.clear();
+    m_tables.clear();
+    m_top = 0;
+    StartPass();
+    RichSize size = LayOutContent(m_prepared, 0, m_wrapWidth, 0);
+    if (size.cx == 0 && size.cy == 0) {
+        m_prepared.clear();
         return {};
+    }
     if (m_wrapWidth > 0 && size.cx > m_wrapWidth)
         size.cx = m_wrapWidth;
     return {size.cx + 1, size.cy + 1};
+}
+
+void CRichTextLayout::Paint(int left, int top, int width) {
+    if (m_prepared.empty())
+        return;
+    m_drawing = true;
+    m_top = top;
+    StartPass();
+    LayOutContent(m_prepared, left, width, 0);
+    m_drawing = false;
+}
+
+const RichLinkArea* CRichTextLayout::LinkAt(int x, int y) const {
+    for (const RichLinkArea& area : m_links)
+        if (area.rect.Contains(x, y))
+            return &area;
+    return nullptr;
+}
+
+bool CRichTextLayout::UpdateHover(int x, int y) {
+    const RichLinkArea* area = LinkAt(x, y);
+    const int hot = area ? area->ordinal : -2;
+    if (hot != m_hoverLink) {
+        m_hoverLink = hot;
+        if (m_notify)
+            m_notify(hot);
+    }
+    return area && !area->target.empty();
 }
 
 RichSizeMetrics CRichTextLayout::SizeMetrics() const {
@@ -148,7 +186,18 @@ RichSize CRichTextLayout::LayOutContent(std::wstring_view text, int left, int wi
     while (depth < kMaxRichTableDepth && FindTag(text, pos, L"table", L"", table)) {
         add(LayOutBlock(text.substr(pos, table.start - pos), left, width));
         const size_t close = FindClose(text, table.end, L"table");
-        add(LayOutTable(text.substr(table.start, close - table.start), depth));
+        if (!m_drawing) {
+            add(LayOutTable(text.substr(table.start, close - table.start), depth));
+        } else {
+            // Read bounds-checked: a table the measure pass did not see counts as empty.
+            RichSize measured;
+            if (m_tableIndex < m_tables.size()) {
+                measured = m_tables[m_tableIndex].size;
+                m_tableIndex = m_tables[m_tableIndex].next;
+            }
+            m_top = ClampSize(int64_t(m_top) + measured.cy);
+            add(measured);
+        }
         pos = close;  // the closing tag is passed over by the next block
     }
     add(LayOutBlock(text.substr(pos), left, width));
@@ -182,8 +231,12 @@ RichSize CRichTextLayout::LayOutBlock(std::wstring_view text, int left, int widt
         default: break;  // images and string resources come with their loaders
         }
     }
-    if (m_x != m_left)
+    if (m_x != m_lineStartX)
         EndLine(1, false);
+    if (m_drawing) {
+        m_top = ClampSize(int64_t(m_top) + m_y);
+        return {m_blockWidth, ClampSize(m_y)};
+    }
     for (size_t i = m_blockFirstLine; i < m_lines.size(); ++i) {
         RichLine& line = m_lines[i];
         if (line.percent == 0)
@@ -361,6 +414,7 @@ RichSize CRichTextLayout::LayOutTable(std::wstring_view table, int depth) {
     for (int h : layout.rowHeights)
         height += h;
     layout.size = {ClampSize(width), ClampSize(height)};
+    layout.next = m_tables.size();
     const RichSize size = layout.size;
     PopStyle(L"table");
     return size;
@@ -428,12 +482,32 @@ void CRichTextLayout::LayOutCell(std::wstring_view params, std::wstring_view con
 }
 
 void CRichTextLayout::StartLine() {
-    m_line = {};
-    m_line.align = m_state.current.hAlign;
     m_x = m_left;
+    if (!m_drawing) {
+        m_line = {};
+        m_line.align = m_state.current.hAlign;
+    } else {
+        // Read bounds-checked: when the text measures differently now, a missing line is empty.
+        m_line = m_lineIndex < m_lines.size() ? m_lines[m_lineIndex] : RichLine{};
+        m_line.width = ClampSize(int64_t(m_line.width) + MulDiv(m_width, m_line.percent, 100));
+        const int64_t spare = int64_t(m_width) - m_line.width;
+        if (m_line.align == 1)
+            m_x += spare / 2;
+        else if (m_line.align == 2)
+            m_x += spare;
+        m_extraLeft = m_line.justify && m_line.align == 3 && spare > 0 ? spare : 0;
+        m_spacesLeft = m_line.spaces;
+    }
+    m_lineStartX = m_x;
 }
 
 void CRichTextLayout::EndLine(int breaks, bool justify) {
+    ++m_lineIndex;
+    if (m_drawing) {
+        m_y = std::min<int64_t>(m_y + int64_t(m_line.height) * std::max(breaks, 1), kMaxRichSize);
+        StartLine();
+        return;
+    }
     if (m_line.height == 0)
         m_line.height = m_font.height;
     const int width = ClampSize(m_x - m_left);
@@ -464,8 +538,10 @@ void CRichTextLayout::OutputRun(std::wstring run) {
     Transform(run, m_state.current.textTransform);
     while (!run.empty()) {
         const int runWidth = m_surface.TextWidth(run);
-        m_line.height = std::max(m_line.height, m_font.ascent);
-        m_line.descent = std::max(m_line.descent, m_font.height - m_font.ascent);
+        if (!m_drawing) {
+            m_line.height = std::max(m_line.height, m_font.ascent);
+            m_line.descent = std::max(m_line.descent, m_font.height - m_font.ascent);
+        }
         const int64_t remaining = int64_t(m_left) + m_width - m_x;
         std::wstring rest;
         if (m_wrapWidth > 0 && m_width > 0 && runWidth > remaining) {
@@ -479,14 +555,41 @@ void CRichTextLayout::OutputRun(std::wstring run) {
             TrimRight(run);
             rest.erase(0, std::min(rest.find_first_not_of(L' '), rest.size()));
         }
-        m_line.align = m_state.current.hAlign;
-        m_line.spaces += int(std::count(run.begin(), run.end(), L' '));
-        m_x = std::min<int64_t>(m_x + m_surface.TextWidth(run), kMaxRichSize);
+        const int spaces = int(std::count(run.begin(), run.end(), L' '));
+        int width = m_surface.TextWidth(run);
+        if (!m_drawing) {
+            m_line.align = m_state.current.hAlign;
+            m_line.spaces += spaces;
+        } else if (width > 0) {
+            DrawPiece(run, width, spaces);
+        }
+        m_x = std::min<int64_t>(m_x + width, kMaxRichSize);
         if (rest.empty())
             return;
         EndLine(1, true);
         run = std::move(rest);
     }
+}
+
+void CRichTextLayout::DrawPiece(const std::wstring& text, int& width, int spaces) {
+    const int64_t extra = m_spacesLeft > 0 ? m_extraLeft * std::min(spaces, m_spacesLeft) / m_spacesLeft : 0;
+    m_extraLeft -= extra;
+    m_spacesLeft = std::max(m_spacesLeft - spaces, 0);
+    width = ClampSize(width + extra);
+    const RichTextStyle& style = m_state.current;
+    const int64_t lineTop = m_top + m_y;
+    int64_t y = lineTop;
+    if (style.vAlign == 1)
+        y += (m_line.height - m_font.height) / 2;
+    else if (style.vAlign == 2)
+        y += m_line.height - m_font.ascent;
+    else if (style.vAlign == 3)
+        y += int64_t(m_line.height) - m_font.ascent - m_line.descent;
+    const int x = ClampSize(m_x), top = ClampSize(y);
+    if (style.linkKind != 0)
+        m_links.push_back({{x, top, ClampSize(int64_t(x) + width), ClampSize(int64_t(top) + m_font.height)},
+                           style.linkKind, m_state.linkCount, style.linkTarget});
+    m_surface.DrawText(x, top, text, int(extra), style);
 }
 
 void CRichTextLayout::OutputTab(int count) {
@@ -506,6 +609,7 @@ void CRichTextLayout::OutputRule(const RichToken& token) {
     int thickness = rule.borderWidth;
     int percent = 100;
     int pixels = -1;
+    COLORREF colour = rule.textColor;
     for (const auto& [name, value] : ReadRichAttributes(token.params)) {
         if (name == L"width") {
             if (!value.empty() && value.back() == L'%')
@@ -514,7 +618,15 @@ void CRichTextLayout::OutputRule(const RichToken& token) {
                 pixels = CRichTextMarkup::ParseSize(value, 0, false, SizeMetrics());
         } else if (name == L"size") {
             thickness = CRichTextMarkup::ParseSize(value, thickness, false, SizeMetrics());
+        } else if (name == L"color") {
+            colour = m_markup.IsDisabled() ? m_markup.DisabledColor() : m_markup.ParseColor(value, colour);
         }
+    }
+    if (m_drawing) {
+        const int width = pixels >= 0 ? pixels : MulDiv(m_width, percent, 100);
+        m_surface.DrawRule(ClampSize(m_x), ClampSize(m_top + m_y + m_line.height / 2), width, thickness, colour);
+        m_x = std::min<int64_t>(m_x + std::max(width, 0), kMaxRichSize);
+        return;
     }
     if (pixels >= 0) {
         m_x = std::min<int64_t>(m_x + pixels, kMaxRichSize);

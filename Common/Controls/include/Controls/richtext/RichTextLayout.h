@@ -1,10 +1,12 @@
-// The rich-text drawer's measure pass for text blocks: lines, runs and word breaking,
-// justification counts, tabs, line breaks and horizontal rules, over a surface that measures
-// text in the style's font. The draw pass reads the line records kept here.
+// The rich-text drawer's layout: the measure pass sets text blocks into lines (runs and word
+// breaking, justification counts, tabs, line breaks, horizontal rules) and measures tables; the
+// draw pass reads the line records back, places and draws the text blocks and collects the link
+// areas. Both work on a surface that makes fonts, measures and draws.
 #pragma once
 
 #include "Controls/richtext/RichTextMarkup.h"
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +33,21 @@ public:
     virtual RichFontMetrics FontMetrics() = 0;
     virtual int TextWidth(std::wstring_view text) = 0;
     virtual int PixelsPerInchY() { return 96; }
+    // Text at (x, y) in the selected font, `extra` pixels shared out over its spaces.
+    virtual void DrawText(int x, int y, std::wstring_view text, int extra, const RichTextStyle& style) {}
+    virtual void DrawRule(int x, int y, int width, int thickness, COLORREF colour) {}
+};
+
+struct RichRect {
+    int left = 0, top = 0, right = 0, bottom = 0;  // edges included
+    bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+};
+
+struct RichLinkArea {
+    RichRect rect;
+    int kind = 0;  // 1 href, 2 msg
+    int ordinal = 0;
+    std::wstring target;
 };
 
 struct RichLine {
@@ -62,6 +79,7 @@ struct RichTableLayout {
     std::vector<int> columnWidths, rowHeights;
     std::vector<bool> fixedColumns;
     RichSize size;
+    size_t next = 0;  // index of the layout after this table and the tables inside it
     RichCell& At(int row, int column) { return cells[size_t(row) * size_t(columns) + size_t(column)]; }
 };
 
@@ -71,10 +89,19 @@ public:
 
     void SetWrapWidth(int width) { m_wrapWidth = width; }
     void SetTabStopWidth(int width) { m_tabSize = width > 0 ? width : 1; }
-    void SetHoverLink(int ordinal) { m_hoverLink = ordinal; }
+    // Told the new hovered ordinal (-2: none) whenever it changes.
+    void SetHotAreaNotify(std::function<void(int)> notify) { m_notify = std::move(notify); }
 
     // Size of `text` (unprepared) plus 1 each way, limited to the wrap width; 0 × 0 when empty.
     RichSize Measure(std::wstring_view text);
+    // Draws the text last measured into the area at (left, top), `width` wide. Tables keep their
+    // measured height but are not drawn yet.
+    void Paint(int left, int top, int width);
+    const std::vector<RichLinkArea>& LinkAreas() const { return m_links; }
+    // Hovers the link under the point; true when it has a target (the link cursor shows).
+    bool UpdateHover(int x, int y);
+    int HotLink() const { return m_hoverLink; }
+    const RichLinkArea* LinkAt(int x, int y) const;
     const std::vector<RichLine>& Lines() const { return m_lines; }
     const std::vector<RichTableLayout>& Tables() const { return m_tables; }
 
@@ -90,9 +117,11 @@ private:
     void PopStyle(const wchar_t* name);
     // Reads table, row or cell attributes into the current style; the spans come back.
     void ReadTableAttributes(std::wstring_view params, int& colspan, int& rowspan);
+    void StartPass();
     void StartLine();
     void EndLine(int breaks, bool justify);
     void OutputRun(std::wstring run);
+    void DrawPiece(const std::wstring& text, int& width, int spaces);
     void OutputTab(int count);
     void OutputRule(const RichToken& token);
     void SelectFont();
@@ -105,6 +134,16 @@ private:
     int m_wrapWidth = 0;
     int m_tabSize = 32;
     int m_hoverLink = -2;
+    std::function<void(int)> m_notify;
+    std::wstring m_prepared;
+    bool m_drawing = false;
+    std::vector<RichLinkArea> m_links;
+    size_t m_lineIndex = 0;
+    size_t m_tableIndex = 0;
+    int m_top = 0;
+    int64_t m_lineStartX = 0;
+    int64_t m_extraLeft = 0;  // justification pixels still to share on the line
+    int m_spacesLeft = 0;
 
     RichStyleState m_state;
     RichFontMetrics m_font;
