@@ -229,3 +229,25 @@ TEST(RichTextLayout, HoverNotifiesOrdinalChangesOnly) {
     EXPECT_EQ(sent, (std::vector<int>{0, 1, -2, 2, -2}));
     EXPECT_EQ(layout.LinkAt(65, 5)->target, L"");
 }
+
+TEST(RichTextLayout, BodyRuleOverridesCellRules) {
+    // Each piece of cell content is a block of its own, so "body" sets the colour back.
+    class ColourSurface : public FakeSurface {
+    public:
+        void SelectFont(const RichTextStyle& style) override { colour = style.textColor; }
+        int TextWidth(std::wstring_view text) override {
+            colours.push_back(colour);
+            return FakeSurface::TextWidth(text);
+        }
+        COLORREF colour = 0;
+        std::vector<COLORREF> colours;
+    };
+    CRichTextMarkup markup;
+    markup.SetStyleSheet(DefaultRichStyleSheet(0) + L"td {color:red}");
+    ColourSurface surface;
+    CRichTextLayout layout(markup, surface);
+    layout.Measure(L"<table><tr><td>a</td><td><font color=red>b</font></td></tr></table>");
+    ASSERT_FALSE(surface.colours.empty());
+    EXPECT_EQ(surface.colours.front(), RGB(0, 0, 0));  // "a"
+    EXPECT_EQ(surface.colours.back(), RGB(255, 0, 0));  // "b"
+}
