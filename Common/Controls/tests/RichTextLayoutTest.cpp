@@ -251,3 +251,23 @@ TEST(RichTextLayout, BodyRuleOverridesCellRules) {
     EXPECT_EQ(surface.colours.front(), RGB(0, 0, 0));  // "a"
     EXPECT_EQ(surface.colours.back(), RGB(255, 0, 0));  // "b"
 }
+
+TEST(RichTextLayout, TablesArePaintedAcrossTheArea) {
+    const CRichTextMarkup markup;
+    RecordingSurface surface;
+    CRichTextLayout layout(markup, surface);
+    const RichSize measured =
+        layout.Measure(L"x<table cellpadding=0><tr><td width=30>a</td><td>b</td><td>c</td></tr></table>y");
+    EXPECT_EQ(measured, (RichSize{30 + 10 + 10 + 2 + 1, 16 + 16 + 16 + 1}));
+    layout.Paint(5, 0, 101);
+    // The 49 spare pixels go to the columns without a width, in order: 24, then 25.
+    EXPECT_EQ(layout.Tables()[0].columnWidths, (std::vector<int>{30, 34, 35}));
+    ASSERT_EQ(surface.pieces.size(), 5u);
+    EXPECT_EQ(surface.pieces[1].text, L"a");
+    EXPECT_EQ(surface.pieces[1].x, 5);
+    EXPECT_EQ(surface.pieces[1].y, 16);
+    EXPECT_EQ(surface.pieces[2].x, 5 + 31);
+    EXPECT_EQ(surface.pieces[3].x, 5 + 31 + 35);
+    EXPECT_EQ(surface.pieces[4].text, L"y");  // below the table
+    EXPECT_EQ(surface.pieces[4].y, 32);
+}

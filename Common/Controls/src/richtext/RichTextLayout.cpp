@@ -186,18 +186,7 @@ RichSize CRichTextLayout::LayOutContent(std::wstring_view text, int left, int wi
     while (depth < kMaxRichTableDepth && FindTag(text, pos, L"table", L"", table)) {
         add(LayOutBlock(text.substr(pos, table.start - pos), left, width));
         const size_t close = FindClose(text, table.end, L"table");
-        if (!m_drawing) {
-            add(LayOutTable(text.substr(table.start, close - table.start), depth));
-        } else {
-            // Read bounds-checked: a table the measure pass did not see counts as empty.
-            RichSize measured;
-            if (m_tableIndex < m_tables.size()) {
-                measured = m_tables[m_tableIndex].size;
-                m_tableIndex = m_tables[m_tableIndex].next;
-            }
-            m_top = ClampSize(int64_t(m_top) + measured.cy);
-            add(measured);
-        }
+        add(LayOutTable(text.substr(table.start, close - table.start), depth, left, width));
         pos = close;  // the closing tag is passed over by the next block
     }
     add(LayOutBlock(text.substr(pos), left, width));
@@ -320,31 +309,36 @@ void CRichTextLayout::ReadTableAttributes(std::wstring_view params, int& colspan
         s.borderWidth = 1;
 }
 
-RichSize CRichTextLayout::LayOutTable(std::wstring_view table, int depth) {
+RichSize CRichTextLayout::LayOutTable(std::wstring_view table, int depth, int left, int width) {
     TagSpan open;
     size_t pos = 0;
     NextTag(table, pos, open);
     const std::wstring_view body = table.substr(open.end);
-
-    // The grid: as many columns as the widest row's spans, one row a "tr".
-    int columns = 0, rows = 0;
     TagSpan row, cell;
-    for (size_t at = 0; FindTag(body, at, L"tr", L"", row); at = row.end) {
-        int sum = 0;
-        for (size_t c = row.end; FindTag(body, c, L"td", L"tr", cell); c = cell.end) {
-            int colspan = 1;
-            for (const auto& [name, value] : ReadRichAttributes(cell.params))
-                if (name == L"colspan")
-                    colspan = Span(value);
-            sum = std::min(sum + colspan, kMaxRichColumns);
+
+    size_t index = m_tables.size();
+    if (m_drawing) {
+        // Read bounds-checked: a table the measure pass did not see is passed over.
+        if (m_tableIndex >= m_tables.size())
+            return {};
+        index = m_tableIndex++;
+    } else {
+        // The grid: as many columns as the widest row's spans, one row a "tr".
+        int columns = 0, rows = 0;
+        for (size_t at = 0; FindTag(body, at, L"tr", L"", row); at = row.end) {
+            int sum = 0;
+            for (size_t c = row.end; FindTag(body, c, L"td", L"tr", cell); c = cell.end) {
+                int colspan = 1;
+                for (const auto& [name, value] : ReadRichAttributes(cell.params))
+                    if (name == L"colspan")
+                        colspan = Span(value);
+                sum = std::min(sum + colspan, kMaxRichColumns);
+            }
+            columns = std::max(columns, sum);
+            ++rows;
         }
-        columns = std::max(columns, sum);
-        ++rows;
-    }
-    if (columns > 0)
-        rows = std::min(rows, kMaxRichCells / columns);
-    const size_t index = m_tables.size();
-    {
+        if (columns > 0)
+            rows = std::min(rows, kMaxRichCells / columns);
         RichTableLayout layout;
         layout.rows = rows;
         layout.columns = columns;
@@ -360,18 +354,43 @@ RichSize CRichTextLayout::LayOutTable(std::wstring_view table, int depth) {
     int colspan = 1, rowspan = 1;
     m_state.current.width = m_state.current.height = 0;
     ReadTableAttributes(open.params, colspan, rowspan);
-    const int spacing = m_state.current.cellSpacing;
-    const int frame = m_state.current.borderStyle == 6 ? 6 * m_state.current.borderWidth : 2 * m_state.current.borderWidth;
+    const RichTextStyle& style = m_state.current;
+    const int spacing = style.cellSpacing;
+    const bool doubleFrame = style.borderStyle == 6;
+    const int frame = doubleFrame ? 6 * style.borderWidth : 2 * style.borderWidth;
     SelectFont();
 
+    const int rows = m_tables[index].rows;
+    RichRect inner;
+    const int top = m_top;
+    if (m_drawing) {
+        const RichRect rect = PlaceTable(m_tables[index], spacing, doubleFrame ? 6 : frame, left, width);
+        if (style.bgEffect >= 0)
+            m_surface.FillBackground(rect, style);
+        if (style.borderWidth > 0) {
+            const bool disabled = m_markup.IsDisabled();
+            m_surface.DrawFrame(rect, disabled ? m_markup.DisabledColor() : style.borderLight,
+                                disabled ? m_markup.DisabledColor() : style.borderDark, style.borderStyle,
+                                style.borderWidth);
+        }
+        const int inset = doubleFrame ? 3 : style.borderWidth;
+        inner = {rect.left + inset, rect.top + inset, rect.right - inset, rect.bottom - inset};
+    }
     size_t at = 0;
     for (int r = 0; r < rows && FindTag(body, at, L"tr", L"", row); ++r) {
         const size_t end = FindClose(body, row.end, L"tr");
-        LayOutRow(body.substr(row.start, end - row.start), index, r, depth);
+        LayOutRow(body.substr(row.start, end - row.start), index, r, depth, inner, spacing);
         at = end;
     }
 
     RichTableLayout& layout = m_tables[index];
+    if (m_drawing) {
+        m_top = ClampSize(int64_t(top) + layout.size.cy);
+        const RichSize size = layout.size;
+        PopStyle(L"table");
+        return size;
+    }
+    const int columns = layout.columns;
     for (int span = 1; span <= columns; ++span)
         for (int r = 0; r < rows; ++r)
             for (int c = 0; c < columns; ++c) {
@@ -407,20 +426,49 @@ RichSize CRichTextLayout::LayOutTable(std::wstring_view table, int depth) {
                 for (int k = r; k < r + span; ++k)
                     layout.rowHeights[size_t(k)] += int(missing / span);
             }
-    int64_t width = int64_t(spacing) * (columns + 1) + std::max(columns - 1, 0) + frame;
-    int64_t height = int64_t(spacing) * (rows + 1) + std::max(rows - 1, 0) + frame;
+    int64_t tableWidth = int64_t(spacing) * (columns + 1) + std::max(columns - 1, 0) + frame;
+    int64_t tableHeight = int64_t(spacing) * (rows + 1) + std::max(rows - 1, 0) + frame;
     for (int w : layout.columnWidths)
-        width += w;
+        tableWidth += w;
     for (int h : layout.rowHeights)
-        height += h;
-    layout.size = {ClampSize(width), ClampSize(height)};
-    layout.next = m_tables.size();
+        tableHeight += h;
+    layout.size = {ClampSize(tableWidth), ClampSize(tableHeight)};
     const RichSize size = layout.size;
     PopStyle(L"table");
     return size;
 }
 
-void CRichTextLayout::LayOutRow(std::wstring_view row, size_t table, int rowIndex, int depth) {
+RichRect CRichTextLayout::PlaceTable(RichTableLayout& layout, int spacing, int frame, int left, int width) {
+    const int columns = layout.columns, rows = layout.rows;
+    int64_t w = int64_t(spacing) * (columns + 1) + std::max(columns - 1, 0) + frame;
+    int64_t h = int64_t(spacing) * (rows + 1) + std::max(rows - 1, 0) + frame;
+    for (int c : layout.columnWidths)
+        w += c;
+    for (int r : layout.rowHeights)
+        h += r;
+    if (w < width) {  // the spare width goes to the columns without a width, in order
+        int64_t spare = width - w;
+        int64_t sharing = std::count(layout.fixedColumns.begin(), layout.fixedColumns.end(), false);
+        for (int c = 0; c < columns && sharing > 0; ++c) {
+            if (layout.fixedColumns[size_t(c)])
+                continue;
+            const int64_t share = spare / sharing--;
+            layout.columnWidths[size_t(c)] += int(share);
+            spare -= share;
+            w += share;
+        }
+    }
+    int64_t x = left;
+    if (w < width) {
+        const int align = m_state.current.hAlign;
+        x += align == 1 ? (width - w) / 2 : align == 2 ? width - w : 0;
+    }
+    layout.size = {ClampSize(w), ClampSize(h)};
+    return {ClampSize(x), m_top, ClampSize(x + w), ClampSize(int64_t(m_top) + h)};
+}
+
+void CRichTextLayout::LayOutRow(std::wstring_view row, size_t table, int rowIndex, int depth, const RichRect& inner,
+                                int spacing) {
     TagSpan open;
     size_t pos = 0;
     NextTag(row, pos, open);
@@ -436,21 +484,36 @@ void CRichTextLayout::LayOutRow(std::wstring_view row, size_t table, int rowInde
     int column = 0;
     TagSpan cell;
     for (size_t at = open.end; FindTag(row, at, L"td", L"tr", cell);) {
-        const int columns = m_tables[table].columns;
-        while (column < columns && m_tables[table].At(rowIndex, column).colspan < 0)
+        const RichTableLayout& layout = m_tables[table];
+        while (column < layout.columns && layout.cells[size_t(rowIndex) * size_t(layout.columns) + size_t(column)].colspan < 0)
             ++column;
         const size_t end = FindClose(row, cell.end, L"td");
-        if (column >= columns)
+        if (column >= layout.columns)
             break;  // outside the grid
-        LayOutCell(cell.params, row.substr(cell.end, end - cell.end), table, rowIndex, column, depth);
-        column += m_tables[table].At(rowIndex, column).colspan;
+        RichRect rect;
+        if (m_drawing) {
+            const RichCell& placed = layout.cells[size_t(rowIndex) * size_t(layout.columns) + size_t(column)];
+            const auto edge = [spacing](const std::vector<int>& sizes, int from, int to) {
+                int64_t sum = 0;
+                for (int k = from; k < to && k < int(sizes.size()); ++k)
+                    sum += sizes[size_t(k)] + spacing + 1;
+                return sum;
+            };
+            const int64_t x = int64_t(inner.left) + spacing + edge(layout.columnWidths, 0, column);
+            const int64_t y = int64_t(inner.top) + spacing + edge(layout.rowHeights, 0, rowIndex);
+            const int64_t w = edge(layout.columnWidths, column, column + placed.colspan) - spacing - 1;
+            const int64_t h = edge(layout.rowHeights, rowIndex, rowIndex + placed.rowspan) - spacing - 1;
+            rect = {ClampSize(x), ClampSize(y), ClampSize(x + w), ClampSize(y + h)};
+        }
+        LayOutCell(cell.params, row.substr(cell.end, end - cell.end), table, rowIndex, column, depth, rect);
+        column += std::max(m_tables[table].At(rowIndex, column).colspan, 1);
         at = end;
     }
     PopStyle(L"tr");
 }
 
 void CRichTextLayout::LayOutCell(std::wstring_view params, std::wstring_view content, size_t table, int row,
-                                 int column, int depth) {
+                                 int column, int depth, const RichRect& rect) {
     PushStyle(L"td");
     m_markup.ApplyRule(L"td", m_state.current, SizeMetrics());
     m_state.current.width = m_state.current.height = 0;
@@ -460,10 +523,34 @@ void CRichTextLayout::LayOutCell(std::wstring_view params, std::wstring_view con
     if (style.borderStyle != 0)
         style.borderWidth = 1;
     const int fixedWidth = std::max(style.width, 0), fixedHeight = std::max(style.height, 0);
-    const int inset = 2 * style.cellPadding + 2 * style.borderWidth;
+    const int inset = style.cellPadding + style.borderWidth;
     SelectFont();
-    const RichSize size = LayOutContent(content, 0, fixedWidth, depth + 1);
 
+    if (m_drawing) {
+        if (style.bgEffect >= 0)
+            m_surface.FillBackground(rect, style);
+        if (style.borderWidth > 0) {
+            const bool disabled = m_markup.IsDisabled();
+            m_surface.DrawFrame(rect, disabled ? m_markup.DisabledColor() : style.borderDark,
+                                disabled ? m_markup.DisabledColor() : style.borderLight, style.borderStyle, 1);
+        }
+        const int contentHeight = m_tables[table].At(row, column).contentHeight;
+        const int64_t areaTop = int64_t(rect.top) + inset, areaBottom = int64_t(rect.bottom) - inset;
+        int64_t top = areaTop;
+        if (style.vAlign == 1)
+            top += (areaBottom - areaTop - contentHeight) / 2;
+        else if (style.vAlign == 2)
+            top = areaBottom - contentHeight;
+        const int saved = m_top;
+        m_top = ClampSize(top);
+        LayOutContent(content, ClampSize(int64_t(rect.left) + inset),
+                      ClampSize(std::max<int64_t>(int64_t(rect.right) - rect.left - 2 * inset, 0)), depth + 1);
+        m_top = saved;
+        PopStyle(L"td");
+        return;
+    }
+
+    const RichSize size = LayOutContent(content, 0, fixedWidth, depth + 1);
     RichTableLayout& layout = m_tables[table];
     colspan = std::min(colspan, layout.columns - column);  // spans are cut to the grid
     rowspan = std::min(rowspan, layout.rows - row);
@@ -476,8 +563,8 @@ void CRichTextLayout::LayOutCell(std::wstring_view params, std::wstring_view con
     cell.fixed = fixedWidth > 0;
     cell.contentWidth = std::max(fixedWidth, size.cx);
     cell.contentHeight = size.cy;
-    cell.fullWidth = ClampSize(int64_t(cell.contentWidth) + inset);
-    cell.fullHeight = ClampSize(int64_t(std::max(cell.contentHeight, fixedHeight)) + inset);
+    cell.fullWidth = ClampSize(int64_t(cell.contentWidth) + 2 * inset);
+    cell.fullHeight = ClampSize(int64_t(std::max(cell.contentHeight, fixedHeight)) + 2 * inset);
     PopStyle(L"td");
 }
 

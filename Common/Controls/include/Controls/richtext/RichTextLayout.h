@@ -36,11 +36,15 @@ public:
     // Text at (x, y) in the selected font, `extra` pixels shared out over its spaces.
     virtual void DrawText(int x, int y, std::wstring_view text, int extra, const RichTextStyle& style) {}
     virtual void DrawRule(int x, int y, int width, int thickness, COLORREF colour) {}
+    // The style's background effect (`bgEffect` 0 or more) over a table or cell.
+    virtual void FillBackground(const struct RichRect& rect, const RichTextStyle& style) {}
+    virtual void DrawFrame(const struct RichRect& rect, COLORREF topLeft, COLORREF bottomRight, int style, int width) {}
 };
 
 struct RichRect {
     int left = 0, top = 0, right = 0, bottom = 0;  // edges included
     bool Contains(int x, int y) const { return x >= left && x <= right && y >= top && y <= bottom; }
+    bool operator==(const RichRect&) const = default;
 };
 
 struct RichLinkArea {
@@ -79,7 +83,6 @@ struct RichTableLayout {
     std::vector<int> columnWidths, rowHeights;
     std::vector<bool> fixedColumns;
     RichSize size;
-    size_t next = 0;  // index of the layout after this table and the tables inside it
     RichCell& At(int row, int column) { return cells[size_t(row) * size_t(columns) + size_t(column)]; }
 };
 
@@ -94,8 +97,7 @@ public:
 
     // Size of `text` (unprepared) plus 1 each way, limited to the wrap width; 0 × 0 when empty.
     RichSize Measure(std::wstring_view text);
-    // Draws the text last measured into the area at (left, top), `width` wide. Tables keep their
-    // measured height but are not drawn yet.
+    // Draws the text last measured into the area at (left, top), `width` wide.
     void Paint(int left, int top, int width);
     const std::vector<RichLinkArea>& LinkAreas() const { return m_links; }
     // Hovers the link under the point; true when it has a target (the link cursor shows).
@@ -109,10 +111,12 @@ private:
     // Blocks and tables of `text` one below the other; tables below the depth limit only.
     RichSize LayOutContent(std::wstring_view text, int left, int width, int depth);
     RichSize LayOutBlock(std::wstring_view text, int left, int width);
-    RichSize LayOutTable(std::wstring_view table, int depth);
-    void LayOutRow(std::wstring_view row, size_t table, int rowIndex, int depth);
+    RichSize LayOutTable(std::wstring_view table, int depth, int left, int width);
+    // Shares the spare width out among columns without a width and returns the table's rectangle.
+    RichRect PlaceTable(RichTableLayout& layout, int spacing, int frame, int left, int width);
+    void LayOutRow(std::wstring_view row, size_t table, int rowIndex, int depth, const RichRect& inner, int spacing);
     void LayOutCell(std::wstring_view params, std::wstring_view content, size_t table, int row, int column,
-                    int depth);
+                    int depth, const RichRect& rect);
     void PushStyle(const wchar_t* name);
     void PopStyle(const wchar_t* name);
     // Reads table, row or cell attributes into the current style; the spans come back.
