@@ -41,3 +41,48 @@ TEST(RichTextGallery, FontsColoursJustifiedTextAndTable) {
     markup.SetDisabled(true, RGB(128, 128, 128));
     EXPECT_TRUE(MatchesReference(DrawMarkup(markup, text, 320, 260), "richtext-disabled"));
 }
+
+#include <wx/frame.h>
+
+#include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/LinkOpener.h"
+#include "ControlsUI/richtext/PPHtmlDrawer.h"
+
+TEST(RichTextDrawer, HoverAndLinksNotifyTheOwner) {
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+    std::vector<long> hovered;
+    std::vector<std::wstring> messages;
+    owner->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) {
+        if (e.Message() == 0x8064)
+            hovered.push_back(e.First());
+        else if (e.Message() == 0x8065)
+            messages.push_back(e.Text().ToStdWstring());
+    });
+    std::vector<std::string> opened;
+    SetLinkLauncher([&](const std::string&, const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    CPPHtmlDrawer drawer;
+    drawer.SetHotAreaNotify(owner, 0x8064, 0);
+    drawer.SetLinkMessageNotify(owner, 0x8065, 0);
+    wxBitmap target(300, 40, 24);
+    wxMemoryDC dc(target);
+    const wxSize size = drawer.Measure(dc, L"<a href=\"https://example.org/\">web</a> <a msg=\"details\">more</a>");
+    EXPECT_GT(size.x, 1);
+    drawer.Paint(dc, wxRect(0, 0, 300, 40));
+    const int y = size.y / 2;
+
+    EXPECT_TRUE(drawer.OnSetCursor(owner, {2, y}));
+    EXPECT_TRUE(drawer.OnSetCursor(owner, {3, y}));
+    EXPECT_FALSE(drawer.OnSetCursor(owner, {size.x + 20, y}));
+    EXPECT_EQ(hovered, (std::vector<long>{0, -2}));
+
+    drawer.ClickAt({2, y});
+    drawer.ClickAt({size.x - 4, y});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/"}));
+    EXPECT_EQ(messages, (std::vector<std::wstring>{L"details"}));
+    SetLinkLauncher({});
+    owner->Destroy();
+}

@@ -9,7 +9,9 @@
 
 class CRichTextDcSurface : public IRichSurface {
 public:
-    explicit CRichTextDcSurface(wxDC& dc) : m_dc(dc) {}
+    explicit CRichTextDcSurface(wxDC& dc) : m_dc(&dc) {}
+    // The device of the next pass.
+    void Attach(wxDC& dc) { m_dc = &dc; }
 
     void SelectFont(const RichTextStyle& style) override;
     RichFontMetrics FontMetrics() override;
@@ -21,5 +23,5 @@ public:
     void DrawFrame(const RichRect& rect, COLORREF topLeft, COLORREF bottomRight, int style, int width) override;
 
 private:
-    wxDC& m_dc;
+    wxDC* m_dc;
 };
