@@ -1,0 +1,88 @@
+// Markup samples drawn through the wxDC surface, against reference pictures.
+#include "ControlsUI/richtext/RichTextDcSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dcmemory.h>
+
+#include "ReferenceImage.h"
+
+namespace {
+
+wxImage DrawMarkup(const CRichTextMarkup& markup, std::wstring_view text, int width, int height) {
+    wxBitmap target(width, height, 24);
+    {
+        wxMemoryDC dc(target);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        CRichTextDcSurface surface(dc);
+        CRichTextLayout layout(markup, surface);
+        layout.SetWrapWidth(width - 8);
+        layout.Measure(text);
+        layout.Paint(4, 4, width - 8);
+    }
+    return target.ConvertToImage();
+}
+
+}  // namespace
+
+TEST(RichTextGallery, FontsColoursJustifiedTextAndTable) {
+    CRichTextMarkup markup;
+    markup.SetStyleSheet(DefaultRichStyleSheet(0));
+    const wchar_t* text =
+        L"<h2>Import finished</h2><b>Bold</b>, <i>italic</i>, <u>underlined</u>, <font color=darkseagreen>green</font> "
+        L"and <font bkgnd=yellow>marked</font> text.<br>"
+        L"<justify>A justified paragraph stretches the lines it had to wrap, while its last line keeps its "
+        L"natural spacing.</justify><hr width=50% size=2 color=gray>"
+        L"<table border=1 cellpadding=3 bgcolor=#fbedbb bordercolor=gray><tr><td>Files</td><td>128</td></tr>"
+        L"<tr><td colspan=2><a href=\"https://example.org\">Show the log</a></td></tr></table>";
+    EXPECT_TRUE(MatchesReference(DrawMarkup(markup, text, 320, 260), "richtext-sample"));
+
+    markup.SetDisabled(true, RGB(128, 128, 128));
+    EXPECT_TRUE(MatchesReference(DrawMarkup(markup, text, 320, 260), "richtext-disabled"));
+}
+
+#include <wx/frame.h>
+
+#include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/LinkOpener.h"
+#include "ControlsUI/richtext/PPHtmlDrawer.h"
+
+TEST(RichTextDrawer, HoverAndLinksNotifyTheOwner) {
+    auto* owner = new wxFrame(nullptr, wxID_ANY, "owner");
+    std::vector<long> hovered;
+    std::vector<std::wstring> messages;
+    owner->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) {
+        if (e.Message() == 0x8064)
+            hovered.push_back(e.First());
+        else if (e.Message() == 0x8065)
+            messages.push_back(e.Text().ToStdWstring());
+    });
+    std::vector<std::string> opened;
+    SetLinkLauncher([&](const std::string&, const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+
+    CPPHtmlDrawer drawer;
+    drawer.SetHotAreaNotify(owner, 0x8064, 0);
+    drawer.SetLinkMessageNotify(owner, 0x8065, 0);
+    wxBitmap target(300, 40, 24);
+    wxMemoryDC dc(target);
+    const wxSize size = drawer.Measure(dc, L"<a href=\"https://example.org/\">web</a> <a msg=\"details\">more</a>");
+    EXPECT_GT(size.x, 1);
+    drawer.Paint(dc, wxRect(0, 0, 300, 40));
+    const int y = size.y / 2;
+
+    EXPECT_TRUE(drawer.OnSetCursor(owner, {2, y}));
+    EXPECT_TRUE(drawer.OnSetCursor(owner, {3, y}));
+    EXPECT_FALSE(drawer.OnSetCursor(owner, {size.x + 20, y}));
+    EXPECT_EQ(hovered, (std::vector<long>{0, -2}));
+
+    drawer.ClickAt({2, y});
+    drawer.ClickAt({size.x - 4, y});
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/"}));
+    EXPECT_EQ(messages, (std::vector<std::wstring>{L"details"}));
+    SetLinkLauncher({});
+    owner->Destroy();
+}
