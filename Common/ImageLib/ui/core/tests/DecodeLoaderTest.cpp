@@ -90,7 +90,6 @@ TEST(DecodeLoader, DecodesTheWholePageInEveryStepMode) {
         FakeSink sink;
         DecodeLoader loader;
         ASSERT_TRUE(loader.Start(decode, sink, mode));
-        EXPECT_FALSE(loader.Start(decode, sink, mode) && loader.Running());
         WaitUntilStopped(loader);
         loader.Stop();
         EXPECT_TRUE(decode.IsComplete()) << mode;
@@ -134,6 +133,7 @@ TEST(DecodeLoader, StopJoinsMidDecodeAndTheDecodeIsFreeAfterwards) {
         loader.Start(*decode, sink, kTimedSteps);
         while (sink.steps.load() == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(loader.Start(*decode, sink, kTimedSteps));
         loader.Stop();
         EXPECT_FALSE(loader.Running());
         EXPECT_FALSE(decode->IsComplete());

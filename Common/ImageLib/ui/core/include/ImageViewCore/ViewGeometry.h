@@ -35,6 +35,10 @@ public:
     // Explicit zoom keeping the client centre on the same picture point; false when unchanged.
     bool SetZoom(double zoom);
     double Zoom() const { return zoom_; }
+    double DecodeScale() const { return decodeScale_; }
+    SIZE FitBox() const { return SIZE{fitWidth_, fitHeight_}; }
+    SIZE FileSize() const { return SIZE{fileWidth_, fileHeight_}; }
+    SIZE ClientSize() const { return SIZE{clientWidth_, clientHeight_}; }
     bool ExplicitZoom() const { return explicitZoom_; }
     // Fit mode follows the size the decoder chose.
     void FollowDecodeScale();
