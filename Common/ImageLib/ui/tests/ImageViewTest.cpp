@@ -1,4 +1,5 @@
 #include "ImageLibUI/ImageView.h"
+#include "PaintedView.h"
 
 #include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
@@ -17,21 +18,6 @@ using namespace testimg;
 
 namespace {
 
-// Paints into a bitmap, so that what the view draws is read back exactly.
-class PaintedView : public ImageView {
-public:
-    using ImageView::ImageView;
-    wxImage Painted(int width, int height) {
-        wxBitmap bitmap(width, height, 24);
-        {
-            wxMemoryDC dc(bitmap);
-            dc.SetBackground(wxBrush(wxColour(1, 2, 3)));
-            dc.Clear();
-            Paint(dc, wxRegion(0, 0, width, height));
-        }
-        return bitmap.ConvertToImage();
-    }
-};
 
 // Four flat quadrants, red, green, blue and white, of a 64 x 48 picture.
 CDIBPtr Quadrants() {
