@@ -40,6 +40,16 @@ public:
             if (view_)
                 view_->OnThreadEvent(e);
         });
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+            if (view_ && view_->IsMagnifierOn())
+                view_->MagnifierMouseAt(e.GetX(), e.GetY());
+            e.Skip();
+        });
+        Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+            if (view_ && view_->IsMagnifierOn())
+                view_->MagnifierMouseAt(-1, -1);
+            e.Skip();
+        });
         Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
             wxCommandEvent notify(wxEVT_COMMAND_LEFT_DCLICK, GetId());
             notify.SetEventObject(this);
@@ -481,4 +491,45 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
     dc.SetBrush(*wxBLACK_BRUSH);
     for (wxRegionIterator it(rest); it; ++it)
         dc.DrawRectangle(it.GetRect());
+    // The floating lens is part of the picture the paint draws, never drawn over the screen.
+    if (magnifierOn_ && !magnifier_.docked && mouse_.x >= 0) {
+        const POINT centre = FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), mouse_.x, mouse_.y);
+        DrawLens(dc, LensRect(), magnifier_, image_, centre, geometry_.Zoom());
+    }
+}
+
+wxRect ImageView::LensRect() const {
+    const int size = magnifier_.lensSize;
+    return wxRect(mouse_.x - size / 2, mouse_.y - size / 2, size, size);
+}
+
+void ImageView::EnableMagnifier(bool on) {
+    magnifierOn_ = on;
+    if (magnifierWindow_) {
+        magnifierWindow_->SetSettings(magnifier_);
+        magnifierWindow_->SetDocument(on ? image_ : nullptr);
+        magnifierWindow_->SetViewZoom(geometry_.Zoom());
+        magnifierWindow_->Show(on && magnifier_.docked);
+    }
+    if (window_) {
+        // The cursor hides under a floating lens; Wayland may ignore it, which costs nothing.
+        window_->SetCursor(on && !magnifier_.docked ? wxCursor(wxCURSOR_BLANK) : wxNullCursor);
+        window_->Refresh(false);
+    }
+}
+
+void ImageView::MagnifierMouseAt(int x, int y) {
+    if (!magnifierOn_)
+        return;
+    if (window_ && !magnifier_.docked && mouse_.x >= 0)
+        window_->RefreshRect(LensRect().Inflate(1), false);
+    mouse_ = wxPoint(x, y);
+    if (x < 0)
+        return;
+    if (magnifier_.docked && magnifierWindow_) {
+        magnifierWindow_->SetViewZoom(geometry_.Zoom());
+        magnifierWindow_->SetCentre(FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), x, y));
+    } else if (window_) {
+        window_->RefreshRect(LensRect().Inflate(1), false);
+    }
 }

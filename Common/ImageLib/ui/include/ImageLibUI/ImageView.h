@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ImageDocument/Image.h"
+#include "ImageLibUI/CompanionWindows.h"
 #include "ImageLib/DIB.h"
 #include "ImageViewCore/DecodeLoader.h"
 #include "ImageViewCore/ViewGeometry.h"
@@ -94,6 +95,14 @@ public:
     void PositionImageWindow();
     RECT GetImageRect() const { return geometry_.ImageRect(); }
 
+    // The magnifier: docked in `window` when the settings say so, else a lens drawn inside the view.
+    void SetMagnifierSettings(const MagnifierSettings& settings) { magnifier_ = settings; }
+    void SetMagnifierWindow(MagnifyWindow* window) { magnifierWindow_ = window; }
+    void EnableMagnifier(bool on);
+    bool IsMagnifierOn() const { return magnifierOn_; }
+    // The mouse at client point (x, y) of the inner window.
+    void MagnifierMouseAt(int x, int y);
+
     // Hooks of the subclasses.
     virtual void OnDecodeStep() {}
     virtual void OnViewChanged() {}
@@ -115,6 +124,7 @@ private:
     void InvalidateDecoded(const std::vector<RECT>& rects);
     void Notify(int completed);
     RECT DecodedClientArea() const;
+    wxRect LensRect() const;
 
     ImageViewWindow* window_ = nullptr;
     wxWindow* parent_ = nullptr;
@@ -139,6 +149,11 @@ private:
 
     bool animate_ = true;
     bool animationWaiting_ = false;
+    MagnifierSettings magnifier_;
+    MagnifyWindow* magnifierWindow_ = nullptr;
+    bool magnifierOn_ = false;
+    wxPoint mouse_{-1, -1};
+
     wxEvtHandler* notifyTarget_ = nullptr;
     int notifyMessage_ = kViewDecodeEnded;
 };
