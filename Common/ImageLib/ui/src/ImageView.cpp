@@ -1,6 +1,7 @@
 #include "ImageLibUI/ImageView.h"
 
 #include "ImageLibUI/DrawDIB.h"
+#include "ImageViewCore/SelectionModel.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +46,17 @@ public:
                 view_->MagnifierMouseAt(e.GetX(), e.GetY());
             e.Skip();
         });
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+            if (view_)
+                view_->OnLButtonDown(e.GetX(), e.GetY(), e.ShiftDown());
+            e.Skip();
+        });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+            if (view_)
+                view_->OnLButtonUp(e.GetX(), e.GetY());
+            e.Skip();
+        });
+        Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
         Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
             if (view_ && view_->IsMagnifierOn())
                 view_->MagnifierMouseAt(-1, -1);
@@ -491,6 +503,10 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
     dc.SetBrush(*wxBLACK_BRUSH);
     for (wxRegionIterator it(rest); it; ++it)
         dc.DrawRectangle(it.GetRect());
+    if (selecting_)
+        DrawSelection(dc, drawnFrame_);
+    else if (selection_.right > selection_.left)
+        DrawSelection(dc, SelectionFrame());
     // The floating lens is part of the picture the paint draws, never drawn over the screen.
     if (magnifierOn_ && !magnifier_.docked && mouse_.x >= 0) {
         const POINT centre = FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), mouse_.x, mouse_.y);
@@ -532,4 +548,104 @@ void ImageView::MagnifierMouseAt(int x, int y) {
     } else if (window_) {
         window_->RefreshRect(LensRect().Inflate(1), false);
     }
+}
+
+RECT ImageView::SelectionFrame() const {
+    const double zoom = geometry_.Zoom();
+    const POINT s = geometry_.ScrollPosition();
+    auto client = [zoom](LONG v, LONG scroll) { return static_cast<LONG>(v * zoom + 0.5) - scroll; };
+    return RECT{client(selection_.left, s.x), client(selection_.top, s.y), client(selection_.right, s.x),
+                client(selection_.bottom, s.y)};
+}
+
+void ImageView::RefreshFrame(const RECT& f) {
+    if (!window_)
+        return;
+    const int margin = handlesShown_ ? 5 : 2;
+    window_->RefreshRect(wxRect(wxPoint(std::min(f.left, f.right) - margin, std::min(f.top, f.bottom) - margin),
+                                wxPoint(std::max(f.left, f.right) + margin, std::max(f.top, f.bottom) + margin)),
+                         false);
+}
+
+// The frame is drawn by the paint with the picture, so it never needs erasing by drawing it twice.
+void ImageView::DrawSelection(wxDC& dc, const RECT& frame) {
+    if (!image_)
+        return;
+    const RECT f{std::min(frame.left, frame.right), std::min(frame.top, frame.bottom), std::max(frame.left, frame.right),
+                 std::max(frame.top, frame.bottom)};
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawRectangle(f.left, f.top, f.right - f.left, f.bottom - f.top);
+    dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_DOT));
+    dc.DrawRectangle(f.left, f.top, f.right - f.left, f.bottom - f.top);
+    if (!handlesShown_)
+        return;
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(wxBrush(wxColour(255, 200, 0)));
+    for (int handle = 1; handle <= 8; ++handle) {
+        const POINT c = HandleCentre(f, handle);
+        dc.DrawRectangle(c.x - 4, c.y - 4, 8, 8);
+    }
+}
+
+void ImageView::ClearSelection() {
+    if (selection_.right > selection_.left)
+        RefreshFrame(SelectionFrame());
+    selection_ = RECT{};
+}
+
+void ImageView::OnLButtonDown(int x, int y, bool shift) {
+    if (!image_)
+        return;
+    anchor_ = last_ = wxPoint(x, y);
+    grabbedHandle_ = handlesShown_ ? HitTestHandle(SelectionFrame(), POINT{x, y}) : 0;
+    const POINT limit = geometry_.ScrollLimit();
+    const bool scrollable = limit.x > 0 || limit.y > 0;
+    if (selectionEnabled_ && (grabbedHandle_ || shift || selectionTool_ || !scrollable)) {
+        selecting_ = true;
+        drawnFrame_ = grabbedHandle_ ? SelectionFrame() : RECT{x, y, x, y};
+        ClearSelection();
+    } else if (scrollable) {
+        panning_ = true;
+    }
+    if ((selecting_ || panning_) && window_ && !window_->HasCapture())
+        window_->CaptureMouse();
+}
+
+void ImageView::OnMouseMove(int x, int y) {
+    if (panning_) {
+        ScrollBy(last_.x - x, last_.y - y);
+        last_ = wxPoint(x, y);
+    } else if (selecting_) {
+        RefreshFrame(drawnFrame_);
+        if (grabbedHandle_)
+            grabbedHandle_ = MoveHandle(drawnFrame_, grabbedHandle_, x - last_.x, y - last_.y);
+        else
+            drawnFrame_ = RECT{anchor_.x, anchor_.y, x, y};
+        RefreshFrame(drawnFrame_);
+        last_ = wxPoint(x, y);
+    }
+}
+
+void ImageView::OnLButtonUp(int x, int y) {
+    if (window_ && window_->HasCapture())
+        window_->ReleaseMouse();
+    if (selecting_) {
+        OnMouseMove(x, y);
+        selecting_ = false;
+        RefreshFrame(drawnFrame_);
+        selection_ = FrameToSelection(drawnFrame_, geometry_.ScrollPosition(), geometry_.Zoom(),
+                                      geometry_.FileSize());
+        if (selection_.right > selection_.left) {
+            RefreshFrame(SelectionFrame());
+            OnSelectionMade();
+        }
+    } else if (!panning_ && selection_.right > selection_.left) {
+        const RECT f = SelectionFrame();
+        if (x >= f.left && x < f.right && y >= f.top && y < f.bottom)
+            OnSelectionClicked();
+    }
+    panning_ = false;
+    anchor_ = last_ = wxPoint(-1, -1);
+    grabbedHandle_ = 0;
 }

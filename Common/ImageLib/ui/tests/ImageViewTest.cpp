@@ -125,3 +125,49 @@ TEST_F(ViewFixture, DestroyingTheParentFirstLeavesTheViewUsable) {
 }
 
 }  // namespace
+
+namespace {
+
+class SelectingView : public PaintedView {
+public:
+    using PaintedView::PaintedView;
+    void OnSelectionMade() override { ++made; }
+    int made = 0;
+};
+
+TEST_F(ViewFixture, DragsPanOrSelectInFilePixels) {
+    SelectingView selecting(frame);
+    auto* picture = new Image;
+    picture->SetFromDIB(Quadrants());
+    selecting.SetImage(picture, ImageView::kOwnsImage);
+    selecting.SetZoom(4.0);  // 256 x 192 in 200 x 100
+    selecting.ScrollTo(POINT{0, 0});
+    // Without selection a drag pans: the picture follows the mouse.
+    selecting.OnLButtonDown(100, 50, false);
+    EXPECT_TRUE(selecting.IsPanning());
+    selecting.OnMouseMove(80, 40);
+    selecting.OnLButtonUp(80, 40);
+    EXPECT_EQ(selecting.GetScrollPosition(), (POINT{20, 10}));
+    // With selection and Shift a drag selects; the selection is in file pixels.
+    selecting.EnableSelection(true);
+    selecting.OnLButtonDown(20, 10, true);
+    EXPECT_TRUE(selecting.IsSelecting());
+    selecting.OnMouseMove(60, 50);
+    selecting.OnLButtonUp(60, 50);
+    EXPECT_EQ(selecting.GetSelection(), (RECT{10, 5, 20, 15}));
+    EXPECT_EQ(selecting.made, 1);
+    // The bottom-right handle dragged past the left edge flips the selection.
+    selecting.ShowHandles(true);
+    selecting.OnLButtonDown(60, 50, false);
+    selecting.OnMouseMove(0, 50);
+    selecting.OnLButtonUp(0, 50);
+    EXPECT_EQ(selecting.GetSelection(), (RECT{5, 5, 10, 15}));
+    EXPECT_EQ(selecting.made, 2);
+    // A frame of two zoomed pixels or less is no selection.
+    selecting.OnLButtonDown(100, 80, true);
+    selecting.OnLButtonUp(101, 81);
+    EXPECT_EQ(selecting.GetSelection(), RECT{});
+    EXPECT_EQ(selecting.made, 2);
+}
+
+}  // namespace

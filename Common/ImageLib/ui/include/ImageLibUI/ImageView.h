@@ -103,9 +103,24 @@ public:
     // The mouse at client point (x, y) of the inner window.
     void MagnifierMouseAt(int x, int y);
 
+    // Mouse tools: a left drag pans a picture larger than the window, or draws a selection (in file
+    // pixels) when selection is enabled and Shift is held or the selection tool is on.
+    void EnableSelection(bool on) { selectionEnabled_ = on; }
+    void SetSelectionTool(bool on) { selectionTool_ = on; }
+    void ShowHandles(bool on) { handlesShown_ = on; }
+    RECT GetSelection() const { return selection_; }
+    void ClearSelection();
+    void OnLButtonDown(int x, int y, bool shift);
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp(int x, int y);
+    bool IsPanning() const { return panning_; }
+    bool IsSelecting() const { return selecting_; }
+
     // Hooks of the subclasses.
     virtual void OnDecodeStep() {}
     virtual void OnViewChanged() {}
+    virtual void OnSelectionMade() {}
+    virtual void OnSelectionClicked() {}
 
 protected:
     friend class ImageViewWindow;
@@ -149,6 +164,17 @@ private:
 
     bool animate_ = true;
     bool animationWaiting_ = false;
+    RECT SelectionFrame() const;
+    void RefreshFrame(const RECT& frame);
+    void DrawSelection(wxDC& dc, const RECT& frame);
+
+    bool selectionEnabled_ = false, selectionTool_ = false, handlesShown_ = false;
+    bool panning_ = false, selecting_ = false;
+    int grabbedHandle_ = 0;
+    wxPoint anchor_{-1, -1}, last_{-1, -1};
+    RECT selection_{};
+    RECT drawnFrame_{};
+
     MagnifierSettings magnifier_;
     MagnifyWindow* magnifierWindow_ = nullptr;
     bool magnifierOn_ = false;
