@@ -1,5 +1,6 @@
 // The view's loader thread over a real progressive decode: a JPEG written by libjpeg, decoded by
 // the codec plug-in on the loader while the event loop paints.
+#include "ImageLibUI/ImageOpenDialog.h"
 #include "ImageLibUI/ImageView.h"
 #include "PaintedView.h"
 
@@ -168,6 +169,19 @@ TEST_F(LoaderTest, DestroyingTheParentMidDecodeStopsTheLoader) {
     EXPECT_FALSE(view->IsDecodeThreadRunning());
     EXPECT_EQ(view->GetWindow(), nullptr);
     view.reset();
+}
+
+TEST_F(LoaderTest, OpenDialogPreviewsTheSelectionAndKeepsTheCurrentFolder) {
+    const fs::path before = fs::current_path();
+    CImageOpenDialog dialog(frame_, win::Utf8ToWide(dir_->string()));
+    dialog.SelectPath(win::Utf8ToWide((*dir_ / "big.jpg").string()));
+    EXPECT_EQ(fs::path(dialog.GetPath()), *dir_ / "big.jpg");
+    ImageView* preview = dialog.GetPreview();
+    ASSERT_NE(preview->GetImage(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !preview->IsDecodeThreadRunning(); }));
+    EXPECT_TRUE(preview->GetImage()->IsPageDecoded());
+    EXPECT_LT(preview->GetZoom(), 1.0);
+    EXPECT_EQ(fs::current_path(), before);
 }
 
 }  // namespace
