@@ -123,11 +123,15 @@ private:
 ImageView::ImageView(wxWindow* parent) : parent_(parent) {
     window_ = new ImageViewWindow(this, parent);
     sink_ = std::make_unique<Sink>(window_);
+    enhancer_.SetReadyCallback([target = static_cast<wxEvtHandler*>(window_)] {
+        wxQueueEvent(target, new wxThreadEvent(wxEVT_THREAD, kViewEnhanced));
+    });
     parent_->Bind(wxEVT_SIZE, &ImageView::OnParentSize, this);
     geometry_.SetClientSize(parent->GetClientSize().x, parent->GetClientSize().y);
 }
 
 ImageView::~ImageView() {
+    enhancer_.Stop();
     StopDecodeThread();
     if (window_) {
         // Without the inner window the parent is gone too, and with it the binding.
@@ -162,6 +166,7 @@ void ImageView::TakePage() {
 }
 
 int ImageView::SetImage(Image* image, int flags, int page) {
+    enhancer_.Stop();
     StopDecodeThread();
     if (image && (flags & kResetFirst)) {
         image->Reset(false);
@@ -223,6 +228,8 @@ void ImageView::SetFitSize(int width, int height) {
 
 void ImageView::SetZoom(double zoom) {
     const double old = geometry_.Zoom();
+    if (zoom != old)
+        enhancer_.Stop();
     if (!geometry_.SetZoom(zoom) || !image_ || geometry_.FileSize().cx == 0)
         return;
     const bool reduced = !picture_.IsNull() && (picture_->GetWidth() < geometry_.FileSize().cx ||
@@ -311,6 +318,10 @@ void ImageView::OnThreadEvent(wxThreadEvent& event) {
         OnDecodeStep();
         if (animationWaiting_ && image_ && (image_->GetPageFlagsSnapshot((shownPage_ + 1) % std::max(1, image_->GetPageRecordCount())) & kPageDecoded))
             OnAnimationTimer();
+        break;
+    case kViewEnhanced:
+        if (window_)
+            window_->Refresh(false);
         break;
     case kViewDecodeEnded:
         // The loader has reported its last: join it, then the document is ours to read again.
@@ -416,6 +427,8 @@ void ImageView::OnAnimationTimer() {
 
 POINT ImageView::ScrollBy(int dx, int dy) {
     const POINT moved = geometry_.ClampScrollDelta(dx, dy);
+    if (moved.x || moved.y)
+        enhancer_.Stop();
     if ((moved.x || moved.y) && window_) {
         window_->ScrollWindow(-moved.x, -moved.y);
         OnViewChanged();
@@ -483,10 +496,19 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
         if (sr > sl && sb > st && area.right > area.left && area.bottom > area.top) {
             const int64_t dl = sl * u / 10000 - s.x, dt = st * u / 10000 - s.y;
             const int64_t dr = CeilDiv(sr * u, 10000) - s.x, db = CeilDiv(sb * u, 10000) - s.y;
+            const RECT dest{LONG(dl), LONG(dt), LONG(dr), LONG(db)}, source{LONG(sl), LONG(st), LONG(sr), LONG(sb)};
+            // A finished enhancement of exactly this part is drawn in place of the picture.
+            const CDIBPtr enhanced = enhancer_.IsEnabled() ? enhancer_.GetResult() : CDIBPtr();
+            const bool useEnhanced =
+                !enhanced.IsNull() && enhancer_.Destination() == dest && enhancer_.Source() == source;
             dc.SetClippingRegion(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
-            DrawDIBPart(picture_, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl), int(st), int(sr - sl),
-                        int(sb - st));
+            DrawDIBPart(useEnhanced ? enhanced : picture_, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl),
+                        int(st), int(sr - sl), int(sb - st));
             dc.DestroyClippingRegion();
+            const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+            const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
+            if (!useEnhanced && enhancer_.IsEnabled() && complete_ && whole && geometry_.Zoom() < 1.0)
+                enhancer_.Start(picture_, dest, source, int(sr - sl), int(sb - st), false);
             rest.Subtract(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
         }
     }
@@ -648,4 +670,10 @@ void ImageView::OnLButtonUp(int x, int y) {
     panning_ = false;
     anchor_ = last_ = wxPoint(-1, -1);
     grabbedHandle_ = 0;
+}
+
+void ImageView::SetEnhancement(bool on) {
+    enhancer_.SetEnabled(on);
+    if (window_)
+        window_->Refresh(false);
 }

@@ -171,3 +171,28 @@ TEST_F(ViewFixture, DragsPanOrSelectInFilePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ViewFixture, TheEnhancedPictureReplacesTheReducedOne) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    view->SetFitSize(32, 24);
+    view->GetEnhancer().SetFilterType(ViewEnhancer::kNegative);
+    view->SetEnhancement(true);
+    const wxSize client = view->GetWindow()->GetClientSize();
+    wxImage out = view->Painted(client.x, client.y);
+    EXPECT_NEAR(out.GetRed(4, 4), 255, 8);  // red, not yet enhanced
+    for (int i = 0; i < 2000 && view->GetEnhancer().GetResult().IsNull(); ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(1);
+    }
+    ASSERT_FALSE(view->GetEnhancer().GetResult().IsNull());
+    out = view->Painted(client.x, client.y);
+    EXPECT_NEAR(out.GetRed(4, 4), 0, 8);  // the negative of red is cyan
+    EXPECT_NEAR(out.GetGreen(4, 4), 255, 8);
+    // Scrolling or zooming drops the enhancement.
+    view->SetZoom(1.0);
+    EXPECT_TRUE(view->GetEnhancer().GetResult().IsNull());
+}
+
+}  // namespace

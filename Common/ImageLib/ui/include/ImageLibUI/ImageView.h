@@ -7,6 +7,7 @@
 #include "ImageLibUI/CompanionWindows.h"
 #include "ImageLib/DIB.h"
 #include "ImageViewCore/DecodeLoader.h"
+#include "ImageViewCore/ViewEnhancer.h"
 #include "ImageViewCore/ViewGeometry.h"
 
 #include <memory>
@@ -103,6 +104,11 @@ public:
     // The mouse at client point (x, y) of the inner window.
     void MagnifierMouseAt(int x, int y);
 
+    // The view enhancer: reduced, completely decoded pictures are drawn filtered once its worker is done.
+    void SetEnhancement(bool on);
+    bool IsEnhancementOn() const { return enhancer_.IsEnabled(); }
+    ViewEnhancer& GetEnhancer() { return enhancer_; }
+
     // Mouse tools: a left drag pans a picture larger than the window, or draws a selection (in file
     // pixels) when selection is enabled and Shift is held or the selection tool is on.
     void EnableSelection(bool on) { selectionEnabled_ = on; }
@@ -157,6 +163,7 @@ private:
     CDIBPtr placeholder_;
     int placeholderMode_ = 2;
 
+    ViewEnhancer enhancer_;
     std::unique_ptr<Sink> sink_;
     std::unique_ptr<DocumentDecode> decode_;
     DecodeLoader loader_;
