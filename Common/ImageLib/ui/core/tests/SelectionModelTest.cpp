@@ -1,0 +1,52 @@
+#include "ImageViewCore/SelectionModel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Selection, HandlesAndTheirHitTest) {
+    const RECT frame{10, 20, 51, 61};
+    EXPECT_EQ(HandleCentre(frame, 2), (POINT{30, 20}));
+    EXPECT_EQ(HandleCentre(frame, 8), (POINT{51, 61}));
+    struct Case { POINT p; int handle; };
+    const Case cases[] = {{{10, 20}, 1}, {{6, 16}, 1}, {{14, 20}, 0}, {{30, 23}, 2}, {{51, 40}, 5},
+                          {{10, 40}, 4}, {{30, 61}, 7}, {{54, 64}, 8}, {{30, 40}, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(HitTestHandle(frame, c.p), c.handle) << c.p.x << "," << c.p.y;
+}
+
+TEST(Selection, AHandleDraggedPastTheOppositeSideIsRemapped) {
+    struct Case { int handle, dx, dy; RECT after; int now; };
+    const Case cases[] = {
+        {1, 5, 5, {15, 25, 50, 60}, 1},     // no flip
+        {1, 60, 0, {50, 20, 70, 60}, 3},    // top-left past the right edge: top-right
+        {1, 0, 60, {10, 60, 50, 80}, 6},    // past the bottom: bottom-left
+        {1, 60, 60, {50, 60, 70, 80}, 8},   // both
+        {8, -60, 0, {-10, 20, 10, 60}, 6},  // bottom-right past the left
+        {4, 50, 0, {50, 20, 60, 60}, 5},    // middle handles swap with their opposite
+        {2, 0, 50, {10, 60, 50, 70}, 7},
+        {5, -40, 0, {10, 20, 10, 60}, 4},   // zero width counts as flipped
+    };
+    for (const Case& c : cases) {
+        RECT frame{10, 20, 50, 60};
+        EXPECT_EQ(MoveHandle(frame, c.handle, c.dx, c.dy), c.now) << c.handle << " " << c.dx << " " << c.dy;
+        EXPECT_EQ(frame, c.after) << c.handle << " " << c.dx << " " << c.dy;
+    }
+}
+
+TEST(Selection, AutoScrollAtTheEdges) {
+    const SIZE client{400, 200};
+    EXPECT_EQ(AutoScrollDelta(POINT{200, 100}, client), (POINT{0, 0}));
+    EXPECT_EQ(AutoScrollDelta(POINT{1, 100}, client), (POINT{-10, 0}));
+    EXPECT_EQ(AutoScrollDelta(POINT{398, 199}, client), (POINT{10, 5}));
+    EXPECT_EQ(AutoScrollDelta(POINT{-20, 0}, client), (POINT{-10, -5}));
+}
+
+TEST(Selection, FrameToFilePixels) {
+    // At zoom 0.5, scrolled by (10, 0): a frame dragged up and left is normalised and clamped.
+    EXPECT_EQ(FrameToSelection(RECT{40, 30, 0, -5}, POINT{10, 0}, 0.5, SIZE{100, 100}), (RECT{20, 0, 100, 60}));
+    EXPECT_EQ(FrameToSelection(RECT{5, 5, 7, 50}, POINT{0, 0}, 1.0, SIZE{100, 100}), RECT{});
+    EXPECT_EQ(FrameToSelection(RECT{5, 5, 8, 9}, POINT{0, 0}, 2.0, SIZE{100, 100}), (RECT{3, 3, 4, 5}));
+}
+
+}  // namespace

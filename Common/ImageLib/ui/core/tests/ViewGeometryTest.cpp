@@ -1,0 +1,137 @@
+#include "ImageViewCore/ViewGeometry.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ViewGeometry, FitNeverEnlargesAndZeroIsNoLimit) {
+    struct Case { int boxW, boxH, w, h; double zoom; };
+    const Case cases[] = {
+        {800, 600, 4000, 3000, 0.2}, {0, 0, 4000, 3000, 1.0}, {800, 600, 100, 100, 1.0},
+        {800, 0, 4000, 3000, 0.2},   {400, 600, 800, 200, 0.5},
+    };
+    for (const Case& c : cases) {
+        ViewGeometry view;
+        view.SetPage(c.w, c.h, 1.0);
+        view.SetFitSize(c.boxW, c.boxH);
+        EXPECT_DOUBLE_EQ(view.Zoom(), c.zoom) << c.boxW << "x" << c.boxH << " " << c.w << "x" << c.h;
+        EXPECT_FALSE(view.ExplicitZoom());
+    }
+}
+
+TEST(ViewGeometry, SetZoomKeepsTheCentre) {
+    ViewGeometry view;
+    view.SetPage(1000, 1000, 1.0);
+    view.SetClientSize(200, 100);
+    EXPECT_FALSE(view.SetZoom(1.0));
+    view.ClampScrollDelta(300, 400);
+    ASSERT_EQ(view.ScrollPosition(), (POINT{300, 400}));
+    EXPECT_TRUE(view.SetZoom(2.0));
+    EXPECT_TRUE(view.ExplicitZoom());
+    // The centre (400, 450) of the picture stays under the client centre (100, 50).
+    EXPECT_EQ(view.ScrollPosition(), (POINT{700, 850}));
+    EXPECT_EQ(view.ScrollLimit(), (POINT{1800, 1900}));
+    // Zooming out clamps into the smaller limits.
+    view.SetZoom(0.1);
+    EXPECT_EQ(view.ScrollPosition(), (POINT{0, 0}));
+    EXPECT_EQ(view.ScrollLimit(), (POINT{0, 0}));
+}
+
+TEST(ViewGeometry, ClampScrollDeltaAtBothEnds) {
+    ViewGeometry view;
+    view.SetPage(500, 300, 1.0);
+    view.SetClientSize(200, 100);
+    struct Case { int dx, dy; POINT moved, at; };
+    const Case cases[] = {
+        {-10, -10, {0, 0}, {0, 0}},        {50, 20, {50, 20}, {50, 20}},     {1000, 1000, {250, 180}, {300, 200}},
+        {10, 10, {0, 0}, {300, 200}},      {-1000, -5, {-300, -5}, {0, 195}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(view.ClampScrollDelta(c.dx, c.dy), c.moved) << c.dx << "," << c.dy;
+        EXPECT_EQ(view.ScrollPosition(), c.at);
+    }
+    // A target below 1 counts as 0.
+    view.ScrollTo(POINT{-3, 0});
+    EXPECT_EQ(view.ScrollPosition().x, 0);
+}
+
+TEST(ViewGeometry, ImageRectCentresTheSmallerPage) {
+    ViewGeometry view;
+    view.SetPage(100, 50, 1.0);
+    view.SetClientSize(301, 200);
+    EXPECT_EQ(view.ImageRect(), (RECT{100, 75, 200, 125}));
+    view.SetZoom(4.0);
+    EXPECT_EQ(view.ImageRect(), (RECT{0, 0, 301, 200}));
+}
+
+TEST(PaintPath, BlitThresholdAndChoiceByModeAndMarks) {
+    EXPECT_EQ(SnapUnits(10050), 10000);
+    EXPECT_EQ(SnapUnits(10051), 10051);
+    EXPECT_EQ(SnapUnits(9950), 10000);
+    EXPECT_EQ(SnapUnits(9949), 9949);
+    EXPECT_EQ(ScaleUnits(1.005, 1.0), 10050);
+    EXPECT_EQ(ScaleUnits(0.5, 0.25), 20000);
+
+    struct Case { SIZE dest, source; int units, mode; bool marks; PaintPath path; };
+    const Case cases[] = {
+        {{10, 10}, {10, 10}, 10000, 2, false, PaintPath::Copy},
+        {{10, 10}, {10, 10}, 10000, 2, true, PaintPath::Reduce},
+        {{40, 40}, {10, 10}, 40000, 0, false, PaintPath::InterpolateA},
+        {{40, 40}, {10, 10}, 40000, 1, false, PaintPath::InterpolateB},
+        {{40, 40}, {10, 10}, 40000, 2, false, PaintPath::Replicate},
+        {{20, 20}, {10, 10}, 20000, 0, false, PaintPath::InterpolateB},
+        {{20, 20}, {10, 10}, 20000, 2, false, PaintPath::Replicate},
+        {{20, 20}, {10, 10}, 20000, 1, true, PaintPath::Replicate},
+        {{40, 40}, {10, 10}, 40000, 0, true, PaintPath::Replicate},
+        {{5, 5}, {10, 10}, 5000, 0, false, PaintPath::Reduce},
+        {{20, 5}, {10, 10}, 10000, 0, false, PaintPath::Reduce},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChoosePaintPath(c.dest, c.source, c.units, c.mode, c.marks), c.path)
+            << c.dest.cx << " " << c.source.cx << " " << c.units << " " << c.mode << " " << c.marks;
+}
+
+TEST(Placeholder, OnlyTwentyFourBitWithinATenthOfTheAspect) {
+    struct Case { int bits, w, h, pageW, pageH; bool fits; };
+    const Case cases[] = {
+        {24, 160, 120, 4000, 3000, true},  {32, 160, 120, 4000, 3000, false}, {8, 160, 120, 4000, 3000, false},
+        {24, 160, 90, 4000, 3000, false},  {24, 150, 120, 4000, 3000, true},  {24, 0, 120, 4000, 3000, false},
+        {24, 100, 100, 0, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceholderFits(c.bits, c.w, c.h, c.pageW, c.pageH), c.fits) << c.bits << " " << c.w << "x" << c.h;
+}
+
+TEST(DecodedRects, ScaledAndGrownAgainstTheDecodingDirection) {
+    struct Case { double zoom, scale; int mode; RECT in, out; };
+    const Case cases[] = {
+        {1.0, 1.0, 0, {0, 0, 100, 16}, {0, 0, 100, 16}},     // 1:1 moves nothing
+        {0.5, 1.0, 2, {0, 0, 100, 16}, {0, 0, 50, 8}},       // first band at the top: direction -1, top stays
+        {2.0, 1.0, 2, {0, 0, 10, 16}, {0, 0, 22, 34}},       // mode 2 moves nothing; enlarging adds a pixel
+        {2.0, 1.0, 0, {0, 0, 10, 16}, {0, 0, 22, 30}},       // mode 0 moves the bottom back twice
+        {0.5, 0.5, 0, {0, 0, 100, 16}, {0, 0, 100, 16}},     // the decoded scale counts
+    };
+    for (const Case& c : cases) {
+        ViewGeometry view;
+        view.SetPage(1000, 1000, c.scale);
+        view.SetClientSize(2000, 2000);
+        view.SetZoom(c.zoom);
+        view.BeginBands();
+        EXPECT_EQ(view.DecodedRectToClient(c.in, c.mode), c.out) << c.zoom << " " << c.mode;
+    }
+    ViewGeometry scrolled;
+    scrolled.SetPage(1000, 1000, 1.0);
+    scrolled.SetClientSize(100, 100);
+    scrolled.ClampScrollDelta(30, 40);
+    EXPECT_EQ(scrolled.DecodedRectToClient(RECT{30, 40, 60, 50}, 2), (RECT{0, 0, 30, 10}));
+}
+
+TEST(DecodeSteps, ClampedToAThousand) {
+    EXPECT_EQ(ClampDecodeSteps(5000), 1000);
+    EXPECT_EQ(ClampDecodeSteps(-1), 1000);
+    EXPECT_EQ(ClampDecodeSteps(0), 0);
+    EXPECT_EQ(ClampDecodeSteps(1000), 1000);
+    EXPECT_EQ(ClampDecodeSteps(7), 7);
+}
+
+}  // namespace

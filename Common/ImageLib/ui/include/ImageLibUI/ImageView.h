@@ -1,0 +1,192 @@
+// The window that shows one page of an image document: zoom, fit and scrolling, painting of the
+// decoded part while the view's loader thread keeps decoding, and the animation timer. The zoom and
+// scroll model and the loader live in ImageViewCore; this class holds events, painting and timers.
+#pragma once
+
+#include "ImageDocument/Image.h"
+#include "ImageLibUI/CompanionWindows.h"
+#include "ImageLib/DIB.h"
+#include "ImageViewCore/DecodeLoader.h"
+#include "ImageViewCore/ViewEnhancer.h"
+#include "ImageViewCore/ViewGeometry.h"
+
+#include <memory>
+#include <vector>
+
+#include <wx/event.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+// Event ids of the view's own messages: a decode call ran, a decode ended, the enhanced picture is ready.
+inline constexpr int kViewDecodeStep = 1024;
+inline constexpr int kViewDecodeEnded = 1025;
+inline constexpr int kViewEnhanced = 1658;
+
+// Sent to the notify target when a decode ends; the id is the notify message (1025 unless set),
+// GetInt() 1 when a call completed the page, 0 when it failed, was stopped or was complete already.
+wxDECLARE_EVENT(EVT_IMAGEVIEW_DECODE_ENDED, wxCommandEvent);
+
+// The interface handed to components.
+class IImageView {
+public:
+    virtual void Release() = 0;
+    virtual void SetFitSize(int width, int height) = 0;
+    virtual void SetZoom(double zoom) = 0;
+    virtual double GetZoom() const = 0;
+    virtual wxWindow* GetWindow() const = 0;
+
+protected:
+    virtual ~IImageView() = default;
+};
+
+class ImageViewWindow;
+
+class ImageView : public IImageView {
+public:
+    // SetImage flags.
+    static constexpr int kKeepPages = 1, kNoRepaint = 2, kOwnsImage = 4, kResetFirst = 8;
+
+    explicit ImageView(wxWindow* parent);
+    ~ImageView() override;
+    ImageView(const ImageView&) = delete;
+    ImageView& operator=(const ImageView&) = delete;
+
+    void Release() override { delete this; }
+    void SetFitSize(int width, int height) override;
+    void SetZoom(double zoom) override;
+    double GetZoom() const override { return geometry_.Zoom(); }
+    wxWindow* GetWindow() const override;
+    wxWindow* GetImageWindow() const { return GetWindow(); }
+
+    int SetImage(Image* image, int flags = 0, int page = -1);
+    Image* GetImage() const { return image_; }
+    int SetPage(int page);
+
+    // Begins the progressive decode of the current page; 0 without a document or when it fails.
+    int BeginDecodeRequest(bool invalidateScalable, bool begin);
+    // One decode call on this thread; not while the loader runs.
+    int DecodeSteps(int steps, bool invalidate = true);
+    int DecodeNow() { return DecodeSteps(kMaxChangedRects); }
+    // The loader thread: stepMode -1 timed slices, -2 the whole page at once, else steps a call.
+    int StartDecodeThread(int priority = 0, int stepMode = kTimedSteps);
+    // Stops the loader between two calls and joins it; the document is the view's again after it.
+    void StopDecodeThread();
+    bool IsDecodeThreadRunning() const { return loader_.Running(); }
+    void SetDecodePacing(int firstSliceMs, int laterSliceMs, int stepTargetMs);
+
+    int StartAnimation();
+    void StopAnimation();
+    bool IsAnimationWaiting() const { return animationWaiting_; }
+    int GetShownPage() const { return shownPage_; }
+    void SetAnimate(bool animate) { animate_ = animate; }
+
+    void SetNotifyTarget(wxEvtHandler* target, int message = kViewDecodeEnded);
+    void SetNotifyWindow(wxEvtHandler* target, int message = kViewDecodeEnded) { SetNotifyTarget(target, message); }
+    void SetResampleMode(int mode) { resampleMode_ = mode; }
+    // A thumbnail painted where the page is not decoded yet; refused unless it fits the page.
+    bool SetPlaceholder(const CDIBPtr& picture, int mode = 2);
+
+    // Scrolls by (dx, dy) within the limits; returns the move made.
+    POINT ScrollBy(int dx, int dy);
+    POINT ScrollTo(POINT target);
+    POINT GetScrollPosition() const { return geometry_.ScrollPosition(); }
+    int GetZoomPercent();
+    SIZE GetZoomedPageSize() const { return geometry_.ZoomedSize(); }
+    // Centres the inner window in the parent at the zoomed page's size (hidden without a page).
+    void PositionImageWindow();
+    RECT GetImageRect() const { return geometry_.ImageRect(); }
+
+    // The magnifier: docked in `window` when the settings say so, else a lens drawn inside the view.
+    void SetMagnifierSettings(const MagnifierSettings& settings) { magnifier_ = settings; }
+    void SetMagnifierWindow(MagnifyWindow* window) { magnifierWindow_ = window; }
+    void EnableMagnifier(bool on);
+    bool IsMagnifierOn() const { return magnifierOn_; }
+    // The mouse at client point (x, y) of the inner window.
+    void MagnifierMouseAt(int x, int y);
+
+    // The view enhancer: reduced, completely decoded pictures are drawn filtered once its worker is done.
+    void SetEnhancement(bool on);
+    bool IsEnhancementOn() const { return enhancer_.IsEnabled(); }
+    ViewEnhancer& GetEnhancer() { return enhancer_; }
+
+    // Mouse tools: a left drag pans a picture larger than the window, or draws a selection (in file
+    // pixels) when selection is enabled and Shift is held or the selection tool is on.
+    void EnableSelection(bool on) { selectionEnabled_ = on; }
+    void SetSelectionTool(bool on) { selectionTool_ = on; }
+    void ShowHandles(bool on) { handlesShown_ = on; }
+    RECT GetSelection() const { return selection_; }
+    void ClearSelection();
+    void OnLButtonDown(int x, int y, bool shift);
+    void OnMouseMove(int x, int y);
+    void OnLButtonUp(int x, int y);
+    bool IsPanning() const { return panning_; }
+    bool IsSelecting() const { return selecting_; }
+
+    // Hooks of the subclasses.
+    virtual void OnDecodeStep() {}
+    virtual void OnViewChanged() {}
+    virtual void OnSelectionMade() {}
+    virtual void OnSelectionClicked() {}
+
+protected:
+    friend class ImageViewWindow;
+    void Paint(wxDC& dc, const wxRegion& update);
+    void OnSize();
+    void OnParentSize(wxSizeEvent& event);
+    void OnAnimationTimer();
+    void OnThreadEvent(wxThreadEvent& event);
+    void WindowGone() { window_ = nullptr; }
+
+private:
+    class Sink;
+    class DocumentDecode;
+
+    void TakePage();
+    void InvalidateDecoded(const std::vector<RECT>& rects);
+    void Notify(int completed);
+    RECT DecodedClientArea() const;
+    wxRect LensRect() const;
+
+    ImageViewWindow* window_ = nullptr;
+    wxWindow* parent_ = nullptr;
+    Image* image_ = nullptr;
+    bool ownsImage_ = false;
+    ViewGeometry geometry_;
+    int resampleMode_ = 2;
+    int shownPage_ = 0;
+
+    // The page as the user-interface thread paints it: taken when a decode begins or ends, never
+    // read from the document while the loader holds it.
+    CDIBPtr picture_;
+    RECT decoded_{};
+    bool complete_ = false;
+    CDIBPtr placeholder_;
+    int placeholderMode_ = 2;
+
+    ViewEnhancer enhancer_;
+    std::unique_ptr<Sink> sink_;
+    std::unique_ptr<DocumentDecode> decode_;
+    DecodeLoader loader_;
+    DecodePacing pacing_;
+
+    bool animate_ = true;
+    bool animationWaiting_ = false;
+    RECT SelectionFrame() const;
+    void RefreshFrame(const RECT& frame);
+    void DrawSelection(wxDC& dc, const RECT& frame);
+
+    bool selectionEnabled_ = false, selectionTool_ = false, handlesShown_ = false;
+    bool panning_ = false, selecting_ = false;
+    int grabbedHandle_ = 0;
+    wxPoint anchor_{-1, -1}, last_{-1, -1};
+    RECT selection_{};
+    RECT drawnFrame_{};
+
+    MagnifierSettings magnifier_;
+    MagnifyWindow* magnifierWindow_ = nullptr;
+    bool magnifierOn_ = false;
+    wxPoint mouse_{-1, -1};
+
+    wxEvtHandler* notifyTarget_ = nullptr;
+    int notifyMessage_ = kViewDecodeEnded;
+};

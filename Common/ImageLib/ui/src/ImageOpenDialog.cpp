@@ -1,0 +1,52 @@
+#include "ImageLibUI/ImageOpenDialog.h"
+
+#include "ImageDocument/Image.h"
+#include "ImageLibUI/ImageView.h"
+
+#include <wx/filectrl.h>
+#include <wx/sizer.h>
+
+CImageOpenDialog::CImageOpenDialog(wxWindow* parent, const std::wstring& startFolder, const std::wstring& title)
+    : wxDialog(parent, wxID_ANY, title, wxDefaultPosition, wxSize(760, 480), wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER) {
+    files_ = new wxFileCtrl(this, wxID_ANY, startFolder, wxEmptyString, wxFileSelectorDefaultWildcardStr,
+                            wxFC_OPEN, wxDefaultPosition, wxSize(460, 400));
+    previewPane_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(260, 260));
+    previewPane_->SetBackgroundColour(*wxBLACK);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(files_, 1, wxEXPAND | wxALL, 6);
+    row->Add(previewPane_, 0, wxEXPAND | wxALL, 6);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(row, 1, wxEXPAND);
+    column->Add(CreateButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 6);
+    SetSizer(column);
+    Layout();
+    preview_ = std::make_unique<ImageView>(previewPane_);
+    files_->Bind(wxEVT_FILECTRL_SELECTIONCHANGED, [this](wxFileCtrlEvent&) {
+        selected_ = files_->GetPath().ToStdWstring();
+        Preview(selected_);
+    });
+}
+
+CImageOpenDialog::~CImageOpenDialog() { preview_.reset(); }
+
+std::wstring CImageOpenDialog::GetPath() const {
+    const std::wstring now = files_->GetPath().ToStdWstring();
+    return now.empty() ? selected_ : now;
+}
+
+void CImageOpenDialog::SelectPath(const std::wstring& path) {
+    files_->SetPath(path);
+    selected_ = path;
+    Preview(path);
+}
+
+void CImageOpenDialog::Preview(const std::wstring& path) {
+    if (path.empty() || !Image::IsSupportedImageFile(path.c_str())) {
+        preview_->SetImage(nullptr);
+        return;
+    }
+    const wxSize box = previewPane_->GetClientSize();
+    preview_->SetImage(new Image(path.c_str()), ImageView::kOwnsImage);
+    preview_->SetFitSize(box.x, box.y);
+    preview_->StartDecodeThread();
+}

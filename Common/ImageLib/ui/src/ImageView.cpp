@@ -1,0 +1,679 @@
+#include "ImageLibUI/ImageView.h"
+
+#include "ImageLibUI/DrawDIB.h"
+#include "ImageViewCore/SelectionModel.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <wx/dcclient.h>
+#include <wx/region.h>
+
+wxDEFINE_EVENT(EVT_IMAGEVIEW_DECODE_ENDED, wxCommandEvent);
+
+namespace {
+
+// Changed rectangles travel to the user-interface thread under this private event id.
+constexpr int kViewDecodedRects = 1;
+constexpr int kAnimationTimer = 1;
+
+int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+}  // namespace
+
+// The inner window: events, painting and timers; everything else is the view's.
+class ImageViewWindow : public wxWindow {
+public:
+    ImageViewWindow(ImageView* view, wxWindow* parent)
+        : wxWindow(parent, wxID_ANY, wxPoint(0, 0), parent->GetClientSize(), wxFULL_REPAINT_ON_RESIZE),
+          view_(view), animation_(this, kAnimationTimer) {
+        SetBackgroundStyle(wxBG_STYLE_PAINT);
+        Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
+            wxPaintDC dc(this);
+            if (view_)
+                view_->Paint(dc, GetUpdateRegion());
+        });
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (view_)
+                view_->OnAnimationTimer();
+        }, kAnimationTimer);
+        Bind(wxEVT_THREAD, [this](wxThreadEvent& e) {
+            if (view_)
+                view_->OnThreadEvent(e);
+        });
+        Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
+            if (view_ && view_->IsMagnifierOn())
+                view_->MagnifierMouseAt(e.GetX(), e.GetY());
+            e.Skip();
+        });
+        Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
+            if (view_)
+                view_->OnLButtonDown(e.GetX(), e.GetY(), e.ShiftDown());
+            e.Skip();
+        });
+        Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
+            if (view_)
+                view_->OnLButtonUp(e.GetX(), e.GetY());
+            e.Skip();
+        });
+        Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
+        Bind(wxEVT_LEAVE_WINDOW, [this](wxMouseEvent& e) {
+            if (view_ && view_->IsMagnifierOn())
+                view_->MagnifierMouseAt(-1, -1);
+            e.Skip();
+        });
+        Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent& e) {
+            wxCommandEvent notify(wxEVT_COMMAND_LEFT_DCLICK, GetId());
+            notify.SetEventObject(this);
+            GetParent()->GetEventHandler()->ProcessEvent(notify);
+            e.Skip();
+        });
+    }
+    ~ImageViewWindow() override {
+        // The parent may destroy us first: the loader stops before the window it reports to goes.
+        if (view_) {
+            view_->StopDecodeThread();
+            view_->WindowGone();
+        }
+    }
+    void Detach() { view_ = nullptr; }
+    wxTimer& Animation() { return animation_; }
+
+private:
+    ImageView* view_;
+    wxTimer animation_;
+};
+
+// Runs on the loader thread: only queues events for the window.
+class ImageView::Sink : public ILoaderSink {
+public:
+    explicit Sink(wxEvtHandler* target) : target_(target) {}
+    void DecodedRects(const RECT* rects, int count) override {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kViewDecodedRects);
+        event->SetPayload(std::vector<RECT>(rects, rects + count));
+        wxQueueEvent(target_, event);
+    }
+    void DecodeStep() override { wxQueueEvent(target_, new wxThreadEvent(wxEVT_THREAD, kViewDecodeStep)); }
+    void DecodeEnded(bool completed) override {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kViewDecodeEnded);
+        event->SetInt(completed ? 1 : 0);
+        wxQueueEvent(target_, event);
+    }
+
+private:
+    wxEvtHandler* target_;
+};
+
+// The document's progressive decode as the loader drives it.
+class ImageView::DocumentDecode : public IProgressiveDecode {
+public:
+    explicit DocumentDecode(Image* image) : image_(image) {}
+    bool Continue(int steps, int* count, RECT* rects) override { return image_->ContinueDecode(steps, count, rects); }
+    bool IsComplete() override { return !image_->IsDecoding() || image_->IsDecodeComplete(); }
+    void Finish() override {
+        if (image_->IsDecoding())
+            image_->FinishDecode(0);
+    }
+    int WholePageSteps() override { return std::max(1, image_->GetFileHeight()); }
+
+private:
+    Image* image_;
+};
+
+ImageView::ImageView(wxWindow* parent) : parent_(parent) {
+    window_ = new ImageViewWindow(this, parent);
+    sink_ = std::make_unique<Sink>(window_);
+    enhancer_.SetReadyCallback([target = static_cast<wxEvtHandler*>(window_)] {
+        wxQueueEvent(target, new wxThreadEvent(wxEVT_THREAD, kViewEnhanced));
+    });
+    parent_->Bind(wxEVT_SIZE, &ImageView::OnParentSize, this);
+    geometry_.SetClientSize(parent->GetClientSize().x, parent->GetClientSize().y);
+}
+
+ImageView::~ImageView() {
+    enhancer_.Stop();
+    StopDecodeThread();
+    if (window_) {
+        // Without the inner window the parent is gone too, and with it the binding.
+        parent_->Unbind(wxEVT_SIZE, &ImageView::OnParentSize, this);
+        window_->Detach();
+        window_->Destroy();
+    }
+    if (image_) {
+        image_->Reset(false);
+        if (ownsImage_)
+            delete image_;
+    }
+}
+
+wxWindow* ImageView::GetWindow() const { return window_; }
+
+void ImageView::TakePage() {
+    picture_.Release();
+    decoded_ = RECT{};
+    complete_ = false;
+    if (!image_) {
+        geometry_.SetPage(0, 0, 1.0);
+        return;
+    }
+    picture_ = image_->GetPageDIB(shownPage_);
+    const bool decoding = image_->IsDecoding() && image_->GetCurrentPage() == shownPage_;
+    complete_ = !decoding && !picture_.IsNull();
+    if (complete_)
+        decoded_ = RECT{0, 0, picture_->GetWidth(), picture_->GetHeight()};
+    geometry_.SetPage(image_->GetFileWidth(shownPage_), image_->GetFileHeight(shownPage_),
+                      image_->GetDecodeScale(shownPage_));
+}
+
+int ImageView::SetImage(Image* image, int flags, int page) {
+    enhancer_.Stop();
+    StopDecodeThread();
+    if (image && (flags & kResetFirst)) {
+        image->Reset(false);
+        if (image->IsAnimated())
+            image->SetCurrentPage(0);
+    }
+    if (image == image_) {
+        ownsImage_ = (flags & kOwnsImage) != 0;
+        TakePage();
+        return 1;
+    }
+    Image* old = image_;
+    const bool ownedOld = ownsImage_;
+    image_ = image;
+    shownPage_ = 0;
+    animationWaiting_ = false;
+    if (window_ && window_->Animation().IsRunning()) {
+        window_->Animation().Stop();
+        if (old)
+            old->SetCurrentPage(0);
+    }
+    if (image_ && page >= 0)
+        image_->SetCurrentPage(page);
+    if (image_)
+        shownPage_ = image_->GetCurrentPage();
+    if (old) {
+        if (!(flags & kKeepPages))
+            old->Reset(false);
+        if (ownedOld)
+            delete old;
+    }
+    ownsImage_ = (flags & kOwnsImage) != 0;
+    TakePage();
+    PositionImageWindow();
+    if (window_ && !(flags & kNoRepaint))
+        window_->Refresh(false);
+    if (animate_ && image_)
+        StartAnimation();
+    return 1;
+}
+
+int ImageView::SetPage(int page) {
+    if (!image_ || page < 0 || page >= image_->GetPageCount() || page == shownPage_)
+        return 0;
+    StopDecodeThread();
+    shownPage_ = page;
+    image_->SetCurrentPage(page);
+    TakePage();
+    if (window_)
+        window_->Refresh(false);
+    OnViewChanged();
+    return 1;
+}
+
+void ImageView::SetFitSize(int width, int height) {
+    geometry_.SetFitSize(width, height);
+    PositionImageWindow();
+}
+
+void ImageView::SetZoom(double zoom) {
+    const double old = geometry_.Zoom();
+    if (zoom != old)
+        enhancer_.Stop();
+    if (!geometry_.SetZoom(zoom) || !image_ || geometry_.FileSize().cx == 0)
+        return;
+    const bool reduced = !picture_.IsNull() && (picture_->GetWidth() < geometry_.FileSize().cx ||
+                                                picture_->GetHeight() < geometry_.FileSize().cy);
+    if (image_->GetSource() && reduced && zoom - geometry_.DecodeScale() > 0.01) {
+        // Decode again at the new size; the old picture stands in where the new one has not arrived.
+        if (complete_ && !placeholder_.IsNull())
+            placeholder_ = picture_;
+        SetImage(image_, kResetFirst | (ownsImage_ ? kOwnsImage : 0), -1);
+        geometry_.SetZoom(old);
+        geometry_.SetZoom(zoom);
+        if (image_->SupportsProgressiveDecode())
+            DecodeSteps(0, false);
+        StartDecodeThread(0, kTimedSteps);
+    }
+    PositionImageWindow();
+    if (window_)
+        window_->Refresh(false);
+    OnViewChanged();
+}
+
+int ImageView::BeginDecodeRequest(bool invalidateScalable, bool begin) {
+    if (!image_)
+        return 0;
+    if (begin) {
+        ImageLoadOptions options;
+        const SIZE box = geometry_.FitBox();
+        if (geometry_.ExplicitZoom()) {
+            if (geometry_.Zoom() < 1.0) {
+                options.width = static_cast<int32_t>(image_->GetFileWidth() * geometry_.Zoom() + 0.5);
+                options.height = static_cast<int32_t>(image_->GetFileHeight() * geometry_.Zoom() + 0.5);
+            }
+        } else {
+            options.width = box.cx;
+            options.height = box.cy;
+        }
+        if (!image_->BeginDecode(options))
+            return 0;
+    }
+    geometry_.BeginBands();
+    shownPage_ = image_->GetCurrentPage();
+    TakePage();
+    geometry_.FollowDecodeScale();
+    PositionImageWindow();
+    if (invalidateScalable && window_ && (image_->GetPageInfoFlags() & kPageScalable))
+        window_->Refresh(false);
+    return 1;
+}
+
+int ImageView::DecodeSteps(int steps, bool invalidate) {
+    if (!image_ || loader_.Running())
+        return 0;
+    if (!image_->IsDecoding() && !image_->IsPageDecoded() && !BeginDecodeRequest(true, true))
+        return 0;
+    if (!image_->IsDecoding())
+        return 1;
+    DocumentDecode decode(image_);
+    return DecodeLoader::DecodeSteps(decode, *sink_, steps) != DecodeOutcome::Ended;
+}
+
+int ImageView::StartDecodeThread(int, int stepMode) {
+    if (loader_.Running() || !image_ || !window_)
+        return 0;
+    if (!image_->IsDecoding() && !image_->IsPageDecoded() && !BeginDecodeRequest(true, true))
+        return 0;
+    decode_ = std::make_unique<DocumentDecode>(image_);
+    loader_.SetPacing(pacing_);
+    return loader_.Start(*decode_, *sink_, stepMode) ? 1 : 0;
+}
+
+void ImageView::StopDecodeThread() {
+    loader_.Stop();
+    decode_.reset();
+}
+
+void ImageView::SetDecodePacing(int firstSliceMs, int laterSliceMs, int stepTargetMs) {
+    pacing_ = DecodePacing{firstSliceMs, laterSliceMs, stepTargetMs};
+}
+
+void ImageView::OnThreadEvent(wxThreadEvent& event) {
+    switch (event.GetId()) {
+    case kViewDecodedRects:
+        InvalidateDecoded(event.GetPayload<std::vector<RECT>>());
+        break;
+    case kViewDecodeStep:
+        OnDecodeStep();
+        if (animationWaiting_ && image_ && (image_->GetPageFlagsSnapshot((shownPage_ + 1) % std::max(1, image_->GetPageRecordCount())) & kPageDecoded))
+            OnAnimationTimer();
+        break;
+    case kViewEnhanced:
+        if (window_)
+            window_->Refresh(false);
+        break;
+    case kViewDecodeEnded:
+        // The loader has reported its last: join it, then the document is ours to read again.
+        StopDecodeThread();
+        if (image_ && image_->GetCurrentPage() == shownPage_)
+            TakePage();
+        if (window_)
+            window_->Refresh(false);
+        Notify(event.GetInt());
+        if (animationWaiting_)
+            OnAnimationTimer();
+        OnViewChanged();
+        break;
+    default: break;
+    }
+}
+
+void ImageView::InvalidateDecoded(const std::vector<RECT>& rects) {
+    if (!image_ || picture_.IsNull())
+        return;
+    for (const RECT& r : rects) {
+        decoded_ = decoded_.right <= decoded_.left
+                       ? r
+                       : RECT{std::min(decoded_.left, r.left), std::min(decoded_.top, r.top),
+                              std::max(decoded_.right, r.right), std::max(decoded_.bottom, r.bottom)};
+        if (!window_)
+            continue;
+        const RECT c = geometry_.DecodedRectToClient(r, resampleMode_);
+        window_->RefreshRect(wxRect(c.left, c.top, c.right - c.left, c.bottom - c.top), false);
+    }
+    loader_.MarkPaintPending();
+}
+
+void ImageView::Notify(int completed) {
+    if (!notifyTarget_)
+        return;
+    wxCommandEvent event(EVT_IMAGEVIEW_DECODE_ENDED, notifyMessage_);
+    event.SetInt(completed);
+    notifyTarget_->ProcessEvent(event);
+}
+
+void ImageView::SetNotifyTarget(wxEvtHandler* target, int message) {
+    notifyTarget_ = target;
+    notifyMessage_ = message;
+}
+
+bool ImageView::SetPlaceholder(const CDIBPtr& picture, int mode) {
+    placeholder_.Release();
+    placeholderMode_ = mode;
+    if (picture.IsNull())
+        return true;
+    const SIZE page = image_ ? SIZE{image_->GetFileWidth(), image_->GetFileHeight()} : SIZE{};
+    if (!PlaceholderFits(picture->GetBitCount(), picture->GetWidth(), picture->GetHeight(), page.cx, page.cy))
+        return false;
+    placeholder_ = picture;
+    if (window_)
+        window_->Refresh(false);
+    return true;
+}
+
+int ImageView::StartAnimation() {
+    if (!image_ || !image_->IsAnimated() || image_->GetPageRecordCount() < 1 || !window_)
+        return 0;
+    shownPage_ = 0;
+    animationWaiting_ = false;
+    const int delay = image_->GetFrameDelay(0);
+    window_->Animation().Start(delay > 0 ? delay : 100, wxTIMER_ONE_SHOT);
+    return 1;
+}
+
+void ImageView::StopAnimation() {
+    animationWaiting_ = false;
+    if (window_)
+        window_->Animation().Stop();
+}
+
+void ImageView::OnAnimationTimer() {
+    const int count = image_ ? image_->GetPageRecordCount() : 0;
+    if (count < 1 || !window_) {
+        StopAnimation();
+        return;
+    }
+    const int next = (shownPage_ + 1) % count;
+    if (!(image_->GetPageFlagsSnapshot(next) & kPageDecoded)) {
+        // The loader has not delivered the frame: wait, and go on when it arrives.
+        animationWaiting_ = true;
+        window_->Animation().Stop();
+        return;
+    }
+    animationWaiting_ = false;
+    if (count == 1) {
+        window_->Animation().Stop();
+        return;
+    }
+    const int delay = image_->GetFrameDelay(next);
+    window_->Animation().Start(delay > 0 ? delay : 100, wxTIMER_ONE_SHOT);
+    shownPage_ = next;
+    picture_ = image_->GetPageDIB(next);
+    if (!picture_.IsNull())
+        decoded_ = RECT{0, 0, picture_->GetWidth(), picture_->GetHeight()};
+    window_->Refresh(false);
+}
+
+POINT ImageView::ScrollBy(int dx, int dy) {
+    const POINT moved = geometry_.ClampScrollDelta(dx, dy);
+    if (moved.x || moved.y)
+        enhancer_.Stop();
+    if ((moved.x || moved.y) && window_) {
+        window_->ScrollWindow(-moved.x, -moved.y);
+        OnViewChanged();
+    }
+    return moved;
+}
+
+POINT ImageView::ScrollTo(POINT target) {
+    const POINT now = geometry_.ScrollPosition();
+    return ScrollBy(target.x - now.x, target.y - now.y);
+}
+
+int ImageView::GetZoomPercent() {
+    const double scale = image_ ? geometry_.DecodeScale() : 1.0;
+    return static_cast<int>(geometry_.Zoom() * 100 / scale + 0.5);
+}
+
+void ImageView::OnParentSize(wxSizeEvent& event) {
+    event.Skip();
+    OnSize();
+}
+
+void ImageView::OnSize() {
+    const wxSize size = parent_->GetClientSize();
+    geometry_.SetClientSize(size.x, size.y);
+    PositionImageWindow();
+    if (window_ && image_)
+        window_->Refresh(false);
+    OnViewChanged();
+}
+
+void ImageView::PositionImageWindow() {
+    if (!window_)
+        return;
+    if (!image_ || picture_.IsNull()) {
+        window_->Hide();
+        return;
+    }
+    const RECT r = geometry_.ImageRect();
+    window_->SetSize(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    window_->Show();
+}
+
+RECT ImageView::DecodedClientArea() const {
+    const int64_t u = SnapUnits(ScaleUnits(geometry_.Zoom(), geometry_.DecodeScale()));
+    const POINT s = geometry_.ScrollPosition();
+    return RECT{static_cast<LONG>(decoded_.left * u / 10000 - s.x), static_cast<LONG>(decoded_.top * u / 10000 - s.y),
+                static_cast<LONG>(CeilDiv(decoded_.right * u, 10000) - s.x),
+                static_cast<LONG>(CeilDiv(decoded_.bottom * u, 10000) - s.y)};
+}
+
+void ImageView::Paint(wxDC& dc, const wxRegion& update) {
+    loader_.PaintDone();
+    const wxRect box = update.GetBox();
+    wxRegion rest(update);
+    if (!picture_.IsNull() && box.width > 0 && box.height > 0) {
+        const int64_t u = SnapUnits(ScaleUnits(geometry_.Zoom(), geometry_.DecodeScale()));
+        const POINT s = geometry_.ScrollPosition();
+        const int64_t w = picture_->GetWidth(), h = picture_->GetHeight();
+        const int64_t sl = std::max<int64_t>(0, (s.x + box.x) * 10000 / u);
+        const int64_t st = std::max<int64_t>(0, (s.y + box.y) * 10000 / u);
+        const int64_t sr = std::min(w, CeilDiv((s.x + box.GetRight() + 1) * 10000, u));
+        const int64_t sb = std::min(h, CeilDiv((s.y + box.GetBottom() + 1) * 10000, u));
+        const RECT area = DecodedClientArea();
+        if (sr > sl && sb > st && area.right > area.left && area.bottom > area.top) {
+            const int64_t dl = sl * u / 10000 - s.x, dt = st * u / 10000 - s.y;
+            const int64_t dr = CeilDiv(sr * u, 10000) - s.x, db = CeilDiv(sb * u, 10000) - s.y;
+            const RECT dest{LONG(dl), LONG(dt), LONG(dr), LONG(db)}, source{LONG(sl), LONG(st), LONG(sr), LONG(sb)};
+            // A finished enhancement of exactly this part is drawn in place of the picture.
+            const CDIBPtr enhanced = enhancer_.IsEnabled() ? enhancer_.GetResult() : CDIBPtr();
+            const bool useEnhanced =
+                !enhanced.IsNull() && enhancer_.Destination() == dest && enhancer_.Source() == source;
+            dc.SetClippingRegion(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+            DrawDIBPart(useEnhanced ? enhanced : picture_, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl),
+                        int(st), int(sr - sl), int(sb - st));
+            dc.DestroyClippingRegion();
+            const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+            const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
+            if (!useEnhanced && enhancer_.IsEnabled() && complete_ && whole && geometry_.Zoom() < 1.0)
+                enhancer_.Start(picture_, dest, source, int(sr - sl), int(sb - st), false);
+            rest.Subtract(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
+        }
+    }
+    if (!placeholder_.IsNull() && !complete_ && !rest.IsEmpty()) {
+        // The thumbnail fills what the decoder has not delivered yet.
+        const SIZE zoomed = geometry_.ZoomedSize();
+        const POINT s = geometry_.ScrollPosition();
+        dc.SetDeviceClippingRegion(rest);
+        DrawDIB(placeholder_, dc, RECT{-s.x, -s.y, zoomed.cx - s.x, zoomed.cy - s.y}, placeholderMode_ == 2 ? 4 : 0);
+        dc.DestroyClippingRegion();
+        rest.Subtract(wxRect(-s.x, -s.y, zoomed.cx, zoomed.cy));
+    }
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(*wxBLACK_BRUSH);
+    for (wxRegionIterator it(rest); it; ++it)
+        dc.DrawRectangle(it.GetRect());
+    if (selecting_)
+        DrawSelection(dc, drawnFrame_);
+    else if (selection_.right > selection_.left)
+        DrawSelection(dc, SelectionFrame());
+    // The floating lens is part of the picture the paint draws, never drawn over the screen.
+    if (magnifierOn_ && !magnifier_.docked && mouse_.x >= 0) {
+        const POINT centre = FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), mouse_.x, mouse_.y);
+        DrawLens(dc, LensRect(), magnifier_, image_, centre, geometry_.Zoom());
+    }
+}
+
+wxRect ImageView::LensRect() const {
+    const int size = magnifier_.lensSize;
+    return wxRect(mouse_.x - size / 2, mouse_.y - size / 2, size, size);
+}
+
+void ImageView::EnableMagnifier(bool on) {
+    magnifierOn_ = on;
+    if (magnifierWindow_) {
+        magnifierWindow_->SetSettings(magnifier_);
+        magnifierWindow_->SetDocument(on ? image_ : nullptr);
+        magnifierWindow_->SetViewZoom(geometry_.Zoom());
+        magnifierWindow_->Show(on && magnifier_.docked);
+    }
+    if (window_) {
+        // The cursor hides under a floating lens; Wayland may ignore it, which costs nothing.
+        window_->SetCursor(on && !magnifier_.docked ? wxCursor(wxCURSOR_BLANK) : wxNullCursor);
+        window_->Refresh(false);
+    }
+}
+
+void ImageView::MagnifierMouseAt(int x, int y) {
+    if (!magnifierOn_)
+        return;
+    if (window_ && !magnifier_.docked && mouse_.x >= 0)
+        window_->RefreshRect(LensRect().Inflate(1), false);
+    mouse_ = wxPoint(x, y);
+    if (x < 0)
+        return;
+    if (magnifier_.docked && magnifierWindow_) {
+        magnifierWindow_->SetViewZoom(geometry_.Zoom());
+        magnifierWindow_->SetCentre(FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), x, y));
+    } else if (window_) {
+        window_->RefreshRect(LensRect().Inflate(1), false);
+    }
+}
+
+RECT ImageView::SelectionFrame() const {
+    const double zoom = geometry_.Zoom();
+    const POINT s = geometry_.ScrollPosition();
+    auto client = [zoom](LONG v, LONG scroll) { return static_cast<LONG>(v * zoom + 0.5) - scroll; };
+    return RECT{client(selection_.left, s.x), client(selection_.top, s.y), client(selection_.right, s.x),
+                client(selection_.bottom, s.y)};
+}
+
+void ImageView::RefreshFrame(const RECT& f) {
+    if (!window_)
+        return;
+    const int margin = handlesShown_ ? 5 : 2;
+    window_->RefreshRect(wxRect(wxPoint(std::min(f.left, f.right) - margin, std::min(f.top, f.bottom) - margin),
+                                wxPoint(std::max(f.left, f.right) + margin, std::max(f.top, f.bottom) + margin)),
+                         false);
+}
+
+// The frame is drawn by the paint with the picture, so it never needs erasing by drawing it twice.
+void ImageView::DrawSelection(wxDC& dc, const RECT& frame) {
+    if (!image_)
+        return;
+    const RECT f{std::min(frame.left, frame.right), std::min(frame.top, frame.bottom), std::max(frame.left, frame.right),
+                 std::max(frame.top, frame.bottom)};
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(*wxBLACK_PEN);
+    dc.DrawRectangle(f.left, f.top, f.right - f.left, f.bottom - f.top);
+    dc.SetPen(wxPen(*wxWHITE, 1, wxPENSTYLE_DOT));
+    dc.DrawRectangle(f.left, f.top, f.right - f.left, f.bottom - f.top);
+    if (!handlesShown_)
+        return;
+    dc.SetPen(*wxBLACK_PEN);
+    dc.SetBrush(wxBrush(wxColour(255, 200, 0)));
+    for (int handle = 1; handle <= 8; ++handle) {
+        const POINT c = HandleCentre(f, handle);
+        dc.DrawRectangle(c.x - 4, c.y - 4, 8, 8);
+    }
+}
+
+void ImageView::ClearSelection() {
+    if (selection_.right > selection_.left)
+        RefreshFrame(SelectionFrame());
+    selection_ = RECT{};
+}
+
+void ImageView::OnLButtonDown(int x, int y, bool shift) {
+    if (!image_)
+        return;
+    anchor_ = last_ = wxPoint(x, y);
+    grabbedHandle_ = handlesShown_ ? HitTestHandle(SelectionFrame(), POINT{x, y}) : 0;
+    const POINT limit = geometry_.ScrollLimit();
+    const bool scrollable = limit.x > 0 || limit.y > 0;
+    if (selectionEnabled_ && (grabbedHandle_ || shift || selectionTool_ || !scrollable)) {
+        selecting_ = true;
+        drawnFrame_ = grabbedHandle_ ? SelectionFrame() : RECT{x, y, x, y};
+        ClearSelection();
+    } else if (scrollable) {
+        panning_ = true;
+    }
+    if ((selecting_ || panning_) && window_ && !window_->HasCapture())
+        window_->CaptureMouse();
+}
+
+void ImageView::OnMouseMove(int x, int y) {
+    if (panning_) {
+        ScrollBy(last_.x - x, last_.y - y);
+        last_ = wxPoint(x, y);
+    } else if (selecting_) {
+        RefreshFrame(drawnFrame_);
+        if (grabbedHandle_)
+            grabbedHandle_ = MoveHandle(drawnFrame_, grabbedHandle_, x - last_.x, y - last_.y);
+        else
+            drawnFrame_ = RECT{anchor_.x, anchor_.y, x, y};
+        RefreshFrame(drawnFrame_);
+        last_ = wxPoint(x, y);
+    }
+}
+
+void ImageView::OnLButtonUp(int x, int y) {
+    if (window_ && window_->HasCapture())
+        window_->ReleaseMouse();
+    if (selecting_) {
+        OnMouseMove(x, y);
+        selecting_ = false;
+        RefreshFrame(drawnFrame_);
+        selection_ = FrameToSelection(drawnFrame_, geometry_.ScrollPosition(), geometry_.Zoom(),
+                                      geometry_.FileSize());
+        if (selection_.right > selection_.left) {
+            RefreshFrame(SelectionFrame());
+            OnSelectionMade();
+        }
+    } else if (!panning_ && selection_.right > selection_.left) {
+        const RECT f = SelectionFrame();
+        if (x >= f.left && x < f.right && y >= f.top && y < f.bottom)
+            OnSelectionClicked();
+    }
+    panning_ = false;
+    anchor_ = last_ = wxPoint(-1, -1);
+    grabbedHandle_ = 0;
+}
+
+void ImageView::SetEnhancement(bool on) {
+    enhancer_.SetEnabled(on);
+    if (window_)
+        window_->Refresh(false);
+}

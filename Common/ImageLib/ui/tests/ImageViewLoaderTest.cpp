@@ -1,0 +1,187 @@
+// The view's loader thread over a real progressive decode: a JPEG written by libjpeg, decoded by
+// the codec plug-in on the loader while the event loop paints.
+#include "ImageLibUI/ImageOpenDialog.h"
+#include "ImageLibUI/ImageView.h"
+#include "PaintedView.h"
+
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <jpeglib.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A gradient picture, written with libjpeg at high quality.
+fs::path WriteJpeg(const fs::path& path, int width, int height) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, file);
+    c.image_width = JDIMENSION(width);
+    c.image_height = JDIMENSION(height);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 95, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> row(size_t(width) * 3);
+    while (c.next_scanline < c.image_height) {
+        const int y = int(c.next_scanline);
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = uint8_t(x * 255 / width);
+            row[3 * x + 1] = uint8_t(y * 255 / height);
+            row[3 * x + 2] = 128;
+        }
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(file);
+    return path;
+}
+
+class LoaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/lumvue-view-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir_ = new fs::path(tmpl);
+        fs::create_directories(*dir_ / "hives");
+        ::setenv("LUMVUE_REGISTRY_DIR", (*dir_ / "hives").c_str(), 1);
+        registry::CloseHives();
+        InitDIBManager();
+        manager_ = new CPlugInManager;
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (*dir_ / "journal").string();
+        manager_->Init(host, 1);
+        manager_->SetQuietMode();
+        manager_->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        manager_->LoadPlugIns();
+        SetImagePlugInManager(manager_);
+        WriteJpeg(*dir_ / "big.jpg", 1600, 1200);
+    }
+    static void TearDownTestSuite() {
+        SetImagePlugInManager(nullptr);
+        delete manager_;
+        registry::CloseHives();
+        fs::remove_all(*dir_);
+        delete dir_;
+    }
+    void SetUp() override {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "loader", wxDefaultPosition, wxSize(500, 400));
+        frame_->SetClientSize(400, 300);
+        frame_->Show();
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    static Image* Open() { return new Image(win::Utf8ToWide((*dir_ / "big.jpg").string()).c_str()); }
+    // Runs the event loop until `done` or about ten seconds have passed.
+    template <class F> static bool PumpUntil(F done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            wxTheApp->ProcessPendingEvents();
+            wxTheApp->Yield(true);
+            wxMilliSleep(5);
+        }
+        return done();
+    }
+
+    static fs::path* dir_;
+    static CPlugInManager* manager_;
+    wxFrame* frame_ = nullptr;
+};
+
+fs::path* LoaderTest::dir_ = nullptr;
+CPlugInManager* LoaderTest::manager_ = nullptr;
+
+TEST_F(LoaderTest, DecodesOnTheLoaderAndTellsTheOwnerOnce) {
+    PaintedView view(frame_);
+    std::vector<int> ended;
+    frame_->Bind(EVT_IMAGEVIEW_DECODE_ENDED, [&](wxCommandEvent& e) { ended.push_back(e.GetInt()); }, 2000);
+    view.SetNotifyTarget(frame_, 2000);
+    view.SetImage(Open(), ImageView::kOwnsImage);
+    view.SetFitSize(400, 300);
+    view.SetDecodePacing(5, 2, 1);
+    ASSERT_EQ(view.StartDecodeThread(), 1);
+    EXPECT_TRUE(view.IsDecodeThreadRunning() || !ended.empty());
+    ASSERT_TRUE(PumpUntil([&] { return !ended.empty(); }));
+    EXPECT_EQ(ended, std::vector<int>{1});
+    EXPECT_FALSE(view.IsDecodeThreadRunning());
+    EXPECT_TRUE(view.GetImage()->IsPageDecoded());
+    // Fit into 400 x 300: the decoder reduced the picture and the zoom follows its scale.
+    EXPECT_NEAR(view.GetZoom(), 0.25, 0.01);
+    EXPECT_EQ(view.GetZoomPercent(), 100);
+    // The painted picture is the gradient libjpeg was given, within the codec's loss.
+    const wxImage out = view.Painted(400, 300);
+    for (const auto& [x, y] : {std::pair{20, 20}, {200, 150}, {380, 280}}) {
+        EXPECT_NEAR(out.GetRed(x, y), x * 4 * 255 / 1600, 6) << x << "," << y;
+        EXPECT_NEAR(out.GetGreen(x, y), y * 4 * 255 / 1200, 6) << x << "," << y;
+        EXPECT_NEAR(out.GetBlue(x, y), 128, 6) << x << "," << y;
+    }
+    // A loader started on a complete page decodes nothing and reports 0.
+    ASSERT_EQ(view.StartDecodeThread(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return ended.size() == 2; }));
+    EXPECT_EQ(ended, (std::vector<int>{1, 0}));
+}
+
+TEST_F(LoaderTest, DestroyingAViewMidDecodeIsClean) {
+    for (int wait : {0, 1, 5, 20}) {
+        auto view = std::make_unique<ImageView>(frame_);
+        view->SetImage(Open(), ImageView::kOwnsImage);
+        view->SetDecodePacing(1, 1, 1);
+        ASSERT_EQ(view->StartDecodeThread(), 1);
+        PumpUntil([start = wxGetLocalTimeMillis(), wait] { return wxGetLocalTimeMillis() - start >= wait; });
+        view.reset();  // stops and joins the loader before the document goes
+        wxTheApp->ProcessPendingEvents();
+    }
+}
+
+TEST_F(LoaderTest, DestroyingTheParentMidDecodeStopsTheLoader) {
+    auto view = std::make_unique<ImageView>(frame_);
+    view->SetImage(Open(), ImageView::kOwnsImage);
+    ASSERT_EQ(view->StartDecodeThread(), 1);
+    frame_->Destroy();
+    wxTheApp->ProcessIdle();
+    frame_ = new wxFrame(nullptr, wxID_ANY, "next");
+    EXPECT_FALSE(view->IsDecodeThreadRunning());
+    EXPECT_EQ(view->GetWindow(), nullptr);
+    view.reset();
+}
+
+TEST_F(LoaderTest, OpenDialogPreviewsTheSelectionAndKeepsTheCurrentFolder) {
+    const fs::path before = fs::current_path();
+    CImageOpenDialog dialog(frame_, win::Utf8ToWide(dir_->string()));
+    dialog.SelectPath(win::Utf8ToWide((*dir_ / "big.jpg").string()));
+    EXPECT_EQ(fs::path(dialog.GetPath()), *dir_ / "big.jpg");
+    ImageView* preview = dialog.GetPreview();
+    ASSERT_NE(preview->GetImage(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return !preview->IsDecodeThreadRunning(); }));
+    EXPECT_TRUE(preview->GetImage()->IsPageDecoded());
+    EXPECT_LT(preview->GetZoom(), 1.0);
+    EXPECT_EQ(fs::current_path(), before);
+}
+
+}  // namespace

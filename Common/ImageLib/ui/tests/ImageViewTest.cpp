@@ -1,0 +1,198 @@
+#include "ImageLibUI/ImageView.h"
+#include "PaintedView.h"
+
+#include "ImageLib/DIBManager.h"
+#include "ImageLibTesting/TestImages.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+
+using namespace testimg;
+
+namespace {
+
+
+// Four flat quadrants, red, green, blue and white, of a 64 x 48 picture.
+CDIBPtr Quadrants() {
+    CDIBPtr picture = Blank(64, 48, 24);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint8_t* p = P24(picture, x, y);
+            const bool right = x >= 32, bottom = y >= 24;
+            const uint8_t rgb[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+            const uint8_t* c = rgb[(bottom ? 2 : 0) + (right ? 1 : 0)];
+            p[0] = c[2], p[1] = c[1], p[2] = c[0];
+        }
+    return picture;
+}
+
+wxColour At(const wxImage& image, int x, int y) { return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); }
+
+void ExpectNear(const wxColour& got, const wxColour& want, const char* where) {
+    EXPECT_NEAR(got.Red(), want.Red(), 8) << where;
+    EXPECT_NEAR(got.Green(), want.Green(), 8) << where;
+    EXPECT_NEAR(got.Blue(), want.Blue(), 8) << where;
+}
+
+struct ViewFixture : ::testing::Test {
+    void SetUp() override {
+        InitDIBManager();
+        frame = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(300, 200));
+        frame->SetClientSize(200, 100);
+        frame->Show();
+        view = std::make_unique<PaintedView>(frame);
+        image = new Image;
+        ASSERT_EQ(image->SetFromDIB(Quadrants()), 1);
+    }
+    void TearDown() override {
+        view.reset();
+        if (frame)
+            frame->Destroy();
+        wxTheApp->ProcessIdle();
+    }
+    wxFrame* frame = nullptr;
+    std::unique_ptr<PaintedView> view;
+    Image* image = nullptr;
+};
+
+TEST_F(ViewFixture, PaintsTheDecodedPictureAtOneTwoAndFitZoom) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    const wxColour red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), white(255, 255, 255), black(0, 0, 0);
+
+    struct Case { double zoom; int probe; wxColour tl, tr, bl, br; };
+    // At 1:1 the quadrants are 32 x 24; at 2x 64 x 48; fit to 32 x 24 makes them 16 x 12.
+    view->SetZoom(1.0);
+    wxImage out = view->Painted(64, 48);
+    ExpectNear(At(out, 10, 10), red, "1:1 top left");
+    ExpectNear(At(out, 50, 10), green, "1:1 top right");
+    ExpectNear(At(out, 10, 40), blue, "1:1 bottom left");
+    ExpectNear(At(out, 50, 40), white, "1:1 bottom right");
+    EXPECT_EQ(view->GetImageRect(), (RECT{68, 26, 132, 74}));
+
+    view->SetZoom(2.0);
+    EXPECT_EQ(view->GetZoomedPageSize(), (SIZE{128, 96}));
+    out = view->Painted(128, 96);
+    ExpectNear(At(out, 20, 20), red, "2x top left");
+    ExpectNear(At(out, 100, 20), green, "2x top right");
+    ExpectNear(At(out, 20, 80), blue, "2x bottom left");
+    ExpectNear(At(out, 100, 80), white, "2x bottom right");
+
+    view->SetFitSize(32, 24);
+    EXPECT_DOUBLE_EQ(view->GetZoom(), 0.5);
+    out = view->Painted(40, 30);
+    ExpectNear(At(out, 4, 4), red, "fit top left");
+    ExpectNear(At(out, 28, 20), white, "fit bottom right");
+    ExpectNear(At(out, 36, 28), black, "fit outside the page");
+}
+
+TEST_F(ViewFixture, ScrollingMovesThePictureWithinTheLimits) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    view->SetZoom(4.0);  // 256 x 192 in a 200 x 100 client
+    // Zooming in kept the centre: the position is at the limits already.
+    EXPECT_EQ(view->GetScrollPosition(), (POINT{56, 92}));
+    EXPECT_EQ(view->ScrollTo(POINT{0, 0}), (POINT{-56, -92}));
+    EXPECT_EQ(view->ScrollBy(1000, 1000), (POINT{56, 92}));
+    EXPECT_EQ(view->ScrollBy(10, 10), (POINT{0, 0}));
+    // The bottom-right quadrant now fills the client's bottom right.
+    const wxImage out = view->Painted(200, 100);
+    ExpectNear(At(out, 190, 90), wxColour(255, 255, 255), "scrolled");
+    EXPECT_EQ(view->ScrollTo(POINT{-5, 0}), (POINT{-56, -92}));
+}
+
+TEST_F(ViewFixture, PlaceholderOnlyWhenItFitsThePage) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    EXPECT_TRUE(view->SetPlaceholder(Blank(32, 24, 24)));
+    EXPECT_FALSE(view->SetPlaceholder(Blank(32, 32, 24)));
+    EXPECT_FALSE(view->SetPlaceholder(Blank(32, 24, 32)));
+    EXPECT_TRUE(view->SetPlaceholder(CDIBPtr()));
+}
+
+TEST_F(ViewFixture, DestroyingTheParentFirstLeavesTheViewUsable) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    frame->Destroy();
+    frame = nullptr;
+    wxTheApp->ProcessIdle();  // deletes the frame, and with it the inner window
+    EXPECT_EQ(view->GetWindow(), nullptr);
+    view->SetZoom(2.0);
+    view.reset();
+}
+
+}  // namespace
+
+namespace {
+
+class SelectingView : public PaintedView {
+public:
+    using PaintedView::PaintedView;
+    void OnSelectionMade() override { ++made; }
+    int made = 0;
+};
+
+TEST_F(ViewFixture, DragsPanOrSelectInFilePixels) {
+    SelectingView selecting(frame);
+    auto* picture = new Image;
+    picture->SetFromDIB(Quadrants());
+    selecting.SetImage(picture, ImageView::kOwnsImage);
+    selecting.SetZoom(4.0);  // 256 x 192 in 200 x 100
+    selecting.ScrollTo(POINT{0, 0});
+    // Without selection a drag pans: the picture follows the mouse.
+    selecting.OnLButtonDown(100, 50, false);
+    EXPECT_TRUE(selecting.IsPanning());
+    selecting.OnMouseMove(80, 40);
+    selecting.OnLButtonUp(80, 40);
+    EXPECT_EQ(selecting.GetScrollPosition(), (POINT{20, 10}));
+    // With selection and Shift a drag selects; the selection is in file pixels.
+    selecting.EnableSelection(true);
+    selecting.OnLButtonDown(20, 10, true);
+    EXPECT_TRUE(selecting.IsSelecting());
+    selecting.OnMouseMove(60, 50);
+    selecting.OnLButtonUp(60, 50);
+    EXPECT_EQ(selecting.GetSelection(), (RECT{10, 5, 20, 15}));
+    EXPECT_EQ(selecting.made, 1);
+    // The bottom-right handle dragged past the left edge flips the selection.
+    selecting.ShowHandles(true);
+    selecting.OnLButtonDown(60, 50, false);
+    selecting.OnMouseMove(0, 50);
+    selecting.OnLButtonUp(0, 50);
+    EXPECT_EQ(selecting.GetSelection(), (RECT{5, 5, 10, 15}));
+    EXPECT_EQ(selecting.made, 2);
+    // A frame of two zoomed pixels or less is no selection.
+    selecting.OnLButtonDown(100, 80, true);
+    selecting.OnLButtonUp(101, 81);
+    EXPECT_EQ(selecting.GetSelection(), RECT{});
+    EXPECT_EQ(selecting.made, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ViewFixture, TheEnhancedPictureReplacesTheReducedOne) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    view->SetFitSize(32, 24);
+    view->GetEnhancer().SetFilterType(ViewEnhancer::kNegative);
+    view->SetEnhancement(true);
+    const wxSize client = view->GetWindow()->GetClientSize();
+    wxImage out = view->Painted(client.x, client.y);
+    EXPECT_NEAR(out.GetRed(4, 4), 255, 8);  // red, not yet enhanced
+    for (int i = 0; i < 2000 && view->GetEnhancer().GetResult().IsNull(); ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxMilliSleep(1);
+    }
+    ASSERT_FALSE(view->GetEnhancer().GetResult().IsNull());
+    out = view->Painted(client.x, client.y);
+    EXPECT_NEAR(out.GetRed(4, 4), 0, 8);  // the negative of red is cyan
+    EXPECT_NEAR(out.GetGreen(4, 4), 255, 8);
+    // Scrolling or zooming drops the enhancement.
+    view->SetZoom(1.0);
+    EXPECT_TRUE(view->GetEnhancer().GetResult().IsNull());
+}
+
+}  // namespace
