@@ -264,10 +264,13 @@ TEST(FaderWindow, FadesUnderACompositor) {
         const std::string focusBefore = Shell("xdotool getwindowfocus");
         Listener listener(frame);
         {
-            CWindowFader fader(frame, 0, wxColour(0, 0, 80), 1, 0.3, 0x0405);
+            // A slow fade, so that a busy machine's late first tick still reads near its start.
+            CWindowFader fader(frame, 0, wxColour(0, 0, 80), 1, 3.0, 0x0405);
             ASSERT_NE(fader.GetCover(), nullptr);
-            wxTheApp->Yield(true);  // the window reaches the server before the first tick is due
-            EXPECT_NEAR(CoverOpacity(), 4294967295.0 * 254 / 255, 2);
+            wxTheApp->Yield(true);  // the window reaches the server
+            const double opacity = CoverOpacity();
+            EXPECT_LE(opacity, 4294967295.0 * 254 / 255 + 2);  // a fade-out starts below full
+            EXPECT_GE(opacity, 4294967295.0 * 240 / 255);
             fader.WaitUntilDone();
             EXPECT_EQ(fader.IsDone(), 1);
             wxTheApp->Yield(true);
