@@ -5,7 +5,6 @@
 #include "Controls/edits/AMSEdit.h"
 
 #include <algorithm>
-#include <cwctype>
 
 class FakeEditHost : public IEditHost {
 public:
@@ -46,34 +45,8 @@ public:
     void TakeFocusBack() override { ++focusTaken; }
     void CopyToClipboard(const std::wstring& t) override { clipboard = t; }
     std::wstring ClipboardText() override { return clipboard; }
-    void DefaultChar(wchar_t ch) override {
-        if (readOnly)
-            return;
-        if (ch == EditKeyBack) {
-            if (start == end && start > 0)
-                --start;
-            ReplaceSel({}, true);
-        } else if (std::iswprint(wint_t(ch))) {
-            ReplaceSel(std::wstring(1, ch), true);
-        }
-    }
-    void DefaultKeyDown(UINT key) override {
-        const int length = int(text.size());
-        switch (key) {
-        case EditKeyLeft: Caret(start == end ? std::max(start - 1, 0) : start); break;
-        case EditKeyRight: Caret(start == end ? std::min(end + 1, length) : end); break;
-        case EditKeyHome: Caret(0); break;
-        case EditKeyEnd: Caret(length); break;
-        case EditKeyDelete:
-            if (readOnly)
-                return;
-            if (start == end && end < length)
-                ++end;
-            ReplaceSel({}, true);
-            break;
-        default: break;
-        }
-    }
+    void DefaultChar(wchar_t ch) override { PlainEditChar(*this, ch); }
+    void DefaultKeyDown(UINT key) override { PlainEditKeyDown(*this, key); }
 };
 
 // Types a string one character at a time.

@@ -1,5 +1,43 @@
 #include "Controls/edits/AMSEdit.h"
 
+#include <algorithm>
+#include <cwctype>
+
+void PlainEditChar(IEditHost& host, wchar_t ch) {
+    if (host.IsReadOnly())
+        return;
+    int start = 0, end = 0;
+    host.GetSel(&start, &end);
+    if (ch == EditKeyBack) {
+        if (start == end && start > 0)
+            host.SetSel(start - 1, end);
+        host.ReplaceSel({}, true);
+    } else if (std::iswprint(wint_t(ch))) {
+        host.ReplaceSel(std::wstring(1, ch), true);
+    }
+}
+
+void PlainEditKeyDown(IEditHost& host, UINT key) {
+    int start = 0, end = 0;
+    host.GetSel(&start, &end);
+    const int length = int(host.Text().size());
+    switch (key) {
+    case EditKeyLeft: start = end = start == end ? std::max(start - 1, 0) : start; break;
+    case EditKeyRight: start = end = start == end ? std::min(end + 1, length) : end; break;
+    case EditKeyHome: start = end = 0; break;
+    case EditKeyEnd: start = end = length; break;
+    case EditKeyDelete:
+        if (host.IsReadOnly())
+            return;
+        if (start == end && end < length)
+            host.SetSel(start, end + 1);
+        host.ReplaceSel({}, true);
+        return;
+    default: return;
+    }
+    host.SetSel(start, end);
+}
+
 void CAMSEdit::Refresh() {
     if (!m_host)
         return;

@@ -46,11 +46,20 @@ public:
     virtual void DefaultKeyDown(UINT key) = 0;
 };
 
+// A plain single-line edit's own handling of a character and of the caret and Delete keys, for
+// hosts that apply it themselves so that the rules can look at the result at once.
+void PlainEditChar(IEditHost& host, wchar_t ch);
+void PlainEditKeyDown(IEditHost& host, UINT key);
+
 class CAMSEdit {
 public:
     class Behavior;
     class AlphanumericBehavior;
     class MaskedBehavior;
+    class NumericBehavior;
+    class DateBehavior;
+    class TimeBehavior;
+    class DateTimeBehavior;
 
     explicit CAMSEdit(IEditHost* host = nullptr) : m_host(host) {}
     virtual ~CAMSEdit() = default;
