@@ -273,10 +273,13 @@ void CAMSEdit::NumericBehavior::HandleChar(wchar_t ch) {
     if (ch == m_negativeSign && !(m_flags & NoNegative)) {
         const bool negative = !number.empty() && number[0] == m_negativeSign;
         if (start == prefixLength) {
-            if (!negative)
+            // Typed over a selection the sign can replace a point or digits: filter the rest.
+            if (!negative) {
                 TypeNormally(ch);
-            else if (CanEnterChar(ch))
+                ReapplySeparators(separators);
+            } else if (CanEnterChar(ch)) {
                 overwrite(start, std::wstring(1, ch));
+            }
         } else if (CanEnterChar(ch)) {
             SelectionKeeper keeper(host);
             host->SetSel(prefixLength, negative ? prefixLength + 1 : prefixLength);
