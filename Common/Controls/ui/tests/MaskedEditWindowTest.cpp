@@ -72,6 +72,22 @@ TEST_F(MaskedEditWindow, TypedKeysGoThroughTheRules) {
 
     numeric->SetValue("-98765.4321");  // set text is filtered too
     EXPECT_EQ(numeric->GetValue(), "-987.43");
+
+    // Up steps the value; Delete before a group separator takes the digit after it.
+    auto* money = new CAMSEditCtrl<CAMSNumericEdit>(9, 2);
+    ASSERT_TRUE(money->Create(panel, wxID_ANY, {}, wxPoint(160, 10), wxSize(140, -1)));
+    money->Rules().SetMask(L"$#,###.##");
+    money->ChangeValue("$1,234.00");
+    money->SetFocus();
+    Settle();
+    wxUIActionSimulator sim;
+    sim.Char(WXK_UP);
+    Settle();
+    EXPECT_EQ(money->GetValue(), "$1,235.00");
+    money->SetInsertionPoint(2);
+    sim.Char(WXK_DELETE);
+    Settle();
+    EXPECT_EQ(money->GetValue(), "$135.00");
 }
 
 TEST_F(MaskedEditWindow, PasteThroughTheRealClipboard) {
