@@ -1,0 +1,111 @@
+#include "Controls/edits/AMSEdit.h"
+
+#include <algorithm>
+#include <cwctype>
+
+void PlainEditChar(IEditHost& host, wchar_t ch) {
+    if (host.IsReadOnly())
+        return;
+    int start = 0, end = 0;
+    host.GetSel(&start, &end);
+    if (ch == EditKeyBack) {
+        if (start == end && start > 0)
+            host.SetSel(start - 1, end);
+        host.ReplaceSel({}, true);
+    } else if (std::iswprint(wint_t(ch))) {
+        host.ReplaceSel(std::wstring(1, ch), true);
+    }
+}
+
+void PlainEditKeyDown(IEditHost& host, UINT key) {
+    int start = 0, end = 0;
+    host.GetSel(&start, &end);
+    const int length = int(host.Text().size());
+    switch (key) {
+    case EditKeyLeft: start = end = start == end ? std::max(start - 1, 0) : start; break;
+    case EditKeyRight: start = end = start == end ? std::min(end + 1, length) : end; break;
+    case EditKeyHome: start = end = 0; break;
+    case EditKeyEnd: start = end = length; break;
+    case EditKeyDelete:
+        if (host.IsReadOnly())
+            return;
+        if (start == end && end < length)
+            host.SetSel(start, end + 1);
+        host.ReplaceSel({}, true);
+        return;
+    default: return;
+    }
+    host.SetSel(start, end);
+}
+
+void CAMSEdit::Refresh() {
+    if (!m_host)
+        return;
+    const std::wstring filtered = FilterText();
+    if (filtered != m_host->Text())
+        m_host->SetText(filtered);
+}
+
+void CAMSEdit::SetText(const std::wstring& text) {
+    if (!m_host)
+        return;
+    m_host->SetText(text);
+    const std::wstring filtered = FilterText();
+    if (filtered != text)
+        m_host->SetText(filtered);
+}
+
+void CAMSEdit::Paste() {
+    if (!m_host)
+        return;
+    int start = 0, end = 0;
+    m_host->GetSel(&start, &end);
+    m_host->ReplaceSel(m_host->ClipboardText(), true);
+    const std::wstring filtered = FilterText();
+    if (filtered != m_host->Text()) {
+        m_host->SetText(filtered);
+        m_host->SetSel(start, end);
+    }
+}
+
+void CAMSEdit::Cut() {
+    if (!m_host)
+        return;
+    int start = 0, end = 0;
+    m_host->GetSel(&start, &end);
+    const std::wstring text = m_host->Text();
+    if (start < 0 || start >= end || size_t(start) >= text.size())
+        return;
+    m_host->CopyToClipboard(text.substr(size_t(start), size_t(end - start)));
+    m_host->ReplaceSel(std::wstring(), false);
+}
+
+void CAMSEdit::Clear() {
+    if (!m_host)
+        return;
+    int start = 0, end = 0;
+    m_host->GetSel(&start, &end);
+    if (start < end)
+        OnKeyDown(EditKeyDelete);
+}
+
+UINT CAMSEdit::Behavior::ChangeFlags(UINT add, UINT remove) {
+    const UINT flags = (m_flags & ~remove) | add;
+    if (flags == m_flags)
+        return 0;
+    m_flags = flags;
+    Refresh();
+    return 1;
+}
+
+SelectionKeeper::SelectionKeeper(IEditHost* host) : m_host(host) { Update(); }
+
+SelectionKeeper::~SelectionKeeper() {
+    if (m_host)
+        m_host->SetSel(m_start, m_end);
+}
+
+void SelectionKeeper::Update() {
+    if (m_host)
+        m_host->GetSel(&m_start, &m_end);
+}
