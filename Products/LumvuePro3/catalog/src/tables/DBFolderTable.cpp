@@ -63,17 +63,32 @@ int CDBFolderTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
     return recordops::CopyRecord(*this, source, "FOLDER_ID", newId);
 }
 
+namespace {
+
+// The characters that joined paths escape: the separator, and "<", which opens the
+// root-qualified forms at the start of a path.
+struct Escape {
+    wchar_t ch;
+    const wchar_t* code;
+};
+constexpr Escape kEscapes[] = {{L'\\', L"5C"}, {L'<', L"3C"}, {L'%', L"25"}};
+
+const Escape* EscapeAt(const std::wstring& text, size_t percent) {
+    for (const Escape& e : kEscapes)
+        if (win::EqualsNoCase(text.substr(percent + 1, 2), e.code)) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
 std::wstring CDBFolderTable::EscapeName(const std::wstring& name) {
     std::wstring out;
     for (size_t i = 0; i < name.size(); ++i) {
-        if (name[i] == L'\\') {
-            out += L"%5C";
-        } else if (name[i] == L'%' && (win::EqualsNoCase(name.substr(i + 1, 2), L"5C") ||
-                                      name.compare(i + 1, 2, L"25") == 0)) {
-            out += L"%25";  // only where reading back would take it for an escape
-        } else {
+        // A "%" stays as it is unless reading back would take it for an escape.
+        if (name[i] == L'\\' || name[i] == L'<' || (name[i] == L'%' && EscapeAt(name, i)))
+            out += name[i] == L'\\' ? L"%5C" : name[i] == L'<' ? L"%3C" : L"%25";
+        else
             out += name[i];
-        }
     }
     return out;
 }
@@ -81,15 +96,9 @@ std::wstring CDBFolderTable::EscapeName(const std::wstring& name) {
 std::wstring CDBFolderTable::UnescapeName(const std::wstring& text) {
     std::wstring out;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'%' && win::EqualsNoCase(text.substr(i + 1, 2), L"5C")) {
-            out += L'\\';
-            i += 2;
-        } else if (text[i] == L'%' && text.compare(i + 1, 2, L"25") == 0) {
-            out += L'%';
-            i += 2;
-        } else {
-            out += text[i];
-        }
+        const Escape* e = text[i] == L'%' ? EscapeAt(text, i) : nullptr;
+        out += e ? e->ch : text[i];
+        if (e) i += 2;
     }
     return out;
 }
@@ -407,7 +416,9 @@ int CDBFolderTable::GetOrCreateFolderPath(int64_t rootId, const wchar_t* path, i
     if (!path) return CDBS_INVALID_ARGUMENT;
     std::wstring text = path;
     bool share = text.rfind(L"\\\\", 0) == 0;
-    if (size_t gt = text.find(L'>'); gt != std::wstring::npos) text = text.substr(gt);
+    // Only a path that opens with "<" is root-qualified; names never hold a bare "<".
+    if (size_t gt = text.find(L'>'); !text.empty() && text.front() == L'<' && gt != std::wstring::npos)
+        text = text.substr(gt);
     std::vector<std::wstring> parts;
     for (size_t start = 0;;) {
         size_t end = text.find(L'\\', start);
