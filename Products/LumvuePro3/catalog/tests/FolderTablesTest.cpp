@@ -311,7 +311,7 @@ TEST_F(FolderTablesTest, LoopsInTheRecordsEndWalks) {
     EXPECT_EQ(c.folders.GetFolderTree(b, tree), CDBS_TABLE_DAMAGED);
     EXPECT_EQ(tree.GetCount(), 0);
     EXPECT_EQ(c.folders.DeleteFolderTree(a, 1), CDBS_TABLE_DAMAGED);
-    EXPECT_NE(Log().find("loops"), std::string::npos);
+    EXPECT_NE(Log().find("Folder: the parent chain"), std::string::npos);
 }
 
 // Two programs create the same folder paths at once: each path exists once.

@@ -2,9 +2,7 @@
 
 #include <cinttypes>
 #include <cstdio>
-#include <unordered_set>
 
-#include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
@@ -185,14 +183,7 @@ int CDBFolderTable::GetRootFolderID(int64_t rootId, int64_t& folderId) {
 }
 
 int CDBFolderTable::ChildIDs(int64_t parentId, std::vector<int64_t>& ids) {
-    DATA4* data = GetData();
-    if (!data) return CDBS_TABLE_NOT_OPEN;
-    TAG4* tag = GetTag("PRID_TAG");
-    if (!tag) return CDBS_TAG_NOT_FOUND;
-    d4tagSelect(data, tag);
-    int r = SeekDouble(parentId);
-    for (; r == 0; r = SeekNextDouble(parentId)) ids.push_back(GetInt64Field("FOLDER_ID"));
-    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+    return recordops::ChildIDs(*this, "PRID_TAG", "FOLDER_ID", parentId, ids);
 }
 
 int CDBFolderTable::FindChildUnlocked(int64_t parentId, const std::wstring& name, int64_t& folderId) {
@@ -240,35 +231,9 @@ int CDBFolderTable::GetChildren(int64_t parentId, CollectionClass<CDBFolderRec>&
     return result;
 }
 
-int CDBFolderTable::ReportLoop(int64_t folderId) {
-    std::wstring text = L"Folder table: the parent chain of folder " + std::to_wstring(folderId) + L" loops";
-    CDBConnectionCore::WriteErrorLog(CDBS_TABLE_DAMAGED, CDBConnectionCore::kError, text.c_str());
-    return CDBS_TABLE_DAMAGED;
-}
-
 int CDBFolderTable::Walk(int64_t folderId, std::vector<int64_t>& ids) {
-    ids.clear();
-    int result = recordops::GoToID(*this, folderId);
-    if (result != CDBS_SUCCESS) return result;
-    // Depth first with an explicit stack; a folder met twice means the records loop.
-    std::unordered_set<int64_t> seen;
-    std::vector<int64_t> stack{folderId};
-    while (!stack.empty()) {
-        int64_t id = stack.back();
-        stack.pop_back();
-        if (!seen.insert(id).second) {
-            ids.clear();
-            return ReportLoop(id);
-        }
-        ids.push_back(id);
-        std::vector<int64_t> children;
-        if ((result = ChildIDs(id, children)) != CDBS_SUCCESS) {
-            ids.clear();
-            return result;
-        }
-        stack.insert(stack.end(), children.rbegin(), children.rend());
-    }
-    return CDBS_SUCCESS;
+    return recordops::WalkTree(*this, folderId, [&](int64_t id, std::vector<int64_t>& below) { return ChildIDs(id, below); },
+                               ids);
 }
 
 int CDBFolderTable::GetSubtreeIDs(int64_t folderId, CDBIDVector& ids) {
@@ -303,17 +268,13 @@ int CDBFolderTable::GetParentFolder(int64_t folderId, CDBFolderRec& parent) {
 int CDBFolderTable::GetFolderPath(int64_t folderId, std::wstring& path) {
     path.clear();
     std::wstring text;
-    std::unordered_set<int64_t> seen;
-    for (int64_t id = folderId; id != 0;) {
-        if (!seen.insert(id).second) return ReportLoop(folderId);
-        int result = recordops::GoToID(*this, id);
-        if (result != CDBS_SUCCESS) return result;
+    int result = recordops::WalkUp(*this, folderId, "PRNT_ID", [&] {
         std::wstring name = GetStringField("NAME");
         if (name != L"\\") text = EscapeName(name) + L'\\' + text;
-        id = GetInt64Field("PRNT_ID");
-    }
-    path = std::move(text);
-    return CDBS_SUCCESS;
+        return int(CDBS_SUCCESS);
+    });
+    if (result == CDBS_SUCCESS) path = std::move(text);
+    return result;
 }
 
 bool CDBFolderTable::IsFolderExcluded(int64_t folderId) {
@@ -549,13 +510,7 @@ int CDBFolderTable::DeleteFolderTree(int64_t folderId, int deleteWithChildren) {
     if (has && !deleteWithChildren) return CDBS_IN_USE;
     std::vector<int64_t> ids;
     if ((result = Walk(folderId, ids)) != CDBS_SUCCESS) return result;
-    for (int64_t id : ids) {
-        if ((result = recordops::GoToID(*this, id)) != CDBS_SUCCESS) return result;
-        result = LockRecord(d4recNo(GetData()));
-        if (result != CDBS_SUCCESS) return result;
-        result = MapCodeBaseResult(d4delete(GetData()));
-        if (result == CDBS_SUCCESS) result = WriteRecord();
-        if ((result = UnlockTable(result)) != CDBS_SUCCESS) return result;
-    }
+    for (int64_t id : ids)
+        if ((result = recordops::DeleteRecordByID(*this, id)) != CDBS_SUCCESS) return result;
     return CDBS_SUCCESS;
 }

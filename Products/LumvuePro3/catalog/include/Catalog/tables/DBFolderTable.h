@@ -81,7 +81,6 @@ public:
 private:
     int Walk(int64_t folderId, std::vector<int64_t>& ids);
     int ChildIDs(int64_t parentId, std::vector<int64_t>& ids);
-    int ReportLoop(int64_t folderId);
     int AppendChild(int64_t parentId, CDBFolderRec& rec);
     int FindChildUnlocked(int64_t parentId, const std::wstring& name, int64_t& folderId);
 
