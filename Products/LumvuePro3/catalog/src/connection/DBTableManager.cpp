@@ -12,6 +12,7 @@
 #include "Catalog/tables/DBAssetTypeTables.h"
 #include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/tables/DBBackupTables.h"
+#include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBDateInfoTable.h"
 #include "Catalog/tables/DBFTSTables.h"
@@ -19,6 +20,7 @@
 #include "Catalog/tables/DBFieldSetTables.h"
 #include "Catalog/tables/DBFolderRootTable.h"
 #include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBJoinSyncDeviceAssetTable.h"
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/DBTypeTables.h"
@@ -72,6 +74,12 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
     };
     auto* roots = static_cast<CDBFolderRootTable*>(make(kFolderRoot, std::make_unique<CDBFolderRootTable>(core)));
     make(kFolder, std::make_unique<CDBFolderTable>(core, roots));
+    auto* categoryRoots =
+        static_cast<CDBCategoryRootTable*>(make(kCategoryRoot, std::make_unique<CDBCategoryRootTable>(core)));
+    auto* categories =
+        static_cast<CDBCategoryTable*>(make(kCategory, std::make_unique<CDBCategoryTable>(core, categoryRoots)));
+    categories->SetJoinTable(static_cast<CDBJoinCategoryAssetTable*>(make(
+        kJoinCategoryAsset, std::make_unique<CDBJoinCategoryAssetTable>(core, categories, GetTable(kAsset)))));
     make(kThumbDefn, std::make_unique<CDBThumbDefnTable>(core));
     auto* fileTypes = static_cast<CDBFileTypeTable*>(make(kFileType, std::make_unique<CDBFileTypeTable>(core)));
     CDBTableBase* assetTypes = make(kAssetType, std::make_unique<CDBAssetTypeTable>(core));
@@ -116,6 +124,15 @@ CDBFolderRootTable* CDBTableManager::GetFolderRootTable() const {
     return static_cast<CDBFolderRootTable*>(GetTable(kFolderRoot));
 }
 CDBFolderTable* CDBTableManager::GetFolderTable() const { return static_cast<CDBFolderTable*>(GetTable(kFolder)); }
+CDBCategoryRootTable* CDBTableManager::GetCategoryRootTable() const {
+    return static_cast<CDBCategoryRootTable*>(GetTable(kCategoryRoot));
+}
+CDBCategoryTable* CDBTableManager::GetCategoryTable() const {
+    return static_cast<CDBCategoryTable*>(GetTable(kCategory));
+}
+CDBJoinCategoryAssetTable* CDBTableManager::GetJoinCategoryAssetTable() const {
+    return static_cast<CDBJoinCategoryAssetTable*>(GetTable(kJoinCategoryAsset));
+}
 CDBConfigTable* CDBTableManager::GetConfigTable() const { return static_cast<CDBConfigTable*>(GetTable(kConfig)); }
 CDBThumbDefnTable* CDBTableManager::GetThumbDefnTable() const {
     return static_cast<CDBThumbDefnTable*>(GetTable(kThumbDefn));

@@ -23,6 +23,9 @@ class CDBThumbDefnRec;
 class CDBConfigTable;
 class CDBFolderRootTable;
 class CDBFolderTable;
+class CDBCategoryRootTable;
+class CDBCategoryTable;
+class CDBJoinCategoryAssetTable;
 class CDBThumbDefnTable;
 class CDBFileTypeTable;
 class CDBAssetTypeTable;
@@ -67,6 +70,9 @@ public:
     CDBTableBase* GetTable(Table table) const { return m_tables[table].get(); }
     CDBFolderRootTable* GetFolderRootTable() const;
     CDBFolderTable* GetFolderTable() const;
+    CDBCategoryRootTable* GetCategoryRootTable() const;
+    CDBCategoryTable* GetCategoryTable() const;
+    CDBJoinCategoryAssetTable* GetJoinCategoryAssetTable() const;
     CDBConfigTable* GetConfigTable() const;
     CDBThumbDefnTable* GetThumbDefnTable() const;
     CDBFileTypeTable* GetFileTypeTable() const;
