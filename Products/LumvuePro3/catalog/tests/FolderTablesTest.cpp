@@ -7,9 +7,11 @@
 
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
+#include "Catalog/tables/DBFolderPath.h"
 #include "Catalog/tables/DBFolderRootTable.h"
 #include "Catalog/tables/DBFolderTable.h"
 #include "SmallTablesTestUtil.h"
@@ -413,6 +415,63 @@ TEST_F(FolderTablesTest, OutsideReadersReadTheTables) {
         EXPECT_TRUE(IndexDumpFindsTag(File("Folder.cdx"), "NAME_TAG", false, dump)) << dump;
         EXPECT_NE(dump.find(win::WideToUtf8(L"DÍA 1")), std::string::npos) << dump;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The folder path and removability caches over a whole catalog.
+TEST_F(FolderTablesTest, FolderPathAndRemovabilityCaches) {
+    std::wstring wide = folder.wstring();
+    core.reset();
+    ASSERT_EQ(CDBConnection().CreateCatalog(wide.c_str(), 0, 0), CDBS_SUCCESS);
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    auto folderOn = [&](const wchar_t* kind, const wchar_t* disc, const wchar_t* path) {
+        CDBFolderRootRec r;
+        r.Name = disc;
+        r.RootType = kind;
+        r.DiscID = disc;
+        int64_t rootFolder = 0, id = 0;
+        int created = 0;
+        EXPECT_EQ(m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &r, &rootFolder), CDBS_SUCCESS);
+        EXPECT_EQ(m->GetFolderTable()->GetOrCreateFolderPath(r.ID, path, 1, 0, created, id), CDBS_SUCCESS);
+        return std::pair(r.ID, id);
+    };
+    auto [discRoot, onDisc] = folderOn(L"CD/DVD", L"0001", L"\\Trip\\");
+    auto [shareRoot, onShare] = folderOn(L"Remote", L"\\\\nas\\p", L"\\Photos\\2009\\");
+
+    CDBFolderPath paths(&c.GetCore());
+    CDBAssetRec first, second, missing;
+    first.FolderID = second.FolderID = onShare;
+    ASSERT_EQ(paths.FillAssetFolderPath(&first), CDBS_SUCCESS);
+    EXPECT_EQ(first.FullPath, L"Photos\\2009\\");
+    EXPECT_EQ(first.FolderRootID, shareRoot);
+    // The second asset of the folder reads the cache: the folder record is gone by now.
+    ASSERT_EQ(m->GetFolderTable()->DeleteFolderTree(onShare, 0), CDBS_SUCCESS);
+    ASSERT_EQ(paths.FillAssetFolderPath(&second), CDBS_SUCCESS);
+    EXPECT_EQ(second.FullPath, L"Photos\\2009\\");
+    missing.FolderID = 9999;
+    missing.FullPath = L"kept";
+    EXPECT_EQ(paths.FillAssetFolderPath(&missing), CDBS_NOT_FOUND);
+    EXPECT_EQ(missing.FullPath, L"kept");
+    EXPECT_EQ(missing.FolderRootID, 0);
+
+    CDBIsFolderRemovable removable(&c.GetCore());
+    CDBAssetRec a;
+    a.FolderID = onDisc;
+    ASSERT_EQ(removable.FillAssetRemovable(&a), CDBS_SUCCESS);
+    EXPECT_EQ(a.Removable, 1);
+    EXPECT_TRUE(a.PresentMask[0] & CDBIsFolderRemovable::kRemovableLoaded);
+    bool flag = true;
+    int64_t shareFolder = 0;
+    ASSERT_EQ(m->GetFolderTable()->GetRootFolderID(shareRoot, shareFolder), CDBS_SUCCESS);
+    ASSERT_EQ(removable.IsFolderRemovable(shareFolder, &flag), CDBS_SUCCESS);
+    EXPECT_FALSE(flag);
+    EXPECT_EQ(removable.IsFolderRemovable(9999, &flag), CDBS_NOT_FOUND);
+    (void)discRoot;
 }
 
 }  // namespace

@@ -300,7 +300,10 @@ int CDBCategoryTable::FindOrCreateCategoryByPath(const wchar_t* path, int create
     int64_t current = 0;
     if (result == CDBS_SUCCESS) {
         CDBCategoryRec top;
-        if ((result = GetRootCategory(root.ID, top)) != CDBS_SUCCESS) return result;
+        result = GetRootCategory(root.ID, top);
+        // Another program may have added the root and not yet its top category.
+        if (result == CDBS_NOT_FOUND && create) result = GetOrAddChild(0, root.ID, parts.front(), created, top.ID);
+        if (result != CDBS_SUCCESS) return result;
         current = top.ID;
     } else if (result == CDBS_NOT_FOUND && create) {
         // Two programs may add the same root: the root table's append lock covers both steps.

@@ -84,6 +84,8 @@ int AppendUnique(CDBTableBase& table, Exists exists, Fn assign) {
     if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
     int result = table.LockAppend();
     if (result != CDBS_SUCCESS) return result;
+    // Seeks see the rows other programs appended only once the count is read again.
+    d4recCount(table.GetData());
     result = exists();
     if (result != CDBS_SUCCESS) return table.UnlockTable(result);
     return Append(table, assign);
