@@ -3,6 +3,7 @@
 // programs creating the same folders, and the files as outside readers see them.
 #include <sys/wait.h>
 
+#include <map>
 #include <set>
 
 #include "Catalog/connection/DBConnection.h"
@@ -14,6 +15,7 @@
 #include "Catalog/tables/DBFolderPath.h"
 #include "Catalog/tables/DBFolderRootTable.h"
 #include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/VolumeQuery.h"
 #include "SmallTablesTestUtil.h"
 #include "Win/TextCodec.h"
 
@@ -472,6 +474,72 @@ TEST_F(FolderTablesTest, FolderPathAndRemovabilityCaches) {
     EXPECT_FALSE(flag);
     EXPECT_EQ(removable.IsFolderRemovable(9999, &flag), CDBS_NOT_FOUND);
     (void)discRoot;
+}
+
+}  // namespace
+
+namespace {
+
+VolumeInfo Volume(const wchar_t* root, const wchar_t* device, const wchar_t* fs, DWORD serial, bool removable) {
+    VolumeInfo v;
+    v.root = root;
+    v.device = device;
+    v.fileSystem = fs;
+    v.serial = serial;
+    v.removable = removable;
+    return v;
+}
+
+// Full POSIX paths split at their volume's mount point; a card mounted elsewhere keeps
+// its root, a network share is named by its source.
+TEST_F(FolderTablesTest, PosixPathsMapOntoVolumeRoots) {
+    FolderCatalog c(core.get());
+    CFixedVolumeQuery first({Volume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
+                             Volume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true),
+                             Volume(L"/mnt/nas", L"nas:/export/photos", L"nfs4", 0, false),
+                             Volume(L"/mnt/win", L"//server/share/", L"cifs", 0, false)});
+    c.folders.SetVolumeQuery(&first);
+    struct Case {
+        const wchar_t *path, *rootName, *rootPath, *folderPath;
+    } cases[] = {
+        {L"/home/u/Photos/2009", L"/", L"Local\\1A2B3C4D", L"home\\u\\Photos\\2009\\"},
+        {L"/media/u/CARD/DCIM/", L"/media/u/CARD", L"Removable\\0000ABCD", L"DCIM\\"},
+        {L"/mnt/nas/2009/a:b\\c", L"\\\\nas\\export\\photos", L"Remote\\nas\\export\\photos", L"2009\\a:b%5Cc\\"},
+        {L"/mnt/win/x", L"\\\\server\\share", L"Remote\\server\\share", L"x\\"},
+        {L"/media/u/CARDS/x", L"/", L"Local\\1A2B3C4D", L"media\\u\\CARDS\\x\\"},
+    };
+    std::map<std::wstring, int64_t> folders;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(win::WideToUtf8(k.path));
+        int created = 0;
+        int64_t id = 0;
+        ASSERT_EQ(c.folders.FindOrCreateFolderByFullPath(k.path, 1, 0, created, id), CDBS_SUCCESS);
+        EXPECT_EQ(created, 1);
+        folders[k.path] = id;
+        CDBFolderRec f;
+        f.ID = id;
+        ASSERT_EQ(c.folders.GetRecord(f), CDBS_SUCCESS);
+        CDBFolderRootRec r;
+        r.ID = f.RootID;
+        ASSERT_EQ(c.roots.GetRecord(r), CDBS_SUCCESS);
+        EXPECT_EQ(win::WideToUtf8(r.Name), win::WideToUtf8(k.rootName));
+        EXPECT_EQ(win::WideToUtf8(r.GetDisplayPath()), win::WideToUtf8(k.rootPath));
+        EXPECT_EQ(win::WideToUtf8(c.PathOf(id)), win::WideToUtf8(k.folderPath));
+    }
+    CDBFolderRootList roots;
+    ASSERT_EQ(c.roots.GetRootList(&roots, 0), CDBS_SUCCESS);
+    EXPECT_EQ(roots.GetCount(), 4);
+
+    // The card again, mounted at another point: the same root and folder.
+    CFixedVolumeQuery second({Volume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
+                              Volume(L"/media/u/CARD1", L"/dev/sdc1", L"vfat", 0xABCD, true)});
+    c.folders.SetVolumeQuery(&second);
+    int created = 0;
+    int64_t id = 0;
+    ASSERT_EQ(c.folders.FindOrCreateFolderByFullPath(L"/media/u/CARD1/DCIM", 0, 0, created, id), CDBS_SUCCESS);
+    EXPECT_EQ(id, folders[L"/media/u/CARD/DCIM/"]);
+    // POSIX names that are no folder names are refused.
+    EXPECT_EQ(c.folders.FindOrCreateFolderByFullPath(L"/home/u/../x", 1, 0, created, id), CDBS_BAD_FOLDER_PATH);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Catalog/tables/DBFolderTable.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/VolumeQuery.h"
 #include "RecordOps.h"
 #include "Win/CaseFold.h"
 #include "XBase/XBase.h"
@@ -425,13 +427,15 @@ int CDBFolderTable::FindOrCreateFolderByFullPath(const wchar_t* fullPath, int cr
     if (!fullPath || !*fullPath) return CDBS_INVALID_ARGUMENT;
     if (!m_roots) return CDBS_TABLE_UNAVAILABLE;
     std::wstring path = fullPath;
-    if (path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    if (path.back() != L'\\' && path.back() != L'/') path += path.front() == L'/' ? L'/' : L'\\';
     int64_t rootId = 0;
     std::wstring rest;
     int result;
     if (size_t gt = path.find(L">\\"); path.front() == L'<' && gt != std::wstring::npos) {
         result = m_roots->FindByRootPath(path.substr(1, gt - 1).c_str(), rootId);
         rest = path.substr(gt + 1);
+    } else if (path.front() == L'/') {
+        result = RootOfPosixPath(path, create, rootId, rest);
     } else if (path.size() >= 2 && path[1] == L':') {
         result = m_roots->FindByName(path.substr(0, 2).c_str(), rootId);
         rest = path.substr(2);
@@ -440,6 +444,33 @@ int CDBFolderTable::FindOrCreateFolderByFullPath(const wchar_t* fullPath, int cr
     }
     if (result != CDBS_SUCCESS) return result;
     return GetOrCreateFolderPath(rootId, rest.c_str(), create, excluded, created, folderId);
+}
+
+int CDBFolderTable::RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest) {
+    static const CVolumeQuery system;
+    VolumeInfo volume;
+    if (!(m_volumes ? m_volumes : &system)->FindVolume(path, volume)) return CDBS_PATH_NOT_FOUND;
+    CDBFolderRootRec rec = RootForVolume(volume);
+    std::wstring key = rec.GetDisplayPath();
+    int result = key.empty() ? int(CDBS_NOT_FOUND) : m_roots->FindByRootPath(key.c_str(), rootId);
+    if (result == CDBS_NOT_FOUND) result = m_roots->FindByName(rec.Name.c_str(), rootId);
+    if (result == CDBS_NOT_FOUND && create) {
+        int64_t rootFolder = 0;
+        result = m_roots->AddRootWithFolder(this, &rec, &rootFolder);
+        rootId = rec.ID;
+    }
+    if (result != CDBS_SUCCESS) return result;
+    // The rest below the mount point, each component escaped and joined with "\".
+    rest.clear();
+    std::wstring below = volume.root == L"/" ? path.substr(1) : path.substr(std::min(path.size(), volume.root.size() + 1));
+    for (size_t start = 0; start < below.size();) {
+        size_t end = below.find(L'/', start);
+        if (end == std::wstring::npos) end = below.size();
+        if (end > start) rest += L'\\' + EscapeName(below.substr(start, end - start));
+        start = end + 1;
+    }
+    rest += L'\\';
+    return CDBS_SUCCESS;
 }
 
 int CDBFolderTable::GetOrCreateFolderFromLocation(const wchar_t* location, int64_t rootId, int excluded,

@@ -20,6 +20,7 @@ class CDBFolderRec;
 class CDBFolderTree;
 class CDBFolderRootTable;
 class CDBIDVector;
+class CVolumeQuery;
 
 class CDBFolderTable : public CDBTableBase {
 public:
@@ -59,7 +60,10 @@ public:
     // the first component after "\\", is the root itself and is passed over.
     int GetOrCreateFolderPath(int64_t rootId, const wchar_t* path, int create, int excluded, int& created,
                               int64_t& folderId);
-    // "<database root path>\folders\" or "drive:\folders\".
+    // The volumes that full POSIX paths are split at (null: the system's mount table).
+    void SetVolumeQuery(const CVolumeQuery* volumes) { m_volumes = volumes; }
+    // "<database root path>\folders\", "drive:\folders\", or a POSIX path: its root is
+    // the root of its volume (found by root path, then by name; added when creating).
     int FindOrCreateFolderByFullPath(const wchar_t* fullPath, int create, int excluded, int& created,
                                      int64_t& folderId);
     // The folder of a backup location "<name,id,kind,x>:\folders\file".
@@ -84,5 +88,8 @@ private:
     int AppendChild(int64_t parentId, CDBFolderRec& rec);
     int FindChildUnlocked(int64_t parentId, const std::wstring& name, int64_t& folderId);
 
+    int RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest);
+
     CDBFolderRootTable* m_roots;
+    const CVolumeQuery* m_volumes = nullptr;
 };
