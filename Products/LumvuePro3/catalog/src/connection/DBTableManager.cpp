@@ -12,11 +12,15 @@
 #include "Catalog/tables/DBAssetTypeTables.h"
 #include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/tables/DBBackupTables.h"
+#include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBDateInfoTable.h"
 #include "Catalog/tables/DBFTSTables.h"
 #include "Catalog/tables/DBFieldDefnTables.h"
 #include "Catalog/tables/DBFieldSetTables.h"
+#include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBJoinSyncDeviceAssetTable.h"
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/DBTypeTables.h"
@@ -68,6 +72,14 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
         m_tables[kind] = std::move(table);
         return raw;
     };
+    auto* roots = static_cast<CDBFolderRootTable*>(make(kFolderRoot, std::make_unique<CDBFolderRootTable>(core)));
+    make(kFolder, std::make_unique<CDBFolderTable>(core, roots));
+    auto* categoryRoots =
+        static_cast<CDBCategoryRootTable*>(make(kCategoryRoot, std::make_unique<CDBCategoryRootTable>(core)));
+    auto* categories =
+        static_cast<CDBCategoryTable*>(make(kCategory, std::make_unique<CDBCategoryTable>(core, categoryRoots)));
+    categories->SetJoinTable(static_cast<CDBJoinCategoryAssetTable*>(make(
+        kJoinCategoryAsset, std::make_unique<CDBJoinCategoryAssetTable>(core, categories, GetTable(kAsset)))));
     make(kThumbDefn, std::make_unique<CDBThumbDefnTable>(core));
     auto* fileTypes = static_cast<CDBFileTypeTable*>(make(kFileType, std::make_unique<CDBFileTypeTable>(core)));
     CDBTableBase* assetTypes = make(kAssetType, std::make_unique<CDBAssetTypeTable>(core));
@@ -91,8 +103,9 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
     make(kDateInfo, std::make_unique<CDBDateInfoTable>(core));
     CDBTableBase* activities = make(kActivity, std::make_unique<CDBActivityTable>(core));
     make(kJoinActivityAsset, std::make_unique<CDBJoinActivityAssetTable>(core, activities, GetTable(kAsset)));
-    auto* roots = static_cast<CDBBackupRootTable*>(make(kBackupRoot, std::make_unique<CDBBackupRootTable>(core)));
-    make(kBackupUnit, std::make_unique<CDBBackupUnitTable>(core, roots));
+    auto* backupRoots =
+        static_cast<CDBBackupRootTable*>(make(kBackupRoot, std::make_unique<CDBBackupRootTable>(core)));
+    make(kBackupUnit, std::make_unique<CDBBackupUnitTable>(core, backupRoots));
     make(kJoinBackupAsset, std::make_unique<CDBJoinBackupAssetTable>(core));
 
     for (Table kind : {kAsset, kLookupValueItem, kFTSSearchWord, kJoinAssetFTSSearchWord})
@@ -107,6 +120,19 @@ CDBTableManager::~CDBTableManager() {
     m_thumbDefinitions.RemoveAll();
 }
 
+CDBFolderRootTable* CDBTableManager::GetFolderRootTable() const {
+    return static_cast<CDBFolderRootTable*>(GetTable(kFolderRoot));
+}
+CDBFolderTable* CDBTableManager::GetFolderTable() const { return static_cast<CDBFolderTable*>(GetTable(kFolder)); }
+CDBCategoryRootTable* CDBTableManager::GetCategoryRootTable() const {
+    return static_cast<CDBCategoryRootTable*>(GetTable(kCategoryRoot));
+}
+CDBCategoryTable* CDBTableManager::GetCategoryTable() const {
+    return static_cast<CDBCategoryTable*>(GetTable(kCategory));
+}
+CDBJoinCategoryAssetTable* CDBTableManager::GetJoinCategoryAssetTable() const {
+    return static_cast<CDBJoinCategoryAssetTable*>(GetTable(kJoinCategoryAsset));
+}
 CDBConfigTable* CDBTableManager::GetConfigTable() const { return static_cast<CDBConfigTable*>(GetTable(kConfig)); }
 CDBThumbDefnTable* CDBTableManager::GetThumbDefnTable() const {
     return static_cast<CDBThumbDefnTable*>(GetTable(kThumbDefn));

@@ -6,7 +6,10 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
+#include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/records/DBTime.h"
 #include "Catalog/tables/DBTableBase.h"
 #include "XBase/XBase.h"
@@ -81,6 +84,8 @@ int AppendUnique(CDBTableBase& table, Exists exists, Fn assign) {
     if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
     int result = table.LockAppend();
     if (result != CDBS_SUCCESS) return result;
+    // Seeks see the rows other programs appended only once the count is read again.
+    d4recCount(table.GetData());
     result = exists();
     if (result != CDBS_SUCCESS) return table.UnlockTable(result);
     return Append(table, assign);
@@ -205,6 +210,79 @@ inline std::string PaddedLiteral(CDBTableBase& table, const char* field, const s
     CDBTableBase::MakeStringLiteral(text.c_str(), literal);
     FIELD4* f = table.GetField(field);
     return "PADR(" + literal + "," + std::to_string(f ? f4len(f) : 0) + ")";
+}
+
+// Ends a walk whose records loop: logged, 1054.
+inline int ReportLoop(CDBTableBase& table, int64_t id) {
+    std::string alias = table.GetAlias() ? table.GetAlias() : "";
+    std::wstring text = std::wstring(alias.begin(), alias.end()) + L": the parent chain of record " +
+                        std::to_wstring(id) + L" loops";
+    CDBConnectionCore::WriteErrorLog(CDBS_TABLE_DAMAGED, CDBConnectionCore::kError, text.c_str());
+    return CDBS_TABLE_DAMAGED;
+}
+
+// The live record `top` and its descendants, depth first with parents before children;
+// `children` (id, ids) appends a record's child ids in order. A record met twice ends
+// the walk with 1054, as does any failure, with `ids` empty.
+template <class Children>
+int WalkTree(CDBTableBase& table, int64_t top, Children children, std::vector<int64_t>& ids) {
+    ids.clear();
+    int result = GoToID(table, top);
+    if (result != CDBS_SUCCESS) return result;
+    std::unordered_set<int64_t> seen;
+    std::vector<int64_t> stack{top};
+    while (!stack.empty()) {
+        int64_t id = stack.back();
+        stack.pop_back();
+        if (!seen.insert(id).second) result = ReportLoop(table, id);
+        std::vector<int64_t> below;
+        if (result == CDBS_SUCCESS) result = children(id, below);
+        if (result != CDBS_SUCCESS) {
+            ids.clear();
+            return result;
+        }
+        ids.push_back(id);
+        stack.insert(stack.end(), below.rbegin(), below.rend());
+    }
+    return CDBS_SUCCESS;
+}
+
+// The child ids of `parent` on a tag keyed by the parent id, in tag order.
+inline int ChildIDs(CDBTableBase& table, const char* tagName, const char* keyField, int64_t parent,
+                    std::vector<int64_t>& ids) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = table.GetTag(tagName);
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    int r = table.SeekDouble(parent);
+    for (; r == 0; r = table.SeekNextDouble(parent)) ids.push_back(table.GetInt64Field(keyField));
+    return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+// Walks up from `id` through `parentField` to a record whose parent is 0, calling
+// `visit` on each; a loop ends with 1054.
+template <class Fn>
+int WalkUp(CDBTableBase& table, int64_t id, const char* parentField, Fn visit) {
+    std::unordered_set<int64_t> seen;
+    while (id != 0) {
+        if (!seen.insert(id).second) return ReportLoop(table, id);
+        int result = GoToID(table, id);
+        if (result == CDBS_SUCCESS) result = visit();
+        if (result != CDBS_SUCCESS) return result;
+        id = table.GetInt64Field(parentField);
+    }
+    return CDBS_SUCCESS;
+}
+
+// Marks the live record of `id` deleted under its lock.
+inline int DeleteRecordByID(CDBTableBase& table, int64_t id) {
+    int result = GoToID(table, id);
+    if (result == CDBS_SUCCESS) result = table.LockRecord(d4recNo(table.GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    result = table.MapCodeBaseResult(d4delete(table.GetData()));
+    if (result == CDBS_SUCCESS) result = table.WriteRecord();
+    return table.UnlockTable(result);
 }
 
 }  // namespace recordops

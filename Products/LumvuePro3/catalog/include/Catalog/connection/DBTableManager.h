@@ -21,6 +21,11 @@ class CDBUpdateNotif;
 class CDBProgress;
 class CDBThumbDefnRec;
 class CDBConfigTable;
+class CDBFolderRootTable;
+class CDBFolderTable;
+class CDBCategoryRootTable;
+class CDBCategoryTable;
+class CDBJoinCategoryAssetTable;
 class CDBThumbDefnTable;
 class CDBFileTypeTable;
 class CDBAssetTypeTable;
@@ -63,6 +68,11 @@ public:
     static const char* TableName(Table table);
     // The table object of a kind; null while its class is not built.
     CDBTableBase* GetTable(Table table) const { return m_tables[table].get(); }
+    CDBFolderRootTable* GetFolderRootTable() const;
+    CDBFolderTable* GetFolderTable() const;
+    CDBCategoryRootTable* GetCategoryRootTable() const;
+    CDBCategoryTable* GetCategoryTable() const;
+    CDBJoinCategoryAssetTable* GetJoinCategoryAssetTable() const;
     CDBConfigTable* GetConfigTable() const;
     CDBThumbDefnTable* GetThumbDefnTable() const;
     CDBFileTypeTable* GetFileTypeTable() const;

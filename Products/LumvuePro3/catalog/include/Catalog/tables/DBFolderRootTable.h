@@ -1,0 +1,50 @@
+// The roots under which the catalog keeps folders: drives, shares, removable media and
+// catalogued discs. A root is recognised by its database root path (DB_RT_PATH), built
+// from its kind and identity, which stays when the mount point or drive letter changes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Catalog/tables/DBTableBase.h"
+
+class CDBFolderRootRec;
+class CDBFolderRootList;
+class CDBFolderTable;
+
+class CDBFolderRootTable : public CDBTableBase {
+public:
+    using CDBTableBase::CDBTableBase;
+
+    int Create() override { return CreateTable("FolderRoot", 0); }
+    int Open(int flag) override { return OpenByName("FolderRoot", flag); }
+    int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
+    int CreateTable(const char* path, int flags) override;
+    // An existing root is kept as it is.
+    int MergeImportedRecord(CDBTableBase*, int64_t, int) override { return CDBS_SUCCESS; }
+    int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
+
+    // DB_RT_PATH is always written from the record's kind and identity.
+    int AddRecord(CDBFolderRootRec& rec);
+    // 1031 when the stored stamp differs from the record's (nothing written).
+    int EditRecord(CDBFolderRootRec& rec);
+    int GetRecord(CDBFolderRootRec& rec);
+    // Without regard to case; 1017 when none matches.
+    int FindByName(const wchar_t* name, int64_t& id);
+    int FindByRootPath(const wchar_t* dbRootPath, int64_t& id);
+    // A catalogued disc ("Norrith") by name without regard to case.
+    int FindDiscRootByName(const wchar_t* name, CDBFolderRootRec& rec);
+    // Every root, or only the removable kinds ("Removable", "Norrith", "CD/DVD").
+    int GetRootList(CDBFolderRootList* list, int removableOnly);
+    // The kind is exactly "Local" (case counts).
+    bool IsLocalRoot(int64_t id);
+    // Adds the root and its root folder.
+    int AddRootWithFolder(CDBFolderTable* folders, CDBFolderRootRec* rec, int64_t* rootFolderId);
+
+    static bool IsRemovableKind(const std::wstring& kind);
+
+private:
+    void ReadRootRecord(CDBFolderRootRec& rec);
+    int AssignFields(const CDBFolderRootRec& rec);
+    int FindByUpperField(const char* field, const wchar_t* value, int64_t& id);
+};

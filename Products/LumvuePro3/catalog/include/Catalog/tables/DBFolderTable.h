@@ -1,0 +1,95 @@
+// The catalogued folder trees: one record per folder, each below one root of the
+// FolderRoot table. Every root has one root folder named "\" with parent 0. Paths below a
+// root are the folder names joined with "\" (a "\" inside a name is written "%5C"), and
+// the table finds folders by path, creating the missing ones under its append lock so
+// that two programs never add one folder twice.
+//
+// Names are matched exactly on Linux, where "Photos" and "photos" are two folders; the
+// Windows build matches them without case. Walks up or down the tree end a loop in the
+// records with 1054 instead of hanging.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Catalog/tables/DBTableBase.h"
+#include "Foundation/CollectionClass.h"
+
+class CDBFolderRec;
+class CDBFolderTree;
+class CDBFolderRootTable;
+class CDBIDVector;
+class CVolumeQuery;
+
+class CDBFolderTable : public CDBTableBase {
+public:
+    // The roots table answers root look-ups of full paths and IsFolderOnLocalRoot.
+    CDBFolderTable(CDBConnectionCore* core, CDBFolderRootTable* roots) : CDBTableBase(core), m_roots(roots) {}
+
+    int Create() override { return CreateTable("Folder", 0); }
+    int Open(int flag) override { return OpenByName("Folder", flag); }
+    int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
+    int CreateTable(const char* path, int flags) override;
+    int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
+
+    int GetRecord(CDBFolderRec& rec);
+    int ReadRecord(CDBFolderRec& rec);
+    // Writes the name and view settings; root and parent stay (MoveFolderTree moves).
+    int EditRecord(CDBFolderRec& rec);
+    int GetRootFolderID(int64_t rootId, int64_t& folderId);
+    // 1013 also when no child has the name (folderId 0).
+    int FindChildByName(int64_t parentId, const wchar_t* name, int64_t& folderId);
+    int HasChildren(int64_t parentId, int& has);
+    int GetChildren(int64_t parentId, CollectionClass<CDBFolderRec>& out);
+    // The folder and its descendants, depth first, parents before children.
+    int GetSubtreeIDs(int64_t folderId, CDBIDVector& ids);
+    int GetFolderTree(int64_t folderId, CDBFolderTree& tree);
+    int GetParentFolder(int64_t folderId, CDBFolderRec& parent);
+    // "Photos\2009\" below the root; empty for the root folder.
+    int GetFolderPath(int64_t folderId, std::wstring& path);
+    bool IsFolderExcluded(int64_t folderId);
+    bool IsFolderOnLocalRoot(int64_t folderId);
+
+    int AddRootFolder(int64_t rootId, int64_t& folderId);
+    // 1016 for a name the parent has, 1048 for a name that is no folder name.
+    int AddChildFolder(int64_t parentId, CDBFolderRec& rec);
+    int GetOrCreateChildFolder(int64_t rootId, int64_t parentId, const wchar_t* name, int create, int excluded,
+                               int& created, int64_t& folderId);
+    // A path below a root: a first component holding ":" (a drive or a "<spec>:"), or
+    // the first component after "\\", is the root itself and is passed over.
+    int GetOrCreateFolderPath(int64_t rootId, const wchar_t* path, int create, int excluded, int& created,
+                              int64_t& folderId);
+    // The volumes that full POSIX paths are split at (null: the system's mount table).
+    void SetVolumeQuery(const CVolumeQuery* volumes) { m_volumes = volumes; }
+    // "<database root path>\folders\", "drive:\folders\", or a POSIX path: its root is
+    // the root of its volume (found by root path, then by name; added when creating).
+    int FindOrCreateFolderByFullPath(const wchar_t* fullPath, int create, int excluded, int& created,
+                                     int64_t& folderId);
+    // The folder of a backup location "<name,id,kind,x>:\folders\file".
+    int GetOrCreateFolderFromLocation(const wchar_t* location, int64_t rootId, int excluded, int64_t& folderId);
+    // A root (with its root folder) from a spec "<name,disc id,kind,x>".
+    int AddRootFromSpec(const wchar_t* spec, int64_t& rootId);
+    // 1030 for a new parent inside the moved tree.
+    int MoveFolderTree(int64_t folderId, int64_t newRootId, int64_t newParentId);
+    // 1018 for a folder with children unless deleteWithChildren.
+    int DeleteFolderTree(int64_t folderId, int deleteWithChildren);
+
+    // A folder name as joined paths hold it ("\" written "%5C", "%" as "%25"), and back.
+    static std::wstring EscapeName(const std::wstring& name);
+    static std::wstring UnescapeName(const std::wstring& text);
+    // Empty, ".", "..", and names holding "/" or NUL are no folder names.
+    static bool IsValidName(const std::wstring& name);
+    static bool SameName(const std::wstring& a, const std::wstring& b);
+
+private:
+    int Walk(int64_t folderId, std::vector<int64_t>& ids);
+    int ChildIDs(int64_t parentId, std::vector<int64_t>& ids);
+    int AppendChild(int64_t parentId, CDBFolderRec& rec);
+    int FindChildUnlocked(int64_t parentId, const std::wstring& name, int64_t& folderId);
+
+    int RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest);
+
+    CDBFolderRootTable* m_roots;
+    const CVolumeQuery* m_volumes = nullptr;
+};

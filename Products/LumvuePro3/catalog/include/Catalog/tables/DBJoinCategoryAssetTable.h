@@ -1,0 +1,49 @@
+// Which assets belong to which categories, one record per live pair with the asset's
+// sort position in the category. A removed pair stays as a deleted record that
+// FindDeletedJoin finds again.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Catalog/tables/DBTableBase.h"
+
+class CDBJoinCategoryAssetRec;
+
+class CDBJoinCategoryAssetTable : public CDBTableBase {
+public:
+    // The tables whose ids the joins name (either may be null while its class is missing).
+    CDBJoinCategoryAssetTable(CDBConnectionCore* core, CDBTableBase* categories, CDBTableBase* assets)
+        : CDBTableBase(core), m_categories(categories), m_assets(assets) {}
+
+    int Create() override { return CreateTable("JoinCategoryAsset", 0); }
+    int Open(int flag) override { return OpenByName("JoinCategoryAsset", flag); }
+    int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
+    int CreateTable(const char* path, int flags) override;
+    int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
+
+    // 1016 for a live pair, 1057 for a missing category or asset.
+    int AddRecord(CDBJoinCategoryAssetRec& rec);
+    // Pairs that exist count as added.
+    int AddAssetsToCategory(int64_t categoryId, const int64_t* assetIds, int count);
+    // A missing pair is no failure.
+    int RemoveAssetsFromCategory(int64_t categoryId, const int64_t* assetIds, int count);
+    int UncategorizeAssets(const int64_t* assetIds, int count);
+    // 1017 when the category had no join.
+    int DeleteByCategory(int64_t categoryId);
+    int DoesJoinExist(int64_t categoryId, int64_t assetId, int& found);
+    int FindDeletedJoin(int64_t categoryId, int64_t assetId, int& found, int64_t& joinId);
+    int CategoryHasJoins(int64_t categoryId, int& found);
+    int GetSortOrder(int64_t categoryId, int64_t assetId, int32_t& order);
+    int SetSortOrder(int64_t categoryId, int64_t assetId, int32_t order);
+
+    static std::string PairKey(int64_t categoryId, int64_t assetId);
+
+private:
+    int SeekPair(const char* tag, int64_t categoryId, int64_t assetId, int& found);
+    // Deletes every live join that `tag` holds under `id`; `deleted` counts them.
+    int DeleteAllOn(const char* tag, int64_t id, int& deleted);
+
+    CDBTableBase* m_categories;
+    CDBTableBase* m_assets;
+};

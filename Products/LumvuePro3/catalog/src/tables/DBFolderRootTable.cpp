@@ -1,0 +1,122 @@
+#include "Catalog/tables/DBFolderRootTable.h"
+
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "RecordOps.h"
+#include "Win/CaseFold.h"
+#include "Win/CaseMapping.h"
+#include "XBase/XBase.h"
+
+int CDBFolderRootTable::GetIndexInfo(TAG4INFOS*, std::string* keyFieldName, int* createFlags, const char*) {
+    *keyFieldName = "FOLD_RT_ID";
+    *createFlags = 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBFolderRootTable::CreateTable(const char* path, int flags) {
+    return recordops::CreateLayout(*this, path, flags,
+                                   {{"NAME", 'C', 1040},
+                                    {"DISC_ID", 'C', 255},
+                                    {"ROOT_TYPE", 'C', 255},
+                                    {"SYS_PATH", 'C', 1040},
+                                    {"DB_RT_PATH", 'C', 600},
+                                    {"VOL_NAME", 'C', 64},
+                                    {"FS_TYPE", 'C', 32}});
+}
+
+int CDBFolderRootTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
+    return recordops::CopyRecord(*this, source, "FOLD_RT_ID", newId);
+}
+
+bool CDBFolderRootTable::IsRemovableKind(const std::wstring& kind) {
+    return win::EqualsNoCase(kind, L"Removable") || win::EqualsNoCase(kind, L"Norrith") ||
+           win::EqualsNoCase(kind, L"CD/DVD");
+}
+
+void CDBFolderRootTable::ReadRootRecord(CDBFolderRootRec& rec) {
+    rec.ID = GetInt64Field("FOLD_RT_ID");
+    GetStringField("NAME", rec.Name);
+    GetStringField("DISC_ID", rec.DiscID);
+    GetStringField("ROOT_TYPE", rec.RootType);
+    GetStringField("SYS_PATH", rec.SysPath);
+    GetStringField("VOL_NAME", rec.VolumeLabel);
+    GetStringField("FS_TYPE", rec.FileSystemType);
+    rec.Timestamp = recordops::ReadStamp(*this);
+}
+
+int CDBFolderRootTable::AssignFields(const CDBFolderRootRec& rec) {
+    int r = SetStringField("NAME", rec.Name.c_str());
+    if (r == CDBS_SUCCESS) r = SetStringField("DISC_ID", rec.DiscID.c_str());
+    if (r == CDBS_SUCCESS) r = SetStringField("ROOT_TYPE", rec.RootType.c_str());
+    if (r == CDBS_SUCCESS) r = SetStringField("SYS_PATH", rec.SysPath.c_str());
+    if (r == CDBS_SUCCESS) r = SetStringField("DB_RT_PATH", rec.GetDisplayPath().c_str());
+    if (r == CDBS_SUCCESS) r = SetStringField("VOL_NAME", rec.VolumeLabel.c_str());
+    if (r == CDBS_SUCCESS) r = SetStringField("FS_TYPE", rec.FileSystemType.c_str());
+    return r;
+}
+
+int CDBFolderRootTable::AddRecord(CDBFolderRootRec& rec) {
+    int result = recordops::Append(*this, [&] { return AssignFields(rec); });
+    if (result == CDBS_SUCCESS) {
+        rec.ID = GetInt64Field("FOLD_RT_ID");
+        rec.Timestamp = recordops::ReadStamp(*this);
+    }
+    return result;
+}
+
+int CDBFolderRootTable::EditRecord(CDBFolderRootRec& rec) {
+    return recordops::EditByID(*this, rec.ID, rec.Timestamp, [&] { return AssignFields(rec); });
+}
+
+int CDBFolderRootTable::GetRecord(CDBFolderRootRec& rec) {
+    int result = recordops::GoToID(*this, rec.ID);
+    if (result == CDBS_SUCCESS) ReadRootRecord(rec);
+    return result;
+}
+
+int CDBFolderRootTable::FindByUpperField(const char* field, const wchar_t* value, int64_t& id) {
+    id = 0;
+    if (!value) return CDBS_INVALID_ARGUMENT;
+    bool found = false;
+    std::string filter = std::string("UPPER(") + field +
+                         ") = " + recordops::PaddedLiteral(*this, field, win::SimpleUpperWide(value));
+    // A failed query counts as no match.
+    if (recordops::FindFirst(*this, filter, &found) != CDBS_SUCCESS || !found) return CDBS_NOT_FOUND;
+    id = GetInt64Field("FOLD_RT_ID");
+    return CDBS_SUCCESS;
+}
+
+int CDBFolderRootTable::FindByName(const wchar_t* name, int64_t& id) { return FindByUpperField("NAME", name, id); }
+
+int CDBFolderRootTable::FindByRootPath(const wchar_t* dbRootPath, int64_t& id) {
+    return FindByUpperField("DB_RT_PATH", dbRootPath, id);
+}
+
+int CDBFolderRootTable::FindDiscRootByName(const wchar_t* name, CDBFolderRootRec& rec) {
+    if (!name) return CDBS_INVALID_ARGUMENT;
+    bool found = false;
+    std::string filter = "(UPPER(NAME) = " + recordops::PaddedLiteral(*this, "NAME", win::SimpleUpperWide(name)) +
+                         ") .AND. (ROOT_TYPE = " + recordops::PaddedLiteral(*this, "ROOT_TYPE", L"Norrith") + ")";
+    if (recordops::FindFirst(*this, filter, &found) != CDBS_SUCCESS || !found) return CDBS_NOT_FOUND;
+    ReadRootRecord(rec);
+    return CDBS_SUCCESS;
+}
+
+int CDBFolderRootTable::GetRootList(CDBFolderRootList* list, int removableOnly) {
+    if (!list) return CDBS_INVALID_ARGUMENT;
+    return recordops::ListInto<CDBFolderRootRec>(
+        *this, *list, [&](CDBFolderRootRec& rec) { ReadRootRecord(rec); },
+        [&] { return !removableOnly || IsRemovableKind(GetStringField("ROOT_TYPE")); });
+}
+
+bool CDBFolderRootTable::IsLocalRoot(int64_t id) {
+    return recordops::GoToID(*this, id) == CDBS_SUCCESS && GetStringField("ROOT_TYPE") == L"Local";
+}
+
+int CDBFolderRootTable::AddRootWithFolder(CDBFolderTable* folders, CDBFolderRootRec* rec, int64_t* rootFolderId) {
+    if (!folders || !rec || !rootFolderId) return CDBS_INVALID_ARGUMENT;
+    int result = AddRecord(*rec);
+    if (result == CDBS_SUCCESS) result = folders->AddRootFolder(rec->ID, *rootFolderId);
+    return result;
+}

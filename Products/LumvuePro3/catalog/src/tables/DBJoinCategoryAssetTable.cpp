@@ -1,0 +1,165 @@
+#include "Catalog/tables/DBJoinCategoryAssetTable.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "Catalog/records/MiscRecords.h"
+#include "RecordOps.h"
+#include "XBase/XBase.h"
+
+int CDBJoinCategoryAssetTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags,
+                                            const char*) {
+    if (tags) {
+        const char* pair = "STRZERO(CAT_ID, 10) + STRZERO(ASSET_ID, 10)";
+        tag4infoAdd(tags, "CAT_ID_TAG", "CAT_ID", ".NOT. DELETED()", 0, 0);
+        tag4infoAdd(tags, "ASS_ID_TAG", "ASSET_ID", ".NOT. DELETED()", 0, 0);
+        tag4infoAdd(tags, "CAJ_TAG", pair, ".NOT. DELETED()", 0, 0);
+        tag4infoAdd(tags, "CAJDELTAG", pair, "DELETED()", 0, 0);
+    }
+    *keyFieldName = "ID";
+    *createFlags = 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinCategoryAssetTable::CreateTable(const char* path, int flags) {
+    return recordops::CreateLayout(*this, path, flags,
+                                   {{"CAT_ID", 'B', 8}, {"ASSET_ID", 'B', 8}, {"SORT_ORDER", 'I', 4}});
+}
+
+int CDBJoinCategoryAssetTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
+    return recordops::CopyRecord(*this, source, "ID", newId);
+}
+
+std::string CDBJoinCategoryAssetTable::PairKey(int64_t categoryId, int64_t assetId) {
+    char key[48];
+    std::snprintf(key, sizeof key, "%010" PRId64 "%010" PRId64, categoryId, assetId);
+    return key;
+}
+
+int CDBJoinCategoryAssetTable::SeekPair(const char* tagName, int64_t categoryId, int64_t assetId, int& found) {
+    found = 0;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    // The keys hold ten digits each: larger ids would match another pair's key.
+    if (categoryId < 0 || assetId < 0 || categoryId > 9999999999 || assetId > 9999999999)
+        return CDBS_INVALID_ARGUMENT;
+    TAG4* tag = GetTag(tagName);
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    int r = SeekString(PairKey(categoryId, assetId));
+    if (r < 0) return MapCodeBaseResult(r);
+    found = r == 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinCategoryAssetTable::DoesJoinExist(int64_t categoryId, int64_t assetId, int& found) {
+    return SeekPair("CAJ_TAG", categoryId, assetId, found);
+}
+
+int CDBJoinCategoryAssetTable::FindDeletedJoin(int64_t categoryId, int64_t assetId, int& found, int64_t& joinId) {
+    joinId = 0;
+    int result = SeekPair("CAJDELTAG", categoryId, assetId, found);
+    if (result == CDBS_SUCCESS && found) joinId = GetInt64Field("ID");
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::CategoryHasJoins(int64_t categoryId, int& found) {
+    std::vector<int64_t> ids;
+    int result = recordops::ChildIDs(*this, "CAT_ID_TAG", "ID", categoryId, ids);
+    found = !ids.empty();
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::AddRecord(CDBJoinCategoryAssetRec& rec) {
+    if (m_categories)
+        if (int r = m_categories->CheckIDExists(rec.CategoryID); r != CDBS_SUCCESS) return r;
+    if (m_assets)
+        if (int r = m_assets->CheckIDExists(rec.AssetID); r != CDBS_SUCCESS) return r;
+    // The look-up and the append under one lock: two programs never add one pair twice.
+    int result = recordops::AppendUnique(
+        *this,
+        [&] {
+            int found = 0;
+            int r = DoesJoinExist(rec.CategoryID, rec.AssetID, found);
+            return r == CDBS_SUCCESS && found ? int(CDBS_ALREADY_EXISTS) : r;
+        },
+        [&] {
+            int r = SetInt64Field("CAT_ID", rec.CategoryID);
+            if (r == CDBS_SUCCESS) r = SetInt64Field("ASSET_ID", rec.AssetID);
+            if (r == CDBS_SUCCESS) r = recordops::SetInt32(*this, "SORT_ORDER", rec.SortOrder);
+            return r;
+        });
+    if (result == CDBS_SUCCESS) {
+        rec.ID = GetInt64Field("ID");
+        rec.Timestamp = recordops::ReadStamp(*this);
+    }
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::AddAssetsToCategory(int64_t categoryId, const int64_t* assetIds, int count) {
+    if (!assetIds && count > 0) return CDBS_INVALID_ARGUMENT;
+    for (int i = 0; i < count; ++i) {
+        CDBJoinCategoryAssetRec rec;
+        rec.CategoryID = categoryId;
+        rec.AssetID = assetIds[i];
+        int result = AddRecord(rec);
+        if (result != CDBS_SUCCESS && result != CDBS_ALREADY_EXISTS) return result;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinCategoryAssetTable::RemoveAssetsFromCategory(int64_t categoryId, const int64_t* assetIds, int count) {
+    if (!assetIds && count > 0) return CDBS_INVALID_ARGUMENT;
+    int result = CDBS_SUCCESS;
+    for (int i = 0; i < count; ++i) {
+        int found = 0;
+        result = DoesJoinExist(categoryId, assetIds[i], found);
+        if (result == CDBS_SUCCESS && found) result = recordops::DeleteRecordByID(*this, GetInt64Field("ID"));
+    }
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::DeleteAllOn(const char* tag, int64_t id, int& deleted) {
+    deleted = 0;
+    std::vector<int64_t> joins;
+    int result = recordops::ChildIDs(*this, tag, "ID", id, joins);
+    for (size_t i = 0; result == CDBS_SUCCESS && i < joins.size(); ++i, ++deleted)
+        result = recordops::DeleteRecordByID(*this, joins[i]);
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::UncategorizeAssets(const int64_t* assetIds, int count) {
+    if (!assetIds && count > 0) return CDBS_INVALID_ARGUMENT;
+    for (int i = 0; i < count; ++i) {
+        int deleted = 0;
+        if (int result = DeleteAllOn("ASS_ID_TAG", assetIds[i], deleted); result != CDBS_SUCCESS) return result;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBJoinCategoryAssetTable::DeleteByCategory(int64_t categoryId) {
+    int deleted = 0;
+    int result = DeleteAllOn("CAT_ID_TAG", categoryId, deleted);
+    return result == CDBS_SUCCESS && deleted == 0 ? int(CDBS_NOT_FOUND) : result;
+}
+
+int CDBJoinCategoryAssetTable::GetSortOrder(int64_t categoryId, int64_t assetId, int32_t& order) {
+    order = 0;
+    int found = 0;
+    int result = DoesJoinExist(categoryId, assetId, found);
+    if (result == CDBS_SUCCESS && !found) result = CDBS_NOT_FOUND;
+    if (result == CDBS_SUCCESS) order = GetIntField("SORT_ORDER");
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::SetSortOrder(int64_t categoryId, int64_t assetId, int32_t order) {
+    int found = 0;
+    int result = DoesJoinExist(categoryId, assetId, found);
+    if (result == CDBS_SUCCESS && !found) result = CDBS_NOT_FOUND;
+    if (result == CDBS_SUCCESS) result = LockRecord(d4recNo(GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    result = recordops::SetInt32(*this, "SORT_ORDER", order);
+    if (result == CDBS_SUCCESS) result = WriteRecord();
+    else d4changed(GetData(), 0);
+    return UnlockTable(result);
+}
