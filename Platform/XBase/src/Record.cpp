@@ -916,7 +916,9 @@ int t4seekN(TAG4* t, const char* key, int len, int positionRecord) {
     if (!t) return e4parm;
     if (!key || len < 0) return Fail(t->data->code, e4parm, "t4seekN: no key");
     DATA4* d = t->data;
-    int rc = positionRecord ? Prepare(d) : SyncIndex(d);
+    // Without positioning the buffer stays as it is, but records others appended still count.
+    int rc = positionRecord ? Prepare(d) : RefreshCount(d);
+    if (rc == 0 && !positionRecord) rc = SyncIndex(d);
     if (rc) return rc;
     return SeekIn(d, t, SeekKey(t, key, static_cast<size_t>(len)), positionRecord != 0);
 }
