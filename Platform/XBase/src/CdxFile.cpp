@@ -581,7 +581,7 @@ int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::v
 
 int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
                  const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
-                 std::string& error) {
+                 std::string& error, bool backward) {
     const size_t kl = static_cast<size_t>(tag.keyLen);
     entry.clear();
     uint32_t node = tag.root;
@@ -612,7 +612,18 @@ int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
         if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag.name + ": expected a leaf page, attribute " + std::to_string(attr));
         leaf.clear();
         if (int rc = DecodeLeaf(p, kl, trailChar, path, tag.name, leaf, error)) return rc;
-        const uint32_t next = win::Load32(p + 8, kLe);
+        const uint32_t next = win::Load32(p + (backward ? 4 : 8), kLe);
+        if (backward) {
+            for (auto it = leaf.rbegin(); it != leaf.rend(); ++it) {
+                std::string e = EntryOf(it->key, it->rec);
+                if (e < target && accept(it->rec)) {
+                    entry = std::move(e);
+                    return 0;
+                }
+            }
+            node = next;
+            continue;
+        }
         for (const auto& [key, rec] : leaf) {
             // Below the target by the key alone, or equal over the target's length and below
             // it by the record: both compared without building the entry.

@@ -56,10 +56,11 @@ int ReadCdxEntries(const CdxPageRead& read, uint64_t fileSize, const std::string
 // Finds the first entry (key bytes, then the record big-endian) at or after `target` whose
 // record `accept` takes, reading only the pages from the root down and along the leaf chain
 // through `read` (a 512-byte page at a file offset, or null). `entry` is left empty at the
-// end of the tag. Returns 0 or e4index.
+// end of the tag. `backward`: the last entry below `target` instead, along the chain to the
+// left (empty at the start of the tag). Returns 0 or e4index.
 int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
                  const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
-                 std::string& error);
+                 std::string& error, bool backward = false);
 
 // Checks the whole file page by page (see TreeCheck) and the free page list; returns 0 or
 // e4index with the first defect. `entries` receives each tag's entries in tree order.

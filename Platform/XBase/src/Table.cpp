@@ -603,7 +603,8 @@ int LoadTag(DATA4* d, TAG4* t) {
     return 0;
 }
 
-int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done) {
+int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done, bool backward,
+                 const std::function<bool(uint32_t)>& also) {
     INDEX4* ix = d->index.get();
     done = false;
     // Only a tag not yet read whose pages in the file are the ones this handle knows of: nothing
@@ -634,9 +635,9 @@ int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entr
         h.offset = t->imageBase;
         h.root = t->root;
         h.keyLen = t->keyLen;
-        auto counted = [&](uint32_t rec) { return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount); };
+        auto counted = [&](uint32_t rec) { return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount) && (!also || also(rec)); };
         std::string err;
-        const int rc = SeekCdxPages(read, path, h, TrailFor(t), target, counted, entry, err);
+        const int rc = SeekCdxPages(read, path, h, TrailFor(t), target, counted, entry, err, backward);
         if (moved) {
             lock.reset();
             if (int s = SyncIndex(d); s < 0) return s;
