@@ -62,6 +62,12 @@ int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
                  const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
                  std::string& error, bool backward = false);
 
+// Hands `stop` each (key, record) at or after `target` in order (with `backward`, each below it
+// in reverse order) until it returns true. Returns 0 or e4index.
+int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
+                 const std::string& target, bool backward, const std::function<bool(const std::string&, uint32_t)>& stop,
+                 std::string& error);
+
 // Checks the whole file page by page (see TreeCheck) and the free page list; returns 0 or
 // e4index with the first defect. `entries` receives each tag's entries in tree order.
 int CheckCdxFile(const std::vector<uint8_t>& file, const std::string& path, const std::vector<CdxTagHeader>& tags,

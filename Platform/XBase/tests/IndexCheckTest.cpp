@@ -359,6 +359,20 @@ TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
         code4indexStats(c, &s, 0);
         ASSERT_LE(s.pagesCached * 512, limit);
     }
+    // A relation in name order, narrowed by an id, with a slave found through its id tag: the
+    // master tag is scanned through the pages too.
+    d4tagSelect(handles[0], d4tag(handles[0], "NAME_TAG"));
+    RELATE4* rel = relate4init(handles[0]);
+    RELATE4* slave = relate4createSlave(rel, handles[1], "ID", d4tag(handles[1], "ID_TAG"));
+    ASSERT_TRUE(rel && slave);
+    ASSERT_EQ(relate4querySet(rel, "ID = 77"), 0);
+    ASSERT_EQ(relate4top(rel), 0);
+    EXPECT_EQ(f4long(d4field(handles[0], "ID")), 77);
+    EXPECT_EQ(d4recNo(handles[1]), 77);
+    EXPECT_EQ(relate4skip(rel, 1), r4eof);
+    relate4free(rel, 0);
+    code4indexStats(c, &s, 0);
+    ASSERT_LE(s.pagesCached * 512, limit);
     for (DATA4* d : handles) d4close(d);
     code4indexStats(c, &s, 0);
     EXPECT_EQ(s.pagesCached, 0);
