@@ -90,19 +90,35 @@ int Candidates(RELATE4* top, std::vector<long>& out, bool& narrowed) {
         TAG4* mt = TagOn(m, s->masterExpr->text());
         TAG4* st = s->slaveTag;
         if (!mt || mt->keyLen != st->keyLen || (mt->keyType == 'C') != (st->keyType == 'C')) continue;
+        // The master records whose key the slave tag holds: the smaller table's tag is scanned
+        // and each of its keys looked up in the other.
         std::vector<long> recs;
         std::string last;
-        bool first = true;
-        int rc = ScanTag(s->data, st, {}, [&](const std::string& key, uint32_t) {
-            if (!first && key == last) return false;
-            first = false;
-            last = key;
-            return ForKey(mt, key, [&](long r) {
-                recs.push_back(r);
-                return true;
-            }) < 0;
-        });
-        if (rc < 0) return rc;
+        bool first = true, found = false;
+        int rc = 0, inner = 0;
+        if (m->recCount <= s->data->recCount) {
+            rc = ScanTag(m, mt, {}, [&](const std::string& key, uint32_t rec) {
+                if (first || key != last) {
+                    first = false;
+                    last = key;
+                    found = false;
+                    if ((inner = ForKey(st, key, [&](long) { return found = true, false; })) < 0) return true;
+                }
+                if (found) recs.push_back(static_cast<long>(rec));
+                return false;
+            });
+        } else {
+            rc = ScanTag(s->data, st, {}, [&](const std::string& key, uint32_t) {
+                if (!first && key == last) return false;
+                first = false;
+                last = key;
+                return (inner = ForKey(mt, key, [&](long r) {
+                    recs.push_back(r);
+                    return true;
+                })) < 0;
+            });
+        }
+        if (rc < 0 || (rc = inner) < 0) return rc;
         sets.push_back(std::move(recs));
     }
     if (top->query) {
