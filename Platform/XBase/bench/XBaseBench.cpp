@@ -307,6 +307,19 @@ void BM_XBaseSeekName(benchmark::State& state) {
 }
 BENCHMARK(BM_XBaseSeekName);
 
+// One step of a walk by name in shared mode (pages through the bounded cache).
+void BM_XBaseSkipName(benchmark::State& state) {
+    CODE4* c = Context(static_cast<int>(state.range(0)));
+    DATA4* d = d4open(c, BigTable().c_str());
+    d4tagSelect(d, d4tag(d, "NAME_TAG"));
+    d4top(d);
+    for (auto _ : state)
+        if (d4skip(d, 1) != 0 && d4top(d) != 0) state.SkipWithError("walk failed");
+    d4close(d);
+    code4initUndo(c);
+}
+BENCHMARK(BM_XBaseSkipName)->Arg(OPEN4DENY_RW)->Arg(OPEN4DENY_NONE);
+
 void BM_XBaseFolderQuery(benchmark::State& state) {
     CODE4* c = Context(OPEN4DENY_RW);
     code4createTemp(c, 1);
@@ -588,6 +601,17 @@ void BM_SQLiteSeekName(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_SQLiteSeekName);
+
+void BM_SQLiteStepName(benchmark::State& state) {
+    sqlite3* db = OpenSqlite(BigDb(), false);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, "SELECT * FROM asset ORDER BY upper(substr(NAME,1,100))", -1, &st, nullptr);
+    for (auto _ : state)
+        if (sqlite3_step(st) != SQLITE_ROW && (sqlite3_reset(st), sqlite3_step(st)) != SQLITE_ROW) state.SkipWithError("walk failed");
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SQLiteStepName);
 
 void BM_SQLiteFolderQuery(benchmark::State& state) {
     sqlite3* db = OpenSqlite(BigDb(), false);

@@ -579,11 +579,10 @@ int ApplyCdxJournal(std::vector<uint8_t>& image, const std::string& path, std::v
     return 0;
 }
 
-int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
-                 const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
+int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
+                 const std::string& target, bool backward, const std::function<bool(const std::string&, uint32_t)>& stop,
                  std::string& error) {
     const size_t kl = static_cast<size_t>(tag.keyLen);
-    entry.clear();
     uint32_t node = tag.root;
     auto page = [&](uint32_t off) -> const uint8_t* {
         const uint8_t* p = off % kPage == 0 && off >= kHeader ? read(off) : nullptr;
@@ -602,7 +601,8 @@ int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
             return Bad(error, path, "tag " + tag.name + ": interior page holds " + std::to_string(count) + " keys");
         node = ChildFor(p, kl, count, target);
     }
-    // The leaf reached, then its right siblings while every entry is below the target or refused.
+    // The leaf reached, then its siblings. The page is decoded before any entry is handed out, so
+    // `stop` may read other pages.
     std::vector<CdxEntry> leaf;
     for (size_t visited = 0; node != kNone; ++visited) {
         if (visited > (size_t{1} << 23)) return Bad(error, path, "tag " + tag.name + ": leaf chain loops");
@@ -612,18 +612,34 @@ int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagH
         if (attr != 2 && attr != 3) return Bad(error, path, "tag " + tag.name + ": expected a leaf page, attribute " + std::to_string(attr));
         leaf.clear();
         if (int rc = DecodeLeaf(p, kl, trailChar, path, tag.name, leaf, error)) return rc;
-        const uint32_t next = win::Load32(p + 8, kLe);
+        const uint32_t next = win::Load32(p + (backward ? 4 : 8), kLe);
+        if (backward) {
+            for (auto it = leaf.rbegin(); it != leaf.rend(); ++it)
+                if (EntryOf(it->key, it->rec) < target && stop(it->key, it->rec)) return 0;
+            node = next;
+            continue;
+        }
         for (const auto& [key, rec] : leaf) {
             // Below the target by the key alone, or equal over the target's length and below
             // it by the record: both compared without building the entry.
             const int byKey = std::string_view(key).compare(0, std::min(kl, target.size()), target, 0, std::min(kl, target.size()));
-            if (byKey < 0 || (byKey == 0 && target.size() > kl && EntryOf(key, rec) < target) || !accept(rec)) continue;
-            entry = EntryOf(key, rec);
-            return 0;
+            if (byKey < 0 || (byKey == 0 && target.size() > kl && EntryOf(key, rec) < target)) continue;
+            if (stop(key, rec)) return 0;
         }
         node = next;
     }
     return 0;
+}
+
+int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
+                 const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
+                 std::string& error, bool backward) {
+    entry.clear();
+    return ScanCdxPages(read, path, tag, trailChar, target, backward, [&](const std::string& key, uint32_t rec) {
+        if (!accept(rec)) return false;
+        entry = EntryOf(key, rec);
+        return true;
+    }, error);
 }
 
 int ReadCdxEntries(const CdxPageRead& read, uint64_t fileSize, const std::string& path, const CdxTagHeader& tag,

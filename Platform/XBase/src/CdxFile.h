@@ -56,9 +56,16 @@ int ReadCdxEntries(const CdxPageRead& read, uint64_t fileSize, const std::string
 // Finds the first entry (key bytes, then the record big-endian) at or after `target` whose
 // record `accept` takes, reading only the pages from the root down and along the leaf chain
 // through `read` (a 512-byte page at a file offset, or null). `entry` is left empty at the
-// end of the tag. Returns 0 or e4index.
+// end of the tag. `backward`: the last entry below `target` instead, along the chain to the
+// left (empty at the start of the tag). Returns 0 or e4index.
 int SeekCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
                  const std::string& target, const std::function<bool(uint32_t)>& accept, std::string& entry,
+                 std::string& error, bool backward = false);
+
+// Hands `stop` each (key, record) at or after `target` in order (with `backward`, each below it
+// in reverse order) until it returns true. Returns 0 or e4index.
+int ScanCdxPages(const CdxPageRead& read, const std::string& path, const CdxTagHeader& tag, char trailChar,
+                 const std::string& target, bool backward, const std::function<bool(const std::string&, uint32_t)>& stop,
                  std::string& error);
 
 // Checks the whole file page by page (see TreeCheck) and the free page list; returns 0 or

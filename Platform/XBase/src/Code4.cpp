@@ -153,7 +153,13 @@ int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset) {
     if (!c || !stats) return e4parm;
     stats->pagesRead = c->pagesRead;
     stats->pagesWritten = c->pagesWritten;
-    stats->pagesCached = static_cast<long>(c->pages.Size());
+    // Tags held whole (deferred writers, small tags) count as the pages their entries fill.
+    size_t held = 0;
+    for (DATA4* d : c->tables)
+        if (d->index)
+            for (const auto& t : d->index->tags)
+                if (t->loaded) held += t->entries.size() * (static_cast<size_t>(t->keyLen) + 4);
+    stats->pagesCached = static_cast<long>(c->pages.Size() + (held + xbase::kCdxPage - 1) / xbase::kCdxPage);
     if (reset) c->pagesRead = c->pagesWritten = 0;
     return 0;
 }

@@ -225,8 +225,17 @@ int SyncIndex(DATA4* d);               // shared mode: reloads the index when it
 int LoadTag(DATA4* d, TAG4* t);        // reads the tag's entries when not yet read
 int LoadAllTags(DATA4* d);
 // A seek in a tag not yet read: walks its pages from the root to the first counted entry at or
-// after `target` (empty entry at the end). `done` is false when the tag must be read whole.
-int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done);
+// after `target` (empty entry at the end), or with `backward` the last one below it, that `also`
+// (when given) takes. `done` is false when the tag must be read whole.
+int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done, bool backward = false,
+                 const std::function<bool(uint32_t)>& also = {});
+// The same walk handing `stop` each counted (key, record) from `target` on (or below it, in
+// reverse) until it returns true; `target` is left just past the last one handed out.
+int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
+                 const std::function<bool(const std::string&, uint32_t)>& stop, bool& done);
+// Hands `stop` each counted (key, record) of the tag at or after `from` in order until it
+// returns true: page by page, or from the tag held whole.
+int ScanTag(DATA4* d, TAG4* t, const std::string& from, const std::function<bool(const std::string&, uint32_t)>& stop);
 int WriteIndex(DATA4* d);              // writes the index file (under its lock)
 // A shared write's key changes, made in place in the tags' pages (index lock held exclusively,
 // the handle up to date). An empty entry is none; `skip` leaves the new one out.

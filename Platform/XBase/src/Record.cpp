@@ -416,10 +416,31 @@ void MarkWalked(DATA4* d, long rec) {
     if (static_cast<size_t>(rec) >= d->walked.size()) d->walked.resize(static_cast<size_t>(rec) * 2, false);
     d->walked[static_cast<size_t>(rec)] = true;
 }
-bool Walked(const DATA4* d, const std::string& entry) {
-    const size_t rec = EntryRecord(entry);
-    return rec < d->walked.size() && d->walked[rec];
+
+// The first visible entry at or after `target`, or with `backward` the last one below it (with
+// `unwalked`, only of records this walk has not visited); empty when there is none. A tag not held whole
+// is read page by page through the context's cache, so a walk's memory does not grow with the
+// table.
+int StepTo(DATA4* d, TAG4* t, const std::string& target, bool backward, bool unwalked, std::string& entry) {
+    entry.clear();
+    const auto fresh = [d, unwalked](uint32_t rec) { return !unwalked || rec >= d->walked.size() || !d->walked[rec]; };
+    bool paged = false;
+    if (int rc = SeekTagPages(d, t, target, entry, paged, backward, fresh); rc < 0 || paged) return rc < 0 ? rc : 0;
+    if (int rc = LoadTag(d, t); rc < 0) return rc;
+    const auto end = t->entries.end();
+    auto it = t->entries.lower_bound(target);
+    if (!backward) {
+        for (it = Forward(d, t, it); it != end && !fresh(EntryRecord(*it)); it = Forward(d, t, std::next(it))) {}
+    } else {
+        for (it = Backward(d, t, it); it != end && !fresh(EntryRecord(*it)); it = Backward(d, t, it)) {}
+    }
+    if (it != end) entry = *it;
+    return 0;
 }
+// Past every entry of the tag, for a backward step from the end.
+std::string AfterAll(const TAG4* t) { return std::string(static_cast<size_t>(t->keyLen) + 5, '\xFF'); }
+// Just after `entry`, for a forward step.
+std::string After(const std::string& entry) { return entry + '\0'; }
 
 // Positions on the entry `it` of the selected tag.
 int GoEntry(DATA4* d, const std::string& entry) {
@@ -464,13 +485,7 @@ std::string SeekKey(TAG4* t, const char* key, size_t len) {
 
 int SeekIn(DATA4* d, TAG4* t, const std::string& key, bool position) {
     std::string entry;
-    bool paged = false;
-    if (int rc = SeekTagPages(d, t, key, entry, paged); rc < 0) return rc;
-    if (!paged) {
-        if (int rc = LoadTag(d, t); rc < 0) return rc;
-        auto it = Forward(d, t, t->entries.lower_bound(key));
-        if (it != t->entries.end()) entry = *it;
-    }
+    if (int rc = StepTo(d, t, key, false, false, entry); rc < 0) return rc;
     if (entry.empty()) {
         if (position) PositionEof(d);
         return r4eof;
@@ -507,13 +522,12 @@ int Seek(DATA4* d, const char* key, size_t len, bool next, bool raw = false) {
             cur = EntryOf(t->expr->Key(), static_cast<uint32_t>(d->recNo));
         }
         if (cur.compare(0, k.size(), k) == 0) {
-            if ((rc = LoadTag(d, t)) < 0) return rc;
-            auto it = Forward(d, t, t->entries.upper_bound(cur));
-            if (it == t->entries.end()) {
+            std::string entry;
+            if ((rc = StepTo(d, t, After(cur), false, false, entry)) < 0) return rc;
+            if (entry.empty()) {
                 PositionEof(d);
                 return r4eof;
             }
-            std::string entry = *it;
             rc = ReadRecord(d, static_cast<long>(EntryRecord(entry)));
             if (rc < 0) return rc;
             if (t == d->selected) {
@@ -535,13 +549,13 @@ int d4top(DATA4* d) {
     int rc = Prepare(d);
     if (rc) return rc;
     if (d->selected) {
-        if ((rc = LoadTag(d, d->selected)) < 0) return rc;
-        auto it = Forward(d, d->selected, d->selected->entries.begin());
-        if (it == d->selected->entries.end()) {
+        std::string entry;
+        if ((rc = StepTo(d, d->selected, {}, false, false, entry)) < 0) return rc;
+        if (entry.empty()) {
             PositionEof(d);
             return r4eof;
         }
-        rc = GoEntry(d, *it);
+        rc = GoEntry(d, entry);
         d->bof = false;
         return rc;
     }
@@ -557,13 +571,13 @@ int d4bottom(DATA4* d) {
     int rc = Prepare(d);
     if (rc) return rc;
     if (d->selected) {
-        if ((rc = LoadTag(d, d->selected)) < 0) return rc;
-        auto it = Backward(d, d->selected, d->selected->entries.end());
-        if (it == d->selected->entries.end()) {
+        std::string entry;
+        if ((rc = StepTo(d, d->selected, AfterAll(d->selected), true, false, entry)) < 0) return rc;
+        if (entry.empty()) {
             PositionEof(d);
             return r4eof;
         }
-        return GoEntry(d, *it);
+        return GoEntry(d, entry);
     }
     if (d->recCount == 0) {
         PositionEof(d);
@@ -580,7 +594,6 @@ int d4skip(DATA4* d, long n) {
         if ((rc = RefreshCount(d)) < 0) return rc;
         if ((rc = SyncIndex(d)) < 0) return rc;
         TAG4* t = d->selected;
-        if ((rc = LoadTag(d, t)) < 0) return rc;
         EnsureCursor(d);
         std::string cur = d->cursor;
         // A turn starts a new walk from the current record.
@@ -590,29 +603,28 @@ int d4skip(DATA4* d, long n) {
             d->walkDirection = direction;
             if (!d->eof) MarkWalked(d, d->recNo);
         }
+        std::string next;
         for (long i = 0; i < n; ++i) {
-            auto it = Forward(d, t, t->entries.upper_bound(cur));
-            while (it != t->entries.end() && Walked(d, *it)) it = Forward(d, t, std::next(it));
-            if (it == t->entries.end()) {
+            if ((rc = StepTo(d, t, After(cur), false, true, next)) < 0) return rc;
+            if (next.empty()) {
                 PositionEof(d);
                 return r4eof;
             }
-            cur = *it;
+            cur = std::move(next);
         }
         for (long i = 0; i > n; --i) {
-            auto it = Backward(d, t, t->entries.lower_bound(cur));
-            while (it != t->entries.end() && Walked(d, *it)) it = Backward(d, t, it);
-            if (it == t->entries.end()) {
-                auto first = Forward(d, t, t->entries.begin());
-                if (first == t->entries.end()) {
+            if ((rc = StepTo(d, t, cur, true, true, next)) < 0) return rc;
+            if (next.empty()) {
+                if ((rc = StepTo(d, t, {}, false, false, next)) < 0) return rc;
+                if (next.empty()) {
                     PositionEof(d);
                     return r4eof;
                 }
-                rc = GoEntry(d, *first);
+                rc = GoEntry(d, next);
                 d->bof = true;
                 return rc ? rc : r4bof;
             }
-            cur = *it;
+            cur = std::move(next);
         }
         if (n == 0 && d->eof) return r4eof;
         return GoEntry(d, cur);
@@ -916,7 +928,9 @@ int t4seekN(TAG4* t, const char* key, int len, int positionRecord) {
     if (!t) return e4parm;
     if (!key || len < 0) return Fail(t->data->code, e4parm, "t4seekN: no key");
     DATA4* d = t->data;
-    int rc = positionRecord ? Prepare(d) : SyncIndex(d);
+    // Without positioning the buffer stays as it is, but records others appended still count.
+    int rc = positionRecord ? Prepare(d) : RefreshCount(d);
+    if (rc == 0 && !positionRecord) rc = SyncIndex(d);
     if (rc) return rc;
     return SeekIn(d, t, SeekKey(t, key, static_cast<size_t>(len)), positionRecord != 0);
 }

@@ -64,11 +64,12 @@ int ParseOn(DATA4* d, const char* text, std::unique_ptr<Expr>& out, char wantTyp
     return 0;
 }
 
-// Records of `t` whose key starts with `key` (exact: equals, for a full-length key).
-template <typename F>
-void ForKey(TAG4* t, const std::string& key, F&& f) {
-    for (auto it = t->entries.lower_bound(key); it != t->entries.end() && it->compare(0, key.size(), key) == 0; ++it)
-        if (!f(static_cast<long>(EntryRecord(*it)))) return;
+// Records of `t` whose key starts with `key` (exact: equals, for a full-length key), until `f`
+// returns false.
+int ForKey(TAG4* t, const std::string& key, const std::function<bool(long)>& f) {
+    return ScanTag(t->data, t, key, [&](const std::string& k, uint32_t rec) {
+        return k.compare(0, key.size(), key) != 0 || !f(static_cast<long>(rec));
+    });
 }
 
 TAG4* TagOn(DATA4* d, const std::string& exprText) {
@@ -79,8 +80,9 @@ TAG4* TagOn(DATA4* d, const std::string& exprText) {
     return nullptr;
 }
 
-// Master records that can qualify, from tags; false when no tag narrows the scan.
-bool Candidates(RELATE4* top, std::vector<long>& out) {
+// Master records that can qualify, from tags; `narrowed` is false when no tag narrows the scan.
+int Candidates(RELATE4* top, std::vector<long>& out, bool& narrowed) {
+    narrowed = false;
     DATA4* m = top->data;
     std::vector<std::vector<long>> sets;
     for (auto& s : top->slaves) {
@@ -88,17 +90,35 @@ bool Candidates(RELATE4* top, std::vector<long>& out) {
         TAG4* mt = TagOn(m, s->masterExpr->text());
         TAG4* st = s->slaveTag;
         if (!mt || mt->keyLen != st->keyLen || (mt->keyType == 'C') != (st->keyType == 'C')) continue;
+        // The master records whose key the slave tag holds: the smaller table's tag is scanned
+        // and each of its keys looked up in the other.
         std::vector<long> recs;
         std::string last;
-        for (const auto& e : st->entries) {
-            std::string key = e.substr(0, e.size() - 4);
-            if (key == last) continue;
-            last = key;
-            ForKey(mt, key, [&](long r) {
-                recs.push_back(r);
-                return true;
+        bool first = true, found = false;
+        int rc = 0, inner = 0;
+        if (m->recCount <= s->data->recCount) {
+            rc = ScanTag(m, mt, {}, [&](const std::string& key, uint32_t rec) {
+                if (first || key != last) {
+                    first = false;
+                    last = key;
+                    found = false;
+                    if ((inner = ForKey(st, key, [&](long) { return found = true, false; })) < 0) return true;
+                }
+                if (found) recs.push_back(static_cast<long>(rec));
+                return false;
+            });
+        } else {
+            rc = ScanTag(s->data, st, {}, [&](const std::string& key, uint32_t) {
+                if (!first && key == last) return false;
+                first = false;
+                last = key;
+                return (inner = ForKey(mt, key, [&](long r) {
+                    recs.push_back(r);
+                    return true;
+                })) < 0;
             });
         }
+        if (rc < 0 || (rc = inner) < 0) return rc;
         sets.push_back(std::move(recs));
     }
     if (top->query) {
@@ -115,14 +135,15 @@ bool Candidates(RELATE4* top, std::vector<long>& out) {
                 continue;
             }
             std::vector<long> recs;
-            ForKey(mt, key, [&](long r) {
-                recs.push_back(r);
-                return true;
-            });
+            if (int rc = ForKey(mt, key, [&](long r) {
+                    recs.push_back(r);
+                    return true;
+                }); rc < 0)
+                return rc;
             sets.push_back(std::move(recs));
         }
     }
-    if (sets.empty()) return false;
+    if (sets.empty()) return 0;
     for (auto& s : sets) std::sort(s.begin(), s.end());
     out = sets[0];
     out.erase(std::unique(out.begin(), out.end()), out.end());
@@ -131,7 +152,8 @@ bool Candidates(RELATE4* top, std::vector<long>& out) {
         std::set_intersection(out.begin(), out.end(), sets[i].begin(), sets[i].end(), std::back_inserter(both));
         out = std::move(both);
     }
-    return true;
+    narrowed = true;
+    return 0;
 }
 
 int Build(RELATE4* top) {
@@ -141,17 +163,21 @@ int Build(RELATE4* top) {
     for (RELATE4* r : top->order) {
         int rc = FlushRecord(r->data);
         if (rc < 0) return rc;
-        if ((rc = RefreshCount(r->data)) < 0 || (rc = SyncIndex(r->data)) < 0 || (rc = LoadAllTags(r->data)) < 0) return rc;
+        if ((rc = RefreshCount(r->data)) < 0 || (rc = SyncIndex(r->data)) < 0) return rc;
     }
     DATA4* m = top->data;
     // Master order: the selected tag (with its filter) or record order.
     std::vector<long> masters, narrowed;
-    const bool narrow = top->optimize && Candidates(top, narrowed);
+    bool narrow = false;
+    if (top->optimize)
+        if (int rc = Candidates(top, narrowed, narrow); rc < 0) return rc;
     if (m->selected) {
-        for (const auto& e : m->selected->entries) {
-            long r = static_cast<long>(EntryRecord(e));
+        int rc = ScanTag(m, m->selected, {}, [&](const std::string&, uint32_t rec) {
+            const long r = static_cast<long>(rec);
             if (!narrow || std::binary_search(narrowed.begin(), narrowed.end(), r)) masters.push_back(r);
-        }
+            return false;
+        });
+        if (rc < 0) return rc;
     } else if (narrow) {
         // Record order is the candidates' own (sorted) order.
         for (long r : narrowed)
@@ -190,10 +216,13 @@ int Build(RELATE4* top) {
         std::vector<long> matches;
         if (r->slaveTag) {
             std::string key = ValueToKey(r->masterExpr->Eval(), r->slaveTag->keyType, r->slaveTag->keyLen);
-            ForKey(r->slaveTag, key, [&](long rec) {
-                matches.push_back(rec);
-                return r->type == relate4scan;
-            });
+            if (int rc = ForKey(r->slaveTag, key, [&](long rec) {
+                    matches.push_back(rec);
+                    return r->type == relate4scan;
+                }); rc < 0) {
+                failure = rc;
+                return;
+            }
         } else {
             long rec = static_cast<long>(r->masterExpr->Eval().n);
             if (rec >= 1 && rec <= d->recCount) matches.push_back(rec);

@@ -603,7 +603,8 @@ int LoadTag(DATA4* d, TAG4* t) {
     return 0;
 }
 
-int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done) {
+int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
+                 const std::function<bool(const std::string&, uint32_t)>& stop, bool& done) {
     INDEX4* ix = d->index.get();
     done = false;
     // Only a tag not yet read whose pages in the file are the ones this handle knows of: nothing
@@ -612,7 +613,7 @@ int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entr
     const std::string& path = ix->file.path();
     // Pages already held are those of the tag's counter last seen. The first page read from the
     // file takes the index lock and checks nobody wrote since; otherwise the handle catches up
-    // and walks again (a few rounds, then the tag is read whole).
+    // and walks on from the last entry handed out (a few rounds, then the tag is read whole).
     for (int attempt = 0; attempt < 4 && !t->loaded && t->regionSize >= 3 * kCdxPage; ++attempt) {
         std::optional<IndexLock> lock;
         bool moved = false;
@@ -634,9 +635,13 @@ int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entr
         h.offset = t->imageBase;
         h.root = t->root;
         h.keyLen = t->keyLen;
-        auto counted = [&](uint32_t rec) { return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount); };
+        auto counted = [&](const std::string& key, uint32_t rec) {
+            target = EntryOf(key, rec);
+            if (!backward) target.push_back('\0');
+            return rec >= 1 && rec <= static_cast<uint32_t>(d->recCount) && stop(key, rec);
+        };
         std::string err;
-        const int rc = SeekCdxPages(read, path, h, TrailFor(t), target, counted, entry, err);
+        const int rc = ScanCdxPages(read, path, h, TrailFor(t), target, backward, counted, err);
         if (moved) {
             lock.reset();
             if (int s = SyncIndex(d); s < 0) return s;
@@ -645,6 +650,33 @@ int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entr
         if (rc) return Fail(d->code, e4index, err, path, t->name);
         done = true;
         return 0;
+    }
+    return 0;
+}
+
+int SeekTagPages(DATA4* d, TAG4* t, const std::string& target, std::string& entry, bool& done, bool backward,
+                 const std::function<bool(uint32_t)>& also) {
+    entry.clear();
+    std::string from = target;
+    return ScanTagPages(d, t, from, backward, [&](const std::string& key, uint32_t rec) {
+        if (also && !also(rec)) return false;
+        entry = EntryOf(key, rec);
+        return true;
+    }, done);
+}
+
+int ScanTag(DATA4* d, TAG4* t, const std::string& from, const std::function<bool(const std::string&, uint32_t)>& stop) {
+    std::string target = from;
+    bool paged = false;
+    if (int rc = ScanTagPages(d, t, target, false, stop, paged); rc < 0 || paged) return rc < 0 ? rc : 0;
+    if (int rc = LoadTag(d, t); rc < 0) return rc;
+    // Held while the set is walked: a nested scan then sees no other program's write and
+    // drops nothing beneath this one.
+    IndexLock lock(d->index.get(), false, !d->exclusive);
+    const size_t kl = static_cast<size_t>(t->keyLen);
+    for (auto it = t->entries.lower_bound(target); it != t->entries.end(); ++it) {
+        const uint32_t rec = EntryRecord(*it);
+        if (rec <= static_cast<uint32_t>(d->recCount) && stop(it->substr(0, kl), rec)) break;
     }
     return 0;
 }

@@ -325,6 +325,54 @@ TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
         ASSERT_LE(s.pagesCached * 512, limit);
     }
     EXPECT_GT(s.pagesCached * 512, limit / 2);  // the cache is used, not bypassed
+    // Walks both ways from where the seeks left each handle, from the ends and across the
+    // leaves: records in key order, memory still within the bound.
+    for (int round = 0; round < 4; ++round) {
+        for (DATA4* d : handles) {
+            const bool byId = (round + (d == handles.front())) % 2 == 0;
+            d4tagSelect(d, d4tag(d, byId ? "ID_TAG" : "NAME_TAG"));
+            const int from = static_cast<int>(rng() % 3);
+            const long at = 1 + static_cast<long>(rng() % static_cast<unsigned>(records));
+            ASSERT_EQ(from == 0   ? d4top(d)
+                      : from == 1 ? d4bottom(d)
+                      : byId      ? d4seekDouble(d, static_cast<double>(at))
+                                  : d4seek(d, nameOf(at).c_str()),
+                      0);
+            const long step = from == 1 ? -1 : 1;
+            std::string last = byId ? std::string() : Trim(f4str(d4field(d, "NAME")));
+            long lastId = f4long(d4field(d, "ID"));
+            for (int i = 0; i < 300; ++i) {
+                const int r = d4skip(d, step);
+                if (r == r4eof || r == r4bof) break;
+                ASSERT_EQ(r, 0);
+                const long id = f4long(d4field(d, "ID"));
+                if (byId) {
+                    ASSERT_EQ(id, lastId + step);
+                } else {
+                    const std::string name = Trim(f4str(d4field(d, "NAME")));
+                    ASSERT_TRUE(step > 0 ? name > last : name < last) << name << " after " << last;
+                    last = name;
+                }
+                lastId = id;
+            }
+        }
+        code4indexStats(c, &s, 0);
+        ASSERT_LE(s.pagesCached * 512, limit);
+    }
+    // A relation in name order, narrowed by an id, with a slave found through its id tag: the
+    // master tag is scanned through the pages too.
+    d4tagSelect(handles[0], d4tag(handles[0], "NAME_TAG"));
+    RELATE4* rel = relate4init(handles[0]);
+    RELATE4* slave = relate4createSlave(rel, handles[1], "ID", d4tag(handles[1], "ID_TAG"));
+    ASSERT_TRUE(rel && slave);
+    ASSERT_EQ(relate4querySet(rel, "ID = 77"), 0);
+    ASSERT_EQ(relate4top(rel), 0);
+    EXPECT_EQ(f4long(d4field(handles[0], "ID")), 77);
+    EXPECT_EQ(d4recNo(handles[1]), 77);
+    EXPECT_EQ(relate4skip(rel, 1), r4eof);
+    relate4free(rel, 0);
+    code4indexStats(c, &s, 0);
+    ASSERT_LE(s.pagesCached * 512, limit);
     for (DATA4* d : handles) d4close(d);
     code4indexStats(c, &s, 0);
     EXPECT_EQ(s.pagesCached, 0);

@@ -75,6 +75,34 @@ TEST_F(LockTest, TwoContextsInOneProcessConflict) {
     code4initUndo(b);
 }
 
+// A tag seek that leaves the record alone still sees records another handle just appended,
+// whether the tag was walked (held whole) or is read page by page.
+TEST_F(LockTest, TagSeekWithoutPositioningFindsAnotherHandlesAppend) {
+    CODE4* a = Context(2);
+    CODE4* b = Context(2);
+    DATA4* da = d4open(a, F("shared").c_str());
+    DATA4* db = d4open(b, F("shared").c_str());
+    ASSERT_TRUE(da && db);
+    TAG4* walkedTag = d4tag(db, "NAME_TAG");
+    TAG4* pagedTag = d4tag(db, "ID_TAG");
+    d4tagSelect(db, walkedTag);
+    ASSERT_EQ(d4top(db), 0);
+    ASSERT_EQ(t4seekN(walkedTag, "r1", 2, 0), 0);
+    for (int i = 0; i < 2; ++i) {
+        d4appendStart(da, 0);
+        d4blank(da);
+        f4assign(d4field(da, "NAME"), ("new" + std::to_string(i)).c_str());
+        ASSERT_EQ(d4append(da), 0);
+        d4unlock(da);
+        const std::string name = "new" + std::to_string(i), id = std::to_string(4 + i);
+        EXPECT_EQ(t4seekN(walkedTag, name.c_str(), static_cast<int>(name.size()), 0), 0) << name;
+        EXPECT_EQ(t4seekN(pagedTag, id.c_str(), static_cast<int>(id.size()), 0), 0) << id;
+    }
+    EXPECT_EQ(d4recNo(db), 1);
+    code4initUndo(a);
+    code4initUndo(b);
+}
+
 TEST_F(LockTest, LockEnforceRefusesChangesToUnlockedRecords) {
     code4lockEnforce(c, 1);
     DATA4* d = d4open(c, F("shared").c_str());

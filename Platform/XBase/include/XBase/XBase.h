@@ -103,7 +103,7 @@ struct TAG4INFO {
 struct INDEX4STATS {
     long pagesRead;     // 512-byte index pages read by the context's handles
     long pagesWritten;  // index pages written, journal pages included
-    long pagesCached;   // index pages the open handles hold in memory now
+    long pagesCached;   // index pages the open handles hold in memory now (tags held whole included)
 };
 
 using ERROR4HOOK = void (*)(CODE4*, int err, long err2, const char* desc1, const char* desc2,
