@@ -28,8 +28,9 @@ test-unit:
 # The shared X server can refuse a connection while it is busy: a window test whose program
 # could not reach it (its own exit code, see cmake/Lumvue.cmake) is run once more. Nothing else
 # is retried, so a flaky window test shows as a failure.
+# One at a time: window tests share one display, and some type keys, move focus or start a compositor.
 test-gui:
-	cd $(BUILD) && xvfb-run -a $(CURDIR)/scripts/retry-no-display -L gui -j 4 --output-on-failure --timeout 600
+	cd $(BUILD) && xvfb-run -a $(CURDIR)/scripts/retry-no-display -L gui -j 1 --output-on-failure --timeout 600
 
 # Headless libraries again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:
