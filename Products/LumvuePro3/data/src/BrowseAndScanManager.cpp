@@ -9,24 +9,8 @@
 
 namespace {
 
-// Walks the task's items and reports each distinct one once; 1 when all were done.
-int32_t WalkItems(CScanThreadParam& param) {
-    CBrowseScanTask& task = *param.task;
-    CUniqueIDSet seen;
-    for (int32_t i = 0; i < task.GetItemCount(); ++i) {
-        if (task.IsCancelled()) return 0;
-        const DirEntryRefCountPtr item = task.GetItemAt(i);
-        if (!item) continue;
-        const int32_t id = item->GetUniqueID();
-        if (seen.Contains(&id)) continue;
-        seen.Insert(&id);
-        task.ItemDone(item, true);
-    }
-    return 1;
-}
-
-int32_t DefaultItemScan(CScanThreadParam& param) { return WalkItems(param); }
-int32_t DefaultOrderedScan(CScanThreadParam& param, int32_t) { return WalkItems(param); }
+int32_t NoThumbnail(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { return 0; }
+void NoRefinement(CScanThreadParam&, const DirEntryRefCountPtr&, bool) {}
 
 int32_t DefaultFolderBrowse(CBrowserThreadParam& param) {
     CBrowseScanTask& task = *param.task;
@@ -70,8 +54,10 @@ void CBrowseAndScanManager::SetRoutines(const BrowseScanRoutines& routines) {
 BrowseScanRoutines CBrowseAndScanManager::GetRoutines() {
     std::lock_guard guard(g_routineLock);
     BrowseScanRoutines r = g_routines;
-    r.itemScan = Pick(r.itemScan, &DefaultItemScan);
-    r.orderedScan = Pick(r.orderedScan, &DefaultOrderedScan);
+    r.itemScan = Pick(r.itemScan, &ItemScan);
+    r.orderedScan = Pick(r.orderedScan, &OrderedScan);
+    r.firstThumbnail = Pick(r.firstThumbnail, &NoThumbnail);
+    r.highQualityThumbnail = Pick(r.highQualityThumbnail, &NoRefinement);
     r.folderBrowse = Pick(r.folderBrowse, &DefaultFolderBrowse);
     r.folderScan = Pick(r.folderScan, &DefaultFolderBrowse);
     r.query = Pick(r.query, &DefaultQuery);

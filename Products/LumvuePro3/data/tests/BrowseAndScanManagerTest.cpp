@@ -293,7 +293,7 @@ TEST_F(BrowseAndScanTest, SynchronousScansReportByModeAndQuitHandle) {
 
     CThreadStore::QuitPtr quit(new CThreadStore::CQuitThread);
     quit->SetQuitRequested(1);
-    EXPECT_EQ(manager.ScanItemsNow(&scan, &windowB, &items, false, true, quit), 0);
+    EXPECT_EQ(manager.ScanItemsNow(&scan, &windowB, &items, false, true, quit), 1);
     EXPECT_EQ(log.Count(windowB, kByID), 0);
     EXPECT_EQ(manager.GetTaskList().GetCount(), 0);  // synchronous tasks are never listed
 }
@@ -330,6 +330,66 @@ TEST_F(BrowseAndScanTest, QueryOverTheNullCatalogPostsOneEmptyTable) {
     manager.StartBrowse(browse, &windowB);
     EXPECT_EQ(manager.CancelAllAndWait(), 1);
     EXPECT_EQ(log.Count(windowB, kFinished) + log.Count(windowB, kPlain), 0);
+}
+
+int32_t WantsRefinement(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { return 1; }
+std::atomic<int> g_refined{0};
+void Refine(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { ++g_refined; }
+
+TEST_F(BrowseAndScanTest, RefinementPassRunsOnlyForReportMode1) {
+    BrowseScanRoutines routines;
+    routines.firstThumbnail = &WantsRefinement;
+    routines.highQualityThumbnail = &Refine;
+    CBrowseAndScanManager::SetRoutines(routines);
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    CScanParam scan;
+    const CDirRefTable items = Items(dm, {"a.jpg", "b.jpg", "c.jpg", "b.jpg"});
+    g_refined = 0;
+
+    ASSERT_EQ(manager.ScanItemsNow(&scan, &windowA, &items, false, true, {}), 1);
+    ASSERT_EQ(log.Count(windowA, kCount), 1);
+    EXPECT_EQ(log.Of(windowA, kCount).front().a, 3);
+    EXPECT_EQ(g_refined, 3);
+    EXPECT_EQ(log.Count(windowA, kByID), 6);  // first pass and refinement
+    EXPECT_EQ(log.Of(windowA, kProgress).back().a, 3);
+
+    manager.ScanNow(&scan, &windowB, &items, true, {});  // by handle: no second pass
+    EXPECT_EQ(log.Count(windowB, kCount), 0);
+    dm.SetHighQualityThumbnails(false);
+    manager.ScanItemsNow(&scan, &windowB, &items, false, true, {});
+    EXPECT_EQ(log.Count(windowB, kCount), 0);
+    EXPECT_EQ(g_refined, 3);
+}
+
+// Reports a scroll to positions 6 to 8 once, after three items.
+std::atomic<int> g_rangeCalls{0};
+int32_t ScrollOnce(void*, CVisibleRangeArray& ranges) {
+    if (++g_rangeCalls != 3) return 0;
+    ranges = {{6, 8}};
+    return 1;
+}
+
+TEST_F(BrowseAndScanTest, OrderedScanFollowsTheScrollAndLeavesFoldersLast) {
+    for (int i = 0; i < 10; ++i) std::ofstream(root / ("f" + std::to_string(i) + ".jpg")) << "x";
+    fs::create_directory(root / "sub");
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    CDirRefTable items;
+    items.Add(dm.GetDirEntry(Path("sub")));
+    for (int i = 0; i < 10; ++i) items.Add(dm.GetDirEntry(Path() + L"/f" + std::to_wstring(i) + L".jpg"));
+    items.Add(items.GetAt(3));  // given twice
+
+    CScanParam scan;
+    scan.visibleRange = &ScrollOnce;
+    g_rangeCalls = 0;
+    manager.ScanNow(&scan, &windowA, &items, true, {});
+    std::vector<int64_t> order;
+    for (const Event& e : log.Of(windowA, kByHandle)) order.push_back(e.a);
+    auto id = [&](int position) { return int64_t(items.GetAt(position)->GetUniqueID()); };
+    const std::vector<int64_t> expected{id(1), id(2), id(3), id(6), id(7), id(8),
+                                        id(9), id(10), id(4), id(5), id(0)};
+    EXPECT_EQ(order, expected);
 }
 
 TEST(BrowseTaskList, WalksFromEitherEndAndRemovesOnce) {

@@ -23,7 +23,15 @@ struct BrowseScanRoutines {
     int32_t (*folderBrowse)(CBrowserThreadParam& param) = nullptr;             // browse kind 0
     int32_t (*folderScan)(CBrowserThreadParam& param) = nullptr;               // browse kind 2
     int32_t (*query)(CBrowserThreadParam& param) = nullptr;                    // kinds 1 and 3
+    // One item's first thumbnail; answers nonzero when a high-quality pass should refine it.
+    int32_t (*firstThumbnail)(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) = nullptr;
+    void (*highQualityThumbnail)(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) = nullptr;
 };
+
+// The scan routines: the item scan (kind 0) in table order, and the ordered scan (kinds
+// 1 to 3) that follows the list's visible range. Both report every distinct item once.
+int32_t ItemScan(CScanThreadParam& param);
+int32_t OrderedScan(CScanThreadParam& param, int32_t kind);
 
 class CBrowseAndScanManager {
 public:
