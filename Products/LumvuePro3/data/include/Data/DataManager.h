@@ -100,6 +100,9 @@ public:
     // test. Without one no file counts as an image.
     void SetImageTest(std::function<bool(const std::wstring&)> test) { m_isImage = std::move(test); }
     bool IsImageFile(const std::wstring& name) const { return m_isImage && m_isImage(name); }
+    // "GenerateHighQualityThumb": scans refine their first thumbnails in a second pass.
+    void SetHighQualityThumbnails(bool on) { m_highQualityThumbs = on; }
+    bool GetHighQualityThumbnails() const { return m_highQualityThumbs; }
     // Whether a file's ".xmp" sidecar replaces its extension (RAW files); the application
     // installs the plug-in manager's test. Without one no file follows the rule.
     void SetRawSidecarTest(std::function<bool(const std::wstring&)> test) { m_isRawSidecar = std::move(test); }
@@ -124,6 +127,7 @@ private:
     std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
     std::atomic<int> m_cacheOnly{0};
     std::function<bool(const std::wstring&)> m_isImage;
+    std::atomic<bool> m_highQualityThumbs{true};
     std::function<bool(const std::wstring&)> m_isRawSidecar;
     std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
     std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first

@@ -1,0 +1,107 @@
+// Turns the requests of the user interface into listings and catalog updates that run
+// on a browser or scanner thread (or on the caller's thread), and reports their
+// progress and results to a window through the task's messages.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "Data/BrowseParams.h"
+#include "Data/BrowseScanTask.h"
+#include "Data/BrowseTaskList.h"
+
+class CDataManager;
+
+// The routines the threads run, by scan kind and browse kind. Each answers its result
+// and tests the task between items; the scan routines report every distinct item once.
+struct BrowseScanRoutines {
+    int32_t (*itemScan)(CScanThreadParam& param) = nullptr;                    // scan kind 0
+    int32_t (*orderedScan)(CScanThreadParam& param, int32_t kind) = nullptr;   // kinds 1 to 3
+    int32_t (*folderBrowse)(CBrowserThreadParam& param) = nullptr;             // browse kind 0
+    int32_t (*folderScan)(CBrowserThreadParam& param) = nullptr;               // browse kind 2
+    int32_t (*query)(CBrowserThreadParam& param) = nullptr;                    // kinds 1 and 3
+    // One item's first thumbnail; answers nonzero when a high-quality pass should refine it.
+    int32_t (*firstThumbnail)(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) = nullptr;
+    void (*highQualityThumbnail)(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) = nullptr;
+};
+
+// The scan routines: the item scan (kind 0) in table order, and the ordered scan (kinds
+// 1 to 3) that follows the list's visible range. Both report every distinct item once.
+int32_t ItemScan(CScanThreadParam& param);
+int32_t OrderedScan(CScanThreadParam& param, int32_t kind);
+
+class CBrowseAndScanManager {
+public:
+    using TaskPtr = std::shared_ptr<CBrowseScanTask>;
+
+    struct MasterListItem {
+        DirEntryRefCountPtr folder;  // empty for a flat result such as a search
+        CDirRefTable items;
+    };
+
+    explicit CBrowseAndScanManager(CDataManager* manager);
+    // Cancels every task and waits for every thread this manager started: their tasks
+    // and records are freed by the threads' own last references, never under them.
+    ~CBrowseAndScanManager();
+    CBrowseAndScanManager(const CBrowseAndScanManager&) = delete;
+    CBrowseAndScanManager& operator=(const CBrowseAndScanManager&) = delete;
+
+    static void SetNotifyCallbacks(const BrowseNotifyCallbacks& callbacks) {
+        CBrowseScanTask::SetNotifyCallbacks(callbacks);
+    }
+    // Null entries restore the built-in routines.
+    static void SetRoutines(const BrowseScanRoutines& routines);
+    static BrowseScanRoutines GetRoutines();
+
+    void CancelAll();
+    bool IsBusy();
+    // 1 once no task is busy; 0 after 100 polls of 20 ms.
+    int32_t CancelAllAndWait();
+
+    void StartItemScan(const CScanParam* param, const BrowseWindow* window, const CDirRefTable* items);
+    void StartScan(const CScanParam* param, const BrowseWindow* window, const CDirRefTable* items,
+                   bool ordered);
+    // Scans with a task that a browse handed over; null when either is null or the task
+    // is no longer listed.
+    CBrowseScanTask* StartScanForTask(const CScanParam* param, const void* taskID);
+    void StartBrowse(const CBrowseParam& param, const BrowseWindow* window);
+    void StartBrowseAndScan(const CBrowseParam& browse, const CScanParam* scan, const BrowseWindow* window);
+
+    // On the caller's thread; stopped only through the quit handle.
+    int32_t ScanItemsNow(const CScanParam* param, const BrowseWindow* window, const CDirRefTable* items,
+                         bool byHandle, bool byIdentifier, CThreadStore::QuitPtr quit);
+    int32_t ScanNow(const CScanParam* param, const BrowseWindow* window, const CDirRefTable* items,
+                    bool byHandle, CThreadStore::QuitPtr quit);
+
+    // The master list: the folders the browser shows with the items listed from them.
+    bool FindListing(const std::wstring& path, CDirRefTable& out, int32_t& flat);
+    void AddToListing(const DirEntryRefCountPtr& item);
+    void RemoveFromListing(const DirEntryRefCountPtr& item);
+    // Replaces (or adds) the entry of `folder`; an empty folder makes a flat entry.
+    void SetListing(const DirEntryRefCountPtr& folder, const CDirRefTable& items);
+    void ClearListing();
+    int32_t GetListingCount();
+
+    CDataManager* GetDataManager() const { return m_manager; }
+    CBrowseTaskList& GetTaskList() { return m_tasks; }
+
+    // The thread procedures; the scanner's also runs synchronously. Each frees its record.
+    static uint32_t ScannerThreadFunc(void* param);
+    static uint32_t BrowserThreadFunc(void* param);
+
+private:
+    TaskPtr MakeTask(int32_t reportMode, const BrowseWindow* window, bool registered);
+    // Creates, names and starts a thread; false when none could be made.
+    bool StartThread(uint32_t (*proc)(void*), void* record, const wchar_t* name);
+    void StartScanThread(std::unique_ptr<CScanThreadParam> record);
+
+    CDataManager* m_manager;
+    std::mutex m_listLock;  // guards the master list and every entry's table
+    std::vector<std::unique_ptr<MasterListItem>> m_master;
+    CBrowseTaskList m_tasks;
+    std::mutex m_threadLock;
+    std::vector<uint32_t> m_threads;  // started here and not yet joined
+};

@@ -1,0 +1,75 @@
+// Decoded pictures of file items (thumbnails and previews), kept in memory so that views
+// need not decode or read the catalog again for an item shown a moment ago. A
+// least-recently-used cache bounded by a share of the machine's memory.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <unordered_map>
+
+#include "Data/DirRefTable.h"
+#include "ImageLib/DIB.h"
+
+class CDataManager;
+
+class CImageCache {
+public:
+    // Reads an item's stored thumbnail for a size; empty when there is none.
+    using Loader = std::function<CDIBPtr(const DirEntryRefCountPtr& item, int32_t width, int32_t height)>;
+
+    // `totalMemory` 0 takes the machine's (SystemMemory); tests pass their own.
+    explicit CImageCache(CDataManager* manager, uint64_t totalMemory = 0);
+    ~CImageCache();
+    CImageCache(const CImageCache&) = delete;
+    CImageCache& operator=(const CImageCache&) = delete;
+
+    // Physical memory, capped by the control group's "memory.max" where one is set.
+    static uint64_t SystemMemory();
+    // The share of memory a cache may use: 2.4 / sqrt(MiB), between 0.07 and 0.32.
+    static double MemoryShare(uint64_t totalMemory);
+
+    double GetBudget() const { return m_budget; }
+    int32_t GetCapacity();
+    int32_t GetCount();
+    void SetLoader(Loader loader);
+
+    // Capacity for pictures of this size (24-bit rows); `empty` also drops every entry.
+    void SetBudget(int32_t width, int32_t height, bool empty);
+    void SetCapacity(int32_t count);
+    void RemoveAll();
+    bool Remove(const DirEntryRefCountPtr& item);
+    // 0 not cached; 2 cached smaller than asked and than the image itself (the size asked
+    // becomes at most the image's); 1 otherwise.
+    int32_t CheckCached(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height);
+    // A hit moves the entry to the newest end. A miss (unless `cachedOnly`) loads the
+    // stored thumbnail and keeps it.
+    bool Lookup(const DirEntryRefCountPtr& item, int32_t width, int32_t height, CDIBPtr& image,
+                bool cachedOnly);
+    // `replace` updates a cached entry; `evict` makes room in a full cache.
+    bool Store(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool replace, bool evict);
+
+private:
+    struct Entry {
+        int32_t key;
+        CDIBPtr image;
+        CDirRefTable items;  // the items that asked for this picture, each once
+    };
+    using List = std::list<Entry>;
+
+    static int32_t KeyOf(const DirEntryRefCountPtr& item);
+    static void AddItem(Entry& entry, const DirEntryRefCountPtr& item);
+    void Touch(List::iterator entry);
+    void RemoveOldest();
+    // Enters a new entry, or reuses the one another thread entered meanwhile. Under the lock.
+    List::iterator Insert(int32_t key, const DirEntryRefCountPtr& item, const CDIBPtr& image);
+
+    CDataManager* m_manager;
+    double m_budget;
+    std::mutex m_lock;  // the map, the list, the capacity and the entries
+    List m_recency;     // oldest first
+    std::unordered_map<int32_t, List::iterator> m_map;
+    int32_t m_capacity;
+    Loader m_loader;
+};

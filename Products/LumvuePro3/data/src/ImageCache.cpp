@@ -1,0 +1,186 @@
+#include "Data/ImageCache.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <string>
+
+#include "Data/DirEntry.h"
+
+uint64_t CImageCache::SystemMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    uint64_t total = pages > 0 && pageSize > 0 ? uint64_t(pages) * uint64_t(pageSize) : 0;
+    std::ifstream limitFile("/sys/fs/cgroup/memory.max");
+    std::string limit;
+    if (limitFile >> limit && limit != "max") {
+        try {
+            const uint64_t cap = std::stoull(limit);
+            if (cap > 0 && (total == 0 || cap < total)) total = cap;
+        } catch (const std::exception&) {
+            // An unreadable limit leaves the physical size.
+        }
+    }
+    return total;
+}
+
+double CImageCache::MemoryShare(uint64_t totalMemory) {
+    const double mebibytes = double(totalMemory) / 1048576.0;
+    if (mebibytes <= 0) return 0.32;
+    return std::clamp(2.4 / std::sqrt(mebibytes), 0.07, 0.32);
+}
+
+CImageCache::CImageCache(CDataManager* manager, uint64_t totalMemory) : m_manager(manager) {
+    const uint64_t total = totalMemory ? totalMemory : SystemMemory();
+    m_budget = MemoryShare(total) * double(total);
+    m_capacity = m_budget < 50'000'000 ? 35933 : m_budget < 65'000'000 ? 50821 : m_budget < 90'000'000 ? 71861 : 143719;
+    m_map.reserve(size_t(m_capacity));
+}
+
+CImageCache::~CImageCache() { RemoveAll(); }
+
+int32_t CImageCache::GetCapacity() {
+    std::lock_guard guard(m_lock);
+    return m_capacity;
+}
+
+int32_t CImageCache::GetCount() {
+    std::lock_guard guard(m_lock);
+    return static_cast<int32_t>(m_recency.size());
+}
+
+void CImageCache::SetLoader(Loader loader) {
+    std::lock_guard guard(m_lock);
+    m_loader = std::move(loader);
+}
+
+void CImageCache::SetBudget(int32_t width, int32_t height, bool empty) {
+    // A zero or negative size would divide by zero: a pixel is the least.
+    const double row = double(((int64_t(std::max(width, 1)) * 3 + 3) / 4) * 4);
+    const double picture = row * double(std::max(height, 1));
+    SetCapacity(static_cast<int32_t>(std::min(m_budget / picture, double(INT32_MAX))));
+    if (empty) RemoveAll();
+}
+
+void CImageCache::SetCapacity(int32_t count) {
+    std::lock_guard guard(m_lock);
+    count = std::max(count, 0);
+    while (int32_t(m_recency.size()) > count) RemoveOldest();
+    m_capacity = count;
+}
+
+void CImageCache::RemoveAll() {
+    List gone;
+    std::lock_guard guard(m_lock);
+    m_map.clear();
+    gone.swap(m_recency);
+}
+
+int32_t CImageCache::KeyOf(const DirEntryRefCountPtr& item) { return item ? item->GetUniqueID() : -1; }
+
+void CImageCache::AddItem(Entry& entry, const DirEntryRefCountPtr& item) {
+    for (int32_t i = 0; i < entry.items.GetCount(); ++i)
+        if (entry.items.GetAt(i).GetPointer() == item.GetPointer()) return;
+    entry.items.Add(item);
+}
+
+void CImageCache::Touch(List::iterator entry) { m_recency.splice(m_recency.end(), m_recency, entry); }
+
+void CImageCache::RemoveOldest() {
+    if (m_recency.empty()) return;
+    m_map.erase(m_recency.front().key);
+    m_recency.pop_front();
+}
+
+CImageCache::List::iterator CImageCache::Insert(int32_t key, const DirEntryRefCountPtr& item, const CDIBPtr& image) {
+    if (const auto found = m_map.find(key); found != m_map.end()) {
+        AddItem(*found->second, item);
+        Touch(found->second);
+        return found->second;
+    }
+    while (!m_recency.empty() && int32_t(m_recency.size()) >= m_capacity) RemoveOldest();
+    m_recency.push_back(Entry{key, image, {}});
+    auto entry = std::prev(m_recency.end());
+    AddItem(*entry, item);
+    m_map.emplace(key, entry);
+    return entry;
+}
+
+bool CImageCache::Remove(const DirEntryRefCountPtr& item) {
+    const int32_t key = KeyOf(item);
+    if (key < 0) return false;
+    std::lock_guard guard(m_lock);
+    const auto found = m_map.find(key);
+    if (found == m_map.end()) return false;
+    m_recency.erase(found->second);
+    m_map.erase(found);
+    return true;
+}
+
+int32_t CImageCache::CheckCached(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height) {
+    const int32_t key = KeyOf(item);
+    if (key < 0) return 0;
+    int32_t cachedWidth = 0, cachedHeight = 0;
+    {
+        std::lock_guard guard(m_lock);
+        const auto found = m_map.find(key);
+        if (found == m_map.end()) return 0;
+        AddItem(*found->second, item);
+        if (!found->second->image.IsNull()) {
+            cachedWidth = found->second->image->GetWidth();
+            cachedHeight = found->second->image->GetHeight();
+        }
+    }
+    int32_t itemWidth = 0, itemHeight = 0;
+    if (!item->IsFolder() && item->GetWidth(itemWidth, 0) && item->GetHeight(itemHeight, 0) &&
+        (cachedWidth != itemWidth || cachedHeight != itemHeight) && cachedWidth < width && cachedHeight < height) {
+        if (width >= itemWidth || height >= itemHeight) {
+            width = itemWidth;
+            height = itemHeight;
+        }
+        return 2;
+    }
+    return 1;
+}
+
+bool CImageCache::Lookup(const DirEntryRefCountPtr& item, int32_t width, int32_t height, CDIBPtr& image,
+                         bool cachedOnly) {
+    const int32_t key = KeyOf(item);
+    if (key < 0) return false;
+    Loader loader;
+    {
+        std::lock_guard guard(m_lock);
+        if (const auto found = m_map.find(key); found != m_map.end()) {
+            AddItem(*found->second, item);
+            image = found->second->image;
+            Touch(found->second);
+            return true;
+        }
+        loader = m_loader;
+    }
+    image = CDIBPtr();
+    if (cachedOnly || !loader) return false;
+    const CDIBPtr loaded = loader(item, width, height);
+    if (loaded.IsNull()) return false;
+    std::lock_guard guard(m_lock);
+    image = m_capacity > 0 ? Insert(key, item, loaded)->image : loaded;
+    return true;
+}
+
+bool CImageCache::Store(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool replace, bool evict) {
+    const int32_t key = KeyOf(item);
+    if (key < 0) return false;
+    std::lock_guard guard(m_lock);
+    if (const auto found = m_map.find(key); found != m_map.end()) {
+        if (!replace || image.IsNull()) return false;
+        AddItem(*found->second, item);
+        found->second->image = image;
+        Touch(found->second);
+        return true;
+    }
+    if (m_capacity <= 0 || (int32_t(m_recency.size()) >= m_capacity && !evict)) return false;
+    Insert(key, item, image);
+    return true;
+}

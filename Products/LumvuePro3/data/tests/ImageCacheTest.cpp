@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
+#include "ImageLib/DIBManager.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint64_t kGiB = 1ull << 30;
+
+class ImageCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CDIBManager::CreateInstance();
+        char templ[] = "/tmp/lumvue-cache-XXXXXX";
+        root = mkdtemp(templ);
+        for (int i = 0; i < 8; ++i) {
+            std::ofstream(root / ("p" + std::to_string(i) + ".jpg")) << "x";
+            items.push_back(dm.GetDirEntry(win::Utf8ToWide((root / ("p" + std::to_string(i) + ".jpg")).string())));
+        }
+    }
+    void TearDown() override {
+        items.clear();
+        fs::remove_all(root);
+        CDIBManager::ReleaseInstance();
+    }
+    static CDIBPtr Picture(int width = 4, int height = 3) { return GetDIBManager()->CreateDIB(width, height, 24); }
+
+    fs::path root;
+    CDataManager dm;
+    std::vector<DirEntryRefCountPtr> items;
+};
+
+TEST(ImageCacheBudget, CapacityFollowsMemoryAndPictureSize) {
+    struct Case {
+        uint64_t memory;
+        double share;
+        int32_t capacity;
+    };
+    for (const Case& c : {Case{kGiB, 0.075, 71861}, Case{4 * kGiB, 0.07, 143719}, Case{64ull << 20, 0.3, 35933}}) {
+        CImageCache cache(nullptr, c.memory);
+        EXPECT_NEAR(CImageCache::MemoryShare(c.memory), c.share, 1e-9) << c.memory;
+        EXPECT_EQ(cache.GetCapacity(), c.capacity) << c.memory;
+    }
+    CImageCache cache(nullptr, kGiB);
+    cache.SetBudget(160, 120, false);
+    EXPECT_EQ(cache.GetCapacity(), 1398);
+    cache.SetBudget(0, 0, false);  // a zero cell counts as one pixel
+    EXPECT_EQ(cache.GetCapacity(), static_cast<int32_t>(std::min(cache.GetBudget() / 4.0, double(INT32_MAX))));
+    EXPECT_GT(CImageCache::SystemMemory(), 0u);
+}
+
+TEST_F(ImageCacheTest, KeepsTheNewestAndHonoursReplaceAndEvict) {
+    CImageCache cache(&dm, kGiB);
+    cache.SetCapacity(3);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(cache.Store(items[size_t(i)], Picture(), false, false));
+    EXPECT_FALSE(cache.Store(items[3], Picture(), false, false));  // full, no eviction
+    CDIBPtr image;
+    EXPECT_TRUE(cache.Lookup(items[0], 4, 3, image, true));  // 0 becomes the newest
+    EXPECT_TRUE(cache.Store(items[3], Picture(), false, true));  // evicts 1, the oldest
+    EXPECT_FALSE(cache.Lookup(items[1], 4, 3, image, true));
+    EXPECT_TRUE(image.IsNull());
+    EXPECT_TRUE(cache.Lookup(items[0], 4, 3, image, true));
+
+    const CDIBPtr bigger = Picture(8, 6);
+    EXPECT_FALSE(cache.Store(items[0], bigger, false, false));
+    EXPECT_TRUE(cache.Store(items[0], bigger, true, false));
+    EXPECT_TRUE(cache.Lookup(items[0], 4, 3, image, true));
+    EXPECT_TRUE(image.IsSameBlock(bigger));
+
+    cache.SetCapacity(1);
+    EXPECT_EQ(cache.GetCount(), 1);
+    EXPECT_TRUE(cache.Lookup(items[0], 4, 3, image, true));  // the newest stayed
+    EXPECT_TRUE(cache.Remove(items[0]));
+    EXPECT_FALSE(cache.Remove(items[0]));
+    EXPECT_FALSE(cache.Store(DirEntryRefCountPtr(), Picture(), true, true));
+}
+
+TEST_F(ImageCacheTest, CheckCachedAnswersByPresence) {
+    CImageCache cache(&dm, kGiB);
+    int32_t width = 160, height = 120;
+    EXPECT_EQ(cache.CheckCached(items[0], width, height), 0);
+    cache.Store(items[0], Picture(), false, false);
+    EXPECT_EQ(cache.CheckCached(items[0], width, height), 1);  // no image size known
+}
+
+std::atomic<int> g_loads{0};
+
+TEST_F(ImageCacheTest, ConcurrentMissesShareOneEntry) {
+    CImageCache cache(&dm, kGiB);
+    cache.SetCapacity(5);
+    cache.SetLoader([](const DirEntryRefCountPtr&, int32_t w, int32_t h) {
+        ++g_loads;
+        return GetDIBManager()->CreateDIB(w, h, 24);
+    });
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int round = 0; round < 200; ++round) {
+                CDIBPtr image;
+                const auto& item = items[size_t((round + t) % 8)];
+                if (!cache.Lookup(item, 4, 3, image, false) || image.IsNull()) ++failures;
+                if (round % 17 == 0) cache.Remove(item);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    EXPECT_EQ(failures, 0);
+    EXPECT_LE(cache.GetCount(), 5);
+    int cached = 0;
+    for (const auto& item : items) {
+        CDIBPtr image;
+        cached += cache.Lookup(item, 4, 3, image, true);
+    }
+    EXPECT_EQ(cached, cache.GetCount());  // map and list agree
+}
+
+}  // namespace

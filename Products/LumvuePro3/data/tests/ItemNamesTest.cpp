@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "Data/DataManager.h"
+#include "Data/ItemNames.h"
+#include "ImageLib/DIBManager.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(MakeUniqueItemPath, CountsOnFromTheName) {
+    char templ[] = "/tmp/lumvue-names-XXXXXX";
+    const fs::path root = mkdtemp(templ);
+    for (const char* name : {"photo.jpg", "photo_2.jpg", "photo_7.jpg", "img123.jpg", "noext"})
+        std::ofstream(root / name) << "x";
+    const std::wstring dir = win::Utf8ToWide(root.string()) + L"/";
+    CDataManager dm;
+    struct Case {
+        const wchar_t* name;
+        wchar_t separator;
+        const wchar_t* expected;
+    };
+    for (const Case& c : {Case{L"photo.jpg", 0, L"photo_3.jpg"}, Case{L"photo.jpg", L'-', L"photo-2.jpg"},
+                          Case{L"photo_7.jpg", 0, L"photo_8.jpg"}, Case{L"img123.jpg", 0, L"img123_2.jpg"},
+                          Case{L"noext", 0, L"noext_2"}, Case{L"free.jpg", 0, L"free.jpg"}}) {
+        std::wstring out;
+        ASSERT_TRUE(MakeUniqueItemPath(dir + c.name, out, c.separator, &dm)) << c.name;
+        EXPECT_EQ(out, dir + c.expected) << c.name;
+    }
+    std::wstring out = L"kept";
+    EXPECT_FALSE(MakeUniqueItemPath(dir + L"photo.jpg", out, 0, nullptr));
+    EXPECT_FALSE(MakeUniqueItemPath(dir + std::wstring(PATH_MAX, L'a'), out, 0, &dm));
+    EXPECT_EQ(out, L"kept");
+    fs::remove_all(root);
+}
+
+TEST(FitImageInBox, ShrinksNeverEnlarges) {
+    CDIBManager::CreateInstance();
+    struct Case {
+        int width, height, boxWidth, boxHeight, box;
+        bool square;
+        int outWidth, outHeight;
+    };
+    for (const Case& c : {Case{3000, 2000, 0, 0, 160, true, 160, 107}, Case{100, 50, 160, 160, 0, false, 100, 50},
+                          Case{10000, 1, 160, 160, 0, false, 160, 1}}) {
+        const CDIBPtr image = GetDIBManager()->CreateDIB(c.width, c.height, 24);
+        CDIBPtr out;
+        ASSERT_TRUE(FitImageInBox(image, c.boxWidth, c.boxHeight, c.box, c.square, out)) << c.width;
+        EXPECT_EQ(out->GetWidth(), c.outWidth) << c.width;
+        EXPECT_EQ(out->GetHeight(), c.outHeight) << c.width;
+    }
+    CDIBPtr out;
+    EXPECT_FALSE(FitImageInBox(CDIBPtr(), 160, 160, 0, false, out));
+    CDIBManager::ReleaseInstance();
+}
+
+}  // namespace
