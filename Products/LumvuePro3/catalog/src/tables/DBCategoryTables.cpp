@@ -207,23 +207,13 @@ int CDBCategoryTable::Walk(int64_t categoryId, std::vector<int64_t>& ids) {
 
 int CDBCategoryTable::GetSubtreeIDs(int64_t categoryId, CDBIDVector& ids) {
     std::vector<int64_t> walk;
-    int result = Walk(categoryId, walk);
-    if (result != CDBS_SUCCESS) ids.RemoveAll();
-    for (int64_t id : walk) ids.Add(id);
-    return result;
+    return recordops::CopyWalk(Walk(categoryId, walk), walk, ids);
 }
 
 int CDBCategoryTable::GetCategoryTree(int64_t categoryId, CDBCategoryTree& tree) {
     std::vector<int64_t> walk;
-    int result = Walk(categoryId, walk);
-    for (size_t i = 0; result == CDBS_SUCCESS && i < walk.size(); ++i) {
-        auto rec = std::make_unique<CDBCategoryRec>();
-        rec->ID = walk[i];
-        result = GetRecord(*rec);
-        if (result == CDBS_SUCCESS && tree.Add(rec->ID, rec.get())) rec.release();
-    }
-    if (result != CDBS_SUCCESS) tree.RemoveAll();
-    return result;
+    const int result = Walk(categoryId, walk);
+    return recordops::ReadWalk<CDBCategoryRec>(result, walk, tree, [&](CDBCategoryRec& rec) { return GetRecord(rec); });
 }
 
 int CDBCategoryTable::IsSubtreeCategorized(int64_t categoryId, int& categorized) {

@@ -240,24 +240,13 @@ int CDBFolderTable::Walk(int64_t folderId, std::vector<int64_t>& ids) {
 
 int CDBFolderTable::GetSubtreeIDs(int64_t folderId, CDBIDVector& ids) {
     std::vector<int64_t> walk;
-    int result = Walk(folderId, walk);
-    ids.RemoveAll();
-    if (result == CDBS_SUCCESS)
-        for (int64_t id : walk) ids.Add(id);
-    return result;
+    return recordops::CopyWalk(Walk(folderId, walk), walk, ids);
 }
 
 int CDBFolderTable::GetFolderTree(int64_t folderId, CDBFolderTree& tree) {
     std::vector<int64_t> walk;
-    int result = Walk(folderId, walk);
-    for (size_t i = 0; result == CDBS_SUCCESS && i < walk.size(); ++i) {
-        auto rec = std::make_unique<CDBFolderRec>();
-        rec->ID = walk[i];
-        result = GetRecord(*rec);
-        if (result == CDBS_SUCCESS && tree.Add(rec->ID, rec.get())) rec.release();
-    }
-    if (result != CDBS_SUCCESS) tree.RemoveAll();
-    return result;
+    const int result = Walk(folderId, walk);
+    return recordops::ReadWalk<CDBFolderRec>(result, walk, tree, [&](CDBFolderRec& rec) { return GetRecord(rec); });
 }
 
 int CDBFolderTable::GetParentFolder(int64_t folderId, CDBFolderRec& parent) {

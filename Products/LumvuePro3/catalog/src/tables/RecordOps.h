@@ -247,6 +247,28 @@ int WalkTree(CDBTableBase& table, int64_t top, Children children, std::vector<in
     return CDBS_SUCCESS;
 }
 
+// The ids a walk found, in walk order; none when the walk failed.
+template <class Ids>
+int CopyWalk(int result, const std::vector<int64_t>& walk, Ids& ids) {
+    ids.RemoveAll();
+    if (result == CDBS_SUCCESS)
+        for (int64_t id : walk) ids.Add(id);
+    return result;
+}
+
+// Reads the record of every id a walk found into `tree`, which owns them; empty on any failure.
+template <class Rec, class Tree, class Read>
+int ReadWalk(int result, const std::vector<int64_t>& walk, Tree& tree, Read read) {
+    for (size_t i = 0; result == CDBS_SUCCESS && i < walk.size(); ++i) {
+        auto rec = std::make_unique<Rec>();
+        rec->ID = walk[i];
+        result = read(*rec);
+        if (result == CDBS_SUCCESS && tree.Add(rec->ID, rec.get())) rec.release();
+    }
+    if (result != CDBS_SUCCESS) tree.RemoveAll();
+    return result;
+}
+
 // The child ids of `parent` on a tag keyed by the parent id, in tag order.
 inline int ChildIDs(CDBTableBase& table, const char* tagName, const char* keyField, int64_t parent,
                     std::vector<int64_t>& ids) {
