@@ -3,7 +3,7 @@
 // with the re-creation of the few that may be lost, closing, the maintenance frames,
 // the version file and the batches with their update notification.
 //
-// Table classes arrive issue by issue: a table whose class does not exist yet has no
+// Table classes arrive one by one: a table whose class does not exist yet has no
 // object, and every order below passes over it.
 #pragma once
 
