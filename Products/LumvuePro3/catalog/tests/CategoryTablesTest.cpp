@@ -2,6 +2,7 @@
 // copies of names, deletions with their joins, loops in the records, pair rules and two
 // programs creating the same category paths.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <set>
 
@@ -216,7 +217,13 @@ TEST_F(CategoryTablesTest, TwoProgramsCreateEachCategoryOnce) {
                                     std::to_wstring(k);
                 int created = 0;
                 int64_t id = 0;
-                int result = categories->FindOrCreateCategoryByPath(path.c_str(), 1, 0, created, id);
+                // The other program may hold the append lock past the engine's tries (a sanitizer
+                // build is slow): a locked answer is tried again, as a caller would.
+                int result = CDBS_LOCKED;
+                for (int tries = 0; tries < 500 && result == CDBS_LOCKED; ++tries) {
+                    if (tries) ::usleep(2000);
+                    result = categories->FindOrCreateCategoryByPath(path.c_str(), 1, 0, created, id);
+                }
                 if (result != CDBS_SUCCESS) {
                     std::fprintf(stderr, "path %d: %d\n", k, result);
                     ::_exit(2);

@@ -2,6 +2,7 @@
 // creation, names that are no names, moves and deletions, loops in the records, two
 // programs creating the same folders, and the files as outside readers see them.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <set>
@@ -349,7 +350,13 @@ TEST_F(FolderTablesTest, TwoProgramsCreateEachFolderOnce) {
                                     std::to_wstring(k) + L"\\";
                 int created = 0;
                 int64_t id = 0;
-                int result = folders->GetOrCreateFolderPath(root, path.c_str(), 1, 0, created, id);
+                // The other program may hold the append lock past the engine's tries (a sanitizer
+                // build is slow): a locked answer is tried again, as a caller would.
+                int result = CDBS_LOCKED;
+                for (int tries = 0; tries < 500 && result == CDBS_LOCKED; ++tries) {
+                    if (tries) ::usleep(2000);
+                    result = folders->GetOrCreateFolderPath(root, path.c_str(), 1, 0, created, id);
+                }
                 if (result != CDBS_SUCCESS) {
                     std::fprintf(stderr, "path %d: %d\n", k, result);
                     ::_exit(2);
