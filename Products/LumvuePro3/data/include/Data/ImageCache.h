@@ -65,7 +65,7 @@ private:
     // Enters a new entry, or reuses the one another thread entered meanwhile. Under the lock.
     List::iterator Insert(int32_t key, const DirEntryRefCountPtr& item, const CDIBPtr& image);
 
-    CDataManager* m_manager;
+    [[maybe_unused]] CDataManager* m_manager;  // the thumbnail loader reads items through it
     double m_budget;
     std::mutex m_lock;  // the map, the list, the capacity and the entries
     List m_recency;     // oldest first
