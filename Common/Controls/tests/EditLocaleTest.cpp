@@ -73,3 +73,33 @@ TEST(EditLocale, CurrencyPlacement) {
     locale.currencyPrecedes = false;
     EXPECT_EQ(locale.CurrencyPlacement(), 1);
 }
+
+// The date edits' order and separators follow the C library's date and time formats.
+TEST(EditLocale, DateOrderAndSeparatorsFollowTheFormats) {
+    const struct {
+        const char* name;
+        wchar_t dateSeparator;
+        bool dayFirst;
+        wchar_t timeSeparator;
+    } rows[] = {
+        {"de_DE.UTF-8", L'.', true, L':'},
+        {"fr_FR.UTF-8", L'/', true, L':'},
+        {"en_US.UTF-8", L'/', false, L':'},
+        {"ja_JP.UTF-8", L'/', false, L':'},  // "%Y年%m月%d日": no single punctuation mark
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto expected = LocaleKeywords(row.name);
+        const EditLocale locale = ReadEditLocale(row.name);
+        EXPECT_EQ(win::WideToUtf8(locale.timeFormat), expected.at("t_fmt"));
+        EXPECT_EQ(locale.DateSeparator(), row.dateSeparator);
+        EXPECT_EQ(locale.DayFirst(), row.dayFirst);
+        EXPECT_EQ(locale.TimeSeparator(), row.timeSeparator);
+    }
+    EditLocale iso;
+    iso.dateFormat = L"%F";
+    EXPECT_EQ(iso.DateSeparator(), L'-');
+    EXPECT_FALSE(iso.DayFirst());
+    iso.timeFormat = L"%H.%M.%S";
+    EXPECT_EQ(iso.TimeSeparator(), L'.');
+}

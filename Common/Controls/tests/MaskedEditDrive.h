@@ -5,7 +5,9 @@
 #pragma once
 
 #include "Controls/edits/AlphanumericBehavior.h"
+#include "Controls/edits/DateTimeBehavior.h"
 #include "Controls/edits/MaskedBehavior.h"
+#include "Controls/edits/MultiMaskedEdit.h"
 #include "Controls/edits/NumericBehavior.h"
 #include "FakeEditHost.h"
 #include "Win/TextCodec.h"
@@ -20,14 +22,16 @@
 inline std::string DriveMaskedEdit(const uint8_t* data, size_t size) {
     if (size < 3)
         return {};
-    static const wchar_t alphabet[] = L"0123456789.,-$/#:() aZ*\b";
+    static const wchar_t alphabet[] = L"0123456789.,-$/#:() aZp*\b";
     const auto pick = [](uint8_t b) { return alphabet[b % (sizeof alphabet / sizeof alphabet[0] - 1)]; };
     const UINT flags = UINT(data[1]) << 8 | data[2];
     FakeEditHost host;
     std::unique_ptr<CAMSEdit> edit;
     // Typing may leave decimals unpadded until the next set text pads them.
     bool filteredAfterTyping = true;
-    switch (data[0] % 4) {
+    // Leave rules and the date and time layout flags.
+    const UINT dateTimeFlags = flags & 0x73FF;
+    switch (data[0] % 8) {
     case 0: edit = std::make_unique<CAMSAlphanumericEdit>(data[1] % 6, L"*:", BOOL(data[2] & 1)); break;
     case 1: edit = std::make_unique<CAMSMaskedEdit>(data[1] & 1 ? L"##/##/####" : L"(###) ###-####"); break;
     case 2: {
@@ -40,7 +44,44 @@ inline std::string DriveMaskedEdit(const uint8_t* data, size_t size) {
         edit = std::move(numeric);
         break;
     }
-    default: edit = std::make_unique<CAMSCurrencyEdit>(); filteredAfterTyping = false; break;
+    case 3: edit = std::make_unique<CAMSCurrencyEdit>(); filteredAfterTyping = false; break;
+    // Dates and times are filtered whole: a half-typed one is not its own filtered text.
+    case 4: {
+        auto date = std::make_unique<CAMSDateEdit>();
+        date->ChangeFlags(dateTimeFlags, 0);
+        if (data[1] & 1)
+            date->SetRange(COleDateTime(2005, 3, 1, 0, 0, 0), COleDateTime(2005, 4, 15, 0, 0, 0));
+        edit = std::move(date);
+        filteredAfterTyping = false;
+        break;
+    }
+    case 5: {
+        auto time = std::make_unique<CAMSTimeEdit>();
+        time->ChangeFlags(dateTimeFlags, 0);
+        if (data[1] & 1)
+            time->SetRange(COleDateTime(1899, 12, 30, 9, 0, 0), COleDateTime(1899, 12, 30, 17, 0, 0));
+        edit = std::move(time);
+        filteredAfterTyping = false;
+        break;
+    }
+    case 6: {
+        auto dateTime = std::make_unique<CAMSDateTimeEdit>();
+        dateTime->ChangeFlags(dateTimeFlags, 0);
+        edit = std::move(dateTime);
+        filteredAfterTyping = false;
+        break;
+    }
+    default: {
+        static const wchar_t* const masks[] = {L"AAAAA", L"$#,###.##", L"(###) ###-####", L"##/##/####",
+                                               L"##:##:##", L"##/##/#### ##:##", L"###-", L"##:##"};
+        auto multi = std::make_unique<CAMSMultiMaskedEdit>();
+        multi->SetMask(masks[data[1] % 8]);
+        if (data[2] & 1)
+            multi->SetMask(masks[(data[2] >> 1) % 8]);
+        edit = std::move(multi);
+        filteredAfterTyping = false;
+        break;
+    }
     }
     edit->Attach(&host);
     // Whether the text has been through the rules since the last cut (or unpadded typing).

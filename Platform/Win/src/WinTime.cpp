@@ -3,9 +3,8 @@
 #include <ctime>
 
 namespace win {
-namespace {
 
-// Days from 1601-01-01 to the given civil date (H. Hinnant's algorithm, shifted).
+// H. Hinnant's algorithm, shifted to 1601.
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
     const int64_t era = (y >= 0 ? y : y - 399) / 400;
@@ -28,6 +27,8 @@ void CivilFromDays(int64_t daysSince1601, int& y, unsigned& m, unsigned& d) {
     m = mp < 10 ? mp + 3 : mp - 9;
     y = int(yy + (m <= 2));
 }
+
+namespace {
 
 constexpr uint64_t kTicksPerMs = 10000;
 constexpr uint64_t kTicksPerDay = 86400ULL * kFileTimeTicksPerSecond;

@@ -94,8 +94,36 @@ UINT CAMSEdit::Behavior::ChangeFlags(UINT add, UINT remove) {
     if (flags == m_flags)
         return 0;
     m_flags = flags;
+    FlagsChanged();
     Refresh();
     return 1;
+}
+
+void CAMSEdit::Behavior::Overwrite(int position, const std::wstring& with) {
+    IEditHost* host = Host();
+    const int length = int(host->Text().size());
+    host->SetSel(position, std::min(position + int(with.size()), length));
+    host->ReplaceSel(with, true);
+}
+
+void CAMSEdit::Behavior::ReplaceField(int position, int length, const std::wstring& with) {
+    IEditHost* host = Host();
+    SelectionKeeper keeper(host);
+    host->SetSel(position, position + length);
+    host->ReplaceSel(with, true);
+}
+
+int LeadingInt(std::wstring_view text) {
+    size_t i = 0;
+    while (i < text.size() && std::iswspace(wint_t(text[i])))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == L'-' || text[i] == L'+'))
+        negative = text[i++] == L'-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9' && value < 1000000000LL; ++i)
+        value = value * 10 + (text[i] - L'0');
+    return int(negative ? -value : value);
 }
 
 SelectionKeeper::SelectionKeeper(IEditHost* host) : m_host(host) { Update(); }

@@ -6,6 +6,8 @@
 #include <locale.h>
 
 #include <cstring>
+#include <cwchar>
+#include <cctype>
 
 namespace {
 
@@ -37,6 +39,50 @@ int Byte(locale_t locale, nl_item item) {
 
 const EditLocale* g_override = nullptr;
 
+// A format with its composite conversions spelled out.
+std::wstring Expand(const std::wstring& format) {
+    std::wstring out;
+    for (size_t i = 0; i < format.size(); ++i) {
+        if (format[i] != L'%' || i + 1 >= format.size()) {
+            out += format[i];
+            continue;
+        }
+        // Flags and widths between '%' and the conversion are kept as they stand.
+        size_t j = i + 1;
+        while (j < format.size() && (format[j] == L'E' || format[j] == L'O' || format[j] == L'-' ||
+                                     format[j] == L'_' || format[j] == L'0' || format[j] == L'^' || format[j] == L'#'))
+            ++j;
+        if (j >= format.size())
+            break;
+        switch (format[j]) {
+        case L'D': out += L"%m/%d/%y"; break;
+        case L'F': out += L"%Y-%m-%d"; break;
+        case L'T': out += L"%H:%M:%S"; break;
+        case L'R': out += L"%H:%M"; break;
+        case L'r': out += L"%I:%M:%S %p"; break;
+        default: out += L'%'; out += format[j]; break;
+        }
+        i = j;
+    }
+    return out;
+}
+
+// The character right after the first of the given conversions, when it is punctuation.
+wchar_t SeparatorAfter(const std::wstring& format, const wchar_t* conversions, wchar_t fallback) {
+    const std::wstring expanded = Expand(format);
+    for (size_t i = 0; i + 2 < expanded.size(); ++i) {
+        if (expanded[i] != L'%')
+            continue;
+        const wchar_t conversion = expanded[i + 1];
+        if (std::wcschr(conversions, conversion)) {
+            const wchar_t next = expanded[i + 2];
+            return next != L'%' && next < 0x80 && std::ispunct(int(next)) ? next : fallback;
+        }
+        ++i;
+    }
+    return fallback;
+}
+
 }  // namespace
 
 EditLocale ReadEditLocale(const char* name) {
@@ -63,7 +109,8 @@ EditLocale ReadEditLocale(const char* name) {
     result.am = Widen(locale, AM_STR);
     result.pm = Widen(locale, PM_STR);
     // A clock without designators or with an hour field of 00-23 is a 24-hour clock.
-    const std::wstring timeFormat = Widen(locale, T_FMT);
+    result.timeFormat = Widen(locale, T_FMT);
+    const std::wstring& timeFormat = result.timeFormat;
     result.clock24 = result.am.empty() || timeFormat.find(L"%H") != std::wstring::npos ||
                      timeFormat.find(L"%T") != std::wstring::npos || timeFormat.find(L"%R") != std::wstring::npos;
     freelocale(locale);
@@ -78,6 +125,25 @@ const EditLocale& UserEditLocale() {
 }
 
 void SetUserEditLocale(const EditLocale* locale) { g_override = locale; }
+
+wchar_t EditLocale::DateSeparator() const { return SeparatorAfter(dateFormat, L"mdeyYbBh", L'/'); }
+
+bool EditLocale::DayFirst() const {
+    const std::wstring expanded = Expand(dateFormat);
+    for (size_t i = 0; i + 1 < expanded.size(); ++i) {
+        if (expanded[i] != L'%')
+            continue;
+        const wchar_t conversion = expanded[i + 1];
+        if (conversion == L'd' || conversion == L'e')
+            return true;
+        if (conversion == L'm' || conversion == L'b' || conversion == L'B' || conversion == L'h')
+            return false;
+        ++i;
+    }
+    return false;
+}
+
+wchar_t EditLocale::TimeSeparator() const { return SeparatorAfter(timeFormat, L"HIkl", L':'); }
 
 wchar_t SingleChar(const std::wstring& value, wchar_t fallback) {
     if (value.size() != 1 || value[0] == L'\u202F')

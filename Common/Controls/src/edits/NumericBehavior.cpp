@@ -217,7 +217,7 @@ void CAMSEdit::NumericBehavior::ReapplySeparators(int previousCount) {
     int start = 0, end = 0;
     host->GetSel(&start, &end);
     m_adjusting = true;
-    const std::wstring filtered = FilterText();
+    const std::wstring filtered = NumericBehavior::FilterText();
     if (filtered != host->Text())
         host->SetText(filtered);
     const int shift = CountSeparators(host->Text()) - previousCount;

@@ -1,5 +1,6 @@
 // Masked edits in real windows: keystrokes from the action simulator, the real clipboard, and the
 // frame colour as drawn on screen.
+#include "Controls/edits/DateTimeBehavior.h"
 #include "Controls/edits/EditLocale.h"
 #include "Controls/edits/MaskedBehavior.h"
 #include "Controls/edits/NumericBehavior.h"
@@ -9,6 +10,7 @@
 
 #include <wx/app.h>
 #include <wx/clipbrd.h>
+#include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
@@ -46,9 +48,11 @@ protected:
         Settle(2);
         SetUserEditLocale(nullptr);
     }
+    // Types at the end of the text (focusing an entry selects all of it).
     void TypeInto(wxTextCtrl* edit, const char* keys) {
         edit->SetFocus();
         Settle();
+        edit->SetInsertionPointEnd();
         wxUIActionSimulator sim;
         sim.Text(keys);
         Settle();
@@ -88,6 +92,34 @@ TEST_F(MaskedEditWindow, TypedKeysGoThroughTheRules) {
     sim.Char(WXK_DELETE);
     Settle();
     EXPECT_EQ(money->GetValue(), "$135.00");
+}
+
+TEST_F(MaskedEditWindow, DatesAndTimesThroughRealKeystrokes) {
+    auto* date = new CAMSEditCtrl<CAMSDateEdit>();
+    ASSERT_TRUE(date->Create(panel, wxID_ANY, {}, wxPoint(10, 10), wxSize(140, -1)));
+    auto* time = new CAMSEditCtrl<CAMSTimeEdit>();
+    ASSERT_TRUE(time->Create(panel, wxID_ANY, {}, wxPoint(10, 60), wxSize(140, -1)));
+    Settle();
+
+    // 1 then 3 (months end at 12); the separator after a lone digit pads it; days follow.
+    TypeInto(date, "13");
+    EXPECT_EQ(date->GetValue(), "1");
+    date->ChangeValue("");
+    TypeInto(date, "5/");
+    EXPECT_EQ(date->GetValue(), "05/");
+    TypeInto(date, "312005");
+    EXPECT_EQ(date->GetValue(), "05/31/2005");
+    date->ChangeValue("02/30/2001");
+    EXPECT_EQ(date->GetValue(), "02/28/2001");
+
+    // The separator is written for the digit, the designator completes the time, and p picks PM.
+    TypeInto(time, "930p");
+    EXPECT_EQ(time->GetValue(), "09:30 PM");
+    wxUIActionSimulator sim;
+    time->SetInsertionPoint(1);
+    sim.Char(WXK_UP);
+    Settle();
+    EXPECT_EQ(time->GetValue(), "10:30 PM");
 }
 
 TEST_F(MaskedEditWindow, PasteThroughTheRealClipboard) {
@@ -150,4 +182,33 @@ TEST_F(MaskedEditWindow, FrameColourBesideAndAwayFromASpinBuddy) {
     EXPECT_EQ(sample(plain, size.x - 1, size.y / 2), expected);
     EXPECT_EQ(sample(buddied, 0, size.y / 2), expected);
     EXPECT_NE(sample(buddied, size.x - 1, size.y / 2), expected);
+}
+
+TEST_F(MaskedEditWindow, AnUncolouredMaskedEditPaintsLikeAPlainOne) {
+    auto* plain = new CVykEdit(panel, wxID_ANY, "12/31/2005", wxPoint(10, 10), wxSize(120, 30));
+    auto* masked = new CAMSEditCtrl<CAMSDateEdit>();
+    ASSERT_TRUE(masked->Create(panel, wxID_ANY, "12/31/2005", wxPoint(10, 60), wxSize(120, 30)));
+    auto* elsewhere = new wxTextCtrl(panel, wxID_ANY, {}, wxPoint(160, 10), wxSize(60, 30));
+    elsewhere->SetFocus();
+    Settle(30);
+
+    wxScreenDC screen;
+    const auto grab = [&](wxWindow* w) {
+        const wxSize size = w->GetSize();
+        wxBitmap bitmap(size);
+        wxMemoryDC memory(bitmap);
+        memory.Blit(0, 0, size.x, size.y, &screen, w->GetScreenPosition().x, w->GetScreenPosition().y);
+        memory.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    const wxImage a = grab(plain), b = grab(masked);
+    ASSERT_EQ(a.GetSize(), b.GetSize());
+    int differing = 0;
+    for (int y = 0; y < a.GetHeight(); ++y)
+        for (int x = 0; x < a.GetWidth(); ++x)
+            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                a.GetBlue(x, y) != b.GetBlue(x, y)) {
+                if (differing++ < 40) printf("%d,%d %d/%d ", x, y, a.GetRed(x, y), b.GetRed(x, y));
+            }
+    EXPECT_EQ(differing, 0);
 }

@@ -47,6 +47,10 @@ int64_t UnixSecondsFromFileTime(const FILETIME& ft);
 FILETIME FileTimeFromSystemClock(std::chrono::system_clock::time_point t);
 std::chrono::system_clock::time_point SystemClockFromFileTime(const FILETIME& ft);
 
+// Days from 1601-01-01 to a proleptic Gregorian date, and back.
+int64_t DaysFromCivil(int64_t year, unsigned month, unsigned day);
+void CivilFromDays(int64_t daysSince1601, int& year, unsigned& month, unsigned& day);
+
 // Day of week (0 = Sunday) of a Gregorian date.
 int DayOfWeek(int year, int month, int day);
 bool IsLeapYear(int year);

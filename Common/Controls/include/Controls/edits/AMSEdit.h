@@ -6,6 +6,7 @@
 #include "Win/WinTypes.h"
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -125,12 +126,27 @@ public:
     virtual bool CanEnterChar(wchar_t ch) { return m_edit->CanEnterChar(ch); }
 
 protected:
+    // For behaviours that share one base with another (the date and time parts of a date-and-time
+    // edit): they set the edit themselves.
+    Behavior() = default;
+    // Called by ChangeFlags between the change and the refresh.
+    virtual void FlagsChanged() {}
+
     IEditHost* Host() const { return m_edit->Host(); }
     std::wstring Text() const { return Host() ? Host()->Text() : std::wstring(); }
+    // Writes over the characters at a position (inserting past the end), as typing in overwrite
+    // mode does; the caret ends after them.
+    void Overwrite(int position, const std::wstring& with);
+    // Replaces characters in place and gives the selection back afterwards.
+    void ReplaceField(int position, int length, const std::wstring& with);
 
-    CAMSEdit* m_edit;
+    CAMSEdit* m_edit = nullptr;
     UINT m_flags = 0;
 };
+
+// The number at the start of a text as the C library's atoi reads it: leading blanks, a sign and
+// digits; 0 when there are none.
+int LeadingInt(std::wstring_view text);
 
 // Keeps a selection while a behaviour rewrites part of the text, and puts it back at the end.
 class SelectionKeeper {

@@ -17,12 +17,20 @@ struct EditLocale {
     std::wstring monGroupSeparator = L",";
     std::string monGrouping = "\3";
     std::wstring dateFormat = L"%m/%d/%Y";  // the C library's d_fmt
+    std::wstring timeFormat = L"%I:%M:%S %p";  // its t_fmt
     bool clock24 = false;
     std::wstring am = L"AM";
     std::wstring pm = L"PM";
 
     // The system's currency placement number: 0 symbol in front, 2 in front with a space, 1 after.
     int CurrencyPlacement() const { return currencyPrecedes ? (currencySpaced ? 2 : 0) : 1; }
+
+    // From the date format: the character between its fields ('/' when that is not a single
+    // punctuation mark) and whether the day comes before the month (a leading year decides nothing).
+    wchar_t DateSeparator() const;
+    bool DayFirst() const;
+    // The character after the hour in the time format (':' when none).
+    wchar_t TimeSeparator() const;
 };
 
 // The locale named (empty: the environment's, as LC_ALL, LC_* and LANG say); the defaults above

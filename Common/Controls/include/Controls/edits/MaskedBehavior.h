@@ -41,12 +41,14 @@ public:
     void HandleChar(wchar_t ch) override;
     void HandleKeyDown(UINT key) override;
 
+protected:
+    std::wstring m_mask;
+
 private:
     const Symbol* SymbolFor(wchar_t maskChar, wchar_t c) const;
     bool IsSymbol(wchar_t maskChar) const;
     void ReplaceAt(int start, int end, int textLength, const std::wstring& with);
 
-    std::wstring m_mask;
     std::vector<Symbol> m_symbols;
 };
 
