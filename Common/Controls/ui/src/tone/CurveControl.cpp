@@ -133,14 +133,16 @@ void CCurveControl::OnPaint(wxPaintEvent&) {
 
 void CCurveControl::Draw(wxDC& dc) {
     const int w = m_state.Width(), h = m_state.Height();
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
-    dc.DrawRectangle(0, 0, w, h);
     const int background = m_state.GetBackground();
-    if (background == 0) {
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    // Black and the colour fields cover the whole area; the button face shows only under others.
+    if (background < 0 || background > 3) {
+        dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE)));
+        dc.DrawRectangle(0, 0, w, h);
+    } else if (background == 0) {
         dc.SetBrush(*wxBLACK_BRUSH);
         dc.DrawRectangle(0, 0, w, h);
-    } else if (background >= 1 && background <= 3 && w > 0 && h > 0) {
+    } else if (w > 0 && h > 0) {
         if (!m_field.IsOk()) {
             wxImage field(w, h, false);
             unsigned char* rgb = field.GetData();
@@ -155,9 +157,11 @@ void CCurveControl::Draw(wxDC& dc) {
         }
         dc.DrawBitmap(m_field, 0, 0);
     }
-    dc.SetPen(wxPen(wxColour(100, 100, 100)));
-    for (int y : m_state.GridY()) dc.DrawLine(0, y, w, y);
-    for (int x : m_state.GridX()) dc.DrawLine(x, 0, x, h);
+    // Grid lines as one-pixel rectangles: the same pixels as lines, without stroking.
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(100, 100, 100)));
+    for (int y : m_state.GridY()) dc.DrawRectangle(0, y, w, 1);
+    for (int x : m_state.GridX()) dc.DrawRectangle(x, 0, 1, h);
 
     const auto polyline = [&](const std::vector<POINT>& points, const wxColour& colour) {
         if (points.size() < 2) return;

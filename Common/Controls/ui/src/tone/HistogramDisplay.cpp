@@ -16,6 +16,14 @@ namespace {
 
 wxRect RectOf(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+// A gradient between equal colours is one plain rectangle, far quicker than the line-by-line fill.
+void FillBackground(wxDC& dc, const wxRect& rect, COLORREF top, COLORREF bottom) {
+    if (top != bottom) return DrawGradientFill(dc, rect, ToneColour(top), ToneColour(bottom), false, false);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(ToneColour(top)));
+    dc.DrawRectangle(rect);
+}
+
 void DrawBaseline(wxDC& dc, const HistogramPicture& p) {
     dc.SetPen(*wxWHITE_PEN);
     dc.DrawLine(p.plot.left, p.base, p.plot.right, p.base);
@@ -114,7 +122,7 @@ void HistogramDisplay::Draw(wxDC& dc, const wxSize& size) const {
     const HistogramPicture p = m_plot.Paint({0, 0, size.x, size.y});
     const wxRect client(0, 0, size.x, size.y);
     const wxRect plot = RectOf(p.plot);
-    DrawGradientFill(dc, client, ToneColour(m_plot.backgroundTop), ToneColour(m_plot.backgroundBottom), false, false);
+    FillBackground(dc, client, m_plot.backgroundTop, m_plot.backgroundBottom);
     if (m_plot.showFrame) {
         dc.SetPen(wxPen(ToneColour(m_plot.lineColor)));
         const wxPoint frame[5] = {{0, 0}, {size.x - 1, 0}, {size.x - 1, size.y - 1}, {0, size.y - 1}, {0, 0}};
@@ -166,8 +174,7 @@ void HistogramDisplay::Draw(wxDC& dc, const wxSize& size) const {
     if (p.text) {
         const std::wstring text = LoadResourceString(nullptr, kNoHistogramText);
         if (text.empty()) {
-            DrawGradientFill(dc, plot, ToneColour(m_plot.backgroundTop), ToneColour(m_plot.backgroundBottom), false,
-                             false);
+            FillBackground(dc, plot, m_plot.backgroundTop, m_plot.backgroundBottom);
         } else {
             dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
             dc.SetTextForeground(ToneColour(m_plot.textColor));
