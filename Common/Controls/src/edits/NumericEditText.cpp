@@ -1,6 +1,6 @@
 #include "Controls/edits/NumericEditText.h"
 
-#include <charconv>
+#include "Controls/edits/NumericBehavior.h"
 
 namespace {
 
@@ -14,30 +14,17 @@ std::wstring ReplaceAll(std::wstring text, const std::wstring& from, const std::
 }  // namespace
 
 std::wstring FormatNumericEditValue(double value, const std::wstring& separator) {
-    char buffer[400];
-    // snprintf's "%f" follows the C locale only when the program has not set another; write
-    // the digits through to_chars, which never looks at the locale.
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
-    std::wstring text(buffer, result.ptr);
-    text = ReplaceAll(text, L".", separator);
+    std::wstring text = ReplaceAll(FormatStandardNumber(value, 6), L".", separator);
     while (!text.empty() && text.back() == L'0') text.pop_back();
     if (separator.size() == 1 && !text.empty() && text.back() == separator[0]) text += L"00";
     return text;
 }
 
 double ParseNumericEditValue(const std::wstring& text, const std::wstring& separator) {
-    const std::wstring dotted = ReplaceAll(text, separator, L".");
-    std::string narrow;
-    for (wchar_t c : dotted) {
-        if (c == L' ' && narrow.empty()) continue;
-        if (c > 127) break;
-        narrow += char(c);
-    }
-    double value = 0;
-    const char* begin = narrow.data();
-    if (!narrow.empty() && narrow[0] == '+') ++begin;
-    std::from_chars(begin, narrow.data() + narrow.size(), value);
-    return value;
+    // Like wcstod: leading blanks are skipped and the number ends at the first other character.
+    std::wstring dotted = ReplaceAll(text, separator, L".");
+    dotted.erase(0, dotted.find_first_not_of(L" \t"));
+    return ParseStandardNumber(dotted);
 }
 
 NumericEditKey ApplyNumericEditKey(const std::wstring& text, wchar_t key, const std::wstring& separator) {
