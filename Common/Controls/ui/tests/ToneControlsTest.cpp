@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowSettle.h"
+
 #include <wx/app.h>
 #include <wx/combobox.h>
 #include <wx/dcmemory.h>
@@ -26,14 +28,6 @@
 #include "ReferenceImage.h"
 
 namespace {
-
-void Settle(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 // Smooth hills, a different one per channel.
 CHistogramSet Hills(double shift) {
