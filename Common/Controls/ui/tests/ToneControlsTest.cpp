@@ -228,6 +228,19 @@ TEST_F(ToneWindows, DraggingTheGreyMarkerTellsItsValue) {
     EXPECT_EQ(firsts[last] & 0xFFFF, 1) << "proportional";
     EXPECT_GT(marker->GetMarker(CHistogramMarkerState::kGrey), 150);
 
+    // A double click names the marker under the pointer, and none away from them.
+    const auto doubleClick = [&](int x, int y) {
+        wxMouseEvent event(wxEVT_LEFT_DCLICK);
+        event.SetEventObject(marker);
+        event.SetPosition(wxPoint(x, y));
+        marker->ProcessWindowEvent(event);
+        EXPECT_EQ(messages.back(), CHistogramMarker::HMN_DBLCLK);
+        return seconds.back();
+    };
+    const int whiteX = marker->ValueToX(255);
+    EXPECT_EQ(doubleClick(whiteX, 5), long(MAKELONG(CHistogramMarkerState::kWhite, 255)));
+    EXPECT_EQ(doubleClick(whiteX - 30, 0), 0);
+
     EXPECT_TRUE(marker->PlaceBelow({10, 40, 310, 180}));
     EXPECT_EQ(marker->GetRect(), wxRect(10, 181, 10 + 310 + 2 * 19 - 10 - 2 - 10, 20));
 }
