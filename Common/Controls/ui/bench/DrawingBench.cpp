@@ -2,6 +2,7 @@
 // buffered DC. Run under xvfb-run.
 #include "ControlsUI/AlphaBitmap.h"
 #include "ControlsUI/MemDC.h"
+#include "BenchToolkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,17 +12,6 @@
 #include <wx/init.h>
 
 namespace {
-
-bool StartToolkit() {
-    static int argc = 1;
-    static wxChar arg0[] = wxT("controls_bench");
-    static wxChar* argv[] = {arg0, nullptr};
-    static const bool started = [] {
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 wxBitmap Icon() {
     std::vector<uint8_t> pixels(16 * 16 * 4);

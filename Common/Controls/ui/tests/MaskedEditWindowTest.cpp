@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "WindowSettle.h"
+
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>
@@ -22,14 +24,6 @@
 #include <thread>
 
 namespace {
-
-void Settle(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 class MaskedEditWindow : public ::testing::Test {
 protected:
