@@ -39,7 +39,8 @@ protected:
     }
     void TearDown() override {
         frame->Destroy();
-        Settle(2);
+        // Gone from the screen before the next test looks at it.
+        Settle(10);
         SetUserEditLocale(nullptr);
     }
     // Types at the end of the text (focusing an entry selects all of it).
@@ -179,9 +180,10 @@ TEST_F(MaskedEditWindow, FrameColourBesideAndAwayFromASpinBuddy) {
 }
 
 TEST_F(MaskedEditWindow, AnUncolouredMaskedEditPaintsLikeAPlainOne) {
-    auto* plain = new CVykEdit(panel, wxID_ANY, "12/31/2005", wxPoint(10, 10), wxSize(120, 30));
+    // A row of its own: the screen is read back, and no earlier test drew there.
+    auto* plain = new CVykEdit(panel, wxID_ANY, "12/31/2005", wxPoint(10, 100), wxSize(120, 30));
     auto* masked = new CAMSEditCtrl<CAMSDateEdit>();
-    ASSERT_TRUE(masked->Create(panel, wxID_ANY, "12/31/2005", wxPoint(10, 60), wxSize(120, 30)));
+    ASSERT_TRUE(masked->Create(panel, wxID_ANY, "12/31/2005", wxPoint(150, 100), wxSize(120, 30)));
     auto* elsewhere = new wxTextCtrl(panel, wxID_ANY, {}, wxPoint(160, 10), wxSize(60, 30));
     elsewhere->SetFocus();
     Settle(30);
@@ -200,9 +202,7 @@ TEST_F(MaskedEditWindow, AnUncolouredMaskedEditPaintsLikeAPlainOne) {
     int differing = 0;
     for (int y = 0; y < a.GetHeight(); ++y)
         for (int x = 0; x < a.GetWidth(); ++x)
-            if (a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
-                a.GetBlue(x, y) != b.GetBlue(x, y)) {
-                if (differing++ < 40) printf("%d,%d %d/%d ", x, y, a.GetRed(x, y), b.GetRed(x, y));
-            }
+            differing += a.GetRed(x, y) != b.GetRed(x, y) || a.GetGreen(x, y) != b.GetGreen(x, y) ||
+                         a.GetBlue(x, y) != b.GetBlue(x, y);
     EXPECT_EQ(differing, 0);
 }
