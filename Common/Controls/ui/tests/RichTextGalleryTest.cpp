@@ -86,3 +86,28 @@ TEST(RichTextDrawer, HoverAndLinksNotifyTheOwner) {
     SetLinkLauncher({});
     owner->Destroy();
 }
+
+#include "Win/CrtRandom.h"
+
+// Every background effect on a 120 x 40 rectangle, noise from a seeded generator.
+TEST(RichTextGallery, EveryFillEffect) {
+    win::CrtSrand(2024);
+    const int columns = 4, cell = 128, rowHeight = 48;
+    wxBitmap target(columns * cell, 4 * rowHeight, 24);
+    {
+        wxMemoryDC dc(target);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        CRichTextDcSurface surface(dc);
+        RichTextStyle style;
+        style.bkColor = RGB(40, 90, 200);
+        style.bgMidColor = RGB(250, 250, 210);
+        style.bgEndColor = RGB(120, 20, 60);
+        for (int code = 0; code <= 15; ++code) {
+            style.bgEffect = code;
+            const int x = (code % columns) * cell + 4, y = (code / columns) * rowHeight + 4;
+            surface.FillBackground(RichRect{x, y, x + 120, y + 40}, style);
+        }
+    }
+    EXPECT_TRUE(MatchesReference(target.ConvertToImage(), "richtext-fill-effects"));
+}

@@ -1,5 +1,10 @@
 #include "ControlsUI/richtext/RichTextDcSurface.h"
 
+#include "Controls/richtext/DrawManager.h"
+
+#include <wx/bitmap.h>
+#include <wx/rawbmp.h>
+
 #include <algorithm>
 
 namespace {
@@ -75,7 +80,31 @@ void CRichTextDcSurface::DrawRule(int x, int y, int width, int thickness, COLORR
 }
 
 void CRichTextDcSurface::FillBackground(const RichRect& rect, const RichTextStyle& style) {
-    FillRect(*m_dc, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, style.bkColor);
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (style.bgEffect <= CPPDrawManager::FillSolid || w <= 0 || h <= 0) {
+        FillRect(*m_dc, rect.left, rect.top, w, h, style.bkColor);
+        return;
+    }
+    // Gradients and palette effects are computed in our own pixels, then drawn as one picture.
+    PixelBuffer pixels(w, h);
+    CPPDrawManager manager;
+    manager.FillEffect(pixels.View(), style.bgEffect, RECT{0, 0, w, h}, style.bkColor, style.bgMidColor,
+                       style.bgEndColor, 5, 0);
+    wxBitmap bitmap(w, h, 24);
+    wxNativePixelData data(bitmap);
+    if (!data)
+        return;
+    wxNativePixelData::Iterator row(data);
+    for (int y = 0; y < h; ++y, row.OffsetY(data, 1)) {
+        wxNativePixelData::Iterator out = row;
+        const uint32_t* in = &pixels.pixels[size_t(y) * size_t(w)];
+        for (int x = 0; x < w; ++x, ++out) {
+            out.Red() = (in[x] >> 16) & 0xFF;
+            out.Green() = (in[x] >> 8) & 0xFF;
+            out.Blue() = in[x] & 0xFF;
+        }
+    }
+    m_dc->DrawBitmap(bitmap, rect.left, rect.top, false);
 }
 
 void CRichTextDcSurface::DrawFrame(const RichRect& rect, COLORREF topLeft, COLORREF bottomRight, int style, int width) {
