@@ -29,7 +29,7 @@ public:
         int result = Obtain(db, &connection);
         if (connection && (result == CDBS_SUCCESS || result == CDBR_SUCCESS)) {
             auto* service = getInterface(connection);
-            result = service ? call(service) : CDBR_NO_HANDLE;
+            result = service ? int(call(service)) : int(CDBR_NO_HANDLE);
         }
         return Finish(connection, result);
     }
