@@ -2,18 +2,28 @@
 
 #include <pthread.h>
 
+#include <cwctype>
+#include <string>
+
 #include "Catalog/requests/Protocols.h"
 #include "Catalog/requests/RequestCodes.h"
 
 const wchar_t* GetAsyncMessageName(int kind) {
-    static const wchar_t* const kNames[] = {
-#define LUMVUE_ASYNC_NAME(name, args) L"CAsyncDatabaseRequestManager::MESSAGE_" #name,
+    // "CAsyncDatabaseRequestManager::MESSAGE_" and the operation's name in capitals.
+    static const std::vector<std::wstring> names = [] {
+        std::vector<std::wstring> list;
+#define LUMVUE_ASYNC_NAME(name, args) list.push_back(L"" #name);
         LUMVUE_CATALOG_ASYNC_OPERATIONS(LUMVUE_ASYNC_NAME)
 #undef LUMVUE_ASYNC_NAME
-    };
+        for (std::wstring& name : list) {
+            for (wchar_t& c : name) c = std::towupper(c);
+            name = L"CAsyncDatabaseRequestManager::MESSAGE_" + name;
+        }
+        return list;
+    }();
     const int index = kind - kFirstAsyncKind;
-    if (index < 0 || index >= int(std::size(kNames))) return L"CAsyncDatabaseRequestManager::UNKNOWN";
-    return kNames[index];
+    if (index < 0 || index >= int(names.size())) return L"CAsyncDatabaseRequestManager::UNKNOWN";
+    return names[index].c_str();
 }
 
 namespace {
