@@ -101,11 +101,31 @@ void CConnectionPool::WakeFirstWaiter(CDBConnection* handed) {
     waiter->Wake.notify_one();
 }
 
-void CConnectionPool::Destroy(CDBConnection* connection, Graveyard& graveyard) {
+CConnectionPool::Graveyard::~Graveyard() {
+    Bury();
+}
+
+void CConnectionPool::Graveyard::Add(std::unique_ptr<CDBConnection> connection, bool counted) {
+    m_dead.push_back(std::move(connection));
+    m_counted += counted;
+}
+
+void CConnectionPool::Graveyard::Bury() {
+    if (m_dead.empty()) return;
+    m_dead.clear();
+    if (m_counted == 0) return;
+    std::lock_guard lock(m_pool.m_lock);
+    m_pool.m_closing -= m_counted;
+    for (; m_counted > 0; --m_counted) m_pool.WakeFirstWaiter(nullptr);
+    m_pool.m_changed.notify_all();
+}
+
+void CConnectionPool::Destroy(CDBConnection* connection, Graveyard& graveyard, bool freesPlace) {
     auto it = m_records.find(connection);
     if (it == m_records.end()) return;
     if (it->second.Use == Usage::kIdle) m_idle.remove(connection);
-    graveyard.push_back(std::move(it->second.Connection));
+    graveyard.Add(std::move(it->second.Connection), freesPlace);
+    m_closing += freesPlace;
     m_records.erase(it);
     m_changed.notify_all();
 }
@@ -122,7 +142,6 @@ void CConnectionPool::HandOn(CDBConnection* connection, Graveyard& graveyard) {
             return;
         }
         Destroy(connection, graveyard);
-        WakeFirstWaiter(nullptr);
         return;
     }
     if (!reusable) {
@@ -169,16 +188,21 @@ int CConnectionPool::Acquire(Lock& lock, Graveyard& graveyard, const std::shared
                 std::vector<CDBConnection*> own;
                 for (CDBConnection* c : m_idle)
                     if (m_records.at(c).Entry == entry) own.push_back(c);
-                for (CDBConnection* c : own) {
-                    Destroy(c, graveyard);
-                    WakeFirstWaiter(nullptr);
-                }
+                for (CDBConnection* c : own) Destroy(c, graveyard);
             }
-            if (int(m_records.size()) + m_opening < m_limit) break;
+            if (int(m_records.size()) + m_opening + m_closing < m_limit) break;
             if (!m_idle.empty()) {
-                Destroy(m_idle.front(), graveyard);
-                continue;
+                // The oldest idle connection of any catalog gives up its place to this caller.
+                Destroy(m_idle.front(), graveyard, false);
+                break;
             }
+        }
+        if (!graveyard.IsEmpty()) {
+            // Places freed here go to the waiters only once closed: close them before waiting.
+            lock.unlock();
+            graveyard.Bury();
+            lock.lock();
+            continue;
         }
         if (!waited && m_waiters.size() >= kWaiterLimit) {
             Undo(*entry, kind);
@@ -192,13 +216,12 @@ int CConnectionPool::Acquire(Lock& lock, Graveyard& graveyard, const std::shared
             return CDBR_SUCCESS;
         }
         Destroy(handed, graveyard);
-        WakeFirstWaiter(nullptr);
     }
 
     // A free place: open a connection outside the lock.
     ++m_opening;
     lock.unlock();
-    graveyard.clear();
+    graveyard.Bury();  // what made room is closed before the new connection opens
     std::unique_ptr<CDBConnection> opened = m_factory ? m_factory() : nullptr;
     int result = CDBR_NO_MEMORY;
     if (opened)
@@ -208,7 +231,7 @@ int CConnectionPool::Acquire(Lock& lock, Graveyard& graveyard, const std::shared
     lock.lock();
     --m_opening;
     if (connected && m_state != State::kRunning) {
-        graveyard.push_back(std::move(opened));
+        graveyard.Add(std::move(opened), false);
         result = CDBR_SHUTTING_DOWN;
     }
     if (!opened) {
@@ -226,7 +249,7 @@ int CConnectionPool::Acquire(Lock& lock, Graveyard& graveyard, const std::shared
 int CConnectionPool::ObtainConnection(const std::wstring& path, CDBConnection** connection, const CPoolHold* bound) {
     if (connection) *connection = nullptr;
     if (!connection) return CDBS_INVALID_ARGUMENT;
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
     std::shared_ptr<CPoolEntry> entry = FindEntry(path);
@@ -254,7 +277,7 @@ int CConnectionPool::ObtainConnection(const std::wstring& path, CDBConnection** 
 
 void CConnectionPool::ReleaseConnection(CDBConnection* connection) {
     if (!connection) return;
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     auto it = m_records.find(connection);
     if (it == m_records.end()) {
@@ -294,7 +317,7 @@ CPoolHold CConnectionPool::MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CD
 int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHold* hold) {
     if (hold) *hold = CPoolHold();
     if (!hold) return CDBS_INVALID_ARGUMENT;
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
     std::shared_ptr<CPoolEntry> entry = FindEntry(path);
@@ -313,7 +336,7 @@ int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHo
 int CConnectionPool::ObtainOptimizationConnection(const std::wstring& path, int flags, CPoolHold* hold) {
     if (hold) *hold = CPoolHold();
     if (!hold) return CDBS_INVALID_ARGUMENT;
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
     std::shared_ptr<CPoolEntry> entry = FindEntry(path);
@@ -356,7 +379,6 @@ int CConnectionPool::EndHold(Lock& lock, Graveyard& graveyard, const CPoolHold& 
     entry.Modes &= ~modeBit;
     if (modeBit == kExclusive) {
         Destroy(connection, graveyard);
-        WakeFirstWaiter(nullptr);
     } else {
         HandOn(connection, graveyard);
     }
@@ -366,21 +388,21 @@ int CConnectionPool::EndHold(Lock& lock, Graveyard& graveyard, const CPoolHold& 
 }
 
 int CConnectionPool::ReleaseExclusiveConnection(const std::wstring& path, const CPoolHold& hold) {
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (hold && hold.Entry != FindEntry(path)) return CDBR_WRONG_MODE;
     return EndHold(lock, graveyard, hold, kExclusive, true);
 }
 
 int CConnectionPool::ReleaseOptimizationConnection(const std::wstring& path, const CPoolHold& hold) {
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (hold && hold.Entry != FindEntry(path)) return CDBR_WRONG_MODE;
     return EndHold(lock, graveyard, hold, kOptimization, true);
 }
 
 int CConnectionPool::ReleaseHold(const CPoolHold& hold) {
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (!hold) return CDBR_NOT_HELD;
     const int bit = (hold.Entry->Modes & kExclusive) ? kExclusive : kOptimization;
@@ -388,23 +410,20 @@ int CConnectionPool::ReleaseHold(const CPoolHold& hold) {
 }
 
 int CConnectionPool::CloseIdleConnections(const std::wstring& path) {
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
     std::shared_ptr<CPoolEntry> entry = FindEntry(path);
     std::vector<CDBConnection*> own;
     for (CDBConnection* c : m_idle)
         if (m_records.at(c).Entry == entry) own.push_back(c);
-    for (CDBConnection* c : own) {
-        Destroy(c, graveyard);
-        WakeFirstWaiter(nullptr);
-    }
+    for (CDBConnection* c : own) Destroy(c, graveyard);
     return CDBR_SUCCESS;
 }
 
 void CConnectionPool::TimeOutLoop(std::stop_token stop, int clockId) {
     while (int ticks = m_clock.WaitTick(clockId, stop)) {
-        Graveyard graveyard;
+        Graveyard graveyard(*this);
         Lock lock(m_lock);
         std::vector<std::shared_ptr<CPoolEntry>> entries;
         for (auto& [path, entry] : m_entries) entries.push_back(entry);
@@ -422,7 +441,7 @@ void CConnectionPool::TimeOutLoop(std::stop_token stop, int clockId) {
 }
 
 void CConnectionPool::Shutdown(std::chrono::milliseconds wait) {
-    Graveyard graveyard;
+    Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) {
         if (m_state == State::kIdle) m_state = State::kStopped;
@@ -437,7 +456,7 @@ void CConnectionPool::Shutdown(std::chrono::milliseconds wait) {
     lock.lock();
 
     auto callsOut = [&] {
-        int out = m_opening;
+        int out = m_opening + m_closing;
         for (auto& [connection, record] : m_records)
             if (record.Use == Usage::kInUse || (record.Use == Usage::kHeld && record.Entry->CallRunning)) ++out;
         return out;
@@ -471,7 +490,7 @@ void CConnectionPool::Shutdown(std::chrono::milliseconds wait) {
 CConnectionPool::Counts CConnectionPool::GetCounts() {
     std::lock_guard lock(m_lock);
     Counts counts;
-    counts.Total = int(m_records.size()) + m_opening;
+    counts.Total = int(m_records.size()) + m_opening + m_closing;
     counts.Idle = int(m_idle.size());
     for (auto& [connection, record] : m_records) {
         if (record.Use != Usage::kIdle) ++counts.InUse;
@@ -492,7 +511,7 @@ std::wstring CConnectionPool::DumpStatistics() {
     std::lock_guard lock(m_lock);
     std::wstring text;
     text += L"hashtable size " + std::to_wstring(m_entries.size()) + L"\r\n";
-    text += L"current total number of connections " + std::to_wstring(m_records.size() + m_opening) + L"\r\n";
+    text += L"current total number of connections " + std::to_wstring(m_records.size() + m_opening + m_closing) + L"\r\n";
     text += L"idle queue size " + std::to_wstring(m_idle.size()) + L"\r\n";
     text += L"idle queue entries: ";
     for (CDBConnection* c : m_idle) text += m_records.at(c).Entry->Path + L", ";

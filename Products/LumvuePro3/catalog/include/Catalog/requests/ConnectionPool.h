@@ -19,7 +19,8 @@
 #include <thread>
 #include <unordered_map>
 
-class CDBConnection;
+#include "Catalog/connection/DBConnection.h"
+
 class CTickClock;
 struct CPoolEntry;
 
@@ -105,7 +106,22 @@ private:
         CDBConnection* Handed = nullptr;
     };
     using Lock = std::unique_lock<std::mutex>;
-    using Graveyard = std::vector<std::unique_ptr<CDBConnection>>;
+    // Connections taken out under the lock are closed after it is released; they count
+    // against the limit until they are closed, and each frees its place for a waiter then.
+    class Graveyard {
+    public:
+        explicit Graveyard(CConnectionPool& pool) : m_pool(pool) {}
+        ~Graveyard();
+        void Add(std::unique_ptr<CDBConnection> connection, bool counted);
+        // Closes them; call without the pool lock.
+        void Bury();
+        bool IsEmpty() const { return m_dead.empty(); }
+
+    private:
+        CConnectionPool& m_pool;
+        std::vector<std::unique_ptr<CDBConnection>> m_dead;
+        int m_counted = 0;
+    };
 
     std::shared_ptr<CPoolEntry> FindEntry(const std::wstring& path);
     int Acquire(Lock& lock, Graveyard& graveyard, const std::shared_ptr<CPoolEntry>& entry, Kind kind,
@@ -115,7 +131,9 @@ private:
     void LeaveUser(CPoolEntry& entry);
     void WakeFirstWaiter(CDBConnection* handed);
     void HandOn(CDBConnection* connection, Graveyard& graveyard);
-    void Destroy(CDBConnection* connection, Graveyard& graveyard);
+    // `freesPlace`: the place goes to the waiters once the connection is closed; without
+    // it the caller takes the place over.
+    void Destroy(CDBConnection* connection, Graveyard& graveyard, bool freesPlace = true);
     CPoolHold MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CDBConnection* connection);
     int EndHold(Lock& lock, Graveyard& graveyard, const CPoolHold& hold, int modeBit, bool waitForCall);
     void TimeOutLoop(std::stop_token stop, int clockId);
@@ -128,7 +146,8 @@ private:
     std::condition_variable m_changed;  // entries' modes, users, holds; connections given back
     State m_state = State::kIdle;
     int m_limit = kDefaultLimit;
-    int m_opening = 0;  // connection slots taken by connects in progress
+    int m_opening = 0;  // places taken by connects in progress
+    int m_closing = 0;  // places of connections still being closed
     std::map<std::wstring, std::shared_ptr<CPoolEntry>> m_entries;
     std::unordered_map<CDBConnection*, Record> m_records;
     std::list<CDBConnection*> m_idle;  // oldest first
