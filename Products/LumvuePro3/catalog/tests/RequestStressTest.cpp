@@ -9,55 +9,18 @@
 
 #include "Catalog/requests/RequestLayer.h"
 #include "FakeConnection.h"
+#include "FakeProtocols.h"
 
 namespace {
 
 using fake::WaitUntil;
-
-// A long operation that streams through a query on the catalog's connection.
-class StreamingProtocols : public CLocalProtocols {
-public:
-    StreamingProtocols(CConnectionPool& pool, CTickClock& clock, CAsyncQueryManager& queries)
-        : CLocalProtocols(pool, clock), m_queries(queries) {}
-
-    void AsyncOptimizeDB(CAssetDatabase* db, CAsyncOptimizeDBArgs& args) override {
-        const DeliveryAtEnd delivery(*this);
-        CDBConnection* connection = nullptr;
-        const int obtained = Obtain(db, &connection);
-        int final = ToRequestCode(obtained);
-        CQueryID id = 0;
-        if (connection && final == CDBR_SUCCESS) {
-            const int steps = args.Options;
-            final = m_queries.StartQuery(&id, connection, CPoolHold(), 1,
-                                         [steps](CDBConnection*, CQueryResultQueue* queue) {
-                                             for (int i = 0; i < steps; ++i)
-                                                 if (!CAsyncQueryManager::PostQueryResult(queue, 0, i)) return 0;
-                                             return steps % 3 == 0 ? 0 : int(CDBR_SUCCESS);
-                                         },
-                                         0);
-            if (final != CDBR_SUCCESS) GiveBack(connection);
-        } else {
-            GiveBack(connection);
-        }
-        if (final == CDBR_SUCCESS) {
-            final = m_queries.Drain(id, [&](int32_t code, int32_t percent, CQueryPayload) {
-                return code == 0 && percent == 2 && (args.Options & 1) ? 1 : 0;  // some callers cancel
-            });
-            if (final == 0) final = CDBR_REFUSED;
-        }
-        args.Callback({final, 0, 0, 100}, L"", CQueryPayload(), 0, 1);
-    }
-
-private:
-    CAsyncQueryManager& m_queries;
-};
 
 TEST(RequestStress, RandomRequestsOnThreeCatalogs) {
     for (int run = 0; run < 3; ++run) {
         fake::World world;
         world.Latency = std::chrono::microseconds(50);
         RequestLayer layer{{fake::Factory(world), 10, std::chrono::milliseconds(0), 8}};
-        StreamingProtocols streaming(layer.Pool(), layer.Clock(), layer.Queries());
+        fake::StreamingProtocols streaming(layer.Pool(), layer.Clock(), layer.Queries());
         ASSERT_EQ(layer.Start(nullptr), 1);
         const std::wstring catalogs[] = {L"/stress/a", L"/stress/b", L"/stress/c"};
         for (const auto& c : catalogs) world.AddCatalog(CConnectionPool::NormalisePath(c));
