@@ -2,6 +2,7 @@
 // reuse across catalogs, exclusive and optimisation holds with their time-out, path keys
 // and shut-down.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <future>

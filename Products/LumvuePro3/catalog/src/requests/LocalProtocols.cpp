@@ -51,7 +51,7 @@ int CLocalProtocols::CreateCatalog(CAssetDatabase* db) {
     int result = Obtain(db, &connection);
     if (!connection) return result;
     if (result == CDBS_PATH_NOT_FOUND)
-        result = ToRequestCode(connection->CreateCatalog(connection->GetDBPath().c_str(), 0, 1));
+        result = ToRequestCode(connection->CreateCatalog(CConnectionPool::NormalisePath(path).c_str(), 0, 1));
     else if (result == CDBS_SUCCESS || result == CDBR_SUCCESS)
         result = CDBR_CATALOG_EXISTS;
     // The next request connects afresh, to the catalog that now exists.
@@ -92,7 +92,7 @@ int CLocalProtocols::DeleteCatalog(CAssetDatabase* db) {
     int result = Obtain(db, &connection);
     if (!connection) return result;
     if (result == CDBS_SUCCESS || result == CDBR_SUCCESS)
-        result = connection->DeleteCatalog(connection->GetDBPath().c_str());
+        result = connection->DeleteCatalog(CConnectionPool::NormalisePath(db->GetPath()).c_str());
     return Finish(connection, result);
 }
 
