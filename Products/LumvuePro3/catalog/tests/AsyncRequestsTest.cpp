@@ -9,6 +9,7 @@
 
 #include "Catalog/requests/RequestLayer.h"
 #include "FakeConnection.h"
+#include "FakeProtocols.h"
 
 namespace {
 
@@ -253,6 +254,32 @@ TEST(AsyncRequestManager, StopEndsQueuedRequestsThroughTheirCallbacks) {
     EXPECT_EQ(refused, 3);
     EXPECT_STREQ(GetAsyncMessageName(106), L"CAsyncDatabaseRequestManager::MESSAGE_ASYNCOPTIMIZEDB");
     EXPECT_STREQ(GetAsyncMessageName(99), L"CAsyncDatabaseRequestManager::UNKNOWN");
+}
+
+TEST(RequestLayerStop, StopsRunningAndQueuedLongRequestsAndGivesEveryConnectionBack) {
+    fake::World world;
+    RequestLayer layer{{fake::Factory(world), 10, std::chrono::milliseconds(0), 8}};
+    fake::StreamingProtocols streaming(layer.Pool(), layer.Clock(), layer.Queries());
+    ASSERT_EQ(layer.Start(nullptr), 1);
+    world.AddCatalog(CConnectionPool::NormalisePath(L"/catalogs/stop"));
+    std::atomic<int> ended{0}, shutDown{0};
+    for (int i = 0; i < 5; ++i) {
+        std::unique_ptr<CAssetDatabase> handle(new CLocalDatabase(streaming, L"/catalogs/stop"));
+        CAsyncOptimizeDBArgs args{[&](const CRequestStatus& status, const std::wstring&, CQueryPayload, int32_t,
+                                      int done) {
+                                      ended += done;
+                                      shutDown += status.Code == CDBR_SHUTTING_DOWN;
+                                      return 0;
+                                  },
+                                  1 << 30};  // streams until stopped
+        ASSERT_EQ(layer.Requests().AsyncOptimizeDB(handle, std::move(args)), CDBR_SUCCESS);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return layer.Queries().GetQueryCount() == 2; }));
+    layer.Stop();
+    EXPECT_EQ(ended, 5);     // every request heard its end exactly once
+    EXPECT_EQ(shutDown, 3);  // the queued ones never ran
+    EXPECT_EQ(layer.Pool().GetCounts().InUse, 0);
+    EXPECT_EQ(world.Live, 0);
 }
 
 }  // namespace

@@ -113,15 +113,23 @@ void CAsyncDatabaseRequestManager::Work(std::stop_token stop) {
     }
 }
 
-void CAsyncDatabaseRequestManager::Stop() {
+void CAsyncDatabaseRequestManager::EndQueued(int code) {
     std::deque<Request> dropped;
+    {
+        std::lock_guard lock(m_lock);
+        if (m_state == State::kRunning) m_state = State::kSuspended;
+        dropped.swap(m_queue);
+    }
+    for (Request& request : dropped) ReportEnded(request.Args, code);
+}
+
+void CAsyncDatabaseRequestManager::Stop() {
+    EndQueued(CDBR_SHUTTING_DOWN);
     {
         std::lock_guard lock(m_lock);
         if (m_state == State::kStopped) return;
         m_state = State::kStopped;
-        dropped.swap(m_queue);
     }
-    for (Request& request : dropped) ReportEnded(request.Args, CDBR_SHUTTING_DOWN);
     for (auto& worker : m_workers) worker.request_stop();
     m_workers.clear();  // joins: the running operations end first
 }

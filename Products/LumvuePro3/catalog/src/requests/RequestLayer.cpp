@@ -45,6 +45,7 @@ void RequestLayer::Stop() {
     if (!m_started) return;
     m_started = false;
     m_requests.SuspendAsyncRequests();
+    m_requests.EndQueuedAsyncRequests();
     m_queries.CancelAll();
     m_requests.StopAsyncRequests();
     m_queries.Stop();

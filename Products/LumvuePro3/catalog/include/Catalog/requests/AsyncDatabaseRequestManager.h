@@ -30,6 +30,8 @@ public:
     int Start();
     // Refuses new requests; queued ones still run.
     void Suspend();
+    // Refuses new requests and ends every queued one with the code through its callback.
+    void EndQueued(int code);
     // Refuses new requests, ends every queued one with 619 through its callback, waits for
     // the running ones and ends the workers.
     void Stop();

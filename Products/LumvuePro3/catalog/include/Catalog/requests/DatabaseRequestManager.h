@@ -20,6 +20,8 @@ public:
     int Initialize(CNotificationHandlers* handlers);
     void SuspendAsyncRequests() { m_async.Suspend(); }
     void StopAsyncRequests() { m_async.Stop(); }
+    // Ends the queued long requests (619 through their callbacks) at exit.
+    void EndQueuedAsyncRequests() { m_async.EndQueued(CDBR_SHUTTING_DOWN); }
     int GetAsyncRequestState() { return m_async.GetState(); }
 
     // A handle on a local catalog, carried by this manager's local protocols.
