@@ -61,15 +61,14 @@ std::shared_ptr<CPoolEntry> CConnectionPool::FindEntry(const std::wstring& path)
     return entry;
 }
 
-std::unique_lock<std::mutex> CConnectionPool::LockCreation(const std::wstring& path) {
+CConnectionPool::CreationLock CConnectionPool::LockCreation(const std::wstring& path) {
     std::shared_ptr<CPoolEntry> entry;
     {
         std::lock_guard lock(m_lock);
         entry = FindEntry(path);
     }
-    // Entries live as long as the pool keeps them or a hold refers to them; an entry is
-    // only dropped at shut-down, when creations have ended.
-    return std::unique_lock(entry->Creation);
+    std::unique_lock creating(entry->Creation);
+    return CreationLock{std::move(entry), std::move(creating)};
 }
 
 void CConnectionPool::LeaveUser(CPoolEntry& entry) {

@@ -66,8 +66,13 @@ public:
     int CloseIdleConnections(const std::wstring& path);
     std::wstring DumpStatistics();
 
-    // Serialises the creation of one catalog: held across obtain, create and release.
-    std::unique_lock<std::mutex> LockCreation(const std::wstring& path);
+    // Serialises the creation of one catalog: held across obtain, create and release. It
+    // keeps its entry alive, so that a shut-down meanwhile never frees a held mutex.
+    struct CreationLock {
+        std::shared_ptr<CPoolEntry> Entry;
+        std::unique_lock<std::mutex> Lock;
+    };
+    CreationLock LockCreation(const std::wstring& path);
 
     // The key of a catalog folder: canonical, symbolic links resolved, with a trailing '/'.
     static std::wstring NormalisePath(const std::wstring& path);

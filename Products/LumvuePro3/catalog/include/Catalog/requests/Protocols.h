@@ -55,7 +55,7 @@ private:
 // request manager. Families of requests add their rows here.
 #define LUMVUE_CATALOG_OPERATIONS(OP)                                                                 \
     OP(CreateCatalog, (), ())                                                                         \
-    OP(LockCatalog, (, CPoolHold * hold), (, hold))                                                   \
+    OP(LockCatalog, (, CPoolHold* hold), (, hold))                                                   \
     OP(BeginOptimization, (, int32_t flags, CPoolHold* hold), (, flags, hold))                        \
     OP(UnlockCatalog, (), ())                                                                         \
     OP(EndOptimization, (), ())                                                                       \
