@@ -11,6 +11,7 @@ int CQueryResultQueue::Enqueue(CQueryResult result) {
         lock.unlock();  // the refused result (and its payload) goes with this frame
         return 0;
     }
+    if (result.Code != 0) m_final = true;
     m_results.push_back(std::move(result));
     m_itemReady.notify_one();
     return 1;
@@ -41,6 +42,11 @@ int CQueryResultQueue::Close() {
     m_itemReady.notify_all();
     m_spaceFree.notify_all();
     return 1;  // the dropped payloads are freed here, outside the lock
+}
+
+bool CQueryResultQueue::HasFinalResult() const {
+    std::lock_guard lock(m_lock);
+    return m_final;
 }
 
 bool CQueryResultQueue::IsOpen() const {

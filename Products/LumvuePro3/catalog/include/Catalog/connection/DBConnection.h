@@ -1,6 +1,9 @@
 // A catalog connection: one open catalog (or one attempt to open one) with one engine
 // context. A thin front that forwards every operation to its core.
 //
+// The pool's own operations (connecting, creating, optimisation, the path) are virtual,
+// so that the request layer can be run against a stand-in connection.
+//
 // Batches and pooled connections. Engine locks belong to each open file, not to the
 // process: a batch that locks the asset tables (flags 1, 2, 4 without 0x100) also blocks
 // the other connections of the same process, whose writes answer 1027 after three lock
@@ -20,18 +23,18 @@ public:
     // The sink of the core's trace lines; nothing here.
     virtual void Trace(const wchar_t* /*source*/, const wchar_t* /*text*/, const wchar_t* /*stamp*/) {}
 
-    int Connect(const wchar_t* folder, int accessMode) { return m_core.Open(folder, accessMode, 1); }
-    int CreateCatalog(const wchar_t* folder, int keepOpen, int overwrite) {
+    virtual int Connect(const wchar_t* folder, int accessMode) { return m_core.Open(folder, accessMode, 1); }
+    virtual int CreateCatalog(const wchar_t* folder, int keepOpen, int overwrite) {
         return m_core.Create(folder, keepOpen, overwrite);
     }
-    int DeleteCatalog(const wchar_t* folder) { return m_core.DeleteCatalog(folder); }
-    int Disconnect() { return m_core.Close(1); }
-    int IsConnected() const { return m_core.IsConnected() ? 1 : 0; }
-    int StartOptimization(int flags) { return m_core.StartOptimization(flags); }
-    int EndOptimization() { return m_core.EndOptimization(); }
-    const std::wstring& GetDBPath() const { return m_core.GetDBPath(); }
-    int IsOptimizing() const { return m_core.IsOptimizing(); }
-    int GetAccessMode() const { return m_core.GetAccessMode(); }
+    virtual int DeleteCatalog(const wchar_t* folder) { return m_core.DeleteCatalog(folder); }
+    virtual int Disconnect() { return m_core.Close(1); }
+    virtual int IsConnected() const { return m_core.IsConnected() ? 1 : 0; }
+    virtual int StartOptimization(int flags) { return m_core.StartOptimization(flags); }
+    virtual int EndOptimization() { return m_core.EndOptimization(); }
+    virtual const std::wstring& GetDBPath() const { return m_core.GetDBPath(); }
+    virtual int IsOptimizing() const { return m_core.IsOptimizing(); }
+    virtual int GetAccessMode() const { return m_core.GetAccessMode(); }
 
     CDBFolderInterface* GetFolderInterface() const { return m_core.GetFolderInterface(); }
     CDBQueryInterface* GetQueryInterface() const { return m_core.GetQueryInterface(); }

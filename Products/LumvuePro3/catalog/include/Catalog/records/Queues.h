@@ -86,6 +86,8 @@ public:
     // Frees every queued result and releases every waiting thread; 0 when already closed.
     int Close();
     bool IsOpen() const;
+    // Whether a final result (a non-zero code) was ever accepted.
+    bool HasFinalResult() const;
 
 private:
     const int32_t m_payloadKind;
@@ -94,6 +96,7 @@ private:
     std::condition_variable m_spaceFree;
     std::deque<CQueryResult> m_results;
     bool m_open = true;
+    bool m_final = false;
 };
 
 // The catalog's pending notifications: added while tables change, handed out merged
