@@ -1,0 +1,125 @@
+#include "Controls/sliders/SliderBitmaps.h"
+
+#include "Controls/ResourceReaders.h"
+
+SliderPicture PictureFromImage(const CDIB& image) {
+    SliderPicture picture;
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    if (width <= 0 || height <= 0 || !image.GetBits())
+        return picture;
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.resize(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t bgr[3] = {};
+            image.GetPixelRGB(x, y, bgr);
+            picture.pixels[size_t(y) * size_t(width) + size_t(x)] = RGB(bgr[2], bgr[1], bgr[0]);
+        }
+    return picture;
+}
+
+void PrepareMask(SliderPicture& picture, COLORREF colour, int x, int y) {
+    if (colour == kSliderKeyPixel)
+        colour = x >= 0 && y >= 0 && x < picture.width && y < picture.height ? picture.At(x, y) : 0;
+    picture.mask.assign(picture.pixels.size(), 0);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        if (picture.pixels[i] == colour) {
+            picture.mask[i] = 1;
+            picture.pixels[i] = 0;
+        }
+}
+
+SliderPicture GreyPicture(const SliderPicture& picture) {
+    SliderPicture grey = picture;
+    for (COLORREF& pixel : grey.pixels) {
+        if (pixel == 0)
+            continue;
+        const auto g = uint8_t(0.587 * GetGValue(pixel) + 0.299 * GetRValue(pixel) + 0.114 * GetBValue(pixel));
+        pixel = RGB(g, g, g);
+    }
+    return grey;
+}
+
+bool CSliderBitmaps::Load(UINT id, const BitmapSliderStyle* style, SliderPicture& out, bool& frame,
+                          bool& frameClosed) {
+    ++m_loads;
+    CDIBPtr image;
+    if (style && style->nKind != 0) {
+        StyledBitmap styled;
+        if (!LoadStyledBitmap(m_module, id, *style, styled))
+            return false;
+        image = styled.image;
+        frame = frame || styled.frame;
+        frameClosed = frameClosed || styled.frameClosed;
+    } else {
+        image = LoadBitmapResource(m_module, id);
+    }
+    if (image.IsNull())
+        return false;
+    out = PictureFromImage(*image);
+    return !out.IsNull();
+}
+
+bool CSliderBitmaps::SetChannelBitmaps(UINT channelId, UINT activeId, bool transparent, COLORREF colour, int x,
+                                       int y, const BitmapSliderStyle* style, bool& frame, bool& frameClosed) {
+    if (channelId == 0) {
+        m_channelLoaded = false;
+        m_channel = {};
+        m_activeChannel = {};
+        return true;
+    }
+    // Flags of a failed load are not kept.
+    bool newFrame = frame, newClosed = frameClosed;
+    SliderPicture channel, active;
+    if (!Load(channelId, style, channel, newFrame, newClosed))
+        return false;
+    if (transparent)
+        PrepareMask(channel, colour, x, y);
+    if (activeId != 0) {
+        if (activeId == channelId) {
+            active = channel;
+        } else {
+            if (!Load(activeId, style, active, newFrame, newClosed))
+                return false;
+            if (transparent)
+                PrepareMask(active, colour, x, y);
+        }
+    }
+    m_channel = std::move(channel);
+    m_activeChannel = std::move(active);
+    m_channelActive = activeId != 0;
+    m_transparentChannel = transparent;
+    m_channelLoaded = true;
+    frame = newFrame;
+    frameClosed = newClosed;
+    return true;
+}
+
+bool CSliderBitmaps::SetThumbBitmaps(UINT thumbId, UINT activeId, bool transparent, COLORREF colour, int x, int y) {
+    if (thumbId == 0) {
+        m_thumbLoaded = false;
+        m_thumb = {};
+        m_activeThumb = {};
+        return true;
+    }
+    bool unusedFrame = false, unusedClosed = false;
+    SliderPicture thumb, active;
+    if (!Load(thumbId, nullptr, thumb, unusedFrame, unusedClosed))
+        return false;
+    if (transparent)
+        PrepareMask(thumb, colour, x, y);
+    if (activeId != 0) {
+        if (!Load(activeId, nullptr, active, unusedFrame, unusedClosed))
+            return false;
+        if (transparent)
+            PrepareMask(active, colour, x, y);
+    }
+    m_thumb = std::move(thumb);
+    m_activeThumb = std::move(active);
+    m_thumbActive = activeId != 0;
+    m_transparentThumb = transparent;
+    m_thumbLoaded = true;
+    return true;
+}
