@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
-// Scroll codes the track sends its parent with its position.
+// The track tells its parent of a scroll with this message: first the code, second the position.
+constexpr int kZoomScrollMessage = 0x0114;
+// Scroll codes the track sends.
 constexpr int kZoomThumbTrack = 5;
 constexpr int kZoomEndScroll = 8;
 constexpr int kZoomNoDefault = -9999;
