@@ -11,12 +11,30 @@ SliderPicture PictureFromImage(const CDIB& image) {
     picture.width = width;
     picture.height = height;
     picture.pixels.resize(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y)
+    const int bits = image.GetBitCount();
+    if (bits == 32)
+        picture.alpha.resize(picture.pixels.size());
+    bool usesAlpha = false;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = image.GetScanLine(image.MemoryRowOf(y));
         for (int x = 0; x < width; ++x) {
+            const size_t i = size_t(y) * size_t(width) + size_t(x);
             uint8_t bgr[3] = {};
-            image.GetPixelRGB(x, y, bgr);
-            picture.pixels[size_t(y) * size_t(width) + size_t(x)] = RGB(bgr[2], bgr[1], bgr[0]);
+            if (bits == 24 || bits == 32) {
+                const uint8_t* p = row + size_t(x) * size_t(bits / 8);
+                bgr[0] = p[0], bgr[1] = p[1], bgr[2] = p[2];
+                if (bits == 32) {
+                    picture.alpha[i] = p[3];
+                    usesAlpha = usesAlpha || p[3] != 0;
+                }
+            } else {
+                image.GetPixelRGB(x, y, bgr);
+            }
+            picture.pixels[i] = RGB(bgr[2], bgr[1], bgr[0]);
         }
+    }
+    if (!usesAlpha)  // an unused alpha byte (all 0) means opaque
+        picture.alpha.clear();
     return picture;
 }
 

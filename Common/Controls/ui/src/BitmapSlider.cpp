@@ -12,7 +12,7 @@ wxBitmap SliderPictureBitmap(const SliderPicture& picture) {
     if (picture.IsNull())
         return {};
     wxImage image(picture.width, picture.height, false);
-    const bool masked = !picture.mask.empty();
+    const bool masked = !picture.mask.empty() || !picture.alpha.empty();
     if (masked)
         image.InitAlpha();
     unsigned char* rgb = image.GetData();
@@ -23,7 +23,7 @@ wxBitmap SliderPictureBitmap(const SliderPicture& picture) {
         rgb[3 * i + 1] = GetGValue(c);
         rgb[3 * i + 2] = GetBValue(c);
         if (alpha)
-            alpha[i] = picture.mask[i] ? 0 : 255;
+            alpha[i] = !picture.mask.empty() && picture.mask[i] ? 0 : picture.alpha.empty() ? 255 : picture.alpha[i];
     }
     return wxBitmap(image);
 }
@@ -127,8 +127,9 @@ void CBitmapSlider::Draw(wxDC& target) {
     const bool transparent = m_bitmaps.TransparentChannel();
     CMemDC2 mem(target, &client, transparent);
     wxDC& dc = *mem;
-    // What shows through a transparent channel, or around a missing one.
-    if ((transparent || !m_bitmaps.ChannelLoaded()) && !mem.Copied())
+    // What shows through a transparent channel, through the see-through pixels of a 32-bit
+    // one, or around a missing one.
+    if (!mem.Copied())
         PaintParentBackground(this, dc, client);
 
     const int width = m_core.Width(), height = m_core.Height();

@@ -15,12 +15,14 @@
 constexpr COLORREF kSliderKeyPixel = 0xFF000000;
 
 // A picture as the slider draws it: top-down COLORREF pixels and, when transparent, a mask with
-// 1 where the source had the key colour.
+// 1 where the source had the key colour. A 32-bit picture whose alpha bytes are used keeps them
+// (straight alpha), so that it is drawn over what lies behind the slider.
 struct SliderPicture {
     int width = 0;
     int height = 0;
     std::vector<COLORREF> pixels;
     std::vector<uint8_t> mask;
+    std::vector<uint8_t> alpha;
 
     bool IsNull() const { return width <= 0 || height <= 0; }
     COLORREF At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }

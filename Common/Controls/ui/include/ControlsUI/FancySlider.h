@@ -76,6 +76,8 @@ public:
     void SetStep(int step, bool logarithmic, bool apply);
     void ResetToDefault();
     wxSize CalcSize() const;
+    // The children and the bitmap slider's look follow.
+    bool Enable(bool enable = true) override;
 
     void SetNotify(bool notify) { m_core.SetNotify(notify); }
     void SetResetOnRightClick(bool reset) { m_resetOnRightClick = reset; }
@@ -104,8 +106,6 @@ private:
     void OnRightDown(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
-    void EnableChildren(bool enable);
-    bool Enable(bool enable = true) override;
 
     const ResourceModule* m_module;
     CFancySliderCore m_core;
