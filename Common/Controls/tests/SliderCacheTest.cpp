@@ -31,6 +31,12 @@ const fs::path kCacheHome = [] {
     setenv("XDG_CACHE_HOME", home.c_str(), 1);
     return home;
 }();
+struct RemoveCacheHome {
+    ~RemoveCacheHome() {
+        std::error_code error;
+        fs::remove_all(kCacheHome, error);
+    }
+} removeCacheHome;
 
 int g_borderRuns = 0;
 

@@ -59,9 +59,10 @@ std::vector<std::wstring> ZoomListEntries(int min, int max) {
         }
     const std::pair<const wchar_t*, const wchar_t*> inserts[] = {
         {L"33%", L"30%"}, {L"25%", L"20%"}, {L"400%", L"300%"}, {L"66%", L"50%"}};
-    for (const auto& [entry, anchor] : inserts) {
+    for (const auto& insert : inserts) {
+        const std::wstring anchor = insert.second;
         auto at = std::find_if(entries.begin(), entries.end(), [&](const std::wstring& e) { return SameText(e, anchor); });
-        entries.insert(at == entries.end() ? entries.begin() : at + 1, entry);
+        entries.insert(at == entries.end() ? entries.begin() : at + 1, insert.first);
     }
     return entries;
 }
