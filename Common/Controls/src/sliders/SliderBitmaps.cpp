@@ -80,24 +80,24 @@ bool CSliderBitmaps::Load(UINT id, const BitmapSliderStyle* style, SliderPicture
     return !out.IsNull();
 }
 
-bool CSliderBitmaps::SetChannelBitmaps(UINT channelId, UINT activeId, bool transparent, COLORREF colour, int x,
-                                       int y, const BitmapSliderStyle* style, bool& frame, bool& frameClosed) {
-    if (channelId == 0) {
-        m_channelLoaded = false;
-        m_channel = {};
-        m_activeChannel = {};
+bool CSliderBitmaps::LoadPair(Pair& pair, UINT id, UINT activeId, bool transparent, COLORREF colour, int x, int y,
+                              const BitmapSliderStyle* style, bool copyEqual, bool& frame, bool& frameClosed) {
+    if (id == 0) {
+        pair.loaded = false;
+        pair.picture = {};
+        pair.active = {};
         return true;
     }
     // Flags of a failed load are not kept.
     bool newFrame = frame, newClosed = frameClosed;
-    SliderPicture channel, active;
-    if (!Load(channelId, style, channel, newFrame, newClosed))
+    SliderPicture picture, active;
+    if (!Load(id, style, picture, newFrame, newClosed))
         return false;
     if (transparent)
-        PrepareMask(channel, colour, x, y);
+        PrepareMask(picture, colour, x, y);
     if (activeId != 0) {
-        if (activeId == channelId) {
-            active = channel;
+        if (copyEqual && activeId == id) {
+            active = picture;
         } else {
             if (!Load(activeId, style, active, newFrame, newClosed))
                 return false;
@@ -105,39 +105,22 @@ bool CSliderBitmaps::SetChannelBitmaps(UINT channelId, UINT activeId, bool trans
                 PrepareMask(active, colour, x, y);
         }
     }
-    m_channel = std::move(channel);
-    m_activeChannel = std::move(active);
-    m_channelActive = activeId != 0;
-    m_transparentChannel = transparent;
-    m_channelLoaded = true;
+    pair.picture = std::move(picture);
+    pair.active = std::move(active);
+    pair.hasActive = activeId != 0;
+    pair.transparent = transparent;
+    pair.loaded = true;
     frame = newFrame;
     frameClosed = newClosed;
     return true;
 }
 
+bool CSliderBitmaps::SetChannelBitmaps(UINT channelId, UINT activeId, bool transparent, COLORREF colour, int x,
+                                       int y, const BitmapSliderStyle* style, bool& frame, bool& frameClosed) {
+    return LoadPair(m_channel, channelId, activeId, transparent, colour, x, y, style, true, frame, frameClosed);
+}
+
 bool CSliderBitmaps::SetThumbBitmaps(UINT thumbId, UINT activeId, bool transparent, COLORREF colour, int x, int y) {
-    if (thumbId == 0) {
-        m_thumbLoaded = false;
-        m_thumb = {};
-        m_activeThumb = {};
-        return true;
-    }
     bool unusedFrame = false, unusedClosed = false;
-    SliderPicture thumb, active;
-    if (!Load(thumbId, nullptr, thumb, unusedFrame, unusedClosed))
-        return false;
-    if (transparent)
-        PrepareMask(thumb, colour, x, y);
-    if (activeId != 0) {
-        if (!Load(activeId, nullptr, active, unusedFrame, unusedClosed))
-            return false;
-        if (transparent)
-            PrepareMask(active, colour, x, y);
-    }
-    m_thumb = std::move(thumb);
-    m_activeThumb = std::move(active);
-    m_thumbActive = activeId != 0;
-    m_transparentThumb = transparent;
-    m_thumbLoaded = true;
-    return true;
+    return LoadPair(m_thumb, thumbId, activeId, transparent, colour, x, y, nullptr, false, unusedFrame, unusedClosed);
 }

@@ -5,23 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchToolkit.h"
+
 #include <vector>
 #include <wx/app.h>
 #include <wx/dcbuffer.h>
 #include <wx/init.h>
 
 namespace {
-
-bool StartToolkit() {
-    static int argc = 1;
-    static wxChar arg0[] = wxT("controls_bench");
-    static wxChar* argv[] = {arg0, nullptr};
-    static const bool started = [] {
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 wxBitmap Icon() {
     std::vector<uint8_t> pixels(16 * 16 * 4);

@@ -4,25 +4,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchToolkit.h"
+
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/slider.h>
 
 namespace {
-
-bool StartToolkit() {
-    static int argc = 1;
-    static wxChar arg0[] = wxT("sliders_bench");
-    static wxChar* argv[] = {arg0, nullptr};
-    static const bool started = [] {
-        if (wxTheApp)
-            return true;
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 const ResourceModule& Bundle() {
     static const ResourceModule module = [] {

@@ -71,29 +71,33 @@ public:
                            const BitmapSliderStyle* style, bool& frame, bool& frameClosed);
     bool SetThumbBitmaps(UINT thumbId, UINT activeId, bool transparent, COLORREF colour, int x, int y);
 
-    bool ChannelLoaded() const { return m_channelLoaded; }
-    bool ThumbLoaded() const { return m_thumbLoaded; }
-    bool ChannelActive() const { return m_channelActive; }
-    bool ThumbActive() const { return m_thumbActive; }
-    bool TransparentChannel() const { return m_transparentChannel; }
-    bool TransparentThumb() const { return m_transparentThumb; }
-    const SliderPicture& Channel() const { return m_channel; }
-    const SliderPicture& ActiveChannel() const { return m_activeChannel; }
-    const SliderPicture& Thumb() const { return m_thumb; }
-    const SliderPicture& ActiveThumb() const { return m_activeThumb; }
+    bool ChannelLoaded() const { return m_channel.loaded; }
+    bool ThumbLoaded() const { return m_thumb.loaded; }
+    bool ChannelActive() const { return m_channel.hasActive; }
+    bool ThumbActive() const { return m_thumb.hasActive; }
+    bool TransparentChannel() const { return m_channel.transparent; }
+    bool TransparentThumb() const { return m_thumb.transparent; }
+    const SliderPicture& Channel() const { return m_channel.picture; }
+    const SliderPicture& ActiveChannel() const { return m_channel.active; }
+    const SliderPicture& Thumb() const { return m_thumb.picture; }
+    const SliderPicture& ActiveThumb() const { return m_thumb.active; }
     // Resource and style loads so far (an active channel equal to the channel is copied instead).
     int Loads() const { return m_loads; }
 
 private:
+    // A picture with its active form.
+    struct Pair {
+        SliderPicture picture, active;
+        bool loaded = false;
+        bool hasActive = false;
+        bool transparent = false;
+    };
     bool Load(UINT id, const BitmapSliderStyle* style, SliderPicture& out, bool& frame, bool& frameClosed);
+    // With `copyEqual`, an active id equal to `id` copies the prepared picture.
+    bool LoadPair(Pair& pair, UINT id, UINT activeId, bool transparent, COLORREF colour, int x, int y,
+                  const BitmapSliderStyle* style, bool copyEqual, bool& frame, bool& frameClosed);
 
     const ResourceModule* m_module;
-    SliderPicture m_channel, m_activeChannel, m_thumb, m_activeThumb;
-    bool m_channelLoaded = false;
-    bool m_thumbLoaded = false;
-    bool m_channelActive = false;
-    bool m_thumbActive = false;
-    bool m_transparentChannel = false;
-    bool m_transparentThumb = false;
+    Pair m_channel, m_thumb;
     int m_loads = 0;
 };

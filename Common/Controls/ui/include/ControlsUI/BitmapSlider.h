@@ -30,6 +30,8 @@ public:
     // Disabling ends a drag.
     void SetEnabled(bool enabled);
     bool IsSliderEnabled() const { return m_enabled; }
+    // A disabled slider takes no focus, not even from a click.
+    bool AcceptsFocus() const override { return m_enabled && wxWindow::AcceptsFocus(); }
     void SetFocusRectDrawing(bool draw, bool redraw);
     void SetStepAndScale(int step, bool logarithmic) { m_core.SetStepAndScale(step, logarithmic); }
     void SetValueDivisor(int divisor) { m_core.SetValueDivisor(divisor); }
