@@ -99,7 +99,7 @@ TEST(Artwork, BitmapsEqualTheToolkitsReader) {
                 }
             ++compared;
         }
-    EXPECT_EQ(compared, 14);
+    EXPECT_GE(compared, 14);  // the folders hold at least the first set; later artwork adds to them
 }
 
 TEST(Artwork, IconOnABackground) {
