@@ -12,6 +12,7 @@
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include <chrono>
@@ -289,6 +290,14 @@ TEST_F(Sliders, ZoomButtonsAccelerateAndTheListFollows) {
     Settle(3);
     EXPECT_EQ(zoom->GetPos(), 300);
     EXPECT_EQ(zoomChanges, 1);
+    // The focus in the list is the composite's.
+    zoom->GetList()->SetFocus();
+    Settle(3);
+    EXPECT_TRUE(zoom->HasFocus());
+    auto* other = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(300, 200));
+    other->SetFocus();
+    Settle(3);
+    EXPECT_FALSE(zoom->HasFocus());
 }
 
 TEST_F(Sliders, ZoomTrackPressAndReleaseWithoutMovement) {
