@@ -59,8 +59,8 @@ void CFancySpinButtonCtrl::Step(bool up, int amount) {
 
 void CFancySpinButtonCtrl::Draw(wxDC& dc) {
     const wxSize size = GetClientSize();
-    FillRect(dc, wxRect(size), ColourOf(kDarkEditBackground));
-    dc.SetPen(*wxBLACK_PEN);
+    FillRect(dc, wxRect(size), ColourOf(m_face));
+    dc.SetPen(IsEnabled() ? *wxBLACK_PEN : wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)));
     const int cx = size.x / 2, cy = size.y / 2;
     dc.DrawLine(cx, cy - 5, cx - 3, cy - 2);
     dc.DrawLine(cx, cy - 5, cx + 3, cy - 2);
@@ -160,13 +160,13 @@ bool CFancySlider::Create(int styleType, const BitmapSliderStyle* channelStyle) 
         m_edit->Bind(wxEVT_TEXT, &CFancySlider::OnEditText, this);
         if (m_style.hasSpin) {
             const wxRect spinPlace = RectOf(layout.spin);
-            if (Dark()) {
-                auto* spin = new CFancySpinButtonCtrl;
-                spin->Create(this, kSpinId, spinPlace.GetPosition(), spinPlace.GetSize());
-                m_spin = spin;
-            } else {
-                m_spin = new wxSpinButton(this, kSpinId, spinPlace.GetPosition(), spinPlace.GetSize(), wxSP_VERTICAL);
+            auto* spin = new CFancySpinButtonCtrl;
+            spin->Create(this, kSpinId, spinPlace.GetPosition(), spinPlace.GetSize());
+            if (!Dark()) {
+                const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+                spin->SetFace(RGB(face.Red(), face.Green(), face.Blue()));
             }
+            m_spin = spin;
             m_spin->SetRange(m_core.SliderMin(), m_core.SliderMax());
             m_spin->Bind(wxEVT_SPIN_UP, &CFancySlider::OnSpin, this);
             m_spin->Bind(wxEVT_SPIN_DOWN, &CFancySlider::OnSpin, this);
@@ -349,7 +349,7 @@ void CFancySlider::OnSliderMoved(CControlEvent& event) {
 }
 
 void CFancySlider::OnSpin(wxSpinEvent& event) {
-    // The toolkit's button moves by one; ours by its own repeat step. Either way at least the step.
+    // The spin moves by its own repeat step, at least the slider's step.
     const int delta = event.GetPosition() - m_spin->GetValue();
     const int step = std::max(std::abs(delta), m_core.Step() > 1 ? m_core.Step() : 1);
     event.Veto();

@@ -86,7 +86,7 @@ protected:
     }
 };
 
-// The painted parts of a fancy slider (the toolkit's edit and spin are not drawn) at `at`.
+// The painted parts of a fancy slider (the toolkit's edit is not drawn) at `at`.
 void DrawFancy(CFancySlider* slider, wxDC& dc, wxPoint at) {
     dc.SetDeviceOrigin(at.x, at.y);
     slider->DrawBackground(dc);

@@ -14,8 +14,10 @@
 #include <wx/spinbutt.h>
 #include <wx/timer.h>
 
-// The dark looks' spin button, since the toolkit's cannot be painted: a grey face with two
-// chevrons. A press steps once, and holding it repeats with growing steps.
+// The parameter slider's spin button: a face with two chevrons, grey (0xC2C2C2) in the dark looks.
+// The toolkit's spin button cannot be painted, and on GTK 3 it is a side-by-side pair of at least
+// 71 × 34 pixels that breaks at the 15 × 26 the slider gives it, so every look uses this one. A
+// press steps once, and holding it repeats with growing steps.
 class CFancySpinButtonCtrl : public wxSpinButtonBase {
 public:
     CFancySpinButtonCtrl() = default;
@@ -24,6 +26,7 @@ public:
     int GetValue() const override { return m_value; }
     void SetValue(int value) override { m_value = std::max(std::min(value, m_max), m_min); }
     void SetIncrement(int step) override { m_step = std::max(1, step); }
+    void SetFace(COLORREF face) { m_face = face, Refresh(); }
     int GetIncrement() const override { return m_step; }
 
     // One step up or down as a press gives it; the repeat timer calls it again while held.
@@ -41,6 +44,7 @@ private:
 
     int m_value = 0;
     int m_step = 1;
+    COLORREF m_face = kDarkEditBackground;
     int m_ticks = 0;
     bool m_up = false;
     wxTimer m_repeat{this};
