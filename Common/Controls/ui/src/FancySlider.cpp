@@ -407,7 +407,6 @@ void CFancySlider::OnRightDown(wxMouseEvent& event) {
         event.Skip();
         return;
     }
-    m_rightPressed = true;
     ResetToDefault();
 }
 
@@ -421,10 +420,9 @@ void CFancySlider::OnContextMenu(wxContextMenuEvent& event) {
         event.Skip();
         return;
     }
-    // A click has reset already; a menu key alone resets here.
-    if (!m_rightPressed)
+    // A click has reset at its press already; the menu key (no position) resets here.
+    if (event.GetPosition() == wxDefaultPosition)
         ResetToDefault();
-    m_rightPressed = false;
 }
 
 bool CFancySlider::Enable(bool enable) {

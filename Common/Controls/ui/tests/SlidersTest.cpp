@@ -197,6 +197,13 @@ TEST_F(Sliders, RightClickResetsOnceOrLeavesTheMenu) {
     Settle();
     EXPECT_EQ(slider->GetValue(), 40);
     EXPECT_EQ(changes, std::vector<int>{40});
+    // The menu key resets too.
+    slider->SetPosition(70);
+    changes.clear();
+    wxContextMenuEvent key(wxEVT_CONTEXT_MENU, slider->GetId(), wxDefaultPosition);
+    key.SetEventObject(slider);
+    slider->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(changes, std::vector<int>{40});
 
     // With reset off the click is left to the edit (its own menu).
     slider->SetResetOnRightClick(false);

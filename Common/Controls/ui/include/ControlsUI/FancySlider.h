@@ -121,7 +121,6 @@ private:
     wxSpinButtonBase* m_spin = nullptr;
     wxCursor m_cursor;
     bool m_resetOnRightClick = true;
-    bool m_rightPressed = false;
     bool m_hoverNotify = false;
     int m_hoverValue = 0;
     bool m_writingEdit = false;
