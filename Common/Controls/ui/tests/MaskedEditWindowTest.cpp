@@ -16,18 +16,9 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <chrono>
-#include <thread>
+#include "WindowTesting.h"
 
 namespace {
-
-void Settle(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
 
 class MaskedEditWindow : public ::testing::Test {
 protected:

@@ -18,18 +18,9 @@
 #include <wx/stattext.h>
 
 #include "ToolOutput.h"
+#include "WindowTesting.h"
 
 namespace {
-
-const ResourceModule& Bundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        EXPECT_TRUE(LoadResourceFiles(CONTROLS_ARTWORK, m, error));
-        return m;
-    }();
-    return module;
-}
 
 wxImage ImageOf(const wxBitmap& bitmap) { return bitmap.ConvertToImage(); }
 

@@ -15,31 +15,12 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 #include "ReferenceImage.h"
+#include "WindowTesting.h"
 
 namespace {
-
-void Settle(int rounds = 20) {
-    for (int i = 0; i < rounds; ++i) {
-        wxTheApp->ProcessPendingEvents();
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-}
-
-const ResourceModule& Bundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        EXPECT_TRUE(LoadResourceFiles(CONTROLS_ARTWORK, m, error));
-        return m;
-    }();
-    return module;
-}
 
 class Sliders : public ::testing::Test {
 protected:
@@ -48,7 +29,6 @@ protected:
     wxPanel* panel = nullptr;
     std::vector<int> changes;  // values reported by fancy sliders
     std::vector<std::pair<long, long>> moves;  // bitmap slider posts: id, position
-    std::vector<std::pair<long, long>> scrolls;  // zoom track: code, position
     int zoomChanges = 0;
 
     void SetUp() override {
@@ -64,8 +44,6 @@ protected:
                 ++zoomChanges;
             else if (e.Message() == WM_BITMAPSLIDER_MOVED)
                 moves.emplace_back(e.First(), e.Second());
-            else if (e.Message() == kZoomScrollMessage)
-                scrolls.emplace_back(e.First(), e.Second());
         });
         frame->Show();
         Settle();
@@ -311,7 +289,6 @@ TEST_F(Sliders, ZoomTrackPressAndReleaseWithoutMovement) {
     auto* zoom = new CZoomSlider(&Bundle());
     zoom->SetRange(0, 100, 0);
     ASSERT_TRUE(zoom->Create(panel, wxID_ANY, wxPoint(10, 160)));
-    zoom->GetSlider()->Bind(EVT_CONTROL_NOTIFY, [](CControlEvent& e) { e.Skip(); });
     Settle(3);
     std::vector<std::pair<long, long>> seen;
     zoom->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) {
