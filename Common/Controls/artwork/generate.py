@@ -122,6 +122,46 @@ def channel(width, height, active):
     return c
 
 
+def tinted_channel(width, height, active, hue, dark):
+    """A horizontal groove, or a vertical scale on the left for the upright sliders' channels."""
+    c = Canvas(width, height, (60, 60, 64, 255) if dark else (236, 236, 236, 255))
+    fill = tuple(int(v * (0.55 if active else 0.9) + (0 if active else 25)) for v in hue)
+    if height > 30:
+        c.fill(box(4, 2, 11, height - 2), (110, 110, 120))
+        c.fill(box(5, 3, 10, height - 3), fill)
+    else:
+        top = height / 2 - 2.5
+        c.fill(box(2, top, width - 2, top + 5), (110, 110, 120))
+        c.fill(box(3, top + 1, width - 3, top + 4), fill)
+    return c
+
+
+def slider_art(bundle):
+    """The channels of the parameter slider's looks, each id in its own tint, and the upright thumbs."""
+    looks = [  # channel, active channel, width, height, dark
+        (3608, 3606, 105, 16, False), (3610, 3609, 105, 17, False), (3612, 3611, 105, 17, False),
+        (3618, 3619, 170, 24, False), (3624, 3625, 170, 17, False), (7023, 7022, 170, 24, False),
+        (7025, 7024, 170, 24, False), (7027, 7026, 170, 24, False), (3626, 3626, 105, 35, False),
+        (7040, 7040, 220, 35, False), (7041, 7041, 220, 35, False), (7039, 7039, 220, 35, False),
+        (7042, 7042, 105, 35, False), (7043, 7043, 170, 24, True), (7044, 7044, 170, 24, True),
+        (7045, 7046, 170, 24, True), (7047, 7048, 105, 24, True), (7049, 7053, 170, 24, True),
+        (7051, 7055, 170, 24, True), (7050, 7054, 170, 24, True), (7052, 7056, 170, 24, True)]
+    looks += [(n, n, 105, 35, False) for n in list(range(19013, 19021)) + [7029, 7030, 7031, 7032, 7033, 7034,
+                                                                           7035, 7036, 7037]]
+    for channel_id, active_id, width, height, dark in looks:
+        hue = ((channel_id * 53) % 200 + 40, (channel_id * 97) % 200 + 40, (channel_id * 29) % 200 + 40)
+        write(os.path.join(bundle, 'bitmaps', f'{channel_id}.bmp'),
+              bitmap(tinted_channel(width, height, False, hue, dark), 24))
+        if active_id != channel_id:
+            write(os.path.join(bundle, 'bitmaps', f'{active_id}.bmp'),
+                  bitmap(tinted_channel(width, height, True, hue, dark), 24))
+    for number, dragging in ((3628, False), (3629, True)):
+        c = Canvas(16, 9)
+        c.fill(polygon([(0.5, 0.5), (11, 0.5), (15.5, 4.5), (11, 8.5), (0.5, 8.5)]),
+               (70, 100, 170) if dragging else (150, 160, 180))
+        write(os.path.join(bundle, 'bitmaps', f'{number}.bmp'), bitmap(c, 24))
+
+
 def truetype_mark():
     c = Canvas(15, 12, (255, 255, 255, 255))
     c.fill(union(box(0, 0, 9, 2), box(3.5, 0, 5.5, 9)), (128, 128, 128))
@@ -287,6 +327,7 @@ def main(artwork, corpus):
     write(os.path.join(bundle, 'bitmaps', '3604.bmp'), bitmap(thumb(11, 24, False), 32))
     write(os.path.join(bundle, 'bitmaps', '3605.bmp'), bitmap(thumb(11, 24, True), 32))
     write(os.path.join(bundle, 'bitmaps', '7012.bmp'), bitmap(truetype_mark(), 24))
+    slider_art(bundle)
     write(os.path.join(bundle, 'cursors', '7004.cur'), cursor(resize_cursor(), 16, 16))
 
     # Seeds for the readers: the bundle's files and small samples of the other kinds.

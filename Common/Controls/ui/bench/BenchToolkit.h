@@ -1,4 +1,4 @@
-// The toolkit started once for the window benchmarks (run them under xvfb-run).
+// Starts the toolkit once for all benchmarks of the binary; false without a display.
 #pragma once
 
 #include <wx/app.h>

@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchToolkit.h"
+
 #include <vector>
 #include <wx/app.h>
 #include <wx/dcbuffer.h>

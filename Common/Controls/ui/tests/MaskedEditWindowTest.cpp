@@ -20,8 +20,7 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <chrono>
-#include <thread>
+#include "WindowTesting.h"
 
 namespace {
 

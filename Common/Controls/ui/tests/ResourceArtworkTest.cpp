@@ -18,18 +18,9 @@
 #include <wx/stattext.h>
 
 #include "ToolOutput.h"
+#include "WindowTesting.h"
 
 namespace {
-
-const ResourceModule& Bundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        EXPECT_TRUE(LoadResourceFiles(CONTROLS_ARTWORK, m, error));
-        return m;
-    }();
-    return module;
-}
 
 wxImage ImageOf(const wxBitmap& bitmap) { return bitmap.ConvertToImage(); }
 
@@ -99,7 +90,7 @@ TEST(Artwork, BitmapsEqualTheToolkitsReader) {
                 }
             ++compared;
         }
-    EXPECT_EQ(compared, 14);
+    EXPECT_GE(compared, 14);  // the folders hold at least the first set; later artwork adds to them
 }
 
 TEST(Artwork, IconOnABackground) {

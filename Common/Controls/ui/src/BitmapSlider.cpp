@@ -1,0 +1,263 @@
+#include "ControlsUI/BitmapSlider.h"
+
+#include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/MemDC2.h"
+#include "ControlsUI/ParentBackground.h"
+
+#include <wx/dcclient.h>
+#include <wx/renderer.h>
+#include <wx/settings.h>
+
+wxBitmap SliderPictureBitmap(const SliderPicture& picture) {
+    if (picture.IsNull())
+        return {};
+    wxImage image(picture.width, picture.height, false);
+    const bool masked = !picture.mask.empty() || !picture.alpha.empty();
+    if (masked)
+        image.InitAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = masked ? image.GetAlpha() : nullptr;
+    for (size_t i = 0; i < picture.pixels.size(); ++i) {
+        const COLORREF c = picture.pixels[i];
+        rgb[3 * i] = GetRValue(c);
+        rgb[3 * i + 1] = GetGValue(c);
+        rgb[3 * i + 2] = GetBValue(c);
+        if (alpha)
+            alpha[i] = !picture.mask.empty() && picture.mask[i] ? 0 : picture.alpha.empty() ? 255 : picture.alpha[i];
+    }
+    return wxBitmap(image);
+}
+
+bool CBitmapSlider::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (!wxWindow::Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS))
+        return false;
+    const wxSize client = GetClientSize();
+    m_core.SetSize(client.x, client.y);
+    Bind(wxEVT_PAINT, &CBitmapSlider::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CBitmapSlider::OnLeftDown, this);
+    Bind(wxEVT_LEFT_UP, &CBitmapSlider::OnLeftUp, this);
+    Bind(wxEVT_MOTION, &CBitmapSlider::OnMotion, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, &CBitmapSlider::OnCaptureLost, this);
+    Bind(wxEVT_KEY_DOWN, &CBitmapSlider::OnKeyDown, this);
+    Bind(wxEVT_SET_FOCUS, &CBitmapSlider::OnFocus, this);
+    Bind(wxEVT_KILL_FOCUS, &CBitmapSlider::OnFocus, this);
+    return true;
+}
+
+void CBitmapSlider::SetRange(int min, int max, bool redraw) {
+    m_core.SetRange(min, max);
+    if (redraw)
+        Refresh();
+}
+
+void CBitmapSlider::SetRangeMin(int min, bool redraw) {
+    m_core.SetRangeMin(min);
+    if (redraw)
+        Refresh();
+}
+
+void CBitmapSlider::SetRangeMax(int max, bool redraw) {
+    m_core.SetRangeMax(max);
+    if (redraw)
+        Refresh();
+}
+
+void CBitmapSlider::SetPos(int position) {
+    m_core.SetPos(position);
+    Refresh();
+}
+
+void CBitmapSlider::SetEnabled(bool enabled) {
+    m_enabled = enabled;
+    if (!enabled && m_core.IsDragging()) {
+        m_core.CancelDrag();
+        if (HasCapture())
+            ReleaseMouse();
+    }
+    Refresh();
+}
+
+void CBitmapSlider::SetFocusRectDrawing(bool draw, bool redraw) {
+    m_drawFocusRect = draw;
+    if (redraw)
+        Refresh();
+}
+
+bool CBitmapSlider::SetChannelBitmaps(UINT channelId, UINT activeId, bool transparent, COLORREF colour, int x, int y,
+                                      const BitmapSliderStyle* style) {
+    if (!m_bitmaps.SetChannelBitmaps(channelId, activeId, transparent, colour, x, y, style, m_frame, m_frameClosed))
+        return false;
+    m_channel = SliderPictureBitmap(m_bitmaps.Channel());
+    m_activeChannel = SliderPictureBitmap(m_bitmaps.ActiveChannel());
+    m_greyChannel = wxBitmap();  // built again from the new channel
+    if (m_bitmaps.ChannelLoaded()) {
+        m_core.SetSize(m_bitmaps.Channel().width, m_bitmaps.Channel().height);
+        SetSize(m_bitmaps.Channel().width, m_bitmaps.Channel().height);
+    }
+    Refresh();
+    return true;
+}
+
+bool CBitmapSlider::SetThumbBitmaps(UINT thumbId, UINT activeId, bool transparent, COLORREF colour, int x, int y) {
+    if (!m_bitmaps.SetThumbBitmaps(thumbId, activeId, transparent, colour, x, y))
+        return false;
+    m_thumb = SliderPictureBitmap(m_bitmaps.Thumb());
+    m_activeThumb = SliderPictureBitmap(m_bitmaps.ActiveThumb());
+    m_core.SetThumbSize(m_bitmaps.Thumb().width, m_bitmaps.Thumb().height);
+    if (!m_bitmaps.ChannelLoaded()) {
+        const wxSize client = GetClientSize();
+        m_core.SetSize(client.x, client.y);
+    }
+    Refresh();
+    return true;
+}
+
+void CBitmapSlider::Post() {
+    auto* event = new CControlEvent(WM_BITMAPSLIDER_MOVED, this);
+    event->WithInts(GetId(), m_core.GetPos());
+    if (wxWindow* parent = GetParent())
+        wxQueueEvent(parent, event);
+    else
+        delete event;
+}
+
+void CBitmapSlider::Draw(wxDC& target) {
+    const wxRect client(GetClientSize());
+    const bool transparent = m_bitmaps.TransparentChannel();
+    CMemDC2 mem(target, &client, transparent);
+    wxDC& dc = *mem;
+    // What shows through a transparent channel, through the see-through pixels of a 32-bit
+    // one, or around a missing one.
+    if (!mem.Copied())
+        PaintParentBackground(this, dc, client);
+
+    const int width = m_core.Width(), height = m_core.Height();
+    if (m_bitmaps.ChannelLoaded()) {
+        if (!m_enabled) {
+            if (!m_greyChannel.IsOk()) {
+                SliderPicture grey = GreyPicture(m_bitmaps.Channel());
+                if (!transparent)
+                    grey.mask.clear();
+                m_greyChannel = SliderPictureBitmap(grey);
+            }
+            dc.DrawBitmap(m_greyChannel, 0, 0, true);
+        } else if (m_bitmaps.ChannelActive() && m_activeChannel.IsOk()) {
+            const int end = m_core.ActiveChannelEnd();
+            const wxRect active = m_core.IsVertical() ? wxRect(0, 0, width, end) : wxRect(0, 0, end, height);
+            const wxRect rest = m_core.IsVertical() ? wxRect(0, end, width, height - end) : wxRect(end, 0, width - end, height);
+            if (!rest.IsEmpty()) {
+                dc.SetClippingRegion(rest);
+                dc.DrawBitmap(m_channel, 0, 0, true);
+                dc.DestroyClippingRegion();
+            }
+            if (!active.IsEmpty()) {
+                dc.SetClippingRegion(active);
+                dc.DrawBitmap(m_activeChannel, 0, 0, true);
+                dc.DestroyClippingRegion();
+            }
+        } else {
+            dc.DrawBitmap(m_channel, 0, 0, true);
+        }
+    }
+    if (m_bitmaps.ThumbLoaded() && m_enabled) {
+        const POINT place = m_core.ThumbPlace();
+        const bool active = m_core.IsDragging() && m_bitmaps.ThumbActive() && m_activeThumb.IsOk();
+        dc.DrawBitmap(active ? m_activeThumb : m_thumb, place.x, place.y, true);
+    }
+    if (m_drawFocusRect && m_enabled && HasFocus())
+        wxRendererNative::Get().DrawFocusRect(this, dc, client);
+    if (m_frame) {
+        dc.SetPen(*wxBLACK_PEN);
+        const int r = client.GetRight() + 1, b = client.GetBottom() + 1, l = client.x, t = client.y;
+        dc.DrawLine(r - 1, t, l, t);
+        dc.DrawLine(l, t, l, b - 1);
+        if (m_frameClosed) {
+            dc.DrawLine(l, b - 1, r - 1, b - 1);
+            dc.DrawLine(r - 1, b - 1, r - 1, t);
+        } else {
+            dc.DrawLine(l, b - 1, r, b - 1);
+        }
+        dc.SetPen(wxNullPen);
+    }
+    const std::wstring caption = m_core.Caption();
+    if (!caption.empty()) {
+        dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+        dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+        dc.SetTextForeground(m_enabled ? *wxBLACK : wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+        dc.SetClippingRegion(client.x + 2, client.y + 2, client.width, 18);
+        dc.DrawText(caption, client.x + 2, client.y + 2);
+        dc.DestroyClippingRegion();
+    }
+}
+
+void CBitmapSlider::OnPaint(wxPaintEvent&) {
+    wxPaintDC dc(this);
+    Draw(dc);
+}
+
+void CBitmapSlider::OnLeftDown(wxMouseEvent& event) {
+    if (!m_enabled)
+        return;
+    if (!HasCapture())
+        CaptureMouse();
+    SetFocus();
+    if (m_core.Press(event.GetX(), event.GetY()))
+        Post();
+    Refresh();
+    event.Skip();
+}
+
+void CBitmapSlider::OnLeftUp(wxMouseEvent& event) {
+    if (!m_enabled)
+        return;
+    if (HasCapture())
+        ReleaseMouse();
+    if (m_core.Release())
+        Post();
+    Refresh();
+    event.Skip();
+}
+
+void CBitmapSlider::OnMotion(wxMouseEvent& event) {
+    if (m_enabled && m_core.Move(event.GetX(), event.GetY())) {
+        Refresh();
+        Post();
+    }
+    event.Skip();
+}
+
+void CBitmapSlider::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    m_core.CancelDrag();
+    Refresh();
+}
+
+void CBitmapSlider::OnKeyDown(wxKeyEvent& event) {
+    if (!m_enabled)
+        return;  // not passed on either
+    SliderKey key = SliderKey::Other;
+    switch (event.GetKeyCode()) {
+    case WXK_PAGEUP: key = SliderKey::PageUp; break;
+    case WXK_PAGEDOWN: key = SliderKey::PageDown; break;
+    case WXK_END: key = SliderKey::End; break;
+    case WXK_HOME: key = SliderKey::Home; break;
+    case WXK_UP: key = SliderKey::Up; break;
+    case WXK_RIGHT: key = SliderKey::Right; break;
+    case WXK_LEFT: key = SliderKey::Left; break;
+    case WXK_DOWN: key = SliderKey::Down; break;
+    case WXK_TAB:
+        Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
+        return;
+    default: break;
+    }
+    if (m_core.Key(key)) {
+        Refresh();
+        Post();
+    }
+    event.Skip();
+}
+
+void CBitmapSlider::OnFocus(wxFocusEvent& event) {
+    Refresh();
+    event.Skip();
+}
