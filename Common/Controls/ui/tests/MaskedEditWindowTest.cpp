@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "WindowSettle.h"
-
 #include <wx/app.h>
 #include <wx/clipbrd.h>
 #include <wx/dcmemory.h>

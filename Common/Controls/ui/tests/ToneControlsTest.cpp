@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WindowSettle.h"
+#include "WindowTesting.h"
 
 #include <wx/app.h>
 #include <wx/combobox.h>
