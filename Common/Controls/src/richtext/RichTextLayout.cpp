@@ -114,6 +114,9 @@ int Span(std::wstring_view value) {
 
 void CRichTextLayout::StartPass() {
     m_links.clear();
+    if (!m_drawing)
+        m_animations.clear();
+    m_animationIndex = -1;
     m_lineIndex = m_tableIndex = 0;
     m_state = {};
     m_state.hoverLink = m_hoverLink;
@@ -217,7 +220,11 @@ RichSize CRichTextLayout::LayOutBlock(std::wstring_view text, int left, int widt
         case kTagBr: EndLine(BreakCount(token.params), false); break;
         case kTagTab: OutputTab(BreakCount(token.params)); break;
         case kTagHr: OutputRule(token); break;
-        default: break;  // images and string resources come with their loaders
+        case kTagBmp:
+        case kTagIcon:
+        case kTagIlst: OutputImage(tag->code, token); break;
+        case kTagString: OutputString(token); break;
+        default: break;
         }
     }
     if (m_x != m_lineStartX)
@@ -367,6 +374,8 @@ RichSize CRichTextLayout::LayOutTable(std::wstring_view table, int depth, int le
         const RichRect rect = PlaceTable(m_tables[index], spacing, doubleFrame ? 6 : frame, left, width);
         if (style.bgEffect >= 0)
             m_surface.FillBackground(rect, style);
+        else if (!m_markup.IsDisabled())
+            TileBackground(rect, style.background);
         if (style.borderWidth > 0) {
             const bool disabled = m_markup.IsDisabled();
             m_surface.DrawFrame(rect, disabled ? m_markup.DisabledColor() : style.borderLight,
@@ -607,16 +616,26 @@ void CRichTextLayout::EndLine(int breaks, bool justify) {
     StartLine();
 }
 
+std::vector<int> IRichSurface::PrefixWidths(std::wstring_view text) {
+    std::vector<int> widths(text.size());
+    for (size_t i = 0; i < text.size(); ++i)
+        widths[i] = TextWidth(text.substr(0, i + 1));
+    return widths;
+}
+
 size_t CRichTextLayout::FittingLength(const std::wstring& run, int remaining, bool lineStart) {
+    // One measurement of every prefix: a long run has many break candidates.
+    const std::vector<int> widths = m_surface.PrefixWidths(run);
+    if (widths.size() != run.size())
+        return lineStart ? 1 : std::wstring::npos;
     size_t best = std::wstring::npos;
     for (size_t i = 1; i < run.size(); ++i)
-        if (kBreakCharacters.find(run[i]) != std::wstring_view::npos &&
-            m_surface.TextWidth(std::wstring_view(run).substr(0, i)) <= remaining)
+        if (kBreakCharacters.find(run[i]) != std::wstring_view::npos && widths[i - 1] <= remaining)
             best = i + 1;  // the break character stays on the line
     if (best != std::wstring::npos || !lineStart)
         return best;
     size_t n = 1;
-    while (n < run.size() && m_surface.TextWidth(std::wstring_view(run).substr(0, n + 1)) <= remaining)
+    while (n < run.size() && widths[n] <= remaining)
         ++n;
     return n;
 }
@@ -664,15 +683,7 @@ void CRichTextLayout::DrawPiece(const std::wstring& text, int& width, int spaces
     m_spacesLeft = std::max(m_spacesLeft - spaces, 0);
     width = ClampSize(width + extra);
     const RichTextStyle& style = m_state.current;
-    const int64_t lineTop = m_top + m_y;
-    int64_t y = lineTop;
-    if (style.vAlign == 1)
-        y += (m_line.height - m_font.height) / 2;
-    else if (style.vAlign == 2)
-        y += m_line.height - m_font.ascent;
-    else if (style.vAlign == 3)
-        y += int64_t(m_line.height) - m_font.ascent - m_line.descent;
-    const int x = ClampSize(m_x), top = ClampSize(y);
+    const int x = ClampSize(m_x), top = ClampSize(TextTop());
     if (style.linkKind != 0)
         m_links.push_back({{x, top, ClampSize(int64_t(x) + width), ClampSize(int64_t(top) + m_font.height)},
                            style.linkKind, m_state.linkCount, style.linkTarget});
@@ -723,4 +734,264 @@ void CRichTextLayout::OutputRule(const RichToken& token) {
     }
     m_line.height = std::max(m_line.height, ClampSize(int64_t(thickness) + 8));
     m_line.align = m_state.current.hAlign;
+}
+
+// --- Images and strings --------------------------------------------------------------------------
+
+COLORREF RichShadow::Colour() const {
+    const BYTE level = BYTE(MulDiv(255, 100 - std::clamp(darkness, 0, 100), 100));
+    return RGB(level, level, level);
+}
+
+namespace {
+
+// "d" darken, "g" grey, "l" lighten, "s" shadow.
+UINT ImageStyle(std::wstring_view letters, const RichShadow& shadow) {
+    UINT effects = 0;
+    for (const wchar_t c : letters) {
+        switch (std::towlower(wint_t(c))) {
+        case L'd': effects |= CPPDrawManager::EffectDarken; break;
+        case L'g': effects |= CPPDrawManager::EffectGrayscale; break;
+        case L'l': effects |= CPPDrawManager::EffectLighten; break;
+        case L's':
+            if (shadow.dx != 0 || shadow.dy != 0)
+                effects |= shadow.soft ? CPPDrawManager::EffectSoftShadow : CPPDrawManager::EffectShadow;
+            break;
+        default: break;
+        }
+    }
+    return effects;
+}
+
+// A size attribute: "40%" is a percentage, "40" pixels; bounded either way.
+void ReadImageSize(const std::wstring& value, int& size, bool& percent) {
+    percent = !value.empty() && value.back() == L'%';
+    size = std::clamp(int(std::wcstol(value.c_str(), nullptr, 10)), 0, kMaxRichSize);
+}
+
+int Scaled(int base, int value, bool percent) {
+    return std::clamp(percent ? MulDiv(base, value, 100) : value, 0, kMaxRichSize);
+}
+
+}  // namespace
+
+RichImageRequest ReadRichImageRequest(std::wstring_view params, const RichShadow& shadow,
+                                      const CRichTextMarkup& markup) {
+    RichImageRequest r;
+    const auto number = [](const std::wstring& value) {
+        return std::clamp(int(std::wcstol(value.c_str(), nullptr, 10)), 0, kMaxRichSize);
+    };
+    for (const auto& [name, value] : ReadRichAttributes(params)) {
+        if (name == L"index") {
+            r.index = number(value);
+        } else if (name == L"idres") {
+            r.resourceId = number(value);
+        } else if (name == L"iddll") {
+            r.dllResourceId = number(value);
+        } else if (name == L"handle") {
+            r.hasHandle = true;
+            r.handle = uintptr_t(std::wcstoull(value.c_str(), nullptr, 0));
+        } else if (name == L"cx") {
+            r.cellWidth = number(value);
+        } else if (name == L"cy") {
+            r.cellHeight = number(value);
+        } else if (name == L"width") {
+            ReadImageSize(value, r.width, r.widthIsPercent);
+        } else if (name == L"height") {
+            ReadImageSize(value, r.height, r.heightIsPercent);
+        } else if (name == L"speed") {
+            r.speed = number(value);
+        } else if (name == L"style") {
+            r.style = r.hotStyle = ImageStyle(value, shadow);
+        } else if (name == L"hotstyle") {
+            r.hotStyle = ImageStyle(value, shadow);
+        } else if (name == L"mask") {
+            r.useMask = true;
+            r.maskColor = markup.ParseColor(value, r.maskColor);
+        } else if (name == L"file") {
+            r.file = value;
+        } else if (name == L"srcdll") {
+            r.sourceDll = value;
+        }
+    }
+    return r;
+}
+
+void CRichTextLayout::TileBackground(const RichRect& rect, const std::wstring& value) {
+    // "idres:12;", "iddll:12;" or "file:name;": a bitmap tiled from the table's top-left corner.
+    const size_t colon = value.find(L':');
+    if (value.size() <= 5 || colon == std::wstring::npos)
+        return;
+    const std::wstring name = value.substr(0, colon);
+    const std::wstring source = value.substr(colon + 1, value.find(L';', colon + 1) - colon - 1);
+    RichImageRequest request;
+    if (name == L"idres")
+        request.resourceId = int(std::wcstol(source.c_str(), nullptr, 10));
+    else if (name == L"iddll")
+        request.dllResourceId = int(std::wcstol(source.c_str(), nullptr, 10));
+    else if (name == L"file")
+        request.file = source;
+    if (!request.HasSource())
+        return;
+    const RichPicture picture = m_surface.LoadPicture(kTagBmp, request, 0, 0);
+    if (picture && !picture->Empty())
+        m_surface.TilePicture(rect, const_cast<PixelBuffer&>(*picture).View());
+}
+
+void CRichTextLayout::SetIconStrip(RichPicture strip, int iconWidth, int iconHeight) {
+    m_iconStrip = iconWidth > 0 && iconHeight > 0 ? std::move(strip) : nullptr;
+    m_iconWidth = m_iconStrip ? iconWidth : 0;
+    m_iconHeight = m_iconStrip ? iconHeight : 0;
+}
+
+bool CRichTextLayout::StepAnimations() {
+    bool changed = false;
+    for (RichAnimation& a : m_animations) {
+        if (a.frames <= 0 || ++a.ticks < a.speed)
+            continue;
+        a.frame = (a.frame + 1) % a.frames;
+        a.ticks = 0;
+        changed = true;
+    }
+    return changed;
+}
+
+int64_t CRichTextLayout::TextTop() const {
+    const int64_t lineTop = int64_t(m_top) + m_y;
+    switch (m_state.current.vAlign) {
+    case 1: return lineTop + (m_line.height - m_font.height) / 2;
+    case 2: return lineTop + m_line.height - m_font.ascent;
+    case 3: return lineTop + int64_t(m_line.height) - m_font.ascent - m_line.descent;
+    default: return lineTop;
+    }
+}
+
+int64_t CRichTextLayout::ObjectTop(int height) const {
+    const int64_t lineTop = int64_t(m_top) + m_y;
+    switch (m_state.current.vAlign) {
+    case 1: return lineTop + (m_line.height - height) / 2;
+    case 2: return lineTop + m_line.height - height;
+    case 3: return lineTop + int64_t(m_line.height) - m_line.descent - height;
+    default: return lineTop;
+    }
+}
+
+void CRichTextLayout::OutputImage(int kind, const RichToken& token) {
+    const RichImageRequest r = ReadRichImageRequest(token.params, m_shadow, m_markup);
+    const bool source = r.HasSource();
+    if (!source && kind != kTagIlst)
+        return;
+    RichPicture picture;
+    PixelView view;
+    int drawnWidth = 0, drawnHeight = 0;
+    bool drawable = true;
+    if (kind == kTagIlst && !source) {
+        // An icon of the drawer's own list.
+        if (!m_iconStrip)
+            return;
+        const int columns = m_iconStrip->width / m_iconWidth;
+        const int count = columns * (m_iconStrip->height / m_iconHeight);
+        if (r.index < 0 || r.index >= count)
+            return;
+        picture = m_iconStrip;
+        view = const_cast<PixelBuffer&>(*picture).View().Part((r.index % columns) * m_iconWidth,
+                                                                (r.index / columns) * m_iconHeight, m_iconWidth,
+                                                                m_iconHeight);
+        drawnWidth = Scaled(m_iconWidth, r.width, r.widthIsPercent);
+        drawnHeight = Scaled(m_iconHeight, r.height, r.heightIsPercent);
+    } else if (kind == kTagIcon) {
+        const int system = m_surface.SystemIconSize();
+        picture = m_surface.LoadPicture(kind, r, Scaled(system, r.width, r.widthIsPercent),
+                                        Scaled(system, r.height, r.heightIsPercent));
+        if (!picture || picture->Empty())
+            return;
+        view = const_cast<PixelBuffer&>(*picture).View();
+        drawnWidth = picture->width;
+        drawnHeight = picture->height;
+    } else {
+        picture = m_surface.LoadPicture(kind, r, 0, 0);
+        if (!picture || picture->Empty())
+            return;
+        view = const_cast<PixelBuffer&>(*picture).View();
+        int baseWidth = picture->width, baseHeight = picture->height;
+        if (kind == kTagIlst) {
+            // A strip of cells: "cx" and "cy", one of them for both, or the strip's smaller side.
+            int cw = r.cellWidth, ch = r.cellHeight;
+            if (cw <= 0 && ch <= 0)
+                cw = ch = std::min(picture->width, picture->height);
+            else if (cw <= 0)
+                cw = ch;
+            else if (ch <= 0)
+                ch = cw;
+            const int columns = picture->width / cw, rows = picture->height / ch;
+            int frame = r.index;
+            if (r.speed > 0) {
+                ++m_animationIndex;
+                if (!m_drawing)
+                    m_animations.push_back({r.index, columns * rows, 0, r.speed});
+                else if (size_t(m_animationIndex) < m_animations.size())
+                    frame = m_animations[size_t(m_animationIndex)].frame;
+            }
+            drawable = columns > 0 && rows > 0 && frame >= 0 && frame < columns * rows;
+            if (drawable)
+                view = view.Part((frame % columns) * cw, (frame / columns) * ch, cw, ch);
+            baseWidth = cw;
+            baseHeight = ch;
+        }
+        drawnWidth = Scaled(baseWidth, r.width, r.widthIsPercent);
+        drawnHeight = Scaled(baseHeight, r.height, r.heightIsPercent);
+    }
+
+    constexpr UINT kShadowFlags = CPPDrawManager::EffectShadow | CPPDrawManager::EffectSoftShadow;
+    const bool shadowSpace = ((r.style | r.hotStyle) & kShadowFlags) != 0;
+    const bool sized = drawnWidth > 0 && drawnHeight > 0;
+    const int occupiedWidth = ClampSize(int64_t(drawnWidth) + (shadowSpace && sized ? m_shadow.dx : 0));
+    const int occupiedHeight = ClampSize(int64_t(drawnHeight) + (shadowSpace && sized ? m_shadow.dy : 0));
+    if (m_wrapWidth > 0 && m_width > 0 && occupiedWidth > int64_t(m_left) + m_width - m_x)
+        EndLine(1, true);
+    const int objectHeight = kind == kTagIlst ? occupiedHeight : drawnHeight;
+    const RichTextStyle& style = m_state.current;
+    if (!m_drawing) {
+        m_line.align = style.hAlign;
+        m_line.height = std::max(m_line.height, objectHeight);
+    } else if (sized) {
+        const int x = ClampSize(m_x), top = ClampSize(ObjectTop(objectHeight));
+        const bool linked = style.linkKind != 0;
+        if (linked)
+            m_links.push_back({{x, top, ClampSize(int64_t(x) + occupiedWidth), ClampSize(int64_t(top) + occupiedHeight)},
+                               style.linkKind, m_state.linkCount, style.linkTarget});
+        UINT effects = linked && m_hoverLink == m_state.linkCount ? r.hotStyle : r.style;
+        const bool disabled = m_markup.IsDisabled();
+        if (disabled)
+            effects = (effects & kShadowFlags) | CPPDrawManager::EffectMonochrome;
+        if (drawable && !view.Empty())
+            m_surface.DrawPicture({x, top, drawnWidth, drawnHeight, view, r.useMask && kind != kTagIcon, r.maskColor,
+                                   effects, shadowSpace, m_shadow,
+                                   disabled ? m_markup.DisabledColor() : m_shadow.Colour()});
+    }
+    m_x = std::min<int64_t>(m_x + occupiedWidth, kMaxRichSize);
+}
+
+void CRichTextLayout::OutputString(const RichToken& token) {
+    int id = 0;
+    for (const auto& [name, value] : ReadRichAttributes(token.params))
+        if (name == L"idres" || name == L"iddll")
+            id = int(std::wcstol(value.c_str(), nullptr, 10));
+    const std::wstring text = m_surface.LoadString(id);
+    if (text.empty())
+        return;
+    const int width = m_surface.TextWidth(text);
+    const RichTextStyle& style = m_state.current;
+    if (!m_drawing) {
+        m_line.align = style.hAlign;
+        m_line.height = std::max(m_line.height, m_font.ascent);
+        m_line.descent = std::max(m_line.descent, m_font.height - m_font.ascent);
+    } else {
+        const int x = ClampSize(m_x), top = ClampSize(TextTop());
+        if (style.linkKind != 0)
+            m_links.push_back({{x, top, ClampSize(int64_t(x) + width), ClampSize(int64_t(top) + m_font.height)},
+                               style.linkKind, m_state.linkCount, style.linkTarget});
+        m_surface.DrawText(x, top, text, 0, style);
+    }
+    m_x = std::min<int64_t>(m_x + width, kMaxRichSize);
 }

@@ -5,6 +5,8 @@
 
 #include <wx/dcmemory.h>
 
+#include <filesystem>
+
 #include "ReferenceImage.h"
 
 namespace {
@@ -110,4 +112,52 @@ TEST(RichTextGallery, EveryFillEffect) {
         }
     }
     EXPECT_TRUE(MatchesReference(target.ConvertToImage(), "richtext-fill-effects"));
+}
+
+// Pictures from files: an icon with a soft shadow, a strip cell, a bitmap whose hot style shows
+// under the hovered link; then the same text with the drawer disabled.
+TEST(RichTextGallery, PicturesShadowsAndHover) {
+    const std::wstring art = std::filesystem::path(CONTROLS_ARTWORK).wstring();
+    const std::wstring text = L"<icon file=\"" + art + L"/icons/3600.ico\" width=32 height=32 style=s> icon "
+                              L"<ilst file=\"" + art + L"/bitmaps/3606.bmp\" cx=15 cy=16 index=2 width=200%> cell "
+                              L"<a href=\"https://example.org\"><bmp file=\"" + art +
+                              L"/bitmaps/3606.bmp\" style=g hotstyle=s></a>";
+    for (const bool disabled : {false, true}) {
+        CRichTextMarkup markup;
+        markup.SetStyleSheet(DefaultRichStyleSheet(0));
+        markup.SetDisabled(disabled, RGB(128, 128, 128));
+        wxBitmap target(320, 80, 24);
+        {
+            wxMemoryDC dc(target);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            CRichTextDcSurface surface(dc);
+            CRichTextLayout layout(markup, surface);
+            layout.SetWrapWidth(312);
+            layout.Measure(text);
+            layout.Paint(4, 4, 312);
+            ASSERT_EQ(layout.LinkAreas().size(), 1u);
+            const RichRect link = layout.LinkAreas()[0].rect;
+            layout.UpdateHover(link.left + 1, link.top + 1);
+            dc.Clear();
+            layout.Paint(4, 4, 312);
+        }
+        EXPECT_TRUE(MatchesReference(target.ConvertToImage(), disabled ? "richtext-pictures-disabled" : "richtext-pictures"));
+    }
+}
+
+// Tables with frame styles, background effects and a tiled background picture.
+TEST(RichTextGallery, TableFramesEffectsAndBackgrounds) {
+    const std::wstring art = std::filesystem::path(CONTROLS_ARTWORK).wstring();
+    const std::wstring text =
+        L"<table border=2 borderstyle=dashed bgeffect=vgradient bgcolor=#3060c0 bgendcolor=#f0f0ff cellpadding=4>"
+        L"<tr><td>dashed</td><td borderstyle=dotted border=1>dotted cell</td></tr></table>"
+        L"<table border=1 borderstyle=double bgeffect=hbump bgcolor=#c03030 bgmidcolor=#ffffff bgendcolor=#303030 "
+        L"cellpadding=6><tr><td>double frame on a bump</td></tr></table>"
+        L"<table border=1 background=\"file:" + art + L"/bitmaps/3606.bmp;\" cellpadding=8>"
+        L"<tr><td>tiled</td></tr></table>";
+    CRichTextMarkup markup;
+    markup.SetStyleSheet(DefaultRichStyleSheet(0));
+    win::CrtSrand(5);
+    EXPECT_TRUE(MatchesReference(DrawMarkup(markup, text, 320, 200), "richtext-tables"));
 }

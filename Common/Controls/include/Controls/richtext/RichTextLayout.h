@@ -4,9 +4,12 @@
 // areas. Both work on a surface that makes fonts, measures and draws.
 #pragma once
 
+#include "Controls/richtext/DrawManager.h"
 #include "Controls/richtext/RichTextMarkup.h"
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -25,6 +28,60 @@ struct RichFontMetrics {
     int xHeight = 0;  // height of "x"
 };
 
+// The drop shadow of images: offsets, blur and darkness (the shadow is grey at
+// 255 x (100 - darkness) / 100, rounded).
+struct RichShadow {
+    bool soft = true;
+    int dx = 4, dy = 4;
+    int blurWidth = 7, blurHeight = 7;
+    int darkness = 50;
+    COLORREF Colour() const;
+};
+
+// What an image tag ("bmp", "icon", "ilst") asks for.
+struct RichImageRequest {
+    int index = 0;
+    int resourceId = 0, dllResourceId = 0;
+    bool hasHandle = false;
+    uintptr_t handle = 0;
+    int cellWidth = 0, cellHeight = 0;
+    int width = 100, height = 100;
+    bool widthIsPercent = true, heightIsPercent = true;
+    int speed = 0;
+    UINT style = 0, hotStyle = 0;  // CPPDrawManager effect flags
+    bool useMask = false;
+    COLORREF maskColor = RGB(255, 0, 255);
+    std::wstring file, sourceDll;
+
+    bool HasSource() const { return resourceId != 0 || dllResourceId != 0 || hasHandle || !file.empty(); }
+};
+
+// Reads an image tag's attributes; "s" in a style becomes the soft or hard shadow flag, and only
+// when the shadow is offset at all.
+class CRichTextMarkup;
+RichImageRequest ReadRichImageRequest(std::wstring_view params, const RichShadow& shadow, const CRichTextMarkup& markup);
+
+// A picture of an image tag: 32-bit pixels, icons with their alpha.
+using RichPicture = std::shared_ptr<const PixelBuffer>;
+
+// One image as the draw pass places it: the picture (a whole bitmap or icon, or one strip cell)
+// stretched to width x height at (x, y).
+struct RichImageDraw {
+    int x = 0, y = 0, width = 0, height = 0;
+    PixelView picture;
+    bool useMask = false;
+    COLORREF maskColor = 0;
+    UINT effects = 0;
+    bool shadowSpace = false;
+    RichShadow shadow;
+    COLORREF shadowColour = 0;
+};
+
+// An animated strip: frame shown, frames in the strip, ticks since the last step, ticks a frame.
+struct RichAnimation {
+    int frame = 0, frames = 0, ticks = 0, speed = 0;
+};
+
 // What the layout needs of a device: a font made from a style, its metrics and text widths.
 class IRichSurface {
 public:
@@ -32,6 +89,9 @@ public:
     virtual void SelectFont(const RichTextStyle& style) = 0;
     virtual RichFontMetrics FontMetrics() = 0;
     virtual int TextWidth(std::wstring_view text) = 0;
+    // Widths of every prefix of the text (entry i: the first i + 1 characters). Devices that shape
+    // a text once for all its prefixes override this.
+    virtual std::vector<int> PrefixWidths(std::wstring_view text);
     virtual int PixelsPerInchY() { return 96; }
     // Text at (x, y) in the selected font, `extra` pixels shared out over its spaces.
     virtual void DrawText(int x, int y, std::wstring_view text, int extra, const RichTextStyle& style) {}
@@ -39,6 +99,15 @@ public:
     // The style's background effect (`bgEffect` 0 or more) over a table or cell.
     virtual void FillBackground(const struct RichRect& rect, const RichTextStyle& style) {}
     virtual void DrawFrame(const struct RichRect& rect, COLORREF topLeft, COLORREF bottomRight, int style, int width) {}
+    // The picture of an image tag (kind kTagBmp, kTagIcon or kTagIlst); icons are asked for at
+    // width x height. Null when the source is missing, refused or unreadable.
+    virtual RichPicture LoadPicture(int kind, const RichImageRequest& request, int width, int height) { return {}; }
+    virtual int SystemIconSize() { return 32; }
+    // String resource `id` of the application; empty when there is none.
+    virtual std::wstring LoadString(int id) { return {}; }
+    virtual void DrawPicture(const RichImageDraw& image) {}
+    // A table's background picture repeated over its rectangle from the top-left corner.
+    virtual void TilePicture(const struct RichRect& rect, const PixelView& picture) {}
 };
 
 struct RichRect {
@@ -94,6 +163,13 @@ public:
     void SetTabStopWidth(int width) { m_tabSize = width > 0 ? width : 1; }
     // Told the new hovered ordinal (-2: none) whenever it changes.
     void SetHotAreaNotify(std::function<void(int)> notify) { m_notify = std::move(notify); }
+    void SetShadow(const RichShadow& shadow) { m_shadow = shadow; }
+    const RichShadow& Shadow() const { return m_shadow; }
+    // Icons of "ilst" tags without a source: a strip of cells of this size (null: none).
+    void SetIconStrip(RichPicture strip, int iconWidth, int iconHeight);
+    // Advances the animated strips of the last measure; true when a frame changed.
+    bool StepAnimations();
+    const std::vector<RichAnimation>& Animations() const { return m_animations; }
 
     // Size of `text` (unprepared) plus 1 each way, limited to the wrap width; 0 × 0 when empty.
     RichSize Measure(std::wstring_view text);
@@ -128,6 +204,13 @@ private:
     void DrawPiece(const std::wstring& text, int& width, int spaces);
     void OutputTab(int count);
     void OutputRule(const RichToken& token);
+    void OutputImage(int kind, const RichToken& token);
+    void TileBackground(const RichRect& rect, const std::wstring& value);
+    void OutputString(const RichToken& token);
+    // Tops of a text run and of an object of height h in the current line, by the style's
+    // vertical alignment.
+    int64_t TextTop() const;
+    int64_t ObjectTop(int height) const;
     void SelectFont();
     RichSizeMetrics SizeMetrics() const;
     // How much of `run` stays on a line with `remaining` pixels; npos: none.
@@ -148,6 +231,12 @@ private:
     int64_t m_lineStartX = 0;
     int64_t m_extraLeft = 0;  // justification pixels still to share on the line
     int m_spacesLeft = 0;
+
+    RichShadow m_shadow;
+    RichPicture m_iconStrip;
+    int m_iconWidth = 0, m_iconHeight = 0;
+    std::vector<RichAnimation> m_animations;
+    int m_animationIndex = -1;
 
     RichStyleState m_state;
     RichFontMetrics m_font;

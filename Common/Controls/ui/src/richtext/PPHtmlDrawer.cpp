@@ -1,5 +1,6 @@
 #include "ControlsUI/richtext/PPHtmlDrawer.h"
 
+#include <algorithm>
 #include <utility>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
@@ -46,6 +47,46 @@ CPPHtmlDrawer::CPPHtmlDrawer()
         event.WithInts(ordinal, m_hotNotify.param);
         NotifyOwner(event, m_hotNotify.owner);
     });
+}
+
+void CPPHtmlDrawer::SetShadowStyle(int dx, int dy, int darkness, bool soft, int blurWidth, int blurHeight) {
+    RichShadow shadow;
+    shadow.dx = dx;
+    shadow.dy = dy;
+    shadow.darkness = std::clamp(darkness, 0, 100);
+    shadow.soft = soft;
+    shadow.blurWidth = blurWidth;
+    shadow.blurHeight = blurHeight;
+    m_layout->SetShadow(shadow);
+}
+
+void CPPHtmlDrawer::SetIconStrip(const wxBitmap& strip, int iconWidth, int iconHeight, const wxColour& mask) {
+    if (!strip.IsOk() || iconWidth <= 0 || iconHeight <= 0) {
+        m_layout->SetIconStrip(nullptr, 0, 0);
+        return;
+    }
+    const wxImage image = strip.ConvertToImage();
+    PixelBuffer pixels(image.GetWidth(), image.GetHeight());
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    for (size_t i = 0; i < pixels.pixels.size(); ++i, rgb += 3) {
+        const bool masked = rgb[0] == mask.Red() && rgb[1] == mask.Green() && rgb[2] == mask.Blue();
+        const uint32_t a = alpha ? alpha[i] : (masked ? 0 : 255);
+        pixels.pixels[i] = uint32_t(rgb[2]) | uint32_t(rgb[1]) << 8 | uint32_t(rgb[0]) << 16 | a << 24;
+    }
+    m_layout->SetIconStrip(std::make_shared<const PixelBuffer>(std::move(pixels)), iconWidth, iconHeight);
+}
+
+bool CPPHtmlDrawer::LoadResourceDll(const std::filesystem::path& folder) {
+    std::wstring error;
+    ResourceModule module;
+    if (!LoadResourceFiles(folder, module, error)) {
+        m_surface.SetResourceModule(nullptr);
+        return false;
+    }
+    m_ownModule = std::move(module);
+    m_surface.SetResourceModule(&m_ownModule);
+    return true;
 }
 
 wxSize CPPHtmlDrawer::Measure(wxDC& dc, const std::wstring& text) {

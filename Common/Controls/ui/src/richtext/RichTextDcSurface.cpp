@@ -1,6 +1,12 @@
 #include "ControlsUI/richtext/RichTextDcSurface.h"
 
 #include "Controls/richtext/DrawManager.h"
+#include "Controls/richtext/RichPictures.h"
+#include "Foundation/ResourceModule.h"
+
+#include <wx/image.h>
+#include <wx/dc.h>
+#include <wx/settings.h>
 
 #include <wx/bitmap.h>
 #include <wx/rawbmp.h>
@@ -19,31 +25,88 @@ void FillRect(wxDC& dc, int x, int y, int w, int h, COLORREF colour) {
     dc.DrawRectangle(x, y, w, h);
 }
 
+// Straight-alpha pixels as a bitmap the device blends.
+wxBitmap ToBitmap(const PixelBuffer& pixels) {
+    wxImage image(pixels.width, pixels.height, false);
+    image.SetAlpha();
+    unsigned char* rgb = image.GetData();
+    unsigned char* alpha = image.GetAlpha();
+    for (const uint32_t p : pixels.pixels) {
+        *rgb++ = (p >> 16) & 0xFF;
+        *rgb++ = (p >> 8) & 0xFF;
+        *rgb++ = p & 0xFF;
+        *alpha++ = (p >> 24) & 0xFF;
+    }
+    return wxBitmap(image);
+}
+
+bool HasAlpha(const PixelBuffer& pixels) {
+    for (const uint32_t p : pixels.pixels)
+        if (p >> 24)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void CRichTextDcSurface::SelectFont(const RichTextStyle& style) {
     const int weight = std::clamp(style.weight, 1, 1000);
-    wxFont font(wxFontInfo(wxSize(0, std::clamp(style.size, 1, 2000)))
-                    .FaceName(wxString(style.face))
-                    .Italic(style.italic)
-                    .Underlined(style.underline)
-                    .Strikethrough(style.strikeout));
-    font.SetNumericWeight(weight);
-    m_dc->SetFont(font);
+    const int size = std::clamp(style.size, 1, 2000);
+    // Fonts and measurements are kept by what makes the font (and the device's resolution): a
+    // pass changes fonts at every tag, and the toolkit makes a font slowly.
+    std::wstring key = style.face + L'\x1' + std::to_wstring(size) + L',' + std::to_wstring(weight) + L',' +
+                       std::to_wstring(int(style.italic) | int(style.underline) << 1 | int(style.strikeout) << 2) +
+                       L',' + std::to_wstring(m_dc->GetPPI().GetHeight());
+    if (key != m_fontKey || !m_dc->GetFont().IsOk()) {
+        auto found = m_fonts.find(key);
+        if (found == m_fonts.end()) {
+            if (m_fonts.size() > 64)
+                m_fonts.clear();
+            wxFont font(wxFontInfo(wxSize(0, size))
+                            .FaceName(wxString(style.face))
+                            .Italic(style.italic)
+                            .Underlined(style.underline)
+                            .Strikethrough(style.strikeout));
+            font.SetNumericWeight(weight);
+            found = m_fonts.emplace(key, font).first;
+        }
+        m_dc->SetFont(found->second);
+        m_fontKey = std::move(key);
+    }
     m_dc->SetTextForeground(Colour(style.textColor));
 }
 
 RichFontMetrics CRichTextDcSurface::FontMetrics() {
+    if (const auto found = m_metrics.find(m_fontKey); found != m_metrics.end())
+        return found->second;
     const wxFontMetrics m = m_dc->GetFontMetrics();
     wxCoord w = 0, h = 0, descent = 0;
     m_dc->GetTextExtent(wxS("x"), &w, &h, &descent);
-    return {m.ascent, m.descent, m.height, std::max(h - descent - m.internalLeading, 0)};
+    const RichFontMetrics metrics{m.ascent, m.descent, m.height, std::max(h - descent - m.internalLeading, 0)};
+    m_metrics[m_fontKey] = metrics;
+    return metrics;
 }
 
 int CRichTextDcSurface::TextWidth(std::wstring_view text) {
     if (text.empty())
         return 0;
-    return m_dc->GetTextExtent(wxString(text.data(), text.size())).GetWidth();
+    std::wstring key = m_fontKey + L'\x2';
+    key.append(text);
+    if (const auto found = m_widths.find(key); found != m_widths.end())
+        return found->second;
+    if (m_widths.size() > 4096)
+        m_widths.clear();
+    const int width = m_dc->GetTextExtent(wxString(text.data(), text.size())).GetWidth();
+    m_widths.emplace(std::move(key), width);
+    return width;
+}
+
+std::vector<int> CRichTextDcSurface::PrefixWidths(std::wstring_view text) {
+    wxArrayInt extents;
+    if (text.empty() || !m_dc->GetPartialTextExtents(wxString(text.data(), text.size()), extents) ||
+        extents.size() != text.size())
+        return IRichSurface::PrefixWidths(text);
+    return std::vector<int>(extents.begin(), extents.end());
 }
 
 int CRichTextDcSurface::PixelsPerInchY() { return m_dc->GetPPI().GetHeight(); }
@@ -58,6 +121,7 @@ void CRichTextDcSurface::DrawText(int x, int y, std::wstring_view text, int extr
         m_dc->DrawText(wxString(text.data(), text.size()), x, y);
     } else {
         // Justified: each space is widened, the first ones by the remainder's extra pixel.
+        const std::vector<int> prefix = PrefixWidths(text);
         int spaceIndex = 0, shift = 0;
         size_t start = 0;
         for (size_t i = 0; i <= text.size(); ++i) {
@@ -65,7 +129,7 @@ void CRichTextDcSurface::DrawText(int x, int y, std::wstring_view text, int extr
                 continue;
             const std::wstring_view word = text.substr(start, i - start);
             if (!word.empty())
-                m_dc->DrawText(wxString(word.data(), word.size()), x + TextWidth(text.substr(0, start)) + shift, y);
+                m_dc->DrawText(wxString(word.data(), word.size()), x + (start ? prefix[start - 1] : 0) + shift, y);
             if (i < text.size())
                 shift += extra / spaces + (spaceIndex++ < extra % spaces ? 1 : 0);
             start = i + 1;
@@ -107,11 +171,124 @@ void CRichTextDcSurface::FillBackground(const RichRect& rect, const RichTextStyl
     m_dc->DrawBitmap(bitmap, rect.left, rect.top, false);
 }
 
+// Line types: 1 solid, 2 dashed, 3 dotted, 4 dash-dot, 5 dash-dot-dot, 6 double (two solid lines).
 void CRichTextDcSurface::DrawFrame(const RichRect& rect, COLORREF topLeft, COLORREF bottomRight, int style, int width) {
-    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    const int t = std::clamp(width, 1, std::max(std::min(w, h) / 2, 1));
-    FillRect(*m_dc, rect.left, rect.top, w, t, topLeft);
-    FillRect(*m_dc, rect.left, rect.top, t, h, topLeft);
-    FillRect(*m_dc, rect.left, rect.bottom - t, w, t, bottomRight);
-    FillRect(*m_dc, rect.right - t, rect.top, t, h, bottomRight);
+    if (style == 0 || width <= 0)
+        return;
+    wxPenStyle penStyle = wxPENSTYLE_SOLID;
+    wxDash dashes[6] = {};
+    int dashCount = 0;
+    switch (style) {
+    case 2: penStyle = wxPENSTYLE_SHORT_DASH; break;
+    case 3: penStyle = wxPENSTYLE_DOT; break;
+    case 4:
+    case 5:
+        // Dash, gap, dot, gap (and a second dot): the toolkit has no dash-dot-dot of its own.
+        penStyle = wxPENSTYLE_USER_DASH;
+        dashes[0] = 6, dashes[1] = 2, dashes[2] = 1, dashes[3] = 2, dashes[4] = 1, dashes[5] = 2;
+        dashCount = style == 4 ? 4 : 6;
+        break;
+    default: break;
+    }
+    const auto pen = [&](COLORREF colour) {
+        wxPen p(Colour(colour), width, penStyle);
+        if (dashCount)
+            p.SetDashes(dashCount, dashes);
+        p.SetCap(wxCAP_BUTT);
+        return p;
+    };
+    // The outline runs on the pen's centre: first colour up the left and along the top, second
+    // down the right and back along the bottom.
+    const auto outline = [&](int inset) {
+        const int half = width / 2;
+        const int l = rect.left + inset + half, t = rect.top + inset + half;
+        // The rectangle's right and bottom lie just outside it, as the fills count them.
+        const int r = rect.right - 1 - inset - half, b = rect.bottom - 1 - inset - half;
+        m_dc->SetPen(pen(topLeft));
+        m_dc->DrawLine(l, b, l, t);
+        m_dc->DrawLine(l, t, r, t);
+        m_dc->SetPen(pen(bottomRight));
+        m_dc->DrawLine(r, t, r, b);
+        m_dc->DrawLine(r, b, l, b);
+    };
+    outline(0);
+    if (style == 6)
+        outline(2 * width);
+    m_dc->SetPen(wxNullPen);
+}
+
+RichPicture CRichTextDcSurface::LoadPicture(int kind, const RichImageRequest& request, int width, int height) {
+    // Both passes and every repaint ask for the same pictures. Handles are never kept: their
+    // numbers may be reused for other pictures.
+    if (request.hasHandle && request.resourceId == 0 && request.file.empty() && request.dllResourceId == 0)
+        return LoadRichPicture(kind, request, width, height, m_module);
+    const std::wstring key = std::to_wstring(kind) + L',' + std::to_wstring(request.resourceId) + L',' +
+                             std::to_wstring(request.dllResourceId) + L',' + std::to_wstring(width) + L',' +
+                             std::to_wstring(height) + L',' + request.sourceDll + L'\x1' + request.file;
+    if (const auto found = m_pictures.find(key); found != m_pictures.end())
+        return found->second;
+    if (m_pictures.size() > 32)
+        m_pictures.clear();
+    RichPicture picture = LoadRichPicture(kind, request, width, height, m_module);
+    m_pictures.emplace(key, picture);
+    return picture;
+}
+
+int CRichTextDcSurface::SystemIconSize() {
+    const int size = wxSystemSettings::GetMetric(wxSYS_ICON_X);
+    return size > 0 ? size : 32;
+}
+
+std::wstring CRichTextDcSurface::LoadString(int id) { return id > 0 ? LoadResourceString(nullptr, UINT(id)) : L""; }
+
+void CRichTextDcSurface::DrawPicture(const RichImageDraw& d) {
+    if (d.width <= 0 || d.height <= 0 || d.picture.Empty())
+        return;
+    using DM = CPPDrawManager;
+    PixelBuffer sized = DM::Stretch(d.picture, d.width, d.height);
+    const bool alpha = HasAlpha(sized);
+    const uint32_t maskPixel = DM::ColorToPixel(d.maskColor);
+    // Transparent: the mask colour (without alpha), or little alpha in a picture that has alpha.
+    const auto transparent = [&](uint32_t p) { return alpha ? (p >> 24) < 128 : d.useMask && p == maskPixel; };
+    int x = d.x, y = d.y;
+    if (d.shadowSpace) {
+        if (d.effects & (DM::EffectShadow | DM::EffectSoftShadow)) {
+            PixelBuffer mask(d.width, d.height);
+            const uint32_t shade = DM::ColorToPixel(d.shadowColour);
+            for (size_t i = 0; i < mask.pixels.size(); ++i)
+                mask.pixels[i] = transparent(sized.pixels[i]) ? 0x00FFFFFFu : shade;
+            // The darkening of a white ground is the shadow's opacity.
+            PixelBuffer shadow(d.width, d.height, 0x00FFFFFFu);
+            DM::DrawShadow(shadow.View(), 0, 0, mask.View(), (d.effects & DM::EffectSoftShadow) != 0,
+                           d.shadow.blurWidth, d.shadow.blurHeight);
+            for (uint32_t& p : shadow.pixels)
+                p = uint32_t(255 - (p & 0xFF)) << 24;
+            m_dc->DrawBitmap(ToBitmap(shadow), x + d.shadow.dx, y + d.shadow.dy, true);
+        } else {
+            // Room kept for a shadow that is not shown: the picture sits where it would fall.
+            x += d.shadow.dx;
+            y += d.shadow.dy;
+        }
+    }
+    DM manager;
+    PixelBuffer picture = manager.CreateImageEffect(sized.View(), d.effects & ~UINT(DM::EffectShadow | DM::EffectSoftShadow),
+                                                    d.useMask && !alpha, d.maskColor, d.shadowColour);
+    for (size_t i = 0; i < picture.pixels.size(); ++i)
+        if (!alpha)
+            picture.pixels[i] = (picture.pixels[i] & 0xFFFFFF) | (transparent(sized.pixels[i]) ? 0 : 0xFF000000u);
+    m_dc->DrawBitmap(ToBitmap(picture), x, y, true);
+}
+
+void CRichTextDcSurface::TilePicture(const RichRect& rect, const PixelView& picture) {
+    if (picture.Empty() || rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    PixelBuffer tile(picture.width, picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            tile.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = picture.At(x, y) | 0xFF000000u;
+    const wxBitmap bitmap = ToBitmap(tile);
+    wxDCClipper clip(*m_dc, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
+    for (int y = rect.top; y < rect.bottom; y += picture.height)
+        for (int x = rect.left; x < rect.right; x += picture.width)
+            m_dc->DrawBitmap(bitmap, x, y, false);
 }
