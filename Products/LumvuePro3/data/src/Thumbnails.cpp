@@ -155,7 +155,8 @@ CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& fo
     const int32_t outerWidth = std::max(1, param.thumbWidth);
     const int32_t width = std::max(1, outerWidth - kFolderInsetX);
     const int32_t height = std::max(1, outerWidth * 3 / 4 - kFolderInsetY);
-    CDIBPtr picture = GetDIBManager()->CreateDIB(width, height, 24);
+    const CDIBManagerPtr pictures = GetDIBManager();
+    CDIBPtr picture = pictures ? pictures->CreateDIB(width, height, 24) : CDIBPtr();
     if (picture.IsNull()) return {};
     FillGradient(picture, kFolderTop, kFolderBottom);
 
