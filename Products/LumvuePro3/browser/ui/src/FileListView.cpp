@@ -1,12 +1,14 @@
 #include "BrowserUI/FileListView.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/image.h>
 #include <wx/settings.h>
 
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "Data/MetadataSorter.h"
 
 CFileListView::CFileListView(wxWindow* parent, int cellWidth, int cellHeight)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize,
@@ -41,11 +43,19 @@ void CFileListView::SetItems(const CDirRefTable& items) {
     images_.RemoveAll();
     rows_.clear();
     shown_.clear();
-    items_ = items;
+    // Folders first, then by name as people read numbers in names.
+    std::vector<DirEntryRefCountPtr> sorted;
+    for (int32_t i = 0; i < items.GetCount(); ++i)
+        if (DirEntryRefCountPtr item = items.GetAt(i)) sorted.push_back(std::move(item));
+    std::stable_sort(sorted.begin(), sorted.end(), [](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) {
+        if (a->IsFolder() != b->IsFolder()) return a->IsFolder();
+        return CompareLogical(a->GetDisplayName(), b->GetDisplayName()) < 0;
+    });
+    items_ = CDirRefTable();
+    for (const DirEntryRefCountPtr& item : sorted) items_.Add(item);
     const wxBitmap blank = CellBitmap(nullptr);
-    for (int32_t i = 0; i < items.GetCount(); ++i) {
-        const DirEntryRefCountPtr item = items.GetAt(i);
-        if (!item) continue;
+    for (int32_t i = 0; i < items_.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = items_.GetAt(i);
         const int image = images_.Add(blank);
         const long row = InsertItem(GetItemCount(), item->GetDisplayName(), image);
         rows_[item->GetUniqueID()] = row;

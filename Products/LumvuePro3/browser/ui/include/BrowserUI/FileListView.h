@@ -21,7 +21,8 @@ public:
     CFileListView(wxWindow* parent, int cellWidth, int cellHeight);
 
     void SetImageCache(CImageCache* cache) { cache_ = cache; }
-    // Shows `items` in their order, each with a blank cell until its thumbnail comes.
+    // Shows `items`, folders first and then by name, each with a blank cell until its
+    // thumbnail comes.
     void SetItems(const CDirRefTable& items);
     const CDirRefTable& GetItems() const { return items_; }
     // The item's thumbnail is in the cache: its cell shows it. False for an item not listed or
