@@ -34,15 +34,23 @@ bool IsImageItem(const DirEntryRefCountPtr& item) {
 
 BYTE Mix(int32_t from, int32_t to, int32_t step, int32_t steps) { return BYTE(from + (to - from) * step / steps); }
 
+// Writes one pixel of a 24-bit picture (blue, green, red in memory).
+void PutPixel(const CDIBPtr& picture, int32_t x, int32_t y, BYTE r, BYTE g, BYTE b) {
+    uint8_t* p = picture->GetScanLine(picture->MemoryRowOf(y)) + 3 * size_t(x);
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+}
+
 // The gradient runs from 5 rows above the picture to its bottom edge.
 void FillGradient(const CDIBPtr& picture, COLORREF top, COLORREF bottom) {
     const int32_t width = picture->GetWidth(), height = picture->GetHeight();
     for (int32_t y = 0; y < height; ++y) {
         const int32_t step = y + 5, steps = std::max(1, height + 5);
-        const COLORREF colour = RGB(Mix(GetRValue(top), GetRValue(bottom), step, steps),
-                                    Mix(GetGValue(top), GetGValue(bottom), step, steps),
-                                    Mix(GetBValue(top), GetBValue(bottom), step, steps));
-        for (int32_t x = 0; x < width; ++x) picture->SetPixelRGB(x, y, colour);
+        const BYTE r = Mix(GetRValue(top), GetRValue(bottom), step, steps);
+        const BYTE g = Mix(GetGValue(top), GetGValue(bottom), step, steps);
+        const BYTE b = Mix(GetBValue(top), GetBValue(bottom), step, steps);
+        for (int32_t x = 0; x < width; ++x) PutPixel(picture, x, y, r, g, b);
     }
 }
 
@@ -55,7 +63,7 @@ void DrawCentred(const CDIBPtr& picture, const CDIBPtr& image, int32_t left, int
     for (int32_t y = 0; y < h; ++y) {
         for (int32_t x = 0; x < w; ++x) {
             image->GetPixelRGB(x, y, bgr);
-            picture->SetPixelRGB(x0 + x, y0 + y, RGB(bgr[2], bgr[1], bgr[0]));
+            PutPixel(picture, x0 + x, y0 + y, bgr[2], bgr[1], bgr[0]);
         }
     }
 }
