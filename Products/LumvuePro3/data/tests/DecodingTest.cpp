@@ -1,6 +1,6 @@
-// Thumbnails decoded through the standard image plug-in: the fast mode with the EXIF
-// thumbnail (against what exiftool extracts), the full decode it falls back to, folder pictures
-// and the cancel of a stepped decode.
+// Items decoded through the standard image plug-in: thumbnails in the fast mode with the EXIF
+// thumbnail (against what exiftool extracts), the full decode it falls back to, folder pictures,
+// the cancel of a stepped decode, and developed versions handed to the developed-versions store.
 #include <gtest/gtest.h>
 
 #ifdef LUMVUE_CODEC_PLUGINS
@@ -15,7 +15,9 @@
 #include "Data/BrowseScanTask.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/ImageCache.h"
+#include "Data/ImageProxyUtil.h"
 #include "Data/Thumbnails.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -46,7 +48,7 @@ std::string Hex(Colour c) {
 
 constexpr Colour kMain{64, 96, 192}, kThumb{32, 160, 64}, kTop{0xFF, 0xFB, 0x9E}, kBottom{0xFA, 0xD0, 0x66};
 
-class Thumbnails : public ::testing::Test {
+class Decoding : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         char templ[] = "/tmp/lumvue-thumbs-XXXXXX";
@@ -124,7 +126,7 @@ protected:
     std::unique_ptr<CScanThreadParam> param_;
 };
 
-TEST_F(Thumbnails, FastModeTakesTheExifThumbnailAsExifToolExtractsIt) {
+TEST_F(Decoding, FastModeTakesTheExifThumbnailAsExifToolExtractsIt) {
     const fs::path file = MakeJpeg("camera.jpg", 1600, 1200, kMain, 160, 120);
     const DirEntryRefCountPtr item = Item(file);
     ASSERT_TRUE(item);
@@ -164,7 +166,7 @@ TEST_F(Thumbnails, FastModeTakesTheExifThumbnailAsExifToolExtractsIt) {
     EXPECT_TRUE(Near(refined, 80, 60, kMain));
 }
 
-TEST_F(Thumbnails, ASmallFastResultIsDecodedAgainInFull) {
+TEST_F(Decoding, ASmallFastResultIsDecodedAgainInFull) {
     struct Case {
         const char* what;
         int thumbWidth, thumbHeight;  // 0: no EXIF thumbnail
@@ -191,7 +193,7 @@ TEST_F(Thumbnails, ASmallFastResultIsDecodedAgainInFull) {
     }
 }
 
-TEST_F(Thumbnails, FolderPictures) {
+TEST_F(Decoding, FolderPictures) {
     // Ten images: the first four in a 2 x 2 grid over the gradient, W - 6 by 0.75 W - 13.
     const fs::path full = folder_ / "full";
     fs::create_directories(full);
@@ -231,7 +233,7 @@ TEST_F(Thumbnails, FolderPictures) {
     }
 }
 
-TEST_F(Thumbnails, ACancelledTiffDecodeStopsAfterOneStep) {
+TEST_F(Decoding, ACancelledTiffDecodeStopsAfterOneStep) {
     const fs::path tiff = folder_ / "tall.tif";
     ToolOutput("convert -size 64x3000 xc:'#808080' -compress none '" + tiff.string() + "'");
     Image image(win::Utf8ToWide(tiff.string()).c_str());
@@ -248,7 +250,7 @@ TEST_F(Thumbnails, ACancelledTiffDecodeStopsAfterOneStep) {
     EXPECT_EQ(again.GetHeight(), 3000);
 }
 
-TEST_F(Thumbnails, FileDataRefresh) {
+TEST_F(Decoding, FileDataRefresh) {
     const fs::path file = folder_ / "data.bin";
     std::ofstream(file) << "12345";
     const DirEntryRefCountPtr item = Item(file);
@@ -263,6 +265,92 @@ TEST_F(Thumbnails, FileDataRefresh) {
     EXPECT_FALSE(RefreshFileData(item, data)) << "a file that is gone keeps what was read before";
     EXPECT_EQ(data.size, 99u);
     EXPECT_EQ(FirstThumbnail(*param_, item, true), 0) << "and is still handled";
+}
+
+// A developed-versions store that records what it is asked and given.
+class FakeDevelopedStore : public CDevelopedStore {
+public:
+    bool editable = true;
+    std::wstring settings = L"<develop exposure=\"0.5\"/>", original, parameters = L"rpp";
+    bool saveAnswer = true;
+    int scaledSaves = 0, saves = 0, refreshes = 0;
+    int32_t values[4] = {};
+    int savedWidth = 0, savedBits = 0;
+
+    bool IsEditableFormat(const DirEntryRefCountPtr&) override { return editable; }
+    std::wstring GetDevelopSettings(const DirEntryRefCountPtr&) override { return settings; }
+    std::wstring GetOriginalPath(const DirEntryRefCountPtr&) override { return original; }
+    std::wstring GetProcessingParameters(const DirEntryRefCountPtr&) override { return parameters; }
+    bool SaveScaled(const CDIBPtr& picture, const std::wstring&, const DirEntryRefCountPtr&, int32_t width,
+                    int32_t value4, int32_t value3, int32_t value2, int32_t flag) override {
+        ++scaledSaves;
+        values[0] = width, values[1] = value4, values[2] = value3, values[3] = value2;
+        savedWidth = picture->GetWidth();
+        return saveAnswer && flag == 1;
+    }
+    bool Save(const DirEntryRefCountPtr&, const CDIBPtr& picture, int32_t flag) override {
+        ++saves;
+        savedWidth = picture->GetWidth();
+        savedBits = picture->GetBitCount();
+        return saveAnswer && flag == 1;
+    }
+    void Refresh(const DirEntryRefCountPtr&) override { ++refreshes; }
+};
+
+int g_announced = 0;
+
+TEST_F(Decoding, ImageProxyDevelopsIntoTheStore) {
+    DataManagerHooks hooks{};
+    hooks.OnItemsAdded = [](CDirRefTable* items) { g_announced += items->GetCount(); };
+    SetDataManagerHooks(hooks);
+    g_announced = 0;
+    FakeDevelopedStore store;
+    const DirEntryRefCountPtr item = Item(MakeJpeg("develop.jpg", 300, 200, kMain));
+    ASSERT_TRUE(item);
+
+    // No store, no item: nothing is tried or announced.
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    manager_.SetDevelopedStore(&store);
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(DirEntryRefCountPtr(), 0, 0, 0, 0, nullptr, nullptr));
+    EXPECT_FALSE(CImageProxyUtil(nullptr).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    EXPECT_EQ(g_announced, 0);
+
+    // An editable item develops at full size (the best picture) and refreshes its state.
+    EXPECT_TRUE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 2, 3, 4, nullptr, nullptr));
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_EQ(store.savedWidth, 300);
+    EXPECT_EQ(store.refreshes, 1);
+    EXPECT_EQ(g_announced, 1);
+
+    // Scaled: the values reach the store as width, 4, 3, 2.
+    EXPECT_TRUE(CImageProxyUtil(&manager_).MakeProxy(item, 120, 2, 3, 4, nullptr, nullptr));
+    EXPECT_EQ(store.scaledSaves, 1);
+    EXPECT_EQ(std::vector<int32_t>(store.values, store.values + 4), (std::vector<int32_t>{120, 4, 3, 2}));
+
+    // Without settings an editable item is not developed; a store that fails is a failure.
+    store.settings.clear();
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    store.settings = L"s";
+    store.saveAnswer = false;
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    store.saveAnswer = true;
+
+    // Other formats develop with their processing parameters and leave the state alone.
+    store.editable = false;
+    const int refreshes = store.refreshes;
+    EXPECT_TRUE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    EXPECT_EQ(store.refreshes, refreshes);
+
+    // A file that does not decode saves nothing; a progress callback that stops it neither.
+    std::ofstream(folder_ / "broken.jpg") << "not a picture";
+    const int saves = store.saves;
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(Item(folder_ / "broken.jpg"), 0, 0, 0, 0, nullptr, nullptr));
+    const PI_ProgressCallback stop = [](void*, int32_t, int32_t) -> int32_t { return 0; };
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(Item(MakeJpeg("big.jpg", 2000, 1500, kMain)), 0, 0, 0, 0, stop,
+                                                      nullptr));
+    EXPECT_EQ(store.saves, saves);
+    manager_.SetDevelopedStore(nullptr);
+    SetDataManagerHooks(DataManagerHooks{});
 }
 
 }  // namespace
