@@ -159,6 +159,17 @@ TEST_F(Decoding, FastModeTakesTheExifThumbnailAsExifToolExtractsIt) {
     }
     EXPECT_EQ(differing, 0);
 
+    // A turned picture's thumbnail is turned as the picture is (160 x 120 stored, upright 120 x 160).
+    const fs::path turned = MakeJpeg("turned.jpg", 1600, 1200, kMain, 160, 120);
+    ToolOutput("exiftool -q -overwrite_original -Orientation#=6 '" + turned.string() + "'");
+    const DirEntryRefCountPtr upright = Item(turned);
+    EXPECT_EQ(FirstThumbnail(*param_, upright, true), 1);
+    const CDIBPtr uprightPicture = Cached(upright);
+    ASSERT_FALSE(uprightPicture.IsNull());
+    EXPECT_EQ(uprightPicture->GetWidth(), 90);
+    EXPECT_EQ(uprightPicture->GetHeight(), 120);
+    EXPECT_TRUE(Near(uprightPicture, 45, 60, kThumb));
+
     // The high-quality pass decodes the picture itself.
     EXPECT_TRUE(MakeHighQualityThumbnail(*param_, item, true));
     const CDIBPtr refined = Cached(item);
