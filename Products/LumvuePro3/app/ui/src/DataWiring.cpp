@@ -14,12 +14,17 @@
 #include "LumvueApp/AppRoutines.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
 #include "PlugIns/PlugInManager.h"
 
 namespace {
 
 std::atomic<CWindowRegistry*> g_windows{nullptr};
 std::atomic<CFrameRecords*> g_records{nullptr};
+// The option groups the hooks read, made at install; the groups guard themselves.
+std::unique_ptr<COptions> g_options;
 
 // A task's window is its id in the window registry.
 bool PostToWindow(BrowseWindow window, wxThreadEvent* event) {
@@ -93,17 +98,24 @@ void ItemUpdated(const DirEntryRefCountPtr& item) {
     records->PostChangedDirEntriesToFrames(one);
 }
 bool MayOpenCatalog() { return true; }
-void NoRemovableExclusion(int32_t* removable, int32_t* cd) {
-    if (removable) *removable = 0;
-    if (cd) *cd = 0;
+void RemovableExclusion(int32_t* removable, int32_t* cd) {
+    int32_t r = 1, c = 1;  // the options' defaults
+    if (g_options) {
+        auto options = g_options->GetFileListOptions().Lock();
+        r = options->m_alwaysExcludeRemovableDrives;
+        c = options->m_alwaysExcludeCDDrives;
+    }
+    if (removable) *removable = r;
+    if (cd) *cd = c;
 }
-int32_t Zero() { return 0; }
+int32_t ShowXmpFiles() { return g_options ? g_options->GetFileListOptions().Lock()->m_showXmpFiles : 0; }
 int32_t ExifRotate() { return GetExifRotateSetting(); }
-void HighQualityDefault(int32_t* value) {
-    if (value) *value = 1;
+int32_t SaveOriginals() { return g_options ? g_options->GetFileOperationOptions().Lock()->m_saveOriginals : 1; }
+void HighQualityThumbnails(int32_t* value) {
+    if (value) *value = g_options ? g_options->GetFileListOptions().Lock()->m_generateHighQualityThumb : 1;
 }
-void NoSmartCompare(int32_t* value) {
-    if (value) *value = 0;
+void SmartCompare(int32_t* value) {
+    if (value) *value = g_options ? g_options->GetFileListOptions().Lock()->m_useSmartCompare : 1;
 }
 int32_t Cancelled(void*, int32_t) { return 0; }
 bool Declined(void*) { return false; }
@@ -117,8 +129,9 @@ std::recursive_mutex& ViewFilterGroupTableLock() {
     return lock;
 }
 
-void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records) {
+void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, const std::wstring& keyPath) {
     ViewFilterGroupTableLock();
+    g_options = std::make_unique<COptions>(keyPath);
     g_windows = &windows;
     g_records = &records;
 
@@ -126,12 +139,12 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records) {
     hooks.OnItemsChanged = ItemsChanged;
     hooks.OnItemsAdded = ItemsAdded;
     hooks.CanOpenCatalog = MayOpenCatalog;
-    hooks.GetFileListValues = NoRemovableExclusion;
-    hooks.GetFileListValue = Zero;
+    hooks.GetFileListValues = RemovableExclusion;
+    hooks.GetFileListValue = ShowXmpFiles;
     hooks.ReadSetting = ExifRotate;
-    hooks.GetFileOperationValue = Zero;
-    hooks.GetThumbnailPassDefault = HighQualityDefault;
-    hooks.GetSortContextDefault = NoSmartCompare;
+    hooks.GetFileOperationValue = SaveOriginals;
+    hooks.GetThumbnailPassDefault = HighQualityThumbnails;
+    hooks.GetSortContextDefault = SmartCompare;
     hooks.ShowOriginalsMessage = Cancelled;
     hooks.ConfirmOriginals = Declined;
     hooks.OnItemUpdated = ItemUpdated;
@@ -161,6 +174,7 @@ void RemoveDataLayerHooks() {
     g_windows = nullptr;
     g_records = nullptr;
     SetDataManagerHooks(DataManagerHooks{});
+    g_options.reset();
 }
 
 std::unique_ptr<CPlugInManager> StartImagePlugIns() {

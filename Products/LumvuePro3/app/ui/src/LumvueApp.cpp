@@ -12,6 +12,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -114,10 +115,13 @@ bool CLumvueApp::OnInit() {
     // Step 11: the data layer's hooks, the image plug-ins and the catalog's data manager (the
     // null catalog until the catalog connection comes).
     ThreadLib::Init(uint16_t(m_start.language));
-    InstallDataLayerHooks(m_windows, m_records);
+    InstallDataLayerHooks(m_windows, m_records, GetRegistryKeyPath());
     m_plugIns = StartImagePlugIns();
     if (!m_plugIns) startup::LogLine(L"the image plug-ins could not be started");
     auto dataManager = std::make_unique<CDataManager>();
+    int32_t highQuality = 1;
+    if (const auto pass = GetDataManagerHooks().GetThumbnailPassDefault) pass(&highQuality);
+    dataManager->SetHighQualityThumbnails(highQuality != 0);
     if (CPlugInManager* plugIns = m_plugIns.get())
         dataManager->SetImageTest([plugIns](const std::wstring& name) {
             return plugIns->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;

@@ -16,6 +16,7 @@
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/FileListView.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/ThreadLib.h"
 #include "LumvueAppUI/DataWiring.h"
@@ -228,7 +229,15 @@ TEST_F(FrameRecordsTest, DataManagerClosesWithItsLastRecord) {
 // managers and the data manager go.
 TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
     ThreadLib::Init(0);
-    InstallDataLayerHooks(windows_, records_);
+    InstallDataLayerHooks(windows_, records_, L"Software\\Test");
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    int32_t removable = -1, cd = -1, highQuality = -1;
+    hooks.GetFileListValues(&removable, &cd);
+    hooks.GetThumbnailPassDefault(&highQuality);
+    EXPECT_EQ(removable, 1);  // the option groups' defaults
+    EXPECT_EQ(cd, 1);
+    EXPECT_EQ(highQuality, 1);
+    EXPECT_EQ(hooks.ReadSetting(), 1) << "ExifRotate without a stored value";
     const fs::path folder = fs::temp_directory_path() / ("frame-records-" + std::to_string(::getpid()));
     fs::create_directories(folder);
     for (const char* name : {"b.txt", "a.txt", "c.txt"}) std::ofstream(folder / name) << name;

@@ -5,14 +5,16 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 class CFrameRecords;
 class CPlugInManager;
 class CWindowRegistry;
 
 // Installs every hook and callback. Messages go to windows of `windows` only, the broadcasts
-// to the frames of `records`; both outlive every data manager and browse-and-scan manager.
-void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records);
+// to the frames of `records`; both outlive every data manager and browse-and-scan manager. The
+// settings hooks read the option groups under `keyPath`.
+void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, const std::wstring& keyPath);
 // Takes the hooks out again (the program is ending): later calls reach no window.
 void RemoveDataLayerHooks();
 
