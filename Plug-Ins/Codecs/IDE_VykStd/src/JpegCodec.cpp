@@ -248,6 +248,9 @@ private:
         thumbnail.data = blocks_.exif.data() + span.offset;
         thumbnail.size = span.length;
         if (int32_t r = thumbnail.Open(); r) return r;
+        // A "thumbnail" larger than the page is no thumbnail.
+        if (uint64_t(thumbnail.width_) * uint64_t(thumbnail.height_) > uint64_t(width_) * uint64_t(height_))
+            return PI_E_CORRUPT;
         thumbnail.orientation_ = orientation_;
         DecodeParams whole = params;
         whole.embeddedAllowed = false;
