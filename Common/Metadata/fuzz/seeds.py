@@ -224,6 +224,7 @@ def write(target, name, data):
 for big in (False, True):
     order = 'be' if big else 'le'
     write('exif', f'nested-{order}.exif', exif_block(big, prefix=not big))
+    write('exif_thumbnail', f'nested-{order}.tif', exif_block(big, prefix=False))
     write('exif', f'every-type-{order}.tif', every_type(big))
     write('tiff_metadata', f'two-pages-{order}.tif', tiff_file(big, tiled=False))
     write('tiff_metadata', f'tiled-{order}.tif', tiff_file(big, tiled=True))

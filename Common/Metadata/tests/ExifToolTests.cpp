@@ -13,6 +13,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Metadata/ExifBlock.h"
 #include "Metadata/ExifMetadata.h"
+#include "Metadata/ExifThumbnail.h"
 #include "Metadata/MetadataStrings.h"
 #include "PlugInABI/PlugInCommon.h"
 #include "Win/TextCodec.h"
@@ -221,3 +222,65 @@ TEST_F(ExifTool, ReadsTheBlocksWeWrite) {
 }
 
 }  // namespace
+
+// The thumbnail directory's JPEG, in both byte orders, is the very stream exiftool extracts.
+TEST_F(ExifTool, ThumbnailSpanIsWhatExifToolExtracts) {
+    const fs::path thumb = dir_ / "thumb.jpg";
+    ASSERT_TRUE(ToolOutput("convert -size 160x120 xc:'#20a040' '" + thumb.string() + "' && echo ok").find("ok") !=
+                std::string::npos);
+    for (const char* order : {"II", "MM"}) {
+        const fs::path file = dir_ / (std::string(order) + ".jpg");
+        ToolOutput("convert -size 320x240 xc:'#4060c0' '" + file.string() + "'");
+        ToolOutput(std::string("exiftool -q -overwrite_original -ExifByteOrder=") + (order[0] == 'I' ? "Little" : "Big") +
+                   "-endian -Model=Cam '-ThumbnailImage<=" + thumb.string() + "' '" + file.string() + "'");
+        const std::vector<uint8_t> exif = JpegExif(ReadAll(file));
+        ASSERT_GT(exif.size(), 6u) << order;
+        const uint8_t* tiff = exif.data() + 6;
+        md::ExifThumbnailSpan span;
+        ASSERT_TRUE(md::FindExifThumbnail(tiff, exif.size() - 6, span)) << order;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(tiff), 2), order);
+        const std::string extracted = ToolOutput("exiftool -b -ThumbnailImage '" + file.string() + "'");
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(tiff + span.offset), span.length), extracted) << order;
+    }
+}
+
+// Thumbnail directories that point anywhere but at a JPEG inside the bytes give no span.
+TEST(ExifThumbnail, BrokenDirectoriesGiveNone) {
+    // II, first directory of one entry at 8, second at 26 with offset, length and compression.
+    auto block = [](uint32_t second, uint32_t offset, uint32_t length, uint16_t compression, uint16_t entries = 3) {
+        std::vector<uint8_t> b{'I', 'I', 42, 0, 8, 0, 0, 0};
+        auto u16 = [&](uint16_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); };
+        auto u32 = [&](uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)}); };
+        auto entry = [&](uint16_t tag, uint16_t type, uint32_t value) { u16(tag), u16(type), u32(1), u32(value); };
+        u16(1), entry(0x0110, 2, 0), u32(second);
+        u16(entries), entry(259, 3, compression), entry(513, 4, offset), entry(514, 4, length), u32(0);
+        b.insert(b.end(), {0xFF, 0xD8, 0xFF, 0xD9});
+        return b;
+    };
+    const uint32_t jpegAt = 26 + 2 + 36 + 4;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        bool found;
+    } cases[] = {
+        {"sound", block(26, jpegAt, 4, 6), true},
+        {"no second directory", block(0, jpegAt, 4, 6), false},
+        {"second is the first", block(8, jpegAt, 4, 6), false},
+        {"second outside", block(4000, jpegAt, 4, 6), false},
+        {"uncompressed", block(26, jpegAt, 4, 1), false},
+        {"length past the end", block(26, jpegAt, 5, 6), false},
+        {"offset past the end", block(26, 0xFFFFFFF0u, 4, 6), false},
+        {"offset into the header", block(26, 2, 4, 6), false},
+        {"no JPEG there", block(26, jpegAt - 4, 4, 6), false},
+        {"entry count past the end", block(26, jpegAt, 4, 6, 500), false},
+    };
+    for (const Case& c : cases) {
+        md::ExifThumbnailSpan span;
+        EXPECT_EQ(md::FindExifThumbnail(c.bytes.data(), c.bytes.size(), span), c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(span.offset, jpegAt) << c.what;
+        }
+    }
+    md::ExifThumbnailSpan span;
+    EXPECT_FALSE(md::FindExifThumbnail(nullptr, 0, span));
+}

@@ -1,6 +1,7 @@
 // One decoder over any bytes: open, every page's information and metadata, and the first eight
 // pages (enough for the disposals of several GIF frames) decoded in order at full and reduced
-// size. Pages above 4 megapixels are not decoded, so that runs stay fast.
+// size, and in the fast mode (a JPEG's EXIF thumbnail). Pages above 4 megapixels are not
+// decoded, so that runs stay fast.
 #include "Plugin.h"
 
 namespace {
@@ -46,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         params.highBitDepth = true;
         vyk::Picture small;
         d->Decode(page, params, small);
+        params.highBitDepth = false;
+        params.embeddedAllowed = true;
+        vyk::Picture fast;
+        d->Decode(page, params, fast);
     }
     return 0;
 }

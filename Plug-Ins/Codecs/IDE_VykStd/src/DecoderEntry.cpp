@@ -69,6 +69,7 @@ DecodeParams ParamsOf(const IDP_DecodeRequest& r) {
     p.targetWidth = r.targetWidth;
     p.targetHeight = r.targetHeight;
     p.highBitDepth = (r.flags & IDP_REQ_HIGH_BIT_DEPTH) != 0;
+    p.embeddedAllowed = (r.decodeMode == 0 || r.decodeMode == 3) && (r.targetWidth > 0 || r.targetHeight > 0);
     p.progress = r.progress;
     p.context = r.progressContext;
     return p;
@@ -188,8 +189,10 @@ PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* req
     return With(handle, [&](Handle& h) {
         std::memset(result, 0, sizeof *result);
         Picture picture;
+        h.decoder->reducedResult = false;
         if (int32_t r = h.decoder->Decode(request->page, ParamsOf(*request), picture); r) return r;
         result->dib = picture.Release();
+        if (h.decoder->reducedResult) result->flags |= IDP_RES_PROP2;
         return PI_OK;
     });
 }
@@ -207,10 +210,12 @@ PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest
         h.stepper = h.decoder->StartSteps(request->page, params, *header, code);
         if (h.stepper || code) return code;
         Picture picture;
+        h.decoder->reducedResult = false;
         if (int32_t r = h.decoder->Decode(request->page, params, picture); r) return r;
         if (picture.Bpp() > 32 || picture.Compression()) return PI_E_NOT_SUPPORTED;
         std::memset(header, 0, sizeof *header);
         header->flags = IDP_STRIP_TOP_FIRST;
+        if (h.decoder->reducedResult) header->flags |= IDP_STRIP_PROP2;
         header->width = picture.Width();
         header->height = picture.Height();
         header->bitsPerPixel = picture.Bpp();

@@ -8,6 +8,7 @@
 #include <jerror.h>
 
 #include "Metadata/ExifDirectorySet.h"
+#include "Metadata/ExifThumbnail.h"
 #include "Metadata/IptcBlock.h"
 
 #include "Plugin.h"
@@ -153,6 +154,10 @@ public:
 
     int32_t Decode(int32_t page, const DecodeParams& params, Picture& out) override {
         if (page != 0) return PI_E_NO_PAGE;
+        if (params.embeddedAllowed && DecodeEmbedded(params, out) == PI_OK) {
+            reducedResult = true;
+            return PI_OK;
+        }
         if (uint64_t(width_) * uint64_t(height_) > CurrentOptions().maxPixels) return PI_E_LIMITS;
         Picture stored;
         std::vector<uint8_t> cmykRow;
@@ -234,6 +239,24 @@ public:
     }
 
 private:
+    // The EXIF thumbnail (IFD1), decoded toward the target and turned as the page is; an error
+    // when the file has none or it does not decode.
+    int32_t DecodeEmbedded(const DecodeParams& params, Picture& out) {
+        md::ExifThumbnailSpan span;
+        if (!md::FindExifThumbnail(blocks_.exif.data(), blocks_.exif.size(), span)) return PI_E_FAILED;
+        JpegDecoder thumbnail;
+        thumbnail.data = blocks_.exif.data() + span.offset;
+        thumbnail.size = span.length;
+        if (int32_t r = thumbnail.Open(); r) return r;
+        // A "thumbnail" larger than the page is no thumbnail.
+        if (uint64_t(thumbnail.width_) * uint64_t(thumbnail.height_) > uint64_t(width_) * uint64_t(height_))
+            return PI_E_CORRUPT;
+        thumbnail.orientation_ = orientation_;
+        DecodeParams whole = params;
+        whole.embeddedAllowed = false;
+        return thumbnail.Decode(0, whole, out);
+    }
+
     int32_t width_ = 0, height_ = 0, components_ = 0;
     J_COLOR_SPACE colorSpace_ = JCS_UNKNOWN;
     int orientation_ = 1;
@@ -307,8 +330,11 @@ std::unique_ptr<Stepper> JpegDecoder::StartSteps(int32_t page, const DecodeParam
         code = PI_E_NO_PAGE;
         return nullptr;
     }
-    // Turned and CMYK pages are decoded whole first.
+    // Turned and CMYK pages, and a fast decode that may take the EXIF thumbnail, are decoded
+    // whole first.
+    md::ExifThumbnailSpan span;
     if (orientation_ != 1 || components_ == 4) return nullptr;
+    if (params.embeddedAllowed && md::FindExifThumbnail(blocks_.exif.data(), blocks_.exif.size(), span)) return nullptr;
     if (uint64_t(width_) * uint64_t(height_) > CurrentOptions().maxPixels) {
         code = PI_E_LIMITS;
         return nullptr;

@@ -92,6 +92,9 @@ struct DecodeParams {
     int32_t targetWidth = 0;  // upright sizes; 0 = full size
     int32_t targetHeight = 0;
     bool highBitDepth = false;
+    // Sub-sampling modes 0 and 3 (the fast ones): a decoder may hand back a smaller picture the
+    // file carries (the EXIF thumbnail) and says so through Decoder::reducedResult.
+    bool embeddedAllowed = false;
     PI_ProgressCallback progress = nullptr;
     void* context = nullptr;
     // False once the callback asked to stop.
@@ -136,6 +139,8 @@ public:
     Format format = kJpeg;
     const uint8_t* data = nullptr;
     size_t size = 0;
+    // Set by the last decode: the picture came from a reduced source, not the page itself.
+    bool reducedResult = false;
 };
 
 std::unique_ptr<Decoder> NewJpegDecoder();

@@ -1,18 +1,23 @@
-// Listing a folder of 10,000 files into file items beside a bare readdir + statx loop;
-// handle copies from several threads; cached path look-ups beside one statx per path.
+// Listing a folder of 10,000 files into file items beside a bare readdir + statx loop, and a
+// browse of it from the request to the finished message; handle copies from several threads;
+// cached path look-ups beside one statx per path.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <fstream>
 #include <memory>
 #include <vector>
 
+#include "Data/BrowseAndScanManager.h"
 #include "Data/FileFolder.h"
+#include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +69,53 @@ void BM_ListFolderWarm(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListFolderWarm)->Unit(benchmark::kMillisecond);
+
+// A browse of the folder on the browser thread, from StartBrowse to the finished message, with a
+// data manager that listed nothing before.
+struct Finished {
+    std::mutex lock;
+    std::condition_variable done;
+    int count = 0;
+};
+Finished g_finished;
+
+void BM_BrowseToFinished(benchmark::State& state) {
+    ThreadLib::Init(0);
+    BrowseNotifyCallbacks callbacks;
+    callbacks.finished = [](BrowseWindow, int32_t, const void*) {
+        std::lock_guard guard(g_finished.lock);
+        ++g_finished.count;
+        g_finished.done.notify_all();
+    };
+    CBrowseAndScanManager::SetNotifyCallbacks(callbacks);
+    const std::wstring path = win::Utf8ToWide(Folder().string());
+    BrowseWindow window = reinterpret_cast<BrowseWindow>(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto manager = std::make_unique<CDataManager>();
+        auto browser = std::make_unique<CBrowseAndScanManager>(manager.get());
+        CBrowseParam param;
+        param.folders.Add(manager->GetDirEntry(path));
+        int before = 0;
+        {
+            std::lock_guard guard(g_finished.lock);
+            before = g_finished.count;
+        }
+        state.ResumeTiming();
+        browser->StartBrowse(param, &window);
+        {
+            std::unique_lock guard(g_finished.lock);
+            g_finished.done.wait(guard, [&] { return g_finished.count > before; });
+        }
+        state.PauseTiming();
+        browser.reset();
+        manager.reset();
+        state.ResumeTiming();
+    }
+    CBrowseAndScanManager::SetNotifyCallbacks({});
+    ThreadLib::Shutdown();
+}
+BENCHMARK(BM_BrowseToFinished)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer: readdir and one statx per entry, nothing kept.
 void BM_ReaddirStatx(benchmark::State& state) {

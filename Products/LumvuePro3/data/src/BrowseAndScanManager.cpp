@@ -4,31 +4,14 @@
 #include <thread>
 
 #include "Data/DirEntry.h"
-#include "Data/VirtualFolder.h"
+#include "Data/Thumbnails.h"
 #include "Foundation/ThreadLib.h"
 
+int32_t FolderBrowse(CBrowserThreadParam& param);
+int32_t FolderScan(CBrowserThreadParam& param);
+int32_t ListedItemsGroup(CBrowserThreadParam& param);
+
 namespace {
-
-int32_t NoThumbnail(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { return 0; }
-void NoRefinement(CScanThreadParam&, const DirEntryRefCountPtr&, bool) {}
-
-int32_t DefaultFolderBrowse(CBrowserThreadParam& param) {
-    CBrowseScanTask& task = *param.task;
-    if (param.clear) param.manager->ClearListing();
-    CDirRefTable all;
-    for (int32_t i = 0; i < param.folders.GetCount(); ++i) {
-        if (task.IsCancelled()) return 0;
-        DirEntryRefCountPtr folder = param.folders.GetAt(i);
-        std::shared_ptr<CVirtualFolder> listing = folder ? folder->GetFolder() : nullptr;
-        if (!listing) continue;
-        CDirRefTable items;
-        if (!listing->ListItems(items, false, false, task.GetCancelFlag())) continue;
-        param.manager->SetListing(folder, items);
-        for (int32_t j = 0; j < items.GetCount(); ++j) all.Add(items.GetAt(j));
-    }
-    task.SetItems(all);
-    return 1;
-}
 
 // The null catalog finds nothing: the view gets one empty table.
 int32_t DefaultQuery(CBrowserThreadParam& param) {
@@ -56,10 +39,11 @@ BrowseScanRoutines CBrowseAndScanManager::GetRoutines() {
     BrowseScanRoutines r = g_routines;
     r.itemScan = Pick(r.itemScan, &ItemScan);
     r.orderedScan = Pick(r.orderedScan, &OrderedScan);
-    r.firstThumbnail = Pick(r.firstThumbnail, &NoThumbnail);
-    r.highQualityThumbnail = Pick(r.highQualityThumbnail, &NoRefinement);
-    r.folderBrowse = Pick(r.folderBrowse, &DefaultFolderBrowse);
-    r.folderScan = Pick(r.folderScan, &DefaultFolderBrowse);
+    r.firstThumbnail = Pick(r.firstThumbnail, &FirstThumbnail);
+    r.highQualityThumbnail = Pick(r.highQualityThumbnail, &HighQualityThumbnail);
+    r.folderBrowse = Pick(r.folderBrowse, &FolderBrowse);
+    r.folderScan = Pick(r.folderScan, &FolderScan);
+    r.group = Pick(r.group, &ListedItemsGroup);
     r.query = Pick(r.query, &DefaultQuery);
     return r;
 }
@@ -225,8 +209,11 @@ uint32_t CBrowseAndScanManager::BrowserThreadFunc(void* param) {
             case kBrowseFolderScan: routines.folderScan(*record); break;
             default: routines.query(*record); break;
         }
+        const BrowseViewCallbacks view = GetViewCallbacks();
+        if (record->browseKind != kBrowseFolderScan && view.browseDone)
+            view.browseDone(record->manager->GetViewCallbackContext(3));
         // A browse that catalogues its listing scans it here, on the same task.
-        if (record->scanParam && record->browseKind != kBrowseQuery && record->browseKind != kBrowseQueryPlain &&
+        if (record->scanParam && record->browseKind == kBrowseFolders &&
             !task->IsCancelled()) {
             ScannerThreadFunc(new CScanThreadParam(*record->scanParam, task, task->GetDataManager()));
             scanned = true;

@@ -10,6 +10,7 @@
 
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
@@ -410,3 +411,105 @@ TEST(BrowseTaskList, WalksFromEitherEndAndRemovesOnce) {
 }
 
 }  // namespace
+
+namespace {
+std::vector<std::pair<int32_t, std::wstring>> g_messages;
+}
+
+TEST_F(BrowseAndScanTest, SynchronousBrowsesFilterAndRecurse) {
+    fs::create_directories(root / "sub");
+    for (const char* name : {"sub/d.png", "sub/e.txt", "f.txt"}) std::ofstream(root / name) << "x";
+    DataManagerHooks hooks{};
+    hooks.ShowMessage = [](int32_t id, const std::wstring& argument) { g_messages.emplace_back(id, argument); };
+    SetDataManagerHooks(hooks);
+    g_messages.clear();
+    CDataManager dm;
+    dm.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg") || name.ends_with(L".png"); });
+
+    struct Case {
+        const char* what;
+        int32_t imagesOnly, extensionFilter, recursive, acceptEverything;
+        ExtensionSet extensions;
+        std::vector<std::string> expected;  // names, sorted
+    } cases[] = {
+        {"everything", 0, 0, 0, 0, {}, {"a.jpg", "b.jpg", "c.jpg", "f.txt", "sub"}},
+        {"images only", 1, 0, 0, 0, {}, {"a.jpg", "b.jpg", "c.jpg"}},
+        {"images and the extension set", 1, 0, 0, 0, {L".txt"}, {"a.jpg", "b.jpg", "c.jpg", "f.txt"}},
+        {"extension filter keeps folders", 0, 1, 0, 0, {L".txt"}, {"f.txt", "sub"}},
+        {"recursive images", 1, 0, 1, 0, {}, {"a.jpg", "b.jpg", "c.jpg", "d.png"}},
+        {"accept everything wins", 1, 1, 1, 1, {}, {"a.jpg", "b.jpg", "c.jpg", "d.png", "e.txt", "f.txt", "sub"}},
+    };
+    for (const Case& c : cases) {
+        CBrowseParam options;
+        options.imagesOnly = c.imagesOnly;
+        options.extensionFilter = c.extensionFilter;
+        options.recursive = c.recursive;
+        options.acceptEverything = c.acceptEverything;
+        CDirRefTable out;
+        EXPECT_EQ(CBrowseAndScanManager::BrowsePath(&dm, Path(), &out, {}, options, false, c.extensions), 1)
+            << c.what;
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < out.GetCount(); ++i) names.push_back(win::WideToUtf8(out.GetAt(i)->GetName()));
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, c.expected) << c.what;
+    }
+
+    // An unknown folder shows message 17161 with its path (unless quiet); the table stays.
+    CDirRefTable out;
+    out.Add(dm.GetDirEntry(Path("a.jpg")));
+    EXPECT_EQ(CBrowseAndScanManager::BrowsePath(&dm, Path("missing"), &out, {}, CBrowseParam(), false), 1);
+    EXPECT_EQ(CBrowseAndScanManager::BrowsePath(&dm, Path("missing"), &out, {}, CBrowseParam(), true), 1);
+    EXPECT_EQ(CBrowseAndScanManager::BrowseEntry(DirEntryRefCountPtr(), &out, {}, CBrowseParam(), false), 1);
+    EXPECT_EQ(out.GetCount(), 1);
+    ASSERT_EQ(g_messages.size(), 2u);
+    EXPECT_EQ(g_messages[0], std::make_pair(kMessageNoSuchFolder, Path("missing")));
+    EXPECT_EQ(g_messages[1], std::make_pair(kMessageNoSuchFolder, std::wstring()));
+
+    // A folder with the remembered (desktop's) path is not listed again.
+    const auto task = CBrowseScanTask::Create(&dm, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    std::wstring remembered = Path("sub");
+    CDirRefTable none;
+    EXPECT_EQ(CollectFolderItems(dm.GetDirEntry(Path("sub")), CBrowseParam(), nullptr, task, &none, remembered, {}), 1);
+    EXPECT_EQ(none.GetCount(), 0);
+    SetDataManagerHooks(DataManagerHooks{});
+}
+
+TEST_F(BrowseAndScanTest, ScanFoldersCataloguesEachListingAtOnce) {
+    fs::create_directories(root / "sub");
+    std::ofstream(root / "sub/d.jpg") << "x";
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    CBrowseParam param;
+    param.folders.Add(dm.GetDirEntry(Path()));
+    param.recursive = 1;
+    CScanParam scan;
+    EXPECT_EQ(manager.ScanFolders(param, &scan, &windowA, {}), 1);
+    // Every listed item of both folders is reported by handle, each listing delivers its results.
+    EXPECT_EQ(log.Count(windowA, kByHandle), 5);
+    EXPECT_EQ(log.Count(windowA, kResults), 2);
+    EXPECT_EQ(log.Count(windowA, kFinished), 0);
+
+    // A quit handle that is set stops it before the first folder.
+    CThreadStore::QuitPtr quit(new CThreadStore::CQuitThread);
+    quit->SetQuitRequested(1);
+    EXPECT_EQ(manager.ScanFolders(param, &scan, &windowB, quit), 0);
+    EXPECT_EQ(log.Count(windowB, kByHandle), 0);
+}
+
+TEST_F(BrowseAndScanTest, RescanMasterListScansWhatIsListed) {
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    CBrowseParam browse;
+    browse.folders.Add(dm.GetDirEntry(Path()));
+    manager.StartBrowse(browse, &windowA);
+    ASSERT_TRUE(log.WaitFor(windowA, kFinished));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    CScanParam scan;
+    manager.RescanMasterList(&scan, &windowB);
+    ASSERT_TRUE(log.WaitFor(windowB, kResults));
+    EXPECT_EQ(log.Count(windowB, kByID), 3);
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    const int32_t listed = manager.GetTaskList().GetCount();  // the browse's task, never scanned
+    manager.RescanMasterList(nullptr, &windowB);                // nothing to scan with
+    EXPECT_EQ(manager.GetTaskList().GetCount(), listed);
+}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BrowserUI/Browser.h"
+#include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
 #include "LumvueAppUI/WindowRegistry.h"
@@ -21,6 +22,10 @@ void CFrameRecords::Add(CBrowser* browser, CDataManager* dataManager) {
     record.m_pBrowser = browser;
     record.m_pDataManager = dataManager;
     record.m_browserWindowId = windows_.Register(browser);
+    if (dataManager) {
+        for (auto& manager : record.m_browseManagers) manager = std::make_shared<CBrowseAndScanManager>(dataManager);
+        browser->AttachData(dataManager, record.m_browseManagers[0].get(), record.m_browserWindowId);
+    }
     std::lock_guard lock(recordsLock_);
     records_.push_back(record);
 }
@@ -37,6 +42,9 @@ bool CFrameRecords::Remove(CBrowser* browser, CBrowserViewerTreo* removed) {
     }
     windows_.Unregister(record.m_browserWindowId);
     windows_.Unregister(record.m_viewerWindowId);
+    // The frame lets go of its managers, whose threads end before the data manager may close.
+    browser->AttachData(nullptr, nullptr, 0);
+    for (auto& manager : record.m_browseManagers) manager.reset();
     if (record.m_pDataManager) ReleaseDataManager(record.m_pDataManager);
     if (removed) *removed = record;
     return true;

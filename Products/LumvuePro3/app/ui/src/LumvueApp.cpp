@@ -11,6 +11,13 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "LumvueAppUI/DataWiring.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInManager.h"
+#include "Foundation/ThreadLib.h"
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
@@ -105,6 +112,22 @@ bool CLumvueApp::OnInit() {
     const CCommandLine commandLine = ParseCommandLine(m_start.args, L"/");
     if (commandLine.kill) return false;  // nothing runs to be ended
 
+    // Step 11: the data layer's hooks, the image plug-ins and the catalog's data manager (the
+    // null catalog until the catalog connection comes).
+    ThreadLib::Init(uint16_t(m_start.language));
+    InstallDataLayerHooks(m_windows, m_records, GetRegistryKeyPath());
+    m_plugIns = StartImagePlugIns();
+    if (!m_plugIns) startup::LogLine(L"the image plug-ins could not be started");
+    auto dataManager = std::make_unique<CDataManager>();
+    int32_t highQuality = 1;
+    if (const auto pass = GetDataManagerHooks().GetThumbnailPassDefault) pass(&highQuality);
+    dataManager->SetHighQualityThumbnails(highQuality != 0);
+    if (CPlugInManager* plugIns = m_plugIns.get())
+        dataManager->SetImageTest([plugIns](const std::wstring& name) {
+            return plugIns->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
+        });
+    m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
+
     // Step 12: later starts hand their command lines over from here on.
     Bind(wxEVT_THREAD, &CLumvueApp::OnHandOver, this, instance::kForwardCommandLine);
     const bool serving = m_server.Start(startup::kInstanceName, [this](const instance::Message& message) {
@@ -128,7 +151,7 @@ bool CLumvueApp::OnInit() {
 CBrowser* CLumvueApp::OpenFrameRecord() {
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
-    m_records.Add(browser);
+    m_records.Add(browser, m_dataManager);
     SetTopWindow(browser);
     return browser;
 }
@@ -156,7 +179,11 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
         }
         browser->InitialShow(show);
     }
-    if (commandLine.showItem && !commandLine.showItemPath.empty()) browser->SelectAfterBrowse(commandLine.showItemPath);
+    if (commandLine.showItem && !commandLine.showItemPath.empty()) {
+        browser->SelectAfterBrowse(commandLine.showItemPath);
+    } else if (!handedOver) {
+        browser->BrowseDefaultFolder();
+    }
     for (const auto& file : commandLine.files) startup::LogLine(L"file " + file);
     return true;
 }
@@ -248,6 +275,11 @@ int CLumvueApp::OnExit() {
     SetUiThreadShuttingDown(true);
     m_server.Stop();
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);
+    RemoveDataLayerHooks();
+    ThreadLib::Shutdown();
+    SetImagePlugInManager(nullptr);
+    m_plugIns.reset();
+    ShutdownDIBManager();
     if (m_tray) {
         m_tray->RemoveIcon();
         delete m_tray;

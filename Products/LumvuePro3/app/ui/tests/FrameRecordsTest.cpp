@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -9,11 +14,17 @@
 #include <wx/app.h>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserUI/FileListView.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
+#include "Foundation/ThreadLib.h"
+#include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
 #include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -211,4 +222,47 @@ TEST_F(FrameRecordsTest, DataManagerClosesWithItsLastRecord) {
     EXPECT_FALSE(records_.ReleaseDataManager(nullptr));
     first->Destroy();
     second->Destroy();
+}
+
+// A record over a data manager gives its browser frame two browse-and-scan managers; the frame
+// lists a folder through the task messages, and closing the record stops its work before the
+// managers and the data manager go.
+TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
+    ThreadLib::Init(0);
+    InstallDataLayerHooks(windows_, records_, L"Software\\Test");
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    int32_t removable = -1, cd = -1, highQuality = -1;
+    hooks.GetFileListValues(&removable, &cd);
+    hooks.GetThumbnailPassDefault(&highQuality);
+    EXPECT_EQ(removable, 1);  // the option groups' defaults
+    EXPECT_EQ(cd, 1);
+    EXPECT_EQ(highQuality, 1);
+    EXPECT_EQ(hooks.ReadSetting(), 1) << "ExifRotate without a stored value";
+    const fs::path folder = fs::temp_directory_path() / ("frame-records-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    for (const char* name : {"b.txt", "a.txt", "c.txt"}) std::ofstream(folder / name) << name;
+
+    CDataManager* data = records_.AdoptDataManager(std::make_unique<CDataManager>());
+    auto* browser = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
+    records_.Add(browser, data);
+    const CBrowserViewerTreo& record = records_.All().back();
+    ASSERT_TRUE(record.m_browseManagers[0] && record.m_browseManagers[1]);
+    EXPECT_NE(record.m_browseManagers[0], record.m_browseManagers[1]);
+
+    ASSERT_TRUE(browser->BrowseFolder(win::Utf8ToWide(folder.string())));
+    for (int i = 0; i < 250 && browser->GetFileList()->GetItemCount() < 3; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(browser->GetFileList()->GetItemCount(), 3);
+    EXPECT_EQ(browser->GetFileList()->GetItemText(0), "a.txt") << "listed by name";
+    EXPECT_FALSE(browser->BrowseFolder(win::Utf8ToWide((folder / "missing").string())));
+
+    EXPECT_TRUE(records_.Remove(browser));
+    EXPECT_EQ(records_.DataManagerCount(), 0u);
+    EXPECT_FALSE(browser->BrowseFolder(win::Utf8ToWide(folder.string()))) << "detached";
+    browser->Destroy();
+    RemoveDataLayerHooks();
+    ThreadLib::Shutdown();
+    fs::remove_all(folder);
 }

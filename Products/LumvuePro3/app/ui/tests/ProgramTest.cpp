@@ -97,8 +97,10 @@ protected:
     void SetUp() override {
         root_ = fs::temp_directory_path() / ("program-test-" + std::to_string(::getpid()));
         fs::remove_all(root_);
-        for (const char* sub : {"reg", "run", "cache", "config", "data", "tmp", "elsewhere"})
+        for (const char* sub : {"reg", "run", "cache", "config", "data", "tmp", "elsewhere", "pictures"})
             fs::create_directories(root_ / sub);
+        // The browser lists the pictures folder at start: one of the test's own.
+        std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (root_ / "pictures").string() << "\"\n";
         fs::permissions(root_ / "run", fs::perms::owner_all);
         const std::pair<const char*, const char*> vars[] = {
             {"LUMVUE_REGISTRY_DIR", "reg"}, {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "cache"},
@@ -186,6 +188,27 @@ protected:
         return bytes;
     }
 
+    // Differing pixels between a screenshot of `window` and a reference picture (10 % fuzz); -1
+    // when either could not be read.
+    double Differing(const std::string& window, const std::string& reference) {
+        const fs::path shot = root_ / "shot.png";
+        Output("import -window " + window + " " + shot.string());
+        const std::string differing =
+            Output("compare -metric AE -fuzz 10% " + shot.string() + " " + reference + " null: 2>&1");
+        if (differing.empty() || !std::isdigit(static_cast<unsigned char>(differing[0]))) return -1;
+        return std::atof(differing.c_str());
+    }
+    // Waits up to 10 s for the window to look like the reference.
+    double WaitForLook(const std::string& window, const std::string& reference, double tolerated) {
+        double differing = -1;
+        for (int i = 0; i < 50; ++i) {
+            differing = Differing(window, reference);
+            if (differing >= 0 && differing < tolerated) break;
+            std::this_thread::sleep_for(200ms);
+        }
+        return differing;
+    }
+
     fs::path root_;
     std::vector<pid_t> running_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
@@ -237,6 +260,38 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
 
     // "/kill" with nothing running just ends.
     EXPECT_EQ(Run({"/kill"}), 0);
+}
+
+TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+    // Three pictures of one colour each, larger than the thumbnail cell.
+    const std::pair<const char*, const char*> pictures[] = {{"a-red", "#d02020"}, {"b-green", "#20a020"},
+                                                            {"c-blue", "#2040d0"}};
+    for (const auto& [name, colour] : pictures)
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    const std::string frame = FindFrame(first);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    // The items arrive with their thumbnails (the screenshot matches once all three are in). A
+    // missing thumbnail differs by 19,200 pixels, the selection of one item by about 1,800.
+    const double tolerated = 400;
+    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+
+    // A later start's "/si" of one of them selects it.
+    EXPECT_EQ(Run({"/si", (root_ / "pictures/b-green.jpg").string()}), 0);
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-selected.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
 
 TEST_F(ProgramTest, KilledFirstLeavesNoStaleInstance) {

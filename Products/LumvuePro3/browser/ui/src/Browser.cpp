@@ -2,26 +2,94 @@
 
 #include <wx/settings.h>
 
+#include "BrowserUI/FileListView.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
+#include "Foundation/ItemIdList.h"
 #include "FoundationUI/WindowPlacement.h"
+#include "Options/BrowserOptions.h"
+#include "Options/ItemIdListCheck.h"
+#include "Options/Options.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
+// The thumbnail cell of the file list.
+constexpr int kThumbWidth = 160;
+constexpr int kThumbHeight = 120;
 }
 
 CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), keyPath_(std::move(keyPath)) {
     manager_.SetManagedWindow(this);
-    fileList_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE, "FileList");
+    fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
     fileList_->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
     manager_.Update();
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
+    for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
+                        kPartialTableMessage, kFilteredTableMessage, kItemUpdatedMessage, kPlainFinishedMessage,
+                        kThumbnailCountMessage})
+        Bind(wxEVT_THREAD, &CBrowser::OnBrowseMessage, this, message);
+
+    scanParam_.thumbWidth = kThumbWidth;
+    scanParam_.thumbHeight = kThumbHeight;
+    scanParam_.thumbnailsShown = 1;
+    scanParam_.useEmbeddedThumbnails = 1;
+    scanParam_.thumbnailsForFolders = 1;
 }
 
-CBrowser::~CBrowser() { manager_.UnInit(); }
+CBrowser::~CBrowser() {
+    AttachData(nullptr, nullptr, 0);
+    manager_.UnInit();
+}
+
+wxWindow* CBrowser::FileListArea() const { return fileList_; }
+
+void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId) {
+    // The scans that fill this frame's cache end before the cache goes.
+    if (browseManager_) browseManager_->CancelAllAndWait();
+    dataManager_ = dataManager;
+    browseManager_ = browseManager;
+    windowId_ = windowId;
+    browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));
+    fileList_->SetImageCache(nullptr);
+    imageCache_.reset();
+    if (dataManager_ && browseManager_) {
+        imageCache_ = std::make_unique<CImageCache>(dataManager_);
+        imageCache_->SetBudget(kThumbWidth, kThumbHeight, true);
+        fileList_->SetImageCache(imageCache_.get());
+    }
+    scanParam_.imageCache = imageCache_.get();
+}
+
+bool CBrowser::BrowseFolder(const std::wstring& path) {
+    if (!dataManager_ || !browseManager_) return false;
+    const DirEntryRefCountPtr folder = dataManager_->GetDirEntry(path);
+    if (!folder || !folder->IsFolder()) return false;
+    browsedFolder_ = folder->GetPath();
+    CBrowseParam param;
+    param.folders.Add(folder);
+    param.hasFolders = 1;
+    param.browseKind = kBrowseFolders;
+    browseManager_->StartBrowse(param, &browseWindow_);
+    return true;
+}
+
+bool CBrowser::BrowseDefaultFolder() {
+    LPITEMIDLIST list = nullptr;
+    {
+        COptions options(keyPath_);
+        options.GetBrowserOptions().Lock()->GetDefaultFolderPIDL(&list);
+    }
+    const std::wstring path = list ? GetFileSystemPath(list) : std::wstring();
+    FreeItemIdList(list);
+    return !path.empty() && BrowseFolder(path);
+}
 
 int CBrowser::InitialShow(int show) {
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
@@ -31,9 +99,17 @@ int CBrowser::InitialShow(int show) {
 }
 
 void CBrowser::SelectAfterBrowse(const std::wstring& path) {
-    // The folder browse comes with the browse-and-scan manager; until then the item waits.
+    // Selected as soon as the listing of its folder arrives (now, when that folder is shown).
+    const size_t slash = path.find_last_of(L'/');
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash ? slash : 1);
+    if (folder == browsedFolder_ && fileList_->SelectPath(path)) {
+        m_bFocusPending = false;
+        m_pendingFocusItem.clear();
+        return;
+    }
     m_bFocusPending = true;
     m_pendingFocusItem = path;
+    if (!folder.empty() && folder != browsedFolder_) BrowseFolder(folder);
 }
 
 void CBrowser::OnClose(wxCloseEvent& event) {
@@ -49,4 +125,29 @@ void CBrowser::OnDirEntryTable(wxThreadEvent& event) {
     // The table is this frame's own copy; it goes with the event.
     const auto table = event.GetPayload<DirEntryTablePayload>();
     if (table) OnDirEntriesChanged(*table);
+}
+
+void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
+    if (!browseManager_) return;  // detached: the frame record is closing
+    switch (event.GetId()) {
+        case kBrowseFinishedMessage: {
+            // The listing is in the task: show it, then have the same task scan it.
+            const void* taskID = event.GetPayload<const void*>();
+            const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
+            if (!task) return;
+            fileList_->SetItems(task->GetItems());
+            if (m_bFocusPending && fileList_->SelectPath(m_pendingFocusItem)) {
+                m_bFocusPending = false;
+                m_pendingFocusItem.clear();
+            }
+            browseManager_->StartScanForTask(&scanParam_, taskID);
+            break;
+        }
+        case kItemUpdatedByIDMessage: fileList_->ShowThumbnail(event.GetInt()); break;
+        case kItemUpdatedMessage:
+            if (const auto item = event.GetPayload<BrowseItemPayload>(); item && *item)
+                fileList_->ShowThumbnail((*item)->GetUniqueID());
+            break;
+        default: break;  // tables and progress: nothing shows them yet
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,23 @@
 #include "Data/BrowseTaskList.h"
 
 class CDataManager;
+class CGroupTable;
+
+// Lower-case extensions with their dot (".jpg") that a listing keeps.
+using ExtensionSet = std::set<std::wstring>;
+
+// The view's side of a browse (its view filter and item container): five functions installed
+// once by the application, each given one of the manager's context values first.
+struct BrowseViewCallbacks {
+    void (*group)(void* context, CGroupTable* groups, CDirRefTable* items, int32_t flag) = nullptr;  // 0
+    void (*filter)(void* context, CDirRefTable* source, CDirRefTable* destination, int32_t) = nullptr;  // 1
+    void (*takeFiltered)(void* context, CDirRefTable* items) = nullptr;                                // 2
+    void (*browseDone)(void* context) = nullptr;                                                        // 3
+    void (*takeGroups)(void* context, CGroupTable* groups) = nullptr;                                   // 4
+};
+
+// Message 17161: a folder to list that does not exist (formatted with its path).
+inline constexpr int32_t kMessageNoSuchFolder = 17161;
 
 // The routines the threads run, by scan kind and browse kind. Each answers its result
 // and tests the task between items; the scan routines report every distinct item once.
@@ -23,6 +41,9 @@ struct BrowseScanRoutines {
     int32_t (*folderBrowse)(CBrowserThreadParam& param) = nullptr;             // browse kind 0
     int32_t (*folderScan)(CBrowserThreadParam& param) = nullptr;               // browse kind 2
     int32_t (*query)(CBrowserThreadParam& param) = nullptr;                    // kinds 1 and 3
+    // The grouping step after a browse: the master list into the view's groups, the task's
+    // items set from them. Answers nonzero unless cancelled.
+    int32_t (*group)(CBrowserThreadParam& param) = nullptr;
     // One item's first thumbnail; answers nonzero when a high-quality pass should refine it.
     int32_t (*firstThumbnail)(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) = nullptr;
     void (*highQualityThumbnail)(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) = nullptr;
@@ -32,6 +53,14 @@ struct BrowseScanRoutines {
 // 1 to 3) that follows the list's visible range. Both report every distinct item once.
 int32_t ItemScan(CScanThreadParam& param);
 int32_t OrderedScan(CScanThreadParam& param, int32_t kind);
+
+// Lists `folder` by the listing options of `param` into `out`; without `out` the listing is
+// given to the task and catalogued at once with `scan`. `remembered` is the first resolved
+// path (the desktop's), so that no folder below it with the same path is listed twice. With
+// the recursion option the child folders follow. 1 unless the task was cancelled.
+int32_t CollectFolderItems(const DirEntryRefCountPtr& folder, const CBrowseParam& param, const CScanParam* scan,
+                           const std::shared_ptr<CBrowseScanTask>& task, CDirRefTable* out,
+                           std::wstring& remembered, const ExtensionSet& extensions);
 
 class CBrowseAndScanManager {
 public:
@@ -55,6 +84,10 @@ public:
     // Null entries restore the built-in routines.
     static void SetRoutines(const BrowseScanRoutines& routines);
     static BrowseScanRoutines GetRoutines();
+    static void SetViewCallbacks(const BrowseViewCallbacks& callbacks);
+    static BrowseViewCallbacks GetViewCallbacks();
+    void SetViewCallbackContexts(void* const contexts[5]);
+    void* GetViewCallbackContext(int index) const { return m_viewContexts[index]; }
 
     void CancelAll();
     bool IsBusy();
@@ -70,16 +103,37 @@ public:
     void StartBrowse(const CBrowseParam& param, const BrowseWindow* window);
     void StartBrowseAndScan(const CBrowseParam& browse, const CScanParam* scan, const BrowseWindow* window);
 
+    // Regroups the master list on the caller's thread and scans it (kind 3) with a new task;
+    // running tasks go on.
+    void RescanMasterList(const CScanParam* param, const BrowseWindow* window);
+
     // On the caller's thread; stopped only through the quit handle.
     int32_t ScanItemsNow(const CScanParam* param, const BrowseWindow* window, const CDirRefTable* items,
                          bool byHandle, bool byIdentifier, CThreadStore::QuitPtr quit);
     int32_t ScanNow(const CScanParam* param, const BrowseWindow* window, const CDirRefTable* items,
                     bool byHandle, CThreadStore::QuitPtr quit);
 
+    // Lists and catalogues every folder of `param.folders` on the caller's thread.
+    int32_t ScanFolders(const CBrowseParam& param, const CScanParam* scan, const BrowseWindow* window,
+                        CThreadStore::QuitPtr quit);
+    // Lists a folder into `out` on the caller's thread (nothing is catalogued). An unknown
+    // path (or an empty handle) shows message 17161 unless `quiet` and answers 1 with `out`
+    // as it was; otherwise the listing's answer.
+    static int32_t BrowsePath(CDataManager* manager, const std::wstring& path, CDirRefTable* out,
+                              CThreadStore::QuitPtr quit, const CBrowseParam& options, bool quiet,
+                              const ExtensionSet& extensions = {});
+    static int32_t BrowseEntry(const DirEntryRefCountPtr& folder, CDirRefTable* out, CThreadStore::QuitPtr quit,
+                               const CBrowseParam& options, bool quiet, const ExtensionSet& extensions = {});
+
     // The master list: the folders the browser shows with the items listed from them.
     bool FindListing(const std::wstring& path, CDirRefTable& out, int32_t& flat);
     void AddToListing(const DirEntryRefCountPtr& item);
     void RemoveFromListing(const DirEntryRefCountPtr& item);
+    // The items of every entry, in list order.
+    CDirRefTable GetListedItems();
+    // Keeps the entries of `folders` that are listed already (same item) and drops the rest;
+    // answers the folders that still need listing.
+    CDirRefTable KeepListings(const CDirRefTable& folders, bool clear);
     // Replaces (or adds) the entry of `folder`; an empty folder makes a flat entry.
     void SetListing(const DirEntryRefCountPtr& folder, const CDirRefTable& items);
     void ClearListing();
@@ -99,6 +153,7 @@ private:
     void StartScanThread(std::unique_ptr<CScanThreadParam> record);
 
     CDataManager* m_manager;
+    void* m_viewContexts[5] = {};
     std::mutex m_listLock;  // guards the master list and every entry's table
     std::vector<std::unique_ptr<MasterListItem>> m_master;
     CBrowseTaskList m_tasks;

@@ -23,6 +23,8 @@
 #include "Data/MetadataHandler.h"
 #include "Data/VirtualFolder.h"
 
+class CDevelopedStore;
+
 class CDataManager {
 public:
     // Prefix of the paths that name items of the online service rather than files.
@@ -100,6 +102,9 @@ public:
     // test. Without one no file counts as an image.
     void SetImageTest(std::function<bool(const std::wstring&)> test) { m_isImage = std::move(test); }
     bool IsImageFile(const std::wstring& name) const { return m_isImage && m_isImage(name); }
+    // The developed-versions store (not owned); null until the catalog gives one.
+    void SetDevelopedStore(CDevelopedStore* store) { m_developedStore = store; }
+    CDevelopedStore* GetDevelopedStore() const { return m_developedStore; }
     // "GenerateHighQualityThumb": scans refine their first thumbnails in a second pass.
     void SetHighQualityThumbnails(bool on) { m_highQualityThumbs = on; }
     bool GetHighQualityThumbnails() const { return m_highQualityThumbs; }
@@ -128,6 +133,7 @@ private:
     std::atomic<int> m_cacheOnly{0};
     std::function<bool(const std::wstring&)> m_isImage;
     std::atomic<bool> m_highQualityThumbs{true};
+    std::atomic<CDevelopedStore*> m_developedStore{nullptr};
     std::function<bool(const std::wstring&)> m_isRawSidecar;
     std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
     std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first

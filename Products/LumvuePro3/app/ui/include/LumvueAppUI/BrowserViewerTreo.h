@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <wx/frame.h>
 
+class CBrowseAndScanManager;
 class CBrowser;
 class CDataManager;
 
@@ -15,6 +17,9 @@ struct CBrowserViewerTreo {
     wxFrame* m_pViewer = nullptr;
     wxFrame* m_pOnline = nullptr;
     CDataManager* m_pDataManager = nullptr;  // owned by the application
+    // The record's two browse-and-scan managers over its data manager (the browser frame asks
+    // the first); made with the record, gone when it closes.
+    std::shared_ptr<CBrowseAndScanManager> m_browseManagers[2];
     // In the application's window registry; 0 for a frame that is not there.
     uint32_t m_browserWindowId = 0;
     uint32_t m_viewerWindowId = 0;

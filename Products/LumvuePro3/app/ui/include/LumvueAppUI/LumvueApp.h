@@ -21,6 +21,7 @@ class CBrowser;
 class CComponentHost;
 class CGlobalOptions;
 class CLumvueUsageTracker;
+class CPlugInManager;
 class IBrowser;
 class wxTaskBarIcon;
 class wxWindow;
@@ -136,6 +137,8 @@ private:
 
     LumvueStart m_start;
     std::unique_ptr<CGlobalOptions> m_globalOptions;
+    std::unique_ptr<CPlugInManager> m_plugIns;
+    CDataManager* m_dataManager = nullptr;  // the catalog's, kept by the frame records
     instance::HandOverServer m_server;
     CWindowRegistry m_windows;
     CFrameRecords m_records{m_windows};

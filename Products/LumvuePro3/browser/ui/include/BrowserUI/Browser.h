@@ -9,9 +9,14 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+#include "Data/BrowseParams.h"
 #include "Data/DirEntryRefCountPtr.h"
 
+class CBrowseAndScanManager;
+class CDataManager;
 class CDirRefTable;
+class CFileListView;
+class CImageCache;
 
 // Window messages (wxThreadEvent ids) that bring a frame a table of changed items to refresh:
 // from the application's broadcast, and from the catalog's changed-file notices (WM_USER + 19125).
@@ -19,6 +24,20 @@ class CDirRefTable;
 inline constexpr int kDirEntriesChangedMessage = 20148;
 inline constexpr int kChangedDirEntriesMessage = 20149;
 using DirEntryTablePayload = std::shared_ptr<const CDirRefTable>;
+
+// The messages of the browse-and-scan manager's tasks (wxThreadEvent ids, WM_APP + n). A table
+// or item travels as the event's payload and belongs to the receiver.
+inline constexpr int kBrowseFinishedMessage = 32770;    // payload: the task id (const void*)
+inline constexpr int kItemUpdatedByIDMessage = 32771;   // int: the item's unique ID
+inline constexpr int kScanResultsMessage = 32773;       // payload: BrowseTablePayload (may be null)
+inline constexpr int kScanProgressMessage = 32774;      // int: done, extra long: total
+inline constexpr int kPartialTableMessage = 32776;      // payload: BrowseTablePayload
+inline constexpr int kFilteredTableMessage = 32777;     // payload: BrowseTablePayload
+inline constexpr int kItemUpdatedMessage = 32778;       // payload: BrowseItemPayload
+inline constexpr int kPlainFinishedMessage = 32784;
+inline constexpr int kThumbnailCountMessage = 32785;    // int: the number of items
+using BrowseTablePayload = std::shared_ptr<CDirRefTable>;
+using BrowseItemPayload = std::shared_ptr<DirEntryRefCountPtr>;
 
 // What the application and the other frames ask of a browser frame. A viewer frame answers the
 // same questions (it gets the same broadcasts).
@@ -61,6 +80,17 @@ public:
     // the frame record there. Without one the frame destroys itself.
     void SetCloseHandler(std::function<void(CBrowser*)> handler) { closeHandler_ = std::move(handler); }
 
+    // The catalog's data manager and the browse-and-scan manager this frame asks; its tasks
+    // post to `windowId` (the frame's id in the window registry). Null managers detach the
+    // frame: nothing runs for it from then on.
+    void AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId);
+    // Lists `path` and scans what it lists; false when the folder cannot be had.
+    bool BrowseFolder(const std::wstring& path);
+    // The default folder of the browser options (the user's pictures folder).
+    bool BrowseDefaultFolder();
+    CFileListView* GetFileList() const { return fileList_; }
+    const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
+
     void SelectAfterBrowse(const std::wstring& path) override;
     // The file list, the history and the panes come with their subsystems: until then the
     // frame has nothing to show, drop or refresh.
@@ -78,14 +108,22 @@ public:
     // The item waiting to be selected once its folder is listed (empty when none).
     const std::wstring& PendingFocusItem() const { return m_pendingFocusItem; }
     bool IsFocusPending() const { return m_bFocusPending; }
-    wxWindow* FileListArea() const { return fileList_; }
+    wxWindow* FileListArea() const;
 
 private:
     void OnClose(wxCloseEvent& event);
     void OnDirEntryTable(wxThreadEvent& event);
+    void OnBrowseMessage(wxThreadEvent& event);
 
     wxAuiManager manager_;
-    wxWindow* fileList_ = nullptr;
+    CFileListView* fileList_ = nullptr;
+    CDataManager* dataManager_ = nullptr;
+    CBrowseAndScanManager* browseManager_ = nullptr;
+    std::unique_ptr<CImageCache> imageCache_;
+    uint32_t windowId_ = 0;
+    void* browseWindow_ = nullptr;  // the window id as the tasks carry it
+    CScanParam scanParam_;
+    std::wstring browsedFolder_;
     std::wstring keyPath_;
     std::function<void(CBrowser*)> closeHandler_;
     bool m_bFocusPending = false;

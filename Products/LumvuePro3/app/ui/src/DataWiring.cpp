@@ -1,0 +1,192 @@
+#include "LumvueAppUI/DataWiring.h"
+
+#include <atomic>
+
+#include <wx/event.h>
+
+#include "BrowserUI/Browser.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/DirRefTable.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "LumvueApp/AppRoutines.h"
+#include "LumvueAppUI/FrameRecords.h"
+#include "LumvueAppUI/WindowRegistry.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+#include "PlugIns/PlugInManager.h"
+
+namespace {
+
+std::atomic<CWindowRegistry*> g_windows{nullptr};
+std::atomic<CFrameRecords*> g_records{nullptr};
+// The option groups the hooks read, made at install; the groups guard themselves.
+std::unique_ptr<COptions> g_options;
+
+// A task's window is its id in the window registry.
+bool PostToWindow(BrowseWindow window, wxThreadEvent* event) {
+    CWindowRegistry* windows = g_windows.load();
+    if (!windows) {
+        delete event;
+        return false;
+    }
+    return windows->Post(uint32_t(reinterpret_cast<uintptr_t>(window)), event);
+}
+
+wxThreadEvent* Message(int id, int value = 0) {
+    auto* event = new wxThreadEvent(wxEVT_THREAD, id);
+    event->SetInt(value);
+    return event;
+}
+
+// A table handed over belongs to the receiver; one no window takes goes with the event.
+void PostTable(BrowseWindow window, int id, CDirRefTable* items) {
+    wxThreadEvent* event = Message(id);
+    event->SetPayload(BrowseTablePayload(items));
+    PostToWindow(window, event);
+}
+
+void OnFinished(BrowseWindow window, int32_t one, const void* taskID) {
+    wxThreadEvent* event = Message(kBrowseFinishedMessage, one);
+    event->SetPayload(taskID);
+    PostToWindow(window, event);
+}
+void OnProgress(BrowseWindow window, int32_t done, int32_t total) {
+    wxThreadEvent* event = Message(kScanProgressMessage, done);
+    event->SetExtraLong(total);
+    PostToWindow(window, event);
+}
+void OnResults(BrowseWindow window, CDirRefTable* items) { PostTable(window, kScanResultsMessage, items); }
+void OnPartialTable(BrowseWindow window, CDirRefTable* items) { PostTable(window, kPartialTableMessage, items); }
+void OnFilteredTable(BrowseWindow window, CDirRefTable* items) { PostTable(window, kFilteredTableMessage, items); }
+void OnPlainFinished(BrowseWindow window) { PostToWindow(window, Message(kPlainFinishedMessage)); }
+void OnItemUpdatedByID(BrowseWindow window, int32_t uniqueID) {
+    PostToWindow(window, Message(kItemUpdatedByIDMessage, uniqueID));
+}
+void OnItemUpdated(BrowseWindow window, DirEntryRefCountPtr* item) {
+    wxThreadEvent* event = Message(kItemUpdatedMessage);
+    event->SetPayload(BrowseItemPayload(item));
+    PostToWindow(window, event);
+}
+void OnCount(BrowseWindow window, int32_t number) { PostToWindow(window, Message(kThumbnailCountMessage, number)); }
+
+// The view callbacks until the navigation subsystem comes: nothing is filtered out, and the
+// views take what the browser frame reads from its task.
+void FilterNothing(void*, CDirRefTable* source, CDirRefTable* destination, int32_t) {
+    if (!source || !destination) return;
+    std::lock_guard guard(ViewFilterGroupTableLock());
+    for (int32_t i = 0; i < source->GetCount(); ++i) destination->Add(source->GetAt(i));
+}
+void TakeFiltered(void*, CDirRefTable*) {}
+void BrowseDone(void*) {}
+
+// The data manager's hooks. Those whose subsystem is missing answer the neutral value.
+void ItemsChanged(CDirRefTable* items) {
+    if (CFrameRecords* records = g_records.load(); records && items) records->PostChangedDirEntriesToFrames(*items);
+}
+void ItemsAdded(CDirRefTable* items) {
+    if (CFrameRecords* records = g_records.load(); records && items) records->PostDirEntriesToFrames(*items);
+}
+void ItemUpdated(const DirEntryRefCountPtr& item) {
+    CFrameRecords* records = g_records.load();
+    if (!records || !item) return;
+    CDirRefTable one;
+    one.Add(item);
+    records->PostChangedDirEntriesToFrames(one);
+}
+bool MayOpenCatalog() { return true; }
+void RemovableExclusion(int32_t* removable, int32_t* cd) {
+    int32_t r = 1, c = 1;  // the options' defaults
+    if (g_options) {
+        auto options = g_options->GetFileListOptions().Lock();
+        r = options->m_alwaysExcludeRemovableDrives;
+        c = options->m_alwaysExcludeCDDrives;
+    }
+    if (removable) *removable = r;
+    if (cd) *cd = c;
+}
+int32_t ShowXmpFiles() { return g_options ? g_options->GetFileListOptions().Lock()->m_showXmpFiles : 0; }
+int32_t ExifRotate() { return GetExifRotateSetting(); }
+int32_t SaveOriginals() { return g_options ? g_options->GetFileOperationOptions().Lock()->m_saveOriginals : 1; }
+void HighQualityThumbnails(int32_t* value) {
+    if (value) *value = g_options ? g_options->GetFileListOptions().Lock()->m_generateHighQualityThumb : 1;
+}
+void SmartCompare(int32_t* value) {
+    if (value) *value = g_options ? g_options->GetFileListOptions().Lock()->m_useSmartCompare : 1;
+}
+int32_t Cancelled(void*, int32_t) { return 0; }
+bool Declined(void*) { return false; }
+int32_t CancelPrompt(std::wstring*, void*) { return 0; }
+int32_t CancelWrongPassword(std::wstring*, int32_t*, void*) { return 0; }
+
+}  // namespace
+
+std::recursive_mutex& ViewFilterGroupTableLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, const std::wstring& keyPath) {
+    ViewFilterGroupTableLock();
+    g_options = std::make_unique<COptions>(keyPath);
+    g_windows = &windows;
+    g_records = &records;
+
+    DataManagerHooks hooks{};
+    hooks.OnItemsChanged = ItemsChanged;
+    hooks.OnItemsAdded = ItemsAdded;
+    hooks.CanOpenCatalog = MayOpenCatalog;
+    hooks.GetFileListValues = RemovableExclusion;
+    hooks.GetFileListValue = ShowXmpFiles;
+    hooks.ReadSetting = ExifRotate;
+    hooks.GetFileOperationValue = SaveOriginals;
+    hooks.GetThumbnailPassDefault = HighQualityThumbnails;
+    hooks.GetSortContextDefault = SmartCompare;
+    hooks.ShowOriginalsMessage = Cancelled;
+    hooks.ConfirmOriginals = Declined;
+    hooks.OnItemUpdated = ItemUpdated;
+    SetDataManagerHooks(hooks);
+    SetPrivateFolderDialogHooks(PrivateFolderDialogHooks{CancelPrompt, CancelPrompt, CancelWrongPassword});
+
+    BrowseNotifyCallbacks notify;
+    notify.finished = OnFinished;
+    notify.progress = OnProgress;
+    notify.results = OnResults;
+    notify.partialTable = OnPartialTable;
+    notify.filteredTable = OnFilteredTable;
+    notify.plainFinished = OnPlainFinished;
+    notify.itemUpdatedByID = OnItemUpdatedByID;
+    notify.itemUpdated = OnItemUpdated;
+    notify.count = OnCount;
+    CBrowseAndScanManager::SetNotifyCallbacks(notify);
+
+    BrowseViewCallbacks view;
+    view.filter = FilterNothing;
+    view.takeFiltered = TakeFiltered;
+    view.browseDone = BrowseDone;
+    CBrowseAndScanManager::SetViewCallbacks(view);
+}
+
+void RemoveDataLayerHooks() {
+    g_windows = nullptr;
+    g_records = nullptr;
+    SetDataManagerHooks(DataManagerHooks{});
+    g_options.reset();
+}
+
+std::unique_ptr<CPlugInManager> StartImagePlugIns() {
+    InitDIBManager();
+    auto manager = std::make_unique<CPlugInManager>();
+    PlugInHostInfo host;
+    host.maker = L"Vyk Systems";
+    host.product = L"Lumvue Pro";
+    host.versionText = L"3.0";
+    if (!manager->Init(host, 1)) return nullptr;
+    manager->SetQuietMode();
+    manager->LoadPlugIns();
+    SetImagePlugInManager(manager.get());
+    return manager;
+}

@@ -1,0 +1,46 @@
+// The browser's file list until the file-list subsystem comes: the listed items as icons with
+// their names, each showing its thumbnail once the scan has made it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <wx/imaglist.h>
+#include <wx/listctrl.h>
+
+#include "Data/DirRefTable.h"
+
+class CDIB;
+class CImageCache;
+
+class CFileListView : public wxListCtrl {
+public:
+    // Cells of `cellWidth` x `cellHeight` pixels; thumbnails come from `cache` (may be null).
+    CFileListView(wxWindow* parent, int cellWidth, int cellHeight);
+
+    void SetImageCache(CImageCache* cache) { cache_ = cache; }
+    // Shows `items`, folders first and then by name, each with a blank cell until its
+    // thumbnail comes.
+    void SetItems(const CDirRefTable& items);
+    const CDirRefTable& GetItems() const { return items_; }
+    // The item's thumbnail is in the cache: its cell shows it. False for an item not listed or
+    // without a picture.
+    bool ShowThumbnail(int32_t uniqueID);
+    // Selects and shows the item of `path`; false when it is not listed.
+    bool SelectPath(const std::wstring& path);
+    // How many of the listed items show their thumbnail.
+    int CountThumbnails() const { return int(shown_.size()); }
+
+    // The picture centred in a cell of the list's size (24-bit pixels, any depth in).
+    wxBitmap CellBitmap(const CDIB* picture) const;
+
+private:
+    int cellWidth_, cellHeight_;
+    wxImageList images_;
+    CImageCache* cache_ = nullptr;
+    CDirRefTable items_;
+    std::unordered_map<int32_t, long> rows_;  // unique ID -> row
+    std::unordered_set<int32_t> shown_;
+};

@@ -1,0 +1,55 @@
+// Thumbnail making on the scanner thread: the first thumbnail of an item, its high-quality
+// refinement in the later pass, and the picture of a folder made from its first images.
+// Results go into the scan's image cache.
+#pragma once
+
+#include <cstdint>
+
+#include "Data/BrowseParams.h"
+#include "Data/DirEntryRefCountPtr.h"
+#include "Data/FindData.h"
+#include "ImageLib/DIB.h"
+
+class Image;
+
+// Sub-sampling modes of a decode request.
+enum : int32_t { kDecodeEmbeddedAllowed = 0, kDecodeFull = 1, kDecodeDeveloped = 2, kDecodeFast = 3 };
+// The format identifier of TIFF files, which are decoded in steps.
+inline constexpr uint32_t kTiffFormatID = 0x46464954;
+// Rows of one decode step of a TIFF file: a cancel takes effect within one step.
+inline constexpr int32_t kTiffStepRows = 100;
+
+// The switches a thumbnail step's callers fill.
+struct ThumbnailSwitches {
+    bool write = false;             // write the record back
+    bool visible = true;            // the item is in or near the visible range
+    bool fullDecode = false;        // sub-sampling mode 1 instead of the fast mode
+    bool create = true;             // the item's own path opens the file
+    bool developedRefresh = false;  // decode whole and make the developed version
+    bool refresh = false;           // use the developed image instead of the file
+};
+
+// The file's size, times and attributes as the disk has them now; false (and `out` as it
+// was) when the file is gone.
+bool RefreshFileData(const DirEntryRefCountPtr& item, FindData& out);
+
+// Decodes `image` at (width, height) with a sub-sampling mode, testing `param`'s task for a
+// cancel: TIFF files in steps of 100 rows. False when cancelled or the decode failed.
+bool DecodeThumbnail(Image& image, const CScanThreadParam& param, int32_t width, int32_t height, int32_t mode);
+
+// One item's thumbnail step. Sets bit 0 of `flag` when the later pass should make a
+// high-quality thumbnail. False when cancelled or a decode failed.
+bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
+                   uint32_t& flag);
+// The later pass: a full decode at the thumbnail size. False when cancelled or failed.
+bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
+// The picture of a folder: up to four of its images in a 2 x 2 grid over a gradient, of the
+// scan's thumbnail width W by 0.75 W, less 6 and 13 pixels. Empty for a folder that cannot be
+// listed and when cancelled.
+CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& folder);
+
+// The first thumbnail as the scan's routine table calls it: the file data refreshed, then the
+// thumbnail step with the switches of an item the catalog asks to make now. Answers the item's
+// flag (bit 0: refine it later).
+int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
+void HighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);

@@ -1,0 +1,202 @@
+#include "Data/Thumbnails.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+#include "Data/BrowseScanTask.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
+#include "Data/VirtualFolder.h"
+#include "ImageDocument/Image.h"
+#include "ImageDocument/ImageLoadOptions.h"
+#include "ImageLib/DIBManager.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+// Folder pictures: a vertical gradient (COLORREF values) and the grid of four images.
+constexpr COLORREF kFolderTop = 0x9EFBFF;
+constexpr COLORREF kFolderBottom = 0x66D0FA;
+constexpr int32_t kFolderInsetX = 6;
+constexpr int32_t kFolderInsetY = 13;
+constexpr int32_t kGridGap = 4;
+
+int32_t StopWhenCancelled(void* context, int32_t, int32_t) {
+    return static_cast<CBrowseScanTask*>(context)->IsCancelled() ? 0 : 1;
+}
+
+bool IsImageItem(const DirEntryRefCountPtr& item) {
+    CDataManager* manager = item->GetDataManager();
+    return !item->IsFolder() && manager && manager->IsImageFile(item->GetName());
+}
+
+BYTE Mix(int32_t from, int32_t to, int32_t step, int32_t steps) { return BYTE(from + (to - from) * step / steps); }
+
+// Writes one pixel of a 24-bit picture (blue, green, red in memory).
+void PutPixel(const CDIBPtr& picture, int32_t x, int32_t y, BYTE r, BYTE g, BYTE b) {
+    uint8_t* p = picture->GetScanLine(picture->MemoryRowOf(y)) + 3 * size_t(x);
+    p[0] = b;
+    p[1] = g;
+    p[2] = r;
+}
+
+// The gradient runs from 5 rows above the picture to its bottom edge.
+void FillGradient(const CDIBPtr& picture, COLORREF top, COLORREF bottom) {
+    const int32_t width = picture->GetWidth(), height = picture->GetHeight();
+    for (int32_t y = 0; y < height; ++y) {
+        const int32_t step = y + 5, steps = std::max(1, height + 5);
+        const BYTE r = Mix(GetRValue(top), GetRValue(bottom), step, steps);
+        const BYTE g = Mix(GetGValue(top), GetGValue(bottom), step, steps);
+        const BYTE b = Mix(GetBValue(top), GetBValue(bottom), step, steps);
+        for (int32_t x = 0; x < width; ++x) PutPixel(picture, x, y, r, g, b);
+    }
+}
+
+// Copies `image` centred into the cell at (left, top).
+void DrawCentred(const CDIBPtr& picture, const CDIBPtr& image, int32_t left, int32_t top, int32_t cellWidth,
+                 int32_t cellHeight) {
+    const int32_t w = std::min(image->GetWidth(), cellWidth), h = std::min(image->GetHeight(), cellHeight);
+    const int32_t x0 = left + (cellWidth - w) / 2, y0 = top + (cellHeight - h) / 2;
+    uint8_t bgr[3];
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x) {
+            image->GetPixelRGB(x, y, bgr);
+            PutPixel(picture, x0 + x, y0 + y, bgr[2], bgr[1], bgr[0]);
+        }
+    }
+}
+
+void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture) {
+    if (param.imageCache && !picture.IsNull()) param.imageCache->Store(item, picture, true, true);
+}
+
+}  // namespace
+
+bool RefreshFileData(const DirEntryRefCountPtr& item, FindData& out) {
+    const std::string path = win::WideToUtf8(item->GetPath());
+    FindData data;
+    if (path.empty() || ReadFindData(AT_FDCWD, path.c_str(), data) != 0) return false;
+    data.name = item->GetName();
+    if (!data.name.empty() && data.name.front() == L'.') data.attributes |= kAttrHidden;
+    out = std::move(data);
+    return true;
+}
+
+bool DecodeThumbnail(Image& image, const CScanThreadParam& param, int32_t width, int32_t height, int32_t mode) {
+    CBrowseScanTask* task = param.task.get();
+    ImageLoadOptions options;
+    options.width = width;
+    options.height = height;
+    options.decodeMode = mode;
+    options.progress = task ? &StopWhenCancelled : nullptr;
+    options.progressContext = task;
+    if (image.GetFormatID() != kTiffFormatID) return image.Decode(options) && !(task && task->IsCancelled());
+    // TIFF files decode in steps of rows, with the cancel tested after each.
+    if (!image.BeginDecode(options)) return false;
+    const int32_t steps = std::max(1, (image.GetFileHeight() + kTiffStepRows - 1) / kTiffStepRows);
+    bool cancelled = false;
+    for (int32_t i = 0; i < steps && image.IsDecoding() && !image.IsDecodeComplete(); ++i) {
+        if (!image.ContinueDecode(kTiffStepRows, nullptr, nullptr)) break;
+        if (task && task->IsCancelled()) {
+            cancelled = true;
+            break;
+        }
+    }
+    if (image.IsDecoding()) image.FinishDecode(cancelled ? 1 : 0);
+    return !cancelled && image.IsPageDecoded() && !image.GetPageDIB().IsNull();
+}
+
+bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
+                   uint32_t& flag) {
+    if (!item) return false;
+    if (item->IsFolder()) {
+        if (!param.thumbnailsForFolders || !param.thumbnailsShown) return true;
+        const CDIBPtr picture = MakeFolderPicture(param, item);
+        if (param.task && param.task->IsCancelled()) return false;
+        StorePicture(param, item, picture);
+        return true;
+    }
+    if (!IsImageItem(item) || !param.thumbnailsShown || switches.refresh) return true;
+
+    const std::wstring path = item->GetPath();
+    Image image(path.c_str());
+    const int32_t width = std::max(1, param.thumbWidth), height = std::max(1, param.thumbHeight);
+    if (switches.developedRefresh) {
+        if (!DecodeThumbnail(image, param, 0, 0, kDecodeFull)) return false;
+    } else {
+        const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode;
+        if (!DecodeThumbnail(image, param, width, height, fast ? kDecodeFast : kDecodeFull)) return false;
+        // A fast result smaller than the cell both ways is decoded again in full; a result the
+        // decoder made from a reduced source (the embedded thumbnail) is refined later.
+        if (fast && image.GetWidth() < width && image.GetHeight() < height) {
+            image.Reset(false);
+            if (!DecodeThumbnail(image, param, width, height, kDecodeFull)) return false;
+        } else if (image.HasPageProperty2()) {
+            flag |= 1;
+        }
+    }
+    StorePicture(param, item, image.GetPageDIB());
+    return !(param.task && param.task->IsCancelled());
+}
+
+bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool /*visible*/) {
+    if (!item || item->IsFolder() || !IsImageItem(item)) return true;
+    const std::wstring path = item->GetPath();
+    Image image(path.c_str());
+    if (!DecodeThumbnail(image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), kDecodeFull))
+        return false;
+    StorePicture(param, item, image.GetPageDIB());
+    return true;
+}
+
+CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& folder) {
+    if (!folder || folder->GetPath() == L"/") return {};
+    const std::shared_ptr<CVirtualFolder> listing = folder->GetFolder();
+    if (!listing) return {};
+    CDirRefTable children;
+    const std::atomic<bool>* cancel = param.task ? param.task->GetCancelFlag() : nullptr;
+    if (!listing->ListItems(children, false, true, cancel)) return {};
+
+    // Cells narrower than the insets would give no picture at all: one pixel is the least.
+    const int32_t outerWidth = std::max(1, param.thumbWidth);
+    const int32_t width = std::max(1, outerWidth - kFolderInsetX);
+    const int32_t height = std::max(1, outerWidth * 3 / 4 - kFolderInsetY);
+    const CDIBManagerPtr pictures = GetDIBManager();
+    CDIBPtr picture = pictures ? pictures->CreateDIB(width, height, 24) : CDIBPtr();
+    if (picture.IsNull()) return {};
+    FillGradient(picture, kFolderTop, kFolderBottom);
+
+    const int32_t cellWidth = (width - kGridGap) / 2, cellHeight = (height - kGridGap) / 2;
+    if (cellWidth < 2 || cellHeight < 2) return picture;
+    for (int32_t i = 0; i < std::min(children.GetCount(), 4); ++i) {
+        if (param.task && param.task->IsCancelled()) return {};
+        const DirEntryRefCountPtr child = children.GetAt(i);
+        if (!child || child->IsFolder()) continue;
+        const std::wstring path = child->GetPath();
+        Image image(path.c_str());
+        const int32_t mode = param.useEmbeddedThumbnails ? kDecodeFast : kDecodeFull;
+        if (!DecodeThumbnail(image, param, cellWidth - 1, cellHeight - 1, mode)) continue;
+        const CDIBPtr decoded = image.GetPageDIB();
+        if (decoded.IsNull()) continue;
+        DrawCentred(picture, decoded, (i % 2) * (cellWidth + kGridGap), (i / 2) * (cellHeight + kGridGap), cellWidth,
+                    cellHeight);
+    }
+    return picture;
+}
+
+int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
+    FindData data;
+    RefreshFileData(item, data);  // a file that went away keeps what its listing read
+    ThumbnailSwitches switches;
+    switches.visible = visible;
+    switches.create = param.task && param.task->GetDeliver();
+    uint32_t flag = 0;
+    MakeThumbnail(param, item, switches, flag);
+    return int32_t(flag & 1);
+}
+
+void HighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
+    MakeHighQualityThumbnail(param, item, visible);
+}

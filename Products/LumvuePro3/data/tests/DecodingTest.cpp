@@ -1,0 +1,369 @@
+// Items decoded through the standard image plug-in: thumbnails in the fast mode with the EXIF
+// thumbnail (against what exiftool extracts), the full decode it falls back to, folder pictures,
+// the cancel of a stepped decode, and developed versions handed to the developed-versions store.
+#include <gtest/gtest.h>
+
+#ifdef LUMVUE_CODEC_PLUGINS
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "../../../../Common/Foundation/tests/ToolOutput.h"
+#include "Data/BrowseScanTask.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/ImageCache.h"
+#include "Data/ImageProxyUtil.h"
+#include "Data/Thumbnails.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Colour {
+    int r, g, b;
+};
+
+bool Near(const CDIBPtr& picture, int x, int y, Colour c, int tolerance = 12) {
+    uint8_t bgr[3];
+    picture->GetPixelRGB(x, y, bgr);
+    return std::abs(bgr[2] - c.r) <= tolerance && std::abs(bgr[1] - c.g) <= tolerance &&
+           std::abs(bgr[0] - c.b) <= tolerance;
+}
+
+std::string Hex(Colour c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+    return text;
+}
+
+constexpr Colour kMain{64, 96, 192}, kThumb{32, 160, 64}, kTop{0xFF, 0xFB, 0x9E}, kBottom{0xFA, 0xD0, 0x66};
+
+class Decoding : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char templ[] = "/tmp/lumvue-thumbs-XXXXXX";
+        dir_ = mkdtemp(templ);
+        fs::create_directories(dir_ / "hives");
+        ::setenv("LUMVUE_REGISTRY_DIR", (dir_ / "hives").c_str(), 1);
+        registry::CloseHives();
+        InitDIBManager();
+        plugIns_ = new CPlugInManager;
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (dir_ / "journal").string();
+        plugIns_->Init(host, 1);
+        plugIns_->SetQuietMode();
+        plugIns_->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns_->LoadPlugIns();
+        SetImagePlugInManager(plugIns_);
+    }
+    static void TearDownTestSuite() {
+        SetImagePlugInManager(nullptr);
+        delete plugIns_;
+        ShutdownDIBManager();
+        registry::CloseHives();
+        fs::remove_all(dir_);
+    }
+
+    void SetUp() override {
+        folder_ = dir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(folder_);
+        manager_.SetImageTest([](const std::wstring& name) {
+            return plugIns_->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
+        });
+        task_ = CBrowseScanTask::Create(&manager_, nullptr, CBrowseScanTask::kReportNone, nullptr);
+        CScanParam scan;
+        scan.thumbWidth = 160;
+        scan.thumbHeight = 120;
+        scan.thumbnailsShown = 1;
+        scan.thumbnailsForFolders = 1;
+        scan.useEmbeddedThumbnails = 1;
+        scan.imageCache = &cache_;
+        param_ = std::make_unique<CScanThreadParam>(scan, task_, &manager_);
+    }
+
+    // A JPEG of one colour; with a thumbnail size, exiftool gives it an EXIF thumbnail of another.
+    fs::path MakeJpeg(const std::string& name, int width, int height, Colour colour, int thumbWidth = 0,
+                      int thumbHeight = 0) {
+        const fs::path path = folder_ / name;
+        ToolOutput("convert -size " + std::to_string(width) + "x" + std::to_string(height) + " xc:'" + Hex(colour) +
+                   "' '" + path.string() + "'");
+        if (thumbWidth) {
+            const fs::path thumb = folder_ / ("thumb-" + name);
+            ToolOutput("convert -size " + std::to_string(thumbWidth) + "x" + std::to_string(thumbHeight) + " xc:'" +
+                       Hex(kThumb) + "' '" + thumb.string() + "'");
+            ToolOutput("exiftool -q -overwrite_original -Orientation#=1 '-ThumbnailImage<=" + thumb.string() + "' '" +
+                       path.string() + "'");
+        }
+        return path;
+    }
+    DirEntryRefCountPtr Item(const fs::path& path) { return manager_.GetDirEntry(win::Utf8ToWide(path.string())); }
+    CDIBPtr Cached(const DirEntryRefCountPtr& item) {
+        CDIBPtr picture;
+        cache_.Lookup(item, 160, 120, picture, true);
+        return picture;
+    }
+
+    static inline fs::path dir_;
+    static inline CPlugInManager* plugIns_ = nullptr;
+    fs::path folder_;
+    CDataManager manager_;
+    CImageCache cache_{&manager_, uint64_t(1) << 30};
+    std::shared_ptr<CBrowseScanTask> task_;
+    std::unique_ptr<CScanThreadParam> param_;
+};
+
+TEST_F(Decoding, FastModeTakesTheExifThumbnailAsExifToolExtractsIt) {
+    const fs::path file = MakeJpeg("camera.jpg", 1600, 1200, kMain, 160, 120);
+    const DirEntryRefCountPtr item = Item(file);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(FirstThumbnail(*param_, item, true), 1) << "the embedded thumbnail is refined later";
+    const CDIBPtr picture = Cached(item);
+    ASSERT_FALSE(picture.IsNull());
+
+    // Pixel for pixel what djpeg decodes of the stream exiftool extracts.
+    const fs::path extracted = folder_ / "extracted.jpg", ppm = folder_ / "extracted.ppm";
+    ToolOutput("exiftool -b -ThumbnailImage '" + file.string() + "' > '" + extracted.string() + "'");
+    ToolOutput("djpeg -dct int -outfile '" + ppm.string() + "' '" + extracted.string() + "'");
+    std::ifstream in(ppm, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, maxValue = 0;
+    in >> magic >> width >> height >> maxValue;
+    in.get();
+    ASSERT_EQ(magic, "P6");
+    ASSERT_EQ(picture->GetWidth(), width);
+    ASSERT_EQ(picture->GetHeight(), height);
+    std::vector<uint8_t> rgb(size_t(width) * height * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
+    int differing = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t bgr[3];
+            picture->GetPixelRGB(x, y, bgr);
+            const uint8_t* p = &rgb[(size_t(y) * width + x) * 3];
+            differing += bgr[2] != p[0] || bgr[1] != p[1] || bgr[0] != p[2];
+        }
+    }
+    EXPECT_EQ(differing, 0);
+
+    // A turned picture's thumbnail is turned as the picture is (160 x 120 stored, upright 120 x 160).
+    const fs::path turned = MakeJpeg("turned.jpg", 1600, 1200, kMain, 160, 120);
+    ToolOutput("exiftool -q -overwrite_original -Orientation#=6 '" + turned.string() + "'");
+    const DirEntryRefCountPtr upright = Item(turned);
+    EXPECT_EQ(FirstThumbnail(*param_, upright, true), 1);
+    const CDIBPtr uprightPicture = Cached(upright);
+    ASSERT_FALSE(uprightPicture.IsNull());
+    EXPECT_EQ(uprightPicture->GetWidth(), 90);
+    EXPECT_EQ(uprightPicture->GetHeight(), 120);
+    EXPECT_TRUE(Near(uprightPicture, 45, 60, kThumb));
+
+    // The high-quality pass decodes the picture itself.
+    EXPECT_TRUE(MakeHighQualityThumbnail(*param_, item, true));
+    const CDIBPtr refined = Cached(item);
+    ASSERT_FALSE(refined.IsNull());
+    EXPECT_TRUE(Near(refined, 80, 60, kMain));
+}
+
+TEST_F(Decoding, ASmallFastResultIsDecodedAgainInFull) {
+    struct Case {
+        const char* what;
+        int thumbWidth, thumbHeight;  // 0: no EXIF thumbnail
+        bool useEmbedded;
+        Colour expected;
+        int32_t flag;
+    } cases[] = {
+        {"thumbnail as large as the cell", 160, 120, true, kThumb, 1},
+        {"thumbnail smaller both ways", 80, 60, true, kMain, 0},
+        {"embedded thumbnails off", 160, 120, false, kMain, 0},
+        {"no thumbnail", 0, 0, true, kMain, 0},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        param_->useEmbeddedThumbnails = c.useEmbedded;
+        const DirEntryRefCountPtr item =
+            Item(MakeJpeg("p" + std::to_string(n++) + ".jpg", 800, 600, kMain, c.thumbWidth, c.thumbHeight));
+        ASSERT_TRUE(item) << c.what;
+        EXPECT_EQ(FirstThumbnail(*param_, item, true), c.flag) << c.what;
+        const CDIBPtr picture = Cached(item);
+        ASSERT_FALSE(picture.IsNull()) << c.what;
+        EXPECT_EQ(picture->GetWidth(), 160) << c.what;
+        EXPECT_TRUE(Near(picture, picture->GetWidth() / 2, picture->GetHeight() / 2, c.expected)) << c.what;
+    }
+}
+
+TEST_F(Decoding, FolderPictures) {
+    // Ten images: the first four in a 2 x 2 grid over the gradient, W - 6 by 0.75 W - 13.
+    const fs::path full = folder_ / "full";
+    fs::create_directories(full);
+    const Colour colours[] = {{200, 30, 30}, {30, 200, 30}, {30, 30, 200}, {200, 200, 30}};
+    for (int i = 0; i < 10; ++i) {
+        const fs::path path = full / ("img" + std::to_string(i) + ".jpg");
+        ToolOutput("convert -size 200x150 xc:'" + Hex(colours[i % 4]) + "' '" + path.string() + "'");
+    }
+    CDIBPtr picture = MakeFolderPicture(*param_, Item(full));
+    ASSERT_FALSE(picture.IsNull());
+    EXPECT_EQ(picture->GetWidth(), 154);
+    EXPECT_EQ(picture->GetHeight(), 107);
+    const int cellWidth = (154 - 4) / 2, cellHeight = (107 - 4) / 2;
+    int seen = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int x = (i % 2) * (cellWidth + 4) + cellWidth / 2, y = (i / 2) * (cellHeight + 4) + cellHeight / 2;
+        for (const Colour& c : colours) seen += Near(picture, x, y, c);  // in listing order
+    }
+    EXPECT_EQ(seen, 4) << "each cell shows one of the images";
+    EXPECT_TRUE(Near(picture, cellWidth + 2, cellHeight / 2, Colour{0xFD, 0xE6, 0x82}, 40)) << "the gap shows the gradient";
+
+    // No images: the bare gradient, from near the top colour to the bottom one.
+    const fs::path empty = folder_ / "empty";
+    fs::create_directories(empty / "child");
+    picture = MakeFolderPicture(*param_, Item(empty));
+    ASSERT_FALSE(picture.IsNull());
+    EXPECT_TRUE(Near(picture, 10, 0, kTop, 4));
+    EXPECT_TRUE(Near(picture, 10, picture->GetHeight() - 1, kBottom, 4));
+
+    // Cells narrower than the insets still give a picture of at least one pixel.
+    for (int width : {1, 6, 17}) {
+        param_->thumbWidth = width;
+        picture = MakeFolderPicture(*param_, Item(full));
+        ASSERT_FALSE(picture.IsNull()) << width;
+        EXPECT_GE(picture->GetWidth(), 1);
+        EXPECT_GE(picture->GetHeight(), 1);
+    }
+}
+
+TEST_F(Decoding, ACancelledTiffDecodeStopsAfterOneStep) {
+    const fs::path tiff = folder_ / "tall.tif";
+    ToolOutput("convert -size 64x3000 xc:'#808080' -compress none '" + tiff.string() + "'");
+    Image image(win::Utf8ToWide(tiff.string()).c_str());
+    ASSERT_EQ(image.GetFormatID(), kTiffFormatID);
+    task_->Cancel();
+    EXPECT_FALSE(DecodeThumbnail(image, *param_, 0, 0, kDecodeFull));
+    EXPECT_FALSE(image.IsPageDecoded());
+
+    // A task that goes on decodes the whole file in steps.
+    const auto running = CBrowseScanTask::Create(&manager_, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    CScanThreadParam param(*param_, running, &manager_);
+    Image again(win::Utf8ToWide(tiff.string()).c_str());
+    EXPECT_TRUE(DecodeThumbnail(again, param, 0, 0, kDecodeFull));
+    EXPECT_EQ(again.GetHeight(), 3000);
+}
+
+TEST_F(Decoding, FileDataRefresh) {
+    const fs::path file = folder_ / "data.bin";
+    std::ofstream(file) << "12345";
+    const DirEntryRefCountPtr item = Item(file);
+    ASSERT_TRUE(item);
+    std::ofstream(file, std::ios::app) << "678";
+    FindData data;
+    ASSERT_TRUE(RefreshFileData(item, data));
+    EXPECT_EQ(data.size, 8u);
+    EXPECT_EQ(data.name, L"data.bin");
+    fs::remove(file);
+    data.size = 99;
+    EXPECT_FALSE(RefreshFileData(item, data)) << "a file that is gone keeps what was read before";
+    EXPECT_EQ(data.size, 99u);
+    EXPECT_EQ(FirstThumbnail(*param_, item, true), 0) << "and is still handled";
+}
+
+// A developed-versions store that records what it is asked and given.
+class FakeDevelopedStore : public CDevelopedStore {
+public:
+    bool editable = true;
+    std::wstring settings = L"<develop exposure=\"0.5\"/>", original, parameters = L"rpp";
+    bool saveAnswer = true;
+    int scaledSaves = 0, saves = 0, refreshes = 0;
+    int32_t values[4] = {};
+    int savedWidth = 0, savedBits = 0;
+
+    bool IsEditableFormat(const DirEntryRefCountPtr&) override { return editable; }
+    std::wstring GetDevelopSettings(const DirEntryRefCountPtr&) override { return settings; }
+    std::wstring GetOriginalPath(const DirEntryRefCountPtr&) override { return original; }
+    std::wstring GetProcessingParameters(const DirEntryRefCountPtr&) override { return parameters; }
+    bool SaveScaled(const CDIBPtr& picture, const std::wstring&, const DirEntryRefCountPtr&, int32_t width,
+                    int32_t value4, int32_t value3, int32_t value2, int32_t flag) override {
+        ++scaledSaves;
+        values[0] = width, values[1] = value4, values[2] = value3, values[3] = value2;
+        savedWidth = picture->GetWidth();
+        return saveAnswer && flag == 1;
+    }
+    bool Save(const DirEntryRefCountPtr&, const CDIBPtr& picture, int32_t flag) override {
+        ++saves;
+        savedWidth = picture->GetWidth();
+        savedBits = picture->GetBitCount();
+        return saveAnswer && flag == 1;
+    }
+    void Refresh(const DirEntryRefCountPtr&) override { ++refreshes; }
+};
+
+int g_announced = 0;
+
+TEST_F(Decoding, ImageProxyDevelopsIntoTheStore) {
+    DataManagerHooks hooks{};
+    hooks.OnItemsAdded = [](CDirRefTable* items) { g_announced += items->GetCount(); };
+    SetDataManagerHooks(hooks);
+    g_announced = 0;
+    FakeDevelopedStore store;
+    const DirEntryRefCountPtr item = Item(MakeJpeg("develop.jpg", 300, 200, kMain));
+    ASSERT_TRUE(item);
+
+    // No store, no item: nothing is tried or announced.
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    manager_.SetDevelopedStore(&store);
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(DirEntryRefCountPtr(), 0, 0, 0, 0, nullptr, nullptr));
+    EXPECT_FALSE(CImageProxyUtil(nullptr).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    EXPECT_EQ(g_announced, 0);
+
+    // An editable item develops at full size (the best picture) and refreshes its state.
+    EXPECT_TRUE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 2, 3, 4, nullptr, nullptr));
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_EQ(store.savedWidth, 300);
+    EXPECT_EQ(store.refreshes, 1);
+    EXPECT_EQ(g_announced, 1);
+
+    // Scaled: the values reach the store as width, 4, 3, 2.
+    EXPECT_TRUE(CImageProxyUtil(&manager_).MakeProxy(item, 120, 2, 3, 4, nullptr, nullptr));
+    EXPECT_EQ(store.scaledSaves, 1);
+    EXPECT_EQ(std::vector<int32_t>(store.values, store.values + 4), (std::vector<int32_t>{120, 4, 3, 2}));
+
+    // Without settings an editable item is not developed; a store that fails is a failure.
+    store.settings.clear();
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    store.settings = L"s";
+    store.saveAnswer = false;
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    store.saveAnswer = true;
+
+    // Other formats develop with their processing parameters and leave the state alone.
+    store.editable = false;
+    const int refreshes = store.refreshes;
+    EXPECT_TRUE(CImageProxyUtil(&manager_).MakeProxy(item, 0, 0, 0, 0, nullptr, nullptr));
+    EXPECT_EQ(store.refreshes, refreshes);
+
+    // A file that does not decode saves nothing; a progress callback that stops it neither.
+    std::ofstream(folder_ / "broken.jpg") << "not a picture";
+    const int saves = store.saves;
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(Item(folder_ / "broken.jpg"), 0, 0, 0, 0, nullptr, nullptr));
+    const PI_ProgressCallback stop = [](void*, int32_t, int32_t) -> int32_t { return 0; };
+    EXPECT_FALSE(CImageProxyUtil(&manager_).MakeProxy(Item(MakeJpeg("big.jpg", 2000, 1500, kMain)), 0, 0, 0, 0, stop,
+                                                      nullptr));
+    EXPECT_EQ(store.saves, saves);
+    manager_.SetDevelopedStore(nullptr);
+    SetDataManagerHooks(DataManagerHooks{});
+}
+
+}  // namespace
+
+#endif
