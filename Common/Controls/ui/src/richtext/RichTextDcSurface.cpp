@@ -120,8 +120,9 @@ void CRichTextDcSurface::DrawText(int x, int y, std::wstring_view text, int extr
     if (extra <= 0 || spaces == 0) {
         m_dc->DrawText(wxString(text.data(), text.size()), x, y);
     } else {
-        // Justified: each space is widened, the first ones by the remainder's extra pixel.
-        const std::vector<int> prefix = PrefixWidths(text);
+        // Justified: each space is widened, the first ones by the remainder's extra pixel. Words
+        // are placed by the width of the whole text before them (per-character extents split
+        // ligatures such as "fi" unevenly).
         int spaceIndex = 0, shift = 0;
         size_t start = 0;
         for (size_t i = 0; i <= text.size(); ++i) {
@@ -129,7 +130,7 @@ void CRichTextDcSurface::DrawText(int x, int y, std::wstring_view text, int extr
                 continue;
             const std::wstring_view word = text.substr(start, i - start);
             if (!word.empty())
-                m_dc->DrawText(wxString(word.data(), word.size()), x + (start ? prefix[start - 1] : 0) + shift, y);
+                m_dc->DrawText(wxString(word.data(), word.size()), x + TextWidth(text.substr(0, start)) + shift, y);
             if (i < text.size())
                 shift += extra / spaces + (spaceIndex++ < extra % spaces ? 1 : 0);
             start = i + 1;
