@@ -4,6 +4,23 @@
 #include "Controls/menus/BCMenu.h"
 
 #include <algorithm>
+#include <atomic>
+
+uint64_t CMenuImageList::NextSerial() {
+    static std::atomic<uint64_t> serial{0};
+    return ++serial;
+}
+
+CMenuImageList::CMenuImageList(const CMenuImageList& other)
+    : m_width(other.m_width), m_height(other.m_height), m_images(other.m_images), m_serial(NextSerial()) {}
+
+CMenuImageList& CMenuImageList::operator=(const CMenuImageList& other) {
+    m_width = other.m_width;
+    m_height = other.m_height;
+    m_images = other.m_images;
+    m_serial = NextSerial();
+    return *this;
+}
 
 const MenuPixels* CMenuImageList::Image(int index) const {
     return index >= 0 && index < Count() ? &m_images[size_t(index)] : nullptr;
@@ -21,6 +38,7 @@ int CMenuImageList::Add(MenuPixels pixels) {
     if (pixels.size() != size_t(m_width) * size_t(m_height))
         pixels.resize(size_t(m_width) * size_t(m_height), 0);
     m_images.push_back(std::move(pixels));
+    m_serial = NextSerial();
     return Count() - 1;
 }
 
@@ -29,6 +47,7 @@ bool CMenuImageList::Replace(int index, MenuPixels pixels) {
         return false;
     pixels.resize(size_t(m_width) * size_t(m_height), 0);
     m_images[size_t(index)] = std::move(pixels);
+    m_serial = NextSerial();
     return true;
 }
 
@@ -39,6 +58,7 @@ int CMenuImageList::AddBitmapStrip(const MenuPixels& strip, int stripWidth, int 
     const int count = std::max(1, stripWidth / m_width);
     for (int i = 0; i < count; ++i)
         m_images.push_back(Fit(strip, stripWidth, stripHeight, i * m_width));
+    m_serial = NextSerial();
     return count;
 }
 

@@ -13,8 +13,14 @@ using MenuPixels = std::vector<uint32_t>;
 
 class CMenuImageList {
 public:
-    CMenuImageList() = default;
-    CMenuImageList(int width, int height) : m_width(width), m_height(height) {}
+    CMenuImageList() : m_serial(NextSerial()) {}
+    CMenuImageList(int width, int height) : m_width(width), m_height(height), m_serial(NextSerial()) {}
+    CMenuImageList(const CMenuImageList& other);
+    CMenuImageList& operator=(const CMenuImageList& other);
+
+    // Changes with every change of the pictures and differs between lists, so that windows may
+    // keep converted copies by it.
+    uint64_t Serial() const { return m_serial; }
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
@@ -31,10 +37,12 @@ public:
 
 private:
     MenuPixels Fit(const MenuPixels& pixels, int width, int height, int left) const;
+    static uint64_t NextSerial();
 
     int m_width = 0;
     int m_height = 0;
     std::vector<MenuPixels> m_images;
+    uint64_t m_serial = 0;
 };
 
 // Bitmap resource `id` as ARGB pixels, the `transparent` colour (and, for 16-colour bitmaps
