@@ -80,8 +80,9 @@ public:
     bool Enable(bool enable = true) override;
     const CButtonStyle& Style() const { return m_style; }
     bool IsMenuShown() const { return m_menuShown; }
-    // Paints the button in its present state (tests).
+    // Paints the button in its present state, or with the given ODS_ item state (tests).
     void Render(wxDC& dc) { DrawItem(dc, wxRect(GetClientSize()), ItemState()); }
+    void Render(wxDC& dc, unsigned state) { DrawItem(dc, wxRect(GetClientSize()), state); }
 
 protected:
     void DrawItem(wxDC& dc, const wxRect& rect, unsigned state) override;
