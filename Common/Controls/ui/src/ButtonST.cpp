@@ -667,6 +667,13 @@ CVykButtonST::CVykButtonST() {
     m_schemeText = sys.text;
     m_scheme = DeriveVykScheme(m_schemeFace, m_schemeHighlight, true);
     m_style.SetPressedOffset({0, 0});
+}
+
+bool CVykButtonST::Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
+                          const wxSize& size, DWORD buttonStyle) {
+    if (!CButtonST::Create(parent, id, label, pos, size, buttonStyle))
+        return false;
+    // Bound after the button's own mouse handlers, so these run first.
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& event) {
         SendPress(1);
         event.Skip();
@@ -679,6 +686,7 @@ CVykButtonST::CVykButtonST() {
         SendPress(0);
         event.Skip();
     });
+    return true;
 }
 
 void CVykButtonST::SendPress(int down) {

@@ -142,6 +142,8 @@ private:
 class CVykButtonST : public CButtonST {
 public:
     CVykButtonST();
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, DWORD buttonStyle = BS_PUSHBUTTON);
 
     int SetColorScheme(COLORREF face, COLORREF text, COLORREF shadow, COLORREF highlight, bool redraw = true);
     int SetFocusBorder(bool on, bool redraw = true);

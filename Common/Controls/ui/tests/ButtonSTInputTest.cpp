@@ -1,0 +1,179 @@
+// The owner-drawn button with real input: its drop-down menu driven by the mouse and keyboard
+// through xdotool, the press message and the click sound.
+#include "ControlsUI/ButtonST.h"
+#include "ControlsUI/ControlEvents.h"
+#include "Sound/Sound.h"
+
+#include "MenuFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+using namespace menufixtures;
+
+namespace {
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+// Runs the event loop until `done` holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+// A frame with a button whose menu posts its commands to the panel.
+class MenuButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BCMenu::ResetProcessState();
+        module_.SetResource(ResourceModule::Kind::Menu, 600,
+                            Template({{MF_POPUP | MF_END, 0, L"Menu"},
+                                      {0, 201, L"&First"},
+                                      {0, 202, L"&Second"},
+                                      {0, 203, L"&Third\tCtrl+T"},
+                                      {MF_POPUP | MF_END, 0, L"&More"},
+                                      {MF_END, 210, L"&Inner"}}));
+        CButtonST::SetResourceModule(&module_);
+        frame_ = new wxFrame(nullptr, wxID_ANY, "menu button", wxPoint(50, 50), wxSize(300, 200));
+        panel_ = new wxPanel(frame_);
+        panel_->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands_.push_back(event.GetId()); });
+        button_ = new CButtonST;
+        button_->Create(panel_, 77, "Drop", wxPoint(20, 20), wxSize(100, 30));
+        ASSERT_EQ(button_->SetMenu(600, panel_), BTNST_OK);
+        // The callback tells each opening.
+        button_->SetMenuCallback(panel_, 0x0400 + 30);
+        panel_->Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) { opens_ += event.Message() == 0x0400 + 30; });
+        frame_->Show();
+        PumpUntil([this] { return button_->IsShownOnScreen(); });
+        PumpUntil([] { return false; }, 200);
+        const std::string id = Shell("xdotool search --pid " + std::to_string(getpid()) + " --name 'menu button'");
+        Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
+    }
+
+    void TearDown() override {
+        frame_->Destroy();
+        PumpUntil([] { return false; }, 50);
+        CButtonST::SetResourceModule(nullptr);
+        BCMenu::ResetProcessState();
+    }
+
+    // Clicks the button and, once its menu had time to open, runs `then` (xdotool arguments);
+    // true when the menu closed again. The menu runs its own loop, so the input comes from a thread.
+    bool ClickThen(const std::string& then) {
+        const wxPoint at = button_->GetScreenPosition() + wxPoint(20, 10);
+        Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+        std::thread typist([then] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            Shell("xdotool " + then);
+        });
+        const int before = opens_;
+        const bool closed = PumpUntil([&] { return opens_ > before && !button_->IsMenuShown(); });
+        typist.join();
+        PumpUntil([] { return false; }, 100);
+        return closed;
+    }
+
+    ResourceModule module_;
+    wxFrame* frame_ = nullptr;
+    wxPanel* panel_ = nullptr;
+    CButtonST* button_ = nullptr;
+    std::vector<int> commands_;
+    int opens_ = 0;
+};
+
+}  // namespace
+
+TEST_F(MenuButtonTest, DownDownReturnPostsTheSecondCommand) {
+    ASSERT_TRUE(ClickThen("key --delay 80 Down Down Return"));
+    EXPECT_EQ(commands_, std::vector<int>{202});
+}
+
+TEST_F(MenuButtonTest, EscapePostsNothing) {
+    ASSERT_TRUE(ClickThen("key Escape"));
+    EXPECT_TRUE(commands_.empty());
+}
+
+TEST_F(MenuButtonTest, MnemonicExecutes) {
+    ASSERT_TRUE(ClickThen("key t"));
+    EXPECT_EQ(commands_, std::vector<int>{203});
+}
+
+TEST_F(MenuButtonTest, RightOpensTheSubMenu) {
+    // Up selects the last item (the popup), Right opens it with its first item selected.
+    ASSERT_TRUE(ClickThen("key --delay 80 Up Right Return"));
+    EXPECT_EQ(commands_, std::vector<int>{210});
+}
+
+TEST_F(MenuButtonTest, ClickOutsideDismisses) {
+    const wxPoint away = frame_->GetScreenPosition() + wxPoint(250, 150);
+    ASSERT_TRUE(ClickThen("mousemove " + std::to_string(away.x) + " " + std::to_string(away.y) + " click 1"));
+    EXPECT_TRUE(commands_.empty());
+}
+
+namespace {
+
+class FakePlayer : public ISoundPlayer {
+public:
+    bool PlayFile(const std::filesystem::path& file, bool async) override {
+        files.push_back(file.string());
+        return true;
+    }
+    bool PlayWave(const std::vector<uint8_t>&, bool) override { return true; }
+    std::vector<std::string> files;
+};
+
+}  // namespace
+
+TEST(ButtonInput, PressMessageAndClickSound) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "press", wxPoint(50, 50), wxSize(300, 200));
+    auto* panel = new wxPanel(frame);
+    auto* button = new CVykButtonST;
+    button->Create(panel, 88, "Press", wxPoint(20, 20), wxSize(100, 30));
+    button->m_nPressMessage = 0x0400 + 7;
+    std::vector<std::pair<long, long>> presses;
+    panel->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& event) {
+        if (event.Message() == 0x0400 + 7)
+            presses.emplace_back(event.First(), event.Second());
+    });
+    int clicks = 0;
+    panel->Bind(wxEVT_BUTTON, [&](wxCommandEvent& event) { clicks += event.GetId() == 88; });
+    auto player = std::make_shared<FakePlayer>();
+    SetSoundPlayer(player);
+    ASSERT_EQ(button->SetSound(L"/tmp/lumvue-click.wav", nullptr, true), BTNST_OK);
+    frame->Show();
+    PumpUntil([&] { return button->IsShownOnScreen(); });
+    PumpUntil([] { return false; }, 200);
+    const wxPoint at = button->GetScreenPosition() + wxPoint(30, 12);
+    Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return clicks == 1 && presses.size() == 2; }));
+    EXPECT_EQ(presses, (std::vector<std::pair<long, long>>{{88, 1}, {88, 0}}));
+    EXPECT_EQ(player->files, std::vector<std::string>{"/tmp/lumvue-click.wav"});
+    SetSoundPlayer(nullptr);
+    frame->Destroy();
+    PumpUntil([] { return false; }, 50);
+}
