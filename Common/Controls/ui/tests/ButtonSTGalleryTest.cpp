@@ -1,8 +1,9 @@
-// The owner-drawn buttons and the owner-drawn menu items painted into pictures and compared with
+// The owner-drawn and shaded buttons and the owner-drawn menu items painted into pictures and compared with
 // their references.
 #include "ControlsUI/ButtonST.h"
+#include "ControlsUI/ShadeButtonST.h"
 #include "ControlsUI/menus/BCMenuDraw.h"
-#include "ControlsUI/menus/MenuPopup.h"
+#include "Win/CrtRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -280,4 +281,39 @@ TEST(MenuGallery, MeasuringSeparatorsAndWidths) {
     EXPECT_EQ(classic.x, text + 2 * 16 + 1);
     EXPECT_EQ(classic.y, std::max(line, 15 + 4));
     BCMenu::ResetProcessState();
+}
+
+TEST(ShadeButtonGallery, EveryTypeAndTheHoverFace) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "shade", wxDefaultPosition, wxSize(520, 120));
+    auto* panel = new wxPanel(frame, wxID_ANY, wxPoint(0, 0), wxSize(500, 100));
+    std::vector<std::pair<CShadeButtonST*, unsigned>> buttons;
+    // The faces' noise comes from the thread's generator, seeded for a repeatable picture.
+    win::CrtSrand(1);
+    for (int type = 1; type <= 8; ++type) {
+        for (int row = 0; row < 2; ++row) {
+            auto* button = new CShadeButtonST;
+            button->Create(panel, wxID_ANY, wxString::Format("T%d", type), wxPoint(10 + 60 * (type - 1), 10 + 34 * row),
+                           wxSize(56, 28));
+            button->SetFont(GalleryFont());
+            button->SetShade(type, 8, 40, 30, RGB(0, 80, 200));
+            if (row == 1)
+                MakeHot(button);
+            buttons.emplace_back(button, row == 1 && type % 2 ? ODS_SELECTED : 0);
+        }
+    }
+    wxBitmap picture(500, 80, 24);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(wxBrush(wxColour(236, 236, 236)));
+        dc.Clear();
+        for (const auto& [button, state] : buttons)
+            PaintAt(dc, button, state);
+    }
+    EXPECT_TRUE(MatchesReference(picture.ConvertToImage(), "shade-buttons"));
+    // A button without size gets empty faces and paints nothing of them.
+    auto* empty = new CShadeButtonST;
+    empty->Create(panel, wxID_ANY, "", wxPoint(0, 0), wxSize(0, 0));
+    empty->SetShade(7);
+    EXPECT_TRUE(empty->Faces().normal.pixels.empty());
+    frame->Destroy();
 }
