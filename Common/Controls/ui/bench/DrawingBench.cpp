@@ -17,6 +17,8 @@ bool StartToolkit() {
     static wxChar arg0[] = wxT("controls_bench");
     static wxChar* argv[] = {arg0, nullptr};
     static const bool started = [] {
+        if (wxTheApp)  // started by another benchmark file
+            return true;
         wxApp::SetInstance(new wxApp);
         return wxEntryStart(argc, argv);
     }();
