@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 TEST(ButtonStyle, DefaultPushButtonAnswersTheDefaultCode) {
     CButtonStyle button;
@@ -206,4 +207,53 @@ TEST(ButtonStyle, GreyDarkerAndMaskCopiesSpareTheTransparentColour) {
     EXPECT_EQ(p[2], 255);
     for (HBITMAP b : {bitmap, grey, darker, mask})
         DeleteObject(b);
+}
+
+TEST(ButtonStyle, IconCopiesKeepBlackAndTheMask) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = 2;
+    info.bmiHeader.biHeight = 1;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP colour = CreateDIBSection(&info, &bits);
+    const uint8_t pixels[8] = {0, 0, 0, 255, 200, 100, 40, 255};  // black, then a colour
+    std::memcpy(bits, pixels, 8);
+    std::vector<uint8_t> maskInfo(sizeof(BITMAPINFOHEADER) + 2 * sizeof(RGBQUAD));
+    auto* m = reinterpret_cast<BITMAPINFO*>(maskInfo.data());
+    m->bmiHeader = info.bmiHeader;
+    m->bmiHeader.biBitCount = 1;
+    m->bmiHeader.biClrUsed = 2;
+    void* maskBits = nullptr;
+    HBITMAP mask = CreateDIBSection(m, &maskBits);
+    static_cast<uint8_t*>(maskBits)[0] = 0x80;
+    ICONINFO icon;
+    icon.hbmColor = colour;
+    icon.hbmMask = mask;
+    HICON source = CreateIconIndirect(&icon);
+    ASSERT_TRUE(source);
+    HICON grey = CreateGrayscaleIcon(source);
+    HICON darker = CreateDarkerIcon(source);
+    ASSERT_TRUE(grey && darker);
+    ICONINFO out;
+    ASSERT_TRUE(GetIconInfo(grey, &out));
+    uint8_t c[8] = {}, mk[4] = {};
+    GetBitmapBits(out.hbmColor, 8, c);
+    GetBitmapBits(out.hbmMask, 4, mk);
+    EXPECT_EQ(c[0] | c[1] | c[2], 0);                // black stays black
+    EXPECT_EQ(c[4], uint8_t(0.299 * 40 + 0.587 * 100 + 0.114 * 200));
+    EXPECT_EQ(mk[0], 0x80);                          // the mask is the source's
+    DeleteObject(out.hbmColor);
+    DeleteObject(out.hbmMask);
+    ASSERT_TRUE(GetIconInfo(darker, &out));
+    GetBitmapBits(out.hbmColor, 8, c);
+    EXPECT_EQ(c[4], 150);  // 200 - 50
+    DeleteObject(out.hbmColor);
+    DeleteObject(out.hbmMask);
+    EXPECT_EQ(CreateGrayscaleIcon(nullptr), nullptr);
+    for (HICON i : {source, grey, darker})
+        DestroyIcon(i);
+    DeleteObject(colour);
+    DeleteObject(mask);
 }

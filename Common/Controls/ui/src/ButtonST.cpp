@@ -119,6 +119,7 @@ bool CButtonST::Create(wxWindow* parent, wxWindowID id, const wxString& label, c
     Bind(wxEVT_MOTION, &CButtonST::OnMouseMove, this);
     Bind(wxEVT_LEAVE_WINDOW, &CButtonST::OnMouseLeave, this);
     Bind(wxEVT_KILL_FOCUS, &CButtonST::OnFocusLost, this);
+    Bind(wxEVT_SYS_COLOUR_CHANGED, &CButtonST::OnSystemColours, this);
     return true;
 }
 
@@ -480,6 +481,13 @@ void CButtonST::OnMouseLeave(wxMouseEvent& event) {
     event.Skip();
     EndHover();
 }
+
+void CButtonST::OnSystemColours(wxSysColourChangedEvent& event) {
+    event.Skip();
+    SystemColoursChanged();
+}
+
+void CButtonST::SystemColoursChanged() { SetDefaultColors(true); }
 
 void CButtonST::OnFocusLost(wxFocusEvent& event) {
     event.Skip();

@@ -135,6 +135,15 @@ TEST_F(MenuButtonTest, ClickOutsideDismisses) {
     EXPECT_TRUE(commands_.empty());
 }
 
+TEST_F(MenuButtonTest, DisabledButtonHandsTheFocusOn) {
+    auto* next = new CButtonST;
+    next->Create(panel_, 78, "Next", wxPoint(20, 60), wxSize(100, 30));
+    button_->SetFocus();
+    ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == button_; }, 2000));
+    button_->Disable();
+    EXPECT_TRUE(PumpUntil([next] { return wxWindow::FindFocus() == next; }, 2000));
+}
+
 namespace {
 
 class FakePlayer : public ISoundPlayer {

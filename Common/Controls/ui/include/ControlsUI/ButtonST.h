@@ -96,6 +96,8 @@ protected:
     void DrawWrappedText(wxDC& dc, const wxString& text, const wxRect& rect, COLORREF colour);
     const ButtonDrawState& State() const { return m_drawState; }
     static wxColour Colour(COLORREF c);
+    // The desktop's colours changed: the colour pairs go back to the system's.
+    virtual void SystemColoursChanged();
 
     CButtonStyle m_style;
     ButtonDrawState m_drawState;
@@ -117,6 +119,7 @@ private:
     void OnMouseMove(wxMouseEvent& event);
     void OnMouseLeave(wxMouseEvent& event);
     void OnFocusLost(wxFocusEvent& event);
+    void OnSystemColours(wxSysColourChangedEvent& event);
     void EndHover();
     void Play(const Sound& sound);
     void ShowMenu();
@@ -163,6 +166,8 @@ protected:
     void DrawBorder(wxDC& dc, const wxRect& rect) override;
     void DrawText(wxDC& dc, const wxString& text, const wxRect& item, const wxRect& textRect, bool pressed,
                   bool disabled) override;
+    // The scheme stays when the desktop's colours change.
+    void SystemColoursChanged() override {}
 
 private:
     void SendPress(int down);
