@@ -11,7 +11,8 @@
 namespace {
 
 void CheckInStep(BCMenu& menu, int depth) {
-    if (depth > kMaxMenuDepth || menu.GetMenuItemCount() != menu.RecordCount())
+    const int positions = menu.IsCreated() ? menu.GetMenuItemCount() : 0;
+    if (depth > kMaxMenuDepth || positions != menu.RecordCount())
         std::abort();
     for (int i = 0; i < menu.GetMenuItemCount(); ++i)
         if (auto* popup = dynamic_cast<BCMenu*>(menu.GetSubMenu(i)))

@@ -2,6 +2,7 @@
 // through xdotool, the press message and the click sound.
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/LinkOpener.h"
 #include "Sound/Sound.h"
 
 #include "MenuFixtures.h"
@@ -185,4 +186,36 @@ TEST(ButtonInput, PressMessageAndClickSound) {
     SetSoundPlayer(nullptr);
     frame->Destroy();
     PumpUntil([] { return false; }, 50);
+}
+
+TEST(ButtonInput, ClicksToggleCheckBoxesAndOpenLinks) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "links");
+    const auto click = [](CButtonST* button) {
+        wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    };
+    auto* check = new CButtonST;
+    check->Create(frame, wxID_ANY, "Check", wxPoint(0, 0), wxSize(80, 24), BS_CHECKBOX);
+    click(check);
+    EXPECT_EQ(check->GetCheck(), 1);
+    click(check);
+    EXPECT_EQ(check->GetCheck(), 0);
+
+    std::vector<std::string> opened;
+    SetLinkLauncher([&](const std::string&, const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    auto* link = new CButtonST;
+    link->Create(frame, wxID_ANY, "Link", wxPoint(0, 30), wxSize(80, 24));
+    link->SetURL(L"https://example.org/a b");
+    click(link);
+    link->SetURL(L"javascript:alert(1)");  // refused by the opener
+    click(link);
+    link->SetURL(nullptr);
+    click(link);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/a b"});
+    SetLinkLauncher(nullptr);
+    frame->Destroy();
 }
