@@ -297,3 +297,93 @@ TEST_F(BCMenuTest, SmallRules) {
     menu.AppendOwnerDrawItem("bad\xC3", MF_STRING, 2);
     EXPECT_EQ(menu.Record(1)->GetText(), L"");
 }
+
+TEST_F(BCMenuTest, CheckImagesAreSharedWithPopups) {
+    AddStrip(700, 16, {0x000000});
+    AddStrip(701, 16, {0xFFFFFF});
+    BCMenu menu;
+    menu.SetIconSize(16, 16);
+    ASSERT_TRUE(menu.LoadCheckBitmaps(700, 701));
+    ASSERT_NE(menu.CheckImages(), nullptr);
+    // In the flat style each bitmap brings the faded and shadow copy of image 0, so the image a
+    // highlighted item draws (1) is the faded unselected picture.
+    EXPECT_EQ(menu.CheckImages()->Count(), 6);
+    EXPECT_EQ((*menu.CheckImages()->Image(1))[8 * 16 + 8], 0xFF4C4C4Cu);
+    EXPECT_EQ((*menu.CheckImages()->Image(3))[8 * 16 + 8], 0xFFFFFFFFu);
+    menu.CreateMenu();
+    BCMenu* popup = menu.AppendOwnerDrawPopup(L"Sub");
+    EXPECT_EQ(popup->CheckImages(), menu.CheckImages());
+    EXPECT_EQ(popup->SelectedCheckId(), 701);
+    EXPECT_FALSE(menu.LoadCheckBitmaps(700, 999));  // a missing picture: no check images
+    EXPECT_EQ(menu.CheckImages(), nullptr);
+    EXPECT_NE(popup->CheckImages(), nullptr);  // the popup keeps its reference
+}
+
+TEST_F(BCMenuTest, InsertingIntoALoadedMenuKeepsItsTopLevelPlain) {
+    module_.SetResource(ResourceModule::Kind::Menu, 501,
+                        Template({{MF_POPUP, 0, L"One"}, {MF_END, 1, L"A"}, {MF_POPUP | MF_END, 0, L"Two"},
+                                  {MF_END, 2, L"B"}}));
+    BCMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(501));
+    // Other code put a plain item before the loaded ones (a system item, say).
+    menu.CMenu::InsertMenu(0, MF_BYPOSITION | MF_STRING, 99, L"Extra");
+    EXPECT_EQ(menu.GetMenuStartOffset(), 1);
+    BCMenu extra;
+    extra.CreatePopupMenu();
+    ASSERT_TRUE(menu.InsertOwnerDrawItem(3, L"Three", MF_BYPOSITION | MF_POPUP, MenuHandleId(&extra)));
+    ASSERT_EQ(menu.GetMenuItemCount(), 4);
+    EXPECT_EQ(menu.RecordCount(), 3);
+    EXPECT_EQ(menu.Record(2)->GetText(), L"Three");  // at position - offset
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(menu.Position(i)->flags & MF_OWNERDRAW, 0u) << i;
+        std::wstring text;
+        menu.GetMenuString(UINT(i), text, MF_BYPOSITION);
+        EXPECT_EQ(text, menu.Record(i - 1)->GetText()) << i;
+    }
+    EXPECT_EQ(menu.GetPopupByText(L"Three"), &extra);
+    EXPECT_EQ(menu.GetPopupByText(L"Missing"), nullptr);
+    // By command: before item 2, inside popup "Two".
+    ASSERT_TRUE(menu.InsertOwnerDrawItem(2, L"Before B", MF_STRING, 3));
+    auto* two = dynamic_cast<BCMenu*>(menu.GetSubMenu(2));
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->RecordAt(0)->nID, 3u);
+    EXPECT_EQ(two->RecordCount(), two->GetMenuItemCount());
+    menu.RemoveMenu(3, MF_BYPOSITION);  // the caller's popup leaves without being deleted
+    EXPECT_TRUE(extra.IsCreated());
+}
+
+TEST_F(BCMenuTest, IconsByTextBitmapSwatchAndToolBarButtons) {
+    AddStrip(800, 16, {0x0000FF, 0x00FF00});
+    BCMenu menu;
+    menu.SetIconSize(16, 16);
+    menu.CreatePopupMenu();
+    menu.AppendOwnerDrawItem(L"Red", MF_STRING, 1);
+    menu.AppendOwnerDrawItem(L"Swatch", MF_STRING, 2);
+    menu.AppendOwnerDrawItem(L"Pic", MF_STRING, 3);
+    menu.AppendOwnerDrawItem(L"Tool", MF_STRING, 4);
+    EXPECT_TRUE(menu.ModifyOwnerDrawItem(L"Blue", L"Red", 800));
+    EXPECT_EQ(menu.Record(0)->GetText(), L"Blue");
+    EXPECT_EQ(IconCentre(menu, menu.Record(0)), 0xFF0000FFu);
+    EXPECT_FALSE(menu.ModifyOwnerDrawItem(L"x", L"Nothing", 800));
+    EXPECT_TRUE(menu.ModifyOwnerDrawItem(L"", L"Blue", 999));  // missing picture: no icon
+    EXPECT_EQ(menu.Record(0)->menuIconNormal, -1);
+    EXPECT_EQ(IconCentre(menu, menu.Record(0)), 0u);
+
+    const SIZE small{8, 8};
+    ASSERT_TRUE(menu.ModifyOwnerDrawItem(nullptr, 2, RGB(255, 0, 0), RGB(0, 0, 0), -1, &small));
+    const CMenuImageList* list = nullptr;
+    int index = -1;
+    ASSERT_TRUE(menu.ItemIcon(*menu.Record(1), &list, &index));
+    const MenuPixels& swatch = *list->Image(index);
+    EXPECT_EQ(swatch[0], 0xFFF0F0F0u);               // face around the swatch
+    EXPECT_EQ(swatch[4 * 16 + 4], 0xFF000000u);      // its border
+    EXPECT_EQ(swatch[8 * 16 + 8], 0xFFFF0000u);      // its fill
+
+    MenuBitmap picture{20, 16, MenuPixels(20 * 16, 0xFF123456u)};
+    ASSERT_TRUE(menu.ModifyOwnerDrawItem(nullptr, 3, picture));
+    EXPECT_EQ(IconCentre(menu, menu.Record(2)), 0xFF123456u);
+
+    menu.SetIconsFromToolBar({0, 4}, 800);
+    EXPECT_EQ(menu.Record(3)->menuIconNormal, 800);
+    EXPECT_EQ(IconCentre(menu, menu.Record(3)), 0xFF0000FFu);  // the first picture of the strip
+}
