@@ -305,10 +305,12 @@ TEST_F(BCMenuTest, CheckImagesAreSharedWithPopups) {
     menu.SetIconSize(16, 16);
     ASSERT_TRUE(menu.LoadCheckBitmaps(700, 701));
     ASSERT_NE(menu.CheckImages(), nullptr);
-    // In the flat style each bitmap brings the faded and shadow copy of image 0, so the image a
-    // highlighted item draws (1) is the faded unselected picture.
+    // In the flat style each bitmap brings the faded and shadow copy of image 0; a highlighted
+    // item still draws the selected picture, not image 1 (the faded unselected one).
     EXPECT_EQ(menu.CheckImages()->Count(), 6);
     EXPECT_EQ((*menu.CheckImages()->Image(1))[8 * 16 + 8], 0xFF4C4C4Cu);
+    EXPECT_EQ(menu.CheckImageIndex(false), 0);
+    EXPECT_EQ(menu.CheckImageIndex(true), 3);
     EXPECT_EQ((*menu.CheckImages()->Image(3))[8 * 16 + 8], 0xFFFFFFFFu);
     menu.CreateMenu();
     BCMenu* popup = menu.AppendOwnerDrawPopup(L"Sub");

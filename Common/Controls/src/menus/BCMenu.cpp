@@ -87,11 +87,16 @@ bool BCMenu::LoadCheckBitmaps(int unselected, int selected) {
     m_unselectCheck = unselected;
     m_selectCheck = selected;
     auto list = std::make_shared<CMenuImageList>(m_iconX, m_iconY);
-    if (!AddResourceBitmapToImageList(list.get(), UINT(unselected)) ||
-        !AddResourceBitmapToImageList(list.get(), UINT(selected))) {
+    if (!AddResourceBitmapToImageList(list.get(), UINT(unselected))) {
         m_checkMaps.reset();
         return false;
     }
+    const int selectedIndex = list->Count();
+    if (!AddResourceBitmapToImageList(list.get(), UINT(selected))) {
+        m_checkMaps.reset();
+        return false;
+    }
+    m_checkSelectedIndex = selectedIndex;
     m_checkMaps = std::move(list);
     m_checkMapsShared = false;
     return true;
@@ -319,6 +324,7 @@ BCMenu* BCMenu::NewPopupLikeThis() {
     popup->m_selectCheck = m_selectCheck;
     popup->m_unselectCheck = m_unselectCheck;
     popup->m_checkMaps = m_checkMaps;
+    popup->m_checkSelectedIndex = m_checkSelectedIndex;
     popup->m_checkMapsShared = true;
     popup->m_iconX = m_iconX;
     popup->m_iconY = m_iconY;

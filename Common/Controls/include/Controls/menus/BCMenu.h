@@ -75,6 +75,9 @@ public:
     // Both ids must be above 0; the check images are the unselected and the selected bitmap.
     bool LoadCheckBitmaps(int unselected, int selected);
     const CMenuImageList* CheckImages() const { return m_checkMaps.get(); }
+    // The check image of a highlighted or a plain item (the flat style's copies of the unselected
+    // picture lie between the two).
+    int CheckImageIndex(bool selected) const { return selected ? m_checkSelectedIndex : 0; }
     int SelectedCheckId() const { return m_selectCheck; }
     int UnselectedCheckId() const { return m_unselectCheck; }
 
@@ -227,6 +230,7 @@ private:
     bool m_checkMapsShared = false;
     int m_selectCheck = -1;
     int m_unselectCheck = -1;
+    int m_checkSelectedIndex = 1;
     bool m_loadedFromResource = false;
 
     static int s_classicStyle;

@@ -171,7 +171,7 @@ void DrawClassic(wxDC& dc, const BCMenu& menu, const BCMenuData& record, const w
         if (checkImage) {
             Fill(dc, inner, bg);
             Frame(dc, outer, bg);
-            DrawIconAt(dc, *checks, state.selected ? 1 : 0, px, py);
+            DrawIconAt(dc, *checks, menu.CheckImageIndex(state.selected), px, py);
         } else if (state.grayed) {
             Frame(dc, outer, bg);
             DrawDisabledIcon(dc, px, py, *icon.list->Image(icon.index), icon.list->Width(), icon.list->Height(),
@@ -243,7 +243,7 @@ void DrawFlat(wxDC& dc, const BCMenu& menu, const BCMenuData& record, const wxRe
                             (state.selected ? menu.SelectedCheckId() > 0 : menu.UnselectedCheckId() > 0);
     if (checkImage) {
         Fill(dc, box, bar);
-        DrawIconAt(dc, *checks, state.selected ? 1 : 0, px, py);
+        DrawIconAt(dc, *checks, menu.CheckImageIndex(state.selected), px, py);
     } else if (icon.list) {
         if (state.grayed) {
             DrawDisabledIcon(dc, px, py, *icon.list->Image(icon.index), icon.list->Width(), icon.list->Height(),
