@@ -181,11 +181,11 @@ int CButtonST::SetBitmaps(int idHover, COLORREF transHover, int idIdle, COLORREF
         CDIBPtr dib = LoadBitmapResource(s_module, UINT(id));
         if (dib.IsNull())
             return nullptr;
-        // Drawn into a 24-bit section, row by row.
+        // Drawn into a bottom-up 24-bit section, row by row, as masks and icons are laid out.
         BITMAPINFO info{};
         info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
         info.bmiHeader.biWidth = dib->GetWidth();
-        info.bmiHeader.biHeight = -dib->GetHeight();
+        info.bmiHeader.biHeight = dib->GetHeight();
         info.bmiHeader.biPlanes = 1;
         info.bmiHeader.biBitCount = 24;
         void* bits = nullptr;
@@ -195,7 +195,8 @@ int CButtonST::SetBitmaps(int idHover, COLORREF transHover, int idIdle, COLORREF
         const size_t stride = (size_t(dib->GetWidth()) * 3 + 3) / 4 * 4;
         for (int y = 0; y < dib->GetHeight(); ++y)
             for (int x = 0; x < dib->GetWidth(); ++x)
-                dib->GetPixelRGB(x, y, static_cast<uint8_t*>(bits) + size_t(y) * stride + size_t(x) * 3);
+                dib->GetPixelRGB(x, y, static_cast<uint8_t*>(bits) + size_t(dib->GetHeight() - 1 - y) * stride +
+                                           size_t(x) * 3);
         return section;
     };
     HBITMAP hover = load(idHover);

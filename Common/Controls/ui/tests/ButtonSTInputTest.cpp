@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/dcmemory.h>
 #include <wx/frame.h>
+#include <wx/tooltip.h>
 #include <wx/panel.h>
 
 #include <unistd.h>
@@ -217,5 +219,43 @@ TEST(ButtonInput, ClicksToggleCheckBoxesAndOpenLinks) {
     click(link);
     EXPECT_EQ(opened, std::vector<std::string>{"https://example.org/a b"});
     SetLinkLauncher(nullptr);
+    frame->Destroy();
+}
+
+TEST(ButtonInput, PicturesTipsAndCursorsFromTheResources) {
+    ResourceModule module;
+    module.SetResource(ResourceModule::Kind::Bitmap, 900, Bitmap24(24, 20, [](int x, int y) {
+                           return x < 2 ? 0xFF00FFu : 0x2080C0u;  // a magenta column, transparent
+                       }));
+    module.SetString(901, L"Tip text");
+    CButtonST::SetResourceModule(&module);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "pictures");
+    auto* button = new CButtonST;
+    button->Create(frame, wxID_ANY, "", wxPoint(0, 0), wxSize(80, 40));
+    EXPECT_EQ(button->SetBitmaps(900, RGB(255, 0, 255), BTNST_AUTO_GRAY), BTNST_OK);
+    EXPECT_EQ(button->SizeToContent(), BTNST_OK);
+    EXPECT_EQ(button->GetSize(), wxSize(24, 20));
+    wxBitmap picture(24, 20, 24);
+    {
+        wxMemoryDC dc(picture);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        button->Render(dc, 0);
+    }
+    const wxImage image = picture.ConvertToImage();
+    // The idle picture is the grey copy; the magenta column shows the background.
+    const int grey = int(0.299 * 0x20 + 0.587 * 0x80 + 0.114 * 0xC0);
+    EXPECT_EQ(image.GetRed(10, 10), grey);
+    EXPECT_EQ(image.GetBlue(10, 10), grey);
+    EXPECT_NE(image.GetRed(0, 10), 255);
+    EXPECT_EQ(button->SetTooltipText(901u), BTNST_OK);
+    ASSERT_NE(button->GetToolTip(), nullptr);
+    EXPECT_EQ(button->GetToolTip()->GetTip(), "Tip text");
+    button->ActivateTooltip(false);
+    EXPECT_EQ(button->GetToolTip(), nullptr);
+    EXPECT_EQ(button->SetCursor(4321), BTNST_INVALIDRESOURCE);
+    EXPECT_EQ(button->SetSound(L"12", &module, true), BTNST_INVALIDRESOURCE);  // no such sound
+    EXPECT_EQ(button->SetAlign(7), BTNST_INVALIDALIGN);
+    CButtonST::SetResourceModule(nullptr);
     frame->Destroy();
 }
