@@ -144,6 +144,12 @@ TEST(ButtonGallery, MatchesTheReference) {
     auto* focus = vyk("Focus", 90, ODS_FOCUS);
     focus->SetPosition(wxPoint(90, 176));
     focus->SetFocusBorder(true);
+    // Transparent: the parent's background (its colour here), or a colour of the button's own.
+    panel->SetBackgroundColour(wxColour(200, 225, 200));
+    add(new CButtonST, "Clear", 180, 176, 76, 28, 0)->DrawTransparent();
+    auto* tinted = add(new CButtonST, "Tinted", 260, 176, 76, 28, 0);
+    tinted->DrawTransparent();
+    tinted->SetTransparentBkColor(RGB(250, 230, 180));
 
     wxBitmap picture(500, 220, 24);
     {
