@@ -524,7 +524,11 @@ void CButtonST::ShowMenu() {
         notice.WithInts(m_callbackParam);
         NotifyOwner(notice, window);
     }
+    // The menu runs its own loop, in which the button's window may be closed.
+    wxWeakRef<CButtonST> alive(this);
     const UINT command = TrackPopupMenu(popup, this, ClientToScreen(wxPoint(0, GetClientSize().y)));
+    if (!alive)
+        return;
     m_menuShown = false;
     Refresh();
     if (command && m_menuTarget)

@@ -3,6 +3,7 @@
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/LinkOpener.h"
+#include "ControlsUI/menus/MenuPopup.h"
 #include "Sound/Sound.h"
 
 #include "MenuFixtures.h"
@@ -14,6 +15,7 @@
 #include <wx/frame.h>
 #include <wx/tooltip.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 #include <unistd.h>
 
@@ -79,7 +81,8 @@ protected:
     }
 
     void TearDown() override {
-        frame_->Destroy();
+        if (frame_)
+            frame_->Destroy();
         PumpUntil([] { return false; }, 50);
         CButtonST::SetResourceModule(nullptr);
         BCMenu::ResetProcessState();
@@ -135,6 +138,19 @@ TEST_F(MenuButtonTest, RightOpensTheSubMenu) {
 TEST_F(MenuButtonTest, ClickOutsideDismisses) {
     const wxPoint away = frame_->GetScreenPosition() + wxPoint(250, 150);
     ASSERT_TRUE(ClickThen("mousemove " + std::to_string(away.x) + " " + std::to_string(away.y) + " click 1"));
+    EXPECT_TRUE(commands_.empty());
+}
+
+TEST_F(MenuButtonTest, ClosingTheWindowEndsTheMenu) {
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        frame_->Destroy();
+        frame_ = nullptr;
+    });
+    timer.StartOnce(700);
+    const wxPoint at = button_->GetScreenPosition() + wxPoint(20, 10);
+    Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    EXPECT_TRUE(PumpUntil([this] { return opens_ > 0 && !frame_ && !ActiveMenuPopup(); }));
     EXPECT_TRUE(commands_.empty());
 }
 

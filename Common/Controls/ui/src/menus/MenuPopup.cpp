@@ -6,7 +6,9 @@
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
 #include <wx/app.h>
+#include <wx/weakref.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -53,17 +55,22 @@ public:
         m_loop = &loop;
         loop.Run();
         m_loop = nullptr;
-        if (m_levels.front()->HasCapture())
+        if (!m_levels.empty() && m_levels.front() && m_levels.front()->HasCapture())
             m_levels.front()->ReleaseMouse();
         wxEvtHandler::RemoveFilter(this);
         CloseFrom(0);
         return m_result;
     }
 
-    CMenuPopupWindow* Deepest() const { return m_levels.empty() ? nullptr : m_levels.back(); }
+    CMenuPopupWindow* Deepest() const { return m_levels.empty() ? nullptr : m_levels.back().get(); }
 
     int FilterEvent(wxEvent& event) override {
         const wxEventType type = event.GetEventType();
+        // The owner's window closed meanwhile (its levels went with it): the menu ends.
+        if (!m_owner || std::any_of(m_levels.begin(), m_levels.end(), [](const auto& level) { return !level; })) {
+            Finish(0);
+            return Event_Skip;
+        }
         if (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) {
             if (!m_done)
                 OnKey(static_cast<wxKeyEvent&>(event));
@@ -71,12 +78,12 @@ public:
         }
         if (type == wxEVT_KEY_UP || type == wxEVT_CHAR)
             return Event_Processed;
-        if (event.GetEventObject() == m_levels.front() &&
+        if (event.GetEventObject() == m_levels.front().get() &&
             (type == wxEVT_MOTION || type == wxEVT_LEFT_DOWN || type == wxEVT_LEFT_UP || type == wxEVT_RIGHT_UP)) {
             OnMouse(static_cast<wxMouseEvent&>(event));
             return Event_Processed;
         }
-        if (type == wxEVT_MOUSE_CAPTURE_LOST && event.GetEventObject() == m_levels.front()) {
+        if (type == wxEVT_MOUSE_CAPTURE_LOST && event.GetEventObject() == m_levels.front().get()) {
             Finish(0);
             return Event_Processed;
         }
@@ -85,7 +92,7 @@ public:
 
 private:
     void Open(CMenu* menu, const wxPoint& screen) {
-        auto* window = new CMenuPopupWindow(m_owner, menu, this);
+        auto* window = new CMenuPopupWindow(m_owner.get(), menu, this);
         wxPoint at = screen;
         // Kept on the display: a level that would leave it opens to the other side.
         const wxSize display = wxGetDisplaySize();
@@ -96,13 +103,15 @@ private:
             at.y = std::max(0, display.y - size.y);
         window->Position(at, wxSize(0, 0));
         window->Show();
-        m_levels.push_back(window);
+        m_levels.emplace_back(window);
     }
 
     void CloseFrom(size_t level) {
         while (m_levels.size() > level) {
-            m_levels.back()->Hide();
-            m_levels.back()->Destroy();
+            if (CMenuPopupWindow* window = m_levels.back().get()) {
+                window->Hide();
+                window->Destroy();
+            }
             m_levels.pop_back();
         }
     }
@@ -118,7 +127,7 @@ private:
 
     // Opens the popup of the selected item of `level`; with `selectFirst` its first item is selected.
     bool OpenSubMenu(size_t level, bool selectFirst) {
-        CMenuPopupWindow* window = m_levels[level];
+        CMenuPopupWindow* window = m_levels[level].get();
         CMenu* sub = window->Menu()->GetSubMenu(window->Selected());
         if (!sub || sub->GetMenuItemCount() <= 0)
             return false;
@@ -128,7 +137,7 @@ private:
         const wxRect item = window->ItemRect(window->Selected());
         Open(sub, window->ClientToScreen(wxPoint(item.GetRight() + 1, item.y)));
         if (selectFirst)
-            Step(m_levels.back(), +1);
+            Step(m_levels.back().get(), +1);
         return true;
     }
 
@@ -145,7 +154,7 @@ private:
     }
 
     void Execute(size_t level, int position) {
-        CMenuPopupWindow* window = m_levels[level];
+        CMenuPopupWindow* window = m_levels[level].get();
         window->Select(position);
         const MenuPosition* item = window->Menu()->Position(position);
         if (!item || (item->flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)))
@@ -159,7 +168,7 @@ private:
 
     void OnKey(wxKeyEvent& event) {
         const size_t level = m_levels.size() - 1;
-        CMenuPopupWindow* window = m_levels.back();
+        CMenuPopupWindow* window = m_levels.back().get();
         switch (event.GetKeyCode()) {
         case WXK_DOWN:
         case WXK_NUMPAD_DOWN:
@@ -203,7 +212,7 @@ private:
     void OnMouse(wxMouseEvent& event) {
         const wxPoint screen = m_levels.front()->ClientToScreen(event.GetPosition());
         for (size_t level = m_levels.size(); level-- > 0;) {
-            CMenuPopupWindow* window = m_levels[level];
+            CMenuPopupWindow* window = m_levels[level].get();
             const wxPoint local = window->ScreenToClient(screen);
             if (!wxRect(window->GetClientSize()).Contains(local))
                 continue;
@@ -224,8 +233,8 @@ private:
             Finish(0);  // outside every level
     }
 
-    wxWindow* m_owner;
-    std::vector<CMenuPopupWindow*> m_levels;
+    wxWeakRef<wxWindow> m_owner;
+    std::vector<wxWeakRef<CMenuPopupWindow>> m_levels;
     wxGUIEventLoop* m_loop = nullptr;
     bool m_done = false;
     UINT m_result = 0;
@@ -251,6 +260,12 @@ CMenuPopupWindow::CMenuPopupWindow(wxWindow* parent, CMenu* menu, CMenuTracker* 
         item.width = width;
     SetClientSize(std::max(width, 40), std::max(y, 4));
     Bind(wxEVT_PAINT, &CMenuPopupWindow::OnPaint, this);
+    // Destroyed with its owner while the menu is open: the mouse is released first.
+    Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        if (event.GetEventObject() == this && HasCapture())
+            ReleaseMouse();
+        event.Skip();
+    });
 }
 
 void CMenuPopupWindow::Select(int position) {
