@@ -7,10 +7,38 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 namespace {
 
 wxFont g_menuFont;
+int g_lineHeight = 0;  // of the menu font, measured once
+int g_charHeight = 0;
+int g_descent = 0;
+// Text widths in the menu font: menus draw the same texts at every paint.
+std::unordered_map<std::wstring, int> g_widths;
+
+void ForgetMeasures() {
+    g_lineHeight = g_charHeight = g_descent = 0;
+    g_widths.clear();
+}
+
+// The DC must have the menu font selected.
+int TextWidth(wxDC& dc, const wxString& text) {
+    const std::wstring key = text.ToStdWstring();
+    if (const auto found = g_widths.find(key); found != g_widths.end())
+        return found->second;
+    if (g_widths.size() > 8192)
+        g_widths.clear();
+    return g_widths[key] = dc.GetTextExtent(text).x;
+}
+
+void MeasureFont(wxDC& dc) {
+    if (g_charHeight)
+        return;
+    g_charHeight = dc.GetCharHeight();
+    g_descent = dc.GetFontMetrics().descent;
+}
 
 wxColour Colour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -94,20 +122,35 @@ void DrawIconAt(wxDC& dc, const CMenuImageList& list, int index, int x, int y) {
         dc.DrawBitmap(bitmap, x, y, true);
 }
 
-// The text before the first tab at the left, the text after the last tab at the right.
+// The text before the first tab at the left with its mnemonic underlined, the text after the last
+// tab at the right; both centred vertically. Plain text calls: this runs for every item drawn.
 void DrawItemText(wxDC& dc, const std::wstring& text, const wxRect& rect, int rightInset, COLORREF colour) {
     const size_t tab = text.find(L'\t');
-    const wxString left = text.substr(0, tab);
-    dc.SetTextForeground(Colour(colour));
     wxString shown;
-    const int accel = wxControl::FindAccelIndex(left, &shown);
-    dc.DrawLabel(shown, rect, wxALIGN_LEFT | wxALIGN_CENTER_VERTICAL, accel);
+    const int accel = wxControl::FindAccelIndex(wxString(text.substr(0, tab)), &shown);
+    const wxColour c = Colour(colour);
+    dc.SetTextForeground(c);
+    MeasureFont(dc);
+    const int y = rect.y + (rect.height - g_charHeight) / 2;
+    dc.DrawText(shown, rect.x, y);
+    if (accel >= 0 && accel < int(shown.length())) {
+        const int x = rect.x + TextWidth(dc, shown.Left(size_t(accel)));
+        const int width = TextWidth(dc, shown.Mid(size_t(accel), 1));
+        const int line = y + g_charHeight - g_descent;
+        dc.SetPen(wxPen(c));
+        dc.DrawLine(x, line, x + width, line);
+    }
     if (tab == std::wstring::npos)
         return;
     const wxString right = text.substr(text.rfind(L'\t') + 1);
-    wxRect r = rect;
-    r.width = std::max(0, r.width - rightInset);
-    dc.DrawLabel(right, r, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL);
+    dc.DrawText(right, rect.GetRight() + 1 - rightInset - TextWidth(dc, right), y);
+}
+
+// The menu font, selected only when the DC has another.
+void SelectMenuFont(wxDC& dc) {
+    const wxFont font = GetMenuFont();
+    if (dc.GetFont() != font)
+        dc.SetFont(font);
 }
 
 void DrawClassicCheck(wxDC& dc, const wxRect& r, bool selected, bool radio) {
@@ -288,13 +331,19 @@ wxFont GetMenuFont() {
     return g_menuFont.IsOk() ? g_menuFont : wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
 }
 
-void SetMenuFont(const wxFont& font) { g_menuFont = font; }
+void SetMenuFont(const wxFont& font) {
+    g_menuFont = font;
+    ForgetMeasures();
+}
 
 int GetMenuLineHeight() {
-    wxBitmap bitmap(1, 1);
-    wxMemoryDC dc(bitmap);
-    dc.SetFont(GetMenuFont());
-    return std::max(19, dc.GetCharHeight() + 6);
+    if (!g_lineHeight) {
+        wxBitmap bitmap(1, 1);
+        wxMemoryDC dc(bitmap);
+        dc.SetFont(GetMenuFont());
+        g_lineHeight = std::max(19, dc.GetCharHeight() + 6);
+    }
+    return g_lineHeight;
 }
 
 void InstallMenuSystemColors() {
@@ -340,17 +389,17 @@ wxSize MeasureMenuItem(wxDC& dc, const BCMenu& menu, const BCMenuData& record) {
     const int line = GetMenuLineHeight();
     if (record.nFlags & MF_SEPARATOR)
         return wxSize(0, std::max(line / 2, (menu.IconHeight() + Gap()) / 2));
-    dc.SetFont(GetMenuFont());
+    SelectMenuFont(dc);
     wxString shown;
     wxControl::FindAccelIndex(wxString(record.GetText()), &shown);
-    const int text = dc.GetTextExtent(shown).x;
+    const int text = TextWidth(dc, shown);
     const int width = BCMenu::IsFlatStyle() ? menu.IconWidth() + text + Gap() + 8 : text + 2 * menu.IconWidth() + 1;
     return wxSize(width, std::max(line, menu.IconHeight() + Gap()));
 }
 
 void DrawMenuItem(wxDC& dc, const BCMenu& menu, const BCMenuData& record, const wxRect& rect,
                   const MenuItemState& state) {
-    dc.SetFont(GetMenuFont());
+    SelectMenuFont(dc);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     if (BCMenu::IsFlatStyle())
         DrawFlat(dc, menu, record, rect, state);
