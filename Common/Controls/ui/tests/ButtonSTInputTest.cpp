@@ -275,3 +275,32 @@ TEST(ButtonInput, PicturesTipsAndCursorsFromTheResources) {
     CButtonST::SetResourceModule(nullptr);
     frame->Destroy();
 }
+
+TEST(ButtonInput, MenuWithToolBarIcons) {
+    BCMenu::ResetProcessState();
+    ResourceModule module;
+    module.SetResource(ResourceModule::Kind::Menu, 610,
+                       Template({{MF_POPUP | MF_END, 0, L"Menu"}, {0, 301, L"&Cut"}, {MF_END, 302, L"&Copy"}}));
+    module.SetResource(ResourceModule::Kind::ToolBar, 620, ToolBar(16, 16, {301, 302}));
+    module.SetResource(ResourceModule::Kind::Bitmap, 620, Bitmap24(32, 16, [](int x, int) {
+                           return x < 16 ? 0xFF0000u : 0x0000FFu;
+                       }));
+    CButtonST::SetResourceModule(&module);
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "menu icons");
+    auto* button = new CButtonST;
+    button->Create(frame, wxID_ANY, "Menu", wxPoint(0, 0), wxSize(80, 24));
+    EXPECT_EQ(button->SetMenu(610, frame, BCMenu::BCMENU_DRAWMODE_XP, 999), BTNST_INVALIDRESOURCE);
+    EXPECT_FALSE(button->Menu().IsCreated());  // no tool bar: no menu either
+    ASSERT_EQ(button->SetMenu(610, frame, BCMenu::BCMENU_DRAWMODE_XP, 620, 16, 16), BTNST_OK);
+    auto* popup = dynamic_cast<BCMenu*>(button->Menu().GetSubMenu(0));
+    ASSERT_NE(popup, nullptr);
+    const CMenuImageList* list = nullptr;
+    int index = -1;
+    ASSERT_TRUE(popup->ItemIcon(*popup->Record(1), &list, &index));
+    EXPECT_EQ((*list->Image(index))[8 * 16 + 8], 0xFF0000FFu);
+    EXPECT_EQ(button->SetMenu(0, nullptr), BTNST_OK);  // removes it
+    EXPECT_FALSE(button->Menu().IsCreated());
+    CButtonST::SetResourceModule(nullptr);
+    BCMenu::ResetProcessState();
+    frame->Destroy();
+}
