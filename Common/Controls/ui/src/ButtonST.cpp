@@ -12,6 +12,7 @@
 #include "Foundation/BitmapHelpers.h"
 #include "Sound/Sound.h"
 
+#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/graphics.h>
 #include <wx/settings.h>
@@ -469,7 +470,9 @@ void CButtonST::EndHover() {
 
 void CButtonST::OnMouseMove(wxMouseEvent& event) {
     event.Skip();
-    const bool over = wxRect(GetClientSize()).Contains(event.GetPosition());
+    // Without "always track" the button lights up only while the application is active.
+    const bool over = wxRect(GetClientSize()).Contains(event.GetPosition()) &&
+                      (m_style.AlwaysTrack() || (wxTheApp && wxTheApp->IsActive()));
     const bool wasHot = m_style.IsHot();
     if (m_style.OnMouseMove(over, event.LeftIsDown())) {
         Refresh();
