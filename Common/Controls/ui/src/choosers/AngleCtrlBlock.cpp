@@ -35,13 +35,16 @@ bool CAngleCtrlBlock::Create(wxWindow* parent, const wxRect& rect, wxWindowID id
         edit = wxRect(rect.x + (rect.width - kEditWidth) / 2, rect.GetBottom() + 1 - kEditHeight, kEditWidth, kEditHeight);
     }
     m_dial = new CAngleControl(parent, id, dial.GetPosition(), dial.GetSize());
-    // The up-down sits inside the edit's area at its right, as a buddy that aligns itself would.
+    // The up-down sits at the right of the edit's area, as a buddy that aligns itself would. The
+    // toolkit's entries and spin buttons have minimum sizes of their own, which win over 60 x 20.
     auto* upDown = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
-    const int spinWidth = std::min(upDown->GetBestSize().x, edit.width / 2);
-    m_edit = new wxTextCtrl(parent, wxID_ANY, L"0", edit.GetPosition(), wxSize(edit.width - spinWidth, edit.height),
-                            0, wxTextValidator(wxFILTER_DIGITS));
+    m_edit = new wxTextCtrl(parent, wxID_ANY, L"0", wxDefaultPosition, wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
     m_edit->SetFont(parent->GetFont());
-    upDown->SetSize(edit.GetRight() + 1 - spinWidth, edit.y, spinWidth, edit.height);
+    const wxSize spin = upDown->GetBestSize();
+    const int height = std::max({edit.height, spin.y, m_edit->GetBestSize().y});
+    edit.y -= (height - edit.height) / 2;
+    m_edit->SetSize(edit.x, edit.y, std::max(edit.width - spin.x, edit.width / 2), height);
+    upDown->SetSize(m_edit->GetRect().GetRight() + 1, edit.y, spin.x, height);
     upDown->SetRange(0, 359);
     m_upDown = upDown;
     // The up-down writes its position into the edit, whose change then reaches the owner.

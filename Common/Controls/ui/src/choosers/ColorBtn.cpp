@@ -4,6 +4,7 @@
 #include "ControlsUI/UxTheme.h"
 #include "ControlsUI/choosers/ColorDialogRunner.h"
 #include "ControlsUI/choosers/ColorPicker.h"
+#include "PixelLines.h"
 
 #include <wx/button.h>
 #include <wx/dcclient.h>
@@ -187,36 +188,29 @@ void CColorBtn::DrawItem(wxDC& dc, const wxRect& rect, unsigned state) {
     if (theme.IsNull() || !CUxTheme::IsAppThemed() || theme.DrawBackground(dc, BP_PUSHBUTTON, look, rect) != S_OK)
         DrawClassicPart(this, dc, ThemePart::PushButton, look, rect);
 
-    const wxPen grey(wxColour(128, 128, 128));
-    dc.SetPen(*wxWHITE_PEN);
-    dc.DrawLine(right - 10, top + 4, right - 10, bottom - 4);
-    dc.SetPen(grey);
-    dc.DrawLine(right - 11, top + 4, right - 11, bottom - 4);
+    const wxColour grey(128, 128, 128);
+    VerticalLine(dc, right - 10, top + 4, bottom - 4, *wxWHITE);
+    VerticalLine(dc, right - 11, top + 4, bottom - 4, grey);
 
-    const wxPen& arrow = disabled ? grey : *wxBLACK_PEN;
+    const wxColour arrow = disabled ? grey : *wxBLACK;
     const int y = bottom / 2;
-    dc.SetPen(arrow);
-    dc.DrawLine(right - 4, y - 1, right - 9, y - 1);
-    dc.DrawLine(right - 5, y, right - 8, y);
-    dc.SetPen(disabled ? *wxWHITE_PEN : *wxBLACK_PEN);
-    dc.DrawPoint(right - 6, y + 1);
+    HorizontalLine(dc, right - 4, right - 9, y - 1, arrow);
+    HorizontalLine(dc, right - 5, right - 8, y, arrow);
+    PixelAt(dc, right - 6, y + 1, disabled ? *wxWHITE : *wxBLACK);
     if (disabled) {
-        dc.DrawPoint(right - 4, y - 1);
-        dc.DrawPoint(right - 5, y);
+        PixelAt(dc, right - 4, y - 1, *wxWHITE);
+        PixelAt(dc, right - 5, y, *wxWHITE);
     } else {
-        dc.SetPen(arrow);
-        dc.SetBrush(wxBrush(ColourOf(currentColor)));
-        dc.DrawRectangle(left + 5, top + 4, right - 15 - (left + 5), bottom - 4 - (top + 4));
+        FramedRectangle(dc, left + 5, top + 4, right - 15, bottom - 4, arrow, ColourOf(currentColor));
     }
     if (state & ODS_FOCUS) {
-        dc.SetPen(*wxBLACK_PEN);
         for (int x = left + 3; x < right - 4; x += 2) {
-            dc.DrawPoint(x, top + 3);
-            dc.DrawPoint(x, bottom - 4);
+            PixelAt(dc, x, top + 3, *wxBLACK);
+            PixelAt(dc, x, bottom - 4, *wxBLACK);
         }
         for (int yy = top + 3; yy < bottom - 4; yy += 2) {
-            dc.DrawPoint(left + 3, yy);
-            dc.DrawPoint(right - 4, yy);
+            PixelAt(dc, left + 3, yy, *wxBLACK);
+            PixelAt(dc, right - 4, yy, *wxBLACK);
         }
     }
     dc.SetPen(wxNullPen);

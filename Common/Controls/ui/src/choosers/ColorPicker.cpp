@@ -5,6 +5,7 @@
 #include "ControlsUI/ParentBackground.h"
 #include "ControlsUI/UxTheme.h"
 #include "ControlsUI/choosers/ColorDialogRunner.h"
+#include "PixelLines.h"
 
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -83,37 +84,32 @@ void CColorPicker::OnPaint(wxPaintEvent&) {
     }
     wxPaintDC target(this);
     CMemDC mem(target);
-    Draw(*mem);
+    Draw(*mem, (m_state.Pressed() ? ODS_SELECTED : 0) | (HasFocus() ? ODS_FOCUS : 0) |
+                   (m_state.Enabled() ? 0 : ODS_DISABLED));
 }
 
-void CColorPicker::Draw(wxDC& dc) {
+void CColorPicker::Draw(wxDC& dc, unsigned state) {
     using namespace uxtheme;
     const wxSize size = GetClientSize();
     const int w = size.x, h = size.y;
     const wxRect client(size);
     PaintParentBackground(this, dc, client);
-    const bool enabled = m_state.Enabled();
-    const int look = enabled && m_state.Pressed() ? PBS_PRESSED : PBS_NORMAL;
+    const bool enabled = !(state & ODS_DISABLED);
+    const int look = enabled && (state & ODS_SELECTED) ? PBS_PRESSED : PBS_NORMAL;
     CUxTheme theme(this, L"BUTTON");
     if (theme.IsNull() || !CUxTheme::IsAppThemed() || theme.DrawBackground(dc, BP_PUSHBUTTON, look, client) != S_OK)
         DrawClassicPart(this, dc, ThemePart::PushButton, look, client);
-    if (HasFocus()) wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(client).Deflate(2));
-    if (enabled) {
-        dc.SetPen(*wxBLACK_PEN);
-        dc.SetBrush(wxBrush(ColourOf(m_state.GetColor())));
-        dc.DrawRectangle(3, 3, w - 13 - 3, h - 3 - 3);
-    }
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
-    dc.DrawLine(w - 11, 3, w - 11, h - 3);
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)));
-    dc.DrawLine(w - 10, 3, w - 10, h - 3);
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(enabled ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_GRAYTEXT)));
+    if (state & ODS_FOCUS) wxRendererNative::Get().DrawFocusRect(this, dc, wxRect(client).Deflate(2));
+    if (enabled) FramedRectangle(dc, 3, 3, w - 13, h - 3, *wxBLACK, ColourOf(m_state.GetColor()));
+    VerticalLine(dc, w - 11, 3, h - 3, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW));
+    VerticalLine(dc, w - 10, 3, h - 3, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT));
+    const wxColour arrow = wxSystemSettings::GetColour(enabled ? wxSYS_COLOUR_WINDOWTEXT : wxSYS_COLOUR_GRAYTEXT);
     const int y = h / 2;
-    dc.DrawLine(w - 4, y - 1, w - 9, y - 1);
-    dc.DrawLine(w - 5, y, w - 8, y);
-    dc.DrawPoint(w - 4, y - 1);
-    dc.DrawPoint(w - 5, y);
-    dc.DrawPoint(w - 6, y + 1);
+    HorizontalLine(dc, w - 4, w - 9, y - 1, arrow);
+    HorizontalLine(dc, w - 5, w - 8, y, arrow);
+    PixelAt(dc, w - 4, y - 1, arrow);
+    PixelAt(dc, w - 5, y, arrow);
+    PixelAt(dc, w - 6, y + 1, arrow);
     dc.SetPen(wxNullPen);
     dc.SetBrush(wxNullBrush);
 }
@@ -227,7 +223,9 @@ CColorPalette::CColorPalette(CColorPicker* picker)
     SetClientSize(kWidth, kHeight);
     Bind(wxEVT_PAINT, &CColorPalette::OnPaint, this);
     Bind(wxEVT_MOTION, &CColorPalette::OnMotion, this);
+    Bind(wxEVT_LEFT_DOWN, &CColorPalette::OnLeftDown, this);
     Bind(wxEVT_LEFT_UP, &CColorPalette::OnLeftUp, this);
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { OnDismiss(); });
     Bind(wxEVT_RIGHT_UP, &CColorPalette::OnRightUp, this);
     Bind(wxEVT_KEY_DOWN, &CColorPalette::OnKeyDown, this);
 }
@@ -235,6 +233,8 @@ CColorPalette::CColorPalette(CColorPicker* picker)
 void CColorPalette::Open(const wxPoint& at) {
     Position(at, wxSize(0, 0));
     Popup(this);
+    // Moves outside must reach the palette too, to restore the colour there.
+    if (!HasCapture()) CaptureMouse();
 }
 
 void CColorPalette::OnPaint(wxPaintEvent&) {
@@ -245,11 +245,18 @@ void CColorPalette::OnPaint(wxPaintEvent&) {
 void CColorPalette::OnMotion(wxMouseEvent& event) {
     if (!m_picker || m_closing) return;
     const wxSize size = GetClientSize();
-    const int x = event.GetX(), y = event.GetY();
-    if (x >= 0 && y >= 0 && x < size.x && y < size.y)
-        m_picker->SetColor(true, PaletteColorAt(x, y, size.x, size.y));
+    if (Inside(event.GetPosition()))
+        m_picker->SetColor(true, PaletteColorAt(event.GetX(), event.GetY(), size.x, size.y));
     else
         m_picker->RestoreColor();
+}
+
+bool CColorPalette::Inside(const wxPoint& point) const { return wxRect(GetClientSize()).Contains(point); }
+
+// A press outside takes the focus elsewhere: the palette goes, and with the pointer outside the
+// colour goes back.
+void CColorPalette::OnLeftDown(wxMouseEvent& event) {
+    if (!Inside(event.GetPosition())) Close(true);
 }
 
 void CColorPalette::OnLeftUp(wxMouseEvent&) { Close(false); }
@@ -274,6 +281,7 @@ void CColorPalette::Close(bool restore) {
     if (m_closing) return;
     m_closing = true;
     if (restore && m_picker) m_picker->RestoreColor();
+    if (HasCapture()) ReleaseMouse();
     if (IsShown()) Dismiss();
     wxTheApp->ScheduleForDestruction(this);
 }

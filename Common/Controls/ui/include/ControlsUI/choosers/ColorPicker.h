@@ -7,6 +7,7 @@
 #pragma once
 
 #include "Controls/choosers/ColorPickerState.h"
+#include "ControlsUI/OwnerDrawnButton.h"
 
 #include <wx/bitmap.h>
 #include <wx/colourdata.h>
@@ -34,13 +35,17 @@ public:
     void RestoreColor();
 
     const CColorPickerState& State() const { return m_state; }
+    bool AcceptsFocus() const override { return true; }
+    // A tab stop only while enabled.
+    bool AcceptsFocusFromKeyboard() const override { return m_state.Enabled(); }
     // The open palette, or null.
     CColorPalette* Palette() const;
     // The custom colours every swatch click shares for the whole program run.
     static wxColourData& SharedColorData();
 
-    // Paints the picker into `dc` over its client size (no notification).
-    void Draw(wxDC& dc);
+    // Paints the picker into `dc` over its client size for the item state (ODS_SELECTED,
+    // ODS_FOCUS, ODS_DISABLED); sends nothing.
+    void Draw(wxDC& dc, unsigned state);
 
 private:
     void OpenPalette();
@@ -75,8 +80,10 @@ protected:
     void OnDismiss() override;
 
 private:
+    bool Inside(const wxPoint& point) const;
     void OnPaint(wxPaintEvent& event);
     void OnMotion(wxMouseEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnRightUp(wxMouseEvent& event);
     void OnKeyDown(wxKeyEvent& event);
