@@ -19,6 +19,7 @@
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -231,8 +232,12 @@ TEST_F(ChooserWindows, AngleBlockKeepsDialAndEditInStep) {
     block = std::make_unique<CAngleCtrlBlock>(0);
     auto* placeholder = new wxStaticText(panel, 900, "angle", wxPoint(10, 10), wxSize(200, 100));
     ASSERT_TRUE(block->ReplaceControl(placeholder, 900));
-    EXPECT_EQ(block->Dial()->GetRect(), wxRect(10, 10, 140, 100));
-    EXPECT_EQ(block->Edit()->GetPosition().x, 150);
+    // The dial gives the edit's row the room the toolkit's widgets need: at least 60 pixels.
+    const wxRect row = block->Edit()->GetRect().Union(block->UpDown()->GetRect());
+    EXPECT_EQ(block->Dial()->GetRect(), wxRect(10, 10, 200 - row.width, 100));
+    EXPECT_GE(row.width, 60);
+    EXPECT_EQ(row.GetRight(), 209);
+    EXPECT_EQ(row.y + row.height / 2, 10 + 50);
     Show();
 
     // Set by the owner: nothing comes back while the block updates its windows.
@@ -259,10 +264,12 @@ TEST_F(ChooserWindows, AngleBlockKeepsDialAndEditInStep) {
 
     // Dragging the dial writes the edit.
     wxWindow* dial = block->Dial();
-    MoveTo(dial, {120, 50});
+    const int size = std::min(dial->GetClientSize().x, dial->GetClientSize().y);
+    const int centre = (size - size / 10) / 2;
+    MoveTo(dial, {2 * centre - 2, centre});
     sim.MouseDown();
     Settle(5);
-    MoveTo(dial, {45, 2});
+    MoveTo(dial, {centre, 1});  // straight up
     sim.MouseUp();
     Settle();
     EXPECT_EQ(block->Edit()->GetValue(), "90");
@@ -271,8 +278,20 @@ TEST_F(ChooserWindows, AngleBlockKeepsDialAndEditInStep) {
 
     block->SetAngle(370);
     EXPECT_EQ(block->GetAngle(true), 10);
+    EXPECT_EQ(block->GetAngle(), 370);
     block->SetAngle(-370);
     EXPECT_EQ(block->GetAngle(true), -10);
+}
+
+TEST_F(ChooserWindows, StackedAngleBlock) {
+    CAngleCtrlBlock stacked(1);
+    ASSERT_TRUE(stacked.Create(panel, wxRect(10, 10, 200, 140), 901));
+    const wxRect row = stacked.Edit()->GetRect().Union(stacked.UpDown()->GetRect());
+    EXPECT_EQ(stacked.Dial()->GetRect(), wxRect(10, 10, 200, 140 - row.height));
+    EXPECT_EQ(row.x, 10 + (200 - row.width) / 2) << "centred";
+    EXPECT_EQ(row.GetBottom(), 149);
+    EXPECT_EQ(stacked.UpDown()->GetMin(), 0);
+    EXPECT_EQ(stacked.UpDown()->GetMax(), 359);
 }
 
 TEST_F(ChooserWindows, PickerReportsAndIgnoresClicksWhenDisabled) {
@@ -296,11 +315,22 @@ TEST_F(ChooserWindows, PickerReportsAndIgnoresClicksWhenDisabled) {
     Settle();
     EXPECT_EQ(Firsts(CColorPicker::CPN_COLORCHANGED).back(), long(RGB(10, 20, 30)));
 
+    // Space runs the dialog with a table of its own; the colour shown so far becomes the previous.
+    picker->SetFocus();
+    Settle();
+    dialogAnswer = wxColour(40, 50, 60);
+    wxUIActionSimulator sim;
+    sim.Char(' ');
+    Settle();
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(picker->GetColor(), RGB(40, 50, 60));
+    EXPECT_EQ(picker->State().Previous(), RGB(10, 20, 30));
+
     picker->EnablePicker(false);
     messages.clear();
     Click(picker, {20, 12});
     Click(picker, {75, 12});
-    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(dialogs, 2);
     EXPECT_EQ(picker->Palette(), nullptr);
     picker->SetColor(true, RGB(7, 7, 7));
     picker->Update();
@@ -335,6 +365,17 @@ TEST_F(ChooserWindows, PalettePreviewsRestoresAndKeeps) {
     EXPECT_EQ(picker->Palette(), nullptr);
     EXPECT_EQ(picker->GetColor(), PaletteColorAt(200, 10, 256, 64)) << "release keeps";
     EXPECT_EQ(Firsts(CColorPicker::CPN_COLORCHANGED).back(), long(PaletteColorAt(200, 10, 256, 64)));
+
+    // The right button goes back to the colour the palette opened with.
+    const COLORREF kept = picker->GetColor();
+    Click(picker, {75, 12});
+    ASSERT_NE(picker->Palette(), nullptr);
+    MoveTo(picker->Palette(), {30, 50});
+    EXPECT_EQ(picker->GetColor(), PaletteColorAt(30, 50, 256, 64));
+    sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    Settle();
+    EXPECT_EQ(picker->Palette(), nullptr);
+    EXPECT_EQ(picker->GetColor(), kept);
 }
 
 TEST_F(ChooserWindows, PaletteNearTheRightEdgeShiftsLeft) {

@@ -26,25 +26,27 @@ bool CAngleCtrlBlock::Create(wxWindow* parent, const wxRect& rect, wxWindowID id
     if (!parent) return false;
     m_parent = parent;
     m_id = id;
-    wxRect dial = rect, edit;
-    if (m_layout == 0) {
-        dial.width = std::max(rect.width - kEditWidth, 0);
-        edit = wxRect(rect.GetRight() + 1 - kEditWidth, rect.y + (rect.height - kEditHeight) / 2, kEditWidth, kEditHeight);
-    } else {
-        dial.height = std::max(rect.height - kEditHeight, 0);
-        edit = wxRect(rect.x + (rect.width - kEditWidth) / 2, rect.GetBottom() + 1 - kEditHeight, kEditWidth, kEditHeight);
-    }
-    m_dial = new CAngleControl(parent, id, dial.GetPosition(), dial.GetSize());
-    // The up-down sits at the right of the edit's area, as a buddy that aligns itself would. The
-    // toolkit's entries and spin buttons have minimum sizes of their own, which win over 60 x 20.
+    // The toolkit's entries and spin buttons have minimum sizes of their own that win over the
+    // 60 x 20 of the edit's row: the row grows to hold an edit of half its width and the up-down,
+    // and the dial gives up the room, so that the block stays inside its rectangle.
     auto* upDown = new wxSpinButton(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_VERTICAL | wxSP_ARROW_KEYS);
     m_edit = new wxTextCtrl(parent, wxID_ANY, L"0", wxDefaultPosition, wxDefaultSize, 0, wxTextValidator(wxFILTER_DIGITS));
     m_edit->SetFont(parent->GetFont());
     const wxSize spin = upDown->GetBestSize();
-    const int height = std::max({edit.height, spin.y, m_edit->GetBestSize().y});
-    edit.y -= (height - edit.height) / 2;
-    m_edit->SetSize(edit.x, edit.y, std::max(edit.width - spin.x, edit.width / 2), height);
-    upDown->SetSize(m_edit->GetRect().GetRight() + 1, edit.y, spin.x, height);
+    const int rowWidth = std::max(kEditWidth, spin.x + kEditWidth / 2);
+    const int rowHeight = std::max({kEditHeight, spin.y, m_edit->GetBestSize().y});
+    wxRect dial = rect, row;
+    if (m_layout == 0) {
+        dial.width = std::max(rect.width - rowWidth, 0);
+        row = wxRect(rect.GetRight() + 1 - rowWidth, rect.y + (rect.height - rowHeight) / 2, rowWidth, rowHeight);
+    } else {
+        dial.height = std::max(rect.height - rowHeight, 0);
+        row = wxRect(rect.x + (rect.width - rowWidth) / 2, rect.GetBottom() + 1 - rowHeight, rowWidth, rowHeight);
+    }
+    m_dial = new CAngleControl(parent, id, dial.GetPosition(), dial.GetSize());
+    // The up-down sits at the right of the row, as a buddy that aligns itself would.
+    m_edit->SetSize(row.x, row.y, row.width - spin.x, row.height);
+    upDown->SetSize(row.GetRight() + 1 - spin.x, row.y, spin.x, row.height);
     upDown->SetRange(0, 359);
     m_upDown = upDown;
     // The up-down writes its position into the edit, whose change then reaches the owner.
