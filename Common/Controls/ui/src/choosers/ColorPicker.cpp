@@ -35,7 +35,7 @@ CColorPicker::CColorPicker(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
 
 bool CColorPicker::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    if (!wxWindow::Create(parent, id, pos, size, wxBORDER_NONE | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE,
+    if (!wxWindow::Create(parent, id, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE,
                           L"ColorPicker"))
         return false;
     Bind(wxEVT_PAINT, &CColorPicker::OnPaint, this);
