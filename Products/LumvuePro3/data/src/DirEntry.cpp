@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cwchar>
+#include <map>
 
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
@@ -189,11 +190,35 @@ std::wstring CDirEntry::GetDisplayName() const {
     return name;
 }
 
+struct DirEntryValues {
+    std::map<int32_t, MetadataValue> values;
+};
+
 bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t, bool) {
-    if (fieldID != kNameField) return false;
+    if (fieldID != kNameField) {
+        std::lock_guard lock(m_nameLock);
+        if (!m_values) return false;
+        auto it = m_values->values.find(fieldID);
+        if (it == m_values->values.end()) return false;
+        value = it->second;
+        return true;
+    }
     CDataManager* manager = GetDataManager();
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     return handler && value.SetString(handler->GetField(kNameField), GetDisplayName());
+}
+
+bool CDirEntry::SetMetadataValue(int32_t fieldID, const MetadataValue& value, int32_t, bool) {
+    if (fieldID == kNameField) return false;
+    const bool empty = !value.HasValue() || value.IsEmpty() || !value.GetField();
+    std::lock_guard lock(m_nameLock);
+    if (empty) {
+        if (m_values) m_values->values.erase(fieldID);
+        return true;
+    }
+    if (!m_values) m_values = std::make_shared<DirEntryValues>();
+    m_values->values.insert_or_assign(fieldID, value);
+    return true;
 }
 
 bool CDirEntry::UsesRawSidecarRule() const {

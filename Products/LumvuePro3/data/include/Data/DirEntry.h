@@ -112,6 +112,10 @@ public:
     virtual bool HasImageRecord(int32_t /*readMode*/) { return false; }
     // The item's value of a metadata field. Field 4 is the display name.
     virtual bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t readMode, bool resolve);
+    // Keeps a value that the item's file gave (the scan's import), which GetMetadataValue then
+    // answers; an empty value clears what was kept. The write and quiet switches are for the
+    // catalog, which items do not write yet.
+    virtual bool SetMetadataValue(int32_t fieldID, const MetadataValue& value, int32_t writeMode, bool quiet);
 
 protected:
     CDirEntry(std::wstring path, std::wstring name);  // an item that is no file (URLs)
@@ -126,6 +130,7 @@ private:
     DirEntryRefCountPtr m_target;
     std::atomic<bool> m_resolvePending{true};
     std::shared_ptr<CVirtualFolder> m_folder;  // under the name lock
+    std::shared_ptr<struct DirEntryValues> m_values;  // under the name lock; made on first store
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk
