@@ -64,10 +64,10 @@ struct SchemeManager {
 };
 
 // The text a value shows, or "-" without one.
-inline std::wstring ValueText(CDirEntry& item, int32_t field) {
+inline std::wstring ValueText(const DirEntryRefCountPtr& item, int32_t field) {
     MetadataValue value;
     std::wstring text;
-    if (!item.GetMetadataValue(field, value, 3, false)) return L"-";
+    if (!item->GetMetadataValue(field, value, 3, false)) return L"-";
     value.GetText(text);
     return text;
 }
