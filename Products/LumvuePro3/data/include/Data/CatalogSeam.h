@@ -12,6 +12,7 @@
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
+#include "Data/CategoryCatalog.h"
 
 enum CatalogStatus : int32_t {
     kCatalogNoDatabase = 512,
@@ -38,7 +39,7 @@ public:
     using vector::vector;
 };
 
-class ICatalog {
+class ICatalog : public ICategoryCatalog {
 public:
     virtual ~ICatalog() = default;
     // CLocalProtocols::CreateCatalog
@@ -64,7 +65,6 @@ public:
     }
     // Adds the item to its list (`ListID`) and gives it its new `ID`.
     virtual int32_t AddLookupListItem(CDBLookupListItemRec&) { return kCatalogNoDatabase; }
-    virtual int32_t GetCategoryInfo(int64_t /*categoryID*/, CDBCategoryRec&) { return kCatalogNoDatabase; }
 
     // Folder records. GetFolderInfo finds the folder by root, parent and name, adds it when
     // `create` is set (with the exclusion flag given), and fills the record.

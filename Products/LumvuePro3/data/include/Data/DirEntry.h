@@ -116,6 +116,15 @@ public:
     // answers; an empty value clears what was kept. The write and quiet switches are for the
     // catalog, which items do not write yet.
     virtual bool SetMetadataValue(int32_t fieldID, const MetadataValue& value, int32_t writeMode, bool quiet);
+    // The item's place in the catalog: its asset (`lookUp` asks the catalog when it is not
+    // known yet), the catalog folder and file type of its file, and its categorised mark (set
+    // and reported, or read from the catalog again). 0 and nothing until items hold their
+    // catalog record.
+    virtual int64_t GetAssetID(bool /*lookUp*/) { return 0; }
+    virtual int64_t GetParentCatalogFolderID() { return 0; }
+    virtual int64_t GetFileTypeID() { return 0; }
+    virtual void SetCategorised(bool /*categorised*/) {}
+    virtual void RefreshCategorised() {}
 
 protected:
     CDirEntry(std::wstring path, std::wstring name);  // an item that is no file (URLs)
