@@ -13,6 +13,7 @@
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
 #include "Data/CategoryCatalog.h"
+#include "Foundation/CollectionClass.h"
 
 enum CatalogStatus : int32_t {
     kCatalogNoDatabase = 512,
@@ -46,6 +47,11 @@ public:
     virtual int32_t CreateCatalog(const std::wstring& path) = 0;
     // The asset-store requests; each answers a catalog status.
     virtual int32_t GetAssetInfo(int32_t options) = 0;
+    // The asset records under a 64-bit catalog key, their columns read by the two mask words.
+    virtual int32_t GetAssetInfoByKey(uint64_t /*key*/, uint32_t /*word1*/, uint32_t /*word2*/,
+                                      CollectionClass<CDBAssetRec>&) {
+        return kCatalogNoDatabase;
+    }
     virtual int32_t SetAssetInfo(int32_t options) = 0;
     virtual int32_t AddAssets(int32_t options) = 0;
     virtual int32_t DeleteAssets(int32_t options) = 0;
