@@ -8,7 +8,6 @@ namespace {
 
 constexpr int32_t kNoGroupTextID = 17246;
 constexpr int32_t kBlockTextID = 17294;
-constexpr int32_t kReadStored = 3;
 constexpr int kFirstItems = 4;
 
 std::wstring Text(int32_t id) { return LoadResourceString(nullptr, UINT(id)); }

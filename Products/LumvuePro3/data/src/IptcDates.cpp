@@ -74,7 +74,8 @@ bool SetIptcItemsFromDate(const MetadataValue& value, IptcMetadataItem*& date, I
     SYSTEMTIME when{};
     if (!value.GetInt64(&ticks)) return false;
     const FILETIME stored = U64ToFileTime(ticks);
-    if (!FileTimeToSystemTime(&stored, &when)) return false;
+    // IPTC dates have four year digits: a later date would be written malformed.
+    if (!FileTimeToSystemTime(&stored, &when) || when.wYear > 9999) return false;
     const uint16_t dateSet = field == 359 ? 30 : 55;
     const uint16_t timeSet = field == 359 ? 35 : 60;
     if (!date) {

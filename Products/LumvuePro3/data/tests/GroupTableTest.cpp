@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Data/GroupTable.h"
 #include "Data/MetadataGroups.h"
 #include "Foundation/ResourceModule.h"
@@ -246,4 +248,29 @@ TEST(CGroupTable, FirstItemsRemovalAndCopies) {
     EXPECT_EQ(Names(copy).size(), 3u) << "the copy keeps its own groups";
     EXPECT_FALSE(table.GetItem(5, 0));
     EXPECT_FALSE(table.GetItem(0, 9));
+}
+
+TEST(CGroupTable, ThreadsFillAndReadOneTable) {
+    Fixture f;
+    CGroupTable table(55, -1, false);
+    std::vector<DirEntryRefCountPtr> items;
+    for (int i = 0; i < 400; ++i) {
+        items.push_back(f.File(L"f" + std::to_wstring(i)));
+        f.SetText(items.back(), 55, L"Model " + std::to_wstring(i % 7));
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = t; i < 400; i += 4) table.AddItem(items[size_t(i)]);
+        });
+    threads.emplace_back([&] {
+        for (int i = 0; i < 200; ++i) {
+            CDirRefTable all;
+            table.GetAllItems(all);
+            (void)table.GetTotalItemCount(true);
+        }
+    });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(table.GetGroupCount(), 7);
+    EXPECT_EQ(table.GetTotalItemCount(true), 400);
 }

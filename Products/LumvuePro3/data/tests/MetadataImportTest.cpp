@@ -153,6 +153,16 @@ TEST(MetadataImport, IptcDateAndTimeInTheZoneOfThatDate) {
     MetadataValue other;
     ASSERT_TRUE(other.SetInt64(data.handler->GetField(76), ft.dwLowDateTime, ft.dwHighDateTime));
     EXPECT_FALSE(SetIptcItemsFromDate(other, date, time, list));
+
+    // A date past year 9999 has no IPTC form: nothing is written or made (found by fuzzing).
+    t.wYear = 10000, t.wMonth = 1, t.wDay = 1;
+    ASSERT_TRUE(SystemTimeToFileTime(&t, &ft));
+    ASSERT_TRUE(value.SetInt64(data.handler->GetField(361), ft.dwLowDateTime, ft.dwHighDateTime));
+    IptcMetadata empty;
+    IptcMetadataItem* noDate = nullptr;
+    IptcMetadataItem* noTime = nullptr;
+    EXPECT_FALSE(SetIptcItemsFromDate(value, noDate, noTime, empty));
+    EXPECT_EQ(empty.GetCount(), 0u);
 }
 
 TEST(MetadataImport, OwnFieldsFromTheSidecar) {
