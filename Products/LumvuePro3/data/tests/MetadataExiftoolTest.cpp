@@ -130,7 +130,8 @@ TEST(MetadataExiftool, TaggedJpegAndSidecarFillTheSchemeFields) {
     const fs::path photo = g_codecs->dir / "tagged.jpg";
     WriteJpeg(photo);
     Exiftool("-DateTimeOriginal='2021:07:14 09:26:53' -Model='Canon EOS 5D' -Orientation#=6 "
-             "-IPTC:Keywords=harbour -IPTC:Keywords=boats -IPTC:By-line='Ann Example' " + Quote(photo));
+             "-IPTC:Keywords=harbour -IPTC:Keywords=boats -IPTC:By-line='Ann Example' -Comment='  Low tide  ' " +
+             Quote(photo));
     const fs::path sidecar = g_codecs->dir / "tagged.jpg.xmp";
     ASSERT_EQ(std::system(("exiftool -q -q -XMP-dc:Title='Evening tide' -XMP-xmp:Rating=4 -o " + Quote(sidecar)).c_str()), 0);
     // The fixture is what we meant it to be, as exiftool reads it.
@@ -139,6 +140,7 @@ TEST(MetadataExiftool, TaggedJpegAndSidecarFillTheSchemeFields) {
     ASSERT_EQ(ExiftoolRead(photo, "Orientation"), "6");
     ASSERT_EQ(ExiftoolRead(photo, "Keywords"), "harbour, boats");
     ASSERT_EQ(ExiftoolRead(photo, "By-line"), "Ann Example");
+    ASSERT_EQ(ExiftoolRead(photo, "Comment"), "  Low tide");  // exiftool shows it without the trailing blanks
     ASSERT_EQ(ExiftoolRead(sidecar, "Title"), "Evening tide");
     ASSERT_EQ(ExiftoolRead(sidecar, "Rating"), "4");
 
@@ -148,6 +150,7 @@ TEST(MetadataExiftool, TaggedJpegAndSidecarFillTheSchemeFields) {
     EXPECT_TRUE(ImportIptcMetadata(&image, item, -1, data.handler, 1, 2));
     EXPECT_EQ(ImportOwnMetadata(&image, item, -1, data.handler, 1, 2, true, false), 1);
     EXPECT_FALSE(ImportMediaMetadata(&image, item, -1, data.handler, 1, 2));
+    EXPECT_TRUE(ImportCommentText(&image, item, data.handler, 2));
 
     EXPECT_EQ(DateOf(item, 76), L"2021:07:14 09:26:53");
     EXPECT_EQ(ValueText(item, 55), L"Canon EOS 5D");
@@ -156,6 +159,7 @@ TEST(MetadataExiftool, TaggedJpegAndSidecarFillTheSchemeFields) {
     EXPECT_EQ(ValueText(item, 364), L"Ann Example");
     EXPECT_EQ(ValueText(item, 19), L"Evening tide");
     EXPECT_EQ(ValueText(item, 21), L"4");
+    EXPECT_EQ(ValueText(item, 52), L"Low tide");
 }
 
 TEST(MetadataExiftool, RequestModesForAMissingCameraModel) {
