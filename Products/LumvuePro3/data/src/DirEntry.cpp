@@ -20,6 +20,10 @@ namespace {
 std::atomic<int32_t> g_nextUniqueID{1};
 }
 
+struct DirEntryValues {
+    std::map<int32_t, MetadataValue> values;
+};
+
 CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owner)
     : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)),
       m_owner(owner),
@@ -123,8 +127,10 @@ std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
 void CDirEntry::DetachFromDataManager() {
     m_owner.store(nullptr, std::memory_order_release);
     std::shared_ptr<CVirtualFolder> gone;  // freed outside the name lock
+    std::shared_ptr<DirEntryValues> values;  // their fields belong to the manager's handler
     std::lock_guard lock(m_nameLock);
     gone = std::move(m_folder);
+    values = std::move(m_values);
 }
 
 void CDirEntry::AttachFolder(std::shared_ptr<CVirtualFolder> folder) {
@@ -189,10 +195,6 @@ std::wstring CDirEntry::GetDisplayName() const {
         return name.substr(0, dot);
     return name;
 }
-
-struct DirEntryValues {
-    std::map<int32_t, MetadataValue> values;
-};
 
 bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t, bool) {
     if (fieldID != kNameField) {

@@ -223,3 +223,21 @@ TEST(MetadataImport, SidecarReadingLimits) {
     EXPECT_EQ(ParseXmpPacket("<x:xmpmeta", nullptr), nullptr);
     EXPECT_EQ(ParseXmpPacket("", nullptr), nullptr);
 }
+
+TEST(MetadataImport, ItemsDropTheirValuesWithTheirManager) {
+    TempFolder folder;
+    const fs::path photo = folder.path / "a.jpg";
+    std::ofstream(photo) << "x";
+    DirEntryRefCountPtr kept;
+    {
+        SchemeManager data;
+        kept = data.manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+        ASSERT_TRUE(kept);
+        MetadataValue model;
+        ASSERT_TRUE(model.SetString(data.handler->GetField(55), L"Canon"));
+        kept->SetMetadataValue(55, model, 2, true);
+        EXPECT_EQ(ValueText(kept, 55), L"Canon");
+    }
+    // The values named the manager's fields, which have gone with it.
+    EXPECT_EQ(ValueText(kept, 55), L"-");
+}
