@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <span>
 #include <cwctype>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "Metadata/MakerNote.h"
 #include "Metadata/MetadataList.h"
 #include "Metadata/XmpMapping.h"
+#include "Win/ByteCursor.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -116,13 +119,66 @@ void ClearUnmetRequest(const DirEntryRefCountPtr& item, int32_t requested, bool 
 
 bool HasKnownFormat(Image* image) { return image && image->GetFormatID() != 0; }
 
+// The TIFF block of a file: a JPEG's EXIF segment, or the file itself when it is TIFF.
+std::span<const uint8_t> TiffBlock(const std::vector<uint8_t>& file) {
+    static constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (file.size() >= 4 && ((file[0] == 'I' && file[1] == 'I' && file[2] == 42 && file[3] == 0) ||
+                             (file[0] == 'M' && file[1] == 'M' && file[2] == 0 && file[3] == 42)))
+        return file;
+    win::ByteCursor cursor(file.data(), file.size(), win::ByteOrder::Big);
+    if (cursor.u16() != 0xFFD8) return {};
+    while (cursor.ok()) {
+        const auto marker = cursor.u16();
+        const auto length = cursor.u16();
+        if (!marker || !length || (*marker & 0xFF00) != 0xFF00 || *length < 2 || *marker == 0xFFDA) return {};
+        const auto segment = cursor.bytes(*length - 2u);
+        if (!segment) return {};
+        if (*marker == 0xFFE1 && segment->size() > sizeof kExifHeader &&
+            std::equal(std::begin(kExifHeader), std::end(kExifHeader), segment->begin()))
+            return segment->subspan(sizeof kExifHeader);
+    }
+    return {};
+}
+
+// Where the maker note lies in its file's TIFF block, and the block's byte order: decoders
+// count the note's value offsets from the block's start. False when the note is not found.
+bool LocateMakerNote(const std::wstring& path, const ExifMetadataItem& note, int64_t& offset, bool& little) {
+    constexpr size_t kMaxRead = 16u << 20;
+    const uint8_t* bytes = note.Bytes();
+    if (!bytes || note.count == 0) return false;
+    std::vector<uint8_t> file(kMaxRead);
+    const int fd = ::open(win::WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    size_t done = 0;
+    while (done < file.size()) {
+        const ssize_t n = ::read(fd, file.data() + done, file.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += size_t(n);
+    }
+    ::close(fd);
+    file.resize(done);
+    const std::span<const uint8_t> tiff = TiffBlock(file);
+    if (tiff.size() < 8) return false;
+    const auto found = std::search(tiff.begin(), tiff.end(), bytes, bytes + note.count);
+    if (found == tiff.end()) return false;
+    offset = found - tiff.begin();
+    little = tiff[0] == 'I';
+    return true;
+}
+
 void ImportMakerNote(Image* image, const ExifMetadata& exif, const DirEntryRefCountPtr& item,
                      CMetadataHandler* handler, int32_t writeMode) {
+    // Value offsets inside a note count from its TIFF block: without the note's place there,
+    // values would be read from wrong bytes, so nothing is taken.
+    int64_t offset = 0;
+    bool little = true;
+    const ExifMetadataItem* note = exif.FindTag(kMakerNoteTag);
+    if (!note || !item || !LocateMakerNote(item->GetPath(), *note, offset, little)) return;
     std::vector<std::wstring> labels, values;
-    const int maker = md::DecodeMakerNote(exif, 0, labels, values, nullptr, true);
+    const int maker = md::DecodeMakerNote(exif, offset, labels, values, nullptr, little);
     const auto rows = GetMakerNoteRows(maker);
-    if (rows.empty()) return;
-    for (size_t i = 0; i < std::min(labels.size(), values.size()); ++i) {
+    for (size_t i = 0; !rows.empty() && i < std::min(labels.size(), values.size()); ++i) {
         int32_t field = -1;
         if (!FindMakerNoteField(rows, labels[i], &field)) continue;
         StoreText(item, field, handler->GetField(field), Trimmed(values[i], kTextLimit), writeMode);

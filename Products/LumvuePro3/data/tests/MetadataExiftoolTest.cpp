@@ -12,6 +12,7 @@
 
 #include "Data/MetadataImport.h"
 #include "ImageDocument/Image.h"
+#include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -59,8 +60,8 @@ public:
 CodecEnvironment* const g_codecs =
     static_cast<CodecEnvironment*>(::testing::AddGlobalTestEnvironment(new CodecEnvironment));
 
-// A small grey JPEG written by libjpeg.
-void WriteJpeg(const fs::path& path) {
+// A small JPEG written by libjpeg, with an EXIF segment when one is given.
+void WriteJpeg(const fs::path& path, const std::vector<uint8_t>& exif = {}) {
     FILE* file = std::fopen(path.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     jpeg_compress_struct c{};
@@ -71,6 +72,7 @@ void WriteJpeg(const fs::path& path) {
     c.image_width = 32, c.image_height = 24, c.input_components = 3, c.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c);
     jpeg_start_compress(&c, TRUE);
+    if (!exif.empty()) jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
     std::vector<JSAMPLE> row(32 * 3);
     for (int y = 0; y < 24; ++y) {
         for (size_t x = 0; x < row.size(); ++x) row[x] = JSAMPLE((x * 3 + size_t(y) * 5) & 255);
@@ -80,6 +82,26 @@ void WriteJpeg(const fs::path& path) {
     jpeg_finish_compress(&c);
     jpeg_destroy_compress(&c);
     std::fclose(file);
+}
+
+// "Exif\0\0" and a little-endian TIFF block: Make "Canon" and a Canon maker note whose one
+// entry (tag 6, the image type) keeps its text after the note's directory, at an offset counted
+// from the TIFF block's start as Canon notes do.
+std::vector<uint8_t> CanonExif(const std::string& imageType) {
+    std::vector<uint8_t> b = {'E', 'x', 'i', 'f', 0, 0};
+    const size_t base = b.size();
+    auto u16 = [&](uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) { u16(tag), u16(type), u32(count), u32(value); };
+    const uint32_t text = uint32_t(imageType.size() + 1);
+    b.insert(b.end(), {'I', 'I'}), u16(42), u32(8);
+    u16(2), entry(271, 2, 6, 38), entry(34665, 4, 1, 44), u32(0);  // IFD0 at 8, Make at 38
+    b.insert(b.end(), {'C', 'a', 'n', 'o', 'n', 0});
+    u16(1), entry(37500, 7, 18 + text, 62), u32(0);                   // EXIF directory at 44
+    u16(1), entry(6, 2, text, 80), u32(0);                            // the note at 62
+    b.insert(b.end(), imageType.begin(), imageType.end()), b.push_back(0);
+    EXPECT_EQ(b.size() - base, 80 + text);
+    return b;
 }
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
@@ -190,4 +212,23 @@ TEST(MetadataExiftool, RequestModesForAMissingCameraModel) {
     EXPECT_FALSE(ImportIptcMetadata(&image, item, 364, data.handler, 0, 2));
     EXPECT_TRUE(raw->stored.empty());
     EXPECT_FALSE(ImportExifMetadata(nullptr, item, -1, data.handler, 0, 2));
+}
+
+TEST(MetadataExiftool, MakerNoteValuesFindTheirFields) {
+    ResourceModule module;
+    module.SetString(35405, L"Image type");
+    SetDefaultResourceModule(&module);
+    {
+        SchemeManager data;
+        const fs::path photo = g_codecs->dir / "canon.jpg";
+        WriteJpeg(photo, CanonExif("IMG:EOS TEST JPEG"));
+        ASSERT_EQ(ExiftoolRead(photo, "Canon:CanonImageType"), "IMG:EOS TEST JPEG");
+
+        Image image(win::Utf8ToWide(photo.string()).c_str());
+        const DirEntryRefCountPtr item(new RecordingItem(photo));
+        EXPECT_TRUE(ImportExifMetadata(&image, item, -1, data.handler, 1, 2));
+        EXPECT_EQ(ValueText(item, 54), L"Canon");
+        EXPECT_EQ(ValueText(item, 197), L"IMG:EOS TEST JPEG") << "the Canon table's image-type field";
+    }
+    SetDefaultResourceModule(nullptr);
 }
