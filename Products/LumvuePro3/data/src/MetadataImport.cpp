@@ -120,12 +120,12 @@ void ClearUnmetRequest(const DirEntryRefCountPtr& item, int32_t requested, bool 
 bool HasKnownFormat(Image* image) { return image && image->GetFormatID() != 0; }
 
 // The TIFF block of a file: a JPEG's EXIF segment, or the file itself when it is TIFF.
-std::span<const uint8_t> TiffBlock(const std::vector<uint8_t>& file) {
+std::span<const uint8_t> TiffBlock(std::span<const uint8_t> file) {
     static constexpr uint8_t kExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
     if (file.size() >= 4 && ((file[0] == 'I' && file[1] == 'I' && file[2] == 42 && file[3] == 0) ||
                              (file[0] == 'M' && file[1] == 'M' && file[2] == 0 && file[3] == 42)))
         return file;
-    win::ByteCursor cursor(file.data(), file.size(), win::ByteOrder::Big);
+    win::ByteCursor cursor(file, win::ByteOrder::Big);
     if (cursor.u16() != 0xFFD8) return {};
     while (cursor.ok()) {
         const auto marker = cursor.u16();
@@ -140,8 +140,6 @@ std::span<const uint8_t> TiffBlock(const std::vector<uint8_t>& file) {
     return {};
 }
 
-// Where the maker note lies in its file's TIFF block, and the block's byte order: decoders
-// count the note's value offsets from the block's start. False when the note is not found.
 bool LocateMakerNote(const std::wstring& path, const ExifMetadataItem& note, int64_t& offset, bool& little) {
     constexpr size_t kMaxRead = 16u << 20;
     const uint8_t* bytes = note.Bytes();
@@ -158,13 +156,7 @@ bool LocateMakerNote(const std::wstring& path, const ExifMetadataItem& note, int
     }
     ::close(fd);
     file.resize(done);
-    const std::span<const uint8_t> tiff = TiffBlock(file);
-    if (tiff.size() < 8) return false;
-    const auto found = std::search(tiff.begin(), tiff.end(), bytes, bytes + note.count);
-    if (found == tiff.end()) return false;
-    offset = found - tiff.begin();
-    little = tiff[0] == 'I';
-    return true;
+    return FindMakerNoteInFile(file, std::span(bytes, note.count), offset, little);
 }
 
 void ImportMakerNote(Image* image, const ExifMetadata& exif, const DirEntryRefCountPtr& item,
@@ -190,6 +182,16 @@ void ImportMakerNote(Image* image, const ExifMetadata& exif, const DirEntryRefCo
 bool IsCategoryOwnField(int32_t field) { return field == 22 || field == 23 || field == 24; }
 
 }  // namespace
+
+bool FindMakerNoteInFile(std::span<const uint8_t> file, std::span<const uint8_t> note, int64_t& offset, bool& little) {
+    const std::span<const uint8_t> tiff = TiffBlock(file);
+    if (tiff.size() < 8 || note.empty()) return false;
+    const auto found = std::search(tiff.begin(), tiff.end(), note.begin(), note.end());
+    if (found == tiff.end()) return false;
+    offset = found - tiff.begin();
+    little = tiff[0] == 'I';
+    return true;
+}
 
 void SetFieldFromExifItem(const ExifMetadataItem* source, const DirEntryRefCountPtr& item, int32_t field,
                           const MetadataField* definition, int32_t writeMode) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,10 @@ void SetDateFromIptcItems(const IptcMetadataItem* date, const IptcMetadataItem* 
 // missing item of the pair is made and added to `list`. True when both were set.
 bool SetIptcItemsFromDate(const MetadataValue& value, IptcMetadataItem*& date, IptcMetadataItem*& time,
                           IptcMetadata& list);
+
+// Where a maker note's bytes lie in the TIFF block of a file's bytes (a JPEG's EXIF segment, or a
+// TIFF file), and that block's byte order: decoders count the note's value offsets from there.
+bool FindMakerNoteInFile(std::span<const uint8_t> file, std::span<const uint8_t> note, int64_t& offset, bool& little);
 
 // Sidecars above this size are not read.
 inline constexpr uint64_t kMaxXmpSidecarBytes = 16u << 20;
