@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <span>
-#include <cwctype>
 #include <vector>
 
 #include "Data/DataManagerHooks.h"
@@ -159,8 +159,8 @@ bool LocateMakerNote(const std::wstring& path, const ExifMetadataItem& note, int
     return FindMakerNoteInFile(file, std::span(bytes, note.count), offset, little);
 }
 
-void ImportMakerNote(Image* image, const ExifMetadata& exif, const DirEntryRefCountPtr& item,
-                     CMetadataHandler* handler, int32_t writeMode) {
+void ImportMakerNote(const ExifMetadata& exif, const DirEntryRefCountPtr& item, CMetadataHandler* handler,
+                     int32_t writeMode) {
     // Value offsets inside a note count from its TIFF block: without the note's place there,
     // values would be read from wrong bytes, so nothing is taken.
     int64_t offset = 0;
@@ -175,7 +175,6 @@ void ImportMakerNote(Image* image, const ExifMetadata& exif, const DirEntryRefCo
         if (!FindMakerNoteField(rows, labels[i], &field)) continue;
         StoreText(item, field, handler->GetField(field), Trimmed(values[i], kTextLimit), writeMode);
     }
-    (void)image;
 }
 
 // The own fields that only pass with the categories switch.
@@ -344,7 +343,7 @@ bool ImportExifMetadata(Image* image, DirEntryRefCountPtr item, int32_t requeste
         SetFieldFromExifItem(entry, item, field, handler->GetField(field), writeMode);
         met = met || field == requested;
     }
-    if (exif->FindTag(kMakerNoteTag)) ImportMakerNote(image, *exif, item, handler, writeMode);
+    if (exif->FindTag(kMakerNoteTag)) ImportMakerNote(*exif, item, handler, writeMode);
     ClearUnmetRequest(item, requested, met, handler, requestMode, writeMode);
     return true;
 }
