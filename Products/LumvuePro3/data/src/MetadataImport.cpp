@@ -408,7 +408,10 @@ int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t reques
     // The record: the file's own, with the sidecar's properties over it.
     CVykMetadataItem* merged = nullptr;
     if (!sidecarOnly && HasKnownFormat(image)) {
-        if (const IptcRawRecord* own = FindVykMetadata(image->GetPageMetadata(image->GetCurrentPage())))
+        // The page's list comes with a reference of ours.
+        std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
+            image->GetPageMetadata(image->GetCurrentPage()));
+        if (const IptcRawRecord* own = FindVykMetadata(list.get()))
             merged = new CVykMetadataItem(md::CopyIptcChain(own));
     }
     if (hasSidecar) merged = ParseXmpPacket(sidecar, merged);
