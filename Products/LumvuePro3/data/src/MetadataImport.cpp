@@ -16,6 +16,7 @@
 #include "Data/MetadataSchemes.h"
 #include "Data/MetadataValue.h"
 #include "ImageDocument/Image.h"
+#include "ImageSaving/MetadataWriter.h"
 #include "Metadata/MakerNote.h"
 #include "Metadata/MetadataList.h"
 #include "Metadata/XmpMapping.h"
@@ -444,6 +445,16 @@ bool ImportCommentText(Image* image, DirEntryRefCountPtr item, CMetadataHandler*
     if (!value.SetString(handler->GetField(kCommentField), trimmed)) return false;
     Store(item, kCommentField, value, writeMode);
     return true;
+}
+
+bool WriteCommentText(const std::wstring& path, const MetadataValue& value) {
+    {
+        Image image(path.c_str());
+        if (!HasKnownFormat(&image)) return false;
+    }  // closed before the file is rewritten
+    std::wstring text;
+    if (!value.GetText(text)) return false;
+    return WriteTextMetadata(path.c_str(), 0, text.c_str(), nullptr, nullptr) == 0;
 }
 
 bool ReadXmpSidecar(const DirEntryRefCountPtr& item, std::string& text) {

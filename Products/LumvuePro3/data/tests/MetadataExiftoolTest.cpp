@@ -232,3 +232,14 @@ TEST(MetadataExiftool, MakerNoteValuesFindTheirFields) {
     }
     SetDefaultResourceModule(nullptr);
 }
+
+TEST(MetadataExiftool, CommentWrittenIsWhatExiftoolReads) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "comment.jpg";
+    WriteJpeg(photo);
+    MetadataValue value;
+    ASSERT_TRUE(value.SetString(data.handler->GetField(52), L"Harbour at dawn"));
+    EXPECT_TRUE(WriteCommentText(win::Utf8ToWide(photo.string()), value));
+    EXPECT_EQ(ExiftoolRead(photo, "Comment"), "Harbour at dawn");
+    EXPECT_FALSE(WriteCommentText(win::Utf8ToWide((g_codecs->dir / "missing.jpg").string()), value));
+}

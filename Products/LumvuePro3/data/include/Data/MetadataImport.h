@@ -38,6 +38,8 @@ int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t reques
                           int32_t requestMode, int32_t writeMode, bool categories, bool sidecarOnly);
 // The plain-text comment into field 52; true when one was stored.
 bool ImportCommentText(Image* image, DirEntryRefCountPtr item, CMetadataHandler* handler, int32_t writeMode);
+// Writes the value's text as the file's plain-text comment; true when the file took it.
+bool WriteCommentText(const std::wstring& path, const MetadataValue& value);
 
 // The converters: each stores what its item gives for the field's kind, or nothing. The list
 // rule (open lists) needs the handler to add names the catalog does not know yet.
