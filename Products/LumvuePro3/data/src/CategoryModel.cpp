@@ -3,8 +3,19 @@
 #include "Data/DataManager.h"
 #include "Foundation/ResourceModule.h"
 
+namespace {
+
+// The manager's catalog, or one that answers nothing while no catalog is open.
+ICategoryCatalog& CatalogOf(CDataManager* manager) {
+    static ICategoryCatalog none;
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    return store ? static_cast<ICategoryCatalog&>(store->GetCatalog()) : none;
+}
+
+}  // namespace
+
 CCategoryModel::CCategoryModel(CDataManager* manager)
-    : m_catalog(manager->GetAssetStore()->GetCatalog()), m_handler(manager->GetMetadataHandler()) {}
+    : m_catalog(CatalogOf(manager)), m_handler(manager ? manager->GetMetadataHandler() : nullptr) {}
 
 int32_t CCategoryModel::GetCategoryInfo(int64_t category, CDBCategoryRec& record) {
     return Ok(m_catalog.GetCategoryInfo(category, record));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Data/CategoryModel.h"
+#include "Data/DataManager.h"
 #include "Foundation/ResourceModule.h"
 
 namespace {
@@ -160,4 +161,11 @@ TEST(CCategoryModel, UncategorizeOnlyCataloguedItems) {
     catalog.log.clear();
     EXPECT_EQ(model.Uncategorize(Items({new CatalogItem(L"c.jpg", 0)}), false), 0);
     EXPECT_TRUE(catalog.log.empty());
+}
+
+TEST(CCategoryModel, WithoutACatalogNothingIsDone) {
+    CCategoryModel model(static_cast<CDataManager*>(nullptr));
+    std::vector<CCategoryRootBranch> branches;
+    EXPECT_EQ(model.GetCategoryBranches(branches), 0);
+    EXPECT_EQ(model.Uncategorize(Items({new CatalogItem(L"a.jpg", 4)}), false), 0);
 }
