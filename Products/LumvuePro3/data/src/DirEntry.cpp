@@ -4,7 +4,8 @@
 
 #include <atomic>
 #include <cwchar>
-#include <map>
+#include <algorithm>
+#include <vector>
 
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
@@ -20,8 +21,15 @@ namespace {
 std::atomic<int32_t> g_nextUniqueID{1};
 }
 
+// By field ID: a sorted vector, since sorts and groupings read one value per item many times.
 struct DirEntryValues {
-    std::map<int32_t, MetadataValue> values;
+    using Entry = std::pair<int32_t, MetadataValue>;
+    std::vector<Entry> values;
+
+    std::vector<Entry>::iterator Find(int32_t field) {
+        return std::lower_bound(values.begin(), values.end(), field,
+                                [](const Entry& e, int32_t f) { return e.first < f; });
+    }
 };
 
 CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owner)
@@ -200,8 +208,8 @@ bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t,
     if (fieldID != kNameField) {
         std::lock_guard lock(m_nameLock);
         if (!m_values) return false;
-        auto it = m_values->values.find(fieldID);
-        if (it == m_values->values.end()) return false;
+        auto it = m_values->Find(fieldID);
+        if (it == m_values->values.end() || it->first != fieldID) return false;
         value = it->second;
         return true;
     }
@@ -214,12 +222,19 @@ bool CDirEntry::SetMetadataValue(int32_t fieldID, const MetadataValue& value, in
     if (fieldID == kNameField) return false;
     const bool empty = !value.HasValue() || value.IsEmpty() || !value.GetField();
     std::lock_guard lock(m_nameLock);
-    if (empty) {
-        if (m_values) m_values->values.erase(fieldID);
-        return true;
+    if (!m_values) {
+        if (empty) return true;
+        m_values = std::make_shared<DirEntryValues>();
     }
-    if (!m_values) m_values = std::make_shared<DirEntryValues>();
-    m_values->values.insert_or_assign(fieldID, value);
+    auto it = m_values->Find(fieldID);
+    const bool found = it != m_values->values.end() && it->first == fieldID;
+    if (empty) {
+        if (found) m_values->values.erase(it);
+    } else if (found) {
+        it->second = value;
+    } else {
+        m_values->values.emplace(it, fieldID, value);
+    }
     return true;
 }
 
