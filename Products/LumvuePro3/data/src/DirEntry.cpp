@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cwchar>
+#include <algorithm>
+#include <vector>
 
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
@@ -18,6 +20,17 @@
 namespace {
 std::atomic<int32_t> g_nextUniqueID{1};
 }
+
+// By field ID: a sorted vector, since sorts and groupings read one value per item many times.
+struct DirEntryValues {
+    using Entry = std::pair<int32_t, MetadataValue>;
+    std::vector<Entry> values;
+
+    std::vector<Entry>::iterator Find(int32_t field) {
+        return std::lower_bound(values.begin(), values.end(), field,
+                                [](const Entry& e, int32_t f) { return e.first < f; });
+    }
+};
 
 CDirEntry::CDirEntry(std::wstring path, const FindData& data, CDataManager* owner)
     : m_uniqueID(g_nextUniqueID.fetch_add(1, std::memory_order_relaxed)),
@@ -122,8 +135,10 @@ std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
 void CDirEntry::DetachFromDataManager() {
     m_owner.store(nullptr, std::memory_order_release);
     std::shared_ptr<CVirtualFolder> gone;  // freed outside the name lock
+    std::shared_ptr<DirEntryValues> values;  // their fields belong to the manager's handler
     std::lock_guard lock(m_nameLock);
     gone = std::move(m_folder);
+    values = std::move(m_values);
 }
 
 void CDirEntry::AttachFolder(std::shared_ptr<CVirtualFolder> folder) {
@@ -190,10 +205,37 @@ std::wstring CDirEntry::GetDisplayName() const {
 }
 
 bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t, bool) {
-    if (fieldID != kNameField) return false;
+    if (fieldID != kNameField) {
+        std::lock_guard lock(m_nameLock);
+        if (!m_values) return false;
+        auto it = m_values->Find(fieldID);
+        if (it == m_values->values.end() || it->first != fieldID) return false;
+        value = it->second;
+        return true;
+    }
     CDataManager* manager = GetDataManager();
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
     return handler && value.SetString(handler->GetField(kNameField), GetDisplayName());
+}
+
+bool CDirEntry::SetMetadataValue(int32_t fieldID, const MetadataValue& value, int32_t, bool) {
+    if (fieldID == kNameField) return false;
+    const bool empty = !value.HasValue() || value.IsEmpty() || !value.GetField();
+    std::lock_guard lock(m_nameLock);
+    if (!m_values) {
+        if (empty) return true;
+        m_values = std::make_shared<DirEntryValues>();
+    }
+    auto it = m_values->Find(fieldID);
+    const bool found = it != m_values->values.end() && it->first == fieldID;
+    if (empty) {
+        if (found) m_values->values.erase(it);
+    } else if (found) {
+        it->second = value;
+    } else {
+        m_values->values.emplace(it, fieldID, value);
+    }
+    return true;
 }
 
 bool CDirEntry::UsesRawSidecarRule() const {

@@ -60,13 +60,26 @@ bool MetadataField::HasLookupList() const {
 }
 
 bool MetadataField::AddLookupItem(const CDBLookupListItemRec& item) {
-    if ((m_kind != kOpenList && m_kind != kOpenList2) || item.ID == 0) return false;
     std::unique_lock lock(m_listLock);
-    if (!m_hasList) return false;
+    return AddItemLocked(item);
+}
+
+bool MetadataField::AddItemLocked(const CDBLookupListItemRec& item) {
+    if ((m_kind != kOpenList && m_kind != kOpenList2) || item.ID == 0 || !m_hasList) return false;
     for (const CDBLookupListItemRec& existing : m_list)
         if (existing.ID == item.ID) return false;
     m_list.push_back(item);
     return true;
+}
+
+bool MetadataField::FindItemLocked(const std::wstring& text, CDBLookupListItemRec* out) const {
+    if (!IsListKind()) return false;
+    for (const CDBLookupListItemRec& item : m_list) {
+        if (item.Value != text) continue;
+        if (out) *out = item;
+        return true;
+    }
+    return false;
 }
 
 std::wstring MetadataField::GetName() const { return LoadResourceString(nullptr, UINT(m_nameID)); }

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "Data/DataManager.h"
+#include "Data/MetadataSchemes.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
@@ -164,7 +165,7 @@ void CMetadataHandler::BuildFields() {
         group.parent = 0;
         for (const BuiltInField& f : g.fields) add(f);
     }
-    m_schemeTables = std::make_unique<CMetadataSchemeTables>();
+    m_schemeTables = std::make_unique<CEmbeddedSchemeTables>();
     m_schemeTables->AddSchemeFields(*this, counter);
     m_schemeTables->SortSchemeIndexes();
 }
@@ -286,6 +287,20 @@ bool CMetadataHandler::AddLookupItem(int32_t id, const std::wstring& name, CDBLo
     item->Value = name;
     if (m_assetStore->GetCatalog().AddLookupListItem(*item) != kCatalogCreated) return false;
     return field->AddLookupItem(*item);
+}
+
+bool CMetadataHandler::FindOrAddLookupItem(int32_t id, const std::wstring& name, CDBLookupListItemRec* item) {
+    MetadataField* field = GetField(id);
+    if (!field) return false;
+    return field->FindOrAddLookupItem(
+        name,
+        [&](CDBLookupListItemRec& added) {
+            added.ListID = field->GetLinkedDBID();
+            added.Key = win::WideToUtf8(name);
+            added.Value = name;
+            return m_assetStore && m_assetStore->GetCatalog().AddLookupListItem(added) == kCatalogCreated;
+        },
+        item);
 }
 
 bool CMetadataHandler::GetField22LookupItems(std::vector<CDBLookupListItemRec>& items) {

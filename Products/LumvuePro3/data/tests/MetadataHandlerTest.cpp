@@ -127,7 +127,7 @@ TEST(CMetadataHandler, BuiltInFieldsAsTabled) {
     }
     EXPECT_EQ(h.GetField(6)->GetMaxLength(), 80);  // made a text field at once
     EXPECT_EQ(h.GetField(4)->GetMaxLength(), 0);
-    EXPECT_EQ(h.GetField(49), nullptr);  // left to the scheme tables
+    EXPECT_EQ(h.GetField(49)->GetTagNumber(), 1);  // from the scheme tables
     EXPECT_EQ(h.GetField(378), nullptr);
     EXPECT_EQ(h.GetField(-1), nullptr);
 
@@ -139,7 +139,7 @@ TEST(CMetadataHandler, BuiltInFieldsAsTabled) {
     EXPECT_EQ(groups[3].fields, (std::vector<int32_t>{44, 41, 39, 42, 40, 43, 45, 46, 47, 48}));
     EXPECT_EQ(groups[2].fields.size(), 22u);
     EXPECT_EQ(groups[2].parent, 0);
-    EXPECT_EQ(groups[4].parent, -1);
+    EXPECT_EQ(groups[4].parent, 0);
     EXPECT_EQ(h.GetGroupDBID(1), 101);
     EXPECT_EQ(h.GetGroupDBID(2), 0);
     EXPECT_EQ(h.GetSlotDBID(22), 922);

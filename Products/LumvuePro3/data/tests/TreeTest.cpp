@@ -80,12 +80,13 @@ TEST(MetadataFieldTree, BuiltFromTheHandlerGroups) {
     ASSERT_NE(type, nullptr);
     EXPECT_EQ(type->GetDisplayOrder(), 2);
     EXPECT_EQ(tree->FindField(1, 43), nullptr);
-    // Children of the root in the handler's order; groups without fields carry no table.
+    // Children of the root in the handler's order, the scheme groups after the handler's own.
     std::vector<const MetadataFieldTable*> tables;
     for (CTree::Node* n = tree->GetRoot()->GetFirstChild(); n; n = n->GetNextSibling())
         tables.push_back(static_cast<MetadataFieldTree::MetadataFieldTreeNode*>(n)->GetTable());
     ASSERT_EQ(tables.size(), 6u);
     EXPECT_EQ(tables[1]->GetGroupID(), 2);
     EXPECT_EQ(tables[1]->GetCount(), 22u);
-    EXPECT_EQ(tables[3], nullptr);
+    ASSERT_NE(tables[3], nullptr);
+    EXPECT_EQ(tables[3]->GetGroupID(), 4);
 }

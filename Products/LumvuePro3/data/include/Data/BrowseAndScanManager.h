@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -112,6 +113,15 @@ public:
                          bool byHandle, bool byIdentifier, CThreadStore::QuitPtr quit);
     int32_t ScanNow(const CScanParam* param, const BrowseWindow* window, const CDirRefTable* items,
                     bool byHandle, CThreadStore::QuitPtr quit);
+    // The catalog's assets under `key` as items, scanned here (kind 0, reporting nothing) when
+    // scan settings are given. Answers the scan's result, else 1; 0 when the catalog fails.
+    int32_t RescanCatalogued(uint64_t key, const CScanParam* param, CThreadStore::QuitPtr quit,
+                             CDirRefTable* items = nullptr);
+    // Groups every master-list entry into a new table by `field` (date mode, direction),
+    // sorts each group's items by `sortField`, and hands the table to `take`, which owns it.
+    using GroupTableSink = std::function<void(std::unique_ptr<class CGroupTable>)>;
+    int32_t RegroupMasterList(int32_t field, int32_t dateMode, bool descending, int32_t sortField,
+                              bool sortDescending, const GroupTableSink& take);
 
     // Lists and catalogues every folder of `param.folders` on the caller's thread.
     int32_t ScanFolders(const CBrowseParam& param, const CScanParam* scan, const BrowseWindow* window,

@@ -12,6 +12,8 @@
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
+#include "Data/CategoryCatalog.h"
+#include "Foundation/CollectionClass.h"
 
 enum CatalogStatus : int32_t {
     kCatalogNoDatabase = 512,
@@ -38,13 +40,18 @@ public:
     using vector::vector;
 };
 
-class ICatalog {
+class ICatalog : public ICategoryCatalog {
 public:
     virtual ~ICatalog() = default;
     // CLocalProtocols::CreateCatalog
     virtual int32_t CreateCatalog(const std::wstring& path) = 0;
     // The asset-store requests; each answers a catalog status.
     virtual int32_t GetAssetInfo(int32_t options) = 0;
+    // The asset records under a 64-bit catalog key, their columns read by the two mask words.
+    virtual int32_t GetAssetInfoByKey(uint64_t /*key*/, uint32_t /*word1*/, uint32_t /*word2*/,
+                                      CollectionClass<CDBAssetRec>&) {
+        return kCatalogNoDatabase;
+    }
     virtual int32_t SetAssetInfo(int32_t options) = 0;
     virtual int32_t AddAssets(int32_t options) = 0;
     virtual int32_t DeleteAssets(int32_t options) = 0;
@@ -64,7 +71,6 @@ public:
     }
     // Adds the item to its list (`ListID`) and gives it its new `ID`.
     virtual int32_t AddLookupListItem(CDBLookupListItemRec&) { return kCatalogNoDatabase; }
-    virtual int32_t GetCategoryInfo(int64_t /*categoryID*/, CDBCategoryRec&) { return kCatalogNoDatabase; }
 
     // Folder records. GetFolderInfo finds the folder by root, parent and name, adds it when
     // `create` is set (with the exclusion flag given), and fills the record.

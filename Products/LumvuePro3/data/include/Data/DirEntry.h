@@ -112,6 +112,19 @@ public:
     virtual bool HasImageRecord(int32_t /*readMode*/) { return false; }
     // The item's value of a metadata field. Field 4 is the display name.
     virtual bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t readMode, bool resolve);
+    // Keeps a value that the item's file gave (the scan's import), which GetMetadataValue then
+    // answers; an empty value clears what was kept. The write and quiet switches are for the
+    // catalog, which items do not write yet.
+    virtual bool SetMetadataValue(int32_t fieldID, const MetadataValue& value, int32_t writeMode, bool quiet);
+    // The item's place in the catalog: its asset (`lookUp` asks the catalog when it is not
+    // known yet), the catalog folder and file type of its file, and its categorised mark (set
+    // and reported, or read from the catalog again). 0 and nothing until items hold their
+    // catalog record.
+    virtual int64_t GetAssetID(bool /*lookUp*/) { return 0; }
+    virtual int64_t GetParentCatalogFolderID() { return 0; }
+    virtual int64_t GetFileTypeID() { return 0; }
+    virtual void SetCategorised(bool /*categorised*/) {}
+    virtual void RefreshCategorised() {}
 
 protected:
     CDirEntry(std::wstring path, std::wstring name);  // an item that is no file (URLs)
@@ -126,6 +139,7 @@ private:
     DirEntryRefCountPtr m_target;
     std::atomic<bool> m_resolvePending{true};
     std::shared_ptr<CVirtualFolder> m_folder;  // under the name lock
+    std::shared_ptr<struct DirEntryValues> m_values;  // under the name lock; made on first store
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <vector>
@@ -63,8 +64,18 @@ public:
     bool FindLookupItemByName(const std::wstring& text, CDBLookupListItemRec* out) const;
     bool FindLookupItemByWideName(const std::wstring& text, CDBLookupListItemRec* out) const;
     bool FindLookupItemByID(int64_t id, CDBLookupListItemRec* out) const;
+    // The item whose wide name is `text`; when there is none, `add` makes it (filling its ID)
+    // and the list keeps it. One lock covers both, so two threads never add one name twice.
+    template <class Add>
+    bool FindOrAddLookupItem(const std::wstring& text, Add add, CDBLookupListItemRec* out);
 
     bool operator==(const MetadataField& other) const { return m_id == other.m_id; }
+
+private:
+    bool FindItemLocked(const std::wstring& text, CDBLookupListItemRec* out) const;
+    bool AddItemLocked(const CDBLookupListItemRec& item);
+
+public:
 
 private:
     template <class Match>
@@ -90,3 +101,13 @@ private:
     bool m_hasList = false;
     std::vector<CDBLookupListItemRec> m_list;  // in list order
 };
+
+template <class Add>
+bool MetadataField::FindOrAddLookupItem(const std::wstring& text, Add add, CDBLookupListItemRec* out) {
+    std::unique_lock lock(m_listLock);
+    if (FindItemLocked(text, out)) return true;
+    CDBLookupListItemRec item;
+    if (!add(item) || !AddItemLocked(item)) return false;
+    if (out) *out = item;
+    return true;
+}

@@ -10,7 +10,10 @@
 
 struct MetadataRational {
     int32_t numerator = 0;
-    int32_t denominator = 0;
+    int32_t denominator = 0;  // 0: the value has no numeric meaning
+
+    void Clear() { numerator = denominator = 0; }
+    void Set(int32_t n, int32_t d) { numerator = n, denominator = d; }
 
     // numerator / denominator; false for a denominator of 0.
     bool ToDouble(double& out) const {

@@ -29,7 +29,7 @@ struct PlugInFormatMetadata {
 };
 
 // The scheme tables of the EXIF, IPTC and media fields; they build groups 4 to 21 and fields
-// 49 to 377. Empty until the scan tables land.
+// 49 to 377 (CEmbeddedSchemeTables, Data/MetadataSchemes.h).
 class CMetadataSchemeTables {
 public:
     virtual ~CMetadataSchemeTables() = default;
@@ -104,6 +104,9 @@ public:
     bool FindImageTypeItemByID(int64_t id, CDBLookupListItemRec* item) const;
     // Adds an item named `name` to the field's catalog lookup list, then to the field's own.
     bool AddLookupItem(int32_t id, const std::wstring& name, CDBLookupListItemRec* item);
+    // The field's item named `name`, added to the catalog and the field when missing, under
+    // the field's list lock.
+    bool FindOrAddLookupItem(int32_t id, const std::wstring& name, CDBLookupListItemRec* item);
     bool GetField22LookupItems(std::vector<CDBLookupListItemRec>& items);
     bool AddField22LookupItem(const std::wstring& name, int64_t* itemID);
     // The first catalog item of the field's lookup list whose wide name is `text`, exactly.

@@ -125,6 +125,8 @@ public:
     bool SetCategories(const MetadataField* field, std::vector<CategoryEntry> entries, CDataManager* manager);
 
     bool HasValue() const override { return m_hasValue; }
+    // Bound or not, the value holds nothing.
+    bool IsEmpty() const { return std::holds_alternative<std::monostate>(m_payload); }
     void SetHasValue(bool hasValue) override { m_hasValue = hasValue; }
 
     // Same kind, both set, and the same content. Category values compare their IDs in any

@@ -1,0 +1,114 @@
+// Sorting 10,000 items by name and by capture date, and grouping them by month, each beside
+// std::sort of the bare keys.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/DirRefTable.h"
+#include "Data/GroupTable.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
+#include "Win/WinTime.h"
+
+namespace {
+
+constexpr int kItems = 10000;
+
+// Field 76 as the catalog defines it: a date.
+struct DateCatalog : CNullCatalog {
+    int32_t CreateCatalog(const std::wstring&) override { return kCatalogCreated; }
+    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID&) override {
+        fields[76] = {76, MetadataField::kDateTime};
+        return kCatalogCreated;
+    }
+};
+
+// Items named like camera files with capture dates spread over ten years.
+struct Items {
+    Items() {
+        DataManagerHooks hooks{};
+        hooks.CanOpenCatalog = [] { return true; };
+        SetDataManagerHooks(hooks);
+        manager.OpenDatabase();
+        const MetadataField* field = manager.GetMetadataHandler()->GetField(76);
+        uint64_t state = 12345;
+        for (int i = 0; i < kItems; ++i) {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            const std::wstring name = L"IMG_" + std::to_wstring(state % 100000) + L".jpg";
+            DirEntryRefCountPtr item(new CDirEntry(L"/photos/" + name, FindData{name}));
+            SYSTEMTIME t{};
+            t.wYear = WORD(2010 + (state >> 20) % 10), t.wMonth = WORD(1 + (state >> 30) % 12);
+            t.wDay = WORD(1 + (state >> 40) % 28), t.wHour = WORD((state >> 50) % 24);
+            FILETIME ft{};
+            SystemTimeToFileTime(&t, &ft);
+            MetadataValue value;
+            value.SetInt64(field, ft.dwLowDateTime, ft.dwHighDateTime);
+            item->SetMetadataValue(76, value, 2, true);
+            table.Add(item);
+            names.push_back(name);
+            dates.push_back(FileTimeToU64(ft));
+        }
+    }
+    DateCatalog catalog;
+    CDataManager manager{&catalog};
+    CDirRefTable table;
+    std::vector<std::wstring> names;
+    std::vector<uint64_t> dates;
+};
+
+Items& Data() {
+    static Items items;
+    return items;
+}
+
+void BM_SortItemsByName(benchmark::State& state) {
+    for (auto _ : state) {
+        CDirRefTable copy(Data().table);
+        copy.Sort(&Data().manager, 4, 0, 0, 0, 0, 0, 3);
+        benchmark::DoNotOptimize(copy.GetAt(0));
+    }
+}
+BENCHMARK(BM_SortItemsByName)->Unit(benchmark::kMillisecond);
+
+void BM_SortBareNames(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<std::wstring> copy(Data().names);
+        std::sort(copy.begin(), copy.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_SortBareNames)->Unit(benchmark::kMillisecond);
+
+void BM_SortItemsByDate(benchmark::State& state) {
+    for (auto _ : state) {
+        CDirRefTable copy(Data().table);
+        copy.Sort(&Data().manager, 76, 0, 0, 0, 0, 0, 3);
+        benchmark::DoNotOptimize(copy.GetAt(0));
+    }
+}
+BENCHMARK(BM_SortItemsByDate)->Unit(benchmark::kMillisecond);
+
+void BM_SortBareDates(benchmark::State& state) {
+    for (auto _ : state) {
+        std::vector<uint64_t> copy(Data().dates);
+        std::sort(copy.begin(), copy.end());
+        benchmark::DoNotOptimize(copy.data());
+    }
+}
+BENCHMARK(BM_SortBareDates)->Unit(benchmark::kMillisecond);
+
+void BM_GroupItemsByMonth(benchmark::State& state) {
+    for (auto _ : state) {
+        CGroupTable groups(76, CMetadataGrouper::kByMonth, false);
+        for (int i = 0; i < Data().table.GetCount(); ++i) groups.AddItem(Data().table.GetAt(i));
+        benchmark::DoNotOptimize(groups.GetGroupCount());
+    }
+}
+BENCHMARK(BM_GroupItemsByMonth)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,60 @@
+// The category requests of the catalog, each answering a catalog status (513 done). A catalog
+// that does not answer one gives 512. "Announce" switches make the catalog tell open views
+// about the assets of a category before it changes; "quiet" switches keep it from notifying.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/QueryRecords.h"
+
+class ICategoryCatalog {
+public:
+    static constexpr int32_t kNotAnswered = 512;
+    virtual ~ICategoryCatalog() = default;
+
+    virtual int32_t GetCategoryInfo(int64_t /*category*/, CDBCategoryRec&) { return kNotAnswered; }
+    virtual int32_t GetCategoryRootList(std::vector<CDBCategoryRootRec>&) { return kNotAnswered; }
+    // Adds the root (its ID filled) and answers the ID of its top category.
+    virtual int32_t AddCategoryRoot(CDBCategoryRootRec&, int64_t& /*topCategory*/, bool /*announce*/) {
+        return kNotAnswered;
+    }
+    virtual int32_t GetCategoryIDByRootID(int64_t /*root*/, int64_t& /*category*/) { return kNotAnswered; }
+    // The subtree below `category` (depth -1: all of it).
+    virtual int32_t GetCategoryTree(int64_t /*root*/, int64_t /*category*/, int32_t /*depth*/, CDBCategoryTree&) {
+        return kNotAnswered;
+    }
+    virtual int32_t AddCategory(int64_t /*root*/, int64_t /*parent*/, int32_t /*position*/, CDBCategoryRec&,
+                                int64_t& /*newID*/) {
+        return kNotAnswered;
+    }
+    virtual int32_t EditCategory(const CDBCategoryRec&, bool /*announce*/) { return kNotAnswered; }
+    virtual int32_t EditCategoryRoot(const CDBCategoryRootRec&, bool /*announce*/) { return kNotAnswered; }
+    virtual int32_t DeleteCategory(int64_t /*category*/, int32_t /*option*/) { return kNotAnswered; }
+    virtual int32_t DeleteCategoryRoot(int64_t /*root*/) { return kNotAnswered; }
+    virtual int32_t MoveCategoryTree(int64_t /*category*/, int64_t /*root*/, int64_t /*parent*/, int64_t /*top*/) {
+        return kNotAnswered;
+    }
+    virtual int32_t CopyCategoryTree(int64_t /*category*/, int64_t /*root*/, int64_t /*parent*/, int64_t /*top*/,
+                                     int64_t& /*newID*/) {
+        return kNotAnswered;
+    }
+    virtual int32_t MergeCategories(int64_t /*category*/, int64_t /*target*/) { return kNotAnswered; }
+    // Fills the asset ID of every record the catalog knows by folder and name.
+    virtual int32_t GetAssetIDList(std::vector<CDBQueryAssetNameRec>&) { return kNotAnswered; }
+    virtual int32_t AddAssetsToCategory(int64_t /*category*/, const std::vector<int64_t>&, bool /*quiet*/) {
+        return kNotAnswered;
+    }
+    virtual int32_t RemoveAssetsFromCategory(int64_t /*category*/, const std::vector<int64_t>&) {
+        return kNotAnswered;
+    }
+    virtual int32_t UncategorizeAssets(const std::vector<int64_t>&, bool /*quiet*/) { return kNotAnswered; }
+    virtual int32_t GetCategoryStatusList(int64_t /*id*/, const std::vector<int64_t>&, int32_t& /*status1*/,
+                                          int32_t& /*status2*/) {
+        return kNotAnswered;
+    }
+    // Tells open views that the assets of the category change.
+    virtual int32_t AnnounceCategory(int64_t /*category*/) { return kNotAnswered; }
+};

@@ -1,0 +1,245 @@
+// The import against files that exiftool tagged: what exiftool wrote is what the fields get.
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+#include "Data/MetadataImport.h"
+#include "ImageDocument/Image.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "SchemeCatalog.h"
+#include "Win/WinTime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The codec plug-ins, loaded once for this test program.
+class CodecEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        char tmpl[] = "/tmp/lumvue-data-codecs-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        fs::create_directories(dir / "hives");
+        ::setenv("LUMVUE_REGISTRY_DIR", (dir / "hives").c_str(), 1);
+        registry::CloseHives();
+        InitDIBManager();
+        manager = std::make_unique<CPlugInManager>();
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (dir / "journal").string();
+        manager->Init(host, 1);
+        manager->SetQuietMode();
+        manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        manager->LoadPlugIns();
+        SetImagePlugInManager(manager.get());
+    }
+    void TearDown() override {
+        SetImagePlugInManager(nullptr);
+        manager.reset();
+        registry::CloseHives();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+    std::unique_ptr<CPlugInManager> manager;
+};
+
+CodecEnvironment* const g_codecs =
+    static_cast<CodecEnvironment*>(::testing::AddGlobalTestEnvironment(new CodecEnvironment));
+
+// A small JPEG written by libjpeg, with an EXIF segment when one is given.
+void WriteJpeg(const fs::path& path, const std::vector<uint8_t>& exif = {}) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    jpeg_compress_struct c{};
+    jpeg_error_mgr error{};
+    c.err = jpeg_std_error(&error);
+    jpeg_create_compress(&c);
+    jpeg_stdio_dest(&c, file);
+    c.image_width = 32, c.image_height = 24, c.input_components = 3, c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_start_compress(&c, TRUE);
+    if (!exif.empty()) jpeg_write_marker(&c, JPEG_APP0 + 1, exif.data(), unsigned(exif.size()));
+    std::vector<JSAMPLE> row(32 * 3);
+    for (int y = 0; y < 24; ++y) {
+        for (size_t x = 0; x < row.size(); ++x) row[x] = JSAMPLE((x * 3 + size_t(y) * 5) & 255);
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&c, rows, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    std::fclose(file);
+}
+
+// "Exif\0\0" and a little-endian TIFF block: Make "Canon" and a Canon maker note whose one
+// entry (tag 6, the image type) keeps its text after the note's directory, at an offset counted
+// from the TIFF block's start as Canon notes do.
+std::vector<uint8_t> CanonExif(const std::string& imageType) {
+    std::vector<uint8_t> b = {'E', 'x', 'i', 'f', 0, 0};
+    const size_t base = b.size();
+    auto u16 = [&](uint32_t v) { b.push_back(uint8_t(v)), b.push_back(uint8_t(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) { u16(tag), u16(type), u32(count), u32(value); };
+    const uint32_t text = uint32_t(imageType.size() + 1);
+    b.insert(b.end(), {'I', 'I'}), u16(42), u32(8);
+    u16(2), entry(271, 2, 6, 38), entry(34665, 4, 1, 44), u32(0);  // IFD0 at 8, Make at 38
+    b.insert(b.end(), {'C', 'a', 'n', 'o', 'n', 0});
+    u16(1), entry(37500, 7, 18 + text, 62), u32(0);                   // EXIF directory at 44
+    u16(1), entry(6, 2, text, 80), u32(0);                            // the note at 62
+    b.insert(b.end(), imageType.begin(), imageType.end()), b.push_back(0);
+    EXPECT_EQ(b.size() - base, 80 + text);
+    return b;
+}
+
+std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+void Exiftool(const std::string& arguments) {
+    ASSERT_EQ(std::system(("exiftool -q -q -overwrite_original " + arguments).c_str()), 0) << arguments;
+}
+
+// What exiftool reads back for a tag (-n: numbers as stored).
+std::string ExiftoolRead(const fs::path& path, const std::string& tag) {
+    std::string text;
+    if (FILE* pipe = ::popen(("exiftool -s3 -n -sep ', ' -" + tag + " " + Quote(path)).c_str(), "r")) {
+        char line[256] = {};
+        while (std::fgets(line, sizeof line, pipe)) text += line;
+        ::pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// Records every value stored, the empty ones too.
+struct RecordingItem : CDirEntry {
+    explicit RecordingItem(const fs::path& path)
+        : CDirEntry(win::Utf8ToWide(path.string()), FindData{win::Utf8ToWide(path.filename().string())}) {}
+    bool SetMetadataValue(int32_t field, const MetadataValue& value, int32_t writeMode, bool quiet) override {
+        stored[field] = value.IsEmpty();
+        return CDirEntry::SetMetadataValue(field, value, writeMode, quiet);
+    }
+    std::map<int32_t, bool> stored;  // field: stored empty
+};
+
+std::wstring DateOf(const DirEntryRefCountPtr& item, int32_t field) {
+    MetadataValue value;
+    uint64_t ticks = 0;
+    if (!item->GetMetadataValue(field, value, 3, false) || !value.GetInt64(&ticks)) return L"-";
+    SYSTEMTIME t{};
+    const FILETIME ft = U64ToFileTime(ticks);
+    FileTimeToSystemTime(&ft, &t);
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%04d:%02d:%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+}  // namespace
+
+TEST(MetadataExiftool, TaggedJpegAndSidecarFillTheSchemeFields) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "tagged.jpg";
+    WriteJpeg(photo);
+    Exiftool("-DateTimeOriginal='2021:07:14 09:26:53' -Model='Canon EOS 5D' -Orientation#=6 "
+             "-IPTC:Keywords=harbour -IPTC:Keywords=boats -IPTC:By-line='Ann Example' -Comment='  Low tide  ' " +
+             Quote(photo));
+    const fs::path sidecar = g_codecs->dir / "tagged.jpg.xmp";
+    ASSERT_EQ(std::system(("exiftool -q -q -XMP-dc:Title='Evening tide' -XMP-xmp:Rating=4 -o " + Quote(sidecar)).c_str()), 0);
+    // The fixture is what we meant it to be, as exiftool reads it.
+    ASSERT_EQ(ExiftoolRead(photo, "DateTimeOriginal"), "2021:07:14 09:26:53");
+    ASSERT_EQ(ExiftoolRead(photo, "Model"), "Canon EOS 5D");
+    ASSERT_EQ(ExiftoolRead(photo, "Orientation"), "6");
+    ASSERT_EQ(ExiftoolRead(photo, "Keywords"), "harbour, boats");
+    ASSERT_EQ(ExiftoolRead(photo, "By-line"), "Ann Example");
+    ASSERT_EQ(ExiftoolRead(photo, "Comment"), "  Low tide");  // exiftool shows it without the trailing blanks
+    ASSERT_EQ(ExiftoolRead(sidecar, "Title"), "Evening tide");
+    ASSERT_EQ(ExiftoolRead(sidecar, "Rating"), "4");
+
+    Image image(win::Utf8ToWide(photo.string()).c_str());
+    const DirEntryRefCountPtr item(new RecordingItem(photo));
+    EXPECT_TRUE(ImportExifMetadata(&image, item, -1, data.handler, 1, 2));
+    EXPECT_TRUE(ImportIptcMetadata(&image, item, -1, data.handler, 1, 2));
+    EXPECT_EQ(ImportOwnMetadata(&image, item, -1, data.handler, 1, 2, true, false), 1);
+    EXPECT_FALSE(ImportMediaMetadata(&image, item, -1, data.handler, 1, 2));
+    EXPECT_TRUE(ImportCommentText(&image, item, data.handler, 2));
+
+    EXPECT_EQ(DateOf(item, 76), L"2021:07:14 09:26:53");
+    EXPECT_EQ(ValueText(item, 55), L"Canon EOS 5D");
+    EXPECT_EQ(ValueText(item, 56), L"6");
+    EXPECT_EQ(ValueText(item, 358), L"harbour, boats");
+    EXPECT_EQ(ValueText(item, 364), L"Ann Example");
+    EXPECT_EQ(ValueText(item, 19), L"Evening tide");
+    EXPECT_EQ(ValueText(item, 21), L"4");
+    EXPECT_EQ(ValueText(item, 52), L"Low tide");
+}
+
+TEST(MetadataExiftool, RequestModesForAMissingCameraModel) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "nomodel.jpg";
+    WriteJpeg(photo);
+    Exiftool("-DateTimeOriginal='2020:01:02 03:04:05' " + Quote(photo));
+    ASSERT_EQ(ExiftoolRead(photo, "Model"), "");
+    for (int32_t mode : {0, 1, 4}) {
+        Image image(win::Utf8ToWide(photo.string()).c_str());
+        auto* raw = new RecordingItem(photo);
+        const DirEntryRefCountPtr item(raw);
+        EXPECT_TRUE(ImportExifMetadata(&image, item, 55, data.handler, mode, 2));
+        EXPECT_EQ(DateOf(item, 76), L"2020:01:02 03:04:05");
+        if (mode == 1) {
+            EXPECT_EQ(raw->stored.count(55), 0u) << "mode 1 leaves the field alone";
+        } else {
+            ASSERT_EQ(raw->stored.count(55), 1u) << mode;
+            EXPECT_TRUE(raw->stored[55]) << "an empty value clears the field";
+        }
+    }
+    // A file without metadata of a scheme answers false and stores nothing.
+    const fs::path plain = g_codecs->dir / "plain.jpg";
+    WriteJpeg(plain);
+    Image image(win::Utf8ToWide(plain.string()).c_str());
+    auto* raw = new RecordingItem(plain);
+    const DirEntryRefCountPtr item(raw);
+    EXPECT_FALSE(ImportIptcMetadata(&image, item, 364, data.handler, 0, 2));
+    EXPECT_TRUE(raw->stored.empty());
+    EXPECT_FALSE(ImportExifMetadata(nullptr, item, -1, data.handler, 0, 2));
+}
+
+TEST(MetadataExiftool, MakerNoteValuesFindTheirFields) {
+    ResourceModule module;
+    module.SetString(35405, L"Image type");
+    SetDefaultResourceModule(&module);
+    {
+        SchemeManager data;
+        const fs::path photo = g_codecs->dir / "canon.jpg";
+        WriteJpeg(photo, CanonExif("IMG:EOS TEST JPEG"));
+        ASSERT_EQ(ExiftoolRead(photo, "Canon:CanonImageType"), "IMG:EOS TEST JPEG");
+
+        Image image(win::Utf8ToWide(photo.string()).c_str());
+        const DirEntryRefCountPtr item(new RecordingItem(photo));
+        EXPECT_TRUE(ImportExifMetadata(&image, item, -1, data.handler, 1, 2));
+        EXPECT_EQ(ValueText(item, 54), L"Canon");
+        EXPECT_EQ(ValueText(item, 197), L"IMG:EOS TEST JPEG") << "the Canon table's image-type field";
+    }
+    SetDefaultResourceModule(nullptr);
+}
+
+TEST(MetadataExiftool, CommentWrittenIsWhatExiftoolReads) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "comment.jpg";
+    WriteJpeg(photo);
+    MetadataValue value;
+    ASSERT_TRUE(value.SetString(data.handler->GetField(52), L"Harbour at dawn"));
+    EXPECT_TRUE(WriteCommentText(win::Utf8ToWide(photo.string()), value));
+    EXPECT_EQ(ExiftoolRead(photo, "Comment"), "Harbour at dawn");
+    EXPECT_FALSE(WriteCommentText(win::Utf8ToWide((g_codecs->dir / "missing.jpg").string()), value));
+}

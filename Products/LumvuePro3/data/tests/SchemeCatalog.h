@@ -1,0 +1,73 @@
+// A catalog that gives the scheme fields the kinds a real catalog gives them, with lookup
+// lists for the list fields, and a data manager over it whose metadata handler is loaded.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/DirEntry.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataValue.h"
+#include "Win/TextCodec.h"
+
+struct SchemeCatalog : CNullCatalog {
+    int32_t CreateCatalog(const std::wstring&) override { return kCatalogCreated; }
+    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID& lists) override {
+        for (const auto& [id, kind] : kinds) fields[id] = {9000 + id, kind};
+        for (const auto& [id, list] : listIDs) lists.push_back({id, list});
+        return kCatalogCreated;
+    }
+    int32_t GetLookupListItems(int64_t listID, std::vector<CDBLookupListItemRec>& items) override {
+        items.clear();
+        for (const CDBLookupListItemRec& item : store)
+            if (item.ListID == listID) items.push_back(item);
+        return kCatalogCreated;
+    }
+    int32_t AddLookupListItem(CDBLookupListItemRec& item) override {
+        item.ID = nextID++;
+        store.push_back(item);
+        ++added;
+        return kCatalogCreated;
+    }
+
+    // Camera model text, orientation a number, capture date a date, exposure time rational,
+    // IPTC keywords and the own keywords open lists, the rest text.
+    std::map<int32_t, int32_t> kinds{
+        {19, MetadataField::kText},      {21, MetadataField::kInteger},     {22, MetadataField::kOpenList},
+        {24, MetadataField::kYesNo},     {52, MetadataField::kText},        {55, MetadataField::kText},
+        {56, MetadataField::kInteger},   {61, MetadataField::kDateTime},    {69, MetadataField::kRational},
+        {76, MetadataField::kDateTime},  {358, MetadataField::kOpenList},   {359, MetadataField::kDateTime},
+        {361, MetadataField::kDateTime}, {364, MetadataField::kText},       {54, MetadataField::kText}};
+    std::map<int32_t, int64_t> listIDs{{22, 7022}, {358, 7358}};
+    std::vector<CDBLookupListItemRec> store;
+    int64_t nextID = 100;
+    int added = 0;
+};
+
+struct SchemeManager {
+    SchemeManager() {
+        DataManagerHooks hooks{};
+        hooks.CanOpenCatalog = [] { return true; };
+        SetDataManagerHooks(hooks);
+        manager.OpenDatabase();
+        handler = manager.GetMetadataHandler();
+    }
+    ~SchemeManager() { SetDataManagerHooks(DataManagerHooks{}); }
+    SchemeManager(const SchemeManager&) = delete;
+    SchemeManager& operator=(const SchemeManager&) = delete;
+
+    SchemeCatalog catalog;
+    CDataManager manager{&catalog};
+    CMetadataHandler* handler = nullptr;
+};
+
+// The text a value shows, or "-" without one.
+inline std::wstring ValueText(const DirEntryRefCountPtr& item, int32_t field) {
+    MetadataValue value;
+    std::wstring text;
+    if (!item->GetMetadataValue(field, value, 3, false)) return L"-";
+    value.GetText(text);
+    return text;
+}
