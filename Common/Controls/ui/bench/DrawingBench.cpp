@@ -6,8 +6,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "BenchToolkit.h"
-
 #include <vector>
 #include <wx/app.h>
 #include <wx/dcbuffer.h>

@@ -1,6 +1,7 @@
 // Measuring and drawing a 40-item owner-drawn popup with icons, beside drawing the same texts and
 // pictures with plain DC calls. Run under xvfb-run.
 #include "ControlsUI/menus/BCMenuDraw.h"
+#include "BenchToolkit.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,19 +12,6 @@
 #include <wx/init.h>
 
 namespace {
-
-bool StartToolkit() {
-    static int argc = 1;
-    static wxChar arg0[] = wxT("controls_bench");
-    static wxChar* argv[] = {arg0, nullptr};
-    static const bool started = [] {
-        if (wxTheApp)  // started by another benchmark file
-            return true;
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 constexpr int kItems = 40;
 
