@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WindowSettle.h"
+#include "WindowTesting.h"
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
