@@ -27,7 +27,8 @@ TEST(RefCountPtr, LastReleaseDeletesThroughTheVirtualDestructor) {
         RefCountPtr<Base> c;
         EXPECT_TRUE(c.IsNull());
         c = b;
-        c = c;  // self-assignment keeps the use
+        RefCountPtr<Base>& same = c;
+        c = same;  // self-assignment keeps the use
         EXPECT_EQ(a.UseCount(), 3);
         a.Release();
         b.Reset(new Counted(deaths));  // b leaves the first node
