@@ -12,6 +12,7 @@
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
+#include "Data/CatalogRequests.h"
 
 enum CatalogStatus : int32_t {
     kCatalogNoDatabase = 512,
@@ -38,9 +39,8 @@ public:
     using vector::vector;
 };
 
-class ICatalog {
+class ICatalog : public CatalogRequests {
 public:
-    virtual ~ICatalog() = default;
     // CLocalProtocols::CreateCatalog
     virtual int32_t CreateCatalog(const std::wstring& path) = 0;
     // The asset-store requests; each answers a catalog status.
@@ -114,19 +114,7 @@ public:
     int32_t DeleteAssets(int32_t) override { return kCatalogNoDatabase; }
 };
 
-class CAssetStore {
-public:
-    explicit CAssetStore(ICatalog& catalog) : m_catalog(catalog) {}
-    int32_t GetAssetInfo(int32_t options) { return m_catalog.GetAssetInfo(options); }
-    ICatalog& GetCatalog() { return m_catalog; }
-    // True when the catalog answered the request (status 513).
-    bool GetCategoryInfo(int64_t id, CDBCategoryRec& record) {
-        return m_catalog.GetCategoryInfo(id, record) == kCatalogCreated;
-    }
-
-private:
-    ICatalog& m_catalog;
-};
-
+// The asset store, which sends its requests through this seam.
+#include "Data/AssetStore.h"
 // The metadata handler, which the catalog's opening loads, kept reachable from here.
 #include "Data/MetadataHandler.h"
