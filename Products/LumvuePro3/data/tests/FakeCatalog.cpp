@@ -436,6 +436,7 @@ int32_t FakeCatalog::ConvertDatabase(const std::wstring& target, int32_t, const 
                                      const std::wstring&) {
     ENTER("ConvertDatabase");
     convertedInto.push_back(target);
+    if (onConvert) onConvert(target);
     return convertStatus;
 }
 

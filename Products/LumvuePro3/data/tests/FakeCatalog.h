@@ -3,6 +3,7 @@
 // is counted. Thread-safe: one lock around each request.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -35,6 +36,7 @@ public:
     DateFilter lastDateFilter;
     int32_t versionKind = 13;            // GetNorrithVersion's answer
     int32_t convertStatus = 513;
+    std::function<void(const std::wstring&)> onConvert;  // runs inside ConvertDatabase
 
     // The state, under the lock of the caller's choice (tests read it between requests).
     std::vector<CDBFileTypeRec> fileTypes;
