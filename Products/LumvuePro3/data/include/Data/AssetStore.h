@@ -13,6 +13,7 @@
 
 #include "Data/Category.h"
 #include "Data/CatalogRequests.h"
+#include "ImageLib/DIB.h"
 #include "Win/WinTypes.h"
 
 class CDataManager;
@@ -76,7 +77,20 @@ public:
     bool NotifyAssetsChanged(const std::vector<int64_t>& ids);
     bool AreAssetsInCategories(const std::vector<int64_t>& assetIDs, bool& any);
 
-    // Thumbnails: records only (encoding the pictures comes with the plug-in manager).
+    // Thumbnails: JPEG through the image plug-ins (quality 90); the large one carries the
+    // colour-transform value of the current colour settings.
+    bool StoreThumbnails(int64_t assetID, const CDIBPtr& small, int32_t embedded, const CDIBPtr& large);
+    bool StoreLargeThumbnail(int64_t assetID, const CDIBPtr& image, int32_t embedded);
+    bool LoadThumbnail(int64_t assetID, CDIBPtr& image, bool large);
+    bool LoadThumbnailByKey(int64_t assetID, int64_t key, CDIBPtr& image);
+    // The small thumbnail fitted into the box (resampling method 5); nothing for an asset of
+    // an excluded folder or without ID.
+    CDIBPtr LoadFittedThumbnail(int64_t assetID, bool excluded, int32_t boxWidth, int32_t boxHeight);
+    // The value the colour settings' owner reports for large thumbnails.
+    void SetColorTransformValue(int32_t value) { m_colorTransform = value; }
+    // Quality 0: a packed DIB; -1: PNG; else JPEG at that quality, 4:2:0.
+    static bool EncodeThumbnail(const CDIBPtr& image, int32_t quality, std::vector<uint8_t>& bytes);
+    static CDIBPtr DecodeThumbnail(const uint8_t* bytes, size_t size, int32_t quality);
     int32_t DoesThumbnailExist(int64_t assetID, bool& exists);
     bool DeleteThumbnails(int64_t assetID);
     bool DoAnyThumbnailsExistInFolder(int64_t folderID, bool& any);
@@ -249,6 +263,7 @@ private:
     std::atomic<int64_t> m_archiveType{0};
     std::atomic<int64_t> m_folderType{0};
     std::atomic<int32_t> m_bound{0};
+    std::atomic<int32_t> m_colorTransform{0};
 };
 
 // Local time and UTC through FILETIME, by the rules of the zone for that date.
