@@ -11,27 +11,35 @@
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
-inline CPlugInManager& CodecPlugIns(const std::filesystem::path& extraFolder = {}) {
-    static std::unique_ptr<CPlugInManager> manager = [&] {
-        namespace fs = std::filesystem;
-        char folder[] = "/tmp/lumvue-data-plugins-XXXXXX";
-        const fs::path dir = mkdtemp(folder);
-        fs::create_directories(dir / "hives");
-        setenv("LUMVUE_REGISTRY_DIR", (dir / "hives").c_str(), 1);
+// A manager over the plug-ins of one folder, calls run in this process.
+inline std::unique_ptr<CPlugInManager> MakePlugInManager(const std::filesystem::path& folder) {
+    static const std::filesystem::path dir = [] {
+        char pattern[] = "/tmp/lumvue-data-plugins-XXXXXX";
+        const std::filesystem::path made = mkdtemp(pattern);
+        std::filesystem::create_directories(made / "hives");
+        setenv("LUMVUE_REGISTRY_DIR", (made / "hives").c_str(), 1);
         registry::CloseHives();
         InitDIBManager();
-        auto m = std::make_unique<CPlugInManager>();
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (dir / "journal").string();
-        m->Init(host, 1);
-        m->SetQuietMode();
-        m->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        if (!extraFolder.empty()) m->AddPlugInFolder(win::Utf8ToWide(extraFolder.string()).c_str());
-        m->LoadPlugIns();
+        return made;
+    }();
+    auto m = std::make_unique<CPlugInManager>();
+    PlugInHostInfo host;
+    host.maker = L"Vyk Systems";
+    host.product = L"Lumvue Test";
+    host.versionText = L"3.0";
+    host.defaultFolders = false;
+    host.journalFolder = (dir / "journal").string();
+    m->Init(host, 1);
+    m->SetQuietMode();
+    m->AddPlugInFolder(win::Utf8ToWide(folder.string()).c_str());
+    m->LoadPlugIns();
+    return m;
+}
+
+// IDE_VykStd, ID_Pollisk and AM_Zip, installed as the image documents' manager.
+inline CPlugInManager& CodecPlugIns() {
+    static const std::unique_ptr<CPlugInManager> manager = [] {
+        auto m = MakePlugInManager(LUMVUE_CODEC_PLUGINS);
         SetImagePlugInManager(m.get());
         return m;
     }();

@@ -18,6 +18,7 @@
 
 class CDataManager;
 class CDirRefTable;
+class CPlugInManager;
 class ICatalog;
 
 // The asset types that a date statistic covers.
@@ -28,6 +29,15 @@ struct DateQueryFilter {
     bool ownDateField = false;
     bool images = false;
     bool media = false;
+};
+
+// The catalog's field sets that the synchronisation with the plug-ins attaches to file types.
+struct PlugInFieldSets {
+    std::vector<int64_t> base;  // three; archives get the first two
+    std::vector<int64_t> exif;  // sixteen, for formats whose decoder reads EXIF
+    int64_t media = 0;
+    int64_t iptc = 0;
+    int64_t imageTypeList = 0;  // the lookup list of field 43, the image types
 };
 
 // The message id under which the store hands a finished text to the host's ShowMessage hook.
@@ -168,6 +178,14 @@ public:
     // 1: a type of that name exists; 2: an older catalog's type named after its extension
     // list (+" Files") was renamed; 0: nothing matched.
     int32_t MergeFileType(const std::wstring& name, const std::wstring& extensions, FileTypeMerge& merge);
+
+    // Keeps the catalog's asset types, file types and image-type list in step with the loaded
+    // decoder and archive plug-ins (run once when a catalog is first loaded).
+    void SyncFileTypesWithPlugIns(CPlugInManager& plugIns, const PlugInFieldSets& sets);
+    // One lookup item per decoder format ("%d" of the format id, its description); the media
+    // plug-in "ID_Plendor.apl" comes last.
+    bool AddPlugInFormatsToLookupList(CPlugInManager& plugIns, int64_t listID);
+    static constexpr const wchar_t* kMediaPlugInName = L"ID_Plendor.apl";
 
     // Lookup lists.
     bool GetLookupListItems(int64_t listID, std::vector<CDBLookupListItemRec>& items);
