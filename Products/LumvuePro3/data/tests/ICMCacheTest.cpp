@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path& Scratch() {
+    InitDIBManager();  // other tests shut the process's image manager down
     static const fs::path folder = [] {
         fs::path path = fs::path(::testing::TempDir()) / ("icm-" + std::to_string(getpid()));
         fs::remove_all(path);
@@ -76,6 +77,7 @@ std::vector<uint8_t> FileBytes(const fs::path& path) {
 
 // A picture with every channel varied, odd width so rows carry padding.
 CDIBPtr TestImage(int bits) {
+    Scratch();
     CDIBPtr image = GetDIBManager()->CreateDIB(37, 9, bits);
     for (int y = 0; y < image->GetHeight(); ++y) {
         uint8_t* row = image->GetScanLine(y);
@@ -218,6 +220,7 @@ TEST(ICMConvert, AgainstTificc) {
 TEST(ICMConvert, PaletteAgainstTransicc) {
     CICMCache cache;
     cache.SetProfiles(W(SrgbProfile()), W(WideProfile()), 0, true, true);
+    Scratch();
     std::vector<RGBQUAD> palette(256);
     for (int i = 0; i < 256; ++i) palette[i] = {uint8_t(i), uint8_t(255 - i), uint8_t((i * 37) & 255), uint8_t(i ^ 0x5A)};
     const CDIBPtr input = GetDIBManager()->CreateDIB(5, 3, 8, 256, palette.data());

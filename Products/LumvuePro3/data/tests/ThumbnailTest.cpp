@@ -39,6 +39,7 @@ class Thumbnails : public ::testing::Test {
 protected:
     void SetUp() override {
         CodecPlugIns();
+        InitDIBManager();  // other tests shut the process's image manager down
         m_run = fs::path(::testing::TempDir()) / ("thumbs-" + std::to_string(getpid()));
         fs::create_directories(m_run);
         setenv("XDG_RUNTIME_DIR", m_run.c_str(), 1);
