@@ -17,6 +17,7 @@
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/PixelFormat.h"
 #include "Win/AtomicFile.h"
+#include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -155,6 +156,10 @@ ICMProfile OpenProfileFile(const std::wstring& path) {
 
 ICMProfile OpenProfileMemory(const uint8_t* bytes, size_t size) {
     if (!bytes || size < 128 || size > kMaxProfileBytes) return {};  // 128: the profile header
+    // The header's own size (big-endian) must fit the bytes: lcms2 reads tags only when used.
+    win::ByteCursor header(bytes, size, win::ByteOrder::Big);
+    const auto declared = header.u32();
+    if (!declared || *declared < 128 || *declared > size) return {};
     return OnlyRgb(cmsOpenProfileFromMem(bytes, cmsUInt32Number(size)));
 }
 

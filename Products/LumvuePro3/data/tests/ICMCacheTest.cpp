@@ -423,3 +423,21 @@ TEST(ICMCache, SharedByThreads) {
     for (std::thread& thread : threads) thread.join();
     EXPECT_EQ(wrong.load(), 0);
 }
+
+// The fuzz seeds and every cut of them: RGB profiles open, the rest and broken bytes do not.
+TEST(ICMCache, EmbeddedBytesAreValidated) {
+    const fs::path seeds = fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / "profiles";
+    const struct {
+        const char* name;
+        bool rgb;
+    } cases[] = {{"srgb-v4.icc", true}, {"srgb-v2.icc", true}, {"wide-gamma18.icc", true},
+                 {"mixed-curves.icc", true}, {"gray.icc", false}, {"lab.icc", false}, {"truncated.icc", false}};
+    for (const auto& c : cases) {
+        const std::vector<uint8_t> bytes = FileBytes(seeds / c.name);
+        ASSERT_FALSE(bytes.empty()) << c.name;
+        EXPECT_EQ(bool(OpenProfileMemory(bytes.data(), bytes.size())), c.rgb) << c.name;
+        for (size_t cut = 0; cut < bytes.size(); cut += 7) OpenProfileMemory(bytes.data(), cut);  // must not crash
+    }
+    std::vector<uint8_t> huge(kMaxProfileBytes + 1);
+    EXPECT_FALSE(OpenProfileMemory(huge.data(), huge.size()));
+}
