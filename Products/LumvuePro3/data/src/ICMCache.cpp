@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <unordered_map>
@@ -126,6 +128,25 @@ private:
     const std::wstring& m_folder;
 };
 
+// An image with the source's header (resolution and all) over new zeroed pixels.
+CDIBPtr FreshLike(CDIBManager& manager, const CDIB& source) {
+    const size_t headerSize = 40 + size_t(std::max(0, source.GetNumColors())) * 4;
+    auto* header = static_cast<BITMAPINFO*>(std::malloc(headerSize));
+    auto* bits = static_cast<uint8_t*>(std::calloc(1, size_t(source.GetImageSize())));
+    if (!header || !bits) {
+        std::free(header);
+        std::free(bits);
+        return {};
+    }
+    std::memcpy(header, source.GetBitmapInfo(), headerSize);
+    CDIBPtr image = manager.CreateDIBFromBitmapInfo(header, bits);
+    if (image.IsNull()) {  // refused before it took the blocks over
+        std::free(header);
+        std::free(bits);
+    }
+    return image;
+}
+
 }  // namespace
 
 ICMProfile& ICMProfile::operator=(ICMProfile&& other) noexcept {
@@ -237,14 +258,18 @@ std::wstring CICMCache::GetProfilePath(Image& image) {
 std::wstring CICMCache::GetProfilePath(ICMProfileImage& image) {
     const std::wstring path = image.GetFilePath();
     FileKey key;
-    const bool known = StatKey(path, key);
+    bool known = false;
     {
+        // The no-profile list first: it answers without a system call.
         std::lock_guard lock(g_lock);
-        if (auto it = g_index.find(path); known && it != g_index.end() && it->second.key == key &&
-                                          IsRegularFile(it->second.cacheFile))
-            return it->second.cacheFile;
         if (g_noProfile.count(path)) return {};
+        auto it = g_index.find(path);
+        if (it != g_index.end()) {
+            known = StatKey(path, key);
+            if (known && it->second.key == key && IsRegularFile(it->second.cacheFile)) return it->second.cacheFile;
+        }
     }
+    if (!known) known = StatKey(path, key);
 
     // Probing and writing run outside the lock; two threads write the same bytes at worst.
     image.Probe();
@@ -333,8 +358,14 @@ int32_t CICMCache::ConvertImage(const CDIBPtr& image, const std::wstring& source
         cmsCreateTransform(source.Get(), format, destination.Get(), format, cmsUInt32Number(m_intent), flags)};
     if (!transform.handle) return kICMBadInput;
 
+    // Every pixel of a direct-colour picture is written by the transform: a fresh image of the
+    // same layout serves, without copying the source first. An indexed one keeps its indexes.
     const CDIBManagerPtr manager = GetDIBManager();
-    CDIBPtr copy = manager ? manager->CopyDIB(image) : CDIBPtr();
+    CDIBPtr copy;
+    if (manager && pixelFormat == PF_INDEXED8)
+        copy = manager->CopyDIB(image);
+    else if (manager)
+        copy = FreshLike(*manager, *image);
     if (copy.IsNull() || !copy->GetBits()) return kICMNoOutput;
     if (pixelFormat == PF_INDEXED8) {
         RGBQUAD* palette = copy->GetPalette();

@@ -30,6 +30,7 @@ inline std::unique_ptr<CPlugInManager> MakePlugInManager(const std::filesystem::
     host.defaultFolders = false;
     host.journalFolder = (dir / "journal").string();
     m->Init(host, 1);
+    m->SetHandleExceptions(false);  // calls run in this process
     m->SetQuietMode();
     m->AddPlugInFolder(win::Utf8ToWide(folder.string()).c_str());
     m->LoadPlugIns();
