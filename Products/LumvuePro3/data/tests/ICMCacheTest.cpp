@@ -426,7 +426,7 @@ TEST(ICMCache, SharedByThreads) {
 
 // The fuzz seeds and every cut of them: RGB profiles open, the rest and broken bytes do not.
 TEST(ICMCache, EmbeddedBytesAreValidated) {
-    const fs::path seeds = fs::path(__FILE__).parent_path().parent_path() / "fuzz" / "corpus" / "profiles";
+    const fs::path seeds = fs::path(LUMVUE_TEST_DATA).parent_path().parent_path() / "fuzz" / "corpus" / "profiles";
     const struct {
         const char* name;
         bool rgb;
