@@ -28,7 +28,10 @@ const fs::path& Folder() {
         const fs::path path = fs::temp_directory_path() / "lumvue-color-bench";
         fs::create_directories(path);
         setenv("XDG_CACHE_HOME", (path / "cache").c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+        // The runtime folder is a tmpfs on a desktop (/run/user/<uid>); /dev/shm stands in.
+        const fs::path runtime = fs::exists("/dev/shm") ? fs::path("/dev/shm/lumvue-color-bench") : path;
+        fs::create_directories(runtime);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         InitDIBManager();
         cmsHPROFILE srgb = cmsCreate_sRGBProfile();
         cmsSaveProfileToFile(srgb, (path / "srgb.icc").c_str());
