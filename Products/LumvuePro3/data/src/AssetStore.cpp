@@ -7,6 +7,7 @@
 
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/FileFolder.h"
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -692,6 +693,23 @@ bool CAssetStore::GetPreviousDate(bool imagesAndMedia, const DateQueryFilter& fi
 }
 
 // ---- Queries
+
+bool CAssetStore::AddQueryFolders(const CDirRefTable& folders, AssetQuery& query) {
+    if (!m_manager) return false;
+    for (int i = 0; i < folders.GetCount(); ++i) {
+        DirEntryRefCountPtr item = folders.GetAt(i);
+        if (item && item->IsShortcut()) item = m_manager->GetDirEntry(item->GetPath(true));  // its target
+        const std::shared_ptr<CFileFolder> folder = item ? item->EnsureFolder() : nullptr;
+        int64_t id = 0;
+        if (!folder || !folder->EnsureCatalogFolder(true, &id) || id == 0) return false;
+        query.folderIDs.push_back(id);
+    }
+    return true;
+}
+
+void CAssetStore::AddQueryCategories(const std::vector<CCategory>& categories, AssetQuery& query) {
+    for (const CCategory& category : categories) query.categoryIDs.push_back(category.GetID());
+}
 
 bool CAssetStore::StartAssetQuery(const AssetQuery& query) { return OK(m_catalog.PostAssetQuery(m_path, query)); }
 

@@ -6,10 +6,13 @@
 #include <thread>
 
 #include "Data/DataManager.h"
+#include "Data/DirRefTable.h"
 #include "Data/DataManagerHooks.h"
 #include "FakeCatalog.h"
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -331,6 +334,42 @@ TEST(AssetStore, QueryItemsAndPaths) {
     EXPECT_EQ(count, 2);
     catalog.Script("GetAssetList", 512);
     EXPECT_FALSE(manager.GetAssetStore()->QueryItems(AssetQuery{}, items));
+}
+
+namespace {
+// A data manager whose folder factory knows every volume as root 9.
+struct RootManager : CDataManager {
+    explicit RootManager(ICatalog* catalog) : CDataManager(catalog) {}
+    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 9; }
+};
+}  // namespace
+
+TEST(AssetStore, QueryParametersFromObjects) {
+    const fs::path dir = fs::path(::testing::TempDir()) / ("query-folders-" + std::to_string(getpid()));
+    fs::create_directories(dir / "a" / "b");
+    fs::create_directories(dir / "c");
+    fs::create_directory_symlink(dir / "a" / "b", dir / "link");
+    FakeCatalog catalog;
+    RootManager manager(&catalog);
+    CAssetStore& store = *manager.GetAssetStore();
+    CDirRefTable folders;
+    folders.Add(manager.GetDirEntry(win::Utf8ToWide((dir / "a" / "b").string())));
+    folders.Add(manager.GetDirEntry(win::Utf8ToWide((dir / "link").string())));
+    AssetQuery query;
+    ASSERT_TRUE(store.AddQueryFolders(folders, query));
+    ASSERT_EQ(query.folderIDs.size(), 2u);
+    EXPECT_NE(query.folderIDs[0], 0);
+    EXPECT_EQ(query.folderIDs[1], query.folderIDs[0]);  // the link's target
+    catalog.Script("GetFolderInfo", 512);
+    AssetQuery failed;
+    CDirRefTable other;
+    other.Add(manager.GetDirEntry(win::Utf8ToWide((dir / "c").string())));  // never asked for before
+    EXPECT_FALSE(store.AddQueryFolders(other, failed));
+
+    CAssetStore::AddQueryCategories({CCategory(CategoryValue{L"a", 1, 5, 0}), CCategory(CategoryValue{L"b", 1, 6, 0})},
+                                    query);
+    EXPECT_EQ(query.categoryIDs, (std::vector<int64_t>{5, 6}));
+    fs::remove_all(dir);
 }
 
 TEST(AssetStore, TimeHelpers) {

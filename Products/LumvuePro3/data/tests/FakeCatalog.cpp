@@ -165,6 +165,25 @@ int32_t FakeCatalog::DeleteThumbnail(int64_t id) {
     return thumbnails.erase(id) ? kOK : 1017;
 }
 
+int32_t FakeCatalog::GetFolderInfo(int64_t rootID, int64_t parentID, const std::wstring& name, bool create,
+                                   bool excluded, CDBFolderRec& record) {
+    ENTER("GetFolderInfo");
+    const auto key = std::make_tuple(rootID, parentID, name);
+    auto it = folders.find(key);
+    if (it == folders.end()) {
+        if (!create) return 1017;
+        CDBFolderRec added;
+        added.ID = NextID();
+        added.RootID = rootID;
+        added.ParentID = parentID;
+        added.Name = name;
+        added.Excluded = excluded ? kDBYes : kDBNo;
+        it = folders.emplace(key, added).first;
+    }
+    record = it->second;
+    return kOK;
+}
+
 int32_t FakeCatalog::GetFolderRootList(std::vector<CDBFolderRootRec>& out) {
     ENTER("GetFolderRootList");
     out = roots;

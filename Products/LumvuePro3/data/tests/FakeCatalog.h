@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Data/CatalogSeam.h"
@@ -48,6 +49,7 @@ public:
     std::vector<std::pair<int64_t, int64_t>> fileTypeFieldSets;
     std::vector<std::pair<int64_t, int64_t>> fileTypeAssetTypes;
     std::vector<CDBLookupListItemRec> lookupItems;
+    std::map<std::tuple<int64_t, int64_t, std::wstring>, CDBFolderRec> folders;
 
     int32_t CreateCatalog(const std::wstring& path) override;
     int32_t DropConnections(const std::wstring&) override;
@@ -61,6 +63,8 @@ public:
     int32_t GetThumbnailInfo(int64_t, int32_t, CDBThumbnailRec&) override;
     int32_t SetThumbnailInfo(CDBThumbnailRec&) override;
     int32_t DeleteThumbnail(int64_t) override;
+    int32_t GetFolderInfo(int64_t rootID, int64_t parentID, const std::wstring& name, bool create, bool excluded,
+                          CDBFolderRec&) override;
     int32_t GetFolderRootList(std::vector<CDBFolderRootRec>&) override;
     int32_t EditFolderRoot(const CDBFolderRootRec&) override;
     int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) override;

@@ -241,7 +241,10 @@ public:
     bool GetPreviousDate(bool imagesAndMedia, const DateQueryFilter& filter, const CDBTimestamp& from,
                          CDBTimestamp& previous);
 
-    // Queries.
+    // Queries. A query's folders become their catalog folder IDs (a shortcut's target first;
+    // a missing catalog folder is added) and its categories their IDs.
+    bool AddQueryFolders(const CDirRefTable& folders, AssetQuery& query);
+    static void AddQueryCategories(const std::vector<CCategory>& categories, AssetQuery& query);
     bool StartAssetQuery(const AssetQuery& query);
     bool StartFullTextSearch(int64_t value, const std::wstring& text, const std::vector<int32_t>& values);
     bool CountAssets(const AssetQuery& query, int64_t& count);
