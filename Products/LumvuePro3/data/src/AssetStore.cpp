@@ -438,6 +438,16 @@ int32_t CAssetStore::GetFieldSetDefnListForFileType(int64_t fileTypeID, std::vec
     return m_catalog.GetFieldSetDefnListForFileType(fileTypeID, sets);
 }
 
+int32_t CAssetStore::GetFieldSetFieldInfo(int64_t fieldID, CDBFieldSetFieldRec& field) {
+    return m_catalog.GetFieldSetFieldInfo(fieldID, field);
+}
+int32_t CAssetStore::GetFieldSetDefnIDsOrderByClientID(std::map<int32_t, int64_t>& ids) {
+    return m_catalog.GetFieldSetDefnIDsOrderByClientID(ids);
+}
+int32_t CAssetStore::UpdateClientID(int64_t fieldID, int32_t clientID) {
+    return m_catalog.UpdateClientID(fieldID, clientID);
+}
+
 void CAssetStore::AttachBaseFieldSets(const std::vector<int64_t>& fieldSets) {
     for (int64_t fileType : {1, 2}) {
         std::vector<CDBFieldSetDefnRec> has;
@@ -642,6 +652,19 @@ bool CAssetStore::NotifyCategoryAssets(int64_t categoryID) {
 bool CAssetStore::GetDateInfoByDate(const CDBTimestamp& date, CDBDateInfoRec& info) {
     return OK(m_catalog.GetDateInfoByDate(date, info));
 }
+bool CAssetStore::GetDateInfoByID(int64_t id, CDBDateInfoRec& info) { return OK(m_catalog.GetDateInfoByID(id, info)); }
+bool CAssetStore::GetDateInfoList(std::vector<CDBDateInfoRec>& infos) { return OK(m_catalog.GetDateInfoList(infos)); }
+bool CAssetStore::GetDateInfoListByDate(const CDBTimestamp& from, const CDBTimestamp& to,
+                                        std::vector<CDBDateInfoRec>& infos) {
+    return OK(m_catalog.GetDateInfoListByDate(from, to, infos));
+}
+bool CAssetStore::UpdateDateInfoByDate(const CDBTimestamp& date, CDBDateInfoRec& info) {
+    return OK(m_catalog.UpdateDateInfoByDate(date, info));
+}
+bool CAssetStore::UpdateDateInfoRecs(std::vector<CDBDateInfoRec>& infos) {
+    return OK(m_catalog.UpdateDateInfoRecs(infos));
+}
+bool CAssetStore::DeleteDateInfoByDate(const CDBTimestamp& date) { return OK(m_catalog.DeleteDateInfoByDate(date)); }
 bool CAssetStore::AddDateInfo(CDBDateInfoRec& info) { return OK(m_catalog.AddDateInfo(info)); }
 bool CAssetStore::EditDateInfo(const CDBDateInfoRec& info) { return OK(m_catalog.EditDateInfo(info)); }
 bool CAssetStore::DeleteDateInfo(int64_t id) { return OK(m_catalog.DeleteDateInfo(id)); }

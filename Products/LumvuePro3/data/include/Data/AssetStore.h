@@ -163,6 +163,9 @@ public:
     // On failure the list is emptied.
     int32_t GetFieldSetFieldList(int64_t defnID, std::vector<CDBFieldSetFieldRec>& fields);
     int32_t GetFieldSetDefnListForFileType(int64_t fileTypeID, std::vector<CDBFieldSetDefnRec>& sets);
+    int32_t GetFieldSetFieldInfo(int64_t fieldID, CDBFieldSetFieldRec& field);
+    int32_t GetFieldSetDefnIDsOrderByClientID(std::map<int32_t, int64_t>& ids);
+    int32_t UpdateClientID(int64_t fieldID, int32_t clientID);
     // Attaches each given field set that the file types 1 and 2 do not have yet.
     void AttachBaseFieldSets(const std::vector<int64_t>& fieldSets);
 
@@ -229,6 +232,12 @@ public:
     // Calendar dates. The statistics first build the asset-type filter; an empty one sends
     // nothing and succeeds with zero counts.
     bool GetDateInfoByDate(const CDBTimestamp& date, CDBDateInfoRec& info);
+    bool GetDateInfoByID(int64_t id, CDBDateInfoRec& info);
+    bool GetDateInfoList(std::vector<CDBDateInfoRec>& infos);
+    bool GetDateInfoListByDate(const CDBTimestamp& from, const CDBTimestamp& to, std::vector<CDBDateInfoRec>& infos);
+    bool UpdateDateInfoByDate(const CDBTimestamp& date, CDBDateInfoRec& info);
+    bool UpdateDateInfoRecs(std::vector<CDBDateInfoRec>& infos);
+    bool DeleteDateInfoByDate(const CDBTimestamp& date);
     bool AddDateInfo(CDBDateInfoRec& info);
     bool EditDateInfo(const CDBDateInfoRec& info);
     bool DeleteDateInfo(int64_t id);

@@ -118,6 +118,7 @@ public:
     virtual int32_t GetFieldSetFieldsOf(int64_t /*defnID*/, std::vector<CDBFieldSetFieldRec>&) { return 512; }
     virtual int32_t AddFieldSetFields(int64_t /*defnID*/, std::vector<CDBFieldSetFieldRec>&) { return 512; }
     virtual int32_t AddFieldToFieldDefn(int64_t /*fieldID*/, int64_t /*defnID*/) { return 512; }
+    virtual int32_t GetFieldSetFieldInfo(int64_t /*fieldID*/, CDBFieldSetFieldRec&) { return 512; }
     virtual int32_t UpdateFileAndImageTypes(const std::vector<CDBUpdateFileAndImageTypeRec>&) { return 512; }
 
     // Lookup lists (reading and adding items are requests of the metadata handler too).
@@ -161,6 +162,15 @@ public:
 
     // Calendar dates; the statistics count the asset types of the filter.
     virtual int32_t GetDateInfoByDate(const CDBTimestamp&, CDBDateInfoRec&) { return 512; }
+    virtual int32_t GetDateInfoByID(int64_t /*id*/, CDBDateInfoRec&) { return 512; }
+    virtual int32_t GetDateInfoList(std::vector<CDBDateInfoRec>&) { return 512; }
+    virtual int32_t GetDateInfoListByDate(const CDBTimestamp& /*from*/, const CDBTimestamp& /*to*/,
+                                          std::vector<CDBDateInfoRec>&) {
+        return 512;
+    }
+    virtual int32_t UpdateDateInfoByDate(const CDBTimestamp&, CDBDateInfoRec&) { return 512; }
+    virtual int32_t UpdateDateInfoRecs(std::vector<CDBDateInfoRec>&) { return 512; }
+    virtual int32_t DeleteDateInfoByDate(const CDBTimestamp&) { return 512; }
     virtual int32_t AddDateInfo(CDBDateInfoRec&) { return 512; }
     virtual int32_t EditDateInfo(const CDBDateInfoRec&) { return 512; }
     virtual int32_t DeleteDateInfo(int64_t /*id*/) { return 512; }
