@@ -13,15 +13,24 @@
 
 // A manager over the plug-ins of one folder, calls run in this process.
 inline std::unique_ptr<CPlugInManager> MakePlugInManager(const std::filesystem::path& folder) {
-    static const std::filesystem::path dir = [] {
+    // The registry hives and journals of the managers, removed when the program ends.
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+    };
+    static const Folder scratch = [] {
         char pattern[] = "/tmp/lumvue-data-plugins-XXXXXX";
         const std::filesystem::path made = mkdtemp(pattern);
         std::filesystem::create_directories(made / "hives");
         setenv("LUMVUE_REGISTRY_DIR", (made / "hives").c_str(), 1);
         registry::CloseHives();
         InitDIBManager();
-        return made;
+        return Folder{made};
     }();
+    const std::filesystem::path& dir = scratch.path;
     auto m = std::make_unique<CPlugInManager>();
     PlugInHostInfo host;
     host.maker = L"Vyk Systems";

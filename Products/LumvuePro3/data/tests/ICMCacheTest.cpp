@@ -39,6 +39,12 @@ const fs::path& Scratch() {
 
 std::wstring W(const fs::path& path) { return win::Utf8ToWide(path.string()); }
 
+// Removes the scratch folder once every test has run.
+struct ScratchCleanup : ::testing::Environment {
+    void TearDown() override { fs::remove_all(fs::path(::testing::TempDir()) / ("icm-" + std::to_string(getpid()))); }
+};
+[[maybe_unused]] ::testing::Environment* const g_cleanup = ::testing::AddGlobalTestEnvironment(new ScratchCleanup);
+
 // The two profiles the conversions use, written through lcms2 itself.
 const fs::path& SrgbProfile() {
     static const fs::path path = [] {
