@@ -143,7 +143,7 @@ bool CDataManager::OpenDatabase() {
         if (status == kCatalogCreated) {
             m_open.store(true, std::memory_order_release);
             if (!m_metadataHandler) m_metadataHandler = std::make_unique<CMetadataHandler>(this);
-            if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog);
+            if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog, this, m_catalogPath);
             if (!m_metadataHandler->IsLoaded()) m_metadataHandler->Load(m_metadataFormats);
             if (hooks.OnCatalogCreated) hooks.OnCatalogCreated(this);
         } else if (status == kCatalogExists) {
@@ -176,7 +176,7 @@ CFileTypeCache* CDataManager::GetFileTypeCache() {
 CAssetStore* CDataManager::GetAssetStore() {
     std::lock_guard lock(m_creationLock);
     if (!m_assetStore) {
-        m_assetStore = std::make_unique<CAssetStore>(*m_catalog);
+        m_assetStore = std::make_unique<CAssetStore>(*m_catalog, this, m_catalogPath);
         OpenDatabase();
     }
     return m_assetStore.get();

@@ -159,9 +159,7 @@ void CMetadataHandler::BuildFields() {
     for (const BuiltInGroupFields& g : kBuiltInGroups) {
         FieldGroup& group = m_groups[g.group.number];
         group.displayOrder = counter++;
-        group.nameID = g.group.nameID;
-        group.name = LoadResourceString(nullptr, UINT(g.group.nameID));
-        group.iconID = g.group.iconID;
+        group.SetInfo(g.group.number, g.group.nameID, g.group.iconID);
         group.parent = 0;
         for (const BuiltInField& f : g.fields) add(f);
     }
@@ -353,9 +351,7 @@ void CMetadataHandler::AddGroupNodes(MetadataFieldTree& tree, CTree::Node* paren
         const FieldGroup& g = m_groups[child];
         std::unique_ptr<MetadataFieldTable> table;
         if (!g.fields.empty() || !g.children.empty()) {
-            table = std::make_unique<MetadataFieldTable>(child, g.name);
-            for (int32_t id : g.fields)
-                if (const MetadataField* field = GetField(id)) table->AddField(*field);
+            table = std::make_unique<MetadataFieldTable>(g, child, *this, 0);
         }
         auto* node = new MetadataFieldTree::MetadataFieldTreeNode(std::move(table));
         tree.AppendChild(parent, node);

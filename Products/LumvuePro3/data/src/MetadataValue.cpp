@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cwchar>
 
+#include "Data/CategoryTreeXml.h"
 #include "Data/DataManager.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
@@ -302,6 +303,20 @@ bool MetadataValue::GetRationalText(MetadataRational value, std::wstring& text) 
     default:
         return general(L"", L"");
     }
+}
+
+bool MetadataValue::GetCategoryXml(std::wstring& text) const {
+    text.clear();
+    if (!m_hasValue || !IsCategoryField()) return false;
+    CategoryListValue* categories = std::get_if<CategoryListValue>(&m_payload);
+    if (!categories) return false;
+    if (!categories->tree) {
+        // A tree that could not be loaded whole is not kept: a part of the list is no answer.
+        auto tree = std::make_shared<CategoryTreeXml>(categories->manager);
+        if (!tree->AddCategories(categories->entries.data(), int32_t(categories->entries.size()))) return false;
+        categories->tree = std::move(tree);
+    }
+    return categories->tree->WriteXml(text) == 1;
 }
 
 bool MetadataValue::GetText(std::wstring& text) const {

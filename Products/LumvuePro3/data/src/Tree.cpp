@@ -1,5 +1,7 @@
 #include "Data/Tree.h"
 
+#include "Data/MetadataHandler.h"
+
 CTree::~CTree() {
     DeleteChildren(m_root);
     delete m_root;
@@ -54,6 +56,15 @@ void CTree::DeleteNode(Node* node) {
     DeleteChildren(node);
     Unlink(node);
     delete node;
+}
+
+MetadataFieldTable::MetadataFieldTable(const MetadataFieldGroup& group, int32_t groupID,
+                                       const CMetadataHandler& registry, uint32_t mask)
+    : m_groupID(groupID), m_name(group.name) {
+    for (int32_t id : group.fields) {
+        const MetadataField* field = registry.GetField(id);
+        if (field && (mask == 0 || (field->GetPresentationFlags() & mask))) AddField(*field);
+    }
 }
 
 const MetadataField* MetadataFieldTable::FindField(int32_t fieldID) const {

@@ -12,6 +12,7 @@
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
+#include "Data/CatalogRequests.h"
 #include "Data/CategoryCatalog.h"
 #include "Foundation/CollectionClass.h"
 
@@ -40,21 +41,42 @@ public:
     using vector::vector;
 };
 
-class ICatalog : public ICategoryCatalog {
+// The category requests come in two shapes for now: the category model's (with announce and
+// quiet switches) and the asset store's short forms.
+class ICatalog : public CatalogRequests, public ICategoryCatalog {
 public:
-    virtual ~ICatalog() = default;
+    using CatalogRequests::AddAssetsToCategory;
+    using ICategoryCatalog::AddAssetsToCategory;
+    using CatalogRequests::AddCategory;
+    using ICategoryCatalog::AddCategory;
+    using CatalogRequests::AddCategoryRoot;
+    using ICategoryCatalog::AddCategoryRoot;
+    using CatalogRequests::CopyCategoryTree;
+    using ICategoryCatalog::CopyCategoryTree;
+    using CatalogRequests::DeleteCategory;
+    using ICategoryCatalog::DeleteCategory;
+    using CatalogRequests::EditCategory;
+    using ICategoryCatalog::EditCategory;
+    using CatalogRequests::EditCategoryRoot;
+    using ICategoryCatalog::EditCategoryRoot;
+    using CatalogRequests::GetCategoryTree;
+    using ICategoryCatalog::GetCategoryTree;
+    using CatalogRequests::MoveCategoryTree;
+    using ICategoryCatalog::MoveCategoryTree;
+    using CatalogRequests::UncategorizeAssets;
+    using ICategoryCatalog::UncategorizeAssets;
     // CLocalProtocols::CreateCatalog
     virtual int32_t CreateCatalog(const std::wstring& path) = 0;
     // The asset-store requests; each answers a catalog status.
     virtual int32_t GetAssetInfo(int32_t options) = 0;
+    virtual int32_t SetAssetInfo(int32_t options) = 0;
+    virtual int32_t AddAssets(int32_t options) = 0;
+    virtual int32_t DeleteAssets(int32_t options) = 0;
     // The asset records under a 64-bit catalog key, their columns read by the two mask words.
     virtual int32_t GetAssetInfoByKey(uint64_t /*key*/, uint32_t /*word1*/, uint32_t /*word2*/,
                                       CollectionClass<CDBAssetRec>&) {
         return kCatalogNoDatabase;
     }
-    virtual int32_t SetAssetInfo(int32_t options) = 0;
-    virtual int32_t AddAssets(int32_t options) = 0;
-    virtual int32_t DeleteAssets(int32_t options) = 0;
 
     // The requests the metadata handler makes. A catalog that does not answer one gives 512.
     // Catalog IDs of the field groups by group number.
@@ -120,19 +142,7 @@ public:
     int32_t DeleteAssets(int32_t) override { return kCatalogNoDatabase; }
 };
 
-class CAssetStore {
-public:
-    explicit CAssetStore(ICatalog& catalog) : m_catalog(catalog) {}
-    int32_t GetAssetInfo(int32_t options) { return m_catalog.GetAssetInfo(options); }
-    ICatalog& GetCatalog() { return m_catalog; }
-    // True when the catalog answered the request (status 513).
-    bool GetCategoryInfo(int64_t id, CDBCategoryRec& record) {
-        return m_catalog.GetCategoryInfo(id, record) == kCatalogCreated;
-    }
-
-private:
-    ICatalog& m_catalog;
-};
-
+// The asset store, which sends its requests through this seam.
+#include "Data/AssetStore.h"
 // The metadata handler, which the catalog's opening loads, kept reachable from here.
 #include "Data/MetadataHandler.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Data/MetadataField.h"
+#include "Data/MetadataFieldGroup.h"
 #include "Data/Tree.h"
 
 class CDataManager;
@@ -49,16 +50,7 @@ public:
         int64_t dbID = 0;
         std::unique_ptr<MetadataField> field;
     };
-    struct FieldGroup {
-        std::vector<int32_t> fields;  // in the order they were added
-        int64_t dbID = 0;
-        int32_t iconID = 0;  // the icon's resource id; the UI makes the bitmap
-        int32_t displayOrder = 0;
-        std::wstring name;
-        int32_t nameID = 0;
-        int32_t parent = -1;
-        std::vector<int32_t> children;
-    };
+    using FieldGroup = MetadataFieldGroup;
 
     explicit CMetadataHandler(CDataManager* manager = nullptr);
     virtual ~CMetadataHandler();

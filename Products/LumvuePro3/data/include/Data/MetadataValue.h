@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "Data/MetadataGroups.h"
 
 class CDataManager;
+class CategoryTreeXml;
 
 // The items of a list value, in their order.
 using MetadataValueArray = std::vector<CDBLookupListItemRec>;
@@ -27,6 +29,7 @@ struct CategoryListValue {
     CDataManager* manager = nullptr;
     std::vector<CategoryEntry> entries;
     std::wstring text;  // the names joined, made on first use
+    std::shared_ptr<CategoryTreeXml> tree;  // made and loaded on the first XML request
 
     CategoryListValue(CDataManager* owner, std::vector<CategoryEntry> list)
         : manager(owner), entries(std::move(list)) {}
@@ -36,6 +39,7 @@ struct CategoryListValue {
         manager = other.manager;
         entries = other.entries;
         text.clear();
+        tree.reset();
         return *this;
     }
 };
@@ -104,6 +108,9 @@ public:
     bool GetRational(MetadataRational* value) const;           // kind 10
     bool HasRational() const;
     bool GetCategories(std::vector<CategoryEntry>& entries) const;  // the categories field
+    // The categories with their ancestors as an XML document (CategoryTreeXml); false
+    // (empty text) for another field or when a category cannot be read.
+    bool GetCategoryXml(std::wstring& text) const;
     // The text as lists and panes show it (string ids load from the language resources).
     bool GetText(std::wstring& text) const override;
 

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "Data/MetadataField.h"
+#include "Data/MetadataFieldGroup.h"
+
+class CMetadataHandler;
 
 class CTree {
 public:
@@ -64,8 +67,13 @@ private:
 class MetadataFieldTable {
 public:
     MetadataFieldTable(int32_t groupID, std::wstring name) : m_groupID(groupID), m_name(std::move(name)) {}
+    // The group's fields in its order, as the registry holds them; a field missing from the
+    // registry is skipped, and a non-zero mask keeps only fields whose presentation flags
+    // share a bit with it.
+    MetadataFieldTable(const MetadataFieldGroup& group, int32_t groupID, const CMetadataHandler& registry,
+                       uint32_t mask);
     int32_t GetGroupID() const { return m_groupID; }
-    const std::wstring& GetName() const { return m_name; }
+    std::wstring GetName() const { return m_name; }
     void AddField(const MetadataField& field) { m_fields.push_back(std::make_unique<MetadataField>(field)); }
     size_t GetCount() const { return m_fields.size(); }
     // The first field with that ID, or null.

@@ -1,0 +1,204 @@
+// The requests the asset store sends to the catalog, one virtual call each. Every request
+// answers a catalog status (513 success, 512 no database); a catalog that does not know a
+// request answers 512. The request layer implements them over its connection pool; tests put
+// an in-memory catalog behind them. Calls arrive from the browse, scan and user-interface
+// threads at once, so an implementation is thread-safe.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Catalog/records/AssetRecords.h"
+#include "Catalog/records/BackupRecords.h"
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/FieldSetRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/QueryRecords.h"
+#include "Catalog/records/TypeRecords.h"
+
+// The pool's two hold kinds of a catalog's connection.
+enum CatalogHoldKind : int32_t {
+    kHoldFirst = 1,   // refused (618) while a hold of this kind exists
+    kHoldSecond = 2,  // refused (618) while any hold exists
+};
+
+// The parameters of an asset-list query, converted from the caller's objects into plain arrays.
+struct AssetQuery {
+    int32_t kind = 0;  // 2: the assets of one folder or one category
+    std::vector<int64_t> folderIDs;
+    std::vector<int64_t> categoryIDs;
+    std::vector<CDBDateRangeRec> dateRanges;
+    std::vector<CDBQueryPhraseRec> phrases;
+    std::vector<CDBActivityQueryRec> activities;
+    std::vector<std::wstring> texts;
+    std::vector<int64_t> ids;
+    std::vector<int32_t> values;  // the caller's remaining numbers
+};
+
+// The assets a query found, in order.
+using AssetRecordList = std::vector<std::unique_ptr<CDBAssetRec>>;
+
+// The asset types a date statistic counts, and the catalog field that dates them.
+struct DateFilter {
+    std::vector<int64_t> assetTypes;
+    int64_t dateField = 0;
+};
+
+class CatalogRequests {
+public:
+    virtual ~CatalogRequests() = default;
+
+    // Connections of the pool.
+    virtual int32_t DropConnections(const std::wstring& /*catalog*/) { return 512; }
+    virtual int32_t HoldConnection(const std::wstring& /*catalog*/, CatalogHoldKind, int32_t /*mode*/) { return 512; }
+    virtual int32_t ReleaseConnection(const std::wstring& /*catalog*/, CatalogHoldKind) { return 512; }
+
+    // Assets.
+    virtual int32_t AddAsset(CDBAssetRec&, int64_t& /*id*/) { return 512; }
+    virtual int32_t GetAssetID(int64_t /*folderID*/, const std::wstring& /*name*/, int32_t /*flag*/, int64_t& /*id*/) {
+        return 512;
+    }
+    virtual int32_t EditAsset(CDBAssetRec&) { return 512; }
+    virtual int32_t UpdateAssets(const std::vector<CDBAssetRec*>&, bool /*add*/) { return 512; }
+    virtual int32_t GetAssetRecord(int64_t /*assetID*/, CDBAssetRec&) { return 512; }
+    virtual int32_t CopyAsset(int64_t& /*assetID*/, int64_t /*folderID*/, const std::wstring& /*name*/) { return 512; }
+    virtual int32_t SetAssetFolder(int64_t /*assetID*/, int64_t /*folderID*/) { return 512; }
+    virtual int32_t DeleteAsset(int64_t /*assetID*/) { return 512; }
+    virtual int32_t GetTaggedAssets(std::vector<int64_t>&) { return 512; }
+    // Tells the catalog's listeners that these assets changed in the columns of `changes`.
+    virtual int32_t FireUpdateAssetsNotification(const std::vector<int64_t>&, const CDBAssetRec& /*changes*/,
+                                                 bool /*notify*/) {
+        return 512;
+    }
+    virtual int32_t AreAssetsInCategories(const CDBIDVector&, bool& /*any*/) { return 512; }
+
+    // Thumbnails; a record's ThumbDefnID is its kind (1 small, 2 large).
+    virtual int32_t DoesThumbnailExist(int64_t /*assetID*/, int32_t /*kind*/, bool&) { return 512; }
+    virtual int32_t GetThumbnailInfo(int64_t /*assetID*/, int32_t /*kind*/, CDBThumbnailRec&) { return 512; }
+    virtual int32_t GetThumbnailInfoByKey(int64_t /*assetID*/, int64_t /*key*/, CDBThumbnailRec&) { return 512; }
+    virtual int32_t SetThumbnailInfo(CDBThumbnailRec&) { return 512; }
+    virtual int32_t DeleteThumbnail(int64_t /*thumbnailID*/) { return 512; }
+    virtual int32_t DoAnyThumbnailsExistInFolder(int64_t /*folderID*/, bool&) { return 512; }
+    virtual int32_t DeleteThumbnailsInFolder(int64_t /*folderID*/) { return 512; }
+    virtual int32_t GetThumbnailCount(int64_t& /*count*/) { return 512; }
+    virtual int32_t GetTotalThumbnailSize(double& /*bytes*/) { return 512; }
+
+    // Folder roots and folders.
+    virtual int32_t GetFolderRootList(std::vector<CDBFolderRootRec>&) { return 512; }
+    virtual int32_t DeleteFolderRoot(int64_t /*rootID*/) { return 512; }
+    virtual int32_t GetLocalFolderRootRecs(std::vector<CDBFolderRootRec>&) { return 512; }
+    virtual int32_t GetFolderID(int64_t /*rootID*/, const std::wstring& /*path*/, int64_t& /*id*/) { return 512; }
+    virtual int32_t GetFolderPath(int64_t /*folderID*/, std::wstring&) { return 512; }
+    virtual int32_t DeleteFolder(int64_t /*folderID*/) { return 512; }
+    virtual int32_t MoveFolderTree(int64_t /*folderID*/, int64_t /*newParentID*/) { return 512; }
+    virtual int32_t GetChildList(int64_t /*folderID*/, std::vector<CDBFolderRec>&) { return 512; }
+    virtual int32_t GetExclusionPaths(std::vector<std::wstring>&) { return 512; }
+    virtual int32_t RebindFolder(int64_t /*folderID*/, int64_t /*rootID*/) { return 512; }
+
+    // File types, asset types and field sets.
+    virtual int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) { return 512; }
+    virtual int32_t AddAssetType(CDBAssetTypeRec&) { return 512; }
+    // The file types whose name or extension list matches the pattern ("*" any run of characters).
+    virtual int32_t GetFileTypeList(const std::wstring& /*pattern*/, std::vector<CDBFileTypeRec>&) { return 512; }
+    virtual int32_t EditFileType(const CDBFileTypeRec&) { return 512; }
+    virtual int32_t DeleteFileType(int64_t /*id*/) { return 512; }
+    virtual int32_t RemoveAllFieldSetDefnForFileType(int64_t /*fileTypeID*/) { return 512; }
+    virtual int32_t AddFileTypeToAssetType(int64_t /*fileTypeID*/, int64_t /*assetTypeID*/) { return 512; }
+    virtual int32_t AddFieldSetDefnToFileType(int64_t /*fileTypeID*/, int64_t /*fieldSetID*/, int64_t& /*joinID*/) {
+        return 512;
+    }
+    virtual int32_t GetFieldSetDefnListForFileType(int64_t /*fileTypeID*/, std::vector<CDBFieldSetDefnRec>&) {
+        return 512;
+    }
+    virtual int32_t AddFieldSetDefn(CDBFieldSetDefnRec&) { return 512; }
+    virtual int32_t GetFieldSetDefnList(std::vector<CDBFieldSetDefnRec>&) { return 512; }
+    virtual int32_t GetFieldSetFieldsOf(int64_t /*defnID*/, std::vector<CDBFieldSetFieldRec>&) { return 512; }
+    virtual int32_t AddFieldSetFields(int64_t /*defnID*/, std::vector<CDBFieldSetFieldRec>&) { return 512; }
+    virtual int32_t AddFieldToFieldDefn(int64_t /*fieldID*/, int64_t /*defnID*/) { return 512; }
+    virtual int32_t GetFieldSetFieldInfo(int64_t /*fieldID*/, CDBFieldSetFieldRec&) { return 512; }
+    virtual int32_t UpdateFileAndImageTypes(const std::vector<CDBUpdateFileAndImageTypeRec>&) { return 512; }
+
+    // Lookup lists (reading and adding items are requests of the metadata handler too).
+    virtual int32_t EditLookupListItem(const CDBLookupListItemRec&) { return 512; }
+    virtual int32_t DeleteLookupListItem(int64_t /*itemID*/) { return 512; }
+    virtual int32_t GetLookupListItemInfo(int64_t /*itemID*/, CDBLookupListItemRec&) { return 512; }
+    virtual int32_t AddLookupList(CDBLookupListRec&) { return 512; }
+    virtual int32_t GetLookupListList(std::vector<CDBLookupListRec>&) { return 512; }
+
+    // Sync devices.
+    virtual int32_t GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDeviceRec>>&) { return 512; }
+    virtual int32_t AddSyncDevice(CDBSyncDeviceRec&) { return 512; }
+    virtual int32_t EditSyncDevice(const CDBSyncDeviceRec&) { return 512; }
+    virtual int32_t DeleteSyncDevice(int64_t /*id*/) { return 512; }
+    virtual int32_t GetJoinSyncDeviceAssetListBySyncDevice(int64_t /*deviceID*/,
+                                                           std::vector<CDBJoinSyncDeviceAssetRec>&) {
+        return 512;
+    }
+    virtual int32_t AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec&) { return 512; }
+    virtual int32_t DeleteJoinSyncDeviceAsset(int64_t /*id*/) { return 512; }
+
+    virtual int32_t AddCategoryRoot(CDBCategoryRootRec&) { return 512; }
+    virtual int32_t EditCategoryRoot(const CDBCategoryRootRec&) { return 512; }
+    virtual int32_t GetCategoryTree(int64_t /*rootID*/, std::vector<CDBCategoryRec>&) { return 512; }
+    virtual int32_t IsAssetCategorized(int64_t /*assetID*/, bool&) { return 512; }
+    virtual int32_t SetSortOrder(int64_t /*categoryID*/, int32_t /*order*/) { return 512; }
+    // Adds the record under `parentID`; the record gets its ID and parent.
+    virtual int32_t AddCategory(CDBCategoryRec&, int64_t /*parentID*/) { return 512; }
+    virtual int32_t EditCategory(const CDBCategoryRec&) { return 512; }
+    virtual int32_t DeleteCategory(int64_t /*categoryID*/) { return 512; }
+    virtual int32_t AddAssetsToCategory(int64_t /*categoryID*/, const std::vector<int64_t>&) { return 512; }
+    virtual int32_t UncategorizeAssets(const std::vector<int64_t>&) { return 512; }
+    virtual int32_t MoveCategoryTree(int64_t /*categoryID*/, int64_t /*newParentID*/) { return 512; }
+    virtual int32_t CopyCategoryTree(int64_t /*categoryID*/, int64_t /*newParentID*/) { return 512; }
+
+    // Calendar dates; the statistics count the asset types of the filter.
+    virtual int32_t GetDateInfoByDate(const CDBTimestamp&, CDBDateInfoRec&) { return 512; }
+    virtual int32_t GetDateInfoByID(int64_t /*id*/, CDBDateInfoRec&) { return 512; }
+    virtual int32_t GetDateInfoList(std::vector<CDBDateInfoRec>&) { return 512; }
+    virtual int32_t GetDateInfoListByDate(const CDBTimestamp& /*from*/, const CDBTimestamp& /*to*/,
+                                          std::vector<CDBDateInfoRec>&) {
+        return 512;
+    }
+    virtual int32_t UpdateDateInfoByDate(const CDBTimestamp&, CDBDateInfoRec&) { return 512; }
+    virtual int32_t UpdateDateInfoRecs(std::vector<CDBDateInfoRec>&) { return 512; }
+    virtual int32_t DeleteDateInfoByDate(const CDBTimestamp&) { return 512; }
+    virtual int32_t AddDateInfo(CDBDateInfoRec&) { return 512; }
+    virtual int32_t EditDateInfo(const CDBDateInfoRec&) { return 512; }
+    virtual int32_t DeleteDateInfo(int64_t /*id*/) { return 512; }
+    virtual int32_t GetDateCount(const DateFilter&, int64_t& /*assets*/, int64_t& /*dates*/) { return 512; }
+    virtual int32_t GetDateRange(const DateFilter&, CDBTimestamp& /*first*/, CDBTimestamp& /*last*/) { return 512; }
+    virtual int32_t GetNextDate(const DateFilter&, const CDBTimestamp& /*from*/, CDBTimestamp& /*next*/) {
+        return 512;
+    }
+    virtual int32_t GetPreviousDate(const DateFilter&, const CDBTimestamp& /*from*/, CDBTimestamp& /*previous*/) {
+        return 512;
+    }
+
+    // Queries: the asynchronous list (message 102) and full-text search (103) are posted and
+    // answer 513 when accepted; GetAssetList runs at once.
+    virtual int32_t PostAssetQuery(const std::wstring& /*catalog*/, const AssetQuery&) { return 512; }
+    virtual int32_t PostFullTextSearch(const std::wstring& /*catalog*/, int64_t /*value*/, const std::wstring& /*text*/,
+                                       const std::vector<int32_t>& /*values*/) {
+        return 512;
+    }
+    virtual int32_t GetAssetList(const AssetQuery&, AssetRecordList&) { return 512; }
+
+    // Backup.
+    virtual int32_t BackupInit(const std::wstring& /*catalog*/) { return 512; }
+    virtual int32_t BackupUninit() { return 512; }
+    virtual int32_t BackupCatalog(const std::wstring& /*path*/) { return 512; }
+    virtual int32_t BackupAddAssetBackupRecs(const std::vector<CDBBackupAssetRec>&) { return 512; }
+
+    // Disc catalogs: the version kind of the catalog in a folder, its conversion into a
+    // catalog of the present format, and its import as a new folder root.
+    virtual int32_t GetNorrithVersion(const std::wstring& /*folder*/, int32_t& /*kind*/) { return 512; }
+    virtual int32_t ConvertDatabase(const std::wstring& /*target*/, int32_t /*kind*/, const CDBConverterIDs&,
+                                    const std::wstring& /*source*/) {
+        return 512;
+    }
+    virtual int32_t ImportCatalogFromCD(const std::wstring& /*folder*/, CDBFolderRootRec&, int32_t /*flags*/) {
+        return 512;
+    }
+};

@@ -1,0 +1,187 @@
+// Thumbnails of the asset store: encoded through the image plug-ins' JPEG encoder (its own
+// option block), decoded by content from memory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "Data/AssetStore.h"
+#include "Data/DataManager.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageOps/GeometryOps.h"
+#include "ImageSaving/ImageSaver.h"
+#include "PlugIns/PlugIn.h"
+#include "PlugIns/PlugInKinds.h"
+#include "PlugIns/PlugInManager.h"
+#include "Win/GlobalMemory.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+constexpr int32_t kSmall = 1, kLarge = 2;
+constexpr int kFitResampling = 5;
+constexpr size_t kMaxThumbnailBytes = 64u << 20;
+
+// The JPEG option block: size, flags, quality, subsampling (2 is 4:2:0), progressive.
+enum JpegWord { kQualityWord = 2, kSubsamplingWord = 3 };
+
+// A private file for one encoding (0600, under $XDG_RUNTIME_DIR), removed on every path.
+class ScratchFile {
+public:
+    ScratchFile() {
+        const char* base = std::getenv("XDG_RUNTIME_DIR");
+        if (!base || !*base) base = std::getenv("TMPDIR");
+        if (!base || !*base) base = "/tmp";
+        std::string pattern = std::string(base) + "/lumvue-thumb-XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        if (fd < 0) return;
+        close(fd);
+        m_path = pattern;
+    }
+    ~ScratchFile() {
+        if (!m_path.empty()) unlink(m_path.c_str());
+    }
+    const std::string& Path() const { return m_path; }
+    bool ReadAll(std::vector<uint8_t>& bytes) const {
+        const int fd = open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return false;
+        struct stat info {};
+        bool ok = fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+                  size_t(info.st_size) <= kMaxThumbnailBytes;
+        if (ok) {
+            bytes.resize(size_t(info.st_size));
+            ok = pread(fd, bytes.data(), bytes.size(), 0) == ssize_t(bytes.size());
+        }
+        close(fd);
+        return ok;
+    }
+
+private:
+    std::string m_path;
+};
+
+bool EncodeWithPlugIn(const CDIBPtr& image, const wchar_t* extension, int32_t quality, std::vector<uint8_t>& bytes) {
+    CPlugInManager* manager = GetImagePlugInManager();
+    int index = -1;
+    IE_PlugIn* encoder = manager ? manager->FindEncoderByExtension(extension, &index) : nullptr;
+    if (!encoder) return false;
+    const int formatIndex = encoder->FindExtension(win::WideToUtf8(extension));
+    if (formatIndex < 0) return false;
+    const uint32_t format = encoder->GetFormats()[size_t(formatIndex)].formatId;
+    uint32_t size = 0;
+    encoder->GetDefaultEncodeParams(format, &size, nullptr);  // asks for the block's size
+    if (size < 8 || size > 4096 || size % 4) return false;
+    std::vector<uint32_t> block(size / 4);
+    block[0] = size;
+    if (encoder->GetDefaultEncodeParams(format, &size, block.data()) != 0) return false;
+    if (quality > 0 && block.size() > kSubsamplingWord) {
+        block[kQualityWord] = uint32_t(quality);
+        block[kSubsamplingWord] = 2;
+    }
+    ScratchFile scratch;
+    if (scratch.Path().empty()) return false;
+    return EncodeDIB(image, format, block.data(), win::Utf8ToWide(scratch.Path()).c_str(), nullptr, nullptr) == 0 &&
+           scratch.ReadAll(bytes);
+}
+
+}  // namespace
+
+bool CAssetStore::EncodeThumbnail(const CDIBPtr& image, int32_t quality, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    if (image.IsNull() || !image->GetBits() || !image->GetBitmapInfo()) return false;
+    if (quality == 0) {  // a packed DIB: header, colour table, rows
+        const size_t header = 40 + size_t(image->GetNumColors()) * 4;
+        const uint64_t pixels = uint64_t(std::abs(image->GetHeight())) * image->GetBytesPerLine();
+        if (pixels > kMaxThumbnailBytes) return false;
+        bytes.resize(header + size_t(pixels));
+        std::memcpy(bytes.data(), image->GetBitmapInfo(), header);
+        std::memcpy(bytes.data() + header, image->GetBits(), size_t(pixels));
+        return true;
+    }
+    return EncodeWithPlugIn(image, quality == -1 ? L"PNG" : L"JPG", quality, bytes);
+}
+
+CDIBPtr CAssetStore::DecodeThumbnail(const uint8_t* bytes, size_t size, int32_t quality) {
+    if (!bytes || size == 0 || size > kMaxThumbnailBytes) return {};
+    if (quality == 0) {
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+        if (!block) return {};
+        if (void* target = GlobalLock(block)) {
+            std::memcpy(target, bytes, size);
+            GlobalUnlock(block);
+        }
+        const CDIBManagerPtr manager = GetDIBManager();
+        CDIBPtr image = manager ? manager->CreateDIBFromGlobal(block) : CDIBPtr();
+        if (image.IsNull()) GlobalFree(block);  // refused: the block stayed ours
+        return image;
+    }
+    CDIBPtr picture;
+    if (PlugIn::OpenFromMemory(bytes, uint32_t(size), nullptr, nullptr, picture) != 0) return {};
+    return picture;
+}
+
+bool CAssetStore::StoreThumbnails(int64_t assetID, const CDIBPtr& small, int32_t embedded, const CDIBPtr& large) {
+    if (assetID == 0 || small.IsNull()) return false;
+    std::vector<uint8_t> smallBytes, largeBytes;
+    if (!EncodeThumbnail(small, kThumbnailQuality, smallBytes)) return false;
+    CDBThumbnailRec smallRecord, largeRecord;
+    const auto fill = [&](CDBThumbnailRec& record, const CDIBPtr& image, int32_t kind, const std::vector<uint8_t>& bytes) {
+        record.ThumbDefnID = kind;
+        record.AssetID = assetID;
+        record.Width = image->GetWidth();
+        record.Height = image->GetHeight();
+        record.Quality = kThumbnailQuality;
+        record.CRC = 0;
+        record.IsEmbedded = embedded ? kDBYes : kDBNo;
+        record.SetData(bytes.data(), uint32_t(bytes.size()));
+    };
+    fill(smallRecord, small, kSmall, smallBytes);
+    if (large.IsNull() || !EncodeThumbnail(large, kThumbnailQuality, largeBytes)) return false;
+    fill(largeRecord, large, kLarge, largeBytes);
+    largeRecord.ColorTransform = m_colorTransform;
+    return m_catalog.SetThumbnailInfo(largeRecord) == kCatalogCreated &&
+           m_catalog.SetThumbnailInfo(smallRecord) == kCatalogCreated;
+}
+
+bool CAssetStore::StoreLargeThumbnail(int64_t assetID, const CDIBPtr& image, int32_t embedded) {
+    std::vector<uint8_t> bytes;
+    if (assetID == 0 || image.IsNull() || !EncodeThumbnail(image, kThumbnailQuality, bytes)) return false;
+    CDBThumbnailRec record;
+    record.ThumbDefnID = kLarge;
+    record.AssetID = assetID;
+    record.Width = image->GetWidth();
+    record.Height = image->GetHeight();
+    record.Quality = kThumbnailQuality;
+    record.ColorTransform = m_colorTransform;
+    record.IsEmbedded = embedded ? kDBYes : kDBNo;
+    record.SetData(bytes.data(), uint32_t(bytes.size()));
+    return m_catalog.SetThumbnailInfo(record) == kCatalogCreated;
+}
+
+bool CAssetStore::LoadThumbnail(int64_t assetID, CDIBPtr& image, bool large) {
+    CDBThumbnailRec record;
+    if (!GetThumbnailRecord(assetID, large, record)) return false;
+    image = DecodeThumbnail(record.GetData(), record.GetDataSize(), record.Quality);
+    return !image.IsNull();
+}
+
+bool CAssetStore::LoadThumbnailByKey(int64_t assetID, int64_t key, CDIBPtr& image) {
+    CDBThumbnailRec record;
+    if (!LoadThumbnailRecordByKey(assetID, key, record)) return false;
+    image = DecodeThumbnail(record.GetData(), record.GetDataSize(), record.Quality);
+    return !image.IsNull();
+}
+
+CDIBPtr CAssetStore::LoadFittedThumbnail(int64_t assetID, bool excluded, int32_t boxWidth, int32_t boxHeight) {
+    CDIBPtr image;
+    if (excluded || assetID == 0 || !LoadThumbnail(assetID, image, false)) return {};
+    int32_t width = 0, height = 0;
+    FitThumbnailSize(image->GetWidth(), image->GetHeight(), boxWidth, boxHeight, width, height);
+    if (width == image->GetWidth() && height == image->GetHeight()) return image;
+    CDIBPtr fitted;
+    if (ResampleDIBEx(image, fitted, width, height, kFitResampling) != RESAMPLE_DONE) return {};
+    return fitted;
+}

@@ -1,0 +1,57 @@
+// The real codec plug-ins for the store's tests, loaded once into the image documents' manager.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+// A manager over the plug-ins of one folder, calls run in this process.
+inline std::unique_ptr<CPlugInManager> MakePlugInManager(const std::filesystem::path& folder) {
+    // The registry hives and journals of the managers, removed when the program ends.
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() {
+            std::error_code error;
+            std::filesystem::remove_all(path, error);
+        }
+    };
+    static const Folder scratch = [] {
+        char pattern[] = "/tmp/lumvue-data-plugins-XXXXXX";
+        const std::filesystem::path made = mkdtemp(pattern);
+        std::filesystem::create_directories(made / "hives");
+        setenv("LUMVUE_REGISTRY_DIR", (made / "hives").c_str(), 1);
+        registry::CloseHives();
+        InitDIBManager();
+        return Folder{made};
+    }();
+    const std::filesystem::path& dir = scratch.path;
+    auto m = std::make_unique<CPlugInManager>();
+    PlugInHostInfo host;
+    host.maker = L"Vyk Systems";
+    host.product = L"Lumvue Test";
+    host.versionText = L"3.0";
+    host.defaultFolders = false;
+    host.journalFolder = (dir / "journal").string();
+    m->Init(host, 1);
+    m->SetHandleExceptions(false);  // calls run in this process
+    m->SetQuietMode();
+    m->AddPlugInFolder(win::Utf8ToWide(folder.string()).c_str());
+    m->LoadPlugIns();
+    return m;
+}
+
+// IDE_VykStd, ID_Pollisk and AM_Zip, installed as the image documents' manager.
+inline CPlugInManager& CodecPlugIns() {
+    static const std::unique_ptr<CPlugInManager> manager = [] {
+        auto m = MakePlugInManager(LUMVUE_CODEC_PLUGINS);
+        SetImagePlugInManager(m.get());
+        return m;
+    }();
+    return *manager;
+}

@@ -1,0 +1,468 @@
+#include "FakeCatalog.h"
+
+#include <algorithm>
+#include <cwctype>
+
+#define ENTER(request)                         \
+    std::lock_guard lock(m_mutex);             \
+    if (int32_t scripted = Enter(request)) return scripted
+
+namespace {
+constexpr int32_t kOK = 513;
+}
+
+int32_t FakeCatalog::Enter(const char* request) {
+    ++m_counts[request];
+    auto it = m_scripts.find(request);
+    return it == m_scripts.end() ? 0 : it->second;
+}
+
+void FakeCatalog::Script(const std::string& request, int32_t status) {
+    std::lock_guard lock(m_mutex);
+    if (status)
+        m_scripts[request] = status;
+    else
+        m_scripts.erase(request);
+}
+
+int FakeCatalog::Count(const std::string& request) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_counts.find(request);
+    return it == m_counts.end() ? 0 : it->second;
+}
+
+void FakeCatalog::ResetCounts() {
+    std::lock_guard lock(m_mutex);
+    m_counts.clear();
+}
+
+int64_t FakeCatalog::AddCategoryRecord(int64_t parentID, const std::wstring& name, int64_t rootID) {
+    std::lock_guard lock(m_mutex);
+    CDBCategoryRec record;
+    record.ID = NextID();
+    record.ParentID = parentID;
+    record.RootID = rootID;
+    record.Name = name;
+    categories[record.ID] = record;
+    return record.ID;
+}
+
+int64_t FakeCatalog::AddFileTypeRecord(const std::wstring& name, const std::wstring& extensions) {
+    std::lock_guard lock(m_mutex);
+    CDBFileTypeRec record;
+    record.ID = NextID();
+    record.Name = name;
+    record.ExtensionList = extensions;
+    fileTypes.push_back(record);
+    return record.ID;
+}
+
+void FakeCatalog::AddRoot(const std::wstring& type, const std::wstring& name) {
+    std::lock_guard lock(m_mutex);
+    CDBFolderRootRec root;
+    root.ID = NextID();
+    root.RootType = type;
+    root.Name = root.SysPath = name;
+    roots.push_back(root);
+}
+
+int64_t FakeCatalog::AddAssetRecord(const std::wstring& folder, const std::wstring& name,
+                                    std::vector<int64_t> inCategories) {
+    std::lock_guard lock(m_mutex);
+    const int64_t id = NextID();
+    m_assets[id] = {folder, name};
+    for (int64_t category : inCategories) categoryAssets[category].insert(id);
+    return id;
+}
+
+int32_t FakeCatalog::CreateCatalog(const std::wstring& path) {
+    ENTER("CreateCatalog");
+    createdCatalogs.push_back(path);
+    return kOK;
+}
+
+int32_t FakeCatalog::DropConnections(const std::wstring& catalog) {
+    ENTER("DropConnections");
+    return m_holds.erase(catalog) ? kOK : 614;
+}
+
+int32_t FakeCatalog::HoldConnection(const std::wstring& catalog, CatalogHoldKind kind, int32_t) {
+    ENTER("HoldConnection");
+    std::set<int>& holds = m_holds[catalog];
+    if (kind == kHoldFirst ? holds.count(kHoldFirst) != 0 : !holds.empty()) return 618;
+    holds.insert(kind);
+    return kOK;
+}
+
+int32_t FakeCatalog::ReleaseConnection(const std::wstring& catalog, CatalogHoldKind kind) {
+    ENTER("ReleaseConnection");
+    auto it = m_holds.find(catalog);
+    if (it == m_holds.end() || !it->second.erase(kind)) return 614;
+    return kOK;
+}
+
+int32_t FakeCatalog::GetAssetID(int64_t, const std::wstring& name, int32_t, int64_t& id) {
+    ENTER("GetAssetID");
+    for (const auto& [assetID, asset] : m_assets)
+        if (asset.name == name) return id = assetID, kOK;
+    return 1017;
+}
+
+int32_t FakeCatalog::GetAssetRecord(int64_t assetID, CDBAssetRec& record) {
+    ENTER("GetAssetInfo");
+    auto it = m_assets.find(assetID);
+    if (it == m_assets.end()) return 1017;
+    record.AssetID = assetID;
+    record.Name = it->second.name;
+    record.FullPath = it->second.folder;
+    return kOK;
+}
+
+int32_t FakeCatalog::EditAsset(CDBAssetRec& record) {
+    ENTER("EditAsset");
+    auto it = m_assets.find(record.AssetID);
+    if (it == m_assets.end()) return 1017;
+    if (record.ChangedMask[0] & AssetMask1::Name) it->second.name = record.Name;
+    return kOK;
+}
+
+int32_t FakeCatalog::FireUpdateAssetsNotification(const std::vector<int64_t>& ids, const CDBAssetRec&, bool) {
+    ENTER("FireUpdateAssetsNotification");
+    notifications.push_back(ids);
+    return kOK;
+}
+
+int32_t FakeCatalog::DoesThumbnailExist(int64_t assetID, int32_t kind, bool& exists) {
+    ENTER("DoesThumbnailExist");
+    exists = std::any_of(thumbnails.begin(), thumbnails.end(), [&](const auto& t) {
+        return t.second.AssetID == assetID && t.second.ThumbDefnID == kind;
+    });
+    return kOK;
+}
+
+int32_t FakeCatalog::GetThumbnailInfo(int64_t assetID, int32_t kind, CDBThumbnailRec& record) {
+    ENTER("GetThumbnailInfo");
+    for (const auto& [id, thumbnail] : thumbnails)
+        if (thumbnail.AssetID == assetID && thumbnail.ThumbDefnID == kind) return record = thumbnail, kOK;
+    return 1017;
+}
+
+int32_t FakeCatalog::SetThumbnailInfo(CDBThumbnailRec& record) {
+    ENTER("SetThumbnailInfo");
+    for (auto& [id, thumbnail] : thumbnails) {
+        if (thumbnail.AssetID != record.AssetID || thumbnail.ThumbDefnID != record.ThumbDefnID) continue;
+        record.ID = id;
+        thumbnail = record;
+        return kOK;
+    }
+    record.ID = NextID();
+    thumbnails[record.ID] = record;
+    return kOK;
+}
+
+int32_t FakeCatalog::DeleteThumbnail(int64_t id) {
+    ENTER("DeleteThumbnail");
+    return thumbnails.erase(id) ? kOK : 1017;
+}
+
+int32_t FakeCatalog::GetFolderInfo(int64_t rootID, int64_t parentID, const std::wstring& name, bool create,
+                                   bool excluded, CDBFolderRec& record) {
+    ENTER("GetFolderInfo");
+    const auto key = std::make_tuple(rootID, parentID, name);
+    auto it = folders.find(key);
+    if (it == folders.end()) {
+        if (!create) return 1017;
+        CDBFolderRec added;
+        added.ID = NextID();
+        added.RootID = rootID;
+        added.ParentID = parentID;
+        added.Name = name;
+        added.Excluded = excluded ? kDBYes : kDBNo;
+        it = folders.emplace(key, added).first;
+    }
+    record = it->second;
+    return kOK;
+}
+
+int32_t FakeCatalog::GetFolderRootList(std::vector<CDBFolderRootRec>& out) {
+    ENTER("GetFolderRootList");
+    out = roots;
+    return kOK;
+}
+
+int32_t FakeCatalog::EditFolderRoot(const CDBFolderRootRec& record) {
+    ENTER("EditFolderRoot");
+    for (CDBFolderRootRec& root : roots)
+        if (root.ID == record.ID) return root = record, kOK;
+    return 1017;
+}
+
+int32_t FakeCatalog::GetAssetTypeList(std::vector<CDBAssetTypeRec>& out) {
+    ENTER("GetAssetTypeList");
+    out = assetTypes;
+    return kOK;
+}
+
+int32_t FakeCatalog::AddAssetType(CDBAssetTypeRec& record) {
+    ENTER("AddAssetType");
+    record.ID = NextID();
+    assetTypes.push_back(record);
+    return kOK;
+}
+
+namespace {
+
+// "*" any run, "?" one character, "\" quotes the next; letters compare without case.
+bool Matches(const wchar_t* pattern, const wchar_t* text) {
+    for (;; ++pattern, ++text) {
+        if (*pattern == L'*') {
+            for (const wchar_t* t = text;; ++t) {
+                if (Matches(pattern + 1, t)) return true;
+                if (!*t) return false;
+            }
+        }
+        if (!*pattern) return !*text;
+        if (!*text) return false;
+        wchar_t p = *pattern;
+        if (p == L'\\' && pattern[1]) p = *++pattern;
+        else if (p == L'?') continue;
+        if (std::towupper(p) != std::towupper(*text)) return false;
+    }
+}
+
+}  // namespace
+
+int32_t FakeCatalog::GetFileTypeList(const std::wstring& pattern, std::vector<CDBFileTypeRec>& out) {
+    ENTER("GetFileTypeList");
+    patterns.push_back(pattern);
+    out.clear();
+    for (const CDBFileTypeRec& type : fileTypes)
+        if (pattern.empty() || Matches(pattern.c_str(), type.ExtensionList.c_str())) out.push_back(type);
+    return kOK;
+}
+
+int32_t FakeCatalog::AddFileType(const std::wstring& name, const std::wstring& extensions,
+                                 const std::vector<int64_t>& sets, int64_t& id) {
+    ENTER("AddFileType");
+    CDBFileTypeRec record;
+    record.ID = id = NextID();
+    record.Name = name;
+    record.ExtensionList = extensions;
+    fileTypes.push_back(record);
+    for (int64_t set : sets) fileTypeFieldSets.emplace_back(id, set);
+    return kOK;
+}
+
+int32_t FakeCatalog::EditFileType(const CDBFileTypeRec& record) {
+    ENTER("EditFileType");
+    for (CDBFileTypeRec& type : fileTypes)
+        if (type.ID == record.ID) return type = record, kOK;
+    return 1017;
+}
+
+int32_t FakeCatalog::DeleteFileType(int64_t id) {
+    ENTER("DeleteFileType");
+    const auto before = fileTypes.size();
+    std::erase_if(fileTypes, [&](const CDBFileTypeRec& type) { return type.ID == id; });
+    return fileTypes.size() < before ? kOK : 1017;
+}
+
+int32_t FakeCatalog::RemoveAllFieldSetDefnForFileType(int64_t id) {
+    ENTER("RemoveAllFieldSetDefnForFileType");
+    std::erase_if(fileTypeFieldSets, [&](const auto& join) { return join.first == id; });
+    return kOK;
+}
+
+int32_t FakeCatalog::AddFileTypeToAssetType(int64_t fileType, int64_t assetType) {
+    ENTER("AddFileTypeToAssetType");
+    fileTypeAssetTypes.emplace_back(fileType, assetType);
+    return kOK;
+}
+
+int32_t FakeCatalog::AddFieldSetDefnToFileType(int64_t fileType, int64_t set, int64_t& join) {
+    ENTER("AddFieldSetDefnToFileType");
+    fileTypeFieldSets.emplace_back(fileType, set);
+    join = NextID();
+    return kOK;
+}
+
+int32_t FakeCatalog::GetFieldSetDefnListForFileType(int64_t fileType, std::vector<CDBFieldSetDefnRec>& out) {
+    ENTER("GetFieldSetDefnListForFileType");
+    out.clear();
+    for (const auto& [type, set] : fileTypeFieldSets) {
+        if (type != fileType) continue;
+        CDBFieldSetDefnRec record;
+        record.ID = set;
+        out.push_back(record);
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::AddFieldSetFields(int64_t, std::vector<CDBFieldSetFieldRec>& fields) {
+    ENTER("AddFieldSetFields");
+    for (CDBFieldSetFieldRec& field : fields) field.ID = NextID();
+    return kOK;
+}
+
+int32_t FakeCatalog::GetFieldSetFieldsOf(int64_t, std::vector<CDBFieldSetFieldRec>& fields) {
+    ENTER("GetFieldSetFieldList");
+    fields.assign(2, CDBFieldSetFieldRec());
+    fields[0].ID = 7001;
+    fields[1].ID = 7002;
+    return kOK;
+}
+
+int32_t FakeCatalog::AddFieldSetDefn(CDBFieldSetDefnRec& record) {
+    ENTER("AddFieldSetDefn");
+    record.ID = NextID();
+    return kOK;
+}
+
+int32_t FakeCatalog::AddFieldToFieldDefn(int64_t, int64_t) {
+    ENTER("AddFieldToFieldDefn");
+    return kOK;
+}
+
+int32_t FakeCatalog::UpdateFileAndImageTypes(const std::vector<CDBUpdateFileAndImageTypeRec>& updates) {
+    ENTER("UpdateFileAndImageTypes");
+    typeUpdates.insert(typeUpdates.end(), updates.begin(), updates.end());
+    return kOK;
+}
+
+int32_t FakeCatalog::GetLookupListItems(int64_t listID, std::vector<CDBLookupListItemRec>& out) {
+    ENTER("GetLookupListItemList");
+    out.clear();
+    for (const CDBLookupListItemRec& item : lookupItems)
+        if (item.ListID == listID) out.push_back(item);
+    return kOK;
+}
+
+int32_t FakeCatalog::AddLookupListItem(CDBLookupListItemRec& item) {
+    ENTER("AddLookupListItem");
+    item.ID = NextID();
+    lookupItems.push_back(item);
+    return kOK;
+}
+
+int32_t FakeCatalog::GetCategoryInfo(int64_t id, CDBCategoryRec& record) {
+    ENTER("GetCategoryInfo");
+    auto it = categories.find(id);
+    if (it == categories.end()) return 1017;
+    record = it->second;
+    return kOK;
+}
+
+int32_t FakeCatalog::AddCategory(CDBCategoryRec& record, int64_t parentID) {
+    ENTER("AddCategory");
+    record.ID = NextID();
+    record.ParentID = parentID;
+    categories[record.ID] = record;
+    return kOK;
+}
+
+int32_t FakeCatalog::EditCategory(const CDBCategoryRec& record) {
+    ENTER("EditCategory");
+    auto it = categories.find(record.ID);
+    if (it == categories.end()) return 1017;
+    it->second = record;
+    return kOK;
+}
+
+int32_t FakeCatalog::DeleteCategory(int64_t id) {
+    ENTER("DeleteCategory");
+    categoryAssets.erase(id);
+    return categories.erase(id) ? kOK : 1017;
+}
+
+int32_t FakeCatalog::GetCategoryIDByRootID(int64_t rootID, int64_t& id) {
+    ENTER("GetCategoryIDByRootID");
+    for (const auto& [categoryID, record] : categories)
+        if (record.RootID == rootID && record.ParentID == 0) return id = categoryID, kOK;
+    return 1017;
+}
+
+int32_t FakeCatalog::DeleteCategoryRoot(int64_t rootID) {
+    ENTER("DeleteCategoryRoot");
+    std::erase_if(categories, [&](const auto& entry) { return entry.second.RootID == rootID; });
+    return kOK;
+}
+
+int32_t FakeCatalog::AddAssetsToCategory(int64_t id, const std::vector<int64_t>& ids) {
+    ENTER("AddAssetsToCategory");
+    categoryAssets[id].insert(ids.begin(), ids.end());
+    return kOK;
+}
+
+int32_t FakeCatalog::RemoveAssetsFromCategory(int64_t id, const std::vector<int64_t>& ids) {
+    ENTER("RemoveAssetsFromCategory");
+    for (int64_t asset : ids) categoryAssets[id].erase(asset);
+    return kOK;
+}
+
+int32_t FakeCatalog::UncategorizeAssets(const std::vector<int64_t>& ids) {
+    ENTER("UncategorizeAssets");
+    for (auto& [category, assets] : categoryAssets)
+        for (int64_t asset : ids) assets.erase(asset);
+    return kOK;
+}
+
+int32_t FakeCatalog::MergeCategories(int64_t id, int64_t into) {
+    ENTER("MergeCategories");
+    categoryAssets[into].insert(categoryAssets[id].begin(), categoryAssets[id].end());
+    categoryAssets.erase(id);
+    categories.erase(id);
+    return kOK;
+}
+
+int32_t FakeCatalog::GetDateCount(const DateFilter& filter, int64_t& assets, int64_t& dates) {
+    ENTER("GetDateCount");
+    lastDateFilter = filter;
+    assets = int64_t(m_assets.size());
+    dates = 1;
+    return kOK;
+}
+
+int32_t FakeCatalog::GetAssetList(const AssetQuery& query, AssetRecordList& out) {
+    ENTER("GetAssetList");
+    for (const auto& [id, asset] : m_assets) {
+        bool wanted = query.categoryIDs.empty();
+        for (int64_t category : query.categoryIDs) {
+            auto it = categoryAssets.find(category);
+            wanted = wanted || (it != categoryAssets.end() && it->second.count(id));
+        }
+        if (!wanted) continue;
+        auto record = std::make_unique<CDBAssetRec>();
+        record->AssetID = id;
+        record->Name = asset.name;
+        record->FullPath = asset.folder;
+        out.push_back(std::move(record));
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::BackupCatalog(const std::wstring&) {
+    ENTER("BackupCatalog");
+    return kOK;
+}
+
+int32_t FakeCatalog::GetNorrithVersion(const std::wstring&, int32_t& kind) {
+    ENTER("GetNorrithVersion");
+    kind = versionKind;
+    return kOK;
+}
+
+int32_t FakeCatalog::ConvertDatabase(const std::wstring& target, int32_t, const CDBConverterIDs&,
+                                     const std::wstring&) {
+    ENTER("ConvertDatabase");
+    convertedInto.push_back(target);
+    if (onConvert) onConvert(target);
+    return convertStatus;
+}
+
+int32_t FakeCatalog::ImportCatalogFromCD(const std::wstring& folder, CDBFolderRootRec& root, int32_t) {
+    ENTER("ImportCatalogFromCD");
+    importedFrom.push_back(folder);
+    root.ID = NextID();
+    imported.push_back(root);
+    return kOK;
+}

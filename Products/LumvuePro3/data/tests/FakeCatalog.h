@@ -1,0 +1,118 @@
+// An in-memory catalog behind the request seam, for the asset store and its users. Any
+// request can be scripted to answer a status instead of doing its work, and every request
+// is counted. Thread-safe: one lock around each request.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Data/CatalogSeam.h"
+
+class FakeCatalog : public CNullCatalog {
+public:
+    // From now on the request answers `status` without doing anything; 0 undoes it.
+    void Script(const std::string& request, int32_t status);
+    int Count(const std::string& request) const;
+    void ResetCounts();
+
+    // Seeding.
+    int64_t AddCategoryRecord(int64_t parentID, const std::wstring& name, int64_t rootID = 1);
+    int64_t AddFileTypeRecord(const std::wstring& name, const std::wstring& extensions);
+    void AddRoot(const std::wstring& type, const std::wstring& name);
+    int64_t AddAssetRecord(const std::wstring& folder, const std::wstring& name, std::vector<int64_t> categories = {});
+
+    // What the store sent.
+    std::vector<std::vector<int64_t>> notifications;
+    std::vector<CDBUpdateFileAndImageTypeRec> typeUpdates;
+    std::vector<CDBFolderRootRec> imported;
+    std::vector<std::wstring> importedFrom;
+    std::vector<std::wstring> createdCatalogs;
+    std::vector<std::wstring> convertedInto;
+    std::vector<std::wstring> patterns;  // of GetFileTypeList
+    DateFilter lastDateFilter;
+    int32_t versionKind = 13;            // GetNorrithVersion's answer
+    int32_t convertStatus = 513;
+    std::function<void(const std::wstring&)> onConvert;  // runs inside ConvertDatabase
+
+    // The state, under the lock of the caller's choice (tests read it between requests).
+    std::vector<CDBFileTypeRec> fileTypes;
+    std::vector<CDBAssetTypeRec> assetTypes;
+    std::vector<CDBFolderRootRec> roots;
+    std::map<int64_t, CDBCategoryRec> categories;
+    std::map<int64_t, std::set<int64_t>> categoryAssets;
+    std::map<int64_t, CDBThumbnailRec> thumbnails;  // by thumbnail ID
+    std::vector<std::pair<int64_t, int64_t>> fileTypeFieldSets;
+    std::vector<std::pair<int64_t, int64_t>> fileTypeAssetTypes;
+    std::vector<CDBLookupListItemRec> lookupItems;
+    std::map<std::tuple<int64_t, int64_t, std::wstring>, CDBFolderRec> folders;
+
+    int32_t CreateCatalog(const std::wstring& path) override;
+    int32_t DropConnections(const std::wstring&) override;
+    int32_t HoldConnection(const std::wstring&, CatalogHoldKind, int32_t) override;
+    int32_t ReleaseConnection(const std::wstring&, CatalogHoldKind) override;
+    int32_t GetAssetID(int64_t folderID, const std::wstring& name, int32_t, int64_t& id) override;
+    int32_t GetAssetRecord(int64_t assetID, CDBAssetRec&) override;
+    int32_t EditAsset(CDBAssetRec&) override;
+    int32_t FireUpdateAssetsNotification(const std::vector<int64_t>&, const CDBAssetRec&, bool) override;
+    int32_t DoesThumbnailExist(int64_t, int32_t, bool&) override;
+    int32_t GetThumbnailInfo(int64_t, int32_t, CDBThumbnailRec&) override;
+    int32_t SetThumbnailInfo(CDBThumbnailRec&) override;
+    int32_t DeleteThumbnail(int64_t) override;
+    int32_t GetFolderInfo(int64_t rootID, int64_t parentID, const std::wstring& name, bool create, bool excluded,
+                          CDBFolderRec&) override;
+    int32_t GetFolderRootList(std::vector<CDBFolderRootRec>&) override;
+    int32_t EditFolderRoot(const CDBFolderRootRec&) override;
+    int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) override;
+    int32_t AddAssetType(CDBAssetTypeRec&) override;
+    int32_t GetFileTypeList(const std::wstring&, std::vector<CDBFileTypeRec>&) override;
+    int32_t AddFileType(const std::wstring&, const std::wstring&, const std::vector<int64_t>&, int64_t&) override;
+    int32_t EditFileType(const CDBFileTypeRec&) override;
+    int32_t DeleteFileType(int64_t) override;
+    int32_t RemoveAllFieldSetDefnForFileType(int64_t) override;
+    int32_t AddFileTypeToAssetType(int64_t, int64_t) override;
+    int32_t AddFieldSetDefnToFileType(int64_t, int64_t, int64_t&) override;
+    int32_t GetFieldSetDefnListForFileType(int64_t, std::vector<CDBFieldSetDefnRec>&) override;
+    int32_t AddFieldSetFields(int64_t, std::vector<CDBFieldSetFieldRec>&) override;
+    int32_t GetFieldSetFieldsOf(int64_t, std::vector<CDBFieldSetFieldRec>&) override;
+    int32_t AddFieldSetDefn(CDBFieldSetDefnRec&) override;
+    int32_t AddFieldToFieldDefn(int64_t, int64_t) override;
+    int32_t UpdateFileAndImageTypes(const std::vector<CDBUpdateFileAndImageTypeRec>&) override;
+    int32_t GetLookupListItems(int64_t, std::vector<CDBLookupListItemRec>&) override;
+    int32_t AddLookupListItem(CDBLookupListItemRec&) override;
+    int32_t GetCategoryInfo(int64_t, CDBCategoryRec&) override;
+    int32_t AddCategory(CDBCategoryRec&, int64_t) override;
+    int32_t EditCategory(const CDBCategoryRec&) override;
+    int32_t DeleteCategory(int64_t) override;
+    int32_t GetCategoryIDByRootID(int64_t, int64_t&) override;
+    int32_t DeleteCategoryRoot(int64_t) override;
+    int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&) override;
+    int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override;
+    int32_t UncategorizeAssets(const std::vector<int64_t>&) override;
+    int32_t MergeCategories(int64_t, int64_t) override;
+    int32_t GetDateCount(const DateFilter&, int64_t&, int64_t&) override;
+    int32_t GetAssetList(const AssetQuery&, AssetRecordList&) override;
+    int32_t BackupCatalog(const std::wstring&) override;
+    int32_t GetNorrithVersion(const std::wstring&, int32_t&) override;
+    int32_t ConvertDatabase(const std::wstring&, int32_t, const CDBConverterIDs&, const std::wstring&) override;
+    int32_t ImportCatalogFromCD(const std::wstring&, CDBFolderRootRec&, int32_t) override;
+
+private:
+    // Counts the request; a scripted status, or 0 to go on.
+    int32_t Enter(const char* request);
+    int64_t NextID() { return ++m_lastID; }
+
+    struct Asset {
+        std::wstring folder, name;
+    };
+    mutable std::recursive_mutex m_mutex;
+    std::map<std::string, int32_t> m_scripts;
+    std::map<std::string, int> m_counts;
+    std::map<int64_t, Asset> m_assets;
+    std::map<std::wstring, std::set<int>> m_holds;  // hold kinds per catalog
+    int64_t m_lastID = 100;
+};
