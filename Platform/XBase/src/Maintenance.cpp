@@ -7,6 +7,7 @@
 
 #include "Win/ByteCursor.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -270,7 +271,18 @@ namespace {
 
 // A new table with `fields` (and the old tags) filled from the old records by field name;
 // it replaces the old files and the new handle is returned (the old one is closed).
-DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields) {
+// Whether an expression names the field (a whole word, without case).
+bool NamesField(const char* expression, const char* field) {
+    if (!expression) return false;
+    const size_t n = strlen(field);
+    for (const char* p = expression; (p = strcasestr(p, field)) != nullptr; ++p) {
+        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+        if ((p == expression || !word(p[-1])) && !word(p[n])) return true;
+    }
+    return false;
+}
+
+DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields, int droppedCount = 0, const char* const* dropped = nullptr) {
     CODE4* c = d->code;
     if (d->temporary || d->dbf.readOnly()) {
         Fail(c, e4parm, d->path + ": the structure of this table cannot change");
@@ -279,6 +291,19 @@ DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields) {
     if (d4flush(d) < 0) return nullptr;
     const std::string path = d->path, scratch = ScratchBase(d) + "s";
     TAG4INFOS* tags = d->index ? i4tagInfo(d->index.get()) : nullptr;
+    if (tags && droppedCount > 0) {
+        // Tags on a removed field go with it.
+        TAG4INFOS* kept = tag4infoCreate(c);
+        for (int i = 0; i < tag4infoCount(tags); ++i) {
+            const TAG4INFO* t = tag4infoAt(tags, i);
+            bool names = false;
+            for (int j = 0; j < droppedCount; ++j)
+                names = names || NamesField(t->expression, dropped[j]) || NamesField(t->filter, dropped[j]);
+            if (!names) tag4infoAdd(kept, t->name, t->expression, t->filter, t->unique, t->descending);
+        }
+        tag4infoFree(tags);
+        tags = kept;
+    }
     int savedSafety = c->safety;
     c->safety = 0;
     DATA4* n = d4create(c, scratch.c_str(), field4infoList(fields), tags ? tag4infoList(tags) : nullptr);
@@ -338,7 +363,7 @@ DATA4* d4fieldsRemove(DATA4* d, int count, const char* const* names) {
         if (!drop) field4infoAdd(all, f->name, f->type, f->len, f->dec, f->nulls);
     }
     field4infoFree(old);
-    DATA4* n = Restructure(d, all);
+    DATA4* n = Restructure(d, all, count, names);
     field4infoFree(all);
     return n;
 }
