@@ -26,6 +26,7 @@
 #include "Catalog/tables/DBTypeTables.h"
 #include "SmallTablesTestUtil.h"
 #include "Win/CaseMapping.h"
+#include "Win/TextCodec.h"
 
 using namespace cattest;
 
@@ -92,6 +93,193 @@ TEST_F(AssetSchemaTest, AssetTableColumnsAndTags) {
     EXPECT_EQ(tags[0], "NAME_TAG|LEFT(UPPER(NAME), 240)||0");
     EXPECT_EQ(tags[12], "TAGGEDTAG|TAGGED|TAGGED>0 .AND. .NOT. DELETED()|0");
     EXPECT_EQ(tags[15], "ONLINE_TAG|VYKONLINE|VYKONLINE = 0|0");
+}
+
+
+// Sub-table layouts: generated names follow the definition ids of a new catalog.
+TEST_F(AssetSchemaTest, SubTableLayouts) {
+    struct Case {
+        const char* name;
+        int columns;  // before ASSET_ID and TS
+        const char* first;
+        const char* last;
+    };
+    const Case cases[] = {
+        {"AssetExif", 23, "COL00041", "COL00059"},    {"ExifImage", 87, "COL00060", "COL00116"},
+        {"ExifGPS", 45, "COL00117", "COL00147"},      {"AssetMedia", 24, "COL00148", "COL00171"},
+        {"MakerCanon", 21, "COL00172", "COL00192"},   {"MakerCasio", 12, "COL00193", "COL00204"},
+        {"MakerOlympus", 6, "COL00205", "COL00210"},  {"MakerNikon", 25, "COL00211", "NMLENSTYPE"},
+        {"MakerFuji", 15, "COL00236", "COL00250"},    {"MakerMinolta", 47, "COL00251", "COL00297"},
+        {"MakerPentax", 17, "COL00298", "COL00314"},  {"MakerEpson", 26, "COL00315", "COL00340"},
+        {"AssetIPTC", 21, "COL00341", "COL00365"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDBSubTableBase* table = assets->GetSubTable(c.name);
+        ASSERT_NE(table, nullptr);
+        std::vector<std::string> fields = EngineFields(table->GetData());
+        ASSERT_EQ(int(fields.size()), c.columns + 2);
+        EXPECT_EQ(fields[0].substr(0, fields[0].find(' ')), c.first);
+        EXPECT_EQ(fields[c.columns - 1].substr(0, fields[c.columns - 1].find(' ')), c.last);
+        EXPECT_EQ(fields[c.columns], "ASSET_ID B 8");
+        EXPECT_EQ(fields[c.columns + 1], "TS 55 8");
+        std::vector<std::string> tags = EngineTags(table->GetData());
+        std::vector<std::string> expected = {"ID_TAG|ASSET_ID||0", "ID_ND_TAG|ASSET_ID|.NOT. DELETED()|0"};
+        if (std::string(c.name) == "ExifImage") expected.insert(expected.begin(), {"COL00070|COL00070||0", "COL00071|COL00071||0"});
+        EXPECT_EQ(tags, expected);
+        // The tags an index rebuild would make are the same.
+        std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> info(tag4infoCreate(table->GetCodeBase()), tag4infoFree);
+        std::string key;
+        int flags = 0;
+        ASSERT_EQ(table->GetIndexInfo(info.get(), &key, &flags, nullptr), CDBS_SUCCESS);
+        EXPECT_EQ(key, "ASSET_ID");
+        EXPECT_EQ(flags, CDBTableBase::kKeyNotAutoIncrement | CDBTableBase::kDuplicateKeys);
+        EXPECT_EQ(tag4infoCount(info.get()) + 2, int(expected.size()));
+    }
+    DATA4* exif = assets->GetSubTable("AssetExif")->GetData();
+    // Client 57 is AssetExif's first rational: value with six decimals, numerator, denominator.
+    EXPECT_EQ(f4decimals(d4field(exif, "COL00048")), 6);
+    EXPECT_EQ(f4type(d4field(exif, "COL00048-N")), 'I');
+    EXPECT_EQ(f4type(d4field(exif, "COL00048-D")), 'I');
+    std::vector<std::string> iptcText;
+    for (const std::string& f : EngineFields(assets->GetSubTable("AssetIPTC")->GetData()))
+        if (f.find(" C ") != std::string::npos) iptcText.push_back(f.substr(f.find(" C ") + 3));
+    EXPECT_EQ(iptcText, (std::vector<std::string>{"64", "32", "32", "32", "4"}));
+}
+
+TEST_F(AssetSchemaTest, DefinitionsFieldSetsAndLists) {
+    CDBFieldSetFieldTable* fields = m->GetFieldSetFieldTable();
+    CollectionClass<CDBFieldSetFieldRec> all;
+    ASSERT_EQ(fields->GetFieldList(all), CDBS_SUCCESS);
+    ASSERT_EQ(all.GetCount(), 371);
+    CDBFieldSetFieldRec* d = all.Find(1);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->ColumnName, "FOLDER_ID");
+    EXPECT_EQ(d->Size, 8);
+    EXPECT_EQ(all.Find(33)->ColumnName, "TAGGED");
+    EXPECT_EQ(all.Find(367)->ColumnName, "VYKDBUPOFF");
+    EXPECT_EQ(all.Find(371)->ColumnName, "VYKONLINE");
+    EXPECT_EQ(all.Find(41)->ColumnName, "COL00041");
+
+    // KEYWORDS: a definition with its list and full text, no column.
+    CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+    EXPECT_EQ(keywords.ID, 28);
+    EXPECT_EQ(keywords.DataType, kDBFieldMultiStringList);
+    EXPECT_EQ(keywords.IsFullText, kDBYes);
+    EXPECT_EQ(assets->GetField("KEYWORDS"), nullptr);
+    CDBLookupListRec list;
+    ASSERT_EQ(m->GetLookupListTable()->GetRecord(keywords.LookupListID, list), CDBS_SUCCESS);
+    EXPECT_EQ(list.Name, L"Keyword");
+    // A multi-string list of AssetIPTC: a definition and a multi-value list, no column.
+    CDBFieldSetFieldRec supplemental = Definition(356);
+    EXPECT_EQ(supplemental.ColumnName, "COL00345");
+    EXPECT_EQ(assets->GetSubTable("AssetIPTC")->GetField("COL00345"), nullptr);
+    ASSERT_EQ(m->GetLookupListTable()->GetRecord(supplemental.LookupListID, list), CDBS_SUCCESS);
+    EXPECT_EQ(list.Name, L"Supplemental Categories");
+    EXPECT_EQ(list.IsKeyAutomatic, kDBYes);
+    CDBFieldSetFieldRec indexed = Definition(61), plain = Definition(62);
+    EXPECT_EQ(indexed.IsIndexed, kDBYes);
+    EXPECT_EQ(plain.IsIndexed, kDBNo);
+
+    // 21 field sets in order, and the definitions joined to each.
+    CollectionClass<CDBFieldSetDefnRec> sets;
+    ASSERT_EQ(m->GetFieldSetDefnTable()->GetRecordList(sets), CDBS_SUCCESS);
+    ASSERT_EQ(sets.GetCount(), 21);
+    std::map<int32_t, int> joined;
+    for (CDBFieldSetDefnRec* set = sets.GetFirst(); set; set = sets.GetNext()) {
+        EXPECT_EQ(set->Name, assetschema::kFieldSetTitles[set->ClientID]);
+        CDBIDVector ids;
+        ASSERT_EQ(m->GetJoinFieldDefnTable()->GetJoinIDsOfSet(set->ID, ids), CDBS_SUCCESS);
+        joined[set->ClientID] = ids.GetCount();
+    }
+    EXPECT_EQ(joined[2], 9);  // SORT_ORDER, CAPTION, RATING, NOTES, AUTHOR, VYKDATE, CRC, KEYWORDS, TAGGED
+    EXPECT_EQ(joined[8], 58);  // ExifImage and EXIFDATE
+    EXPECT_EQ(joined[12], 4);
+    EXPECT_EQ(joined[16], 25);
+    EXPECT_EQ(joined[4] + joined[10] + joined[11], 0);
+
+    // Default lists: keys in order with their texts.
+    CDBLookupListItemTable* items = m->GetLookupListItemTable();
+    auto itemsOf = [&](const wchar_t* name) {
+        CDBLookupListRec l;
+        EXPECT_EQ(m->GetLookupListTable()->GetRecordByName(name, l), CDBS_SUCCESS) << name;
+        CollectionClass<CDBLookupListItemRec> out;
+        EXPECT_EQ(items->GetItemList(l.ID, out), CDBS_SUCCESS);
+        std::vector<std::string> pairs;
+        for (CDBLookupListItemRec* i = out.GetFirst(); i; i = out.GetNext())
+            pairs.push_back(i->Key + "=" + win::WideToUtf8(i->Value));
+        return pairs;
+    };
+    EXPECT_EQ(itemsOf(L"Color Space"), (std::vector<std::string>{"1=sRGB", "2=Adobe RGB", "65535=Uncalibrated"}));
+    EXPECT_EQ(itemsOf(L"Orientation").size(), 8u);
+    EXPECT_EQ(itemsOf(L"Orientation")[5], "6=Right top");
+    EXPECT_EQ(itemsOf(L"Category").size(), 17u);
+    EXPECT_EQ(itemsOf(L"Object Cycle"), (std::vector<std::string>{"a=Morning", "p=Evening", "b=Both"}));
+    EXPECT_EQ(itemsOf(L"Rating").size(), 6u);
+    EXPECT_TRUE(itemsOf(L"Keyword").empty());
+    EXPECT_EQ(Definition(assetschema::kMediaTypeClientID).LookupListID,
+              [&] {
+                  CDBLookupListRec l;
+                  m->GetLookupListTable()->GetRecordByName(L"MediaType", l);
+                  return l.ID;
+              }());
+}
+
+// The display names are unique whatever their case: the definitions' name tag refuses a
+// second one, and a refused definition would stop the creation.
+TEST_F(AssetSchemaTest, DisplayNamesAreUnique) {
+    std::set<std::wstring> seen;
+    auto check = [&](unsigned id) {
+        std::wstring text = LoadResourceString(GetDefaultResourceModule(), id);
+        EXPECT_FALSE(text.empty()) << id;
+        EXPECT_LT(win::WideToUtf8(text).size(), 100u) << id;
+        EXPECT_TRUE(seen.insert(win::SimpleUpperWide(text)).second) << id;
+    };
+    for (const auto* list : {&assetschema::AssetColumns(), &assetschema::ReservedColumns(), &assetschema::StateColumns()})
+        for (const auto& f : *list) check(f.stringId);
+    check(assetschema::TaggedColumn().stringId);
+    for (const auto& t : assetschema::SubTables())
+        for (const auto& f : t.fields) check(f.stringId);
+    EXPECT_EQ(seen.size(), 371u);
+    for (const auto& l : assetschema::DefaultLists())
+        for (unsigned v : l.values) EXPECT_FALSE(LoadResourceString(GetDefaultResourceModule(), v).empty()) << v;
+}
+
+// Every table of the catalog as Debian's dbfread reads it (records too, as UTF-8), and the
+// Asset and sub-table tags as Perl XBase's index_dump finds them.
+TEST_F(AssetSchemaTest, OutsideReadersReadTheSchema) {
+    AddAsset(L"caf\u00e9 \u65e5\u672c.jpg");
+    conn.Disconnect();
+    if (ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) {
+        int status = 0;
+        std::string out = RunCommand(
+            "/usr/bin/python3 -c \"import sys, glob, os\nfrom dbfread import DBF\nfor p in sorted(glob.glob(sys.argv[1] + "
+            "'/*.dbf')):\n t = DBF(p, encoding='utf-8', load=True, ignore_missing_memofile=True)\n print(os.path.basename(p), len(t.fields), len(t.records))\n"
+            "for r in DBF(sys.argv[1] + '/Asset.dbf', encoding='utf-8', ignore_missing_memofile=True): print(r['NAME'])\n"
+            "print(len([r for r in DBF(sys.argv[1] + '/FieldSetField.dbf', encoding='utf-8', ignore_missing_memofile=True)]))\" " +
+                folder.string() + " 2>&1",
+            status);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_NE(out.find("Asset.dbf 47 1\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("ExifImage.dbf 89 0\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("MakerNikon.dbf 27 0\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("caf\u00e9 \u65e5\u672c.jpg\n"), std::string::npos) << out;
+        EXPECT_NE(out.find("\n371\n"), std::string::npos) << out;
+    }
+    if (ToolAvailable("command -v index_dump")) {
+        std::string out;
+        for (const char* tag : {"NAME_TAG"})
+            EXPECT_TRUE(IndexDumpFindsTag(File("Asset.cdx"), tag, false, out)) << out;
+        for (const char* tag : {"F_ID_TAG", "FTYPID_TAG", "IMAGE_TYPE", "SORT_ORDER", "RATING", "FTMODIFIED",
+                                "FTCREATED", "FTACCESSED", "VYKDATE", "EXIFDATE", "RECCREDATE", "TAGGEDTAG",
+                                "DBUPOFFTAG", "HASDBSCTAG", "ONLINE_TAG", "ID_TAG", "ID_ND_TAG"})
+            EXPECT_TRUE(IndexDumpFindsTag(File("Asset.cdx"), tag, true, out)) << tag << out;
+        for (const auto& t : assetschema::SubTables())
+            for (const char* tag : {"ID_TAG", "ID_ND_TAG"})
+                EXPECT_TRUE(IndexDumpFindsTag(File(std::string(t.name) + ".cdx"), tag, true, out)) << t.name << out;
+        for (const char* tag : {"COL00070", "COL00071"})
+            EXPECT_TRUE(IndexDumpFindsTag(File("ExifImage.cdx"), tag, true, out)) << tag << out;
+    }
 }
 
 }  // namespace
