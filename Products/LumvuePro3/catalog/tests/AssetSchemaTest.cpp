@@ -282,4 +282,172 @@ TEST_F(AssetSchemaTest, OutsideReadersReadTheSchema) {
     }
 }
 
+
+// A catalog created in another language: lists named by display text differ, the fixed
+// names and the look-ups by client id hold.
+TEST_F(AssetSchemaTest, CatalogInAnotherLanguage) {
+    ResourceModule german;
+    AddCatalogStrings(german);
+    german.SetString(22517, L"Ausrichtung");
+    german.SetString(22520, L"Aufl\u00f6sungseinheit");
+    german.SetString(22654, L"Stichw\u00f6rter");
+    german.SetString(22656, L"Medientyp");
+    const ResourceModule* english = GetDefaultResourceModule();
+    SetDefaultResourceModule(&german);
+    std::wstring second = (root / "second").wstring();
+    CDBConnection other;
+    int created = other.CreateCatalog(second.c_str(), 0, 0);
+    SetDefaultResourceModule(english);
+    ASSERT_EQ(created, CDBS_SUCCESS) << Log();
+    ASSERT_EQ(other.Connect(second.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBTableManager* o = other.GetCore().GetTableManager();
+
+    auto listName = [](CDBTableManager* mgr, int32_t client) {
+        CDBFieldSetFieldRec d;
+        EXPECT_EQ(mgr->GetFieldSetFieldTable()->GetFieldByClientID(client, d), CDBS_SUCCESS);
+        CDBLookupListRec l;
+        EXPECT_EQ(mgr->GetLookupListTable()->GetRecord(d.LookupListID, l), CDBS_SUCCESS);
+        return l.Name;
+    };
+    EXPECT_EQ(listName(m, assetschema::kOrientationClientID), L"Orientation");
+    EXPECT_EQ(listName(o, assetschema::kOrientationClientID), L"Ausrichtung");
+    EXPECT_EQ(listName(o, 59), L"Aufl\u00f6sungseinheit");
+    EXPECT_EQ(listName(o, assetschema::kMediaTypeClientID), L"MediaType");
+    EXPECT_EQ(listName(o, assetschema::kKeywordsClientID), L"Keyword");
+    // The default items reached the renamed list.
+    CDBFieldSetFieldRec orientation;
+    ASSERT_EQ(o->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kOrientationClientID, orientation),
+              CDBS_SUCCESS);
+    EXPECT_EQ(orientation.DisplayName, L"Ausrichtung");
+    CollectionClass<CDBLookupListItemRec> items;
+    ASSERT_EQ(o->GetLookupListItemTable()->GetItemList(orientation.LookupListID, items), CDBS_SUCCESS);
+    EXPECT_EQ(items.GetCount(), 8);
+
+    // The keyword rows survive DeleteAssetValuesExceptField in this catalog too.
+    CDBAssetTable* otherAssets = o->GetAssetTable();
+    DATA4* data = otherAssets->GetData();
+    ASSERT_EQ(d4appendStart(data, 0), 0);
+    d4blank(data);
+    ASSERT_EQ(d4append(data), 0);
+    int64_t asset = otherAssets->GetInt64Field("ASSET_ID");
+    CDBFieldSetFieldRec keywords;
+    ASSERT_EQ(o->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords), CDBS_SUCCESS);
+    CDBLookupListItemRec word;
+    word.ListID = keywords.LookupListID;
+    word.Value = L"Berg";
+    ASSERT_EQ(o->GetLookupListItemTable()->AddRecord(1, word), CDBS_SUCCESS);
+    CDBIDVector ids;
+    ids.Add(word.ID);
+    ASSERT_EQ(o->GetLookupValueItemTable()->SetItems(asset, keywords.ID, ids), CDBS_SUCCESS);
+    ASSERT_EQ(o->GetLookupValueItemTable()->DeleteAssetValuesExceptField(asset), CDBS_SUCCESS);
+    CDBIDVector left;
+    ASSERT_EQ(o->GetLookupValueItemTable()->GetItemIDs(asset, keywords.ID, left), CDBS_SUCCESS);
+    EXPECT_EQ(Ids(left), std::vector<int64_t>{word.ID});
+}
+
+TEST_F(AssetSchemaTest, SubTableValues) {
+    CDBSubTableBase* exif = assets->GetSubTable("AssetExif");
+    CDBSubTableBase* iptc = assets->GetSubTable("AssetIPTC");
+    ASSERT_NE(exif, nullptr);
+    ASSERT_NE(iptc, nullptr);
+    int64_t first = AddAsset(L"a.jpg"), second = AddAsset(L"b.jpg");
+    CDBFieldSetFieldRec make = Definition(54), exposure = Definition(57), orientation = Definition(56);
+
+    // A read without a row: 1013, state 2, the value unchanged.
+    CDBFieldValueMemo memo(make.ID);
+    memo.SetValue(L"unchanged");
+    EXPECT_EQ(exif->ReadValue(first, memo, make), CDBS_SUCCESS);
+    EXPECT_EQ(memo.GetStorageState(), 2);
+    EXPECT_EQ(memo.GetValue(), L"unchanged");
+
+    // A write without a row makes one holding only the asset id and the value.
+    CDBFieldValueRational third(exposure.ID);
+    third.SetNumerator(1);
+    third.SetDenominator(3);
+    CDBIDVector multi;
+    ASSERT_EQ(exif->WriteValue(first, third, &multi, exposure), CDBS_SUCCESS);
+    EXPECT_EQ(third.GetStorageState(), 1);
+    EXPECT_EQ(third.IsModified(), 0);
+    EXPECT_EQ(d4recCount(exif->GetData()), 1);
+    EXPECT_EQ(exif->GetInt64Field("ASSET_ID"), first);
+    EXPECT_EQ(exif->GetInt64Field(orientation.ColumnName.c_str()), 0);
+    EXPECT_NEAR(f4double(d4field(exif->GetData(), "COL00048")), 1.0 / 3.0, 1e-6);
+    EXPECT_EQ(f4long(d4field(exif->GetData(), "COL00048-N")), 1);
+    EXPECT_EQ(f4long(d4field(exif->GetData(), "COL00048-D")), 3);
+    CDBFieldValueRational back(exposure.ID);
+    ASSERT_EQ(exif->ReadValue(first, back, exposure), CDBS_SUCCESS);
+    EXPECT_EQ(back.GetNumerator(), 1);
+    EXPECT_EQ(back.GetDenominator(), 3);
+    EXPECT_EQ(back.GetStorageState(), 1);
+    // A stored denominator of 0 reads as 0.0.
+    CDBFieldValueRational zero(exposure.ID);
+    zero.SetNumerator(5);
+    ASSERT_EQ(exif->WriteValue(second, zero, &multi, exposure), CDBS_SUCCESS);
+    CDBFieldValueRational zeroBack(exposure.ID);
+    ASSERT_EQ(exif->ReadValue(second, zeroBack, exposure), CDBS_SUCCESS);
+    EXPECT_EQ(zeroBack.GetValue(), 0.0);
+    EXPECT_EQ(zeroBack.GetNumerator(), 5);
+
+    // Multi-choice kinds leave the sub-table alone and name their field.
+    CDBFieldSetFieldRec supplemental = Definition(356);
+    CDBFieldValueMultiStringList list(supplemental.ID);
+    ASSERT_EQ(iptc->WriteValue(first, list, &multi, supplemental), CDBS_SUCCESS);
+    EXPECT_EQ(Ids(multi), std::vector<int64_t>{supplemental.ID});
+
+    // A full-text memo replaces the asset's words of its field; an empty one removes them.
+    CDBFieldSetFieldRec instructions = Definition(360);
+    ASSERT_EQ(instructions.IsFullText, kDBYes);
+    CDBFieldValueMemo text(instructions.ID);
+    text.SetValue(L"handle with care");
+    ASSERT_EQ(iptc->WriteValue(first, text, &multi, instructions), CDBS_SUCCESS);
+    CDBIDVector found;
+    ASSERT_EQ(m->GetJoinAssetFTSSearchWordTable()->GetAssetsForWord(L"care", found), CDBS_SUCCESS);
+    EXPECT_EQ(Ids(found), std::vector<int64_t>{first});
+    text.SetValue(L"");
+    ASSERT_EQ(iptc->WriteValue(first, text, &multi, instructions), CDBS_SUCCESS);
+    found.RemoveAll();
+    ASSERT_EQ(m->GetJoinAssetFTSSearchWordTable()->GetAssetsForWord(L"care", found), CDBS_SUCCESS);
+    EXPECT_EQ(found.GetCount(), 0);
+}
+
+TEST_F(AssetSchemaTest, SubTableRowsCopiedToAFolder) {
+    CDBSubTableBase* exif = assets->GetSubTable("AssetExif");
+    CDBFieldSetFieldRec make = Definition(54);
+    std::vector<int64_t> ids;
+    for (int i = 0; i < 5; ++i) {
+        ids.push_back(AddAsset((L"p" + std::to_wstring(i)).c_str()));
+        CDBFieldValueMemo v(make.ID);
+        v.SetValue(L"Camera " + std::to_wstring(i));
+        ASSERT_EQ(exif->WriteValue(ids.back(), v, nullptr, make), CDBS_SUCCESS);
+    }
+    struct Case {
+        std::vector<int> chosen;
+        bool mapped;
+        std::vector<std::string> expected;  // "asset id:make" per row
+    };
+    const Case cases[] = {
+        {{0, 2, 4}, true, {"1000:Camera 0", "1002:Camera 2", "1004:Camera 4"}},
+        {{}, false, {"1:Camera 0", "2:Camera 1", "3:Camera 2", "4:Camera 3", "5:Camera 4"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen.size());
+        fs::path out = root / ("export" + std::to_string(c.chosen.size()));
+        fs::create_directories(out);
+        CDBIDVector chosen;
+        std::map<int64_t, int64_t> map;
+        for (int i : c.chosen) chosen.Add(ids[i]);
+        for (int i = 0; i < 5; ++i) map[ids[i]] = 1000 + i;
+        ASSERT_EQ(exif->CopyAssetsToFolder(out.c_str(), chosen, c.mapped ? &map : nullptr, nullptr), CDBS_SUCCESS);
+        if (!ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) continue;
+        int status = 0;
+        std::string rows = RunCommand("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nfor r in DBF(sys.argv[1], "
+                                      "encoding='utf-8'): print('%d:%s' % (r['ASSET_ID'], r['" + make.ColumnName +
+                                          "'].rstrip()))\" " + (out / "AssetExif.dbf").string() + " 2>&1",
+                                      status);
+        std::string expected;
+        for (const std::string& e : c.expected) expected += e + "\n";
+        EXPECT_EQ(rows, expected);
+    }
+}
+
 }  // namespace
