@@ -450,4 +450,147 @@ TEST_F(AssetSchemaTest, SubTableRowsCopiedToAFolder) {
     }
 }
 
+
+TEST_F(AssetSchemaTest, LookupItems) {
+    CDBLookupListItemTable* items = m->GetLookupListItemTable();
+    CDBLookupListTable* lists = m->GetLookupListTable();
+    int64_t fixed = 0, generated = 0;
+    ASSERT_EQ(lists->CreateList(L"Lenses", &fixed, 0), CDBS_SUCCESS);
+    ASSERT_EQ(lists->CreateList(L"Tags", &generated, 1), CDBS_SUCCESS);
+
+    // Generated keys are the items' own ids, whatever the caller gave.
+    CDBLookupListItemRec a;
+    a.ListID = generated;
+    a.Key = "ignored";
+    a.Value = L"Sunset";
+    ASSERT_EQ(items->AddRecord(1, a), CDBS_SUCCESS);
+    EXPECT_EQ(a.Key, std::to_string(a.ID));
+    int64_t id = 0;
+    ASSERT_EQ(items->FindItemByKey(generated, a.Key, &id), CDBS_SUCCESS);
+    EXPECT_EQ(id, a.ID);
+
+    // Fixed keys are trimmed and unique in their list; quotes stay literal.
+    CDBLookupListItemRec quoted;
+    quoted.ListID = fixed;
+    quoted.Key = "  50\" f/1.8 ";
+    quoted.Value = L"Fifty";
+    ASSERT_EQ(items->AddRecord(0, quoted), CDBS_SUCCESS);
+    EXPECT_EQ(quoted.Key, "50\" f/1.8");
+    ASSERT_EQ(items->FindItemByKey(fixed, "50\" f/1.8", &id), CDBS_SUCCESS);
+    EXPECT_EQ(id, quoted.ID);
+    EXPECT_EQ(items->FindItemByKey(fixed, "50", &id), CDBS_NOT_FOUND);
+    CDBLookupListItemRec again = quoted;
+    EXPECT_EQ(items->AddRecord(0, again), CDBS_ALREADY_EXISTS);
+    CDBLookupListItemRec orphan;
+    orphan.ListID = 99999;
+    orphan.Key = "x";
+    EXPECT_EQ(items->AddRecord(0, orphan), CDBS_ID_NOT_FOUND);
+
+    // Value finds without regard to case.
+    ASSERT_EQ(items->FindItemByValue(fixed, L"FIFTY", &id), CDBS_SUCCESS);
+    EXPECT_EQ(id, quoted.ID);
+    bool found = false;
+    ASSERT_EQ(items->ScanItemByValue(fixed, L"fIfTy", &found, &id), CDBS_SUCCESS);
+    EXPECT_TRUE(found);
+    ASSERT_EQ(items->ScanItemByValue(fixed, L"\u00c9t\u00e9", &found, &id), CDBS_SUCCESS);
+    EXPECT_FALSE(found);
+
+    // A list whose items are all deleted has none.
+    EXPECT_EQ(items->ListHasItems(fixed), CDBS_IN_USE);
+    ASSERT_EQ(items->DeleteByID(quoted.ID), CDBS_SUCCESS);
+    EXPECT_EQ(items->ListHasItems(fixed), CDBS_SUCCESS);
+
+    // Merges: a missing value given with a new one adds the old value; a found value takes
+    // its new one unless bit 0 keeps it.
+    std::vector<CDBLookupListItemTable::MergeEntry> entries = {{L"Dawn", L"Morning"}, {L"sunset", L"Dusk"}};
+    ASSERT_EQ(items->MergeValues(nullptr, entries, 0, generated), CDBS_SUCCESS);
+    CollectionClass<CDBLookupListItemRec> out;
+    ASSERT_EQ(items->GetItemList(generated, out), CDBS_SUCCESS);
+    std::vector<std::wstring> values;
+    for (CDBLookupListItemRec* r = out.GetFirst(); r; r = out.GetNext()) values.push_back(r->Value);
+    EXPECT_EQ(values, (std::vector<std::wstring>{L"Dusk", L"Dawn"}));
+}
+
+TEST_F(AssetSchemaTest, LookupValues) {
+    CDBLookupValueItemTable* valuesTable = m->GetLookupValueItemTable();
+    CDBLookupListItemTable* items = m->GetLookupListItemTable();
+    CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID), writers = Definition(377);
+    int64_t asset = AddAsset(L"v.jpg"), other = AddAsset(L"w.jpg");
+    std::vector<int64_t> itemIds;
+    for (const wchar_t* v : {L"one", L"two", L"three", L"four"}) {
+        CDBLookupListItemRec item;
+        item.ListID = keywords.LookupListID;
+        item.Value = v;
+        ASSERT_EQ(items->AddRecord(1, item), CDBS_SUCCESS);
+        itemIds.push_back(item.ID);
+    }
+    auto vec = [](std::vector<int64_t> ids) {
+        CDBIDVector v;
+        for (int64_t id : ids) v.Add(id);
+        return v;
+    };
+    auto stored = [&](int64_t a, int64_t f) {
+        CDBIDVector v;
+        EXPECT_EQ(valuesTable->GetItemIDs(a, f, v), CDBS_SUCCESS);
+        return Ids(v);
+    };
+    EXPECT_TRUE(stored(asset, keywords.ID).empty());
+
+    struct Case {
+        std::vector<int64_t> before, after;
+        long appended;  // rows added to the file
+    };
+    const Case cases[] = {
+        {{itemIds[0], itemIds[1]}, {itemIds[2], itemIds[1], itemIds[3]}, 1},
+        {{itemIds[0], itemIds[1], itemIds[2]}, {itemIds[3]}, 0},
+        {{itemIds[0]}, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after.size());
+        valuesTable->DeleteAssetFieldValues(asset, keywords.ID);
+        ASSERT_EQ(valuesTable->SetItems(asset, keywords.ID, vec(c.before)), CDBS_SUCCESS);
+        long count = d4recCount(valuesTable->GetData());
+        ASSERT_EQ(valuesTable->SetItems(asset, keywords.ID, vec(c.after)), CDBS_SUCCESS);
+        EXPECT_EQ(stored(asset, keywords.ID), c.after.empty() ? c.before : c.after);
+        EXPECT_EQ(d4recCount(valuesTable->GetData()) - count, c.appended);
+    }
+
+    // The combined key of field 5 and item 12.
+    EXPECT_EQ(CDBLookupValueItemTable::CombinedKey(5, 12), "0000000000000000500000000000000012");
+    CDBLookupValueItemRec row;
+    row.AssetID = asset;
+    row.FieldID = writers.ID;
+    row.ItemID = itemIds[3];
+    ASSERT_EQ(valuesTable->AddRecord(row), CDBS_SUCCESS);
+    EXPECT_EQ(valuesTable->GetStringField("FSF_LLI_CB"),
+              win::Utf8ToWide(CDBLookupValueItemTable::CombinedKey(writers.ID, itemIds[3])));
+    CDBLookupValueItemRec missing = row;
+    missing.AssetID = 424242;
+    EXPECT_EQ(valuesTable->AddRecord(missing), CDBS_ID_NOT_FOUND);
+
+    // Clearing all but the keywords: the other field's rows go, other assets stay.
+    ASSERT_EQ(valuesTable->SetItems(other, writers.ID, vec({itemIds[0]})), CDBS_SUCCESS);
+    ASSERT_EQ(valuesTable->DeleteAssetValuesExceptField(asset), CDBS_SUCCESS);
+    EXPECT_EQ(stored(asset, keywords.ID), std::vector<int64_t>{itemIds[0]});
+    EXPECT_TRUE(stored(asset, writers.ID).empty());
+    EXPECT_EQ(stored(other, writers.ID), std::vector<int64_t>{itemIds[0]});
+    EXPECT_EQ(valuesTable->DeleteAssetValues(424242), CDBS_NOT_FOUND);
+
+    // The rows of chosen assets into another folder; an empty list copies every row.
+    for (bool all : {false, true}) {
+        fs::path out = root / (all ? "all" : "chosen");
+        fs::create_directories(out);
+        CDBIDVector chosen;
+        if (!all) chosen.Add(other);
+        ASSERT_EQ(valuesTable->CopyForAssets(out.c_str(), chosen, nullptr), CDBS_SUCCESS);
+        if (!ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) continue;
+        int status = 0;
+        std::string rows = RunCommand("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(sorted(set(int(r['ASSET_ID']) for r in "
+                                      "DBF(sys.argv[1], ignore_missing_memofile=True))))\" " + (out / "LookupValueItem.dbf").string() + " 2>&1",
+                                      status);
+        EXPECT_EQ(rows, all ? "[" + std::to_string(asset) + ", " + std::to_string(other) + "]\n"
+                            : "[" + std::to_string(other) + "]\n");
+    }
+}
+
 }  // namespace
