@@ -593,4 +593,157 @@ TEST_F(AssetSchemaTest, LookupValues) {
     }
 }
 
+
+// Custom columns: added with their tag and definition, removed with both; a rewrite that
+// cannot be written (the file-size limit of a child process) leaves table and definitions
+// as they were.
+TEST_F(AssetSchemaTest, CustomColumns) {
+    for (int i = 0; i < 2000; ++i) AddAsset((L"asset" + std::to_wstring(i)).c_str());
+    CDBFieldSetFieldTable* fields = m->GetFieldSetFieldTable();
+    auto liveDefinitions = [](CDBFieldSetFieldTable* table) {
+        CollectionClass<CDBFieldSetFieldRec> list;
+        EXPECT_EQ(table->GetFieldList(list), CDBS_SUCCESS);
+        return list.GetCount();
+    };
+    CDBFieldSetFieldRec project;
+    project.DisplayName = L"Project";
+    project.DataType = kDBFieldString;
+    project.Size = 20;
+    project.IsIndexed = kDBYes;
+    ASSERT_EQ(assets->AddCustomField(project, 0), CDBS_SUCCESS) << Log();
+    EXPECT_EQ(project.ID, 372);  // the last definition
+    FIELD4* column = assets->GetField(project.ColumnName.c_str());
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(f4len(column), 40);
+    std::vector<std::string> tags = EngineTags(assets->GetData());
+    EXPECT_EQ(tags[tags.size() - 1], project.ColumnName + "|" + project.ColumnName + "||0");
+    EXPECT_EQ(d4recCount(assets->GetData()), 2000);
+    EXPECT_EQ(assets->SetStringField(project.ColumnName.c_str(), L"x"), CDBS_SUCCESS);
+    std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> info(tag4infoCreate(assets->GetCodeBase()), tag4infoFree);
+    std::string key;
+    int flags = 0;
+    ASSERT_EQ(assets->GetIndexInfo(info.get(), &key, &flags, nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(tag4infoAt(info.get(), tag4infoCount(info.get()) - 1)->name, project.ColumnName);
+
+    // A rational in a sub-table makes and takes its three columns.
+    CDBFieldSetFieldRec ratio;
+    ratio.DisplayName = L"Ratio";
+    ratio.DataType = kDBFieldRational;
+    ASSERT_EQ(m->GetFieldSetTableTable()->GetIDByName("ExifGPS", &ratio.FieldSetTableID), CDBS_SUCCESS);
+    ASSERT_EQ(assets->AddCustomField(ratio, 0), CDBS_SUCCESS);
+    CDBSubTableBase* gps = assets->GetSubTable("ExifGPS");
+    EXPECT_NE(gps->GetField((ratio.ColumnName + "-D").c_str()), nullptr);
+    ASSERT_EQ(assets->RemoveCustomField(ratio.ID), CDBS_SUCCESS);
+    for (const char* suffix : {"", "-N", "-D"}) EXPECT_EQ(gps->GetField((ratio.ColumnName + suffix).c_str()), nullptr);
+    EXPECT_EQ(int(EngineFields(gps->GetData()).size()), 47);
+
+    const int definitionsBefore = liveDefinitions(fields);
+    const std::vector<std::string> fieldsBefore = EngineFields(assets->GetData());
+    const std::vector<std::string> tagsBefore = EngineTags(assets->GetData());
+    const auto assetSize = fs::file_size(File("Asset.dbf"));
+    conn.Disconnect();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{rlim_t(assetSize / 2), rlim_t(assetSize / 2)};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        CDBConnection mine;
+        if (mine.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(2);
+        CDBTableManager* cm = mine.GetCore().GetTableManager();
+        CDBAssetTable* table = cm->GetAssetTable();
+        CDBFieldSetFieldRec more;
+        more.DisplayName = L"Client";
+        more.DataType = kDBFieldInteger;
+        more.IsIndexed = kDBYes;
+        if (table->AddCustomField(more, 0) == CDBS_SUCCESS) ::_exit(3);
+        if (table->RemoveCustomField(project.ID) == CDBS_SUCCESS) ::_exit(4);
+        if (!table->IsOpen() || EngineFields(table->GetData()) != fieldsBefore) ::_exit(5);
+        if (liveDefinitions(cm->GetFieldSetFieldTable()) != definitionsBefore) ::_exit(6);
+        mine.Disconnect();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    ASSERT_EQ(conn.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    m = conn.GetCore().GetTableManager();
+    assets = m->GetAssetTable();
+    fields = m->GetFieldSetFieldTable();
+    EXPECT_EQ(EngineFields(assets->GetData()), fieldsBefore);
+    EXPECT_EQ(EngineTags(assets->GetData()), tagsBefore);
+    EXPECT_EQ(liveDefinitions(fields), definitionsBefore);
+    EXPECT_EQ(d4recCount(assets->GetData()), 2000);
+    ASSERT_EQ(d4go(assets->GetData(), 2000), 0);
+    EXPECT_EQ(assets->GetStringField("NAME"), L"asset1999");
+    EXPECT_EQ(i4check(d4index(assets->GetData(), nullptr)), 0);
+
+    // Removing the column takes its tag and its definition.
+    ASSERT_EQ(assets->RemoveCustomField(project.ID), CDBS_SUCCESS);
+    EXPECT_EQ(assets->GetField(project.ColumnName.c_str()), nullptr);
+    EXPECT_EQ(int(EngineTags(assets->GetData()).size()), 18);
+    EXPECT_EQ(liveDefinitions(fields), 371);
+    EXPECT_EQ(d4recCount(assets->GetData()), 2000);
+}
+
+// Two programs adding the same 500 keywords to one list leave each once.
+TEST_F(AssetSchemaTest, TwoProgramsAddTheSameKeywords) {
+    const int64_t list = Definition(assetschema::kKeywordsClientID).LookupListID;
+    int64_t fixed = 0;
+    ASSERT_EQ(m->GetLookupListTable()->CreateList(L"Codes", &fixed, 0), CDBS_SUCCESS);
+    conn.Disconnect();
+    std::vector<pid_t> children;
+    for (int c = 0; c < 2; ++c) {
+        pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            CDBConnection mine;
+            if (mine.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(2);
+            CDBLookupListItemTable* items = mine.GetCore().GetTableManager()->GetLookupListItemTable();
+            std::vector<CDBLookupListItemTable::MergeEntry> words;
+            for (int i = 0; i < 500; ++i) {
+                // Each program walks the words from its own end.
+                int n = c == 0 ? i : 499 - i;
+                CDBLookupListItemRec item;
+                item.ListID = fixed;
+                item.Key = "k" + std::to_string(n);
+                item.Value = L"code";
+                // A lock the other program holds answers 1027: tried again, as a caller would.
+                int r;
+                while ((r = items->AddRecord(0, item)) == CDBS_LOCKED) {
+                }
+                if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) ::_exit(3);
+                words.push_back({L"word" + std::to_wstring(n), L""});
+            }
+            for (const auto& w : words) {
+                int r;
+                while ((r = items->MergeValues(nullptr, {w}, 0, list)) == CDBS_LOCKED) {
+                }
+                if (r != CDBS_SUCCESS) ::_exit(4);
+            }
+            mine.Disconnect();
+            ::_exit(0);
+        }
+        children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    ASSERT_EQ(conn.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBLookupListItemTable* items = conn.GetCore().GetTableManager()->GetLookupListItemTable();
+    for (int64_t id : {fixed, list}) {
+        CollectionClass<CDBLookupListItemRec> out;
+        ASSERT_EQ(items->GetItemList(id, out), CDBS_SUCCESS);
+        std::set<std::string> seen;
+        for (CDBLookupListItemRec* r = out.GetFirst(); r; r = out.GetNext())
+            seen.insert(id == fixed ? r->Key : win::WideToUtf8(r->Value));
+        EXPECT_EQ(out.GetCount(), 500);
+        EXPECT_EQ(seen.size(), 500u);
+    }
+}
+
 }  // namespace
