@@ -19,6 +19,7 @@
 #include "Catalog/tables/AssetSchema.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFieldInfo.h"
 #include "Catalog/tables/DBFieldDefnTables.h"
 #include "Catalog/tables/DBFieldSetTables.h"
 #include "Catalog/tables/DBLookupTables.h"
@@ -744,6 +745,57 @@ TEST_F(AssetSchemaTest, TwoProgramsAddTheSameKeywords) {
         EXPECT_EQ(out.GetCount(), 500);
         EXPECT_EQ(seen.size(), 500u);
     }
+}
+
+
+TEST_F(AssetSchemaTest, FieldInfoAndEmptyValues) {
+    CDBFieldInfo info(m->GetFieldSetFieldTable(), m->GetJoinFieldDefnTable());
+    CDBFieldSetFieldRec d;
+    EXPECT_EQ(info.GetFieldSetFieldInfo(int64_t(48), nullptr), CDBS_INVALID_ARGUMENT);
+    ASSERT_EQ(info.GetFieldSetFieldInfo(int64_t(48), &d), CDBS_SUCCESS);
+    EXPECT_EQ(d.DataType, kDBFieldRational);
+    ASSERT_EQ(info.GetFieldSetFieldInfo(std::wstring(L"Keywords"), &d), CDBS_SUCCESS);
+    EXPECT_EQ(d.ID, 28);
+    EXPECT_EQ(info.GetFieldSetFieldInfo(int64_t(9999), &d), CDBS_NOT_FOUND);
+
+    // By ids: every kind, memos included; a value there already stays; a missing id stops.
+    CDBFieldValueRecMap map;
+    const int64_t ids[] = {48, 41, 28};
+    ASSERT_EQ(info.InitFields(&map, ids, 3), CDBS_SUCCESS);
+    ASSERT_EQ(map.GetCount(), 3);
+    EXPECT_EQ(map.Find(41)->GetType(), kDBFieldMemo);
+    ASSERT_EQ(info.InitFields(&map, ids, 3), CDBS_SUCCESS);
+    EXPECT_EQ(map.GetCount(), 3);
+    const int64_t bad[] = {7, 9999, 8};
+    EXPECT_EQ(info.InitFields(&map, bad, 3), CDBS_NOT_FOUND);
+    EXPECT_NE(map.Find(7), nullptr);
+    EXPECT_EQ(map.Find(8), nullptr);
+    EXPECT_EQ(info.InitFields(nullptr, ids, 3), CDBS_INVALID_ARGUMENT);
+    EXPECT_EQ(info.InitFields(&map, ids, 0), CDBS_INVALID_ARGUMENT);
+    CDBIDVector none;
+    EXPECT_EQ(info.InitFields(&map, &none), CDBS_SUCCESS);
+
+    // By field set: the sub-table and lookup-value fields only, memos when asked.
+    CollectionClass<CDBFieldSetDefnRec> sets;
+    ASSERT_EQ(m->GetFieldSetDefnTable()->GetRecordList(sets), CDBS_SUCCESS);
+    int64_t vyk = 0, image = 0;
+    for (CDBFieldSetDefnRec* s = sets.GetFirst(); s; s = sets.GetNext()) {
+        if (s->ClientID == 2) vyk = s->ID;
+        if (s->ClientID == 8) image = s->ID;
+    }
+    CDBFieldValueRecMap setValues;
+    CDBIDVector setIds;
+    ASSERT_EQ(info.InitFields(&setValues, &setIds, vyk, 1), CDBS_SUCCESS);
+    EXPECT_EQ(Ids(setIds), std::vector<int64_t>{28});  // KEYWORDS; the Asset columns are read with the record
+    CDBFieldValueRecMap imageValues;
+    CDBIDVector imageIds;
+    ASSERT_EQ(info.InitFields(&imageValues, &imageIds, image, 0), CDBS_SUCCESS);
+    EXPECT_EQ(imageIds.GetCount(), 57);
+    EXPECT_EQ(imageValues.GetCount(), 57 - 17);  // without ExifImage's 17 memos
+    CDBFieldValueRecMap allValues;
+    CDBIDVector allIds;
+    ASSERT_EQ(info.InitFields(&allValues, &allIds, 0, 1), CDBS_SUCCESS);
+    EXPECT_EQ(allIds.GetCount(), 326 + 1);
 }
 
 }  // namespace
