@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <strings.h>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 using namespace xbase;
@@ -306,27 +308,38 @@ DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields, int droppedCount = 0, co
     }
     int savedSafety = c->safety;
     c->safety = 0;
-    DATA4* n = d4create(c, scratch.c_str(), field4infoList(fields), tags ? tag4infoList(tags) : nullptr);
+    // The records go in first and the tags are built once after them: a key insert per
+    // record and tag would cost far more.
+    DATA4* n = d4create(c, scratch.c_str(), field4infoList(fields), nullptr);
     c->safety = savedSafety;
-    tag4infoFree(tags);
-    if (!n) return nullptr;
+    if (!n) {
+        tag4infoFree(tags);
+        return nullptr;
+    }
     d4autoIncrementOff(n);
     d4autoTimestampOff(n);
     // The numbering continues where the old table stood.
     if (d->autoIncrement && n->autoIncrement)
         std::memcpy(n->header.data() + 32 + n->autoIncrement->descriptor * 32 + 19,
                     d->header.data() + 32 + d->autoIncrement->descriptor * 32 + 19, 10);
+    // Each new field and the old field of its name, matched once.
+    std::vector<std::pair<FIELD4*, FIELD4*>> pairs;
+    for (auto& f : n->fields)
+        for (auto& g : d->fields)
+            if (strcasecmp(f->name.c_str(), g->name.c_str()) == 0) pairs.emplace_back(f.get(), g.get());
     int rc = 0;
     for (long r = 1; r <= d->recCount && rc >= 0; ++r) {
         if ((rc = d4go(d, r)) != 0) break;
         if ((rc = d4appendStart(n, 0)) < 0 || (rc = d4blank(n)) < 0) break;
-        for (auto& f : n->fields)
-            for (auto& g : d->fields)
-                if (strcasecmp(f->name.c_str(), g->name.c_str()) == 0) rc = f4assignField(f.get(), g.get());
+        for (auto& [to, from] : pairs) rc = rc < 0 ? rc : f4assignField(to, from);
         n->record[0] = d->record[0];
         if (rc >= 0) rc = d4append(n);
     }
-    if (rc < 0 || rc == r4unique || d4close(n) < 0) {
+    if (rc >= 0 && tags && tag4infoCount(tags) > 0 && !i4create(n, nullptr, tag4infoList(tags))) rc = -1;
+    tag4infoFree(tags);
+    bool failed = rc < 0 || rc == r4unique;
+    if (d4close(n) < 0) failed = true;  // closed on every path: the scratch files go below
+    if (failed) {
         for (const char* ext : {".dbf", ".fpt", ".cdx"}) ::unlink((scratch + ext).c_str());
         if (rc >= 0) Fail(c, e4write, path + ": cannot copy the records");
         return nullptr;

@@ -411,6 +411,7 @@ int CDBLookupValueItemTable::SetItems(int64_t assetId, int64_t fieldId, const CD
         for (; r == 0 && result == CDBS_SUCCESS && OnAssetField(assetId, fieldId); r = d4skip(data, 1)) {
             if (stored < count) {
                 int64_t item = itemIds.GetAt(stored++);
+                if (GetInt64Field("LLITEM_ID") == item) continue;  // unchanged: no write, no key updates
                 result = LockRecord(d4recNo(data));
                 if (result != CDBS_SUCCESS) break;
                 result = SetInt64Field("LLITEM_ID", item);
