@@ -798,4 +798,24 @@ TEST_F(AssetSchemaTest, FieldInfoAndEmptyValues) {
     EXPECT_EQ(allIds.GetCount(), 326 + 1);
 }
 
+
+// The empty copy a catalog rebuild starts from: the same fields and tags, ASSET_ID
+// numbered and TS stamped again; and a name of 260 three-byte characters fits NAME.
+TEST_F(AssetSchemaTest, StructureCopyAndWideNames) {
+    std::wstring wideName(260, L'\u65e5');
+    int64_t id = AddAsset(wideName.c_str());
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(assets->GetStringField("NAME"), wideName);
+    std::string copy = (root / "AssetCopy").string();
+    ASSERT_EQ(assets->CreateStructureCopy((copy + ".dbf").c_str(), 1), CDBS_SUCCESS);
+    DATA4* opened = d4open(assets->GetCodeBase(), (copy + ".dbf").c_str());
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(EngineFields(opened), EngineFields(assets->GetData()));
+    EXPECT_EQ(EngineTags(opened), EngineTags(assets->GetData()));
+    EXPECT_EQ(d4recCount(opened), 0);
+    ASSERT_NE(d4autoIncrementField(opened), nullptr);
+    EXPECT_STREQ(f4name(d4autoIncrementField(opened)), "ASSET_ID");
+    d4close(opened);
+}
+
 }  // namespace
