@@ -7,10 +7,13 @@
 
 #include "Win/ByteCursor.h"
 
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <strings.h>
+#include <utility>
+#include <vector>
 #include <unistd.h>
 
 using namespace xbase;
@@ -270,7 +273,18 @@ namespace {
 
 // A new table with `fields` (and the old tags) filled from the old records by field name;
 // it replaces the old files and the new handle is returned (the old one is closed).
-DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields) {
+// Whether an expression names the field (a whole word, without case).
+bool NamesField(const char* expression, const char* field) {
+    if (!expression) return false;
+    const size_t n = strlen(field);
+    for (const char* p = expression; (p = strcasestr(p, field)) != nullptr; ++p) {
+        auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; };
+        if ((p == expression || !word(p[-1])) && !word(p[n])) return true;
+    }
+    return false;
+}
+
+DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields, int droppedCount = 0, const char* const* dropped = nullptr) {
     CODE4* c = d->code;
     if (d->temporary || d->dbf.readOnly()) {
         Fail(c, e4parm, d->path + ": the structure of this table cannot change");
@@ -279,29 +293,53 @@ DATA4* Restructure(DATA4* d, const FIELD4INFOS* fields) {
     if (d4flush(d) < 0) return nullptr;
     const std::string path = d->path, scratch = ScratchBase(d) + "s";
     TAG4INFOS* tags = d->index ? i4tagInfo(d->index.get()) : nullptr;
+    if (tags && droppedCount > 0) {
+        // Tags on a removed field go with it.
+        TAG4INFOS* kept = tag4infoCreate(c);
+        for (int i = 0; i < tag4infoCount(tags); ++i) {
+            const TAG4INFO* t = tag4infoAt(tags, i);
+            bool names = false;
+            for (int j = 0; j < droppedCount; ++j)
+                names = names || NamesField(t->expression, dropped[j]) || NamesField(t->filter, dropped[j]);
+            if (!names) tag4infoAdd(kept, t->name, t->expression, t->filter, t->unique, t->descending);
+        }
+        tag4infoFree(tags);
+        tags = kept;
+    }
     int savedSafety = c->safety;
     c->safety = 0;
-    DATA4* n = d4create(c, scratch.c_str(), field4infoList(fields), tags ? tag4infoList(tags) : nullptr);
+    // The records go in first and the tags are built once after them: a key insert per
+    // record and tag would cost far more.
+    DATA4* n = d4create(c, scratch.c_str(), field4infoList(fields), nullptr);
     c->safety = savedSafety;
-    tag4infoFree(tags);
-    if (!n) return nullptr;
+    if (!n) {
+        tag4infoFree(tags);
+        return nullptr;
+    }
     d4autoIncrementOff(n);
     d4autoTimestampOff(n);
     // The numbering continues where the old table stood.
     if (d->autoIncrement && n->autoIncrement)
         std::memcpy(n->header.data() + 32 + n->autoIncrement->descriptor * 32 + 19,
                     d->header.data() + 32 + d->autoIncrement->descriptor * 32 + 19, 10);
+    // Each new field and the old field of its name, matched once.
+    std::vector<std::pair<FIELD4*, FIELD4*>> pairs;
+    for (auto& f : n->fields)
+        for (auto& g : d->fields)
+            if (strcasecmp(f->name.c_str(), g->name.c_str()) == 0) pairs.emplace_back(f.get(), g.get());
     int rc = 0;
     for (long r = 1; r <= d->recCount && rc >= 0; ++r) {
         if ((rc = d4go(d, r)) != 0) break;
         if ((rc = d4appendStart(n, 0)) < 0 || (rc = d4blank(n)) < 0) break;
-        for (auto& f : n->fields)
-            for (auto& g : d->fields)
-                if (strcasecmp(f->name.c_str(), g->name.c_str()) == 0) rc = f4assignField(f.get(), g.get());
+        for (auto& [to, from] : pairs) rc = rc < 0 ? rc : f4assignField(to, from);
         n->record[0] = d->record[0];
         if (rc >= 0) rc = d4append(n);
     }
-    if (rc < 0 || rc == r4unique || d4close(n) < 0) {
+    if (rc >= 0 && tags && tag4infoCount(tags) > 0 && !i4create(n, nullptr, tag4infoList(tags))) rc = -1;
+    tag4infoFree(tags);
+    bool failed = rc < 0 || rc == r4unique;
+    if (d4close(n) < 0) failed = true;  // closed on every path: the scratch files go below
+    if (failed) {
         for (const char* ext : {".dbf", ".fpt", ".cdx"}) ::unlink((scratch + ext).c_str());
         if (rc >= 0) Fail(c, e4write, path + ": cannot copy the records");
         return nullptr;
@@ -338,7 +376,7 @@ DATA4* d4fieldsRemove(DATA4* d, int count, const char* const* names) {
         if (!drop) field4infoAdd(all, f->name, f->type, f->len, f->dec, f->nulls);
     }
     field4infoFree(old);
-    DATA4* n = Restructure(d, all);
+    DATA4* n = Restructure(d, all, count, names);
     field4infoFree(all);
     return n;
 }

@@ -830,7 +830,9 @@ int BuildTagsFromInfo(DATA4* d, const TAG4INFO* tags, std::vector<std::unique_pt
     for (const TAG4INFO* ti = tags; ti && ti->name; ++ti) {
         std::string name = ti->name;
         bool okName = !name.empty() && name.size() <= 10 && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
-        for (char ch : name) okName = okName && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+        // A '-' inside a name is kept for the catalog's rational columns ("COL00048-N");
+        // such a name cannot appear in an expression.
+        for (char ch : name) okName = okName && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-');
         if (!okName) return Fail(c, e4tagName, d->path + ": tag name \"" + name + "\" must be 1 to 10 letters, digits or _", d->path, name);
         for (auto& t : out)
             if (::strcasecmp(t->name.c_str(), name.c_str()) == 0) return Fail(c, e4tagName, d->path + ": tag " + name + " is defined twice", d->path, name);
@@ -996,7 +998,9 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
     for (const FIELD4INFO* f = fields; f->name; ++f) {
         std::string name = f->name;
         bool okName = !name.empty() && name.size() <= 10 && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_');
-        for (char ch : name) okName = okName && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_');
+        // A '-' inside a name is kept for the catalog's rational columns ("COL00048-N");
+        // such a name cannot appear in an expression.
+        for (char ch : name) okName = okName && (std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '-');
         for (auto& n : names) okName = okName && ::strcasecmp(n.c_str(), name.c_str()) != 0;
         if (!okName) {
             Fail(c, e4fieldName, p + ": field name \"" + name + "\" is invalid or repeated", p, name);

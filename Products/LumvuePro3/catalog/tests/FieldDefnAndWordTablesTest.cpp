@@ -1,5 +1,6 @@
 // Field definitions and their joins, asset types and the full-text word tables, inside a
 // catalog made by the connection, with a second connection where caches and locks matter.
+#include <algorithm>
 #include <map>
 #include <set>
 #include <thread>
@@ -55,52 +56,55 @@ protected:
 
 TEST_F(CatalogTablesTest, FieldDefinitions) {
     CDBFieldSetFieldTable* fields = m->GetFieldSetFieldTable();
-    CDBFieldSetFieldRec a = Field(L"Caption", 7, 3), b = Field(L"Notes", 7), c = Field(L"Plain");
+    CDBFieldSetFieldRec a = Field(L"Custom Caption", 1007, 9003), b = Field(L"Custom Notes", 1007), c = Field(L"Plain");
     ASSERT_EQ(fields->AddRecord(a, 1), CDBS_SUCCESS);
     EXPECT_EQ(a.ColumnName, "COL" + std::string(5 - std::to_string(a.ID).size(), '0') + std::to_string(a.ID));
-    b.ColumnName = "NOTES";
+    b.ColumnName = "MYNOTES";
     ASSERT_EQ(fields->AddRecord(b, 0), CDBS_SUCCESS);
     ASSERT_EQ(fields->AddRecord(c, 1), CDBS_SUCCESS);
-    CDBFieldSetFieldRec again = Field(L"Caption");
+    CDBFieldSetFieldRec again = Field(L"Custom Caption");
     EXPECT_EQ(fields->AddRecord(again, 1), CDBS_DUPLICATE_KEY);
 
     CDBFieldSetFieldRec read;
-    ASSERT_EQ(fields->GetFieldByName(L"Notes", read), CDBS_SUCCESS);
+    ASSERT_EQ(fields->GetFieldByName(L"Custom Notes", read), CDBS_SUCCESS);
     EXPECT_EQ(read.ID, b.ID);
-    EXPECT_EQ(read.ColumnName, "NOTES");
+    EXPECT_EQ(read.ColumnName, "MYNOTES");
     EXPECT_EQ(read.IsIndexed, kDBNo);  // 255 as stored
-    EXPECT_EQ(fields->GetFieldByName(L"notes", read), CDBS_NOT_FOUND);
+    EXPECT_EQ(fields->GetFieldByName(L"custom notes", read), CDBS_NOT_FOUND);
 
-    // The first definition of a client id wins; client id 0 is passed over.
+    // The first definition of a client id wins; client id 0 is passed over (the schema
+    // of a new catalog has definitions of client id 0).
     std::map<int32_t, std::pair<int64_t, int32_t>> clients;
     std::vector<std::pair<int32_t, int64_t>> lists;
     ASSERT_EQ(fields->GetFieldIDsOrderByClientID(clients, lists), CDBS_SUCCESS);
-    EXPECT_EQ(clients.size(), 1u);
-    EXPECT_EQ(clients[7].first, a.ID);
-    EXPECT_EQ(lists, (std::vector<std::pair<int32_t, int64_t>>{{7, 3}}));
+    EXPECT_EQ(clients.count(0), 0u);
+    EXPECT_EQ(clients[1007].first, a.ID);
+    EXPECT_EQ(std::count(lists.begin(), lists.end(), std::pair<int32_t, int64_t>{1007, 9003}), 1);
 
     // A list in use only by deleted definitions is free.
-    EXPECT_EQ(fields->IsLookupListInUse(3), CDBS_IN_USE);
+    EXPECT_EQ(fields->IsLookupListInUse(9003), CDBS_IN_USE);
     ASSERT_EQ(fields->DeleteByID(a.ID), CDBS_SUCCESS);
-    EXPECT_EQ(fields->IsLookupListInUse(3), CDBS_SUCCESS);
+    EXPECT_EQ(fields->IsLookupListInUse(9003), CDBS_SUCCESS);
     EXPECT_EQ(fields->GetFieldByID(a.ID, read), CDBS_NOT_FOUND);
 
     ASSERT_EQ(fields->SetRelID(b, c.ID), CDBS_SUCCESS);
     ASSERT_EQ(fields->GetFieldByID(b.ID, read), CDBS_SUCCESS);
     EXPECT_EQ(read.RelatedID, c.ID);
     CDBFieldSetFieldRec missing;
-    missing.ID = 999;
+    missing.ID = 99999;
     EXPECT_EQ(fields->SetClientID(missing, 4), CDBS_NOT_FOUND);
 }
 
 TEST_F(CatalogTablesTest, CachesSeeAnotherConnectionsEditsAndDeletes) {
     CDBFieldSetFieldTable* fields = m->GetFieldSetFieldTable();
-    CDBFieldSetFieldRec a = Field(L"Caption"), b = Field(L"Notes");
+    CollectionClass<CDBFieldSetFieldRec> schema;
+    ASSERT_EQ(fields->GetFieldList(schema), CDBS_SUCCESS);
+    CDBFieldSetFieldRec a = Field(L"Custom Caption"), b = Field(L"Custom Notes");
     ASSERT_EQ(fields->AddRecord(a, 1), CDBS_SUCCESS);
     ASSERT_EQ(fields->AddRecord(b, 1), CDBS_SUCCESS);
     CollectionClass<CDBFieldSetFieldRec> list;
     ASSERT_EQ(fields->GetFieldList(list), CDBS_SUCCESS);
-    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetCount(), schema.GetCount() + 2);
 
     CDBConnection other;
     ASSERT_EQ(other.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);

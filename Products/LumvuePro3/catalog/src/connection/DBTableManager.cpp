@@ -9,6 +9,7 @@
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "Catalog/tables/DBActivityTables.h"
+#include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBAssetTypeTables.h"
 #include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/tables/DBBackupTables.h"
@@ -22,6 +23,7 @@
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBJoinSyncDeviceAssetTable.h"
+#include "Catalog/tables/DBLookupTables.h"
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/DBTypeTables.h"
 #include "Foundation/ResourceModule.h"
@@ -108,6 +110,23 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
     make(kBackupUnit, std::make_unique<CDBBackupUnitTable>(core, backupRoots));
     make(kJoinBackupAsset, std::make_unique<CDBJoinBackupAssetTable>(core));
 
+    // The asset schema's tables. The joins above were made without the Asset table and so
+    // do not check asset ids yet; the asset record operations bring that in.
+    auto* lists = GetLookupListTable();
+    auto* items =
+        static_cast<CDBLookupListItemTable*>(make(kLookupListItem, std::make_unique<CDBLookupListItemTable>(core, lists)));
+    auto* lookupValues = static_cast<CDBLookupValueItemTable*>(
+        make(kLookupValueItem, std::make_unique<CDBLookupValueItemTable>(core, fields, nullptr, items)));
+    CDBAssetTable::Schema schema{fields,
+                                 GetJoinFieldDefnTable(),
+                                 GetFieldSetDefnTable(),
+                                 GetFieldSetTableTable(),
+                                 lists,
+                                 items,
+                                 lookupValues,
+                                 wordJoins};
+    lookupValues->SetAssetTable(make(kAsset, std::make_unique<CDBAssetTable>(core, schema)));
+
     for (Table kind : {kAsset, kLookupValueItem, kFTSSearchWord, kJoinAssetFTSSearchWord})
         AddBatchTable(CDBConnectionCore::kBatchAssets, GetTable(kind));
     AddBatchTable(CDBConnectionCore::kBatchFolders, GetTable(kFolder));
@@ -145,6 +164,13 @@ CDBAssetTypeTable* CDBTableManager::GetAssetTypeTable() const {
 }
 CDBJoinAssetTypeFileTypeTable* CDBTableManager::GetJoinAssetTypeFileTypeTable() const {
     return static_cast<CDBJoinAssetTypeFileTypeTable*>(GetTable(kJoinAssetTypeFileType));
+}
+CDBAssetTable* CDBTableManager::GetAssetTable() const { return static_cast<CDBAssetTable*>(GetTable(kAsset)); }
+CDBLookupListItemTable* CDBTableManager::GetLookupListItemTable() const {
+    return static_cast<CDBLookupListItemTable*>(GetTable(kLookupListItem));
+}
+CDBLookupValueItemTable* CDBTableManager::GetLookupValueItemTable() const {
+    return static_cast<CDBLookupValueItemTable*>(GetTable(kLookupValueItem));
 }
 CDBFieldSetFieldTable* CDBTableManager::GetFieldSetFieldTable() const {
     return static_cast<CDBFieldSetFieldTable*>(GetTable(kFieldSetField));

@@ -19,4 +19,5 @@ void AddCatalogStrings(ResourceModule& module) {
     module.SetString(IDS_DB_IMPORTING_LARGE_TABLE, L"Importing table %s (this can take a while)");
     const wchar_t* ratings[] = {L"No rating", L"1 star", L"2 stars", L"3 stars", L"4 stars", L"5 stars"};
     for (unsigned i = 0; i < 6; ++i) module.SetString(IDS_DB_RATING_0 + i, ratings[i]);
+    AddAssetSchemaStrings(module);
 }

@@ -153,6 +153,16 @@ int CDBFieldSetFieldTable::GetFieldByName(const std::wstring& name, CDBFieldSetF
     return CDBS_SUCCESS;
 }
 
+int CDBFieldSetFieldTable::GetFieldByClientID(int32_t clientId, CDBFieldSetFieldRec& record) {
+    if (int result = RefreshCache(); result != CDBS_SUCCESS) return result;
+    const CDBFieldSetFieldRec* first = nullptr;
+    for (CDBFieldSetFieldRec* cached = m_cache.GetFirst(); cached; cached = m_cache.GetNext())
+        if (cached->ClientID == clientId && (!first || cached->ID < first->ID)) first = cached;
+    if (!first) return CDBS_NOT_FOUND;
+    record = *first;
+    return CDBS_SUCCESS;
+}
+
 int CDBFieldSetFieldTable::GetFieldList(CollectionClass<CDBFieldSetFieldRec>& out) {
     if (int result = RefreshCache(); result != CDBS_SUCCESS) return result;
     for (CDBFieldSetFieldRec* cached = m_cache.GetFirst(); cached; cached = m_cache.GetNext()) {

@@ -182,6 +182,11 @@ int CDBTableBase::CreateFromDefinition(const char* keyField, FIELD4INFOS* fields
     return result;
 }
 
+int CDBTableBase::AdoptHandle(DATA4* data) {
+    m_data = data;
+    return BuildFieldCache();
+}
+
 int CDBTableBase::BuildFieldCache() {
     std::fill(std::begin(m_recent), std::end(m_recent), RecentField{});
     m_fields.clear();

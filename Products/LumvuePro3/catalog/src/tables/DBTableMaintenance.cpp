@@ -1,6 +1,7 @@
 // Maintenance of a catalog table: the repairs that opening runs, pack, memo compression,
 // reindexing, copies and the merge import of another catalog's table.
 #include <fcntl.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -313,12 +314,19 @@ int CDBTableBase::Reindex(int progressValue, CDBProgress* progress) {
     return MapCodeBaseResult(d4reindex(m_data));
 }
 
-int CDBTableBase::CreateFromInfo(const char* path, int closeAfter) {
+int CDBTableBase::CreateFromInfo(const char* path, int closeAfter) { return CreateLayoutCopy(path, closeAfter, nullptr); }
+
+int CDBTableBase::CreateLayoutCopy(const char* path, int closeAfter, const char* keyField) {
     if (!m_data || !path) return CDBS_TABLE_NOT_OPEN;
     CODE4* c = GetCodeBase();
     std::unique_ptr<FIELD4INFOS, void (*)(FIELD4INFOS*)> fields(d4fieldInfo(m_data), field4infoFree);
     std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> tags(i4tagInfo(d4index(m_data, nullptr)), tag4infoFree);
-    for (int i = 0, n = field4infoCount(fields.get()); i < n; ++i) field4infoAt(fields.get(), i)->nulls = 0;
+    for (int i = 0, n = field4infoCount(fields.get()); i < n; ++i) {
+        FIELD4INFO* f = field4infoAt(fields.get(), i);
+        f->nulls = 0;
+        if (keyField && strcasecmp(f->name, keyField) == 0) f->nulls = r4autoIncrement;
+        if (keyField && strcasecmp(f->name, "TS") == 0) f->nulls = r4autoTimestamp;
+    }
     int savedSafety = code4safety(c, 0);
     code4memSizeBlock(c, 64);
     code4memoOption(c, 1);

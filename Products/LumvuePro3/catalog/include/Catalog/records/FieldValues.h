@@ -203,6 +203,11 @@ public:
     int SetNumerator(int32_t value);
     // A denominator of 0 is refused (1030) and changes nothing.
     int SetDenominator(int32_t value);
+    // The pair as a table stored it, a denominator of 0 included (the value reads 0.0).
+    void SetStored(int32_t numerator, int32_t denominator) {
+        m_numerator = numerator;
+        m_denominator = denominator;
+    }
 
 protected:
     uint32_t PayloadSize() const override { return 8; }

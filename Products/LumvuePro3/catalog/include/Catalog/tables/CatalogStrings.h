@@ -23,5 +23,7 @@ enum : unsigned {
     IDS_DB_RATING_0 = 24016,  // the rating list's items "0" to "5", 24016 to 24021
 };
 
-// Puts the catalog's texts into the program's string table.
+// Puts the catalog's texts into the program's string table, the asset schema's among them.
 void AddCatalogStrings(ResourceModule& module);
+// The asset schema's field names and built-in list item texts alone.
+void AddAssetSchemaStrings(ResourceModule& module);

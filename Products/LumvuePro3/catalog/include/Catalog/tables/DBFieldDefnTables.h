@@ -39,6 +39,9 @@ public:
     int GetFieldByID(int64_t id, CDBFieldSetFieldRec& record);
     // By display name, exactly.
     int GetFieldByName(const std::wstring& name, CDBFieldSetFieldRec& record);
+    // The first live definition (in id order) of a client id: the look-up that holds in
+    // every language.
+    int GetFieldByClientID(int32_t clientId, CDBFieldSetFieldRec& record);
     // Copies of every live definition in id order.
     int GetFieldList(CollectionClass<CDBFieldSetFieldRec>& out);
     // Client id -> {definition id, data type} (the first definition of a client id wins;

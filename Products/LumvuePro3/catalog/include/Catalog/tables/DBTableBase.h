@@ -91,6 +91,9 @@ public:
     int CreateFromDefinition(const char* keyField, FIELD4INFOS* fields, TAG4INFOS* tags, const char* path,
                              int flags);
     int BuildFieldCache();
+    // Takes the handle that replaced the open one (the engine's structure changes close
+    // the old handle and answer a new one) and rebuilds the name caches.
+    int AdoptHandle(DATA4* data);
     int RefreshFieldCache() { return BuildFieldCache(); }
     FIELD4* GetField(const char* name) const;
     FIELD4* GetMemoField(const char* name) const;
@@ -157,6 +160,8 @@ public:
     const char* GetAlias() const;
 
 protected:
+    // CreateFromInfo; with a key field, the copy numbers it and stamps TS.
+    int CreateLayoutCopy(const char* path, int closeAfter, const char* keyField);
     // Fails a field access by a name the table does not have.
     int MissingField(const char* name, bool write);
     void TraceRepair(const wchar_t* source, const std::wstring& text);
