@@ -257,7 +257,6 @@ void CPPMessageBoxTemplate::LayOut() {
         m_checkBox->SetValue((m_params.style & PPMB_CHECKBOX_CHECKED) != 0);
         m_label = new wxStaticText(this, wxID_ANY, checkCaption, wxPoint(m_layout.label.x, m_layout.label.y),
                                    wxSize(m.checkBoxText.cx, kMbCheckBoxSize));
-        m_label->SetBackgroundStyle(wxBG_STYLE_TRANSPARENT);
         // The label stands beside the box: a click on it ticks the box.
         m_label->Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent&) { m_checkBox->SetValue(!m_checkBox->GetValue()); });
     }
