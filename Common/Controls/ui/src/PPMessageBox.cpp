@@ -291,7 +291,7 @@ void CPPMessageBoxTemplate::BuildBackground() {
     }
 }
 
-void CPPMessageBoxTemplate::Compose(wxDC& target) {
+void CPPMessageBoxTemplate::Render(wxDC& target) {
     if (!m_background.IsOk()) BuildBackground();
     wxMemoryDC dc(m_composition);
     dc.DrawBitmap(m_background, 0, 0);
@@ -310,7 +310,7 @@ void CPPMessageBoxTemplate::Compose(wxDC& target) {
 
 void CPPMessageBoxTemplate::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    Compose(dc);
+    Render(dc);
 }
 
 void CPPMessageBoxTemplate::SetCloseEnabled(bool enabled) {

@@ -325,3 +325,63 @@ TEST(AboutBoxWindow, EmbeddedWindowTakesTheHiddenTextsPlace) {
     frame->Destroy();
     Settle(5);
 }
+
+#include "ReferenceImage.h"
+
+#include <wx/dcmemory.h>
+
+TEST(MessageBoxGallery, MatchesTheReference) {
+    MessageBoxParams header = Params(L"Header and icon", 1 | 0x40);
+    header.headerHeight = 40;
+    header.headerText = L"<b>Header</b> over a gradient";
+    header.headerArea.effect = 1;
+    header.headerArea.colors[0] = RGB(255, 255, 255);
+    header.headerArea.colors[1] = RGB(200, 220, 255);
+    header.headerArea.colors[2] = RGB(120, 160, 230);
+    header.headerArea.separatorStyle = 2;
+    header.controlArea.separatorStyle = 1;
+    header.controlArea.separatorText = L"Choose";
+    header.controlArea.separatorAlignment = 2;
+    MessageBoxParams details = Params(L"Details shown", 0);
+    details.detailsText = L"<i>Details</i> of the message:<br>one line<br>another line";
+    details.detailsArea.effect = 0;
+    details.detailsArea.colors[0] = RGB(250, 250, 230);
+    details.detailsArea.separatorStyle = 1;
+    MessageBoxParams countdown = Params(L"Countdown", 4 | 0x30);
+    countdown.disabledSeconds = 5;
+    countdown.countdownInCaption = TRUE;
+
+    std::vector<std::unique_ptr<CPPMessageBoxTemplate>> boxes;
+    for (const MessageBoxParams* p : {&header, &details, &countdown})
+        boxes.push_back(std::make_unique<CPPMessageBoxTemplate>(*p));
+    boxes[1]->Command(PPMB_ID_MORE);
+    int width = 0, height = 0;
+    for (auto& box : boxes) {
+        const wxSize s = box->GetClientSize();
+        width += s.x + 10;
+        height = std::max(height, s.y + 24);
+    }
+    wxBitmap bitmap(width, height, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        int x = 0;
+        for (auto& box : boxes) {
+            dc.SetFont(box->GetFont());
+            dc.SetTextForeground(*wxBLACK);
+            dc.DrawText(box->GetTitle(), x, 2);  // the caption, with its countdown
+            const wxSize s = box->GetClientSize();
+            wxBitmap part(s.x, s.y, 24);
+            {
+                wxMemoryDC partDc(part);
+                box->Render(partDc);
+            }
+            dc.DrawBitmap(part, x, 24);
+            x += s.x + 10;
+        }
+    }
+    EXPECT_TRUE(MatchesReference(bitmap.ConvertToImage(), "message-boxes"));
+    boxes.clear();
+    Settle(3);
+}

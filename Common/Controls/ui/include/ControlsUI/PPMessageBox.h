@@ -43,11 +43,12 @@ public:
     void Command(UINT id);
     // One countdown second.
     void CountdownTick();
+    // Paints the backgrounds and texts of the client area (not the buttons) into `dc`.
+    void Render(wxDC& dc);
 
 private:
     void LayOut();
     void BuildBackground();
-    void Compose(wxDC& dc);
     void OnPaint(wxPaintEvent&);
     void OnCharHook(wxKeyEvent& event);
     void OnClose(wxCloseEvent& event);
