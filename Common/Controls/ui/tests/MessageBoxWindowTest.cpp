@@ -48,14 +48,14 @@ std::pair<int, int> HeightAndTop(const std::string& id) {
     return {field("Height:"), field("Absolute upper-left Y:")};
 }
 
-// Ends a modal dialog that is still open after `ms` with `code`.
-void EndLater(wxDialog* dialog, int ms, int code) {
-    auto* timer = new wxTimer();
-    timer->Bind(wxEVT_TIMER, [dialog, code, timer](wxTimerEvent&) {
+// Ends a modal dialog that is still open after `ms` with `code`, while the result is kept.
+[[nodiscard]] std::unique_ptr<wxTimer> EndLater(wxDialog* dialog, int ms, int code) {
+    auto timer = std::make_unique<wxTimer>();
+    timer->Bind(wxEVT_TIMER, [dialog, code](wxTimerEvent&) {
         if (dialog->IsModal()) dialog->EndModal(code);
-        timer->Stop();
     });
     timer->StartOnce(ms);
+    return timer;
 }
 
 void Click(wxWindow* button) {
@@ -91,7 +91,7 @@ TEST(MessageBoxWindow, EscapeEndsOnlyBoxesThatCancel) {
                 Shell("xdotool windowfocus --sync " + id + " key Escape");
             }).detach();
         });
-        EndLater(&box, 1500, 99);
+        auto guard = EndLater(&box, 1500, 99);
         EXPECT_EQ(box.DoModal(), c.expected) << "style " << c.style;
     }
 }
@@ -206,12 +206,12 @@ TEST_F(NoShowWindow, ProfileBoxWritesAtOnceAndStaysAway) {
             ClickNoShowCheckBox(box.CheckBox(), true);
             box.EndModal(wxID_OK);
         });
-        EndLater(&box, 3000, 99);
+        auto guard = EndLater(&box, 3000, 99);
         EXPECT_EQ(box.ShowUnlessSuppressed(), 1);
         EXPECT_EQ(box.GetDontShowAgain(), 1);
     }
     CNoShowMessageBox again(nullptr, L"Rebuild the catalog?", L"Rebuild", L"Ask", L"Rebuild", IDI_QUESTION_ID);
-    EndLater(&again, 1000, 99);
+    auto guard = EndLater(&again, 1000, 99);
     EXPECT_EQ(again.ShowUnlessSuppressed(), 1);
     EXPECT_FALSE(again.IsShown());
 }
