@@ -2,6 +2,7 @@
 // inside their loops with CallAfter, xdotool and xwininfo.
 #include "Controls/ProfileValues.h"
 #include "ControlsUI/AboutBox.h"
+#include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/NoShowMessageBox.h"
 #include "ControlsUI/PPMessageBox.h"
 #include "FoundationUI/WindowHelpers.h"
@@ -152,6 +153,28 @@ TEST(MessageBoxWindow, CountdownsOnButtonAndCaption) {
         box.CountdownTick();  // presses OK
     });
     EXPECT_EQ(box.DoModal(), 1);
+}
+
+TEST(MessageBoxWindow, ReportTellsTheParentAndTheBoxStays) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Owner");
+    std::vector<int> messages;
+    frame->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) { messages.push_back(e.Message()); });
+    MessageBoxParams p = Params(L"Report", 0);
+    p.parent = frame;
+    p.reportMessage = 0x8123;
+    {
+        CPPMessageBoxTemplate box(p);
+        ASSERT_EQ(box.ButtonIds(), (std::vector<UINT>{1, 21}));
+        box.CallAfter([&] {
+            Click(box.Button(PPMB_ID_REPORT));
+            EXPECT_TRUE(box.IsModal()) << "the box stays";
+            Click(box.Button(PPMB_ID_OK));
+        });
+        EXPECT_EQ(box.DoModal(), 1);
+    }
+    EXPECT_EQ(messages, std::vector<int>{0x8123});
+    frame->Destroy();
+    Settle(3);
 }
 
 class StoredAnswerWindow : public FreshHives {};
