@@ -136,6 +136,47 @@ HICON CreateIconFromAlphaResource(const ResourceModule* module, UINT id, int wid
     return icon;
 }
 
+HICON CreateIconFromBitmap(const wxBitmap& bitmap) {
+    if (!bitmap.IsOk())
+        return nullptr;
+    wxImage image = bitmap.ConvertToImage();
+    if (!image.HasAlpha())
+        image.InitAlpha();
+    const int width = image.GetWidth(), height = image.GetHeight();
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* colourBits = nullptr;
+    HBITMAP colour = CreateDIBSection(&info, &colourBits);
+    info.bmiHeader.biBitCount = 1;
+    void* maskBits = nullptr;
+    HBITMAP mask = CreateDIBSection(&info, &maskBits);
+    HICON icon = nullptr;
+    if (colour && mask) {
+        const size_t maskStride = (size_t(width) + 31) / 32 * 4;
+        for (int y = 0; y < height; ++y) {  // bottom-up rows
+            auto* row = static_cast<uint8_t*>(colourBits) + size_t(height - 1 - y) * size_t(width) * 4;
+            auto* maskRow = static_cast<uint8_t*>(maskBits) + size_t(height - 1 - y) * maskStride;
+            for (int x = 0; x < width; ++x) {
+                row[x * 4] = image.GetBlue(x, y);
+                row[x * 4 + 1] = image.GetGreen(x, y);
+                row[x * 4 + 2] = image.GetRed(x, y);
+                row[x * 4 + 3] = image.GetAlpha(x, y);
+                if (image.GetAlpha(x, y) == 0)
+                    maskRow[x / 8] |= uint8_t(0x80 >> (x % 8));
+            }
+        }
+        const ICONINFO iconInfo{TRUE, 0, 0, mask, colour};
+        icon = CreateIconIndirect(&iconInfo);
+    }
+    DeleteObject(colour);
+    DeleteObject(mask);
+    return icon;
+}
+
 wxBitmap BitmapFromIcon(HICON icon) {
     ICONINFO info;
     if (!GetIconInfo(icon, &info))

@@ -62,12 +62,13 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return handler;
 }
 
+MessageBoxHandler CurrentMessageBoxHandler() {
+    std::lock_guard lock(g_hookLock);
+    return g_messageBox;
+}
+
 int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, UINT type) {
-    MessageBoxHandler handler;
-    {
-        std::lock_guard lock(g_hookLock);
-        handler = g_messageBox;
-    }
+    MessageBoxHandler handler = CurrentMessageBoxHandler();
     if (handler) return handler(owner, text, caption, type);
 
     long style = 0;

@@ -30,5 +30,7 @@ wxBitmap AlphaBitmapFromSection(HBITMAP section);
 // the mask keeps those pixels transparent. Null when the group has no 32-bit image of the size.
 HICON CreateIconFromAlphaResource(const ResourceModule* module, UINT id, int width, int height,
                                   const wxColour& background);
+// An icon of a picture with alpha (a 32-bit colour section; fully transparent pixels masked).
+HICON CreateIconFromBitmap(const wxBitmap& bitmap);
 // The icon as a bitmap with alpha: mask bits make pixels transparent.
 wxBitmap BitmapFromIcon(HICON icon);

@@ -145,16 +145,20 @@ void CRichTextDcSurface::DrawRule(int x, int y, int width, int thickness, COLORR
 }
 
 void CRichTextDcSurface::FillBackground(const RichRect& rect, const RichTextStyle& style) {
-    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
-    if (style.bgEffect <= CPPDrawManager::FillSolid || w <= 0 || h <= 0) {
-        FillRect(*m_dc, rect.left, rect.top, w, h, style.bkColor);
+    DrawFillEffect(*m_dc, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top), style.bgEffect,
+                   style.bkColor, style.bgMidColor, style.bgEndColor);
+}
+
+void DrawFillEffect(wxDC& dc, const wxRect& rect, int effect, COLORREF begin, COLORREF middle, COLORREF end) {
+    const int w = rect.width, h = rect.height;
+    if (effect <= CPPDrawManager::FillSolid || w <= 0 || h <= 0) {
+        FillRect(dc, rect.x, rect.y, w, h, begin);
         return;
     }
     // Gradients and palette effects are computed in our own pixels, then drawn as one picture.
     PixelBuffer pixels(w, h);
     CPPDrawManager manager;
-    manager.FillEffect(pixels.View(), style.bgEffect, RECT{0, 0, w, h}, style.bkColor, style.bgMidColor,
-                       style.bgEndColor, 5, 0);
+    manager.FillEffect(pixels.View(), effect, RECT{0, 0, w, h}, begin, middle, end, 5, 0);
     wxBitmap bitmap(w, h, 24);
     wxNativePixelData data(bitmap);
     if (!data)
@@ -169,7 +173,7 @@ void CRichTextDcSurface::FillBackground(const RichRect& rect, const RichTextStyl
             out.Blue() = in[x] & 0xFF;
         }
     }
-    m_dc->DrawBitmap(bitmap, rect.left, rect.top, false);
+    dc.DrawBitmap(bitmap, rect.x, rect.y, false);
 }
 
 // Line types: 1 solid, 2 dashed, 3 dotted, 4 dash-dot, 5 dash-dot-dot, 6 double (two solid lines).

@@ -52,6 +52,8 @@ inline constexpr UINT IDS_INVALID_NAME = 3002;
 // unattended runs replace it. Returns the previous one.
 using MessageBoxHandler = std::function<int(wxWindow* owner, const std::wstring& text, const std::wstring& caption, UINT type)>;
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
+// The handler in place; empty when the toolkit's dialog runs.
+MessageBoxHandler CurrentMessageBoxHandler();
 // The toolkit's modal message dialog.
 int ShowMessageBox(wxWindow* owner, const std::wstring& text, const std::wstring& caption, UINT type);
 

@@ -14,6 +14,9 @@
 
 class ResourceModule;
 
+// Fills `rect` with a draw-manager effect (solid below the gradients) in the three colours.
+void DrawFillEffect(wxDC& dc, const wxRect& rect, int effect, COLORREF begin, COLORREF middle, COLORREF end);
+
 class CRichTextDcSurface : public IRichSurface {
 public:
     explicit CRichTextDcSurface(wxDC& dc) : m_dc(&dc) {}
