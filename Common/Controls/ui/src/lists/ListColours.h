@@ -1,0 +1,11 @@
+// COLORREF and toolkit colours for the task pane and the extended list.
+#pragma once
+
+#include "Win/WinTypes.h"
+
+#include <wx/colour.h>
+#include <wx/settings.h>
+
+inline wxColour ListColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+inline COLORREF ListColorRef(const wxColour& c) { return RGB(c.Red(), c.Green(), c.Blue()); }
+inline COLORREF SystemColorRef(wxSystemColour index) { return ListColorRef(wxSystemSettings::GetColour(index)); }
