@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+// The notifications the list sends its parent (first: row, second: column).
+constexpr int WM_XLISTCTRL_COMBO_SELECTION = 10460;
+constexpr int WM_XLISTCTRL_CHECKBOX_CLICKED = 10461;
+
 struct XListCellData {
     int enabled = 1;  // row level: only column 0's record counts
     int bold = 0;
