@@ -13,11 +13,20 @@ CXComboList::CXComboList(CXListCtrl* owner, const wxFont& font)
         e.Skip();
         m_owner->OnListReturn();
     });
+    // The toolkit's list activates a row on Return before the key reaches us.
+    m_list->Bind(wxEVT_LISTBOX_DCLICK, [this](wxCommandEvent&) { m_owner->OnListReturn(); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         m_owner->OnListReturn();
         e.Skip();
     });
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { Track(); });
+    // Return and Escape reach the pop-up before the list box can take them.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& e) {
+        const int code = e.GetKeyCode();
+        if (code == WXK_RETURN || code == WXK_NUMPAD_ENTER) m_owner->OnListReturn();
+        else if (code == WXK_ESCAPE) m_owner->OnListEscape();
+        else e.Skip();
+    });
     m_bar->Bind(wxEVT_SCROLL_CHANGED, [this](wxScrollEvent& e) { m_list->SetFirstItem(e.GetPosition()); });
     m_bar->Bind(wxEVT_SCROLL_THUMBTRACK, [this](wxScrollEvent& e) { m_list->SetFirstItem(e.GetPosition()); });
 }
