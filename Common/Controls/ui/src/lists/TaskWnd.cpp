@@ -12,6 +12,8 @@
 #include <wx/region.h>
 #include <wx/settings.h>
 
+#include <unordered_map>
+
 #include "ListColours.h"
 
 namespace {
@@ -52,33 +54,45 @@ wxRect ToRect(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.
 // Measures with the pane's fonts.
 class Metrics : public TaskMetrics {
 public:
-    Metrics(const wxWindow& window, const wxFont& font, const wxFont& bold) : m_window(window), m_font(font), m_bold(bold) {}
+    Metrics(const wxWindow& window, const wxFont& font, const wxFont& bold, std::unordered_map<std::wstring, int>& widths)
+        : m_window(window), m_font(font), m_bold(bold), m_widths(widths) {
+        int w = 0;
+        m_window.GetTextExtent(L"Ag", &w, &m_height, nullptr, nullptr, &m_font);
+        m_window.GetTextExtent(L"Ag", &w, &m_boldHeight, nullptr, nullptr, &m_bold);
+        const int menu = wxSystemSettings::GetMetric(wxSYS_MENU_Y);
+        m_button = MulDiv(menu > 0 ? menu : m_height + 6, 9, 8);
+    }
+    // Shaping text is the costly part of a layout: widths in the item font are kept.
     int TextWidth(const std::wstring& text, bool bold) const override {
+        if (!bold)
+            if (const auto it = m_widths.find(text); it != m_widths.end()) return it->second;
         int w = 0, h = 0;
         m_window.GetTextExtent(text, &w, &h, nullptr, nullptr, bold ? &m_bold : &m_font);
+        if (!bold) m_widths.emplace(text, w);
         return w;
     }
-    int TextHeight(bool bold) const override {
-        int w = 0, h = 0;
-        m_window.GetTextExtent(L"Ag", &w, &h, nullptr, nullptr, bold ? &m_bold : &m_font);
-        return h;
-    }
-    int ButtonHeight() const override {
-        const int menu = wxSystemSettings::GetMetric(wxSYS_MENU_Y);
-        return MulDiv(menu > 0 ? menu : TextHeight(false) + 6, 9, 8);
-    }
+    int TextHeight(bool bold) const override { return bold ? m_boldHeight : m_height; }
+    int ButtonHeight() const override { return m_button; }
 
 private:
     const wxWindow& m_window;
     const wxFont& m_font;
     const wxFont& m_bold;
+    std::unordered_map<std::wstring, int>& m_widths;
+    int m_height = 0, m_boldHeight = 0, m_button = 0;
 };
 
-// Text in a rectangle: one line, vertically centred, ends cut with an ellipsis.
-void DrawLine(wxDC& dc, const wxString& text, const wxRect& rect) {
+// Text in a rectangle: one line, vertically centred, ends cut with an ellipsis. A width measured
+// before (-1: none) spares measuring again.
+void DrawLine(wxDC& dc, const wxString& text, const wxRect& rect, int width = -1, int height = -1) {
     if (rect.width <= 0) return;
+    wxSize extent = width >= 0 && height >= 0 ? wxSize(width, height) : dc.GetTextExtent(text);
+    if (extent.x <= rect.width) {  // the common case: no need to cut or clip
+        dc.DrawText(text, rect.x, rect.y + (rect.height - extent.y) / 2);
+        return;
+    }
     const wxString shown = wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, rect.width);
-    const wxSize extent = dc.GetTextExtent(shown);
+    extent = dc.GetTextExtent(shown);
     wxDCClipper clip(dc, rect);
     dc.DrawText(shown, rect.x, rect.y + (rect.height - extent.y) / 2);
 }
@@ -93,12 +107,13 @@ CDCObjectSaver::CDCObjectSaver(wxDC& dc)
 
 void CDCObjectSaver::Restore() {
     if (!m_dc) return;
-    if (m_font.IsOk()) m_dc->SetFont(m_font);
-    if (m_pen.IsOk()) m_dc->SetPen(m_pen);
-    if (m_brush.IsOk()) m_dc->SetBrush(m_brush);
-    if (m_text.IsOk()) m_dc->SetTextForeground(m_text);
-    if (m_back.IsOk()) m_dc->SetTextBackground(m_back);
-    m_dc->SetBackgroundMode(m_mode);
+    // Only what changed goes back: selecting a font costs a font lookup.
+    if (m_font.IsOk() && !(m_dc->GetFont() == m_font)) m_dc->SetFont(m_font);
+    if (m_pen.IsOk() && !(m_dc->GetPen() == m_pen)) m_dc->SetPen(m_pen);
+    if (m_brush.IsOk() && !(m_dc->GetBrush() == m_brush)) m_dc->SetBrush(m_brush);
+    if (m_text.IsOk() && m_dc->GetTextForeground() != m_text) m_dc->SetTextForeground(m_text);
+    if (m_back.IsOk() && m_dc->GetTextBackground() != m_back) m_dc->SetTextBackground(m_back);
+    if (m_dc->GetBackgroundMode() != m_mode) m_dc->SetBackgroundMode(m_mode);
     m_dc = nullptr;
 }
 
@@ -305,7 +320,7 @@ int CTaskWnd::UnlockUpdate() {
 
 void CTaskWnd::Relayout() {
     const wxSize client = GetClientSize();
-    m_pane.Layout(Metrics(*this, m_font, m_bold), client.x, client.y);
+    m_pane.Layout(Metrics(*this, m_font, m_bold, m_widths), client.x, client.y);
     SetScrollbar(wxVERTICAL, m_pane.ScrollPosition(), client.y, m_pane.TotalHeight());
     const int offset = m_pane.ScrollPosition();
     for (const auto& [id, item] : m_windows) {
@@ -365,10 +380,11 @@ void CTaskWnd::OnPaint(wxPaintEvent&) {
     dc.SetDeviceOrigin(0, -m_pane.ScrollPosition());
     const wxRect content(0, 0, client.x, std::max(client.y, m_pane.TotalHeight()));
     CMemDC memory(dc, &content);
-    DrawContent(*memory);
+    const wxRect view(0, m_pane.ScrollPosition(), client.x, client.y);
+    DrawContent(*memory, &view);
 }
 
-void CTaskWnd::DrawContent(wxDC& dc) {
+void CTaskWnd::DrawContent(wxDC& dc, const wxRect* view) {
     CDCObjectSaver saver(dc);
     const wxSize client = GetClientSize();
     const wxRect all(0, 0, client.x, std::max(client.y, m_pane.TotalHeight()));
@@ -382,8 +398,8 @@ void CTaskWnd::DrawContent(wxDC& dc) {
     const auto& tree = m_pane.Tree();
     for (int id = m_pane.GetFirstTopLevel(); id; id = tree.GetNextSibling(id)) {
         const CTaskObject& o = *tree.GetObject(id);
-        if (!o.visible) continue;
-        if (o.GetType() == kTaskGroup) DrawGroup(dc, id, static_cast<const CTaskGroup&>(o));
+        if (!o.visible || (view && !view->Intersects(ToRect(o.layout)))) continue;
+        if (o.GetType() == kTaskGroup) DrawGroup(dc, id, static_cast<const CTaskGroup&>(o), view);
         else if (o.GetType() == kTaskButton) DrawButton(dc, static_cast<const CTaskButton&>(o));
         else if (o.GetType() == kTaskOwnerDraw)
             if (auto* callback = dynamic_cast<CTaskDrawCallback*>(static_cast<const CTaskOwnerDraw&>(o).source))
@@ -391,7 +407,7 @@ void CTaskWnd::DrawContent(wxDC& dc) {
     }
 }
 
-void CTaskWnd::DrawGroup(wxDC& dc, int id, const CTaskGroup& group) {
+void CTaskWnd::DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view) {
     CDCObjectSaver saver(dc);
     const TaskColorSet& colors = *group.colors;
     const wxRect header = ToRect(group.header);
@@ -460,7 +476,7 @@ void CTaskWnd::DrawGroup(wxDC& dc, int id, const CTaskGroup& group) {
     if (!group.expanded) return;
     for (int c = tree.GetFirstChild(id); c; c = tree.GetNextSibling(c)) {
         const CTaskObject& child = *tree.GetObject(c);
-        if (!child.visible) continue;
+        if (!child.visible || (view && !view->Intersects(ToRect(child.layout)))) continue;
         if (child.GetType() == kTaskButton) DrawButton(dc, static_cast<const CTaskButton&>(child));
         else if (child.GetType() == kTaskOwnerDraw)
             if (auto* callback = dynamic_cast<CTaskDrawCallback*>(static_cast<const CTaskOwnerDraw&>(child).source))
@@ -478,10 +494,11 @@ void CTaskWnd::DrawButton(wxDC& dc, const CTaskButton& button) {
                                       : button.IsHot() ? TaskColorSet::kItemTextHot
                                                        : TaskColorSet::kItemText;
     const wxColour colour = ListColour(colors[index]);
-    dc.SetFont(m_font);
+    if (!(dc.GetFont() == m_font)) dc.SetFont(m_font);
     dc.SetTextForeground(colour);
     dc.SetBackgroundMode(wxTRANSPARENT);
-    DrawLine(dc, button.caption, area);
+    const auto width = m_widths.find(button.caption);
+    DrawLine(dc, button.caption, area, width == m_widths.end() ? -1 : width->second, button.hit.bottom - button.hit.top);
     const wxRect hit = ToRect(button.hit);
     if (button.IsHot()) {
         dc.SetPen(wxPen(colour));

@@ -78,7 +78,9 @@ void CXHeaderCtrl::DrawItem(wxDC& dc, const wxRect& rect, int column) {
     if (image > 0) {
         const int side = 13;
         CXListCtrl::DrawCheckBox(dc, wxRect(rest.x, rest.y + (rest.height - side) / 2, side, side), image == 2,
-                                 *wxBLACK);
+                                 *wxBLACK, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW),
+                                 wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT),
+                                 wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
         rest.x += side + m_spacing;
         rest.width -= side + m_spacing;
     }

@@ -28,15 +28,6 @@ void Line(wxDC& dc, const wxColour& colour, int x1, int y1, int x2, int y2) {
     dc.DrawLine(x1, y1, x2, y2);
 }
 
-// One line, vertically centred, aligned in the rectangle.
-void DrawCellText(wxDC& dc, const wxString& text, const wxRect& rect, XListAlign align) {
-    if (text.empty() || rect.width <= 0) return;
-    const int flags = wxALIGN_CENTER_VERTICAL | (align == XListAlign::Center  ? wxALIGN_CENTER_HORIZONTAL
-                                                 : align == XListAlign::Right ? wxALIGN_RIGHT
-                                                                              : wxALIGN_LEFT);
-    wxDCClipper clip(dc, rect);
-    dc.DrawLabel(text, rect, flags);
-}
 
 // The arrow of a drop-down button: lines 5, 3 and 1 wide, each one lower and one further right.
 void DrawArrow(wxDC& dc, int x, int y) {
@@ -167,7 +158,7 @@ void CXListCtrl::ReadColours() {
     m_colours = {wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE),
                  wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT), wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT),
                  wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT), wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW),
-                 wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)};
+                 wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT)};
 }
 
 bool CXListCtrl::HasListFocus() const {
@@ -196,10 +187,29 @@ void CXListCtrl::HeaderChanged() {
 
 // --- drawing
 
-void CXListCtrl::DrawCheckBox(wxDC& dc, const wxRect& box, bool checked, const wxColour& mark) {
-    const wxColour shadow = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
-    const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
-    Fill(dc, box, wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
+// One line, vertically centred, aligned in the rectangle; clipped only when it does not fit.
+// Shaping text is the costly part of a cell, so sizes are kept per text and weight.
+void CXListCtrl::DrawCellText(wxDC& dc, const std::wstring& text, const wxRect& rect, XListAlign align, bool bold) {
+    if (text.empty() || rect.width <= 0) return;
+    auto& sizes = m_textSizes[bold ? 1 : 0];
+    auto found = sizes.find(text);
+    if (found == sizes.end()) found = sizes.emplace(text, dc.GetTextExtent(text)).first;
+    const wxSize extent = found->second;
+    const int x = align == XListAlign::Center  ? rect.x + (rect.width - extent.x) / 2
+                  : align == XListAlign::Right ? rect.GetRight() + 1 - extent.x
+                                               : rect.x;
+    const int y = rect.y + (rect.height - extent.y) / 2;
+    if (extent.x <= rect.width && extent.y <= rect.height) {
+        dc.DrawText(text, x, y);
+        return;
+    }
+    wxDCClipper clip(dc, rect);
+    dc.DrawText(text, x, y);
+}
+
+void CXListCtrl::DrawCheckBox(wxDC& dc, const wxRect& box, bool checked, const wxColour& mark, const wxColour& shadow,
+                              const wxColour& light, const wxColour& window) {
+    Fill(dc, box, window);
     const int l = box.x, t = box.y, r = box.GetRight(), b = box.GetBottom();
     Line(dc, shadow, l, t, r, t);
     Line(dc, shadow, l, t, l, b);
@@ -228,9 +238,13 @@ void CXListCtrl::DrawCell(wxDC& dc, int row, int column, const wxRect& rect, boo
             back = m_colours.face;
         }
     }
-    wxFont font = GetFont();
-    if (cell->bold) font.SetWeight(wxFONTWEIGHT_BOLD);
-    dc.SetFont(font);
+    if (!m_fonts[0].IsOk() || !(m_fonts[0] == GetFont())) {
+        m_fonts[0] = GetFont();
+        m_fonts[1] = GetFont().Bold();
+        for (auto& sizes : m_textSizes) sizes.clear();
+    }
+    const bool bold = cell->bold;
+    if (!(dc.GetFont() == m_fonts[bold])) dc.SetFont(m_fonts[bold]);
     dc.SetBackgroundMode(wxTRANSPARENT);
     const XListAlign align = Column(column).align;
 
@@ -277,7 +291,7 @@ void CXListCtrl::DrawCell(wxDC& dc, int row, int column, const wxRect& rect, boo
         const int side = b - t;
         wxRect button(r - side + 1 + 2, t + 2, side - 4, side - 4);
         dc.SetTextForeground(enabled ? m_colours.windowText : m_colours.grayText);
-        DrawCellText(dc, cell->text, wxRect(l + 2, t, button.x - 1 - (l + 2), b - t), XListAlign::Left);
+        DrawCellText(dc, cell->text, wxRect(l + 2, t, button.x - 1 - (l + 2), b - t), XListAlign::Left, bold);
         if (cell->comboButtonDown) {
             SetHeldButton({button.x, button.y + row * rowHeight - rect.y + t, button.GetRight() + 1,
                            button.GetBottom() + 1 + row * rowHeight - rect.y + t});
@@ -286,7 +300,7 @@ void CXListCtrl::DrawCell(wxDC& dc, int row, int column, const wxRect& rect, boo
             dc.DrawRectangle(button);
             DrawArrow(dc, button.x + 1 + 3, button.y + 1 + 4);
         } else {
-            const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+            const wxColour& light = m_colours.light;
             Line(dc, light, button.x, button.y, button.GetRight(), button.y);
             Line(dc, light, button.x, button.y, button.x, button.GetBottom());
             Line(dc, *wxBLACK, button.x, button.GetBottom(), button.GetRight() + 1, button.GetBottom());
@@ -302,12 +316,12 @@ void CXListCtrl::DrawCell(wxDC& dc, int row, int column, const wxRect& rect, boo
     if (cell->checkState != -1) {
         const RECT boxInContent = CheckBoxRect(row, column);
         wxRect box = ToRect(boxInContent, 1, rect.y - row * rowHeight);
-        DrawCheckBox(dc, box, cell->checkState == 1,
-                     cell->checkLocked || !enabled ? m_colours.grayText : *wxBLACK);
+        DrawCheckBox(dc, box, cell->checkState == 1, cell->checkLocked || !enabled ? m_colours.grayText : *wxBLACK,
+                     m_colours.shadow, m_colours.light, m_colours.window);
         if (!cell->text.empty())
             DrawCellText(dc, cell->text, wxRect(box.GetRight() + 1 + 4, rect.y, rect.GetRight() - box.GetRight() - 4,
                                                 rect.height),
-                         XListAlign::Left);
+                         XListAlign::Left, bold);
         return;
     }
     const int spacing = m_header->Spacing();
@@ -319,7 +333,8 @@ void CXListCtrl::DrawCell(wxDC& dc, int row, int column, const wxRect& rect, boo
         m_images->Draw(cell->image, dc, rect.x + spacing, rect.y + rect.height / 2 - h / 2, wxIMAGELIST_DRAW_TRANSPARENT);
         used = spacing + w;
     }
-    DrawCellText(dc, cell->text, wxRect(rect.x + spacing + used, rect.y, rect.width - spacing - used, rect.height), align);
+    DrawCellText(dc, cell->text, wxRect(rect.x + spacing + used, rect.y, rect.width - spacing - used, rect.height), align,
+                 bold);
 }
 
 void CXListCtrl::DrawList(wxDC& dc, const wxSize& size, bool focused) {

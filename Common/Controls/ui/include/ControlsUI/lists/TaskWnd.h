@@ -9,6 +9,7 @@
 #include "Foundation/ResourceModule.h"
 
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <wx/bitmap.h>
 #include <wx/dc.h>
@@ -86,8 +87,9 @@ public:
     int LockUpdate() { return m_pane.LockUpdate(); }
     int UnlockUpdate();
 
-    // Paints the whole content (content coordinates) on any DC, as the window does.
-    void DrawContent(wxDC& dc);
+    // Paints the content (content coordinates) on any DC, as the window does; with a view, only
+    // the items that reach into it.
+    void DrawContent(wxDC& dc, const wxRect* view = nullptr);
     const CTaskPane& Pane() const { return m_pane; }
     // Lays out, moves embedded windows and the bar, and repaints (unless updates are locked).
     void UpdatePane();
@@ -96,7 +98,7 @@ private:
     struct WindowItem;
     void Relayout();
     void Run(const std::optional<int>& command);
-    void DrawGroup(wxDC& dc, int id, const CTaskGroup& group);
+    void DrawGroup(wxDC& dc, int id, const CTaskGroup& group, const wxRect* view);
     void DrawButton(wxDC& dc, const CTaskButton& button);
     std::unique_ptr<TaskPicture> Picture(const wxBitmap& bitmap) const;
 
@@ -109,4 +111,5 @@ private:
     std::map<int, std::unique_ptr<WindowItem>> m_windows;
     wxBitmap m_chevrons[2];  // collapsed, expanded
     wxFont m_font, m_bold;
+    std::unordered_map<std::wstring, int> m_widths;  // caption widths in the item font
 };

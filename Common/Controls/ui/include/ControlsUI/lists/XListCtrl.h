@@ -8,6 +8,7 @@
 #include "Controls/xlist/XListModel.h"
 
 #include <memory>
+#include <unordered_map>
 #include <wx/imaglist.h>
 #include <wx/timer.h>
 #include <wx/vscroll.h>
@@ -44,7 +45,8 @@ public:
     CXComboList* GetComboList() const { return m_popup; }
 
     // A 1-pixel-thinner sunken box with the seven-stroke mark; the header draws its images with it.
-    static void DrawCheckBox(wxDC& dc, const wxRect& box, bool checked, const wxColour& mark);
+    static void DrawCheckBox(wxDC& dc, const wxRect& box, bool checked, const wxColour& mark, const wxColour& shadow,
+                             const wxColour& light, const wxColour& window);
 
 protected:
     void CellChanged(int row, int column) override;
@@ -60,6 +62,7 @@ private:
     bool HasListFocus() const;
     void Notify(int message, int row, int column);
     void ReadColours();
+    void DrawCellText(wxDC& dc, const std::wstring& text, const wxRect& rect, XListAlign align, bool bold);
 
     CXHeaderCtrl* m_header;
     Body* m_body;
@@ -69,6 +72,8 @@ private:
     wxFont m_listFont;
     int m_tipId = -1;
     struct {
-        wxColour shadow, face, grayText, highlight, highlightText, window, windowText;
+        wxColour shadow, face, grayText, highlight, highlightText, window, windowText, light;
     } m_colours;
+    wxFont m_fonts[2];  // normal and bold
+    std::unordered_map<std::wstring, wxSize> m_textSizes[2];
 };
