@@ -52,7 +52,7 @@ protected:
         g1 = pane->AddGroup("File tasks");
         open = pane->AddButton(g1, 501, "Open the picture", false, 3620);
         save = pane->AddButton(g1, 502, "Save a copy", true);
-        off = pane->AddButton(g1, 503, "Print (off)");
+        off = pane->AddButton(g1, 503, "Print (off)", false, 3621);  // a grey icon
         pane->SetEnabled(off, false);
         pane->AddOwnerDraw(g1, &strip);
         g2 = pane->AddGroup("Details", true);
