@@ -52,8 +52,8 @@ TEST_F(XList, DisabledRowNeitherTogglesNorSelects) {
 TEST_F(XList, LockedCheckAndHeaderCheck) {
     list.LockCellChecked(0, 0);
     EXPECT_FALSE(ClickCheck(0).checkToggled);
-    EXPECT_FALSE(list.SetCellCheck(0, 0, 0) && list.GetCellCheck(0, 0) == 0);
-    EXPECT_EQ(list.GetCellCheck(0, 0), 1);
+    EXPECT_TRUE(list.SetCellCheck(0, 0, 0));
+    EXPECT_EQ(list.GetCellCheck(0, 0), 1);  // stays checked
     EXPECT_EQ(list.GetHeaderCheck(0), 1);
 
     list.SetCellCheck(1, 0, 1);

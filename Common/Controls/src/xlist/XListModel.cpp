@@ -195,8 +195,8 @@ bool CXListModel::SetCellImage(int row, int column, int image) {
 }
 
 bool CXListModel::SetCellText(int row, int column, const std::wstring& text) {
-    return SetCellText(row, column, &text, At(row, column) ? At(row, column)->textColor : 0,
-                       At(row, column) ? At(row, column)->backColor : 0);
+    const XListCellData* cell = Cell(row, column);
+    return cell && SetCellText(row, column, &text, cell->textColor, cell->backColor);
 }
 
 bool CXListModel::SetCellText(int row, int column, const std::wstring* text, COLORREF textColor, COLORREF backColor) {

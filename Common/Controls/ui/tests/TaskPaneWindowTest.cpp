@@ -79,10 +79,10 @@ protected:
 TEST_F(TaskPaneWindow, Gallery) {
     // Hot command (underlined) and a focus frame on the second one.
     const RECT& hit = pane->Pane().GetObject(open)->hit;
-    const_cast<CTaskPane&>(pane->Pane()).MouseMove(hit.left + 25, hit.top + 2);
-    const_cast<CTaskPane&>(pane->Pane()).ButtonDown(hit.left + 25, hit.top + 2);
+    pane->Pane().MouseMove(hit.left + 25, hit.top + 2);
+    pane->Pane().ButtonDown(hit.left + 25, hit.top + 2);
     bool handled = false;
-    const_cast<CTaskPane&>(pane->Pane()).Key(TaskKey::Down, handled);
+    pane->Pane().Key(TaskKey::Down, handled);
     wxBitmap bitmap(220, 340, 24);
     {
         wxMemoryDC dc(bitmap);
@@ -116,10 +116,9 @@ TEST_F(TaskPaneWindow, TabAndDownMoveTheFocusFrame) {
     EXPECT_EQ(pane->Pane().focusedItem, g1);
     sim.MouseMove(pane->ClientToScreen(wxPoint(5, 330)));  // away, keeping the keyboard focus
     Settle(5);
-    if (wxWindow::FindFocus() != pane) pane->SetFocus();
+    if (wxWindow::FindFocus() != pane) pane->SetFocus();  // a lost focus comes back to the first group
     Settle();
-    const int focusedBefore = pane->Pane().focusedItem == CTaskPane::kNoItem ? g1 : pane->Pane().focusedItem;
-    EXPECT_EQ(focusedBefore, g1);
+    EXPECT_EQ(pane->Pane().focusedItem, g1);
     sim.Char(WXK_TAB);
     Settle();
     EXPECT_EQ(pane->Pane().focusedItem, g2);  // the first group is collapsed: on to the next

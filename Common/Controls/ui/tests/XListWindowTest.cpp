@@ -93,7 +93,6 @@ protected:
 
 TEST_F(XListWindow, Gallery) {
     list->SelectAndFocusRow(1);
-    list->Cell(1, 1);
     const_cast<XListCellData*>(list->Cell(1, 1))->comboButtonDown = 1;  // the held button look
     wxBitmap focused(360, 150, 24), unfocused(360, 150, 24);
     {

@@ -91,6 +91,7 @@ public:
     // the items that reach into it.
     void DrawContent(wxDC& dc, const wxRect* view = nullptr);
     const CTaskPane& Pane() const { return m_pane; }
+    CTaskPane& Pane() { return m_pane; }
     // Lays out, moves embedded windows and the bar, and repaints (unless updates are locked).
     void UpdatePane();
 
