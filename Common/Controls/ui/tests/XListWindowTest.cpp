@@ -184,6 +184,31 @@ TEST_F(XListWindow, ChoiceCellDownAndReturnSelectsOnce) {
     EXPECT_EQ(notes[0], (Note{WM_XLISTCTRL_COMBO_SELECTION, 1, 1}));
 }
 
+TEST_F(XListWindow, ChoiceCellEscapeRestoresTheText) {
+    list->SelectAndFocusRow(2);
+    Settle();
+    wxUIActionSimulator sim;
+    sim.MouseMove(At(2, 140 + 110 - 6));
+    Settle(5);
+    sim.MouseClick();
+    Settle();
+    CXComboList* popup = list->GetComboList();
+    ASSERT_NE(popup, nullptr);
+    // Whole lines: the scroll bar's page is the visible line count, four choices at most.
+    const int page = popup->GetScrollBarCtrl()->GetPageSize();
+    EXPECT_GE(page, 1);
+    EXPECT_LE(page, 4);
+    EXPECT_EQ(popup->GetScrollBarCtrl()->GetRange(), 4);
+    sim.Char(WXK_DOWN);
+    Settle();
+    EXPECT_EQ(list->GetCellText(2, 1), L"Best");
+    sim.Char(WXK_ESCAPE);
+    Settle(30);
+    EXPECT_EQ(list->GetComboList(), nullptr);
+    EXPECT_EQ(list->GetCellText(2, 1), L"High");
+    EXPECT_TRUE(notes.empty());
+}
+
 TEST_F(XListWindow, HeaderCheckFlipsTheColumn) {
     EXPECT_EQ(list->GetHeaderCheck(0), 1);
     wxUIActionSimulator sim;
