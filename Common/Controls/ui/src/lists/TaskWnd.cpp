@@ -12,6 +12,7 @@
 #include <wx/region.h>
 #include <wx/settings.h>
 
+#include <optional>
 #include <unordered_map>
 
 #include "ListColours.h"
@@ -108,7 +109,7 @@ CDCObjectSaver::CDCObjectSaver(wxDC& dc)
 void CDCObjectSaver::Restore() {
     if (!m_dc) return;
     // Only what changed goes back: selecting a font costs a font lookup.
-    if (m_font.IsOk() && !(m_dc->GetFont() == m_font)) m_dc->SetFont(m_font);
+    if (m_font.IsOk() && !SameFont(m_dc->GetFont(), m_font)) m_dc->SetFont(m_font);
     if (m_pen.IsOk() && !(m_dc->GetPen() == m_pen)) m_dc->SetPen(m_pen);
     if (m_brush.IsOk() && !(m_dc->GetBrush() == m_brush)) m_dc->SetBrush(m_brush);
     if (m_text.IsOk() && m_dc->GetTextForeground() != m_text) m_dc->SetTextForeground(m_text);
@@ -388,9 +389,12 @@ void CTaskWnd::DrawContent(wxDC& dc, const wxRect* view) {
     CDCObjectSaver saver(dc);
     const wxSize client = GetClientSize();
     const wxRect all(0, 0, client.x, std::max(client.y, m_pane.TotalHeight()));
-    if (m_pane.gradient)
+    if (m_pane.gradient) {
+        // The gradient spans the whole content; only the view's band of it is filled.
+        std::optional<wxDCClipper> clip;
+        if (view) clip.emplace(dc, *view);
         DrawGradientFill(dc, all, ListColour(m_pane.background1), ListColour(m_pane.background2), false, false);
-    else {
+    } else {
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(ListColour(m_pane.background1)));
         dc.DrawRectangle(all);
@@ -494,7 +498,7 @@ void CTaskWnd::DrawButton(wxDC& dc, const CTaskButton& button) {
                                       : button.IsHot() ? TaskColorSet::kItemTextHot
                                                        : TaskColorSet::kItemText;
     const wxColour colour = ListColour(colors[index]);
-    if (!(dc.GetFont() == m_font)) dc.SetFont(m_font);
+    if (!SameFont(dc.GetFont(), m_font)) dc.SetFont(m_font);
     dc.SetTextForeground(colour);
     dc.SetBackgroundMode(wxTRANSPARENT);
     const auto width = m_widths.find(button.caption);

@@ -189,7 +189,8 @@ void CXListCtrl::HeaderChanged() {
 
 // One line, vertically centred, aligned in the rectangle; clipped only when it does not fit.
 // Shaping text is the costly part of a cell, so sizes are kept per text and weight.
-void CXListCtrl::DrawCellText(wxDC& dc, const std::wstring& text, const wxRect& rect, XListAlign align, bool bold) {
+void CXListCtrl::DrawCellText(wxDC& dc, const std::wstring& text, const wxRect& rect, XListAlign align, bool bold,
+                              const wxRect& clipTo) {
     if (text.empty() || rect.width <= 0) return;
     auto& sizes = m_textSizes[bold ? 1 : 0];
     auto found = sizes.find(text);
@@ -199,11 +200,12 @@ void CXListCtrl::DrawCellText(wxDC& dc, const std::wstring& text, const wxRect& 
                   : align == XListAlign::Right ? rect.GetRight() + 1 - extent.x
                                                : rect.x;
     const int y = rect.y + (rect.height - extent.y) / 2;
-    if (extent.x <= rect.width && extent.y <= rect.height) {
+    const wxRect clip = clipTo.IsEmpty() ? rect : clipTo;
+    if (clipTo.IsEmpty() && extent.x <= rect.width && extent.y <= rect.height) {
         dc.DrawText(text, x, y);
         return;
     }
-    wxDCClipper clip(dc, rect);
+    wxDCClipper clipper(dc, clip);
     dc.DrawText(text, x, y);
 }
 
@@ -238,13 +240,13 @@ void CXListCtrl::DrawCell(wxDC& dc, int row, int column, const wxRect& rect, boo
             back = m_colours.face;
         }
     }
-    if (!m_fonts[0].IsOk() || !(m_fonts[0] == GetFont())) {
+    if (!m_fonts[0].IsOk() || !SameFont(m_fonts[0], GetFont())) {
         m_fonts[0] = GetFont();
         m_fonts[1] = GetFont().Bold();
         for (auto& sizes : m_textSizes) sizes.clear();
     }
     const bool bold = cell->bold;
-    if (!(dc.GetFont() == m_fonts[bold])) dc.SetFont(m_fonts[bold]);
+    if (!SameFont(dc.GetFont(), m_fonts[bold])) dc.SetFont(m_fonts[bold]);
     dc.SetBackgroundMode(wxTRANSPARENT);
     const XListAlign align = Column(column).align;
 
@@ -263,18 +265,15 @@ void CXListCtrl::DrawCell(wxDC& dc, int row, int column, const wxRect& rect, boo
             const int fill = ProgressFillRight(l, r, cell->progressPercent);
             const wxRect done(l + 2, t + 2, fill - (l + 2), b - 1 - (t + 2));
             Fill(dc, done, m_colours.highlight);
-            const wxString caption = ProgressCaption(*cell);
+            const std::wstring caption = ProgressCaption(*cell);
             if (!caption.empty()) {
                 const wxRect area(rect.x + 1, rect.y + 2, rect.width - 2, rect.height - 3);
-                {
-                    wxDCClipper clip(dc, wxRect(l, t, fill - l, b - t));
-                    dc.SetTextForeground(ListColour(cell->backColor));
-                    dc.DrawLabel(caption, area, wxALIGN_CENTER);
-                }
+                // Twice, split at the fill's edge: on the fill in the background colour.
+                dc.SetTextForeground(ListColour(cell->backColor));
+                DrawCellText(dc, caption, area, XListAlign::Center, bold, wxRect(l, t, fill - l, b - t));
                 if (fill + 1 < r) {
-                    wxDCClipper clip(dc, wxRect(fill + 1, t, r - fill - 1, b - t));
                     dc.SetTextForeground(ListColour(cell->textColor));
-                    dc.DrawLabel(caption, area, wxALIGN_CENTER);
+                    DrawCellText(dc, caption, area, XListAlign::Center, bold, wxRect(fill + 1, t, r - fill - 1, b - t));
                 }
             }
         }

@@ -62,7 +62,9 @@ private:
     bool HasListFocus() const;
     void Notify(int message, int row, int column);
     void ReadColours();
-    void DrawCellText(wxDC& dc, const std::wstring& text, const wxRect& rect, XListAlign align, bool bold);
+    // One line in a cell; a clip rectangle cuts it (empty: the cell, only when it does not fit).
+    void DrawCellText(wxDC& dc, const std::wstring& text, const wxRect& rect, XListAlign align, bool bold,
+                      const wxRect& clipTo = wxRect());
 
     CXHeaderCtrl* m_header;
     Body* m_body;
