@@ -36,6 +36,9 @@ public:
 
     // The scheme in force in the user interface, not the member.
     int GetColorScheme() const;
+    // Makes the stored "ColorScheme" the one in force. The application calls it at start-up and
+    // at each catalog open, so that Save writes back the user's choice and not a fixed scheme.
+    void SelectStoredColorScheme() const;
     // Copies the layout into `out`, which shares the entries without owning them.
     void GetPropertyPaneInfo(CPropertyPaneInfoTable& out) const { out = m_paneInfo; }
     // Takes over the entries of `table` (which must not own them).
