@@ -97,6 +97,10 @@ int CGenericOptions::GetColorScheme() const { return GetUiColorScheme(); }
 
 void CGenericOptions::SelectStoredColorScheme() const { SetUiColorScheme(m_colorScheme); }
 
+int CGenericOptions::ReadStoredColorScheme(const std::wstring& keyPath) {
+    return OptionsKey(keyPath).Int(L"ColorScheme", GetDefaultUiColorScheme());
+}
+
 void CGenericOptions::SetPropertyPaneInfo(const CPropertyPaneInfoTable& table) {
     TakeItems(m_paneInfo, table);
     m_paneInfoCount = m_paneInfo.GetCount();
