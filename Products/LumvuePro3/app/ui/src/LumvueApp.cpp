@@ -11,10 +11,12 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "ChromeUI/UiDrawing.h"
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Options/AppHooks.h"
+#include "Options/GenericOptions.h"
 #include "Options/GlobalOptions.h"
 #include "Options/Options.h"
 #include "Registry/Registry.h"
@@ -99,6 +101,9 @@ bool CLumvueApp::OnInit() {
     SetColorManagement();
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
+    // The user's scheme, not a fixed one: Save writes back the scheme in force at exit.
+    InstallUiColorSchemeSources();
+    SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
     m_optionsMs = MsSince(optionsStart);
 
     // Step 10.

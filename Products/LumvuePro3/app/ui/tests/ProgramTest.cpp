@@ -208,6 +208,8 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     // The frame looks as it should: compared with the reference within a tolerance.
     const fs::path shot = root_ / "frame.png";
     Output("import -window " + frame + " " + shot.string());
+    if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1")
+        fs::copy_file(shot, LUMVUE_TEST_DATA "/browser-frame.png", fs::copy_options::overwrite_existing);
     const std::string differing = Output("compare -metric AE -fuzz 10% " + shot.string() + " " LUMVUE_TEST_DATA
                                          "/browser-frame.png null: 2>&1");
     ASSERT_TRUE(fs::exists(shot));

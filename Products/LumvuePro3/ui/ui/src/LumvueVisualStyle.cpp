@@ -195,7 +195,25 @@ void CLumvueToolBarArt::DrawButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarIt
     border.width -= 1;
     border.height -= 1;
     CLumvueVisualStyle::DrawButtonBorder(dc, border, state);
-    wxAuiGenericToolBarArt::DrawButton(dc, wnd, WithoutHighlight(item), rect);
+    // The toolkit's art draws the image; the label follows in the scheme's text colour.
+    wxAuiToolBarItem plain = WithoutHighlight(item);
+    plain.SetLabel(wxString());
+    wxAuiGenericToolBarArt::DrawButton(dc, wnd, plain, rect);
+    if (!(GetFlags() & wxAUI_TB_TEXT) || item.GetLabel().empty()) return;
+    dc.SetFont(GetFont());
+    const bool disabled = (item.GetState() & wxAUI_BUTTON_STATE_DISABLED) != 0;
+    dc.SetTextForeground(UiColour(disabled ? GetUiPaneDisabledTextColor() : GetUiBarTextColor()));
+    const wxSize text = dc.GetTextExtent(item.GetLabel());
+    const wxBitmap image = item.GetCurrentBitmapFor(wnd);
+    int x = rect.x + (rect.width - text.x) / 2, y = rect.y + (rect.height - text.y) / 2;
+    if (image.IsOk()) {
+        if (GetTextOrientation() == wxAUI_TBTOOL_TEXT_RIGHT) {
+            x = rect.x + image.GetLogicalWidth() + 6;
+        } else {
+            y = rect.GetBottom() - text.y - 2;
+        }
+    }
+    dc.DrawText(item.GetLabel(), x, y);
 }
 
 void CLumvueToolBarArt::DrawDropDownButton(wxDC& dc, wxWindow* wnd, const wxAuiToolBarItem& item,
