@@ -27,6 +27,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), keyPath_(std::move(keyPath)) {
     manager_.SetManagedWindow(this);
     manager_.SetArtProvider(new CLumvueDockArt);
+    ApplyUiMenuStyle();
     strip_ = new CLumvueMenuAndModeBar(this, SkeletonMenus(), FrameKind::browser);
     manager_.AddPane(strip_, wxAuiPaneInfo().Name("MenuBar").ToolbarPane().Top().Layer(0).Row(0).Gripper(false)
                                  .Dockable(false).Floatable(false).Resizable(true));

@@ -16,6 +16,11 @@ CLumvueDockingControlBar::CLumvueDockingControlBar(wxWindow* parent, const wxStr
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name), m_fadeTimer(this) {
     SetBackgroundColour(UiColour(GetUiPaneBackColor()));
     Bind(wxEVT_SHOW, &CLumvueDockingControlBar::OnShow, this);
+    // A pane created visible gets no show event from GTK: its first idle turn on screen counts.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        if (!m_contentCreated && IsShownOnScreen()) EnsureContent();
+        e.Skip();
+    });
     Bind(wxEVT_TIMER, &CLumvueDockingControlBar::OnFadeTimer, this, m_fadeTimer.GetId());
     Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
         SetBackgroundColour(UiColour(GetUiPaneBackColor()));
@@ -31,10 +36,7 @@ wxAuiPaneInfo CLumvueDockingControlBar::MakePaneInfo(const wxString& caption) co
 }
 
 void CLumvueDockingControlBar::OnShow(wxShowEvent& event) {
-    if (event.IsShown() && !m_contentCreated) {
-        m_contentCreated = true;
-        CreateContent();
-    }
+    if (event.IsShown()) EnsureContent();
     if (m_fadeOn && FloatingFrame()) {
         if (event.IsShown()) {
             m_fade.alpha = m_fade.shownAlpha;
@@ -45,6 +47,13 @@ void CLumvueDockingControlBar::OnShow(wxShowEvent& event) {
         }
     }
     event.Skip();
+}
+
+void CLumvueDockingControlBar::EnsureContent() {
+    if (m_contentCreated) return;
+    m_contentCreated = true;
+    CreateContent();
+    Layout();
 }
 
 wxTopLevelWindow* CLumvueDockingControlBar::FloatingFrame() const {
@@ -135,7 +144,7 @@ wxString SaveLayout(wxAuiManager& manager) {
     wxString groups;
     wxAuiPaneInfoArray& panes = manager.GetAllPanes();
     for (size_t i = 0; i < panes.GetCount(); ++i) {
-        auto* tabbed = wxDynamicCast(panes[i].window, CVykTabbedControlBar);
+        auto* tabbed = dynamic_cast<CVykTabbedControlBar*>(panes[i].window);
         if (!tabbed) continue;
         if (!groups.empty()) groups += ';';
         groups += panes[i].name + '=' + tabbed->SaveGroup();

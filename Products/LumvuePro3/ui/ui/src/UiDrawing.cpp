@@ -5,6 +5,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "GtkTheme/ScreenCss.h"
+
 bool FillRectSolid(wxDC& dc, const wxRect& rect, COLORREF colour) {
     if (rect.IsEmpty()) return false;
     const wxBrush oldBrush = dc.GetBrush();
@@ -46,8 +48,22 @@ void NotifyColoursChanged(wxWindow* window) {
 
 }  // namespace
 
+std::string UiMenuCss() {
+    auto hex = [](COLORREF c) { return UiColour(c).GetAsString(wxC2S_HTML_SYNTAX).ToStdString(); };
+    return "menu, .menu, .context-menu { background-color: " + hex(GetUiMenuBackColor()) +
+           "; background-image: none; color: " + hex(GetUiPaneTextColor()) + "; }\n"
+           "menu menuitem { color: " + hex(GetUiPaneTextColor()) + "; }\n"
+           "menu menuitem:hover { background-color: " + hex(GetUiMenuHighlightColor()) +
+           "; box-shadow: inset 0 0 0 1px " + hex(GetUiMenuHighlightBorderColor()) + "; color: " +
+           hex(GetUiPaneTextColor()) + "; }\n"
+           "menu menuitem:disabled { color: " + hex(GetUiPaneDisabledTextColor()) + "; }\n";
+}
+
+void ApplyUiMenuStyle() { SetScreenCss(UiMenuCss()); }
+
 void ApplyUiColorScheme(int scheme) {
     SetUiColorScheme(scheme);
+    ApplyUiMenuStyle();
     for (wxWindow* top : wxTopLevelWindows) {
         NotifyColoursChanged(top);
         top->Refresh();

@@ -34,6 +34,7 @@ protected:
 
 private:
     void OnShow(wxShowEvent& event);
+    void EnsureContent();
     void OnFadeTimer(wxTimerEvent& event);
     // The floating frame that holds the pane, or null while it is docked.
     wxTopLevelWindow* FloatingFrame() const;

@@ -6,6 +6,8 @@
 #include <wx/colour.h>
 #include <wx/dc.h>
 
+#include <string>
+
 #include "Chrome/UiColorScheme.h"
 
 inline wxColour UiColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
@@ -18,6 +20,13 @@ void DrawRectFrame(wxDC& dc, const wxRect& rect, COLORREF colour);
 
 // Scheme 3 reads the toolkit's system colours; the first-of-April rule reads the Ctrl key.
 void InstallUiColorSchemeSources();
+
+// The style sheet that gives pop-up menus the scheme's colours: background entry 108, item text
+// entry 113 (109 is the frame colour of an open menu button and too dark to read in the dark
+// scheme), the highlight 110 with its border 111.
+std::string UiMenuCss();
+// Applies it to the screen; the strip's frames call it at start, the scheme switch after.
+void ApplyUiMenuStyle();
 
 // Makes `scheme` current, then tells every top-level window and its children that the colours
 // changed (wxSysColourChangedEvent) and repaints them.
