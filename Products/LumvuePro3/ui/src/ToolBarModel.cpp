@@ -103,3 +103,62 @@ std::vector<int> OnlinePrintCommands(const std::vector<ExtensionCommand>& comman
 int StretchedBarWidth(int requested, int parentClientWidth) {
     return requested > 32000 ? parentClientWidth : requested;
 }
+
+namespace {
+
+// The numbers of a stored list; nullopt when a part is not a number of at most 9 digits.
+std::optional<std::vector<int>> Numbers(const std::wstring& text, wchar_t separator) {
+    std::vector<int> numbers;
+    if (text.empty()) return numbers;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(separator, start), text.size());
+        const std::wstring part = text.substr(start, end - start);
+        const bool negative = !part.empty() && part[0] == L'-';
+        const std::wstring digits = part.substr(negative ? 1 : 0);
+        if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), iswdigit))
+            return std::nullopt;
+        numbers.push_back((negative ? -1 : 1) * std::stoi(digits));
+        start = end + 1;
+    }
+    return numbers;
+}
+
+}  // namespace
+
+std::wstring FormatButtonList(const std::vector<int>& commands) {
+    std::wstring text;
+    for (size_t i = 0; i < commands.size(); ++i) text += (i ? L"," : L"") + std::to_wstring(commands[i]);
+    return text;
+}
+
+std::optional<std::vector<int>> ParseButtonList(const std::wstring& text) { return Numbers(text, L','); }
+
+std::wstring FormatShortcuts(const std::vector<ShortcutEntry>& shortcuts) {
+    std::wstring text;
+    for (size_t i = 0; i < shortcuts.size(); ++i)
+        text += (i ? L";" : L"") + std::to_wstring(shortcuts[i].flags) + L":" + std::to_wstring(shortcuts[i].key) +
+                L":" + std::to_wstring(shortcuts[i].command);
+    return text;
+}
+
+std::optional<std::vector<ShortcutEntry>> ParseShortcuts(const std::wstring& text) {
+    std::vector<ShortcutEntry> shortcuts;
+    if (text.empty()) return shortcuts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(L';', start), text.size());
+        const std::optional<std::vector<int>> parts = Numbers(text.substr(start, end - start), L':');
+        if (!parts || parts->size() != 3) return std::nullopt;
+        shortcuts.push_back({(*parts)[0], (*parts)[1], (*parts)[2]});
+        start = end + 1;
+    }
+    return shortcuts;
+}
+
+std::vector<ShortcutEntry> ShareableShortcuts(const std::vector<ShortcutEntry>& shortcuts) {
+    std::vector<ShortcutEntry> shared;
+    for (const ShortcutEntry& s : shortcuts)
+        if (s.command >= 8000 && s.command <= 9500) shared.push_back(s);
+    return shared;
+}

@@ -305,3 +305,20 @@ TEST(Panes, BasePaneWidthAndAutoHide) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToolBars, StoredButtonListsAndShortcuts) {
+    const std::vector<int> buttons = {2001, 0, 2106, -1};
+    EXPECT_EQ(ParseButtonList(FormatButtonList(buttons)), buttons);
+    EXPECT_EQ(ParseButtonList(L""), std::vector<int>{});
+    for (const wchar_t* broken : {L"2001,,2002", L"2001,x", L"2001,", L"99999999999", L"-"})
+        EXPECT_EQ(ParseButtonList(broken), std::nullopt) << broken;
+    const std::vector<ShortcutEntry> keys = {{2, 'S', 8001}, {0, 342, 2106}, {6, 'K', 9500}, {1, 'Q', 9501}};
+    EXPECT_EQ(ParseShortcuts(FormatShortcuts(keys)), keys);
+    EXPECT_EQ(ParseShortcuts(L"2:83"), std::nullopt);
+    EXPECT_EQ(ParseShortcuts(L"2:83:8001;"), std::nullopt);
+    EXPECT_EQ(ShareableShortcuts(keys), (std::vector<ShortcutEntry>{{2, 'S', 8001}, {6, 'K', 9500}}));
+}
+
+}  // namespace

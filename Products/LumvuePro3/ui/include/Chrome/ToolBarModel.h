@@ -70,3 +70,21 @@ std::vector<int> OnlinePrintCommands(const std::vector<ExtensionCommand>& comman
 
 // A stretched bar asked for a width above 32000 takes its parent's client width.
 int StretchedBarWidth(int requested, int parentClientWidth);
+
+// A bar's buttons as stored beside the perspective: command ids joined by ",", 0 for a separator.
+std::wstring FormatButtonList(const std::vector<int>& commands);
+// Nullopt for a broken value (the bar then keeps its default buttons).
+std::optional<std::vector<int>> ParseButtonList(const std::wstring& text);
+
+// A keyboard shortcut: the toolkit's accelerator flags and key code, and the command.
+struct ShortcutEntry {
+    int flags = 0;
+    int key = 0;
+    int command = 0;
+    bool operator==(const ShortcutEntry&) const = default;
+};
+// "flags:key:command" joined by ";".
+std::wstring FormatShortcuts(const std::vector<ShortcutEntry>& shortcuts);
+std::optional<std::vector<ShortcutEntry>> ParseShortcuts(const std::wstring& text);
+// The shortcuts a closing customisation hands to the other frames of its kind: commands 8000 to 9500.
+std::vector<ShortcutEntry> ShareableShortcuts(const std::vector<ShortcutEntry>& shortcuts);
