@@ -340,6 +340,15 @@ COLORREF GetUiColorCell(int scheme, int entry) {
     return g_table[scheme][entry];
 }
 
+COLORREF GetUiBarBackgroundChoice(int choice) {
+    switch (choice) {
+    case 0: return GetUiBarBack1Color();
+    case 1: return GetUiBarBack2Color();
+    case 2: return GetUiBarBack3Color();
+    default: return CLR_INVALID;
+    }
+}
+
 void ResetUiColorSchemeForTesting() {
     for (auto& scheme : g_table)
         for (COLORREF& cell : scheme) cell = 0;

@@ -69,6 +69,10 @@ int GetDefaultUiColorScheme();
 COLORREF GetUiColorEntry(int entry);
 COLORREF GetUiColorCell(int scheme, int entry);
 
+// The background a menu strip or tool bar asks for: 0, 1, 2 name `GetUiBarBack1Color` to
+// `GetUiBarBack3Color`; any other choice gives none (-1).
+COLORREF GetUiBarBackgroundChoice(int choice);
+
 // Forgets the table, the scheme and the flags as at process start (for tests).
 void ResetUiColorSchemeForTesting();
 

@@ -113,12 +113,8 @@ std::optional<size_t> CLumvueMenuBar::MenuForMnemonic(wxChar key) const {
 }
 
 std::optional<COLORREF> CLumvueMenuBar::GetBackgroundColor() const {
-    switch (m_choice) {
-    case 0: return GetUiBarBack1Color();
-    case 1: return GetUiBarBack2Color();
-    case 2: return GetUiBarBack3Color();
-    default: return std::nullopt;
-    }
+    const COLORREF colour = GetUiBarBackgroundChoice(m_choice);
+    return colour == CLR_INVALID ? std::nullopt : std::optional<COLORREF>(colour);
 }
 
 CLumvueMenuAndModeBar::CLumvueMenuAndModeBar(wxWindow* frame, const MenuModel& menus, FrameKind kind)

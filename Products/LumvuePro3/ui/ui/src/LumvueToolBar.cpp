@@ -21,12 +21,8 @@ std::optional<int> CLumvueToolBar::GetButtonCommand(int index) const {
 }
 
 std::optional<COLORREF> CLumvueToolBar::GetBackgroundColor() const {
-    switch (m_choice) {
-    case 0: return GetUiBarBack1Color();
-    case 1: return GetUiBarBack2Color();
-    case 2: return GetUiBarBack3Color();
-    default: return std::nullopt;
-    }
+    const COLORREF colour = GetUiBarBackgroundChoice(m_choice);
+    return colour == CLR_INVALID ? std::nullopt : std::optional<COLORREF>(colour);
 }
 
 wxAuiToolBarItem* CLumvueToolBar::AddCommand(int command, const wxBitmapBundle& image,

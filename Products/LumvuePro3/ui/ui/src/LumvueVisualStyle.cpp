@@ -3,6 +3,8 @@
 #include <wx/control.h>
 #include <wx/aui/auibook.h>
 
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/LumvueToolBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/DrawingHelpers.h"
 #include "Foundation/BitmapHelpers.h"
@@ -150,9 +152,17 @@ ToolButtonState CLumvueToolBarArt::StateOf(const wxAuiToolBarItem& item) {
 }
 
 void CLumvueToolBarArt::DrawBackground(wxDC& dc, wxWindow* wnd, const wxRect& rect) {
+    // A bar that asks for a colour of its own gets it flat; the others the pane gradient.
+    std::optional<COLORREF> own;
+    if (auto* bar = dynamic_cast<CLumvueToolBar*>(wnd); bar && bar->IsBackgroundEnabled()) own = bar->GetBackgroundColor();
+    if (auto* strip = dynamic_cast<CLumvueMenuBar*>(wnd); strip && strip->IsBackgroundEnabled())
+        own = strip->GetBackgroundColor();
+    if (own) {
+        FillRectSolid(dc, rect, *own);
+        return;
+    }
     const bool vertical = (GetFlags() & wxAUI_TB_VERTICAL) != 0;
     Gradient(dc, rect, GetUiPaneGradientColor(), GetUiPaneBackColor(), vertical);
-    (void)wnd;
 }
 
 void CLumvueToolBarArt::DrawPlainBackground(wxDC& dc, wxWindow*, const wxRect& rect) {
