@@ -30,7 +30,7 @@ test-unit:
 # is retried, so a flaky window test shows as a failure.
 # One at a time: window tests share one display, and some type keys, move focus or start a compositor.
 test-gui:
-	cd $(BUILD) && xvfb-run -a $(CURDIR)/scripts/retry-no-display -L gui -j 1 --output-on-failure --timeout 600
+	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" $(CURDIR)/scripts/retry-no-display -L gui -j 1 --output-on-failure --timeout 600
 
 # Headless libraries again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-asan:

@@ -20,6 +20,7 @@ inline void Settle(int rounds = 20) {
     }
 }
 
+#ifdef CONTROLS_ARTWORK
 // The artwork bundle (Common/Controls/artwork/1033), loaded once.
 inline const ResourceModule& Bundle() {
     static const ResourceModule module = [] {
@@ -30,3 +31,4 @@ inline const ResourceModule& Bundle() {
     }();
     return module;
 }
+#endif

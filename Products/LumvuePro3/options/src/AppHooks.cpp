@@ -6,7 +6,6 @@ namespace {
 
 std::atomic<ColorManagementHook> g_colorManagement{nullptr};
 std::atomic<NorrithIdModeHook> g_norrithIdMode{nullptr};
-std::atomic<int> g_uiColorScheme{2};
 std::atomic<OnlineOptionsFactory> g_makeOnline{nullptr};
 std::atomic<OnlineOptionsBase> g_onlineBase{nullptr};
 
@@ -24,14 +23,6 @@ void SetNorrithIdModeHook(NorrithIdModeHook hook) { g_norrithIdMode = hook; }
 void CallNorrithIdModeHook(int mode) {
     if (NorrithIdModeHook hook = g_norrithIdMode) hook(mode);
 }
-
-void SetUiColorScheme(int scheme) {
-    if (scheme >= 0 && scheme <= 3) g_uiColorScheme = scheme;
-}
-
-int GetUiColorScheme() { return g_uiColorScheme; }
-
-int GetDefaultColorScheme() { return 2; }
 
 void SetOnlineOptionsFactory(OnlineOptionsFactory make, OnlineOptionsBase base) {
     g_onlineBase = base;

@@ -1,5 +1,6 @@
 #include "Options/GenericOptions.h"
 
+#include "Chrome/UiColorScheme.h"
 #include "Foundation/ResourceModule.h"
 #include "OptionsKey.h"
 #include "Registry/RegistryStore.h"
@@ -20,7 +21,7 @@ void CGenericOptions::Load() {
     key.Read(L"ShowShellContextAsDefault", m_showShellContextAsDefault, 0);
     key.Read(L"AutoRotateBrowserWarning", m_autoRotateBrowserWarning, 1);
     key.Read(L"AutoRotateViewerWarning", m_autoRotateViewerWarning, 1);
-    key.Read(L"ColorScheme", m_colorScheme, GetDefaultColorScheme());
+    key.Read(L"ColorScheme", m_colorScheme, GetDefaultUiColorScheme());
     key.Read(L"ShowCustomPropertyPane", m_showCustomPropertyPane, 1);
     key.Read(L"PropertyPaneInfoCount", m_paneInfoCount, -1);
     m_paneInfo.RemoveAll();
@@ -93,6 +94,12 @@ void CGenericOptions::SetDefaults() {
 }
 
 int CGenericOptions::GetColorScheme() const { return GetUiColorScheme(); }
+
+void CGenericOptions::SelectStoredColorScheme() const { SetUiColorScheme(m_colorScheme); }
+
+int CGenericOptions::ReadStoredColorScheme(const std::wstring& keyPath) {
+    return OptionsKey(keyPath).Int(L"ColorScheme", GetDefaultUiColorScheme());
+}
 
 void CGenericOptions::SetPropertyPaneInfo(const CPropertyPaneInfoTable& table) {
     TakeItems(m_paneInfo, table);

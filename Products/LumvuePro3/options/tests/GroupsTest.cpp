@@ -1,6 +1,7 @@
 #include <clocale>
 #include <memory>
 
+#include "Chrome/UiColorScheme.h"
 #include "Foundation/RegistryKey.h"
 #include "OptionsFixture.h"
 #include "Options/GlobalOptions.h"
@@ -305,6 +306,24 @@ TEST_F(Groups, GenericDefaultPaneLayoutAndColourScheme) {
     options.SaveAll();
     EXPECT_EQ(GetDword(kKey, L"ColorScheme"), 3);
     EXPECT_EQ(GetDword(kKey, L"PropertyPaneInfoCount"), 0);
+    SetUiColorScheme(2);
+}
+
+// The user's scheme survives a start (the stored value is selected), a catalog open (selected
+// again) and the save at exit.
+TEST_F(Groups, StoredColourSchemeSurvivesStartCatalogOpenAndSave) {
+    SetUiColorScheme(2);
+    SetDword(kKey, L"ColorScheme", 0);
+    {
+        COptions options(kKey);
+        options.GetGenericOptions().Lock()->SelectStoredColorScheme();  // start-up
+        EXPECT_EQ(GetUiColorScheme(), 0);
+        options.GetGenericOptions().Lock()->SelectStoredColorScheme();  // catalog open
+        EXPECT_EQ(options.GetGenericOptions().Lock()->GetColorScheme(), 0);
+        options.SaveAll();
+        EXPECT_EQ(GetDword(kKey, L"ColorScheme"), 0);
+    }
+    EXPECT_EQ(GetDword(kKey, L"ColorScheme"), 0);
     SetUiColorScheme(2);
 }
 

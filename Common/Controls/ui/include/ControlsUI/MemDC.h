@@ -41,9 +41,13 @@ private:
 };
 
 // A memory DC filled with a colour of the caller's, whose copy can be made at any moment with
-// `Flush` or left out altogether.
+// `Flush` or left out altogether. After `Flush` the closing copy is left out, so that what the
+// caller draws on the target afterwards stays.
 class CBufferMemDC : public CMemDC {
 public:
     CBufferMemDC(wxDC& target, const wxRect& rect, const wxColour& fill, bool noCopy = false);
-    void Flush() { CopyToTarget(); }
+    void Flush() {
+        CopyToTarget();
+        m_copyOnClose = false;
+    }
 };

@@ -3,7 +3,8 @@
 // (the toolkit's floor). Needs a display: run under xvfb-run. Each program prints the monotonic
 // clock at its first idle; the time reported is spawn to that moment, and `to_exit_ms` is spawn
 // to the end of the process (its shut-down included). LumvuePro3 also prints its own split
-// (toolkit, options, bundle, frame) with LUMVUE_EXIT_AT_IDLE.
+// (toolkit, options, bundle, colour table, frame and chrome) with LUMVUE_EXIT_AT_IDLE. A plain
+// wxAuiManager frame with the same bars in default art runs in the same benchmark.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -85,5 +86,9 @@ BENCHMARK(BM_LumvuePro3ToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(1
 
 void BM_BareWxFrameToFirstIdle(benchmark::State& state) { RunToIdle(state, LUMVUE_BARE_PROGRAM); }
 BENCHMARK(BM_BareWxFrameToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+
+// A plain wxAuiManager frame with the same bars in the toolkit's default art.
+void BM_PlainAuiFrameToFirstIdle(benchmark::State& state) { RunToIdle(state, LUMVUE_AUI_PROGRAM); }
+BENCHMARK(BM_PlainAuiFrameToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
 
 }  // namespace

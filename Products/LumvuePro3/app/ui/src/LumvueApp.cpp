@@ -11,6 +11,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "ChromeUI/UiDrawing.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "LumvueAppUI/DataWiring.h"
@@ -22,6 +23,7 @@
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
 #include "Options/AppHooks.h"
+#include "Options/GenericOptions.h"
 #include "Options/GlobalOptions.h"
 #include "Options/Options.h"
 #include "Registry/Registry.h"
@@ -107,6 +109,11 @@ bool CLumvueApp::OnInit() {
     m_globalOptions = std::make_unique<CGlobalOptions>(GetRegistryKeyPath());
     IsFirstRun();
     m_optionsMs = MsSince(optionsStart);
+    // The user's scheme, not a fixed one: Save writes back the scheme in force at exit.
+    const auto schemeStart = std::chrono::steady_clock::now();
+    InstallUiColorSchemeSources();
+    SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
+    m_schemeMs = MsSince(schemeStart);
 
     // Step 10.
     const CCommandLine commandLine = ParseCommandLine(m_start.args, L"/");
@@ -221,8 +228,9 @@ void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
     // The monotonic clock at the first idle lets the benchmark measure from the spawn.
     const auto idleAt = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(stderr,
-                 "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, frame %.1f ms, total %.1f ms, idle at %lld ns\n",
-                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_frameMs, MsSince(m_start.started),
+                 "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, colour table %.1f ms, frame and chrome %.1f ms, "
+                 "total %.1f ms, idle at %lld ns\n",
+                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_schemeMs, m_frameMs, MsSince(m_start.started),
                  static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(idleAt).count()));
     std::fflush(stderr);
     CloseAllBrowserFrames();

@@ -17,6 +17,9 @@
 #include <sstream>
 #include <thread>
 
+#include <wx/image.h>
+
+#include "ChromeUI/UiDrawing.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
@@ -231,6 +234,8 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     // The frame looks as it should: compared with the reference within a tolerance.
     const fs::path shot = root_ / "frame.png";
     Output("import -window " + frame + " " + shot.string());
+    if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1")
+        fs::copy_file(shot, LUMVUE_TEST_DATA "/browser-frame.png", fs::copy_options::overwrite_existing);
     const std::string differing = Output("compare -metric AE -fuzz 10% " + shot.string() + " " LUMVUE_TEST_DATA
                                          "/browser-frame.png null: 2>&1");
     ASSERT_TRUE(fs::exists(shot));
@@ -304,6 +309,65 @@ TEST_F(ProgramTest, KilledFirstLeavesNoStaleInstance) {
     EXPECT_EQ(Run({}), 0) << ReadFile(root_ / "second.log");
     EXPECT_NE(ReadFile(root_ / "second.log").find("did not end cleanly"), std::string::npos);
     EXPECT_FALSE(fs::exists(root_ / "run/lumvue/LumvuePro3.unclean")) << "the second ended cleanly";
+}
+
+// Started once per stored "ColorScheme", the program's status-bar fill and pane background are
+// that scheme's entries, read back from the X server by tools of their own.
+TEST_F(ProgramTest, StoredSchemeColoursTheChrome) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    InstallUiColorSchemeSources();  // the program reads the same theme
+    FillUiColorSchemeTable();
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+    for (int scheme = 0; scheme < 4; ++scheme) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD value = DWORD(scheme);
+        RegSetValueExW(key, L"ColorScheme", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+        registry::CloseHives();
+
+        const fs::path log = root_ / "scheme.log";
+        const pid_t pid = Start({}, log);
+        const std::string frame = FindFrame(pid);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(400ms);
+        const fs::path shot = root_ / ("scheme" + std::to_string(scheme) + ".png");
+        Output("import -window " + frame + " " + shot.string());
+        wxImage image(shot.string(), wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(image.IsOk());
+        auto at = [&image](int x, int y) { return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); };
+        SetUiColorScheme(scheme);
+        EXPECT_EQ(at(300, image.GetHeight() - 10), GetUiStyleFillColor()) << "status bar, scheme " << scheme;
+        EXPECT_EQ(at(100, 400), GetUiPaneBackColor()) << "pane, scheme " << scheme;
+
+        if (scheme == 0) {
+            // Alt+F opens the first menu: a new override-redirect window on the screen.
+            auto windows = [] { return Output("xwininfo -root -children | grep -o '0x[0-9a-f]*' | sort"); };
+            const std::string before = windows();
+            Output("xdotool windowfocus --sync " + frame + " key alt+f");
+            bool opened = false;
+            for (int i = 0; i < 40 && !opened; ++i) {
+                std::this_thread::sleep_for(50ms);
+                std::istringstream now(windows());
+                for (std::string id; now >> id;) {
+                    if (before.find(id) != std::string::npos) continue;
+                    const std::string info = Output("xwininfo -id " + id + " -all 2>/dev/null");
+                    if (info.find("Override Redirect State: yes") != std::string::npos &&
+                        info.find("IsViewable") != std::string::npos)
+                        opened = true;
+                }
+            }
+            EXPECT_TRUE(opened);
+            Output("xdotool key Escape");
+        }
+        ::kill(pid, SIGTERM);
+        Wait(pid);
+    }
+    SetUiColorScheme(2);
 }
 
 TEST_F(ProgramTest, NoDisplayAndNoTexts) {

@@ -1,7 +1,7 @@
 // What the option groups call above themselves. This library sits below the
 // application, the catalogued-disc code, the user interface and the online client,
 // so each of them registers its entry here at start; until then a call does nothing
-// (the colour scheme keeps a value of its own).
+// (the colour scheme is the frame chrome's table, Chrome/UiColorScheme.h).
 #pragma once
 
 #include <string>
@@ -21,13 +21,6 @@ void CallColorManagementHook(const std::wstring& inputProfile, const std::wstrin
 using NorrithIdModeHook = void (*)(int mode);
 void SetNorrithIdModeHook(NorrithIdModeHook hook);
 void CallNorrithIdModeHook(int mode);
-
-// The colour scheme in force in the user interface: 0 and 1 light, 2 dark, 3 system
-// colours. Other values keep the current one.
-void SetUiColorScheme(int scheme);
-int GetUiColorScheme();
-// The scheme of a fresh installation (2).
-int GetDefaultColorScheme();
 
 // The online client's option group, made by the online library. `base` gives the
 // group as an option group, so that the container can save and delete it without

@@ -36,6 +36,11 @@ public:
 
     // The scheme in force in the user interface, not the member.
     int GetColorScheme() const;
+    // Makes the stored "ColorScheme" the one in force. The application calls it at start-up and
+    // at each catalog open, so that Save writes back the user's choice and not a fixed scheme.
+    void SelectStoredColorScheme() const;
+    // The stored "ColorScheme" under `keyPath` (default 2), read without loading the group.
+    static int ReadStoredColorScheme(const std::wstring& keyPath);
     // Copies the layout into `out`, which shares the entries without owning them.
     void GetPropertyPaneInfo(CPropertyPaneInfoTable& out) const { out = m_paneInfo; }
     // Takes over the entries of `table` (which must not own them).

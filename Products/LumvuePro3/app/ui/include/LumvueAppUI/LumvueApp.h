@@ -148,5 +148,5 @@ private:
     int m_firstRun = -1;
     int m_exitCode = 0;
     std::string m_runtimeFolder;
-    double m_toolkitMs = 0, m_optionsMs = 0, m_frameMs = 0;
+    double m_toolkitMs = 0, m_optionsMs = 0, m_schemeMs = 0, m_frameMs = 0;
 };

@@ -1,5 +1,6 @@
 // The browser frame of manage mode: one per frame record, a top-level frame whose panes live
-// under a wxAuiManager. So far it holds an empty file-list area.
+// under a wxAuiManager. So far it wears the chrome (strip with the mode bar, one tool bar, the
+// status bar, an empty docked pane) around an empty file-list area.
 #pragma once
 
 #include <functional>
@@ -17,6 +18,9 @@ class CDataManager;
 class CDirRefTable;
 class CFileListView;
 class CImageCache;
+class CLumvueMenuAndModeBar;
+class CLumvueStatusBar;
+class CLumvueToolBar;
 
 // Window messages (wxThreadEvent ids) that bring a frame a table of changed items to refresh:
 // from the application's broadcast, and from the catalog's changed-file notices (WM_USER + 19125).
@@ -109,6 +113,10 @@ public:
     const std::wstring& PendingFocusItem() const { return m_pendingFocusItem; }
     bool IsFocusPending() const { return m_bFocusPending; }
     wxWindow* FileListArea() const;
+    CLumvueMenuAndModeBar* MenuStrip() const { return strip_; }
+    CLumvueToolBar* ToolBar() const { return toolBar_; }
+    CLumvueStatusBar* StatusBar() const { return statusBar_; }
+    wxAuiManager& Manager() { return manager_; }
 
 private:
     void OnClose(wxCloseEvent& event);
@@ -124,6 +132,9 @@ private:
     void* browseWindow_ = nullptr;  // the window id as the tasks carry it
     CScanParam scanParam_;
     std::wstring browsedFolder_;
+    CLumvueMenuAndModeBar* strip_ = nullptr;
+    CLumvueToolBar* toolBar_ = nullptr;
+    CLumvueStatusBar* statusBar_ = nullptr;
     std::wstring keyPath_;
     std::function<void(CBrowser*)> closeHandler_;
     bool m_bFocusPending = false;

@@ -1,0 +1,54 @@
+// The start-up benchmark's second peer: a wxAuiManager frame with the browser frame's bars (a
+// text strip, a tool bar, a status bar, a docked pane) in the toolkit's default art; exits at its
+// first idle.
+#include <chrono>
+#include <cstdio>
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/aui/aui.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+class PlainAuiApp : public wxApp {
+public:
+    bool OnInit() override {
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(1024, 700));
+        manager_ = new wxAuiManager(frame);
+        auto* strip = new wxAuiToolBar(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxAUI_TB_TEXT);
+        for (const char* name : {"File", "Edit", "View", "Tools", "Help"}) strip->AddTool(wxID_ANY, name, wxBitmapBundle());
+        strip->Realize();
+        manager_->AddPane(strip, wxAuiPaneInfo().Name("MenuBar").ToolbarPane().Top().Row(0));
+        auto* tools = new wxAuiToolBar(frame, wxID_ANY);
+        for (const auto& art : {wxART_GO_BACK, wxART_GO_FORWARD, wxART_GO_UP, wxART_GO_HOME})
+            tools->AddTool(wxID_ANY, wxString(), wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16)));
+        tools->Realize();
+        manager_->AddPane(tools, wxAuiPaneInfo().Name("ToolBar").ToolbarPane().Top().Row(1));
+        frame->CreateStatusBar(4);
+        manager_->AddPane(new wxPanel(frame), wxAuiPaneInfo().Name("Folders").Caption("Folders").Left());
+        manager_->AddPane(new wxWindow(frame, wxID_ANY), wxAuiPaneInfo().Name("FileList").CenterPane());
+        manager_->Update();
+        frame->Show();
+        Bind(wxEVT_IDLE, [this](wxIdleEvent&) {
+            if (!idle_) {
+                idle_ = true;
+                const auto at = std::chrono::steady_clock::now().time_since_epoch();
+                std::fprintf(stderr, "startup: idle at %lld ns\n",
+                             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
+            }
+            ExitMainLoop();
+        });
+        return true;
+    }
+    int OnExit() override {
+        manager_->UnInit();
+        delete manager_;
+        return wxApp::OnExit();
+    }
+
+private:
+    wxAuiManager* manager_ = nullptr;  // made once the toolkit has a display
+    bool idle_ = false;
+};
+
+wxIMPLEMENT_APP(PlainAuiApp);

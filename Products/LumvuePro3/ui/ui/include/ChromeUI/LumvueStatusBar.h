@@ -1,0 +1,91 @@
+// The frames' status bar: panes drawn in the scheme's colours; pane 1000 shows the current
+// item's indicators or the colour read-out; panes 1001 and 1002 report the background engine
+// (which may be absent) and answer clicks and hovering.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <wx/statusbr.h>
+#include <wx/timer.h>
+
+#include "Chrome/StatusIndicators.h"
+#include "Win/WinTypes.h"
+
+// What the bar asks of the background engine.
+class IBackgroundEngineStatus {
+public:
+    virtual ~IBackgroundEngineStatus() = default;
+    // 0 running, 1 paused.
+    virtual int GetState() const = 0;
+    // The text of the running task whose kind lies within the mask, if any.
+    virtual std::optional<std::wstring> GetCurrentTaskInfo(int kindMask) const = 0;
+    virtual std::vector<int> GetTaskIds(int kindMask) const = 0;
+    virtual void ActivateTask(int id) = 0;
+    // The owner frame's status window of the engine (a click on pane 1001).
+    virtual void ShowStatus() = 0;
+};
+
+class CLumvueStatusBar : public wxStatusBarGeneric {
+public:
+    static constexpr int kIndicatorPane = 1000;
+    static constexpr int kEnginePane = 1001;
+    static constexpr int kImportPane = 1002;
+
+    explicit CLumvueStatusBar(wxWindow* parent, wxWindowID id = wxID_ANY);
+    ~CLumvueStatusBar() override;
+
+    // The panes by id, with their widths (-1 stretches).
+    void SetPanes(const std::vector<int>& ids, const std::vector<int>& widths);
+    int FieldOf(int paneId) const;
+
+    // Where the overlay switches come from; without a source the shown flags stay.
+    void SetOverlaySource(std::function<std::optional<OverlaySwitches>()> source) { m_overlays = std::move(source); }
+    // Makes the item's facts current and gives pane 1000 its width; repaints nothing.
+    void SetCurrentItem(const IndicatorFacts& facts);
+    const StatusIndicators& Indicators() const { return m_indicators; }
+    // Pane 1000's click on an indicator: (kind, screen point).
+    void SetIndicatorClickHandler(std::function<void(int, wxPoint)> handler) { m_onIndicator = std::move(handler); }
+
+    void SetBackgroundEngine(IBackgroundEngineStatus* engine) { m_engine = engine; }
+    // The colour read-out: the colour the frame gives, and the pixel under the cursor in our own
+    // image views (nullopt outside them: the screen itself cannot be read everywhere).
+    void SetColorReadout(bool on) { m_readout = on; }
+    void SetReadoutColor(COLORREF colour) { m_readoutColor = colour; }
+    void SetPixelProbe(std::function<std::optional<COLORREF>()> probe) { m_probe = std::move(probe); }
+
+    // While set, SetStatusText through the bar changes nothing.
+    void SetIgnoreText(bool ignore) { m_ignoreText = ignore; }
+    void SetStatusText(const wxString& text, int field = 0);
+
+    // The whole bar into `dc` (the paint handler and the picture tests).
+    void PaintTo(wxDC& dc);
+    // The info tip's text while hovering pane 1001 or 1002, empty for none.
+    const wxString& TipText() const { return m_tip; }
+
+private:
+    void DrawPane(wxDC& dc, int field);
+    void DrawIndicators(wxDC& dc, const wxRect& rect);
+    void DrawReadout(wxDC& dc, const wxRect& rect);
+    void OnPaint(wxPaintEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeave(wxMouseEvent& event);
+    void OnHover(wxTimerEvent& event);
+    int FieldAt(const wxPoint& point) const;
+
+    std::vector<int> m_ids;
+    StatusIndicators m_indicators;
+    std::function<std::optional<OverlaySwitches>()> m_overlays;
+    std::function<void(int, wxPoint)> m_onIndicator;
+    IBackgroundEngineStatus* m_engine = nullptr;
+    bool m_readout = false;
+    COLORREF m_readoutColor = 0xffffff;
+    std::function<std::optional<COLORREF>()> m_probe;
+    bool m_ignoreText = false;
+    wxTimer m_hover;
+    wxPoint m_hoverPoint;
+    wxString m_tip;
+};

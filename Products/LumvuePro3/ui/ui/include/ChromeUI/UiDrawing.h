@@ -1,0 +1,33 @@
+// The colour scheme on the toolkit's side: colours as wxColour, the two small fills every
+// owner-drawn window uses, the program's sources for the system scheme, and the scheme switch
+// that reaches every open window.
+#pragma once
+
+#include <wx/colour.h>
+#include <wx/dc.h>
+
+#include <string>
+
+#include "Chrome/UiColorScheme.h"
+
+inline wxColour UiColour(COLORREF c) { return wxColour(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+// A solid fill of the rectangle; true when drawn.
+bool FillRectSolid(wxDC& dc, const wxRect& rect, COLORREF colour);
+// A one-pixel frame just inside the rectangle, as four strips: top, bottom, left, right. A
+// rectangle one pixel wide or high is painted whole.
+void DrawRectFrame(wxDC& dc, const wxRect& rect, COLORREF colour);
+
+// Scheme 3 reads the toolkit's system colours; the first-of-April rule reads the Ctrl key.
+void InstallUiColorSchemeSources();
+
+// The style sheet that gives pop-up menus the scheme's colours: background entry 108, item text
+// entry 113 (109 is the frame colour of an open menu button and too dark to read in the dark
+// scheme), the highlight 110 with its border 111.
+std::string UiMenuCss();
+// Applies it to the screen; the strip's frames call it at start, the scheme switch after.
+void ApplyUiMenuStyle();
+
+// Makes `scheme` current, then tells every top-level window and its children that the colours
+// changed (wxSysColourChangedEvent) and repaints them.
+void ApplyUiColorScheme(int scheme);

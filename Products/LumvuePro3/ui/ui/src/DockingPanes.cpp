@@ -1,0 +1,170 @@
+#include "ChromeUI/DockingPanes.h"
+
+#include <wx/display.h>
+#include <wx/tokenzr.h>
+#include <wx/toplevel.h>
+
+#include "ChromeUI/LumvueVisualStyle.h"
+#include "ChromeUI/UiDrawing.h"
+
+namespace {
+constexpr int kFadeTimerMs = 100;
+constexpr int kFadeFastMs = 30;
+}  // namespace
+
+CLumvueDockingControlBar::CLumvueDockingControlBar(wxWindow* parent, const wxString& name)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name), m_fadeTimer(this) {
+    SetBackgroundColour(UiColour(GetUiPaneBackColor()));
+    Bind(wxEVT_SHOW, &CLumvueDockingControlBar::OnShow, this);
+    // A pane created visible gets no show event from GTK: its first idle turn on screen counts.
+    Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
+        if (!m_contentCreated && IsShownOnScreen()) EnsureContent();
+        e.Skip();
+    });
+    Bind(wxEVT_TIMER, &CLumvueDockingControlBar::OnFadeTimer, this, m_fadeTimer.GetId());
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
+        SetBackgroundColour(UiColour(GetUiPaneBackColor()));
+        Refresh();
+        e.Skip();
+    });
+}
+
+CLumvueDockingControlBar::~CLumvueDockingControlBar() { m_fadeTimer.Stop(); }
+
+wxAuiPaneInfo CLumvueDockingControlBar::MakePaneInfo(const wxString& caption) const {
+    return wxAuiPaneInfo().Name(GetName()).Caption(caption).MinSize(100, 100).BestSize(200, 200);
+}
+
+void CLumvueDockingControlBar::OnShow(wxShowEvent& event) {
+    if (event.IsShown()) EnsureContent();
+    if (m_fadeOn && FloatingFrame()) {
+        if (event.IsShown()) {
+            m_fade.alpha = m_fade.shownAlpha;
+            FloatingFrame()->SetTransparent(wxByte(m_fade.alpha));
+            m_fadeTimer.Start(kFadeFastMs);
+        } else {
+            m_fadeTimer.Stop();
+        }
+    }
+    event.Skip();
+}
+
+void CLumvueDockingControlBar::EnsureContent() {
+    if (m_contentCreated) return;
+    m_contentCreated = true;
+    CreateContent();
+    Layout();
+}
+
+wxTopLevelWindow* CLumvueDockingControlBar::FloatingFrame() const {
+    auto* top = wxDynamicCast(wxGetTopLevelParent(const_cast<CLumvueDockingControlBar*>(this)), wxTopLevelWindow);
+    // Docked, the pane's top-level window is the frame itself, which has no parent.
+    return top && top->GetParent() ? top : nullptr;
+}
+
+void CLumvueDockingControlBar::SetFade(bool on, int shownAlpha, int fadedAlpha, int nearAlpha, int fadeInStep,
+                                       int fadeOutStep) {
+    const bool wasOn = m_fadeOn;
+    m_fadeOn = on;
+    m_fade = PaneFade{shownAlpha, fadedAlpha, nearAlpha, fadeOutStep, fadeInStep, shownAlpha};
+    wxTopLevelWindow* frame = FloatingFrame();
+    if (!on) {
+        m_fadeTimer.Stop();
+        if (frame) {
+            frame->SetShape(wxRegion());
+            frame->SetTransparent(255);
+        }
+        return;
+    }
+    m_fadeTimer.Start(kFadeTimerMs);
+    if (!frame) return;
+    const bool inside = frame->GetScreenRect().Contains(wxGetMousePosition());
+    m_fade.alpha = (!IsShown() || wasOn) ? (inside ? nearAlpha : fadedAlpha) : 255;
+    frame->SetTransparent(wxByte(m_fade.alpha));
+}
+
+void CLumvueDockingControlBar::OnFadeTimer(wxTimerEvent&) {
+    wxTopLevelWindow* frame = FloatingFrame();
+    if (!frame || !IsShownOnScreen()) return;
+    const bool inside = frame->GetScreenRect().Contains(wxGetMousePosition());
+    wxWindow* main = frame->GetParent() ? wxGetTopLevelParent(frame->GetParent()) : nullptr;
+    const bool sameMonitor = !main || wxDisplay::GetFromWindow(frame) == wxDisplay::GetFromWindow(main);
+    const PaneFade::Tick tick = m_fade.Step(inside, sameMonitor);
+    if (tick.region == PaneFade::Region::whole) frame->SetShape(wxRegion());
+    if (tick.region == PaneFade::Region::clientOnly) {
+        // Only the client area shows: the floating frame's caption and border disappear.
+        const wxPoint client = frame->GetClientAreaOrigin();
+        frame->SetShape(wxRegion(wxRect(client, frame->GetClientSize())));
+    }
+    if (tick.nextIntervalMs) m_fadeTimer.Start(tick.nextIntervalMs);
+    if (tick.changed) frame->SetTransparent(wxByte(m_fade.alpha));
+}
+
+void CLumvuePaneExtBar::SetContent(wxWindow* content) {
+    if (!content) return;
+    m_content = content;
+    content->Reparent(this);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(content, 1, wxEXPAND);
+    SetSizer(sizer);
+    Layout();
+}
+
+CVykTabWnd::CVykTabWnd(wxWindow* parent, wxWindowID id)
+    : wxAuiNotebook(parent, id, wxDefaultPosition, wxDefaultSize, wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE) {
+    SetArtProvider(new CLumvueTabArt);
+    Bind(wxEVT_AUINOTEBOOK_PAGE_CHANGED, [this](wxAuiNotebookEvent& e) {
+        Refresh();
+        e.Skip();
+    });
+}
+
+CVykTabbedControlBar::CVykTabbedControlBar(wxWindow* parent, const wxString& name)
+    : CLumvueDockingControlBar(parent, name), m_tabs(new CVykTabWnd(this)) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_tabs, 1, wxEXPAND);
+    SetSizer(sizer);
+}
+
+void CVykTabbedControlBar::AddMember(CLumvueDockingControlBar* pane, const wxString& caption) {
+    pane->Reparent(m_tabs);
+    m_tabs->AddPage(pane, caption);
+}
+
+wxString CVykTabbedControlBar::SaveGroup() const {
+    wxString members;
+    for (size_t i = 0; i < m_tabs->GetPageCount(); ++i) {
+        if (i) members += '|';
+        members += m_tabs->GetPage(i)->GetName() + ':' + m_tabs->GetPageText(i);
+    }
+    return members;
+}
+
+wxString SaveLayout(wxAuiManager& manager) {
+    wxString groups;
+    wxAuiPaneInfoArray& panes = manager.GetAllPanes();
+    for (size_t i = 0; i < panes.GetCount(); ++i) {
+        auto* tabbed = dynamic_cast<CVykTabbedControlBar*>(panes[i].window);
+        if (!tabbed) continue;
+        if (!groups.empty()) groups += ';';
+        groups += panes[i].name + '=' + tabbed->SaveGroup();
+    }
+    return manager.SavePerspective() + '\n' + groups;
+}
+
+bool LoadLayout(wxAuiManager& manager, const wxString& layout, const PaneFactory& factory) {
+    const wxString perspective = layout.BeforeFirst('\n');
+    const wxString groups = layout.AfterFirst('\n');
+    wxWindow* frame = manager.GetManagedWindow();
+    for (const wxString& group : wxStringTokenize(groups, ";", wxTOKEN_STRTOK)) {
+        const wxString name = group.BeforeFirst('=');
+        if (manager.GetPane(name).IsOk()) continue;
+        auto* tabbed = new CVykTabbedControlBar(frame, name);
+        for (const wxString& member : wxStringTokenize(group.AfterFirst('='), "|", wxTOKEN_STRTOK)) {
+            CLumvueDockingControlBar* pane = factory ? factory(tabbed->GetTabWnd(), member.BeforeFirst(':')) : nullptr;
+            if (pane) tabbed->AddMember(pane, member.AfterFirst(':'));
+        }
+        manager.AddPane(tabbed, tabbed->MakePaneInfo(name));
+    }
+    return manager.LoadPerspective(perspective, true);
+}

@@ -1,0 +1,190 @@
+#include "ChromeUI/LumvueStatusBar.h"
+
+#include <algorithm>
+
+#include <wx/dcbuffer.h>
+
+#include "ChromeUI/LumvueVisualStyle.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Foundation/ResourceModule.h"
+
+namespace {
+
+constexpr int kHoverMs = 250;
+
+wxString Text(UINT id) { return wxString(LoadResourceString(nullptr, id)); }
+
+}  // namespace
+
+CLumvueStatusBar::CLumvueStatusBar(wxWindow* parent, wxWindowID id)
+    : wxStatusBarGeneric(parent, id, wxSTB_DEFAULT_STYLE), m_hover(this) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_indicators.SetCurrentItem(std::nullopt, {});
+    Bind(wxEVT_PAINT, &CLumvueStatusBar::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CLumvueStatusBar::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &CLumvueStatusBar::OnMotion, this);
+    Bind(wxEVT_LEAVE_WINDOW, &CLumvueStatusBar::OnLeave, this);
+    Bind(wxEVT_TIMER, &CLumvueStatusBar::OnHover, this, m_hover.GetId());
+}
+
+CLumvueStatusBar::~CLumvueStatusBar() { m_hover.Stop(); }
+
+void CLumvueStatusBar::SetPanes(const std::vector<int>& ids, const std::vector<int>& widths) {
+    m_ids = ids;
+    std::vector<int> w(widths);
+    w.resize(ids.size(), -1);
+    const int indicator = FieldOf(kIndicatorPane);
+    if (indicator >= 0) w[size_t(indicator)] = m_indicators.PaneWidth();
+    SetFieldsCount(int(ids.size()), w.data());
+}
+
+int CLumvueStatusBar::FieldOf(int paneId) const {
+    const auto it = std::find(m_ids.begin(), m_ids.end(), paneId);
+    return it == m_ids.end() ? -1 : int(it - m_ids.begin());
+}
+
+void CLumvueStatusBar::SetCurrentItem(const IndicatorFacts& facts) {
+    const int width = m_indicators.SetCurrentItem(m_overlays ? m_overlays() : std::nullopt, facts);
+    const int field = FieldOf(kIndicatorPane);
+    if (field < 0) return;
+    std::vector<int> widths(static_cast<size_t>(GetFieldsCount()));
+    for (int i = 0; i < GetFieldsCount(); ++i) widths[size_t(i)] = GetStatusWidth(i);
+    widths[size_t(field)] = width;
+    SetStatusWidths(int(widths.size()), widths.data());
+}
+
+void CLumvueStatusBar::SetStatusText(const wxString& text, int field) {
+    if (!m_ignoreText) wxStatusBarGeneric::SetStatusText(text, field);
+}
+
+void CLumvueStatusBar::PaintTo(wxDC& dc) {
+    CLumvueVisualStyle::FillStatusBar(dc, wxRect(GetClientSize()));
+    dc.SetFont(GetFont());
+    for (int i = 0; i < GetFieldsCount(); ++i) DrawPane(dc, i);
+}
+
+void CLumvueStatusBar::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    PaintTo(dc);
+}
+
+void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
+    wxRect rect;
+    if (!GetFieldRect(field, rect) || rect.IsEmpty()) return;
+    const bool borders = GetStatusStyle(field) != wxSB_FLAT;
+    if (borders) DrawRectFrame(dc, rect, GetUiBorderColor());
+    if (borders) rect.Deflate(2, 1);
+    if (field < int(m_ids.size()) && m_ids[size_t(field)] == kIndicatorPane) {
+        if (m_readout) {
+            DrawReadout(dc, rect);
+        } else {
+            DrawIndicators(dc, rect);
+        }
+        return;
+    }
+    dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
+    const wxString text = GetStatusText(field);
+    dc.SetClippingRegion(rect);
+    dc.DrawText(text, rect.x + 2, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+    dc.DestroyClippingRegion();
+}
+
+void CLumvueStatusBar::DrawIndicators(wxDC& dc, const wxRect& rect) {
+    // The icons of the language bundle are not drawn yet; each indicator shows as a framed square
+    // with a mark whose colour tells the kind apart.
+    for (int i = 0; i < StatusIndicators::kCount; ++i) {
+        const StatusIndicators::Entry& e = m_indicators.At(i);
+        if (!e.shown) continue;
+        const wxRect icon(rect.GetRight() + 1 - e.offset, rect.y + (rect.height - 16) / 2, 16, 16);
+        const wxRect mark(icon.x + 2, icon.y + 2, 12, 12);
+        FillRectSolid(dc, mark, GetUiPaneHotLightColor());
+        DrawRectFrame(dc, mark, GetUiPaneTextColor());
+        FillRectSolid(dc, wxRect(icon.x + 6, icon.y + 6, 4, 4), COLORREF(0x3050a0 + e.kind * 0x0a1408));
+    }
+}
+
+void CLumvueStatusBar::DrawReadout(wxDC& dc, const wxRect& rect) {
+    const wxString labels[3] = {Text(12072) + ":", Text(12073) + ":", Text(12074) + ":"};
+    const int column = dc.GetTextExtent(labels[0] + "255 ").x + 2;
+    const std::optional<COLORREF> pixel = m_probe ? m_probe() : std::nullopt;
+    dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
+    dc.SetPen(wxPen(UiColour(GetUiPaneTextColor())));
+    auto block = [&](int x, const wxString& title, std::optional<COLORREF> colour) {
+        const int y = rect.y + (rect.height - dc.GetCharHeight()) / 2;
+        dc.DrawText(title, x, y);
+        x += dc.GetTextExtent(title).x;
+        dc.SetBrush(wxBrush(UiColour(colour ? *colour : GetUiStyleFillColor())));
+        dc.DrawRectangle(x, rect.y + 4, 10, 10);
+        x += 15;
+        const int values[3] = {colour ? int(GetRValue(*colour)) : -1, colour ? int(GetGValue(*colour)) : -1,
+                               colour ? int(GetBValue(*colour)) : -1};
+        for (int c = 0; c < 3; ++c) {
+            const wxString text = values[c] < 0 ? labels[c] + "---" : wxString::Format("%s%d", labels[c], values[c]);
+            dc.DrawText(text, x, y);
+            x += column;
+        }
+        return x;
+    };
+    const wxString first = Text(11009) + ": ";
+    // The frame's colour shows while the cursor is over one of our image views.
+    block(rect.x, first, pixel ? std::optional<COLORREF>(m_readoutColor) : std::nullopt);
+    block(rect.x + dc.GetTextExtent(first).x + 3 * column + 20, Text(10945) + ": ", pixel);
+    dc.SetBrush(wxNullBrush);
+    dc.SetPen(wxNullPen);
+}
+
+int CLumvueStatusBar::FieldAt(const wxPoint& point) const {
+    for (int i = 0; i < GetFieldsCount(); ++i) {
+        wxRect rect;
+        if (GetFieldRect(i, rect) && rect.Contains(point)) return i;
+    }
+    return -1;
+}
+
+void CLumvueStatusBar::OnLeftDown(wxMouseEvent& event) {
+    const int field = FieldAt(event.GetPosition());
+    const int id = field >= 0 && field < int(m_ids.size()) ? m_ids[size_t(field)] : 0;
+    wxRect rect;
+    if (id == kIndicatorPane && GetFieldRect(field, rect)) {
+        const std::optional<int> kind = m_indicators.HitTest(rect.GetRight() - event.GetX());
+        if (kind && m_onIndicator) m_onIndicator(*kind, ClientToScreen(event.GetPosition()));
+    } else if (id == kEnginePane && m_engine) {
+        m_engine->ShowStatus();
+    } else if (id == kImportPane && m_engine) {
+        const std::vector<int> ids = m_engine->GetTaskIds(2);
+        if (!ids.empty()) m_engine->ActivateTask(ids.front());
+    }
+    event.Skip();
+}
+
+void CLumvueStatusBar::OnMotion(wxMouseEvent& event) {
+    m_hoverPoint = event.GetPosition();
+    m_hover.StartOnce(kHoverMs);
+    event.Skip();
+}
+
+void CLumvueStatusBar::OnLeave(wxMouseEvent& event) {
+    m_hover.Stop();
+    m_tip.clear();
+    UnsetToolTip();
+    event.Skip();
+}
+
+void CLumvueStatusBar::OnHover(wxTimerEvent&) {
+    const int field = FieldAt(m_hoverPoint);
+    const int id = field >= 0 && field < int(m_ids.size()) ? m_ids[size_t(field)] : 0;
+    m_tip.clear();
+    if ((id == kEnginePane || id == kImportPane) && m_engine) {
+        if (m_engine->GetState() == 0) {
+            if (auto info = m_engine->GetCurrentTaskInfo(id == kEnginePane ? -3 : 2)) m_tip = *info;
+        } else if (m_engine->GetState() == 1) {
+            m_tip = Text(21263);
+        }
+    }
+    // The file list's info tip takes over here once it exists; until then a plain tool tip.
+    if (m_tip.empty()) {
+        UnsetToolTip();
+    } else {
+        SetToolTip(m_tip);
+    }
+}
