@@ -201,8 +201,13 @@ protected:
         if (differing.empty() || !std::isdigit(static_cast<unsigned char>(differing[0]))) return -1;
         return std::atof(differing.c_str());
     }
-    // Waits up to 10 s for the window to look like the reference.
+    // Waits up to 10 s for the window to look like the reference. LUMVUE_UPDATE_REFERENCES=1
+    // instead waits 5 s for the window to settle and makes its look the reference.
     double WaitForLook(const std::string& window, const std::string& reference, double tolerated) {
+        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+            std::this_thread::sleep_for(5s);
+            Output("import -window " + window + " " + reference);
+        }
         double differing = -1;
         for (int i = 0; i < 50; ++i) {
             differing = Differing(window, reference);
