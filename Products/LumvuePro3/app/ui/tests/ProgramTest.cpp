@@ -234,18 +234,11 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     const pid_t first = Start({}, log);
     const std::string frame = FindFrame(first);
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
-    std::this_thread::sleep_for(300ms);  // the first paint
-
-    // The frame looks as it should: compared with the reference within a tolerance.
-    const fs::path shot = root_ / "frame.png";
-    Output("import -window " + frame + " " + shot.string());
-    if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1")
-        fs::copy_file(shot, LUMVUE_TEST_DATA "/browser-frame.png", fs::copy_options::overwrite_existing);
-    const std::string differing = Output("compare -metric AE -fuzz 10% " + shot.string() + " " LUMVUE_TEST_DATA
-                                         "/browser-frame.png null: 2>&1");
-    ASSERT_TRUE(fs::exists(shot));
-    ASSERT_FALSE(differing.empty() || !std::isdigit(static_cast<unsigned char>(differing[0]))) << differing;
-    EXPECT_LT(std::atof(differing.c_str()), 1024 * 700 * 0.02) << differing;
+    // The frame looks as it should once painted: compared with the reference within a tolerance.
+    const double tolerated = 1024 * 700 * 0.02;
+    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-frame.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
     const std::string info = Output("xwininfo -id " + frame);
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
