@@ -99,6 +99,32 @@ UINT CAMSEdit::Behavior::ChangeFlags(UINT add, UINT remove) {
     return 1;
 }
 
+BOOL CAMSEdit::Behavior::Validate(BOOL showWarning) {
+    IEditHost* host = Host();
+    if (!host || !host->IsEnabled() || CheckValue())
+        return TRUE;
+    if (showWarning) {
+        ShowRangeWarning();
+        host->TakeFocusBack();
+    }
+    return FALSE;
+}
+
+void CAMSEdit::Behavior::ApplyLeaveRules(bool empty) {
+    IEditHost* host = Host();
+    if (!host)
+        return;
+    if (m_flags & (empty ? LeaveBeepIfEmpty : LeaveBeepIfInvalid))
+        host->Beep();
+    if (m_flags & (empty ? LeaveFixIfEmpty : LeaveFixIfInvalid))
+        FixOnLeave(empty);
+    const UINT refocus = empty ? LeaveRefocusIfEmpty : LeaveRefocusIfInvalid;
+    if ((m_flags & (empty ? LeaveWarnIfEmpty : LeaveWarnIfInvalid)) && (m_flags & refocus))
+        ShowRangeWarning();
+    if (m_flags & refocus)
+        host->TakeFocusBack();
+}
+
 void CAMSEdit::Behavior::Overwrite(int position, const std::wstring& with) {
     IEditHost* host = Host();
     const int length = int(host->Text().size());

@@ -216,17 +216,6 @@ void CAMSEdit::DateBehavior::ShowDateWarning(const std::wstring& what, const std
 
 void CAMSEdit::DateBehavior::ShowRangeWarning() { ShowDateWarning(L"date", FormatDate(m_minimum), FormatDate(m_maximum)); }
 
-BOOL CAMSEdit::DateBehavior::Validate(BOOL showWarning) {
-    IEditHost* host = Host();
-    if (!host || !host->IsEnabled() || CheckValue())
-        return TRUE;
-    if (showWarning) {
-        ShowRangeWarning();
-        host->TakeFocusBack();
-    }
-    return FALSE;
-}
-
 void CAMSEdit::DateBehavior::SetRange(const COleDateTime& minimum, const COleDateTime& maximum) {
     m_minimum = minimum;
     m_maximum = maximum;
@@ -541,21 +530,14 @@ void CAMSEdit::DateBehavior::LeaveDate() {
     const bool empty = host->Text().empty();
     if (!empty && CheckValue())
         return;
-    if (m_flags & (empty ? LeaveBeepIfEmpty : LeaveBeepIfInvalid))
-        host->Beep();
-    if (m_flags & (empty ? LeaveFixIfEmpty : LeaveFixIfInvalid)) {
-        // One blank becomes today's date (the nearest allowed) through the filtering.
-        if (empty)
-            m_edit->SetText(L" ");
-        else
-            Refresh();
-    }
-    const UINT warn = empty ? LeaveWarnIfEmpty : LeaveWarnIfInvalid;
-    const UINT refocus = empty ? LeaveRefocusIfEmpty : LeaveRefocusIfInvalid;
-    if ((m_flags & warn) && (m_flags & refocus))
-        ShowRangeWarning();
-    if (m_flags & refocus)
-        host->TakeFocusBack();
+    ApplyLeaveRules(empty);
+}
+
+void CAMSEdit::DateBehavior::FixOnLeave(bool empty) {
+    if (empty)
+        m_edit->SetText(L" ");
+    else
+        Refresh();
 }
 
 void CAMSEdit::DateBehavior::HandleKillFocus() { LeaveDate(); }

@@ -100,17 +100,6 @@ wchar_t CAMSEdit::DateTimeBehavior::GetSeparator(BOOL date) const {
     return date ? DateBehavior::m_separator : TimeBehavior::m_separator;
 }
 
-BOOL CAMSEdit::DateTimeBehavior::Validate(BOOL showWarning) {
-    IEditHost* host = Host();
-    if (!host || !host->IsEnabled() || CheckValue())
-        return TRUE;
-    if (showWarning) {
-        ShowRangeWarning();
-        host->TakeFocusBack();
-    }
-    return FALSE;
-}
-
 BOOL CAMSEdit::DateTimeBehavior::CheckValue() {
     if (IsDateOnly())
         return DateBehavior::CheckValue();

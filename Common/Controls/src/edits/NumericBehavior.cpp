@@ -416,18 +416,7 @@ void CAMSEdit::NumericBehavior::HandleKillFocus() {
     const bool empty = t.empty();
     if (!empty && CheckValue())
         return;
-    const UINT beep = empty ? LeaveBeepIfEmpty : LeaveBeepIfInvalid;
-    const UINT fix = empty ? LeaveFixIfEmpty : LeaveFixIfInvalid;
-    const UINT warn = empty ? LeaveWarnIfEmpty : LeaveWarnIfInvalid;
-    const UINT refocus = empty ? LeaveRefocusIfEmpty : LeaveRefocusIfInvalid;
-    if (m_flags & beep)
-        host->Beep();
-    if (m_flags & fix)
-        ClampToRange();
-    if ((m_flags & warn) && (m_flags & refocus))
-        ShowRangeWarning();
-    if (m_flags & refocus)
-        host->TakeFocusBack();
+    ApplyLeaveRules(empty);
 }
 
 double CAMSEdit::NumericBehavior::GetValue() const {
@@ -476,18 +465,6 @@ void CAMSEdit::NumericBehavior::ClampToRange() {
         SetValue(m_minimum, TRUE);
     else if (value > m_maximum)
         SetValue(m_maximum, TRUE);
-}
-
-BOOL CAMSEdit::NumericBehavior::Validate(BOOL showWarning) {
-    IEditHost* host = Host();
-    if (!host || !host->IsEnabled())
-        return TRUE;
-    const BOOL valid = CheckValue();
-    if (!valid && showWarning) {
-        ShowRangeWarning();
-        host->TakeFocusBack();
-    }
-    return valid;
 }
 
 void CAMSEdit::NumericBehavior::ShowRangeWarning() {

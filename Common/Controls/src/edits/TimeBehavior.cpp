@@ -281,17 +281,6 @@ void CAMSEdit::TimeBehavior::ShowRangeWarning() {
                             FormatBound(m_maximum) + L".");
 }
 
-BOOL CAMSEdit::TimeBehavior::Validate(BOOL showWarning) {
-    IEditHost* host = Host();
-    if (!host || !host->IsEnabled() || CheckValue())
-        return TRUE;
-    if (showWarning) {
-        ShowRangeWarning();
-        host->TakeFocusBack();
-    }
-    return FALSE;
-}
-
 // --- Typing --------------------------------------------------------------------------------------
 
 std::pair<wchar_t, wchar_t> CAMSEdit::TimeBehavior::HourDigitBounds(int digit, wchar_t first) const {
@@ -550,26 +539,19 @@ void CAMSEdit::TimeBehavior::LeaveTime() {
     const bool empty = host->Text().empty();
     if (!empty && CheckValue())
         return;
-    if (m_flags & (empty ? LeaveBeepIfEmpty : LeaveBeepIfInvalid))
-        host->Beep();
-    if (m_flags & (empty ? LeaveFixIfEmpty : LeaveFixIfInvalid)) {
-        // One blank becomes the current time through the filtering; then the range holds it.
-        if (empty)
-            m_edit->SetText(L" ");
-        else
-            Refresh();
-        const COleDateTime time = GetTime();
-        if (time.IsValid() && time < m_minimum)
-            SetTime(m_minimum);
-        else if (time.IsValid() && time > m_maximum)
-            SetTime(m_maximum);
-    }
-    const UINT warn = empty ? LeaveWarnIfEmpty : LeaveWarnIfInvalid;
-    const UINT refocus = empty ? LeaveRefocusIfEmpty : LeaveRefocusIfInvalid;
-    if ((m_flags & warn) && (m_flags & refocus))
-        ShowRangeWarning();
-    if (m_flags & refocus)
-        host->TakeFocusBack();
+    ApplyLeaveRules(empty);
+}
+
+void CAMSEdit::TimeBehavior::FixOnLeave(bool empty) {
+    if (empty)
+        m_edit->SetText(L" ");
+    else
+        Refresh();
+    const COleDateTime time = GetTime();
+    if (time.IsValid() && time < m_minimum)
+        SetTime(m_minimum);
+    else if (time.IsValid() && time > m_maximum)
+        SetTime(m_maximum);
 }
 
 void CAMSEdit::TimeBehavior::HandleKillFocus() { LeaveTime(); }

@@ -193,31 +193,46 @@ bool FindMakerNoteInFile(std::span<const uint8_t> file, std::span<const uint8_t>
     return true;
 }
 
-void SetFieldFromExifItem(const ExifMetadataItem* source, const DirEntryRefCountPtr& item, int32_t field,
-                          const MetadataField* definition, int32_t writeMode) {
-    if (!source || !definition) return;
+namespace {
+
+// Integers, yes/no, reals and texts read the same from EXIF and media items; false for the other
+// kinds, which each item kind reads its own way.
+template <class Item>
+bool StoreCommonKind(const Item& source, const DirEntryRefCountPtr& item, int32_t field,
+                     const MetadataField* definition, int32_t writeMode) {
     MetadataValue value;
     switch (definition->GetKind()) {
         case MetadataField::kInteger:
         case MetadataField::kYesNo: {
             int32_t n = 0;
-            if (source->GetInt(n) && value.SetInt(definition, n)) Store(item, field, value, writeMode);
-            break;
+            if (source.GetInt(n) && value.SetInt(definition, n)) Store(item, field, value, writeMode);
+            return true;
         }
         case MetadataField::kDouble: {
             double d = 0;
-            if (source->GetDouble(d) && value.SetDouble(definition, d)) Store(item, field, value, writeMode);
-            break;
+            if (source.GetDouble(d) && value.SetDouble(definition, d)) Store(item, field, value, writeMode);
+            return true;
         }
+        case MetadataField::kText:
+        case MetadataField::kText2:
+            StoreText(item, field, definition, Trimmed(source.FormatValue(), kTextLimit), writeMode);
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+void SetFieldFromExifItem(const ExifMetadataItem* source, const DirEntryRefCountPtr& item, int32_t field,
+                          const MetadataField* definition, int32_t writeMode) {
+    if (!source || !definition || StoreCommonKind(*source, item, field, definition, writeMode)) return;
+    MetadataValue value;
+    switch (definition->GetKind()) {
         case MetadataField::kDateTime: {
             SYSTEMTIME t{};
             if (source->GetDateTime(t)) StoreDate(item, field, definition, t, writeMode);
             break;
         }
-        case MetadataField::kText:
-        case MetadataField::kText2:
-            StoreText(item, field, definition, Trimmed(source->FormatValue(), kTextLimit), writeMode);
-            break;
         case MetadataField::kClosedList: {
             wchar_t text[kShortTextLimit] = {};
             if (!source->GetValueText(text, kShortTextLimit) || !text[0])
@@ -235,24 +250,9 @@ void SetFieldFromExifItem(const ExifMetadataItem* source, const DirEntryRefCount
 
 void SetFieldFromMediaItem(const MediaMetadataItem* source, const DirEntryRefCountPtr& item, int32_t field,
                            const MetadataField* definition, int32_t writeMode) {
-    if (!source || !definition) return;
+    if (!source || !definition || StoreCommonKind(*source, item, field, definition, writeMode)) return;
     MetadataValue value;
     switch (definition->GetKind()) {
-        case MetadataField::kInteger:
-        case MetadataField::kYesNo: {
-            int32_t n = 0;
-            if (source->GetInt(n) && value.SetInt(definition, n)) Store(item, field, value, writeMode);
-            break;
-        }
-        case MetadataField::kDouble: {
-            double d = 0;
-            if (source->GetDouble(d) && value.SetDouble(definition, d)) Store(item, field, value, writeMode);
-            break;
-        }
-        case MetadataField::kText:
-        case MetadataField::kText2:
-            StoreText(item, field, definition, Trimmed(source->FormatValue(), kTextLimit), writeMode);
-            break;
         case MetadataField::kClosedList: {
             int32_t n = 0;
             if (source->GetInt(n)) StoreLookup(item, field, definition, std::to_wstring(n), writeMode);

@@ -125,12 +125,24 @@ public:
     virtual void Refresh() { m_edit->Refresh(); }
     virtual bool CanEnterChar(wchar_t ch) { return m_edit->CanEnterChar(ch); }
 
+    // Behaviours that check a whole value (numbers, dates, times) answer these.
+    virtual BOOL CheckValue() { return TRUE; }
+    virtual void ShowRangeWarning() {}
+    // TRUE when the edit is disabled or its value checks; otherwise, when asked, the range
+    // warning and the focus back.
+    BOOL Validate(BOOL showWarning = TRUE);
+
 protected:
     // For behaviours that share one base with another (the date and time parts of a date-and-time
     // edit): they set the edit themselves.
     Behavior() = default;
     // Called by ChangeFlags between the change and the refresh.
     virtual void FlagsChanged() {}
+    // What the leave rules' fix does to an empty or an invalid value.
+    virtual void FixOnLeave(bool empty) {}
+    // The leave rules: beep, fix, warn and take the focus back, as the flag bits for an empty or
+    // an invalid text say.
+    void ApplyLeaveRules(bool empty);
 
     IEditHost* Host() const { return m_edit->Host(); }
     std::wstring Text() const { return Host() ? Host()->Text() : std::wstring(); }

@@ -41,12 +41,10 @@ public:
     void ShowDayBeforeMonth(BOOL dayFirst = TRUE);
     BOOL IsDayShownBeforeMonth() const { return (m_flags & DayFirst) != 0; }
 
-    BOOL Validate(BOOL showWarning = TRUE);
-
-    virtual BOOL CheckValue();
+    BOOL CheckValue() override;
     // The value's day lies within the range's days.
     virtual BOOL IsWithinRange(const COleDateTime& value, BOOL dateOnly);
-    virtual void ShowRangeWarning();
+    void ShowRangeWarning() override;
 
     std::wstring FilterText() override;
     void HandleChar(wchar_t ch) override;
@@ -85,6 +83,9 @@ protected:
     bool StepDate(UINT key);
     // The leave rules of date and date-and-time edits.
     void LeaveDate();
+    // One blank becomes today's date (the nearest allowed) through the filtering; an invalid date
+    // is filtered back into the range.
+    void FixOnLeave(bool empty) override;
     // A range warning with the bounds written as the text would show them.
     void ShowDateWarning(const std::wstring& what, const std::wstring& minimum, const std::wstring& maximum);
 

@@ -28,8 +28,6 @@ public:
     void SetSeparator(wchar_t separator, BOOL date);
     wchar_t GetSeparator(BOOL date) const;
 
-    BOOL Validate(BOOL showWarning = TRUE);
-
     BOOL CheckValue() override;
     BOOL IsWithinRange(const COleDateTime& value, BOOL dateOnly) override;
     void ShowRangeWarning() override;
@@ -41,6 +39,8 @@ public:
 
 protected:
     void FlagsChanged() override;
+    // Date-and-time edits leave by the date's rules.
+    void FixOnLeave(bool empty) override { DateBehavior::FixOnLeave(empty); }
     bool IsDateOnly() const { return (m_flags & DateOnly) != 0; }
     bool IsTimeOnly() const { return (m_flags & TimeOnly) != 0; }
 };

@@ -51,10 +51,8 @@ public:
     void SetValue(int value);
     std::wstring FormatValue(double value, BOOL trimZeros = TRUE) const;
     void ClampToRange();
-    BOOL Validate(BOOL showWarning = TRUE);
-
-    virtual BOOL CheckValue();
-    virtual void ShowRangeWarning();
+    BOOL CheckValue() override;
+    void ShowRangeWarning() override;
 
     std::wstring FilterText() override;
     void HandleChar(wchar_t ch) override;
@@ -68,6 +66,7 @@ public:
     std::wstring AddSeparators(const std::wstring& number) const;
 
 protected:
+    void FixOnLeave(bool) override { ClampToRange(); }
     void ReapplySeparators(int previousCount);
     // Puts a number into the text: the set-text rules filter it.
     void SetNumberText(const std::wstring& text);

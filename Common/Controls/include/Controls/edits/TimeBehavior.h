@@ -50,14 +50,12 @@ public:
     void GetRange(COleDateTime* minimum, COleDateTime* maximum) const;
     void GetRange(CTime* minimum, CTime* maximum) const;
 
-    BOOL Validate(BOOL showWarning = TRUE);
-
     // The text for a time: a designator other than AM and PM means the hour counts 0-23.
     std::wstring FormatTime(int hour, int minute, int second, const std::wstring& designator) const;
 
-    virtual BOOL CheckValue();
+    BOOL CheckValue() override;
     virtual BOOL IsWithinRange(const COleDateTime& value, BOOL dateOnly);
-    virtual void ShowRangeWarning();
+    void ShowRangeWarning() override;
 
     std::wstring FilterText() override;
     void HandleChar(wchar_t ch) override;
@@ -81,6 +79,9 @@ protected:
     // Up and Down on the field under the caret; false when the caret is before the time.
     bool StepTime(UINT key);
     void LeaveTime();
+    // One blank becomes the current time through the filtering, an invalid time is filtered; then
+    // the range's nearer bound holds it.
+    void FixOnLeave(bool empty) override;
     std::wstring FormatBound(const COleDateTime& bound) const;
 
     COleDateTime m_minimum{1899, 12, 30, 0, 0, 0};
