@@ -489,35 +489,11 @@ int CDBLookupValueItemTable::DeleteAssetValuesExceptField(int64_t assetId) {
 }
 
 int CDBLookupValueItemTable::CopyForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress) {
-    DATA4* data = GetData();
-    if (!data || !folder) return CDBS_TABLE_NOT_OPEN;
-    std::unique_ptr<CDBTempIDTable> chosen;
-    if (assetIds.GetCount() > 0) {
-        chosen = std::make_unique<CDBTempIDTable>(GetCore());
-        CDBIDVector ids(assetIds);
-        int result = chosen->Create();
-        if (result == CDBS_SUCCESS) result = chosen->AddIDs(ids);
-        if (result != CDBS_SUCCESS) return result;
-    }
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
     CDBLookupValueItemTable copy(GetCore(), nullptr, nullptr, nullptr);
     int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
     if (result != CDBS_SUCCESS) return result;
-    RELATE4* relation = relate4init(data);
-    if (!relation) return MapCodeBaseResult(-1);
-    if (chosen) {
-        RELATE4* slave = relate4createSlave(relation, chosen->GetData(), "ASSET_ID", chosen->GetTag("TEMPID_TAG"));
-        if (!slave) {
-            relate4free(relation, 0);
-            return MapCodeBaseResult(-1);
-        }
-        relate4errorAction(slave, relate4skipRec);
-    }
-    d4tagSelect(data, GetTag("ID_ND_TAG"));
-    int r = relate4top(relation);
-    for (; r == 0 && result == CDBS_SUCCESS; r = relate4skip(relation, 1))
-        if (!d4deleted(data)) result = CopyCurrentRecordTo(&copy);
-    relate4free(relation, 0);
-    if (result == CDBS_SUCCESS && r < 0) result = MapCodeBaseResult(r);
+    result = ForEachRecordOfAssets(assetIds, [&] { return CopyCurrentRecordTo(&copy); });
     if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
     copy.Close();
     return result;

@@ -248,14 +248,6 @@ int CDBSubTableBase::CopyAssetsToFolder(const char* folder, const CDBIDVector& a
                                         const std::map<int64_t, int64_t>* idMap, CDBProgress* progress) {
     DATA4* data = GetData();
     if (!data || !folder) return CDBS_TABLE_NOT_OPEN;
-    std::unique_ptr<CDBTempIDTable> chosen;
-    if (assetIds.GetCount() > 0) {
-        chosen = std::make_unique<CDBTempIDTable>(GetCore());
-        CDBIDVector ids(assetIds);
-        int result = chosen->Create();
-        if (result == CDBS_SUCCESS) result = chosen->AddIDs(ids);
-        if (result != CDBS_SUCCESS) return result;
-    }
     // The copy keeps ids and stamps as they are: no numbering, no automatic stamp.
     std::unique_ptr<FIELD4INFOS, void (*)(FIELD4INFOS*)> fields(d4fieldInfo(data), field4infoFree);
     std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> tags(i4tagInfo(d4index(data, nullptr)), tag4infoFree);
@@ -265,29 +257,14 @@ int CDBSubTableBase::CopyAssetsToFolder(const char* folder, const CDBIDVector& a
     int result = copy.CreateTable("ASSET_ID", fields.get(), tags.get(), nullptr, 127);
     if (result != CDBS_SUCCESS) return result;
 
-    RELATE4* relation = relate4init(data);
-    if (!relation) return MapCodeBaseResult(-1);
-    if (chosen) {
-        RELATE4* slave = relate4createSlave(relation, chosen->GetData(), "ASSET_ID", chosen->GetTag("TEMPID_TAG"));
-        if (!slave) {
-            relate4free(relation, 0);
-            return MapCodeBaseResult(-1);
-        }
-        relate4errorAction(slave, relate4skipRec);
-    }
-    d4tagSelect(data, GetTag("ID_ND_TAG"));
-    int r = relate4top(relation);
-    for (; r == 0 && result == CDBS_SUCCESS; r = relate4skip(relation, 1)) {
-        if (d4deleted(data)) continue;
+    result = ForEachRecordOfAssets(assetIds, [&] {
         int64_t newId = 0;
         if (idMap) {
             auto it = idMap->find(GetInt64Field("ASSET_ID"));
             newId = it == idMap->end() ? 0 : it->second;
         }
-        result = CopyRecordTo(&copy, newId);
-    }
-    relate4free(relation, 0);
-    if (result == CDBS_SUCCESS && r < 0) result = MapCodeBaseResult(r);
+        return CopyRecordTo(&copy, newId);
+    });
     if (result == CDBS_SUCCESS) result = copy.CopyToFolder(folder, 0, GetAlias(), progress, 0);
     copy.Close();
     return result;

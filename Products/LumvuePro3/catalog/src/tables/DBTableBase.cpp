@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <tuple>
 
 #include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/records/DBTime.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/tables/DBTempIDTable.h"
 #include "Foundation/ResourceModule.h"
 #include "TableFileHold.h"
 #include "Win/TextCodec.h"
@@ -656,3 +659,33 @@ int CDBTableBase::IsImportWanted(CDBTableBase*, int* wanted) {
     return CDBS_SUCCESS;
 }
 int CDBTableBase::AppendRecordCopy(CDBTableBase*, int64_t*) { return CDBS_SUCCESS; }
+
+int CDBTableBase::ForEachRecordOfAssets(const CDBIDVector& assetIds, const std::function<int()>& visit) {
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    std::unique_ptr<CDBTempIDTable> chosen;
+    if (assetIds.GetCount() > 0) {
+        chosen = std::make_unique<CDBTempIDTable>(GetCore());
+        CDBIDVector ids(assetIds);
+        int result = chosen->Create();
+        if (result == CDBS_SUCCESS) result = chosen->AddIDs(ids);
+        if (result != CDBS_SUCCESS) return result;
+    }
+    RELATE4* relation = relate4init(data);
+    if (!relation) return MapCodeBaseResult(-1);
+    if (chosen) {
+        RELATE4* slave = relate4createSlave(relation, chosen->GetData(), "ASSET_ID", chosen->GetTag("TEMPID_TAG"));
+        if (!slave) {
+            relate4free(relation, 0);
+            return MapCodeBaseResult(-1);
+        }
+        relate4errorAction(slave, relate4skipRec);
+    }
+    d4tagSelect(data, GetTag("ID_ND_TAG"));
+    int result = CDBS_SUCCESS;
+    int r = relate4top(relation);
+    for (; r == 0 && result == CDBS_SUCCESS; r = relate4skip(relation, 1))
+        if (!d4deleted(data)) result = visit();
+    relate4free(relation, 0);
+    return result == CDBS_SUCCESS && r < 0 ? MapCodeBaseResult(r) : result;
+}

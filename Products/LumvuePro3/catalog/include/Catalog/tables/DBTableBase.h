@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ class CDBConnectionCore;
 class CDBProgress;
 class CQueryResultQueue;
 class CTableFileHold;
+
+class CDBIDVector;
 
 class CDBTableBase {
 public:
@@ -160,6 +163,10 @@ public:
     const char* GetAlias() const;
 
 protected:
+    // Visits this table's undeleted records in ID_ND_TAG order whose ASSET_ID is in `assetIds`
+    // (every record when the list is empty) until `visit` answers other than CDBS_SUCCESS, and
+    // answers that (or the engine's failure).
+    int ForEachRecordOfAssets(const CDBIDVector& assetIds, const std::function<int()>& visit);
     // CreateFromInfo; with a key field, the copy numbers it and stamps TS.
     int CreateLayoutCopy(const char* path, int closeAfter, const char* keyField);
     // Fails a field access by a name the table does not have.
