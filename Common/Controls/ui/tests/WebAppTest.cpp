@@ -85,7 +85,7 @@ protected:
         Write("styled.html", "<title>Styled</title><style>html{overflow:scroll;-webkit-user-select:text;user-select:text}"
                              "</style><body>text</body>");
         Write("framed.html", "<title>Framed</title><body style='margin:0'>" + link +
-                                 "<iframe src='c.html' onload='document.title=\"Frame loaded\"'></iframe></body>");
+                                 "<iframe src='c.html'></iframe></body>");
     }
     static void TearDownTestSuite() { fs::remove_all(folder); }
 
@@ -142,7 +142,14 @@ protected:
     static void Xdotool(const std::string& arguments) { ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments; }
     void Click(const std::string& id) {
         const wxPoint at = ScreenPointOf(id);
-        Xdotool("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+        Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1");
+    }
+    // What the window was asked, for failure messages.
+    std::string Navigations() const {
+        std::string text = "title " + app->GetWindow()->GetLabel().ToStdString() + "; asked:";
+        for (const auto& n : app->asked)
+            text += " " + wxString(n.url).ToStdString() + (n.mainFrame ? " main" : " frame") + (n.cancelled ? " cancelled;" : ";");
+        return text;
     }
     std::wstring CurrentUrl() const { return app->GetBrowser()->GetCurrentURL().ToStdWstring(); }
 
@@ -205,10 +212,12 @@ TEST_F(WebAppTest, HoveringALinkSendsItsAddressAndLeavingAnEmptyText) {
     Open(0);
     Load("a.html");
     const wxPoint at = ScreenPointOf("link");
-    Xdotool("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y));
+    // From off the link, wherever an earlier test left the pointer.
+    Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y + 200));
+    Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y));
     ASSERT_TRUE(WaitFor([&] { return !statusTexts.empty() && !statusTexts.back().empty(); }));
     EXPECT_EQ(statusTexts.back(), wxString(Url("b.html")).ToStdString());
-    Xdotool("mousemove --sync " + std::to_string(at.x) + " " + std::to_string(at.y + 200));
+    Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y + 200));
     ASSERT_TRUE(WaitFor([&] { return statusTexts.back().empty(); }));
 }
 
@@ -230,12 +239,20 @@ TEST_F(WebAppTest, AFrameLoadsInsideAndLeavesTheStateAlone) {
     Open(0);
     app->SetOpenLinksOutside(false);
     Load("framed.html");
+    auto askedAsFrame = [&](const std::string& name) {
+        for (const auto& n : app->asked)
+            if (n.url == Url(name))
+                return !n.mainFrame && !n.cancelled;
+        return false;
+    };
+    EXPECT_TRUE(askedAsFrame("c.html")) << Navigations();
     app->SetOpenLinksOutside(true);
     EXPECT_EQ(app->GetLinkState(), 0);
     // A frame added later by the page loads inside too.
     Script("var f=document.createElement('iframe');f.src='b.html';f.onload=function(){document.title='Second frame';};"
            "document.body.appendChild(f);");
-    ASSERT_TRUE(WaitFor([&] { return app->GetWindow()->GetLabel() == "Second frame"; }));
+    ASSERT_TRUE(WaitFor([&] { return app->GetWindow()->GetLabel() == "Second frame"; })) << Navigations();
+    EXPECT_TRUE(askedAsFrame("b.html")) << Navigations();
     EXPECT_EQ(app->GetLinkState(), 0);
     EXPECT_TRUE(opened.empty());
     // The user's next click is the first: it loads inside.
