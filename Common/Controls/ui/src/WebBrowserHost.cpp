@@ -5,6 +5,7 @@
 #include "ControlsUI/WebApp.h"
 
 #include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 namespace {
 
@@ -17,36 +18,41 @@ constexpr char kNoDrops[] =
     "window.addEventListener('dragover',function(e){e.preventDefault();e.dataTransfer.dropEffect='none';},true);"
     "window.addEventListener('drop',function(e){e.preventDefault();e.stopPropagation();},true);";
 
-// WebKit's navigation types (WebKitNavigationType); only "other" is neither the user's nor history's.
-constexpr int kNavigationOther = 5;
-constexpr unsigned kNavigationActionDecision = 0;  // WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION
+// Whether the navigation being decided is the user's own (a link, a form, the history) and not a
+// redirect; -1 when not known. Scripts count as the page's own even in a click's handler (WebKit
+// takes the program's own scripts for gestures too, and frames a script adds stay inside). The
+// toolkit's event does not carry it, so an emission hook, run before the toolkit's handler,
+// keeps it here.
+int g_userNavigation = -1;
 
-// The type of the navigation decision being emitted, -1 when unknown. The toolkit's event does
-// not carry it, so an emission hook, which runs before the toolkit's handler, keeps it here.
-int g_navigationType = -1;
-
-gboolean RecordNavigationType(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
-    g_navigationType = -1;
-    if (count < 3 || g_value_get_enum(&params[2]) != int(kNavigationActionDecision))
+gboolean RecordNavigation(GSignalInvocationHint*, guint count, const GValue* params, gpointer) {
+    g_userNavigation = -1;
+    if (count < 3 || g_value_get_enum(&params[2]) != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
         return TRUE;
-    auto* decision = G_OBJECT(g_value_get_object(&params[1]));
-    if (decision && g_object_class_find_property(G_OBJECT_GET_CLASS(decision), "navigation-type")) {
-        int type = -1;
-        g_object_get(decision, "navigation-type", &type, nullptr);
-        g_navigationType = type;
-    }
+    auto* decision = WEBKIT_NAVIGATION_POLICY_DECISION(g_value_get_object(&params[1]));
+    WebKitNavigationAction* action = decision ? webkit_navigation_policy_decision_get_navigation_action(decision) : nullptr;
+    if (action)
+        g_userNavigation = !webkit_navigation_action_is_redirect(action) &&
+                           webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_OTHER;
     return TRUE;
 }
 
-void InstallNavigationTypeHook(GObject* webView) {
-    static bool installed = false;
-    if (installed)
-        return;
-    const guint signal = g_signal_lookup("decide-policy", G_OBJECT_TYPE(webView));
-    if (signal == 0)
-        return;
-    g_signal_add_emission_hook(signal, 0, RecordNavigationType, nullptr, nullptr);
-    installed = true;
+void InstallNavigationHook() {
+    static const bool installed = [] {
+        g_signal_add_emission_hook(g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW), 0, RecordNavigation, nullptr, nullptr);
+        return true;
+    }();
+    (void)installed;
+}
+
+// Pages come from servers too: their web processes run in WebKit's sandbox. That can only be set
+// before the first web process starts, so every web view of the program is made here.
+void EnableSandbox() {
+    static const bool enabled = [] {
+        webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
+        return true;
+    }();
+    (void)enabled;
 }
 
 std::wstring Wide(const wxString& text) { return text.ToStdWstring(); }
@@ -56,6 +62,7 @@ std::wstring Wide(const wxString& text) { return text.ToStdWstring(); }
 void CContainer::CreateControl(const std::wstring& progId) {
     if (progId != L"Shell.Explorer" || !m_host || m_view)
         return;
+    EnableSandbox();
     m_view = wxWebView::New(m_host, wxID_ANY, wxString(), m_position.GetPosition(), m_position.GetSize());
     if (m_view)
         ApplyOptions();
@@ -145,7 +152,7 @@ void CEventSink::Advise(wxWebView* view) {
     view->Bind(wxEVT_WEBVIEW_TITLE_CHANGED, &CEventSink::OnTitleChanged, this);
     view->Bind(wxEVT_WEBVIEW_NEWWINDOW, &CEventSink::OnNewWindow, this);
     if (auto* backend = static_cast<GObject*>(view->GetNativeBackend())) {
-        InstallNavigationTypeHook(backend);
+        InstallNavigationHook();
         m_hoverHandler = g_signal_connect(backend, "mouse-target-changed", G_CALLBACK(&CEventSink::OnMouseTargetChanged), this);
     }
 }
@@ -172,8 +179,8 @@ void CEventSink::OnNavigating(wxWebViewEvent& event) {
     // main frame's navigations that count are the program's and the user's own (a link, a form,
     // the history); what a page or frame loads by itself stays inside and leaves the state alone.
     // Without the navigation's type, everything but the loads of a page in progress counts.
-    const bool known = g_navigationType >= 0;
-    const bool mainFrame = m_programNavigation || (known ? g_navigationType != kNavigationOther : !m_loading);
+    const bool mainFrame = m_programNavigation || (g_userNavigation >= 0 ? g_userNavigation == 1 : !m_loading);
+    g_userNavigation = -1;
     m_programNavigation = false;
     bool cancel = false;
     m_owner->OnBeforeNavigate2(m_view, Wide(event.GetURL()), mainFrame, Wide(event.GetTarget()), cancel);
@@ -228,11 +235,8 @@ void CEventSink::ReportCommandStates() {
 // StatusTextChange (102): the link under the mouse, empty when it leaves.
 void CEventSink::OnMouseTargetChanged(void*, void* hitTest, unsigned, void* data) {
     auto* sink = static_cast<CEventSink*>(data);
-    gchar* uri = nullptr;
-    if (hitTest)
-        g_object_get(G_OBJECT(hitTest), "link-uri", &uri, nullptr);
-    std::wstring link = uri ? wxString::FromUTF8(uri).ToStdWstring() : std::wstring();
-    g_free(uri);
+    const gchar* uri = hitTest ? webkit_hit_test_result_get_link_uri(WEBKIT_HIT_TEST_RESULT(hitTest)) : nullptr;
+    const std::wstring link = uri ? wxString::FromUTF8(uri).ToStdWstring() : std::wstring();
     if (link == sink->m_hoveredLink)
         return;
     sink->m_hoveredLink = link;

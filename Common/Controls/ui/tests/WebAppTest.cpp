@@ -11,7 +11,10 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 
+#include <webkit2/webkit2.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,11 @@ protected:
     static void SetUpTestSuite() {
         // Xvfb has no GL for WebKit's compositor.
         setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+        // The windows run WebKit's sandbox; a container without user namespaces cannot start it.
+        if (std::system("bwrap --ro-bind / / true >/dev/null 2>&1") != 0) {
+            std::fprintf(stderr, "bubblewrap cannot run here: these tests run WebKit without its sandbox\n");
+            setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+        }
         folder = fs::temp_directory_path() / ("lumvue-webapp-" + std::to_string(getpid()));
         fs::create_directories(folder);
         const std::string link = "<a id='link' href='b.html' style='display:block;width:200px;height:40px'>B</a>";
@@ -165,6 +173,7 @@ TEST_F(WebAppTest, NavigateLoadsThePageAndItsTitle) {
     Load("a.html");
     EXPECT_EQ(app->GetWindow()->GetLabel(), "Page A");
     EXPECT_EQ(app->GetLinkState(), 1);
+    EXPECT_TRUE(webkit_web_context_get_sandbox_enabled(webkit_web_context_get_default()));
     ASSERT_FALSE(app->asked.empty());
     EXPECT_TRUE(app->asked.front().mainFrame);
 }
