@@ -45,9 +45,11 @@ void InstallNavigationHook() {
     (void)installed;
 }
 
-// Pages come from servers too: their web processes run in WebKit's sandbox. That can only be set
-// before the first web process starts, so every web view of the program is made here.
-void EnableSandbox() {
+std::wstring Wide(const wxString& text) { return text.ToStdWstring(); }
+
+}  // namespace
+
+void EnableWebSandbox() {
     static const bool enabled = [] {
         webkit_web_context_set_sandbox_enabled(webkit_web_context_get_default(), TRUE);
         return true;
@@ -55,14 +57,10 @@ void EnableSandbox() {
     (void)enabled;
 }
 
-std::wstring Wide(const wxString& text) { return text.ToStdWstring(); }
-
-}  // namespace
-
 void CContainer::CreateControl(const std::wstring& progId) {
     if (progId != L"Shell.Explorer" || !m_host || m_view)
         return;
-    EnableSandbox();
+    EnableWebSandbox();
     m_view = wxWebView::New(m_host, wxID_ANY, wxString(), m_position.GetPosition(), m_position.GetSize());
     if (m_view)
         ApplyOptions();

@@ -15,6 +15,11 @@ class CWebApp;
 // text is at most 259 bytes of UTF-8.
 inline constexpr int kWebStatusTextMessage = 1035;  // WM_USER + 11
 
+// Pages come from servers too: the web processes run in WebKit's sandbox. It can only be switched
+// on before the first web process starts, so code that makes a web view of its own calls this
+// first (the container does).
+void EnableWebSandbox();
+
 class CContainer {
 public:
     CContainer() = default;
