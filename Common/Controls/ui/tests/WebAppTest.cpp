@@ -272,6 +272,17 @@ TEST_F(WebAppTest, AFrameLoadsInsideAndLeavesTheStateAlone) {
         EXPECT_FALSE(n.cancelled) << wxString(n.url);
 }
 
+TEST_F(WebAppTest, TheParentMayDestroyTheWindowFirst) {
+    Open(0);
+    Load("a.html");
+    app->GetWindow()->Destroy();
+    EXPECT_EQ(app->GetWindow(), nullptr);
+    EXPECT_EQ(app->GetBrowser(), nullptr);
+    app->Navigate(Url("b.html"));  // nothing to navigate: ignored
+    app->GoBack();
+    EXPECT_EQ(app->SetFocus(), 0);
+}
+
 TEST(WebAppIdList, NavigateToIdListUsesTheFileUrlOfThePath) {
     LPITEMIDLIST list = GetItemIdListFromPath(L"/tmp/quick start/index #1.html");
     EXPECT_EQ(FileUrlOfItemIdList(list), L"file:///tmp/quick%20start/index%20%231.html");
