@@ -2,15 +2,18 @@
 #include "ControlsUI/Label.h"
 #include "ControlsUI/LinkControls.h"
 #include "ControlsUI/LinkOpener.h"
+#include "ControlsUI/WebApp.h"
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -78,11 +81,68 @@ TEST(LinkOpener, TheBrowserGetsTheLinkAsOneArgument) {
         EXPECT_EQ(arguments.str(), "1\n" + url) << via;
     }
 
+    // A link clicked in the HTML window after its first page (WebKit writes the address as it sends it).
+    fs::remove(record);
+    const std::string webUrl = "https://example.org/page?q=1&r=2";
+    ASSERT_TRUE(openInChild(webUrl, "web"));
+    for (int i = 0; i < 200 && !fs::exists(record); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::ifstream followed(record);
+    std::stringstream webArguments;
+    webArguments << followed.rdbuf();
+    EXPECT_EQ(webArguments.str(), "1\n" + webUrl);
+
     fs::remove(record);
     EXPECT_FALSE(openInChild("javascript:alert(1)"));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_FALSE(fs::exists(record));
     fs::remove_all(home);
+}
+
+// Shows a page with one link to `url` in an HTML window that opens links outside and clicks it;
+// returns once the window has sent it away.
+void ClickLinkInWebWindow(const std::string& url) {
+    setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
+    if (std::system("bwrap --ro-bind / / true >/dev/null 2>&1") != 0)
+        setenv("WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS", "1", 1);
+    const fs::path page = fs::path(std::getenv("LUMVUE_LINK_FILE")).replace_extension(".html");
+    std::ofstream(page) << "<title>Links</title><body style='margin:0'><a id='link' href='" << url
+                        << "' style='display:block;width:200px;height:40px'>link</a></body>";
+    struct Window : CWebApp {
+        using CWebApp::CWebApp;
+        void OnBeforeNavigate2(wxWebView* browser, const std::wstring& address, bool mainFrame, const std::wstring& target,
+                               bool& cancel) override {
+            CWebApp::OnBeforeNavigate2(browser, address, mainFrame, target, cancel);
+            sentAway = sentAway || cancel;
+        }
+        bool sentAway = false;
+    };
+    auto waitFor = [](const std::function<bool()>& done) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!done() && std::chrono::steady_clock::now() < giveUp) {
+            wxTheApp->Yield(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    };
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "web", wxPoint(0, 0), wxSize(500, 500));
+    {
+        Window window(0, nullptr);
+        window.Create(frame, true);
+        frame->Show();
+        window.Navigate(L"file://" + page.wstring());
+        ASSERT_TRUE(waitFor([&] { return window.GetWindow()->GetLabel() == "Links" && !window.GetBrowser()->IsBusy(); }));
+        wxString box;
+        ASSERT_TRUE(window.GetBrowser()->RunScript(
+            "(function(){var r=document.getElementById('link').getBoundingClientRect();"
+            "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()", &box));
+        long x = 0, y = 0;
+        ASSERT_TRUE(box.BeforeFirst(' ').ToLong(&x) && box.AfterFirst(' ').ToLong(&y)) << box;
+        const wxPoint at = window.GetBrowser()->ClientToScreen(wxPoint(int(x), int(y)));
+        ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1").c_str()), 0);
+        EXPECT_TRUE(waitFor([&] { return window.sentAway; }));
+    }
+    frame->Destroy();
 }
 
 // Run only by the test above, in a child process with its own XDG folders.
@@ -100,6 +160,11 @@ TEST(LinkOpenerChild, Open) {
     }
     // The parent sees what arrived; a click has no result of its own.
     auto* frame = new wxFrame(nullptr, wxID_ANY, "child");
+    if (via == "web") {
+        frame->Destroy();
+        ClickLinkInWebWindow(url.str());
+        return;
+    }
     if (via == "label") {
         auto* label = new CLabel(frame, wxID_ANY, wxString::FromUTF8(url.str()));
         label->SetLink(true, false);
