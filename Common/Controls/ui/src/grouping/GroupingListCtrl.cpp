@@ -53,9 +53,16 @@ public:
         if (m_list->m_nextButton) m_list->m_nextButton->SetActive(next);
     }
     void SetBandCapture(bool on) override {
-        if (on && !m_list->HasCapture()) m_list->CaptureMouse();
-        if (!on && m_list->HasCapture()) m_list->ReleaseMouse();
+        if (on == m_captured) return;
+        m_captured = on;
+        if (on)
+            m_list->CaptureMouse();
+        else
+            m_list->ReleaseMouse();
     }
+    // Lost to the toolkit: nothing to release any more.
+    void CaptureLost() { m_captured = false; }
+    bool m_captured = false;
     void SetAutoScrollTimer(bool on) override {
         if (on && !m_list->m_bandTimer.IsRunning()) m_list->m_bandTimer.Start(5);
         if (!on) m_list->m_bandTimer.Stop();
@@ -129,6 +136,7 @@ CGroupingListCtrl::CGroupingListCtrl(wxWindow* parent, wxWindowID id, const wxPo
     Bind(EVT_CONTROL_NOTIFY, &CGroupingListCtrl::OnNotify, this);
     Bind(wxEVT_TIMER, [this](wxTimerEvent&) { m_model->AutoScrollTick(); });
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) {
+        m_model->CaptureLost();
         if (m_model->IsBandActive()) m_model->LButtonUp({-1, -1});
     });
     for (auto type : {wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN, wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN,
@@ -141,6 +149,7 @@ CGroupingListCtrl::CGroupingListCtrl(wxWindow* parent, wxWindowID id, const wxPo
 CGroupingListCtrl::~CGroupingListCtrl() {
     RemoveMouseWheelTarget(this);
     m_bandTimer.Stop();
+    m_model->SetBandCapture(false);
     m_model->DeleteAllRows();
 }
 
@@ -328,6 +337,10 @@ void CGroupingListCtrl::InvalidateList() {
 
 void CGroupingListCtrl::OnPaint(wxPaintEvent&) {
     wxPaintDC paint(this);
+    Render(paint);
+}
+
+void CGroupingListCtrl::Render(wxDC& paint) {
     const wxSize size = GetClientSize();
     const wxRect client(0, 0, size.x, size.y);
     CBufferMemDC memDC(paint, client, Wx(GetBkColor()));

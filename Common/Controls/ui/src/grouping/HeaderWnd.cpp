@@ -153,6 +153,10 @@ void CHeaderWnd::DrawRest(wxDC& dc, const wxRect& rect) {
 
 void CHeaderWnd::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
+    Render(dc);
+}
+
+void CHeaderWnd::Render(wxDC& dc) {
     dc.SetFont(GetFont());
     const wxSize size = GetClientSize();
     int x = 0;

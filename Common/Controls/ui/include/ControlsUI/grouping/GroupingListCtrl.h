@@ -80,6 +80,9 @@ public:
     wxRect ListRect() const;
 
     const wxFont& GetListFont() const { return m_font; }
+    void SetListFont(const wxFont& font) { m_font = font; }
+    // Paints the whole list as a paint event would, into any DC.
+    void Render(wxDC& dc);
     COLORREF BackColor() const { return m_crBack; }
     COLORREF TextColor() const { return m_crText; }
     COLORREF HotColor() const { return m_crHot; }

@@ -33,6 +33,8 @@ public:
     // The column (index) whose display cell holds x, -1 past the last.
     int ColumnAt(int x) const;
     wxRect ColumnRect(int column) const;
+    // Paints the header as a paint event would, into any DC.
+    void Render(wxDC& dc);
 
 protected:
     // Draws one column; the default is a flat button face with the text.

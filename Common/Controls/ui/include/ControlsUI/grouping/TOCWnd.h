@@ -45,6 +45,8 @@ public:
     COLORREF BackColor() const { return m_back; }
 
     CTocState& State() { return m_state; }
+    // Draws one entry as the list does.
+    void RenderEntry(wxDC& dc, const wxRect& rect, int index) const { OnDrawItem(dc, rect, size_t(index)); }
     // Lays the state out for the list's own height.
     void SyncLayout();
 

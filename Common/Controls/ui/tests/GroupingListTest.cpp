@@ -1,0 +1,255 @@
+// The grouping list on screen: a gallery of the seven modes and the table of contents against
+// reference pictures, and real input through xdotool (band auto-scroll, keys, wheel, the group
+// buttons and the table of contents).
+#include "ControlsUI/SmallButtons.h"
+#include "ControlsUI/grouping/GroupingListCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "ReferenceImage.h"
+#include "WindowTesting.h"
+
+namespace {
+
+// A list that draws its items with their state and names its groups, as the subclasses do.
+class DemoList : public CGroupingListCtrl {
+public:
+    using CGroupingListCtrl::CGroupingListCtrl;
+    bool GetGroupText(int key, std::wstring& text) override {
+        text = L"Group " + std::to_wstring(key % 100);
+        return true;
+    }
+    void GetTocCountFormats(std::wstring& plural, std::wstring& singular) override {
+        plural = L"%d files";
+        singular = L"%d file";
+    }
+    void DrawRow(wxDC& dc, const wxRect& rect, int row) override {
+        const Item_Tag& t = Model().Row(row);
+        if (t.type == 1) {
+            const wxRect inner = wxRect(rect).Deflate(Model().GetCellMargin());
+            dc.SetPen(wxPen(t.flags & 1 ? *wxBLACK : wxColour(160, 160, 160)));
+            dc.SetBrush(wxBrush(t.flags & 2 ? wxColour(120, 160, 230) : t.flags & 4 ? wxColour(220, 230, 250) : *wxWHITE));
+            dc.DrawRectangle(inner);
+            dc.SetFont(GetListFont());
+            dc.SetTextForeground(*wxBLACK);
+            dc.DrawLabel(std::to_wstring(t.index), inner, wxALIGN_CENTER);
+            return;
+        }
+        CGroupingListCtrl::DrawRow(dc, rect, row);
+    }
+};
+
+std::vector<Item_Tag> Groups(std::initializer_list<int> sizes) {
+    std::vector<Item_Tag> rows;
+    int ordinal = 0, id = 0;
+    for (int size : sizes) {
+        const int header = int(rows.size());
+        Item_Tag h;
+        h.type = 2;
+        h.index = -1;
+        h.group = ordinal;
+        h.groupOrdinal = ordinal++;
+        h.itemCount = size;
+        rows.push_back(h);
+        for (int k = 0; k < size; ++k) {
+            Item_Tag t;
+            t.group = header;
+            t.index = id++;
+            t.labelWidth = 40;
+            rows.push_back(t);
+        }
+    }
+    return rows;
+}
+
+std::vector<Item_Tag> Flat(int n) {
+    std::vector<Item_Tag> rows(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        rows[size_t(i)].index = i;
+        rows[size_t(i)].labelWidth = 40;
+    }
+    return rows;
+}
+
+const wxFont& TestFont() {
+    static const wxFont font(wxFontInfo(8).Family(wxFONTFAMILY_SWISS));
+    return font;
+}
+
+DemoList* MakeList(wxWindow* parent, const wxSize& size) {
+    auto* list = new DemoList(parent, wxID_ANY, wxPoint(0, 0), size);
+    list->SetListFont(TestFont());
+    list->SetColors(RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 200), RGB(40, 90, 200));
+    list->Model().m_bAnimate = false;
+    return list;
+}
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+bool PumpUntil(const std::function<bool()>& done, int milliseconds = 3000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+void Pump(int milliseconds) {
+    PumpUntil([] { return false; }, milliseconds);
+}
+
+std::string At(const wxWindow* window, wxPoint client) {
+    const wxPoint p = window->ClientToScreen(client);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+}  // namespace
+
+TEST(GroupingListWindow, GalleryOfModesAndToc) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "grouping gallery");
+    frame->Show();  // the band captures the mouse
+    const wxSize cell(240, 180);
+    wxBitmap gallery(cell.x * 4, cell.y * 2, 24);
+    wxMemoryDC out(gallery);
+    out.SetBackground(*wxWHITE_BRUSH);
+    out.Clear();
+    for (int mode = 0; mode <= 6; ++mode) {
+        DemoList* list = MakeList(frame, cell);
+        list->Header()->InsertColumn(0, L"Name", 120);
+        list->Header()->InsertColumn(1, L"Size", 60);
+        list->Model().SetColumnsWidth(list->Header()->TotalWidth());
+        list->Model().SetThumbnailSize(60, 50);
+        const bool columns = mode == 2 || mode == 5;
+        list->SetRows(columns ? Flat(15) : Groups({5, 7, 3}), !columns);
+        list->SetViewMode(mode);
+        list->Model().SelectRow(2, true, true);
+        list->Model().SelectRow(3, false, false);
+        list->Model().SetHotRow(4);
+        list->Model().SetFocusedRow(3);
+        list->DrawInsertionMark(5, false, false);
+        if (mode == 0) {  // a band from free space over the first group
+            list->Model().LButtonDown({230, 170}, false, false);
+            list->Model().MouseMove({100, 40});
+        }
+        wxBitmap one(cell.x, cell.y, 24);
+        {
+            wxMemoryDC dc(one);
+            list->Render(dc);
+            if (list->Model().IsHeaderShown()) list->Header()->Render(dc);
+        }
+        out.DrawBitmap(one, (mode % 4) * cell.x, (mode / 4) * cell.y);
+        if (mode == 0) list->Model().LButtonUp({100, 40});
+        list->Destroy();
+    }
+    // The table of contents, its range over the second group.
+    DemoList* owner = MakeList(frame, cell);
+    CTOCListBox* toc = owner->TocWindow()->GetListBox();
+    toc->ResetContent();
+    const wchar_t* names[] = {L"Holidays", L"C:\\Photos\\2026\\December\\Family", L"Garden", L"Birthday"};
+    for (int i = 0; i < 4; ++i) toc->AddItem({i, i}, names[i]);
+    toc->SetSize(0, 0, cell.x, 4 * CTocState::kEntryHeight);
+    toc->SetRange(1, 3, 2, 1);
+    for (int i = 0; i < 4; ++i)
+        toc->RenderEntry(out, wxRect(3 * cell.x, cell.y + i * CTocState::kEntryHeight, cell.x, CTocState::kEntryHeight), i);
+    out.SelectObject(wxNullBitmap);
+    EXPECT_TRUE(MatchesReference(gallery.ConvertToImage(), "grouping-list"));
+    frame->Destroy();
+    wxTheApp->Yield(true);
+}
+
+class GroupingListInput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Shell("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is missing";
+        frame_ = new wxFrame(nullptr, wxID_ANY, "grouping input", wxPoint(40, 40), wxSize(400, 360));
+        list_ = MakeList(frame_, frame_->GetClientSize());
+        frame_->Show();
+        ASSERT_TRUE(PumpUntil([this] { return frame_->IsShownOnScreen(); }));
+        Pump(200);
+        list_->SetSize(frame_->GetClientSize());
+        list_->SetRows(Groups({30, 30, 30}), true);
+        list_->SetFocus();
+        Pump(100);
+    }
+    void TearDown() override {
+        if (frame_) frame_->Destroy();
+        wxTheApp->Yield(true);
+    }
+    wxFrame* frame_ = nullptr;
+    DemoList* list_ = nullptr;
+};
+
+TEST_F(GroupingListInput, BandAutoScrollsAndSelectsBelow) {
+    CGroupingListModel& m = list_->Model();
+    ASSERT_TRUE(m.VScroll().visible);
+    const int lastInView = m.LastVisibleRow();
+    // Free space right of the cells of the first line.
+    const int x = m.CellsPerLine() * 75 + 5;
+    Shell("xdotool mousemove " + At(list_, {x, 40}) + " mousedown 1");
+    Pump(100);
+    Shell("xdotool mousemove " + At(list_, {x - 20, 60}));
+    Pump(50);
+    Shell("xdotool mousemove " + At(list_, {40, list_->GetClientSize().y + 40}));
+    EXPECT_TRUE(PumpUntil([&] { return m.VScroll().pos > 100; }));
+    Shell("xdotool mouseup 1");
+    Pump(100);
+    EXPECT_FALSE(m.IsBandActive());
+    EXPECT_GT(*m.SelectedRows().rbegin(), lastInView);
+}
+
+TEST_F(GroupingListInput, KeysWheelAndGroupNavigation) {
+    CGroupingListModel& m = list_->Model();
+    const std::string id = Shell("xdotool search --pid " + std::to_string(getpid()) + " --name 'grouping input'");
+    Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
+    Shell("xdotool mousemove " + At(list_, {30, 60}) + " click 1");
+    ASSERT_TRUE(PumpUntil([&] { return m.GetFocusedRow() == 1; }));
+    Shell("xdotool key shift+Right shift+Right");
+    EXPECT_TRUE(PumpUntil([&] { return m.GetSelectedCount() == 3; }));
+    Shell("xdotool key ctrl+Right");
+    EXPECT_TRUE(PumpUntil([&] { return m.GetFocusedRow() == 4; }));
+    EXPECT_EQ(m.GetSelectedCount(), 3);  // Ctrl moves the focus only
+    Shell("xdotool key Down");
+    EXPECT_TRUE(PumpUntil([&] { return m.GetSelectedCount() == 1 && m.GetFocusedRow() > 4; }));
+
+    Shell("xdotool mousemove " + At(list_, {100, 150}) + " click 5");
+    EXPECT_TRUE(PumpUntil([&] { return m.VScroll().pos > 0; }));
+    Shell("xdotool click 4");
+    EXPECT_TRUE(PumpUntil([&] { return m.VScroll().pos == 0; }));
+
+    // The next-group button scrolls the second header to the top.
+    auto centre = [](wxWindow* w) { return w->GetPosition() + wxPoint(w->GetSize().x / 2, w->GetSize().y / 2); };
+    ASSERT_TRUE(list_->NextGroupButton()->IsShown());
+    Shell("xdotool mousemove " + At(list_, centre(list_->NextGroupButton())) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 31; }));
+    Shell("xdotool mousemove " + At(list_, centre(list_->PreviousGroupButton())) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 0; }));
+
+    // The table of contents opens; choosing the third group scrolls it to the top and hides it.
+    Shell("xdotool mousemove " + At(list_, centre(list_->TocButton())) + " click 1");
+    ASSERT_TRUE(PumpUntil([&] { return list_->TocWindow()->IsShown(); }));
+    CTOCListBox* toc = list_->TocWindow()->GetListBox();
+    Pump(100);
+    Shell("xdotool mousemove " + At(toc, {60, 2 * CTocState::kEntryHeight + 10}) + " click 1");
+    EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 62 && !list_->TocWindow()->IsShown(); }));
+}
