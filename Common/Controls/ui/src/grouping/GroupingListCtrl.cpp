@@ -232,6 +232,11 @@ void CGroupingListCtrl::ApplyColumnWidths() {
     InvalidateList();
 }
 
+void CGroupingListCtrl::SetListFont(const wxFont& font) {
+    m_font = font;
+    m_toc->GetListBox()->SetListFont(font);
+}
+
 void CGroupingListCtrl::SetColors(COLORREF back, COLORREF text, COLORREF hot, COLORREF highlight) {
     m_crBack = back;
     m_crText = text;

@@ -32,9 +32,7 @@ void Tell(wxWindow* owner, wxWindow* sender, int message, long first) {
 
 CTOCListBox::CTOCListBox(wxWindow* parent, wxWindow* owner, ITocOwner* texts)
     : wxVListBox(parent, 1, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_owner(owner), m_texts(texts) {
-    m_regularFont = GetMenuFont();
-    m_boldFont = m_regularFont.Bold();
-    m_hotFont = m_boldFont.Underlined();
+    SetListFont(GetMenuFont());
     m_back = System(wxSYS_COLOUR_WINDOW);
     m_text = System(wxSYS_COLOUR_WINDOWTEXT);
     m_hotText = System(wxSYS_COLOUR_HOTLIGHT);
@@ -91,6 +89,13 @@ void CTOCListBox::UpdateArrows() {
 void CTOCListBox::ScrollLine(int direction) {
     ScrollRows(direction);
     UpdateArrows();
+}
+
+void CTOCListBox::SetListFont(const wxFont& font) {
+    m_regularFont = font;
+    m_boldFont = font.Bold();
+    m_hotFont = m_boldFont.Underlined();
+    Refresh();
 }
 
 void CTOCListBox::SetBackColor(COLORREF c) {

@@ -80,7 +80,8 @@ public:
     wxRect ListRect() const;
 
     const wxFont& GetListFont() const { return m_font; }
-    void SetListFont(const wxFont& font) { m_font = font; }
+    // The rows' font and the table of contents'.
+    void SetListFont(const wxFont& font);
     // Paints the whole list as a paint event would, into any DC.
     void Render(wxDC& dc);
     COLORREF BackColor() const { return m_crBack; }

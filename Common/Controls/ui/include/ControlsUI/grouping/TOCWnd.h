@@ -38,6 +38,8 @@ public:
     // One line up (-1) or down (+1), as an arrow's repeat does.
     void ScrollLine(int direction);
 
+    // The regular font; the bold and the hot (bold, underlined) ones follow it.
+    void SetListFont(const wxFont& font);
     void SetBackColor(COLORREF c);
     void SetTextColor(COLORREF c);
     void SetHotTextColor(COLORREF c);
