@@ -17,6 +17,11 @@ public:
         (void)post;
     }
     void InvalidateList() override { ++repaints; }
+    // Whether the group's first item had a place when each frame sequence began.
+    void AnimateGroup(int row, bool expanding) override {
+        animations.push_back({expanding, Row(row + 1).laidOut == 1});
+    }
+    std::vector<std::pair<bool, bool>> animations;
     std::pair<int, int> lastSel{-2, -2};
     int drags = 0;
     int repaints = 0;
@@ -398,4 +403,32 @@ TEST(GroupingListScrolling, WheelAndNavigationState) {
     EXPECT_EQ(g.TocLastGroup(), 1);
     EXPECT_EQ(g.TocLastState(), 1);
     EXPECT_FALSE(g.IsLastGroupInView() && g.TocLastState() == 4);
+}
+
+TEST(GroupingListScrolling, GroupAnimation) {
+    const auto offsets = CGroupingListModel::AnimationOffsets(200, true);
+    ASSERT_GE(offsets.size(), 3u);
+    EXPECT_EQ(offsets.front(), 0);
+    EXPECT_LE(offsets.back(), 200);
+    int widest = 0, widestAt = 0;
+    for (size_t i = 1; i < offsets.size(); ++i) {
+        const int step = offsets[i] - offsets[i - 1];
+        EXPECT_GE(step, 1);
+        if (step > widest) widest = step, widestAt = offsets[i];
+    }
+    EXPECT_GT(widest, 1);
+    EXPECT_LE(widestAt * 4, 200 * 3 + 4 * widest);  // fastest around three quarters of the way
+    const auto closing = CGroupingListModel::AnimationOffsets(200, false);
+    EXPECT_EQ(closing.front(), 200);
+
+    // Collapsing plays while the items still have their places; expanding after they got them.
+    Recorder m;
+    Fill(m, Grouped({6, 6}), true, 316, 200);
+    EXPECT_EQ(m.GroupAnimationDistance(0), 150);
+    m.ToggleGroup(0);
+    m.ToggleGroup(0);
+    EXPECT_EQ(m.animations, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}}));
+    m.m_bAnimate = false;
+    m.ToggleGroup(0);
+    EXPECT_EQ(m.animations.size(), 2u);
 }

@@ -350,7 +350,10 @@ void CGroupingListModel::ToggleGroup(int row) {
     if (!IsValidRow(row) || Row(row).type != 2) return;
     Item_Tag& h = Row(row);
     h.expanded = !h.expanded;
-    Layout(row, h.top);
+    const bool expanding = h.expanded;
+    if (!expanding && m_bAnimate) AnimateGroup(row, false);
+    Layout(row, Row(row).top);
+    if (expanding && m_bAnimate) AnimateGroup(row, true);
     UpdateVerticalScrollBar();
     ComputeVisibleRange(0, true);
     if (!Row(row).expanded) {
@@ -364,6 +367,34 @@ void CGroupingListModel::ToggleGroup(int row) {
     else
         EnsureRowVisible(lastItem, m_bAnimate);
     InvalidateList();
+}
+
+int CGroupingListModel::GroupAnimationDistance(int row) const {
+    if (!IsValidRow(row) || Row(row).type != 2) return 0;
+    const int end = std::min(ItemsEnd(row), m_nRowCount);
+    const int headerBottom = Row(row).bottom;
+    const int strip = std::max(0, m_cy - (headerBottom - m_vScroll.pos));
+    int next = m_nContentHeight;
+    for (int i = end; i < m_nRowCount; ++i)
+        if (Row(i).laidOut) {
+            next = Row(i).top;
+            break;
+        }
+    if (end >= m_nRowCount) return strip;
+    return std::clamp(next - headerBottom, 0, strip);
+}
+
+std::vector<int> CGroupingListModel::AnimationOffsets(int distance, bool expanding) {
+    std::vector<int> offsets;
+    if (distance <= 0) return offsets;
+    double v = 1;
+    int covered = 0;
+    while (covered <= distance) {
+        offsets.push_back(expanding ? covered : distance - covered);
+        covered += std::max(1, int(v));
+        v = covered * 4 < distance * 3 ? v + std::pow(v, 1.1) : std::max(1.0, v - std::pow(v, 1 / 1.3));
+    }
+    return offsets;
 }
 
 void CGroupingListModel::PreviousGroup() {

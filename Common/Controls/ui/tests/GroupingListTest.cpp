@@ -253,3 +253,19 @@ TEST_F(GroupingListInput, KeysWheelAndGroupNavigation) {
     Shell("xdotool mousemove " + At(toc, {60, 2 * CTocState::kEntryHeight + 10}) + " click 1");
     EXPECT_TRUE(PumpUntil([&] { return m.FirstVisibleRow() == 62 && !list_->TocWindow()->IsShown(); }));
 }
+
+TEST_F(GroupingListInput, CollapseAndExpandAnimateOnScreen) {
+    CGroupingListModel& m = list_->Model();
+    m.m_bAnimate = true;
+    int frames = 0;
+    list_->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++frames;
+        e.Skip();
+    });
+    m.ToggleGroup(0);
+    EXPECT_GT(frames, 3);
+    EXPECT_EQ(m.Row(31).top, 30);  // the second header moved up under the first
+    m.ToggleGroup(0);
+    EXPECT_EQ(m.Row(1).laidOut, 1);
+    EXPECT_GT(m.Row(31).top, 30);
+}

@@ -95,6 +95,8 @@ public:
     // Fills and shows the table of contents, or hides it.
     virtual void ShowToc() {}
     virtual void HideToc() {}
+    // Plays the frames of a group opening or closing (the rows are laid out expanded).
+    virtual void AnimateGroup(int /*row*/, bool /*expanding*/) {}
 
     // ---- filling ----
     void DeleteAllRows();
@@ -237,6 +239,11 @@ public:
     static std::vector<int> SmoothScrollSteps(int from, int to);
     int PageMove(int row, bool down);
     void ToggleGroup(int row);
+    // The height a group's items take on screen (to the next row, at most the client below the
+    // header), and the offsets of its animation frames: speed 1 growing by v^1.1 until three
+    // quarters of the way, then slowing by v^(1/1.3), each step at least 1.
+    int GroupAnimationDistance(int row) const;
+    static std::vector<int> AnimationOffsets(int distance, bool expanding);
     void PreviousGroup();
     void NextGroup();
     // WM_GL_SCROLLTOROW from the table of contents.

@@ -67,6 +67,7 @@ public:
         if (on && !m_list->m_bandTimer.IsRunning()) m_list->m_bandTimer.Start(5);
         if (!on) m_list->m_bandTimer.Stop();
     }
+    void AnimateGroup(int row, bool expanding) override { m_list->AnimateGroup(row, expanding); }
     void ShowToc() override { m_list->ShowToc(); }
     void HideToc() override { m_list->HideToc(); }
 
@@ -351,7 +352,9 @@ void CGroupingListCtrl::Render(wxDC& paint) {
     CBufferMemDC memDC(paint, client, Wx(GetBkColor()));
     wxDC& dc = *memDC;
     CGroupingListModel& m = *m_model;
-    if (m.ItemCount() > 0 && m.FirstVisibleRow() >= 0) {
+    if (m_animRow >= 0) {
+        RenderAnimationFrame(dc);
+    } else if (m.ItemCount() > 0 && m.FirstVisibleRow() >= 0) {
         const RECT view = m.ContentToClient(RECT{0, 0, size.x, size.y}, true);
         const int focused = m.GetFocusedRow();
         bool focusedInView = false;
@@ -379,6 +382,52 @@ void CGroupingListCtrl::Render(wxDC& paint) {
         dc.SetPen(wxPen(wxColour(255, 0, 0)));
         dc.SetBrush(wxBrush(wxColour(255, 0, 0)));
         for (const RECT& r : m.InsertionMarkRects(m_insertPosition, m_insertAfter)) dc.DrawRectangle(Wx(r));
+    }
+}
+
+void CGroupingListCtrl::AnimateGroup(int row, bool expanding) {
+    if (!IsShownOnScreen()) return;
+    m_animDistance = m_model->GroupAnimationDistance(row);
+    m_animRow = row;
+    for (int offset : CGroupingListModel::AnimationOffsets(m_animDistance, expanding)) {
+        m_animOffset = offset;
+        Refresh(false);
+        Update();
+    }
+    m_animRow = -1;
+}
+
+// Rows down to the group's header as laid out; its items cut off `m_animOffset` pixels below the
+// header; the rows after the group moved up to follow them.
+void CGroupingListCtrl::RenderAnimationFrame(wxDC& dc) {
+    CGroupingListModel& m = *m_model;
+    const wxSize size = GetClientSize();
+    const int header = m_animRow;
+    const int end = std::min(header + 1 + m.Row(header).itemCount, m.RowCount());
+    RECT hr;
+    m.GetRowRect(header, &hr, true);
+    const int cut = hr.bottom + m_animOffset;
+    auto draw = [&](int i, int shift) {
+        const Item_Tag& t = m.Row(i);
+        if (!t.laidOut) return;
+        RECT r;
+        m.GetRowRect(i, &r, true);
+        r.top += shift;
+        r.bottom += shift;
+        if (r.bottom > 0 && r.top < size.y && r.right > r.left) DrawRow(dc, Wx(r), i);
+    };
+    for (int i = std::max(m.FirstVisibleRow(), 0); i <= header; ++i) draw(i, 0);
+    {
+        wxDCClipper clip(dc, wxRect(0, hr.bottom, size.x, std::max(0, cut - int(hr.bottom))));
+        for (int i = header + 1; i < end; ++i) {
+            if (m.Row(i).top - m.VScroll().pos >= cut) break;
+            draw(i, 0);
+        }
+    }
+    const int shift = m_animOffset - m_animDistance;
+    for (int i = end; i < m.RowCount(); ++i) {
+        if (m.Row(i).laidOut && m.Row(i).top - m.VScroll().pos + shift >= size.y) break;
+        draw(i, shift);
     }
 }
 

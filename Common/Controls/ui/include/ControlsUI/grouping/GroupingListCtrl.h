@@ -110,6 +110,8 @@ private:
     friend class Hooks;
 
     void Notify(int message, intptr_t wParam, intptr_t lParam, bool post);
+    void AnimateGroup(int row, bool expanding);
+    void RenderAnimationFrame(wxDC& dc);
     void MirrorScrollBars();
     void PlaceScrollBar();
     void OnPaint(wxPaintEvent& event);
@@ -135,5 +137,9 @@ private:
     int m_insertPosition = -1;
     bool m_insertAfter = false;
     bool m_mirroring = false;
+    // The group being animated, its frame's offset and full distance; row -1 outside animations.
+    int m_animRow = -1;
+    int m_animOffset = 0;
+    int m_animDistance = 0;
     wxPoint m_cursorAtDown;
 };
