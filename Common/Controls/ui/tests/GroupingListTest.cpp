@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -268,4 +269,44 @@ TEST_F(GroupingListInput, CollapseAndExpandAnimateOnScreen) {
     m.ToggleGroup(0);
     EXPECT_EQ(m.Row(1).laidOut, 1);
     EXPECT_GT(m.Row(31).top, 30);
+}
+
+namespace {
+
+void Mouse(wxWindow* window, wxEventType type, int x, int y, bool down) {
+    wxMouseEvent event(type);
+    event.SetPosition({x, y});
+    event.m_leftDown = down;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+}
+
+}  // namespace
+
+TEST_F(GroupingListInput, HeaderResizesAndReorders) {
+    CHeaderWnd* header = list_->Header();
+    header->InsertColumn(0, L"Name", 100);
+    header->InsertColumn(1, L"Size", 60);
+    list_->ApplyColumnWidths();
+    list_->SetViewMode(1);
+    std::vector<int> messages;
+    list_->Bind(EVT_CONTROL_NOTIFY, [&](CControlEvent& e) {
+        messages.push_back(e.Message());
+        e.Skip();
+    });
+    // Dragging the first column's right edge 40 pixels wider: the rows follow.
+    Mouse(header, wxEVT_LEFT_DOWN, 100, 10, true);
+    Mouse(header, wxEVT_MOTION, 140, 10, true);
+    Mouse(header, wxEVT_LEFT_UP, 140, 10, false);
+    EXPECT_EQ(header->GetColumnWidth(0), 140);
+    EXPECT_EQ(list_->Model().Row(1).right - list_->Model().Row(1).left, 200);
+    // Dragging the second column onto the first puts it first and tells the list's subclasses.
+    Mouse(header, wxEVT_LEFT_DOWN, 170, 10, true);
+    Mouse(header, wxEVT_MOTION, 20, 10, true);
+    Mouse(header, wxEVT_LEFT_UP, 20, 10, false);
+    EXPECT_EQ(header->GetOrder(), (std::vector<int>{1, 0}));
+    EXPECT_TRUE(PumpUntil([&] {
+        return std::find(messages.begin(), messages.end(), int(WM_GL_COLUMNORDER)) != messages.end();
+    }));
+    EXPECT_EQ(header->ColumnAt(10), 1);
 }
