@@ -8,6 +8,7 @@
 
 #include <wx/app.h>
 #include <wx/dcmemory.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 
 #include <unistd.h>
@@ -309,4 +310,41 @@ TEST_F(GroupingListInput, HeaderResizesAndReorders) {
         return std::find(messages.begin(), messages.end(), int(WM_GL_COLUMNORDER)) != messages.end();
     }));
     EXPECT_EQ(header->ColumnAt(10), 1);
+}
+
+TEST_F(GroupingListInput, TocArrowsScrollAndLeavingHides) {
+    std::vector<int> sizes(40, 3);
+    std::vector<Item_Tag> rows;
+    for (size_t g = 0; g < sizes.size(); ++g) {
+        auto group = Groups({3});
+        group[0].groupOrdinal = group[0].group = int(g);
+        for (auto& t : group)
+            if (t.type == 1) t.group = int(rows.size());
+        rows.insert(rows.end(), group.begin(), group.end());
+    }
+    list_->SetRows(rows, true);
+    list_->ShowToc();
+    CTOCWnd* toc = list_->TocWindow();
+    ASSERT_TRUE(PumpUntil([&] { return toc->IsShownOnScreen(); }));
+    ASSERT_TRUE(toc->DownButton()->IsShown());
+    EXPECT_EQ(toc->DownButton()->GetSize().y, CTOCWnd::kButtonHeight);
+    // 40 entries want 1440 pixels: 800 at most, cut at the screen's bottom when it starts at the
+    // previous-group button.
+    const wxRect screen = wxDisplay(0u).GetGeometry();
+    EXPECT_LE(toc->GetSize().y, 800);
+    EXPECT_LE(toc->GetScreenRect().GetBottom(), screen.GetBottom());
+    EXPECT_GE(toc->GetScreenRect().GetTop(), screen.GetTop());
+    CTOCListBox* list = toc->GetListBox();
+    const size_t top = list->GetVisibleRowsBegin();
+    const wxPoint down = toc->DownButton()->GetPosition() + wxPoint(20, 9);
+    // From the list onto the arrow: the pop-up stays; resting there scrolls the entries.
+    Shell("xdotool mousemove " + At(toc, {20, 100}));
+    Pump(100);
+    Shell("xdotool mousemove " + At(toc, down));
+    EXPECT_TRUE(PumpUntil([&] { return list->GetVisibleRowsBegin() > top + 2; }));
+    EXPECT_TRUE(toc->IsShown());
+    EXPECT_TRUE(toc->UpButton()->IsActive());
+    // Leaving the window tells the list, which hides it.
+    Shell("xdotool mousemove " + At(toc, {-60, down.y}));
+    EXPECT_TRUE(PumpUntil([&] { return !toc->IsShown(); }));
 }
