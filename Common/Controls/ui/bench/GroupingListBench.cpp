@@ -11,6 +11,9 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 constexpr int kItems = 10000;
@@ -26,7 +29,16 @@ wxFrame* Frame() {
     auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), kView);
     frame->SetClientSize(kView);
     frame->Show();
-    wxTheApp->Yield(true);
+    // Repaints of a window not yet on screen cost nothing: wait until it is mapped.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!frame->IsShownOnScreen() && std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     return frame;
 }
 
