@@ -1,0 +1,145 @@
+// The grouping list window: the rows of Controls/grouping/GroupingListModel.h drawn through a
+// buffer, its own vertical bar with the three group buttons below it, a horizontal bar, the column
+// header of the detail modes and the table-of-contents pop-up. The list tells itself what happens
+// with control notifications of the list's message numbers (WM_GL_*), sent or posted to itself,
+// so that the file list, the events list and the online list bind them.
+#pragma once
+
+#include "Controls/grouping/GroupingListModel.h"
+#include "ControlsUI/ControlEvents.h"
+#include "ControlsUI/grouping/HeaderWnd.h"
+#include "ControlsUI/grouping/TOCWnd.h"
+
+#include <wx/scrolbar.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+#include <memory>
+#include <vector>
+
+class CGroupingButton;
+class CGroupingListCtrl;
+
+// The vertical bar; its context menu goes to the list.
+class CGroupingScrollBar : public wxScrollBar {
+public:
+    CGroupingScrollBar(wxWindow* parent, wxWindowID id, long style);
+};
+
+// The detail modes' header; the list paints the part right of the last column.
+class CGroupingListHeaderCtrl : public CHeaderWnd {
+public:
+    CGroupingListHeaderCtrl(CGroupingListCtrl* list, wxWindowID id);
+
+protected:
+    void DrawRest(wxDC& dc, const wxRect& rect) override;
+
+private:
+    CGroupingListCtrl* m_list;
+};
+
+class CGroupingListCtrl : public wxWindow, public ITocOwner {
+public:
+    enum { HeaderId = 100, ScrollBarId = 1 };
+
+    CGroupingListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                      const wxSize& size = wxDefaultSize);
+    ~CGroupingListCtrl() override;
+
+    CGroupingListModel& Model();
+    const CGroupingListModel& Model() const;
+    CGroupingListHeaderCtrl* Header() const { return m_header; }
+    CGroupingScrollBar* VerticalBar() const { return m_vScroll; }
+    wxScrollBar* HorizontalBar() const { return m_hScroll; }
+    CGroupingButton* PreviousGroupButton() const { return m_prevButton; }
+    CGroupingButton* TocButton() const { return m_tocButton; }
+    CGroupingButton* NextGroupButton() const { return m_nextButton; }
+    CTOCWnd* TocWindow() const { return m_toc; }
+
+    // Fills the list (rows as a subclass fills them) and lays it out.
+    void SetRows(std::vector<Item_Tag> rows, bool grouping);
+    int SetViewMode(int mode);
+    void SetColors(COLORREF back, COLORREF text, COLORREF hot, COLORREF highlight);
+    void SetNavigationButtonColors(COLORREF frame, COLORREF face, COLORREF hotFrame, COLORREF hotFace, COLORREF text,
+                                   COLORREF grey);
+    void SetTocButtonColors(COLORREF arrow, COLORREF face, COLORREF inactiveArrow, COLORREF hotArrow, COLORREF hotFrame,
+                            COLORREF background);
+    void ShowHeader(bool show);
+    // Applies the header's widths to the rows (WM_GL_COLUMNWIDTH).
+    void ApplyColumnWidths();
+
+    // Repaints the list area below the header and left of the vertical bar, now.
+    void InvalidateList();
+    // The insertion mark drawn on the next paint; position -1 removes it.
+    void DrawInsertionMark(int position, bool erase, bool after);
+    // The drag row and "%d items" for the subclass's drop source.
+    wxBitmap BuildDragImage();
+    void ShowToc();
+    void HideToc();
+    // The list area in client coordinates.
+    wxRect ListRect() const;
+
+    const wxFont& GetListFont() const { return m_font; }
+    // The rows' font and the table of contents'.
+    void SetListFont(const wxFont& font);
+    // Paints the whole list as a paint event would, into any DC.
+    void Render(wxDC& dc);
+    COLORREF BackColor() const { return m_crBack; }
+    COLORREF TextColor() const { return m_crText; }
+    COLORREF HotColor() const { return m_crHot; }
+    COLORREF HighlightColor() const { return m_crHighlight; }
+
+    // ---- what subclasses override ----
+    virtual COLORREF GetBkColor() const { return m_crBack; }
+    virtual int GetLabelWidth(int row);
+    virtual bool GetGroupText(int groupKey, std::wstring& text);
+    virtual void DrawRow(wxDC& dc, const wxRect& rect, int row);
+    virtual int HitTestItemPart(POINT pt, int row);
+    virtual int HitTestGroupPart(POINT pt, int row);
+    virtual void DrawOverlay(wxDC& dc);
+    // The part of the header right of the last column.
+    virtual void DrawHeaderRest(wxDC& dc, const wxRect& rect);
+    void GetTocCountFormats(std::wstring& plural, std::wstring& singular) override;
+    std::wstring GetTocEmptyText() override;
+
+    // Blends the band over the buffer at alpha 50 and outlines it (the default overlay).
+    void DrawBand(wxDC& dc);
+
+private:
+    class Hooks;
+    friend class Hooks;
+
+    void Notify(int message, intptr_t wParam, intptr_t lParam, bool post);
+    void AnimateGroup(int row, bool expanding);
+    void RenderAnimationFrame(wxDC& dc);
+    void MirrorScrollBars();
+    void PlaceScrollBar();
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnMouse(wxMouseEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    void OnKey(wxKeyEvent& event);
+    void OnNotify(CControlEvent& event);
+    void OnVScroll(wxScrollEvent& event);
+    void OnHScroll(wxScrollEvent& event);
+
+    std::unique_ptr<Hooks> m_model;
+    CGroupingScrollBar* m_vScroll = nullptr;
+    wxScrollBar* m_hScroll = nullptr;
+    CGroupingListHeaderCtrl* m_header = nullptr;
+    CGroupingButton* m_prevButton = nullptr;
+    CGroupingButton* m_tocButton = nullptr;
+    CGroupingButton* m_nextButton = nullptr;
+    CTOCWnd* m_toc = nullptr;
+    wxTimer m_bandTimer;
+    wxFont m_font;
+    COLORREF m_crBack, m_crText, m_crHot, m_crHighlight;
+    int m_insertPosition = -1;
+    bool m_insertAfter = false;
+    bool m_mirroring = false;
+    // The group being animated, its frame's offset and full distance; row -1 outside animations.
+    int m_animRow = -1;
+    int m_animOffset = 0;
+    int m_animDistance = 0;
+    wxPoint m_cursorAtDown;
+};
