@@ -278,7 +278,7 @@ TEST(AssetStore, CategoryChangesNotifyTheirAssets) {
     EXPECT_EQ(last(), Ids{b});
     EXPECT_TRUE(store.MergeCategories(id, trips));  // the merged category's assets, before the merge
     EXPECT_EQ(last(), (Ids{a, c}));
-    EXPECT_TRUE(store.DeleteCategory(alps));
+    EXPECT_TRUE(store.DeleteCategory(alps, 1));
     EXPECT_EQ(last(), Ids{a});
     EXPECT_TRUE(store.DeleteCategoryRoot(1));  // the root's top category
     EXPECT_EQ(last(), (Ids{a, c}));
