@@ -416,6 +416,11 @@ int32_t FakeCatalog::MergeCategories(int64_t id, int64_t into) {
     return kOK;
 }
 
+int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) {
+    ENTER("GetCategoryStatusList");
+    return kOK;
+}
+
 int32_t FakeCatalog::GetCategoryAssetJoinList(int64_t id, bool subcategories,
                                               std::vector<CDBJoinCategoryAssetRec>& joins) {
     ENTER("GetCategoryAssetJoinList");
@@ -520,6 +525,7 @@ int32_t FakeCatalog::GetDateCount(const DateFilter& filter, int64_t& assets, int
 
 int32_t FakeCatalog::GetAssetList(const AssetQuery& query, AssetRecordList& out) {
     ENTER("GetAssetList");
+    lastQuery = query;
     for (const auto& [id, asset] : m_assets) {
         bool wanted = query.categoryIDs.empty();
         for (int64_t category : query.categoryIDs) {

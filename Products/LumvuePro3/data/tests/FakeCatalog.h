@@ -35,6 +35,7 @@ public:
     std::vector<std::wstring> convertedInto;
     std::vector<std::wstring> patterns;  // of GetFileTypeList
     DateFilter lastDateFilter;
+    AssetQuery lastQuery;  // of GetAssetList
     int32_t versionKind = 13;            // GetNorrithVersion's answer
     int32_t convertStatus = 513;
     std::function<void(const std::wstring&)> onConvert;  // runs inside ConvertDatabase
@@ -98,6 +99,7 @@ public:
     int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override;
     int32_t UncategorizeAssets(const std::vector<int64_t>&, bool) override;
     int32_t MergeCategories(int64_t, int64_t) override;
+    int32_t GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) override;
     int32_t GetCategoryAssetJoinList(int64_t, bool, std::vector<CDBJoinCategoryAssetRec>&) override;
     int32_t GetScanInfo(const std::vector<CDBAssetRec*>&, const ScanInfoRequest&) override;
     int32_t GetRatingStatusList(const std::vector<int64_t>&, std::map<int32_t, int32_t>&) override;
