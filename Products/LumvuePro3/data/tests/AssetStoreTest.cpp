@@ -422,7 +422,8 @@ TEST(AssetStore, CategoryJoinsAndNewShapes) {
     using Pairs = std::set<std::pair<int64_t, int64_t>>;
     const auto pairs = [](const std::vector<CDBJoinCategoryAssetRec>& joins) {
         Pairs out;
-        for (const CDBJoinCategoryAssetRec& join : joins) EXPECT_TRUE(out.emplace(join.CategoryID, join.AssetID).second);
+        for (const CDBJoinCategoryAssetRec& join : joins)
+            EXPECT_TRUE(out.emplace(join.CategoryID, join.AssetID).second);  // each join once
         return out;
     };
 
