@@ -2,7 +2,8 @@
 // answers a catalog status (513 success, 512 no database); a catalog that does not know a
 // request answers 512. The request layer implements them over its connection pool; tests put
 // an in-memory catalog behind them. Calls arrive from the browse, scan and user-interface
-// threads at once, so an implementation is thread-safe.
+// threads at once, so an implementation is thread-safe. The category requests are the category
+// model's too and live in Data/CategoryCatalog.h.
 #pragma once
 
 #include <cstdint>
