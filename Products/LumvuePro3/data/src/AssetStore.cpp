@@ -189,6 +189,16 @@ bool CAssetStore::AreAssetsInCategories(const std::vector<int64_t>& assetIDs, bo
     for (int64_t id : assetIDs) ids.Add(id);
     return OK(m_catalog.AreAssetsInCategories(ids, any));
 }
+bool CAssetStore::GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest& request) {
+    return OK(m_catalog.GetScanInfo(records, request));
+}
+bool CAssetStore::GetRatingStatusList(const std::vector<int64_t>& assetIDs, std::map<int32_t, int32_t>& ratings) {
+    return OK(m_catalog.GetRatingStatusList(assetIDs, ratings));
+}
+bool CAssetStore::GetOfflineEditList(bool edited, uint32_t word1, uint32_t word2, const std::vector<int64_t>& fieldIDs,
+                                     AssetRecordList& assets) {
+    return OK(m_catalog.GetOfflineEditList(edited, word1, word2, fieldIDs, assets));
+}
 
 // ---- Thumbnails
 
@@ -214,6 +224,9 @@ bool CAssetStore::DoAnyThumbnailsExistInFolder(int64_t folderID, bool& any) {
 bool CAssetStore::DeleteThumbnailsInFolder(int64_t folderID) { return OK(m_catalog.DeleteThumbnailsInFolder(folderID)); }
 bool CAssetStore::GetThumbnailCount(int64_t& count) { return OK(m_catalog.GetThumbnailCount(count)); }
 bool CAssetStore::GetTotalThumbnailSize(double& bytes) { return OK(m_catalog.GetTotalThumbnailSize(bytes)); }
+bool CAssetStore::GetThumbnailSizes(std::vector<ThumbnailSizeItem>& items) {
+    return OK(m_catalog.GetThumbnailSizes(items));
+}
 
 bool CAssetStore::GetThumbnailRecord(int64_t assetID, bool large, CDBThumbnailRec& record) {
     return assetID != 0 && OK(m_catalog.GetThumbnailInfo(assetID, large ? 2 : 1, record));
@@ -297,6 +310,9 @@ bool CAssetStore::GetFolderInfo(int64_t rootID, int64_t parentID, const std::wst
 }
 bool CAssetStore::GetFolderInfoByID(int64_t folderID, CDBFolderRec& record) {
     return folderID != 0 && OK(m_catalog.GetFolderInfoByID(folderID, record));
+}
+bool CAssetStore::GetFolderInfo(int64_t rootID, const std::wstring& path, CDBFolderRec& record) {
+    return OK(m_catalog.GetFolderInfoByPath(rootID, path, record));
 }
 
 bool CAssetStore::GetFolderPath(int64_t folderID, std::wstring& path) {
@@ -502,6 +518,9 @@ bool CAssetStore::GetLookupListItems(int64_t listID, std::vector<CDBLookupListIt
     if (listID == 0) return true;
     return OK(m_catalog.GetLookupListItems(listID, items));
 }
+bool CAssetStore::GetLookupListItemsOf(int64_t listID, CollectionClass<CDBLookupListItemRec>& items) {
+    return OK(m_catalog.GetLookupListItemsOf(listID, items));
+}
 bool CAssetStore::AddLookupListItem(CDBLookupListItemRec& item) { return OK(m_catalog.AddLookupListItem(item)); }
 bool CAssetStore::EditLookupListItem(const CDBLookupListItemRec& item) {
     return OK(m_catalog.EditLookupListItem(item));
@@ -553,32 +572,47 @@ bool CAssetStore::GetCategoryInfo(int64_t id, CDBCategoryRec& record) {
 bool CAssetStore::GetCategoryRootList(std::vector<CDBCategoryRootRec>& roots) {
     return OK(m_catalog.GetCategoryRootList(roots));
 }
-bool CAssetStore::AddCategoryRoot(CDBCategoryRootRec& root) { return OK(m_catalog.AddCategoryRoot(root)); }
-bool CAssetStore::GetCategoryTree(int64_t rootID, std::vector<CDBCategoryRec>& categories) {
-    return OK(m_catalog.GetCategoryTree(rootID, categories));
+bool CAssetStore::AddCategoryRoot(CDBCategoryRootRec& root, int64_t& topCategory, bool createTop) {
+    return OK(m_catalog.AddCategoryRoot(root, topCategory, createTop));
+}
+bool CAssetStore::GetCategoryTree(int64_t rootID, int64_t categoryID, int32_t depth, CDBCategoryTree& tree) {
+    return OK(m_catalog.GetCategoryTree(rootID, categoryID, depth, tree));
 }
 bool CAssetStore::GetCategoryIDByRootID(int64_t rootID, int64_t& categoryID) {
     return OK(m_catalog.GetCategoryIDByRootID(rootID, categoryID));
 }
-bool CAssetStore::IsAssetCategorized(int64_t assetID, bool& categorized) {
-    return OK(m_catalog.IsAssetCategorized(assetID, categorized));
+bool CAssetStore::IsAssetCategorized(const std::vector<int64_t>& assetIDs, std::vector<int32_t>& flags) {
+    return OK(m_catalog.IsAssetCategorized(assetIDs, flags));
 }
-bool CAssetStore::SetSortOrder(int64_t categoryID, int32_t order) {
-    return OK(m_catalog.SetSortOrder(categoryID, order));
+bool CAssetStore::SetSortOrder(int64_t categoryID, int64_t assetID, int32_t order) {
+    return OK(m_catalog.SetSortOrder(categoryID, assetID, order));
+}
+bool CAssetStore::GetCategoryStatusList(int64_t id, const std::vector<int64_t>& assetIDs, int32_t& status1,
+                                        int32_t& status2) {
+    return OK(m_catalog.GetCategoryStatusList(id, assetIDs, status1, status2));
+}
+bool CAssetStore::GetCategoryAssetJoinList(int64_t categoryID, bool subcategories,
+                                           std::vector<CDBJoinCategoryAssetRec>& joins) {
+    return OK(m_catalog.GetCategoryAssetJoinList(categoryID, subcategories, joins));
+}
+bool CAssetStore::GetAutoCategoryItems(int64_t fieldID, std::vector<std::wstring>& texts) {
+    return OK(m_catalog.GetAutoCategoryItems(fieldID, texts));
 }
 
 bool CAssetStore::AddCategory(int64_t rootID, int64_t parentID, const std::wstring& name, int64_t& id) {
     CDBCategoryRec record;
     record.Name = name;
     record.RootID = rootID;
+    int64_t added = 0;
     id = 0;
-    if (!OK(m_catalog.AddCategory(record, parentID))) return false;
-    id = record.ID;
+    if (!OK(m_catalog.AddCategory(rootID, parentID, -1, record, added))) return false;
+    id = added;
     return true;
 }
 
+// The store tells the catalog's listeners itself, so the requests go quiet and unannounced.
 bool CAssetStore::AddAssetsToCategory(int64_t categoryID, const std::vector<int64_t>& ids, bool noNotify) {
-    if (!OK(m_catalog.AddAssetsToCategory(categoryID, ids))) return false;
+    if (!OK(m_catalog.AddAssetsToCategory(categoryID, ids, true))) return false;
     if (!noNotify) NotifyAssetsChanged(ids);
     return true;
 }
@@ -590,20 +624,20 @@ bool CAssetStore::RemoveAssetsFromCategory(int64_t categoryID, const std::vector
 }
 
 bool CAssetStore::UncategorizeAssets(const std::vector<int64_t>& ids, bool noNotify) {
-    const bool done = OK(m_catalog.UncategorizeAssets(ids));
+    const bool done = OK(m_catalog.UncategorizeAssets(ids, true));
     if (!noNotify) NotifyAssetsChanged(ids);
     return done;
 }
 
 bool CAssetStore::EditCategory(const CCategory& category, bool notify) {
-    if (!OK(m_catalog.EditCategory(category.GetRecord()))) return false;
+    if (!OK(m_catalog.EditCategory(category.GetRecord(), false))) return false;
     if (notify) NotifyCategoryAssets(category.GetID());
     return true;
 }
 
-bool CAssetStore::DeleteCategory(int64_t categoryID) {
+bool CAssetStore::DeleteCategory(int64_t categoryID, int32_t option) {
     NotifyCategoryAssets(categoryID);  // afterwards nobody knows which assets it held
-    return OK(m_catalog.DeleteCategory(categoryID));
+    return OK(m_catalog.DeleteCategory(categoryID, option));
 }
 
 bool CAssetStore::NotifyCategoryOfRoot(int64_t rootID) {
@@ -617,19 +651,20 @@ bool CAssetStore::DeleteCategoryRoot(int64_t rootID) {
 }
 
 bool CAssetStore::EditCategoryRoot(const CDBCategoryRootRec& root, bool notify) {
-    if (!OK(m_catalog.EditCategoryRoot(root))) return false;
+    if (!OK(m_catalog.EditCategoryRoot(root, false))) return false;
     if (notify) NotifyCategoryOfRoot(root.ID);
     return true;
 }
 
-bool CAssetStore::MoveCategoryTree(int64_t categoryID, int64_t newParentID) {
+bool CAssetStore::MoveCategoryTree(int64_t categoryID, int64_t rootID, int64_t parentID, int64_t topID) {
     NotifyCategoryAssets(categoryID);
-    return OK(m_catalog.MoveCategoryTree(categoryID, newParentID));
+    return OK(m_catalog.MoveCategoryTree(categoryID, rootID, parentID, topID));
 }
 
-bool CAssetStore::CopyCategoryTree(int64_t categoryID, int64_t newParentID) {
+bool CAssetStore::CopyCategoryTree(int64_t categoryID, int64_t rootID, int64_t parentID, int64_t topID,
+                                   int64_t& newID) {
     NotifyCategoryAssets(categoryID);
-    return OK(m_catalog.CopyCategoryTree(categoryID, newParentID));
+    return OK(m_catalog.CopyCategoryTree(categoryID, rootID, parentID, topID, newID));
 }
 
 bool CAssetStore::MergeCategories(int64_t categoryID, int64_t intoID) {
@@ -668,6 +703,9 @@ bool CAssetStore::DeleteDateInfoByDate(const CDBTimestamp& date) { return OK(m_c
 bool CAssetStore::AddDateInfo(CDBDateInfoRec& info) { return OK(m_catalog.AddDateInfo(info)); }
 bool CAssetStore::EditDateInfo(const CDBDateInfoRec& info) { return OK(m_catalog.EditDateInfo(info)); }
 bool CAssetStore::DeleteDateInfo(int64_t id) { return OK(m_catalog.DeleteDateInfo(id)); }
+bool CAssetStore::FillCalendarThumbnail(CDBDateInfoRec& info, int32_t options) {
+    return OK(m_catalog.FillCalendarThumbnail(info, options));
+}
 
 bool CAssetStore::BuildDateFilter(bool imagesAndMedia, const DateQueryFilter& filter, DateFilter& out) {
     out = {};
@@ -773,10 +811,14 @@ bool CAssetStore::QueryItems(const AssetQuery& query, CDirRefTable& items) {
 }
 
 bool CAssetStore::GetFolderAssets(int64_t folderID, AssetRecordList& assets) {
-    AssetQuery query;
-    query.kind = 2;
-    query.folderIDs = {folderID};
-    return OK(m_catalog.GetAssetList(query, assets));
+    return GetAssetsOfSource(folderID, AssetQuery(), assets);
+}
+
+bool CAssetStore::GetAssetsOfSource(int64_t folderID, const AssetQuery& query, AssetRecordList& assets) {
+    AssetQuery narrowed = query;
+    narrowed.kind = 2;
+    narrowed.folderIDs = {folderID};
+    return OK(m_catalog.GetAssetList(narrowed, assets));
 }
 
 // ---- Backup

@@ -4,9 +4,11 @@
 #include <map>
 #include <span>
 
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataSchemes.h"
 #include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
 #include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
 
@@ -215,11 +217,27 @@ void CMetadataHandler::BindToCatalog() {
         if (catalog.GetLookupListItems(pair.lookupListID, items) == kCatalogCreated) field->FillLookupList(items);
     }
 
+    // The plug-ins' formats become file types and image-type items before that list is read.
+    if (CPlugInManager* plugIns = GetImagePlugInManager())
+        m_assetStore->SyncFileTypesWithPlugIns(*plugIns, PlugInSets());
+
     if (MetadataField* types = GetField(kImageTypeField); types && types->HasLookupList()) {
         types->ClearLookupList();
         std::vector<CDBLookupListItemRec> items;
         if (catalog.GetLookupListItems(types->GetLinkedDBID(), items) == kCatalogCreated) types->FillLookupList(items);
     }
+}
+
+PlugInFieldSets CMetadataHandler::PlugInSets() const {
+    // File, catalog and image fields; the EXIF group and its subgroups; media; IPTC.
+    PlugInFieldSets sets;
+    for (int32_t g : {1, 2, 3}) sets.base.push_back(m_groups[g].dbID);
+    sets.exif.push_back(m_groups[4].dbID);
+    for (int32_t g = 6; g <= 20; ++g) sets.exif.push_back(m_groups[g].dbID);
+    sets.media = m_groups[5].dbID;
+    sets.iptc = m_groups[21].dbID;
+    sets.imageTypeList = GetFieldLinkedDBID(kImageTypeField);
+    return sets;
 }
 
 void CMetadataHandler::Load(const std::vector<std::vector<PlugInFormatMetadata>>& plugIns) {

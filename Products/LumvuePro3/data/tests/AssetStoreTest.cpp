@@ -3,6 +3,9 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "Data/DataManager.h"
@@ -278,11 +281,174 @@ TEST(AssetStore, CategoryChangesNotifyTheirAssets) {
     EXPECT_EQ(last(), Ids{b});
     EXPECT_TRUE(store.MergeCategories(id, trips));  // the merged category's assets, before the merge
     EXPECT_EQ(last(), (Ids{a, c}));
-    EXPECT_TRUE(store.DeleteCategory(alps));
+    EXPECT_TRUE(store.DeleteCategory(alps, 1));
     EXPECT_EQ(last(), Ids{a});
     EXPECT_TRUE(store.DeleteCategoryRoot(1));  // the root's top category
     EXPECT_EQ(last(), (Ids{a, c}));
     EXPECT_TRUE(catalog.categories.empty());
+}
+
+TEST(AssetStore, RequestPassThroughs) {
+    FakeCatalog catalog;
+    CAssetStore store(catalog);
+    const int64_t a = catalog.AddAssetRecord(L"/p", L"a.jpg");
+    const int64_t b = catalog.AddAssetRecord(L"/p", L"b.jpg");
+    const int64_t c = catalog.AddAssetRecord(L"/p", L"c.jpg");
+    using Ids = std::vector<int64_t>;
+
+    // Each request answers through its own name: true on 513, false on any other status.
+    CDBAssetRec record;
+    std::vector<CDBAssetRec*> records{&record};
+    std::map<int32_t, int32_t> ratings;
+    AssetRecordList assets;
+    std::vector<ThumbnailSizeItem> sizes;
+    CDBFolderRec folder;
+    CollectionClass<CDBLookupListItemRec> items;
+    CDBDateInfoRec date;
+    int32_t status1 = 0, status2 = 0;
+    std::vector<CDBJoinCategoryAssetRec> joins;
+    std::vector<std::wstring> texts;
+    const std::vector<std::pair<std::string, std::function<bool()>>> requests = {
+        {"GetScanInfo", [&] { return store.GetScanInfo(records, {}); }},
+        {"GetRatingStatusList", [&] { return store.GetRatingStatusList({a}, ratings); }},
+        {"GetOfflineEditList", [&] { return store.GetOfflineEditList(true, 0, 0, {}, assets); }},
+        {"GetThumbnailSizes", [&] { return store.GetThumbnailSizes(sizes); }},
+        {"GetFolderInfoByPath", [&] { return store.GetFolderInfo(1, L"/x", folder); }},
+        {"GetLookupListItemsOf", [&] { return store.GetLookupListItemsOf(9, items); }},
+        {"FillCalendarThumbnail", [&] { return store.FillCalendarThumbnail(date, 0); }},
+        {"GetCategoryStatusList", [&] { return store.GetCategoryStatusList(0, {a}, status1, status2); }},
+        {"GetCategoryAssetJoinList", [&] { return store.GetCategoryAssetJoinList(1, true, joins); }},
+        {"GetAutoCategoryItems", [&] { return store.GetAutoCategoryItems(5, texts); }},
+        {"GetAssetList", [&] { return store.GetAssetsOfSource(1, {}, assets); }},
+    };
+    for (const auto& [name, call] : requests) {
+        SCOPED_TRACE(name);
+        for (int32_t status : {513, 512, 1017}) {
+            catalog.Script(name, status);
+            EXPECT_EQ(call(), status == 513);
+        }
+        catalog.Script(name, 0);
+        EXPECT_EQ(catalog.Count(name), 3);
+    }
+
+    // The switches of a scan reach the catalog with the records.
+    ScanInfoRequest scan;
+    scan.word1 = 0x2000000;
+    scan.thumbnailWidth = 160;
+    scan.autoRotate = true;
+    catalog.scans.clear();
+    ASSERT_TRUE(store.GetScanInfo(records, scan));
+    ASSERT_EQ(catalog.scans.size(), 1u);
+    EXPECT_EQ(catalog.scans[0].first, &record);
+    EXPECT_EQ(catalog.scans[0].second.word1, 0x2000000u);
+    EXPECT_EQ(catalog.scans[0].second.thumbnailWidth, 160u);
+    EXPECT_TRUE(catalog.scans[0].second.autoRotate);
+
+    // Ratings: 2 for a rating every asset carries, 1 for some; an unknown asset fails.
+    catalog.ratings = {{a, 3}, {b, 3}, {c, 4}};
+    ratings.clear();
+    EXPECT_TRUE(store.GetRatingStatusList({a, b}, ratings));
+    EXPECT_EQ(ratings, (std::map<int32_t, int32_t>{{3, 2}}));
+    ratings.clear();
+    EXPECT_TRUE(store.GetRatingStatusList({a, b, c}, ratings));
+    EXPECT_EQ(ratings, (std::map<int32_t, int32_t>{{3, 1}, {4, 1}}));
+    EXPECT_FALSE(store.GetRatingStatusList({a, 999}, ratings));
+
+    catalog.offlineEdited = {b};
+    assets.clear();
+    ASSERT_TRUE(store.GetOfflineEditList(true, 0, 0, {}, assets));
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0]->AssetID, b);
+
+    // Thumbnail sizes add to what the items already hold.
+    CDBThumbnailRec small, large;
+    small.AssetID = large.AssetID = a;
+    small.ThumbDefnID = 1, large.ThumbDefnID = 2;
+    const uint8_t bytes[40] = {};
+    small.SetData(bytes, 10), large.SetData(bytes, 40);
+    catalog.thumbnails = {{1, small}, {2, large}};
+    sizes = {{a, 5}, {b, 0}};
+    ASSERT_TRUE(store.GetThumbnailSizes(sizes));
+    EXPECT_EQ(sizes[0].size, 55);
+    EXPECT_EQ(sizes[1].size, 0);
+
+    date.AssetID = a;
+    ASSERT_TRUE(store.FillCalendarThumbnail(date, 0));
+    EXPECT_EQ(date.GetDataSize(), 10u);  // the small one
+    date.AssetID = c;
+    EXPECT_FALSE(store.FillCalendarThumbnail(date, 0));
+
+    // The second folder form finds by root and path and never creates.
+    CDBFolderRec made;
+    ASSERT_TRUE(store.GetFolderInfo(1, 0, L"/trips", true, false, made));
+    EXPECT_TRUE(store.GetFolderInfo(1, L"/trips", folder));
+    EXPECT_EQ(folder.ID, made.ID);
+    EXPECT_FALSE(store.GetFolderInfo(2, L"/trips", folder));
+    EXPECT_FALSE(store.GetFolderInfo(1, L"/other", folder));
+    EXPECT_EQ(catalog.folders.size(), 1u);
+
+    CDBLookupListItemRec item;
+    item.ListID = 9, item.Value = L"one";
+    catalog.lookupItems = {item};
+    item.ListID = 8, item.Value = L"other list";
+    catalog.lookupItems.push_back(item);
+    catalog.lookupItems[0].ID = 71, catalog.lookupItems[1].ID = 72;
+    ASSERT_TRUE(store.GetLookupListItemsOf(9, items));
+    ASSERT_EQ(items.GetCount(), 1);
+
+    catalog.autoCategoryItems[5] = {L"Alps", L"Sea"};
+    texts = {L"kept"};
+    ASSERT_TRUE(store.GetAutoCategoryItems(5, texts));
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"kept", L"Alps", L"Sea"}));
+
+    // The caller's query stays, narrowed to the one folder.
+    AssetQuery query;
+    query.texts = {L"sunset"};
+    query.folderIDs = {3, 4};
+    EXPECT_TRUE(store.GetAssetsOfSource(7, query, assets));
+    EXPECT_EQ(catalog.lastQuery.kind, 2);
+    EXPECT_EQ(catalog.lastQuery.folderIDs, Ids{7});
+    EXPECT_EQ(catalog.lastQuery.texts, std::vector<std::wstring>{L"sunset"});
+}
+
+TEST(AssetStore, CategoryJoinsAndNewShapes) {
+    FakeCatalog catalog;
+    CAssetStore store(catalog);
+    const int64_t trips = catalog.AddCategoryRecord(0, L"Trips", 1);
+    const int64_t alps = catalog.AddCategoryRecord(trips, L"Alps", 1);
+    const int64_t zermatt = catalog.AddCategoryRecord(alps, L"Zermatt", 1);
+    const int64_t a = catalog.AddAssetRecord(L"/p", L"a.jpg", {trips, zermatt});
+    const int64_t b = catalog.AddAssetRecord(L"/p", L"b.jpg", {alps});
+    using Pairs = std::set<std::pair<int64_t, int64_t>>;
+    const auto pairs = [](const std::vector<CDBJoinCategoryAssetRec>& joins) {
+        Pairs out;
+        for (const CDBJoinCategoryAssetRec& join : joins)
+            EXPECT_TRUE(out.emplace(join.CategoryID, join.AssetID).second);  // each join once
+        return out;
+    };
+
+    std::vector<CDBJoinCategoryAssetRec> joins(3);  // emptied first
+    ASSERT_TRUE(store.GetCategoryAssetJoinList(alps, false, joins));
+    EXPECT_EQ(pairs(joins), (Pairs{{alps, b}}));
+    ASSERT_TRUE(store.GetCategoryAssetJoinList(alps, true, joins));
+    EXPECT_EQ(pairs(joins), (Pairs{{alps, b}, {zermatt, a}}));
+    ASSERT_TRUE(store.GetCategoryAssetJoinList(trips, true, joins));
+    EXPECT_EQ(pairs(joins), (Pairs{{trips, a}, {alps, b}, {zermatt, a}}));
+
+    // Store changes go quiet to the catalog: the store tells the listeners itself, once.
+    const size_t before = catalog.notifications.size();
+    EXPECT_TRUE(store.UncategorizeAssets({a}, false));
+    EXPECT_EQ(catalog.notifications.size(), before + 1);
+    EXPECT_TRUE(store.GetCategoryAssetJoinList(trips, true, joins));
+    EXPECT_EQ(pairs(joins), (Pairs{{alps, b}}));
+
+    // A category without a root is refused by the catalog; the out ID stays 0.
+    int64_t id = 9;
+    EXPECT_FALSE(store.AddCategory(0, alps, L"Nowhere", id));
+    EXPECT_EQ(id, 0);
+    ASSERT_TRUE(store.AddCategory(1, zermatt, L"Matterhorn", id));
+    EXPECT_EQ(catalog.categories[id].RootID, 1);
+    EXPECT_EQ(catalog.categories[id].ParentID, zermatt);
 }
 
 TEST(AssetStore, DiscRootsByName) {

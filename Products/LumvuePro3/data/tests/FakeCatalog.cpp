@@ -352,15 +352,17 @@ int32_t FakeCatalog::GetCategoryInfo(int64_t id, CDBCategoryRec& record) {
     return kOK;
 }
 
-int32_t FakeCatalog::AddCategory(CDBCategoryRec& record, int64_t parentID) {
+int32_t FakeCatalog::AddCategory(int64_t rootID, int64_t parentID, int32_t, CDBCategoryRec& record, int64_t& id) {
     ENTER("AddCategory");
-    record.ID = NextID();
+    if (rootID <= 0) return 1030;
+    id = record.ID = NextID();
+    record.RootID = rootID;
     record.ParentID = parentID;
     categories[record.ID] = record;
     return kOK;
 }
 
-int32_t FakeCatalog::EditCategory(const CDBCategoryRec& record) {
+int32_t FakeCatalog::EditCategory(const CDBCategoryRec& record, bool) {
     ENTER("EditCategory");
     auto it = categories.find(record.ID);
     if (it == categories.end()) return 1017;
@@ -368,7 +370,7 @@ int32_t FakeCatalog::EditCategory(const CDBCategoryRec& record) {
     return kOK;
 }
 
-int32_t FakeCatalog::DeleteCategory(int64_t id) {
+int32_t FakeCatalog::DeleteCategory(int64_t id, int32_t) {
     ENTER("DeleteCategory");
     categoryAssets.erase(id);
     return categories.erase(id) ? kOK : 1017;
@@ -387,7 +389,7 @@ int32_t FakeCatalog::DeleteCategoryRoot(int64_t rootID) {
     return kOK;
 }
 
-int32_t FakeCatalog::AddAssetsToCategory(int64_t id, const std::vector<int64_t>& ids) {
+int32_t FakeCatalog::AddAssetsToCategory(int64_t id, const std::vector<int64_t>& ids, bool) {
     ENTER("AddAssetsToCategory");
     categoryAssets[id].insert(ids.begin(), ids.end());
     return kOK;
@@ -399,7 +401,7 @@ int32_t FakeCatalog::RemoveAssetsFromCategory(int64_t id, const std::vector<int6
     return kOK;
 }
 
-int32_t FakeCatalog::UncategorizeAssets(const std::vector<int64_t>& ids) {
+int32_t FakeCatalog::UncategorizeAssets(const std::vector<int64_t>& ids, bool) {
     ENTER("UncategorizeAssets");
     for (auto& [category, assets] : categoryAssets)
         for (int64_t asset : ids) assets.erase(asset);
@@ -414,6 +416,105 @@ int32_t FakeCatalog::MergeCategories(int64_t id, int64_t into) {
     return kOK;
 }
 
+int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) {
+    ENTER("GetCategoryStatusList");
+    return kOK;
+}
+
+int32_t FakeCatalog::GetCategoryAssetJoinList(int64_t id, bool subcategories,
+                                              std::vector<CDBJoinCategoryAssetRec>& joins) {
+    ENTER("GetCategoryAssetJoinList");
+    joins.clear();
+    std::set<int64_t> wanted{id};
+    for (bool grew = subcategories; grew;) {  // parents come in any order
+        grew = false;
+        for (const auto& [categoryID, record] : categories)
+            if (wanted.contains(record.ParentID) && wanted.insert(categoryID).second) grew = true;
+    }
+    for (int64_t category : wanted)
+        for (int64_t asset : categoryAssets[category]) {
+            CDBJoinCategoryAssetRec join;
+            join.CategoryID = category;
+            join.AssetID = asset;
+            joins.push_back(join);
+        }
+    return kOK;
+}
+
+int32_t FakeCatalog::GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest& request) {
+    ENTER("GetScanInfo");
+    for (CDBAssetRec* record : records) scans.emplace_back(record, request);
+    return kOK;
+}
+
+int32_t FakeCatalog::GetRatingStatusList(const std::vector<int64_t>& ids, std::map<int32_t, int32_t>& statuses) {
+    ENTER("GetRatingStatusList");
+    std::map<int32_t, size_t> counts;
+    for (int64_t id : ids) {
+        auto it = ratings.find(id);
+        if (it == ratings.end()) return 1017;
+        ++counts[it->second];
+    }
+    for (const auto& [rating, count] : counts) statuses[rating] = count == ids.size() ? 2 : 1;
+    return kOK;
+}
+
+int32_t FakeCatalog::GetOfflineEditList(bool edited, uint32_t, uint32_t, const std::vector<int64_t>&,
+                                        AssetRecordList& assets) {
+    ENTER("GetOfflineEditList");
+    for (const auto& [id, asset] : m_assets) {
+        if (offlineEdited.contains(id) != edited) continue;
+        auto record = std::make_unique<CDBAssetRec>();
+        record->AssetID = id;
+        record->Name = asset.name;
+        assets.push_back(std::move(record));
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::GetThumbnailSizes(std::vector<ThumbnailSizeItem>& items) {
+    ENTER("GetThumbnailSizes");
+    for (ThumbnailSizeItem& item : items)
+        for (const auto& [id, thumbnail] : thumbnails)
+            if (thumbnail.AssetID == item.assetID) item.size += thumbnail.GetDataSize();
+    return kOK;
+}
+
+int32_t FakeCatalog::GetFolderInfoByPath(int64_t rootID, const std::wstring& path, CDBFolderRec& record) {
+    ENTER("GetFolderInfoByPath");
+    for (const auto& [key, folder] : folders)
+        if (std::get<0>(key) == rootID && std::get<2>(key) == path) return record = folder, kOK;
+    return 1017;
+}
+
+int32_t FakeCatalog::GetLookupListItemsOf(int64_t listID, CollectionClass<CDBLookupListItemRec>& items) {
+    ENTER("GetLookupListItemsOf");
+    for (const CDBLookupListItemRec& item : lookupItems) {
+        if (item.ListID != listID) continue;
+        auto copy = std::make_unique<CDBLookupListItemRec>(item);
+        if (items.Add(item.ID, copy.get())) copy.release();
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::FillCalendarThumbnail(CDBDateInfoRec& info, int32_t) {
+    ENTER("FillCalendarThumbnail");
+    for (const auto& [id, thumbnail] : thumbnails)
+        if (thumbnail.AssetID == info.AssetID && thumbnail.ThumbDefnID == 1) {
+            info.ThumbAssetID = info.AssetID;
+            info.SetData(thumbnail.GetData(), thumbnail.GetDataSize());
+            return kOK;
+        }
+    return 1017;
+}
+
+int32_t FakeCatalog::GetAutoCategoryItems(int64_t fieldID, std::vector<std::wstring>& texts) {
+    ENTER("GetAutoCategoryItems");
+    const auto& items = autoCategoryItems[fieldID];
+    texts.insert(texts.end(), items.begin(), items.end());
+    return kOK;
+}
+
 int32_t FakeCatalog::GetDateCount(const DateFilter& filter, int64_t& assets, int64_t& dates) {
     ENTER("GetDateCount");
     lastDateFilter = filter;
@@ -424,6 +525,7 @@ int32_t FakeCatalog::GetDateCount(const DateFilter& filter, int64_t& assets, int
 
 int32_t FakeCatalog::GetAssetList(const AssetQuery& query, AssetRecordList& out) {
     ENTER("GetAssetList");
+    lastQuery = query;
     for (const auto& [id, asset] : m_assets) {
         bool wanted = query.categoryIDs.empty();
         for (int64_t category : query.categoryIDs) {

@@ -35,6 +35,7 @@ public:
     std::vector<std::wstring> convertedInto;
     std::vector<std::wstring> patterns;  // of GetFileTypeList
     DateFilter lastDateFilter;
+    AssetQuery lastQuery;  // of GetAssetList
     int32_t versionKind = 13;            // GetNorrithVersion's answer
     int32_t convertStatus = 513;
     std::function<void(const std::wstring&)> onConvert;  // runs inside ConvertDatabase
@@ -50,6 +51,10 @@ public:
     std::vector<std::pair<int64_t, int64_t>> fileTypeAssetTypes;
     std::vector<CDBLookupListItemRec> lookupItems;
     std::map<std::tuple<int64_t, int64_t, std::wstring>, CDBFolderRec> folders;
+    std::map<int64_t, int32_t> ratings;                             // by asset ID
+    std::set<int64_t> offlineEdited;                                // assets edited while offline
+    std::map<int64_t, std::vector<std::wstring>> autoCategoryItems;  // by field ID
+    std::vector<std::pair<CDBAssetRec*, ScanInfoRequest>> scans;
 
     int32_t CreateCatalog(const std::wstring& path) override;
     int32_t DropConnections(const std::wstring&) override;
@@ -85,15 +90,25 @@ public:
     int32_t GetLookupListItems(int64_t, std::vector<CDBLookupListItemRec>&) override;
     int32_t AddLookupListItem(CDBLookupListItemRec&) override;
     int32_t GetCategoryInfo(int64_t, CDBCategoryRec&) override;
-    int32_t AddCategory(CDBCategoryRec&, int64_t) override;
-    int32_t EditCategory(const CDBCategoryRec&) override;
-    int32_t DeleteCategory(int64_t) override;
+    int32_t AddCategory(int64_t, int64_t, int32_t, CDBCategoryRec&, int64_t&) override;
+    int32_t EditCategory(const CDBCategoryRec&, bool) override;
+    int32_t DeleteCategory(int64_t, int32_t) override;
     int32_t GetCategoryIDByRootID(int64_t, int64_t&) override;
     int32_t DeleteCategoryRoot(int64_t) override;
-    int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&) override;
+    int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&, bool) override;
     int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override;
-    int32_t UncategorizeAssets(const std::vector<int64_t>&) override;
+    int32_t UncategorizeAssets(const std::vector<int64_t>&, bool) override;
     int32_t MergeCategories(int64_t, int64_t) override;
+    int32_t GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) override;
+    int32_t GetCategoryAssetJoinList(int64_t, bool, std::vector<CDBJoinCategoryAssetRec>&) override;
+    int32_t GetScanInfo(const std::vector<CDBAssetRec*>&, const ScanInfoRequest&) override;
+    int32_t GetRatingStatusList(const std::vector<int64_t>&, std::map<int32_t, int32_t>&) override;
+    int32_t GetOfflineEditList(bool, uint32_t, uint32_t, const std::vector<int64_t>&, AssetRecordList&) override;
+    int32_t GetThumbnailSizes(std::vector<ThumbnailSizeItem>&) override;
+    int32_t GetFolderInfoByPath(int64_t, const std::wstring&, CDBFolderRec&) override;
+    int32_t GetLookupListItemsOf(int64_t, CollectionClass<CDBLookupListItemRec>&) override;
+    int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t) override;
+    int32_t GetAutoCategoryItems(int64_t, std::vector<std::wstring>&) override;
     int32_t GetDateCount(const DateFilter&, int64_t&, int64_t&) override;
     int32_t GetAssetList(const AssetQuery&, AssetRecordList&) override;
     int32_t BackupCatalog(const std::wstring&) override;

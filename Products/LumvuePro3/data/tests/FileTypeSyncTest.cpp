@@ -5,6 +5,9 @@
 #include <filesystem>
 
 #include "CodecPlugIns.h"
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/MetadataHandler.h"
 #include "FakeCatalog.h"
 #include "PlugIns/PlugInKinds.h"
 
@@ -147,4 +150,56 @@ TEST(FileTypeSync, MediaPlugInLast) {
     EXPECT_EQ(lists.lookupItems.back().Key, catalog.lookupItems.back().Key);
     EXPECT_EQ(lists.lookupItems.back().ListID, 77);
     fs::remove_all(folder);
+}
+
+// A catalog whose field groups and image-type list carry the IDs of Sets().
+struct GroupedCatalog : FakeCatalog {
+    int32_t GetFieldSetDefnIDsOrderByClientID(std::map<int32_t, int64_t>& ids) override {
+        ids = {{1, 1001}, {2, 1002}, {3, 1003}, {4, 2001}, {5, 3001}, {21, 3002}};
+        for (int32_t g = 6; g <= 20; ++g) ids[g] = 2002 + (g - 6);
+        return 513;
+    }
+    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID& lists) override {
+        fields = {{CMetadataHandler::kImageTypeField, {943, MetadataField::kClosedList}}};
+        lists = {{CMetadataHandler::kImageTypeField, 4000}};
+        return 513;
+    }
+};
+
+TEST(FileTypeSync, MetadataHandlerFirstLoad) {
+    CPlugInManager& plugIns = CodecPlugIns();  // the image documents' manager
+    const IDP_FormatInfo* jpeg = Format(plugIns, "JPG");
+    ASSERT_NE(jpeg, nullptr);
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    GroupedCatalog catalog;
+    CDataManager manager{&catalog};
+    const bool opened = manager.OpenDatabase();
+    SetDataManagerHooks(DataManagerHooks{});
+    ASSERT_TRUE(opened);
+    CMetadataHandler* handler = manager.GetMetadataHandler();
+    ASSERT_TRUE(handler && handler->IsLoaded());
+
+    // The groups' catalog sets reach the file types, as the store's own run gives them.
+    const CDBFileTypeRec* type = TypeNamed(catalog, Text(jpeg->description, 40));
+    ASSERT_NE(type, nullptr);
+    const std::vector<int64_t> exif = Sets().exif;
+    std::vector<int64_t> expected = {1001, 1002, 1003};
+    expected.insert(expected.end(), exif.begin(), exif.end());
+    expected.push_back(3002);
+    EXPECT_EQ(SetsOf(catalog, type->ID), expected);
+
+    // The image-type items went into field 43's list before the handler read it.
+    ASSERT_FALSE(catalog.lookupItems.empty());
+    for (const CDBLookupListItemRec& item : catalog.lookupItems) {
+        EXPECT_EQ(item.ListID, 4000);
+        EXPECT_TRUE(handler->FindImageTypeItemByID(item.ID, nullptr));
+    }
+
+    // Only the first load synchronises.
+    catalog.ResetCounts();
+    handler->Load();
+    EXPECT_EQ(handler->GetLoadCount(), 2);
+    EXPECT_EQ(catalog.Count("GetAssetTypeList"), 0);
 }

@@ -86,6 +86,10 @@ public:
     bool FireUpdateAssetsNotification(const std::vector<int64_t>& ids, const CDBAssetRec& changes);
     bool NotifyAssetsChanged(const std::vector<int64_t>& ids);
     bool AreAssetsInCategories(const std::vector<int64_t>& assetIDs, bool& any);
+    bool GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest& request);
+    bool GetRatingStatusList(const std::vector<int64_t>& assetIDs, std::map<int32_t, int32_t>& ratings);
+    bool GetOfflineEditList(bool edited, uint32_t word1, uint32_t word2, const std::vector<int64_t>& fieldIDs,
+                            AssetRecordList& assets);
 
     // Thumbnails: JPEG through the image plug-ins (quality 90); the large one carries the
     // colour-transform value of the current colour settings.
@@ -107,6 +111,7 @@ public:
     bool DeleteThumbnailsInFolder(int64_t folderID);
     bool GetThumbnailCount(int64_t& count);
     bool GetTotalThumbnailSize(double& bytes);
+    bool GetThumbnailSizes(std::vector<ThumbnailSizeItem>& items);
     bool GetThumbnailRecord(int64_t assetID, bool large, CDBThumbnailRec& record);
     bool LoadThumbnailRecordByKey(int64_t assetID, int64_t key, CDBThumbnailRec& record);
     // The size of a thumbnail of `width` x `height` fitted into the box: unchanged when it
@@ -132,6 +137,8 @@ public:
     bool GetFolderInfo(int64_t rootID, int64_t parentID, const std::wstring& name, bool create, bool excluded,
                        CDBFolderRec& record);
     bool GetFolderInfoByID(int64_t folderID, CDBFolderRec& record);
+    // The folder at `path` below the root; never creates it.
+    bool GetFolderInfo(int64_t rootID, const std::wstring& path, CDBFolderRec& record);
     bool GetFolderPath(int64_t folderID, std::wstring& path);
     bool EditFolder(const CDBFolderRec& record);
     bool RenameFolder(int64_t folderID, const std::wstring& name);
@@ -192,6 +199,7 @@ public:
 
     // Lookup lists.
     bool GetLookupListItems(int64_t listID, std::vector<CDBLookupListItemRec>& items);
+    bool GetLookupListItemsOf(int64_t listID, CollectionClass<CDBLookupListItemRec>& items);
     bool AddLookupListItem(CDBLookupListItemRec& item);
     bool EditLookupListItem(const CDBLookupListItemRec& item);
     bool DeleteLookupListItem(int64_t itemID);
@@ -211,21 +219,25 @@ public:
     // Categories; changes tell the catalog's listeners about the assets they touch.
     bool GetCategoryInfo(int64_t id, CDBCategoryRec& record);
     bool GetCategoryRootList(std::vector<CDBCategoryRootRec>& roots);
-    bool AddCategoryRoot(CDBCategoryRootRec& root);
-    bool GetCategoryTree(int64_t rootID, std::vector<CDBCategoryRec>& categories);
+    bool AddCategoryRoot(CDBCategoryRootRec& root, int64_t& topCategory, bool createTop);
+    bool GetCategoryTree(int64_t rootID, int64_t categoryID, int32_t depth, CDBCategoryTree& tree);
     bool GetCategoryIDByRootID(int64_t rootID, int64_t& categoryID);
-    bool IsAssetCategorized(int64_t assetID, bool& categorized);
-    bool SetSortOrder(int64_t categoryID, int32_t order);
+    bool IsAssetCategorized(const std::vector<int64_t>& assetIDs, std::vector<int32_t>& flags);
+    bool SetSortOrder(int64_t categoryID, int64_t assetID, int32_t order);
+    bool GetCategoryStatusList(int64_t id, const std::vector<int64_t>& assetIDs, int32_t& status1, int32_t& status2);
+    bool GetCategoryAssetJoinList(int64_t categoryID, bool subcategories, std::vector<CDBJoinCategoryAssetRec>& joins);
+    // The distinct values of a text field, or the items of a lookup-list field.
+    bool GetAutoCategoryItems(int64_t fieldID, std::vector<std::wstring>& texts);
     bool AddCategory(int64_t rootID, int64_t parentID, const std::wstring& name, int64_t& id);
     bool AddAssetsToCategory(int64_t categoryID, const std::vector<int64_t>& ids, bool noNotify);
     bool RemoveAssetsFromCategory(int64_t categoryID, const std::vector<int64_t>& ids);
     bool UncategorizeAssets(const std::vector<int64_t>& ids, bool noNotify);
     bool EditCategory(const CCategory& category, bool notify);
-    bool DeleteCategory(int64_t categoryID);
+    bool DeleteCategory(int64_t categoryID, int32_t option);
     bool DeleteCategoryRoot(int64_t rootID);
     bool EditCategoryRoot(const CDBCategoryRootRec& root, bool notify);
-    bool MoveCategoryTree(int64_t categoryID, int64_t newParentID);
-    bool CopyCategoryTree(int64_t categoryID, int64_t newParentID);
+    bool MoveCategoryTree(int64_t categoryID, int64_t rootID, int64_t parentID, int64_t topID);
+    bool CopyCategoryTree(int64_t categoryID, int64_t rootID, int64_t parentID, int64_t topID, int64_t& newID);
     bool MergeCategories(int64_t categoryID, int64_t intoID);
     bool NotifyCategoryAssets(int64_t categoryID);
 
@@ -241,6 +253,7 @@ public:
     bool AddDateInfo(CDBDateInfoRec& info);
     bool EditDateInfo(const CDBDateInfoRec& info);
     bool DeleteDateInfo(int64_t id);
+    bool FillCalendarThumbnail(CDBDateInfoRec& info, int32_t options);
     // False (and no request) when the filter holds no images, media or archives.
     bool BuildDateFilter(bool imagesAndMedia, const DateQueryFilter& filter, DateFilter& out);
     bool GetDateCount(bool imagesAndMedia, const DateQueryFilter& filter, int64_t& assets, int64_t& dates);
@@ -260,6 +273,8 @@ public:
     // The found assets as file items of the data manager, by their full paths.
     bool QueryItems(const AssetQuery& query, CDirRefTable& items);
     bool GetFolderAssets(int64_t folderID, AssetRecordList& assets);
+    // The caller's query narrowed to the assets of one catalog folder.
+    bool GetAssetsOfSource(int64_t folderID, const AssetQuery& query, AssetRecordList& assets);
     // A found asset's full path: the folder path and the name with exactly one "/" between.
     static std::wstring JoinAssetPath(const std::wstring& folder, const std::wstring& name);
 

@@ -2,10 +2,12 @@
 // answers a catalog status (513 success, 512 no database); a catalog that does not know a
 // request answers 512. The request layer implements them over its connection pool; tests put
 // an in-memory catalog behind them. Calls arrive from the browse, scan and user-interface
-// threads at once, so an implementation is thread-safe.
+// threads at once, so an implementation is thread-safe. The category requests are the category
+// model's too and live in Data/CategoryCatalog.h.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +17,10 @@
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
 #include "Catalog/records/IDContainers.h"
+#include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/QueryRecords.h"
 #include "Catalog/records/TypeRecords.h"
+#include "Foundation/CollectionClass.h"
 
 // The pool's two hold kinds of a catalog's connection.
 enum CatalogHoldKind : int32_t {
@@ -46,6 +50,25 @@ struct DateFilter {
     int64_t dateField = 0;
 };
 
+// The switches of a scan-info request, which checks file records against the catalog.
+struct ScanInfoRequest {
+    uint32_t word1 = 0, word2 = 0;  // the columns to load
+    std::vector<int64_t> fieldIDs;  // the fields to load
+    bool thumbnailsShown = false;
+    bool embeddedThumbnail = false;  // an unavailable item may take its embedded thumbnail
+    bool importExif = false;
+    bool embeddedData = false;
+    uint32_t thumbnailWidth = 0, thumbnailHeight = 0;
+    int32_t colourKey = 0;  // the data manager's key of the current colour settings
+    bool autoRotate = false;
+};
+
+// An asset and the bytes its thumbnails take; GetThumbnailSizes adds to `size`.
+struct ThumbnailSizeItem {
+    int64_t assetID = 0;
+    double size = 0;
+};
+
 class CatalogRequests {
 public:
     virtual ~CatalogRequests() = default;
@@ -73,6 +96,18 @@ public:
         return 512;
     }
     virtual int32_t AreAssetsInCategories(const CDBIDVector&, bool& /*any*/) { return 512; }
+    // Fills each record with the catalog's data and state word, creating or updating records as
+    // the switches ask.
+    virtual int32_t GetScanInfo(const std::vector<CDBAssetRec*>&, const ScanInfoRequest&) { return 512; }
+    // For each rating (0 to 5) that some of the assets carry: 2 when all carry it, else 1.
+    virtual int32_t GetRatingStatusList(const std::vector<int64_t>& /*assetIDs*/, std::map<int32_t, int32_t>&) {
+        return 512;
+    }
+    // The assets whose offline-edit flag is `edited`, with the columns of the two mask words.
+    virtual int32_t GetOfflineEditList(bool /*edited*/, uint32_t /*word1*/, uint32_t /*word2*/,
+                                       const std::vector<int64_t>& /*fieldIDs*/, AssetRecordList&) {
+        return 512;
+    }
 
     // Thumbnails; a record's ThumbDefnID is its kind (1 small, 2 large).
     virtual int32_t DoesThumbnailExist(int64_t /*assetID*/, int32_t /*kind*/, bool&) { return 512; }
@@ -84,6 +119,7 @@ public:
     virtual int32_t DeleteThumbnailsInFolder(int64_t /*folderID*/) { return 512; }
     virtual int32_t GetThumbnailCount(int64_t& /*count*/) { return 512; }
     virtual int32_t GetTotalThumbnailSize(double& /*bytes*/) { return 512; }
+    virtual int32_t GetThumbnailSizes(std::vector<ThumbnailSizeItem>&) { return 512; }
 
     // Folder roots and folders.
     virtual int32_t GetFolderRootList(std::vector<CDBFolderRootRec>&) { return 512; }
@@ -91,6 +127,10 @@ public:
     virtual int32_t GetLocalFolderRootRecs(std::vector<CDBFolderRootRec>&) { return 512; }
     virtual int32_t GetFolderID(int64_t /*rootID*/, const std::wstring& /*path*/, int64_t& /*id*/) { return 512; }
     virtual int32_t GetFolderPath(int64_t /*folderID*/, std::wstring&) { return 512; }
+    // The folder record at `path` below the root, never creating it.
+    virtual int32_t GetFolderInfoByPath(int64_t /*rootID*/, const std::wstring& /*path*/, CDBFolderRec&) {
+        return 512;
+    }
     virtual int32_t DeleteFolder(int64_t /*folderID*/) { return 512; }
     virtual int32_t MoveFolderTree(int64_t /*folderID*/, int64_t /*newParentID*/) { return 512; }
     virtual int32_t GetChildList(int64_t /*folderID*/, std::vector<CDBFolderRec>&) { return 512; }
@@ -126,6 +166,8 @@ public:
     virtual int32_t GetLookupListItemInfo(int64_t /*itemID*/, CDBLookupListItemRec&) { return 512; }
     virtual int32_t AddLookupList(CDBLookupListRec&) { return 512; }
     virtual int32_t GetLookupListList(std::vector<CDBLookupListRec>&) { return 512; }
+    // The items of a list keyed by their IDs.
+    virtual int32_t GetLookupListItemsOf(int64_t /*listID*/, CollectionClass<CDBLookupListItemRec>&) { return 512; }
 
     // Sync devices.
     virtual int32_t GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDeviceRec>>&) { return 512; }
@@ -138,20 +180,6 @@ public:
     }
     virtual int32_t AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec&) { return 512; }
     virtual int32_t DeleteJoinSyncDeviceAsset(int64_t /*id*/) { return 512; }
-
-    virtual int32_t AddCategoryRoot(CDBCategoryRootRec&) { return 512; }
-    virtual int32_t EditCategoryRoot(const CDBCategoryRootRec&) { return 512; }
-    virtual int32_t GetCategoryTree(int64_t /*rootID*/, std::vector<CDBCategoryRec>&) { return 512; }
-    virtual int32_t IsAssetCategorized(int64_t /*assetID*/, bool&) { return 512; }
-    virtual int32_t SetSortOrder(int64_t /*categoryID*/, int32_t /*order*/) { return 512; }
-    // Adds the record under `parentID`; the record gets its ID and parent.
-    virtual int32_t AddCategory(CDBCategoryRec&, int64_t /*parentID*/) { return 512; }
-    virtual int32_t EditCategory(const CDBCategoryRec&) { return 512; }
-    virtual int32_t DeleteCategory(int64_t /*categoryID*/) { return 512; }
-    virtual int32_t AddAssetsToCategory(int64_t /*categoryID*/, const std::vector<int64_t>&) { return 512; }
-    virtual int32_t UncategorizeAssets(const std::vector<int64_t>&) { return 512; }
-    virtual int32_t MoveCategoryTree(int64_t /*categoryID*/, int64_t /*newParentID*/) { return 512; }
-    virtual int32_t CopyCategoryTree(int64_t /*categoryID*/, int64_t /*newParentID*/) { return 512; }
 
     // Calendar dates; the statistics count the asset types of the filter.
     virtual int32_t GetDateInfoByDate(const CDBTimestamp&, CDBDateInfoRec&) { return 512; }
@@ -167,6 +195,8 @@ public:
     virtual int32_t AddDateInfo(CDBDateInfoRec&) { return 512; }
     virtual int32_t EditDateInfo(const CDBDateInfoRec&) { return 512; }
     virtual int32_t DeleteDateInfo(int64_t /*id*/) { return 512; }
+    // Fills the record's calendar thumbnail from the stored thumbnails.
+    virtual int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t /*options*/) { return 512; }
     virtual int32_t GetDateCount(const DateFilter&, int64_t& /*assets*/, int64_t& /*dates*/) { return 512; }
     virtual int32_t GetDateRange(const DateFilter&, CDBTimestamp& /*first*/, CDBTimestamp& /*last*/) { return 512; }
     virtual int32_t GetNextDate(const DateFilter&, const CDBTimestamp& /*from*/, CDBTimestamp& /*next*/) {
@@ -184,6 +214,7 @@ public:
         return 512;
     }
     virtual int32_t GetAssetList(const AssetQuery&, AssetRecordList&) { return 512; }
+    virtual int32_t GetAutoCategoryItems(int64_t /*fieldID*/, std::vector<std::wstring>&) { return 512; }
 
     // Backup.
     virtual int32_t BackupInit(const std::wstring& /*catalog*/) { return 512; }

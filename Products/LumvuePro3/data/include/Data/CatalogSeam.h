@@ -41,30 +41,9 @@ public:
     using vector::vector;
 };
 
-// The category requests come in two shapes for now: the category model's (with announce and
-// quiet switches) and the asset store's short forms.
+// The asset store's requests and the category requests (which the category model sends too).
 class ICatalog : public CatalogRequests, public ICategoryCatalog {
 public:
-    using CatalogRequests::AddAssetsToCategory;
-    using ICategoryCatalog::AddAssetsToCategory;
-    using CatalogRequests::AddCategory;
-    using ICategoryCatalog::AddCategory;
-    using CatalogRequests::AddCategoryRoot;
-    using ICategoryCatalog::AddCategoryRoot;
-    using CatalogRequests::CopyCategoryTree;
-    using ICategoryCatalog::CopyCategoryTree;
-    using CatalogRequests::DeleteCategory;
-    using ICategoryCatalog::DeleteCategory;
-    using CatalogRequests::EditCategory;
-    using ICategoryCatalog::EditCategory;
-    using CatalogRequests::EditCategoryRoot;
-    using ICategoryCatalog::EditCategoryRoot;
-    using CatalogRequests::GetCategoryTree;
-    using ICategoryCatalog::GetCategoryTree;
-    using CatalogRequests::MoveCategoryTree;
-    using ICategoryCatalog::MoveCategoryTree;
-    using CatalogRequests::UncategorizeAssets;
-    using ICategoryCatalog::UncategorizeAssets;
     // CLocalProtocols::CreateCatalog
     virtual int32_t CreateCatalog(const std::wstring& path) = 0;
     // The asset-store requests; each answers a catalog status.

@@ -1,6 +1,7 @@
-// The category requests of the catalog, each answering a catalog status (513 done). A catalog
-// that does not answer one gives 512. "Announce" switches make the catalog tell open views
-// about the assets of a category before it changes; "quiet" switches keep it from notifying.
+// The category requests of the catalog, each answering a catalog status (513 done); the asset
+// store and the category model both send them. A catalog that does not answer one gives 512.
+// "Announce" switches make the catalog tell open views about the assets of a category before it
+// changes; "quiet" switches keep it from notifying.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
+#include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/QueryRecords.h"
 
 class ICategoryCatalog {
@@ -17,8 +19,9 @@ public:
 
     virtual int32_t GetCategoryInfo(int64_t /*category*/, CDBCategoryRec&) { return kNotAnswered; }
     virtual int32_t GetCategoryRootList(std::vector<CDBCategoryRootRec>&) { return kNotAnswered; }
-    // Adds the root (its ID filled) and answers the ID of its top category.
-    virtual int32_t AddCategoryRoot(CDBCategoryRootRec&, int64_t& /*topCategory*/, bool /*announce*/) {
+    // Adds the root (its ID filled); with `createTop` also its top category, named like the
+    // root, whose ID it answers (0 without).
+    virtual int32_t AddCategoryRoot(CDBCategoryRootRec&, int64_t& /*topCategory*/, bool /*createTop*/) {
         return kNotAnswered;
     }
     virtual int32_t GetCategoryIDByRootID(int64_t /*root*/, int64_t& /*category*/) { return kNotAnswered; }
@@ -26,6 +29,7 @@ public:
     virtual int32_t GetCategoryTree(int64_t /*root*/, int64_t /*category*/, int32_t /*depth*/, CDBCategoryTree&) {
         return kNotAnswered;
     }
+    // Adds the record under `parent`; the record and `newID` get the new ID.
     virtual int32_t AddCategory(int64_t /*root*/, int64_t /*parent*/, int32_t /*position*/, CDBCategoryRec&,
                                 int64_t& /*newID*/) {
         return kNotAnswered;
@@ -51,6 +55,17 @@ public:
         return kNotAnswered;
     }
     virtual int32_t UncategorizeAssets(const std::vector<int64_t>&, bool /*quiet*/) { return kNotAnswered; }
+    // One flag per asset: whether any category holds it.
+    virtual int32_t IsAssetCategorized(const std::vector<int64_t>& /*assets*/, std::vector<int32_t>& /*flags*/) {
+        return kNotAnswered;
+    }
+    // The place of an asset in the category's own order.
+    virtual int32_t SetSortOrder(int64_t /*category*/, int64_t /*asset*/, int32_t /*order*/) { return kNotAnswered; }
+    // The joins of the category and, with `subcategories`, of every category below it, each once.
+    virtual int32_t GetCategoryAssetJoinList(int64_t /*category*/, bool /*subcategories*/,
+                                             std::vector<CDBJoinCategoryAssetRec>&) {
+        return kNotAnswered;
+    }
     virtual int32_t GetCategoryStatusList(int64_t /*id*/, const std::vector<int64_t>&, int32_t& /*status1*/,
                                           int32_t& /*status2*/) {
         return kNotAnswered;

@@ -19,6 +19,7 @@
 
 class CDataManager;
 class CAssetStore;
+struct PlugInFieldSets;
 
 // A metadata type: the 16 bytes of its GUID as laid out in memory.
 using MetadataTypeID = std::array<uint8_t, 16>;
@@ -118,6 +119,8 @@ private:
     static bool InRange(int32_t id) { return id >= 0 && id < kFieldCount; }
     void BuildFields();
     void BindToCatalog();
+    // The catalog field sets of the groups, as the file-type synchronisation attaches them.
+    PlugInFieldSets PlugInSets() const;
     void AddGroupNodes(MetadataFieldTree& tree, CTree::Node* parent, int32_t group, std::vector<bool>& seen) const;
 
     CDataManager* m_manager;
