@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -338,6 +341,138 @@ TEST_F(Archives, WrongPasswordThenYesLoadsTheImageAndNoEndsTheQuestions) {
     const size_t askedBefore = next;
     EXPECT_EQ(folder.OpenMemberImage(W(zip / "n.jpg"), true), nullptr);
     EXPECT_EQ(next, askedBefore);
+}
+
+namespace {
+
+// What Info-ZIP's unzip says of an archive: its test passes, and its member names.
+std::vector<std::string> UnzipNames(const fs::path& zip) {
+    EXPECT_EQ(std::system(("unzip -tqq " + zip.string() + " >/dev/null").c_str()), 0) << zip;
+    std::vector<std::string> names;
+    FILE* pipe = ::popen(("unzip -Z1 " + zip.string()).c_str(), "r");
+    char line[1024];
+    while (pipe && std::fgets(line, sizeof line, pipe)) {
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        names.push_back(name);
+    }
+    if (pipe) ::pclose(pipe);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string UnzipMember(const fs::path& zip, const std::string& member) {
+    std::string out;
+    FILE* pipe = ::popen(("unzip -p " + zip.string() + " '" + member + "'").c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    if (pipe) ::pclose(pipe);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Archives, ChangesLeaveArchivesThatUnzipReads) {
+    const fs::path zip = PyZip("change.zip", {{"a/one.jpg", "1"}, {"a/b/two.jpg", "2"}, {"keep.txt", "k"}});
+    CArchiveFolder root(manager_, W(zip));
+    const auto expect = [&](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(UnzipNames(zip), names);
+    };
+
+    // A folder rename renames everything below it in one call.
+    EXPECT_EQ(root.RenameItem(W(zip / "a"), W(zip / "z")), CArchiveFolder::kChangeDone);
+    expect({"z/one.jpg", "z/b/two.jpg", "keep.txt"});
+    EXPECT_EQ(root.RenameItem(W(zip / "z" / "one.jpg"), W(zip / "z" / "o?.jpg")), CArchiveFolder::kRefusedCharacter);
+    EXPECT_EQ(root.RenameItem(W(zip / "keep.txt"), W(zip / "z")), CArchiveFolder::kNameExists);
+    EXPECT_EQ(root.RenameItem(W(zip / "missing"), W(zip / "m2")), CArchiveFolder::kNotInside);
+    // Long names: the buffer follows the names; a name the record cannot hold is refused.
+    const std::string longName(200, 'L');
+    EXPECT_EQ(root.RenameItem(W(zip / "z"), W(zip / longName)), CArchiveFolder::kChangeDone);
+    expect({longName + "/one.jpg", longName + "/b/two.jpg", "keep.txt"});
+    EXPECT_EQ(root.RenameItem(W(zip / longName), W(zip / std::string(255, 'M'))), CArchiveFolder::kUnwritableName);
+    expect({longName + "/one.jpg", longName + "/b/two.jpg", "keep.txt"});
+
+    EXPECT_TRUE(root.CreateFolder(W(zip / "new")));
+    EXPECT_FALSE(root.CreateFolder(W(zip / "new")));
+    EXPECT_FALSE(root.CreateFolder(W(zip / "keep.txt")));
+    expect({longName + "/one.jpg", longName + "/b/two.jpg", "keep.txt", "new/"});
+
+    std::ofstream(folder_ / "fresh.txt") << "fresh";
+    std::ofstream(folder_ / "newer.txt") << "newer keep";
+    bool replaced = true;
+    EXPECT_EQ(root.AddFile(W(folder_ / "fresh.txt"), W(zip / "new" / "fresh.txt"), &replaced), CArchiveFolder::kChangeDone);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(root.AddFile(W(folder_ / "newer.txt"), W(zip / "keep.txt"), &replaced), CArchiveFolder::kChangeDone);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(UnzipMember(zip, "keep.txt"), "newer keep");
+    EXPECT_EQ(root.AddFile(W(folder_ / "fresh.txt"), W(folder_ / "elsewhere.txt")), CArchiveFolder::kDestinationNotInside);
+    expect({longName + "/one.jpg", longName + "/b/two.jpg", "keep.txt", "new/", "new/fresh.txt"});
+
+    EXPECT_EQ(root.DeleteItems({W(zip / longName)}), CArchiveFolder::kChangeDone);
+    expect({"keep.txt", "new/", "new/fresh.txt"});
+    // The listing follows the changes.
+    EXPECT_EQ(List(W(zip)), (std::vector<std::wstring>{L"keep.txt", L"new/"}));
+
+    // An extracted copy changed on disk goes back in.
+    std::wstring copy;
+    ASSERT_TRUE(root.GetLocalFilePath(W(zip / "new" / "fresh.txt"), copy));
+    std::ofstream(win::WideToUtf8(copy)) << "edited";
+    EXPECT_EQ(root.WriteBackItem(W(zip / "new" / "fresh.txt")), CArchiveFolder::kChangeDone);
+    EXPECT_EQ(UnzipMember(zip, "new/fresh.txt"), "edited");
+    expect({"keep.txt", "new/", "new/fresh.txt"});
+}
+
+TEST_F(Archives, AFailingAddKeepsTheOldMember) {
+    const fs::path zip = PyZip("fault.zpx", {{"photo.jpg", "old bytes"}});
+    std::ofstream(folder_ / "photo.jpg") << "new bytes";
+    CArchiveFolder root(manager_, W(zip));
+    ::setenv("LUMVUE_ZIP_PROXY_FAIL_ADD", "1", 1);
+    EXPECT_EQ(root.AddFile(W(folder_ / "photo.jpg"), W(zip / "photo.jpg")), CArchiveFolder::kChangeFailed);
+    ::unsetenv("LUMVUE_ZIP_PROXY_FAIL_ADD");
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"photo.jpg"}));
+    EXPECT_EQ(UnzipMember(zip, "photo.jpg"), "old bytes");
+    EXPECT_EQ(root.AddFile(W(folder_ / "photo.jpg"), W(zip / "photo.jpg")), CArchiveFolder::kChangeDone);
+    EXPECT_EQ(UnzipMember(zip, "photo.jpg"), "new bytes");
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"photo.jpg"}));
+}
+
+// Decodes on four threads while the archive changes: each source keeps its own member record
+// and its share of the opened archive.
+TEST_F(Archives, DecodesRunWhileTheArchiveChanges) {
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int i = 0; i < 8; ++i) members.push_back({"p" + std::to_string(i) + ".jpg", std::string(300000 + i, char('a' + i))});
+    const fs::path zip = PyZip("busy.zip", members);
+    CArchiveFolder root(manager_, W(zip));
+    std::atomic<bool> stop{false};
+    std::atomic<int> decoded{0}, wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            CArchiveFolder folder(manager_, W(zip));
+            for (int round = 0; !stop && round < 200; ++round) {
+                const int i = (t + round) % 8;
+                std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(zip / ("p" + std::to_string(i) + ".jpg")), false);
+                if (!source || !source->Open() || !source->EnsureAvailable(source->GetTotalSize())) continue;
+                const std::string& expected = members[size_t(i)].second;
+                if (source->GetTotalSize() != expected.size() ||
+                    std::memcmp(source->GetData(), expected.data(), expected.size()) != 0)
+                    ++wrong;
+                ++decoded;
+            }
+        });
+    std::ofstream(folder_ / "extra.txt") << "x";
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(root.AddFile(W(folder_ / "extra.txt"), W(zip / ("extra" + std::to_string(i) + ".txt"))), CArchiveFolder::kChangeDone);
+        EXPECT_EQ(root.RenameItem(W(zip / ("extra" + std::to_string(i) + ".txt")), W(zip / ("moved" + std::to_string(i) + ".txt"))),
+                  CArchiveFolder::kChangeDone);
+    }
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_GT(decoded, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(UnzipNames(zip).size(), 14u);
 }
 
 #endif  // LUMVUE_CODEC_PLUGINS

@@ -157,8 +157,31 @@ public:
     // encrypted and the password was declined (or `allowPrompt` is off and none is known).
     std::unique_ptr<ImageSource> OpenMemberImage(const std::wstring& path, bool allowPrompt);
 
+    // ---- Changes (ArchiveChanges.cpp). Each runs under the opened archive's lock and reads
+    // the members again after it; the archive is opened without asking for a password.
+    enum : int32_t {
+        kChangeDone = 0, kChangeFailed = -1, kCannotOpen = -4, kNotInside = -5, kDestinationNotInside = -6,
+        kNameExists = -11, kRefusedCharacter = -17, kUnwritableName = -18,
+    };
+    // An empty folder member directly in this folder; false when it exists or cannot be added.
+    bool CreateFolder(const std::wstring& path);
+    // Renames a member, or a folder with everything below it in one plug-in call.
+    int32_t RenameItem(const std::wstring& oldPath, const std::wstring& newPath);
+    // Removes the members at `paths`, folders with everything below them.
+    int32_t DeleteItems(const std::vector<std::wstring>& paths);
+    // Copies the file `source` in as the member at `destination`. An existing member is
+    // replaced only once the new one is in: added under a parking name, then the old one
+    // deleted and the new one renamed. `replaced` tells whether one stood there.
+    int32_t AddFile(const std::wstring& source, const std::wstring& destination, bool* replaced = nullptr);
+    // Stores the changed extracted copy of the member at `path` back into the archive.
+    int32_t WriteBackItem(const std::wstring& path);
+
 private:
     std::string MemberName(const std::wstring& path) const;  // "" for none
+    // The plug-in's default add parameters for this archive's format; false when none.
+    bool GetAddParams(COpenArchive& open, std::vector<uint8_t>& params) const;
+    // Adds `source` as `name`, replacing a member of that name through a parking name.
+    int32_t ReplaceMember(COpenArchive& open, const std::string& source, const std::string& name, bool* replaced);
 
     std::wstring m_archivePath;
     std::wstring m_memberPath;  // "/"-separated, no leading or trailing "/"
