@@ -65,6 +65,10 @@ private:
     std::map<std::string, int> m_itemsFolded;
 };
 
+// Paths travel as wide text and reach the file system as UTF-8, whatever the locale.
+fs::path P(const std::wstring& path) { return fs::path(win::WideToUtf8(path)); }
+std::wstring W(const fs::path& path) { return win::Utf8ToWide(path.string()); }
+
 bool IsDirectory(const fs::path& path) {
     std::error_code error;
     return fs::is_directory(fs::symlink_status(path, error));
@@ -98,7 +102,7 @@ int32_t CDescriptionImport::ApplyDescriptions(const CDirRefTable& items, const s
 }
 
 bool CDescriptionImport::ListFolder(const std::wstring& folder, CDirRefTable& items) const {
-    if (!IsDirectory(fs::path(folder))) return false;
+    if (!IsDirectory(P(folder))) return false;
     CBrowseParam options;
     options.acceptEverything = 1;
     CBrowseAndScanManager::BrowsePath(m_manager, folder, &items, {}, options, true);
@@ -107,7 +111,7 @@ bool CDescriptionImport::ListFolder(const std::wstring& folder, CDirRefTable& it
 
 int32_t CDescriptionImport::ImportFolderOfFile(const std::wstring& file) {
     CDirRefTable items;
-    if (!ListFolder(fs::path(file).parent_path().wstring(), items)) return -1;
+    if (!ListFolder(W(P(file).parent_path()), items)) return -1;
     return ApplyDescriptions(items, file, true);
 }
 
@@ -115,20 +119,20 @@ std::vector<std::wstring> CDescriptionImport::FoldersBelow(const std::wstring& p
     std::vector<std::wstring> folders;
     std::error_code error;
     std::vector<fs::path> children;
-    for (fs::directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+    for (fs::directory_iterator it(P(path), error), end; !error && it != end; it.increment(error))
         if (it->is_directory(error) && !it->is_symlink(error)) children.push_back(it->path());
     std::sort(children.begin(), children.end());
     for (const fs::path& child : children) {
-        std::vector<std::wstring> below = FoldersBelow(child.wstring());
+        std::vector<std::wstring> below = FoldersBelow(W(child));
         folders.insert(folders.end(), below.begin(), below.end());
-        folders.push_back(child.wstring());
+        folders.push_back(W(child));
     }
     return folders;
 }
 
 int32_t CDescriptionImport::ImportFolderTree(const std::wstring& file) {
-    const fs::path picked(file);
-    const std::wstring root = picked.parent_path().wstring();
+    const fs::path picked = P(file);
+    const std::wstring root = W(picked.parent_path());
     const fs::path name = picked.filename();
     std::vector<std::wstring> folders = FoldersBelow(root);
     folders.push_back(root);
@@ -136,21 +140,21 @@ int32_t CDescriptionImport::ImportFolderTree(const std::wstring& file) {
     for (const std::wstring& folder : folders) {
         if (IsCancelled()) break;
         CDirRefTable items;
-        if (ListFolder(folder, items)) ApplyDescriptions(items, (fs::path(folder) / name).wstring(), false);
+        if (ListFolder(folder, items)) ApplyDescriptions(items, W(P(folder) / name), false);
         Step(++done);
     }
     return int32_t(folders.size());
 }
 
 std::wstring CDescriptionImport::FindDescriptionFile(const std::wstring& folder) {
-    const fs::path standard = fs::path(folder) / "descript.ion";
+    const fs::path standard = P(folder) / "descript.ion";
     std::error_code error;
-    if (fs::is_regular_file(standard, error)) return standard.wstring();
+    if (fs::is_regular_file(standard, error)) return W(standard);
     std::vector<fs::path> others;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error))
+    for (fs::directory_iterator it(P(folder), error), end; !error && it != end; it.increment(error))
         if (it->path().extension() == ".ion" && it->is_regular_file(error)) others.push_back(it->path());
     if (others.empty()) return {};
-    return std::min_element(others.begin(), others.end())->wstring();
+    return W(*std::min_element(others.begin(), others.end()));
 }
 
 int32_t CDescriptionImport::ImportFolderList(const std::vector<std::wstring>& folders, const std::wstring& sourceBase,
@@ -158,8 +162,8 @@ int32_t CDescriptionImport::ImportFolderList(const std::vector<std::wstring>& fo
     int32_t done = 0;
     for (const std::wstring& name : folders) {
         if (IsCancelled()) break;
-        const fs::path source = fs::path(name).is_absolute() ? fs::path(name) : fs::path(sourceBase) / name;
-        const std::wstring file = FindDescriptionFile(source.wstring());
+        const fs::path source = P(name).is_absolute() ? P(name) : P(sourceBase) / P(name);
+        const std::wstring file = FindDescriptionFile(W(source));
         CDirRefTable items;
         if (!file.empty() && ListFolder(destinationBase + L'/' + name, items))
             ApplyDescriptions(items, file, false);

@@ -31,7 +31,7 @@ struct ImportTree {
         fs::create_directories((root / relative).parent_path());
         std::ofstream(root / relative, std::ios::binary) << text;
     }
-    std::wstring W(const fs::path& relative = {}) const { return (root / relative).wstring(); }
+    std::wstring W(const fs::path& relative = {}) const { return win::Utf8ToWide((root / relative).string()); }
 };
 
 }  // namespace
@@ -78,22 +78,24 @@ TEST(DescriptionImport, FolderTreeWalksDeepestFirstWithoutChangingTheCurrentFold
     ImportTree tree;
     tree.File("top.jpg");
     tree.File("a/b/deep.jpg");
+    tree.File("été/x.jpg");  // a folder name beyond ASCII
     tree.File("a/mid.jpg");
     tree.File("c/bare.jpg");  // no description file: nothing, but one step
     tree.File("notes.ion", "top.jpg top\r\n");
     tree.File("a/b/notes.ion", "deep.jpg deep\r\n");
     tree.File("a/notes.ion", "mid.jpg mid\r\n");
+    tree.File("été/notes.ion", "x.jpg summer\r\n");
     tree.File("a/b/descript.ion", "deep.jpg not this file\r\n");
     fs::create_directory_symlink(tree.root / "a", tree.root / "loop");  // not followed
     const fs::path before = fs::current_path();
     std::vector<int32_t> steps;
     tree.import.SetProgress([&](int32_t done) { steps.push_back(done); });
-    EXPECT_EQ(tree.import.ImportFolderTree(tree.W("notes.ion")), 4);
+    EXPECT_EQ(tree.import.ImportFolderTree(tree.W("notes.ion")), 5);
     EXPECT_EQ(fs::current_path(), before);
-    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4}));
-    EXPECT_EQ(tree.captions, (std::map<std::string, std::string>{{"top.jpg", "top"}, {"deep.jpg", "deep"}, {"mid.jpg", "mid"}}));
+    EXPECT_EQ(steps, (std::vector<int32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(tree.captions, (std::map<std::string, std::string>{{"top.jpg", "top"}, {"deep.jpg", "deep"}, {"mid.jpg", "mid"}, {"x.jpg", "summer"}}));
     EXPECT_EQ(CDescriptionImport::FoldersBelow(tree.W()),
-              (std::vector<std::wstring>{tree.W("a/b"), tree.W("a"), tree.W("c")}));
+              (std::vector<std::wstring>{tree.W("a/b"), tree.W("a"), tree.W("c"), tree.W("été")}));
 }
 
 TEST(DescriptionImport, FolderListFallsBackToAnyIonFile) {
