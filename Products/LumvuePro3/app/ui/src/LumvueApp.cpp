@@ -11,6 +11,8 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "DataUI/ArchiveDialogs.h"
+#include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "LumvueAppUI/DataWiring.h"
@@ -118,6 +120,10 @@ bool CLumvueApp::OnInit() {
     InstallDataLayerHooks(m_windows, m_records, GetRegistryKeyPath());
     m_plugIns = StartImagePlugIns();
     if (!m_plugIns) startup::LogLine(L"the image plug-ins could not be started");
+    // Archive folders: their temporary folder lives in our runtime folder (the lock is held).
+    if (!m_runtimeFolder.empty() &&
+        CArchiveFolder::InitArchiveFolders(m_plugIns.get(), win::Utf8ToWide(m_runtimeFolder)))
+        CArchiveFolder::SetPrompts(MakeArchivePrompts(nullptr));
     auto dataManager = std::make_unique<CDataManager>();
     int32_t highQuality = 1;
     if (const auto pass = GetDataManagerHooks().GetThumbnailPassDefault) pass(&highQuality);
@@ -278,6 +284,7 @@ int CLumvueApp::OnExit() {
     RemoveDataLayerHooks();
     ThreadLib::Shutdown();
     SetImagePlugInManager(nullptr);
+    CArchiveFolder::TermArchiveFolders();
     m_plugIns.reset();
     ShutdownDIBManager();
     if (m_tray) {
