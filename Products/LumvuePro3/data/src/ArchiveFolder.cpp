@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <set>
+#include <unordered_set>
 
 #include "Data/ArchiveImageSource.h"
 #include "Data/ArchiveNames.h"
@@ -229,21 +229,51 @@ CArchiveFolder::COpenArchive::~COpenArchive() {
 bool CArchiveFolder::COpenArchive::ReadMembers() {
     AMP_ArchiveInfo info{};
     if (plugIn->GetArchiveInfo(handle, &info) != 0 || (info.count && !info.members)) return false;
-    auto members = std::make_shared<std::vector<AMP_FileInfo>>(info.members, info.members + info.count);
-    for (AMP_FileInfo& member : *members) {
+    // Sorted by name through an index, so each 368-byte record is copied once.
+    std::vector<uint32_t> order(info.count);
+    for (uint32_t i = 0; i < info.count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return strncmp(info.members[a].name, info.members[b].name, sizeof info.members[a].name) < 0;
+    });
+    auto members = std::make_shared<std::vector<AMP_FileInfo>>();
+    members->reserve(info.count);
+    for (uint32_t i : order) {
+        AMP_FileInfo& member = members->emplace_back(info.members[i]);
         member.name[sizeof member.name - 1] = '\0';
         if (IsFolderMember(member)) member.flags |= AMP_FILE_FOLDER;
     }
-    std::stable_sort(members->begin(), members->end(),
-                     [](const AMP_FileInfo& a, const AMP_FileInfo& b) { return std::strcmp(a.name, b.name) < 0; });
+    // The levels in name order: the first member that names a child decides its kind.
+    auto index = std::make_shared<FolderIndex>();
+    std::unordered_map<std::wstring, std::unordered_set<std::wstring>> seen;
+    for (const AMP_FileInfo& member : *members) {
+        MemberPath path;
+        if (!ParseMemberName(NameOf(member), path)) continue;
+        std::wstring parent;
+        for (size_t depth = 0; depth < path.parts.size(); ++depth) {
+            const std::wstring& name = path.parts[depth];
+            if (seen[parent].insert(name).second) {
+                const bool folder = depth + 1 < path.parts.size() || path.folder;
+                (*index)[parent].push_back(
+                    ListedChild{name, folder, folder ? 0 : uint64_t(member.size), UnixTime(member.time)});
+            }
+            if (!parent.empty()) parent += L'/';
+            parent += name;
+        }
+    }
     std::lock_guard lock(m_tableLock);
     m_members = std::move(members);
+    m_index = std::move(index);
     return true;
 }
 
 std::shared_ptr<const std::vector<AMP_FileInfo>> CArchiveFolder::COpenArchive::GetMembers() const {
     std::lock_guard lock(m_tableLock);
     return m_members;
+}
+
+std::shared_ptr<const CArchiveFolder::FolderIndex> CArchiveFolder::COpenArchive::GetFolderIndex() const {
+    std::lock_guard lock(m_tableLock);
+    return m_index;
 }
 
 bool CArchiveFolder::COpenArchive::FindMember(const std::string& name, AMP_FileInfo& member) const {
@@ -380,32 +410,36 @@ void CArchiveFolder::Reset() {
     }
 }
 
+// The index entry of this folder's level; null when the folder has none.
+static const std::vector<CArchiveFolder::ListedChild>* LevelOf(const CArchiveFolder::FolderIndex& index,
+                                                               const std::wstring& memberPath) {
+    MemberPath self;
+    if (!memberPath.empty() && !ParseMemberName(memberPath, self)) return nullptr;
+    auto it = index.find(self.Relative());
+    return it == index.end() ? nullptr : &it->second;
+}
+
 int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std::atomic<bool>* cancel) {
     std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true);
     if (!open) return 0;
-    MemberPath self;
-    if (!m_memberPath.empty() && !ParseMemberName(m_memberPath, self)) return 0;
+    const std::shared_ptr<const FolderIndex> index = open->GetFolderIndex();
+    const std::vector<ListedChild>* level = LevelOf(*index, m_memberPath);
+    if (!level) return 1;
     const std::wstring base = GetPath();
-    std::set<std::wstring> listed;
+    std::unordered_set<std::wstring> listed;
     for (int i = 0; i < table.GetCount(); ++i) listed.insert(table.GetAt(i)->GetName());
-    std::lock_guard lock(open->lock);
-    for (const AMP_FileInfo& member : *open->GetMembers()) {
+    table.Reserve(table.GetCount() + int(level->size()));
+    for (const ListedChild& child : *level) {
         if (cancel && cancel->load()) return 0;
         if (preview && table.GetCount() >= 4) break;
-        MemberPath path;
-        if (!ParseMemberName(NameOf(member), path) || path.parts.size() <= self.parts.size() ||
-            !std::equal(self.parts.begin(), self.parts.end(), path.parts.begin()))
-            continue;
-        const std::wstring& name = path.parts[self.parts.size()];
-        const bool folder = path.parts.size() > self.parts.size() + 1 || path.folder;
-        if (listed.count(name) || (preview && (folder || !m_manager.IsImageFile(name)))) continue;
+        if (listed.count(child.name) || (preview && (child.folder || !m_manager.IsImageFile(child.name)))) continue;
         FindData data;
-        data.name = name;
-        data.attributes = folder ? uint32_t(kAttrDirectory) : 0u;
-        data.size = folder ? 0 : member.size;
-        data.modified = data.created = UnixTime(member.time);
-        table.Add(DirEntryRefCountPtr(new CDirEntry(base + L'/' + name, data)));
-        listed.insert(name);
+        data.name = child.name;
+        data.attributes = child.folder ? uint32_t(kAttrDirectory) : 0u;
+        data.size = child.size;
+        data.modified = data.created = child.modified;
+        table.Add(DirEntryRefCountPtr(new CDirEntry(base + L'/' + child.name, std::move(data), nullptr)));
+        listed.insert(child.name);
     }
     return 1;
 }
@@ -413,16 +447,8 @@ int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std
 bool CArchiveFolder::HasSubfolders() {
     std::shared_ptr<COpenArchive> open = GetOpenArchive(false, false);
     if (!open) return false;
-    MemberPath self;
-    if (!m_memberPath.empty() && !ParseMemberName(m_memberPath, self)) return false;
-    for (const AMP_FileInfo& member : *open->GetMembers()) {
-        MemberPath path;
-        if (ParseMemberName(NameOf(member), path) && path.parts.size() > self.parts.size() &&
-            std::equal(self.parts.begin(), self.parts.end(), path.parts.begin()) &&
-            (path.parts.size() > self.parts.size() + 1 || path.folder))
-            return true;
-    }
-    return false;
+    const std::vector<ListedChild>* level = LevelOf(*open->GetFolderIndex(), m_memberPath);
+    return level && std::any_of(level->begin(), level->end(), [](const ListedChild& child) { return child.folder; });
 }
 
 bool CArchiveFolder::Exists(const std::wstring& path) const {

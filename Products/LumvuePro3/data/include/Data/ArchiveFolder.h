@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Data/VirtualFolder.h"
@@ -69,6 +70,18 @@ public:
         std::vector<Info> m_records;  // never shrinks while in use: indexes stay valid
     };
 
+    // One entry of a folder's level: a file member, or a folder (a folder member or one that
+    // deeper members only imply).
+    struct ListedChild {
+        std::wstring name;
+        bool folder = false;
+        uint64_t size = 0;
+        int64_t modified = 0;  // seconds since 1970
+    };
+    // The levels of an archive by folder path ("" for the root, "a/b" below), built once per
+    // member table; members whose names are refused are left out.
+    using FolderIndex = std::unordered_map<std::wstring, std::vector<ListedChild>>;
+
     // The state shared by the folder objects of one archive. The plug-in's handle is closed
     // when the last user lets go, so decodes running while the archive is reset finish.
     class COpenArchive {
@@ -78,6 +91,7 @@ public:
         // Reads the member table again (after a change); false when the plug-in fails.
         bool ReadMembers();
         std::shared_ptr<const std::vector<AMP_FileInfo>> GetMembers() const;
+        std::shared_ptr<const FolderIndex> GetFolderIndex() const;
         // The member of that name (exact), or false.
         bool FindMember(const std::string& name, AMP_FileInfo& member) const;
 
@@ -91,6 +105,7 @@ public:
     private:
         mutable std::mutex m_tableLock;
         std::shared_ptr<const std::vector<AMP_FileInfo>> m_members;  // sorted by name
+        std::shared_ptr<const FolderIndex> m_index;                  // of m_members
     };
 
     // `path` is the archive file or a folder inside it ("/p/trip.zip/day1").
