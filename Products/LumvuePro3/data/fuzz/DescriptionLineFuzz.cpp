@@ -1,5 +1,5 @@
 // Any bytes as a description file, applied to a folder of three items: entries come out
-// non-empty and line-free, and each caption set is one of the file's descriptions.
+// line-free, and each caption set is a non-empty one of the file's descriptions.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -30,11 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     DescriptionFile parsed(win::Utf8ToWide(file.string()).c_str(), 0, 0, 1);
     for (int i = 0; i < parsed.GetCount(); ++i) {
         const DescriptionFilePair* pair = parsed.GetAt(i);
-        if (!pair->name || !*pair->name || !pair->description || !*pair->description) abort();
+        if (!pair->name || !pair->description) abort();
         if (std::strpbrk(pair->name, "\n") || std::strpbrk(pair->description, "\n")) abort();
     }
     CDescriptionImport import(&manager, [&](const DirEntryRefCountPtr&, const std::wstring& caption) {
         const std::string text = win::WideToUtf8(caption);
+        if (text.empty()) abort();
         for (int i = 0; i < parsed.GetCount(); ++i)
             if (win::WideToUtf8(win::Utf8ToWide(parsed.GetAt(i)->description)) == text) return true;
         abort();

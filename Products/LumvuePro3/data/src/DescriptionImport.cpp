@@ -40,6 +40,8 @@ public:
     DescriptionMatcher(const DescriptionFile& file, const CDirRefTable& items) {
         for (int i = 0; i < file.GetCount(); ++i) {
             const DescriptionFilePair* pair = file.GetAt(i);
+            // A line with a NUL byte can leave a name or text empty: it describes nothing.
+            if (!pair->name || !*pair->name || !pair->description || !*pair->description) continue;
             m_exact.emplace(pair->name, pair->description);
             m_folded[FoldCase(pair->name)].push_back(pair);
         }

@@ -39,12 +39,14 @@ struct ImportTree {
 TEST(DescriptionImport, LinesParseAndMalformedOnesAreSkipped) {
     ImportTree tree;
     for (const char* name : {"with space.jpg", "plain.jpg", "after.jpg", "nospace.jpg", "open.jpg"}) tree.File(name);
-    tree.File("descript.ion",
-              "\"with space.jpg\" quoted text\r\n"
-              "plain.jpg plain text with  spaces\r\n"
-              "\"open.jpg never closed\r\n"
-              "nospace.jpg\r\n"
-              "after.jpg still read\n");
+    const char text[] =
+        "\"with space.jpg\" quoted text\r\n"
+        "plain.jpg plain text with  spaces\r\n"
+        "\"open.jpg never closed\r\n"
+        "nospace.jpg\r\n"
+        "after.jpg still read\n"
+        "nospace.jpg \0 a NUL leaves no text\r\n";
+    tree.File("descript.ion", std::string(text, sizeof text - 1));
     EXPECT_EQ(tree.import.ImportFolderOfFile(tree.W("descript.ion")), 3);
     EXPECT_EQ(tree.captions, (std::map<std::string, std::string>{{"with space.jpg", "quoted text"},
                                                                  {"plain.jpg", "plain text with  spaces"},
