@@ -95,8 +95,12 @@ void AppendEntry(std::string& out, const char* name, const char* description) {
     out += "\r\n";
 }
 
+// Wide paths reach the file system as UTF-8 whatever the locale (a wide path converts through
+// the locale otherwise, and throws for a name beyond ASCII in the C locale).
+fs::path PathOf(const std::wstring& path) { return fs::path(win::WideToUtf8(path)); }
+
 fs::path DescriptionPathOf(const wchar_t* path, std::string& fileName) {
-    fs::path p(path ? path : L"");
+    fs::path p = PathOf(path ? path : L"");
     fileName = p.filename().string();
     return p.parent_path() / "descript.ion";
 }
@@ -144,7 +148,7 @@ DescriptionFile::DescriptionFile(const wchar_t* path, int hidden, int oem, int l
     m_owner = 1;
     if (!load) return;
     std::vector<std::string> lines;
-    if (!ReadLines(fs::path(path_), lines)) {
+    if (!ReadLines(PathOf(path_), lines)) {
         loaded_ = 0;
         return;
     }
@@ -164,8 +168,8 @@ bool DescriptionFile::Save() {
     std::string text;
     for (int i = 0; i < GetCount(); ++i) AppendEntry(text, GetAt(i)->name, GetAt(i)->description);
     std::error_code error;
-    if (!WriteFileAtomically(fs::path(path_), text, error)) return false;
-    ApplyHidden(fs::path(path_), hidden_);
+    if (!WriteFileAtomically(PathOf(path_), text, error)) return false;
+    ApplyHidden(PathOf(path_), hidden_);
     modified_ = 0;
     return true;
 }

@@ -12,6 +12,8 @@
 
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/UiDrawing.h"
+#include "DataUI/ArchiveDialogs.h"
+#include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "LumvueAppUI/DataWiring.h"
@@ -125,6 +127,10 @@ bool CLumvueApp::OnInit() {
     InstallDataLayerHooks(m_windows, m_records, GetRegistryKeyPath());
     m_plugIns = StartImagePlugIns();
     if (!m_plugIns) startup::LogLine(L"the image plug-ins could not be started");
+    // Archive folders: their temporary folder lives in our runtime folder (the lock is held).
+    if (!m_runtimeFolder.empty() &&
+        CArchiveFolder::InitArchiveFolders(m_plugIns.get(), win::Utf8ToWide(m_runtimeFolder)))
+        CArchiveFolder::SetPrompts(MakeArchivePrompts(nullptr));
     auto dataManager = std::make_unique<CDataManager>();
     int32_t highQuality = 1;
     if (const auto pass = GetDataManagerHooks().GetThumbnailPassDefault) pass(&highQuality);
@@ -286,6 +292,7 @@ int CLumvueApp::OnExit() {
     RemoveDataLayerHooks();
     ThreadLib::Shutdown();
     SetImagePlugInManager(nullptr);
+    CArchiveFolder::TermArchiveFolders();
     m_plugIns.reset();
     ShutdownDIBManager();
     if (m_tray) {

@@ -1,0 +1,204 @@
+// Archive files as folders: an archive root (the archive file itself) or a folder inside
+// it. Every read of the content goes through the archive plug-in that handles the file's
+// extension; the program never reads an archive format itself. Folder objects of one archive
+// share one opened archive (COpenArchive) and one member table through the archive key.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "Data/VirtualFolder.h"
+#include "PlugInABI/ArchivePlugIn.h"
+
+class AM_PlugIn;
+class CDirRefTable;
+class CPlugInManager;
+class ImageSource;
+
+// The questions an archive asks the user, installed by the program: each runs on the UI
+// thread (through RunOnUiThreadAndWait) and is called with no lock held. Without them
+// nothing is asked: no password, no retry.
+struct ArchivePrompts {
+    // The password for `prompt`; false when the user cancelled.
+    std::function<bool(const std::wstring& prompt, std::string& password)> askPassword;
+    // Message 17123: the password was wrong, try again? True for yes.
+    std::function<bool()> askRetry;
+};
+
+class CArchiveFolder : public CVirtualFolder {
+public:
+    static constexpr int32_t kRetryPasswordText = 17123;
+    // Decoded member sizes above this are refused before anything is allocated.
+    static constexpr uint32_t kMaxMemberBytes = 1u << 30;
+
+    // Passwords per archive key, in memory only. Keys compare exactly.
+    class CPasswordCache {
+    public:
+        int FindOrAdd(const std::wstring& key);
+        void ClearPassword(int index);
+        void SetPassword(int index, const std::string& password);
+        bool HasPassword(int index) const;
+        void MarkCancelled(int index);
+        void ClearCancelled(int index);
+        bool WasCancelled(int index) const;
+        bool RenameKey(const std::wstring& oldKey, const std::wstring& newKey);
+        void Clear();
+        // The stored password, else the user's answer (stored); false when there is none or
+        // the user cancelled. With `honourCancel`, a cancelled record asks nothing. One
+        // question at a time per record: a second asker waits and takes the first one's answer.
+        bool AskForPassword(int index, const std::wstring& prompt, bool honourCancel, std::string& password);
+
+        // The password callbacks given to the plug-in (data: the record index).
+        static int32_t PasswordCallback(void* data, uint32_t flags, const char* prompt, uint32_t size, char* buffer);
+        static int32_t RefusePasswordCallback(void*, uint32_t, const char*, uint32_t, char*);
+
+    private:
+        struct Info {
+            std::wstring key;
+            std::string password;
+            bool cancelled = false;
+            bool asking = false;
+        };
+        mutable std::mutex m_lock;
+        std::condition_variable m_answered;
+        std::vector<Info> m_records;  // never shrinks while in use: indexes stay valid
+    };
+
+    // One entry of a folder's level: a file member, or a folder (a folder member or one that
+    // deeper members only imply).
+    struct ListedChild {
+        std::wstring name;
+        bool folder = false;
+        uint64_t size = 0;
+        int64_t modified = 0;  // seconds since 1970
+    };
+    // The levels of an archive by folder path ("" for the root, "a/b" below), built once per
+    // member table; members whose names are refused are left out.
+    using FolderIndex = std::unordered_map<std::wstring, std::vector<ListedChild>>;
+
+    // The state shared by the folder objects of one archive. The plug-in's handle is closed
+    // when the last user lets go, so decodes running while the archive is reset finish.
+    class COpenArchive {
+    public:
+        COpenArchive(AM_PlugIn* plugIn, int32_t handle, std::wstring archivePath, int passwordIndex);
+        ~COpenArchive();
+        // Reads the member table again (after a change); false when the plug-in fails.
+        bool ReadMembers();
+        std::shared_ptr<const std::vector<AMP_FileInfo>> GetMembers() const;
+        std::shared_ptr<const FolderIndex> GetFolderIndex() const;
+        // The member of that name (exact), or false.
+        bool FindMember(const std::string& name, AMP_FileInfo& member) const;
+
+        AM_PlugIn* const plugIn;
+        const int32_t handle;
+        const std::wstring archivePath;
+        const int passwordIndex;
+        std::wstring extractionFolder;  // made with the state, removed with it
+        std::mutex lock;                // serialises listing, extraction and changes
+
+    private:
+        mutable std::mutex m_tableLock;
+        std::shared_ptr<const std::vector<AMP_FileInfo>> m_members;  // sorted by name
+        std::shared_ptr<const FolderIndex> m_index;                  // of m_members
+    };
+
+    // `path` is the archive file or a folder inside it ("/p/trip.zip/day1").
+    CArchiveFolder(CDataManager& manager, std::wstring path);
+
+    // Once the instance lock is held: deletes what an earlier run left in the program's
+    // temporary folder for archives (below `runtimeFolder`, symbolic links not followed)
+    // and makes it again (0700). False when it cannot be made.
+    static bool InitArchiveFolders(CPlugInManager* plugIns, const std::wstring& runtimeFolder);
+    static void TermArchiveFolders();
+    static void SetPrompts(ArchivePrompts prompts);
+    static CPasswordCache& Passwords();
+    // The retry question through the installed prompts; false without them.
+    static bool AskRetryPassword();
+    static const std::wstring& GetTemporaryRoot();
+    // Whether `path` ends in an extension an archive plug-in handles.
+    static bool IsArchivePath(const std::wstring& path);
+
+    // Splits a path into the archive file (the first component that is a regular file with
+    // an archive extension) and the member path below it ("" for the root).
+    static bool SplitArchivePath(const std::wstring& path, std::wstring& archive, std::wstring& member);
+
+    const std::wstring& GetArchiveFilePath() const { return m_archivePath; }
+    const std::wstring& GetMemberPath() const { return m_memberPath; }
+    const std::wstring& GetArchiveKey() const { return m_key; }
+    bool IsRoot() const { return m_memberPath.empty(); }
+
+    // Finds or opens the shared state. `interactive` lets the password be asked; `resetCancel`
+    // forgets an earlier "cancel" of the password question. Null when it cannot be opened.
+    std::shared_ptr<COpenArchive> GetOpenArchive(bool interactive, bool resetCancel, bool noOpen = false);
+    // Closes the shared state of this archive; the next use opens it again.
+    void Reset();
+    void Close() override { Reset(); }
+
+    // This folder's level of the archive: folders (also those only implied by deeper
+    // members) and files. With `preview` only images, at most four. 1 when done.
+    int ListItems(CDirRefTable& table, bool showHidden, bool preview, const std::atomic<bool>* cancel) override;
+    bool HasSubfolders() override;
+    // Whether a member or a folder implied by members lies at `path`.
+    bool Exists(const std::wstring& path) const override;
+
+    // Extracts one member below `target` (the archive's extraction folder when empty).
+    // The member's name is checked: one that would leave the target is refused (-3). A copy
+    // that is current (same size and time) is not decoded again. Answers 0 or the plug-in's
+    // code; `existed` tells whether a file stood at the path before.
+    int32_t ExtractMember(const AMP_FileInfo& member, const std::wstring& target, std::wstring& result,
+                          bool* existed = nullptr);
+    // The member (or every member below a folder path) on disk; the file's or folder's path.
+    bool GetLocalFilePath(const std::wstring& path, std::wstring& result);
+
+    enum class Collision { kSkip, kReplace, kRename, kCancel };
+    struct ExtractAllReport {
+        int32_t extracted = 0;
+        int32_t skipped = 0;  // existing names the collision answer skipped
+        bool cancelled = false;
+        std::vector<std::wstring> failed;  // member names
+        bool IsPartial() const { return cancelled || !failed.empty() || skipped > 0; }
+    };
+    // Every file member below `target`. A name that exists already goes to `collision`
+    // (never overwritten silently); "cancel" stops. A missing password stops too.
+    ExtractAllReport ExtractAll(const std::wstring& target, const std::function<Collision(const std::wstring& path)>& collision);
+
+    // An image source over the member at `path`; null when there is none, or when it is
+    // encrypted and the password was declined (or `allowPrompt` is off and none is known).
+    std::unique_ptr<ImageSource> OpenMemberImage(const std::wstring& path, bool allowPrompt);
+
+    // ---- Changes (ArchiveChanges.cpp). Each runs under the opened archive's lock and reads
+    // the members again after it; the archive is opened without asking for a password.
+    enum : int32_t {
+        kChangeDone = 0, kChangeFailed = -1, kCannotOpen = -4, kNotInside = -5, kDestinationNotInside = -6,
+        kNameExists = -11, kRefusedCharacter = -17, kUnwritableName = -18,
+    };
+    // An empty folder member directly in this folder; false when it exists or cannot be added.
+    bool CreateFolder(const std::wstring& path);
+    // Renames a member, or a folder with everything below it in one plug-in call.
+    int32_t RenameItem(const std::wstring& oldPath, const std::wstring& newPath);
+    // Removes the members at `paths`, folders with everything below them.
+    int32_t DeleteItems(const std::vector<std::wstring>& paths);
+    // Copies the file `source` in as the member at `destination`. An existing member is
+    // replaced only once the new one is in: added under a parking name, then the old one
+    // deleted and the new one renamed. `replaced` tells whether one stood there.
+    int32_t AddFile(const std::wstring& source, const std::wstring& destination, bool* replaced = nullptr);
+    // Stores the changed extracted copy of the member at `path` back into the archive.
+    int32_t WriteBackItem(const std::wstring& path);
+
+private:
+    std::string MemberName(const std::wstring& path) const;  // "" for none
+    // The plug-in's default add parameters for this archive's format; false when none.
+    bool GetAddParams(COpenArchive& open, std::vector<uint8_t>& params) const;
+    // Adds `source` as `name`, replacing a member of that name through a parking name.
+    int32_t ReplaceMember(COpenArchive& open, const std::string& source, const std::string& name, bool* replaced);
+
+    std::wstring m_archivePath;
+    std::wstring m_memberPath;  // "/"-separated, no leading or trailing "/"
+    std::wstring m_key;
+};

@@ -1,0 +1,592 @@
+#include "Data/ArchiveFolder.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_set>
+
+#include "Data/ArchiveImageSource.h"
+#include "Data/ArchiveNames.h"
+#include "Data/DataManager.h"
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Foundation/FilesAndFolders.h"
+#include "PlugIns/PlugInKinds.h"
+#include "PlugIns/PlugInManager.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+std::mutex g_openLock;  // the map and the settings below
+std::map<std::wstring, std::shared_ptr<CArchiveFolder::COpenArchive>> g_openArchives;
+CPlugInManager* g_plugIns = nullptr;
+std::wstring g_temporaryRoot;
+ArchivePrompts g_prompts;
+
+ArchivePrompts Prompts() {
+    std::lock_guard lock(g_openLock);
+    return g_prompts;
+}
+
+std::string Utf8(const std::wstring& text) { return win::WideToUtf8(text); }
+
+// FILETIME-style time (100 ns since 1601) as seconds since 1970.
+int64_t UnixTime(const AMP_FileTime& time) {
+    const uint64_t ticks = (uint64_t(time.high) << 32) | time.low;
+    return ticks ? int64_t(ticks / 10000000) - 11644473600LL : 0;
+}
+
+bool IsFolderMember(const AMP_FileInfo& member) {
+    const size_t length = strnlen(member.name, sizeof member.name);
+    return (member.flags & AMP_FILE_FOLDER) || (length && member.name[length - 1] == '\\');
+}
+
+std::wstring NameOf(const AMP_FileInfo& member) {
+    return win::Utf8ToWide(std::string(member.name, strnlen(member.name, sizeof member.name)));
+}
+
+// Makes the folders from `base` (which exists) down to `path`'s parent. A symbolic link on
+// the way is refused: it could lead the extraction anywhere.
+bool EnsureParentFolders(const std::string& base, const std::string& path) {
+    size_t slash = base.size();
+    while ((slash = path.find('/', slash + 1)) != std::string::npos) {
+        const std::string folder = path.substr(0, slash);
+        struct stat st;
+        if (::lstat(folder.c_str(), &st) == 0) {
+            if (!S_ISDIR(st.st_mode)) return false;
+            continue;
+        }
+        if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+    return true;
+}
+
+void SetModifiedTime(const std::string& path, const AMP_FileInfo& member) {
+    const int64_t seconds = UnixTime(member.time);
+    if (!seconds) return;
+    const timespec times[2] = {{0, UTIME_OMIT}, {seconds, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Decodes the member to `path` (the plug-in writes it whole or not at all) with its time.
+int32_t DecodeTo(CArchiveFolder::COpenArchive& open, const AMP_FileInfo& member, const std::string& path) {
+    std::lock_guard lock(open.lock);
+    const AMP_DecodeInfo info{0, path.c_str(), nullptr, nullptr, nullptr};
+    const int32_t code = open.plugIn->FileDecode(open.handle, &member, &info);
+    if (code == 0) SetModifiedTime(path, member);
+    return code;
+}
+
+bool IsCurrentCopy(const std::string& path, const AMP_FileInfo& member, bool& existed) {
+    struct stat st;
+    existed = ::lstat(path.c_str(), &st) == 0;
+    return existed && S_ISREG(st.st_mode) && !(member.flags & AMP_FILE_LARGE) && uint64_t(st.st_size) == member.size &&
+           st.st_mtim.tv_sec == UnixTime(member.time);
+}
+
+
+}  // namespace
+
+// ---- Password cache ------------------------------------------------------------------------
+
+int CArchiveFolder::CPasswordCache::FindOrAdd(const std::wstring& key) {
+    std::lock_guard lock(m_lock);
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].key == key) return int(i);
+    m_records.push_back(Info{key, {}, false, false});
+    return int(m_records.size() - 1);
+}
+
+
+void CArchiveFolder::CPasswordCache::ClearPassword(int index) {
+    std::lock_guard lock(m_lock);
+    if (index >= 0 && size_t(index) < m_records.size()) {
+        std::fill(m_records[index].password.begin(), m_records[index].password.end(), '\0');
+        m_records[index].password.clear();
+    }
+}
+
+void CArchiveFolder::CPasswordCache::SetPassword(int index, const std::string& password) {
+    std::lock_guard lock(m_lock);
+    if (index >= 0 && size_t(index) < m_records.size()) m_records[index].password = password;
+}
+
+bool CArchiveFolder::CPasswordCache::HasPassword(int index) const {
+    std::lock_guard lock(m_lock);
+    return index >= 0 && size_t(index) < m_records.size() && !m_records[index].password.empty();
+}
+
+void CArchiveFolder::CPasswordCache::MarkCancelled(int index) {
+    std::lock_guard lock(m_lock);
+    if (index >= 0 && size_t(index) < m_records.size()) m_records[index].cancelled = true;
+}
+
+void CArchiveFolder::CPasswordCache::ClearCancelled(int index) {
+    std::lock_guard lock(m_lock);
+    if (index >= 0 && size_t(index) < m_records.size()) m_records[index].cancelled = false;
+}
+
+bool CArchiveFolder::CPasswordCache::WasCancelled(int index) const {
+    std::lock_guard lock(m_lock);
+    return index >= 0 && size_t(index) < m_records.size() && m_records[index].cancelled;
+}
+
+bool CArchiveFolder::CPasswordCache::RenameKey(const std::wstring& oldKey, const std::wstring& newKey) {
+    std::lock_guard lock(m_lock);
+    for (Info& record : m_records)
+        if (record.key == oldKey) {
+            record.key = newKey;
+            return true;
+        }
+    return false;
+}
+
+void CArchiveFolder::CPasswordCache::Clear() {
+    std::lock_guard lock(m_lock);
+    for (Info& record : m_records) std::fill(record.password.begin(), record.password.end(), '\0');
+    m_records.clear();
+}
+
+bool CArchiveFolder::CPasswordCache::AskForPassword(int index, const std::wstring& prompt, bool honourCancel,
+                                                    std::string& password) {
+    std::unique_lock lock(m_lock);
+    auto valid = [&] { return index >= 0 && size_t(index) < m_records.size(); };
+    if (!valid()) return false;
+    // Another thread is asking for this archive: wait for its answer rather than ask twice.
+    m_answered.wait(lock, [&] { return !valid() || !m_records[index].asking; });
+    if (!valid() || (honourCancel && m_records[index].cancelled)) return false;
+    if (!m_records[index].password.empty()) {
+        password = m_records[index].password;
+        return true;
+    }
+    ArchivePrompts prompts = Prompts();
+    if (!prompts.askPassword) return false;
+    m_records[index].asking = true;
+    lock.unlock();  // no lock is held while the user answers
+    std::string answer;
+    const bool given = prompts.askPassword(prompt, answer) && !answer.empty();
+    lock.lock();
+    if (valid()) {
+        m_records[index].asking = false;
+        if (given) m_records[index].password = answer;
+        else if (honourCancel) m_records[index].cancelled = true;
+    }
+    m_answered.notify_all();
+    if (given) password = std::move(answer);
+    return given;
+}
+
+int32_t CArchiveFolder::CPasswordCache::PasswordCallback(void* data, uint32_t flags, const char* prompt, uint32_t size,
+                                                         char* buffer) {
+    if (!buffer || !size) return AMP_E_BAD_ARGUMENT;
+    std::memset(buffer, 0, size);
+    const int index = int(reinterpret_cast<intptr_t>(data));
+    CPasswordCache& cache = Passwords();
+    const std::wstring text = win::Utf8ToWide(prompt ? prompt : "");
+    std::string password;
+    bool given;
+    if (flags & AMP_PASSWORD_MEMBER) {
+        if (flags & AMP_PASSWORD_RETRY) cache.ClearPassword(index);
+        given = cache.AskForPassword(index, text, true, password);
+    } else if (flags & AMP_PASSWORD_ARCHIVE) {
+        if (flags & AMP_PASSWORD_RETRY) cache.ClearPassword(index);
+        given = cache.AskForPassword(index, text, false, password);
+    } else if (flags & AMP_PASSWORD_STORED) {
+        given = cache.AskForPassword(index, text, false, password);
+    } else {
+        return AMP_E_BAD_PASSWORD_FLAGS;
+    }
+    if (!given || password.size() >= size) return AMP_E_NO_PASSWORD;
+    std::memcpy(buffer, password.data(), password.size());
+    std::fill(password.begin(), password.end(), '\0');
+    return 0;
+}
+
+int32_t CArchiveFolder::CPasswordCache::RefusePasswordCallback(void*, uint32_t, const char*, uint32_t, char*) {
+    return AMP_E_NO_PASSWORD;
+}
+
+CArchiveFolder::CPasswordCache& CArchiveFolder::Passwords() {
+    static CPasswordCache cache;
+    return cache;
+}
+
+// ---- Open archives -------------------------------------------------------------------------
+
+CArchiveFolder::COpenArchive::COpenArchive(AM_PlugIn* plugIn_, int32_t handle_, std::wstring path, int passwordIndex_)
+    : plugIn(plugIn_), handle(handle_), archivePath(std::move(path)), passwordIndex(passwordIndex_) {}
+
+CArchiveFolder::COpenArchive::~COpenArchive() {
+    AMP_CloseInfo info{};
+    plugIn->CloseArchive(handle, &info);
+    if (!extractionFolder.empty()) DeleteFolderTree(extractionFolder.c_str());
+}
+
+bool CArchiveFolder::COpenArchive::ReadMembers() {
+    AMP_ArchiveInfo info{};
+    if (plugIn->GetArchiveInfo(handle, &info) != 0 || (info.count && !info.members)) return false;
+    // Sorted by name through an index, so each 368-byte record is copied once.
+    std::vector<uint32_t> order(info.count);
+    for (uint32_t i = 0; i < info.count; ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return strncmp(info.members[a].name, info.members[b].name, sizeof info.members[a].name) < 0;
+    });
+    auto members = std::make_shared<std::vector<AMP_FileInfo>>();
+    members->reserve(info.count);
+    for (uint32_t i : order) {
+        AMP_FileInfo& member = members->emplace_back(info.members[i]);
+        member.name[sizeof member.name - 1] = '\0';
+        if (IsFolderMember(member)) member.flags |= AMP_FILE_FOLDER;
+    }
+    // The levels in name order: the first member that names a child decides its kind.
+    auto index = std::make_shared<FolderIndex>();
+    std::unordered_map<std::wstring, std::unordered_set<std::wstring>> seen;
+    for (const AMP_FileInfo& member : *members) {
+        MemberPath path;
+        if (!ParseMemberName(NameOf(member), path)) continue;
+        std::wstring parent;
+        for (size_t depth = 0; depth < path.parts.size(); ++depth) {
+            const std::wstring& name = path.parts[depth];
+            if (seen[parent].insert(name).second) {
+                const bool folder = depth + 1 < path.parts.size() || path.folder;
+                (*index)[parent].push_back(
+                    ListedChild{name, folder, folder ? 0 : uint64_t(member.size), UnixTime(member.time)});
+            }
+            if (!parent.empty()) parent += L'/';
+            parent += name;
+        }
+    }
+    std::lock_guard lock(m_tableLock);
+    m_members = std::move(members);
+    m_index = std::move(index);
+    return true;
+}
+
+std::shared_ptr<const std::vector<AMP_FileInfo>> CArchiveFolder::COpenArchive::GetMembers() const {
+    std::lock_guard lock(m_tableLock);
+    return m_members;
+}
+
+std::shared_ptr<const CArchiveFolder::FolderIndex> CArchiveFolder::COpenArchive::GetFolderIndex() const {
+    std::lock_guard lock(m_tableLock);
+    return m_index;
+}
+
+bool CArchiveFolder::COpenArchive::FindMember(const std::string& name, AMP_FileInfo& member) const {
+    auto members = GetMembers();
+    for (const std::string& candidate : {name, name + "\\"}) {
+        auto it = std::lower_bound(members->begin(), members->end(), candidate,
+                                   [](const AMP_FileInfo& a, const std::string& b) { return std::strcmp(a.name, b.c_str()) < 0; });
+        if (it != members->end() && candidate == it->name) {
+            member = *it;
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- Folder --------------------------------------------------------------------------------
+
+bool CArchiveFolder::InitArchiveFolders(CPlugInManager* plugIns, const std::wstring& runtimeFolder) {
+    const std::wstring root = runtimeFolder + L"/archives";
+    DeleteFolderTree(root.c_str());
+    if (::mkdir(Utf8(root).c_str(), 0700) != 0) return false;
+    std::lock_guard lock(g_openLock);
+    g_plugIns = plugIns;
+    g_temporaryRoot = root;
+    return true;
+}
+
+void CArchiveFolder::TermArchiveFolders() {
+    std::wstring root;
+    {
+        std::lock_guard lock(g_openLock);
+        g_openArchives.clear();  // each closes when its last user lets go
+        g_plugIns = nullptr;
+        root = std::move(g_temporaryRoot);
+        g_temporaryRoot.clear();
+        g_prompts = {};
+    }
+    Passwords().Clear();
+    if (!root.empty()) DeleteFolderTree(root.c_str());
+}
+
+void CArchiveFolder::SetPrompts(ArchivePrompts prompts) {
+    std::lock_guard lock(g_openLock);
+    g_prompts = std::move(prompts);
+}
+
+bool CArchiveFolder::AskRetryPassword() {
+    const ArchivePrompts prompts = Prompts();
+    return prompts.askRetry && prompts.askRetry();
+}
+
+const std::wstring& CArchiveFolder::GetTemporaryRoot() { return g_temporaryRoot; }
+
+bool CArchiveFolder::IsArchivePath(const std::wstring& path) {
+    std::lock_guard lock(g_openLock);
+    return g_plugIns && g_plugIns->IsArchiveExtension(path.c_str());
+}
+
+bool CArchiveFolder::SplitArchivePath(const std::wstring& path, std::wstring& archive, std::wstring& member) {
+    size_t slash = 0;
+    while (slash != std::wstring::npos) {
+        slash = path.find(L'/', slash + 1);
+        const std::wstring prefix = path.substr(0, slash);
+        struct stat st;
+        if (!IsArchivePath(prefix) || ::stat(Utf8(prefix).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        archive = prefix;
+        member = slash == std::wstring::npos ? std::wstring() : path.substr(slash + 1);
+        while (!member.empty() && member.back() == L'/') member.pop_back();
+        return true;
+    }
+    return false;
+}
+
+CArchiveFolder::CArchiveFolder(CDataManager& manager, std::wstring path)
+    : CVirtualFolder(manager, FolderKindArchive, path) {
+    if (!SplitArchivePath(path, m_archivePath, m_memberPath)) m_archivePath = path;
+    m_key = m_archivePath;  // exact: two archives whose paths differ in case stay apart
+}
+
+std::string CArchiveFolder::MemberName(const std::wstring& path) const {
+    if (path == m_archivePath) return {};
+    if (path.size() <= m_archivePath.size() || path.compare(0, m_archivePath.size(), m_archivePath) != 0 ||
+        path[m_archivePath.size()] != L'/')
+        return {};
+    std::string name = Utf8(path.substr(m_archivePath.size() + 1));
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(bool interactive, bool resetCancel, bool noOpen) {
+    const int passwordIndex = Passwords().FindOrAdd(m_key);
+    if (resetCancel) Passwords().ClearCancelled(passwordIndex);
+    AM_PlugIn* plugIn;
+    std::wstring temporaryRoot;
+    {
+        std::lock_guard lock(g_openLock);
+        if (auto it = g_openArchives.find(m_key); it != g_openArchives.end()) return it->second;
+        if (noOpen || !g_plugIns) return nullptr;
+        plugIn = g_plugIns->FindArchivePlugInForPath(m_archivePath.c_str());
+        temporaryRoot = g_temporaryRoot;
+    }
+    if (!plugIn || temporaryRoot.empty()) return nullptr;
+    // The open, with its password questions, runs without the map's lock; the map is asked
+    // again afterwards, and a state another thread made meanwhile wins.
+    const std::string path = Utf8(m_archivePath);
+    int32_t handle = 0, result;
+    for (;;) {
+        // Without asking, the archive opens without a callback: it lists, and a decode then
+        // brings its password in the member record.
+        const AMP_OpenInfo info{interactive ? AMP_OPEN_PASSWORD_CALLBACK : 0u, path.c_str(),
+                                interactive ? &CPasswordCache::PasswordCallback : nullptr,
+                                reinterpret_cast<void*>(intptr_t(passwordIndex))};
+        result = plugIn->OpenArchive(&info, &handle);
+        if (result != AMP_E_WRONG_PASSWORD) break;
+        Passwords().ClearPassword(passwordIndex);
+        if (!interactive || !AskRetryPassword()) break;
+    }
+    if (result != 0) return nullptr;
+    auto open = std::make_shared<COpenArchive>(plugIn, handle, m_archivePath, passwordIndex);
+    std::string folder = Utf8(temporaryRoot + L"/x-XXXXXX");
+    if (!::mkdtemp(folder.data()) || !open->ReadMembers()) return nullptr;
+    open->extractionFolder = win::Utf8ToWide(folder);
+    std::lock_guard lock(g_openLock);
+    auto [it, added] = g_openArchives.emplace(m_key, open);
+    return it->second;  // a state another thread made meanwhile wins
+}
+
+void CArchiveFolder::Reset() {
+    std::shared_ptr<COpenArchive> closing;  // closed outside the lock, once its last user goes
+    std::lock_guard lock(g_openLock);
+    if (auto it = g_openArchives.find(m_key); it != g_openArchives.end()) {
+        closing = std::move(it->second);
+        g_openArchives.erase(it);
+    }
+}
+
+// The index entry of this folder's level; null when the folder has none.
+static const std::vector<CArchiveFolder::ListedChild>* LevelOf(const CArchiveFolder::FolderIndex& index,
+                                                               const std::wstring& memberPath) {
+    MemberPath self;
+    if (!memberPath.empty() && !ParseMemberName(memberPath, self)) return nullptr;
+    auto it = index.find(self.Relative());
+    return it == index.end() ? nullptr : &it->second;
+}
+
+int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std::atomic<bool>* cancel) {
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true);
+    if (!open) return 0;
+    const std::shared_ptr<const FolderIndex> index = open->GetFolderIndex();
+    const std::vector<ListedChild>* level = LevelOf(*index, m_memberPath);
+    if (!level) return 1;
+    const std::wstring base = GetPath();
+    std::unordered_set<std::wstring> listed;
+    for (int i = 0; i < table.GetCount(); ++i) listed.insert(table.GetAt(i)->GetName());
+    table.Reserve(table.GetCount() + int(level->size()));
+    for (const ListedChild& child : *level) {
+        if (cancel && cancel->load()) return 0;
+        if (preview && table.GetCount() >= 4) break;
+        if (listed.count(child.name) || (preview && (child.folder || !m_manager.IsImageFile(child.name)))) continue;
+        FindData data;
+        data.name = child.name;
+        data.attributes = child.folder ? uint32_t(kAttrDirectory) : 0u;
+        data.size = child.size;
+        data.modified = data.created = child.modified;
+        table.Add(DirEntryRefCountPtr(new CDirEntry(base + L'/' + child.name, std::move(data), nullptr)));
+        listed.insert(child.name);
+    }
+    return 1;
+}
+
+bool CArchiveFolder::HasSubfolders() {
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, false);
+    if (!open) return false;
+    const std::vector<ListedChild>* level = LevelOf(*open->GetFolderIndex(), m_memberPath);
+    return level && std::any_of(level->begin(), level->end(), [](const ListedChild& child) { return child.folder; });
+}
+
+bool CArchiveFolder::Exists(const std::wstring& path) const {
+    if (path == m_archivePath) return true;
+    const std::string name = MemberName(path);
+    if (name.empty()) return false;
+    auto open = const_cast<CArchiveFolder*>(this)->GetOpenArchive(false, false);
+    if (!open) return false;
+    for (const AMP_FileInfo& member : *open->GetMembers()) {
+        const std::string other(member.name);
+        if (other.compare(0, name.size(), name) == 0 &&
+            (other.size() == name.size() || other[name.size()] == '\\' || other[name.size()] == '/'))
+            return true;
+    }
+    return false;
+}
+
+int32_t CArchiveFolder::ExtractMember(const AMP_FileInfo& member, const std::wstring& target, std::wstring& result,
+                                      bool* existed) {
+    if (existed) *existed = false;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, false);
+    if (!open) return AMP_E_PLUGIN_FAULT;
+    const std::wstring folder = target.empty() ? open->extractionFolder : target;
+    std::wstring joined;
+    if (!JoinMemberPath(folder, NameOf(member), joined)) return AMP_E_BAD_ARGUMENT;
+    const std::string path = Utf8(joined);
+    if (!EnsureParentFolders(Utf8(folder), path)) return AMP_E_IO;
+    result = joined;
+    if (member.flags & AMP_FILE_FOLDER) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (existed) *existed = true;
+            return S_ISDIR(st.st_mode) ? 0 : AMP_E_IO;
+        }
+        return ::mkdir(path.c_str(), 0777) == 0 ? 0 : AMP_E_IO;
+    }
+    bool there = false;
+    if (IsCurrentCopy(path, member, there)) {
+        if (existed) *existed = true;
+        return 0;
+    }
+    if (existed) *existed = there;
+    return DecodeTo(*open, member, path);
+}
+
+bool CArchiveFolder::GetLocalFilePath(const std::wstring& path, std::wstring& result) {
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true);
+    const std::string name = MemberName(path);
+    if (!open || name.empty()) return false;
+    AMP_FileInfo member;
+    if (open->FindMember(name, member)) return ExtractMember(member, {}, result) == 0;
+    // A folder only implied by its members: extract everything below it.
+    bool any = false;
+    for (const AMP_FileInfo& below : *open->GetMembers()) {
+        if (std::strncmp(below.name, name.c_str(), name.size()) != 0 || below.name[name.size()] != '\\') continue;
+        std::wstring extracted;
+        if (ExtractMember(below, {}, extracted) != 0) return false;
+        any = true;
+    }
+    std::wstring joined;
+    if (!any || !JoinMemberPath(open->extractionFolder, win::Utf8ToWide(name), joined)) return false;
+    result = joined;
+    return true;
+}
+
+CArchiveFolder::ExtractAllReport CArchiveFolder::ExtractAll(const std::wstring& target,
+                                                           const std::function<Collision(const std::wstring&)>& collision) {
+    ExtractAllReport report;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true);
+    if (!open) {
+        report.cancelled = true;
+        return report;
+    }
+    for (const AMP_FileInfo& original : *open->GetMembers()) {
+        if (original.flags & AMP_FILE_FOLDER) continue;
+        AMP_FileInfo member = original;
+        std::wstring path;
+        if (!JoinMemberPath(target, NameOf(member), path)) {
+            report.failed.push_back(NameOf(member));
+            continue;
+        }
+        struct stat st;
+        if (::lstat(Utf8(path).c_str(), &st) == 0) {
+            const Collision answer = collision ? collision(path) : Collision::kSkip;
+            if (answer == Collision::kCancel) {
+                report.cancelled = true;
+                break;
+            }
+            if (answer == Collision::kSkip) {
+                ++report.skipped;
+                continue;
+            }
+            if (answer == Collision::kRename) {
+                // The member is written under a free name beside the one that exists.
+                const std::wstring free = MakeUniqueFileName(path, L'_', false);
+                std::wstring relative = free.substr(target.size() + 1);
+                std::string name = Utf8(relative);
+                std::replace(name.begin(), name.end(), '/', '\\');
+                if (name.size() >= sizeof member.name) {
+                    report.failed.push_back(NameOf(original));
+                    continue;
+                }
+                std::string decodePath = Utf8(free);
+                if (!EnsureParentFolders(Utf8(target), decodePath)) {
+                    report.failed.push_back(NameOf(original));
+                    continue;
+                }
+                const int32_t code = DecodeTo(*open, member, decodePath);
+                if (code == 0) {
+                    ++report.extracted;
+                } else {
+                    report.failed.push_back(NameOf(original));
+                    if (code == AMP_E_NO_PASSWORD) break;
+                }
+                continue;
+            }
+            // Replace: a current copy is left alone, any other is decoded over.
+        }
+        std::wstring result;
+        const int32_t code = ExtractMember(member, target, result);
+        if (code == 0) ++report.extracted;
+        else report.failed.push_back(NameOf(member));
+        if (code == AMP_E_NO_PASSWORD) {
+            report.cancelled = true;
+            break;
+        }
+    }
+    return report;
+}
+
+std::unique_ptr<ImageSource> CArchiveFolder::OpenMemberImage(const std::wstring& path, bool allowPrompt) {
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(allowPrompt, false);
+    const std::string name = MemberName(path);
+    AMP_FileInfo member;
+    if (!open || name.empty() || !open->FindMember(name, member) || (member.flags & AMP_FILE_FOLDER)) return nullptr;
+    if (member.flags & AMP_FILE_ENCRYPTED) {
+        if (Passwords().WasCancelled(open->passwordIndex)) return nullptr;
+        if (!allowPrompt && !Passwords().HasPassword(open->passwordIndex)) return nullptr;
+    }
+    return std::make_unique<ArchiveImageSource>(open, member);
+}

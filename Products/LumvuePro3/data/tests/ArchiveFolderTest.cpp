@@ -1,0 +1,478 @@
+// Archive folders over "AM_Zip.apl", on zips that Info-ZIP's zip and Python's zipfile make.
+#include <gtest/gtest.h>
+
+#ifdef LUMVUE_CODEC_PLUGINS
+
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Data/ArchiveFolder.h"
+#include "Data/ArchiveImageSource.h"
+#include "Data/DataManager.h"
+#include "Data/DirRefTable.h"
+#include "PlugIns/PlugInManager.h"
+#include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+std::string Read(const fs::path& path) {
+    std::stringstream out;
+    out << std::ifstream(path, std::ios::binary).rdbuf();
+    return out.str();
+}
+
+class Archives : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char templ[] = "/tmp/lumvue-archives-XXXXXX";
+        dir_ = mkdtemp(templ);
+        fs::create_directories(dir_ / "hives");
+        ::setenv("LUMVUE_REGISTRY_DIR", (dir_ / "hives").c_str(), 1);
+        ::setenv("LUMVUE_ZIP_PROXY_TARGET", (fs::path(LUMVUE_CODEC_PLUGINS) / "AM_Zip.apl").c_str(), 1);
+        registry::CloseHives();
+        plugIns_ = new CPlugInManager;
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = (dir_ / "journal").string();
+        plugIns_->Init(host, 0);
+        plugIns_->SetQuietMode();
+        plugIns_->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns_->AddPlugInFolder(LUMVUE_DATA_TEST_PLUGINS L"");
+        plugIns_->LoadPlugIns();
+    }
+    static void TearDownTestSuite() {
+        delete plugIns_;
+        registry::CloseHives();
+        fs::remove_all(dir_);
+    }
+    void SetUp() override {
+        folder_ = dir_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(folder_ / "run");
+        ASSERT_TRUE(CArchiveFolder::InitArchiveFolders(plugIns_, W(folder_ / "run")));
+        manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    }
+    void TearDown() override { CArchiveFolder::TermArchiveFolders(); }
+
+    // A zip made by Python's zipfile: {name, bytes} pairs, names as given (no folder entries).
+    fs::path PyZip(const std::string& name, const std::vector<std::pair<std::string, std::string>>& members) {
+        const fs::path zip = folder_ / name;
+        std::string script = "import zipfile,sys\nz=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n";
+        for (const auto& [member, bytes] : members)
+            script += "z.writestr(zipfile.ZipInfo(" + Quote(member, false) + ",(2024,5,17,12,30,44))," + Quote(bytes) + ")\n";
+        script += "z.close()\n";
+        std::ofstream(folder_ / "make.py") << script;
+        EXPECT_EQ(Shell("python3 " + (folder_ / "make.py").string() + " " + zip.string()), 0);
+        return zip;
+    }
+    // A Python literal of `text`: bytes, or a str of the same characters.
+    static std::string Quote(const std::string& text, bool bytes = true) {
+        std::string out = bytes ? "b'" : "'";
+        for (unsigned char c : text) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", c);
+            out += hex;
+        }
+        return out + "'";
+    }
+    static std::wstring W(const fs::path& path) { return win::Utf8ToWide(path.string()); }
+    std::vector<std::wstring> List(const std::wstring& path, bool preview = false) {
+        CArchiveFolder folder(manager_, path);
+        CDirRefTable table;
+        listResult_ = folder.ListItems(table, false, preview, nullptr);
+        std::vector<std::wstring> names;
+        for (int i = 0; i < table.GetCount(); ++i)
+            names.push_back(table.GetAt(i)->GetName() + (table.GetAt(i)->IsFolder() ? L"/" : L""));
+        return names;
+    }
+
+    static inline fs::path dir_;
+    static inline CPlugInManager* plugIns_ = nullptr;
+    fs::path folder_;
+    CDataManager manager_;
+    int listResult_ = -1;
+};
+
+}  // namespace
+
+TEST_F(Archives, ImpliedFoldersListLevelByLevel) {
+    const fs::path zip = PyZip("deep.zip", {{"a/b/c.jpg", "jpeg bytes"}, {"top.txt", "t"}});
+    EXPECT_EQ(List(W(zip)), (std::vector<std::wstring>{L"a/", L"top.txt"}));
+    EXPECT_EQ(List(W(zip / "a")), (std::vector<std::wstring>{L"b/"}));
+    EXPECT_EQ(List(W(zip / "a" / "b")), (std::vector<std::wstring>{L"c.jpg"}));
+    EXPECT_TRUE(List(W(zip / "a" / "nothing")).empty());
+
+    CArchiveFolder root(manager_, W(zip)), inside(manager_, W(zip / "a" / "b"));
+    EXPECT_TRUE(inside.Exists(W(zip / "a" / "b" / "c.jpg")));
+    EXPECT_TRUE(root.Exists(W(zip / "a")));
+    EXPECT_FALSE(root.Exists(W(zip / "a" / "c.jpg")));
+    EXPECT_FALSE(root.Exists(W(zip / "a" / "b" / "c")));  // a prefix of a name is no member
+    EXPECT_TRUE(root.HasSubfolders());
+    EXPECT_FALSE(inside.HasSubfolders());
+    // One opened archive and one member table for both folder objects.
+    auto first = root.GetOpenArchive(true, true), second = inside.GetOpenArchive(true, true);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->GetMembers(), second->GetMembers());
+}
+
+TEST_F(Archives, PreviewListsAtMostFourImages) {
+    std::vector<std::pair<std::string, std::string>> members{{"notes.txt", "n"}, {"sub/x.jpg", "x"}};
+    for (int i = 0; i < 6; ++i) members.push_back({"p" + std::to_string(i) + ".jpg", "j"});
+    const fs::path zip = PyZip("many.zip", members);
+    const std::vector<std::wstring> preview = List(W(zip), true);
+    EXPECT_EQ(preview.size(), 4u);
+    for (const std::wstring& name : preview) EXPECT_TRUE(name.ends_with(L".jpg")) << win::WideToUtf8(name);
+    EXPECT_EQ(List(W(zip)).size(), 8u);
+}
+
+TEST_F(Archives, ExtractMemberKeepsACurrentCopy) {
+    const fs::path zip = PyZip("one.zip", {{"d/pic.jpg", "picture bytes"}});
+    CArchiveFolder folder(manager_, W(zip));
+    std::wstring first, second;
+    ASSERT_TRUE(folder.GetLocalFilePath(W(zip / "d" / "pic.jpg"), first));
+    EXPECT_EQ(Read(fs::path(win::WideToUtf8(first))), "picture bytes");
+    struct stat before, after;
+    ASSERT_EQ(::stat(win::WideToUtf8(first).c_str(), &before), 0);
+    bool existed = false;
+    AMP_FileInfo member;
+    ASSERT_TRUE(folder.GetOpenArchive(true, false)->FindMember("d\\pic.jpg", member));
+    EXPECT_EQ(folder.ExtractMember(member, {}, second, &existed), 0);
+    ASSERT_EQ(::stat(win::WideToUtf8(second).c_str(), &after), 0);
+    EXPECT_EQ(first, second);
+    EXPECT_TRUE(existed);
+    EXPECT_EQ(before.st_ino, after.st_ino);  // not decoded again: the plug-in replaces files whole
+    // A folder only implied by its members extracts whole.
+    std::wstring folderPath;
+    ASSERT_TRUE(folder.GetLocalFilePath(W(zip / "d"), folderPath));
+    EXPECT_TRUE(fs::is_regular_file(fs::path(win::WideToUtf8(folderPath)) / "pic.jpg"));
+}
+
+TEST_F(Archives, EscapingNamesNeverLeaveTheTarget) {
+    const fs::path zip = PyZip("slip.zip", {{"../x", "1"}, {"/etc/x", "2"}, {"a/../../x", "3"}, {"ok.txt", "4"}});
+    const fs::path target = folder_ / "out" / "target";
+    fs::create_directories(target);
+    CArchiveFolder folder(manager_, W(zip));
+    const CArchiveFolder::ExtractAllReport report = folder.ExtractAll(W(target), nullptr);
+    EXPECT_FALSE(fs::exists(folder_ / "out" / "x"));
+    EXPECT_FALSE(fs::exists(folder_ / "x"));
+    for (const auto& entry : fs::recursive_directory_iterator(folder_ / "out"))
+        EXPECT_EQ(entry.path().string().rfind(target.string(), 0), 0u) << entry.path();
+    EXPECT_EQ(Read(target / "ok.txt"), "4");
+    EXPECT_GE(report.extracted, 1);
+
+    // A link planted inside the target is not followed.
+    fs::create_directories(folder_ / "elsewhere");
+    const fs::path linked = folder_ / "linked";
+    fs::create_directories(linked);
+    fs::create_directory_symlink(folder_ / "elsewhere", linked / "d");
+    const fs::path zip2 = PyZip("link.zip", {{"d/in.txt", "5"}});
+    CArchiveFolder second(manager_, W(zip2));
+    const CArchiveFolder::ExtractAllReport linkReport = second.ExtractAll(W(linked), nullptr);
+    EXPECT_FALSE(fs::exists(folder_ / "elsewhere" / "in.txt"));
+    EXPECT_EQ(linkReport.failed.size(), 1u);
+}
+
+TEST_F(Archives, ExtractAllAsksAboutExistingNames) {
+    const fs::path zip = PyZip("all.zip", {{"a.txt", "new a"}, {"b.txt", "new b"}, {"c.txt", "new c"}});
+    const fs::path target = folder_ / "target";
+    fs::create_directories(target);
+    std::ofstream(target / "a.txt") << "old a";
+    std::ofstream(target / "b.txt") << "old b";
+    CArchiveFolder folder(manager_, W(zip));
+    std::vector<std::string> asked;
+    auto answer = [&](const std::wstring& path) {
+        asked.push_back(fs::path(win::WideToUtf8(path)).filename().string());
+        return asked.back() == "a.txt" ? CArchiveFolder::Collision::kSkip : CArchiveFolder::Collision::kRename;
+    };
+    const CArchiveFolder::ExtractAllReport report = folder.ExtractAll(W(target), answer);
+    EXPECT_EQ(asked, (std::vector<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(Read(target / "a.txt"), "old a");
+    EXPECT_EQ(Read(target / "b.txt"), "old b");
+    EXPECT_EQ(Read(target / "b_2.txt"), "new b");
+    EXPECT_EQ(Read(target / "c.txt"), "new c");
+    EXPECT_EQ(report.extracted, 2);
+    EXPECT_EQ(report.skipped, 1);
+    EXPECT_FALSE(report.cancelled);
+    EXPECT_TRUE(report.IsPartial());
+
+    const CArchiveFolder::ExtractAllReport replaced =
+        folder.ExtractAll(W(target), [](const std::wstring&) { return CArchiveFolder::Collision::kReplace; });
+    EXPECT_EQ(Read(target / "a.txt"), "new a");
+    EXPECT_FALSE(replaced.IsPartial());
+    const CArchiveFolder::ExtractAllReport stopped =
+        folder.ExtractAll(W(target), [](const std::wstring&) { return CArchiveFolder::Collision::kCancel; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.extracted, 0);
+}
+
+TEST_F(Archives, PasswordsAreAskedOnceAndRetriesEndOnNo) {
+    std::ofstream(folder_ / "one.jpg") << "first secret";
+    std::ofstream(folder_ / "two.jpg") << "second secret";
+    const fs::path zip = folder_ / "locked.zip";
+    ASSERT_EQ(Shell("cd " + folder_.string() + " && zip -q -P right locked.zip one.jpg two.jpg"), 0);
+
+    std::atomic<int> asked{0}, retries{0};
+    std::string answer = "wrong";
+    CArchiveFolder::SetPrompts({[&](const std::wstring&, std::string& password) {
+                                    ++asked;
+                                    password = answer;
+                                    return true;
+                                },
+                                [&] { return ++retries < 3; }});
+    EXPECT_TRUE(List(W(zip)).empty());
+    EXPECT_EQ(listResult_, 0);
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(retries, 3);
+
+    answer = "right";
+    asked = 0;
+    EXPECT_EQ(List(W(zip)).size(), 2u);
+    EXPECT_EQ(asked, 1);
+    CArchiveFolder folder(manager_, W(zip));
+    for (const char* name : {"one.jpg", "two.jpg"}) {
+        std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(zip / name), true);
+        ASSERT_NE(source, nullptr);
+        ASSERT_EQ(source->Open(), 1);
+        ASSERT_EQ(source->EnsureAvailable(source->GetTotalSize()), 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->GetData()), source->GetTotalSize()),
+                  Read(folder_ / name));
+    }
+    EXPECT_EQ(asked, 1);  // once for the archive, not per member
+}
+
+TEST_F(Archives, ImageSourcesStayWithinTheirMember) {
+    std::string big(700 * 1024, 'q');
+    const fs::path zip = PyZip("src.zip", {{"big.jpg", big}, {"empty.jpg", ""}});
+    CArchiveFolder folder(manager_, W(zip));
+    std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(zip / "big.jpg"), false);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), 1);
+    EXPECT_EQ(source->GetAvailableSize(), 0u);  // stepwise: nothing yet
+    EXPECT_EQ(source->EnsureAvailable(1000), 1);
+    EXPECT_EQ(source->EnsureAvailable(uint32_t(big.size()) + 10), 0);  // past the end
+    EXPECT_EQ(source->GetAvailableSize(), big.size());
+    EXPECT_EQ(std::memcmp(source->GetData(), big.data(), big.size()), 0);
+    int notAFile = 0;
+    EXPECT_STREQ(source->GetName(&notAFile), L"big.jpg");
+    EXPECT_EQ(notAFile, 1);
+
+    std::unique_ptr<ImageSource> empty = folder.OpenMemberImage(W(zip / "empty.jpg"), false);
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Open(), 1);
+    EXPECT_EQ(empty->EnsureAvailable(1), 0);
+    EXPECT_EQ(empty->EnsureAvailable(0), 0);
+
+    // A record claiming 4 GiB (or more than its archive could hold) is refused before any
+    // allocation.
+    auto open = folder.GetOpenArchive(false, false);
+    AMP_FileInfo member;
+    ASSERT_TRUE(open->FindMember("big.jpg", member));
+    for (uint32_t claim : {0xFFFFFFF0u, uint32_t(fs::file_size(zip) * 2000)}) {
+        AMP_FileInfo lying = member;
+        lying.size = claim;
+        ArchiveImageSource refused(open, lying);
+        EXPECT_EQ(refused.Open(), 0) << claim;
+        EXPECT_EQ(refused.GetData(), nullptr);
+    }
+    AMP_FileInfo large = member;
+    large.flags |= AMP_FILE_LARGE;
+    EXPECT_EQ(ArchiveImageSource(open, large).Open(), 0);
+}
+
+TEST_F(Archives, PlugInWithoutStepwiseDecodingDecodesAtOpen) {
+    const fs::path zip = PyZip("whole.zpx", {{"p.jpg", "whole member"}});
+    CArchiveFolder folder(manager_, W(zip));
+    std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(zip / "p.jpg"), false);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), 1);
+    EXPECT_EQ(source->GetAvailableSize(), 12u);
+    EXPECT_EQ(source->EnsureAvailable(12), 1);
+}
+
+TEST_F(Archives, WrongPasswordThenYesLoadsTheImageAndNoEndsTheQuestions) {
+    std::ofstream(folder_ / "m.jpg") << "member bytes";
+    std::ofstream(folder_ / "n.jpg") << "other bytes";
+    const fs::path zip = folder_ / "retry.zip";
+    ASSERT_EQ(Shell("cd " + folder_.string() + " && zip -q -P right retry.zip m.jpg n.jpg"), 0);
+    // Listing asks nothing: the archive opens without its password, and decoding asks.
+    CArchiveFolder folder(manager_, W(zip));
+    ASSERT_NE(folder.GetOpenArchive(false, true), nullptr);
+    std::vector<std::string> answers{"wrong", "right"};
+    size_t next = 0;
+    bool retry = true;
+    int retries = 0;
+    CArchiveFolder::SetPrompts({[&](const std::wstring&, std::string& password) {
+                                    password = next < answers.size() ? answers[next++] : "wrong";
+                                    return true;
+                                },
+                                [&] { return ++retries, retry; }});
+    std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(zip / "m.jpg"), true);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), 1);
+    ASSERT_EQ(source->EnsureAvailable(12), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->GetData()), 12), "member bytes");
+    EXPECT_EQ(next, 2u);
+    EXPECT_EQ(retries, 1);
+
+    // A wrong password and "no": that image fails, and later ones ask nothing.
+    CArchiveFolder::Passwords().ClearPassword(folder.GetOpenArchive(false, false)->passwordIndex);
+    retry = false;
+    std::unique_ptr<ImageSource> refused = folder.OpenMemberImage(W(zip / "n.jpg"), true);
+    ASSERT_NE(refused, nullptr);
+    EXPECT_EQ(refused->Open(), 0);
+    const size_t askedBefore = next;
+    EXPECT_EQ(folder.OpenMemberImage(W(zip / "n.jpg"), true), nullptr);
+    EXPECT_EQ(next, askedBefore);
+}
+
+namespace {
+
+// What Info-ZIP's unzip says of an archive: its test passes, and its member names.
+std::vector<std::string> UnzipNames(const fs::path& zip) {
+    EXPECT_EQ(std::system(("unzip -tqq " + zip.string() + " >/dev/null").c_str()), 0) << zip;
+    std::vector<std::string> names;
+    FILE* pipe = ::popen(("unzip -Z1 " + zip.string()).c_str(), "r");
+    char line[1024];
+    while (pipe && std::fgets(line, sizeof line, pipe)) {
+        std::string name(line);
+        while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.pop_back();
+        names.push_back(name);
+    }
+    if (pipe) ::pclose(pipe);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string UnzipMember(const fs::path& zip, const std::string& member) {
+    std::string out;
+    FILE* pipe = ::popen(("unzip -p " + zip.string() + " '" + member + "'").c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while (pipe && (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    if (pipe) ::pclose(pipe);
+    return out;
+}
+
+}  // namespace
+
+TEST_F(Archives, ChangesLeaveArchivesThatUnzipReads) {
+    const fs::path zip = PyZip("change.zip", {{"a/one.jpg", "1"}, {"a/b/two.jpg", "2"}, {"keep.txt", "k"}});
+    CArchiveFolder root(manager_, W(zip));
+    const auto expect = [&](std::vector<std::string> names) {
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(UnzipNames(zip), names);
+    };
+
+    // A folder rename renames everything below it in one call.
+    EXPECT_EQ(root.RenameItem(W(zip / "a"), W(zip / "z")), CArchiveFolder::kChangeDone);
+    expect({"z/one.jpg", "z/b/two.jpg", "keep.txt"});
+    EXPECT_EQ(root.RenameItem(W(zip / "z" / "one.jpg"), W(zip / "z" / "o?.jpg")), CArchiveFolder::kRefusedCharacter);
+    EXPECT_EQ(root.RenameItem(W(zip / "keep.txt"), W(zip / "z")), CArchiveFolder::kNameExists);
+    EXPECT_EQ(root.RenameItem(W(zip / "missing"), W(zip / "m2")), CArchiveFolder::kNotInside);
+    // Long names: the buffer follows the names; a name the record cannot hold is refused.
+    const std::string longName(200, 'L');
+    EXPECT_EQ(root.RenameItem(W(zip / "z"), W(zip / longName)), CArchiveFolder::kChangeDone);
+    expect({longName + "/one.jpg", longName + "/b/two.jpg", "keep.txt"});
+    EXPECT_EQ(root.RenameItem(W(zip / longName), W(zip / std::string(255, 'M'))), CArchiveFolder::kUnwritableName);
+    expect({longName + "/one.jpg", longName + "/b/two.jpg", "keep.txt"});
+
+    EXPECT_TRUE(root.CreateFolder(W(zip / "new")));
+    EXPECT_FALSE(root.CreateFolder(W(zip / "new")));
+    EXPECT_FALSE(root.CreateFolder(W(zip / "keep.txt")));
+    expect({longName + "/one.jpg", longName + "/b/two.jpg", "keep.txt", "new/"});
+
+    std::ofstream(folder_ / "fresh.txt") << "fresh";
+    std::ofstream(folder_ / "newer.txt") << "newer keep";
+    bool replaced = true;
+    EXPECT_EQ(root.AddFile(W(folder_ / "fresh.txt"), W(zip / "new" / "fresh.txt"), &replaced), CArchiveFolder::kChangeDone);
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(root.AddFile(W(folder_ / "newer.txt"), W(zip / "keep.txt"), &replaced), CArchiveFolder::kChangeDone);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(UnzipMember(zip, "keep.txt"), "newer keep");
+    EXPECT_EQ(root.AddFile(W(folder_ / "fresh.txt"), W(folder_ / "elsewhere.txt")), CArchiveFolder::kDestinationNotInside);
+    expect({longName + "/one.jpg", longName + "/b/two.jpg", "keep.txt", "new/", "new/fresh.txt"});
+
+    EXPECT_EQ(root.DeleteItems({W(zip / longName)}), CArchiveFolder::kChangeDone);
+    expect({"keep.txt", "new/", "new/fresh.txt"});
+    // The listing follows the changes.
+    EXPECT_EQ(List(W(zip)), (std::vector<std::wstring>{L"keep.txt", L"new/"}));
+
+    // An extracted copy changed on disk goes back in.
+    std::wstring copy;
+    ASSERT_TRUE(root.GetLocalFilePath(W(zip / "new" / "fresh.txt"), copy));
+    std::ofstream(win::WideToUtf8(copy)) << "edited";
+    EXPECT_EQ(root.WriteBackItem(W(zip / "new" / "fresh.txt")), CArchiveFolder::kChangeDone);
+    EXPECT_EQ(UnzipMember(zip, "new/fresh.txt"), "edited");
+    expect({"keep.txt", "new/", "new/fresh.txt"});
+}
+
+TEST_F(Archives, AFailingAddKeepsTheOldMember) {
+    const fs::path zip = PyZip("fault.zpx", {{"photo.jpg", "old bytes"}});
+    std::ofstream(folder_ / "photo.jpg") << "new bytes";
+    CArchiveFolder root(manager_, W(zip));
+    ::setenv("LUMVUE_ZIP_PROXY_FAIL_ADD", "1", 1);
+    EXPECT_EQ(root.AddFile(W(folder_ / "photo.jpg"), W(zip / "photo.jpg")), CArchiveFolder::kChangeFailed);
+    ::unsetenv("LUMVUE_ZIP_PROXY_FAIL_ADD");
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"photo.jpg"}));
+    EXPECT_EQ(UnzipMember(zip, "photo.jpg"), "old bytes");
+    EXPECT_EQ(root.AddFile(W(folder_ / "photo.jpg"), W(zip / "photo.jpg")), CArchiveFolder::kChangeDone);
+    EXPECT_EQ(UnzipMember(zip, "photo.jpg"), "new bytes");
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"photo.jpg"}));
+}
+
+// Decodes on four threads while the archive changes: each source keeps its own member record
+// and its share of the opened archive.
+TEST_F(Archives, DecodesRunWhileTheArchiveChanges) {
+    std::vector<std::pair<std::string, std::string>> members;
+    for (int i = 0; i < 8; ++i) members.push_back({"p" + std::to_string(i) + ".jpg", std::string(300000 + i, char('a' + i))});
+    const fs::path zip = PyZip("busy.zip", members);
+    CArchiveFolder root(manager_, W(zip));
+    std::atomic<bool> stop{false};
+    std::atomic<int> decoded{0}, wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            CArchiveFolder folder(manager_, W(zip));
+            for (int round = 0; !stop && round < 200; ++round) {
+                const int i = (t + round) % 8;
+                std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(zip / ("p" + std::to_string(i) + ".jpg")), false);
+                if (!source || !source->Open() || !source->EnsureAvailable(source->GetTotalSize())) continue;
+                const std::string& expected = members[size_t(i)].second;
+                if (source->GetTotalSize() != expected.size() ||
+                    std::memcmp(source->GetData(), expected.data(), expected.size()) != 0)
+                    ++wrong;
+                ++decoded;
+            }
+        });
+    std::ofstream(folder_ / "extra.txt") << "x";
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(root.AddFile(W(folder_ / "extra.txt"), W(zip / ("extra" + std::to_string(i) + ".txt"))), CArchiveFolder::kChangeDone);
+        EXPECT_EQ(root.RenameItem(W(zip / ("extra" + std::to_string(i) + ".txt")), W(zip / ("moved" + std::to_string(i) + ".txt"))),
+                  CArchiveFolder::kChangeDone);
+    }
+    stop = true;
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_GT(decoded, 0);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(UnzipNames(zip).size(), 14u);
+}
+
+#endif  // LUMVUE_CODEC_PLUGINS
