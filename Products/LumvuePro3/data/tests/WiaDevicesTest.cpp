@@ -33,10 +33,20 @@ std::string Read(const fs::path& path) {
 
 CWIAEntry* E(const DirEntryRefCountPtr& item) { return dynamic_cast<CWIAEntry*>(item.GetPointer()); }
 
+// libusb and the camera and scanner drivers keep allocations for the life of the process (and
+// unload modules that own them), which LeakSanitizer reports; the fake back end's tests cover our
+// side under AddressSanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define SKIP_REAL_DEVICES_UNDER_ASAN() GTEST_SKIP() << "the real device drivers keep allocations LeakSanitizer reports"
+#else
+#define SKIP_REAL_DEVICES_UNDER_ASAN() (void)0
+#endif
+
 }  // namespace
 
 // libgphoto2's "Directory Browse" driver serves a folder as a camera.
 TEST(DeviceBackends, GPhotoDirectoryBrowseListsAndTransfers) {
+    SKIP_REAL_DEVICES_UNDER_ASAN();
     TempFolder card, out;
     fs::create_directory(card.path / "DCIM");
     std::ofstream(card.path / "DCIM" / "IMG_0001.JPG", std::ios::binary) << "first picture";
@@ -78,6 +88,7 @@ TEST(DeviceBackends, GPhotoDirectoryBrowseListsAndTransfers) {
 
 // SANE's "test" backend, enabled through a configuration folder of our own.
 TEST(DeviceBackends, SaneTestDeviceIsAScannerRoot) {
+    SKIP_REAL_DEVICES_UNDER_ASAN();
     TempFolder config;
     std::ofstream(config.path / "dll.conf") << "test\n";
     std::ofstream(config.path / "test.conf") << "number_of_devices 1\n";
