@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <set>
 
 #include "Catalog/connection/DBConnection.h"
@@ -197,6 +198,59 @@ TEST_F(CategoryTablesTest, JoinPairs) {
     EXPECT_EQ(c.joins.DeleteByCategory(c.Path(L"Tags")), CDBS_NOT_FOUND);
     // Keys hold ten digits: larger ids are refused, never matched against another pair.
     EXPECT_EQ(c.joins.DoesJoinExist(cat, int64_t(10000000000), found), CDBS_INVALID_ARGUMENT);
+}
+
+// The joins of a category or an asset, and the deletion of an asset's joins.
+TEST_F(CategoryTablesTest, JoinQueries) {
+    CategoryCatalog c(core.get());
+    int64_t red = c.Path(L"Tags\\Red"), blue = c.Path(L"Tags\\Blue");
+    std::vector<int64_t> assets;
+    for (int i = 0; i < 3; ++i) assets.push_back(c.assets.Add((L"a" + std::to_wstring(i)).c_str()));
+    ASSERT_EQ(c.joins.AddAssetsToCategory(red, assets.data(), 3), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.AddAssetsToCategory(blue, assets.data(), 1), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.SetSortOrder(red, assets[2], 5), CDBS_SUCCESS);
+    int64_t gone[] = {assets[1]};
+    ASSERT_EQ(c.joins.RemoveAssetsFromCategory(red, gone, 1), CDBS_SUCCESS);
+
+    CollectionClass<CDBJoinCategoryAssetRec> ofRed, ofFirst;
+    ASSERT_EQ(c.joins.GetJoinsOfCategory(red, ofRed), CDBS_SUCCESS);
+    ASSERT_EQ(ofRed.GetCount(), 2);  // the removed pair is no join
+    std::map<int64_t, int32_t> orders;
+    for (auto* j = ofRed.GetFirst(); j; j = ofRed.GetNext()) {
+        EXPECT_EQ(j->CategoryID, red);
+        EXPECT_GT(j->ID, 0);
+        orders[j->AssetID] = j->SortOrder;
+    }
+    EXPECT_EQ(orders, (std::map<int64_t, int32_t>{{assets[0], 0}, {assets[2], 5}}));
+    ASSERT_EQ(c.joins.GetJoinsOfAsset(assets[0], ofFirst), CDBS_SUCCESS);
+    std::set<int64_t> categories;
+    for (auto* j = ofFirst.GetFirst(); j; j = ofFirst.GetNext()) categories.insert(j->CategoryID);
+    EXPECT_EQ(categories, (std::set<int64_t>{red, blue}));
+    // Asked again into the same collection: nothing twice.
+    ASSERT_EQ(c.joins.GetJoinsOfAsset(assets[0], ofFirst), CDBS_SUCCESS);
+    EXPECT_EQ(ofFirst.GetCount(), 2);
+
+    CDBIDVector ids;
+    ASSERT_EQ(c.joins.GetAssetIDsOfCategory(red, ids), CDBS_SUCCESS);
+    std::set<int64_t> ofRedIds;
+    for (int i = 0; i < ids.GetCount(); ++i) ofRedIds.insert(ids.GetAt(i));
+    EXPECT_EQ(ofRedIds, (std::set<int64_t>{assets[0], assets[2]}));
+
+    struct Case {
+        int64_t asset;
+        int categorized;
+    } cases[] = {{assets[0], 1}, {assets[1], 0}, {assets[2], 1}, {999, 0}};
+    for (const Case& k : cases) {
+        int flag = -1;
+        ASSERT_EQ(c.joins.IsAssetCategorized(k.asset, flag), CDBS_SUCCESS);
+        EXPECT_EQ(flag, k.categorized) << k.asset;
+    }
+
+    ASSERT_EQ(c.joins.DeleteByAsset(assets[0]), CDBS_SUCCESS);
+    EXPECT_FALSE(c.Joined(red, assets[0]));
+    EXPECT_FALSE(c.Joined(blue, assets[0]));
+    EXPECT_TRUE(c.Joined(red, assets[2]));
+    EXPECT_EQ(c.joins.DeleteByAsset(assets[0]), CDBS_NOT_FOUND);
 }
 
 // Two programs create the same category paths at once: each exists once.

@@ -278,6 +278,108 @@ TEST_F(FolderTablesTest, ExclusionMovesAndDeletions) {
     EXPECT_EQ(c.Subtree(otherFolder), std::vector<int64_t>{otherFolder});
 }
 
+// Folders by name in every tree, the uppermost excluded folders, and known roots.
+TEST_F(FolderTablesTest, NameSearchExclusionPathsAndKnownRoots) {
+    FolderCatalog c(core.get());
+    int64_t rootFolder = 0;
+    int64_t root = c.Root(L"C:", L"Local", L"1", &rootFolder);
+    int64_t other = c.Root(L"D:", L"Local", L"2");
+    int64_t a = c.Path(root, L"\\A\\Photos\\"), b = c.Path(other, L"\\Photos\\");
+    int64_t lower = c.Path(root, L"\\photos\\");
+    c.Path(root, L"\\Photos 2009\\");  // a longer name with the same start
+    CDBIDVector ids;
+    ASSERT_EQ(c.folders.FindFoldersByName(L"Photos", ids), CDBS_SUCCESS);
+    std::set<int64_t> found;
+    for (int i = 0; i < ids.GetCount(); ++i) found.insert(ids.GetAt(i));
+#ifdef _WIN32
+    const bool exact = false;
+#else
+    const bool exact = true;  // "photos" is another name on Linux
+#endif
+    std::set<int64_t> expected{a, b};
+    if (!exact) expected.insert(lower);
+    EXPECT_EQ(found, expected);
+    CDBIDVector none;
+    ASSERT_EQ(c.folders.FindFoldersByName(L"Nowhere", none), CDBS_SUCCESS);
+    EXPECT_EQ(none.GetCount(), 0);
+
+    // Only the uppermost excluded folders, each by its path below the root.
+    int created = 0;
+    int64_t skip = 0, deep = 0;
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\A\\Skip\\", 1, 1, created, skip), CDBS_SUCCESS);
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\A\\Skip\\Deep\\", 1, 1, created, deep), CDBS_SUCCESS);
+    c.Path(root, L"\\B\\");  // made before, so not excluded with x
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\B\\x\\", 1, 1, created, deep), CDBS_SUCCESS);
+    std::vector<std::wstring> paths;
+    ASSERT_EQ(c.folders.CollectExcludedFolderPaths(rootFolder, paths), CDBS_SUCCESS);
+    EXPECT_EQ(std::set<std::wstring>(paths.begin(), paths.end()), (std::set<std::wstring>{L"A\\Skip\\", L"B\\x\\"}));
+    paths.clear();
+    ASSERT_EQ(c.folders.CollectExcludedFolderPaths(skip, paths), CDBS_SUCCESS);
+    EXPECT_EQ(paths, std::vector<std::wstring>{L"A\\Skip\\"});
+    EXPECT_EQ(c.folders.CollectExcludedFolderPaths(987654, paths), CDBS_NOT_FOUND);
+
+    // Known roots: a disc by its identity and kind, any other kind by its root path.
+    int64_t disc = c.Root(L"Trip", L"Norrith", L"00AB");
+    CDBFolderRootRec d;
+    d.ID = disc;
+    ASSERT_EQ(c.roots.GetRecord(d), CDBS_SUCCESS);
+    struct Case {
+        const wchar_t *path, *name, *discId, *kind;
+        int found, clash;
+        int64_t id;
+    } cases[] = {
+        {L"", L"other", L"00ab", L"NORRITH", 1, 0, disc},
+        {L"", L"Trip", L"0FFF", L"Norrith", 0, 1, 0},
+        {L"", L"Trip", L"", L"Norrith", 0, 1, 0},
+        {L"local\\2", L"x", L"", L"Local", 1, 0, other},
+        {L"Local\\9", L"C:", L"", L"Local", 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(win::WideToUtf8(k.path) + "/" + win::WideToUtf8(k.discId));
+        int isFound = -1, clash = -1;
+        int64_t id = -1;
+        ASSERT_EQ(c.roots.FindRoot(k.path, k.name, k.discId, k.kind, isFound, clash, id), CDBS_SUCCESS);
+        EXPECT_EQ(isFound, k.found);
+        EXPECT_EQ(clash, k.clash);
+        EXPECT_EQ(id, k.id);
+    }
+}
+
+// Converters append records with the ids they carry once numbering is off.
+TEST_F(FolderTablesTest, DirectAppendsKeepTheirIds) {
+    FolderCatalog c(core.get());
+    c.roots.ResetAutoIncrement();
+    c.folders.ResetAutoIncrement();
+    CDBFolderRootRec r;
+    r.ID = 40;
+    r.Name = r.SysPath = L"E:";
+    r.RootType = L"Local";
+    r.DiscID = L"7";
+    ASSERT_EQ(c.roots.AddRecordDirect(r), CDBS_SUCCESS);
+    CDBFolderRec top, child;
+    top.ID = 70;
+    top.RootID = 40;
+    top.Name = L"\\";
+    child.ID = 71;
+    child.RootID = 40;
+    child.ParentID = 70;
+    child.Name = L"Trip";
+    child.Attributes = 9;
+    ASSERT_EQ(c.folders.AddRecordDirect(top), CDBS_SUCCESS);
+    ASSERT_EQ(c.folders.AddRecordDirect(child), CDBS_SUCCESS);
+    EXPECT_EQ(c.PathOf(71), L"Trip\\");
+    int64_t rootFolder = 0;
+    ASSERT_EQ(c.folders.GetRootFolderID(40, rootFolder), CDBS_SUCCESS);
+    EXPECT_EQ(rootFolder, 70);
+    CDBFolderRec back;
+    back.ID = 71;
+    ASSERT_EQ(c.folders.GetRecord(back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Attributes, 0);
+    int64_t id = 0;
+    ASSERT_EQ(c.roots.FindByRootPath(L"Local\\7", id), CDBS_SUCCESS);
+    EXPECT_EQ(id, 40);
+}
+
 TEST_F(FolderTablesTest, BackupLocationsGiveRootsAndFolders) {
     FolderCatalog c(core.get());
     int64_t root = 0;

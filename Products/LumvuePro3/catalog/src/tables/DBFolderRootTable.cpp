@@ -65,6 +65,13 @@ int CDBFolderRootTable::AddRecord(CDBFolderRootRec& rec) {
     return result;
 }
 
+int CDBFolderRootTable::AddRecordDirect(const CDBFolderRootRec& rec) {
+    return recordops::Append(*this, [&] {
+        int r = AssignFields(rec);
+        return r == CDBS_SUCCESS ? recordops::SetOwnKey(*this, "FOLD_RT_ID", rec.ID) : r;
+    });
+}
+
 int CDBFolderRootTable::EditRecord(CDBFolderRootRec& rec) {
     return recordops::EditByID(*this, rec.ID, rec.Timestamp, [&] { return AssignFields(rec); });
 }
@@ -108,6 +115,31 @@ int CDBFolderRootTable::GetRootList(CDBFolderRootList* list, int removableOnly) 
     return recordops::ListInto<CDBFolderRootRec>(
         *this, *list, [&](CDBFolderRootRec& rec) { ReadRootRecord(rec); },
         [&] { return !removableOnly || IsRemovableKind(GetStringField("ROOT_TYPE")); });
+}
+
+int CDBFolderRootTable::FindRoot(const wchar_t* dbRootPath, const wchar_t* name, const wchar_t* discId,
+                                 const wchar_t* rootType, int& found, int& nameClash, int64_t& id) {
+    found = nameClash = 0;
+    id = 0;
+    const std::wstring kind = rootType ? rootType : L"";
+    const std::wstring path = dbRootPath ? dbRootPath : L"", rootName = name ? name : L"",
+                       disc = discId ? discId : L"";
+    const bool isDisc = win::EqualsNoCase(kind, L"Norrith");
+    int result = recordops::ForEachLive(*this, [&] {
+        bool match;
+        if (isDisc) {
+            match = !disc.empty() && win::EqualsNoCase(GetStringField("DISC_ID"), disc) &&
+                    win::EqualsNoCase(GetStringField("ROOT_TYPE"), kind);
+            if (!match && win::EqualsNoCase(GetStringField("NAME"), rootName)) nameClash = 1;
+        } else {
+            match = win::EqualsNoCase(GetStringField("DB_RT_PATH"), path);
+        }
+        if (!match) return int(CDBS_SUCCESS);
+        found = 1;
+        id = GetInt64Field("FOLD_RT_ID");
+        return int(CDBS_CANCELLED);  // ends the walk on the match
+    });
+    return result == CDBS_CANCELLED ? int(CDBS_SUCCESS) : result;
 }
 
 bool CDBFolderRootTable::IsLocalRoot(int64_t id) {

@@ -11,6 +11,8 @@
 #include "Catalog/tables/VolumeQuery.h"
 #include "RecordOps.h"
 #include "Win/CaseFold.h"
+#include "Win/CaseMapping.h"
+#include "Win/TextCodec.h"
 #include "XBase/XBase.h"
 
 namespace {
@@ -272,6 +274,42 @@ bool CDBFolderTable::IsFolderExcluded(int64_t folderId) {
     return recordops::GoToID(*this, folderId) == CDBS_SUCCESS && int8_t(GetIntField("IS_EXCLUDE")) == 1;
 }
 
+int CDBFolderTable::FindFoldersByName(const wchar_t* name, CDBIDVector& ids) {
+    if (!name) return CDBS_INVALID_ARGUMENT;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("NAME_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    // The key as the tag builds it: the upper-cased name, cut and padded to 240 bytes.
+    std::string key = win::SimpleUpperUtf8(win::WideToUtf8(name));
+    key.resize(240, ' ');
+    int r = SeekString(key);
+    for (; r == 0; r = SeekNextString(key))
+        if (SameName(GetStringField("NAME"), name)) ids.Add(GetInt64Field("FOLDER_ID"));
+    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+int CDBFolderTable::CollectExcludedFolderPaths(int64_t folderId, std::vector<std::wstring>& paths) {
+    std::vector<int64_t> excluded, walk;
+    int result = recordops::WalkTree(
+        *this, folderId,
+        [&](int64_t id, std::vector<int64_t>& below) {
+            if (!IsFolderExcluded(id)) return ChildIDs(id, below);
+            excluded.push_back(id);
+            return int(CDBS_SUCCESS);
+        },
+        walk);
+    std::vector<std::wstring> found;
+    for (size_t i = 0; result == CDBS_SUCCESS && i < excluded.size(); ++i) {
+        std::wstring path;
+        result = GetFolderPath(excluded[i], path);
+        found.push_back(std::move(path));
+    }
+    if (result == CDBS_SUCCESS) paths.insert(paths.end(), found.begin(), found.end());
+    return result;
+}
+
 bool CDBFolderTable::IsFolderOnLocalRoot(int64_t folderId) {
     return m_roots && recordops::GoToID(*this, folderId) == CDBS_SUCCESS &&
            m_roots->IsLocalRoot(GetInt64Field("FOLD_RT_ID"));
@@ -298,6 +336,17 @@ int CDBFolderTable::AddRootFolder(int64_t rootId, int64_t& folderId) {
         });
     if (result == CDBS_SUCCESS) folderId = GetInt64Field("FOLDER_ID");
     return result;
+}
+
+int CDBFolderTable::AddRecordDirect(const CDBFolderRec& rec) {
+    return recordops::Append(*this, [&] {
+        int r = AssignSettings(*this, rec);
+        if (r == CDBS_SUCCESS) r = SetInt64Field("FOLD_RT_ID", rec.RootID);
+        if (r == CDBS_SUCCESS) r = SetInt64Field("PRNT_ID", rec.ParentID);
+        if (r == CDBS_SUCCESS) r = recordops::SetInt32(*this, "ATTRS", 0);
+        if (r == CDBS_SUCCESS) r = recordops::SetOwnKey(*this, "FOLDER_ID", rec.ID);
+        return r;
+    });
 }
 
 int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec) {

@@ -3,6 +3,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
 #include "RecordOps.h"
 #include "XBase/XBase.h"
@@ -137,6 +138,12 @@ int CDBJoinCategoryAssetTable::UncategorizeAssets(const int64_t* assetIds, int c
     return CDBS_SUCCESS;
 }
 
+int CDBJoinCategoryAssetTable::DeleteByAsset(int64_t assetId) {
+    int deleted = 0;
+    int result = DeleteAllOn("ASS_ID_TAG", assetId, deleted);
+    return result == CDBS_SUCCESS && deleted == 0 ? int(CDBS_NOT_FOUND) : result;
+}
+
 int CDBJoinCategoryAssetTable::DeleteByCategory(int64_t categoryId) {
     int deleted = 0;
     int result = DeleteAllOn("CAT_ID_TAG", categoryId, deleted);
@@ -162,4 +169,45 @@ int CDBJoinCategoryAssetTable::SetSortOrder(int64_t categoryId, int64_t assetId,
     if (result == CDBS_SUCCESS) result = WriteRecord();
     else d4changed(GetData(), 0);
     return UnlockTable(result);
+}
+
+int CDBJoinCategoryAssetTable::IsAssetCategorized(int64_t assetId, int& categorized) {
+    std::vector<int64_t> joins;
+    int result = recordops::ChildIDs(*this, "ASS_ID_TAG", "ID", assetId, joins);
+    categorized = !joins.empty();
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::AddJoinsOn(const char* tag, int64_t id,
+                                          CollectionClass<CDBJoinCategoryAssetRec>& joins) {
+    std::vector<int64_t> ids;
+    int result = recordops::ChildIDs(*this, tag, "ID", id, ids);
+    for (size_t i = 0; result == CDBS_SUCCESS && i < ids.size(); ++i) {
+        if ((result = recordops::GoToID(*this, ids[i])) != CDBS_SUCCESS) break;
+        auto rec = std::make_unique<CDBJoinCategoryAssetRec>();
+        rec->ID = ids[i];
+        rec->CategoryID = GetInt64Field("CAT_ID");
+        rec->AssetID = GetInt64Field("ASSET_ID");
+        rec->SortOrder = GetIntField("SORT_ORDER");
+        rec->Timestamp = recordops::ReadStamp(*this);
+        if (joins.Add(rec->ID, rec.get())) rec.release();
+    }
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::GetJoinsOfCategory(int64_t categoryId,
+                                                  CollectionClass<CDBJoinCategoryAssetRec>& joins) {
+    return AddJoinsOn("CAT_ID_TAG", categoryId, joins);
+}
+
+int CDBJoinCategoryAssetTable::GetJoinsOfAsset(int64_t assetId, CollectionClass<CDBJoinCategoryAssetRec>& joins) {
+    return AddJoinsOn("ASS_ID_TAG", assetId, joins);
+}
+
+int CDBJoinCategoryAssetTable::GetAssetIDsOfCategory(int64_t categoryId, CDBIDVector& assetIds) {
+    std::vector<int64_t> ids;
+    int result = recordops::ChildIDs(*this, "CAT_ID_TAG", "ASSET_ID", categoryId, ids);
+    if (result == CDBS_SUCCESS)
+        for (int64_t id : ids) assetIds.Add(id);
+    return result;
 }

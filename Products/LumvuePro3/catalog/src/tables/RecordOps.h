@@ -91,6 +91,12 @@ int AppendUnique(CDBTableBase& table, Exists exists, Fn assign) {
     return Append(table, assign);
 }
 
+// Writes a record's own key while the table's numbering is switched off
+// (ResetAutoIncrement); otherwise the engine numbers the record.
+inline int SetOwnKey(CDBTableBase& table, const char* keyField, int64_t id) {
+    return d4autoIncrementField(table.GetData()) ? int(CDBS_SUCCESS) : table.SetInt64Field(keyField, id);
+}
+
 // Positions the table on the live record of `id` (ID_ND_TAG): 1017 when there is none.
 inline int GoToID(CDBTableBase& table, int64_t id) {
     if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;

@@ -26,6 +26,9 @@ public:
 
     // DB_RT_PATH is always written from the record's kind and identity.
     int AddRecord(CDBFolderRootRec& rec);
+    // Appends the record as it stands, for catalog converters: its own FOLD_RT_ID once
+    // the table's numbering is switched off, and no root folder.
+    int AddRecordDirect(const CDBFolderRootRec& rec);
     // 1031 when the stored stamp differs from the record's (nothing written).
     int EditRecord(CDBFolderRootRec& rec);
     int GetRecord(CDBFolderRootRec& rec);
@@ -36,6 +39,11 @@ public:
     int FindDiscRootByName(const wchar_t* name, CDBFolderRootRec& rec);
     // Every root, or only the removable kinds ("Removable", "Norrith", "CD/DVD").
     int GetRootList(CDBFolderRootList* list, int removableOnly);
+    // Is a root already known? A catalogued disc ("Norrith") by its disc identity and
+    // kind, where a root of the same name only sets nameClash; any other kind by its
+    // database root path. All compared without case.
+    int FindRoot(const wchar_t* dbRootPath, const wchar_t* name, const wchar_t* discId, const wchar_t* rootType,
+                 int& found, int& nameClash, int64_t& id);
     // The kind is exactly "Local" (case counts).
     bool IsLocalRoot(int64_t id);
     // Adds the root and its root folder.

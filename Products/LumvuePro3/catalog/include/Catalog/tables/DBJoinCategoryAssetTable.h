@@ -7,7 +7,9 @@
 #include <string>
 
 #include "Catalog/tables/DBTableBase.h"
+#include "Foundation/CollectionClass.h"
 
+class CDBIDVector;
 class CDBJoinCategoryAssetRec;
 
 class CDBJoinCategoryAssetTable : public CDBTableBase {
@@ -29,11 +31,19 @@ public:
     // A missing pair is no failure.
     int RemoveAssetsFromCategory(int64_t categoryId, const int64_t* assetIds, int count);
     int UncategorizeAssets(const int64_t* assetIds, int count);
+    // 1017 when the asset had no join.
+    int DeleteByAsset(int64_t assetId);
     // 1017 when the category had no join.
     int DeleteByCategory(int64_t categoryId);
     int DoesJoinExist(int64_t categoryId, int64_t assetId, int& found);
     int FindDeletedJoin(int64_t categoryId, int64_t assetId, int& found, int64_t& joinId);
     int CategoryHasJoins(int64_t categoryId, int& found);
+    int IsAssetCategorized(int64_t assetId, int& categorized);
+    // The live joins of a category or of an asset, added by join id.
+    int GetJoinsOfCategory(int64_t categoryId, CollectionClass<CDBJoinCategoryAssetRec>& joins);
+    int GetJoinsOfAsset(int64_t assetId, CollectionClass<CDBJoinCategoryAssetRec>& joins);
+    // The ids of the category's assets, in the category's join order.
+    int GetAssetIDsOfCategory(int64_t categoryId, CDBIDVector& assetIds);
     int GetSortOrder(int64_t categoryId, int64_t assetId, int32_t& order);
     int SetSortOrder(int64_t categoryId, int64_t assetId, int32_t order);
 
@@ -43,6 +53,7 @@ private:
     int SeekPair(const char* tag, int64_t categoryId, int64_t assetId, int& found);
     // Deletes every live join that `tag` holds under `id`; `deleted` counts them.
     int DeleteAllOn(const char* tag, int64_t id, int& deleted);
+    int AddJoinsOn(const char* tag, int64_t id, CollectionClass<CDBJoinCategoryAssetRec>& joins);
 
     CDBTableBase* m_categories;
     CDBTableBase* m_assets;
