@@ -197,9 +197,22 @@ int CDBFolderTable::FindChildUnlocked(int64_t parentId, const std::wstring& name
     TAG4* tag = GetTag("PRID_TAG");
     if (!tag) return CDBS_TAG_NOT_FOUND;
     d4tagSelect(data, tag);
+#ifndef _WIN32
+    // Exact names compare as stored bytes: no text is decoded for the other children.
+    FIELD4* field = GetField("NAME");
+    if (!field) return CDBS_INVALID_ARGUMENT;
+    const std::string wanted = win::WideToUtf8(name);
+    auto matches = [&] {
+        std::string_view stored(f4ptr(field), size_t(f4len(field)));
+        if (stored.size() < wanted.size() || stored.compare(0, wanted.size(), wanted) != 0) return false;
+        return stored.find_first_not_of(' ', wanted.size()) == std::string_view::npos;  // padding only
+    };
+#else
+    auto matches = [&] { return SameName(GetStringField("NAME"), name); };
+#endif
     int r = SeekDouble(parentId);
     for (; r == 0; r = SeekNextDouble(parentId)) {
-        if (SameName(GetStringField("NAME"), name)) {
+        if (matches()) {
             folderId = GetInt64Field("FOLDER_ID");
             return CDBS_SUCCESS;
         }
