@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -12,6 +13,8 @@
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
+#include "Catalog/records/BackupRecords.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "SmallTablesTestUtil.h"
@@ -251,6 +254,68 @@ TEST_F(CategoryTablesTest, JoinQueries) {
     EXPECT_FALSE(c.Joined(blue, assets[0]));
     EXPECT_TRUE(c.Joined(red, assets[2]));
     EXPECT_EQ(c.joins.DeleteByAsset(assets[0]), CDBS_NOT_FOUND);
+}
+
+// Partial copies of the joins, read back by an outside reader: those of chosen assets, and
+// those of a backup's assets under their backup ids without one category root.
+TEST_F(CategoryTablesTest, JoinCopies) {
+    if (!ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread is missing";
+    CategoryCatalog c(core.get());
+    int64_t red = c.Path(L"Tags\\Red"), place = c.Path(L"Places\\Home");
+    std::vector<int64_t> assets;
+    for (int i = 0; i < 3; ++i) assets.push_back(c.assets.Add((L"a" + std::to_wstring(i)).c_str()));
+    ASSERT_EQ(c.joins.AddAssetsToCategory(red, assets.data(), 3), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.AddAssetsToCategory(place, assets.data(), 2), CDBS_SUCCESS);
+    int64_t gone[] = {assets[1]};
+    ASSERT_EQ(c.joins.RemoveAssetsFromCategory(red, gone, 1), CDBS_SUCCESS);
+    // "CAT_ID:ASSET_ID" of every row, sorted.
+    auto rows = [&](const fs::path& dbf) {
+        int status = 0;
+        std::string out = RunCommand("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(sorted("
+                                     "'%d:%d' % (r['CAT_ID'], r['ASSET_ID']) for r in DBF(sys.argv[1], ignore_missing_memofile=True)))\" " +
+                                         dbf.string() + " 2>&1",
+                                     status);
+        EXPECT_EQ(status, 0) << out;
+        return out;
+    };
+    auto pairs = [](std::vector<std::pair<int64_t, int64_t>> list) {
+        std::vector<std::string> texts;
+        for (auto& [cat, asset] : list) texts.push_back("'" + std::to_string(cat) + ":" + std::to_string(asset) + "'");
+        std::sort(texts.begin(), texts.end());
+        std::string out = "[";
+        for (size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + texts[i];
+        return out + "]\n";
+    };
+
+    fs::path chosen = root / "chosen", all = root / "all";
+    fs::create_directories(chosen);
+    fs::create_directories(all);
+    CDBIDVector ids;
+    ids.Add(assets[1]);
+    ASSERT_EQ(c.joins.CopyToForAssets(chosen.c_str(), ids, nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(rows(chosen / "JoinCategoryAsset.dbf"), pairs({{place, assets[1]}}));
+    ASSERT_EQ(c.joins.CopyToForAssets(all.c_str(), CDBIDVector(), nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(rows(all / "JoinCategoryAsset.dbf"),
+              pairs({{red, assets[0]}, {red, assets[2]}, {place, assets[0]}, {place, assets[1]}}));
+
+    fs::path backup = root / "backup";
+    fs::create_directories(backup);
+    EXPECT_EQ(c.joins.CopyToForBackup(backup.c_str(), 0, "", nullptr), CDBS_TABLE_NOT_OPEN);
+    CDBBackupAssetTable listed(core.get());
+    ASSERT_EQ(listed.Create(), CDBS_SUCCESS);
+    CDBBackupAssetRec b[2];
+    b[0].AssetID = assets[0];
+    b[0].NewAssetID = 500;
+    b[1].AssetID = assets[2];
+    b[1].NewAssetID = 502;
+    ASSERT_EQ(listed.AddBackupAssets(b, 2), CDBS_SUCCESS);
+    c.joins.SetBackupAssetTable(&listed);
+    int64_t placesRoot = c.Get(place).RootID;
+    ASSERT_EQ(c.joins.CopyToForBackup(backup.c_str(), 0, "Joins", nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(rows(backup / "Joins.dbf"), pairs({{red, 500}, {red, 502}, {place, 500}}));
+    ASSERT_EQ(c.joins.CopyToForBackup(backup.c_str(), placesRoot, "", nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(rows(backup / "JoinCategoryAsset.dbf"), pairs({{red, 500}, {red, 502}}));
+    c.joins.SetBackupAssetTable(nullptr);
 }
 
 // Two programs create the same category paths at once: each exists once.

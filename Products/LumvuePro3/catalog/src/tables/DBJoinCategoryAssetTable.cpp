@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "Catalog/records/IDContainers.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBTempIDTable.h"
 #include "Catalog/records/MiscRecords.h"
 #include "RecordOps.h"
 #include "XBase/XBase.h"
@@ -209,5 +211,53 @@ int CDBJoinCategoryAssetTable::GetAssetIDsOfCategory(int64_t categoryId, CDBIDVe
     int result = recordops::ChildIDs(*this, "CAT_ID_TAG", "ASSET_ID", categoryId, ids);
     if (result == CDBS_SUCCESS)
         for (int64_t id : ids) assetIds.Add(id);
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::CopyToForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress) {
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBTempIDTable chosen(GetCore());
+    if (assetIds.GetCount() > 0) {
+        CDBIDVector ids(assetIds);
+        int result = chosen.Create();
+        if (result == CDBS_SUCCESS) result = chosen.AddIDs(ids);
+        if (result != CDBS_SUCCESS) return result;
+    }
+    CDBJoinCategoryAssetTable copy(GetCore(), nullptr, nullptr);
+    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
+    if (result != CDBS_SUCCESS) return result;
+    auto keepAll = [] { return true; };
+    auto asCopied = [] { return int(CDBS_SUCCESS); };
+    if (chosen.GetData())
+        result = recordops::CopyRelated(*this, copy, {{&chosen, "ASSET_ID", "TEMPID_TAG"}}, keepAll, asCopied);
+    else
+        result = recordops::CopyRelated(*this, copy, {}, keepAll, asCopied);
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
+    copy.Close();
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::CopyToForBackup(const char* folder, int64_t leftOutRootId, const char* name,
+                                               CDBProgress* progress) {
+    if (!m_backupAssets || !m_categories || !m_backupAssets->GetData() || !m_categories->GetData())
+        return CDBS_TABLE_NOT_OPEN;
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBJoinCategoryAssetTable copy(GetCore(), nullptr, nullptr);
+    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
+    if (result != CDBS_SUCCESS) return result;
+    auto keep = [&] { return !leftOutRootId || m_categories->GetInt64Field("CAT_ROOTID") != leftOutRootId; };
+    auto renumber = [&] {
+        int r = copy.LockRecord(d4recNo(copy.GetData()));
+        if (r == CDBS_SUCCESS) r = copy.SetInt64Field("ASSET_ID", m_backupAssets->GetInt64Field("NWASSET_ID"));
+        if (r == CDBS_SUCCESS) r = copy.WriteRecord();
+        return copy.UnlockTable(r);
+    };
+    const recordops::RelatedTable assets{m_backupAssets, "ASSET_ID", "ASS_ID_TAG"};
+    if (leftOutRootId)
+        result = recordops::CopyRelated(*this, copy, {assets, {m_categories, "CAT_ID", "ID_TAG"}}, keep, renumber);
+    else
+        result = recordops::CopyRelated(*this, copy, {assets}, keep, renumber);
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, name && *name ? name : GetAlias(), progress, 0);
+    copy.Close();
     return result;
 }

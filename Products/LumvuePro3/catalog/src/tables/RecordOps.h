@@ -303,6 +303,44 @@ int WalkUp(CDBTableBase& table, int64_t id, const char* parentField, Fn visit) {
     return CDBS_SUCCESS;
 }
 
+// A table that a relation matches on the master's expression through one of its tags;
+// master records without a match are skipped.
+struct RelatedTable {
+    CDBTableBase* table;
+    const char* masterExpr;
+    const char* tag;
+};
+
+// Copies into `copy` (a temporary table of the same layout) each live record, in id
+// order, that every related table matches and `keep` accepts; `adjust` then may change
+// the copied record, on which `copy` stands.
+template <class Keep, class Adjust>
+int CopyRelated(CDBTableBase& table, CDBTableBase& copy, std::initializer_list<RelatedTable> related, Keep keep,
+                Adjust adjust) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    RELATE4* relation = relate4init(data);
+    if (!relation) return table.MapCodeBaseResult(-1);
+    for (const RelatedTable& r : related) {
+        RELATE4* slave = relate4createSlave(relation, r.table->GetData(), r.masterExpr, r.table->GetTag(r.tag));
+        if (!slave) {
+            relate4free(relation, 0);
+            return table.MapCodeBaseResult(-1);
+        }
+        relate4errorAction(slave, relate4skipRec);
+    }
+    d4tagSelect(data, table.GetTag("ID_ND_TAG"));
+    int result = CDBS_SUCCESS;
+    int r = relate4top(relation);
+    for (; r == 0 && result == CDBS_SUCCESS; r = relate4skip(relation, 1)) {
+        if (d4deleted(data) || !keep()) continue;
+        result = table.CopyCurrentRecordTo(&copy);
+        if (result == CDBS_SUCCESS) result = adjust();
+    }
+    relate4free(relation, 0);
+    return result == CDBS_SUCCESS && r < 0 ? table.MapCodeBaseResult(r) : result;
+}
+
 // Marks the live record of `id` deleted under its lock.
 inline int DeleteRecordByID(CDBTableBase& table, int64_t id) {
     int result = GoToID(table, id);

@@ -9,7 +9,9 @@
 #include "Catalog/tables/DBTableBase.h"
 #include "Foundation/CollectionClass.h"
 
+class CDBBackupAssetTable;
 class CDBIDVector;
+class CDBProgress;
 class CDBJoinCategoryAssetRec;
 
 class CDBJoinCategoryAssetTable : public CDBTableBase {
@@ -47,6 +49,18 @@ public:
     int GetSortOrder(int64_t categoryId, int64_t assetId, int32_t& order);
     int SetSortOrder(int64_t categoryId, int64_t assetId, int32_t order);
 
+    // The joins of the listed assets (every live join for an empty list) as a
+    // "JoinCategoryAsset" table in `folder`.
+    int CopyToForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress);
+    int CopyToByName(const char* folder, const char* name, CDBProgress* progress) {
+        return CopyTo(folder, name, progress, 0);
+    }
+    // The joins of the assets a backup lists, each under the asset's id in the backup,
+    // leaving out the categories of `leftOutRootId` (0: none); named `name` (empty: the
+    // table's own name). 1046 without the backup-asset or category table.
+    void SetBackupAssetTable(CDBBackupAssetTable* backupAssets) { m_backupAssets = backupAssets; }
+    int CopyToForBackup(const char* folder, int64_t leftOutRootId, const char* name, CDBProgress* progress);
+
     static std::string PairKey(int64_t categoryId, int64_t assetId);
 
 private:
@@ -57,4 +71,5 @@ private:
 
     CDBTableBase* m_categories;
     CDBTableBase* m_assets;
+    CDBBackupAssetTable* m_backupAssets = nullptr;
 };
