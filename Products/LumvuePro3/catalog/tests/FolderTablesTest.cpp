@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -378,6 +379,48 @@ TEST_F(FolderTablesTest, DirectAppendsKeepTheirIds) {
     int64_t id = 0;
     ASSERT_EQ(c.roots.FindByRootPath(L"Local\\7", id), CDBS_SUCCESS);
     EXPECT_EQ(id, 40);
+}
+
+// An export holds the chosen folders with their ancestors and roots, as an outside reader
+// sees the files.
+TEST_F(FolderTablesTest, ExportsHoldFoldersAncestorsAndRoots) {
+    if (!ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread is missing";
+    FolderCatalog c(core.get());
+    int64_t rootFolder = 0, otherFolder = 0;
+    int64_t root = c.Root(L"C:", L"Local", L"1", &rootFolder);
+    int64_t other = c.Root(L"D:", L"Local", L"2", &otherFolder);
+    c.Root(L"E:", L"Local", L"3");
+    int64_t deep = c.Path(root, L"\\A\\B\\C\\");
+    c.Path(root, L"\\A\\Other\\");
+    int64_t trip = c.Path(other, L"\\Trip\\");
+    CDBIDVector ids;
+    ids.Add(deep);
+    ids.Add(trip);
+    ids.Add(deep);
+    fs::path out = this->root / "export";
+    fs::create_directories(out);
+    ASSERT_EQ(c.folders.ExportFolders(out.c_str(), ids, nullptr), CDBS_SUCCESS);
+    auto rows = [&](const char* file, const char* key) {
+        int status = 0;
+        std::string text = RunCommand(std::string("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(sorted("
+                                                  "(int(r['") + key + "']), r['NAME'].strip()) for r in DBF(sys.argv[1], "
+                                                  "ignore_missing_memofile=True)))\" " + (out / file).string() + " 2>&1",
+                                      status);
+        EXPECT_EQ(status, 0) << text;
+        return text;
+    };
+    auto entry = [](int64_t id, const char* name) { return "(" + std::to_string(id) + ", '" + name + "')"; };
+    int64_t a = c.Path(root, L"\\A\\"), b = c.Path(root, L"\\A\\B\\");
+    std::vector<std::pair<int64_t, const char*>> folders = {
+        {rootFolder, "\\\\"}, {otherFolder, "\\\\"}, {a, "A"}, {b, "B"}, {deep, "C"}, {trip, "Trip"}};
+    std::sort(folders.begin(), folders.end());
+    std::string expected = "[";
+    for (size_t i = 0; i < folders.size(); ++i) expected += (i ? ", " : "") + entry(folders[i].first, folders[i].second);
+    EXPECT_EQ(rows("Folder.dbf", "FOLDER_ID"), expected + "]\n");
+    EXPECT_EQ(rows("FolderRoot.dbf", "FOLD_RT_ID"), "[" + entry(root, "C:") + ", " + entry(other, "D:") + "]\n");
+
+    ids.Add(987654);
+    EXPECT_EQ(c.folders.ExportFolders(out.c_str(), ids, nullptr), CDBS_NOT_FOUND);
 }
 
 TEST_F(FolderTablesTest, BackupLocationsGiveRootsAndFolders) {

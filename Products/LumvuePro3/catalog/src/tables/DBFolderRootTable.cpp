@@ -1,5 +1,7 @@
 #include "Catalog/tables/DBFolderRootTable.h"
 
+#include <unordered_set>
+
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/tables/DBFolderTable.h"
@@ -150,5 +152,22 @@ int CDBFolderRootTable::AddRootWithFolder(CDBFolderTable* folders, CDBFolderRoot
     if (!folders || !rec || !rootFolderId) return CDBS_INVALID_ARGUMENT;
     int result = AddRecord(*rec);
     if (result == CDBS_SUCCESS) result = folders->AddRootFolder(rec->ID, *rootFolderId);
+    return result;
+}
+
+int CDBFolderRootTable::ExportRoots(const char* folder, const CDBIDVector& ids, CDBProgress* progress) {
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBFolderRootTable copy(GetCore());
+    int result = copy.CreateTable(nullptr, recordops::kPartialCopyFlags);
+    std::unordered_set<int64_t> taken;
+    for (int i = 0; result == CDBS_SUCCESS && i < ids.GetCount(); ++i) {
+        const int64_t id = ids.GetAt(i);
+        if (!taken.insert(id).second) continue;
+        result = recordops::GoToID(*this, id);
+        if (result == CDBS_NOT_FOUND) result = CDBS_SUCCESS;  // a root that is gone is left out
+        else if (result == CDBS_SUCCESS) result = CopyCurrentRecordTo(&copy);
+    }
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
+    copy.Close();
     return result;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <set>
 
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
@@ -595,4 +596,30 @@ int CDBFolderTable::DeleteFolderTree(int64_t folderId, int deleteWithChildren) {
     for (int64_t id : ids)
         if ((result = recordops::DeleteRecordByID(*this, id)) != CDBS_SUCCESS) return result;
     return CDBS_SUCCESS;
+}
+
+int CDBFolderTable::ExportFolders(const char* folder, const CDBIDVector& ids, CDBProgress* progress) {
+    if (!m_roots) return CDBS_TABLE_UNAVAILABLE;
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    std::set<int64_t> chosen;
+    int result = CDBS_SUCCESS;
+    for (int i = 0; result == CDBS_SUCCESS && i < ids.GetCount(); ++i)
+        result = recordops::WalkUp(*this, ids.GetAt(i), "PRNT_ID", [&] {
+            chosen.insert(GetInt64Field("FOLDER_ID"));
+            return int(CDBS_SUCCESS);
+        });
+    if (result != CDBS_SUCCESS) return result;
+    CDBFolderTable copy(GetCore(), nullptr);
+    result = copy.CreateTable(nullptr, recordops::kPartialCopyFlags);
+    CDBIDVector rootIds;
+    std::set<int64_t> roots;
+    for (auto it = chosen.begin(); result == CDBS_SUCCESS && it != chosen.end(); ++it) {
+        result = recordops::GoToID(*this, *it);
+        if (result != CDBS_SUCCESS) break;
+        if (roots.insert(GetInt64Field("FOLD_RT_ID")).second) rootIds.Add(GetInt64Field("FOLD_RT_ID"));
+        result = CopyCurrentRecordTo(&copy);
+    }
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
+    copy.Close();
+    return result == CDBS_SUCCESS ? m_roots->ExportRoots(folder, rootIds, progress) : result;
 }

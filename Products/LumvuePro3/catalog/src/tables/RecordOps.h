@@ -16,6 +16,10 @@
 
 namespace recordops {
 
+// The temporary table of a partial copy: ids and time stamps kept as copied.
+constexpr int kPartialCopyFlags = CDBTableBase::kKeyNotAutoIncrement | CDBTableBase::kTimestampNotAuto |
+                                  CDBTableBase::kSmallMemoBlocks | CDBTableBase::kMemoOption;
+
 struct FieldSpec {
     const char* name;
     char type;  // '7' the date-time of milliseconds

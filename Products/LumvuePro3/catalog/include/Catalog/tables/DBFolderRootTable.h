@@ -11,6 +11,8 @@
 class CDBFolderRootRec;
 class CDBFolderRootList;
 class CDBFolderTable;
+class CDBIDVector;
+class CDBProgress;
 
 class CDBFolderRootTable : public CDBTableBase {
 public:
@@ -48,6 +50,9 @@ public:
     bool IsLocalRoot(int64_t id);
     // Adds the root and its root folder.
     int AddRootWithFolder(CDBFolderTable* folders, CDBFolderRootRec* rec, int64_t* rootFolderId);
+
+    // A "FolderRoot" table in `folder` with the listed roots that exist, ids kept.
+    int ExportRoots(const char* folder, const CDBIDVector& ids, CDBProgress* progress);
 
     static bool IsRemovableKind(const std::wstring& kind);
 

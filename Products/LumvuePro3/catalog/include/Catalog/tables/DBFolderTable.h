@@ -20,6 +20,7 @@ class CDBFolderRec;
 class CDBFolderTree;
 class CDBFolderRootTable;
 class CDBIDVector;
+class CDBProgress;
 class CVolumeQuery;
 
 class CDBFolderTable : public CDBTableBase {
@@ -82,6 +83,10 @@ public:
     int MoveFolderTree(int64_t folderId, int64_t newRootId, int64_t newParentId);
     // 1018 for a folder with children unless deleteWithChildren.
     int DeleteFolderTree(int64_t folderId, int deleteWithChildren);
+
+    // A "Folder" table in `folder` with the listed folders and all their ancestors (in
+    // id order), and a "FolderRoot" table with their roots. 1017 for a missing folder.
+    int ExportFolders(const char* folder, const CDBIDVector& ids, CDBProgress* progress);
 
     // A folder name as joined paths hold it ("\" written "%5C", "%" as "%25"), and back.
     static std::wstring EscapeName(const std::wstring& name);
