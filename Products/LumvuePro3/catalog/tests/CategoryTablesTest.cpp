@@ -318,6 +318,45 @@ TEST_F(CategoryTablesTest, JoinCopies) {
     c.joins.SetBackupAssetTable(nullptr);
 }
 
+// A merge of another catalog's joins: a pair the target holds (live or deleted) is merged,
+// a new pair added, and a join of a left-out asset maps to -1.
+TEST_F(CategoryTablesTest, JoinMergeImport) {
+    CategoryCatalog c(core.get());
+    int64_t red = c.Path(L"Tags\\Red"), blue = c.Path(L"Tags\\Blue");
+    std::vector<int64_t> a;
+    for (int i = 0; i < 3; ++i) a.push_back(c.assets.Add((L"a" + std::to_wstring(i)).c_str()));
+    ASSERT_EQ(c.joins.AddAssetsToCategory(red, a.data(), 3), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.AddAssetsToCategory(blue, a.data(), 1), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.SetSortOrder(red, a[0], 3), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.SetSortOrder(blue, a[0], 4), CDBS_SUCCESS);
+
+    CDBConnectionCore second;
+    ASSERT_EQ(second.SetPath((root / "other").wstring().c_str(), 1), CDBS_SUCCESS);
+    ASSERT_EQ(second.CreateContext(CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CategoryCatalog t(&second);
+    int64_t tBlue = t.Path(L"Tags\\Blue"), tRed = t.Path(L"Tags\\Red");
+    int64_t b0 = t.assets.Add(L"b0"), b1 = t.assets.Add(L"b1");
+    ASSERT_EQ(t.Join(tRed, b0), CDBS_SUCCESS);
+    ASSERT_EQ(t.Join(tBlue, b0), CDBS_SUCCESS);
+    int64_t gone[] = {b0};
+    ASSERT_EQ(t.joins.RemoveAssetsFromCategory(tBlue, gone, 1), CDBS_SUCCESS);
+    t.categories.GetIDMap() = {{red, tRed}, {blue, tBlue}};
+    t.assets.GetIDMap() = {{a[0], b0}, {a[1], b1}, {a[2], -1}};
+
+    ASSERT_EQ(t.joins.ImportFrom(&c.joins, 0, nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(d4recCount(t.joins.GetData()), 3);  // only (red, b1) is new
+    int32_t order = 0;
+    ASSERT_EQ(t.joins.GetSortOrder(tRed, b0, order), CDBS_SUCCESS);
+    EXPECT_EQ(order, 3);
+    ASSERT_EQ(t.joins.GetSortOrder(tBlue, b0, order), CDBS_SUCCESS);  // undeleted
+    EXPECT_EQ(order, 4);
+    EXPECT_TRUE(t.Joined(tRed, b1));
+    CollectionClass<CDBJoinCategoryAssetRec> left;
+    ASSERT_EQ(c.joins.GetJoinsOfAsset(a[2], left), CDBS_SUCCESS);
+    ASSERT_EQ(left.GetCount(), 1);
+    EXPECT_EQ(t.joins.GetIDMap()[left.GetFirst()->ID], -1);
+}
+
 // Two programs create the same category paths at once: each exists once.
 TEST_F(CategoryTablesTest, TwoProgramsCreateEachCategoryOnce) {
     std::wstring wide = folder.wstring();

@@ -261,3 +261,46 @@ int CDBJoinCategoryAssetTable::CopyToForBackup(const char* folder, int64_t leftO
     copy.Close();
     return result;
 }
+
+int CDBJoinCategoryAssetTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId,
+                                               int64_t* existingId) {
+    *found = 0;
+    *sourceId = source->GetInt64Field("ID");
+    const int64_t category = recordops::MappedID(m_categories, source->GetInt64Field("CAT_ID"));
+    const int64_t asset = recordops::MappedID(m_assets, source->GetInt64Field("ASSET_ID"));
+    if (asset == -1) return CDBS_NO_COUNTERPART;
+    if (category <= 0 || asset <= 0) return CDBS_ID_NOT_FOUND;
+    // A live pair counts as the match too: the target never holds one pair twice.
+    int result = DoesJoinExist(category, asset, *found);
+    if (result == CDBS_SUCCESS && *found) {
+        *existingId = GetInt64Field("ID");
+        return result;
+    }
+    int64_t deleted = 0;
+    result = FindDeletedJoin(category, asset, *found, deleted);
+    if (result == CDBS_SUCCESS && *found) *existingId = deleted;
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::MergeImportedRecord(CDBTableBase* source, int64_t existingId, int) {
+    int result = UndeleteByID(existingId);
+    if (result == CDBS_SUCCESS) result = recordops::GoToID(*this, existingId);
+    if (result == CDBS_SUCCESS) result = LockRecord(d4recNo(GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    result = recordops::SetInt32(*this, "SORT_ORDER", source->GetIntField("SORT_ORDER"));
+    if (result == CDBS_SUCCESS) result = WriteRecord();
+    else d4changed(GetData(), 0);
+    return UnlockTable(result);
+}
+
+int CDBJoinCategoryAssetTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
+    const int64_t category = recordops::MappedID(m_categories, source->GetInt64Field("CAT_ID"));
+    const int64_t asset = recordops::MappedID(m_assets, source->GetInt64Field("ASSET_ID"));
+    int result = AppendRecordCopy(source, newId);
+    if (result == CDBS_SUCCESS) result = LockRecord(d4recNo(GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    result = SetInt64Field("CAT_ID", category);
+    if (result == CDBS_SUCCESS) result = SetInt64Field("ASSET_ID", asset);
+    if (result == CDBS_SUCCESS) result = WriteRecord();
+    return UnlockTable(result);
+}

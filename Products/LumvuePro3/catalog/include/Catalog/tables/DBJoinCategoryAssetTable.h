@@ -25,6 +25,12 @@ public:
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
     int CreateTable(const char* path, int flags) override;
     int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
+    // Merge import, after the category and asset tables: a source join matches the
+    // target's pair, live or deleted; a join of a left-out asset maps to -1, one of an
+    // unmapped category or asset is passed over (1057).
+    int FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) override;
+    int MergeImportedRecord(CDBTableBase* source, int64_t existingId, int flags) override;
+    int AddImportedRecord(CDBTableBase* source, int64_t* newId, int flags) override;
 
     // 1016 for a live pair, 1057 for a missing category or asset.
     int AddRecord(CDBJoinCategoryAssetRec& rec);
