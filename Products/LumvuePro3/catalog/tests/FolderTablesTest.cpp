@@ -423,6 +423,45 @@ TEST_F(FolderTablesTest, ExportsHoldFoldersAncestorsAndRoots) {
     EXPECT_EQ(c.folders.ExportFolders(out.c_str(), ids, nullptr), CDBS_NOT_FOUND);
 }
 
+// A merge of another catalog's roots: matched by database root path (the path map first),
+// added otherwise, and a root without folders there is not taken over.
+TEST_F(FolderTablesTest, RootMergeImport) {
+    CDBConnectionCore second;
+    ASSERT_EQ(second.SetPath((root / "other").wstring().c_str(), 1), CDBS_SUCCESS);
+    ASSERT_EQ(second.CreateContext(CDBConnectionCore::kShared), CDBS_SUCCESS);
+    FolderCatalog source(&second), target(core.get());
+    int64_t shared = source.Root(L"\\\\nas\\share", L"Remote", L"");
+    int64_t mapped = source.Root(L"C:", L"Local", L"1A2B");
+    int64_t fresh = source.Root(L"/media/u/CARD", L"Removable", L"00AB");
+    int64_t other = source.Root(L"Disc", L"Norrith", L"7");  // no database root path
+    CDBFolderRootRec bare;  // a root without folders
+    bare.Name = bare.SysPath = L"F:";
+    bare.RootType = L"Local";
+    bare.DiscID = L"99";
+    ASSERT_EQ(source.roots.AddRecord(bare), CDBS_SUCCESS);
+    int64_t here = target.Root(L"\\\\NAS\\share", L"Remote", L"");
+    int64_t elsewhere = target.Root(L"/", L"Local", L"0");
+    target.Root(L"Another disc", L"Norrith", L"8");
+    std::map<std::wstring, int64_t> paths = {{L"Local\\1A2B", elsewhere}};
+
+    ASSERT_EQ(target.roots.ImportRoots(&source.roots, &source.folders, 0, nullptr, &paths, nullptr), CDBS_SUCCESS);
+    auto& map = target.roots.GetIDMap();
+    EXPECT_EQ(map[shared], here);
+    EXPECT_EQ(map[mapped], elsewhere);
+    EXPECT_EQ(map.count(bare.ID), 0u);
+    ASSERT_GT(map[fresh], 0);
+    ASSERT_GT(map[other], 0);
+    EXPECT_EQ(std::set<int64_t>({here, elsewhere, map[fresh], map[other]}).size(), 4u);
+    CDBFolderRootRec added;
+    added.ID = map[fresh];
+    ASSERT_EQ(target.roots.GetRecord(added), CDBS_SUCCESS);
+    EXPECT_EQ(added.Name, L"/media/u/CARD");
+    EXPECT_EQ(added.GetDisplayPath(), L"Removable\\00AB");
+    CDBFolderRootList all;
+    ASSERT_EQ(target.roots.GetRootList(&all, 0), CDBS_SUCCESS);
+    EXPECT_EQ(all.GetCount(), 5);
+}
+
 TEST_F(FolderTablesTest, BackupLocationsGiveRootsAndFolders) {
     FolderCatalog c(core.get());
     int64_t root = 0;

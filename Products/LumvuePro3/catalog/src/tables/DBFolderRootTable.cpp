@@ -36,16 +36,23 @@ bool CDBFolderRootTable::IsRemovableKind(const std::wstring& kind) {
            win::EqualsNoCase(kind, L"CD/DVD");
 }
 
-void CDBFolderRootTable::ReadRootRecord(CDBFolderRootRec& rec) {
-    rec.ID = GetInt64Field("FOLD_RT_ID");
-    GetStringField("NAME", rec.Name);
-    GetStringField("DISC_ID", rec.DiscID);
-    GetStringField("ROOT_TYPE", rec.RootType);
-    GetStringField("SYS_PATH", rec.SysPath);
-    GetStringField("VOL_NAME", rec.VolumeLabel);
-    GetStringField("FS_TYPE", rec.FileSystemType);
-    rec.Timestamp = recordops::ReadStamp(*this);
+namespace {
+
+// The current record of a folder-root table, this catalog's or another's.
+void ReadRoot(CDBTableBase& t, CDBFolderRootRec& rec) {
+    rec.ID = t.GetInt64Field("FOLD_RT_ID");
+    t.GetStringField("NAME", rec.Name);
+    t.GetStringField("DISC_ID", rec.DiscID);
+    t.GetStringField("ROOT_TYPE", rec.RootType);
+    t.GetStringField("SYS_PATH", rec.SysPath);
+    t.GetStringField("VOL_NAME", rec.VolumeLabel);
+    t.GetStringField("FS_TYPE", rec.FileSystemType);
+    rec.Timestamp = recordops::ReadStamp(t);
 }
+
+}  // namespace
+
+void CDBFolderRootTable::ReadRootRecord(CDBFolderRootRec& rec) { ReadRoot(*this, rec); }
 
 int CDBFolderRootTable::AssignFields(const CDBFolderRootRec& rec) {
     int r = SetStringField("NAME", rec.Name.c_str());
@@ -169,5 +176,59 @@ int CDBFolderRootTable::ExportRoots(const char* folder, const CDBIDVector& ids, 
     }
     if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
     copy.Close();
+    return result;
+}
+
+int CDBFolderRootTable::ImportRoots(CDBFolderRootTable* source, CDBFolderTable* sourceFolders, int flags,
+                                    const CDBFolderRootRec* rootOverride,
+                                    const std::map<std::wstring, int64_t>* pathMap, CDBProgress* progress) {
+    if (!source || !sourceFolders) return CDBS_INVALID_ARGUMENT;
+    m_importFolders = sourceFolders;
+    m_importOverride = rootOverride;
+    m_importPaths = pathMap;
+    int result = ImportFrom(source, flags, progress);
+    m_importFolders = nullptr;
+    m_importOverride = nullptr;
+    m_importPaths = nullptr;
+    return result;
+}
+
+int CDBFolderRootTable::IsImportWanted(CDBTableBase* source, int* wanted) {
+    *wanted = 1;
+    if (!m_importFolders) return CDBS_SUCCESS;
+    // A root without folders in its catalog is not taken over.
+    int64_t rootFolder = 0;
+    int result = m_importFolders->GetRootFolderID(source->GetInt64Field("FOLD_RT_ID"), rootFolder);
+    *wanted = result == CDBS_SUCCESS;
+    return result == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : result;
+}
+
+int CDBFolderRootTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) {
+    *found = 0;
+    *sourceId = source->GetInt64Field("FOLD_RT_ID");
+    std::wstring path = source->GetStringField("DB_RT_PATH");
+    if (path.empty() && m_importOverride) path = m_importOverride->GetDisplayPath();
+    // A root without a database root path matches none: blank paths name no one root.
+    if (path.empty()) return CDBS_SUCCESS;
+    if (m_importPaths)
+        if (auto it = m_importPaths->find(path); it != m_importPaths->end()) {
+            *found = 1;
+            *existingId = it->second;
+            return CDBS_SUCCESS;
+        }
+    int64_t id = 0;
+    if (FindByRootPath(path.c_str(), id) == CDBS_SUCCESS) {
+        *found = 1;
+        *existingId = id;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBFolderRootTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
+    CDBFolderRootRec rec;
+    if (m_importOverride) rec = *m_importOverride;
+    else ReadRoot(*source, rec);
+    int result = AddRecord(rec);
+    if (result == CDBS_SUCCESS) *newId = rec.ID;
     return result;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "Catalog/tables/DBTableBase.h"
@@ -22,6 +23,16 @@ public:
     int Open(int flag) override { return OpenByName("FolderRoot", flag); }
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
     int CreateTable(const char* path, int flags) override;
+    // Merges another catalog's roots that have a root folder in `sourceFolders`; the id
+    // map gets source root id -> root id here. A root is matched by its database root path
+    // (`pathMap` first, when given); `rootOverride`, when given, stands for a source root
+    // without one and is what a new root is added as.
+    int ImportRoots(CDBFolderRootTable* source, CDBFolderTable* sourceFolders, int flags,
+                    const CDBFolderRootRec* rootOverride, const std::map<std::wstring, int64_t>* pathMap,
+                    CDBProgress* progress);
+    int IsImportWanted(CDBTableBase* source, int* wanted) override;
+    int FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) override;
+    int AddImportedRecord(CDBTableBase* source, int64_t* newId, int flags) override;
     // An existing root is kept as it is.
     int MergeImportedRecord(CDBTableBase*, int64_t, int) override { return CDBS_SUCCESS; }
     int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
@@ -60,4 +71,9 @@ private:
     void ReadRootRecord(CDBFolderRootRec& rec);
     int AssignFields(const CDBFolderRootRec& rec);
     int FindByUpperField(const char* field, const wchar_t* value, int64_t& id);
+
+    // Set while ImportRoots runs.
+    CDBFolderTable* m_importFolders = nullptr;
+    const CDBFolderRootRec* m_importOverride = nullptr;
+    const std::map<std::wstring, int64_t>* m_importPaths = nullptr;
 };
