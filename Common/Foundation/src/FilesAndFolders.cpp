@@ -396,7 +396,13 @@ DWORD VolumeSerialFromUuid(const std::wstring& uuid, uint64_t deviceNumber) {
     return h ? h : 1;
 }
 
-std::vector<VolumeInfo> ParseMountInfo(const std::string& text) {
+bool IsNetworkFileSystem(const std::wstring& fileSystem) {
+    for (const wchar_t* fs : {L"nfs", L"nfs4", L"cifs", L"smb3", L"fuse.sshfs"})
+        if (fileSystem == fs) return true;
+    return false;
+}
+
+std::vector<VolumeInfo> ParseMountInfo(const std::string& text, std::vector<VolumeInfo>* network) {
     std::vector<VolumeInfo> out;
     std::istringstream lines(text);
     std::string line;
@@ -408,7 +414,8 @@ std::vector<VolumeInfo> ParseMountInfo(const std::string& text) {
         }
         std::string fsType, source;
         if (!(f >> fsType >> source)) continue;
-        if (source.rfind("/dev/", 0) != 0) continue;  // proc, tmpfs, overlays ...
+        const bool remote = IsNetworkFileSystem(Wide(fsType));
+        if (remote ? !network : source.rfind("/dev/", 0) != 0) continue;  // proc, tmpfs, overlays ...
         unsigned major = 0, minor = 0;
         if (std::sscanf(majmin.c_str(), "%u:%u", &major, &minor) != 2) continue;
         VolumeInfo v;
@@ -416,21 +423,35 @@ std::vector<VolumeInfo> ParseMountInfo(const std::string& text) {
         v.device = Wide(Unescape(source));
         v.fileSystem = Wide(fsType);
         dev_t dev = makedev(major, minor);
-        v.uuid = Wide(NameForDevice("by-uuid", dev));
-        v.label = Wide(NameForDevice("by-label", dev));
+        if (!remote) {
+            v.uuid = Wide(NameForDevice("by-uuid", dev));
+            v.label = Wide(NameForDevice("by-label", dev));
+            v.cdrom = fsType == "iso9660" || fsType == "udf" || source.rfind("/dev/sr", 0) == 0;
+            v.removable = v.cdrom || IsRemovableDevice(major, minor);
+        }
         v.serial = VolumeSerialFromUuid(v.uuid, uint64_t(dev));
-        v.cdrom = fsType == "iso9660" || fsType == "udf" || source.rfind("/dev/sr", 0) == 0;
-        v.removable = v.cdrom || IsRemovableDevice(major, minor);
-        out.push_back(std::move(v));
+        (remote ? *network : out).push_back(std::move(v));
     }
     return out;
 }
 
-std::vector<VolumeInfo> ListVolumes() {
+namespace {
+
+std::string ReadMountTable() {
     std::ifstream in("/proc/self/mountinfo");
     std::stringstream s;
     s << in.rdbuf();
-    return ParseMountInfo(s.str());
+    return s.str();
+}
+
+}  // namespace
+
+std::vector<VolumeInfo> ListVolumes() { return ParseMountInfo(ReadMountTable()); }
+
+std::vector<VolumeInfo> ListNetworkVolumes() {
+    std::vector<VolumeInfo> network;
+    ParseMountInfo(ReadMountTable(), &network);
+    return network;
 }
 
 bool FindVolume(const std::wstring& path, VolumeInfo& out) {
@@ -438,7 +459,10 @@ bool FindVolume(const std::wstring& path, VolumeInfo& out) {
     if (p.empty() || p.back() != L'/') p += L'/';
     size_t best = 0;
     bool found = false;
-    for (VolumeInfo& v : ListVolumes()) {
+    std::vector<VolumeInfo> network;
+    std::vector<VolumeInfo> volumes = ParseMountInfo(ReadMountTable(), &network);
+    volumes.insert(volumes.end(), network.begin(), network.end());
+    for (VolumeInfo& v : volumes) {
         std::wstring root = v.root;
         if (root.empty() || root.back() != L'/') root += L'/';
         if (p.compare(0, root.size(), root) == 0 && root.size() >= best) {

@@ -182,6 +182,25 @@ TEST(FilesAndFolders, MountTableParsing) {
     EXPECT_EQ(volumes[2].device, L"/dev/sdb1");
     for (const auto& v : volumes) EXPECT_NE(v.serial, 0u);
 
+    // Network mounts come apart and leave the device list (the drive indices) as it was.
+    const std::string withShares = table +
+        "50 22 0:52 / /mnt/nfs rw - nfs4 nas:/export/photos rw,addr=10.0.0.2\n"
+        "51 22 0:53 / /mnt/smb rw - cifs //nas/share rw\n"
+        "52 22 0:54 / /mnt/ssh rw - fuse.sshfs u@host:/srv rw\n"
+        "53 22 0:55 / /run/user/1000/doc rw - fuse.portal portal rw\n";
+    std::vector<VolumeInfo> network;
+    auto devices = ParseMountInfo(withShares, &network);
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices[2].device, L"/dev/sdb1");
+    EXPECT_EQ(ParseMountInfo(withShares).size(), 3u);
+    ASSERT_EQ(network.size(), 3u);
+    EXPECT_EQ(network[0].root, L"/mnt/nfs");
+    EXPECT_EQ(network[0].device, L"nas:/export/photos");
+    EXPECT_EQ(network[0].fileSystem, L"nfs4");
+    EXPECT_EQ(network[1].device, L"//nas/share");
+    EXPECT_EQ(network[2].fileSystem, L"fuse.sshfs");
+    for (const auto& v : network) EXPECT_TRUE(!v.removable && !v.cdrom && v.serial != 0);
+
     EXPECT_EQ(VolumeSerialFromUuid(L"1234-ABCD", 0), VolumeSerialFromUuid(L"1234abcd", 0));
     EXPECT_NE(VolumeSerialFromUuid(L"", 0x801), 0u);
 }

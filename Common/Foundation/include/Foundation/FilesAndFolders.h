@@ -68,9 +68,16 @@ struct VolumeInfo {
 // Volumes backed by a device (pseudo file systems left out), in mount order.
 // The index in this list is what the drive-index functions call a drive.
 std::vector<VolumeInfo> ListVolumes();
-// Parses mount-table text in the /proc/self/mountinfo format (tests pass their own).
-std::vector<VolumeInfo> ParseMountInfo(const std::string& text);
-// The volume a path lies on (the mount with the longest matching mount point).
+// Network mounts (nfs, nfs4, cifs, smb3, fuse.sshfs), in mount order; their device is
+// the mount source ("host:/export", "//host/share", "user@host:path").
+std::vector<VolumeInfo> ListNetworkVolumes();
+bool IsNetworkFileSystem(const std::wstring& fileSystem);
+// Parses mount-table text in the /proc/self/mountinfo format (tests pass their own):
+// the device-backed volumes, and the network mounts into `network` when given, kept
+// apart so that they never shift the drive indices.
+std::vector<VolumeInfo> ParseMountInfo(const std::string& text, std::vector<VolumeInfo>* network = nullptr);
+// The volume a path lies on (the mount with the longest matching mount point), network
+// mounts included.
 bool FindVolume(const std::wstring& path, VolumeInfo& out);
 // Serial number of a volume: a hash of its UUID text, never 0.
 DWORD VolumeSerialFromUuid(const std::wstring& uuid, uint64_t deviceNumber);

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "Catalog/connection/DBConnection.h"
@@ -11,6 +13,8 @@
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
+#include "Catalog/records/BackupRecords.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "SmallTablesTestUtil.h"
@@ -197,6 +201,160 @@ TEST_F(CategoryTablesTest, JoinPairs) {
     EXPECT_EQ(c.joins.DeleteByCategory(c.Path(L"Tags")), CDBS_NOT_FOUND);
     // Keys hold ten digits: larger ids are refused, never matched against another pair.
     EXPECT_EQ(c.joins.DoesJoinExist(cat, int64_t(10000000000), found), CDBS_INVALID_ARGUMENT);
+}
+
+// The joins of a category or an asset, and the deletion of an asset's joins.
+TEST_F(CategoryTablesTest, JoinQueries) {
+    CategoryCatalog c(core.get());
+    int64_t red = c.Path(L"Tags\\Red"), blue = c.Path(L"Tags\\Blue");
+    std::vector<int64_t> assets;
+    for (int i = 0; i < 3; ++i) assets.push_back(c.assets.Add((L"a" + std::to_wstring(i)).c_str()));
+    ASSERT_EQ(c.joins.AddAssetsToCategory(red, assets.data(), 3), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.AddAssetsToCategory(blue, assets.data(), 1), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.SetSortOrder(red, assets[2], 5), CDBS_SUCCESS);
+    int64_t gone[] = {assets[1]};
+    ASSERT_EQ(c.joins.RemoveAssetsFromCategory(red, gone, 1), CDBS_SUCCESS);
+
+    CollectionClass<CDBJoinCategoryAssetRec> ofRed, ofFirst;
+    ASSERT_EQ(c.joins.GetJoinsOfCategory(red, ofRed), CDBS_SUCCESS);
+    ASSERT_EQ(ofRed.GetCount(), 2);  // the removed pair is no join
+    std::map<int64_t, int32_t> orders;
+    for (auto* j = ofRed.GetFirst(); j; j = ofRed.GetNext()) {
+        EXPECT_EQ(j->CategoryID, red);
+        EXPECT_GT(j->ID, 0);
+        orders[j->AssetID] = j->SortOrder;
+    }
+    EXPECT_EQ(orders, (std::map<int64_t, int32_t>{{assets[0], 0}, {assets[2], 5}}));
+    ASSERT_EQ(c.joins.GetJoinsOfAsset(assets[0], ofFirst), CDBS_SUCCESS);
+    std::set<int64_t> categories;
+    for (auto* j = ofFirst.GetFirst(); j; j = ofFirst.GetNext()) categories.insert(j->CategoryID);
+    EXPECT_EQ(categories, (std::set<int64_t>{red, blue}));
+    // Asked again into the same collection: nothing twice.
+    ASSERT_EQ(c.joins.GetJoinsOfAsset(assets[0], ofFirst), CDBS_SUCCESS);
+    EXPECT_EQ(ofFirst.GetCount(), 2);
+
+    CDBIDVector ids;
+    ASSERT_EQ(c.joins.GetAssetIDsOfCategory(red, ids), CDBS_SUCCESS);
+    std::set<int64_t> ofRedIds;
+    for (int i = 0; i < ids.GetCount(); ++i) ofRedIds.insert(ids.GetAt(i));
+    EXPECT_EQ(ofRedIds, (std::set<int64_t>{assets[0], assets[2]}));
+
+    struct Case {
+        int64_t asset;
+        int categorized;
+    } cases[] = {{assets[0], 1}, {assets[1], 0}, {assets[2], 1}, {999, 0}};
+    for (const Case& k : cases) {
+        int flag = -1;
+        ASSERT_EQ(c.joins.IsAssetCategorized(k.asset, flag), CDBS_SUCCESS);
+        EXPECT_EQ(flag, k.categorized) << k.asset;
+    }
+
+    ASSERT_EQ(c.joins.DeleteByAsset(assets[0]), CDBS_SUCCESS);
+    EXPECT_FALSE(c.Joined(red, assets[0]));
+    EXPECT_FALSE(c.Joined(blue, assets[0]));
+    EXPECT_TRUE(c.Joined(red, assets[2]));
+    EXPECT_EQ(c.joins.DeleteByAsset(assets[0]), CDBS_NOT_FOUND);
+}
+
+// Partial copies of the joins, read back by an outside reader: those of chosen assets, and
+// those of a backup's assets under their backup ids without one category root.
+TEST_F(CategoryTablesTest, JoinCopies) {
+    if (!ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread is missing";
+    CategoryCatalog c(core.get());
+    int64_t red = c.Path(L"Tags\\Red"), place = c.Path(L"Places\\Home");
+    std::vector<int64_t> assets;
+    for (int i = 0; i < 3; ++i) assets.push_back(c.assets.Add((L"a" + std::to_wstring(i)).c_str()));
+    ASSERT_EQ(c.joins.AddAssetsToCategory(red, assets.data(), 3), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.AddAssetsToCategory(place, assets.data(), 2), CDBS_SUCCESS);
+    int64_t gone[] = {assets[1]};
+    ASSERT_EQ(c.joins.RemoveAssetsFromCategory(red, gone, 1), CDBS_SUCCESS);
+    // "CAT_ID:ASSET_ID" of every row, sorted.
+    auto rows = [&](const fs::path& dbf) {
+        int status = 0;
+        std::string out = RunCommand("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(sorted("
+                                     "'%d:%d' % (r['CAT_ID'], r['ASSET_ID']) for r in DBF(sys.argv[1], ignore_missing_memofile=True)))\" " +
+                                         dbf.string() + " 2>&1",
+                                     status);
+        EXPECT_EQ(status, 0) << out;
+        return out;
+    };
+    auto pairs = [](std::vector<std::pair<int64_t, int64_t>> list) {
+        std::vector<std::string> texts;
+        for (auto& [cat, asset] : list) texts.push_back("'" + std::to_string(cat) + ":" + std::to_string(asset) + "'");
+        std::sort(texts.begin(), texts.end());
+        std::string out = "[";
+        for (size_t i = 0; i < texts.size(); ++i) out += (i ? ", " : "") + texts[i];
+        return out + "]\n";
+    };
+
+    fs::path chosen = root / "chosen", all = root / "all";
+    fs::create_directories(chosen);
+    fs::create_directories(all);
+    CDBIDVector ids;
+    ids.Add(assets[1]);
+    ASSERT_EQ(c.joins.CopyToForAssets(chosen.c_str(), ids, nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(rows(chosen / "JoinCategoryAsset.dbf"), pairs({{place, assets[1]}}));
+    ASSERT_EQ(c.joins.CopyToForAssets(all.c_str(), CDBIDVector(), nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(rows(all / "JoinCategoryAsset.dbf"),
+              pairs({{red, assets[0]}, {red, assets[2]}, {place, assets[0]}, {place, assets[1]}}));
+
+    fs::path backup = root / "backup";
+    fs::create_directories(backup);
+    EXPECT_EQ(c.joins.CopyToForBackup(backup.c_str(), 0, "", nullptr), CDBS_TABLE_NOT_OPEN);
+    CDBBackupAssetTable listed(core.get());
+    ASSERT_EQ(listed.Create(), CDBS_SUCCESS);
+    CDBBackupAssetRec b[2];
+    b[0].AssetID = assets[0];
+    b[0].NewAssetID = 500;
+    b[1].AssetID = assets[2];
+    b[1].NewAssetID = 502;
+    ASSERT_EQ(listed.AddBackupAssets(b, 2), CDBS_SUCCESS);
+    c.joins.SetBackupAssetTable(&listed);
+    int64_t placesRoot = c.Get(place).RootID;
+    ASSERT_EQ(c.joins.CopyToForBackup(backup.c_str(), 0, "Joins", nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(rows(backup / "Joins.dbf"), pairs({{red, 500}, {red, 502}, {place, 500}}));
+    ASSERT_EQ(c.joins.CopyToForBackup(backup.c_str(), placesRoot, "", nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(rows(backup / "JoinCategoryAsset.dbf"), pairs({{red, 500}, {red, 502}}));
+    c.joins.SetBackupAssetTable(nullptr);
+}
+
+// A merge of another catalog's joins: a pair the target holds (live or deleted) is merged,
+// a new pair added, and a join of a left-out asset maps to -1.
+TEST_F(CategoryTablesTest, JoinMergeImport) {
+    CategoryCatalog c(core.get());
+    int64_t red = c.Path(L"Tags\\Red"), blue = c.Path(L"Tags\\Blue");
+    std::vector<int64_t> a;
+    for (int i = 0; i < 3; ++i) a.push_back(c.assets.Add((L"a" + std::to_wstring(i)).c_str()));
+    ASSERT_EQ(c.joins.AddAssetsToCategory(red, a.data(), 3), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.AddAssetsToCategory(blue, a.data(), 1), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.SetSortOrder(red, a[0], 3), CDBS_SUCCESS);
+    ASSERT_EQ(c.joins.SetSortOrder(blue, a[0], 4), CDBS_SUCCESS);
+
+    CDBConnectionCore second;
+    ASSERT_EQ(second.SetPath((root / "other").wstring().c_str(), 1), CDBS_SUCCESS);
+    ASSERT_EQ(second.CreateContext(CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CategoryCatalog t(&second);
+    int64_t tBlue = t.Path(L"Tags\\Blue"), tRed = t.Path(L"Tags\\Red");
+    int64_t b0 = t.assets.Add(L"b0"), b1 = t.assets.Add(L"b1");
+    ASSERT_EQ(t.Join(tRed, b0), CDBS_SUCCESS);
+    ASSERT_EQ(t.Join(tBlue, b0), CDBS_SUCCESS);
+    int64_t gone[] = {b0};
+    ASSERT_EQ(t.joins.RemoveAssetsFromCategory(tBlue, gone, 1), CDBS_SUCCESS);
+    t.categories.GetIDMap() = {{red, tRed}, {blue, tBlue}};
+    t.assets.GetIDMap() = {{a[0], b0}, {a[1], b1}, {a[2], -1}};
+
+    ASSERT_EQ(t.joins.ImportFrom(&c.joins, 0, nullptr), CDBS_SUCCESS);
+    EXPECT_EQ(d4recCount(t.joins.GetData()), 3);  // only (red, b1) is new
+    int32_t order = 0;
+    ASSERT_EQ(t.joins.GetSortOrder(tRed, b0, order), CDBS_SUCCESS);
+    EXPECT_EQ(order, 3);
+    ASSERT_EQ(t.joins.GetSortOrder(tBlue, b0, order), CDBS_SUCCESS);  // undeleted
+    EXPECT_EQ(order, 4);
+    EXPECT_TRUE(t.Joined(tRed, b1));
+    CollectionClass<CDBJoinCategoryAssetRec> left;
+    ASSERT_EQ(c.joins.GetJoinsOfAsset(a[2], left), CDBS_SUCCESS);
+    ASSERT_EQ(left.GetCount(), 1);
+    EXPECT_EQ(t.joins.GetIDMap()[left.GetFirst()->ID], -1);
 }
 
 // Two programs create the same category paths at once: each exists once.

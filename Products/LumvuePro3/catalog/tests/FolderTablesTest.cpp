@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -276,6 +277,189 @@ TEST_F(FolderTablesTest, ExclusionMovesAndDeletions) {
     gone.ID = inner;
     EXPECT_EQ(c.folders.GetRecord(gone), CDBS_NOT_FOUND);
     EXPECT_EQ(c.Subtree(otherFolder), std::vector<int64_t>{otherFolder});
+}
+
+// Folders by name in every tree, the uppermost excluded folders, and known roots.
+TEST_F(FolderTablesTest, NameSearchExclusionPathsAndKnownRoots) {
+    FolderCatalog c(core.get());
+    int64_t rootFolder = 0;
+    int64_t root = c.Root(L"C:", L"Local", L"1", &rootFolder);
+    int64_t other = c.Root(L"D:", L"Local", L"2");
+    int64_t a = c.Path(root, L"\\A\\Photos\\"), b = c.Path(other, L"\\Photos\\");
+    int64_t lower = c.Path(root, L"\\photos\\");
+    c.Path(root, L"\\Photos 2009\\");  // a longer name with the same start
+    CDBIDVector ids;
+    ASSERT_EQ(c.folders.FindFoldersByName(L"Photos", ids), CDBS_SUCCESS);
+    std::set<int64_t> found;
+    for (int i = 0; i < ids.GetCount(); ++i) found.insert(ids.GetAt(i));
+#ifdef _WIN32
+    const bool exact = false;
+#else
+    const bool exact = true;  // "photos" is another name on Linux
+#endif
+    std::set<int64_t> expected{a, b};
+    if (!exact) expected.insert(lower);
+    EXPECT_EQ(found, expected);
+    CDBIDVector none;
+    ASSERT_EQ(c.folders.FindFoldersByName(L"Nowhere", none), CDBS_SUCCESS);
+    EXPECT_EQ(none.GetCount(), 0);
+
+    // Only the uppermost excluded folders, each by its path below the root.
+    int created = 0;
+    int64_t skip = 0, deep = 0;
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\A\\Skip\\", 1, 1, created, skip), CDBS_SUCCESS);
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\A\\Skip\\Deep\\", 1, 1, created, deep), CDBS_SUCCESS);
+    c.Path(root, L"\\B\\");  // made before, so not excluded with x
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\B\\x\\", 1, 1, created, deep), CDBS_SUCCESS);
+    std::vector<std::wstring> paths;
+    ASSERT_EQ(c.folders.CollectExcludedFolderPaths(rootFolder, paths), CDBS_SUCCESS);
+    EXPECT_EQ(std::set<std::wstring>(paths.begin(), paths.end()), (std::set<std::wstring>{L"A\\Skip\\", L"B\\x\\"}));
+    paths.clear();
+    ASSERT_EQ(c.folders.CollectExcludedFolderPaths(skip, paths), CDBS_SUCCESS);
+    EXPECT_EQ(paths, std::vector<std::wstring>{L"A\\Skip\\"});
+    EXPECT_EQ(c.folders.CollectExcludedFolderPaths(987654, paths), CDBS_NOT_FOUND);
+
+    // Known roots: a disc by its identity and kind, any other kind by its root path.
+    int64_t disc = c.Root(L"Trip", L"Norrith", L"00AB");
+    CDBFolderRootRec d;
+    d.ID = disc;
+    ASSERT_EQ(c.roots.GetRecord(d), CDBS_SUCCESS);
+    struct Case {
+        const wchar_t *path, *name, *discId, *kind;
+        int found, clash;
+        int64_t id;
+    } cases[] = {
+        {L"", L"other", L"00ab", L"NORRITH", 1, 0, disc},
+        {L"", L"Trip", L"0FFF", L"Norrith", 0, 1, 0},
+        {L"", L"Trip", L"", L"Norrith", 0, 1, 0},
+        {L"local\\2", L"x", L"", L"Local", 1, 0, other},
+        {L"Local\\9", L"C:", L"", L"Local", 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(win::WideToUtf8(k.path) + "/" + win::WideToUtf8(k.discId));
+        int isFound = -1, clash = -1;
+        int64_t id = -1;
+        ASSERT_EQ(c.roots.FindRoot(k.path, k.name, k.discId, k.kind, isFound, clash, id), CDBS_SUCCESS);
+        EXPECT_EQ(isFound, k.found);
+        EXPECT_EQ(clash, k.clash);
+        EXPECT_EQ(id, k.id);
+    }
+}
+
+// Converters append records with the ids they carry once numbering is off.
+TEST_F(FolderTablesTest, DirectAppendsKeepTheirIds) {
+    FolderCatalog c(core.get());
+    c.roots.ResetAutoIncrement();
+    c.folders.ResetAutoIncrement();
+    CDBFolderRootRec r;
+    r.ID = 40;
+    r.Name = r.SysPath = L"E:";
+    r.RootType = L"Local";
+    r.DiscID = L"7";
+    ASSERT_EQ(c.roots.AddRecordDirect(r), CDBS_SUCCESS);
+    CDBFolderRec top, child;
+    top.ID = 70;
+    top.RootID = 40;
+    top.Name = L"\\";
+    child.ID = 71;
+    child.RootID = 40;
+    child.ParentID = 70;
+    child.Name = L"Trip";
+    child.Attributes = 9;
+    ASSERT_EQ(c.folders.AddRecordDirect(top), CDBS_SUCCESS);
+    ASSERT_EQ(c.folders.AddRecordDirect(child), CDBS_SUCCESS);
+    EXPECT_EQ(c.PathOf(71), L"Trip\\");
+    int64_t rootFolder = 0;
+    ASSERT_EQ(c.folders.GetRootFolderID(40, rootFolder), CDBS_SUCCESS);
+    EXPECT_EQ(rootFolder, 70);
+    CDBFolderRec back;
+    back.ID = 71;
+    ASSERT_EQ(c.folders.GetRecord(back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Attributes, 0);
+    int64_t id = 0;
+    ASSERT_EQ(c.roots.FindByRootPath(L"Local\\7", id), CDBS_SUCCESS);
+    EXPECT_EQ(id, 40);
+}
+
+// An export holds the chosen folders with their ancestors and roots, as an outside reader
+// sees the files.
+TEST_F(FolderTablesTest, ExportsHoldFoldersAncestorsAndRoots) {
+    if (!ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread is missing";
+    FolderCatalog c(core.get());
+    int64_t rootFolder = 0, otherFolder = 0;
+    int64_t root = c.Root(L"C:", L"Local", L"1", &rootFolder);
+    int64_t other = c.Root(L"D:", L"Local", L"2", &otherFolder);
+    c.Root(L"E:", L"Local", L"3");
+    int64_t deep = c.Path(root, L"\\A\\B\\C\\");
+    c.Path(root, L"\\A\\Other\\");
+    int64_t trip = c.Path(other, L"\\Trip\\");
+    CDBIDVector ids;
+    ids.Add(deep);
+    ids.Add(trip);
+    ids.Add(deep);
+    fs::path out = this->root / "export";
+    fs::create_directories(out);
+    ASSERT_EQ(c.folders.ExportFolders(out.c_str(), ids, nullptr), CDBS_SUCCESS);
+    auto rows = [&](const char* file, const char* key) {
+        int status = 0;
+        std::string text = RunCommand(std::string("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nprint(sorted("
+                                                  "(int(r['") + key + "']), r['NAME'].strip()) for r in DBF(sys.argv[1], "
+                                                  "ignore_missing_memofile=True)))\" " + (out / file).string() + " 2>&1",
+                                      status);
+        EXPECT_EQ(status, 0) << text;
+        return text;
+    };
+    auto entry = [](int64_t id, const char* name) { return "(" + std::to_string(id) + ", '" + name + "')"; };
+    int64_t a = c.Path(root, L"\\A\\"), b = c.Path(root, L"\\A\\B\\");
+    std::vector<std::pair<int64_t, const char*>> folders = {
+        {rootFolder, "\\\\"}, {otherFolder, "\\\\"}, {a, "A"}, {b, "B"}, {deep, "C"}, {trip, "Trip"}};
+    std::sort(folders.begin(), folders.end());
+    std::string expected = "[";
+    for (size_t i = 0; i < folders.size(); ++i) expected += (i ? ", " : "") + entry(folders[i].first, folders[i].second);
+    EXPECT_EQ(rows("Folder.dbf", "FOLDER_ID"), expected + "]\n");
+    EXPECT_EQ(rows("FolderRoot.dbf", "FOLD_RT_ID"), "[" + entry(root, "C:") + ", " + entry(other, "D:") + "]\n");
+
+    ids.Add(987654);
+    EXPECT_EQ(c.folders.ExportFolders(out.c_str(), ids, nullptr), CDBS_NOT_FOUND);
+}
+
+// A merge of another catalog's roots: matched by database root path (the path map first),
+// added otherwise, and a root without folders there is not taken over.
+TEST_F(FolderTablesTest, RootMergeImport) {
+    CDBConnectionCore second;
+    ASSERT_EQ(second.SetPath((root / "other").wstring().c_str(), 1), CDBS_SUCCESS);
+    ASSERT_EQ(second.CreateContext(CDBConnectionCore::kShared), CDBS_SUCCESS);
+    FolderCatalog source(&second), target(core.get());
+    int64_t shared = source.Root(L"\\\\nas\\share", L"Remote", L"");
+    int64_t mapped = source.Root(L"C:", L"Local", L"1A2B");
+    int64_t fresh = source.Root(L"/media/u/CARD", L"Removable", L"00AB");
+    int64_t other = source.Root(L"Disc", L"Norrith", L"7");  // no database root path
+    CDBFolderRootRec bare;  // a root without folders
+    bare.Name = bare.SysPath = L"F:";
+    bare.RootType = L"Local";
+    bare.DiscID = L"99";
+    ASSERT_EQ(source.roots.AddRecord(bare), CDBS_SUCCESS);
+    int64_t here = target.Root(L"\\\\NAS\\share", L"Remote", L"");
+    int64_t elsewhere = target.Root(L"/", L"Local", L"0");
+    target.Root(L"Another disc", L"Norrith", L"8");
+    std::map<std::wstring, int64_t> paths = {{L"Local\\1A2B", elsewhere}};
+
+    ASSERT_EQ(target.roots.ImportRoots(&source.roots, &source.folders, 0, nullptr, &paths, nullptr), CDBS_SUCCESS);
+    auto& map = target.roots.GetIDMap();
+    EXPECT_EQ(map[shared], here);
+    EXPECT_EQ(map[mapped], elsewhere);
+    EXPECT_EQ(map.count(bare.ID), 0u);
+    ASSERT_GT(map[fresh], 0);
+    ASSERT_GT(map[other], 0);
+    EXPECT_EQ(std::set<int64_t>({here, elsewhere, map[fresh], map[other]}).size(), 4u);
+    CDBFolderRootRec added;
+    added.ID = map[fresh];
+    ASSERT_EQ(target.roots.GetRecord(added), CDBS_SUCCESS);
+    EXPECT_EQ(added.Name, L"/media/u/CARD");
+    EXPECT_EQ(added.GetDisplayPath(), L"Removable\\00AB");
+    CDBFolderRootList all;
+    ASSERT_EQ(target.roots.GetRootList(&all, 0), CDBS_SUCCESS);
+    EXPECT_EQ(all.GetCount(), 5);
 }
 
 TEST_F(FolderTablesTest, BackupLocationsGiveRootsAndFolders) {

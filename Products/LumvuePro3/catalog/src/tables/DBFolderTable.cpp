@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <set>
 
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
@@ -11,6 +12,8 @@
 #include "Catalog/tables/VolumeQuery.h"
 #include "RecordOps.h"
 #include "Win/CaseFold.h"
+#include "Win/CaseMapping.h"
+#include "Win/TextCodec.h"
 #include "XBase/XBase.h"
 
 namespace {
@@ -195,9 +198,22 @@ int CDBFolderTable::FindChildUnlocked(int64_t parentId, const std::wstring& name
     TAG4* tag = GetTag("PRID_TAG");
     if (!tag) return CDBS_TAG_NOT_FOUND;
     d4tagSelect(data, tag);
+#ifndef _WIN32
+    // Exact names compare as stored bytes: no text is decoded for the other children.
+    FIELD4* field = GetField("NAME");
+    if (!field) return CDBS_INVALID_ARGUMENT;
+    const std::string wanted = win::WideToUtf8(name);
+    auto matches = [&] {
+        std::string_view stored(f4ptr(field), size_t(f4len(field)));
+        if (stored.size() < wanted.size() || stored.compare(0, wanted.size(), wanted) != 0) return false;
+        return stored.find_first_not_of(' ', wanted.size()) == std::string_view::npos;  // padding only
+    };
+#else
+    auto matches = [&] { return SameName(GetStringField("NAME"), name); };
+#endif
     int r = SeekDouble(parentId);
     for (; r == 0; r = SeekNextDouble(parentId)) {
-        if (SameName(GetStringField("NAME"), name)) {
+        if (matches()) {
             folderId = GetInt64Field("FOLDER_ID");
             return CDBS_SUCCESS;
         }
@@ -272,6 +288,42 @@ bool CDBFolderTable::IsFolderExcluded(int64_t folderId) {
     return recordops::GoToID(*this, folderId) == CDBS_SUCCESS && int8_t(GetIntField("IS_EXCLUDE")) == 1;
 }
 
+int CDBFolderTable::FindFoldersByName(const wchar_t* name, CDBIDVector& ids) {
+    if (!name) return CDBS_INVALID_ARGUMENT;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("NAME_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    // The key as the tag builds it: the upper-cased name, cut and padded to 240 bytes.
+    std::string key = win::SimpleUpperUtf8(win::WideToUtf8(name));
+    key.resize(240, ' ');
+    int r = SeekString(key);
+    for (; r == 0; r = SeekNextString(key))
+        if (SameName(GetStringField("NAME"), name)) ids.Add(GetInt64Field("FOLDER_ID"));
+    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+int CDBFolderTable::CollectExcludedFolderPaths(int64_t folderId, std::vector<std::wstring>& paths) {
+    std::vector<int64_t> excluded, walk;
+    int result = recordops::WalkTree(
+        *this, folderId,
+        [&](int64_t id, std::vector<int64_t>& below) {
+            if (!IsFolderExcluded(id)) return ChildIDs(id, below);
+            excluded.push_back(id);
+            return int(CDBS_SUCCESS);
+        },
+        walk);
+    std::vector<std::wstring> found;
+    for (size_t i = 0; result == CDBS_SUCCESS && i < excluded.size(); ++i) {
+        std::wstring path;
+        result = GetFolderPath(excluded[i], path);
+        found.push_back(std::move(path));
+    }
+    if (result == CDBS_SUCCESS) paths.insert(paths.end(), found.begin(), found.end());
+    return result;
+}
+
 bool CDBFolderTable::IsFolderOnLocalRoot(int64_t folderId) {
     return m_roots && recordops::GoToID(*this, folderId) == CDBS_SUCCESS &&
            m_roots->IsLocalRoot(GetInt64Field("FOLD_RT_ID"));
@@ -298,6 +350,17 @@ int CDBFolderTable::AddRootFolder(int64_t rootId, int64_t& folderId) {
         });
     if (result == CDBS_SUCCESS) folderId = GetInt64Field("FOLDER_ID");
     return result;
+}
+
+int CDBFolderTable::AddRecordDirect(const CDBFolderRec& rec) {
+    return recordops::Append(*this, [&] {
+        int r = AssignSettings(*this, rec);
+        if (r == CDBS_SUCCESS) r = SetInt64Field("FOLD_RT_ID", rec.RootID);
+        if (r == CDBS_SUCCESS) r = SetInt64Field("PRNT_ID", rec.ParentID);
+        if (r == CDBS_SUCCESS) r = recordops::SetInt32(*this, "ATTRS", 0);
+        if (r == CDBS_SUCCESS) r = recordops::SetOwnKey(*this, "FOLDER_ID", rec.ID);
+        return r;
+    });
 }
 
 int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec) {
@@ -533,4 +596,30 @@ int CDBFolderTable::DeleteFolderTree(int64_t folderId, int deleteWithChildren) {
     for (int64_t id : ids)
         if ((result = recordops::DeleteRecordByID(*this, id)) != CDBS_SUCCESS) return result;
     return CDBS_SUCCESS;
+}
+
+int CDBFolderTable::ExportFolders(const char* folder, const CDBIDVector& ids, CDBProgress* progress) {
+    if (!m_roots) return CDBS_TABLE_UNAVAILABLE;
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    std::set<int64_t> chosen;
+    int result = CDBS_SUCCESS;
+    for (int i = 0; result == CDBS_SUCCESS && i < ids.GetCount(); ++i)
+        result = recordops::WalkUp(*this, ids.GetAt(i), "PRNT_ID", [&] {
+            chosen.insert(GetInt64Field("FOLDER_ID"));
+            return int(CDBS_SUCCESS);
+        });
+    if (result != CDBS_SUCCESS) return result;
+    CDBFolderTable copy(GetCore(), nullptr);
+    result = copy.CreateTable(nullptr, recordops::kPartialCopyFlags);
+    CDBIDVector rootIds;
+    std::set<int64_t> roots;
+    for (auto it = chosen.begin(); result == CDBS_SUCCESS && it != chosen.end(); ++it) {
+        result = recordops::GoToID(*this, *it);
+        if (result != CDBS_SUCCESS) break;
+        if (roots.insert(GetInt64Field("FOLD_RT_ID")).second) rootIds.Add(GetInt64Field("FOLD_RT_ID"));
+        result = CopyCurrentRecordTo(&copy);
+    }
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
+    copy.Close();
+    return result == CDBS_SUCCESS ? m_roots->ExportRoots(folder, rootIds, progress) : result;
 }

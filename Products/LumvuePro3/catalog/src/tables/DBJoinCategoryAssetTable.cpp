@@ -3,6 +3,9 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBTempIDTable.h"
 #include "Catalog/records/MiscRecords.h"
 #include "RecordOps.h"
 #include "XBase/XBase.h"
@@ -137,6 +140,12 @@ int CDBJoinCategoryAssetTable::UncategorizeAssets(const int64_t* assetIds, int c
     return CDBS_SUCCESS;
 }
 
+int CDBJoinCategoryAssetTable::DeleteByAsset(int64_t assetId) {
+    int deleted = 0;
+    int result = DeleteAllOn("ASS_ID_TAG", assetId, deleted);
+    return result == CDBS_SUCCESS && deleted == 0 ? int(CDBS_NOT_FOUND) : result;
+}
+
 int CDBJoinCategoryAssetTable::DeleteByCategory(int64_t categoryId) {
     int deleted = 0;
     int result = DeleteAllOn("CAT_ID_TAG", categoryId, deleted);
@@ -161,5 +170,137 @@ int CDBJoinCategoryAssetTable::SetSortOrder(int64_t categoryId, int64_t assetId,
     result = recordops::SetInt32(*this, "SORT_ORDER", order);
     if (result == CDBS_SUCCESS) result = WriteRecord();
     else d4changed(GetData(), 0);
+    return UnlockTable(result);
+}
+
+int CDBJoinCategoryAssetTable::IsAssetCategorized(int64_t assetId, int& categorized) {
+    std::vector<int64_t> joins;
+    int result = recordops::ChildIDs(*this, "ASS_ID_TAG", "ID", assetId, joins);
+    categorized = !joins.empty();
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::AddJoinsOn(const char* tag, int64_t id,
+                                          CollectionClass<CDBJoinCategoryAssetRec>& joins) {
+    std::vector<int64_t> ids;
+    int result = recordops::ChildIDs(*this, tag, "ID", id, ids);
+    for (size_t i = 0; result == CDBS_SUCCESS && i < ids.size(); ++i) {
+        if ((result = recordops::GoToID(*this, ids[i])) != CDBS_SUCCESS) break;
+        auto rec = std::make_unique<CDBJoinCategoryAssetRec>();
+        rec->ID = ids[i];
+        rec->CategoryID = GetInt64Field("CAT_ID");
+        rec->AssetID = GetInt64Field("ASSET_ID");
+        rec->SortOrder = GetIntField("SORT_ORDER");
+        rec->Timestamp = recordops::ReadStamp(*this);
+        if (joins.Add(rec->ID, rec.get())) rec.release();
+    }
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::GetJoinsOfCategory(int64_t categoryId,
+                                                  CollectionClass<CDBJoinCategoryAssetRec>& joins) {
+    return AddJoinsOn("CAT_ID_TAG", categoryId, joins);
+}
+
+int CDBJoinCategoryAssetTable::GetJoinsOfAsset(int64_t assetId, CollectionClass<CDBJoinCategoryAssetRec>& joins) {
+    return AddJoinsOn("ASS_ID_TAG", assetId, joins);
+}
+
+int CDBJoinCategoryAssetTable::GetAssetIDsOfCategory(int64_t categoryId, CDBIDVector& assetIds) {
+    std::vector<int64_t> ids;
+    int result = recordops::ChildIDs(*this, "CAT_ID_TAG", "ASSET_ID", categoryId, ids);
+    if (result == CDBS_SUCCESS)
+        for (int64_t id : ids) assetIds.Add(id);
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::CopyToForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress) {
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBTempIDTable chosen(GetCore());
+    if (assetIds.GetCount() > 0) {
+        CDBIDVector ids(assetIds);
+        int result = chosen.Create();
+        if (result == CDBS_SUCCESS) result = chosen.AddIDs(ids);
+        if (result != CDBS_SUCCESS) return result;
+    }
+    CDBJoinCategoryAssetTable copy(GetCore(), nullptr, nullptr);
+    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
+    if (result != CDBS_SUCCESS) return result;
+    auto keepAll = [] { return true; };
+    auto asCopied = [] { return int(CDBS_SUCCESS); };
+    if (chosen.GetData())
+        result = recordops::CopyRelated(*this, copy, {{&chosen, "ASSET_ID", "TEMPID_TAG"}}, keepAll, asCopied);
+    else
+        result = recordops::CopyRelated(*this, copy, {}, keepAll, asCopied);
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
+    copy.Close();
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::CopyToForBackup(const char* folder, int64_t leftOutRootId, const char* name,
+                                               CDBProgress* progress) {
+    if (!m_backupAssets || !m_categories || !m_backupAssets->GetData() || !m_categories->GetData())
+        return CDBS_TABLE_NOT_OPEN;
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBJoinCategoryAssetTable copy(GetCore(), nullptr, nullptr);
+    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
+    if (result != CDBS_SUCCESS) return result;
+    auto keep = [&] { return !leftOutRootId || m_categories->GetInt64Field("CAT_ROOTID") != leftOutRootId; };
+    auto renumber = [&] {
+        int r = copy.LockRecord(d4recNo(copy.GetData()));
+        if (r == CDBS_SUCCESS) r = copy.SetInt64Field("ASSET_ID", m_backupAssets->GetInt64Field("NWASSET_ID"));
+        if (r == CDBS_SUCCESS) r = copy.WriteRecord();
+        return copy.UnlockTable(r);
+    };
+    const recordops::RelatedTable assets{m_backupAssets, "ASSET_ID", "ASS_ID_TAG"};
+    if (leftOutRootId)
+        result = recordops::CopyRelated(*this, copy, {assets, {m_categories, "CAT_ID", "ID_TAG"}}, keep, renumber);
+    else
+        result = recordops::CopyRelated(*this, copy, {assets}, keep, renumber);
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, name && *name ? name : GetAlias(), progress, 0);
+    copy.Close();
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId,
+                                               int64_t* existingId) {
+    *found = 0;
+    *sourceId = source->GetInt64Field("ID");
+    const int64_t category = recordops::MappedID(m_categories, source->GetInt64Field("CAT_ID"));
+    const int64_t asset = recordops::MappedID(m_assets, source->GetInt64Field("ASSET_ID"));
+    if (asset == -1) return CDBS_NO_COUNTERPART;
+    if (category <= 0 || asset <= 0) return CDBS_ID_NOT_FOUND;
+    // A live pair counts as the match too: the target never holds one pair twice.
+    int result = DoesJoinExist(category, asset, *found);
+    if (result == CDBS_SUCCESS && *found) {
+        *existingId = GetInt64Field("ID");
+        return result;
+    }
+    int64_t deleted = 0;
+    result = FindDeletedJoin(category, asset, *found, deleted);
+    if (result == CDBS_SUCCESS && *found) *existingId = deleted;
+    return result;
+}
+
+int CDBJoinCategoryAssetTable::MergeImportedRecord(CDBTableBase* source, int64_t existingId, int) {
+    int result = UndeleteByID(existingId);
+    if (result == CDBS_SUCCESS) result = recordops::GoToID(*this, existingId);
+    if (result == CDBS_SUCCESS) result = LockRecord(d4recNo(GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    result = recordops::SetInt32(*this, "SORT_ORDER", source->GetIntField("SORT_ORDER"));
+    if (result == CDBS_SUCCESS) result = WriteRecord();
+    else d4changed(GetData(), 0);
+    return UnlockTable(result);
+}
+
+int CDBJoinCategoryAssetTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
+    const int64_t category = recordops::MappedID(m_categories, source->GetInt64Field("CAT_ID"));
+    const int64_t asset = recordops::MappedID(m_assets, source->GetInt64Field("ASSET_ID"));
+    int result = AppendRecordCopy(source, newId);
+    if (result == CDBS_SUCCESS) result = LockRecord(d4recNo(GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    result = SetInt64Field("CAT_ID", category);
+    if (result == CDBS_SUCCESS) result = SetInt64Field("ASSET_ID", asset);
+    if (result == CDBS_SUCCESS) result = WriteRecord();
     return UnlockTable(result);
 }

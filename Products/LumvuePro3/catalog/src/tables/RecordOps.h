@@ -16,6 +16,10 @@
 
 namespace recordops {
 
+// The temporary table of a partial copy: ids and time stamps kept as copied.
+constexpr int kPartialCopyFlags = CDBTableBase::kKeyNotAutoIncrement | CDBTableBase::kTimestampNotAuto |
+                                  CDBTableBase::kSmallMemoBlocks | CDBTableBase::kMemoOption;
+
 struct FieldSpec {
     const char* name;
     char type;  // '7' the date-time of milliseconds
@@ -89,6 +93,12 @@ int AppendUnique(CDBTableBase& table, Exists exists, Fn assign) {
     result = exists();
     if (result != CDBS_SUCCESS) return table.UnlockTable(result);
     return Append(table, assign);
+}
+
+// Writes a record's own key while the table's numbering is switched off
+// (ResetAutoIncrement); otherwise the engine numbers the record.
+inline int SetOwnKey(CDBTableBase& table, const char* keyField, int64_t id) {
+    return d4autoIncrementField(table.GetData()) ? int(CDBS_SUCCESS) : table.SetInt64Field(keyField, id);
 }
 
 // Positions the table on the live record of `id` (ID_ND_TAG): 1017 when there is none.
@@ -295,6 +305,44 @@ int WalkUp(CDBTableBase& table, int64_t id, const char* parentField, Fn visit) {
         id = table.GetInt64Field(parentField);
     }
     return CDBS_SUCCESS;
+}
+
+// A table that a relation matches on the master's expression through one of its tags;
+// master records without a match are skipped.
+struct RelatedTable {
+    CDBTableBase* table;
+    const char* masterExpr;
+    const char* tag;
+};
+
+// Copies into `copy` (a temporary table of the same layout) each live record, in id
+// order, that every related table matches and `keep` accepts; `adjust` then may change
+// the copied record, on which `copy` stands.
+template <class Keep, class Adjust>
+int CopyRelated(CDBTableBase& table, CDBTableBase& copy, std::initializer_list<RelatedTable> related, Keep keep,
+                Adjust adjust) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    RELATE4* relation = relate4init(data);
+    if (!relation) return table.MapCodeBaseResult(-1);
+    for (const RelatedTable& r : related) {
+        RELATE4* slave = relate4createSlave(relation, r.table->GetData(), r.masterExpr, r.table->GetTag(r.tag));
+        if (!slave) {
+            relate4free(relation, 0);
+            return table.MapCodeBaseResult(-1);
+        }
+        relate4errorAction(slave, relate4skipRec);
+    }
+    d4tagSelect(data, table.GetTag("ID_ND_TAG"));
+    int result = CDBS_SUCCESS;
+    int r = relate4top(relation);
+    for (; r == 0 && result == CDBS_SUCCESS; r = relate4skip(relation, 1)) {
+        if (d4deleted(data) || !keep()) continue;
+        result = table.CopyCurrentRecordTo(&copy);
+        if (result == CDBS_SUCCESS) result = adjust();
+    }
+    relate4free(relation, 0);
+    return result == CDBS_SUCCESS && r < 0 ? table.MapCodeBaseResult(r) : result;
 }
 
 // Marks the live record of `id` deleted under its lock.

@@ -13,12 +13,6 @@ bool CFixedVolumeQuery::FindVolume(const std::wstring& path, VolumeInfo& out) co
     return best != nullptr;
 }
 
-bool IsNetworkFileSystem(const std::wstring& fileSystem) {
-    for (const wchar_t* fs : {L"nfs", L"nfs4", L"cifs", L"smb3", L"fuse.sshfs"})
-        if (fileSystem == fs) return true;
-    return false;
-}
-
 CDBFolderRootRec RootForVolume(const VolumeInfo& volume) {
     CDBFolderRootRec rec;
     rec.VolumeLabel = volume.label;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "Catalog/tables/DBTableBase.h"
@@ -11,6 +12,8 @@
 class CDBFolderRootRec;
 class CDBFolderRootList;
 class CDBFolderTable;
+class CDBIDVector;
+class CDBProgress;
 
 class CDBFolderRootTable : public CDBTableBase {
 public:
@@ -20,12 +23,25 @@ public:
     int Open(int flag) override { return OpenByName("FolderRoot", flag); }
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
     int CreateTable(const char* path, int flags) override;
+    // Merges another catalog's roots that have a root folder in `sourceFolders`; the id
+    // map gets source root id -> root id here. A root is matched by its database root path
+    // (`pathMap` first, when given); `rootOverride`, when given, stands for a source root
+    // without one and is what a new root is added as.
+    int ImportRoots(CDBFolderRootTable* source, CDBFolderTable* sourceFolders, int flags,
+                    const CDBFolderRootRec* rootOverride, const std::map<std::wstring, int64_t>* pathMap,
+                    CDBProgress* progress);
+    int IsImportWanted(CDBTableBase* source, int* wanted) override;
+    int FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) override;
+    int AddImportedRecord(CDBTableBase* source, int64_t* newId, int flags) override;
     // An existing root is kept as it is.
     int MergeImportedRecord(CDBTableBase*, int64_t, int) override { return CDBS_SUCCESS; }
     int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
 
     // DB_RT_PATH is always written from the record's kind and identity.
     int AddRecord(CDBFolderRootRec& rec);
+    // Appends the record as it stands, for catalog converters: its own FOLD_RT_ID once
+    // the table's numbering is switched off, and no root folder.
+    int AddRecordDirect(const CDBFolderRootRec& rec);
     // 1031 when the stored stamp differs from the record's (nothing written).
     int EditRecord(CDBFolderRootRec& rec);
     int GetRecord(CDBFolderRootRec& rec);
@@ -36,10 +52,18 @@ public:
     int FindDiscRootByName(const wchar_t* name, CDBFolderRootRec& rec);
     // Every root, or only the removable kinds ("Removable", "Norrith", "CD/DVD").
     int GetRootList(CDBFolderRootList* list, int removableOnly);
+    // Is a root already known? A catalogued disc ("Norrith") by its disc identity and
+    // kind, where a root of the same name only sets nameClash; any other kind by its
+    // database root path. All compared without case.
+    int FindRoot(const wchar_t* dbRootPath, const wchar_t* name, const wchar_t* discId, const wchar_t* rootType,
+                 int& found, int& nameClash, int64_t& id);
     // The kind is exactly "Local" (case counts).
     bool IsLocalRoot(int64_t id);
     // Adds the root and its root folder.
     int AddRootWithFolder(CDBFolderTable* folders, CDBFolderRootRec* rec, int64_t* rootFolderId);
+
+    // A "FolderRoot" table in `folder` with the listed roots that exist, ids kept.
+    int ExportRoots(const char* folder, const CDBIDVector& ids, CDBProgress* progress);
 
     static bool IsRemovableKind(const std::wstring& kind);
 
@@ -47,4 +71,9 @@ private:
     void ReadRootRecord(CDBFolderRootRec& rec);
     int AssignFields(const CDBFolderRootRec& rec);
     int FindByUpperField(const char* field, const wchar_t* value, int64_t& id);
+
+    // Set while ImportRoots runs.
+    CDBFolderTable* m_importFolders = nullptr;
+    const CDBFolderRootRec* m_importOverride = nullptr;
+    const std::map<std::wstring, int64_t>* m_importPaths = nullptr;
 };

@@ -20,6 +20,7 @@ class CDBFolderRec;
 class CDBFolderTree;
 class CDBFolderRootTable;
 class CDBIDVector;
+class CDBProgress;
 class CVolumeQuery;
 
 class CDBFolderTable : public CDBTableBase {
@@ -49,9 +50,17 @@ public:
     // "Photos\2009\" below the root; empty for the root folder.
     int GetFolderPath(int64_t folderId, std::wstring& path);
     bool IsFolderExcluded(int64_t folderId);
+    // Every folder of the name in any tree (none is no failure).
+    int FindFoldersByName(const wchar_t* name, CDBIDVector& ids);
+    // The paths of the uppermost excluded folders at or below the folder, as
+    // GetFolderPath gives them (an excluded folder is not descended into).
+    int CollectExcludedFolderPaths(int64_t folderId, std::vector<std::wstring>& paths);
     bool IsFolderOnLocalRoot(int64_t folderId);
 
     int AddRootFolder(int64_t rootId, int64_t& folderId);
+    // Appends the record as it stands, for catalog converters: no duplicate check, the
+    // record's own FOLDER_ID once the table's numbering is switched off.
+    int AddRecordDirect(const CDBFolderRec& rec);
     // 1016 for a name the parent has, 1048 for a name that is no folder name.
     int AddChildFolder(int64_t parentId, CDBFolderRec& rec);
     int GetOrCreateChildFolder(int64_t rootId, int64_t parentId, const wchar_t* name, int create, int excluded,
@@ -74,6 +83,10 @@ public:
     int MoveFolderTree(int64_t folderId, int64_t newRootId, int64_t newParentId);
     // 1018 for a folder with children unless deleteWithChildren.
     int DeleteFolderTree(int64_t folderId, int deleteWithChildren);
+
+    // A "Folder" table in `folder` with the listed folders and all their ancestors (in
+    // id order), and a "FolderRoot" table with their roots. 1017 for a missing folder.
+    int ExportFolders(const char* folder, const CDBIDVector& ids, CDBProgress* progress);
 
     // A folder name as joined paths hold it ("\" written "%5C", "%" as "%25"), and back.
     static std::wstring EscapeName(const std::wstring& name);

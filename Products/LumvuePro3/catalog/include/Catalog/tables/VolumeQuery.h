@@ -28,4 +28,3 @@ private:
 // "\\host\export"; any other is named by its mount point, with the serial as "%08X" for
 // its identity, so that a medium mounted elsewhere keeps its root.
 CDBFolderRootRec RootForVolume(const VolumeInfo& volume);
-bool IsNetworkFileSystem(const std::wstring& fileSystem);
