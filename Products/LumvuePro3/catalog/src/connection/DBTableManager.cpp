@@ -124,7 +124,10 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
                                  lists,
                                  items,
                                  lookupValues,
-                                 wordJoins};
+                                 wordJoins,
+                                 GetTable(kFolder),
+                                 fileTypes,
+                                 GetJoinCategoryAssetTable()};
     lookupValues->SetAssetTable(make(kAsset, std::make_unique<CDBAssetTable>(core, schema)));
 
     for (Table kind : {kAsset, kLookupValueItem, kFTSSearchWord, kJoinAssetFTSSearchWord})

@@ -24,6 +24,9 @@ class CDBLookupListItemTable;
 class CDBLookupValueItemTable;
 class CDBJoinAssetFTSSearchWordTable;
 class CDBSubTableBase;
+class CDBAssetRec;
+class CDBJoinCategoryAssetTable;
+class CDBIDVector;
 namespace assetschema {
 struct FieldSpec;
 }
@@ -40,6 +43,10 @@ public:
         CDBLookupListItemTable* items = nullptr;
         CDBLookupValueItemTable* lookupValues = nullptr;
         CDBJoinAssetFTSSearchWordTable* wordJoins = nullptr;
+        // The tables an asset names or that name it; any may be null (not checked).
+        CDBTableBase* folders = nullptr;
+        CDBTableBase* fileTypes = nullptr;
+        CDBJoinCategoryAssetTable* categoryJoins = nullptr;
     };
 
     CDBAssetTable(CDBConnectionCore* core, const Schema& schema);
@@ -82,10 +89,50 @@ public:
     CDBSubTableBase* GetSubTable(const std::string& name);
     CDBSubTableBase* GetSubTableByID(int64_t subTableId);
 
+    // ---- asset records (DBAssetRecords.cpp) ----
+
+    // Reads the current record: ASSET_ID and TS always, then the columns of the two mask
+    // words, the categorised flag (bit 27) and the has-metadata flag (bit 28).
+    int ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t mask2);
+    // ASSET_ID, FOLDER_ID, FILE_TP_ID, NAME, SORT_ORDER and TS of the current record.
+    void ReadAssetBasics(CDBAssetRec* asset);
+
+    // 1013 when a live asset has the id (the table then stands on it), else 1017.
+    int AssetExists(int64_t assetId);
+    // The asset of that name in the folder. Names are exact on Linux ("IMG_1.JPG" and
+    // "img_1.jpg" are two assets) and case-insensitive on Windows; 1017 when there is none.
+    int FindAssetByName(int64_t folderId, const wchar_t* name, int64_t* assetId);
+    // The live assets of a folder (sub-folder entries only when asked), each read by
+    // ReadAssetBasics.
+    int GetAssetsInFolder(int64_t folderId, int includeFolderEntries, CollectionClass<CDBAssetRec>& out);
+    int CountAssetsInFolder(int64_t folderId, int* count);
+
+    // Appends the asset with its full-text words. 1057 for a missing folder or file type,
+    // 1016 for a name the folder holds; the name check and the append are one step under
+    // the append lock. On success rec holds the new id and stamp and its mask is cleared.
+    int AddRecord(CDBAssetRec& rec);
+    // Writes the marked columns of the edit set, guarded by rec's stamp (1031).
+    int EditRecord(CDBAssetRec& rec);
+    // Writes every marked column but FOLDER_ID to the asset of rec's id (or, for id 0, of
+    // its folder and name). With reset the asset's sub-table rows and lookup values but
+    // the keywords are cleared, once the update is sure to go ahead.
+    int UpdateRecord(CDBAssetRec& rec, int reset);
+    // The asset and everything that names it; the Asset record goes last.
+    int DeleteAsset(int64_t assetId, int notifyFlag);
+    // The asset's rows in every sub-table; an asset without a row is no failure.
+    int DeleteSubTableRecords(int64_t assetId);
+    // Deletes the live assets of a folder (sub-folder entries kept when asked).
+    int DeleteAssetsInFolder(int64_t folderId, int keepFolderEntries, int removeLinks);
+
     // The words of a text for the full-text index: runs of letters and digits, each once.
     static std::vector<std::wstring> CreateFTSWordList(const std::wstring& text);
 
 private:
+    // Writes the rows of `rows` (a bit per row of the column table) that rec marks.
+    int WriteMarkedColumns(const CDBAssetRec& rec, uint64_t rows, uint32_t* dateKinds, std::vector<int64_t>* codes);
+    int AddFullTextWords(const CDBAssetRec& rec, const std::vector<int64_t>& codes);
+    int ClearMetadata(int64_t assetId);
+    int64_t KeywordsFieldID();
     int OpenSchemaTables();
     int RegisterSubTables();
     int CreateFieldSets(std::vector<int64_t>& ids);

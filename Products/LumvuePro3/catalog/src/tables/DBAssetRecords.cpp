@@ -1,0 +1,444 @@
+// The asset table's record side: reading an Asset row into a CDBAssetRec, the name and
+// folder look-ups, and adding, editing, updating and deleting assets with what names them.
+#include <array>
+#include <variant>
+
+#include "Catalog/records/AssetRecords.h"
+#include "Catalog/records/FieldSetRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/tables/AssetSchema.h"
+#include "Catalog/tables/DBAssetTable.h"
+#include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFieldDefnTables.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBJoinCategoryAssetTable.h"
+#include "Catalog/tables/DBLookupTables.h"
+#include "Catalog/tables/DBSubTableBase.h"
+#include "RecordOps.h"
+#include "Win/CaseMapping.h"
+#include "Win/TextCodec.h"
+#include "XBase/XBase.h"
+
+namespace {
+
+using Rec = CDBAssetRec;
+using Member = std::variant<int64_t Rec::*, std::wstring Rec::*, int32_t Rec::*, DBTriState Rec::*,
+                            CDBTimestamp Rec::*, double Rec::*>;
+
+enum class Kind : uint8_t { Id, Text, Memo, Int, Flag, Tagged, Date, Double };
+
+// One Asset column: its mask word and bit, how it is stored, the record member, the
+// date-change kind it reports and the full-text code its words are joined under.
+struct Column {
+    const char* name;
+    int word;
+    uint32_t bit;
+    Kind kind;
+    Member member;
+    uint32_t dateKind = 0;
+    int64_t ftsCode = 0;
+};
+
+// In the order every write follows. Full-text codes are fixed (15 caption, 17 author,
+// 18 notes) whatever ids the definitions of those columns have.
+const std::array<Column, 44>& Columns() {
+    using namespace AssetMask1;
+    namespace M2 = AssetMask2;
+    static const std::array<Column, 44> columns = {{
+        {"FOLDER_ID", 0, FolderID, Kind::Id, &Rec::FolderID},
+        {"FILE_TP_ID", 0, FileTypeID, Kind::Id, &Rec::FileTypeID},
+        {"NAME", 0, Name, Kind::Text, &Rec::Name},
+        {"CRC", 0, CRC, Kind::Int, &Rec::CRC},
+        {"SORT_ORDER", 0, SortOrder, Kind::Int, &Rec::SortOrder},
+        {"ISREADONLY", 0, IsReadOnly, Kind::Flag, &Rec::IsReadOnly},
+        {"ISHIDDEN", 0, IsHidden, Kind::Flag, &Rec::IsHidden},
+        {"HASASAUDIO", 0, HasAudio, Kind::Flag, &Rec::HasAudio},
+        {"HASEMCPROF", 0, HasEmbeddedProfile, Kind::Flag, &Rec::HasEmbeddedProfile},
+        {"HASEXIFSCN", 0, HasExifScan, Kind::Flag, &Rec::HasExifScan},
+        {"ATTRS", 0, Attributes, Kind::Int, &Rec::Attributes},
+        {"FTMODIFIED", 0, FileModified, Kind::Date, &Rec::FileModified, 2},
+        {"FTCREATED", 0, FileCreated, Kind::Date, &Rec::FileCreated, 1},
+        {"FTACCESSED", 0, FileAccessed, Kind::Date, &Rec::FileAccessed},
+        {"VYKDATE", 0, CatalogDate, Kind::Date, &Rec::CatalogDate, 4},
+        {"EXIFDATE", 0, ExifDate, Kind::Date, &Rec::ExifDate, 8},
+        {"LMTSCNCMPL", 0, LastScanComplete, Kind::Date, &Rec::LastScanComplete},
+        {"SIZE", 0, FileSize, Kind::Double, &Rec::FileSize},
+        {"WIDTH", 0, Width, Kind::Int, &Rec::Width},
+        {"HEIGHT", 0, Height, Kind::Int, &Rec::Height},
+        {"BPP", 0, BitsPerPixel, Kind::Int, &Rec::BitsPerPixel},
+        {"NUM_PAGES", 0, PageCount, Kind::Int, &Rec::PageCount},
+        {"IMAGE_TYPE", 0, ImageType, Kind::Id, &Rec::ImageType},
+        {"CAPTION", 0, Caption, Kind::Memo, &Rec::Caption, 0, 15},
+        {"AUTHOR", 0, Author, Kind::Memo, &Rec::Author, 0, 17},
+        {"NOTES", 0, Notes, Kind::Memo, &Rec::Notes, 0, 18},
+        {"RATING", 0, Rating, Kind::Int, &Rec::Rating},
+        {"TAGGED", 1, M2::Tagged, Kind::Tagged, &Rec::Tagged},
+        {"RAWDATE", 1, M2::RawDate, Kind::Date, &Rec::RawDate},
+        {"RPP", 1, M2::DevelopSettings, Kind::Memo, &Rec::DevelopSettings},
+        {"RPPUSED", 1, M2::DevelopSettingsUsed, Kind::Flag, &Rec::DevelopSettingsUsed},
+        {"ISTHMBROT", 1, M2::ThumbnailRotated, Kind::Flag, &Rec::ThumbnailRotated},
+        {"VYKDBUPOFF", 1, M2::DatabaseUpdateOff, Kind::Flag, &Rec::DatabaseUpdateOff},
+        {"HASVYKDBSC", 1, M2::HasDatabaseScan, Kind::Flag, &Rec::HasDatabaseScan},
+        {"IMGEDITED", 1, M2::ImageEdited, Kind::Flag, &Rec::ImageEdited},
+        {"DEVELOPED", 1, M2::Developed, Kind::Flag, &Rec::Developed},
+        {"VYKONLINE", 1, M2::Online, Kind::Flag, &Rec::Online},
+        {"RSVDBOOL1", 1, M2::ReservedBool1, Kind::Flag, &Rec::ReservedBool1},
+        {"RSVDBOOL2", 1, M2::ReservedBool2, Kind::Flag, &Rec::ReservedBool2},
+        {"RSVDBOOL3", 1, M2::ReservedBool3, Kind::Flag, &Rec::ReservedBool3},
+        {"RSVDMEMO1", 1, M2::ReservedMemo, Kind::Memo, &Rec::ReservedMemo},
+        {"RSVDINT1", 1, M2::ReservedInt1, Kind::Int, &Rec::ReservedInt1},
+        {"RSVDINT2", 1, M2::ReservedInt2, Kind::Int, &Rec::ReservedInt2},
+        {"RSVDINT3", 1, M2::ReservedInt3, Kind::Int, &Rec::ReservedInt3},
+    }};
+    return columns;
+}
+
+// The rows each write covers, one bit per entry of Columns().
+constexpr uint64_t Rows(int first, int last) { return ((uint64_t(1) << (last + 1)) - 1) & ~((uint64_t(1) << first) - 1); }
+constexpr uint64_t kAddRows = Rows(0, 43);
+constexpr uint64_t kEditRows = Rows(0, 26) | Rows(32, 36);
+constexpr uint64_t kUpdateRows = Rows(1, 43);
+constexpr int64_t kFolderEntryType = 1;  // a record that stands for a sub-folder
+
+bool Marked(const CDBAssetRec& rec, const Column& c) { return (rec.ChangedMask[c.word] & c.bit) != 0; }
+
+void ReadColumn(CDBTableBase& t, CDBAssetRec& rec, const Column& c) {
+    switch (c.kind) {
+    case Kind::Id: rec.*std::get<int64_t Rec::*>(c.member) = t.GetInt64Field(c.name); break;
+    case Kind::Text: t.GetStringField(c.name, rec.*std::get<std::wstring Rec::*>(c.member)); break;
+    case Kind::Memo: t.GetMemoString(c.name, rec.*std::get<std::wstring Rec::*>(c.member)); break;
+    case Kind::Int: rec.*std::get<int32_t Rec::*>(c.member) = t.GetIntField(c.name); break;
+    case Kind::Flag: rec.*std::get<DBTriState Rec::*>(c.member) = DBTriState(t.GetIntField(c.name) & 0xff); break;
+    case Kind::Tagged: rec.SetTaggedFromColumn(t.GetIntField(c.name)); break;
+    case Kind::Date: {
+        FILETIME when{};
+        t.GetDateTimeField(c.name, &when);
+        rec.*std::get<CDBTimestamp Rec::*>(c.member) = CDBTimestamp(when);
+        break;
+    }
+    case Kind::Double:
+        if (FIELD4* f = t.GetField(c.name)) rec.*std::get<double Rec::*>(c.member) = f4double(f);
+        break;
+    }
+}
+
+int WriteColumn(CDBTableBase& t, const CDBAssetRec& rec, const Column& c) {
+    switch (c.kind) {
+    case Kind::Id: return t.SetInt64Field(c.name, rec.*std::get<int64_t Rec::*>(c.member));
+    case Kind::Text: return t.SetStringField(c.name, (rec.*std::get<std::wstring Rec::*>(c.member)).c_str());
+    case Kind::Memo: return t.SetMemoString(c.name, (rec.*std::get<std::wstring Rec::*>(c.member)).c_str());
+    case Kind::Int: return recordops::SetInt32(t, c.name, rec.*std::get<int32_t Rec::*>(c.member));
+    case Kind::Flag: return t.SetIntField(c.name, rec.*std::get<DBTriState Rec::*>(c.member));
+    case Kind::Tagged: return recordops::SetInt32(t, c.name, rec.Tagged == kDBYes ? 1 : 0);
+    case Kind::Date: {
+        int r = recordops::SetDateTime(t, c.name, rec.*std::get<CDBTimestamp Rec::*>(c.member));
+        // A date the column cannot hold leaves it blank rather than failing the write.
+        if (r == CDBS_BAD_DATE) r = recordops::SetDateTime(t, c.name, CDBTimestamp());
+        return r;
+    }
+    case Kind::Double: {
+        FIELD4* f = t.GetField(c.name);
+        if (!f) return t.SetInt64Field(c.name, 0);  // the base answers the missing field
+        f4assignDouble(f, rec.*std::get<double Rec::*>(c.member));
+        return CDBS_SUCCESS;
+    }
+    }
+    return CDBS_INVALID_ARGUMENT;
+}
+
+// The search key of a name on NAME_TAG ("LEFT(UPPER(NAME), 240)"): the engine's own
+// upper-casing, cut or padded to the 240 bytes of the key.
+std::string NameKey(const std::wstring& name) {
+    std::string key = win::SimpleUpperUtf8(win::WideToUtf8(name));
+    key.resize(240, ' ');
+    return key;
+}
+
+const std::wstring& TextOfCode(const CDBAssetRec& rec, int64_t code) {
+    return code == 15 ? rec.Caption : code == 17 ? rec.Author : rec.Notes;
+}
+
+}  // namespace
+
+// ---- reads ----
+
+void CDBAssetTable::ReadAssetBasics(CDBAssetRec* asset) {
+    asset->AssetID = GetInt64Field("ASSET_ID");
+    asset->FolderID = GetInt64Field("FOLDER_ID");
+    asset->FileTypeID = GetInt64Field("FILE_TP_ID");
+    GetStringField("NAME", asset->Name);
+    asset->SortOrder = GetIntField("SORT_ORDER");
+    asset->Timestamp = recordops::ReadStamp(*this);
+}
+
+int64_t CDBAssetTable::KeywordsFieldID() {
+    // Looked up in this catalog each time: the id differs between catalogs.
+    CDBFieldSetFieldRec keywords;
+    if (!m_schema.fields || m_schema.fields->GetFieldByClientID(assetschema::kKeywordsClientID, keywords) != CDBS_SUCCESS)
+        return 0;
+    return keywords.ID;
+}
+
+int CDBAssetTable::ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t mask2) {
+    if (!asset) return CDBS_INVALID_ARGUMENT;
+    if (!GetData()) return CDBS_TABLE_NOT_OPEN;
+    asset->AssetID = GetInt64Field("ASSET_ID");
+    asset->Timestamp = recordops::ReadStamp(*this);
+    const uint32_t masks[2] = {mask1, mask2};
+    for (const Column& c : Columns())
+        if (masks[c.word] & c.bit) ReadColumn(*this, *asset, c);
+    if (mask1 & AssetMask1::RecordCreated) {
+        FILETIME when{};
+        GetDateTimeField("RECCREDATE", &when);
+        asset->RecordCreated = CDBTimestamp(when);
+    }
+    if (mask1 & AssetMask1::IsCategorised) {
+        asset->IsCategorised = 0;
+        if (CDBTableBase* joins = m_schema.categoryJoins; joins && joins->GetData()) {
+            TAG4* tag = joins->GetTag("ASS_ID_TAG");
+            if (!tag) return CDBS_TAG_NOT_FOUND;
+            d4tagSelect(joins->GetData(), tag);
+            int r = joins->SeekDouble(asset->AssetID);
+            if (r < 0) return MapCodeBaseResult(r);
+            asset->IsCategorised = r == 0 ? 1 : 0;
+        }
+    }
+    if (mask1 & AssetMask1::HasMetadata) {
+        std::wstring caption, author, notes;
+        GetMemoString("CAPTION", caption);
+        GetMemoString("AUTHOR", author);
+        GetMemoString("NOTES", notes);
+        bool has = !caption.empty() || !author.empty() || !notes.empty();
+        if (!has && m_schema.lookupValues) {
+            int r = m_schema.lookupValues->HasValue(asset->AssetID, KeywordsFieldID(), &has);
+            if (r != CDBS_SUCCESS) return r;
+        }
+        asset->HasMetadata = has ? 1 : 0;
+    }
+    asset->MarkRead(mask1, mask2);
+    return CDBS_SUCCESS;
+}
+
+// ---- look-ups ----
+
+int CDBAssetTable::AssetExists(int64_t assetId) { return recordops::GoToID(*this, assetId); }
+
+int CDBAssetTable::FindAssetByName(int64_t folderId, const wchar_t* name, int64_t* assetId) {
+    if (!name || !assetId) return CDBS_INVALID_ARGUMENT;
+    *assetId = 0;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("NAME_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    const std::wstring wanted(name);
+    const std::string key = NameKey(wanted);
+    int r = SeekString(key);
+    for (; r == 0; r = SeekNextString(key)) {
+        if (d4deleted(data) || GetInt64Field("FOLDER_ID") != folderId) continue;
+        if (CDBFolderTable::SameName(GetStringField("NAME"), wanted)) {
+            *assetId = GetInt64Field("ASSET_ID");
+            return CDBS_SUCCESS;
+        }
+    }
+    return r < 0 ? MapCodeBaseResult(r) : int(CDBS_NOT_FOUND);
+}
+
+int CDBAssetTable::GetAssetsInFolder(int64_t folderId, int includeFolderEntries, CollectionClass<CDBAssetRec>& out) {
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("F_ID_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    int r = SeekDouble(folderId);
+    for (; r == 0; r = SeekNextDouble(folderId)) {
+        if (d4deleted(data)) continue;
+        if (!includeFolderEntries && GetInt64Field("FILE_TP_ID") == kFolderEntryType) continue;
+        auto asset = std::make_unique<CDBAssetRec>();
+        ReadAssetBasics(asset.get());
+        int64_t id = asset->AssetID;
+        out.Add(id, asset.release());
+    }
+    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+int CDBAssetTable::CountAssetsInFolder(int64_t folderId, int* count) {
+    if (!count) return CDBS_INVALID_ARGUMENT;
+    *count = 0;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("F_ID_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    int r = SeekDouble(folderId);
+    for (; r == 0; r = SeekNextDouble(folderId))
+        if (!d4deleted(data)) ++*count;
+    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+// ---- writes ----
+
+int CDBAssetTable::WriteMarkedColumns(const CDBAssetRec& rec, uint64_t rows, uint32_t* dateKinds,
+                                      std::vector<int64_t>* codes) {
+    const auto& columns = Columns();
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& c = columns[i];
+        if (!(rows & (uint64_t(1) << i)) || !Marked(rec, c)) continue;
+        if (int r = WriteColumn(*this, rec, c); r != CDBS_SUCCESS) return r;
+        if (dateKinds) *dateKinds |= c.dateKind;
+        if (codes && c.ftsCode) codes->push_back(c.ftsCode);
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::AddFullTextWords(const CDBAssetRec& rec, const std::vector<int64_t>& codes) {
+    if (!m_schema.wordJoins) return CDBS_SUCCESS;
+    for (int64_t code : codes) {
+        const std::wstring& text = TextOfCode(rec, code);
+        if (text.empty()) continue;
+        int r = m_schema.wordJoins->AddJoinRecsByAssetID(rec.AssetID, CreateFTSWordList(text), code);
+        if (r != CDBS_SUCCESS) return r;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    if (m_schema.folders)
+        if (int r = m_schema.folders->CheckIDExists(rec.FolderID); r != CDBS_SUCCESS) return r;
+    if (m_schema.fileTypes)
+        if (int r = m_schema.fileTypes->CheckIDExists(rec.FileTypeID); r != CDBS_SUCCESS) return r;
+    // A record that names its folder, type and name always writes them.
+    if (rec.FolderID > 0 && rec.FileTypeID > 0 && !rec.Name.empty())
+        rec.ChangedMask[0] |= AssetMask1::FolderID | AssetMask1::FileTypeID | AssetMask1::Name;
+    const bool numbered = d4autoIncrementField(data) != nullptr;
+    CDBTimestamp created;
+    created.SetToNow();
+    uint32_t dateKinds = 0;
+    int result = recordops::AppendUnique(
+        *this,
+        [&] {
+            int64_t existing = 0;
+            int r = FindAssetByName(rec.FolderID, rec.Name.c_str(), &existing);
+            return r == CDBS_SUCCESS ? int(CDBS_ALREADY_EXISTS) : r == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : r;
+        },
+        [&] {
+            int r = numbered ? int(CDBS_SUCCESS) : SetInt64Field("ASSET_ID", rec.AssetID);
+            if (r == CDBS_SUCCESS) r = recordops::SetDateTime(*this, "RECCREDATE", created);
+            if (r == CDBS_SUCCESS) r = WriteMarkedColumns(rec, kAddRows, &dateKinds, nullptr);
+            return r;
+        });
+    if (result != CDBS_SUCCESS) return result;
+    rec.AssetID = GetInt64Field("ASSET_ID");
+    rec.Timestamp = recordops::ReadStamp(*this);
+    rec.RecordCreated = created;
+    result = AddFullTextWords(rec, {15, 17, 18});
+    if (result != CDBS_SUCCESS) {
+        // Words half-joined would name an asset the caller was told failed.
+        DeleteAsset(rec.AssetID, 1);
+        return result;
+    }
+    rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::EditRecord(CDBAssetRec& rec) {
+    int result = recordops::GoToID(*this, rec.AssetID);
+    if (result != CDBS_SUCCESS) return result;
+    if (m_schema.folders && Marked(rec, Columns()[0]))
+        if ((result = m_schema.folders->CheckIDExists(rec.FolderID)) != CDBS_SUCCESS) return result;
+    if (m_schema.fileTypes && Marked(rec, Columns()[1]))
+        if ((result = m_schema.fileTypes->CheckIDExists(rec.FileTypeID)) != CDBS_SUCCESS) return result;
+    // The checks above moved the other tables only; the asset is still current.
+    uint32_t dateKinds = 0;
+    std::vector<int64_t> codes;
+    CDBTimestamp stamp = rec.Timestamp;
+    result = recordops::EditByID(*this, rec.AssetID, stamp,
+                                 [&] { return WriteMarkedColumns(rec, kEditRows, &dateKinds, &codes); });
+    if (result != CDBS_SUCCESS) return result;
+    rec.Timestamp = stamp;
+    rec.FolderID = GetInt64Field("FOLDER_ID");
+    rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
+    if (codes.empty() || !m_schema.wordJoins) return CDBS_SUCCESS;
+    m_schema.wordJoins->RemoveJoinRecsByAssetID(rec.AssetID, codes);
+    return AddFullTextWords(rec, codes);
+}
+
+int CDBAssetTable::ClearMetadata(int64_t assetId) {
+    int result = DeleteSubTableRecords(assetId);
+    if (result == CDBS_SUCCESS && m_schema.lookupValues) {
+        result = m_schema.lookupValues->DeleteAssetValuesExceptField(assetId);
+        if (result == CDBS_NOT_FOUND) result = CDBS_SUCCESS;
+    }
+    return result;
+}
+
+int CDBAssetTable::UpdateRecord(CDBAssetRec& rec, int reset) {
+    int result = CDBS_SUCCESS;
+    if (rec.AssetID != 0) {
+        result = recordops::GoToID(*this, rec.AssetID);
+    } else {
+        int64_t found = 0;
+        result = FindAssetByName(rec.FolderID, rec.Name.c_str(), &found);
+        rec.AssetID = found;
+    }
+    if (result != CDBS_SUCCESS) return result;
+    // Every check and the record lock come before the metadata is cleared, so that a
+    // refused update changes nothing.
+    if (m_schema.fileTypes && Marked(rec, Columns()[1]))
+        if ((result = m_schema.fileTypes->CheckIDExists(rec.FileTypeID)) != CDBS_SUCCESS) return result;
+    if ((result = recordops::GoToID(*this, rec.AssetID)) != CDBS_SUCCESS) return result;
+    if ((result = LockRecord(d4recNo(GetData()))) != CDBS_SUCCESS) return result;
+    if (reset) {
+        result = ClearMetadata(rec.AssetID);
+        if (result == CDBS_SUCCESS) result = recordops::SetDateTime(*this, "EXIFDATE", CDBTimestamp());
+    }
+    uint32_t dateKinds = 0;
+    std::vector<int64_t> codes;
+    if (result == CDBS_SUCCESS) result = WriteMarkedColumns(rec, kUpdateRows, &dateKinds, &codes);
+    if (result == CDBS_SUCCESS) result = WriteRecord();
+    else d4changed(GetData(), 0);
+    result = UnlockTable(result);
+    if (result != CDBS_SUCCESS) return result;
+    rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
+    if (codes.empty() || !m_schema.wordJoins) return CDBS_SUCCESS;
+    m_schema.wordJoins->RemoveJoinRecsByAssetID(rec.AssetID, codes);
+    return AddFullTextWords(rec, codes);
+}
+
+int CDBAssetTable::DeleteSubTableRecords(int64_t assetId) {
+    for (const assetschema::SubTableSpec& spec : assetschema::SubTables()) {
+        CDBSubTableBase* table = GetSubTable(spec.name);
+        if (!table) return CDBS_TABLE_UNAVAILABLE;
+        int r = table->DeleteByID(assetId);
+        if (r != CDBS_SUCCESS && r != CDBS_NOT_FOUND) return r;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::DeleteAsset(int64_t assetId, int) {
+    // Everything that names the asset goes first and the Asset record last, so that an
+    // interrupted delete leaves a live asset to delete again, never orphan rows.
+    int result = recordops::GoToID(*this, assetId);
+    if (result == CDBS_SUCCESS) result = DeleteSubTableRecords(assetId);
+    auto tolerate = [&](int r) { result = (r == CDBS_NOT_FOUND) ? int(CDBS_SUCCESS) : r; };
+    if (result == CDBS_SUCCESS && m_schema.lookupValues) tolerate(m_schema.lookupValues->DeleteAssetValues(assetId));
+    if (result == CDBS_SUCCESS && m_schema.wordJoins) tolerate(m_schema.wordJoins->RemoveJoinRecsByAssetID(assetId, {}));
+    if (result == CDBS_SUCCESS && m_schema.categoryJoins)
+        tolerate(m_schema.categoryJoins->UncategorizeAssets(&assetId, 1));
+    if (result == CDBS_SUCCESS) result = DeleteByID(assetId);
+    return result;
+}
+
+int CDBAssetTable::DeleteAssetsInFolder(int64_t folderId, int keepFolderEntries, int) {
+    if (!GetData()) return CDBS_TABLE_NOT_OPEN;
+    // The ids first: deleting moves the table, so the walk never runs over its own changes.
+    // Every asset goes with everything that names it, links or not: rows left behind
+    // would name an asset that no longer exists.
+    CollectionClass<CDBAssetRec> assets;
+    int result = GetAssetsInFolder(folderId, !keepFolderEntries, assets);
+    for (CDBAssetRec* a = assets.GetFirst(); a && result == CDBS_SUCCESS; a = assets.GetNext())
+        result = DeleteAsset(a->AssetID, 1);
+    return result;
+}

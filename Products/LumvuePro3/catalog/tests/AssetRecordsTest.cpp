@@ -1,0 +1,430 @@
+// Asset records in a created catalog: the read under the two mask words, the name and
+// folder look-ups, adds, edits and updates with their full-text words, and deletions
+// that leave nothing naming a deleted asset.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/AssetRecords.h"
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/FieldSetRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/tables/AssetSchema.h"
+#include "Catalog/tables/DBAssetTable.h"
+#include "Catalog/tables/DBCategoryTables.h"
+#include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFieldDefnTables.h"
+#include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBJoinCategoryAssetTable.h"
+#include "Catalog/tables/DBLookupTables.h"
+#include "Catalog/tables/DBSubTableBase.h"
+#include "Catalog/tables/DBTypeTables.h"
+#include "SmallTablesTestUtil.h"
+#include "XBase/XBase.h"
+
+using namespace cattest;
+
+namespace {
+
+constexpr uint32_t kAllFirst = 0x87ffffff, kAllSecond = 0xfe0003ff;
+// Every column with the categorised and has-metadata flags.
+constexpr uint32_t kEverything = kAllFirst | AssetMask1::IsCategorised | AssetMask1::HasMetadata;
+
+class AssetRecordsTest : public CatalogTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        wide = folder.wstring();
+        CDBConnection maker;
+        ASSERT_EQ(maker.CreateCatalog(wide.c_str(), 0, 0), CDBS_SUCCESS) << Log();
+        Connect();
+        CDBFolderRootRec r;
+        r.Name = L"/";
+        r.RootType = L"Local";
+        r.DiscID = L"1";
+        ASSERT_EQ(m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &r, &folderA), CDBS_SUCCESS);
+        int created = 0;
+        ASSERT_EQ(m->GetFolderTable()->GetOrCreateFolderPath(r.ID, L"\\b\\", 1, 0, created, folderB), CDBS_SUCCESS);
+        CDBFileTypeRec type;
+        type.Name = L"JPEG test";
+        type.ExtensionList = L"jpg";
+        ASSERT_EQ(m->GetFileTypeTable()->AddRecord(type), CDBS_SUCCESS);
+        fileType = type.ID;
+    }
+    void Connect() {
+        ASSERT_EQ(conn.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS) << Log();
+        m = conn.GetCore().GetTableManager();
+        assets = m->GetAssetTable();
+    }
+    void Reconnect() {
+        conn.Disconnect();
+        Connect();
+    }
+    // A record naming folder, type and name, with the rest of `fill` marked.
+    void Prepare(CDBAssetRec& rec, int64_t folderId, const std::wstring& name) {
+        rec.FolderID = folderId;
+        rec.FileTypeID = fileType;
+        rec.Name = name;
+    }
+    int Add(const std::wstring& name, int64_t* id = nullptr, int64_t folderId = 0) {
+        CDBAssetRec rec;
+        Prepare(rec, folderId ? folderId : folderA, name);
+        int r = assets->AddRecord(rec);
+        if (id) *id = rec.AssetID;
+        return r;
+    }
+    int Read(int64_t id, CDBAssetRec& rec, uint32_t m1 = kEverything, uint32_t m2 = kAllSecond) {
+        int r = assets->AssetExists(id);
+        return r == CDBS_SUCCESS ? assets->ReadAssetFields(&rec, m1, m2) : r;
+    }
+    CDBFieldSetFieldRec Definition(int32_t clientId) {
+        CDBFieldSetFieldRec d;
+        EXPECT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(clientId, d), CDBS_SUCCESS) << clientId;
+        return d;
+    }
+    std::set<int64_t> AssetsForWord(const wchar_t* word) {
+        CDBIDVector found;
+        EXPECT_EQ(m->GetJoinAssetFTSSearchWordTable()->GetAssetsForWord(word, found), CDBS_SUCCESS);
+        std::set<int64_t> out;
+        for (int i = 0; i < found.GetCount(); ++i) out.insert(found.GetAt(i));
+        return out;
+    }
+    // A keyword item on the asset; its item id.
+    int64_t AddKeyword(int64_t asset, const wchar_t* text) {
+        CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+        CDBLookupListItemRec item;
+        item.ListID = keywords.LookupListID;
+        item.Value = text;
+        EXPECT_EQ(m->GetLookupListItemTable()->AddRecord(1, item), CDBS_SUCCESS);
+        CDBLookupValueItemRec value;
+        value.AssetID = asset;
+        value.FieldID = keywords.ID;
+        value.ItemID = item.ID;
+        EXPECT_EQ(m->GetLookupValueItemTable()->AddRecord(value), CDBS_SUCCESS);
+        return item.ID;
+    }
+    // A value in AssetExif's make column for the asset.
+    void AddExifValue(int64_t asset, const wchar_t* text) {
+        CDBFieldSetFieldRec make = Definition(54);
+        CDBFieldValueMemo memo(make.ID);
+        memo.SetValue(text);
+        CDBIDVector multi;
+        ASSERT_EQ(assets->GetSubTable("AssetExif")->WriteValue(asset, memo, &multi, make), CDBS_SUCCESS);
+    }
+    bool HasExifRow(int64_t asset) {
+        CDBSubTableBase* exif = assets->GetSubTable("AssetExif");
+        bool found = false;
+        EXPECT_EQ(exif->SeekByID(asset, &found, 1), CDBS_SUCCESS);
+        return found;
+    }
+    bool HasAnyLookupValue(int64_t asset, int64_t fieldId) {
+        bool found = false;
+        EXPECT_EQ(m->GetLookupValueItemTable()->HasValue(asset, fieldId, &found), CDBS_SUCCESS);
+        return found;
+    }
+
+    std::wstring wide;
+    CDBConnection conn;
+    CDBTableManager* m = nullptr;
+    CDBAssetTable* assets = nullptr;
+    int64_t folderA = 0, folderB = 0, fileType = 0;
+};
+
+TEST_F(AssetRecordsTest, EveryColumnReadsBackAfterReopening) {
+    CDBAssetRec rec;
+    // 260 three-byte characters: 780 bytes, well past the 240 of the name key.
+    Prepare(rec, folderA, std::wstring(260, L'\u65e5'));
+    rec.CRC = -12345;
+    rec.SortOrder = 7;
+    rec.IsReadOnly = kDBYes;
+    rec.IsHidden = kDBNo;
+    rec.HasExifScan = kDBYes;
+    rec.Attributes = 0x21;
+    rec.FileModified.SetValue(133000000001230000ULL);  // to the millisecond
+    rec.ExifDate.SetValue(130000000000000000ULL);
+    rec.FileSize = 5e9;  // above 2^31
+    rec.Width = 6000;
+    rec.Height = 4000;
+    rec.BitsPerPixel = 24;
+    rec.PageCount = 1;
+    rec.ImageType = 3;
+    rec.Caption = L"Sunset over the bay";
+    rec.Author = L"Ann Writer";
+    rec.Notes = L"tripod note";
+    rec.Rating = 4;
+    rec.Tagged = kDBYes;
+    rec.DevelopSettings = L"<rpp/>";
+    rec.DevelopSettingsUsed = kDBYes;
+    rec.Developed = kDBYes;
+    rec.ReservedInt3 = -9;
+    rec.ChangedMask[0] = kAllFirst;
+    rec.ChangedMask[1] = kAllSecond;
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+    EXPECT_EQ(rec.ChangedMask[0] | rec.ChangedMask[1], 0u);
+    EXPECT_FALSE(rec.RecordCreated.IsEmpty());
+    int64_t id = rec.AssetID;
+    ASSERT_GT(id, 0);
+
+    Reconnect();
+    CDBAssetRec back;
+    ASSERT_EQ(Read(id, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Name, rec.Name);
+    EXPECT_EQ(back.FolderID, folderA);
+    EXPECT_EQ(back.FileTypeID, fileType);
+    EXPECT_EQ(back.CRC, -12345);
+    EXPECT_EQ(back.SortOrder, 7);
+    EXPECT_EQ(back.IsReadOnly, kDBYes);
+    EXPECT_EQ(back.IsHidden, kDBNo);
+    EXPECT_EQ(back.HasExifScan, kDBYes);
+    EXPECT_EQ(back.Attributes, 0x21);
+    EXPECT_EQ(back.FileModified.GetValue(), 133000000001230000ULL);
+    EXPECT_EQ(back.ExifDate.GetValue(), 130000000000000000ULL);
+    EXPECT_TRUE(back.FileCreated.IsEmpty());
+    EXPECT_EQ(back.FileSize, 5e9);
+    EXPECT_EQ(back.Width, 6000);
+    EXPECT_EQ(back.Height, 4000);
+    EXPECT_EQ(back.ImageType, 3);
+    EXPECT_EQ(back.Caption, rec.Caption);
+    EXPECT_EQ(back.Author, rec.Author);
+    EXPECT_EQ(back.Notes, rec.Notes);
+    EXPECT_EQ(back.Rating, 4);
+    EXPECT_EQ(back.Tagged, kDBYes);
+    EXPECT_EQ(back.DevelopSettings, L"<rpp/>");
+    EXPECT_EQ(back.DevelopSettingsUsed, kDBYes);
+    EXPECT_EQ(back.Developed, kDBYes);
+    EXPECT_EQ(back.ReservedInt3, -9);
+    EXPECT_EQ(back.RecordCreated.Compare(rec.RecordCreated), 0);
+    EXPECT_EQ(back.Timestamp.Compare(rec.Timestamp), 0);
+    EXPECT_EQ(back.HasMetadata, 1);
+    EXPECT_EQ(back.IsCategorised, 0);
+    EXPECT_EQ(back.PresentMask[0], kEverything);
+    EXPECT_EQ(back.PresentMask[1], kAllSecond);
+    // The three texts' words are joined to the asset.
+    for (const wchar_t* word : {L"Sunset", L"Writer", L"tripod"}) EXPECT_EQ(AssetsForWord(word), std::set<int64_t>{id});
+
+    // A read of no columns fills the id and stamp only and records nothing; the path
+    // bit is never recorded.
+    CDBAssetRec bare;
+    ASSERT_EQ(Read(id, bare, 0, 0), CDBS_SUCCESS);
+    EXPECT_EQ(bare.AssetID, id);
+    EXPECT_TRUE(bare.Name.empty());
+    EXPECT_EQ(bare.PresentMask[0] | bare.PresentMask[1], 0u);
+    ASSERT_EQ(Read(id, bare, AssetMask1::Name | AssetMask1::FullPath, 0), CDBS_SUCCESS);
+    EXPECT_EQ(bare.PresentMask[0], AssetMask1::Name);
+}
+
+TEST_F(AssetRecordsTest, NamesChecksAndLookups) {
+    int64_t first = 0, other = 0, inB = 0;
+    ASSERT_EQ(Add(L"IMG_1.JPG", &first), CDBS_SUCCESS);
+    struct Case {
+        const wchar_t* name;
+        int64_t folder;
+        int64_t type;
+        int expected;
+    } cases[] = {
+        {L"IMG_1.JPG", 0, 0, CDBS_ALREADY_EXISTS},
+#ifdef _WIN32
+        {L"img_1.jpg", 0, 0, CDBS_ALREADY_EXISTS},
+#else
+        {L"img_1.jpg", 0, 0, CDBS_SUCCESS},  // names are exact on Linux: a second asset
+#endif
+        {L"x.jpg", 999999, 0, CDBS_ID_NOT_FOUND},
+        {L"y.jpg", 0, 888888, CDBS_ID_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        CDBAssetRec rec;
+        Prepare(rec, c.folder ? c.folder : folderA, c.name);
+        if (c.type) rec.FileTypeID = c.type;
+        EXPECT_EQ(assets->AddRecord(rec), c.expected) << std::string(c.name, c.name + wcslen(c.name));
+    }
+    ASSERT_EQ(Add(L"IMG_1.JPG", &inB, folderB), CDBS_SUCCESS);  // the same name in another folder
+
+    int64_t found = 0;
+    ASSERT_EQ(assets->FindAssetByName(folderA, L"IMG_1.JPG", &found), CDBS_SUCCESS);
+    EXPECT_EQ(found, first);
+    ASSERT_EQ(assets->FindAssetByName(folderB, L"IMG_1.JPG", &found), CDBS_SUCCESS);
+    EXPECT_EQ(found, inB);
+    EXPECT_EQ(assets->FindAssetByName(folderB, L"nothing.jpg", &found), CDBS_NOT_FOUND);
+
+    // Two names alike in their first 240 bytes are told apart by the whole name.
+    std::wstring stem(240, L'a');
+    ASSERT_EQ(Add(stem + L"1.jpg", &first), CDBS_SUCCESS);
+    ASSERT_EQ(Add(stem + L"2.jpg", &other), CDBS_SUCCESS);
+    EXPECT_EQ(Add(stem + L"2.jpg"), CDBS_ALREADY_EXISTS);
+    ASSERT_EQ(assets->FindAssetByName(folderA, (stem + L"2.jpg").c_str(), &found), CDBS_SUCCESS);
+    EXPECT_EQ(found, other);
+
+    CollectionClass<CDBAssetRec> inFolder;
+    ASSERT_EQ(assets->GetAssetsInFolder(folderA, 0, inFolder), CDBS_SUCCESS);
+#ifdef _WIN32
+    EXPECT_EQ(inFolder.GetCount(), 3);
+#else
+    EXPECT_EQ(inFolder.GetCount(), 4);
+#endif
+    int count = 0;
+    ASSERT_EQ(assets->CountAssetsInFolder(folderB, &count), CDBS_SUCCESS);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(assets->AssetExists(424242), CDBS_NOT_FOUND);
+}
+
+TEST_F(AssetRecordsTest, EditIsGuardedByTheStampAndRewritesWords) {
+    CDBAssetRec rec;
+    Prepare(rec, folderA, L"e.jpg");
+    rec.Caption = L"old words";
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+    int64_t id = rec.AssetID;
+
+    CDBAssetRec stale;
+    stale.AssetID = id;  // an empty stamp: never read
+    stale.Rating = 5;
+    stale.ChangedMask[0] = AssetMask1::Rating;
+    EXPECT_EQ(assets->EditRecord(stale), CDBS_RECORD_CHANGED);
+
+    CDBAssetRec edit;
+    ASSERT_EQ(Read(id, edit), CDBS_SUCCESS);
+    edit.Caption = L"new caption";
+    edit.Rating = 2;
+    edit.ChangedMask[0] = AssetMask1::Caption | AssetMask1::Rating;
+    ASSERT_EQ(assets->EditRecord(edit), CDBS_SUCCESS);
+    EXPECT_EQ(assets->EditRecord(stale), CDBS_RECORD_CHANGED);
+    CDBAssetRec missing;
+    missing.AssetID = 777777;
+    EXPECT_EQ(assets->EditRecord(missing), CDBS_NOT_FOUND);
+
+    CDBAssetRec back;
+    ASSERT_EQ(Read(id, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Caption, L"new caption");
+    EXPECT_EQ(back.Rating, 2);
+    EXPECT_TRUE(AssetsForWord(L"old").empty());
+    EXPECT_EQ(AssetsForWord(L"caption"), std::set<int64_t>{id});
+}
+
+TEST_F(AssetRecordsTest, UpdateResetKeepsKeywordsAndARefusedUpdateChangesNothing) {
+    int64_t id = 0;
+    ASSERT_EQ(Add(L"u.jpg", &id), CDBS_SUCCESS);
+    AddExifValue(id, L"Maker");
+    AddKeyword(id, L"holiday");
+    CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+
+    // A file type that does not exist refuses the update before anything is cleared.
+    CDBAssetRec refused;
+    refused.AssetID = id;
+    refused.FileTypeID = 555555;
+    refused.ChangedMask[0] = AssetMask1::FileTypeID;
+    EXPECT_EQ(assets->UpdateRecord(refused, 1), CDBS_ID_NOT_FOUND);
+    EXPECT_TRUE(HasExifRow(id));
+    CDBAssetRec kept;
+    ASSERT_EQ(Read(id, kept), CDBS_SUCCESS);
+    EXPECT_EQ(kept.FileTypeID, fileType);
+
+    // By folder and name, with reset: the sub-table row goes, the keyword stays; the
+    // folder is never moved by an update.
+    CDBAssetRec update;
+    Prepare(update, folderA, L"u.jpg");
+    update.Width = 640;
+    update.ChangedMask[0] = AssetMask1::Width | AssetMask1::FolderID;
+    ASSERT_EQ(assets->UpdateRecord(update, 1), CDBS_SUCCESS);
+    EXPECT_EQ(update.AssetID, id);
+    EXPECT_FALSE(HasExifRow(id));
+    EXPECT_TRUE(HasAnyLookupValue(id, keywords.ID));
+    CDBAssetRec back;
+    ASSERT_EQ(Read(id, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Width, 640);
+    EXPECT_EQ(back.FolderID, folderA);
+    // Empty memos and one keyword: metadata all the same.
+    EXPECT_EQ(back.HasMetadata, 1);
+    CDBAssetRec unknown;
+    Prepare(unknown, folderA, L"none.jpg");
+    EXPECT_EQ(assets->UpdateRecord(unknown, 0), CDBS_NOT_FOUND);
+}
+
+TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
+    int64_t a = 0, b = 0, c = 0, keep = 0;
+    CDBAssetRec rec;
+    Prepare(rec, folderB, L"a.jpg");
+    rec.Caption = L"gone soon";
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+    a = rec.AssetID;
+    ASSERT_EQ(Add(L"b.jpg", &b, folderB), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"c.jpg", &c, folderB), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"keep.jpg", &keep, folderA), CDBS_SUCCESS);
+    CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+    for (int64_t id : {a, b, c, keep}) {
+        AddExifValue(id, L"Maker");
+        AddKeyword(id, (L"k" + std::to_wstring(id)).c_str());
+    }
+    CDBCategoryRec category;
+    int created = 0;
+    ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Places\\Trips", 1, 0, created, category.ID),
+              CDBS_SUCCESS);
+    int64_t joined[] = {a, b, keep};
+    ASSERT_EQ(m->GetJoinCategoryAssetTable()->AddAssetsToCategory(category.ID, joined, 3), CDBS_SUCCESS);
+    CDBAssetRec categorised;
+    ASSERT_EQ(Read(a, categorised, AssetMask1::IsCategorised, 0), CDBS_SUCCESS);
+    EXPECT_EQ(categorised.IsCategorised, 1);
+
+    EXPECT_EQ(assets->DeleteAsset(424242, 1), CDBS_NOT_FOUND);
+    ASSERT_EQ(assets->DeleteAsset(a, 1), CDBS_SUCCESS);
+    ASSERT_EQ(assets->DeleteAssetsInFolder(folderB, 0, 0), CDBS_SUCCESS);
+    for (int64_t id : {a, b, c}) {
+        EXPECT_EQ(assets->AssetExists(id), CDBS_NOT_FOUND);
+        EXPECT_FALSE(HasExifRow(id));
+        EXPECT_FALSE(HasAnyLookupValue(id, keywords.ID));
+        int found = 0;
+        ASSERT_EQ(m->GetJoinCategoryAssetTable()->DoesJoinExist(category.ID, id, found), CDBS_SUCCESS);
+        EXPECT_EQ(found, 0) << id;
+    }
+    EXPECT_TRUE(AssetsForWord(L"gone").empty());
+    // The asset of the other folder keeps everything.
+    EXPECT_EQ(assets->AssetExists(keep), CDBS_SUCCESS);
+    EXPECT_TRUE(HasExifRow(keep));
+    EXPECT_TRUE(HasAnyLookupValue(keep, keywords.ID));
+    // A deleted name can be added again.
+    EXPECT_EQ(Add(L"b.jpg", nullptr, folderB), CDBS_SUCCESS);
+}
+
+// Two programs adding the same names to one folder: the name check and the append are
+// one step, so every name ends up once.
+TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
+    conn.Disconnect();
+    const int kNames = 300;
+    std::vector<pid_t> pids;
+    for (int child = 0; child < 2; ++child) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            CDBConnection c;
+            if (c.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(1);
+            CDBAssetTable* t = c.GetCore().GetTableManager()->GetAssetTable();
+            for (int i = 0; i < kNames; ++i) {
+                CDBAssetRec rec;
+                rec.FolderID = folderA;
+                rec.FileTypeID = fileType;
+                rec.Name = L"n" + std::to_wstring(child ? kNames - 1 - i : i) + L".jpg";
+                int r = t->AddRecord(rec);
+                for (int tries = 0; r == CDBS_LOCKED && tries < 50; ++tries) r = t->AddRecord(rec);
+                if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Connect();
+    CollectionClass<CDBAssetRec> all;
+    ASSERT_EQ(assets->GetAssetsInFolder(folderA, 1, all), CDBS_SUCCESS);
+    std::set<std::wstring> names;
+    for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) EXPECT_TRUE(names.insert(a->Name).second) << a->AssetID;
+    EXPECT_EQ(int(names.size()), kNames);
+}
+
+}  // namespace
