@@ -389,6 +389,73 @@ TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
     EXPECT_EQ(Add(L"b.jpg", nullptr, folderB), CDBS_SUCCESS);
 }
 
+TEST_F(AssetRecordsTest, FieldValuesTravelWithTheAsset) {
+    CDBFieldSetFieldRec make = Definition(54), exposure = Definition(57), width = Definition(44),
+                        keywords = Definition(assetschema::kKeywordsClientID);
+    auto item = [&](const wchar_t* text) {
+        CDBLookupListItemRec r;
+        r.ListID = keywords.LookupListID;
+        r.Value = text;
+        EXPECT_EQ(m->GetLookupListItemTable()->AddRecord(1, r), CDBS_SUCCESS);
+        return r.ID;
+    };
+    int64_t beach = item(L"beach"), family = item(L"family trip"), winter = item(L"winter");
+    auto ids = [](std::initializer_list<int64_t> list) {
+        CDBIDVector v;
+        for (int64_t id : list) v.Add(id);
+        return v;
+    };
+
+    CDBAssetRec rec;
+    Prepare(rec, folderA, L"v.jpg");
+    rec.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+    auto memo = std::make_unique<CDBFieldValueMemo>(make.ID);
+    memo->SetValue(L"Canon");
+    auto ratio = std::make_unique<CDBFieldValueRational>(exposure.ID);
+    ratio->SetNumerator(-1);
+    ratio->SetDenominator(-3);
+    auto pixels = std::make_unique<CDBFieldValueInteger>(width.ID);  // an Asset column by definition
+    pixels->SetValue(1234);
+    auto words = std::make_unique<CDBFieldValueMultiStringList>(keywords.ID);
+    words->SetIDs(ids({beach, family}));
+    rec.FieldValues->Add(std::move(memo));
+    rec.FieldValues->Add(std::move(ratio));
+    rec.FieldValues->Add(std::move(pixels));
+    rec.FieldValues->Add(std::move(words));
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+    int64_t id = rec.AssetID;
+    EXPECT_EQ(AssetsForWord(L"trip"), std::set<int64_t>{id});
+
+    Reconnect();
+    CDBAssetRec back;
+    CDBIDVector wanted = ids({make.ID, exposure.ID, width.ID, keywords.ID});
+    ASSERT_EQ(assets->GetAssetWithFieldValues(id, kAllFirst, 0, wanted, back, 1), CDBS_SUCCESS);
+    ASSERT_TRUE(back.FieldValues);
+    EXPECT_EQ(static_cast<CDBFieldValueMemo*>(back.FieldValues->Find(make.ID))->GetValue(), L"Canon");
+    auto* r = static_cast<CDBFieldValueRational*>(back.FieldValues->Find(exposure.ID));
+    EXPECT_EQ(r->GetNumerator(), -1);
+    EXPECT_EQ(r->GetDenominator(), -3);
+    EXPECT_EQ(static_cast<CDBFieldValueInteger*>(back.FieldValues->Find(width.ID))->GetValue(), 1234);
+    EXPECT_EQ(back.Width, 1234);
+    CDBIDVector stored;
+    static_cast<CDBFieldValueMultiListBase*>(back.FieldValues->Find(keywords.ID))->GetIDs(stored);
+    ASSERT_EQ(stored.GetCount(), 2);
+    EXPECT_EQ(stored.GetAt(0), beach);
+    EXPECT_EQ(stored.GetAt(1), family);
+
+    // An edit replaces the keywords and their words.
+    auto* list = static_cast<CDBFieldValueMultiListBase*>(back.FieldValues->Find(keywords.ID));
+    list->SetIDs(ids({winter}));
+    list->SetModified();
+    ASSERT_EQ(assets->EditRecord(back), CDBS_SUCCESS);
+    EXPECT_TRUE(AssetsForWord(L"trip").empty());
+    EXPECT_EQ(AssetsForWord(L"winter"), std::set<int64_t>{id});
+    CDBIDVector now;
+    ASSERT_EQ(m->GetLookupValueItemTable()->GetItemIDs(id, keywords.ID, now), CDBS_SUCCESS);
+    ASSERT_EQ(now.GetCount(), 1);
+    EXPECT_EQ(now.GetAt(0), winter);
+}
+
 // Two programs adding the same names to one folder: the name check and the append are
 // one step, so every name ends up once.
 TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {

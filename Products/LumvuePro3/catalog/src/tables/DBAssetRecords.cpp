@@ -5,6 +5,7 @@
 
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
+#include "Catalog/records/FieldValues.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/tables/AssetSchema.h"
 #include "Catalog/tables/DBAssetTable.h"
@@ -14,6 +15,7 @@
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBLookupTables.h"
 #include "Catalog/tables/DBSubTableBase.h"
+#include "FieldValueIO.h"
 #include "RecordOps.h"
 #include "Win/CaseMapping.h"
 #include "Win/TextCodec.h"
@@ -316,6 +318,7 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     CDBTimestamp created;
     created.SetToNow();
     uint32_t dateKinds = 0;
+    CDBIDVector multiValueIDs;
     int result = recordops::AppendUnique(
         *this,
         [&] {
@@ -327,15 +330,21 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
             int r = numbered ? int(CDBS_SUCCESS) : SetInt64Field("ASSET_ID", rec.AssetID);
             if (r == CDBS_SUCCESS) r = recordops::SetDateTime(*this, "RECCREDATE", created);
             if (r == CDBS_SUCCESS) r = WriteMarkedColumns(rec, kAddRows, &dateKinds, nullptr);
+            if (r == CDBS_SUCCESS && rec.FieldValues)
+                r = WriteValues(*rec.FieldValues, multiValueIDs, rec.AssetID, true, false);
             return r;
         });
     if (result != CDBS_SUCCESS) return result;
     rec.AssetID = GetInt64Field("ASSET_ID");
     rec.Timestamp = recordops::ReadStamp(*this);
     rec.RecordCreated = created;
-    result = AddFullTextWords(rec, {15, 17, 18});
+    // What needs the new id follows the append; a failure takes the whole asset away.
+    if (rec.FieldValues) result = WriteValues(*rec.FieldValues, multiValueIDs, rec.AssetID, false, true);
+    if (result == CDBS_SUCCESS && multiValueIDs.GetCount() > 0)
+        result = AddMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get());
+    if (result == CDBS_SUCCESS) result = AddFullTextWords(rec, {15, 17, 18});
     if (result != CDBS_SUCCESS) {
-        // Words half-joined would name an asset the caller was told failed.
+        // Rows half-made would name an asset the caller was told failed.
         DeleteAsset(rec.AssetID, 1);
         return result;
     }
@@ -354,11 +363,17 @@ int CDBAssetTable::EditRecord(CDBAssetRec& rec) {
     uint32_t dateKinds = 0;
     std::vector<int64_t> codes;
     CDBTimestamp stamp = rec.Timestamp;
-    result = recordops::EditByID(*this, rec.AssetID, stamp,
-                                 [&] { return WriteMarkedColumns(rec, kEditRows, &dateKinds, &codes); });
+    CDBIDVector multiValueIDs;
+    result = recordops::EditByID(*this, rec.AssetID, stamp, [&] {
+        int r = WriteMarkedColumns(rec, kEditRows, &dateKinds, &codes);
+        if (r == CDBS_SUCCESS && rec.FieldValues) r = WriteFieldValues(*rec.FieldValues, multiValueIDs, rec.AssetID);
+        return r;
+    });
     if (result != CDBS_SUCCESS) return result;
     rec.Timestamp = stamp;
     rec.FolderID = GetInt64Field("FOLDER_ID");
+    if ((result = ReplaceMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get())) != CDBS_SUCCESS)
+        return result;
     rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
     if (codes.empty() || !m_schema.wordJoins) return CDBS_SUCCESS;
     m_schema.wordJoins->RemoveJoinRecsByAssetID(rec.AssetID, codes);
@@ -396,10 +411,14 @@ int CDBAssetTable::UpdateRecord(CDBAssetRec& rec, int reset) {
     }
     uint32_t dateKinds = 0;
     std::vector<int64_t> codes;
+    CDBIDVector multiValueIDs;
     if (result == CDBS_SUCCESS) result = WriteMarkedColumns(rec, kUpdateRows, &dateKinds, &codes);
+    if (result == CDBS_SUCCESS && rec.FieldValues)
+        result = WriteFieldValues(*rec.FieldValues, multiValueIDs, rec.AssetID);
     if (result == CDBS_SUCCESS) result = WriteRecord();
     else d4changed(GetData(), 0);
     result = UnlockTable(result);
+    if (result == CDBS_SUCCESS) result = ReplaceMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get());
     if (result != CDBS_SUCCESS) return result;
     rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
     if (codes.empty() || !m_schema.wordJoins) return CDBS_SUCCESS;
@@ -441,4 +460,147 @@ int CDBAssetTable::DeleteAssetsInFolder(int64_t folderId, int keepFolderEntries,
     for (CDBAssetRec* a = assets.GetFirst(); a && result == CDBS_SUCCESS; a = assets.GetNext())
         result = DeleteAsset(a->AssetID, 1);
     return result;
+}
+
+// ---- typed field values ----
+
+int CDBAssetTable::WriteValues(CDBFieldValueRecMap& values, CDBIDVector& multiValueIDs, int64_t assetId,
+                               bool assetColumns, bool subTables) {
+    if (!m_schema.fields) return CDBS_INVALID_ARGUMENT;
+    for (CDBFieldValueBase* value : values.Values()) {
+        if (!value->IsModified()) continue;
+        CDBFieldSetFieldRec definition;
+        if (int r = m_schema.fields->GetFieldByID(value->GetKey(), definition); r != CDBS_SUCCESS) return r;
+        if (definition.FieldSetTableID != 0) {
+            if (!subTables) continue;
+            CDBSubTableBase* table = GetSubTableByID(definition.FieldSetTableID);
+            if (!table) return CDBS_TABLE_UNAVAILABLE;
+            // A value the sub-table refuses fails the write rather than vanish.
+            if (int r = table->WriteValue(assetId, *value, &multiValueIDs, definition); r != CDBS_SUCCESS) return r;
+            continue;
+        }
+        if (!assetColumns) continue;
+        const int32_t type = value->GetType();
+        if (type > kDBFieldMultiStringList) continue;
+        int r = fieldvalueio::StoreValue(*this, *value, &multiValueIDs, definition.ColumnName.c_str());
+        if (type != kDBFieldMultiLookupList && type != kDBFieldMultiStringList && r == CDBS_SUCCESS)
+            value->ClearModified();
+        value->SetStorageState(1);
+        if (r != CDBS_SUCCESS) return r;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::WriteFieldValues(CDBFieldValueRecMap& values, CDBIDVector& multiValueIDs, int64_t assetId) {
+    return WriteValues(values, multiValueIDs, assetId, true, true);
+}
+
+int CDBAssetTable::ReadFieldValues(CDBFieldValueRecMap& values, const CDBIDVector& definitionIDs, int64_t assetId) {
+    if (!m_schema.fields) return CDBS_INVALID_ARGUMENT;
+    int result = CDBS_SUCCESS;
+    for (int i = 0; i < definitionIDs.GetCount(); ++i) {
+        CDBFieldValueBase* value = values.Find(definitionIDs.GetAt(i));
+        if (!value) continue;
+        CDBFieldSetFieldRec definition;
+        if (int r = m_schema.fields->GetFieldByID(value->GetKey(), definition); r != CDBS_SUCCESS) return r;
+        if (definition.FieldSetTableID != 0) {
+            CDBSubTableBase* table = GetSubTableByID(definition.FieldSetTableID);
+            if (!table) return CDBS_TABLE_UNAVAILABLE;
+            if (int r = table->ReadValue(assetId, *value, definition); r != CDBS_SUCCESS) result = r;
+            continue;
+        }
+        int r = fieldvalueio::LoadValue(*this, m_schema.lookupValues, assetId, *value, definition);
+        value->ClearModified();
+        value->SetStorageState(1);
+        if (r != CDBS_SUCCESS) result = r;  // the walk goes on; the first values stay read
+    }
+    return result;
+}
+
+int CDBAssetTable::GetAssetWithFieldValues(int64_t assetId, uint32_t mask1, uint32_t mask2,
+                                           const CDBIDVector& definitionIDs, CDBAssetRec& rec, int seekFirst) {
+    if (seekFirst)
+        if (int r = AssetExists(assetId); r != CDBS_SUCCESS) return r;
+    int result = ReadAssetFields(&rec, mask1, mask2);
+    if (result != CDBS_SUCCESS || definitionIDs.GetCount() == 0) return result;
+    if (!rec.FieldValues) {
+        rec.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+        for (int i = 0; i < definitionIDs.GetCount(); ++i) {
+            CDBFieldSetFieldRec definition;
+            if (int r = m_schema.fields->GetFieldByID(definitionIDs.GetAt(i), definition); r != CDBS_SUCCESS) return r;
+            if (auto value = CreateFieldValue(definition.DataType, definition.ID)) rec.FieldValues->Add(std::move(value));
+        }
+    }
+    // Reading a sub-table moves no record of this table, but a value read may; stand on
+    // the asset again so that the caller's current record is the asset.
+    result = ReadFieldValues(*rec.FieldValues, definitionIDs, rec.AssetID);
+    if (int r = AssetExists(rec.AssetID); result == CDBS_SUCCESS) result = r;
+    return result;
+}
+
+int CDBAssetTable::AddItemWords(int64_t assetId, int64_t fieldId, const CDBIDVector& itemIds) {
+    if (!m_schema.wordJoins || !m_schema.items) return CDBS_INVALID_ARGUMENT;
+    for (int i = 0; i < itemIds.GetCount(); ++i) {
+        CDBLookupListItemRec item;
+        if (m_schema.items->GetItem(itemIds.GetAt(i), item) != CDBS_SUCCESS) continue;
+        if (int r = m_schema.wordJoins->AddJoinRecsByAssetID(assetId, CreateFTSWordList(item.Value), fieldId);
+            r != CDBS_SUCCESS)
+            return r;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::AddMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values) {
+    if (!values || !m_schema.fields || !m_schema.lookupValues) return definitionIDs.GetCount() ? CDBS_INVALID_ARGUMENT : CDBS_SUCCESS;
+    int result = CDBS_SUCCESS;
+    for (int i = 0; i < definitionIDs.GetCount() && result == CDBS_SUCCESS; ++i) {
+        CDBFieldValueBase* value = values->Find(definitionIDs.GetAt(i));
+        CDBFieldSetFieldRec definition;
+        if (!value || (result = m_schema.fields->GetFieldByID(definitionIDs.GetAt(i), definition)) != CDBS_SUCCESS)
+            continue;
+        const int32_t type = value->GetType();
+        if (type != kDBFieldMultiLookupList && type != kDBFieldMultiStringList) continue;
+        CDBIDVector items;
+        static_cast<CDBFieldValueMultiListBase*>(value)->GetIDs(items);
+        for (int k = 0; k < items.GetCount() && result == CDBS_SUCCESS; ++k) {
+            if (items.GetAt(k) == 0) continue;
+            CDBLookupValueItemRec row;
+            row.AssetID = assetId;
+            row.FieldID = definition.ID;
+            row.ItemID = items.GetAt(k);
+            result = m_schema.lookupValues->AddRecord(row);
+        }
+        if (result == CDBS_SUCCESS && type == kDBFieldMultiStringList && definition.IsFullText == kDBYes)
+            result = AddItemWords(assetId, definition.ID, items);
+        if (result == CDBS_SUCCESS) value->ClearModified();
+    }
+    if (result != CDBS_SUCCESS) m_schema.lookupValues->DeleteAssetValues(assetId);
+    return result;
+}
+
+int CDBAssetTable::ReplaceMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values) {
+    if (!values || definitionIDs.GetCount() == 0) return CDBS_SUCCESS;
+    if (!m_schema.fields || !m_schema.lookupValues) return CDBS_INVALID_ARGUMENT;
+    for (int i = 0; i < definitionIDs.GetCount(); ++i) {
+        CDBFieldValueBase* value = values->Find(definitionIDs.GetAt(i));
+        if (!value || !value->IsModified()) continue;
+        const int32_t type = value->GetType();
+        if (type != kDBFieldMultiLookupList && type != kDBFieldMultiStringList) continue;
+        CDBFieldSetFieldRec definition;
+        if (int r = m_schema.fields->GetFieldByID(definitionIDs.GetAt(i), definition); r != CDBS_SUCCESS) return r;
+        CDBIDVector items;
+        static_cast<CDBFieldValueMultiListBase*>(value)->GetIDs(items);
+        int r = items.GetCount() ? m_schema.lookupValues->SetItems(assetId, definition.ID, items)
+                                 : m_schema.lookupValues->DeleteAssetFieldValues(assetId, definition.ID);
+        if (r == CDBS_NOT_FOUND) r = CDBS_SUCCESS;
+        if (r == CDBS_SUCCESS && type == kDBFieldMultiStringList && definition.IsFullText == kDBYes &&
+            m_schema.wordJoins) {
+            r = m_schema.wordJoins->RemoveJoinRecsByAssetID(assetId, {definition.ID});
+            if (r == CDBS_NOT_FOUND) r = CDBS_SUCCESS;
+            if (r == CDBS_SUCCESS) r = AddItemWords(assetId, definition.ID, items);
+        }
+        if (r != CDBS_SUCCESS) return r;
+        value->ClearModified();
+    }
+    return CDBS_SUCCESS;
 }

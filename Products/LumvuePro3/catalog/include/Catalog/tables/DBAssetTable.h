@@ -27,6 +27,7 @@ class CDBSubTableBase;
 class CDBAssetRec;
 class CDBJoinCategoryAssetTable;
 class CDBIDVector;
+class CDBFieldValueRecMap;
 namespace assetschema {
 struct FieldSpec;
 }
@@ -124,6 +125,23 @@ public:
     // Deletes the live assets of a folder (sub-folder entries kept when asked).
     int DeleteAssetsInFolder(int64_t folderId, int keepFolderEntries, int removeLinks);
 
+    // Writes the changed typed values into the current record (Asset columns) or the
+    // asset's sub-table rows; the ids of changed multi-choice values are collected for
+    // AddMultiValues or ReplaceMultiValues.
+    int WriteFieldValues(CDBFieldValueRecMap& values, CDBIDVector& multiValueIDs, int64_t assetId);
+    // Reads the listed values of the map from the current record, the sub-tables or the
+    // lookup values; ids without a value in the map are passed over.
+    int ReadFieldValues(CDBFieldValueRecMap& values, const CDBIDVector& definitionIDs, int64_t assetId);
+    // Reads the asset (positioned on it first when asked) and the values the map holds
+    // for the listed definitions.
+    int GetAssetWithFieldValues(int64_t assetId, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
+                                CDBAssetRec& rec, int seekFirst);
+    // The lookup value items (and, for full-text string lists, the words of the items) of
+    // the listed multi-choice values; on failure every lookup value of the asset goes.
+    int AddMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);
+    // Replaces the asset's items (and words) of the listed values that carry the changed mark.
+    int ReplaceMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);
+
     // The words of a text for the full-text index: runs of letters and digits, each once.
     static std::vector<std::wstring> CreateFTSWordList(const std::wstring& text);
 
@@ -131,6 +149,10 @@ private:
     // Writes the rows of `rows` (a bit per row of the column table) that rec marks.
     int WriteMarkedColumns(const CDBAssetRec& rec, uint64_t rows, uint32_t* dateKinds, std::vector<int64_t>* codes);
     int AddFullTextWords(const CDBAssetRec& rec, const std::vector<int64_t>& codes);
+    // WriteFieldValues restricted to the Asset columns or to the sub-tables.
+    int WriteValues(CDBFieldValueRecMap& values, CDBIDVector& multiValueIDs, int64_t assetId, bool assetColumns,
+                    bool subTables);
+    int AddItemWords(int64_t assetId, int64_t fieldId, const CDBIDVector& itemIds);
     int ClearMetadata(int64_t assetId);
     int64_t KeywordsFieldID();
     int OpenSchemaTables();
