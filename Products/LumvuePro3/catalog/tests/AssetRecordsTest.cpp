@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <map>
 #include <set>
+#include <vector>
 
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBTableManager.h"
@@ -13,12 +15,14 @@
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
 #include "Catalog/records/IDContainers.h"
+#include "Catalog/records/QueryRecords.h"
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/AssetSchema.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBFTSTables.h"
 #include "Catalog/tables/DBFieldDefnTables.h"
+#include "Catalog/tables/DBFieldSetTables.h"
 #include "Catalog/tables/DBFolderRootTable.h"
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
@@ -454,6 +458,65 @@ TEST_F(AssetRecordsTest, FieldValuesTravelWithTheAsset) {
     ASSERT_EQ(m->GetLookupValueItemTable()->GetItemIDs(id, keywords.ID, now), CDBS_SUCCESS);
     ASSERT_EQ(now.GetCount(), 1);
     EXPECT_EQ(now.GetAt(0), winter);
+}
+
+TEST_F(AssetRecordsTest, RatingSummariesSubTableRowsAndTypeChanges) {
+    struct Case {
+        std::vector<int32_t> ratings;
+        std::map<int, int> expected;
+    } cases[] = {
+        {{3, 3, 3}, {{3, 2}}},
+        {{1, 1, 4}, {{1, 1}, {4, 1}}},
+        {{-1, 7}, {}},  // "rejected" and out-of-range values are counted nowhere
+        {{0, 5}, {{0, 1}, {5, 1}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::vector<int64_t> ids;
+        for (int32_t rating : c.ratings) {
+            CDBAssetRec rec;
+            Prepare(rec, folderA, L"r" + std::to_wstring(n++));
+            rec.Rating = rating;
+            rec.ChangedMask[0] = AssetMask1::Rating;
+            ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+            ids.push_back(rec.AssetID);
+        }
+        std::map<int, int> summary;
+        ASSERT_EQ(assets->GetRatingStatusList(ids.data(), int(ids.size()), summary), CDBS_SUCCESS);
+        EXPECT_EQ(summary, c.expected) << n;
+    }
+    int64_t unknown = 99999;
+    std::map<int, int> summary;
+    EXPECT_EQ(assets->GetRatingStatusList(&unknown, 1, summary), CDBS_NOT_FOUND);
+
+    int64_t id = 0;
+    ASSERT_EQ(Add(L"s.jpg", &id), CDBS_SUCCESS);
+    AddExifValue(id, L"Maker");
+    int64_t exifId = 0;
+    ASSERT_EQ(m->GetFieldSetTableTable()->GetIDByName("AssetExif", &exifId), CDBS_SUCCESS);
+    EXPECT_EQ(assets->HasSubTableRecord(id, exifId), 1);
+    EXPECT_EQ(assets->HasSubTableRecord(id + 1000, exifId), 0);
+    EXPECT_EQ(assets->HasSubTableRecord(id, 987654), 0);  // no such sub-table
+    EXPECT_EQ(assets->OpenSubTables(), CDBS_SUCCESS);
+
+    CDBFileTypeRec other;
+    other.Name = L"Other test";
+    other.ExtensionList = L"oth";
+    ASSERT_EQ(m->GetFileTypeTable()->AddRecord(other), CDBS_SUCCESS);
+    CollectionClass<CDBUpdateFileAndImageTypeRec> changes;
+    auto* change = new CDBUpdateFileAndImageTypeRec;
+    change->OldFileTypeID = fileType;
+    change->NewFileTypeID = other.ID;
+    change->ImageTypeItemID = 77;
+    changes.Add(fileType, change);
+    ASSERT_EQ(assets->UpdateFileAndImageTypes(changes), CDBS_SUCCESS);
+    CDBAssetRec back;
+    ASSERT_EQ(Read(id, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.FileTypeID, other.ID);
+    EXPECT_EQ(back.ImageType, 77);
+    CollectionClass<CDBAssetRec> all;
+    ASSERT_EQ(assets->GetAssetsInFolder(folderA, 1, all), CDBS_SUCCESS);
+    for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) EXPECT_EQ(a->FileTypeID, other.ID);
 }
 
 // Two programs adding the same names to one folder: the name check and the append are

@@ -7,6 +7,7 @@
 #include "Catalog/records/FieldSetRecords.h"
 #include "Catalog/records/FieldValues.h"
 #include "Catalog/records/IDContainers.h"
+#include "Catalog/records/QueryRecords.h"
 #include "Catalog/tables/AssetSchema.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBFTSTables.h"
@@ -601,6 +602,62 @@ int CDBAssetTable::ReplaceMultiValues(int64_t assetId, const CDBIDVector& defini
         }
         if (r != CDBS_SUCCESS) return r;
         value->ClearModified();
+    }
+    return CDBS_SUCCESS;
+}
+
+// ---- queries ----
+
+int CDBAssetTable::OpenSubTables() {
+    for (const assetschema::SubTableSpec& spec : assetschema::SubTables())
+        if (!GetSubTable(spec.name)) return CDBS_TABLE_UNAVAILABLE;
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::GetRatingStatusList(const int64_t* assetIds, int count, std::map<int, int>& summary) {
+    summary.clear();
+    if (!assetIds && count > 0) return CDBS_INVALID_ARGUMENT;
+    int counters[6] = {};
+    for (int i = 0; i < count; ++i) {
+        if (int r = recordops::GoToID(*this, assetIds[i]); r != CDBS_SUCCESS) return r;
+        const int rating = GetIntField("RATING");
+        if (rating >= 0 && rating <= 5) ++counters[rating];
+    }
+    for (int rating = 0; rating <= 5; ++rating) {
+        if (counters[rating] == 0) continue;
+        if (counters[rating] == count) {
+            summary[rating] = 2;
+            break;
+        }
+        summary[rating] = 1;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::HasSubTableRecord(int64_t assetId, int64_t subTableId) {
+    CDBSubTableBase* table = GetSubTableByID(subTableId);
+    bool found = false;
+    if (!table || table->SeekByID(assetId, &found, 0) != CDBS_SUCCESS) return 0;
+    return found ? 1 : 0;
+}
+
+int CDBAssetTable::UpdateFileAndImageTypes(CollectionClass<CDBUpdateFileAndImageTypeRec>& changes) {
+    for (CDBUpdateFileAndImageTypeRec* change = changes.GetFirst(); change; change = changes.GetNext()) {
+        // The ids first: a changed FILE_TP_ID moves the record within the tag walked.
+        std::vector<int64_t> ids;
+        int result = recordops::ChildIDs(*this, "FTYPID_TAG", "ASSET_ID", change->OldFileTypeID, ids);
+        for (size_t i = 0; result == CDBS_SUCCESS && i < ids.size(); ++i) {
+            result = recordops::GoToID(*this, ids[i]);
+            if (result == CDBS_SUCCESS) result = LockRecord(d4recNo(GetData()));
+            if (result != CDBS_SUCCESS) break;
+            result = SetInt64Field("IMAGE_TYPE", change->ImageTypeItemID);
+            if (result == CDBS_SUCCESS && change->NewFileTypeID != change->OldFileTypeID)
+                result = SetInt64Field("FILE_TP_ID", change->NewFileTypeID);
+            if (result == CDBS_SUCCESS) result = WriteRecord();
+            else d4changed(GetData(), 0);
+            result = UnlockTable(result);
+        }
+        if (result != CDBS_SUCCESS) return result;
     }
     return CDBS_SUCCESS;
 }

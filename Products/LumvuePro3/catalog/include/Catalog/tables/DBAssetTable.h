@@ -28,6 +28,7 @@ class CDBAssetRec;
 class CDBJoinCategoryAssetTable;
 class CDBIDVector;
 class CDBFieldValueRecMap;
+class CDBUpdateFileAndImageTypeRec;
 namespace assetschema {
 struct FieldSpec;
 }
@@ -141,6 +142,21 @@ public:
     int AddMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);
     // Replaces the asset's items (and words) of the listed values that carry the changed mark.
     int ReplaceMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);
+
+    // ---- queries ----
+
+    // Opens every registered sub-table; the first that does not open is reported.
+    int OpenSubTables();
+    // Rating -> 1 (some of the assets have it) or 2 (all have it), for ratings 0 to 5;
+    // stored values outside 0-5 (-1 "rejected" among them) are counted nowhere. 1017
+    // when an id has no live asset.
+    int GetRatingStatusList(const int64_t* assetIds, int count, std::map<int, int>& summary);
+    // 1 when the sub-table holds a live row of the asset; 0 otherwise, for an unknown
+    // sub-table too.
+    int HasSubTableRecord(int64_t assetId, int64_t subTableId);
+    // Every asset of a listed (old) file type gets the entry's image type and, when it
+    // differs, its new file type.
+    int UpdateFileAndImageTypes(CollectionClass<CDBUpdateFileAndImageTypeRec>& changes);
 
     // The words of a text for the full-text index: runs of letters and digits, each once.
     static std::vector<std::wstring> CreateFTSWordList(const std::wstring& text);
