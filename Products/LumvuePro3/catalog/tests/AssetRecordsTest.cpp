@@ -391,6 +391,19 @@ TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
     EXPECT_TRUE(HasAnyLookupValue(keep, keywords.ID));
     // A deleted name can be added again.
     EXPECT_EQ(Add(L"b.jpg", nullptr, folderB), CDBS_SUCCESS);
+    int orphans = -1;
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+
+    // An Asset record removed on its own (as by a writer killed mid-delete) leaves its
+    // sub-table row, keyword, category join and words: reported, then removed.
+    ASSERT_EQ(assets->DeleteByID(keep), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 3);  // Exif row, keyword, category join
+    ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+    EXPECT_FALSE(HasExifRow(keep));
 }
 
 TEST_F(AssetRecordsTest, FieldValuesTravelWithTheAsset) {

@@ -421,7 +421,12 @@ int CDBTableManager::CheckAllTables() {
         if (result == CDBS_SUCCESS) result = table->Open(0);
         if (result != CDBS_SUCCESS) return result;
     }
-    return CDBS_SUCCESS;
+    // Rows an interrupted writer left naming a missing asset are reported, and removed
+    // where no other program can be using them.
+    CDBAssetTable* assets = GetAssetTable();
+    if (!assets || !assets->IsOpen()) return CDBS_SUCCESS;
+    int orphans = 0;
+    return assets->CheckCrossTableRules(m_core->GetAccessMode() == CDBConnectionCore::kExclusive, &orphans);
 }
 
 int CDBTableManager::WriteVersionFile(const wchar_t* folder) {

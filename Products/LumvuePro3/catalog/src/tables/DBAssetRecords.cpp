@@ -1,8 +1,11 @@
 // The asset table's record side: reading an Asset row into a CDBAssetRec, the name and
 // folder look-ups, and adding, editing, updating and deleting assets with what names them.
 #include <array>
+#include <string>
+#include <unordered_set>
 #include <variant>
 
+#include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
 #include "Catalog/records/FieldValues.h"
@@ -658,6 +661,105 @@ int CDBAssetTable::UpdateFileAndImageTypes(CollectionClass<CDBUpdateFileAndImage
             result = UnlockTable(result);
         }
         if (result != CDBS_SUCCESS) return result;
+    }
+    return CDBS_SUCCESS;
+}
+
+// ---- cross-table rules ----
+
+namespace {
+
+// The live values of a table's column, read in record order.
+int LiveValues(CDBTableBase& table, const char* column, std::unordered_set<int64_t>& out) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    FIELD4* field = table.GetField(column);
+    if (!field) return table.MissingField(column, false);
+    d4tagSelect(data, nullptr);
+    int r = d4top(data);
+    for (; r == 0; r = d4skip(data, 1))
+        if (!d4deleted(data)) out.insert(int64_t(f4double(field)));
+    return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+// The record numbers of live rows whose `column` holds no value of `live`.
+int Orphans(CDBTableBase& table, const char* column, const std::unordered_set<int64_t>& live,
+            std::vector<long>& out) {
+    DATA4* data = table.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    FIELD4* field = table.GetField(column);
+    if (!field) return table.MissingField(column, false);
+    d4tagSelect(data, nullptr);
+    int r = d4top(data);
+    for (; r == 0; r = d4skip(data, 1))
+        if (!d4deleted(data) && !live.count(int64_t(f4double(field)))) out.push_back(d4recNo(data));
+    return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+void ReportOrphans(CDBTableBase& table, const char* rule, size_t count) {
+    std::wstring text = L"Table " + win::Utf8ToWide(table.GetAlias()) + L": " + std::to_wstring(count) + L" " +
+                        win::Utf8ToWide(rule) + L".";
+    CDBConnectionCore::WriteErrorLog(CDBS_REFERENCE_MISSING, CDBConnectionCore::kWarning, text.c_str());
+}
+
+int DeleteRecords(CDBTableBase& table, const std::vector<long>& records) {
+    DATA4* data = table.GetData();
+    for (long record : records) {
+        int r = table.MapCodeBaseResult(d4go(data, record));
+        if (r == CDBS_SUCCESS) r = table.LockRecord(record);
+        if (r != CDBS_SUCCESS) return r;
+        r = table.MapCodeBaseResult(d4delete(data));
+        if (r == CDBS_SUCCESS) r = table.WriteRecord();
+        if ((r = table.UnlockTable(r)) != CDBS_SUCCESS) return r;
+    }
+    return CDBS_SUCCESS;
+}
+
+}  // namespace
+
+int CDBAssetTable::CheckCrossTableRules(int remove, int* orphans) {
+    if (!orphans) return CDBS_INVALID_ARGUMENT;
+    *orphans = 0;
+    // Assets first: one that names a dead folder or file type goes with everything that
+    // names it, so the walks below see its rows as orphans only when it stays.
+    std::unordered_set<int64_t> folders, types;
+    int result = CDBS_SUCCESS;
+    if (m_schema.folders) result = LiveValues(*m_schema.folders, "FOLDER_ID", folders);
+    if (result == CDBS_SUCCESS && m_schema.fileTypes) result = LiveValues(*m_schema.fileTypes, "FILE_TP_ID", types);
+    if (result != CDBS_SUCCESS) return result;
+    std::vector<int64_t> badAssets;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    d4tagSelect(data, nullptr);
+    int r = d4top(data);
+    for (; r == 0; r = d4skip(data, 1)) {
+        if (d4deleted(data)) continue;
+        bool folderOk = !m_schema.folders || folders.count(GetInt64Field("FOLDER_ID"));
+        bool typeOk = !m_schema.fileTypes || types.count(GetInt64Field("FILE_TP_ID"));
+        if (!folderOk || !typeOk) badAssets.push_back(GetInt64Field("ASSET_ID"));
+    }
+    if (r < 0) return MapCodeBaseResult(r);
+    if (!badAssets.empty()) ReportOrphans(*this, "assets naming no live folder or file type", badAssets.size());
+    *orphans += int(badAssets.size());
+    for (size_t i = 0; remove && i < badAssets.size() && result == CDBS_SUCCESS; ++i)
+        result = DeleteAsset(badAssets[i], 1);
+    if (result != CDBS_SUCCESS) return result;
+
+    std::unordered_set<int64_t> assets;
+    if ((result = LiveValues(*this, "ASSET_ID", assets)) != CDBS_SUCCESS) return result;
+    std::vector<CDBTableBase*> naming;
+    for (const assetschema::SubTableSpec& spec : assetschema::SubTables())
+        if (CDBSubTableBase* table = GetSubTable(spec.name)) naming.push_back(table);
+    for (CDBTableBase* table : std::initializer_list<CDBTableBase*>{m_schema.lookupValues, m_schema.categoryJoins,
+                                                                    m_schema.wordJoins})
+        if (table && table->IsOpen()) naming.push_back(table);
+    for (CDBTableBase* table : naming) {
+        std::vector<long> rows;
+        if ((result = Orphans(*table, "ASSET_ID", assets, rows)) != CDBS_SUCCESS) return result;
+        if (rows.empty()) continue;
+        ReportOrphans(*table, "rows naming no live asset", rows.size());
+        *orphans += int(rows.size());
+        if (remove && (result = DeleteRecords(*table, rows)) != CDBS_SUCCESS) return result;
     }
     return CDBS_SUCCESS;
 }

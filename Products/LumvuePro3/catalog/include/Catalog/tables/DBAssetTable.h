@@ -158,6 +158,13 @@ public:
     // differs, its new file type.
     int UpdateFileAndImageTypes(CollectionClass<CDBUpdateFileAndImageTypeRec>& changes);
 
+    // ---- cross-table rules ----
+
+    // Counts the rows that name no live asset (sub-table rows, lookup values, category
+    // and full-text joins) and the live assets that name no live folder or file type;
+    // with `remove` it deletes them, the assets by DeleteAsset. Each is logged.
+    int CheckCrossTableRules(int remove, int* orphans);
+
     // The words of a text for the full-text index: runs of letters and digits, each once.
     static std::vector<std::wstring> CreateFTSWordList(const std::wstring& text);
 
