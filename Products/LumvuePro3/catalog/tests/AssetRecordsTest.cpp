@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBLookupTables.h"
 #include "Catalog/tables/DBSubTableBase.h"
+#include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/DBTypeTables.h"
 #include "SmallTablesTestUtil.h"
 #include "XBase/XBase.h"
@@ -141,6 +143,13 @@ protected:
 };
 
 TEST_F(AssetRecordsTest, EveryColumnReadsBackAfterReopening) {
+    // Every table of a new catalog, the two thumbnail tables included, and "ver.bin"
+    // (the writers' dirty mark aside).
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.is_regular_file() && entry.path().filename() != CDBConnectionCore::kDirtyMark;
+    EXPECT_EQ(files, 112u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Thumb1.fpt") && std::filesystem::exists(folder / "Thumb2.cdx"));
     CDBAssetRec rec;
     // 260 three-byte characters: 780 bytes, well past the 240 of the name key.
     Prepare(rec, folderA, std::wstring(260, L'\u65e5'));
@@ -359,7 +368,13 @@ TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
     ASSERT_EQ(Add(L"c.jpg", &c, folderB), CDBS_SUCCESS);
     ASSERT_EQ(Add(L"keep.jpg", &keep, folderA), CDBS_SUCCESS);
     CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+    CDBThumbTable* thumbs = m->GetThumbTable(1);
+    ASSERT_NE(thumbs, nullptr);
     for (int64_t id : {a, b, c, keep}) {
+        CDBThumbnailRec thumb;
+        thumb.AssetID = id;
+        thumb.SetData("jpeg", 4);
+        ASSERT_EQ(thumbs->AddRecord(thumb), CDBS_SUCCESS);
         AddExifValue(id, L"Maker");
         AddKeyword(id, (L"k" + std::to_wstring(id)).c_str());
     }
@@ -380,6 +395,9 @@ TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
         EXPECT_EQ(assets->AssetExists(id), CDBS_NOT_FOUND);
         EXPECT_FALSE(HasExifRow(id));
         EXPECT_FALSE(HasAnyLookupValue(id, keywords.ID));
+        int hasThumb = 1;
+        ASSERT_EQ(thumbs->ExistsForAsset(id, &hasThumb), CDBS_SUCCESS);
+        EXPECT_EQ(hasThumb, 0);
         int found = 0;
         ASSERT_EQ(m->GetJoinCategoryAssetTable()->DoesJoinExist(category.ID, id, found), CDBS_SUCCESS);
         EXPECT_EQ(found, 0) << id;
@@ -399,7 +417,7 @@ TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
     // sub-table row, keyword, category join and words: reported, then removed.
     ASSERT_EQ(assets->DeleteByID(keep), CDBS_SUCCESS);
     ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
-    EXPECT_EQ(orphans, 3);  // Exif row, keyword, category join
+    EXPECT_EQ(orphans, 4);  // Exif row, keyword, category join, thumbnail
     ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
     ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
     EXPECT_EQ(orphans, 0);

@@ -19,6 +19,7 @@
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBLookupTables.h"
 #include "Catalog/tables/DBSubTableBase.h"
+#include "Catalog/tables/DBThumbTable.h"
 #include "FieldValueIO.h"
 #include "RecordOps.h"
 #include "Win/CaseMapping.h"
@@ -450,6 +451,8 @@ int CDBAssetTable::DeleteAsset(int64_t assetId, int) {
     if (result == CDBS_SUCCESS && m_schema.wordJoins) tolerate(m_schema.wordJoins->RemoveJoinRecsByAssetID(assetId, {}));
     if (result == CDBS_SUCCESS && m_schema.categoryJoins)
         tolerate(m_schema.categoryJoins->UncategorizeAssets(&assetId, 1));
+    for (CDBThumbTable* thumbs : m_thumbTables)
+        if (result == CDBS_SUCCESS && thumbs->IsOpen()) tolerate(thumbs->DeleteByAsset(assetId));
     if (result == CDBS_SUCCESS) result = DeleteByID(assetId);
     return result;
 }
@@ -753,6 +756,8 @@ int CDBAssetTable::CheckCrossTableRules(int remove, int* orphans) {
     for (CDBTableBase* table : std::initializer_list<CDBTableBase*>{m_schema.lookupValues, m_schema.categoryJoins,
                                                                     m_schema.wordJoins})
         if (table && table->IsOpen()) naming.push_back(table);
+    for (CDBThumbTable* thumbs : m_thumbTables)
+        if (thumbs->IsOpen()) naming.push_back(thumbs);
     for (CDBTableBase* table : naming) {
         std::vector<long> rows;
         if ((result = Orphans(*table, "ASSET_ID", assets, rows)) != CDBS_SUCCESS) return result;

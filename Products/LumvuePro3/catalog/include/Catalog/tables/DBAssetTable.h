@@ -24,6 +24,7 @@ class CDBLookupListItemTable;
 class CDBLookupValueItemTable;
 class CDBJoinAssetFTSSearchWordTable;
 class CDBSubTableBase;
+class CDBThumbTable;
 class CDBAssetRec;
 class CDBJoinCategoryAssetTable;
 class CDBIDVector;
@@ -158,6 +159,9 @@ public:
     // differs, its new file type.
     int UpdateFileAndImageTypes(CollectionClass<CDBUpdateFileAndImageTypeRec>& changes);
 
+    // The thumbnail tables, one per definition: a deleted asset's thumbnails go with it.
+    void SetThumbTables(std::vector<CDBThumbTable*> tables) { m_thumbTables = std::move(tables); }
+
     // ---- cross-table rules ----
 
     // Counts the rows that name no live asset (sub-table rows, lookup values, category
@@ -188,5 +192,6 @@ private:
     CDBTableBase* TableOfDefinition(const CDBFieldSetFieldRec& definition);
 
     Schema m_schema;
+    std::vector<CDBThumbTable*> m_thumbTables;
     std::map<std::string, std::unique_ptr<CDBSubTableBase>> m_subTableObjects;
 };
