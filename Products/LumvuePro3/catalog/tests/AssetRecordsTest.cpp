@@ -550,6 +550,39 @@ TEST_F(AssetRecordsTest, RatingSummariesSubTableRowsAndTypeChanges) {
     for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) EXPECT_EQ(a->FileTypeID, other.ID);
 }
 
+// What the asset operations write reads back through an outside reader.
+TEST_F(AssetRecordsTest, OutsideReaderReadsTheWrittenRecords) {
+    CDBThumbTable* thumbs = m->GetThumbTable(1);
+    for (int i = 0; i < 20; ++i) {
+        CDBAssetRec rec;
+        Prepare(rec, folderA, L"\u00e9t\u00e9 " + std::to_wstring(i) + L".jpg");
+        rec.Caption = L"caption " + std::to_wstring(i);
+        rec.FileSize = 3e9 + i;
+        rec.ChangedMask[0] = AssetMask1::Caption | AssetMask1::FileSize;
+        ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+        AddExifValue(rec.AssetID, L"Maker");
+        CDBThumbnailRec thumb;
+        thumb.AssetID = rec.AssetID;
+        thumb.SetData("0123456789", 10);
+        ASSERT_EQ(thumbs->AddRecord(thumb), CDBS_SUCCESS);
+    }
+    conn.Disconnect();
+    if (!ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread missing";
+    int status = 0;
+    std::string out = RunCommand(
+        "/usr/bin/python3 -c \"import sys, glob, os\nfrom dbfread import DBF\nfor p in sorted(glob.glob(sys.argv[1] + "
+        "'/*.dbf')):\n t = DBF(p, encoding='utf-8', load=True, ignore_missing_memofile=True, raw=p.endswith('Thumb1.dbf'))\n"
+        " print(os.path.basename(p), len(t.records))\n"
+        "for r in DBF(sys.argv[1] + '/Asset.dbf', encoding='utf-8'): print(r['NAME'].rstrip(), '|', r['CAPTION'], '|', int(r['SIZE']))\" " +
+            folder.string() + " 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Asset.dbf 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("AssetExif.dbf 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Thumb1.dbf 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\u00e9t\u00e9 7.jpg | caption 7 | 3000000007\n"), std::string::npos) << out;
+}
+
 // Two programs adding the same names to one folder: the name check and the append are
 // one step, so every name ends up once.
 TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
