@@ -550,6 +550,61 @@ TEST_F(AssetRecordsTest, RatingSummariesSubTableRowsAndTypeChanges) {
     for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) EXPECT_EQ(a->FileTypeID, other.ID);
 }
 
+TEST_F(AssetRecordsTest, CollectionsAndBasicInfo) {
+    int64_t img1 = 0, img2 = 0, other = 0;
+    ASSERT_EQ(Add(L"IMG_0001.jpg", &img1), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"img_0002.jpg", &img2, folderB), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"other.jpg", &other), CDBS_SUCCESS);
+    CDBAssetRec rec;
+    Prepare(rec, folderA, L"Img_online.jpg");
+    rec.Online = kDBYes;
+    rec.ChangedMask[1] = AssetMask2::Online;
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+
+    // Names that begin with the word in any case, never online assets.
+    CDBIDVector found;
+    ASSERT_EQ(assets->CollectLocalAssetsByName(L"img", found), CDBS_SUCCESS);
+    std::set<int64_t> ids;
+    for (int i = 0; i < found.GetCount(); ++i) ids.insert(found.GetAt(i));
+    EXPECT_EQ(ids, (std::set<int64_t>{img1, img2}));
+
+    CollectionClass<CDBAssetRec> ofType;
+    ASSERT_EQ(assets->GetAssetsOfFileType(fileType, ofType), CDBS_SUCCESS);
+    EXPECT_EQ(ofType.GetCount(), 4);
+
+    CDBCategoryRec category;
+    int created = 0;
+    ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Places\\Order", 1, 0, created, category.ID),
+              CDBS_SUCCESS);
+    int64_t members[] = {img1, other, img2};
+    ASSERT_EQ(m->GetJoinCategoryAssetTable()->AddAssetsToCategory(category.ID, members, 3), CDBS_SUCCESS);
+    ASSERT_EQ(m->GetJoinCategoryAssetTable()->SetSortOrder(category.ID, img1, 9), CDBS_SUCCESS);
+    CollectionClass<CDBAssetRec> inCategory;
+    ASSERT_EQ(assets->GetAssetsInCategory(category.ID, inCategory), CDBS_SUCCESS);
+    std::vector<int64_t> order;
+    for (CDBAssetRec* a = inCategory.GetFirst(); a; a = inCategory.GetNext()) order.push_back(a->AssetID);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.back(), img1);
+
+    // Basic info: the named columns, the categorised flag.
+    CDBAssetRec edit;
+    ASSERT_EQ(Read(img1, edit), CDBS_SUCCESS);
+    edit.ImageType = 42;
+    edit.Width = 800;
+    edit.Caption = L"memo";
+    edit.ChangedMask[0] = AssetMask1::ImageType | AssetMask1::Width | AssetMask1::Caption;
+    ASSERT_EQ(assets->EditRecord(edit), CDBS_SUCCESS);
+    std::vector<std::string> columns = {"IMAGE_TYPE", "FTMODIFIED", "", "CAPTION", "WIDTH", "", "", "", "", "", ""};
+    CDBAssetBasicRec basic;
+    ASSERT_EQ(assets->GetAssetBasicInfo(img1, columns, 1, basic), CDBS_SUCCESS);
+    EXPECT_EQ(basic.Name, L"IMG_0001.jpg");
+    EXPECT_EQ(basic.Extra1, 42);
+    EXPECT_EQ(basic.Extra4, L"memo");
+    EXPECT_EQ(basic.Extra5to11[0], 800);
+    EXPECT_EQ(basic.Categorised, 1);
+    EXPECT_EQ(assets->GetAssetBasicInfo(987654, columns, 1, basic), CDBS_NOT_FOUND);
+}
+
 // What the asset operations write reads back through an outside reader.
 TEST_F(AssetRecordsTest, OutsideReaderReadsTheWrittenRecords) {
     CDBThumbTable* thumbs = m->GetThumbTable(1);

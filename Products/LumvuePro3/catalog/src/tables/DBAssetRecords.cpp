@@ -1,6 +1,8 @@
 // The asset table's record side: reading an Asset row into a CDBAssetRec, the name and
 // folder look-ups, and adding, editing, updating and deleting assets with what names them.
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <unordered_set>
 #include <variant>
@@ -199,17 +201,8 @@ int CDBAssetTable::ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t 
         GetDateTimeField("RECCREDATE", &when);
         asset->RecordCreated = CDBTimestamp(when);
     }
-    if (mask1 & AssetMask1::IsCategorised) {
-        asset->IsCategorised = 0;
-        if (CDBTableBase* joins = m_schema.categoryJoins; joins && joins->GetData()) {
-            TAG4* tag = joins->GetTag("ASS_ID_TAG");
-            if (!tag) return CDBS_TAG_NOT_FOUND;
-            d4tagSelect(joins->GetData(), tag);
-            int r = joins->SeekDouble(asset->AssetID);
-            if (r < 0) return MapCodeBaseResult(r);
-            asset->IsCategorised = r == 0 ? 1 : 0;
-        }
-    }
+    if (mask1 & AssetMask1::IsCategorised)
+        if (int r = IsCategorised(asset->AssetID, &asset->IsCategorised); r != CDBS_SUCCESS) return r;
     if (mask1 & AssetMask1::HasMetadata) {
         std::wstring caption, author, notes;
         GetMemoString("CAPTION", caption);
@@ -224,6 +217,86 @@ int CDBAssetTable::ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t 
     }
     asset->MarkRead(mask1, mask2);
     return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::IsCategorised(int64_t assetId, int32_t* categorised) {
+    *categorised = 0;
+    CDBTableBase* joins = m_schema.categoryJoins;
+    if (!joins || !joins->GetData()) return CDBS_SUCCESS;
+    TAG4* tag = joins->GetTag("ASS_ID_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(joins->GetData(), tag);
+    int r = joins->SeekDouble(assetId);
+    if (r < 0) return MapCodeBaseResult(r);
+    *categorised = r == 0 ? 1 : 0;
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::ReadAssetBasicInfo(CDBAssetBasicRec* basic, const std::vector<std::string>& columns,
+                                      const std::vector<CDBFieldSetFieldRec>* definitions, int withCategories) {
+    if (!basic) return CDBS_INVALID_ARGUMENT;
+    ReadAssetBasics(basic);
+    if (columns.empty()) return CDBS_SUCCESS;
+    if (columns.size() != size_t(CDBAssetBasicRec::kExtraCount)) return CDBS_INVALID_ARGUMENT;
+    auto named = [&](size_t i) { return columns[i].empty() ? nullptr : columns[i].c_str(); };
+    if (const char* c = named(0))
+        if (FIELD4* f = GetField(c)) basic->Extra1 = int64_t(f4double(f) + 0.5);
+    for (auto [i, stamp] : {std::pair{size_t(1), &basic->Extra2}, {size_t(2), &basic->Extra3}})
+        if (const char* c = named(i)) {
+            FILETIME when{};
+            GetDateTimeField(c, &when);
+            *stamp = CDBTimestamp(when);
+        }
+    if (const char* c = named(3)) GetMemoString(c, basic->Extra4);
+    for (size_t i = 4; i < 11; ++i)
+        if (const char* c = named(i)) basic->Extra5to11[i - 4] = GetIntField(c);
+    if (withCategories)
+        if (int r = IsCategorised(basic->AssetID, &basic->Categorised); r != CDBS_SUCCESS) return r;
+    basic->HasFieldValues = 0;
+    for (size_t i = 0; definitions && i < definitions->size() && !basic->HasFieldValues; ++i) {
+        const CDBFieldSetFieldRec& d = (*definitions)[i];
+        const char* column = d.ColumnName.c_str();
+        bool has = false;
+        switch (d.DataType) {
+        case kDBFieldInteger:
+        case kDBFieldID:
+        case kDBFieldDouble:
+        case kDBFieldSingleLookupList:
+            if (FIELD4* f = GetField(column)) has = std::fabs(f4double(f)) > 0.000005;
+            break;
+        case kDBFieldDateTime: {
+            FILETIME when{};
+            GetDateTimeField(column, &when);
+            has = !CDBTimestamp(when).IsEmpty();
+            break;
+        }
+        case kDBFieldString: {
+            std::wstring text = GetStringField(column);
+            has = !text.empty() && text[0] != L' ';
+            break;
+        }
+        case kDBFieldMemo: {
+            std::wstring text;
+            GetMemoString(column, text);
+            has = !text.empty();
+            break;
+        }
+        case kDBFieldMultiLookupList:
+        case kDBFieldMultiStringList:
+            if (m_schema.lookupValues)
+                if (int r = m_schema.lookupValues->HasValue(basic->AssetID, d.ID, &has); r != CDBS_SUCCESS) return r;
+            break;
+        default: break;
+        }
+        basic->HasFieldValues = has ? 1 : 0;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::GetAssetBasicInfo(int64_t assetId, const std::vector<std::string>& columns, int withCategories,
+                                     CDBAssetBasicRec& basic) {
+    int result = AssetExists(assetId);
+    return result == CDBS_SUCCESS ? ReadAssetBasicInfo(&basic, columns, nullptr, withCategories) : result;
 }
 
 // ---- look-ups ----
@@ -280,6 +353,57 @@ int CDBAssetTable::CountAssetsInFolder(int64_t folderId, int* count) {
     int r = SeekDouble(folderId);
     for (; r == 0; r = SeekNextDouble(folderId))
         if (!d4deleted(data)) ++*count;
+    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+int CDBAssetTable::GetAssetsOfFileType(int64_t fileTypeId, CollectionClass<CDBAssetRec>& out) {
+    std::vector<int64_t> ids;
+    int result = recordops::ChildIDs(*this, "FTYPID_TAG", "ASSET_ID", fileTypeId, ids);
+    for (size_t i = 0; result == CDBS_SUCCESS && i < ids.size(); ++i) {
+        if (recordops::GoToID(*this, ids[i]) != CDBS_SUCCESS) continue;  // deleted
+        auto asset = std::make_unique<CDBAssetRec>();
+        ReadAssetBasics(asset.get());
+        out.Add(ids[i], asset.release());
+    }
+    return result;
+}
+
+int CDBAssetTable::GetAssetsInCategory(int64_t categoryId, CollectionClass<CDBAssetRec>& out) {
+    CDBTableBase* joins = m_schema.categoryJoins;
+    if (!joins || !joins->GetData()) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = joins->GetTag("CAT_ID_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(joins->GetData(), tag);
+    std::vector<std::pair<int32_t, int64_t>> members;  // sort order, asset
+    int r = joins->SeekDouble(categoryId);
+    for (; r == 0; r = joins->SeekNextDouble(categoryId))
+        members.emplace_back(joins->GetIntField("SORT_ORDER"), joins->GetInt64Field("ASSET_ID"));
+    if (r < 0) return MapCodeBaseResult(r);
+    std::stable_sort(members.begin(), members.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [order, id] : members) {
+        if (recordops::GoToID(*this, id) != CDBS_SUCCESS) continue;
+        auto asset = std::make_unique<CDBAssetRec>();
+        ReadAssetBasics(asset.get());
+        out.Add(id, asset.release());
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::CollectLocalAssetsByName(const wchar_t* word, CDBIDVector& ids) {
+    ids.RemoveAll();
+    if (!word) return CDBS_INVALID_ARGUMENT;
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("NAME_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    // A key shorter than the tag's matches every name that begins with it.
+    std::string prefix = win::SimpleUpperUtf8(win::WideToUtf8(word));
+    if (prefix.size() > 240) prefix.resize(240);
+    int r = SeekString(prefix);
+    for (; r == 0; r = SeekNextString(prefix))
+        if (!d4deleted(data) && GetIntField("VYKONLINE") != 1) ids.Add(GetInt64Field("ASSET_ID"));
     return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
 }
 

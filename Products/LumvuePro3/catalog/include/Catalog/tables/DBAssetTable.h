@@ -26,6 +26,7 @@ class CDBJoinAssetFTSSearchWordTable;
 class CDBSubTableBase;
 class CDBThumbTable;
 class CDBAssetRec;
+class CDBAssetBasicRec;
 class CDBJoinCategoryAssetTable;
 class CDBIDVector;
 class CDBFieldValueRecMap;
@@ -109,6 +110,19 @@ public:
     // ReadAssetBasics.
     int GetAssetsInFolder(int64_t folderId, int includeFolderEntries, CollectionClass<CDBAssetRec>& out);
     int CountAssetsInFolder(int64_t folderId, int* count);
+    int GetAssetsOfFileType(int64_t fileTypeId, CollectionClass<CDBAssetRec>& out);
+    // The live assets of a category, in the category's order.
+    int GetAssetsInCategory(int64_t categoryId, CollectionClass<CDBAssetRec>& out);
+    // The ids of the live, local assets whose names begin with the word (any case).
+    int CollectLocalAssetsByName(const wchar_t* word, CDBIDVector& ids);
+    // The basics of the current record, then (with 11 names; empty names skipped) an id
+    // column, two date-times, a memo and seven integers; with definitions, whether the
+    // asset holds a value for one of them. No names: the basics only.
+    int ReadAssetBasicInfo(CDBAssetBasicRec* basic, const std::vector<std::string>& columns,
+                           const std::vector<CDBFieldSetFieldRec>* definitions, int withCategories);
+    // ReadAssetBasicInfo of a live asset without definitions; 1017 when there is none.
+    int GetAssetBasicInfo(int64_t assetId, const std::vector<std::string>& columns, int withCategories,
+                          CDBAssetBasicRec& basic);
 
     // Appends the asset with its full-text words. 1057 for a missing folder or file type,
     // 1016 for a name the folder holds; the name check and the append are one step under
@@ -181,6 +195,8 @@ private:
                     bool subTables);
     int AddItemWords(int64_t assetId, int64_t fieldId, const CDBIDVector& itemIds);
     int ClearMetadata(int64_t assetId);
+    // Whether the asset has a live category join; `categorised` 1 or 0.
+    int IsCategorised(int64_t assetId, int32_t* categorised);
     int64_t KeywordsFieldID();
     int OpenSchemaTables();
     int RegisterSubTables();
