@@ -603,6 +603,21 @@ TEST_F(AssetRecordsTest, CollectionsAndBasicInfo) {
     EXPECT_EQ(basic.Extra5to11[0], 800);
     EXPECT_EQ(basic.Categorised, 1);
     EXPECT_EQ(assets->GetAssetBasicInfo(987654, columns, 1, basic), CDBS_NOT_FOUND);
+
+    // Distinct texts ignoring case, the first record's spelling kept; a sub-table memo too.
+    for (auto [id, text] : {std::pair{img2, L"Beach"}, {other, L"beach"}, {img1, L"apple"}}) {
+        CDBAssetRec notes;
+        ASSERT_EQ(Read(id, notes), CDBS_SUCCESS);
+        notes.Notes = text;
+        notes.ChangedMask[0] = AssetMask1::Notes;
+        ASSERT_EQ(assets->EditRecord(notes), CDBS_SUCCESS);
+        AddExifValue(id, text);
+    }
+    for (int32_t client : {20, 54}) {
+        std::vector<std::wstring> distinct;
+        ASSERT_EQ(assets->GetDistinctFieldValues(Definition(client), distinct), CDBS_SUCCESS);
+        EXPECT_EQ(distinct, (std::vector<std::wstring>{L"apple", L"Beach"})) << client;
+    }
 }
 
 // What the asset operations write reads back through an outside reader.

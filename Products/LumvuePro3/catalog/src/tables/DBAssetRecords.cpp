@@ -764,6 +764,32 @@ int CDBAssetTable::GetRatingStatusList(const int64_t* assetIds, int count, std::
     return CDBS_SUCCESS;
 }
 
+int CDBAssetTable::GetDistinctFieldValues(const CDBFieldSetFieldRec& definition, std::vector<std::wstring>& values) {
+    values.clear();
+    if (definition.DataType != kDBFieldString && definition.DataType != kDBFieldMemo) return CDBS_INVALID_ARGUMENT;
+    CDBTableBase* table = TableOfDefinition(definition);
+    if (!table) return CDBS_TABLE_UNAVAILABLE;
+    DATA4* data = table->GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    const char* column = definition.ColumnName.c_str();
+    std::vector<std::pair<std::wstring, std::wstring>> found;  // upper-cased, as stored
+    d4tagSelect(data, nullptr);
+    int r = d4top(data);
+    for (; r == 0; r = d4skip(data, 1)) {
+        if (d4deleted(data)) continue;
+        std::wstring text;
+        if (definition.DataType == kDBFieldMemo) table->GetMemoString(column, text);
+        else table->GetStringField(column, text);
+        if (text.empty() || text[0] == L' ') continue;
+        found.emplace_back(win::SimpleUpperWide(text), std::move(text));
+    }
+    if (r < 0) return MapCodeBaseResult(r);
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < found.size(); ++i)
+        if (i == 0 || found[i].first != found[i - 1].first) values.push_back(found[i].second);
+    return CDBS_SUCCESS;
+}
+
 int CDBAssetTable::HasSubTableRecord(int64_t assetId, int64_t subTableId) {
     CDBSubTableBase* table = GetSubTableByID(subTableId);
     bool found = false;

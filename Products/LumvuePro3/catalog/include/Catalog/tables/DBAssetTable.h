@@ -166,6 +166,9 @@ public:
     // stored values outside 0-5 (-1 "rejected" among them) are counted nowhere. 1017
     // when an id has no live asset.
     int GetRatingStatusList(const int64_t* assetIds, int count, std::map<int, int>& summary);
+    // The distinct texts (ignoring case) of a string or memo field, in upper-cased order,
+    // each as its first record has it; blank texts left out.
+    int GetDistinctFieldValues(const CDBFieldSetFieldRec& definition, std::vector<std::wstring>& values);
     // 1 when the sub-table holds a live row of the asset; 0 otherwise, for an unknown
     // sub-table too.
     int HasSubTableRecord(int64_t assetId, int64_t subTableId);
