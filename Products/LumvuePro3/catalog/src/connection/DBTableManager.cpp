@@ -25,6 +25,7 @@
 #include "Catalog/tables/DBJoinSyncDeviceAssetTable.h"
 #include "Catalog/tables/DBLookupTables.h"
 #include "Catalog/tables/DBProgress.h"
+#include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/DBTypeTables.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/AtomicFile.h"
@@ -124,7 +125,10 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
                                  lists,
                                  items,
                                  lookupValues,
-                                 wordJoins};
+                                 wordJoins,
+                                 GetTable(kFolder),
+                                 fileTypes,
+                                 GetJoinCategoryAssetTable()};
     lookupValues->SetAssetTable(make(kAsset, std::make_unique<CDBAssetTable>(core, schema)));
 
     for (Table kind : {kAsset, kLookupValueItem, kFTSSearchWord, kJoinAssetFTSSearchWord})
@@ -135,6 +139,7 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
 }
 
 CDBTableManager::~CDBTableManager() {
+    m_thumbTables.clear();
     for (Table kind : kDestroyOrder) m_tables[kind].reset();
     m_thumbDefinitions.RemoveAll();
 }
@@ -351,7 +356,7 @@ int CDBTableManager::OpenAllTables(int rebuild) {
         if (result == CDBS_SUCCESS) result = defns->GetRecordList(m_thumbDefinitions);
         if (result != CDBS_SUCCESS) return result;
     }
-    // The thumbnail tables of the definitions join here with their table class.
+    if ((result = OpenThumbTables(rebuild)) != CDBS_SUCCESS) return result;
 
     result = OpenInOrder({kJoinCategoryAsset, kSyncDevice, kJoinSyncDeviceAsset, kFileType, kAssetType,
                           kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList, kLookupListItem,
@@ -394,12 +399,39 @@ int CDBTableManager::OpenAllTables(int rebuild) {
 
 int CDBTableManager::CloseAll() {
     m_thumbDefinitions.RemoveAll();
+    m_thumbTables.clear();
+    if (CDBAssetTable* assets = GetAssetTable()) assets->SetThumbTables({});
     CODE4* code = m_core->GetCodeBase();
     for (auto& table : m_tables)
         if (table) table->Close();
     if (!code) return CDBS_NO_ENGINE;
     code4close(code);
     return CDBS_SUCCESS;
+}
+
+int CDBTableManager::OpenThumbTables(int rebuild) {
+    // A definition whose table is missing gets an empty one: thumbnails are made again
+    // from the files.
+    std::vector<CDBThumbTable*> tables;
+    m_thumbTables.clear();
+    for (CDBThumbDefnRec* d = m_thumbDefinitions.GetFirst(); d; d = m_thumbDefinitions.GetNext()) {
+        auto table = std::make_unique<CDBThumbTable>(m_core, GetTable(kAsset));
+        int result = table->OpenForDefinition(d->ID, rebuild);
+        if (result == CDBS_TABLE_FILE_MISSING) {
+            result = table->CreateForDefinition(d->ID);
+            if (result == CDBS_SUCCESS) result = table->OpenForDefinition(d->ID, rebuild);
+        }
+        if (result != CDBS_SUCCESS) return result;
+        tables.push_back(table.get());
+        m_thumbTables[d->ID] = std::move(table);
+    }
+    GetAssetTable()->SetThumbTables(tables);
+    return CDBS_SUCCESS;
+}
+
+CDBThumbTable* CDBTableManager::GetThumbTable(int64_t definitionId) const {
+    auto it = m_thumbTables.find(definitionId);
+    return it == m_thumbTables.end() ? nullptr : it->second.get();
 }
 
 int CDBTableManager::CheckAllTables() {
@@ -418,7 +450,12 @@ int CDBTableManager::CheckAllTables() {
         if (result == CDBS_SUCCESS) result = table->Open(0);
         if (result != CDBS_SUCCESS) return result;
     }
-    return CDBS_SUCCESS;
+    // Rows an interrupted writer left naming a missing asset are reported, and removed
+    // where no other program can be using them.
+    CDBAssetTable* assets = GetAssetTable();
+    if (!assets || !assets->IsOpen()) return CDBS_SUCCESS;
+    int orphans = 0;
+    return assets->CheckCrossTableRules(m_core->GetAccessMode() == CDBConnectionCore::kExclusive, &orphans);
 }
 
 int CDBTableManager::WriteVersionFile(const wchar_t* folder) {

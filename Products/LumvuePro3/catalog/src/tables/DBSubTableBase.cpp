@@ -11,6 +11,7 @@
 #include "Catalog/tables/DBFieldSetTables.h"
 #include "Catalog/tables/DBLookupTables.h"
 #include "Catalog/tables/DBTempIDTable.h"
+#include "FieldValueIO.h"
 #include "RecordOps.h"
 #include "XBase/XBase.h"
 
@@ -56,59 +57,6 @@ int CDBSubTableBase::AddAssetRow(int64_t assetId) {
     return recordops::Append(*this, [&] { return SetInt64Field("ASSET_ID", assetId); });
 }
 
-int CDBSubTableBase::StoreValue(CDBFieldValueBase& value, CDBIDVector* multiIds, const char* column) {
-    auto field = [&]() -> FIELD4* { return GetField(column); };
-    switch (value.GetType()) {
-    case kDBFieldInteger:
-        return recordops::SetInt32(*this, column, static_cast<CDBFieldValueInteger&>(value).GetValue());
-    case kDBFieldID:
-        return SetInt64Field(column, static_cast<CDBFieldValueID&>(value).GetValue());
-    case kDBFieldSingleLookupList:
-        return SetInt64Field(column, static_cast<CDBFieldValueSingleLookupList&>(value).GetValue());
-    case kDBFieldDouble:
-        if (!field()) return MissingField(column, true);
-        return MapCodeBaseResult(f4assignDouble(field(), static_cast<CDBFieldValueDouble&>(value).GetValue()));
-    case kDBFieldBoolean:
-        return SetIntField(column, int8_t(static_cast<CDBFieldValueBoolean&>(value).GetValue()));
-    case kDBFieldDateTime: {
-        auto& v = static_cast<CDBFieldValueDateTime&>(value);
-        int result = recordops::SetDateTime(*this, column, v.GetValue());
-        if (result == CDBS_BAD_DATE) {
-            // A time the column cannot hold is stored as no time.
-            v.SetValue(CDBTimestamp());
-            result = recordops::SetDateTime(*this, column, v.GetValue());
-        }
-        return result;
-    }
-    case kDBFieldString:
-        return SetStringField(column, static_cast<CDBFieldValueString&>(value).GetValue().c_str());
-    case kDBFieldMemo:
-        return SetMemoString(column, static_cast<CDBFieldValueMemo&>(value).GetValue().c_str());
-    case kDBFieldBinaryMemo: {
-        FIELD4* memo = GetMemoField(column);
-        if (!memo) return MissingField(column, true);
-        const uint8_t* data = nullptr;
-        uint32_t size = 0;
-        static_cast<CDBFieldValueBinaryMemo&>(value).GetValue(&data, &size);
-        return MapCodeBaseResult(f4memoAssignN(memo, reinterpret_cast<const char*>(data), size));
-    }
-    case kDBFieldRational: {
-        auto& v = static_cast<CDBFieldValueRational&>(value);
-        if (!field()) return MissingField(column, true);
-        int result = MapCodeBaseResult(f4assignDouble(field(), v.GetValue()));
-        const std::string name = column;
-        if (result == CDBS_SUCCESS) result = recordops::SetInt32(*this, (name + "-N").c_str(), v.GetNumerator());
-        if (result == CDBS_SUCCESS) result = recordops::SetInt32(*this, (name + "-D").c_str(), v.GetDenominator());
-        return result;
-    }
-    case kDBFieldMultiLookupList:
-    case kDBFieldMultiStringList:
-        if (multiIds) multiIds->Add(value.GetKey());
-        return CDBS_SUCCESS;
-    default:
-        return CDBS_INVALID_ARGUMENT;
-    }
-}
 
 int CDBSubTableBase::WriteValue(int64_t assetId, CDBFieldValueBase& value, CDBIDVector* multiIds,
                                 const CDBFieldSetFieldRec& field) {
@@ -119,7 +67,7 @@ int CDBSubTableBase::WriteValue(int64_t assetId, CDBFieldValueBase& value, CDBID
     if (!found && (result = AddAssetRow(assetId)) != CDBS_SUCCESS) return result;
     result = LockRecord(d4recNo(GetData()));
     if (result != CDBS_SUCCESS) return result;
-    result = StoreValue(value, multiIds, field.ColumnName.c_str());
+    result = fieldvalueio::StoreValue(*this, value, multiIds, field.ColumnName.c_str());
     if (result == CDBS_SUCCESS) value.ClearModified();
     if (result == CDBS_SUCCESS && value.GetType() == kDBFieldMemo && field.IsFullText == kDBYes) {
         // The field's words are replaced by those of the new text.
@@ -142,59 +90,6 @@ int CDBSubTableBase::WriteValue(int64_t assetId, CDBFieldValueBase& value, CDBID
     return UnlockTable(result);
 }
 
-int CDBSubTableBase::LoadValue(int64_t assetId, CDBFieldValueBase& value, const CDBFieldSetFieldRec& field) {
-    const char* column = field.ColumnName.c_str();
-    FIELD4* f = GetField(column);
-    switch (value.GetType()) {
-    case kDBFieldInteger:
-        if (!f) return MissingField(column, false);
-        return static_cast<CDBFieldValueInteger&>(value).SetValue(int32_t(f4long(f))), CDBS_SUCCESS;
-    case kDBFieldID:
-        return static_cast<CDBFieldValueID&>(value).SetValue(GetInt64Field(column)), CDBS_SUCCESS;
-    case kDBFieldSingleLookupList:
-        return static_cast<CDBFieldValueSingleLookupList&>(value).SetValue(GetInt64Field(column)), CDBS_SUCCESS;
-    case kDBFieldDouble:
-        if (!f) return MissingField(column, false);
-        return static_cast<CDBFieldValueDouble&>(value).SetValue(f4double(f)), CDBS_SUCCESS;
-    case kDBFieldBoolean:
-        return static_cast<CDBFieldValueBoolean&>(value).SetValue(uint8_t(GetIntField(column))), CDBS_SUCCESS;
-    case kDBFieldDateTime: {
-        FILETIME when{};
-        GetDateTimeField(column, &when);
-        return static_cast<CDBFieldValueDateTime&>(value).SetValue(CDBTimestamp(when)), CDBS_SUCCESS;
-    }
-    case kDBFieldString:
-        return static_cast<CDBFieldValueString&>(value).SetValue(GetStringField(column)), CDBS_SUCCESS;
-    case kDBFieldMemo: {
-        std::wstring text;
-        GetMemoString(column, text);
-        return static_cast<CDBFieldValueMemo&>(value).SetValue(text), CDBS_SUCCESS;
-    }
-    case kDBFieldBinaryMemo: {
-        FIELD4* memo = GetMemoField(column);
-        if (!memo) return MissingField(column, false);
-        return static_cast<CDBFieldValueBinaryMemo&>(value).SetValue(f4memoPtr(memo), f4memoLen(memo)), CDBS_SUCCESS;
-    }
-    case kDBFieldRational: {
-        const std::string name = column;
-        FIELD4* n = GetField((name + "-N").c_str());
-        FIELD4* d = GetField((name + "-D").c_str());
-        if (!n || !d) return MissingField(column, false);
-        static_cast<CDBFieldValueRational&>(value).SetStored(int32_t(f4long(n)), int32_t(f4long(d)));
-        return CDBS_SUCCESS;
-    }
-    case kDBFieldMultiLookupList:
-    case kDBFieldMultiStringList: {
-        if (!m_related.lookupValues) return CDBS_INVALID_ARGUMENT;
-        CDBIDVector ids;
-        int result = m_related.lookupValues->GetItemIDs(assetId, field.ID, ids);
-        if (result == CDBS_SUCCESS) static_cast<CDBFieldValueMultiListBase&>(value).SetIDs(ids);
-        return result;
-    }
-    default:
-        return CDBS_INVALID_ARGUMENT;
-    }
-}
 
 int CDBSubTableBase::ReadValue(int64_t assetId, CDBFieldValueBase& value, const CDBFieldSetFieldRec& field) {
     if (!GetData()) return CDBS_TABLE_NOT_OPEN;
@@ -205,7 +100,7 @@ int CDBSubTableBase::ReadValue(int64_t assetId, CDBFieldValueBase& value, const 
         value.SetStorageState(2);
         return CDBS_SUCCESS;
     }
-    result = LoadValue(assetId, value, field);
+    result = fieldvalueio::LoadValue(*this, m_related.lookupValues, assetId, value, field);
     value.ClearModified();
     value.SetStorageState(1);
     return result;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class CDBCategoryRootTable;
 class CDBCategoryTable;
 class CDBJoinCategoryAssetTable;
 class CDBThumbDefnTable;
+class CDBThumbTable;
 class CDBFileTypeTable;
 class CDBAssetTypeTable;
 class CDBJoinAssetTypeFileTypeTable;
@@ -103,6 +105,8 @@ public:
     CDBJoinBackupAssetTable* GetJoinBackupAssetTable() const;
     // The thumbnail definitions read at the last opening.
     CollectionClass<CDBThumbDefnRec>& GetThumbDefinitions() { return m_thumbDefinitions; }
+    // The open thumbnail table of a definition; null when there is none.
+    CDBThumbTable* GetThumbTable(int64_t definitionId) const;
 
     // Sets `found` when the Config table is open or opening it gives anything but 1055
     // (a table that opens is closed again); 1013.
@@ -162,4 +166,7 @@ private:
     std::vector<BatchTable> m_batchTables;
     std::unique_ptr<CDBUpdateNotif> m_batchNotif;
     CollectionClass<CDBThumbDefnRec> m_thumbDefinitions;
+    // One table per thumbnail definition, opened with the definitions.
+    std::map<int64_t, std::unique_ptr<CDBThumbTable>> m_thumbTables;
+    int OpenThumbTables(int rebuild);
 };

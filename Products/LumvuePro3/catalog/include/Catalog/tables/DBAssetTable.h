@@ -24,6 +24,13 @@ class CDBLookupListItemTable;
 class CDBLookupValueItemTable;
 class CDBJoinAssetFTSSearchWordTable;
 class CDBSubTableBase;
+class CDBThumbTable;
+class CDBAssetRec;
+class CDBAssetBasicRec;
+class CDBJoinCategoryAssetTable;
+class CDBIDVector;
+class CDBFieldValueRecMap;
+class CDBUpdateFileAndImageTypeRec;
 namespace assetschema {
 struct FieldSpec;
 }
@@ -40,6 +47,10 @@ public:
         CDBLookupListItemTable* items = nullptr;
         CDBLookupValueItemTable* lookupValues = nullptr;
         CDBJoinAssetFTSSearchWordTable* wordJoins = nullptr;
+        // The tables an asset names or that name it; any may be null (not checked).
+        CDBTableBase* folders = nullptr;
+        CDBTableBase* fileTypes = nullptr;
+        CDBJoinCategoryAssetTable* categoryJoins = nullptr;
     };
 
     CDBAssetTable(CDBConnectionCore* core, const Schema& schema);
@@ -82,10 +93,114 @@ public:
     CDBSubTableBase* GetSubTable(const std::string& name);
     CDBSubTableBase* GetSubTableByID(int64_t subTableId);
 
+    // ---- asset records (DBAssetRecords.cpp) ----
+
+    // Reads the current record: ASSET_ID and TS always, then the columns of the two mask
+    // words, the categorised flag (bit 27) and the has-metadata flag (bit 28).
+    int ReadAssetFields(CDBAssetRec* asset, uint32_t mask1, uint32_t mask2);
+    // ASSET_ID, FOLDER_ID, FILE_TP_ID, NAME, SORT_ORDER and TS of the current record.
+    void ReadAssetBasics(CDBAssetRec* asset);
+
+    // 1013 when a live asset has the id (the table then stands on it), else 1017.
+    int AssetExists(int64_t assetId);
+    // The asset of that name in the folder. Names are exact on Linux ("IMG_1.JPG" and
+    // "img_1.jpg" are two assets) and case-insensitive on Windows; 1017 when there is none.
+    int FindAssetByName(int64_t folderId, const wchar_t* name, int64_t* assetId);
+    // The live assets of a folder (sub-folder entries only when asked), each read by
+    // ReadAssetBasics.
+    int GetAssetsInFolder(int64_t folderId, int includeFolderEntries, CollectionClass<CDBAssetRec>& out);
+    int CountAssetsInFolder(int64_t folderId, int* count);
+    int GetAssetsOfFileType(int64_t fileTypeId, CollectionClass<CDBAssetRec>& out);
+    // The live assets of a category, in the category's order.
+    int GetAssetsInCategory(int64_t categoryId, CollectionClass<CDBAssetRec>& out);
+    // The ids of the live, local assets whose names begin with the word (any case).
+    int CollectLocalAssetsByName(const wchar_t* word, CDBIDVector& ids);
+    // The basics of the current record, then (with 11 names; empty names skipped) an id
+    // column, two date-times, a memo and seven integers; with definitions, whether the
+    // asset holds a value for one of them. No names: the basics only.
+    int ReadAssetBasicInfo(CDBAssetBasicRec* basic, const std::vector<std::string>& columns,
+                           const std::vector<CDBFieldSetFieldRec>* definitions, int withCategories);
+    // ReadAssetBasicInfo of a live asset without definitions; 1017 when there is none.
+    int GetAssetBasicInfo(int64_t assetId, const std::vector<std::string>& columns, int withCategories,
+                          CDBAssetBasicRec& basic);
+
+    // Appends the asset with its full-text words. 1057 for a missing folder or file type,
+    // 1016 for a name the folder holds; the name check and the append are one step under
+    // the append lock. On success rec holds the new id and stamp and its mask is cleared.
+    int AddRecord(CDBAssetRec& rec);
+    // Writes the marked columns of the edit set, guarded by rec's stamp (1031).
+    int EditRecord(CDBAssetRec& rec);
+    // Writes every marked column but FOLDER_ID to the asset of rec's id (or, for id 0, of
+    // its folder and name). With reset the asset's sub-table rows and lookup values but
+    // the keywords are cleared, once the update is sure to go ahead.
+    int UpdateRecord(CDBAssetRec& rec, int reset);
+    // The asset and everything that names it; the Asset record goes last.
+    int DeleteAsset(int64_t assetId, int notifyFlag);
+    // The asset's rows in every sub-table; an asset without a row is no failure.
+    int DeleteSubTableRecords(int64_t assetId);
+    // Deletes the live assets of a folder (sub-folder entries kept when asked).
+    int DeleteAssetsInFolder(int64_t folderId, int keepFolderEntries, int removeLinks);
+
+    // Writes the changed typed values into the current record (Asset columns) or the
+    // asset's sub-table rows; the ids of changed multi-choice values are collected for
+    // AddMultiValues or ReplaceMultiValues.
+    int WriteFieldValues(CDBFieldValueRecMap& values, CDBIDVector& multiValueIDs, int64_t assetId);
+    // Reads the listed values of the map from the current record, the sub-tables or the
+    // lookup values; ids without a value in the map are passed over.
+    int ReadFieldValues(CDBFieldValueRecMap& values, const CDBIDVector& definitionIDs, int64_t assetId);
+    // Reads the asset (positioned on it first when asked) and the values the map holds
+    // for the listed definitions.
+    int GetAssetWithFieldValues(int64_t assetId, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
+                                CDBAssetRec& rec, int seekFirst);
+    // The lookup value items (and, for full-text string lists, the words of the items) of
+    // the listed multi-choice values; on failure every lookup value of the asset goes.
+    int AddMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);
+    // Replaces the asset's items (and words) of the listed values that carry the changed mark.
+    int ReplaceMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);
+
+    // ---- queries ----
+
+    // Opens every registered sub-table; the first that does not open is reported.
+    int OpenSubTables();
+    // Rating -> 1 (some of the assets have it) or 2 (all have it), for ratings 0 to 5;
+    // stored values outside 0-5 (-1 "rejected" among them) are counted nowhere. 1017
+    // when an id has no live asset.
+    int GetRatingStatusList(const int64_t* assetIds, int count, std::map<int, int>& summary);
+    // The distinct texts (ignoring case) of a string or memo field, in upper-cased order,
+    // each as its first record has it; blank texts left out.
+    int GetDistinctFieldValues(const CDBFieldSetFieldRec& definition, std::vector<std::wstring>& values);
+    // 1 when the sub-table holds a live row of the asset; 0 otherwise, for an unknown
+    // sub-table too.
+    int HasSubTableRecord(int64_t assetId, int64_t subTableId);
+    // Every asset of a listed (old) file type gets the entry's image type and, when it
+    // differs, its new file type.
+    int UpdateFileAndImageTypes(CollectionClass<CDBUpdateFileAndImageTypeRec>& changes);
+
+    // The thumbnail tables, one per definition: a deleted asset's thumbnails go with it.
+    void SetThumbTables(std::vector<CDBThumbTable*> tables) { m_thumbTables = std::move(tables); }
+
+    // ---- cross-table rules ----
+
+    // Counts the rows that name no live asset (sub-table rows, lookup values, category
+    // and full-text joins) and the live assets that name no live folder or file type;
+    // with `remove` it deletes them, the assets by DeleteAsset. Each is logged.
+    int CheckCrossTableRules(int remove, int* orphans);
+
     // The words of a text for the full-text index: runs of letters and digits, each once.
     static std::vector<std::wstring> CreateFTSWordList(const std::wstring& text);
 
 private:
+    // Writes the rows of `rows` (a bit per row of the column table) that rec marks.
+    int WriteMarkedColumns(const CDBAssetRec& rec, uint64_t rows, uint32_t* dateKinds, std::vector<int64_t>* codes);
+    int AddFullTextWords(const CDBAssetRec& rec, const std::vector<int64_t>& codes);
+    // WriteFieldValues restricted to the Asset columns or to the sub-tables.
+    int WriteValues(CDBFieldValueRecMap& values, CDBIDVector& multiValueIDs, int64_t assetId, bool assetColumns,
+                    bool subTables);
+    int AddItemWords(int64_t assetId, int64_t fieldId, const CDBIDVector& itemIds);
+    int ClearMetadata(int64_t assetId);
+    // Whether the asset has a live category join; `categorised` 1 or 0.
+    int IsCategorised(int64_t assetId, int32_t* categorised);
+    int64_t KeywordsFieldID();
     int OpenSchemaTables();
     int RegisterSubTables();
     int CreateFieldSets(std::vector<int64_t>& ids);
@@ -96,5 +211,6 @@ private:
     CDBTableBase* TableOfDefinition(const CDBFieldSetFieldRec& definition);
 
     Schema m_schema;
+    std::vector<CDBThumbTable*> m_thumbTables;
     std::map<std::string, std::unique_ptr<CDBSubTableBase>> m_subTableObjects;
 };

@@ -66,8 +66,6 @@ public:
 
 private:
     int SeekAsset(int64_t assetId, bool* found);
-    int StoreValue(CDBFieldValueBase& value, CDBIDVector* multiIds, const char* column);
-    int LoadValue(int64_t assetId, CDBFieldValueBase& value, const CDBFieldSetFieldRec& field);
 
     std::string m_name;
     Related m_related;

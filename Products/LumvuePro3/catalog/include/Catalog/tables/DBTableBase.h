@@ -107,6 +107,8 @@ public:
     bool IsOpen() const { return m_data != nullptr; }
     int IsBulkUpdate() const { return m_bulk; }
     int MapCodeBaseResult(int engineResult);
+    // Fails a field access by a name the table does not have (logged).
+    int MissingField(const char* name, bool write);
     // The data file path of a table name (an absolute name stands as it is).
     std::string BuildTablePath(const char* name, const char* extension) const;
 
@@ -169,8 +171,6 @@ protected:
     int ForEachRecordOfAssets(const CDBIDVector& assetIds, const std::function<int()>& visit);
     // CreateFromInfo; with a key field, the copy numbers it and stamps TS.
     int CreateLayoutCopy(const char* path, int closeAfter, const char* keyField);
-    // Fails a field access by a name the table does not have.
-    int MissingField(const char* name, bool write);
     void TraceRepair(const wchar_t* source, const std::wstring& text);
 
 private:

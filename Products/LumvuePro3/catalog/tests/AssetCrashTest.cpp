@@ -1,0 +1,129 @@
+// Asset writers killed at random points (SIGKILL, 20 seeds): the catalog reopens, every
+// table passes the engine's index check, and no row names a missing asset, because an
+// add makes the Asset row before what names it and a delete removes it last.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/AssetRecords.h"
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/FieldSetRecords.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/tables/AssetSchema.h"
+#include "Catalog/tables/DBAssetTable.h"
+#include "Catalog/tables/DBCategoryTables.h"
+#include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFieldDefnTables.h"
+#include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBJoinCategoryAssetTable.h"
+#include "Catalog/tables/DBLookupTables.h"
+#include "Catalog/tables/DBSubTableBase.h"
+#include "Catalog/tables/DBThumbTable.h"
+#include "Catalog/tables/DBTypeTables.h"
+#include "CatalogTestUtil.h"
+#include "XBase/XBase.h"
+
+using namespace cattest;
+
+namespace {
+
+class AssetCrashTest : public CatalogTest {};
+
+TEST_F(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
+    const std::wstring wide = folder.wstring();
+    int64_t folderId = 0, fileType = 0, category = 0, keywordItem = 0;
+    {
+        CDBConnection c;
+        ASSERT_EQ(c.CreateCatalog(wide.c_str(), 0, 0), CDBS_SUCCESS);
+        ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        CDBTableManager* m = c.GetCore().GetTableManager();
+        CDBFolderRootRec r;
+        r.Name = L"/";
+        r.RootType = L"Local";
+        r.DiscID = L"1";
+        ASSERT_EQ(m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &r, &folderId), CDBS_SUCCESS);
+        CDBFileTypeRec type;
+        type.Name = L"Crash test type";
+        type.ExtensionList = L"crt";
+        ASSERT_EQ(m->GetFileTypeTable()->AddRecord(type), CDBS_SUCCESS);
+        fileType = type.ID;
+        int created = 0;
+        ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Crash\\Test", 1, 0, created, category),
+                  CDBS_SUCCESS);
+        CDBFieldSetFieldRec keywords;
+        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords),
+                  CDBS_SUCCESS);
+        CDBLookupListItemRec item;
+        item.ListID = keywords.LookupListID;
+        item.Value = L"crash";
+        ASSERT_EQ(m->GetLookupListItemTable()->AddRecord(1, item), CDBS_SUCCESS);
+        keywordItem = item.ID;
+    }
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            CDBConnection c;
+            if (c.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(1);
+            CDBTableManager* m = c.GetCore().GetTableManager();
+            CDBAssetTable* assets = m->GetAssetTable();
+            CDBFieldSetFieldRec make, keywords;
+            m->GetFieldSetFieldTable()->GetFieldByClientID(54, make);
+            m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords);
+            for (int i = 0;; ++i) {
+                CDBAssetRec rec;
+                rec.FolderID = folderId;
+                rec.FileTypeID = fileType;
+                rec.Name = L"s" + std::to_wstring(seed) + L"-" + std::to_wstring(i) + L".jpg";
+                rec.Caption = L"crash caption " + std::to_wstring(i);
+                rec.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+                auto memo = std::make_unique<CDBFieldValueMemo>(make.ID);
+                memo->SetValue(L"Maker");
+                auto words = std::make_unique<CDBFieldValueMultiStringList>(keywords.ID);
+                CDBIDVector items;
+                items.Add(keywordItem);
+                words->SetIDs(items);
+                rec.FieldValues->Add(std::move(memo));
+                rec.FieldValues->Add(std::move(words));
+                if (assets->AddRecord(rec) != CDBS_SUCCESS) continue;
+                CDBThumbnailRec thumb;
+                thumb.AssetID = rec.AssetID;
+                thumb.SetData("thumbnail bytes", 15);
+                m->GetThumbTable(1)->AddRecord(thumb);
+                m->GetJoinCategoryAssetTable()->AddAssetsToCategory(category, &rec.AssetID, 1);
+                if (i % 3 == 2) assets->DeleteAsset(rec.AssetID, 1);
+            }
+        }
+        std::mt19937 random(seed);
+        std::this_thread::sleep_for(std::chrono::microseconds(100000 + random() % 400000));
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        CDBTableManager* m = c.GetCore().GetTableManager();
+        CDBAssetTable* assets = m->GetAssetTable();
+        std::vector<CDBTableBase*> tables = {assets, m->GetLookupValueItemTable(), m->GetJoinCategoryAssetTable(),
+                                             m->GetJoinAssetFTSSearchWordTable(), m->GetThumbTable(1)};
+        for (const auto& spec : assetschema::SubTables()) tables.push_back(assets->GetSubTable(spec.name));
+        for (CDBTableBase* table : tables) {
+            ASSERT_NE(table, nullptr);
+            INDEX4* index = d4index(table->GetData(), nullptr);
+            ASSERT_NE(index, nullptr);
+            EXPECT_EQ(i4check(index), 0) << table->GetAlias();
+        }
+        int orphans = -1;
+        ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+        EXPECT_EQ(orphans, 0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,694 @@
+// Asset records in a created catalog: the read under the two mask words, the name and
+// folder look-ups, adds, edits and updates with their full-text words, and deletions
+// that leave nothing naming a deleted asset.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/AssetRecords.h"
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/FieldSetRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/QueryRecords.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/tables/AssetSchema.h"
+#include "Catalog/tables/DBAssetTable.h"
+#include "Catalog/tables/DBCategoryTables.h"
+#include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFieldDefnTables.h"
+#include "Catalog/tables/DBFieldSetTables.h"
+#include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBJoinCategoryAssetTable.h"
+#include "Catalog/tables/DBLookupTables.h"
+#include "Catalog/tables/DBSubTableBase.h"
+#include "Catalog/tables/DBThumbTable.h"
+#include "Catalog/tables/DBTypeTables.h"
+#include "SmallTablesTestUtil.h"
+#include "XBase/XBase.h"
+
+using namespace cattest;
+
+namespace {
+
+constexpr uint32_t kAllFirst = 0x87ffffff, kAllSecond = 0xfe0003ff;
+// Every column with the categorised and has-metadata flags.
+constexpr uint32_t kEverything = kAllFirst | AssetMask1::IsCategorised | AssetMask1::HasMetadata;
+
+class AssetRecordsTest : public CatalogTest {
+protected:
+    void SetUp() override {
+        CatalogTest::SetUp();
+        wide = folder.wstring();
+        CDBConnection maker;
+        ASSERT_EQ(maker.CreateCatalog(wide.c_str(), 0, 0), CDBS_SUCCESS) << Log();
+        Connect();
+        CDBFolderRootRec r;
+        r.Name = L"/";
+        r.RootType = L"Local";
+        r.DiscID = L"1";
+        ASSERT_EQ(m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &r, &folderA), CDBS_SUCCESS);
+        int created = 0;
+        ASSERT_EQ(m->GetFolderTable()->GetOrCreateFolderPath(r.ID, L"\\b\\", 1, 0, created, folderB), CDBS_SUCCESS);
+        CDBFileTypeRec type;
+        type.Name = L"JPEG test";
+        type.ExtensionList = L"jpg";
+        ASSERT_EQ(m->GetFileTypeTable()->AddRecord(type), CDBS_SUCCESS);
+        fileType = type.ID;
+    }
+    void Connect() {
+        ASSERT_EQ(conn.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS) << Log();
+        m = conn.GetCore().GetTableManager();
+        assets = m->GetAssetTable();
+    }
+    void Reconnect() {
+        conn.Disconnect();
+        Connect();
+    }
+    // A record naming folder, type and name, with the rest of `fill` marked.
+    void Prepare(CDBAssetRec& rec, int64_t folderId, const std::wstring& name) {
+        rec.FolderID = folderId;
+        rec.FileTypeID = fileType;
+        rec.Name = name;
+    }
+    int Add(const std::wstring& name, int64_t* id = nullptr, int64_t folderId = 0) {
+        CDBAssetRec rec;
+        Prepare(rec, folderId ? folderId : folderA, name);
+        int r = assets->AddRecord(rec);
+        if (id) *id = rec.AssetID;
+        return r;
+    }
+    int Read(int64_t id, CDBAssetRec& rec, uint32_t m1 = kEverything, uint32_t m2 = kAllSecond) {
+        int r = assets->AssetExists(id);
+        return r == CDBS_SUCCESS ? assets->ReadAssetFields(&rec, m1, m2) : r;
+    }
+    CDBFieldSetFieldRec Definition(int32_t clientId) {
+        CDBFieldSetFieldRec d;
+        EXPECT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(clientId, d), CDBS_SUCCESS) << clientId;
+        return d;
+    }
+    std::set<int64_t> AssetsForWord(const wchar_t* word) {
+        CDBIDVector found;
+        EXPECT_EQ(m->GetJoinAssetFTSSearchWordTable()->GetAssetsForWord(word, found), CDBS_SUCCESS);
+        std::set<int64_t> out;
+        for (int i = 0; i < found.GetCount(); ++i) out.insert(found.GetAt(i));
+        return out;
+    }
+    // A keyword item on the asset; its item id.
+    int64_t AddKeyword(int64_t asset, const wchar_t* text) {
+        CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+        CDBLookupListItemRec item;
+        item.ListID = keywords.LookupListID;
+        item.Value = text;
+        EXPECT_EQ(m->GetLookupListItemTable()->AddRecord(1, item), CDBS_SUCCESS);
+        CDBLookupValueItemRec value;
+        value.AssetID = asset;
+        value.FieldID = keywords.ID;
+        value.ItemID = item.ID;
+        EXPECT_EQ(m->GetLookupValueItemTable()->AddRecord(value), CDBS_SUCCESS);
+        return item.ID;
+    }
+    // A value in AssetExif's make column for the asset.
+    void AddExifValue(int64_t asset, const wchar_t* text) {
+        CDBFieldSetFieldRec make = Definition(54);
+        CDBFieldValueMemo memo(make.ID);
+        memo.SetValue(text);
+        CDBIDVector multi;
+        ASSERT_EQ(assets->GetSubTable("AssetExif")->WriteValue(asset, memo, &multi, make), CDBS_SUCCESS);
+    }
+    bool HasExifRow(int64_t asset) {
+        CDBSubTableBase* exif = assets->GetSubTable("AssetExif");
+        bool found = false;
+        EXPECT_EQ(exif->SeekByID(asset, &found, 1), CDBS_SUCCESS);
+        return found;
+    }
+    bool HasAnyLookupValue(int64_t asset, int64_t fieldId) {
+        bool found = false;
+        EXPECT_EQ(m->GetLookupValueItemTable()->HasValue(asset, fieldId, &found), CDBS_SUCCESS);
+        return found;
+    }
+
+    std::wstring wide;
+    CDBConnection conn;
+    CDBTableManager* m = nullptr;
+    CDBAssetTable* assets = nullptr;
+    int64_t folderA = 0, folderB = 0, fileType = 0;
+};
+
+TEST_F(AssetRecordsTest, EveryColumnReadsBackAfterReopening) {
+    // Every table of a new catalog, the two thumbnail tables included, and "ver.bin"
+    // (the writers' dirty mark aside).
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files += entry.is_regular_file() && entry.path().filename() != CDBConnectionCore::kDirtyMark;
+    EXPECT_EQ(files, 112u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "Thumb1.fpt") && std::filesystem::exists(folder / "Thumb2.cdx"));
+    CDBAssetRec rec;
+    // 260 three-byte characters: 780 bytes, well past the 240 of the name key.
+    Prepare(rec, folderA, std::wstring(260, L'\u65e5'));
+    rec.CRC = -12345;
+    rec.SortOrder = 7;
+    rec.IsReadOnly = kDBYes;
+    rec.IsHidden = kDBNo;
+    rec.HasExifScan = kDBYes;
+    rec.Attributes = 0x21;
+    rec.FileModified.SetValue(133000000001230000ULL);  // to the millisecond
+    rec.ExifDate.SetValue(130000000000000000ULL);
+    rec.FileSize = 5e9;  // above 2^31
+    rec.Width = 6000;
+    rec.Height = 4000;
+    rec.BitsPerPixel = 24;
+    rec.PageCount = 1;
+    rec.ImageType = 3;
+    rec.Caption = L"Sunset over the bay";
+    rec.Author = L"Ann Writer";
+    rec.Notes = L"tripod note";
+    rec.Rating = 4;
+    rec.Tagged = kDBYes;
+    rec.DevelopSettings = L"<rpp/>";
+    rec.DevelopSettingsUsed = kDBYes;
+    rec.Developed = kDBYes;
+    rec.ReservedInt3 = -9;
+    rec.ChangedMask[0] = kAllFirst;
+    rec.ChangedMask[1] = kAllSecond;
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+    EXPECT_EQ(rec.ChangedMask[0] | rec.ChangedMask[1], 0u);
+    EXPECT_FALSE(rec.RecordCreated.IsEmpty());
+    int64_t id = rec.AssetID;
+    ASSERT_GT(id, 0);
+
+    Reconnect();
+    CDBAssetRec back;
+    ASSERT_EQ(Read(id, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Name, rec.Name);
+    EXPECT_EQ(back.FolderID, folderA);
+    EXPECT_EQ(back.FileTypeID, fileType);
+    EXPECT_EQ(back.CRC, -12345);
+    EXPECT_EQ(back.SortOrder, 7);
+    EXPECT_EQ(back.IsReadOnly, kDBYes);
+    EXPECT_EQ(back.IsHidden, kDBNo);
+    EXPECT_EQ(back.HasExifScan, kDBYes);
+    EXPECT_EQ(back.Attributes, 0x21);
+    EXPECT_EQ(back.FileModified.GetValue(), 133000000001230000ULL);
+    EXPECT_EQ(back.ExifDate.GetValue(), 130000000000000000ULL);
+    EXPECT_TRUE(back.FileCreated.IsEmpty());
+    EXPECT_EQ(back.FileSize, 5e9);
+    EXPECT_EQ(back.Width, 6000);
+    EXPECT_EQ(back.Height, 4000);
+    EXPECT_EQ(back.ImageType, 3);
+    EXPECT_EQ(back.Caption, rec.Caption);
+    EXPECT_EQ(back.Author, rec.Author);
+    EXPECT_EQ(back.Notes, rec.Notes);
+    EXPECT_EQ(back.Rating, 4);
+    EXPECT_EQ(back.Tagged, kDBYes);
+    EXPECT_EQ(back.DevelopSettings, L"<rpp/>");
+    EXPECT_EQ(back.DevelopSettingsUsed, kDBYes);
+    EXPECT_EQ(back.Developed, kDBYes);
+    EXPECT_EQ(back.ReservedInt3, -9);
+    EXPECT_EQ(back.RecordCreated.Compare(rec.RecordCreated), 0);
+    EXPECT_EQ(back.Timestamp.Compare(rec.Timestamp), 0);
+    EXPECT_EQ(back.HasMetadata, 1);
+    EXPECT_EQ(back.IsCategorised, 0);
+    EXPECT_EQ(back.PresentMask[0], kEverything);
+    EXPECT_EQ(back.PresentMask[1], kAllSecond);
+    // The three texts' words are joined to the asset.
+    for (const wchar_t* word : {L"Sunset", L"Writer", L"tripod"}) EXPECT_EQ(AssetsForWord(word), std::set<int64_t>{id});
+
+    // A read of no columns fills the id and stamp only and records nothing; the path
+    // bit is never recorded.
+    CDBAssetRec bare;
+    ASSERT_EQ(Read(id, bare, 0, 0), CDBS_SUCCESS);
+    EXPECT_EQ(bare.AssetID, id);
+    EXPECT_TRUE(bare.Name.empty());
+    EXPECT_EQ(bare.PresentMask[0] | bare.PresentMask[1], 0u);
+    ASSERT_EQ(Read(id, bare, AssetMask1::Name | AssetMask1::FullPath, 0), CDBS_SUCCESS);
+    EXPECT_EQ(bare.PresentMask[0], AssetMask1::Name);
+}
+
+TEST_F(AssetRecordsTest, NamesChecksAndLookups) {
+    int64_t first = 0, other = 0, inB = 0;
+    ASSERT_EQ(Add(L"IMG_1.JPG", &first), CDBS_SUCCESS);
+    struct Case {
+        const wchar_t* name;
+        int64_t folder;
+        int64_t type;
+        int expected;
+    } cases[] = {
+        {L"IMG_1.JPG", 0, 0, CDBS_ALREADY_EXISTS},
+#ifdef _WIN32
+        {L"img_1.jpg", 0, 0, CDBS_ALREADY_EXISTS},
+#else
+        {L"img_1.jpg", 0, 0, CDBS_SUCCESS},  // names are exact on Linux: a second asset
+#endif
+        {L"x.jpg", 999999, 0, CDBS_ID_NOT_FOUND},
+        {L"y.jpg", 0, 888888, CDBS_ID_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        CDBAssetRec rec;
+        Prepare(rec, c.folder ? c.folder : folderA, c.name);
+        if (c.type) rec.FileTypeID = c.type;
+        EXPECT_EQ(assets->AddRecord(rec), c.expected) << std::string(c.name, c.name + wcslen(c.name));
+    }
+    ASSERT_EQ(Add(L"IMG_1.JPG", &inB, folderB), CDBS_SUCCESS);  // the same name in another folder
+
+    int64_t found = 0;
+    ASSERT_EQ(assets->FindAssetByName(folderA, L"IMG_1.JPG", &found), CDBS_SUCCESS);
+    EXPECT_EQ(found, first);
+    ASSERT_EQ(assets->FindAssetByName(folderB, L"IMG_1.JPG", &found), CDBS_SUCCESS);
+    EXPECT_EQ(found, inB);
+    EXPECT_EQ(assets->FindAssetByName(folderB, L"nothing.jpg", &found), CDBS_NOT_FOUND);
+
+    // Two names alike in their first 240 bytes are told apart by the whole name.
+    std::wstring stem(240, L'a');
+    ASSERT_EQ(Add(stem + L"1.jpg", &first), CDBS_SUCCESS);
+    ASSERT_EQ(Add(stem + L"2.jpg", &other), CDBS_SUCCESS);
+    EXPECT_EQ(Add(stem + L"2.jpg"), CDBS_ALREADY_EXISTS);
+    ASSERT_EQ(assets->FindAssetByName(folderA, (stem + L"2.jpg").c_str(), &found), CDBS_SUCCESS);
+    EXPECT_EQ(found, other);
+
+    CollectionClass<CDBAssetRec> inFolder;
+    ASSERT_EQ(assets->GetAssetsInFolder(folderA, 0, inFolder), CDBS_SUCCESS);
+#ifdef _WIN32
+    EXPECT_EQ(inFolder.GetCount(), 3);
+#else
+    EXPECT_EQ(inFolder.GetCount(), 4);
+#endif
+    int count = 0;
+    ASSERT_EQ(assets->CountAssetsInFolder(folderB, &count), CDBS_SUCCESS);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(assets->AssetExists(424242), CDBS_NOT_FOUND);
+}
+
+TEST_F(AssetRecordsTest, EditIsGuardedByTheStampAndRewritesWords) {
+    CDBAssetRec rec;
+    Prepare(rec, folderA, L"e.jpg");
+    rec.Caption = L"old words";
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+    int64_t id = rec.AssetID;
+
+    CDBAssetRec stale;
+    stale.AssetID = id;  // an empty stamp: never read
+    stale.Rating = 5;
+    stale.ChangedMask[0] = AssetMask1::Rating;
+    EXPECT_EQ(assets->EditRecord(stale), CDBS_RECORD_CHANGED);
+
+    CDBAssetRec edit;
+    ASSERT_EQ(Read(id, edit), CDBS_SUCCESS);
+    edit.Caption = L"new caption";
+    edit.Rating = 2;
+    edit.ChangedMask[0] = AssetMask1::Caption | AssetMask1::Rating;
+    ASSERT_EQ(assets->EditRecord(edit), CDBS_SUCCESS);
+    EXPECT_EQ(assets->EditRecord(stale), CDBS_RECORD_CHANGED);
+    CDBAssetRec missing;
+    missing.AssetID = 777777;
+    EXPECT_EQ(assets->EditRecord(missing), CDBS_NOT_FOUND);
+
+    CDBAssetRec back;
+    ASSERT_EQ(Read(id, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Caption, L"new caption");
+    EXPECT_EQ(back.Rating, 2);
+    EXPECT_TRUE(AssetsForWord(L"old").empty());
+    EXPECT_EQ(AssetsForWord(L"caption"), std::set<int64_t>{id});
+}
+
+TEST_F(AssetRecordsTest, UpdateResetKeepsKeywordsAndARefusedUpdateChangesNothing) {
+    int64_t id = 0;
+    ASSERT_EQ(Add(L"u.jpg", &id), CDBS_SUCCESS);
+    AddExifValue(id, L"Maker");
+    AddKeyword(id, L"holiday");
+    CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+
+    // A file type that does not exist refuses the update before anything is cleared.
+    CDBAssetRec refused;
+    refused.AssetID = id;
+    refused.FileTypeID = 555555;
+    refused.ChangedMask[0] = AssetMask1::FileTypeID;
+    EXPECT_EQ(assets->UpdateRecord(refused, 1), CDBS_ID_NOT_FOUND);
+    EXPECT_TRUE(HasExifRow(id));
+    CDBAssetRec kept;
+    ASSERT_EQ(Read(id, kept), CDBS_SUCCESS);
+    EXPECT_EQ(kept.FileTypeID, fileType);
+
+    // By folder and name, with reset: the sub-table row goes, the keyword stays; the
+    // folder is never moved by an update.
+    CDBAssetRec update;
+    Prepare(update, folderA, L"u.jpg");
+    update.Width = 640;
+    update.ChangedMask[0] = AssetMask1::Width | AssetMask1::FolderID;
+    ASSERT_EQ(assets->UpdateRecord(update, 1), CDBS_SUCCESS);
+    EXPECT_EQ(update.AssetID, id);
+    EXPECT_FALSE(HasExifRow(id));
+    EXPECT_TRUE(HasAnyLookupValue(id, keywords.ID));
+    CDBAssetRec back;
+    ASSERT_EQ(Read(id, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.Width, 640);
+    EXPECT_EQ(back.FolderID, folderA);
+    // Empty memos and one keyword: metadata all the same.
+    EXPECT_EQ(back.HasMetadata, 1);
+    CDBAssetRec unknown;
+    Prepare(unknown, folderA, L"none.jpg");
+    EXPECT_EQ(assets->UpdateRecord(unknown, 0), CDBS_NOT_FOUND);
+}
+
+TEST_F(AssetRecordsTest, DeletionsLeaveNothingNamingTheAsset) {
+    int64_t a = 0, b = 0, c = 0, keep = 0;
+    CDBAssetRec rec;
+    Prepare(rec, folderB, L"a.jpg");
+    rec.Caption = L"gone soon";
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+    a = rec.AssetID;
+    ASSERT_EQ(Add(L"b.jpg", &b, folderB), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"c.jpg", &c, folderB), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"keep.jpg", &keep, folderA), CDBS_SUCCESS);
+    CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
+    CDBThumbTable* thumbs = m->GetThumbTable(1);
+    ASSERT_NE(thumbs, nullptr);
+    for (int64_t id : {a, b, c, keep}) {
+        CDBThumbnailRec thumb;
+        thumb.AssetID = id;
+        thumb.SetData("jpeg", 4);
+        ASSERT_EQ(thumbs->AddRecord(thumb), CDBS_SUCCESS);
+        AddExifValue(id, L"Maker");
+        AddKeyword(id, (L"k" + std::to_wstring(id)).c_str());
+    }
+    CDBCategoryRec category;
+    int created = 0;
+    ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Places\\Trips", 1, 0, created, category.ID),
+              CDBS_SUCCESS);
+    int64_t joined[] = {a, b, keep};
+    ASSERT_EQ(m->GetJoinCategoryAssetTable()->AddAssetsToCategory(category.ID, joined, 3), CDBS_SUCCESS);
+    CDBAssetRec categorised;
+    ASSERT_EQ(Read(a, categorised, AssetMask1::IsCategorised, 0), CDBS_SUCCESS);
+    EXPECT_EQ(categorised.IsCategorised, 1);
+
+    EXPECT_EQ(assets->DeleteAsset(424242, 1), CDBS_NOT_FOUND);
+    ASSERT_EQ(assets->DeleteAsset(a, 1), CDBS_SUCCESS);
+    ASSERT_EQ(assets->DeleteAssetsInFolder(folderB, 0, 0), CDBS_SUCCESS);
+    for (int64_t id : {a, b, c}) {
+        EXPECT_EQ(assets->AssetExists(id), CDBS_NOT_FOUND);
+        EXPECT_FALSE(HasExifRow(id));
+        EXPECT_FALSE(HasAnyLookupValue(id, keywords.ID));
+        int hasThumb = 1;
+        ASSERT_EQ(thumbs->ExistsForAsset(id, &hasThumb), CDBS_SUCCESS);
+        EXPECT_EQ(hasThumb, 0);
+        int found = 0;
+        ASSERT_EQ(m->GetJoinCategoryAssetTable()->DoesJoinExist(category.ID, id, found), CDBS_SUCCESS);
+        EXPECT_EQ(found, 0) << id;
+    }
+    EXPECT_TRUE(AssetsForWord(L"gone").empty());
+    // The asset of the other folder keeps everything.
+    EXPECT_EQ(assets->AssetExists(keep), CDBS_SUCCESS);
+    EXPECT_TRUE(HasExifRow(keep));
+    EXPECT_TRUE(HasAnyLookupValue(keep, keywords.ID));
+    // A deleted name can be added again.
+    EXPECT_EQ(Add(L"b.jpg", nullptr, folderB), CDBS_SUCCESS);
+    int orphans = -1;
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+
+    // An Asset record removed on its own (as by a writer killed mid-delete) leaves its
+    // sub-table row, keyword, category join and words: reported, then removed.
+    ASSERT_EQ(assets->DeleteByID(keep), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 4);  // Exif row, keyword, category join, thumbnail
+    ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+    EXPECT_FALSE(HasExifRow(keep));
+}
+
+TEST_F(AssetRecordsTest, FieldValuesTravelWithTheAsset) {
+    CDBFieldSetFieldRec make = Definition(54), exposure = Definition(57), width = Definition(44),
+                        keywords = Definition(assetschema::kKeywordsClientID);
+    auto item = [&](const wchar_t* text) {
+        CDBLookupListItemRec r;
+        r.ListID = keywords.LookupListID;
+        r.Value = text;
+        EXPECT_EQ(m->GetLookupListItemTable()->AddRecord(1, r), CDBS_SUCCESS);
+        return r.ID;
+    };
+    int64_t beach = item(L"beach"), family = item(L"family trip"), winter = item(L"winter");
+    auto ids = [](std::initializer_list<int64_t> list) {
+        CDBIDVector v;
+        for (int64_t id : list) v.Add(id);
+        return v;
+    };
+
+    CDBAssetRec rec;
+    Prepare(rec, folderA, L"v.jpg");
+    rec.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+    auto memo = std::make_unique<CDBFieldValueMemo>(make.ID);
+    memo->SetValue(L"Canon");
+    auto ratio = std::make_unique<CDBFieldValueRational>(exposure.ID);
+    ratio->SetNumerator(-1);
+    ratio->SetDenominator(-3);
+    auto pixels = std::make_unique<CDBFieldValueInteger>(width.ID);  // an Asset column by definition
+    pixels->SetValue(1234);
+    auto words = std::make_unique<CDBFieldValueMultiStringList>(keywords.ID);
+    words->SetIDs(ids({beach, family}));
+    rec.FieldValues->Add(std::move(memo));
+    rec.FieldValues->Add(std::move(ratio));
+    rec.FieldValues->Add(std::move(pixels));
+    rec.FieldValues->Add(std::move(words));
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+    int64_t id = rec.AssetID;
+    EXPECT_EQ(AssetsForWord(L"trip"), std::set<int64_t>{id});
+
+    Reconnect();
+    CDBAssetRec back;
+    CDBIDVector wanted = ids({make.ID, exposure.ID, width.ID, keywords.ID});
+    ASSERT_EQ(assets->GetAssetWithFieldValues(id, kAllFirst, 0, wanted, back, 1), CDBS_SUCCESS);
+    ASSERT_TRUE(back.FieldValues);
+    EXPECT_EQ(static_cast<CDBFieldValueMemo*>(back.FieldValues->Find(make.ID))->GetValue(), L"Canon");
+    auto* r = static_cast<CDBFieldValueRational*>(back.FieldValues->Find(exposure.ID));
+    EXPECT_EQ(r->GetNumerator(), -1);
+    EXPECT_EQ(r->GetDenominator(), -3);
+    EXPECT_EQ(static_cast<CDBFieldValueInteger*>(back.FieldValues->Find(width.ID))->GetValue(), 1234);
+    EXPECT_EQ(back.Width, 1234);
+    CDBIDVector stored;
+    static_cast<CDBFieldValueMultiListBase*>(back.FieldValues->Find(keywords.ID))->GetIDs(stored);
+    ASSERT_EQ(stored.GetCount(), 2);
+    EXPECT_EQ(stored.GetAt(0), beach);
+    EXPECT_EQ(stored.GetAt(1), family);
+
+    // An edit replaces the keywords and their words.
+    auto* list = static_cast<CDBFieldValueMultiListBase*>(back.FieldValues->Find(keywords.ID));
+    list->SetIDs(ids({winter}));
+    list->SetModified();
+    ASSERT_EQ(assets->EditRecord(back), CDBS_SUCCESS);
+    EXPECT_TRUE(AssetsForWord(L"trip").empty());
+    EXPECT_EQ(AssetsForWord(L"winter"), std::set<int64_t>{id});
+    CDBIDVector now;
+    ASSERT_EQ(m->GetLookupValueItemTable()->GetItemIDs(id, keywords.ID, now), CDBS_SUCCESS);
+    ASSERT_EQ(now.GetCount(), 1);
+    EXPECT_EQ(now.GetAt(0), winter);
+}
+
+TEST_F(AssetRecordsTest, RatingSummariesSubTableRowsAndTypeChanges) {
+    struct Case {
+        std::vector<int32_t> ratings;
+        std::map<int, int> expected;
+    } cases[] = {
+        {{3, 3, 3}, {{3, 2}}},
+        {{1, 1, 4}, {{1, 1}, {4, 1}}},
+        {{-1, 7}, {}},  // "rejected" and out-of-range values are counted nowhere
+        {{0, 5}, {{0, 1}, {5, 1}}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        std::vector<int64_t> ids;
+        for (int32_t rating : c.ratings) {
+            CDBAssetRec rec;
+            Prepare(rec, folderA, L"r" + std::to_wstring(n++));
+            rec.Rating = rating;
+            rec.ChangedMask[0] = AssetMask1::Rating;
+            ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+            ids.push_back(rec.AssetID);
+        }
+        std::map<int, int> summary;
+        ASSERT_EQ(assets->GetRatingStatusList(ids.data(), int(ids.size()), summary), CDBS_SUCCESS);
+        EXPECT_EQ(summary, c.expected) << n;
+    }
+    int64_t unknown = 99999;
+    std::map<int, int> summary;
+    EXPECT_EQ(assets->GetRatingStatusList(&unknown, 1, summary), CDBS_NOT_FOUND);
+
+    int64_t id = 0;
+    ASSERT_EQ(Add(L"s.jpg", &id), CDBS_SUCCESS);
+    AddExifValue(id, L"Maker");
+    int64_t exifId = 0;
+    ASSERT_EQ(m->GetFieldSetTableTable()->GetIDByName("AssetExif", &exifId), CDBS_SUCCESS);
+    EXPECT_EQ(assets->HasSubTableRecord(id, exifId), 1);
+    EXPECT_EQ(assets->HasSubTableRecord(id + 1000, exifId), 0);
+    EXPECT_EQ(assets->HasSubTableRecord(id, 987654), 0);  // no such sub-table
+    EXPECT_EQ(assets->OpenSubTables(), CDBS_SUCCESS);
+
+    CDBFileTypeRec other;
+    other.Name = L"Other test";
+    other.ExtensionList = L"oth";
+    ASSERT_EQ(m->GetFileTypeTable()->AddRecord(other), CDBS_SUCCESS);
+    CollectionClass<CDBUpdateFileAndImageTypeRec> changes;
+    auto* change = new CDBUpdateFileAndImageTypeRec;
+    change->OldFileTypeID = fileType;
+    change->NewFileTypeID = other.ID;
+    change->ImageTypeItemID = 77;
+    changes.Add(fileType, change);
+    ASSERT_EQ(assets->UpdateFileAndImageTypes(changes), CDBS_SUCCESS);
+    CDBAssetRec back;
+    ASSERT_EQ(Read(id, back), CDBS_SUCCESS);
+    EXPECT_EQ(back.FileTypeID, other.ID);
+    EXPECT_EQ(back.ImageType, 77);
+    CollectionClass<CDBAssetRec> all;
+    ASSERT_EQ(assets->GetAssetsInFolder(folderA, 1, all), CDBS_SUCCESS);
+    for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) EXPECT_EQ(a->FileTypeID, other.ID);
+}
+
+TEST_F(AssetRecordsTest, CollectionsAndBasicInfo) {
+    int64_t img1 = 0, img2 = 0, other = 0;
+    ASSERT_EQ(Add(L"IMG_0001.jpg", &img1), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"img_0002.jpg", &img2, folderB), CDBS_SUCCESS);
+    ASSERT_EQ(Add(L"other.jpg", &other), CDBS_SUCCESS);
+    CDBAssetRec rec;
+    Prepare(rec, folderA, L"Img_online.jpg");
+    rec.Online = kDBYes;
+    rec.ChangedMask[1] = AssetMask2::Online;
+    ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+
+    // Names that begin with the word in any case, never online assets.
+    CDBIDVector found;
+    ASSERT_EQ(assets->CollectLocalAssetsByName(L"img", found), CDBS_SUCCESS);
+    std::set<int64_t> ids;
+    for (int i = 0; i < found.GetCount(); ++i) ids.insert(found.GetAt(i));
+    EXPECT_EQ(ids, (std::set<int64_t>{img1, img2}));
+
+    CollectionClass<CDBAssetRec> ofType;
+    ASSERT_EQ(assets->GetAssetsOfFileType(fileType, ofType), CDBS_SUCCESS);
+    EXPECT_EQ(ofType.GetCount(), 4);
+
+    CDBCategoryRec category;
+    int created = 0;
+    ASSERT_EQ(m->GetCategoryTable()->FindOrCreateCategoryByPath(L"Places\\Order", 1, 0, created, category.ID),
+              CDBS_SUCCESS);
+    int64_t members[] = {img1, other, img2};
+    ASSERT_EQ(m->GetJoinCategoryAssetTable()->AddAssetsToCategory(category.ID, members, 3), CDBS_SUCCESS);
+    ASSERT_EQ(m->GetJoinCategoryAssetTable()->SetSortOrder(category.ID, img1, 9), CDBS_SUCCESS);
+    CollectionClass<CDBAssetRec> inCategory;
+    ASSERT_EQ(assets->GetAssetsInCategory(category.ID, inCategory), CDBS_SUCCESS);
+    std::vector<int64_t> order;
+    for (CDBAssetRec* a = inCategory.GetFirst(); a; a = inCategory.GetNext()) order.push_back(a->AssetID);
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(order.back(), img1);
+
+    // Basic info: the named columns, the categorised flag.
+    CDBAssetRec edit;
+    ASSERT_EQ(Read(img1, edit), CDBS_SUCCESS);
+    edit.ImageType = 42;
+    edit.Width = 800;
+    edit.Caption = L"memo";
+    edit.ChangedMask[0] = AssetMask1::ImageType | AssetMask1::Width | AssetMask1::Caption;
+    ASSERT_EQ(assets->EditRecord(edit), CDBS_SUCCESS);
+    std::vector<std::string> columns = {"IMAGE_TYPE", "FTMODIFIED", "", "CAPTION", "WIDTH", "", "", "", "", "", ""};
+    CDBAssetBasicRec basic;
+    ASSERT_EQ(assets->GetAssetBasicInfo(img1, columns, 1, basic), CDBS_SUCCESS);
+    EXPECT_EQ(basic.Name, L"IMG_0001.jpg");
+    EXPECT_EQ(basic.Extra1, 42);
+    EXPECT_EQ(basic.Extra4, L"memo");
+    EXPECT_EQ(basic.Extra5to11[0], 800);
+    EXPECT_EQ(basic.Categorised, 1);
+    EXPECT_EQ(assets->GetAssetBasicInfo(987654, columns, 1, basic), CDBS_NOT_FOUND);
+
+    // Distinct texts ignoring case, the first record's spelling kept; a sub-table memo too.
+    for (auto [id, text] : {std::pair{img2, L"Beach"}, {other, L"beach"}, {img1, L"apple"}}) {
+        CDBAssetRec notes;
+        ASSERT_EQ(Read(id, notes), CDBS_SUCCESS);
+        notes.Notes = text;
+        notes.ChangedMask[0] = AssetMask1::Notes;
+        ASSERT_EQ(assets->EditRecord(notes), CDBS_SUCCESS);
+        AddExifValue(id, text);
+    }
+    for (int32_t client : {20, 54}) {
+        std::vector<std::wstring> distinct;
+        ASSERT_EQ(assets->GetDistinctFieldValues(Definition(client), distinct), CDBS_SUCCESS);
+        EXPECT_EQ(distinct, (std::vector<std::wstring>{L"apple", L"Beach"})) << client;
+    }
+}
+
+// What the asset operations write reads back through an outside reader.
+TEST_F(AssetRecordsTest, OutsideReaderReadsTheWrittenRecords) {
+    CDBThumbTable* thumbs = m->GetThumbTable(1);
+    for (int i = 0; i < 20; ++i) {
+        CDBAssetRec rec;
+        Prepare(rec, folderA, L"\u00e9t\u00e9 " + std::to_wstring(i) + L".jpg");
+        rec.Caption = L"caption " + std::to_wstring(i);
+        rec.FileSize = 3e9 + i;
+        rec.ChangedMask[0] = AssetMask1::Caption | AssetMask1::FileSize;
+        ASSERT_EQ(assets->AddRecord(rec), CDBS_SUCCESS);
+        AddExifValue(rec.AssetID, L"Maker");
+        CDBThumbnailRec thumb;
+        thumb.AssetID = rec.AssetID;
+        thumb.SetData("0123456789", 10);
+        ASSERT_EQ(thumbs->AddRecord(thumb), CDBS_SUCCESS);
+    }
+    conn.Disconnect();
+    if (!ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) GTEST_SKIP() << "python3-dbfread missing";
+    int status = 0;
+    std::string out = RunCommand(
+        "/usr/bin/python3 -c \"import sys, glob, os\nfrom dbfread import DBF\nfor p in sorted(glob.glob(sys.argv[1] + "
+        "'/*.dbf')):\n t = DBF(p, encoding='utf-8', load=True, ignore_missing_memofile=True, raw=p.endswith('Thumb1.dbf'))\n"
+        " print(os.path.basename(p), len(t.records))\n"
+        "for r in DBF(sys.argv[1] + '/Asset.dbf', encoding='utf-8'): print(r['NAME'].rstrip(), '|', r['CAPTION'], '|', int(r['SIZE']))\" " +
+            folder.string() + " 2>&1",
+        status);
+    ASSERT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("Asset.dbf 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("AssetExif.dbf 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Thumb1.dbf 20\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\u00e9t\u00e9 7.jpg | caption 7 | 3000000007\n"), std::string::npos) << out;
+}
+
+// Two programs adding the same names to one folder: the name check and the append are
+// one step, so every name ends up once.
+TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
+    conn.Disconnect();
+    const int kNames = 300;
+    std::vector<pid_t> pids;
+    for (int child = 0; child < 2; ++child) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            CDBConnection c;
+            if (c.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(1);
+            CDBAssetTable* t = c.GetCore().GetTableManager()->GetAssetTable();
+            for (int i = 0; i < kNames; ++i) {
+                CDBAssetRec rec;
+                rec.FolderID = folderA;
+                rec.FileTypeID = fileType;
+                rec.Name = L"n" + std::to_wstring(child ? kNames - 1 - i : i) + L".jpg";
+                int r = t->AddRecord(rec);
+                for (int tries = 0; r == CDBS_LOCKED && tries < 50; ++tries) r = t->AddRecord(rec);
+                if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Connect();
+    CollectionClass<CDBAssetRec> all;
+    ASSERT_EQ(assets->GetAssetsInFolder(folderA, 1, all), CDBS_SUCCESS);
+    std::set<std::wstring> names;
+    for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) EXPECT_TRUE(names.insert(a->Name).second) << a->AssetID;
+    EXPECT_EQ(int(names.size()), kNames);
+}
+
+}  // namespace
