@@ -23,6 +23,8 @@ std::wstring Escape(std::wstring_view text) {
         case L'>': out += L"&gt;"; break;
         case L'\'': out += L"&apos;"; break;
         case L'"': out += L"&quot;"; break;
+        // A raw CR would come back as a line feed (XML's line-end rule).
+        case L'\r': out += L"&#13;"; break;
         default: out += c;
         }
     }

@@ -15,7 +15,7 @@ std::unique_ptr<XmlBind::Element> ReadText(const std::string& text, XmlBind::Rea
 }
 
 TEST(XmlBind, EscapeAndValues) {
-    EXPECT_EQ(XmlBind::Escape(L"a&b<c>d'e\"f\r"), L"a&amp;b&lt;c&gt;d&apos;e&quot;f\r");
+    EXPECT_EQ(XmlBind::Escape(L"a&b<c>d'e\"f\r"), L"a&amp;b&lt;c&gt;d&apos;e&quot;f&#13;");
     EXPECT_EQ(XmlBind::DoubleText(1), L"1.0");
     EXPECT_EQ(XmlBind::DoubleText(2.5), L"2.5");
     bool flag = false;
@@ -64,6 +64,12 @@ TEST(XmlBind, ReadsUtf16WithBom) {
     ASSERT_EQ(XmlBind::Read(out.Bytes().data(), out.Bytes().size(), root, message), XmlBind::ReadError::None) << message;
     EXPECT_EQ(root->startTag, L"<R x=\"1\">");
     EXPECT_EQ(root->children[0]->text, L"\U0001F600&");
+
+    // An escaped CR reads back as a CR; a raw one would read back as a line feed.
+    XmlBind::Utf16Output cr;
+    cr << L"<R>" << XmlBind::Escape(L"a\rb") << L"\r</R>";
+    ASSERT_EQ(XmlBind::Read(cr.Bytes().data(), cr.Bytes().size(), root, message), XmlBind::ReadError::None);
+    EXPECT_EQ(root->text, L"a\rb\n");
 }
 
 TEST(XmlBind, Failures) {

@@ -11,7 +11,8 @@
 
 namespace XmlBind {
 
-// "&", "<", ">", "'" and '"' as entities; every other character unchanged.
+// "&", "<", ">", "'" and '"' as entities, CR as "&#13;" (else it would read back as a line feed);
+// every other character unchanged.
 std::wstring Escape(std::wstring_view text);
 // "TRUE" / "FALSE".
 const wchar_t* BoolText(bool value);
