@@ -102,8 +102,13 @@ struct Reader {
         element->name = Utf8ToWide(name);
         for (const XML_Char** a = attributes; *a; a += 2)
             element->attributes.emplace_back(Utf8ToWide(a[0]), Utf8ToWide(a[1]));
-        element->startTag =
-            self->Source(XML_GetCurrentByteIndex(self->parser), XML_GetCurrentByteCount(self->parser));
+        // Most tags are plain "<Name>": their source needs no decoding.
+        const int count = XML_GetCurrentByteCount(self->parser);
+        const size_t unit = self->utf16 ? 2 : 1;
+        if (element->attributes.empty() && size_t(count) == (element->name.size() + 2) * unit)
+            element->startTag = L"<" + element->name + L">";
+        else
+            element->startTag = self->Source(XML_GetCurrentByteIndex(self->parser), count);
         Element* raw = element.get();
         if (self->open.empty()) self->root = std::move(element);
         else self->open.back()->children.push_back(std::move(element));

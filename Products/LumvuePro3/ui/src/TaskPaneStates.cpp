@@ -1,7 +1,6 @@
 #include "Chrome/TaskPaneStates.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "Chrome/TaskPaneXml.h"
@@ -21,8 +20,8 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<uint8_t>& byte
     if (ec || size > kLargestFile) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    bytes.resize(size);
+    return bool(in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)));
 }
 
 }  // namespace
