@@ -80,6 +80,13 @@ bool Element::TextIsSpace() const {
 
 namespace {
 
+// Expat's UTF-8 as wide text; names and most texts are ASCII and need no decoding.
+std::wstring Wide(std::string_view text) {
+    for (char c : text)
+        if (static_cast<unsigned char>(c) >= 0x80) return Utf8ToWide(text);
+    return std::wstring(text.begin(), text.end());
+}
+
 struct Reader {
     XML_Parser parser = nullptr;
     const uint8_t* bytes = nullptr;
@@ -99,9 +106,9 @@ struct Reader {
     static void Start(void* data, const XML_Char* name, const XML_Char** attributes) {
         auto* self = static_cast<Reader*>(data);
         auto element = std::make_unique<Element>();
-        element->name = Utf8ToWide(name);
+        element->name = Wide(name);
         for (const XML_Char** a = attributes; *a; a += 2)
-            element->attributes.emplace_back(Utf8ToWide(a[0]), Utf8ToWide(a[1]));
+            element->attributes.emplace_back(Wide(a[0]), Wide(a[1]));
         // Most tags are plain "<Name>": their source needs no decoding.
         const int count = XML_GetCurrentByteCount(self->parser);
         const size_t unit = self->utf16 ? 2 : 1;
@@ -118,7 +125,7 @@ struct Reader {
 
     static void End(void* data, const XML_Char*) {
         auto* self = static_cast<Reader*>(data);
-        self->open.back()->text = Utf8ToWide(self->texts.back());
+        self->open.back()->text = Wide(self->texts.back());
         self->open.pop_back();
         self->texts.pop_back();
         if (self->open.empty()) {
