@@ -83,13 +83,14 @@ const char* ResourceExtension(ResourceModule::Kind kind) {
 
 bool LoadResourceFiles(const std::filesystem::path& folder, ResourceModule& module, std::wstring& error) {
     std::vector<std::tuple<ResourceModule::Kind, UINT, std::vector<uint8_t>>> found;
-    for (const auto kind : kKinds) {
+    std::vector<std::pair<UINT, std::vector<uint8_t>>> data;
+    // Reads every "<id><extension>" file of `dir` and hands it to `take`.
+    auto readFolder = [&](const std::filesystem::path& dir, const char* extension, auto take) {
         std::error_code ec;
-        const auto dir = folder / ResourceFolder(kind);
-        if (!std::filesystem::is_directory(dir, ec)) continue;
+        if (!std::filesystem::is_directory(dir, ec)) return true;
         for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
             UINT id = 0;
-            if (!it->is_regular_file(ec) || !ResourceId(it->path(), ResourceExtension(kind), id)) continue;
+            if (!it->is_regular_file(ec) || !ResourceId(it->path(), extension, id)) continue;
             const auto size = it->file_size(ec);
             if (ec || size > kLargestResource)
                 return error = win::Utf8ToWide(it->path().string()) + L": too large or unreadable", false;
@@ -97,11 +98,20 @@ bool LoadResourceFiles(const std::filesystem::path& folder, ResourceModule& modu
             std::ifstream in(it->path(), std::ios::binary);
             if (!in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(size)))
                 return error = win::Utf8ToWide(it->path().string()) + L": cannot be read", false;
-            found.emplace_back(kind, id, std::move(bytes));
+            take(id, std::move(bytes));
         }
         if (ec) return error = win::Utf8ToWide(dir.string()) + L": cannot be listed", false;
-    }
+        return true;
+    };
+    for (const auto kind : kKinds)
+        if (!readFolder(folder / ResourceFolder(kind), ResourceExtension(kind),
+                        [&](UINT id, std::vector<uint8_t> bytes) { found.emplace_back(kind, id, std::move(bytes)); }))
+            return false;
+    if (!readFolder(folder / "data", ".bin",
+                    [&](UINT id, std::vector<uint8_t> bytes) { data.emplace_back(id, std::move(bytes)); }))
+        return false;
     for (auto& [kind, id, bytes] : found) module.SetResource(kind, id, std::move(bytes));
+    for (auto& [id, bytes] : data) module.SetData(id, std::move(bytes));
     return true;
 }
 

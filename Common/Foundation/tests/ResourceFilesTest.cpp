@@ -10,7 +10,7 @@ using Kind = ResourceModule::Kind;
 
 TEST(ResourceFiles, ReadsEachKindByIdAndSkipsOtherNames) {
     ScratchFolder folder;
-    for (const char* dir : {"icons", "bitmaps", "cursors", "toolbars", "menus", "sounds"})
+    for (const char* dir : {"icons", "bitmaps", "cursors", "toolbars", "menus", "sounds", "data"})
         std::filesystem::create_directory(folder.path() / dir);
     folder.Write("icons/3600.ico", "ico");
     folder.Write("bitmaps/3600.bmp", "bmp");
@@ -18,6 +18,7 @@ TEST(ResourceFiles, ReadsEachKindByIdAndSkipsOtherNames) {
     folder.Write("toolbars/200.toolbar", "tb");
     folder.Write("menus/300.menu", "menu");
     folder.Write("sounds/9.wav", "wav");
+    folder.Write("data/10519.bin", "raw");
     folder.Write("icons/chevron.ico", "skipped");
     folder.Write("icons/70000.ico", "beyond the id range");
     folder.Write("icons/12.bmp", "wrong kind");
@@ -36,6 +37,8 @@ TEST(ResourceFiles, ReadsEachKindByIdAndSkipsOtherNames) {
     EXPECT_FALSE(module.LoadResource(Kind::Bitmap, 12, bytes));
     EXPECT_FALSE(module.LoadResource(Kind::IconGroup, 12, bytes));
     EXPECT_FALSE(module.LoadResource(Kind::Sound, 3600, bytes));
+    ASSERT_TRUE(module.LoadData(10519, bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "raw");
 
     // A file too large for any resource fails the whole load and adds nothing.
     std::filesystem::resize_file(folder.Write("sounds/10.wav", ""), (16u << 20) + 1);

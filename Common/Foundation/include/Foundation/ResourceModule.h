@@ -55,7 +55,7 @@ HGLOBAL LoadDialogTemplate(const ResourceModule* module, UINT id);
 
 // The folder and file extension of each resource kind in a bundle: `icons/<id>.ico`,
 // `bitmaps/<id>.bmp`, `cursors/<id>.cur`, `toolbars/<id>.toolbar`, `menus/<id>.menu`,
-// `sounds/<id>.wav`.
+// `sounds/<id>.wav`; raw data (LoadData) is `data/<id>.bin`.
 const char* ResourceFolder(ResourceModule::Kind kind);
 const char* ResourceExtension(ResourceModule::Kind kind);
 // Reads every resource file of the bundle folder into `module`. Files with other names are
