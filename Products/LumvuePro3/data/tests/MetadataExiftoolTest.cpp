@@ -184,6 +184,34 @@ TEST(MetadataExiftool, TaggedJpegAndSidecarFillTheSchemeFields) {
     EXPECT_EQ(ValueText(item, 52), L"Low tide");
 }
 
+TEST(MetadataExiftool, ScanOfEveryFieldStartsAfresh) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "scanned.jpg";
+    WriteJpeg(photo);
+    Exiftool("-Model='Nikon D70' -IPTC:City=Oslo -Comment='Pier' " + Quote(photo));
+    const fs::path sidecar = g_codecs->dir / "scanned.jpg.xmp";
+    ASSERT_EQ(std::system(("exiftool -q -q -XMP-dc:Title='From the sidecar' -o " + Quote(sidecar)).c_str()), 0);
+    ASSERT_EQ(ExiftoolRead(photo, "City"), "Oslo");
+
+    Image image(win::Utf8ToWide(photo.string()).c_str());
+    const DirEntryRefCountPtr item(new RecordingItem(photo));
+    MetadataValue stale;
+    ASSERT_TRUE(stale.SetString(data.handler->GetField(20), L"stale notes"));
+    item->SetMetadataValue(20, stale, 2, true);
+
+    // One field: what was kept stays.
+    EXPECT_NE(ScanFileMetadata(&image, item, 55, data.handler, 5, 2, false), 0);
+    EXPECT_EQ(ValueText(item, 20), L"stale notes");
+    // Every field: the stale value goes, the five gatherers fill the rest.
+    EXPECT_NE(ScanFileMetadata(&image, item, -1, data.handler, 5, 2, false), 0);
+    EXPECT_EQ(ValueText(item, 20), L"-");
+    EXPECT_EQ(ValueText(item, 55), L"Nikon D70");
+    EXPECT_EQ(ValueText(item, 19), L"From the sidecar");
+    EXPECT_EQ(ValueText(item, 366), L"Oslo");
+    EXPECT_EQ(ValueText(item, 52), L"Pier");
+    fs::remove(sidecar);
+}
+
 TEST(MetadataExiftool, RequestModesForAMissingCameraModel) {
     SchemeManager data;
     const fs::path photo = g_codecs->dir / "nomodel.jpg";
