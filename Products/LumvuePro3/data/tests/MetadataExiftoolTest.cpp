@@ -2,15 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
+#include "Data/DataManager.h"
 #include "Data/MetadataImport.h"
+#include "Data/MetadataWriteBack.h"
+#include "Data/Sidecar.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
@@ -270,4 +276,148 @@ TEST(MetadataExiftool, CommentWrittenIsWhatExiftoolReads) {
     EXPECT_TRUE(WriteCommentText(win::Utf8ToWide(photo.string()), value));
     EXPECT_EQ(ExiftoolRead(photo, "Comment"), "Harbour at dawn");
     EXPECT_FALSE(WriteCommentText(win::Utf8ToWide((g_codecs->dir / "missing.jpg").string()), value));
+}
+
+namespace {
+
+struct OwnWrite {
+    explicit OwnWrite(CMetadataHandler* handler) : handler(handler) {}
+    OwnWrite& Text(int32_t field, const wchar_t* text) {
+        MetadataValue value;
+        EXPECT_TRUE(value.SetString(handler->GetField(field), text)) << field;
+        return Add(field, value);
+    }
+    OwnWrite& Int(int32_t field, int32_t number) {
+        MetadataValue value;
+        EXPECT_TRUE(value.SetInt(handler->GetField(field), number)) << field;
+        return Add(field, value);
+    }
+    // A value the field's kind may not take.
+    OwnWrite& Raw(int32_t field, int32_t number) { return Add(field, MetadataValue(handler->GetField(field), number)); }
+    OwnWrite& Add(int32_t field, const MetadataValue& value) {
+        fields.push_back(field);
+        values.push_back(value);
+        return *this;
+    }
+    bool Run(const fs::path& path, bool sidecarAllowed, bool refused = false, bool raw = false) {
+        const std::wstring wide = win::Utf8ToWide(path.string());
+        return WriteVykFields(wide, fields, values, *handler, sidecarAllowed, refused, error, false,
+                              GetXmpSidecarPath(wide, raw));
+    }
+    CMetadataHandler* handler;
+    std::vector<int32_t> fields;
+    std::vector<MetadataValue> values;
+    int32_t error = -1;
+};
+
+}  // namespace
+
+TEST(MetadataWriteBack, OwnFieldsOfARawRuleFileGoToItsSidecar) {
+    SchemeManager data;
+    const fs::path raw = g_codecs->dir / "IMG_0001.CR2";
+    { std::ofstream(raw) << "not a picture our plug-ins read"; }
+    OwnWrite write(data.handler);
+    write.Text(19, L"Harbour at dawn").Int(21, 4).Raw(26, 1);  // 26 is left out
+    ASSERT_TRUE(write.Run(raw, true, false, true)) << write.error;
+    EXPECT_EQ(write.error, kOwnFieldsWritten);
+    const fs::path sidecar = g_codecs->dir / "IMG_0001.xmp";
+    EXPECT_TRUE(fs::exists(sidecar));
+    EXPECT_FALSE(fs::exists(g_codecs->dir / "IMG_0001.CR2.xmp"));
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Caption"), "Harbour at dawn");
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Rating"), "4");
+
+    // Our scan reads it back through the item's sidecar under the same rule.
+    CDataManager manager;
+    manager.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".CR2"); });
+    const DirEntryRefCountPtr item(
+        new CDirEntry(win::Utf8ToWide(raw.string()), FindData{L"IMG_0001.CR2"}, &manager));
+    Image image(win::Utf8ToWide(raw.string()).c_str());
+    EXPECT_EQ(ImportOwnMetadata(&image, item, -1, data.handler, 1, 2, true, false), 1);
+    EXPECT_EQ(ValueText(item, 19), L"Harbour at dawn");
+    EXPECT_EQ(ValueText(item, 21), L"4");
+    EXPECT_EQ(ValueText(item, 26), L"-");
+    item->DetachFromDataManager();
+    fs::remove(sidecar);
+    fs::remove(raw);
+}
+
+TEST(MetadataWriteBack, OwnFieldsIntoAJpegKeepItsTime) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "own.jpg";
+    WriteJpeg(photo);
+    struct timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), old, 0), 0);
+    OwnWrite write(data.handler);
+    write.Text(19, L"Pier at noon").Int(21, 3);
+    ASSERT_TRUE(write.Run(photo, false)) << write.error;
+    struct stat st {};
+    ASSERT_EQ(::stat(photo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1'600'000'000);
+    EXPECT_FALSE(fs::exists(g_codecs->dir / "own.jpg.xmp"));
+    const DirEntryRefCountPtr item(new RecordingItem(photo));
+    Image image(win::Utf8ToWide(photo.string()).c_str());
+    EXPECT_EQ(ImportOwnMetadata(&image, item, -1, data.handler, 1, 2, true, false), 1);
+    EXPECT_EQ(ValueText(item, 19), L"Pier at noon");
+    EXPECT_EQ(ValueText(item, 21), L"3");
+    // A second write keeps the fields it does not name.
+    OwnWrite again(data.handler);
+    again.Text(20, L"low tide");
+    ASSERT_TRUE(again.Run(photo, false)) << again.error;
+    Image reread(win::Utf8ToWide(photo.string()).c_str());
+    EXPECT_EQ(ImportOwnMetadata(&reread, item, -1, data.handler, 1, 2, true, false), 1);
+    EXPECT_EQ(ValueText(item, 19), L"Pier at noon");
+    EXPECT_EQ(ValueText(item, 20), L"low tide");
+    fs::remove(photo);
+}
+
+TEST(MetadataWriteBack, OwnFieldCodes) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "codes.jpg";
+    WriteJpeg(photo);
+    const fs::path other = g_codecs->dir / "codes.bin";
+    { std::ofstream(other) << "unknown"; }
+    const fs::path lockedSidecar = g_codecs->dir / "codes.bin.xmp";
+    const auto caption = [&] {
+        OwnWrite write(data.handler);
+        write.Text(19, L"x");
+        return write;
+    };
+    {
+        OwnWrite write = caption();
+        EXPECT_FALSE(write.Run(photo, true, true));
+        EXPECT_EQ(write.error, kOwnFieldsRefused);
+        EXPECT_FALSE(write.Run(g_codecs->dir / "missing.qqq", true));
+        EXPECT_EQ(write.error, kOwnFieldsNoFile);
+        EXPECT_FALSE(write.Run(other, false));
+        EXPECT_EQ(write.error, kOwnFieldsNoPlace);
+    }
+    {
+        // The user's read-only marks hold even for a process that could write anyway.
+        fs::permissions(photo, fs::perms::owner_read | fs::perms::group_read);
+        OwnWrite write = caption();
+        EXPECT_FALSE(write.Run(photo, false));
+        EXPECT_EQ(write.error, kOwnFieldsFileReadOnly);
+        fs::permissions(photo, fs::perms::owner_read | fs::perms::owner_write);
+        { std::ofstream(lockedSidecar) << ""; }
+        fs::permissions(lockedSidecar, fs::perms::owner_read);
+        EXPECT_FALSE(write.Run(other, true));
+        EXPECT_EQ(write.error, kOwnFieldsSidecarReadOnly);
+        fs::permissions(lockedSidecar, fs::perms::owner_read | fs::perms::owner_write);
+        fs::remove(lockedSidecar);
+    }
+    {
+        // A yes/no value only for the records that take one; a field without a record.
+        OwnWrite tagged(data.handler);
+        tagged.Int(24, 1);
+        EXPECT_TRUE(tagged.Run(other, true)) << tagged.error;
+        EXPECT_EQ(ExiftoolRead(lockedSidecar, "XMP-lumvue:Tagged"), "True");
+        OwnWrite unknown(data.handler);
+        unknown.Text(19, L"y").Raw(30, 1);
+        EXPECT_FALSE(unknown.Run(other, true));
+        EXPECT_EQ(unknown.error, kOwnFieldsNotWritten);
+        EXPECT_EQ(ExiftoolRead(lockedSidecar, "XMP-lumvue:Caption"), "");  // nothing written
+    }
+    fs::remove(lockedSidecar);
+    fs::remove(other);
+    fs::remove(photo);
 }

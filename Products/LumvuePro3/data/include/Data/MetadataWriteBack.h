@@ -1,0 +1,29 @@
+// Writing changed metadata fields back into a file: the suite's own fields go into the file's
+// own-field block, or into its ".xmp" sidecar where the file cannot hold them.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CMetadataHandler;
+class MetadataValue;
+
+// Why an own-field write did not happen.
+enum OwnFieldWriteCode : int32_t {
+    kOwnFieldsWritten = 0,
+    kOwnFieldsNotWritten = 1,    // a field without an own record, a value that does not convert, a failed write
+    kOwnFieldsNoFile = 2,        // the image file does not exist
+    kOwnFieldsRefused = 5,       // the caller forbade the write
+    kOwnFieldsNoPlace = 6,       // the format cannot hold them and no sidecar is allowed
+    kOwnFieldsFileReadOnly = 7,  // the user marked the file read-only (no write bits)
+    kOwnFieldsSidecarReadOnly = 8,
+};
+
+// Writes the own fields (17 to 38; field 26 is never written) into the file, or into `sidecar`
+// (the file item's sidecar path) when the format cannot hold them and `sidecarAllowed`, or
+// always with `sidecarForced`. Nothing is written unless every field converts. A write into
+// the file keeps its modification time. True when written; else `error` says why.
+bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                    CMetadataHandler& handler, bool sidecarAllowed, bool refused, int32_t& error, bool sidecarForced,
+                    const std::wstring& sidecar);

@@ -1,0 +1,180 @@
+#include "Data/MetadataWriteBack.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "Data/MetadataField.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataSchemes.h"
+#include "Data/MetadataValue.h"
+#include "ImageDocument/Image.h"
+#include "ImageSaving/MetadataWriter.h"
+#include "Metadata/IptcMetadata.h"
+#include "Metadata/MetadataList.h"
+#include "Metadata/XmpMapping.h"
+#include "Win/TextCodec.h"
+#include "Win/WinTime.h"
+
+namespace {
+
+constexpr int32_t kCatalogDiffersField = 26, kRatingField = 21, kCategoriesField = 23;
+// Own records that take a yes/no value, and the one that takes a list.
+constexpr uint32_t kTaggedRecord = 6, kEditedRecord = 10, kKeywordsRecord = 8;
+
+// The user's read-only mark: no write bit at all, whoever the process runs as.
+bool HasNoWriteBits(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+bool OwnRecordOf(int32_t field, uint32_t& record) {
+    for (const SchemeRow& row : GetSchemeRows(kSchemeOwn))
+        if (row.field == field) {
+            record = uint32_t(row.key);
+            return true;
+        }
+    return false;
+}
+
+// The record's texts (UTF-8) for the value; false when the kind or record does not take it.
+bool OwnTexts(int32_t field, uint32_t record, const MetadataValue& value, const MetadataField& definition,
+              std::vector<std::string>& texts) {
+    switch (definition.GetKind()) {
+    case MetadataField::kYesNo: {
+        int32_t flag = 0;
+        if ((record != kTaggedRecord && record != kEditedRecord) || !value.GetInt(&flag)) return false;
+        texts = {flag ? "True" : "False"};
+        return true;
+    }
+    case MetadataField::kDateTime: {
+        uint64_t ticks = 0;
+        if (!value.GetInt64(&ticks)) return false;
+        SYSTEMTIME t{};
+        const FILETIME fileTime = U64ToFileTime(ticks);
+        if (ticks != 0 && !FileTimeToSystemTime(&fileTime, &t)) return false;
+        char text[80] = {};
+        if (ticks != 0)
+            std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.wYear, t.wMonth, t.wDay, t.wHour,
+                          t.wMinute, t.wSecond, t.wMilliseconds);
+        texts = {text};
+        return true;
+    }
+    case MetadataField::kInteger:
+    case MetadataField::kText:
+    case MetadataField::kText2: {
+        std::wstring text;
+        if (field == kRatingField) {
+            int32_t rating = 0;
+            if (!value.GetInt(&rating)) return false;
+            text = std::to_wstring(rating);
+        } else if (field == kCategoriesField ? !value.GetCategoryXml(text) : !value.GetText(text)) {
+            return false;
+        }
+        texts = {win::WideToUtf8(text)};
+        return true;
+    }
+    case MetadataField::kOpenList:
+    case MetadataField::kOpenList2: {
+        MetadataValueArray items;
+        if (record != kKeywordsRecord || !value.GetList(items)) return false;
+        texts.clear();
+        for (const CDBLookupListItemRec& item : items) texts.push_back(win::WideToUtf8(item.Value));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Sets every field into `block`; false at the first that does not convert.
+bool FillBlock(VykMetadata& block, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+               CMetadataHandler& handler) {
+    for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+        if (fields[i] == kCatalogDiffersField) continue;
+        uint32_t record = 0;
+        const MetadataField* definition = handler.GetField(fields[i]);
+        std::vector<std::string> texts;
+        if (!definition || !OwnRecordOf(fields[i], record) || !OwnTexts(fields[i], record, values[i], *definition, texts))
+            return false;
+        VykMetadataItem* entry = block.FindEntry(record);
+        if (!entry) {
+            entry = new VykMetadataItem(record);
+            block.AddEntry(entry);
+        }
+        entry->Assign(texts);
+    }
+    block.Sort();
+    return true;
+}
+
+bool WriteToSidecar(const std::wstring& path, const VykMetadata& block, const std::wstring& sidecar) {
+    if (sidecar.empty()) return false;
+    std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(new CMetadataList);
+    std::unique_ptr<CVykMetadataItem, MetadataRelease<CVykMetadataItem>> item(new CVykMetadataItem(block));
+    list->AddItem(item.get());
+    return md::WriteXmpSidecar(win::WideToUtf8(path), list.get(), win::WideToUtf8(sidecar)) == 1;
+}
+
+}  // namespace
+
+bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                    CMetadataHandler& handler, bool sidecarAllowed, bool refused, int32_t& error, bool sidecarForced,
+                    const std::wstring& sidecar) {
+    error = kOwnFieldsWritten;
+    if (refused) {
+        error = kOwnFieldsRefused;
+        return false;
+    }
+    const std::string file = win::WideToUtf8(path);
+    struct stat st {};
+    const bool exists = ::stat(file.c_str(), &st) == 0;
+    bool toSidecar = sidecarForced;
+    if (!toSidecar) {
+        if (!exists) {
+            error = kOwnFieldsNoFile;
+            return false;
+        }
+        if (CanWriteVykFields(path.c_str()) == 1 && !HasNoWriteBits(st)) {
+            toSidecar = false;
+        } else if (sidecarAllowed) {
+            toSidecar = true;
+        } else {
+            error = HasNoWriteBits(st) ? kOwnFieldsFileReadOnly : kOwnFieldsNoPlace;
+            return false;
+        }
+    }
+
+    // The file's own block is the base, so that the fields not written here stay as they are;
+    // the sidecar merges what it is given.
+    std::unique_ptr<VykMetadata> block;
+    if (toSidecar) {
+        block = std::make_unique<VykMetadata>();
+    } else {
+        Image image(path.c_str());
+        std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
+            image.GetFormatID() != 0 ? image.GetPageMetadata(image.GetCurrentPage()) : nullptr);
+        block = std::make_unique<VykMetadata>(FindVykMetadata(list.get()));
+    }
+    if (!FillBlock(*block, fields, values, handler)) {
+        error = kOwnFieldsNotWritten;
+        return false;
+    }
+
+    if (toSidecar) {
+        if (WriteToSidecar(path, *block, sidecar)) return true;
+        struct stat side {};
+        error = ::stat(win::WideToUtf8(sidecar).c_str(), &side) == 0 && HasNoWriteBits(side)
+                    ? kOwnFieldsSidecarReadOnly
+                    : kOwnFieldsNotWritten;
+        return false;
+    }
+    const int result = EmbedVykMetadata(path.c_str(), 0, *block, nullptr, nullptr);
+    if (result != 0) {
+        error = result == -1 ? kOwnFieldsNoFile : kOwnFieldsNotWritten;
+        return false;
+    }
+    // Editing the own fields is no change of the picture: the file keeps its time.
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+    return true;
+}
