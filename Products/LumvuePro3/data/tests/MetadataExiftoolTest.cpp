@@ -354,6 +354,8 @@ TEST(MetadataWriteBack, OwnFieldsIntoAJpegKeepItsTime) {
     ASSERT_EQ(::stat(photo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1'600'000'000);
     EXPECT_FALSE(fs::exists(g_codecs->dir / "own.jpg.xmp"));
+    EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "Pier at noon");
+    EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Rating"), "3");
     const DirEntryRefCountPtr item(new RecordingItem(photo));
     Image image(win::Utf8ToWide(photo.string()).c_str());
     EXPECT_EQ(ImportOwnMetadata(&image, item, -1, data.handler, 1, 2, true, false), 1);
