@@ -7,6 +7,8 @@
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/MetadataValue.h"
+#include "Data/MetadataWriteBack.h"
 #include "Data/Sidecar.h"
 #include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
@@ -14,6 +16,7 @@
 namespace {
 
 using Column = CAsset::Column;
+constexpr int32_t kDevelopSettingsField = 25;
 constexpr Column kHasAudio{0, AssetMask1::HasAudio}, kSettings{1, AssetMask2::DevelopSettings},
     kSettingsUsed{1, AssetMask2::DevelopSettingsUsed}, kRawDate{1, AssetMask2::RawDate},
     kDeveloped{1, AssetMask2::Developed};
@@ -165,4 +168,34 @@ bool CAsset::IsDeveloped(bool& developed, int mode) {
 
 bool CAsset::SetDeveloped(bool developed, int mode) {
     return SetPlain(&CDBAssetRec::Developed, kDeveloped, developed ? kDBYes : kDBNo, mode);
+}
+
+bool CAsset::SetDevelopSettings(const std::wstring& settings) {
+    std::lock_guard lock(m_lock);
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    MetadataValue value;
+    if (!handler || !value.SetString(handler->GetField(kDevelopSettingsField), settings)) return false;
+
+    // The old text and its two bits come back when the file does not take the new one.
+    const std::wstring oldSettings = m_record.DevelopSettings;
+    const uint32_t oldPresent = m_record.PresentMask[1] & kSettings.bit, oldChanged = m_record.ChangedMask[1] & kSettings.bit;
+    m_record.DevelopSettings = settings;
+    m_record.PresentMask[1] |= kSettings.bit;
+    m_record.ChangedMask[1] |= kSettings.bit;
+
+    const int32_t field = kDevelopSettingsField;
+    int32_t error = kOwnFieldsWritten;
+    if (!WriteVykFields(m_path, std::span(&field, 1), std::span(&value, 1), *handler,
+                        m_manager.UsesRawSidecarRule(m_path), IsXmpFile(), error, false, GetXmpSidecarPath())) {
+        m_record.DevelopSettings = oldSettings;
+        m_record.PresentMask[1] = (m_record.PresentMask[1] & ~kSettings.bit) | oldPresent;
+        m_record.ChangedMask[1] = (m_record.ChangedMask[1] & ~kSettings.bit) | oldChanged;
+        return false;
+    }
+    m_record.DevelopSettingsUsed = kDBNo;
+    m_record.Developed = settings.empty() ? kDBNo : kDBYes;
+    m_record.PresentMask[1] |= kSettingsUsed.bit | kDeveloped.bit;
+    m_record.ChangedMask[1] |= kSettingsUsed.bit | kDeveloped.bit;
+    if (!IsExcluded()) Write(true);
+    return true;
 }

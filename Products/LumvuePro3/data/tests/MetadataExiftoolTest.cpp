@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataImport.h"
 #include "Data/MetadataWriteBack.h"
@@ -422,4 +423,36 @@ TEST(MetadataWriteBack, OwnFieldCodes) {
     fs::remove(lockedSidecar);
     fs::remove(other);
     fs::remove(photo);
+}
+
+TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
+    SchemeManager data;
+    // An extension no plug-in claims: our own writer decides where the fields go.
+    const fs::path raw = g_codecs->dir / "IMG_0002.RW9";
+    { std::ofstream(raw) << "raw bytes"; }
+    const std::wstring path = win::Utf8ToWide(raw.string());
+    const std::wstring settings = L"<dpp><int id=\"Exposure\">1</int></dpp>";
+
+    // Without the sidecar rule the file cannot take them: the record stays exactly as it was.
+    CAsset asset(data.manager, path, nullptr);
+    EXPECT_FALSE(asset.SetDevelopSettings(settings));
+    std::wstring stored = L"x";
+    EXPECT_TRUE(asset.GetDevelopSettings(stored, 3));
+    EXPECT_EQ(stored, L"");
+    bool developed = true;
+    EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+    EXPECT_FALSE(developed);
+
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".RW9"); });
+    EXPECT_TRUE(asset.SetDevelopSettings(settings));
+    EXPECT_TRUE(asset.GetDevelopSettings(stored, 3));
+    EXPECT_EQ(stored, settings);
+    EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+    EXPECT_TRUE(developed);
+    const fs::path sidecar = g_codecs->dir / "IMG_0002.xmp";
+    EXPECT_NE(ExiftoolRead(sidecar, "XMP-lumvue:all").find("Exposure"), std::string::npos);
+    EXPECT_FALSE(fs::exists(g_codecs->dir / "IMG_0002.RW9.xmp"));
+    data.manager.SetRawSidecarTest({});
+    fs::remove(sidecar);
+    fs::remove(raw);
 }

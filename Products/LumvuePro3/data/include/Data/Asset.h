@@ -84,6 +84,9 @@ public:
     bool SetDevelopSettingsUsed(bool used, int mode);
     bool GetRawDate(CDBTimestamp& date, int mode);
     bool SetRawDate(const CDBTimestamp& date, int mode);
+    // Writes the settings into the file's own fields (for a file under the RAW sidecar rule,
+    // into its sidecar) and then the record; a failed write leaves the record as it was.
+    bool SetDevelopSettings(const std::wstring& settings);
     // Worked out (modes 0 when not developed, 4 and 5) from the develop settings.
     bool IsDeveloped(bool& developed, int mode);
     bool SetDeveloped(bool developed, int mode);
