@@ -8,6 +8,7 @@
 
 #include "Data/MetadataField.h"
 #include "Data/MetadataHandler.h"
+#include "Data/MetadataImport.h"
 #include "Data/MetadataSchemes.h"
 #include "Data/MetadataValue.h"
 #include "ImageDocument/Image.h"
@@ -27,10 +28,10 @@ constexpr uint32_t kTaggedRecord = 6, kEditedRecord = 10, kKeywordsRecord = 8;
 // The user's read-only mark: no write bit at all, whoever the process runs as.
 bool HasNoWriteBits(const struct stat& st) { return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
 
-bool OwnRecordOf(int32_t field, uint32_t& record) {
-    for (const SchemeRow& row : GetSchemeRows(kSchemeOwn))
-        if (row.field == field) {
-            record = uint32_t(row.key);
+bool SchemeKeyOf(int32_t scheme, int32_t field, uint32_t& key) {
+    for (const SchemeRow& row : GetSchemeRows(scheme))
+        if (row.field == field && row.key != 0) {
+            key = uint32_t(row.key);
             return true;
         }
     return false;
@@ -94,7 +95,7 @@ bool FillBlock(VykMetadata& block, std::span<const int32_t> fields, std::span<co
         uint32_t record = 0;
         const MetadataField* definition = handler.GetField(fields[i]);
         std::vector<std::string> texts;
-        if (!definition || !OwnRecordOf(fields[i], record) || !OwnTexts(fields[i], record, values[i], *definition, texts))
+        if (!definition || !SchemeKeyOf(kSchemeOwn, fields[i], record) || !OwnTexts(fields[i], record, values[i], *definition, texts))
             return false;
         VykMetadataItem* entry = block.FindEntry(record);
         if (!entry) {
@@ -105,6 +106,33 @@ bool FillBlock(VykMetadata& block, std::span<const int32_t> fields, std::span<co
     }
     block.Sort();
     return true;
+}
+
+bool SetIptcRecord(IptcMetadataItem& record, const MetadataValue& value, int32_t kind) {
+    switch (kind) {
+    case MetadataField::kText:
+    case MetadataField::kText2: {
+        std::wstring text;
+        if (!value.GetText(text)) return false;
+        record.SetText(text);
+        return true;
+    }
+    case MetadataField::kClosedList:
+    case MetadataField::kOpenList:
+    case MetadataField::kOpenList2: {
+        MetadataValueArray items;
+        if (!value.GetList(items)) return false;
+        if (kind == MetadataField::kClosedList) {
+            record.SetText(items.empty() ? std::wstring() : items.front().Value);
+            return true;
+        }
+        std::vector<std::wstring> texts;
+        for (const CDBLookupListItemRec& item : items) texts.push_back(item.Value);
+        return record.SetTexts(texts);
+    }
+    default:
+        return false;
+    }
 }
 
 bool WriteToSidecar(const std::wstring& path, const VykMetadata& block, const std::wstring& sidecar) {
@@ -177,4 +205,40 @@ bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, s
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::utimensat(AT_FDCWD, file.c_str(), times, 0);
     return true;
+}
+
+bool WriteIptcFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                     CMetadataHandler& handler) {
+    std::unique_ptr<IptcMetadata> block;
+    {
+        Image image(path.c_str());
+        if (image.GetFormatID() == 0) return false;
+        std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
+            image.GetPageMetadata(image.GetCurrentPage()));
+        const IptcRawRecord* raw = FindIptcMetadata(list.get());
+        if (!raw && CanWriteIptc(path.c_str()) != 1) return false;
+        block = std::make_unique<IptcMetadata>(raw);
+    }  // closed before the file is rewritten
+    for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+        const int32_t field = fields[i];
+        if (field < 352 || field > 377) continue;
+        const MetadataField* definition = handler.GetField(field);
+        if (!definition) return false;
+        if (field == 359 || field == 361) {
+            IptcMetadataItem* date = block->FindEntry(md::IptcKey(2, field == 359 ? 30 : 55));
+            IptcMetadataItem* time = block->FindEntry(md::IptcKey(2, field == 359 ? 35 : 60));
+            if (!SetIptcItemsFromDate(values[i], date, time, *block)) return false;
+            continue;
+        }
+        uint32_t key = 0;
+        if (!SchemeKeyOf(kSchemeIptc, field, key)) return false;
+        IptcMetadataItem* record = block->FindEntry(key);
+        if (!record) {
+            record = new IptcMetadataItem(key);
+            block->AddEntry(record);
+            block->Sort();
+        }
+        if (!SetIptcRecord(*record, values[i], definition->GetKind())) return false;
+    }
+    return EmbedIptcMetadata(path.c_str(), 0, *block, nullptr, nullptr) == 0;
 }

@@ -456,3 +456,42 @@ TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
     fs::remove(sidecar);
     fs::remove(raw);
 }
+
+TEST(MetadataWriteBack, IptcFieldsAsExiftoolReadsThem) {
+    ZoneScope zone("Europe/Berlin");
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "iptc.jpg";
+    WriteJpeg(photo);
+    Exiftool("-IPTC:City=Bergen " + Quote(photo));  // an existing block keeps what is not written
+
+    OwnWrite write(data.handler);
+    write.Text(376, L"Fish market");
+    MetadataValue keywords;
+    MetadataValueArray items(2);
+    items[0].Value = L"harbour", items[1].Value = L"boats";
+    ASSERT_TRUE(keywords.SetList(data.handler->GetField(358), items));
+    write.Add(358, keywords);
+    // 2024-07-01 10:30 local: summer time, +0200, whatever the date today.
+    SYSTEMTIME when{};
+    when.wYear = 2024, when.wMonth = 7, when.wDay = 1, when.wHour = 10, when.wMinute = 30;
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    const uint64_t ticks = FileTimeToU64(fileTime);
+    MetadataValue created;
+    ASSERT_TRUE(created.SetInt64(data.handler->GetField(359), uint32_t(ticks), uint32_t(ticks >> 32)));
+    write.Add(359, created);
+    ASSERT_TRUE(WriteIptcFields(win::Utf8ToWide(photo.string()), write.fields, write.values, *data.handler));
+
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:Caption-Abstract"), "Fish market");
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:Keywords"), "harbour, boats");
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:City"), "Bergen");
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseDate"), "2024:07:01");
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseTime"), "10:30:00+02:00");
+
+    // A field that does not convert: nothing is written.
+    OwnWrite bad(data.handler);
+    bad.Text(376, L"Changed").Raw(366, 7);
+    EXPECT_FALSE(WriteIptcFields(win::Utf8ToWide(photo.string()), bad.fields, bad.values, *data.handler));
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:Caption-Abstract"), "Fish market");
+    fs::remove(photo);
+}

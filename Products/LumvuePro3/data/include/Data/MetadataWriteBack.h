@@ -27,3 +27,10 @@ enum OwnFieldWriteCode : int32_t {
 bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
                     CMetadataHandler& handler, bool sidecarAllowed, bool refused, int32_t& error, bool sidecarForced,
                     const std::wstring& sidecar);
+
+// Writes the IPTC fields (352 to 377) into the file's IPTC block (made when the file has none
+// and its format can hold one). Fields 359 and 361 set their date and time pair, in the zone
+// offset of that date. Nothing is written unless every field converts; true when the block
+// was rewritten.
+bool WriteIptcFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                     CMetadataHandler& handler);
