@@ -12,6 +12,7 @@
 #include "Data/MetadataSchemes.h"
 #include "Data/MetadataValue.h"
 #include "ImageDocument/Image.h"
+#include "Metadata/ExifMetadata.h"
 #include "ImageSaving/MetadataWriter.h"
 #include "Metadata/IptcMetadata.h"
 #include "Metadata/MetadataList.h"
@@ -106,6 +107,63 @@ bool FillBlock(VykMetadata& block, std::span<const int32_t> fields, std::span<co
     }
     block.Sort();
     return true;
+}
+
+bool IsExifField(int32_t field) { return (field >= 53 && field <= 156) || (field >= 181 && field <= 349); }
+
+// The type of a tag the writer may add to a file; 0 for the others.
+uint16_t NewExifTagType(uint16_t tag) {
+    switch (tag) {
+    case 270: case 271: case 272: case 306: case 315: case 33432: case 36867: case 36868:
+        return md::kAscii;
+    case 37510:
+        return md::kUndefined;
+    case 40962: case 40963:
+        return md::kLong;
+    default:
+        return 0;
+    }
+}
+
+// The plain text of an EXIF value; `keep` when the kind leaves the tag as it is.
+bool ExifValueText(const MetadataValue& value, int32_t kind, std::wstring& text, bool& keep) {
+    keep = false;
+    switch (kind) {
+    case MetadataField::kDateTime: {
+        uint64_t ticks = 0;
+        if (!value.GetInt64(&ticks)) return false;
+        text.clear();
+        if (ticks == 0) return true;
+        SYSTEMTIME t{};
+        const FILETIME fileTime = U64ToFileTime(ticks);
+        if (!FileTimeToSystemTime(&fileTime, &t)) return false;
+        wchar_t buffer[64];
+        std::swprintf(buffer, 64, L"%04d:%02d:%02d %02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                      t.wSecond);
+        text = buffer;
+        return true;
+    }
+    case MetadataField::kInteger: {
+        int32_t number = 0;
+        if (!value.GetInt(&number)) return false;
+        text = std::to_wstring(number);
+        return true;
+    }
+    case MetadataField::kDouble: {
+        double number = 0;
+        if (!value.GetDouble(&number)) return false;
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.17g", number);  // C locale: a dot, whatever the user's
+        text = win::Utf8ToWide(buffer);
+        return true;
+    }
+    case MetadataField::kText:
+    case MetadataField::kText2:
+        return value.GetText(text);
+    default:
+        keep = true;
+        return true;
+    }
 }
 
 bool SetIptcRecord(IptcMetadataItem& record, const MetadataValue& value, int32_t kind) {
@@ -241,4 +299,40 @@ bool WriteIptcFields(const std::wstring& path, std::span<const int32_t> fields, 
         if (!SetIptcRecord(*record, values[i], definition->GetKind())) return false;
     }
     return EmbedIptcMetadata(path.c_str(), 0, *block, nullptr, nullptr) == 0;
+}
+
+bool WriteExifFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                     CMetadataHandler& handler) {
+    std::unique_ptr<ExifMetadata> block;
+    {
+        Image image(path.c_str());
+        if (image.GetFormatID() == 0) return false;
+        std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
+            image.GetPageMetadata(image.GetCurrentPage()));
+        const ExifRawEntry* raw = FindExifMetadata(list.get());
+        if (!raw && CanWriteExif(path.c_str()) != 1) return false;
+        block = std::make_unique<ExifMetadata>(raw);
+    }  // closed before the file is rewritten
+    bool any = false;
+    for (size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+        const int32_t field = fields[i];
+        const MetadataField* definition = handler.GetField(field);
+        if (!IsExifField(field) || !definition) continue;
+        uint32_t key = 0;
+        ExifMetadataItem* tag = SchemeKeyOf(kSchemeExif, field, key) ? block->FindTag(uint16_t(key)) : nullptr;
+        if (!tag) {
+            const int32_t number = definition->GetTagNumber();
+            const uint16_t type = number > 0 && number <= 0xFFFF ? NewExifTagType(uint16_t(number)) : 0;
+            if (type == 0) continue;
+            tag = new ExifMetadataItem(uint16_t(number), type);
+            block->AddEntry(tag);
+            block->Sort();
+        }
+        std::wstring text;
+        bool keep = false;
+        if (!ExifValueText(values[i], definition->GetKind(), text, keep)) return false;
+        if (!keep && !tag->SetFromWideText(text.c_str(), text.size())) return false;
+        any = true;
+    }
+    return any && EmbedExifMetadata(path.c_str(), 0, *block, nullptr, nullptr) == 0;
 }

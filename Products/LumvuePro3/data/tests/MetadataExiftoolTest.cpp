@@ -16,6 +16,7 @@
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataImport.h"
+#include "Data/MetadataSchemes.h"
 #include "Data/MetadataWriteBack.h"
 #include "Data/Sidecar.h"
 #include "ImageDocument/Image.h"
@@ -493,5 +494,50 @@ TEST(MetadataWriteBack, IptcFieldsAsExiftoolReadsThem) {
     bad.Text(376, L"Changed").Raw(366, 7);
     EXPECT_FALSE(WriteIptcFields(win::Utf8ToWide(photo.string()), bad.fields, bad.values, *data.handler));
     EXPECT_EQ(ExiftoolRead(photo, "IPTC:Caption-Abstract"), "Fish market");
+    fs::remove(photo);
+}
+
+TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "exif.jpg";
+    WriteJpeg(photo);
+    Exiftool("-EXIF:ISO=200 -EXIF:Model=Camera " + Quote(photo));
+    const auto fieldOf = [](int32_t tag) {
+        for (const SchemeRow& row : GetSchemeRows(kSchemeExif))
+            if (row.key == tag) return row.field;
+        return -1;
+    };
+    const int32_t description = fieldOf(270), artist = fieldOf(315), original = fieldOf(36867), iso = fieldOf(34855);
+    ASSERT_TRUE(description > 0 && artist > 0 && original > 0 && iso > 0);
+
+    OwnWrite write(data.handler);
+    write.Text(description, L"Quay").Text(artist, L"Ann Example");
+    SYSTEMTIME when{};
+    when.wYear = 2023, when.wMonth = 3, when.wDay = 4, when.wHour = 5, when.wMinute = 6, when.wSecond = 7;
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    const uint64_t ticks = FileTimeToU64(fileTime);
+    MetadataValue date;
+    ASSERT_TRUE(date.SetInt64(data.handler->GetField(original), uint32_t(ticks), uint32_t(ticks >> 32)));
+    write.Add(original, date);
+    write.Text(iso, L"100");
+    ASSERT_TRUE(WriteExifFields(win::Utf8ToWide(photo.string()), write.fields, write.values, *data.handler));
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ImageDescription"), "Quay");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2023:03:04 05:06:07");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ISO"), "100");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:Model"), "Camera");
+
+    // Display text is no value: the write is refused rather than storing ISO 0.
+    OwnWrite display(data.handler);
+    display.Text(description, L"Changed").Text(iso, L"ISO 400");
+    EXPECT_FALSE(WriteExifFields(win::Utf8ToWide(photo.string()), display.fields, display.values, *data.handler));
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ISO"), "100");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ImageDescription"), "Quay");
+
+    // Every field skipped (no such tag in the file, none the writer may add): false.
+    OwnWrite skipped(data.handler);
+    skipped.Add(fieldOf(33434), MetadataValue(data.handler->GetField(fieldOf(33434)), int32_t(1)));
+    EXPECT_FALSE(WriteExifFields(win::Utf8ToWide(photo.string()), skipped.fields, skipped.values, *data.handler));
     fs::remove(photo);
 }

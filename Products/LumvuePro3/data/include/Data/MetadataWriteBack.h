@@ -34,3 +34,11 @@ bool WriteVykFields(const std::wstring& path, std::span<const int32_t> fields, s
 // was rewritten.
 bool WriteIptcFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
                      CMetadataHandler& handler);
+
+// Writes the EXIF fields (53 to 156, 181 to 349) into the file's EXIF block (made when the file
+// has none and its format can hold one). A tag the file lacks is made only for the text tags,
+// 37510 and 40962/40963. Values are set from their plain text (integers, C-locale numbers),
+// never from the display text; rational, yes/no and list values are left as they are. Nothing
+// is written unless every field sets; true when the block was rewritten.
+bool WriteExifFields(const std::wstring& path, std::span<const int32_t> fields, std::span<const MetadataValue> values,
+                     CMetadataHandler& handler);
