@@ -130,6 +130,18 @@ std::string ExiftoolRead(const fs::path& path, const std::string& tag) {
     return text;
 }
 
+// What exiv2 reads for a key (its value only).
+std::string Exiv2Read(const fs::path& path, const std::string& key) {
+    std::string text;
+    if (FILE* pipe = ::popen(("exiv2 -q -Pv -K " + key + " " + Quote(path) + " 2>/dev/null").c_str(), "r")) {
+        char line[256] = {};
+        while (std::fgets(line, sizeof line, pipe)) text += line;
+        ::pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
 // Records every value stored, the empty ones too.
 struct RecordingItem : CDirEntry {
     explicit RecordingItem(const fs::path& path)
@@ -488,6 +500,8 @@ TEST(MetadataWriteBack, IptcFieldsAsExiftoolReadsThem) {
     EXPECT_EQ(ExiftoolRead(photo, "IPTC:City"), "Bergen");
     EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseDate"), "2024:07:01");
     EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseTime"), "10:30:00+02:00");
+    EXPECT_EQ(Exiv2Read(photo, "Iptc.Application2.Caption"), "Fish market");
+    EXPECT_EQ(Exiv2Read(photo, "Iptc.Application2.City"), "Bergen");
 
     // A field that does not convert: nothing is written.
     OwnWrite bad(data.handler);
@@ -527,6 +541,8 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
     EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2023:03:04 05:06:07");
     EXPECT_EQ(ExiftoolRead(photo, "EXIF:ISO"), "100");
     EXPECT_EQ(ExiftoolRead(photo, "EXIF:Model"), "Camera");
+    EXPECT_EQ(Exiv2Read(photo, "Exif.Image.Artist"), "Ann Example");
+    EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.DateTimeOriginal"), "2023:03:04 05:06:07");
 
     // Display text is no value: the write is refused rather than storing ISO 0.
     OwnWrite display(data.handler);
