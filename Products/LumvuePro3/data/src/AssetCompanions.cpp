@@ -9,6 +9,7 @@
 #include "Data/DataManager.h"
 #include "Data/MetadataValue.h"
 #include "Data/MetadataWriteBack.h"
+#include "Foundation/DevelopSettingsText.h"
 #include "Data/Sidecar.h"
 #include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
@@ -170,7 +171,17 @@ bool CAsset::SetDeveloped(bool developed, int mode) {
     return SetPlain(&CDBAssetRec::Developed, kDeveloped, developed ? kDBYes : kDBNo, mode);
 }
 
-bool CAsset::SetDevelopSettings(const std::wstring& settings) {
+void CAsset::CompleteDevelopSettings(std::wstring& settings) const {
+    int32_t width = 0, height = 0;
+    if (settings.empty() || !m_manager.GetDevelopedSize(m_path, settings, width, height)) return;
+    CDevelopSettingsText text(settings.c_str());
+    text.SetCroppedSize(width, height);
+    settings = text.GetSettingsText();
+}
+
+bool CAsset::SetDevelopSettings(const std::wstring& requested) {
+    std::wstring settings = requested;
+    CompleteDevelopSettings(settings);
     std::lock_guard lock(m_lock);
     CMetadataHandler* handler = m_manager.GetMetadataHandler();
     MetadataValue value;

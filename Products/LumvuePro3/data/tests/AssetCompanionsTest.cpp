@@ -10,6 +10,7 @@
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/FileFolder.h"
+#include "Foundation/DevelopSettingsText.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
@@ -197,6 +198,37 @@ TEST(AssetCompanions, DevelopStateByMode) {
     EXPECT_TRUE(excluded.SetRawDate(date, 0));
     EXPECT_EQ(catalog.loads, loads);
     EXPECT_EQ(catalog.writes, writes);
+}
+
+TEST(AssetCompanions, CompleteDevelopSettingsSizes) {
+    CDataManager manager;
+    CAsset asset(manager, L"/p/IMG.CR2", nullptr);
+    const std::wstring crop = L"<parameters>\n\t\t<bool id=\"Crop\">1</bool>\n</parameters>";
+    std::wstring settings = crop;
+    asset.CompleteDevelopSettings(settings);  // no develop pipeline: unchanged
+    EXPECT_EQ(settings, crop);
+
+    manager.SetDevelopedSizeSource([](const std::wstring& path, const std::wstring& text, int32_t& w, int32_t& h) {
+        if (path != L"/p/IMG.CR2" || text.find(L"Crop") == std::wstring::npos) return false;  // no geometry change
+        w = 1200, h = 800;
+        return true;
+    });
+    asset.CompleteDevelopSettings(settings);
+    CDevelopSettingsText added(settings.c_str());
+    EXPECT_EQ(added.GetInt(CDevelopSettingsText::kWidthTag), 1200);
+    EXPECT_EQ(added.GetInt(CDevelopSettingsText::kHeightTag), 800);
+    manager.SetDevelopedSizeSource([](const std::wstring&, const std::wstring&, int32_t& w, int32_t& h) {
+        w = 640, h = 480;
+        return true;
+    });
+    asset.CompleteDevelopSettings(settings);  // replaced, not added again
+    CDevelopSettingsText replaced(settings.c_str());
+    EXPECT_EQ(replaced.GetInt(CDevelopSettingsText::kWidthTag), 640);
+    EXPECT_EQ(replaced.GetInt(CDevelopSettingsText::kHeightTag), 480);
+    EXPECT_EQ(settings.find(CDevelopSettingsText::kWidthTag), settings.rfind(CDevelopSettingsText::kWidthTag));
+    std::wstring empty;
+    asset.CompleteDevelopSettings(empty);
+    EXPECT_EQ(empty, L"");
 }
 
 TEST(AssetCompanions, TwoThreadsOnOneAsset) {

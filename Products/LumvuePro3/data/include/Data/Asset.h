@@ -87,6 +87,9 @@ public:
     // Writes the settings into the file's own fields (for a file under the RAW sidecar rule,
     // into its sidecar) and then the record; a failed write leaves the record as it was.
     bool SetDevelopSettings(const std::wstring& settings);
+    // Puts the developed width and height into the settings (added or replaced) when the
+    // settings change the file's geometry; otherwise, and for empty settings, leaves them.
+    void CompleteDevelopSettings(std::wstring& settings) const;
     // Worked out (modes 0 when not developed, 4 and 5) from the develop settings.
     bool IsDeveloped(bool& developed, int mode);
     bool SetDeveloped(bool developed, int mode);
