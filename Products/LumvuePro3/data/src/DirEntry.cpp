@@ -218,6 +218,11 @@ bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t,
     return handler && value.SetString(handler->GetField(kNameField), GetDisplayName());
 }
 
+void CDirEntry::ForgetMetadataValues() {
+    std::lock_guard lock(m_nameLock);
+    m_values.reset();
+}
+
 bool CDirEntry::SetMetadataValue(int32_t fieldID, const MetadataValue& value, int32_t, bool) {
     if (fieldID == kNameField) return false;
     const bool empty = !value.HasValue() || value.IsEmpty() || !value.GetField();

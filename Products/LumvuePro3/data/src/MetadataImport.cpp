@@ -436,6 +436,17 @@ int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t reques
     return 1;
 }
 
+int32_t ScanFileMetadata(Image* image, DirEntryRefCountPtr item, int32_t requested, CMetadataHandler* handler,
+                         int32_t requestMode, int32_t writeMode, bool categories) {
+    if (requested == -1 && item) item->ForgetMetadataValues();
+    int32_t found = ImportExifMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
+    found |= ImportIptcMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
+    found |= ImportOwnMetadata(image, item, requested, handler, requestMode, writeMode, categories, false);
+    found |= ImportMediaMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
+    found |= ImportCommentText(image, item, handler, writeMode) ? 1 : 0;
+    return found;
+}
+
 bool ImportCommentText(Image* image, DirEntryRefCountPtr item, CMetadataHandler* handler, int32_t writeMode) {
     if (!HasKnownFormat(image) || !handler) return false;
     const wchar_t* text = image->GetPlainText();

@@ -2,15 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
+#include "Data/Asset.h"
+#include "Data/DataManager.h"
 #include "Data/MetadataImport.h"
+#include "Data/MetadataSchemes.h"
+#include "Data/MetadataWriteBack.h"
+#include "Data/Sidecar.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
@@ -122,6 +130,18 @@ std::string ExiftoolRead(const fs::path& path, const std::string& tag) {
     return text;
 }
 
+// What exiv2 reads for a key (its value only).
+std::string Exiv2Read(const fs::path& path, const std::string& key) {
+    std::string text;
+    if (FILE* pipe = ::popen(("exiv2 -q -Pv -K " + key + " " + Quote(path) + " 2>/dev/null").c_str(), "r")) {
+        char line[256] = {};
+        while (std::fgets(line, sizeof line, pipe)) text += line;
+        ::pclose(pipe);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
 // Records every value stored, the empty ones too.
 struct RecordingItem : CDirEntry {
     explicit RecordingItem(const fs::path& path)
@@ -184,6 +204,34 @@ TEST(MetadataExiftool, TaggedJpegAndSidecarFillTheSchemeFields) {
     EXPECT_EQ(ValueText(item, 52), L"Low tide");
 }
 
+TEST(MetadataExiftool, ScanOfEveryFieldStartsAfresh) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "scanned.jpg";
+    WriteJpeg(photo);
+    Exiftool("-Model='Nikon D70' -IPTC:City=Oslo -Comment='Pier' " + Quote(photo));
+    const fs::path sidecar = g_codecs->dir / "scanned.jpg.xmp";
+    ASSERT_EQ(std::system(("exiftool -q -q -XMP-dc:Title='From the sidecar' -o " + Quote(sidecar)).c_str()), 0);
+    ASSERT_EQ(ExiftoolRead(photo, "City"), "Oslo");
+
+    Image image(win::Utf8ToWide(photo.string()).c_str());
+    const DirEntryRefCountPtr item(new RecordingItem(photo));
+    MetadataValue stale;
+    ASSERT_TRUE(stale.SetString(data.handler->GetField(20), L"stale notes"));
+    item->SetMetadataValue(20, stale, 2, true);
+
+    // One field: what was kept stays.
+    EXPECT_NE(ScanFileMetadata(&image, item, 55, data.handler, 5, 2, false), 0);
+    EXPECT_EQ(ValueText(item, 20), L"stale notes");
+    // Every field: the stale value goes, the five gatherers fill the rest.
+    EXPECT_NE(ScanFileMetadata(&image, item, -1, data.handler, 5, 2, false), 0);
+    EXPECT_EQ(ValueText(item, 20), L"-");
+    EXPECT_EQ(ValueText(item, 55), L"Nikon D70");
+    EXPECT_EQ(ValueText(item, 19), L"From the sidecar");
+    EXPECT_EQ(ValueText(item, 366), L"Oslo");
+    EXPECT_EQ(ValueText(item, 52), L"Pier");
+    fs::remove(sidecar);
+}
+
 TEST(MetadataExiftool, RequestModesForAMissingCameraModel) {
     SchemeManager data;
     const fs::path photo = g_codecs->dir / "nomodel.jpg";
@@ -242,4 +290,270 @@ TEST(MetadataExiftool, CommentWrittenIsWhatExiftoolReads) {
     EXPECT_TRUE(WriteCommentText(win::Utf8ToWide(photo.string()), value));
     EXPECT_EQ(ExiftoolRead(photo, "Comment"), "Harbour at dawn");
     EXPECT_FALSE(WriteCommentText(win::Utf8ToWide((g_codecs->dir / "missing.jpg").string()), value));
+}
+
+namespace {
+
+struct OwnWrite {
+    explicit OwnWrite(CMetadataHandler* handler) : handler(handler) {}
+    OwnWrite& Text(int32_t field, const wchar_t* text) {
+        MetadataValue value;
+        EXPECT_TRUE(value.SetString(handler->GetField(field), text)) << field;
+        return Add(field, value);
+    }
+    OwnWrite& Int(int32_t field, int32_t number) {
+        MetadataValue value;
+        EXPECT_TRUE(value.SetInt(handler->GetField(field), number)) << field;
+        return Add(field, value);
+    }
+    // A value the field's kind may not take.
+    OwnWrite& Raw(int32_t field, int32_t number) { return Add(field, MetadataValue(handler->GetField(field), number)); }
+    OwnWrite& Add(int32_t field, const MetadataValue& value) {
+        fields.push_back(field);
+        values.push_back(value);
+        return *this;
+    }
+    bool Run(const fs::path& path, bool sidecarAllowed, bool refused = false, bool raw = false) {
+        const std::wstring wide = win::Utf8ToWide(path.string());
+        return WriteVykFields(wide, fields, values, *handler, sidecarAllowed, refused, error, false,
+                              GetXmpSidecarPath(wide, raw));
+    }
+    CMetadataHandler* handler;
+    std::vector<int32_t> fields;
+    std::vector<MetadataValue> values;
+    int32_t error = -1;
+};
+
+}  // namespace
+
+TEST(MetadataWriteBack, OwnFieldsOfARawRuleFileGoToItsSidecar) {
+    SchemeManager data;
+    const fs::path raw = g_codecs->dir / "IMG_0001.CR2";
+    { std::ofstream(raw) << "not a picture our plug-ins read"; }
+    OwnWrite write(data.handler);
+    write.Text(19, L"Harbour at dawn").Int(21, 4).Raw(26, 1);  // 26 is left out
+    ASSERT_TRUE(write.Run(raw, true, false, true)) << write.error;
+    EXPECT_EQ(write.error, kOwnFieldsWritten);
+    const fs::path sidecar = g_codecs->dir / "IMG_0001.xmp";
+    EXPECT_TRUE(fs::exists(sidecar));
+    EXPECT_FALSE(fs::exists(g_codecs->dir / "IMG_0001.CR2.xmp"));
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Caption"), "Harbour at dawn");
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Rating"), "4");
+
+    // Our scan reads it back through the item's sidecar under the same rule.
+    CDataManager manager;
+    manager.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".CR2"); });
+    const DirEntryRefCountPtr item(
+        new CDirEntry(win::Utf8ToWide(raw.string()), FindData{L"IMG_0001.CR2"}, &manager));
+    Image image(win::Utf8ToWide(raw.string()).c_str());
+    EXPECT_EQ(ImportOwnMetadata(&image, item, -1, data.handler, 1, 2, true, false), 1);
+    EXPECT_EQ(ValueText(item, 19), L"Harbour at dawn");
+    EXPECT_EQ(ValueText(item, 21), L"4");
+    EXPECT_EQ(ValueText(item, 26), L"-");
+    item->DetachFromDataManager();
+    fs::remove(sidecar);
+    fs::remove(raw);
+}
+
+TEST(MetadataWriteBack, OwnFieldsIntoAJpegKeepItsTime) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "own.jpg";
+    WriteJpeg(photo);
+    struct timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), old, 0), 0);
+    OwnWrite write(data.handler);
+    write.Text(19, L"Pier at noon").Int(21, 3);
+    ASSERT_TRUE(write.Run(photo, false)) << write.error;
+    struct stat st {};
+    ASSERT_EQ(::stat(photo.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mtim.tv_sec, 1'600'000'000);
+    EXPECT_FALSE(fs::exists(g_codecs->dir / "own.jpg.xmp"));
+    EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "Pier at noon");
+    EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Rating"), "3");
+    const DirEntryRefCountPtr item(new RecordingItem(photo));
+    Image image(win::Utf8ToWide(photo.string()).c_str());
+    EXPECT_EQ(ImportOwnMetadata(&image, item, -1, data.handler, 1, 2, true, false), 1);
+    EXPECT_EQ(ValueText(item, 19), L"Pier at noon");
+    EXPECT_EQ(ValueText(item, 21), L"3");
+    // A second write keeps the fields it does not name.
+    OwnWrite again(data.handler);
+    again.Text(20, L"low tide");
+    ASSERT_TRUE(again.Run(photo, false)) << again.error;
+    Image reread(win::Utf8ToWide(photo.string()).c_str());
+    EXPECT_EQ(ImportOwnMetadata(&reread, item, -1, data.handler, 1, 2, true, false), 1);
+    EXPECT_EQ(ValueText(item, 19), L"Pier at noon");
+    EXPECT_EQ(ValueText(item, 20), L"low tide");
+    fs::remove(photo);
+}
+
+TEST(MetadataWriteBack, OwnFieldCodes) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "codes.jpg";
+    WriteJpeg(photo);
+    const fs::path other = g_codecs->dir / "codes.bin";
+    { std::ofstream(other) << "unknown"; }
+    const fs::path lockedSidecar = g_codecs->dir / "codes.bin.xmp";
+    const auto caption = [&] {
+        OwnWrite write(data.handler);
+        write.Text(19, L"x");
+        return write;
+    };
+    {
+        OwnWrite write = caption();
+        EXPECT_FALSE(write.Run(photo, true, true));
+        EXPECT_EQ(write.error, kOwnFieldsRefused);
+        EXPECT_FALSE(write.Run(g_codecs->dir / "missing.qqq", true));
+        EXPECT_EQ(write.error, kOwnFieldsNoFile);
+        EXPECT_FALSE(write.Run(other, false));
+        EXPECT_EQ(write.error, kOwnFieldsNoPlace);
+    }
+    {
+        // The user's read-only marks hold even for a process that could write anyway.
+        fs::permissions(photo, fs::perms::owner_read | fs::perms::group_read);
+        OwnWrite write = caption();
+        EXPECT_FALSE(write.Run(photo, false));
+        EXPECT_EQ(write.error, kOwnFieldsFileReadOnly);
+        fs::permissions(photo, fs::perms::owner_read | fs::perms::owner_write);
+        { std::ofstream(lockedSidecar) << ""; }
+        fs::permissions(lockedSidecar, fs::perms::owner_read);
+        EXPECT_FALSE(write.Run(other, true));
+        EXPECT_EQ(write.error, kOwnFieldsSidecarReadOnly);
+        fs::permissions(lockedSidecar, fs::perms::owner_read | fs::perms::owner_write);
+        fs::remove(lockedSidecar);
+    }
+    {
+        // A yes/no value only for the records that take one; a field without a record.
+        OwnWrite tagged(data.handler);
+        tagged.Int(24, 1);
+        EXPECT_TRUE(tagged.Run(other, true)) << tagged.error;
+        EXPECT_EQ(ExiftoolRead(lockedSidecar, "XMP-lumvue:Tagged"), "True");
+        OwnWrite unknown(data.handler);
+        unknown.Text(19, L"y").Raw(30, 1);
+        EXPECT_FALSE(unknown.Run(other, true));
+        EXPECT_EQ(unknown.error, kOwnFieldsNotWritten);
+        EXPECT_EQ(ExiftoolRead(lockedSidecar, "XMP-lumvue:Caption"), "");  // nothing written
+    }
+    fs::remove(lockedSidecar);
+    fs::remove(other);
+    fs::remove(photo);
+}
+
+TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
+    SchemeManager data;
+    // An extension no plug-in claims: our own writer decides where the fields go.
+    const fs::path raw = g_codecs->dir / "IMG_0002.RW9";
+    { std::ofstream(raw) << "raw bytes"; }
+    const std::wstring path = win::Utf8ToWide(raw.string());
+    const std::wstring settings = L"<dpp><int id=\"Exposure\">1</int></dpp>";
+
+    // Without the sidecar rule the file cannot take them: the record stays exactly as it was.
+    CAsset asset(data.manager, path, nullptr);
+    EXPECT_FALSE(asset.SetDevelopSettings(settings));
+    std::wstring stored = L"x";
+    EXPECT_TRUE(asset.GetDevelopSettings(stored, 3));
+    EXPECT_EQ(stored, L"");
+    bool developed = true;
+    EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+    EXPECT_FALSE(developed);
+
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".RW9"); });
+    EXPECT_TRUE(asset.SetDevelopSettings(settings));
+    EXPECT_TRUE(asset.GetDevelopSettings(stored, 3));
+    EXPECT_EQ(stored, settings);
+    EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+    EXPECT_TRUE(developed);
+    const fs::path sidecar = g_codecs->dir / "IMG_0002.xmp";
+    EXPECT_NE(ExiftoolRead(sidecar, "XMP-lumvue:all").find("Exposure"), std::string::npos);
+    EXPECT_FALSE(fs::exists(g_codecs->dir / "IMG_0002.RW9.xmp"));
+    data.manager.SetRawSidecarTest({});
+    fs::remove(sidecar);
+    fs::remove(raw);
+}
+
+TEST(MetadataWriteBack, IptcFieldsAsExiftoolReadsThem) {
+    ZoneScope zone("Europe/Berlin");
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "iptc.jpg";
+    WriteJpeg(photo);
+    Exiftool("-IPTC:City=Bergen " + Quote(photo));  // an existing block keeps what is not written
+
+    OwnWrite write(data.handler);
+    write.Text(376, L"Fish market");
+    MetadataValue keywords;
+    MetadataValueArray items(2);
+    items[0].Value = L"harbour", items[1].Value = L"boats";
+    ASSERT_TRUE(keywords.SetList(data.handler->GetField(358), items));
+    write.Add(358, keywords);
+    // 2024-07-01 10:30 local: summer time, +0200, whatever the date today.
+    SYSTEMTIME when{};
+    when.wYear = 2024, when.wMonth = 7, when.wDay = 1, when.wHour = 10, when.wMinute = 30;
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    const uint64_t ticks = FileTimeToU64(fileTime);
+    MetadataValue created;
+    ASSERT_TRUE(created.SetInt64(data.handler->GetField(359), uint32_t(ticks), uint32_t(ticks >> 32)));
+    write.Add(359, created);
+    ASSERT_TRUE(WriteIptcFields(win::Utf8ToWide(photo.string()), write.fields, write.values, *data.handler));
+
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:Caption-Abstract"), "Fish market");
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:Keywords"), "harbour, boats");
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:City"), "Bergen");
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseDate"), "2024:07:01");
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseTime"), "10:30:00+02:00");
+    EXPECT_EQ(Exiv2Read(photo, "Iptc.Application2.Caption"), "Fish market");
+    EXPECT_EQ(Exiv2Read(photo, "Iptc.Application2.City"), "Bergen");
+
+    // A field that does not convert: nothing is written.
+    OwnWrite bad(data.handler);
+    bad.Text(376, L"Changed").Raw(366, 7);
+    EXPECT_FALSE(WriteIptcFields(win::Utf8ToWide(photo.string()), bad.fields, bad.values, *data.handler));
+    EXPECT_EQ(ExiftoolRead(photo, "IPTC:Caption-Abstract"), "Fish market");
+    fs::remove(photo);
+}
+
+TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
+    SchemeManager data;
+    const fs::path photo = g_codecs->dir / "exif.jpg";
+    WriteJpeg(photo);
+    Exiftool("-EXIF:ISO=200 -EXIF:Model=Camera " + Quote(photo));
+    const auto fieldOf = [](int32_t tag) {
+        for (const SchemeRow& row : GetSchemeRows(kSchemeExif))
+            if (row.key == tag) return row.field;
+        return -1;
+    };
+    const int32_t description = fieldOf(270), artist = fieldOf(315), original = fieldOf(36867), iso = fieldOf(34855);
+    ASSERT_TRUE(description > 0 && artist > 0 && original > 0 && iso > 0);
+
+    OwnWrite write(data.handler);
+    write.Text(description, L"Quay").Text(artist, L"Ann Example");
+    SYSTEMTIME when{};
+    when.wYear = 2023, when.wMonth = 3, when.wDay = 4, when.wHour = 5, when.wMinute = 6, when.wSecond = 7;
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    const uint64_t ticks = FileTimeToU64(fileTime);
+    MetadataValue date;
+    ASSERT_TRUE(date.SetInt64(data.handler->GetField(original), uint32_t(ticks), uint32_t(ticks >> 32)));
+    write.Add(original, date);
+    write.Text(iso, L"100");
+    ASSERT_TRUE(WriteExifFields(win::Utf8ToWide(photo.string()), write.fields, write.values, *data.handler));
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ImageDescription"), "Quay");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2023:03:04 05:06:07");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ISO"), "100");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:Model"), "Camera");
+    EXPECT_EQ(Exiv2Read(photo, "Exif.Image.Artist"), "Ann Example");
+    EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.DateTimeOriginal"), "2023:03:04 05:06:07");
+
+    // Display text is no value: the write is refused rather than storing ISO 0.
+    OwnWrite display(data.handler);
+    display.Text(description, L"Changed").Text(iso, L"ISO 400");
+    EXPECT_FALSE(WriteExifFields(win::Utf8ToWide(photo.string()), display.fields, display.values, *data.handler));
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ISO"), "100");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ImageDescription"), "Quay");
+
+    // Every field skipped (no such tag in the file, none the writer may add): false.
+    OwnWrite skipped(data.handler);
+    skipped.Add(fieldOf(33434), MetadataValue(data.handler->GetField(fieldOf(33434)), int32_t(1)));
+    EXPECT_FALSE(WriteExifFields(win::Utf8ToWide(photo.string()), skipped.fields, skipped.values, *data.handler));
+    fs::remove(photo);
 }

@@ -18,24 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs a test in a fixed time zone and restores the process's own afterwards.
-struct ZoneScope {
-    explicit ZoneScope(const char* zone) {
-        if (const char* old = std::getenv("TZ")) saved = old, hadZone = true;
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneScope() {
-        if (hadZone)
-            ::setenv("TZ", saved.c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-    std::string saved;
-    bool hadZone = false;
-};
-
 std::wstring DateText(const DirEntryRefCountPtr& item, int32_t field) {
     MetadataValue value;
     uint64_t ticks = 0;

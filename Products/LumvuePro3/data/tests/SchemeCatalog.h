@@ -2,7 +2,10 @@
 // lists for the list fields, and a data manager over it whose metadata handler is loaded.
 #pragma once
 
+#include <cstdlib>
+#include <ctime>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Data/DataManager.h"
@@ -44,6 +47,24 @@ struct SchemeCatalog : CNullCatalog {
     std::vector<CDBLookupListItemRec> store;
     int64_t nextID = 100;
     int added = 0;
+};
+
+// Runs a test in a fixed time zone and restores the process's own afterwards.
+struct ZoneScope {
+    explicit ZoneScope(const char* zone) {
+        if (const char* old = std::getenv("TZ")) saved = old, hadZone = true;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ZoneScope() {
+        if (hadZone)
+            ::setenv("TZ", saved.c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
+    std::string saved;
+    bool hadZone = false;
 };
 
 struct SchemeManager {

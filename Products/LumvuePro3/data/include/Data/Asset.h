@@ -15,7 +15,10 @@
 #include <mutex>
 #include <string>
 
+#include <optional>
+
 #include "Catalog/records/AssetRecords.h"
+#include "Data/DirEntryRefCountPtr.h"
 #include "Data/VirtualFolder.h"
 
 class CDataManager;
@@ -60,6 +63,37 @@ public:
     // catalog differs); false for others.
     bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode);
 
+    // Companions (AssetCompanions.cpp). The ".xmp" sidecar: empty when its path is too long.
+    std::wstring GetXmpSidecarPath() const;
+    DirEntryRefCountPtr GetXmpSidecarItem();
+    // Cached; the folder is asked (outside the asset's lock), so archive folders answer too.
+    bool XmpSidecarExists(bool refresh);
+    // The ".wav" beside the file: the file's name with its extension replaced, never a
+    // dot of a folder name. `path` keeps the sound path; true when that file exists.
+    bool FindSoundFile(std::wstring& path) const;
+    bool HasSound(bool cachedOnly, bool refresh);
+    // Copies the sound to `target` through a temporary file, so a failure leaves no partial target.
+    bool ExportSound(const std::wstring& target);
+    // Deletes the ".wav" beside the file; true when it existed and is gone.
+    bool DeleteSound();
+
+    // Develop settings and state. The getters answer true for modes 0-5 (the stored value
+    // when nothing else is known); the setters change nothing for an excluded item.
+    bool GetDevelopSettings(std::wstring& settings, int mode);
+    bool GetDevelopSettingsUsed(bool& used, int mode);
+    bool SetDevelopSettingsUsed(bool used, int mode);
+    bool GetRawDate(CDBTimestamp& date, int mode);
+    bool SetRawDate(const CDBTimestamp& date, int mode);
+    // Writes the settings into the file's own fields (for a file under the RAW sidecar rule,
+    // into its sidecar) and then the record; a failed write leaves the record as it was.
+    bool SetDevelopSettings(const std::wstring& settings);
+    // Puts the developed width and height into the settings (added or replaced) when the
+    // settings change the file's geometry; otherwise, and for empty settings, leaves them.
+    void CompleteDevelopSettings(std::wstring& settings) const;
+    // Worked out (modes 0 when not developed, 4 and 5) from the develop settings.
+    bool IsDeveloped(bool& developed, int mode);
+    bool SetDeveloped(bool developed, int mode);
+
     // Reads size, times and attributes from the file system into the record (marked changed).
     bool RefreshFromFileSystem();
 
@@ -74,6 +108,10 @@ private:
     bool Get(T CDBAssetRec::*member, Column column, bool fromFileSystem, int mode, T& out);
     template <class T>
     bool SetCatalogOnly(T CDBAssetRec::*member, Column column, const T& value, int mode, bool quiet, bool add);
+    template <class T>
+    bool GetPlain(T CDBAssetRec::*member, Column column, int mode, T& out);
+    template <class T>
+    bool SetPlain(T CDBAssetRec::*member, Column column, const T& value, int mode);
     bool Known(Column column) const { return m_record.PresentMask[column.word] & column.bit; }
     bool Load(Column column);
     bool Write(bool add);
@@ -84,4 +122,5 @@ private:
     const std::shared_ptr<CVirtualFolder> m_parent;
     std::recursive_mutex m_lock;  // the record; held across the catalog's requests
     CDBAssetRec m_record;
+    std::optional<bool> m_sidecarExists;  // cached answer of XmpSidecarExists
 };

@@ -113,6 +113,17 @@ public:
     void SetRawSidecarTest(std::function<bool(const std::wstring&)> test) { m_isRawSidecar = std::move(test); }
     bool UsesRawSidecarRule(const std::wstring& path) const { return m_isRawSidecar && m_isRawSidecar(path); }
 
+    // The size of a file developed with the given settings: false when the settings do not
+    // parse or keep the file's geometry. The develop pipeline installs it; without it no
+    // settings change a size.
+    using DevelopedSizeSource =
+        std::function<bool(const std::wstring& path, const std::wstring& settings, int32_t& width, int32_t& height)>;
+    void SetDevelopedSizeSource(DevelopedSizeSource source) { m_developedSize = std::move(source); }
+    bool GetDevelopedSize(const std::wstring& path, const std::wstring& settings, int32_t& width,
+                          int32_t& height) const {
+        return m_developedSize && m_developedSize(path, settings, width, height);
+    }
+
     // The formats and metadata types of the plug-ins that write metadata, in the plug-in
     // manager's order; the application installs it before the catalog opens.
     void SetMetadataFormats(std::vector<std::vector<PlugInFormatMetadata>> plugIns) {
@@ -135,6 +146,7 @@ private:
     std::atomic<bool> m_highQualityThumbs{true};
     std::atomic<CDevelopedStore*> m_developedStore{nullptr};
     std::function<bool(const std::wstring&)> m_isRawSidecar;
+    DevelopedSizeSource m_developedSize;
     std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
     std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first
 };

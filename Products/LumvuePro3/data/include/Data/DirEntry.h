@@ -116,6 +116,8 @@ public:
     // answers; an empty value clears what was kept. The write and quiet switches are for the
     // catalog, which items do not write yet.
     virtual bool SetMetadataValue(int32_t fieldID, const MetadataValue& value, int32_t writeMode, bool quiet);
+    // Drops every kept value (a full metadata scan starts afresh).
+    virtual void ForgetMetadataValues();
     // The item's place in the catalog: its asset (`lookUp` asks the catalog when it is not
     // known yet), the catalog folder and file type of its file, and its categorised mark (set
     // and reported, or read from the catalog again). 0 and nothing until items hold their

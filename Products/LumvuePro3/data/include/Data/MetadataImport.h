@@ -41,6 +41,12 @@ bool ImportCommentText(Image* image, DirEntryRefCountPtr item, CMetadataHandler*
 // Writes the value's text as the file's plain-text comment; true when the file took it.
 bool WriteCommentText(const std::wstring& path, const MetadataValue& value);
 
+// The metadata scan: the gatherers in turn (EXIF, IPTC, own fields with the sidecar over them,
+// media, the plain-text comment); a scan of every field (-1) first forgets the item's values.
+// `categories` as for ImportOwnMetadata. The OR of the gatherers' answers.
+int32_t ScanFileMetadata(Image* image, DirEntryRefCountPtr item, int32_t requested, CMetadataHandler* handler,
+                         int32_t requestMode, int32_t writeMode, bool categories);
+
 // The converters: each stores what its item gives for the field's kind, or nothing. The list
 // rule (open lists) needs the handler to add names the catalog does not know yet.
 void SetFieldFromExifItem(const ExifMetadataItem* source, const DirEntryRefCountPtr& item, int32_t field,

@@ -1,0 +1,212 @@
+// The companions of an asset: its ".xmp" sidecar, its sound, and its develop settings and state.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "Data/Asset.h"
+#include "Data/DataManager.h"
+#include "Data/MetadataValue.h"
+#include "Data/MetadataWriteBack.h"
+#include "Foundation/DevelopSettingsText.h"
+#include "Data/Sidecar.h"
+#include "Win/AtomicFile.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+using Column = CAsset::Column;
+constexpr int32_t kDevelopSettingsField = 25;
+constexpr Column kHasAudio{0, AssetMask1::HasAudio}, kSettings{1, AssetMask2::DevelopSettings},
+    kSettingsUsed{1, AssetMask2::DevelopSettingsUsed}, kRawDate{1, AssetMask2::RawDate},
+    kDeveloped{1, AssetMask2::Developed};
+
+bool IsRegularFile(const std::wstring& path) {
+    struct stat st;
+    return !path.empty() && stat(win::WideToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CopyFileContents(int from, int to) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = read(from, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return got == 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = write(to, buffer + done, size_t(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += put;
+        }
+    }
+}
+
+}  // namespace
+
+std::wstring CAsset::GetXmpSidecarPath() const {
+    return ::GetXmpSidecarPath(m_path, m_manager.UsesRawSidecarRule(m_path));
+}
+
+DirEntryRefCountPtr CAsset::GetXmpSidecarItem() {
+    const std::wstring sidecar = GetXmpSidecarPath();
+    return sidecar.empty() ? DirEntryRefCountPtr() : m_manager.GetDirEntry(sidecar);
+}
+
+bool CAsset::XmpSidecarExists(bool refresh) {
+    {
+        std::lock_guard lock(m_lock);
+        if (m_sidecarExists && !refresh) return *m_sidecarExists;
+    }
+    // The folder is asked outside the lock: it may take its own locks and ask its items.
+    const std::wstring sidecar = GetXmpSidecarPath();
+    const bool exists = !sidecar.empty() && (m_parent ? m_parent->Exists(sidecar) : IsRegularFile(sidecar));
+    std::lock_guard lock(m_lock);
+    m_sidecarExists = exists;
+    return exists;
+}
+
+bool CAsset::FindSoundFile(std::wstring& path) const {
+    const size_t slash = m_path.rfind(L'/');
+    const size_t dot = m_path.rfind(L'.');
+    // A dot in a folder's name or at the start of a hidden name is no extension.
+    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot <= slash + 1)) {
+        path.clear();
+        return false;
+    }
+    path = m_path.substr(0, dot) + L".wav";
+    return IsRegularFile(path);
+}
+
+bool CAsset::HasSound(bool cachedOnly, bool refresh) {
+    std::lock_guard lock(m_lock);
+    if (!cachedOnly && (refresh || !Known(kHasAudio)) && m_manager.IsImageFile(m_record.Name)) {
+        std::wstring sound;
+        m_record.HasAudio = FindSoundFile(sound) ? kDBYes : kDBNo;
+        m_record.PresentMask[0] |= AssetMask1::HasAudio;
+        m_record.ChangedMask[0] |= AssetMask1::HasAudio;
+    }
+    return m_record.HasAudio == kDBYes;
+}
+
+bool CAsset::ExportSound(const std::wstring& target) {
+    std::lock_guard lock(m_lock);
+    std::wstring sound;
+    if (!FindSoundFile(sound)) return false;
+    const int from = open(win::WideToUtf8(sound).c_str(), O_RDONLY | O_CLOEXEC);
+    if (from < 0) return false;
+    std::error_code error;
+    const bool ok = ReplaceFileWith(win::WideToUtf8(target), [&](int fd) { return CopyFileContents(from, fd); }, error);
+    close(from);
+    return ok;
+}
+
+bool CAsset::DeleteSound() {
+    std::lock_guard lock(m_lock);
+    std::wstring sound;
+    return FindSoundFile(sound) && unlink(win::WideToUtf8(sound).c_str()) == 0;
+}
+
+template <class T>
+bool CAsset::GetPlain(T CDBAssetRec::*member, Column column, int mode, T& out) {
+    if (mode < 0 || mode > 5) return false;
+    std::lock_guard lock(m_lock);
+    if (mode == 2 || ((mode == 0 || mode == 1) && !Known(column))) Load(column);
+    out = m_record.*member;
+    return true;
+}
+
+template <class T>
+bool CAsset::SetPlain(T CDBAssetRec::*member, Column column, const T& value, int mode) {
+    if (mode < 0 || mode > 2) return false;
+    std::lock_guard lock(m_lock);
+    if (IsExcluded()) return true;
+    m_record.*member = value;
+    m_record.PresentMask[column.word] |= column.bit;
+    m_record.ChangedMask[column.word] |= column.bit;
+    if (mode != 2) Write(true);
+    return true;
+}
+
+bool CAsset::GetDevelopSettings(std::wstring& settings, int mode) {
+    // Modes 4 and 5 scan the file's settings once the metadata scan reads field 25; until then
+    // they answer what is known.
+    GetPlain(&CDBAssetRec::DevelopSettings, kSettings, mode, settings);
+    return true;
+}
+
+bool CAsset::GetDevelopSettingsUsed(bool& used, int mode) {
+    DBTriState value = kDBNo;
+    const bool ok = GetPlain(&CDBAssetRec::DevelopSettingsUsed, kSettingsUsed, mode, value);
+    used = value == kDBYes;
+    return ok;
+}
+bool CAsset::SetDevelopSettingsUsed(bool used, int mode) {
+    return SetPlain(&CDBAssetRec::DevelopSettingsUsed, kSettingsUsed, used ? kDBYes : kDBNo, mode);
+}
+bool CAsset::GetRawDate(CDBTimestamp& date, int mode) {
+    return GetPlain(&CDBAssetRec::RawDate, kRawDate, mode, date);
+}
+bool CAsset::SetRawDate(const CDBTimestamp& date, int mode) {
+    return SetPlain(&CDBAssetRec::RawDate, kRawDate, date, mode);
+}
+
+bool CAsset::IsDeveloped(bool& developed, int mode) {
+    std::lock_guard lock(m_lock);
+    DBTriState value = kDBUnset;
+    if (!GetPlain(&CDBAssetRec::Developed, kDeveloped, mode, value)) return false;
+    if (mode == 0 ? value != kDBYes : mode >= 4) {
+        std::wstring settings;
+        GetDevelopSettings(settings, mode);
+        m_record.Developed = settings.empty() ? kDBNo : kDBYes;
+        m_record.PresentMask[1] |= kDeveloped.bit;
+        m_record.ChangedMask[1] |= kDeveloped.bit;
+        if (mode == 4) Write(false);
+    }
+    developed = m_record.Developed == kDBYes;
+    return true;
+}
+
+bool CAsset::SetDeveloped(bool developed, int mode) {
+    return SetPlain(&CDBAssetRec::Developed, kDeveloped, developed ? kDBYes : kDBNo, mode);
+}
+
+void CAsset::CompleteDevelopSettings(std::wstring& settings) const {
+    int32_t width = 0, height = 0;
+    if (settings.empty() || !m_manager.GetDevelopedSize(m_path, settings, width, height)) return;
+    CDevelopSettingsText text(settings.c_str());
+    text.SetCroppedSize(width, height);
+    settings = text.GetSettingsText();
+}
+
+bool CAsset::SetDevelopSettings(const std::wstring& requested) {
+    std::wstring settings = requested;
+    CompleteDevelopSettings(settings);
+    std::lock_guard lock(m_lock);
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    MetadataValue value;
+    if (!handler || !value.SetString(handler->GetField(kDevelopSettingsField), settings)) return false;
+
+    // The old text and its two bits come back when the file does not take the new one.
+    const std::wstring oldSettings = m_record.DevelopSettings;
+    const uint32_t oldPresent = m_record.PresentMask[1] & kSettings.bit, oldChanged = m_record.ChangedMask[1] & kSettings.bit;
+    m_record.DevelopSettings = settings;
+    m_record.PresentMask[1] |= kSettings.bit;
+    m_record.ChangedMask[1] |= kSettings.bit;
+
+    const int32_t field = kDevelopSettingsField;
+    int32_t error = kOwnFieldsWritten;
+    if (!WriteVykFields(m_path, std::span(&field, 1), std::span(&value, 1), *handler,
+                        m_manager.UsesRawSidecarRule(m_path), IsXmpFile(), error, false, GetXmpSidecarPath())) {
+        m_record.DevelopSettings = oldSettings;
+        m_record.PresentMask[1] = (m_record.PresentMask[1] & ~kSettings.bit) | oldPresent;
+        m_record.ChangedMask[1] = (m_record.ChangedMask[1] & ~kSettings.bit) | oldChanged;
+        return false;
+    }
+    m_record.DevelopSettingsUsed = kDBNo;
+    m_record.Developed = settings.empty() ? kDBNo : kDBYes;
+    m_record.PresentMask[1] |= kSettingsUsed.bit | kDeveloped.bit;
+    m_record.ChangedMask[1] |= kSettingsUsed.bit | kDeveloped.bit;
+    if (!IsExcluded()) Write(true);
+    return true;
+}
