@@ -192,17 +192,19 @@ int CDBConnectionCore::CreateLocked(const wchar_t* folder, int overwrite) {
     namespace fs = std::filesystem;
     const fs::path creating = fs::path(m_folderA) / kCreatingMark;
     std::error_code ec;
-    if (!fs::exists(creating, ec)) {
+    const bool unfinished = fs::exists(creating, ec);
+    if (!unfinished) {
         int found = 0;
         m_manager->ProbeCatalog(&found);
         if (found && !overwrite) return CDBS_CATALOG_EXISTS;
-        // Creating replaces files: whatever catalog files are here (a catalog, or what a
-        // partial copy left of one) are kept aside, never deleted.
-        result = MoveCatalogAside();
-        if (result != CDBS_SUCCESS) return result;
-        if (!WriteFileAtomically(creating, "creating", ec)) return RecordSystemError(ec.value());
     }
-    // Otherwise the files are those of an unfinished creation, and are replaced.
+    // Creating replaces files: whatever catalog files are here (a catalog, or what a partial copy
+    // left of one) are kept aside, never deleted. The half-written tables of an unfinished
+    // creation (the mark says they are ours) go, since the engine would open rather than replace
+    // them.
+    result = unfinished ? RemoveUnfinishedCatalog() : MoveCatalogAside();
+    if (result != CDBS_SUCCESS) return result;
+    if (!unfinished && !WriteFileAtomically(creating, "creating", ec)) return RecordSystemError(ec.value());
     result = m_manager->CreateCatalog();
     if (result != CDBS_SUCCESS) return result;
     // Exclusive mode buffers writes: the tables are on the disc before the mark goes.
@@ -212,12 +214,10 @@ int CDBConnectionCore::CreateLocked(const wchar_t* folder, int overwrite) {
     return CDBS_SUCCESS;
 }
 
-int CDBConnectionCore::MoveCatalogAside() {
+int CDBConnectionCore::CatalogFiles(std::vector<std::filesystem::path>& files) {
     namespace fs = std::filesystem;
-    const fs::path folder(m_folderA);
-    std::vector<fs::path> files;
     std::error_code ec;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(m_folderA), ec)) {
         if (!entry.is_regular_file(ec) || entry.is_symlink(ec)) continue;
         std::string name = entry.path().filename().string();
         std::string ext = entry.path().extension().string();
@@ -225,7 +225,25 @@ int CDBConnectionCore::MoveCatalogAside() {
         if (ext == ".dbf" || ext == ".cdx" || ext == ".fpt" || name == "ver.bin" || name == kDirtyMark)
             files.push_back(entry.path());
     }
-    if (ec) return RecordSystemError(ec.value());
+    return ec ? RecordSystemError(ec.value()) : CDBS_SUCCESS;
+}
+
+int CDBConnectionCore::RemoveUnfinishedCatalog() {
+    std::vector<std::filesystem::path> files;
+    if (int result = CatalogFiles(files); result != CDBS_SUCCESS) return result;
+    std::error_code ec;
+    for (const auto& file : files)
+        if (!std::filesystem::remove(file, ec) && ec) return RecordSystemError(ec.value());
+    SyncFolder(std::filesystem::path(m_folderA));
+    return CDBS_SUCCESS;
+}
+
+int CDBConnectionCore::MoveCatalogAside() {
+    namespace fs = std::filesystem;
+    const fs::path folder(m_folderA);
+    std::vector<fs::path> files;
+    std::error_code ec;
+    if (int result = CatalogFiles(files); result != CDBS_SUCCESS) return result;
     if (files.empty()) return CDBS_SUCCESS;
 
     SYSTEMTIME st{};

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Catalog/records/DBStatus.h"
 
@@ -170,6 +171,9 @@ private:
     void LeaveWriter();
     // Moves every catalog file of the folder into "Replaced-<UTC time>/".
     int MoveCatalogAside();
+    // The catalog's own files in its folder (tables, indexes, memos, "ver.bin", the dirty mark).
+    int CatalogFiles(std::vector<std::filesystem::path>& files);
+    int RemoveUnfinishedCatalog();
 
     CDBConnection* m_owner;
     std::wstring m_folder;
