@@ -835,7 +835,7 @@ void CRichTextLayout::TileBackground(const RichRect& rect, const std::wstring& v
         return;
     const RichPicture picture = m_surface.LoadPicture(kTagBmp, request, 0, 0);
     if (picture && !picture->Empty())
-        m_surface.TilePicture(rect, const_cast<PixelBuffer&>(*picture).View());
+        m_surface.TilePicture(rect, picture->ReadView());
 }
 
 void CRichTextLayout::SetIconStrip(RichPicture strip, int iconWidth, int iconHeight) {
@@ -894,7 +894,7 @@ void CRichTextLayout::OutputImage(int kind, const RichToken& token) {
         if (r.index < 0 || r.index >= count)
             return;
         picture = m_iconStrip;
-        view = const_cast<PixelBuffer&>(*picture).View().Part((r.index % columns) * m_iconWidth,
+        view = picture->ReadView().Part((r.index % columns) * m_iconWidth,
                                                                 (r.index / columns) * m_iconHeight, m_iconWidth,
                                                                 m_iconHeight);
         drawnWidth = Scaled(m_iconWidth, r.width, r.widthIsPercent);
@@ -905,14 +905,14 @@ void CRichTextLayout::OutputImage(int kind, const RichToken& token) {
                                         Scaled(system, r.height, r.heightIsPercent));
         if (!picture || picture->Empty())
             return;
-        view = const_cast<PixelBuffer&>(*picture).View();
+        view = picture->ReadView();
         drawnWidth = picture->width;
         drawnHeight = picture->height;
     } else {
         picture = m_surface.LoadPicture(kind, r, 0, 0);
         if (!picture || picture->Empty())
             return;
-        view = const_cast<PixelBuffer&>(*picture).View();
+        view = picture->ReadView();
         int baseWidth = picture->width, baseHeight = picture->height;
         if (kind == kTagIlst) {
             // A strip of cells: "cx" and "cy", one of them for both, or the strip's smaller side.

@@ -28,6 +28,8 @@ struct PixelBuffer {
     PixelBuffer() = default;
     PixelBuffer(int w, int h, uint32_t fill = 0);
     PixelView View() { return {pixels.data(), width, height, width}; }
+    // A view for reading a picture that others share (views carry no const).
+    PixelView ReadView() const { return {const_cast<uint32_t*>(pixels.data()), width, height, width}; }
     bool Empty() const { return pixels.empty(); }
 };
 

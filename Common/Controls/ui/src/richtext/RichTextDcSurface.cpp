@@ -9,7 +9,6 @@
 #include <wx/settings.h>
 
 #include <wx/bitmap.h>
-#include <wx/rawbmp.h>
 
 #include <algorithm>
 
@@ -25,18 +24,22 @@ void FillRect(wxDC& dc, int x, int y, int w, int h, COLORREF colour) {
     dc.DrawRectangle(x, y, w, h);
 }
 
-// Straight-alpha pixels as a bitmap the device blends.
-wxBitmap ToBitmap(const PixelBuffer& pixels) {
+// Our pixels as a bitmap: opaque, or with their straight alpha for the device to blend.
+wxBitmap ToBitmap(const PixelView& pixels, bool opaque) {
     wxImage image(pixels.width, pixels.height, false);
-    image.SetAlpha();
+    if (!opaque)
+        image.SetAlpha();
     unsigned char* rgb = image.GetData();
     unsigned char* alpha = image.GetAlpha();
-    for (const uint32_t p : pixels.pixels) {
-        *rgb++ = (p >> 16) & 0xFF;
-        *rgb++ = (p >> 8) & 0xFF;
-        *rgb++ = p & 0xFF;
-        *alpha++ = (p >> 24) & 0xFF;
-    }
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            const uint32_t p = pixels.At(x, y);
+            *rgb++ = (p >> 16) & 0xFF;
+            *rgb++ = (p >> 8) & 0xFF;
+            *rgb++ = p & 0xFF;
+            if (alpha)
+                *alpha++ = (p >> 24) & 0xFF;
+        }
     return wxBitmap(image);
 }
 
@@ -159,21 +162,7 @@ void DrawFillEffect(wxDC& dc, const wxRect& rect, int effect, COLORREF begin, CO
     PixelBuffer pixels(w, h);
     CPPDrawManager manager;
     manager.FillEffect(pixels.View(), effect, RECT{0, 0, w, h}, begin, middle, end, 5, 0);
-    wxBitmap bitmap(w, h, 24);
-    wxNativePixelData data(bitmap);
-    if (!data)
-        return;
-    wxNativePixelData::Iterator row(data);
-    for (int y = 0; y < h; ++y, row.OffsetY(data, 1)) {
-        wxNativePixelData::Iterator out = row;
-        const uint32_t* in = &pixels.pixels[size_t(y) * size_t(w)];
-        for (int x = 0; x < w; ++x, ++out) {
-            out.Red() = (in[x] >> 16) & 0xFF;
-            out.Green() = (in[x] >> 8) & 0xFF;
-            out.Blue() = in[x] & 0xFF;
-        }
-    }
-    dc.DrawBitmap(bitmap, rect.x, rect.y, false);
+    dc.DrawBitmap(ToBitmap(pixels.View(), true), rect.x, rect.y, false);
 }
 
 // Line types: 1 solid, 2 dashed, 3 dotted, 4 dash-dot, 5 dash-dot-dot, 6 double (two solid lines).
@@ -268,7 +257,7 @@ void CRichTextDcSurface::DrawPicture(const RichImageDraw& d) {
                            d.shadow.blurWidth, d.shadow.blurHeight);
             for (uint32_t& p : shadow.pixels)
                 p = uint32_t(255 - (p & 0xFF)) << 24;
-            m_dc->DrawBitmap(ToBitmap(shadow), x + d.shadow.dx, y + d.shadow.dy, true);
+            m_dc->DrawBitmap(ToBitmap(shadow.View(), false), x + d.shadow.dx, y + d.shadow.dy, true);
         } else {
             // Room kept for a shadow that is not shown: the picture sits where it would fall.
             x += d.shadow.dx;
@@ -281,17 +270,13 @@ void CRichTextDcSurface::DrawPicture(const RichImageDraw& d) {
     for (size_t i = 0; i < picture.pixels.size(); ++i)
         if (!alpha)
             picture.pixels[i] = (picture.pixels[i] & 0xFFFFFF) | (transparent(sized.pixels[i]) ? 0 : 0xFF000000u);
-    m_dc->DrawBitmap(ToBitmap(picture), x, y, true);
+    m_dc->DrawBitmap(ToBitmap(picture.View(), false), x, y, true);
 }
 
 void CRichTextDcSurface::TilePicture(const RichRect& rect, const PixelView& picture) {
     if (picture.Empty() || rect.right <= rect.left || rect.bottom <= rect.top)
         return;
-    PixelBuffer tile(picture.width, picture.height);
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            tile.pixels[size_t(y) * size_t(picture.width) + size_t(x)] = picture.At(x, y) | 0xFF000000u;
-    const wxBitmap bitmap = ToBitmap(tile);
+    const wxBitmap bitmap = ToBitmap(picture, true);
     wxDCClipper clip(*m_dc, wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
     for (int y = rect.top; y < rect.bottom; y += picture.height)
         for (int x = rect.left; x < rect.right; x += picture.width)
