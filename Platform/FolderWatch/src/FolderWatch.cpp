@@ -1,0 +1,104 @@
+#include "FolderWatch/FolderWatch.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace folderwatch {
+
+namespace {
+
+constexpr uint32_t kWatchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_CLOSE_WRITE | IN_MODIFY |
+                                IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+
+using Clock = std::chrono::steady_clock;
+
+int MsUntil(Clock::time_point when) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(when - Clock::now()).count();
+    return left < 0 ? 0 : int(left);
+}
+
+}  // namespace
+
+FolderWatch::~FolderWatch() { Stop(); }
+
+void FolderWatch::CloseDescriptors() {
+    if (m_inotify >= 0) ::close(m_inotify);
+    if (m_wake >= 0) ::close(m_wake);
+    m_inotify = m_wake = -1;
+}
+
+bool FolderWatch::Start(const std::string& folder, Callback callback, int settleMs) {
+    Stop();
+    m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (m_inotify < 0 || m_wake < 0 || ::inotify_add_watch(m_inotify, folder.c_str(), kWatchMask) < 0) {
+        CloseDescriptors();
+        return false;
+    }
+    m_stop.store(false, std::memory_order_release);
+    m_finished.store(false, std::memory_order_release);
+    m_callback = std::move(callback);
+    m_thread = std::thread(&FolderWatch::Run, this, settleMs);
+    return true;
+}
+
+void FolderWatch::Stop() {
+    if (m_thread.joinable()) {
+        m_stop.store(true, std::memory_order_release);
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(m_wake, &one, sizeof one);
+        m_thread.join();
+    }
+    CloseDescriptors();
+    m_callback = nullptr;
+}
+
+void FolderWatch::Run(int settleMs) {
+    bool pending = false;
+    bool ended = false;
+    Clock::time_point quietAt, latestAt;
+    alignas(inotify_event) char buffer[16 * 1024];
+    while (!StopRequested() && !ended) {
+        pollfd fds[2] = {{m_inotify, POLLIN, 0}, {m_wake, POLLIN, 0}};
+        const int timeout = pending ? MsUntil(std::min(quietAt, latestAt)) : -1;
+        const int ready = ::poll(fds, 2, timeout);
+        if (ready < 0 && errno != EINTR) break;
+        if (fds[1].revents || StopRequested()) break;
+        if (ready > 0 && (fds[0].revents & POLLIN)) {
+            ssize_t got;
+            bool changed = false;
+            while ((got = ::read(m_inotify, buffer, sizeof buffer)) > 0) {
+                for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                    if (event->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT)) ended = true;
+                    else changed = true;  // IN_Q_OVERFLOW too: the folder is listed again
+                    at += ssize_t(sizeof(inotify_event)) + event->len;
+                }
+            }
+            if (ended) break;
+            if (changed) {
+                const Clock::time_point now = Clock::now();
+                if (!pending) latestAt = now + std::chrono::milliseconds(settleMs * (kMaxSettleMs / kSettleMs));
+                pending = true;
+                quietAt = now + std::chrono::milliseconds(settleMs);
+            }
+        } else if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            ended = true;
+            break;
+        }
+        if (pending && Clock::now() >= std::min(quietAt, latestAt)) {
+            pending = false;
+            m_callback(Event::Changed);
+        }
+    }
+    m_finished.store(true, std::memory_order_release);
+    if (ended && !StopRequested()) m_callback(Event::Ended);
+}
+
+}  // namespace folderwatch

@@ -1,0 +1,129 @@
+// The folder watch on real folders changed by other processes.
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "FolderWatch/FolderWatch.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using folderwatch::Event;
+using folderwatch::FolderWatch;
+
+namespace {
+
+class Recorder {
+public:
+    void operator()(Event event) {
+        std::lock_guard lock(m_lock);
+        m_events.push_back(event);
+        m_changed.notify_all();
+    }
+    bool WaitFor(size_t count, std::chrono::milliseconds limit = 10s) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, limit, [&] { return m_events.size() >= count; });
+    }
+    std::vector<Event> Events() {
+        std::lock_guard lock(m_lock);
+        return m_events;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::vector<Event> m_events;
+};
+
+class FolderWatchTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lumvue-folderwatch-XXXXXX";
+        m_dir = ::mkdtemp(pattern);
+    }
+    void TearDown() override {
+        std::error_code error;
+        fs::remove_all(m_dir, error);
+    }
+    static int Shell(const std::string& command) { return std::system(command.c_str()); }
+    std::string Q(const std::string& name) const { return "'" + (m_dir / name).string() + "'"; }
+
+    fs::path m_dir;
+    Recorder m_recorder;
+    FolderWatch m_watch;
+};
+
+}  // namespace
+
+TEST_F(FolderWatchTest, ChangesByOtherProcessesAreReportedAfterTheySettle) {
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder)));
+    const struct {
+        const char* what;
+        std::string command;
+    } steps[] = {
+        {"create", "printf x > " + Q("a.txt")},
+        {"modify", "printf y >> " + Q("a.txt")},
+        {"attributes", "chmod 600 " + Q("a.txt")},
+        {"rename inside", "mv " + Q("a.txt") + " " + Q("b.txt")},
+        {"delete", "rm " + Q("b.txt")},
+    };
+    size_t expected = 0;
+    for (const auto& step : steps) {
+        ASSERT_EQ(Shell(step.command), 0) << step.what;
+        EXPECT_TRUE(m_recorder.WaitFor(++expected)) << step.what;
+        std::this_thread::sleep_for(50ms);
+        expected = m_recorder.Events().size();
+    }
+    for (Event event : m_recorder.Events()) EXPECT_EQ(event, Event::Changed);
+}
+
+TEST_F(FolderWatchTest, ABurstGivesFewReportsAndSubfoldersAreNotWatched) {
+    fs::create_directory(m_dir / "sub");
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder)));
+    ASSERT_EQ(Shell("for i in $(seq 1 100); do printf x > " + Q("") + "/f$i.jpg; done"), 0);
+    ASSERT_TRUE(m_recorder.WaitFor(1));
+    std::this_thread::sleep_for(500ms);
+    EXPECT_LE(m_recorder.Events().size(), 5u);
+    const size_t before = m_recorder.Events().size();
+    ASSERT_EQ(Shell("printf x > " + Q("sub/deep.jpg")), 0);
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(m_recorder.Events().size(), before);
+}
+
+TEST_F(FolderWatchTest, RemovingTheFolderEndsTheWatch) {
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder)));
+    ASSERT_EQ(Shell("rm -r '" + m_dir.string() + "'"), 0);
+    ASSERT_TRUE(m_recorder.WaitFor(1));
+    EXPECT_EQ(m_recorder.Events().back(), Event::Ended);
+    for (int i = 0; i < 1000 && m_watch.IsRunning(); ++i) std::this_thread::sleep_for(1ms);
+    EXPECT_FALSE(m_watch.IsRunning());
+    m_watch.Stop();
+}
+
+TEST_F(FolderWatchTest, StopReturnsPromptlyAndRefusalsStartNothing) {
+    EXPECT_FALSE(m_watch.Start((m_dir / "missing").string(), std::ref(m_recorder)));
+    EXPECT_FALSE(m_watch.IsRunning());
+    std::ofstream(m_dir / "file.txt") << "x";
+    EXPECT_FALSE(m_watch.Start((m_dir / "file.txt").string(), std::ref(m_recorder)));  // not a folder
+
+    // Stop while a report is pending, and while the callback runs.
+    std::atomic<bool> inCallback{false};
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), [&](Event) {
+        inCallback = true;
+        while (!m_watch.StopRequested()) std::this_thread::sleep_for(1ms);
+    }));
+    ASSERT_EQ(Shell("touch " + Q("x.jpg")), 0);
+    while (!inCallback) std::this_thread::sleep_for(1ms);
+    m_watch.Stop();
+    EXPECT_FALSE(m_watch.IsRunning());
+    // Started again after a stop.
+    ASSERT_TRUE(m_watch.Start(m_dir.string(), std::ref(m_recorder)));
+    ASSERT_EQ(Shell("touch " + Q("y.jpg")), 0);
+    EXPECT_TRUE(m_recorder.WaitFor(1));
+}
