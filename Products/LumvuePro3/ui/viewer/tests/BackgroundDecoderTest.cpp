@@ -19,13 +19,14 @@ using namespace std::chrono_literals;
 namespace {
 
 // Decodes in steps, asking the progress callback before each; a path containing "bad" fails
-// after its steps, and "slow" takes many.
+// after its steps (more of them), and "slow" takes very many.
 class ScriptedBackend : public IBackgroundDecodeBackend {
 public:
     std::unique_ptr<Image> Open(const std::wstring& path) override { return std::make_unique<Image>(path.c_str()); }
     bool Decode(Image& image, const ImageLoadOptions& options) override {
         const std::wstring path = ImageFilePath(image);
-        const int steps = path.find(L"slow") != std::wstring::npos ? 100000 : 3;
+        const bool bad = path.find(L"bad") != std::wstring::npos;
+        const int steps = path.find(L"slow") != std::wstring::npos ? 100000 : bad ? 100 : 3;
         started = true;
         for (int i = 0; i < steps; ++i) {
             if (!options.progress(options.progressContext, i, steps)) {
@@ -34,7 +35,7 @@ public:
             }
             std::this_thread::sleep_for(200us);
         }
-        if (path.find(L"bad") != std::wstring::npos) return false;
+        if (bad) return false;
         return image.SetFromDIB(viewertest::Picture(4, 3)) != 0;
     }
     std::atomic<bool> started{false};
@@ -152,7 +153,7 @@ TEST(BackgroundDecoder, NormalResultWaitsForTheViewer) {
 }
 
 TEST(BackgroundDecoder, IsDecodingSameFileWhileAFailedImageIsFreed) {
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 5; ++round) {
         ScriptedBackend backend;
         QueueSink sink;
         CBackgroundDecoder decoder(backend);
@@ -163,7 +164,7 @@ TEST(BackgroundDecoder, IsDecodingSameFileWhileAFailedImageIsFreed) {
             sawIt |= decoder.IsDecoding(&sameFile);
             EXPECT_FALSE(decoder.IsDecoding(&otherFile));  // letter case counts
         }
-        EXPECT_TRUE(sawIt || round > 0);
+        EXPECT_TRUE(sawIt);
         EXPECT_FALSE(decoder.IsDecoding(&sameFile));
         EXPECT_EQ(sink.Count(), 0u);  // a failed decode posts nothing
         EXPECT_FALSE(decoder.HasImage());

@@ -28,9 +28,9 @@ CSaveChangesDlg::CSaveChangesDlg(wxWindow* owner, int messageChoice, bool specia
     m_moreText = new wxStaticText(this, kMoreText,
                                   "Save keeps the changes in the file itself; Save as writes a new file and leaves "
                                   "this one as it was; Discard forgets the changes.",
-                                  wxPoint(kMargin, kMargin + 84), wxSize(400, 48));
+                                  wxPoint(kMargin, kMargin + 84), wxSize(400, 56));
     m_moreText->Wrap(400);
-    const int buttonsTop = m_moreText->GetRect().GetBottom() + 1 + kMargin;
+    const int buttonsTop = m_moreText->GetRect().GetBottom() + 1;
     const int ids[] = {kSave, kSaveAs, kDiscard, wxID_CANCEL};
     const char* labels[] = {"Save", "Save as...", "Discard", "Cancel"};
     int x = kMargin;
