@@ -7,6 +7,7 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/ResourceBundle.h"
+#include "Metadata/MetadataStrings.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -55,6 +56,7 @@ const ResourceModule& Bundle() {
         std::wstring error;
         EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_RESOURCES) / "strings.txt", *m, error))
             << win::WideToUtf8(error);
+        AddMetadataStrings(*m);  // the metadata model's words, as the camera reports them
         return m;
     }();
     return *module;

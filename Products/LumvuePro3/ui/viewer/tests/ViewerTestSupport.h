@@ -17,7 +17,7 @@ namespace viewertest {
 const std::filesystem::path& Scratch();
 // A fresh empty folder below the scratch folder.
 std::filesystem::path NewFolder(const std::string& name);
-// Resources/1033 with its string table.
+// Resources/1033 with its string table and the metadata model's texts.
 const ResourceModule& Bundle();
 // IDE_VykStd and the other codecs, installed for image documents.
 CPlugInManager& Codecs();
