@@ -87,12 +87,20 @@ void SynchronousDecode(benchmark::State& state) {
 }
 BENCHMARK(SynchronousDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BackgroundDecode(benchmark::State& state) {
-    const std::wstring path = BigPath();
-    Image source(path.c_str());
-    source.GetWidth(-1);
+// The source image (its size read, nothing decoded), the loop and the decoder.
+struct DecoderRig {
+    std::wstring path = BigPath();
+    Image source{path.c_str()};
     LoopSink loop;
     CBackgroundDecoder decoder;
+    DecoderRig() { source.GetWidth(-1); }
+};
+
+void BackgroundDecode(benchmark::State& state) {
+    DecoderRig rig;
+    Image& source = rig.source;
+    LoopSink& loop = rig.loop;
+    CBackgroundDecoder& decoder = rig.decoder;
     for (auto _ : state) {
         decoder.Start(kDecode24Bits, &source, &loop, 0, 0);
         // The loop handles the event: current, and the image is taken over.
@@ -107,11 +115,10 @@ BENCHMARK(BackgroundDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Only Cancel is timed, 40 ms into the decode.
 void CancelMidDecode(benchmark::State& state) {
-    const std::wstring path = BigPath();
-    Image source(path.c_str());
-    source.GetWidth(-1);
-    LoopSink loop;
-    CBackgroundDecoder decoder;
+    DecoderRig rig;
+    Image& source = rig.source;
+    LoopSink& loop = rig.loop;
+    CBackgroundDecoder& decoder = rig.decoder;
     for (auto _ : state) {
         decoder.Start(kDecode24Bits, &source, &loop, 0, 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(40));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "CodecPlugIns.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/ResourceBundle.h"
@@ -63,24 +64,8 @@ const ResourceModule& Bundle() {
 }
 
 CPlugInManager& Codecs() {
-    static const std::unique_ptr<CPlugInManager> manager = [] {
-        Scratch();
-        auto m = std::make_unique<CPlugInManager>();
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (Scratch() / "journal").string();
-        m->Init(host, 1);
-        m->SetHandleExceptions(false);
-        m->SetQuietMode();
-        m->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-        m->LoadPlugIns();
-        SetImagePlugInManager(m.get());
-        return m;
-    }();
-    return *manager;
+    Scratch();
+    return CodecPlugIns();
 }
 
 CDIBPtr Picture(int width, int height, int bits) {

@@ -32,11 +32,7 @@ CFolderWatchDlg::CFolderWatchDlg(CFolderWatcher& watcher, wxWindow* parent, cons
         m_checks[i]->SetValue(values[i] != 0);
         column->Add(m_checks[i], 0, wxLEFT | wxTOP, 10);
     }
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_HELP));
-    column->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
     CenterWindow(this, parent);
 

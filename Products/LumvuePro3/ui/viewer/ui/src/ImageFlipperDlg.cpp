@@ -50,11 +50,7 @@ CImageFlipperDlg::CImageFlipperDlg(const OptionsPtr<CViewerOptions>& options, wx
     m_audioBox = new wxCheckBox(this, kAudio, "Play audio annotations");
     m_audioBox->SetValue(m_audio != 0);
     column->Add(m_audioBox, 0, wxLEFT | wxTOP, 10);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->Add(new wxButton(this, wxID_OK), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_HELP));
-    column->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
+    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
     ShowDelay(true);
 

@@ -47,12 +47,7 @@ CTextOverlaysDlg::CTextOverlaysDlg(int mode, void* metadataSource, wxWindow* par
     auto* column = new wxBoxSizer(wxVERTICAL);
     BuildPart(CCaptionSettings::kHeader, column);
     BuildPart(CCaptionSettings::kFooter, column);
-    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
-    buttons->AddStretchSpacer();
-    buttons->Add(new wxButton(this, wxID_OK), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_CANCEL), 0, wxRIGHT, 6);
-    buttons->Add(new wxButton(this, wxID_HELP));
-    column->Add(buttons, 0, wxEXPAND | wxALL, 10);
+    column->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL | wxHELP), 0, wxEXPAND | wxALL, 10);
     SetSizerAndFit(column);
 
     for (int which : {CCaptionSettings::kHeader, CCaptionSettings::kFooter}) {
