@@ -1,6 +1,7 @@
 #include "FolderWatch/FolderWatch.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -45,6 +46,7 @@ bool FolderWatch::Start(const std::string& folder, Callback callback, int settle
     m_finished.store(false, std::memory_order_release);
     m_callback = std::move(callback);
     m_thread = std::thread(&FolderWatch::Run, this, settleMs);
+    pthread_setname_np(m_thread.native_handle(), "FolderWatch");
     return true;
 }
 

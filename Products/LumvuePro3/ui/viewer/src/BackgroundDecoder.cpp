@@ -1,5 +1,7 @@
 #include "ViewerHelpers/BackgroundDecoder.h"
 
+#include <pthread.h>
+
 #include "Foundation/DeltaTimer.h"
 #include "ImageDocument/ImageSource.h"
 
@@ -99,6 +101,8 @@ void CBackgroundDecoder::Start(uint32_t flags, Image* source, IBackgroundDecodeS
     m_job->running.store(1, std::memory_order_release);
     m_job->busy.store(1, std::memory_order_release);
     m_hThread = std::thread(&CBackgroundDecoder::Run, this, m_generation);
+    // "BackgroundDecoder" as far as Linux keeps a thread's name (15 characters).
+    pthread_setname_np(m_hThread.native_handle(), "BackgroundDecod");
 }
 
 void CBackgroundDecoder::Run(uint64_t generation) {

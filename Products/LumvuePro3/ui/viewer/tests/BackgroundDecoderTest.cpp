@@ -1,5 +1,7 @@
 // The background decoder with a scriptable decoder (threads, cancelling, stale events) and with
 // the real JPEG plug-in against djpeg.
+#include <pthread.h>
+
 #include <chrono>
 #include <condition_variable>
 #include <fstream>
@@ -27,6 +29,9 @@ public:
         const std::wstring path = ImageFilePath(image);
         const bool bad = path.find(L"bad") != std::wstring::npos;
         const int steps = path.find(L"slow") != std::wstring::npos ? 100000 : bad ? 100 : 3;
+        char name[16] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        threadName = name;
         started = true;
         for (int i = 0; i < steps; ++i) {
             if (!options.progress(options.progressContext, i, steps)) {
@@ -39,6 +44,7 @@ public:
         return image.SetFromDIB(viewertest::Picture(4, 3)) != 0;
     }
     std::atomic<bool> started{false};
+    std::string threadName;  // written before `started`
     std::atomic<int> refusals{0};
 };
 
@@ -182,6 +188,7 @@ TEST(BackgroundDecoder, CancelReturnsAtTheNextProgressCheck) {
     std::this_thread::sleep_for(5ms);
     decoder.Cancel();
     EXPECT_EQ(backend.refusals, 1);
+    EXPECT_EQ(backend.threadName, "BackgroundDecod");
     EXPECT_FALSE(decoder.IsBusy());
     EXPECT_EQ(decoder.GetGeneration(), 0u);
     EXPECT_EQ(sink.Count(), 0u);

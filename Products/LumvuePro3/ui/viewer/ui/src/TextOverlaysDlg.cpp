@@ -150,3 +150,10 @@ void CTextOverlaysDlg::OnOK(wxCommandEvent&) {
     m_settings.Save(m_keyPath.c_str(), m_mode);
     EndModal(wxID_OK);
 }
+
+bool RunCaptionCommand(wxWindow* parent, void* metadataSource, CCaptionSettings& settings, const wchar_t* keyPath) {
+    if (!ToggleCaptions(settings, keyPath)) return true;
+    CTextOverlaysDlg dialog(kCaptionViewer, metadataSource, parent, keyPath);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    return settings.Load(keyPath, kCaptionViewer);
+}

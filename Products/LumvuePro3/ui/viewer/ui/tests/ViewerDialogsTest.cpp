@@ -248,3 +248,30 @@ TEST_F(ViewerDialogs, TextOverlaysStatesAndSave) {
     ASSERT_TRUE(viewer.Load(key, kCaptionViewer));
     EXPECT_TRUE(viewer.header.text.empty());
 }
+
+TEST_F(ViewerDialogs, CaptionCommandOpensTheDialogOnlyWithoutTexts) {
+    const wchar_t* key = L"Software\\Lumvue Tests\\Command";
+    CCaptionSettings settings;
+    ASSERT_TRUE(settings.Load(key, kCaptionViewer));
+    // Both texts empty: the dialog opens; a text typed there and OK are what the viewer gets.
+    bool opened = false;
+    m_frame->CallAfter([&] {
+        Settle(3);
+        CTextOverlaysDlg* dialog = nullptr;
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* found = dynamic_cast<CTextOverlaysDlg*>(window)) dialog = found;
+        opened = dialog != nullptr;
+        if (!dialog) return;
+        dynamic_cast<wxCheckBox*>(dialog->FindWindow(CTextOverlaysDlg::kFooterEnabled))->SetValue(true);
+        dynamic_cast<wxTextCtrl*>(dialog->FindWindow(CTextOverlaysDlg::kFooterText))->SetValue("foot");
+        Click(dialog, wxID_OK);
+    });
+    EXPECT_TRUE(RunCaptionCommand(m_frame, nullptr, settings, key));
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(settings.footer.text, L"foot");
+    EXPECT_EQ(settings.footer.enabled, 1);
+    // With a text: no dialog, both parts switch together.
+    EXPECT_TRUE(RunCaptionCommand(m_frame, nullptr, settings, key));
+    EXPECT_EQ(settings.header.enabled, 0);
+    EXPECT_EQ(settings.footer.enabled, 0);
+}

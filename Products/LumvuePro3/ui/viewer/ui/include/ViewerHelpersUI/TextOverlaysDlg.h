@@ -56,3 +56,9 @@ private:
     CCaptionSettings m_settings;
     PartControls m_parts[2]{};
 };
+
+// The viewer's caption command: with both texts empty the dialog opens (mode 0) and `settings` is
+// read again after OK; otherwise both parts are switched together and saved. True when the
+// captions changed.
+bool RunCaptionCommand(wxWindow* parent, void* metadataSource, CCaptionSettings& settings,
+                       const wchar_t* keyPath = kCaptionKeyPath);
