@@ -18,7 +18,7 @@ CFolderWatcher::~CFolderWatcher() { Stop(); }
 std::unique_ptr<CDirRefTable> CFolderWatcher::ListImages(const std::function<bool()>& stop) {
     auto table = std::make_unique<CDirRefTable>();
     if (!m_pLister) return table;
-    m_pLister->ListFolder(m_szFolder.substr(0, kFolderChars - 1), *table, stop);
+    m_pLister->ListFolder(m_watched, *table, stop);
     for (int i = table->GetCount() - 1; i >= 0 && !stop(); --i) {
         const DirEntryRefCountPtr item = table->GetAt(i);
         if (item.IsNull() || item->IsFolder() || !Image::IsSupportedImageFile(item->GetPath().c_str()))
@@ -35,10 +35,11 @@ void CFolderWatcher::HandOver(bool watching) {
 }
 
 int CFolderWatcher::Start(IFolderLister* lister) {
-    m_pLister = lister;
     Stop();
+    m_pLister = lister;
+    m_watched = m_szFolder.substr(0, kFolderChars - 1);
     HandOver(false);
-    m_watch.Start(win::WideToUtf8(m_szFolder.substr(0, kFolderChars - 1)), [this](folderwatch::Event event) {
+    m_watch.Start(win::WideToUtf8(m_watched), [this](folderwatch::Event event) {
         // When the folder goes the watch ends and the viewer keeps its last list.
         if (event == folderwatch::Event::Changed) HandOver(true);
     });

@@ -56,7 +56,7 @@ public:
     // Joins the watching thread at once (it never waits for the viewer). Returns 1.
     int Stop();
     bool IsWatching() const { return m_watch.IsRunning(); }
-    // The folder's decodable images as a new table; empty without a lister.
+    // The watched folder's decodable images as a new table; empty without a lister.
     std::unique_ptr<CDirRefTable> ListImages(const std::function<bool()>& stopRequested);
 
     IFolderListSink* m_pSink = nullptr;
@@ -70,5 +70,6 @@ private:
     void HandOver(bool watching);
 
     IFolderLister* m_pLister = nullptr;
+    std::wstring m_watched;  // the folder as Start took it: the thread reads only this copy
     folderwatch::FolderWatch m_watch;
 };
