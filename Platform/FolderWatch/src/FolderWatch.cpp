@@ -46,7 +46,6 @@ bool FolderWatch::Start(const std::string& folder, Callback callback, int settle
     m_finished.store(false, std::memory_order_release);
     m_callback = std::move(callback);
     m_thread = std::thread(&FolderWatch::Run, this, settleMs);
-    pthread_setname_np(m_thread.native_handle(), "FolderWatch");
     return true;
 }
 
@@ -62,6 +61,7 @@ void FolderWatch::Stop() {
 }
 
 void FolderWatch::Run(int settleMs) {
+    pthread_setname_np(pthread_self(), "FolderWatch");
     bool pending = false;
     bool ended = false;
     Clock::time_point quietAt, latestAt;

@@ -101,11 +101,11 @@ void CBackgroundDecoder::Start(uint32_t flags, Image* source, IBackgroundDecodeS
     m_job->running.store(1, std::memory_order_release);
     m_job->busy.store(1, std::memory_order_release);
     m_hThread = std::thread(&CBackgroundDecoder::Run, this, m_generation);
-    // "BackgroundDecoder" as far as Linux keeps a thread's name (15 characters).
-    pthread_setname_np(m_hThread.native_handle(), "BackgroundDecod");
 }
 
 void CBackgroundDecoder::Run(uint64_t generation) {
+    // "BackgroundDecoder" as far as Linux keeps a thread's name (15 characters).
+    pthread_setname_np(pthread_self(), "BackgroundDecod");
     DeltaTimer timer(L"BackgroundDecoder");
     Job& job = *m_job;
     Image* image;
