@@ -47,6 +47,7 @@ CFolderWatchDlg::CFolderWatchDlg(CFolderWatcher& watcher, wxWindow* parent, cons
     Bind(wxEVT_BUTTON, &CFolderWatchDlg::OnBrowse, this, kBrowse);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { if (Accept()) EndModal(wxID_OK); }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, wxID_HELP);
+    Bind(wxEVT_HELP, [this](wxHelpEvent&) { OpenHelpTopic(kHelpContext, this); });  // F1
 }
 
 void CFolderWatchDlg::PutFolder(const std::wstring& folder) {

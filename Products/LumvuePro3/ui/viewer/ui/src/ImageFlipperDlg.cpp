@@ -60,6 +60,7 @@ CImageFlipperDlg::CImageFlipperDlg(const OptionsPtr<CViewerOptions>& options, wx
     Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { m_audio = m_audioBox->GetValue(); }, kAudio);
     Bind(wxEVT_BUTTON, &CImageFlipperDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, wxID_HELP);
+    Bind(wxEVT_HELP, [this](wxHelpEvent&) { OpenHelpTopic(kHelpContext, this); });  // F1
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
 }
 

@@ -68,6 +68,7 @@ CTextOverlaysDlg::CTextOverlaysDlg(int mode, void* metadataSource, wxWindow* par
     }
     Bind(wxEVT_BUTTON, &CTextOverlaysDlg::OnOK, this, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, wxID_HELP);
+    Bind(wxEVT_HELP, [this](wxHelpEvent&) { OpenHelpTopic(kHelpContext, this); });  // F1
     Bind(wxEVT_CONTEXT_MENU, [](wxContextMenuEvent&) {});
 }
 

@@ -36,5 +36,6 @@ CUnicodeErrDlg::CUnicodeErrDlg(wxWindow* parent, const std::wstring& detail)
     outer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 10);
     SetSizerAndFit(outer);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OpenHelpTopic(kHelpContext, this); }, kHelp);
+    Bind(wxEVT_HELP, [this](wxHelpEvent&) { OpenHelpTopic(kHelpContext, this); });  // F1
     wxBell();
 }
