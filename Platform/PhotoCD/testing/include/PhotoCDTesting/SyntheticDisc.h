@@ -76,7 +76,7 @@ inline void WriteDisc(const std::filesystem::path& root, const std::string& seri
     WriteFile(dir / "INFO.PCD", InfoBytes(serial12, created, static_cast<uint16_t>(orientations.size())));
     WriteFile(dir / "OVERVIEW.PCD", OverviewBytes(orientations));
     for (size_t i = 0; i < orientations.size(); ++i) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof name, "IMG%04zu.PCD", i + 1);
         WriteFile(dir / "IMAGES" / name, pack);
     }
