@@ -1,0 +1,97 @@
+#include "Data/NorrithCatalog.h"
+
+#include "Catalog/util/MappedRecordFile.h"
+#include "Data/AssetStore.h"
+#include "Data/CatalogSeam.h"
+#include "Data/DiscIdentity.h"
+
+bool FindNorrithRoot(CAssetStore& store, const std::wstring& discID, const std::wstring& label,
+                     CDBFolderRootRec* out) {
+    std::vector<CDBFolderRootRec> roots;
+    if (!store.GetFolderRootsOfType(kNorrithRootType, roots)) return false;
+    const CDBFolderRootRec* match = MatchNorrithRoot(roots, discID, label, GetNorrithIdMode());
+    if (match && out) {
+        const std::wstring fileSystem = out->FileSystemType;  // not copied
+        *out = *match;
+        out->FileSystemType = fileSystem;
+    }
+    return match != nullptr;
+}
+
+std::optional<DiscDrive> FindDriveWithDisc(const std::vector<DiscDrive>& drives, const std::wstring& discID,
+                                           const std::wstring& label) {
+    const int mode = GetNorrithIdMode();
+    for (const DiscDrive& drive : drives) {
+        if (drive.type != kDriveCdRom || drive.serial == 0) continue;  // 0: no volume information
+        if ((mode == 1 || mode == 2) && !discID.empty() && FormatDiscID(drive.serial) != discID) continue;
+        if ((mode == 0 || mode == 2) && !label.empty() && drive.label != label) continue;
+        return drive;
+    }
+    return std::nullopt;
+}
+
+bool FindNorrithForDrive(CAssetStore& store, const DiscDrive& drive, std::wstring& name) {
+    name.clear();
+    std::vector<CDBFolderRootRec> roots;
+    if (drive.serial == 0 || !store.GetFolderRootsOfType(kNorrithRootType, roots)) return false;
+    const std::wstring id = FormatDiscID(drive.serial);
+    for (const auto& root : roots)
+        if (root.DiscID == id) return name = root.Name, true;
+    return false;
+}
+
+std::unique_ptr<Norrith> ChooseDisc(const std::vector<DiscDrive>& drives, const std::filesystem::path& driveRoot,
+                                    const DriveChooser& choose) {
+    if (!driveRoot.empty()) {
+        for (const DiscDrive& drive : drives)
+            if (drive.root == driveRoot) return OpenDiscAt(drive);
+        return nullptr;
+    }
+    std::vector<DiscDrive> usable;
+    for (const DiscDrive& drive : drives)
+        if (OpenDiscAt(drive)) usable.push_back(drive);
+    if (usable.empty()) return nullptr;
+    size_t index = 0;
+    if (usable.size() > 1) {
+        const int chosen = choose ? choose(usable) : -1;
+        if (chosen < 0 || static_cast<size_t>(chosen) >= usable.size()) return nullptr;
+        index = static_cast<size_t>(chosen);
+    }
+    return OpenDiscAt(usable[index]);
+}
+
+int64_t CreateNorrithRoot(CAssetStore& store, const std::wstring& discID, const std::wstring& name,
+                          const std::wstring& label) {
+    CDBFolderRootRec root;
+    root.Name = root.SysPath = name;
+    root.RootType = kNorrithRootType;
+    root.DiscID = discID;
+    root.VolumeLabel = label;
+    const int32_t status = store.AddFolderRoot(root);
+    return status == kCatalogCreated ? root.ID : 0;
+}
+
+int PrepareNorrithImport(CAssetStore& store, CDiscContent& record, const std::filesystem::path& file,
+                         int64_t& rootID) {
+    record.SetDiscContentPath(file);
+    if (record.LoadDiscContent(CDiscContent::kLoadHeader | CDiscContent::kLoadEntries) != kDiscContentOK ||
+        record.OpenDiscThumbnails() != CMappedRecordFile::kOK)
+        return kNorrithImportUnreadable;
+    std::wstring id = record.GetDiscID();
+    if (id.size() != 9) {
+        id = NormaliseDiscID(id);
+        record.SetDiscID(id);
+    }
+    std::vector<CDBFolderRootRec> roots;
+    if (!store.GetFolderRootsOfType(kNorrithRootType, roots)) return kNorrithImportCatalogFailed;
+    for (const auto& root : roots)
+        if (root.DiscID == id) return kNorrithImportKnownDisc;
+    // A file without a name is named after its label, or its id.
+    std::wstring name = record.GetName();
+    if (name.empty()) name = record.GetLabel();
+    if (name.empty()) name = id;
+    name = MakeUniqueNorrithName(std::move(name), roots);
+    record.SetName(name);
+    rootID = CreateNorrithRoot(store, id, name, record.GetLabel());
+    return rootID ? kNorrithImportOK : kNorrithImportCatalogFailed;
+}
