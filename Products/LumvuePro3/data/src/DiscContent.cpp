@@ -338,7 +338,9 @@ void AddDeselectedFolder(std::vector<int>& list, const std::vector<ImageFolder>&
     if (!AreFolderNodesSound(nodes) || node < 0 || static_cast<size_t>(node) >= nodes.size()) return;
     // Node 0 is the disc's root and never removed this way; parents come before their
     // children, so the climb ends.
-    while (nodes[node].parentIndex != 0 && !nodes[nodes[node].parentIndex].marked) node = nodes[node].parentIndex;
+    // The root's own parent index means nothing and is never followed.
+    while (node != 0 && nodes[node].parentIndex != 0 && !nodes[nodes[node].parentIndex].marked)
+        node = nodes[node].parentIndex;
     list.push_back(node);
 }
 

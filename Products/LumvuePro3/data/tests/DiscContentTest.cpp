@@ -312,6 +312,12 @@ TEST(DiscContentTest, SelectionMarksAncestorsAndDeselectionFindsTheTopmostFolder
         AddDeselectedFolder(list, nodes, c.deselected);
         EXPECT_EQ(list, std::vector<int>{c.removed}) << c.deselected;
     }
+
+    // The root's parent index is never followed, whatever the file holds.
+    nodes[0].parentIndex = 99;
+    std::vector<int> list;
+    AddDeselectedFolder(list, nodes, 0);
+    EXPECT_EQ(list, std::vector<int>{0});
 }
 
 TEST(DiscContentTest, PackedThumbnails) {
