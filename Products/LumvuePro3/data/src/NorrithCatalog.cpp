@@ -1,5 +1,7 @@
 #include "Data/NorrithCatalog.h"
 
+#include <mutex>
+
 #include "Catalog/util/MappedRecordFile.h"
 #include "Data/AssetStore.h"
 #include "Data/CatalogSeam.h"
@@ -21,10 +23,13 @@ bool FindNorrithRoot(CAssetStore& store, const std::wstring& discID, const std::
 std::optional<DiscDrive> FindDriveWithDisc(const std::vector<DiscDrive>& drives, const std::wstring& discID,
                                            const std::wstring& label) {
     const int mode = GetNorrithIdMode();
+    const bool byID = (mode == 1 || mode == 2) && !discID.empty();
+    const bool byLabel = (mode == 0 || mode == 2) && !label.empty();
+    if (!byID && !byLabel) return std::nullopt;  // nothing to tell the disc by: any disc would do
     for (const DiscDrive& drive : drives) {
         if (drive.type != kDriveCdRom || drive.serial == 0) continue;  // 0: no volume information
-        if ((mode == 1 || mode == 2) && !discID.empty() && FormatDiscID(drive.serial) != discID) continue;
-        if ((mode == 0 || mode == 2) && !label.empty() && drive.label != label) continue;
+        if (byID && FormatDiscID(drive.serial) != discID) continue;
+        if (byLabel && drive.label != label) continue;
         return drive;
     }
     return std::nullopt;
@@ -94,4 +99,41 @@ int PrepareNorrithImport(CAssetStore& store, CDiscContent& record, const std::fi
     record.SetName(name);
     rootID = CreateNorrithRoot(store, id, name, record.GetLabel());
     return rootID ? kNorrithImportOK : kNorrithImportCatalogFailed;
+}
+
+namespace {
+
+std::mutex g_promptLock;
+InsertDiscPrompt g_prompt;
+std::thread::id g_uiThread;
+
+}  // namespace
+
+void LookupNorrithDisc(CAssetStore& store, const std::wstring& name, std::wstring& discID, std::wstring& label) {
+    CDBFolderRootRec root;
+    if (!store.GetNorrithRootRecByName(name, root)) return;
+    discID = root.DiscID;
+    label = root.VolumeLabel;
+}
+
+void SetInsertDiscPrompt(InsertDiscPrompt prompt, std::thread::id uiThread) {
+    std::lock_guard lock(g_promptLock);
+    g_prompt = std::move(prompt);
+    g_uiThread = uiThread;
+}
+
+std::optional<DiscDrive> EnsureDiscInserted(CAssetStore& store, const DiscDriveSource& drives, const std::wstring& name,
+                                            int flags) {
+    std::wstring discID, label;
+    LookupNorrithDisc(store, name, discID, label);
+    for (;;) {
+        if (auto drive = FindDriveWithDisc(ListDiscDrives(drives), discID, label)) return drive;
+        InsertDiscPrompt prompt;
+        {
+            std::lock_guard lock(g_promptLock);
+            if (std::this_thread::get_id() == g_uiThread) prompt = g_prompt;
+        }
+        if ((flags & kNorrithNoPrompt) || !prompt || prompt(discID, label, name) != 1) return std::nullopt;
+        LookupNorrithDisc(store, name, discID, label);
+    }
 }

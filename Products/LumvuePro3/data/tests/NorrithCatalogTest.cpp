@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "Data/AssetStore.h"
 #include "Data/DiscIdentity.h"
@@ -69,6 +70,7 @@ TEST_F(NorrithCatalogTest, DriveSearchLooksAtCdDrivesOnly) {
         {2, L"0012-ABCD", L"HOLIDAY", nullptr},
         {2, L"0012-ABCD", L"OTHER", "cd2"},
         {1, L"9999-9999", L"", nullptr},
+        {1, L"", L"HOLIDAY", nullptr},  // no test applies: no disc is taken for it
     };
     for (const auto& c : cases) {
         SetNorrithIdMode(c.mode);
@@ -154,6 +156,52 @@ TEST_F(NorrithCatalogTest, ImportOfAContentFile) {
     int64_t rootID = 0;
     EXPECT_EQ(PrepareNorrithImport(store_, record, dir_ / "broken.dcf", rootID), kNorrithImportUnreadable);
     EXPECT_EQ(catalog_.roots.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NorrithCatalogTest, TheInsertPromptRunsOnlyOnTheUserInterfaceThread) {
+    catalog_.AddDisc(L"Summer", L"0012-ABCD", L"HOLIDAY");
+    std::vector<MountEntry> mounts;
+    DiscDriveSource source;
+    source.mounts = [&] { return mounts; };
+    source.sources = {(dir_ / "sys").string(), (dir_ / "dev").string()};
+    // The disc arrives as an optical mount whose serial is 0012-ABCD.
+    auto insert = [&] {
+        fs::create_directories(dir_ / "dev/disk/by-uuid");
+        fs::create_directories(dir_ / "media/cd");
+        std::ofstream(dir_ / "dev/sr0") << "";
+        fs::create_symlink("../../sr0", dir_ / "dev/disk/by-uuid/0012-ABCD");
+        MountEntry m;
+        m.mountPoint = (dir_ / "media/cd").wstring();
+        m.fileSystem = L"iso9660";
+        m.source = (dir_ / "dev/sr0").wstring();
+        mounts.push_back(m);
+    };
+    int asked = 0;
+    SetInsertDiscPrompt([&](const std::wstring& id, const std::wstring& label, const std::wstring& name) {
+        ++asked;
+        EXPECT_EQ(id, L"0012-ABCD");
+        EXPECT_EQ(label, L"HOLIDAY");
+        EXPECT_EQ(name, L"Summer");
+        if (asked == 2) insert();
+        return 1;
+    });
+    // Flag 1 and other threads never ask.
+    EXPECT_FALSE(EnsureDiscInserted(store_, source, L"Summer", kNorrithNoPrompt));
+    std::thread([&] { EXPECT_FALSE(EnsureDiscInserted(store_, source, L"Summer", 0)); }).join();
+    EXPECT_EQ(asked, 0);
+    // Here the prompt is asked until the disc is in.
+    const auto drive = EnsureDiscInserted(store_, source, L"Summer", 0);
+    ASSERT_TRUE(drive);
+    EXPECT_EQ(drive->root, dir_ / "media/cd");
+    EXPECT_EQ(asked, 2);
+    // A cancelled prompt ends the wait.
+    SetInsertDiscPrompt([](const auto&, const auto&, const auto&) { return 2; });
+    EXPECT_FALSE(EnsureDiscInserted(store_, source, L"Winter", 0));
+    SetInsertDiscPrompt(nullptr);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Catalog/records/EntityRecords.h"
@@ -20,7 +21,8 @@ class CAssetStore;
 // copied to `out` when given.
 bool FindNorrithRoot(CAssetStore& store, const std::wstring& discID, const std::wstring& label,
                      CDBFolderRootRec* out);
-// The first CD-ROM drive (never a removable one) holding the disc under the mode.
+// The first CD-ROM drive (never a removable one) holding the disc under the mode; nothing
+// when neither the id nor the label can be compared under the mode.
 std::optional<DiscDrive> FindDriveWithDisc(const std::vector<DiscDrive>& drives, const std::wstring& discID,
                                            const std::wstring& label);
 // The name of the first catalogued disc whose id is the drive's, whatever the mode.
@@ -48,3 +50,21 @@ enum NorrithImportStatus : int {
 // the disc id, refuses a disc the catalog knows, makes the name unique and adds the root.
 int PrepareNorrithImport(CAssetStore& store, CDiscContent& record, const std::filesystem::path& file,
                          int64_t& rootID);
+
+// The disc id and label recorded for the catalogued disc `name`; both left as they were when
+// there is none.
+void LookupNorrithDisc(CAssetStore& store, const std::wstring& name, std::wstring& discID, std::wstring& label);
+
+// The insert-disc prompt: shown with the disc id, label and catalogued disc's name; 1 for OK.
+using InsertDiscPrompt = std::function<int(const std::wstring& discID, const std::wstring& label,
+                                           const std::wstring& name)>;
+// The user interface registers its prompt with the thread that may run it; a prompt is never
+// shown from another thread (a browse, scan or thumbnail thread).
+void SetInsertDiscPrompt(InsertDiscPrompt prompt, std::thread::id uiThread = std::this_thread::get_id());
+
+constexpr int kNorrithNoPrompt = 1, kNorrithSkipBinding = 4;
+// Waits for the disc of catalogued disc `name` to be in a drive: while no drive holds it,
+// asks (unless flag 1, or off the user-interface thread) and looks the disc up again after OK,
+// as the user may have re-bound it. The drive that holds it, or nothing.
+std::optional<DiscDrive> EnsureDiscInserted(CAssetStore& store, const DiscDriveSource& drives, const std::wstring& name,
+                                            int flags);
