@@ -10,7 +10,11 @@
 #include <wx/listctrl.h>
 #include <wx/renderer.h>
 #include <wx/sizer.h>
+#include <wx/msgdlg.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
 #include <wx/treectrl.h>
 
 #include "Data/AssetStore.h"
@@ -198,4 +202,86 @@ void CSpecifyFoldersDlg::ShowStates() {
 
 void CSpecifyFoldersDlg::Apply() {
     if (m_record) m_model.Apply(m_record->Folders());
+}
+
+// Naming dialog
+
+CNorrithNameDlg::CNorrithNameDlg(CDiscContent& record, const std::wstring& volumeLabel, wxWindow* parent)
+    : wxDialog(parent, kTemplateID, Text(kTemplateID, L"Name of the disc")), m_record(record) {
+    showError = [this](int textID) {
+        wxMessageBox(Text(textID, textID == kTextNameLength ? L"The name must have 1 to 78 characters."
+                                                            : L"A name cannot hold \\ / : * ? \" < > |"),
+                     Text(17111, L"Name of the disc"), wxOK | wxICON_ERROR, this);
+    };
+    std::wstring initial = record.GetName();
+    for (const std::wstring& next : {volumeLabel, record.GetLabel(), Text(17108, L"Disc").ToStdWstring()})
+        if (initial.empty()) initial = next;
+    m_edit = new wxTextCtrl(this, kEditID, initial, wxDefaultPosition, wxSize(300, -1));
+    m_edit->SetMaxLength(kNorrithNameField - 1);
+    wxButton* ok = nullptr;
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(m_edit, 0, wxEXPAND | wxALL, 8);
+    sizer->Add(new wxStaticText(this, kDiscIDID, record.GetDiscID()), 0, wxLEFT | wxRIGHT, 8);
+    sizer->Add(new wxStaticText(this, kLabelID, volumeLabel), 0, wxLEFT | wxRIGHT, 8);
+    sizer->Add(OkCancel(this, &ok), 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(sizer);
+    CentreOnParent();
+    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
+        if (const int error = Accept()) {
+            showError(error);
+            m_edit->SetFocus();
+            m_edit->SelectAll();
+            return;
+        }
+        event.Skip();
+    });
+}
+
+int CNorrithNameDlg::Accept() {
+    const std::wstring typed = m_edit->GetValue().ToStdWstring();
+    if (const int error = CheckNorrithName(typed)) return error;
+    m_record.SetName(typed.substr(0, kNorrithNameField - 1));
+    return 0;
+}
+
+// Insert-disc prompt
+
+CInsertNorrithDlg::CInsertNorrithDlg(const std::wstring& discID, const std::wstring& label, const std::wstring& name,
+                                     std::function<bool()> discIsIn, std::function<bool()> rebind, wxWindow* parent)
+    : wxDialog(parent, kTemplateID, Text(kTemplateID, L"Insert the disc")), m_discIsIn(std::move(discIsIn)),
+      m_rebind(std::move(rebind)) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, kNameID, name), 0, wxALL, 8);
+    sizer->Add(new wxStaticText(this, kDiscIDID, discID), 0, wxLEFT | wxRIGHT, 8);
+    sizer->Add(new wxStaticText(this, kLabelID, label), 0, wxLEFT | wxRIGHT, 8);
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    buttons->Add(new wxButton(this, kRebindID, Text(kRebindID, L"Use another disc...")), 0, wxRIGHT, 8);
+    buttons->Add(new wxButton(this, wxID_CANCEL));
+    sizer->Add(buttons, 0, wxALIGN_RIGHT | wxALL, 8);
+    SetSizerAndFit(sizer);
+    CentreOnParent();
+    Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+        if (m_rebind && m_rebind()) Finish(wxID_OK);
+    }, kRebindID);
+    m_timer = new wxTimer(this);
+    Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (!m_discIsIn || !m_discIsIn()) return;
+        m_timer->Stop();
+        wxMilliSleep(kSettleMs);  // let the drive settle
+        Finish(wxID_OK);
+    });
+    m_timer->Start(kPollMs);
+}
+
+CInsertNorrithDlg::~CInsertNorrithDlg() {
+    m_timer->Stop();
+    delete m_timer;
+}
+
+void CInsertNorrithDlg::Finish(int code) {
+    if (IsModal()) EndModal(code);
+    else {
+        SetReturnCode(code);
+        Hide();
+    }
 }

@@ -126,3 +126,40 @@ TEST(DiscDialogs, FolderTreeChecksAsTheModelSays) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiscDialogs, NamingChecksWhatIsTyped) {
+    CDiscContent record;
+    record.SetDiscID(L"0012-ABCD");
+    auto* dialog = new CNorrithNameDlg(record, L"HOLIDAY", nullptr);
+    EXPECT_EQ(dialog->Edit()->GetValue(), L"HOLIDAY");  // the label, as the record has no name yet
+    std::vector<int> shown;
+    dialog->showError = [&](int id) { shown.push_back(id); };
+    struct Case { std::wstring typed; int refusal; };
+    const Case cases[] = {{L"   ", kTextNameLength}, {L"a:b", kTextNameCharacters}, {L" Summer ", 0}};
+    for (const auto& c : cases) {
+        dialog->Edit()->ChangeValue(c.typed);
+        shown.clear();
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(shown, c.refusal ? std::vector<int>{c.refusal} : std::vector<int>{});
+    }
+    EXPECT_EQ(record.GetName(), L" Summer ");  // stored as typed
+    dialog->Destroy();
+}
+
+TEST(DiscDialogs, InsertPromptClosesWhenTheDiscAppears) {
+    bool inserted = false;
+    auto* dialog = new CInsertNorrithDlg(L"0012-ABCD", L"HOLIDAY", L"Summer", [&] { return inserted; }, nullptr,
+                                         nullptr);
+    dialog->Show();
+    for (int i = 0; i < 30; ++i) wxYield(), wxMilliSleep(20);
+    EXPECT_TRUE(dialog->IsShown());
+    inserted = true;
+    for (int i = 0; i < 100 && dialog->IsShown(); ++i) wxYield(), wxMilliSleep(20);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    dialog->Destroy();
+}
+
+}  // namespace

@@ -87,3 +87,43 @@ private:
     wxTreeCtrl* m_tree = nullptr;
     wxImageList* m_states = nullptr;
 };
+
+class wxTextCtrl;
+class wxTimer;
+
+// The naming dialog (17153): the catalogued disc's name, 1 to 78 characters once trimmed and
+// none of \ / : * ? " < > |; stored as typed (cut to 79) in the record.
+class CNorrithNameDlg : public wxDialog {
+public:
+    static constexpr int kTemplateID = 17153, kEditID = 17154, kDiscIDID = 17136, kLabelID = 17137;
+
+    CNorrithNameDlg(CDiscContent& record, const std::wstring& volumeLabel, wxWindow* parent);
+    wxTextCtrl* Edit() const { return m_edit; }
+    // OK: 0 and the name stored, or the id of the text that says what is wrong.
+    int Accept();
+    // Shows a refusal; a message box unless replaced (tests).
+    std::function<void(int textID)> showError;
+
+private:
+    CDiscContent& m_record;
+    wxTextCtrl* m_edit = nullptr;
+};
+
+// The insert-disc prompt (17117): waits for the disc, polling every 250 ms, and ends with OK
+// half a second after it appeared. Re-bind (17159) runs `rebind`, which ends the prompt with
+// OK when it answers true.
+class CInsertNorrithDlg : public wxDialog {
+public:
+    static constexpr int kTemplateID = 17117, kNameID = 17139, kDiscIDID = 17136, kLabelID = 17137,
+                         kRebindID = 17159, kPollMs = 250, kSettleMs = 500;
+
+    CInsertNorrithDlg(const std::wstring& discID, const std::wstring& label, const std::wstring& name,
+                      std::function<bool()> discIsIn, std::function<bool()> rebind, wxWindow* parent);
+    ~CInsertNorrithDlg() override;
+
+private:
+    void Finish(int code);
+
+    std::function<bool()> m_discIsIn, m_rebind;
+    wxTimer* m_timer = nullptr;
+};
