@@ -43,16 +43,44 @@ bool HasSignature(std::span<const uint8_t> bytes, size_t offset, const char* sig
     return bytes.size() >= offset + n && std::memcmp(bytes.data() + offset, signature, n) == 0;
 }
 
-uint8_t Clamp(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+// The published Photo CD matrix with the luma scale 1.3584 divided out, in 16.16 fixed point:
+// R = Y + 1.8215/1.3584 (C2 - 137), G = Y - 0.194 * 2.2179/1.3584 (C1 - 156)
+// - 0.509 * 1.8215/1.3584 (C2 - 137), B = Y + 2.2179/1.3584 (C1 - 156).
+struct YccTables {
+    int32_t r2[256], g1[256], g2[256], b1[256];
+    YccTables() {
+        constexpr double kLuma = 1.3584, kOne = 65536.0;
+        for (int i = 0; i < 256; ++i) {
+            const double d1 = 2.2179 * (i - 156.0) / kLuma, d2 = 1.8215 * (i - 137.0) / kLuma;
+            r2[i] = static_cast<int32_t>(std::lround(d2 * kOne));
+            g1[i] = static_cast<int32_t>(std::lround(-0.194 * d1 * kOne));
+            g2[i] = static_cast<int32_t>(std::lround(-0.509 * d2 * kOne));
+            b1[i] = static_cast<int32_t>(std::lround(d1 * kOne));
+        }
+    }
+};
+const YccTables& Tables() {
+    static const YccTables tables;
+    return tables;
+}
 
-// Chroma at half resolution, doubled in both directions: even positions take the sample,
-// odd ones the mean of their neighbours (the last row and column repeat).
-uint8_t Chroma(const std::vector<uint8_t>& plane, int halfWidth, int halfHeight, int x, int y) {
-    const int x0 = x / 2, y0 = y / 2;
-    const int x1 = (x & 1) ? std::min(x0 + 1, halfWidth - 1) : x0;
-    const int y1 = (y & 1) ? std::min(y0 + 1, halfHeight - 1) : y0;
-    const auto at = [&](int cx, int cy) { return int{plane[static_cast<size_t>(cy) * halfWidth + cx]}; };
-    return static_cast<uint8_t>((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+inline uint8_t Fixed(int32_t y, int32_t delta) {
+    const int32_t v = (y << 16) + delta + (1 << 15);
+    return static_cast<uint8_t>(std::clamp(v >> 16, 0, 255));
+}
+
+// One output row of a chroma plane at half resolution, doubled in both directions: even
+// positions take the sample, odd ones the mean of their neighbours (the last row and column
+// repeat).
+void ChromaRow(const std::vector<uint8_t>& plane, int halfWidth, int halfHeight, int y, uint8_t* out) {
+    const int y0 = y / 2, y1 = (y & 1) ? std::min(y0 + 1, halfHeight - 1) : y0;
+    const uint8_t* a = &plane[static_cast<size_t>(y0) * halfWidth];
+    const uint8_t* b = &plane[static_cast<size_t>(y1) * halfWidth];
+    for (int x0 = 0; x0 < halfWidth; ++x0) {
+        const int x1 = std::min(x0 + 1, halfWidth - 1);
+        out[2 * x0] = static_cast<uint8_t>((2 * a[x0] + 2 * b[x0] + 2) / 4);
+        out[2 * x0 + 1] = static_cast<uint8_t>((a[x0] + a[x1] + b[x0] + b[x1] + 2) / 4);
+    }
 }
 
 void Rotate(Picture& pic, uint8_t rotation) {
@@ -138,11 +166,8 @@ int ReadImageInfo(const std::filesystem::path& imagePath, ImageInfo& out) {
 }
 
 std::array<uint8_t, 3> YccToRgb(uint8_t y, uint8_t c1, uint8_t c2) {
-    // L = 1.3584 Y, C1' = 2.2179 (C1 - 156), C2' = 1.8215 (C2 - 137);
-    // R = L + C2', G = L - 0.194 C1' - 0.509 C2', B = L + C1', each over 1.3584.
-    constexpr double kLuma = 1.3584;
-    const double l = kLuma * y, d1 = 2.2179 * (c1 - 156.0), d2 = 1.8215 * (c2 - 137.0);
-    return {Clamp((l + d2) / kLuma), Clamp((l - 0.194 * d1 - 0.509 * d2) / kLuma), Clamp((l + d1) / kLuma)};
+    const YccTables& t = Tables();
+    return {Fixed(y, t.r2[c2]), Fixed(y, t.g1[c1] + t.g2[c2]), Fixed(y, t.b1[c1])};
 }
 
 int DecodeImageBytes(std::span<const uint8_t> file, Resolution resolution, Picture& out) {
@@ -164,11 +189,17 @@ int DecodeImageBytes(std::span<const uint8_t> file, Resolution resolution, Pictu
     pic.width = w;
     pic.height = h;
     pic.rgb.resize(static_cast<size_t>(w) * h * 3);
+    const YccTables& t = Tables();
+    std::vector<uint8_t> row1(static_cast<size_t>(w)), row2(static_cast<size_t>(w));
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            const auto rgb = YccToRgb(luma[static_cast<size_t>(y) * w + x], Chroma(c1, hw, hh, x, y),
-                                      Chroma(c2, hw, hh, x, y));
-            std::memcpy(&pic.rgb[(static_cast<size_t>(y) * w + x) * 3], rgb.data(), 3);
+        ChromaRow(c1, hw, hh, y, row1.data());
+        ChromaRow(c2, hw, hh, y, row2.data());
+        const uint8_t* yy = &luma[static_cast<size_t>(y) * w];
+        uint8_t* out = &pic.rgb[static_cast<size_t>(y) * w * 3];
+        for (int x = 0; x < w; ++x, out += 3) {
+            out[0] = Fixed(yy[x], t.r2[row2[x]]);
+            out[1] = Fixed(yy[x], t.g1[row1[x]] + t.g2[row2[x]]);
+            out[2] = Fixed(yy[x], t.b1[row1[x]]);
         }
     }
     Rotate(pic, rotation);
