@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "Data/DiscContent.h"
 
@@ -44,7 +43,8 @@ void BM_DiscContent_Load(benchmark::State& state) {
 void BM_DiscContent_PlainRead(benchmark::State& state) {
     for (auto _ : state) {
         std::ifstream in(ContentFile(), std::ios::binary);
-        std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<char> bytes(fs::file_size(ContentFile()));
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         benchmark::DoNotOptimize(bytes.data());
     }
 }

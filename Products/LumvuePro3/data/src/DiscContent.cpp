@@ -34,7 +34,16 @@ std::optional<std::wstring> ReadText(win::ByteCursor& cur, size_t byteCount) {
     if (byteCount % 2) return std::nullopt;
     auto bytes = cur.bytes(byteCount);
     if (!bytes) return std::nullopt;
-    return win::Utf16LEToWide(bytes->data(), bytes->size());
+    // The files are little-endian like the host: the units are copied as they stand, into
+    // one buffer reused for every text of a load. A text ends at a NUL unit.
+    thread_local std::u16string units;
+    units.resize(byteCount / 2);
+    std::memcpy(units.data(), bytes->data(), byteCount);
+    const std::u16string_view text = std::u16string_view(units).substr(0, units.find(u'\0'));
+    // Without surrogates every unit is its own character.
+    if (std::none_of(text.begin(), text.end(), [](char16_t u) { return (u & 0xF800) == 0xD800; }))
+        return std::wstring(text.begin(), text.end());
+    return win::Utf16ToWide(text);
 }
 
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
@@ -123,7 +132,10 @@ int CDiscContent::LoadDiscContentBytes(std::span<const uint8_t> file, const std:
         m_items.clear();
         m_entriesLoaded = false;
         cur.seek(sizeof(DiscContentHeader));
-        // The count is only a promise: entries are read while the file holds whole ones.
+        // The count is only a promise: entries are read while the file holds whole ones, and
+        // no more room is taken than the bytes left could fill.
+        constexpr size_t kSmallestEntry = sizeof(PictItemBlock) + 3 * sizeof(uint16_t);
+        m_items.reserve(std::min<size_t>(m_header.pictureCount, cur.remaining() / kSmallestEntry));
         uint32_t read = 0;
         for (; read < m_header.pictureCount; ++read) {
             PictItem item;
