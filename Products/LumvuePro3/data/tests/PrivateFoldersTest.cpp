@@ -11,10 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "CodecPlugIns.h"
 #include "Data/PrivateFolders.h"
 #include "PlugIns/PlugInKinds.h"
-#include "PlugIns/PlugInManager.h"
-#include "Registry/RegistryStore.h"
 
 namespace fs = std::filesystem;
 
@@ -41,34 +40,15 @@ protected:
     static void SetUpTestSuite() {
         char templ[] = "/tmp/lumvue-private-XXXXXX";
         suite_ = mkdtemp(templ);
-        fs::create_directories(suite_ / "hives");
-        ::setenv("LUMVUE_REGISTRY_DIR", (suite_ / "hives").c_str(), 1);
-        registry::CloseHives();
-        plugIns_ = new CPlugInManager;
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Test";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (suite_ / "journal").string();
-        plugIns_->Init(host, 0);
-        plugIns_->SetQuietMode();
-        plugIns_->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
-        plugIns_->LoadPlugIns();
     }
-    static void TearDownTestSuite() {
-        delete plugIns_;
-        registry::CloseHives();
-        fs::remove_all(suite_);
-    }
+    static void TearDownTestSuite() { fs::remove_all(suite_); }
     void SetUp() override {
-        zip_ = plugIns_->FindArchivePlugIn(L"zip");
+        zip_ = CodecPlugIns().FindArchivePlugIn(L"zip");
         ASSERT_NE(zip_, nullptr);
         data_ = suite_ / ::testing::UnitTest::GetInstance()->current_test_info()->name() / "lumvue" / "data";
     }
 
     static inline fs::path suite_;
-    static inline CPlugInManager* plugIns_ = nullptr;
     AM_PlugIn* zip_ = nullptr;
     fs::path data_;
 };
