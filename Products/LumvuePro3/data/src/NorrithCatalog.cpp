@@ -137,3 +137,30 @@ std::optional<DiscDrive> EnsureDiscInserted(CAssetStore& store, const DiscDriveS
         LookupNorrithDisc(store, name, discID, label);
     }
 }
+
+int RenameNorrith(CAssetStore& store, const std::wstring& oldName, const std::wstring& newName) {
+    if (const int refusal = CheckNorrithName(newName)) return refusal;
+    std::vector<CDBFolderRootRec> roots;
+    if (!store.GetFolderRootsOfType(kNorrithRootType, roots)) return -1;
+    for (const auto& root : roots)
+        if (root.Name == newName) return kTextNorrithNameTaken;
+    return store.RenameNorrithRoot(oldName, newName) ? 0 : -1;
+}
+
+bool DeleteNorrith(CAssetStore& store, const std::wstring& name) {
+    int64_t rootID = 0;
+    return store.FindNorrithRoot(name, rootID) && store.DeleteFolderRoot(rootID);
+}
+
+int DeleteNorrithDiscs(CAssetStore& store, const std::vector<std::wstring>& names, const std::function<bool()>& confirm) {
+    if (confirm && !confirm()) return -7;
+    for (const auto& name : names)
+        if (!DeleteNorrith(store, name)) return -1;
+    return 0;
+}
+
+int RenameNorrithDiscs(CAssetStore& store, const std::vector<std::wstring>& names, const std::wstring& newName) {
+    for (const auto& name : names)
+        if (RenameNorrith(store, name, newName) != 0) return -11;
+    return 0;
+}

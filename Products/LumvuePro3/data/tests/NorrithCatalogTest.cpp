@@ -17,6 +17,12 @@ namespace {
 
 // The fake catalog with folder roots that can be added.
 struct DiscCatalog : FakeCatalog {
+    int32_t DeleteFolderRoot(int64_t rootID) override {
+        if (rootID == undeletable) return kCatalogNoDatabase;
+        std::erase_if(roots, [&](const CDBFolderRootRec& r) { return r.ID == rootID; });
+        return kCatalogCreated;
+    }
+    int64_t undeletable = 0;
     int32_t AddFolderRoot(CDBFolderRootRec& record) override {
         record.ID = 100 + static_cast<int64_t>(roots.size());
         roots.push_back(record);
@@ -202,6 +208,40 @@ TEST_F(NorrithCatalogTest, TheInsertPromptRunsOnlyOnTheUserInterfaceThread) {
     SetInsertDiscPrompt([](const auto&, const auto&, const auto&) { return 2; });
     EXPECT_FALSE(EnsureDiscInserted(store_, source, L"Winter", 0));
     SetInsertDiscPrompt(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::wstring> Names(const std::vector<CDBFolderRootRec>& roots) {
+    std::vector<std::wstring> out;
+    for (const auto& r : roots) out.push_back(r.Name);
+    return out;
+}
+
+TEST_F(NorrithCatalogTest, RenameAndDeleteOfCataloguedDiscs) {
+    catalog_.AddDisc(L"Summer", L"0000-0001", L"A");
+    catalog_.AddDisc(L"Winter", L"0000-0002", L"B");
+    catalog_.AddDisc(L"Spring", L"0000-0003", L"C");
+    struct Case { const wchar_t* from; const wchar_t* to; int result; };
+    const Case cases[] = {
+        {L"Summer", L"Winter", kTextNorrithNameTaken},  // another disc's name
+        {L"Summer", L"a/b", kTextNameCharacters},
+        {L"Summer", L"SUMMER", 0},                      // case alone
+        {L"SUMMER", L"Autumn", 0},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RenameNorrith(store_, c.from, c.to), c.result) << c.to;
+    EXPECT_EQ(Names(catalog_.roots), (std::vector<std::wstring>{L"Autumn", L"Winter", L"Spring"}));
+    EXPECT_EQ(RenameNorrithDiscs(store_, {L"Spring"}, L"Winter"), -11);
+
+    EXPECT_EQ(DeleteNorrithDiscs(store_, {L"Autumn"}, [] { return false; }), -7);
+    EXPECT_EQ(catalog_.roots.size(), 3u);
+    catalog_.undeletable = catalog_.roots[1].ID;  // Winter
+    EXPECT_EQ(DeleteNorrithDiscs(store_, {L"Winter", L"Spring"}, [] { return true; }), -1);
+    EXPECT_EQ(Names(catalog_.roots), (std::vector<std::wstring>{L"Autumn", L"Winter", L"Spring"}));
+    EXPECT_EQ(DeleteNorrithDiscs(store_, {L"Spring", L"Autumn"}, [] { return true; }), 0);
+    EXPECT_EQ(Names(catalog_.roots), std::vector<std::wstring>{L"Winter"});
 }
 
 }  // namespace

@@ -68,3 +68,16 @@ constexpr int kNorrithNoPrompt = 1, kNorrithSkipBinding = 4;
 // as the user may have re-bound it. The drive that holds it, or nothing.
 std::optional<DiscDrive> EnsureDiscInserted(CAssetStore& store, const DiscDriveSource& drives, const std::wstring& name,
                                             int flags);
+
+// Results of renaming a catalogued disc: 0, a text id of CheckNorrithName, or this one when
+// another catalogued disc has the name (case counts: a change of case alone is allowed).
+constexpr int kTextNorrithNameTaken = 17149;
+int RenameNorrith(CAssetStore& store, const std::wstring& oldName, const std::wstring& newName);
+// Removes the folder-root record of a catalogued disc. False when it cannot.
+bool DeleteNorrith(CAssetStore& store, const std::wstring& name);
+
+// The file operations of "Offline Media" on catalogued discs: delete (after `confirm`; -7 when
+// it says no, -1 at the first disc that cannot be removed, the later ones left) and rename
+// (-11 at the first failure). 0 when done.
+int DeleteNorrithDiscs(CAssetStore& store, const std::vector<std::wstring>& names, const std::function<bool()>& confirm);
+int RenameNorrithDiscs(CAssetStore& store, const std::vector<std::wstring>& names, const std::wstring& newName);
