@@ -8,6 +8,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileFolder.h"
+#include "Data/NorrithFolders.h"
 #include "Data/RootFolders.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
@@ -92,7 +93,7 @@ void CFolderFactory::CreateSpecialEntries() {
     m_special[kOnlineRootEntry] =
         fixed(kOnlineRootPath, std::make_shared<COnlineFolder>(true, m_manager, kOnlineRootPath));
     m_special[kOfflineMediaEntry] = fixed(
-        kOfflineMediaName, std::make_shared<CVirtualFolder>(m_manager, FolderKindOffline, kOfflineMediaName));
+        kOfflineMediaName, std::make_shared<COfflineFolder>(m_manager, kOfflineMediaName));
     const std::wstring privateName = LoadResourceString(nullptr, CDirEntry::kPrivateFolderNameID);
     m_special[kPrivateRootEntry] =
         fixed(privateName, std::make_shared<CVirtualFolder>(m_manager, FolderKindPrivateRoot, privateName));

@@ -1,0 +1,75 @@
+// The private folders on disk: numbered folders under $XDG_DATA_HOME/lumvue/data (each 0700),
+// one per password, whose zip archives ("AM_Zip.apl", every member AES-256) hold the items
+// brought in. "Restore.zip" of each folder holds the check entry "Restore.txt" (random bytes,
+// so the cipher's authentication refuses a wrong password) and one restore record per item
+// archive: the folder its item came from.
+//
+// The password is never written anywhere: the check entry is the only proof of it, it is
+// held in memory while the folder is open and wiped when it is locked.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class AM_PlugIn;
+
+class CPrivateFolderStore {
+public:
+    // Passwords travel in a 40-byte field of the archive records.
+    static constexpr size_t kMaxPasswordBytes = 39;
+    enum Result : int {
+        kOK = 0,
+        kNotPossible = -5,     // locked, or no zip plug-in
+        kArchiveFailed = -10,  // an archive could not be made
+    };
+    enum PasswordCheck : int { kPasswordOK = 0, kPasswordEmpty = 1, kPasswordTooLong = 2 };
+
+    CPrivateFolderStore(AM_PlugIn* zip, std::filesystem::path dataFolder = DefaultDataFolder());
+    ~CPrivateFolderStore() { Lock(); }
+    CPrivateFolderStore(const CPrivateFolderStore&) = delete;
+    CPrivateFolderStore& operator=(const CPrivateFolderStore&) = delete;
+
+    // $XDG_DATA_HOME/lumvue/data, or ~/.local/share/lumvue/data.
+    static std::filesystem::path DefaultDataFolder();
+    // A password longer than 39 bytes is refused, never cut.
+    static PasswordCheck CheckPassword(const std::string& utf8);
+
+    // Makes the data folder (0700) when missing. False when it cannot be had.
+    bool EnsureDataFolder();
+    // The folder that `password` opens: folders whose "Restore.zip" does not open with it are
+    // passed over and the search goes on.
+    std::optional<std::filesystem::path> FindFolderByPassword(const std::string& password);
+    // A new folder (the first free number from 1, 0700) with its "Restore.zip".
+    std::optional<std::filesystem::path> CreateFolderWithPassword(const std::string& password);
+
+    // Opens the folder of the password; false (and still locked) when none opens.
+    bool Unlock(const std::string& password);
+    // Makes a new folder for a password that opens none yet, and opens it.
+    bool CreateNew(const std::string& password);
+    void Lock();
+    bool IsUnlocked() const { return !m_password.empty(); }
+    const std::filesystem::path& GetOpenedPath() const { return m_opened; }
+
+    // A new item archive (the first free "%d.zip" from 0) with the restore record naming
+    // `sourceParent` when it is not empty. A Result.
+    int CreateItemArchive(std::filesystem::path& archive, const std::wstring& sourceParent);
+    // The restore record of an archive ("3.zip" keeps "3.zip.txt"), replacing an earlier one
+    // whatever the case of its name.
+    bool WriteRestoreRecord(const std::wstring& archiveName, const std::wstring& text);
+    std::optional<std::wstring> ReadRestoreRecord(const std::wstring& archiveName);
+    // Where an item of an archive came from: the restore record joined with the item's path
+    // below the archive ("\" or "/" separated).
+    std::wstring GetSourcePath(const std::wstring& archiveName, const std::wstring& innerPath);
+
+private:
+    struct Archive;
+    std::optional<Archive> OpenArchive(const std::filesystem::path& path, const std::string& password);
+    bool AddFile(Archive& archive, const std::filesystem::path& source, const std::string& name,
+                 const std::string& password);
+
+    AM_PlugIn* m_zip;
+    std::filesystem::path m_data;
+    std::string m_password;
+    std::filesystem::path m_opened;
+};

@@ -1,0 +1,296 @@
+#include "Data/PrivateFolders.h"
+
+#include <string.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "PlugIns/PlugInKinds.h"
+#include "Win/CaseFold.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRestoreArchive = "Restore.zip";
+constexpr const char* kCheckEntry = "Restore.txt";
+constexpr size_t kCheckBytes = 32;
+
+// Hands the password to the plug-in; a second question means it was wrong.
+int32_t AnswerPassword(void* data, uint32_t flags, const char*, uint32_t size, char* buffer) {
+    const auto* password = static_cast<const std::string*>(data);
+    if ((flags & AMP_PASSWORD_RETRY) || password->empty() || password->size() >= size) return AMP_E_NO_PASSWORD;
+    std::memset(buffer, 0, size);
+    std::memcpy(buffer, password->data(), password->size());
+    return 0;
+}
+
+void Wipe(std::string& secret) {
+    if (!secret.empty()) explicit_bzero(secret.data(), secret.size());
+    secret.clear();
+}
+
+bool MakePrivateFolder(const fs::path& path) {
+    if (::mkdir(path.c_str(), 0700) != 0) return false;
+    return ::chmod(path.c_str(), 0700) == 0;  // whatever the umask
+}
+
+// The first path of `format` (with one number) from `first` on that does not exist.
+fs::path FirstFree(const fs::path& folder, const char* format, int first) {
+    for (int n = first;; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, format, n);
+        std::error_code ec;
+        if (!fs::exists(folder / name, ec) && !fs::is_symlink(folder / name, ec)) return folder / name;
+    }
+}
+
+// A file only this user may read, removed when the scope ends.
+struct ScratchFile {
+    explicit ScratchFile(fs::path p) : path(std::move(p)) {}
+    ~ScratchFile() {
+        std::error_code ec;
+        fs::remove(path, ec);
+    }
+    bool Write(const void* data, size_t size) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        ::chmod(path.c_str(), 0600);
+        out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+        return static_cast<bool>(out.flush());
+    }
+    fs::path path;
+};
+
+}  // namespace
+
+struct CPrivateFolderStore::Archive {
+    AM_PlugIn* zip = nullptr;
+    int32_t handle = 0;
+    std::string password;
+    Archive() = default;
+    Archive(Archive&& other) noexcept : zip(other.zip), handle(other.handle), password(std::move(other.password)) {
+        other.zip = nullptr;
+    }
+    Archive& operator=(Archive&&) = delete;
+    ~Archive() {
+        Close();
+        Wipe(password);
+    }
+    int32_t Close() {
+        if (!zip) return 0;
+        AMP_CloseInfo info{};
+        const int32_t rc = zip->CloseArchive(handle, &info);
+        zip = nullptr;
+        return rc;
+    }
+    // The members as the archive lists them now.
+    std::vector<AMP_FileInfo> Members() {
+        AMP_ArchiveInfo info{};
+        if (zip->GetArchiveInfo(handle, &info) != 0 || !info.members) return {};
+        return std::vector<AMP_FileInfo>(info.members, info.members + info.count);
+    }
+    std::optional<AMP_FileInfo> Find(const std::string& name) {
+        const std::wstring key = win::FoldCase(win::Utf8ToWide(name));
+        for (const AMP_FileInfo& m : Members())
+            if (win::FoldCase(win::Utf8ToWide(std::string(m.name, strnlen(m.name, sizeof m.name)))) == key) return m;
+        return std::nullopt;
+    }
+    std::optional<std::string> Read(const AMP_FileInfo& member) {
+        if (member.flags & AMP_FILE_LARGE) return std::nullopt;
+        std::string bytes(member.size, '\0');
+        AMP_DecodeInfo decode{};
+        decode.buffer = bytes.data();
+        if (zip->FileDecode(handle, &member, &decode) != 0) return std::nullopt;
+        return bytes;
+    }
+};
+
+CPrivateFolderStore::CPrivateFolderStore(AM_PlugIn* zip, fs::path dataFolder)
+    : m_zip(zip), m_data(std::move(dataFolder)) {}
+
+fs::path CPrivateFolderStore::DefaultDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return fs::path(xdg) / "lumvue" / "data";
+    const char* home = std::getenv("HOME");
+    return fs::path(home ? home : "/") / ".local" / "share" / "lumvue" / "data";
+}
+
+CPrivateFolderStore::PasswordCheck CPrivateFolderStore::CheckPassword(const std::string& utf8) {
+    if (utf8.empty()) return kPasswordEmpty;
+    return utf8.size() > kMaxPasswordBytes ? kPasswordTooLong : kPasswordOK;
+}
+
+bool CPrivateFolderStore::EnsureDataFolder() {
+    std::error_code ec;
+    if (!fs::is_directory(m_data, ec)) {
+        fs::create_directories(m_data.parent_path(), ec);
+        if (!MakePrivateFolder(m_data) && !fs::is_directory(m_data, ec)) return false;
+    }
+    return ::chmod(m_data.c_str(), 0700) == 0;
+}
+
+std::optional<CPrivateFolderStore::Archive> CPrivateFolderStore::OpenArchive(const fs::path& path,
+                                                                             const std::string& password) {
+    if (!m_zip) return std::nullopt;
+    Archive archive;
+    archive.password = password;
+    const std::string utf8 = path.string();
+    AMP_OpenInfo info{AMP_OPEN_PASSWORD_CALLBACK, utf8.c_str(), AnswerPassword, &archive.password};
+    if (m_zip->OpenArchive(&info, &archive.handle) != 0) return std::nullopt;
+    archive.zip = m_zip;
+    return archive;
+}
+
+bool CPrivateFolderStore::AddFile(Archive& archive, const fs::path& source, const std::string& name,
+                                  const std::string& password) {
+    AMP_AddParams params{};
+    uint32_t size = sizeof params;
+    if (m_zip->GetDefaultAddParams(AMP_FORMAT_ZIP, &size, &params) != 0) return false;
+    params.encryption = AMP_ENCRYPT_AES256;  // never the traditional cipher
+    std::memcpy(params.password, password.data(), std::min(password.size(), sizeof params.password - 1));
+    const std::string sourcePath = source.string();
+    const char* sources[] = {sourcePath.c_str(), nullptr};
+    const char* names[] = {name.c_str(), nullptr};
+    AMP_AddInfo info{0, sources, names, nullptr, nullptr};
+    int32_t added = 0;
+    const int32_t rc = m_zip->AddFiles(archive.handle, &params, &info, &added);
+    explicit_bzero(params.password, sizeof params.password);
+    return rc == 0 && added == 1;
+}
+
+std::optional<fs::path> CPrivateFolderStore::FindFolderByPassword(const std::string& password) {
+    if (!m_zip || CheckPassword(password) != kPasswordOK || !EnsureDataFolder()) return std::nullopt;
+    std::vector<fs::path> folders;
+    std::error_code ec;
+    for (fs::directory_iterator it(m_data, ec), end; !ec && it != end; it.increment(ec))
+        if (it->is_directory(ec) && !it->is_symlink(ec)) folders.push_back(it->path());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+        // A folder that does not open with this password belongs to another one: go on.
+        auto archive = OpenArchive(folder / kRestoreArchive, password);
+        if (!archive) continue;
+        auto check = archive->Find(kCheckEntry);
+        auto bytes = check ? archive->Read(*check) : std::nullopt;  // in memory, never to a file
+        if (bytes && !bytes->empty()) return folder;
+    }
+    return std::nullopt;
+}
+
+std::optional<fs::path> CPrivateFolderStore::CreateFolderWithPassword(const std::string& password) {
+    if (!m_zip || CheckPassword(password) != kPasswordOK || !EnsureDataFolder()) return std::nullopt;
+    const fs::path folder = FirstFree(m_data, "%d", 1);
+    if (!MakePrivateFolder(folder)) return std::nullopt;
+    uint8_t random[kCheckBytes];
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) return std::nullopt;
+    ScratchFile check(folder / kCheckEntry);
+    Archive archive;
+    archive.password = password;
+    const std::string path = (folder / kRestoreArchive).string();
+    AMP_CreateInfo info{AMP_OPEN_PASSWORD_CALLBACK, path.c_str(), AMP_FORMAT_ZIP, AnswerPassword, &archive.password};
+    bool ok = check.Write(random, sizeof random) && m_zip->CreateArchive(&info, &archive.handle) == 0;
+    if (ok) {
+        archive.zip = m_zip;
+        ok = AddFile(archive, check.path, kCheckEntry, password) && archive.Close() == 0;
+    }
+    explicit_bzero(random, sizeof random);
+    if (!ok) {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        return std::nullopt;
+    }
+    return folder;
+}
+
+bool CPrivateFolderStore::Unlock(const std::string& password) {
+    if (IsUnlocked()) return true;
+    auto folder = FindFolderByPassword(password);
+    if (!folder) return false;
+    m_password = password;
+    m_opened = *folder;
+    return true;
+}
+
+bool CPrivateFolderStore::CreateNew(const std::string& password) {
+    Lock();
+    if (FindFolderByPassword(password)) return false;  // the password is in use
+    auto folder = CreateFolderWithPassword(password);
+    if (!folder) return false;
+    m_password = password;
+    m_opened = *folder;
+    return true;
+}
+
+void CPrivateFolderStore::Lock() {
+    Wipe(m_password);
+    m_opened.clear();
+}
+
+int CPrivateFolderStore::CreateItemArchive(fs::path& out, const std::wstring& sourceParent) {
+    if (!m_zip || !IsUnlocked()) return kNotPossible;
+    const fs::path path = FirstFree(m_opened, "%d.zip", 0);
+    Archive archive;
+    archive.password = m_password;
+    const std::string utf8 = path.string();
+    AMP_CreateInfo info{AMP_OPEN_PASSWORD_CALLBACK, utf8.c_str(), AMP_FORMAT_ZIP, AnswerPassword, &archive.password};
+    // An archive without members is written at close.
+    bool ok = m_zip->CreateArchive(&info, &archive.handle) == 0;
+    if (ok) {
+        archive.zip = m_zip;
+        ok = archive.Close() == 0 && fs::exists(path);
+    }
+    if (!ok) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        return kArchiveFailed;
+    }
+    ::chmod(path.c_str(), 0600);
+    if (!sourceParent.empty() && !WriteRestoreRecord(path.filename().wstring(), sourceParent)) {
+        std::error_code ec;
+        fs::remove(path, ec);
+        return kArchiveFailed;
+    }
+    out = path;
+    return kOK;
+}
+
+bool CPrivateFolderStore::WriteRestoreRecord(const std::wstring& archiveName, const std::wstring& text) {
+    if (!m_zip || !IsUnlocked()) return false;
+    auto archive = OpenArchive(m_opened / kRestoreArchive, m_password);
+    if (!archive) return false;
+    const std::string entry = win::WideToUtf8(archiveName) + ".txt";
+    ScratchFile record(m_opened / entry);
+    const std::string utf8 = win::WideToUtf8(text);
+    if (!record.Write(utf8.data(), utf8.size())) return false;
+    if (auto old = archive->Find(entry)) {
+        const AMP_FileInfo* members[] = {&*old};
+        AMP_DeleteInfo remove{0, 1, members, nullptr, nullptr};
+        if (m_zip->DeleteFiles(archive->handle, &remove) != 0) return false;
+    }
+    return AddFile(*archive, record.path, entry, m_password) && archive->Close() == 0;
+}
+
+std::optional<std::wstring> CPrivateFolderStore::ReadRestoreRecord(const std::wstring& archiveName) {
+    if (!m_zip || !IsUnlocked()) return std::nullopt;
+    auto archive = OpenArchive(m_opened / kRestoreArchive, m_password);
+    if (!archive) return std::nullopt;
+    auto member = archive->Find(win::WideToUtf8(archiveName) + ".txt");
+    auto bytes = member ? archive->Read(*member) : std::nullopt;
+    if (!bytes) return std::nullopt;
+    return win::Utf8ToWide(*bytes);
+}
+
+std::wstring CPrivateFolderStore::GetSourcePath(const std::wstring& archiveName, const std::wstring& innerPath) {
+    auto record = ReadRestoreRecord(archiveName);
+    if (!record || record->empty()) return {};
+    if (innerPath.empty()) return *record;
+    std::wstring inner = innerPath;
+    std::replace(inner.begin(), inner.end(), L'\\', L'/');
+    while (!inner.empty() && inner.front() == L'/') inner.erase(0, 1);
+    return record->back() == L'/' ? *record + inner : *record + L'/' + inner;
+}

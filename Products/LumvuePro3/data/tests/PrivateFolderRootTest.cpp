@@ -1,0 +1,82 @@
+// The private-folder node over "AM_Zip.apl", with the host's password prompts faked.
+#include <gtest/gtest.h>
+
+#ifdef LUMVUE_CODEC_PLUGINS
+
+#include <stdlib.h>
+
+#include <deque>
+#include <filesystem>
+
+#include "CodecPlugIns.h"
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Data/PrivateFolderRoot.h"
+#include "PlugIns/PlugInKinds.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What the prompts answer, in order: a password, or "new" for the create-new choice.
+std::deque<std::wstring> g_answers;
+int g_asked = 0;
+
+int32_t AskPassword(std::wstring* text, int32_t* createNew, void*) {
+    ++g_asked;
+    *text = g_answers.empty() ? L"" : g_answers.front();
+    if (!g_answers.empty()) g_answers.pop_front();
+    *createNew = *text == L"new";
+    if (*createNew) text->clear();
+    return 0;
+}
+int32_t AskNewPassword(std::wstring* text, void*) {
+    ++g_asked;
+    *text = g_answers.empty() ? L"" : g_answers.front();
+    if (!g_answers.empty()) g_answers.pop_front();
+    return 0;
+}
+
+TEST(PrivateFolderRoot, LockedListsNothingUnlockedListsTheItemArchives) {
+    char templ[] = "/tmp/lumvue-private-root-XXXXXX";
+    const fs::path dir = mkdtemp(templ);
+    SetPrivateFolderDialogHooks({nullptr, AskNewPassword, AskPassword});
+    CDataManager manager;
+    CPrivateFolderRoot root(manager, L"Private", CodecPlugIns().FindArchivePlugIn(L"zip"), dir / "data");
+
+    CDirRefTable table(4);
+    EXPECT_EQ(root.ListItems(table, false, false, nullptr), 1);
+    EXPECT_EQ(table.GetCount(), 0);
+
+    // "new", then a password too long (asked again), then a good one.
+    g_answers = {L"new", std::wstring(40, L'x'), L"open sesame"};
+    ASSERT_TRUE(root.Unlock(nullptr));
+    EXPECT_EQ(g_asked, 3);
+    fs::path archive;
+    ASSERT_EQ(root.Store().CreateItemArchive(archive, L"/home/u/Photos"), CPrivateFolderStore::kOK);
+    ASSERT_EQ(root.ListItems(table, false, false, nullptr), 1);
+    ASSERT_EQ(table.GetCount(), 1);
+    EXPECT_EQ(table.GetAt(0)->GetPath(), archive.wstring());
+    EXPECT_EQ(root.GetSourcePath(archive.wstring() + L"/Holiday/img.jpg"), L"/home/u/Photos/Holiday/img.jpg");
+    EXPECT_EQ(root.GetSourcePath(L"/elsewhere/0.zip/x.jpg"), L"");
+
+    root.Lock();
+    CDirRefTable locked(4);
+    EXPECT_EQ(root.ListItems(locked, false, false, nullptr), 1);
+    EXPECT_EQ(locked.GetCount(), 0);
+    // A wrong password is asked again; an empty answer stops.
+    g_asked = 0;
+    g_answers = {L"wrong", L""};
+    EXPECT_FALSE(root.Unlock(nullptr));
+    EXPECT_EQ(g_asked, 2);
+    g_answers = {L"open sesame"};
+    EXPECT_TRUE(root.Unlock(nullptr));
+    SetPrivateFolderDialogHooks({});
+    fs::remove_all(dir);
+}
+
+}  // namespace
+
+#endif  // LUMVUE_CODEC_PLUGINS

@@ -1,0 +1,165 @@
+#include "DataUI/DiscDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/treectrl.h>
+
+#include "Data/AssetStore.h"
+#include "Data/CatalogSeam.h"
+#include "Data/DiscIdentity.h"
+
+namespace {
+
+struct RootCatalog : CNullCatalog {
+    int32_t GetFolderRootList(std::vector<CDBFolderRootRec>& out) override { return out = roots, kCatalogCreated; }
+    int32_t EditFolderRoot(const CDBFolderRootRec& record) override {
+        for (auto& root : roots)
+            if (root.ID == record.ID) return root = record, kCatalogCreated;
+        return kCatalogNoDatabase;
+    }
+    void AddDisc(int64_t id, const wchar_t* name, const wchar_t* discID, const wchar_t* label) {
+        CDBFolderRootRec root;
+        root.ID = id;
+        root.Name = root.SysPath = name;
+        root.RootType = kNorrithRootType;
+        root.DiscID = discID;
+        root.VolumeLabel = label;
+        roots.push_back(root);
+    }
+    std::vector<CDBFolderRootRec> roots;
+};
+
+void Press(wxWindow* dialog, int id) {
+    auto* button = dynamic_cast<wxButton*>(dialog->FindWindow(id));
+    ASSERT_NE(button, nullptr) << id;
+    ASSERT_TRUE(button->IsEnabled()) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->ProcessWindowEvent(event);
+}
+
+TEST(DiscDialogs, ChooserListsOnlyDrivesThatReportTheirVolume) {
+    const std::vector<DiscDrive> drives = {
+        {"/media/cd1", kDriveCdRom, 0, L"GONE"},
+        {"/media/cd2", kDriveCdRom, 0x1234, L"HOLIDAY"},
+        {"/media/cd3", kDriveCdRom, 0x5678, L"WORK"},
+    };
+    auto* dialog = new CMultipleCDNorrithChooserDialog(drives, nullptr);
+    auto* combo = dynamic_cast<wxChoice*>(dialog->FindWindow(CMultipleCDNorrithChooserDialog::kComboID));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 2u);
+    EXPECT_EQ(combo->GetString(0), L"HOLIDAY (/media/cd2)");
+    EXPECT_EQ(combo->GetSelection(), 0);
+    EXPECT_EQ(dialog->GetSelection(), -1);
+    combo->SetSelection(1);
+    Press(dialog, wxID_OK);
+    EXPECT_EQ(dialog->GetSelection(), 1);
+    EXPECT_EQ(dialog->GetChosenRoot(), "/media/cd3");
+    dialog->Destroy();
+}
+
+TEST(DiscDialogs, RebindKeepsOkDisabledUntilADiscIsChosen) {
+    RootCatalog empty;
+    CAssetStore emptyStore(empty);
+    auto* none = new CRebindNorrithDlg(emptyStore, L"0012-ABCD", L"NEW", L"", nullptr);
+    EXPECT_EQ(none->List()->GetItemCount(), 0);
+    EXPECT_FALSE(none->FindWindow(wxID_OK)->IsEnabled());
+    none->Destroy();
+
+    RootCatalog catalog;
+    catalog.AddDisc(7, L"Summer", L"0000-0001", L"OLD");
+    catalog.AddDisc(8, L"Winter", L"0000-0002", L"OLDER");
+    CAssetStore store(catalog);
+    auto* dialog = new CRebindNorrithDlg(store, L"0012-ABCD", L"NEW", L"note", nullptr);
+    ASSERT_EQ(dialog->List()->GetItemCount(), 2);
+    EXPECT_EQ(dialog->List()->GetItemText(1, 1), L"0000-0002");
+    EXPECT_FALSE(dialog->FindWindow(wxID_OK)->IsEnabled());
+    dialog->List()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxYield();
+    EXPECT_TRUE(dialog->FindWindow(wxID_OK)->IsEnabled());
+    Press(dialog, wxID_OK);
+    ASSERT_NE(dialog->GetChosenRoot(), nullptr);
+    EXPECT_EQ(dialog->GetChosenRoot()->Name, L"Winter");
+    EXPECT_EQ(catalog.roots[1].DiscID, L"0012-ABCD");
+    EXPECT_EQ(catalog.roots[1].VolumeLabel, L"NEW");
+    EXPECT_EQ(catalog.roots[0].DiscID, L"0000-0001");
+    dialog->Destroy();
+}
+
+TEST(DiscDialogs, FolderTreeChecksAsTheModelSays) {
+    // root (none of its own) / A / A/B ; C without pictures anywhere
+    CDiscContent record;
+    auto& nodes = record.Folders();
+    nodes.resize(4);
+    nodes[0].name = L"/media/cd";
+    nodes[1].name = L"A";
+    nodes[2].name = L"B";
+    nodes[2].parentIndex = 1;
+    nodes[3].name = L"C";
+    for (int i : {0, 1, 2}) nodes[i].hasPictures = true;
+    auto* dialog = new CSpecifyFoldersDlg(L"HOLIDAY", nullptr);
+    EXPECT_TRUE(dialog->GetTitle().EndsWith(L" - HOLIDAY"));
+    dialog->SetRecord(record, [](const ImageFolder& n) { return n.name != L"/media/cd"; });
+    EXPECT_FALSE(dialog->ItemOfNode(3).IsOk());  // no pictures in its tree: not shown
+    auto state = [&](int node) { return dialog->Tree()->GetItemState(dialog->ItemOfNode(node)) + 1; };
+    EXPECT_EQ(state(0), int(FolderCheck::Unavailable));
+    EXPECT_EQ(state(2), int(FolderCheck::Unchecked));
+
+    dialog->Toggle(dialog->ItemOfNode(2));
+    EXPECT_EQ(state(2), int(FolderCheck::Checked));
+    EXPECT_EQ(state(1), int(FolderCheck::Partly));
+    EXPECT_EQ(state(0), int(FolderCheck::Partly));
+    Press(dialog, CSpecifyFoldersDlg::kClearAllID);
+    EXPECT_EQ(state(0), int(FolderCheck::Unavailable));
+    EXPECT_EQ(state(1), int(FolderCheck::Unchecked));
+    Press(dialog, CSpecifyFoldersDlg::kSelectAllID);
+    EXPECT_EQ(state(1), int(FolderCheck::Checked));
+    EXPECT_EQ(state(2), int(FolderCheck::Checked));
+    Press(dialog, wxID_OK);
+    EXPECT_FALSE(nodes[0].selected);
+    EXPECT_TRUE(nodes[1].selected);
+    EXPECT_TRUE(nodes[2].selected);
+    dialog->Destroy();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiscDialogs, NamingChecksWhatIsTyped) {
+    CDiscContent record;
+    record.SetDiscID(L"0012-ABCD");
+    auto* dialog = new CNorrithNameDlg(record, L"HOLIDAY", nullptr);
+    EXPECT_EQ(dialog->Edit()->GetValue(), L"HOLIDAY");  // the label, as the record has no name yet
+    std::vector<int> shown;
+    dialog->showError = [&](int id) { shown.push_back(id); };
+    struct Case { std::wstring typed; int refusal; };
+    const Case cases[] = {{L"   ", kTextNameLength}, {L"a:b", kTextNameCharacters}, {L" Summer ", 0}};
+    for (const auto& c : cases) {
+        dialog->Edit()->ChangeValue(c.typed);
+        shown.clear();
+        Press(dialog, wxID_OK);
+        EXPECT_EQ(shown, c.refusal ? std::vector<int>{c.refusal} : std::vector<int>{});
+    }
+    EXPECT_EQ(record.GetName(), L" Summer ");  // stored as typed
+    dialog->Destroy();
+}
+
+TEST(DiscDialogs, InsertPromptClosesWhenTheDiscAppears) {
+    bool inserted = false;
+    auto* dialog = new CInsertNorrithDlg(L"0012-ABCD", L"HOLIDAY", L"Summer", [&] { return inserted; }, nullptr,
+                                         nullptr);
+    dialog->Show();
+    for (int i = 0; i < 30; ++i) wxYield(), wxMilliSleep(20);
+    EXPECT_TRUE(dialog->IsShown());
+    inserted = true;
+    for (int i = 0; i < 100 && dialog->IsShown(); ++i) wxYield(), wxMilliSleep(20);
+    EXPECT_FALSE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetReturnCode(), wxID_OK);
+    dialog->Destroy();
+}
+
+}  // namespace
