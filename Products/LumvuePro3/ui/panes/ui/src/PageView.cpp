@@ -9,7 +9,9 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DirEntry.h"
 #include "ImageDocument/Image.h"
+#include "Data/Thumbnails.h"
 #include "ViewerPanes/ImagePageDecoder.h"
+#include "ViewerPanes/PageNames.h"
 #include "ViewerPanes/PaneRules.h"
 
 CPageList::CPageList(CPageView* view) : CIconGrid(view, CPageView::kListId), m_view(view) {}
@@ -117,23 +119,23 @@ void CPageView::Recolour() {
 bool CPageView::LoadPages(const DirEntryRefCountPtr& item) {
     if (!item) return false;
     const std::wstring path = item->GetPath();
-    return LoadImagePages(std::make_unique<Image>(path.c_str()), item);
+    return LoadFilePages(item->GetPath(), item);
 }
 
-bool CPageView::LoadImagePages(std::unique_ptr<Image> image, const DirEntryRefCountPtr& item) {
+bool CPageView::LoadFilePages(const std::wstring& path, const DirEntryRefCountPtr& item) {
     CreateContent();
     ClearPages();
-    if (!image) return false;
+    auto image = std::make_unique<Image>(path.c_str());
     image->ReadAllPageInfo();
     const int count = image->GetPageCount();
     if (count < 2) return false;  // the image is dropped and the pane stays empty
     m_item = item;
+    m_names = image->GetFormatID() == kTiffFormatID ? ReadTiffPageNames(path, count)
+                                                     : std::vector<std::wstring>(size_t(count));
+    for (int page = 0; page < count; ++page)
+        if (m_names[size_t(page)].empty())
+            m_names[size_t(page)] = wxString::Format(PaneString(621, L"Page %d"), page + 1).ToStdWstring();
     m_image = std::move(image);
-    m_names.resize(size_t(count));
-    for (int page = 0; page < count; ++page) {
-        wxString name = PaneString(621, L"Page %d");
-        m_names[size_t(page)] = wxString::Format(name, page + 1).ToStdWstring();
-    }
     m_worker.Reset(count);
     m_list->SetItemCount(count);
     m_decoder = std::make_unique<CImagePageDecoder>(*m_image, m_thumbSize, m_thumbSize);

@@ -43,8 +43,8 @@ public:
     void SetThumbnailSize(int size);
     // Shows the pages of the item's file; false (and an empty pane) with fewer than two pages.
     bool LoadPages(const DirEntryRefCountPtr& item);
-    // The same for an image already opened; the pane takes it over.
-    bool LoadImagePages(std::unique_ptr<Image> image, const DirEntryRefCountPtr& item = {});
+    // The same for a file by its path.
+    bool LoadFilePages(const std::wstring& path, const DirEntryRefCountPtr& item = {});
     void ClearPages();
     bool IsShowingItem(const DirEntryRefCountPtr& item) const;
     void SelectPage(int page);
