@@ -37,18 +37,14 @@ int MagnifierZoomOut(int pos) { return pos <= kMagnifierMin ? pos : pos - 1; }
 
 PaneSize FitImage(PaneSize image, PaneSize box) {
     if (image.width <= 0 || image.height <= 0 || box.width <= 0 || box.height <= 0) return {};
-    if (image.width <= box.width && image.height <= box.height) return image;
-    // Compare the aspects in 64 bits so that the wider side decides without rounding.
-    if (int64_t(image.width) * box.height >= int64_t(image.height) * box.width) {
-        const int h = int(int64_t(image.height) * box.width / image.width);
-        return {box.width, std::max(1, h)};
-    }
-    const int w = int(int64_t(image.width) * box.height / image.height);
-    return {std::max(1, w), box.height};
+    const float scale = std::min({float(box.width) / float(image.width), float(box.height) / float(image.height), 1.0f});
+    // A sliver of an image keeps one pixel rather than vanishing.
+    return {std::max(1, int(float(image.width) * scale + 0.5f)), std::max(1, int(float(image.height) * scale + 0.5f))};
 }
 
 PaneRect CentreRect(PaneSize size, const PaneRect& box) {
-    const int left = box.left + (box.Width() - size.width) / 2, top = box.top + (box.Height() - size.height) / 2;
+    const int cx = (box.left + box.right) / 2, cy = (box.top + box.bottom) / 2;
+    const int left = cx - size.width / 2, top = cy - size.height / 2;
     return {left, top, left + size.width, top + size.height};
 }
 

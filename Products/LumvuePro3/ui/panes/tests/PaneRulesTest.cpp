@@ -63,9 +63,10 @@ TEST(FitRules, FitAndCentre) {
     } cases[] = {
         {{40, 20}, {40, 20}, {40, 35, 80, 55}},       // smaller: kept, centred
         {{100, 50}, {100, 50}, {10, 20, 110, 70}},    // exact
-        {{400, 100}, {100, 25}, {10, 32, 110, 57}},   // wider: width-bound
-        {{100, 200}, {25, 50}, {47, 20, 72, 70}},     // taller: height-bound
-        {{3000, 1}, {100, 1}, {10, 44, 110, 45}},     // never below one pixel
+        {{400, 100}, {100, 25}, {10, 33, 110, 58}},   // wider: width-bound
+        {{100, 200}, {25, 50}, {48, 20, 73, 70}},     // taller: height-bound
+        {{300, 149}, {100, 50}, {10, 20, 110, 70}},   // 49.67 rounds to 50
+        {{3000, 1}, {100, 1}, {10, 45, 110, 46}},     // never below one pixel
     };
     for (const Case& c : cases) {
         const PaneSize fitted = FitImage(c.image, {box.Width(), box.Height()});

@@ -51,9 +51,10 @@ struct PaneSize {
     int width = 0, height = 0;
     bool operator==(const PaneSize&) const = default;
 };
-// The image's size inside the box: unchanged when it fits, else shrunk keeping its aspect.
+// The image's size inside the box: unchanged when it fits, else shrunk keeping its aspect
+// (single-precision scale, sides rounded, never below one pixel).
 PaneSize FitImage(PaneSize image, PaneSize box);
-// A rectangle of the given size centred in the box.
+// A rectangle of the given size around the box's centre (halves truncated toward zero).
 PaneRect CentreRect(PaneSize size, const PaneRect& box);
 
 // ---- Page combo --------------------------------------------------------------------------
