@@ -58,3 +58,8 @@ std::optional<int> PageFromComboText(const std::wstring& text, int pageCount) {
     if (digits == 0 || i != text.size() || n < 1 || n > pageCount) return std::nullopt;
     return int(n - 1);
 }
+
+COLORREF ViewerBackColor(int style, COLORREF chosen, bool fullScreen, COLORREF schemeColour) {
+    if (style == 1) return chosen;
+    return fullScreen ? RGB(0, 0, 0) : schemeColour;
+}

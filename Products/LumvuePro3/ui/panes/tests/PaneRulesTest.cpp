@@ -76,6 +76,15 @@ TEST(FitRules, FitAndCentre) {
     EXPECT_EQ(FitImage({0, 10}, {100, 50}), PaneSize{});
 }
 
+TEST(ImageWindowRules, BackgroundColour) {
+    const COLORREF chosen = RGB(10, 20, 30), scheme = RGB(90, 90, 90);
+    EXPECT_EQ(ViewerBackColor(0, chosen, true, scheme), RGB(0, 0, 0));
+    EXPECT_EQ(ViewerBackColor(1, chosen, true, scheme), chosen);
+    EXPECT_EQ(ViewerBackColor(1, chosen, false, scheme), chosen);
+    EXPECT_EQ(ViewerBackColor(0, chosen, false, scheme), scheme);
+    EXPECT_EQ(ViewerBackColor(2, chosen, false, scheme), scheme);
+}
+
 TEST(PageCombo, TypedNumbers) {
     EXPECT_EQ(PageFromComboText(L"3", 5), 2);
     EXPECT_EQ(PageFromComboText(L" 5 ", 5), 4);

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "Win/WinTypes.h"
+
 // ---- Histogram ---------------------------------------------------------------------------
 
 struct HistogramChannels {
@@ -56,6 +58,12 @@ struct PaneSize {
 PaneSize FitImage(PaneSize image, PaneSize box);
 // A rectangle of the given size around the box's centre (halves truncated toward zero).
 PaneRect CentreRect(PaneSize size, const PaneRect& box);
+
+// ---- Image window -----------------------------------------------------------------------
+
+// The colour around the image: the chosen colour with style 1, black in full screen otherwise,
+// else the scheme's colour.
+COLORREF ViewerBackColor(int style, COLORREF chosen, bool fullScreen, COLORREF schemeColour);
 
 // ---- Page combo --------------------------------------------------------------------------
 

@@ -9,11 +9,15 @@
 #include <memory>
 #include <string>
 
+#include <wx/dcmemory.h>
+#include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/uiaction.h>
 
 #include "Options/ViewerOptions.h"
+#include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
 #include "ViewerPanesUI/MagnifyBar.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/SurveyBar.h"
@@ -54,6 +58,13 @@ struct FakeViewer : IViewerHost {
     void OnNext() override { ++next; }
     void OnPrevious() override { ++previous; }
     void ShowPage(int page) override { shownPages.push_back(page); }
+    void ToggleFullScreen() override { ++fullScreenToggles; }
+    bool IsFullScreen() override { return fullScreen; }
+    void DropFiles(const std::vector<std::wstring>& paths) override { dropped = paths; }
+
+    bool fullScreen = false;
+    int fullScreenToggles = 0;
+    std::vector<std::wstring> dropped;
 };
 
 class ViewerPanes : public ::testing::Test {
@@ -235,6 +246,66 @@ TEST_F(ViewerPanes, PanesSendTheWheelToTheViewer) {
     pane->GetControls()->Slider()->GetEventHandler()->ProcessEvent(wheel);
     pane->GetEventHandler()->ProcessEvent(wheel);
     EXPECT_EQ(wheels, 2);
+}
+
+TEST_F(ViewerPanes, ImageWindowBackgroundGesturesAndDrops) {
+    CViewerOptions options(L"Software\\Vyk Systems\\Test");
+    options.m_backgroundColour = int(RGB(10, 120, 230));
+    auto* window = new CImageViewWnd(frame, &viewer, &options);
+    window->SetSize(0, 0, 200, 150);
+    Settle(3);
+    const auto colourDrawn = [&] {
+        wxBitmap bitmap(20, 20, 24);
+        wxMemoryDC dc(bitmap);
+        window->DrawBackground(dc);
+        dc.SelectObject(wxNullBitmap);
+        const wxImage image = bitmap.ConvertToImage();
+        return wxColour(image.GetRed(5, 5), image.GetGreen(5, 5), image.GetBlue(5, 5));
+    };
+    viewer.fullScreen = true;
+    options.m_backgroundStyle = 0;
+    EXPECT_EQ(colourDrawn(), *wxBLACK);
+    options.m_backgroundStyle = 1;
+    EXPECT_EQ(colourDrawn(), wxColour(10, 120, 230));
+
+    wxMouseEvent rightWithLeft(wxEVT_RIGHT_UP);
+    rightWithLeft.m_leftDown = true;
+    rightWithLeft.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(rightWithLeft);
+    EXPECT_EQ(viewer.fullScreenToggles, 1);
+    int menus = 0;
+    viewer.window->Bind(wxEVT_CONTEXT_MENU, [&](wxContextMenuEvent&) { ++menus; });
+    wxMouseEvent right(wxEVT_RIGHT_UP);
+    right.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(right);
+    EXPECT_EQ(viewer.fullScreenToggles, 1);
+    EXPECT_EQ(menus, 1);
+
+    wxArrayString files;
+    files.Add("/photos/a.jpg");
+    files.Add("/photos/b.tif");
+    ASSERT_NE(window->GetDropTarget(), nullptr);
+    static_cast<wxFileDropTarget*>(window->GetDropTarget())->OnDropFiles(10, 10, files);
+    EXPECT_EQ(viewer.dropped, (std::vector<std::wstring>{L"/photos/a.jpg", L"/photos/b.tif"}));
+}
+
+TEST_F(ViewerPanes, EditPanes) {
+    auto* panel = new CEditPanel(frame);
+    EXPECT_FALSE(panel->MakePaneInfo("Edit").HasCloseButton());
+    EXPECT_EQ(panel->GetBestSize(), panel->ClientToWindowSize(wxSize(350, 160)));
+    panel->SetSize(0, 0, 300, 200);
+    Settle(2);
+    EXPECT_EQ(panel->GetDialog().GetSize(), panel->GetClientSize());
+
+    auto* preview = new CPreviewWnd(frame);
+    preview->SetSize(0, 200, 220, 90);
+    preview->Show();
+    Settle(2);
+    EXPECT_EQ(preview->GetBar().GetSize(), wxSize(220, 90));
+    EXPECT_TRUE(preview->GetBar().IsPaneShown());
+    preview->Hide();
+    Settle(2);
+    EXPECT_FALSE(preview->GetBar().IsPaneShown());
 }
 
 }  // namespace

@@ -27,4 +27,13 @@ public:
     virtual void OnPrevious() = 0;
     // Show page `page` (from 0) of the current image.
     virtual void ShowPage(int page) = 0;
+
+    // The image window's events; a viewer without them ignores them.
+    virtual void OnImageDoubleClick() {}
+    virtual void ToggleFullScreen() {}
+    virtual bool IsFullScreen() { return false; }
+    virtual void OnViewerMouseMove(const wxPoint& point, bool shift) {}
+    virtual void DropFiles(const std::vector<std::wstring>& paths) {}
+    // Lays the viewer out again and fits its image; false when the image view must fit itself.
+    virtual bool RefitImage() { return false; }
 };
