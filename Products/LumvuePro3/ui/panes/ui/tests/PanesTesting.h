@@ -43,6 +43,7 @@ public:
         manager->Init(host, 1);
         manager->SetQuietMode();
         manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_VIEW_PLUGINS).c_str());
         manager->LoadPlugIns();
         SetImagePlugInManager(manager.get());
     }
