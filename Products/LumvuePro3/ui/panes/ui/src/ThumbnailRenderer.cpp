@@ -5,23 +5,12 @@
 #include <wx/image.h>
 
 #include "ChromeUI/UiDrawing.h"
+#include "ImageLibUI/DrawDIB.h"
 #include "Foundation/BitmapHelpers.h"
 #include "ViewerPanes/PaneRules.h"
 
 namespace {
 
-wxImage ToImage(const CDIBPtr& dib) {
-    const int w = dib->GetWidth(), h = dib->GetHeight();
-    wxImage image(w, h, false);
-    unsigned char* out = image.GetData();
-    uint8_t bgr[3];
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x, out += 3) {
-            dib->GetPixelRGB(x, y, bgr);
-            out[0] = bgr[2], out[1] = bgr[1], out[2] = bgr[0];
-        }
-    return image;
-}
 
 }  // namespace
 
@@ -41,13 +30,10 @@ void CThumbnail::DrawCell(wxDC& dc, const wxRect& cell, const wxRect& thumbRect,
     if (!thumb.IsNull() && thumb->GetWidth() > 0 && thumb->GetHeight() > 0) {
         const PaneSize fitted = FitImage({thumb->GetWidth(), thumb->GetHeight()}, {thumbRect.width, thumbRect.height});
         const PaneRect place = CentreRect(fitted, {thumbRect.x, thumbRect.y, thumbRect.GetRight() + 1, thumbRect.GetBottom() + 1});
-        wxImage image = ToImage(thumb.GetDIB());
-        if (fitted.width != image.GetWidth() || fitted.height != image.GetHeight())
-            image.Rescale(fitted.width, fitted.height,
-                          m_owner->GetThumbHighQualityScaling() ? wxIMAGE_QUALITY_HIGH : wxIMAGE_QUALITY_NORMAL);
         const wxRect at(place.left, place.top, fitted.width, fitted.height);
         if (m_owner->GetShowDropShadow()) FillRectSolid(dc, wxRect(at.x + 2, at.y + 2, at.width, at.height), BlendColors(m_owner->GetCellBackColor(), 0, 0.6));
-        dc.DrawBitmap(wxBitmap(image), at.GetTopLeft());
+        DrawDIB(thumb.GetDIB(), dc, RECT{place.left, place.top, place.right, place.bottom},
+                m_owner->GetThumbHighQualityScaling() ? 4 : 0);
         if (m_owner->GetShowThumbBorder()) DrawRectFrame(dc, wxRect(at).Inflate(1), m_owner->GetOuterBorderColor());
     }
     if (m_owner->IsLabelShown() && !label.empty()) {

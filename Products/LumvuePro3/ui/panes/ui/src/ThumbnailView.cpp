@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "ChromeUI/UiDrawing.h"
+#include "ImageLibUI/DrawDIB.h"
 #include "Data/DirEntry.h"
 #include "ImageDocument/Image.h"
 #include "ViewerPanes/PaneRules.h"
@@ -40,18 +41,6 @@ void DrawEdge(wxDC& dc, const wxRect& r, bool raised) {
     FillRectSolid(dc, wxRect(r.GetRight(), r.y, 1, r.height), bottomRight);
 }
 
-wxImage ToImage(const CDIBPtr& dib) {
-    const int w = dib->GetWidth(), h = dib->GetHeight();
-    wxImage image(w, h, false);
-    unsigned char* out = image.GetData();
-    uint8_t bgr[3];
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x, out += 3) {
-            dib->GetPixelRGB(x, y, bgr);
-            out[0] = bgr[2], out[1] = bgr[1], out[2] = bgr[0];
-        }
-    return image;
-}
 
 }  // namespace
 
@@ -192,10 +181,7 @@ bool CThumbnailViewCtrl::DrawImage(wxDC& dc, const wxRect& cell, const CImagePtr
     const PaneRect at = CentreRect(fitted, {cell.x, cell.y, cell.GetRight() + 1, cell.GetBottom() + 1});
     const wxRect place(at.left, at.top, fitted.width, fitted.height);
     DrawImageEdge(dc, place);
-    wxImage picture = ToImage(image.GetDIB());
-    if (picture.GetWidth() != fitted.width || picture.GetHeight() != fitted.height)
-        picture.Rescale(fitted.width, fitted.height, wxIMAGE_QUALITY_NORMAL);
-    dc.DrawBitmap(wxBitmap(picture), place.GetTopLeft());
+    DrawDIB(image.GetDIB(), dc, RECT{at.left, at.top, at.right, at.bottom});
     return true;
 }
 
