@@ -1,5 +1,8 @@
 #include "ViewerPanes/PageWorker.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 int PageOrder::Next(int firstVisible) {
     const int count = int(done_.size());
     if (count == 0) return -1;
@@ -43,11 +46,7 @@ bool CPageWorker::Start(IPageDecoder* decoder) {
 
 void CPageWorker::Stop() {
     if (!thread_.joinable()) return;
-    {
-        std::lock_guard<std::mutex> hold(wakeLock_);
-        stop_.store(true);
-    }
-    wake_.notify_all();
+    stop_.store(true);
     thread_.join();
     running_.store(false, std::memory_order_release);
 }
@@ -63,13 +62,9 @@ CImagePtr CPageWorker::GetThumbnail(int page) const {
     return thumbnails_[size_t(page)];
 }
 
-bool CPageWorker::Yield() {
-    std::unique_lock<std::mutex> hold(wakeLock_);
-    wake_.wait_for(hold, kYield, [this] { return stop_.load(); });
-    return !stop_.load();
-}
-
 void CPageWorker::Run(IPageDecoder* decoder, uint64_t generation, int pageCount) {
+    // Lower this thread only (Linux keeps a nice value per thread); failing to is harmless.
+    setpriority(PRIO_PROCESS, id_t(gettid()), kNiceness);
     PageOrder order(pageCount);
     auto mark = std::chrono::steady_clock::now();
     const std::function<bool()> keepGoing = [this] { return !stop_.load(std::memory_order_relaxed); };
@@ -78,7 +73,7 @@ void CPageWorker::Run(IPageDecoder* decoder, uint64_t generation, int pageCount)
         if (page < 0) break;
         const auto now = std::chrono::steady_clock::now();
         if (now - mark > kRunSlice) {
-            if (!Yield()) break;
+            std::this_thread::yield();
             mark = std::chrono::steady_clock::now();
         }
         CImagePtr thumbnail = decoder->DecodePage(page, keepGoing);

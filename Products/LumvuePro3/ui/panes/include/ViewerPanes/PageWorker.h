@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -66,12 +65,14 @@ public:
     CImagePtr GetThumbnail(int page) const;
     bool IsCurrent(uint64_t generation) const { return generation == generation_.load(std::memory_order_acquire); }
 
-    // The worker yields for at most this long whenever it has run for more than `kRunSlice`.
-    static constexpr std::chrono::milliseconds kRunSlice{10}, kYield{40};
+    // The worker runs at a lower priority than the user-interface thread and gives up its time
+    // slice whenever it has run for more than `kRunSlice`, instead of sleeping: the pane never waits
+    // for it, and an idle core is not left idle.
+    static constexpr std::chrono::milliseconds kRunSlice{10};
+    static constexpr int kNiceness = 10;
 
 private:
     void Run(IPageDecoder* decoder, uint64_t generation, int pageCount);
-    bool Yield();
 
     RedrawFn redraw_;
     mutable std::mutex lock_;  // guards thumbnails_
@@ -80,7 +81,5 @@ private:
     std::atomic<int> firstVisible_{0};
     std::atomic<bool> stop_{false};
     std::atomic<bool> running_{false};
-    std::mutex wakeLock_;
-    std::condition_variable wake_;
     std::thread thread_;
 };
