@@ -25,7 +25,7 @@ void CViewerPane::OnWheel(wxMouseEvent& event) {
 }
 
 void CViewerPane::OnKeyUp(wxKeyEvent& event) {
-    if (event.GetKeyCode() == WXK_F1) m_lastHelp = HtmlHelpW(this, m_helpFile.c_str(), HH_HELP_CONTEXT, m_helpContext);
+    if (event.GetKeyCode() == WXK_F1) HtmlHelpW(this, m_helpFile.c_str(), HH_HELP_CONTEXT, m_helpContext);
     event.Skip();
 }
 

@@ -195,6 +195,23 @@ TEST_F(ViewerPanes, HistogramStrip) {
     EXPECT_EQ(wxWindow::FindFocus(), viewer.window);
 }
 
+TEST_F(ViewerPanes, HistogramTellsTheViewerWhenShownOrHidden) {
+    std::vector<std::pair<int, int>> told;
+    viewer.window->Bind(EVT_VIEWER_PANE_SHOWN, [&](wxCommandEvent& e) { told.emplace_back(e.GetId(), e.GetInt()); });
+    auto* pane = new CHistogramBar(frame, true);
+    pane->SetViewerHost(&viewer);
+    pane->Hide();
+    pane->Show();
+    Settle(3);
+    ASSERT_GE(told.size(), 2u);
+    EXPECT_EQ(told[told.size() - 2], std::make_pair(kPaneShownId, 0));
+    EXPECT_EQ(told.back(), std::make_pair(kPaneShownId, 1));
+    // With no options known, showing draws all four channels.
+    const CHistogramPlot& plot = pane->GetDisplay()->Plot();
+    EXPECT_EQ(plot.barMode, 3);
+    EXPECT_TRUE(plot.showRed && plot.showGreen && plot.showBlue && plot.showLuminance);
+}
+
 TEST_F(ViewerPanes, MagnifierStrip) {
     CViewerOptions options(L"Software\\Vyk Systems\\Test");
     options.m_magnifyingGlassPower = 4;

@@ -30,8 +30,6 @@ protected:
     // Routes the wheel and F1 of `window` and its children through this pane; the panes call it
     // for the windows they create.
     void Route(wxWindow* window);
-    // The help window opened by the last F1, for tests.
-    wxWindow* m_lastHelp = nullptr;
 
 private:
     void OnWheel(wxMouseEvent& event);
