@@ -63,7 +63,7 @@ void CIconGrid::RefreshItem(int item) {
 void CIconGrid::EnsureVisible(int item) {
     if (item < 0 || item >= m_count) return;
     const size_t row = size_t(item / GetColumns());
-    if (row < GetVisibleRowsBegin() || row + 1 > GetVisibleRowsEnd() - (GetVisibleRowsEnd() > GetVisibleRowsBegin() + 1 ? 1 : 0)) {
+    if (!IsRowVisible(row)) {
         ScrollToRow(row);
         Refresh();
     }

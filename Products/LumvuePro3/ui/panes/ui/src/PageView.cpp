@@ -9,6 +9,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DirEntry.h"
 #include "ImageDocument/Image.h"
+#include "Options/ViewerOptions.h"
 #include "Data/Thumbnails.h"
 #include "ViewerPanes/ImagePageDecoder.h"
 #include "ViewerPanes/PageNames.h"
@@ -181,6 +182,11 @@ void CPageView::StopWorker() {
     if (!m_worker.IsRunning()) return;
     wxBusyCursor wait;
     m_worker.Stop();
+}
+
+void CPageView::OnPaneClosed() {
+    // The third of the viewer's pane switches is "ViewerShowPageView".
+    if (m_options) m_options->SetPaneVisible(2, 0);
 }
 
 void CPageView::FocusList() {

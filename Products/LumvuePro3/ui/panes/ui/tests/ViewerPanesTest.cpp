@@ -163,6 +163,15 @@ TEST_F(ViewerPanes, PageKeysButtonsAndCombo) {
     EXPECT_EQ(viewer.shownPages, std::vector<int>{2});  // the viewer keeps its page
 }
 
+TEST_F(ViewerPanes, ClosingThePageViewClearsItsOption) {
+    CViewerOptions options(L"Software\\Vyk Systems\\Test");
+    CPageView* view = Dock(new CPageView(frame), wxRect(0, 0, 200, 480));
+    view->SetViewerOptions(&options);
+    ASSERT_EQ(options.GetPaneVisible(2), 1);
+    view->OnPaneClosed();
+    EXPECT_EQ(options.GetPaneVisible(2), 0);
+}
+
 TEST_F(ViewerPanes, HidingTheViewerStopsTheWorkerAndKeepsTheThumbnails) {
     const fs::path file = MakeTiff("hide.tif", 5);
     CPageView* view = Dock(new CPageView(frame), wxRect(0, 0, 200, 480));

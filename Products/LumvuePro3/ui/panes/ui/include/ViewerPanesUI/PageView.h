@@ -16,6 +16,7 @@
 #include "ViewerPanesUI/ThumbnailRenderer.h"
 #include "ViewerPanesUI/ViewerPane.h"
 
+class CViewerOptions;
 class Image;
 class CImagePageDecoder;
 class CPageView;
@@ -63,8 +64,10 @@ public:
     CPageWorker& GetWorker() { return m_worker; }
     // Enter in the page number field.
     void OnComboEnter();
-    // Called when the user closes the pane; the viewer clears its "show page view" option.
-    void SetOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
+    void SetViewerOptions(CViewerOptions* options) { m_options = options; }
+    // The user closed the pane with its close button (the viewer passes on the manager's
+    // pane-close event): "ViewerShowPageView" becomes 0.
+    void OnPaneClosed();
 
     // IThumbnailInterface.
     CImagePtr GetThumbnail(int item) override { return m_worker.GetThumbnail(item); }
@@ -91,5 +94,5 @@ private:
     CPageWorker m_worker;
     DirEntryRefCountPtr m_item;
     bool m_busy = false;
-    std::function<void()> m_onClosed;
+    CViewerOptions* m_options = nullptr;
 };
