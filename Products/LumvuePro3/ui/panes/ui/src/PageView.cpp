@@ -108,7 +108,7 @@ void CPageView::Arrange() {
 void CPageView::Recolour() {
     SetBackgroundColour(UiColour(GetUiPaneBackColor()));
     SetForegroundColour(UiColour(GetUiPaneTextColor()));
-    if (m_list) m_list->SetBackgroundColour(UiColour(GetViewBackColor()));
+    if (m_list) m_list->SetBackColour(GetViewBackColor());
     if (m_combo) {
         m_combo->SetFlat(!IsSystemColorScheme());
         m_combo->SetBackgroundColour(UiColour(GetUiComboBackColor()));

@@ -64,7 +64,7 @@ CThumbnailViewCtrl::CThumbnailViewCtrl(wxWindow* parent) : CIconGrid(parent, 1) 
 CThumbnailViewCtrl::~CThumbnailViewCtrl() { ClearItems(); }
 
 void CThumbnailViewCtrl::ResetView() {
-    SetBackgroundColour(UiColour(m_label));
+    SetBackColour(m_label);
     SetCellSize(wxSize(m_width + m_offsetX, m_labelHeight + m_height + m_offsetY + 2));
     ClearItems();
 }
@@ -127,8 +127,6 @@ wxRect CThumbnailViewCtrl::LabelStrip(const wxRect& cell) const {
     const int labelTop = cell.GetBottom() + 2;
     return wxRect(cell.x, labelTop - 1, cell.width, m_labelHeight + 1);
 }
-
-void CThumbnailViewCtrl::DrawBackground(wxDC& dc, const wxRect& rect) { FillRectSolid(dc, rect, m_label); }
 
 void CThumbnailViewCtrl::DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool focused) {
     const ThumbnailViewListObject* object = GetListObject(item);

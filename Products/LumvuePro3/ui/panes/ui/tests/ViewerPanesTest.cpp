@@ -163,6 +163,28 @@ TEST_F(ViewerPanes, PageKeysButtonsAndCombo) {
     EXPECT_EQ(viewer.shownPages, std::vector<int>{2});  // the viewer keeps its page
 }
 
+TEST_F(ViewerPanes, ClickingAPageShowsIt) {
+    const fs::path file = MakeTiff("click.tif", 5);
+    CPageView* view = Dock(new CPageView(frame), wxRect(0, 0, 200, 480));
+    ASSERT_TRUE(view->LoadFilePages(win::Utf8ToWide(file.string())));
+    Settle(3);
+    const wxRect second = view->GetList()->GetItemRect(1);
+    ASSERT_FALSE(second.IsEmpty());
+    wxMouseEvent down(wxEVT_LEFT_DOWN);
+    down.SetPosition(second.GetPosition() + wxPoint(20, 20));
+    view->GetList()->GetEventHandler()->ProcessEvent(down);
+    wxMouseEvent up(wxEVT_LEFT_UP);
+    up.SetPosition(down.GetPosition());
+    view->GetList()->GetEventHandler()->ProcessEvent(up);
+    Settle(3);
+    EXPECT_EQ(viewer.shownPages, std::vector<int>{1});
+    // Selecting a page from the viewer does not ask the viewer again.
+    view->SelectPage(3);
+    Settle(3);
+    EXPECT_EQ(viewer.shownPages, std::vector<int>{1});
+    EXPECT_EQ(view->GetList()->GetFocusItem(), 3);
+}
+
 TEST_F(ViewerPanes, ClosingThePageViewClearsItsOption) {
     CViewerOptions options(L"Software\\Vyk Systems\\Test");
     CPageView* view = Dock(new CPageView(frame), wxRect(0, 0, 200, 480));

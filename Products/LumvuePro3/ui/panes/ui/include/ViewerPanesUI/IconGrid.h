@@ -1,25 +1,25 @@
-// An owner-drawn virtual icon grid: a count of equal cells in rows, single or multiple selection,
-// a focus item, keyboard moves, hit testing and the redraw of one item. The page view and the
-// thumbnail view control draw their cells through its virtuals (wxGTK's list control has no
-// custom draw).
+// The suite's virtual thumbnail list used ungrouped as an owner-drawn icon grid: a count of equal
+// cells, single or multiple selection, a focus item, keys, hit testing and the redraw of one
+// item come from the grouping list; the page view and the thumbnail view control draw their
+// cells through the virtuals below (wxGTK's list control has no custom draw).
 #pragma once
 
 #include <vector>
 
-#include <wx/vscroll.h>
+#include "ControlsUI/grouping/GroupingListCtrl.h"
 
-class CIconGrid : public wxVScrolledWindow {
+class CIconGrid : public CGroupingListCtrl {
 public:
-    CIconGrid(wxWindow* parent, wxWindowID id, long style = 0);
+    CIconGrid(wxWindow* parent, wxWindowID id);
 
     void SetItemCount(int count);
-    int GetItemCount() const { return m_count; }
+    int GetItemCount() const { return Model().ItemCount(); }
     // The spacing of the cells; the items are drawn inside it.
     void SetCellSize(const wxSize& size);
-    wxSize GetCellSize() const { return m_cell; }
+    wxSize GetCellSize() const;
     void SetMultipleSelection(bool on) { m_multiple = on; }
+    void SetBackColour(COLORREF colour);
 
-    int GetColumns() const;
     // The item under the client point, or -1.
     int HitTest(const wxPoint& point) const;
     // The item's cell in client coordinates (empty when it is outside the items).
@@ -28,35 +28,31 @@ public:
     void RefreshItem(int item);
     void EnsureVisible(int item);
 
-    bool IsSelected(int item) const { return item >= 0 && item < m_count && m_selected[size_t(item)]; }
+    bool IsSelected(int item) const { return Model().IsRowSelected(item); }
     // The first selected item, or -1.
     int GetFirstSelected() const;
     std::vector<int> GetSelectedItems() const;
     void SelectItem(int item, bool on);
     void ClearSelection();
-    int GetFocusItem() const { return m_focus; }
+    int GetFocusItem() const { return Model().GetFocusedRow(); }
     // Moves the focus (and the selection, without `keepSelection`) and tells the subclass.
     void SetFocusItem(int item, bool keepSelection = false);
 
 protected:
     virtual void DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool focused) {}
-    virtual void DrawBackground(wxDC& dc, const wxRect& rect);
+    // The focus moved, or the focused item became selected or unselected.
     virtual void OnFocusChanged(int item) {}
-    // A click; item -1 when it is outside every item. Return true to keep the grid's own handling.
+    // A click; item -1 when it is outside every item. Return false to keep the list from acting.
     virtual bool OnItemClick(int item, const wxPoint& point, bool right) { return true; }
     virtual void OnItemDoubleClick(int item, const wxPoint& point) {}
 
-private:
-    wxCoord OnGetRowHeight(size_t) const override { return m_cell.y; }
-    void UpdateRows();
-    void OnPaint(wxPaintEvent& event);
-    void OnMouse(wxMouseEvent& event);
-    void OnKey(wxKeyEvent& event);
+    void DrawRow(wxDC& dc, const wxRect& rect, int row) override;
 
-    int m_count = 0;
-    wxSize m_cell{100, 100};
+private:
+    void OnMouseDown(wxMouseEvent& event);
+    void FollowFocus();
+
     bool m_multiple = false;
-    int m_focus = -1;
-    int m_anchor = -1;
-    std::vector<bool> m_selected;
+    int m_lastFocus = -1;
+    bool m_lastFocusSelected = false;
 };

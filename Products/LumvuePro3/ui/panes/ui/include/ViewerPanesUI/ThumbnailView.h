@@ -149,7 +149,6 @@ protected:
     wxRect LabelStrip(const wxRect& cell) const;
 
     void DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool focused) override;
-    void DrawBackground(wxDC& dc, const wxRect& rect) override;
     bool OnItemClick(int item, const wxPoint& point, bool right) override;
     void OnItemDoubleClick(int item, const wxPoint& point) override;
     void OnFocusChanged(int item) override;
