@@ -124,6 +124,7 @@ int32_t ID_PlugIn::BindAndInit() {
     Bind(e_.getError, "IDP_GetError");
     Bind(e_.createView, "IDP_CreateView");
     Bind(e_.preTranslate, "IDP_PreTranslateMessage");
+    Bind(e_.viewMessage, "IDP_ViewMessage");
     Bind(e_.reloadOptions, "ReloadOptions");
     const PI_InitInfo* init = InitRecord(this);
     if (int32_t r = CallDuringLoad(e_.init, "IDP_Init", [&](auto f) { return f(init); })) return r;
@@ -222,6 +223,10 @@ int32_t ID_PlugIn::CreateView(IDP_ViewCreate* record) {
 
 int32_t ID_PlugIn::PreTranslateMessage(PI_HWND view, const PI_Message* message) {
     return Call(e_.preTranslate, "IDP_PreTranslateMessage", [&](auto f) { return f(view, message); });
+}
+
+int32_t ID_PlugIn::ViewMessage(PI_HWND view, const PI_Message* message) {
+    return Call(e_.viewMessage, "IDP_ViewMessage", [&](auto f) { return f(view, message); });
 }
 
 int32_t ID_PlugIn::ReloadOptions() {

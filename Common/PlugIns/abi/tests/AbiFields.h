@@ -45,7 +45,7 @@
     X(IDP_Strip, left) X(IDP_Strip, top) X(IDP_Strip, right) X(IDP_Strip, bottom) X(IDP_Strip, data)  \
     X(IDP_Strip, rowsDone) X(IDP_Strip, rowsTotal) X(IDP_Strip, progressNumerator)                    \
     X(IDP_Strip, progressDenominator) X(IDP_ColorProfileRequestW, path) X(IDP_ViewCreate, value)      \
-    X(IDP_ViewCreate, formatId) X(IDP_ViewCreate, parent) X(IDP_ViewCreate, view)                     \
+    X(IDP_ViewCreate, formatId) X(IDP_ViewCreate, parent) X(IDP_ViewCreate, view) X(IDP_ViewCreate, notify) \
     X(IEP_FormatInfo, flags) X(IEP_FormatInfo, formatId) X(IEP_FormatInfo, description)               \
     X(IEP_FormatInfo, shortName) X(IEP_FormatInfo, extension) X(IEP_FormatInfo, iconIndex)            \
     X(IEP_PlugInInfo, name) X(IEP_PlugInInfo, formatCount) X(IEP_PlugInInfo, formats)                 \

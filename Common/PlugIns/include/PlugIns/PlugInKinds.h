@@ -47,6 +47,9 @@ public:
     int32_t GetError(int32_t code, char* buffer, int32_t size);
     int32_t CreateView(IDP_ViewCreate* record);
     int32_t PreTranslateMessage(PI_HWND view, const PI_Message* message);
+    // The optional view message entry; -4 when missing.
+    int32_t ViewMessage(PI_HWND view, const PI_Message* message);
+    bool HasViewMessage() const { return e_.viewMessage != nullptr; }
     // The optional ReloadOptions export; -4 when missing.
     int32_t ReloadOptions();
 
@@ -103,6 +106,7 @@ private:
         decltype(&IDP_GetError) getError = nullptr;
         decltype(&IDP_CreateView) createView = nullptr;
         decltype(&IDP_PreTranslateMessage) preTranslate = nullptr;
+        decltype(&IDP_ViewMessage) viewMessage = nullptr;
         decltype(&::ReloadOptions) reloadOptions = nullptr;
     } e_;
     IDP_PlugInInfo info_{};

@@ -208,12 +208,19 @@ typedef struct IDP_ColorProfileRequestW {
     uint32_t reserved2;
 } IDP_ColorProfileRequestW;
 
-/* View creation record (16 bytes on the original machine). */
+/* A view's message to its host (1230: double-click, 1232: middle double-click); the host window
+ * is the record's parent. Returns the host's answer. */
+typedef int32_t (*IDP_ViewNotify)(PI_HWND host, uint32_t message);
+
+/* View creation record (16 bytes on the original machine). Value 2 adds the notify callback;
+ * a record of value 1 ends after the view field. */
+#define IDP_VIEW_RECORD_NOTIFY 2
 typedef struct IDP_ViewCreate {
-    uint32_t value; /* 1 */
+    uint32_t value;
     uint32_t formatId;
-    PI_HWND parent;
-    PI_HWND view; /* filled by the plug-in */
+    PI_HWND parent; /* the host's window (a wxWindow*) */
+    PI_HWND view;   /* filled by the plug-in: its own window, a child of parent */
+    IDP_ViewNotify notify;
 } IDP_ViewCreate;
 
 typedef void* IDP_Handle;
@@ -247,6 +254,9 @@ int32_t IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, const PI_GUI
 int32_t IDP_GetError(int32_t code, char* buffer, int32_t size);
 int32_t IDP_CreateView(IDP_ViewCreate* record);
 int32_t IDP_PreTranslateMessage(PI_HWND view, const PI_Message* message);
+/* The host's messages to a view (optional): 1025 narrow path (UTF-8), 1026 and 1027 sizing, 1029
+ * wide path, 1229 and 1231 presentation; returns the view's answer. */
+int32_t IDP_ViewMessage(PI_HWND view, const PI_Message* message);
 /* Reads the plug-in's settings again (optional). */
 int32_t ReloadOptions(void);
 #ifdef __cplusplus

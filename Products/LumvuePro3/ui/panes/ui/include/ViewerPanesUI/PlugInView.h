@@ -1,0 +1,63 @@
+// The host window of a decoder plug-in's own view (a media player, for instance): the plug-in's
+// window fills it. View calls run in the program under the plug-in manager's guard; the host
+// talks to the view through IDP_ViewMessage and hears from it through the creation record's
+// notify callback.
+#pragma once
+
+#include <string>
+
+#include <wx/window.h>
+
+#include "Data/DirEntryRefCountPtr.h"
+
+class CBrowserOptions;
+class ID_PlugIn;
+class Image;
+
+class IPlugInView {
+public:
+    virtual void Release() = 0;
+    virtual int ShowItem(Image& image) = 0;
+    virtual void Clear() = 0;
+    virtual wxWindow* GetWindow() = 0;
+
+protected:
+    virtual ~IPlugInView() = default;
+};
+
+class CPlugInView : public wxWindow, public IPlugInView {
+public:
+    // `options` gives `PreviewMCI`; the preview flag is set by the component host.
+    CPlugInView(wxWindow* parent, CBrowserOptions* options, bool previewMode);
+    ~CPlugInView() override;
+
+    void Release() override { Destroy(); }
+    // 0 when the view shows the image; -3 no image, -6 no plug-in for its format, -2 a format
+    // without a view, -14 the plug-in is not loaded or quarantined, -4 no view entry, -1 no path,
+    // or the plug-in's own code. A failure leaves the previous view showing.
+    int ShowItem(Image& image) override;
+    // The item's file through ShowItem; -3 for an empty handle.
+    int ShowEntry(const DirEntryRefCountPtr& item);
+    void Clear() override;
+    wxWindow* GetWindow() override { return this; }
+    // Whether a plug-in view would show the file.
+    bool CanShow(const std::wstring& path) const;
+    void RequestReset() { m_resetPending = true; }
+
+    wxWindow* GetPlugInWindow() const { return m_view; }
+    const DirEntryRefCountPtr& GetItem() const { return m_item; }
+
+private:
+    static int32_t Notify(void* host, uint32_t message);
+    int32_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam);
+    void Resize();
+
+    CBrowserOptions* m_options;
+    bool m_previewMode;
+    bool m_resetPending = false;
+    DirEntryRefCountPtr m_item;
+    std::wstring m_path;
+    wxWindow* m_view = nullptr;
+    ID_PlugIn* m_plugIn = nullptr;
+    int m_format = -1;
+};
