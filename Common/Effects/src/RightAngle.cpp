@@ -2,9 +2,11 @@
 
 #include "Effects/RawImage.h"
 #include "Effects/Parallel.h"
+#include "ImageLib/RowThreads.h"
 #include "PixelCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -42,27 +44,47 @@ int IP_RotateRightAngle(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sou
         for (int t = 0; t < d.height; ++t)
             ClearRow(d, t);
 
-    PercentProgress report(progress, context, s.height);
+    // Quarter turns go in tiles of source columns, each filling destination rows of its own, so no
+    // destination byte (not even one shared by sub-byte pixels) is written by two threads; inside a
+    // tile, bands of source rows visit each destination row once per band. Half and whole turns
+    // go by rows. Progress counts source rows of every tile, reported on the calling thread.
+    constexpr int kBand = 16, kTile = 64;
+    const int tiles = quarter ? (s.width + kTile - 1) / kTile : 1;
+    const int64_t total = int64_t(s.height) * tiles;
+    const bool parallel = int64_t(s.width) * s.height * std::max(1, s.bits / 8) >= kRowThreadSamples;
+    PercentProgress report(progress, context, 100);
+    std::atomic<int64_t> done{0};
+    int64_t reported = 0;
+    auto advance = [&](int rows, bool caller) {
+        const int64_t now = done.fetch_add(rows, std::memory_order_relaxed) + rows;
+        if (caller)
+            while (reported < now)
+                if (!report.Step(int(++reported * 100 / total)))
+                    return false;
+        return true;
+    };
     bool ok = true;
     DispatchDepth(s.bits, [&]<int Bits>() {
         // Work in top-down coordinates: source pixel (x, y) of a clockwise turn lands at
-        // (H - 1 - y, x), of a counter-clockwise one at (y, W - 1 - x). Quarter turns go in bands
-        // of source rows, so that each destination row is visited once per band, not per pixel.
-        constexpr int kBand = 16;
-        for (int y0 = 0; y0 < s.height && ok; y0 += kBand) {
-            const int y1 = std::min(s.height, y0 + kBand);
-            if (angle == 0 || angle == 180) {
-                for (int y = y0; y < y1; ++y) {
-                    if (angle == 0)
-                        std::memcpy(d.TopRow(y), s.TopRow(y), std::min(s.stride, d.stride));
-                    else
-                        ReverseRow<Bits>(s.TopRow(y), d.TopRow(s.height - 1 - y), s.width);
-                }
-            } else {
+        // (H - 1 - y, x), of a counter-clockwise one at (y, W - 1 - x).
+        if (!quarter) {
+            ok = ForEachRow(s.height, parallel, [&](int y, bool caller) {
+                if (angle == 0)
+                    std::memcpy(d.TopRow(y), s.TopRow(y), std::min(s.stride, d.stride));
+                else
+                    ReverseRow<Bits>(s.TopRow(y), d.TopRow(s.height - 1 - y), s.width);
+                return advance(1, caller);
+            });
+            return;
+        }
+        ok = ForEachRow(tiles, parallel, [&](int tile, bool caller) {
+            const int x0 = tile * kTile, x1 = std::min(s.width, x0 + kTile);
+            for (int y0 = 0; y0 < s.height; y0 += kBand) {
+                const int y1 = std::min(s.height, y0 + kBand);
                 const uint8_t* rows[kBand];
                 for (int y = y0; y < y1; ++y)
                     rows[y - y0] = s.TopRow(y);
-                for (int x = 0; x < s.width; ++x) {
+                for (int x = x0; x < x1; ++x) {
                     if (angle == 90) {
                         uint8_t* out = d.TopRow(x);
                         for (int y = y0; y < y1; ++y)
@@ -73,10 +95,11 @@ int IP_RotateRightAngle(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sou
                             CopyPixel<Bits>(rows[y - y0], x, out, y);
                     }
                 }
+                if (!advance(y1 - y0, caller))
+                    return false;
             }
-            for (int y = y0; y < y1 && ok; ++y)
-                ok = report.Step(y + 1);
-        }
+            return true;
+        });
     });
     return ok ? 1 : 0;
 }
