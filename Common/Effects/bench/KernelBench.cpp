@@ -158,7 +158,7 @@ void BM_VipsRot90(benchmark::State& state) {
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
 
 KERNEL_BENCH(BM_SquaredTentBlur)->ArgsProduct({{5, 20, 100}, {1, 15}});
-KERNEL_BENCH(BM_VipsConvsepTent)->ArgsProduct({{5, 20, 100}, {1, 15}});
+KERNEL_BENCH(BM_VipsConvsepTent)->ArgsProduct({{5, 20}, {1, 15}});  // radius 100 takes libvips about a minute
 KERNEL_BENCH(BM_Sharpen3x3)->Arg(1)->Arg(15);
 KERNEL_BENCH(BM_VipsConviSharpen)->Arg(1)->Arg(15);
 KERNEL_BENCH(BM_Soften3x3)->Arg(1)->Arg(15);
