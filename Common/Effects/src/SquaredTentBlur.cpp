@@ -43,35 +43,57 @@ struct TentLine {
     }
 };
 
+// floor(sum / divisor) for a run of sums. For 32-bit sums a double division: the quotient of two
+// whole numbers below 2^53, rounded to the nearest double, never crosses a whole number, so
+// truncating it gives the floor exactly, and the loop vectorises (the sum goes through a signed
+// 32-bit conversion, which processors convert in vectors, and is moved back up by 2^31).
+template <class T>
+void DivideRun(const uint32_t* sums, T* out, int count, uint32_t divisor) {
+    const double d = double(divisor);
+#pragma omp simd
+    for (int i = 0; i < count; ++i)
+        out[i] = T(int32_t((double(int32_t(sums[i] ^ 0x80000000u)) + 2147483648.0) / d));
+}
+template <class T>
+void DivideRun(const uint64_t* sums, T* out, int count, uint64_t divisor) {
+    const FloorDivider divide(divisor);
+    for (int i = 0; i < count; ++i)
+        out[i] = T(divide(sums[i]));
+}
+
 // Blurs a row along x: `in` holds the row with `Step` samples a pixel, 2 radius + 3 zero pixels
-// before it and radius zero pixels after it; `out` gets the rounded-down results.
+// before it and radius zero pixels after it; `sums` takes (width + radius) pixels; `out` gets the
+// rounded-down results. The taps and the division run along the whole row (they vectorise); only
+// the running sums go pixel by pixel.
 template <class T, class Acc, int Step>
-void BlurRow(const TentLine<Acc>& line, const Acc* in, T* out, int width, const FloorDivider& interior) {
-    const int r = line.radius;
+void BlurRow(const TentLine<Acc>& line, const Acc* in, Acc* sums, T* out, int width) {
+    const int r = line.radius, count = (width + r) * Step;
     const Acc k = line.k;
-    Acc a1[Step] = {}, a2[Step] = {}, a3[Step] = {};
     const Acc* p = in + size_t(r + 3) * Step;  // pixel -r, where the first tap reaches the row
-    for (int x = -r; x < width; ++x, p += Step) {
+#pragma omp simd
+    for (int i = 0; i < count; ++i)
+        sums[i] = p[i + r * Step] + p[i + (r - 1) * Step] - p[i - (r + 2) * Step] - p[i - (r + 3) * Step] -
+                  k * (p[i - Step] - p[i - 2 * Step]);
+    Acc a1[Step] = {}, a2[Step] = {}, a3[Step] = {};
+    for (int i = 0; i < count; i += Step)
         for (int c = 0; c < Step; ++c) {
-            const Acc* q = p + c;
-            const Acc g = q[r * Step] + q[(r - 1) * Step] - q[-(r + 2) * Step] - q[-(r + 3) * Step] -
-                          k * (q[-Step] - q[-2 * Step]);
-            a1[c] += g;
+            a1[c] += sums[i + c];
             a2[c] += a1[c];
             a3[c] += a2[c];
+            sums[i + c] = a3[c];
         }
-        if (x < 0)
-            continue;
-        T* o = out + size_t(x) * Step;
-        if (x >= r && x < width - r) {
-            for (int c = 0; c < Step; ++c)
-                o[c] = T(interior(a3[c]));
-        } else {
-            const Acc wx = line.weights[size_t(x)];
-            for (int c = 0; c < Step; ++c)
-                o[c] = T(a3[c] / wx);
-        }
-    }
+    const Acc* y = sums + size_t(r) * Step;  // pixel 0
+    // Pixels near the ends over the weights inside the row; the others over the whole total.
+    const int first = std::min(r, width), last = std::max(first, width - r);
+    auto edge = [&](int x) {
+        for (int c = 0; c < Step; ++c)
+            out[x * Step + c] = T(y[x * Step + c] / line.weights[size_t(x)]);
+    };
+    for (int x = 0; x < first; ++x)
+        edge(x);
+    for (int x = last; x < width; ++x)
+        edge(x);
+    DivideRun(y + size_t(first) * Step, out + size_t(first) * Step, (last - first) * Step, line.total);
 }
 
 // The source's rows are blurred along x into a buffer of the source's layout, then the buffer's
@@ -99,15 +121,14 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
     LoopProgress loop(progress, context, start, end, 2 * int64_t(h) * strips);
 
     const TentLine<Acc> rows(r, w);
-    const FloorDivider interior(rows.total);
     ForEachRow(blocks, parallel, [&](int block, bool caller) {
-        std::vector<Acc> padded(size_t(w + 3 * r + 3) * Step, 0);
+        std::vector<Acc> padded(size_t(w + 3 * r + 3) * Step, 0), sums(size_t(w + r) * Step);
         Acc* inside = padded.data() + size_t(2 * r + 3) * Step;
         const int last = std::min(h, (block + 1) * kRowBlock);
         for (int j = block * kRowBlock; j < last && !loop.Stopped(); ++j) {
             const T* row = reinterpret_cast<const T*>(s.Row(j));
             std::copy(row, row + n, inside);
-            BlurRow<T, Acc, Step>(rows, padded.data(), middle.data() + size_t(n) * size_t(j), w, interior);
+            BlurRow<T, Acc, Step>(rows, padded.data(), sums.data(), middle.data() + size_t(n) * size_t(j), w);
             loop.Done(caller ? 0 : 1, strips);
         }
         return !loop.Stopped();
@@ -139,10 +160,8 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
             }
             if (i < 0)
                 continue;
-            const FloorDivider divide(columns.weights[size_t(i)]);
             T* out = reinterpret_cast<T*>(destBits + s.stride * uint64_t(i)) + x0;
-            for (int x = 0; x < width; ++x)
-                out[x] = T(divide(a3[x]));
+            DivideRun(a3, out, width, columns.weights[size_t(i)]);
             if (Step == 4)
                 for (int x = (3 - x0 % 4 + 4) % 4; x < width; x += 4)
                     out[x] = 0;
