@@ -5,6 +5,7 @@
 #include "Effects/Kernel3x3.h"
 #include "Effects/RightAngle.h"
 #include "Effects/SquaredTentBlur.h"
+#include "ImageLib/Convolve.h"
 
 #include <vips/vips.h>
 
@@ -133,6 +134,33 @@ void BM_VipsConviSoften(benchmark::State& state) {
     g_object_unref(mask);
 }
 
+// A 5 x 5 binomial kernel (weights 1 4 6 4 1 in both directions, sum 256) through the band runner.
+std::vector<int32_t> Binomial5() {
+    const int32_t b[5] = {1, 4, 6, 4, 1};
+    std::vector<int32_t> k;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            k.push_back(b[y] * b[x]);
+    return k;
+}
+void BM_Convolve5x5(benchmark::State& state) {
+    const std::vector<int32_t> kernel = Binomial5();
+    CConvolveParams p;
+    p.kernel = kernel.data();
+    p.kernelSize = 5;
+    RunOurs<CConvolve>(state, p, 0);
+}
+void BM_VipsConvi5x5(benchmark::State& state) {
+    const std::vector<int32_t> kernel = Binomial5();
+    VipsImage* mask = Mask(5, 5, std::vector<double>(kernel.begin(), kernel.end()), 256);
+    RunVips(state, 0, [&](VipsImage* in) {
+        VipsImage* out = nullptr;
+        vips_conv(in, &out, mask, "precision", VIPS_PRECISION_INTEGER, nullptr);
+        return out;
+    });
+    g_object_unref(mask);
+}
+
 void BM_QuarterTurnRgb24(benchmark::State& state) {
     Threads(state, 0);
     const CDIBPtr source = BenchPicture();
@@ -163,6 +191,8 @@ KERNEL_BENCH(BM_Sharpen3x3)->Arg(1)->Arg(15);
 KERNEL_BENCH(BM_VipsConviSharpen)->Arg(1)->Arg(15);
 KERNEL_BENCH(BM_Soften3x3)->Arg(1)->Arg(15);
 KERNEL_BENCH(BM_VipsConviSoften)->Arg(1)->Arg(15);
+KERNEL_BENCH(BM_Convolve5x5)->Arg(1)->Arg(15);
+KERNEL_BENCH(BM_VipsConvi5x5)->Arg(1)->Arg(15);
 KERNEL_BENCH(BM_QuarterTurnRgb24)->Arg(1)->Arg(15);
 KERNEL_BENCH(BM_VipsRot90)->Arg(1)->Arg(15);
 
