@@ -44,13 +44,16 @@ int IP_RotateRightAngle(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sou
         for (int t = 0; t < d.height; ++t)
             ClearRow(d, t);
 
-    // Quarter turns go in tiles of source columns, each filling destination rows of its own, so no
-    // destination byte (not even one shared by sub-byte pixels) is written by two threads; inside a
-    // tile, bands of source rows visit each destination row once per band. Half and whole turns
-    // go by rows. Progress counts source rows of every tile, reported on the calling thread.
+    // Quarter turns go in tiles of 64 source columns by 64 source rows, each filling its own part
+    // of 64 destination rows; sub-byte pixels take tiles of the whole height, so no destination
+    // byte is shared by two tiles. Inside a tile, bands of source rows visit each destination row
+    // once per band. Half and whole turns go by rows. Progress counts source rows of every column
+    // of tiles, reported on the calling thread.
     constexpr int kBand = 16, kTile = 64;
-    const int tiles = quarter ? (s.width + kTile - 1) / kTile : 1;
-    const int64_t total = int64_t(s.height) * tiles;
+    const int across = quarter ? (s.width + kTile - 1) / kTile : 1;
+    const int tileRows = s.bits < 8 ? s.height : kTile;
+    const int down = (s.height + tileRows - 1) / tileRows;
+    const int64_t total = int64_t(s.height) * across;
     const bool parallel = int64_t(s.width) * s.height * std::max(1, s.bits / 8) >= kRowThreadSamples;
     PercentProgress report(progress, context, 100);
     std::atomic<int64_t> done{0};
@@ -77,10 +80,11 @@ int IP_RotateRightAngle(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sou
             });
             return;
         }
-        ok = ForEachRow(tiles, parallel, [&](int tile, bool caller) {
-            const int x0 = tile * kTile, x1 = std::min(s.width, x0 + kTile);
-            for (int y0 = 0; y0 < s.height; y0 += kBand) {
-                const int y1 = std::min(s.height, y0 + kBand);
+        ok = ForEachRow(across * down, parallel, [&](int tile, bool caller) {
+            const int x0 = tile % across * kTile, x1 = std::min(s.width, x0 + kTile);
+            const int top = tile / across * tileRows, bottom = std::min(s.height, top + tileRows);
+            for (int y0 = top; y0 < bottom; y0 += kBand) {
+                const int y1 = std::min(bottom, y0 + kBand);
                 const uint8_t* rows[kBand];
                 for (int y = y0; y < y1; ++y)
                     rows[y - y0] = s.TopRow(y);
