@@ -44,14 +44,16 @@ int IP_RotateRightAngle(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sou
         for (int t = 0; t < d.height; ++t)
             ClearRow(d, t);
 
-    // Quarter turns go in tiles of 64 source columns by 64 source rows, each filling its own part
-    // of 64 destination rows; sub-byte pixels take tiles of the whole height, so no destination
-    // byte is shared by two tiles. Inside a tile, bands of source rows visit each destination row
-    // once per band. Half and whole turns go by rows. Progress counts source rows of every column
-    // of tiles, reported on the calling thread.
+    // Quarter turns go by bands of 16 source rows across the whole width (each destination row is
+    // visited once per band, and the source is read in order); threads take runs of consecutive
+    // bands. Sub-byte pixels share destination bytes between source rows, so they go instead in
+    // tiles of 64 source columns down the whole height: a tile owns its destination rows. Half and
+    // whole turns go by rows. Progress counts source rows of every column of tiles, reported on the
+    // calling thread.
     constexpr int kBand = 16, kTile = 64;
-    const int across = quarter ? (s.width + kTile - 1) / kTile : 1;
-    const int tileRows = s.bits < 8 ? s.height : kTile;
+    const int across = quarter && s.bits < 8 ? (s.width + kTile - 1) / kTile : 1;
+    const int tileWidth = across == 1 ? s.width : kTile;
+    const int tileRows = s.bits < 8 ? s.height : kBand;
     const int down = (s.height + tileRows - 1) / tileRows;
     const int64_t total = int64_t(s.height) * across;
     const bool parallel = int64_t(s.width) * s.height * std::max(1, s.bits / 8) >= kRowThreadSamples;
@@ -81,20 +83,23 @@ int IP_RotateRightAngle(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sou
             return;
         }
         ok = ForEachRow(across * down, parallel, [&](int tile, bool caller) {
-            const int x0 = tile % across * kTile, x1 = std::min(s.width, x0 + kTile);
-            const int top = tile / across * tileRows, bottom = std::min(s.height, top + tileRows);
+            // Local copies: the pixel stores are byte stores, which could alias anything reached
+            // through the captured references, so those would be read again for every pixel.
+            const RawImage from = s, to = d;
+            const int turn = angle, x0 = tile % across * tileWidth, x1 = std::min(from.width, x0 + tileWidth);
+            const int top = tile / across * tileRows, bottom = std::min(from.height, top + tileRows);
             for (int y0 = top; y0 < bottom; y0 += kBand) {
                 const int y1 = std::min(bottom, y0 + kBand);
                 const uint8_t* rows[kBand];
                 for (int y = y0; y < y1; ++y)
-                    rows[y - y0] = s.TopRow(y);
+                    rows[y - y0] = from.TopRow(y);
                 for (int x = x0; x < x1; ++x) {
-                    if (angle == 90) {
-                        uint8_t* out = d.TopRow(x);
+                    if (turn == 90) {
+                        uint8_t* out = to.TopRow(x);
                         for (int y = y0; y < y1; ++y)
-                            CopyPixel<Bits>(rows[y - y0], x, out, s.height - 1 - y);
+                            CopyPixel<Bits>(rows[y - y0], x, out, from.height - 1 - y);
                     } else {
-                        uint8_t* out = d.TopRow(s.width - 1 - x);
+                        uint8_t* out = to.TopRow(from.width - 1 - x);
                         for (int y = y0; y < y1; ++y)
                             CopyPixel<Bits>(rows[y - y0], x, out, y);
                     }
