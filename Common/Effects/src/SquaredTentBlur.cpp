@@ -9,6 +9,8 @@
 #include "ImageLib/RowThreads.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -105,12 +107,11 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
          double end) {
     const int w = s.width, h = s.height, r = radius;
     const int n = w * Step;  // samples of a row, padding excluded
-    std::vector<T> middle;
-    try {
-        middle.assign(size_t(n) * size_t(h), 0);
-    } catch (const std::bad_alloc&) {
+    // Left unset: the row pass writes every sample, and the row threads then fault the fresh pages
+    // in on their own rather than the calling thread zeroing them all first.
+    std::unique_ptr<T[]> middle(new (std::nothrow) T[size_t(n) * size_t(h)]);
+    if (!middle)
         return 0;
-    }
     const bool parallel = int64_t(n) * h >= kRowThreadSamples;
     // Strips of at least 64 samples, four a thread, so a slow processor costs one strip.
     const int threads = parallel ? ThreadBudget() : 1;
@@ -128,7 +129,7 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
         for (int j = block * kRowBlock; j < last && !loop.Stopped(); ++j) {
             const T* row = reinterpret_cast<const T*>(s.Row(j));
             std::copy(row, row + n, inside);
-            BlurRow<T, Acc, Step>(rows, padded.data(), sums.data(), middle.data() + size_t(n) * size_t(j), w);
+            BlurRow<T, Acc, Step>(rows, padded.data(), sums.data(), middle.get() + size_t(n) * size_t(j), w);
             loop.Done(caller ? 0 : 1, strips);
         }
         return !loop.Stopped();
@@ -146,7 +147,7 @@ int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc pro
         const int x0 = strip * stripWidth, width = std::min(n, x0 + stripWidth) - x0;
         std::vector<Acc> sums(size_t(3) * size_t(width), 0);
         Acc *a1 = sums.data(), *a2 = a1 + width, *a3 = a2 + width;
-        auto at = [&](int i) { return i >= 0 && i < h ? middle.data() + size_t(n) * size_t(i) + x0 : zeros.data(); };
+        auto at = [&](int i) { return i >= 0 && i < h ? middle.get() + size_t(n) * size_t(i) + x0 : zeros.data(); };
         int reported = 0;
         for (int i = -r; i < h; ++i) {
             const T *u0 = at(i + r), *u1 = at(i + r - 1), *b0 = at(i - r - 2), *b1 = at(i - r - 3);
