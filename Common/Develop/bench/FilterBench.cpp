@@ -3,6 +3,7 @@
 // pixels and thread count in the same run. Argument 0 is the depth (24 or 64 bits), argument 1
 // the thread count.
 #include "Develop/ColorFilters.h"
+#include "Develop/Levels.h"
 #include "Develop/MedianFilter.h"
 #include "Develop/PyramidNoiseRemoval.h"
 #include "Develop/RegisterCorrectionFilters.h"
@@ -197,6 +198,35 @@ void BM_VipsRank3x3(benchmark::State& state) {
     Rate(state);
 }
 
+// Levels through one table (black 20, white 230, gamma 1.4) beside libvips' table lookup.
+void BM_ToneLevels(benchmark::State& state) {
+    omp_set_num_threads(int(state.range(1)));
+    const CDIBPtr source = Picture(kWidth, kHeight, int(state.range(0)));
+    CDIBPtr result = GetDIBManager()->CreateDIB(kWidth, kHeight, int(state.range(0)));
+    ToneLevels tone;
+    tone.black = 20, tone.white = state.range(0) == 24 ? 230 : 230 * 257, tone.gamma = 1.4;
+    for (auto _ : state)
+        if (!ApplyToneLevels(&source->GetBitmapInfo()->bmiHeader, source->GetBits(),
+                             &result->GetBitmapInfo()->bmiHeader, result->GetBits(), &tone, nullptr, nullptr, 0))
+            state.SkipWithError("levels failed");
+    omp_set_num_threads(omp_get_num_procs());
+    Rate(state);
+}
+void BM_VipsMaplut(benchmark::State& state) {
+    const bool deep = state.range(0) == 64;
+    std::vector<uint16_t> wide(deep ? 65536 : 0);
+    std::vector<uint8_t> narrow(deep ? 0 : 256);
+    for (size_t i = 0; i < wide.size(); ++i)
+        wide[i] = uint16_t(65535 - i);
+    for (size_t i = 0; i < narrow.size(); ++i)
+        narrow[i] = uint8_t(255 - i);
+    VipsImage* lut = deep ? vips_image_new_from_memory(wide.data(), wide.size() * 2, 65536, 1, 1, VIPS_FORMAT_USHORT)
+                          : vips_image_new_from_memory(narrow.data(), narrow.size(), 256, 1, 1, VIPS_FORMAT_UCHAR);
+    RunVips(state, [&](VipsImage* in, VipsImage** out) { return vips_maplut(in, out, lut, nullptr); });
+    g_object_unref(lut);
+    Rate(state);
+}
+
 void BM_ChannelMixer(benchmark::State& state) {
     CChannelMixer mixer;
     CChannelMixerParams p;
@@ -264,8 +294,10 @@ LUMVUE_BENCH(BM_VipsGaussblur, BlurArgs, 1);
 LUMVUE_BENCH(BM_UnsharpMask, Depths, 2);
 LUMVUE_BENCH(BM_VipsSharpen, Depths, 2);
 LUMVUE_BENCH(BM_MagickUnsharp, Depths, 1);
-LUMVUE_BENCH(BM_Median3x3, Depths, 2);
-LUMVUE_BENCH(BM_VipsRank3x3, Depths, 2);
+LUMVUE_BENCH(BM_Median3x3, Depths, 2)->Repetitions(5)->ReportAggregatesOnly(true);
+LUMVUE_BENCH(BM_VipsRank3x3, Depths, 2)->Repetitions(5)->ReportAggregatesOnly(true);
+LUMVUE_BENCH(BM_ToneLevels, Depths, 3)->Repetitions(5)->ReportAggregatesOnly(true);
+LUMVUE_BENCH(BM_VipsMaplut, Depths, 3)->Repetitions(5)->ReportAggregatesOnly(true);
 LUMVUE_BENCH(BM_ChannelMixer, Depths, 3);
 LUMVUE_BENCH(BM_VipsRecomb, Depths, 3);
 BENCHMARK(BM_Despeckle)->Args({24, 1})->Args({64, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,9 +1,12 @@
 #include "Develop/Levels.h"
 
+#include "Effects/Parallel.h"
 #include "Effects/RawImage.h"
 #include "ImageLib/DIB.h"
+#include "ImageLib/RowThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cmath>
 #include <numbers>
@@ -19,12 +22,21 @@ int32_t ToLevel(double c, int max) {
     return int32_t(std::clamp(c + 0.5, 0.0, double(max)));
 }
 
-// Reports the whole percentage after row r when it grows; false on a cancel.
-bool RowDone(PixelProgressFunc progress, void* userData, int r, int height) {
-    if (!progress)
-        return true;
-    const int64_t now = (100 * int64_t(r) + 100) / height, before = 100 * int64_t(r) / height;
-    return now <= before || progress(userData, int(now), 100) != 0;
+// Runs row(y) for every row on the row threads. The calling thread reports the whole percentage
+// of finished rows when it grows, as a serial loop would after each row; false on a cancel.
+template <class Row>
+bool MapRows(const RawImage& s, PixelProgressFunc progress, void* userData, Row row) {
+    std::atomic<int> done{0};
+    int64_t last = 0;
+    const bool parallel = int64_t(s.width) * s.height >= kRowThreadSamples;
+    return ForEachRow(s.height, parallel, [&](int y, bool caller) {
+        row(y);
+        const int64_t now = 100 * int64_t(done.fetch_add(1, std::memory_order_relaxed) + 1) / s.height;
+        if (!caller || !progress || now <= last)
+            return true;
+        last = now;
+        return progress(userData, int(now), 100) != 0;
+    });
 }
 
 bool OpenPair(const BITMAPINFOHEADER* sh, const uint8_t* sb, const BITMAPINFOHEADER* rh, const uint8_t* rb,
@@ -95,14 +107,25 @@ int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceB
     const int wr = int(79 * (1 - sat)), wg = int(156 * (1 - sat)), wb = int(21 * (1 - sat));
     const int32_t* T = table.data();
 
-    for (int y = 0; y < s.height; ++y) {
+    // Without saturation or marks every colour sample goes through the table on its own, so the
+    // row is one lookup loop over its samples (alpha of 64-bit pixels kept).
+    const bool plain = sat == 1 && !clipMarks;
+    const bool finished = MapRows(s, progress, userData, [&](int y) {
         const uint8_t* in = s.Row(y);
         uint8_t* out = r.Row(y);
+        if (s.bits == 8 || (plain && !deep)) {
+            for (int i = 0; i < s.width * (s.bits / 8); ++i)
+                out[i] = uint8_t(T[in[i]]);
+            return;
+        }
+        if (plain) {
+            const uint16_t* in16 = reinterpret_cast<const uint16_t*>(in);
+            uint16_t* out16 = reinterpret_cast<uint16_t*>(out);
+            for (int i = 0; i < 4 * s.width; ++i)
+                out16[i] = i % 4 == 3 ? in16[i] : uint16_t(T[in16[i]]);
+            return;
+        }
         for (int x = 0; x < s.width; ++x) {
-            if (s.bits == 8) {
-                out[x] = uint8_t(T[in[x]]);
-                continue;
-            }
             // Channels as red, green, blue.
             int src[3], res[3];
             ReadRgb(in, x, deep, src);
@@ -126,10 +149,8 @@ int ApplyToneLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceB
             }
             WriteRgb(out, in, x, deep, res);
         }
-        if (!RowDone(progress, userData, y, s.height))
-            return 0;
-    }
-    return 1;
+    });
+    return finished ? 1 : 0;
 }
 
 int ApplyChannelLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sourceBits,
@@ -156,7 +177,7 @@ int ApplyChannelLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sour
             tables[ch][size_t(j)] = ToLevel(max * std::pow(f, 1 / t.gamma), max);
         }
     }
-    for (int y = 0; y < s.height; ++y) {
+    const bool finished = MapRows(s, progress, userData, [&](int y) {
         const uint8_t* in = s.Row(y);
         uint8_t* out = r.Row(y);
         for (int x = 0; x < s.width; ++x) {
@@ -172,8 +193,6 @@ int ApplyChannelLevels(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sour
                 MarkClipping(above, below, max, res);
             WriteRgb(out, in, x, deep, res);
         }
-        if (!RowDone(progress, userData, y, s.height))
-            return 0;
-    }
-    return 1;
+    });
+    return finished ? 1 : 0;
 }

@@ -47,12 +47,25 @@ int MedianRows(BITMAPINFOHEADER* dh, uint8_t* db, const BITMAPINFOHEADER* sh, co
             // Inner pixels of the square window: nine samples straight from three rows.
             const T* up = reinterpret_cast<const T*>(s.Row(y - 1));
             const T* down = reinterpret_cast<const T*>(s.Row(y + 1));
-            for (int i = step; i < (w - 1) * step; ++i) {
-                if (step == 4 && i % 4 == 3)
-                    continue;
-                out[i] = Median9(up[i - step], up[i], up[i + step], in[i - step], in[i], in[i + step],
-                                 down[i - step], down[i], down[i + step]);
-            }
+            // With the pixel size known to the compiler and no branch in the loop, it vectorises;
+            // the fourth sample of a 64-bit pixel keeps the destination's.
+            auto inner = [&]<int Step>() {
+#pragma omp simd
+                for (int i = Step; i < (w - 1) * Step; ++i) {
+                    const T m = Median9(up[i - Step], up[i], up[i + Step], in[i - Step], in[i], in[i + Step],
+                                        down[i - Step], down[i], down[i + Step]);
+                    if constexpr (Step == 4)
+                        out[i] = i % 4 == 3 ? out[i] : m;
+                    else
+                        out[i] = m;
+                }
+            };
+            if (step == 1)
+                inner.template operator()<1>();
+            else if (step == 3)
+                inner.template operator()<3>();
+            else
+                inner.template operator()<4>();
         }
         for (int x = 0; x < w; ++x) {
             if (rowInside && p.mode == 0 && !copyAll && x > 0 && x < w - 1)

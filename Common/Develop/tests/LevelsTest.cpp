@@ -3,6 +3,9 @@
 #include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cstring>
 
 using namespace testimg;
 
@@ -141,6 +144,46 @@ TEST(Levels, ChannelRecordsAndProgress) {
     EXPECT_EQ(ApplyToneLevels(H(big), big->GetBits(), &bigOut->GetBitmapInfo()->bmiHeader, bigOut->GetBits(),
                               &r, record, &seen, 0), 0);
     EXPECT_EQ(seen, (std::vector<int>{33, 66}));
+}
+
+// On the row threads the results are those of one thread, for the table-only rows (no saturation,
+// no marks), the per-pixel ones and the channel levels. A record that clips nothing gives no marks,
+// so the table-only rows must equal the per-pixel rows that look for marks.
+TEST(Levels, RowThreadsAndTheTableOnlyRowsEqualThePerPixelRows) {
+    ToneLevels plain, saturated, channel;
+    plain.gamma = 1.4;  // 0 stays 0, nothing else reaches 0 or the top
+    saturated.curve = 0.5, saturated.black = 10, saturated.contrast = 20;
+    channel.black = 30, channel.white = 200, channel.gamma = 0.8;
+    for (int bits : {8, 24, 64})
+        for (auto [w, h] : {std::pair{301, 257}, std::pair{1, 9}}) {
+            SCOPED_TRACE(testing::Message() << bits << " bits " << w << "x" << h);
+            const CDIBPtr source = Noise(w, h, bits, 11);
+            if (bits == 64)
+                plain.white = saturated.white = 65535, channel.white = 52000;
+            auto run = [&](int kind, int marks) {
+                CDIBPtr out = Like(source);
+                BITMAPINFOHEADER* rh = &out->GetBitmapInfo()->bmiHeader;
+                const int ok = kind == 2 ? ApplyChannelLevels(H(source), source->GetBits(), rh, out->GetBits(), &channel,
+                                                              &channel, &channel, nullptr, nullptr, marks)
+                                         : ApplyToneLevels(H(source), source->GetBits(), rh, out->GetBits(),
+                                                           kind == 0 ? &plain : &saturated, nullptr, nullptr, marks);
+                EXPECT_EQ(ok, 1);
+                return out;
+            };
+            for (int kind = 0; kind < (bits == 8 ? 1 : 3); ++kind)
+                for (int marks : {0, 1}) {
+                    omp_set_num_threads(1);
+                    const CDIBPtr one = run(kind, marks);
+                    for (int threads : {2, 5, 15}) {
+                        omp_set_num_threads(threads);
+                        EXPECT_TRUE(SameBytes(one, run(kind, marks))) << kind << " " << marks << " " << threads;
+                    }
+                }
+            omp_set_num_threads(omp_get_num_procs());
+            if (bits != 8) {
+                EXPECT_TRUE(SameBytes(run(0, 0), run(0, 1)));
+            }
+        }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "Effects/Curves.h"
 
+#include "Effects/Parallel.h"
 #include "Effects/RawImage.h"
+#include "ImageLib/RowThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 int IP_ApplyCurves(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,
@@ -22,7 +25,11 @@ int IP_ApplyCurves(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const 
         for (int v = 0; v <= max; ++v)
             tables[c][size_t(v)] = int32_t(std::clamp<int64_t>(int64_t(curves[c][v]) + master[v] - v, 0, max));
     }
-    for (int y = 0; y < s.height; ++y) {
+    // Rows on the row threads; the calling thread reports the count of finished rows after each of
+    // its own, so the count never goes back.
+    std::atomic<int> done{0};
+    const bool parallel = int64_t(s.width) * s.height >= kRowThreadSamples;
+    const bool finished = ForEachRow(s.height, parallel, [&](int y, bool caller) {
         const uint8_t* in = s.Row(y);
         uint8_t* out = d.Row(y);
         for (int x = 0; x < s.width; ++x) {
@@ -38,10 +45,10 @@ int IP_ApplyCurves(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const 
                 MarkClipping(high, low, max, res);
             WriteRgb(out, in, x, deep, res);
         }
-        if (progress && !progress(context, y + 1, s.height))
-            return 0;
-    }
-    return 1;
+        const int rows = done.fetch_add(1, std::memory_order_relaxed) + 1;
+        return !caller || !progress || progress(context, rows, s.height) != 0;
+    });
+    return finished ? 1 : 0;
 }
 
 int IP_TextureOverlay(const BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMAPINFOHEADER* sourceHeader,

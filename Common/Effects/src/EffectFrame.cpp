@@ -29,8 +29,8 @@ RowRange RowsToCompute(const CFilterParams& params, int height) {
     return {first, std::clamp(params.endRow, first, height)};
 }
 
-void LoopProgress::Done(int thread) {
-    const int64_t done = m_done.fetch_add(1, std::memory_order_relaxed) + 1;
+void LoopProgress::Done(int thread, int64_t count) {
+    const int64_t done = m_done.fetch_add(count, std::memory_order_relaxed) + count;
     if (thread != 0 || !m_callback || Stopped())
         return;
     // As a serial loop reports after unit i: the fraction of units before it.

@@ -2,9 +2,11 @@
 
 #include "Effects/RawImage.h"
 #include "Effects/Parallel.h"
+#include "ImageLib/RowThreads.h"
 #include "PixelCopy.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -42,41 +44,71 @@ int IP_RotateRightAngle(const BITMAPINFOHEADER* sourceHeader, const uint8_t* sou
         for (int t = 0; t < d.height; ++t)
             ClearRow(d, t);
 
-    PercentProgress report(progress, context, s.height);
+    // Quarter turns go by bands of 16 source rows across the whole width (each destination row is
+    // visited once per band, and the source is read in order); threads take runs of consecutive
+    // bands. Sub-byte pixels share destination bytes between source rows, so they go instead in
+    // tiles of 64 source columns down the whole height: a tile owns its destination rows. Half and
+    // whole turns go by rows. Progress counts source rows of every column of tiles, reported on the
+    // calling thread.
+    constexpr int kBand = 16, kTile = 64;
+    const int across = quarter && s.bits < 8 ? (s.width + kTile - 1) / kTile : 1;
+    const int tileWidth = across == 1 ? s.width : kTile;
+    const int tileRows = s.bits < 8 ? s.height : kBand;
+    const int down = (s.height + tileRows - 1) / tileRows;
+    const int64_t total = int64_t(s.height) * across;
+    const bool parallel = int64_t(s.width) * s.height * std::max(1, s.bits / 8) >= kRowThreadSamples;
+    PercentProgress report(progress, context, 100);
+    std::atomic<int64_t> done{0};
+    int64_t reported = 0;
+    auto advance = [&](int rows, bool caller) {
+        const int64_t now = done.fetch_add(rows, std::memory_order_relaxed) + rows;
+        if (caller)
+            while (reported < now)
+                if (!report.Step(int(++reported * 100 / total)))
+                    return false;
+        return true;
+    };
     bool ok = true;
     DispatchDepth(s.bits, [&]<int Bits>() {
         // Work in top-down coordinates: source pixel (x, y) of a clockwise turn lands at
-        // (H - 1 - y, x), of a counter-clockwise one at (y, W - 1 - x). Quarter turns go in bands
-        // of source rows, so that each destination row is visited once per band, not per pixel.
-        constexpr int kBand = 16;
-        for (int y0 = 0; y0 < s.height && ok; y0 += kBand) {
-            const int y1 = std::min(s.height, y0 + kBand);
-            if (angle == 0 || angle == 180) {
-                for (int y = y0; y < y1; ++y) {
-                    if (angle == 0)
-                        std::memcpy(d.TopRow(y), s.TopRow(y), std::min(s.stride, d.stride));
-                    else
-                        ReverseRow<Bits>(s.TopRow(y), d.TopRow(s.height - 1 - y), s.width);
-                }
-            } else {
+        // (H - 1 - y, x), of a counter-clockwise one at (y, W - 1 - x).
+        if (!quarter) {
+            ok = ForEachRow(s.height, parallel, [&](int y, bool caller) {
+                if (angle == 0)
+                    std::memcpy(d.TopRow(y), s.TopRow(y), std::min(s.stride, d.stride));
+                else
+                    ReverseRow<Bits>(s.TopRow(y), d.TopRow(s.height - 1 - y), s.width);
+                return advance(1, caller);
+            });
+            return;
+        }
+        ok = ForEachRow(across * down, parallel, [&](int tile, bool caller) {
+            // Local copies: the pixel stores are byte stores, which could alias anything reached
+            // through the captured references, so those would be read again for every pixel.
+            const RawImage from = s, to = d;
+            const int turn = angle, x0 = tile % across * tileWidth, x1 = std::min(from.width, x0 + tileWidth);
+            const int top = tile / across * tileRows, bottom = std::min(from.height, top + tileRows);
+            for (int y0 = top; y0 < bottom; y0 += kBand) {
+                const int y1 = std::min(bottom, y0 + kBand);
                 const uint8_t* rows[kBand];
                 for (int y = y0; y < y1; ++y)
-                    rows[y - y0] = s.TopRow(y);
-                for (int x = 0; x < s.width; ++x) {
-                    if (angle == 90) {
-                        uint8_t* out = d.TopRow(x);
+                    rows[y - y0] = from.TopRow(y);
+                for (int x = x0; x < x1; ++x) {
+                    if (turn == 90) {
+                        uint8_t* out = to.TopRow(x);
                         for (int y = y0; y < y1; ++y)
-                            CopyPixel<Bits>(rows[y - y0], x, out, s.height - 1 - y);
+                            CopyPixel<Bits>(rows[y - y0], x, out, from.height - 1 - y);
                     } else {
-                        uint8_t* out = d.TopRow(s.width - 1 - x);
+                        uint8_t* out = to.TopRow(from.width - 1 - x);
                         for (int y = y0; y < y1; ++y)
                             CopyPixel<Bits>(rows[y - y0], x, out, y);
                     }
                 }
+                if (!advance(y1 - y0, caller))
+                    return false;
             }
-            for (int y = y0; y < y1 && ok; ++y)
-                ok = report.Step(y + 1);
-        }
+            return true;
+        });
     });
     return ok ? 1 : 0;
 }

@@ -6,108 +6,175 @@
 #include "FastDivide.h"
 #include "Effects/Parallel.h"
 
-#include <omp.h>
+#include "ImageLib/RowThreads.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
 
-// The source's rows are blurred along x into a buffer of the source's layout, then the buffer's
-// columns along y into the destination. Samples are addressed over the whole row, so one loop
-// serves every channel: a tap of a pixel `step` samples away is the same channel of the neighbour.
-// Acc is 32-bit when the largest weighted sum fits, else 64-bit.
-template <class T, class Acc>
-int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc progress, void* context, double start,
-         double end, int step) {
-    const int w = s.width, h = s.height;
-    const int n = w * step;  // samples of a row, padding excluded
-    std::vector<Acc> kernel(size_t(2 * radius + 1));
-    Acc total = 0;
-    for (int k = 0; k <= 2 * radius; ++k) {
-        const Acc d = Acc(radius + 1 - (k > radius ? k - radius : radius - k));
-        kernel[size_t(k)] = d * d;
-        total += d * d;
-    }
-    std::vector<T> middle;
-    try {
-        middle.assign(size_t(n) * size_t(h), 0);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    const FloorDivider interior(total);
-    std::vector<std::vector<Acc>> rowSums(static_cast<size_t>(omp_get_max_threads()), std::vector<Acc>(static_cast<size_t>(n)));
-    LoopProgress loop(progress, context, start, end, 2 * int64_t(h));
-    const bool parallel = WorthParallel(int64_t(w) * h * radius, 1 << 18);
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int j = 0; j < h; ++j) {
-        if (loop.Stopped())
-            continue;
-        const T* row = reinterpret_cast<const T*>(s.Row(j));
-        T* out = middle.data() + size_t(n) * size_t(j);
-        // Pixels whose taps all fall inside the row, tap by tap along the row.
-        const int first = std::min(radius, w), last = std::max(first, w - radius);
-        Acc* sums = rowSums[size_t(omp_get_thread_num())].data();
-        const int i0 = first * step, i1 = last * step;
-        std::fill(sums + i0, sums + i1, Acc(0));
-        for (int k = 0; k <= 2 * radius; ++k) {
-            const Acc wk = kernel[size_t(k)];
-            const T* p = row + (k - radius) * step;
-#pragma omp simd
-            for (int i = i0; i < i1; ++i)
-                sums[i] += wk * Acc(p[i]);
+// The blur of a line in constant time per sample, whatever the radius. The weights
+// h(d) = (r + 1 - |d|)^2 are piecewise quadratic, so their third difference has six taps:
+//   g = +1 at -r and 1 - r, -K at 1, +K at 2, -1 at r + 2 and r + 3, with K = 4 (r + 1).
+// The blur is therefore the three-fold running sum of the line convolved with g. Samples outside
+// the line count as 0, so the same sums give the renormalised border pixels over their own
+// weights. The arithmetic is modulo 2^bits of Acc: the running sums wrap, but the result, the
+// weighted sum itself, fits in Acc (the caller picks it so), so it comes out exact and equal to
+// the tap-by-tap sum.
+template <class Acc>
+struct TentLine {
+    int radius;
+    Acc k;
+    std::vector<Acc> weights;  // total weight inside the line at each position
+    Acc total;
+
+    TentLine(int r, int length) : radius(r), k(Acc(4) * Acc(r + 1)), weights(size_t(length)) {
+        // Running total of h from -r, so the weights inside [lo, hi] are one difference.
+        std::vector<Acc> upTo(size_t(2 * r + 2), 0);
+        for (int d = -r; d <= r; ++d) {
+            const Acc t = Acc(r + 1 - (d < 0 ? -d : d));
+            upTo[size_t(d + r + 1)] = upTo[size_t(d + r)] + t * t;
         }
-        for (int i = i0; i < i1; ++i)
-            out[i] = T(interior(sums[i]));
-        // Pixels near the ends: the taps inside, over their own weights.
-        auto edge = [&](int x) {
-            const int k0 = x - radius < 0 ? radius - x : 0;
-            const int k1 = x + radius >= w ? radius + (w - 1 - x) : 2 * radius;
-            Acc weights = 0;
-            for (int k = k0; k <= k1; ++k)
-                weights += kernel[size_t(k)];
-            for (int c = 0; c < step; ++c) {
-                Acc sum = 0;
-                for (int k = k0; k <= k1; ++k)
-                    sum += kernel[size_t(k)] * Acc(row[int64_t(x - radius + k) * step + c]);
-                out[x * step + c] = T(sum / weights);
-            }
-        };
-        for (int x = 0; x < first; ++x)
-            edge(x);
-        for (int x = last; x < w; ++x)
-            edge(x);
-        loop.Done(omp_get_thread_num());
+        total = upTo.back();
+        for (int x = 0; x < length; ++x) {
+            const int lo = std::max(-r, -x), hi = std::min(r, length - 1 - x);
+            weights[size_t(x)] = upTo[size_t(hi + r + 1)] - upTo[size_t(lo + r)];
+        }
     }
+};
+
+// floor(sum / divisor) for a run of sums. For 32-bit sums a double division: the quotient of two
+// whole numbers below 2^53, rounded to the nearest double, never crosses a whole number, so
+// truncating it gives the floor exactly, and the loop vectorises (the sum goes through a signed
+// 32-bit conversion, which processors convert in vectors, and is moved back up by 2^31).
+template <class T>
+void DivideRun(const uint32_t* sums, T* out, int count, uint32_t divisor) {
+    const double d = double(divisor);
+#pragma omp simd
+    for (int i = 0; i < count; ++i)
+        out[i] = T(int32_t((double(int32_t(sums[i] ^ 0x80000000u)) + 2147483648.0) / d));
+}
+template <class T>
+void DivideRun(const uint64_t* sums, T* out, int count, uint64_t divisor) {
+    const FloorDivider divide(divisor);
+    for (int i = 0; i < count; ++i)
+        out[i] = T(divide(sums[i]));
+}
+
+// Blurs a row along x: `in` holds the row with `Step` samples a pixel, 2 radius + 3 zero pixels
+// before it and radius zero pixels after it; `sums` takes (width + radius) pixels; `out` gets the
+// rounded-down results. The taps and the division run along the whole row (they vectorise); only
+// the running sums go pixel by pixel.
+template <class T, class Acc, int Step>
+void BlurRow(const TentLine<Acc>& line, const Acc* in, Acc* sums, T* out, int width) {
+    const int r = line.radius, count = (width + r) * Step;
+    const Acc k = line.k;
+    const Acc* p = in + size_t(r + 3) * Step;  // pixel -r, where the first tap reaches the row
+#pragma omp simd
+    for (int i = 0; i < count; ++i)
+        sums[i] = p[i + r * Step] + p[i + (r - 1) * Step] - p[i - (r + 2) * Step] - p[i - (r + 3) * Step] -
+                  k * (p[i - Step] - p[i - 2 * Step]);
+    Acc a1[Step] = {}, a2[Step] = {}, a3[Step] = {};
+    for (int i = 0; i < count; i += Step)
+        for (int c = 0; c < Step; ++c) {
+            a1[c] += sums[i + c];
+            a2[c] += a1[c];
+            a3[c] += a2[c];
+            sums[i + c] = a3[c];
+        }
+    const Acc* y = sums + size_t(r) * Step;  // pixel 0
+    // Pixels near the ends over the weights inside the row; the others over the whole total.
+    const int first = std::min(r, width), last = std::max(first, width - r);
+    auto edge = [&](int x) {
+        for (int c = 0; c < Step; ++c)
+            out[x * Step + c] = T(y[x * Step + c] / line.weights[size_t(x)]);
+    };
+    for (int x = 0; x < first; ++x)
+        edge(x);
+    for (int x = last; x < width; ++x)
+        edge(x);
+    DivideRun(y + size_t(first) * Step, out + size_t(first) * Step, (last - first) * Step, line.total);
+}
+
+// The source's rows are blurred along x into a buffer of the source's layout, then the buffer's
+// columns along y into the destination, each pass on the image library's row threads: rows in
+// blocks, columns in strips of samples that run down the whole height. Acc is 32-bit when the
+// largest weighted sum fits, else 64-bit.
+template <class T, class Acc, int Step>
+int Blur(const RawImage& s, uint8_t* destBits, int radius, PixelProgressFunc progress, void* context, double start,
+         double end) {
+    const int w = s.width, h = s.height, r = radius;
+    const int n = w * Step;  // samples of a row, padding excluded
+    // Left unset: the row pass writes every sample, and the row threads then fault the fresh pages
+    // in on their own rather than the calling thread zeroing them all first.
+    std::unique_ptr<T[]> middle(new (std::nothrow) T[size_t(n) * size_t(h)]);
+    if (!middle)
+        return 0;
+    const bool parallel = int64_t(n) * h >= kRowThreadSamples;
+    // Strips of at least 64 samples, four a thread, so a slow processor costs one strip.
+    const int threads = parallel ? ThreadBudget() : 1;
+    const int stripWidth = std::clamp((n / (4 * threads) + 63) / 64 * 64, 64, 1024);
+    const int strips = (n + stripWidth - 1) / stripWidth;
+    constexpr int kRowBlock = 8;
+    const int blocks = (h + kRowBlock - 1) / kRowBlock;
+    LoopProgress loop(progress, context, start, end, 2 * int64_t(h) * strips);
+
+    const TentLine<Acc> rows(r, w);
+    ForEachRow(blocks, parallel, [&](int block, bool caller) {
+        std::vector<Acc> padded(size_t(w + 3 * r + 3) * Step, 0), sums(size_t(w + r) * Step);
+        Acc* inside = padded.data() + size_t(2 * r + 3) * Step;
+        const int last = std::min(h, (block + 1) * kRowBlock);
+        for (int j = block * kRowBlock; j < last && !loop.Stopped(); ++j) {
+            const T* row = reinterpret_cast<const T*>(s.Row(j));
+            std::copy(row, row + n, inside);
+            BlurRow<T, Acc, Step>(rows, padded.data(), sums.data(), middle.get() + size_t(n) * size_t(j), w);
+            loop.Done(caller ? 0 : 1, strips);
+        }
+        return !loop.Stopped();
+    });
     if (loop.Stopped())
         return 0;
-#pragma omp parallel if (parallel)
-    {
-        std::vector<Acc> sums(static_cast<size_t>(n));
-#pragma omp for schedule(static)
-        for (int i = 0; i < h; ++i) {
-            if (loop.Stopped())
-                continue;
-            const int k0 = i - radius < 0 ? radius - i : 0;
-            const int k1 = i + radius >= h ? radius + (h - 1 - i) : 2 * radius;
-            Acc weights = 0;
-            std::fill(sums.begin(), sums.end(), Acc(0));
-            for (int k = k0; k <= k1; ++k) {
-                const Acc wk = kernel[size_t(k)];
-                weights += wk;
-                const T* p = middle.data() + size_t(n) * size_t(i - radius + k);
+
+    const TentLine<Acc> columns(r, h);
+    const Acc k = columns.k;
+    const std::vector<T> zeros(size_t(stripWidth), 0);
+    // Progress by the row as a serial loop would give it; strips count in batches, keeping the
+    // shared counter out of the way of many threads.
+    const int batch = strips == 1 ? 1 : 16;
+    ForEachRow(strips, parallel, [&](int strip, bool caller) {
+        const int x0 = strip * stripWidth, width = std::min(n, x0 + stripWidth) - x0;
+        std::vector<Acc> sums(size_t(3) * size_t(width), 0);
+        Acc *a1 = sums.data(), *a2 = a1 + width, *a3 = a2 + width;
+        auto at = [&](int i) { return i >= 0 && i < h ? middle.get() + size_t(n) * size_t(i) + x0 : zeros.data(); };
+        int reported = 0;
+        for (int i = -r; i < h; ++i) {
+            const T *u0 = at(i + r), *u1 = at(i + r - 1), *b0 = at(i - r - 2), *b1 = at(i - r - 3);
+            const T *c0 = at(i - 1), *c1 = at(i - 2);
 #pragma omp simd
-                for (int x = 0; x < n; ++x)
-                    sums[size_t(x)] += wk * Acc(p[x]);
+            for (int x = 0; x < width; ++x) {
+                const Acc g = Acc(u0[x]) + Acc(u1[x]) - Acc(b0[x]) - Acc(b1[x]) - k * (Acc(c0[x]) - Acc(c1[x]));
+                a1[x] += g;
+                a2[x] += a1[x];
+                a3[x] += a2[x];
             }
-            const FloorDivider divide(weights);
-            T* out = reinterpret_cast<T*>(destBits + s.stride * uint64_t(i));
-            for (int x = 0; x < n; ++x)
-                out[x] = T(divide(sums[size_t(x)]));
-            if (step == 4)
-                for (int x = 3; x < n; x += 4)
+            if (i < 0)
+                continue;
+            T* out = reinterpret_cast<T*>(destBits + s.stride * uint64_t(i)) + x0;
+            DivideRun(a3, out, width, columns.weights[size_t(i)]);
+            if (Step == 4)
+                for (int x = (3 - x0 % 4 + 4) % 4; x < width; x += 4)
                     out[x] = 0;
-            loop.Done(omp_get_thread_num());
+            if ((i + 1) % batch == 0 || i == h - 1) {
+                loop.Done(caller ? 0 : 1, i + 1 - reported);
+                reported = i + 1;
+                if (loop.Stopped())
+                    return false;
+            }
         }
-    }
+        return true;
+    });
     return loop.Stopped() ? 0 : 1;
 }
 
@@ -123,9 +190,19 @@ int Blur(const BITMAPINFOHEADER* header, const uint8_t* sourceBits, uint8_t* des
     const uint64_t r = uint64_t(radius);
     const uint64_t total = (r + 1) * (r + 1) + r * (r + 1) * (2 * r + 1) / 3;
     const uint64_t top = sizeof(T) == 1 ? 255 : 65535;
+    auto run = [&]<class Acc>() {
+        switch (step) {
+        case 1:
+            return Blur<T, Acc, 1>(s, destBits, radius, progress, context, start, end);
+        case 3:
+            return Blur<T, Acc, 3>(s, destBits, radius, progress, context, start, end);
+        default:
+            return Blur<T, Acc, 4>(s, destBits, radius, progress, context, start, end);
+        }
+    };
     if (top * total < (uint64_t(1) << 32))
-        return Blur<T, uint32_t>(s, destBits, radius, progress, context, start, end, step);
-    return Blur<T, uint64_t>(s, destBits, radius, progress, context, start, end, step);
+        return run.template operator()<uint32_t>();
+    return run.template operator()<uint64_t>();
 }
 
 }  // namespace

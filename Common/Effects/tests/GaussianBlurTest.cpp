@@ -1,6 +1,7 @@
 #include "Effects/EffectFrame.h"
 #include "Effects/GaussianBlur.h"
 #include "Effects/RegisterBlurFilters.h"
+#include "Effects/SquaredTentBlur.h"
 #include "ImageLib/FilterRegistry.h"
 
 #include "ImageLibTesting/TestImages.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <cstring>
 #include <vector>
 
 using namespace testimg;
@@ -52,7 +54,68 @@ std::vector<uint32_t> NaiveBox(const std::vector<uint32_t>& v, int k) {
     return out;
 }
 
+// The squared-tent blur tap by tap, as it was first written: rows along x into a buffer, then its
+// columns, each sum over the weights inside the image and rounded down; 64-bit pixels get alpha 0.
+template <class T>
+std::vector<T> ReferenceTent(const CDIBPtr& image, int r) {
+    const int w = image->GetWidth(), h = image->GetHeight(), bits = image->GetBitCount();
+    const int step = bits / (8 * int(sizeof(T))), n = w * step;
+    const size_t stride = image->GetImageSize() / size_t(h) / sizeof(T);
+    const T* in = reinterpret_cast<const T*>(image->GetBits());
+    auto weight = [&](int d) { return uint64_t((r + 1 - std::abs(d)) * (r + 1 - std::abs(d))); };
+    std::vector<T> middle(size_t(n) * size_t(h)), out(stride * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < n; ++i) {
+            uint64_t sum = 0, total = 0;
+            for (int d = -r; d <= r; ++d)
+                if (i / step + d >= 0 && i / step + d < w)
+                    sum += weight(d) * in[size_t(y) * stride + size_t(i + d * step)], total += weight(d);
+            middle[size_t(y) * size_t(n) + size_t(i)] = T(sum / total);
+        }
+    for (int y = 0; y < h; ++y)
+        for (int i = 0; i < n; ++i) {
+            uint64_t sum = 0, total = 0;
+            for (int d = -r; d <= r; ++d)
+                if (y + d >= 0 && y + d < h)
+                    sum += weight(d) * middle[size_t(y + d) * size_t(n) + size_t(i)], total += weight(d);
+            out[size_t(y) * stride + size_t(i)] = step == 4 && i % 4 == 3 ? T(0) : T(sum / total);
+        }
+    return out;
+}
+
 }  // namespace
+
+// The running-sum blur equals the tap-by-tap one bit for bit: radii beyond the image, one-pixel
+// lines, odd sizes, every depth, and on the row threads at several thread counts.
+TEST(SquaredTentBlur, RunningSumsEqualTapByTapSums) {
+    struct Size {
+        int w, h;
+    };
+    for (int bits : {8, 24, 16, 64})
+        for (Size size : {Size{1, 1}, Size{1, 9}, Size{9, 1}, Size{3, 5}, Size{13, 11}, Size{301, 257}})
+            for (int radius : {1, 2, 5, 20, 100}) {
+                const CDIBPtr source = Noise(size.w, size.h, bits, uint32_t(radius + bits));
+                const bool deep = bits == 16 || bits == 64;
+                const auto want8 = deep ? std::vector<uint8_t>() : ReferenceTent<uint8_t>(source, radius);
+                const auto want16 = deep ? ReferenceTent<uint16_t>(source, radius) : std::vector<uint16_t>();
+                const void* want = deep ? static_cast<const void*>(want16.data()) : want8.data();
+                const bool big = size.w > 100;
+                for (int threads : big ? std::vector<int>{1, 2, 5, 15} : std::vector<int>{15}) {
+                    omp_set_num_threads(threads);
+                    CDIBPtr out = Blank(size.w, size.h, bits);
+                    auto blur = deep ? &IP_SquaredTentBlur16 : &IP_SquaredTentBlur8;
+                    ASSERT_EQ(blur(H(source), source->GetBits(), out->GetBits(), radius, nullptr, nullptr, 0, 1), 1);
+                    ASSERT_EQ(std::memcmp(out->GetBits(), want, out->GetImageSize()), 0)
+                        << bits << " bits " << size.w << "x" << size.h << " r" << radius << " threads " << threads;
+                }
+            }
+    omp_set_num_threads(omp_get_num_procs());
+    // The largest radius with 16-bit samples takes the 64-bit sums.
+    const CDIBPtr wide = Noise(37, 29, 64, 3);
+    CDIBPtr out = Blank(37, 29, 64);
+    ASSERT_EQ(IP_SquaredTentBlur16(H(wide), wide->GetBits(), out->GetBits(), 248, nullptr, nullptr, 0, 1), 1);
+    EXPECT_EQ(std::memcmp(out->GetBits(), ReferenceTent<uint16_t>(wide, 248).data(), out->GetImageSize()), 0);
+}
 
 TEST(GaussianBlur, PathChoiceAndHalfWidths) {
     struct Case {

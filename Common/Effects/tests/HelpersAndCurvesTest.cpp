@@ -4,7 +4,9 @@
 #include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <algorithm>
 #include <numeric>
 #include <vector>
 
@@ -118,6 +120,45 @@ TEST(Curves, IdentityMarksAndClamping) {
     const auto id = Identity(256);
     EXPECT_EQ(IP_ApplyCurves(H(out), out->GetBits(), H(eight), eight->GetBits(), id.data(), id.data(), id.data(),
                              id.data(), nullptr, nullptr, 0), 0);
+}
+
+// On the row threads: the same bytes at every thread count, marks or not, and progress that
+// counts finished rows up to the height and stops on a cancel.
+TEST(Curves, SameBytesOnEveryThreadCountAndProgress) {
+    for (int bits : {24, 64}) {
+        const int n = bits == 24 ? 256 : 65536;
+        std::vector<int32_t> master = Identity(n), red = Identity(n);
+        for (int v = 0; v < n; ++v)
+            master[size_t(v)] = std::min(n - 1, v * 5 / 4), red[size_t(v)] = n - 1 - v;
+        const auto id = Identity(n);
+        const CDIBPtr a = Noise(301, 257, bits, 4);
+        for (int marks : {0, 1}) {
+            CDIBPtr one = Blank(301, 257, bits);
+            omp_set_num_threads(1);
+            ASSERT_EQ(IP_ApplyCurves(H(one), one->GetBits(), H(a), a->GetBits(), master.data(), red.data(), id.data(),
+                                     id.data(), nullptr, nullptr, marks), 1);
+            for (int threads : {2, 5, 15}) {
+                omp_set_num_threads(threads);
+                CDIBPtr many = Blank(301, 257, bits);
+                ASSERT_EQ(IP_ApplyCurves(H(many), many->GetBits(), H(a), a->GetBits(), master.data(), red.data(),
+                                         id.data(), id.data(), nullptr, nullptr, marks), 1);
+                EXPECT_TRUE(SameBytes(one, many)) << bits << " " << marks << " " << threads;
+            }
+        }
+        std::vector<int> seen;
+        auto record = [](void* c, int done, int total) {
+            static_cast<std::vector<int>*>(c)->push_back(done);
+            return done < total / 2 ? 1 : 0;
+        };
+        CDIBPtr out = Blank(301, 257, bits);
+        EXPECT_EQ(IP_ApplyCurves(H(out), out->GetBits(), H(a), a->GetBits(), id.data(), id.data(), id.data(),
+                                 id.data(), record, &seen, 0), 0);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_GE(seen.back(), 257 / 2);
+        EXPECT_LE(seen.back(), 257);
+    }
+    omp_set_num_threads(omp_get_num_procs());
 }
 
 TEST(Curves, TextureOverlay) {

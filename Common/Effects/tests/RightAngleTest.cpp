@@ -3,6 +3,9 @@
 #include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cstring>
 
 using namespace testimg;
 
@@ -51,6 +54,34 @@ TEST_P(RightAngleDepth, TurnsAndMirrorsComposeAsGeometrySays) {
         EXPECT_EQ(Pixel(Mirrored(a, 0, 1), 2, 0), Pixel(a, 2, h - 1));
         EXPECT_EQ(Pixel(Mirrored(a, 1, 0), 0, 1), Pixel(a, w - 1, 1));
     }
+}
+
+// Large enough for the row threads: every turn lands each pixel where the geometry says, and the
+// bytes are the same at every thread count (sub-byte depths included, whose destination bytes hold
+// pixels of several source rows).
+TEST_P(RightAngleDepth, TurnsOfLargeOddImagesAreTheSameOnEveryThreadCount) {
+    const int bits = GetParam();
+    for (auto [w, h] : {std::pair{301, 257}, std::pair{1, 700}, std::pair{700, 1}}) {
+        const CDIBPtr a = Noise(w, h, bits, uint32_t(w + bits));
+        for (int angle : {90, 180, 270}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " " << angle);
+            omp_set_num_threads(1);
+            const CDIBPtr one = Rotated(a, angle);
+            ASSERT_FALSE(one.IsNull());
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const int tx = angle == 90 ? h - 1 - y : angle == 180 ? w - 1 - x : y;
+                    const int ty = angle == 90 ? x : angle == 180 ? h - 1 - y : w - 1 - x;
+                    ASSERT_EQ(Pixel(one, tx, ty), Pixel(a, x, y)) << x << "," << y;
+                }
+            for (int threads : {2, 5, 15}) {
+                omp_set_num_threads(threads);
+                const CDIBPtr many = Rotated(a, angle);
+                ASSERT_EQ(std::memcmp(one->GetBits(), many->GetBits(), one->GetImageSize()), 0) << threads;
+            }
+        }
+    }
+    omp_set_num_threads(omp_get_num_procs());
 }
 
 TEST_P(RightAngleDepth, CropsAndPastesWithClipping) {

@@ -9,26 +9,39 @@
 namespace {
 inline uint8_t Clamp255(int64_t v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-// The kernel as stored (not mirrored) over the interior pixels of row i.
+// The kernel as stored (not mirrored) over the interior pixels of row i, tap by tap along the
+// whole row so that every loop vectorises: each weight adds its shifted source row into `sums`
+// (one sum a sample). With 32-bit sums the division is a double division truncated toward zero:
+// the quotient of two whole numbers below 2^53 rounded to a double never crosses a whole number,
+// so it equals the integer division.
 template <class Acc>
 void Interior(const uint8_t* bits, uint64_t stride, int i, int h, int W, int size, const int32_t* k, Acc divisor,
-              int bias, uint8_t* drow) {
-    for (int j = h; j < W - h; ++j) {
-        Acc b = 0, g = 0, r = 0;
-        for (int row = 0; row < size; ++row) {
-            const uint8_t* s = bits + uint64_t(i - h + row) * stride + size_t(j - h) * 3;
-            const int32_t* kr = k + row * size;
-            for (int c = 0; c < size; ++c, s += 3) {
-                const Acc w = kr[c];
-                b += w * s[0];
-                g += w * s[1];
-                r += w * s[2];
-            }
+              int bias, uint8_t* drow, std::vector<Acc>& sums) {
+    const int first = 3 * h, end = 3 * (W - h);
+    std::fill(sums.begin() + first, sums.begin() + end, Acc(0));
+    Acc* acc = sums.data();
+    for (int row = 0; row < size; ++row) {
+        const uint8_t* s = bits + uint64_t(i - h + row) * stride;
+        for (int c = 0; c < size; ++c) {
+            const Acc w = k[row * size + c];
+            if (w == 0)
+                continue;
+            const uint8_t* tap = s + 3 * (c - h);
+#pragma omp simd
+            for (int t = first; t < end; ++t)
+                acc[t] += w * Acc(tap[t]);
         }
-        uint8_t* d = drow + 3 * size_t(j);
-        d[0] = Clamp255(b / divisor + bias);
-        d[1] = Clamp255(g / divisor + bias);
-        d[2] = Clamp255(r / divisor + bias);
+    }
+    if constexpr (sizeof(Acc) == 4) {
+        const double d = double(divisor);
+#pragma omp simd
+        for (int t = first; t < end; ++t) {
+            const int v = int32_t(double(acc[t]) / d) + bias;
+            drow[t] = uint8_t(v < 0 ? 0 : v > 255 ? 255 : v);
+        }
+    } else {
+        for (int t = first; t < end; ++t)
+            drow[t] = Clamp255(acc[t] / divisor + bias);
     }
 }
 }  // namespace
@@ -63,6 +76,8 @@ int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMA
     for (int i = 0; i < size * size; ++i)
         largest = std::max<int64_t>(largest, k[i] < 0 ? -int64_t(k[i]) : k[i]);
     const bool narrow = largest * 255 * size * size < INT32_MAX;
+    std::vector<int32_t> narrowSums(narrow ? size_t(W) * 3 : 0);
+    std::vector<int64_t> wideSums(narrow ? 0 : size_t(W) * 3);
     for (int i = 0; i < H; ++i) {
         const uint8_t* srow = sourceBits + uint64_t(i) * stride;
         uint8_t* drow = destBits + uint64_t(i) * stride;
@@ -80,9 +95,9 @@ int ConvolveRoutine(BITMAPINFOHEADER* destHeader, uint8_t* destBits, const BITMA
             for (int j = W - h; j < W; ++j)
                 border(j);
             if (narrow)
-                Interior<int32_t>(sourceBits, stride, i, h, W, size, k, int32_t(divisor), p.bias, drow);
+                Interior<int32_t>(sourceBits, stride, i, h, W, size, k, int32_t(divisor), p.bias, drow, narrowSums);
             else
-                Interior<int64_t>(sourceBits, stride, i, h, W, size, k, divisor, p.bias, drow);
+                Interior<int64_t>(sourceBits, stride, i, h, W, size, k, divisor, p.bias, drow, wideSums);
         }
         if (p.progressFunc && !p.progressFunc(p.progressData, i, H))
             return 0;

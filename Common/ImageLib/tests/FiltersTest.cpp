@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -107,6 +108,49 @@ TEST(Sobel, FrameIsBlackAndEdgesAreFound) {
     EXPECT_EQ(out->GetScanLine(2)[3 * 2], 255);  // 4 x 200 clamps
     EXPECT_EQ(out->GetScanLine(2)[3 * 1], 0);
     EXPECT_TRUE(sobel.Run(Filled(2, 2, 0, 0, 0), p).IsNull());
+}
+
+// The vectorised rows equal the kernel applied sample by sample with 64-bit sums and integer
+// division: random kernels of every size, negative and zero-sum divisors, offsets, weights large
+// enough for the 64-bit sums, odd sizes down to the kernel's own.
+TEST(Convolve, RowsEqualTheSampleBySampleSum) {
+    std::mt19937 random(70);
+    for (int size : {1, 3, 5, 7})
+        for (auto [w, h] : {std::pair{size, size}, std::pair{size + 2, size + 9}, std::pair{37, 23}})
+            for (int trial = 0; trial < 6; ++trial) {
+                std::vector<int32_t> kernel(size_t(size * size));
+                const int32_t spread = trial == 5 ? 40000000 : 20;  // the last: 64-bit sums
+                for (int32_t& k : kernel)
+                    k = int32_t(random() % uint32_t(2 * spread + 1)) - spread;
+                CConvolveParams p;
+                p.kernel = kernel.data();
+                p.kernelSize = size;
+                p.divisor = trial == 1 ? -7 : trial == 2 ? 3 : 0;
+                p.bias = trial == 3 ? 128 : 0;
+                CDIBPtr source = GetDIBManager()->CreateDIB(w, h, 24);
+                for (uint64_t i = 0; i < source->GetImageSize(); ++i)
+                    source->GetBits()[i] = uint8_t(random());
+                CDIBPtr out = GetDIBManager()->CreateDIB(w, h, 24);
+                ASSERT_EQ(ConvolveRoutine(&out->GetBitmapInfo()->bmiHeader, out->GetBits(),
+                                          &source->GetBitmapInfo()->bmiHeader, source->GetBits(), p), 1);
+                int64_t sum = 0;
+                for (int32_t k : kernel)
+                    sum += k;
+                const int64_t divisor = p.divisor != 0 && p.divisor != 1 ? p.divisor : sum != 0 && sum != 1 ? sum : 1;
+                const int r = size / 2;
+                for (int y = r; y < h - r; ++y)
+                    for (int x = r; x < w - r; ++x)
+                        for (int c = 0; c < 3; ++c) {
+                            int64_t v = 0;
+                            for (int ky = 0; ky < size; ++ky)
+                                for (int kx = 0; kx < size; ++kx)
+                                    v += int64_t(kernel[size_t(ky * size + kx)]) *
+                                         source->GetScanLine(y - r + ky)[3 * (x - r + kx) + c];
+                            const int64_t want = std::clamp<int64_t>(v / divisor + p.bias, 0, 255);
+                            ASSERT_EQ(out->GetScanLine(y)[3 * x + c], want)
+                                << size << " " << w << "x" << h << " trial " << trial << " at " << x << "," << y;
+                        }
+            }
 }
 
 TEST(Convolve, DivisionRules) {

@@ -37,8 +37,8 @@ public:
         : m_callback(callback), m_context(context), m_start(start), m_end(end), m_units(units > 0 ? units : 1) {}
     bool Stopped() const { return m_stop.load(std::memory_order_relaxed) != 0; }
     void Stop() { m_stop.store(1, std::memory_order_relaxed); }
-    // Counts one finished unit; the thread numbered 0 reports.
-    void Done(int thread);
+    // Counts `count` finished units (one by default); the thread numbered 0 reports.
+    void Done(int thread, int64_t count = 1);
 
 private:
     FilterProgressFunc m_callback;

@@ -12,3 +12,7 @@ inline constexpr bool kParallelLoops = true;
 #endif
 
 inline bool WorthParallel(int64_t work, int64_t threshold) { return kParallelLoops && work >= threshold; }
+
+// Samples from which a pixel routine runs its rows on the image library's row threads
+// (`ForEachRow`). Those are plain threads that ThreadSanitizer sees, so they stay parallel under it.
+inline constexpr int64_t kRowThreadSamples = 1 << 16;
