@@ -3,6 +3,8 @@
 #include "ImageLibTesting/TestImages.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 #include <omp.h>
 
 #include <algorithm>
@@ -24,12 +26,13 @@ int Soften64(const BITMAPINFOHEADER* h, const uint8_t* s, uint8_t* d, int k) { r
 struct Case {
     Routine routine;
     int bits;
+    const char* name;  // names the instance: the default would print the function's address
 };
 
 class Kernel3x3 : public testing::TestWithParam<Case> {};
 
 TEST_P(Kernel3x3, BordersFlatAreasShortImagesAndStrengths) {
-    const auto [routine, bits] = GetParam();
+    const auto [routine, bits, name] = GetParam();
     for (auto [w, h] : {std::pair{7, 5}, std::pair{9, 3}, std::pair{2, 6}, std::pair{1, 5}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         const CDIBPtr a = Noise(w, h, bits);
@@ -58,8 +61,9 @@ TEST_P(Kernel3x3, BordersFlatAreasShortImagesAndStrengths) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, Kernel3x3,
-                         testing::Values(Case{Sharpen24, 24}, Case{Sharpen64, 64}, Case{Soften24, 24},
-                                         Case{Soften64, 64}));
+                         testing::Values(Case{Sharpen24, 24, "Sharpen24"}, Case{Sharpen64, 64, "Sharpen64"},
+                                         Case{Soften24, 24, "Soften24"}, Case{Soften64, 64, "Soften64"}),
+                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 TEST(Kernel3x3Values, CentreOfADotByHand) {
     // One bright centre pixel (200) on 100: the centre and a side neighbour by hand.
