@@ -6,11 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <wx/artprov.h>
-#include <wx/taskbar.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "Catalog/tables/CatalogStrings.h"
 #include "ChromeUI/UiDrawing.h"
 #include "DataUI/ArchiveDialogs.h"
 #include "Data/ArchiveFolder.h"
@@ -24,6 +23,7 @@
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
+#include "Metadata/MetadataStrings.h"
 #include "Options/AppHooks.h"
 #include "Options/GenericOptions.h"
 #include "Options/GlobalOptions.h"
@@ -40,15 +40,6 @@ double MsSince(std::chrono::steady_clock::time_point from) {
 // Colour management reaches the views with the colour-management subsystem; until then a load
 // of the colour options hands its values to nobody.
 void ApplyColorManagement(const std::wstring&, const std::wstring&, int, int, int) {}
-
-class CTrayIcon : public wxTaskBarIcon {
-public:
-    CTrayIcon() {
-        Bind(wxEVT_TASKBAR_LEFT_DCLICK, [](wxTaskBarIconEvent&) {
-            if (auto* app = CLumvueApp::Get()) app->ShowFrames(true);
-        });
-    }
-};
 
 }  // namespace
 
@@ -87,6 +78,11 @@ void CLumvueApp::SetColorManagement() { SetColorManagementHook(ApplyColorManagem
 bool CLumvueApp::OnInit() {
     m_toolkitMs = MsSince(m_start.started);
     m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
+    // The metadata and catalog words are compiled in English; the bundle has none of their ids.
+    if (m_start.resources) {
+        AddMetadataStrings(*m_start.resources);
+        AddCatalogStrings(*m_start.resources);
+    }
     SetDefaultResourceModule(m_start.resources.get());
     SetAppDisplayName(ApplicationTitle());
 
@@ -141,13 +137,25 @@ bool CLumvueApp::OnInit() {
         });
     m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
 
+    // The hidden main window with the tray icon; it receives the hand-over.
+    auto* trayWnd = new CTrayWnd(*this, m_start.resources.get(), [this](tray::Handlers handlers) {
+        return tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), m_runtimeFolder);
+    });
+    if (!trayWnd->CreateTrayWindow()) {
+        delete trayWnd;
+        return false;
+    }
+    m_trayWnd = trayWnd;
+    RefreshTrayWindow();
+
     // Step 12: later starts hand their command lines over from here on.
-    Bind(wxEVT_THREAD, &CLumvueApp::OnHandOver, this, instance::kForwardCommandLine);
     const bool serving = m_server.Start(startup::kInstanceName, [this](const instance::Message& message) {
         if (m_holdHandOver) return instance::kReplyHeld;
         auto* event = new wxThreadEvent(wxEVT_THREAD, int(message.message));
         event->SetString(wxString::FromUTF8(message.payload.data(), message.payload.size()));
-        wxQueueEvent(this, event);
+        // Queued from the channel's thread; the window lives until shut-down stops the channel.
+        if (CTrayWnd* tray = m_trayWnd.get()) wxQueueEvent(tray, event);
+        else delete event;
         return instance::kReplyTaken;
     });
     if (!serving) startup::LogLine(L"the hand-over channel could not be opened");
@@ -183,12 +191,10 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
     if (!handedOver) {
         int show = -1;
         if (commandLine.tray) {
-            if (wxTaskBarIcon::IsAvailable()) {
-                RefreshTrayWindow();
-                show = SW_HIDE;
-            } else {
-                show = SW_SHOWMINIMIZED;  // no tray to start in
-            }
+            m_trayFromCommandLine = true;
+            RefreshTrayWindow();
+            // With no tray to start in the frame is shown minimised, never left without a window.
+            show = m_trayWnd && m_trayWnd->HasTrayIcon() ? SW_HIDE : SW_SHOWMINIMIZED;
         }
         browser->InitialShow(show);
     }
@@ -201,8 +207,7 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
     return true;
 }
 
-void CLumvueApp::OnHandOver(wxThreadEvent& event) {
-    const std::wstring payload = event.GetString().ToStdWstring();
+void CLumvueApp::ProcessHandOver(const std::wstring& payload) {
     startup::LogLine(payload);
     std::vector<std::wstring> args;
     if (!SplitHandOverPayload(payload, args)) {
@@ -259,7 +264,10 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     if (record.m_pOnline) record.m_pOnline->Destroy();
     browser->Destroy();
     // The last record closes the program, unless the tray keeps it running.
-    if (m_records.Empty() && !(m_tray && m_globalOptions && m_globalOptions->m_runInTray)) ExitMainLoop();
+    if (m_records.Empty() && !(m_trayWnd && m_trayWnd->HasTrayIcon() && m_globalOptions && m_globalOptions->m_runInTray)) {
+        if (m_trayWnd) m_trayWnd->Close(true);
+        ExitMainLoop();
+    }
 }
 
 void CLumvueApp::ActivateFirstFrame() {
@@ -277,10 +285,44 @@ void CLumvueApp::CloseAllBrowserFrames() {
     if (m_records.Empty()) ExitMainLoop();
 }
 
+bool CLumvueApp::WantsTrayIcon() const {
+    return m_trayFromCommandLine || (m_globalOptions && m_globalOptions->m_showTrayIcon);
+}
+
 void CLumvueApp::RefreshTrayWindow() {
-    if (!wxTaskBarIcon::IsAvailable()) return;
-    if (!m_tray) m_tray = new CTrayIcon;
-    m_tray->SetIcon(wxArtProvider::GetIcon(wxART_INFORMATION, wxART_OTHER, wxSize(16, 16)), ApplicationTitle());
+    if (m_trayWnd) m_trayWnd->RefreshTrayIcon();
+}
+
+std::vector<wxFrame*> CLumvueApp::TrayFrames() const { return GetFrameWindows(); }
+
+void CLumvueApp::ActivateTrayFrame() {
+    // The first browser frame; viewer frames come with their subsystem.
+    if (CBrowser* browser = GetBrowserFrameAt(0)) {
+        if (!browser->IsShown()) ShowFrames(true);
+        if (browser->IsIconized()) browser->Iconize(false);
+        browser->Raise();
+    }
+}
+
+void CLumvueApp::OpenBrowserFromTray() {
+    if (CBrowser* browser = OpenFrameRecord()) {
+        browser->InitialShow(-1);
+        browser->BrowseDefaultFolder();
+    }
+}
+
+wxFrame* CLumvueApp::OpenViewerFromTray() { return CreateViewerFrame(); }
+
+void CLumvueApp::ShowAboutFromTray(wxWindow* owner) { ShowAboutBox(owner); }
+
+bool CLumvueApp::CloseBrowsersFromTray() {
+    // Hidden frames too (a start with "/tray" hides its frame): one left would keep the program
+    // running with no window and no icon.
+    std::vector<CBrowser*> browsers;
+    for (const auto& record : m_records.All())
+        if (record.m_pBrowser->IsEnabled()) browsers.push_back(record.m_pBrowser);
+    for (CBrowser* browser : browsers) browser->Close();
+    return std::none_of(browsers.begin(), browsers.end(), [this](CBrowser* b) { return GetBrowserFrame(b) != nullptr; });
 }
 
 int CLumvueApp::OnExit() {
@@ -295,11 +337,7 @@ int CLumvueApp::OnExit() {
     CArchiveFolder::TermArchiveFolders();
     m_plugIns.reset();
     ShutdownDIBManager();
-    if (m_tray) {
-        m_tray->RemoveIcon();
-        delete m_tray;
-        m_tray = nullptr;
-    }
+    if (m_trayWnd) m_trayWnd->RemoveTrayIcon();
     m_globalOptions.reset();
     if (m_xercesStarted) xercesc::XMLPlatformUtils::Terminate();
     SetDefaultResourceModule(nullptr);
