@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <wx/richmsgdlg.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
@@ -40,6 +41,28 @@ double MsSince(std::chrono::steady_clock::time_point from) {
 // Colour management reaches the views with the colour-management subsystem; until then a load
 // of the colour options hands its values to nobody.
 void ApplyColorManagement(const std::wstring&, const std::wstring&, int, int, int) {}
+
+// The question of the file-type check, asked on the user-interface thread; a shut-down that begins
+// while it waits answers "cancel".
+shell::AssociationAnswer AskAboutAssociations(const std::vector<std::string>& types, bool& keepChecking) {
+    auto answer = shell::AssociationAnswer::Cancel;
+    bool keep = keepChecking;
+    const bool asked = RunOnUiThreadAndWait([&] {
+        wxString list;
+        for (const std::string& type : types) list += (list.empty() ? "" : ", ") + wxString::FromUTF8(type);
+        wxRichMessageDialog dialog(nullptr,
+                                   wxString(CLumvueApp::ApplicationTitle()) +
+                                       "'s viewer is not the default program for these picture types: " + list +
+                                       ".\nMake it their default?",
+                                   CLumvueApp::ApplicationTitle(), wxYES_NO | wxICON_QUESTION);
+        dialog.ShowCheckBox("Check the picture types at every start", keep);
+        answer = dialog.ShowModal() == wxID_YES ? shell::AssociationAnswer::Yes : shell::AssociationAnswer::No;
+        keep = dialog.IsCheckBoxChecked();
+    });
+    if (!asked) return shell::AssociationAnswer::Cancel;
+    keepChecking = keep;
+    return answer;
+}
 
 }  // namespace
 
@@ -147,6 +170,14 @@ bool CLumvueApp::OnInit() {
     }
     m_trayWnd = trayWnd;
     RefreshTrayWindow();
+    // Once per start, on a thread of idle priority; the answer is stored here, on this thread.
+    const std::filesystem::path programFolder = CAssociationCheck::ProgramFolder();
+    m_associationCheck.Start(m_globalOptions->m_verifyFileAssocs, programFolder / "Resources" / "LumvuePro.sip",
+                             programFolder / "Glimvex", AskAboutAssociations, [this](int flag) {
+                                 CallAfter([this, flag] {
+                                     if (m_globalOptions) m_globalOptions->m_verifyFileAssocs = flag;
+                                 });
+                             });
 
     // Step 12: later starts hand their command lines over from here on.
     const bool serving = m_server.Start(startup::kInstanceName, [this](const instance::Message& message) {
@@ -329,6 +360,7 @@ int CLumvueApp::OnExit() {
     // Shut-down in order: workers waiting on the UI thread, the hand-over, the frame records, the
     // options, the XML parser.
     SetUiThreadShuttingDown(true);
+    m_associationCheck.Join();  // before the options it reports to
     m_server.Stop();
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);
     RemoveDataLayerHooks();

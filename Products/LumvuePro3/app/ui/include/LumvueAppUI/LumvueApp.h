@@ -13,6 +13,7 @@
 
 #include "Foundation/ResourceModule.h"
 #include "Instance/Instance.h"
+#include "LumvueApp/AssociationCheck.h"
 #include "LumvueApp/CommandLine.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
 #include "LumvueAppUI/FrameRecords.h"
@@ -156,6 +157,7 @@ private:
     CWindowRegistry m_windows;
     CFrameRecords m_records{m_windows};
     wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it
+    CAssociationCheck m_associationCheck;
     bool m_trayFromCommandLine = false;
     std::atomic<bool> m_holdHandOver = false;
     bool m_restart = false, m_busy = false, m_xercesStarted = false, m_exitAtIdle = false;
