@@ -6,11 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <wx/artprov.h>
-#include <wx/taskbar.h>
+#include <wx/richmsgdlg.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "Catalog/tables/CatalogStrings.h"
 #include "ChromeUI/UiDrawing.h"
 #include "DataUI/ArchiveDialogs.h"
 #include "Data/ArchiveFolder.h"
@@ -24,6 +24,7 @@
 #include "FoundationUI/UiThread.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "LumvueApp/StartupSteps.h"
+#include "Metadata/MetadataStrings.h"
 #include "Options/AppHooks.h"
 #include "Options/GenericOptions.h"
 #include "Options/GlobalOptions.h"
@@ -41,14 +42,27 @@ double MsSince(std::chrono::steady_clock::time_point from) {
 // of the colour options hands its values to nobody.
 void ApplyColorManagement(const std::wstring&, const std::wstring&, int, int, int) {}
 
-class CTrayIcon : public wxTaskBarIcon {
-public:
-    CTrayIcon() {
-        Bind(wxEVT_TASKBAR_LEFT_DCLICK, [](wxTaskBarIconEvent&) {
-            if (auto* app = CLumvueApp::Get()) app->ShowFrames(true);
-        });
-    }
-};
+// The question of the file-type check, asked on the user-interface thread; a shut-down that begins
+// while it waits answers "cancel".
+shell::AssociationAnswer AskAboutAssociations(const std::vector<std::string>& types, bool& keepChecking) {
+    auto answer = shell::AssociationAnswer::Cancel;
+    bool keep = keepChecking;
+    const bool asked = RunOnUiThreadAndWait([&] {
+        wxString list;
+        for (const std::string& type : types) list += (list.empty() ? "" : ", ") + wxString::FromUTF8(type);
+        wxRichMessageDialog dialog(nullptr,
+                                   wxString(CLumvueApp::ApplicationTitle()) +
+                                       "'s viewer is not the default program for these picture types: " + list +
+                                       ".\nMake it their default?",
+                                   CLumvueApp::ApplicationTitle(), wxYES_NO | wxICON_QUESTION);
+        dialog.ShowCheckBox("Check the picture types at every start", keep);
+        answer = dialog.ShowModal() == wxID_YES ? shell::AssociationAnswer::Yes : shell::AssociationAnswer::No;
+        keep = dialog.IsCheckBoxChecked();
+    });
+    if (!asked) return shell::AssociationAnswer::Cancel;
+    keepChecking = keep;
+    return answer;
+}
 
 }  // namespace
 
@@ -87,6 +101,11 @@ void CLumvueApp::SetColorManagement() { SetColorManagementHook(ApplyColorManagem
 bool CLumvueApp::OnInit() {
     m_toolkitMs = MsSince(m_start.started);
     m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
+    // The metadata and catalog words are compiled in English; the bundle has none of their ids.
+    if (m_start.resources) {
+        AddMetadataStrings(*m_start.resources);
+        AddCatalogStrings(*m_start.resources);
+    }
     SetDefaultResourceModule(m_start.resources.get());
     SetAppDisplayName(ApplicationTitle());
 
@@ -141,13 +160,33 @@ bool CLumvueApp::OnInit() {
         });
     m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
 
+    // The hidden main window with the tray icon; it receives the hand-over.
+    auto* trayWnd = new CTrayWnd(*this, m_start.resources.get(), [this](tray::Handlers handlers) {
+        return tray::CreateTrayIcon(tray::DetectBackend(), std::move(handlers), m_runtimeFolder);
+    });
+    if (!trayWnd->CreateTrayWindow()) {
+        delete trayWnd;
+        return false;
+    }
+    m_trayWnd = trayWnd;
+    RefreshTrayWindow();
+    // Once per start, on a thread of idle priority; the answer is stored here, on this thread.
+    const std::filesystem::path programFolder = CAssociationCheck::ProgramFolder();
+    m_associationCheck.Start(m_globalOptions->m_verifyFileAssocs, programFolder / "Resources" / "LumvuePro.sip",
+                             programFolder / "Glimvex", AskAboutAssociations, [this](int flag) {
+                                 CallAfter([this, flag] {
+                                     if (m_globalOptions) m_globalOptions->m_verifyFileAssocs = flag;
+                                 });
+                             });
+
     // Step 12: later starts hand their command lines over from here on.
-    Bind(wxEVT_THREAD, &CLumvueApp::OnHandOver, this, instance::kForwardCommandLine);
     const bool serving = m_server.Start(startup::kInstanceName, [this](const instance::Message& message) {
         if (m_holdHandOver) return instance::kReplyHeld;
         auto* event = new wxThreadEvent(wxEVT_THREAD, int(message.message));
         event->SetString(wxString::FromUTF8(message.payload.data(), message.payload.size()));
-        wxQueueEvent(this, event);
+        // Queued from the channel's thread; the window lives until shut-down stops the channel.
+        if (CTrayWnd* tray = m_trayWnd.get()) wxQueueEvent(tray, event);
+        else delete event;
         return instance::kReplyTaken;
     });
     if (!serving) startup::LogLine(L"the hand-over channel could not be opened");
@@ -183,12 +222,10 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
     if (!handedOver) {
         int show = -1;
         if (commandLine.tray) {
-            if (wxTaskBarIcon::IsAvailable()) {
-                RefreshTrayWindow();
-                show = SW_HIDE;
-            } else {
-                show = SW_SHOWMINIMIZED;  // no tray to start in
-            }
+            m_trayFromCommandLine = true;
+            RefreshTrayWindow();
+            // With no tray to start in the frame is shown minimised, never left without a window.
+            show = m_trayWnd && m_trayWnd->HasTrayIcon() ? SW_HIDE : SW_SHOWMINIMIZED;
         }
         browser->InitialShow(show);
     }
@@ -201,8 +238,7 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
     return true;
 }
 
-void CLumvueApp::OnHandOver(wxThreadEvent& event) {
-    const std::wstring payload = event.GetString().ToStdWstring();
+void CLumvueApp::ProcessHandOver(const std::wstring& payload) {
     startup::LogLine(payload);
     std::vector<std::wstring> args;
     if (!SplitHandOverPayload(payload, args)) {
@@ -259,7 +295,10 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     if (record.m_pOnline) record.m_pOnline->Destroy();
     browser->Destroy();
     // The last record closes the program, unless the tray keeps it running.
-    if (m_records.Empty() && !(m_tray && m_globalOptions && m_globalOptions->m_runInTray)) ExitMainLoop();
+    if (m_records.Empty() && !(m_trayWnd && m_trayWnd->HasTrayIcon() && m_globalOptions && m_globalOptions->m_runInTray)) {
+        if (m_trayWnd) m_trayWnd->Close(true);
+        ExitMainLoop();
+    }
 }
 
 void CLumvueApp::ActivateFirstFrame() {
@@ -277,16 +316,51 @@ void CLumvueApp::CloseAllBrowserFrames() {
     if (m_records.Empty()) ExitMainLoop();
 }
 
+bool CLumvueApp::WantsTrayIcon() const {
+    return m_trayFromCommandLine || (m_globalOptions && m_globalOptions->m_showTrayIcon);
+}
+
 void CLumvueApp::RefreshTrayWindow() {
-    if (!wxTaskBarIcon::IsAvailable()) return;
-    if (!m_tray) m_tray = new CTrayIcon;
-    m_tray->SetIcon(wxArtProvider::GetIcon(wxART_INFORMATION, wxART_OTHER, wxSize(16, 16)), ApplicationTitle());
+    if (m_trayWnd) m_trayWnd->RefreshTrayIcon();
+}
+
+std::vector<wxFrame*> CLumvueApp::TrayFrames() const { return GetFrameWindows(); }
+
+void CLumvueApp::ActivateTrayFrame() {
+    // The first browser frame; viewer frames come with their subsystem.
+    if (CBrowser* browser = GetBrowserFrameAt(0)) {
+        if (!browser->IsShown()) ShowFrames(true);
+        if (browser->IsIconized()) browser->Iconize(false);
+        browser->Raise();
+    }
+}
+
+void CLumvueApp::OpenBrowserFromTray() {
+    if (CBrowser* browser = OpenFrameRecord()) {
+        browser->InitialShow(-1);
+        browser->BrowseDefaultFolder();
+    }
+}
+
+wxFrame* CLumvueApp::OpenViewerFromTray() { return CreateViewerFrame(); }
+
+void CLumvueApp::ShowAboutFromTray(wxWindow* owner) { ShowAboutBox(owner); }
+
+bool CLumvueApp::CloseBrowsersFromTray() {
+    // Hidden frames too (a start with "/tray" hides its frame): one left would keep the program
+    // running with no window and no icon.
+    std::vector<CBrowser*> browsers;
+    for (const auto& record : m_records.All())
+        if (record.m_pBrowser->IsEnabled()) browsers.push_back(record.m_pBrowser);
+    for (CBrowser* browser : browsers) browser->Close();
+    return std::none_of(browsers.begin(), browsers.end(), [this](CBrowser* b) { return GetBrowserFrame(b) != nullptr; });
 }
 
 int CLumvueApp::OnExit() {
     // Shut-down in order: workers waiting on the UI thread, the hand-over, the frame records, the
     // options, the XML parser.
     SetUiThreadShuttingDown(true);
+    m_associationCheck.Join();  // before the options it reports to
     m_server.Stop();
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);
     RemoveDataLayerHooks();
@@ -295,11 +369,7 @@ int CLumvueApp::OnExit() {
     CArchiveFolder::TermArchiveFolders();
     m_plugIns.reset();
     ShutdownDIBManager();
-    if (m_tray) {
-        m_tray->RemoveIcon();
-        delete m_tray;
-        m_tray = nullptr;
-    }
+    if (m_trayWnd) m_trayWnd->RemoveTrayIcon();
     m_globalOptions.reset();
     if (m_xercesStarted) xercesc::XMLPlatformUtils::Terminate();
     SetDefaultResourceModule(nullptr);

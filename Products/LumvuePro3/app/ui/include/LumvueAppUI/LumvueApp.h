@@ -9,12 +9,15 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/weakref.h>
 
 #include "Foundation/ResourceModule.h"
 #include "Instance/Instance.h"
+#include "LumvueApp/AssociationCheck.h"
 #include "LumvueApp/CommandLine.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
 #include "LumvueAppUI/FrameRecords.h"
+#include "LumvueAppUI/TrayWnd.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
 class CBrowser;
@@ -23,7 +26,6 @@ class CGlobalOptions;
 class CLumvueUsageTracker;
 class CPlugInManager;
 class IBrowser;
-class wxTaskBarIcon;
 class wxWindow;
 
 // What the program's main prepares before the toolkit starts (steps 1 to 4 of start-up).
@@ -36,7 +38,7 @@ struct LumvueStart {
     double bundleMs = 0;
 };
 
-class CLumvueApp : public wxApp {
+class CLumvueApp : public wxApp, private ITrayHost {
 public:
     explicit CLumvueApp(LumvueStart start);
     ~CLumvueApp() override;
@@ -88,7 +90,9 @@ public:
     void ActivateFirstFrame();
     void CloseAllBrowserFrames();
     CWindowRegistry& Windows() { return m_windows; }
+    // Shows or hides the icon in the notification area as the options say.
     void RefreshTrayWindow();
+    CTrayWnd* GetTrayWindow() const { return m_trayWnd.get(); }
     // A frame no longer uses `dataManager`: it closes once no frame record uses it.
     void ReleaseDataManager(CDataManager* dataManager) { m_records.ReleaseDataManager(dataManager); }
 
@@ -130,7 +134,17 @@ private:
         return nullptr;
     }
     bool ProcessCommandLine(const CCommandLine& commandLine, bool handedOver);
-    void OnHandOver(wxThreadEvent& event);
+    bool WantsTrayIcon() const;
+
+    // What the tray window asks of the application.
+    std::vector<wxFrame*> TrayFrames() const override;
+    void ActivateTrayFrame() override;
+    void OpenBrowserFromTray() override;
+    wxFrame* OpenViewerFromTray() override;
+    void ShowAboutFromTray(wxWindow* owner) override;
+    bool CloseBrowsersFromTray() override;
+    void ProcessHandOver(const std::wstring& commandLine) override;
+    bool ShowTrayIconOption() const override { return WantsTrayIcon(); }
     void OnIdle(wxIdleEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     CBrowser* OpenFrameRecord();
@@ -142,7 +156,9 @@ private:
     instance::HandOverServer m_server;
     CWindowRegistry m_windows;
     CFrameRecords m_records{m_windows};
-    wxTaskBarIcon* m_tray = nullptr;
+    wxWeakRef<CTrayWnd> m_trayWnd;  // the hidden main window; the toolkit owns it
+    CAssociationCheck m_associationCheck;
+    bool m_trayFromCommandLine = false;
     std::atomic<bool> m_holdHandOver = false;
     bool m_restart = false, m_busy = false, m_xercesStarted = false, m_exitAtIdle = false;
     int m_firstRun = -1;
