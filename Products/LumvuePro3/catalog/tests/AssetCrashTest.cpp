@@ -35,9 +35,17 @@ using namespace cattest;
 
 namespace {
 
-class AssetCrashTest : public CatalogTest {};
+// Shared mode writes each asset through; batch mode (assets and folders in the batch,
+// flushed every 100 assets) loses the unflushed batch as a whole, leaving only its rows
+// in tables outside the batch (thumbnails, category joins) for the check to remove.
+class AssetCrashTest : public CatalogTest, public testing::WithParamInterface<bool> {};
 
-TEST_F(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
+INSTANTIATE_TEST_SUITE_P(Modes, AssetCrashTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Batch" : "Shared"; });
+
+TEST_P(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
+    const bool batch = GetParam();
+    const int kFlushEvery = 100;
     const std::wstring wide = folder.wstring();
     int64_t folderId = 0, fileType = 0, category = 0, keywordItem = 0;
     {
@@ -78,7 +86,13 @@ TEST_F(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
             CDBFieldSetFieldRec make, keywords;
             m->GetFieldSetFieldTable()->GetFieldByClientID(54, make);
             m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords);
+            const int flags = CDBConnectionCore::kBatchAssets | CDBConnectionCore::kBatchFolders;
+            if (batch && c.GetCore().StartOptimization(flags) != CDBS_SUCCESS) ::_exit(2);
             for (int i = 0;; ++i) {
+                if (batch && i % kFlushEvery == kFlushEvery - 1) {
+                    if (c.GetCore().EndOptimization() != CDBS_SUCCESS) ::_exit(3);
+                    if (c.GetCore().StartOptimization(flags) != CDBS_SUCCESS) ::_exit(2);
+                }
                 CDBAssetRec rec;
                 rec.FolderID = folderId;
                 rec.FileTypeID = fileType;
@@ -122,7 +136,28 @@ TEST_F(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
         }
         int orphans = -1;
         ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+        if (!batch) {
+            EXPECT_EQ(orphans, 0);
+            continue;
+        }
+        // At most one thumbnail and one category join per asset of the lost batch.
+        EXPECT_LE(orphans, 2 * kFlushEvery);
+        ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
+        ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
         EXPECT_EQ(orphans, 0);
+        // What survived is whole: every asset has its sub-table value and keyword.
+        CDBFieldSetFieldRec make, keywords;
+        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(54, make), CDBS_SUCCESS);
+        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords),
+                  CDBS_SUCCESS);
+        CollectionClass<CDBAssetRec> live;
+        ASSERT_EQ(assets->GetAssetsInFolder(folderId, 0, live), CDBS_SUCCESS);
+        for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext()) {
+            EXPECT_EQ(assets->HasSubTableRecord(a->AssetID, make.FieldSetTableID), 1) << a->AssetID;
+            bool has = false;
+            ASSERT_EQ(m->GetLookupValueItemTable()->HasValue(a->AssetID, keywords.ID, &has), CDBS_SUCCESS);
+            EXPECT_TRUE(has) << a->AssetID;
+        }
     }
 }
 
