@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "AssetTestFixture.h"
@@ -527,29 +528,86 @@ TEST_F(AssetRecordsTest, OutsideReaderReadsTheWrittenRecords) {
     EXPECT_NE(out.find("\u00e9t\u00e9 7.jpg | caption 7 | 3000000007\n"), std::string::npos) << out;
 }
 
-// Two programs adding the same names to one folder: the name check and the append are
-// one step, so every name ends up once.
+// One writer's share of the race below: the same 1,000 names, each in a folder found
+// or made by path (with its entry) and with a thumbnail; 0 when every step succeeded
+// or found the other writer's row.
+int AddSharedNames(const std::wstring& catalog, int64_t rootId, int64_t fileType, bool reverse) {
+    CDBConnection c;
+    if (c.Connect(catalog.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 1;
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    CDBAssetTable* t = m->GetAssetTable();
+    const int kNames = 1000;
+    for (int k = 0; k < kNames; ++k) {
+        const int i = reverse ? kNames - 1 - k : k;
+        auto retry = [](auto step) {
+            int r = step();
+            for (int tries = 0; r == CDBS_LOCKED && tries < 200; ++tries) r = step();
+            return r;
+        };
+        int64_t folderId = 0;
+        int created = 0;
+        const std::wstring path = L"\\shared\\sub" + std::to_wstring(i % 10) + L"\\";
+        if (retry([&] { return m->GetFolderTable()->GetOrCreateFolderPath(rootId, path.c_str(), 1, 0, created, folderId, t); }) !=
+            CDBS_SUCCESS)
+            return 2;
+        CDBAssetRec rec;
+        rec.FolderID = folderId;
+        rec.FileTypeID = fileType;
+        rec.Name = L"n" + std::to_wstring(i) + L".jpg";
+        int r = retry([&] { return t->AddRecord(rec); });
+        if (r == CDBS_ALREADY_EXISTS) r = t->FindAssetByName(folderId, rec.Name.c_str(), &rec.AssetID);
+        if (r != CDBS_SUCCESS) return 3;
+        CDBThumbnailRec thumb;
+        thumb.AssetID = rec.AssetID;
+        thumb.SetData("thumb", 5);
+        r = retry([&] { return m->GetThumbTable(1)->AddRecord(thumb); });
+        if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) return 4;
+    }
+    return 0;
+}
+
+// Every name once, every folder once (with one entry), every thumbnail once.
+void ExpectNoDuplicates(CDBTableManager* m, int64_t rootId) {
+    CDBAssetTable* assets = m->GetAssetTable();
+    CDBIDVector shared;
+    ASSERT_EQ(m->GetFolderTable()->FindFoldersByName(L"shared", shared), CDBS_SUCCESS);
+    ASSERT_EQ(shared.GetCount(), 1);
+    CollectionClass<CDBFolderRec> subs;
+    ASSERT_EQ(m->GetFolderTable()->GetChildren(shared.GetAt(0), subs), CDBS_SUCCESS);
+    ASSERT_EQ(subs.GetCount(), 10);
+    CollectionClass<CDBAssetRec> entries;
+    ASSERT_EQ(assets->GetAssetsInFolder(shared.GetAt(0), 1, entries), CDBS_SUCCESS);
+    EXPECT_EQ(entries.GetCount(), 10);
+    std::set<std::wstring> names;
+    int thumbs = 0;
+    for (CDBFolderRec* f = subs.GetFirst(); f; f = subs.GetNext()) {
+        CollectionClass<CDBAssetRec> all;
+        ASSERT_EQ(assets->GetAssetsInFolder(f->ID, 1, all), CDBS_SUCCESS);
+        for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) {
+            EXPECT_TRUE(names.insert(a->Name).second) << a->AssetID;
+            int found = 0;
+            ASSERT_EQ(m->GetThumbTable(1)->ExistsForAsset(a->AssetID, &found), CDBS_SUCCESS);
+            thumbs += found;
+        }
+    }
+    EXPECT_EQ(names.size(), 1000u);
+    EXPECT_EQ(thumbs, 1000);
+    // One live row per asset in the thumbnail table.
+    EXPECT_EQ(d4recCount(m->GetThumbTable(1)->GetData()), 1000);
+    int orphans = -1;
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+    (void)rootId;
+}
+
+// Two programs adding the same names, folders and thumbnails: each check and its append
+// are one step, so every row ends up once.
 TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
     conn.Disconnect();
-    const int kNames = 300;
     std::vector<pid_t> pids;
     for (int child = 0; child < 2; ++child) {
         pid_t pid = ::fork();
-        if (pid == 0) {
-            CDBConnection c;
-            if (c.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(1);
-            CDBAssetTable* t = c.GetCore().GetTableManager()->GetAssetTable();
-            for (int i = 0; i < kNames; ++i) {
-                CDBAssetRec rec;
-                rec.FolderID = folderA;
-                rec.FileTypeID = fileType;
-                rec.Name = L"n" + std::to_wstring(child ? kNames - 1 - i : i) + L".jpg";
-                int r = t->AddRecord(rec);
-                for (int tries = 0; r == CDBS_LOCKED && tries < 50; ++tries) r = t->AddRecord(rec);
-                if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) ::_exit(2);
-            }
-            ::_exit(0);
-        }
+        if (pid == 0) ::_exit(AddSharedNames(wide, rootId, fileType, child == 1));
         pids.push_back(pid);
     }
     for (pid_t pid : pids) {
@@ -558,11 +616,22 @@ TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     Connect();
-    CollectionClass<CDBAssetRec> all;
-    ASSERT_EQ(assets->GetAssetsInFolder(folderA, 1, all), CDBS_SUCCESS);
-    std::set<std::wstring> names;
-    for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) EXPECT_TRUE(names.insert(a->Name).second) << a->AssetID;
-    EXPECT_EQ(int(names.size()), kNames);
+    ExpectNoDuplicates(m, rootId);
+}
+
+// The same race between two threads on two connections of one program (run under
+// ThreadSanitizer too).
+TEST_F(AssetRecordsTest, TwoThreadsAddingTheSameNamesLeaveNoDuplicate) {
+    conn.Disconnect();
+    int results[2] = {-1, -1};
+    std::thread first([&] { results[0] = AddSharedNames(wide, rootId, fileType, false); });
+    std::thread second([&] { results[1] = AddSharedNames(wide, rootId, fileType, true); });
+    first.join();
+    second.join();
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    Connect();
+    ExpectNoDuplicates(m, rootId);
 }
 
 }  // namespace
