@@ -530,7 +530,7 @@ TEST_F(AssetRecordsTest, OutsideReaderReadsTheWrittenRecords) {
 
 // One writer's share of the race below: the same 1,000 names, each in a folder found
 // or made by path (with its entry) and with a thumbnail; 0 when every step succeeded
-// or found the other writer's row.
+// or found the other writer's row, else step * 10000 + the status.
 int AddSharedNames(const std::wstring& catalog, int64_t rootId, int64_t fileType, bool reverse) {
     CDBConnection c;
     if (c.Connect(catalog.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 1;
@@ -547,21 +547,21 @@ int AddSharedNames(const std::wstring& catalog, int64_t rootId, int64_t fileType
         int64_t folderId = 0;
         int created = 0;
         const std::wstring path = L"\\shared\\sub" + std::to_wstring(i % 10) + L"\\";
-        if (retry([&] { return m->GetFolderTable()->GetOrCreateFolderPath(rootId, path.c_str(), 1, 0, created, folderId, t); }) !=
-            CDBS_SUCCESS)
-            return 2;
+        int r = retry(
+            [&] { return m->GetFolderTable()->GetOrCreateFolderPath(rootId, path.c_str(), 1, 0, created, folderId, t); });
+        if (r != CDBS_SUCCESS) return 20000 + r;
         CDBAssetRec rec;
         rec.FolderID = folderId;
         rec.FileTypeID = fileType;
         rec.Name = L"n" + std::to_wstring(i) + L".jpg";
-        int r = retry([&] { return t->AddRecord(rec); });
+        r = retry([&] { return t->AddRecord(rec); });
         if (r == CDBS_ALREADY_EXISTS) r = t->FindAssetByName(folderId, rec.Name.c_str(), &rec.AssetID);
-        if (r != CDBS_SUCCESS) return 3;
+        if (r != CDBS_SUCCESS) return 30000 + r;
         CDBThumbnailRec thumb;
         thumb.AssetID = rec.AssetID;
         thumb.SetData("thumb", 5);
         r = retry([&] { return m->GetThumbTable(1)->AddRecord(thumb); });
-        if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) return 4;
+        if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) return 40000 + r;
     }
     return 0;
 }
@@ -607,7 +607,7 @@ TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
     std::vector<pid_t> pids;
     for (int child = 0; child < 2; ++child) {
         pid_t pid = ::fork();
-        if (pid == 0) ::_exit(AddSharedNames(wide, rootId, fileType, child == 1));
+        if (pid == 0) ::_exit(AddSharedNames(wide, rootId, fileType, child == 1) ? 1 : 0);
         pids.push_back(pid);
     }
     for (pid_t pid : pids) {
