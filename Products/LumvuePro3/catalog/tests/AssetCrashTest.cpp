@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -35,9 +37,11 @@ using namespace cattest;
 
 namespace {
 
-// Shared mode writes each asset through; batch mode (assets and folders in the batch,
-// flushed every 100 assets) loses the unflushed batch as a whole, leaving only its rows
-// in tables outside the batch (thumbnails, category joins) for the check to remove.
+// Shared mode writes each asset through. Batch mode (assets and folders in the batch,
+// flushed every 100 assets): the engine writes records as they come and defers only index
+// entries, so an unflushed batch is not lost as a whole: its assets may survive with or
+// without their rows in other tables. What a flush made durable is whole, and the check
+// removes every row of the lost batch that names no asset.
 class AssetCrashTest : public CatalogTest, public testing::WithParamInterface<bool> {};
 
 INSTANTIATE_TEST_SUITE_P(Modes, AssetCrashTest, testing::Values(false, true),
@@ -91,6 +95,9 @@ TEST_P(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
             for (int i = 0;; ++i) {
                 if (batch && i % kFlushEvery == kFlushEvery - 1) {
                     if (c.GetCore().EndOptimization() != CDBS_SUCCESS) ::_exit(3);
+                    // Assets 0 to i - 1 are durable.
+                    std::ofstream((folder / "flushed.tmp").string()) << i;
+                    std::filesystem::rename(folder / "flushed.tmp", folder / "flushed");
                     if (c.GetCore().StartOptimization(flags) != CDBS_SUCCESS) ::_exit(2);
                 }
                 CDBAssetRec rec;
@@ -140,19 +147,23 @@ TEST_P(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
             EXPECT_EQ(orphans, 0);
             continue;
         }
-        // At most one thumbnail and one category join per asset of the lost batch.
-        EXPECT_LE(orphans, 2 * kFlushEvery);
         ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
         ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
         EXPECT_EQ(orphans, 0);
-        // What survived is whole: every asset has its sub-table value and keyword.
+        // What the flushes made durable is whole: each such asset has its sub-table value
+        // and keyword.
+        int flushed = 0;
+        std::ifstream((folder / "flushed").string()) >> flushed;
+        std::filesystem::remove(folder / "flushed");
         CDBFieldSetFieldRec make, keywords;
         ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(54, make), CDBS_SUCCESS);
         ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords),
                   CDBS_SUCCESS);
         CollectionClass<CDBAssetRec> live;
         ASSERT_EQ(assets->GetAssetsInFolder(folderId, 0, live), CDBS_SUCCESS);
+        const std::wstring prefix = L"s" + std::to_wstring(seed) + L"-";
         for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext()) {
+            if (a->Name.rfind(prefix, 0) != 0 || std::stoi(a->Name.substr(prefix.size())) >= flushed) continue;
             EXPECT_EQ(assets->HasSubTableRecord(a->AssetID, make.FieldSetTableID), 1) << a->AssetID;
             bool has = false;
             ASSERT_EQ(m->GetLookupValueItemTable()->HasValue(a->AssetID, keywords.ID, &has), CDBS_SUCCESS);

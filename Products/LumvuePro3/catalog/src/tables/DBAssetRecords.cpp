@@ -470,12 +470,15 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
             if (r == CDBS_SUCCESS && rec.FieldValues)
                 r = WriteValues(*rec.FieldValues, multiValueIDs, rec.AssetID, true, false);
             return r;
-        });
+        },
+        true);
     if (result != CDBS_SUCCESS) return result;
     rec.AssetID = GetInt64Field("ASSET_ID");
     rec.Timestamp = recordops::ReadStamp(*this);
     rec.RecordCreated = created;
-    // What needs the new id follows the append; a failure takes the whole asset away.
+    // What needs the new id follows the append, still under the append lock: another
+    // writer's name check waits for the whole asset (or for its removal after a failure)
+    // and never takes up an asset that is about to go.
     if (rec.FieldValues) result = WriteValues(*rec.FieldValues, multiValueIDs, rec.AssetID, false, true);
     if (result == CDBS_SUCCESS && multiValueIDs.GetCount() > 0)
         result = AddMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get());
@@ -483,8 +486,9 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     if (result != CDBS_SUCCESS) {
         // Rows half-made would name an asset the caller was told failed.
         RemoveAsset(rec.AssetID);
-        return result;
+        return UnlockTable(result);
     }
+    if ((result = UnlockTable(result)) != CDBS_SUCCESS) return result;
     rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
     if (dateKinds) Notify(int(dateKinds), 1);
     return CDBS_SUCCESS;
