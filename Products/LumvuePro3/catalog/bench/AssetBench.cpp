@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/records/AssetRecords.h"
@@ -55,19 +56,7 @@ int AssetCount() {
     return text ? std::max(kFolders, std::atoi(text)) : 100000;
 }
 
-fs::path ScratchFolder() {
-    static ResourceModule strings = [] {
-        ResourceModule m;
-        AddCatalogStrings(m);
-        return m;
-    }();
-    SetDefaultResourceModule(&strings);
-    std::string t = (fs::temp_directory_path() / "catalog-assets-bench-XXXXXX").string();
-    fs::path dir = ::mkdtemp(t.data());
-    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-    ::setenv("LUMVUE_REGISTRY_DIR", (dir / "reg").c_str(), 1);
-    return dir;
-}
+fs::path ScratchFolder() { return benchutil::ScratchFolder("catalog-assets-bench"); }
 
 // One generated asset: both sides take the same.
 struct Generated {
@@ -606,5 +595,62 @@ void BM_FindAssetByName_Sqlite(benchmark::State& state) {
     state.SetLabel(state.range(0) ? "prefix" : "exact");
 }
 BENCHMARK(BM_FindAssetByName_Sqlite)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- cold open ----
+
+// Connect and the first folder listing (with thumbnails) with the catalog's pages dropped
+// from the page cache; the file sizes of both sides as counters.
+void BM_ColdOpenListing(benchmark::State& state) {
+    Catalog& c = Filled();
+    const fs::path folder = c.dir / "cat";
+    const int64_t firstFolder = c.folders.front();
+    c.conn.Disconnect();
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchutil::DropPages(folder);
+        state.ResumeTiming();
+        CDBConnection conn;
+        conn.Connect(folder.wstring().c_str(), CDBConnectionCore::kShared);
+        CDBTableManager* m = conn.GetCore().GetTableManager();
+        CollectionClass<CDBAssetRec> listed;
+        m->GetAssetTable()->GetAssetsInFolder(firstFolder, 0, listed);
+        std::vector<CDBThumbnailRec> batch(size_t(listed.GetCount()));
+        size_t n = 0;
+        for (CDBAssetRec* a = listed.GetFirst(); a; a = listed.GetNext()) batch[n++].AssetID = a->AssetID;
+        m->GetThumbTable(1)->GetRecordBatch(batch.data(), uint16_t(batch.size()));
+        state.PauseTiming();
+        conn.Disconnect();
+        state.ResumeTiming();
+    }
+    c.conn.Connect(folder.wstring().c_str(), CDBConnectionCore::kShared);
+    c.m = c.conn.GetCore().GetTableManager();
+    c.assets = c.m->GetAssetTable();
+    state.counters["file_bytes"] = double(benchutil::FolderBytes(folder));
+}
+BENCHMARK(BM_ColdOpenListing)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ColdOpenListing_Sqlite(benchmark::State& state) {
+    Sqlite& s = FilledSqlite();
+    s.Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    for (auto _ : state) {
+        state.PauseTiming();
+        benchutil::DropPages(s.dir);
+        state.ResumeTiming();
+        sqlite3* db = nullptr;
+        sqlite3_open((s.dir / "cat.db").c_str(), &db);
+        sqlite3_exec(db, ("ATTACH DATABASE '" + (s.dir / "thumbs.db").string() + "' AS t").c_str(), nullptr, nullptr,
+                     nullptr);
+        sqlite3_stmt* read = nullptr;
+        sqlite3_prepare_v2(db,
+                           "SELECT a.name, t.data FROM asset a JOIN t.thumb t ON t.asset_id = a.asset_id "
+                           "WHERE a.folder_id = 1",
+                           -1, &read, nullptr);
+        while (sqlite3_step(read) == SQLITE_ROW) benchmark::DoNotOptimize(sqlite3_column_blob(read, 1));
+        sqlite3_finalize(read);
+        sqlite3_close(db);
+    }
+    state.counters["file_bytes"] = double(benchutil::FolderBytes(s.dir));
+}
+BENCHMARK(BM_ColdOpenListing_Sqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
