@@ -567,7 +567,7 @@ int AddSharedNames(const std::wstring& catalog, int64_t rootId, int64_t fileType
 }
 
 // Every name once, every folder once (with one entry), every thumbnail once.
-void ExpectNoDuplicates(CDBTableManager* m, int64_t rootId) {
+void ExpectNoDuplicates(CDBTableManager* m) {
     CDBAssetTable* assets = m->GetAssetTable();
     CDBIDVector shared;
     ASSERT_EQ(m->GetFolderTable()->FindFoldersByName(L"shared", shared), CDBS_SUCCESS);
@@ -597,7 +597,6 @@ void ExpectNoDuplicates(CDBTableManager* m, int64_t rootId) {
     int orphans = -1;
     ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
     EXPECT_EQ(orphans, 0);
-    (void)rootId;
 }
 
 // Two programs adding the same names, folders and thumbnails: each check and its append
@@ -616,7 +615,7 @@ TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     Connect();
-    ExpectNoDuplicates(m, rootId);
+    ExpectNoDuplicates(m);
 }
 
 // The same race between two threads on two connections of one program (run under
@@ -631,7 +630,7 @@ TEST_F(AssetRecordsTest, TwoThreadsAddingTheSameNamesLeaveNoDuplicate) {
     EXPECT_EQ(results[0], 0);
     EXPECT_EQ(results[1], 0);
     Connect();
-    ExpectNoDuplicates(m, rootId);
+    ExpectNoDuplicates(m);
 }
 
 }  // namespace
