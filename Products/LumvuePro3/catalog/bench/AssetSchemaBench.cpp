@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchUtil.h"
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/records/EntityRecords.h"
@@ -31,19 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ScratchFolder() {
-    static ResourceModule strings = [] {
-        ResourceModule m;
-        AddCatalogStrings(m);
-        return m;
-    }();
-    SetDefaultResourceModule(&strings);
-    std::string t = (fs::temp_directory_path() / "catalog-asset-bench-XXXXXX").string();
-    fs::path dir = ::mkdtemp(t.data());
-    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-    ::setenv("LUMVUE_REGISTRY_DIR", (dir / "reg").c_str(), 1);
-    return dir;
-}
+fs::path ScratchFolder() { return benchutil::ScratchFolder("catalog-asset-bench"); }
 
 struct Scratch {
     fs::path dir = ScratchFolder();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "BenchUtil.h"
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/tables/DBFTSTables.h"
@@ -30,16 +31,7 @@ fs::path ScratchFolder() {
     return dir;
 }
 
-void DropPages(const fs::path& folder) {
-    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-        if (!entry.is_regular_file()) continue;
-        int fd = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) continue;
-        ::fdatasync(fd);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
-    }
-}
+using benchutil::DropPages;
 
 // A catalog and a SQLite database holding `rows` full-text joins (one word per 100 rows).
 struct Catalog {

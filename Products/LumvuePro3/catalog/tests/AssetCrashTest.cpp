@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 
@@ -35,9 +37,19 @@ using namespace cattest;
 
 namespace {
 
-class AssetCrashTest : public CatalogTest {};
+// Shared mode writes each asset through. Batch mode (assets and folders in the batch,
+// flushed every 100 assets): the engine writes records as they come and defers only index
+// entries, so an unflushed batch is not lost as a whole: its assets may survive with or
+// without their rows in other tables. What a flush made durable is whole, and the check
+// removes every row of the lost batch that names no asset.
+class AssetCrashTest : public CatalogTest, public testing::WithParamInterface<bool> {};
 
-TEST_F(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
+INSTANTIATE_TEST_SUITE_P(Modes, AssetCrashTest, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Batch" : "Shared"; });
+
+TEST_P(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
+    const bool batch = GetParam();
+    const int kFlushEvery = 100;
     const std::wstring wide = folder.wstring();
     int64_t folderId = 0, fileType = 0, category = 0, keywordItem = 0;
     {
@@ -78,7 +90,16 @@ TEST_F(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
             CDBFieldSetFieldRec make, keywords;
             m->GetFieldSetFieldTable()->GetFieldByClientID(54, make);
             m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords);
+            const int flags = CDBConnectionCore::kBatchAssets | CDBConnectionCore::kBatchFolders;
+            if (batch && c.GetCore().StartOptimization(flags) != CDBS_SUCCESS) ::_exit(2);
             for (int i = 0;; ++i) {
+                if (batch && i % kFlushEvery == kFlushEvery - 1) {
+                    if (c.GetCore().EndOptimization() != CDBS_SUCCESS) ::_exit(3);
+                    // Assets 0 to i - 1 are durable.
+                    std::ofstream((folder / "flushed.tmp").string()) << i;
+                    std::filesystem::rename(folder / "flushed.tmp", folder / "flushed");
+                    if (c.GetCore().StartOptimization(flags) != CDBS_SUCCESS) ::_exit(2);
+                }
                 CDBAssetRec rec;
                 rec.FolderID = folderId;
                 rec.FileTypeID = fileType;
@@ -122,7 +143,32 @@ TEST_F(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
         }
         int orphans = -1;
         ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+        if (!batch) {
+            EXPECT_EQ(orphans, 0);
+            continue;
+        }
+        ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
+        ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
         EXPECT_EQ(orphans, 0);
+        // What the flushes made durable is whole: each such asset has its sub-table value
+        // and keyword.
+        int flushed = 0;
+        std::ifstream((folder / "flushed").string()) >> flushed;
+        std::filesystem::remove(folder / "flushed");
+        CDBFieldSetFieldRec make, keywords;
+        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(54, make), CDBS_SUCCESS);
+        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords),
+                  CDBS_SUCCESS);
+        CollectionClass<CDBAssetRec> live;
+        ASSERT_EQ(assets->GetAssetsInFolder(folderId, 0, live), CDBS_SUCCESS);
+        const std::wstring prefix = L"s" + std::to_wstring(seed) + L"-";
+        for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext()) {
+            if (a->Name.rfind(prefix, 0) != 0 || std::stoi(a->Name.substr(prefix.size())) >= flushed) continue;
+            EXPECT_EQ(assets->HasSubTableRecord(a->AssetID, make.FieldSetTableID), 1) << a->AssetID;
+            bool has = false;
+            ASSERT_EQ(m->GetLookupValueItemTable()->HasValue(a->AssetID, keywords.ID, &has), CDBS_SUCCESS);
+            EXPECT_TRUE(has) << a->AssetID;
+        }
     }
 }
 

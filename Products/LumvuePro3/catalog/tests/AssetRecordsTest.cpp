@@ -8,139 +8,14 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
-#include "Catalog/connection/DBConnection.h"
-#include "Catalog/connection/DBTableManager.h"
-#include "Catalog/records/AssetRecords.h"
-#include "Catalog/records/EntityRecords.h"
-#include "Catalog/records/FieldSetRecords.h"
-#include "Catalog/records/IDContainers.h"
-#include "Catalog/records/QueryRecords.h"
-#include "Catalog/records/TypeRecords.h"
-#include "Catalog/tables/AssetSchema.h"
-#include "Catalog/tables/DBAssetTable.h"
-#include "Catalog/tables/DBCategoryTables.h"
-#include "Catalog/tables/DBFTSTables.h"
-#include "Catalog/tables/DBFieldDefnTables.h"
-#include "Catalog/tables/DBFieldSetTables.h"
-#include "Catalog/tables/DBFolderRootTable.h"
-#include "Catalog/tables/DBFolderTable.h"
-#include "Catalog/tables/DBJoinCategoryAssetTable.h"
-#include "Catalog/tables/DBLookupTables.h"
-#include "Catalog/tables/DBSubTableBase.h"
-#include "Catalog/tables/DBThumbTable.h"
-#include "Catalog/tables/DBTypeTables.h"
-#include "SmallTablesTestUtil.h"
-#include "XBase/XBase.h"
+#include "AssetTestFixture.h"
 
-using namespace cattest;
+using namespace assettest;
 
 namespace {
-
-constexpr uint32_t kAllFirst = 0x87ffffff, kAllSecond = 0xfe0003ff;
-// Every column with the categorised and has-metadata flags.
-constexpr uint32_t kEverything = kAllFirst | AssetMask1::IsCategorised | AssetMask1::HasMetadata;
-
-class AssetRecordsTest : public CatalogTest {
-protected:
-    void SetUp() override {
-        CatalogTest::SetUp();
-        wide = folder.wstring();
-        CDBConnection maker;
-        ASSERT_EQ(maker.CreateCatalog(wide.c_str(), 0, 0), CDBS_SUCCESS) << Log();
-        Connect();
-        CDBFolderRootRec r;
-        r.Name = L"/";
-        r.RootType = L"Local";
-        r.DiscID = L"1";
-        ASSERT_EQ(m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &r, &folderA), CDBS_SUCCESS);
-        int created = 0;
-        ASSERT_EQ(m->GetFolderTable()->GetOrCreateFolderPath(r.ID, L"\\b\\", 1, 0, created, folderB), CDBS_SUCCESS);
-        CDBFileTypeRec type;
-        type.Name = L"JPEG test";
-        type.ExtensionList = L"jpg";
-        ASSERT_EQ(m->GetFileTypeTable()->AddRecord(type), CDBS_SUCCESS);
-        fileType = type.ID;
-    }
-    void Connect() {
-        ASSERT_EQ(conn.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS) << Log();
-        m = conn.GetCore().GetTableManager();
-        assets = m->GetAssetTable();
-    }
-    void Reconnect() {
-        conn.Disconnect();
-        Connect();
-    }
-    // A record naming folder, type and name, with the rest of `fill` marked.
-    void Prepare(CDBAssetRec& rec, int64_t folderId, const std::wstring& name) {
-        rec.FolderID = folderId;
-        rec.FileTypeID = fileType;
-        rec.Name = name;
-    }
-    int Add(const std::wstring& name, int64_t* id = nullptr, int64_t folderId = 0) {
-        CDBAssetRec rec;
-        Prepare(rec, folderId ? folderId : folderA, name);
-        int r = assets->AddRecord(rec);
-        if (id) *id = rec.AssetID;
-        return r;
-    }
-    int Read(int64_t id, CDBAssetRec& rec, uint32_t m1 = kEverything, uint32_t m2 = kAllSecond) {
-        int r = assets->AssetExists(id);
-        return r == CDBS_SUCCESS ? assets->ReadAssetFields(&rec, m1, m2) : r;
-    }
-    CDBFieldSetFieldRec Definition(int32_t clientId) {
-        CDBFieldSetFieldRec d;
-        EXPECT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(clientId, d), CDBS_SUCCESS) << clientId;
-        return d;
-    }
-    std::set<int64_t> AssetsForWord(const wchar_t* word) {
-        CDBIDVector found;
-        EXPECT_EQ(m->GetJoinAssetFTSSearchWordTable()->GetAssetsForWord(word, found), CDBS_SUCCESS);
-        std::set<int64_t> out;
-        for (int i = 0; i < found.GetCount(); ++i) out.insert(found.GetAt(i));
-        return out;
-    }
-    // A keyword item on the asset; its item id.
-    int64_t AddKeyword(int64_t asset, const wchar_t* text) {
-        CDBFieldSetFieldRec keywords = Definition(assetschema::kKeywordsClientID);
-        CDBLookupListItemRec item;
-        item.ListID = keywords.LookupListID;
-        item.Value = text;
-        EXPECT_EQ(m->GetLookupListItemTable()->AddRecord(1, item), CDBS_SUCCESS);
-        CDBLookupValueItemRec value;
-        value.AssetID = asset;
-        value.FieldID = keywords.ID;
-        value.ItemID = item.ID;
-        EXPECT_EQ(m->GetLookupValueItemTable()->AddRecord(value), CDBS_SUCCESS);
-        return item.ID;
-    }
-    // A value in AssetExif's make column for the asset.
-    void AddExifValue(int64_t asset, const wchar_t* text) {
-        CDBFieldSetFieldRec make = Definition(54);
-        CDBFieldValueMemo memo(make.ID);
-        memo.SetValue(text);
-        CDBIDVector multi;
-        ASSERT_EQ(assets->GetSubTable("AssetExif")->WriteValue(asset, memo, &multi, make), CDBS_SUCCESS);
-    }
-    bool HasExifRow(int64_t asset) {
-        CDBSubTableBase* exif = assets->GetSubTable("AssetExif");
-        bool found = false;
-        EXPECT_EQ(exif->SeekByID(asset, &found, 1), CDBS_SUCCESS);
-        return found;
-    }
-    bool HasAnyLookupValue(int64_t asset, int64_t fieldId) {
-        bool found = false;
-        EXPECT_EQ(m->GetLookupValueItemTable()->HasValue(asset, fieldId, &found), CDBS_SUCCESS);
-        return found;
-    }
-
-    std::wstring wide;
-    CDBConnection conn;
-    CDBTableManager* m = nullptr;
-    CDBAssetTable* assets = nullptr;
-    int64_t folderA = 0, folderB = 0, fileType = 0;
-};
 
 TEST_F(AssetRecordsTest, EveryColumnReadsBackAfterReopening) {
     // Every table of a new catalog, the two thumbnail tables included, and "ver.bin"
@@ -653,29 +528,85 @@ TEST_F(AssetRecordsTest, OutsideReaderReadsTheWrittenRecords) {
     EXPECT_NE(out.find("\u00e9t\u00e9 7.jpg | caption 7 | 3000000007\n"), std::string::npos) << out;
 }
 
-// Two programs adding the same names to one folder: the name check and the append are
-// one step, so every name ends up once.
+// One writer's share of the race below: the same 1,000 names, each in a folder found
+// or made by path (with its entry) and with a thumbnail; 0 when every step succeeded
+// or found the other writer's row, else step * 10000 + the status.
+int AddSharedNames(const std::wstring& catalog, int64_t rootId, int64_t fileType, bool reverse) {
+    CDBConnection c;
+    if (c.Connect(catalog.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) return 1;
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    CDBAssetTable* t = m->GetAssetTable();
+    const int kNames = 1000;
+    for (int k = 0; k < kNames; ++k) {
+        const int i = reverse ? kNames - 1 - k : k;
+        auto retry = [](auto step) {
+            int r = step();
+            for (int tries = 0; r == CDBS_LOCKED && tries < 200; ++tries) r = step();
+            return r;
+        };
+        int64_t folderId = 0;
+        int created = 0;
+        const std::wstring path = L"\\shared\\sub" + std::to_wstring(i % 10) + L"\\";
+        int r = retry(
+            [&] { return m->GetFolderTable()->GetOrCreateFolderPath(rootId, path.c_str(), 1, 0, created, folderId, t); });
+        if (r != CDBS_SUCCESS) return 20000 + r;
+        CDBAssetRec rec;
+        rec.FolderID = folderId;
+        rec.FileTypeID = fileType;
+        rec.Name = L"n" + std::to_wstring(i) + L".jpg";
+        r = retry([&] { return t->AddRecord(rec); });
+        if (r == CDBS_ALREADY_EXISTS) r = t->FindAssetByName(folderId, rec.Name.c_str(), &rec.AssetID);
+        if (r != CDBS_SUCCESS) return 30000 + r;
+        CDBThumbnailRec thumb;
+        thumb.AssetID = rec.AssetID;
+        thumb.SetData("thumb", 5);
+        r = retry([&] { return m->GetThumbTable(1)->AddRecord(thumb); });
+        if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) return 40000 + r;
+    }
+    return 0;
+}
+
+// Every name once, every folder once (with one entry), every thumbnail once.
+void ExpectNoDuplicates(CDBTableManager* m) {
+    CDBAssetTable* assets = m->GetAssetTable();
+    CDBIDVector shared;
+    ASSERT_EQ(m->GetFolderTable()->FindFoldersByName(L"shared", shared), CDBS_SUCCESS);
+    ASSERT_EQ(shared.GetCount(), 1);
+    CollectionClass<CDBFolderRec> subs;
+    ASSERT_EQ(m->GetFolderTable()->GetChildren(shared.GetAt(0), subs), CDBS_SUCCESS);
+    ASSERT_EQ(subs.GetCount(), 10);
+    CollectionClass<CDBAssetRec> entries;
+    ASSERT_EQ(assets->GetAssetsInFolder(shared.GetAt(0), 1, entries), CDBS_SUCCESS);
+    EXPECT_EQ(entries.GetCount(), 10);
+    std::set<std::wstring> names;
+    int thumbs = 0;
+    for (CDBFolderRec* f = subs.GetFirst(); f; f = subs.GetNext()) {
+        CollectionClass<CDBAssetRec> all;
+        ASSERT_EQ(assets->GetAssetsInFolder(f->ID, 1, all), CDBS_SUCCESS);
+        for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) {
+            EXPECT_TRUE(names.insert(a->Name).second) << a->AssetID;
+            int found = 0;
+            ASSERT_EQ(m->GetThumbTable(1)->ExistsForAsset(a->AssetID, &found), CDBS_SUCCESS);
+            thumbs += found;
+        }
+    }
+    EXPECT_EQ(names.size(), 1000u);
+    EXPECT_EQ(thumbs, 1000);
+    // One live row per asset in the thumbnail table.
+    EXPECT_EQ(d4recCount(m->GetThumbTable(1)->GetData()), 1000);
+    int orphans = -1;
+    ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+    EXPECT_EQ(orphans, 0);
+}
+
+// Two programs adding the same names, folders and thumbnails: each check and its append
+// are one step, so every row ends up once.
 TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
     conn.Disconnect();
-    const int kNames = 300;
     std::vector<pid_t> pids;
     for (int child = 0; child < 2; ++child) {
         pid_t pid = ::fork();
-        if (pid == 0) {
-            CDBConnection c;
-            if (c.Connect(wide.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS) ::_exit(1);
-            CDBAssetTable* t = c.GetCore().GetTableManager()->GetAssetTable();
-            for (int i = 0; i < kNames; ++i) {
-                CDBAssetRec rec;
-                rec.FolderID = folderA;
-                rec.FileTypeID = fileType;
-                rec.Name = L"n" + std::to_wstring(child ? kNames - 1 - i : i) + L".jpg";
-                int r = t->AddRecord(rec);
-                for (int tries = 0; r == CDBS_LOCKED && tries < 50; ++tries) r = t->AddRecord(rec);
-                if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) ::_exit(2);
-            }
-            ::_exit(0);
-        }
+        if (pid == 0) ::_exit(AddSharedNames(wide, rootId, fileType, child == 1) ? 1 : 0);
         pids.push_back(pid);
     }
     for (pid_t pid : pids) {
@@ -684,11 +615,22 @@ TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
     Connect();
-    CollectionClass<CDBAssetRec> all;
-    ASSERT_EQ(assets->GetAssetsInFolder(folderA, 1, all), CDBS_SUCCESS);
-    std::set<std::wstring> names;
-    for (CDBAssetRec* a = all.GetFirst(); a; a = all.GetNext()) EXPECT_TRUE(names.insert(a->Name).second) << a->AssetID;
-    EXPECT_EQ(int(names.size()), kNames);
+    ExpectNoDuplicates(m);
+}
+
+// The same race between two threads on two connections of one program (run under
+// ThreadSanitizer too).
+TEST_F(AssetRecordsTest, TwoThreadsAddingTheSameNamesLeaveNoDuplicate) {
+    conn.Disconnect();
+    int results[2] = {-1, -1};
+    std::thread first([&] { results[0] = AddSharedNames(wide, rootId, fileType, false); });
+    std::thread second([&] { results[1] = AddSharedNames(wide, rootId, fileType, true); });
+    first.join();
+    second.join();
+    EXPECT_EQ(results[0], 0);
+    EXPECT_EQ(results[1], 0);
+    Connect();
+    ExpectNoDuplicates(m);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/connection/DBUpdateNotif.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
 #include "Catalog/records/FieldValues.h"
@@ -170,6 +172,12 @@ const std::wstring& TextOfCode(const CDBAssetRec& rec, int64_t code) {
 }  // namespace
 
 // ---- reads ----
+
+CDBTableManager* CDBAssetTable::Manager() const { return GetCore() ? GetCore()->GetTableManager() : nullptr; }
+
+void CDBAssetTable::Notify(int mask, int value) {
+    if (CDBTableManager* manager = Manager()) manager->NotifyChange(mask, value);
+}
 
 void CDBAssetTable::ReadAssetBasics(CDBAssetRec* asset) {
     asset->AssetID = GetInt64Field("ASSET_ID");
@@ -410,11 +418,11 @@ int CDBAssetTable::CollectLocalAssetsByName(const wchar_t* word, CDBIDVector& id
 // ---- writes ----
 
 int CDBAssetTable::WriteMarkedColumns(const CDBAssetRec& rec, uint64_t rows, uint32_t* dateKinds,
-                                      std::vector<int64_t>* codes) {
+                                      std::vector<int64_t>* codes, bool unmarkedToo) {
     const auto& columns = Columns();
     for (size_t i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
-        if (!(rows & (uint64_t(1) << i)) || !Marked(rec, c)) continue;
+        if (!(rows & (uint64_t(1) << i)) || !(unmarkedToo || Marked(rec, c))) continue;
         if (int r = WriteColumn(*this, rec, c); r != CDBS_SUCCESS) return r;
         if (dateKinds) *dateKinds |= c.dateKind;
         if (codes && c.ftsCode) codes->push_back(c.ftsCode);
@@ -462,23 +470,42 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
             if (r == CDBS_SUCCESS && rec.FieldValues)
                 r = WriteValues(*rec.FieldValues, multiValueIDs, rec.AssetID, true, false);
             return r;
-        });
+        },
+        true);
     if (result != CDBS_SUCCESS) return result;
     rec.AssetID = GetInt64Field("ASSET_ID");
     rec.Timestamp = recordops::ReadStamp(*this);
     rec.RecordCreated = created;
-    // What needs the new id follows the append; a failure takes the whole asset away.
+    // What needs the new id follows the append, still under the append lock: another
+    // writer's name check waits for the whole asset (or for its removal after a failure)
+    // and never takes up an asset that is about to go.
     if (rec.FieldValues) result = WriteValues(*rec.FieldValues, multiValueIDs, rec.AssetID, false, true);
     if (result == CDBS_SUCCESS && multiValueIDs.GetCount() > 0)
         result = AddMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get());
     if (result == CDBS_SUCCESS) result = AddFullTextWords(rec, {15, 17, 18});
     if (result != CDBS_SUCCESS) {
         // Rows half-made would name an asset the caller was told failed.
-        DeleteAsset(rec.AssetID, 1);
-        return result;
+        RemoveAsset(rec.AssetID);
+        return UnlockTable(result);
     }
+    if ((result = UnlockTable(result)) != CDBS_SUCCESS) return result;
     rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
+    if (dateKinds) Notify(int(dateKinds), 1);
     return CDBS_SUCCESS;
+}
+
+int CDBAssetTable::AppendAsset(CDBAssetRec* asset) {
+    if (!asset) return CDBS_INVALID_ARGUMENT;
+    asset->RecordCreated.SetToNow();
+    int result = recordops::Append(*this, [&] {
+        int r = recordops::SetOwnKey(*this, "ASSET_ID", asset->AssetID);
+        if (r == CDBS_SUCCESS) r = recordops::SetDateTime(*this, "RECCREDATE", asset->RecordCreated);
+        // Every column up to DEVELOPED; the online flag and the reserved ones stay blank.
+        if (r == CDBS_SUCCESS) r = WriteMarkedColumns(*asset, Rows(0, 35), nullptr, nullptr, true);
+        return r;
+    });
+    if (result == CDBS_SUCCESS) asset->AssetID = GetInt64Field("ASSET_ID");
+    return result;
 }
 
 int CDBAssetTable::EditRecord(CDBAssetRec& rec) {
@@ -504,9 +531,12 @@ int CDBAssetTable::EditRecord(CDBAssetRec& rec) {
     if ((result = ReplaceMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get())) != CDBS_SUCCESS)
         return result;
     rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
-    if (codes.empty() || !m_schema.wordJoins) return CDBS_SUCCESS;
-    m_schema.wordJoins->RemoveJoinRecsByAssetID(rec.AssetID, codes);
-    return AddFullTextWords(rec, codes);
+    if (!codes.empty() && m_schema.wordJoins) {
+        m_schema.wordJoins->RemoveJoinRecsByAssetID(rec.AssetID, codes);
+        if ((result = AddFullTextWords(rec, codes)) != CDBS_SUCCESS) return result;
+    }
+    if (dateKinds) Notify(int(dateKinds), 1);
+    return CDBS_SUCCESS;
 }
 
 int CDBAssetTable::ClearMetadata(int64_t assetId) {
@@ -550,9 +580,12 @@ int CDBAssetTable::UpdateRecord(CDBAssetRec& rec, int reset) {
     if (result == CDBS_SUCCESS) result = ReplaceMultiValues(rec.AssetID, multiValueIDs, rec.FieldValues.get());
     if (result != CDBS_SUCCESS) return result;
     rec.ChangedMask[0] = rec.ChangedMask[1] = 0;
-    if (codes.empty() || !m_schema.wordJoins) return CDBS_SUCCESS;
-    m_schema.wordJoins->RemoveJoinRecsByAssetID(rec.AssetID, codes);
-    return AddFullTextWords(rec, codes);
+    if (!codes.empty() && m_schema.wordJoins) {
+        m_schema.wordJoins->RemoveJoinRecsByAssetID(rec.AssetID, codes);
+        if ((result = AddFullTextWords(rec, codes)) != CDBS_SUCCESS) return result;
+    }
+    if (dateKinds) Notify(int(dateKinds), 1);
+    return CDBS_SUCCESS;
 }
 
 int CDBAssetTable::DeleteSubTableRecords(int64_t assetId) {
@@ -565,7 +598,13 @@ int CDBAssetTable::DeleteSubTableRecords(int64_t assetId) {
     return CDBS_SUCCESS;
 }
 
-int CDBAssetTable::DeleteAsset(int64_t assetId, int) {
+int CDBAssetTable::DeleteAsset(int64_t assetId, int notifyFlag) {
+    int result = RemoveAsset(assetId);
+    if (result == CDBS_SUCCESS) Notify(CDBUpdateNotif::kEverything, notifyFlag);
+    return result;
+}
+
+int CDBAssetTable::RemoveAsset(int64_t assetId) {
     // Everything that names the asset goes first and the Asset record last, so that an
     // interrupted delete leaves a live asset to delete again, never orphan rows.
     int result = recordops::GoToID(*this, assetId);
@@ -589,7 +628,8 @@ int CDBAssetTable::DeleteAssetsInFolder(int64_t folderId, int keepFolderEntries,
     CollectionClass<CDBAssetRec> assets;
     int result = GetAssetsInFolder(folderId, !keepFolderEntries, assets);
     for (CDBAssetRec* a = assets.GetFirst(); a && result == CDBS_SUCCESS; a = assets.GetNext())
-        result = DeleteAsset(a->AssetID, 1);
+        result = RemoveAsset(a->AssetID);
+    if (assets.GetCount() > 0) Notify(CDBUpdateNotif::kEverything, 1);
     return result;
 }
 
@@ -895,7 +935,7 @@ int CDBAssetTable::CheckCrossTableRules(int remove, int* orphans) {
     if (!badAssets.empty()) ReportOrphans(*this, "assets naming no live folder or file type", badAssets.size());
     *orphans += int(badAssets.size());
     for (size_t i = 0; remove && i < badAssets.size() && result == CDBS_SUCCESS; ++i)
-        result = DeleteAsset(badAssets[i], 1);
+        result = RemoveAsset(badAssets[i]);
     if (result != CDBS_SUCCESS) return result;
 
     std::unordered_set<int64_t> assets;

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <set>
 
+#include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
+#include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBFolderRootTable.h"
 #include "Catalog/tables/VolumeQuery.h"
 #include "RecordOps.h"
@@ -396,8 +398,35 @@ int CDBFolderTable::AddChildFolder(int64_t parentId, CDBFolderRec& rec) {
     return result;
 }
 
+namespace {
+
+constexpr int64_t kFolderEntryType = 1;
+
+int AddFolderEntry(CDBAssetTable* assets, int64_t parentId, const std::wstring& name, int64_t* assetId) {
+    CDBAssetRec entry;
+    entry.FolderID = parentId;
+    entry.FileTypeID = kFolderEntryType;
+    entry.Name = name;
+    entry.ChangedMask[0] = AssetMask1::FolderID | AssetMask1::FileTypeID | AssetMask1::Name;
+    int result = assets->AddRecord(entry);
+    *assetId = entry.AssetID;
+    return result;
+}
+
+}  // namespace
+
+int CDBFolderTable::AddChildFolderWithAsset(CDBAssetTable* assets, int64_t parentId, CDBFolderRec& rec) {
+    if (!assets) return AddChildFolder(parentId, rec);
+    int64_t entry = 0;
+    int result = AddFolderEntry(assets, parentId, rec.Name, &entry);
+    if (result != CDBS_SUCCESS) return result;
+    result = AddChildFolder(parentId, rec);
+    if (result != CDBS_SUCCESS) assets->DeleteAsset(entry, 1);
+    return result;
+}
+
 int CDBFolderTable::GetOrCreateChildFolder(int64_t rootId, int64_t parentId, const wchar_t* name, int create,
-                                           int excluded, int& created, int64_t& folderId) {
+                                           int excluded, int& created, int64_t& folderId, CDBAssetTable* assets) {
     created = 0;
     folderId = 0;
     if (!name) return CDBS_INVALID_ARGUMENT;
@@ -417,6 +446,15 @@ int CDBFolderTable::GetOrCreateChildFolder(int64_t rootId, int64_t parentId, con
         folderId = rec.ID;
         return CDBS_SUCCESS;
     }
+    if (result == CDBS_SUCCESS && assets) {
+        // An entry left by an earlier run stands for this folder as well.
+        int64_t entry = 0;
+        int r = AddFolderEntry(assets, parentId, rec.Name, &entry);
+        if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) {
+            recordops::DeleteRecordByID(*this, rec.ID);
+            return r;
+        }
+    }
     if (result == CDBS_SUCCESS) {
         folderId = rec.ID;
         created = 1;
@@ -425,7 +463,7 @@ int CDBFolderTable::GetOrCreateChildFolder(int64_t rootId, int64_t parentId, con
 }
 
 int CDBFolderTable::GetOrCreateFolderPath(int64_t rootId, const wchar_t* path, int create, int excluded,
-                                          int& created, int64_t& folderId) {
+                                          int& created, int64_t& folderId, CDBAssetTable* assets) {
     created = 0;
     folderId = 0;
     if (!path) return CDBS_INVALID_ARGUMENT;
@@ -459,7 +497,7 @@ int CDBFolderTable::GetOrCreateFolderPath(int64_t rootId, const wchar_t* path, i
     for (const std::wstring& part : parts) {
         int64_t id = 0;
         int made = 0;
-        result = GetOrCreateChildFolder(rootId, parent, part.c_str(), create, excluded, made, id);
+        result = GetOrCreateChildFolder(rootId, parent, part.c_str(), create, excluded, made, id, assets);
         if (result != CDBS_SUCCESS) {
             created = 0;
             return result;
@@ -473,7 +511,7 @@ int CDBFolderTable::GetOrCreateFolderPath(int64_t rootId, const wchar_t* path, i
 }
 
 int CDBFolderTable::FindOrCreateFolderByFullPath(const wchar_t* fullPath, int create, int excluded, int& created,
-                                                 int64_t& folderId) {
+                                                 int64_t& folderId, CDBAssetTable* assets) {
     created = 0;
     folderId = 0;
     if (!fullPath || !*fullPath) return CDBS_INVALID_ARGUMENT;
@@ -495,7 +533,7 @@ int CDBFolderTable::FindOrCreateFolderByFullPath(const wchar_t* fullPath, int cr
         return CDBS_BAD_FOLDER_PATH;
     }
     if (result != CDBS_SUCCESS) return result;
-    return GetOrCreateFolderPath(rootId, rest.c_str(), create, excluded, created, folderId);
+    return GetOrCreateFolderPath(rootId, rest.c_str(), create, excluded, created, folderId, assets);
 }
 
 int CDBFolderTable::RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest) {
@@ -596,6 +634,28 @@ int CDBFolderTable::DeleteFolderTree(int64_t folderId, int deleteWithChildren) {
     for (int64_t id : ids)
         if ((result = recordops::DeleteRecordByID(*this, id)) != CDBS_SUCCESS) return result;
     return CDBS_SUCCESS;
+}
+
+int CDBFolderTable::DeleteFolderTreeWithAssets(CDBAssetTable* assets, int64_t folderId, int deleteWithChildren) {
+    if (!assets) return DeleteFolderTree(folderId, deleteWithChildren);
+    int result = recordops::GoToID(*this, folderId);
+    if (result != CDBS_SUCCESS) return result;
+    const int64_t parent = GetInt64Field("PRNT_ID");
+    const std::wstring name = GetStringField("NAME");
+    int has = 0;
+    if ((result = HasChildren(folderId, has)) != CDBS_SUCCESS) return result;
+    if (has && !deleteWithChildren) return CDBS_IN_USE;
+    std::vector<int64_t> ids;
+    if ((result = Walk(folderId, ids)) != CDBS_SUCCESS) return result;
+    for (int64_t id : ids)
+        if ((result = assets->DeleteAssetsInFolder(id, 0, 1)) != CDBS_SUCCESS) return result;
+    if (parent != 0) {
+        int64_t entry = 0;
+        result = assets->FindAssetByName(parent, name.c_str(), &entry);
+        if (result == CDBS_SUCCESS) result = assets->DeleteAsset(entry, 1);
+        if (result != CDBS_SUCCESS && result != CDBS_NOT_FOUND) return result;
+    }
+    return DeleteFolderTree(folderId, deleteWithChildren);
 }
 
 int CDBFolderTable::ExportFolders(const char* folder, const CDBIDVector& ids, CDBProgress* progress) {

@@ -3,7 +3,12 @@
 #include <cstring>
 #include <memory>
 
+#include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/IDContainers.h"
 #include "Catalog/records/TypeRecords.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBTempIDTable.h"
 #include "RecordOps.h"
 #include "XBase/XBase.h"
 
@@ -234,5 +239,97 @@ int CDBThumbTable::DeleteByAsset(int64_t assetId) {
     int result = recordops::ChildIDs(*this, "AID_ND_TAG", "THUMB_ID", assetId, ids);
     if (result == CDBS_SUCCESS && ids.empty()) return CDBS_NOT_FOUND;
     for (size_t i = 0; result == CDBS_SUCCESS && i < ids.size(); ++i) result = recordops::DeleteRecordByID(*this, ids[i]);
+    return result;
+}
+
+// ---- copies and imports ----
+
+int CDBThumbTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
+    return recordops::CopyRecord(*this, source, "THUMB_ID", newId);
+}
+
+int CDBThumbTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) {
+    *found = 0;
+    *sourceId = source->GetInt64Field("THUMB_ID");
+    const int64_t asset = recordops::MappedID(m_assets, source->GetInt64Field("ASSET_ID"));
+    // A thumbnail of no asset here would be an orphan.
+    if (asset <= 0) return CDBS_NO_COUNTERPART;
+    bool hit = false;
+    int result = SeekAsset(asset, &hit);
+    if (result == CDBS_SUCCESS && hit) {
+        *found = 1;
+        *existingId = GetInt64Field("THUMB_ID");
+    }
+    return result;
+}
+
+int CDBThumbTable::MergeImportedRecord(CDBTableBase* source, int64_t existingId, int flags) {
+    if (flags & 1) return CDBS_SUCCESS;
+    int result = recordops::GoToID(*this, existingId);
+    if (result == CDBS_SUCCESS) result = LockRecord(d4recNo(GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    for (const char* name : {"CRC", "SIZE", "WIDTH", "HEIGHT"})
+        if (result == CDBS_SUCCESS) result = recordops::SetInt32(*this, name, source->GetIntField(name));
+    FIELD4* from = source->GetMemoField("THUMBNAIL");
+    FIELD4* to = GetMemoField("THUMBNAIL");
+    if (result == CDBS_SUCCESS && (!from || !to)) result = MissingField("THUMBNAIL", true);
+    if (result == CDBS_SUCCESS) result = MapCodeBaseResult(f4memoAssignN(to, f4memoPtr(from), f4memoLen(from)));
+    if (result == CDBS_SUCCESS) result = WriteRecord();
+    else d4changed(GetData(), 0);
+    return UnlockTable(result);
+}
+
+int CDBThumbTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
+    const int64_t asset = recordops::MappedID(m_assets, source->GetInt64Field("ASSET_ID"));
+    if (asset <= 0) return CDBS_NO_COUNTERPART;
+    int result = AppendRecordCopy(source, newId);
+    if (result == CDBS_SUCCESS) result = LockRecord(d4recNo(GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    result = SetInt64Field("ASSET_ID", asset);
+    if (result == CDBS_SUCCESS) result = WriteRecord();
+    return UnlockTable(result);
+}
+
+int CDBThumbTable::CopyToForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress) {
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBTempIDTable chosen(GetCore());
+    if (assetIds.GetCount() > 0) {
+        CDBIDVector ids(assetIds);
+        int result = chosen.Create();
+        if (result == CDBS_SUCCESS) result = chosen.AddIDs(ids);
+        if (result != CDBS_SUCCESS) return result;
+    }
+    CDBThumbTable copy(GetCore(), nullptr);
+    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
+    if (result != CDBS_SUCCESS) return result;
+    auto keepAll = [] { return true; };
+    auto asCopied = [] { return int(CDBS_SUCCESS); };
+    if (chosen.GetData())
+        result = recordops::CopyRelated(*this, copy, {{&chosen, "ASSET_ID", "TEMPID_TAG"}}, keepAll, asCopied);
+    else
+        result = recordops::CopyRelated(*this, copy, {}, keepAll, asCopied);
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
+    copy.Close();
+    return result;
+}
+
+int CDBThumbTable::CopyToForBackup(const char* folder, int, const char* name, CDBProgress* progress) {
+    CDBTableManager* manager = GetCore() ? GetCore()->GetTableManager() : nullptr;
+    CDBBackupAssetTable* backupAssets = manager ? manager->GetBackupAssetTable() : nullptr;
+    if (!backupAssets || !backupAssets->GetData()) return CDBS_TABLE_NOT_OPEN;
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBThumbTable copy(GetCore(), nullptr);
+    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
+    if (result != CDBS_SUCCESS) return result;
+    auto renumber = [&] {
+        int r = copy.LockRecord(d4recNo(copy.GetData()));
+        if (r == CDBS_SUCCESS) r = copy.SetInt64Field("ASSET_ID", backupAssets->GetInt64Field("NWASSET_ID"));
+        if (r == CDBS_SUCCESS) r = copy.WriteRecord();
+        return copy.UnlockTable(r);
+    };
+    result = recordops::CopyRelated(*this, copy, {{backupAssets, "ASSET_ID", "ASS_ID_TAG"}}, [] { return true; },
+                                    renumber);
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, name && *name ? name : GetAlias(), progress, 0);
+    copy.Close();
     return result;
 }

@@ -65,16 +65,20 @@ inline CDBTimestamp ReadStamp(CDBTableBase& table) {
 }
 
 // Appends one record: `assign` fills the blank buffer. On success the table stands on
-// the new record; the append lock is released (kept inside a batch).
+// the new record; the append lock is released (kept inside a batch, and with `keepLock`
+// until the caller's UnlockTable).
 template <class Fn>
-int Append(CDBTableBase& table, Fn assign) {
+int Append(CDBTableBase& table, Fn assign, bool keepLock = false) {
     DATA4* data = table.GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
     int result = table.MapCodeBaseResult(d4appendStart(data, 0));
     if (result != CDBS_SUCCESS) return result;
     d4blank(data);
     result = assign();
-    if (result == CDBS_SUCCESS) return table.UnlockTable(table.MapCodeBaseResult(d4append(data)));
+    if (result == CDBS_SUCCESS) {
+        result = table.MapCodeBaseResult(d4append(data));
+        return keepLock && result == CDBS_SUCCESS ? result : table.UnlockTable(result);
+    }
     // Nothing of a refused record reaches the file: moving away drops the append.
     d4changed(data, 0);
     d4top(data);
@@ -83,8 +87,10 @@ int Append(CDBTableBase& table, Fn assign) {
 
 // Appends one record unless `exists` finds its equal (answering 1016 or another code
 // than 1013), both under the table's append lock: two programs never add one row twice.
+// With `keepLock` a successful append keeps the lock until the caller's UnlockTable, so
+// that what the caller adds after the row is seen by others only with it.
 template <class Exists, class Fn>
-int AppendUnique(CDBTableBase& table, Exists exists, Fn assign) {
+int AppendUnique(CDBTableBase& table, Exists exists, Fn assign, bool keepLock = false) {
     if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
     int result = table.LockAppend();
     if (result != CDBS_SUCCESS) return result;
@@ -92,7 +98,7 @@ int AppendUnique(CDBTableBase& table, Exists exists, Fn assign) {
     d4recCount(table.GetData());
     result = exists();
     if (result != CDBS_SUCCESS) return table.UnlockTable(result);
-    return Append(table, assign);
+    return Append(table, assign, keepLock);
 }
 
 // Writes a record's own key while the table's numbering is switched off

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Catalog/records/IDContainers.h"
 #include "Catalog/tables/DBTableBase.h"
 #include "Foundation/CollectionClass.h"
 
@@ -28,9 +29,10 @@ class CDBThumbTable;
 class CDBAssetRec;
 class CDBAssetBasicRec;
 class CDBJoinCategoryAssetTable;
-class CDBIDVector;
 class CDBFieldValueRecMap;
 class CDBUpdateFileAndImageTypeRec;
+class CDBDateCountRec;
+class CDBTableManager;
 namespace assetschema {
 struct FieldSpec;
 }
@@ -59,6 +61,17 @@ public:
     int Create() override { return CreateAssetTable("Asset", kSmallMemoBlocks | kMemoOption); }
     int Open(int flag) override { return OpenByName("Asset", flag); }
     int Close() override;
+    // Bulk mode and maintenance cover the sub-tables with the Asset table.
+    int BeginBulkUpdate(int lockTable) override;
+    int EndBulkUpdate() override;
+    int Pack(int progressValue, CDBProgress* progress) override;
+    int CompressMemo(int progressValue, CDBProgress* progress) override;
+    int Reindex(int progressValue, CDBProgress* progress) override;
+    // Merging another catalog's assets (after its folders, file types and lookup items):
+    // a match is the asset of the mapped folder and name.
+    int FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) override;
+    int MergeImportedRecord(CDBTableBase* source, int64_t existingId, int flags) override;
+    int AddImportedRecord(CDBTableBase* source, int64_t* newId, int flags) override;
     int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
     // The Asset tags without the id tags, custom indexed columns after them.
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
@@ -158,7 +171,72 @@ public:
     // Replaces the asset's items (and words) of the listed values that carry the changed mark.
     int ReplaceMultiValues(int64_t assetId, const CDBIDVector& definitionIDs, CDBFieldValueRecMap* values);
 
+    // Appends the record as it stands (its own id while numbering is off, RECCREDATE now,
+    // every column up to DEVELOPED whatever its mask): no duplicate or reference checks.
+    int AppendAsset(CDBAssetRec* asset);
+    // 1017 for an unknown asset, 1057 for an unknown folder.
+    int SetAssetFolder(int64_t assetId, int64_t folderId);
+    // Clears RAWDATE and RPPUSED on every asset that has either; `count` of those changed.
+    int ResetRawProcessingState(int* count);
+
+    // ---- look-ups (DBAssetQueries.cpp) ----
+
+    // The ids, and for sub-folder entries every asset of the folder they stand for and
+    // of all folders below it.
+    int ExpandAssetIDs(const CDBIDVector& ids, CDBIDVector& out);
+    int ExpandAssetIDArray(const int64_t* ids, int count, CDBIDVector& out);
+    // The local assets of the folders whose names begin with the word.
+    int CollectLocalAssetsInNamedFolders(const wchar_t* word, CDBIDVector& ids);
+    // Answered by the search; 1042 here.
+    int CollectFolderAssetsBySearch(int64_t folderId, CollectionClass<CDBAssetRec>& out);
+    int CollectCategoryAssetsBySearch(int64_t categoryId, CollectionClass<CDBAssetRec>& out);
+    int GetCategoryAssets(int64_t categoryId, int withSubCategories, CollectionClass<CDBAssetRec>& out);
+    // The ids the imports marked for a new scan; the caller owns them (null: none).
+    std::unique_ptr<CDBIDVector> TakeCollectedIDs() { return std::move(m_rescan); }
+
+    // Date queries over one date column and its tag. A record counts when it is live, no
+    // sub-folder entry, has a date, passes the flag test (an empty flag column passes
+    // all; else excludeWhenSet rejects a 1, otherwise anything but 1 is rejected) and,
+    // with asset types, has a file type of one of them.
+    int SeekDateTag(FILETIME date, const char* column);
+    int ScanDateRun(const char* column, const char* flagColumn, int excludeWhenSet, int direction,
+                    const int64_t* assetTypeIds, int count);
+    int CollectAssetsOnDay(const char* column, const char* flagColumn, int excludeWhenSet, FILETIME day,
+                           const int64_t* assetTypeIds, int count, CDBIDVector& ids);
+    // Groups by date at the granularity (0 year, 1 month, 2 day, 3 hour), keyed by the
+    // group's first date (CDBTimestamp value).
+    int CountAssetsByDate(const char* column, const char* flagColumn, int excludeWhenSet, FILETIME from, FILETIME to,
+                          int granularity, const int64_t* assetTypeIds, int count,
+                          CollectionClass<CDBDateCountRec>& output);
+    int GetDateRangeBounds(const char* column, const char* flagColumn, int excludeWhenSet, FILETIME from,
+                           FILETIME to, FILETIME* first, FILETIME* last, const int64_t* assetTypeIds, int count);
+    int FindNextDate(const char* column, FILETIME date, const char* flagColumn, int excludeWhenSet,
+                     const int64_t* assetTypeIds, int count, FILETIME* out);
+    int FindPreviousDate(const char* column, FILETIME date, const char* flagColumn, int excludeWhenSet,
+                         const int64_t* assetTypeIds, int count, FILETIME* out);
+
     // ---- queries ----
+
+    // Extension (upper case, no dot) -> image type number, set by the asset interface.
+    using ImageTypeMap = std::map<std::wstring, int32_t>;
+    void SetImageTypeMap(const ImageTypeMap* map) { m_imageTypes = map; }
+    void ClearImageTypeMap() { m_imageTypes = nullptr; }
+    // The image-type lookup item (list 1) of the name's extension; 0 without a map, an
+    // extension or a number for it.
+    int GetImageTypeForName(const std::wstring& fileName, int64_t& imageTypeId);
+    // Sets each record's scan status word (UpdateStatus): 0x1 scan again, 0x2 not
+    // catalogued, 0x4 no folder or name, 0x10/0x20 the thumbnail of definition 2/1 does
+    // not serve the box, 0x40/0x80 that of definition 1/2 came embedded.
+    int GetScanInfo(CollectionClass<CDBAssetRec>& assets, uint32_t mask1, uint32_t mask2,
+                    const CDBIDVector& definitionIDs, int checkThumbnails, int checkDefinition1,
+                    int requireExifScanned, int requireStateFlag, uint32_t boxWidth, uint32_t boxHeight,
+                    int32_t colourTransform, int orientationAware);
+    // The tagged assets, each read with its values (folder path with mask bit 30).
+    int GetTaggedAssets(uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
+                        CollectionClass<CDBAssetRec>& out);
+    // The assets whose VYKDBUPOFF is true (wanted) or false.
+    int GetOfflineEditList(CollectionClass<CDBAssetRec>& out, int wanted, uint32_t mask1, uint32_t mask2,
+                           const CDBIDVector& definitionIDs);
 
     // Opens every registered sub-table; the first that does not open is reported.
     int OpenSubTables();
@@ -190,8 +268,23 @@ public:
     static std::vector<std::wstring> CreateFTSWordList(const std::wstring& text);
 
 private:
+    CDBTableManager* Manager() const;
+    void Notify(int mask, int value);
+    // DeleteAsset without the notification.
+    int RemoveAsset(int64_t assetId);
+    int ReadListed(const char* tagName, double key, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
+                   CollectionClass<CDBAssetRec>& out);
+    int ScanInfoOf(CDBAssetRec& rec, uint32_t mask1, uint32_t mask2, const CDBIDVector& definitionIDs,
+                   int checkThumbnails, int checkDefinition1, int requireExifScanned, int requireStateFlag,
+                   uint32_t boxWidth, uint32_t boxHeight, int32_t colourTransform, int orientationAware);
+    bool OrientationIsNormal(int64_t assetId);
+    // Reads the source asset with every sub-table and multi-choice value, its ids mapped
+    // into this catalog.
+    int ReadImportedAsset(CDBAssetTable& source, CDBAssetRec& rec);
+    void CollectForRescan(int64_t assetId, int64_t folderId, int flags, int64_t imageType);
     // Writes the rows of `rows` (a bit per row of the column table) that rec marks.
-    int WriteMarkedColumns(const CDBAssetRec& rec, uint64_t rows, uint32_t* dateKinds, std::vector<int64_t>* codes);
+    int WriteMarkedColumns(const CDBAssetRec& rec, uint64_t rows, uint32_t* dateKinds, std::vector<int64_t>* codes,
+                           bool unmarkedToo = false);
     int AddFullTextWords(const CDBAssetRec& rec, const std::vector<int64_t>& codes);
     // WriteFieldValues restricted to the Asset columns or to the sub-tables.
     int WriteValues(CDBFieldValueRecMap& values, CDBIDVector& multiValueIDs, int64_t assetId, bool assetColumns,
@@ -211,6 +304,8 @@ private:
     CDBTableBase* TableOfDefinition(const CDBFieldSetFieldRec& definition);
 
     Schema m_schema;
+    const ImageTypeMap* m_imageTypes = nullptr;
+    std::unique_ptr<CDBIDVector> m_rescan;
     std::vector<CDBThumbTable*> m_thumbTables;
     std::map<std::string, std::unique_ptr<CDBSubTableBase>> m_subTableObjects;
 };

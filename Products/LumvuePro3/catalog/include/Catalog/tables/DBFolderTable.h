@@ -16,6 +16,7 @@
 #include "Catalog/tables/DBTableBase.h"
 #include "Foundation/CollectionClass.h"
 
+class CDBAssetTable;
 class CDBFolderRec;
 class CDBFolderTree;
 class CDBFolderRootTable;
@@ -63,18 +64,24 @@ public:
     int AddRecordDirect(const CDBFolderRec& rec);
     // 1016 for a name the parent has, 1048 for a name that is no folder name.
     int AddChildFolder(int64_t parentId, CDBFolderRec& rec);
+    // Every sub-folder is also an entry of the Asset table (file type 1, named like the
+    // folder, in the parent): with `assets` the entry is added first and removed again
+    // when the folder cannot be added.
+    int AddChildFolderWithAsset(CDBAssetTable* assets, int64_t parentId, CDBFolderRec& rec);
+    // With `assets`, a folder this call creates gets its entry (made after the folder,
+    // so that of two programs creating one folder only the winner adds it).
     int GetOrCreateChildFolder(int64_t rootId, int64_t parentId, const wchar_t* name, int create, int excluded,
-                               int& created, int64_t& folderId);
+                               int& created, int64_t& folderId, CDBAssetTable* assets = nullptr);
     // A path below a root: a first component holding ":" (a drive or a "<spec>:"), or
     // the first component after "\\", is the root itself and is passed over.
     int GetOrCreateFolderPath(int64_t rootId, const wchar_t* path, int create, int excluded, int& created,
-                              int64_t& folderId);
+                              int64_t& folderId, CDBAssetTable* assets = nullptr);
     // The volumes that full POSIX paths are split at (null: the system's mount table).
     void SetVolumeQuery(const CVolumeQuery* volumes) { m_volumes = volumes; }
     // "<database root path>\folders\", "drive:\folders\", or a POSIX path: its root is
     // the root of its volume (found by root path, then by name; added when creating).
     int FindOrCreateFolderByFullPath(const wchar_t* fullPath, int create, int excluded, int& created,
-                                     int64_t& folderId);
+                                     int64_t& folderId, CDBAssetTable* assets = nullptr);
     // The folder of a backup location "<name,id,kind,x>:\folders\file".
     int GetOrCreateFolderFromLocation(const wchar_t* location, int64_t rootId, int excluded, int64_t& folderId);
     // A root (with its root folder) from a spec "<name,disc id,kind,x>".
@@ -83,6 +90,9 @@ public:
     int MoveFolderTree(int64_t folderId, int64_t newRootId, int64_t newParentId);
     // 1018 for a folder with children unless deleteWithChildren.
     int DeleteFolderTree(int64_t folderId, int deleteWithChildren);
+    // DeleteFolderTree with every asset of the deleted folders and the top folder's entry
+    // in its parent; the assets go first, so that no asset ever names a deleted folder.
+    int DeleteFolderTreeWithAssets(CDBAssetTable* assets, int64_t folderId, int deleteWithChildren);
 
     // A "Folder" table in `folder` with the listed folders and all their ancestors (in
     // id order), and a "FolderRoot" table with their roots. 1017 for a missing folder.

@@ -8,6 +8,8 @@
 #include "Catalog/tables/DBTableBase.h"
 
 class CDBThumbnailRec;
+class CDBIDVector;
+class CDBProgress;
 
 class CDBThumbTable : public CDBTableBase {
 public:
@@ -20,6 +22,13 @@ public:
     int OpenByName(const char* name, int flag) override;
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
     int CreateTable(const char* path, int flags) override;
+    int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
+    // Merging another catalog's thumbnails (after its assets): the match is the live
+    // thumbnail of the mapped asset; a thumbnail of an asset without counterpart is left out.
+    int FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) override;
+    // Takes CRC, SIZE, WIDTH, HEIGHT and the bytes (not with flags bit 0).
+    int MergeImportedRecord(CDBTableBase* source, int64_t existingId, int flags) override;
+    int AddImportedRecord(CDBTableBase* source, int64_t* newId, int flags) override;
 
     static std::string TableName(int64_t definitionId) { return "Thumb" + std::to_string(definitionId); }
     int CreateForDefinition(int64_t definitionId);
@@ -52,6 +61,13 @@ public:
                                       int* embedded);
     // Deletes the asset's thumbnails; 1017 when it has none.
     int DeleteByAsset(int64_t assetId);
+
+    // A table of this name in `folder` holding the thumbnails of the listed assets (all
+    // for an empty list).
+    int CopyToForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress);
+    // The thumbnails of the assets in the backup-asset table, each under the asset's new
+    // id, as `name` (the alias when empty) in `folder`; 1046 without that table.
+    int CopyToForBackup(const char* folder, int ignored, const char* name, CDBProgress* progress);
 
 private:
     int SeekAsset(int64_t assetId, bool* found);
