@@ -256,6 +256,8 @@ int CDBSearch::BuildPhrase(const CDBQueryPhraseRec& source, std::string& out) {
     const int op = source.Kind;
     if (op < 1 || op > 11 || field.kind == kDBFieldBinaryMemo || field.kind < 0 || field.kind > 11)
         return CDBS_BAD_SEARCH_OPERATOR;
+    // An expression's text ends at a NUL: such a value could only be cut short.
+    if (source.Values.find(L'\0') != std::wstring::npos) return CDBS_BAD_SEARCH_OPERATOR;
     // Each value adds a term; a list beyond the engine's depth is refused before it is split.
     if (int r = AddTerms(source.GetValueCount()); r != CDBS_SUCCESS) return r;
     switch (field.kind) {
