@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBDayThumbnail.h"
 #include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/connection/DBSearch.h"
 #include "Catalog/connection/DBTableManager.h"
@@ -28,6 +29,7 @@
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBLookupTables.h"
+#include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/DBTypeTables.h"
 #include "CatalogTestUtil.h"
 #include "Win/TextCodec.h"
@@ -697,11 +699,11 @@ TEST_F(SearchTest, DateQueriesAndCategoryTests) {
     EXPECT_EQ(query->GetNextDate(0, 0, 0, nullptr, 0, Day(2000, 1, 1), &found), CDBS_INVALID_ARGUMENT);
 
     // The calendar's thumbnail look-up: the assets of one day.
-    CDBIDSet day;
+    CDBIDVector day;
     ASSERT_EQ(query->GetAssetsOnDate(date, 0, 0, Day(2006, 12, 15, 23, 59), nullptr, 0, day), CDBS_SUCCESS);
     EXPECT_EQ(day.GetCount(), 1);
-    EXPECT_TRUE(day.Contains(a1));
-    CDBIDSet none;
+    EXPECT_EQ(day.GetAt(0), a1);
+    CDBIDVector none;
     EXPECT_EQ(query->GetAssetsOnDate(date, 0, 0, Day(2006, 12, 16), nullptr, 0, none), CDBS_SUCCESS);
     EXPECT_EQ(none.GetCount(), 0);
     EXPECT_EQ(query->GetAssetsOnDate(date, 0, 0, CDBTimestamp(), nullptr, 0, none), CDBS_INVALID_ARGUMENT);
@@ -727,6 +729,51 @@ TEST_F(SearchTest, DateQueriesAndCategoryTests) {
     ASSERT_EQ(query->GetAutoCategoryItems(keywords, items), CDBS_SUCCESS);
     EXPECT_EQ(std::set<std::wstring>(items.begin(), items.end()),
               (std::set<std::wstring>{L"sun", L"sunny", L"forest", L"sunset"}));
+}
+
+TEST_F(SearchTest, DayThumbnailOfTheCalendar) {
+    auto thumb = [&](int64_t definition, int64_t asset, int width) {
+        CDBThumbnailRec t;
+        t.AssetID = asset;
+        t.Width = width;
+        t.Height = width / 2;
+        const uint8_t bytes[] = {0xff, 0xd8, uint8_t(width)};
+        t.SetData(bytes, sizeof bytes);
+        ASSERT_EQ(m->GetThumbTable(definition)->AddRecord(t), CDBS_SUCCESS);
+    };
+    thumb(2, a1, 120);  // only small
+    thumb(1, a2, 240);
+    CDBDayThumbnailOptions options;
+    options.dateFieldId = Field(18).ID;
+    struct Case {
+        const char* name;
+        int64_t own;
+        CDBTimestamp day;
+        bool search, image;
+        bool needs;
+        int64_t from;
+        int large, width;
+    };
+    const Case cases[] = {
+        {"own asset, small table", a1, Day(2006, 12, 15), false, true, false, 0, 0, 120},
+        {"own asset without one", a3, Day(2007, 1, 1), false, true, true, 0, 0, 0},
+        {"the day's asset", a3, Day(2007, 1, 1), true, true, false, a2, 1, 240},
+        {"the day's asset, no image", 0, Day(2007, 1, 1), true, false, false, a2, 0, 0},
+        {"nobody that day", 0, Day(2007, 1, 3), true, true, true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CDBDateInfoRec record;
+        record.AssetID = c.own;
+        record.Date.Set(c.day.GetFileTime());
+        options.searchDay = c.search;
+        options.loadImage = c.image;
+        ASSERT_EQ(FillDayThumbnail(conn.GetCore(), record, options), CDBS_SUCCESS) << c.name;
+        EXPECT_EQ(record.NeedsThumbnail, c.needs) << c.name;
+        EXPECT_EQ(record.ThumbAssetID, c.from) << c.name;
+        EXPECT_EQ(record.LargeThumbnail, c.large) << c.name;
+        EXPECT_EQ(record.ThumbWidth, c.width) << c.name;
+        EXPECT_EQ(record.GetDataSize(), c.width ? 3u : 0u) << c.name;
+    }
 }
 
 TEST_F(SearchTest, AssetIDsAndBrowseRows) {

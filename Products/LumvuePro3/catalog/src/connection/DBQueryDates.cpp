@@ -73,7 +73,7 @@ int CDBQueryInterface::GetPreviousDate(int64_t dateFieldId, int64_t flagFieldId,
 
 int CDBQueryInterface::GetAssetsOnDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue,
                                        const CDBTimestamp& date, const int64_t* assetTypeIds, int assetTypeCount,
-                                       CDBIDSet& out) {
+                                       CDBIDVector& out) {
     if (!dateFieldId || date.IsEmpty()) return CDBS_INVALID_ARGUMENT;
     std::string column, flag;
     if (int r = DateFields(dateFieldId, flagFieldId, column, flag); r != CDBS_SUCCESS) return r;

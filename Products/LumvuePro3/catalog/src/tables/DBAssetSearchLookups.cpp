@@ -175,11 +175,11 @@ int FindNearestDate(CDBTableManager& tables, const DateQuery& query, const CDBTi
     return r == CDBS_SUCCESS && !found ? CDBS_NOT_FOUND : r;
 }
 
-int CollectAssetsOnDay(CDBTableManager& tables, const DateQuery& query, const CDBTimestamp& date, CDBIDSet& out) {
+int CollectAssetsOnDay(CDBTableManager& tables, const DateQuery& query, const CDBTimestamp& date, CDBIDVector& out) {
     CDBTimestamp start = PeriodStart(date, 2);
     CDBTimestamp end = Shifted(start, 86400000 - 1);
     return ForEachDated(tables, query, start, end, false, [&](const CDBTimestamp&, int64_t assetId) {
-        out.Insert(assetId);
+        out.Add(assetId);
         return int(CDBS_SUCCESS);
     });
 }

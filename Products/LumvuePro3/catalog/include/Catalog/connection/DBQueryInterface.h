@@ -62,9 +62,9 @@ public:
                     int assetTypeCount, const CDBTimestamp& reference, CDBTimestamp* out);
     int GetPreviousDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const int64_t* assetTypeIds,
                         int assetTypeCount, const CDBTimestamp& reference, CDBTimestamp* out);
-    // The assets whose date falls on the day of `date`.
+    // The assets whose date falls on the day of `date`, in date order.
     int GetAssetsOnDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& date,
-                        const int64_t* assetTypeIds, int assetTypeCount, CDBIDSet& out);
+                        const int64_t* assetTypeIds, int assetTypeCount, CDBIDVector& out);
 
     // The quick-search box: words joined by blanks (and), `+` (and), `|` (or), `-` (not).
     int FullTextSearch(const wchar_t* text, uint32_t options, const int64_t* readFieldIds, int readFieldCount,

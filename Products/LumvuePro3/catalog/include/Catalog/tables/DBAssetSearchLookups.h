@@ -12,7 +12,6 @@
 
 class CDBAssetTable;
 class CDBDateCountRec;
-class CDBIDSet;
 class CDBIDVector;
 class CDBTableManager;
 class CDBTimestamp;
@@ -38,7 +37,7 @@ int CountAssetsByDate(CDBTableManager& tables, const DateQuery& query, const CDB
 // The nearest asset date after (forward) or before the reference; 1017 when none.
 int FindNearestDate(CDBTableManager& tables, const DateQuery& query, const CDBTimestamp& reference, bool forward,
                     CDBTimestamp* out);
-// The assets dated on the day of `date`.
-int CollectAssetsOnDay(CDBTableManager& tables, const DateQuery& query, const CDBTimestamp& date, CDBIDSet& out);
+// The assets dated on the day of `date`, in date order.
+int CollectAssetsOnDay(CDBTableManager& tables, const DateQuery& query, const CDBTimestamp& date, CDBIDVector& out);
 
 }  // namespace assetlookups
