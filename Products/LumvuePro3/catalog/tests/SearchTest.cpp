@@ -21,6 +21,7 @@
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/AssetSchema.h"
 #include "Catalog/tables/DBActivityTables.h"
+#include "Catalog/tables/DBAssetSearchLookups.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBFTSTables.h"
@@ -698,6 +699,15 @@ TEST_F(SearchTest, DateQueriesAndCategoryTests) {
     EXPECT_EQ(query->GetNextDate(Field(19).ID, 0, 0, nullptr, 0, Day(2000, 1, 1), &found), CDBS_INVALID_ARGUMENT);
     EXPECT_EQ(query->GetNextDate(0, 0, 0, nullptr, 0, Day(2000, 1, 1), &found), CDBS_INVALID_ARGUMENT);
 
+    CDBTimestamp earliest, latest;
+    ASSERT_EQ(query->GetDateRange(date, 0, 0, {}, {}, nullptr, 0, &earliest, &latest), CDBS_SUCCESS);
+    EXPECT_EQ(earliest, Day(2006, 12, 15, 10));
+    EXPECT_EQ(latest, Day(2007, 1, 1));
+    ASSERT_EQ(query->GetDateRange(date, 0, 0, Day(2006, 12, 16), Day(2006, 12, 31), nullptr, 0, &earliest, &latest),
+              CDBS_SUCCESS);
+    EXPECT_EQ(earliest.GetSystemTime().wYear, 1995);  // nothing dated in it: the outs as they started
+    EXPECT_EQ(latest.GetSystemTime().wYear, 2004);
+
     // The calendar's thumbnail look-up: the assets of one day.
     CDBIDVector day;
     ASSERT_EQ(query->GetAssetsOnDate(date, 0, 0, Day(2006, 12, 15, 23, 59), nullptr, 0, day), CDBS_SUCCESS);
@@ -714,6 +724,16 @@ TEST_F(SearchTest, DateQueriesAndCategoryTests) {
     EXPECT_EQ(months.GetCount(), 2);
     EXPECT_EQ(query->GetDateCount(date, 0, 0, Day(2007, 1, 1), Day(2006, 1, 1), 1, nullptr, 0, &months),
               CDBS_INVALID_ARGUMENT);
+
+    // The search-backed collections: whole trees, online assets left out.
+    CollectionClass<CDBAssetRec> tree;
+    ASSERT_EQ(assetlookups::CollectFolderAssetsBySearch(*assets, p, tree), CDBS_SUCCESS);
+    EXPECT_EQ(tree.GetCount(), 2);
+    EXPECT_TRUE(tree.Find(a1) && tree.Find(a2));
+    CollectionClass<CDBAssetRec> places;
+    ASSERT_EQ(assetlookups::CollectCategoryAssetsBySearch(*assets, europe, places), CDBS_SUCCESS);
+    EXPECT_EQ(places.GetCount(), 2);
+    EXPECT_TRUE(places.Find(a1) && places.Find(a2));
 
     std::vector<int> flags(2);
     EXPECT_EQ(query->AreAssetsInCategories({a1, a2, a3}, flags, {people}, 0), CDBS_INVALID_ARGUMENT);

@@ -51,6 +51,40 @@ int CDBQueryInterface::GetDateCount(int64_t dateFieldId, int64_t flagFieldId, in
         assetlookups::CountAssetsByDate(*GetCore()->GetTableManager(), q, from, to, granularity, *out));
 }
 
+int CDBQueryInterface::GetDateRange(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,
+                                    const CDBTimestamp& to, const int64_t* assetTypeIds, int assetTypeCount,
+                                    CDBTimestamp* earliest, CDBTimestamp* latest) {
+    if (!earliest || !latest) return CDBS_INVALID_ARGUMENT;
+    CDBTimestamp now;
+    now.SetToNow();
+    for (auto [out, year] : {std::pair{earliest, 1995}, {latest, 2004}}) {
+        SYSTEMTIME s = now.GetSystemTime();
+        s.wYear = WORD(year);
+        out->SetSystemTime(s);  // 29 February has no 1995: that out stays as it was
+    }
+    if (!dateFieldId || (!to.IsEmpty() && to < from)) return CDBS_INVALID_ARGUMENT;
+    std::string date, flag;
+    if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
+    auto q = MakeQuery(date, flag, flagValue, assetTypeIds, assetTypeCount);
+    CDBTableManager& tables = *GetCore()->GetTableManager();
+    // The nearest dates inside the range, looked for from just outside its ends.
+    CDBTimestamp before, after;
+    before.SetValue(from.IsEmpty() ? 0 : from.GetValue() - CDBTimestamp::kTicksPerMillisecond);
+    SYSTEMTIME far{};
+    far.wYear = 9999, far.wMonth = 12, far.wDay = 31;
+    after = to.IsEmpty() ? CDBTimestamp(far) : to;
+    if (!to.IsEmpty()) after.SetValue(to.GetValue() + CDBTimestamp::kTicksPerMillisecond);
+    CDBTimestamp first, last;
+    int r = assetlookups::FindNearestDate(tables, q, before, true, &first);
+    if (r == CDBS_SUCCESS) r = assetlookups::FindNearestDate(tables, q, after, false, &last);
+    if (r == CDBS_NOT_FOUND) return CDBS_SUCCESS;
+    if (r != CDBS_SUCCESS) return r;
+    if (!to.IsEmpty() && first > to) return CDBS_SUCCESS;
+    *earliest = first;
+    *latest = last;
+    return CDBS_SUCCESS;
+}
+
 int CDBQueryInterface::GetNextDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue,
                                    const int64_t* assetTypeIds, int assetTypeCount, const CDBTimestamp& reference,
                                    CDBTimestamp* out) {

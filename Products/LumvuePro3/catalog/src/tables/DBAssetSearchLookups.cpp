@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "Catalog/connection/DBSearch.h"
 #include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/QueryRecords.h"
 #include "Catalog/tables/DBAssetTable.h"
@@ -109,7 +111,24 @@ CDBTimestamp PeriodStart(const CDBTimestamp& t, int granularity) {
     return CDBTimestamp(p);
 }
 
+int SearchOne(CDBAssetTable& assets, int64_t id, bool folder, CollectionClass<CDBAssetRec>& out) {
+    CDBSearch search(&assets);
+    int r = folder ? search.Init(nullptr, &id, 1, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0,
+                                 CDBSearch::kFolderSubtrees, &out, nullptr)
+                   : search.Init(nullptr, nullptr, 0, &id, 1, nullptr, 0, 0, nullptr, 0, nullptr, 0,
+                                 CDBSearch::kCategorySubtrees, &out, nullptr);
+    return r == CDBS_SUCCESS ? search.DoSearch() : r;
+}
+
 }  // namespace
+
+int CollectFolderAssetsBySearch(CDBAssetTable& assets, int64_t folderId, CollectionClass<CDBAssetRec>& out) {
+    return SearchOne(assets, folderId, true, out);
+}
+
+int CollectCategoryAssetsBySearch(CDBAssetTable& assets, int64_t categoryId, CollectionClass<CDBAssetRec>& out) {
+    return SearchOne(assets, categoryId, false, out);
+}
 
 int CollectLocalAssetsInNamedFolders(CDBTableManager& tables, const wchar_t* word, CDBIDVector& ids) {
     CDBAssetTable* assets = tables.GetAssetTable();

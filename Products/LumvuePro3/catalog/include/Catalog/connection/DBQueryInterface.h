@@ -58,6 +58,11 @@ public:
     int GetDateCount(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,
                      const CDBTimestamp& to, int granularity, const int64_t* assetTypeIds, int assetTypeCount,
                      CollectionClass<CDBDateCountRec>* out);
+    // The earliest and latest asset dates within [from, to] (either end may be empty). The
+    // outs start as this moment in 1995 and 2004 and stay so when no asset is dated.
+    int GetDateRange(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,
+                     const CDBTimestamp& to, const int64_t* assetTypeIds, int assetTypeCount, CDBTimestamp* earliest,
+                     CDBTimestamp* latest);
     int GetNextDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const int64_t* assetTypeIds,
                     int assetTypeCount, const CDBTimestamp& reference, CDBTimestamp* out);
     int GetPreviousDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const int64_t* assetTypeIds,

@@ -10,6 +10,7 @@
 
 #include "Foundation/CollectionClass.h"
 
+class CDBAssetRec;
 class CDBAssetTable;
 class CDBDateCountRec;
 class CDBIDVector;
@@ -21,6 +22,11 @@ namespace assetlookups {
 // The live, local assets in folders whose names begin with the word (any case); none
 // for an empty word.
 int CollectLocalAssetsInNamedFolders(CDBTableManager& tables, const wchar_t* word, CDBIDVector& ids);
+
+// The live, local assets of the folder and every folder below it, and of the category and
+// every category below it, found by the asset search (basic columns).
+int CollectFolderAssetsBySearch(CDBAssetTable& assets, int64_t folderId, CollectionClass<CDBAssetRec>& out);
+int CollectCategoryAssetsBySearch(CDBAssetTable& assets, int64_t categoryId, CollectionClass<CDBAssetRec>& out);
 
 // What the date queries look at.
 struct DateQuery {
