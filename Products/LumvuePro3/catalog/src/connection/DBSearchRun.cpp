@@ -274,7 +274,8 @@ int CDBSearch::CategoryStage(bool direct) {
     int64_t current = 0, taken = 0;
     int rowsOfAsset = 0;
     std::vector<char> marks(perCategory.size());
-    const int wanted = m_categoryIds.GetCount();
+    // A category given twice is still one category to belong to.
+    const int wanted = int(std::set<int64_t>(m_categoryIds.GetIDs().begin(), m_categoryIds.GetIDs().end()).size());
     result = Walk(relation.r, false, [&] {
         if (d4deleted(joins->GetData()) || d4deleted(m_assets->GetData())) return int(CDBS_SUCCESS);
         int64_t id = joins->GetInt64Field("ASSET_ID");
