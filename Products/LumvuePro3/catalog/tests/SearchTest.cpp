@@ -3,6 +3,7 @@
 // through a result queue, the full-text search and the query interface's look-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <thread>
 #include <vector>
@@ -317,6 +318,23 @@ TEST_F(SearchTest, FilterTextsAreWrittenAsDecidedAndParse) {
     EXPECT_EQ(activity, "((ACT_DATE >= DATETIME( 2006, 12, 1, 0, 0, 0, 0) .AND. ACT_DATE <= DATETIME( 2007, 1, 1, 0, "
                         "0, 0, 0)) .AND. (ACT_ID = " + std::to_string(activityId) + "))");
     EXPECT_NE(expr4parse(m->GetJoinActivityAssetTable()->GetData(), activity.c_str()), nullptr);
+
+    // Word terms: at most ten words, joined by any or all; the uncategorized test.
+    CDBSearch words(assets);
+    ASSERT_EQ(words.Init(L"", nullptr, 0, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0,
+                         CDBSearch::kWordSearch | CDBSearch::kNoFolderEntries, &out, nullptr),
+              CDBS_SUCCESS);
+    std::vector<const wchar_t*> eleven(11, L"a\"b");
+    eleven[0] = L"sun";
+    ASSERT_EQ(words.InitStringORSearch(eleven.data(), 11, nullptr, 0, 0), CDBS_SUCCESS);
+    std::string terms = words.BuildWordTerms(nullptr, "CAPTION", false);
+    EXPECT_EQ(terms.rfind("UPPER(\"sun\") $ UPPER(CAPTION) .OR. UPPER(\"a\" + '\"' + \"b\") $ UPPER(CAPTION) .OR. ", 0), 0u)
+        << terms;
+    EXPECT_EQ(std::count(terms.begin(), terms.end(), '$'), 10);
+    EXPECT_TRUE(Parses(terms));
+    EXPECT_EQ(words.BuildWordTerms("Folder", "NAME", true).substr(0, 51),
+              "UPPER(\"sun\") $ UPPER(Folder->NAME) .AND. UPPER(\"a\" ");
+    EXPECT_EQ(words.BuildUncategorizedExpression(), "FILE_TP_ID <> 1 .AND. JoinCategoryAsset->ASSET_ID = 0");
 }
 
 TEST_F(SearchTest, MaskPatterns) {

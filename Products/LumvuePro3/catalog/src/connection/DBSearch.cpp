@@ -500,10 +500,10 @@ std::string CDBSearch::BuildUncategorizedExpression() const {
     return Format("%s->%s = 0", alias, "ASSET_ID");
 }
 
-std::string CDBSearch::BuildWordTerms(const char* alias, const char* column) const {
+std::string CDBSearch::BuildWordTerms(const char* alias, const char* column, bool all) const {
     std::string target = alias ? Format("%s->%s", alias, column) : std::string(column);
     std::string out;
-    const char* joiner = (m_options & kAllWords) ? " .AND. " : " .OR. ";
+    const char* joiner = all ? " .AND. " : " .OR. ";
     for (size_t i = 0; i < m_words.size() && i < 10; ++i)
         out += (i ? joiner : "") + Format("UPPER(%s) $ UPPER(%s)", Literal(m_words[i]).c_str(), target.c_str());
     return out;

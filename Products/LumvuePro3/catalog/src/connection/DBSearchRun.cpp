@@ -376,7 +376,8 @@ int CDBSearch::WordSearch() {
                 !Slave(relation.r, table, "ASSET_ID", "ID_ND_TAG", relate4exact, relate4blank))
                 return m_assets->MapCodeBaseResult(-1);
         const char* alias = textTables[i] == m_assets ? nullptr : textTables[i]->GetAlias();
-        std::string query = BuildWordTerms(alias, textColumns[i].c_str()) + " .AND. .NOT. DELETED()";
+        std::string query =
+            BuildWordTerms(alias, textColumns[i].c_str(), m_options & kAllWords) + " .AND. .NOT. DELETED()";
         if (relate4querySet(relation.r, query.c_str()) < 0) return m_assets->MapCodeBaseResult(-1);
         if (int r = WordRows(relation.r, textTables, textColumns, m_assets, false, *m_wordResult); r != CDBS_SUCCESS)
             return r;
@@ -405,12 +406,9 @@ int CDBSearch::WordSearch() {
         if (!relation.r || !Slave(relation.r, s.named, s.link, "ID_TAG", relate4exact, relate4skipRec))
             return m_assets->MapCodeBaseResult(-1);
         if (int r = RestrictToCurrent(relation.r, true); r != CDBS_SUCCESS) return r;
-        // Every word is looked for in each row; whether an asset holds all of them is
-        // decided over all its rows, so the calculation asks for any.
-        const uint32_t saved = m_options;
-        m_options &= ~kAllWords;
-        std::string terms = BuildWordTerms(s.named->GetAlias(), s.column);
-        m_options = saved;
+        // Whether an asset holds all the words is decided over all its rows, so the
+        // calculation asks each row for any.
+        std::string terms = BuildWordTerms(s.named->GetAlias(), s.column, false);
         EXPR4* expr = expr4parse(s.master->GetData(), terms.c_str());
         if (!expr || expr4calcCreate(m_assets->GetCodeBase(), expr, s.calculation) < 0)
             return m_assets->MapCodeBaseResult(-1);

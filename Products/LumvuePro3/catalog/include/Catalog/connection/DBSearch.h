@@ -89,8 +89,9 @@ public:
     int BuildFilter(std::string& out);
     std::string BuildActivityExpression() const;
     std::string BuildUncategorizedExpression() const;
-    // The word terms on a column ("alias->column" when alias is given), at most 10 words.
-    std::string BuildWordTerms(const char* alias, const char* column) const;
+    // The word terms on a column ("alias->column" when alias is given), at most 10 words,
+    // joined by .AND. when `all`.
+    std::string BuildWordTerms(const char* alias, const char* column, bool all) const;
 
     // The patterns of a mask text, lower-cased.
     static std::vector<std::wstring> ParseMask(const wchar_t* mask);
