@@ -20,6 +20,7 @@
 #include "Catalog/tables/DBTempIDTable.h"
 #include "Catalog/tables/DBTempLVITable.h"
 #include "Win/CaseMapping.h"
+#include "Win/TextCodec.h"
 #include "XBase/XBase.h"
 
 namespace {
@@ -477,23 +478,50 @@ int CDBSearch::WordRows(RELATE4* relation, const std::vector<CDBTableBase*>& tex
 
 // ---- delivery ----
 
+// The name-tag keys that every name the mask can match begins with: the literal start of
+// each pattern before its first wildcard. None when a pattern has no such start (a
+// pattern without '*' matches anywhere in the name).
+static std::vector<std::string> MaskPrefixes(const std::vector<std::wstring>& patterns) {
+    std::vector<std::string> prefixes;
+    for (const std::wstring& pattern : patterns) {
+        if (pattern.find(L'*') == std::wstring::npos) return {};
+        std::wstring start = pattern.substr(0, pattern.find_first_of(L"*?[\\"));
+        if (start.empty()) return {};
+        std::string key = win::SimpleUpperUtf8(win::WideToUtf8(start));
+        if (key.size() > 240) key.resize(240);
+        prefixes.push_back(key);
+    }
+    return prefixes;
+}
+
 int CDBSearch::MaskScan() {
     DATA4* asset = m_assets->GetData();
     std::vector<int64_t> ids;
-    {
-        TagScope tag(asset, m_assets->GetTag("ONLINE_TAG"));
-        int r = d4top(asset);
-        for (; r == r4success; r = d4skip(asset, 1)) {
-            ++m_rowsVisited;
-            if (d4deleted(asset)) continue;
-            if ((m_options & kNoFolderEntries) && m_assets->GetInt64Field("FILE_TP_ID") == 1) continue;
-            if (!MatchesMask(m_assets->GetStringField("NAME"))) continue;
-            ids.push_back(m_assets->GetInt64Field("ASSET_ID"));
+    auto consider = [&] {
+        ++m_rowsVisited;
+        if (d4deleted(asset) || m_assets->GetInt64Field("VYKONLINE") != 0) return;
+        if ((m_options & kNoFolderEntries) && m_assets->GetInt64Field("FILE_TP_ID") == 1) return;
+        if (!MatchesMask(m_assets->GetStringField("NAME"))) return;
+        ids.push_back(m_assets->GetInt64Field("ASSET_ID"));
+    };
+    const std::vector<std::string> prefixes = MaskPrefixes(m_patterns);
+    int r = r4success;
+    if (!prefixes.empty()) {
+        // Every pattern starts with literal text: only the names that begin with it are read.
+        TagScope tag(asset, m_assets->GetTag("NAME_TAG"));
+        for (const std::string& prefix : prefixes) {
+            for (r = m_assets->SeekString(prefix); r == r4success; r = m_assets->SeekNextString(prefix)) consider();
+            if (r < 0) return m_assets->MapCodeBaseResult(r);
         }
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    } else {
+        TagScope tag(asset, m_assets->GetTag("ONLINE_TAG"));
+        for (r = d4top(asset); r == r4success; r = d4skip(asset, 1)) consider();
         if (r != r4eof) return m_assets->MapCodeBaseResult(r < 0 ? r : -1);
     }
     for (size_t i = 0; i < ids.size(); ++i)
-        if (int r = Deliver(ids[i], int(100 * (i + 1) / ids.size())); r != CDBS_SUCCESS) return r;
+        if (int result = Deliver(ids[i], int(100 * (i + 1) / ids.size())); result != CDBS_SUCCESS) return result;
     return Finish();
 }
 
