@@ -427,6 +427,7 @@ int CDBSearch::BuildLookup(const Field& field, int op, const std::vector<std::ws
     for (int64_t item : items) {
         if (int r = m_sharedLookup->AddPair(field.id, item); r != CDBS_SUCCESS) return r;
         if (int r = table->AddPair(field.id, item); r != CDBS_SUCCESS) return r;
+        m_lookupPairs.emplace_back(field.id, item);
     }
     table->MatchCount = 0;
     table->Mode = op == 9 ? CDBTempLVITable::kMatchAll : 0;

@@ -146,16 +146,44 @@ int CDBSearch::DoSearch() {
     return result;
 }
 
+int CDBSearch::LookupCandidates(std::unique_ptr<CDBTempIDTable>& candidates) {
+    CDBTableBase* values = m_manager->GetTable(CDBTableManager::kLookupValueItem);
+    int result = CDBS_SUCCESS;
+    candidates = NewIDTable(&result);
+    if (result != CDBS_SUCCESS) return result;
+    DATA4* data = values->GetData();
+    TagScope tag(data, values->GetTag("FSF_LLI_TG"));
+    for (auto [field, item] : m_lookupPairs) {
+        const std::string key = CDBTempLVITable::PairKey(field, item);
+        int r = values->SeekString(key);
+        for (; r == r4success; r = values->SeekNextString(key)) {
+            ++m_rowsVisited;
+            if (d4deleted(data)) continue;
+            int64_t id = values->GetInt64Field("ASSET_ID");
+            if (int added = candidates->AddIDList(&id, 1); added != CDBS_SUCCESS) return added;
+        }
+        if (r < 0) return values->MapCodeBaseResult(r);
+    }
+    return CDBS_SUCCESS;
+}
+
 int CDBSearch::MainStage(const std::string& filter) {
     CDBTableManager& m = *m_manager;
+    const bool lookup = (m_relations & kLookupSearch) != 0;
+    // Lookup phrases: only the assets holding one of their items are candidates, so the
+    // relation visits those instead of every asset.
+    std::unique_ptr<CDBTempIDTable> candidates;
+    if (lookup)
+        if (int r = LookupCandidates(candidates); r != CDBS_SUCCESS) return r;
     Relation relation(relate4init(m_assets->GetData()));
     if (!relation.r) return m_assets->MapCodeBaseResult(-1);
     bool ok = true;
+    if (candidates)
+        ok &= Slave(relation.r, candidates.get(), "ASSET_ID", "TEMPID_TAG", relate4exact, relate4skipRec) != nullptr;
     if (m_folders) ok &= Slave(relation.r, m_folders.get(), "FOLDER_ID", "TEMPID_TAG", relate4exact, relate4skipRec) != nullptr;
     if (m_restriction)
         ok &= Slave(relation.r, m_restriction.get(), "ASSET_ID", "TEMPID_TAG", relate4exact, relate4skipRec) != nullptr;
     CDBTableBase* values = m.GetTable(CDBTableManager::kLookupValueItem);
-    const bool lookup = (m_relations & kLookupSearch) != 0;
     if (lookup) {
         RELATE4* lv = Slave(relation.r, values, "ASSET_ID", "ASS_ID_TAG", relate4scan, relate4skipRec);
         ok &= lv && Slave(lv, m_sharedLookup.get(), "FSF_LLI_CB", "FSFLLVITAG", relate4exact, relate4skipRec);

@@ -115,6 +115,8 @@ private:
     // ---- stages (DBSearchRun.cpp) ----
     int MaskScan();
     int MainStage(const std::string& filter);
+    // The assets that hold one of the lookup phrases' items: the main stage visits only them.
+    int LookupCandidates(std::unique_ptr<CDBTempIDTable>& candidates);
     int TaggedStage(bool tagged);
     int ActivityStage();
     int CategoryStage(bool direct);
@@ -165,6 +167,7 @@ private:
     std::map<int64_t, CDBSubTableBase*> m_subTables;
     std::unique_ptr<CDBTempLVITable> m_sharedLookup;
     std::unique_ptr<CDBTempLVITableMap> m_lookupTables;
+    std::vector<std::pair<int64_t, int64_t>> m_lookupPairs;  // (field, item) of every lookup phrase
 
     // stage tables
     std::unique_ptr<CDBTempIDTable> m_folders, m_restriction, m_main, m_wordResult, m_category, m_tagged, m_untagged,
