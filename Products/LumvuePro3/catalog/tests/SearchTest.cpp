@@ -317,7 +317,9 @@ TEST_F(SearchTest, FilterTextsAreWrittenAsDecidedAndParse) {
     std::string activity = months.BuildActivityExpression();
     EXPECT_EQ(activity, "((ACT_DATE >= DATETIME( 2006, 12, 1, 0, 0, 0, 0) .AND. ACT_DATE <= DATETIME( 2007, 1, 1, 0, "
                         "0, 0, 0)) .AND. (ACT_ID = " + std::to_string(activityId) + "))");
-    EXPECT_NE(expr4parse(m->GetJoinActivityAssetTable()->GetData(), activity.c_str()), nullptr);
+    EXPR4* parsed = expr4parse(m->GetJoinActivityAssetTable()->GetData(), activity.c_str());
+    EXPECT_NE(parsed, nullptr);
+    if (parsed) expr4free(parsed);
 
     // Word terms: at most ten words, joined by any or all; the uncategorized test.
     CDBSearch words(assets);
