@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Foundation/ElevatedCopy.h"
@@ -105,6 +106,7 @@ void CDBConnectionCore::CloseLocked() {
     }
     if (!m_code) return;
     // The service interfaces are destroyed here once they exist, before their tables.
+    m_queryInterface.reset();
     m_manager.reset();
     code4optSuspend(m_code);
     code4flush(m_code);  // durable: the files are on the disc before the mark is cleared
@@ -333,6 +335,7 @@ int CDBConnectionCore::CreateInterfaces() {
     // Each service interface is created here, in the order FileType, Folder, Thumbnail,
     // SyncDevice, Asset, FieldSet, Query, LookupList, Category, Maintenance, Activity, as
     // its class arrives.
+    if (!m_queryInterface) m_queryInterface = std::make_unique<CDBQueryInterface>(this);
     return CDBS_SUCCESS;
 }
 

@@ -90,7 +90,7 @@ public:
     CDBFolderInterface* GetFolderInterface() const { return nullptr; }
     CDBThumbnailInterface* GetThumbnailInterface() const { return nullptr; }
     CDBFieldSetInterface* GetFieldSetInterface() const { return nullptr; }
-    CDBQueryInterface* GetQueryInterface() const { return nullptr; }
+    CDBQueryInterface* GetQueryInterface() const { return m_queryInterface.get(); }
     CDBLookupListInterface* GetLookupListInterface() const { return nullptr; }
     CDBAssetInterface* GetAssetInterface() const { return nullptr; }
     CDBCategoryInterface* GetCategoryInterface() const { return nullptr; }
@@ -192,6 +192,7 @@ private:
     TraceSink m_traceSink;
     int m_dirtyFd = -1;  // the writer's share of the dirty mark
     bool m_counted = false;  // this core raised the open-context count
+    std::unique_ptr<CDBQueryInterface> m_queryInterface;
 };
 
 // The registry key of the catalog's engine settings and its values.
