@@ -261,8 +261,14 @@ int CDBFieldSetInterface::DeleteFieldSetFields(const int64_t* fieldIds, int coun
         // A related definition goes only with its date-and-time owner.
         if (result == CDBS_SUCCESS && (d.DataType == kDBFieldDateTime || d.RelatedID == 0))
             result = log.Delete(t.fields, d.ID);
-        if (result == CDBS_SUCCESS && d.DataType == kDBFieldDateTime && d.RelatedID != 0)
-            result = log.Delete(t.fields, d.RelatedID);
+        if (result == CDBS_SUCCESS && d.DataType == kDBFieldDateTime && d.RelatedID != 0) {
+            CDBFieldSetFieldRec related;  // its column goes too
+            result = t.fields->GetFieldByID(d.RelatedID, related);
+            if (result == CDBS_SUCCESS) {
+                removed.Add(related.ID, new CDBFieldSetFieldRec(related));
+                result = log.Delete(t.fields, related.ID);
+            }
+        }
     }
     if (result == CDBS_SUCCESS)
         result = ForEachColumnTable(*t.assets, removed, [&](CDBTableBase& table, auto& list) {

@@ -19,6 +19,8 @@ public:
     // The tables whose ids the joins name (either may be null while its class is missing).
     CDBJoinCategoryAssetTable(CDBConnectionCore* core, CDBTableBase* categories, CDBTableBase* assets)
         : CDBTableBase(core), m_categories(categories), m_assets(assets) {}
+    // The asset table, made after the join tables.
+    void SetAssetTable(CDBTableBase* assets) { m_assets = assets; }
 
     int Create() override { return CreateTable("JoinCategoryAsset", 0); }
     int Open(int flag) override { return OpenByName("JoinCategoryAsset", flag); }
