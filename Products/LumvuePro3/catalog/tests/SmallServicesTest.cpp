@@ -602,3 +602,52 @@ TEST_F(SmallServicesTest, OutsideReadersReadTheChangedCatalog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The update notifications each changing method raises: categories 0x10, their
+// assignments 0x20, everything 0xFF for asset deletions and exclusions; the other tables
+// are shown by no view that listens, so they raise nothing.
+TEST_F(SmallServicesTest, NotificationBitsOfTheChanges) {
+    int64_t rootId = 0;
+    int64_t top = AddRoot(L"Disk", &rootId);
+    int64_t sub = AddFolder(rootId, top, L"Sub");
+    AddAsset(top, L"Sub", 1);
+    int64_t asset = AddAsset(sub, L"a.jpg");
+    int64_t other = AddAsset(top, L"b.jpg");
+    int64_t catRoot = 0;
+    int64_t places = AddCategoryRoot(L"Places", &catRoot);
+    CDBCategoryInterface* c = db->GetCategoryInterface();
+    int64_t child = 0;
+    CDBLookupListRec list;
+    list.Name = L"List";
+    CDBFileTypeRec type;
+    type.Name = L"PNG";
+    CDBCategoryRec renamed;
+    const std::vector<std::tuple<const char*, std::function<int()>, int>> cases = {
+        {"AddCategory", [&] { return (child = AddCategory(catRoot, places, L"Paris")) ? 1013 : 0; }, 0x10},
+        {"EditCategory", [&] {
+             renamed.ID = child;
+             c->GetCategoryInfo(child, &renamed);
+             renamed.Name = L"Lyon";
+             return c->EditCategory(&renamed);
+         }, 0x10},
+        {"AddAssetsToCategory", [&] { return c->AddAssetsToCategory(child, &other, 1); }, 0x20},
+        {"SetSortOrder", [&] { return c->SetSortOrder(child, other, 3); }, 0x20},
+        {"RemoveAssetsFromCategory", [&] { return c->RemoveAssetsFromCategory(child, &other, 1); }, 0x20},
+        {"DeleteCategory", [&] { return c->DeleteCategory(child, 0); }, 0x30},
+        {"AddLookupList", [&] { return db->GetLookupListInterface()->AddLookupList(&list); }, 0},
+        {"AddFileType", [&] { return db->GetFileTypeInterface()->AddFileType(&type); }, 0},
+        {"DeleteAsset", [&] { return db->GetAssetInterface()->DeleteAsset(other, 1); }, 0xFF},
+        {"FireUpdateAssetsNotification", [&] { return db->GetAssetInterface()->FireUpdateAssetsNotification(); }, 0xFF},
+        {"SetFolderExclusionState", [&] { return db->GetFolderInterface()->SetFolderExclusionState(sub, 1); }, 0xFF},
+    };
+    for (const auto& [name, call, bits] : cases) {
+        Notified();
+        EXPECT_EQ(call(), CDBS_SUCCESS) << name;
+        EXPECT_EQ(Notified(), bits) << name;
+    }
+    EXPECT_FALSE(AssetLives(asset));
+}
+
+}  // namespace
