@@ -222,7 +222,7 @@ void BM_CategoryStatusList_Sqlite(benchmark::State& state) {
     sqlite3_stmt* query = f.Prepare(
         "SELECT cat_id, count(*) FROM cat_join JOIN picked ON cat_join.asset_id = picked.id GROUP BY cat_id");
     for (auto _ : state) {
-        f.Exec("DELETE FROM picked");
+        f.Exec("BEGIN; DELETE FROM picked");
         for (int i = 5001; i <= 6000; ++i) {
             sqlite3_bind_int64(add, 1, i);
             Fixture::Step(add);
@@ -231,6 +231,7 @@ void BM_CategoryStatusList_Sqlite(benchmark::State& state) {
         while (sqlite3_step(query) == SQLITE_ROW)
             status[sqlite3_column_int64(query, 0)] = sqlite3_column_int(query, 1) == 1000 ? 2 : 1;
         sqlite3_reset(query);
+        f.Exec("COMMIT");
         benchmark::DoNotOptimize(status);
     }
     sqlite3_finalize(add);

@@ -290,6 +290,12 @@ TEST_F(FolderAssetTest, EditAssetChecksItsFileType) {
     rec.FileTypeID = 9999;
     rec.ChangedMask[0] = AssetMask1::FileTypeID;
     EXPECT_EQ(db->GetAssetInterface()->EditAsset(&rec), CDBS_REFERENCE_MISSING);
+
+    int64_t other = AddFolder(rootId, top, L"Other");
+    EXPECT_EQ(db->GetAssetInterface()->SetAssetFolder(0, other), CDBS_INVALID_ARGUMENT);
+    EXPECT_EQ(db->GetAssetInterface()->SetAssetFolder(rec.AssetID, 9999), CDBS_REFERENCE_MISSING);
+    EXPECT_EQ(db->GetAssetInterface()->SetAssetFolder(rec.AssetID, other), CDBS_SUCCESS);
+    EXPECT_TRUE(db->GetAssetInterface()->AssetNameExists(other, L"a.jpg"));
     Reopen(CDBConnectionCore::kReadOnly);
     rec.FileTypeID = FileType();
     rec.Caption = L"x";

@@ -1,6 +1,8 @@
 #include "Catalog/connection/DBAssetInterface.h"
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "Catalog/CatalogNames.h"
 #include "Catalog/connection/DBFieldSetInterface.h"
@@ -9,6 +11,7 @@
 #include "Catalog/tables/DBFieldDefnTables.h"
 #include "Catalog/tables/DBFieldInfo.h"
 #include "Catalog/tables/DBFolderPath.h"
+#include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBJoinSyncDeviceAssetTable.h"
 #include "Catalog/tables/DBTypeTables.h"
@@ -92,6 +95,19 @@ int CDBAssetInterface::UpdateAssets(CDBAssetRec* records, int count, int* notFou
     }
     if (notFound) *notFound = missing;
     return Report(label, result);
+}
+
+int CDBAssetInterface::SetAssetFolder(int64_t assetId, int64_t folderId) {
+    const char* label = "CDBAssetInterface::SetAssetFolder";
+    if (assetId == 0 || folderId == 0) return Report(label, CDBS_INVALID_ARGUMENT);
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* m = ifops::Tables(GetCore());
+    CDBAssetTable* assets = m->GetAssetTable();
+    CDBTableBase* folders = m->GetFolderTable();
+    if (!assets || !folders) return Report(label, CDBS_TABLE_NOT_OPEN);
+    int result = folders->CheckIDExists(folderId);
+    if (result == CDBS_ID_NOT_FOUND) result = CDBS_REFERENCE_MISSING;
+    return Report(label, result == CDBS_SUCCESS ? assets->SetAssetFolder(assetId, folderId) : result);
 }
 
 int CDBAssetInterface::DeleteAsset(int64_t assetId, int notify) {
@@ -223,6 +239,49 @@ int CDBAssetInterface::GetAssetInfo(const int64_t* assetIds, int count, uint32_t
         int result = GetAssetInfo(assetIds[i], mask1, mask2, fieldIds, record.get());
         if (result != CDBS_SUCCESS) return Report(label, result);
         if (out->Add(assetIds[i], record.get())) record.release();
+    }
+    return Report(label, CDBS_SUCCESS);
+}
+
+int CDBAssetInterface::GetAssetInfo(std::vector<CDBAssetRec*>& records, uint32_t mask1, uint32_t mask2,
+                                    const CDBIDVector* fieldIds) {
+    const char* label = "CDBAssetInterface::GetAssetInfo";
+    CDBAssetTable* assets = Assets(GetCore());
+    if (!assets) return Report(label, CDBS_TABLE_NOT_OPEN);
+    for (CDBAssetRec* rec : records) {
+        if (!rec) return Report(label, CDBS_INVALID_ARGUMENT);
+        rec->UpdateStatus = 0;
+        int result = CDBS_SUCCESS;
+        if (rec->AssetID == 0) result = assets->FindAssetByName(rec->FolderID, rec->Name.c_str(), &rec->AssetID);
+        if (result == CDBS_SUCCESS) result = GetAssetInfo(rec->AssetID, mask1, mask2, fieldIds, rec);
+        if (result == CDBS_NOT_FOUND) {
+            rec->UpdateStatus = kStatusNotFound;
+            continue;
+        }
+        if (result != CDBS_SUCCESS) return Report(label, result);
+    }
+    return Report(label, CDBS_SUCCESS);
+}
+
+int CDBAssetInterface::GetAssetInfo(const int64_t* assetIds, int count, int64_t fieldSetId, int withMemo,
+                                    CollectionClass<CDBAssetRec>* out) {
+    const char* label = "CDBAssetInterface::GetAssetInfo";
+    if (!out || fieldSetId == 0 || (count > 0 && !assetIds)) return Report(label, CDBS_INVALID_ARGUMENT);
+    CDBAssetTable* assets = Assets(GetCore());
+    if (!assets) return Report(label, CDBS_TABLE_NOT_OPEN);
+    for (int i = 0; i < count; ++i) {
+        auto rec = std::make_unique<CDBAssetRec>();
+        rec->FieldValues = std::make_unique<CDBFieldValueRecMap>();
+        CDBIDVector ids;
+        int result = InitFields(rec->FieldValues.get(), &ids, fieldSetId, withMemo);
+        // Another program may be writing the asset: a few tries before giving up.
+        for (int attempt = 0; result == CDBS_SUCCESS; ++attempt) {
+            result = assets->GetAssetWithFieldValues(assetIds[i], kReadMask1, kReadMask2, ids, *rec, 1);
+            if (attempt == 5 || (result != CDBS_ENGINE_ERROR && result != CDBS_NOT_FOUND)) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(result == CDBS_ENGINE_ERROR ? 200 : 300));
+        }
+        if (result != CDBS_SUCCESS) return Report(label, result);
+        if (out->Add(assetIds[i], rec.get())) rec.release();
     }
     return Report(label, CDBS_SUCCESS);
 }

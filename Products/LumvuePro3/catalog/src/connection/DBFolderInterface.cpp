@@ -221,9 +221,15 @@ int CDBFolderInterface::DeleteFolder(int64_t folderId, int force) {
     if (result == CDBS_SUCCESS) result = t.folders->GetSubtreeIDs(folderId, subtree);
     if (result == CDBS_SUCCESS && subtree.GetCount() > 1 && !force) result = CDBS_IN_USE;
     // The assets go before their folders: a failure leaves every folder in place, never
-    // assets in a deleted folder.
+    // assets in a deleted folder. A batch of our own (when none runs and the tables can be
+    // locked) spares a lock per record; without it the records are locked one by one.
+    const bool batch = result == CDBS_SUCCESS && !GetCore()->IsOptimizing() &&
+                       GetCore()->StartOptimization(CDBConnectionCore::kBatchAssets |
+                                                    CDBConnectionCore::kBatchCategories) == CDBS_SUCCESS;
     for (int i = 0; result == CDBS_SUCCESS && i < subtree.GetCount(); ++i)
         result = assets->DeleteAssetsByFolderID(subtree.GetAt(i));
+    if (batch)
+        if (int ended = GetCore()->EndOptimization(); result == CDBS_SUCCESS) result = ended;
     if (result == CDBS_SUCCESS) result = t.folders->DeleteFolderTree(folderId, force);
     // A root always keeps its top folder.
     if (result == CDBS_SUCCESS && folder.ParentID == 0) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "Catalog/connection/DBInterfaceBase.h"
 #include "Foundation/CollectionClass.h"
@@ -31,6 +32,8 @@ public:
     // addMissing when it has a folder, a file type and a name (status 8), ends the call
     // with 1017 when it has not (status 4), and is counted and passed over without (2).
     int UpdateAssets(CDBAssetRec* records, int count, int* notFound, int addMissing, int reset);
+    // 1030 for an id 0, 1026 for a folder that does not exist.
+    int SetAssetFolder(int64_t assetId, int64_t folderId);
     int DeleteAsset(int64_t assetId, int notify);
     // Everything that names the asset, the Asset record last. The asset record is locked
     // first, so that an asset another connection holds is refused before anything goes.
@@ -43,6 +46,13 @@ public:
     int GetAssetInfo(int64_t assetId, uint32_t mask1, uint32_t mask2, const CDBIDVector* fieldIds,
                      CDBAssetRec* record);
     int GetAssetInfo(const int64_t* assetIds, int count, uint32_t mask1, uint32_t mask2, const CDBIDVector* fieldIds,
+                     CollectionClass<CDBAssetRec>* out);
+
+    // Each record read by its id, or found by folder and name; one not found gets status 2.
+    int GetAssetInfo(std::vector<CDBAssetRec*>& records, uint32_t mask1, uint32_t mask2, const CDBIDVector* fieldIds);
+    // The field set's values with the default masks; an engine failure (another writer)
+    // is tried again five times after 200 ms, a missing asset after 300 ms.
+    int GetAssetInfo(const int64_t* assetIds, int count, int64_t fieldSetId, int withMemo,
                      CollectionClass<CDBAssetRec>* out);
 
     int InitFields(CDBFieldValueRecMap* map, const int64_t* fieldIds, int count);
