@@ -90,7 +90,7 @@ struct Fixture {
         db.EndOptimization();
 
         sqlite3_open((dir / "peer.sqlite").c_str(), &lite);
-        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
+        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
              "CREATE TABLE asset(id INTEGER PRIMARY KEY, folder_id INTEGER, name TEXT, caption TEXT);"
              "CREATE INDEX asset_folder ON asset(folder_id);"
              "CREATE TABLE word(id INTEGER PRIMARY KEY, word TEXT UNIQUE);"
@@ -220,7 +220,7 @@ void BM_CategoryStatusList_Sqlite(benchmark::State& state) {
     f.Exec("CREATE TEMP TABLE IF NOT EXISTS picked(id INTEGER PRIMARY KEY)");
     sqlite3_stmt* add = f.Prepare("INSERT INTO picked VALUES(?)");
     sqlite3_stmt* query = f.Prepare(
-        "SELECT cat_id, count(*) FROM cat_join JOIN picked ON cat_join.asset_id = picked.id GROUP BY cat_id");
+        "SELECT cat_id, count(*) FROM picked CROSS JOIN cat_join ON cat_join.asset_id = picked.id GROUP BY cat_id");
     for (auto _ : state) {
         f.Exec("BEGIN; DELETE FROM picked");
         for (int i = 5001; i <= 6000; ++i) {

@@ -301,13 +301,7 @@ int CDBCategoryInterface::GetCategoryStatusList(int64_t, int64_t, int count, con
     return Query("CDBCategoryInterface::GetCategoryStatusList", GetCore(), [&](Tables& t) {
         // Rows per category over the assets' joins; all assets in it means 2.
         std::map<int64_t, int> rows;
-        for (int i = 0; i < count; ++i) {
-            CollectionClass<CDBJoinCategoryAssetRec> joins;
-            int result = t.joins->GetJoinsOfAsset(assetIds[i], joins);
-            if (result != CDBS_SUCCESS && result != CDBS_NOT_FOUND) return result;
-            for (CDBJoinCategoryAssetRec* j = joins.GetFirst(); j; j = joins.GetNext())
-                if (j->CategoryID != 0) ++rows[j->CategoryID];
-        }
+        if (int result = t.joins->CountJoinsByCategory(assetIds, count, rows); result != CDBS_SUCCESS) return result;
         for (const auto& [category, n] : rows) (*status)[category] = n == count ? kAllAssets : kSomeAssets;
         return int(CDBS_SUCCESS);
     });
