@@ -66,7 +66,7 @@ TEST_F(SmallServicesTest, Categories) {
 
     // A copy takes names and assignments, not sort orders; the source stays.
     int64_t copy = 0;
-    ASSERT_EQ(c->CopyCategoryTree(europe, peopleRoot == 0 ? placesRoot : placesRoot, places, 0, &copy), CDBS_SUCCESS);
+    ASSERT_EQ(c->CopyCategoryTree(europe, placesRoot, places, 0, &copy), CDBS_SUCCESS);
     CDBCategoryTree tree;
     ASSERT_EQ(c->GetCategoryTree(0, copy, 0, &tree), CDBS_SUCCESS);
     ASSERT_EQ(tree.GetCount(), 2);
@@ -80,7 +80,13 @@ TEST_F(SmallServicesTest, Categories) {
     EXPECT_EQ(c->GetCategoryInfo(europe, &source), CDBS_SUCCESS);
 
     EXPECT_EQ(c->MergeCategories(0, paris), CDBS_INVALID_ARGUMENT);
-    ASSERT_EQ(c->MergeCategories(europe, leaf == 0 ? paris : paris), CDBS_SUCCESS);
+    // A merge assigns the source's assets to the target as well; the source keeps them.
+    int64_t target = AddCategory(placesRoot, places, L"Target");
+    ASSERT_EQ(c->MergeCategories(europe, target), CDBS_SUCCESS);
+    status.clear();
+    ASSERT_EQ(c->GetCategoryStatusList(0, 0, 2, ids, &status), CDBS_SUCCESS);
+    EXPECT_EQ(status[target], 2);
+    EXPECT_EQ(status[europe], 2);
     Reopen(CDBConnectionCore::kReadOnly);
     EXPECT_EQ(db->GetCategoryInterface()->MergeCategories(0, paris), CDBS_INVALID_ARGUMENT);
     EXPECT_EQ(db->GetCategoryInterface()->MergeCategories(europe, paris), CDBS_READ_ONLY);

@@ -44,6 +44,16 @@ int Change(const char* label, CDBConnectionCore* core, Fn step) {
     return Report(label, step(t));
 }
 
+// Assigns the category's assets to another category (pairs present are skipped).
+int AssignAssetsOf(CDBJoinCategoryAssetTable& joins, int64_t sourceId, int64_t targetId) {
+    CDBIDVector assets;
+    int result = joins.GetAssetIDsOfCategory(sourceId, assets);
+    if (result != CDBS_SUCCESS || assets.GetCount() == 0) return result == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : result;
+    std::vector<int64_t> ids;
+    for (int i = 0; i < assets.GetCount(); ++i) ids.push_back(assets.GetAt(i));
+    return joins.AddAssetsToCategory(targetId, ids.data(), int(ids.size()));
+}
+
 template <class Fn>
 int Query(const char* label, CDBConnectionCore* core, Fn step) {
     Tables t(core);
@@ -200,12 +210,7 @@ int CDBCategoryInterface::CopyCategoryTree(int64_t categoryId, int64_t targetRoo
             if (result != CDBS_SUCCESS) break;
             copies[c->ID] = copy.ID;
             // The assignments follow, in the category's order; their failure does not stop the copy.
-            CDBIDVector assets;
-            if (t.joins->GetAssetIDsOfCategory(c->ID, assets) == CDBS_SUCCESS && assets.GetCount() > 0) {
-                std::vector<int64_t> ids;
-                for (int i = 0; i < assets.GetCount(); ++i) ids.push_back(assets.GetAt(i));
-                t.joins->AddAssetsToCategory(copy.ID, ids.data(), int(ids.size()));
-            }
+            AssignAssetsOf(*t.joins, c->ID, copy.ID);
         }
         if (result == CDBS_SUCCESS) *copyId = copies[categoryId];
         return t.Notify(result, kCategoriesChanged | kJoinsChanged);
@@ -215,13 +220,7 @@ int CDBCategoryInterface::CopyCategoryTree(int64_t categoryId, int64_t targetRoo
 int CDBCategoryInterface::MergeCategories(int64_t sourceId, int64_t targetId) {
     if (sourceId <= 0 || targetId <= 0) return Report("CDBCategoryInterface::MergeCategories", CDBS_INVALID_ARGUMENT);
     return Change("CDBCategoryInterface::MergeCategories", GetCore(), [&](Tables& t) {
-        CDBIDVector assets;
-        int result = t.joins->GetAssetIDsOfCategory(sourceId, assets);
-        if (result == CDBS_NOT_FOUND || assets.GetCount() == 0) return result == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : result;
-        std::vector<int64_t> ids;
-        for (int i = 0; i < assets.GetCount(); ++i) ids.push_back(assets.GetAt(i));
-        if (result == CDBS_SUCCESS) result = t.joins->AddAssetsToCategory(targetId, ids.data(), int(ids.size()));
-        return t.Notify(result, kJoinsChanged);
+        return t.Notify(AssignAssetsOf(*t.joins, sourceId, targetId), kJoinsChanged);
     });
 }
 
