@@ -296,6 +296,14 @@ TEST_F(FolderAssetTest, EditAssetChecksItsFileType) {
     EXPECT_EQ(db->GetAssetInterface()->SetAssetFolder(rec.AssetID, 9999), CDBS_REFERENCE_MISSING);
     EXPECT_EQ(db->GetAssetInterface()->SetAssetFolder(rec.AssetID, other), CDBS_SUCCESS);
     EXPECT_TRUE(db->GetAssetInterface()->AssetNameExists(other, L"a.jpg"));
+
+    std::vector<CDBAssetBasicRec*> basics;
+    const int64_t noField = 0;
+    EXPECT_EQ(db->GetAssetInterface()->GetAssetBasicInfo(&rec.AssetID, 1, &noField, 1, &basics), CDBS_SUCCESS);
+    ASSERT_EQ(basics.size(), 1u);
+    EXPECT_EQ(basics[0]->Name, L"a.jpg");
+    EXPECT_EQ(basics[0]->FolderID, other);
+    for (CDBAssetBasicRec* b : basics) delete b;
     Reopen(CDBConnectionCore::kReadOnly);
     rec.FileTypeID = FileType();
     rec.Caption = L"x";

@@ -286,6 +286,34 @@ int CDBAssetInterface::GetAssetInfo(const int64_t* assetIds, int count, int64_t 
     return Report(label, CDBS_SUCCESS);
 }
 
+int CDBAssetInterface::GetAssetBasicInfo(const int64_t* assetIds, int count, const int64_t* fieldIds, int fieldCount,
+                                         std::vector<CDBAssetBasicRec*>* out) {
+    const char* label = "CDBAssetInterface::GetAssetBasicInfo";
+    if (!out || (count > 0 && !assetIds) || (fieldCount > 0 && !fieldIds)) return Report(label, CDBS_INVALID_ARGUMENT);
+    CDBAssetTable* assets = Assets(GetCore());
+    CDBFieldSetFieldTable* fields = ifops::Tables(GetCore())->GetFieldSetFieldTable();
+    if (!assets || !fields) return Report(label, CDBS_TABLE_NOT_OPEN);
+    if (fieldCount > CDBAssetBasicRec::kExtraCount) return Report(label, CDBS_INVALID_ARGUMENT);
+    std::vector<std::string> columns;
+    for (int i = 0; i < fieldCount; ++i) {
+        if (fieldIds[i] == 0) {
+            columns.emplace_back();
+            continue;
+        }
+        CDBFieldSetFieldRec d;
+        if (int r = fields->GetFieldByID(fieldIds[i], d); r != CDBS_SUCCESS) return Report(label, r);
+        if (d.DataType >= kDBFieldBinaryMemo) return Report(label, CDBS_INVALID_ARGUMENT);
+        columns.push_back(d.ColumnName);
+    }
+    if (!columns.empty()) columns.resize(CDBAssetBasicRec::kExtraCount);  // by position; the rest unnamed
+    for (int i = 0; i < count; ++i) {
+        auto basic = std::make_unique<CDBAssetBasicRec>();
+        if (int r = assets->GetAssetBasicInfo(assetIds[i], columns, 0, *basic); r != CDBS_SUCCESS) return Report(label, r);
+        out->push_back(basic.release());
+    }
+    return Report(label, CDBS_SUCCESS);
+}
+
 int CDBAssetInterface::InitFields(CDBFieldValueRecMap* map, const int64_t* fieldIds, int count) {
     return Report("CDBAssetInterface::InitFields", FieldInfo(GetCore()).InitFields(map, fieldIds, count));
 }

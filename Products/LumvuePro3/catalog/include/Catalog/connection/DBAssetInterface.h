@@ -10,6 +10,7 @@
 #include "Foundation/CollectionClass.h"
 
 class CDBAssetRec;
+class CDBAssetBasicRec;
 class CDBFieldValueRecMap;
 class CDBIDVector;
 class CDBUpdateFileAndImageTypeRec;
@@ -54,6 +55,11 @@ public:
     // is tried again five times after 200 ms, a missing asset after 300 ms.
     int GetAssetInfo(const int64_t* assetIds, int count, int64_t fieldSetId, int withMemo,
                      CollectionClass<CDBAssetRec>* out);
+
+    // The basics of each asset with up to eleven further columns named by field ids (0: none;
+    // memo, binary and multi-valued fields are refused with 1030).
+    int GetAssetBasicInfo(const int64_t* assetIds, int count, const int64_t* fieldIds, int fieldCount,
+                          std::vector<CDBAssetBasicRec*>* out);
 
     int InitFields(CDBFieldValueRecMap* map, const int64_t* fieldIds, int count);
     int InitFields(CDBFieldValueRecMap* map, const CDBIDVector* fieldIds);
