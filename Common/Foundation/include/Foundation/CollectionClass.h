@@ -2,6 +2,7 @@
 // insertion order for iteration, with one shared cursor per collection.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>

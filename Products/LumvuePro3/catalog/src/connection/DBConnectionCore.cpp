@@ -14,8 +14,16 @@
 #include <mutex>
 #include <vector>
 
+#include "Catalog/connection/DBAssetInterface.h"
+#include "Catalog/connection/DBCategoryInterface.h"
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBQueryInterface.h"
+#include "Catalog/connection/DBFieldSetInterface.h"
+#include "Catalog/connection/DBFileTypeInterface.h"
+#include "Catalog/connection/DBFolderInterface.h"
+#include "Catalog/connection/DBLookupListInterface.h"
+#include "Catalog/connection/DBSyncDeviceInterface.h"
+#include "Catalog/connection/DBThumbnailInterface.h"
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Foundation/ElevatedCopy.h"
@@ -104,9 +112,8 @@ void CDBConnectionCore::CloseLocked() {
         m_counted = false;
         if (g_openContexts > 0) --g_openContexts;
     }
+    DestroyInterfaces();
     if (!m_code) return;
-    // The service interfaces are destroyed here once they exist, before their tables.
-    m_queryInterface.reset();
     m_manager.reset();
     code4optSuspend(m_code);
     code4flush(m_code);  // durable: the files are on the disc before the mark is cleared
@@ -332,11 +339,34 @@ int CDBConnectionCore::SetOptimization() {
 }
 
 int CDBConnectionCore::CreateInterfaces() {
-    // Each service interface is created here, in the order FileType, Folder, Thumbnail,
-    // SyncDevice, Asset, FieldSet, Query, LookupList, Category, Maintenance, Activity, as
-    // its class arrives.
-    if (!m_queryInterface) m_queryInterface = std::make_unique<CDBQueryInterface>(this);
+    // In the order FileType, Folder, Thumbnail, SyncDevice, Asset, FieldSet, Query,
+    // LookupList, Category, Maintenance, Activity; the maintenance interface joins
+    // as its class arrives.
+    m_fileTypeInterface = std::make_unique<CDBFileTypeInterface>(this);
+    m_folderInterface = std::make_unique<CDBFolderInterface>(this);
+    m_thumbnailInterface = std::make_unique<CDBThumbnailInterface>(this);
+    m_syncDeviceInterface = std::make_unique<CDBSyncDeviceInterface>(this);
+    m_assetInterface = std::make_unique<CDBAssetInterface>(this);
+    m_fieldSetInterface = std::make_unique<CDBFieldSetInterface>(this);
+    m_queryInterface = std::make_unique<CDBQueryInterface>(this);
+    m_lookupListInterface = std::make_unique<CDBLookupListInterface>(this);
+    m_categoryInterface = std::make_unique<CDBCategoryInterface>(this);
+    m_activityInterface = std::make_unique<CDBActivityInterface>(this);
     return CDBS_SUCCESS;
+}
+
+void CDBConnectionCore::DestroyInterfaces() {
+    // The reverse order of their creation, before the tables they use.
+    m_activityInterface.reset();
+    m_categoryInterface.reset();
+    m_lookupListInterface.reset();
+    m_queryInterface.reset();
+    m_fieldSetInterface.reset();
+    m_assetInterface.reset();
+    m_syncDeviceInterface.reset();
+    m_thumbnailInterface.reset();
+    m_folderInterface.reset();
+    m_fileTypeInterface.reset();
 }
 
 int CDBConnectionCore::DeleteTable(const wchar_t* folder, const char* tableName) {

@@ -130,6 +130,10 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
                                  fileTypes,
                                  GetJoinCategoryAssetTable()};
     lookupValues->SetAssetTable(make(kAsset, std::make_unique<CDBAssetTable>(core, schema)));
+    // The joins that name assets were made before the asset table existed.
+    GetJoinCategoryAssetTable()->SetAssetTable(GetTable(kAsset));
+    GetJoinSyncDeviceAssetTable()->SetAssetTable(GetTable(kAsset));
+    GetJoinActivityAssetTable()->SetAssetTable(GetTable(kAsset));
 
     for (Table kind : {kAsset, kLookupValueItem, kFTSSearchWord, kJoinAssetFTSSearchWord})
         AddBatchTable(CDBConnectionCore::kBatchAssets, GetTable(kind));

@@ -177,6 +177,7 @@ int CDBTableBase::CreateFromDefinition(const char* keyField, FIELD4INFOS* fields
         return result;
     }
     m_data = result == CDBS_SUCCESS ? created : nullptr;
+    m_temporary = m_data != nullptr;
     if (!m_data && created) d4close(created);
     if (m_data) result = BuildFieldCache();
     code4createTemp(c, 0);
@@ -311,6 +312,7 @@ int CDBTableBase::Close() {
 // Finds the id in a tag, then marks or recalls its record under the record's lock.
 int CDBTableBase::ChangeDeletionByID(int64_t id, const char* tagName, bool remove) {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
     d4tagSelect(m_data, GetTag(tagName));
     int r = d4seekDouble(m_data, double(id));
     if (r < 0) return MapCodeBaseResult(r);
@@ -354,6 +356,11 @@ int CDBTableBase::EndBulkUpdate() {
 
 int CDBTableBase::Flush() { return m_data ? MapCodeBaseResult(d4flush(m_data)) : CDBS_TABLE_NOT_OPEN; }
 
+int CDBTableBase::RefuseReadOnly() const {
+    return !m_temporary && m_core && m_core->GetAccessMode() == CDBConnectionCore::kReadOnly ? CDBS_READ_ONLY
+                                                                                              : CDBS_SUCCESS;
+}
+
 int CDBTableBase::LockRecord(long recordNumber) {
     if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return CDBS_SUCCESS;
     return MapCodeBaseResult(d4lock(m_data, recordNumber));
@@ -361,6 +368,7 @@ int CDBTableBase::LockRecord(long recordNumber) {
 
 int CDBTableBase::LockAppend() {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
     if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return CDBS_SUCCESS;
     return MapCodeBaseResult(d4lockAppend(m_data));
 }
@@ -371,7 +379,13 @@ int CDBTableBase::UnlockTable(int earlierResult) {
     return earlierResult == CDBS_SUCCESS ? unlocked : earlierResult;
 }
 
-int CDBTableBase::WriteRecord() { return MapCodeBaseResult(d4write(m_data, -1)); }
+int CDBTableBase::WriteRecord() {
+    if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) {
+        d4changed(m_data, 0);  // the refused change is dropped, never flushed later
+        return refused;
+    }
+    return MapCodeBaseResult(d4write(m_data, -1));
+}
 int CDBTableBase::SeekDouble(int64_t key) { return d4seekDouble(m_data, double(key)); }
 int CDBTableBase::SeekNextDouble(int64_t key) { return d4seekNextDouble(m_data, double(key)); }
 int CDBTableBase::SeekString(const std::string& key) { return d4seek(m_data, key.c_str()); }
@@ -403,6 +417,7 @@ int CDBTableBase::CheckIDExists(int64_t id) {
 
 int CDBTableBase::DeleteAllRecords() {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
     // Every record changes: the table is locked for the whole walk, as the catalog's
     // shared mode requires a lock before a change.
     return LockedTableOperation([](DATA4* data) {

@@ -298,18 +298,21 @@ int CDBTableBase::LockedTableOperation(int (*operation)(DATA4*)) {
 
 int CDBTableBase::Pack(int progressValue, CDBProgress* progress) {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
     ProgressStep(progress, progressValue, 22504);
     return LockedTableOperation(d4pack);
 }
 
 int CDBTableBase::CompressMemo(int progressValue, CDBProgress* progress) {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
     ProgressStep(progress, progressValue, 22505);
     return LockedTableOperation(d4memoCompress);
 }
 
 int CDBTableBase::Reindex(int progressValue, CDBProgress* progress) {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
+    if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
     ProgressStep(progress, progressValue, 22506);
     return MapCodeBaseResult(d4reindex(m_data));
 }

@@ -71,6 +71,7 @@ template <class Fn>
 int Append(CDBTableBase& table, Fn assign, bool keepLock = false) {
     DATA4* data = table.GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
+    if (int refused = table.RefuseReadOnly(); refused != CDBS_SUCCESS) return table.UnlockTable(refused);
     int result = table.MapCodeBaseResult(d4appendStart(data, 0));
     if (result != CDBS_SUCCESS) return result;
     d4blank(data);

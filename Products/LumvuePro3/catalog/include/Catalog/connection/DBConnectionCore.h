@@ -85,18 +85,19 @@ public:
     // Starts the engine's read and write optimisation outside upgrade mode; 1013.
     int SetOptimization();
 
-    // The service interfaces; null while closed (and until each one's class is built).
-    CDBFileTypeInterface* GetFileTypeInterface() const { return nullptr; }
-    CDBFolderInterface* GetFolderInterface() const { return nullptr; }
-    CDBThumbnailInterface* GetThumbnailInterface() const { return nullptr; }
-    CDBFieldSetInterface* GetFieldSetInterface() const { return nullptr; }
+    // The service interfaces; null while closed (the maintenance interface until its class
+    // is built).
+    CDBFileTypeInterface* GetFileTypeInterface() const { return m_fileTypeInterface.get(); }
+    CDBFolderInterface* GetFolderInterface() const { return m_folderInterface.get(); }
+    CDBThumbnailInterface* GetThumbnailInterface() const { return m_thumbnailInterface.get(); }
+    CDBFieldSetInterface* GetFieldSetInterface() const { return m_fieldSetInterface.get(); }
     CDBQueryInterface* GetQueryInterface() const { return m_queryInterface.get(); }
-    CDBLookupListInterface* GetLookupListInterface() const { return nullptr; }
-    CDBAssetInterface* GetAssetInterface() const { return nullptr; }
-    CDBCategoryInterface* GetCategoryInterface() const { return nullptr; }
+    CDBLookupListInterface* GetLookupListInterface() const { return m_lookupListInterface.get(); }
+    CDBAssetInterface* GetAssetInterface() const { return m_assetInterface.get(); }
+    CDBCategoryInterface* GetCategoryInterface() const { return m_categoryInterface.get(); }
     CDBMaintenanceInterface* GetMaintenanceInterface() const { return nullptr; }
-    CDBSyncDeviceInterface* GetSyncDeviceInterface() const { return nullptr; }
-    CDBActivityInterface* GetActivityInterface() const { return nullptr; }
+    CDBSyncDeviceInterface* GetSyncDeviceInterface() const { return m_syncDeviceInterface.get(); }
+    CDBActivityInterface* GetActivityInterface() const { return m_activityInterface.get(); }
 
     // Creates an engine context for the access mode with its settings and error hook,
     // and the table manager; 1036 when the engine cannot be initialised.
@@ -192,7 +193,18 @@ private:
     TraceSink m_traceSink;
     int m_dirtyFd = -1;  // the writer's share of the dirty mark
     bool m_counted = false;  // this core raised the open-context count
+    // The service interfaces, made by CreateInterfaces and destroyed before the tables.
+    std::unique_ptr<CDBFileTypeInterface> m_fileTypeInterface;
+    std::unique_ptr<CDBFolderInterface> m_folderInterface;
+    std::unique_ptr<CDBThumbnailInterface> m_thumbnailInterface;
+    std::unique_ptr<CDBSyncDeviceInterface> m_syncDeviceInterface;
+    std::unique_ptr<CDBAssetInterface> m_assetInterface;
+    std::unique_ptr<CDBFieldSetInterface> m_fieldSetInterface;
     std::unique_ptr<CDBQueryInterface> m_queryInterface;
+    std::unique_ptr<CDBLookupListInterface> m_lookupListInterface;
+    std::unique_ptr<CDBCategoryInterface> m_categoryInterface;
+    std::unique_ptr<CDBActivityInterface> m_activityInterface;
+    void DestroyInterfaces();
 };
 
 // The registry key of the catalog's engine settings and its values.

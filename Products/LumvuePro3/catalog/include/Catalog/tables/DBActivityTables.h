@@ -64,6 +64,8 @@ public:
     // The tables whose ids a join names, checked on add.
     CDBJoinActivityAssetTable(CDBConnectionCore* core, CDBTableBase* activities, CDBTableBase* assets)
         : CDBTableBase(core), m_activities(activities), m_assets(assets) {}
+    // The asset table, made after the join tables.
+    void SetAssetTable(CDBTableBase* assets) { m_assets = assets; }
 
     int Create() override { return CreateTable("JoinActivityAsset", 0); }
     int Open(int flag) override { return OpenByName("JoinActivityAsset", flag); }

@@ -124,6 +124,11 @@ public:
     int GetAssetsInFolder(int64_t folderId, int includeFolderEntries, CollectionClass<CDBAssetRec>& out);
     int CountAssetsInFolder(int64_t folderId, int* count);
     int GetAssetsOfFileType(int64_t fileTypeId, CollectionClass<CDBAssetRec>& out);
+    // The ids of the live assets (no sub-folder entries) of the folders that are not
+    // online assets, folder by folder (AssetTableServiceOps.cpp).
+    int CollectLocalAssetsInFolders(const CDBIDVector& folderIds, CDBIDVector& ids);
+    // Moves the asset into another folder (AssetServiceOps.cpp).
+    int SetAssetFolder(int64_t assetId, int64_t folderId);
     // The live assets of a category, in the category's order.
     int GetAssetsInCategory(int64_t categoryId, CollectionClass<CDBAssetRec>& out);
     // The ids of the live, local assets whose names begin with the word (any case).

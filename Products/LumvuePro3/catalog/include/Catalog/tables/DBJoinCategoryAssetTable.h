@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "Catalog/tables/DBTableBase.h"
@@ -19,6 +20,8 @@ public:
     // The tables whose ids the joins name (either may be null while its class is missing).
     CDBJoinCategoryAssetTable(CDBConnectionCore* core, CDBTableBase* categories, CDBTableBase* assets)
         : CDBTableBase(core), m_categories(categories), m_assets(assets) {}
+    // The asset table, made after the join tables.
+    void SetAssetTable(CDBTableBase* assets) { m_assets = assets; }
 
     int Create() override { return CreateTable("JoinCategoryAsset", 0); }
     int Open(int flag) override { return OpenByName("JoinCategoryAsset", flag); }
@@ -52,6 +55,9 @@ public:
     int GetJoinsOfAsset(int64_t assetId, CollectionClass<CDBJoinCategoryAssetRec>& joins);
     // The ids of the category's assets, in the category's join order.
     int GetAssetIDsOfCategory(int64_t categoryId, CDBIDVector& assetIds);
+    // Per category, the number of live joins of the listed assets (a category id 0 is
+    // passed over); JoinCategoryAssetServiceOps.cpp.
+    int CountJoinsByCategory(const int64_t* assetIds, int count, std::map<int64_t, int>& rows);
     int GetSortOrder(int64_t categoryId, int64_t assetId, int32_t& order);
     int SetSortOrder(int64_t categoryId, int64_t assetId, int32_t order);
 

@@ -17,6 +17,8 @@ public:
     // translate a merge).
     CDBJoinSyncDeviceAssetTable(CDBConnectionCore* core, CDBTableBase* devices, CDBTableBase* assets)
         : CDBTableBase(core), m_devices(devices), m_assets(assets) {}
+    // The asset table, made after the join tables.
+    void SetAssetTable(CDBTableBase* assets) { m_assets = assets; }
 
     int Create() override { return CreateTable("JoinSyncDeviceAsset", 0); }
     int Open(int flag) override { return OpenByName("JoinSyncDeviceAsset", flag); }

@@ -112,6 +112,13 @@ public:
     // The data file path of a table name (an absolute name stands as it is).
     std::string BuildTablePath(const char* name, const char* extension) const;
 
+    // 1060 for a catalog table of a read-only connection, else 1013: every changing call of
+    // the base (append, write, delete, recall, pack, reindex, memo compression) asks first,
+    // so that a write never reaches the engine on files opened for reading. Temporary
+    // tables, which searches fill in every mode, are writable.
+    int RefuseReadOnly() const;
+    bool IsTemporary() const { return m_temporary; }
+
     int LockRecord(long recordNumber);
     // Takes the table's append lock until UnlockTable, so that the test for an existing
     // row and the append after it are one step for every program (held already inside a
@@ -204,6 +211,7 @@ private:
     };
     mutable RecentField m_recent[16];
     CTableFileHold* m_hold = nullptr;  // held while the open repairs the table
+    bool m_temporary = false;          // an engine temporary table (no file name)
 };
 
 // Loads a catalog string by id with the table name put in for its "%s".
