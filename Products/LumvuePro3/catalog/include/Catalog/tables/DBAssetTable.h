@@ -127,8 +127,6 @@ public:
     // The ids of the live assets (no sub-folder entries) of the folders that are not
     // online assets, folder by folder (AssetTableServiceOps.cpp).
     int CollectLocalAssetsInFolders(const CDBIDVector& folderIds, CDBIDVector& ids);
-    // Moves the asset into another folder (AssetServiceOps.cpp).
-    int SetAssetFolder(int64_t assetId, int64_t folderId);
     // The live assets of a category, in the category's order.
     int GetAssetsInCategory(int64_t categoryId, CollectionClass<CDBAssetRec>& out);
     // The ids of the live, local assets whose names begin with the word (any case).
