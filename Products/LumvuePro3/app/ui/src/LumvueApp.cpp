@@ -162,6 +162,8 @@ bool CLumvueApp::OnInit() {
 }
 
 CBrowser* CLumvueApp::OpenFrameRecord() {
+    // Each catalog opens with its frame record, in the user's stored scheme (as at start-up).
+    SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
     m_records.Add(browser, m_dataManager);
