@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/accel.h>
+#include <wx/app.h>
 #include <wx/artprov.h>
 
 #include "BrowserUI/FileListView.h"
@@ -61,10 +62,14 @@ MenuModel SkeletonMenus() {
     m.menus[2].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
     return m;
 }
+double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
 }  // namespace
 
 CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), keyPath_(std::move(keyPath)) {
+    const auto started = std::chrono::steady_clock::now();
     manager_.SetManagedWindow(this);
     manager_.SetArtProvider(new CLumvueDockArt);
     ApplyUiMenuStyle();
@@ -88,8 +93,14 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
         e.Skip();
     });
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
+    const auto built = std::chrono::steady_clock::now();
     RestoreChrome();
     manager_.Update();
+    split_.artMs = MsBetween(started, built);
+    split_.perspectiveMs = MsBetween(built, std::chrono::steady_clock::now());
+    // The first paint of the file list, the last window of the frame to be laid out, completes
+    // the first picture of the frame: the event after it marks the start as done.
+    fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
@@ -154,7 +165,18 @@ bool CBrowser::BrowseDefaultFolder() {
     return !path.empty() && BrowseFolder(path);
 }
 
+void CBrowser::OnFirstPaint(wxPaintEvent& event) {
+    fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
+    event.Skip();
+    CallAfter([this] {
+        split_.paintMs = MsBetween(shownAt_, std::chrono::steady_clock::now());
+        split_.painted = true;
+        wxWakeUpIdle();
+    });
+}
+
 int CBrowser::InitialShow(int show) {
+    shownAt_ = std::chrono::steady_clock::now();
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     ShowWindow(this, show == -1 ? stored : show);
     Update();

@@ -102,4 +102,15 @@ TEST_F(BrowserChrome, SharedKeysReplaceOnlyTheSharedRange) {
     Close(second);
 }
 
+TEST_F(BrowserChrome, TheStartEndsWithTheFirstCompletedPaint) {
+    auto* browser = new CBrowser("paint", kKey);
+    EXPECT_GT(browser->GetStartupSplit().artMs, 0);
+    EXPECT_FALSE(browser->GetStartupSplit().painted) << "nothing is on screen yet";
+    browser->InitialShow();
+    for (int round = 0; round < 100 && !browser->GetStartupSplit().painted; ++round) Settle(1);
+    EXPECT_TRUE(browser->GetStartupSplit().painted);
+    EXPECT_GT(browser->GetStartupSplit().paintMs, 0);
+    Close(browser);
+}
+
 }  // namespace

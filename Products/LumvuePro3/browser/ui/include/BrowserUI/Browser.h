@@ -3,6 +3,7 @@
 // status bar, an empty docked pane) around an empty file-list area.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -134,12 +135,21 @@ public:
     // Writes the layout, the bar's buttons and the shortcuts under the application key.
     bool SaveChrome();
 
+    // Where the frame's start went (the start-up benchmark's split): building the art and bars,
+    // restoring the saved layout, and from the first showing to its first completed paint.
+    struct StartupSplit {
+        double artMs = 0, perspectiveMs = 0, paintMs = 0;
+        bool painted = false;  // the first paint has completed
+    };
+    const StartupSplit& GetStartupSplit() const { return split_; }
+
 private:
     void RestoreChrome();
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
     void AddButton(CLumvueToolBar& bar, int command);
 
     void OnClose(wxCloseEvent& event);
+    void OnFirstPaint(wxPaintEvent& event);
     void OnDirEntryTable(wxThreadEvent& event);
     void OnBrowseMessage(wxThreadEvent& event);
 
@@ -157,6 +167,8 @@ private:
     CLumvueStatusBar* statusBar_ = nullptr;
     std::wstring keyPath_;
     std::vector<ShortcutEntry> shortcuts_;
+    StartupSplit split_;
+    std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;
