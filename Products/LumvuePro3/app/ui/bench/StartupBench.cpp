@@ -1,11 +1,11 @@
 // Start-up of LumvuePro3 from spawn to the first completed paint of its main window (goal: at
-// most 300 ms warm), beside a bare wxWidgets program that opens one frame and exits after its
-// first paint (the toolkit's floor). Needs a display: run under xvfb-run. Each program prints the
-// monotonic clock once its first paint has completed; the time reported is spawn to that moment,
-// and `to_exit_ms` is spawn to the end of the process (its shut-down included). LumvuePro3 also
-// prints its own split (toolkit, options, bundle, colour table, frame and chrome with art and
-// perspective, paint) with LUMVUE_EXIT_AT_IDLE. A plain wxAuiManager frame with the same bars in
-// default art runs in the same benchmark.
+// most 300 ms warm, median of 10), beside a bare wxWidgets program that opens one frame and exits
+// after its first paint (the toolkit's floor). Needs a display: run under xvfb-run. Each program
+// prints the monotonic clock once its first paint has completed; the time reported is spawn to
+// that moment, and `to_exit_ms` is spawn to the end of the process (its shut-down included).
+// LumvuePro3 also prints its own split (toolkit, options, bundle, colour table, frame and chrome
+// with art and perspective, paint) with LUMVUE_EXIT_AT_IDLE. A plain wxAuiManager frame with the
+// same bars in default art runs in the same benchmark.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -84,13 +84,28 @@ void RunToFirstPaint(benchmark::State& state, const char* program) {
 }
 
 void BM_LumvuePro3ToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_PROGRAM); }
-BENCHMARK(BM_LumvuePro3ToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_LumvuePro3ToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
 
 void BM_BareWxFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_BARE_PROGRAM); }
-BENCHMARK(BM_BareWxFrameToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_BareWxFrameToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
 
 // A plain wxAuiManager frame with the same bars in the toolkit's default art.
 void BM_PlainAuiFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_AUI_PROGRAM); }
-BENCHMARK(BM_PlainAuiFrameToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+BENCHMARK(BM_PlainAuiFrameToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
 
 }  // namespace
