@@ -1,10 +1,11 @@
-// Start-up of LumvuePro3 from spawn to its first idle with the frame mapped (goal: at most
-// 300 ms warm), beside a bare wxWidgets program that opens one frame and exits at its first idle
-// (the toolkit's floor). Needs a display: run under xvfb-run. Each program prints the monotonic
-// clock at its first idle; the time reported is spawn to that moment, and `to_exit_ms` is spawn
-// to the end of the process (its shut-down included). LumvuePro3 also prints its own split
-// (toolkit, options, bundle, colour table, frame and chrome) with LUMVUE_EXIT_AT_IDLE. A plain
-// wxAuiManager frame with the same bars in default art runs in the same benchmark.
+// Start-up of LumvuePro3 from spawn to the first completed paint of its main window (goal: at
+// most 300 ms warm, median of 10), beside a bare wxWidgets program that opens one frame and exits
+// after its first paint (the toolkit's floor). Needs a display: run under xvfb-run. Each program
+// prints the monotonic clock once its first paint has completed; the time reported is spawn to
+// that moment, and `to_exit_ms` is spawn to the end of the process (its shut-down included).
+// LumvuePro3 also prints its own split (toolkit, options, bundle, colour table, frame and chrome
+// with art and perspective, paint) with LUMVUE_EXIT_AT_IDLE. A plain wxAuiManager frame with the
+// same bars in default art runs in the same benchmark.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -25,17 +26,18 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The monotonic clock at the program's first idle, from its log; 0 when it did not print it.
-long long IdleAt(const std::filesystem::path& log) {
+// The monotonic clock at the program's first completed paint, from its log; 0 when it did not
+// print it.
+long long PaintedAt(const std::filesystem::path& log) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();
     const std::string all = text.str();
-    const size_t at = all.rfind("idle at ");
-    return at == std::string::npos ? 0 : std::atoll(all.c_str() + at + 8);
+    const size_t at = all.rfind("painted at ");
+    return at == std::string::npos ? 0 : std::atoll(all.c_str() + at + 11);
 }
 
-void RunToIdle(benchmark::State& state, const char* program) {
+void RunToFirstPaint(benchmark::State& state, const char* program) {
     if (!std::getenv("DISPLAY")) {
         state.SkipWithError("no display: run under xvfb-run");
         return;
@@ -68,27 +70,42 @@ void RunToIdle(benchmark::State& state, const char* program) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         const auto ended = Clock::now();
-        const long long idleAt = IdleAt(log);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || idleAt == 0) {
+        const long long paintedAt = PaintedAt(log);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || paintedAt == 0) {
             state.SkipWithError("the program failed");
             break;
         }
-        const auto idle = Clock::time_point(std::chrono::nanoseconds(idleAt));
-        state.SetIterationTime(std::chrono::duration<double>(idle - spawned).count());
+        const auto painted = Clock::time_point(std::chrono::nanoseconds(paintedAt));
+        state.SetIterationTime(std::chrono::duration<double>(painted - spawned).count());
         toExitMs += std::chrono::duration<double, std::milli>(ended - spawned).count();
     }
     state.counters["to_exit_ms"] = benchmark::Counter(toExitMs, benchmark::Counter::kAvgIterations);
     std::filesystem::remove_all(root);
 }
 
-void BM_LumvuePro3ToFirstIdle(benchmark::State& state) { RunToIdle(state, LUMVUE_PROGRAM); }
-BENCHMARK(BM_LumvuePro3ToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+void BM_LumvuePro3ToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_PROGRAM); }
+BENCHMARK(BM_LumvuePro3ToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
 
-void BM_BareWxFrameToFirstIdle(benchmark::State& state) { RunToIdle(state, LUMVUE_BARE_PROGRAM); }
-BENCHMARK(BM_BareWxFrameToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+void BM_BareWxFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_BARE_PROGRAM); }
+BENCHMARK(BM_BareWxFrameToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
 
 // A plain wxAuiManager frame with the same bars in the toolkit's default art.
-void BM_PlainAuiFrameToFirstIdle(benchmark::State& state) { RunToIdle(state, LUMVUE_AUI_PROGRAM); }
-BENCHMARK(BM_PlainAuiFrameToFirstIdle)->Unit(benchmark::kMillisecond)->Iterations(10)->UseManualTime();
+void BM_PlainAuiFrameToFirstPaint(benchmark::State& state) { RunToFirstPaint(state, LUMVUE_AUI_PROGRAM); }
+BENCHMARK(BM_PlainAuiFrameToFirstPaint)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->UseManualTime();
 
 }  // namespace

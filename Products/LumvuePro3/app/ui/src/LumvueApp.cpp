@@ -201,6 +201,8 @@ bool CLumvueApp::OnInit() {
 }
 
 CBrowser* CLumvueApp::OpenFrameRecord() {
+    // Each catalog opens with its frame record, in the user's stored scheme (as at start-up).
+    SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
     m_records.Add(browser, m_dataManager);
@@ -266,14 +268,22 @@ void CLumvueApp::OnIdle(wxIdleEvent& event) {
 }
 
 void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
+    // The start ends with the shown frame's first completed paint (the frame wakes the idle then).
+    const CBrowser* browser = GetActiveBrowserFrame();
+    if (browser && browser->IsShown() && !browser->GetStartupSplit().painted) {
+        event.Skip();
+        return;
+    }
     Unbind(wxEVT_IDLE, &CLumvueApp::OnFirstIdle, this);
-    // The monotonic clock at the first idle lets the benchmark measure from the spawn.
-    const auto idleAt = std::chrono::steady_clock::now().time_since_epoch();
+    const CBrowser::StartupSplit split = browser ? browser->GetStartupSplit() : CBrowser::StartupSplit();
+    // The monotonic clock at the first paint lets the benchmark measure from the spawn.
+    const auto paintedAt = std::chrono::steady_clock::now().time_since_epoch();
     std::fprintf(stderr,
-                 "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, colour table %.1f ms, frame and chrome %.1f ms, "
-                 "total %.1f ms, idle at %lld ns\n",
-                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_schemeMs, m_frameMs, MsSince(m_start.started),
-                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(idleAt).count()));
+                 "startup: toolkit %.1f ms, options %.1f ms, bundle %.1f ms, colour table %.1f ms, frame and chrome %.1f ms "
+                 "(art %.1f ms, perspective %.1f ms), paint %.1f ms, total %.1f ms, painted at %lld ns\n",
+                 m_toolkitMs, m_optionsMs, m_start.bundleMs, m_schemeMs, m_frameMs, split.artMs, split.perspectiveMs,
+                 split.paintMs, MsSince(m_start.started),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(paintedAt).count()));
     std::fflush(stderr);
     CloseAllBrowserFrames();
     event.Skip();

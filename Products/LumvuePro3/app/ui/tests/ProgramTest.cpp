@@ -98,6 +98,8 @@ protected:
     static inline OwnDisplay* display_ = nullptr;
 
     void SetUp() override {
+        // Hives an earlier test opened (a browser frame reads its chrome state) live in another folder.
+        registry::CloseHives();
         root_ = fs::temp_directory_path() / ("program-test-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         for (const char* sub : {"reg", "run", "cache", "config", "data", "tmp", "elsewhere", "pictures"})

@@ -1,20 +1,27 @@
 #include "BrowserUI/Browser.h"
 
+#include <algorithm>
+
+#include <wx/accel.h>
+#include <wx/app.h>
 #include <wx/artprov.h>
 
 #include "BrowserUI/FileListView.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "ChromeUI/ChromeState.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/LumvueToolBar.h"
+#include "ChromeUI/LumvueToolbarCustomize.h"
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/DirRefTable.h"
 #include "Data/ImageCache.h"
 #include "Foundation/ItemIdList.h"
+#include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "Options/BrowserOptions.h"
 #include "Options/ItemIdListCheck.h"
@@ -22,21 +29,47 @@
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
+// The chrome state's values are "Browser…" beside those of the other frame kinds.
+constexpr const wchar_t* kChromeKind = L"Browser";
+constexpr const char* kToolBarName = "ToolBar";
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
+
+// The tool bar's commands until the frame's commands arrive with their subsystems.
+struct ToolCommand {
+    int command;
+    const char* art;  // a wxArtID
+    const wchar_t* text;
+};
+const ToolCommand kToolCommands[] = {{wxID_BACKWARD, wxART_GO_BACK, L"&Back"},
+                                         {wxID_FORWARD, wxART_GO_FORWARD, L"&Forward"},
+                                         {wxID_UP, wxART_GO_UP, L"&Up"},
+                                         {wxID_HOME, wxART_GO_HOME, L"&Home"}};
+
+std::vector<int> DefaultButtons() {
+    std::vector<int> commands;
+    for (const ToolCommand& c : kToolCommands) commands.push_back(c.command);
+    return commands;
+}
 
 // The top-level menus until the frame's commands arrive with their subsystems.
 MenuModel SkeletonMenus() {
     MenuModel m;
     for (const wchar_t* name : {L"&File", L"&Edit", L"&View", L"&Tools", L"&Help"}) m.menus.push_back(MenuItem::Popup(name, {}));
     m.menus[0].items.push_back(MenuItem::Command(wxID_EXIT, L"E&xit"));
+    for (const ToolCommand& c : kToolCommands) m.menus[2].items.push_back(MenuItem::Command(c.command, c.text));
+    m.menus[2].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
     return m;
+}
+double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
 }
 }  // namespace
 
 CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxSize(1024, 700)), keyPath_(std::move(keyPath)) {
+    const auto started = std::chrono::steady_clock::now();
     manager_.SetManagedWindow(this);
     manager_.SetArtProvider(new CLumvueDockArt);
     ApplyUiMenuStyle();
@@ -44,11 +77,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     manager_.AddPane(strip_, wxAuiPaneInfo().Name("MenuBar").ToolbarPane().Top().Layer(0).Row(0).Gripper(false)
                                  .Dockable(false).Floatable(false).Resizable(true));
     toolBar_ = new CLumvueToolBar(this);
-    for (const auto& [id, art] : {std::pair{wxID_BACKWARD, wxART_GO_BACK}, {wxID_FORWARD, wxART_GO_FORWARD},
-                                  {wxID_UP, wxART_GO_UP}, {wxID_HOME, wxART_GO_HOME}})
-        toolBar_->AddTool(id, wxString(), wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16)));
-    toolBar_->Realize();
-    manager_.AddPane(toolBar_, wxAuiPaneInfo().Name("ToolBar").ToolbarPane().Top().Layer(0).Row(1));
+    RebuildToolBar(*toolBar_, DefaultButtons(), [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
+    manager_.AddPane(toolBar_, wxAuiPaneInfo().Name(kToolBarName).ToolbarPane().Top().Layer(0).Row(1));
     statusBar_ = new CLumvueStatusBar(this);
     statusBar_->SetPanes({0, CLumvueStatusBar::kEnginePane, CLumvueStatusBar::kImportPane,
                           CLumvueStatusBar::kIndicatorPane},
@@ -63,8 +93,16 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
         e.Skip();
     });
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
+    const auto built = std::chrono::steady_clock::now();
+    RestoreChrome();
     manager_.Update();
+    split_.artMs = MsBetween(started, built);
+    split_.perspectiveMs = MsBetween(built, std::chrono::steady_clock::now());
+    // The first paint of the file list, the last window of the frame to be laid out, completes
+    // the first picture of the frame: the event after it marks the start as done.
+    fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
     for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
@@ -127,7 +165,18 @@ bool CBrowser::BrowseDefaultFolder() {
     return !path.empty() && BrowseFolder(path);
 }
 
+void CBrowser::OnFirstPaint(wxPaintEvent& event) {
+    fileList_->Unbind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
+    event.Skip();
+    CallAfter([this] {
+        split_.paintMs = MsBetween(shownAt_, std::chrono::steady_clock::now());
+        split_.painted = true;
+        wxWakeUpIdle();
+    });
+}
+
 int CBrowser::InitialShow(int show) {
+    shownAt_ = std::chrono::steady_clock::now();
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     ShowWindow(this, show == -1 ? stored : show);
     Update();
@@ -148,8 +197,73 @@ void CBrowser::SelectAfterBrowse(const std::wstring& path) {
     if (!folder.empty() && folder != browsedFolder_) BrowseFolder(folder);
 }
 
+void CBrowser::AddButton(CLumvueToolBar& bar, int command) {
+    const auto it = std::find_if(std::begin(kToolCommands), std::end(kToolCommands),
+                                 [command](const ToolCommand& c) { return c.command == command; });
+    const wxArtID art = it == std::end(kToolCommands) ? wxArtID(wxART_EXECUTABLE_FILE) : wxArtID(it->art);
+    // The command's string gives its tip, and its drop-down, text and image flags.
+    std::wstring text = LoadResourceString(nullptr, UINT(command));
+    if (text.empty() && it != std::end(kToolCommands)) text = it->text;
+    bar.AddCommand(command, wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16)), text);
+}
+
+void CBrowser::RestoreChrome() {
+    const ChromeState state = LoadChromeState(keyPath_, kChromeKind);
+    for (const auto& [name, commands] : state.buttons)
+        if (name == kToolBarName)
+            RebuildToolBar(*toolBar_, commands, [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
+    SetShortcuts(state.shortcuts);
+    if (!state.layout.empty())
+        LoadLayout(manager_, state.layout, [](wxWindow* parent, const wxString& name) {
+            return new CLumvueDockingControlBar(parent, name);
+        });
+    manager_.GetPane(toolBar_).BestSize(toolBar_->GetBestSize());
+}
+
+bool CBrowser::SaveChrome() {
+    return SaveChromeState(keyPath_, kChromeKind,
+                           ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, shortcuts_});
+}
+
+void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
+    shortcuts_ = std::move(shortcuts);
+    std::vector<wxAcceleratorEntry> entries;
+    for (const ShortcutEntry& s : shortcuts_) entries.emplace_back(s.flags, s.key, s.command);
+    SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
+}
+
+void CBrowser::Customize() {
+    CLumvueToolbarCustomize dialog(this, strip_->GetMenus(), ButtonsOf(*toolBar_), DefaultButtons(), shortcuts_, 0,
+                                   [this](int, const std::vector<ShortcutEntry>& shared) {
+                                       for (wxWindow* window : wxTopLevelWindows)
+                                           if (auto* other = dynamic_cast<CBrowser*>(window); other && other != this)
+                                               other->TakeSharedShortcuts(shared);
+                                   });
+    dialog.ShowModal();
+    ApplyCustomization(dialog.GetButtons(), dialog.GetShortcuts());
+}
+
+void CBrowser::ApplyCustomization(const std::vector<int>& buttons, const std::vector<ShortcutEntry>& shortcuts) {
+    if (buttons != ButtonsOf(*toolBar_)) {
+        RebuildToolBar(*toolBar_, buttons, [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
+        manager_.GetPane(toolBar_).BestSize(toolBar_->GetBestSize());
+        manager_.Update();
+    }
+    SetShortcuts(shortcuts);
+    SaveChrome();
+}
+
+void CBrowser::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
+    std::vector<ShortcutEntry> keys = shared;
+    const std::vector<ShortcutEntry> own = ShareableShortcuts(shortcuts_);
+    for (const ShortcutEntry& s : shortcuts_)
+        if (std::find(own.begin(), own.end(), s) == own.end()) keys.push_back(s);
+    SetShortcuts(std::move(keys));
+}
+
 void CBrowser::OnClose(wxCloseEvent& event) {
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+    SaveChrome();
     if (closeHandler_) {
         closeHandler_(this);
     } else {

@@ -7,7 +7,7 @@ std::vector<int> ButtonsOf(const CLumvueToolBar& bar) {
     std::vector<int> commands;
     for (int i = 0; i < bar.GetButtonCount(); ++i) {
         const wxAuiToolBarItem* item = bar.FindToolByIndex(i);
-        commands.push_back(item && item->GetKind() == wxITEM_SEPARATOR ? 0 : item ? item->GetId() : 0);
+        commands.push_back(item && item->GetKind() == wxITEM_SEPARATOR ? 0 : item ? bar.CommandOfTool(item->GetId()) : 0);
     }
     return commands;
 }

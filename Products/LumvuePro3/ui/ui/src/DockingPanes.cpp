@@ -35,6 +35,19 @@ wxAuiPaneInfo CLumvueDockingControlBar::MakePaneInfo(const wxString& caption) co
     return wxAuiPaneInfo().Name(GetName()).Caption(caption).MinSize(100, 100).BestSize(200, 200);
 }
 
+bool CLumvueDockingControlBar::IsShownInFrame() const {
+    auto* self = const_cast<CLumvueDockingControlBar*>(this);
+    wxAuiManager* manager = wxAuiManager::GetManager(self);
+    if (!manager) return false;
+    // A member of a tabbed pane takes the room of the pane that holds it.
+    const wxAuiPaneInfo& pane = manager->GetPane(self);
+    if (!pane.IsOk()) {
+        auto* holder = GetParent() ? dynamic_cast<CLumvueDockingControlBar*>(GetParent()->GetParent()) : nullptr;
+        return holder && holder != this && IsShown() && holder->IsShownInFrame();
+    }
+    return !pane.IsFloating() && pane.IsShown();
+}
+
 void CLumvueDockingControlBar::OnShow(wxShowEvent& event) {
     if (event.IsShown()) EnsureContent();
     if (m_fadeOn && FloatingFrame()) {

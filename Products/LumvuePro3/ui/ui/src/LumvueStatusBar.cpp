@@ -53,6 +53,20 @@ void CLumvueStatusBar::SetCurrentItem(const IndicatorFacts& facts) {
     SetStatusWidths(int(widths.size()), widths.data());
 }
 
+void CLumvueStatusBar::ShowSizeGrip(bool show) {
+    SetWindowStyleFlag(show ? GetWindowStyleFlag() | wxSTB_SIZEGRIP : GetWindowStyleFlag() & ~wxSTB_SIZEGRIP);
+    m_lastClientSize = wxDefaultSize;  // the field widths are worked out again
+    Refresh();
+}
+
+bool CLumvueStatusBar::GetPaneScreenRect(int paneId, wxRect& rect) const {
+    const int field = FieldOf(paneId);
+    wxRect client;
+    if (field < 0 || !GetFieldRect(field, client)) return false;
+    rect = wxRect(ClientToScreen(client.GetPosition()), client.GetSize());
+    return true;
+}
+
 void CLumvueStatusBar::SetStatusText(const wxString& text, int field) {
     if (!m_ignoreText) wxStatusBarGeneric::SetStatusText(text, field);
 }
@@ -61,6 +75,16 @@ void CLumvueStatusBar::PaintTo(wxDC& dc) {
     CLumvueVisualStyle::FillStatusBar(dc, wxRect(GetClientSize()));
     dc.SetFont(GetFont());
     for (int i = 0; i < GetFieldsCount(); ++i) DrawPane(dc, i);
+    if (ShowsSizeGrip()) DrawSizeGrip(dc);
+}
+
+void CLumvueStatusBar::DrawSizeGrip(wxDC& dc) {
+    // Three diagonal rows of dots in the corner, in the pane text colour.
+    const wxRect grip = GetSizeGripRect();
+    const int right = grip.GetRight() - 2, bottom = grip.GetBottom() - 2;
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i <= row; ++i)
+            FillRectSolid(dc, wxRect(right - 1 - 4 * (row - i), bottom - 1 - 4 * i, 2, 2), GetUiPaneTextColor());
 }
 
 void CLumvueStatusBar::OnPaint(wxPaintEvent&) {

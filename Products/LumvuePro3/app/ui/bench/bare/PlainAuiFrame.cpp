@@ -1,14 +1,13 @@
 // The start-up benchmark's second peer: a wxAuiManager frame with the browser frame's bars (a
-// text strip, a tool bar, a status bar, a docked pane) in the toolkit's default art; exits at its
-// first idle.
-#include <chrono>
-#include <cstdio>
-
+// text strip, a tool bar, a status bar, a docked pane) in the toolkit's default art; exits once the
+// first paint of its centre window has completed.
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/aui/aui.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
+
+#include "FirstPaint.h"
 
 class PlainAuiApp : public wxApp {
 public:
@@ -26,18 +25,11 @@ public:
         manager_->AddPane(tools, wxAuiPaneInfo().Name("ToolBar").ToolbarPane().Top().Row(1));
         frame->CreateStatusBar(4);
         manager_->AddPane(new wxPanel(frame), wxAuiPaneInfo().Name("Folders").Caption("Folders").Left());
-        manager_->AddPane(new wxWindow(frame, wxID_ANY), wxAuiPaneInfo().Name("FileList").CenterPane());
+        auto* centre = new wxWindow(frame, wxID_ANY);
+        manager_->AddPane(centre, wxAuiPaneInfo().Name("FileList").CenterPane());
         manager_->Update();
+        ExitAfterFirstPaint(centre);
         frame->Show();
-        Bind(wxEVT_IDLE, [this](wxIdleEvent&) {
-            if (!idle_) {
-                idle_ = true;
-                const auto at = std::chrono::steady_clock::now().time_since_epoch();
-                std::fprintf(stderr, "startup: idle at %lld ns\n",
-                             static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
-            }
-            ExitMainLoop();
-        });
         return true;
     }
     int OnExit() override {
@@ -48,7 +40,6 @@ public:
 
 private:
     wxAuiManager* manager_ = nullptr;  // made once the toolkit has a display
-    bool idle_ = false;
 };
 
 wxIMPLEMENT_APP(PlainAuiApp);

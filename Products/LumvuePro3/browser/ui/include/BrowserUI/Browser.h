@@ -3,6 +3,7 @@
 // status bar, an empty docked pane) around an empty file-list area.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+#include "Chrome/ToolBarModel.h"
 #include "Data/BrowseParams.h"
 #include "Data/DirEntryRefCountPtr.h"
 
@@ -21,6 +23,9 @@ class CImageCache;
 class CLumvueMenuAndModeBar;
 class CLumvueStatusBar;
 class CLumvueToolBar;
+
+// The command that opens the tool-bar customisation dialog (View menu).
+inline constexpr int kViewCustomizeCommand = 2016;
 
 // Window messages (wxThreadEvent ids) that bring a frame a table of changed items to refresh:
 // from the application's broadcast, and from the catalog's changed-file notices (WM_USER + 19125).
@@ -118,8 +123,33 @@ public:
     CLumvueStatusBar* StatusBar() const { return statusBar_; }
     wxAuiManager& Manager() { return manager_; }
 
+    // The keyboard shortcuts in force (the customisation dialog's, saved with the chrome).
+    const std::vector<ShortcutEntry>& Shortcuts() const { return shortcuts_; }
+    // Opens the customisation dialog (command 2016); on closing the bar and the shortcuts take
+    // its choice, the chrome state is saved and the other browser frames get the shared keys.
+    void Customize();
+    // The tool bar's buttons and the shortcuts as the dialog leaves them.
+    void ApplyCustomization(const std::vector<int>& buttons, const std::vector<ShortcutEntry>& shortcuts);
+    // Shared shortcuts (commands 8000 to 9500) from another frame's dialog replace this frame's own.
+    void TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared);
+    // Writes the layout, the bar's buttons and the shortcuts under the application key.
+    bool SaveChrome();
+
+    // Where the frame's start went (the start-up benchmark's split): building the art and bars,
+    // restoring the saved layout, and from the first showing to its first completed paint.
+    struct StartupSplit {
+        double artMs = 0, perspectiveMs = 0, paintMs = 0;
+        bool painted = false;  // the first paint has completed
+    };
+    const StartupSplit& GetStartupSplit() const { return split_; }
+
 private:
+    void RestoreChrome();
+    void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
+    void AddButton(CLumvueToolBar& bar, int command);
+
     void OnClose(wxCloseEvent& event);
+    void OnFirstPaint(wxPaintEvent& event);
     void OnDirEntryTable(wxThreadEvent& event);
     void OnBrowseMessage(wxThreadEvent& event);
 
@@ -136,6 +166,9 @@ private:
     CLumvueToolBar* toolBar_ = nullptr;
     CLumvueStatusBar* statusBar_ = nullptr;
     std::wstring keyPath_;
+    std::vector<ShortcutEntry> shortcuts_;
+    StartupSplit split_;
+    std::chrono::steady_clock::time_point shownAt_;
     std::function<void(CBrowser*)> closeHandler_;
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;

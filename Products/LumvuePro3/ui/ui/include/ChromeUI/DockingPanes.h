@@ -23,6 +23,9 @@ public:
     // The pane's place in the manager: named, captioned, at least 100 x 100.
     wxAuiPaneInfo MakePaneInfo(const wxString& caption) const;
     bool IsContentCreated() const { return m_contentCreated; }
+    // Whether the pane takes room inside its frame: docked and shown. A floating pane takes
+    // none (wxAUI has no auto-hide panes, so that case never arises).
+    bool IsShownInFrame() const;
 
     // The fade of the floating pane (the viewer passes 0, 64, 255, 25, 10).
     void SetFade(bool on, int shownAlpha, int fadedAlpha, int nearAlpha, int fadeInStep, int fadeOutStep);

@@ -56,6 +56,13 @@ public:
     void SetReadoutColor(COLORREF colour) { m_readoutColor = colour; }
     void SetPixelProbe(std::function<std::optional<COLORREF>()> probe) { m_probe = std::move(probe); }
 
+    // The size grip at the right end (on by default); the viewer turns it off while maximised.
+    // It shows only while the frame can be resized and is not maximised.
+    void ShowSizeGrip(bool show);
+    bool IsSizeGripShown() const { return ShowsSizeGrip(); }
+    // The rectangle of pane `paneId` in screen coordinates; false when the bar has no such pane.
+    bool GetPaneScreenRect(int paneId, wxRect& rect) const;
+
     // While set, SetStatusText through the bar changes nothing.
     void SetIgnoreText(bool ignore) { m_ignoreText = ignore; }
     void SetStatusText(const wxString& text, int field = 0);
@@ -69,6 +76,7 @@ private:
     void DrawPane(wxDC& dc, int field);
     void DrawIndicators(wxDC& dc, const wxRect& rect);
     void DrawReadout(wxDC& dc, const wxRect& rect);
+    void DrawSizeGrip(wxDC& dc);
     void OnPaint(wxPaintEvent& event);
     void OnLeftDown(wxMouseEvent& event);
     void OnMotion(wxMouseEvent& event);

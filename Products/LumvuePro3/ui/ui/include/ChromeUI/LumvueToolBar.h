@@ -36,22 +36,49 @@ public:
     // Where drop-down buttons take their menus (sub-menu n of menu 400).
     void SetDropDownMenuSource(std::function<wxMenu*(int subMenu)> source) { m_menus = std::move(source); }
     int DropDownMenuOf(int command) const;
+    // The command a button stands for: its id, or the command behind a menu-only drop-down.
+    int CommandOfTool(int id) const;
 
     // Buttons for the online print plug-ins after button 2106; `endings` is the
     // "OnlinePrintPlugins" value. Returns the commands added.
     std::vector<int> AddOnlinePrintButtons(const std::optional<std::wstring>& endings);
+
+    // The bar's image set from a strip of 16 px images; the 24 px set is the same strip stretched
+    // (nearest pixel). Which one the buttons wear follows SetLargeImages.
+    void SetImages(const wxBitmap& strip16);
+    void SetLargeImages(bool large) { m_large = large; }
+    bool UsesLargeImages() const { return m_large; }
+    int GetImageCount() const { return m_imageCount; }
+    // Image `index` of the set in use; an empty bundle when there is none.
+    wxBitmapBundle GetImage(int index) const;
+
+    // Whether the mouse cursor lies on this bar's button for `command`.
+    bool IsCursorOnButton(int command) const;
+    // Moves the mouse cursor to the centre of that button (nothing when the bar has none).
+    void MoveCursorToButton(int command);
+
+    // After the bar was reset to its default buttons: the online print buttons come back, and
+    // every button of a built-in command takes its drop-down menu, text and image flags from the
+    // command's string again.
+    void OnReset();
 
     // The bars of the process, in order of construction.
     static const std::vector<const IToolBarButtons*>& AllBars() { return ToolBarList::Instance().Bars(); }
 
 private:
     void OnDropDown(wxAuiToolBarEvent& event);
+    void ApplyFlags(wxAuiToolBarItem& item, int command, const wxString& resourceString);
 
     const std::vector<ExtensionCommand>* m_commands = nullptr;
     bool m_background = true;
     int m_choice = 2;
     std::map<int, int> m_dropDownMenus;  // command (or its -1 stand-in id) -> sub-menu
     std::function<wxMenu*(int)> m_menus;
+    std::map<int, int> m_standIns;  // menu-only drop-down id -> its command
+    wxBitmap m_images16, m_images24;
+    int m_imageCount = 0;
+    bool m_large = false;
+    std::optional<std::wstring> m_printEndings;  // the "OnlinePrintPlugins" value of the last add
 };
 
 // A tool bar that always fills its dock row: asked for a width above 32000 it takes the

@@ -1,0 +1,116 @@
+// The browser frame's chrome across a restart: the customisation dialog's bar and keys, the
+// docked layout, and the keys shared with the other browser frames.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <wx/accel.h>
+
+#include "BrowserUI/Browser.h"
+#include "ChromeUI/ChromeState.h"
+#include "ChromeUI/LumvueToolBar.h"
+#include "ChromeUI/LumvueToolbarCustomize.h"
+#include "Registry/RegistryStore.h"
+#include "WindowTesting.h"
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\BrowserChromeTest";
+
+class BrowserChrome : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() / ("browser-chrome-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+    }
+    void TearDown() override {
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        std::filesystem::remove_all(folder_);
+    }
+    static void Close(CBrowser* browser) {
+        browser->Close(true);  // no close handler: saves, then destroys itself
+        Settle(3);
+    }
+    std::filesystem::path folder_;
+};
+
+TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
+    auto* browser = new CBrowser("first", kKey);
+    browser->Show();
+    Settle(3);
+    const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
+    ASSERT_EQ(defaults, (std::vector<int>{wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME}));
+
+    // The View menu's command opens the dialog; the user drops the first button, moves Home
+    // up front and gives Customize a key.
+    bool opened = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<CLumvueToolbarCustomize*>(window);
+            if (!dialog) continue;
+            opened = true;
+            dialog->SelectButton(0);
+            dialog->RemoveSelected();
+            for (int step = 0; step < 2; ++step) {
+                dialog->SelectButton(2 - step);
+                dialog->MoveSelected(-1);
+            }
+            dialog->SelectMenu(2);
+            dialog->SelectCommand(4);  // Customize...
+            EXPECT_TRUE(dialog->AssignKey("Ctrl+Shift+C"));
+            dialog->EndModal(wxID_CLOSE);
+        }
+    });
+    wxCommandEvent command(wxEVT_MENU, kViewCustomizeCommand);
+    browser->ProcessWindowEvent(command);
+    ASSERT_TRUE(opened);
+    const std::vector<int> customised{wxID_HOME, wxID_FORWARD, wxID_UP};
+    EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
+    const std::vector<ShortcutEntry> keys{{wxACCEL_CTRL | wxACCEL_SHIFT, 'C', kViewCustomizeCommand}};
+    EXPECT_EQ(browser->Shortcuts(), keys);
+    browser->Manager().GetPane("Folders").Right();
+    browser->Manager().Update();
+    Close(browser);
+    registry::CloseHives();
+
+    browser = new CBrowser("second", kKey);
+    EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
+    EXPECT_EQ(browser->Shortcuts(), keys);
+    EXPECT_EQ(browser->Manager().GetPane("Folders").dock_direction, wxAUI_DOCK_RIGHT);
+    // The key reaches the frame's accelerator table.
+    wxAcceleratorTable* table = browser->GetAcceleratorTable();
+    ASSERT_TRUE(table && table->IsOk());
+    Close(browser);
+}
+
+TEST_F(BrowserChrome, SharedKeysReplaceOnlyTheSharedRange) {
+    auto* first = new CBrowser("first", kKey);
+    auto* second = new CBrowser("second", kKey);
+    first->ApplyCustomization(ButtonsOf(*first->ToolBar()),
+                              {{wxACCEL_CTRL, 'K', 8200}, {wxACCEL_CTRL, 'B', wxID_BACKWARD}});
+    second->ApplyCustomization(ButtonsOf(*second->ToolBar()),
+                               {{wxACCEL_CTRL, 'J', 8100}, {wxACCEL_CTRL, 'U', wxID_UP}});
+    second->TakeSharedShortcuts(ShareableShortcuts(first->Shortcuts()));
+    EXPECT_EQ(second->Shortcuts(),
+              (std::vector<ShortcutEntry>{{wxACCEL_CTRL, 'K', 8200}, {wxACCEL_CTRL, 'U', wxID_UP}}));
+    Close(first);
+    Close(second);
+}
+
+TEST_F(BrowserChrome, TheStartEndsWithTheFirstCompletedPaint) {
+    auto* browser = new CBrowser("paint", kKey);
+    EXPECT_GT(browser->GetStartupSplit().artMs, 0);
+    EXPECT_FALSE(browser->GetStartupSplit().painted) << "nothing is on screen yet";
+    browser->InitialShow();
+    for (int round = 0; round < 100 && !browser->GetStartupSplit().painted; ++round) Settle(1);
+    EXPECT_TRUE(browser->GetStartupSplit().painted);
+    EXPECT_GT(browser->GetStartupSplit().paintMs, 0);
+    Close(browser);
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// The bars' and panes' questions a frame asks: tool-bar images and the cursor on a button, the
+// reset of a bar's buttons, the status bar's pane rectangles and size grip, and whether a pane
+// takes room in its frame.
+#include <gtest/gtest.h>
+
+#include <wx/aui/framemanager.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+#include <wx/utils.h>
+
+#include "ChromeUI/DockingPanes.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "ChromeUI/LumvueToolBar.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Foundation/ResourceModule.h"
+#include "WindowTesting.h"
+
+namespace {
+
+// A strip of `colours.size()` 16 px images, each filled with its colour.
+wxBitmap Strip(const std::vector<wxColour>& colours) {
+    wxBitmap strip(int(colours.size()) * 16, 16, 24);
+    wxMemoryDC dc(strip);
+    for (size_t i = 0; i < colours.size(); ++i) {
+        dc.SetBrush(wxBrush(colours[i]));
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.DrawRectangle(int(i) * 16, 0, 16, 16);
+    }
+    dc.SelectObject(wxNullBitmap);
+    return strip;
+}
+
+struct Frame {
+    Frame() : frame(new wxFrame(nullptr, wxID_ANY, "bars", wxPoint(40, 40), wxSize(600, 400))), manager(frame) {}
+    ~Frame() {
+        manager.UnInit();
+        frame->Destroy();
+        Settle(2);
+    }
+    wxFrame* frame;
+    wxAuiManager manager;
+};
+
+TEST(ChromeBars, ImageSetsOf16And24Pixels) {
+    Frame f;
+    auto* bar = new CLumvueToolBar(f.frame);
+    EXPECT_FALSE(bar->GetImage(0).IsOk()) << "no set yet";
+    bar->SetImages(Strip({*wxRED, *wxBLUE}));
+    EXPECT_EQ(bar->GetImageCount(), 2);
+    for (bool large : {false, true}) {
+        bar->SetLargeImages(large);
+        const wxBitmap image = bar->GetImage(1).GetBitmap(wxDefaultSize);
+        const int size = large ? 24 : 16;
+        ASSERT_EQ(image.GetSize(), wxSize(size, size));
+        const wxImage pixels = image.ConvertToImage();
+        // Stretched by the nearest pixel: the second image is blue to its edges, no red bleeds in.
+        for (const wxPoint p : {wxPoint(0, 0), wxPoint(size - 1, size - 1)})
+            EXPECT_EQ(RGB(pixels.GetRed(p.x, p.y), pixels.GetGreen(p.x, p.y), pixels.GetBlue(p.x, p.y)),
+                      RGB(0, 0, 255))
+                << size << " px at " << p.x << "," << p.y;
+    }
+    EXPECT_FALSE(bar->GetImage(2).IsOk());
+    EXPECT_FALSE(bar->GetImage(-1).IsOk());
+}
+
+TEST(ChromeBars, CursorMovesToAButtonAndIsFoundOnIt) {
+    Frame f;
+    auto* bar = new CLumvueToolBar(f.frame);
+    bar->SetImages(Strip({*wxRED, *wxGREEN}));
+    bar->AddTool(2001, wxString(), bar->GetImage(0));
+    bar->AddTool(2002, wxString(), bar->GetImage(1));
+    bar->Realize();
+    f.manager.AddPane(bar, wxAuiPaneInfo().Name("Bar").ToolbarPane().Top());
+    f.manager.AddPane(new wxWindow(f.frame, wxID_ANY), wxAuiPaneInfo().Name("Centre").CenterPane());
+    f.manager.Update();
+    f.frame->Show();
+    Settle();
+
+    bar->MoveCursorToButton(2002);
+    Settle(5);
+    EXPECT_TRUE(bar->IsCursorOnButton(2002));
+    EXPECT_FALSE(bar->IsCursorOnButton(2001));
+    EXPECT_FALSE(bar->IsCursorOnButton(2999)) << "no such button";
+    const wxPoint before = wxGetMousePosition();
+    bar->MoveCursorToButton(2999);
+    Settle(5);
+    EXPECT_EQ(wxGetMousePosition(), before) << "a missing button moves nothing";
+}
+
+TEST(ChromeBars, ResetTakesTheFlagsFromTheCommandStringsAgain) {
+    ResourceModule strings;
+    strings.SetString(2001, L"Open\nOpen\nT");
+    strings.SetString(2002, L"Rotate\nRotate\nD2");  // a menu-only drop-down
+    strings.SetString(2138, L"Print\nPrint\nD3N");   // keeps its command
+    const ResourceModule* previous = GetDefaultResourceModule();
+    SetDefaultResourceModule(&strings);
+    Frame f;
+    auto* bar = new CLumvueToolBar(f.frame);
+    std::vector<ExtensionCommand> extensions(1);
+    extensions[0].command = 2003;
+    bar->SetCommandTable(&extensions);
+    bar->SetImages(Strip({*wxRED}));
+    for (int command : {2001, 2002, 2138, 2003}) bar->AddTool(command, wxString(), bar->GetImage(0));
+    bar->Realize();
+    bar->OnReset();
+
+    EXPECT_EQ(bar->FindTool(2001)->GetLabel(), "Open");
+    EXPECT_FALSE(bar->FindTool(2002)) << "the menu-only button has an id of its own";
+    const wxAuiToolBarItem* rotate = bar->FindToolByIndex(1);
+    EXPECT_TRUE(rotate->HasDropDown());
+    EXPECT_EQ(bar->CommandOfTool(rotate->GetId()), 2002);
+    EXPECT_EQ(bar->DropDownMenuOf(rotate->GetId()), 2);
+    const wxAuiToolBarItem* print = bar->FindTool(2138);
+    ASSERT_TRUE(print);
+    EXPECT_TRUE(print->HasDropDown());
+    EXPECT_FALSE(print->GetBitmapBundle().IsOk()) << "N hides the image";
+    EXPECT_TRUE(bar->FindTool(2003)->GetLabel().empty()) << "extension commands are left alone";
+
+    bar->OnReset();  // a second reset changes nothing
+    EXPECT_EQ(bar->GetToolCount(), 4u);
+    EXPECT_EQ(bar->CommandOfTool(bar->FindToolByIndex(1)->GetId()), 2002);
+    SetDefaultResourceModule(previous);
+}
+
+TEST(ChromeBars, StatusPaneScreenRectAndSizeGrip) {
+    Frame f;
+    auto* status = new CLumvueStatusBar(f.frame);
+    status->SetPanes({0, CLumvueStatusBar::kEnginePane}, {-1, 120});
+    f.frame->SetStatusBar(status);
+    f.frame->Show();
+    Settle();
+
+    wxRect screen, client;
+    ASSERT_TRUE(status->GetPaneScreenRect(CLumvueStatusBar::kEnginePane, screen));
+    ASSERT_TRUE(status->GetFieldRect(1, client));
+    EXPECT_EQ(screen.GetPosition(), status->ClientToScreen(client.GetPosition()));
+    EXPECT_EQ(screen.GetSize(), client.GetSize());
+    EXPECT_FALSE(status->GetPaneScreenRect(CLumvueStatusBar::kIndicatorPane, screen)) << "not on this bar";
+
+    // The grip takes room at the right end; without it the stretching pane gets that room.
+    ASSERT_TRUE(status->IsSizeGripShown());
+    wxRect withGrip, without;
+    status->GetFieldRect(0, withGrip);
+    status->ShowSizeGrip(false);
+    EXPECT_FALSE(status->IsSizeGripShown());
+    status->GetFieldRect(0, without);
+    EXPECT_GT(without.width, withGrip.width);
+    status->ShowSizeGrip(true);
+    status->GetFieldRect(0, without);
+    EXPECT_EQ(without.width, withGrip.width);
+}
+
+TEST(ChromeBars, APaneTakesRoomOnlyWhileDockedAndShown) {
+    Frame f;
+    auto* docked = new CLumvueDockingControlBar(f.frame, "Info");
+    auto* tabbed = new CVykTabbedControlBar(f.frame, "Group");
+    auto* first = new CLumvueDockingControlBar(tabbed->GetTabWnd(), "Map");
+    auto* second = new CLumvueDockingControlBar(tabbed->GetTabWnd(), "Keys");
+    tabbed->AddMember(first, "Map");
+    tabbed->AddMember(second, "Keys");
+    f.manager.AddPane(docked, docked->MakePaneInfo("Info").Left());
+    f.manager.AddPane(tabbed, tabbed->MakePaneInfo("Group").Right());
+    f.manager.AddPane(new wxWindow(f.frame, wxID_ANY), wxAuiPaneInfo().Name("Centre").CenterPane());
+    f.manager.Update();
+    f.frame->Show();
+    Settle();
+
+    EXPECT_TRUE(docked->IsShownInFrame());
+    EXPECT_TRUE(tabbed->IsShownInFrame());
+    EXPECT_TRUE(first->IsShownInFrame()) << "the tab in front";
+    EXPECT_FALSE(second->IsShownInFrame()) << "a tab behind it";
+    f.manager.GetPane("Info").Hide();
+    f.manager.GetPane("Group").Float().FloatingPosition(700, 100);
+    f.manager.Update();
+    Settle();
+    EXPECT_FALSE(docked->IsShownInFrame());
+    EXPECT_FALSE(tabbed->IsShownInFrame());
+    EXPECT_FALSE(first->IsShownInFrame());
+}
+
+}  // namespace
