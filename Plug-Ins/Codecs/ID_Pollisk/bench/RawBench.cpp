@@ -3,10 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstring>
+#include <memory>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <libraw/libraw.h>
 
 #include "BenchData.h"
 
@@ -54,6 +58,33 @@ void BM_DevelopHalf(benchmark::State& state) {
 // A 160-pixel thumbnail from the embedded preview.
 void BM_PreviewThumbnail(benchmark::State& state) { Decode(state, {160, 107, false, 1, nullptr}, 188); }
 
+// LibRaw in-process with the plug-in's settings: open the same bytes, unpack, develop and hand
+// out the picture (dcraw_make_mem_image), 16-bit at full size or 8-bit at half size.
+void LibRawDevelop(benchmark::State& state, bool half) {
+    const std::vector<uint8_t>& bytes = BenchBytes();
+    for (auto _ : state) {
+        auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+        libraw_output_params_t& o = raw->imgdata.params;
+        o.output_bps = half ? 8 : 16;
+        o.use_camera_wb = 1;
+        o.output_color = 1;
+        o.half_size = half ? 1 : 0;
+        o.user_flip = -1;
+        int r = raw->open_buffer(const_cast<uint8_t*>(bytes.data()), bytes.size());
+        if (r == LIBRAW_SUCCESS) r = raw->unpack();
+        if (r == LIBRAW_SUCCESS) r = raw->dcraw_process();
+        libraw_processed_image_t* image = r == LIBRAW_SUCCESS ? raw->dcraw_make_mem_image(&r) : nullptr;
+        if (!image) {
+            state.SkipWithError("LibRaw failed");
+            break;
+        }
+        LibRaw::dcraw_clear_mem(image);
+    }
+    state.counters["MP/s"] = benchmark::Counter(24.0 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_LibRawFull16(benchmark::State& state) { LibRawDevelop(state, false); }
+void BM_LibRawHalf(benchmark::State& state) { LibRawDevelop(state, true); }
+
 // LibRaw's own program with the same settings (camera white balance, AHD, 16-bit output).
 void BM_DcrawEmu16(benchmark::State& state) {
     if (std::system("command -v dcraw_emu > /dev/null 2>&1") != 0) {
@@ -69,9 +100,11 @@ void BM_DcrawEmu16(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_DevelopFull16)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DcrawEmu16)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DevelopHalf)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DevelopFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LibRawFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DcrawEmu16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_DevelopHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LibRawHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PreviewThumbnail)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -118,6 +118,7 @@ public:
 private:
     int32_t Unpack();
     int32_t Develop(const DecodeParams& params, bool half, codec::Picture& out);
+    int32_t Output(bool half, codec::Picture& out);
     int32_t Preview(const DecodeParams& params, codec::Picture& out);
     bool BayerSensor();
     int32_t Mosaic(codec::Picture& out);

@@ -10,6 +10,7 @@
 #include <turbojpeg.h>
 
 #include "CodecSupport/Settings.h"
+#include "ImageLib/RowThreads.h"
 #include "Pollisk.h"
 #include "Win/ByteCursor.h"
 
@@ -199,29 +200,42 @@ int32_t RawImage::Unpack() {
     return PI_OK;
 }
 
+namespace {
+
+// One packed row (3 or 1 samples of 8 or 16 bits) as picture pixels. `src` may be `dst` itself
+// when every pixel grows (16-bit samples into 64-bit pixels, grey into 24-bit ones): walking
+// right to left, pixel x is read before its wider place is written, and nothing written lies
+// over a pixel still to be read.
+void ConvertRow(const uint8_t* src, uint8_t* dst, int32_t width, int32_t colours, int32_t bits, bool high) {
+    for (int32_t x = width - 1; x >= 0; --x) {
+        uint16_t v[3];
+        for (int c = 0; c < 3; ++c) {
+            const size_t i = size_t(x) * size_t(colours) + size_t(colours == 3 ? c : 0);
+            if (bits == 16) std::memcpy(&v[c], src + 2 * i, 2);
+            else v[c] = uint16_t(src[i] * 257);
+        }
+        if (high) {
+            const uint16_t px[4] = {v[0], v[1], v[2], 0xFFFF};
+            std::memcpy(dst + 8 * size_t(x), px, 8);
+        } else {
+            for (int c = 0; c < 3; ++c) dst[3 * size_t(x) + size_t(2 - c)] = uint8_t(v[c] >> 8);
+        }
+    }
+}
+
+bool ParallelRows(const codec::Picture& out) { return int64_t(out.Width()) * out.Height() >= 65536; }
+
+}  // namespace
+
 int32_t ToPicture(const uint8_t* rgb, int32_t width, int32_t height, int32_t colours, int32_t bits, bool high,
                   codec::Picture& out) {
     if ((colours != 1 && colours != 3) || (bits != 8 && bits != 16)) return PI_E_UNSUPPORTED_VARIANT;
     if (int32_t r = out.Create(width, height, high ? 64 : 24, high ? 1001 : 0); r) return r;
-    const size_t samples = size_t(width) * size_t(colours);
-    for (int32_t y = 0; y < height; ++y) {
-        const uint8_t* row = rgb + samples * size_t(bits / 8) * size_t(y);
-        uint8_t* dst = out.Row(y);
-        for (int32_t x = 0; x < width; ++x) {
-            uint16_t v[3];
-            for (int c = 0; c < 3; ++c) {
-                const size_t i = size_t(x) * size_t(colours) + size_t(colours == 3 ? c : 0);
-                if (bits == 16) std::memcpy(&v[c], row + 2 * i, 2);
-                else v[c] = uint16_t(row[i] * 257);
-            }
-            if (high) {
-                const uint16_t px[4] = {v[0], v[1], v[2], 0xFFFF};
-                std::memcpy(dst + 8 * size_t(x), px, 8);
-            } else {
-                for (int c = 0; c < 3; ++c) dst[3 * size_t(x) + size_t(2 - c)] = uint8_t(v[c] >> 8);
-            }
-        }
-    }
+    const size_t rowBytes = size_t(width) * size_t(colours) * size_t(bits / 8);
+    ForEachRow(height, ParallelRows(out), [&](int y, bool) {
+        ConvertRow(rgb + rowBytes * size_t(y), out.Row(y), width, colours, bits, high);
+        return true;
+    });
     return PI_OK;
 }
 
@@ -229,13 +243,13 @@ namespace {
 
 // LibRaw's AHD allocates its tile buffers inside its parallel loop, where a failure cannot be
 // caught: the exception would end the process. So a develop first makes sure that its peak need
-// (LibRaw's working image, the picture it hands out, ours, and a tile buffer for each of its
+// (LibRaw's working image, the picture it writes into, and a tile buffer for each of its
 // threads, one a processor) can be had, and answers out of memory when it cannot. The blocks
 // are large, so the probe's address space goes back to the system at once.
 bool RoomForDevelop(const libraw_image_sizes_t& s, bool half) {
     const uint64_t pixels = uint64_t(s.width) * s.height / (half ? 4 : 1);
     const uint64_t tiles = half ? 0 : uint64_t(std::max(std::thread::hardware_concurrency(), 1u)) * 26 * 512 * 512;
-    const uint64_t need = pixels * (8 + 6 + 8) + tiles + (16u << 20);
+    const uint64_t need = pixels * (8 + 8) + tiles + (16u << 20);
     if (need > SIZE_MAX / 2) return false;
     void* probe = std::malloc(size_t(need));
     const bool room = probe != nullptr;
@@ -248,31 +262,43 @@ bool RoomForDevelop(const libraw_image_sizes_t& s, bool half) {
 int32_t RawImage::Develop(const DecodeParams& params, bool half, codec::Picture& out) {
     if (!RoomForDevelop(raw_->imgdata.sizes, half)) return PI_E_OUT_OF_MEMORY;
     libraw_output_params_t& o = raw_->imgdata.params;
-    o.output_bps = 16;
+    // LibRaw's 8-bit output is the top byte of its 16-bit output.
+    o.output_bps = params.highBitDepth ? 16 : 8;
     o.use_camera_wb = 1;
     o.output_color = 1;  // sRGB
     o.half_size = half ? 1 : 0;
     o.user_flip = -1;    // upright, as the camera recorded it
     dataError_ = memoryError_ = false;
-    int r = raw_->dcraw_process();
-    if (int32_t code = Code(r); code) return code;
-    libraw_processed_image_t* image = raw_->dcraw_make_mem_image(&r);
-    if (!image) return r == LIBRAW_SUCCESS ? PI_E_OUT_OF_MEMORY : Code(r);
-    // A develop short of memory can end "successfully" with an empty picture.
-    if (image->width == 0 || image->height == 0) {
-        LibRaw::dcraw_clear_mem(image);
-        raw_->free_image();
-        return PI_E_OUT_OF_MEMORY;
-    }
-    int32_t code = PI_E_UNSUPPORTED_VARIANT;
-    const uint64_t need = uint64_t(image->width) * image->height * image->colors * (image->bits / 8);
-    // A full develop is exactly the size the page information gave.
-    const bool sized = half || (image->width == width_ && image->height == height_);
-    if (image->type == LIBRAW_IMAGE_BITMAP && need <= image->data_size && sized)
-        code = ToPicture(image->data, image->width, image->height, image->colors, image->bits, params.highBitDepth, out);
-    LibRaw::dcraw_clear_mem(image);
+    if (int32_t code = Code(raw_->dcraw_process()); code) return code;
+    const int32_t code = Output(half, out);
     raw_->free_image();  // the develop's working copy; the raw data stays for the next decode
     return code;
+}
+
+// LibRaw writes its output (the same as dcraw_make_mem_image's) straight into the rows of the
+// picture, which are wide enough: 16-bit RGB into 64-bit pixels, 8-bit BGR into 24-bit ones.
+// Rows that are not yet picture pixels (16-bit samples, grey) are widened in place on the row
+// threads: no other copy of the picture, and no single-threaded conversion.
+int32_t RawImage::Output(bool half, codec::Picture& out) {
+    int width = 0, height = 0, colours = 0, bits = 0;
+    raw_->get_mem_image_format(&width, &height, &colours, &bits);
+    // A develop short of memory can end "successfully" with an empty picture.
+    if (width <= 0 || height <= 0) return PI_E_OUT_OF_MEMORY;
+    // A full develop is exactly the size the page information gave.
+    if ((!half && (width != width_ || height != height_)) || (colours != 1 && colours != 3)) return PI_E_UNSUPPORTED_VARIANT;
+    const bool high = bits == 16;
+    if (int32_t r = out.Create(width, height, high ? 64 : 24, high ? 1001 : 0); r) return r;
+    if (out.Height() > 1 && out.Row(1) - out.Row(0) != ptrdiff_t(out.Stride())) return PI_E_UNSUPPORTED_VARIANT;
+    if (int32_t code = Code(raw_->copy_mem_image(out.Row(0), int(out.Stride()), 1 - int(high))); code) {
+        out = codec::Picture();
+        return code;
+    }
+    if (high || colours == 1)
+        ForEachRow(height, ParallelRows(out), [&](int y, bool) {
+            ConvertRow(out.Row(y), out.Row(y), width, colours, bits, high);
+            return true;
+        });
+    return PI_OK;
 }
 
 namespace {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include <libraw/libraw.h>
+
 #include "DngWriter.h"
 #include "RawTestSupport.h"
 
@@ -304,5 +306,78 @@ TEST_F(BayerDng, StopsWhenProgressSaysSo) {
     const Decoded d = DecodeFile(Path(), {0, 0, false, 1, [](void*, int32_t, int32_t) { return 0; }});
     EXPECT_EQ(d.decode, PI_E_CANCELLED);
 }
+
+
+// The develop's pixels are LibRaw's own output (dcraw_make_mem_image with the plug-in's settings)
+// sample for sample, whatever path copies them, on an odd-sized picture large enough for the row
+// threads, upright and turned, at full and half size.
+struct LibRawOutputCase {
+    uint16_t orientation;
+    bool high, half;
+};
+
+class LibRawOutput : public ::testing::TestWithParam<LibRawOutputCase> {};
+
+TEST_P(LibRawOutput, DevelopEqualsLibRawsImage) {
+    const LibRawOutputCase& c = GetParam();
+    TempDir dir;
+    SyntheticDngDescription s;
+    s.width = 331;
+    s.height = 245;
+    s.orientation = c.orientation;
+    std::vector<uint16_t> samples(size_t(s.width) * s.height);
+    uint32_t seed = 12345;
+    for (uint16_t& v : samples) {
+        seed = seed * 1664525u + 1013904223u;
+        v = uint16_t(s.black + (seed >> 8) % (s.white - s.black + 1));
+    }
+    s.samples = &samples;
+    const std::string path = dir / "noise.dng";
+    ASSERT_TRUE(WriteBayerDng(path, s));
+
+    LibRaw raw;
+    ASSERT_EQ(raw.open_file(path.c_str()), LIBRAW_SUCCESS);
+    ASSERT_EQ(raw.unpack(), LIBRAW_SUCCESS);
+    raw.imgdata.params.output_bps = 16;
+    raw.imgdata.params.use_camera_wb = 1;
+    raw.imgdata.params.output_color = 1;
+    raw.imgdata.params.half_size = c.half;
+    raw.imgdata.params.user_flip = -1;
+    ASSERT_EQ(raw.dcraw_process(), LIBRAW_SUCCESS);
+    int r = 0;
+    libraw_processed_image_t* image = raw.dcraw_make_mem_image(&r);
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->colors, 3);
+    ASSERT_EQ(image->bits, 16);
+    std::vector<uint16_t> expected(size_t(image->width) * image->height * 3);
+    std::memcpy(expected.data(), image->data, expected.size() * 2);
+    const int width = image->width, height = image->height;
+    LibRaw::dcraw_clear_mem(image);
+
+    // Without a preview, an 8-bit target of at most half the picture is served by a half-size develop.
+    DecodeOptions options;
+    options.high = c.high;
+    if (c.half) {
+        options.targetWidth = width / 2;
+        options.targetHeight = height / 2;
+    }
+    const Decoded d = DecodeFile(path, options);
+    ASSERT_EQ(d.decode, PI_OK);
+    ASSERT_EQ(d.width, width);
+    ASSERT_EQ(d.height, height);
+    ASSERT_EQ(d.rgb.size(), expected.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        differ += d.rgb[i] != (c.high ? expected[i] : uint16_t((expected[i] >> 8) * 257));
+    EXPECT_EQ(differ, 0u);
+    if (c.high) {
+        for (size_t i = 3; i < d.words.size(); i += 4) ASSERT_EQ(d.words[i], 0xFFFF) << "pixel " << i / 4;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LibRawOutput,
+                         ::testing::Values(LibRawOutputCase{1, true, false}, LibRawOutputCase{6, true, false},
+                                           LibRawOutputCase{1, false, false}, LibRawOutputCase{6, false, false},
+                                           LibRawOutputCase{1, false, true}, LibRawOutputCase{6, false, true}));
 
 }  // namespace
