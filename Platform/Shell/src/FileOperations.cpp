@@ -388,6 +388,18 @@ bool IsSameOrInside(const fs::path& path, const fs::path& folder) {
     }
 }
 
+fs::path KeepAside(const fs::path& path, DWORD& error) {
+    int err = 0;
+    fs::path aside = LinkAside(path, err);
+    if (aside.empty() && (err == EPERM || err == EOPNOTSUPP || err == EMLINK)) {
+        aside = FreeNameBeside(path, "old");
+        err = aside.empty() ? EEXIST : RenameNoReplace(path, aside);
+        if (err) aside.clear();
+    }
+    error = aside.empty() ? Code(err) : 0;
+    return aside;
+}
+
 fs::path MakeTemporaryFileBeside(const fs::path& path) {
     const std::string extension = path.extension().string();
     std::string pattern = (path.parent_path() / ("." + path.stem().string().substr(0, 200) + ".XXXXXX")).string();

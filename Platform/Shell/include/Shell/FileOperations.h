@@ -62,6 +62,11 @@ bool SameFile(const fs::path& a, const fs::path& b);
 // the path with its links resolved, so that a way in through a link counts too.
 bool IsSameOrInside(const fs::path& path, const fs::path& folder);
 
+// A second name for the file at `path`, beside it (a hard link, so the file stays reachable while
+// a new one takes its name; renamed where the file system has no links). Empty on failure, with
+// the system's code in `error`.
+fs::path KeepAside(const fs::path& path, DWORD& error);
+
 // A free name "<stem>.XXXXXX" beside `path` (mkstemp), created as an empty file with mode 0600
 // and kept; empty when none can be made.
 fs::path MakeTemporaryFileBeside(const fs::path& path);
