@@ -25,7 +25,7 @@ namespace {
 using win::FileCall;
 using win::FileFault;
 
-constexpr size_t kChunk = size_t(8) << 20;  // bytes per copy step between progress reports
+constexpr size_t kChunk = size_t(64) << 20;  // bytes per copy step between progress reports
 
 DWORD Code(int err) { return win::ErrorFromErrno(err ? err : EIO); }
 
@@ -146,6 +146,7 @@ int CopyOne(const fs::path& from, const fs::path& to, const CopyOptions& options
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     struct stat old {};
     const bool targetExists = ::lstat(to.c_str(), &old) == 0;
     if (targetExists) {
