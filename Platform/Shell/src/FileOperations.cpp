@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -112,7 +114,8 @@ bool Exists(const fs::path& path) {
 int CopyContents(int in, int out, uint64_t total, const CopyProgress& progress) {
     uint64_t done = 0;
     bool plain = false;
-    std::vector<char> buffer;
+    std::unique_ptr<char[]> buffer;  // not zeroed: small files are the common case
+    const size_t bufferSize = size_t(std::min<uint64_t>(std::max<uint64_t>(total + 1, 64 << 10), 1 << 20));
     if (progress && !progress(0, total)) return ECANCELED;
     for (;;) {
         if (FileFault(FileCall::Write)) return errno;
@@ -124,9 +127,9 @@ int CopyContents(int in, int out, uint64_t total, const CopyProgress& progress) 
                 continue;
             }
         } else {
-            if (buffer.empty()) buffer.resize(size_t(1) << 20);
-            n = ::read(in, buffer.data(), buffer.size());
-            if (n > 0 && !WriteAllBytes(out, buffer.data(), size_t(n))) return errno;
+            if (!buffer) buffer.reset(new char[bufferSize]);
+            n = ::read(in, buffer.get(), bufferSize);
+            if (n > 0 && !WriteAllBytes(out, buffer.get(), size_t(n))) return errno;
         }
         if (n < 0) {
             if (errno == EINTR) continue;

@@ -327,7 +327,9 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
         FollowNewName(index, paths.targetName);
     }
     if (TooLong(paths.targetName, paths.target)) return kFileOpTooLong;
-    if (IsDirectory(paths.source)) return CopyFolder(item, request, progress, paths);
+    struct stat source {};
+    if (::lstat(U8(paths.source).c_str(), &source) == 0 && S_ISDIR(source.st_mode))
+        return CopyFolder(item, request, progress, paths);
     if (Exists(paths.target)) {
         if (main) {
             // A main item that is not copied takes its companions with it: they are skipped, so
@@ -345,14 +347,14 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
             }
         }
     }
-    return CopyFile(item, request, progress, paths);
+    return CopyFile(item, request, progress, paths, S_ISLNK(source.st_mode));
 }
 
 int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
-                                       FileOperationProgress& progress, Paths& paths) {
+                                       FileOperationProgress& progress, Paths& paths, bool link) {
     const bool existed = Exists(paths.target);
     DWORD code;
-    if (IsLink(paths.source)) {
+    if (link) {
         std::error_code ec;
         const fs::path link = fs::read_symlink(P(paths.source), ec);
         code = ec ? ERROR_FILE_NOT_FOUND : shell::CreateSymbolicLink(link, P(paths.target), existed);

@@ -41,7 +41,7 @@ void Take(KnownPaths& known, CDataManager* manager, const std::wstring& candidat
 }  // namespace
 
 void FindCompanionFiles(KnownPaths& known, const DirEntryRefCountPtr& item, std::wstring& originalsName,
-                        CDirRefTable& companions) {
+                        CDirRefTable& companions, std::unordered_map<std::wstring, bool>* originalsFolders) {
     CDataManager* manager = item.IsNull() ? nullptr : item->GetDataManager();
     if (!manager) return;
     const std::wstring path = item->GetPath();
@@ -52,9 +52,19 @@ void FindCompanionFiles(KnownPaths& known, const DirEntryRefCountPtr& item, std:
     const size_t slash = path.rfind(L'/');
     if (slash == std::wstring::npos) return;
     const std::wstring folder = path.substr(0, slash + 1) + originalsName;
-    struct stat st {};
-    if (::stat(win::WideToUtf8(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-        Take(known, manager, folder + L"/" + path.substr(slash + 1), companions);
+    auto isFolder = [&] {
+        struct stat st {};
+        return ::stat(win::WideToUtf8(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    };
+    bool present;
+    if (!originalsFolders) {
+        present = isFolder();
+    } else if (auto it = originalsFolders->find(folder); it != originalsFolders->end()) {
+        present = it->second;
+    } else {
+        present = (*originalsFolders)[folder] = isFolder();
+    }
+    if (present) Take(known, manager, folder + L"/" + path.substr(slash + 1), companions);
 }
 
 bool HasCompanionFiles(CDirRefTable& items) {
@@ -99,7 +109,9 @@ void CFileOperationRequest::AddCompanionFiles() {
         known.insert(entry->item->GetPath());
         entry->companions = CDirRefTable();
     }
-    for (auto& entry : entries) FindCompanionFiles(known, entry->item, originalsName, entry->companions);
+    std::unordered_map<std::wstring, bool> originalsFolders;
+    for (auto& entry : entries)
+        FindCompanionFiles(known, entry->item, originalsName, entry->companions, &originalsFolders);
 }
 
 void CFileOperationRequest::EnsureCompanionFiles() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -82,8 +83,10 @@ using KnownPaths = std::unordered_set<std::wstring>;
 // Appends the companions of `item` that exist and are not yet known: the ".thm" of a crw or
 // avi file, the ".xmp" sidecar, and the kept original (last). `originalsName` is filled with the
 // originals folder's name on first use.
+// `originalsFolders`, when given, remembers for each folder whether it has an originals folder, so
+// that the items of one folder ask the disk once.
 void FindCompanionFiles(KnownPaths& known, const DirEntryRefCountPtr& item, std::wstring& originalsName,
-                        CDirRefTable& companions);
+                        CDirRefTable& companions, std::unordered_map<std::wstring, bool>* originalsFolders = nullptr);
 bool HasCompanionFiles(CDirRefTable& items);
 
 struct CFileOperationRequest {
