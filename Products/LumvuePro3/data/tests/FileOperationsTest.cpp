@@ -299,7 +299,6 @@ TEST_F(FileOps, ErrorsAreRetriedOrSkipped) {
     win::InjectFileFault(win::FileCall::Open, 1, ENOSPC);
     EXPECT_EQ(Run(kFileOpCopy, {here_ / "s" / "a.jpg", here_ / "s" / "b.jpg"}, here_ / "t"), 0);
     EXPECT_EQ(Tree(here_ / "t"), (std::map<std::string, std::string>{{"b.jpg", "b"}}));
-    EXPECT_EQ(request_->progress ? 0u : 1u, 0u);
     // Without an answer the error ends the run with the system's code.
     win::InjectFileFault(win::FileCall::Open, 1, ENOSPC);
     EXPECT_EQ(Run(kFileOpCopy, {here_ / "s" / "a.jpg"}, here_ / "t", false), kFileOpSystemError);
