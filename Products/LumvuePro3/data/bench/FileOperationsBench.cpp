@@ -57,8 +57,9 @@ int32_t RunEngine(CDataManager& manager, int32_t code, const fs::path& item, con
     return result;
 }
 
-// peer: 0 the engine, 1 cp -a or mv. across: into /dev/shm.
-void CopyOrMove(benchmark::State& state, int32_t code, bool peer, bool across) {
+// peer: 0 the engine, 1 cp -a or mv, 2 gio copy (which copies files, not folders: the folder is
+// made first). across: into /dev/shm.
+void CopyOrMove(benchmark::State& state, int32_t code, int peer, bool across) {
     Trees& t = Scratch();
     const fs::path targetFolder = across ? t.there : t.here / "into";
     for (auto _ : state) {
@@ -68,7 +69,12 @@ void CopyOrMove(benchmark::State& state, int32_t code, bool peer, bool across) {
         fs::create_directories(targetFolder);
         CDataManager manager;
         state.ResumeTiming();
-        if (peer) {
+        if (peer == 2) {
+            const std::string command = "mkdir '" + (targetFolder / "trip").string() + "' && cd '" +
+                                        (t.here / "trip").string() + "' && gio copy -p * '" +
+                                        (targetFolder / "trip").string() + "/'";
+            if (std::system(command.c_str())) state.SkipWithError("gio copy failed");
+        } else if (peer) {
             const std::string command = std::string(code == kFileOpCopy ? "cp -a '" : "mv '") + (t.here / "trip").string() +
                                         "' '" + targetFolder.string() + "/'";
             if (std::system(command.c_str())) state.SkipWithError("peer failed");
@@ -79,18 +85,22 @@ void CopyOrMove(benchmark::State& state, int32_t code, bool peer, bool across) {
     state.SetItemsProcessed(int64_t(state.iterations()) * kPictures * 2);
 }
 
-void BM_CopyTree_Engine(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, false, false); }
-void BM_CopyTree_CpA(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, true, false); }
-void BM_CopyTreeToShm_Engine(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, false, true); }
-void BM_CopyTreeToShm_CpA(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, true, true); }
-void BM_MoveTree_Engine(benchmark::State& s) { CopyOrMove(s, kFileOpMove, false, false); }
-void BM_MoveTree_Mv(benchmark::State& s) { CopyOrMove(s, kFileOpMove, true, false); }
-void BM_MoveTreeToShm_Engine(benchmark::State& s) { CopyOrMove(s, kFileOpMove, false, true); }
-void BM_MoveTreeToShm_Mv(benchmark::State& s) { CopyOrMove(s, kFileOpMove, true, true); }
+void BM_CopyTree_Engine(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, 0, false); }
+void BM_CopyTree_CpA(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, 1, false); }
+void BM_CopyTree_GioCopy(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, 2, false); }
+void BM_CopyTreeToShm_Engine(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, 0, true); }
+void BM_CopyTreeToShm_CpA(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, 1, true); }
+void BM_CopyTreeToShm_GioCopy(benchmark::State& s) { CopyOrMove(s, kFileOpCopy, 2, true); }
+void BM_MoveTree_Engine(benchmark::State& s) { CopyOrMove(s, kFileOpMove, 0, false); }
+void BM_MoveTree_Mv(benchmark::State& s) { CopyOrMove(s, kFileOpMove, 1, false); }
+void BM_MoveTreeToShm_Engine(benchmark::State& s) { CopyOrMove(s, kFileOpMove, 0, true); }
+void BM_MoveTreeToShm_Mv(benchmark::State& s) { CopyOrMove(s, kFileOpMove, 1, true); }
 BENCHMARK(BM_CopyTree_Engine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CopyTree_CpA)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopyTree_GioCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CopyTreeToShm_Engine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_CopyTreeToShm_CpA)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_CopyTreeToShm_GioCopy)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_MoveTree_Engine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_MoveTree_Mv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 BENCHMARK(BM_MoveTreeToShm_Engine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
