@@ -16,6 +16,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include "Shell/FileOperations.h"
 #include "Win/AtomicFile.h"
 #include "HexEscapes.h"
 #include "Foundation/ElevatedCopy.h"
@@ -73,22 +74,6 @@ int CreateFolderPathUtf8(const std::string& path) {
     return 1;
 }
 
-bool DeleteTree(const std::string& path) {
-    DIR* dir = ::opendir(path.c_str());
-    if (!dir) return false;
-    while (dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        std::string child = path + "/" + e->d_name;
-        struct stat st;
-        if (::lstat(child.c_str(), &st) != 0) continue;
-        // A link to a folder is removed as a link; its target is left alone.
-        if (S_ISDIR(st.st_mode)) DeleteTree(child);
-        else ::unlink(child.c_str());
-    }
-    ::closedir(dir);
-    return ::rmdir(path.c_str()) == 0;
-}
-
 // Whether any entry of the folder begins with `prefix`.
 bool AnyNameBeginsWith(const fs::path& folder, const std::string& prefix) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
@@ -102,26 +87,6 @@ bool AnyNameBeginsWith(const fs::path& folder, const std::string& prefix) {
     }
     ::closedir(dir);
     return found;
-}
-
-bool CopyFileChecked(const std::string& source, const std::string& destination) {
-    std::error_code ec;
-    if (Exists(destination)) {
-        errno = EEXIST;
-        return false;
-    }
-    if (!CopyFileReplacing(source, destination, ec)) {
-        errno = ec.value();
-        return false;
-    }
-    // Checked: same size on both sides before the source goes.
-    struct stat a, b;
-    if (::stat(source.c_str(), &a) != 0 || ::stat(destination.c_str(), &b) != 0 || a.st_size != b.st_size) {
-        ::unlink(destination.c_str());
-        errno = EIO;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -148,7 +113,10 @@ int DeleteFolderTree(const wchar_t* path) {
         SetLastError(ERROR_DIRECTORY);
         return 0;
     }
-    if (!DeleteTree(p)) return FailFromErrno();
+    if (DWORD code = shell::DeleteTree(p)) {
+        SetLastError(code);
+        return 0;
+    }
     return 1;
 }
 
@@ -200,27 +168,11 @@ int MakeUniqueFileName(const wchar_t* path, wchar_t* out, size_t outSize, wchar_
 }
 
 bool MoveFileNoReplace(const std::wstring& source, const std::wstring& destination) {
-    std::string from = Narrow(source), to = Narrow(destination);
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    int err = errno;
-    if (err == EINVAL || err == ENOSYS) {
-        // A file system without the no-replace rename: a hard link never replaces either.
-        if (::link(from.c_str(), to.c_str()) == 0) {
-            ::unlink(from.c_str());
-            return true;
-        }
-        err = errno;
+    if (DWORD code = shell::MoveNoReplace(Narrow(source), Narrow(destination))) {
+        SetLastError(code);
+        return false;
     }
-    if (err == EXDEV || err == EPERM) {
-        struct stat st;
-        if (::lstat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode) && CopyFileChecked(from, to)) {
-            ::unlink(from.c_str());
-            return true;
-        }
-        err = errno ? errno : err;
-    }
-    FailFromErrno(err);
-    return false;
+    return true;
 }
 
 int ReplaceFileWithBackup(const wchar_t* target, const wchar_t* newFile) {

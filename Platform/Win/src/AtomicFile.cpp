@@ -1,9 +1,12 @@
 #include "Win/AtomicFile.h"
 
+#include "Win/FileFaults.h"
+
 #include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,6 +51,7 @@ bool ModeOfReplaced(const fs::path& target, mode_t& mode) {
 }  // namespace
 
 bool WriteAllBytes(int fd, const void* data, size_t size) {
+    if (win::FileFault(win::FileCall::Write)) return false;
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
         ssize_t n = ::write(fd, p, size);
@@ -84,7 +88,9 @@ bool AtomicFile::Create(const fs::path& target, std::optional<mode_t> mode, std:
     for (int attempt = 0; attempt < 100; ++attempt) {
         const fs::path temp = TempNameBeside(target);
         // Created like any new file: the system applies the umask (and a folder's default ACL).
-        const int fd = ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        const int fd = win::FileFault(win::FileCall::Open)
+                           ? -1
+                           : ::open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             error = FromErrno(errno);
@@ -104,16 +110,36 @@ bool AtomicFile::Create(const fs::path& target, std::optional<mode_t> mode, std:
     return false;
 }
 
-bool AtomicFile::Commit(std::error_code& error) {
+bool AtomicFile::Commit(std::error_code& error) { return Commit(error, CommitOptions{}); }
+
+namespace {
+
+// A rename that fails when the target exists; a hard link where the file system lacks the flag.
+int RenameNoReplace(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::link(from.c_str(), to.c_str()) != 0) return errno;
+    ::unlink(from.c_str());
+    return 0;
+}
+
+}  // namespace
+
+bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
     error.clear();
     if (fd_ < 0) {
         error = FromErrno(EBADF);
         return false;
     }
-    int failure = ::fsync(fd_) == 0 ? 0 : errno;
+    int failure = 0;
+    if (options.sync && (win::FileFault(win::FileCall::Sync) || ::fsync(fd_) != 0)) failure = errno;
     if (::close(fd_) != 0 && !failure) failure = errno;
     fd_ = -1;
-    if (!failure && ::rename(temp_.c_str(), target_.c_str()) != 0) failure = errno;
+    if (!failure && win::FileFault(win::FileCall::Rename)) failure = errno;
+    if (!failure) {
+        if (options.replace) failure = ::rename(temp_.c_str(), target_.c_str()) == 0 ? 0 : errno;
+        else failure = RenameNoReplace(temp_, target_);
+    }
     if (failure) {
         Discard();
         error = FromErrno(failure);
@@ -122,7 +148,7 @@ bool AtomicFile::Commit(std::error_code& error) {
     temp_.clear();
     // The rename itself is durable only once the folder is. The target is replaced by now, so a
     // folder that cannot be synced (some file systems refuse) does not make this a failure.
-    SyncFolder(FolderOf(target_));
+    if (options.sync) SyncFolder(FolderOf(target_));
     return true;
 }
 

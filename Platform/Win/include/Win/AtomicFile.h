@@ -36,6 +36,15 @@ public:
     int Descriptor() const { return fd_; }
     // Durable file, rename over the target, durable folder. The descriptor is closed either way.
     bool Commit(std::error_code& error);
+    // A commit that may leave out the syncs (a fresh copy that replaces nothing and deletes
+    // nothing needs none) or refuse to replace (EEXIST when the target appeared meanwhile).
+    struct CommitOptions {
+        bool replace = true;
+        bool sync = true;
+    };
+    bool Commit(std::error_code& error, CommitOptions options);
+    // The temporary file's path while one is open.
+    const std::filesystem::path& TemporaryPath() const { return temp_; }
     // Closes and removes the temporary file; the target stays as it was.
     void Discard();
 

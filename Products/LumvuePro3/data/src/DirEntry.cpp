@@ -1,4 +1,5 @@
 #include "Data/DirEntry.h"
+#include "Data/FileOperationEngine.h"
 
 #include <sys/stat.h>
 
@@ -152,8 +153,14 @@ int32_t CDirEntry::GetFolderKind() {
 }
 
 int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
+    if (IsShortcut()) {
+        // A shortcut to a folder runs the request in its target.
+        DirEntryRefCountPtr target = ResolveShortcut();
+        if (target.IsNull() || target == this) return kFileOpNoFolder;
+        return target->DoFileOperation(request);
+    }
     if (!EnsureFolder()) return kFileOpNoFolder;
-    return request->run ? request->run(request, GetPath()) : kFileOpNoFolder;
+    return request->run ? request->run(request, GetPath()) : RunFileOperation(request, GetPath());
 }
 
 static bool HasExtensionNoCase(const std::wstring& name, const wchar_t* extension) {

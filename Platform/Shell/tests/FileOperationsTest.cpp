@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Shell/FileOperations.h"
+#include "Win/FileFaults.h"
+#include "Win/WinError.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// Every entry below a folder (links not followed) with its contents or link text.
+std::map<std::string, std::string> Snapshot(const fs::path& root) {
+    std::map<std::string, std::string> all;
+    if (!fs::exists(fs::symlink_status(root))) return all;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+        const auto rel = it->path().lexically_relative(root).string();
+        if (it->is_symlink()) all[rel] = "-> " + fs::read_symlink(it->path()).string();
+        else if (it->is_regular_file()) all[rel] = Read(it->path());
+        else all[rel] = "<dir>";
+    }
+    return all;
+}
+
+// A scratch folder in the build tree and one on another file system (/dev/shm, a tmpfs).
+class ShellFileOps : public testing::Test {
+protected:
+    void SetUp() override {
+        here_ = Make(fs::current_path() / "shell-ops-XXXXXX");
+        there_ = Make(fs::path("/dev/shm") / "lumvue-shell-XXXXXX");
+    }
+    void TearDown() override {
+        win::InjectFileFault(win::FileCall::Any, 0, 0);
+        fs::remove_all(here_);
+        fs::remove_all(there_);
+    }
+    static fs::path Make(const fs::path& pattern) {
+        std::string t = pattern.string();
+        EXPECT_NE(mkdtemp(t.data()), nullptr);
+        return t;
+    }
+    fs::path here_, there_;
+};
+
+TEST_F(ShellFileOps, CopyKeepsModeAndTimeAndNeverReplacesUnasked) {
+    Write(here_ / "a.jpg", "source bytes");
+    ::chmod((here_ / "a.jpg").c_str(), 0640);
+    const auto when = fs::file_time_type(std::chrono::seconds(1'600'000'000));
+    fs::last_write_time(here_ / "a.jpg", when);
+    uint64_t reported = 0;
+    shell::CopyOptions options;
+    options.progress = [&](uint64_t done, uint64_t) { return reported = done, true; };
+    ASSERT_EQ(shell::CopyFile(here_ / "a.jpg", there_ / "b.jpg", options), 0u);
+    EXPECT_EQ(Read(there_ / "b.jpg"), "source bytes");
+    EXPECT_EQ(reported, 12u);
+    EXPECT_EQ(fs::status(there_ / "b.jpg").permissions(), fs::perms(0640));
+    EXPECT_EQ(fs::last_write_time(there_ / "b.jpg"), when);
+
+    Write(here_ / "c.jpg", "target");
+    EXPECT_EQ(shell::CopyFile(here_ / "a.jpg", here_ / "c.jpg"), ERROR_FILE_EXISTS);
+    EXPECT_EQ(Read(here_ / "c.jpg"), "target");
+    // Onto itself, even when replacing is allowed: refused, and the file stays.
+    options.replace = true;
+    EXPECT_NE(shell::CopyFile(here_ / "a.jpg", here_ / "a.jpg", options), 0u);
+    EXPECT_EQ(Read(here_ / "a.jpg"), "source bytes");
+    // A read-only target is replaced (the folder decides, as for any rename).
+    ::chmod((here_ / "c.jpg").c_str(), 0444);
+    EXPECT_EQ(shell::CopyFile(here_ / "a.jpg", here_ / "c.jpg", options), 0u);
+    EXPECT_EQ(Read(here_ / "c.jpg"), "source bytes");
+}
+
+TEST_F(ShellFileOps, CancelledCopyLeavesTheTargetAndNoTemporaryFile) {
+    Write(here_ / "big", std::string(size_t(20) << 20, 'x'));
+    Write(here_ / "old", "old target");
+    for (bool replace : {false, true}) {
+        shell::CopyOptions options;
+        options.replace = replace;
+        int calls = 0;
+        options.progress = [&](uint64_t, uint64_t) { return ++calls < 2; };
+        EXPECT_EQ(shell::CopyFile(here_ / "big", here_ / (replace ? "old" : "new"), options), ERROR_REQUEST_ABORTED);
+    }
+    EXPECT_EQ(Snapshot(here_).size(), 2u);
+    EXPECT_EQ(Read(here_ / "old"), "old target");
+}
+
+TEST_F(ShellFileOps, MovesNeverReplaceUnlessAskedAndLetterCaseIsAName) {
+    Write(here_ / "a.jpg", "a");
+    Write(here_ / "b.jpg", "b");
+    EXPECT_EQ(shell::MoveNoReplace(here_ / "a.jpg", here_ / "b.jpg"), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(Read(here_ / "b.jpg"), "b");
+    ASSERT_EQ(shell::MoveNoReplace(here_ / "a.jpg", here_ / "A.jpg"), 0u);
+    EXPECT_EQ(Read(here_ / "A.jpg"), "a");
+    ASSERT_EQ(shell::MoveReplacing(here_ / "A.jpg", here_ / "b.jpg"), 0u);
+    EXPECT_EQ(Read(here_ / "b.jpg"), "a");
+    EXPECT_FALSE(fs::exists(here_ / "A.jpg"));
+    EXPECT_EQ(shell::MoveNoReplace(here_ / "missing", here_ / "x"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(ShellFileOps, FolderMovedAcrossFileSystemsKeepsLinksAsLinks) {
+    fs::create_directories(here_ / "trip" / "day1");
+    Write(here_ / "trip" / "day1" / "p.jpg", "pixels");
+    Write(here_ / "outside.jpg", "outside");
+    fs::create_symlink(here_ / "outside.jpg", here_ / "trip" / "link.jpg");
+    const auto before = Snapshot(here_ / "trip");
+    Write(there_ / "taken", "");
+    EXPECT_EQ(shell::MoveNoReplace(here_ / "trip", there_ / "taken"), ERROR_ALREADY_EXISTS);
+    ASSERT_EQ(shell::MoveNoReplace(here_ / "trip", there_ / "trip"), 0u);
+    EXPECT_EQ(Snapshot(there_ / "trip"), before);
+    EXPECT_FALSE(fs::exists(here_ / "trip"));
+    EXPECT_EQ(Read(here_ / "outside.jpg"), "outside");
+    EXPECT_EQ(Snapshot(there_).size(), before.size() + 2);  // no half-built folder left
+}
+
+TEST_F(ShellFileOps, DeleteNeverFollowsALink) {
+    fs::create_directories(here_ / "keep");
+    Write(here_ / "keep" / "k.jpg", "k");
+    fs::create_directories(here_ / "tree" / "sub");
+    Write(here_ / "tree" / "sub" / "f", "f");
+    fs::create_directory_symlink(here_ / "keep", here_ / "tree" / "sub" / "dirlink");
+    fs::create_symlink(here_ / "keep" / "k.jpg", here_ / "tree" / "filelink");
+    ASSERT_EQ(shell::DeleteTree(here_ / "tree"), 0u);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(here_ / "tree")));
+    EXPECT_EQ(Read(here_ / "keep" / "k.jpg"), "k");
+    // A link given itself goes as a link.
+    fs::create_directory_symlink(here_ / "keep", here_ / "direct");
+    ASSERT_EQ(shell::DeleteTree(here_ / "direct"), 0u);
+    EXPECT_EQ(Read(here_ / "keep" / "k.jpg"), "k");
+    EXPECT_EQ(shell::DeleteTree(here_ / "missing"), ERROR_FILE_NOT_FOUND);
+}
+
+TEST_F(ShellFileOps, LinksAndIdentity) {
+    fs::create_directories(here_ / "src" / "inner");
+    fs::create_directory_symlink(here_ / "src" / "inner", here_ / "way-in");
+    EXPECT_TRUE(shell::IsSameOrInside(here_ / "way-in" / "new", here_ / "src"));
+    EXPECT_TRUE(shell::IsSameOrInside(here_ / "src", here_ / "src"));
+    EXPECT_FALSE(shell::IsSameOrInside(here_ / "srcs", here_ / "src"));
+    EXPECT_TRUE(shell::SameFile(here_ / "way-in", here_ / "src" / "inner"));
+
+    Write(here_ / "photo.jpg", "p");
+    EXPECT_EQ(shell::CreateSymbolicLink(here_ / "photo.jpg", here_ / "photo.lnk", false), 0u);
+    EXPECT_EQ(shell::CreateSymbolicLink(here_ / "src", here_ / "photo.lnk", false), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(fs::read_symlink(here_ / "photo.lnk"), here_ / "photo.jpg");
+    EXPECT_EQ(shell::CreateSymbolicLink(here_ / "src", here_ / "photo.lnk", true), 0u);
+    EXPECT_EQ(fs::read_symlink(here_ / "photo.lnk"), here_ / "src");
+
+    const fs::path temp = shell::MakeTemporaryFileBeside(here_ / "photo.jpg");
+    EXPECT_EQ(temp.parent_path(), here_);
+    EXPECT_EQ(temp.extension(), ".jpg");
+    EXPECT_TRUE(fs::is_regular_file(temp));
+    EXPECT_NE(shell::MakeTemporaryFileBeside(here_ / "photo.jpg"), temp);
+}
+
+// Each operation is failed at every file-system call in turn: whatever fails, source and target
+// keep their bytes and no temporary file is left; once no call fails, the operation succeeds.
+TEST_F(ShellFileOps, AFaultAtAnyCallLeavesSourceAndTargetAsTheyWere) {
+    struct Case {
+        const char* name;
+        bool acrossFileSystems;
+        std::function<DWORD(const fs::path&, const fs::path&)> run;
+        bool sourceGoes;
+    };
+    const Case cases[] = {
+        {"copy over a target", false,
+         [](const fs::path& a, const fs::path& b) {
+             shell::CopyOptions o;
+             o.replace = true;
+             return shell::CopyFile(a, b, o);
+         },
+         false},
+        {"move over a target", false, shell::MoveReplacing, true},
+        {"move over a target, other file system", true, shell::MoveReplacing, true},
+        {"move, other file system", true,
+         [](const fs::path& a, const fs::path& b) { return shell::MoveNoReplace(a, b.parent_path() / "fresh"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path targetFolder = c.acrossFileSystems ? there_ : here_;
+        for (int n = 1;; ++n) {
+            fs::remove_all(here_ / "s");
+            fs::remove_all(targetFolder / "t");
+            fs::create_directories(here_ / "s");
+            fs::create_directories(targetFolder / "t");
+            Write(here_ / "s" / "photo.jpg", std::string(3 << 20, 's'));
+            Write(targetFolder / "t" / "photo.jpg", "the target's bytes");
+            const auto source = Snapshot(here_ / "s"), target = Snapshot(targetFolder / "t");
+            win::InjectFileFault(win::FileCall::Any, n, n % 2 ? ENOSPC : EACCES);
+            const DWORD result = c.run(here_ / "s" / "photo.jpg", targetFolder / "t" / "photo.jpg");
+            const bool fired = win::CountedFileCalls() >= n;
+            win::InjectFileFault(win::FileCall::Any, 0, 0);
+            if (!fired) {
+                EXPECT_EQ(result, 0u);
+                EXPECT_EQ(fs::exists(here_ / "s" / "photo.jpg"), !c.sourceGoes);
+                EXPECT_GE(n, 2);  // at least one call was failed
+                break;
+            }
+            SCOPED_TRACE(n);
+            EXPECT_NE(result, 0u);
+            EXPECT_TRUE(result == ERROR_DISK_FULL || result == ERROR_ACCESS_DENIED) << result;
+            EXPECT_EQ(Snapshot(here_ / "s"), source);
+            EXPECT_EQ(Snapshot(targetFolder / "t"), target);
+        }
+    }
+}
+
+}  // namespace

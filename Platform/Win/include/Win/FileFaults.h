@@ -1,0 +1,17 @@
+// A seam for tests of file operations: it makes the n-th call of one kind (or of any kind) fail
+// with a chosen errno, so that a test can fail every step of an operation in turn and check what
+// the operation leaves behind. Off unless a test arms it; one relaxed atomic load per call.
+#pragma once
+
+namespace win {
+
+enum class FileCall { Any, Open, Write, Sync, Rename, Unlink, Trash };
+
+// Arms the seam: the `nth` call (1-based) of `kind` from now on fails with `err`; 0 disarms it.
+void InjectFileFault(FileCall kind, int nth, int err);
+// How many calls the seam has counted since it was last armed (all kinds), armed or not.
+int CountedFileCalls();
+// Called by the file code before each call of `kind`: true (errno set) when this call is to fail.
+bool FileFault(FileCall kind);
+
+}  // namespace win

@@ -1,0 +1,104 @@
+// The keepers of kept originals and developed versions. Before the program first writes into an
+// image file it keeps the file as it was in "[Originals]" beside it; develop mode writes its result
+// as a separate file in "[Developed]". Both folders are excluded from the catalog; this system has
+// no hidden attribute, so the browser hides them by name (IsOriginalsFolder, IsDevelopedFolder).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Data/DirEntryRefCountPtr.h"
+
+class CDataManager;
+class CDirRefTable;
+
+// What the program calls before and after it writes into an image file.
+class CClientFinalize {
+public:
+    virtual ~CClientFinalize() = default;
+    // False when the original could not be kept.
+    virtual bool BeforeFileChange(const std::wstring& path, bool force) = 0;
+    virtual bool AfterFileChange(const std::wstring& path) = 0;
+};
+
+class COriginalsController : public CClientFinalize {
+public:
+    // The answer of the host's question after a failed keep that lets the write go on.
+    static constexpr int32_t kGoOnWithoutOriginal = 23;
+    // Why an original could not be kept: the copy failed, or the folder could not be made.
+    enum FailureKind : int32_t { kCopyFailed = 1, kFolderFailed = 2 };
+
+    explicit COriginalsController(CDataManager* manager) : m_manager(manager) {}
+
+    // Text 17116, else "[Originals]"; loaded once per process.
+    static const std::wstring& GetOriginalsFolderName();
+    // An existing folder whose last component is the originals folder name (letter case ignored).
+    static bool IsOriginalsFolder(const std::wstring& path);
+    static std::wstring GetOriginalsFolderPath(const std::wstring& file);
+    static std::wstring GetOriginalPath(const std::wstring& file);
+    static bool HasOriginal(const std::wstring& path);
+
+    bool BeforeFileChange(const std::wstring& path, bool force) override;
+    bool AfterFileChange(const std::wstring& path) override;
+
+    // Creates the folder beside `file` (an existing one is accepted) and marks it excluded.
+    bool CreateOriginalsFolder(const std::wstring& file, std::wstring& folder);
+    // Keeps a read-only copy of the file unless one is kept already. A read-only file counts as
+    // kept without a copy. A failure asks the host, whose answer 23 goes on without one.
+    bool KeepOriginal(const std::wstring& path, void* window, bool force);
+    bool AnyItemHasOriginal(CDirRefTable* items, bool countNotEditable);
+    // Puts the kept original back in place of the file. The file's name always names a complete
+    // file: the original is copied to a temporary file beside it, the current file is kept aside
+    // and sent to the trash, and the copy takes the name by one rename. Only then do the original
+    // and its sidecar go. Any failure leaves the file and the original as they were.
+    bool RestoreOriginal(const DirEntryRefCountPtr& item, bool flag);
+
+    // Carries the current file's metadata into the restored copy where its format cannot take
+    // the metadata in place; the image library installs it. Without one the original's own
+    // metadata stays.
+    using MetadataCarrier =
+        std::function<bool(const std::wstring& current, const std::wstring& restored, const std::wstring& original)>;
+    void SetMetadataCarrier(MetadataCarrier carrier) { m_carrier = std::move(carrier); }
+
+    // A new temporary file beside `path` with its extension (mkstemp); empty on failure.
+    static std::wstring MakeTempFileName(const std::wstring& path);
+    static bool DeleteToRecycleBin(const std::wstring& path);
+
+private:
+    CDataManager* m_manager;
+    MetadataCarrier m_carrier;
+};
+
+class CDevelopedController {
+public:
+    explicit CDevelopedController(CDataManager* manager) : m_manager(manager) {}
+
+    // Text 17304, else "[Developed]"; loaded once per process.
+    static const std::wstring& GetDevelopedFolderName();
+    static bool IsDevelopedFolder(const std::wstring& path);
+
+    // Whether the program can write a file's format (an encoder takes it and it is no RAW file);
+    // the plug-in manager installs the test. Without one every file but a RAW file counts.
+    void SetEditableTest(std::function<bool(const std::wstring&)> test) { m_editable = std::move(test); }
+    bool IsEditable(const std::wstring& path) const;
+
+    // The developed file of an item: "[Developed]/<name>", with ".jpg" added for a file that is
+    // not editable.
+    bool GetDevelopedPath(const DirEntryRefCountPtr& item, std::wstring& path) const;
+    bool GetDevelopedPathOfTarget(const DirEntryRefCountPtr& item, std::wstring& path) const;
+    bool CreateDevelopedFolder(const DirEntryRefCountPtr& item);
+    // The developed file exists and, unless `ignoreState` or the item's folder is excluded, the
+    // item's develop state is set and its develop time equals the file's time.
+    bool IsDevelopedVersionCurrent(const DirEntryRefCountPtr& item, std::wstring& path, bool ignoreState);
+    bool HasDevelopedVersion(const DirEntryRefCountPtr& item, bool ignoreState);
+    // Records a developed file just written for the item (its time and the develop state).
+    bool RecordDevelopedVersion(const DirEntryRefCountPtr& item);
+    bool DeleteDevelopedVersion(const DirEntryRefCountPtr& item);
+    // Writes the developed version over the file itself, by one rename, after its original was
+    // kept. Refused for a file that is not editable and when no original could be kept.
+    bool ApplyDevelopedVersion(const DirEntryRefCountPtr& item);
+
+private:
+    CDataManager* m_manager;
+    std::function<bool(const std::wstring&)> m_editable;
+};

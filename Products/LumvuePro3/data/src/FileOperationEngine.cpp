@@ -1,0 +1,657 @@
+#include "Data/FileOperationEngine.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <cwchar>
+#include <filesystem>
+
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/DirEntry.h"
+#include "Data/Originals.h"
+#include "Data/VirtualFolder.h"
+#include "Foundation/ResourceModule.h"
+#include "Shell/FileOperations.h"
+#include "Win/TextCodec.h"
+#include "Win/WinError.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kMaxNameBytes = NAME_MAX;
+
+std::string U8(const std::wstring& s) { return win::WideToUtf8(s); }
+fs::path P(const std::wstring& s) { return fs::path(U8(s)); }
+
+std::wstring Text(int32_t id, const wchar_t* fallback) {
+    std::wstring text = LoadResourceString(nullptr, UINT(id));
+    return text.empty() ? fallback : text;
+}
+
+bool Exists(const std::wstring& path) {
+    struct stat st {};
+    return !path.empty() && ::lstat(U8(path).c_str(), &st) == 0;
+}
+
+bool IsDirectory(const std::wstring& path) {
+    struct stat st {};
+    return ::lstat(U8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool IsLink(const std::wstring& path) {
+    struct stat st {};
+    return ::lstat(U8(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos) return {};
+    return slash == 0 ? std::wstring(L"/") : path.substr(0, slash);
+}
+
+std::wstring NameOf(const std::wstring& path) {
+    const size_t slash = path.rfind(L'/');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring Combine(const std::wstring& folder, const std::wstring& name) {
+    return folder.empty() || folder.back() == L'/' ? folder + name : folder + L"/" + name;
+}
+
+std::wstring ExtensionOf(const std::wstring& name) {
+    const size_t dot = name.rfind(L'.'), slash = name.rfind(L'/');
+    return dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? std::wstring() : name.substr(dot);
+}
+
+// The name with its extension (from the last dot) replaced; `extension` carries its dot.
+std::wstring ReplaceExtension(const std::wstring& name, const std::wstring& extension) {
+    const std::wstring old = ExtensionOf(name);
+    return name.substr(0, name.size() - old.size()) + extension;
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+    return a == b || (!a.empty() && !b.empty() && shell::SameFile(P(a), P(b)));
+}
+
+bool TooLong(const std::wstring& name, const std::wstring& path) {
+    return U8(name).size() > kMaxNameBytes || U8(path).size() >= PATH_MAX;
+}
+
+bool IsArchiveFolder(const DirEntryRefCountPtr& item) {
+    if (item.IsNull()) return false;
+    const int32_t kind = item->GetFolderKind();
+    return kind == FolderKindArchive || kind == FolderKindPrivateArchive;
+}
+
+int32_t Ask(CFileOperationRequest& request, FileOperationProgress& progress, int32_t kind) {
+    progress.kind = kind;
+    return request.progress ? request.progress(&progress) : 0;
+}
+
+bool Confirm(const CFileOperationRequest& request, int32_t textID, const std::wstring& argument) {
+    return request.ui.confirm && request.ui.confirm(nullptr, textID, argument) == 1;
+}
+
+int32_t SystemError(FileOperationProgress& progress, DWORD code) {
+    if (code == ERROR_REQUEST_ABORTED) return kFileOpCancelled;
+    progress.systemError = code;
+    return kFileOpSystemError;
+}
+
+// A sub-request that carries its parent's window, callbacks and progress.
+void InheritFrom(CFileOperationRequest& sub, const CFileOperationRequest& parent, int32_t code) {
+    sub.owner = parent.owner;
+    sub.flags = parent.flags;
+    sub.operation = code;
+    sub.progress = parent.progress;
+    sub.progressContext = parent.progressContext;
+    sub.ui = parent.ui;
+}
+
+// The children of a folder as items, in the order the folder lists them.
+void ListChildren(CDataManager* manager, const std::wstring& folder, CDirRefTable& children) {
+    DIR* dir = ::opendir(U8(folder).c_str());
+    if (!dir) return;
+    while (dirent* e = ::readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        children.Add(manager->GetDirEntry(Combine(folder, win::Utf8ToWide(name))));
+    }
+    ::closedir(dir);
+}
+
+void DeleteDevelopedOfRaw(CDataManager* manager, const std::wstring& path) {
+    if (!manager || !manager->UsesRawSidecarRule(path)) return;
+    DirEntryRefCountPtr item = manager->GetDirEntry(path);
+    if (!item.IsNull()) CDevelopedController(manager).DeleteDevelopedVersion(item);
+}
+
+}  // namespace
+
+int32_t PlanCopyOrMove(CFileOperationRequest& request, const std::wstring& targetPath) {
+    for (auto& entry : request.entries) {
+        const std::wstring source = entry->item->GetPath();
+        if (!IsDirectory(source)) continue;
+        if (targetPath == source || (targetPath.size() > source.size() && targetPath.compare(0, source.size(), source) == 0 &&
+                                     targetPath[source.size()] == L'/'))
+            return kFileOpQuiet;
+        if (shell::IsSameOrInside(P(targetPath), P(source))) return kFileOpQuiet;
+    }
+    return 0;
+}
+
+// ---- the engine ----
+
+int32_t CFileOperationEngine::Run(CFileOperationRequest& request, const std::wstring& targetPath) {
+    FileOperationProgress progress;
+    progress.context = request.progressContext;
+    progress.targetFolder = targetPath;
+    m_nodes.clear();
+    for (auto& entry : request.entries) {
+        const int main = int(m_nodes.size());
+        const std::wstring folder = FolderOf(entry->item->GetPath());
+        m_nodes.push_back({entry->item, {}, -1, false});
+        for (int i = 0; i < entry->companions.GetCount(); ++i) {
+            const DirEntryRefCountPtr companion = entry->companions.GetAt(i);
+            m_nodes.push_back({companion, {}, main, !SameFolder(FolderOf(companion->GetPath()), folder)});
+        }
+    }
+    progress.count = progress.count2 = int32_t(m_nodes.size());
+    m_originalsPath.clear();
+    int32_t result = 0;
+    for (size_t i = 0; i < m_nodes.size() && result == 0; ++i) {
+        if (m_nodes[i].main >= 0) {
+            result = ProcessCompanion(i, targetPath, request, progress, false);
+            if (result) break;
+            continue;
+        }
+        const int32_t r = ProcessItem(i, targetPath, request, progress);
+        if (r == kFileOpNothingToDo || r == kFileOpSkipped) {
+            const int main = int(i);
+            while (i + 1 < m_nodes.size() && m_nodes[i + 1].main == main) ++i;  // its companions stay
+            continue;
+        }
+        result = r;
+    }
+    m_nodes.clear();
+    return result;
+}
+
+int32_t CFileOperationEngine::ProcessItem(size_t index, const std::wstring& targetPath, CFileOperationRequest& request,
+                                          FileOperationProgress progress) {
+    Paths paths;
+    if (int32_t r = PrepareNames(index, targetPath, request, paths)) return r;
+    if (IsArchiveFolder(request.target)) {
+        // Archive members carry UTF-8 names; only the characters no name may hold are refused.
+        if (paths.targetName.find_first_of(L"*?\"<>|") != std::wstring::npos) return kFileOpBadCharacter;
+        return kFileOpNoFolder;
+    }
+    progress.transferred = 0;
+    progress.index = progress.index2 = int32_t(index);
+    progress.item = m_nodes[index].item;
+    progress.targetName = &paths.targetName;
+    if (request.progress && Ask(request, progress, 0) == 0) return kFileOpCancelled;
+    const int32_t r = DispatchItem(index, request, progress, paths);
+    switch (r) {
+    case kFileOpCancelled:
+    case kFileOpEmptyItem:
+    case kFileOpNoRoom:
+    case kFileOpTooLong:
+    case kFileOpBadCharacter:
+    case kFileOpNothingToDo:
+        return r;
+    default:
+        if (r != kFileOpSkipped) request.AddProcessedItem(m_nodes[index].item);
+        return r;
+    }
+}
+
+int32_t CFileOperationEngine::ProcessCompanion(size_t index, const std::wstring& targetPath,
+                                               CFileOperationRequest& request, const FileOperationProgress& progress,
+                                               bool quiet) {
+    const Node& node = m_nodes[index];
+    const std::wstring companion = node.item->GetPath();
+    int32_t r = 0;
+    if (!node.keptOriginal) {
+        r = ProcessItem(index, targetPath, request, progress);
+    } else {
+        // The kept original goes into the target's originals folder, never into itself.
+        if (m_originalsPath.empty()) m_originalsPath = Combine(targetPath, COriginalsController::GetOriginalsFolderName());
+        if (!IsDirectory(targetPath) || SameFolder(targetPath, FolderOf(companion))) return 0;
+        if (!IsDirectory(m_originalsPath)) {
+            if (::mkdir(U8(m_originalsPath).c_str(), 0777) != 0) return 0;
+            request.createdPaths.push_back(m_originalsPath);
+        }
+        DirEntryRefCountPtr folder = m_manager ? m_manager->GetDirEntry(m_originalsPath) : DirEntryRefCountPtr();
+        if (!folder.IsNull())
+            if (auto object = folder->GetFolder(); object && !object->IsExcluded(false)) object->SetExcluded(true);
+        DirEntryRefCountPtr saved = request.target;
+        if (!folder.IsNull()) request.target = folder;
+        r = ProcessItem(index, m_originalsPath, request, progress);
+        request.target = saved;
+    }
+    if (r == 0 || r == kFileOpNothingToDo) return 0;  // a done piece is among the processed items already
+    if (quiet) return r;
+    // The rest of this item's companions go quietly, then the run ends with this failure.
+    auto saved = request.progress;
+    request.progress = nullptr;
+    for (size_t i = index + 1; i < m_nodes.size() && m_nodes[i].main == node.main; ++i)
+        ProcessCompanion(i, targetPath, request, progress, true);
+    request.progress = saved;
+    return r;
+}
+
+int32_t CFileOperationEngine::PrepareNames(size_t index, const std::wstring& targetPath, CFileOperationRequest& request,
+                                           Paths& paths) {
+    const Node& node = m_nodes[index];
+    if (node.item.IsNull()) return kFileOpEmptyItem;
+    paths.source = node.item->GetPath();
+    if (paths.source.empty()) return kFileOpNoRoom;
+    paths.targetName = NameOf(node.newName.empty() ? paths.source : node.newName);
+    if (paths.source == L"/") paths.targetName = L"(root)";
+    if (node.main < 0 && !request.newName.empty() && request.entries.size() == 1) paths.targetName = request.newName;
+    if (request.operation == kFileOpShortcut) {
+        const std::wstring& name = paths.targetName;
+        if (IsDirectory(paths.source) || (IsLink(paths.source) && fs::is_directory(P(paths.source))))
+            paths.targetName = !name.empty() && name.back() == L'.' ? name + L"lnk" : name + L".lnk";
+        else paths.targetName = ReplaceExtension(name, L".lnk");
+    }
+    paths.targetFolder = targetPath;
+    paths.target = Combine(targetPath, paths.targetName);
+    if (TooLong(paths.targetName, paths.target)) return kFileOpTooLong;
+    paths.sourceFolder = FolderOf(paths.source);
+    return 0;
+}
+
+int32_t CFileOperationEngine::DispatchItem(size_t index, CFileOperationRequest& request,
+                                           FileOperationProgress& progress, Paths& paths) {
+    for (;;) {
+        int32_t r;
+        switch (request.operation) {
+        case kFileOpCopy: r = CopyItem(index, request, progress, paths); break;
+        case kFileOpMove: r = MoveItem(index, request, progress, paths); break;
+        case kFileOpShortcut: r = CreateShortcut(index, request, progress, paths); break;
+        default: return kFileOpEmptyItem;
+        }
+        const bool ends = request.operation == kFileOpCopy
+                              ? (r == kFileOpCancelled || r == kFileOpNoRoom || r == kFileOpTooLong ||
+                                 r == kFileOpBadCharacter || r == kFileOpNothingToDo || r == kFileOpTargetExists)
+                              : (r == kFileOpNothingToDo || r == kFileOpCancelled || r == kFileOpSkipped ||
+                                 r == kFileOpNoRoom || r == kFileOpTooLong || r == kFileOpBadCharacter);
+        if (ends || r == 0 || !request.progress) return r;
+        progress.error = r;
+        switch (Ask(request, progress, 2)) {
+        case 0: return kFileOpCancelled;
+        case 1: progress.systemError = 0; continue;  // retry the step
+        case 2: return kFileOpSkipped;
+        default: return r;
+        }
+    }
+}
+
+void CFileOperationEngine::FollowNewName(size_t mainIndex, const std::wstring& newName) {
+    const std::wstring itemPath = m_nodes[mainIndex].item->GetPath();
+    const bool raw = m_manager && m_manager->UsesRawSidecarRule(itemPath);
+    for (size_t i = mainIndex + 1; i < m_nodes.size() && m_nodes[i].main == int(mainIndex); ++i) {
+        const std::wstring extension = ExtensionOf(m_nodes[i].item->GetPath());
+        if (m_nodes[i].keptOriginal) m_nodes[i].newName = newName;
+        else if (wcscasecmp(extension.c_str(), L".xmp") != 0 || raw) m_nodes[i].newName = ReplaceExtension(newName, extension);
+        else m_nodes[i].newName = newName + L".xmp";
+    }
+}
+
+// ---- copy ----
+
+int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress,
+                                       Paths& paths) {
+    const bool main = m_nodes[index].main < 0;
+    const DirEntryRefCountPtr item = m_nodes[index].item;
+    if (main) {
+        if (paths.source == paths.target || (Exists(paths.target) && shell::SameFile(P(paths.source), P(paths.target)))) {
+            // A copy onto itself gets a copy name.
+            std::wstring name = Text(kTextCopyOf, L"Copy of ") + paths.targetName;
+            for (int n = 2; Exists(Combine(paths.targetFolder, name)); ++n) {
+                wchar_t buffer[600];
+                const std::wstring format = Text(kTextCopyNumberOf, L"Copy (%d) of %ls");
+                std::swprintf(buffer, 600, format.c_str(), n, paths.targetName.c_str());
+                name = buffer;
+            }
+            paths.targetName = name;
+            paths.target = Combine(paths.targetFolder, name);
+        }
+        FollowNewName(index, paths.targetName);
+    }
+    if (TooLong(paths.targetName, paths.target)) return kFileOpTooLong;
+    struct stat source {};
+    if (::lstat(U8(paths.source).c_str(), &source) == 0 && S_ISDIR(source.st_mode))
+        return CopyFolder(item, request, progress, paths);
+    if (Exists(paths.target)) {
+        if (main) {
+            // A main item that is not copied takes its companions with it: they are skipped, so
+            // that the target's own sidecar and original are never replaced by the source's.
+            if (!request.progress) return kFileOpNothingToDo;
+            switch (Ask(request, progress, 1)) {
+            case 0: return kFileOpCancelled;
+            case -1: return kFileOpTargetExists;
+            case 2:
+                paths.target = Combine(paths.targetFolder, paths.targetName);
+                FollowNewName(index, paths.targetName);
+                if (Exists(paths.target)) DeleteDevelopedOfRaw(m_manager, paths.target);
+                break;
+            default: return kFileOpNothingToDo;
+            }
+        }
+    }
+    return CopyFile(item, request, progress, paths, S_ISLNK(source.st_mode));
+}
+
+int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
+                                       FileOperationProgress& progress, Paths& paths, bool link) {
+    const bool existed = Exists(paths.target);
+    DWORD code;
+    if (link) {
+        std::error_code ec;
+        const fs::path link = fs::read_symlink(P(paths.source), ec);
+        code = ec ? ERROR_FILE_NOT_FOUND : shell::CreateSymbolicLink(link, P(paths.target), existed);
+    } else {
+        shell::CopyOptions options;
+        options.replace = existed;
+        options.progress = [&](uint64_t done, uint64_t total) {
+            if (!request.progress) return true;
+            progress.transferred = done;
+            progress.total = total;
+            return Ask(request, progress, 0) != 0;
+        };
+        code = shell::CopyFile(P(paths.source), P(paths.target), options);
+    }
+    if (code) return SystemError(progress, code);
+    (existed ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+    if (existed && m_manager) {
+        if (DirEntryRefCountPtr old = m_manager->FindCachedDirEntry(paths.target); !old.IsNull())
+            m_manager->RemoveDirEntry(old, false, !(request.flags & kFileOpNoNotify));
+    }
+    (void)item;
+    return 0;
+}
+
+int32_t CFileOperationEngine::CopyFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
+                                         FileOperationProgress& progress, Paths& paths) {
+    if (!IsDirectory(paths.target)) {
+        struct stat st {};
+        ::stat(U8(paths.source).c_str(), &st);
+        if (::mkdir(U8(paths.target).c_str(), (st.st_mode & 07777) | 0700) != 0) return kFileOpNoTargetFolder;
+        request.createdPaths.push_back(paths.target);
+    }
+    CDirRefTable children;
+    ListChildren(m_manager, paths.source, children);
+    CFileOperationRequest sub;
+    InheritFrom(sub, request, request.operation);
+    sub.target = m_manager->GetDirEntry(paths.target);
+    sub.SetItems(children);
+    sub.EnsureCompanionFiles();
+    int32_t r = CFileOperationEngine(m_manager).Run(sub, paths.target);
+    if (request.operation == kFileOpMove && r == 0) {
+        if (::rmdir(U8(paths.source).c_str()) == 0 && m_manager)
+            m_manager->RemoveDirEntry(item, false, !(request.flags & kFileOpNoNotify));
+    }
+    (void)progress;
+    return r;
+}
+
+// ---- move ----
+
+// The moved item keeps naming where it was, so that the request's results list it as gone;
+// the data manager makes a new item for the new place when it is asked.
+void CFileOperationEngine::Moved(const DirEntryRefCountPtr& item, bool notify) {
+    if (m_manager) m_manager->RemoveDirEntry(item, false, notify);
+}
+
+int32_t CFileOperationEngine::MoveItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress,
+                                       Paths& paths) {
+    const bool main = m_nodes[index].main < 0;
+    const DirEntryRefCountPtr item = m_nodes[index].item;
+    if (main && SameFolder(paths.sourceFolder, paths.targetFolder) && NameOf(paths.source) == paths.targetName)
+        return kFileOpNothingToDo;
+    if (main) FollowNewName(index, paths.targetName);
+    const bool existed = Exists(paths.target);
+    const bool notify = !(request.flags & kFileOpNoNotify);
+    DWORD code;
+    if (!main && existed && !IsDirectory(paths.source)) code = shell::MoveReplacing(P(paths.source), P(paths.target));
+    else code = shell::MoveNoReplace(P(paths.source), P(paths.target));
+    if (code == 0) {
+        (existed ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+        Moved(item, notify);
+        return 0;
+    }
+    if (IsDirectory(paths.source) && existed && IsDirectory(paths.target)) {
+        const int32_t r = CopyFolder(item, request, progress, paths);
+        request.replacedPaths.push_back(paths.target);
+        return r;
+    }
+    if (!existed || code != ERROR_ALREADY_EXISTS) return SystemError(progress, code);
+    if (!request.progress) return kFileOpNothingToDo;
+    switch (Ask(request, progress, 1)) {
+    case 0: return kFileOpCancelled;
+    case 2: break;
+    default: return kFileOpSkipped;
+    }
+    paths.target = Combine(paths.targetFolder, paths.targetName);
+    FollowNewName(index, paths.targetName);
+    const bool replacing = Exists(paths.target);
+    if (replacing) DeleteDevelopedOfRaw(m_manager, paths.target);
+    code = replacing ? shell::MoveReplacing(P(paths.source), P(paths.target))
+                     : shell::MoveNoReplace(P(paths.source), P(paths.target));
+    if (code) return SystemError(progress, code);
+    (replacing ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+    Moved(item, notify);
+    return 0;
+}
+
+// ---- shortcuts ----
+
+int32_t CFileOperationEngine::CreateShortcut(size_t index, CFileOperationRequest& request,
+                                             FileOperationProgress& progress, Paths& paths) {
+    const DirEntryRefCountPtr item = m_nodes[index].item;
+    if (item.IsNull()) return kFileOpEmptyItem;
+    std::wstring source = paths.source;
+    if (IsLink(source)) {
+        std::error_code ec;
+        const fs::path resolved = fs::canonical(P(source), ec);
+        if (ec) return kFileOpEmptyItem;
+        source = win::Utf8ToWide(resolved.string());
+    }
+    bool replace = false;
+    if (Exists(paths.target)) {
+        if (request.entries.size() > 1) return kFileOpNothingToDo;
+        if (!Confirm(request, kTextReplaceShortcut, paths.targetName)) return kFileOpTargetExists;
+        replace = true;
+    }
+    if (DWORD code = shell::CreateSymbolicLink(P(source), P(paths.target), replace)) return SystemError(progress, code);
+    request.createdPaths.push_back(paths.target);
+    return replace ? kFileOpNothingToDo : 0;
+}
+
+// ---- the folder's dispatch ----
+
+int32_t RunFileOperation(CFileOperationRequest* request, const std::wstring& folderPath) {
+    if (!request) return kFileOpFailed;
+    request->EnsureCompanionFiles();
+    switch (request->operation) {
+    case kFileOpDelete: return DeleteItems(*request, true);
+    case kFileOpRename: return RenameItems(*request);
+    case kFileOpCopy:
+    case kFileOpMove:
+        if (int32_t r = PlanCopyOrMove(*request, folderPath)) return r;
+        [[fallthrough]];
+    case kFileOpShortcut: {
+        CDataManager* manager = request->target.IsNull() ? nullptr : request->target->GetDataManager();
+        return CFileOperationEngine(manager).Run(*request, folderPath);
+    }
+    default: return kFileOpEmptyItem;
+    }
+}
+
+// ---- delete ----
+
+namespace {
+
+bool NeedsConfirmation(const CFileOperationRequest& request, const std::wstring& path) {
+    struct stat st {};
+    if (::lstat(U8(path).c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) {
+        if (!(request.flags & kFileOpNoConfirmFolders)) return true;
+    } else if (!(request.flags & kFileOpNoConfirmFiles)) {
+        return true;
+    }
+    return !(st.st_mode & S_IWUSR) && !(request.flags & kFileOpNoConfirmReadOnly);
+}
+
+// Deletes one path to the trash or for good; `permanent` tells which way it went. A path the
+// trash cannot take is deleted for good only when `askFirst` is clear or the user says yes.
+DWORD DeleteOne(const CFileOperationRequest& request, const std::wstring& path, bool& permanent, bool askFirst) {
+    if (!permanent) {
+        const DWORD code = shell::Trash(P(path));
+        if (code != ERROR_NOT_SUPPORTED) return code;
+        if (askFirst && !Confirm(request, kTextDeleteForGood, NameOf(path))) return ERROR_CANCELLED;
+        permanent = true;
+    }
+    return shell::DeleteTree(P(path));
+}
+
+void AfterItemDeleted(CDataManager* manager, const DirEntryRefCountPtr& item, bool notify) {
+    if (!manager || item.IsNull()) return;
+    DeleteDevelopedOfRaw(manager, item->GetPath());
+    manager->RemoveDirEntry(item, true, notify);
+}
+
+}  // namespace
+
+int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
+    if (request.operation != kFileOpDelete) return kFileOpEmptyItem;
+    if (gatherCompanions) request.EnsureCompanionFiles();
+    CDataManager* manager = nullptr;
+    bool confirm = false;
+    for (auto& entry : request.entries) {
+        if (request.ui.cancelBackgroundWork) request.ui.cancelBackgroundWork(entry->item);
+        if (!manager) manager = entry->item->GetDataManager();
+        confirm = confirm || NeedsConfirmation(request, entry->item->GetPath());
+    }
+    if (request.entries.empty()) return kFileOpCancelled;
+    if (confirm && request.ui.confirm &&
+        request.ui.confirm(nullptr, request.entries.size() == 1 ? 1585 : 1586, NameOf(request.entries[0]->item->GetPath())) != 1)
+        return kFileOpCancelled;
+    const bool notify = !(request.flags & kFileOpNoNotify);
+    bool anyGone = false, failed = false;
+    for (auto& entry : request.entries) {
+        const std::wstring path = entry->item->GetPath();
+        bool permanent = request.flags & kFileOpPermanent;
+        const DWORD code = DeleteOne(request, path, permanent, true);
+        if (code == ERROR_CANCELLED) continue;
+        if (code) failed = true;
+        if (Exists(path)) continue;
+        anyGone = true;
+        AfterItemDeleted(manager, entry->item, notify);
+        request.AddProcessedItem(entry->item);
+        // Its companions go the same way, quietly, now that the item is gone.
+        for (int i = 0; i < entry->companions.GetCount(); ++i) {
+            const DirEntryRefCountPtr companion = entry->companions.GetAt(i);
+            bool same = permanent;
+            DeleteOne(request, companion->GetPath(), same, false);
+            if (!Exists(companion->GetPath())) {
+                AfterItemDeleted(manager, companion, notify);
+                request.AddProcessedItem(companion);
+            }
+        }
+    }
+    if (failed && !anyGone) return kFileOpFailed;
+    return anyGone ? 0 : kFileOpCancelled;
+}
+
+// ---- rename ----
+
+namespace {
+
+int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& request, bool companion, bool& extensionChanged) {
+    extensionChanged = false;
+    if (item.IsNull()) return kFileOpFailed;
+    const std::wstring old = item->GetPath();
+    const std::wstring folder = FolderOf(old);
+    if (folder.empty()) return kFileOpFailed;
+    CDataManager* manager = item->GetDataManager();
+    std::wstring wanted = Combine(folder, request.newName);
+    if (wanted == old) return 0;
+    if (request.newName.empty() || request.newName.find(L'/') != std::wstring::npos) return kFileOpFailed;
+    if (TooLong(request.newName, wanted)) return kFileOpTooLong;
+    const bool itself = Exists(wanted) && shell::SameFile(P(old), P(wanted));
+    if (IsDirectory(old) && Exists(wanted) && !itself) {
+        if (!companion && GetDataManagerHooks().ShowMessage) GetDataManagerHooks().ShowMessage(kTextFolderNameTaken, NameOf(old));
+        return kFileOpTargetExists;
+    }
+    if (!companion && !IsDirectory(old) && wcscasecmp(ExtensionOf(NameOf(old)).c_str(), ExtensionOf(request.newName).c_str()) != 0) {
+        extensionChanged = true;
+        if (request.owner && request.flags == kFileOpAskExtension && !Confirm(request, kTextChangeExtension, NameOf(old)))
+            return kFileOpCancelled;
+    }
+    DWORD code;
+    if (companion && Exists(wanted) && !itself) {
+        code = shell::MoveReplacing(P(old), P(wanted));
+    } else {
+        if (Exists(wanted) && !itself) {
+            // A free name beside the taken one: "b (2).jpg", "b (3).jpg"...
+            const std::wstring extension = ExtensionOf(request.newName);
+            const std::wstring stem = wanted.substr(0, wanted.size() - extension.size());
+            for (int n = 2; Exists(wanted); ++n) wanted = stem + L" (" + std::to_wstring(n) + L")" + extension;
+            request.newName = NameOf(wanted);
+        }
+        code = shell::MoveNoReplace(P(old), P(wanted));
+    }
+    if (code || !Exists(wanted)) return kFileOpFailed;
+    if (manager) manager->RenameCachedItems(old, wanted, !(request.flags & kFileOpNoNotify));
+    return 0;
+}
+
+}  // namespace
+
+int32_t RenameItems(CFileOperationRequest& request) {
+    if (request.entries.size() != 1) return kFileOpFailed;
+    FileOperationEntry& entry = *request.entries[0];
+    const DirEntryRefCountPtr item = entry.item;
+    const std::wstring itemPath = item->GetPath();
+    const bool raw = item->GetDataManager() && item->GetDataManager()->UsesRawSidecarRule(itemPath);
+    bool extensionChanged = false;
+    if (int32_t r = RenameItem(item, request, false, extensionChanged)) return r;
+    const std::wstring name = request.newName;
+    for (int i = 0; i < entry.companions.GetCount(); ++i) {
+        const DirEntryRefCountPtr companion = entry.companions.GetAt(i);
+        const std::wstring path = companion->GetPath(), extension = ExtensionOf(path);
+        if (wcscasecmp(extension.c_str(), L".thm") == 0) request.newName = ReplaceExtension(name, extension);
+        else if (wcscasecmp(extension.c_str(), L".xmp") == 0) request.newName = raw ? ReplaceExtension(name, extension) : name + extension;
+        else if (NameOf(FolderOf(path)) == COriginalsController::GetOriginalsFolderName()) request.newName = name;
+        else continue;
+        bool ignored = false;
+        RenameItem(companion, request, true, ignored);
+    }
+    request.newName = name;
+    return 0;
+}
+
+// ---- new folders ----
+
+bool CreateNewFolder(const DirEntryRefCountPtr& folder, std::wstring& path) {
+    if (folder.IsNull()) return false;
+    DirEntryRefCountPtr target = folder->IsShortcut() ? folder->ResolveShortcut() : folder;
+    if (target.IsNull()) return false;
+    const std::wstring parent = target->GetPath();
+    if (parent.empty()) return false;
+    const std::wstring base = Text(kTextNewFolderName, L"New Folder");
+    std::wstring candidate = Combine(parent, base);
+    for (int n = 2; Exists(candidate); ++n) candidate = Combine(parent, base + L" (" + std::to_wstring(n) + L")");
+    if (::mkdir(U8(candidate).c_str(), 0777) != 0) return false;
+    path = candidate;
+    return true;
+}

@@ -1,0 +1,334 @@
+#include "Data/Originals.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wchar.h>
+
+#include <mutex>
+
+#include "Catalog/records/DBTime.h"
+#include "Data/Asset.h"
+#include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
+#include "Data/DirRefTable.h"
+#include "Data/Sidecar.h"
+#include "Foundation/ResourceModule.h"
+#include "Shell/FileOperations.h"
+#include "Win/TextCodec.h"
+#include "Win/WinTime.h"
+
+namespace {
+
+std::string U8(const std::wstring& s) { return win::WideToUtf8(s); }
+
+// A text of the language bundle loaded once, with its fallback when it is missing.
+const std::wstring& FolderName(std::once_flag& once, std::wstring& name, UINT id, const wchar_t* fallback) {
+    std::call_once(once, [&] {
+        name = LoadResourceString(nullptr, id);
+        if (name.empty()) name = fallback;
+    });
+    return name;
+}
+
+bool IsNamedFolder(const std::wstring& path, const std::wstring& name) {
+    std::wstring p = path;
+    if (!p.empty() && p.back() == L'/') p.pop_back();
+    const size_t slash = p.rfind(L'/');
+    const std::wstring last = slash == std::wstring::npos ? p : p.substr(slash + 1);
+    struct stat st {};
+    return wcscasecmp(last.c_str(), name.c_str()) == 0 && ::stat(U8(p).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.rfind(L'/');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring NameOf(const std::wstring& path) { return path.substr(path.rfind(L'/') + 1); }
+
+bool Exists(const std::wstring& path) {
+    struct stat st {};
+    return !path.empty() && ::lstat(U8(path).c_str(), &st) == 0;
+}
+
+// Creates `folder` beside its file (an existing folder is accepted) and excludes it from the
+// catalog through its item. The system has no hidden attribute, so that step answers false and
+// is not a failure: the browser hides the folder by its name.
+bool MakeExcludedFolder(CDataManager* manager, const std::wstring& folder) {
+    if (::mkdir(U8(folder).c_str(), 0777) != 0) {
+        struct stat st {};
+        if (errno != EEXIST || ::stat(U8(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    }
+    if (manager) {
+        DirEntryRefCountPtr item = manager->GetDirEntry(folder);
+        if (!item.IsNull())
+            if (auto object = item->GetFolder(); object && !object->IsExcluded(false)) object->SetExcluded(true);
+    }
+    return true;
+}
+
+// The item itself, or a shortcut's target.
+DirEntryRefCountPtr Target(const DirEntryRefCountPtr& item) {
+    if (item.IsNull() || !item->IsShortcut()) return item;
+    return item->ResolveShortcut();
+}
+
+CDBTimestamp FileTime(const std::wstring& path) {
+    struct stat st {};
+    if (::stat(U8(path).c_str(), &st) != 0) return {};
+    const uint64_t ticks = (uint64_t(st.st_mtim.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(st.st_mtim.tv_nsec) / 100;
+    return CDBTimestamp(U64ToFileTime(ticks));
+}
+
+}  // namespace
+
+// ---- kept originals ----
+
+const std::wstring& COriginalsController::GetOriginalsFolderName() {
+    static std::once_flag once;
+    static std::wstring name;
+    return FolderName(once, name, 17116, L"[Originals]");
+}
+
+bool COriginalsController::IsOriginalsFolder(const std::wstring& path) {
+    return IsNamedFolder(path, GetOriginalsFolderName());
+}
+
+std::wstring COriginalsController::GetOriginalsFolderPath(const std::wstring& file) {
+    return FolderOf(file) + L"/" + GetOriginalsFolderName();
+}
+
+std::wstring COriginalsController::GetOriginalPath(const std::wstring& file) {
+    return GetOriginalsFolderPath(file) + L"/" + NameOf(file);
+}
+
+bool COriginalsController::HasOriginal(const std::wstring& path) { return !path.empty() && Exists(GetOriginalPath(path)); }
+
+bool COriginalsController::BeforeFileChange(const std::wstring& path, bool force) {
+    if (HasOriginal(path)) return true;
+    return KeepOriginal(path, nullptr, force);
+}
+
+bool COriginalsController::AfterFileChange(const std::wstring& path) {
+    if (!m_manager || path.empty()) return false;
+    return !m_manager->GetDirEntry(path).IsNull();
+}
+
+bool COriginalsController::CreateOriginalsFolder(const std::wstring& file, std::wstring& folder) {
+    const std::wstring path = GetOriginalsFolderPath(file);
+    if (!MakeExcludedFolder(m_manager, path)) return false;
+    folder = path;
+    return true;
+}
+
+bool COriginalsController::KeepOriginal(const std::wstring& path, void* window, bool force) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    // Hook 7 reads the option that keeps originals.
+    if (!force && (!m_manager || !hooks.ReadSetting || !hooks.ReadSetting())) return true;
+    if (path.empty()) return false;
+    struct stat st {};
+    if (::stat(U8(path).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return true;  // read-only: never written
+    int kind = 0;
+    bool kept = false;
+    std::wstring folder;
+    if (!CreateOriginalsFolder(path, folder)) {
+        kind = kFolderFailed;
+    } else {
+        const std::wstring original = GetOriginalPath(path);
+        const DWORD code = shell::CopyFile(U8(path), U8(original));
+        if (code == 0) {
+            kept = ::chmod(U8(original).c_str(), st.st_mode & ~mode_t(0222) & 07777) == 0;
+            if (!kept) ::unlink(U8(original).c_str());
+        } else if (code == ERROR_FILE_EXISTS) {
+            kept = true;  // kept by an earlier change (also of another file of this name)
+        } else {
+            kind = kCopyFailed;
+        }
+        if (!kept) ::rmdir(U8(folder).c_str());  // only when it holds nothing
+    }
+    if (!kept && kind && m_manager && hooks.ShowOriginalsMessage)
+        kept = hooks.ShowOriginalsMessage(window, kind) == kGoOnWithoutOriginal;
+    return kept;
+}
+
+bool COriginalsController::AnyItemHasOriginal(CDirRefTable* items, bool countNotEditable) {
+    if (!items) return false;
+    CDevelopedController developed(m_manager);
+    for (int i = 0; i < items->GetCount(); ++i) {
+        DirEntryRefCountPtr item = Target(items->GetAt(i));
+        if (item.IsNull()) continue;
+        if (!developed.IsEditable(item->GetPath())) {
+            if (countNotEditable) return true;
+            continue;
+        }
+        if (HasOriginal(item->GetPath())) return true;
+    }
+    return false;
+}
+
+bool COriginalsController::RestoreOriginal(const DirEntryRefCountPtr& item, bool flag) {
+    if (item.IsNull()) return false;
+    const std::wstring path = item->GetPath();
+    if (path.empty() || !HasOriginal(path)) return false;
+    const std::wstring original = GetOriginalPath(path);
+    bool restored = false;
+    const std::wstring temp = MakeTempFileName(path);
+    if (!temp.empty()) {
+        struct stat st {};
+        shell::CopyOptions copy;
+        copy.replace = true;
+        copy.sync = true;
+        bool ready = ::stat(U8(path).c_str(), &st) == 0 && shell::CopyFile(U8(original), U8(temp), copy) == 0 &&
+                     ::chmod(U8(temp).c_str(), st.st_mode & 07777) == 0;
+        if (ready && m_carrier) ready = m_carrier(path, temp, original);
+        DWORD error = 0;
+        const std::filesystem::path aside = ready ? shell::KeepAside(U8(path), error) : std::filesystem::path();
+        if (!aside.empty()) {
+            // The current file goes to the trash through its second name, so its name keeps
+            // naming it until the restored copy takes over.
+            const DWORD trashed = shell::Trash(aside);
+            if (trashed == 0 || trashed == ERROR_NOT_SUPPORTED) {
+                restored = shell::MoveReplacing(U8(temp), U8(path)) == 0;
+                if (trashed != 0 || !restored) ::unlink(aside.c_str());
+            } else {
+                ::unlink(aside.c_str());
+            }
+        }
+        if (!restored) ::unlink(U8(temp).c_str());
+    }
+    if (restored) {
+        const std::wstring sidecar = GetXmpSidecarPath(original, false);
+        if (Exists(sidecar)) shell::DeleteTree(U8(sidecar));
+        shell::DeleteTree(U8(original));
+        if (m_manager) {
+            CAsset asset(*m_manager, path, m_manager->MakeFolderObject(FolderOf(path)));
+            asset.SetDevelopSettings(L"");
+            (void)flag;
+        }
+    } else if (m_manager && GetDataManagerHooks().ShowMessage) {
+        GetDataManagerHooks().ShowMessage(21512, path);
+    }
+    return restored;
+}
+
+std::wstring COriginalsController::MakeTempFileName(const std::wstring& path) {
+    return win::Utf8ToWide(shell::MakeTemporaryFileBeside(U8(path)).string());
+}
+
+bool COriginalsController::DeleteToRecycleBin(const std::wstring& path) { return shell::Trash(U8(path)) == 0; }
+
+// ---- developed versions ----
+
+const std::wstring& CDevelopedController::GetDevelopedFolderName() {
+    static std::once_flag once;
+    static std::wstring name;
+    return FolderName(once, name, 17304, L"[Developed]");
+}
+
+bool CDevelopedController::IsDevelopedFolder(const std::wstring& path) {
+    return IsNamedFolder(path, GetDevelopedFolderName());
+}
+
+bool CDevelopedController::IsEditable(const std::wstring& path) const {
+    if (m_editable) return m_editable(path);
+    return !(m_manager && m_manager->UsesRawSidecarRule(path));
+}
+
+bool CDevelopedController::GetDevelopedPath(const DirEntryRefCountPtr& item, std::wstring& path) const {
+    if (item.IsNull()) return false;
+    const std::wstring file = item->GetPath();
+    if (file.empty()) return false;
+    path = FolderOf(file) + L"/" + GetDevelopedFolderName() + L"/" + NameOf(file);
+    if (!IsEditable(file)) path += L".jpg";
+    return true;
+}
+
+bool CDevelopedController::GetDevelopedPathOfTarget(const DirEntryRefCountPtr& item, std::wstring& path) const {
+    return GetDevelopedPath(Target(item), path);
+}
+
+bool CDevelopedController::CreateDevelopedFolder(const DirEntryRefCountPtr& item) {
+    const DirEntryRefCountPtr target = Target(item);
+    if (target.IsNull()) return false;
+    return MakeExcludedFolder(m_manager, FolderOf(target->GetPath()) + L"/" + GetDevelopedFolderName());
+}
+
+bool CDevelopedController::IsDevelopedVersionCurrent(const DirEntryRefCountPtr& item, std::wstring& path,
+                                                     bool ignoreState) {
+    path.clear();
+    const DirEntryRefCountPtr target = Target(item);
+    std::wstring developed;
+    if (target.IsNull() || !GetDevelopedPathOfTarget(target, developed)) return false;
+    const std::wstring file = target->GetPath();
+    bool consult = !ignoreState && m_manager;
+    std::unique_ptr<CAsset> asset;
+    if (consult) {
+        asset = std::make_unique<CAsset>(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file)));
+        consult = !asset->IsExcluded();
+    }
+    if (consult) {
+        bool used = false;
+        if (!asset->GetDevelopSettingsUsed(used, 0) || !used) return false;
+    }
+    if (!Exists(developed)) return false;
+    if (consult) {
+        CDBTimestamp recorded;
+        if (!asset->GetRawDate(recorded, 0) || recorded.Compare(FileTime(developed)) != 0) return false;
+    }
+    path = developed;
+    return true;
+}
+
+bool CDevelopedController::HasDevelopedVersion(const DirEntryRefCountPtr& item, bool ignoreState) {
+    std::wstring path;
+    return IsDevelopedVersionCurrent(item, path, ignoreState);
+}
+
+bool CDevelopedController::RecordDevelopedVersion(const DirEntryRefCountPtr& item) {
+    const DirEntryRefCountPtr target = Target(item);
+    std::wstring developed;
+    if (!m_manager || target.IsNull() || !GetDevelopedPath(target, developed) || !Exists(developed)) return false;
+    const std::wstring file = target->GetPath();
+    CAsset asset(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file)));
+    return asset.SetRawDate(FileTime(developed), 2) && asset.SetDevelopSettingsUsed(true, 0);
+}
+
+bool CDevelopedController::DeleteDevelopedVersion(const DirEntryRefCountPtr& item) {
+    const DirEntryRefCountPtr target = Target(item);
+    std::wstring developed;
+    if (target.IsNull() || !GetDevelopedPath(target, developed)) return false;
+    if (Exists(developed)) shell::DeleteTree(U8(developed));
+    if (m_manager) {
+        const std::wstring file = target->GetPath();
+        CAsset asset(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file)));
+        asset.SetDevelopSettingsUsed(false, 2);
+        asset.SetRawDate(CDBTimestamp(), 0);
+    }
+    return true;
+}
+
+bool CDevelopedController::ApplyDevelopedVersion(const DirEntryRefCountPtr& item) {
+    const DirEntryRefCountPtr target = Target(item);
+    std::wstring developed;
+    if (!m_manager || target.IsNull() || !GetDevelopedPath(target, developed) || !Exists(developed)) return false;
+    const std::wstring file = target->GetPath();
+    // A file the program cannot write would receive bytes of another format under its name.
+    if (!IsEditable(file)) return false;
+    struct stat st {};
+    if (::stat(U8(file).c_str(), &st) != 0) return false;
+    COriginalsController originals(m_manager);
+    const bool hadOriginal = COriginalsController::HasOriginal(file);
+    if (!originals.KeepOriginal(file, nullptr, true) || !COriginalsController::HasOriginal(file)) return false;
+    if (::chmod(U8(developed).c_str(), st.st_mode & 07777) != 0 || shell::MoveReplacing(U8(developed), U8(file)) != 0) {
+        if (!hadOriginal) {
+            // The file stayed as it was, so the original kept for this change goes again.
+            ::unlink(U8(COriginalsController::GetOriginalPath(file)).c_str());
+            ::rmdir(U8(COriginalsController::GetOriginalsFolderPath(file)).c_str());
+        }
+        return false;
+    }
+    CAsset asset(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file)));
+    asset.SetDevelopSettingsUsed(false, 2);
+    asset.SetRawDate(CDBTimestamp(), 0);
+    return true;
+}
