@@ -162,6 +162,7 @@ CDIBPtr ThumbnailFromDisc(Norrith& disc, const PictItem& item, const fs::path& f
         if (photoCD->LoadImage(item, 96, 96, picture) != photocd::kOK) return {};
         return PictureFromRGB(picture);
     }
+    if (!GetDIBManager()) return {};  // the image library is not running
     const std::wstring path = file.wstring();
     Image image(path.c_str());
     ImageLoadOptions options;

@@ -188,6 +188,7 @@ class NorrithCataloguingTest : public ::testing::Test {
 public:
     void SetUp() override {
         CodecPlugIns();
+        InitDIBManager();  // another suite may have shut it down
         char templ[] = "/tmp/lumvue-cataloguing-XXXXXX";
         dir_ = mkdtemp(templ);
         SetNorrithIdMode(1);
