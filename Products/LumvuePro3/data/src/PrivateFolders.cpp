@@ -149,19 +149,31 @@ std::optional<CPrivateFolderStore::Archive> CPrivateFolderStore::OpenArchive(con
 
 bool CPrivateFolderStore::AddFile(Archive& archive, const fs::path& source, const std::string& name,
                                   const std::string& password) {
+    return AddFiles(archive, {{source, name}}, password);
+}
+
+bool CPrivateFolderStore::AddFiles(Archive& archive, const std::vector<std::pair<fs::path, std::string>>& files,
+                                   const std::string& password) {
     AMP_AddParams params{};
     uint32_t size = sizeof params;
     if (m_zip->GetDefaultAddParams(AMP_FORMAT_ZIP, &size, &params) != 0) return false;
     params.encryption = AMP_ENCRYPT_AES256;  // never the traditional cipher
     std::memcpy(params.password, password.data(), std::min(password.size(), sizeof params.password - 1));
-    const std::string sourcePath = source.string();
-    const char* sources[] = {sourcePath.c_str(), nullptr};
-    const char* names[] = {name.c_str(), nullptr};
-    AMP_AddInfo info{0, sources, names, nullptr, nullptr};
+    // One call for all: the archive is written once.
+    std::vector<std::string> paths;
+    std::vector<const char*> sources, names;
+    paths.reserve(files.size());
+    for (const auto& [path, name] : files) {
+        sources.push_back(paths.emplace_back(path.string()).c_str());
+        names.push_back(name.c_str());
+    }
+    sources.push_back(nullptr);
+    names.push_back(nullptr);
+    AMP_AddInfo info{0, sources.data(), names.data(), nullptr, nullptr};
     int32_t added = 0;
     const int32_t rc = m_zip->AddFiles(archive.handle, &params, &info, &added);
     explicit_bzero(params.password, sizeof params.password);
-    return rc == 0 && added == 1;
+    return rc == 0 && added == static_cast<int32_t>(files.size());
 }
 
 std::optional<fs::path> CPrivateFolderStore::FindFolderByPassword(const std::string& password) {
@@ -359,8 +371,7 @@ int CPrivateFolderStore::MoveItemIn(const fs::path& item, bool move, fs::path* a
     }
     auto archive = OpenArchive(target, m_password);
     if (!archive) return kArchiveFailed;
-    for (const auto& [source, inner] : files)
-        if (!AddFile(*archive, source, inner, m_password)) return kArchiveFailed;
+    if (!files.empty() && !AddFiles(*archive, files, m_password)) return kArchiveFailed;
     if (archive->Close() != 0) return kArchiveFailed;
     if (archivePath) *archivePath = target;
     if (move) fs::remove_all(item, ec);  // remove_all removes a link itself, never its target

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AM_PlugIn;
@@ -82,6 +83,8 @@ public:
 private:
     struct Archive;
     std::optional<Archive> OpenArchive(const std::filesystem::path& path, const std::string& password);
+    bool AddFiles(Archive& archive, const std::vector<std::pair<std::filesystem::path, std::string>>& files,
+                  const std::string& password);
     bool AddFile(Archive& archive, const std::filesystem::path& source, const std::string& name,
                  const std::string& password);
 
