@@ -301,6 +301,11 @@ bool CArchiveFolder::InitArchiveFolders(CPlugInManager* plugIns, const std::wstr
     return true;
 }
 
+AM_PlugIn* CArchiveFolder::FindArchivePlugIn(const wchar_t* extension) {
+    std::lock_guard lock(g_openLock);
+    return g_plugIns ? g_plugIns->FindArchivePlugIn(extension) : nullptr;
+}
+
 void CArchiveFolder::TermArchiveFolders() {
     std::wstring root;
     {

@@ -8,7 +8,9 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileFolder.h"
+#include "Data/ArchiveFolder.h"
 #include "Data/NorrithFolders.h"
+#include "Data/PrivateFolderRoot.h"
 #include "Data/RootFolders.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
@@ -96,7 +98,8 @@ void CFolderFactory::CreateSpecialEntries() {
         kOfflineMediaName, std::make_shared<COfflineFolder>(m_manager, kOfflineMediaName));
     const std::wstring privateName = LoadResourceString(nullptr, CDirEntry::kPrivateFolderNameID);
     m_special[kPrivateRootEntry] =
-        fixed(privateName, std::make_shared<CVirtualFolder>(m_manager, FolderKindPrivateRoot, privateName));
+        fixed(privateName, std::make_shared<CPrivateFolderRoot>(m_manager, privateName,
+                                                                CArchiveFolder::FindArchivePlugIn(L"zip")));
     if (const char* home = getenv("HOME")) m_special[kDesktopEntry] = m_manager.GetDirEntry(win::Utf8ToWide(home));
 }
 

@@ -6,6 +6,8 @@
 #include "Data/DirRefTable.h"
 #include "Data/DiscIdentity.h"
 #include "Data/FindData.h"
+#include "Data/NorrithCatalog.h"
+#include "ImageDocument/Image.h"
 
 namespace {
 
@@ -52,16 +54,72 @@ bool CNorrith::ReadFolderRecord(CDBFolderRec& record) {
     return store && store->GetNorrithRootRecByName(disc, root) && store->GetFolderInfo(root.ID, folder, record);
 }
 
-int CNorrith::ListItems(CDirRefTable& table, bool showHidden, bool, const std::atomic<bool>* cancel) {
+CNorrith::~CNorrith() = default;
+
+int CNorrith::ListItems(CDirRefTable& table, bool showHidden, bool preview, const std::atomic<bool>* cancel) {
     CDBFolderRec record;
+    CAssetStore* store = m_manager.GetAssetStore();
+    if (!ReadFolderRecord(record)) return 0;
     std::vector<CDBFolderRec> children;
-    if (!ReadFolderRecord(record) || !m_manager.GetAssetStore()->GetChildList(record.ID, children)) return 0;
-    for (const CDBFolderRec& child : children) {
+    if (!preview) {
+        if (!store->GetChildList(record.ID, children)) return 0;
+        for (const CDBFolderRec& child : children) {
+            if (Cancelled(cancel)) return 0;
+            table.Add(MakeNorrithEntry(m_manager, GetPath() + L'\\' + child.Name, false));
+        }
+    }
+    AssetRecordList assets;
+    if (!store->GetFolderAssets(record.ID, assets)) return 0;
+    int previewed = 0;
+    for (const auto& asset : assets) {
         if (Cancelled(cancel)) return 0;
-        table.Add(MakeNorrithEntry(m_manager, GetPath() + L'\\' + child.Name, false));
+        if (preview && (previewed >= kPreviewLimit || !m_manager.IsImageFile(asset->Name))) continue;
+        FindData data;
+        data.name = asset->Name;
+        data.attributes = kAttrReadOnly;
+        data.size = asset->FileSize > 0 ? static_cast<uint64_t>(asset->FileSize) : 0;
+        table.Add(DirEntryRefCountPtr(new CDirEntry(GetPath() + L'\\' + asset->Name, data)));
+        ++previewed;
     }
     (void)showHidden;
     return 1;
+}
+
+bool CNorrith::BindDisc(int flags, const std::wstring& name) {
+    CAssetStore* store = m_manager.GetAssetStore();
+    if (!store) return false;
+    std::lock_guard lock(m_discLock);
+    if (!m_disc) {
+        std::wstring discID, label;
+        LookupNorrithDisc(*store, name, discID, label);
+        if (auto drive = FindDriveWithDisc(ListDiscDrives(m_drives), discID, label)) m_disc = OpenDiscAt(*drive);
+    }
+    const auto drive = EnsureDiscInserted(*store, m_drives, name, flags);
+    if (!drive) return false;
+    if (!m_disc) m_disc = OpenDiscAt(*drive);
+    return true;
+}
+
+bool CNorrith::GetLocalPath(const std::wstring& path, std::filesystem::path& out, int flags) {
+    std::wstring disc, rest;
+    SplitVirtualPath(path, disc, rest);
+    if (!(flags & kSkipBinding) && !BindDisc(flags, disc)) return false;
+    std::lock_guard lock(m_discLock);
+    if (!m_disc || !m_disc->IsInDrive()) return false;
+    const std::filesystem::path& root = m_disc->Drive().root;
+    if (rest == L"\\") return out = root, true;
+    auto found = FindPathNoCase(root, rest);  // ".." and the like give nothing
+    if (!found) return false;
+    out = *found;
+    return true;
+}
+
+std::unique_ptr<Image> CNorrith::CreateImageSource(const std::wstring& path, int flags) {
+    if (flags & kSkipBinding) return nullptr;
+    std::filesystem::path local;
+    if (!GetLocalPath(path, local, (flags >> 1) & kNoPrompt)) return nullptr;
+    const std::wstring file = local.wstring();
+    return std::make_unique<Image>(file.c_str());
 }
 
 bool CNorrith::HasSubfolders() {

@@ -29,17 +29,7 @@ void Forget(std::string& password) {
 }  // namespace
 
 int CPrivateFolderRoot::ListItems(CDirRefTable& table, bool, bool, const std::atomic<bool>* cancel) {
-    if (!m_store.IsUnlocked()) return 1;
-    std::vector<fs::path> archives;
-    std::error_code ec;
-    for (fs::directory_iterator it(m_store.GetOpenedPath(), ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path& p = it->path();
-        if (it->is_regular_file(ec) && !it->is_symlink(ec) && win::FoldCase(p.extension().wstring()) == win::FoldCase(L".zip") &&
-            win::FoldCase(p.filename().wstring()) != win::FoldCase(L"Restore.zip"))
-            archives.push_back(p);
-    }
-    std::sort(archives.begin(), archives.end());
-    for (const fs::path& archive : archives) {
+    for (const fs::path& archive : m_store.ListItemArchives()) {
         if (cancel && cancel->load()) return 0;
         if (DirEntryRefCountPtr entry = m_manager.GetDirEntry(archive.wstring())) table.Add(entry);
     }

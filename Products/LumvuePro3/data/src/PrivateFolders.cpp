@@ -149,19 +149,31 @@ std::optional<CPrivateFolderStore::Archive> CPrivateFolderStore::OpenArchive(con
 
 bool CPrivateFolderStore::AddFile(Archive& archive, const fs::path& source, const std::string& name,
                                   const std::string& password) {
+    return AddFiles(archive, {{source, name}}, password);
+}
+
+bool CPrivateFolderStore::AddFiles(Archive& archive, const std::vector<std::pair<fs::path, std::string>>& files,
+                                   const std::string& password) {
     AMP_AddParams params{};
     uint32_t size = sizeof params;
     if (m_zip->GetDefaultAddParams(AMP_FORMAT_ZIP, &size, &params) != 0) return false;
     params.encryption = AMP_ENCRYPT_AES256;  // never the traditional cipher
     std::memcpy(params.password, password.data(), std::min(password.size(), sizeof params.password - 1));
-    const std::string sourcePath = source.string();
-    const char* sources[] = {sourcePath.c_str(), nullptr};
-    const char* names[] = {name.c_str(), nullptr};
-    AMP_AddInfo info{0, sources, names, nullptr, nullptr};
+    // One call for all: the archive is written once.
+    std::vector<std::string> paths;
+    std::vector<const char*> sources, names;
+    paths.reserve(files.size());
+    for (const auto& [path, name] : files) {
+        sources.push_back(paths.emplace_back(path.string()).c_str());
+        names.push_back(name.c_str());
+    }
+    sources.push_back(nullptr);
+    names.push_back(nullptr);
+    AMP_AddInfo info{0, sources.data(), names.data(), nullptr, nullptr};
     int32_t added = 0;
     const int32_t rc = m_zip->AddFiles(archive.handle, &params, &info, &added);
     explicit_bzero(params.password, sizeof params.password);
-    return rc == 0 && added == 1;
+    return rc == 0 && added == static_cast<int32_t>(files.size());
 }
 
 std::optional<fs::path> CPrivateFolderStore::FindFolderByPassword(const std::string& password) {
@@ -293,4 +305,96 @@ std::wstring CPrivateFolderStore::GetSourcePath(const std::wstring& archiveName,
     std::replace(inner.begin(), inner.end(), L'\\', L'/');
     while (!inner.empty() && inner.front() == L'/') inner.erase(0, 1);
     return record->back() == L'/' ? *record + inner : *record + L'/' + inner;
+}
+
+std::vector<fs::path> CPrivateFolderStore::ListItemArchives() const {
+    std::vector<fs::path> archives;
+    if (!IsUnlocked()) return archives;
+    const std::wstring zip = win::FoldCase(L".zip"), restore = win::FoldCase(win::Utf8ToWide(kRestoreArchive));
+    std::error_code ec;
+    for (fs::directory_iterator it(m_opened, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& p = it->path();
+        if (it->is_regular_file(ec) && !it->is_symlink(ec) && win::FoldCase(p.extension().wstring()) == zip &&
+            win::FoldCase(p.filename().wstring()) != restore)
+            archives.push_back(p);
+    }
+    std::sort(archives.begin(), archives.end());
+    return archives;
+}
+
+std::optional<std::vector<std::wstring>> CPrivateFolderStore::ListArchive(const fs::path& archive) {
+    if (!m_zip || !IsUnlocked() || archive.parent_path() != m_opened) return std::nullopt;
+    auto open = OpenArchive(archive, m_password);
+    if (!open) return std::nullopt;
+    std::vector<std::wstring> names;
+    for (const AMP_FileInfo& m : open->Members())
+        names.push_back(win::Utf8ToWide(std::string(m.name, strnlen(m.name, sizeof m.name))));
+    return names;
+}
+
+int CPrivateFolderStore::MoveItemIn(const fs::path& item, bool move, fs::path* archivePath) {
+    if (!m_zip || !IsUnlocked()) return kNotPossible;
+    const std::string name = item.filename().string();
+    if (name.empty() || name.find_first_of("*?\"<>|") != std::string::npos) return kBadName;
+    std::error_code ec;
+    const auto status = fs::symlink_status(item, ec);
+    if (ec || !(fs::is_regular_file(status) || fs::is_directory(status))) return kNotPossible;
+
+    // The files to add with their names inside the archive: a folder's keep their paths below it.
+    std::vector<std::pair<fs::path, std::string>> files;
+    if (fs::is_directory(status)) {
+        for (fs::recursive_directory_iterator it(item, ec), end; !ec && it != end; it.increment(ec))
+            if (it->is_regular_file(ec) && !it->is_symlink(ec))
+                files.emplace_back(it->path(), name + "/" + fs::relative(it->path(), item).generic_string());
+        if (ec) return kNotPossible;
+    } else {
+        files.emplace_back(item, name);
+    }
+
+    // The archive that already holds an item of the name, else a new one.
+    fs::path target;
+    const std::wstring key = win::FoldCase(win::Utf8ToWide(name));
+    const auto holds = [&](const std::wstring& member) {
+        const std::wstring folded = win::FoldCase(member);
+        return folded == key || (folded.size() > key.size() && folded.starts_with(key) &&
+                                 (folded[key.size()] == L'\\' || folded[key.size()] == L'/'));
+    };
+    for (const fs::path& candidate : ListItemArchives()) {
+        const auto members = ListArchive(candidate);
+        if (members && std::any_of(members->begin(), members->end(), holds)) {
+            target = candidate;
+            break;
+        }
+    }
+    if (target.empty()) {
+        if (const int made = CreateItemArchive(target, item.parent_path().wstring()); made != kOK) return made;
+    }
+    auto archive = OpenArchive(target, m_password);
+    if (!archive) return kArchiveFailed;
+    if (!files.empty() && !AddFiles(*archive, files, m_password)) return kArchiveFailed;
+    if (archive->Close() != 0) return kArchiveFailed;
+    if (archivePath) *archivePath = target;
+    if (move) fs::remove_all(item, ec);  // remove_all removes a link itself, never its target
+    return kOK;
+}
+
+int CPrivateFolderStore::DeleteEmptyArchive(const fs::path& archive, bool* deleted) {
+    if (deleted) *deleted = false;
+    if (!IsUnlocked() || archive.parent_path() != m_opened) return kOK;
+    const auto members = ListArchive(archive);
+    if (!members || !members->empty()) return kOK;
+    std::error_code ec;
+    const bool removed = fs::remove(archive, ec);
+    if (deleted) *deleted = removed;
+    return kOK;
+}
+
+bool CPrivateFolderStore::DeleteAll() {
+    if (!IsUnlocked()) return false;
+    std::error_code ec;
+    std::vector<fs::path> items;
+    for (fs::directory_iterator it(m_opened, ec), end; !ec && it != end; it.increment(ec)) items.push_back(it->path());
+    bool ok = !ec;
+    for (const fs::path& item : items) ok = fs::remove_all(item, ec) != static_cast<std::uintmax_t>(-1) && ok;
+    return fs::remove(m_opened, ec) && ok;
 }

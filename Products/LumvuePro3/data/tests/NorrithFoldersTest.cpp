@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/DiscIdentity.h"
 #include "Data/FolderFactory.h"
+#include "Data/NorrithCatalog.h"
 #include "Data/NorrithFolders.h"
+#include "ImageDocument/Image.h"
 #include "FakeCatalog.h"
 
 namespace {
@@ -18,6 +25,7 @@ struct DiscFolderCatalog : FakeCatalog {
             root.ID = name[0] == L'S' ? 7 : 8;
             root.Name = root.SysPath = name;
             root.RootType = kNorrithRootType;
+            root.DiscID = name[0] == L'S' ? L"0012-ABCD" : L"0099-9999";
             roots.push_back(root);
         }
         AddRoot(L"Local", L"/home");  // not a disc
@@ -32,6 +40,13 @@ struct DiscFolderCatalog : FakeCatalog {
     int32_t GetChildList(int64_t folderID, std::vector<CDBFolderRec>& out) override {
         out.clear();
         if (folderID == 1 || folderID == 2) out.emplace_back().Name = folderID == 1 ? L"DCIM" : L"100";
+        return kCatalogCreated;
+    }
+    // \DCIM\100 holds five pictures and a text.
+    int32_t GetAssetList(const AssetQuery& query, AssetRecordList& out) override {
+        if (query.folderIDs != std::vector<int64_t>{3}) return kCatalogCreated;
+        for (const wchar_t* name : {L"notes.txt", L"1.jpg", L"2.jpg", L"3.jpg", L"4.jpg", L"5.jpg"})
+            out.emplace_back(std::make_unique<CDBAssetRec>())->Name = name;
         return kCatalogCreated;
     }
 };
@@ -75,6 +90,64 @@ TEST(NorrithFolders, OfflineMediaListsTheDiscsAndEachDiscItsFolders) {
     std::atomic<bool> cancel{true};
     CDirRefTable cancelled(4);
     EXPECT_EQ(folder->ListItems(cancelled, false, false, &cancel), 0);
+}
+
+TEST(NorrithFolders, PicturesAreListedAndTheirFilesFoundOnTheDisc) {
+    DiscFolderCatalog catalog;
+    CDataManager manager(&catalog);
+    manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    CNorrith folder(false, manager, L"Summer\\DCIM\\100");
+    CDirRefTable all(8), preview(8);
+    ASSERT_EQ(folder.ListItems(all, false, false, nullptr), 1);
+    EXPECT_EQ(all.GetCount(), 6);
+    ASSERT_EQ(folder.ListItems(preview, false, true, nullptr), 1);
+    EXPECT_EQ(Paths(preview), (std::vector<std::wstring>{L"Summer\\DCIM\\100\\1.jpg", L"Summer\\DCIM\\100\\2.jpg",
+                                                         L"Summer\\DCIM\\100\\3.jpg", L"Summer\\DCIM\\100\\4.jpg"}));
+
+    // The disc as an optical mount of a fake mount table whose volume has serial 0012ABCD.
+    char templ[] = "/tmp/lumvue-norrith-files-XXXXXX";
+    const std::filesystem::path dir = mkdtemp(templ);
+    const auto point = dir / "media/cd";
+    std::filesystem::create_directories(point / "dcim/100");
+    std::filesystem::create_directories(dir / "dev/disk/by-uuid");
+    std::filesystem::create_directories(dir / "sys/dev/block");
+    std::ofstream(dir / "dev/sr0") << "";
+    std::ofstream(point / "dcim/100/1.jpg") << "x";
+    std::filesystem::create_symlink("../../sr0", dir / "dev/disk/by-uuid/0012-ABCD");
+    bool mounted = false;
+    DiscDriveSource drives;
+    drives.mounts = [&] {
+        std::vector<MountEntry> out;
+        if (!mounted) return out;
+        MountEntry& m = out.emplace_back();
+        m.mountPoint = point.wstring();
+        m.fileSystem = L"iso9660";
+        m.source = (dir / "dev/sr0").wstring();
+        return out;
+    };
+    drives.sources = {(dir / "sys").string(), (dir / "dev").string()};
+    folder.SetDriveSource(drives);
+    int prompts = 0;
+    SetInsertDiscPrompt([&](const std::wstring& id, const std::wstring&, const std::wstring& name) {
+        EXPECT_EQ(id, L"0012-ABCD");
+        EXPECT_EQ(name, L"Summer");
+        ++prompts;
+        mounted = true;  // the user puts the disc in
+        return 1;
+    });
+
+    std::filesystem::path local;
+    EXPECT_FALSE(folder.CreateImageSource(L"Summer\\DCIM\\100\\1.jpg", CNorrith::kSkipBinding));
+    EXPECT_FALSE(folder.GetLocalPath(L"Summer\\DCIM\\100\\1.jpg", local, CNorrith::kNoPrompt));
+    EXPECT_EQ(prompts, 0);
+    EXPECT_TRUE(folder.CreateImageSource(L"Summer\\DCIM\\100\\1.jpg", 0));
+    EXPECT_EQ(prompts, 1);
+    ASSERT_TRUE(folder.GetLocalPath(L"Summer\\DCIM\\100\\1.jpg", local, 0));
+    EXPECT_EQ(local, point / "dcim/100/1.jpg");  // found whatever the case on the disc
+    EXPECT_FALSE(folder.GetLocalPath(L"Summer\\..\\..\\etc\\passwd", local, 0));
+    EXPECT_EQ(prompts, 1);
+    SetInsertDiscPrompt(nullptr);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

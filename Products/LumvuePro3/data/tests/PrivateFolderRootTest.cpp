@@ -13,6 +13,8 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
+#include "Data/FolderFactory.h"
+#include "Data/PrivateArchiveFolder.h"
 #include "Data/PrivateFolderRoot.h"
 #include "PlugIns/PlugInKinds.h"
 
@@ -74,6 +76,45 @@ TEST(PrivateFolderRoot, LockedListsNothingUnlockedListsTheItemArchives) {
     g_answers = {L"open sesame"};
     EXPECT_TRUE(root.Unlock(nullptr));
     SetPrivateFolderDialogHooks({});
+    fs::remove_all(dir);
+}
+
+// An inner folder that holds every path.
+struct EverythingFolder : CVirtualFolder {
+    explicit EverythingFolder(CDataManager& manager) : CVirtualFolder(manager, FolderKindArchive, L"inner") {}
+    bool Exists(const std::wstring&) const override { return true; }
+    int ListItems(CDirRefTable&, bool, bool, const std::atomic<bool>*) override { return 1; }
+};
+
+TEST(PrivateFolderRoot, ArchiveFoldersAnswerOnlyInsideTheOpenedFolder) {
+    char templ[] = "/tmp/lumvue-private-archive-XXXXXX";
+    const fs::path dir = mkdtemp(templ);
+    CDataManager manager;
+    auto special = manager.GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateRootEntry);
+    ASSERT_TRUE(special);
+    EXPECT_TRUE(dynamic_cast<CPrivateFolderRoot*>(special->GetFolder().get()));  // registered with the factory
+
+    auto root = std::make_shared<CPrivateFolderRoot>(manager, L"Private", CodecPlugIns().FindArchivePlugIn(L"zip"),
+                                                     dir / "data");
+    ASSERT_TRUE(root->Store().CreateNew("pw"));
+    const std::wstring inside = root->Store().GetOpenedPath().wstring() + L"/0.zip/a.jpg";
+    CPrivateArchiveFolder bare(manager, L"x", root);
+    CDirRefTable table(4);
+    EXPECT_EQ(bare.ListItems(table, false, false, nullptr), 0);  // no inner folder: nothing
+    EXPECT_FALSE(bare.Exists(inside));
+    EXPECT_FALSE(bare.CanCreateFolders());
+    EXPECT_EQ(bare.GetKind(), FolderKindPrivateArchive);
+
+    CPrivateArchiveFolder folder(manager, L"x", root);
+    folder.SetInnerFolder(std::make_shared<EverythingFolder>(manager));
+    EXPECT_EQ(folder.ListItems(table, false, false, nullptr), 1);
+    EXPECT_TRUE(folder.Exists(inside));
+    EXPECT_FALSE(folder.Exists(L"/etc/0.zip/a.jpg"));  // the inner folder's yes does not count outside
+    folder.Lock();  // locking goes through the root only
+    EXPECT_TRUE(folder.IsUnlocked());
+    root->Lock();
+    EXPECT_FALSE(folder.IsUnlocked());
+    EXPECT_FALSE(folder.Exists(inside));
     fs::remove_all(dir);
 }
 

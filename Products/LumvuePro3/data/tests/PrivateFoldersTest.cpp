@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+#include <algorithm>
 
 #include "CodecPlugIns.h"
 #include "Data/PrivateFolders.h"
@@ -153,6 +155,70 @@ TEST_F(PrivateFoldersTest, NumberingRecordsAndSourcePaths) {
     }
     CPrivateFolderStore noPlugIn(nullptr, data_);
     EXPECT_FALSE(noPlugIn.Unlock("a"));
+}
+
+TEST_F(PrivateFoldersTest, ItemsBroughtInDeletedAndTheFolderRemoved) {
+    CPrivateFolderStore store(zip_, data_);
+    ASSERT_TRUE(store.CreateNew("pw"));
+    const fs::path source = data_.parent_path() / "source";
+    fs::create_directories(source / "album/sub");
+    for (const char* file : {"a.jpg", "album/x.jpg", "album/sub/y.jpg"}) std::ofstream(source / file) << file;
+
+    // A file moves into a new archive whose record names its folder; a second one of the
+    // same name (copied) joins that archive.
+    fs::path archive;
+    ASSERT_EQ(store.MoveItemIn(source / "a.jpg", true, &archive), CPrivateFolderStore::kOK);
+    EXPECT_FALSE(fs::exists(source / "a.jpg"));
+    EXPECT_EQ(store.ReadRestoreRecord(archive.filename().wstring()), source.wstring());
+    std::ofstream(source / "a.jpg") << "again";
+    fs::path joined;
+    ASSERT_EQ(store.MoveItemIn(source / "a.jpg", false, &joined), CPrivateFolderStore::kOK);
+    EXPECT_EQ(joined, archive);
+    EXPECT_TRUE(fs::exists(source / "a.jpg"));
+    // A folder keeps the paths below it; 7-Zip sees AES-256 on every member.
+    fs::path album;
+    ASSERT_EQ(store.MoveItemIn(source / "album", true, &album), CPrivateFolderStore::kOK);
+    EXPECT_NE(album, archive);
+    auto members = store.ListArchive(album);
+    ASSERT_TRUE(members);
+    std::sort(members->begin(), members->end());
+    EXPECT_EQ(*members, (std::vector<std::wstring>{L"album\\sub\\y.jpg", L"album\\x.jpg"}));
+    fs::create_directories(source / "album");
+    std::ofstream(source / "album/z.jpg") << "z";
+    fs::path again;
+    ASSERT_EQ(store.MoveItemIn(source / "album", true, &again), CPrivateFolderStore::kOK);
+    EXPECT_EQ(again, album);  // the folder joins its archive
+    const std::string listing = Shell("7z l -slt -ppw '" + album.string() + "'");
+    size_t aes = 0;
+    for (size_t at = 0; (at = listing.find("Method = AES-256", at)) != std::string::npos; ++at) ++aes;
+    EXPECT_EQ(aes, 3u) << listing;
+    EXPECT_EQ(store.ListItemArchives().size(), 2u);
+
+    // Names the archive cannot address are refused and nothing is made.
+    for (const char* bad : {"s*.jpg", "q?.jpg", "d\".jpg", "l<.jpg", "g>.jpg", "p|.jpg"}) {
+        std::ofstream(source / bad) << "x";
+        EXPECT_EQ(store.MoveItemIn(source / bad, true), CPrivateFolderStore::kBadName) << bad;
+        EXPECT_TRUE(fs::exists(source / bad)) << bad;
+    }
+    EXPECT_EQ(store.ListItemArchives().size(), 2u);
+
+    // An emptied archive goes with result 0; one with members stays.
+    fs::path empty;
+    ASSERT_EQ(store.CreateItemArchive(empty, L""), CPrivateFolderStore::kOK);
+    bool deleted = true;
+    EXPECT_EQ(store.DeleteEmptyArchive(album, &deleted), CPrivateFolderStore::kOK);
+    EXPECT_FALSE(deleted);
+    EXPECT_EQ(store.DeleteEmptyArchive(empty, &deleted), CPrivateFolderStore::kOK);
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(fs::exists(empty));
+
+    // The whole folder goes; a link inside is removed, its target kept.
+    fs::create_symlink(source / "a.jpg", store.GetOpenedPath() / "link.zip");
+    const fs::path opened = store.GetOpenedPath();
+    ASSERT_TRUE(store.DeleteAll());
+    EXPECT_FALSE(fs::exists(opened));
+    EXPECT_TRUE(fs::exists(source / "a.jpg"));
+    EXPECT_TRUE(store.IsUnlocked());
 }
 
 }  // namespace

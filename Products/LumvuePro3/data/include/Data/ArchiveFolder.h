@@ -116,6 +116,8 @@ public:
     // and makes it again (0700). False when it cannot be made.
     static bool InitArchiveFolders(CPlugInManager* plugIns, const std::wstring& runtimeFolder);
     static void TermArchiveFolders();
+    // The loaded archive plug-in for an extension ("zip"); null before InitArchiveFolders.
+    static AM_PlugIn* FindArchivePlugIn(const wchar_t* extension);
     static void SetPrompts(ArchivePrompts prompts);
     static CPasswordCache& Passwords();
     // The retry question through the installed prompts; false without them.

@@ -69,6 +69,7 @@ public:
 
     const DiscDrive& Drive() const { return m_drive; }
     void SetProbe(PictureProbe probe) { m_probe = std::move(probe); }
+    const PictureProbe& Probe() const { return m_probe; }
 
 protected:
     // The common part of ReadIdentity: kind, date and serial.

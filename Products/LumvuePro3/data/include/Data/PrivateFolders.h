@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class AM_PlugIn;
 
@@ -22,6 +24,7 @@ public:
         kOK = 0,
         kNotPossible = -5,     // locked, or no zip plug-in
         kArchiveFailed = -10,  // an archive could not be made
+        kBadName = -18,        // the item's name holds one of * ? " < > |
     };
     enum PasswordCheck : int { kPasswordOK = 0, kPasswordEmpty = 1, kPasswordTooLong = 2 };
 
@@ -62,9 +65,26 @@ public:
     // below the archive ("\" or "/" separated).
     std::wstring GetSourcePath(const std::wstring& archiveName, const std::wstring& innerPath);
 
+    // The item archives of the opened folder (every "*.zip" but "Restore.zip"), by name.
+    std::vector<std::filesystem::path> ListItemArchives() const;
+    // The member names of an item archive of the opened folder; nothing when it does not open.
+    std::optional<std::vector<std::wstring>> ListArchive(const std::filesystem::path& archive);
+    // Brings a file, or a folder with the files below it, in: into the item archive that
+    // already holds an item of that name, else into a new one whose restore record names the
+    // item's folder. With `move` the item is removed once it is inside (a link is removed,
+    // never followed). The archive to `archive` when given. A Result.
+    int MoveItemIn(const std::filesystem::path& item, bool move, std::filesystem::path* archive = nullptr);
+    // Deletes an item archive lying directly in the opened folder once it holds nothing: a
+    // done delete answers kOK like a kept archive does; `deleted` says which.
+    int DeleteEmptyArchive(const std::filesystem::path& archive, bool* deleted = nullptr);
+    // Removes every file of the opened folder and then the folder; the folder stays open.
+    bool DeleteAll();
+
 private:
     struct Archive;
     std::optional<Archive> OpenArchive(const std::filesystem::path& path, const std::string& password);
+    bool AddFiles(Archive& archive, const std::vector<std::pair<std::filesystem::path, std::string>>& files,
+                  const std::string& password);
     bool AddFile(Archive& archive, const std::filesystem::path& source, const std::string& name,
                  const std::string& password);
 

@@ -285,3 +285,19 @@ void CInsertNorrithDlg::Finish(int code) {
         Hide();
     }
 }
+
+// Confirmation before re-binding
+
+CConfirmRebindDlg::CConfirmRebindDlg(const std::wstring& discID, const std::wstring& label, wxWindow* parent)
+    : wxDialog(parent, kTemplateID, Text(17110, L"Update a catalogued disc")) {
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    sizer->Add(new wxStaticText(this, wxID_ANY,
+                                Text(kTemplateID, L"This disc is not in the catalog. Bind it to a catalogued disc?")),
+               0, wxALL, 8);
+    sizer->Add(new wxStaticText(this, kDiscIDID, discID), 0, wxLEFT | wxRIGHT, 8);
+    sizer->Add(new wxStaticText(this, kLabelID, label), 0, wxLEFT | wxRIGHT, 8);
+    wxButton* ok = nullptr;
+    sizer->Add(OkCancel(this, &ok), 0, wxEXPAND | wxALL, 8);
+    SetSizerAndFit(sizer);
+    CentreOnParent();
+}

@@ -5,6 +5,7 @@
 #include <wx/button.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
+#include <wx/stattext.h>
 #include <wx/treectrl.h>
 
 #include "Data/AssetStore.h"
@@ -145,6 +146,18 @@ TEST(DiscDialogs, NamingChecksWhatIsTyped) {
         EXPECT_EQ(shown, c.refusal ? std::vector<int>{c.refusal} : std::vector<int>{});
     }
     EXPECT_EQ(record.GetName(), L" Summer ");  // stored as typed
+    dialog->Destroy();
+}
+
+TEST(DiscDialogs, RebindConfirmationShowsTheDiscAndAsks) {
+    auto* dialog = new CConfirmRebindDlg(L"5555-6666", L"UNKNOWN", nullptr);
+    auto text = [&](int id) { return dynamic_cast<wxStaticText*>(dialog->FindWindow(id))->GetLabel(); };
+    EXPECT_EQ(text(CConfirmRebindDlg::kDiscIDID), L"5555-6666");
+    EXPECT_EQ(text(CConfirmRebindDlg::kLabelID), L"UNKNOWN");
+    EXPECT_TRUE(dialog->FindWindow(wxID_CANCEL));
+    dialog->Show();
+    Press(dialog, wxID_OK);
+    EXPECT_FALSE(dialog->IsShown());  // OK ends it
     dialog->Destroy();
 }
 

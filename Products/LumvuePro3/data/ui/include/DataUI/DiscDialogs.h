@@ -127,3 +127,12 @@ private:
     std::function<bool()> m_discIsIn, m_rebind;
     wxTimer* m_timer = nullptr;
 };
+
+// The confirmation (17212) before a disc the catalog does not know is bound to a catalogued
+// disc: shows the disc's id and label; OK goes on to the re-bind dialog.
+class CConfirmRebindDlg : public wxDialog {
+public:
+    static constexpr int kTemplateID = 17212, kDiscIDID = 17136, kLabelID = 17137;
+
+    CConfirmRebindDlg(const std::wstring& discID, const std::wstring& label, wxWindow* parent);
+};
