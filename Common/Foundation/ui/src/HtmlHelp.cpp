@@ -87,6 +87,10 @@ wxWindow* HtmlHelpW(wxWindow* owner, const wchar_t* helpFile, UINT command, uint
 
 void OpenHelpTopic(DWORD contextId, wxWindow* window) {
     const std::wstring file = OwnModulePath().replace_extension(".chm").wstring();
-    if (!HtmlHelpW(nullptr, file.c_str(), contextId ? HH_HELP_CONTEXT : HH_DISPLAY_TOPIC, contextId))
+    // Over a modal dialog the help window is modal too and may be closed again when the call
+    // returns (no window, no error): only a real failure is reported.
+    SetLastError(ERROR_SUCCESS);
+    if (!HtmlHelpW(nullptr, file.c_str(), contextId ? HH_HELP_CONTEXT : HH_DISPLAY_TOPIC, contextId) &&
+        GetLastError() != ERROR_SUCCESS)
         ShowLastError(window, L"");
 }

@@ -1,7 +1,8 @@
 // Test view plug-in: files starting with "TVW" are its format, shown in a window of its own.
 // The view keeps what the host told it in its window name
-// ("wide|narrow|views alive when the file came") and reports a double-click through the notify
-// callback. Built with the toolkit, since its view is a child window of the host's.
+// ("wide|narrow|views alive when the file came", then " pre:<message>:<key>" for each key offered
+// to IDP_PreTranslateMessage and " key:<key>" for each key down the window itself saw) and
+// reports a double-click through the notify callback. It takes F5 key downs before its window. Built with the toolkit, since its view is a child window of the host's.
 #include <cstring>
 #include <string>
 
@@ -25,7 +26,9 @@ public:
         Bind(wxEVT_LEFT_DCLICK, [this](wxMouseEvent&) {
             if (notify_) notify_(GetParent(), 1230);
         });
+        Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { Note(" key:" + std::to_string(e.GetKeyCode())); });
     }
+    void Note(const std::string& text) { SetName(GetName() + text); }
     ~View() override { --g_alive; }
     std::string wide, narrow;
     int aliveAtFile = 0;
@@ -69,6 +72,10 @@ PI_EXPORT int32_t IDP_CreateView(IDP_ViewCreate* record) {
     if (!record || record->value != IDP_VIEW_RECORD_NOTIFY || !record->parent) return PI_E_WRONG_SIZE;
     record->view = new View(static_cast<wxWindow*>(record->parent), record->notify);
     return 0;
+}
+PI_EXPORT int32_t IDP_PreTranslateMessage(PI_HWND view, const PI_Message* message) {
+    static_cast<View*>(view)->Note(" pre:" + std::to_string(message->message) + ":" + std::to_string(message->wParam));
+    return message->message == 0x100 && message->wParam == WXK_F5 ? 1 : 0;
 }
 PI_EXPORT int32_t IDP_ViewMessage(PI_HWND view, const PI_Message* message) {
     auto* v = static_cast<View*>(view);

@@ -85,7 +85,8 @@ void SynchronousDecode(benchmark::State& state) {
         if (!image.Decode(options)) state.SkipWithError("decode failed");
     }
 }
-BENCHMARK(SynchronousDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Both decodes run five times; the medians are what to compare on a shared machine.
+BENCHMARK(SynchronousDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // The source image (its size read, nothing decoded), the loop and the decoder.
 struct DecoderRig {
@@ -111,7 +112,7 @@ void BackgroundDecode(benchmark::State& state) {
         decoder.ClearState();
     }
 }
-BENCHMARK(BackgroundDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BackgroundDecode)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Only Cancel is timed, 40 ms into the decode.
 void CancelMidDecode(benchmark::State& state) {

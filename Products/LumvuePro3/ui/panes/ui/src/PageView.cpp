@@ -50,6 +50,22 @@ CPageView::CPageView(wxWindow* parent)
         Recolour();
         e.Skip();
     });
+    // Shown again, the pane takes its one-column size where it stands; the frame's manager
+    // lays it out at that size too.
+    Bind(wxEVT_SHOW, [this](wxShowEvent& e) {
+        if (e.IsShown()) {
+            const wxSize size = GetShownSize();
+            SetSize(size);
+            if (wxAuiManager* manager = wxAuiManager::GetManager(this))
+                if (wxAuiPaneInfo& pane = manager->GetPane(this); pane.IsOk()) pane.BestSize(size);
+        }
+        e.Skip();
+    });
+}
+
+wxSize CPageView::GetShownSize() const {
+    const int cell = m_list ? m_list->GetCellSize().x : CThumbnail::CellSize(m_thumbSize).x + 5;
+    return {cell + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 10, 400};
 }
 
 CPageView::~CPageView() { m_worker.Stop(); }

@@ -28,13 +28,34 @@ bool IsMediaPlugIn(const ID_PlugIn* plugIn) {
 CPlugInView::CPlugInView(wxWindow* parent, CBrowserOptions* options, bool previewMode)
     : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN), m_options(options),
       m_previewMode(previewMode) {
+    wxEvtHandler::AddFilter(&m_keyFilter);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
         e.Skip();
         Resize();
     });
 }
 
-CPlugInView::~CPlugInView() { Clear(); }
+CPlugInView::~CPlugInView() {
+    wxEvtHandler::RemoveFilter(&m_keyFilter);
+    Clear();
+}
+
+int CPlugInView::KeyFilter::FilterEvent(wxEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type != wxEVT_KEY_DOWN && type != wxEVT_KEY_UP && type != wxEVT_CHAR) return Event_Skip;
+    return m_view->PreTranslate(static_cast<wxKeyEvent&>(event)) ? Event_Processed : Event_Skip;
+}
+
+bool CPlugInView::PreTranslate(const wxKeyEvent& event) {
+    if (!m_plugIn || !m_view || m_format < 0) return false;
+    auto* target = dynamic_cast<wxWindow*>(event.GetEventObject());
+    while (target && target != m_view) target = target->GetParent();
+    if (!target) return false;
+    const wxEventType type = event.GetEventType();
+    const uint32_t message = type == wxEVT_KEY_DOWN ? 0x100 : type == wxEVT_KEY_UP ? 0x101 : 0x102;
+    const PI_Message record{m_view, message, uintptr_t(event.GetKeyCode()), intptr_t(event.GetModifiers())};
+    return m_plugIn->PreTranslateMessage(m_view, &record) == 1;
+}
 
 int32_t CPlugInView::Notify(void* host, uint32_t message) {
     auto* self = dynamic_cast<CPlugInView*>(static_cast<wxWindow*>(host));
@@ -104,10 +125,17 @@ void CPlugInView::Clear() {
     m_path.clear();
 }
 
+bool CPlugInView::CanShowEntry(const DirEntryRefCountPtr& item) const {
+    return item && CanShow(item->GetPath());
+}
+
 bool CPlugInView::CanShow(const std::wstring& path) const {
     if (m_previewMode && m_options && m_options->m_previewMCI == 0) return false;
     CPlugInManager* manager = GetImagePlugInManager();
     if (path.empty() || !manager) return false;
+    // A folder (or a shortcut to one) is never a view's file, whatever its name says.
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) return false;
     const std::wstring extension = std::filesystem::path(path).extension().wstring();
     if (extension.size() < 2) return false;
     const uint32_t format = manager->GetFormatByExtension(extension.c_str() + 1);

@@ -97,6 +97,35 @@ TEST_F(PlugInView, CanShowFollowsPreviewMci) {
     EXPECT_TRUE(preview->CanShow(L"/clips/a.tvw"));
     EXPECT_FALSE(preview->CanShow(L"/clips/a.tif"));  // TIFF has no view
     EXPECT_TRUE(view->CanShow(L"/clips/a.tvw"));      // not in preview mode
+
+    // A folder is never offered, whatever its name says; nor is an empty handle.
+    const fs::path folder = kEnv->dir / "album.tvw";
+    fs::create_directories(folder);
+    EXPECT_FALSE(view->CanShow(folder.wstring()));
+    EXPECT_FALSE(view->CanShowEntry(Item(folder)));
+    EXPECT_FALSE(view->CanShowEntry(DirEntryRefCountPtr()));
+    EXPECT_TRUE(view->CanShowEntry(Item(File("b.tvw", "TVW b"))));
+}
+
+TEST_F(PlugInView, KeysPassThePlugInsPreTranslationFirst) {
+    auto press = [](wxWindow* window, wxEventType type, int key) {
+        wxKeyEvent event(type);
+        event.m_keyCode = key;
+        event.SetEventObject(window);
+        return window->GetEventHandler()->ProcessEvent(event);
+    };
+    // Before anything is shown, keys go their usual way.
+    EXPECT_FALSE(press(view, wxEVT_KEY_DOWN, WXK_F5));
+
+    const fs::path clip = File("keys.tvw", "TVW keys");
+    ASSERT_EQ(view->ShowEntry(Item(clip)), 0);
+    wxWindow* shown = view->GetPlugInWindow();
+    const wxString before = shown->GetName();
+    press(shown, wxEVT_KEY_DOWN, WXK_F5);  // taken by the plug-in: its window never sees it
+    press(shown, wxEVT_KEY_DOWN, 'K');     // declined: the window handles it
+    press(shown, wxEVT_KEY_UP, 'K');
+    press(frame, wxEVT_KEY_DOWN, 'Q');     // not the plug-in's window
+    EXPECT_EQ(shown->GetName().Mid(before.size()), wxString::Format(" pre:256:%d pre:256:75 key:75 pre:257:75", WXK_F5));
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include <wx/dcmemory.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include "FoundationUI/HtmlHelp.h"
+#include "HelpTesting.h"
 #include "Options/ViewerOptions.h"
 #include "ViewerPanesUI/EditPanes.h"
 #include "ViewerPanesUI/HistogramBar.h"
@@ -203,6 +206,69 @@ TEST_F(ViewerPanes, HidingTheViewerStopsTheWorkerAndKeepsTheThumbnails) {
     EXPECT_FALSE(view->GetWorker().IsRunning());
     EXPECT_FALSE(view->GetThumbnail(0).IsNull());
     EXPECT_EQ(view->GetPageCount(), 5);
+}
+
+TEST_F(ViewerPanes, ThePageViewTakesOneColumnWhenShown) {
+    CPageView* view = Dock(new CPageView(frame), wxRect(0, 0, 300, 480));
+    view->Hide();
+    view->SetPosition(wxPoint(7, 9));
+    view->Show();
+    Settle(3);
+    const wxSize expected(view->GetList()->GetCellSize().x + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, view) + 10, 400);
+    EXPECT_EQ(view->GetSize(), expected);
+    EXPECT_EQ(view->GetPosition(), wxPoint(7, 9));
+    // Docked in the frame's manager, the pane's best size follows too.
+    wxAuiManager manager(frame);
+    auto* docked = new CPageView(frame);
+    manager.AddPane(docked, docked->MakePaneInfo("Pages").Left().Hide());
+    manager.Update();
+    manager.GetPane(docked).Show();
+    manager.Update();
+    Settle(3);
+    EXPECT_EQ(manager.GetPane(docked).best_size, docked->GetShownSize());
+    EXPECT_EQ(docked->GetShownSize().y, 400);
+    manager.UnInit();
+}
+
+TEST_F(ViewerPanes, F1ReleasedOnAPaneOpensItsHelpTopic) {
+    WriteHelpBook(kEnv->dir / "Viewer.htb", {11510, 11520, 11530});
+    const std::wstring helpFile = (kEnv->dir / "Viewer.chm").wstring();
+    CViewerOptions options(L"Software\\Vyk Systems\\Test");
+    auto* histogram = new CHistogramBar(frame);
+    histogram->SetViewerOptions(&options);
+    auto* magnifier = new CMagnifyBar(frame);
+    magnifier->SetViewerOptions(&options);
+    Dock(histogram, wxRect(0, 0, 200, 150));
+    Dock(magnifier, wxRect(0, 150, 200, 150));
+    auto* navigator = Dock(new CSurveyBar(frame), wxRect(0, 300, 200, 150));
+    const struct {
+        CViewerPane* pane;
+        wxWindow* strip;  // a control of the pane's strip, which has the focus
+        const char* topic;
+    } cases[] = {
+        {histogram, histogram->GetSettings()->Box(CHistogramSettingsWnd::kRed), "topic11510.htm"},
+        {magnifier, magnifier->GetSettings()->Slider(), "topic11520.htm"},
+        {navigator, navigator->GetControls()->Slider(), "topic11530.htm"},
+    };
+    wxUIActionSimulator keys;
+    wxString shown = OpenedHelpPage();
+    for (const auto& c : cases) {
+        c.pane->SetHelpFile(helpFile);
+        c.strip->SetFocus();
+        Settle(3);
+        ASSERT_EQ(wxWindow::FindFocus(), c.strip) << c.topic;
+        keys.KeyDown(WXK_F1);
+        Settle(3);
+        EXPECT_EQ(OpenedHelpPage(), shown) << "nothing before the key is released";
+        c.strip->SetFocus();  // a help window that opened took it
+        keys.KeyUp(WXK_F1);
+        Settle(5);
+        shown = OpenedHelpPage();
+        EXPECT_EQ(shown, c.topic);
+        frame->Raise();
+    }
+    HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
+    Settle(3);
 }
 
 TEST_F(ViewerPanes, HistogramStrip) {

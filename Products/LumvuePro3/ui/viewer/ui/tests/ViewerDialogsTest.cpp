@@ -15,7 +15,9 @@
 
 #include "ControlsUI/HyperlinkBtn.h"
 #include "Foundation/RegistryKey.h"
+#include "FoundationUI/HtmlHelp.h"
 #include "FoundationUI/WindowHelpers.h"
+#include "HelpTesting.h"
 #include "Options/ViewerOptions.h"
 #include "ViewerDialogTesting.h"
 #include "ViewerHelpersUI/FolderWatchDlg.h"
@@ -54,6 +56,16 @@ wxString Unwrapped(wxStaticText* text) {
 }
 
 const wchar_t* kViewerKey = L"Software\\Lumvue Tests\\Viewer";
+
+// The program's own help book lies beside it; written once with the dialogs' topics (a book is
+// loaded once per process) and removed at exit.
+void UseHelpBook() {
+    static const struct Book {
+        fs::path path = fs::read_symlink("/proc/self/exe").replace_extension(".htb");
+        Book() { WriteHelpBook(path, {11100, 11200, 11400, 115000}); }
+        ~Book() { fs::remove(path); }
+    } book;
+}
 
 }  // namespace
 
@@ -153,6 +165,53 @@ TEST_F(ViewerDialogs, UnicodeWarningShowsTheName) {
     EXPECT_NE(named.FindWindow(CUnicodeErrDlg::kIcon), nullptr);
     CUnicodeErrDlg plain(m_frame, L"");
     EXPECT_EQ(plain.FindWindow(CUnicodeErrDlg::kDetail), nullptr);
+}
+
+TEST_F(ViewerDialogs, UnicodeWarningHelpButtonOpensItsTopic) {
+    UseHelpBook();
+    CUnicodeErrDlg dialog(m_frame, L"/photos/a\u00e9.jpg");
+    wxString page;
+    const int result = RunModal(dialog, [&] {
+        // Over a modal dialog the help window is modal too: it is read and closed from its loop.
+        dialog.CallAfter([&] {
+            Settle(3);
+            page = OpenedHelpPage();
+            HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
+        });
+        Click(&dialog, CUnicodeErrDlg::kHelp);
+        EXPECT_TRUE(dialog.IsModal());  // help leaves the dialog open
+    });
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(page, "topic115000.htm");
+    Settle(3);
+}
+
+TEST_F(ViewerDialogs, EachHelpButtonOpensItsOwnTopic) {
+    UseHelpBook();
+    OptionsPtr<CViewerOptions> options;
+    CViewerOptions viewer(kViewerKey);
+    options = &viewer;
+    CFolderWatcher watcher;
+    CImageFlipperDlg flipper(options, m_frame);
+    CTextOverlaysDlg overlays(kCaptionViewer, nullptr, m_frame, L"Software\\Lumvue Tests\\HelpOverlays");
+    CFolderWatchDlg folder(watcher, m_frame, L"Software\\Lumvue Tests\\HelpFolders");
+    CUnicodeErrDlg unicode(m_frame, L"");
+    const struct {
+        wxDialog* dialog;
+        int button;
+        const char* topic;
+    } cases[] = {
+        {&overlays, wxID_HELP, "topic11200.htm"},
+        {&flipper, wxID_HELP, "topic11100.htm"},
+        {&unicode, CUnicodeErrDlg::kHelp, "topic115000.htm"},
+        {&folder, wxID_HELP, "topic11400.htm"},
+    };
+    for (const auto& c : cases) {
+        Click(c.dialog, c.button);
+        EXPECT_EQ(OpenedHelpPage(), c.topic);
+    }
+    HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
+    Settle(3);
 }
 
 TEST_F(ViewerDialogs, FolderDialogRefusesMissingFoldersAndKeepsTheHistoryInBounds) {

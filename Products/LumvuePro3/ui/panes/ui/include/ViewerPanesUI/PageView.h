@@ -68,6 +68,9 @@ public:
     // The user closed the pane with its close button (the viewer passes on the manager's
     // pane-close event): "ViewerShowPageView" becomes 0.
     void OnPaneClosed();
+    // The size the pane takes each time it is shown: one column of cells beside a scroll bar,
+    // (cell width + scroll bar + 10) x 400.
+    wxSize GetShownSize() const;
 
     // IThumbnailInterface.
     CImagePtr GetThumbnail(int item) override { return m_worker.GetThumbnail(item); }

@@ -1,11 +1,12 @@
 // The host window of a decoder plug-in's own view (a media player, for instance): the plug-in's
 // window fills it. View calls run in the program under the plug-in manager's guard; the host
 // talks to the view through IDP_ViewMessage and hears from it through the creation record's
-// notify callback.
+// notify callback. Keys meant for the plug-in's window pass IDP_PreTranslateMessage first.
 #pragma once
 
 #include <string>
 
+#include <wx/eventfilter.h>
 #include <wx/window.h>
 
 #include "Data/DirEntryRefCountPtr.h"
@@ -40,14 +41,31 @@ public:
     int ShowEntry(const DirEntryRefCountPtr& item);
     void Clear() override;
     wxWindow* GetWindow() override { return this; }
-    // Whether a plug-in view would show the file.
+    // Whether a plug-in view would show the file; never a folder.
     bool CanShow(const std::wstring& path) const;
+    // The same for an item; false for an empty handle or a folder.
+    bool CanShowEntry(const DirEntryRefCountPtr& item) const;
     void RequestReset() { m_resetPending = true; }
 
     wxWindow* GetPlugInWindow() const { return m_view; }
     const DirEntryRefCountPtr& GetItem() const { return m_item; }
 
+    // Offers a key event for the plug-in's window (or one of its children) to the plug-in before
+    // the window sees it, as 0x100 (down), 0x101 (up) or 0x102 (character) with the key code and
+    // the modifiers; true when the plug-in answered 1 (handled).
+    bool PreTranslate(const wxKeyEvent& event);
+
 private:
+    // Sees every event before its window does, for PreTranslate.
+    class KeyFilter : public wxEventFilter {
+    public:
+        explicit KeyFilter(CPlugInView* view) : m_view(view) {}
+        int FilterEvent(wxEvent& event) override;
+
+    private:
+        CPlugInView* m_view;
+    };
+
     static int32_t Notify(void* host, uint32_t message);
     int32_t Send(uint32_t message, uintptr_t wParam, intptr_t lParam);
     void Resize();
@@ -60,4 +78,5 @@ private:
     wxWindow* m_view = nullptr;
     ID_PlugIn* m_plugIn = nullptr;
     int m_format = -1;
+    KeyFilter m_keyFilter{this};
 };
