@@ -3,8 +3,11 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 
@@ -13,6 +16,7 @@
 #include <wx/image.h>
 #include <wx/stattext.h>
 
+#include "Chrome/TaskPaneXml.h"
 #include "ChromeUI/BasePane.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/GenericStatusDlg.h"
@@ -20,6 +24,7 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "ChromeUI/LumvueVisualStyle.h"
+#include "ChromeUI/TaskPaneBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/EZSnakeCtrl.h"
 #include "ReferenceImage.h"
@@ -132,8 +137,12 @@ struct Gallery {
         frame->Update();
         Settle(10);
     }
-    // The frame, read back from the X server by a tool of its own.
-    wxImage Capture() const {
+    wxImage Capture() const;
+};
+
+// A frame read back from the X server by a tool of its own.
+wxImage CaptureFrame(const wxFrame* frame) {
+    {
         const wxPoint at = frame->GetScreenPosition();
         const wxSize size = frame->GetSize();
         const std::string path = (std::filesystem::temp_directory_path() / "lumvue-chrome-shot.png").string();
@@ -144,7 +153,9 @@ struct Gallery {
         std::filesystem::remove(path);
         return image;
     }
-};
+}
+
+wxImage Gallery::Capture() const { return CaptureFrame(frame); }
 
 class ChromeGallery : public testing::Test {
 protected:
@@ -181,6 +192,47 @@ TEST_F(ChromeGallery, MatchesItsReferencesInEveryScheme) {
                   GetUiPaneBackColor())
             << scheme;
     }
+}
+
+// The manage-mode frame's task pane in a state with groups, collapsed and open, in every scheme.
+TEST_F(ChromeGallery, TaskPaneMatchesItsReferencesInEveryScheme) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("chrome-taskpane-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    ResourceModule module;
+    for (const auto& [name, id] : TaskPaneCommandTable()) module.SetString(UINT(id), L"Prompt\n" + name);
+    XMLTaskPane pane;
+    pane.states.push_back({L"FileList_SingleImageSelected",
+                           {{L"Picture", false, {{L"EDIT_COPY"}, {L"EDIT_CUT"}, {L"RATING_3"}}},
+                            {L"Rating", true, {{L"RATING_1"}, {L"RATING_2"}}},
+                            {L"Share", false, {{L"RATING_4"}}}}});
+    const auto bytes = WriteTaskPaneXml(pane);
+    std::ofstream(folder / "ProTaskPaneStates.xml", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "task pane", wxPoint(0, 0), wxSize(420, 320));
+    wxAuiManager manager(frame);
+    manager.SetArtProvider(new CLumvueDockArt);
+    auto* bar = new CTaskPaneBar(frame, folder, &module);
+    manager.AddPane(bar, bar->MakeTaskPaneInfo("Tasks").Left().BestSize(200, 300));
+    manager.AddPane(new wxPanel(frame), wxAuiPaneInfo().Name("Centre").CenterPane());
+    manager.Update();
+    frame->Show();
+    Settle(10);
+    bar->ShowState(40);  // FileList_SingleImageSelected
+    for (int scheme = 0; scheme < 4; ++scheme) {
+        ApplyUiColorScheme(scheme);
+        frame->Refresh();
+        frame->Update();
+        Settle(10);
+        const wxImage shot = CaptureFrame(frame);
+        ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+        EXPECT_TRUE(MatchesReference(shot, "chrome-taskpane-scheme" + std::to_string(scheme)));
+    }
+    manager.UnInit();
+    frame->Destroy();
+    Settle(2);
+    fs::remove_all(folder);
 }
 
 TEST_F(ChromeGallery, HidingTheStripHidesTheModeBar) {
