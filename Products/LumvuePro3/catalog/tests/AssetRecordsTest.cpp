@@ -618,6 +618,34 @@ TEST_F(AssetRecordsTest, TwoProgramsAddingTheSameNamesLeaveNoDuplicate) {
     ExpectNoDuplicates(m);
 }
 
+// A folder made by path is appended only after its entry, under the folder table's append
+// lock: when the entry cannot be added, the folder was never in the table, so another
+// writer cannot have found it and filed assets in a folder that is then taken back.
+TEST_F(AssetRecordsTest, FolderWhoseEntryFailsWasNeverVisible) {
+    CDBConnection other;
+    ASSERT_EQ(other.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBAssetTable* otherAssets = other.GetCore().GetTableManager()->GetAssetTable();
+    ASSERT_EQ(otherAssets->LockAppend(), CDBS_SUCCESS);
+    CDBFolderTable* folders = m->GetFolderTable();
+    const long rows = d4recCount(folders->GetData());
+    int created = 0;
+    int64_t folderId = 0;
+    EXPECT_EQ(folders->GetOrCreateFolderPath(rootId, L"\\blocked\\", 1, 0, created, folderId, assets), CDBS_LOCKED);
+    EXPECT_EQ(d4recCount(folders->GetData()), rows);
+    CDBIDVector found;
+    folders->FindFoldersByName(L"blocked", found);
+    EXPECT_EQ(found.GetCount(), 0);
+
+    ASSERT_EQ(otherAssets->UnlockTable(CDBS_SUCCESS), CDBS_SUCCESS);
+    ASSERT_EQ(folders->GetOrCreateFolderPath(rootId, L"\\blocked\\", 1, 0, created, folderId, assets), CDBS_SUCCESS);
+    EXPECT_EQ(created, 1);
+    int64_t parent = 0;
+    ASSERT_EQ(folders->GetRootFolderID(rootId, parent), CDBS_SUCCESS);
+    int64_t entry = 0;
+    EXPECT_EQ(assets->FindAssetByName(parent, L"blocked", &entry), CDBS_SUCCESS);
+    EXPECT_EQ(d4recCount(folders->GetData()), rows + 1);
+}
+
 // The same race between two threads on two connections of one program (run under
 // ThreadSanitizer too).
 TEST_F(AssetRecordsTest, TwoThreadsAddingTheSameNamesLeaveNoDuplicate) {

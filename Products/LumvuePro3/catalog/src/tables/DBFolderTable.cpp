@@ -365,19 +365,51 @@ int CDBFolderTable::AddRecordDirect(const CDBFolderRec& rec) {
     });
 }
 
-int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec) {
+namespace {
+
+constexpr int64_t kFolderEntryType = 1;
+
+int AddFolderEntry(CDBAssetTable* assets, int64_t parentId, const std::wstring& name, int64_t* assetId) {
+    CDBAssetRec entry;
+    entry.FolderID = parentId;
+    entry.FileTypeID = kFolderEntryType;
+    entry.Name = name;
+    entry.ChangedMask[0] = AssetMask1::FolderID | AssetMask1::FileTypeID | AssetMask1::Name;
+    int result = assets->AddRecord(entry);
+    *assetId = entry.AssetID;
+    return result;
+}
+
+}  // namespace
+
+int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets) {
     int64_t existing = 0;
-    int result = recordops::AppendUnique(
+    int64_t entry = 0;
+    // With `assets` the folder's entry in its parent goes in first (one left by an earlier
+    // run stands for it as well) and goes again with a failed append, all under the append
+    // lock: another writer finds the folder only once it is complete and never takes up a
+    // folder that is about to be removed.
+    int result = recordops::AppendUniqueAfter(
         *this,
         [&] {
             int r = FindChildUnlocked(parentId, rec.Name, existing);
             return r == CDBS_SUCCESS && existing ? int(CDBS_ALREADY_EXISTS) : r;
         },
         [&] {
+            if (!assets) return int(CDBS_SUCCESS);
+            int64_t made = 0;
+            int r = AddFolderEntry(assets, parentId, rec.Name, &made);
+            if (r == CDBS_SUCCESS) entry = made;
+            return r == CDBS_ALREADY_EXISTS ? int(CDBS_SUCCESS) : r;
+        },
+        [&] {
             int r = AssignSettings(*this, rec);
             if (r == CDBS_SUCCESS) r = SetInt64Field("FOLD_RT_ID", rec.RootID);
             if (r == CDBS_SUCCESS) r = SetInt64Field("PRNT_ID", parentId);
             return r;
+        },
+        [&] {
+            if (entry) assets->DeleteAsset(entry, 1);
         });
     if (result == CDBS_SUCCESS) {
         rec.ParentID = parentId;
@@ -397,23 +429,6 @@ int CDBFolderTable::AddChildFolder(int64_t parentId, CDBFolderRec& rec) {
     if (result == CDBS_ALREADY_EXISTS) rec.ID = id;
     return result;
 }
-
-namespace {
-
-constexpr int64_t kFolderEntryType = 1;
-
-int AddFolderEntry(CDBAssetTable* assets, int64_t parentId, const std::wstring& name, int64_t* assetId) {
-    CDBAssetRec entry;
-    entry.FolderID = parentId;
-    entry.FileTypeID = kFolderEntryType;
-    entry.Name = name;
-    entry.ChangedMask[0] = AssetMask1::FolderID | AssetMask1::FileTypeID | AssetMask1::Name;
-    int result = assets->AddRecord(entry);
-    *assetId = entry.AssetID;
-    return result;
-}
-
-}  // namespace
 
 int CDBFolderTable::AddChildFolderWithAsset(CDBAssetTable* assets, int64_t parentId, CDBFolderRec& rec) {
     if (!assets) return AddChildFolder(parentId, rec);
@@ -441,19 +456,10 @@ int CDBFolderTable::GetOrCreateChildFolder(int64_t rootId, int64_t parentId, con
     rec.Excluded = DBTriState(excluded || IsFolderExcluded(parentId) ? 1 : -1);
     if (parentId <= 0 || rootId <= 0) return CDBS_INVALID_ARGUMENT;
     // The look-up repeats under the append lock: another program may have added it.
-    result = AppendChild(parentId, rec);
+    result = AppendChild(parentId, rec, assets);
     if (result == CDBS_ALREADY_EXISTS) {
         folderId = rec.ID;
         return CDBS_SUCCESS;
-    }
-    if (result == CDBS_SUCCESS && assets) {
-        // An entry left by an earlier run stands for this folder as well.
-        int64_t entry = 0;
-        int r = AddFolderEntry(assets, parentId, rec.Name, &entry);
-        if (r != CDBS_SUCCESS && r != CDBS_ALREADY_EXISTS) {
-            recordops::DeleteRecordByID(*this, rec.ID);
-            return r;
-        }
     }
     if (result == CDBS_SUCCESS) {
         folderId = rec.ID;

@@ -64,26 +64,31 @@ inline CDBTimestamp ReadStamp(CDBTableBase& table) {
     return CDBTimestamp(stamp);
 }
 
+// Appends one record under the lock the caller holds: `assign` fills the blank buffer.
+// On success the table stands on the new record; a refused record never reaches the file.
+template <class Fn>
+int AppendHeld(CDBTableBase& table, Fn assign) {
+    DATA4* data = table.GetData();
+    if (int refused = table.RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
+    int result = table.MapCodeBaseResult(d4appendStart(data, 0));
+    if (result != CDBS_SUCCESS) return result;
+    d4blank(data);
+    result = assign();
+    if (result == CDBS_SUCCESS) return table.MapCodeBaseResult(d4append(data));
+    // Moving away drops the append.
+    d4changed(data, 0);
+    d4top(data);
+    return result;
+}
+
 // Appends one record: `assign` fills the blank buffer. On success the table stands on
 // the new record; the append lock is released (kept inside a batch, and with `keepLock`
 // until the caller's UnlockTable).
 template <class Fn>
 int Append(CDBTableBase& table, Fn assign, bool keepLock = false) {
-    DATA4* data = table.GetData();
-    if (!data) return CDBS_TABLE_NOT_OPEN;
-    if (int refused = table.RefuseReadOnly(); refused != CDBS_SUCCESS) return table.UnlockTable(refused);
-    int result = table.MapCodeBaseResult(d4appendStart(data, 0));
-    if (result != CDBS_SUCCESS) return result;
-    d4blank(data);
-    result = assign();
-    if (result == CDBS_SUCCESS) {
-        result = table.MapCodeBaseResult(d4append(data));
-        return keepLock && result == CDBS_SUCCESS ? result : table.UnlockTable(result);
-    }
-    // Nothing of a refused record reaches the file: moving away drops the append.
-    d4changed(data, 0);
-    d4top(data);
-    return table.UnlockTable(result);
+    if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
+    int result = AppendHeld(table, assign);
+    return keepLock && result == CDBS_SUCCESS ? result : table.UnlockTable(result);
 }
 
 // Appends one record unless `exists` finds its equal (answering 1016 or another code
@@ -100,6 +105,24 @@ int AppendUnique(CDBTableBase& table, Exists exists, Fn assign, bool keepLock = 
     result = exists();
     if (result != CDBS_SUCCESS) return table.UnlockTable(result);
     return Append(table, assign, keepLock);
+}
+
+// AppendUnique with `before` between the check and the append, for rows elsewhere that
+// the record needs; when `before` or the append fails, `undo` takes them back while the
+// lock is still held. The record is appended last, so others find it only complete, and
+// a writer that waited for the lock never takes up a row that is about to go.
+template <class Exists, class Before, class Fn, class Undo>
+int AppendUniqueAfter(CDBTableBase& table, Exists exists, Before before, Fn assign, Undo undo) {
+    if (!table.GetData()) return CDBS_TABLE_NOT_OPEN;
+    int result = table.LockAppend();
+    if (result != CDBS_SUCCESS) return result;
+    d4recCount(table.GetData());
+    result = exists();
+    if (result != CDBS_SUCCESS) return table.UnlockTable(result);
+    result = before();
+    if (result == CDBS_SUCCESS) result = AppendHeld(table, assign);
+    if (result != CDBS_SUCCESS) undo();
+    return table.UnlockTable(result);
 }
 
 // Writes a record's own key while the table's numbering is switched off

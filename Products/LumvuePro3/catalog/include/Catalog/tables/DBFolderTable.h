@@ -108,7 +108,7 @@ public:
 private:
     int Walk(int64_t folderId, std::vector<int64_t>& ids);
     int ChildIDs(int64_t parentId, std::vector<int64_t>& ids);
-    int AppendChild(int64_t parentId, CDBFolderRec& rec);
+    int AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets = nullptr);
     int FindChildUnlocked(int64_t parentId, const std::wstring& name, int64_t& folderId);
 
     int RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest);
