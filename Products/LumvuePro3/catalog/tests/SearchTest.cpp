@@ -22,7 +22,6 @@
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/AssetSchema.h"
 #include "Catalog/tables/DBActivityTables.h"
-#include "Catalog/tables/DBAssetSearchLookups.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBFTSTables.h"
@@ -747,11 +746,11 @@ TEST_F(SearchTest, DateQueriesAndCategoryTests) {
 
     // The search-backed collections: whole trees, online assets left out.
     CollectionClass<CDBAssetRec> tree;
-    ASSERT_EQ(assetlookups::CollectFolderAssetsBySearch(*assets, p, tree), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CollectFolderAssetsBySearch(p, tree), CDBS_SUCCESS);
     EXPECT_EQ(tree.GetCount(), 2);
     EXPECT_TRUE(tree.Find(a1) && tree.Find(a2));
     CollectionClass<CDBAssetRec> places;
-    ASSERT_EQ(assetlookups::CollectCategoryAssetsBySearch(*assets, europe, places), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CollectCategoryAssetsBySearch(europe, places), CDBS_SUCCESS);
     EXPECT_EQ(places.GetCount(), 2);
     EXPECT_TRUE(places.Find(a1) && places.Find(a2));
 

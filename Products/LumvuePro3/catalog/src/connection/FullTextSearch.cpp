@@ -9,7 +9,6 @@
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/Queues.h"
-#include "Catalog/tables/DBAssetSearchLookups.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBFTSTables.h"
 #include "Catalog/tables/DBFolderPath.h"
@@ -91,7 +90,7 @@ int CDBQueryInterface::WordAssets(const std::wstring& word, uint32_t options, CD
     }
     if ((options & kFolderNames) && !trimmed.empty()) {
         CDBIDVector more;
-        if (int r = assetlookups::CollectLocalAssetsInNamedFolders(tables, trimmed.c_str(), more); r != CDBS_SUCCESS)
+        if (int r = assets->CollectLocalAssetsInNamedFolders(trimmed.c_str(), more); r != CDBS_SUCCESS)
             return r;
         ids.AddMissing(more);
     }
