@@ -7,6 +7,7 @@
 #include "Catalog/records/FieldValues.h"
 #include "Catalog/records/QueryRecords.h"
 #include "Catalog/tables/DBAssetTable.h"
+#include "InterfaceOps.h"
 
 int CDBQueryInterface::DateFields(int64_t dateFieldId, int64_t flagFieldId, std::string& dateColumn,
                                   std::string& flagColumn) {
@@ -34,69 +35,79 @@ int NotFoundIsSuccess(int r) { return r == CDBS_NOT_FOUND ? CDBS_SUCCESS : r; }
 int CDBQueryInterface::GetDateCount(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,
                                     const CDBTimestamp& to, int granularity, const int64_t* assetTypeIds,
                                     int assetTypeCount, CollectionClass<CDBDateCountRec>* out) {
-    if (!dateFieldId || (!to.IsEmpty() && to < from) || !out) return CDBS_INVALID_ARGUMENT;
-    std::string date, flag;
-    if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
-    return NotFoundIsSuccess(Assets()->CountAssetsByDate(date.c_str(), flag.c_str(), flagValue, from.GetFileTime(),
-                                                         to.GetFileTime(), granularity, assetTypeIds,
-                                                         assetTypeCount, *out));
+    return ifops::Report("CDBQueryInterface::GetDateCount", [&]() -> int {
+        if (!dateFieldId || (!to.IsEmpty() && to < from) || !out) return CDBS_INVALID_ARGUMENT;
+        std::string date, flag;
+        if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
+        return NotFoundIsSuccess(Assets()->CountAssetsByDate(date.c_str(), flag.c_str(), flagValue, from.GetFileTime(),
+                                                             to.GetFileTime(), granularity, assetTypeIds,
+                                                             assetTypeCount, *out));
+    }());
 }
 
 int CDBQueryInterface::GetDateRange(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,
                                     const CDBTimestamp& to, const int64_t* assetTypeIds, int assetTypeCount,
                                     CDBTimestamp* earliest, CDBTimestamp* latest) {
-    if (!earliest || !latest) return CDBS_INVALID_ARGUMENT;
-    CDBTimestamp now;
-    now.SetToNow();
-    for (auto [out, year] : {std::pair{earliest, 1995}, {latest, 2004}}) {
-        SYSTEMTIME s = now.GetSystemTime();
-        s.wYear = WORD(year);
-        out->SetSystemTime(s);  // 29 February has no 1995: that out stays as it was
-    }
-    if (!dateFieldId || (!to.IsEmpty() && to < from)) return CDBS_INVALID_ARGUMENT;
-    std::string date, flag;
-    if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
-    FILETIME first{}, last{};
-    int r = Assets()->GetDateRangeBounds(date.c_str(), flag.c_str(), flagValue, from.GetFileTime(), to.GetFileTime(),
-                                         &first, &last, assetTypeIds, assetTypeCount);
-    if (r != CDBS_SUCCESS) return NotFoundIsSuccess(r);
-    *earliest = CDBTimestamp(first);
-    *latest = CDBTimestamp(last);
-    return CDBS_SUCCESS;
+    return ifops::Report("CDBQueryInterface::GetDateRange", [&]() -> int {
+        if (!earliest || !latest) return CDBS_INVALID_ARGUMENT;
+        CDBTimestamp now;
+        now.SetToNow();
+        for (auto [out, year] : {std::pair{earliest, 1995}, {latest, 2004}}) {
+            SYSTEMTIME s = now.GetSystemTime();
+            s.wYear = WORD(year);
+            out->SetSystemTime(s);  // 29 February has no 1995: that out stays as it was
+        }
+        if (!dateFieldId || (!to.IsEmpty() && to < from)) return CDBS_INVALID_ARGUMENT;
+        std::string date, flag;
+        if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
+        FILETIME first{}, last{};
+        int r = Assets()->GetDateRangeBounds(date.c_str(), flag.c_str(), flagValue, from.GetFileTime(),
+                                             to.GetFileTime(), &first, &last, assetTypeIds, assetTypeCount);
+        if (r != CDBS_SUCCESS) return NotFoundIsSuccess(r);
+        *earliest = CDBTimestamp(first);
+        *latest = CDBTimestamp(last);
+        return CDBS_SUCCESS;
+    }());
 }
 
 int CDBQueryInterface::GetNextDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue,
                                    const int64_t* assetTypeIds, int assetTypeCount, const CDBTimestamp& reference,
                                    CDBTimestamp* out) {
-    if (!dateFieldId || !out) return CDBS_INVALID_ARGUMENT;
-    std::string date, flag;
-    if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
-    FILETIME when{};
-    int r = Assets()->FindNextDate(date.c_str(), reference.GetFileTime(), flag.c_str(), flagValue, assetTypeIds,
-                                   assetTypeCount, &when);
-    if (r == CDBS_SUCCESS) *out = CDBTimestamp(when);
-    return r;
+    return ifops::Report("CDBQueryInterface::GetNextDate", [&]() -> int {
+        if (!dateFieldId || !out) return CDBS_INVALID_ARGUMENT;
+        std::string date, flag;
+        if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
+        FILETIME when{};
+        int r = Assets()->FindNextDate(date.c_str(), reference.GetFileTime(), flag.c_str(), flagValue, assetTypeIds,
+                                       assetTypeCount, &when);
+        if (r == CDBS_SUCCESS) *out = CDBTimestamp(when);
+        return r;
+    }());
 }
 
 int CDBQueryInterface::GetPreviousDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue,
                                        const int64_t* assetTypeIds, int assetTypeCount,
                                        const CDBTimestamp& reference, CDBTimestamp* out) {
-    if (!dateFieldId || !out) return CDBS_INVALID_ARGUMENT;
-    std::string date, flag;
-    if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
-    FILETIME when{};
-    int r = Assets()->FindPreviousDate(date.c_str(), reference.GetFileTime(), flag.c_str(), flagValue, assetTypeIds,
-                                       assetTypeCount, &when);
-    if (r == CDBS_SUCCESS) *out = CDBTimestamp(when);
-    return r;
+    return ifops::Report("CDBQueryInterface::GetPreviousDate", [&]() -> int {
+        if (!dateFieldId || !out) return CDBS_INVALID_ARGUMENT;
+        std::string date, flag;
+        if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
+        FILETIME when{};
+        int r = Assets()->FindPreviousDate(date.c_str(), reference.GetFileTime(), flag.c_str(), flagValue, assetTypeIds,
+                                           assetTypeCount, &when);
+        if (r == CDBS_SUCCESS) *out = CDBTimestamp(when);
+        return r;
+    }());
 }
 
 int CDBQueryInterface::GetAssetsOnDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue,
                                        const CDBTimestamp& date, const int64_t* assetTypeIds, int assetTypeCount,
                                        CDBIDVector& out) {
-    if (!dateFieldId || date.IsEmpty()) return CDBS_INVALID_ARGUMENT;
-    std::string column, flag;
-    if (int r = DateFields(dateFieldId, flagFieldId, column, flag); r != CDBS_SUCCESS) return r;
-    return NotFoundIsSuccess(Assets()->CollectAssetsOnDay(column.c_str(), flag.c_str(), flagValue,
-                                                          date.GetFileTime(), assetTypeIds, assetTypeCount, out));
+    return ifops::Report("CDBQueryInterface::GetAssetsOnDate", [&]() -> int {
+        if (!dateFieldId || date.IsEmpty()) return CDBS_INVALID_ARGUMENT;
+        std::string column, flag;
+        if (int r = DateFields(dateFieldId, flagFieldId, column, flag); r != CDBS_SUCCESS) return r;
+        return NotFoundIsSuccess(Assets()->CollectAssetsOnDay(column.c_str(), flag.c_str(), flagValue,
+                                                              date.GetFileTime(), assetTypeIds, assetTypeCount, out));
+    }());
 }
