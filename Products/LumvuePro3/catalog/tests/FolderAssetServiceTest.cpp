@@ -2,6 +2,8 @@
 // order and the failures they must report.
 #include "ServiceTestUtil.h"
 
+#include "Catalog/connection/DBQueryInterface.h"
+#include "Catalog/records/IDContainers.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
@@ -312,3 +314,86 @@ TEST_F(FolderAssetTest, EditAssetChecksItsFileType) {
 }
 
 }  // namespace
+
+// The asset and query operations that forward to the asset table: their frames (missing
+// output, read-only refusal) and that they reach a real catalog.
+TEST_F(FolderAssetTest, ForwardedAssetAndQueryOperations) {
+    int64_t rootId = 0;
+    int64_t top = AddRoot(L"Disk", &rootId);
+    CDBAssetRec cleared;
+    cleared.FolderID = top;
+    cleared.FileTypeID = FileType();
+    cleared.Name = L"plain.jpg";
+    cleared.DatabaseUpdateOff = kDBNo;
+    ASSERT_EQ(db->GetAssetInterface()->AddAsset(&cleared), CDBS_SUCCESS);
+    const int64_t plain = cleared.AssetID;
+    CDBAssetRec marked;
+    marked.FolderID = top;
+    marked.FileTypeID = FileType();
+    marked.Name = L"marked.jpg";
+    marked.Tagged = kDBYes;
+    marked.DatabaseUpdateOff = kDBYes;
+    ASSERT_EQ(db->GetAssetInterface()->AddAsset(&marked), CDBS_SUCCESS);
+
+    CDBAssetInterface* a = db->GetAssetInterface();
+    CDBQueryInterface* q = db->GetQueryInterface();
+    auto ids = [](CollectionClass<CDBAssetRec>& c) {
+        std::vector<int64_t> out;
+        for (CDBAssetRec* r = c.GetFirst(); r; r = c.GetNext()) out.push_back(r->AssetID);
+        return out;
+    };
+    CollectionClass<CDBAssetRec> tagged, offline, online;
+    ASSERT_EQ(q->GetTaggedAssets(CDBIDVector(), 0, 0, &tagged), CDBS_SUCCESS);
+    EXPECT_EQ(ids(tagged), std::vector<int64_t>{marked.AssetID});
+    ASSERT_EQ(a->GetOfflineEditList(&offline, 1, 0, 0, CDBIDVector()), CDBS_SUCCESS);
+    EXPECT_EQ(ids(offline), std::vector<int64_t>{marked.AssetID});
+    ASSERT_EQ(a->GetOfflineEditList(&online, 0, 0, 0, CDBIDVector()), CDBS_SUCCESS);
+    EXPECT_EQ(ids(online), std::vector<int64_t>{plain});
+    EXPECT_EQ(q->GetTaggedAssets(CDBIDVector(), 0, 0, nullptr), CDBS_INVALID_ARGUMENT);
+    EXPECT_EQ(a->GetOfflineEditList(nullptr, 1, 0, 0, CDBIDVector()), CDBS_INVALID_ARGUMENT);
+
+    // The scan check: a record without a name is marked 0x4 only; an unknown file 0x2.
+    CollectionClass<CDBAssetRec> files;
+    auto* nameless = new CDBAssetRec;
+    nameless->FolderID = top;
+    files.Add(1, nameless);
+    auto* unknown = new CDBAssetRec;
+    unknown->FolderID = top;
+    unknown->Name = L"unknown.jpg";
+    files.Add(2, unknown);
+    ASSERT_EQ(a->GetScanInfo(&files, 0, 0, CDBIDVector(), 0, 0, 0, 0, 0, 0, 0, 0), CDBS_SUCCESS);
+    EXPECT_EQ(nameless->UpdateStatus, 0x4);
+    EXPECT_TRUE(unknown->UpdateStatus & 0x2);
+    EXPECT_EQ(a->GetScanInfo(nullptr, 0, 0, CDBIDVector(), 0, 0, 0, 0, 0, 0, 0, 0), CDBS_INVALID_ARGUMENT);
+
+    // Nothing collected for a new scan: a null list, and success.
+    std::unique_ptr<CDBIDVector> rescan = std::make_unique<CDBIDVector>();
+    EXPECT_EQ(q->GetReScanVector(&rescan), CDBS_SUCCESS);
+    EXPECT_EQ(rescan, nullptr);
+    EXPECT_EQ(q->GetReScanVector(nullptr), CDBS_INVALID_ARGUMENT);
+
+    // The image-type map is borrowed by the asset table until it is cleared.
+    CDBAssetTable* table = Tables().GetAssetTable();
+    const std::map<std::wstring, int32_t> types{{L"JPG", 99}};
+    EXPECT_EQ(a->SetImageTypeMap(&types), CDBS_SUCCESS);
+    int64_t type = 0;
+    EXPECT_NE(table->GetImageTypeForName(L"x.jpg", type), CDBS_SUCCESS);  // no item with key 99
+    a->ClearImageTypeMap();
+    EXPECT_EQ(table->GetImageTypeForName(L"x.jpg", type), CDBS_SUCCESS);
+    EXPECT_EQ(type, 0);
+
+    // The direct add writes the record as it stands, with no duplicate check.
+    CDBAssetRec direct;
+    direct.FolderID = top;
+    direct.FileTypeID = FileType();
+    direct.Name = L"plain.jpg";  // a name the folder holds: no duplicate check
+    EXPECT_EQ(a->AddAssetDirect(nullptr), CDBS_INVALID_ARGUMENT);
+    ASSERT_EQ(a->AddAssetDirect(&direct), CDBS_SUCCESS);
+    EXPECT_NE(direct.AssetID, plain);
+    EXPECT_TRUE(AssetLives(direct.AssetID));
+
+    Reopen(CDBConnectionCore::kReadOnly);
+    auto before = CatalogFiles();
+    EXPECT_EQ(db->GetAssetInterface()->AddAssetDirect(&direct), CDBS_READ_ONLY);
+    EXPECT_EQ(CatalogFiles(), before);
+}

@@ -10,6 +10,7 @@
 
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBDayThumbnail.h"
+#include "Catalog/connection/DBThumbnailInterface.h"
 #include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/connection/DBSearch.h"
 #include "Catalog/connection/DBTableManager.h"
@@ -22,7 +23,6 @@
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/AssetSchema.h"
 #include "Catalog/tables/DBActivityTables.h"
-#include "Catalog/tables/DBAssetSearchLookups.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBCategoryTables.h"
 #include "Catalog/tables/DBFTSTables.h"
@@ -747,11 +747,11 @@ TEST_F(SearchTest, DateQueriesAndCategoryTests) {
 
     // The search-backed collections: whole trees, online assets left out.
     CollectionClass<CDBAssetRec> tree;
-    ASSERT_EQ(assetlookups::CollectFolderAssetsBySearch(*assets, p, tree), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CollectFolderAssetsBySearch(p, tree), CDBS_SUCCESS);
     EXPECT_EQ(tree.GetCount(), 2);
     EXPECT_TRUE(tree.Find(a1) && tree.Find(a2));
     CollectionClass<CDBAssetRec> places;
-    ASSERT_EQ(assetlookups::CollectCategoryAssetsBySearch(*assets, europe, places), CDBS_SUCCESS);
+    ASSERT_EQ(assets->CollectCategoryAssetsBySearch(europe, places), CDBS_SUCCESS);
     EXPECT_EQ(places.GetCount(), 2);
     EXPECT_TRUE(places.Find(a1) && places.Find(a2));
 
@@ -814,6 +814,56 @@ TEST_F(SearchTest, DayThumbnailOfTheCalendar) {
         EXPECT_EQ(record.ThumbWidth, c.width) << c.name;
         EXPECT_EQ(record.GetDataSize(), c.width ? 3u : 0u) << c.name;
     }
+}
+
+// The thumbnail interface over the same catalog: sizes, and the date reads that fill
+// the calendar thumbnail when given its options.
+TEST_F(SearchTest, ThumbnailSizesAndCalendarDateReads) {
+    CDBThumbnailInterface* t = conn.GetThumbnailInterface();
+    for (auto [definition, asset] : {std::pair<int64_t, int64_t>{2, a1}, {1, a2}, {2, a2}}) {
+        CDBThumbnailRec rec;
+        rec.AssetID = asset;
+        const uint8_t bytes[] = {0xff, 0xd8, 0x01};
+        rec.SetData(bytes, sizeof bytes);
+        ASSERT_EQ(m->GetThumbTable(definition)->AddRecord(rec), CDBS_SUCCESS);
+    }
+    double total = -1;
+    const int64_t listed[] = {a1, a2, a2, a3};  // a2 listed twice counts once; a3 has none
+    ASSERT_EQ(t->GetTotalThumbnailSize(listed, 4, &total), CDBS_SUCCESS);
+    EXPECT_EQ(total, 9.0);
+    EXPECT_EQ(t->GetTotalThumbnailSize(listed, 4, nullptr), CDBS_INVALID_ARGUMENT);
+    std::vector<CDBThumbnailSizeItem> items{{a1, 10}, {a2, 0}, {a3, 0}};
+    ASSERT_EQ(t->GetThumbnailSizes(&items), CDBS_SUCCESS);
+    EXPECT_EQ(items[0].Size, 13.0);  // running sizes are not reset
+    EXPECT_EQ(items[1].Size, 6.0);
+    EXPECT_EQ(items[2].Size, 0.0);
+
+    CDBDateInfoRec day;
+    day.Date.Set(Day(2007, 1, 1).GetFileTime());
+    ASSERT_EQ(t->AddDateInfo(&day), CDBS_SUCCESS);
+    CDBDayThumbnailOptions options;
+    options.dateFieldId = Field(18).ID;
+    options.searchDay = true;
+    options.loadImage = true;
+    CDBDateInfoRec plain, filled, byId;
+    ASSERT_EQ(t->GetDateInfoByDate(Day(2007, 1, 1).GetFileTime(), &plain), CDBS_SUCCESS);
+    EXPECT_EQ(plain.ThumbAssetID, 0);
+    ASSERT_EQ(t->GetDateInfoByDate(Day(2007, 1, 1).GetFileTime(), &filled, &options), CDBS_SUCCESS);
+    EXPECT_EQ(filled.ThumbAssetID, a2);
+    EXPECT_EQ(filled.GetDataSize(), 3u);
+    ASSERT_EQ(t->GetDateInfoByID(day.ID, &byId, &options), CDBS_SUCCESS);
+    EXPECT_EQ(byId.ThumbAssetID, a2);
+    CollectionClass<CDBDateInfoRec> list;
+    ASSERT_EQ(t->GetDateInfoList(&list, &options), CDBS_SUCCESS);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetFirst()->ThumbAssetID, a2);
+
+    CDBDateInfoRec other;
+    other.Date.Set(Day(2006, 12, 15).GetFileTime());
+    other.AssetID = a1;
+    ASSERT_EQ(t->FillCalendarThumbnail(&other, options), CDBS_SUCCESS);
+    EXPECT_FALSE(other.NeedsThumbnail);
+    EXPECT_EQ(t->FillCalendarThumbnail(nullptr, options), CDBS_INVALID_ARGUMENT);
 }
 
 TEST_F(SearchTest, AssetIDsAndBrowseRows) {

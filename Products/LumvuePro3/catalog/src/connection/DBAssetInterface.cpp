@@ -326,6 +326,37 @@ int CDBAssetInterface::InitFields(CDBFieldValueRecMap* map, CDBIDVector* ids, in
     return Report("CDBAssetInterface::InitFields", FieldInfo(GetCore()).InitFields(map, ids, fieldSetId, withMemo));
 }
 
+int CDBAssetInterface::AddAssetDirect(CDBAssetRec* record) {
+    return ifops::Change("CDBAssetInterface::AddAssetDirect", GetCore(), Assets(GetCore()), record,
+                         [](auto& t, auto& r) { return t.AppendAsset(&r); });
+}
+
+int CDBAssetInterface::GetScanInfo(CollectionClass<CDBAssetRec>* assets, uint32_t mask1, uint32_t mask2,
+                                   const CDBIDVector& definitionIDs, int checkThumbnails, int checkDefinition1,
+                                   int requireExifScanned, int requireStateFlag, uint32_t boxWidth,
+                                   uint32_t boxHeight, int32_t colourTransform, int orientationAware) {
+    return ifops::Read("CDBAssetInterface::GetScanInfo", Assets(GetCore()), assets, [&](auto& t, auto& a) {
+        return t.GetScanInfo(a, mask1, mask2, definitionIDs, checkThumbnails, checkDefinition1, requireExifScanned,
+                             requireStateFlag, boxWidth, boxHeight, colourTransform, orientationAware);
+    });
+}
+
+int CDBAssetInterface::GetOfflineEditList(CollectionClass<CDBAssetRec>* out, int wanted, uint32_t mask1,
+                                          uint32_t mask2, const CDBIDVector& definitionIDs) {
+    return ifops::Read("CDBAssetInterface::GetOfflineEditList", Assets(GetCore()), out, [&](auto& t, auto& o) {
+        return t.GetOfflineEditList(o, wanted, mask1, mask2, definitionIDs);
+    });
+}
+
+int CDBAssetInterface::SetImageTypeMap(const std::map<std::wstring, int32_t>* map) {
+    if (CDBAssetTable* assets = Assets(GetCore())) assets->SetImageTypeMap(map);
+    return CDBS_SUCCESS;
+}
+
+void CDBAssetInterface::ClearImageTypeMap() {
+    if (CDBAssetTable* assets = Assets(GetCore())) assets->SetImageTypeMap(nullptr);
+}
+
 int CDBAssetInterface::GetRatingStatusList(const int64_t* assetIds, int count, std::map<int, int>* summary) {
     return ifops::Read("CDBAssetInterface::GetRatingStatusList", Assets(GetCore()), summary,
                        [&](auto& t, auto& s) { return t.GetRatingStatusList(assetIds, count, s); });

@@ -326,10 +326,10 @@ int CDBFolderInterface::SetFolderExclusionState(int64_t folderId, int exclude) {
         result = t.folders->EditRecord(each);
     }
     if (result == CDBS_SUCCESS && exclude) {
-        CDBIDVector local;
-        result = t.assets->CollectLocalAssetsInFolders(subtree, local);
-        for (int i = 0; result == CDBS_SUCCESS && i < local.GetCount(); ++i)
-            result = assets->DeleteAssetNoFolderCheck(local.GetAt(i), 0, 1);
+        CollectionClass<CDBAssetRec> local;
+        result = t.assets->CollectFolderAssetsBySearch(folderId, local);
+        for (CDBAssetRec* rec = local.GetFirst(); result == CDBS_SUCCESS && rec; rec = local.GetNext())
+            result = assets->DeleteAssetNoFolderCheck(rec->AssetID, 0, 1);
     }
     if (result == CDBS_SUCCESS) ifops::Tables(GetCore())->NotifyChange(0xFF, 1);
     return Report(label, result);

@@ -1,6 +1,10 @@
 #include "Catalog/connection/DBThumbnailInterface.h"
 
+#include <set>
+
 #include "Catalog/CatalogNames.h"
+#include "Catalog/connection/DBDayThumbnail.h"
+#include "Catalog/records/QueryRecords.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBDateInfoTable.h"
 #include "Catalog/tables/DBFolderTable.h"
@@ -30,6 +34,25 @@ int ForEachThumbTable(CDBTableManager* m, Fn visit) {
 }
 
 constexpr int64_t kFolderEntry = 1;  // the file type of a sub-folder's entry
+
+// Adds the SIZE of the asset's live thumbnail in the table (none: nothing).
+int AddThumbnailSize(CDBThumbTable& t, int64_t assetId, double& size) {
+    TAG4* tag = t.GetTag("AID_ND_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(t.GetData(), tag);
+    int r = t.SeekDouble(assetId);
+    if (r == 0) size += double(t.GetIntField("SIZE"));
+    return r < 0 ? t.MapCodeBaseResult(r) : int(CDBS_SUCCESS);
+}
+
+// Fills each read record's calendar thumbnail; the first failure stops.
+template <class Records>
+int FillCalendar(CDBConnectionCore& core, Records& records, const CDBDayThumbnailOptions* calendar) {
+    int result = CDBS_SUCCESS;
+    for (CDBDateInfoRec* r = records.GetFirst(); calendar && r && result == CDBS_SUCCESS; r = records.GetNext())
+        result = FillDayThumbnail(core, *r, *calendar);
+    return result;
+}
 
 }  // namespace
 
@@ -142,6 +165,28 @@ int CDBThumbnailInterface::GetThumbnailCount(int64_t* count, int countAll) {
                   }));
 }
 
+int CDBThumbnailInterface::GetTotalThumbnailSize(const int64_t* assetIds, int count, double* total) {
+    const char* label = "CDBThumbnailInterface::GetTotalThumbnailSize";
+    if (!total || count < 0 || (count && !assetIds)) return Report(label, CDBS_INVALID_ARGUMENT);
+    *total = 0;
+    const std::set<int64_t> ids(assetIds, assetIds + count);
+    return Report(label, ForEachThumbTable(ifops::Tables(GetCore()), [&](CDBThumbTable& t) {
+                      for (int64_t id : ids)
+                          if (int r = AddThumbnailSize(t, id, *total); r != CDBS_SUCCESS) return r;
+                      return int(CDBS_SUCCESS);
+                  }));
+}
+
+int CDBThumbnailInterface::GetThumbnailSizes(std::vector<CDBThumbnailSizeItem>* items) {
+    const char* label = "CDBThumbnailInterface::GetThumbnailSizes";
+    if (!items) return Report(label, CDBS_INVALID_ARGUMENT);
+    return Report(label, ForEachThumbTable(ifops::Tables(GetCore()), [&](CDBThumbTable& t) {
+                      for (CDBThumbnailSizeItem& item : *items)
+                          if (int r = AddThumbnailSize(t, item.AssetID, item.Size); r != CDBS_SUCCESS) return r;
+                      return int(CDBS_SUCCESS);
+                  }));
+}
+
 int CDBThumbnailInterface::CollectFolderAssets(int64_t folderId, int withSubfolders, CDBIDVector& ids,
                                                CDBIDVector* folderEntries) {
     CDBTableManager* m = ifops::Tables(GetCore());
@@ -190,14 +235,20 @@ int CDBThumbnailInterface::DeleteThumbnailsInFolder(int64_t folderId, int withSu
 
 // ---- date information ----
 
-int CDBThumbnailInterface::GetDateInfoList(CollectionClass<CDBDateInfoRec>* out) {
-    return Read("CDBThumbnailInterface::GetDateInfoList", Days(GetCore()), out,
-                [](auto& t, auto& o) { return t.GetRecordList(o); });
+int CDBThumbnailInterface::GetDateInfoList(CollectionClass<CDBDateInfoRec>* out,
+                                           const CDBDayThumbnailOptions* calendar) {
+    return Read("CDBThumbnailInterface::GetDateInfoList", Days(GetCore()), out, [&](auto& t, auto& o) {
+        int r = t.GetRecordList(o);
+        return r == CDBS_SUCCESS ? FillCalendar(*GetCore(), o, calendar) : r;
+    });
 }
 
-int CDBThumbnailInterface::GetDateInfoListByDate(CollectionClassBase<uint64_t, CDBDateInfoRec>* out) {
-    return Read("CDBThumbnailInterface::GetDateInfoListByDate", Days(GetCore()), out,
-                [](auto& t, auto& o) { return t.GetRecordListByDate(o); });
+int CDBThumbnailInterface::GetDateInfoListByDate(CollectionClassBase<uint64_t, CDBDateInfoRec>* out,
+                                                 const CDBDayThumbnailOptions* calendar) {
+    return Read("CDBThumbnailInterface::GetDateInfoListByDate", Days(GetCore()), out, [&](auto& t, auto& o) {
+        int r = t.GetRecordListByDate(o);
+        return r == CDBS_SUCCESS ? FillCalendar(*GetCore(), o, calendar) : r;
+    });
 }
 
 int CDBThumbnailInterface::AddDateInfo(CDBDateInfoRec* record) {
@@ -239,12 +290,24 @@ int CDBThumbnailInterface::DeleteDateInfoByDate(FILETIME day) {
     return Report(label, days ? days->DeleteRecordByDate(day) : CDBS_TABLE_NOT_OPEN);
 }
 
-int CDBThumbnailInterface::GetDateInfoByID(int64_t id, CDBDateInfoRec* record) {
-    return Read("CDBThumbnailInterface::GetDateInfoByID", Days(GetCore()), record,
-                [&](auto& t, auto& r) { return t.GetRecord(id, r); });
+int CDBThumbnailInterface::GetDateInfoByID(int64_t id, CDBDateInfoRec* record,
+                                           const CDBDayThumbnailOptions* calendar) {
+    return Read("CDBThumbnailInterface::GetDateInfoByID", Days(GetCore()), record, [&](auto& t, auto& r) {
+        int result = t.GetRecord(id, r);
+        return result == CDBS_SUCCESS && calendar ? FillDayThumbnail(*GetCore(), r, *calendar) : result;
+    });
 }
 
-int CDBThumbnailInterface::GetDateInfoByDate(FILETIME day, CDBDateInfoRec* record) {
-    return Read("CDBThumbnailInterface::GetDateInfoByDate", Days(GetCore()), record,
-                [&](auto& t, auto& r) { return t.GetRecordByDate(day, r); });
+int CDBThumbnailInterface::GetDateInfoByDate(FILETIME day, CDBDateInfoRec* record,
+                                             const CDBDayThumbnailOptions* calendar) {
+    return Read("CDBThumbnailInterface::GetDateInfoByDate", Days(GetCore()), record, [&](auto& t, auto& r) {
+        int result = t.GetRecordByDate(day, r);
+        return result == CDBS_SUCCESS && calendar ? FillDayThumbnail(*GetCore(), r, *calendar) : result;
+    });
+}
+
+int CDBThumbnailInterface::FillCalendarThumbnail(CDBDateInfoRec* record, const CDBDayThumbnailOptions& options) {
+    const char* label = "CDBThumbnailInterface::FillCalendarThumbnail";
+    if (!record) return Report(label, CDBS_INVALID_ARGUMENT);
+    return Report(label, FillDayThumbnail(*GetCore(), *record, options));
 }

@@ -9,10 +9,10 @@
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/Queues.h"
-#include "Catalog/tables/DBAssetSearchLookups.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBFTSTables.h"
 #include "Catalog/tables/DBFolderPath.h"
+#include "InterfaceOps.h"
 
 namespace {
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -91,7 +91,7 @@ int CDBQueryInterface::WordAssets(const std::wstring& word, uint32_t options, CD
     }
     if ((options & kFolderNames) && !trimmed.empty()) {
         CDBIDVector more;
-        if (int r = assetlookups::CollectLocalAssetsInNamedFolders(tables, trimmed.c_str(), more); r != CDBS_SUCCESS)
+        if (int r = assets->CollectLocalAssetsInNamedFolders(trimmed.c_str(), more); r != CDBS_SUCCESS)
             return r;
         ids.AddMissing(more);
     }
@@ -101,52 +101,54 @@ int CDBQueryInterface::WordAssets(const std::wstring& word, uint32_t options, CD
 int CDBQueryInterface::FullTextSearch(const wchar_t* text, uint32_t options, const int64_t* readFieldIds,
                                       int readFieldCount, uint32_t mask1, uint32_t mask2,
                                       CollectionClass<CDBAssetRec>* output, CQueryResultQueue* queue) {
-    if (!output && !queue) return CDBS_INVALID_ARGUMENT;
-    CDBAssetTable* assets = Assets();
-    if (!assets) return CDBS_TABLE_UNAVAILABLE;
-    if (!queue) output->RemoveAll();
-    const std::wstring query = text ? text : L"";
-    CDBIDVector result;
-    size_t position = 0;
-    std::wstring word;
-    int mode = 0;
-    while (NextWord(query, position, word, mode)) {
-        if (mode == 0) result.RemoveAll();
-        if ((mode == 1 || mode == 3) && result.GetCount() == 0) continue;
-        CDBIDVector found;
-        // A failing look-up is the search's failure, not an empty word.
-        if (int r = WordAssets(word, options, found); r != CDBS_SUCCESS) return r;
-        switch (mode) {
-        case 0: result.AppendAll(found); break;
-        case 1: result.Intersect(found); break;
-        case 2: result.AddMissing(found); break;
-        default: result.RemoveEach(found); break;
+    return ifops::Report("CDBQueryInterface::FullTextSearch", [&]() -> int {
+        if (!output && !queue) return CDBS_INVALID_ARGUMENT;
+        CDBAssetTable* assets = Assets();
+        if (!assets) return CDBS_TABLE_UNAVAILABLE;
+        if (!queue) output->RemoveAll();
+        const std::wstring query = text ? text : L"";
+        CDBIDVector result;
+        size_t position = 0;
+        std::wstring word;
+        int mode = 0;
+        while (NextWord(query, position, word, mode)) {
+            if (mode == 0) result.RemoveAll();
+            if ((mode == 1 || mode == 3) && result.GetCount() == 0) continue;
+            CDBIDVector found;
+            // A failing look-up is the search's failure, not an empty word.
+            if (int r = WordAssets(word, options, found); r != CDBS_SUCCESS) return r;
+            switch (mode) {
+            case 0: result.AppendAll(found); break;
+            case 1: result.Intersect(found); break;
+            case 2: result.AddMissing(found); break;
+            default: result.RemoveEach(found); break;
+            }
         }
-    }
 
-    CDBIDVector readFields;
-    readFields.AddArray(readFieldIds, readFieldIds ? readFieldCount : 0);
-    const uint32_t columns = mask1 & ~(CDBSearch::kReadFolderPath | CDBSearch::kReadRemovable);
-    auto batch = std::make_unique<CollectionClass<CDBAssetRec>>();
-    CollectionClass<CDBAssetRec>* target = queue ? batch.get() : output;
-    const int n = result.GetCount();
-    for (int k = 0; k < n; ++k) {
-        auto rec = std::make_unique<CDBAssetRec>();
-        const int64_t id = result.GetAt(k);
-        int r = assets->GetAssetWithFieldValues(id, columns, mask2, readFields, *rec, 1);
-        if (r == CDBS_SUCCESS && (mask1 & CDBSearch::kReadFolderPath))
-            r = CDBFolderPath(GetCore()).FillAssetFolderPath(rec.get());
-        if (r == CDBS_SUCCESS && (mask1 & CDBSearch::kReadRemovable))
-            r = CDBIsFolderRemovable(GetCore()).FillAssetRemovable(rec.get());
-        if (target->Add(id, rec.get())) rec.release();
-        if (r != CDBS_SUCCESS) return r;
-        if (queue && batch->GetCount() >= CDBSearch::kBatchSize) {
-            if (!queue->PostResult(CQueryPayload(std::move(batch)), 0, int(100LL * (k + 1) / n)))
-                return CDBS_CANCELLED;
-            batch = std::make_unique<CollectionClass<CDBAssetRec>>();
-            target = batch.get();
+        CDBIDVector readFields;
+        readFields.AddArray(readFieldIds, readFieldIds ? readFieldCount : 0);
+        const uint32_t columns = mask1 & ~(CDBSearch::kReadFolderPath | CDBSearch::kReadRemovable);
+        auto batch = std::make_unique<CollectionClass<CDBAssetRec>>();
+        CollectionClass<CDBAssetRec>* target = queue ? batch.get() : output;
+        const int n = result.GetCount();
+        for (int k = 0; k < n; ++k) {
+            auto rec = std::make_unique<CDBAssetRec>();
+            const int64_t id = result.GetAt(k);
+            int r = assets->GetAssetWithFieldValues(id, columns, mask2, readFields, *rec, 1);
+            if (r == CDBS_SUCCESS && (mask1 & CDBSearch::kReadFolderPath))
+                r = CDBFolderPath(GetCore()).FillAssetFolderPath(rec.get());
+            if (r == CDBS_SUCCESS && (mask1 & CDBSearch::kReadRemovable))
+                r = CDBIsFolderRemovable(GetCore()).FillAssetRemovable(rec.get());
+            if (target->Add(id, rec.get())) rec.release();
+            if (r != CDBS_SUCCESS) return r;
+            if (queue && batch->GetCount() >= CDBSearch::kBatchSize) {
+                if (!queue->PostResult(CQueryPayload(std::move(batch)), 0, int(100LL * (k + 1) / n)))
+                    return CDBS_CANCELLED;
+                batch = std::make_unique<CollectionClass<CDBAssetRec>>();
+                target = batch.get();
+            }
         }
-    }
-    if (queue && !queue->PostResult(CQueryPayload(std::move(batch)), 513, 100)) return CDBS_CANCELLED;
-    return CDBS_SUCCESS;
+        if (queue && !queue->PostResult(CQueryPayload(std::move(batch)), 513, 100)) return CDBS_CANCELLED;
+        return CDBS_SUCCESS;
+    }());
 }

@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/connection/DBSearch.h"
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/FieldSetRecords.h"
@@ -383,6 +384,7 @@ int CDBAssetTable::ExpandAssetIDs(const CDBIDVector& ids, CDBIDVector& out) {
 int CDBAssetTable::CollectLocalAssetsInNamedFolders(const wchar_t* word, CDBIDVector& ids) {
     ids.RemoveAll();
     if (!word) return CDBS_INVALID_ARGUMENT;
+    if (!*word) return CDBS_SUCCESS;  // an empty prefix would match every folder
     DATA4* data = GetData();
     CDBTableBase* folders = m_schema.folders;
     if (!data) return CDBS_TABLE_NOT_OPEN;
@@ -408,10 +410,24 @@ int CDBAssetTable::CollectLocalAssetsInNamedFolders(const wchar_t* word, CDBIDVe
     return CDBS_SUCCESS;
 }
 
-int CDBAssetTable::CollectFolderAssetsBySearch(int64_t, CollectionClass<CDBAssetRec>&) { return CDBS_NOT_SUPPORTED; }
+namespace {
+// The asset search over one folder or category with everything below it.
+int SearchOne(CDBAssetTable& assets, int64_t id, bool folder, CollectionClass<CDBAssetRec>& out) {
+    CDBSearch search(&assets);
+    int r = folder ? search.Init(nullptr, &id, 1, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0,
+                                 CDBSearch::kFolderSubtrees, &out, nullptr)
+                   : search.Init(nullptr, nullptr, 0, &id, 1, nullptr, 0, 0, nullptr, 0, nullptr, 0,
+                                 CDBSearch::kCategorySubtrees, &out, nullptr);
+    return r == CDBS_SUCCESS ? search.DoSearch() : r;
+}
+}  // namespace
 
-int CDBAssetTable::CollectCategoryAssetsBySearch(int64_t, CollectionClass<CDBAssetRec>&) {
-    return CDBS_NOT_SUPPORTED;
+int CDBAssetTable::CollectFolderAssetsBySearch(int64_t folderId, CollectionClass<CDBAssetRec>& out) {
+    return SearchOne(*this, folderId, true, out);
+}
+
+int CDBAssetTable::CollectCategoryAssetsBySearch(int64_t categoryId, CollectionClass<CDBAssetRec>& out) {
+    return SearchOne(*this, categoryId, false, out);
 }
 
 int CDBAssetTable::GetCategoryAssets(int64_t categoryId, int withSubCategories, CollectionClass<CDBAssetRec>& out) {
@@ -449,6 +465,10 @@ int CDBAssetTable::ScanDateRun(const char* column, const char* flagColumn, int e
 
 int CDBAssetTable::CollectAssetsOnDay(const char* column, const char* flagColumn, int excludeWhenSet, FILETIME day,
                                       const int64_t* assetTypeIds, int count, CDBIDVector& ids) {
+    // From the day's midnight: a day given with its time still holds the earlier assets.
+    CDBTimestamp start;
+    start.SetValue(Ticks(day) - Ticks(day) % kTicksPerDay);
+    day = start.GetFileTime();
     int result = SeekDateTag(day, column);
     if (result != CDBS_SUCCESS) return result == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : result;
     DATA4* data = GetData();

@@ -152,6 +152,23 @@ int CDBJoinCategoryAssetTable::DeleteByCategory(int64_t categoryId) {
     return result == CDBS_SUCCESS && deleted == 0 ? int(CDBS_NOT_FOUND) : result;
 }
 
+int CDBJoinCategoryAssetTable::CountJoinsByCategory(const int64_t* assetIds, int count,
+                                                    std::map<int64_t, int>& rows) {
+    DATA4* data = GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
+    TAG4* tag = GetTag("ASS_ID_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    for (int i = 0; i < count; ++i) {
+        int r = SeekDouble(assetIds[i]);
+        for (; r == 0; r = SeekNextDouble(assetIds[i]))
+            if (!d4deleted(data))
+                if (int64_t category = GetInt64Field("CAT_ID"); category != 0) ++rows[category];
+        if (r < 0) return MapCodeBaseResult(r);
+    }
+    return CDBS_SUCCESS;
+}
+
 int CDBJoinCategoryAssetTable::GetSortOrder(int64_t categoryId, int64_t assetId, int32_t& order) {
     order = 0;
     int found = 0;

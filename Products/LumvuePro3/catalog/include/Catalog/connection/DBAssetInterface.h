@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "Catalog/connection/DBInterfaceBase.h"
@@ -64,6 +65,22 @@ public:
     int InitFields(CDBFieldValueRecMap* map, const int64_t* fieldIds, int count);
     int InitFields(CDBFieldValueRecMap* map, const CDBIDVector* fieldIds);
     int InitFields(CDBFieldValueRecMap* map, CDBIDVector* ids, int64_t fieldSetId, int withMemo);
+
+    // Appends the record as it stands, its own id included: no duplicate or reference
+    // checks (imports that bring their ids). 1030 without a record, 1060 read-only.
+    int AddAssetDirect(CDBAssetRec* record);
+    // Fills each record's scan status word (see CDBAssetTable::GetScanInfo).
+    int GetScanInfo(CollectionClass<CDBAssetRec>* assets, uint32_t mask1, uint32_t mask2,
+                    const CDBIDVector& definitionIDs, int checkThumbnails, int checkDefinition1,
+                    int requireExifScanned, int requireStateFlag, uint32_t boxWidth, uint32_t boxHeight,
+                    int32_t colourTransform, int orientationAware);
+    // The assets whose offline-edit flag is set (wanted) or clear.
+    int GetOfflineEditList(CollectionClass<CDBAssetRec>* out, int wanted, uint32_t mask1, uint32_t mask2,
+                           const CDBIDVector& definitionIDs);
+    // Extension -> image type, used by the asset table's image-type look-up; borrowed,
+    // so the owner clears it before the map goes.
+    int SetImageTypeMap(const std::map<std::wstring, int32_t>* map);
+    void ClearImageTypeMap();
 
     int GetRatingStatusList(const int64_t* assetIds, int count, std::map<int, int>* summary);
     int UpdateFileAndImageTypes(CollectionClass<CDBUpdateFileAndImageTypeRec>* changes);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
     int AreAssetsInCategories(const std::vector<int64_t>& assetIds, std::vector<int>& flags,
                               const std::vector<int64_t>& categoryIds, uint32_t options);
     int GetAutoCategoryItems(int64_t fieldId, std::vector<std::wstring>& items);
+    // The tagged assets, read with the masks and the listed field values.
+    int GetTaggedAssets(const CDBIDVector& readFieldIds, uint32_t mask1, uint32_t mask2,
+                        CollectionClass<CDBAssetRec>* out);
+    // Hands over the ids the last merge marked for a new scan; the caller owns them (null
+    // when there are none) and the asset table forgets them. Always 1013.
+    int GetReScanVector(std::unique_ptr<CDBIDVector>* out);
 
     // ---- date queries over an indexed date field, optionally excluding flagged assets ----
     int GetDateCount(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,

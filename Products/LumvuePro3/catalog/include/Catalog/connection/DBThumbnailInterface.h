@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "Catalog/connection/DBInterfaceBase.h"
 #include "Foundation/CollectionClass.h"
@@ -14,6 +15,13 @@ class CDBThumbnailRec;
 class CDBDateInfoRec;
 class CDBThumbTable;
 class CDBIDVector;
+struct CDBDayThumbnailOptions;
+
+// An asset and the running size of its thumbnails (GetThumbnailSizes).
+struct CDBThumbnailSizeItem {
+    int64_t AssetID = 0;
+    double Size = 0;
+};
 
 class CDBThumbnailInterface : public CDBInterfaceBase {
 public:
@@ -42,9 +50,15 @@ public:
     // Whether an asset of the folder (and its sub-folders) that is no folder entry has a thumbnail.
     int DoAnyThumbnailsExistInFolder(int64_t folderId, int withSubfolders, int* exists);
     int DeleteThumbnailsInFolder(int64_t folderId, int withSubfolders);
+    // The SIZE of every live thumbnail of the assets (an id listed twice counts once).
+    int GetTotalThumbnailSize(const int64_t* assetIds, int count, double* total);
+    // Adds each item's live thumbnail sizes to its running size (not reset first).
+    int GetThumbnailSizes(std::vector<CDBThumbnailSizeItem>* items);
 
-    int GetDateInfoList(CollectionClass<CDBDateInfoRec>* out);
-    int GetDateInfoListByDate(CollectionClassBase<uint64_t, CDBDateInfoRec>* out);
+    // The date reads fill each record's calendar thumbnail when given the options.
+    int GetDateInfoList(CollectionClass<CDBDateInfoRec>* out, const CDBDayThumbnailOptions* calendar = nullptr);
+    int GetDateInfoListByDate(CollectionClassBase<uint64_t, CDBDateInfoRec>* out,
+                              const CDBDayThumbnailOptions* calendar = nullptr);
     int AddDateInfo(CDBDateInfoRec* record);
     int EditDateInfo(CDBDateInfoRec* record);
     int DeleteDateInfo(int64_t id);
@@ -52,8 +66,10 @@ public:
     int UpdateDateInfoByDate(CDBDateInfoRec* record, int create);
     int UpdateDateInfoRecs(CollectionClass<CDBDateInfoRec>* records, int create);
     int DeleteDateInfoByDate(FILETIME day);
-    int GetDateInfoByID(int64_t id, CDBDateInfoRec* record);
-    int GetDateInfoByDate(FILETIME day, CDBDateInfoRec* record);
+    int GetDateInfoByID(int64_t id, CDBDateInfoRec* record, const CDBDayThumbnailOptions* calendar = nullptr);
+    int GetDateInfoByDate(FILETIME day, CDBDateInfoRec* record, const CDBDayThumbnailOptions* calendar = nullptr);
+    // The day's thumbnail: its own asset's, else (when asked) the first of its assets' that has one.
+    int FillCalendarThumbnail(CDBDateInfoRec* record, const CDBDayThumbnailOptions& options);
 
 private:
     // The open table of a definition; 1024 when there is none.

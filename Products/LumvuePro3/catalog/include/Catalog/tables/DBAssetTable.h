@@ -124,9 +124,6 @@ public:
     int GetAssetsInFolder(int64_t folderId, int includeFolderEntries, CollectionClass<CDBAssetRec>& out);
     int CountAssetsInFolder(int64_t folderId, int* count);
     int GetAssetsOfFileType(int64_t fileTypeId, CollectionClass<CDBAssetRec>& out);
-    // The ids of the live assets (no sub-folder entries) of the folders that are not
-    // online assets, folder by folder (AssetTableServiceOps.cpp).
-    int CollectLocalAssetsInFolders(const CDBIDVector& folderIds, CDBIDVector& ids);
     // The live assets of a category, in the category's order.
     int GetAssetsInCategory(int64_t categoryId, CollectionClass<CDBAssetRec>& out);
     // The ids of the live, local assets whose names begin with the word (any case).
@@ -188,9 +185,11 @@ public:
     // of all folders below it.
     int ExpandAssetIDs(const CDBIDVector& ids, CDBIDVector& out);
     int ExpandAssetIDArray(const int64_t* ids, int count, CDBIDVector& out);
-    // The local assets of the folders whose names begin with the word.
+    // The local assets of the folders whose names begin with the word (any case); none
+    // for an empty word.
     int CollectLocalAssetsInNamedFolders(const wchar_t* word, CDBIDVector& ids);
-    // Answered by the search; 1042 here.
+    // The live, local assets of the folder or category and of everything below it, found
+    // by the asset search (basic columns).
     int CollectFolderAssetsBySearch(int64_t folderId, CollectionClass<CDBAssetRec>& out);
     int CollectCategoryAssetsBySearch(int64_t categoryId, CollectionClass<CDBAssetRec>& out);
     int GetCategoryAssets(int64_t categoryId, int withSubCategories, CollectionClass<CDBAssetRec>& out);

@@ -56,7 +56,7 @@ public:
     // The ids of the category's assets, in the category's join order.
     int GetAssetIDsOfCategory(int64_t categoryId, CDBIDVector& assetIds);
     // Per category, the number of live joins of the listed assets (a category id 0 is
-    // passed over); JoinCategoryAssetServiceOps.cpp.
+    // passed over).
     int CountJoinsByCategory(const int64_t* assetIds, int count, std::map<int64_t, int>& rows);
     int GetSortOrder(int64_t categoryId, int64_t assetId, int32_t& order);
     int SetSortOrder(int64_t categoryId, int64_t assetId, int32_t order);
