@@ -1,7 +1,7 @@
 // The search against two independent answers: a seeded random catalog of 2,000 assets is
 // kept in memory as well and loaded into SQLite; every random request's ids from the
-// query interface must equal the brute-force evaluation of the records and the ids of the
-// equivalent SQL.
+// query interface must equal the brute-force evaluation of the records, the ids of the
+// equivalent SQL and the ids of the same search run as the engine's full scan.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -213,6 +213,7 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
 
     CDBQueryInterface* query = conn.GetCore().GetQueryInterface();
     const std::wstring sep(1, kQueryValueSeparator);
+    const int kFullScanEvery = 1;
     int answered = 0;  // requests that found something: the rounds test more than empty sets
     for (int round = 0; round < 60; ++round) {
         // Each request: some of folder tree, date range, keywords any/all, categories
@@ -312,6 +313,20 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
         std::string sql = "SELECT id FROM asset WHERE ";
         for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : "") + where[i];
         EXPECT_EQ(found, expected) << "round " << round << " parts " << parts << "\n" << sql;
+        // The same search with the engine's narrowing off: every relation is a full scan.
+        if (round % kFullScanEvery == 0) {
+            CollectionClass<CDBAssetRec> scanned;
+            CDBSearch search(m->GetAssetTable());
+            search.SetEngineOptimization(false);
+            ASSERT_EQ(search.Init(nullptr, folderIds.data(), int(folderIds.size()), categoryIds.data(),
+                                  int(categoryIds.size()), ranges.data(), int(ranges.size()), dateField.ID,
+                                  phrases.data(), int(phrases.size()), nullptr, 0, options, &scanned, nullptr),
+                      CDBS_SUCCESS);
+            ASSERT_EQ(search.DoSearch(), CDBS_SUCCESS) << round << Log();
+            IDs full;
+            for (CDBAssetRec* a = scanned.GetFirst(); a; a = scanned.GetNext()) full.insert(a->AssetID);
+            EXPECT_EQ(full, found) << "full scan, round " << round << " parts " << parts;
+        }
         EXPECT_EQ(Select(sql), expected) << "round " << round << "\n" << sql;
         answered += !expected.empty();
     }

@@ -1,5 +1,9 @@
 // The date queries of the query interface: the checks of the date and flag fields, then
 // the asset table's date look-ups over the date column's tag.
+#include <cstdio>
+#include <optional>
+#include <string>
+
 #include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/connection/DBTableManager.h"
@@ -30,12 +34,25 @@ int CDBQueryInterface::DateFields(int64_t dateFieldId, int64_t flagFieldId, std:
 
 namespace {
 int NotFoundIsSuccess(int r) { return r == CDBS_NOT_FOUND ? CDBS_SUCCESS : r; }
+
+// The label of a date operation says whether asset types narrow it (and, for counts, the
+// granularity), so that traces of the calendar's calls tell them apart.
+std::string DateLabel(const char* name, int assetTypeCount, std::optional<int> granularity = {}) {
+    const char* types = assetTypeCount > 0 ? "AssetTypes" : "NoAssetTypes";
+    char label[128];
+    if (granularity)
+        snprintf(label, sizeof label, "%s(%s,%d)", name, types, *granularity);
+    else
+        snprintf(label, sizeof label, "%s(%s)", name, types);
+    return label;
+}
 }  // namespace
 
 int CDBQueryInterface::GetDateCount(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,
                                     const CDBTimestamp& to, int granularity, const int64_t* assetTypeIds,
                                     int assetTypeCount, CollectionClass<CDBDateCountRec>* out) {
-    return ifops::Report("CDBQueryInterface::GetDateCount", [&]() -> int {
+    const std::string label = DateLabel("CDBQueryInterface::GetDateCount", assetTypeCount, granularity);
+    return ifops::Report(label.c_str(), [&]() -> int {
         if (!dateFieldId || (!to.IsEmpty() && to < from) || !out) return CDBS_INVALID_ARGUMENT;
         std::string date, flag;
         if (int r = DateFields(dateFieldId, flagFieldId, date, flag); r != CDBS_SUCCESS) return r;
@@ -48,7 +65,8 @@ int CDBQueryInterface::GetDateCount(int64_t dateFieldId, int64_t flagFieldId, in
 int CDBQueryInterface::GetDateRange(int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,
                                     const CDBTimestamp& to, const int64_t* assetTypeIds, int assetTypeCount,
                                     CDBTimestamp* earliest, CDBTimestamp* latest) {
-    return ifops::Report("CDBQueryInterface::GetDateRange", [&]() -> int {
+    const std::string label = DateLabel("CDBQueryInterface::GetDateRange", assetTypeCount);
+    return ifops::Report(label.c_str(), [&]() -> int {
         if (!earliest || !latest) return CDBS_INVALID_ARGUMENT;
         CDBTimestamp now;
         now.SetToNow();
@@ -103,7 +121,8 @@ int CDBQueryInterface::GetPreviousDate(int64_t dateFieldId, int64_t flagFieldId,
 int CDBQueryInterface::GetAssetsOnDate(int64_t dateFieldId, int64_t flagFieldId, int flagValue,
                                        const CDBTimestamp& date, const int64_t* assetTypeIds, int assetTypeCount,
                                        CDBIDVector& out) {
-    return ifops::Report("CDBQueryInterface::GetAssetsOnDate", [&]() -> int {
+    const std::string label = DateLabel("CDBQueryInterface::GetAssetsOnDate", assetTypeCount);
+    return ifops::Report(label.c_str(), [&]() -> int {
         if (!dateFieldId || date.IsEmpty()) return CDBS_INVALID_ARGUMENT;
         std::string column, flag;
         if (int r = DateFields(dateFieldId, flagFieldId, column, flag); r != CDBS_SUCCESS) return r;

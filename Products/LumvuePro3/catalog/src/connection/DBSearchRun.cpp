@@ -78,6 +78,7 @@ std::unique_ptr<CDBTempIDTable> CDBSearch::NewIDTable(int* result) {
 }
 
 int CDBSearch::Walk(RELATE4* relation, bool skipMaster, const std::function<int()>& row) {
+    if (!m_optimize) relate4optimizeSet(relation, 0);
     int r = relate4top(relation);
     while (r == r4success) {
         ++m_rowsVisited;

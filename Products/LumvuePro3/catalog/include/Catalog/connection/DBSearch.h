@@ -100,6 +100,9 @@ public:
 
     // Rows the engine visited in the last search's relations (for benchmarks).
     long GetRowsVisited() const { return m_rowsVisited; }
+    // Off: every relation is walked as the engine's full scan, without narrowing through
+    // tags (for tests, which compare the two). On by default.
+    void SetEngineOptimization(bool on) { m_optimize = on; }
 
 private:
     struct Field;
@@ -174,4 +177,5 @@ private:
         m_activity;
     CDBTempIDTable* m_current = nullptr;
     long m_rowsVisited = 0;
+    bool m_optimize = true;
 };
