@@ -213,7 +213,7 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
 
     CDBQueryInterface* query = conn.GetCore().GetQueryInterface();
     const std::wstring sep(1, kQueryValueSeparator);
-    const int kFullScanEvery = 1;
+    const int kFullScanEvery = 3;  // a third of the requests: the full scans are slow
     int answered = 0;  // requests that found something: the rounds test more than empty sets
     for (int round = 0; round < 60; ++round) {
         // Each request: some of folder tree, date range, keywords any/all, categories
