@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int kUnlimited = -1;
-
 // The values of a phrase as GetValueCount and GetValue see them: as many as there are
 // pieces, the non-empty pieces first (empty pieces between separators are skipped).
 std::vector<std::wstring> SplitValues(const std::wstring& list) {
