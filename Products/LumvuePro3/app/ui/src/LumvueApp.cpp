@@ -252,9 +252,7 @@ void CLumvueApp::ProcessHandOver(const std::wstring& payload) {
     if (!commandLine.kill) {
         // No other process may raise our window (Wayland): the receiver does it.
         if (CBrowser* browser = GetActiveBrowserFrame()) {
-            if (!browser->IsShown()) ShowFrames(true);
-            if (browser->IsIconized()) browser->Iconize(false);
-            browser->Raise();
+            BringForward(browser);
             browser->RequestUserAttention();
         }
     }
@@ -326,6 +324,12 @@ void CLumvueApp::CloseAllBrowserFrames() {
     if (m_records.Empty()) ExitMainLoop();
 }
 
+void CLumvueApp::BringForward(CBrowser* browser) {
+    if (!browser->IsShown()) ShowFrames(true);
+    if (browser->IsIconized()) browser->Iconize(false);
+    browser->Raise();
+}
+
 bool CLumvueApp::WantsTrayIcon() const {
     return m_trayFromCommandLine || (m_globalOptions && m_globalOptions->m_showTrayIcon);
 }
@@ -339,9 +343,7 @@ std::vector<wxFrame*> CLumvueApp::TrayFrames() const { return GetFrameWindows();
 void CLumvueApp::ActivateTrayFrame() {
     // The first browser frame; viewer frames come with their subsystem.
     if (CBrowser* browser = GetBrowserFrameAt(0)) {
-        if (!browser->IsShown()) ShowFrames(true);
-        if (browser->IsIconized()) browser->Iconize(false);
-        browser->Raise();
+        BringForward(browser);
     }
 }
 

@@ -135,6 +135,8 @@ private:
     }
     bool ProcessCommandLine(const CCommandLine& commandLine, bool handedOver);
     bool WantsTrayIcon() const;
+    // Shows the frames if hidden, restores and raises `browser`.
+    void BringForward(CBrowser* browser);
 
     // What the tray window asks of the application.
     std::vector<wxFrame*> TrayFrames() const override;
