@@ -124,11 +124,14 @@ private:
     int32_t Mosaic(codec::Picture& out);
     int32_t Code(int libRawCode) const;
 
-    std::unique_ptr<LibRaw> raw_;
+    std::unique_ptr<LibRaw> raw_;  // a RawProcessor (RawImage.cpp)
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    bool tiffNamed_ = false;
     int32_t width_ = 0, height_ = 0;
     bool unpacked_ = false;
+    // A full develop let go of the raw data: the next decode opens the bytes afresh.
+    bool rawDropped_ = false;
     bool dataError_ = false;
     bool memoryError_ = false;
     bool cancelled_ = false;
