@@ -44,8 +44,11 @@ int FormatOfExtension(const std::string& extension);
 // The extension of a path, lower case, without the dot.
 std::string ExtensionOf(const std::string& path);
 
-// Reads the settings once at load and again by ReloadOptions; sets the pixel limit.
+// Reads the settings at once (ReloadOptions); sets the pixel limit.
 void ReloadSettings();
+// Init: the settings are read when a picture first needs them, so that a process that loads the
+// plug-in without decoding a RAW file does not open the settings store for it.
+void ReadSettingsOnFirstUse();
 void MarkInitialised();
 bool Initialised();
 
