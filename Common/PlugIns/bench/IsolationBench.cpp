@@ -1,8 +1,13 @@
 // Isolated calls against the same calls in the program, in one run: one call on an open handle
 // (beside BM_GuardedCall), a full decode of a 24-megapixel JPEG, a 160-pixel thumbnail, and
-// starting a worker beside loading the plug-in in the program.
+// starting a worker beside loading the plug-in in the program; and a whole process that loads the
+// plug-ins and decodes one JPEG beside djpeg's whole process on the same file.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -29,24 +34,11 @@ struct Codecs {
         ::setenv("LUMVUE_REGISTRY_DIR", (dir / "hives").c_str(), 1);
         registry::CloseHives();
         manager = Manager();
-        const int width = 6000, height = 4000, stride = width * 3;
-        std::vector<uint8_t> dib(40 + size_t(stride) * height);
-        const int32_t header[] = {40, width, height};
-        std::memcpy(dib.data(), header, sizeof header);
-        const uint16_t planes[] = {1, 24};
-        std::memcpy(dib.data() + 12, planes, sizeof planes);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < stride; ++x) dib[40 + size_t(y) * stride + size_t(x)] = uint8_t((x * 7 + y * 3) ^ (x / 97));
-        IE_PlugIn* e = manager->FindEncoderByExtension(L"jpg");
-        path = win::Utf8ToWide((dir / "big.jpg").string());
-        IEP_TargetW target{0, PI_FORMAT_ID('J', 'P', 'G', 0), path.c_str()};
-        IEP_EncodeInfo info{0, 1};
-        IEP_PageW page{};
-        page.header = dib.data();
-        page.bits = dib.data() + 40;
-        page.reserved28 = -1;
         manager->SetHandleExceptions(false);
-        if (!e || e->ImageEncode(&target, nullptr, &info, &page, nullptr) != 0) std::abort();
+        path = win::Utf8ToWide((dir / "big.jpg").string());
+        Encode(6000, 4000, path);
+        // A 600 x 400 one shows the start alone.
+        Encode(600, 400, win::Utf8ToWide((dir / "small.jpg").string()));
         std::ifstream in(dir / "big.jpg", std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
@@ -54,6 +46,24 @@ struct Codecs {
         manager.reset();
         registry::CloseHives();
         fs::remove_all(dir);
+    }
+    void Encode(int32_t width, int32_t height, const std::wstring& target) const {
+        const int32_t stride = width * 3;
+        std::vector<uint8_t> dib(40 + size_t(stride) * size_t(height));
+        const int32_t header[] = {40, width, height};
+        std::memcpy(dib.data(), header, sizeof header);
+        const uint16_t planes[] = {1, 24};
+        std::memcpy(dib.data() + 12, planes, sizeof planes);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < stride; ++x) dib[40 + size_t(y) * stride + size_t(x)] = uint8_t((x * 7 + y * 3) ^ (x / 97));
+        IE_PlugIn* e = manager->FindEncoderByExtension(L"jpg");
+        IEP_TargetW where{0, PI_FORMAT_ID('J', 'P', 'G', 0), target.c_str()};
+        IEP_EncodeInfo info{0, 1};
+        IEP_PageW page{};
+        page.header = dib.data();
+        page.bits = dib.data() + 40;
+        page.reserved28 = -1;
+        if (!e || e->ImageEncode(&where, nullptr, &info, &page, nullptr) != 0) std::abort();
     }
     std::unique_ptr<CPlugInManager> Manager() const {
         auto m = std::make_unique<CPlugInManager>();
@@ -146,5 +156,46 @@ void BM_DirectLoad(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DirectLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole process, as a thumbnail worker or the fast viewer starts: lumvue-decode-once (a plug-in
+// manager over the codec plug-ins, then one decode in the program) against djpeg writing a BMP to
+// /dev/null, on the big JPEG (/big) and on a 600 x 400 one that shows the start alone. peak_MB is
+// the child's largest resident set (never below what this process holds when it forks: read it
+// on the big file only); the big picture decoded is 72 MB.
+void BM_ProcessJpegDecode(benchmark::State& state) {
+    const bool djpeg = state.range(1) != 0;
+    const std::string file = (Shared().dir / (state.range(0) ? "big.jpg" : "small.jpg")).string();
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string probe = (fs::path(std::string(self, n > 0 ? size_t(n) : 0)).parent_path() / "lumvue-decode-once").string();
+    std::vector<std::string> args = djpeg ? std::vector<std::string>{"djpeg", "-bmp", "-outfile", "/dev/null", file}
+                                          : std::vector<std::string>{probe, LUMVUE_CODEC_PLUGINS, file};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    long peak = 0;
+    for (auto _ : state) {
+        // fork, not posix_spawn: a child that execs from a vfork keeps this process's highest
+        // resident set as its own, where a forked one starts from what this process holds now.
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        rusage usage{};
+        if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the program failed (djpeg: libjpeg-turbo-progs)");
+            return;
+        }
+        peak = std::max(peak, usage.ru_maxrss);
+    }
+    state.counters["peak_MB"] = double(peak) / 1024.0;
+}
+BENCHMARK(BM_ProcessJpegDecode)
+    ->ArgNames({"big", "djpeg"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

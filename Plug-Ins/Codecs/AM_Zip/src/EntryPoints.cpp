@@ -5,6 +5,7 @@
 
 #include "DecodeJob.h"
 #include "HandleTable.h"
+#include "LazyZip.h"
 #include "ZipArchive.h"
 #include "ZipErrors.h"
 
@@ -56,6 +57,7 @@ int32_t NewArchive(const Info* info, int32_t* archive,
         if (!g_initialised) return AMP_E_NOT_INITIALISED;
         if (info == nullptr || archive == nullptr) return AMP_E_BAD_ARGUMENT;
         *archive = 0;
+        if (!amzip::LibzipReady()) return AMP_E_NOT_SUPPORTED;
         std::shared_ptr<ZipArchive> made;
         if (int32_t rc = make(*info, made); rc != AMP_OK) return rc;
         *archive = g_archives.Add(std::move(made));

@@ -11,6 +11,16 @@
 namespace amzip {
 namespace {
 
+// The commands the source answers, as zip_source_make_command_bitmap would give them (it takes a
+// variable argument list, which the forwarders of LazyZip.cpp cannot pass on).
+constexpr zip_int64_t Bit(zip_source_cmd_t cmd) { return ZIP_SOURCE_MAKE_COMMAND_BITMASK(cmd); }
+constexpr zip_int64_t kSupported =
+    Bit(ZIP_SOURCE_OPEN) | Bit(ZIP_SOURCE_READ) | Bit(ZIP_SOURCE_CLOSE) | Bit(ZIP_SOURCE_STAT) |
+    Bit(ZIP_SOURCE_ERROR) | Bit(ZIP_SOURCE_FREE) | Bit(ZIP_SOURCE_SEEK) | Bit(ZIP_SOURCE_TELL) |
+    Bit(ZIP_SOURCE_BEGIN_WRITE) | Bit(ZIP_SOURCE_COMMIT_WRITE) | Bit(ZIP_SOURCE_ROLLBACK_WRITE) |
+    Bit(ZIP_SOURCE_WRITE) | Bit(ZIP_SOURCE_SEEK_WRITE) | Bit(ZIP_SOURCE_TELL_WRITE) | Bit(ZIP_SOURCE_REMOVE) |
+    Bit(ZIP_SOURCE_SUPPORTS) | Bit(ZIP_SOURCE_ACCEPT_EMPTY);
+
 class ArchiveFile {
 public:
     explicit ArchiveFile(std::string path) : path_(std::move(path)) {
@@ -52,11 +62,7 @@ private:
     zip_int64_t Do(void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
         switch (cmd) {
         case ZIP_SOURCE_SUPPORTS:
-            return zip_source_make_command_bitmap(
-                ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-                ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_BEGIN_WRITE,
-                ZIP_SOURCE_COMMIT_WRITE, ZIP_SOURCE_ROLLBACK_WRITE, ZIP_SOURCE_WRITE, ZIP_SOURCE_SEEK_WRITE,
-                ZIP_SOURCE_TELL_WRITE, ZIP_SOURCE_REMOVE, ZIP_SOURCE_SUPPORTS, ZIP_SOURCE_ACCEPT_EMPTY, -1);
+            return kSupported;
         case ZIP_SOURCE_ERROR:
             return zip_error_to_data(&error_, data, len);
         case ZIP_SOURCE_ACCEPT_EMPTY:

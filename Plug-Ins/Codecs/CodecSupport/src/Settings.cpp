@@ -1,6 +1,7 @@
 #include "CodecSupport/Settings.h"
 
 #include <atomic>
+#include <mutex>
 #include <string>
 
 #include "Registry/Registry.h"
@@ -27,10 +28,32 @@ uint64_t ReadPixelLimit(const char* plugIn) {
 
 namespace {
 std::atomic<uint64_t> pixelLimit{kDefaultPixelLimit};
+// The plug-in whose setting is still to be read, or null.
+std::atomic<const char*> pendingPlugIn{nullptr};
+std::mutex pendingLock;
 }
 
-void SetPixelLimit(uint64_t pixels) { pixelLimit = pixels ? pixels : kDefaultPixelLimit; }
-uint64_t PixelLimit() { return pixelLimit; }
+void SetPixelLimit(uint64_t pixels) {
+    std::lock_guard hold(pendingLock);
+    pendingPlugIn = nullptr;
+    pixelLimit = pixels ? pixels : kDefaultPixelLimit;
+}
+
+void ReadPixelLimitOnFirstUse(const char* plugIn) {
+    std::lock_guard hold(pendingLock);
+    pendingPlugIn = plugIn;
+}
+
+uint64_t PixelLimit() {
+    if (pendingPlugIn.load(std::memory_order_acquire)) {
+        std::lock_guard hold(pendingLock);
+        if (const char* plugIn = pendingPlugIn.load()) {
+            pixelLimit = ReadPixelLimit(plugIn);
+            pendingPlugIn = nullptr;
+        }
+    }
+    return pixelLimit;
+}
 
 bool AboveLimit(int64_t width, int64_t height) {
     if (width <= 0 || height <= 0) return true;

@@ -140,7 +140,7 @@ using namespace pollisk;
 PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
     return Guarded([] {
         BuildOnce();
-        ReloadSettings();
+        ReadSettingsOnFirstUse();
         MarkInitialised();
         return PI_OK;
     }, PI_E_FAILED);

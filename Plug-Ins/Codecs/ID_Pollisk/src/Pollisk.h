@@ -44,8 +44,11 @@ int FormatOfExtension(const std::string& extension);
 // The extension of a path, lower case, without the dot.
 std::string ExtensionOf(const std::string& path);
 
-// Reads the settings once at load and again by ReloadOptions; sets the pixel limit.
+// Reads the settings at once (ReloadOptions); sets the pixel limit.
 void ReloadSettings();
+// Init: the settings are read when a picture first needs them, so that a process that loads the
+// plug-in without decoding a RAW file does not open the settings store for it.
+void ReadSettingsOnFirstUse();
 void MarkInitialised();
 bool Initialised();
 
@@ -124,11 +127,14 @@ private:
     int32_t Mosaic(codec::Picture& out);
     int32_t Code(int libRawCode) const;
 
-    std::unique_ptr<LibRaw> raw_;
+    std::unique_ptr<LibRaw> raw_;  // a RawProcessor (RawImage.cpp)
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;
+    bool tiffNamed_ = false;
     int32_t width_ = 0, height_ = 0;
     bool unpacked_ = false;
+    // A full develop let go of the raw data: the next decode opens the bytes afresh.
+    bool rawDropped_ = false;
     bool dataError_ = false;
     bool memoryError_ = false;
     bool cancelled_ = false;

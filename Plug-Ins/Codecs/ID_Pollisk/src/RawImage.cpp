@@ -34,6 +34,23 @@ struct Callbacks {
     }
 };
 
+// LibRaw with a way to let go of the raw data once a develop has made its working image from it.
+class RawProcessor : public LibRaw {
+public:
+    using LibRaw::LibRaw;
+    void DropRawData() {
+        libraw_rawdata_t& r = imgdata.rawdata;
+        if (r.raw_alloc) free(r.raw_alloc);
+        r.raw_alloc = nullptr;
+        r.raw_image = nullptr;
+        r.color4_image = nullptr;
+        r.color3_image = nullptr;
+        r.float_image = nullptr;
+        r.float3_image = nullptr;
+        r.float4_image = nullptr;
+    }
+};
+
 RawImage::RawImage() = default;
 RawImage::~RawImage() = default;
 
@@ -63,9 +80,11 @@ bool KnownCamera(const libraw_colordata_t& c) {
 }  // namespace
 
 int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
-    raw_ = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
+    raw_ = std::make_unique<RawProcessor>(LIBRAW_OPTIONS_NONE);
     data_ = data;
     size_ = size;
+    tiffNamed_ = tiffNamed;
+    unpacked_ = rawDropped_ = false;
     raw_->set_memerror_handler(&Callbacks::Memory, this);
     raw_->set_dataerror_handler(&Callbacks::Data, this);
     raw_->set_progress_handler(&Callbacks::Progress, this);
@@ -191,6 +210,11 @@ void ReadFacts(const LibRaw& raw, const libraw_colordata_t& c, RawFacts& f) {
 
 int32_t RawImage::Unpack() {
     if (unpacked_) return PI_OK;
+    // A fresh LibRaw over the same bytes: the last develop changed the state a second unpack
+    // would start from.
+    if (rawDropped_) {
+        if (int32_t r = Open(data_, size_, tiffNamed_); r) return r;
+    }
     dataError_ = memoryError_ = false;
     const int r = raw_->unpack();
     if (int32_t code = Code(r); code) return code;
@@ -270,8 +294,16 @@ int32_t RawImage::Develop(const DecodeParams& params, bool half, codec::Picture&
     o.user_flip = -1;    // upright, as the camera recorded it
     dataError_ = memoryError_ = false;
     if (int32_t code = Code(raw_->dcraw_process()); code) return code;
+    // The full develop is the last a viewer asks of a handle: its raw data goes before the
+    // picture is made, as LibRaw's own programs hold only the working image while they write.
+    // A half-size develop (a thumbnail, perhaps followed by the full one) keeps it.
+    if (!half) {
+        static_cast<RawProcessor&>(*raw_).DropRawData();
+        unpacked_ = false;
+        rawDropped_ = true;
+    }
     const int32_t code = Output(half, out);
-    raw_->free_image();  // the develop's working copy; the raw data stays for the next decode
+    raw_->free_image();  // the develop's working copy
     return code;
 }
 
@@ -475,7 +507,7 @@ int32_t RawImage::Decode(const DecodeParams& params, codec::Picture& out, int32_
     if (small) {
         if (Preview(params, out) == PI_OK) {
             // The raw data is not read for a preview; the values are those of the file's header.
-            if (!unpacked_) ReadFacts(*raw_, raw_->imgdata.color, facts_);
+            if (!unpacked_ && !rawDropped_) ReadFacts(*raw_, raw_->imgdata.color, facts_);
             shrink = std::max(1, width_ / std::max(1, out.Width()));
             return PI_OK;
         }

@@ -10,6 +10,7 @@ std::atomic<bool> initialised{false};
 }
 
 void ReloadSettings() { codec::SetPixelLimit(codec::ReadPixelLimit(kPlugInName)); }
+void ReadSettingsOnFirstUse() { codec::ReadPixelLimitOnFirstUse(kPlugInName); }
 void MarkInitialised() { initialised = true; }
 bool Initialised() { return initialised; }
 

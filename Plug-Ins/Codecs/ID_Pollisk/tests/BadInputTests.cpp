@@ -140,8 +140,9 @@ TEST_P(BadInput, GivesItsCode) {
 INSTANTIATE_TEST_SUITE_P(Raw, BadInput, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The plug-in's MaxPixels setting, read again by ReloadOptions; 0 removes the limit set.
-void SetPixelLimit(DWORD pixels) {
+// The plug-in's MaxPixels setting, read again by ReloadOptions (or, with `reload` false, by the
+// next Init when a picture first needs it); 0 removes the limit set.
+void SetPixelLimit(DWORD pixels, bool reload = true) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\PlugIns\\ID_Pollisk", 0, nullptr, 0,
                               KEY_WRITE, nullptr, &key, nullptr),
@@ -149,21 +150,25 @@ void SetPixelLimit(DWORD pixels) {
     ASSERT_EQ(RegSetValueExW(key, L"MaxPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&pixels), sizeof pixels),
               ERROR_SUCCESS);
     RegCloseKey(key);
-    ASSERT_EQ(RawPlugIn::Get().ReloadOptions(), PI_OK);
+    if (reload) ASSERT_EQ(RawPlugIn::Get().ReloadOptions(), PI_OK);
+    else ASSERT_EQ(RawPlugIn::Get().IDP_Init(nullptr), PI_OK);
 }
 
 TEST(PixelLimit, ComesFromTheSettings) {
     TempDir dir;
     ASSERT_TRUE(WriteBayerDng(dir / "a.dng"));
     RawPlugIn::Get();  // loaded, with its private registry
-    SetPixelLimit(64 * 64 - 1);
-    const Decoded refused = DecodeFile(dir / "a.dng");
-    SetPixelLimit(64 * 64);
-    const Decoded taken = DecodeFile(dir / "a.dng");
-    SetPixelLimit(0);
-    EXPECT_EQ(refused.open, PI_E_LIMITS);
-    EXPECT_EQ(taken.open, PI_OK);
-    EXPECT_EQ(taken.decode, PI_OK);
+    for (const bool reload : {true, false}) {
+        SCOPED_TRACE(reload ? "ReloadOptions" : "Init");
+        SetPixelLimit(64 * 64 - 1, reload);
+        const Decoded refused = DecodeFile(dir / "a.dng");
+        SetPixelLimit(64 * 64, reload);
+        const Decoded taken = DecodeFile(dir / "a.dng");
+        SetPixelLimit(0);
+        EXPECT_EQ(refused.open, PI_E_LIMITS);
+        EXPECT_EQ(taken.open, PI_OK);
+        EXPECT_EQ(taken.decode, PI_OK);
+    }
 }
 
 TEST(BadRequest, PagesAndArguments) {

@@ -310,10 +310,12 @@ TEST_F(BayerDng, StopsWhenProgressSaysSo) {
 
 // The develop's pixels are LibRaw's own output (dcraw_make_mem_image with the plug-in's settings)
 // sample for sample, whatever path copies them, on an odd-sized picture large enough for the row
-// threads, upright and turned, at full and half size.
+// threads, upright and turned, at full and half size; also as the second decode of a handle whose
+// full develop let go of the raw data.
 struct LibRawOutputCase {
     uint16_t orientation;
     bool high, half;
+    bool fullFirst = false;
 };
 
 class LibRawOutput : public ::testing::TestWithParam<LibRawOutputCase> {};
@@ -357,6 +359,7 @@ TEST_P(LibRawOutput, DevelopEqualsLibRawsImage) {
     // Without a preview, an 8-bit target of at most half the picture is served by a half-size develop.
     DecodeOptions options;
     options.high = c.high;
+    options.fullFirst = c.fullFirst;
     if (c.half) {
         options.targetWidth = width / 2;
         options.targetHeight = height / 2;
@@ -378,6 +381,8 @@ TEST_P(LibRawOutput, DevelopEqualsLibRawsImage) {
 INSTANTIATE_TEST_SUITE_P(Cases, LibRawOutput,
                          ::testing::Values(LibRawOutputCase{1, true, false}, LibRawOutputCase{6, true, false},
                                            LibRawOutputCase{1, false, false}, LibRawOutputCase{6, false, false},
-                                           LibRawOutputCase{1, false, true}, LibRawOutputCase{6, false, true}));
+                                           LibRawOutputCase{1, false, true}, LibRawOutputCase{6, false, true},
+                                           LibRawOutputCase{6, true, false, true}, LibRawOutputCase{1, false, false, true},
+                                           LibRawOutputCase{6, false, true, true}));
 
 }  // namespace

@@ -53,6 +53,7 @@ struct DecodeOptions {
     int32_t mode = 1;
     PI_ProgressCallback progress = nullptr;
     bool sensor = false;  // the sensor-data request
+    bool fullFirst = false;  // a full 16-bit develop on the same handle before this decode
 };
 
 // Opens the bytes from memory, named `name` (as the host does), and decodes page 0.
@@ -66,6 +67,14 @@ inline Decoded DecodeBytes(const std::vector<uint8_t>& bytes, const std::string&
     if (d.open) return d;
     d.decode = p.IDP_GetImageInfo(h, &d.image);
     if (!d.decode) d.decode = p.IDP_GetPageInfo(h, 0, &d.page);
+    if (!d.decode && o.fullFirst) {
+        IDP_DecodeRequest full{};
+        full.flags = IDP_REQ_HIGH_BIT_DEPTH;
+        full.decodeMode = o.mode;
+        IDP_DecodeResult result{};
+        d.decode = p.IDP_PageDecode(h, &full, &result);
+        free(result.dib);
+    }
     if (!d.decode) {
         IDP_DecodeRequest request{};
         request.flags = (o.high ? IDP_REQ_HIGH_BIT_DEPTH : 0) | (o.sensor ? IDP_REQ_SENSOR_DATA : 0);

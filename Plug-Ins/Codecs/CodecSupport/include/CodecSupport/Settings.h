@@ -15,6 +15,9 @@ uint64_t ReadPixelLimit(const char* plugIn);
 
 // The module's pixel limit, set by the plug-in when it reads its settings.
 void SetPixelLimit(uint64_t pixels);
+// The limit is read from `plugIn`'s settings when it is first needed (a string that lives as
+// long as the module): a plug-in that a process loads but never uses opens no settings store.
+void ReadPixelLimitOnFirstUse(const char* plugIn);
 uint64_t PixelLimit();
 // True when width x height is above the limit (sizes of 0 or below count as above).
 bool AboveLimit(int64_t width, int64_t height);

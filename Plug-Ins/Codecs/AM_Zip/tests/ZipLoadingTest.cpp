@@ -1,0 +1,37 @@
+#include "ZipTestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+
+using namespace zipt;
+
+namespace {
+
+bool Mapped(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        if (line.find(library) != std::string::npos) return true;
+    return false;
+}
+
+class ZipLoading : public ScratchTest {};
+
+// libzip comes with the first archive, not with the plug-in: a process that loads every plug-in
+// and never opens an archive does not pay for it. A fresh process (the test program run again
+// for this test alone) shows it.
+TEST_F(ZipLoading, LibzipComesWithTheFirstArchive) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path path = dir_ / "a.zip";
+    WriteText(path, RawZip({{"a.txt", "hello"}}));
+    EXPECT_EXIT(
+        {
+            const bool before = Mapped("libzip.so");
+            const bool loaded = Plugin().module != nullptr && !Mapped("libzip.so");
+            Handle handle;
+            const bool opened = Open(path, handle) == AMP_OK;
+            std::_Exit(!before && loaded && opened && Mapped("libzip.so") ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
