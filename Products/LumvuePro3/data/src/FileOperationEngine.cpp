@@ -179,36 +179,36 @@ void CopyCatalogRecord(CDataManager* manager, int64_t source, int64_t replaced, 
     }
 }
 
-}  // namespace
-
-// What the catalog holds of a piece before it moves: its asset and, for a folder, its record.
-struct CFileOperationEngine::CatalogPlace {
-    int64_t asset = 0, folder = 0;
+// What the catalog holds of a piece before it moves: its asset, its folder's record and, for a
+// folder, its own.
+struct CatalogPlace {
+    int64_t asset = 0, parent = 0, folder = 0;
 };
 
-CFileOperationEngine::CatalogPlace CFileOperationEngine::CatalogPlaceOf(const std::wstring& path) const {
+CatalogPlace CatalogPlaceOf(CDataManager* manager, const std::wstring& path) {
     CatalogPlace place;
-    if (!m_manager || IsShortcutPath(path)) return place;
-    place.asset = AssetOf(m_manager, path);
-    if (IsDirectory(path)) place.folder = CatalogFolderOf(m_manager, path, false);
+    if (!manager || IsShortcutPath(path)) return place;
+    place.asset = AssetOf(manager, path);
+    place.parent = CatalogFolderOf(manager, FolderOf(path), false);
+    if (IsDirectory(path)) place.folder = CatalogFolderOf(manager, path, false);
     return place;
 }
 
-// The moved piece keeps its records under its new name and folder. A record of the replaced
-// target goes, so that one file has one record; a piece moved into an excluded folder loses
-// its record, which the catalog no longer keeps for it.
-void CFileOperationEngine::MoveCatalogRecords(const CatalogPlace& place, const std::wstring& source,
-                                              const std::wstring& target, int64_t replaced, uint32_t flags) {
-    CAssetStore* store = m_manager && (place.asset > 0 || place.folder > 0) ? m_manager->GetAssetStore() : nullptr;
+// The moved or renamed piece keeps its records under its new name and folder. A record of the
+// replaced target goes, so that one file has one record; a piece moved into an excluded folder
+// loses its record, which the catalog no longer keeps for it.
+void MoveCatalogRecords(CDataManager* manager, const CatalogPlace& place, const std::wstring& source,
+                        const std::wstring& target, int64_t replaced, uint32_t flags) {
+    CAssetStore* store = manager && (place.asset > 0 || place.folder > 0) ? manager->GetAssetStore() : nullptr;
     if (!store) return;
     const bool renamed = NameOf(source) != NameOf(target);
     bool excluded = true;
-    const int64_t folder = CatalogFolderOf(m_manager, FolderOf(target), true, &excluded);
+    const int64_t folder = CatalogFolderOf(manager, FolderOf(target), true, &excluded);
     if (place.folder > 0 && folder > 0) {
         if (renamed) store->RenameFolder(place.folder, NameOf(target));
-        store->MoveFolderTree(place.folder, folder);
+        if (folder != place.parent) store->MoveFolderTree(place.folder, folder);
         if (flags & kFileOpFolderIncluded)
-            if (auto moved = m_manager->MakeFolderObject(target); moved && moved->IsFixedMedia()) moved->SetExcluded(false);
+            if (auto moved = manager->MakeFolderObject(target); moved && moved->IsFixedMedia()) moved->SetExcluded(false);
     }
     if (place.asset <= 0) return;
     if (excluded || folder <= 0) {
@@ -217,8 +217,10 @@ void CFileOperationEngine::MoveCatalogRecords(const CatalogPlace& place, const s
     }
     if (replaced > 0 && replaced != place.asset) store->DeleteAsset(replaced);
     if (renamed) store->RenameAsset(place.asset, NameOf(target));
-    store->SetAssetFolder(place.asset, folder);
+    if (folder != place.parent) store->SetAssetFolder(place.asset, folder);
 }
+
+}  // namespace
 
 int32_t PlanCopyOrMove(CFileOperationRequest& request, const std::wstring& targetPath) {
     for (auto& entry : request.entries) {
@@ -520,14 +522,14 @@ int32_t CFileOperationEngine::MoveItem(size_t index, CFileOperationRequest& requ
     if (main) FollowNewName(index, paths.targetName);
     const bool existed = Exists(paths.target);
     const bool notify = !(request.flags & kFileOpNoNotify);
-    const CatalogPlace place = CatalogPlaceOf(paths.source);
+    const CatalogPlace place = CatalogPlaceOf(m_manager, paths.source);
     const bool replacing = !main && existed && !IsDirectory(paths.source);
     int64_t replaced = replacing ? AssetOf(m_manager, paths.target) : 0;
     DWORD code = replacing ? shell::MoveReplacing(P(paths.source), P(paths.target))
                            : shell::MoveNoReplace(P(paths.source), P(paths.target));
     if (code == 0) {
         (existed ? request.replacedPaths : request.createdPaths).push_back(paths.target);
-        MoveCatalogRecords(place, paths.source, paths.target, replaced, request.flags);
+        MoveCatalogRecords(m_manager, place, paths.source, paths.target, replaced, request.flags);
         Moved(item, notify);
         return 0;
     }
@@ -552,7 +554,7 @@ int32_t CFileOperationEngine::MoveItem(size_t index, CFileOperationRequest& requ
                 : shell::MoveNoReplace(P(paths.source), P(paths.target));
     if (code) return SystemError(progress, code);
     (over ? request.replacedPaths : request.createdPaths).push_back(paths.target);
-    MoveCatalogRecords(place, paths.source, paths.target, replaced, request.flags);
+    MoveCatalogRecords(m_manager, place, paths.source, paths.target, replaced, request.flags);
     Moved(item, notify);
     return 0;
 }
@@ -702,8 +704,11 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
         if (request.owner && request.flags == kFileOpAskExtension && !Confirm(request, kTextChangeExtension, NameOf(old)))
             return kFileOpCancelled;
     }
+    const CatalogPlace place = CatalogPlaceOf(manager, old);
+    int64_t replaced = 0;
     DWORD code;
     if (companion && Exists(wanted) && !itself) {
+        replaced = AssetOf(manager, wanted);
         code = shell::MoveReplacing(P(old), P(wanted));
     } else {
         if (Exists(wanted) && !itself) {
@@ -716,6 +721,7 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
         code = shell::MoveNoReplace(P(old), P(wanted));
     }
     if (code || !Exists(wanted)) return kFileOpFailed;
+    MoveCatalogRecords(manager, place, old, wanted, replaced, request.flags);
     if (manager) manager->RenameCachedItems(old, wanted, !(request.flags & kFileOpNoNotify));
     return 0;
 }

@@ -788,6 +788,12 @@ TEST_F(FileOps, CatalogRecordsFollowCopiesAndMoves) {
     EXPECT_TRUE(find(here_ / "skip" / "Copy of a.jpg").empty());
     EXPECT_TRUE(find(here_ / "src" / "Copy of a.jpg").empty());
     EXPECT_EQ(catalog_.assets.count(c), 1u);
+
+    // Renames keep the record, a folder's with its contents.
+    ASSERT_EQ(Run(kFileOpRename, {here_ / "src" / "c.jpg"}, here_ / "src", true, 0, L"C.jpg"), 0);
+    EXPECT_EQ(find(here_ / "src" / "C.jpg"), std::vector<int64_t>{c});
+    ASSERT_EQ(Run(kFileOpRename, {here_ / "dst" / "album"}, here_ / "dst", true, 0, L"trip"), 0);
+    EXPECT_EQ(find(here_ / "dst" / "trip" / "d.jpg"), std::vector<int64_t>{d});
 }
 
 }  // namespace

@@ -50,10 +50,6 @@ private:
     int32_t MoveItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     int32_t CreateShortcut(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     void FollowNewName(size_t mainIndex, const std::wstring& newName);
-    struct CatalogPlace;
-    CatalogPlace CatalogPlaceOf(const std::wstring& path) const;
-    void MoveCatalogRecords(const CatalogPlace& place, const std::wstring& source, const std::wstring& target,
-                            int64_t replaced, uint32_t flags);
     void Moved(const DirEntryRefCountPtr& item, bool notify);
 
     CDataManager* m_manager;
