@@ -123,8 +123,8 @@ bool COriginalsController::CreateOriginalsFolder(const std::wstring& file, std::
 
 bool COriginalsController::KeepOriginal(const std::wstring& path, void* window, bool force) {
     const DataManagerHooks& hooks = GetDataManagerHooks();
-    // Hook 7 reads the option that keeps originals.
-    if (!force && (!m_manager || !hooks.ReadSetting || !hooks.ReadSetting())) return true;
+    // Hook 8 reads the file-operation option that keeps originals.
+    if (!force && (!m_manager || !hooks.GetFileOperationValue || !hooks.GetFileOperationValue())) return true;
     if (path.empty()) return false;
     struct stat st {};
     if (::stat(U8(path).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return true;  // read-only: never written
@@ -209,6 +209,41 @@ bool COriginalsController::RestoreOriginal(const DirEntryRefCountPtr& item, bool
         GetDataManagerHooks().ShowMessage(21512, path);
     }
     return restored;
+}
+
+bool COriginalsController::ConfirmRestore(void* window) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    return m_manager && hooks.ConfirmOriginals && hooks.ConfirmOriginals(window);
+}
+
+bool COriginalsController::RestoreOriginals(CDirRefTable* items, bool flag) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (!m_manager || !items || !hooks.RunWithProgress) return false;
+    RestoreWork work;
+    work.controller = this;
+    work.items = items;
+    work.flag = flag;
+    return hooks.RunWithProgress(&RestoreOriginalsWorker, &work) != 0;
+}
+
+void* COriginalsController::RestoreOriginalsWorker(void* block) {
+    auto* work = static_cast<RestoreWork*>(block);
+    if (!work || !work->controller || !work->items) return nullptr;
+    const int32_t count = work->items->GetCount();
+    if (work->setRange) work->setRange(work->window, count);
+    CDevelopedController developed(work->controller->m_manager);
+    bool any = false;
+    for (int32_t i = 0; i < count && work->running.load(); ++i) {
+        const DirEntryRefCountPtr item = Target(work->items->GetAt(i));
+        if (item.IsNull() || !developed.IsEditable(item->GetPath())) continue;
+        if (work->setText) work->setText(work->window, item->GetName());
+        const bool restored = work->controller->RestoreOriginal(item, work->flag);
+        // Skipped items do not count: the answer is false until one was restored.
+        work->succeeded = any ? work->succeeded && restored : restored;
+        any = true;
+    }
+    if (work->running.exchange(false) && work->close) work->close(work->window);
+    return nullptr;
 }
 
 std::wstring COriginalsController::MakeTempFileName(const std::wstring& path) {

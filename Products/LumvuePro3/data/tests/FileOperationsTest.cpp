@@ -585,7 +585,7 @@ protected:
         FileOps::SetUp();
         saved_ = GetDataManagerHooks();
         DataManagerHooks hooks = saved_;
-        hooks.ReadSetting = [] { return g_keepOption; };
+        hooks.GetFileOperationValue = [] { return g_keepOption; };
         hooks.ShowOriginalsMessage = [](void*, int32_t kind) { return g_keepKinds.push_back(kind), g_keepAnswer; };
         SetDataManagerHooks(hooks);
         g_keepKinds.clear();
@@ -653,6 +653,47 @@ TEST_F(Originals, RestoringPutsTheOriginalBackAndTheCurrentFileInTheTrash) {
     bool trashed = false;
     for (auto& e : fs::directory_iterator(g_dataHome / "Trash" / "files")) trashed |= Read(e.path()) == "edited bytes";
     EXPECT_TRUE(trashed);
+}
+
+// The restore worker on the host's runner: editable items only, each named in the window; a
+// cancelled run restores nothing more.
+std::vector<std::wstring> g_restoreTexts;
+bool g_restoreCancelled = false;
+int32_t RunRestore(void* (*procedure)(void*), void* block) {
+    auto* work = static_cast<RestoreWork*>(block);
+    work->setText = [](void*, const std::wstring& text) { g_restoreTexts.push_back(text); };
+    if (g_restoreCancelled) work->running = false;
+    procedure(block);
+    return work->succeeded;
+}
+
+TEST_F(Originals, RestoringOriginalsOnTheHostsRunner) {
+    DataManagerHooks hooks = GetDataManagerHooks();
+    hooks.RunWithProgress = RunRestore;
+    hooks.ConfirmOriginals = [](void* window) { return window != nullptr; };
+    SetDataManagerHooks(hooks);
+    COriginalsController originals(&manager_);
+    EXPECT_TRUE(originals.ConfirmRestore(this));
+    EXPECT_FALSE(originals.ConfirmRestore(nullptr));
+    for (const char* f : {"IMG.CR2", "a.jpg", "b.jpg"}) {
+        Write(here_ / "[Originals]" / f, std::string("original ") + f);
+        Write(here_ / f, "edited");
+    }
+    CDirRefTable items;
+    for (const char* f : {"IMG.CR2", "a.jpg", "b.jpg"}) items.Add(Item(here_ / f));
+    g_restoreTexts.clear();
+    g_restoreCancelled = true;
+    EXPECT_FALSE(originals.RestoreOriginals(&items, false));
+    EXPECT_TRUE(g_restoreTexts.empty());
+    EXPECT_EQ(Read(here_ / "a.jpg"), "edited");
+    g_restoreCancelled = false;
+    EXPECT_TRUE(originals.RestoreOriginals(&items, false));  // the RAW file is skipped, not failed
+    EXPECT_EQ(g_restoreTexts, (std::vector<std::wstring>{L"a.jpg", L"b.jpg"}));
+    EXPECT_EQ(Read(here_ / "a.jpg"), "original a.jpg");
+    EXPECT_EQ(Read(here_ / "b.jpg"), "original b.jpg");
+    EXPECT_EQ(Read(here_ / "IMG.CR2"), "edited");
+    // Nothing restored is no success.
+    EXPECT_FALSE(originals.RestoreOriginals(&items, false));
 }
 
 // Restore and apply, failed at every file-system call in turn: the file, its original and the

@@ -4,6 +4,8 @@
 // no hidden attribute, so the browser hides them by name (IsOriginalsFolder, IsDevelopedFolder).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -19,6 +21,22 @@ public:
     // False when the original could not be kept.
     virtual bool BeforeFileChange(const std::wstring& path, bool force) = 0;
     virtual bool AfterFileChange(const std::wstring& path) = 0;
+};
+
+class COriginalsController;
+
+// The block of the restore worker. The host's progress runner (hook 19) fills the window and its
+// three calls, clears `running` when the user cancels, and answers `succeeded` after OK.
+struct RestoreWork {
+    void* window = nullptr;
+    std::atomic<bool> running{true};
+    bool succeeded = false;  // every restored item was restored; false when none was
+    COriginalsController* controller = nullptr;
+    CDirRefTable* items = nullptr;
+    bool flag = false;
+    void (*setRange)(void* window, int32_t count) = nullptr;
+    void (*setText)(void* window, const std::wstring& text) = nullptr;
+    void (*close)(void* window) = nullptr;  // posts the close, never waits for it
 };
 
 class COriginalsController : public CClientFinalize {
@@ -52,6 +70,13 @@ public:
     // and sent to the trash, and the copy takes the name by one rename. Only then do the original
     // and its sidecar go. Any failure leaves the file and the original as they were.
     bool RestoreOriginal(const DirEntryRefCountPtr& item, bool flag);
+    // The host's confirmation before originals are put back (hook 18).
+    bool ConfirmRestore(void* window);
+    // Puts back the originals of the editable items (a shortcut's target in its place) on the
+    // host's progress runner (hook 19); what the runner answers.
+    bool RestoreOriginals(CDirRefTable* items, bool flag);
+    // The runner's procedure; `block` is a RestoreWork.
+    static void* RestoreOriginalsWorker(void* block);
 
     // Carries the current file's metadata into the restored copy where its format cannot take
     // the metadata in place; the image library installs it. Without one the original's own
