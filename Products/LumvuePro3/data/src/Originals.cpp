@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <memory>
 #include <mutex>
 
 #include "Catalog/records/DBTime.h"
@@ -13,6 +14,9 @@
 #include "Data/DirRefTable.h"
 #include "Data/Sidecar.h"
 #include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageSaving/MetadataWriter.h"
+#include "Metadata/MetadataList.h"
 #include "Shell/FileOperations.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -178,9 +182,11 @@ bool COriginalsController::RestoreOriginal(const DirEntryRefCountPtr& item, bool
         shell::CopyOptions copy;
         copy.replace = true;
         copy.sync = true;
+        // The copy stays writable for the metadata until it takes the file's own mode.
         bool ready = ::stat(U8(path).c_str(), &st) == 0 && shell::CopyFile(U8(original), U8(temp), copy) == 0 &&
-                     ::chmod(U8(temp).c_str(), st.st_mode & 07777) == 0;
-        if (ready && m_carrier) ready = m_carrier(path, temp, original);
+                     ::chmod(U8(temp).c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+        if (ready) ready = m_carrier ? m_carrier(path, temp, original) : CarryMetadataOver(path, temp, original);
+        if (ready) ready = ::chmod(U8(temp).c_str(), st.st_mode & 07777) == 0;
         DWORD error = 0;
         const std::filesystem::path aside = ready ? shell::KeepAside(U8(path), error) : std::filesystem::path();
         if (!aside.empty()) {
@@ -202,13 +208,58 @@ bool COriginalsController::RestoreOriginal(const DirEntryRefCountPtr& item, bool
         shell::DeleteTree(U8(original));
         if (m_manager) {
             CAsset asset(*m_manager, path, m_manager->MakeFolderObject(FolderOf(path)));
-            asset.SetDevelopSettings(L"");
+            // The restored original is written only when there are settings to clear.
+            std::wstring settings;
+            if (asset.GetDevelopSettings(settings, 1) && !settings.empty()) asset.SetDevelopSettings(L"");
             (void)flag;
         }
     } else if (m_manager && GetDataManagerHooks().ShowMessage) {
         GetDataManagerHooks().ShowMessage(21512, path);
     }
     return restored;
+}
+
+bool COriginalsController::CarryMetadataOver(const std::wstring& current, const std::wstring& restored,
+                                             const std::wstring& original) {
+    static const MetadataKind kKinds[] = {md::kText,  md::kExif,          md::kIptc,       md::kColorProfile,
+                                          md::kAudio, md::kMedia,         md::kXmp,        md::kResolution,
+                                          md::kDevelopSettings, md::kVyk};
+    // A file without its write bit is read-only here, also to a user whom the system lets write.
+    struct stat st {};
+    const bool readOnly = ::stat(U8(current).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+    for (const MetadataKind& kind : kKinds)
+        if (!readOnly && CanWriteMetadataInPlace(current.c_str(), kind) == 1) return true;
+
+    using List = std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>>;
+    std::unique_ptr<ExifMetadata> exif;
+    std::unique_ptr<IptcMetadata> iptc;
+    std::unique_ptr<VykMetadata> own;
+    {
+        Image now(current.c_str()), kept(original.c_str());
+        if (now.GetFormatID() == 0) return false;
+        const List list(now.GetPageMetadata(now.GetCurrentPage()));
+        const List keptList(kept.GetFormatID() ? kept.GetPageMetadata(kept.GetCurrentPage()) : nullptr);
+        if (const ExifRawEntry* raw = FindExifMetadata(list.get())) {
+            // The pixels are the original's: so are their orientation and dimensions.
+            const ExifMetadata table(raw), keptTable(FindExifMetadata(keptList.get()));
+            exif = std::make_unique<ExifMetadata>();
+            for (size_t i = 0; i < table.GetCount(); ++i) {
+                const ExifMetadataItem* entry = table.GetAt(i);
+                const uint16_t tag = entry->tag;
+                const ExifMetadataItem* geometry =
+                    tag == 274 || tag == 40962 || tag == 40963 ? keptTable.FindTag(tag) : nullptr;
+                exif->AddEntry(new ExifMetadataItem(static_cast<const ExifRawEntry&>(geometry ? *geometry : *entry)));
+            }
+            exif->Sort();
+        }
+        if (const IptcRawRecord* raw = FindIptcMetadata(list.get())) iptc = std::make_unique<IptcMetadata>(raw);
+        if (const IptcRawRecord* raw = FindVykMetadata(list.get())) own = std::make_unique<VykMetadata>(raw);
+    }  // closed before the copy is rewritten
+    // A kind the format does not hold (-5) is left out; any other failure fails the restore.
+    auto written = [](int r) { return r == 0 || r == -5; };
+    return (!exif || written(WriteExifMetadata(restored.c_str(), 0, *exif, nullptr, nullptr))) &&
+           (!iptc || written(WriteIptcMetadata(restored.c_str(), 0, *iptc, nullptr, nullptr))) &&
+           (!own || written(WriteVykMetadata(restored.c_str(), 0, *own, nullptr, nullptr)));
 }
 
 bool COriginalsController::ConfirmRestore(void* window) {

@@ -18,6 +18,7 @@
 #include "Data/MetadataImport.h"
 #include "Data/MetadataSchemes.h"
 #include "Data/MetadataWriteBack.h"
+#include "Data/Originals.h"
 #include "Data/Sidecar.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
@@ -323,6 +324,52 @@ struct OwnWrite {
     std::vector<MetadataValue> values;
     int32_t error = -1;
 };
+
+// Restoring a file that cannot take metadata in place (read-only) carries its EXIF, IPTC and own
+// fields into the restored original, keeping the original's orientation and dimensions; a file
+// that takes metadata in place gets its original back untouched.
+TEST(KeptOriginals, RestoreCarriesMetadataOverAsExiftoolReadsIt) {
+    SchemeManager data;
+    const fs::path folder = g_codecs->dir / "restore";
+    const fs::path photo = folder / "p.jpg", original = folder / "[Originals]" / "p.jpg";
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    CDataManager manager;
+    COriginalsController originals(&manager);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly);
+        fs::remove_all(folder);
+        fs::create_directories(original.parent_path());
+        WriteJpeg(original);
+        Exiftool("-Orientation#=1 -ExifImageWidth=32 -ExifImageHeight=24 -Artist=Old " + Quote(original));
+        const std::string kept = bytes(original);
+        ::chmod(original.c_str(), 0444);
+        WriteJpeg(photo);
+        Exiftool("-Orientation#=6 -ExifImageWidth=24 -ExifImageHeight=32 '-Artist=Ann Example' -IPTC:Keywords=tide " +
+                 Quote(photo));
+        OwnWrite write(data.handler);
+        write.Text(19, L"Pier at noon");
+        ASSERT_TRUE(write.Run(photo, false)) << write.error;
+        if (readOnly) ::chmod(photo.c_str(), 0444);
+        ASSERT_TRUE(originals.RestoreOriginal(manager.GetDirEntry(win::Utf8ToWide(photo.string())), false));
+        EXPECT_FALSE(fs::exists(original));
+        if (!readOnly) {
+            EXPECT_EQ(bytes(photo), kept);
+            continue;
+        }
+        EXPECT_EQ(fs::status(photo).permissions(), fs::perms(0444));
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:Orientation"), "1");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:ExifImageWidth"), "32");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:ExifImageHeight"), "24");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
+        EXPECT_EQ(ExiftoolRead(photo, "IPTC:Keywords"), "tide");
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "Pier at noon");
+        ::chmod(photo.c_str(), 0644);
+    }
+    fs::remove_all(folder);
+}
 
 }  // namespace
 

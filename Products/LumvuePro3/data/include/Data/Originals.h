@@ -78,9 +78,13 @@ public:
     // The runner's procedure; `block` is a RestoreWork.
     static void* RestoreOriginalsWorker(void* block);
 
-    // Carries the current file's metadata into the restored copy where its format cannot take
-    // the metadata in place; the image library installs it. Without one the original's own
-    // metadata stays.
+    // Carries the current file's metadata into the restored copy `restored` unless the current
+    // file takes metadata in place (then the original comes back untouched): its EXIF, IPTC and
+    // own fields, with the orientation and pixel dimensions of the kept original. Reads the
+    // metadata lists only, never the pixels.
+    static bool CarryMetadataOver(const std::wstring& current, const std::wstring& restored,
+                                  const std::wstring& original);
+    // Replaces CarryMetadataOver (tests).
     using MetadataCarrier =
         std::function<bool(const std::wstring& current, const std::wstring& restored, const std::wstring& original)>;
     void SetMetadataCarrier(MetadataCarrier carrier) { m_carrier = std::move(carrier); }
