@@ -236,7 +236,8 @@ bool COriginalsController::CarryMetadataOver(const std::wstring& current, const 
     std::unique_ptr<VykMetadata> own;
     {
         Image now(current.c_str()), kept(original.c_str());
-        if (now.GetFormatID() == 0) return false;
+        // A current file no decoder reads has nothing to carry; its original still comes back.
+        if (now.GetFormatID() == 0) return true;
         const List list(now.GetPageMetadata(now.GetCurrentPage()));
         const List keptList(kept.GetFormatID() ? kept.GetPageMetadata(kept.GetCurrentPage()) : nullptr);
         if (const ExifRawEntry* raw = FindExifMetadata(list.get())) {

@@ -81,7 +81,7 @@ public:
     // Carries the current file's metadata into the restored copy `restored` unless the current
     // file takes metadata in place (then the original comes back untouched): its EXIF, IPTC and
     // own fields, with the orientation and pixel dimensions of the kept original. Reads the
-    // metadata lists only, never the pixels.
+    // metadata lists only, never the pixels; a current file that no decoder reads carries nothing.
     static bool CarryMetadataOver(const std::wstring& current, const std::wstring& restored,
                                   const std::wstring& original);
     // Replaces CarryMetadataOver (tests).
