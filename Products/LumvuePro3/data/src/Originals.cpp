@@ -12,6 +12,7 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
+#include "DevelopedImage.h"
 #include "Data/Sidecar.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
@@ -82,6 +83,45 @@ CDBTimestamp FileTime(const std::wstring& path) {
     if (::stat(U8(path).c_str(), &st) != 0) return {};
     const uint64_t ticks = (uint64_t(st.st_mtim.tv_sec) + 11644473600ull) * 10000000ull + uint64_t(st.st_mtim.tv_nsec) / 100;
     return CDBTimestamp(U64ToFileTime(ticks));
+}
+
+// Writes the EXIF, IPTC and own fields of `from` into `to`. The orientation and pixel dimensions
+// come from `geometry` where it has them; `upright` sets the orientation to 1. A kind the format of
+// `to` does not hold is left out; a file no decoder reads has nothing to carry.
+bool CarryMetadata(const std::wstring& from, const std::wstring& to, const std::wstring* geometry, bool upright) {
+    using List = std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>>;
+    std::unique_ptr<ExifMetadata> exif;
+    std::unique_ptr<IptcMetadata> iptc;
+    std::unique_ptr<VykMetadata> own;
+    {
+        Image source(from.c_str());
+        if (source.GetFormatID() == 0) return true;
+        const List list(source.GetPageMetadata(source.GetCurrentPage()));
+        List shape;
+        if (geometry) {
+            Image other(geometry->c_str());
+            if (other.GetFormatID()) shape.reset(other.GetPageMetadata(other.GetCurrentPage()));
+        }
+        if (const ExifRawEntry* raw = FindExifMetadata(list.get())) {
+            const ExifMetadata table(raw), shapeTable(FindExifMetadata(shape.get()));
+            exif = std::make_unique<ExifMetadata>();
+            for (size_t i = 0; i < table.GetCount(); ++i) {
+                const ExifMetadataItem* entry = table.GetAt(i);
+                const uint16_t tag = entry->tag;
+                const ExifMetadataItem* kept = tag == 274 || tag == 40962 || tag == 40963 ? shapeTable.FindTag(tag) : nullptr;
+                auto* copy = new ExifMetadataItem(static_cast<const ExifRawEntry&>(kept ? *kept : *entry));
+                if (upright && tag == 274) copy->SetShort(1);
+                exif->AddEntry(copy);
+            }
+            exif->Sort();
+        }
+        if (const IptcRawRecord* raw = FindIptcMetadata(list.get())) iptc = std::make_unique<IptcMetadata>(raw);
+        if (const IptcRawRecord* raw = FindVykMetadata(list.get())) own = std::make_unique<VykMetadata>(raw);
+    }  // closed before the target is rewritten
+    auto written = [](int r) { return r == 0 || r == -5; };
+    return (!exif || written(WriteExifMetadata(to.c_str(), 0, *exif, nullptr, nullptr))) &&
+           (!iptc || written(WriteIptcMetadata(to.c_str(), 0, *iptc, nullptr, nullptr))) &&
+           (!own || written(WriteVykMetadata(to.c_str(), 0, *own, nullptr, nullptr)));
 }
 
 }  // namespace
@@ -230,37 +270,8 @@ bool COriginalsController::CarryMetadataOver(const std::wstring& current, const 
     for (const MetadataKind& kind : kKinds)
         if (!readOnly && CanWriteMetadataInPlace(current.c_str(), kind) == 1) return true;
 
-    using List = std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>>;
-    std::unique_ptr<ExifMetadata> exif;
-    std::unique_ptr<IptcMetadata> iptc;
-    std::unique_ptr<VykMetadata> own;
-    {
-        Image now(current.c_str()), kept(original.c_str());
-        // A current file no decoder reads has nothing to carry; its original still comes back.
-        if (now.GetFormatID() == 0) return true;
-        const List list(now.GetPageMetadata(now.GetCurrentPage()));
-        const List keptList(kept.GetFormatID() ? kept.GetPageMetadata(kept.GetCurrentPage()) : nullptr);
-        if (const ExifRawEntry* raw = FindExifMetadata(list.get())) {
-            // The pixels are the original's: so are their orientation and dimensions.
-            const ExifMetadata table(raw), keptTable(FindExifMetadata(keptList.get()));
-            exif = std::make_unique<ExifMetadata>();
-            for (size_t i = 0; i < table.GetCount(); ++i) {
-                const ExifMetadataItem* entry = table.GetAt(i);
-                const uint16_t tag = entry->tag;
-                const ExifMetadataItem* geometry =
-                    tag == 274 || tag == 40962 || tag == 40963 ? keptTable.FindTag(tag) : nullptr;
-                exif->AddEntry(new ExifMetadataItem(static_cast<const ExifRawEntry&>(geometry ? *geometry : *entry)));
-            }
-            exif->Sort();
-        }
-        if (const IptcRawRecord* raw = FindIptcMetadata(list.get())) iptc = std::make_unique<IptcMetadata>(raw);
-        if (const IptcRawRecord* raw = FindVykMetadata(list.get())) own = std::make_unique<VykMetadata>(raw);
-    }  // closed before the copy is rewritten
-    // A kind the format does not hold (-5) is left out; any other failure fails the restore.
-    auto written = [](int r) { return r == 0 || r == -5; };
-    return (!exif || written(WriteExifMetadata(restored.c_str(), 0, *exif, nullptr, nullptr))) &&
-           (!iptc || written(WriteIptcMetadata(restored.c_str(), 0, *iptc, nullptr, nullptr))) &&
-           (!own || written(WriteVykMetadata(restored.c_str(), 0, *own, nullptr, nullptr)));
+    // The pixels are the original's: so are their orientation and dimensions.
+    return CarryMetadata(current, restored, &original, false);
 }
 
 bool COriginalsController::ConfirmRestore(void* window) {
@@ -378,6 +389,38 @@ bool CDevelopedController::RecordDevelopedVersion(const DirEntryRefCountPtr& ite
     const std::wstring file = target->GetPath();
     CAsset asset(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file)));
     return asset.SetRawDate(FileTime(developed), 2) && asset.SetDevelopSettingsUsed(true, 0);
+}
+
+bool CDevelopedController::SaveDevelopedVersion(const DirEntryRefCountPtr& item, const CDIBPtr& image,
+                                                bool keepMetadata, CDIBPtr* written) {
+    const DirEntryRefCountPtr target = Target(item);
+    std::wstring developed;
+    if (target.IsNull() || image.IsNull() || !Exists(target->GetPath()) || !CreateDevelopedFolder(target) ||
+        !GetDevelopedPath(target, developed))
+        return false;
+    const std::wstring file = target->GetPath();
+    const bool editable = IsEditable(file);
+    uint32_t format = kDevelopedFormat;
+    if (editable) {
+        Image document(file.c_str());
+        format = document.GetFormatID();
+        if (format == 0) return false;
+    }
+    if (EncodeDevelopedImage(image, format, developed) != 0) return false;
+    if (keepMetadata) {
+        // The developed pixels stand upright when the viewer turns pictures by their EXIF, and
+        // always for a RAW file.
+        const DataManagerHooks& hooks = GetDataManagerHooks();
+        const bool upright = !editable || (m_manager && m_manager->UsesRawSidecarRule(file)) ||
+                             (hooks.ReadSetting && hooks.ReadSetting());
+        if (!CarryMetadata(file, developed, nullptr, upright)) {
+            ::unlink(U8(developed).c_str());
+            return false;
+        }
+    }
+    if (written) *written = image;
+    if (m_manager) RecordDevelopedVersion(target);
+    return Exists(developed);
 }
 
 bool CDevelopedController::DeleteDevelopedVersion(const DirEntryRefCountPtr& item) {

@@ -15,6 +15,7 @@
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/MetadataImport.h"
 #include "Data/MetadataSchemes.h"
 #include "Data/MetadataWriteBack.h"
@@ -368,6 +369,40 @@ TEST(KeptOriginals, RestoreCarriesMetadataOverAsExiftoolReadsIt) {
         EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "Pier at noon");
         ::chmod(photo.c_str(), 0644);
     }
+    fs::remove_all(folder);
+}
+
+// A developed version in the file's own format, as exiftool reads it: the file's EXIF goes along
+// when asked, turned upright when pictures turn by their EXIF.
+TEST(KeptOriginals, DevelopedVersionAsExiftoolReadsIt) {
+    const fs::path folder = g_codecs->dir / "develop";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path photo = folder / "p.jpg", developed = folder / "[Developed]" / "p.jpg";
+    WriteJpeg(photo);
+    Exiftool("-Orientation#=6 '-Artist=Ann Example' " + Quote(photo));
+    CDataManager manager;
+    CDevelopedController controller(&manager);
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+    InitDIBManager();  // other tests shut the process's image manager down
+    const CDIBPtr image = GetDIBManager()->CreateDIB(16, 12, 24);
+    const DataManagerHooks saved = GetDataManagerHooks();
+    for (const int rotate : {0, 1}) {
+        DataManagerHooks hooks = saved;
+        hooks.ReadSetting = rotate ? +[] { return int32_t(1); } : nullptr;
+        SetDataManagerHooks(hooks);
+        CDIBPtr written;
+        ASSERT_TRUE(controller.SaveDevelopedVersion(item, image, true, &written));
+        EXPECT_TRUE(written.IsSameBlock(image));
+        EXPECT_EQ(ExiftoolRead(developed, "File:FileType"), "JPEG");
+        EXPECT_EQ(ExiftoolRead(developed, "File:ImageWidth"), "16");
+        EXPECT_EQ(ExiftoolRead(developed, "EXIF:Artist"), "Ann Example");
+        EXPECT_EQ(ExiftoolRead(developed, "EXIF:Orientation"), rotate ? "1" : "6");
+    }
+    SetDataManagerHooks(saved);
+    ASSERT_TRUE(controller.SaveDevelopedVersion(item, image, false, nullptr));
+    EXPECT_EQ(ExiftoolRead(developed, "EXIF:Artist"), "");
+    EXPECT_FALSE(controller.SaveDevelopedVersion(item, CDIBPtr(), true, nullptr));
     fs::remove_all(folder);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Data/DirEntryRefCountPtr.h"
+#include "ImageLib/DIB.h"
 
 class CDataManager;
 class CDirRefTable;
@@ -122,6 +123,12 @@ public:
     bool HasDevelopedVersion(const DirEntryRefCountPtr& item, bool ignoreState);
     // Records a developed file just written for the item (its time and the develop state).
     bool RecordDevelopedVersion(const DirEntryRefCountPtr& item);
+    // Writes the developed image as the item's developed version: in the file's own format when
+    // the program can write it, else as JPEG; with `keepMetadata` the file's EXIF, IPTC and own
+    // fields go along (orientation 1 for a RAW file and when pictures turn by their EXIF). Then
+    // records it; `written` receives the image written.
+    bool SaveDevelopedVersion(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool keepMetadata,
+                              CDIBPtr* written);
     bool DeleteDevelopedVersion(const DirEntryRefCountPtr& item);
     // Writes the developed version over the file itself, by one rename, after its original was
     // kept. Refused for a file that is not editable and when no original could be kept.
