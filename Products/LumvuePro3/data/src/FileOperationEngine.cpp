@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <filesystem>
 
+#include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
@@ -129,6 +131,93 @@ void DeleteDevelopedOfRaw(CDataManager* manager, const std::wstring& path) {
     if (!manager || !manager->UsesRawSidecarRule(path)) return;
     DirEntryRefCountPtr item = manager->GetDirEntry(path);
     if (!item.IsNull()) CDevelopedController(manager).DeleteDevelopedVersion(item);
+}
+
+// ---- the catalog side ----
+
+// A link, a ".url", ".desktop" or ".lnk" file: its catalog records are its target's.
+bool IsShortcutPath(const std::wstring& path) {
+    const std::wstring extension = ExtensionOf(NameOf(path));
+    return IsLink(path) || wcscasecmp(extension.c_str(), L".url") == 0 ||
+           wcscasecmp(extension.c_str(), L".desktop") == 0 || wcscasecmp(extension.c_str(), L".lnk") == 0;
+}
+
+// The asset of the item at `path`: 0 for a shortcut, for an item of an excluded folder and for
+// one the catalog does not hold.
+int64_t AssetOf(CDataManager* manager, const std::wstring& path) {
+    if (!manager || IsShortcutPath(path)) return 0;
+    CAsset asset(*manager, path, manager->MakeFolderObject(FolderOf(path)));
+    return asset.GetAssetID();
+}
+
+// The catalog record of the folder at `path`, made with `create` (and its parents') when
+// missing; 0 without one. `excluded` tells whether the folder is kept out of the catalog.
+int64_t CatalogFolderOf(CDataManager* manager, const std::wstring& path, bool create, bool* excluded = nullptr) {
+    std::shared_ptr<CVirtualFolder> folder = manager ? manager->MakeFolderObject(path) : nullptr;
+    int64_t id = 0;
+    if (!folder || !folder->EnsureCatalogFolder(create, &id)) id = 0;
+    if (excluded) *excluded = !folder || folder->IsExcluded(false);
+    return id;
+}
+
+// A copy gets a copy of its source's record, untagged, in place of the replaced target's.
+void CopyCatalogRecord(CDataManager* manager, int64_t source, int64_t replaced, const std::wstring& target) {
+    if (source <= 0) return;
+    bool excluded = true;
+    const int64_t folder = CatalogFolderOf(manager, FolderOf(target), true, &excluded);
+    CAssetStore* store = manager->GetAssetStore();
+    if (excluded || folder <= 0 || !store) return;
+    if (replaced > 0) store->DeleteAsset(replaced);
+    int64_t id = source;
+    if (!store->CopyAsset(id, folder, NameOf(target))) return;
+    CDBAssetRec record;
+    if (store->GetAssetInfo(id, record) && record.Tagged != kDBNo) {
+        record.Tagged = kDBNo;
+        record.ChangedMask[0] = 0;
+        record.ChangedMask[1] = AssetMask2::Tagged;
+        store->EditAsset(record);
+    }
+}
+
+// What the catalog holds of a piece before it moves: its asset, its folder's record and, for a
+// folder, its own.
+struct CatalogPlace {
+    int64_t asset = 0, parent = 0, folder = 0;
+};
+
+CatalogPlace CatalogPlaceOf(CDataManager* manager, const std::wstring& path) {
+    CatalogPlace place;
+    if (!manager || IsShortcutPath(path)) return place;
+    place.asset = AssetOf(manager, path);
+    place.parent = CatalogFolderOf(manager, FolderOf(path), false);
+    if (IsDirectory(path)) place.folder = CatalogFolderOf(manager, path, false);
+    return place;
+}
+
+// The moved or renamed piece keeps its records under its new name and folder. A record of the
+// replaced target goes, so that one file has one record; a piece moved into an excluded folder
+// loses its record, which the catalog no longer keeps for it.
+void MoveCatalogRecords(CDataManager* manager, const CatalogPlace& place, const std::wstring& source,
+                        const std::wstring& target, int64_t replaced, uint32_t flags) {
+    CAssetStore* store = manager && (place.asset > 0 || place.folder > 0) ? manager->GetAssetStore() : nullptr;
+    if (!store) return;
+    const bool renamed = NameOf(source) != NameOf(target);
+    bool excluded = true;
+    const int64_t folder = CatalogFolderOf(manager, FolderOf(target), true, &excluded);
+    if (place.folder > 0 && folder > 0) {
+        if (renamed) store->RenameFolder(place.folder, NameOf(target));
+        if (folder != place.parent) store->MoveFolderTree(place.folder, folder);
+        if (flags & kFileOpFolderIncluded)
+            if (auto moved = manager->MakeFolderObject(target); moved && moved->IsFixedMedia()) moved->SetExcluded(false);
+    }
+    if (place.asset <= 0) return;
+    if (excluded || folder <= 0) {
+        store->DeleteAsset(place.asset);
+        return;
+    }
+    if (replaced > 0 && replaced != place.asset) store->DeleteAsset(replaced);
+    if (renamed) store->RenameAsset(place.asset, NameOf(target));
+    if (folder != place.parent) store->SetAssetFolder(place.asset, folder);
 }
 
 }  // namespace
@@ -353,6 +442,8 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
 int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
                                        FileOperationProgress& progress, Paths& paths, bool link) {
     const bool existed = Exists(paths.target);
+    const bool catalog = !(request.flags & kFileOpNoCatalogCopy) && !item->IsShortcut() && !link;
+    const int64_t replaced = catalog && existed ? AssetOf(m_manager, paths.target) : 0;
     DWORD code;
     if (link) {
         std::error_code ec;
@@ -375,17 +466,28 @@ int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOpe
         if (DirEntryRefCountPtr old = m_manager->FindCachedDirEntry(paths.target); !old.IsNull())
             m_manager->RemoveDirEntry(old, false, !(request.flags & kFileOpNoNotify));
     }
-    (void)item;
+    if (catalog) CopyCatalogRecord(m_manager, AssetOf(m_manager, paths.source), replaced, paths.target);
     return 0;
 }
 
 int32_t CFileOperationEngine::CopyFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
                                          FileOperationProgress& progress, Paths& paths) {
-    if (!IsDirectory(paths.target)) {
+    const bool made = !IsDirectory(paths.target);
+    if (made) {
         struct stat st {};
         ::stat(U8(paths.source).c_str(), &st);
         if (::mkdir(U8(paths.target).c_str(), (st.st_mode & 07777) | 0700) != 0) return kFileOpNoTargetFolder;
         request.createdPaths.push_back(paths.target);
+    }
+    if (request.operation == kFileOpCopy && !(request.flags & kFileOpNoCatalogCopy) && !item->IsShortcut()) {
+        CopyCatalogRecord(m_manager, AssetOf(m_manager, paths.source), 0, paths.target);
+        // A new copy of a folder on fixed media is catalogued as its source is, or as asked.
+        std::shared_ptr<CVirtualFolder> source = m_manager ? m_manager->MakeFolderObject(paths.source) : nullptr;
+        if (made && source && source->IsFixedMedia()) {
+            const bool excluded = !(request.flags & kFileOpFolderIncluded) && source->IsExcluded(false);
+            CatalogFolderOf(m_manager, paths.target, true);
+            m_manager->MakeFolderObject(paths.target)->SetExcluded(excluded);
+        }
     }
     CDirRefTable children;
     ListChildren(m_manager, paths.source, children);
@@ -420,11 +522,14 @@ int32_t CFileOperationEngine::MoveItem(size_t index, CFileOperationRequest& requ
     if (main) FollowNewName(index, paths.targetName);
     const bool existed = Exists(paths.target);
     const bool notify = !(request.flags & kFileOpNoNotify);
-    DWORD code;
-    if (!main && existed && !IsDirectory(paths.source)) code = shell::MoveReplacing(P(paths.source), P(paths.target));
-    else code = shell::MoveNoReplace(P(paths.source), P(paths.target));
+    const CatalogPlace place = CatalogPlaceOf(m_manager, paths.source);
+    const bool replacing = !main && existed && !IsDirectory(paths.source);
+    int64_t replaced = replacing ? AssetOf(m_manager, paths.target) : 0;
+    DWORD code = replacing ? shell::MoveReplacing(P(paths.source), P(paths.target))
+                           : shell::MoveNoReplace(P(paths.source), P(paths.target));
     if (code == 0) {
         (existed ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+        MoveCatalogRecords(m_manager, place, paths.source, paths.target, replaced, request.flags);
         Moved(item, notify);
         return 0;
     }
@@ -442,12 +547,14 @@ int32_t CFileOperationEngine::MoveItem(size_t index, CFileOperationRequest& requ
     }
     paths.target = Combine(paths.targetFolder, paths.targetName);
     FollowNewName(index, paths.targetName);
-    const bool replacing = Exists(paths.target);
-    if (replacing) DeleteDevelopedOfRaw(m_manager, paths.target);
-    code = replacing ? shell::MoveReplacing(P(paths.source), P(paths.target))
-                     : shell::MoveNoReplace(P(paths.source), P(paths.target));
+    const bool over = Exists(paths.target);
+    if (over) DeleteDevelopedOfRaw(m_manager, paths.target);
+    replaced = over ? AssetOf(m_manager, paths.target) : 0;
+    code = over ? shell::MoveReplacing(P(paths.source), P(paths.target))
+                : shell::MoveNoReplace(P(paths.source), P(paths.target));
     if (code) return SystemError(progress, code);
-    (replacing ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+    (over ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+    MoveCatalogRecords(m_manager, place, paths.source, paths.target, replaced, request.flags);
     Moved(item, notify);
     return 0;
 }
@@ -597,8 +704,11 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
         if (request.owner && request.flags == kFileOpAskExtension && !Confirm(request, kTextChangeExtension, NameOf(old)))
             return kFileOpCancelled;
     }
+    const CatalogPlace place = CatalogPlaceOf(manager, old);
+    int64_t replaced = 0;
     DWORD code;
     if (companion && Exists(wanted) && !itself) {
+        replaced = AssetOf(manager, wanted);
         code = shell::MoveReplacing(P(old), P(wanted));
     } else {
         if (Exists(wanted) && !itself) {
@@ -611,6 +721,7 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
         code = shell::MoveNoReplace(P(old), P(wanted));
     }
     if (code || !Exists(wanted)) return kFileOpFailed;
+    MoveCatalogRecords(manager, place, old, wanted, replaced, request.flags);
     if (manager) manager->RenameCachedItems(old, wanted, !(request.flags & kFileOpNoNotify));
     return 0;
 }

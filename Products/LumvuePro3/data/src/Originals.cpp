@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <wchar.h>
 
+#include <memory>
 #include <mutex>
 
 #include "Catalog/records/DBTime.h"
@@ -11,8 +12,12 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
+#include "DevelopedImage.h"
 #include "Data/Sidecar.h"
 #include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageSaving/MetadataWriter.h"
+#include "Metadata/MetadataList.h"
 #include "Shell/FileOperations.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -80,6 +85,45 @@ CDBTimestamp FileTime(const std::wstring& path) {
     return CDBTimestamp(U64ToFileTime(ticks));
 }
 
+// Writes the EXIF, IPTC and own fields of `from` into `to`. The orientation and pixel dimensions
+// come from `geometry` where it has them; `upright` sets the orientation to 1. A kind the format of
+// `to` does not hold is left out; a file no decoder reads has nothing to carry.
+bool CarryMetadata(const std::wstring& from, const std::wstring& to, const std::wstring* geometry, bool upright) {
+    using List = std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>>;
+    std::unique_ptr<ExifMetadata> exif;
+    std::unique_ptr<IptcMetadata> iptc;
+    std::unique_ptr<VykMetadata> own;
+    {
+        Image source(from.c_str());
+        if (source.GetFormatID() == 0) return true;
+        const List list(source.GetPageMetadata(source.GetCurrentPage()));
+        List shape;
+        if (geometry) {
+            Image other(geometry->c_str());
+            if (other.GetFormatID()) shape.reset(other.GetPageMetadata(other.GetCurrentPage()));
+        }
+        if (const ExifRawEntry* raw = FindExifMetadata(list.get())) {
+            const ExifMetadata table(raw), shapeTable(FindExifMetadata(shape.get()));
+            exif = std::make_unique<ExifMetadata>();
+            for (size_t i = 0; i < table.GetCount(); ++i) {
+                const ExifMetadataItem* entry = table.GetAt(i);
+                const uint16_t tag = entry->tag;
+                const ExifMetadataItem* kept = tag == 274 || tag == 40962 || tag == 40963 ? shapeTable.FindTag(tag) : nullptr;
+                auto* copy = new ExifMetadataItem(static_cast<const ExifRawEntry&>(kept ? *kept : *entry));
+                if (upright && tag == 274) copy->SetShort(1);
+                exif->AddEntry(copy);
+            }
+            exif->Sort();
+        }
+        if (const IptcRawRecord* raw = FindIptcMetadata(list.get())) iptc = std::make_unique<IptcMetadata>(raw);
+        if (const IptcRawRecord* raw = FindVykMetadata(list.get())) own = std::make_unique<VykMetadata>(raw);
+    }  // closed before the target is rewritten
+    auto written = [](int r) { return r == 0 || r == -5; };
+    return (!exif || written(WriteExifMetadata(to.c_str(), 0, *exif, nullptr, nullptr))) &&
+           (!iptc || written(WriteIptcMetadata(to.c_str(), 0, *iptc, nullptr, nullptr))) &&
+           (!own || written(WriteVykMetadata(to.c_str(), 0, *own, nullptr, nullptr)));
+}
+
 }  // namespace
 
 // ---- kept originals ----
@@ -123,8 +167,8 @@ bool COriginalsController::CreateOriginalsFolder(const std::wstring& file, std::
 
 bool COriginalsController::KeepOriginal(const std::wstring& path, void* window, bool force) {
     const DataManagerHooks& hooks = GetDataManagerHooks();
-    // Hook 7 reads the option that keeps originals.
-    if (!force && (!m_manager || !hooks.ReadSetting || !hooks.ReadSetting())) return true;
+    // Hook 8 reads the file-operation option that keeps originals.
+    if (!force && (!m_manager || !hooks.GetFileOperationValue || !hooks.GetFileOperationValue())) return true;
     if (path.empty()) return false;
     struct stat st {};
     if (::stat(U8(path).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return true;  // read-only: never written
@@ -178,9 +222,11 @@ bool COriginalsController::RestoreOriginal(const DirEntryRefCountPtr& item, bool
         shell::CopyOptions copy;
         copy.replace = true;
         copy.sync = true;
+        // The copy stays writable for the metadata until it takes the file's own mode.
         bool ready = ::stat(U8(path).c_str(), &st) == 0 && shell::CopyFile(U8(original), U8(temp), copy) == 0 &&
-                     ::chmod(U8(temp).c_str(), st.st_mode & 07777) == 0;
-        if (ready && m_carrier) ready = m_carrier(path, temp, original);
+                     ::chmod(U8(temp).c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+        if (ready) ready = m_carrier ? m_carrier(path, temp, original) : CarryMetadataOver(path, temp, original);
+        if (ready) ready = ::chmod(U8(temp).c_str(), st.st_mode & 07777) == 0;
         DWORD error = 0;
         const std::filesystem::path aside = ready ? shell::KeepAside(U8(path), error) : std::filesystem::path();
         if (!aside.empty()) {
@@ -202,13 +248,65 @@ bool COriginalsController::RestoreOriginal(const DirEntryRefCountPtr& item, bool
         shell::DeleteTree(U8(original));
         if (m_manager) {
             CAsset asset(*m_manager, path, m_manager->MakeFolderObject(FolderOf(path)));
-            asset.SetDevelopSettings(L"");
+            // The restored original is written only when there are settings to clear.
+            std::wstring settings;
+            if (asset.GetDevelopSettings(settings, 1) && !settings.empty()) asset.SetDevelopSettings(L"");
             (void)flag;
         }
     } else if (m_manager && GetDataManagerHooks().ShowMessage) {
         GetDataManagerHooks().ShowMessage(21512, path);
     }
     return restored;
+}
+
+bool COriginalsController::CarryMetadataOver(const std::wstring& current, const std::wstring& restored,
+                                             const std::wstring& original) {
+    static const MetadataKind kKinds[] = {md::kText,  md::kExif,          md::kIptc,       md::kColorProfile,
+                                          md::kAudio, md::kMedia,         md::kXmp,        md::kResolution,
+                                          md::kDevelopSettings, md::kVyk};
+    // A file without its write bit is read-only here, also to a user whom the system lets write.
+    struct stat st {};
+    const bool readOnly = ::stat(U8(current).c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
+    for (const MetadataKind& kind : kKinds)
+        if (!readOnly && CanWriteMetadataInPlace(current.c_str(), kind) == 1) return true;
+
+    // The pixels are the original's: so are their orientation and dimensions.
+    return CarryMetadata(current, restored, &original, false);
+}
+
+bool COriginalsController::ConfirmRestore(void* window) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    return m_manager && hooks.ConfirmOriginals && hooks.ConfirmOriginals(window);
+}
+
+bool COriginalsController::RestoreOriginals(CDirRefTable* items, bool flag) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (!m_manager || !items || !hooks.RunWithProgress) return false;
+    RestoreWork work;
+    work.controller = this;
+    work.items = items;
+    work.flag = flag;
+    return hooks.RunWithProgress(&RestoreOriginalsWorker, &work) != 0;
+}
+
+void* COriginalsController::RestoreOriginalsWorker(void* block) {
+    auto* work = static_cast<RestoreWork*>(block);
+    if (!work || !work->controller || !work->items) return nullptr;
+    const int32_t count = work->items->GetCount();
+    if (work->setRange) work->setRange(work->window, count);
+    CDevelopedController developed(work->controller->m_manager);
+    bool any = false;
+    for (int32_t i = 0; i < count && work->running.load(); ++i) {
+        const DirEntryRefCountPtr item = Target(work->items->GetAt(i));
+        if (item.IsNull() || !developed.IsEditable(item->GetPath())) continue;
+        if (work->setText) work->setText(work->window, item->GetName());
+        const bool restored = work->controller->RestoreOriginal(item, work->flag);
+        // Skipped items do not count: the answer is false until one was restored.
+        work->succeeded = any ? work->succeeded && restored : restored;
+        any = true;
+    }
+    if (work->running.exchange(false) && work->close) work->close(work->window);
+    return nullptr;
 }
 
 std::wstring COriginalsController::MakeTempFileName(const std::wstring& path) {
@@ -291,6 +389,38 @@ bool CDevelopedController::RecordDevelopedVersion(const DirEntryRefCountPtr& ite
     const std::wstring file = target->GetPath();
     CAsset asset(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file)));
     return asset.SetRawDate(FileTime(developed), 2) && asset.SetDevelopSettingsUsed(true, 0);
+}
+
+bool CDevelopedController::SaveDevelopedVersion(const DirEntryRefCountPtr& item, const CDIBPtr& image,
+                                                bool keepMetadata, CDIBPtr* written) {
+    const DirEntryRefCountPtr target = Target(item);
+    std::wstring developed;
+    if (target.IsNull() || image.IsNull() || !Exists(target->GetPath()) || !CreateDevelopedFolder(target) ||
+        !GetDevelopedPath(target, developed))
+        return false;
+    const std::wstring file = target->GetPath();
+    const bool editable = IsEditable(file);
+    uint32_t format = kDevelopedFormat;
+    if (editable) {
+        Image document(file.c_str());
+        format = document.GetFormatID();
+        if (format == 0) return false;
+    }
+    if (EncodeDevelopedImage(image, format, developed) != 0) return false;
+    if (keepMetadata) {
+        // The developed pixels stand upright when the viewer turns pictures by their EXIF, and
+        // always for a RAW file.
+        const DataManagerHooks& hooks = GetDataManagerHooks();
+        const bool upright = !editable || (m_manager && m_manager->UsesRawSidecarRule(file)) ||
+                             (hooks.ReadSetting && hooks.ReadSetting());
+        if (!CarryMetadata(file, developed, nullptr, upright)) {
+            ::unlink(U8(developed).c_str());
+            return false;
+        }
+    }
+    if (written) *written = image;
+    if (m_manager) RecordDevelopedVersion(target);
+    return Exists(developed);
 }
 
 bool CDevelopedController::DeleteDevelopedVersion(const DirEntryRefCountPtr& item) {

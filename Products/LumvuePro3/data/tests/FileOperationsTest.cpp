@@ -115,6 +115,112 @@ struct StateCatalog : CNullCatalog {
     std::map<std::wstring, CDBAssetRec> rows;
 };
 
+// Folders by parent and name and assets by folder and name, as the catalog keeps them; a path
+// names an asset when it ends with the asset's folder names below the root and its name.
+struct TreeCatalog : StateCatalog {
+    struct Asset {
+        int64_t folder;
+        std::wstring name;
+        bool tagged;
+    };
+    std::wstring PathOf(const Asset& a) const {
+        std::wstring path = L"/" + a.name;
+        for (auto it = folders.find(a.folder); it != folders.end() && it->second.ParentID != 0;
+             it = folders.find(it->second.ParentID))
+            path = L"/" + it->second.Name + path;
+        return path;
+    }
+    // The assets that `path` names.
+    std::vector<int64_t> Find(const std::wstring& path) const {
+        std::vector<int64_t> ids;
+        for (const auto& [id, a] : assets) {
+            const std::wstring tail = PathOf(a);
+            if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0)
+                ids.push_back(id);
+        }
+        return ids;
+    }
+    int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
+        const std::vector<int64_t> ids = Find(path);
+        if (ids.empty()) return StateCatalog::LoadAsset(path, word1, word2, record);
+        record.AssetID = ids[0];
+        record.Tagged = assets[ids[0]].tagged ? kDBYes : kDBNo;
+        record.MarkRead(word1, word2);
+        return kCatalogCreated;
+    }
+    int32_t GetAssetRecord(int64_t id, CDBAssetRec& record) override {
+        auto it = assets.find(id);
+        if (it == assets.end()) return kCatalogNoDatabase;
+        record.AssetID = id;
+        record.FolderID = it->second.folder;
+        record.Name = it->second.name;
+        record.Tagged = it->second.tagged ? kDBYes : kDBNo;
+        return kCatalogCreated;
+    }
+    int32_t EditAsset(CDBAssetRec& record) override {
+        auto it = assets.find(record.AssetID);
+        if (it == assets.end()) return kCatalogNoDatabase;
+        if (record.ChangedMask[0] & AssetMask1::Name) it->second.name = record.Name;
+        if (record.ChangedMask[1] & AssetMask2::Tagged) it->second.tagged = record.Tagged == kDBYes;
+        return kCatalogCreated;
+    }
+    int32_t CopyAsset(int64_t& id, int64_t folder, const std::wstring& name) override {
+        if (!assets.count(id) || !folders.count(folder)) return kCatalogNoDatabase;
+        const Asset copy{folder, name, assets[id].tagged};
+        assets[id = ++next] = copy;
+        return kCatalogCreated;
+    }
+    int32_t SetAssetFolder(int64_t id, int64_t folder) override {
+        if (!assets.count(id) || !folders.count(folder)) return kCatalogNoDatabase;
+        assets[id].folder = folder;
+        return kCatalogCreated;
+    }
+    int32_t DeleteAsset(int64_t id) override { return assets.erase(id) ? kCatalogCreated : kCatalogNoDatabase; }
+    int32_t GetFolderInfo(int64_t root, int64_t parent, const std::wstring& name, bool create, bool excluded,
+                          CDBFolderRec& record) override {
+        for (const auto& [id, f] : folders)
+            if (f.RootID == root && f.ParentID == parent && f.Name == name) return record = f, kCatalogCreated;
+        if (!create) return kCatalogNoDatabase;
+        CDBFolderRec& f = folders[++next];
+        f.ID = next;
+        f.RootID = root;
+        f.ParentID = parent;
+        f.Name = name;
+        f.Excluded = excluded ? kDBYes : kDBNo;
+        record = f;
+        return kCatalogCreated;
+    }
+    int32_t GetFolderInfoByID(int64_t id, CDBFolderRec& record) override {
+        auto it = folders.find(id);
+        return it == folders.end() ? kCatalogNoDatabase : (record = it->second, kCatalogCreated);
+    }
+    int32_t EditFolder(const CDBFolderRec& record) override {
+        auto it = folders.find(record.ID);
+        return it == folders.end() ? kCatalogNoDatabase : (it->second = record, kCatalogCreated);
+    }
+    int32_t SetFolderExclusionState(int64_t id, bool excluded) override {
+        auto it = folders.find(id);
+        if (it == folders.end()) return kCatalogNoDatabase;
+        it->second.Excluded = excluded ? kDBYes : kDBNo;
+        return kCatalogCreated;
+    }
+    int32_t MoveFolderTree(int64_t id, int64_t parent) override {
+        if (!folders.count(id) || !folders.count(parent)) return kCatalogNoDatabase;
+        folders[id].ParentID = parent;
+        return kCatalogCreated;
+    }
+    std::map<int64_t, CDBFolderRec> folders;
+    std::map<int64_t, Asset> assets;
+    int64_t next = 100;
+};
+
+// A data manager whose volumes have catalog root records once `root` is set.
+struct RootManager : CDataManager {
+    using CDataManager::CDataManager;
+    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return root; }
+    int64_t root = 0;
+};
+
 int32_t g_confirm = -1;  // -1: no callback
 std::vector<int32_t> g_questions;
 int32_t ConfirmAnswer(void*, int32_t id, const std::wstring&) {
@@ -164,8 +270,8 @@ protected:
         return result;
     }
 
-    StateCatalog catalog_;
-    CDataManager manager_{&catalog_};
+    TreeCatalog catalog_;
+    RootManager manager_{&catalog_};
     fs::path here_, there_;
     Answers answers_;
     std::unique_ptr<CFileOperationRequest> request_;
@@ -479,7 +585,7 @@ protected:
         FileOps::SetUp();
         saved_ = GetDataManagerHooks();
         DataManagerHooks hooks = saved_;
-        hooks.ReadSetting = [] { return g_keepOption; };
+        hooks.GetFileOperationValue = [] { return g_keepOption; };
         hooks.ShowOriginalsMessage = [](void*, int32_t kind) { return g_keepKinds.push_back(kind), g_keepAnswer; };
         SetDataManagerHooks(hooks);
         g_keepKinds.clear();
@@ -547,6 +653,47 @@ TEST_F(Originals, RestoringPutsTheOriginalBackAndTheCurrentFileInTheTrash) {
     bool trashed = false;
     for (auto& e : fs::directory_iterator(g_dataHome / "Trash" / "files")) trashed |= Read(e.path()) == "edited bytes";
     EXPECT_TRUE(trashed);
+}
+
+// The restore worker on the host's runner: editable items only, each named in the window; a
+// cancelled run restores nothing more.
+std::vector<std::wstring> g_restoreTexts;
+bool g_restoreCancelled = false;
+int32_t RunRestore(void* (*procedure)(void*), void* block) {
+    auto* work = static_cast<RestoreWork*>(block);
+    work->setText = [](void*, const std::wstring& text) { g_restoreTexts.push_back(text); };
+    if (g_restoreCancelled) work->running = false;
+    procedure(block);
+    return work->succeeded;
+}
+
+TEST_F(Originals, RestoringOriginalsOnTheHostsRunner) {
+    DataManagerHooks hooks = GetDataManagerHooks();
+    hooks.RunWithProgress = RunRestore;
+    hooks.ConfirmOriginals = [](void* window) { return window != nullptr; };
+    SetDataManagerHooks(hooks);
+    COriginalsController originals(&manager_);
+    EXPECT_TRUE(originals.ConfirmRestore(this));
+    EXPECT_FALSE(originals.ConfirmRestore(nullptr));
+    for (const char* f : {"IMG.CR2", "a.jpg", "b.jpg"}) {
+        Write(here_ / "[Originals]" / f, std::string("original ") + f);
+        Write(here_ / f, "edited");
+    }
+    CDirRefTable items;
+    for (const char* f : {"IMG.CR2", "a.jpg", "b.jpg"}) items.Add(Item(here_ / f));
+    g_restoreTexts.clear();
+    g_restoreCancelled = true;
+    EXPECT_FALSE(originals.RestoreOriginals(&items, false));
+    EXPECT_TRUE(g_restoreTexts.empty());
+    EXPECT_EQ(Read(here_ / "a.jpg"), "edited");
+    g_restoreCancelled = false;
+    EXPECT_TRUE(originals.RestoreOriginals(&items, false));  // the RAW file is skipped, not failed
+    EXPECT_EQ(g_restoreTexts, (std::vector<std::wstring>{L"a.jpg", L"b.jpg"}));
+    EXPECT_EQ(Read(here_ / "a.jpg"), "original a.jpg");
+    EXPECT_EQ(Read(here_ / "b.jpg"), "original b.jpg");
+    EXPECT_EQ(Read(here_ / "IMG.CR2"), "edited");
+    // Nothing restored is no success.
+    EXPECT_FALSE(originals.RestoreOriginals(&items, false));
 }
 
 // Restore and apply, failed at every file-system call in turn: the file, its original and the
@@ -624,6 +771,70 @@ TEST_F(Originals, DevelopedVersions) {
     EXPECT_FALSE(fs::exists(here_ / "[Developed]" / "p.jpg"));
     EXPECT_TRUE(developed.DeleteDevelopedVersion(Item(here_ / "IMG.CR2")));
     EXPECT_FALSE(fs::exists(here_ / "[Developed]" / "IMG.CR2.jpg"));
+}
+
+// The catalog follows copies and moves: a copy gets a copy of its source's record, untagged; a
+// moved file or folder keeps its record under its new name and folder.
+TEST_F(FileOps, CatalogRecordsFollowCopiesAndMoves) {
+    manager_.root = 9;
+    for (const char* f : {"src/a.jpg", "src/b.jpg", "src/c.jpg", "src/album/d.jpg", "dst/b.jpg", "skip/x"})
+        Write(here_ / f, f);
+    auto seed = [&](const fs::path& p, bool tagged) {
+        int64_t folder = 0;
+        EXPECT_EQ(manager_.MakeFolderObject(W(p.parent_path()))->EnsureCatalogFolder(true, &folder), 1);
+        catalog_.assets[++catalog_.next] = {folder, W(p.filename()), tagged};
+        return catalog_.next;
+    };
+    auto find = [&](const fs::path& p) { return catalog_.Find(W(p)); };
+    const int64_t a = seed(here_ / "src" / "a.jpg", true), b = seed(here_ / "src" / "b.jpg", false),
+                  c = seed(here_ / "src" / "c.jpg", false), d = seed(here_ / "src" / "album" / "d.jpg", false),
+                  old = seed(here_ / "dst" / "b.jpg", false);
+    int64_t skip = 0;
+    manager_.MakeFolderObject(W(here_ / "skip"))->EnsureCatalogFolder(true, &skip);
+    ASSERT_EQ(manager_.MakeFolderObject(W(here_ / "skip"))->SetExcluded(true), 1);
+
+    // Copies: untagged records of their own, the source's untouched; onto itself under the copy
+    // name; none with 0x100.
+    ASSERT_EQ(Run(kFileOpCopy, {here_ / "src" / "a.jpg"}, here_ / "dst"), 0);
+    ASSERT_EQ(find(here_ / "dst" / "a.jpg").size(), 1u);
+    const int64_t copy = find(here_ / "dst" / "a.jpg")[0];
+    EXPECT_NE(copy, a);
+    EXPECT_FALSE(catalog_.assets[copy].tagged);
+    EXPECT_TRUE(catalog_.assets[a].tagged);
+    ASSERT_EQ(Run(kFileOpCopy, {here_ / "src" / "a.jpg"}, here_ / "src"), 0);
+    EXPECT_EQ(find(here_ / "src" / "Copy of a.jpg").size(), 1u);
+    ASSERT_EQ(Run(kFileOpCopy, {here_ / "src" / "c.jpg"}, here_ / "dst", true, kFileOpNoCatalogCopy), 0);
+    EXPECT_TRUE(find(here_ / "dst" / "c.jpg").empty());
+    ASSERT_EQ(Run(kFileOpCopy, {here_ / "src" / "c.jpg"}, here_ / "skip"), 0);
+    EXPECT_TRUE(find(here_ / "skip" / "c.jpg").empty());
+
+    // A copy over a catalogued target: one record for the file, the copy's.
+    answers_.exists = 2;
+    ASSERT_EQ(Run(kFileOpCopy, {here_ / "src" / "b.jpg"}, here_ / "dst"), 0);
+    ASSERT_EQ(find(here_ / "dst" / "b.jpg").size(), 1u);
+    EXPECT_NE(find(here_ / "dst" / "b.jpg")[0], old);
+    EXPECT_EQ(catalog_.assets.count(old), 0u);
+
+    answers_.exists = 0;
+    // Moves keep the record: under a new name, to another file system, with a folder's tree.
+    ASSERT_EQ(Run(kFileOpMove, {here_ / "src" / "b.jpg"}, here_ / "src", true, 0, L"e.jpg"), 0);
+    EXPECT_EQ(find(here_ / "src" / "e.jpg"), std::vector<int64_t>{b});
+    ASSERT_EQ(Run(kFileOpMove, {here_ / "src" / "e.jpg"}, there_), 0);
+    EXPECT_EQ(find(there_ / "e.jpg"), std::vector<int64_t>{b});
+    ASSERT_EQ(Run(kFileOpMove, {here_ / "src" / "album"}, here_ / "dst"), 0);
+    EXPECT_EQ(find(here_ / "dst" / "album" / "d.jpg"), std::vector<int64_t>{d});
+    EXPECT_TRUE(find(here_ / "src" / "album" / "d.jpg").empty());
+    // Into an excluded folder the record goes.
+    ASSERT_EQ(Run(kFileOpMove, {here_ / "src" / "Copy of a.jpg"}, here_ / "skip"), 0);
+    EXPECT_TRUE(find(here_ / "skip" / "Copy of a.jpg").empty());
+    EXPECT_TRUE(find(here_ / "src" / "Copy of a.jpg").empty());
+    EXPECT_EQ(catalog_.assets.count(c), 1u);
+
+    // Renames keep the record, a folder's with its contents.
+    ASSERT_EQ(Run(kFileOpRename, {here_ / "src" / "c.jpg"}, here_ / "src", true, 0, L"C.jpg"), 0);
+    EXPECT_EQ(find(here_ / "src" / "C.jpg"), std::vector<int64_t>{c});
+    ASSERT_EQ(Run(kFileOpRename, {here_ / "dst" / "album"}, here_ / "dst", true, 0, L"trip"), 0);
+    EXPECT_EQ(find(here_ / "dst" / "trip" / "d.jpg"), std::vector<int64_t>{d});
 }
 
 }  // namespace

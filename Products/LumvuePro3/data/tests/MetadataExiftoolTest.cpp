@@ -15,9 +15,11 @@
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/MetadataImport.h"
 #include "Data/MetadataSchemes.h"
 #include "Data/MetadataWriteBack.h"
+#include "Data/Originals.h"
 #include "Data/Sidecar.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
@@ -323,6 +325,86 @@ struct OwnWrite {
     std::vector<MetadataValue> values;
     int32_t error = -1;
 };
+
+// Restoring a file that cannot take metadata in place (read-only) carries its EXIF, IPTC and own
+// fields into the restored original, keeping the original's orientation and dimensions; a file
+// that takes metadata in place gets its original back untouched.
+TEST(KeptOriginals, RestoreCarriesMetadataOverAsExiftoolReadsIt) {
+    SchemeManager data;
+    const fs::path folder = g_codecs->dir / "restore";
+    const fs::path photo = folder / "p.jpg", original = folder / "[Originals]" / "p.jpg";
+    auto bytes = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    CDataManager manager;
+    COriginalsController originals(&manager);
+    for (const bool readOnly : {true, false}) {
+        SCOPED_TRACE(readOnly);
+        fs::remove_all(folder);
+        fs::create_directories(original.parent_path());
+        WriteJpeg(original);
+        Exiftool("-Orientation#=1 -ExifImageWidth=32 -ExifImageHeight=24 -Artist=Old " + Quote(original));
+        const std::string kept = bytes(original);
+        ::chmod(original.c_str(), 0444);
+        WriteJpeg(photo);
+        Exiftool("-Orientation#=6 -ExifImageWidth=24 -ExifImageHeight=32 '-Artist=Ann Example' -IPTC:Keywords=tide " +
+                 Quote(photo));
+        OwnWrite write(data.handler);
+        write.Text(19, L"Pier at noon");
+        ASSERT_TRUE(write.Run(photo, false)) << write.error;
+        if (readOnly) ::chmod(photo.c_str(), 0444);
+        ASSERT_TRUE(originals.RestoreOriginal(manager.GetDirEntry(win::Utf8ToWide(photo.string())), false));
+        EXPECT_FALSE(fs::exists(original));
+        if (!readOnly) {
+            EXPECT_EQ(bytes(photo), kept);
+            continue;
+        }
+        EXPECT_EQ(fs::status(photo).permissions(), fs::perms(0444));
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:Orientation"), "1");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:ExifImageWidth"), "32");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:ExifImageHeight"), "24");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
+        EXPECT_EQ(ExiftoolRead(photo, "IPTC:Keywords"), "tide");
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "Pier at noon");
+        ::chmod(photo.c_str(), 0644);
+    }
+    fs::remove_all(folder);
+}
+
+// A developed version in the file's own format, as exiftool reads it: the file's EXIF goes along
+// when asked, turned upright when pictures turn by their EXIF.
+TEST(KeptOriginals, DevelopedVersionAsExiftoolReadsIt) {
+    const fs::path folder = g_codecs->dir / "develop";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path photo = folder / "p.jpg", developed = folder / "[Developed]" / "p.jpg";
+    WriteJpeg(photo);
+    Exiftool("-Orientation#=6 '-Artist=Ann Example' " + Quote(photo));
+    CDataManager manager;
+    CDevelopedController controller(&manager);
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+    InitDIBManager();  // other tests shut the process's image manager down
+    const CDIBPtr image = GetDIBManager()->CreateDIB(16, 12, 24);
+    const DataManagerHooks saved = GetDataManagerHooks();
+    for (const int rotate : {0, 1}) {
+        DataManagerHooks hooks = saved;
+        hooks.ReadSetting = rotate ? +[] { return int32_t(1); } : nullptr;
+        SetDataManagerHooks(hooks);
+        CDIBPtr written;
+        ASSERT_TRUE(controller.SaveDevelopedVersion(item, image, true, &written));
+        EXPECT_TRUE(written.IsSameBlock(image));
+        EXPECT_EQ(ExiftoolRead(developed, "File:FileType"), "JPEG");
+        EXPECT_EQ(ExiftoolRead(developed, "File:ImageWidth"), "16");
+        EXPECT_EQ(ExiftoolRead(developed, "EXIF:Artist"), "Ann Example");
+        EXPECT_EQ(ExiftoolRead(developed, "EXIF:Orientation"), rotate ? "1" : "6");
+    }
+    SetDataManagerHooks(saved);
+    ASSERT_TRUE(controller.SaveDevelopedVersion(item, image, false, nullptr));
+    EXPECT_EQ(ExiftoolRead(developed, "EXIF:Artist"), "");
+    EXPECT_FALSE(controller.SaveDevelopedVersion(item, CDIBPtr(), true, nullptr));
+    fs::remove_all(folder);
+}
 
 }  // namespace
 

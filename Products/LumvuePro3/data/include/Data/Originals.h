@@ -4,10 +4,13 @@
 // no hidden attribute, so the browser hides them by name (IsOriginalsFolder, IsDevelopedFolder).
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "Data/DirEntryRefCountPtr.h"
+#include "ImageLib/DIB.h"
 
 class CDataManager;
 class CDirRefTable;
@@ -19,6 +22,22 @@ public:
     // False when the original could not be kept.
     virtual bool BeforeFileChange(const std::wstring& path, bool force) = 0;
     virtual bool AfterFileChange(const std::wstring& path) = 0;
+};
+
+class COriginalsController;
+
+// The block of the restore worker. The host's progress runner (hook 19) fills the window and its
+// three calls, clears `running` when the user cancels, and answers `succeeded` after OK.
+struct RestoreWork {
+    void* window = nullptr;
+    std::atomic<bool> running{true};
+    bool succeeded = false;  // every restored item was restored; false when none was
+    COriginalsController* controller = nullptr;
+    CDirRefTable* items = nullptr;
+    bool flag = false;
+    void (*setRange)(void* window, int32_t count) = nullptr;
+    void (*setText)(void* window, const std::wstring& text) = nullptr;
+    void (*close)(void* window) = nullptr;  // posts the close, never waits for it
 };
 
 class COriginalsController : public CClientFinalize {
@@ -52,10 +71,21 @@ public:
     // and sent to the trash, and the copy takes the name by one rename. Only then do the original
     // and its sidecar go. Any failure leaves the file and the original as they were.
     bool RestoreOriginal(const DirEntryRefCountPtr& item, bool flag);
+    // The host's confirmation before originals are put back (hook 18).
+    bool ConfirmRestore(void* window);
+    // Puts back the originals of the editable items (a shortcut's target in its place) on the
+    // host's progress runner (hook 19); what the runner answers.
+    bool RestoreOriginals(CDirRefTable* items, bool flag);
+    // The runner's procedure; `block` is a RestoreWork.
+    static void* RestoreOriginalsWorker(void* block);
 
-    // Carries the current file's metadata into the restored copy where its format cannot take
-    // the metadata in place; the image library installs it. Without one the original's own
-    // metadata stays.
+    // Carries the current file's metadata into the restored copy `restored` unless the current
+    // file takes metadata in place (then the original comes back untouched): its EXIF, IPTC and
+    // own fields, with the orientation and pixel dimensions of the kept original. Reads the
+    // metadata lists only, never the pixels; a current file that no decoder reads carries nothing.
+    static bool CarryMetadataOver(const std::wstring& current, const std::wstring& restored,
+                                  const std::wstring& original);
+    // Replaces CarryMetadataOver (tests).
     using MetadataCarrier =
         std::function<bool(const std::wstring& current, const std::wstring& restored, const std::wstring& original)>;
     void SetMetadataCarrier(MetadataCarrier carrier) { m_carrier = std::move(carrier); }
@@ -93,6 +123,12 @@ public:
     bool HasDevelopedVersion(const DirEntryRefCountPtr& item, bool ignoreState);
     // Records a developed file just written for the item (its time and the develop state).
     bool RecordDevelopedVersion(const DirEntryRefCountPtr& item);
+    // Writes the developed image as the item's developed version: in the file's own format when
+    // the program can write it, else as JPEG; with `keepMetadata` the file's EXIF, IPTC and own
+    // fields go along (orientation 1 for a RAW file and when pictures turn by their EXIF). Then
+    // records it; `written` receives the image written.
+    bool SaveDevelopedVersion(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool keepMetadata,
+                              CDIBPtr* written);
     bool DeleteDevelopedVersion(const DirEntryRefCountPtr& item);
     // Writes the developed version over the file itself, by one rename, after its original was
     // kept. Refused for a file that is not editable and when no original could be kept.
