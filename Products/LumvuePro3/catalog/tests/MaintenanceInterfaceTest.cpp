@@ -9,6 +9,7 @@
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/Queues.h"
+#include "Catalog/tables/DBBackupTables.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBFTSTables.h"
 #include "Catalog/tables/DBFolderRootTable.h"
@@ -511,6 +512,86 @@ TEST_F(MaintenanceTest, OtherCatalogsAreRecognisedWithoutOpening) {
             EXPECT_EQ(CDBTableManager::GetFolderRootsOfCatalog(other.wstring().c_str(), &none), CDBS_DISC_CATALOG);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Units join their set or start one; removing the last unit of a set removes the set,
+// and a unit's asset list goes with it.
+TEST_F(MaintenanceTest, BackupUnitsAndTheirSets) {
+    auto unit = [&](int64_t base, const wchar_t* location, CBackupInfo& info) {
+        info.Location = location;
+        info.RootName = L"Set";
+        info.Label = L"Holiday";
+        return M()->AddBackupUnit(base, &info);
+    };
+    CBackupInfo first, second, other;
+    ASSERT_EQ(unit(0, L"E:\\Backups\\BKID_1\\BKUP_1", first), CDBS_SUCCESS);
+    ASSERT_EQ(unit(first.UnitID, L"E:\\Backups\\BKID_1\\BKUP_2", second), CDBS_SUCCESS);
+    ASSERT_EQ(unit(0, L"F:\\BKID_2\\BKUP_1", other), CDBS_SUCCESS);
+    EXPECT_EQ(second.RootID, first.RootID);
+    EXPECT_NE(other.RootID, first.RootID);
+    CBackupInfo bad;
+    EXPECT_EQ(unit(424242, L"E:\\Backups\\BKID_1\\BKUP_3", bad), CDBS_NOT_FOUND);
+
+    int64_t top = AddRoot(L"/a");
+    int64_t asset = AddAsset(top, L"a.jpg");
+    std::vector<CBackupAsset> held(2);
+    held[0].AssetID = asset;
+    held[0].TargetPath = L"BKUP_1\\a.jpg";
+    held[1].AssetID = 0;  // skipped
+    ASSERT_EQ(M()->AddBackupAssetInfo(first.UnitID, held), CDBS_SUCCESS);
+    ASSERT_EQ(M()->AddBackupAssetInfo(second.UnitID, held), CDBS_SUCCESS);
+    EXPECT_EQ(M()->AddBackupSpanDiscID(second.UnitID, 77), CDBS_SUCCESS);
+    EXPECT_EQ(M()->AddBackupSpanDiscID(424242, 77), CDBS_BACKUP_ITEM_MISSING);
+
+    std::vector<CBackupInfo> list;
+    ASSERT_EQ(M()->GetBackupList(&list), CDBS_SUCCESS);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].SpanID, 77);
+
+    // The first unit goes with its joins; its set stays for the second.
+    auto joinsOf = [&](int64_t unitId) {
+        CDBIDVector units;
+        units.Add(unitId);
+        std::map<int64_t, int64_t> held;
+        EXPECT_EQ(Tables().GetJoinBackupAssetTable()->GetBackupAssetIDs(units, held), CDBS_SUCCESS);
+        return held.size();
+    };
+    EXPECT_EQ(joinsOf(first.UnitID), 1u);
+    ASSERT_EQ(M()->RemoveBackupUnit(first.UnitID), CDBS_SUCCESS);
+    EXPECT_EQ(joinsOf(first.UnitID), 0u);
+    EXPECT_EQ(joinsOf(second.UnitID), 1u);
+    EXPECT_EQ(M()->RemoveBackupUnit(first.UnitID), CDBS_NOT_FOUND);
+    CBackupInfo third;
+    ASSERT_EQ(unit(second.UnitID, L"E:\\Backups\\BKID_1\\BKUP_3", third), CDBS_SUCCESS);
+    EXPECT_EQ(third.RootID, first.RootID);
+    // The last units of a set take the set along.
+    ASSERT_EQ(M()->RemoveBackupUnit(second.UnitID), CDBS_SUCCESS);
+    ASSERT_EQ(M()->RemoveBackupUnit(third.UnitID), CDBS_SUCCESS);
+    auto rootLives = [&](int64_t id) {
+        bool found = false;
+        EXPECT_EQ(Tables().GetBackupRootTable()->SeekByID(id, &found, 1), CDBS_SUCCESS);
+        return found;
+    };
+    EXPECT_FALSE(rootLives(first.RootID));
+    EXPECT_TRUE(rootLives(other.RootID));
+
+    // The temporary list exists between init and uninit only.
+    CDBBackupAssetRec rec;
+    rec.AssetID = asset;
+    EXPECT_EQ(M()->BackupAddAssetBackupRecs(&rec, 1), CDBS_TABLE_NOT_OPEN);
+    ASSERT_EQ(M()->BackupInit(), CDBS_SUCCESS);
+    EXPECT_EQ(M()->BackupAddAssetBackupRecs(&rec, 1), CDBS_SUCCESS);
+    EXPECT_EQ(M()->BackupUninit(), CDBS_SUCCESS);
+    EXPECT_EQ(M()->BackupAddAssetBackupRecs(&rec, 1), CDBS_TABLE_NOT_OPEN);
+
+    Reopen(CDBConnectionCore::kReadOnly);
+    EXPECT_EQ(M()->BackupInit(), CDBS_READ_ONLY);
+    EXPECT_EQ(M()->RemoveBackupUnit(other.UnitID), CDBS_READ_ONLY);
+    EXPECT_EQ(M()->AddBackupSpanDiscID(other.UnitID, 1), CDBS_READ_ONLY);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 #include "Catalog/records/Queues.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "Catalog/tables/DBAssetTable.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBBackupTables.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBFTSTables.h"
 #include "Catalog/tables/DBFolderRootTable.h"
@@ -428,4 +430,70 @@ int CDBMaintenanceInterface::ResetRipInfo(int* count) {
     int result = assets->ResetRawProcessingState(count);
     if (int flushed = assets->Flush(); result == CDBS_SUCCESS) result = flushed;
     return Report(label, result);
+}
+
+// ---- backup units ----
+
+int CDBMaintenanceInterface::BackupInit() {
+    const char* label = "CDBMaintenanceInterface::BackupInit";
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupAssetTable* list = tables ? tables->GetBackupAssetTable() : nullptr;
+    return Report(label, list ? list->Create() : CDBS_TABLE_NOT_OPEN);
+}
+
+int CDBMaintenanceInterface::BackupUninit() {
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupAssetTable* list = tables ? tables->GetBackupAssetTable() : nullptr;
+    return Report("CDBMaintenanceInterface::BackupUninit", list ? list->Close() : CDBS_TABLE_NOT_OPEN);
+}
+
+int CDBMaintenanceInterface::BackupAddAssetBackupRecs(const CDBBackupAssetRec* records, int count) {
+    const char* label = "CDBMaintenanceInterface::BackupAddAssetBackupRecs";
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupAssetTable* list = tables ? tables->GetBackupAssetTable() : nullptr;
+    if (!list || !list->IsOpen()) return Report(label, CDBS_TABLE_NOT_OPEN);
+    if (!records || count < 0) return Report(label, CDBS_INVALID_ARGUMENT);
+    return Report(label, list->AddBackupAssets(records, unsigned(count)));
+}
+
+int CDBMaintenanceInterface::GetBackupList(std::vector<CBackupInfo>* out) {
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    return ifops::Read("CDBMaintenanceInterface::GetBackupList", tables ? tables->GetBackupUnitTable() : nullptr, out,
+                       [](auto& t, auto& o) { return t.GetBackupList(o); });
+}
+
+int CDBMaintenanceInterface::AddBackupUnit(int64_t baseUnitId, CBackupInfo* info) {
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    return ifops::Change("CDBMaintenanceInterface::AddBackupUnit", GetCore(),
+                         tables ? tables->GetBackupUnitTable() : nullptr, info,
+                         [&](auto& t, auto& i) { return t.AddBackupUnit(baseUnitId, i); });
+}
+
+int CDBMaintenanceInterface::RemoveBackupUnit(int64_t unitId) {
+    const char* label = "CDBMaintenanceInterface::RemoveBackupUnit";
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupUnitTable* units = tables ? tables->GetBackupUnitTable() : nullptr;
+    if (!units) return Report(label, CDBS_TABLE_NOT_OPEN);
+    return Report(label, units->RemoveBackupUnit(unitId, tables->GetJoinBackupAssetTable()));
+}
+
+int CDBMaintenanceInterface::AddBackupAssetInfo(int64_t unitId, const std::vector<CBackupAsset>& assets) {
+    const char* label = "CDBMaintenanceInterface::AddBackupAssetInfo";
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBJoinBackupAssetTable* joins = tables ? tables->GetJoinBackupAssetTable() : nullptr;
+    if (!joins) return Report(label, CDBS_TABLE_NOT_OPEN);
+    int result = joins->AddBackupAssets(unitId, assets);
+    if (int flushed = joins->Flush(); result == CDBS_SUCCESS) result = flushed;
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::AddBackupSpanDiscID(int64_t unitId, int64_t spanId) {
+    const char* label = "CDBMaintenanceInterface::AddBackupSpanDiscID";
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupUnitTable* units = tables ? tables->GetBackupUnitTable() : nullptr;
+    return Report(label, units ? units->SetSpanID(unitId, spanId) : CDBS_TABLE_NOT_OPEN);
 }

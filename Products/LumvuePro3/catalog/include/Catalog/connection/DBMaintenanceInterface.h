@@ -1,6 +1,6 @@
 // The service for work on the catalog as a whole: optimisation runs, the schema upgrade,
-// the conversion frame of older catalogs, orphan checks, the removal of folder contents
-// and folder roots made from paths.
+// the conversion frame of older catalogs, orphan checks, the removal of folder contents,
+// folder roots made from paths and the backup units.
 //
 // Converters live in a higher library: it registers a factory per catalog kind at
 // start-up; a kind without one answers 1019.
@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Catalog/connection/DBInterfaceBase.h"
 
@@ -17,6 +18,9 @@ class CQueryResultQueue;
 class CDBConverterIDs;
 class CDBFolderRootList;
 class CDBOrphanAssetCheckRecMap;
+class CDBBackupAssetRec;
+class CBackupInfo;
+class CBackupAsset;
 
 // One conversion of an older catalog, as the request layer hands it over.
 struct CDBConvertRequest {
@@ -79,6 +83,18 @@ public:
     // is not catalogued.
     int RebindSpecialFolder(const wchar_t* newPath, const wchar_t* oldPath);
     int ResetRipInfo(int* count);
+
+    // The temporary list of the assets of the backup being made.
+    int BackupInit();
+    int BackupUninit();
+    int BackupAddAssetBackupRecs(const CDBBackupAssetRec* records, int count);
+    // Backup units: one per backup run, in sets under a backup root.
+    int GetBackupList(std::vector<CBackupInfo>* out);
+    // Joins the set of `baseUnitId` (> 0; 1017 when it is gone), else starts a new set.
+    int AddBackupUnit(int64_t baseUnitId, CBackupInfo* info);
+    int RemoveBackupUnit(int64_t unitId);
+    int AddBackupAssetInfo(int64_t unitId, const std::vector<CBackupAsset>& assets);
+    int AddBackupSpanDiscID(int64_t unitId, int64_t spanId);
 
 private:
     // The folder catalogued for a path; 0 when there is none.
