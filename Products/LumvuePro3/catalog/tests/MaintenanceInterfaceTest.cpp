@@ -3,6 +3,7 @@
 // from paths against a mount table of the test's own.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
@@ -592,6 +593,101 @@ TEST_F(MaintenanceTest, BackupUnitsAndTheirSets) {
     EXPECT_EQ(M()->BackupInit(), CDBS_READ_ONLY);
     EXPECT_EQ(M()->RemoveBackupUnit(other.UnitID), CDBS_READ_ONLY);
     EXPECT_EQ(M()->AddBackupSpanDiscID(other.UnitID, 1), CDBS_READ_ONLY);
+}
+
+}  // namespace
+
+namespace {
+
+class RestoreTest : public MaintenanceTest {
+protected:
+    // A catalog of its own in `where` holding one asset named `name`.
+    void MakeRestored(const fs::path& where, const wchar_t* name) {
+        CDBConnection maker;
+        ASSERT_EQ(maker.CreateCatalog(where.wstring().c_str(), 0, 0), CDBS_SUCCESS);
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(where.wstring().c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        CDBFolderRootRec root;
+        root.Name = root.DiscID = L"/r";
+        root.RootType = L"Local";
+        int64_t top = 0;
+        ASSERT_EQ(c.GetFolderInterface()->AddFolderRoot(&root, &top), CDBS_SUCCESS);
+        CDBAssetRec asset;
+        asset.FolderID = top;
+        asset.FileTypeID = 2;
+        asset.Name = name;
+        ASSERT_EQ(c.GetAssetInterface()->AddAsset(&asset), CDBS_SUCCESS);
+    }
+    bool HoldsAsset(const wchar_t* name) {
+        CDBFolderRootList roots;
+        EXPECT_EQ(Tables().GetFolderRootTable()->GetRootList(&roots, 0), CDBS_SUCCESS);
+        for (CDBFolderRootRec* r = roots.GetFirst(); r; r = roots.GetNext()) {
+            int64_t top = 0, id = 0;
+            if (Tables().GetFolderTable()->GetRootFolderID(r->ID, top) == CDBS_SUCCESS &&
+                Tables().GetAssetTable()->FindAssetByName(top, name, &id) == CDBS_SUCCESS)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The restored catalog takes the catalog's place beside Temp and Temp1 left alone; the
+// old catalog is gone once the new one is open.
+TEST_F(RestoreTest, RestoredCatalogTakesThePlace) {
+    Reopen(CDBConnectionCore::kExclusive);
+    AddAsset(AddRoot(L"/o"), L"old.jpg");
+    fs::create_directories(root / "Temp");
+    fs::create_directories(root / "Temp1");
+    std::ofstream(root / "Temp1" / "keep.txt") << "kept";
+    const fs::path restored = root / "restored";
+    MakeRestored(restored, L"new.jpg");
+
+    ASSERT_EQ(M()->RestoreCatalog(restored.wstring().c_str()), CDBS_SUCCESS);
+    EXPECT_TRUE(HoldsAsset(L"new.jpg"));
+    EXPECT_FALSE(HoldsAsset(L"old.jpg"));
+    EXPECT_FALSE(fs::exists(restored));
+    EXPECT_FALSE(fs::exists(root / "Temp2"));
+    EXPECT_TRUE(fs::exists(root / "Temp1" / "keep.txt"));
+    // The restored catalog is the live one: it opens again on its own.
+    Reopen(CDBConnectionCore::kShared);
+    EXPECT_TRUE(HoldsAsset(L"new.jpg"));
+}
+
+// A restore staged on another file system is copied beside the catalog first; the
+// staged folder stays as it was.
+TEST_F(RestoreTest, RestoreFromAnotherFileSystem) {
+    char pattern[] = "/dev/shm/lumvue-restore-XXXXXX";
+    if (!::mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
+    const fs::path shm = pattern;
+    MakeRestored(shm / "cat", L"far.jpg");
+    Reopen(CDBConnectionCore::kExclusive);
+    EXPECT_EQ(M()->RestoreCatalog((shm / "cat").wstring().c_str()), CDBS_SUCCESS);
+    EXPECT_TRUE(HoldsAsset(L"far.jpg"));
+    EXPECT_TRUE(fs::exists(shm / "cat" / "Config.dbf"));
+    std::error_code ec;
+    fs::remove_all(shm, ec);
+}
+
+// Refusals leave the catalog open and unchanged.
+TEST_F(RestoreTest, RefusedRestoresChangeNothing) {
+    Reopen(CDBConnectionCore::kExclusive);
+    AddAsset(AddRoot(L"/o"), L"old.jpg");
+    fs::create_directories(root / "empty");
+    fs::create_symlink(folder, root / "link");
+    struct Case {
+        fs::path path;
+        int expected;
+    } cases[] = {{root / "empty", CDBS_PATH_NOT_FOUND},
+                 {root / "missing", CDBS_PATH_NOT_FOUND},
+                 {folder, CDBS_INVALID_ARGUMENT},
+                 {root / "link", CDBS_INVALID_ARGUMENT}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path.string());
+        EXPECT_EQ(M()->RestoreCatalog(k.path.wstring().c_str()), k.expected);
+        EXPECT_TRUE(HoldsAsset(L"old.jpg"));
+    }
+    Reopen(CDBConnectionCore::kShared);
+    EXPECT_EQ(M()->RestoreCatalog((root / "empty").wstring().c_str()), CDBS_NEEDS_EXCLUSIVE);
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
 #include "Catalog/connection/DBMaintenanceInterface.h"
 
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <set>
@@ -23,6 +30,7 @@
 #include "Catalog/tables/VolumeQuery.h"
 #include "Foundation/ResourceModule.h"
 #include "InterfaceOps.h"
+#include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
 
 using ifops::Report;
@@ -496,4 +504,113 @@ int CDBMaintenanceInterface::AddBackupSpanDiscID(int64_t unitId, int64_t spanId)
     CDBTableManager* tables = ifops::Tables(GetCore());
     CDBBackupUnitTable* units = tables ? tables->GetBackupUnitTable() : nullptr;
     return Report(label, units ? units->SetSpanID(unitId, spanId) : CDBS_TABLE_NOT_OPEN);
+}
+
+// ---- restore ----
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Exchanges two folders of one file system in a single step.
+int ExchangeFolders(const fs::path& a, const fs::path& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+// Copies a folder with its contents, every file made durable.
+bool CopyDurably(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_directory()) {
+            SyncFolder(it->path());
+            continue;
+        }
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!synced) {
+            ec.assign(errno ? errno : EIO, std::generic_category());
+            return false;
+        }
+    }
+    SyncFolder(to);
+    return !ec;
+}
+
+dev_t DeviceOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_dev : dev_t(-1);
+}
+
+}  // namespace
+
+int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
+    const char* label = "CDBMaintenanceInterface::RestoreCatalog";
+    if (int r = ifops::RequireExclusive(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!tables) return Report(label, CDBS_TABLE_NOT_OPEN);
+    if (!restoredFolder || !*restoredFolder) return Report(label, CDBS_INVALID_ARGUMENT);
+    std::error_code ec;
+    fs::path catalog = fs::path(GetCore()->GetDBPathA()).lexically_normal();
+    if (!catalog.has_filename()) catalog = catalog.parent_path();
+    const fs::path restored = fs::path(win::WideToUtf8(restoredFolder));
+    // The restored folder must hold a catalog, and not be the catalog or inside it.
+    if (!fs::is_directory(restored, ec) || !fs::exists(restored / "Config.dbf", ec))
+        return Report(label, CDBS_PATH_NOT_FOUND);
+    const fs::path restoredReal = fs::canonical(restored, ec), catalogReal = fs::canonical(catalog, ec);
+    if (ec || fs::equivalent(restoredReal, catalogReal, ec) ||
+        restoredReal.native().rfind(catalogReal.native() + "/", 0) == 0)
+        return Report(label, CDBS_INVALID_ARGUMENT);
+
+    // Beside the catalog under the first free name Temp, Temp1, Temp2, ...
+    const fs::path parent = catalog.parent_path();
+    fs::path staged = parent / "Temp";
+    for (int n = 1; fs::exists(staged, ec) || fs::is_symlink(staged, ec); ++n) staged = parent / ("Temp" + std::to_string(n));
+    // A restored folder on another file system is copied over first; on this one it is moved.
+    const bool copied = DeviceOf(restoredReal) != DeviceOf(parent);
+    if (copied) {
+        if (!CopyDurably(restoredReal, staged, ec)) {
+            fs::remove_all(staged, ec);
+            return Report(label, GetCore()->RecordSystemError(ec.value()));
+        }
+    } else if (::rename(restoredReal.c_str(), staged.c_str()) != 0) {
+        return Report(label, GetCore()->RecordSystemError(errno));
+    }
+    SyncFolder(parent);
+    auto unstage = [&] {
+        std::error_code ignored;
+        if (copied) fs::remove_all(staged, ignored);
+        else ::rename(staged.c_str(), restoredReal.c_str());
+    };
+
+    int result = tables->CloseAll();
+    if (result != CDBS_SUCCESS) {
+        unstage();
+        tables->OpenAllTables(0);
+        return Report(label, result);
+    }
+    // One step: at every moment the catalog path holds one whole catalog.
+    if (int error = ExchangeFolders(staged, catalog); error != 0) {
+        unstage();
+        int reopened = tables->OpenAllTables(0);
+        result = GetCore()->RecordSystemError(error);
+        return Report(label, reopened == CDBS_SUCCESS ? result : reopened);
+    }
+    SyncFolder(parent);
+    result = tables->OpenAllTables(0);
+    if (result != CDBS_SUCCESS) {
+        // The restored catalog does not open: the old one goes back.
+        tables->CloseAll();
+        if (ExchangeFolders(staged, catalog) == 0) {
+            SyncFolder(parent);
+            unstage();
+        }
+        tables->OpenAllTables(0);
+        return Report(label, result);
+    }
+    fs::remove_all(staged, ec);  // the old catalog, once the restored one is open
+    SyncFolder(parent);
+    return Report(label, CDBS_SUCCESS);
 }

@@ -95,6 +95,11 @@ public:
     int RemoveBackupUnit(int64_t unitId);
     int AddBackupAssetInfo(int64_t unitId, const std::vector<CBackupAsset>& assets);
     int AddBackupSpanDiscID(int64_t unitId, int64_t spanId);
+    // Puts the restored catalog folder in place of the catalog (exclusive mode, 1033). The
+    // two folders are exchanged in one step, so that the catalog path always holds a whole
+    // catalog; a folder on another file system is first copied beside the catalog. The old
+    // catalog is deleted only once the restored one opened; any failure puts it back.
+    int RestoreCatalog(const wchar_t* restoredFolder);
 
 private:
     // The folder catalogued for a path; 0 when there is none.
