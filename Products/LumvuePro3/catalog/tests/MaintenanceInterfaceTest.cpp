@@ -379,25 +379,14 @@ TEST_F(MaintenanceTest, RemoveFolderContentsEmptiesTheTree) {
     EXPECT_EQ(db->GetFolderInterface()->GetFolderInfo(jan, &f), CDBS_SUCCESS);
 }
 
-VolumeInfo Volume(const wchar_t* root, const wchar_t* device, const wchar_t* fs, DWORD serial, bool removable,
-                  bool cdrom = false) {
-    VolumeInfo v;
-    v.root = root;
-    v.device = device;
-    v.fileSystem = fs;
-    v.serial = serial;
-    v.removable = removable;
-    v.cdrom = cdrom;
-    return v;
-}
 
 // A root is the mount point of the path's volume, its kind from the mount table; server
 // paths keep the server, drive paths the drive.
 TEST_F(MaintenanceTest, FolderRootsFromPathsFollowTheMountTable) {
-    CFixedVolumeQuery mounts({Volume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
-                              Volume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true),
-                              Volume(L"/mnt/nas", L"nas:/export/photos", L"nfs4", 0, false),
-                              Volume(L"/media/cdrom", L"/dev/sr0", L"iso9660", 0x1234, true, true)});
+    CFixedVolumeQuery mounts({MakeVolume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
+                              MakeVolume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true),
+                              MakeVolume(L"/mnt/nas", L"nas:/export/photos", L"nfs4", 0, false),
+                              MakeVolume(L"/media/cdrom", L"/dev/sr0", L"iso9660", 0x1234, true, true)});
     Tables().GetFolderTable()->SetVolumeQuery(&mounts);
     struct Case {
         const wchar_t *path, *name, *kind, *discId;
@@ -428,8 +417,8 @@ TEST_F(MaintenanceTest, FolderRootsFromPathsFollowTheMountTable) {
 // A catalogued folder moves to the new path with its assets; an unknown old path
 // changes nothing.
 TEST_F(MaintenanceTest, RebindSpecialFolderMovesTheCatalogFolder) {
-    CFixedVolumeQuery mounts({Volume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
-                              Volume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true)});
+    CFixedVolumeQuery mounts({MakeVolume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
+                              MakeVolume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true)});
     CDBFolderTable* folders = Tables().GetFolderTable();
     folders->SetVolumeQuery(&mounts);
     int created = 0;

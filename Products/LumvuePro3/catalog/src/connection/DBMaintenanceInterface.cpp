@@ -567,7 +567,8 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     // Beside the catalog under the first free name Temp, Temp1, Temp2, ...
     const fs::path parent = catalog.parent_path();
     fs::path staged = parent / "Temp";
-    for (int n = 1; fs::exists(staged, ec) || fs::is_symlink(staged, ec); ++n) staged = parent / ("Temp" + std::to_string(n));
+    for (int n = 1; fs::exists(staged, ec) || fs::is_symlink(staged, ec); ++n)
+        staged = parent / ("Temp" + std::to_string(n));
     // A restored folder on another file system is copied over first; on this one it is moved.
     const bool copied = DeviceOf(restoredReal) != DeviceOf(parent);
     if (copied) {

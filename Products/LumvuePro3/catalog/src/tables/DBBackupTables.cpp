@@ -138,10 +138,12 @@ int CDBBackupUnitTable::RemoveBackupUnit(int64_t unitId, CDBJoinBackupAssetTable
     result = DeleteByID(unitId);
     CDBIDVector joinIds;
     if (result == CDBS_SUCCESS) result = recordops::CollectIds(*joins, "BKU_ID", unitId, "ID", joinIds);
-    for (int i = 0; result == CDBS_SUCCESS && i < joinIds.GetCount(); ++i) result = joins->DeleteByID(joinIds.GetAt(i));
+    for (int i = 0; result == CDBS_SUCCESS && i < joinIds.GetCount(); ++i)
+        result = joins->DeleteByID(joinIds.GetAt(i));
     // The set goes with its last unit.
     CDBIDVector others;
-    if (result == CDBS_SUCCESS && rootId != 0) result = recordops::CollectIds(*this, "BKR_ID", rootId, "BKU_ID", others);
+    if (result == CDBS_SUCCESS && rootId != 0)
+        result = recordops::CollectIds(*this, "BKR_ID", rootId, "BKU_ID", others);
     if (result == CDBS_SUCCESS && rootId != 0 && others.GetCount() == 0) result = m_roots->DeleteByID(rootId);
     for (CDBTableBase* table : {static_cast<CDBTableBase*>(this), static_cast<CDBTableBase*>(joins),
                                 static_cast<CDBTableBase*>(m_roots)})
