@@ -3,6 +3,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
+#include "Foundation/FilesAndFolders.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -138,5 +140,18 @@ private:
     std::string m_name;
     int m_flags;
 };
+
+// One volume of a test's own mount table.
+inline VolumeInfo MakeVolume(const wchar_t* root, const wchar_t* device, const wchar_t* fs, DWORD serial,
+                             bool removable, bool cdrom = false) {
+    VolumeInfo v;
+    v.root = root;
+    v.device = device;
+    v.fileSystem = fs;
+    v.serial = serial;
+    v.removable = removable;
+    v.cdrom = cdrom;
+    return v;
+}
 
 }  // namespace cattest

@@ -671,24 +671,15 @@ TEST_F(FolderTablesTest, FolderPathAndRemovabilityCaches) {
 
 namespace {
 
-VolumeInfo Volume(const wchar_t* root, const wchar_t* device, const wchar_t* fs, DWORD serial, bool removable) {
-    VolumeInfo v;
-    v.root = root;
-    v.device = device;
-    v.fileSystem = fs;
-    v.serial = serial;
-    v.removable = removable;
-    return v;
-}
 
 // Full POSIX paths split at their volume's mount point; a card mounted elsewhere keeps
 // its root, a network share is named by its source.
 TEST_F(FolderTablesTest, PosixPathsMapOntoVolumeRoots) {
     FolderCatalog c(core.get());
-    CFixedVolumeQuery first({Volume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
-                             Volume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true),
-                             Volume(L"/mnt/nas", L"nas:/export/photos", L"nfs4", 0, false),
-                             Volume(L"/mnt/win", L"//server/share/", L"cifs", 0, false)});
+    CFixedVolumeQuery first({cattest::MakeVolume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
+                             cattest::MakeVolume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true),
+                             cattest::MakeVolume(L"/mnt/nas", L"nas:/export/photos", L"nfs4", 0, false),
+                             cattest::MakeVolume(L"/mnt/win", L"//server/share/", L"cifs", 0, false)});
     c.folders.SetVolumeQuery(&first);
     struct Case {
         const wchar_t *path, *rootName, *rootPath, *folderPath;
@@ -722,8 +713,8 @@ TEST_F(FolderTablesTest, PosixPathsMapOntoVolumeRoots) {
     EXPECT_EQ(roots.GetCount(), 4);
 
     // The card again, mounted at another point: the same root and folder.
-    CFixedVolumeQuery second({Volume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
-                              Volume(L"/media/u/CARD1", L"/dev/sdc1", L"vfat", 0xABCD, true)});
+    CFixedVolumeQuery second({cattest::MakeVolume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
+                              cattest::MakeVolume(L"/media/u/CARD1", L"/dev/sdc1", L"vfat", 0xABCD, true)});
     c.folders.SetVolumeQuery(&second);
     int created = 0;
     int64_t id = 0;

@@ -22,6 +22,7 @@
 #include "Catalog/connection/DBFileTypeInterface.h"
 #include "Catalog/connection/DBFolderInterface.h"
 #include "Catalog/connection/DBLookupListInterface.h"
+#include "Catalog/connection/DBMaintenanceInterface.h"
 #include "Catalog/connection/DBSyncDeviceInterface.h"
 #include "Catalog/connection/DBThumbnailInterface.h"
 #include "Catalog/connection/DBTableManager.h"
@@ -340,8 +341,7 @@ int CDBConnectionCore::SetOptimization() {
 
 int CDBConnectionCore::CreateInterfaces() {
     // In the order FileType, Folder, Thumbnail, SyncDevice, Asset, FieldSet, Query,
-    // LookupList, Category, Maintenance, Activity; the maintenance interface joins
-    // as its class arrives.
+    // LookupList, Category, Maintenance, Activity.
     m_fileTypeInterface = std::make_unique<CDBFileTypeInterface>(this);
     m_folderInterface = std::make_unique<CDBFolderInterface>(this);
     m_thumbnailInterface = std::make_unique<CDBThumbnailInterface>(this);
@@ -351,6 +351,7 @@ int CDBConnectionCore::CreateInterfaces() {
     m_queryInterface = std::make_unique<CDBQueryInterface>(this);
     m_lookupListInterface = std::make_unique<CDBLookupListInterface>(this);
     m_categoryInterface = std::make_unique<CDBCategoryInterface>(this);
+    m_maintenanceInterface = std::make_unique<CDBMaintenanceInterface>(this);
     m_activityInterface = std::make_unique<CDBActivityInterface>(this);
     return CDBS_SUCCESS;
 }
@@ -358,6 +359,7 @@ int CDBConnectionCore::CreateInterfaces() {
 void CDBConnectionCore::DestroyInterfaces() {
     // The reverse order of their creation, before the tables they use.
     m_activityInterface.reset();
+    m_maintenanceInterface.reset();
     m_categoryInterface.reset();
     m_lookupListInterface.reset();
     m_queryInterface.reset();

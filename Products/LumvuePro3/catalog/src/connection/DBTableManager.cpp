@@ -28,7 +28,9 @@
 #include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/DBTypeTables.h"
 #include "Foundation/ResourceModule.h"
+#include "Catalog/records/IDContainers.h"
 #include "Win/AtomicFile.h"
+#include "Win/CaseMapping.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 #include "XBase/XBase.h"
@@ -578,4 +580,74 @@ int CDBTableManager::ReindexAll(int stage, CDBProgress* progress) {
                              kBackupRoot, kBackupUnit, kJoinBackupAsset, kFTSSearchWord, kJoinAssetFTSSearchWord,
                              kConfig},
                             [&](CDBTableBase& table) { return table.Reindex(stage, progress); });
+}
+
+// ---- other catalogs ----
+
+namespace {
+
+// Reads the first record of a table in another folder through a private engine context;
+// false when the table cannot be opened or is empty.
+template <class Fn>
+bool ReadFirstRecord(const wchar_t* folder, const char* file, Fn read) {
+    if (!folder || !*folder) return false;
+    CODE4* code = code4init();
+    if (!code) return false;
+    code4errorHookSet(code, &CDBConnectionCore::EngineErrorHook);
+    code4openError(code, 0);
+    code4autoOpen(code, 0);
+    code4offError(code, 1);
+    code4readOnly(code, 1);
+    bool done = false;
+    DATA4* data = d4open(code, (std::filesystem::path(win::WideToUtf8(folder)) / file).string().c_str());
+    if (data && error4code(code) == 0 && d4top(data) == 0) done = read(data);
+    if (data) d4close(data);
+    code4initUndo(code);
+    return done;
+}
+
+}  // namespace
+
+int CDBTableManager::GetOldCatalogKind(const wchar_t* folder) {
+    int major = -1, minor = -1;
+    bool read = ReadFirstRecord(folder, "Config.dbf", [&](DATA4* data) {
+        FIELD4* ma = d4field(data, "MAJOR_VER");
+        FIELD4* mi = d4field(data, "MINOR_VER");
+        if (!ma || !mi) return false;
+        major = f4int(ma);
+        minor = f4int(mi);
+        return true;
+    });
+    if (!read) return 0;
+    if (major == 0) return 3;
+    if (major != 1) return 0;
+    switch (minor) {
+        case 0: return 4;
+        case 2: return 5;
+        case 3: return 7;
+        case 4: return 8;
+        default: return 0;
+    }
+}
+
+bool CDBTableManager::IsDiscCatalog(const wchar_t* folder) {
+    return ReadFirstRecord(folder, "FolderRoot.dbf", [](DATA4* data) {
+        FIELD4* name = d4field(data, "NAME");
+        const char* text = name ? f4str(name) : nullptr;
+        return text && text[0] == 'C' && text[1] == 'D';
+    });
+}
+
+int CDBTableManager::GetFolderRootsOfCatalog(const wchar_t* folder, CDBFolderRootList* out) {
+    if (!folder || !*folder || !out) return CDBS_INVALID_ARGUMENT;
+    if (IsDiscCatalog(folder)) return CDBS_DISC_CATALOG;
+    // Read-only: reading the roots changes nothing in the other catalog.
+    CDBConnectionCore other;
+    int result = other.Open(folder, CDBConnectionCore::kReadOnly, 0);
+    CDBFolderRootList all;
+    if (result == CDBS_SUCCESS) result = other.GetTableManager()->GetFolderRootTable()->GetRootList(&all, 0);
+    for (CDBFolderRootRec* r = all.GetFirst(); result == CDBS_SUCCESS && r; r = all.GetNext())
+        if (win::SimpleUpperWide(r->RootType) == L"LOCAL") out->Add(r->ID, new CDBFolderRootRec(*r));
+    other.Close(1);
+    return result;
 }

@@ -8,6 +8,7 @@ void AddCatalogStrings(ResourceModule& module) {
     module.SetString(IDS_DB_SECOND_FILE_TYPE, L"RAW images");
     module.SetString(IDS_DB_SECOND_FILE_TYPE_EXTENSIONS, L"dng;crw;cr2;nef;orf;pef;arw;srf;raf;mrw;rw2");
     module.SetString(IDS_DB_MAINTENANCE_DONE, L"Done");
+    module.SetString(IDS_DB_OPTIMIZING_WORDS, L"Removing unused search words");
     module.SetString(IDS_DB_DEFAULT_ASSET_TYPE, L"Image");
     module.SetString(IDS_DB_DEFAULT_ASSET_TYPE_DESCRIPTION, L"Still images");
     module.SetString(IDS_DB_PACKING_TABLE, L"Packing table %s");

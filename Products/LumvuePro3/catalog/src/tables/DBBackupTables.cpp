@@ -121,6 +121,36 @@ int CDBBackupUnitTable::GetUnitIDsOfRoot(int64_t rootId, CDBIDVector* out) {
     return MapCodeBaseResult(r);
 }
 
+int CDBBackupUnitTable::SetSpanID(int64_t unitId, int64_t spanId) {
+    int result = recordops::GoToID(*this, unitId);
+    if (result == CDBS_NOT_FOUND) return CDBS_BACKUP_ITEM_MISSING;
+    if (result != CDBS_SUCCESS) return result;
+    CDBTimestamp stamp = recordops::ReadStamp(*this);
+    result = recordops::EditByID(*this, unitId, stamp, [&] { return SetInt64Field("BKU_SPAN", spanId); });
+    return result == CDBS_SUCCESS ? Flush() : result;
+}
+
+int CDBBackupUnitTable::RemoveBackupUnit(int64_t unitId, CDBJoinBackupAssetTable* joins) {
+    if (!joins || !m_roots) return CDBS_TABLE_NOT_OPEN;
+    int result = recordops::GoToID(*this, unitId);
+    if (result != CDBS_SUCCESS) return result;
+    const int64_t rootId = GetInt64Field("BKR_ID");
+    result = DeleteByID(unitId);
+    CDBIDVector joinIds;
+    if (result == CDBS_SUCCESS) result = recordops::CollectIds(*joins, "BKU_ID", unitId, "ID", joinIds);
+    for (int i = 0; result == CDBS_SUCCESS && i < joinIds.GetCount(); ++i)
+        result = joins->DeleteByID(joinIds.GetAt(i));
+    // The set goes with its last unit.
+    CDBIDVector others;
+    if (result == CDBS_SUCCESS && rootId != 0)
+        result = recordops::CollectIds(*this, "BKR_ID", rootId, "BKU_ID", others);
+    if (result == CDBS_SUCCESS && rootId != 0 && others.GetCount() == 0) result = m_roots->DeleteByID(rootId);
+    for (CDBTableBase* table : {static_cast<CDBTableBase*>(this), static_cast<CDBTableBase*>(joins),
+                                static_cast<CDBTableBase*>(m_roots)})
+        if (int flushed = table->Flush(); result == CDBS_SUCCESS) result = flushed;
+    return result;
+}
+
 // ---- the assets of units ----
 
 int CDBJoinBackupAssetTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char*) {

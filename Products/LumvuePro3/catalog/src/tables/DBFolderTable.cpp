@@ -542,10 +542,14 @@ int CDBFolderTable::FindOrCreateFolderByFullPath(const wchar_t* fullPath, int cr
     return GetOrCreateFolderPath(rootId, rest.c_str(), create, excluded, created, folderId, assets);
 }
 
-int CDBFolderTable::RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest) {
+const CVolumeQuery& CDBFolderTable::GetVolumeQuery() const {
     static const CVolumeQuery system;
+    return m_volumes ? *m_volumes : system;
+}
+
+int CDBFolderTable::RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest) {
     VolumeInfo volume;
-    if (!(m_volumes ? m_volumes : &system)->FindVolume(path, volume)) return CDBS_PATH_NOT_FOUND;
+    if (!GetVolumeQuery().FindVolume(path, volume)) return CDBS_PATH_NOT_FOUND;
     CDBFolderRootRec rec = RootForVolume(volume);
     std::wstring key = rec.GetDisplayPath();
     int result = key.empty() ? int(CDBS_NOT_FOUND) : m_roots->FindByRootPath(key.c_str(), rootId);

@@ -85,8 +85,7 @@ public:
     // Starts the engine's read and write optimisation outside upgrade mode; 1013.
     int SetOptimization();
 
-    // The service interfaces; null while closed (the maintenance interface until its class
-    // is built).
+    // The service interfaces; null while closed.
     CDBFileTypeInterface* GetFileTypeInterface() const { return m_fileTypeInterface.get(); }
     CDBFolderInterface* GetFolderInterface() const { return m_folderInterface.get(); }
     CDBThumbnailInterface* GetThumbnailInterface() const { return m_thumbnailInterface.get(); }
@@ -95,7 +94,7 @@ public:
     CDBLookupListInterface* GetLookupListInterface() const { return m_lookupListInterface.get(); }
     CDBAssetInterface* GetAssetInterface() const { return m_assetInterface.get(); }
     CDBCategoryInterface* GetCategoryInterface() const { return m_categoryInterface.get(); }
-    CDBMaintenanceInterface* GetMaintenanceInterface() const { return nullptr; }
+    CDBMaintenanceInterface* GetMaintenanceInterface() const { return m_maintenanceInterface.get(); }
     CDBSyncDeviceInterface* GetSyncDeviceInterface() const { return m_syncDeviceInterface.get(); }
     CDBActivityInterface* GetActivityInterface() const { return m_activityInterface.get(); }
 
@@ -203,6 +202,7 @@ private:
     std::unique_ptr<CDBQueryInterface> m_queryInterface;
     std::unique_ptr<CDBLookupListInterface> m_lookupListInterface;
     std::unique_ptr<CDBCategoryInterface> m_categoryInterface;
+    std::unique_ptr<CDBMaintenanceInterface> m_maintenanceInterface;
     std::unique_ptr<CDBActivityInterface> m_activityInterface;
     void DestroyInterfaces();
 };

@@ -52,6 +52,7 @@ class CDBJoinActivityAssetTable;
 class CDBBackupRootTable;
 class CDBBackupUnitTable;
 class CDBJoinBackupAssetTable;
+class CDBFolderRootList;
 
 class CDBTableManager {
 public:
@@ -139,6 +140,15 @@ public:
     int PackAll(int stage, CDBProgress* progress);
     int CompressMemosAll(int stage, CDBProgress* progress);
     int ReindexAll(int stage, CDBProgress* progress);
+
+    // The kind of an older catalog in a folder by its Config version: major 0 -> 3;
+    // 1.0, 1.2, 1.3, 1.4 -> 4, 5, 7, 8; anything else, or no readable Config, -> 0.
+    static int GetOldCatalogKind(const wchar_t* folder);
+    // Whether the folder holds a disc catalog: its first folder root is named "CD...".
+    static bool IsDiscCatalog(const wchar_t* folder);
+    // The local folder roots of the catalog in another folder, read through a second
+    // read-only connection; 1063 for a disc catalog.
+    static int GetFolderRootsOfCatalog(const wchar_t* folder, CDBFolderRootList* out);
 
     CDBConnectionCore* GetCore() const { return m_core; }
 

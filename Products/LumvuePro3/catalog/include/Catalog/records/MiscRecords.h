@@ -72,6 +72,8 @@ public:
     int64_t FolderRootID = 0;
     int32_t FileTypeOne = 0;  // 1 when the asset's file type id is 1
 };
+// Orphan-check records keyed by asset id, owned.
+class CDBOrphanAssetCheckRecMap : public CollectionClass<CDBOrphanAssetCheckRec> {};
 
 // Folder records keyed by folder id, in insertion order, owned.
 class CDBFolderTree : public CollectionClass<CDBFolderRec> {};

@@ -15,6 +15,7 @@ class CBackupInfo;
 class CBackupAsset;
 class CDBBackupRootTable;
 class CDBIDVector;
+class CDBJoinBackupAssetTable;
 
 class CDBBackupUnitTable : public CDBTableBase {
 public:
@@ -38,6 +39,11 @@ public:
     // there is none.
     int GetPreviousBackupDate(FILETIME* out, const CBackupInfo* unit);
     int GetUnitIDsOfRoot(int64_t rootId, CDBIDVector* out);
+    // The disc span of a unit; 1047 for a unit that is not there.
+    int SetSpanID(int64_t unitId, int64_t spanId);
+    // Deletes a unit (1017 when there is none) with its asset joins, and its set's root
+    // when no other unit of the set is left.
+    int RemoveBackupUnit(int64_t unitId, CDBJoinBackupAssetTable* joins);
 
 private:
     CDBBackupRootTable* m_roots;

@@ -78,6 +78,10 @@ public:
                               int64_t& folderId, CDBAssetTable* assets = nullptr);
     // The volumes that full POSIX paths are split at (null: the system's mount table).
     void SetVolumeQuery(const CVolumeQuery* volumes) { m_volumes = volumes; }
+    const CVolumeQuery& GetVolumeQuery() const;
+    // The root of the volume that holds a POSIX path (found by root path, then by name;
+    // added when creating) and the escaped path below it ("\a\b\").
+    int RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest);
     // "<database root path>\folders\", "drive:\folders\", or a POSIX path: its root is
     // the root of its volume (found by root path, then by name; added when creating).
     int FindOrCreateFolderByFullPath(const wchar_t* fullPath, int create, int excluded, int& created,
@@ -110,8 +114,6 @@ private:
     int ChildIDs(int64_t parentId, std::vector<int64_t>& ids);
     int AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets = nullptr);
     int FindChildUnlocked(int64_t parentId, const std::wstring& name, int64_t& folderId);
-
-    int RootOfPosixPath(const std::wstring& path, int create, int64_t& rootId, std::wstring& rest);
 
     CDBFolderRootTable* m_roots;
     const CVolumeQuery* m_volumes = nullptr;

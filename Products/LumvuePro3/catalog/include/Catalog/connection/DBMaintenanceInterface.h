@@ -1,0 +1,111 @@
+// The service for work on the catalog as a whole: optimisation runs, the schema upgrade,
+// the conversion frame of older catalogs, orphan checks, the removal of folder contents,
+// folder roots made from paths and the backup units.
+//
+// Converters live in a higher library: it registers a factory per catalog kind at
+// start-up; a kind without one answers 1019.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Catalog/connection/DBInterfaceBase.h"
+
+class CQueryResultQueue;
+class CDBConverterIDs;
+class CDBFolderRootList;
+class CDBOrphanAssetCheckRecMap;
+class CDBBackupAssetRec;
+class CBackupInfo;
+class CBackupAsset;
+
+// One conversion of an older catalog, as the request layer hands it over.
+struct CDBConvertRequest {
+    int Kind = 0;  // 1 to 12
+    std::wstring SourcePath;
+    std::wstring SecondPath;  // kind 2 only
+    int Option = 0;
+    CDBConverterIDs* IDs = nullptr;  // used when no queue is given
+    CQueryResultQueue* Queue = nullptr;
+    int CheckOff = 0;  // skip the disc-catalog check
+};
+
+// What a registered converter does for the maintenance interface.
+class CDBConverter {
+public:
+    virtual ~CDBConverter() = default;
+    // Converts the source catalog into the connection's catalog; posts its own progress.
+    virtual int Convert() = 0;
+    // The folder roots the source catalog stores.
+    virtual int GetFolderRoots(CDBFolderRootList* out) = 0;
+};
+
+// Builds the converter of one kind over the core, the source in the narrow code page,
+// the request and the id maps to work with.
+using CDBConverterFactory = std::function<std::unique_ptr<CDBConverter>(
+    CDBConnectionCore* core, const std::string& sourcePath, const CDBConvertRequest& request, CDBConverterIDs* ids)>;
+
+class CDBMaintenanceInterface : public CDBInterfaceBase {
+public:
+    using CDBInterfaceBase::CDBInterfaceBase;
+
+    // Optimisation flags.
+    enum : int { kReindex = 0x01, kPack = 0x02, kCompress = 0x04 };
+
+    // Registers (or, with an empty factory, removes) the converter of a kind.
+    static void RegisterConverterFactory(int kind, CDBConverterFactory factory);
+
+    // 0x02 packs every table, then 0x04 compresses the memos (0x04 needs 0x02: 1030);
+    // 0x01 alone rebuilds the indexes. Exclusive mode only (1033).
+    int OptimizeDB(int flags, CQueryResultQueue* queue);
+    // Deletes the full-text words no asset uses.
+    int OptimizeWordTable(CQueryResultQueue* queue);
+    // Rewrites the version file of a 1.7.0 or older catalog; upgrade mode only (1034),
+    // newer versions 1023.
+    int UpgradeDatabase();
+    int ConvertDatabase(const CDBConvertRequest& request);
+    int GetConvertLocalFolderRootList(int kind, const wchar_t* sourcePath, CDBFolderRootList* out);
+
+    // The check records of every asset below the roots; with a queue handed over in
+    // batches of 50 (code 0), the last with 513.
+    int GetOrphanAssetCheckRecMap(const int64_t* rootIds, int rootCount, CDBOrphanAssetCheckRecMap* out,
+                                  CQueryResultQueue* queue);
+    // Deletes the assets, and the sub-folder entries with the folder trees they stand for.
+    int RemoveOrphans(const int64_t* folderEntryIds, int folderEntryCount, const int64_t* assetIds, int assetCount);
+    // Deletes the assets (not the sub-folder entries) of the folder trees the entries stand for.
+    int RemoveFolderContents(const int64_t* folderEntryIds, int count);
+    // The root of the volume that holds the path ("\\server\..." names a network root).
+    int AddFolderRoot(const wchar_t* path, int64_t* newRootId);
+    // Moves the catalog folder of the old path to the new path; 1013 when the old path
+    // is not catalogued.
+    int RebindSpecialFolder(const wchar_t* newPath, const wchar_t* oldPath);
+    int ResetRipInfo(int* count);
+
+    // The temporary list of the assets of the backup being made.
+    int BackupInit();
+    int BackupUninit();
+    int BackupAddAssetBackupRecs(const CDBBackupAssetRec* records, int count);
+    // Backup units: one per backup run, in sets under a backup root.
+    int GetBackupList(std::vector<CBackupInfo>* out);
+    // Joins the set of `baseUnitId` (> 0; 1017 when it is gone), else starts a new set.
+    int AddBackupUnit(int64_t baseUnitId, CBackupInfo* info);
+    int RemoveBackupUnit(int64_t unitId);
+    int AddBackupAssetInfo(int64_t unitId, const std::vector<CBackupAsset>& assets);
+    int AddBackupSpanDiscID(int64_t unitId, int64_t spanId);
+    // Puts the restored catalog folder in place of the catalog (exclusive mode, 1033). The
+    // two folders are exchanged in one step, so that the catalog path always holds a whole
+    // catalog; a folder on another file system is first copied beside the catalog. The old
+    // catalog is deleted only once the restored one opened; any failure puts it back.
+    int RestoreCatalog(const wchar_t* restoredFolder);
+
+private:
+    // The folder catalogued for a path; 0 when there is none.
+    int FindCatalogFolder(const wchar_t* path, int64_t* folderId);
+    // The root (found or added) and the path below it of a path.
+    int RootOfPath(const wchar_t* path, int create, int64_t* rootId, std::wstring* rest);
+    // The folder a sub-folder entry stands for; 0 when the entry or the folder is gone.
+    int FolderOfEntry(int64_t entryId, int64_t* folderId);
+};

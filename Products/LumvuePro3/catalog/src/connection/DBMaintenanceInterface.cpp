@@ -1,0 +1,617 @@
+#include "Catalog/connection/DBMaintenanceInterface.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "Catalog/connection/DBAssetInterface.h"
+#include "Catalog/connection/DBFolderInterface.h"
+#include "Catalog/records/AssetRecords.h"
+#include "Catalog/records/BackupRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/MiscRecords.h"
+#include "Catalog/records/Queues.h"
+#include "Catalog/tables/CatalogStrings.h"
+#include "Catalog/tables/DBAssetTable.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBBackupTables.h"
+#include "Catalog/tables/DBConfigTable.h"
+#include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBProgress.h"
+#include "Catalog/tables/VolumeQuery.h"
+#include "Foundation/ResourceModule.h"
+#include "InterfaceOps.h"
+#include "Win/AtomicFile.h"
+#include "Win/TextCodec.h"
+
+using ifops::Report;
+
+namespace {
+
+std::mutex& FactoryLock() {
+    static std::mutex lock;
+    return lock;
+}
+std::map<int, CDBConverterFactory>& Factories() {
+    static std::map<int, CDBConverterFactory> factories;
+    return factories;
+}
+CDBConverterFactory FactoryFor(int kind) {
+    std::lock_guard guard(FactoryLock());
+    auto it = Factories().find(kind);
+    return it == Factories().end() ? CDBConverterFactory() : it->second;
+}
+
+// The final post of an operation: 513 for success, else the code; always 100 %.
+void PostFinal(CQueryResultQueue* queue, int code) {
+    if (queue) queue->PostResult(code == CDBS_SUCCESS ? 513 : code, 100);
+}
+
+// 1019: no converter is registered for the kind.
+constexpr int kNoConverter = CDBS_PATH_NOT_FOUND;
+
+}  // namespace
+
+void CDBMaintenanceInterface::RegisterConverterFactory(int kind, CDBConverterFactory factory) {
+    std::lock_guard guard(FactoryLock());
+    if (factory) Factories()[kind] = std::move(factory);
+    else Factories().erase(kind);
+}
+
+// ---- optimisation, upgrade, conversion ----
+
+int CDBMaintenanceInterface::OptimizeDB(int flags, CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::OptimizeDB";
+    CDBProgress progress(queue);  // posts the final result when it ends
+    int result = CDBS_SUCCESS;
+    if ((flags & kCompress) && !(flags & kPack)) result = CDBS_INVALID_ARGUMENT;
+    else result = ifops::RequireExclusive(GetCore());
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS && (flags & kPack)) result = tables->PackAll(1, &progress);
+    // The thumbnail tables are rewritten in asset order once that rebuild exists.
+    if (result == CDBS_SUCCESS && (flags & kCompress)) result = tables->CompressMemosAll(2, &progress);
+    if (result == CDBS_SUCCESS) {
+        if ((flags & kReindex) && !(flags & kPack)) {
+            result = tables->ReindexAll(4, &progress);
+        } else {
+            std::wstring text = L"4," + LoadResourceString(GetDefaultResourceModule(), IDS_DB_MAINTENANCE_DONE);
+            progress.SetText(text.c_str());
+            progress.Finish();
+        }
+    }
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::OptimizeWordTable(CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::OptimizeWordTable";
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBFTSSearchWordTable* words = tables ? tables->GetFTSSearchWordTable() : nullptr;
+    CDBJoinAssetFTSSearchWordTable* joins = tables ? tables->GetJoinAssetFTSSearchWordTable() : nullptr;
+    int result = ifops::RefuseReadOnly(GetCore());
+    if (result == CDBS_SUCCESS && (!words || !joins)) result = CDBS_TABLE_NOT_OPEN;
+    CDBIDVector ids;
+    if (result == CDBS_SUCCESS) result = words->GetAllWordIDs(ids);
+    if (result != CDBS_SUCCESS || ids.GetCount() == 0) {
+        PostFinal(queue, result);
+        return Report(label, result);
+    }
+    CDBProgress progress(queue);
+    const std::wstring text = LoadResourceString(GetDefaultResourceModule(), IDS_DB_OPTIMIZING_WORDS);
+    progress.Start(nullptr, 0, ids.GetCount() / 10, 1, text.c_str(), 1);
+    int failure = CDBS_SUCCESS;
+    for (int i = 0; i < ids.GetCount(); ++i) {
+        int used = 0;
+        result = joins->IsWordUsed(ids.GetAt(i), &used);
+        if (result != CDBS_SUCCESS) break;
+        // A word that cannot be deleted stays for the next run; the others still go.
+        if (!used) result = words->DeleteByID(ids.GetAt(i));
+        if (result != CDBS_SUCCESS) failure = result;
+        if ((i + 1) % 10 == 0) progress.Step(1);
+    }
+    if (result == CDBS_SUCCESS) result = failure;
+    if (int flushed = words->Flush(); result == CDBS_SUCCESS) result = flushed;
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::UpgradeDatabase() {
+    const char* label = "CDBMaintenanceInterface::UpgradeDatabase";
+    if (!GetCore() || GetCore()->GetAccessMode() != CDBConnectionCore::kUpgrade)
+        return Report(label, CDBS_NEEDS_UPGRADE_MODE);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBConfigTable* config = tables ? tables->GetConfigTable() : nullptr;
+    if (!config) return Report(label, CDBS_TABLE_NOT_OPEN);
+    const bool wasOpen = config->IsOpen();
+    int result = wasOpen ? CDBS_SUCCESS : config->Open(0);
+    CDBConfigRec rec;
+    if (result == CDBS_SUCCESS) result = config->GetRecord(rec);
+    if (!wasOpen) config->Close();
+    if (result != CDBS_SUCCESS) return Report(label, result);
+    // Only 1.7.0 and older take the upgrade; the open of a catalog accepts every 1.7.x.
+    if (rec.MajorVersion >= 2 || (rec.MajorVersion == 1 && rec.MinorVersion > 7) ||
+        (rec.MajorVersion == 1 && rec.MinorVersion == 7 && rec.PatchVersion > 0))
+        return Report(label, CDBS_CATALOG_NEWER);
+    // A negative patch number is no version of ours: the record is broken.
+    if (rec.MajorVersion == 1 && rec.MinorVersion == 7 && rec.PatchVersion < 0)
+        return Report(label, GetCore()->RecordSystemError(EINVAL));
+    return Report(label, tables->WriteVersionFile(nullptr));
+}
+
+int CDBMaintenanceInterface::ConvertDatabase(const CDBConvertRequest& request) {
+    const char* label = "CDBMaintenanceInterface::ConvertDatabase";
+    const int kind = request.Kind;
+    int result = CDBS_SUCCESS;
+    if ((kind == 1 && request.SourcePath.empty()) ||
+        (kind == 2 && (request.SourcePath.empty() || request.SecondPath.empty())) ||
+        (kind >= 3 && kind <= 8 && request.Option == 0))
+        result = CDBS_INVALID_ARGUMENT;
+    if (result != CDBS_SUCCESS) {
+        PostFinal(request.Queue, result);
+        return Report(label, result);
+    }
+    // Not exclusive: refused before anything is posted.
+    if (int r = ifops::RequireExclusive(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (kind > 2 && !request.CheckOff && tables && tables->IsDiscCatalog(request.SourcePath.c_str()))
+        result = CDBS_DISC_CATALOG;
+    CDBConverterFactory factory = kind >= 1 && kind <= 12 ? FactoryFor(kind) : CDBConverterFactory();
+    if (result == CDBS_SUCCESS && !factory) result = kNoConverter;
+    if (result != CDBS_SUCCESS) {
+        PostFinal(request.Queue, result);
+        return Report(label, result);
+    }
+    // With a queue the maps are our own; without one the caller's are filled.
+    CDBConverterIDs own;
+    CDBConverterIDs* ids = request.Queue || !request.IDs ? &own : request.IDs;
+    std::unique_ptr<CDBConverter> converter =
+        factory(GetCore(), win::WideToUtf8(request.SourcePath), request, ids);
+    result = converter ? converter->Convert() : kNoConverter;
+    if (!converter) PostFinal(request.Queue, result);
+    // A failed conversion leaves no id maps behind.
+    if (result != CDBS_SUCCESS) *ids = CDBConverterIDs();
+    converter.reset();
+    if (result == CDBS_SUCCESS && tables) tables->NotifyChange(0xFF, 1);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::GetConvertLocalFolderRootList(int kind, const wchar_t* sourcePath,
+                                                           CDBFolderRootList* out) {
+    const char* label = "CDBMaintenanceInterface::GetConvertLocalFolderRootList";
+    if (!out) return Report(label, CDBS_INVALID_ARGUMENT);
+    if (sourcePath && *sourcePath)
+        if (int r = ifops::RequireExclusive(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    if (kind < 1 || kind > 12) return Report(label, CDBS_INVALID_ARGUMENT);
+    CDBConverterFactory factory = FactoryFor(kind);
+    if (!factory) return Report(label, kNoConverter);
+    CDBConvertRequest request;
+    request.Kind = kind;
+    request.SourcePath = sourcePath ? sourcePath : L"";
+    CDBConverterIDs ids;
+    std::unique_ptr<CDBConverter> converter = factory(GetCore(), win::WideToUtf8(request.SourcePath), request, &ids);
+    return Report(label, converter ? converter->GetFolderRoots(out) : kNoConverter);
+}
+
+// ---- orphans and folder contents ----
+
+int CDBMaintenanceInterface::GetOrphanAssetCheckRecMap(const int64_t* rootIds, int rootCount,
+                                                       CDBOrphanAssetCheckRecMap* out, CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::GetOrphanAssetCheckRecMap";
+    if (!rootIds || rootCount <= 0 || (!out && !queue)) {
+        PostFinal(queue, CDBS_INVALID_ARGUMENT);
+        return Report(label, CDBS_INVALID_ARGUMENT);
+    }
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBFolderTable* folders = tables ? tables->GetFolderTable() : nullptr;
+    CDBAssetTable* assets = tables ? tables->GetAssetTable() : nullptr;
+    int result = folders && assets ? CDBS_SUCCESS : CDBS_TABLE_NOT_OPEN;
+
+    // The folders below the roots (each root once; an unknown root has none), with the
+    // number of their assets for the progress.
+    struct Folder {
+        int64_t id, rootId;
+    };
+    std::vector<Folder> scope;
+    int64_t total = 0;
+    std::set<int64_t> seen;
+    for (int i = 0; result == CDBS_SUCCESS && i < rootCount; ++i) {
+        if (!seen.insert(rootIds[i]).second) continue;
+        int64_t top = 0;
+        result = folders->GetRootFolderID(rootIds[i], top);
+        if (result == CDBS_NOT_FOUND || (result == CDBS_SUCCESS && top == 0)) {
+            result = CDBS_SUCCESS;
+            continue;
+        }
+        CDBIDVector subtree;
+        if (result == CDBS_SUCCESS) result = folders->GetSubtreeIDs(top, subtree);
+        for (int k = 0; result == CDBS_SUCCESS && k < subtree.GetCount(); ++k) {
+            int count = 0;
+            result = assets->CountAssetsInFolder(subtree.GetAt(k), &count);
+            total += count;
+            scope.push_back({subtree.GetAt(k), rootIds[i]});
+        }
+    }
+
+    auto batch = std::make_unique<CDBOrphanAssetCheckRecMap>();
+    CDBOrphanAssetCheckRecMap* target = queue ? batch.get() : out;
+    int64_t handled = 0;
+    for (size_t f = 0; result == CDBS_SUCCESS && f < scope.size(); ++f) {
+        std::wstring path;
+        result = folders->GetFolderPath(scope[f].id, path);
+        CollectionClass<CDBAssetRec> found;
+        if (result == CDBS_SUCCESS) result = assets->GetAssetsInFolder(scope[f].id, 1, found);
+        if (result != CDBS_SUCCESS) break;
+        if (path.empty() || path.back() != L'\\') path += L'\\';
+        if (path.front() == L'\\') path.erase(0, 1);
+        for (CDBAssetRec* a = found.GetFirst(); a; a = found.GetNext()) {
+            auto rec = std::make_unique<CDBOrphanAssetCheckRec>();
+            rec->AssetID = a->AssetID;
+            rec->Path = a->Name == L"\\" ? path : path + a->Name;
+            rec->FolderRootID = scope[f].rootId;
+            rec->FileTypeOne = a->FileTypeID == 1 ? 1 : 0;
+            if (target->Add(rec->AssetID, rec.get())) rec.release();
+            ++handled;
+            if (queue && target->GetCount() >= 50) {
+                int percent = int(std::min<int64_t>(99, total > 0 ? 100 * handled / total : 0));
+                if (!queue->PostResult(CQueryPayload(std::move(batch)), 0, percent)) {
+                    result = CDBS_CANCELLED;
+                    break;
+                }
+                batch = std::make_unique<CDBOrphanAssetCheckRecMap>();
+                target = batch.get();
+            }
+        }
+    }
+    if (queue) {
+        // A failure hands nothing more over; the reader keeps what it already took.
+        if (result == CDBS_SUCCESS) queue->PostResult(CQueryPayload(std::move(batch)), 513, 100);
+        else queue->PostResult(result, 100);
+    }
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::FolderOfEntry(int64_t entryId, int64_t* folderId) {
+    *folderId = 0;
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBAssetTable* assets = tables->GetAssetTable();
+    int result = assets->AssetExists(entryId);
+    if (result == CDBS_NOT_FOUND) return CDBS_SUCCESS;
+    if (result != CDBS_SUCCESS) return result;
+    CDBAssetRec entry;
+    assets->ReadAssetBasics(&entry);
+    if (entry.FileTypeID != 1) return CDBS_SUCCESS;  // no sub-folder entry
+    return tables->GetFolderTable()->FindChildByName(entry.FolderID, entry.Name.c_str(), *folderId);
+}
+
+int CDBMaintenanceInterface::RemoveOrphans(const int64_t* folderEntryIds, int folderEntryCount,
+                                           const int64_t* assetIds, int assetCount) {
+    const char* label = "CDBMaintenanceInterface::RemoveOrphans";
+    if (int r = ifops::RequireExclusive(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBAssetInterface* assetsIf = GetCore()->GetAssetInterface();
+    CDBFolderInterface* foldersIf = GetCore()->GetFolderInterface();
+    if (!assetsIf || !foldersIf) return Report(label, CDBS_TABLE_NOT_OPEN);
+    auto tolerant = [](int r) { return r == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : r; };
+    int result = CDBS_SUCCESS;
+    for (int i = 0; result == CDBS_SUCCESS && assetIds && i < assetCount; ++i)
+        result = tolerant(assetsIf->DeleteAsset(assetIds[i], 1));
+    for (int i = 0; result == CDBS_SUCCESS && folderEntryIds && i < folderEntryCount; ++i) {
+        int64_t folder = 0;
+        result = FolderOfEntry(folderEntryIds[i], &folder);
+        if (result != CDBS_SUCCESS || folder == 0) continue;
+        // A folder already gone keeps its entry: the next check lists it again.
+        result = foldersIf->DeleteFolder(folder, 1);
+        if (result == CDBS_NOT_FOUND) {
+            result = CDBS_SUCCESS;
+            continue;
+        }
+        if (result == CDBS_SUCCESS) result = tolerant(assetsIf->DeleteAsset(folderEntryIds[i], 1));
+    }
+    if (result == CDBS_SUCCESS) ifops::Tables(GetCore())->NotifyChange(0x0F, 1);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::RemoveFolderContents(const int64_t* folderEntryIds, int count) {
+    const char* label = "CDBMaintenanceInterface::RemoveFolderContents";
+    if (int r = ifops::RequireExclusive(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!tables || !tables->GetAssetTable() || !tables->GetFolderTable()) return Report(label, CDBS_TABLE_NOT_OPEN);
+    int result = CDBS_SUCCESS;
+    for (int i = 0; result == CDBS_SUCCESS && folderEntryIds && i < count; ++i) {
+        int64_t folder = 0;
+        result = FolderOfEntry(folderEntryIds[i], &folder);
+        if (result != CDBS_SUCCESS || folder == 0) continue;
+        CDBIDVector tree;
+        result = tables->GetFolderTable()->GetSubtreeIDs(folder, tree);
+        if (result == CDBS_NOT_FOUND) {
+            result = CDBS_SUCCESS;
+            continue;
+        }
+        for (int k = 0; result == CDBS_SUCCESS && k < tree.GetCount(); ++k)
+            result = tables->GetAssetTable()->DeleteAssetsInFolder(tree.GetAt(k), 1, 1);
+    }
+    if (result == CDBS_SUCCESS) result = tables->GetAssetTable()->Flush();
+    if (result == CDBS_SUCCESS) tables->NotifyChange(0x0F, 1);
+    return Report(label, result);
+}
+
+// ---- folder roots from paths ----
+
+int CDBMaintenanceInterface::AddFolderRoot(const wchar_t* path, int64_t* newRootId) {
+    const char* label = "CDBMaintenanceInterface::AddFolderRoot";
+    if (!path || !*path || !newRootId) return Report(label, CDBS_INVALID_ARGUMENT);
+    *newRootId = 0;
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBFolderInterface* foldersIf = GetCore()->GetFolderInterface();
+    if (!tables || !tables->GetFolderTable() || !foldersIf) return Report(label, CDBS_TABLE_NOT_OPEN);
+    std::wstring text = path;
+    CDBFolderRootRec rec;
+    VolumeInfo volume;
+    if (text.size() > 2 && text.compare(0, 2, L"\\\\") == 0) {
+        // A server path: the root is the server, "\\server\share\dir" keeps "\\server".
+        if (size_t third = text.find(L'\\', 2); third != std::wstring::npos) text.erase(third);
+        rec.Name = rec.SysPath = text;
+        rec.RootType = L"Remote";
+    } else if (text.front() == L'/' && tables->GetFolderTable()->GetVolumeQuery().FindVolume(text, volume)) {
+        // A root is the mount point of the volume (a network mount named by its source).
+        rec = RootForVolume(volume);
+    } else {
+        while (text.size() > 1 && (text.back() == L'\\' || text.back() == L'/')) text.pop_back();
+        if (text.size() > 260) text.resize(260);
+        rec.Name = rec.SysPath = text;
+        rec.RootType = L"Local";
+        rec.DiscID = L"00000000";
+    }
+    int64_t top = 0;
+    int result = foldersIf->AddFolderRoot(&rec, &top);
+    if (result == CDBS_SUCCESS) *newRootId = rec.ID;
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::RootOfPath(const wchar_t* path, int create, int64_t* rootId, std::wstring* rest) {
+    *rootId = 0;
+    rest->clear();
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBFolderTable* folders = tables ? tables->GetFolderTable() : nullptr;
+    CDBFolderRootTable* roots = tables ? tables->GetFolderRootTable() : nullptr;
+    if (!folders || !roots) return CDBS_TABLE_NOT_OPEN;
+    std::wstring text = path;
+    if (text.front() == L'/') return folders->RootOfPosixPath(text, create, *rootId, *rest);
+    // "D:\dir" and "\\server\share\dir": the root, then the part from its backslash on.
+    size_t cut = text.compare(0, 2, L"\\\\") == 0 ? text.find(L'\\', 2) : text.find(L'\\');
+    std::wstring root = text.substr(0, cut);
+    *rest = cut == std::wstring::npos ? L"\\" : text.substr(cut);
+    int result = roots->FindByName(root.c_str(), *rootId);
+    if (result == CDBS_NOT_FOUND && create) result = AddFolderRoot(root.c_str(), rootId);
+    return result;
+}
+
+int CDBMaintenanceInterface::FindCatalogFolder(const wchar_t* path, int64_t* folderId) {
+    *folderId = 0;
+    int64_t rootId = 0;
+    std::wstring rest;
+    int result = RootOfPath(path, 0, &rootId, &rest);
+    if (result == CDBS_NOT_FOUND || result == CDBS_PATH_NOT_FOUND || rootId == 0) return CDBS_SUCCESS;
+    if (result != CDBS_SUCCESS) return result;
+    int created = 0;
+    result = GetCore()->GetFolderInterface()->GetFolderID(rootId, rest.c_str(), 0, 0, &created, folderId);
+    if (result == CDBS_NOT_FOUND || result == CDBS_BAD_FOLDER_PATH) {
+        *folderId = 0;
+        return CDBS_SUCCESS;
+    }
+    return result;
+}
+
+int CDBMaintenanceInterface::RebindSpecialFolder(const wchar_t* newPath, const wchar_t* oldPath) {
+    const char* label = "CDBMaintenanceInterface::RebindSpecialFolder";
+    if (!newPath || !*newPath || !oldPath || !*oldPath) return Report(label, CDBS_INVALID_ARGUMENT);
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    if (!GetCore()->GetFolderInterface()) return Report(label, CDBS_TABLE_NOT_OPEN);
+    int64_t folderId = 0;
+    int result = FindCatalogFolder(oldPath, &folderId);
+    // A path the catalog does not know: nothing to move.
+    if (result != CDBS_SUCCESS || folderId == 0) return Report(label, result);
+    int64_t rootId = 0;
+    std::wstring rest;
+    result = RootOfPath(newPath, 1, &rootId, &rest);
+    if (result == CDBS_SUCCESS) result = GetCore()->GetFolderInterface()->RebindFolder(folderId, rootId, rest.c_str());
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::ResetRipInfo(int* count) {
+    const char* label = "CDBMaintenanceInterface::ResetRipInfo";
+    if (!count) return Report(label, CDBS_INVALID_ARGUMENT);
+    *count = 0;
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBAssetTable* assets = tables ? tables->GetAssetTable() : nullptr;
+    if (!assets) return Report(label, CDBS_TABLE_NOT_OPEN);
+    int result = assets->ResetRawProcessingState(count);
+    if (int flushed = assets->Flush(); result == CDBS_SUCCESS) result = flushed;
+    return Report(label, result);
+}
+
+// ---- backup units ----
+
+int CDBMaintenanceInterface::BackupInit() {
+    const char* label = "CDBMaintenanceInterface::BackupInit";
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupAssetTable* list = tables ? tables->GetBackupAssetTable() : nullptr;
+    return Report(label, list ? list->Create() : CDBS_TABLE_NOT_OPEN);
+}
+
+int CDBMaintenanceInterface::BackupUninit() {
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupAssetTable* list = tables ? tables->GetBackupAssetTable() : nullptr;
+    return Report("CDBMaintenanceInterface::BackupUninit", list ? list->Close() : CDBS_TABLE_NOT_OPEN);
+}
+
+int CDBMaintenanceInterface::BackupAddAssetBackupRecs(const CDBBackupAssetRec* records, int count) {
+    const char* label = "CDBMaintenanceInterface::BackupAddAssetBackupRecs";
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupAssetTable* list = tables ? tables->GetBackupAssetTable() : nullptr;
+    if (!list || !list->IsOpen()) return Report(label, CDBS_TABLE_NOT_OPEN);
+    if (!records || count < 0) return Report(label, CDBS_INVALID_ARGUMENT);
+    return Report(label, list->AddBackupAssets(records, unsigned(count)));
+}
+
+int CDBMaintenanceInterface::GetBackupList(std::vector<CBackupInfo>* out) {
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    return ifops::Read("CDBMaintenanceInterface::GetBackupList", tables ? tables->GetBackupUnitTable() : nullptr, out,
+                       [](auto& t, auto& o) { return t.GetBackupList(o); });
+}
+
+int CDBMaintenanceInterface::AddBackupUnit(int64_t baseUnitId, CBackupInfo* info) {
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    return ifops::Change("CDBMaintenanceInterface::AddBackupUnit", GetCore(),
+                         tables ? tables->GetBackupUnitTable() : nullptr, info,
+                         [&](auto& t, auto& i) { return t.AddBackupUnit(baseUnitId, i); });
+}
+
+int CDBMaintenanceInterface::RemoveBackupUnit(int64_t unitId) {
+    const char* label = "CDBMaintenanceInterface::RemoveBackupUnit";
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupUnitTable* units = tables ? tables->GetBackupUnitTable() : nullptr;
+    if (!units) return Report(label, CDBS_TABLE_NOT_OPEN);
+    return Report(label, units->RemoveBackupUnit(unitId, tables->GetJoinBackupAssetTable()));
+}
+
+int CDBMaintenanceInterface::AddBackupAssetInfo(int64_t unitId, const std::vector<CBackupAsset>& assets) {
+    const char* label = "CDBMaintenanceInterface::AddBackupAssetInfo";
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBJoinBackupAssetTable* joins = tables ? tables->GetJoinBackupAssetTable() : nullptr;
+    if (!joins) return Report(label, CDBS_TABLE_NOT_OPEN);
+    int result = joins->AddBackupAssets(unitId, assets);
+    if (int flushed = joins->Flush(); result == CDBS_SUCCESS) result = flushed;
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::AddBackupSpanDiscID(int64_t unitId, int64_t spanId) {
+    const char* label = "CDBMaintenanceInterface::AddBackupSpanDiscID";
+    if (int r = ifops::RefuseReadOnly(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupUnitTable* units = tables ? tables->GetBackupUnitTable() : nullptr;
+    return Report(label, units ? units->SetSpanID(unitId, spanId) : CDBS_TABLE_NOT_OPEN);
+}
+
+// ---- restore ----
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Exchanges two folders of one file system in a single step.
+int ExchangeFolders(const fs::path& a, const fs::path& b) {
+    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
+}
+
+// Copies a folder with its contents, every file made durable.
+bool CopyDurably(const fs::path& from, const fs::path& to, std::error_code& ec) {
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_directory()) {
+            SyncFolder(it->path());
+            continue;
+        }
+        int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
+        bool synced = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!synced) {
+            ec.assign(errno ? errno : EIO, std::generic_category());
+            return false;
+        }
+    }
+    SyncFolder(to);
+    return !ec;
+}
+
+dev_t DeviceOf(const fs::path& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? st.st_dev : dev_t(-1);
+}
+
+}  // namespace
+
+int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
+    const char* label = "CDBMaintenanceInterface::RestoreCatalog";
+    if (int r = ifops::RequireExclusive(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!tables) return Report(label, CDBS_TABLE_NOT_OPEN);
+    if (!restoredFolder || !*restoredFolder) return Report(label, CDBS_INVALID_ARGUMENT);
+    std::error_code ec;
+    fs::path catalog = fs::path(GetCore()->GetDBPathA()).lexically_normal();
+    if (!catalog.has_filename()) catalog = catalog.parent_path();
+    const fs::path restored = fs::path(win::WideToUtf8(restoredFolder));
+    // The restored folder must hold a catalog, and not be the catalog or inside it.
+    if (!fs::is_directory(restored, ec) || !fs::exists(restored / "Config.dbf", ec))
+        return Report(label, CDBS_PATH_NOT_FOUND);
+    const fs::path restoredReal = fs::canonical(restored, ec), catalogReal = fs::canonical(catalog, ec);
+    if (ec || fs::equivalent(restoredReal, catalogReal, ec) ||
+        restoredReal.native().rfind(catalogReal.native() + "/", 0) == 0)
+        return Report(label, CDBS_INVALID_ARGUMENT);
+
+    // Beside the catalog under the first free name Temp, Temp1, Temp2, ...
+    const fs::path parent = catalog.parent_path();
+    fs::path staged = parent / "Temp";
+    for (int n = 1; fs::exists(staged, ec) || fs::is_symlink(staged, ec); ++n)
+        staged = parent / ("Temp" + std::to_string(n));
+    // A restored folder on another file system is copied over first; on this one it is moved.
+    const bool copied = DeviceOf(restoredReal) != DeviceOf(parent);
+    if (copied) {
+        if (!CopyDurably(restoredReal, staged, ec)) {
+            fs::remove_all(staged, ec);
+            return Report(label, GetCore()->RecordSystemError(ec.value()));
+        }
+    } else if (::rename(restoredReal.c_str(), staged.c_str()) != 0) {
+        return Report(label, GetCore()->RecordSystemError(errno));
+    }
+    SyncFolder(parent);
+    auto unstage = [&] {
+        std::error_code ignored;
+        if (copied) fs::remove_all(staged, ignored);
+        else ::rename(staged.c_str(), restoredReal.c_str());
+    };
+
+    int result = tables->CloseAll();
+    if (result != CDBS_SUCCESS) {
+        unstage();
+        tables->OpenAllTables(0);
+        return Report(label, result);
+    }
+    // One step: at every moment the catalog path holds one whole catalog.
+    if (int error = ExchangeFolders(staged, catalog); error != 0) {
+        unstage();
+        int reopened = tables->OpenAllTables(0);
+        result = GetCore()->RecordSystemError(error);
+        return Report(label, reopened == CDBS_SUCCESS ? result : reopened);
+    }
+    SyncFolder(parent);
+    result = tables->OpenAllTables(0);
+    if (result != CDBS_SUCCESS) {
+        // The restored catalog does not open: the old one goes back.
+        tables->CloseAll();
+        if (ExchangeFolders(staged, catalog) == 0) {
+            SyncFolder(parent);
+            unstage();
+        }
+        tables->OpenAllTables(0);
+        return Report(label, result);
+    }
+    fs::remove_all(staged, ec);  // the old catalog, once the restored one is open
+    SyncFolder(parent);
+    return Report(label, CDBS_SUCCESS);
+}

@@ -1,0 +1,682 @@
+// The maintenance interface over catalogs made by the tests: optimisation runs, the
+// upgrade, the conversion frame, orphan checks, folder-content removal and folder roots
+// from paths against a mount table of the test's own.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "Catalog/connection/DBMaintenanceInterface.h"
+#include "Catalog/records/BackupRecords.h"
+#include "Catalog/records/MiscRecords.h"
+#include "Catalog/records/Queues.h"
+#include "Catalog/tables/DBBackupTables.h"
+#include "Catalog/tables/DBConfigTable.h"
+#include "Catalog/tables/DBFTSTables.h"
+#include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/VolumeQuery.h"
+#include "ServiceTestUtil.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+using namespace cattest;
+
+struct Posted {
+    std::vector<std::wstring> texts;
+    std::vector<int> codes;
+    std::vector<int> percents;
+    std::vector<std::unique_ptr<CDBOrphanAssetCheckRecMap>> maps;
+};
+
+// Runs `op` on a thread of its own while this thread drains the queue (it holds two
+// results at most); the operation's return code. A closing mark (code -1) follows the
+// operation's posts, since a close would drop what still waits.
+template <class Fn>
+int Drain(Fn op, Posted& posted) {
+    CQueryResultQueue queue(0);
+    int result = 0;
+    std::thread worker([&] {
+        result = op(&queue);
+        queue.PostResult(-1, 0);
+    });
+    CQueryPayload payload;
+    int32_t code = 0, percent = 0;
+    while (queue.GetNext(&payload, &code, &percent) && code != -1) {
+        if (auto* text = payload.Get<std::wstring>()) posted.texts.push_back(*text);
+        if (auto map = payload.Release<CDBOrphanAssetCheckRecMap>()) posted.maps.push_back(std::move(map));
+        posted.codes.push_back(code);
+        posted.percents.push_back(percent);
+        payload = CQueryPayload();
+    }
+    worker.join();
+    return result;
+}
+
+bool AnyText(const Posted& p, const wchar_t* part) {
+    for (const auto& t : p.texts)
+        if (t.find(part) != std::wstring::npos) return true;
+    return false;
+}
+
+class MaintenanceTest : public ServiceTest {
+protected:
+    CDBMaintenanceInterface* M() { return db->GetMaintenanceInterface(); }
+    // A sub-folder with its entry in the parent (file type 1), as the scanner makes them.
+    int64_t AddSubFolder(int64_t rootId, int64_t parentId, const wchar_t* name) {
+        AddAsset(parentId, name, 1);
+        return AddFolder(rootId, parentId, name);
+    }
+    int64_t Entry(int64_t parentFolder, const wchar_t* name) {
+        int64_t id = 0;
+        EXPECT_EQ(Tables().GetAssetTable()->FindAssetByName(parentFolder, name, &id), CDBS_SUCCESS);
+        return id;
+    }
+    int RootCount() {
+        CDBFolderRootList roots;
+        EXPECT_EQ(Tables().GetFolderRootTable()->GetRootList(&roots, 0), CDBS_SUCCESS);
+        return roots.GetCount();
+    }
+};
+
+TEST_F(MaintenanceTest, EveryConnectionHasTheInterface) {
+    ASSERT_NE(M(), nullptr);
+    EXPECT_EQ(M()->GetCore(), &db->GetCore());
+}
+
+// The flag stages: 0x02 packs and ends with the stage-4 text, 0x01 alone rebuilds the
+// indexes, 0x04 needs 0x02, and only an exclusive connection runs them.
+TEST_F(MaintenanceTest, OptimizeRunsTheStagesItsFlagsName) {
+    Reopen(CDBConnectionCore::kExclusive);
+    int64_t top = AddRoot(L"/");
+    for (int i = 0; i < 5; ++i) AddAsset(top, (L"a" + std::to_wstring(i) + L".jpg").c_str());
+    struct Case {
+        int flags, expected;
+        bool packs, reindexes, compresses;
+    } cases[] = {
+        {0x03, CDBS_SUCCESS, true, false, false},
+        {0x01, CDBS_SUCCESS, false, true, false},
+        {0x04, CDBS_INVALID_ARGUMENT, false, false, false},
+        {0x07, CDBS_SUCCESS, true, false, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.flags);
+        Posted p;
+        EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->OptimizeDB(k.flags, q); }, p), k.expected);
+        ASSERT_FALSE(p.codes.empty());
+        EXPECT_EQ(p.codes.back(), k.expected == CDBS_SUCCESS ? 513 : k.expected);
+        EXPECT_EQ(p.percents.back(), 100);
+        EXPECT_EQ(AnyText(p, L"Packing table"), k.packs);
+        EXPECT_EQ(AnyText(p, L"Rebuilding the indexes"), k.reindexes);
+        EXPECT_EQ(AnyText(p, L"Compressing the notes"), k.compresses);
+        if (k.expected == CDBS_SUCCESS && !k.reindexes) {
+            EXPECT_EQ(p.texts.back(), L"4,Done");
+        }
+    }
+    // The catalog is whole after the runs.
+    CollectionClass<CDBAssetRec> assets;
+    ASSERT_EQ(Tables().GetAssetTable()->GetAssetsInFolder(top, 0, assets), CDBS_SUCCESS);
+    EXPECT_EQ(assets.GetCount(), 5);
+
+    Reopen(CDBConnectionCore::kShared);
+    Posted p;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->OptimizeDB(0x02, q); }, p), CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_EQ(p.codes.back(), CDBS_NEEDS_EXCLUSIVE);
+}
+
+// Words no asset uses go; the words of live assets stay searchable.
+TEST_F(MaintenanceTest, OptimizeWordTableKeepsOnlyUsedWords) {
+    int64_t top = AddRoot(L"/");
+    int64_t kept = AddAsset(top, L"a.jpg"), dropped = AddAsset(top, L"b.jpg");
+    CDBJoinAssetFTSSearchWordTable* joins = Tables().GetJoinAssetFTSSearchWordTable();
+    ASSERT_EQ(joins->AddJoinRecsByAssetID(kept, {L"SUNSET", L"SEA"}, 1), CDBS_SUCCESS);
+    ASSERT_EQ(joins->AddJoinRecsByAssetID(dropped, {L"HARBOUR", L"SEA"}, 1), CDBS_SUCCESS);
+    ASSERT_EQ(joins->RemoveJoinRecsByAssetID(dropped, {}), CDBS_SUCCESS);
+    CDBIDVector before, after;
+    ASSERT_EQ(Tables().GetFTSSearchWordTable()->GetAllWordIDs(before), CDBS_SUCCESS);
+    Posted p;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->OptimizeWordTable(q); }, p), CDBS_SUCCESS);
+    EXPECT_EQ(p.codes.back(), 513);
+    ASSERT_EQ(Tables().GetFTSSearchWordTable()->GetAllWordIDs(after), CDBS_SUCCESS);
+    int64_t id = 0;
+    EXPECT_EQ(Tables().GetFTSSearchWordTable()->GetSearchWordID(L"HARBOUR", &id), CDBS_NOT_FOUND);
+    for (int i = 0; i < after.GetCount(); ++i) {
+        int used = 0;
+        ASSERT_EQ(Tables().GetJoinAssetFTSSearchWordTable()->IsWordUsed(after.GetAt(i), &used), CDBS_SUCCESS);
+        EXPECT_TRUE(used);
+    }
+    EXPECT_EQ(after.GetCount(), before.GetCount() - 1);
+    EXPECT_EQ(Tables().GetFTSSearchWordTable()->GetSearchWordID(L"SEA", &id), CDBS_SUCCESS);
+
+    Reopen(CDBConnectionCore::kReadOnly);
+    Posted refused;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->OptimizeWordTable(q); }, refused), CDBS_READ_ONLY);
+    EXPECT_EQ(refused.codes.back(), CDBS_READ_ONLY);
+}
+
+// Only 1.7.0 and older are upgraded (the version file rewritten); anything newer is refused.
+TEST_F(MaintenanceTest, UpgradeAcceptsOnlyOlderVersions) {
+    db.reset();
+    struct Case {
+        int major, minor, patch, expected;
+    } cases[] = {{1, 6, 3, CDBS_SUCCESS},
+                 {1, 7, 1, CDBS_CATALOG_NEWER},
+                 {1, 8, 0, CDBS_CATALOG_NEWER},
+                 {2, 0, 0, CDBS_CATALOG_NEWER},
+                 {1, 7, 0, CDBS_SUCCESS}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.major) + "." + std::to_string(k.minor) + "." + std::to_string(k.patch));
+        {
+            CDBConnectionCore raw;
+            ASSERT_EQ(raw.SetPath(wide.c_str(), 0), CDBS_SUCCESS);
+            ASSERT_EQ(raw.CreateContext(CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+            CDBConfigTable config(&raw);
+            ASSERT_EQ(config.Create(), CDBS_SUCCESS);
+            ASSERT_EQ(config.Open(0), CDBS_SUCCESS);
+            CDBConfigRec rec;
+            rec.MajorVersion = k.major;
+            rec.MinorVersion = k.minor;
+            rec.PatchVersion = k.patch;
+            ASSERT_EQ(config.AddRecord(rec), CDBS_SUCCESS);
+        }
+        fs::remove(folder / "ver.bin");
+        CDBConnection upgrade;
+        ASSERT_EQ(upgrade.Connect(wide.c_str(), CDBConnectionCore::kUpgrade), CDBS_SUCCESS);
+        EXPECT_EQ(upgrade.GetMaintenanceInterface()->UpgradeDatabase(), k.expected);
+        EXPECT_EQ(fs::exists(folder / "ver.bin"), k.expected == CDBS_SUCCESS);
+    }
+    Reopen(CDBConnectionCore::kExclusive);
+    EXPECT_EQ(M()->UpgradeDatabase(), CDBS_NEEDS_UPGRADE_MODE);
+}
+
+class FakeConverter : public CDBConverter {
+public:
+    explicit FakeConverter(int result) : m_result(result) {}
+    int Convert() override { return m_result; }
+    int GetFolderRoots(CDBFolderRootList*) override { return CDBS_SUCCESS; }
+
+private:
+    int m_result;
+};
+
+// The argument, mode and kind checks of a conversion, and what is posted for each.
+TEST_F(MaintenanceTest, ConvertDatabaseChecksBeforeAnyConverterRuns) {
+    Reopen(CDBConnectionCore::kExclusive);
+    std::string seenPath;
+    CDBMaintenanceInterface::RegisterConverterFactory(
+        4, [&](CDBConnectionCore*, const std::string& path, const CDBConvertRequest&, CDBConverterIDs* ids) {
+            seenPath = path;
+            ids->IDs[0] = 7;
+            return std::make_unique<FakeConverter>(CDBS_ENGINE_ERROR);
+        });
+    struct Case {
+        int kind;
+        const wchar_t *source, *second;
+        int option, expected;
+    } cases[] = {
+        {2, L"/old", L"", 0, CDBS_INVALID_ARGUMENT},
+        {1, L"", L"", 0, CDBS_INVALID_ARGUMENT},
+        {3, L"/old", L"", 0, CDBS_INVALID_ARGUMENT},
+        {13, L"/old", L"", 1, 1019},
+        {1, L"/old", L"", 0, 1019},  // no converter registered for the kind
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.kind);
+        CDBConvertRequest r;
+        r.Kind = k.kind;
+        r.SourcePath = k.source;
+        r.SecondPath = k.second;
+        r.Option = k.option;
+        Posted p;
+        EXPECT_EQ(Drain(
+                      [&](CQueryResultQueue* q) {
+                          r.Queue = q;
+                          return M()->ConvertDatabase(r);
+                      },
+                      p),
+                  k.expected);
+        EXPECT_EQ(p.codes, std::vector<int>{k.expected});
+        EXPECT_EQ(p.percents, std::vector<int>{100});
+    }
+    // A failed conversion leaves the caller's id maps empty.
+    CDBConvertRequest r;
+    r.Kind = 4;
+    r.SourcePath = L"/old/cat\u00e9";
+    r.Option = 1;
+    r.CheckOff = 1;
+    CDBConverterIDs ids;
+    ids.IDs[1] = 5;
+    r.IDs = &ids;
+    EXPECT_EQ(M()->ConvertDatabase(r), CDBS_ENGINE_ERROR);
+    EXPECT_EQ(seenPath, "/old/cat\xc3\xa9");
+    EXPECT_EQ(ids.IDs[0], 0);
+    EXPECT_EQ(ids.IDs[1], 0);
+    CDBMaintenanceInterface::RegisterConverterFactory(4, {});
+
+    // Not exclusive: refused, nothing posted.
+    Reopen(CDBConnectionCore::kShared);
+    Posted p;
+    r.Kind = 13;
+    EXPECT_EQ(Drain(
+                  [&](CQueryResultQueue* q) {
+                      r.Queue = q;
+                      return M()->ConvertDatabase(r);
+                  },
+                  p),
+              CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_TRUE(p.codes.empty());
+}
+
+// The check lists every asset below the roots with its path below the root, in batches
+// of 50 with a queue; a root without assets gives an empty map with 513.
+TEST_F(MaintenanceTest, OrphanCheckListsAssetsBelowTheRoots) {
+    int64_t rootA = 0, rootB = 0;
+    int64_t topA = AddRoot(L"/a", &rootA);
+    AddRoot(L"/b", &rootB);
+    int64_t photos = AddSubFolder(rootA, topA, L"Photos");
+    int64_t y2009 = AddSubFolder(rootA, photos, L"2009");
+    int64_t top1 = AddAsset(topA, L"top.jpg");
+    int64_t deep = AddAsset(y2009, L"x.jpg");
+    int64_t slash = AddAsset(y2009, L"\\");
+
+    Posted empty;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->GetOrphanAssetCheckRecMap(&rootB, 1, nullptr, q); }, empty),
+              CDBS_SUCCESS);
+    ASSERT_EQ(empty.maps.size(), 1u);
+    EXPECT_EQ(empty.maps[0]->GetCount(), 0);
+    EXPECT_EQ(empty.codes, std::vector<int>{513});
+
+    CDBOrphanAssetCheckRecMap map;
+    EXPECT_EQ(M()->GetOrphanAssetCheckRecMap(&rootA, 0, &map, nullptr), CDBS_INVALID_ARGUMENT);
+    const int64_t both[] = {rootA, rootB, rootA};
+    ASSERT_EQ(M()->GetOrphanAssetCheckRecMap(both, 3, &map, nullptr), CDBS_SUCCESS);
+    struct Want {
+        int64_t id;
+        const wchar_t* path;
+        int kind;
+    } wants[] = {{top1, L"top.jpg", 0},
+                 {deep, L"Photos\\2009\\x.jpg", 0},
+                 {slash, L"Photos\\2009\\", 0},
+                 {Entry(photos, L"2009"), L"Photos\\2009", 1}};
+    for (const Want& w : wants) {
+        SCOPED_TRACE(win::WideToUtf8(w.path));
+        CDBOrphanAssetCheckRec* r = map.Find(w.id);
+        ASSERT_NE(r, nullptr);
+        EXPECT_EQ(win::WideToUtf8(r->Path), win::WideToUtf8(w.path));
+        EXPECT_EQ(r->FolderRootID, rootA);
+        EXPECT_EQ(r->FileTypeOne, w.kind);
+    }
+
+    // Batches of 50, percents rising, the last with 513.
+    for (int i = 0; i < 120; ++i) AddAsset(photos, (L"b" + std::to_wstring(i) + L".jpg").c_str());
+    Posted p;
+    ASSERT_EQ(Drain([&](CQueryResultQueue* q) { return M()->GetOrphanAssetCheckRecMap(&rootA, 1, nullptr, q); }, p),
+              CDBS_SUCCESS);
+    ASSERT_EQ(p.maps.size(), 3u);
+    EXPECT_EQ(p.maps[0]->GetCount(), 50);
+    EXPECT_EQ(p.maps[1]->GetCount(), 50);
+    EXPECT_EQ(p.maps[2]->GetCount(), map.GetCount() + 120 - 100);
+    EXPECT_EQ(p.codes, (std::vector<int>{0, 0, 513}));
+    EXPECT_LT(p.percents[0], p.percents[1]);
+    EXPECT_EQ(p.percents[2], 100);
+}
+
+// Orphaned assets and sub-folder entries go with their folder trees; an entry whose
+// folder is already gone stays, and the next check lists it again.
+TEST_F(MaintenanceTest, RemoveOrphansDeletesAssetsAndFolderTrees) {
+    Reopen(CDBConnectionCore::kExclusive);
+    int64_t rootId = 0;
+    int64_t top = AddRoot(L"/a", &rootId);
+    int64_t old = AddSubFolder(rootId, top, L"Old");
+    int64_t inner = AddSubFolder(rootId, old, L"Inner");
+    int64_t lost = AddSubFolder(rootId, top, L"Lost");
+    int64_t innerAsset = AddAsset(inner, L"i.jpg");
+    int64_t orphan = AddAsset(top, L"o.jpg");
+    int64_t kept = AddAsset(top, L"k.jpg");
+    const int64_t oldEntry = Entry(top, L"Old"), lostEntry = Entry(top, L"Lost");
+    ASSERT_EQ(Tables().GetFolderTable()->DeleteByID(lost), CDBS_SUCCESS);
+
+    Notified();
+    const int64_t entries[] = {oldEntry, lostEntry, 999999};
+    const int64_t assets[] = {orphan, 888888};
+    ASSERT_EQ(M()->RemoveOrphans(entries, 3, assets, 2), CDBS_SUCCESS);
+    EXPECT_EQ(Notified() & 0x0F, 0x0F);
+    EXPECT_FALSE(AssetLives(orphan));
+    EXPECT_FALSE(AssetLives(innerAsset));
+    EXPECT_FALSE(AssetLives(oldEntry));
+    EXPECT_TRUE(AssetLives(kept));
+    EXPECT_TRUE(AssetLives(lostEntry));
+    CDBFolderRec f;
+    EXPECT_NE(db->GetFolderInterface()->GetFolderInfo(old, &f), CDBS_SUCCESS);
+    EXPECT_NE(db->GetFolderInterface()->GetFolderInfo(inner, &f), CDBS_SUCCESS);
+    CDBOrphanAssetCheckRecMap map;
+    ASSERT_EQ(M()->GetOrphanAssetCheckRecMap(&rootId, 1, &map, nullptr), CDBS_SUCCESS);
+    EXPECT_NE(map.Find(lostEntry), nullptr);
+
+    Reopen(CDBConnectionCore::kShared);
+    EXPECT_EQ(M()->RemoveOrphans(nullptr, 0, &kept, 1), CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_EQ(M()->RemoveFolderContents(&lostEntry, 1), CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_TRUE(AssetLives(kept));
+}
+
+// The contents of the whole tree go; folders and sub-folder entries stay.
+TEST_F(MaintenanceTest, RemoveFolderContentsEmptiesTheTree) {
+    Reopen(CDBConnectionCore::kExclusive);
+    int64_t rootId = 0;
+    int64_t top = AddRoot(L"/a", &rootId);
+    int64_t y2009 = AddSubFolder(rootId, top, L"2009");
+    int64_t jan = AddSubFolder(rootId, y2009, L"Jan");
+    int64_t a = AddAsset(y2009, L"a.jpg"), b = AddAsset(jan, L"b.jpg"), other = AddAsset(top, L"c.jpg");
+    const int64_t entry = Entry(top, L"2009"), janEntry = Entry(y2009, L"Jan");
+    ASSERT_EQ(M()->RemoveFolderContents(&entry, 1), CDBS_SUCCESS);
+    EXPECT_FALSE(AssetLives(a));
+    EXPECT_FALSE(AssetLives(b));
+    EXPECT_TRUE(AssetLives(other));
+    EXPECT_TRUE(AssetLives(entry));
+    EXPECT_TRUE(AssetLives(janEntry));
+    CDBFolderRec f;
+    EXPECT_EQ(db->GetFolderInterface()->GetFolderInfo(jan, &f), CDBS_SUCCESS);
+}
+
+
+// A root is the mount point of the path's volume, its kind from the mount table; server
+// paths keep the server, drive paths the drive.
+TEST_F(MaintenanceTest, FolderRootsFromPathsFollowTheMountTable) {
+    CFixedVolumeQuery mounts({MakeVolume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
+                              MakeVolume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true),
+                              MakeVolume(L"/mnt/nas", L"nas:/export/photos", L"nfs4", 0, false),
+                              MakeVolume(L"/media/cdrom", L"/dev/sr0", L"iso9660", 0x1234, true, true)});
+    Tables().GetFolderTable()->SetVolumeQuery(&mounts);
+    struct Case {
+        const wchar_t *path, *name, *kind, *discId;
+    } cases[] = {
+        {L"/home/u/Photos", L"/", L"Local", L"1A2B3C4D"},
+        {L"/media/u/CARD/DCIM", L"/media/u/CARD", L"Removable", L"0000ABCD"},
+        {L"/mnt/nas/2009", L"\\\\nas\\export\\photos", L"Remote", L""},
+        {L"/media/cdrom/x", L"/media/cdrom", L"CD/DVD", L"00001234"},
+        {L"\\\\server\\share\\photos", L"\\\\server", L"Remote", L""},
+        {L"D:\\", L"D:", L"Local", L"00000000"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(win::WideToUtf8(k.path));
+        int64_t id = 0;
+        ASSERT_EQ(M()->AddFolderRoot(k.path, &id), CDBS_SUCCESS);
+        CDBFolderRootRec r;
+        r.ID = id;
+        ASSERT_EQ(db->GetFolderInterface()->GetFolderRootRec(&r), CDBS_SUCCESS);
+        EXPECT_EQ(win::WideToUtf8(r.Name), win::WideToUtf8(k.name));
+        EXPECT_EQ(win::WideToUtf8(r.SysPath), win::WideToUtf8(k.name));
+        EXPECT_EQ(win::WideToUtf8(r.RootType), win::WideToUtf8(k.kind));
+        EXPECT_EQ(win::WideToUtf8(r.DiscID), win::WideToUtf8(k.discId));
+    }
+    int64_t id = 0;
+    EXPECT_EQ(M()->AddFolderRoot(L"", &id), CDBS_INVALID_ARGUMENT);
+}
+
+// A catalogued folder moves to the new path with its assets; an unknown old path
+// changes nothing.
+TEST_F(MaintenanceTest, RebindSpecialFolderMovesTheCatalogFolder) {
+    CFixedVolumeQuery mounts({MakeVolume(L"/", L"/dev/sda1", L"ext4", 0x1A2B3C4D, false),
+                              MakeVolume(L"/media/u/CARD", L"/dev/sdb1", L"vfat", 0xABCD, true)});
+    CDBFolderTable* folders = Tables().GetFolderTable();
+    folders->SetVolumeQuery(&mounts);
+    int created = 0;
+    int64_t old = 0;
+    ASSERT_EQ(folders->FindOrCreateFolderByFullPath(L"/home/u/Pictures", 1, 0, created, old), CDBS_SUCCESS);
+    int64_t asset = AddAsset(old, L"p.jpg");
+    const int roots = RootCount();
+
+    EXPECT_EQ(M()->RebindSpecialFolder(L"/media/u/CARD/Moved", L"/home/u/Unknown"), CDBS_SUCCESS);
+    EXPECT_EQ(RootCount(), roots);
+
+    ASSERT_EQ(M()->RebindSpecialFolder(L"/media/u/CARD/Moved", L"/home/u/Pictures"), CDBS_SUCCESS);
+    int64_t moved = 0;
+    ASSERT_EQ(folders->FindOrCreateFolderByFullPath(L"/media/u/CARD/Moved", 0, 0, created, moved), CDBS_SUCCESS);
+    EXPECT_EQ(moved, old);
+    CDBAssetRec a;
+    ASSERT_EQ(Tables().GetAssetTable()->AssetExists(asset), CDBS_SUCCESS);
+    Tables().GetAssetTable()->ReadAssetBasics(&a);
+    EXPECT_EQ(a.FolderID, old);
+    int64_t gone = 0;
+    EXPECT_NE(folders->FindOrCreateFolderByFullPath(L"/home/u/Pictures", 0, 0, created, gone), CDBS_SUCCESS);
+}
+
+// Older catalogs are told by their Config version, disc catalogs by their first root.
+TEST_F(MaintenanceTest, OtherCatalogsAreRecognisedWithoutOpening) {
+    EXPECT_EQ(CDBTableManager::GetOldCatalogKind(wide.c_str()), 0);  // ours: 1.7 or later
+    EXPECT_FALSE(CDBTableManager::IsDiscCatalog(wide.c_str()));
+    AddRoot(L"/a");
+    CDBFolderRootList roots;
+    ASSERT_EQ(CDBTableManager::GetFolderRootsOfCatalog(wide.c_str(), &roots), CDBS_SUCCESS);
+    EXPECT_EQ(roots.GetCount(), 1);
+    db.reset();
+
+    struct Case {
+        int major, minor, kind;
+    } kinds[] = {{0, 5, 3}, {1, 0, 4}, {1, 2, 5}, {1, 3, 7}, {1, 4, 8}, {1, 1, 0}, {3, 0, 0}};
+    fs::path other = root / "old";
+    fs::create_directories(other);
+    for (const Case& k : kinds) {
+        SCOPED_TRACE(std::to_string(k.major) + "." + std::to_string(k.minor));
+        CDBConnectionCore raw;
+        ASSERT_EQ(raw.SetPath(other.wstring().c_str(), 0), CDBS_SUCCESS);
+        ASSERT_EQ(raw.CreateContext(CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+        {
+            CDBConfigTable config(&raw);
+            ASSERT_EQ(config.Create(), CDBS_SUCCESS);
+            ASSERT_EQ(config.Open(0), CDBS_SUCCESS);
+            CDBConfigRec rec;
+            rec.MajorVersion = k.major;
+            rec.MinorVersion = k.minor;
+            ASSERT_EQ(config.AddRecord(rec), CDBS_SUCCESS);
+        }
+        raw.CloseContext();
+        EXPECT_EQ(CDBTableManager::GetOldCatalogKind(other.wstring().c_str()), k.kind);
+    }
+    EXPECT_EQ(CDBTableManager::GetOldCatalogKind((root / "none").wstring().c_str()), 0);
+
+    struct Disc {
+        const wchar_t* name;
+        bool disc;
+    } discs[] = {{L"CD 2009", true}, {L"cd 2009", false}, {nullptr, false}};
+    for (const Disc& d : discs) {
+        CDBConnectionCore raw;
+        ASSERT_EQ(raw.SetPath(other.wstring().c_str(), 0), CDBS_SUCCESS);
+        ASSERT_EQ(raw.CreateContext(CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+        {
+            CDBFolderRootTable table(&raw);
+            ASSERT_EQ(table.Create(), CDBS_SUCCESS);
+            ASSERT_EQ(table.Open(0), CDBS_SUCCESS);
+            if (d.name) {
+                CDBFolderRootRec r;
+                r.Name = r.SysPath = d.name;
+                r.RootType = L"Local";
+                ASSERT_EQ(table.AddRecordDirect(r), CDBS_SUCCESS);
+            }
+        }
+        raw.CloseContext();
+        EXPECT_EQ(CDBTableManager::IsDiscCatalog(other.wstring().c_str()), d.disc);
+        if (d.disc) {
+            CDBFolderRootList none;
+            EXPECT_EQ(CDBTableManager::GetFolderRootsOfCatalog(other.wstring().c_str(), &none), CDBS_DISC_CATALOG);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Units join their set or start one; removing the last unit of a set removes the set,
+// and a unit's asset list goes with it.
+TEST_F(MaintenanceTest, BackupUnitsAndTheirSets) {
+    auto unit = [&](int64_t base, const wchar_t* location, CBackupInfo& info) {
+        info.Location = location;
+        info.RootName = L"Set";
+        info.Label = L"Holiday";
+        return M()->AddBackupUnit(base, &info);
+    };
+    CBackupInfo first, second, other;
+    ASSERT_EQ(unit(0, L"E:\\Backups\\BKID_1\\BKUP_1", first), CDBS_SUCCESS);
+    ASSERT_EQ(unit(first.UnitID, L"E:\\Backups\\BKID_1\\BKUP_2", second), CDBS_SUCCESS);
+    ASSERT_EQ(unit(0, L"F:\\BKID_2\\BKUP_1", other), CDBS_SUCCESS);
+    EXPECT_EQ(second.RootID, first.RootID);
+    EXPECT_NE(other.RootID, first.RootID);
+    CBackupInfo bad;
+    EXPECT_EQ(unit(424242, L"E:\\Backups\\BKID_1\\BKUP_3", bad), CDBS_NOT_FOUND);
+
+    int64_t top = AddRoot(L"/a");
+    int64_t asset = AddAsset(top, L"a.jpg");
+    std::vector<CBackupAsset> held(2);
+    held[0].AssetID = asset;
+    held[0].TargetPath = L"BKUP_1\\a.jpg";
+    held[1].AssetID = 0;  // skipped
+    ASSERT_EQ(M()->AddBackupAssetInfo(first.UnitID, held), CDBS_SUCCESS);
+    ASSERT_EQ(M()->AddBackupAssetInfo(second.UnitID, held), CDBS_SUCCESS);
+    EXPECT_EQ(M()->AddBackupSpanDiscID(second.UnitID, 77), CDBS_SUCCESS);
+    EXPECT_EQ(M()->AddBackupSpanDiscID(424242, 77), CDBS_BACKUP_ITEM_MISSING);
+
+    std::vector<CBackupInfo> list;
+    ASSERT_EQ(M()->GetBackupList(&list), CDBS_SUCCESS);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[1].SpanID, 77);
+
+    // The first unit goes with its joins; its set stays for the second.
+    auto joinsOf = [&](int64_t unitId) {
+        CDBIDVector units;
+        units.Add(unitId);
+        std::map<int64_t, int64_t> held;
+        EXPECT_EQ(Tables().GetJoinBackupAssetTable()->GetBackupAssetIDs(units, held), CDBS_SUCCESS);
+        return held.size();
+    };
+    EXPECT_EQ(joinsOf(first.UnitID), 1u);
+    ASSERT_EQ(M()->RemoveBackupUnit(first.UnitID), CDBS_SUCCESS);
+    EXPECT_EQ(joinsOf(first.UnitID), 0u);
+    EXPECT_EQ(joinsOf(second.UnitID), 1u);
+    EXPECT_EQ(M()->RemoveBackupUnit(first.UnitID), CDBS_NOT_FOUND);
+    CBackupInfo third;
+    ASSERT_EQ(unit(second.UnitID, L"E:\\Backups\\BKID_1\\BKUP_3", third), CDBS_SUCCESS);
+    EXPECT_EQ(third.RootID, first.RootID);
+    // The last units of a set take the set along.
+    ASSERT_EQ(M()->RemoveBackupUnit(second.UnitID), CDBS_SUCCESS);
+    ASSERT_EQ(M()->RemoveBackupUnit(third.UnitID), CDBS_SUCCESS);
+    auto rootLives = [&](int64_t id) {
+        bool found = false;
+        EXPECT_EQ(Tables().GetBackupRootTable()->SeekByID(id, &found, 1), CDBS_SUCCESS);
+        return found;
+    };
+    EXPECT_FALSE(rootLives(first.RootID));
+    EXPECT_TRUE(rootLives(other.RootID));
+
+    // The temporary list exists between init and uninit only.
+    CDBBackupAssetRec rec;
+    rec.AssetID = asset;
+    EXPECT_EQ(M()->BackupAddAssetBackupRecs(&rec, 1), CDBS_TABLE_NOT_OPEN);
+    ASSERT_EQ(M()->BackupInit(), CDBS_SUCCESS);
+    EXPECT_EQ(M()->BackupAddAssetBackupRecs(&rec, 1), CDBS_SUCCESS);
+    EXPECT_EQ(M()->BackupUninit(), CDBS_SUCCESS);
+    EXPECT_EQ(M()->BackupAddAssetBackupRecs(&rec, 1), CDBS_TABLE_NOT_OPEN);
+
+    Reopen(CDBConnectionCore::kReadOnly);
+    EXPECT_EQ(M()->BackupInit(), CDBS_READ_ONLY);
+    EXPECT_EQ(M()->RemoveBackupUnit(other.UnitID), CDBS_READ_ONLY);
+    EXPECT_EQ(M()->AddBackupSpanDiscID(other.UnitID, 1), CDBS_READ_ONLY);
+}
+
+}  // namespace
+
+namespace {
+
+class RestoreTest : public MaintenanceTest {
+protected:
+    // A catalog of its own in `where` holding one asset named `name`.
+    void MakeRestored(const fs::path& where, const wchar_t* name) {
+        CDBConnection maker;
+        ASSERT_EQ(maker.CreateCatalog(where.wstring().c_str(), 0, 0), CDBS_SUCCESS);
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(where.wstring().c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        CDBFolderRootRec root;
+        root.Name = root.DiscID = L"/r";
+        root.RootType = L"Local";
+        int64_t top = 0;
+        ASSERT_EQ(c.GetFolderInterface()->AddFolderRoot(&root, &top), CDBS_SUCCESS);
+        CDBAssetRec asset;
+        asset.FolderID = top;
+        asset.FileTypeID = 2;
+        asset.Name = name;
+        ASSERT_EQ(c.GetAssetInterface()->AddAsset(&asset), CDBS_SUCCESS);
+    }
+    bool HoldsAsset(const wchar_t* name) {
+        CDBFolderRootList roots;
+        EXPECT_EQ(Tables().GetFolderRootTable()->GetRootList(&roots, 0), CDBS_SUCCESS);
+        for (CDBFolderRootRec* r = roots.GetFirst(); r; r = roots.GetNext()) {
+            int64_t top = 0, id = 0;
+            if (Tables().GetFolderTable()->GetRootFolderID(r->ID, top) == CDBS_SUCCESS &&
+                Tables().GetAssetTable()->FindAssetByName(top, name, &id) == CDBS_SUCCESS)
+                return true;
+        }
+        return false;
+    }
+};
+
+// The restored catalog takes the catalog's place beside Temp and Temp1 left alone; the
+// old catalog is gone once the new one is open.
+TEST_F(RestoreTest, RestoredCatalogTakesThePlace) {
+    Reopen(CDBConnectionCore::kExclusive);
+    AddAsset(AddRoot(L"/o"), L"old.jpg");
+    fs::create_directories(root / "Temp");
+    fs::create_directories(root / "Temp1");
+    std::ofstream(root / "Temp1" / "keep.txt") << "kept";
+    const fs::path restored = root / "restored";
+    MakeRestored(restored, L"new.jpg");
+
+    ASSERT_EQ(M()->RestoreCatalog(restored.wstring().c_str()), CDBS_SUCCESS);
+    EXPECT_TRUE(HoldsAsset(L"new.jpg"));
+    EXPECT_FALSE(HoldsAsset(L"old.jpg"));
+    EXPECT_FALSE(fs::exists(restored));
+    EXPECT_FALSE(fs::exists(root / "Temp2"));
+    EXPECT_TRUE(fs::exists(root / "Temp1" / "keep.txt"));
+    // The restored catalog is the live one: it opens again on its own.
+    Reopen(CDBConnectionCore::kShared);
+    EXPECT_TRUE(HoldsAsset(L"new.jpg"));
+}
+
+// A restore staged on another file system is copied beside the catalog first; the
+// staged folder stays as it was.
+TEST_F(RestoreTest, RestoreFromAnotherFileSystem) {
+    char pattern[] = "/dev/shm/lumvue-restore-XXXXXX";
+    if (!::mkdtemp(pattern)) GTEST_SKIP() << "no /dev/shm";
+    const fs::path shm = pattern;
+    MakeRestored(shm / "cat", L"far.jpg");
+    Reopen(CDBConnectionCore::kExclusive);
+    EXPECT_EQ(M()->RestoreCatalog((shm / "cat").wstring().c_str()), CDBS_SUCCESS);
+    EXPECT_TRUE(HoldsAsset(L"far.jpg"));
+    EXPECT_TRUE(fs::exists(shm / "cat" / "Config.dbf"));
+    std::error_code ec;
+    fs::remove_all(shm, ec);
+}
+
+// Refusals leave the catalog open and unchanged.
+TEST_F(RestoreTest, RefusedRestoresChangeNothing) {
+    Reopen(CDBConnectionCore::kExclusive);
+    AddAsset(AddRoot(L"/o"), L"old.jpg");
+    fs::create_directories(root / "empty");
+    fs::create_symlink(folder, root / "link");
+    struct Case {
+        fs::path path;
+        int expected;
+    } cases[] = {{root / "empty", CDBS_PATH_NOT_FOUND},
+                 {root / "missing", CDBS_PATH_NOT_FOUND},
+                 {folder, CDBS_INVALID_ARGUMENT},
+                 {root / "link", CDBS_INVALID_ARGUMENT}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.path.string());
+        EXPECT_EQ(M()->RestoreCatalog(k.path.wstring().c_str()), k.expected);
+        EXPECT_TRUE(HoldsAsset(L"old.jpg"));
+    }
+    Reopen(CDBConnectionCore::kShared);
+    EXPECT_EQ(M()->RestoreCatalog((root / "empty").wstring().c_str()), CDBS_NEEDS_EXCLUSIVE);
+}
+
+}  // namespace
