@@ -173,7 +173,7 @@ int CImageSaver::WritePageFromImage(int page, int mode, Image* image, const void
     return r;
 }
 
-int CImageSaver::Close(PI_ProgressCallback progress, void* context, int discard, COriginalsController* originals,
+int CImageSaver::Close(PI_ProgressCallback progress, void* context, int discard, CClientFinalize* originals,
                        int argument) {
     if (target_.empty()) return -6;
     int outcome = 0;
@@ -200,7 +200,7 @@ int CImageSaver::Close(PI_ProgressCallback progress, void* context, int discard,
     if (!newFile_) {
         if (outcome != 0) {
             DeleteOutput();
-        } else if (originals && !originals->KeepOriginal(target_.c_str(), argument)) {
+        } else if (originals && !originals->BeforeFileChange(target_, argument != 0)) {
             return -8;  // the Abort that follows removes the temporary file
         } else if (int r = ReplaceTarget(); r) {
             DeleteOutput();
@@ -208,7 +208,7 @@ int CImageSaver::Close(PI_ProgressCallback progress, void* context, int discard,
             temp_.clear();
             return r;
         } else if (originals) {
-            originals->FileReplaced(target_.c_str());
+            originals->AfterFileChange(target_);
         }
     }
     target_.clear();

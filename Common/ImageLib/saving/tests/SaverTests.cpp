@@ -253,14 +253,17 @@ TEST_F(SaverTest, CallOrderAndArguments) {
 }
 
 TEST_F(SaverTest, OriginalsControllerKeepsOrRefuses) {
-    struct Controller : COriginalsController {
-        int answer = 1;
+    struct Controller : CClientFinalize {
+        bool answer = true;
         std::vector<std::wstring> calls;
-        int KeepOriginal(const wchar_t* p, int) override {
-            calls.push_back(std::wstring(L"keep ") + p);
+        bool BeforeFileChange(const std::wstring& p, bool) override {
+            calls.push_back(L"keep " + p);
             return answer;
         }
-        void FileReplaced(const wchar_t* p) override { calls.push_back(std::wstring(L"replaced ") + p); }
+        bool AfterFileChange(const std::wstring& p) override {
+            calls.push_back(L"replaced " + p);
+            return true;
+        }
     };
     const fs::path dir = Folder("originals");
     const fs::path path = dir / "one.jpg";
@@ -269,7 +272,7 @@ TEST_F(SaverTest, OriginalsControllerKeepsOrRefuses) {
     const CDIBPtr picture = TestPicture(8, 8, 24, 40);
     const IEP_PageW page = PageOf(picture);
     Controller refusing;
-    refusing.answer = 0;
+    refusing.answer = false;
     CImageSaver saver;
     ASSERT_EQ(saver.Open(kJPG, W(path).c_str()), 0);
     ASSERT_EQ(saver.WritePage(0, 1, &page, nullptr, nullptr, nullptr), 0);

@@ -12,20 +12,11 @@
 #include <string>
 
 #include "ImageLib/DIB.h"
+#include "ImageSaving/ClientFinalize.h"
 #include "PlugInABI/EncoderPlugIn.h"
 
 class IE_PlugIn;
 class Image;
-
-// Keeps the unedited version of a file that a save overwrites.
-class COriginalsController {
-public:
-    virtual ~COriginalsController() = default;
-    // Non-zero when the unedited version is kept (or need not be).
-    virtual int KeepOriginal(const wchar_t* path, int argument) = 0;
-    // The file at `path` was replaced.
-    virtual void FileReplaced(const wchar_t* path) = 0;
-};
 
 // The stage record behind StagedProgressCallback.
 struct SaveProgressStage {
@@ -57,7 +48,7 @@ public:
     // The document's current page (decoded when needed) with the metadata of its page `page`.
     int WritePageFromImage(int page, int mode, Image* image, const void* block, PI_ProgressCallback progress,
                            void* context);
-    int Close(PI_ProgressCallback progress, void* context, int discard, COriginalsController* originals,
+    int Close(PI_ProgressCallback progress, void* context, int discard, CClientFinalize* originals,
               int argument);
     // Close without progress, discarding the output; nothing after a successful Close.
     int Abort();

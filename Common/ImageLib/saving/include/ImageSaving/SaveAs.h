@@ -74,7 +74,7 @@ struct CSaveAsRequest {
     int32_t silent = 1;
     int32_t decodeMode = 2;
     int32_t offerRawFormat = 0;
-    COriginalsController* originals = nullptr;
+    CClientFinalize* originals = nullptr;
     int32_t protectSource = 0;
     int32_t originalsArgument = 0;
     int32_t showProgress = 1;

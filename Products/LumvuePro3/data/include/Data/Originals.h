@@ -11,18 +11,10 @@
 
 #include "Data/DirEntryRefCountPtr.h"
 #include "ImageLib/DIB.h"
+#include "ImageSaving/ClientFinalize.h"
 
 class CDataManager;
 class CDirRefTable;
-
-// What the program calls before and after it writes into an image file.
-class CClientFinalize {
-public:
-    virtual ~CClientFinalize() = default;
-    // False when the original could not be kept.
-    virtual bool BeforeFileChange(const std::wstring& path, bool force) = 0;
-    virtual bool AfterFileChange(const std::wstring& path) = 0;
-};
 
 class COriginalsController;
 
