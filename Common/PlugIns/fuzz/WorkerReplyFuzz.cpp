@@ -1,7 +1,8 @@
 // libFuzzer target for the program's decoder of worker replies: a worker runs plug-in code, so
 // its frames and the descriptors passed beside them are outside data.
 //
-// Metadata replies carry a list in their segment, rebuilt by the list reader.
+// Metadata replies carry a list in their segment, rebuilt by the list reader; archive listings
+// their member records.
 //
 // Input: the request answered (1 byte), the number of descriptors passed (1 byte), the length of
 // each descriptor's content (2 bytes, little-endian), that content, then the reply frame.
@@ -24,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Op requests[] = {Op::Load,      Op::Open,     Op::Close,         Op::ImageInfo, Op::PageInfo,
                            Op::IsAutoRotated, Op::PageDecode, Op::Encode, Op::JpegTrans,     Op::StepStart,
                            Op::Step,      Op::StepStop, Op::ArchiveDecode, Op::Metadata,  Op::ColorProfile,
-                           Op::SetMetadata, Op::SessionStart, Op::SessionPage, Op::SessionFinish};
+                           Op::SetMetadata, Op::SessionStart, Op::SessionPage, Op::SessionFinish,
+                           Op::ArchiveOpen, Op::ArchiveCreate, Op::ArchiveClose, Op::ArchiveInfo, Op::ArchiveAdd,
+                           Op::ArchiveDelete, Op::ArchiveRename, Op::ArchiveStepStart, Op::ArchiveStep,
+                           Op::ArchiveStepStop};
     const Op request = requests[data[0] % std::size(requests)];
     const int descriptors = data[1] % (kMaxDescriptors + 1);
     const size_t length = std::min<size_t>(size_t(data[2]) | (size_t(data[3]) << 8), size - 4);
@@ -45,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const auto& s : reply.strips)
             if (s.bytes) sink = reply.rows.data()[s.offset + s.bytes - 1];
         // A rebuilt metadata list is written out again whole.
+        if (!reply.members.empty()) sink = uint8_t(std::strlen(reply.members.back().name));
         if (reply.metadata) sink = uint8_t(WriteMetadataList(reply.metadata.get()).size());
         (void)sink;
     }

@@ -70,8 +70,16 @@ struct Module {
     decltype(&IEP_ImageEncodeFinish) finish = nullptr;
     // archive
     AMP_OpenArchiveFn openArchive = nullptr;
-    AMP_FileDecodeFn fileDecode = nullptr;
+    AMP_CreateArchiveFn createArchive = nullptr;
     AMP_CloseArchiveFn closeArchive = nullptr;
+    AMP_GetArchiveInfoFn archiveInfo = nullptr;
+    AMP_FileDecodeFn fileDecode = nullptr;
+    AMP_FileDecodeStartFn decodeStart = nullptr;
+    AMP_FileDecodeStepFn decodeStep = nullptr;
+    AMP_FileDecodeStopFn decodeStop = nullptr;
+    AMP_AddFilesFn addFiles = nullptr;
+    AMP_DeleteFilesFn deleteFiles = nullptr;
+    AMP_RenameFilesFn renameFiles = nullptr;
 };
 
 struct OpenImage {
@@ -82,8 +90,38 @@ struct OpenImage {
     int32_t stepBitsPerPixel = 0;  // of the progressive decode running, 0 when none
 };
 
+// A member decode target in memory: the program's segment, mapped for writing.
+struct MappedTarget {
+    void* data = nullptr;
+    uint64_t size = 0;
+    MappedTarget() = default;
+    MappedTarget(MappedTarget&& o) noexcept : data(o.data), size(o.size) { o.data = nullptr, o.size = 0; }
+    MappedTarget& operator=(MappedTarget&& o) noexcept {
+        std::swap(data, o.data), std::swap(size, o.size);
+        return *this;
+    }
+    ~MappedTarget() {
+        if (data) ::munmap(data, size);
+    }
+};
+
+struct OpenArchive {
+    const Module* module = nullptr;
+    int32_t handle = 0;
+};
+
+// A stepped member decode; its memory target stays mapped until it stops.
+struct SteppedDecode {
+    const Module* module = nullptr;
+    uint64_t archive = 0;
+    int32_t handle = 0;
+    MappedTarget target;
+};
+
 std::vector<Module> g_modules;
 std::map<uint64_t, OpenImage> g_images;
+std::map<uint64_t, OpenArchive> g_archives;
+std::map<uint64_t, SteppedDecode> g_decodes;
 uint64_t g_nextHandle = 1;
 
 int32_t Progress(void*, int32_t position, int32_t range);
@@ -152,8 +190,16 @@ int32_t Load(win::ByteCursor& in) {
     if (*kind == PI_KIND_ARCHIVE) {
         Bind(dl, archiveInit, "AMP_Init");
         Bind(dl, m.openArchive, "AMP_OpenArchive");
-        Bind(dl, m.fileDecode, "AMP_FileDecode");
+        Bind(dl, m.createArchive, "AMP_CreateArchive");
         Bind(dl, m.closeArchive, "AMP_CloseArchive");
+        Bind(dl, m.archiveInfo, "AMP_GetArchiveInfo");
+        Bind(dl, m.fileDecode, "AMP_FileDecode");
+        Bind(dl, m.decodeStart, "AMP_FileDecodeStart");
+        Bind(dl, m.decodeStep, "AMP_FileDecodeStep");
+        Bind(dl, m.decodeStop, "AMP_FileDecodeStop");
+        Bind(dl, m.addFiles, "AMP_AddFiles");
+        Bind(dl, m.deleteFiles, "AMP_DeleteFiles");
+        Bind(dl, m.renameFiles, "AMP_RenameFiles");
         if (!archiveInit) return PI_E_MISSING_FILE;
         if (const int32_t r = archiveInit(&init)) return r;
         g_modules.push_back(m);
@@ -618,44 +664,231 @@ void Steps(OpenImage& image, win::ByteCursor& in) {
     Reply(status, &body, segment ? std::span<const int>(fds) : std::span<const int>());
 }
 
-// One member of an archive, decoded by a handle of the worker's own on the same file: the
-// program's member record finds the member again. The target is a path or a memfd buffer.
-void ArchiveDecode(win::ByteCursor& in, Message& message) {
+// ---- Archives -----------------------------------------------------------------------------
+// The program names an archive by the id this worker gave it, and its members by the records the
+// plug-in listed: the plug-in finds a member again by the record's own fields.
+
+OpenArchive* FindArchive(win::ByteCursor& in) {
+    const auto id = in.u64();
+    const auto found = id ? g_archives.find(*id) : g_archives.end();
+    return found == g_archives.end() ? nullptr : &found->second;
+}
+
+
+void ReplyHandle(uint64_t id) {
+    Writer body(Op::Reply);
+    body.U64(id);
+    Reply(0, &body);
+}
+
+// Opens (or makes) an archive for later calls: module, flags, path, and for a new one its format.
+void ArchiveOpen(win::ByteCursor& in, bool create) {
     const Module* m = ReadModule(in);
-    std::string archivePath, target;
-    bool hasArchive = false, hasTarget = false;
-    const bool pathsOk = ReadOptionalText(in, archivePath, hasArchive);
     const auto flags = in.u32();
-    AMP_FileInfo member{};
+    std::string path;
+    const bool pathOk = ReadText(in, path);
+    const auto format = create ? in.u32() : std::optional<uint32_t>(0);
+    if (!m || !flags || !pathOk || !format || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    const AMP_PasswordProc password = (*flags & AMP_OPEN_PASSWORD_CALLBACK) ? ArchivePassword : nullptr;
+    int32_t handle = 0, r = 0;
+    if (create) {
+        if (!m->createArchive) return Reply(AMP_E_NOT_SUPPORTED);
+        const AMP_CreateInfo info{*flags, path.c_str(), *format, password, nullptr};
+        r = m->createArchive(&info, &handle);
+    } else {
+        if (!m->openArchive) return Reply(AMP_E_NOT_SUPPORTED);
+        const AMP_OpenInfo info{*flags, path.c_str(), password, nullptr};
+        r = m->openArchive(&info, &handle);
+    }
+    if (r != 0) return Reply(r);
+    const uint64_t id = g_nextHandle++;
+    g_archives[id] = OpenArchive{m, handle};
+    ReplyHandle(id);
+}
+
+void ArchiveClose(win::ByteCursor& in) {
+    const auto id = in.u64();
+    const auto found = id && in.empty() ? g_archives.find(*id) : g_archives.end();
+    if (found == g_archives.end()) return Reply(PI_E_BAD_ARGUMENT);
+    const OpenArchive archive = found->second;
+    g_archives.erase(found);
+    // Its stepped decodes end with it.
+    std::erase_if(g_decodes, [&](const auto& d) { return d.second.archive == *id; });
+    const AMP_CloseInfo close{};
+    Reply(archive.module->closeArchive ? archive.module->closeArchive(archive.handle, &close) : AMP_E_NOT_SUPPORTED);
+}
+
+// The listing: flags and count inline, the records in a sealed segment.
+void ArchiveInfo(win::ByteCursor& in) {
+    OpenArchive* a = FindArchive(in);
+    if (!a || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    if (!a->module->archiveInfo) return Reply(AMP_E_NOT_SUPPORTED);
+    AMP_ArchiveInfo info{};
+    const int32_t r = a->module->archiveInfo(a->handle, &info);
+    if (r != 0) return Reply(r);
+    if (info.count > kMaxMembers || (info.count && !info.members)) return Reply(AMP_E_OUT_OF_MEMORY);
+    UniqueFd segment;
+    if (info.count) {
+        segment = SealedSegment(info.members, uint64_t(info.count) * sizeof(AMP_FileInfo));
+        if (!segment) return Reply(AMP_E_OUT_OF_MEMORY);
+    }
+    Writer body(Op::Reply);
+    body.U32(info.flags).U32(info.count);
+    const int fds[1] = {segment.get()};
+    Reply(0, &body, segment ? std::span<const int>(fds) : std::span<const int>());
+}
+
+// A member and where it goes: a path, or the program's segment of `size` bytes.
+bool ReadDecodeTarget(win::ByteCursor& in, Message& message, AMP_FileInfo& member, std::string& path,
+                      bool& hasPath, MappedTarget& target, bool& progress) {
     const bool memberOk = in.copy(&member, sizeof member);
-    const bool targetOk = ReadOptionalText(in, target, hasTarget);
-    const auto bufferSize = in.u64();
+    const bool pathOk = ReadOptionalText(in, path, hasPath);
+    const auto size = in.u64();
     const auto hasProgress = in.u32();
-    if (!m || !pathsOk || !hasArchive || !flags || !memberOk || !targetOk || !bufferSize || !hasProgress ||
-        !in.empty())
+    if (!memberOk || !pathOk || !size || !hasProgress || !in.empty()) return false;
+    member.name[AMP_NAME_SIZE - 1] = '\0';
+    member.password[AMP_PASSWORD_SIZE - 1] = '\0';
+    progress = *hasProgress != 0;
+    if (*size == 0) return message.fds.empty();
+    struct stat st{};
+    if (message.fds.size() != 1 || ::fstat(message.fds[0].get(), &st) != 0 || uint64_t(st.st_size) < *size)
+        return false;
+    void* data = ::mmap(nullptr, *size, PROT_READ | PROT_WRITE, MAP_SHARED, message.fds[0].get(), 0);
+    if (data == MAP_FAILED) return false;
+    target.data = data, target.size = *size;
+    return true;
+}
+
+void ArchiveDecode(win::ByteCursor& in, Message& message) {
+    OpenArchive* a = FindArchive(in);
+    AMP_FileInfo member{};
+    std::string path;
+    bool hasPath = false, progress = false;
+    MappedTarget target;
+    if (!a || !ReadDecodeTarget(in, message, member, path, hasPath, target, progress)) return Reply(PI_E_BAD_ARGUMENT);
+    if (!a->module->fileDecode) return Reply(AMP_E_NOT_SUPPORTED);
+    const AMP_DecodeInfo decode{0, hasPath ? path.c_str() : nullptr, target.data, progress ? ArchiveProgress : nullptr,
+                                nullptr};
+    Reply(a->module->fileDecode(a->handle, &member, &decode));
+}
+
+void ArchiveStepStart(win::ByteCursor& in, Message& message) {
+    const auto archiveId = in.u64();
+    const auto found = archiveId ? g_archives.find(*archiveId) : g_archives.end();
+    AMP_FileInfo member{};
+    std::string path;
+    bool hasPath = false, progress = false;
+    SteppedDecode d;
+    if (found == g_archives.end() || !ReadDecodeTarget(in, message, member, path, hasPath, d.target, progress))
         return Reply(PI_E_BAD_ARGUMENT);
-    if (!m->openArchive || !m->fileDecode || !m->closeArchive) return Reply(AMP_E_NOT_SUPPORTED);
-    void* buffer = nullptr;
-    if (*bufferSize) {
-        struct stat st{};
-        if (message.fds.size() != 1 || ::fstat(message.fds[0].get(), &st) != 0 || uint64_t(st.st_size) < *bufferSize)
-            return Reply(PI_E_BAD_ARGUMENT);
-        buffer = ::mmap(nullptr, *bufferSize, PROT_READ | PROT_WRITE, MAP_SHARED, message.fds[0].get(), 0);
-        if (buffer == MAP_FAILED) return Reply(AMP_E_OUT_OF_MEMORY);
+    d.module = found->second.module;
+    d.archive = *archiveId;
+    if (!d.module->decodeStart) return Reply(AMP_E_NOT_SUPPORTED);
+    const AMP_DecodeInfo decode{0, hasPath ? path.c_str() : nullptr, d.target.data,
+                                progress ? ArchiveProgress : nullptr, nullptr};
+    const int32_t r = d.module->decodeStart(found->second.handle, &d.handle, &member, &decode);
+    if (r != 0) return Reply(r);
+    const uint64_t id = g_nextHandle++;
+    g_decodes.emplace(id, std::move(d));
+    ReplyHandle(id);
+}
+
+void ArchiveStep(win::ByteCursor& in, bool stop) {
+    const auto id = in.u64();
+    const auto found = id && in.empty() ? g_decodes.find(*id) : g_decodes.end();
+    if (found == g_decodes.end()) return Reply(PI_E_BAD_ARGUMENT);
+    const SteppedDecode& d = found->second;
+    if (stop) {
+        const int32_t r = d.module->decodeStop ? d.module->decodeStop(d.handle) : AMP_E_NOT_SUPPORTED;
+        g_decodes.erase(found);
+        return Reply(r);
     }
-    const AMP_OpenInfo open{*flags, archivePath.c_str(),
-                            (*flags & AMP_OPEN_PASSWORD_CALLBACK) ? ArchivePassword : nullptr, nullptr};
-    int32_t archive = 0;
-    int32_t r = m->openArchive(&open, &archive);
-    if (r == 0) {
-        const AMP_DecodeInfo decode{0, hasTarget ? target.c_str() : nullptr, buffer,
-                                    *hasProgress ? ArchiveProgress : nullptr, nullptr};
-        r = m->fileDecode(archive, &member, &decode);
-        const AMP_CloseInfo close{};
-        m->closeArchive(archive, &close);
+    if (!d.module->decodeStep) return Reply(AMP_E_NOT_SUPPORTED);
+    AMP_DecodeProgress progress{};
+    const int32_t r = d.module->decodeStep(d.handle, &progress);
+    if (r != 0) return Reply(r);
+    // The program copies what the segment holds up to `done`: it must lie inside the target.
+    if (progress.done > progress.total || (d.target.size && progress.done > d.target.size))
+        return Reply(AMP_E_CORRUPT);
+    Writer body(Op::Reply);
+    body.Bytes(&progress, sizeof progress);
+    Reply(0, &body);
+}
+
+// The long part of a request (member records, names, sources) comes in a segment of its own, so
+// that a call on thousands of members fits one message.
+bool MapBulk(win::ByteCursor& in, Message& message, SharedBlock& bulk, win::ByteCursor& out) {
+    const auto size = in.u64();
+    if (!size || *size > kMaxMetadata || message.fds.size() != 1 || !bulk.Map(message.fds[0].get(), *size))
+        return false;
+    out = win::ByteCursor(bulk.data(), size_t(bulk.size()));
+    return true;
+}
+
+bool ReadMembers(win::ByteCursor& in, std::vector<AMP_FileInfo>& records, std::vector<const AMP_FileInfo*>& pointers) {
+    const auto count = in.u32();
+    if (!count || *count > kMaxMembers) return false;
+    records.resize(*count);
+    for (AMP_FileInfo& r : records) {
+        if (!in.copy(&r, sizeof r)) return false;
+        r.name[AMP_NAME_SIZE - 1] = '\0';
+        r.password[AMP_PASSWORD_SIZE - 1] = '\0';
     }
-    if (buffer) ::munmap(buffer, *bufferSize);
-    Reply(r);
+    for (const AMP_FileInfo& r : records) pointers.push_back(&r);
+    return true;
+}
+
+void ArchiveChange(Op op, win::ByteCursor& in, Message& message) {
+    OpenArchive* a = FindArchive(in);
+    const auto hasProgress = in.u32();
+    SharedBlock bulk;
+    win::ByteCursor list;
+    if (!a || !hasProgress || !MapBulk(in, message, bulk, list) || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    const AMP_ProgressProc progress = *hasProgress ? ArchiveProgress : nullptr;
+    const Module& m = *a->module;
+    if (op == Op::ArchiveAdd) {
+        const auto hasParams = list.u32();
+        AMP_AddParams params{};
+        const bool paramsOk = hasParams && (!*hasParams || list.copy(&params, sizeof params));
+        const auto count = list.u32();
+        if (!paramsOk || !count || *count > kMaxMembers) return Reply(PI_E_BAD_ARGUMENT);
+        std::vector<std::string> texts(size_t(*count) * 2);
+        for (std::string& t : texts)
+            if (!ReadText(list, t) || t.find('\0') != std::string::npos) return Reply(PI_E_BAD_ARGUMENT);
+        if (!list.empty()) return Reply(PI_E_BAD_ARGUMENT);
+        std::vector<const char*> sources, names;
+        for (uint32_t i = 0; i < *count; ++i) sources.push_back(texts[i].c_str()), names.push_back(texts[*count + i].c_str());
+        sources.push_back(nullptr), names.push_back(nullptr);
+        if (!m.addFiles) return Reply(AMP_E_NOT_SUPPORTED);
+        const AMP_AddInfo info{0, sources.data(), names.data(), progress, nullptr};
+        int32_t added = 0;
+        const int32_t r = m.addFiles(a->handle, *hasParams ? &params : nullptr, &info, &added);
+        ::explicit_bzero(params.password, sizeof params.password);
+        Writer body(Op::Reply);
+        body.I32(added);
+        return Reply(r, &body);
+    }
+    std::vector<AMP_FileInfo> records;
+    std::vector<const AMP_FileInfo*> members;
+    if (!ReadMembers(list, records, members)) return Reply(PI_E_BAD_ARGUMENT);
+    if (op == Op::ArchiveDelete) {
+        if (!list.empty()) return Reply(PI_E_BAD_ARGUMENT);
+        if (!m.deleteFiles) return Reply(AMP_E_NOT_SUPPORTED);
+        const AMP_DeleteInfo info{0, uint32_t(members.size()), members.data(), progress, nullptr};
+        return Reply(m.deleteFiles(a->handle, &info));
+    }
+    // Renames: the new names one after the other, each NUL-terminated as the plug-in reads them.
+    std::string newNames;
+    for (size_t i = 0; i < members.size(); ++i) {
+        std::string name;
+        if (!ReadText(list, name) || name.find('\0') != std::string::npos) return Reply(PI_E_BAD_ARGUMENT);
+        newNames += name;
+        newNames += '\0';
+    }
+    if (!list.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    if (!m.renameFiles) return Reply(AMP_E_NOT_SUPPORTED);
+    const AMP_RenameInfo info{0, uint32_t(members.size()), members.data(), newNames.c_str(), progress, nullptr};
+    Reply(m.renameFiles(a->handle, &info));
 }
 
 void Serve(Message& message) {
@@ -671,8 +904,24 @@ void Serve(Message& message) {
             return Encode(in, message);
         case Op::JpegTrans:
             return JpegTrans(in);
+        case Op::ArchiveOpen:
+        case Op::ArchiveCreate:
+            return ArchiveOpen(in, Op(*op) == Op::ArchiveCreate);
+        case Op::ArchiveClose:
+            return ArchiveClose(in);
+        case Op::ArchiveInfo:
+            return ArchiveInfo(in);
         case Op::ArchiveDecode:
             return ArchiveDecode(in, message);
+        case Op::ArchiveStepStart:
+            return ArchiveStepStart(in, message);
+        case Op::ArchiveStep:
+        case Op::ArchiveStepStop:
+            return ArchiveStep(in, Op(*op) == Op::ArchiveStepStop);
+        case Op::ArchiveAdd:
+        case Op::ArchiveDelete:
+        case Op::ArchiveRename:
+            return ArchiveChange(Op(*op), in, message);
         case Op::SetMetadata:
             return SetMetadata(in, message);
         case Op::SessionStart:

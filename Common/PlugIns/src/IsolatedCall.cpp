@@ -23,7 +23,9 @@ bool WriteList(Writer& w, const MD_MetadataList* list, UniqueFd& segment) {
 int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, const Writer& request,
              std::span<const int> fds, const PlugInFileKey* file, Reply& reply, PI_ProgressCallback progress,
              void* context, const PlugInWorker::PasswordSource* password) {
-    if (worker.IsDead()) return plugIn.FaultCode();  // its handles answer the fault code from then on
+    // A dead worker's handles answer the fault code from then on; one that ended while idle (killed
+    // from outside) is not blamed on the plug-in.
+    if (worker.Ended()) return plugIn.FaultCode();
     // A request that does not fit one message (very long texts) is the caller's, not a fault.
     if (request.bytes().size() > kMaxMessage) return PI_E_BAD_ARGUMENT;
     CPlugInManager* manager = plugIn.GetManager();

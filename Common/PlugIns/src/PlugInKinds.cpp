@@ -482,64 +482,57 @@ void AM_PlugIn::FreeAndUnbind() {
 }
 
 int32_t AM_PlugIn::OpenArchive(const AMP_OpenInfo* info, int32_t* archive) {
-    std::shared_ptr<PasswordMemory> password;
-    AMP_OpenInfo remembering{};
-    if (info && (info->flags & AMP_OPEN_PASSWORD_CALLBACK) && GetManager() && GetManager()->HandlesExceptions()) {
-        password = std::make_shared<PasswordMemory>();
-        password->proc = info->passwordProc, password->data = info->passwordData;
-        remembering = *info;
-        remembering.passwordProc = AskOnce;
-        remembering.passwordData = password.get();
-        info = &remembering;
-    }
-    const int32_t r = Call(e_.open, "AMP_OpenArchive", [&](auto f) { return f(info, archive); });
-    // The file of each open archive, for member decodes in a worker.
-    if (r == 0 && info && info->path && archive) {
-        std::lock_guard<std::mutex> hold(archivesLock_);
-        opened_[*archive] = OpenedArchive{info->path, info->flags, std::move(password)};
-    }
-    return r;
+    if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = OpenInWorker(info, nullptr, archive, ran);
+    if (ran) return isolated;
+    return Call(e_.open, "AMP_OpenArchive", [&](auto f) { return f(info, archive); });
 }
 int32_t AM_PlugIn::CreateArchive(const AMP_CreateInfo* info, int32_t* archive) {
+    if (int32_t r = Ready()) return r;
+    bool ran = false;
+    const int32_t isolated = OpenInWorker(nullptr, info, archive, ran);
+    if (ran) return isolated;
     return Call(e_.create, "AMP_CreateArchive", [&](auto f) { return f(info, archive); });
 }
 int32_t AM_PlugIn::CloseArchive(int32_t archive, const AMP_CloseInfo* info) {
-    {
-        std::lock_guard<std::mutex> hold(archivesLock_);
-        opened_.erase(archive);
-    }
+    if (FindWorkerArchive(archive)) return CloseInWorker(archive);
     return Call(e_.close, "AMP_CloseArchive", [&](auto f) { return f(archive, info); });
 }
 int32_t AM_PlugIn::GetArchiveInfo(int32_t archive, AMP_ArchiveInfo* info) {
+    if (auto a = FindWorkerArchive(archive)) return InfoInWorker(*a, info);
     return Call(e_.archiveInfo, "AMP_GetArchiveInfo", [&](auto f) { return f(archive, info); });
 }
 int32_t AM_PlugIn::FileDecode(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info) {
-    if (int32_t r = Ready()) return r;
-    bool ran = false;
-    const int32_t isolated = DecodeInWorker(archive, member, info, ran);
-    if (ran) return isolated;
+    if (auto a = FindWorkerArchive(archive)) return DecodeInWorker(*a, member, info);
     return Call(e_.decode, "AMP_FileDecode", [&](auto f) { return f(archive, member, info); });
 }
 int32_t AM_PlugIn::FileDecodeStart(int32_t archive, int32_t* decode, const AMP_FileInfo* member,
                                    const AMP_DecodeInfo* info) {
+    if (auto a = FindWorkerArchive(archive)) return StepStartInWorker(a, decode, member, info);
     return Call(e_.decodeStart, "AMP_FileDecodeStart", [&](auto f) { return f(archive, decode, member, info); });
 }
 int32_t AM_PlugIn::FileDecodeStep(int32_t decode, AMP_DecodeProgress* progress) {
+    if (auto d = FindWorkerDecode(decode)) return StepInWorker(*d, progress);
     return Call(e_.decodeStep, "AMP_FileDecodeStep", [&](auto f) { return f(decode, progress); });
 }
 int32_t AM_PlugIn::FileDecodeStop(int32_t decode) {
+    if (FindWorkerDecode(decode)) return StepStopInWorker(decode);
     return Call(e_.decodeStop, "AMP_FileDecodeStop", [&](auto f) { return f(decode); });
 }
 int32_t AM_PlugIn::GetDefaultAddParams(uint32_t formatId, uint32_t* size, void* buffer) {
     return Call(e_.addParams, "AMP_GetDefaultAddParams", [&](auto f) { return f(formatId, size, buffer); });
 }
 int32_t AM_PlugIn::AddFiles(int32_t archive, const AMP_AddParams* params, const AMP_AddInfo* info, int32_t* added) {
+    if (auto a = FindWorkerArchive(archive)) return AddInWorker(*a, params, info, added);
     return Call(e_.add, "AMP_AddFiles", [&](auto f) { return f(archive, params, info, added); });
 }
 int32_t AM_PlugIn::DeleteFiles(int32_t archive, const AMP_DeleteInfo* info) {
+    if (auto a = FindWorkerArchive(archive)) return DeleteInWorker(*a, info);
     return Call(e_.remove, "AMP_DeleteFiles", [&](auto f) { return f(archive, info); });
 }
 int32_t AM_PlugIn::RenameFiles(int32_t archive, const AMP_RenameInfo* info) {
+    if (auto a = FindWorkerArchive(archive)) return RenameInWorker(*a, info);
     return Call(e_.rename, "AMP_RenameFiles", [&](auto f) { return f(archive, info); });
 }
 int32_t AM_PlugIn::GetError(int32_t code, char* buffer, uint32_t size) {

@@ -194,7 +194,34 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
         case Op::SetMetadata:
         case Op::SessionPage:
         case Op::SessionFinish:
+        case Op::ArchiveClose:
+        case Op::ArchiveDelete:
+        case Op::ArchiveRename:
+        case Op::ArchiveStepStop:
             return true;
+        case Op::ArchiveInfo: {
+            // The records lie in a segment; an empty archive comes without one.
+            const auto flags = in.u32(), count = in.u32();
+            if (!flags || !count || *count > kMaxMembers) return false;
+            out.archiveFlags = *flags;
+            if (*count == 0) return message.fds.empty();
+            SharedBlock block;
+            const uint64_t size = uint64_t(*count) * sizeof(AMP_FileInfo);
+            if (message.fds.size() != 1 || !block.Map(message.fds[0].get(), size)) return false;
+            message.fds.clear();
+            out.members.resize(*count);
+            std::memcpy(out.members.data(), block.data(), size);
+            for (AMP_FileInfo& m : out.members) {
+                m.name[AMP_NAME_SIZE - 1] = '\0';
+                m.password[AMP_PASSWORD_SIZE - 1] = '\0';
+            }
+            return true;
+        }
+        case Op::ArchiveAdd:
+            return ReadI32(in, out.added) && out.added >= 0;
+        case Op::ArchiveStep:
+            return in.copy(&out.decodeProgress, sizeof out.decodeProgress) &&
+                   out.decodeProgress.done <= out.decodeProgress.total;
         case Op::Metadata: {
             // The list's bytes lie in a segment; an empty list comes without one.
             const auto size = in.u64();
@@ -242,7 +269,10 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
             return true;
         }
         case Op::Open:
-        case Op::SessionStart: {
+        case Op::SessionStart:
+        case Op::ArchiveOpen:
+        case Op::ArchiveCreate:
+        case Op::ArchiveStepStart: {
             const auto h = in.u64();
             if (!h || *h == 0) return false;
             out.handle = *h;
@@ -290,6 +320,10 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
 
 }  // namespace
 
+bool IsArchiveRequest(Op op) {
+    return op == Op::ArchiveDecode || (op >= Op::ArchiveOpen && op <= Op::ArchiveStepStop);
+}
+
 bool DecodeReply(Op request, Message& message, Reply& out) {
     out = Reply{};
     win::ByteCursor in(message.bytes.data(), message.bytes.size());
@@ -306,11 +340,11 @@ bool DecodeReply(Op request, Message& message, Reply& out) {
             ok = ReadText(in, out.text);
             break;
         case Op::Password: {
-            // Only a member decode asks; the prompt may be empty.
+            // Only archive calls ask; the prompt may be empty.
             out.type = Op::Password;
             const auto flags = in.u32(), size = in.u32(), promptSize = in.u32();
             const auto prompt = promptSize && *promptSize <= kMaxText ? in.bytes(*promptSize) : std::nullopt;
-            ok = request == Op::ArchiveDecode && flags && size && *size > 0 && *size <= kMaxPassword && prompt;
+            ok = IsArchiveRequest(request) && flags && size && *size > 0 && *size <= kMaxPassword && prompt;
             if (ok) {
                 out.passwordFlags = *flags, out.passwordSize = *size;
                 out.text.assign(reinterpret_cast<const char*>(prompt->data()), prompt->size());
@@ -324,7 +358,9 @@ bool DecodeReply(Op request, Message& message, Reply& out) {
             out.status = *status;
             // A failed call carries nothing more (a transform answers non-zero when it wrote, with
             // its reason either way).
-            ok = (out.status != 0 && request != Op::JpegTrans && request != Op::Step) ||
+            // An add refused before it began carries no count.
+            ok = (out.status != 0 && request != Op::JpegTrans && request != Op::Step &&
+                  (request != Op::ArchiveAdd || in.empty())) ||
                  DecodeBody(request, in, message, out);
             break;
         }

@@ -39,6 +39,18 @@ int Zombies() {
     return count;
 }
 
+// Kills a worker and waits until it is a zombie of ours (not reaped here: the program does that).
+void KillAndWait(pid_t pid) {
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    for (int i = 0; i < 2000; ++i) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        if (stat.size() > stat.rfind(')') + 2 && stat[stat.rfind(')') + 2] == 'Z') return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
@@ -362,15 +374,7 @@ TEST_F(IsolationTest, AWorkerThatDiedIdleIsReplacedWithoutAFault) {
     ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
     const pid_t idle = Faulty()->WorkerPidOf(h);
     ASSERT_EQ(Faulty()->CloseImage(h), 0);
-    ASSERT_EQ(::kill(idle, SIGKILL), 0);
-    // Wait until it is a zombie of ours (not reaped here: the pool does that).
-    for (int i = 0; i < 2000; ++i) {
-        std::ifstream in("/proc/" + std::to_string(idle) + "/stat");
-        std::string stat;
-        std::getline(in, stat);
-        if (stat.size() > stat.rfind(')') + 2 && stat[stat.rfind(')') + 2] == 'Z') break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    KillAndWait(idle);
     ASSERT_EQ(Faulty()->OpenImage(&f->source, &h), 0);
     EXPECT_NE(Faulty()->WorkerPidOf(h), idle);
     EXPECT_EQ(Faulty()->CloseImage(h), 0);
@@ -687,49 +691,185 @@ TEST_F(IsolationTest, EncoderFaultTable) {
     EXPECT_EQ(ReadFile(dir_ / "plain.crsh"), std::string(reinterpret_cast<const char*>(rows), 8));
 }
 
-// The archive decode rows of the fault table: the member decode answers -12, the program lives, the
-// worker is reaped, the archive's entry outlives a restart, and releasing it decodes the member.
-TEST_F(IsolationTest, ArchiveDecodeFaultTable) {
+// The archive rows of the fault table, for the open and the member decode: the call answers -12,
+// the program lives, the worker is reaped, the archive's entry outlives a restart (the archive no
+// longer opens through the plug-in, and no call reaches it), and releasing it decodes the member.
+TEST_F(IsolationTest, ArchiveFaultTable) {
     Install("faulty", "ID_AFaulty.apl");
+    // The first failing code of open, information, member decode.
     auto decode = [&](const File& archive, char* buffer) {
         AM_PlugIn* a = Manager().GetArchive(0);
         const std::string path = archive.path.string();
         AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
         int32_t handle = 0;
-        EXPECT_EQ(a->OpenArchive(&open, &handle), 0);
+        if (int32_t r = a->OpenArchive(&open, &handle)) return r;
         AMP_ArchiveInfo info{};
-        EXPECT_EQ(a->GetArchiveInfo(handle, &info), 0);
-        AMP_DecodeInfo target{0, nullptr, buffer, nullptr, nullptr};
-        const int32_t r = a->FileDecode(handle, &info.members[0], &target);
+        int32_t r = a->GetArchiveInfo(handle, &info);
+        if (r == 0) {
+            AMP_DecodeInfo target{0, nullptr, buffer, nullptr, nullptr};
+            r = a->FileDecode(handle, &info.members[0], &target);
+        }
         AMP_CloseInfo close{};
-        a->CloseArchive(handle, &close);
+        const int32_t closed = a->CloseArchive(handle, &close);
+        EXPECT_EQ(closed, r == 0 ? 0 : -12) << "a faulted archive's handle answers the fault code";
         return r;
     };
-    for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
-        SCOPED_TRACE(fault);
-        Reset();
-        Start(TimeoutFor(fault));
-        auto archive = Make(std::string(fault) + ".fla", std::string("FLA member:") + fault);
-        char buffer[4] = {};
-        EXPECT_EQ(decode(*archive, buffer), -12);
-        EXPECT_EQ(faults_.size(), 1u);
-        EXPECT_EQ(Zombies(), 0);
-        EXPECT_FALSE(Manager().GetArchive(0)->IsQuarantined());
+    for (const char* where : {"open:", "member:"})
+        for (const char* fault : {"segv", "abort", "div0", "loop", "alloc", "throw"}) {
+            SCOPED_TRACE(std::string(where) + fault);
+            Reset();
+            Start(TimeoutFor(fault));
+            auto archive = Make(std::string(fault) + ".fla", std::string("FLA ") + where + fault);
+            char buffer[4] = {};
+            EXPECT_EQ(decode(*archive, buffer), -12);
+            EXPECT_EQ(faults_.size(), 1u);
+            EXPECT_EQ(Zombies(), 0);
+            EXPECT_FALSE(Manager().GetArchive(0)->IsQuarantined());
 
-        Reset();
-        Start(TimeoutFor(fault));
-        const uint64_t calls = Manager().GetArchive(0)->CallCount();
-        EXPECT_EQ(decode(*archive, buffer), -12);
-        EXPECT_EQ(Manager().GetArchive(0)->CallCount(), calls + 3) << "open, information and close only";
-        const std::wstring entry = L"ID_AFaulty.apl|" + archive->name;
-        EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
-        Manager().ClearQuarantine(entry.c_str());
-        EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
-    }
+            Reset();
+            Start(TimeoutFor(fault));
+            const uint64_t calls = Manager().GetArchive(0)->CallCount();
+            EXPECT_EQ(decode(*archive, buffer), -12);
+            EXPECT_EQ(Manager().GetArchive(0)->CallCount(), calls) << "the entry outlived the restart";
+            const std::wstring entry = L"ID_AFaulty.apl|" + archive->name;
+            EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{entry});
+            Manager().ClearQuarantine(entry.c_str());
+            EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
+        }
     auto plain = Make("plain.fla", "FLA");
     char buffer[4] = {};
     EXPECT_EQ(decode(*plain, buffer), 0);
     EXPECT_EQ(std::string(buffer, 4), "DATA");
+}
+
+// An archive lives in the worker that opened it: when that worker is killed while idle, every call
+// on the archive answers the fault code without blaming the plug-in, and the archive opens again
+// in a new worker.
+TEST_F(IsolationTest, AnArchiveWhoseWorkerWasKilledAnswersTheFaultCode) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    auto archive = Make("kill.fla", "FLA");
+    AM_PlugIn* a = Manager().GetArchive(0);
+    const std::string path = archive->path.string();
+    AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+    int32_t handle = 0;
+    ASSERT_EQ(a->OpenArchive(&open, &handle), 0);
+    AMP_ArchiveInfo info{};
+    ASSERT_EQ(a->GetArchiveInfo(handle, &info), 0);
+    const AMP_FileInfo member = info.members[0];
+    for (pid_t pid : Manager().GetWorkerPool()->Pids()) KillAndWait(pid);
+    char buffer[4] = {};
+    AMP_DecodeInfo target{0, nullptr, buffer, nullptr, nullptr};
+    EXPECT_EQ(a->FileDecode(handle, &member, &target), -12);
+    EXPECT_EQ(a->GetArchiveInfo(handle, &info), -12);
+    AMP_CloseInfo close{};
+    EXPECT_EQ(a->CloseArchive(handle, &close), -12);
+    EXPECT_EQ(a->CloseArchive(handle, &close), AMP_E_BAD_ARGUMENT) << "the id is gone";
+    int32_t again = 0;
+    ASSERT_EQ(a->OpenArchive(&open, &again), 0);
+    ASSERT_EQ(a->GetArchiveInfo(again, &info), 0);
+    EXPECT_EQ(a->FileDecode(again, &info.members[0], &target), 0);
+    EXPECT_EQ(std::string(buffer, 4), "DATA");
+    EXPECT_EQ(a->CloseArchive(again, &close), 0);
+    EXPECT_TRUE(faults_.empty());
+    EXPECT_EQ(Zombies(), 0);
+}
+
+// Making an archive, adding, renaming and deleting members, and decoding one step by step give
+// the same codes, listings, progress and bytes in a worker as in the program.
+TEST_F(IsolationTest, ArchiveChangesAndSteppedDecodesEqualTheDirectPath) {
+    Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
+    Start();
+    AM_PlugIn* zip = Manager().FindArchivePlugIn(L"ZIP");
+    ASSERT_NE(zip, nullptr);
+    const std::string big = std::string(3 << 20, 'a') + "end";  // several steps
+    const fs::path first = dir_ / "a.txt", second = dir_ / "b.txt";
+    std::ofstream(first, std::ios::binary) << big;
+    std::ofstream(second, std::ios::binary) << "bee";
+    struct Outcome {
+        std::vector<int64_t> codes;  // codes, counts and progress in call order
+        std::vector<std::string> listings;
+        std::string bytes;
+    } outcomes[2];
+    auto record = [](void* c, int64_t done, int64_t total) -> int32_t {
+        static_cast<Outcome*>(c)->codes.insert(static_cast<Outcome*>(c)->codes.end(), {done, total});
+        return 1;
+    };
+    for (int isolated = 0; isolated < 2; ++isolated) {
+        Manager().SetHandleExceptions(isolated != 0);
+        Outcome& o = outcomes[isolated];
+        auto list = [&](int32_t handle) {
+            AMP_ArchiveInfo info{};
+            o.codes.push_back(zip->GetArchiveInfo(handle, &info));
+            std::string text = std::to_string(info.flags) + ":";
+            for (uint32_t i = 0; i < info.count; ++i)
+                text += std::string(info.members[i].name) + "," + std::to_string(info.members[i].size) + "," +
+                        std::to_string(info.members[i].crc32) + ";";
+            o.listings.push_back(text);
+            return std::vector<AMP_FileInfo>(info.members, info.members + info.count);
+        };
+        const std::string path = (dir_ / ("made" + std::to_string(isolated) + ".zip")).string();
+        AMP_CreateInfo create{0, path.c_str(), zip->GetFormats()[0].formatId, nullptr, nullptr};
+        int32_t handle = 0;
+        o.codes.push_back(zip->CreateArchive(&create, &handle));
+        AMP_AddParams params{};
+        uint32_t size = sizeof params;
+        o.codes.push_back(zip->GetDefaultAddParams(create.formatId, &size, &params));
+        const std::string a = first.string(), b = second.string(), missing = (dir_ / "missing").string();
+        const char* sources[] = {a.c_str(), b.c_str(), nullptr};
+        const char* names[] = {"a.txt", "sub\\b.txt", nullptr};
+        AMP_AddInfo add{0, sources, names, record, &o};
+        int32_t added = -1;
+        o.codes.push_back(zip->AddFiles(handle, &params, &add, &added));
+        o.codes.push_back(added);
+        const char* missingSources[] = {missing.c_str(), nullptr};
+        const char* missingNames[] = {"missing", nullptr};
+        AMP_AddInfo addMissing{0, missingSources, missingNames, nullptr, nullptr};
+        o.codes.push_back(zip->AddFiles(handle, &params, &addMissing, &added));
+        std::vector<AMP_FileInfo> members = list(handle);
+        if (members.size() == 2) {
+            const AMP_FileInfo* renamed[] = {&members[0]};
+            AMP_RenameInfo rename{0, 1, renamed, "renamed.txt\0", nullptr, nullptr};
+            o.codes.push_back(zip->RenameFiles(handle, &rename));
+            members = list(handle);
+        }
+        if (members.size() == 2) {
+            const AMP_FileInfo* gone[] = {&members[1]};
+            AMP_DeleteInfo remove{0, 1, gone, nullptr, nullptr};
+            o.codes.push_back(zip->DeleteFiles(handle, &remove));
+        }
+        AMP_CloseInfo close{};
+        o.codes.push_back(zip->CloseArchive(handle, &close));
+
+        AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+        o.codes.push_back(zip->OpenArchive(&open, &handle));
+        members = list(handle);
+        if (members.size() == 1) {
+            std::string buffer(members[0].size, '\0');
+            AMP_DecodeInfo target{0, nullptr, buffer.data(), nullptr, nullptr};
+            int32_t decode = 0;
+            o.codes.push_back(zip->FileDecodeStart(handle, &decode, &members[0], &target));
+            AMP_DecodeProgress progress{};
+            // Each step's bytes are in the buffer when it answers.
+            for (int step = 0; step < 10000 && (progress.done < progress.total || step == 0); ++step) {
+                o.codes.push_back(zip->FileDecodeStep(decode, &progress));
+                if (o.codes.back() != 0) break;
+                o.codes.insert(o.codes.end(), {progress.done, progress.total});
+                o.bytes += std::to_string(buffer.compare(0, progress.done, big, 0, progress.done)) + " ";
+            }
+            o.codes.push_back(zip->FileDecodeStop(decode));
+            o.bytes += buffer;
+        }
+        o.codes.push_back(zip->CloseArchive(handle, &close));
+    }
+    EXPECT_EQ(outcomes[0].codes, outcomes[1].codes);
+    EXPECT_EQ(outcomes[0].listings, outcomes[1].listings);
+    EXPECT_TRUE(outcomes[0].bytes == outcomes[1].bytes);
+    ASSERT_EQ(outcomes[1].listings.size(), 3u);
+    EXPECT_NE(outcomes[1].listings[1].find("renamed.txt"), std::string::npos);
+    EXPECT_EQ(outcomes[1].listings[2].find("b.txt"), std::string::npos);
+    EXPECT_TRUE(outcomes[1].bytes.ends_with(big));
+    EXPECT_TRUE(faults_.empty());
 }
 
 // Members of the ZIP fixtures decode to the same bytes and codes in a worker as in the program,

@@ -106,6 +106,20 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"a password buffer above the limit", Op::ArchiveDecode,
                      Writer(Op::Password).U32(1).U32(kMaxPassword + 1).U32(0), {}, false});
     cases.push_back({"a password request during a decode", Op::PageDecode, Writer(Op::Password).U32(1).U32(40).U32(0), {}, false});
+    // Archive listings: the records in a segment as long as the count says.
+    auto listing = [](uint32_t count) { return Ok().U32(0).U32(count); };
+    const uint64_t twoMembers = 2 * sizeof(AMP_FileInfo);
+    cases.push_back({"two members", Op::ArchiveInfo, listing(2), DibSegment(twoMembers, 4, 2, 24), true});
+    cases.push_back({"members without their segment", Op::ArchiveInfo, listing(2), {}, false});
+    cases.push_back({"a member segment shorter than the count", Op::ArchiveInfo, listing(3), DibSegment(twoMembers, 4, 2, 24), false});
+    cases.push_back({"a member count above the limit", Op::ArchiveInfo, listing(kMaxMembers + 1), {}, false});
+    cases.push_back({"an empty archive", Op::ArchiveInfo, listing(0), {}, true});
+    cases.push_back({"an add's count after its failure", Op::ArchiveAdd, Writer(Op::Reply).I32(-7).I32(1), {}, true});
+    cases.push_back({"an add refused before it began", Op::ArchiveAdd, Writer(Op::Reply).I32(-3), {}, true});
+    cases.push_back({"a negative add count", Op::ArchiveAdd, Ok().I32(-1), {}, false});
+    cases.push_back({"a step", Op::ArchiveStep, Ok().U32(10).U32(5), {}, true});
+    cases.push_back({"a step past its total", Op::ArchiveStep, Ok().U32(10).U32(11), {}, false});
+    cases.push_back({"a password request while opening", Op::ArchiveOpen, Writer(Op::Password).U32(0).U32(40).U32(0), {}, true});
     for (auto& c : cases) {
         Message m;
         m.bytes = c.message.bytes();
@@ -125,6 +139,17 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     EXPECT_EQ(reply.image.kindCount, 2);
     ASSERT_EQ(reply.kinds.size(), 2u);
     EXPECT_EQ(reply.kinds[1].data1, 1u);
+    // Names and passwords of listed members end within their fields whatever the worker wrote.
+    UniqueFd members = DibSegment(2 * sizeof(AMP_FileInfo), 4, 2, 24);
+    std::vector<uint8_t> filled(2 * sizeof(AMP_FileInfo), 'x');
+    ASSERT_EQ(::pwrite(members.get(), filled.data(), filled.size(), 0), ssize_t(filled.size()));
+    m.bytes = Ok().U32(1).U32(2).bytes();
+    m.fds.push_back(std::move(members));
+    ASSERT_TRUE(DecodeReply(Op::ArchiveInfo, m, reply));
+    ASSERT_EQ(reply.members.size(), 2u);
+    EXPECT_EQ(reply.archiveFlags, 1u);
+    EXPECT_EQ(std::strlen(reply.members[1].name), size_t(AMP_NAME_SIZE - 1));
+    EXPECT_EQ(::strnlen(reply.members[1].password, AMP_PASSWORD_SIZE), size_t(AMP_PASSWORD_SIZE - 1));
 }
 
 TEST(WorkerProtocol, MessagesCutOrOverlongAreRefusedAndDescriptorsArriveCloseOnExec) {

@@ -223,18 +223,6 @@ private:
 // Archive (AMP_*): -12 when not usable or faulted, -7 for a missing entry.
 class AM_PlugIn : public PlugIn {
 public:
-    // The caller's password callback of an archive opened while exceptions are handled, and the
-    // archive's password it answered: a worker's decode opens the archive afresh, and the caller is
-    // still asked once, as by the one handle it holds (IsolatedArchive.cpp).
-    struct PasswordMemory {
-        AMP_PasswordProc proc = nullptr;
-        void* data = nullptr;
-        std::mutex lock;
-        bool known = false;
-        std::string text;
-    };
-    // The password callback the plug-in and the workers get in place of the caller's.
-    static int32_t AskOnce(void* memory, uint32_t flags, const char* prompt, uint32_t size, char* buffer);
     AM_PlugIn(CPlugInManager* manager, std::wstring path) : PlugIn(manager, PI_KIND_ARCHIVE, std::move(path)) {}
     AM_PlugIn(CPlugInManager* manager, std::wstring path, const AMP_PlugInInfo& info, std::vector<AMP_FormatInfo> formats);
 
@@ -266,16 +254,33 @@ protected:
     const char* Prefix() const override { return "AMP_"; }
 
 private:
-    // While exceptions are handled, a member decode runs in a worker process over a handle of its
-    // own on the same file (IsolatedArchive.cpp); `ran` is false when the call stays here.
-    int32_t DecodeInWorker(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info, bool& ran);
-    struct OpenedArchive {
-        std::string path;
-        uint32_t flags;
-        std::shared_ptr<PasswordMemory> password;  // null without a password callback
-    };
-    std::mutex archivesLock_;
-    std::unordered_map<int32_t, OpenedArchive> opened_;
+    // While exceptions are handled, an archive lives in a worker process: the caller's id names the
+    // program's record of it, and every call on it but information runs there (IsolatedArchive.cpp).
+    struct WorkerArchive;
+    struct WorkerDecode;
+    // `ran` is false when the call stays in the program.
+    int32_t OpenInWorker(const AMP_OpenInfo* open, const AMP_CreateInfo* create, int32_t* archive, bool& ran);
+    std::shared_ptr<WorkerArchive> FindWorkerArchive(int32_t archive);
+    std::shared_ptr<WorkerDecode> FindWorkerDecode(int32_t decode);
+    int32_t CloseInWorker(int32_t archive);
+    int32_t InfoInWorker(WorkerArchive& archive, AMP_ArchiveInfo* info);
+    int32_t DecodeInWorker(WorkerArchive& archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info);
+    int32_t StepStartInWorker(const std::shared_ptr<WorkerArchive>& archive, int32_t* decode,
+                              const AMP_FileInfo* member, const AMP_DecodeInfo* info);
+    int32_t StepInWorker(WorkerDecode& decode, AMP_DecodeProgress* progress);
+    int32_t StepStopInWorker(int32_t decode);
+    int32_t AddInWorker(WorkerArchive& archive, const AMP_AddParams* params, const AMP_AddInfo* info, int32_t* added);
+    int32_t DeleteInWorker(WorkerArchive& archive, const AMP_DeleteInfo* info);
+    int32_t RenameInWorker(WorkerArchive& archive, const AMP_RenameInfo* info);
+    // Sends a change whose long part (records, names, sources) is `bulk`: an operation of
+    // PlugIns/WorkerProtocol.h; `added` receives an add's count.
+    int32_t ChangeInWorker(WorkerArchive& archive, uint32_t op, const char* entry, const std::vector<uint8_t>& bulk,
+                           AMP_ProgressProc progress, void* progressData, int32_t* added = nullptr);
+    std::mutex workerLock_;
+    std::unordered_map<int32_t, std::shared_ptr<WorkerArchive>> workerArchives_;
+    std::unordered_map<int32_t, std::shared_ptr<WorkerDecode>> workerDecodes_;
+    // Ids of isolated archives and decodes, far from the small ones plug-ins hand out.
+    int32_t nextWorkerId_ = 0x40000000;
     void TakeInfo(const AMP_PlugInInfo& info);
     struct Entries {
         AMP_InitFn init = nullptr;

@@ -32,6 +32,8 @@ constexpr uint32_t kMaxPassword = 4096;
 constexpr uint64_t kMaxPicture = uint64_t(4) << 30;
 // A metadata list in bytes (see PlugIns/MetadataWire.h) above this is refused.
 constexpr uint64_t kMaxMetadata = uint64_t(256) << 20;
+// Members of one archive listing, and of one delete or rename.
+constexpr uint32_t kMaxMembers = 1u << 20;
 
 enum class Op : uint32_t {
     // program -> worker
@@ -54,6 +56,17 @@ enum class Op : uint32_t {
     SessionStart = 17,
     SessionPage = 18,
     SessionFinish = 19,
+    // archives: a handle lives in the worker that opened or made it
+    ArchiveOpen = 20,
+    ArchiveCreate = 21,
+    ArchiveClose = 22,
+    ArchiveInfo = 23,
+    ArchiveAdd = 24,
+    ArchiveDelete = 25,
+    ArchiveRename = 26,
+    ArchiveStepStart = 27,
+    ArchiveStep = 28,
+    ArchiveStepStop = 29,
     ProgressAnswer = 50,
     PasswordAnswer = 51,
     // worker -> program
@@ -62,6 +75,9 @@ enum class Op : uint32_t {
     Fault = 102,
     Password = 103,
 };
+
+// Whether a request is an archive call, which may ask the program for passwords.
+bool IsArchiveRequest(Op op);
 
 // A descriptor that closes itself.
 class UniqueFd {
@@ -152,8 +168,14 @@ struct Reply {
     std::string text;
     // Password: the request's flags and the size of the plug-in's buffer
     uint32_t passwordFlags = 0, passwordSize = 0;
-    // Open and SessionStart
+    // Open, SessionStart, ArchiveOpen, ArchiveCreate and ArchiveStepStart
     uint64_t handle = 0;
+    // ArchiveInfo: the listing's flags and its records (names and passwords NUL-terminated)
+    uint32_t archiveFlags = 0;
+    std::vector<AMP_FileInfo> members;
+    // ArchiveAdd: members added (also when the call failed part-way); ArchiveStep: the progress
+    int32_t added = 0;
+    AMP_DecodeProgress decodeProgress{};
     // ImageInfo and PageInfo (their kind pointers are left null; the kinds are here)
     IDP_ImageInfo image{};
     IDP_PageInfo page{};

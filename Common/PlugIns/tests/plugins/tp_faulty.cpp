@@ -7,7 +7,8 @@
 // its one-call encode misbehaves as the target's file name says ("segv.crsh"), else writes the rows;
 // its metadata rewrite misbehaves the same way, else writes "META" over the file.
 // As an archive plug-in ("*.fla"), each archive holds one member "member" of 4 bytes whose decode
-// misbehaves as the archive's mark "member:<fault>" says, else gives "DATA".
+// misbehaves as the archive's mark "member:<fault>" says, else gives "DATA"; a mark "open:<fault>"
+// makes the open misbehave.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -205,6 +206,7 @@ PI_EXPORT int32_t AMP_OpenArchive(const AMP_OpenInfo* info, int32_t* archive) {
     char text[256] = {};
     const size_t n = std::fread(text, 1, sizeof text - 1, f);
     std::fclose(f);
+    if (int32_t r = Misbehave(Mark(std::string(text, n), "open:"))) return r;
     for (int i = 0; i < 8; ++i)
         if (g_archives[i].empty()) {
             g_archives[i].assign(text, n);

@@ -44,6 +44,7 @@ protected:
         fs::create_directories(dir_ / "hives");
         ::setenv("LUMVUE_REGISTRY_DIR", (dir_ / "hives").c_str(), 1);
         ::setenv("LUMVUE_ZIP_PROXY_TARGET", (fs::path(LUMVUE_CODEC_PLUGINS) / "AM_Zip.apl").c_str(), 1);
+        ::setenv("LUMVUE_ZIP_PROXY_FAIL_ADD", (dir_ / "fail-add").c_str(), 1);
         registry::CloseHives();
         plugIns_ = new CPlugInManager;
         PlugInHostInfo host;
@@ -428,9 +429,9 @@ TEST_F(Archives, AFailingAddKeepsTheOldMember) {
     const fs::path zip = PyZip("fault.zpx", {{"photo.jpg", "old bytes"}});
     std::ofstream(folder_ / "photo.jpg") << "new bytes";
     CArchiveFolder root(manager_, W(zip));
-    ::setenv("LUMVUE_ZIP_PROXY_FAIL_ADD", "1", 1);
+    std::ofstream(dir_ / "fail-add") << "";
     EXPECT_EQ(root.AddFile(W(folder_ / "photo.jpg"), W(zip / "photo.jpg")), CArchiveFolder::kChangeFailed);
-    ::unsetenv("LUMVUE_ZIP_PROXY_FAIL_ADD");
+    fs::remove(dir_ / "fail-add");
     EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"photo.jpg"}));
     EXPECT_EQ(UnzipMember(zip, "photo.jpg"), "old bytes");
     EXPECT_EQ(root.AddFile(W(folder_ / "photo.jpg"), W(zip / "photo.jpg")), CArchiveFolder::kChangeDone);

@@ -1,8 +1,10 @@
 // Test archive plug-in: "AM_Zip.apl" (path in LUMVUE_ZIP_PROXY_TARGET) behind the extension
-// "zpx", without stepwise decoding, and with faults to inject: LUMVUE_ZIP_PROXY_FAIL_ADD makes
-// every add fail with a read error, leaving the archive as it was.
+// "zpx", without stepwise decoding, and with faults to inject: while the file that
+// LUMVUE_ZIP_PROXY_FAIL_ADD names exists, every add fails with a read error, leaving the archive as
+// it was (a file, not the variable itself: the plug-in may run in a worker started earlier).
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "PlugInABI/PlugInABI.h"
 
@@ -55,7 +57,8 @@ EXPORT int32_t AMP_GetDefaultAddParams(uint32_t format, uint32_t* size, void* bu
     FORWARD(AMP_GetDefaultAddParams, AMP_GetDefaultAddParamsFn, AMP_FORMAT_ZIP, size, buffer);
 }
 EXPORT int32_t AMP_AddFiles(int32_t archive, const AMP_AddParams* params, const AMP_AddInfo* info, int32_t* added) {
-    if (getenv("LUMVUE_ZIP_PROXY_FAIL_ADD")) return AMP_E_IO;
+    const char* failAdd = getenv("LUMVUE_ZIP_PROXY_FAIL_ADD");
+    if (failAdd && access(failAdd, F_OK) == 0) return AMP_E_IO;
     FORWARD(AMP_AddFiles, AMP_AddFilesFn, archive, params, info, added);
 }
 EXPORT int32_t AMP_DeleteFiles(int32_t archive, const AMP_DeleteInfo* info) {
