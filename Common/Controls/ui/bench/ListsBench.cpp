@@ -19,7 +19,9 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -32,9 +34,18 @@ const std::vector<std::wstring>& Qualities() {
     return qualities;
 }
 
+// Lets the toolkit map and lay out a window added to a shown frame.
+void Settle(wxWindow* window) {
+    for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i) wxTheApp->Yield(true);
+    for (int i = 0; i < 20; ++i) {
+        wxTheApp->Yield(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 void BM_XListCtrlPage(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), kPage + wxSize(20, 20));
+    wxFrame* frame = ShownFrame(kPage);
     auto* list = new CXListCtrl(frame, wxID_ANY, wxPoint(0, 0), kPage);
     list->InsertColumn(0, L"Operation", XListAlign::Left, 150);
     list->InsertColumn(1, L"Quality", XListAlign::Left, 110);
@@ -47,8 +58,7 @@ void BM_XListCtrlPage(benchmark::State& state) {
         list->SetCellProgress(row, 2, row % 101);
     }
     list->SelectAndFocusRow(3);
-    frame->Show();
-    wxTheApp->Yield(true);
+    Settle(list);
     wxBitmap page(kPage, 24);
     wxMemoryDC dc(page);
     for (auto _ : state) list->DrawList(dc, kPage, true);
@@ -59,7 +69,7 @@ BENCHMARK(BM_XListCtrlPage)->Unit(benchmark::kMicrosecond);
 
 void BM_DataViewListCtrlPage(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), kPage + wxSize(20, 20));
+    wxFrame* frame = ShownFrame(kPage);
     auto* list = new wxDataViewListCtrl(frame, wxID_ANY, wxPoint(0, 0), kPage);
     list->AppendToggleColumn("", wxDATAVIEW_CELL_ACTIVATABLE, 30);
     list->AppendTextColumn("Operation", wxDATAVIEW_CELL_INERT, 120);
@@ -76,8 +86,7 @@ void BM_DataViewListCtrlPage(benchmark::State& state) {
         list->AppendItem(values);
     }
     list->SelectRow(3);
-    frame->Show();
-    wxTheApp->Yield(true);
+    Settle(list);
     GtkWidget* tree = gtk_bin_get_child(GTK_BIN(list->GetHandle()));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPage.x, kPage.y);
     for (auto _ : state) {

@@ -125,14 +125,18 @@ CXListCtrl::CXListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
       CXListModel(SystemColorRef(wxSYS_COLOUR_WINDOWTEXT), SystemColorRef(wxSYS_COLOUR_WINDOW)) {
     ReadColours();
     rowHeight = GetCharHeight() + 5;
-    m_header = new CXHeaderCtrl(this, *this);
+    m_header = new CXHeaderCtrl(this, *this, [this](int column) { ColumnClick(column); });
     m_body = new Body(this);
     m_body->SetRowCount(0);
     for (int i = 1; i <= 4; ++i) {
         m_timers[i] = std::make_unique<wxTimer>(this, i);
         Bind(wxEVT_TIMER, [this, i](wxTimerEvent&) { OnTimer(i); }, i);
     }
-    m_header->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { ColumnClick(m_header->ColumnAt(e.GetX())); });
+    // A column's edge dragged on the header: the list takes the width, so cells follow.
+    Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
+        if (e.Sender() == m_header && e.Message() == CHeaderWnd::WidthChanging) SetColumnWidth(int(e.First()), int(e.Second()));
+        else e.Skip();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
         const wxSize client = GetClientSize();
         const int headerHeight = GetCharHeight() + 8;
@@ -182,7 +186,9 @@ void CXListCtrl::CellChanged(int row, int column) {
 }
 
 void CXListCtrl::HeaderChanged() {
-    if (m_header) m_header->Refresh(false);
+    if (!m_header) return;
+    m_header->SyncColumns();
+    m_header->Refresh(false);
 }
 
 // --- drawing
