@@ -486,17 +486,11 @@ void CGroupingListCtrl::DrawBand(wxDC& dc) {
     const wxRect band = Wx(m_model->ContentToClient(m_model->BandRect(), false));
     const wxRect area = band.Intersect(wxRect(wxPoint(0, 0), GetClientSize()));
     if (area.IsEmpty()) return;
-    // Constant alpha 50 over what is already drawn.
-    wxBitmap under = dc.GetAsBitmap(&area);
-    if (under.IsOk()) {
-        wxImage image = under.ConvertToImage();
-        const COLORREF c = m_crHighlight;
-        unsigned char* p = image.GetData();
-        const unsigned char src[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
-        for (size_t i = 0, n = size_t(area.width) * size_t(area.height) * 3; i < n; ++i)
-            p[i] = (unsigned char)((src[i % 3] * 50 + p[i] * (255 - 50)) / 255);
-        dc.DrawBitmap(wxBitmap(image), area.GetTopLeft());
-    }
+    // Constant alpha 50 over what is already drawn (a paint DC cannot be read back on GTK).
+    const COLORREF c = m_crHighlight;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(GetRValue(c), GetGValue(c), GetBValue(c), 50)));
+    dc.DrawRectangle(area);
     dc.SetPen(wxPen(Wx(m_crHighlight)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(band);

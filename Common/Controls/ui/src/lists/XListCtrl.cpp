@@ -23,9 +23,18 @@ void Fill(wxDC& dc, const wxRect& rect, const wxColour& colour) {
     dc.DrawRectangle(rect);
 }
 
+// A line from the first point up to, not including, the second, as the Part's strokes count their
+// pixels. Level and upright lines are filled as one-pixel rectangles: the toolkit's pen would add
+// round, half-covered ends, and filling costs less than stroking.
 void Line(wxDC& dc, const wxColour& colour, int x1, int y1, int x2, int y2) {
-    dc.SetPen(wxPen(colour));
-    dc.DrawLine(x1, y1, x2, y2);
+    if (y1 == y2 && x1 != x2)
+        Fill(dc, x1 < x2 ? wxRect(x1, y1, x2 - x1, 1) : wxRect(x2 + 1, y1, x1 - x2, 1), colour);
+    else if (x1 == x2 && y1 != y2)
+        Fill(dc, y1 < y2 ? wxRect(x1, y1, 1, y2 - y1) : wxRect(x1, y2 + 1, 1, y1 - y2), colour);
+    else if (x1 != x2) {
+        dc.SetPen(wxPen(colour));
+        dc.DrawLine(x1, y1, x2, y2);
+    }
 }
 
 
