@@ -273,6 +273,26 @@ TEST_F(GroupingListInput, CollapseAndExpandAnimateOnScreen) {
     EXPECT_GT(m.Row(31).top, 30);
 }
 
+// Collapsing the middle group with the view at its end: the rows above come down while the rest
+// rise, frame by frame, and the list ends scrolled up by the top band's distance.
+TEST_F(GroupingListInput, TwoBandCollapseOnScreen) {
+    CGroupingListModel& m = list_->Model();
+    m.m_bAnimate = true;
+    m.OnVScroll(GL_THUMBTRACK, m.VScroll().Limit());
+    const int pos = m.VScroll().pos;
+    const auto bands = m.GroupCollapseBands(31);
+    ASSERT_GT(bands.above, 0);
+    int frames = 0;
+    list_->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++frames;
+        e.Skip();
+    });
+    m.ToggleGroup(31);
+    EXPECT_GE(frames, int(CGroupingListModel::TwoBandOffsets(bands.above, bands.below).size()));
+    EXPECT_EQ(m.VScroll().pos, pos - bands.above);
+    EXPECT_EQ(m.Row(62).top, m.Row(31).bottom);
+}
+
 namespace {
 
 void Mouse(wxWindow* window, wxEventType type, int x, int y, bool down) {
