@@ -403,6 +403,18 @@ TEST(GroupingListColumnModes, KeysPagesAndSidewaysScrolling) {
     m.OnHScroll(GL_LINEUP);
     EXPECT_EQ(m.HScroll().pos, 0);
 
+    // A band dragged past the right edge scrolls sideways and decides rows by their left and right.
+    m.ScrollRowToLeft(0);
+    m.LButtonDown({100, 5}, false, false);  // between the first column's labels and the second
+    m.MouseMove({320, 60});
+    EXPECT_EQ(m.AutoScrollStep(), 20);
+    m.AutoScrollTick();
+    EXPECT_EQ(m.HScroll().pos, 20);
+    EXPECT_EQ(m.VScroll().pos, 0);
+    EXPECT_EQ(m.SelectedRows(), (std::set<int>{5, 6, 7, 8, 10, 11, 12, 13}));
+    m.LButtonUp({320, 60});
+    EXPECT_FALSE(m.IsBandActive());
+
     // Mode 5 is one line of 75-pixel cells: a column is one row.
     m.SetViewMode(5);
     EXPECT_EQ(m.LinesPerColumn(), 1);
