@@ -19,14 +19,11 @@ inline bool StartToolkit() {
     return started;
 }
 
-// A frame of the given client size, shown and waited for until it is on screen: repaints of a
-// window not yet mapped cost nothing, and the toolkit draws nothing of it off-screen either.
-inline wxFrame* ShownFrame(const wxSize& client) {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), client);
-    frame->SetClientSize(client);
-    frame->Show();
+// Waits until the window is on screen and the toolkit has laid it out: repaints of a window not
+// yet mapped cost nothing, and the toolkit draws nothing of it off-screen either.
+inline void SettleOnScreen(wxWindow* window) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!frame->IsShownOnScreen() && std::chrono::steady_clock::now() < end) {
+    while (!window->IsShownOnScreen() && std::chrono::steady_clock::now() < end) {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -34,5 +31,13 @@ inline wxFrame* ShownFrame(const wxSize& client) {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+// A frame of the given client size, shown and settled on screen.
+inline wxFrame* ShownFrame(const wxSize& client) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), client);
+    frame->SetClientSize(client);
+    frame->Show();
+    SettleOnScreen(frame);
     return frame;
 }

@@ -19,9 +19,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -32,15 +30,6 @@ const wxSize kPage(400, 440);
 const std::vector<std::wstring>& Qualities() {
     static const std::vector<std::wstring> qualities{L"Low", L"Medium", L"High", L"Best"};
     return qualities;
-}
-
-// Lets the toolkit map and lay out a window added to a shown frame.
-void Settle(wxWindow* window) {
-    for (int i = 0; i < 100 && !window->IsShownOnScreen(); ++i) wxTheApp->Yield(true);
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 void BM_XListCtrlPage(benchmark::State& state) {
@@ -58,7 +47,7 @@ void BM_XListCtrlPage(benchmark::State& state) {
         list->SetCellProgress(row, 2, row % 101);
     }
     list->SelectAndFocusRow(3);
-    Settle(list);
+    SettleOnScreen(list);
     wxBitmap page(kPage, 24);
     wxMemoryDC dc(page);
     for (auto _ : state) list->DrawList(dc, kPage, true);
@@ -86,7 +75,7 @@ void BM_DataViewListCtrlPage(benchmark::State& state) {
         list->AppendItem(values);
     }
     list->SelectRow(3);
-    Settle(list);
+    SettleOnScreen(list);
     GtkWidget* tree = gtk_bin_get_child(GTK_BIN(list->GetHandle()));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPage.x, kPage.y);
     for (auto _ : state) {

@@ -50,8 +50,9 @@ int CHeaderWnd::GetColumnWidth(int column) const {
 }
 
 void CHeaderWnd::SetColumnWidth(int column, int width) {
-    if (column < 0 || column >= GetColumnCount() || m_columns[size_t(column)].width == std::max(0, width)) return;
-    m_columns[size_t(column)].width = std::max(0, width);
+    width = std::max(0, width);
+    if (column < 0 || column >= GetColumnCount() || m_columns[size_t(column)].width == width) return;
+    m_columns[size_t(column)].width = width;
     Refresh();
 }
 
