@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -332,6 +333,105 @@ TEST(GroupingListDeletion, InsertBeforeSelectionKeepsItems) {
     EXPECT_EQ(g.GetSelectedCount(), 1);
 }
 
+// The column-flow modes scroll sideways. Mode 2 at 300 x 90: five rows of 18 per column, columns
+// 128 apart (widest label 110 + 18), labels 35 wide; 38 rows make eight columns.
+TEST(GroupingListColumnModes, KeysPagesAndSidewaysScrolling) {
+    Recorder m;
+    Fill(m, Flat(38), false, 300, 90);
+    m.SetViewMode(2);
+    ASSERT_EQ(m.LinesPerColumn(), 5);
+    EXPECT_EQ(m.Row(7).left, 128);
+    EXPECT_EQ(m.Row(7).top, 36);
+    EXPECT_EQ(m.HScroll().Limit(), 8 * 128 + 300 % 128 - 300);  // the range adds the client's remainder
+    EXPECT_FALSE(m.VScroll().visible);
+
+    struct Key {
+        int focused;
+        GroupingKey key;
+        int expected;
+        int hpos;  // after the move, from position 0
+    };
+    const Key keys[] = {
+        {7, GL_KEY_LEFT, 2, 0},     // one column back
+        {3, GL_KEY_LEFT, 3, 0},     // none before the first column
+        {7, GL_KEY_RIGHT, 12, 128}, // reaching the right edge steps one whole column on
+        {34, GL_KEY_RIGHT, 37, 768},  // past the end: the last row, scrolled to the end
+        {35, GL_KEY_RIGHT, 35, 0},  // the last row in the same column keeps the focus
+        {4, GL_KEY_DOWN, 5, 0},     // next row, into the next column
+        {5, GL_KEY_UP, 4, 0},
+        {0, GL_KEY_UP, 0, 0},
+    };
+    for (const Key& k : keys) {
+        m.ScrollRowToLeft(0);
+        m.SetFocusedRow(k.focused);
+        m.KeyDown(k.key, false, false);
+        EXPECT_EQ(m.GetFocusedRow(), k.expected) << k.focused << " key " << k.key;
+        if (k.expected != k.focused) {
+            EXPECT_EQ(m.HScroll().pos, k.hpos) << k.focused << " key " << k.key;
+        }
+    }
+
+    // Pages are whole views of columns (ceil(300 / 128) = 3, so 15 rows); past either end, the row
+    // at the same height in the last or first column.
+    struct Page {
+        int row;
+        bool down;
+        int expected;
+    };
+    for (const Page& p : {Page{2, true, 17}, Page{30, true, 35}, Page{7, false, 2}, Page{20, false, 5}}) {
+        EXPECT_EQ(m.PageMove(p.row, p.down), p.expected) << p.row;
+        EXPECT_EQ(m.HScroll().pos, std::min(m.Row(p.expected).left, m.HScroll().Limit())) << p.row;
+    }
+
+    // Making a row visible moves sideways only, and only as far as needed.
+    m.ScrollRowToLeft(0);
+    EXPECT_TRUE(m.IsRowFullyVisible(5));
+    EXPECT_FALSE(m.IsRowFullyVisible(10));  // 256..309 passes 300
+    EXPECT_TRUE(m.EnsureRowVisible(30, false));
+    EXPECT_EQ(m.HScroll().pos, 768 + 53 - 300);
+    EXPECT_EQ(m.VScroll().pos, 0);
+    EXPECT_TRUE(m.EnsureRowVisible(0, false));
+    EXPECT_EQ(m.HScroll().pos, 0);
+    EXPECT_FALSE(m.EnsureRowVisible(1, false));
+
+    // The bar's line steps move by a column.
+    m.OnHScroll(GL_LINEUP);
+    EXPECT_EQ(m.HScroll().pos, 0);
+    m.OnHScroll(GL_LINEDOWN);
+    EXPECT_EQ(m.HScroll().pos, 128);
+    EXPECT_EQ(m.FirstVisibleRow(), 5);
+    m.OnHScroll(GL_LINEUP);
+    EXPECT_EQ(m.HScroll().pos, 0);
+
+    // A band dragged past the right edge scrolls sideways and decides rows by their left and right.
+    m.ScrollRowToLeft(0);
+    m.LButtonDown({100, 5}, false, false);  // between the first column's labels and the second
+    m.MouseMove({320, 60});
+    EXPECT_EQ(m.AutoScrollStep(), 20);
+    m.AutoScrollTick();
+    EXPECT_EQ(m.HScroll().pos, 20);
+    EXPECT_EQ(m.VScroll().pos, 0);
+    EXPECT_EQ(m.SelectedRows(), (std::set<int>{5, 6, 7, 8, 10, 11, 12, 13}));
+    m.LButtonUp({320, 60});
+    EXPECT_FALSE(m.IsBandActive());
+
+    // Mode 5 is one line of 75-pixel cells: a column is one row.
+    m.SetViewMode(5);
+    EXPECT_EQ(m.LinesPerColumn(), 1);
+    EXPECT_EQ(m.Row(3).left, 225);
+    EXPECT_EQ(m.Row(3).top, 0);
+    m.ScrollRowToLeft(0);
+    m.SetFocusedRow(3);
+    m.KeyDown(GL_KEY_RIGHT, false, false);
+    EXPECT_EQ(m.GetFocusedRow(), 4);
+    EXPECT_EQ(m.HScroll().pos, 75);
+    m.SetFocusedRow(0);
+    m.ScrollRowToLeft(0);
+    m.KeyDown(GL_KEY_LEFT, false, false);
+    EXPECT_EQ(m.GetFocusedRow(), 0);
+    EXPECT_EQ(m.PageMove(0, true), 4);  // ceil(300 / 75) = 4 cells
+}
+
 TEST(GroupingListScrolling, SmoothSteps) {
     // Up to 7 pixels: one jump, still repainted.
     EXPECT_EQ(CGroupingListModel::SmoothScrollSteps(0, 7), (std::vector<int>{7}));
@@ -431,4 +531,46 @@ TEST(GroupingListScrolling, GroupAnimation) {
     m.m_bAnimate = false;
     m.ToggleGroup(0);
     EXPECT_EQ(m.animations.size(), 2u);
+}
+
+// Collapsing a group near the end of a scrolled view: the rows below cannot fill what its items
+// leave, so the rows above come down by what the scroll position loses and the rows below rise by
+// the rest. Groups of 20, 6 and 1 at 316 x 200: headers at 0, 405 and 585, content 690 high.
+TEST(GroupingListScrolling, TwoBandCollapse) {
+    Recorder m;
+    Fill(m, Grouped({20, 6, 1}), true, 316, 200);
+    ASSERT_EQ(m.ContentHeight(), 690);
+    ASSERT_EQ(m.Row(21).top, 405);
+    struct Case {
+        int pos, above, below, belowStart;
+    };
+    for (const Case& c : {Case{400, 60, 90, 185}, Case{490, 150, 0, 95}, Case{340, 0, 0, 0}, Case{0, 0, 0, 0}}) {
+        m.OnVScroll(GL_THUMBTRACK, c.pos);
+        ASSERT_EQ(m.VScroll().pos, c.pos);
+        const auto bands = m.GroupCollapseBands(21);
+        EXPECT_EQ(bands.above, c.above) << c.pos;
+        EXPECT_EQ(bands.below, c.below) << c.pos;
+        EXPECT_EQ(bands.belowStart, c.belowStart) << c.pos;
+    }
+    // The first group's header is the content's top: one band.
+    m.OnVScroll(GL_THUMBTRACK, 490);
+    EXPECT_EQ(m.GroupCollapseBands(0).above, 0);
+
+    // Each band on its own curve; the shorter one waits at its end.
+    const auto frames = CGroupingListModel::TwoBandOffsets(60, 90);
+    const auto a = CGroupingListModel::AnimationOffsets(60, true), b = CGroupingListModel::AnimationOffsets(90, true);
+    ASSERT_EQ(frames.size(), std::max(a.size(), b.size()));
+    EXPECT_EQ(frames.front(), (std::pair{0, 0}));
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_GE(frames[i].first, frames[i - 1].first);
+        EXPECT_GE(frames[i].second, frames[i - 1].second);
+    }
+    EXPECT_EQ(frames.back(), (std::pair{a.back(), b.back()}));
+    EXPECT_TRUE(CGroupingListModel::TwoBandOffsets(0, 0).empty());
+
+    // The collapse ends where the top band said: the position fell by its distance.
+    m.OnVScroll(GL_THUMBTRACK, 400);
+    m.ToggleGroup(21);
+    EXPECT_EQ(m.VScroll().pos, 400 - 60);
+    EXPECT_EQ(m.Row(28).top, 435);
 }

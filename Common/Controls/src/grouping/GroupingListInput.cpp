@@ -311,6 +311,12 @@ void CGroupingListModel::AfterKeyMove(int target, bool ctrl, bool shift, bool co
     }
     Notify(WM_GL_SELCHANGED, -1, 1, true);
     if (!follow) return;
+    // A column mode steps a whole column on once the focus reaches the view's right edge.
+    if (IsColumnMode() && Row(target).right > m_hScroll.pos + m_cx) {
+        ApplyHPos(target == m_nRowCount - 1 ? m_hScroll.Limit() : m_hScroll.pos + int(m_cellSize[m_nViewMode].cx));
+        ComputeVisibleRange(0, true);
+        InvalidateList();
+    }
     // On the first line of the first group, show its header too.
     if (m_bGrouping && !IsColumnMode() && Row(target).type == 1 && PrevLineRow(LineStart(target)) == 0)
         EnsureRowVisible(0, false);

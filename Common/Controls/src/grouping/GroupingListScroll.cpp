@@ -384,6 +384,36 @@ int CGroupingListModel::GroupAnimationDistance(int row) const {
     return std::clamp(next - headerBottom, 0, strip);
 }
 
+CGroupingListModel::CollapseBands CGroupingListModel::GroupCollapseBands(int row) const {
+    CollapseBands bands;
+    if (!IsValidRow(row) || Row(row).type != 2 || !m_vScroll.visible || m_vScroll.pos <= 0) return bands;
+    if (Row(row).top <= Row(0).top) return bands;  // the header is the content's top
+    const int end = std::min(ItemsEnd(row), m_nRowCount);
+    const int headerBottom = Row(row).bottom;
+    int next = m_nContentHeight;
+    for (int i = end; i < m_nRowCount; ++i)
+        if (Row(i).laidOut) {
+            next = Row(i).top;
+            break;
+        }
+    const int items = std::max(0, next - headerBottom);
+    const int limitAfter = std::max(0, m_nContentHeight - items - m_vScroll.page);
+    bands.above = std::max(0, m_vScroll.pos - limitAfter);
+    if (bands.above == 0) return bands;
+    const int pos = m_vScroll.pos;
+    bands.belowStart = std::min(next - pos, m_cy);
+    bands.below = std::max(0, bands.belowStart - (headerBottom - pos + bands.above));
+    return bands;
+}
+
+std::vector<std::pair<int, int>> CGroupingListModel::TwoBandOffsets(int above, int below) {
+    const std::vector<int> a = AnimationOffsets(above, true), b = AnimationOffsets(below, true);
+    std::vector<std::pair<int, int>> frames(std::max(a.size(), b.size()));
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = {a.empty() ? 0 : a[std::min(i, a.size() - 1)], b.empty() ? 0 : b[std::min(i, b.size() - 1)]};
+    return frames;
+}
+
 std::vector<int> CGroupingListModel::AnimationOffsets(int distance, bool expanding) {
     std::vector<int> offsets;
     if (distance <= 0) return offsets;

@@ -11,8 +11,6 @@
 #include <wx/frame.h>
 #include <wx/listctrl.h>
 
-#include <chrono>
-#include <thread>
 
 namespace {
 
@@ -23,23 +21,6 @@ std::vector<Item_Tag> Flat(int n) {
     std::vector<Item_Tag> rows(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) rows[size_t(i)].index = i;
     return rows;
-}
-
-wxFrame* Frame() {
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), kView);
-    frame->SetClientSize(kView);
-    frame->Show();
-    // Repaints of a window not yet on screen cost nothing: wait until it is mapped.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (!frame->IsShownOnScreen() && std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    for (int i = 0; i < 20; ++i) {
-        wxTheApp->Yield(true);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return frame;
 }
 
 // Each iteration repaints the whole window on screen.
@@ -53,7 +34,7 @@ void Repaint(benchmark::State& state, wxWindow* window) {
 
 void BM_GroupingListRepaint(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
-    wxFrame* frame = Frame();
+    wxFrame* frame = ShownFrame(kView);
     auto* list = new CGroupingListCtrl(frame, wxID_ANY, wxPoint(0, 0), kView);
     list->SetRows(Flat(kItems), false);
     Repaint(state, list);
@@ -63,7 +44,7 @@ BENCHMARK(BM_GroupingListRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_ListCtrlIconRepaint(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
-    wxFrame* frame = Frame();
+    wxFrame* frame = ShownFrame(kView);
     auto* list = new wxListCtrl(frame, wxID_ANY, wxPoint(0, 0), kView, wxLC_ICON);
     for (int i = 0; i < kItems; ++i) list->InsertItem(i, wxString::Format("%d", i));
     Repaint(state, list);
@@ -73,7 +54,7 @@ BENCHMARK(BM_ListCtrlIconRepaint)->Unit(benchmark::kMillisecond);
 
 void BM_DataViewDetailsRepaint(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
-    wxFrame* frame = Frame();
+    wxFrame* frame = ShownFrame(kView);
     auto* view = new wxDataViewListCtrl(frame, wxID_ANY, wxPoint(0, 0), kView);
     view->AppendTextColumn("Name");
     view->AppendTextColumn("Size");

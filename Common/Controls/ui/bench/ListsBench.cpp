@@ -34,7 +34,7 @@ const std::vector<std::wstring>& Qualities() {
 
 void BM_XListCtrlPage(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), kPage + wxSize(20, 20));
+    wxFrame* frame = ShownFrame(kPage);
     auto* list = new CXListCtrl(frame, wxID_ANY, wxPoint(0, 0), kPage);
     list->InsertColumn(0, L"Operation", XListAlign::Left, 150);
     list->InsertColumn(1, L"Quality", XListAlign::Left, 110);
@@ -47,8 +47,7 @@ void BM_XListCtrlPage(benchmark::State& state) {
         list->SetCellProgress(row, 2, row % 101);
     }
     list->SelectAndFocusRow(3);
-    frame->Show();
-    wxTheApp->Yield(true);
+    SettleOnScreen(list);
     wxBitmap page(kPage, 24);
     wxMemoryDC dc(page);
     for (auto _ : state) list->DrawList(dc, kPage, true);
@@ -59,7 +58,7 @@ BENCHMARK(BM_XListCtrlPage)->Unit(benchmark::kMicrosecond);
 
 void BM_DataViewListCtrlPage(benchmark::State& state) {
     if (!StartToolkit()) return state.SkipWithError("no display");
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), kPage + wxSize(20, 20));
+    wxFrame* frame = ShownFrame(kPage);
     auto* list = new wxDataViewListCtrl(frame, wxID_ANY, wxPoint(0, 0), kPage);
     list->AppendToggleColumn("", wxDATAVIEW_CELL_ACTIVATABLE, 30);
     list->AppendTextColumn("Operation", wxDATAVIEW_CELL_INERT, 120);
@@ -76,8 +75,7 @@ void BM_DataViewListCtrlPage(benchmark::State& state) {
         list->AppendItem(values);
     }
     list->SelectRow(3);
-    frame->Show();
-    wxTheApp->Yield(true);
+    SettleOnScreen(list);
     GtkWidget* tree = gtk_bin_get_child(GTK_BIN(list->GetHandle()));
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, kPage.x, kPage.y);
     for (auto _ : state) {

@@ -1,5 +1,6 @@
 #include "ControlsUI/MemDC.h"
 
+#include <wx/dcclient.h>
 #include <wx/dcprint.h>
 #include <wx/dcps.h>
 
@@ -43,16 +44,16 @@ wxColour BackgroundOf(const wxDC& dc) {
 }  // namespace
 
 CMemDC::CMemDC(wxDC& target, const wxRect* rect) : m_target(target), m_rect(TargetRect(target, rect)) {
-    Begin(BackgroundOf(target));
+    Begin(BackgroundOf(target), false);
 }
 
-CMemDC::CMemDC(wxDC& target, const wxRect* rect, const wxColour& fill)
+CMemDC::CMemDC(wxDC& target, const wxRect* rect, const wxColour& fill, bool direct)
     : m_target(target), m_rect(TargetRect(target, rect)) {
-    Begin(fill);
+    Begin(fill, direct);
 }
 
-void CMemDC::Begin(const wxColour& fill) {
-    if (!IsPrinting(m_target)) {
+void CMemDC::Begin(const wxColour& fill, bool direct) {
+    if (!direct && !IsPrinting(m_target)) {
         const int width = std::max(1, m_target.LogicalToDeviceXRel(m_rect.width));
         const int height = std::max(1, m_target.LogicalToDeviceYRel(m_rect.height));
         SharedBuffer& shared = Shared();
@@ -100,7 +101,15 @@ CMemDC::~CMemDC() {
         Shared().inUse = false;
 }
 
+// A window's paint DC already draws into the toolkit's off-screen buffer, shown once the paint
+// ends: a second buffer would only add a fill and a copy of the whole rectangle. A buffer whose copy
+// may be left out still needs its own bitmap.
+static bool ToolkitBuffers(const wxDC& target, bool noCopy) {
+    const wxWindow* window = target.GetWindow();
+    return !noCopy && window && window->IsDoubleBuffered() && target.IsKindOf(wxCLASSINFO(wxPaintDC));
+}
+
 CBufferMemDC::CBufferMemDC(wxDC& target, const wxRect& rect, const wxColour& fill, bool noCopy)
-    : CMemDC(target, &rect, fill) {
+    : CMemDC(target, &rect, fill, ToolkitBuffers(target, noCopy)) {
     m_copyOnClose = !noCopy;
 }

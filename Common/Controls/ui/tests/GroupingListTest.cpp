@@ -10,6 +10,7 @@
 #include <wx/dcmemory.h>
 #include <wx/display.h>
 #include <wx/frame.h>
+#include <wx/settings.h>
 
 #include <unistd.h>
 
@@ -272,6 +273,26 @@ TEST_F(GroupingListInput, CollapseAndExpandAnimateOnScreen) {
     EXPECT_GT(m.Row(31).top, 30);
 }
 
+// Collapsing the middle group with the view at its end: the rows above come down while the rest
+// rise, frame by frame, and the list ends scrolled up by the top band's distance.
+TEST_F(GroupingListInput, TwoBandCollapseOnScreen) {
+    CGroupingListModel& m = list_->Model();
+    m.m_bAnimate = true;
+    m.OnVScroll(GL_THUMBTRACK, m.VScroll().Limit());
+    const int pos = m.VScroll().pos;
+    const auto bands = m.GroupCollapseBands(31);
+    ASSERT_GT(bands.above, 0);
+    int frames = 0;
+    list_->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++frames;
+        e.Skip();
+    });
+    m.ToggleGroup(31);
+    EXPECT_GE(frames, int(CGroupingListModel::TwoBandOffsets(bands.above, bands.below).size()));
+    EXPECT_EQ(m.VScroll().pos, pos - bands.above);
+    EXPECT_EQ(m.Row(62).top, m.Row(31).bottom);
+}
+
 namespace {
 
 void Mouse(wxWindow* window, wxEventType type, int x, int y, bool down) {
@@ -310,6 +331,51 @@ TEST_F(GroupingListInput, HeaderResizesAndReorders) {
         return std::find(messages.begin(), messages.end(), int(WM_GL_COLUMNORDER)) != messages.end();
     }));
     EXPECT_EQ(header->ColumnAt(10), 1);
+}
+
+// The real pointer over the header: the column under it is drawn hot, leaving clears it, and a
+// press on a column's right edge dragged sideways resizes that column.
+TEST_F(GroupingListInput, HeaderHotTracksThePointer) {
+    CHeaderWnd* header = list_->Header();
+    header->InsertColumn(0, L"Name", 100);
+    header->InsertColumn(1, L"Size", 60);
+    list_->ApplyColumnWidths();
+    list_->SetViewMode(1);
+    ASSERT_TRUE(PumpUntil([&] { return header->IsShownOnScreen(); }));
+    auto colourAt = [&](int x) {
+        wxBitmap bitmap(header->GetClientSize(), 24);
+        {
+            wxMemoryDC dc(bitmap);
+            header->Render(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        return wxColour(image.GetRed(x, 3), image.GetGreen(x, 3), image.GetBlue(x, 3));
+    };
+    const wxColour face = colourAt(130);
+
+    // The pointer's arrival from outside the header lights the column at once.
+    Shell("xdotool mousemove " + At(header, {130, 10}));
+    ASSERT_TRUE(PumpUntil([&] { return header->HotColumn() == 1; }));
+    EXPECT_EQ(colourAt(130), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT));
+    EXPECT_EQ(colourAt(50), face);
+    // A path in steps, as a hand moves: the toolkit holds back a motion until the next comes.
+    for (int x : {90, 70, 50}) {
+        Shell("xdotool mousemove " + At(header, {x, 10}));
+        Pump(50);
+    }
+    EXPECT_TRUE(PumpUntil([&] { return header->HotColumn() == 0; }));
+    Shell("xdotool mousemove " + At(list_, {50, 150}));
+    EXPECT_TRUE(PumpUntil([&] { return header->HotColumn() == -1; }));
+    EXPECT_EQ(colourAt(50), face);
+
+    Shell("xdotool mousemove " + At(header, {100, 10}) + " mousedown 1");
+    Pump(50);
+    Shell("xdotool mousemove " + At(header, {120, 10}));
+    Pump(50);
+    Shell("xdotool mousemove " + At(header, {130, 10}) + " mouseup 1");
+    EXPECT_TRUE(PumpUntil([&] { return header->GetColumnWidth(0) == 130; }));
+    EXPECT_EQ(list_->Model().Row(1).right - list_->Model().Row(1).left, 190);
+    EXPECT_EQ(header->GetOrder(), (std::vector<int>{0, 1}));
 }
 
 TEST_F(GroupingListInput, TocArrowsScrollAndLeavingHides) {

@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <cstdio>
+#include <wx/app.h>
 #include <wx/cmndata.h>
+#include <wx/dcclient.h>
 #include <wx/dcps.h>
+#include <wx/frame.h>
 
 #include "ToolOutput.h"
 
@@ -83,4 +86,34 @@ TEST(MemDC, PostScriptTargetsGetTheDrawingDirectly) {
     EXPECT_NEAR(x0, 100 * pointsPerUnit, 0.5);
     EXPECT_NEAR(x1, 300 * pointsPerUnit, 0.5);
     EXPECT_NEAR(y1 - y0, 100 * pointsPerUnit, 0.5);
+}
+
+// A window's paint DC is the toolkit's own off-screen buffer: the buffer draws on it directly,
+// filled first, unless its copy may be left out.
+TEST(MemDC, BufferDrawsStraightIntoThePaintBuffer) {
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "memdc", wxPoint(0, 0), wxSize(80, 60));
+    auto* window = new wxWindow(frame, wxID_ANY);
+    window->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    int paints = 0;
+    bool direct = false, keptForNoCopy = false;
+    window->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(window);
+        ++paints;
+        {
+            CBufferMemDC buffer(dc, wxRect(0, 0, 40, 40), *wxGREEN, true);
+            keptForNoCopy = buffer.IsBuffered();
+        }
+        CBufferMemDC buffer(dc, wxRect(0, 0, 40, 40), *wxGREEN);
+        direct = !buffer.IsBuffered() && &*buffer == &dc;
+    });
+    frame->Show();
+    for (int i = 0; i < 300 && paints == 0; ++i) {
+        wxTheApp->Yield(true);
+        wxMilliSleep(5);
+    }
+    ASSERT_GT(paints, 0);
+    EXPECT_TRUE(direct);
+    EXPECT_TRUE(keptForNoCopy);
+    frame->Destroy();
+    wxTheApp->Yield(true);
 }

@@ -16,7 +16,10 @@
 #include <wx/settings.h>
 #include <wx/uiaction.h>
 
+#include <cstdint>
 #include <vector>
+
+#include <gtk/gtk.h>
 
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
@@ -184,6 +187,40 @@ TEST_F(XListWindow, ChoiceCellDownAndReturnSelectsOnce) {
     EXPECT_EQ(notes[0], (Note{WM_XLISTCTRL_COMBO_SELECTION, 1, 1}));
 }
 
+// The pop-up choice list as it shows on screen under the cell: whole lines, the cell's choice
+// selected, its own scroll bar at the right.
+TEST_F(XListWindow, ChoicePopUpPicture) {
+    list->SelectAndFocusRow(1);
+    Settle();
+    wxUIActionSimulator sim;
+    sim.MouseMove(At(1, 140 + 110 - 6));
+    Settle(5);
+    sim.MouseClick();
+    Settle(30);
+    CXComboList* popup = list->GetComboList();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(popup->IsShownOnScreen());
+    // Drawn by the toolkit itself off-screen: what the server's screen holds depends on timing.
+    const wxSize size = popup->GetSize();
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.x, size.y);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(popup->GetHandle(), cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    wxImage shot(size);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < size.y; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const uint32_t pixel = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            shot.SetRGB(x, y, (pixel >> 16) & 255, (pixel >> 8) & 255, pixel & 255);
+        }
+    cairo_surface_destroy(surface);
+    EXPECT_TRUE(MatchesReference(shot, "xlist-choice-popup"));
+    sim.Char(WXK_ESCAPE);
+    Settle(30);
+}
+
 TEST_F(XListWindow, ChoiceCellEscapeRestoresTheText) {
     list->SelectAndFocusRow(2);
     Settle();
@@ -220,6 +257,39 @@ TEST_F(XListWindow, HeaderCheckFlipsTheColumn) {
     EXPECT_EQ(list->CountCheckedCells(0), 5);
     EXPECT_TRUE(list->GetHeaderCtrl()->SetOption(CXHeaderCtrl::kSpacing, 4));
     EXPECT_FALSE(list->GetHeaderCtrl()->SetOption(2, 4));
+}
+
+// Dragging the first column's right edge resizes it in the list too; the press is no click, so
+// the header check stays.
+TEST_F(XListWindow, HeaderEdgeDragResizesTheColumn) {
+    CXHeaderCtrl* header = list->GetHeaderCtrl();
+    ASSERT_EQ(header->GetColumnCount(), 3);
+    EXPECT_EQ(header->GetColumnWidth(1), 110);
+    wxUIActionSimulator sim;
+    sim.MouseMove(header->ClientToScreen(wxPoint(140, 6)));
+    Settle(5);
+    sim.MouseDown();
+    Settle(5);
+    sim.MouseMove(header->ClientToScreen(wxPoint(155, 6)));
+    Settle(5);
+    sim.MouseMove(header->ClientToScreen(wxPoint(170, 6)));
+    Settle(5);
+    sim.MouseUp();
+    Settle();
+    EXPECT_EQ(list->Column(0).width, 170);
+    EXPECT_EQ(header->GetColumnWidth(0), 170);
+    EXPECT_EQ(list->ColumnLeft(1), 170);
+    EXPECT_EQ(list->GetHeaderCheck(0), 1);
+    EXPECT_EQ(header->GetOrder(), (std::vector<int>{0, 1, 2}));
+
+    // Columns the list adds or removes later reach the header.
+    list->InsertColumn(1, L"Size", XListAlign::Right, 50);
+    EXPECT_EQ(header->GetColumnCount(), 4);
+    EXPECT_EQ(header->GetColumnText(1), L"Size");
+    EXPECT_EQ(header->GetColumnWidth(2), 110);
+    list->DeleteColumn(3);
+    EXPECT_EQ(header->GetColumnCount(), 3);
+    EXPECT_EQ(header->TotalWidth(), list->TotalWidth());
 }
 
 TEST_F(XListWindow, ChoiceWindowButton) {

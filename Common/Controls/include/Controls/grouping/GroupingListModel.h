@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One row: an item or a group header. The subclasses fill it; layout writes the rectangle.
@@ -244,6 +245,19 @@ public:
     // quarters of the way, then slowing by v^(1/1.3), each step at least 1.
     int GroupAnimationDistance(int row) const;
     static std::vector<int> AnimationOffsets(int distance, bool expanding);
+    // Collapsing near the end of a scrolled view, the rows below cannot fill what the items
+    // leave: the rows down to the header move down (`above`, the fall of the scroll position)
+    // while the rows after the group rise from `belowStart` (client y) by `below`. `above` is 0
+    // when the one-band frames apply.
+    struct CollapseBands {
+        int above = 0;
+        int below = 0;
+        int belowStart = 0;
+    };
+    CollapseBands GroupCollapseBands(int row) const;
+    // The two bands' offsets frame by frame, each on its own speed curve; the shorter band holds
+    // its last offset.
+    static std::vector<std::pair<int, int>> TwoBandOffsets(int above, int below);
     void PreviousGroup();
     void NextGroup();
     // WM_GL_SCROLLTOROW from the table of contents.

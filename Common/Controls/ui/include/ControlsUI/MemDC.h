@@ -24,7 +24,8 @@ public:
     const wxRect& Rect() const { return m_rect; }
 
 protected:
-    CMemDC(wxDC& target, const wxRect* rect, const wxColour& fill);
+    // `direct`: draw on the target itself, filled first (the toolkit buffers it already).
+    CMemDC(wxDC& target, const wxRect* rect, const wxColour& fill, bool direct = false);
     // Copies the off-screen picture to the target now.
     void CopyToTarget();
 
@@ -33,7 +34,7 @@ protected:
     bool m_copyOnClose = true;
 
 private:
-    void Begin(const wxColour& fill);
+    void Begin(const wxColour& fill, bool direct);
 
     wxBitmap m_bitmap;
     bool m_usesShared = false;
@@ -42,7 +43,8 @@ private:
 
 // A memory DC filled with a colour of the caller's, whose copy can be made at any moment with
 // `Flush` or left out altogether. After `Flush` the closing copy is left out, so that what the
-// caller draws on the target afterwards stays.
+// caller draws on the target afterwards stays. On a window's paint DC, which the toolkit buffers
+// itself, drawing goes straight to the target (filled first) unless the copy may be left out.
 class CBufferMemDC : public CMemDC {
 public:
     CBufferMemDC(wxDC& target, const wxRect& rect, const wxColour& fill, bool noCopy = false);

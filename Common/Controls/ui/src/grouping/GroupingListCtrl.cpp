@@ -387,18 +387,40 @@ void CGroupingListCtrl::Render(wxDC& paint) {
 
 void CGroupingListCtrl::AnimateGroup(int row, bool expanding) {
     if (!IsShownOnScreen()) return;
-    m_animDistance = m_model->GroupAnimationDistance(row);
+    CGroupingListModel& m = *m_model;
+    RECT header;
+    m.GetRowRect(row, &header, true);
+    const int end = std::min(row + 1 + m.Row(row).itemCount, m.RowCount());
+    int next = m.ContentHeight();
+    for (int i = end; i < m.RowCount(); ++i)
+        if (m.Row(i).laidOut) {
+            next = m.Row(i).top;
+            break;
+        }
+    const int nextOnScreen = next - m.VScroll().pos;
     m_animRow = row;
-    for (int offset : CGroupingListModel::AnimationOffsets(m_animDistance, expanding)) {
-        m_animOffset = offset;
+    auto frame = [&](int above, int cut, int afterTop) {
+        m_animAbove = above;
+        m_animCut = cut;
+        m_animAfterShift = afterTop - nextOnScreen;
         Refresh(false);
         Update();
+    };
+    const CGroupingListModel::CollapseBands bands = expanding ? CGroupingListModel::CollapseBands{} : m.GroupCollapseBands(row);
+    if (bands.above > 0) {
+        // The header comes down by `a` while the rows after it rise by `b`; the items show between.
+        for (auto [a, b] : CGroupingListModel::TwoBandOffsets(bands.above, bands.below))
+            frame(a, bands.belowStart - b, bands.belowStart - b);
+    } else {
+        const int distance = m.GroupAnimationDistance(row);
+        for (int offset : CGroupingListModel::AnimationOffsets(distance, expanding))
+            frame(0, header.bottom + offset, header.bottom + offset + (nextOnScreen - header.bottom - distance));
     }
     m_animRow = -1;
 }
 
-// Rows down to the group's header as laid out; its items cut off `m_animOffset` pixels below the
-// header; the rows after the group moved up to follow them.
+// Rows down to the group's header moved down by `m_animAbove`; its items below the header, cut off
+// at `m_animCut`; the rows after the group moved by `m_animAfterShift`.
 void CGroupingListCtrl::RenderAnimationFrame(wxDC& dc) {
     CGroupingListModel& m = *m_model;
     const wxSize size = GetClientSize();
@@ -406,7 +428,6 @@ void CGroupingListCtrl::RenderAnimationFrame(wxDC& dc) {
     const int end = std::min(header + 1 + m.Row(header).itemCount, m.RowCount());
     RECT hr;
     m.GetRowRect(header, &hr, true);
-    const int cut = hr.bottom + m_animOffset;
     auto draw = [&](int i, int shift) {
         const Item_Tag& t = m.Row(i);
         if (!t.laidOut) return;
@@ -416,18 +437,21 @@ void CGroupingListCtrl::RenderAnimationFrame(wxDC& dc) {
         r.bottom += shift;
         if (r.bottom > 0 && r.top < size.y && r.right > r.left) DrawRow(dc, Wx(r), i);
     };
-    for (int i = std::max(m.FirstVisibleRow(), 0); i <= header; ++i) draw(i, 0);
+    int first = std::max(m.FirstVisibleRow(), 0);
+    // Rows that come down into view from above the first visible one.
+    while (first > 0 && m.Row(first - 1).bottom - m.VScroll().pos + m_animAbove > m.ListTop()) --first;
+    for (int i = first; i <= header; ++i) draw(i, m_animAbove);
+    const int itemsTop = int(hr.bottom) + m_animAbove;
     {
-        wxDCClipper clip(dc, wxRect(0, hr.bottom, size.x, std::max(0, cut - int(hr.bottom))));
+        wxDCClipper clip(dc, wxRect(0, itemsTop, size.x, std::max(0, m_animCut - itemsTop)));
         for (int i = header + 1; i < end; ++i) {
-            if (m.Row(i).top - m.VScroll().pos >= cut) break;
-            draw(i, 0);
+            if (m.Row(i).top - m.VScroll().pos + m_animAbove >= m_animCut) break;
+            draw(i, m_animAbove);
         }
     }
-    const int shift = m_animOffset - m_animDistance;
     for (int i = end; i < m.RowCount(); ++i) {
-        if (m.Row(i).laidOut && m.Row(i).top - m.VScroll().pos + shift >= size.y) break;
-        draw(i, shift);
+        if (m.Row(i).laidOut && m.Row(i).top - m.VScroll().pos + m_animAfterShift >= size.y) break;
+        draw(i, m_animAfterShift);
     }
 }
 
@@ -462,17 +486,11 @@ void CGroupingListCtrl::DrawBand(wxDC& dc) {
     const wxRect band = Wx(m_model->ContentToClient(m_model->BandRect(), false));
     const wxRect area = band.Intersect(wxRect(wxPoint(0, 0), GetClientSize()));
     if (area.IsEmpty()) return;
-    // Constant alpha 50 over what is already drawn.
-    wxBitmap under = dc.GetAsBitmap(&area);
-    if (under.IsOk()) {
-        wxImage image = under.ConvertToImage();
-        const COLORREF c = m_crHighlight;
-        unsigned char* p = image.GetData();
-        const unsigned char src[3] = {GetRValue(c), GetGValue(c), GetBValue(c)};
-        for (size_t i = 0, n = size_t(area.width) * size_t(area.height) * 3; i < n; ++i)
-            p[i] = (unsigned char)((src[i % 3] * 50 + p[i] * (255 - 50)) / 255);
-        dc.DrawBitmap(wxBitmap(image), area.GetTopLeft());
-    }
+    // Constant alpha 50 over what is already drawn (a paint DC cannot be read back on GTK).
+    const COLORREF c = m_crHighlight;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(wxColour(GetRValue(c), GetGValue(c), GetBValue(c), 50)));
+    dc.DrawRectangle(area);
     dc.SetPen(wxPen(Wx(m_crHighlight)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(band);

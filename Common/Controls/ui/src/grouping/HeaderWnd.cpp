@@ -13,7 +13,7 @@ CHeaderWnd::CHeaderWnd(wxWindow* parent, wxWindowID id)
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetFont(GetMenuFont());
     Bind(wxEVT_PAINT, &CHeaderWnd::OnPaint, this);
-    for (auto type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_LEAVE_WINDOW})
+    for (auto type : {wxEVT_MOTION, wxEVT_LEFT_DOWN, wxEVT_LEFT_UP, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
         Bind(type, &CHeaderWnd::OnMouse, this);
     Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { m_resizing = m_dragging = -1; });
 }
@@ -28,13 +28,31 @@ int CHeaderWnd::InsertColumn(int at, const std::wstring& text, int width) {
     return at;
 }
 
+void CHeaderWnd::DeleteColumn(int column) {
+    if (column < 0 || column >= GetColumnCount()) return;
+    m_columns.erase(m_columns.begin() + column);
+    std::erase(m_order, column);
+    for (int& index : m_order)
+        if (index > column) --index;
+    if (m_hot >= GetColumnCount()) m_hot = -1;
+    m_resizing = m_dragging = -1;
+    Refresh();
+}
+
+void CHeaderWnd::SetColumnText(int column, const std::wstring& text) {
+    if (column < 0 || column >= GetColumnCount() || m_columns[size_t(column)].text == text) return;
+    m_columns[size_t(column)].text = text;
+    Refresh();
+}
+
 int CHeaderWnd::GetColumnWidth(int column) const {
     return column >= 0 && column < GetColumnCount() ? m_columns[size_t(column)].width : 0;
 }
 
 void CHeaderWnd::SetColumnWidth(int column, int width) {
-    if (column < 0 || column >= GetColumnCount()) return;
-    m_columns[size_t(column)].width = std::max(0, width);
+    width = std::max(0, width);
+    if (column < 0 || column >= GetColumnCount() || m_columns[size_t(column)].width == width) return;
+    m_columns[size_t(column)].width = width;
     Refresh();
 }
 
@@ -102,7 +120,10 @@ void CHeaderWnd::OnMouse(wxMouseEvent& event) {
         if (m_resizing >= 0 || m_dragging >= 0) CaptureMouse();
     } else if (event.LeftUp()) {
         if (HasCapture()) ReleaseMouse();
-        if (m_dragging >= 0 && std::abs(x - m_pressX) > 5) {
+        const bool moved = std::abs(x - m_pressX) > 5;
+        if (m_dragging >= 0 && !moved && ColumnAt(x) == m_dragging) {
+            ColumnClicked(m_dragging);
+        } else if (m_dragging >= 0 && moved && m_reorderable) {
             // Dropped over another column: it takes that column's display place.
             const int over = ColumnAt(std::clamp(x, 0, TotalWidth() - 1));
             auto from = std::find(m_order.begin(), m_order.end(), m_dragging);
@@ -125,7 +146,7 @@ void CHeaderWnd::OnMouse(wxMouseEvent& event) {
             m_hot = -1;
             Refresh();
         }
-    } else if (event.Moving()) {
+    } else if (event.Moving() || event.Entering()) {  // arriving is no motion of its own
         SetCursor(EdgeAt(x) >= 0 ? wxCursor(wxCURSOR_SIZEWE) : wxNullCursor);
         const int hot = ColumnAt(x);
         if (hot != m_hot) {

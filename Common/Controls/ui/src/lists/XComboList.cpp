@@ -3,6 +3,8 @@
 #include "Controls/xlist/ChoiceLayout.h"
 #include "ControlsUI/lists/XListCtrl.h"
 
+#include <gtk/gtk.h>
+
 CXComboList::CXComboList(CXListCtrl* owner, const wxFont& font)
     : wxPopupTransientWindow(owner, wxBORDER_SIMPLE), m_owner(owner), m_hover(this) {
     m_list = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, wxLB_SINGLE | wxLB_NO_SB);
@@ -34,11 +36,14 @@ CXComboList::CXComboList(CXListCtrl* owner, const wxFont& font)
 CXComboList::~CXComboList() { m_hover.Stop(); }
 
 int CXComboList::ItemHeight() const {
-    // The toolkit does not tell a row's height: the best height of the rows, taken apart.
-    const int count = int(m_list->GetCount());
-    if (count > 0) {
-        const int best = m_list->GetBestSize().y - 4;
-        if (best > 0 && best / count >= m_list->GetCharHeight()) return best / count;
+    // wx does not tell a row's height: the toolkit's list (a tree view) measures its first row.
+    GtkWidget* tree = gtk_bin_get_child(GTK_BIN(m_list->GetHandle()));
+    if (m_list->GetCount() > 0 && GTK_IS_TREE_VIEW(tree)) {
+        GtkTreePath* first = gtk_tree_path_new_first();
+        GdkRectangle row{};
+        gtk_tree_view_get_background_area(GTK_TREE_VIEW(tree), first, nullptr, &row);
+        gtk_tree_path_free(first);
+        if (row.height > 0) return row.height;
     }
     return m_list->GetCharHeight() + 4;
 }

@@ -1,21 +1,32 @@
 #include "ControlsUI/lists/XHeaderCtrl.h"
 
 #include "Controls/xlist/XListModel.h"
-#include "ControlsUI/MemDC.h"
 #include "ControlsUI/lists/XListCtrl.h"
 
 #include <wx/control.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
-CXHeaderCtrl::CXHeaderCtrl(wxWindow* parent, const CXListModel& columns)
-    : wxWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxBORDER_NONE), m_columns(columns) {
-    SetBackgroundStyle(wxBG_STYLE_PAINT);
-    Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
-        wxPaintDC dc(this);
-        CMemDC memory(dc);
-        DrawHeader(*memory);
-    });
+CXHeaderCtrl::CXHeaderCtrl(wxWindow* parent, const CXListModel& columns, std::function<void(int)> clicked)
+    : CHeaderWnd(parent, wxID_ANY), m_columns(columns), m_clicked(std::move(clicked)) {
+    SetFont(parent->GetFont());
+    SetReorderable(false);
+    SyncColumns();
+}
+
+void CXHeaderCtrl::SyncColumns() {
+    const int count = m_columns.GetColumnCount();
+    while (GetColumnCount() > count) DeleteColumn(GetColumnCount() - 1);
+    for (int column = 0; column < count; ++column) {
+        const XListColumn& c = m_columns.Column(column);
+        if (column == GetColumnCount()) InsertColumn(column, c.title, c.width);
+        SetColumnText(column, c.title);
+        SetColumnWidth(column, c.width);
+    }
+}
+
+void CXHeaderCtrl::ColumnClicked(int column) {
+    if (m_clicked) m_clicked(column);
 }
 
 bool CXHeaderCtrl::SetOption(int kind, int value) {
@@ -32,8 +43,6 @@ void CXHeaderCtrl::SetColumnBitmap(int column, const wxBitmap& bitmap) {
     m_bitmaps[size_t(column)] = bitmap;
     Refresh();
 }
-
-int CXHeaderCtrl::ColumnAt(int x) const { return m_columns.ColumnAt(x); }
 
 void CXHeaderCtrl::DrawHeader(wxDC& dc) {
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);

@@ -23,9 +23,18 @@ void Fill(wxDC& dc, const wxRect& rect, const wxColour& colour) {
     dc.DrawRectangle(rect);
 }
 
+// A line from the first point up to, not including, the second, as the Part's strokes count their
+// pixels. Level and upright lines are filled as one-pixel rectangles: the toolkit's pen would add
+// round, half-covered ends, and filling costs less than stroking.
 void Line(wxDC& dc, const wxColour& colour, int x1, int y1, int x2, int y2) {
-    dc.SetPen(wxPen(colour));
-    dc.DrawLine(x1, y1, x2, y2);
+    if (y1 == y2 && x1 != x2)
+        Fill(dc, x1 < x2 ? wxRect(x1, y1, x2 - x1, 1) : wxRect(x2 + 1, y1, x1 - x2, 1), colour);
+    else if (x1 == x2 && y1 != y2)
+        Fill(dc, y1 < y2 ? wxRect(x1, y1, 1, y2 - y1) : wxRect(x1, y2 + 1, 1, y1 - y2), colour);
+    else if (x1 != x2) {
+        dc.SetPen(wxPen(colour));
+        dc.DrawLine(x1, y1, x2, y2);
+    }
 }
 
 
@@ -125,14 +134,18 @@ CXListCtrl::CXListCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
       CXListModel(SystemColorRef(wxSYS_COLOUR_WINDOWTEXT), SystemColorRef(wxSYS_COLOUR_WINDOW)) {
     ReadColours();
     rowHeight = GetCharHeight() + 5;
-    m_header = new CXHeaderCtrl(this, *this);
+    m_header = new CXHeaderCtrl(this, *this, [this](int column) { ColumnClick(column); });
     m_body = new Body(this);
     m_body->SetRowCount(0);
     for (int i = 1; i <= 4; ++i) {
         m_timers[i] = std::make_unique<wxTimer>(this, i);
         Bind(wxEVT_TIMER, [this, i](wxTimerEvent&) { OnTimer(i); }, i);
     }
-    m_header->Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) { ColumnClick(m_header->ColumnAt(e.GetX())); });
+    // A column's edge dragged on the header: the list takes the width, so cells follow.
+    Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {
+        if (e.Sender() == m_header && e.Message() == CHeaderWnd::WidthChanging) SetColumnWidth(int(e.First()), int(e.Second()));
+        else e.Skip();
+    });
     Bind(wxEVT_SIZE, [this](wxSizeEvent&) {
         const wxSize client = GetClientSize();
         const int headerHeight = GetCharHeight() + 8;
@@ -182,7 +195,9 @@ void CXListCtrl::CellChanged(int row, int column) {
 }
 
 void CXListCtrl::HeaderChanged() {
-    if (m_header) m_header->Refresh(false);
+    if (!m_header) return;
+    m_header->SyncColumns();
+    m_header->Refresh(false);
 }
 
 // --- drawing

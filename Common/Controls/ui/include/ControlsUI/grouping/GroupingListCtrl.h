@@ -137,9 +137,12 @@ private:
     int m_insertPosition = -1;
     bool m_insertAfter = false;
     bool m_mirroring = false;
-    // The group being animated, its frame's offset and full distance; row -1 outside animations.
+    // The group being animated (row -1 outside animations) and its frame: how far the rows down
+    // to the header move down, the client y where its items are cut off, and how far the rows
+    // after the group move.
     int m_animRow = -1;
-    int m_animOffset = 0;
-    int m_animDistance = 0;
+    int m_animAbove = 0;
+    int m_animCut = 0;
+    int m_animAfterShift = 0;
     wxPoint m_cursorAtDown;
 };

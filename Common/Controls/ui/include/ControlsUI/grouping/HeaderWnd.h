@@ -21,10 +21,14 @@ public:
     CHeaderWnd(wxWindow* parent, wxWindowID id);
 
     int InsertColumn(int at, const std::wstring& text, int width);
+    void DeleteColumn(int column);
     int GetColumnCount() const { return int(m_columns.size()); }
     int GetColumnWidth(int column) const;
     void SetColumnWidth(int column, int width);
     const std::wstring& GetColumnText(int column) const { return m_columns[size_t(column)].text; }
+    void SetColumnText(int column, const std::wstring& text);
+    // Whether dragging a column moves it (on by default).
+    void SetReorderable(bool reorderable) { m_reorderable = reorderable; }
     // Column indices in display order.
     const std::vector<int>& GetOrder() const { return m_order; }
     void SetOrder(const std::vector<int>& order);
@@ -34,13 +38,15 @@ public:
     int ColumnAt(int x) const;
     wxRect ColumnRect(int column) const;
     // Paints the header as a paint event would, into any DC.
-    void Render(wxDC& dc);
+    virtual void Render(wxDC& dc);
 
 protected:
     // Draws one column; the default is a flat button face with the text.
     virtual void DrawColumn(wxDC& dc, const wxRect& rect, int column, bool hot);
     // Paints what lies right of the last column; the default fills it with the face colour.
     virtual void DrawRest(wxDC& dc, const wxRect& rect);
+    // A press and release on one column that neither resized nor moved it.
+    virtual void ColumnClicked(int column) {}
 
 private:
     struct Column {
@@ -55,6 +61,7 @@ private:
 
     std::vector<Column> m_columns;
     std::vector<int> m_order;
+    bool m_reorderable = true;
     int m_hot = -1;
     int m_resizing = -1;
     int m_dragging = -1;
