@@ -948,29 +948,26 @@ int CdxTreeEdit::Leaf(const std::string& entry, bool insert) {
     return insert ? 0 : ShrinkRoot();
 }
 
-bool CdxTreeEdit::Underfull(const std::vector<CdxEntry>& entries) {
+size_t CdxTreeEdit::PackScratch(const std::vector<CdxEntry>& entries, Page& scratch) {
     std::vector<KeyRec> recs;
     uint32_t maxRec = 0;
     for (const auto& e : entries) {
         recs.push_back({e.key, e.rec});
         maxRec = std::max(maxRec, e.rec);
     }
+    return PackLeaf(scratch.data(), recs, 0, static_cast<size_t>(tag_.keyLen), trail_, LeafBitsFor(maxRec, tag_.keyLen, 0));
+}
+
+bool CdxTreeEdit::Underfull(const std::vector<CdxEntry>& entries) {
     Page scratch;
-    PackLeaf(scratch.data(), recs, 0, static_cast<size_t>(tag_.keyLen), trail_, LeafBitsFor(maxRec, tag_.keyLen, 0));
+    PackScratch(entries, scratch);
     const size_t used = kLeafData - win::Load16(scratch.data() + 12, kLe);
     return 4 * used < kLeafData;
 }
 
 bool CdxTreeEdit::FitOneLeaf(const std::vector<CdxEntry>& entries) {
-    std::vector<KeyRec> recs;
-    uint32_t maxRec = 0;
-    for (const auto& e : entries) {
-        recs.push_back({e.key, e.rec});
-        maxRec = std::max(maxRec, e.rec);
-    }
     Page scratch;
-    return PackLeaf(scratch.data(), recs, 0, static_cast<size_t>(tag_.keyLen), trail_,
-                    LeafBitsFor(maxRec, tag_.keyLen, 0)) == recs.size();
+    return PackScratch(entries, scratch) == entries.size();
 }
 
 int CdxTreeEdit::ShrinkRoot() {
