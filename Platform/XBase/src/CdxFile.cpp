@@ -897,31 +897,41 @@ int CdxTreeEdit::Leaf(const std::string& entry, bool insert) {
     }
     Place place = PlaceOf(leaf);
     // A leaf an erase leaves less than a quarter full takes in its right sibling under the same
-    // parent when both fit in one page; the sibling goes on the free list.
+    // parent when both fit in one page, or else is taken in by its left one (the last child of a
+    // parent has no right sibling there); the page that was taken in goes on the free list.
     uint32_t absorbed = kNone;
-    if (!insert && !path.empty() && place.right != kNone) {
+    if (!insert && !path.empty() && Underfull(entries)) {
         std::vector<Bound> bounds;
         Interior(path.back().page, bounds);
         const size_t i = path.back().index;
         const uint8_t* right = i + 1 < bounds.size() && bounds[i + 1].child == place.right ? Get(place.right) : nullptr;
         if (right && win::Load16(right, kLe) == 2) {
             std::vector<CdxEntry> merged = entries;
-            std::vector<KeyRec> recs;
-            uint32_t maxRec = 0;
-            Page scratch;
             if (DecodeLeaf(right, kl, trail_, path_, tag_.name, merged, *error_)) return e4index;
-            for (const auto& m : merged) {
-                recs.push_back({m.key, m.rec});
-                maxRec = std::max(maxRec, m.rec);
-            }
-            const LeafBits bits = LeafBitsFor(maxRec, tag_.keyLen, 0);
-            const std::vector<KeyRec> own(recs.begin(), recs.begin() + static_cast<std::ptrdiff_t>(entries.size()));
-            PackLeaf(scratch.data(), own, 0, kl, trail_, bits);
-            const size_t used = kLeafData - win::Load16(scratch.data() + 12, kLe);
-            if (4 * used < kLeafData && PackLeaf(scratch.data(), recs, 0, kl, trail_, bits) == recs.size()) {
+            if (FitOneLeaf(merged)) {
                 absorbed = place.right;
                 place.right = win::Load32(right + 8, kLe);
                 entries = std::move(merged);
+            }
+        }
+        const uint8_t* left = absorbed == kNone && i > 0 && bounds[i - 1].child == place.left ? Get(place.left) : nullptr;
+        if (left && win::Load16(left, kLe) == 2) {
+            std::vector<CdxEntry> merged;
+            if (DecodeLeaf(left, kl, trail_, path_, tag_.name, merged, *error_)) return e4index;
+            merged.insert(merged.end(), entries.begin(), entries.end());
+            if (FitOneLeaf(merged)) {
+                Place leftPlace = PlaceOf(place.left);
+                leftPlace.right = place.right;
+                if (int rc = StoreLeaf(place.left, merged, leftPlace, pieces)) return rc;
+                if (place.right != kNone) {
+                    uint8_t* r = Change(place.right);
+                    if (!r) return Defect("sibling page " + std::to_string(place.right) + " is invalid");
+                    win::Store32(r + 4, pieces.back().page, kLe);
+                }
+                Release(leaf);
+                path.back().index = i - 1;
+                if (int rc = Propagate(path, place.left, std::move(pieces), true)) return rc;
+                return ShrinkRoot();
             }
         }
     }
@@ -934,7 +944,48 @@ int CdxTreeEdit::Leaf(const std::string& entry, bool insert) {
         }
         Release(absorbed);
     }
-    return Propagate(path, leaf, std::move(pieces), absorbed != kNone);
+    if (int rc = Propagate(path, leaf, std::move(pieces), absorbed != kNone)) return rc;
+    return insert ? 0 : ShrinkRoot();
+}
+
+size_t CdxTreeEdit::PackScratch(const std::vector<CdxEntry>& entries, Page& scratch) {
+    std::vector<KeyRec> recs;
+    uint32_t maxRec = 0;
+    for (const auto& e : entries) {
+        recs.push_back({e.key, e.rec});
+        maxRec = std::max(maxRec, e.rec);
+    }
+    return PackLeaf(scratch.data(), recs, 0, static_cast<size_t>(tag_.keyLen), trail_, LeafBitsFor(maxRec, tag_.keyLen, 0));
+}
+
+bool CdxTreeEdit::Underfull(const std::vector<CdxEntry>& entries) {
+    Page scratch;
+    PackScratch(entries, scratch);
+    const size_t used = kLeafData - win::Load16(scratch.data() + 12, kLe);
+    return 4 * used < kLeafData;
+}
+
+bool CdxTreeEdit::FitOneLeaf(const std::vector<CdxEntry>& entries) {
+    Page scratch;
+    return PackScratch(entries, scratch) == entries.size();
+}
+
+int CdxTreeEdit::ShrinkRoot() {
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    for (int depth = 0; depth < 64; ++depth) {
+        const uint8_t* p = Get(tag_.root);
+        if (!p) return Defect("root page " + std::to_string(tag_.root) + " is invalid");
+        if ((win::Load16(p, kLe) & 2) || win::Load16(p + 2, kLe) != 1) return 0;
+        const uint32_t child = win::Load32(p + 12 + kl + 4, win::ByteOrder::Big);
+        const Place place = PlaceOf(child);
+        if (place.left != kNone || place.right != kNone)
+            return Defect("page " + std::to_string(child) + ", the root's only child, has siblings");
+        uint8_t* c = Change(child);
+        win::Store16(c, static_cast<uint16_t>(win::Load16(c, kLe) | 1), kLe);
+        Release(tag_.root);
+        tag_.root = child;
+    }
+    return Defect("index tree too deep");
 }
 
 int CdxTreeEdit::Height() {

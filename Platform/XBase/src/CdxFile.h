@@ -178,6 +178,12 @@ private:
     // the child took in its right sibling, whose entry goes too.
     int Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext = false);
     int Leaf(const std::string& entry, bool insert);
+    // Whether entries fill less than a quarter of a leaf, and whether they fit in one.
+    bool Underfull(const std::vector<CdxEntry>& entries);
+    size_t PackScratch(const std::vector<CdxEntry>& entries, Page& scratch);
+    bool FitOneLeaf(const std::vector<CdxEntry>& entries);
+    // A root left with one child hands the tree to it, as often as that holds.
+    int ShrinkRoot();
 
     ReadPage read_;
     std::string path_;

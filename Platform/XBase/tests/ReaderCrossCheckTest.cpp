@@ -24,6 +24,18 @@ uint32_t Get32(const std::string& b, size_t at) {
     return v;
 }
 
+// The records of a tag in Perl's index_dump's order.
+std::vector<long> IndexDumpRecords(const std::string& cdx, const std::string& tag, const std::string& type) {
+    int status = 0;
+    const std::string out = RunCommand("index_dump -type=" + type + " " + cdx + " " + tag + " 2>&1", status);
+    EXPECT_EQ(status, 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    std::vector<long> recs;
+    while (std::getline(lines, line)) recs.push_back(std::stol(line.substr(line.rfind(' ') + 1)));
+    return recs;
+}
+
 class ReaderCrossCheck : public EngineTest {
 protected:
     void SetUp() override {
@@ -172,21 +184,65 @@ TEST_F(EngineTest, ReadersWalkPagesChangedInPlace) {
     const std::string cdx = ReadAll(F("inplace.cdx"));
     EXPECT_NE(Get32(cdx, 4), 0xFFFFFFFFu);  // the free page list is in use
     if (perl) {
-        for (const char* tag : {"NAME_TAG", "LIVE_TAG"}) {
-            int status = 0;
-            std::string out = RunCommand(std::string("index_dump -type=") + (tag[0] == 'N' ? "char " : "num ") + F("inplace.cdx") + " " + tag + " 2>&1", status);
-            ASSERT_EQ(status, 0) << out;
-            std::istringstream lines(out);
-            std::string line;
-            std::vector<long> recs;
-            while (std::getline(lines, line)) recs.push_back(std::stol(line.substr(line.rfind(' ') + 1)));
-            EXPECT_EQ(recs, order[tag]) << tag;
-        }
+        for (const char* tag : {"NAME_TAG", "LIVE_TAG"})
+            EXPECT_EQ(IndexDumpRecords(F("inplace.cdx"), tag, tag[0] == 'N' ? "char" : "num"), order[tag]) << tag;
     }
     if (Available("/usr/bin/python3 -c 'import dbfread'")) {
         int status = 0;
         std::string out = RunCommand("/usr/bin/python3 -c \"import sys; from dbfread import DBF; print(len(list(DBF(sys.argv[1], ignore_missing_memofile=True))))\" " + F("inplace.dbf") + " 2>&1", status);
         EXPECT_EQ(out, std::to_string(order["LIVE_TAG"].size()) + "\n");  // it leaves deleted records out
+    }
+}
+
+// Deleting from the top of a tag empties the last child of each parent, which has no right sibling
+// there: its left sibling takes it in, and a root left with one child gives the tree to it. A tag
+// that grew and shrank back reads as few pages as one that never grew, and the readers agree.
+TEST_F(EngineTest, TagsShrinkBackAsTheirLastKeysGo) {
+    const FIELD4INFO f[] = {{"NAME", 'C', 60, 0, 0}, {"NUM", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO t[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"LIVE_TAG", "NUM", ".NOT. DELETED()", 0, 0},
+                          {nullptr, nullptr, nullptr, 0, 0}};
+    auto fill = [&](const char* name, long count) {
+        DATA4* d = d4create(c, F(name).c_str(), f, t);
+        EXPECT_NE(d, nullptr) << error4text(c, error4code(c));
+        for (long i = 1; i <= count; ++i) {
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), (std::string(40, 'k') + std::to_string(i)).c_str());
+            f4assignLong(d4field(d, "NUM"), i);
+            EXPECT_EQ(d4append(d), 0) << error4text(c, error4code(c));
+        }
+        return d;
+    };
+    DATA4* grown = fill("grown", 3000);
+    for (long r = 3000; r > 10; --r) {
+        ASSERT_EQ(d4go(grown, r), 0);
+        d4delete(grown);
+        ASSERT_EQ(d4write(grown, -1), 0) << error4text(c, error4code(c));
+    }
+    ASSERT_EQ(i4check(d4index(grown, nullptr)), 0) << error4text(c, error4code(c));
+    std::vector<long> live;
+    d4tagSelect(grown, d4tag(grown, "LIVE_TAG"));
+    for (int rc = d4top(grown); rc == 0; rc = d4skip(grown, 1)) live.push_back(d4recNo(grown));
+    EXPECT_EQ(live, (std::vector<long>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    d4close(grown);
+    d4close(fill("small", 10));
+    // The first seek of a fresh context walks the tag from its root.
+    auto seekPages = [&](const char* name) {
+        CODE4* fresh = code4init();
+        DATA4* d = d4open(fresh, F(name).c_str());
+        EXPECT_NE(d, nullptr);
+        d4tagSelect(d, d4tag(d, "LIVE_TAG"));
+        INDEX4STATS s{};
+        code4indexStats(fresh, &s, 1);
+        EXPECT_EQ(d4seekDouble(d, 5), 0);
+        EXPECT_EQ(d4recNo(d), 5);
+        code4indexStats(fresh, &s, 0);
+        code4initUndo(fresh);
+        return s.pagesRead;
+    };
+    EXPECT_EQ(seekPages("grown"), seekPages("small"));
+    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+        EXPECT_EQ(IndexDumpRecords(F("grown.cdx"), "LIVE_TAG", "num"), live);
     }
 }
 
