@@ -1,6 +1,7 @@
 #include "TemporaryFile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -59,20 +60,37 @@ std::wstring CopyToTemporaryBeside(const std::wstring& path) {
     return {};
 }
 
+namespace {
+
+// The temporary file becomes the target: the old target's permission bits (and, with `keepTime`,
+// its times), made durable, renamed over the target, the folder made durable.
+bool MoveOver(const std::string& to, const std::string& from, const struct stat& old, bool keepTime) {
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    bool done = ::fchmod(fd, old.st_mode & 07777) == 0 && (!keepTime || ::futimens(fd, times) == 0) &&
+                ::fsync(fd) == 0;
+    if (::close(fd) != 0) done = false;
+    if (!done || ::rename(from.c_str(), to.c_str()) != 0) return false;
+    const std::filesystem::path folder = std::filesystem::path(to).parent_path();
+    SyncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+    return true;
+}
+
+}  // namespace
+
 bool ReplaceWithTemporary(const std::wstring& target, const std::wstring& temporary, bool keepTime) {
     const std::string to = win::WideToUtf8(target), from = win::WideToUtf8(temporary);
     struct stat old;
-    const bool haveOld = ::stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    // Over an existing file the complete temporary file (same folder) is renamed into place: no
+    // second copy of a large picture.
+    if (::stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode)) return MoveOver(to, from, old, keepTime);
+    // A new target gets the usual permissions (0666 less the umask), which the writer's own file
+    // has and the owner-only temporary file has not.
     const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
     if (source < 0) return false;
-    const auto fill = [&](int fd) {
-        if (!CopyContents(source, fd)) return false;
-        if (!haveOld || !keepTime) return true;
-        const timespec times[2] = {old.st_atim, old.st_mtim};
-        return ::futimens(fd, times) == 0;
-    };
     std::error_code error;
-    const bool done = haveOld ? ReplaceFileWith(to, old.st_mode & 07777, fill, error) : ReplaceFileWith(to, fill, error);
+    const bool done = ReplaceFileWith(to, [&](int fd) { return CopyContents(source, fd); }, error);
     ::close(source);
     if (done) ::unlink(from.c_str());
     return done;

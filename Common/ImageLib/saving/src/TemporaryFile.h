@@ -13,10 +13,11 @@ std::wstring MakeTemporaryBeside(const std::wstring& target, bool withExtension 
 // A temporary copy of an existing file beside it (with its extension); empty on failure.
 std::wstring CopyToTemporaryBeside(const std::wstring& path);
 
-// The complete temporary file's contents replace the target through the atomic writer; an
-// existing target's permission bits are kept, and its modification time with `keepTime`. The
-// temporary file is removed once the target holds its contents. False (the target unchanged)
-// on failure.
+// The complete temporary file replaces the target. Over an existing file it is renamed into
+// place with the target's permission bits (and its modification time with `keepTime`), made
+// durable first; a new target is written through the atomic writer, which gives it the usual
+// permissions. The temporary file is gone once the target holds its contents. False (the
+// target unchanged) on failure.
 bool ReplaceWithTemporary(const std::wstring& target, const std::wstring& temporary, bool keepTime = true);
 
 }  // namespace saving
