@@ -92,6 +92,11 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
     if (p.vibranceAsShot && r.hasRawData) vibrance = r.rawData.AsShotVibrance();
     const double s = (saturation + 100) / 100.0;
     const bool collectStats = r.histogramOnly && !produceOutput && finalPass && !rescale;
+    // Without output (a histogram-only request) only the counted pixels, every step-th column of
+    // every step-th row, are developed; the rest of the returned image stays black.
+    const bool sampledOnly = !produceOutput && finalPass;
+    const int firstColumn = sampledOnly ? (step - rect.left % step) % step : 0;
+    const int columnStep = sampledOnly ? step : 1;
 
     // Lighting.
     const bool useLighting = IsLightingActive(p) && (finalPass || p.localContrast);
@@ -159,6 +164,10 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
             const int sy = rescale ? std::min(image->GetHeight() - 1, int(int64_t(y) * image->GetHeight() / height))
                                    : ty;
             const bool sampledRow = ty % step == 0;
+            if (sampledOnly && !sampledRow) {
+                ReportRow(thread, height);
+                continue;
+            }
             const uint8_t* maxRow = nullptr;
             if (useLighting) {
                 const int ly = std::min(maxImage->GetHeight() - 1, ty);
@@ -166,7 +175,7 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
             }
             const uint16_t* inRow = Pixel64(image, 0, sy);
             // Steps 1 and 2, into the row buffer.
-            for (int xo = 0; xo < width; ++xo) {
+            for (int xo = firstColumn; xo < width; xo += columnStep) {
                 const int tx = xo + rect.left;
                 const int sx = rescale ? std::min(image->GetWidth() - 1, int(int64_t(xo) * image->GetWidth() / width))
                                        : tx;
@@ -216,7 +225,7 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                 continue;
             }
             // Steps 3 to 6.
-            for (int xo = 0; xo < width; ++xo) {
+            for (int xo = firstColumn; xo < width; xo += columnStep) {
                 const int tx = xo + rect.left;
                 uint16_t* out = &row[size_t(4 * xo)];
                 int rgb[3] = {out[0], out[1], out[2]};
@@ -235,9 +244,12 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                 out[0] = uint16_t(rgb[0]), out[1] = uint16_t(rgb[1]), out[2] = uint16_t(rgb[2]), out[3] = 0;
             }
             // Step 7: the colour profile, a row at a time.
-            if (transform) cmsDoTransform(transform, row.data(), row.data(), cmsUInt32Number(width));
+            if (transform && columnStep == 1) cmsDoTransform(transform, row.data(), row.data(), cmsUInt32Number(width));
+            else if (transform)
+                for (int xo = firstColumn; xo < width; xo += columnStep)
+                    cmsDoTransform(transform, &row[size_t(4 * xo)], &row[size_t(4 * xo)], 1);
             // Steps 8 to 11.
-            for (int xo = 0; xo < width; ++xo) {
+            for (int xo = firstColumn; xo < width; xo += columnStep) {
                 const uint16_t* px = &row[size_t(4 * xo)];
                 int red = px[0], green = px[1], blue = px[2];
                 if (s != 1.0) {

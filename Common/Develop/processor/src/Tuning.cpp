@@ -59,6 +59,10 @@ CDIBPtr CDevelopProcessor::ApplyTuning(const RECT& rect, const CDIBPtr& image, c
                                                 nullptr, bits == 16);
     if (output.IsNull()) return {};
     const int step = StatisticsStep(image->GetWidth(), image->GetHeight());
+    // Without output (a histogram-only request) only the counted pixels, every step-th column of
+    // every step-th row, are tuned; the rest of the returned image stays black.
+    const int firstColumn = produceOutput ? 0 : (step - rect.left % step) % step;
+    const int columnStep = produceOutput ? 1 : step;
 
     const bool on = p.exposureActive != 0;
     const double x = on ? std::exp2(p.exposure) : 1.0, h = on ? p.highlightRecovery : 0.0;
@@ -140,7 +144,8 @@ CDIBPtr CDevelopProcessor::ApplyTuning(const RECT& rect, const CDIBPtr& image, c
             uint8_t* out = output->GetScanLine(output->MemoryRowOf(y));
             const uint8_t* maxRow = lighting ? maxImage->GetScanLine(maxImage->MemoryRowOf(sy)) : nullptr;
             const uint8_t* minRow = lighting ? minImage->GetScanLine(minImage->MemoryRowOf(sy)) : nullptr;
-            for (int xo = 0; xo < width; ++xo) {
+            const bool rowNeeded = produceOutput || sy % step == 0;
+            for (int xo = rowNeeded ? firstColumn : width; xo < width; xo += columnStep) {
                 const int sx = xo + rect.left;
                 int v[3];
                 if (bits == 64) {
@@ -213,6 +218,5 @@ CDIBPtr CDevelopProcessor::ApplyTuning(const RECT& rect, const CDIBPtr& image, c
     TuneStatistics total;
     for (const TuneStatistics& t : stats) total.Add(t);
     FillHistograms(total.preTone, total.final, 1, total.dark, total.bright, total.counted);
-    (void)produceOutput;
     return output;
 }
