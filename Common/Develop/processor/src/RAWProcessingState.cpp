@@ -44,7 +44,7 @@ bool Ensure(std::vector<T>& table, size_t size) {
 template <class Fill>
 void ForEachEntry(int count, Fill&& fill) {
     constexpr int kChunk = 4096;
-    ForEachRow((count + kChunk - 1) / kChunk, kParallelLoops && count > kChunk, [&](int k, bool) {
+    ForEachRow((count + kChunk - 1) / kChunk, count > kChunk, [&](int k, bool) {
         for (int i = k * kChunk, end = std::min(count, i + kChunk); i < end; ++i) fill(i);
         return true;
     });

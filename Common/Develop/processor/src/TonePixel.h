@@ -2,7 +2,6 @@
 // the clipping tint, and the statistics a stage collects for the histogram panel.
 #pragma once
 
-#include "Effects/Parallel.h"
 #include "ImageLib/ColorSpace.h"
 #include "ImageLib/DevelopParams.h"
 #include "ImageLib/RowThreads.h"
@@ -107,16 +106,17 @@ struct TuneStatistics {
 
 // Runs band(from, to, counters) over the rows 0 .. rows - 1 in bands that the image library's
 // row threads take as they come free: unlike a parallel-loop runtime, no thread is left spinning
-// afterwards, which on a busy machine made an interactive request wait several times its work.
+// afterwards, which on a busy machine made an interactive request wait several times its work;
+// and they are plain threads, so they stay parallel under ThreadSanitizer.
 // Each band has its own statistics counters when `total` is given, summed into it at the end.
 // The calling thread reports progress after each of its bands through P's callback, whose zero
 // answer cancels; false when cancelled.
 template <class Band>
 bool ForEachTuneBand(int rows, const CDevelopParams& p, TuneStatistics* total, Band&& band) {
-    const int bands = std::max(1, std::min(rows, 4 * (kParallelLoops ? ThreadBudget() : 1)));
+    const int bands = std::max(1, std::min(rows, 4 * ThreadBudget()));
     std::vector<TuneStatistics> counters(total ? size_t(bands) : 0);
     std::atomic<int> rowsDone{0};
-    const bool finished = ForEachRow(bands, kParallelLoops && bands > 1, [&](int k, bool caller) {
+    const bool finished = ForEachRow(bands, bands > 1, [&](int k, bool caller) {
         const int from = int(int64_t(rows) * k / bands), to = int(int64_t(rows) * (k + 1) / bands);
         band(from, to, total ? &counters[size_t(k)] : nullptr);
         const int done = rowsDone.fetch_add(to - from, std::memory_order_relaxed) + (to - from);
