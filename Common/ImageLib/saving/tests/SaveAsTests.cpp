@@ -186,11 +186,7 @@ TEST(SaveImageAs, DocumentPagesAllReachAMultiPageFormat) {
 // width, the camera's make and model from the page's EXIF and the request's source path; the
 // request keeps the stored form of the block, which holds no pointer.
 TEST(SaveImageAs, RawFormatReceivesTheCameraRecord) {
-    auto manager = Env().MakeManager(true, LUMVUE_SAVE_PLUGINS);
-    struct Restore {
-        ~Restore() { SetImagePlugInManager(Env().manager.get()); }
-    } restore;
-    SetImagePlugInManager(manager.get());
+    const TestEncodersScope encoders;
     const fs::path dir = Folder("saveas-raw");
     const fs::path shot = dir / "shot.jpg";
     {

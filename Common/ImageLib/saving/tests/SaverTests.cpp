@@ -290,19 +290,14 @@ TEST_F(SaverTest, OriginalsControllerKeepsOrRefuses) {
 }
 
 TEST(FailingEncoder, NothingHalfWrittenStays) {
-    // The failing PNG encoder before the codecs: it is the one found for PNG.
-    auto manager = Env().MakeManager(true, LUMVUE_SAVE_PLUGINS);
-    struct Restore {
-        ~Restore() { SetImagePlugInManager(Env().manager.get()); }
-    } restore;
-    SetImagePlugInManager(manager.get());
+    const TestEncodersScope encoders;
     const fs::path dir = Folder("failing");
     const fs::path existing = dir / "old.png";
     const CDIBPtr good = TestPicture(16, 8, 24), bad = TestPicture(13, 8, 24);
     {  // The real encoder writes the file that is to survive.
         SetImagePlugInManager(Env().manager.get());
         ASSERT_EQ(EncodeDIB(good, kPNG, nullptr, W(existing).c_str(), nullptr, nullptr), 0);
-        SetImagePlugInManager(manager.get());
+        SetImagePlugInManager(encoders.Manager());
     }
     const auto before = Bytes(existing);
     const IEP_PageW goodPage = PageOf(good), badPage = PageOf(bad);
