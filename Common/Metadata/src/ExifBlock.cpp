@@ -15,17 +15,8 @@ namespace {
 constexpr uint32_t kMaxEntriesPerDirectory = 4096;
 constexpr uint32_t kMaxEntries = 16384;
 constexpr uint16_t kTypeIfd = 13;
-constexpr uint16_t kUserComment = 37510;
 
 bool IsGpsCoordinate(uint16_t tag) { return tag == 0xB002 || tag == 0xB004 || tag == 0xB014 || tag == 0xB016; }
-
-// A "UNICODE" UserComment body is UTF-16 in the block's byte order; in the chain it is
-// little-endian, so a big-endian block has its units turned on the way in and out.
-void TurnUnicodeComment(uint16_t tag, uint16_t type, std::vector<uint8_t>& value) {
-    if (tag != kUserComment || type != kUndefined || value.size() < 8 || std::memcmp(value.data(), "UNICODE", 8) != 0)
-        return;
-    for (size_t i = 8; i + 1 < value.size(); i += 2) std::swap(value[i], value[i + 1]);
-}
 
 enum class Dir { Main, Exif, Gps, Interop };
 
@@ -52,8 +43,7 @@ public:
                 tag = uint16_t(tag + kGpsTagBase);
             }
             if (options.skipImageStructure && dir == Dir::Main && IsImageStructureTag(tag)) return true;
-            std::vector<uint8_t> value = ReadExifValues(e.value, e.type, e.count);
-            if (file_.order() == win::ByteOrder::Big) TurnUnicodeComment(tag, e.type, value);
+            std::vector<uint8_t> value = ReadExifValues(e.value, tag, e.type, e.count);
             ExifRawEntry* entry = NewExifEntry(tag, e.type, value.data(), value.size());
             if (!entry) return true;
             *tail_ = entry;
@@ -107,9 +97,7 @@ public:
     }
     // Value bytes of an entry in the file's byte order.
     std::vector<uint8_t> Bytes(const ExifRawEntry& e) const {
-        std::vector<uint8_t> v = ExifValuesInOrder(e, big_);
-        if (big_) TurnUnicodeComment(e.tag, e.type, v);
-        return v;
+        return ExifValuesInOrder(e, big_);
     }
 
     struct Field {

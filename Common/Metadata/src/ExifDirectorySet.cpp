@@ -85,7 +85,7 @@ public:
                     if (tag > 0x0FFF) return true;
                     tag = uint16_t(tag + kGpsTagBase);
                 }
-                item = MakeItem(tag, e.type, ReadExifValues(e.value, e.type, count));
+                item = MakeItem(tag, e.type, ReadExifValues(e.value, tag, e.type, count));
             }
             if (item) list.push_back(std::move(item));
             return true;

@@ -7,6 +7,20 @@
 
 namespace md {
 
+namespace {
+
+constexpr uint16_t kUserComment = 37510;
+
+// A "UNICODE" UserComment is UTF-16 in the file's byte order but little-endian in memory (as
+// DecodeUserComment reads it), so the units of a big-endian file are turned on the way in and out.
+void TurnUnicodeComment(uint16_t tag, uint16_t type, std::vector<uint8_t>& value) {
+    if (tag != kUserComment || type != kUndefined || value.size() < 8 || std::memcmp(value.data(), "UNICODE", 8) != 0)
+        return;
+    for (size_t i = 8; i + 1 < value.size(); i += 2) std::swap(value[i], value[i + 1]);
+}
+
+}  // namespace
+
 bool WalkExifDirectory(const win::ByteCursor& file, uint64_t offset, const ExifDirectoryLimits& limits,
                        const std::function<bool(const ExifDirectoryEntry&)>& visit, uint32_t* next) {
     if (next) *next = 0;
@@ -39,7 +53,7 @@ bool WalkExifDirectory(const win::ByteCursor& file, uint64_t offset, const ExifD
     return true;
 }
 
-std::vector<uint8_t> ReadExifValues(win::ByteCursor in, uint16_t type, uint32_t count) {
+std::vector<uint8_t> ReadExifValues(win::ByteCursor in, uint16_t tag, uint16_t type, uint32_t count) {
     const uint32_t unit = ExifTypeSize(type);
     const uint32_t word = (type == kRational || type == kSRational) ? 4 : unit;
     const uint64_t total = uint64_t(unit) * count;
@@ -51,6 +65,7 @@ std::vector<uint8_t> ReadExifValues(win::ByteCursor in, uint16_t type, uint32_t 
         else if (word == 4) { const uint32_t v = *in.u32(); std::memcpy(&out[at], &v, 4); }
         else { const uint64_t v = *in.u64(); std::memcpy(&out[at], &v, 8); }
     }
+    if (in.order() == win::ByteOrder::Big) TurnUnicodeComment(tag, type, out);
     return out;
 }
 
@@ -61,6 +76,7 @@ std::vector<uint8_t> ExifValuesInOrder(const ExifRawEntry& entry, bool bigEndian
     const uint32_t word = (entry.type == kRational || entry.type == kSRational) ? 4 : unit;
     if (bigEndian && word >= 2)
         for (size_t i = 0; i + word <= v.size(); i += word) std::reverse(v.begin() + i, v.begin() + i + word);
+    if (bigEndian) TurnUnicodeComment(entry.tag, entry.type, v);
     return v;
 }
 

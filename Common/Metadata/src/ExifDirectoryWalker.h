@@ -35,11 +35,12 @@ struct ExifDirectoryEntry {
 bool WalkExifDirectory(const win::ByteCursor& file, uint64_t offset, const ExifDirectoryLimits& limits,
                        const std::function<bool(const ExifDirectoryEntry&)>& visit, uint32_t* next = nullptr);
 
-// `count` values of `type` at `in` in this machine's byte order (rationals as two 32-bit words);
-// empty when they do not fit.
-std::vector<uint8_t> ReadExifValues(win::ByteCursor in, uint16_t type, uint32_t count);
+// `count` values of `type` at `in` in this machine's byte order (rationals as two 32-bit words;
+// the text of a "UNICODE" UserComment little-endian); empty when they do not fit.
+std::vector<uint8_t> ReadExifValues(win::ByteCursor in, uint16_t tag, uint16_t type, uint32_t count);
 
-// The value bytes of an entry in the file's byte order (rationals as two 32-bit words).
+// The value bytes of an entry in the file's byte order (rationals as two 32-bit words; a
+// "UNICODE" UserComment's text too).
 std::vector<uint8_t> ExifValuesInOrder(const ExifRawEntry& entry, bool bigEndian);
 
 }  // namespace md

@@ -11,6 +11,7 @@
 
 #include "../../Foundation/tests/ToolOutput.h"
 #include "Metadata/ExifDirectorySet.h"
+#include "Metadata/ExifMetadata.h"
 
 namespace fs = std::filesystem;
 using md::ExifDirectorySet;
@@ -138,6 +139,52 @@ TEST(ExifDirectorySet, WrittenSegmentsReadByExiftoolInBothByteOrders) {
         const ExifMetadataItem* gps = again.FindItem(ExifDirectorySet::kGps, md::kGpsTagBase + 1);
         ASSERT_TRUE(gps);
         EXPECT_STREQ(gps->GetAsciiText(), "N");
+    }
+}
+
+namespace {
+
+// The payload of a JPEG's first APP1 "Exif" segment; empty when there is none.
+std::vector<uint8_t> ExifSegmentOf(const std::vector<uint8_t>& jpeg) {
+    for (size_t at = 2; at + 4 <= jpeg.size() && jpeg[at] == 0xFF && jpeg[at + 1] != 0xDA;) {
+        const size_t length = size_t(jpeg[at + 2]) << 8 | jpeg[at + 3];
+        if (at + 2 + length > jpeg.size()) break;
+        if (jpeg[at + 1] == 0xE1 && length >= 8 && std::memcmp(&jpeg[at + 4], "Exif\0\0", 6) == 0)
+            return {jpeg.begin() + ptrdiff_t(at + 4), jpeg.begin() + ptrdiff_t(at + 2 + length)};
+        at += 2 + length;
+    }
+    return {};
+}
+
+}  // namespace
+
+// A "UNICODE" UserComment is UTF-16 in its file's byte order: exiftool's comment of either
+// order reads as its text, and written in either order exiftool reads the same text back.
+TEST(ExifDirectorySet, UnicodeUserCommentFollowsTheByteOrder) {
+    const std::vector<uint8_t> photo = MakeJpeg(16, 16, "comment");
+    const std::string text = "Grüße ünïcode";
+    for (const std::string source : {"II", "MM"}) {
+        SCOPED_TRACE("written by exiftool as " + source);
+        const fs::path tagged = Scratch() / (source + "-comment.jpg");
+        WriteAll(tagged, photo);
+        ToolOutput("exiftool -q -overwrite_original -ExifByteOrder=" + source + " '-UserComment=" + text + "' '" +
+                   tagged.string() + "'");
+        ASSERT_EQ(Exiftool(tagged, "-ExifByteOrder"), source);
+        const std::vector<uint8_t> segment = ExifSegmentOf(ReadAll(tagged));
+        ExifDirectorySet set;
+        ASSERT_EQ(set.ReadExifSegment(segment.data(), segment.size(), false), 1);
+        const ExifMetadataItem* comment = set.FindItem(ExifDirectorySet::kExif, 37510);
+        ASSERT_TRUE(comment);
+        ASSERT_EQ(std::memcmp(comment->Bytes(), "UNICODE", 8), 0);
+        std::wstring decoded;
+        ASSERT_TRUE(DecodeUserComment(comment->Bytes(), comment->count, decoded));
+        EXPECT_EQ(decoded, L"Grüße ünïcode");
+        for (bool big : {false, true}) {
+            set.SetWriteByteOrder(big);
+            const fs::path file = Scratch() / ("comment-" + source + (big ? "-MM.jpg" : "-II.jpg"));
+            WriteAll(file, WithApp1(photo, set.WriteExifSegment(false)));
+            EXPECT_EQ(Exiftool(file, "-ExifByteOrder -UserComment"), std::string(big ? "MM" : "II") + "\n" + text);
+        }
     }
 }
 

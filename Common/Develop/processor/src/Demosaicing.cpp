@@ -6,8 +6,7 @@
 #include "Effects/Parallel.h"
 #include "Foundation/DeltaTimer.h"
 #include "ImageLib/DIBManager.h"
-
-#include <omp.h>
+#include "ImageLib/RowThreads.h"
 
 #include <algorithm>
 #include <atomic>
@@ -78,21 +77,18 @@ CDIBPtr CDevelopProcessor::ApplyHighQualityDemosaiking(const RECT& rect, const C
     // The copy takes the first tenth of the progress range, the demosaicing the rest, so the
     // reports run over the whole range once.
     const double start = p.progressStart, split = start + 0.1 * (p.progressEnd - p.progressStart);
-    std::atomic<int> stop{0}, rowsDone{0};
-#pragma omp parallel for schedule(static) if (kParallelLoops)
-    for (int y = 0; y < height; ++y) {
-        if (stop.load(std::memory_order_relaxed)) continue;
+    std::atomic<int> rowsDone{0};
+    const bool copied = ForEachRow(height, int64_t(width) * height >= kRowThreadSamples, [&](int y, bool caller) {
         const auto* in = reinterpret_cast<const uint16_t*>(source->GetScanLine(source->MemoryRowOf(y + rect.top)));
         auto* out = reinterpret_cast<uint16_t*>(image->GetScanLine(image->MemoryRowOf(y)));
         for (int x = 0; x < width; ++x)
             for (int k = 0; k < 4; ++k)
                 out[4 * x + k] = uint16_t(tables.channelLUT[k][in[4 * (x + rect.left) + k]] & 0xFFFF);
         const int done = rowsDone.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (omp_get_thread_num() == 0 && p.progressFunc &&
-            !p.progressFunc(p.progressData, int((start + (split - start) * done / height) * 100), 100))
-            stop.store(1, std::memory_order_relaxed);
-    }
-    if (stop.load()) return {};
+        return !caller || !p.progressFunc ||
+               p.progressFunc(p.progressData, int((start + (split - start) * done / height) * 100), 100);
+    });
+    if (!copied) return {};
     // The channel tables brought every value to the 16-bit range.
     CDemosaik engine;
     engine.SetSensor(SensorOf(m_runState, 65535, rect.left, rect.top));

@@ -2,15 +2,14 @@
 #include "DevelopProcessor/DevelopProcessor.h"
 
 #include "Develop/Levels.h"
-#include "Effects/Parallel.h"
 #include "Foundation/DeltaTimer.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageLib/DIBManager.h"
-
-#include <omp.h>
+#include "ImageLib/RowThreads.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 int CDevelopProcessor::PerformLCEPreprocessing(const CDIBPtr& image, const CDevelopParams& p, int applyGeometry) {
     DeltaTimer timer(L"CDevelopProcessor::PerformLCEPreprocessing");
@@ -107,15 +106,16 @@ int CDevelopProcessor::CreateLocalHistograms(const CDIBPtr& image, const CDevelo
     const double (*matrix)[4] = m_runState.rawData.CameraToRGB();
     const CRAWProcessingState& state = *m_rawState;
     const bool toneTable = state.toneLUT.size() == size_t(3 * ToneCurvesLUT::kPlane);
-    const int threads = kParallelLoops ? std::max(1, omp_get_max_threads()) : 1;
-    std::vector<std::vector<int32_t>> black(static_cast<size_t>(threads)), white(static_cast<size_t>(threads));
-#pragma omp parallel num_threads(threads) if (kParallelLoops)
-    {
-        const size_t t = size_t(omp_get_thread_num());
-        black[t].assign(256 * 256, 0);
-        white[t].assign(256 * 256, 0);
-#pragma omp for schedule(static)
-        for (int y = 0; y < height; ++y) {
+    // One band per thread on the image library's row threads (visible to ThreadSanitizer, none
+    // left spinning), each counting into its own pair of histograms, added up under a lock.
+    std::fill(m_blackHistogram.begin(), m_blackHistogram.end(), 0);
+    std::fill(m_whiteHistogram.begin(), m_whiteHistogram.end(), 0);
+    const int bands = std::max(1, std::min(height, ThreadBudget()));
+    std::mutex merge;
+    ForEachRow(bands, bands > 1, [&](int band, bool) {
+        const int from = int(int64_t(height) * band / bands), to = int(int64_t(height) * (band + 1) / bands);
+        std::vector<int32_t> black(256 * 256, 0), white(256 * 256, 0);
+        for (int y = from; y < to; ++y) {
             const uint8_t* row = image->GetScanLine(image->MemoryRowOf(y));
             const uint8_t* minRow = minImage->GetScanLine(minImage->MemoryRowOf(y));
             const uint8_t* maxRow = maxImage->GetScanLine(maxImage->MemoryRowOf(y));
@@ -145,19 +145,17 @@ int CDevelopProcessor::CreateLocalHistograms(const CDIBPtr& image, const CDevelo
                 }
                 const int e = minRow[x], f = maxRow[x];
                 const int largest = std::max({rgb[0], rgb[1], rgb[2]}) >> shift;
-                black[t][size_t(e * 256 + std::min(largest, 255))] += 3;
-                for (int o = 0; o < 3; ++o) ++white[t][size_t(f * 256 + std::min(rgb[o] >> shift, 255))];
+                black[size_t(e * 256 + std::min(largest, 255))] += 3;
+                for (int o = 0; o < 3; ++o) ++white[size_t(f * 256 + std::min(rgb[o] >> shift, 255))];
             }
         }
-    }
-    std::fill(m_blackHistogram.begin(), m_blackHistogram.end(), 0);
-    std::fill(m_whiteHistogram.begin(), m_whiteHistogram.end(), 0);
-    for (size_t t = 0; t < size_t(threads); ++t)
+        const std::lock_guard<std::mutex> lock(merge);
         for (size_t i = 0; i < 256 * 256; ++i) {
-            if (black[t].empty()) break;
-            m_blackHistogram[i] += black[t][i];
-            m_whiteHistogram[i] += white[t][i];
+            m_blackHistogram[i] += black[i];
+            m_whiteHistogram[i] += white[i];
         }
+        return true;
+    });
     m_lightCurve.SetHistograms(reinterpret_cast<const uint32_t*>(m_whiteHistogram.data()),
                                reinterpret_cast<const uint32_t*>(m_blackHistogram.data()));
     m_lceParams = p;

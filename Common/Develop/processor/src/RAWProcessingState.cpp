@@ -8,6 +8,7 @@
 #include "Effects/Parallel.h"
 #include "Foundation/DeltaTimer.h"
 #include "ImageDocument/Image.h"
+#include "ImageLib/RowThreads.h"
 #include "ImageOps/DevelopRun.h"
 #include "Win/TextCodec.h"
 
@@ -36,6 +37,17 @@ bool Ensure(std::vector<T>& table, size_t size) {
         return false;
     }
     return true;
+}
+
+// Calls fill(i) for the entries 0 .. count - 1 of a table in chunks on the image library's row
+// threads, which leave no thread spinning to compete with the row loop that follows.
+template <class Fill>
+void ForEachEntry(int count, Fill&& fill) {
+    constexpr int kChunk = 4096;
+    ForEachRow((count + kChunk - 1) / kChunk, count > kChunk, [&](int k, bool) {
+        for (int i = k * kChunk, end = std::min(count, i + kChunk); i < end; ++i) fill(i);
+        return true;
+    });
 }
 
 ToneCurvesLUT::Curve CurveOf(const DevelopCurve& c) { return {c.nodeCount, c.nodesX, c.nodesY, c.gamma}; }
@@ -79,13 +91,13 @@ bool ToneCurvesLUT::Setup(int* table, const Curve& m, const Curve& red, const Cu
         const Curve identityCurve{2, nullptr, nullptr, 1.0};
         if (!CurveTable(identity ? identityCurve : *channels[c], count, tables[c])) return false;
     }
-#pragma omp parallel for schedule(static) if (kParallelLoops)
-    for (int i = 0; i < count; ++i)
+    ForEachEntry(count, [&](int i) {
         for (int c = 0; c < 3; ++c) {
             const int v = std::clamp(tables[c][size_t(i)], 0, max);
             const double y = max > 0 ? std::pow(std::clamp(composite[size_t(v)], 0, max) / double(max), exponent[c]) : 0;
             table[c * kPlane + i] = std::clamp(Round(max * y), 0, max);
         }
+    });
     return true;
 }
 
@@ -158,8 +170,7 @@ void CDevelopProcessor::CRAWProcessingState::CreateColorLUT(const CDevelopParams
     for (int k = 0; k < 4; ++k) m[k] = exposure * wbMultipliers[k];
     const double norm = LogBlend(maxOut, h) / maxOut;
     const bool highlights = h > 0 && highlightLUT.size() == 65536;
-#pragma omp parallel for schedule(static) if (kParallelLoops)
-    for (int i = 0; i < 65536; ++i) {
+    ForEachEntry(65536, [&](int i) {
         const double x = std::min(i, sensorMax) * scale;
         if (highlights) highlightLUT[size_t(i)] = Round(LogBlend(i / norm, h));
         for (int k = 0; k < 4; ++k) {
@@ -167,7 +178,7 @@ void CDevelopProcessor::CRAWProcessingState::CreateColorLUT(const CDevelopParams
             if (h > 0) y *= norm;
             channelLUT[k][size_t(i)] = std::clamp(Round(y), 0, maxOut);
         }
-    }
+    });
     colorLUTReady = 1;
 }
 
@@ -273,10 +284,10 @@ bool CDevelopProcessor::CRAWProcessingState::CreateLUT(const CDevelopParams& p, 
             const int mid = count / 2;
             const double pi = double(3.1415927f);
             if (ready) {
-#pragma omp parallel for schedule(static) if (kParallelLoops)
-                for (int i = 0; i < count; ++i)
+                ForEachEntry(count, [&](int i) {
                     contrastLUT[size_t(i)] =
                         std::clamp(int(i + ((std::sin((i - mid) * pi / maxOut) + 1) * mid - i) * k), 0, maxOut);
+                });
             }
         }
         if (colorTransform) cmsDeleteTransform(colorTransform);

@@ -9,10 +9,8 @@
 #include "Foundation/DeltaTimer.h"
 #include "ImageLib/DIBManager.h"
 
-#include <omp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -92,6 +90,11 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
     if (p.vibranceAsShot && r.hasRawData) vibrance = r.rawData.AsShotVibrance();
     const double s = (saturation + 100) / 100.0;
     const bool collectStats = r.histogramOnly && !produceOutput && finalPass && !rescale;
+    // Without output (a histogram-only request) only the counted pixels, every step-th column of
+    // every step-th row, are developed; the rest of the returned image stays black.
+    const bool sampledOnly = !produceOutput && finalPass;
+    const int firstColumn = sampledOnly ? (step - rect.left % step) % step : 0;
+    const int columnStep = sampledOnly ? step : 1;
 
     // Lighting.
     const bool useLighting = IsLightingActive(p) && (finalPass || p.localContrast);
@@ -133,32 +136,19 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
     const bool preToneStats = collectStats && r.preToneHistogram;
     const int contrast = state.contrast;
 
-    const int threads = kParallelLoops ? std::max(1, omp_get_max_threads()) : 1;
-    std::vector<TuneStatistics> stats(collectStats ? size_t(threads) : 0);
-    std::atomic<int> stop{0};
-    std::atomic<int> rowsDone{0};
-    auto ReportRow = [&](int thread, int rows) {
-        const int done = rowsDone.fetch_add(1, std::memory_order_relaxed) + 1;
-        if (thread == 0 && p.progressFunc &&
-            !p.progressFunc(p.progressData,
-                            int((p.progressStart + double(done) / rows * (p.progressEnd - p.progressStart)) * 100), 100))
-            stop.store(1, std::memory_order_relaxed);
-    };
     // A pre-geometry pass turns sensor data into linear RGB; a final pass on RGB data does the
     // rest; a pass that is both does everything.
     const bool convert = preGeometry != 0;
-#pragma omp parallel num_threads(threads) if (kParallelLoops)
-    {
-        const int thread = omp_get_thread_num();
-        TuneStatistics* counters = collectStats ? &stats[size_t(thread)] : nullptr;
+    TuneStatistics total;
+    const bool finished = ForEachTuneBand(height, p, collectStats ? &total : nullptr, [&](int from, int to,
+                                                                                        TuneStatistics* counters) {
         std::vector<uint16_t> row(size_t(4 * width));
-#pragma omp for schedule(static)
-        for (int y = 0; y < height; ++y) {
-            if (stop.load(std::memory_order_relaxed)) continue;
+        for (int y = from; y < to; ++y) {
             const int ty = y + rect.top;
             const int sy = rescale ? std::min(image->GetHeight() - 1, int(int64_t(y) * image->GetHeight() / height))
                                    : ty;
             const bool sampledRow = ty % step == 0;
+            if (sampledOnly && !sampledRow) continue;
             const uint8_t* maxRow = nullptr;
             if (useLighting) {
                 const int ly = std::min(maxImage->GetHeight() - 1, ty);
@@ -166,7 +156,7 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
             }
             const uint16_t* inRow = Pixel64(image, 0, sy);
             // Steps 1 and 2, into the row buffer.
-            for (int xo = 0; xo < width; ++xo) {
+            for (int xo = firstColumn; xo < width; xo += columnStep) {
                 const int tx = xo + rect.left;
                 const int sx = rescale ? std::min(image->GetWidth() - 1, int(int64_t(xo) * image->GetWidth() / width))
                                        : tx;
@@ -212,11 +202,10 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
             uint16_t* outRow = reinterpret_cast<uint16_t*>(output->GetScanLine(output->MemoryRowOf(y)));
             if (!finalPass) {
                 std::copy(row.begin(), row.end(), outRow);
-                ReportRow(thread, height);
                 continue;
             }
             // Steps 3 to 6.
-            for (int xo = 0; xo < width; ++xo) {
+            for (int xo = firstColumn; xo < width; xo += columnStep) {
                 const int tx = xo + rect.left;
                 uint16_t* out = &row[size_t(4 * xo)];
                 int rgb[3] = {out[0], out[1], out[2]};
@@ -235,9 +224,12 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                 out[0] = uint16_t(rgb[0]), out[1] = uint16_t(rgb[1]), out[2] = uint16_t(rgb[2]), out[3] = 0;
             }
             // Step 7: the colour profile, a row at a time.
-            if (transform) cmsDoTransform(transform, row.data(), row.data(), cmsUInt32Number(width));
+            if (transform && columnStep == 1) cmsDoTransform(transform, row.data(), row.data(), cmsUInt32Number(width));
+            else if (transform)
+                for (int xo = firstColumn; xo < width; xo += columnStep)
+                    cmsDoTransform(transform, &row[size_t(4 * xo)], &row[size_t(4 * xo)], 1);
             // Steps 8 to 11.
-            for (int xo = 0; xo < width; ++xo) {
+            for (int xo = firstColumn; xo < width; xo += columnStep) {
                 const uint16_t* px = &row[size_t(4 * xo)];
                 int red = px[0], green = px[1], blue = px[2];
                 if (s != 1.0) {
@@ -270,13 +262,10 @@ CDIBPtr CDevelopProcessor::RAWApplyTuning(const RECT& rect, const CDIBPtr& image
                 uint16_t* out = outRow + 4 * xo;
                 out[0] = uint16_t(red), out[1] = uint16_t(green), out[2] = uint16_t(blue), out[3] = 0;
             }
-            ReportRow(thread, height);
         }
-    }
-    if (stop.load()) return {};
+    });
+    if (!finished) return {};
     if (collectStats) {
-        TuneStatistics total;
-        for (const TuneStatistics& t : stats) total.Add(t);
         FillHistograms(total.preTone, total.final, !(r.preToneHistogram && !preGeometry), total.dark, total.bright,
                        total.counted);
     }

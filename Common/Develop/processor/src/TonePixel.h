@@ -4,8 +4,10 @@
 
 #include "ImageLib/ColorSpace.h"
 #include "ImageLib/DevelopParams.h"
+#include "ImageLib/RowThreads.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -101,6 +103,31 @@ struct TuneStatistics {
         dark += o.dark, bright += o.bright, counted += o.counted;
     }
 };
+
+// Runs band(from, to, counters) over the rows 0 .. rows - 1 in bands that the image library's
+// row threads take as they come free: unlike a parallel-loop runtime, no thread is left spinning
+// afterwards, which on a busy machine made an interactive request wait several times its work;
+// and they are plain threads, so they stay parallel under ThreadSanitizer.
+// Each band has its own statistics counters when `total` is given, summed into it at the end.
+// The calling thread reports progress after each of its bands through P's callback, whose zero
+// answer cancels; false when cancelled.
+template <class Band>
+bool ForEachTuneBand(int rows, const CDevelopParams& p, TuneStatistics* total, Band&& band) {
+    const int bands = std::max(1, std::min(rows, 4 * ThreadBudget()));
+    std::vector<TuneStatistics> counters(total ? size_t(bands) : 0);
+    std::atomic<int> rowsDone{0};
+    const bool finished = ForEachRow(bands, bands > 1, [&](int k, bool caller) {
+        const int from = int(int64_t(rows) * k / bands), to = int(int64_t(rows) * (k + 1) / bands);
+        band(from, to, total ? &counters[size_t(k)] : nullptr);
+        const int done = rowsDone.fetch_add(to - from, std::memory_order_relaxed) + (to - from);
+        return !caller || !p.progressFunc ||
+               p.progressFunc(p.progressData,
+                              int((p.progressStart + double(done) / rows * (p.progressEnd - p.progressStart)) * 100), 100);
+    });
+    if (finished && total)
+        for (const TuneStatistics& c : counters) total->Add(c);
+    return finished;
+}
 
 // Step of the statistics sampling for a W x H reference.
 inline int StatisticsStep(int width, int height) {

@@ -11,10 +11,8 @@
 #include "Foundation/DeltaTimer.h"
 #include "ImageLib/DIBManager.h"
 
-#include <omp.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 using namespace develop;
@@ -59,6 +57,10 @@ CDIBPtr CDevelopProcessor::ApplyTuning(const RECT& rect, const CDIBPtr& image, c
                                                 nullptr, bits == 16);
     if (output.IsNull()) return {};
     const int step = StatisticsStep(image->GetWidth(), image->GetHeight());
+    // Without output (a histogram-only request) only the counted pixels, every step-th column of
+    // every step-th row, are tuned; the rest of the returned image stays black.
+    const int firstColumn = produceOutput ? 0 : (step - rect.left % step) % step;
+    const int columnStep = produceOutput ? 1 : step;
 
     const bool on = p.exposureActive != 0;
     const double x = on ? std::exp2(p.exposure) : 1.0, h = on ? p.highlightRecovery : 0.0;
@@ -125,22 +127,18 @@ CDIBPtr CDevelopProcessor::ApplyTuning(const RECT& rect, const CDIBPtr& image, c
     hsl.p = &p;
     const int shift = max > 255 ? 8 : 0;
 
-    const int threads = kParallelLoops ? std::max(1, omp_get_max_threads()) : 1;
-    std::vector<TuneStatistics> stats(static_cast<size_t>(threads));
-    std::atomic<int> stop{0}, rowsDone{0};
-#pragma omp parallel num_threads(threads) if (kParallelLoops)
-    {
-        TuneStatistics& counters = stats[size_t(omp_get_thread_num())];
-        const bool reporter = omp_get_thread_num() == 0;
-#pragma omp for schedule(static)
-        for (int y = 0; y < height; ++y) {
-            if (stop.load(std::memory_order_relaxed)) continue;
+    TuneStatistics total;
+    const bool finished = ForEachTuneBand(height, p, &total, [&](int from, int to, TuneStatistics* statistics) {
+        TuneStatistics& counters = *statistics;
+        for (int y = from; y < to; ++y) {
             const int sy = y + rect.top;
             const uint8_t* in = image->GetScanLine(image->MemoryRowOf(sy));
             uint8_t* out = output->GetScanLine(output->MemoryRowOf(y));
             const uint8_t* maxRow = lighting ? maxImage->GetScanLine(maxImage->MemoryRowOf(sy)) : nullptr;
             const uint8_t* minRow = lighting ? minImage->GetScanLine(minImage->MemoryRowOf(sy)) : nullptr;
-            for (int xo = 0; xo < width; ++xo) {
+            const bool sampledRow = sy % step == 0;
+            const bool rowNeeded = produceOutput || sampledRow;
+            for (int xo = rowNeeded ? firstColumn : width; xo < width; xo += columnStep) {
                 const int sx = xo + rect.left;
                 int v[3];
                 if (bits == 64) {
@@ -176,7 +174,7 @@ CDIBPtr CDevelopProcessor::ApplyTuning(const RECT& rect, const CDIBPtr& image, c
                 }
                 if (hsl.Active()) AdjustHSL(v[0], v[1], v[2], max, hsl);
                 for (int& value : v) value = std::clamp(value, 0, max);
-                const bool sampled = sy % step == 0 && sx % step == 0;
+                const bool sampled = sampledRow && sx % step == 0;
                 if (sampled) TuneStatistics::Count(counters.preTone, v[0], v[1], v[2], shift);
                 if (userCurves)
                     for (int ch = 0; ch < 3; ++ch) v[ch] = m_toneCurveLUT[size_t(ch * ToneCurvesLUT::kPlane + v[ch])];
@@ -201,18 +199,9 @@ CDIBPtr CDevelopProcessor::ApplyTuning(const RECT& rect, const CDIBPtr& image, c
                     out[xo] = uint8_t(v[1]);
                 }
             }
-            const int done = rowsDone.fetch_add(1, std::memory_order_relaxed) + 1;
-            if (reporter && p.progressFunc &&
-                !p.progressFunc(p.progressData,
-                                int((p.progressStart + double(done) / height * (p.progressEnd - p.progressStart)) * 100),
-                                100))
-                stop.store(1, std::memory_order_relaxed);
         }
-    }
-    if (stop.load()) return {};
-    TuneStatistics total;
-    for (const TuneStatistics& t : stats) total.Add(t);
+    });
+    if (!finished) return {};
     FillHistograms(total.preTone, total.final, 1, total.dark, total.bright, total.counted);
-    (void)produceOutput;
     return output;
 }

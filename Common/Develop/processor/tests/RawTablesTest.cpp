@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -235,6 +236,64 @@ TEST(DevelopRawTuning, OneThreadAndFifteenGiveTheSameImage) {
     ASSERT_FALSE(results[0].IsNull());
     ASSERT_FALSE(results[1].IsNull());
     EXPECT_EQ(std::memcmp(results[0]->GetBits(), results[1]->GetBits(), results[0]->GetImageSize()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A histogram-only request (no output) develops only the pixels its statistics count, every
+// second column of every second row here (700 x 600 gives a sampling step of 2): those equal a
+// full run's, the others stay black, and the developed histogram counts the full run's values at
+// the sampled places. Both tuning stages, with a rectangle that starts on an odd column and row.
+TEST(DevelopTuning, HistogramOnlyRequestsDevelopOnlyTheSampledPixels) {
+    const RECT rect{1, 1, 700, 600};
+    struct Case {
+        const char* name;
+        bool raw;
+    };
+    for (const Case& c : {Case{"RAW tuning", true}, Case{"tuning of a developed image", false}}) {
+        SCOPED_TRACE(c.name);
+        CDevelopRunState r = c.raw ? RawState(4095) : CDevelopRunState{};
+        const CDIBPtr source = c.raw ? Image64(700, 600, [](int x, int y, uint16_t* w) {
+            w[0] = uint16_t((x * 5 + y) % 4096), w[1] = uint16_t((x * y) % 4096), w[2] = uint16_t(4095 - x * 5), w[3] = 0;
+        })
+                                     : Image24(700, 600, [](int x, int y, uint8_t* rgb) {
+                                           rgb[0] = uint8_t(x), rgb[1] = uint8_t(x * y), rgb[2] = uint8_t(255 - y);
+                                       });
+        CDevelopParams p;
+        p.exposureActive = 1, p.exposure = 0.3, p.saturation = 30, p.contrast = 20;
+        const auto run = [&](int histogramOnly) {
+            CDevelopProcessor proc;
+            r.histogramOnly = histogramOnly;
+            proc.SetRunState(r);
+            CDIBPtr out = c.raw ? proc.RAWApplyTuning(rect, source, p, 0, !histogramOnly, 1, 1)
+                                : proc.ApplyTuning(rect, source, p, 0, !histogramOnly);
+            return std::make_pair(out, proc.GetDevelopedHistograms());
+        };
+        const auto [full, unused] = run(0);
+        const auto [sampled, histograms] = run(1);
+        ASSERT_FALSE(full.IsNull());
+        ASSERT_FALSE(sampled.IsNull());
+        const int bytes = full->GetBitCount() / 8, shift = c.raw ? 8 : 0;
+        std::vector<int32_t> green(256, 0);
+        int differ = 0, notBlack = 0;
+        for (int y = 0; y < full->GetHeight(); ++y)
+            for (int x = 0; x < full->GetWidth(); ++x) {
+                const uint8_t* a = full->GetScanLine(full->MemoryRowOf(y)) + bytes * x;
+                const uint8_t* b = sampled->GetScanLine(sampled->MemoryRowOf(y)) + bytes * x;
+                if ((x + rect.left) % 2 == 0 && (y + rect.top) % 2 == 0) {
+                    differ += std::memcmp(a, b, size_t(bytes)) != 0;
+                    green[size_t(c.raw ? reinterpret_cast<const uint16_t*>(a)[1] >> shift : a[1])]++;
+                } else {
+                    notBlack += std::any_of(b, b + bytes, [](uint8_t v) { return v != 0; });
+                }
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(notBlack, 0);
+        ASSERT_EQ(histograms.GetBinCount(), 256);
+        EXPECT_EQ(std::vector<int32_t>(histograms.GetGreen(), histograms.GetGreen() + 256), green);
+    }
 }
 
 }  // namespace

@@ -209,6 +209,57 @@ TEST(DevelopGeometry, StepsRunFlipRotateThenCrop) {
     EXPECT_EQ(Word64(out, 0, 0)[0], 60000);
 }
 
+// The whole stage equals its steps run one at a time in the order flip and RAW turn, right-angle
+// rotation, lens distortion, perspective or straightening, crop; swapping two steps that do not
+// commute gives another picture, so the comparison sees the order.
+TEST(DevelopGeometry, StepsRunInOrderWithLensAndPerspective) {
+    CDevelopRunState raw;
+    raw.hasRawData = 1;
+    raw.rawData.verticalFlip = 1;
+    raw.rawData.orientationAngle = 90;
+    const CDIBPtr source = Scene24(64, 40);
+    // One step alone: the RAW flags only in the first.
+    const auto step = [](const CDIBPtr& image, const CDevelopParams& p, const CDevelopRunState& r) {
+        CDevelopProcessor proc;
+        proc.SetRunState(r);
+        CDIBPtr out = proc.ApplyGeometry(image, p);
+        EXPECT_FALSE(out.IsNull());
+        return out;
+    };
+    const auto same = [](const CDIBPtr& a, const CDIBPtr& b) {
+        return !a.IsNull() && !b.IsNull() && a->GetWidth() == b->GetWidth() && a->GetHeight() == b->GetHeight() &&
+               std::memcmp(a->GetBits(), b->GetBits(), a->GetImageSize()) == 0;
+    };
+    CDevelopParams turn, lens, perspective, straighten, crop;
+    turn.rotationActive = 1, turn.rotate90 = 1;
+    lens.lensActive = 1, lens.lensCorrection = -40;
+    perspective.perspectiveActive = 1, perspective.perspectiveVertical = 25, perspective.trapezoidH = 20;
+    straighten.rotationActive = 1, straighten.straightenAngle = 5.0;
+    crop.cropActive = 1, crop.cropLeft = 0.1, crop.cropTop = 0.2, crop.cropRight = 0.7, crop.cropBottom = 0.9;
+    struct Row {
+        const char* name;
+        const CDevelopParams& warp;  // perspective or straightening
+    };
+    for (const Row& row : {Row{"perspective", perspective}, Row{"straighten", straighten}}) {
+        SCOPED_TRACE(row.name);
+        CDevelopParams all = row.warp;
+        all.rotationActive = 1, all.rotate90 = 1;
+        all.lensActive = lens.lensActive, all.lensCorrection = lens.lensCorrection;
+        all.cropActive = 1, all.cropLeft = crop.cropLeft, all.cropTop = crop.cropTop;
+        all.cropRight = crop.cropRight, all.cropBottom = crop.cropBottom;
+        const CDIBPtr whole = step(source, all, raw);
+        const CDevelopRunState plain;
+        const CDIBPtr turned = step(source, turn, raw);
+        const CDIBPtr corrected = step(turned, lens, plain);
+        EXPECT_TRUE(same(whole, step(step(corrected, row.warp, plain), crop, plain)));
+        // Swapped: the warp before the lens, the warp before the turn, the crop before the warp.
+        EXPECT_FALSE(same(whole, step(step(step(turned, row.warp, plain), lens, plain), crop, plain)));
+        const CDIBPtr upright = step(source, CDevelopParams(), raw);
+        EXPECT_FALSE(same(whole, step(step(step(step(upright, row.warp, plain), turn, plain), lens, plain), crop, plain)));
+        EXPECT_FALSE(same(whole, step(step(corrected, crop, plain), row.warp, plain)));
+    }
+}
+
 TEST(DevelopGeometry, CropKeepsEveryColumnAndResultIsNew) {
     CDevelopProcessor proc;
     proc.SetRunState(CDevelopRunState());

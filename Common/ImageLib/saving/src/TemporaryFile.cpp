@@ -1,7 +1,9 @@
 #include "TemporaryFile.h"
 
 #include <cerrno>
+#include <filesystem>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,15 +37,27 @@ bool CopyContents(int from, int to) {
 std::wstring MakeTemporaryBeside(const std::wstring& target, bool withExtension) {
     const size_t slash = target.rfind(L'/');
     const size_t nameStart = slash == std::wstring::npos ? 0 : slash + 1;
-    std::string pattern = win::WideToUtf8(target.substr(0, nameStart)) + "VykXXXXXX";
+    const std::string folder = win::WideToUtf8(target.substr(0, nameStart));
     std::string extension;
     const size_t dot = target.rfind(L'.');
     if (withExtension && dot != std::wstring::npos && dot > nameStart) extension = win::WideToUtf8(target.substr(dot));
-    pattern += extension;
-    const int fd = ::mkostemps(pattern.data(), int(extension.size()), O_CLOEXEC);
-    if (fd < 0) return {};
-    ::close(fd);
-    return win::Utf8ToWide(pattern);
+    // Made exclusively with 0666 less the umask, the permissions a new target gets (mkstemp's
+    // files are owner-only), so the finished file can become a new target by a rename.
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        uint8_t random[6];
+        if (::getrandom(random, sizeof random, 0) != ssize_t(sizeof random)) return {};
+        std::string path = folder + "Vyk";
+        for (uint8_t r : random) path += kLetters[r % (sizeof kLetters - 1)];
+        path += extension;
+        const int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return win::Utf8ToWide(path);
+        }
+        if (errno != EEXIST) return {};
+    }
+    return {};
 }
 
 std::wstring CopyToTemporaryBeside(const std::wstring& path) {
@@ -61,21 +75,20 @@ std::wstring CopyToTemporaryBeside(const std::wstring& path) {
 
 bool ReplaceWithTemporary(const std::wstring& target, const std::wstring& temporary, bool keepTime) {
     const std::string to = win::WideToUtf8(target), from = win::WideToUtf8(temporary);
-    struct stat old;
+    struct stat old {};
     const bool haveOld = ::stat(to.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    const int source = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (source < 0) return false;
-    const auto fill = [&](int fd) {
-        if (!CopyContents(source, fd)) return false;
-        if (!haveOld || !keepTime) return true;
-        const timespec times[2] = {old.st_atim, old.st_mtim};
-        return ::futimens(fd, times) == 0;
-    };
-    std::error_code error;
-    const bool done = haveOld ? ReplaceFileWith(to, old.st_mode & 07777, fill, error) : ReplaceFileWith(to, fill, error);
-    ::close(source);
-    if (done) ::unlink(from.c_str());
-    return done;
+    // The complete temporary file (same folder, a new target's permissions) is renamed into
+    // place: no second copy of a large picture.
+    const int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const timespec times[2] = {old.st_atim, old.st_mtim};
+    bool done = (!haveOld || ::fchmod(fd, old.st_mode & 07777) == 0) &&
+                (!haveOld || !keepTime || ::futimens(fd, times) == 0) && ::fsync(fd) == 0;
+    if (::close(fd) != 0) done = false;
+    if (!done || ::rename(from.c_str(), to.c_str()) != 0) return false;
+    const std::filesystem::path folder = std::filesystem::path(to).parent_path();
+    SyncFolder(folder.empty() ? std::filesystem::path(".") : folder);
+    return true;
 }
 
 }  // namespace saving

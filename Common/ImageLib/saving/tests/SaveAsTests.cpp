@@ -181,3 +181,47 @@ TEST(SaveImageAs, DocumentPagesAllReachAMultiPageFormat) {
     EXPECT_EQ(request.FormatId(), kTIFF);
     EXPECT_EQ(TiffPageCount(dir / "copy.tif"), 3);
 }
+
+// A RAW-kind format gets a working block whose camera record holds the page's height and
+// width, the camera's make and model from the page's EXIF and the request's source path; the
+// request keeps the stored form of the block, which holds no pointer.
+TEST(SaveImageAs, RawFormatReceivesTheCameraRecord) {
+    const TestEncodersScope encoders;
+    const fs::path dir = Folder("saveas-raw");
+    const fs::path shot = dir / "shot.jpg";
+    {
+        // One EXIF item holds the chain of entries.
+        const char make[] = "Vyk Camera Works", model[] = "Model Seven";
+        ExifRawEntry* chain = md::NewExifEntry(0x010F, md::kAscii, make, sizeof make);
+        chain->next = md::NewExifEntry(0x0110, md::kAscii, model, sizeof model);
+        auto* list = new CMetadataList;
+        auto* item = new CExifMetadataItem(chain);
+        list->AddItem(item);
+        item->Release();
+        const CDIBPtr picture = TestPicture(40, 24, 24);
+        IEP_PageW page{};
+        page.header = picture->GetBitmapInfo();
+        page.bits = picture->GetBits();
+        page.pixelFormat = picture->GetPixelFormat();
+        page.flags = IEP_PAGE_METADATA;
+        page.metadata = list;
+        CImageSaver saver;
+        ASSERT_EQ(saver.Open(kJPG, W(shot).c_str()), 0);
+        ASSERT_EQ(saver.WritePage(0, 1, &page, nullptr, nullptr, nullptr), 0);
+        ASSERT_EQ(saver.Close(nullptr, nullptr, 0, nullptr, 0), 0);
+        list->Release();
+    }
+    Image document(W(shot).c_str());
+    ASSERT_EQ(document.ReadAllPageInfo(), 0);
+    CSaveAsRequest request;
+    request.document = &document;
+    request.settings.formatId = PI_FORMAT_ID('R', 'W', 'T', 0);
+    request.sourcePath = L"/photos/shot.jpg";
+    request.path = W(dir / "out.rwt");
+    ASSERT_EQ(SaveImageAs(request), 1);
+    std::ifstream written(dir / "out.rwt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}),
+              "24\n40\nVyk Camera Works\nModel Seven\n/photos/shot.jpg\n");
+    ASSERT_NE(request.options, nullptr);
+    EXPECT_EQ(SizeOf(request.options), 56u);
+}

@@ -35,6 +35,20 @@ inline fs::path Folder(const std::string& name) {
     return p;
 }
 
+// While it lives, the current manager is one with the test encoders (the failing PNG encoder, the
+// RAW-kind camera-record encoder) before the codecs, so the failing one is the one found for PNG.
+class TestEncodersScope {
+public:
+    TestEncodersScope() : manager_(Env().MakeManager(true, LUMVUE_SAVE_PLUGINS)) { SetImagePlugInManager(manager_.get()); }
+    ~TestEncodersScope() { SetImagePlugInManager(Env().manager.get()); }
+    TestEncodersScope(const TestEncodersScope&) = delete;
+    TestEncodersScope& operator=(const TestEncodersScope&) = delete;
+    CPlugInManager* Manager() const { return manager_.get(); }
+
+private:
+    std::unique_ptr<CPlugInManager> manager_;
+};
+
 // Pictures of known content: 8-bit palette, 24-bit, or 16 bits per channel (bit count 64).
 inline CDIBPtr TestPicture(int width, int height, int bits, int seed = 0) {
     RGBQUAD palette[256];

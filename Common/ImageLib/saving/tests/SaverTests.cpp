@@ -290,19 +290,14 @@ TEST_F(SaverTest, OriginalsControllerKeepsOrRefuses) {
 }
 
 TEST(FailingEncoder, NothingHalfWrittenStays) {
-    // The failing PNG encoder before the codecs: it is the one found for PNG.
-    auto manager = Env().MakeManager(true, LUMVUE_SAVE_PLUGINS);
-    struct Restore {
-        ~Restore() { SetImagePlugInManager(Env().manager.get()); }
-    } restore;
-    SetImagePlugInManager(manager.get());
+    const TestEncodersScope encoders;
     const fs::path dir = Folder("failing");
     const fs::path existing = dir / "old.png";
     const CDIBPtr good = TestPicture(16, 8, 24), bad = TestPicture(13, 8, 24);
     {  // The real encoder writes the file that is to survive.
         SetImagePlugInManager(Env().manager.get());
         ASSERT_EQ(EncodeDIB(good, kPNG, nullptr, W(existing).c_str(), nullptr, nullptr), 0);
-        SetImagePlugInManager(manager.get());
+        SetImagePlugInManager(encoders.Manager());
     }
     const auto before = Bytes(existing);
     const IEP_PageW goodPage = PageOf(good), badPage = PageOf(bad);
@@ -335,4 +330,29 @@ TEST(FailingEncoder, NothingHalfWrittenStays) {
     EXPECT_EQ(EncodeDIB(bad, kPNG, nullptr, W(existing).c_str(), nullptr, nullptr), -1001);
     EXPECT_EQ(Bytes(existing), before);
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"old.png"});
+}
+
+// A new file, written beside itself and renamed into place, has the permissions any new file
+// gets (0666 less the umask), not the temporary file's owner-only mode.
+TEST_F(SaverTest, NewFilesGetTheUsualPermissions) {
+    const fs::path dir = Folder("permissions");
+    const CDIBPtr picture = TestPicture(16, 8, 24);
+    const IEP_PageW page = PageOf(picture);
+    for (const mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+        SCOPED_TRACE(mask);
+        const mode_t saved = ::umask(mask);
+        const fs::path bySaver = dir / ("saver-" + std::to_string(mask) + ".png");
+        const fs::path byEncoder = dir / ("encoder-" + std::to_string(mask) + ".png");
+        CImageSaver saver;
+        EXPECT_EQ(saver.Open(kPNG, W(bySaver).c_str()), 0);
+        EXPECT_EQ(saver.WritePage(0, 1, &page, nullptr, nullptr, nullptr), 0);
+        EXPECT_EQ(saver.Close(nullptr, nullptr, 0, nullptr, 0), 0);
+        EXPECT_EQ(EncodeDIB(picture, kPNG, nullptr, W(byEncoder).c_str(), nullptr, nullptr), 0);
+        ::umask(saved);
+        for (const fs::path& file : {bySaver, byEncoder}) {
+            struct stat st;
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask) << file;
+        }
+    }
 }

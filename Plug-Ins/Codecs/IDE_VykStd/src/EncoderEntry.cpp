@@ -132,8 +132,9 @@ int32_t SetMetadata(const std::string& path, PI_MetadataList* list) {
     const MetaBlocks blocks = BlocksOfList(list);
     if (blocks.xmpMerge) return blocks.xmpMerge;  // the packet could not take the own fields
     int32_t r = PI_E_NOT_SUPPORTED;
+    size_t tail = bytes.size();  // where the unchanged rest of the old file starts
     switch (SniffFormat(bytes.data(), bytes.size())) {
-        case kJpeg: r = RewriteJpegMetadata(bytes, blocks, rewritten); break;
+        case kJpeg: r = RewriteJpegMetadata(bytes, blocks, rewritten, tail); break;
         case kPng: r = RewritePngMetadata(bytes, blocks, rewritten); break;
         case kTiff: r = RewriteTiffMetadata(bytes, blocks, rewritten); break;
         case kWebp: r = RewriteWebpMetadata(bytes, blocks, rewritten); break;
@@ -141,7 +142,7 @@ int32_t SetMetadata(const std::string& path, PI_MetadataList* list) {
         default: break;
     }
     if (r) return r;
-    return ReplaceFile(path, rewritten);
+    return ReplaceFile(path, rewritten, std::span<const uint8_t>(bytes).subspan(tail));
 }
 
 }  // namespace

@@ -453,7 +453,8 @@ private:
 std::unique_ptr<Decoder> NewJpegDecoder() { return std::make_unique<JpegDecoder>(); }
 std::unique_ptr<Writer> NewJpegWriter(int fd) { return std::make_unique<JpegWriter>(fd); }
 
-int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b, std::vector<uint8_t>& out) {
+int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b, std::vector<uint8_t>& out,
+                            size_t& tail) {
     // Walk the segments before the first scan; everything from SOS on is copied as it stands.
     const size_t n = in.size();
     if (n < 4 || in[0] != 0xFF || in[1] != 0xD8) return PI_E_NOT_THIS_FORMAT;
@@ -547,7 +548,7 @@ int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
         return PI_E_UNSUPPORTED_VARIANT;
 
     out.clear();
-    out.reserve(n + segments.size() + 18);
+    out.reserve(at + segments.size() + 18);
     out.insert(out.end(), {0xFF, 0xD8});
     const bool density = b.hasResolution && b.resolution.xDpi > 0 && b.resolution.xDpi <= 65535 &&
                          b.resolution.yDpi > 0 && b.resolution.yDpi <= 65535;
@@ -571,7 +572,7 @@ int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& b,
         out[p + 3] = uint8_t(b.resolution.yDpi >> 8);
         out[p + 4] = uint8_t(b.resolution.yDpi);
     }
-    out.insert(out.end(), in.begin() + ptrdiff_t(at), in.end());
+    tail = at;
     return PI_OK;
 }
 

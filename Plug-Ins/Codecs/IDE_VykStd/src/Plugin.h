@@ -182,7 +182,9 @@ std::unique_ptr<Writer> NewWebpWriter(int fd);
 std::unique_ptr<Writer> NewWriter(Format format, int fd);
 
 // Metadata rewrite of an existing file into `out`, pixels untouched.
-int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blocks, std::vector<uint8_t>& out);
+// `out` is the new head of the file; the old file's bytes from `tail` on (the scans) follow it.
+int32_t RewriteJpegMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blocks, std::vector<uint8_t>& out,
+                            size_t& tail);
 int32_t RewritePngMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blocks, std::vector<uint8_t>& out);
 int32_t RewriteTiffMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blocks, std::vector<uint8_t>& out);
 int32_t RewriteWebpMetadata(const std::vector<uint8_t>& in, const MetaBlocks& blocks, std::vector<uint8_t>& out);

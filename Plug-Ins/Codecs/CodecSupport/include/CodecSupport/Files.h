@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,8 @@ int32_t OpenReplacement(AtomicFile& file, const std::string& target);
 int32_t CommitReplacement(AtomicFile& file);
 // Writes the bytes to a temporary file and renames it over `target` once complete.
 int32_t ReplaceFile(const std::string& target, const std::vector<uint8_t>& bytes);
+// The same for contents in two parts (a new head before bytes kept from the old file), so that
+// a large unchanged part need not be copied into one buffer first.
+int32_t ReplaceFile(const std::string& target, std::span<const uint8_t> head, std::span<const uint8_t> tail);
 
 }  // namespace codec
