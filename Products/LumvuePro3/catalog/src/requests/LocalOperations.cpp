@@ -144,7 +144,7 @@ int CLocalProtocols::Checked(CAssetDatabase* db, bool missingArgument, Shaping s
 #define LUMVUE_TAIL(first, ...) __VA_ARGS__
 #define LUMVUE_LOCAL_PASS(interface, frame, name, params, args, required) \
     LUMVUE_LOCAL_CALL(interface, frame, name, params, args, required, s->name(LUMVUE_TAIL args))
-#define LUMVUE_LOCAL_OWN(name, params, args)
+#define LUMVUE_LOCAL_OWN(frame, name, params, args)
 LUMVUE_CATALOG_SERVICE_OPERATIONS(LUMVUE_LOCAL_PASS, LUMVUE_LOCAL_CALL, LUMVUE_LOCAL_OWN)
 #undef LUMVUE_LOCAL_PASS
 #undef LUMVUE_LOCAL_CALL
@@ -450,7 +450,8 @@ int CLocalProtocols::BackupInit(CAssetDatabase* db, CPoolHold* hold) {
         result = CDBS_NEEDS_EXCLUSIVE;
     if (Succeeded(result)) {
         CDBMaintenanceInterface* s = connection->GetMaintenanceInterface();
-        result = s ? s->BackupInit() : int(CDBR_NO_HANDLE);
+        auto init = [](CDBMaintenanceInterface* service) { return service->BackupInit(); };
+        result = s ? CallService(init, s) : int(CDBR_NO_HANDLE);
     }
     const CPoolHold bound = local->GetBoundConnection();
     result = Finish(connection, result);

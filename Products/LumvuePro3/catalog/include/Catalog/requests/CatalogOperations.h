@@ -7,7 +7,7 @@
 // Row kinds:
 //   PASS(interface, frame, name, params, args, required)        service->name(args)
 //   CALL(interface, frame, name, params, args, required, call)  `call`, with `s` the service
-//   OWN(name, params, args)                                     written out in LocalOperations.cpp
+//   OWN(frame, name, params, args)                              written out in LocalOperations.cpp
 //
 // Frames (see docs/catalog-requests.md, "Operations"):
 //   S   the handle's hold when bound, else a pooled connection
@@ -84,7 +84,7 @@ int NotInCatalogYet();
 #define LUMVUE_CATALOG_SERVICE_OPERATIONS(PASS, CALL, OWN)                                                               \
     /* folder roots and folders */                                                                                     \
     PASS(Folder, S, GetFolderRootRec, (, CDBFolderRootRec* record), (, record), ())                                    \
-    OWN(GetFolderRootList, (, CountedArray<CDBFolderRootRec>* roots), (, roots))                                        \
+    OWN(S, GetFolderRootList, (, CountedArray<CDBFolderRootRec>* roots), (, roots))                                        \
     PASS(Folder, S, GetFolderRootRecByPath, (, const wchar_t* rootPath, CDBFolderRootRec* record), (, rootPath, record), ()) \
     PASS(Folder, S, GetNorrithFolderRootRec, (, const wchar_t* discName, CDBFolderRootRec* record), (, discName, record), ()) \
     PASS(Folder, S, AddFolderRoot, (, CDBFolderRootRec* root, int64_t* topFolderId), (, root, topFolderId), ())       \
@@ -125,7 +125,7 @@ int NotInCatalogYet();
                           textFieldIds, textFieldCount, lookupFieldId, options, readFieldIds, readFieldCount, mask1,  \
                           mask2, assets, nullptr)))                                                                    \
     PASS(Query, S, GetAssetID, (, int64_t folderId, const wchar_t* name, int64_t* assetId), (, folderId, name, assetId), (assetId)) \
-    OWN(GetDateCount, (, int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,           \
+    OWN(S, GetDateCount, (, int64_t dateFieldId, int64_t flagFieldId, int flagValue, const CDBTimestamp& from,           \
         const CDBTimestamp& to, int granularity, const int64_t* assetTypeIds, int assetTypeCount,                     \
         CountedArray<CDBDateCountRec>* counts),                                                                        \
         (, dateFieldId, flagFieldId, flagValue, from, to, granularity, assetTypeIds, assetTypeCount, counts))         \
@@ -142,8 +142,8 @@ int NotInCatalogYet();
          const int64_t* assetTypeIds, int assetTypeCount, CDBIDVector* assetIds),                                      \
          (, dateFieldId, flagFieldId, flagValue, date, assetTypeIds, assetTypeCount, assetIds), (assetIds),           \
          (s->GetAssetsOnDate(dateFieldId, flagFieldId, flagValue, date, assetTypeIds, assetTypeCount, *assetIds)))    \
-    OWN(GetAssetIDList, (, CDBQueryAssetNameRec* entries, int count, int addMissing), (, entries, count, addMissing))  \
-    OWN(GetBrowseInfo, (, CDBQueryAssetNameRec* entries, int count, const int64_t* fieldIds, int fieldCount,          \
+    OWN(S, GetAssetIDList, (, CDBQueryAssetNameRec* entries, int count, int addMissing), (, entries, count, addMissing))  \
+    OWN(S, GetBrowseInfo, (, CDBQueryAssetNameRec* entries, int count, const int64_t* fieldIds, int fieldCount,          \
         uint32_t options, CountedArray<CDBAssetBasicRec>* rows), (, entries, count, fieldIds, fieldCount, options, rows)) \
     CALL(Query, S, AreAssetsInCategories, (, const std::vector<int64_t>* assetIds, std::vector<int>* flags,          \
          const std::vector<int64_t>* categoryIds, uint32_t mode), (, assetIds, flags, categoryIds, mode),             \
@@ -154,7 +154,7 @@ int NotInCatalogYet();
          (s->GetAutoCategoryItems(fieldId, *items)))                                                                   \
     PASS(Query, S, GetReScanVector, (, std::unique_ptr<CDBIDVector>* assetIds), (, assetIds), (assetIds))             \
     /* categories */                                                                                                   \
-    OWN(GetCategoryRootList, (, CountedArray<CDBCategoryRootRec>* roots), (, roots))                                   \
+    OWN(S, GetCategoryRootList, (, CountedArray<CDBCategoryRootRec>* roots), (, roots))                                   \
     PASS(Category, S, AddCategoryRoot, (, CDBCategoryRootRec* root, int64_t* categoryId, int createCategory), (, root, categoryId, createCategory), (categoryId)) \
     PASS(Category, S, EditCategoryRoot, (, CDBCategoryRootRec* root), (, root), ())                                    \
     PASS(Category, S, DeleteCategoryRoot, (, int64_t rootId), (, rootId), ())                                          \
@@ -170,7 +170,7 @@ int NotInCatalogYet();
     PASS(Category, S, RemoveAssetsFromCategory, (, int64_t categoryId, const int64_t* assetIds, int count), (, categoryId, assetIds, count), ()) \
     PASS(Category, S, GetSortOrder, (, int64_t categoryId, int64_t assetId, int32_t* order), (, categoryId, assetId, order), (order)) \
     PASS(Category, S, SetSortOrder, (, int64_t categoryId, int64_t assetId, int32_t order), (, categoryId, assetId, order), ()) \
-    OWN(GetCategoryStatusList, (, int64_t unread1, int64_t unread2, const int64_t* assetIds, int count,              \
+    OWN(S, GetCategoryStatusList, (, int64_t unread1, int64_t unread2, const int64_t* assetIds, int count,              \
         CountedArray<CDBCategoryStatusRec>* statuses), (, unread1, unread2, assetIds, count, statuses))               \
     PASS(Category, S, CopyCategoryTree, (, int64_t categoryId, int64_t rootId, int64_t parentId, int unread, int64_t* copyId), \
          (, categoryId, rootId, parentId, unread, copyId), (copyId))                                                   \
@@ -182,32 +182,32 @@ int NotInCatalogYet();
     /* assets */                                                                                                       \
     CALL(Asset, S, GetAssetInfo, (, std::vector<CDBAssetRec*>* records, uint32_t mask1, uint32_t mask2, const CDBIDVector* fieldIds), \
          (, records, mask1, mask2, fieldIds), (records), (s->GetAssetInfo(*records, mask1, mask2, fieldIds)))          \
-    OWN(GetAssetInfo, (, const int64_t* assetIds, int count, int64_t fieldSetId, int withMemo, int unused,           \
+    OWN(S, GetAssetInfo, (, const int64_t* assetIds, int count, int64_t fieldSetId, int withMemo, int unused,           \
         CountedArray<CDBAssetRec>* assets), (, assetIds, count, fieldSetId, withMemo, unused, assets))                 \
-    OWN(GetAssetInfo, (, const int64_t* assetIds, int count, const int64_t* fieldIds, int fieldCount, int unused,    \
+    OWN(S, GetAssetInfo, (, const int64_t* assetIds, int count, const int64_t* fieldIds, int fieldCount, int unused,    \
         CountedArray<CDBAssetRec>* assets), (, assetIds, count, fieldIds, fieldCount, unused, assets))                 \
-    OWN(GetAssetInfo, (, const int64_t* assetIds, int count, const int64_t* fieldIds, int fieldCount, uint32_t mask1, \
+    OWN(S, GetAssetInfo, (, const int64_t* assetIds, int count, const int64_t* fieldIds, int fieldCount, uint32_t mask1, \
         uint32_t mask2, CollectionClass<CDBAssetRec>* assets), (, assetIds, count, fieldIds, fieldCount, mask1, mask2, assets)) \
-    OWN(GetAssetInfo, (, int64_t assetId, const int64_t* fieldIds, int fieldCount, CDBAssetRec* asset, uint32_t mask1, \
+    OWN(S, GetAssetInfo, (, int64_t assetId, const int64_t* fieldIds, int fieldCount, CDBAssetRec* asset, uint32_t mask1, \
         uint32_t mask2), (, assetId, fieldIds, fieldCount, asset, mask1, mask2))                                       \
-    OWN(GetAssetBasicInfo, (, const int64_t* assetIds, int count, const int64_t* fieldIds, int fieldCount,           \
+    OWN(S, GetAssetBasicInfo, (, const int64_t* assetIds, int count, const int64_t* fieldIds, int fieldCount,           \
         CountedArray<CDBAssetBasicRec>* rows), (, assetIds, count, fieldIds, fieldCount, rows))                        \
     PASS(Asset, S, AddAsset, (, CDBAssetRec* asset), (, asset), ())                                                    \
     PASS(Asset, S, EditAsset, (, CDBAssetRec* asset), (, asset), ())                                                   \
     CALL(Asset, S, ReservedAssetOperation, (, int32_t value1, int32_t value2), (, value1, value2), (),                 \
          ((void)s, int(CDBS_SUCCESS)))                                                                                 \
-    OWN(UpdateAssets, (, int32_t unused1, int32_t unused2, const int64_t* assetIds, const int32_t* sortOrders, int count), \
+    OWN(S, UpdateAssets, (, int32_t unused1, int32_t unused2, const int64_t* assetIds, const int32_t* sortOrders, int count), \
         (, unused1, unused2, assetIds, sortOrders, count))                                                             \
     CALL(Asset, S, UpdateAssets, (, CDBAssetRec* assets, int count, int* missing, int32_t unused, int reset),         \
          (, assets, count, missing, unused, reset), (missing), (s->UpdateAssets(assets, count, missing, 1, reset)))    \
     PASS(Asset, S, DeleteAsset, (, int64_t assetId, int notify), (, assetId, notify), ())                              \
     PASS(Asset, S, SetAssetFolder, (, int64_t assetId, int64_t folderId), (, assetId, folderId), ())                   \
-    OWN(InitFields, (, int64_t fieldSetId, int withMemo, CDBFieldValueRecMap* values), (, fieldSetId, withMemo, values)) \
+    OWN(S, InitFields, (, int64_t fieldSetId, int withMemo, CDBFieldValueRecMap* values), (, fieldSetId, withMemo, values)) \
     CALL(Asset, S, InitFields, (, const int64_t* fieldIds, int count, CDBFieldValueRecMap* values), (, fieldIds, count, values), (), \
          (s->InitFields(values, fieldIds, count)))                                                                     \
     PASS(Asset, S, CopyAsset, (, int64_t sourceId, int64_t folderId, const wchar_t* newName, CDBAssetRec* asset),     \
          (, sourceId, folderId, newName, asset), ())                                                                   \
-    OWN(FireUpdateAssetsNotification, (, const int64_t* assetIds, int count, CDBAssetRec* pattern), (, assetIds, count, pattern)) \
+    OWN(S, FireUpdateAssetsNotification, (, const int64_t* assetIds, int count, CDBAssetRec* pattern), (, assetIds, count, pattern)) \
     /* the scanner's order: the sixth value is the service's eighth */                                                 \
     CALL(Asset, S, GetScanInfo, (, CollectionClass<CDBAssetRec>* assets, uint32_t mask1, uint32_t mask2,             \
          const CDBIDVector* definitionIds, int checkThumbnails, int requireStateFlag, int checkDefinition1,            \
@@ -222,15 +222,15 @@ int NotInCatalogYet();
          const CDBIDVector* definitionIds), (, assets, wanted, mask1, mask2, definitionIds), (assets, definitionIds),  \
          (s->GetOfflineEditList(assets, wanted, mask1, mask2, *definitionIds)))                                        \
     /* field sets */                                                                                                   \
-    OWN(GetFieldSetDefnList, (, CountedArray<CDBFieldSetDefnRec>* definitions), (, definitions))                       \
+    OWN(S, GetFieldSetDefnList, (, CountedArray<CDBFieldSetDefnRec>* definitions), (, definitions))                       \
     PASS(FieldSet, S, GetFieldSetDefnIDsOrderByClientID, (, std::map<int32_t, int64_t>* ids), (, ids), (ids))         \
     PASS(FieldSet, S, AddFieldSetDefn, (, CDBFieldSetDefnRec* definition), (, definition), ())                         \
     PASS(FieldSet, S, EditFieldSetDefn, (, CDBFieldSetDefnRec* definition), (, definition), ())                        \
     PASS(FieldSet, S, DeleteFieldSetDefn, (, int64_t fieldSetId, int force), (, fieldSetId, force), ())                \
     PASS(FieldSet, S, AddFieldSetDefnToFileType, (, int64_t fieldSetId, int64_t fileTypeId, int64_t* joinId), (, fieldSetId, fileTypeId, joinId), (joinId)) \
     PASS(FieldSet, S, RemoveFieldSetDefnFromFileType, (, int64_t joinId), (, joinId), ())                              \
-    OWN(GetFieldSetDefnListForFileType, (, int64_t fileTypeId, CountedArray<int64_t>* fieldSetIds), (, fileTypeId, fieldSetIds)) \
-    OWN(GetFieldSetFieldList, (, int64_t fieldSetId, CountedArray<CDBFieldSetFieldRec>* fields), (, fieldSetId, fields)) \
+    OWN(S, GetFieldSetDefnListForFileType, (, int64_t fileTypeId, CountedArray<int64_t>* fieldSetIds), (, fileTypeId, fieldSetIds)) \
+    OWN(S, GetFieldSetFieldList, (, int64_t fieldSetId, CountedArray<CDBFieldSetFieldRec>* fields), (, fieldSetId, fields)) \
     PASS(FieldSet, S, GetFieldSetFieldIDsOrderByClientID, (, std::map<int32_t, std::pair<int64_t, int32_t>>* clients, \
          std::vector<std::pair<int32_t, int64_t>>* lookupLists), (, clients, lookupLists), (clients, lookupLists))     \
     CALL(FieldSet, S, GetFieldSetFieldInfo, (, int64_t fieldId, CDBFieldSetFieldRec* field), (, fieldId, field), (field), \
@@ -239,11 +239,11 @@ int NotInCatalogYet();
     PASS(FieldSet, S, UpdateClientID, (, CDBFieldSetFieldRec* field, int32_t clientId), (, field, clientId), (field)) \
     PASS(FieldSet, S, AddFieldToFieldDefn, (, int64_t fieldId, int64_t fieldSetId, int64_t* joinId), (, fieldId, fieldSetId, joinId), (joinId)) \
     PASS(FieldSet, S, RemoveFieldFromDefn, (, int64_t joinId), (, joinId), ())                                         \
-    OWN(AddFieldSetFields, (, CDBFieldSetFieldRec* fields, int count, CDBFieldSetInterface::FieldPair* pairs, int pairCount), \
+    OWN(XN, AddFieldSetFields, (, CDBFieldSetFieldRec* fields, int count, CDBFieldSetInterface::FieldPair* pairs, int pairCount), \
         (, fields, count, pairs, pairCount))                                                                           \
     PASS(FieldSet, S, RemoveAllFieldSetDefnForFileType, (, int64_t fileTypeId), (, fileTypeId), ())                    \
     /* thumbnails and date information */                                                                              \
-    OWN(GetThumbDefnList, (, CountedArray<CDBThumbDefnRec>* definitions), (, definitions))                             \
+    OWN(S, GetThumbDefnList, (, CountedArray<CDBThumbDefnRec>* definitions), (, definitions))                             \
     PASS(Thumbnail, S, AddThumbDefn, (, CDBThumbDefnRec* definition), (, definition), ())                              \
     PASS(Thumbnail, S, EditThumbDefn, (, CDBThumbDefnRec* definition), (, definition), ())                             \
     PASS(Thumbnail, S, DeleteThumbDefn, (, int64_t definitionId), (, definitionId), ())                                \
@@ -258,7 +258,7 @@ int NotInCatalogYet();
     PASS(Thumbnail, S, DeleteThumbnail, (, int64_t definitionId, int64_t thumbnailId), (, definitionId, thumbnailId), ()) \
     PASS(Thumbnail, S, DoesThumbnailExist, (, int64_t definitionId, int64_t assetId, int* exists), (, definitionId, assetId, exists), (exists)) \
     PASS(Thumbnail, S, GetTotalThumbnailSize, (, const int64_t* assetIds, int count, double* total), (, assetIds, count, total), (total)) \
-    OWN(GetThumbnailBatch, (, int64_t definitionId, CDBThumbnailRec* thumbnails, int count), (, definitionId, thumbnails, count)) \
+    OWN(S, GetThumbnailBatch, (, int64_t definitionId, CDBThumbnailRec* thumbnails, int count), (, definitionId, thumbnails, count)) \
     PASS(Thumbnail, S, SetThumbnailInfo, (, CDBThumbnailRec* thumbnail), (, thumbnail), ())                            \
     CALL(Thumbnail, S, DoAnyThumbnailsExistInFolder, (, int64_t folderId, int* exists, int withSubfolders),            \
          (, folderId, exists, withSubfolders), (exists), (s->DoAnyThumbnailsExistInFolder(folderId, withSubfolders, exists))) \
@@ -282,23 +282,23 @@ int NotInCatalogYet();
     CALL(Thumbnail, S, FillCalendarThumbnail, (, CDBDateInfoRec* date, const CDBDayThumbnailOptions* calendar),        \
          (, date, calendar), (date, calendar), (s->FillCalendarThumbnail(date, *calendar)))                            \
     /* file types and asset types */                                                                                   \
-    OWN(GetFileTypeList, (, const wchar_t* extensionFilter, CountedArray<CDBFileTypeRec>* types), (, extensionFilter, types)) \
+    OWN(S, GetFileTypeList, (, const wchar_t* extensionFilter, CountedArray<CDBFileTypeRec>* types), (, extensionFilter, types)) \
     PASS(FileType, S, AddFileType, (, CDBFileTypeRec* type), (, type), ())                                             \
     PASS(FileType, S, EditFileType, (, CDBFileTypeRec* type), (, type), ())                                            \
     PASS(FileType, S, DeleteFileType, (, int64_t fileTypeId), (, fileTypeId), ())                                      \
-    OWN(GetAssetTypeList, (, CountedArray<CDBAssetTypeRec>* types), (, types))                                         \
+    OWN(S, GetAssetTypeList, (, CountedArray<CDBAssetTypeRec>* types), (, types))                                         \
     PASS(FileType, S, AddAssetType, (, CDBAssetTypeRec* type), (, type), ())                                           \
     PASS(FileType, S, EditAssetType, (, CDBAssetTypeRec* type), (, type), ())                                          \
     PASS(FileType, S, DeleteAssetType, (, int64_t assetTypeId), (, assetTypeId), ())                                   \
     PASS(FileType, S, AddFileTypeToAssetType, (, int64_t fileTypeId, int64_t assetTypeId), (, fileTypeId, assetTypeId), ()) \
     PASS(FileType, S, RemoveFileTypeFromAssetType, (, int64_t fileTypeId, int64_t assetTypeId), (, fileTypeId, assetTypeId), ()) \
-    OWN(GetFileTypeListForAssetType, (, int64_t assetTypeId, CountedArray<CDBFileTypeRec>* types), (, assetTypeId, types)) \
+    OWN(S, GetFileTypeListForAssetType, (, int64_t assetTypeId, CountedArray<CDBFileTypeRec>* types), (, assetTypeId, types)) \
     /* lookup lists */                                                                                                 \
-    OWN(GetLookupListList, (, CountedArray<CDBLookupListRec>* lists), (, lists))                                       \
+    OWN(S, GetLookupListList, (, CountedArray<CDBLookupListRec>* lists), (, lists))                                       \
     PASS(LookupList, S, AddLookupList, (, CDBLookupListRec* list), (, list), ())                                       \
     PASS(LookupList, S, EditLookupList, (, CDBLookupListRec* list), (, list), ())                                      \
     PASS(LookupList, S, DeleteLookupList, (, int64_t listId), (, listId), ())                                          \
-    OWN(GetLookupListItemList, (, int64_t listId, CountedArray<CDBLookupListItemRec>* items), (, listId, items))       \
+    OWN(S, GetLookupListItemList, (, int64_t listId, CountedArray<CDBLookupListItemRec>* items), (, listId, items))       \
     PASS(LookupList, S, GetLookupListItemList, (, int64_t listId, CollectionClass<CDBLookupListItemRec>* items), (, listId, items), ()) \
     PASS(LookupList, S, GetLookupListItemInfo, (, int64_t itemId, CDBLookupListItemRec* item), (, itemId, item), ())   \
     PASS(LookupList, S, AddLookupListItem, (, CDBLookupListItemRec* item), (, item), ())                               \
@@ -331,8 +331,8 @@ int NotInCatalogYet();
          (, value1, value2, counts), ())                                                                               \
     /* maintenance, backup and restore */                                                                              \
     PASS(Asset, S, SetImageTypeMap, (, const std::map<std::wstring, int32_t>* map), (, map), ())                       \
-    OWN(BackupInit, (, CPoolHold* hold), (, hold))                                                                     \
-    OWN(BackupUninit, (, int release), (, release))                                                                    \
+    OWN(X, BackupInit, (, CPoolHold* hold), (, hold))                                                                     \
+    OWN(B, BackupUninit, (, int release), (, release))                                                                    \
     CALL(Maintenance, XA, BackupCatalog, (, int64_t backupRootId, const wchar_t* target, int flag), (, backupRootId, target, flag), (), \
          ((void)s, NotInCatalogYet()))                                                                                 \
     CALL(Maintenance, B, BackupCatalog, (, const wchar_t* path, int value, const wchar_t* secondPath, int value4),    \
@@ -359,7 +359,7 @@ int NotInCatalogYet();
          (, source, value, roots), (), ((void)s, NotInCatalogYet()))                                                   \
     CALL(Maintenance, XN, GetConvertFolderRootList, (, int kind, const wchar_t* sourcePath, CDBFolderRootList* roots), \
          (, kind, sourcePath, roots), (), (s->GetConvertLocalFolderRootList(kind, sourcePath, roots)))                 \
-    OWN(ConvertDatabase, (, int kind, const wchar_t* sourcePath, const wchar_t* secondPath, int converterIdCount,     \
+    OWN(X, ConvertDatabase, (, int kind, const wchar_t* sourcePath, const wchar_t* secondPath, int converterIdCount,     \
         CountedArray<std::wstring>* texts), (, kind, sourcePath, secondPath, converterIdCount, texts))                 \
     CALL(Maintenance, X, ImportCatalogFromCD, (, const wchar_t* path, const wchar_t* secondPath, int value),          \
          (, path, secondPath, value), (), ((void)s, NotInCatalogYet()))                                                \
@@ -380,6 +380,6 @@ int NotInCatalogYet();
     CALL(Maintenance, S, RebindSpecialFolder, (, const wchar_t* newPath, const wchar_t* oldPath), (, newPath, oldPath), (), \
          (s->RebindSpecialFolder(std::wstring(newPath ? newPath : L"").c_str(), std::wstring(oldPath ? oldPath : L"").c_str()))) \
     PASS(Maintenance, S, ResetRipInfo, (, int* count), (, count), (count))                                             \
-    OWN(BackupGenerateBackupRecs, (, const wchar_t* folder, int64_t value1, int32_t value2, int32_t value3,           \
+    OWN(B, BackupGenerateBackupRecs, (, const wchar_t* folder, int64_t value1, int32_t value2, int32_t value3,           \
         CountedArray<CDBBackupAssetRec>* records), (, folder, value1, value2, value3, records))
 // clang-format on

@@ -139,6 +139,7 @@ private:
     // `freesPlace`: the place goes to the waiters once the connection is closed; without
     // it the caller takes the place over.
     void Destroy(CDBConnection* connection, Graveyard& graveyard, bool freesPlace = true);
+    int Refuse(Graveyard& graveyard, const std::shared_ptr<CPoolEntry>& entry, Kind kind, CDBConnection* connection);
     CPoolHold MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CDBConnection* connection);
     int EndHold(Lock& lock, Graveyard& graveyard, const CPoolHold& hold, int modeBit, bool waitForCall);
     void TimeOutLoop(std::stop_token stop, int clockId);

@@ -32,7 +32,7 @@ public:
         int result = Obtain(db, &connection);
         if (connection && (result == CDBS_SUCCESS || result == CDBR_SUCCESS)) {
             auto* service = getInterface(connection);
-            result = service ? int(call(service)) : int(CDBR_NO_HANDLE);
+            result = service ? CallService(call, service) : int(CDBR_NO_HANDLE);
         }
         return Finish(connection, result);
     }
@@ -47,10 +47,14 @@ public:
         int result = EnterFrame(frame, db, &scope);
         if (result == CDBR_SUCCESS) {
             auto* service = getInterface(scope.Connection);
-            result = service ? int(call(service)) : int(CDBR_NO_HANDLE);
+            result = service ? CallService(call, service) : int(CDBR_NO_HANDLE);
         }
         return LeaveFrame(&scope, result);
     }
+
+    // Tests and benchmarks of the frames: while set, the stand-in answers in place of
+    // every service call, so that a frame can be run without its service's work.
+    void SetServiceStandIn(std::function<int()> standIn) { m_standIn = std::move(standIn); }
 
     // Delivers the pending notifications to the handlers; true when the pending list held
     // one back, so that the caller may try again shortly.
@@ -76,7 +80,7 @@ public:
     int name(CAssetDatabase* db LUMVUE_EXPAND params) override;
 #define LUMVUE_LOCAL_CALL(interface, frame, name, params, args, required, call) \
     LUMVUE_LOCAL_PASS(interface, frame, name, params, args, required)
-#define LUMVUE_LOCAL_OWN(name, params, args) LUMVUE_LOCAL_PASS(, , name, params, args, )
+#define LUMVUE_LOCAL_OWN(frame, name, params, args) LUMVUE_LOCAL_PASS(, , name, params, args, )
     LUMVUE_CATALOG_SERVICE_OPERATIONS(LUMVUE_LOCAL_PASS, LUMVUE_LOCAL_CALL, LUMVUE_LOCAL_OWN)
 #undef LUMVUE_LOCAL_PASS
 #undef LUMVUE_LOCAL_CALL
@@ -112,6 +116,11 @@ public:
     int LeaveFrame(FrameScope* scope, int result);
 
 private:
+    template <class Call, class Service>
+    int CallService(Call& call, Service* service) {
+        return m_standIn ? m_standIn() : int(call(service));
+    }
+
     // A long job (CatalogOperations.h, LocalJobs.cpp).
     struct JobSpec;
     int RunJob(CAssetDatabase* db, const JobSpec& spec);
@@ -126,4 +135,5 @@ private:
     CAsyncQueryManager* m_queries;
     std::atomic<CNotificationHandlers*> m_handlers{nullptr};
     std::function<void()> m_heldBackHook;
+    std::function<int()> m_standIn;
 };

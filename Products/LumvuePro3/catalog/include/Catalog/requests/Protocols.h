@@ -95,7 +95,7 @@ public:
     virtual int name(CAssetDatabase* db LUMVUE_EXPAND params) { return CDBR_NO_HANDLE; }
 #define LUMVUE_DECLARE_CALL(interface, frame, name, params, args, required, call) \
     LUMVUE_DECLARE_PASS(interface, frame, name, params, args, required)
-#define LUMVUE_DECLARE_OWN(name, params, args) LUMVUE_DECLARE_PASS(, , name, params, args, )
+#define LUMVUE_DECLARE_OWN(frame, name, params, args) LUMVUE_DECLARE_PASS(, , name, params, args, )
     LUMVUE_CATALOG_SERVICE_OPERATIONS(LUMVUE_DECLARE_PASS, LUMVUE_DECLARE_CALL, LUMVUE_DECLARE_OWN)
 #undef LUMVUE_DECLARE_PASS
 #undef LUMVUE_DECLARE_CALL
