@@ -116,7 +116,7 @@ void CLocalProtocols::AsyncGetAssetList(CAssetDatabase* db, CAsyncGetAssetListAr
         if (!service) return int(CDBR_NO_HANDLE);
         const std::vector<const wchar_t*> words = TextPointers(args.Strings);
         return service->GetAssetList(
-            args.SearchText.c_str(), DataOrNull(args.FolderIDs), int(args.FolderIDs.size()), DataOrNull(args.CategoryIDs),
+            args.SearchText.empty() ? nullptr : args.SearchText.c_str(), DataOrNull(args.FolderIDs), int(args.FolderIDs.size()), DataOrNull(args.CategoryIDs),
             int(args.CategoryIDs.size()), DataOrNull(args.DateRanges), int(args.DateRanges.size()), args.Value8,
             DataOrNull(args.Phrases), int(args.Phrases.size()), DataOrNull(args.Activities), int(args.Activities.size()),
             DataOrNull(words), int(words.size()), DataOrNull(args.StringIDs), int(args.StringIDs.size()),

@@ -285,9 +285,11 @@ int CLocalProtocols::UpdateAssets(CAssetDatabase* db, int32_t, int32_t, const in
             DeliverAtEnd();
             return int(CDBR_NO_MEMORY);
         }
+        // Only the sort order is written: without its mask bit the catalog would write nothing.
         for (int32_t i = 0; i < records.GetCount(); ++i) {
             records[i].AssetID = assetIds[i];
             records[i].SortOrder = sortOrders[i];
+            records[i].PresentMask[0] = records[i].ChangedMask[0] = AssetMask1::SortOrder;
         }
         return Run(db, LUMVUE_INTERFACE_OF(Asset), [&](CDBAssetInterface* s) {
             int missing = 0;
@@ -360,13 +362,15 @@ int CLocalProtocols::GetFieldSetDefnListForFileType(CAssetDatabase* db, int64_t 
 
 int CLocalProtocols::GetFieldSetFieldList(CAssetDatabase* db, int64_t fieldSetId,
                                           CountedArray<CDBFieldSetFieldRec>* fields) {
-    // The table id and the full-text flag are not handed out: they keep 0 and 255.
+    // The table id and the full-text flag are not handed out: they keep their
+    // construction values (0, and "no", which callers read as 255).
     return LUMVUE_COUNTED(FieldSet, fields, CollectionClass<CDBFieldSetFieldRec>,
                           GetFieldSetFieldList(fieldSetId, &list),
                           [](const CDBFieldSetFieldRec& from, CDBFieldSetFieldRec& to) {
+                              const CDBFieldSetFieldRec constructed;
                               to = from;
-                              to.FieldSetTableID = 0;
-                              to.IsFullText = kDBUnset;
+                              to.FieldSetTableID = constructed.FieldSetTableID;
+                              to.IsFullText = constructed.IsFullText;
                           });
 }
 
