@@ -5,6 +5,7 @@
 #include <deque>
 #include <fstream>
 #include <future>
+#include <thread>
 #include <functional>
 #include <type_traits>
 
@@ -67,7 +68,8 @@ protected:
     }
     int Modes() { return layer.Pool().GetModes(path); }
 
-    RequestLayer layer{{nullptr, 10, std::chrono::milliseconds(0)}};
+    RequestLayer layer{{nullptr, 10, std::chrono::milliseconds(0), 32, std::chrono::seconds(10),
+                        std::chrono::milliseconds(300)}};
     CountingHandlers handlers;
     CDatabaseRequestManager& requests = layer.Requests();
     CLocalProtocols& local = requests.GetLocalProtocols();
@@ -637,6 +639,21 @@ TEST_F(FamilyTest, MaintenanceFrames) {
         EXPECT_EQ(Modes(), c.Hold);
         if (c.Hold) Unbind(*db, c.Hold == CConnectionPool::kExclusive);
     }
+
+    // Exclusive work waits for the other users, boundedly: a user that stays (here the test
+    // itself, as a streamed search whose callback asks for exclusive work) gives 618, and
+    // exclusive mode does not stay behind.
+    CDBConnection* user = nullptr;
+    ASSERT_EQ(layer.Pool().ObtainConnection(path, &user), CDBR_SUCCESS);
+    EXPECT_EQ(requests.OptimizeDB(db.get(), CDBMaintenanceInterface::kReindex), CDBR_BUSY);
+    EXPECT_EQ(Modes(), 0);
+    std::thread leave([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        layer.Pool().ReleaseConnection(user);
+    });
+    EXPECT_EQ(requests.OptimizeDB(db.get(), CDBMaintenanceInterface::kReindex), CDBR_SUCCESS);
+    leave.join();
+    EXPECT_EQ(Modes(), 0);
 
     // A backup: BackupInit holds the catalog for the handle; XA calls refuse inside the hold.
     CPoolHold hold;

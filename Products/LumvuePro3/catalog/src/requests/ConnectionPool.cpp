@@ -332,7 +332,10 @@ int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHo
     // An optimisation hold can last 9000 ticks: refuse rather than wait behind it.
     if (entry->Modes & (kExclusive | kOptimization)) return CDBR_BUSY;
     entry->Modes |= kExclusive;
-    m_changed.wait(lock, [&] { return entry->Users == 0 || m_state != State::kRunning; });
+    if (!m_changed.wait_for(lock, m_exclusiveWait, [&] { return entry->Users == 0 || m_state != State::kRunning; })) {
+        Undo(*entry, Kind::kExclusive);
+        return CDBR_BUSY;
+    }
     CDBConnection* connection = nullptr;
     const int result = Acquire(lock, graveyard, entry, Kind::kExclusive, &connection);
     if (!connection) return result;

@@ -87,6 +87,11 @@ public:
     };
     Counts GetCounts();
     int GetModes(const std::wstring& path);
+    // How long exclusive mode waits for the catalog's other users to leave before it gives
+    // up with 618: a caller that itself keeps a user busy (a streamed search whose callback
+    // asks for exclusive work) would otherwise wait for ever.
+    void SetExclusiveWait(std::chrono::milliseconds wait) { m_exclusiveWait = wait; }
+
     // Diagnostic lines (statistics, time-outs, connections still out at shut-down); set
     // before Start.
     void SetTrace(TraceSink sink) { m_trace = std::move(sink); }
@@ -152,6 +157,7 @@ private:
     std::condition_variable m_changed;  // entries' modes, users, holds; connections given back
     State m_state = State::kIdle;
     int m_limit = kDefaultLimit;
+    std::chrono::milliseconds m_exclusiveWait{std::chrono::seconds(60)};
     int m_opening = 0;  // places taken by connects in progress
     int m_closing = 0;  // places of connections still being closed
     std::map<std::wstring, std::shared_ptr<CPoolEntry>> m_entries;
