@@ -18,7 +18,7 @@
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/requests/RequestLayer.h"
-#include "CatalogTestUtil.h"
+#include "SmallTablesTestUtil.h"
 #include "FakeConnection.h"
 
 namespace {
@@ -206,6 +206,13 @@ TEST_F(OperationsTest, EveryOperationRunsItsFrame) {
 
 class FamilyTest : public OperationsTest {
 protected:
+    // Afterwards outside readers read every table of the catalog the requests changed.
+    void TearDown() override {
+        db.reset();
+        layer.Stop();
+        cattest::ExpectOutsideReadersReadEveryTable(folder);
+        OperationsTest::TearDown();
+    }
     int64_t AddRoot(const wchar_t* name, const wchar_t* type = L"Local") {
         CDBFolderRootRec root;
         root.Name = name;
