@@ -253,12 +253,13 @@ protected:
         const int64_t top = AddRoot(L"Photos");
         const int64_t folder = AddFolder(top, L"2009");
         if (folderId) *folderId = folder;
+        lastFolder = folder;
         std::vector<int64_t> ids;
         for (int i = 0; i < count; ++i) ids.push_back(AddAsset(folder, (L"IMG_" + std::to_wstring(i) + L".jpg").c_str(), i + 10));
         return ids;
     }
 
-    int64_t lastRoot = 0;
+    int64_t lastRoot = 0, lastFolder = 0;
     int64_t fileType = 0;
 };
 
@@ -421,6 +422,23 @@ TEST_F(FamilyTest, SynchronousQueries) {
     SYSTEMTIME from{}, to{};
     from.wYear = 1990, from.wMonth = 1, from.wDay = 1;
     to.wYear = 1990, to.wMonth = 12, to.wDay = 31;
+    // Browse rows: only the first eleven field ids are read, so a twelfth that names no field is never seen.
+    std::vector<CDBQueryAssetNameRec> entries(2);
+    entries[0].FolderID = entries[1].FolderID = lastFolder;
+    entries[0].Name = L"IMG_1.jpg";
+    entries[1].Name = L"IMG_0.jpg";
+    std::vector<int64_t> fieldIds(12, 0);
+    fieldIds[11] = 987654;
+    CountedArray<CDBAssetBasicRec> rows;
+    ASSERT_EQ(requests.GetBrowseInfo(db.get(), entries.data(), 2, fieldIds.data(), 12, 0, &rows), CDBR_SUCCESS);
+    ASSERT_EQ(rows.GetCount(), 2);
+    EXPECT_EQ(rows[0].Name, L"IMG_1.jpg");
+    EXPECT_EQ(rows[0].AssetID, entries[0].AssetID);
+    EXPECT_EQ(rows[1].SortOrder, 10);
+    fieldIds[10] = 987654;
+    EXPECT_EQ(requests.GetBrowseInfo(db.get(), entries.data(), 2, fieldIds.data(), 12, 0, &rows), CDBS_NOT_FOUND);
+    EXPECT_EQ(rows.GetCount(), 0);
+
     CountedArray<CDBDateCountRec> counts;
     EXPECT_EQ(requests.GetDateCount(db.get(), dateField, 0, 0, CDBTimestamp(from), CDBTimestamp(to), 1, nullptr, 0, &counts),
               CDBR_SUCCESS);

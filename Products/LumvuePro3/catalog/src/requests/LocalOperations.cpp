@@ -218,10 +218,9 @@ int CLocalProtocols::GetBrowseInfo(CAssetDatabase* db, CDBQueryAssetNameRec* ent
             DeliverAtEnd();
             return int(CDBR_SUCCESS);
         }
-        // The catalog reads at most eleven further columns.
-        const int used = std::min(fieldCount, CDBAssetBasicRec::kExtraCount);
+        // The catalog reads at most the first eleven field ids.
         return LUMVUE_COUNTED(Query, rows, CollectionClass<CDBAssetBasicRec>,
-                              GetBrowseInfo(entries, count, fieldIds, used, options, list), CopyBasic);
+                              GetBrowseInfo(entries, count, fieldIds, fieldCount, options, list), CopyBasic);
     });
 }
 
