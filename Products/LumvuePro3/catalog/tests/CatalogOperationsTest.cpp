@@ -541,6 +541,37 @@ TEST_F(FamilyTest, Assets) {
     EXPECT_EQ(read.Caption, L"all");
 }
 
+// The scanner passes its sixth value where the service takes its eighth (the state flag).
+TEST_F(FamilyTest, ScanInfoTakesTheScannersOrder) {
+    const int64_t top = AddRoot(L"Photos");
+    SYSTEMTIME when{};
+    when.wYear = 2009, when.wMonth = 5, when.wDay = 1;
+    CDBAssetRec asset;
+    asset.FolderID = top;
+    asset.FileTypeID = FileType();
+    asset.Name = L"scanned.jpg";
+    asset.LastScanComplete = CDBTimestamp(when);
+    asset.HasExifScan = kDBYes;  // the state flag stays unset
+    ASSERT_EQ(requests.AddAsset(db.get(), &asset), CDBR_SUCCESS);
+    struct Case {
+        int RequireStateFlag, CheckDefinition1, RequireExifScanned;
+        uint16_t Status;
+    } cases[] = {{0, 0, 1, 0}, {1, 0, 0, 0x1}, {0, 1, 0, 0}};
+    const CDBIDVector definitions;
+    for (const Case& c : cases) {
+        CollectionClass<CDBAssetRec> assets;
+        auto* probe = new CDBAssetRec;
+        probe->FolderID = top;
+        probe->Name = L"scanned.jpg";
+        probe->FileModified = CDBTimestamp(when);
+        assets.Add(1, probe);
+        ASSERT_EQ(requests.GetScanInfo(db.get(), &assets, 0, 0, &definitions, 0, c.RequireStateFlag, c.CheckDefinition1,
+                                       c.RequireExifScanned, 0, 0, 0, 0),
+                  CDBR_SUCCESS);
+        EXPECT_EQ(probe->UpdateStatus, c.Status) << c.RequireStateFlag << c.CheckDefinition1 << c.RequireExifScanned;
+    }
+}
+
 // ---- field sets, thumbnails, types and lists ----
 
 TEST_F(FamilyTest, FieldSetsThumbnailsTypesAndLists) {
