@@ -113,22 +113,28 @@ private:
     std::deque<std::shared_ptr<void>> m_kept;
 };
 
-template <class... A>
-int Invoke(CProtocols& protocols, int (CProtocols::*operation)(CAssetDatabase*, A...), CAssetDatabase* db,
-           Arguments& arguments) {
-    return (protocols.*operation)(db, arguments.Make<A>()...);
+template <class Target, class... A>
+int Invoke(Target& target, int (Target::*operation)(CAssetDatabase*, A...), CAssetDatabase* db, Arguments& arguments) {
+    return (target.*operation)(db, arguments.Make<A>()...);
 }
 
 struct Operation {
     const char* Name;
     CFrame Frame;
-    std::function<int(CProtocols&, CAssetDatabase*, Arguments&)> Call;
+    std::function<int(CProtocols&, CAssetDatabase*, Arguments&)> Call;  // the protocols' operation
+    std::function<int(CDatabaseRequestManager&, CAssetDatabase*, Arguments&)> Forward;  // the manager's forwarder
 };
 
-#define OPERATION_ROW(frame, name, params)                                                                     \
-    {#name, CFrame::frame, [](CProtocols& p, CAssetDatabase* handle, Arguments& arguments) {                    \
+#define OPERATION_ROW(frame, name, params)                                                                      \
+    {#name, CFrame::frame,                                                                                      \
+     [](CProtocols& p, CAssetDatabase* handle, Arguments& arguments) {                                          \
          return Invoke(p, static_cast<int (CProtocols::*)(CAssetDatabase* LUMVUE_EXPAND params)>(&CProtocols::name), \
-                       handle, arguments);                                                                     \
+                       handle, arguments);                                                                      \
+     },                                                                                                         \
+     [](CDatabaseRequestManager& m, CAssetDatabase* handle, Arguments& arguments) {                             \
+         return Invoke(                                                                                         \
+             m, static_cast<int (CDatabaseRequestManager::*)(CAssetDatabase* LUMVUE_EXPAND params)>(&CDatabaseRequestManager::name), \
+             handle, arguments);                                                                                \
      }},
 #define PASS_ROW(interface, frame, name, params, args, required) OPERATION_ROW(frame, name, params)
 #define CALL_ROW(interface, frame, name, params, args, required, call) OPERATION_ROW(frame, name, params)
@@ -162,6 +168,7 @@ TEST_F(OperationsTest, EveryOperationRunsItsFrame) {
         Arguments arguments;
         calls = 0;
         EXPECT_EQ(operation.Call(local, nullptr, arguments), CDBR_NO_HANDLE);
+        EXPECT_EQ(operation.Forward(requests, nullptr, arguments), CDBR_NO_HANDLE);
         EXPECT_EQ(calls, 0);
 
         // Success, and the notifications of the call delivered when it returns.
@@ -171,7 +178,7 @@ TEST_F(OperationsTest, EveryOperationRunsItsFrame) {
             answer = injected;
             calls = 0;
             const int delivered = handlers.Handled;
-            const int result = operation.Call(local, &handle, arguments);
+            const int result = operation.Forward(requests, &handle, arguments);
             if (operation.Frame == CFrame::U) {
                 // Exclusive mode opens catalogs in access mode 2, never in the upgrade mode.
                 EXPECT_EQ(result, CDBS_NEEDS_EXCLUSIVE);
