@@ -415,6 +415,50 @@ TEST_F(FamilyTest, StreamedSearches) {
     EXPECT_EQ(ended.get_future().get(), CDBR_SUCCESS);
 }
 
+// Exclusive work from another thread waits for a streamed search, whose connection stays in
+// use on its database thread while the search's callback runs.
+TEST_F(FamilyTest, ExclusiveWorkWaitsForAStreamedSearch) {
+    int64_t folder = 0;
+    const std::vector<int64_t> ids = FolderWithAssets(500, &folder);  // five batches: the search waits on its queue
+    layer.Pool().SetExclusiveWait(std::chrono::seconds(30));
+    std::promise<void> entered, release;
+    std::shared_future<void> released = release.get_future().share();
+    size_t found = 0;
+    int final = 0;
+    std::thread search([&] {
+        CAsyncGetAssetListArgs args = FolderSearch(folder);
+        bool first = true;
+        args.Callback = [&](const CRequestStatus& status, CQueryPayload payload, int done) {
+            if (auto* batch = payload.Get<CollectionClass<CDBAssetRec>>()) found += size_t(batch->GetCount());
+            if (first) {
+                first = false;
+                entered.set_value();
+                released.wait();
+            }
+            if (done) final = status.Code;
+            return 0;
+        };
+        auto handle = requests.CreateDatabase(path);
+        local.AsyncGetAssetList(handle.get(), args);
+    });
+    entered.get_future().wait();
+    std::atomic<int> optimised{0};
+    std::thread optimise([&] {
+        auto handle = requests.CreateDatabase(path);
+        optimised = requests.OptimizeDB(handle.get(), CDBMaintenanceInterface::kReindex);
+    });
+    EXPECT_TRUE(WaitUntil([&] { return Modes() == CConnectionPool::kExclusive; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(optimised, 0) << "exclusive mode did not wait for the search";
+    release.set_value();
+    search.join();
+    optimise.join();
+    EXPECT_EQ(final, CDBR_SUCCESS);
+    EXPECT_EQ(found, ids.size());
+    EXPECT_EQ(optimised, CDBR_SUCCESS);
+    EXPECT_EQ(Modes(), 0);
+}
+
 TEST_F(FamilyTest, SynchronousQueries) {
     // No entries: answered without the catalog, even for a folder without one.
     auto none = requests.CreateDatabase((root / "none").wstring());
