@@ -568,6 +568,18 @@ TEST_F(FamilyTest, Assets) {
     EXPECT_EQ(assets[0].Tagged, constructed.Tagged);
     EXPECT_EQ(assets[0].FieldValues, nullptr);
 
+    // Rule 1 (by field set): the field values travel, cloned, an empty set where there were none.
+    CountedArray<CDBFieldSetDefnRec> sets;
+    ASSERT_EQ(requests.GetFieldSetDefnList(db.get(), &sets), CDBR_SUCCESS);
+    ASSERT_GT(sets.GetCount(), 0);
+    ASSERT_EQ(requests.GetAssetInfo(db.get(), wanted, 2, sets[0].ID, 0, 0, &assets), CDBR_SUCCESS);
+    ASSERT_EQ(assets.GetCount(), 2);
+    for (const CDBAssetRec& asset : assets) {
+        ASSERT_NE(asset.FieldValues, nullptr);
+        EXPECT_EQ(asset.Caption, constructed.Caption);
+    }
+    EXPECT_EQ(assets[1].SortOrder, 10);
+
     // Ids and sort orders: an id without a row is passed over.
     const int64_t update[] = {ids[0], 987654};
     const int32_t orders[] = {77, 78};
