@@ -750,6 +750,12 @@ TEST_F(FamilyTest, MaintenanceFrames) {
              return requests.BackupGenerateBackupRecs(db.get(), L"/", 0, 0, 0, &records);
          },
          CDBR_NOT_HELD},
+        {"BackupGenerateBackupRecs through an optimisation hold", CConnectionPool::kOptimization,
+         [&] {
+             CountedArray<CDBBackupAssetRec> records;
+             return requests.BackupGenerateBackupRecs(db.get(), L"/", 0, 0, 0, &records);
+         },
+         CDBS_NEEDS_EXCLUSIVE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
