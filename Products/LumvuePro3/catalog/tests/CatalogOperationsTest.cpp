@@ -580,6 +580,16 @@ TEST_F(FamilyTest, Assets) {
     }
     EXPECT_EQ(assets[1].SortOrder, 10);
 
+    // Rule 3: the basic rows.
+    CountedArray<CDBAssetBasicRec> basics;
+    ASSERT_EQ(requests.GetAssetBasicInfo(db.get(), wanted, 2, nullptr, 0, &basics), CDBR_SUCCESS);
+    ASSERT_EQ(basics.GetCount(), 2);
+    EXPECT_EQ(basics[0].AssetID, ids[1]);
+    EXPECT_EQ(basics[1].Name, L"IMG_0.jpg");
+    EXPECT_EQ(basics[1].Caption, constructed.Caption);
+    EXPECT_EQ(requests.GetAssetBasicInfo(db.get(), withMissing, 3, nullptr, 0, &basics), CDBS_NOT_FOUND);
+    EXPECT_EQ(basics.GetCount(), 0);
+
     // Ids and sort orders: an id without a row is passed over.
     const int64_t update[] = {ids[0], 987654};
     const int32_t orders[] = {77, 78};

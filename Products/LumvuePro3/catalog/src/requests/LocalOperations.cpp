@@ -152,15 +152,14 @@ LUMVUE_CATALOG_SERVICE_OPERATIONS(LUMVUE_LOCAL_PASS, LUMVUE_LOCAL_CALL, LUMVUE_L
 
 // ---- the rows that shape their results ----
 
-// One counted-array row: the service fills a local list, which is copied out.
-#define LUMVUE_COUNTED(interface, out, List, fill, copy)                                                   \
-    Checked(db, out == nullptr, [&] {                                                                      \
-        out->Reset();                                                                                      \
-        return RunIn(CFrame::S, db, LUMVUE_INTERFACE_OF(interface), [&](auto* s) {                         \
-            List list;                                                                                     \
-            const int filled = s->fill;                                                                    \
-            return CopyOut(filled, list, out, copy);                                                       \
-        });                                                                                                \
+// One counted-array row: the service fills a local list, which is copied out once the
+// connection has gone back to the pool.
+#define LUMVUE_COUNTED(interface, out, List, fill, copy)                                                     \
+    Checked(db, out == nullptr, [&] {                                                                        \
+        out->Reset();                                                                                        \
+        List list;                                                                                           \
+        const int filled = Run(db, LUMVUE_INTERFACE_OF(interface), [&](auto* s) { return s->fill; });       \
+        return CopyOut(filled, list, out, copy);                                                             \
     })
 
 int CLocalProtocols::GetFolderRootList(CAssetDatabase* db, CountedArray<CDBFolderRootRec>* roots) {
@@ -177,15 +176,15 @@ int CLocalProtocols::GetCategoryStatusList(CAssetDatabase* db, int64_t unread1, 
                                            CountedArray<CDBCategoryStatusRec>* statuses) {
     return Checked(db, statuses == nullptr, [&] {
         statuses->Reset();
-        return Run(db, LUMVUE_INTERFACE_OF(Category), [&](CDBCategoryInterface* s) {
-            std::map<int64_t, int> map;  // in ascending order of category id
-            const int result = s->GetCategoryStatusList(unread1, unread2, count, assetIds, &map);
-            if (!Succeeded(result)) return result;
-            if (!statuses->Allocate(int32_t(map.size()))) return int(CDBR_NO_MEMORY_RESULTS);
-            int32_t i = 0;
-            for (const auto& [id, status] : map) (*statuses)[i++] = {id, status};
-            return result;
+        std::map<int64_t, int> map;  // in ascending order of category id
+        const int result = Run(db, LUMVUE_INTERFACE_OF(Category), [&](CDBCategoryInterface* s) {
+            return s->GetCategoryStatusList(unread1, unread2, count, assetIds, &map);
         });
+        if (!Succeeded(result)) return result;
+        if (!statuses->Allocate(int32_t(map.size()))) return int(CDBR_NO_MEMORY_RESULTS);
+        int32_t i = 0;
+        for (const auto& [id, status] : map) (*statuses)[i++] = {id, status};
+        return result;
     });
 }
 
@@ -266,13 +265,13 @@ int CLocalProtocols::GetAssetBasicInfo(CAssetDatabase* db, const int64_t* assetI
                                        CountedArray<CDBAssetBasicRec>* rows) {
     return Checked(db, rows == nullptr, [&] {
         rows->Reset();
-        return Run(db, LUMVUE_INTERFACE_OF(Asset), [&](CDBAssetInterface* s) {
-            std::vector<CDBAssetBasicRec*> list;
-            const int filled = s->GetAssetBasicInfo(assetIds, count, fieldIds, fieldCount, &list);
-            const int result = CopyOutVector(filled, list, rows, CopyBasic);
-            for (CDBAssetBasicRec* record : list) delete record;
-            return result;
+        std::vector<std::unique_ptr<CDBAssetBasicRec>> owned;
+        std::vector<CDBAssetBasicRec*> list;
+        const int filled = Run(db, LUMVUE_INTERFACE_OF(Asset), [&](CDBAssetInterface* s) {
+            return s->GetAssetBasicInfo(assetIds, count, fieldIds, fieldCount, &list);
         });
+        for (CDBAssetBasicRec* record : list) owned.emplace_back(record);
+        return CopyOutVector(filled, list, rows, CopyBasic);
     });
 }
 
@@ -348,14 +347,14 @@ int CLocalProtocols::GetFieldSetDefnListForFileType(CAssetDatabase* db, int64_t 
                                                     CountedArray<int64_t>* fieldSetIds) {
     return Checked(db, fieldSetIds == nullptr, [&] {
         fieldSetIds->Reset();
-        return Run(db, LUMVUE_INTERFACE_OF(FieldSet), [&](CDBFieldSetInterface* s) {
-            CDBIDVector ids;
-            const int result = s->GetFieldSetDefnListForFileType(fileTypeId, &ids);
-            if (!Succeeded(result)) return result;
-            if (!fieldSetIds->Allocate(int32_t(ids.GetCount()))) return int(CDBR_NO_MEMORY_RESULTS);
-            for (int32_t i = 0; i < fieldSetIds->GetCount(); ++i) (*fieldSetIds)[i] = ids.GetAt(i);
-            return result;
+        CDBIDVector ids;
+        const int result = Run(db, LUMVUE_INTERFACE_OF(FieldSet), [&](CDBFieldSetInterface* s) {
+            return s->GetFieldSetDefnListForFileType(fileTypeId, &ids);
         });
+        if (!Succeeded(result)) return result;
+        if (!fieldSetIds->Allocate(int32_t(ids.GetCount()))) return int(CDBR_NO_MEMORY_RESULTS);
+        for (int32_t i = 0; i < fieldSetIds->GetCount(); ++i) (*fieldSetIds)[i] = ids.GetAt(i);
+        return result;
     });
 }
 
