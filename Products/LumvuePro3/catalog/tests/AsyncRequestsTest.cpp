@@ -69,8 +69,12 @@ TEST_F(QueryFixture, AQueryNobodyPollsIsClosedAfterSixtyTicks) {
     // A poll after the time-out answers 0 at once, before and after the record goes.
     int32_t code = 0, percent = 0;
     EXPECT_EQ(queries.GetNextResult(id, &code, &percent, nullptr), 0);
-    layer.Clock().Advance(1);
-    EXPECT_EQ(queries.GetQueryCount(), 0);
+    // The record goes at the first tick after its thread has ended, which can be just after
+    // the connection came back.
+    EXPECT_TRUE(WaitUntil([&] {
+        layer.Clock().Advance(1);
+        return queries.GetQueryCount() == 0;
+    }));
     EXPECT_EQ(queries.GetNextResult(id, &code, &percent, nullptr), 0);
 }
 

@@ -138,12 +138,19 @@ TEST_F(PoolFixture, ExclusiveWaitsForUsersClosesIdleOnesAndKeepsNewcomersOut) {
 
 TEST_F(PoolFixture, HoldsRefuseASecondHoldOfEitherKind) {
     CPoolHold optimising, other;
+    // A folder without a catalog is never held.
+    EXPECT_EQ(pool.ObtainExclusiveConnection(a, &other), CDBS_PATH_NOT_FOUND);
+    EXPECT_EQ(pool.ObtainOptimizationConnection(a, 1, &other), CDBS_PATH_NOT_FOUND);
+    EXPECT_FALSE(other);
+    EXPECT_EQ(pool.GetModes(a), 0);
+    EXPECT_EQ(pool.GetCounts().InUse, 0);
+    world.AddCatalog(CConnectionPool::NormalisePath(a));
     ASSERT_EQ(pool.ObtainOptimizationConnection(a, 1, &optimising), CDBR_SUCCESS);
     EXPECT_EQ(pool.ObtainExclusiveConnection(a, &other), CDBR_BUSY);
     EXPECT_EQ(pool.ObtainOptimizationConnection(a, 1, &other), CDBR_BUSY);
     EXPECT_FALSE(other);
     // Ordinary users go on beside an optimisation hold.
-    CDBConnection* user = Obtain(a);
+    CDBConnection* user = Obtain(a, CDBR_SUCCESS);
     pool.ReleaseConnection(user);
     EXPECT_EQ(pool.ReleaseExclusiveConnection(a, optimising), CDBR_WRONG_MODE);
     EXPECT_EQ(pool.ReleaseOptimizationConnection(a, CPoolHold()), CDBR_NOT_HELD);
@@ -152,6 +159,7 @@ TEST_F(PoolFixture, HoldsRefuseASecondHoldOfEitherKind) {
 }
 
 TEST_F(PoolFixture, AHoldTakenBackByTheTimeOutLeavesItsTokenStale) {
+    world.AddCatalog(CConnectionPool::NormalisePath(a));
     for (int mode : {int(CConnectionPool::kExclusive), int(CConnectionPool::kOptimization)}) {
         CPoolHold hold;
         const int result = mode == CConnectionPool::kExclusive ? pool.ObtainExclusiveConnection(a, &hold)
@@ -188,6 +196,7 @@ TEST_F(PoolFixture, ThreeSpellingsOfOneFolderNameOneEntry) {
     };
     for (const auto& spelling : spellings)
         EXPECT_EQ(CConnectionPool::NormalisePath(spelling), (root / "catalog").wstring() + L"/");
+    world.AddCatalog(CConnectionPool::NormalisePath(spellings[0]));
     CPoolHold hold;
     ASSERT_EQ(pool.ObtainExclusiveConnection(spellings[1], &hold), CDBR_SUCCESS);
     CPoolHold second;

@@ -585,25 +585,10 @@ TEST_F(SmallServicesTest, OutsideReadersReadTheChangedCatalog) {
     ASSERT_EQ(db->GetActivityInterface()->AddActivity(&act), CDBS_SUCCESS);
     ASSERT_EQ(db->GetAssetInterface()->DeleteAsset(AddAsset(top, L"gone.jpg"), 1), CDBS_SUCCESS);
     db.reset();
-    if (ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) {
-        int status = 0;
-        std::string out = RunCommand(
-            "/usr/bin/python3 -c \"import sys, glob, os\nfrom dbfread import DBF\nfor p in sorted(glob.glob(sys.argv[1] + "
-            "'/*.dbf')):\n t = DBF(p, encoding='utf-8', load=True, raw=True, ignore_missing_memofile=True)\n print(os.path.basename(p), len(t.records))\" " +
-                folder.string() + " 2>&1",
-            status);
-        EXPECT_EQ(status, 0) << out;
-        EXPECT_NE(out.find("Asset.dbf 1\n"), std::string::npos) << out;
-        EXPECT_NE(out.find("JoinCategoryAsset.dbf 1\n"), std::string::npos) << out;
-    }
-    if (ToolAvailable("/usr/bin/perl -MXBase -e 1")) {
-        int status = 0;
-        std::string out = RunCommand(
-            "/usr/bin/perl -MXBase -e 'for my $f (glob(shift . \"/*.dbf\")) { my $t = XBase->new($f) or die XBase->errstr; "
-            "my $n = 0; for my $i (0 .. $t->last_record) { my @r = $t->get_record($i) or die $t->errstr; } print \"ok\\n\" }' " +
-                folder.string() + " 2>&1",
-            status);
-        EXPECT_EQ(status, 0) << out;
+    const std::string counts = ExpectOutsideReadersReadEveryTable(folder);
+    if (!counts.empty()) {
+        EXPECT_NE(counts.find("Asset.dbf 1\n"), std::string::npos) << counts;
+        EXPECT_NE(counts.find("JoinCategoryAsset.dbf 1\n"), std::string::npos) << counts;
     }
 }
 

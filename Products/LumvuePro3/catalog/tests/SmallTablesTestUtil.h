@@ -39,6 +39,31 @@ inline bool ToolAvailable(const std::string& probe) {
     return status == 0;
 }
 
+// Debian's dbfread and Perl XBase read every table of a closed catalog folder, record by
+// record; dbfread's "<file> <records>" lines.
+inline std::string ExpectOutsideReadersReadEveryTable(const fs::path& folder) {
+    std::string counts;
+    if (ToolAvailable("/usr/bin/python3 -c 'import dbfread'")) {
+        int status = 0;
+        counts = RunCommand(
+            "/usr/bin/python3 -c \"import sys, glob, os\nfrom dbfread import DBF\nfor p in sorted(glob.glob(sys.argv[1] + "
+            "'/*.dbf')):\n t = DBF(p, encoding='utf-8', load=True, raw=True, ignore_missing_memofile=True)\n print(os.path.basename(p), len(t.records))\" " +
+                folder.string() + " 2>&1",
+            status);
+        EXPECT_EQ(status, 0) << counts;
+    }
+    if (ToolAvailable("/usr/bin/perl -MXBase -e 1")) {
+        int status = 0;
+        std::string out = RunCommand(
+            "/usr/bin/perl -MXBase -e 'for my $f (glob(shift . \"/*.dbf\")) { my $t = XBase->new($f) or die XBase->errstr; "
+            "my $n = 0; for my $i (0 .. $t->last_record) { my @r = $t->get_record($i) or die $t->errstr; } print \"ok\\n\" }' " +
+                folder.string() + " 2>&1",
+            status);
+        EXPECT_EQ(status, 0) << out;
+    }
+    return counts;
+}
+
 // Field names, types and widths as Python's dbfread reads them: "NAME T W" per field.
 inline std::string DbfreadFields(const std::string& dbf, int& status) {
     return RunCommand("/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\nt = DBF(sys.argv[1], "

@@ -313,6 +313,15 @@ CPoolHold CConnectionPool::MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CD
     return CPoolHold{entry, ++entry->Generation};
 }
 
+// A folder without a catalog is never held: a hold on it would hand its callers a
+// connection without a catalog as though the catalog were open.
+int CConnectionPool::Refuse(Graveyard& graveyard, const std::shared_ptr<CPoolEntry>& entry, Kind kind,
+                            CDBConnection* connection) {
+    Destroy(connection, graveyard);
+    Undo(*entry, kind);
+    return CDBS_PATH_NOT_FOUND;
+}
+
 int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHold* hold) {
     if (hold) *hold = CPoolHold();
     if (!hold) return CDBS_INVALID_ARGUMENT;
@@ -323,10 +332,14 @@ int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHo
     // An optimisation hold can last 9000 ticks: refuse rather than wait behind it.
     if (entry->Modes & (kExclusive | kOptimization)) return CDBR_BUSY;
     entry->Modes |= kExclusive;
-    m_changed.wait(lock, [&] { return entry->Users == 0 || m_state != State::kRunning; });
+    if (!m_changed.wait_for(lock, m_exclusiveWait, [&] { return entry->Users == 0 || m_state != State::kRunning; })) {
+        Undo(*entry, Kind::kExclusive);
+        return CDBR_BUSY;
+    }
     CDBConnection* connection = nullptr;
     const int result = Acquire(lock, graveyard, entry, Kind::kExclusive, &connection);
     if (!connection) return result;
+    if (result == CDBS_PATH_NOT_FOUND) return Refuse(graveyard, entry, Kind::kExclusive, connection);
     ++entry->Users;  // the holder counts as the catalog's one user
     *hold = MakeHeld(entry, connection);
     return CDBR_SUCCESS;
@@ -345,6 +358,7 @@ int CConnectionPool::ObtainOptimizationConnection(const std::wstring& path, int 
     CDBConnection* connection = nullptr;
     const int result = Acquire(lock, graveyard, entry, Kind::kOptimization, &connection);
     if (!connection) return result;
+    if (result == CDBS_PATH_NOT_FOUND) return Refuse(graveyard, entry, Kind::kOptimization, connection);
     // Nobody else can see the connection yet: start the optimisation outside the lock.
     lock.unlock();
     connection->StartOptimization(flags);

@@ -19,7 +19,9 @@ RequestLayer::RequestLayer(Options options)
       m_clock(m_options.Tick),
       m_pool(DefaultFactory(m_options.Factory), m_clock),
       m_queries(m_clock),
-      m_requests(m_pool, m_clock, m_options.AsyncQueueLimit) {}
+      m_requests(m_pool, m_clock, m_options.AsyncQueueLimit, &m_queries) {
+    m_pool.SetExclusiveWait(m_options.ExclusiveWait);
+}
 
 RequestLayer::~RequestLayer() {
     Stop();

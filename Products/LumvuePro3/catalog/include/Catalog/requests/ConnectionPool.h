@@ -87,6 +87,11 @@ public:
     };
     Counts GetCounts();
     int GetModes(const std::wstring& path);
+    // How long exclusive mode waits for the catalog's other users to leave before it gives
+    // up with 618: a caller that itself keeps a user busy (a streamed search whose callback
+    // asks for exclusive work) would otherwise wait for ever.
+    void SetExclusiveWait(std::chrono::milliseconds wait) { m_exclusiveWait = wait; }
+
     // Diagnostic lines (statistics, time-outs, connections still out at shut-down); set
     // before Start.
     void SetTrace(TraceSink sink) { m_trace = std::move(sink); }
@@ -139,6 +144,7 @@ private:
     // `freesPlace`: the place goes to the waiters once the connection is closed; without
     // it the caller takes the place over.
     void Destroy(CDBConnection* connection, Graveyard& graveyard, bool freesPlace = true);
+    int Refuse(Graveyard& graveyard, const std::shared_ptr<CPoolEntry>& entry, Kind kind, CDBConnection* connection);
     CPoolHold MakeHeld(const std::shared_ptr<CPoolEntry>& entry, CDBConnection* connection);
     int EndHold(Lock& lock, Graveyard& graveyard, const CPoolHold& hold, int modeBit, bool waitForCall);
     void TimeOutLoop(std::stop_token stop, int clockId);
@@ -151,6 +157,7 @@ private:
     std::condition_variable m_changed;  // entries' modes, users, holds; connections given back
     State m_state = State::kIdle;
     int m_limit = kDefaultLimit;
+    std::chrono::milliseconds m_exclusiveWait{std::chrono::seconds(60)};
     int m_opening = 0;  // places taken by connects in progress
     int m_closing = 0;  // places of connections still being closed
     std::map<std::wstring, std::shared_ptr<CPoolEntry>> m_entries;

@@ -10,8 +10,9 @@
 
 class CDatabaseRequestManager {
 public:
-    CDatabaseRequestManager(CConnectionPool& pool, CTickClock& clock, size_t asyncQueueLimit)
-        : m_local(pool, clock), m_async(asyncQueueLimit) {}
+    CDatabaseRequestManager(CConnectionPool& pool, CTickClock& clock, size_t asyncQueueLimit,
+                            CAsyncQueryManager* queries = nullptr)
+        : m_local(pool, clock, queries), m_async(asyncQueueLimit) {}
     virtual ~CDatabaseRequestManager() = default;
     CDatabaseRequestManager(const CDatabaseRequestManager&) = delete;
     CDatabaseRequestManager& operator=(const CDatabaseRequestManager&) = delete;
@@ -40,6 +41,15 @@ public:
         return db ? db->GetProtocols()->name(db LUMVUE_EXPAND args) : int(CDBR_NO_HANDLE); \
     }
     LUMVUE_CATALOG_OPERATIONS(LUMVUE_FORWARD_OPERATION)
+#define LUMVUE_FORWARD_SERVICE_PASS(interface, frame, name, params, args, required) \
+    LUMVUE_FORWARD_OPERATION(name, params, args)
+#define LUMVUE_FORWARD_SERVICE_CALL(interface, frame, name, params, args, required, call) \
+    LUMVUE_FORWARD_OPERATION(name, params, args)
+#define LUMVUE_FORWARD_SERVICE_OWN(frame, name, params, args) LUMVUE_FORWARD_OPERATION(name, params, args)
+    LUMVUE_CATALOG_SERVICE_OPERATIONS(LUMVUE_FORWARD_SERVICE_PASS, LUMVUE_FORWARD_SERVICE_CALL, LUMVUE_FORWARD_SERVICE_OWN)
+#undef LUMVUE_FORWARD_SERVICE_OWN
+#undef LUMVUE_FORWARD_SERVICE_PASS
+#undef LUMVUE_FORWARD_SERVICE_CALL
 #undef LUMVUE_FORWARD_OPERATION
 
     // The long operations: 513 when accepted (the handle now belongs to the layer and is

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Catalog/requests/AsyncRequests.h"
+#include "Catalog/requests/CatalogOperations.h"
 #include "Catalog/requests/ConnectionPool.h"
 #include "Catalog/requests/RequestCodes.h"
 
@@ -88,6 +89,17 @@ public:
     virtual int name(CAssetDatabase* db LUMVUE_EXPAND params) { return CDBR_NO_HANDLE; }
     LUMVUE_CATALOG_OPERATIONS(LUMVUE_DECLARE_OPERATION)
 #undef LUMVUE_DECLARE_OPERATION
+
+    // The requests of the service interfaces (CatalogOperations.h); default 512.
+#define LUMVUE_DECLARE_PASS(interface, frame, name, params, args, required) \
+    virtual int name(CAssetDatabase* db LUMVUE_EXPAND params) { return CDBR_NO_HANDLE; }
+#define LUMVUE_DECLARE_CALL(interface, frame, name, params, args, required, call) \
+    LUMVUE_DECLARE_PASS(interface, frame, name, params, args, required)
+#define LUMVUE_DECLARE_OWN(frame, name, params, args) LUMVUE_DECLARE_PASS(, , name, params, args, )
+    LUMVUE_CATALOG_SERVICE_OPERATIONS(LUMVUE_DECLARE_PASS, LUMVUE_DECLARE_CALL, LUMVUE_DECLARE_OWN)
+#undef LUMVUE_DECLARE_PASS
+#undef LUMVUE_DECLARE_CALL
+#undef LUMVUE_DECLARE_OWN
 
     // The long operations report only through their callback; the default does nothing.
 #define LUMVUE_DECLARE_ASYNC_OPERATION(name, argsType) \

@@ -14,6 +14,7 @@ enum CDBRequestCode : int {
     CDBR_NOT_HELD = 617,          // not the catalog's hold, or no bound hold where one is needed
     CDBR_BUSY = 618,              // waiter queue full, or the catalog already is in a mode
     CDBR_SHUTTING_DOWN = 619,
+    CDBR_OPTIMIZING = 620,        // fields cannot be added while optimisation mode is on
     CDBR_NO_CONVERTER_IDS = 621,
     CDBR_CATALOG_EXISTS = 622,
 };

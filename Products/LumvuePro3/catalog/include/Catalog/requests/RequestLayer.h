@@ -22,6 +22,8 @@ public:
         std::chrono::milliseconds Tick{1000};
         size_t AsyncQueueLimit = CAsyncDatabaseRequestManager::kDefaultQueueLimit;
         std::chrono::milliseconds ShutdownWait{10000};
+        // Exclusive mode's wait for the other users of a catalog (618 when it runs out).
+        std::chrono::milliseconds ExclusiveWait{60000};
     };
 
     explicit RequestLayer(Options options);

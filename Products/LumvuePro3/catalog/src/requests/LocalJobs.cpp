@@ -1,0 +1,310 @@
+// The streamed searches and the long maintenance jobs: each starts a query on the
+// asynchronous query manager and hands every result the query posts to the caller's
+// callback, on the worker that runs the request, until the final result or a cancel.
+#include "Catalog/connection/DBMaintenanceInterface.h"
+#include "Catalog/connection/DBQueryInterface.h"
+#include "Catalog/records/AssetRecords.h"
+#include "Catalog/records/MiscRecords.h"
+#include "Catalog/requests/AsyncQueryManager.h"
+#include "Catalog/requests/LocalProtocols.h"
+
+struct CLocalProtocols::JobSpec {
+    int32_t PayloadKind = 0;
+    // Maintenance jobs take exclusive mode when the handle holds none; searches do not.
+    bool TakesExclusive = true;
+    bool NeedsExclusiveMode = true;  // refuse (1033) a connection not in access mode 2
+    std::function<int(CDBConnection* connection, CQueryResultQueue* queue)> Work;
+    // One result: the status (513 while running), the payload, the done flag; 1 cancels.
+    std::function<int(const CRequestStatus& status, CQueryPayload payload, int done)> Report;
+};
+
+namespace {
+
+// The texts of a search as the catalog takes them: an empty text stands for none.
+std::vector<const wchar_t*> TextPointers(const std::vector<std::wstring>& texts) {
+    std::vector<const wchar_t*> pointers;
+    for (const std::wstring& text : texts) pointers.push_back(text.empty() ? nullptr : text.c_str());
+    return pointers;
+}
+
+template <class T>
+const T* DataOrNull(const std::vector<T>& items) {
+    return items.empty() ? nullptr : items.data();
+}
+
+// The two read masks that travel in one 64-bit value: word 1 low, word 2 high.
+uint32_t Mask1(int64_t masks) {
+    return uint32_t(uint64_t(masks));
+}
+uint32_t Mask2(int64_t masks) {
+    return uint32_t(uint64_t(masks) >> 32);
+}
+
+// A job of the maintenance interface: the work runs the method on the job's connection.
+template <class Method>
+std::function<int(CDBConnection*, CQueryResultQueue*)> Maintenance(Method method) {
+    return [method](CDBConnection* connection, CQueryResultQueue* queue) {
+        CDBMaintenanceInterface* service = connection->GetMaintenanceInterface();
+        return service ? int(method(service, queue)) : int(CDBR_NO_HANDLE);
+    };
+}
+
+// The report of a maintenance job: the last progress text, no result, no count.
+std::function<int(const CRequestStatus&, CQueryPayload, int)> TextReport(const CMaintenanceCallback& callback) {
+    auto text = std::make_shared<std::wstring>();
+    return [callback, text](const CRequestStatus& status, CQueryPayload payload, int done) {
+        if (const std::wstring* posted = payload.Get<std::wstring>()) *text = *posted;
+        return callback ? callback(status, *text, CQueryPayload(), 0, done) : 0;
+    };
+}
+
+}  // namespace
+
+int CLocalProtocols::RunJob(CAssetDatabase* db, const JobSpec& spec) {
+    const DeliveryAtEnd delivery(*this);
+    auto fail = [&](int code) {
+        spec.Report({ToRequestCode(code), 0, 0, 100}, CQueryPayload(), 1);
+        return code;
+    };
+    if (!db) return fail(CDBR_NO_HANDLE);
+    if (!m_queries) return fail(CDBR_WRONG_MODE);
+    const std::wstring path = db->GetPath();
+    const CPoolHold* bound = BoundHold(db);
+    CPoolHold taken;
+    if (!bound && spec.TakesExclusive) {
+        const int result = m_pool.ObtainExclusiveConnection(path, &taken);
+        if (result != CDBR_SUCCESS) return fail(result);
+        bound = &taken;
+    }
+    CDBConnection* connection = nullptr;
+    int result = m_pool.ObtainConnection(path, &connection, bound);
+    if ((result == CDBS_SUCCESS || result == CDBR_SUCCESS) && spec.NeedsExclusiveMode &&
+        connection->GetAccessMode() != CDBConnectionCore::kExclusive)
+        result = CDBS_NEEDS_EXCLUSIVE;
+    CQueryID query = 0;
+    if (result == CDBS_SUCCESS || result == CDBR_SUCCESS)
+        result = m_queries->StartQuery(&query, connection, taken, spec.PayloadKind, spec.Work, taken ? 1 : 0);
+    if (result != CDBR_SUCCESS) {
+        // Nothing started: the connection and the exclusive mode go back here.
+        Finish(connection, result);
+        if (taken) m_pool.ReleaseExclusiveConnection(path, taken);
+        return fail(result);
+    }
+    bool cancelled = false;
+    const int final = m_queries->Drain(query, [&](int32_t code, int32_t percent, CQueryPayload payload) {
+        const int answer = spec.Report({code == 0 ? int(CDBR_SUCCESS) : ToRequestCode(code), 0, 0, percent},
+                                       std::move(payload), code != 0);
+        cancelled = code == 0 && answer == 1;
+        return answer;
+    });
+    // A queue closed before its final result (a time-out, the layer stopping) still ends the requester.
+    if (final == 0 && !cancelled) return fail(CDBR_WRONG_MODE);
+    return ToRequestCode(final);
+}
+
+// ---- streamed searches ----
+
+void CLocalProtocols::AsyncGetAssetList(CAssetDatabase* db, CAsyncGetAssetListArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 0;
+    spec.TakesExclusive = spec.NeedsExclusiveMode = false;
+    // The work may outlive this request by one post after a cancel: it owns its criteria.
+    auto criteria = std::make_shared<CAsyncGetAssetListArgs>(std::move(args));
+    spec.Work = [criteria](CDBConnection* connection, CQueryResultQueue* queue) {
+        const CAsyncGetAssetListArgs& args = *criteria;
+        CDBQueryInterface* service = connection->GetQueryInterface();
+        if (!service) return int(CDBR_NO_HANDLE);
+        const std::vector<const wchar_t*> words = TextPointers(args.Strings);
+        return service->GetAssetList(
+            args.SearchText.empty() ? nullptr : args.SearchText.c_str(), DataOrNull(args.FolderIDs), int(args.FolderIDs.size()), DataOrNull(args.CategoryIDs),
+            int(args.CategoryIDs.size()), DataOrNull(args.DateRanges), int(args.DateRanges.size()), args.Value8,
+            DataOrNull(args.Phrases), int(args.Phrases.size()), DataOrNull(args.Activities), int(args.Activities.size()),
+            DataOrNull(words), int(words.size()), DataOrNull(args.StringIDs), int(args.StringIDs.size()),
+            args.StringOption1, uint32_t(args.SearchFlags), DataOrNull(args.FurtherIDs), int(args.FurtherIDs.size()),
+            Mask1(args.Value23), Mask2(args.Value23), nullptr, queue);
+    };
+    spec.Report = [criteria](const CRequestStatus& status, CQueryPayload payload, int done) {
+        return criteria->Callback ? criteria->Callback(status, std::move(payload), done) : 0;
+    };
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncFullTextSearch(CAssetDatabase* db, CAsyncFullTextSearchArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 1;
+    spec.TakesExclusive = spec.NeedsExclusiveMode = false;
+    auto criteria = std::make_shared<CAsyncFullTextSearchArgs>(std::move(args));
+    spec.Work = [criteria](CDBConnection* connection, CQueryResultQueue* queue) {
+        const CAsyncFullTextSearchArgs& args = *criteria;
+        CDBQueryInterface* service = connection->GetQueryInterface();
+        if (!service) return int(CDBR_NO_HANDLE);
+        return service->FullTextSearch(args.SearchText.c_str(), uint32_t(args.WordFlags), DataOrNull(args.AssetIDs),
+                                       int(args.AssetIDs.size()), Mask1(args.Value), Mask2(args.Value), nullptr, queue);
+    };
+    spec.Report = [criteria](const CRequestStatus& status, CQueryPayload payload, int done) {
+        return criteria->Callback ? criteria->Callback(status, std::move(payload), done) : 0;
+    };
+    RunJob(db, spec);
+}
+
+// ---- long maintenance jobs ----
+
+void CLocalProtocols::AsyncGetOrphanAssetCheckRecMap(CAssetDatabase* db, CAsyncGetOrphanAssetCheckRecMapArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 2;
+    spec.NeedsExclusiveMode = false;
+    auto ids = std::make_shared<std::vector<int64_t>>(args.IDs);
+    spec.Work = Maintenance([ids](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        return s->GetOrphanAssetCheckRecMap(DataOrNull(*ids), int(ids->size()), nullptr, queue);
+    });
+    // The batches are gathered and handed over whole, as one counted array, at the end.
+    auto gathered = std::make_shared<std::vector<std::unique_ptr<CDBOrphanAssetCheckRecMap>>>();
+    spec.Report = [&args, gathered](const CRequestStatus& status, CQueryPayload payload, int done) {
+        if (auto batch = payload.Release<CDBOrphanAssetCheckRecMap>()) gathered->push_back(std::move(batch));
+        if (!done) return args.Callback ? args.Callback(status, std::wstring(), CQueryPayload(), 0, 0) : 0;
+        CRequestStatus final = status;
+        auto records = std::make_unique<CountedArray<CDBOrphanAssetCheckRec>>();
+        if (status.Code == CDBR_SUCCESS) {
+            int32_t count = 0;
+            for (auto& batch : *gathered) count += batch->GetCount();
+            if (records->Allocate(count)) {
+                int32_t i = 0;
+                for (auto& batch : *gathered)
+                    for (CDBOrphanAssetCheckRec* r = batch->GetFirst(); r; r = batch->GetNext()) {
+                        CDBOrphanAssetCheckRec& to = (*records)[i++];
+                        to.AssetID = r->AssetID;
+                        to.Path = r->Path;
+                        to.FolderRootID = r->FolderRootID;
+                        to.FileTypeOne = r->FileTypeOne;
+                    }
+            } else {
+                final.Code = CDBR_NO_MEMORY_RESULTS;
+            }
+        }
+        gathered->clear();
+        const int32_t count = records->GetCount();
+        return args.Callback ? args.Callback(final, std::wstring(), CQueryPayload(std::move(records)), count, 1) : 0;
+    };
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncRestoreGenerateRestoreRecs(CAssetDatabase* db, CAsyncRestoreGenerateRestoreRecsArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 3;
+    // The catalog posts nothing for it: the final result is the method's code.
+    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncOptimizeDB(CAssetDatabase* db, CAsyncOptimizeDBArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 4;
+    const int32_t options = args.Options;
+    spec.Work = Maintenance([options](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        return s->OptimizeDB(options, queue);
+    });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncExportCatalog(CAssetDatabase* db, CAsyncExportCatalogArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 5;
+    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncImportCatalog(CAssetDatabase* db, CAsyncImportCatalogArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 6;
+    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncBackupCatalog(CAssetDatabase* db, CAsyncBackupCatalogArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 7;
+    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncRestoreCatalog(CAssetDatabase* db, CAsyncRestoreCatalogArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 8;
+    const std::wstring path = args.BackupPath;
+    spec.Work = Maintenance([path](CDBMaintenanceInterface* s, CQueryResultQueue*) {
+        return s->RestoreCatalog(path.c_str());
+    });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncConvertDatabase(CAssetDatabase* db, CAsyncConvertDatabaseArgs& args) {
+    if (!args.HasConverterIDs) {
+        if (args.Callback) args.Callback({CDBR_NO_CONVERTER_IDS, 0, 0, 100}, {}, std::wstring(), 1);
+        return;
+    }
+    JobSpec spec;
+    spec.PayloadKind = 9;
+    CDBConvertRequest request;
+    request.Kind = args.Value;
+    request.SourcePath = args.Text1;
+    request.SecondPath = args.Text2;
+    spec.Work = Maintenance([request](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        CDBConvertRequest posted = request;
+        posted.Queue = queue;
+        return s->ConvertDatabase(posted);
+    });
+    auto message = std::make_shared<std::wstring>();
+    spec.Report = [&args, message](const CRequestStatus& status, CQueryPayload payload, int done) {
+        if (const std::wstring* text = payload.Get<std::wstring>()) *message = *text;
+        return args.Callback ? args.Callback(status, {}, *message, done) : 0;
+    };
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncImportCatalogFromConnection(CAssetDatabase* db,
+                                                       CAsyncImportCatalogFromConnectionArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 10;
+    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncBackupGenerateBackupRecs(CAssetDatabase* db, CAsyncBackupGenerateBackupRecsArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 11;
+    // The catalog posts nothing for it: the final result is the method's code.
+    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncConvertNorrith(CAssetDatabase* db, CAsyncConvertNorrithArgs& args) {
+    if (!args.HasConverterIDs) {
+        if (args.Callback) args.Callback({CDBR_NO_CONVERTER_IDS, 0, 0, 100}, CQueryPayload(), 1);
+        return;
+    }
+    JobSpec spec;
+    spec.PayloadKind = 11;
+    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    spec.Report = [&args](const CRequestStatus& status, CQueryPayload payload, int done) {
+        return args.Callback ? args.Callback(status, std::move(payload), done) : 0;
+    };
+    RunJob(db, spec);
+}
+
+void CLocalProtocols::AsyncOptimizeWordTable(CAssetDatabase* db, CAsyncOptimizeWordTableArgs& args) {
+    JobSpec spec;
+    spec.PayloadKind = 6;
+    spec.Work = Maintenance([](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        return s->OptimizeWordTable(queue);
+    });
+    spec.Report = TextReport(args.Callback);
+    RunJob(db, spec);
+}
