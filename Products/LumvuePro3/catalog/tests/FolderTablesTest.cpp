@@ -443,12 +443,15 @@ TEST_F(FolderTablesTest, RootMergeImport) {
     int64_t elsewhere = target.Root(L"/", L"Local", L"0");
     target.Root(L"Another disc", L"Norrith", L"8");
     std::map<std::wstring, int64_t> paths = {{L"Local\\1A2B", elsewhere}};
+    // What an earlier merge mapped is gone: it would place this merge's assets.
+    target.folders.GetIDMap()[7] = 3;
 
     ASSERT_EQ(target.roots.ImportRoots(&source.roots, &source.folders, 0, nullptr, &paths, nullptr), CDBS_SUCCESS);
     auto& map = target.roots.GetIDMap();
     EXPECT_EQ(map[shared], here);
     EXPECT_EQ(map[mapped], elsewhere);
     EXPECT_EQ(map.count(bare.ID), 0u);
+    EXPECT_TRUE(target.folders.GetIDMap().empty());
     ASSERT_GT(map[fresh], 0);
     ASSERT_GT(map[other], 0);
     EXPECT_EQ(std::set<int64_t>({here, elsewhere, map[fresh], map[other]}).size(), 4u);

@@ -35,6 +35,11 @@ std::wstring Trim(const wchar_t* text) {
 
 }  // namespace
 
+CDBFolderTable::CDBFolderTable(CDBConnectionCore* core, CDBFolderRootTable* roots)
+    : CDBTableBase(core), m_roots(roots) {
+    if (roots) roots->SetFolderTable(this);
+}
+
 int CDBFolderTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char*) {
     if (tags) {
         tag4infoAdd(tags, "NAME_TAG", "LEFT(UPPER(NAME), 240)", ".NOT. DELETED()", 0, 0);
@@ -422,21 +427,15 @@ int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTab
 }
 
 int CDBFolderTable::AddChildFolder(int64_t parentId, CDBFolderRec& rec) {
-    if (parentId <= 0 || rec.RootID <= 0) return CDBS_INVALID_ARGUMENT;
-    if (!IsValidName(rec.Name)) return CDBS_BAD_FOLDER_PATH;
-    int64_t id = rec.ID;
-    int result = AppendChild(parentId, rec);
-    if (result == CDBS_ALREADY_EXISTS) rec.ID = id;
-    return result;
+    return AddChildFolderWithAsset(nullptr, parentId, rec);
 }
 
 int CDBFolderTable::AddChildFolderWithAsset(CDBAssetTable* assets, int64_t parentId, CDBFolderRec& rec) {
-    if (!assets) return AddChildFolder(parentId, rec);
-    int64_t entry = 0;
-    int result = AddFolderEntry(assets, parentId, rec.Name, &entry);
-    if (result != CDBS_SUCCESS) return result;
-    result = AddChildFolder(parentId, rec);
-    if (result != CDBS_SUCCESS) assets->DeleteAsset(entry, 1);
+    if (parentId <= 0 || rec.RootID <= 0) return CDBS_INVALID_ARGUMENT;
+    if (!IsValidName(rec.Name)) return CDBS_BAD_FOLDER_PATH;
+    int64_t id = rec.ID;
+    int result = AppendChild(parentId, rec, assets);
+    if (result == CDBS_ALREADY_EXISTS) rec.ID = id;
     return result;
 }
 

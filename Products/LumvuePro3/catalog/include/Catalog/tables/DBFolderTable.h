@@ -27,7 +27,8 @@ class CVolumeQuery;
 class CDBFolderTable : public CDBTableBase {
 public:
     // The roots table answers root look-ups of full paths and IsFolderOnLocalRoot.
-    CDBFolderTable(CDBConnectionCore* core, CDBFolderRootTable* roots) : CDBTableBase(core), m_roots(roots) {}
+    // Introduces itself to `roots` as the folder table of their catalog.
+    CDBFolderTable(CDBConnectionCore* core, CDBFolderRootTable* roots);
 
     int Create() override { return CreateTable("Folder", 0); }
     int Open(int flag) override { return OpenByName("Folder", flag); }
@@ -66,7 +67,8 @@ public:
     int AddChildFolder(int64_t parentId, CDBFolderRec& rec);
     // Every sub-folder is also an entry of the Asset table (file type 1, named like the
     // folder, in the parent): with `assets` the entry is added first and removed again
-    // when the folder cannot be added.
+    // when the folder cannot be added, all under the folder table's append lock, so that
+    // no other writer sees the entry without its folder or the folder without its entry.
     int AddChildFolderWithAsset(CDBAssetTable* assets, int64_t parentId, CDBFolderRec& rec);
     // With `assets`, a folder this call creates gets its entry (made after the folder,
     // so that of two programs creating one folder only the winner adds it).
