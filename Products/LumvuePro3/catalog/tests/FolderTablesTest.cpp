@@ -137,6 +137,37 @@ TEST_F(FolderTablesTest, RootPathsLookupsAndLists) {
     EXPECT_EQ(c.roots.EditRecord(stale), CDBS_RECORD_CHANGED);
 }
 
+// Under a batch that holds the table locked a folder is looked for once: made once, then
+// found, and another connection cannot add it meanwhile (its append waits for the lock).
+TEST_F(FolderTablesTest, ABatchMakesEachFolderOnceUnderItsLock) {
+    FolderCatalog c(core.get());
+    int64_t root = c.Root(L"C:", L"Local", L"1");
+    ASSERT_EQ(c.folders.BeginBulkUpdate(1), CDBS_SUCCESS);
+    ASSERT_TRUE(c.folders.HoldsBatchLock());
+    int created = 0;
+    int64_t first = 0, again = 0;
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\a\\b\\", 1, 0, created, first), CDBS_SUCCESS);
+    EXPECT_EQ(created, 1);
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\a\\b\\", 1, 0, created, again), CDBS_SUCCESS);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(again, first);
+    {
+        CDBConnectionCore other;
+        ASSERT_EQ(other.SetPath(core->GetDBPath().c_str(), 0), CDBS_SUCCESS);
+        ASSERT_EQ(other.CreateContext(CDBConnectionCore::kShared), CDBS_SUCCESS);
+        CDBFolderRootTable theirRoots(&other);
+        CDBFolderTable theirFolders(&other, &theirRoots);
+        ASSERT_EQ(theirRoots.Open(0), CDBS_SUCCESS);
+        ASSERT_EQ(theirFolders.Open(0), CDBS_SUCCESS);
+        int64_t made = 0;
+        EXPECT_EQ(theirFolders.GetOrCreateFolderPath(root, L"\\a\\c\\", 1, 0, created, made), CDBS_LOCKED);
+    }
+    ASSERT_EQ(c.folders.EndBulkUpdate(), CDBS_SUCCESS);
+    CDBIDVector named;
+    ASSERT_EQ(c.folders.FindFoldersByName(L"b", named), CDBS_SUCCESS);
+    EXPECT_EQ(named.GetCount(), 1);
+}
+
 TEST_F(FolderTablesTest, PathsAreCreatedFoundAndRead) {
     FolderCatalog c(core.get());
     int64_t rootFolder = 0;

@@ -387,7 +387,7 @@ int AddFolderEntry(CDBAssetTable* assets, int64_t parentId, const std::wstring& 
 
 }  // namespace
 
-int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets) {
+int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets, bool looked) {
     int64_t existing = 0;
     int64_t entry = 0;
     // With `assets` the folder's entry in its parent goes in first (one left by an earlier
@@ -397,6 +397,7 @@ int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTab
     int result = recordops::AppendUniqueAfter(
         *this,
         [&] {
+            if (looked) return int(CDBS_SUCCESS);
             int r = FindChildUnlocked(parentId, rec.Name, existing);
             return r == CDBS_SUCCESS && existing ? int(CDBS_ALREADY_EXISTS) : r;
         },
@@ -454,8 +455,9 @@ int CDBFolderTable::GetOrCreateChildFolder(int64_t rootId, int64_t parentId, con
     // A folder below an excluded folder is excluded too.
     rec.Excluded = DBTriState(excluded || IsFolderExcluded(parentId) ? 1 : -1);
     if (parentId <= 0 || rootId <= 0) return CDBS_INVALID_ARGUMENT;
-    // The look-up repeats under the append lock: another program may have added it.
-    result = AppendChild(parentId, rec, assets);
+    // The look-up repeats under the append lock, as another program may have added it,
+    // unless a batch held the table locked all along.
+    result = AppendChild(parentId, rec, assets, HoldsBatchLock());
     if (result == CDBS_ALREADY_EXISTS) {
         folderId = rec.ID;
         return CDBS_SUCCESS;

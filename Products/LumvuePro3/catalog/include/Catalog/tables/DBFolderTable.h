@@ -114,7 +114,8 @@ public:
 private:
     int Walk(int64_t folderId, std::vector<int64_t>& ids);
     int ChildIDs(int64_t parentId, std::vector<int64_t>& ids);
-    int AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets = nullptr);
+    // `looked`: the caller found no such child while the table was locked, as it still is.
+    int AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets = nullptr, bool looked = false);
     int FindChildUnlocked(int64_t parentId, const std::wstring& name, int64_t& folderId);
 
     CDBFolderRootTable* m_roots;
