@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -23,25 +24,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path ScratchFolder() {
-    std::string t = (fs::temp_directory_path() / "catalog-conn-bench-XXXXXX").string();
-    fs::path dir = ::mkdtemp(t.data());
-    ::setenv("XDG_STATE_HOME", (dir / "state").c_str(), 1);
-    ::setenv("LUMVUE_REGISTRY_DIR", (dir / "reg").c_str(), 1);
-    return dir;
-}
-
 using benchutil::DropPages;
 
 // A catalog and a SQLite database holding `rows` full-text joins (one word per 100 rows).
 struct Catalog {
-    fs::path dir = ScratchFolder();
+    fs::path dir = benchutil::ScratchFolder("catalog-conn-bench");
     std::wstring folder = (dir / "cat").wstring();
     fs::path sqlite = dir / "cat.sqlite";
 
     explicit Catalog(int rows) {
         CDBConnection c;
-        c.CreateCatalog(folder.c_str(), 1, 0);
+        if (int made = c.CreateCatalog(folder.c_str(), 1, 0); made != CDBS_SUCCESS) {
+            std::fprintf(stderr, "The catalog cannot be created: %d\n", made);
+            std::exit(1);
+        }
         CDBTableManager* m = c.GetCore().GetTableManager();
         DATA4* joins = m->GetJoinAssetFTSSearchWordTable()->GetData();
         CDBTableBase* table = m->GetJoinAssetFTSSearchWordTable();

@@ -646,6 +646,33 @@ TEST_F(AssetRecordsTest, FolderWhoseEntryFailsWasNeverVisible) {
     EXPECT_EQ(d4recCount(folders->GetData()), rows + 1);
 }
 
+// A sub-folder and its entry are added under the folder table's append lock: while another
+// writer holds it, not even the entry is written (another writer would find an entry whose
+// folder is missing, or take up a folder whose entry is about to be removed).
+TEST_F(AssetRecordsTest, AFolderEntryIsWrittenOnlyUnderTheFolderTablesLock) {
+    CDBConnection other;
+    ASSERT_EQ(other.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBFolderTable* otherFolders = other.GetCore().GetTableManager()->GetFolderTable();
+    CDBFolderTable* folders = m->GetFolderTable();
+    int64_t parent = 0;
+    ASSERT_EQ(folders->GetRootFolderID(rootId, parent), CDBS_SUCCESS);
+    CDBFolderRec rec;
+    rec.RootID = rootId;
+    rec.Name = L"held";
+    ASSERT_EQ(otherFolders->LockAppend(), CDBS_SUCCESS);
+    const long assetRows = d4recCount(assets->GetData());
+    EXPECT_EQ(folders->AddChildFolderWithAsset(assets, parent, rec), CDBS_LOCKED);
+    EXPECT_EQ(d4recCount(assets->GetData()), assetRows);
+
+    ASSERT_EQ(otherFolders->UnlockTable(CDBS_SUCCESS), CDBS_SUCCESS);
+    ASSERT_EQ(folders->AddChildFolderWithAsset(assets, parent, rec), CDBS_SUCCESS);
+    int64_t entry = 0;
+    EXPECT_EQ(assets->FindAssetByName(parent, L"held", &entry), CDBS_SUCCESS);
+    int64_t found = 0;
+    EXPECT_EQ(folders->FindChildByName(parent, L"held", found), CDBS_SUCCESS);
+    EXPECT_EQ(found, rec.ID);
+}
+
 // The same race between two threads on two connections of one program (run under
 // ThreadSanitizer too).
 TEST_F(AssetRecordsTest, TwoThreadsAddingTheSameNamesLeaveNoDuplicate) {

@@ -14,8 +14,12 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/records/Queues.h"
+#include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "Catalog/tables/DBTableBase.h"
 #include "Foundation/ResourceModule.h"
@@ -152,6 +156,26 @@ inline VolumeInfo MakeVolume(const wchar_t* root, const wchar_t* device, const w
     v.removable = removable;
     v.cdrom = cdrom;
     return v;
+}
+
+// The texts a progress object posts while `run` uses it, read by a second thread up to the
+// final post that the object makes when it ends.
+template <class Fn>
+std::vector<std::wstring> ProgressTexts(Fn run) {
+    CQueryResultQueue queue(0);
+    std::vector<std::wstring> texts;
+    std::thread reader([&] {
+        CQueryPayload payload;
+        int32_t code = 0, percent = 0;
+        while (queue.GetNext(&payload, &code, &percent) && code == 0)
+            if (auto* text = payload.Get<std::wstring>()) texts.push_back(*text);
+    });
+    {
+        CDBProgress progress(&queue);
+        run(progress);
+    }
+    reader.join();
+    return texts;
 }
 
 }  // namespace cattest

@@ -3,7 +3,9 @@
 // lost tables and the dirty mark of a writer that died.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -13,7 +15,11 @@
 #include "Catalog/records/ActivityRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/Queues.h"
+#include "Catalog/tables/DBProgress.h"
+#include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/DBActivityTables.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/DBTypeTables.h"
@@ -355,6 +361,106 @@ TEST_F(ConnectionTest, LostTablesAreRecreatedWithTheirFilesKept) {
             EXPECT_NE(Log().find("Error Severity: Warning\n\tDescription: " + name + " Table"), std::string::npos);
         }
     }
+}
+
+TEST_F(ConnectionTest, LostOrDamagedThumbnailTablesAreRecreatedWithTheirFilesKept) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const fs::path& dbf);
+        const char* logged;
+        int kept;  // files set aside
+    } cases[] = {
+        {"missing", [](const fs::path& dbf) { fs::remove(dbf); }, "Thumb1.dbf is missing", 2},
+        // A header length that its field descriptors contradict: the repair refuses it (1054).
+        {"damaged",
+         [](const fs::path& dbf) {
+             std::string bytes = ReadFile(dbf);
+             bytes[8] = char(uint8_t(bytes[8]) + 32);
+             std::ofstream(dbf, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "Thumb1.dbf is corrupted", 3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        NotifiedTables();
+        const size_t logged = Log().size();
+        MakeCatalog();
+        // Making a catalog makes its thumbnail tables: nothing was lost.
+        EXPECT_TRUE(NotifiedTables().empty());
+        EXPECT_EQ(Log().find("Thumbnail Table", logged), std::string::npos);
+        {
+            CDBConnection c;
+            ASSERT_EQ(c.Connect(Folder(), 0), CDBS_SUCCESS);
+            CDBThumbnailRec thumb;
+            thumb.AssetID = 7;
+            thumb.SetData("pixels", 6);
+            ASSERT_EQ(c.GetCore().GetTableManager()->GetThumbTable(1)->AppendRecord(thumb), CDBS_SUCCESS);
+        }
+        auto before = Files(folder);
+        k.spoil(folder / "Thumb1.dbf");
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(Folder(), 0), CDBS_SUCCESS);
+        EXPECT_EQ(NotifiedTables(), std::vector<std::wstring>{L"Thumb1"});
+        CDBTableManager* m = c.GetCore().GetTableManager();
+        EXPECT_EQ(m->GetThumbTable(1)->HasRecords(), CDBS_SUCCESS);
+        EXPECT_EQ(m->GetThumbTable(2)->IsOpen(), true);
+        int kept = 0;
+        for (const auto& [file, bytes] : Files(folder)) {
+            if (file.rfind("Thumb1.", 0) != 0 || file.find(".damaged-") == std::string::npos) continue;
+            ++kept;
+            if (file.find(".dbf.") == std::string::npos) {
+                EXPECT_TRUE(bytes == before[file.substr(0, 10)]) << file;
+            }
+        }
+        EXPECT_EQ(kept, k.kept);
+        const std::string log = Log().substr(logged);
+        EXPECT_NE(log.find("Error Severity: Warning\n\tDescription: Thumbnail Table "), std::string::npos);
+        EXPECT_NE(log.find(k.logged), std::string::npos);
+        EXPECT_NE(log.find("All thumbnails in this table have been lost."), std::string::npos);
+    }
+}
+
+TEST_F(ConnectionTest, ReindexingTakesTheThumbnailTablesAfterFolderRoot) {
+    MakeCatalog();
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    for (int64_t asset = 1; asset <= 3; ++asset) {
+        CDBThumbnailRec thumb;
+        thumb.AssetID = asset;
+        thumb.SetData("pixels", 6);
+        ASSERT_EQ(m->GetThumbTable(2)->AddRecord(thumb), CDBS_SUCCESS);
+    }
+    auto texts =
+        ProgressTexts([&](CDBProgress& progress) { EXPECT_EQ(m->ReindexAll(4, &progress), CDBS_SUCCESS); });
+    auto at = [&](const wchar_t* table) {
+        auto it = std::find(texts.begin(), texts.end(), std::wstring(L"4,Rebuilding the indexes of table ") + table);
+        return it - texts.begin();
+    };
+    ASSERT_LT(size_t(at(L"Thumb2")), texts.size());
+    EXPECT_LT(at(L"FolderRoot"), at(L"Thumb1"));
+    EXPECT_LT(at(L"Thumb1"), at(L"Thumb2"));
+    EXPECT_LT(at(L"Thumb2"), at(L"ThumbDefn"));
+    int found = 0;
+    EXPECT_EQ(m->GetThumbTable(2)->ExistsForAsset(3, &found), CDBS_SUCCESS);
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(m->CheckAllTables(), CDBS_SUCCESS);
+}
+
+TEST_F(ConnectionTest, TheJoinTablesBackupCopyReadsTheBackupsAssetList) {
+    MakeCatalog();
+    CDBConnection c;
+    ASSERT_EQ(c.Connect(Folder(), 0), CDBS_SUCCESS);
+    CDBTableManager* m = c.GetCore().GetTableManager();
+    const fs::path backup = folder / "backup";
+    fs::create_directories(backup);
+    // No backup under way: no list to copy by.
+    EXPECT_EQ(m->GetJoinCategoryAssetTable()->CopyToForBackup(backup.c_str(), 0, "", nullptr), CDBS_TABLE_NOT_OPEN);
+    ASSERT_EQ(m->GetBackupAssetTable()->Create(), CDBS_SUCCESS);
+    EXPECT_EQ(m->GetJoinCategoryAssetTable()->CopyToForBackup(backup.c_str(), 0, "", nullptr), CDBS_SUCCESS);
+    EXPECT_TRUE(fs::exists(backup / "JoinCategoryAsset.dbf"));
 }
 
 TEST_F(ConnectionTest, MaintenanceOverEveryTableKeepsTheRecords) {

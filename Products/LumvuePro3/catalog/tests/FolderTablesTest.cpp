@@ -137,6 +137,37 @@ TEST_F(FolderTablesTest, RootPathsLookupsAndLists) {
     EXPECT_EQ(c.roots.EditRecord(stale), CDBS_RECORD_CHANGED);
 }
 
+// Under a batch that holds the table locked a folder is looked for once: made once, then
+// found, and another connection cannot add it meanwhile (its append waits for the lock).
+TEST_F(FolderTablesTest, ABatchMakesEachFolderOnceUnderItsLock) {
+    FolderCatalog c(core.get());
+    int64_t root = c.Root(L"C:", L"Local", L"1");
+    ASSERT_EQ(c.folders.BeginBulkUpdate(1), CDBS_SUCCESS);
+    ASSERT_TRUE(c.folders.HoldsBatchLock());
+    int created = 0;
+    int64_t first = 0, again = 0;
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\a\\b\\", 1, 0, created, first), CDBS_SUCCESS);
+    EXPECT_EQ(created, 1);
+    ASSERT_EQ(c.folders.GetOrCreateFolderPath(root, L"\\a\\b\\", 1, 0, created, again), CDBS_SUCCESS);
+    EXPECT_EQ(created, 0);
+    EXPECT_EQ(again, first);
+    {
+        CDBConnectionCore other;
+        ASSERT_EQ(other.SetPath(core->GetDBPath().c_str(), 0), CDBS_SUCCESS);
+        ASSERT_EQ(other.CreateContext(CDBConnectionCore::kShared), CDBS_SUCCESS);
+        CDBFolderRootTable theirRoots(&other);
+        CDBFolderTable theirFolders(&other, &theirRoots);
+        ASSERT_EQ(theirRoots.Open(0), CDBS_SUCCESS);
+        ASSERT_EQ(theirFolders.Open(0), CDBS_SUCCESS);
+        int64_t made = 0;
+        EXPECT_EQ(theirFolders.GetOrCreateFolderPath(root, L"\\a\\c\\", 1, 0, created, made), CDBS_LOCKED);
+    }
+    ASSERT_EQ(c.folders.EndBulkUpdate(), CDBS_SUCCESS);
+    CDBIDVector named;
+    ASSERT_EQ(c.folders.FindFoldersByName(L"b", named), CDBS_SUCCESS);
+    EXPECT_EQ(named.GetCount(), 1);
+}
+
 TEST_F(FolderTablesTest, PathsAreCreatedFoundAndRead) {
     FolderCatalog c(core.get());
     int64_t rootFolder = 0;
@@ -443,12 +474,15 @@ TEST_F(FolderTablesTest, RootMergeImport) {
     int64_t elsewhere = target.Root(L"/", L"Local", L"0");
     target.Root(L"Another disc", L"Norrith", L"8");
     std::map<std::wstring, int64_t> paths = {{L"Local\\1A2B", elsewhere}};
+    // What an earlier merge mapped is gone: it would place this merge's assets.
+    target.folders.GetIDMap()[7] = 3;
 
     ASSERT_EQ(target.roots.ImportRoots(&source.roots, &source.folders, 0, nullptr, &paths, nullptr), CDBS_SUCCESS);
     auto& map = target.roots.GetIDMap();
     EXPECT_EQ(map[shared], here);
     EXPECT_EQ(map[mapped], elsewhere);
     EXPECT_EQ(map.count(bare.ID), 0u);
+    EXPECT_TRUE(target.folders.GetIDMap().empty());
     ASSERT_GT(map[fresh], 0);
     ASSERT_GT(map[other], 0);
     EXPECT_EQ(std::set<int64_t>({here, elsewhere, map[fresh], map[other]}).size(), 4u);

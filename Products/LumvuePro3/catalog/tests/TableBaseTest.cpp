@@ -382,23 +382,12 @@ TEST_F(TableBaseTest, MaintenanceReportsItsProgressTexts) {
     CTestTable& table = MakeTable();
     for (int i = 0; i < 5; ++i) table.Add(L"x");
     table.DeleteByID(2);
-    CQueryResultQueue queue(0);
-    std::vector<std::wstring> texts;
-    std::thread reader([&] {
-        CQueryPayload payload;
-        int32_t code = 0, percent = 0;
-        // Up to the final post, which the progress object makes when it ends.
-        while (queue.GetNext(&payload, &code, &percent) && code == 0)
-            if (auto* text = payload.Get<std::wstring>()) texts.push_back(*text);
-    });
-    {
-        CDBProgress progress(&queue);
+    auto texts = ProgressTexts([&](CDBProgress& progress) {
         progress.Start(L"", 0, 3, 1, L"", 1);
         EXPECT_EQ(table.Pack(7, &progress), CDBS_SUCCESS);
         EXPECT_EQ(table.CompressMemo(8, &progress), CDBS_SUCCESS);
         EXPECT_EQ(table.Reindex(9, &progress), CDBS_SUCCESS);
-    }
-    reader.join();
+    });
     EXPECT_EQ(texts, (std::vector<std::wstring>{L"7,Packing table Sample", L"8,Compressing the notes of table Sample",
                                                 L"9,Rebuilding the indexes of table Sample"}));
     EXPECT_EQ(d4recCount(table.GetData()), 4);

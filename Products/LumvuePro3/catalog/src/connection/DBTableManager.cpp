@@ -97,7 +97,9 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
     make(kJoinFieldDefn, std::make_unique<CDBJoinFieldDefnTable>(core, fields, fieldSets));
     make(kJoinFieldSetFileType, std::make_unique<CDBJoinFieldSetFileTypeTable>(core, fieldSets, fileTypes));
     make(kConfig, std::make_unique<CDBConfigTable>(core));
-    make(kBackupAsset, std::make_unique<CDBBackupAssetTable>(core));
+    // The join table's backup copy reads the asset list of the backup under way.
+    GetJoinCategoryAssetTable()->SetBackupAssetTable(
+        static_cast<CDBBackupAssetTable*>(make(kBackupAsset, std::make_unique<CDBBackupAssetTable>(core))));
     CDBTableBase* devices = make(kSyncDevice, std::make_unique<CDBSyncDeviceTable>(core));
     make(kJoinSyncDeviceAsset, std::make_unique<CDBJoinSyncDeviceAssetTable>(core, devices, GetTable(kAsset)));
     auto* words =
@@ -262,7 +264,9 @@ int CDBTableManager::CreateCatalog() {
         table->Close();
         if (int result = table->Create(); result != CDBS_SUCCESS) return result;
     }
+    m_creatingCatalog = true;
     int result = OpenAllTables(0);
+    m_creatingCatalog = false;
     if (result == CDBS_SUCCESS) result = GetTable(kConfig)->AddDefaultRecords();
     if (result == CDBS_SUCCESS) result = AddDefaultTypes();
     if (result == CDBS_SUCCESS && GetTable(kLookupListItem)) result = GetTable(kLookupListItem)->AddDefaultRecords();
@@ -311,10 +315,13 @@ void CDBTableManager::ReportLoss(const std::string& dataFile, const wchar_t* for
 }
 
 int CDBTableManager::KeepAside(Table kind, bool copy) {
-    CDBTableBase* table = GetTable(kind);
+    return KeepAside(*GetTable(kind), TableName(kind), copy);
+}
+
+int CDBTableManager::KeepAside(CDBTableBase& table, const std::string& name, bool copy) {
     std::string stamp = FileStamp();
     for (const char* ext : {"dbf", "cdx", "fpt"}) {
-        std::string file = table->BuildTablePath(TableName(kind), ext);
+        std::string file = table.BuildTablePath(name.c_str(), ext);
         std::error_code ec;
         if (!fs::exists(file, ec)) continue;
         std::string aside = file + ".damaged-" + stamp;
@@ -416,16 +423,28 @@ int CDBTableManager::CloseAll() {
 }
 
 int CDBTableManager::OpenThumbTables(int rebuild) {
-    // A definition whose table is missing gets an empty one: thumbnails are made again
-    // from the files.
+    // A definition whose table is missing or damaged gets an empty one: thumbnails can be
+    // made again from the files, though for catalogued discs they were the only preview,
+    // so the old files are kept aside and the loss is reported.
     std::vector<CDBThumbTable*> tables;
     m_thumbTables.clear();
     for (CDBThumbDefnRec* d = m_thumbDefinitions.GetFirst(); d; d = m_thumbDefinitions.GetNext()) {
         auto table = std::make_unique<CDBThumbTable>(m_core, GetTable(kAsset));
-        int result = table->OpenForDefinition(d->ID, rebuild);
-        if (result == CDBS_TABLE_FILE_MISSING) {
+        const std::string name = CDBThumbTable::TableName(d->ID);
+        // A new catalog's tables are made here; its folder holds none of them.
+        int result = m_creatingCatalog ? int(CDBS_TABLE_FILE_MISSING) : table->OpenForDefinition(d->ID, rebuild);
+        if (result == CDBS_TABLE_FILE_MISSING || result == CDBS_TABLE_DAMAGED) {
+            const bool damaged = result == CDBS_TABLE_DAMAGED;
+            if (!m_creatingCatalog && (result = KeepAside(*table, name, false)) != CDBS_SUCCESS) return result;
             result = table->CreateForDefinition(d->ID);
-            if (result == CDBS_SUCCESS) result = table->OpenForDefinition(d->ID, rebuild);
+            if (result == CDBS_SUCCESS) result = table->OpenForDefinition(d->ID, 0);
+            if (result != CDBS_SUCCESS) return result;
+            if (!m_creatingCatalog)
+                ReportLoss(table->BuildTablePath(name.c_str(), "dbf"),
+                           damaged ? L"Thumbnail Table %s is corrupted; it has been recreated as an empty table. All "
+                                     L"thumbnails in this table have been lost."
+                                   : L"Thumbnail Table %s is missing; it has been recreated as an empty table. All "
+                                     L"thumbnails in this table have been lost.");
         }
         if (result != CDBS_SUCCESS) return result;
         tables.push_back(table.get());
@@ -530,14 +549,19 @@ int CDBTableManager::NotifyChange(int mask, int value) {
 
 // ---- maintenance ----
 
+std::vector<CDBTableBase*> CDBTableManager::Tables(std::initializer_list<Table> order) const {
+    std::vector<CDBTableBase*> out;
+    for (Table kind : order)
+        if (CDBTableBase* table = GetTable(kind)) out.push_back(table);
+    return out;
+}
+
 template <class Fn>
-int CDBTableManager::MaintenanceFrame(int stage, CDBProgress* progress, int steps, std::initializer_list<Table> order,
-                                      Fn run) {
+int CDBTableManager::MaintenanceFrame(int stage, CDBProgress* progress, int steps,
+                                      const std::vector<CDBTableBase*>& tables, Fn run) {
     if (progress) progress->Start(nullptr, 0, steps, 1, nullptr, 1);
     int result = CDBS_SUCCESS;
-    for (Table kind : order) {
-        CDBTableBase* table = GetTable(kind);
-        if (!table) continue;
+    for (CDBTableBase* table : tables) {
         result = run(*table);
         // Each table's work is on the disc before the next one starts.
         if (result == CDBS_SUCCESS) result = table->Flush();
@@ -554,31 +578,35 @@ int CDBTableManager::MaintenanceFrame(int stage, CDBProgress* progress, int step
 
 int CDBTableManager::PackAll(int stage, CDBProgress* progress) {
     return MaintenanceFrame(stage, progress, 39,
-                            {kAsset, kCategory, kCategoryRoot, kFolder, kFolderRoot, kThumbDefn, kDateInfo, kActivity,
+                            Tables({kAsset, kCategory, kCategoryRoot, kFolder, kFolderRoot, kThumbDefn, kDateInfo, kActivity,
                              kJoinActivityAsset, kJoinCategoryAsset, kSyncDevice, kJoinSyncDeviceAsset, kFileType,
                              kAssetType, kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList,
                              kLookupListItem, kJoinFieldDefn, kFieldSetDefn, kJoinFieldSetFileType, kFieldSetTable,
                              kBackupRoot, kBackupUnit, kJoinBackupAsset, kFTSSearchWord, kJoinAssetFTSSearchWord,
-                             kConfig},
+                             kConfig}),
                             [&](CDBTableBase& table) { return table.Pack(stage, progress); });
 }
 
 int CDBTableManager::CompressMemosAll(int stage, CDBProgress* progress) {
     return MaintenanceFrame(stage, progress, 19,
-                            {kAsset, kBackupRoot, kBackupUnit, kJoinBackupAsset, kSyncDevice, kDateInfo, kActivity,
-                             kJoinActivityAsset, kJoinSyncDeviceAsset},
+                            Tables({kAsset, kBackupRoot, kBackupUnit, kJoinBackupAsset, kSyncDevice, kDateInfo,
+                                    kActivity, kJoinActivityAsset, kJoinSyncDeviceAsset}),
                             [&](CDBTableBase& table) { return table.CompressMemo(stage, progress); });
 }
 
 int CDBTableManager::ReindexAll(int stage, CDBProgress* progress) {
-    // The thumbnail tables follow FolderRoot once their class exists.
-    return MaintenanceFrame(stage, progress, 39,
-                            {kAsset, kCategory, kCategoryRoot, kFolder, kFolderRoot, kThumbDefn, kDateInfo, kActivity,
-                             kJoinActivityAsset, kJoinCategoryAsset, kSyncDevice, kJoinSyncDeviceAsset, kFileType,
-                             kAssetType, kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField, kLookupList,
-                             kLookupListItem, kJoinFieldDefn, kFieldSetDefn, kJoinFieldSetFileType, kFieldSetTable,
-                             kBackupRoot, kBackupUnit, kJoinBackupAsset, kFTSSearchWord, kJoinAssetFTSSearchWord,
-                             kConfig},
+    std::vector<CDBTableBase*> tables = Tables({kAsset, kCategory, kCategoryRoot, kFolder, kFolderRoot});
+    const size_t thumbs = tables.size();
+    for (CDBThumbDefnRec* d = m_thumbDefinitions.GetFirst(); d; d = m_thumbDefinitions.GetNext())
+        if (CDBThumbTable* table = GetThumbTable(d->ID)) tables.push_back(table);
+    const int steps = int(tables.size() - thumbs) + 39;
+    for (CDBTableBase* table :
+         Tables({kThumbDefn, kDateInfo, kActivity, kJoinActivityAsset, kJoinCategoryAsset, kSyncDevice,
+                 kJoinSyncDeviceAsset, kFileType, kAssetType, kJoinAssetTypeFileType, kLookupValueItem, kFieldSetField,
+                 kLookupList, kLookupListItem, kJoinFieldDefn, kFieldSetDefn, kJoinFieldSetFileType, kFieldSetTable,
+                 kBackupRoot, kBackupUnit, kJoinBackupAsset, kFTSSearchWord, kJoinAssetFTSSearchWord, kConfig}))
+        tables.push_back(table);
+    return MaintenanceFrame(stage, progress, steps, tables,
                             [&](CDBTableBase& table) { return table.Reindex(stage, progress); });
 }
 

@@ -78,6 +78,7 @@ CDBAssetTable::~CDBAssetTable() = default;
 
 int CDBAssetTable::Close() {
     for (auto& [name, table] : m_subTableObjects) table->Close();
+    m_subTablesByID.clear();
     m_subTableObjects.clear();
     return CDBTableBase::Close();
 }
@@ -380,12 +381,22 @@ CDBSubTableBase* CDBAssetTable::GetSubTable(const std::string& name) {
 }
 
 CDBSubTableBase* CDBAssetTable::GetSubTableByID(int64_t subTableId) {
-    if (!m_schema.subTables) return nullptr;
+    if (!m_schema.subTables || !m_schema.subTables->GetData()) return nullptr;
+    // Every field value of a sub-table asks for its table: the answer is kept until the
+    // table of sub-tables changes (here or in another program), instead of a seek each time.
+    const long counter = d4changeCounter(m_schema.subTables->GetData());
+    if (counter != m_subTablesByIDCounter) {
+        m_subTablesByID.clear();
+        m_subTablesByIDCounter = counter;
+    }
+    if (auto it = m_subTablesByID.find(subTableId); it != m_subTablesByID.end()) return it->second;
     CDBFieldSetTableRec record;
     if (m_schema.subTables->GetRecord(subTableId, record) != CDBS_SUCCESS) return nullptr;
     std::string name = record.Name;
     name.erase(name.find_last_not_of(' ') + 1);
-    return GetSubTable(name);
+    CDBSubTableBase* table = GetSubTable(name);
+    if (table) m_subTablesByID[subTableId] = table;
+    return table;
 }
 
 std::vector<std::wstring> CDBAssetTable::CreateFTSWordList(const std::wstring& text) {

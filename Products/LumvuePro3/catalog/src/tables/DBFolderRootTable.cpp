@@ -183,6 +183,9 @@ int CDBFolderRootTable::ImportRoots(CDBFolderRootTable* source, CDBFolderTable* 
                                     const CDBFolderRootRec* rootOverride,
                                     const std::map<std::wstring, int64_t>* pathMap, CDBProgress* progress) {
     if (!source || !sourceFolders) return CDBS_INVALID_ARGUMENT;
+    // A merge maps its folders afresh: what an earlier merge mapped must not place this
+    // merge's assets.
+    if (m_folders) m_folders->GetIDMap().clear();
     m_importFolders = sourceFolders;
     m_importOverride = rootOverride;
     m_importPaths = pathMap;

@@ -35,6 +35,11 @@ std::wstring Trim(const wchar_t* text) {
 
 }  // namespace
 
+CDBFolderTable::CDBFolderTable(CDBConnectionCore* core, CDBFolderRootTable* roots)
+    : CDBTableBase(core), m_roots(roots) {
+    if (roots) roots->SetFolderTable(this);
+}
+
 int CDBFolderTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char*) {
     if (tags) {
         tag4infoAdd(tags, "NAME_TAG", "LEFT(UPPER(NAME), 240)", ".NOT. DELETED()", 0, 0);
@@ -382,7 +387,7 @@ int AddFolderEntry(CDBAssetTable* assets, int64_t parentId, const std::wstring& 
 
 }  // namespace
 
-int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets) {
+int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets, bool looked) {
     int64_t existing = 0;
     int64_t entry = 0;
     // With `assets` the folder's entry in its parent goes in first (one left by an earlier
@@ -392,6 +397,7 @@ int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTab
     int result = recordops::AppendUniqueAfter(
         *this,
         [&] {
+            if (looked) return int(CDBS_SUCCESS);
             int r = FindChildUnlocked(parentId, rec.Name, existing);
             return r == CDBS_SUCCESS && existing ? int(CDBS_ALREADY_EXISTS) : r;
         },
@@ -422,21 +428,15 @@ int CDBFolderTable::AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTab
 }
 
 int CDBFolderTable::AddChildFolder(int64_t parentId, CDBFolderRec& rec) {
-    if (parentId <= 0 || rec.RootID <= 0) return CDBS_INVALID_ARGUMENT;
-    if (!IsValidName(rec.Name)) return CDBS_BAD_FOLDER_PATH;
-    int64_t id = rec.ID;
-    int result = AppendChild(parentId, rec);
-    if (result == CDBS_ALREADY_EXISTS) rec.ID = id;
-    return result;
+    return AddChildFolderWithAsset(nullptr, parentId, rec);
 }
 
 int CDBFolderTable::AddChildFolderWithAsset(CDBAssetTable* assets, int64_t parentId, CDBFolderRec& rec) {
-    if (!assets) return AddChildFolder(parentId, rec);
-    int64_t entry = 0;
-    int result = AddFolderEntry(assets, parentId, rec.Name, &entry);
-    if (result != CDBS_SUCCESS) return result;
-    result = AddChildFolder(parentId, rec);
-    if (result != CDBS_SUCCESS) assets->DeleteAsset(entry, 1);
+    if (parentId <= 0 || rec.RootID <= 0) return CDBS_INVALID_ARGUMENT;
+    if (!IsValidName(rec.Name)) return CDBS_BAD_FOLDER_PATH;
+    int64_t id = rec.ID;
+    int result = AppendChild(parentId, rec, assets);
+    if (result == CDBS_ALREADY_EXISTS) rec.ID = id;
     return result;
 }
 
@@ -455,8 +455,9 @@ int CDBFolderTable::GetOrCreateChildFolder(int64_t rootId, int64_t parentId, con
     // A folder below an excluded folder is excluded too.
     rec.Excluded = DBTriState(excluded || IsFolderExcluded(parentId) ? 1 : -1);
     if (parentId <= 0 || rootId <= 0) return CDBS_INVALID_ARGUMENT;
-    // The look-up repeats under the append lock: another program may have added it.
-    result = AppendChild(parentId, rec, assets);
+    // The look-up repeats under the append lock, as another program may have added it,
+    // unless a batch held the table locked all along.
+    result = AppendChild(parentId, rec, assets, HoldsBatchLock());
     if (result == CDBS_ALREADY_EXISTS) {
         folderId = rec.ID;
         return CDBS_SUCCESS;

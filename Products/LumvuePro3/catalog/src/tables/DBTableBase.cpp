@@ -362,19 +362,23 @@ int CDBTableBase::RefuseReadOnly() const {
 }
 
 int CDBTableBase::LockRecord(long recordNumber) {
-    if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return CDBS_SUCCESS;
+    if (HoldsBatchLock()) return CDBS_SUCCESS;
     return MapCodeBaseResult(d4lock(m_data, recordNumber));
+}
+
+bool CDBTableBase::HoldsBatchLock() const {
+    return m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks);
 }
 
 int CDBTableBase::LockAppend() {
     if (!m_data) return CDBS_TABLE_NOT_OPEN;
     if (int refused = RefuseReadOnly(); refused != CDBS_SUCCESS) return refused;
-    if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return CDBS_SUCCESS;
+    if (HoldsBatchLock()) return CDBS_SUCCESS;
     return MapCodeBaseResult(d4lockAppend(m_data));
 }
 
 int CDBTableBase::UnlockTable(int earlierResult) {
-    if (m_bulk && !(m_core->GetOptimizationFlags() & CDBConnectionCore::kBatchNoLocks)) return earlierResult;
+    if (HoldsBatchLock()) return earlierResult;
     int unlocked = MapCodeBaseResult(d4unlock(m_data));
     return earlierResult == CDBS_SUCCESS ? unlocked : earlierResult;
 }

@@ -155,8 +155,11 @@ public:
 private:
     template <class Fn>
     int ForEachBatchTable(int flags, Fn fn);
+    // The tables of the kinds that exist, in the given order.
+    std::vector<CDBTableBase*> Tables(std::initializer_list<Table> order) const;
     template <class Fn>
-    int MaintenanceFrame(int stage, CDBProgress* progress, int steps, std::initializer_list<Table> order, Fn run);
+    int MaintenanceFrame(int stage, CDBProgress* progress, int steps, const std::vector<CDBTableBase*>& tables,
+                         Fn run);
     int OpenInOrder(std::initializer_list<Table> order, int rebuild);
     // Opens a table that may be re-created: on 1055 (and 1054 when `damagedToo`) its old
     // files are renamed aside, it is created empty and opened, and the loss is reported.
@@ -165,6 +168,7 @@ private:
     void ReportLoss(const std::string& dataFile, const wchar_t* format);
     // Moves (or copies) a table's files aside as "<file>.damaged-<UTC time>".
     int KeepAside(Table table, bool copy);
+    int KeepAside(CDBTableBase& table, const std::string& name, bool copy);
     int AddDefaultTypes();
 
     CDBConnectionCore* m_core;
@@ -178,5 +182,7 @@ private:
     CollectionClass<CDBThumbDefnRec> m_thumbDefinitions;
     // One table per thumbnail definition, opened with the definitions.
     std::map<int64_t, std::unique_ptr<CDBThumbTable>> m_thumbTables;
+    // Set while `CreateCatalog` opens the new tables: the thumbnail tables are made, not lost.
+    bool m_creatingCatalog = false;
     int OpenThumbTables(int rebuild);
 };

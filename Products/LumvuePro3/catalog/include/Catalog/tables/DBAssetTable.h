@@ -310,4 +310,7 @@ private:
     std::unique_ptr<CDBIDVector> m_rescan;
     std::vector<CDBThumbTable*> m_thumbTables;
     std::map<std::string, std::unique_ptr<CDBSubTableBase>> m_subTableObjects;
+    // Sub-tables by id, as the table of sub-tables said at its change counter.
+    std::map<int64_t, CDBSubTableBase*> m_subTablesByID;
+    long m_subTablesByIDCounter = -1;
 };

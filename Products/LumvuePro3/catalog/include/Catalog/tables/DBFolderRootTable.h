@@ -24,7 +24,7 @@ public:
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
     int CreateTable(const char* path, int flags) override;
     // Merges another catalog's roots that have a root folder in `sourceFolders`; the id
-    // map gets source root id -> root id here. A root is matched by its database root path
+    // map gets source root id -> root id here, and the folder table's map is emptied. A root is matched by its database root path
     // (`pathMap` first, when given); `rootOverride`, when given, stands for a source root
     // without one and is what a new root is added as.
     int ImportRoots(CDBFolderRootTable* source, CDBFolderTable* sourceFolders, int flags,
@@ -67,11 +67,15 @@ public:
 
     static bool IsRemovableKind(const std::wstring& kind);
 
+    // The folder table of this catalog (set by the folder table).
+    void SetFolderTable(CDBFolderTable* folders) { m_folders = folders; }
+
 private:
     void ReadRootRecord(CDBFolderRootRec& rec);
     int AssignFields(const CDBFolderRootRec& rec);
     int FindByUpperField(const char* field, const wchar_t* value, int64_t& id);
 
+    CDBFolderTable* m_folders = nullptr;
     // Set while ImportRoots runs.
     CDBFolderTable* m_importFolders = nullptr;
     const CDBFolderRootRec* m_importOverride = nullptr;

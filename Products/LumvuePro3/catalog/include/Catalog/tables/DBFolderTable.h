@@ -27,7 +27,8 @@ class CVolumeQuery;
 class CDBFolderTable : public CDBTableBase {
 public:
     // The roots table answers root look-ups of full paths and IsFolderOnLocalRoot.
-    CDBFolderTable(CDBConnectionCore* core, CDBFolderRootTable* roots) : CDBTableBase(core), m_roots(roots) {}
+    // Introduces itself to `roots` as the folder table of their catalog.
+    CDBFolderTable(CDBConnectionCore* core, CDBFolderRootTable* roots);
 
     int Create() override { return CreateTable("Folder", 0); }
     int Open(int flag) override { return OpenByName("Folder", flag); }
@@ -66,7 +67,8 @@ public:
     int AddChildFolder(int64_t parentId, CDBFolderRec& rec);
     // Every sub-folder is also an entry of the Asset table (file type 1, named like the
     // folder, in the parent): with `assets` the entry is added first and removed again
-    // when the folder cannot be added.
+    // when the folder cannot be added, all under the folder table's append lock, so that
+    // no other writer sees the entry without its folder or the folder without its entry.
     int AddChildFolderWithAsset(CDBAssetTable* assets, int64_t parentId, CDBFolderRec& rec);
     // With `assets`, a folder this call creates gets its entry (made after the folder,
     // so that of two programs creating one folder only the winner adds it).
@@ -112,7 +114,8 @@ public:
 private:
     int Walk(int64_t folderId, std::vector<int64_t>& ids);
     int ChildIDs(int64_t parentId, std::vector<int64_t>& ids);
-    int AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets = nullptr);
+    // `looked`: the caller found no such child while the table was locked, as it still is.
+    int AppendChild(int64_t parentId, CDBFolderRec& rec, CDBAssetTable* assets = nullptr, bool looked = false);
     int FindChildUnlocked(int64_t parentId, const std::wstring& name, int64_t& folderId);
 
     CDBFolderRootTable* m_roots;

@@ -106,6 +106,9 @@ public:
     CDBConnectionCore* GetCore() const { return m_core; }
     bool IsOpen() const { return m_data != nullptr; }
     int IsBulkUpdate() const { return m_bulk; }
+    // Whether a batch of this connection holds the whole table locked: no other writer can
+    // change it, and record and append locks are not taken one by one.
+    bool HoldsBatchLock() const;
     int MapCodeBaseResult(int engineResult);
     // Fails a field access by a name the table does not have (logged).
     int MissingField(const char* name, bool write);
