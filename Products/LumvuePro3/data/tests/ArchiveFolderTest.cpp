@@ -20,6 +20,8 @@
 #include "Data/ArchiveImageSource.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
+#include "Data/FileOperation.h"
+#include "Data/FileOperationEngine.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -422,6 +424,57 @@ TEST_F(Archives, ChangesLeaveArchivesThatUnzipReads) {
     EXPECT_EQ(root.WriteBackItem(W(zip / "new" / "fresh.txt")), CArchiveFolder::kChangeDone);
     EXPECT_EQ(UnzipMember(zip, "new/fresh.txt"), "edited");
     expect({"keep.txt", "new/", "new/fresh.txt"});
+}
+
+// A delete hands the members of each archive to their archive in one change and deletes the
+// other items on disk; an archive that fails stops the archives after it.
+TEST_F(Archives, DeleteGroupsMembersByArchive) {
+    const fs::path one = PyZip("one.zip", {{"a.jpg", "a"}, {"d/x.jpg", "x"}, {"d/y.jpg", "y"}, {"keep.jpg", "k"}});
+    const fs::path two = PyZip("two.zip", {{"b.jpg", "b"}, {"stay.jpg", "s"}});
+    std::ofstream(folder_ / "plain.jpg") << "p";
+    const auto item = [&](const fs::path& path, bool folder = false) {
+        FindData data;
+        data.name = W(path.filename());
+        data.attributes = folder ? uint32_t(kAttrDirectory) : 0u;
+        return DirEntryRefCountPtr(new CDirEntry(W(path), std::move(data), &manager_));
+    };
+    // The confirmation callback is a plain function: it answers from these.
+    static int32_t answer;
+    static std::vector<int32_t> questions;
+    const auto run = [&](std::vector<DirEntryRefCountPtr> items, uint32_t flags, int32_t yes) {
+        CFileOperationRequest request;
+        request.operation = kFileOpDelete;
+        request.flags = kFileOpPermanent | flags;
+        request.target = item(folder_, true);
+        answer = yes;
+        request.ui.confirm = [](void*, int32_t text, const std::wstring&) {
+            questions.push_back(text);
+            return answer;
+        };
+        for (auto& i : items) request.AddEntry(i);
+        const int32_t result = DeleteItems(request, false);
+        return std::make_pair(result, request.processed.GetCount());
+    };
+
+    // A member is a file to confirm: "no" changes nothing.
+    EXPECT_EQ(run({item(one / "a.jpg")}, 0, 0), std::make_pair(int32_t(kFileOpCancelled), 0));
+    EXPECT_EQ(questions, std::vector<int32_t>{1585});
+    EXPECT_EQ(UnzipNames(one), (std::vector<std::string>{"a.jpg", "d/x.jpg", "d/y.jpg", "keep.jpg"}));
+
+    // Members of two archives, a folder implied by its members, and a plain file.
+    const uint32_t quiet = kFileOpNoConfirmFiles | kFileOpNoConfirmFolders;
+    EXPECT_EQ(run({item(one / "a.jpg"), item(two / "b.jpg"), item(folder_ / "plain.jpg"), item(one / "d", true)}, quiet, 1),
+              std::make_pair(0, 4));
+    EXPECT_EQ(UnzipNames(one), std::vector<std::string>{"keep.jpg"});
+    EXPECT_EQ(UnzipNames(two), std::vector<std::string>{"stay.jpg"});
+    EXPECT_FALSE(fs::exists(folder_ / "plain.jpg"));
+    EXPECT_TRUE(fs::exists(one));
+
+    // An archive that cannot be opened fails, and the next archive is left alone.
+    std::ofstream(folder_ / "bad.zip") << "not a zip at all, only text";
+    EXPECT_EQ(run({item(folder_ / "bad.zip" / "p.jpg"), item(two / "stay.jpg")}, quiet, 1),
+              std::make_pair(int32_t(kFileOpFailed), 0));
+    EXPECT_EQ(UnzipNames(two), std::vector<std::string>{"stay.jpg"});
 }
 
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {
