@@ -430,22 +430,26 @@ int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std
     const std::shared_ptr<const FolderIndex> index = open->GetFolderIndex();
     const std::vector<ListedChild>* level = LevelOf(*index, m_memberPath);
     if (!level) return 1;
-    const std::wstring base = GetPath();
     std::unordered_set<std::wstring> listed;
     for (int i = 0; i < table.GetCount(); ++i) listed.insert(table.GetAt(i)->GetName());
-    table.Reserve(table.GetCount() + int(level->size()));
+    std::vector<FindData> found;
+    found.reserve(level->size());
+    const size_t room = preview ? size_t(std::max(0, 4 - table.GetCount())) : level->size();
     for (const ListedChild& child : *level) {
         if (cancel && cancel->load()) return 0;
-        if (preview && table.GetCount() >= 4) break;
+        if (found.size() >= room) break;
         if (listed.count(child.name) || (preview && (child.folder || !m_manager.IsImageFile(child.name)))) continue;
         FindData data;
         data.name = child.name;
         data.attributes = child.folder ? uint32_t(kAttrDirectory) : 0u;
         data.size = child.size;
         data.modified = data.created = child.modified;
-        table.Add(DirEntryRefCountPtr(new CDirEntry(base + L'/' + child.name, std::move(data), nullptr)));
+        found.push_back(std::move(data));
         listed.insert(child.name);
     }
+    // Members are items of the data manager's cache like files on disk, so that a folder
+    // member gets its folder object and an item keeps its state between listings.
+    m_manager.AddDirEntriesForFindData(GetPath(), found, table);
     return 1;
 }
 

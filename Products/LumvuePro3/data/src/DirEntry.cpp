@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
 #include "Data/FileFolder.h"
@@ -121,11 +122,16 @@ bool CDirEntry::IsFolder(bool useTarget, bool resolve) {
     return resolve ? IsFolder() : false;
 }
 
+bool CDirEntry::IsContainerFile() const {
+    return !IsFolder() && CArchiveFolder::IsArchivePath(GetPath());
+}
+
 std::shared_ptr<CVirtualFolder> CDirEntry::GetFolder() {
     CDataManager* owner = GetDataManager();
+    const bool container = IsContainerFile();
     std::lock_guard lock(m_nameLock);
     // One folder object per path, kept by the folder factory's root.
-    if (!m_folder && IsFolder() && owner) m_folder = owner->MakeFolderObject(m_path);
+    if (!m_folder && (IsFolder() || container) && owner) m_folder = owner->MakeFolderObject(m_path);
     return m_folder;
 }
 

@@ -135,6 +135,35 @@ TEST_F(Archives, ImpliedFoldersListLevelByLevel) {
     EXPECT_EQ(first->GetMembers(), second->GetMembers());
 }
 
+// An archive file's item has a folder object of the archive kind; its members are items of
+// the data manager's cache, and a folder member lists through its own archive folder object.
+TEST_F(Archives, ArchiveFilesAreContainersThroughTheFolderFactory) {
+    const fs::path zip = PyZip("box.zip", {{"a/b.jpg", "b"}, {"c.jpg", "c"}});
+    std::ofstream(folder_ / "plain.txt") << "t";
+    const DirEntryRefCountPtr plain = manager_.GetDirEntry(W(folder_ / "plain.txt"));
+    ASSERT_FALSE(plain.IsNull());
+    EXPECT_FALSE(plain->IsContainerFile());
+    EXPECT_EQ(plain->GetFolder(), nullptr);
+
+    const DirEntryRefCountPtr file = manager_.GetDirEntry(W(zip));
+    ASSERT_FALSE(file.IsNull());
+    EXPECT_FALSE(file->IsFolder());
+    EXPECT_TRUE(file->IsContainerFile());
+    EXPECT_EQ(file->GetFolderKind(), FolderKindArchive);
+    CDirRefTable top;
+    ASSERT_EQ(file->GetFolder()->ListItems(top, false, false, nullptr), 1);
+    ASSERT_EQ(top.GetCount(), 2);
+    const DirEntryRefCountPtr a = manager_.FindCachedDirEntry(W(zip / "a"));
+    ASSERT_FALSE(a.IsNull());
+    EXPECT_TRUE(a == top.GetAt(0) || a == top.GetAt(1));
+    EXPECT_EQ(a->GetFolderKind(), FolderKindArchive);
+    CDirRefTable inner;
+    ASSERT_EQ(a->GetFolder()->ListItems(inner, false, false, nullptr), 1);
+    ASSERT_EQ(inner.GetCount(), 1);
+    EXPECT_EQ(inner.GetAt(0)->GetPath(), W(zip / "a" / "b.jpg"));
+    EXPECT_EQ(inner.GetAt(0)->GetFolder(), nullptr);  // a member file is no container
+}
+
 TEST_F(Archives, PreviewListsAtMostFourImages) {
     std::vector<std::pair<std::string, std::string>> members{{"notes.txt", "n"}, {"sub/x.jpg", "x"}};
     for (int i = 0; i < 6; ++i) members.push_back({"p" + std::to_string(i) + ".jpg", "j"});
