@@ -415,6 +415,20 @@ void CArchiveFolder::Reset() {
     }
 }
 
+void CArchiveFolder::SetPath(const std::wstring& newPath) {
+    std::wstring archive, member;
+    if (!SplitArchivePath(newPath, archive, member)) {
+        // Not (yet) at its place: the archive is what is left without this folder's member path.
+        const std::wstring suffix = m_memberPath.empty() ? std::wstring() : L'/' + m_memberPath;
+        if (newPath.size() < suffix.size() || newPath.compare(newPath.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return;
+        archive = newPath.substr(0, newPath.size() - suffix.size());
+    }
+    if (archive == m_key) return;  // a folder renamed inside its archive
+    Reset();
+    Passwords().RenameKey(m_key, archive);
+}
+
 // The index entry of this folder's level; null when the folder has none.
 static const std::vector<CArchiveFolder::ListedChild>* LevelOf(const CArchiveFolder::FolderIndex& index,
                                                                const std::wstring& memberPath) {

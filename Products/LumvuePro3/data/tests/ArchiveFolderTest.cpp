@@ -164,6 +164,34 @@ TEST_F(Archives, ArchiveFilesAreContainersThroughTheFolderFactory) {
     EXPECT_EQ(inner.GetAt(0)->GetFolder(), nullptr);  // a member file is no container
 }
 
+// An archive that moves closes its open state under the old path, and its password follows it.
+TEST_F(Archives, MovedArchiveTakesItsPasswordAlong) {
+    std::ofstream(folder_ / "one.jpg") << "secret";
+    ASSERT_EQ(Shell("cd " + folder_.string() + " && zip -q -P right locked.zip one.jpg"), 0);
+    int asked = 0;
+    CArchiveFolder::SetPrompts({[&](const std::wstring&, std::string& password) {
+                                    ++asked;
+                                    password = "right";
+                                    return true;
+                                },
+                                [] { return false; }});
+    const DirEntryRefCountPtr item = manager_.GetDirEntry(W(folder_ / "locked.zip"));
+    ASSERT_FALSE(item.IsNull());
+    CDirRefTable before;
+    ASSERT_EQ(item->GetFolder()->ListItems(before, false, false, nullptr), 1);
+    EXPECT_EQ(asked, 1);
+
+    fs::create_directories(folder_ / "elsewhere");
+    fs::rename(folder_ / "locked.zip", folder_ / "elsewhere" / "moved.zip");
+    item->SetPath(W(folder_ / "elsewhere" / "moved.zip"));
+    EXPECT_EQ(CArchiveFolder(manager_, W(folder_ / "locked.zip")).GetOpenArchive(false, false, true), nullptr);
+    CDirRefTable after;
+    ASSERT_EQ(item->GetFolder()->ListItems(after, false, false, nullptr), 1);
+    ASSERT_EQ(after.GetCount(), 1);
+    EXPECT_EQ(after.GetAt(0)->GetPath(), W(folder_ / "elsewhere" / "moved.zip" / "one.jpg"));
+    EXPECT_EQ(asked, 1);  // the password came along
+}
+
 TEST_F(Archives, PreviewListsAtMostFourImages) {
     std::vector<std::pair<std::string, std::string>> members{{"notes.txt", "n"}, {"sub/x.jpg", "x"}};
     for (int i = 0; i < 6; ++i) members.push_back({"p" + std::to_string(i) + ".jpg", "j"});

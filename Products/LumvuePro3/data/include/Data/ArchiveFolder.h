@@ -141,6 +141,10 @@ public:
     // Closes the shared state of this archive; the next use opens it again.
     void Reset();
     void Close() override { Reset(); }
+    // The archive or this folder moved or was renamed to `newPath`: the open state under the
+    // old key closes and the password record takes the archive's new key. The object keeps
+    // its old paths; the item's next use makes the new path's folder object.
+    void SetPath(const std::wstring& newPath) override;
 
     // This folder's level of the archive: folders (also those only implied by deeper
     // members) and files. With `preview` only images, at most four. 1 when done.
