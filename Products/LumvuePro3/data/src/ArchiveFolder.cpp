@@ -242,23 +242,34 @@ bool CArchiveFolder::COpenArchive::ReadMembers() {
         member.name[sizeof member.name - 1] = '\0';
         if (IsFolderMember(member)) member.flags |= AMP_FILE_FOLDER;
     }
-    // The levels in name order: the first member that names a child decides its kind.
+    // The levels in name order: the first member that names a child decides its kind. Sorted
+    // names share their leading parts with the member before, whose children are known.
     auto index = std::make_shared<FolderIndex>();
-    std::unordered_map<std::wstring, std::unordered_set<std::wstring>> seen;
+    std::unordered_set<std::wstring> seen;  // child paths, "a/b"
+    std::vector<std::wstring> previous;
+    std::wstring childPath, lastParent;
+    std::vector<ListedChild>* lastLevel = nullptr;
     for (const AMP_FileInfo& member : *members) {
         MemberPath path;
         if (!ParseMemberName(NameOf(member), path)) continue;
-        std::wstring parent;
+        childPath.clear();
+        bool known = true;
         for (size_t depth = 0; depth < path.parts.size(); ++depth) {
             const std::wstring& name = path.parts[depth];
-            if (seen[parent].insert(name).second) {
-                const bool folder = depth + 1 < path.parts.size() || path.folder;
-                (*index)[parent].push_back(
-                    ListedChild{name, folder, folder ? 0 : uint64_t(member.size), UnixTime(member.time)});
+            const size_t parentSize = childPath.size();
+            if (depth > 0) childPath += L'/';
+            childPath += name;
+            known = known && depth < previous.size() && previous[depth] == name;
+            if (known || !seen.insert(childPath).second) continue;
+            const std::wstring_view parent(childPath.data(), parentSize);
+            if (!lastLevel || lastParent != parent) {
+                lastParent.assign(parent);
+                lastLevel = &(*index)[lastParent];
             }
-            if (!parent.empty()) parent += L'/';
-            parent += name;
+            const bool folder = depth + 1 < path.parts.size() || path.folder;
+            lastLevel->push_back(ListedChild{name, folder, folder ? 0 : uint64_t(member.size), UnixTime(member.time)});
         }
+        previous = std::move(path.parts);
     }
     std::lock_guard lock(m_tableLock);
     m_members = std::move(members);
@@ -444,6 +455,7 @@ int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std
     const std::shared_ptr<const FolderIndex> index = open->GetFolderIndex();
     const std::vector<ListedChild>* level = LevelOf(*index, m_memberPath);
     if (!level) return 1;
+    // The level holds each name once; only names the table had before are left out.
     std::unordered_set<std::wstring> listed;
     for (int i = 0; i < table.GetCount(); ++i) listed.insert(table.GetAt(i)->GetName());
     std::vector<FindData> found;
@@ -452,14 +464,14 @@ int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std
     for (const ListedChild& child : *level) {
         if (cancel && cancel->load()) return 0;
         if (found.size() >= room) break;
-        if (listed.count(child.name) || (preview && (child.folder || !m_manager.IsImageFile(child.name)))) continue;
-        FindData data;
+        if ((!listed.empty() && listed.count(child.name)) ||
+            (preview && (child.folder || !m_manager.IsImageFile(child.name))))
+            continue;
+        FindData& data = found.emplace_back();
         data.name = child.name;
         data.attributes = child.folder ? uint32_t(kAttrDirectory) : 0u;
         data.size = child.size;
         data.modified = data.created = child.modified;
-        found.push_back(std::move(data));
-        listed.insert(child.name);
     }
     // Members are items of the data manager's cache like files on disk, so that a folder
     // member gets its folder object and an item keeps its state between listings.
