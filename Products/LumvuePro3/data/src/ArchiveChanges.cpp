@@ -60,12 +60,17 @@ bool CArchiveFolder::GetAddParams(COpenArchive& open, std::vector<uint8_t>& para
     return open.plugIn->GetDefaultAddParams(formatId, &size, params.data()) == 0;
 }
 
+std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::OpenForChange() {
+    // A nested archive is an extracted copy: a change to it would never reach its container.
+    return IsNested() ? nullptr : GetOpenArchive(false, true);
+}
+
 bool CArchiveFolder::CreateFolder(const std::wstring& path) {
     const std::wstring here = m_memberPath.empty() ? m_archivePath : m_archivePath + L'/' + m_memberPath;
     const std::wstring name = LastComponent(path);
     if (path != here + L'/' + name || name.empty() || name.find_first_of(L"\\:*?\"<>|") != std::wstring::npos)
         return false;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
+    std::shared_ptr<COpenArchive> open = OpenForChange();
     if (!open) return false;
     std::string member = MemberName(path);
     std::vector<uint8_t> params;
@@ -95,7 +100,7 @@ int32_t CArchiveFolder::RenameItem(const std::wstring& oldPath, const std::wstri
     if (newName.empty() || Utf8(newName).find_first_of(kRefusedCharacters) != std::string::npos) return kRefusedCharacter;
     const std::string oldMember = MemberName(oldPath), newMember = MemberName(newPath);
     if (oldMember.empty() || newMember.empty()) return kNotInside;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
+    std::shared_ptr<COpenArchive> open = OpenForChange();
     if (!open) return kCannotOpen;
     std::lock_guard lock(open->lock);
     auto members = open->GetMembers();
@@ -118,7 +123,7 @@ int32_t CArchiveFolder::RenameItem(const std::wstring& oldPath, const std::wstri
 
 int32_t CArchiveFolder::DeleteItems(const std::vector<std::wstring>& paths) {
     if (paths.empty()) return kChangeDone;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
+    std::shared_ptr<COpenArchive> open = OpenForChange();
     if (!open) return kCannotOpen;
     std::lock_guard lock(open->lock);
     auto members = open->GetMembers();
@@ -184,7 +189,7 @@ int32_t CArchiveFolder::AddFile(const std::wstring& source, const std::wstring& 
     if (name.empty()) return kDestinationNotInside;
     if (name.size() >= AMP_NAME_SIZE || Utf8(LastComponent(destination)).find_first_of(kRefusedCharacters) != std::string::npos)
         return kUnwritableName;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
+    std::shared_ptr<COpenArchive> open = OpenForChange();
     if (!open) return kCannotOpen;
     std::lock_guard lock(open->lock);
     return ReplaceMember(*open, Utf8(source), name, replaced);
@@ -193,7 +198,7 @@ int32_t CArchiveFolder::AddFile(const std::wstring& source, const std::wstring& 
 int32_t CArchiveFolder::WriteBackItem(const std::wstring& path) {
     const std::string name = MemberName(path);
     if (name.empty()) return kNotInside;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
+    std::shared_ptr<COpenArchive> open = OpenForChange();
     if (!open) return kCannotOpen;
     std::wstring copy;
     if (!JoinMemberPath(open->extractionFolder, win::Utf8ToWide(name), copy)) return kNotInside;

@@ -366,7 +366,30 @@ bool CArchiveFolder::SplitArchivePath(const std::wstring& path, std::wstring& ar
 CArchiveFolder::CArchiveFolder(CDataManager& manager, std::wstring path)
     : CVirtualFolder(manager, FolderKindArchive, path) {
     if (!SplitArchivePath(path, m_archivePath, m_memberPath)) m_archivePath = path;
-    m_key = m_archivePath;  // exact: two archives whose paths differ in case stay apart
+    m_archiveFile = m_archivePath;
+    ResolveNested();
+    m_key = m_archiveFile;  // exact: two archives whose paths differ in case stay apart
+}
+
+void CArchiveFolder::ResolveNested() {
+    for (size_t end = 0; end != std::wstring::npos && !m_memberPath.empty();) {
+        end = m_memberPath.find(L'/', end + 1);
+        const std::wstring inner = m_memberPath.substr(0, end);
+        const std::wstring innerPath = m_archivePath + L'/' + inner;
+        if (!IsArchivePath(innerPath)) continue;
+        // The container is this archive as it stands (itself resolved when nested).
+        CArchiveFolder container(m_manager, m_archivePath);
+        std::shared_ptr<COpenArchive> open = container.GetOpenArchive(false, true);
+        AMP_FileInfo member;
+        std::wstring copy;
+        if (!open || !open->FindMember(MemberName(innerPath), member) || (member.flags & AMP_FILE_FOLDER) ||
+            container.ExtractMember(member, L"", copy) != 0)
+            continue;  // a folder named like an archive, or one that cannot be read
+        m_archivePath = innerPath;
+        m_archiveFile = copy;
+        m_memberPath = end == std::wstring::npos ? std::wstring() : m_memberPath.substr(end + 1);
+        end = 0;
+    }
 }
 
 std::string CArchiveFolder::MemberName(const std::wstring& path) const {
@@ -388,13 +411,13 @@ std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(boo
         std::lock_guard lock(g_openLock);
         if (auto it = g_openArchives.find(m_key); it != g_openArchives.end()) return it->second;
         if (noOpen || !g_plugIns) return nullptr;
-        plugIn = g_plugIns->FindArchivePlugInForPath(m_archivePath.c_str());
+        plugIn = g_plugIns->FindArchivePlugInForPath(m_archiveFile.c_str());
         temporaryRoot = g_temporaryRoot;
     }
     if (!plugIn || temporaryRoot.empty()) return nullptr;
     // The open, with its password questions, runs without the map's lock; the map is asked
     // again afterwards, and a state another thread made meanwhile wins.
-    const std::string path = Utf8(m_archivePath);
+    const std::string path = Utf8(m_archiveFile);
     int32_t handle = 0, result;
     for (;;) {
         // Without asking, the archive opens without a callback: it lists, and a decode then
@@ -408,7 +431,7 @@ std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(boo
         if (!interactive || !AskRetryPassword()) break;
     }
     if (result != 0) return nullptr;
-    auto open = std::make_shared<COpenArchive>(plugIn, handle, m_archivePath, passwordIndex);
+    auto open = std::make_shared<COpenArchive>(plugIn, handle, m_archiveFile, passwordIndex);
     std::string folder = Utf8(temporaryRoot + L"/x-XXXXXX");
     if (!::mkdtemp(folder.data()) || !open->ReadMembers()) return nullptr;
     open->extractionFolder = win::Utf8ToWide(folder);
@@ -427,17 +450,19 @@ void CArchiveFolder::Reset() {
 }
 
 void CArchiveFolder::SetPath(const std::wstring& newPath) {
+    // The archive is what is left of the new path without this folder's member path; a plain
+    // archive on disk is found on its way, which also covers a folder renamed inside it.
     std::wstring archive, member;
-    if (!SplitArchivePath(newPath, archive, member)) {
-        // Not (yet) at its place: the archive is what is left without this folder's member path.
+    if (IsNested() || !SplitArchivePath(newPath, archive, member)) {
         const std::wstring suffix = m_memberPath.empty() ? std::wstring() : L'/' + m_memberPath;
         if (newPath.size() < suffix.size() || newPath.compare(newPath.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
         archive = newPath.substr(0, newPath.size() - suffix.size());
     }
-    if (archive == m_key) return;  // a folder renamed inside its archive
+    if (archive == m_archivePath) return;
     Reset();
-    Passwords().RenameKey(m_key, archive);
+    // A nested archive's key is its extracted copy, which its new place extracts anew.
+    if (!IsNested()) Passwords().RenameKey(m_key, archive);
 }
 
 // The index entry of this folder's level; null when the folder has none.

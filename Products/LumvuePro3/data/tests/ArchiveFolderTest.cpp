@@ -95,6 +95,7 @@ protected:
         return out + "'";
     }
     static std::wstring W(const fs::path& path) { return win::Utf8ToWide(path.string()); }
+    static fs::path W2(const std::wstring& path) { return fs::path(win::WideToUtf8(path)); }
     std::vector<std::wstring> List(const std::wstring& path, bool preview = false) {
         CArchiveFolder folder(manager_, path);
         CDirRefTable table;
@@ -190,6 +191,47 @@ TEST_F(Archives, MovedArchiveTakesItsPasswordAlong) {
     ASSERT_EQ(after.GetCount(), 1);
     EXPECT_EQ(after.GetAt(0)->GetPath(), W(folder_ / "elsewhere" / "moved.zip" / "one.jpg"));
     EXPECT_EQ(asked, 1);  // the password came along
+}
+
+// An archive inside an archive lists and decodes through its extracted copy, as a folder of
+// the data manager's items and directly by path; changes to it are refused (they would stay in
+// the copy), and a folder named like an archive stays a folder.
+TEST_F(Archives, NestedArchivesOpenThroughTheirExtractedCopy) {
+    const fs::path inner = PyZip("inner.zip", {{"deep/p.jpg", "nested bytes"}, {"q.jpg", "q"}});
+    std::string innerBytes = Read(inner);
+    const fs::path outer = PyZip("outer.zip", {{"in/inner.zip", innerBytes}, {"fake.zip/r.jpg", "r"}});
+
+    const fs::path nested = outer / "in" / "inner.zip";
+    EXPECT_EQ(List(W(nested)), (std::vector<std::wstring>{L"deep/", L"q.jpg"}));
+    EXPECT_EQ(List(W(nested / "deep")), (std::vector<std::wstring>{L"p.jpg"}));
+    EXPECT_EQ(List(W(outer / "fake.zip")), (std::vector<std::wstring>{L"r.jpg"}));
+
+    CArchiveFolder folder(manager_, W(nested / "deep"));
+    EXPECT_TRUE(folder.IsNested());
+    EXPECT_EQ(folder.GetArchivePath(), W(nested));
+    EXPECT_EQ(Read(W2(folder.GetArchiveFilePath())), innerBytes);
+    std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(nested / "deep" / "p.jpg"), false);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), 1);
+    ASSERT_EQ(source->EnsureAvailable(12), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->GetData()), 12), "nested bytes");
+    EXPECT_EQ(CArchiveFolder(manager_, W(nested)).DeleteItems({W(nested / "q.jpg")}), CArchiveFolder::kCannotOpen);
+    EXPECT_EQ(Read(W2(folder.GetArchiveFilePath())), innerBytes);
+
+    // Through the items: the member is a container file whose folder object is the nested root.
+    const DirEntryRefCountPtr outerItem = manager_.GetDirEntry(W(outer));
+    ASSERT_FALSE(outerItem.IsNull());
+    CDirRefTable level;
+    ASSERT_EQ(outerItem->GetFolder()->ListItems(level, false, false, nullptr), 1);
+    const DirEntryRefCountPtr in = manager_.FindCachedDirEntry(W(outer / "in"));
+    ASSERT_FALSE(in.IsNull());
+    ASSERT_EQ(in->GetFolder()->ListItems(level, false, false, nullptr), 1);
+    const DirEntryRefCountPtr member = manager_.FindCachedDirEntry(W(nested));
+    ASSERT_FALSE(member.IsNull());
+    EXPECT_TRUE(member->IsContainerFile());
+    CDirRefTable innerLevel;
+    ASSERT_EQ(member->GetFolder()->ListItems(innerLevel, false, false, nullptr), 1);
+    EXPECT_EQ(innerLevel.GetCount(), 2);
 }
 
 TEST_F(Archives, PreviewListsAtMostFourImages) {

@@ -130,7 +130,12 @@ public:
     // an archive extension) and the member path below it ("" for the root).
     static bool SplitArchivePath(const std::wstring& path, std::wstring& archive, std::wstring& member);
 
-    const std::wstring& GetArchiveFilePath() const { return m_archivePath; }
+    // The archive as the folder tree shows it ("/p/outer.zip/inner.zip" for a nested one), and
+    // the file the plug-in opens (for a nested one, its copy extracted from its container).
+    const std::wstring& GetArchivePath() const { return m_archivePath; }
+    const std::wstring& GetArchiveFilePath() const { return m_archiveFile; }
+    // An archive inside another archive: read through its extracted copy, never changed.
+    bool IsNested() const { return m_archiveFile != m_archivePath; }
     const std::wstring& GetMemberPath() const { return m_memberPath; }
     const std::wstring& GetArchiveKey() const { return m_key; }
     bool IsRoot() const { return m_memberPath.empty(); }
@@ -199,12 +204,18 @@ public:
 
 private:
     std::string MemberName(const std::wstring& path) const;  // "" for none
+    // Moves the archive boundary inward while the member path begins with an archive file
+    // member of the archive: that member is extracted and becomes the archive.
+    void ResolveNested();
+    // The opened archive for a change; null for a nested archive.
+    std::shared_ptr<COpenArchive> OpenForChange();
     // The plug-in's default add parameters for this archive's format; false when none.
     bool GetAddParams(COpenArchive& open, std::vector<uint8_t>& params) const;
     // Adds `source` as `name`, replacing a member of that name through a parking name.
     int32_t ReplaceMember(COpenArchive& open, const std::string& source, const std::string& name, bool* replaced);
 
     std::wstring m_archivePath;
+    std::wstring m_archiveFile;
     std::wstring m_memberPath;  // "/"-separated, no leading or trailing "/"
     std::wstring m_key;
 };
