@@ -382,9 +382,11 @@ void CArchiveFolder::ResolveNested() {
         std::shared_ptr<COpenArchive> open = container.GetOpenArchive(false, true);
         AMP_FileInfo member;
         std::wstring copy;
-        if (!open || !open->FindMember(MemberName(innerPath), member) || (member.flags & AMP_FILE_FOLDER) ||
-            container.ExtractMember(member, L"", copy) != 0)
-            continue;  // a folder named like an archive, or one that cannot be read
+        // A folder named like an archive stays a folder. An encrypted one is not extracted here:
+        // the folder factory makes folder objects under its lock, where no question may wait.
+        if (!open || !open->FindMember(MemberName(innerPath), member) ||
+            (member.flags & (AMP_FILE_FOLDER | AMP_FILE_ENCRYPTED)) || container.ExtractMember(member, L"", copy) != 0)
+            continue;
         m_archivePath = innerPath;
         m_archiveFile = copy;
         m_memberPath = end == std::wstring::npos ? std::wstring() : m_memberPath.substr(end + 1);
