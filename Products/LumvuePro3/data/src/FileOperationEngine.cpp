@@ -618,13 +618,16 @@ struct ArchiveGroup {
 // Sorts an entry into its archive's group, in the order the archives first appear, or into
 // the plain list. The archive file itself is a plain item.
 void GroupItemForDelete(FileOperationEntry* entry, std::vector<ArchiveGroup>& archives,
-                        CFileOpFileDeleteOperationTable& plain, CFileOperationRequest& request) {
+                        CFileOpFileDeleteOperationTable& plain, CFileOperationRequest& request, CDataManager* manager) {
     if (request.ui.cancelBackgroundWork) request.ui.cancelBackgroundWork(entry->item);
+    const std::wstring path = entry->item->GetPath();
     std::wstring archive, member;
-    if (!CArchiveFolder::SplitArchivePath(entry->item->GetPath(), archive, member) || member.empty()) {
+    if (!CArchiveFolder::SplitArchivePath(path, archive, member) || member.empty()) {
         plain.Add(entry);
         return;
     }
+    // The archive that holds the item may be one nested inside the file on disk.
+    if (manager) archive = CArchiveFolder(*manager, FolderOf(path)).GetArchivePath();
     auto group = std::find_if(archives.begin(), archives.end(), [&](const ArchiveGroup& g) { return g.archive == archive; });
     if (group != archives.end()) {
         group->entries.Add(entry);
@@ -695,10 +698,9 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
     std::vector<ArchiveGroup> archives;
     CFileOpFileDeleteOperationTable plain;
     bool confirm = false;
-    for (auto& entry : request.entries) {
+    for (auto& entry : request.entries)
         if (!manager) manager = entry->item->GetDataManager();
-        GroupItemForDelete(entry.get(), archives, plain, request);
-    }
+    for (auto& entry : request.entries) GroupItemForDelete(entry.get(), archives, plain, request, manager);
     for (const ArchiveGroup& group : archives)
         for (int i = 0; i < group.entries.GetCount(); ++i)
             confirm = confirm || NeedsConfirmation(request, group.entries.GetAt(i)->item, true);

@@ -232,6 +232,17 @@ TEST_F(Archives, NestedArchivesOpenThroughTheirExtractedCopy) {
     CDirRefTable innerLevel;
     ASSERT_EQ(member->GetFolder()->ListItems(innerLevel, false, false, nullptr), 1);
     EXPECT_EQ(innerLevel.GetCount(), 2);
+
+    // A delete inside the nested archive fails instead of passing its member to the outer one.
+    const DirEntryRefCountPtr q = manager_.FindCachedDirEntry(W(nested / "q.jpg"));
+    ASSERT_FALSE(q.IsNull());
+    CFileOperationRequest request;
+    request.operation = kFileOpDelete;
+    request.flags = kFileOpPermanent | kFileOpNoConfirmFiles;
+    request.AddEntry(q);
+    EXPECT_EQ(DeleteItems(request, false), kFileOpFailed);
+    EXPECT_EQ(request.processed.GetCount(), 0);
+    EXPECT_EQ(Read(W2(folder.GetArchiveFilePath())), innerBytes);
 }
 
 TEST_F(Archives, PreviewListsAtMostFourImages) {
