@@ -551,6 +551,7 @@ TEST_F(Archives, DeleteGroupsMembersByArchive) {
     // The confirmation callback is a plain function: it answers from these.
     static int32_t answer;
     static std::vector<int32_t> questions;
+    questions.clear();  // a repeated run starts afresh
     const auto run = [&](std::vector<DirEntryRefCountPtr> items, uint32_t flags, int32_t yes) {
         CFileOperationRequest request;
         request.operation = kFileOpDelete;
