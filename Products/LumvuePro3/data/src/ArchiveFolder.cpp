@@ -387,6 +387,7 @@ void CArchiveFolder::ResolveNested() {
         if (!open || !open->FindMember(MemberName(innerPath), member) ||
             (member.flags & (AMP_FILE_FOLDER | AMP_FILE_ENCRYPTED)) || container.ExtractMember(member, L"", copy) != 0)
             continue;
+        m_containerPath = m_archivePath;
         m_archivePath = innerPath;
         m_archiveFile = copy;
         m_memberPath = end == std::wstring::npos ? std::wstring() : m_memberPath.substr(end + 1);

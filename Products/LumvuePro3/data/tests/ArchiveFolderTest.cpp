@@ -193,58 +193,6 @@ TEST_F(Archives, MovedArchiveTakesItsPasswordAlong) {
     EXPECT_EQ(asked, 1);  // the password came along
 }
 
-// An archive inside an archive lists and decodes through its extracted copy, as a folder of
-// the data manager's items and directly by path; changes to it are refused (they would stay in
-// the copy), and a folder named like an archive stays a folder.
-TEST_F(Archives, NestedArchivesOpenThroughTheirExtractedCopy) {
-    const fs::path inner = PyZip("inner.zip", {{"deep/p.jpg", "nested bytes"}, {"q.jpg", "q"}});
-    std::string innerBytes = Read(inner);
-    const fs::path outer = PyZip("outer.zip", {{"in/inner.zip", innerBytes}, {"fake.zip/r.jpg", "r"}});
-
-    const fs::path nested = outer / "in" / "inner.zip";
-    EXPECT_EQ(List(W(nested)), (std::vector<std::wstring>{L"deep/", L"q.jpg"}));
-    EXPECT_EQ(List(W(nested / "deep")), (std::vector<std::wstring>{L"p.jpg"}));
-    EXPECT_EQ(List(W(outer / "fake.zip")), (std::vector<std::wstring>{L"r.jpg"}));
-
-    CArchiveFolder folder(manager_, W(nested / "deep"));
-    EXPECT_TRUE(folder.IsNested());
-    EXPECT_EQ(folder.GetArchivePath(), W(nested));
-    EXPECT_EQ(Read(W2(folder.GetArchiveFilePath())), innerBytes);
-    std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(nested / "deep" / "p.jpg"), false);
-    ASSERT_NE(source, nullptr);
-    ASSERT_EQ(source->Open(), 1);
-    ASSERT_EQ(source->EnsureAvailable(12), 1);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->GetData()), 12), "nested bytes");
-    EXPECT_EQ(CArchiveFolder(manager_, W(nested)).DeleteItems({W(nested / "q.jpg")}), CArchiveFolder::kCannotOpen);
-    EXPECT_EQ(Read(W2(folder.GetArchiveFilePath())), innerBytes);
-
-    // Through the items: the member is a container file whose folder object is the nested root.
-    const DirEntryRefCountPtr outerItem = manager_.GetDirEntry(W(outer));
-    ASSERT_FALSE(outerItem.IsNull());
-    CDirRefTable level;
-    ASSERT_EQ(outerItem->GetFolder()->ListItems(level, false, false, nullptr), 1);
-    const DirEntryRefCountPtr in = manager_.FindCachedDirEntry(W(outer / "in"));
-    ASSERT_FALSE(in.IsNull());
-    ASSERT_EQ(in->GetFolder()->ListItems(level, false, false, nullptr), 1);
-    const DirEntryRefCountPtr member = manager_.FindCachedDirEntry(W(nested));
-    ASSERT_FALSE(member.IsNull());
-    EXPECT_TRUE(member->IsContainerFile());
-    CDirRefTable innerLevel;
-    ASSERT_EQ(member->GetFolder()->ListItems(innerLevel, false, false, nullptr), 1);
-    EXPECT_EQ(innerLevel.GetCount(), 2);
-
-    // A delete inside the nested archive fails instead of passing its member to the outer one.
-    const DirEntryRefCountPtr q = manager_.FindCachedDirEntry(W(nested / "q.jpg"));
-    ASSERT_FALSE(q.IsNull());
-    CFileOperationRequest request;
-    request.operation = kFileOpDelete;
-    request.flags = kFileOpPermanent | kFileOpNoConfirmFiles;
-    request.AddEntry(q);
-    EXPECT_EQ(DeleteItems(request, false), kFileOpFailed);
-    EXPECT_EQ(request.processed.GetCount(), 0);
-    EXPECT_EQ(Read(W2(folder.GetArchiveFilePath())), innerBytes);
-}
-
 TEST_F(Archives, PreviewListsAtMostFourImages) {
     std::vector<std::pair<std::string, std::string>> members{{"notes.txt", "n"}, {"sub/x.jpg", "x"}};
     for (int i = 0; i < 6; ++i) members.push_back({"p" + std::to_string(i) + ".jpg", "j"});
@@ -586,6 +534,62 @@ TEST_F(Archives, DeleteGroupsMembersByArchive) {
     EXPECT_EQ(run({item(folder_ / "bad.zip" / "p.jpg"), item(two / "stay.jpg")}, quiet, 1),
               std::make_pair(int32_t(kFileOpFailed), 0));
     EXPECT_EQ(UnzipNames(two), std::vector<std::string>{"stay.jpg"});
+}
+
+// An archive inside an archive lists, decodes and changes through its extracted copy, as a
+// folder of the data manager's items and directly by path; every change goes back into the
+// outer archive, and a folder named like an archive stays a folder.
+TEST_F(Archives, NestedArchivesOpenThroughTheirExtractedCopy) {
+    const fs::path inner = PyZip("inner.zip", {{"deep/p.jpg", "nested bytes"}, {"q.jpg", "q"}});
+    std::string innerBytes = Read(inner);
+    const fs::path outer = PyZip("outer.zip", {{"in/inner.zip", innerBytes}, {"fake.zip/r.jpg", "r"}});
+
+    const fs::path nested = outer / "in" / "inner.zip";
+    EXPECT_EQ(List(W(nested)), (std::vector<std::wstring>{L"deep/", L"q.jpg"}));
+    EXPECT_EQ(List(W(nested / "deep")), (std::vector<std::wstring>{L"p.jpg"}));
+    EXPECT_EQ(List(W(outer / "fake.zip")), (std::vector<std::wstring>{L"r.jpg"}));
+
+    CArchiveFolder folder(manager_, W(nested / "deep"));
+    EXPECT_TRUE(folder.IsNested());
+    EXPECT_EQ(folder.GetArchivePath(), W(nested));
+    EXPECT_EQ(Read(W2(folder.GetArchiveFilePath())), innerBytes);
+    std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(nested / "deep" / "p.jpg"), false);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), 1);
+    ASSERT_EQ(source->EnsureAvailable(12), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->GetData()), 12), "nested bytes");
+
+    // Through the items: the member is a container file whose folder object is the nested root.
+    const DirEntryRefCountPtr outerItem = manager_.GetDirEntry(W(outer));
+    ASSERT_FALSE(outerItem.IsNull());
+    CDirRefTable level;
+    ASSERT_EQ(outerItem->GetFolder()->ListItems(level, false, false, nullptr), 1);
+    const DirEntryRefCountPtr in = manager_.FindCachedDirEntry(W(outer / "in"));
+    ASSERT_FALSE(in.IsNull());
+    ASSERT_EQ(in->GetFolder()->ListItems(level, false, false, nullptr), 1);
+    const DirEntryRefCountPtr member = manager_.FindCachedDirEntry(W(nested));
+    ASSERT_FALSE(member.IsNull());
+    EXPECT_TRUE(member->IsContainerFile());
+    CDirRefTable innerLevel;
+    ASSERT_EQ(member->GetFolder()->ListItems(innerLevel, false, false, nullptr), 1);
+    EXPECT_EQ(innerLevel.GetCount(), 2);
+
+    // A delete inside the nested archive goes to it (not to the outer one, which has no such
+    // member), and the changed inner archive is stored back into the outer one.
+    const DirEntryRefCountPtr q = manager_.FindCachedDirEntry(W(nested / "q.jpg"));
+    ASSERT_FALSE(q.IsNull());
+    CFileOperationRequest request;
+    request.operation = kFileOpDelete;
+    request.flags = kFileOpPermanent | kFileOpNoConfirmFiles;
+    request.AddEntry(q);
+    EXPECT_EQ(DeleteItems(request, false), 0);
+    EXPECT_EQ(request.processed.GetCount(), 1);
+    EXPECT_EQ(CArchiveFolder(manager_, W(nested)).RenameItem(W(nested / "deep"), W(nested / "deeper")),
+              CArchiveFolder::kChangeDone);
+    EXPECT_EQ(UnzipNames(outer), (std::vector<std::string>{"fake.zip/r.jpg", "in/inner.zip"}));
+    std::ofstream(folder_ / "stored.zip", std::ios::binary) << UnzipMember(outer, "in/inner.zip");
+    EXPECT_EQ(UnzipNames(folder_ / "stored.zip"), std::vector<std::string>{"deeper/p.jpg"});
+    EXPECT_EQ(UnzipMember(folder_ / "stored.zip", "deeper/p.jpg"), "nested bytes");
 }
 
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {

@@ -134,7 +134,8 @@ public:
     // the file the plug-in opens (for a nested one, its copy extracted from its container).
     const std::wstring& GetArchivePath() const { return m_archivePath; }
     const std::wstring& GetArchiveFilePath() const { return m_archiveFile; }
-    // An archive inside another archive: read through its extracted copy, never changed.
+    // An archive inside another archive: read and changed through its extracted copy, which
+    // every change stores back into its container.
     bool IsNested() const { return m_archiveFile != m_archivePath; }
     const std::wstring& GetMemberPath() const { return m_memberPath; }
     const std::wstring& GetArchiveKey() const { return m_key; }
@@ -207,8 +208,13 @@ private:
     // Moves the archive boundary inward while the member path begins with an archive file
     // member of the archive: that member is extracted and becomes the archive.
     void ResolveNested();
-    // The opened archive for a change; null for a nested archive.
-    std::shared_ptr<COpenArchive> OpenForChange();
+    // The changes on this archive alone; the public ones store a nested archive back.
+    bool CreateFolderHere(const std::wstring& path);
+    int32_t RenameItemHere(const std::wstring& oldPath, const std::wstring& newPath);
+    int32_t DeleteItemsHere(const std::vector<std::wstring>& paths);
+    int32_t AddFileHere(const std::wstring& source, const std::wstring& destination, bool* replaced);
+    int32_t WriteBackItemHere(const std::wstring& path);
+    int32_t StoreInContainer(int32_t result);
     // The plug-in's default add parameters for this archive's format; false when none.
     bool GetAddParams(COpenArchive& open, std::vector<uint8_t>& params) const;
     // Adds `source` as `name`, replacing a member of that name through a parking name.
@@ -216,6 +222,7 @@ private:
 
     std::wstring m_archivePath;
     std::wstring m_archiveFile;
+    std::wstring m_containerPath;  // of a nested archive: the archive that holds it
     std::wstring m_memberPath;  // "/"-separated, no leading or trailing "/"
     std::wstring m_key;
 };
