@@ -180,7 +180,7 @@ inline bool PassesTraditionalCheck(const std::vector<uint8_t>& zip, const std::s
     for (unsigned char c : password) update(c);
     uint8_t plain = 0;
     for (size_t i = 0; i < 12; ++i) {
-        const uint16_t t = static_cast<uint16_t>(keys[2] | 2);
+        const uint32_t t = (keys[2] | 2) & 0xFFFF;  // unsigned: the product exceeds an int
         plain = static_cast<uint8_t>(zip[header + i] ^ ((t * (t ^ 1)) >> 8));
         update(plain);
     }
