@@ -78,6 +78,17 @@ void OnProgress(zip_t*, double fraction, void* state) {
 
 int OnCancel(zip_t*, void* state) { return static_cast<ProgressState*>(state)->stop ? 1 : 0; }
 
+// Reads an opened member to its end, where libzip compares the CRC.
+int32_t ReadToEnd(ZipReader& reader, zip_file_t* file) {
+    std::vector<char> sink(64 * 1024);
+    for (;;) {
+        std::lock_guard lock(reader.mutex);
+        const zip_int64_t n = zip_fread(file, sink.data(), sink.size());
+        if (n == 0) return AMP_OK;
+        if (n < 0) return ErrorOf(file);
+    }
+}
+
 // The stored name of a member must not have changed since it was listed.
 int32_t CheckStillThere(zip_t* archive, const MemberRef& member) {
     const char* name = zip_get_name(archive, member.index, ZIP_FL_ENC_RAW);
@@ -154,6 +165,7 @@ int32_t ZipArchive::Close() {
     reader_.reset();
     members_.clear();
     rawNames_.clear();
+    openWithPassword_.clear();
     std::fill(password_.begin(), password_.end(), '\0');
     return rc;
 }
@@ -221,6 +233,7 @@ int32_t ZipArchive::Load() {
     }
 
     reader_ = std::move(reader);
+    openWithPassword_.clear();  // indexes of the old file
     members_ = std::move(members);
     rawNames_ = std::move(rawNames);
     anyEncrypted_ = anyEncrypted;
@@ -247,19 +260,12 @@ int32_t ZipArchive::VerifyPassword() {
     if (int32_t rc = OpenMember(member, "", AMP_PASSWORD_ARCHIVE, 1, file); rc != AMP_OK) {
         return rc;
     }
+    // A traditional member was read through when it opened; an AES one still has the two
+    // check bytes alone behind it, and the authentication code at its end settles it.
     int32_t rc = AMP_OK;
-    if (member.size <= kVerifyWholeMember) {
-        std::lock_guard lock(member.reader->mutex);
-        std::vector<char> sink(64 * 1024);
-        for (;;) {
-            const zip_int64_t n = zip_fread(file, sink.data(), sink.size());
-            if (n == 0) break;
-            if (n < 0) {
-                rc = ErrorOf(file);
-                if (rc == AMP_E_CORRUPT) rc = AMP_E_WRONG_PASSWORD;
-                break;
-            }
-        }
+    if (!member.traditional && member.size <= kVerifyWholeMember) {
+        rc = ReadToEnd(*member.reader, file);
+        if (rc == AMP_E_CORRUPT) rc = AMP_E_WRONG_PASSWORD;
     }
     {
         std::lock_guard lock(member.reader->mutex);
@@ -276,8 +282,35 @@ std::string ZipArchive::Password() {
 
 void ZipArchive::SetPassword(const std::string& password) {
     std::lock_guard lock(mutex_);
+    if (password == password_) return;
     std::fill(password_.begin(), password_.end(), '\0');
     password_ = password;
+    openWithPassword_.clear();
+}
+
+bool ZipArchive::KnownToOpen(const MemberRef& member, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    return member.reader == reader_ && password == password_ &&
+           openWithPassword_.count(member.index) != 0;
+}
+
+void ZipArchive::MarkOpens(const MemberRef& member, const std::string& password) {
+    std::lock_guard lock(mutex_);
+    if (member.reader == reader_ && password == password_) openWithPassword_.insert(member.index);
+}
+
+// The traditional cipher checks a password by one byte, which one wrong password in 256
+// passes: the member is read through to its CRC before the password counts, then opened anew.
+int32_t ZipArchive::CheckWholeMember(const MemberRef& member, const std::string& password,
+                                     zip_file_t*& file) {
+    int32_t rc = ReadToEnd(*member.reader, file);
+    std::lock_guard lock(member.reader->mutex);
+    zip_fclose(file);
+    file = nullptr;
+    if (rc == AMP_E_CORRUPT) return AMP_E_WRONG_PASSWORD;  // garbage behind the check byte
+    if (rc != AMP_OK) return rc;
+    file = zip_fopen_index_encrypted(member.reader->archive, member.index, 0, password.c_str());
+    return file != nullptr ? AMP_OK : ErrorOf(member.reader->archive);
 }
 
 int32_t ZipArchive::GetInfo(AMP_ArchiveInfo& info) {
@@ -315,6 +348,7 @@ int32_t ZipArchive::FindMemberLocked(const AMP_FileInfo& record, MemberRef& memb
                   ((it->flags & AMP_FILE_LARGE) ? 0 : it->size);
     member.folder = (it->flags & AMP_FILE_FOLDER) != 0;
     member.encrypted = (it->flags & AMP_FILE_ENCRYPTED) != 0;
+    member.traditional = member.encrypted && it->encryption == ZIP_EM_TRAD_PKWARE;
     member.name = it->name;
     member.rawName = rawNames_[position];
     return AMP_OK;
@@ -359,7 +393,11 @@ int32_t ZipArchive::OpenMember(const MemberRef& member, const char* recordPasswo
                                              password.c_str());
             rc = file != nullptr ? AMP_OK : ErrorOf(member.reader->archive);
         }
+        if (rc == AMP_OK && member.traditional && !KnownToOpen(member, password)) {
+            rc = CheckWholeMember(member, password, file);
+        }
         if (rc == AMP_OK && fromHost) SetPassword(password);
+        if (rc == AMP_OK && member.traditional) MarkOpens(member, password);
         std::fill(password.begin(), password.end(), '\0');
         if (rc == AMP_OK) return AMP_OK;
         if (rc != AMP_E_WRONG_PASSWORD) return rc;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@ struct MemberRef {
     uint64_t size = 0;
     bool folder = false;
     bool encrypted = false;
+    bool traditional = false;  // the PKWARE cipher, whose password check is one byte
     std::string name;     // as listed
     std::string rawName;  // as stored
 };
@@ -70,12 +72,17 @@ private:
     int32_t VerifyPassword();
     std::string Password();
     void SetPassword(const std::string& password);
+    int32_t CheckWholeMember(const MemberRef& member, const std::string& password,
+                             zip_file*& file);
+    bool KnownToOpen(const MemberRef& member, const std::string& password);
+    void MarkOpens(const MemberRef& member, const std::string& password);
 
     std::mutex mutex_;  // everything below
     std::string path_;
     bool fresh_ = false;  // created, nothing written yet
     PasswordSource passwords_;
     std::string password_;
+    std::set<uint64_t> openWithPassword_;  // traditional members read through with password_
     std::shared_ptr<ZipReader> reader_;
     std::vector<AMP_FileInfo> members_;  // listed members in archive order
     std::vector<std::string> rawNames_;  // their names as stored

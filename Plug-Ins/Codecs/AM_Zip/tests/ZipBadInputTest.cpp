@@ -89,6 +89,50 @@ TEST_F(ZipPasswords, WithoutCallbackTheRecordCarriesThePassword) {
     }
 }
 
+// A wrong password that passes the traditional cipher's one-byte check is still refused: the
+// member is read through and its CRC compared before the password counts as right.
+TEST_F(ZipPasswords, WrongPasswordPassingTheCheckByteIsRefused) {
+    WriteText(dir_ / "m.txt", "the member's own text, compressed or not");
+    ASSERT_EQ(std::system(("cd " + dir_.string() + " && zip -q -P right p.zip m.txt").c_str()), 0);
+    const std::vector<uint8_t> bytes = ReadFile(archive_);
+    std::string lucky;
+    for (int i = 0; i < 100000 && lucky.empty(); ++i) {
+        const std::string candidate = "wrong" + std::to_string(i);
+        if (PassesTraditionalCheck(bytes, candidate)) lucky = candidate;
+    }
+    ASSERT_FALSE(lucky.empty());
+    ASSERT_FALSE(PassesTraditionalCheck(bytes, "wrong"));  // the finder rejects most
+
+    const struct {
+        const char* name;
+        bool callback;  // the host answered "right" when the archive was opened
+        int32_t start;  // of a decode with the lucky password in the record
+    } cases[] = {
+        {"record password alone", false, AMP_E_WRONG_PASSWORD},
+        {"record password, then the archive's", true, AMP_OK},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasswordScript script{{"right"}, {}};
+        Handle handle;
+        ASSERT_EQ(Open(archive_, handle, c.callback ? &script : nullptr), AMP_OK);
+        AMP_FileInfo member = List(handle)[0];
+        std::snprintf(member.password, sizeof member.password, "%s", lucky.c_str());
+        std::vector<uint8_t> out(member.size);
+        AMP_DecodeInfo info{0, nullptr, out.data(), nullptr, nullptr};
+        int32_t decode = 0;
+        ASSERT_EQ(Plugin().FileDecodeStart(handle.id, &decode, &member, &info), c.start);
+        if (c.start != AMP_OK) continue;
+        AMP_DecodeProgress progress{};
+        while (progress.done < member.size) {
+            ASSERT_EQ(Plugin().FileDecodeStep(decode, &progress), AMP_OK);
+        }
+        EXPECT_EQ(Plugin().FileDecodeStop(decode), AMP_OK);
+        EXPECT_EQ(std::string(out.begin(), out.end()), "the member's own text, compressed or not");
+        EXPECT_EQ(script.flags, std::vector<uint32_t>{AMP_PASSWORD_ARCHIVE});
+    }
+}
+
 TEST_F(ZipPasswords, AddAsksForThePasswordToEncryptWith) {
     const fs::path source = dir_ / "s.txt";
     WriteText(source, "secret text");

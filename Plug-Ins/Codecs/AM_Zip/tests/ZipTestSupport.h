@@ -154,6 +154,39 @@ inline uint32_t Crc32(const std::string& data) {
     return ~crc;
 }
 
+// Whether `password` passes the one-byte check of the traditional cipher for the first member
+// of `zip`: the last of the twelve header bytes, decrypted, must be the high byte of the CRC
+// (or of the DOS time, when a data descriptor follows the data). One wrong password in 256
+// passes it.
+inline bool PassesTraditionalCheck(const std::vector<uint8_t>& zip, const std::string& password) {
+    auto u16 = [&](size_t at) { return static_cast<uint32_t>(zip[at] | zip[at + 1] << 8); };
+    if (zip.size() < 30 || u16(0) != 0x4B50 || (u16(6) & 1) == 0) return false;
+    const size_t header = 30 + u16(26) + u16(28);
+    if (zip.size() < header + 12) return false;
+    const uint32_t crc = u16(14) | u16(16) << 16;
+    const uint8_t expected = static_cast<uint8_t>((u16(6) & 8) ? u16(10) >> 8 : crc >> 24);
+
+    auto crcByte = [](uint32_t crc, uint8_t b) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        return crc;
+    };
+    uint32_t keys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+    auto update = [&](uint8_t b) {
+        keys[0] = crcByte(keys[0], b);
+        keys[1] = (keys[1] + (keys[0] & 0xFF)) * 134775813u + 1;
+        keys[2] = crcByte(keys[2], static_cast<uint8_t>(keys[1] >> 24));
+    };
+    for (unsigned char c : password) update(c);
+    uint8_t plain = 0;
+    for (size_t i = 0; i < 12; ++i) {
+        const uint32_t t = (keys[2] | 2) & 0xFFFF;  // unsigned: the product exceeds an int
+        plain = static_cast<uint8_t>(zip[header + i] ^ ((t * (t ^ 1)) >> 8));
+        update(plain);
+    }
+    return plain == expected;
+}
+
 // ZIP bytes written by hand, so that tests can make what no writer would.
 inline std::string RawZip(const std::vector<RawMember>& members, bool centralDirectory = true) {
     std::string out;

@@ -79,6 +79,9 @@ void BM_ArchiveListing(benchmark::State& state) {
         }
         folder.Reset();  // the next round opens and reads the archive again
         benchmark::DoNotOptimize(items);
+        state.PauseTiming();
+        manager.ForgetUnused();  // and makes its items anew
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ArchiveListing)->Unit(benchmark::kMillisecond);

@@ -60,7 +60,35 @@ bool CArchiveFolder::GetAddParams(COpenArchive& open, std::vector<uint8_t>& para
     return open.plugIn->GetDefaultAddParams(formatId, &size, params.data()) == 0;
 }
 
+// A nested archive changes its extracted copy; the copy then goes back into its container as
+// the member it came from (replacing it only once the new one is in), and so on outwards.
+int32_t CArchiveFolder::StoreInContainer(int32_t result) {
+    if (result != kChangeDone || !IsNested()) return result;
+    return CArchiveFolder(m_manager, m_containerPath).AddFile(m_archiveFile, m_archivePath) == kChangeDone ? kChangeDone
+                                                                                                          : kChangeFailed;
+}
+
 bool CArchiveFolder::CreateFolder(const std::wstring& path) {
+    return CreateFolderHere(path) && StoreInContainer(kChangeDone) == kChangeDone;
+}
+
+int32_t CArchiveFolder::RenameItem(const std::wstring& oldPath, const std::wstring& newPath) {
+    return StoreInContainer(RenameItemHere(oldPath, newPath));
+}
+
+int32_t CArchiveFolder::DeleteItems(const std::vector<std::wstring>& paths) {
+    return StoreInContainer(DeleteItemsHere(paths));
+}
+
+int32_t CArchiveFolder::AddFile(const std::wstring& source, const std::wstring& destination, bool* replaced) {
+    return StoreInContainer(AddFileHere(source, destination, replaced));
+}
+
+int32_t CArchiveFolder::WriteBackItem(const std::wstring& path) {
+    return StoreInContainer(WriteBackItemHere(path));
+}
+
+bool CArchiveFolder::CreateFolderHere(const std::wstring& path) {
     const std::wstring here = m_memberPath.empty() ? m_archivePath : m_archivePath + L'/' + m_memberPath;
     const std::wstring name = LastComponent(path);
     if (path != here + L'/' + name || name.empty() || name.find_first_of(L"\\:*?\"<>|") != std::wstring::npos)
@@ -90,7 +118,7 @@ bool CArchiveFolder::CreateFolder(const std::wstring& path) {
     return added;
 }
 
-int32_t CArchiveFolder::RenameItem(const std::wstring& oldPath, const std::wstring& newPath) {
+int32_t CArchiveFolder::RenameItemHere(const std::wstring& oldPath, const std::wstring& newPath) {
     const std::wstring newName = LastComponent(newPath);
     if (newName.empty() || Utf8(newName).find_first_of(kRefusedCharacters) != std::string::npos) return kRefusedCharacter;
     const std::string oldMember = MemberName(oldPath), newMember = MemberName(newPath);
@@ -116,7 +144,7 @@ int32_t CArchiveFolder::RenameItem(const std::wstring& oldPath, const std::wstri
     return kChangeDone;
 }
 
-int32_t CArchiveFolder::DeleteItems(const std::vector<std::wstring>& paths) {
+int32_t CArchiveFolder::DeleteItemsHere(const std::vector<std::wstring>& paths) {
     if (paths.empty()) return kChangeDone;
     std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
     if (!open) return kCannotOpen;
@@ -178,7 +206,7 @@ int32_t CArchiveFolder::ReplaceMember(COpenArchive& open, const std::string& sou
     return result == 0 ? kChangeDone : kChangeFailed;
 }
 
-int32_t CArchiveFolder::AddFile(const std::wstring& source, const std::wstring& destination, bool* replaced) {
+int32_t CArchiveFolder::AddFileHere(const std::wstring& source, const std::wstring& destination, bool* replaced) {
     if (replaced) *replaced = false;
     const std::string name = MemberName(destination);
     if (name.empty()) return kDestinationNotInside;
@@ -190,7 +218,7 @@ int32_t CArchiveFolder::AddFile(const std::wstring& source, const std::wstring& 
     return ReplaceMember(*open, Utf8(source), name, replaced);
 }
 
-int32_t CArchiveFolder::WriteBackItem(const std::wstring& path) {
+int32_t CArchiveFolder::WriteBackItemHere(const std::wstring& path) {
     const std::string name = MemberName(path);
     if (name.empty()) return kNotInside;
     std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);

@@ -242,23 +242,34 @@ bool CArchiveFolder::COpenArchive::ReadMembers() {
         member.name[sizeof member.name - 1] = '\0';
         if (IsFolderMember(member)) member.flags |= AMP_FILE_FOLDER;
     }
-    // The levels in name order: the first member that names a child decides its kind.
+    // The levels in name order: the first member that names a child decides its kind. Sorted
+    // names share their leading parts with the member before, whose children are known.
     auto index = std::make_shared<FolderIndex>();
-    std::unordered_map<std::wstring, std::unordered_set<std::wstring>> seen;
+    std::unordered_set<std::wstring> seen;  // child paths, "a/b"
+    std::vector<std::wstring> previous;
+    std::wstring childPath, lastParent;
+    std::vector<ListedChild>* lastLevel = nullptr;
     for (const AMP_FileInfo& member : *members) {
         MemberPath path;
         if (!ParseMemberName(NameOf(member), path)) continue;
-        std::wstring parent;
+        childPath.clear();
+        bool known = true;
         for (size_t depth = 0; depth < path.parts.size(); ++depth) {
             const std::wstring& name = path.parts[depth];
-            if (seen[parent].insert(name).second) {
-                const bool folder = depth + 1 < path.parts.size() || path.folder;
-                (*index)[parent].push_back(
-                    ListedChild{name, folder, folder ? 0 : uint64_t(member.size), UnixTime(member.time)});
+            const size_t parentSize = childPath.size();
+            if (depth > 0) childPath += L'/';
+            childPath += name;
+            known = known && depth < previous.size() && previous[depth] == name;
+            if (known || !seen.insert(childPath).second) continue;
+            const std::wstring_view parent(childPath.data(), parentSize);
+            if (!lastLevel || lastParent != parent) {
+                lastParent.assign(parent);
+                lastLevel = &(*index)[lastParent];
             }
-            if (!parent.empty()) parent += L'/';
-            parent += name;
+            const bool folder = depth + 1 < path.parts.size() || path.folder;
+            lastLevel->push_back(ListedChild{name, folder, folder ? 0 : uint64_t(member.size), UnixTime(member.time)});
         }
+        previous = std::move(path.parts);
     }
     std::lock_guard lock(m_tableLock);
     m_members = std::move(members);
@@ -355,7 +366,33 @@ bool CArchiveFolder::SplitArchivePath(const std::wstring& path, std::wstring& ar
 CArchiveFolder::CArchiveFolder(CDataManager& manager, std::wstring path)
     : CVirtualFolder(manager, FolderKindArchive, path) {
     if (!SplitArchivePath(path, m_archivePath, m_memberPath)) m_archivePath = path;
-    m_key = m_archivePath;  // exact: two archives whose paths differ in case stay apart
+    m_archiveFile = m_archivePath;
+    ResolveNested();
+    m_key = m_archiveFile;  // exact: two archives whose paths differ in case stay apart
+}
+
+void CArchiveFolder::ResolveNested() {
+    for (size_t end = 0; end != std::wstring::npos && !m_memberPath.empty();) {
+        end = m_memberPath.find(L'/', end + 1);
+        const std::wstring inner = m_memberPath.substr(0, end);
+        const std::wstring innerPath = m_archivePath + L'/' + inner;
+        if (!IsArchivePath(innerPath)) continue;
+        // The container is this archive as it stands (itself resolved when nested).
+        CArchiveFolder container(m_manager, m_archivePath);
+        std::shared_ptr<COpenArchive> open = container.GetOpenArchive(false, true);
+        AMP_FileInfo member;
+        std::wstring copy;
+        // A folder named like an archive stays a folder. An encrypted one is not extracted here:
+        // the folder factory makes folder objects under its lock, where no question may wait.
+        if (!open || !open->FindMember(MemberName(innerPath), member) ||
+            (member.flags & (AMP_FILE_FOLDER | AMP_FILE_ENCRYPTED)) || container.ExtractMember(member, L"", copy) != 0)
+            continue;
+        m_containerPath = m_archivePath;
+        m_archivePath = innerPath;
+        m_archiveFile = copy;
+        m_memberPath = end == std::wstring::npos ? std::wstring() : m_memberPath.substr(end + 1);
+        end = 0;
+    }
 }
 
 std::string CArchiveFolder::MemberName(const std::wstring& path) const {
@@ -377,13 +414,13 @@ std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(boo
         std::lock_guard lock(g_openLock);
         if (auto it = g_openArchives.find(m_key); it != g_openArchives.end()) return it->second;
         if (noOpen || !g_plugIns) return nullptr;
-        plugIn = g_plugIns->FindArchivePlugInForPath(m_archivePath.c_str());
+        plugIn = g_plugIns->FindArchivePlugInForPath(m_archiveFile.c_str());
         temporaryRoot = g_temporaryRoot;
     }
     if (!plugIn || temporaryRoot.empty()) return nullptr;
     // The open, with its password questions, runs without the map's lock; the map is asked
     // again afterwards, and a state another thread made meanwhile wins.
-    const std::string path = Utf8(m_archivePath);
+    const std::string path = Utf8(m_archiveFile);
     int32_t handle = 0, result;
     for (;;) {
         // Without asking, the archive opens without a callback: it lists, and a decode then
@@ -397,7 +434,7 @@ std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(boo
         if (!interactive || !AskRetryPassword()) break;
     }
     if (result != 0) return nullptr;
-    auto open = std::make_shared<COpenArchive>(plugIn, handle, m_archivePath, passwordIndex);
+    auto open = std::make_shared<COpenArchive>(plugIn, handle, m_archiveFile, passwordIndex);
     std::string folder = Utf8(temporaryRoot + L"/x-XXXXXX");
     if (!::mkdtemp(folder.data()) || !open->ReadMembers()) return nullptr;
     open->extractionFolder = win::Utf8ToWide(folder);
@@ -415,6 +452,22 @@ void CArchiveFolder::Reset() {
     }
 }
 
+void CArchiveFolder::SetPath(const std::wstring& newPath) {
+    // The archive is what is left of the new path without this folder's member path; a plain
+    // archive on disk is found on its way, which also covers a folder renamed inside it.
+    std::wstring archive, member;
+    if (IsNested() || !SplitArchivePath(newPath, archive, member)) {
+        const std::wstring suffix = m_memberPath.empty() ? std::wstring() : L'/' + m_memberPath;
+        if (newPath.size() < suffix.size() || newPath.compare(newPath.size() - suffix.size(), suffix.size(), suffix) != 0)
+            return;
+        archive = newPath.substr(0, newPath.size() - suffix.size());
+    }
+    if (archive == m_archivePath) return;
+    Reset();
+    // A nested archive's key is its extracted copy, which its new place extracts anew.
+    if (!IsNested()) Passwords().RenameKey(m_key, archive);
+}
+
 // The index entry of this folder's level; null when the folder has none.
 static const std::vector<CArchiveFolder::ListedChild>* LevelOf(const CArchiveFolder::FolderIndex& index,
                                                                const std::wstring& memberPath) {
@@ -430,22 +483,27 @@ int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std
     const std::shared_ptr<const FolderIndex> index = open->GetFolderIndex();
     const std::vector<ListedChild>* level = LevelOf(*index, m_memberPath);
     if (!level) return 1;
-    const std::wstring base = GetPath();
+    // The level holds each name once; only names the table had before are left out.
     std::unordered_set<std::wstring> listed;
     for (int i = 0; i < table.GetCount(); ++i) listed.insert(table.GetAt(i)->GetName());
-    table.Reserve(table.GetCount() + int(level->size()));
+    std::vector<FindData> found;
+    found.reserve(level->size());
+    const size_t room = preview ? size_t(std::max(0, 4 - table.GetCount())) : level->size();
     for (const ListedChild& child : *level) {
         if (cancel && cancel->load()) return 0;
-        if (preview && table.GetCount() >= 4) break;
-        if (listed.count(child.name) || (preview && (child.folder || !m_manager.IsImageFile(child.name)))) continue;
-        FindData data;
+        if (found.size() >= room) break;
+        if ((!listed.empty() && listed.count(child.name)) ||
+            (preview && (child.folder || !m_manager.IsImageFile(child.name))))
+            continue;
+        FindData& data = found.emplace_back();
         data.name = child.name;
         data.attributes = child.folder ? uint32_t(kAttrDirectory) : 0u;
         data.size = child.size;
         data.modified = data.created = child.modified;
-        table.Add(DirEntryRefCountPtr(new CDirEntry(base + L'/' + child.name, std::move(data), nullptr)));
-        listed.insert(child.name);
     }
+    // Members are items of the data manager's cache like files on disk, so that a folder
+    // member gets its folder object and an item keeps its state between listings.
+    m_manager.AddDirEntriesForFindData(GetPath(), found, table);
     return 1;
 }
 

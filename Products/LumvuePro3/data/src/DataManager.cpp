@@ -1,5 +1,6 @@
 #include "Data/DataManager.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,7 +58,11 @@ void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vec
     std::wstring path = folder.size() > 0 && folder.back() == L'/' ? folder : folder + L'/';
     const size_t prefix = path.size();
     std::lock_guard lock(DirEntryHandleLock());
-    m_cache.reserve(m_cache.size() + entries.size());  // one rehash at most per listing
+    // One rehash at most per listing, and room to spare: reserving the exact size would rehash
+    // the whole cache on every listing that adds items.
+    const size_t needed = m_cache.size() + entries.size();
+    if (double(needed) > double(m_cache.bucket_count()) * m_cache.max_load_factor())
+        m_cache.reserve(std::max(needed, 2 * m_cache.size()));
     for (FindData& data : entries) {
         path.resize(prefix);
         path += data.name;

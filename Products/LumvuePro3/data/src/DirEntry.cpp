@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
 #include "Data/FileFolder.h"
@@ -53,11 +54,16 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
 
 void CDirEntry::SetPath(std::wstring path) {
     std::shared_ptr<CVirtualFolder> previous;  // the folder object of the old path
-    std::lock_guard lock(m_nameLock);
-    m_path = std::move(path);
-    m_data.name = m_path.substr(m_path.rfind(L'/') + 1);
-    // A file-system folder's object names its path: the next use makes the new path's.
-    if (m_folder && m_folder->GetKind() == FolderKindFile) previous = std::move(m_folder);
+    {
+        std::lock_guard lock(m_nameLock);
+        m_path = path;
+        m_data.name = m_path.substr(m_path.rfind(L'/') + 1);
+        // File-system and archive folder objects name their paths: the next use makes the
+        // new path's. An archive's is told first, so that its open state and password follow.
+        if (m_folder && (m_folder->GetKind() == FolderKindFile || m_folder->GetKind() == FolderKindArchive))
+            previous = std::move(m_folder);
+    }
+    if (previous) previous->SetPath(path);
 }
 
 CDirEntryURL::CDirEntryURL(std::wstring url) : CDirEntry(url, url) {}
@@ -121,11 +127,16 @@ bool CDirEntry::IsFolder(bool useTarget, bool resolve) {
     return resolve ? IsFolder() : false;
 }
 
+bool CDirEntry::IsContainerFile() const {
+    return !IsFolder() && CArchiveFolder::IsArchivePath(GetPath());
+}
+
 std::shared_ptr<CVirtualFolder> CDirEntry::GetFolder() {
     CDataManager* owner = GetDataManager();
+    const bool container = IsContainerFile();
     std::lock_guard lock(m_nameLock);
     // One folder object per path, kept by the folder factory's root.
-    if (!m_folder && IsFolder() && owner) m_folder = owner->MakeFolderObject(m_path);
+    if (!m_folder && (IsFolder() || container) && owner) m_folder = owner->MakeFolderObject(m_path);
     return m_folder;
 }
 

@@ -9,10 +9,12 @@
 #include <cwchar>
 #include <filesystem>
 
+#include "Data/ArchiveFolder.h"
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/DeleteOperationTables.h"
 #include "Data/DirEntry.h"
 #include "Data/Originals.h"
 #include "Data/VirtualFolder.h"
@@ -607,15 +609,65 @@ int32_t RunFileOperation(CFileOperationRequest* request, const std::wstring& fol
 
 namespace {
 
-bool NeedsConfirmation(const CFileOperationRequest& request, const std::wstring& path) {
-    struct stat st {};
-    if (::lstat(U8(path).c_str(), &st) != 0) return false;
-    if (S_ISDIR(st.st_mode)) {
-        if (!(request.flags & kFileOpNoConfirmFolders)) return true;
-    } else if (!(request.flags & kFileOpNoConfirmFiles)) {
-        return true;
+// The entries whose items lie inside one archive file (exact path).
+struct ArchiveGroup {
+    std::wstring archive;
+    CFileOpFileDeleteOperationTable entries;
+};
+
+// Sorts an entry into its archive's group, in the order the archives first appear, or into
+// the plain list. The archive file itself is a plain item.
+void GroupItemForDelete(FileOperationEntry* entry, std::vector<ArchiveGroup>& archives,
+                        CFileOpFileDeleteOperationTable& plain, CFileOperationRequest& request, CDataManager* manager) {
+    if (request.ui.cancelBackgroundWork) request.ui.cancelBackgroundWork(entry->item);
+    const std::wstring path = entry->item->GetPath();
+    std::wstring archive, member;
+    if (!CArchiveFolder::SplitArchivePath(path, archive, member) || member.empty()) {
+        plain.Add(entry);
+        return;
     }
-    return !(st.st_mode & S_IWUSR) && !(request.flags & kFileOpNoConfirmReadOnly);
+    // The archive that holds the item may be one nested inside the file on disk.
+    if (manager) archive = CArchiveFolder(*manager, FolderOf(path)).GetArchivePath();
+    auto group = std::find_if(archives.begin(), archives.end(), [&](const ArchiveGroup& g) { return g.archive == archive; });
+    if (group != archives.end()) {
+        group->entries.Add(entry);
+        return;
+    }
+    archives.push_back(ArchiveGroup{archive, {}});
+    archives.back().entries.Add(entry);
+}
+
+// Whether deleting the item needs the user's yes: a member is judged by its listed kind.
+bool NeedsConfirmation(const CFileOperationRequest& request, const DirEntryRefCountPtr& item, bool inArchive) {
+    bool folder = item->IsFolder();
+    bool readOnly = false;
+    if (!inArchive) {
+        struct stat st {};
+        if (::lstat(U8(item->GetPath()).c_str(), &st) != 0) return false;
+        folder = S_ISDIR(st.st_mode);
+        readOnly = !(st.st_mode & S_IWUSR);
+    }
+    if (!(request.flags & (folder ? kFileOpNoConfirmFolders : kFileOpNoConfirmFiles))) return true;
+    return readOnly && !(request.flags & kFileOpNoConfirmReadOnly);
+}
+
+// Each archive deletes its group in one change; a failing archive stops the later ones. The
+// items that are gone afterwards go to `deleted`. False when an archive failed.
+bool DeleteFromArchives(const std::vector<ArchiveGroup>& archives, CDataManager* manager,
+                        CFileOperationRequest& request, CDirRefTable& deleted) {
+    for (const ArchiveGroup& group : archives) {
+        if (!manager) return false;
+        CArchiveFolder folder(*manager, group.archive);
+        std::vector<std::wstring> paths;
+        for (int i = 0; i < group.entries.GetCount(); ++i) paths.push_back(group.entries.GetAt(i)->item->GetPath());
+        if (folder.DeleteItems(paths) != CArchiveFolder::kChangeDone) return false;
+        request.flags |= kFileOpNoConfirmFiles;  // later groups do not ask again
+        for (int i = 0; i < group.entries.GetCount(); ++i) {
+            const DirEntryRefCountPtr& item = group.entries.GetAt(i)->item;
+            if (!folder.Exists(item->GetPath())) deleted.Add(item);
+        }
+    }
+    return true;
 }
 
 // Deletes one path to the trash or for good; `permanent` tells which way it went. A path the
@@ -641,20 +693,28 @@ void AfterItemDeleted(CDataManager* manager, const DirEntryRefCountPtr& item, bo
 int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
     if (request.operation != kFileOpDelete) return kFileOpEmptyItem;
     if (gatherCompanions) request.EnsureCompanionFiles();
-    CDataManager* manager = nullptr;
-    bool confirm = false;
-    for (auto& entry : request.entries) {
-        if (request.ui.cancelBackgroundWork) request.ui.cancelBackgroundWork(entry->item);
-        if (!manager) manager = entry->item->GetDataManager();
-        confirm = confirm || NeedsConfirmation(request, entry->item->GetPath());
-    }
     if (request.entries.empty()) return kFileOpCancelled;
+    CDataManager* manager = request.target.IsNull() ? nullptr : request.target->GetDataManager();
+    std::vector<ArchiveGroup> archives;
+    CFileOpFileDeleteOperationTable plain;
+    bool confirm = false;
+    for (auto& entry : request.entries)
+        if (!manager) manager = entry->item->GetDataManager();
+    for (auto& entry : request.entries) GroupItemForDelete(entry.get(), archives, plain, request, manager);
+    for (const ArchiveGroup& group : archives)
+        for (int i = 0; i < group.entries.GetCount(); ++i)
+            confirm = confirm || NeedsConfirmation(request, group.entries.GetAt(i)->item, true);
+    for (int i = 0; i < plain.GetCount(); ++i) confirm = confirm || NeedsConfirmation(request, plain.GetAt(i)->item, false);
     if (confirm && request.ui.confirm &&
         request.ui.confirm(nullptr, request.entries.size() == 1 ? 1585 : 1586, NameOf(request.entries[0]->item->GetPath())) != 1)
         return kFileOpCancelled;
     const bool notify = !(request.flags & kFileOpNoNotify);
-    bool anyGone = false, failed = false;
-    for (auto& entry : request.entries) {
+
+    CDirRefTable fromArchives;
+    bool failed = !DeleteFromArchives(archives, manager, request, fromArchives);
+    bool anyGone = fromArchives.GetCount() > 0;
+    for (int i = 0; i < plain.GetCount(); ++i) {
+        FileOperationEntry* entry = plain.GetAt(i);
         const std::wstring path = entry->item->GetPath();
         bool permanent = request.flags & kFileOpPermanent;
         const DWORD code = DeleteOne(request, path, permanent, true);
@@ -665,8 +725,8 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
         AfterItemDeleted(manager, entry->item, notify);
         request.AddProcessedItem(entry->item);
         // Its companions go the same way, quietly, now that the item is gone.
-        for (int i = 0; i < entry->companions.GetCount(); ++i) {
-            const DirEntryRefCountPtr companion = entry->companions.GetAt(i);
+        for (int c = 0; c < entry->companions.GetCount(); ++c) {
+            const DirEntryRefCountPtr companion = entry->companions.GetAt(c);
             bool same = permanent;
             DeleteOne(request, companion->GetPath(), same, false);
             if (!Exists(companion->GetPath())) {
@@ -674,6 +734,10 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
                 request.AddProcessedItem(companion);
             }
         }
+    }
+    for (int i = 0; i < fromArchives.GetCount(); ++i) {
+        AfterItemDeleted(manager, fromArchives.GetAt(i), notify);
+        request.AddProcessedItem(fromArchives.GetAt(i));
     }
     if (failed && !anyGone) return kFileOpFailed;
     return anyGone ? 0 : kFileOpCancelled;

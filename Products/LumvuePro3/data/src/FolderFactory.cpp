@@ -204,8 +204,12 @@ std::shared_ptr<CVirtualFolder> CFolderFactory::GetFolderObject(const std::wstri
     std::lock_guard lock(m_lock);
     CRootInfo& root = EnsureRootInfo(basePath);
     if (!make) return root.GetFolderCache().Find(path);
-    return root.GetFolderCache().GetFolder(
-        path, [&] { return std::make_shared<CFileFolder>(m_manager, path, path == basePath); });
+    return root.GetFolderCache().GetFolder(path, [&]() -> std::shared_ptr<CVirtualFolder> {
+        // An archive file and the folders inside it are shown through the archive's plug-in.
+        std::wstring archive, member;
+        if (CArchiveFolder::SplitArchivePath(path, archive, member)) return std::make_shared<CArchiveFolder>(m_manager, path);
+        return std::make_shared<CFileFolder>(m_manager, path, path == basePath);
+    });
 }
 
 void CFolderFactory::OnExclusionChanged(const std::wstring& basePath, const std::wstring& path, bool excluded) {

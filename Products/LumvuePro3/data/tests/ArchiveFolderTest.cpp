@@ -20,6 +20,8 @@
 #include "Data/ArchiveImageSource.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
+#include "Data/FileOperation.h"
+#include "Data/FileOperationEngine.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -94,6 +96,7 @@ protected:
         return out + "'";
     }
     static std::wstring W(const fs::path& path) { return win::Utf8ToWide(path.string()); }
+    static fs::path W2(const std::wstring& path) { return fs::path(win::WideToUtf8(path)); }
     std::vector<std::wstring> List(const std::wstring& path, bool preview = false) {
         CArchiveFolder folder(manager_, path);
         CDirRefTable table;
@@ -132,6 +135,63 @@ TEST_F(Archives, ImpliedFoldersListLevelByLevel) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetMembers(), second->GetMembers());
+}
+
+// An archive file's item has a folder object of the archive kind; its members are items of
+// the data manager's cache, and a folder member lists through its own archive folder object.
+TEST_F(Archives, ArchiveFilesAreContainersThroughTheFolderFactory) {
+    const fs::path zip = PyZip("box.zip", {{"a/b.jpg", "b"}, {"c.jpg", "c"}});
+    std::ofstream(folder_ / "plain.txt") << "t";
+    const DirEntryRefCountPtr plain = manager_.GetDirEntry(W(folder_ / "plain.txt"));
+    ASSERT_FALSE(plain.IsNull());
+    EXPECT_FALSE(plain->IsContainerFile());
+    EXPECT_EQ(plain->GetFolder(), nullptr);
+
+    const DirEntryRefCountPtr file = manager_.GetDirEntry(W(zip));
+    ASSERT_FALSE(file.IsNull());
+    EXPECT_FALSE(file->IsFolder());
+    EXPECT_TRUE(file->IsContainerFile());
+    EXPECT_EQ(file->GetFolderKind(), FolderKindArchive);
+    CDirRefTable top;
+    ASSERT_EQ(file->GetFolder()->ListItems(top, false, false, nullptr), 1);
+    ASSERT_EQ(top.GetCount(), 2);
+    const DirEntryRefCountPtr a = manager_.FindCachedDirEntry(W(zip / "a"));
+    ASSERT_FALSE(a.IsNull());
+    EXPECT_TRUE(a == top.GetAt(0) || a == top.GetAt(1));
+    EXPECT_EQ(a->GetFolderKind(), FolderKindArchive);
+    CDirRefTable inner;
+    ASSERT_EQ(a->GetFolder()->ListItems(inner, false, false, nullptr), 1);
+    ASSERT_EQ(inner.GetCount(), 1);
+    EXPECT_EQ(inner.GetAt(0)->GetPath(), W(zip / "a" / "b.jpg"));
+    EXPECT_EQ(inner.GetAt(0)->GetFolder(), nullptr);  // a member file is no container
+}
+
+// An archive that moves closes its open state under the old path, and its password follows it.
+TEST_F(Archives, MovedArchiveTakesItsPasswordAlong) {
+    std::ofstream(folder_ / "one.jpg") << "secret";
+    ASSERT_EQ(Shell("cd " + folder_.string() + " && zip -q -P right locked.zip one.jpg"), 0);
+    int asked = 0;
+    CArchiveFolder::SetPrompts({[&](const std::wstring&, std::string& password) {
+                                    ++asked;
+                                    password = "right";
+                                    return true;
+                                },
+                                [] { return false; }});
+    const DirEntryRefCountPtr item = manager_.GetDirEntry(W(folder_ / "locked.zip"));
+    ASSERT_FALSE(item.IsNull());
+    CDirRefTable before;
+    ASSERT_EQ(item->GetFolder()->ListItems(before, false, false, nullptr), 1);
+    EXPECT_EQ(asked, 1);
+
+    fs::create_directories(folder_ / "elsewhere");
+    fs::rename(folder_ / "locked.zip", folder_ / "elsewhere" / "moved.zip");
+    item->SetPath(W(folder_ / "elsewhere" / "moved.zip"));
+    EXPECT_EQ(CArchiveFolder(manager_, W(folder_ / "locked.zip")).GetOpenArchive(false, false, true), nullptr);
+    CDirRefTable after;
+    ASSERT_EQ(item->GetFolder()->ListItems(after, false, false, nullptr), 1);
+    ASSERT_EQ(after.GetCount(), 1);
+    EXPECT_EQ(after.GetAt(0)->GetPath(), W(folder_ / "elsewhere" / "moved.zip" / "one.jpg"));
+    EXPECT_EQ(asked, 1);  // the password came along
 }
 
 TEST_F(Archives, PreviewListsAtMostFourImages) {
@@ -423,6 +483,114 @@ TEST_F(Archives, ChangesLeaveArchivesThatUnzipReads) {
     EXPECT_EQ(root.WriteBackItem(W(zip / "new" / "fresh.txt")), CArchiveFolder::kChangeDone);
     EXPECT_EQ(UnzipMember(zip, "new/fresh.txt"), "edited");
     expect({"keep.txt", "new/", "new/fresh.txt"});
+}
+
+// A delete hands the members of each archive to their archive in one change and deletes the
+// other items on disk; an archive that fails stops the archives after it.
+TEST_F(Archives, DeleteGroupsMembersByArchive) {
+    const fs::path one = PyZip("one.zip", {{"a.jpg", "a"}, {"d/x.jpg", "x"}, {"d/y.jpg", "y"}, {"keep.jpg", "k"}});
+    const fs::path two = PyZip("two.zip", {{"b.jpg", "b"}, {"stay.jpg", "s"}});
+    std::ofstream(folder_ / "plain.jpg") << "p";
+    const auto item = [&](const fs::path& path, bool folder = false) {
+        FindData data;
+        data.name = W(path.filename());
+        data.attributes = folder ? uint32_t(kAttrDirectory) : 0u;
+        return DirEntryRefCountPtr(new CDirEntry(W(path), std::move(data), &manager_));
+    };
+    // The confirmation callback is a plain function: it answers from these.
+    static int32_t answer;
+    static std::vector<int32_t> questions;
+    questions.clear();  // a repeated run starts afresh
+    const auto run = [&](std::vector<DirEntryRefCountPtr> items, uint32_t flags, int32_t yes) {
+        CFileOperationRequest request;
+        request.operation = kFileOpDelete;
+        request.flags = kFileOpPermanent | flags;
+        request.target = item(folder_, true);
+        answer = yes;
+        request.ui.confirm = [](void*, int32_t text, const std::wstring&) {
+            questions.push_back(text);
+            return answer;
+        };
+        for (auto& i : items) request.AddEntry(i);
+        const int32_t result = DeleteItems(request, false);
+        return std::make_pair(result, request.processed.GetCount());
+    };
+
+    // A member is a file to confirm: "no" changes nothing.
+    EXPECT_EQ(run({item(one / "a.jpg")}, 0, 0), std::make_pair(int32_t(kFileOpCancelled), 0));
+    EXPECT_EQ(questions, std::vector<int32_t>{1585});
+    EXPECT_EQ(UnzipNames(one), (std::vector<std::string>{"a.jpg", "d/x.jpg", "d/y.jpg", "keep.jpg"}));
+
+    // Members of two archives, a folder implied by its members, and a plain file.
+    const uint32_t quiet = kFileOpNoConfirmFiles | kFileOpNoConfirmFolders;
+    EXPECT_EQ(run({item(one / "a.jpg"), item(two / "b.jpg"), item(folder_ / "plain.jpg"), item(one / "d", true)}, quiet, 1),
+              std::make_pair(0, 4));
+    EXPECT_EQ(UnzipNames(one), std::vector<std::string>{"keep.jpg"});
+    EXPECT_EQ(UnzipNames(two), std::vector<std::string>{"stay.jpg"});
+    EXPECT_FALSE(fs::exists(folder_ / "plain.jpg"));
+    EXPECT_TRUE(fs::exists(one));
+
+    // An archive that cannot be opened fails, and the next archive is left alone.
+    std::ofstream(folder_ / "bad.zip") << "not a zip at all, only text";
+    EXPECT_EQ(run({item(folder_ / "bad.zip" / "p.jpg"), item(two / "stay.jpg")}, quiet, 1),
+              std::make_pair(int32_t(kFileOpFailed), 0));
+    EXPECT_EQ(UnzipNames(two), std::vector<std::string>{"stay.jpg"});
+}
+
+// An archive inside an archive lists, decodes and changes through its extracted copy, as a
+// folder of the data manager's items and directly by path; every change goes back into the
+// outer archive, and a folder named like an archive stays a folder.
+TEST_F(Archives, NestedArchivesOpenThroughTheirExtractedCopy) {
+    const fs::path inner = PyZip("inner.zip", {{"deep/p.jpg", "nested bytes"}, {"q.jpg", "q"}});
+    std::string innerBytes = Read(inner);
+    const fs::path outer = PyZip("outer.zip", {{"in/inner.zip", innerBytes}, {"fake.zip/r.jpg", "r"}});
+
+    const fs::path nested = outer / "in" / "inner.zip";
+    EXPECT_EQ(List(W(nested)), (std::vector<std::wstring>{L"deep/", L"q.jpg"}));
+    EXPECT_EQ(List(W(nested / "deep")), (std::vector<std::wstring>{L"p.jpg"}));
+    EXPECT_EQ(List(W(outer / "fake.zip")), (std::vector<std::wstring>{L"r.jpg"}));
+
+    CArchiveFolder folder(manager_, W(nested / "deep"));
+    EXPECT_TRUE(folder.IsNested());
+    EXPECT_EQ(folder.GetArchivePath(), W(nested));
+    EXPECT_EQ(Read(W2(folder.GetArchiveFilePath())), innerBytes);
+    std::unique_ptr<ImageSource> source = folder.OpenMemberImage(W(nested / "deep" / "p.jpg"), false);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), 1);
+    ASSERT_EQ(source->EnsureAvailable(12), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->GetData()), 12), "nested bytes");
+
+    // Through the items: the member is a container file whose folder object is the nested root.
+    const DirEntryRefCountPtr outerItem = manager_.GetDirEntry(W(outer));
+    ASSERT_FALSE(outerItem.IsNull());
+    CDirRefTable level;
+    ASSERT_EQ(outerItem->GetFolder()->ListItems(level, false, false, nullptr), 1);
+    const DirEntryRefCountPtr in = manager_.FindCachedDirEntry(W(outer / "in"));
+    ASSERT_FALSE(in.IsNull());
+    ASSERT_EQ(in->GetFolder()->ListItems(level, false, false, nullptr), 1);
+    const DirEntryRefCountPtr member = manager_.FindCachedDirEntry(W(nested));
+    ASSERT_FALSE(member.IsNull());
+    EXPECT_TRUE(member->IsContainerFile());
+    CDirRefTable innerLevel;
+    ASSERT_EQ(member->GetFolder()->ListItems(innerLevel, false, false, nullptr), 1);
+    EXPECT_EQ(innerLevel.GetCount(), 2);
+
+    // A delete inside the nested archive goes to it (not to the outer one, which has no such
+    // member), and the changed inner archive is stored back into the outer one.
+    const DirEntryRefCountPtr q = manager_.FindCachedDirEntry(W(nested / "q.jpg"));
+    ASSERT_FALSE(q.IsNull());
+    CFileOperationRequest request;
+    request.operation = kFileOpDelete;
+    request.flags = kFileOpPermanent | kFileOpNoConfirmFiles;
+    request.AddEntry(q);
+    EXPECT_EQ(DeleteItems(request, false), 0);
+    EXPECT_EQ(request.processed.GetCount(), 1);
+    EXPECT_EQ(CArchiveFolder(manager_, W(nested)).RenameItem(W(nested / "deep"), W(nested / "deeper")),
+              CArchiveFolder::kChangeDone);
+    EXPECT_EQ(UnzipNames(outer), (std::vector<std::string>{"fake.zip/r.jpg", "in/inner.zip"}));
+    std::ofstream(folder_ / "stored.zip", std::ios::binary) << UnzipMember(outer, "in/inner.zip");
+    EXPECT_EQ(UnzipNames(folder_ / "stored.zip"), std::vector<std::string>{"deeper/p.jpg"});
+    EXPECT_EQ(UnzipMember(folder_ / "stored.zip", "deeper/p.jpg"), "nested bytes");
 }
 
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {

@@ -130,7 +130,13 @@ public:
     // an archive extension) and the member path below it ("" for the root).
     static bool SplitArchivePath(const std::wstring& path, std::wstring& archive, std::wstring& member);
 
-    const std::wstring& GetArchiveFilePath() const { return m_archivePath; }
+    // The archive as the folder tree shows it ("/p/outer.zip/inner.zip" for a nested one), and
+    // the file the plug-in opens (for a nested one, its copy extracted from its container).
+    const std::wstring& GetArchivePath() const { return m_archivePath; }
+    const std::wstring& GetArchiveFilePath() const { return m_archiveFile; }
+    // An archive inside another archive: read and changed through its extracted copy, which
+    // every change stores back into its container.
+    bool IsNested() const { return m_archiveFile != m_archivePath; }
     const std::wstring& GetMemberPath() const { return m_memberPath; }
     const std::wstring& GetArchiveKey() const { return m_key; }
     bool IsRoot() const { return m_memberPath.empty(); }
@@ -141,6 +147,10 @@ public:
     // Closes the shared state of this archive; the next use opens it again.
     void Reset();
     void Close() override { Reset(); }
+    // The archive or this folder moved or was renamed to `newPath`: the open state under the
+    // old key closes and the password record takes the archive's new key. The object keeps
+    // its old paths; the item's next use makes the new path's folder object.
+    void SetPath(const std::wstring& newPath) override;
 
     // This folder's level of the archive: folders (also those only implied by deeper
     // members) and files. With `preview` only images, at most four. 1 when done.
@@ -195,12 +205,24 @@ public:
 
 private:
     std::string MemberName(const std::wstring& path) const;  // "" for none
+    // Moves the archive boundary inward while the member path begins with an archive file
+    // member of the archive: that member is extracted and becomes the archive.
+    void ResolveNested();
+    // The changes on this archive alone; the public ones store a nested archive back.
+    bool CreateFolderHere(const std::wstring& path);
+    int32_t RenameItemHere(const std::wstring& oldPath, const std::wstring& newPath);
+    int32_t DeleteItemsHere(const std::vector<std::wstring>& paths);
+    int32_t AddFileHere(const std::wstring& source, const std::wstring& destination, bool* replaced);
+    int32_t WriteBackItemHere(const std::wstring& path);
+    int32_t StoreInContainer(int32_t result);
     // The plug-in's default add parameters for this archive's format; false when none.
     bool GetAddParams(COpenArchive& open, std::vector<uint8_t>& params) const;
     // Adds `source` as `name`, replacing a member of that name through a parking name.
     int32_t ReplaceMember(COpenArchive& open, const std::string& source, const std::string& name, bool* replaced);
 
     std::wstring m_archivePath;
+    std::wstring m_archiveFile;
+    std::wstring m_containerPath;  // of a nested archive: the archive that holds it
     std::wstring m_memberPath;  // "/"-separated, no leading or trailing "/"
     std::wstring m_key;
 };

@@ -65,6 +65,8 @@ public:
     void SetPath(std::wstring path);
     const FindData& GetFindData() const { return m_data; }
     bool IsFolder() const { return m_data.IsDirectory(); }
+    // A file that an archive plug-in opens as a folder: it has a folder object too.
+    bool IsContainerFile() const;
 
     // The name as lists show it: without the extension of a registered type when the
     // extension table hides it; a shortcut without its own extension. Folders with an
