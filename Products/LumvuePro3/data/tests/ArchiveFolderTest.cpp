@@ -20,6 +20,7 @@
 #include "Data/ArchiveImageSource.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
+#include "Data/FileOperation.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -422,6 +423,99 @@ TEST_F(Archives, ChangesLeaveArchivesThatUnzipReads) {
     EXPECT_EQ(root.WriteBackItem(W(zip / "new" / "fresh.txt")), CArchiveFolder::kChangeDone);
     EXPECT_EQ(UnzipMember(zip, "new/fresh.txt"), "edited");
     expect({"keep.txt", "new/", "new/fresh.txt"});
+}
+
+namespace {
+
+int32_t g_existsAnswer = 0;
+int32_t ExistsAnswer(FileOperationProgress* p) { return p->kind == 0 ? 1 : p->kind == 1 ? g_existsAnswer : 3; }
+int g_confirms = 0;
+int32_t CountConfirm(void*, int32_t, const std::wstring&) { return ++g_confirms, 1; }
+
+}  // namespace
+
+// Copies and moves into, out of and within archives, extraction, delete and rename of members,
+// as unzip reads the archives afterwards.
+TEST_F(Archives, FileOperationsReachIntoArchives) {
+    const fs::path zip = PyZip("ops.zip", {{"day1/a.jpg", "A"}, {"keep.txt", "k"}});
+    fs::create_directories(folder_ / "disk" / "album");
+    fs::create_directories(folder_ / "out");
+    std::ofstream(folder_ / "disk" / "b.jpg") << "B";
+    std::ofstream(folder_ / "disk" / "album" / "c.jpg") << "C";
+    const auto disk = [&](const fs::path& path) { return manager_.GetDirEntry(W(path)); };
+    const auto member = [&](const fs::path& path) {
+        CDirRefTable table;
+        CArchiveFolder(manager_, W(path.parent_path())).ListItems(table, true, false, nullptr);
+        for (int i = 0; i < table.GetCount(); ++i)
+            if (table.GetAt(i)->GetPath() == W(path)) return table.GetAt(i);
+        ADD_FAILURE() << path;
+        return DirEntryRefCountPtr();
+    };
+    std::vector<std::wstring> failures;
+    const auto run = [&](int32_t code, std::vector<DirEntryRefCountPtr> items, DirEntryRefCountPtr target,
+                         const std::wstring& newName = {}) {
+        CFileOperationRequest request;
+        request.operation = code;
+        request.target = target;
+        request.newName = newName;
+        request.progress = ExistsAnswer;
+        request.ui.confirm = CountConfirm;
+        for (auto& item : items) request.AddEntry(item);
+        int32_t result = -99;
+        manager_.DoFileOperation(&request, nullptr, &result);
+        failures = request.extractionFailures;
+        return result;
+    };
+    const auto names = [](std::vector<std::string> expected) {
+        std::sort(expected.begin(), expected.end());
+        return expected;
+    };
+    const DirEntryRefCountPtr archive = disk(zip);
+
+    // Copies in: a file and a folder with its contents into the root, a file into a folder.
+    ASSERT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg"), disk(folder_ / "disk" / "album")}, archive), 0);
+    ASSERT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, member(zip / "day1")), 0);
+    EXPECT_EQ(UnzipNames(zip), names({"album/", "album/c.jpg", "b.jpg", "day1/a.jpg", "day1/b.jpg", "keep.txt"}));
+    EXPECT_EQ(UnzipMember(zip, "album/c.jpg"), "C");
+
+    // A member of that name: cancel keeps it, yes replaces it; a name no member may carry is refused.
+    std::ofstream(folder_ / "disk" / "b.jpg") << "B2";
+    g_existsAnswer = 0;
+    EXPECT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, archive), kFileOpCancelled);
+    EXPECT_EQ(UnzipMember(zip, "b.jpg"), "B");
+    g_existsAnswer = 2;
+    EXPECT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, archive), 0);
+    EXPECT_EQ(UnzipMember(zip, "b.jpg"), "B2");
+    EXPECT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, archive, L"b?.jpg"), kFileOpBadCharacter);
+
+    // Moves: out onto the disk, within the archive, and in from the disk.
+    ASSERT_EQ(run(kFileOpMove, {member(zip / "keep.txt")}, disk(folder_ / "disk")), 0);
+    EXPECT_EQ(Read(folder_ / "disk" / "keep.txt"), "k");
+    ASSERT_EQ(run(kFileOpMove, {member(zip / "day1" / "a.jpg")}, archive), 0);
+    ASSERT_EQ(run(kFileOpMove, {disk(folder_ / "disk" / "keep.txt")}, member(zip / "album")), 0);
+    EXPECT_FALSE(fs::exists(folder_ / "disk" / "keep.txt"));
+    EXPECT_EQ(UnzipNames(zip), names({"a.jpg", "album/", "album/c.jpg", "album/keep.txt", "b.jpg", "day1/b.jpg"}));
+    EXPECT_EQ(UnzipMember(zip, "a.jpg"), "A");
+
+    // Extraction of a file and of a folder of members; the archive keeps them.
+    ASSERT_EQ(run(kFileOpExtract, {member(zip / "a.jpg"), member(zip / "album")}, disk(folder_ / "out")), 0);
+    EXPECT_EQ(Read(folder_ / "out" / "a.jpg"), "A");
+    EXPECT_EQ(Read(folder_ / "out" / "album" / "keep.txt"), "k");
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(UnzipNames(zip).size(), 6u);
+
+    // Members of two archives: one question, each archive loses its own.
+    const fs::path other = PyZip("other.zip", {{"x.jpg", "X"}, {"y.jpg", "Y"}});
+    g_confirms = 0;
+    ASSERT_EQ(run(kFileOpDelete, {member(zip / "a.jpg"), member(other / "x.jpg"), member(zip / "album")}, archive), 0);
+    EXPECT_EQ(g_confirms, 1);
+    EXPECT_EQ(UnzipNames(zip), names({"b.jpg", "day1/b.jpg"}));
+    EXPECT_EQ(UnzipNames(other), names({"y.jpg"}));
+
+    // Renames inside the archive; a taken name is refused.
+    ASSERT_EQ(run(kFileOpRename, {member(zip / "b.jpg")}, archive, L"z.jpg"), 0);
+    EXPECT_EQ(run(kFileOpRename, {member(zip / "z.jpg")}, archive, L"day1"), kFileOpTargetExists);
+    EXPECT_EQ(UnzipNames(zip), names({"z.jpg", "day1/b.jpg"}));
 }
 
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {

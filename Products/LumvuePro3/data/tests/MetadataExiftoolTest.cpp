@@ -406,6 +406,34 @@ TEST(KeptOriginals, DevelopedVersionAsExiftoolReadsIt) {
     fs::remove_all(folder);
 }
 
+// A develop result of 16 bits a channel for a RAW file becomes an 8-bit JPEG under the file's full
+// name, as exiftool reads it, and opens again as the item's developed image.
+TEST(KeptOriginals, DevelopResultOfARawFileIsAnEightBitJpeg) {
+    const fs::path folder = g_codecs->dir / "develop-raw";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path raw = folder / "IMG.CR2", developed = folder / "[Developed]" / "IMG.CR2.jpg";
+    { std::ofstream(raw) << "not a picture our plug-ins read"; }
+    CDataManager manager;
+    manager.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".CR2"); });
+    CDevelopedController controller(&manager);
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(raw.string()));
+    EXPECT_EQ(controller.OpenDevelopedImage(item, true), nullptr);
+    InitDIBManager();
+    DevelopResult result;
+    result.image = GetDIBManager()->CreateDIB(16, 12, 64);
+    ASSERT_TRUE(result.image->Is16BitPerChannel());
+    result.item = item;
+    ASSERT_TRUE(controller.StoreDevelopResult(result));
+    EXPECT_EQ(ExiftoolRead(developed, "File:FileType"), "JPEG");
+    EXPECT_EQ(ExiftoolRead(developed, "File:BitsPerSample"), "8");
+    EXPECT_EQ(ExiftoolRead(developed, "File:ImageWidth"), "16");
+    const std::unique_ptr<Image> document = controller.OpenDevelopedImage(item, true);
+    ASSERT_NE(document, nullptr);
+    EXPECT_NE(document->GetFormatID(), 0u);
+    fs::remove_all(folder);
+}
+
 }  // namespace
 
 TEST(MetadataWriteBack, OwnFieldsOfARawRuleFileGoToItsSidecar) {
