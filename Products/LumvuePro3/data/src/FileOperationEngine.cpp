@@ -154,6 +154,19 @@ int32_t ArchiveResult(int32_t change, FileOperationProgress* progress) {
     }
 }
 
+// Renames a member, also over one that has the name: that one is parked under a free name first
+// and deleted only once the rename is done; a failed rename brings it back.
+int32_t RenameMemberReplacing(CArchiveFolder& archive, const std::wstring& from, const std::wstring& to) {
+    if (!archive.Exists(to)) return archive.RenameItem(from, to);
+    std::wstring parked;
+    for (int n = 1; parked.empty() || archive.Exists(parked); ++n) parked = to + L".replaced-" + std::to_wstring(n);
+    if (const int32_t r = archive.RenameItem(to, parked)) return r;
+    const int32_t r = archive.RenameItem(from, to);
+    if (r == CArchiveFolder::kChangeDone) archive.DeleteItems({parked});
+    else archive.RenameItem(parked, to);
+    return r;
+}
+
 void DeleteDevelopedOfRaw(CDataManager* manager, const std::wstring& path) {
     if (!manager || !manager->UsesRawSidecarRule(path)) return;
     DirEntryRefCountPtr item = manager->GetDirEntry(path);
@@ -263,7 +276,7 @@ bool IsArchiveMember(const std::wstring& path) {
 int32_t PlanCopyOrMove(CFileOperationRequest& request, const std::wstring& targetPath) {
     for (auto& entry : request.entries) {
         const std::wstring source = entry->item->GetPath();
-        if (!IsDirectory(source)) continue;
+        if (!IsFolderPiece(entry->item, source)) continue;
         if (targetPath == source || (targetPath.size() > source.size() && targetPath.compare(0, source.size(), source) == 0 &&
                                      targetPath[source.size()] == L'/'))
             return kFileOpQuiet;
@@ -612,17 +625,12 @@ int32_t CFileOperationEngine::MoveThroughArchive(size_t index, CFileOperationReq
     if (m_archive && CArchiveFolder::SplitArchivePath(paths.source, archive, member) && !member.empty() &&
         archive == m_archive->GetArchiveFilePath()) {
         if (main) FollowNewName(index, paths.targetName);
-        if (m_archive->Exists(paths.target)) {
-            if (main)
-                if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpSkipped)) return r;
-            // The member in the way goes first: the archive renames onto no taken name.
-            if (m_archive->Exists(paths.target) && m_archive->DeleteItems({paths.target}) != CArchiveFolder::kChangeDone)
-                return SystemError(progress, ERROR_WRITE_FAULT);
-            request.replacedPaths.push_back(paths.target);
-        } else {
-            request.createdPaths.push_back(paths.target);
-        }
-        return ArchiveResult(m_archive->RenameItem(paths.source, paths.target), &progress);
+        if (main && m_archive->Exists(paths.target))
+            if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpSkipped)) return r;
+        const bool over = m_archive->Exists(paths.target);
+        const int32_t r = ArchiveResult(RenameMemberReplacing(*m_archive, paths.source, paths.target), &progress);
+        if (r == 0) (over ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+        return r;
     }
     const bool folder = IsFolderPiece(item, paths.source);
     const int32_t r = CopyItem(index, request, progress, paths);
@@ -882,8 +890,8 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
         // Inside an archive the archive renames; a companion's name in the way goes first.
         auto archive = ArchiveHolding(manager ? manager : request.manager, old);
         if (!archive) return kFileOpNoFolder;
-        if (companion && archive->Exists(wanted)) archive->DeleteItems({wanted});
-        const int32_t r = ArchiveResult(archive->RenameItem(old, wanted), nullptr);
+        const int32_t r =
+            ArchiveResult(companion ? RenameMemberReplacing(*archive, old, wanted) : archive->RenameItem(old, wanted), nullptr);
         if (r == kFileOpTargetExists && !companion && GetDataManagerHooks().ShowMessage)
             GetDataManagerHooks().ShowMessage(kTextFolderNameTaken, NameOf(old));
         return r;

@@ -518,6 +518,43 @@ TEST_F(Archives, FileOperationsReachIntoArchives) {
     EXPECT_EQ(UnzipNames(zip), names({"z.jpg", "day1/b.jpg"}));
 }
 
+// Nothing is lost on the way: a member moved over another parks that one until the rename is
+// done, a file whose add fails stays on the disk, and a folder never goes into itself.
+TEST_F(Archives, FileOperationsOnArchivesLoseNothing) {
+    const fs::path zip = PyZip("safe.zpx", {{"a.jpg", "A"}, {"d/a.jpg", "D"}});
+    std::ofstream(folder_ / "f.jpg") << "F";
+    CDirRefTable root, inside;
+    CArchiveFolder(manager_, W(zip)).ListItems(root, true, false, nullptr);
+    CArchiveFolder(manager_, W(zip / "d")).ListItems(inside, true, false, nullptr);
+    ASSERT_EQ(root.GetCount(), 2);  // a.jpg and d
+    ASSERT_EQ(inside.GetCount(), 1);
+    const DirEntryRefCountPtr folder = root.GetAt(0)->IsFolder() ? root.GetAt(0) : root.GetAt(1);
+    const auto run = [&](int32_t code, const DirEntryRefCountPtr& item, const DirEntryRefCountPtr& target) {
+        CFileOperationRequest request;
+        request.operation = code;
+        request.target = target;
+        request.progress = ExistsAnswer;
+        request.AddEntry(item);
+        int32_t result = -99;
+        manager_.DoFileOperation(&request, nullptr, &result);
+        return result;
+    };
+
+    EXPECT_EQ(run(kFileOpCopy, folder, folder), kFileOpQuiet);
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg", "d/a.jpg"}));
+
+    ::setenv("LUMVUE_ZIP_PROXY_FAIL_ADD", "1", 1);
+    EXPECT_EQ(run(kFileOpMove, manager_.GetDirEntry(W(folder_ / "f.jpg")), manager_.GetDirEntry(W(zip))), kFileOpSystemError);
+    ::unsetenv("LUMVUE_ZIP_PROXY_FAIL_ADD");
+    EXPECT_EQ(Read(folder_ / "f.jpg"), "F");
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg", "d/a.jpg"}));
+
+    g_existsAnswer = 2;
+    ASSERT_EQ(run(kFileOpMove, inside.GetAt(0), manager_.GetDirEntry(W(zip))), 0);
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg"}));
+    EXPECT_EQ(UnzipMember(zip, "a.jpg"), "D");
+}
+
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {
     const fs::path zip = PyZip("fault.zpx", {{"photo.jpg", "old bytes"}});
     std::ofstream(folder_ / "photo.jpg") << "new bytes";
