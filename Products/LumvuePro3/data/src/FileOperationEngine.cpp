@@ -167,6 +167,17 @@ int32_t RenameMemberReplacing(CArchiveFolder& archive, const std::wstring& from,
     return r;
 }
 
+// The views learn that an archive's content changed: the archive file's item is announced.
+void AnnounceArchiveChange(CDataManager* manager, const std::wstring& archivePath, uint32_t flags) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (!manager || (flags & kFileOpNoNotify) || !hooks.OnItemsChanged) return;
+    const DirEntryRefCountPtr item = manager->GetDirEntry(archivePath);
+    if (item.IsNull()) return;
+    CDirRefTable changed;
+    changed.Add(item);
+    hooks.OnItemsChanged(&changed);
+}
+
 void DeleteDevelopedOfRaw(CDataManager* manager, const std::wstring& path) {
     if (!manager || !manager->UsesRawSidecarRule(path)) return;
     DirEntryRefCountPtr item = manager->GetDirEntry(path);
@@ -639,6 +650,7 @@ int32_t CFileOperationEngine::MoveThroughArchive(size_t index, CFileOperationReq
         auto from = ArchiveHolding(m_manager, paths.source);
         if (!from || from->DeleteItems({paths.source}) != CArchiveFolder::kChangeDone)
             return SystemError(progress, ERROR_WRITE_FAULT);
+        AnnounceArchiveChange(m_manager, from->GetArchiveFilePath(), request.flags);
         return 0;
     }
     if (const DWORD code = shell::DeleteTree(P(paths.source))) return SystemError(progress, code);
@@ -750,7 +762,12 @@ int32_t RunFileOperation(CFileOperationRequest* request, const std::wstring& fol
     case kFileOpShortcut:
     case kFileOpExtract: {
         CDataManager* manager = request->target.IsNull() ? nullptr : request->target->GetDataManager();
-        return CFileOperationEngine(manager ? manager : request->manager).Run(*request, folderPath);
+        if (!manager) manager = request->manager;
+        const int32_t r = CFileOperationEngine(manager).Run(*request, folderPath);
+        std::wstring archive, member;
+        if (CArchiveFolder::SplitArchivePath(folderPath, archive, member))
+            AnnounceArchiveChange(manager, archive, request->flags);
+        return r;
     }
     default: return kFileOpEmptyItem;
     }
@@ -834,6 +851,7 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
             break;  // the later archives stay as they are
         }
         anyGone = true;
+        AnnounceArchiveChange(any, path, request.flags);
         for (FileOperationEntry* entry : group) request.AddProcessedItem(entry->item);
         if (!companions.empty() && archive->DeleteItems(companions) == CArchiveFolder::kChangeDone)
             for (FileOperationEntry* entry : group)
@@ -894,6 +912,7 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
             ArchiveResult(companion ? RenameMemberReplacing(*archive, old, wanted) : archive->RenameItem(old, wanted), nullptr);
         if (r == kFileOpTargetExists && !companion && GetDataManagerHooks().ShowMessage)
             GetDataManagerHooks().ShowMessage(kTextFolderNameTaken, NameOf(old));
+        if (r == 0) AnnounceArchiveChange(manager ? manager : request.manager, archive->GetArchiveFilePath(), request.flags);
         return r;
     }
     const bool itself = Exists(wanted) && shell::SameFile(P(old), P(wanted));

@@ -13,12 +13,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "Data/ArchiveFolder.h"
 #include "Data/ArchiveImageSource.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
 #include "PlugIns/PlugInManager.h"
@@ -432,6 +434,21 @@ int32_t ExistsAnswer(FileOperationProgress* p) { return p->kind == 0 ? 1 : p->ki
 int g_confirms = 0;
 int32_t CountConfirm(void*, int32_t, const std::wstring&) { return ++g_confirms, 1; }
 
+// The items the views are told of while it lives.
+struct Announcements {
+    Announcements() : saved(GetDataManagerHooks()) {
+        DataManagerHooks hooks = saved;
+        hooks.OnItemsChanged = [](CDirRefTable* table) {
+            for (int i = 0; i < table->GetCount(); ++i) paths.insert(table->GetAt(i)->GetPath());
+        };
+        SetDataManagerHooks(hooks);
+        paths.clear();
+    }
+    ~Announcements() { SetDataManagerHooks(saved); }
+    DataManagerHooks saved;
+    static inline std::set<std::wstring> paths;
+};
+
 }  // namespace
 
 // Copies and moves into, out of and within archives, extraction, delete and rename of members,
@@ -471,9 +488,12 @@ TEST_F(Archives, FileOperationsReachIntoArchives) {
         return expected;
     };
     const DirEntryRefCountPtr archive = disk(zip);
+    Announcements announced;
 
-    // Copies in: a file and a folder with its contents into the root, a file into a folder.
+    // Copies in: a file and a folder with its contents into the root, a file into a folder; the
+    // views learn that the archive changed.
     ASSERT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg"), disk(folder_ / "disk" / "album")}, archive), 0);
+    EXPECT_EQ(announced.paths.count(W(zip)), 1u);
     ASSERT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, member(zip / "day1")), 0);
     EXPECT_EQ(UnzipNames(zip), names({"album/", "album/c.jpg", "b.jpg", "day1/a.jpg", "day1/b.jpg", "keep.txt"}));
     EXPECT_EQ(UnzipMember(zip, "album/c.jpg"), "C");
@@ -509,6 +529,7 @@ TEST_F(Archives, FileOperationsReachIntoArchives) {
     g_confirms = 0;
     ASSERT_EQ(run(kFileOpDelete, {member(zip / "a.jpg"), member(other / "x.jpg"), member(zip / "album")}, archive), 0);
     EXPECT_EQ(g_confirms, 1);
+    EXPECT_EQ(announced.paths.count(W(other)), 1u);
     EXPECT_EQ(UnzipNames(zip), names({"b.jpg", "day1/b.jpg"}));
     EXPECT_EQ(UnzipNames(other), names({"y.jpg"}));
 
