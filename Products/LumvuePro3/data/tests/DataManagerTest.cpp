@@ -171,7 +171,8 @@ TEST(CDataManager, DoFileOperationResults) {
 
 TEST(CDataManager, RemoveDirEntryOfAShortcut) {
     InstallHooks();
-    static int changed = 0;
+    static int changed;
+    changed = 0;
     DataManagerHooks hooks = GetDataManagerHooks();
     hooks.OnItemsChanged = [](CDirRefTable* table) { changed += table->GetCount(); };
     SetDataManagerHooks(hooks);
