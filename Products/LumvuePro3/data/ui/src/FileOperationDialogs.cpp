@@ -57,7 +57,7 @@ void CreateProgress(int32_t options, CFileOperationRequest* request, CDataManage
         request->progressContext = nullptr;
         return;
     }
-    auto* window = new CFileOperationProgressDlg(static_cast<wxWindow*>(request->owner), code);
+    auto* window = new CFileOperationProgressDlg(static_cast<wxWindow*>(request->owner));
     window->Show();
     request->progress = FileOperationProgressCallback;
     request->progressContext = window;
@@ -111,9 +111,7 @@ void CancelBackgroundWork(const DirEntryRefCountPtr& item) {
 
 }  // namespace
 
-CFileOperationProgressDlg::CFileOperationProgressDlg(wxWindow* owner, int32_t operation)
-    : wxDialog(owner, wxID_ANY, Caption()) {
-    (void)operation;
+CFileOperationProgressDlg::CFileOperationProgressDlg(wxWindow* owner) : wxDialog(owner, wxID_ANY, Caption()) {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_item = new wxStaticText(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(360, -1),
                               wxST_ELLIPSIZE_MIDDLE);

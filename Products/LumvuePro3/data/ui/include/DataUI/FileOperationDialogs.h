@@ -18,7 +18,7 @@ class wxStaticText;
 // pumps the window's events, so that its Cancel button is heard between two reports.
 class CFileOperationProgressDlg : public wxDialog {
 public:
-    CFileOperationProgressDlg(wxWindow* owner, int32_t operation);
+    explicit CFileOperationProgressDlg(wxWindow* owner);
 
     // Shows the piece in hand and its share done; false once the user cancelled.
     bool Report(const FileOperationProgress& progress);
