@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DataManagerHooks.h"
 #include "Win/TextCodec.h"
 
@@ -203,6 +205,7 @@ bool CDataManager::DoFileOperation(CFileOperationRequest* request, void* context
     const bool suspends = request->operation == 1;
     if (suspends && hooks.OnFileOperationBegin) hooks.OnFileOperationBegin();
     if (request->start) request->start(context, request, this);
+    if (!request->manager) request->manager = this;
     if (!request->target.IsNull()) code = request->target->DoFileOperation(request);
     if (result) *result = code;
     if (request->finish) request->finish(request->userValue);
@@ -249,9 +252,26 @@ int CDataManager::RenameCachedItems(const std::wstring& oldPath, const std::wstr
     return moved.GetCount();
 }
 
+// The records of an item whose file or folder is gone: its asset and, for a folder, its folder
+// record. Looked up by name, which the catalog still holds.
+void CDataManager::RemoveCatalogRecords(const DirEntryRefCountPtr& item) {
+    CAssetStore* store = GetAssetStore();
+    const std::wstring path = item->GetPath();
+    const size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos) return;
+    if (item->IsFolder()) {
+        int64_t folder = 0;
+        if (std::shared_ptr<CVirtualFolder> object = MakeFolderObject(path);
+            object && object->EnsureCatalogFolder(false, &folder) && folder > 0)
+            store->DeleteFolder(folder);
+    }
+    CAsset asset(*this, path, MakeFolderObject(slash == 0 ? std::wstring(L"/") : path.substr(0, slash)));
+    if (const int64_t id = asset.GetAssetID(); id > 0) store->DeleteAsset(id);
+}
+
 void CDataManager::RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRecords, bool notify) {
     if (item.IsNull()) return;
-    if (removeRecords && !item->IsShortcut()) m_catalog->DeleteAssets(0);
+    if (removeRecords && !item->IsShortcut()) RemoveCatalogRecords(item);
     DirEntryRefCountPtr cached;
     {
         std::lock_guard lock(DirEntryHandleLock());

@@ -170,7 +170,9 @@ int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
         if (target.IsNull() || target == this) return kFileOpNoFolder;
         return target->DoFileOperation(request);
     }
-    if (!EnsureFolder()) return kFileOpNoFolder;
+    // An archive, or a folder inside one, takes requests as a folder does.
+    std::wstring archive, member;
+    if (!EnsureFolder() && !CArchiveFolder::SplitArchivePath(GetPath(), archive, member)) return kFileOpNoFolder;
     return request->run ? request->run(request, GetPath()) : RunFileOperation(request, GetPath());
 }
 

@@ -8,6 +8,7 @@
 
 #include <cwchar>
 #include <filesystem>
+#include <map>
 
 #include "Data/ArchiveFolder.h"
 #include "Data/Asset.h"
@@ -86,12 +87,6 @@ bool TooLong(const std::wstring& name, const std::wstring& path) {
     return U8(name).size() > kMaxNameBytes || U8(path).size() >= PATH_MAX;
 }
 
-bool IsArchiveFolder(const DirEntryRefCountPtr& item) {
-    if (item.IsNull()) return false;
-    const int32_t kind = item->GetFolderKind();
-    return kind == FolderKindArchive || kind == FolderKindPrivateArchive;
-}
-
 int32_t Ask(CFileOperationRequest& request, FileOperationProgress& progress, int32_t kind) {
     progress.kind = kind;
     return request.progress ? request.progress(&progress) : 0;
@@ -110,6 +105,7 @@ int32_t SystemError(FileOperationProgress& progress, DWORD code) {
 // A sub-request that carries its parent's window, callbacks and progress.
 void InheritFrom(CFileOperationRequest& sub, const CFileOperationRequest& parent, int32_t code) {
     sub.owner = parent.owner;
+    sub.manager = parent.manager;
     sub.flags = parent.flags;
     sub.operation = code;
     sub.progress = parent.progress;
@@ -117,8 +113,13 @@ void InheritFrom(CFileOperationRequest& sub, const CFileOperationRequest& parent
     sub.ui = parent.ui;
 }
 
-// The children of a folder as items, in the order the folder lists them.
+// The children of a folder as items, in the order the folder lists them; an archive's folder
+// lists its members.
 void ListChildren(CDataManager* manager, const std::wstring& folder, CDirRefTable& children) {
+    if (manager && IsArchiveMember(folder)) {
+        CArchiveFolder(*manager, folder).ListItems(children, true, false, nullptr);
+        return;
+    }
     DIR* dir = ::opendir(U8(folder).c_str());
     if (!dir) return;
     while (dirent* e = ::readdir(dir)) {
@@ -127,6 +128,55 @@ void ListChildren(CDataManager* manager, const std::wstring& folder, CDirRefTabl
         children.Add(manager->GetDirEntry(Combine(folder, win::Utf8ToWide(name))));
     }
     ::closedir(dir);
+}
+
+// The file to read for a piece: an archive member is extracted first (kept while it is
+// current); empty when it cannot be.
+const std::wstring& LocalSource(CDataManager* manager, CFileOperationEngine::Paths& paths) {
+    if (paths.local.empty()) {
+        if (!IsArchiveMember(paths.source)) paths.local = paths.source;
+        else if (auto archive = ArchiveHolding(manager, paths.source)) archive->GetLocalFilePath(paths.source, paths.local);
+    }
+    return paths.local;
+}
+
+bool IsFolderPiece(const DirEntryRefCountPtr& item, const std::wstring& path) {
+    return IsArchiveMember(path) ? item->IsFolder() : IsDirectory(path);
+}
+
+// What an archive's change answers, as a result of the operations.
+int32_t ArchiveResult(int32_t change, FileOperationProgress* progress) {
+    switch (change) {
+    case CArchiveFolder::kChangeDone: return 0;
+    case CArchiveFolder::kNameExists: return kFileOpTargetExists;
+    case CArchiveFolder::kRefusedCharacter:
+    case CArchiveFolder::kUnwritableName: return kFileOpBadCharacter;
+    default: return progress ? SystemError(*progress, ERROR_WRITE_FAULT) : kFileOpFailed;
+    }
+}
+
+// Renames a member, also over one that has the name: that one is parked under a free name first
+// and deleted only once the rename is done; a failed rename brings it back.
+int32_t RenameMemberReplacing(CArchiveFolder& archive, const std::wstring& from, const std::wstring& to) {
+    if (!archive.Exists(to)) return archive.RenameItem(from, to);
+    std::wstring parked;
+    for (int n = 1; parked.empty() || archive.Exists(parked); ++n) parked = to + L".replaced-" + std::to_wstring(n);
+    if (const int32_t r = archive.RenameItem(to, parked)) return r;
+    const int32_t r = archive.RenameItem(from, to);
+    if (r == CArchiveFolder::kChangeDone) archive.DeleteItems({parked});
+    else archive.RenameItem(parked, to);
+    return r;
+}
+
+// The views learn that an archive's content changed: the archive file's item is announced.
+void AnnounceArchiveChange(CDataManager* manager, const std::wstring& archivePath, uint32_t flags) {
+    const DataManagerHooks& hooks = GetDataManagerHooks();
+    if (!manager || (flags & kFileOpNoNotify) || !hooks.OnItemsChanged) return;
+    const DirEntryRefCountPtr item = manager->GetDirEntry(archivePath);
+    if (item.IsNull()) return;
+    CDirRefTable changed;
+    changed.Add(item);
+    hooks.OnItemsChanged(&changed);
 }
 
 void DeleteDevelopedOfRaw(CDataManager* manager, const std::wstring& path) {
@@ -224,10 +274,21 @@ void MoveCatalogRecords(CDataManager* manager, const CatalogPlace& place, const 
 
 }  // namespace
 
+std::shared_ptr<CArchiveFolder> ArchiveHolding(CDataManager* manager, const std::wstring& path) {
+    std::wstring archive, member;
+    if (!manager || path.empty() || !CArchiveFolder::SplitArchivePath(path, archive, member)) return nullptr;
+    return std::make_shared<CArchiveFolder>(*manager, path);
+}
+
+bool IsArchiveMember(const std::wstring& path) {
+    std::wstring archive, member;
+    return !path.empty() && CArchiveFolder::SplitArchivePath(path, archive, member) && !member.empty();
+}
+
 int32_t PlanCopyOrMove(CFileOperationRequest& request, const std::wstring& targetPath) {
     for (auto& entry : request.entries) {
         const std::wstring source = entry->item->GetPath();
-        if (!IsDirectory(source)) continue;
+        if (!IsFolderPiece(entry->item, source)) continue;
         if (targetPath == source || (targetPath.size() > source.size() && targetPath.compare(0, source.size(), source) == 0 &&
                                      targetPath[source.size()] == L'/'))
             return kFileOpQuiet;
@@ -254,6 +315,7 @@ int32_t CFileOperationEngine::Run(CFileOperationRequest& request, const std::wst
     }
     progress.count = progress.count2 = int32_t(m_nodes.size());
     m_originalsPath.clear();
+    m_archive = ArchiveHolding(m_manager, targetPath);
     int32_t result = 0;
     for (size_t i = 0; i < m_nodes.size() && result == 0; ++i) {
         if (m_nodes[i].main >= 0) {
@@ -277,11 +339,8 @@ int32_t CFileOperationEngine::ProcessItem(size_t index, const std::wstring& targ
                                           FileOperationProgress progress) {
     Paths paths;
     if (int32_t r = PrepareNames(index, targetPath, request, paths)) return r;
-    if (IsArchiveFolder(request.target)) {
-        // Archive members carry UTF-8 names; only the characters no name may hold are refused.
-        if (paths.targetName.find_first_of(L"*?\"<>|") != std::wstring::npos) return kFileOpBadCharacter;
-        return kFileOpNoFolder;
-    }
+    // Archive members carry UTF-8 names; only the characters no name may hold are refused.
+    if (m_archive && paths.targetName.find_first_of(L"*?\"<>|") != std::wstring::npos) return kFileOpBadCharacter;
     progress.transferred = 0;
     progress.index = progress.index2 = int32_t(index);
     progress.item = m_nodes[index].item;
@@ -367,13 +426,22 @@ int32_t CFileOperationEngine::DispatchItem(size_t index, CFileOperationRequest& 
         case kFileOpCopy: r = CopyItem(index, request, progress, paths); break;
         case kFileOpMove: r = MoveItem(index, request, progress, paths); break;
         case kFileOpShortcut: r = CreateShortcut(index, request, progress, paths); break;
+        case kFileOpExtract: r = ExtractItem(index, request, progress, paths); break;
         default: return kFileOpEmptyItem;
         }
-        const bool ends = request.operation == kFileOpCopy
-                              ? (r == kFileOpCancelled || r == kFileOpNoRoom || r == kFileOpTooLong ||
-                                 r == kFileOpBadCharacter || r == kFileOpNothingToDo || r == kFileOpTargetExists)
-                              : (r == kFileOpNothingToDo || r == kFileOpCancelled || r == kFileOpSkipped ||
-                                 r == kFileOpNoRoom || r == kFileOpTooLong || r == kFileOpBadCharacter);
+        bool ends;
+        switch (request.operation) {
+        case kFileOpCopy:
+            ends = r == kFileOpCancelled || r == kFileOpNoRoom || r == kFileOpTooLong || r == kFileOpBadCharacter ||
+                   r == kFileOpNothingToDo || r == kFileOpTargetExists;
+            break;
+        case kFileOpExtract:
+            ends = r == kFileOpCancelled || r == kFileOpNoRoom || r == kFileOpTooLong || r == kFileOpNothingToDo;
+            break;
+        default:
+            ends = r == kFileOpNothingToDo || r == kFileOpCancelled || r == kFileOpSkipped || r == kFileOpNoRoom ||
+                   r == kFileOpTooLong || r == kFileOpBadCharacter;
+        }
         if (ends || r == 0 || !request.progress) return r;
         progress.error = r;
         switch (Ask(request, progress, 2)) {
@@ -396,6 +464,20 @@ void CFileOperationEngine::FollowNewName(size_t mainIndex, const std::wstring& n
     }
 }
 
+// The user's answer about a target that exists: 0 goes on under the name in the buffer (the
+// target path and the companions' names follow it); otherwise the result the piece ends with:
+// -1000 without a progress callback, -7 for cancel, -11 for a copy's -1, else `declined`.
+int32_t CFileOperationEngine::AskToReplace(size_t index, CFileOperationRequest& request,
+                                           FileOperationProgress& progress, Paths& paths, int32_t declined) {
+    if (!request.progress) return kFileOpNothingToDo;
+    const int32_t answer = Ask(request, progress, 1);
+    if (answer == 0) return kFileOpCancelled;
+    if (answer != 2) return answer == -1 && request.operation == kFileOpCopy ? kFileOpTargetExists : declined;
+    paths.target = Combine(paths.targetFolder, paths.targetName);
+    if (m_nodes[index].main < 0) FollowNewName(index, paths.targetName);
+    return 0;
+}
+
 // ---- copy ----
 
 int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress,
@@ -403,10 +485,11 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
     const bool main = m_nodes[index].main < 0;
     const DirEntryRefCountPtr item = m_nodes[index].item;
     if (main) {
-        if (paths.source == paths.target || (Exists(paths.target) && shell::SameFile(P(paths.source), P(paths.target)))) {
+        if (paths.source == paths.target ||
+            (!m_archive && Exists(paths.target) && shell::SameFile(P(paths.source), P(paths.target)))) {
             // A copy onto itself gets a copy name.
             std::wstring name = Text(kTextCopyOf, L"Copy of ") + paths.targetName;
-            for (int n = 2; Exists(Combine(paths.targetFolder, name)); ++n) {
+            for (int n = 2; TargetExists(Combine(paths.targetFolder, name)); ++n) {
                 wchar_t buffer[600];
                 const std::wstring format = Text(kTextCopyNumberOf, L"Copy (%d) of %ls");
                 std::swprintf(buffer, 600, format.c_str(), n, paths.targetName.c_str());
@@ -418,33 +501,27 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
         FollowNewName(index, paths.targetName);
     }
     if (TooLong(paths.targetName, paths.target)) return kFileOpTooLong;
+    const bool member = IsArchiveMember(paths.source);
     struct stat source {};
-    if (::lstat(U8(paths.source).c_str(), &source) == 0 && S_ISDIR(source.st_mode))
-        return CopyFolder(item, request, progress, paths);
-    if (Exists(paths.target)) {
+    const bool folder = member ? item->IsFolder() : ::lstat(U8(paths.source).c_str(), &source) == 0 && S_ISDIR(source.st_mode);
+    if (folder) return m_archive ? CopyIntoArchive(item, request, progress, paths) : CopyFolder(item, request, progress, paths);
+    if (TargetExists(paths.target)) {
         if (main) {
             // A main item that is not copied takes its companions with it: they are skipped, so
             // that the target's own sidecar and original are never replaced by the source's.
-            if (!request.progress) return kFileOpNothingToDo;
-            switch (Ask(request, progress, 1)) {
-            case 0: return kFileOpCancelled;
-            case -1: return kFileOpTargetExists;
-            case 2:
-                paths.target = Combine(paths.targetFolder, paths.targetName);
-                FollowNewName(index, paths.targetName);
-                if (Exists(paths.target)) DeleteDevelopedOfRaw(m_manager, paths.target);
-                break;
-            default: return kFileOpNothingToDo;
-            }
+            if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpNothingToDo)) return r;
+            if (!m_archive && Exists(paths.target)) DeleteDevelopedOfRaw(m_manager, paths.target);
         }
     }
-    return CopyFile(item, request, progress, paths, S_ISLNK(source.st_mode));
+    if (m_archive) return CopyIntoArchive(item, request, progress, paths);
+    return CopyFile(item, request, progress, paths, !member && S_ISLNK(source.st_mode));
 }
 
 int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
                                        FileOperationProgress& progress, Paths& paths, bool link) {
     const bool existed = Exists(paths.target);
-    const bool catalog = !(request.flags & kFileOpNoCatalogCopy) && !item->IsShortcut() && !link;
+    const bool catalog = !(request.flags & kFileOpNoCatalogCopy) && !item->IsShortcut() && !link &&
+                         !IsArchiveMember(paths.source);
     const int64_t replaced = catalog && existed ? AssetOf(m_manager, paths.target) : 0;
     DWORD code;
     if (link) {
@@ -460,7 +537,8 @@ int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOpe
             progress.total = total;
             return Ask(request, progress, 0) != 0;
         };
-        code = shell::CopyFile(P(paths.source), P(paths.target), options);
+        const std::wstring& source = LocalSource(m_manager, paths);
+        code = source.empty() ? ERROR_FILE_NOT_FOUND : shell::CopyFile(P(source), P(paths.target), options);
     }
     if (code) return SystemError(progress, code);
     (existed ? request.replacedPaths : request.createdPaths).push_back(paths.target);
@@ -475,13 +553,15 @@ int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOpe
 int32_t CFileOperationEngine::CopyFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
                                          FileOperationProgress& progress, Paths& paths) {
     const bool made = !IsDirectory(paths.target);
+    const bool member = IsArchiveMember(paths.source);
     if (made) {
         struct stat st {};
-        ::stat(U8(paths.source).c_str(), &st);
+        st.st_mode = 0755;
+        if (!member) ::stat(U8(paths.source).c_str(), &st);
         if (::mkdir(U8(paths.target).c_str(), (st.st_mode & 07777) | 0700) != 0) return kFileOpNoTargetFolder;
         request.createdPaths.push_back(paths.target);
     }
-    if (request.operation == kFileOpCopy && !(request.flags & kFileOpNoCatalogCopy) && !item->IsShortcut()) {
+    if (request.operation == kFileOpCopy && !(request.flags & kFileOpNoCatalogCopy) && !item->IsShortcut() && !member) {
         CopyCatalogRecord(m_manager, AssetOf(m_manager, paths.source), 0, paths.target);
         // A new copy of a folder on fixed media is catalogued as its source is, or as asked.
         std::shared_ptr<CVirtualFolder> source = m_manager ? m_manager->MakeFolderObject(paths.source) : nullptr;
@@ -499,12 +579,101 @@ int32_t CFileOperationEngine::CopyFolder(const DirEntryRefCountPtr& item, CFileO
     sub.SetItems(children);
     sub.EnsureCompanionFiles();
     int32_t r = CFileOperationEngine(m_manager).Run(sub, paths.target);
-    if (request.operation == kFileOpMove && r == 0) {
-        if (::rmdir(U8(paths.source).c_str()) == 0 && m_manager)
-            m_manager->RemoveDirEntry(item, false, !(request.flags & kFileOpNoNotify));
-    }
+    if (request.operation == kFileOpMove && r == 0) RemoveMovedFolder(item, request, paths.source);
     (void)progress;
     return r;
+}
+
+// A folder whose contents all went: removed from its archive, or from the disk when empty.
+void CFileOperationEngine::RemoveMovedFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
+                                             const std::wstring& source) {
+    if (IsArchiveMember(source)) {
+        if (auto archive = ArchiveHolding(m_manager, source)) archive->DeleteItems({source});
+    } else if (::rmdir(U8(source).c_str()) == 0 && m_manager) {
+        m_manager->RemoveDirEntry(item, false, !(request.flags & kFileOpNoNotify));
+    }
+}
+
+bool CFileOperationEngine::TargetExists(const std::wstring& path) const {
+    return m_archive ? m_archive->Exists(path) : Exists(path);
+}
+
+// ---- archives ----
+
+int32_t CFileOperationEngine::CopyIntoArchive(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
+                                              FileOperationProgress& progress, Paths& paths) {
+    if (IsFolderPiece(item, paths.source)) {
+        const bool made = !m_archive->Exists(paths.target);
+        if (made) {
+            if (!CArchiveFolder(*m_manager, paths.targetFolder).CreateFolder(paths.target)) return kFileOpNoTargetFolder;
+            request.createdPaths.push_back(paths.target);
+        }
+        CDirRefTable children;
+        ListChildren(m_manager, paths.source, children);
+        CFileOperationRequest sub;
+        InheritFrom(sub, request, request.operation);
+        sub.target = request.target;
+        sub.SetItems(children);
+        sub.EnsureCompanionFiles();
+        const int32_t r = CFileOperationEngine(m_manager).Run(sub, paths.target);
+        if (request.operation == kFileOpMove && r == 0) RemoveMovedFolder(item, request, paths.source);
+        return r;
+    }
+    const std::wstring& source = LocalSource(m_manager, paths);
+    if (source.empty()) return SystemError(progress, ERROR_FILE_NOT_FOUND);
+    bool replaced = false;
+    const int32_t r = ArchiveResult(m_archive->AddFile(source, paths.target, &replaced), &progress);
+    if (r == 0) (replaced ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+    return r;
+}
+
+// A move within one archive renames the member; any other move that involves an archive copies
+// the piece and then removes the source.
+int32_t CFileOperationEngine::MoveThroughArchive(size_t index, CFileOperationRequest& request,
+                                                 FileOperationProgress& progress, Paths& paths) {
+    const bool main = m_nodes[index].main < 0;
+    const DirEntryRefCountPtr item = m_nodes[index].item;
+    std::wstring archive, member;
+    if (m_archive && CArchiveFolder::SplitArchivePath(paths.source, archive, member) && !member.empty() &&
+        archive == m_archive->GetArchiveFilePath()) {
+        if (main) FollowNewName(index, paths.targetName);
+        if (main && m_archive->Exists(paths.target))
+            if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpSkipped)) return r;
+        const bool over = m_archive->Exists(paths.target);
+        const int32_t r = ArchiveResult(RenameMemberReplacing(*m_archive, paths.source, paths.target), &progress);
+        if (r == 0) (over ? request.replacedPaths : request.createdPaths).push_back(paths.target);
+        return r;
+    }
+    const bool folder = IsFolderPiece(item, paths.source);
+    const int32_t r = CopyItem(index, request, progress, paths);
+    if (r != 0 || folder) return r;  // a folder's contents moved one by one and it went after them
+    if (IsArchiveMember(paths.source)) {
+        auto from = ArchiveHolding(m_manager, paths.source);
+        if (!from || from->DeleteItems({paths.source}) != CArchiveFolder::kChangeDone)
+            return SystemError(progress, ERROR_WRITE_FAULT);
+        AnnounceArchiveChange(m_manager, from->GetArchiveFilePath(), request.flags);
+        return 0;
+    }
+    if (const DWORD code = shell::DeleteTree(P(paths.source))) return SystemError(progress, code);
+    if (m_manager) m_manager->RemoveDirEntry(item, true, !(request.flags & kFileOpNoNotify));
+    return 0;
+}
+
+// Extracting a member (or a folder of members) into a folder on disk: an extracted copy is
+// copied into place, never over an existing file without the user's yes. A member that cannot
+// be extracted is listed among the request's extraction failures.
+int32_t CFileOperationEngine::ExtractItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress,
+                                          Paths& paths) {
+    const DirEntryRefCountPtr item = m_nodes[index].item;
+    if (!IsArchiveMember(paths.source)) return kFileOpEmptyItem;
+    if (item->IsFolder()) return CopyFolder(item, request, progress, paths);
+    if (LocalSource(m_manager, paths).empty()) {
+        request.extractionFailures.push_back(paths.source.substr(paths.source.rfind(L'/') + 1));
+        return 0;
+    }
+    if (Exists(paths.target))
+        if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpNothingToDo)) return r;
+    return CopyFile(item, request, progress, paths, false);
 }
 
 // ---- move ----
@@ -521,6 +690,7 @@ int32_t CFileOperationEngine::MoveItem(size_t index, CFileOperationRequest& requ
     const DirEntryRefCountPtr item = m_nodes[index].item;
     if (main && SameFolder(paths.sourceFolder, paths.targetFolder) && NameOf(paths.source) == paths.targetName)
         return kFileOpNothingToDo;
+    if (m_archive || IsArchiveMember(paths.source)) return MoveThroughArchive(index, request, progress, paths);
     if (main) FollowNewName(index, paths.targetName);
     const bool existed = Exists(paths.target);
     const bool notify = !(request.flags & kFileOpNoNotify);
@@ -541,14 +711,7 @@ int32_t CFileOperationEngine::MoveItem(size_t index, CFileOperationRequest& requ
         return r;
     }
     if (!existed || code != ERROR_ALREADY_EXISTS) return SystemError(progress, code);
-    if (!request.progress) return kFileOpNothingToDo;
-    switch (Ask(request, progress, 1)) {
-    case 0: return kFileOpCancelled;
-    case 2: break;
-    default: return kFileOpSkipped;
-    }
-    paths.target = Combine(paths.targetFolder, paths.targetName);
-    FollowNewName(index, paths.targetName);
+    if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpSkipped)) return r;
     const bool over = Exists(paths.target);
     if (over) DeleteDevelopedOfRaw(m_manager, paths.target);
     replaced = over ? AssetOf(m_manager, paths.target) : 0;
@@ -597,9 +760,15 @@ int32_t RunFileOperation(CFileOperationRequest* request, const std::wstring& fol
     case kFileOpMove:
         if (int32_t r = PlanCopyOrMove(*request, folderPath)) return r;
         [[fallthrough]];
-    case kFileOpShortcut: {
+    case kFileOpShortcut:
+    case kFileOpExtract: {
         CDataManager* manager = request->target.IsNull() ? nullptr : request->target->GetDataManager();
-        return CFileOperationEngine(manager).Run(*request, folderPath);
+        if (!manager) manager = request->manager;
+        const int32_t r = CFileOperationEngine(manager).Run(*request, folderPath);
+        std::wstring archive, member;
+        if (CArchiveFolder::SplitArchivePath(folderPath, archive, member))
+            AnnounceArchiveChange(manager, archive, request->flags);
+        return r;
     }
     default: return kFileOpEmptyItem;
     }
@@ -662,10 +831,20 @@ bool DeleteFromArchives(const std::vector<ArchiveGroup>& archives, CDataManager*
         for (int i = 0; i < group.entries.GetCount(); ++i) paths.push_back(group.entries.GetAt(i)->item->GetPath());
         if (folder.DeleteItems(paths) != CArchiveFolder::kChangeDone) return false;
         request.flags |= kFileOpNoConfirmFiles;  // later groups do not ask again
+        AnnounceArchiveChange(manager, group.archive, request.flags);
+        // The members' companions go in a second change, once their items are gone.
+        std::vector<std::wstring> companions;
         for (int i = 0; i < group.entries.GetCount(); ++i) {
-            const DirEntryRefCountPtr& item = group.entries.GetAt(i)->item;
-            if (!folder.Exists(item->GetPath())) deleted.Add(item);
+            const FileOperationEntry* entry = group.entries.GetAt(i);
+            if (!folder.Exists(entry->item->GetPath())) deleted.Add(entry->item);
+            for (int c = 0; c < entry->companions.GetCount(); ++c) companions.push_back(entry->companions.GetAt(c)->GetPath());
         }
+        if (!companions.empty() && folder.DeleteItems(companions) == CArchiveFolder::kChangeDone)
+            for (int i = 0; i < group.entries.GetCount(); ++i) {
+                const FileOperationEntry* entry = group.entries.GetAt(i);
+                for (int c = 0; c < entry->companions.GetCount(); ++c)
+                    if (!folder.Exists(entry->companions.GetAt(c)->GetPath())) deleted.Add(entry->companions.GetAt(c));
+            }
     }
     return true;
 }
@@ -700,6 +879,7 @@ int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions) {
     bool confirm = false;
     for (auto& entry : request.entries)
         if (!manager) manager = entry->item->GetDataManager();
+    if (!manager) manager = request.manager;  // archive-listed items belong to no manager
     for (auto& entry : request.entries) GroupItemForDelete(entry.get(), archives, plain, request, manager);
     for (const ArchiveGroup& group : archives)
         for (int i = 0; i < group.entries.GetCount(); ++i)
@@ -758,15 +938,28 @@ int32_t RenameItem(const DirEntryRefCountPtr& item, CFileOperationRequest& reque
     if (wanted == old) return 0;
     if (request.newName.empty() || request.newName.find(L'/') != std::wstring::npos) return kFileOpFailed;
     if (TooLong(request.newName, wanted)) return kFileOpTooLong;
+    const bool inArchive = IsArchiveMember(old);
+    if (!companion && !(inArchive ? item->IsFolder() : IsDirectory(old)) &&
+        wcscasecmp(ExtensionOf(NameOf(old)).c_str(), ExtensionOf(request.newName).c_str()) != 0) {
+        extensionChanged = true;
+        if (request.owner && request.flags == kFileOpAskExtension && !Confirm(request, kTextChangeExtension, NameOf(old)))
+            return kFileOpCancelled;
+    }
+    if (inArchive) {
+        // Inside an archive the archive renames; a companion's name in the way goes first.
+        auto archive = ArchiveHolding(manager ? manager : request.manager, old);
+        if (!archive) return kFileOpNoFolder;
+        const int32_t r =
+            ArchiveResult(companion ? RenameMemberReplacing(*archive, old, wanted) : archive->RenameItem(old, wanted), nullptr);
+        if (r == kFileOpTargetExists && !companion && GetDataManagerHooks().ShowMessage)
+            GetDataManagerHooks().ShowMessage(kTextFolderNameTaken, NameOf(old));
+        if (r == 0) AnnounceArchiveChange(manager ? manager : request.manager, archive->GetArchiveFilePath(), request.flags);
+        return r;
+    }
     const bool itself = Exists(wanted) && shell::SameFile(P(old), P(wanted));
     if (IsDirectory(old) && Exists(wanted) && !itself) {
         if (!companion && GetDataManagerHooks().ShowMessage) GetDataManagerHooks().ShowMessage(kTextFolderNameTaken, NameOf(old));
         return kFileOpTargetExists;
-    }
-    if (!companion && !IsDirectory(old) && wcscasecmp(ExtensionOf(NameOf(old)).c_str(), ExtensionOf(request.newName).c_str()) != 0) {
-        extensionChanged = true;
-        if (request.owner && request.flags == kFileOpAskExtension && !Confirm(request, kTextChangeExtension, NameOf(old)))
-            return kFileOpCancelled;
     }
     const CatalogPlace place = CatalogPlaceOf(manager, old);
     int64_t replaced = 0;

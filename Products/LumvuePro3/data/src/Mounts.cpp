@@ -1,8 +1,13 @@
 #include "Data/Mounts.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "Win/TextCodec.h"
@@ -64,10 +69,25 @@ std::vector<MountEntry> ParseMountEntries(const std::string& text) {
 }
 
 std::vector<MountEntry> ReadMountEntries() {
-    std::ifstream in("/proc/self/mountinfo");
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseMountEntries(text.str());
+    // Folder objects ask for every item's volume: the table is read again only when the kernel
+    // reports a change of it (POLLPRI on an open mountinfo), not on every call.
+    static std::mutex lock;
+    static int fd = -1;
+    static std::vector<MountEntry> table;
+    std::lock_guard guard(lock);
+    if (fd < 0) fd = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    pollfd watch{fd, POLLPRI, 0};
+    const bool changed = ::poll(&watch, 1, 0) != 0 && (watch.revents & (POLLPRI | POLLERR));
+    if (!table.empty() && !changed) return table;
+    std::string text;
+    char buffer[16384];
+    ssize_t n;
+    if (::lseek(fd, 0, SEEK_SET) != 0) return {};
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    if (n < 0) return {};
+    table = ParseMountEntries(text);
+    return table;
 }
 
 const MountEntry* FindMount(const std::vector<MountEntry>& mounts, const std::wstring& path) {

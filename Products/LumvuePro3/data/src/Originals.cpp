@@ -9,6 +9,7 @@
 
 #include "Catalog/records/DBTime.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
@@ -16,6 +17,8 @@
 #include "Data/Sidecar.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
+#include "ImageLib/PixelFormat.h"
+#include "ImageOps/GeometryOps.h"
 #include "ImageSaving/MetadataWriter.h"
 #include "Metadata/MetadataList.h"
 #include "Shell/FileOperations.h"
@@ -124,9 +127,23 @@ bool CarryMetadata(const std::wstring& from, const std::wstring& to, const std::
            (!own || written(WriteVykMetadata(to.c_str(), 0, *own, nullptr, nullptr)));
 }
 
+// A JPEG holds 8 bits a channel: 16-bit colour and 16-bit grey become 24-bit colour.
+CDIBPtr ToJpegDepth(const CDIBPtr& image) {
+    if (image.IsNull() || !(image->Is16BitPerChannel() || image->GetPixelFormat() == PF_GRAY16)) return image;
+    CImagePtr converted;
+    ConvertDIBFormat(converted, image, PF_RGB24);
+    return converted.GetDIB();
+}
+
 }  // namespace
 
 // ---- kept originals ----
+
+namespace {
+std::atomic<COriginalsController::EditStateSetter> g_editState{nullptr};
+}
+
+void COriginalsController::SetEditStateSetter(EditStateSetter setter) { g_editState = setter; }
 
 const std::wstring& COriginalsController::GetOriginalsFolderName() {
     static std::once_flag once;
@@ -155,7 +172,10 @@ bool COriginalsController::BeforeFileChange(const std::wstring& path, bool force
 
 bool COriginalsController::AfterFileChange(const std::wstring& path) {
     if (!m_manager || path.empty()) return false;
-    return !m_manager->GetDirEntry(path).IsNull();
+    const DirEntryRefCountPtr item = m_manager->GetDirEntry(path);
+    if (item.IsNull()) return false;
+    const EditStateSetter setter = g_editState.load();
+    return !setter || setter(item, true);
 }
 
 bool COriginalsController::CreateOriginalsFolder(const std::wstring& file, std::wstring& folder) {
@@ -252,6 +272,7 @@ bool COriginalsController::RestoreOriginal(const DirEntryRefCountPtr& item, bool
             std::wstring settings;
             if (asset.GetDevelopSettings(settings, 1) && !settings.empty()) asset.SetDevelopSettings(L"");
             (void)flag;
+            if (const EditStateSetter setter = g_editState.load()) setter(item, false);
         }
     } else if (m_manager && GetDataManagerHooks().ShowMessage) {
         GetDataManagerHooks().ShowMessage(21512, path);
@@ -406,7 +427,8 @@ bool CDevelopedController::SaveDevelopedVersion(const DirEntryRefCountPtr& item,
         format = document.GetFormatID();
         if (format == 0) return false;
     }
-    if (EncodeDevelopedImage(image, format, developed) != 0) return false;
+    const CDIBPtr encoded = editable ? image : ToJpegDepth(image);
+    if (encoded.IsNull() || EncodeDevelopedImage(encoded, format, developed) != 0) return false;
     if (keepMetadata) {
         // The developed pixels stand upright when the viewer turns pictures by their EXIF, and
         // always for a RAW file.
@@ -418,7 +440,7 @@ bool CDevelopedController::SaveDevelopedVersion(const DirEntryRefCountPtr& item,
             return false;
         }
     }
-    if (written) *written = image;
+    if (written) *written = encoded;
     if (m_manager) RecordDevelopedVersion(target);
     return Exists(developed);
 }
@@ -433,6 +455,48 @@ bool CDevelopedController::DeleteDevelopedVersion(const DirEntryRefCountPtr& ite
         CAsset asset(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file)));
         asset.SetDevelopSettingsUsed(false, 2);
         asset.SetRawDate(CDBTimestamp(), 0);
+    }
+    return true;
+}
+
+std::unique_ptr<Image> CDevelopedController::OpenDevelopedImage(const DirEntryRefCountPtr& item, bool ignoreState) {
+    std::wstring developed;
+    if (!IsDevelopedVersionCurrent(item, developed, ignoreState)) return nullptr;
+    auto document = std::make_unique<Image>(developed.c_str());
+    std::wstring settings;
+    const DirEntryRefCountPtr target = Target(item);
+    if (m_manager) {
+        const std::wstring file = target->GetPath();
+        CAsset(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file))).GetDevelopSettings(settings, 0);
+    }
+    if (!settings.empty()) document->SetDevelopSettings(settings.c_str(), int(settings.size()));
+    return document;
+}
+
+bool CDevelopedController::StoreDevelopResult(const DevelopResult& result) {
+    const DirEntryRefCountPtr target = Target(result.item);
+    if (!m_manager || target.IsNull()) return false;
+    CDIBPtr written;
+    const bool saved = SaveDevelopedVersion(target, result.image, result.keepMetadata, &written);
+    const std::wstring file = target->GetPath();
+    CAsset asset(*m_manager, file, m_manager->MakeFolderObject(FolderOf(file)));
+    asset.SetDevelopSettings(result.settings);
+    if (!saved) return false;
+    if (written.IsNull()) written = ToJpegDepth(result.image);
+    asset.SetDevelopSettingsUsed(true, 0);
+    if (result.storeThumbnail && !written.IsNull()) {
+        const int32_t boxWidth = result.largeThumbnail ? result.largeSize : result.boxWidth;
+        const int32_t boxHeight = result.largeThumbnail ? result.largeSize : result.boxHeight;
+        int32_t width = 0, height = 0;
+        CAssetStore::FitThumbnailSize(written->GetWidth(), written->GetHeight(), boxWidth, boxHeight, width, height);
+        CImagePtr fitted;
+        ResizeDIB(fitted, written, width, height, 0);
+        CAssetStore* store = m_manager->GetAssetStore();
+        const int64_t id = asset.GetAssetID();
+        if (!fitted.IsNull() && store && id > 0) {
+            if (result.largeThumbnail) store->StoreLargeThumbnail(id, fitted.GetDIB(), 0);
+            else store->StoreThumbnails(id, fitted.GetDIB(), 0, fitted.GetDIB());
+        }
     }
     return true;
 }

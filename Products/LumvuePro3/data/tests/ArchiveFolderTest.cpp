@@ -13,12 +13,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
 #include "Data/ArchiveFolder.h"
 #include "Data/ArchiveImageSource.h"
 #include "Data/DataManager.h"
+#include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
 #include "Data/FileOperationEngine.h"
@@ -591,6 +593,154 @@ TEST_F(Archives, NestedArchivesOpenThroughTheirExtractedCopy) {
     std::ofstream(folder_ / "stored.zip", std::ios::binary) << UnzipMember(outer, "in/inner.zip");
     EXPECT_EQ(UnzipNames(folder_ / "stored.zip"), std::vector<std::string>{"deeper/p.jpg"});
     EXPECT_EQ(UnzipMember(folder_ / "stored.zip", "deeper/p.jpg"), "nested bytes");
+
+namespace {
+
+int32_t g_existsAnswer = 0;
+int32_t ExistsAnswer(FileOperationProgress* p) { return p->kind == 0 ? 1 : p->kind == 1 ? g_existsAnswer : 3; }
+int g_confirms = 0;
+int32_t CountConfirm(void*, int32_t, const std::wstring&) { return ++g_confirms, 1; }
+
+// The items the views are told of while it lives.
+struct Announcements {
+    Announcements() : saved(GetDataManagerHooks()) {
+        DataManagerHooks hooks = saved;
+        hooks.OnItemsChanged = [](CDirRefTable* table) {
+            for (int i = 0; i < table->GetCount(); ++i) paths.insert(table->GetAt(i)->GetPath());
+        };
+        SetDataManagerHooks(hooks);
+        paths.clear();
+    }
+    ~Announcements() { SetDataManagerHooks(saved); }
+    DataManagerHooks saved;
+    static inline std::set<std::wstring> paths;
+};
+
+}  // namespace
+
+// Copies and moves into, out of and within archives, extraction, delete and rename of members,
+// as unzip reads the archives afterwards.
+TEST_F(Archives, FileOperationsReachIntoArchives) {
+    const fs::path zip = PyZip("ops.zip", {{"day1/a.jpg", "A"}, {"keep.txt", "k"}});
+    fs::create_directories(folder_ / "disk" / "album");
+    fs::create_directories(folder_ / "out");
+    std::ofstream(folder_ / "disk" / "b.jpg") << "B";
+    std::ofstream(folder_ / "disk" / "album" / "c.jpg") << "C";
+    const auto disk = [&](const fs::path& path) { return manager_.GetDirEntry(W(path)); };
+    const auto member = [&](const fs::path& path) {
+        CDirRefTable table;
+        CArchiveFolder(manager_, W(path.parent_path())).ListItems(table, true, false, nullptr);
+        for (int i = 0; i < table.GetCount(); ++i)
+            if (table.GetAt(i)->GetPath() == W(path)) return table.GetAt(i);
+        ADD_FAILURE() << path;
+        return DirEntryRefCountPtr();
+    };
+    std::vector<std::wstring> failures;
+    const auto run = [&](int32_t code, std::vector<DirEntryRefCountPtr> items, DirEntryRefCountPtr target,
+                         const std::wstring& newName = {}) {
+        CFileOperationRequest request;
+        request.operation = code;
+        request.target = target;
+        request.newName = newName;
+        request.progress = ExistsAnswer;
+        request.ui.confirm = CountConfirm;
+        for (auto& item : items) request.AddEntry(item);
+        int32_t result = -99;
+        manager_.DoFileOperation(&request, nullptr, &result);
+        failures = request.extractionFailures;
+        return result;
+    };
+    const auto names = [](std::vector<std::string> expected) {
+        std::sort(expected.begin(), expected.end());
+        return expected;
+    };
+    const DirEntryRefCountPtr archive = disk(zip);
+    Announcements announced;
+
+    // Copies in: a file and a folder with its contents into the root, a file into a folder; the
+    // views learn that the archive changed.
+    ASSERT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg"), disk(folder_ / "disk" / "album")}, archive), 0);
+    EXPECT_EQ(announced.paths.count(W(zip)), 1u);
+    ASSERT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, member(zip / "day1")), 0);
+    EXPECT_EQ(UnzipNames(zip), names({"album/", "album/c.jpg", "b.jpg", "day1/a.jpg", "day1/b.jpg", "keep.txt"}));
+    EXPECT_EQ(UnzipMember(zip, "album/c.jpg"), "C");
+
+    // A member of that name: cancel keeps it, yes replaces it; a name no member may carry is refused.
+    std::ofstream(folder_ / "disk" / "b.jpg") << "B2";
+    g_existsAnswer = 0;
+    EXPECT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, archive), kFileOpCancelled);
+    EXPECT_EQ(UnzipMember(zip, "b.jpg"), "B");
+    g_existsAnswer = 2;
+    EXPECT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, archive), 0);
+    EXPECT_EQ(UnzipMember(zip, "b.jpg"), "B2");
+    EXPECT_EQ(run(kFileOpCopy, {disk(folder_ / "disk" / "b.jpg")}, archive, L"b?.jpg"), kFileOpBadCharacter);
+
+    // Moves: out onto the disk, within the archive, and in from the disk.
+    ASSERT_EQ(run(kFileOpMove, {member(zip / "keep.txt")}, disk(folder_ / "disk")), 0);
+    EXPECT_EQ(Read(folder_ / "disk" / "keep.txt"), "k");
+    ASSERT_EQ(run(kFileOpMove, {member(zip / "day1" / "a.jpg")}, archive), 0);
+    ASSERT_EQ(run(kFileOpMove, {disk(folder_ / "disk" / "keep.txt")}, member(zip / "album")), 0);
+    EXPECT_FALSE(fs::exists(folder_ / "disk" / "keep.txt"));
+    EXPECT_EQ(UnzipNames(zip), names({"a.jpg", "album/", "album/c.jpg", "album/keep.txt", "b.jpg", "day1/b.jpg"}));
+    EXPECT_EQ(UnzipMember(zip, "a.jpg"), "A");
+
+    // Extraction of a file and of a folder of members; the archive keeps them.
+    ASSERT_EQ(run(kFileOpExtract, {member(zip / "a.jpg"), member(zip / "album")}, disk(folder_ / "out")), 0);
+    EXPECT_EQ(Read(folder_ / "out" / "a.jpg"), "A");
+    EXPECT_EQ(Read(folder_ / "out" / "album" / "keep.txt"), "k");
+    EXPECT_TRUE(failures.empty());
+    EXPECT_EQ(UnzipNames(zip).size(), 6u);
+
+    // Members of two archives: one question, each archive loses its own.
+    const fs::path other = PyZip("other.zip", {{"x.jpg", "X"}, {"y.jpg", "Y"}});
+    g_confirms = 0;
+    ASSERT_EQ(run(kFileOpDelete, {member(zip / "a.jpg"), member(other / "x.jpg"), member(zip / "album")}, archive), 0);
+    EXPECT_EQ(g_confirms, 1);
+    EXPECT_EQ(announced.paths.count(W(other)), 1u);
+    EXPECT_EQ(UnzipNames(zip), names({"b.jpg", "day1/b.jpg"}));
+    EXPECT_EQ(UnzipNames(other), names({"y.jpg"}));
+
+    // Renames inside the archive; a taken name is refused.
+    ASSERT_EQ(run(kFileOpRename, {member(zip / "b.jpg")}, archive, L"z.jpg"), 0);
+    EXPECT_EQ(run(kFileOpRename, {member(zip / "z.jpg")}, archive, L"day1"), kFileOpTargetExists);
+    EXPECT_EQ(UnzipNames(zip), names({"z.jpg", "day1/b.jpg"}));
+}
+
+// Nothing is lost on the way: a member moved over another parks that one until the rename is
+// done, a file whose add fails stays on the disk, and a folder never goes into itself.
+TEST_F(Archives, FileOperationsOnArchivesLoseNothing) {
+    const fs::path zip = PyZip("safe.zpx", {{"a.jpg", "A"}, {"d/a.jpg", "D"}});
+    std::ofstream(folder_ / "f.jpg") << "F";
+    CDirRefTable root, inside;
+    CArchiveFolder(manager_, W(zip)).ListItems(root, true, false, nullptr);
+    CArchiveFolder(manager_, W(zip / "d")).ListItems(inside, true, false, nullptr);
+    ASSERT_EQ(root.GetCount(), 2);  // a.jpg and d
+    ASSERT_EQ(inside.GetCount(), 1);
+    const DirEntryRefCountPtr folder = root.GetAt(0)->IsFolder() ? root.GetAt(0) : root.GetAt(1);
+    const auto run = [&](int32_t code, const DirEntryRefCountPtr& item, const DirEntryRefCountPtr& target) {
+        CFileOperationRequest request;
+        request.operation = code;
+        request.target = target;
+        request.progress = ExistsAnswer;
+        request.AddEntry(item);
+        int32_t result = -99;
+        manager_.DoFileOperation(&request, nullptr, &result);
+        return result;
+    };
+
+    EXPECT_EQ(run(kFileOpCopy, folder, folder), kFileOpQuiet);
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg", "d/a.jpg"}));
+
+    ::setenv("LUMVUE_ZIP_PROXY_FAIL_ADD", "1", 1);
+    EXPECT_EQ(run(kFileOpMove, manager_.GetDirEntry(W(folder_ / "f.jpg")), manager_.GetDirEntry(W(zip))), kFileOpSystemError);
+    ::unsetenv("LUMVUE_ZIP_PROXY_FAIL_ADD");
+    EXPECT_EQ(Read(folder_ / "f.jpg"), "F");
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg", "d/a.jpg"}));
+
+    g_existsAnswer = 2;
+    ASSERT_EQ(run(kFileOpMove, inside.GetAt(0), manager_.GetDirEntry(W(zip))), 0);
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg"}));
+    EXPECT_EQ(UnzipMember(zip, "a.jpg"), "D");
 }
 
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {

@@ -171,15 +171,25 @@ TEST(CDataManager, DoFileOperationResults) {
 
 TEST(CDataManager, RemoveDirEntryOfAShortcut) {
     InstallHooks();
-    static int changed = 0;
+    static int changed;
+    changed = 0;
     DataManagerHooks hooks = GetDataManagerHooks();
     hooks.OnItemsChanged = [](CDirRefTable* table) { changed += table->GetCount(); };
     SetDataManagerHooks(hooks);
+    // Every path has asset 7; the deletes of it are counted.
     struct CountingCatalog : CNullCatalog {
         int deletes = 0;
-        int32_t DeleteAssets(int32_t) override { return ++deletes, kCatalogNoDatabase; }
+        int32_t LoadAsset(const std::wstring&, uint32_t, uint32_t, CDBAssetRec& record) override {
+            record.AssetID = 7;
+            return kCatalogCreated;
+        }
+        int32_t DeleteAsset(int64_t id) override { return deletes += id == 7, kCatalogCreated; }
     } catalog;
-    CDataManager manager(&catalog);
+    // Its volumes are catalogued: the catalog may hold records of their items.
+    struct CataloguedManager : CDataManager {
+        using CDataManager::CDataManager;
+        int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 9; }
+    } manager(&catalog);
     const std::string link = "/tmp/lumvue-remove-" + std::to_string(getpid());
     std::filesystem::create_symlink("/usr", link);
     DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(link));

@@ -176,6 +176,7 @@ struct TreeCatalog : StateCatalog {
         return kCatalogCreated;
     }
     int32_t DeleteAsset(int64_t id) override { return assets.erase(id) ? kCatalogCreated : kCatalogNoDatabase; }
+    int32_t DeleteFolder(int64_t id) override { return folders.erase(id) ? kCatalogCreated : kCatalogNoDatabase; }
     int32_t GetFolderInfo(int64_t root, int64_t parent, const std::wstring& name, bool create, bool excluded,
                           CDBFolderRec& record) override {
         for (const auto& [id, f] : folders)
@@ -645,7 +646,14 @@ TEST_F(Originals, RestoringPutsTheOriginalBackAndTheCurrentFileInTheTrash) {
         seen = current;
         return Read(win::WideToUtf8(restored)) == "original bytes";
     });
+    static std::vector<std::pair<std::wstring, bool>> edits;
+    edits.clear();
+    COriginalsController::SetEditStateSetter(
+        [](const DirEntryRefCountPtr& item, bool edited) { return edits.emplace_back(item->GetPath(), edited), true; });
+    ASSERT_TRUE(originals.AfterFileChange(W(photo)));
     ASSERT_TRUE(originals.RestoreOriginal(Item(photo), false));
+    COriginalsController::SetEditStateSetter(nullptr);
+    EXPECT_EQ(edits, (std::vector<std::pair<std::wstring, bool>>{{W(photo), true}, {W(photo), false}}));
     EXPECT_EQ(seen, W(photo));
     EXPECT_EQ(Read(photo), "original bytes");
     EXPECT_EQ(fs::status(photo).permissions(), fs::perms(0600));  // the file's own mode
@@ -835,6 +843,31 @@ TEST_F(FileOps, CatalogRecordsFollowCopiesAndMoves) {
     EXPECT_EQ(find(here_ / "src" / "C.jpg"), std::vector<int64_t>{c});
     ASSERT_EQ(Run(kFileOpRename, {here_ / "dst" / "album"}, here_ / "dst", true, 0, L"trip"), 0);
     EXPECT_EQ(find(here_ / "dst" / "trip" / "d.jpg"), std::vector<int64_t>{d});
+}
+
+// A deleted file loses its record and a deleted folder its folder record; a delete the user
+// declines leaves the catalog as it was.
+TEST_F(FileOps, DeletedItemsLoseTheirRecords) {
+    manager_.root = 9;
+    for (const char* f : {"a.jpg", "b.jpg", "album/c.jpg"}) Write(here_ / f, f);
+    std::map<std::string, int64_t> ids;
+    for (const char* f : {"a.jpg", "b.jpg", "album/c.jpg"}) {
+        int64_t folder = 0;
+        ASSERT_EQ(manager_.MakeFolderObject(W((here_ / f).parent_path()))->EnsureCatalogFolder(true, &folder), 1);
+        catalog_.assets[ids[f] = ++catalog_.next] = {folder, W(fs::path(f).filename()), false};
+    }
+    int64_t album = 0;
+    ASSERT_EQ(manager_.MakeFolderObject(W(here_ / "album"))->EnsureCatalogFolder(false, &album), 1);
+
+    g_confirm = 0;
+    EXPECT_EQ(Run(kFileOpDelete, {here_ / "a.jpg"}, here_, true, kFileOpPermanent), kFileOpCancelled);
+    EXPECT_EQ(catalog_.assets.count(ids["a.jpg"]), 1u);
+
+    g_confirm = -1;
+    ASSERT_EQ(Run(kFileOpDelete, {here_ / "a.jpg", here_ / "album"}, here_, true, kFileOpPermanent), 0);
+    EXPECT_EQ(catalog_.assets.count(ids["a.jpg"]), 0u);
+    EXPECT_EQ(catalog_.folders.count(album), 0u);
+    EXPECT_EQ(catalog_.assets.count(ids["b.jpg"]), 1u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -233,6 +234,34 @@ TEST(Mounts, AgreesWithFindmnt) {
         type.erase(type.find_last_not_of('\n') + 1);
         EXPECT_EQ(win::WideToUtf8(m->fileSystem), type);
     }
+}
+
+// The table read once is read again after a mount and an unmount. The program runs itself again
+// in a namespace of its own (unshare -rm), where it may mount, and reports through its exit code.
+TEST(Mounts, TableFollowsMountsAndUnmounts) {
+    const char* folder = getenv("LUMVUE_MOUNT_POINT");
+    if (folder) {
+        const std::wstring point = win::Utf8ToWide(folder);
+        const auto has = [&] {
+            const auto mounts = ReadMountEntries();
+            const MountEntry* m = FindMount(mounts, point);
+            return m && m->mountPoint == point;
+        };
+        const bool before = has();
+        const bool mounted = std::system(("mount -t tmpfs none '" + std::string(folder) + "'").c_str()) == 0 && has();
+        const bool unmounted = std::system(("umount '" + std::string(folder) + "'").c_str()) == 0 && !has();
+        std::_Exit(!before && mounted && unmounted ? 0 : 1);
+    }
+    if (std::system("unshare -rm true 2>/dev/null") != 0) GTEST_SKIP() << "no user namespaces";
+    ReadMountEntries();  // this process's table, read and kept
+    const fs::path point = fs::temp_directory_path() / ("lumvue-mount-" + std::to_string(getpid()));
+    fs::create_directories(point);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    const int status = std::system(("LUMVUE_MOUNT_POINT='" + point.string() + "' unshare -rm '" + self +
+                                    "' --gtest_filter=Mounts.TableFollowsMountsAndUnmounts >/dev/null 2>&1")
+                                       .c_str());
+    fs::remove(point);
+    EXPECT_EQ(status, 0);
 }
 
 // Renaming a folder re-keys its own tree and nothing else.

@@ -406,6 +406,83 @@ TEST(KeptOriginals, DevelopedVersionAsExiftoolReadsIt) {
     fs::remove_all(folder);
 }
 
+// A develop result of 16 bits a channel for a RAW file becomes an 8-bit JPEG under the file's full
+// name, as exiftool reads it, and opens again as the item's developed image.
+TEST(KeptOriginals, DevelopResultOfARawFileIsAnEightBitJpeg) {
+    const fs::path folder = g_codecs->dir / "develop-raw";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path raw = folder / "IMG.CR2", developed = folder / "[Developed]" / "IMG.CR2.jpg";
+    { std::ofstream(raw) << "not a picture our plug-ins read"; }
+    CDataManager manager;
+    manager.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".CR2"); });
+    CDevelopedController controller(&manager);
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(raw.string()));
+    EXPECT_EQ(controller.OpenDevelopedImage(item, true), nullptr);
+    InitDIBManager();
+    DevelopResult result;
+    result.image = GetDIBManager()->CreateDIB(16, 12, 64);
+    ASSERT_TRUE(result.image->Is16BitPerChannel());
+    result.item = item;
+    ASSERT_TRUE(controller.StoreDevelopResult(result));
+    EXPECT_EQ(ExiftoolRead(developed, "File:FileType"), "JPEG");
+    EXPECT_EQ(ExiftoolRead(developed, "File:BitsPerSample"), "8");
+    EXPECT_EQ(ExiftoolRead(developed, "File:ImageWidth"), "16");
+    const std::unique_ptr<Image> document = controller.OpenDevelopedImage(item, true);
+    ASSERT_NE(document, nullptr);
+    EXPECT_NE(document->GetFormatID(), 0u);
+    fs::remove_all(folder);
+}
+
+// The thumbnail of a develop result goes to the catalog fitted into its box, never enlarged: the
+// small form as both thumbnails, the large one into a square.
+TEST(KeptOriginals, DevelopResultThumbnailsFitTheirBox) {
+    // Every path is asset 5 of a catalogued volume; the thumbnails written are kept by kind.
+    struct ThumbnailCatalog : CNullCatalog {
+        int32_t LoadAsset(const std::wstring&, uint32_t, uint32_t, CDBAssetRec& record) override {
+            record.AssetID = 5;
+            return kCatalogCreated;
+        }
+        int32_t SetThumbnailInfo(CDBThumbnailRec& record) override {
+            sizes[record.ThumbDefnID] = {record.Width, record.Height};
+            return kCatalogCreated;
+        }
+        std::map<int64_t, std::pair<int32_t, int32_t>> sizes;
+    } catalog;
+    struct CataloguedManager : CDataManager {
+        using CDataManager::CDataManager;
+        int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 9; }
+    } manager(&catalog);
+    const fs::path folder = g_codecs->dir / "develop-thumbnail";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path photo = folder / "p.jpg";
+    WriteJpeg(photo);
+    CDevelopedController controller(&manager);
+    InitDIBManager();
+    DevelopResult result;
+    result.image = GetDIBManager()->CreateDIB(64, 48, 24);
+    result.item = manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+    result.storeThumbnail = true;
+    struct Case {
+        bool large;
+        int32_t width, height, size;
+        std::pair<int32_t, int32_t> small, big;
+    };
+    for (const Case& c : {Case{false, 16, 16, 0, {16, 12}, {16, 12}}, Case{true, 0, 0, 32, {}, {32, 24}},
+                          Case{false, 200, 100, 0, {64, 48}, {64, 48}}}) {
+        catalog.sizes.clear();
+        result.largeThumbnail = c.large;
+        result.boxWidth = c.width;
+        result.boxHeight = c.height;
+        result.largeSize = c.size;
+        ASSERT_TRUE(controller.StoreDevelopResult(result));
+        EXPECT_EQ(catalog.sizes[1], c.small);
+        EXPECT_EQ(catalog.sizes[2], c.big);
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace
 
 TEST(MetadataWriteBack, OwnFieldsOfARawRuleFileGoToItsSidecar) {

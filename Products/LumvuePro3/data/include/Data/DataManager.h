@@ -131,6 +131,7 @@ public:
     }
 
 private:
+    void RemoveCatalogRecords(const DirEntryRefCountPtr& item);
     std::unique_ptr<ICatalog> m_nullCatalog;
     ICatalog* m_catalog;
     const std::wstring m_catalogPath;

@@ -92,6 +92,8 @@ bool HasCompanionFiles(CDirRefTable& items);
 struct CFileOperationRequest {
     int32_t operation = 0;  // the operation code; a move (1) suspends the browsers' catalog work
     void* owner = nullptr;  // the owner window, opaque here
+    // The data manager that runs the request: the items of archive members belong to none.
+    CDataManager* manager = nullptr;
     DirEntryRefCountPtr target;  // the folder that the operation works in
     void (*start)(void* context, CFileOperationRequest*, CDataManager*) = nullptr;
     void (*finish)(intptr_t userValue) = nullptr;

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Data/FileOperation.h"
 
+class CArchiveFolder;
 class CDataManager;
 
 // A folder's dispatch of a request into `folderPath`: companions, then delete, rename, or the
@@ -33,6 +35,7 @@ public:
     };
     struct Paths {
         std::wstring source, targetName, target, targetFolder, sourceFolder;
+        std::wstring local;  // the file read for the source: an archive member's extracted copy
     };
 
 private:
@@ -49,18 +52,34 @@ private:
                        Paths& paths);
     int32_t MoveItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     int32_t CreateShortcut(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
+    int32_t ExtractItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
+    // Archive members and archive targets.
+    int32_t CopyIntoArchive(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
+                            FileOperationProgress& progress, Paths& paths);
+    int32_t MoveThroughArchive(size_t index, CFileOperationRequest& request, FileOperationProgress& progress,
+                               Paths& paths);
+    bool TargetExists(const std::wstring& path) const;
+    void RemoveMovedFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request, const std::wstring& source);
     void FollowNewName(size_t mainIndex, const std::wstring& newName);
+    int32_t AskToReplace(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths,
+                         int32_t declined);
     void Moved(const DirEntryRefCountPtr& item, bool notify);
 
     CDataManager* m_manager;
     std::vector<Node> m_nodes;
     std::wstring m_originalsPath;
+    std::shared_ptr<CArchiveFolder> m_archive;  // the archive the run writes into, if any
 };
 
 // Delete (code 3): to the trash unless flag 0x002; an item the trash cannot take is deleted for
 // good only after the confirmation callback says yes. Companions follow their item's way, and
 // only once the item is gone.
 int32_t DeleteItems(CFileOperationRequest& request, bool gatherCompanions);
+// The archive that holds `path`, the archive file itself as its root; null for any other path.
+std::shared_ptr<CArchiveFolder> ArchiveHolding(CDataManager* manager, const std::wstring& path);
+// Whether `path` names a member of an archive (not the archive file itself).
+bool IsArchiveMember(const std::wstring& path);
+
 // Rename (code 4) of the one entry to the request's new name; its companions follow.
 int32_t RenameItems(CFileOperationRequest& request);
 // A new subfolder with the default name, " (2)", " (3)"... when taken; false when none was made.

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "Data/DirEntryRefCountPtr.h"
@@ -15,6 +16,7 @@
 
 class CDataManager;
 class CDirRefTable;
+class Image;
 
 class COriginalsController;
 
@@ -40,6 +42,11 @@ public:
     enum FailureKind : int32_t { kCopyFailed = 1, kFolderFailed = 2 };
 
     explicit COriginalsController(CDataManager* manager) : m_manager(manager) {}
+
+    // Sets an item's edit state (1 after the program wrote into its file, 0 after its original
+    // came back); the asset's edit state installs it. Without one the state is left alone.
+    using EditStateSetter = bool (*)(const DirEntryRefCountPtr& item, bool edited);
+    static void SetEditStateSetter(EditStateSetter setter);
 
     // Text 17116, else "[Originals]"; loaded once per process.
     static const std::wstring& GetOriginalsFolderName();
@@ -91,6 +98,19 @@ private:
     MetadataCarrier m_carrier;
 };
 
+// What develop mode hands over when it stores its result.
+struct DevelopResult {
+    CDIBPtr image;
+    std::wstring settings;  // the develop-settings text of the result
+    DirEntryRefCountPtr item;
+    // A thumbnail of the result fitted into the box (never enlarged) goes to the catalog; with
+    // `largeThumbnail` as the large one into a square of `largeSize`.
+    bool storeThumbnail = false;
+    bool largeThumbnail = false;
+    int32_t boxWidth = 0, boxHeight = 0, largeSize = 0;
+    bool keepMetadata = false;
+};
+
 class CDevelopedController {
 public:
     explicit CDevelopedController(CDataManager* manager) : m_manager(manager) {}
@@ -122,6 +142,12 @@ public:
     bool SaveDevelopedVersion(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool keepMetadata,
                               CDIBPtr* written);
     bool DeleteDevelopedVersion(const DirEntryRefCountPtr& item);
+    // A document over the current developed version carrying the item's develop settings;
+    // null when there is none.
+    std::unique_ptr<Image> OpenDevelopedImage(const DirEntryRefCountPtr& item, bool ignoreState);
+    // Saves the result as the developed version and keeps its settings in the item (also when
+    // the save failed); then its thumbnail when asked.
+    bool StoreDevelopResult(const DevelopResult& result);
     // Writes the developed version over the file itself, by one rename, after its original was
     // kept. Refused for a file that is not editable and when no original could be kept.
     bool ApplyDevelopedVersion(const DirEntryRefCountPtr& item);
