@@ -7,8 +7,10 @@
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/MetadataImport.h"
 #include "Data/MetadataValue.h"
 #include "Data/MetadataWriteBack.h"
+#include "Data/Originals.h"
 #include "Foundation/DevelopSettingsText.h"
 #include "Data/Sidecar.h"
 #include "Win/AtomicFile.h"
@@ -17,14 +19,25 @@
 namespace {
 
 using Column = CAsset::Column;
-constexpr int32_t kDevelopSettingsField = 25;
+constexpr int32_t kDevelopSettingsField = 25, kEditedField = 27;
 constexpr Column kHasAudio{0, AssetMask1::HasAudio}, kSettings{1, AssetMask2::DevelopSettings},
     kSettingsUsed{1, AssetMask2::DevelopSettingsUsed}, kRawDate{1, AssetMask2::RawDate},
-    kDeveloped{1, AssetMask2::Developed};
+    kDeveloped{1, AssetMask2::Developed}, kEdited{1, AssetMask2::ImageEdited};
 
 bool IsRegularFile(const std::wstring& path) {
     struct stat st;
     return !path.empty() && stat(win::WideToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The sidecar of a kept original: an editable file follows no RAW rule, so ".xmp" is appended.
+std::wstring OriginalSidecarOf(const std::wstring& original) { return GetXmpSidecarPath(original, false); }
+
+// Writes one own field into the sidecar of the kept original `original`.
+bool WriteOriginalField(CMetadataHandler& handler, const std::wstring& original, int32_t field,
+                        const MetadataValue& value) {
+    int32_t error = kOwnFieldsWritten;
+    return WriteVykFields(original, std::span(&field, 1), std::span(&value, 1), handler, true, false, error, true,
+                          OriginalSidecarOf(original));
 }
 
 bool CopyFileContents(int from, int to) {
@@ -107,6 +120,26 @@ bool CAsset::DeleteSound() {
     return FindSoundFile(sound) && unlink(win::WideToUtf8(sound).c_str()) == 0;
 }
 
+void CAsset::Store(Column column) {
+    m_record.PresentMask[column.word] |= column.bit;
+    m_record.ChangedMask[column.word] |= column.bit;
+}
+
+bool CAsset::IsEditable() const {
+    const size_t slash = m_path.rfind(L'/'), dot = m_path.rfind(L'.');
+    const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash + 1);
+    return hasExtension && m_manager.IsEditableFile(m_path);
+}
+
+bool CAsset::ReadOriginalField(int32_t field, MetadataValue& value) {
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    const std::wstring original = COriginalsController::GetOriginalPath(m_path);
+    DirEntryRefCountPtr item = handler && !original.empty() ? m_manager.GetDirEntry(original) : DirEntryRefCountPtr();
+    // The original's own file is the picture before the edit: only its sidecar says more.
+    return !item.IsNull() && ImportOwnMetadata(nullptr, item, field, handler, 0, 2, false, true) != 0 &&
+           item->GetMetadataValue(field, value, 3, false);
+}
+
 template <class T>
 bool CAsset::GetPlain(T CDBAssetRec::*member, Column column, int mode, T& out) {
     if (mode < 0 || mode > 5) return false;
@@ -156,11 +189,17 @@ bool CAsset::IsDeveloped(bool& developed, int mode) {
     DBTriState value = kDBUnset;
     if (!GetPlain(&CDBAssetRec::Developed, kDeveloped, mode, value)) return false;
     if (mode == 0 ? value != kDBYes : mode >= 4) {
-        std::wstring settings;
-        GetDevelopSettings(settings, mode);
-        m_record.Developed = settings.empty() ? kDBNo : kDBYes;
-        m_record.PresentMask[1] |= kDeveloped.bit;
-        m_record.ChangedMask[1] |= kDeveloped.bit;
+        bool now = false;
+        if (IsEditable()) {
+            // An edited image's settings live in its kept original's sidecar.
+            now = IsRegularFile(OriginalSidecarOf(COriginalsController::GetOriginalPath(m_path)));
+        } else {
+            std::wstring settings;
+            GetDevelopSettings(settings, mode);
+            now = !settings.empty();
+        }
+        m_record.Developed = now ? kDBYes : kDBNo;
+        Store(kDeveloped);
         if (mode == 4) Write(false);
     }
     developed = m_record.Developed == kDBYes;
@@ -180,6 +219,7 @@ void CAsset::CompleteDevelopSettings(std::wstring& settings) const {
 }
 
 bool CAsset::SetDevelopSettings(const std::wstring& requested) {
+    if (IsEditable()) return SetOriginalDevelopSettings(requested);
     std::wstring settings = requested;
     CompleteDevelopSettings(settings);
     std::lock_guard lock(m_lock);
@@ -205,8 +245,95 @@ bool CAsset::SetDevelopSettings(const std::wstring& requested) {
     }
     m_record.DevelopSettingsUsed = kDBNo;
     m_record.Developed = settings.empty() ? kDBNo : kDBYes;
-    m_record.PresentMask[1] |= kSettingsUsed.bit | kDeveloped.bit;
-    m_record.ChangedMask[1] |= kSettingsUsed.bit | kDeveloped.bit;
+    Store(kSettingsUsed);
+    Store(kDeveloped);
     if (!IsExcluded()) Write(true);
+    return true;
+}
+
+bool CAsset::SetOriginalDevelopSettings(const std::wstring& settings) {
+    std::lock_guard lock(m_lock);
+    const std::wstring original = COriginalsController::GetOriginalPath(m_path);
+    if (settings.empty()) {
+        // Nothing changes in the record when the old settings cannot go.
+        const std::string sidecar = win::WideToUtf8(OriginalSidecarOf(original));
+        if (IsRegularFile(OriginalSidecarOf(original)) && unlink(sidecar.c_str()) != 0) return false;
+        m_record.DevelopSettingsUsed = kDBNo;
+        m_record.Developed = kDBNo;
+        Store(kSettingsUsed);
+        Store(kDeveloped);
+        if (!IsExcluded()) Write(true);
+        return true;
+    }
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    MetadataValue value;
+    std::wstring folder;
+    if (!handler || !value.SetString(handler->GetField(kDevelopSettingsField), settings) ||
+        !COriginalsController(&m_manager).CreateOriginalsFolder(m_path, folder) ||
+        !WriteOriginalField(*handler, original, kDevelopSettingsField, value))
+        return false;
+    m_record.DevelopSettingsUsed = kDBNo;
+    m_record.Developed = kDBYes;
+    Store(kSettingsUsed);
+    Store(kDeveloped);
+    return SetImageEdited(false, 0);
+}
+
+bool CAsset::GetOriginalDevelopSettings(std::wstring& settings) {
+    settings.clear();
+    if (!IsEditable()) return false;
+    std::lock_guard lock(m_lock);
+    MetadataValue value;
+    return ReadOriginalField(kDevelopSettingsField, value) && value.GetText(settings);
+}
+
+bool CAsset::IsImageEdited(bool& edited, int mode) {
+    edited = false;
+    if (!IsEditable()) return true;
+    if (mode < 0 || mode > 5) return false;
+    std::lock_guard lock(m_lock);
+    if (mode == 2) {
+        if (IsExcluded()) return false;
+        Load(kEdited);
+    }
+    if ((mode == 0 || mode == 1) && !Known(kEdited)) Load(kEdited);
+    if ((mode == 0 && m_record.ImageEdited != kDBYes) || mode >= 4) {
+        const std::wstring original = COriginalsController::GetOriginalPath(m_path);
+        if (!IsRegularFile(original)) {
+            m_record.ImageEdited = kDBNo;
+        } else if (!IsRegularFile(OriginalSidecarOf(original))) {
+            // A kept original without a sidecar: the file was changed, not only developed.
+            m_record.ImageEdited = kDBYes;
+        } else {
+            MetadataValue value;
+            int32_t flag = 0;
+            m_record.ImageEdited = ReadOriginalField(kEditedField, value) && value.GetInt(&flag) && flag ? kDBYes : kDBNo;
+        }
+        Store(kEdited);
+        if (mode == 4) Write(false);
+    }
+    edited = m_record.ImageEdited == kDBYes;
+    return true;
+}
+
+bool CAsset::SetImageEdited(bool edited, int mode) {
+    if (!IsEditable()) return true;
+    if (mode < 0 || mode > 2) return false;
+    std::lock_guard lock(m_lock);
+    if (mode == 0) {
+        std::wstring folder;
+        if (COriginalsController(&m_manager).CreateOriginalsFolder(m_path, folder)) {
+            const std::wstring original = COriginalsController::GetOriginalPath(m_path);
+            CMetadataHandler* handler = m_manager.GetMetadataHandler();
+            MetadataValue value;
+            if (IsRegularFile(OriginalSidecarOf(original)) &&
+                (!handler || !value.SetInt(handler->GetField(kEditedField), edited ? 1 : 0) ||
+                 !WriteOriginalField(*handler, original, kEditedField, value)))
+                return false;
+        }
+    }
+    m_record.ImageEdited = edited ? kDBYes : kDBNo;
+    Store(kEdited);
+    if (mode != 2 && !IsExcluded()) Write(false);
     return true;
 }

@@ -529,6 +529,7 @@ TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
     const std::wstring settings = L"<dpp><int id=\"Exposure\">1</int></dpp>";
 
     // Without the sidecar rule the file cannot take them: the record stays exactly as it was.
+    data.manager.SetEditableTest([](const std::wstring& p) { return !p.ends_with(L".RW9"); });  // no encoder
     CAsset asset(data.manager, path, nullptr);
     EXPECT_FALSE(asset.SetDevelopSettings(settings));
     std::wstring stored = L"x";
@@ -548,6 +549,7 @@ TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
     EXPECT_NE(ExiftoolRead(sidecar, "XMP-lumvue:all").find("Exposure"), std::string::npos);
     EXPECT_FALSE(fs::exists(g_codecs->dir / "IMG_0002.RW9.xmp"));
     data.manager.SetRawSidecarTest({});
+    data.manager.SetEditableTest({});
     fs::remove(sidecar);
     fs::remove(raw);
 }
@@ -638,4 +640,77 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
     skipped.Add(fieldOf(33434), MetadataValue(data.handler->GetField(fieldOf(33434)), int32_t(1)));
     EXPECT_FALSE(WriteExifFields(win::Utf8ToWide(photo.string()), skipped.fields, skipped.values, *data.handler));
     fs::remove(photo);
+}
+
+// An editable image keeps its develop settings and edit state in its kept original's sidecar,
+// which exiftool reads as we wrote it.
+TEST(MetadataWriteBack, EditStateLivesWithTheKeptOriginal) {
+    SchemeManager data;
+    const fs::path folder = g_codecs->dir / "edits";
+    fs::create_directories(folder);
+    const fs::path photo = folder / "p.jpg", original = folder / "[Originals]" / "p.jpg";
+    const fs::path sidecar = folder / "[Originals]" / "p.jpg.xmp";
+    WriteJpeg(photo);
+    CAsset asset(data.manager, win::Utf8ToWide(photo.string()), nullptr);
+    ASSERT_TRUE(asset.IsEditable());
+
+    bool edited = true, developed = true;
+    EXPECT_TRUE(asset.IsImageEdited(edited, 0));  // no original
+    EXPECT_FALSE(edited);
+    // Empty settings on an image whose original has no sidecar: nothing to delete, not developed.
+    EXPECT_TRUE(asset.SetDevelopSettings(L""));
+    EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+    EXPECT_FALSE(developed);
+
+    // A kept original without a sidecar means an edited file; mode 1 never looks at it.
+    fs::create_directories(original.parent_path());
+    fs::copy_file(photo, original);
+    EXPECT_TRUE(asset.IsImageEdited(edited, 1));
+    EXPECT_FALSE(edited);
+    EXPECT_TRUE(asset.IsImageEdited(edited, 0));
+    EXPECT_TRUE(edited);
+
+    // Settings go into the original's sidecar, and the state written there says "not edited".
+    const std::wstring settings = L"<dpp><int id=\"Exposure\">1</int></dpp>";
+    ASSERT_TRUE(asset.SetDevelopSettings(settings));
+    EXPECT_NE(ExiftoolRead(sidecar, "XMP-lumvue:all").find("Exposure"), std::string::npos);
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Image_edited"), "False");
+    EXPECT_FALSE(fs::exists(folder / "p.jpg.xmp"));
+    std::wstring back;
+    EXPECT_TRUE(asset.GetOriginalDevelopSettings(back));
+    EXPECT_EQ(back, settings);
+    EXPECT_TRUE(asset.IsDeveloped(developed, 5));
+    EXPECT_TRUE(developed);
+    EXPECT_TRUE(asset.IsImageEdited(edited, 5));
+    EXPECT_FALSE(edited);
+
+    ASSERT_TRUE(asset.SetImageEdited(true, 0));
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Image_edited"), "True");
+    EXPECT_TRUE(asset.IsImageEdited(edited, 4));
+    EXPECT_TRUE(edited);
+
+    // Empty settings take the sidecar away; a sidecar that cannot go stops before any change.
+    fs::permissions(sidecar.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(sidecar.parent_path().c_str(), W_OK) != 0) {  // root writes anyway
+        EXPECT_FALSE(asset.SetDevelopSettings(L""));
+        EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+        EXPECT_TRUE(developed);
+    }
+    fs::permissions(sidecar.parent_path(), fs::perms::owner_all);
+    ASSERT_TRUE(asset.SetDevelopSettings(L""));
+    EXPECT_FALSE(fs::exists(sidecar));
+    EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+    EXPECT_FALSE(developed);
+    EXPECT_FALSE(asset.GetOriginalDevelopSettings(back));
+    EXPECT_EQ(back, L"");
+
+    // A file under the RAW rule is never edited: its settings live with the file.
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".jpg"); });
+    EXPECT_FALSE(asset.IsEditable());
+    EXPECT_TRUE(asset.IsImageEdited(edited, 0));
+    EXPECT_FALSE(edited);
+    EXPECT_FALSE(asset.GetOriginalDevelopSettings(back));
+    data.manager.SetRawSidecarTest({});
+    fs::permissions(original, fs::perms::owner_all);
+    fs::remove_all(folder);
 }
