@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -142,6 +143,21 @@ std::string Exiv2Read(const fs::path& path, const std::string& key) {
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
+}
+
+// A JPEG's entropy-coded data: from its first start-of-scan marker to the end.
+std::string ScanDataOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t sos = bytes.find("\xFF\xDA");
+    return sos == std::string::npos ? std::string() : bytes.substr(sos);
+}
+
+// The field of an EXIF tag.
+int32_t ExifFieldOf(int32_t tag) {
+    for (const SchemeRow& row : GetSchemeRows(kSchemeExif))
+        if (row.key == tag) return row.field;
+    return -1;
 }
 
 // Records every value stored, the empty ones too.
@@ -443,9 +459,12 @@ TEST(MetadataWriteBack, OwnFieldsIntoAJpegKeepItsTime) {
     WriteJpeg(photo);
     struct timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), old, 0), 0);
+    const std::string scan = ScanDataOf(photo);
+    ASSERT_GT(scan.size(), 2u);
     OwnWrite write(data.handler);
     write.Text(19, L"Pier at noon").Int(21, 3);
     ASSERT_TRUE(write.Run(photo, false)) << write.error;
+    EXPECT_EQ(ScanDataOf(photo), scan);  // the picture is not coded again
     struct stat st {};
     ASSERT_EQ(::stat(photo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1'600'000'000);
@@ -600,11 +619,7 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
     const fs::path photo = g_codecs->dir / "exif.jpg";
     WriteJpeg(photo);
     Exiftool("-EXIF:ISO=200 -EXIF:Model=Camera " + Quote(photo));
-    const auto fieldOf = [](int32_t tag) {
-        for (const SchemeRow& row : GetSchemeRows(kSchemeExif))
-            if (row.key == tag) return row.field;
-        return -1;
-    };
+    const auto fieldOf = ExifFieldOf;
     const int32_t description = fieldOf(270), artist = fieldOf(315), original = fieldOf(36867), iso = fieldOf(34855);
     ASSERT_TRUE(description > 0 && artist > 0 && original > 0 && iso > 0);
 
@@ -713,4 +728,111 @@ TEST(MetadataWriteBack, EditStateLivesWithTheKeptOriginal) {
     data.manager.SetRawSidecarTest({});
     fs::permissions(original, fs::perms::owner_all);
     fs::remove_all(folder);
+}
+
+// The fields that the write-back names, set on a file item and written through its asset
+// into each format our plug-ins write: exiftool and exiv2 read what we wrote, and our scan reads
+// it back. An own-field write keeps the file's time and, in a JPEG, its scan data.
+TEST(MetadataWriteBack, FieldsIntoEachFormatAsExiftoolReadsThem) {
+    ZoneScope zone("Europe/Berlin");
+    SchemeManager data;
+    data.manager.SetImageTest([](const std::wstring&) { return true; });
+    const int32_t description = ExifFieldOf(270), artist = ExifFieldOf(315), original = ExifFieldOf(36867),
+                  iso = ExifFieldOf(34855);
+    SYSTEMTIME when{};
+    when.wYear = 2024, when.wMonth = 7, when.wDay = 1, when.wHour = 10, when.wMinute = 30;
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    const uint64_t ticks = FileTimeToU64(fileTime);
+    const auto list = [&](int32_t field, std::vector<std::wstring> texts) {
+        MetadataValueArray items(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) items[i].Value = texts[i];
+        MetadataValue value;
+        EXPECT_TRUE(value.SetList(data.handler->GetField(field), items)) << field;
+        return value;
+    };
+    const auto date = [&](int32_t field) {
+        MetadataValue value;
+        EXPECT_TRUE(value.SetInt64(data.handler->GetField(field), uint32_t(ticks), uint32_t(ticks >> 32)));
+        return value;
+    };
+
+    // PNG and WebP hold no IPTC block (our plug-ins write none there).
+    const struct {
+        const char* extension;
+        bool iptc;
+    } formats[] = {{"jpg", true}, {"tif", true}, {"png", false}, {"webp", false}};
+    for (const auto& [extension, holdsIptc] : formats) {
+        SCOPED_TRACE(extension);
+        const fs::path jpeg = g_codecs->dir / "formats-source.jpg";
+        const fs::path photo = g_codecs->dir / (std::string("formats.") + extension);
+        WriteJpeg(jpeg);
+        if (photo != jpeg) {
+            ASSERT_EQ(std::system(("convert " + Quote(jpeg) + " " + Quote(photo)).c_str()), 0);
+        }
+        Exiftool("-EXIF:ISO=200 " + Quote(photo));  // a number tag is set, never made
+        const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+        ASSERT_FALSE(item.IsNull());
+        std::shared_ptr<CAsset> asset = item->GetAsset();
+        ASSERT_TRUE(asset);
+
+        OwnWrite own(data.handler);
+        own.Text(19, L"Harbour at dawn").Int(21, 4).Add(22, list(22, {L"boats", L"pier"}));
+        OwnWrite iptc(data.handler);
+        iptc.Text(376, L"Fish market").Add(358, list(358, {L"harbour", L"gulls"})).Text(366, L"Bergen");
+        iptc.Add(359, date(359));
+        OwnWrite exif(data.handler);
+        exif.Text(description, L"Quay").Text(artist, L"Ann Example").Add(original, date(original)).Text(iso, L"100");
+        std::vector<int32_t> fields;
+        for (const OwnWrite* group : {&own, &iptc, &exif})
+            for (size_t i = 0; i < group->fields.size(); ++i) {
+                ASSERT_TRUE(item->SetMetadataValue(group->fields[i], group->values[i], 2, true));
+                fields.push_back(group->fields[i]);
+            }
+        if (!holdsIptc) {
+            // The IPTC group fails before the own fields are written; then the rest goes in.
+            EXPECT_FALSE(asset->WriteMetadataToFile(fields));
+            EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "");
+            std::erase_if(fields, [](int32_t field) { return field >= 352 && field <= 377; });
+        }
+        ASSERT_TRUE(asset->WriteMetadataToFile(fields));
+
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "Harbour at dawn");
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Rating"), "4");
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Keywords"), "boats, pier");
+        if (holdsIptc) {
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:Caption-Abstract"), "Fish market");
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:Keywords"), "harbour, gulls");
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:City"), "Bergen");
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseDate"), "2024:07:01");
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseTime"), "10:30:00+02:00");
+            EXPECT_EQ(Exiv2Read(photo, "Iptc.Application2.City"), "Bergen");
+            EXPECT_EQ(Exiv2Read(photo, "Iptc.Application2.Caption"), "Fish market");
+        }
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:ImageDescription"), "Quay");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2024:07:01 10:30:00");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:ISO"), "100");
+        EXPECT_EQ(Exiv2Read(photo, "Exif.Image.Artist"), "Ann Example");
+        EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.DateTimeOriginal"), "2024:07:01 10:30:00");
+
+        // Our scan of the file gives the same values.
+        item->ForgetMetadataValues();
+        ASSERT_TRUE(asset->ScanMetadata(-1));
+        EXPECT_EQ(ValueText(item, 19), L"Harbour at dawn");
+        EXPECT_EQ(ValueText(item, 21), L"4");
+        EXPECT_EQ(ValueText(item, 22), L"boats, pier");
+        EXPECT_EQ(ValueText(item, description), L"Quay");
+        EXPECT_EQ(ValueText(item, artist), L"Ann Example");
+        EXPECT_EQ(ValueText(item, iso), L"100");
+        EXPECT_EQ(DateOf(item, original), L"2024:07:01 10:30:00");
+        if (holdsIptc) {
+            EXPECT_EQ(ValueText(item, 366), L"Bergen");
+            EXPECT_EQ(ValueText(item, 358), L"harbour, gulls");
+            EXPECT_EQ(DateOf(item, 359), L"2024:07:01 10:30:00");
+        }
+        item->DetachFromDataManager();
+        fs::remove(photo);
+        fs::remove(jpeg);
+    }
 }
