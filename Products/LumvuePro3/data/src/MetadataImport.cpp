@@ -145,9 +145,15 @@ bool LocateMakerNote(const std::wstring& path, const ExifMetadataItem& note, int
     constexpr size_t kMaxRead = 16u << 20;
     const uint8_t* bytes = note.Bytes();
     if (!bytes || note.count == 0) return false;
-    std::vector<uint8_t> file(kMaxRead);
     const int fd = ::open(win::WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    // Only as much as the file holds: a buffer of the whole limit cost more than the scan itself.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<uint8_t> file(std::min<uint64_t>(uint64_t(st.st_size), kMaxRead));
     size_t done = 0;
     while (done < file.size()) {
         const ssize_t n = ::read(fd, file.data() + done, file.size() - done);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
@@ -835,4 +836,40 @@ TEST(MetadataWriteBack, FieldsIntoEachFormatAsExiftoolReadsThem) {
         fs::remove(photo);
         fs::remove(jpeg);
     }
+}
+
+// Two threads change one asset: its develop settings (written into the sidecar of a RAW-rule
+// file), its edit and develop state, and its companion answers.
+TEST(MetadataWriteBack, TwoThreadsChangeOneAsset) {
+    SchemeManager data;
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".RW9"); });
+    const fs::path raw = g_codecs->dir / "IMG_0003.RW9", photo = g_codecs->dir / "threads.jpg";
+    { std::ofstream(raw) << "raw bytes"; }
+    WriteJpeg(photo);
+    CAsset rawAsset(data.manager, win::Utf8ToWide(raw.string()), nullptr);
+    CAsset photoAsset(data.manager, win::Utf8ToWide(photo.string()), nullptr);
+    const auto work = [&](int n) {
+        for (int i = 0; i < 20; ++i) {
+            const std::wstring settings = L"<dpp><int id=\"Exposure\">" + std::to_wstring(n * 100 + i) + L"</int></dpp>";
+            EXPECT_TRUE(rawAsset.SetDevelopSettings(settings));
+            std::wstring read;
+            rawAsset.GetDevelopSettings(read, 3);
+            bool flag = false;
+            rawAsset.IsDeveloped(flag, 0);
+            rawAsset.XmpSidecarExists(true);
+            EXPECT_TRUE(photoAsset.SetImageEdited(i % 2 == n, 0));
+            photoAsset.IsImageEdited(flag, 0);
+            photoAsset.HasSound(false, true);
+        }
+    };
+    std::thread other(work, 1);
+    work(0);
+    other.join();
+    std::wstring last;
+    EXPECT_TRUE(rawAsset.GetDevelopSettings(last, 3));
+    EXPECT_NE(ExiftoolRead(g_codecs->dir / "IMG_0003.xmp", "XMP-lumvue:all").find("Exposure"), std::string::npos);
+    fs::remove(g_codecs->dir / "IMG_0003.xmp");
+    fs::remove_all(g_codecs->dir / "[Originals]");
+    fs::remove(raw);
+    fs::remove(photo);
 }
