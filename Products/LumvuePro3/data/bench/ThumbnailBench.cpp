@@ -53,7 +53,6 @@ const fs::path& Pictures() {
     return folder;
 }
 
-
 void FirstPass(benchmark::State& state, bool embedded) {
     static BenchDecoders decoders("lumvue-thumb-bench");
     const fs::path folder = Pictures();

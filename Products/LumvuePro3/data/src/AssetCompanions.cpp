@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
@@ -12,6 +15,9 @@
 #include "Data/MetadataWriteBack.h"
 #include "Data/Originals.h"
 #include "Foundation/DevelopSettingsText.h"
+#include "ImageDocument/Image.h"
+#include "ImageSaving/MetadataWriter.h"
+#include "Metadata/MetadataList.h"
 #include "Data/Sidecar.h"
 #include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
@@ -104,11 +110,27 @@ bool CAsset::HasSound(bool cachedOnly, bool refresh) {
 
 bool CAsset::ExportSound(const std::wstring& target) {
     std::lock_guard lock(m_lock);
+    std::error_code error;
+    // A recording inside the picture: its block starts with the recording's own length.
+    std::vector<uint8_t> embedded;
+    if (EmbeddedSound(embedded)) {
+        return ReplaceFileWith(
+            win::WideToUtf8(target),
+            [&](int fd) {
+                for (size_t done = 0; done < embedded.size();) {
+                    const ssize_t put = write(fd, embedded.data() + done, embedded.size() - done);
+                    if (put < 0 && errno == EINTR) continue;
+                    if (put <= 0) return false;
+                    done += size_t(put);
+                }
+                return true;
+            },
+            error);
+    }
     std::wstring sound;
     if (!FindSoundFile(sound)) return false;
     const int from = open(win::WideToUtf8(sound).c_str(), O_RDONLY | O_CLOEXEC);
     if (from < 0) return false;
-    std::error_code error;
     const bool ok = ReplaceFileWith(win::WideToUtf8(target), [&](int fd) { return CopyFileContents(from, fd); }, error);
     close(from);
     return ok;
@@ -116,8 +138,27 @@ bool CAsset::ExportSound(const std::wstring& target) {
 
 bool CAsset::DeleteSound() {
     std::lock_guard lock(m_lock);
+    std::vector<uint8_t> embedded;
+    if (EmbeddedSound(embedded)) return RemoveMetadataKind(m_path.c_str(), 0, md::kAudio, nullptr, nullptr) == 0;
     std::wstring sound;
     return FindSoundFile(sound) && unlink(win::WideToUtf8(sound).c_str()) == 0;
+}
+
+bool CAsset::EmbeddedSound(std::vector<uint8_t>& recording) const {
+    recording.clear();
+    Image image(m_path.c_str());
+    if (image.GetFormatID() == 0) return false;
+    const MetadataKind audio = md::kAudio;
+    std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
+        image.GetPageMetadata(image.GetCurrentPage(), 1, &audio));
+    uint32_t length = 0;
+    const uint8_t* block = list ? FindAudioBlob(list.get(), &length) : nullptr;
+    uint32_t recorded = 0;
+    if (!block || length < 4) return false;
+    std::memcpy(&recorded, block, 4);
+    if (recorded == 0 || recorded > length - 4) return false;  // a length beyond its block is no recording
+    recording.assign(block + 4, block + 4 + recorded);
+    return true;
 }
 
 void CAsset::Store(Column column) {

@@ -29,6 +29,9 @@
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "SchemeCatalog.h"
+#ifdef LUMVUE_DOC_PLUGINS
+#include "FakeScript.h"
+#endif
 #include "Win/WinTime.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +59,9 @@ public:
         manager->Init(host, 1);
         manager->SetQuietMode();
         manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+#ifdef LUMVUE_DOC_PLUGINS
+        manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_DOC_PLUGINS).c_str());
+#endif
         manager->LoadPlugIns();
         SetImagePlugInManager(manager.get());
     }
@@ -873,3 +879,38 @@ TEST(MetadataWriteBack, TwoThreadsChangeOneAsset) {
     fs::remove(raw);
     fs::remove(photo);
 }
+
+#ifdef LUMVUE_DOC_PLUGINS
+// A recording inside the picture is exported before any ".wav" beside it; a block whose recording
+// length runs past its end is no recording. Removing it needs an encoder that writes the kind,
+// which the test decoder's format has none of: the removal fails and the ".wav" stays.
+TEST(AssetCompanions, EmbeddedSoundExportedBeforeTheWav) {
+    const fs::path folder = g_codecs->dir / "sound";
+    fs::create_directories(folder);
+    const auto picture = [&](const char* name, uint32_t length, uint32_t bytes) {
+        FakeScript script;
+        script.kinds = 32;
+        script.audioLength = length, script.audioBytes = bytes;
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(&script), sizeof script);
+        return win::Utf8ToWide((folder / name).string());
+    };
+    { std::ofstream(folder / "voice.wav") << "RIFF-wav"; }
+    CDataManager manager;
+    CAsset asset(manager, picture("voice.fak", 6, 6), nullptr);
+    const fs::path target = folder / "out.wav";
+    ASSERT_TRUE(asset.ExportSound(win::Utf8ToWide(target.string())));
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(6, '\x5A'));
+    EXPECT_FALSE(asset.DeleteSound());
+    EXPECT_TRUE(fs::exists(folder / "voice.wav"));
+
+    CAsset broken(manager, picture("broken.fak", 100, 6), nullptr);
+    { std::ofstream(folder / "broken.wav") << "RIFF-wav"; }
+    ASSERT_TRUE(broken.ExportSound(win::Utf8ToWide(target.string())));
+    std::ifstream again(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "RIFF-wav");
+    EXPECT_TRUE(broken.DeleteSound());
+    EXPECT_FALSE(fs::exists(folder / "broken.wav"));
+    fs::remove_all(folder);
+}
+#endif

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <optional>
 #include <span>
@@ -90,9 +91,11 @@ public:
     // dot of a folder name. `path` keeps the sound path; true when that file exists.
     bool FindSoundFile(std::wstring& path) const;
     bool HasSound(bool cachedOnly, bool refresh);
-    // Copies the sound to `target` through a temporary file, so a failure leaves no partial target.
+    // Copies the sound (a recording inside the picture first, else the ".wav") to `target` through a
+    // temporary file, so a failure leaves no partial target.
     bool ExportSound(const std::wstring& target);
-    // Deletes the ".wav" beside the file; true when it existed and is gone.
+    // Removes the recording from the picture when it holds one (through its encoder); else deletes
+    // the ".wav" beside the file. True when the sound is gone.
     bool DeleteSound();
 
     // Whether the program writes the file's format itself: no RAW sidecar rule, a name with an
@@ -146,6 +149,8 @@ private:
     template <class T>
     bool SetPlain(T CDBAssetRec::*member, Column column, const T& value, int mode);
     void Store(Column column);  // marks a column known and changed
+    // The recording that the picture itself holds; false without one.
+    bool EmbeddedSound(std::vector<uint8_t>& recording) const;
     bool SetOriginalDevelopSettings(const std::wstring& settings);
     // Field 25 or 27 read from the kept original's sidecar into `value`; false without one.
     bool ReadOriginalField(int32_t field, MetadataValue& value);
