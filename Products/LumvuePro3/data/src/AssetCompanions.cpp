@@ -10,6 +10,7 @@
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
+#include "Data/ImageCache.h"
 #include "Data/MetadataImport.h"
 #include "Data/MetadataValue.h"
 #include "Data/MetadataWriteBack.h"
@@ -259,8 +260,17 @@ void CAsset::CompleteDevelopSettings(std::wstring& settings) const {
     settings = text.GetSettingsText();
 }
 
-bool CAsset::SetDevelopSettings(const std::wstring& requested) {
-    if (IsEditable()) return SetOriginalDevelopSettings(requested);
+bool CAsset::SetDevelopSettings(const std::wstring& settings, CImageCache* imageCache, bool notifyDeveloped) {
+    if (!(IsEditable() ? SetOriginalDevelopSettings(settings) : SetFileDevelopSettings(settings))) return false;
+    if (notifyDeveloped || imageCache) {
+        DirEntryRefCountPtr item = m_manager.GetDirEntry(m_path);
+        if (!item.IsNull() && notifyDeveloped) CDevelopedController(&m_manager).DeleteDevelopedVersion(item);
+        if (!item.IsNull() && imageCache) imageCache->Remove(item);
+    }
+    return true;
+}
+
+bool CAsset::SetFileDevelopSettings(const std::wstring& requested) {
     std::wstring settings = requested;
     CompleteDevelopSettings(settings);
     std::lock_guard lock(m_lock);

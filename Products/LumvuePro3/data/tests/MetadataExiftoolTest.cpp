@@ -574,6 +574,16 @@ TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
     const fs::path sidecar = g_codecs->dir / "IMG_0002.xmp";
     EXPECT_NE(ExiftoolRead(sidecar, "XMP-lumvue:all").find("Exposure"), std::string::npos);
     EXPECT_FALSE(fs::exists(g_codecs->dir / "IMG_0002.RW9.xmp"));
+
+    // New settings no longer match the developed version: asked to, it goes.
+    const fs::path developedFile = g_codecs->dir / "[Developed]" / "IMG_0002.RW9.jpg";
+    fs::create_directories(developedFile.parent_path());
+    { std::ofstream(developedFile) << "old"; }
+    EXPECT_TRUE(asset.SetDevelopSettings(settings, nullptr, false));
+    EXPECT_TRUE(fs::exists(developedFile));
+    EXPECT_TRUE(asset.SetDevelopSettings(settings, nullptr, true));
+    EXPECT_FALSE(fs::exists(developedFile));
+    fs::remove_all(developedFile.parent_path());
     data.manager.SetRawSidecarTest({});
     data.manager.SetEditableTest({});
     fs::remove(sidecar);

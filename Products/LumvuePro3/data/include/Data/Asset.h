@@ -24,6 +24,7 @@
 #include "Data/VirtualFolder.h"
 
 class CDataManager;
+class CImageCache;
 class MetadataValue;
 
 class CAsset {
@@ -113,8 +114,10 @@ public:
     // Writes the settings into the file's own fields (for a file under the RAW sidecar rule,
     // into its sidecar) and then the record; a failed write leaves the record as it was.
     // For an editable image the settings go into its kept original's sidecar instead (empty
-    // settings delete that sidecar).
-    bool SetDevelopSettings(const std::wstring& settings);
+    // settings delete that sidecar). Once they are set, `notifyDeveloped` deletes the developed
+    // version, which no longer matches, and the item's decoded image leaves `imageCache`.
+    bool SetDevelopSettings(const std::wstring& settings, CImageCache* imageCache = nullptr,
+                            bool notifyDeveloped = false);
     // The develop settings kept with the original of an editable image; false for others and
     // when the original has none that can be read.
     bool GetOriginalDevelopSettings(std::wstring& settings);
@@ -152,6 +155,7 @@ private:
     // The recording that the picture itself holds; false without one.
     bool EmbeddedSound(std::vector<uint8_t>& recording) const;
     bool SetOriginalDevelopSettings(const std::wstring& settings);
+    bool SetFileDevelopSettings(const std::wstring& settings);
     // Field 25 or 27 read from the kept original's sidecar into `value`; false without one.
     bool ReadOriginalField(int32_t field, MetadataValue& value);
     bool Known(Column column) const { return m_record.PresentMask[column.word] & column.bit; }
