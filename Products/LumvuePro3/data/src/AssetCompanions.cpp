@@ -204,8 +204,17 @@ bool CAsset::SetPlain(T CDBAssetRec::*member, Column column, const T& value, int
 }
 
 bool CAsset::GetDevelopSettings(std::wstring& settings, int mode) {
-    // Modes 4 and 5 scan the file's settings once the metadata scan reads field 25; until then
-    // they answer what is known.
+    if ((mode == 4 || mode == 5) && ScanMetadata(kDevelopSettingsField)) {
+        // The scan put the file's settings (for a RAW-rule file, its sidecar's) into the item.
+        DirEntryRefCountPtr item = m_manager.GetDirEntry(m_path);
+        MetadataValue value;
+        std::wstring text;
+        if (!item.IsNull() && item->GetMetadataValue(kDevelopSettingsField, value, 3, false)) value.GetText(text);
+        std::lock_guard lock(m_lock);
+        m_record.DevelopSettings = text;
+        Store(kSettings);
+        if (mode == 4 && !IsExcluded()) Write(false);
+    }
     GetPlain(&CDBAssetRec::DevelopSettings, kSettings, mode, settings);
     return true;
 }

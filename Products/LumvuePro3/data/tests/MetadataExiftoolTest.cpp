@@ -575,6 +575,13 @@ TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
     EXPECT_NE(ExiftoolRead(sidecar, "XMP-lumvue:all").find("Exposure"), std::string::npos);
     EXPECT_FALSE(fs::exists(g_codecs->dir / "IMG_0002.RW9.xmp"));
 
+    // A fresh asset scans them from the sidecar in modes 4 and 5.
+    data.manager.SetImageTest([](const std::wstring&) { return true; });
+    CAsset fresh(data.manager, path, nullptr);
+    EXPECT_TRUE(fresh.GetDevelopSettings(stored, 5));
+    EXPECT_EQ(stored, settings);
+    data.manager.SetImageTest({});
+
     // New settings no longer match the developed version: asked to, it goes.
     const fs::path developedFile = g_codecs->dir / "[Developed]" / "IMG_0002.RW9.jpg";
     fs::create_directories(developedFile.parent_path());
