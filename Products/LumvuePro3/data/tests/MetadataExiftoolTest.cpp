@@ -931,3 +931,45 @@ TEST(AssetCompanions, EmbeddedSoundExportedBeforeTheWav) {
     fs::remove_all(folder);
 }
 #endif
+
+// A small DNG (a TIFF that exiftool gives a DNG version) named like a Canon RAW file: under the RAW
+// rule the asset writes its own fields into IMG_0001.xmp, which exiftool and our scan read, and
+// never into IMG_0001.CR2.xmp.
+TEST(MetadataWriteBack, DngNamedAsRawKeepsItsOwnFieldsInTheSidecar) {
+    SchemeManager data;
+    data.manager.SetImageTest([](const std::wstring&) { return true; });
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".CR2"); });
+    const fs::path folder = g_codecs->dir / "dng";
+    fs::create_directories(folder);
+    const fs::path tiff = folder / "source.tif", raw = folder / "IMG_0001.CR2";
+    ASSERT_EQ(std::system(("convert -size 16x12 gradient:red-blue " + Quote(tiff)).c_str()), 0);
+    Exiftool("-IFD0:DNGVersion='1 4 0 0' -IFD0:UniqueCameraModel=Test " + Quote(tiff));
+    fs::rename(tiff, raw);
+    ASSERT_EQ(ExiftoolRead(raw, "File:FileType"), "DNG");
+    const std::string before = [&] {
+        std::ifstream in(raw, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+
+    const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(raw.string()));
+    ASSERT_FALSE(item.IsNull());
+    std::shared_ptr<CAsset> asset = item->GetAsset();
+    OwnWrite write(data.handler);
+    write.Text(19, L"Ridge at dusk").Int(21, 5);
+    for (size_t i = 0; i < write.fields.size(); ++i) item->SetMetadataValue(write.fields[i], write.values[i], 2, true);
+    ASSERT_TRUE(asset->WriteMetadataToFile(write.fields));
+
+    const fs::path sidecar = folder / "IMG_0001.xmp";
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Caption"), "Ridge at dusk");
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Rating"), "5");
+    EXPECT_FALSE(fs::exists(folder / "IMG_0001.CR2.xmp"));
+    std::ifstream after(raw, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);  // the RAW file is left alone
+
+    item->ForgetMetadataValues();
+    ASSERT_TRUE(asset->ScanMetadata(-1));
+    EXPECT_EQ(ValueText(item, 19), L"Ridge at dusk");
+    EXPECT_EQ(ValueText(item, 21), L"5");
+    item->DetachFromDataManager();
+    fs::remove_all(folder);
+}
