@@ -445,11 +445,15 @@ int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t reques
 int32_t ScanFileMetadata(Image* image, DirEntryRefCountPtr item, int32_t requested, CMetadataHandler* handler,
                          int32_t requestMode, int32_t writeMode, bool categories) {
     if (requested == -1 && item) item->ForgetMetadataValues();
+    // One decoder session for all the gatherers: each would otherwise open and close the file
+    // through the plug-in again.
+    const bool opened = image && image->Open() == 0;
     int32_t found = ImportExifMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
     found |= ImportIptcMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
     found |= ImportOwnMetadata(image, item, requested, handler, requestMode, writeMode, categories, false);
     found |= ImportMediaMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
     found |= ImportCommentText(image, item, handler, writeMode) ? 1 : 0;
+    if (opened) image->CloseDecoder();
     return found;
 }
 
