@@ -28,6 +28,7 @@
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
+#include "FakeCatalog.h"
 #include "SchemeCatalog.h"
 #ifdef LUMVUE_DOC_PLUGINS
 #include "FakeScript.h"
@@ -786,6 +787,12 @@ TEST(MetadataWriteBack, FieldsIntoEachFormatAsExiftoolReadsThem) {
         const char* extension;
         bool iptc;
     } formats[] = {{"jpg", true}, {"tif", true}, {"png", false}, {"webp", false}};
+    // Categories are named by the catalog that holds them, and written as their XML tree.
+    FakeCatalog categoryCatalog;
+    CDataManager categoryManager(&categoryCatalog);
+    const int64_t harbours = categoryCatalog.AddCategoryRecord(0, L"Harbours");
+    MetadataValue categories;
+    ASSERT_TRUE(categories.SetCategories(data.handler->GetField(23), {{harbours, 1}}, &categoryManager));
     for (const auto& [extension, holdsIptc] : formats) {
         SCOPED_TRACE(extension);
         const fs::path jpeg = g_codecs->dir / "formats-source.jpg";
@@ -801,7 +808,7 @@ TEST(MetadataWriteBack, FieldsIntoEachFormatAsExiftoolReadsThem) {
         ASSERT_TRUE(asset);
 
         OwnWrite own(data.handler);
-        own.Text(19, L"Harbour at dawn").Int(21, 4).Add(22, list(22, {L"boats", L"pier"}));
+        own.Text(19, L"Harbour at dawn").Int(21, 4).Add(22, list(22, {L"boats", L"pier"})).Add(23, categories);
         OwnWrite iptc(data.handler);
         iptc.Text(376, L"Fish market").Add(358, list(358, {L"harbour", L"gulls"})).Text(366, L"Bergen");
         iptc.Add(359, date(359));
@@ -824,6 +831,8 @@ TEST(MetadataWriteBack, FieldsIntoEachFormatAsExiftoolReadsThem) {
         EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "Harbour at dawn");
         EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Rating"), "4");
         EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Keywords"), "boats, pier");
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Categories"),
+                  "<Categories><Category Assigned=\"1\">Harbours</Category></Categories>");
         if (holdsIptc) {
             EXPECT_EQ(ExiftoolRead(photo, "IPTC:Caption-Abstract"), "Fish market");
             EXPECT_EQ(ExiftoolRead(photo, "IPTC:Keywords"), "harbour, gulls");
@@ -839,6 +848,8 @@ TEST(MetadataWriteBack, FieldsIntoEachFormatAsExiftoolReadsThem) {
         EXPECT_EQ(ExiftoolRead(photo, "EXIF:ISO"), "100");
         EXPECT_EQ(Exiv2Read(photo, "Exif.Image.Artist"), "Ann Example");
         EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.DateTimeOriginal"), "2024:07:01 10:30:00");
+        EXPECT_EQ(Exiv2Read(photo, "Xmp.lumvue.caption"), "Harbour at dawn");
+        EXPECT_EQ(Exiv2Read(photo, "Xmp.lumvue.rating"), "4");
 
         // Our scan of the file gives the same values.
         item->ForgetMetadataValues();
