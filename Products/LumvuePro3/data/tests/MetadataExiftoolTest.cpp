@@ -679,6 +679,11 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
     OwnWrite skipped(data.handler);
     skipped.Add(fieldOf(33434), MetadataValue(data.handler->GetField(fieldOf(33434)), int32_t(1)));
     EXPECT_FALSE(WriteExifFields(win::Utf8ToWide(photo.string()), skipped.fields, skipped.values, *data.handler));
+    // With the tag in the file a rational value is left as it is, yet the block is written again.
+    Exiftool("-EXIF:ExposureTime=0.004 " + Quote(photo));
+    EXPECT_TRUE(WriteExifFields(win::Utf8ToWide(photo.string()), skipped.fields, skipped.values, *data.handler));
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ExposureTime"), "0.004");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
     fs::remove(photo);
 }
 
