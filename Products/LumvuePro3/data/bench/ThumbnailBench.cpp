@@ -16,6 +16,7 @@
 #include "Data/Thumbnails.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
+#include "BenchDecoders.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -52,29 +53,8 @@ const fs::path& Pictures() {
     return folder;
 }
 
-struct Decoders {
-    Decoders() {
-        const fs::path hives = fs::temp_directory_path() / "lumvue-thumb-bench";
-        fs::create_directories(hives);
-        ::setenv("LUMVUE_REGISTRY_DIR", hives.c_str(), 1);
-        InitDIBManager();
-        PlugInHostInfo host;
-        host.maker = L"Vyk Systems";
-        host.product = L"Lumvue Bench";
-        host.versionText = L"3.0";
-        host.defaultFolders = false;
-        host.journalFolder = (hives / "journal").string();
-        manager.Init(host, 1);
-        manager.SetQuietMode();
-        manager.AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
-        manager.LoadPlugIns();
-        SetImagePlugInManager(&manager);
-    }
-    CPlugInManager manager;
-};
-
 void FirstPass(benchmark::State& state, bool embedded) {
-    static Decoders decoders;
+    static BenchDecoders decoders("lumvue-thumb-bench");
     const fs::path folder = Pictures();
     CDataManager data;
     data.SetImageTest([](const std::wstring&) { return true; });

@@ -7,7 +7,10 @@
 #include <cwchar>
 
 #include "Data/DataManager.h"
+#include "Data/MetadataImport.h"
 #include "Data/MetadataValue.h"
+#include "Data/MetadataWriteBack.h"
+#include "ImageDocument/Image.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 
@@ -17,7 +20,8 @@ using Column = CAsset::Column;
 constexpr Column kRating{0, AssetMask1::Rating}, kCaption{0, AssetMask1::Caption}, kAuthor{0, AssetMask1::Author},
     kNotes{0, AssetMask1::Notes}, kTagged{1, AssetMask2::Tagged}, kSize{0, AssetMask1::FileSize},
     kModified{0, AssetMask1::FileModified}, kCreated{0, AssetMask1::FileCreated},
-    kReadOnly{0, AssetMask1::IsReadOnly}, kUpdateOff{1, AssetMask2::DatabaseUpdateOff};
+    kReadOnly{0, AssetMask1::IsReadOnly}, kUpdateOff{1, AssetMask2::DatabaseUpdateOff},
+    kDatabaseDate{0, AssetMask1::CatalogDate};
 
 // The file-system columns are read together.
 constexpr uint32_t kFileSystemColumns = AssetMask1::FileSize | AssetMask1::FileModified | AssetMask1::FileCreated |
@@ -56,6 +60,23 @@ int64_t CAsset::GetAssetID() {
     if (m_record.AssetID == 0 && !IsExcluded())
         if (CAssetStore* store = m_manager.GetAssetStore()) store->GetCatalog().LoadAsset(m_path, 0, 0, m_record);
     return IsExcluded() ? 0 : m_record.AssetID;
+}
+
+int64_t CAsset::GetKnownAssetID() {
+    std::lock_guard lock(m_lock);
+    return IsExcluded() ? 0 : m_record.AssetID;
+}
+
+int64_t CAsset::GetCatalogFolderID() {
+    int64_t id = 0;
+    return m_parent && !IsExcluded() && m_parent->EnsureCatalogFolder(true, &id) == 1 ? id : 0;
+}
+
+void CAsset::MarkCatalogDiffers() {
+    std::lock_guard lock(m_lock);
+    if (IsExcluded()) return;
+    MarkCatalogDiffersFromFile();
+    Write(false);
 }
 
 bool CAsset::Write(bool add) {
@@ -178,6 +199,13 @@ bool CAsset::SetNotes(const std::wstring& text, int mode, bool quiet) {
     return SetCatalogOnly(&CDBAssetRec::Notes, kNotes, text, mode, quiet, false);
 }
 
+bool CAsset::GetDatabaseDate(CDBTimestamp& date, int mode) {
+    return Get(&CDBAssetRec::CatalogDate, kDatabaseDate, false, mode, date);
+}
+bool CAsset::SetDatabaseDate(const CDBTimestamp& date, int mode, bool quiet) {
+    return SetCatalogOnly(&CDBAssetRec::CatalogDate, kDatabaseDate, date, mode, quiet, false);
+}
+
 bool CAsset::GetFileSize(double& size, int mode) {
     if (!Get(&CDBAssetRec::FileSize, kSize, true, mode, size)) return false;
     // A folder has no size of its own.
@@ -255,6 +283,10 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
                                                                                : GetNotes(text, mode);
         return ok && value.SetString(field, text);
     }
+    case 18: {
+        CDBTimestamp date;
+        return timeValue(GetDatabaseDate(date, mode), date);
+    }
     case 21: {
         int32_t rating = 0;
         return GetRating(rating, mode) && value.SetInt(field, rating);
@@ -270,4 +302,52 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
     default:
         return false;
     }
+}
+
+bool CAsset::ScanMetadata(int32_t fieldID) {
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    if (!handler || !m_manager.IsImageFile(m_record.Name)) return false;
+    DirEntryRefCountPtr item = m_manager.GetDirEntry(m_path);
+    if (item.IsNull()) return false;
+    Image image(m_path.c_str());
+    if (ScanFileMetadata(&image, item, fieldID, handler, 1, 2, true) == 0) return false;
+    std::lock_guard lock(m_lock);
+    m_record.HasExifScan = kDBYes;
+    m_record.PresentMask[0] |= AssetMask1::HasExifScan;
+    m_record.ChangedMask[0] |= AssetMask1::HasExifScan;
+    return true;
+}
+
+bool CAsset::WriteMetadataToFile(std::span<const int32_t> fieldIDs) {
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    DirEntryRefCountPtr item = m_manager.GetDirEntry(m_path);
+    if (!handler || item.IsNull()) return false;
+    constexpr int32_t kCommentField = 52;
+    enum Group { kComment, kIptc, kOwn, kExif, kGroups };
+    std::vector<int32_t> fields[kGroups];
+    std::vector<MetadataValue> values[kGroups];
+    for (const int32_t field : fieldIDs) {
+        const int group = field == kCommentField              ? kComment
+                          : field >= 352 && field <= 377      ? kIptc
+                          : field >= 17 && field <= 38        ? kOwn
+                          : field >= 157 && field <= 180      ? -1
+                                                              : kExif;
+        if (group < 0) continue;
+        MetadataValue value;
+        if (!item->GetMetadataValue(field, value, 3, false)) value.SetField(handler->GetField(field));
+        fields[group].push_back(field);
+        values[group].push_back(std::move(value));
+    }
+    std::lock_guard lock(m_lock);
+    if (!fields[kComment].empty() && !WriteCommentText(m_path, values[kComment].front())) return false;
+    if (!fields[kIptc].empty() && !WriteIptcFields(m_path, fields[kIptc], values[kIptc], *handler)) return false;
+    if (!fields[kOwn].empty()) {
+        int32_t error = kOwnFieldsWritten;
+        if (!WriteVykFields(m_path, fields[kOwn], values[kOwn], *handler, m_manager.UsesRawSidecarRule(m_path),
+                            IsXmpFile(), error, false, GetXmpSidecarPath()))
+            return false;
+    }
+    if (!fields[kExif].empty() && !WriteExifFields(m_path, fields[kExif], values[kExif], *handler)) return false;
+    if (!IsExcluded()) Write(true);
+    return true;
 }

@@ -216,6 +216,15 @@ int32_t CCategoryModel::RemoveFromCategory(const CDirRefTable& items, int64_t ca
     return 1;
 }
 
+bool CCategoryModel::GetAssignedCategories(const DirEntryRefCountPtr& item, std::vector<CategoryEntry>& categories) {
+    categories.clear();
+    const int64_t asset = item ? item->GetAssetID(true) : 0;
+    std::vector<int64_t> ids;
+    if (asset <= 0 || !Ok(m_catalog.GetAssetCategories(asset, ids))) return false;
+    for (int64_t id : ids) categories.push_back({id, 1});
+    return true;
+}
+
 namespace {
 
 // The catalogued items of a table, in table order, with their asset IDs.

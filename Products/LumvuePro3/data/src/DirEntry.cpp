@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Data/ArchiveFolder.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
 #include "Data/FileFolder.h"
@@ -54,6 +55,7 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
 
 void CDirEntry::SetPath(std::wstring path) {
     std::shared_ptr<CVirtualFolder> previous;  // the folder object of the old path
+    std::shared_ptr<CAsset> previousAsset;  // let go of outside the lock
     {
         std::lock_guard lock(m_nameLock);
         m_path = path;
@@ -62,6 +64,8 @@ void CDirEntry::SetPath(std::wstring path) {
         // new path's. An archive's is told first, so that its open state and password follow.
         if (m_folder && (m_folder->GetKind() == FolderKindFile || m_folder->GetKind() == FolderKindArchive))
             previous = std::move(m_folder);
+        // The asset names the old path; the next question makes the new path's.
+        previousAsset = std::move(m_asset);
     }
     if (previous) previous->SetPath(path);
 }
@@ -148,9 +152,39 @@ void CDirEntry::DetachFromDataManager() {
     m_owner.store(nullptr, std::memory_order_release);
     std::shared_ptr<CVirtualFolder> gone;  // freed outside the name lock
     std::shared_ptr<DirEntryValues> values;  // their fields belong to the manager's handler
+    std::shared_ptr<CAsset> asset;             // it refers to the manager
     std::lock_guard lock(m_nameLock);
     gone = std::move(m_folder);
     values = std::move(m_values);
+    asset = std::move(m_asset);
+}
+
+std::shared_ptr<CAsset> CDirEntry::GetAsset() {
+    CDataManager* manager = GetDataManager();
+    if (!manager) return nullptr;
+    {
+        std::lock_guard lock(m_nameLock);
+        if (m_asset) return m_asset;
+    }
+    // The folder object is made outside the name lock: the folder model takes its own locks.
+    const std::wstring path = GetPath();
+    const size_t slash = path.rfind(L'/');
+    std::shared_ptr<CVirtualFolder> parent =
+        slash == std::wstring::npos ? nullptr : manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
+    auto asset = std::make_shared<CAsset>(*manager, path, std::move(parent));
+    std::lock_guard lock(m_nameLock);
+    if (!m_asset && m_path == path) m_asset = std::move(asset);
+    return m_asset ? m_asset : asset;
+}
+
+int64_t CDirEntry::GetAssetID(bool lookUp) {
+    std::shared_ptr<CAsset> asset = GetAsset();
+    return !asset ? 0 : lookUp ? asset->GetAssetID() : asset->GetKnownAssetID();
+}
+
+bool CDirEntry::IsExcluded() {
+    std::shared_ptr<CAsset> asset = GetAsset();
+    return asset && asset->IsExcluded();
 }
 
 void CDirEntry::AttachFolder(std::shared_ptr<CVirtualFolder> folder) {
@@ -224,14 +258,21 @@ std::wstring CDirEntry::GetDisplayName() const {
     return name;
 }
 
-bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t, bool) {
+bool CDirEntry::GetMetadataValue(int32_t fieldID, MetadataValue& value, int32_t readMode, bool) {
     if (fieldID != kNameField) {
-        std::lock_guard lock(m_nameLock);
-        if (!m_values) return false;
-        auto it = m_values->Find(fieldID);
-        if (it == m_values->values.end() || it->first != fieldID) return false;
-        value = it->second;
-        return true;
+        {
+            std::lock_guard lock(m_nameLock);
+            if (m_values) {
+                auto it = m_values->Find(fieldID);
+                if (it != m_values->values.end() && it->first == fieldID) {
+                    value = it->second;
+                    return true;
+                }
+            }
+        }
+        // What the file's scan did not give, the asset answers from its record.
+        std::shared_ptr<CAsset> asset = GetAsset();
+        return asset && asset->GetMetadataValue(fieldID, value, readMode);
     }
     CDataManager* manager = GetDataManager();
     CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;

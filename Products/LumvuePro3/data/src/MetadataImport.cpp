@@ -145,9 +145,15 @@ bool LocateMakerNote(const std::wstring& path, const ExifMetadataItem& note, int
     constexpr size_t kMaxRead = 16u << 20;
     const uint8_t* bytes = note.Bytes();
     if (!bytes || note.count == 0) return false;
-    std::vector<uint8_t> file(kMaxRead);
     const int fd = ::open(win::WideToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
+    // Only as much as the file holds: a buffer of the whole limit cost more than the scan itself.
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_size <= 0) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<uint8_t> file(std::min<uint64_t>(uint64_t(st.st_size), kMaxRead));
     size_t done = 0;
     while (done < file.size()) {
         const ssize_t n = ::read(fd, file.data() + done, file.size() - done);
@@ -439,11 +445,15 @@ int32_t ImportOwnMetadata(Image* image, DirEntryRefCountPtr item, int32_t reques
 int32_t ScanFileMetadata(Image* image, DirEntryRefCountPtr item, int32_t requested, CMetadataHandler* handler,
                          int32_t requestMode, int32_t writeMode, bool categories) {
     if (requested == -1 && item) item->ForgetMetadataValues();
+    // One decoder session for all the gatherers: each would otherwise open and close the file
+    // through the plug-in again.
+    const bool opened = image && image->Open() == 0;
     int32_t found = ImportExifMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
     found |= ImportIptcMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
     found |= ImportOwnMetadata(image, item, requested, handler, requestMode, writeMode, categories, false);
     found |= ImportMediaMetadata(image, item, requested, handler, requestMode, writeMode) ? 1 : 0;
     found |= ImportCommentText(image, item, handler, writeMode) ? 1 : 0;
+    if (opened) image->CloseDecoder();
     return found;
 }
 

@@ -1,10 +1,15 @@
 #include "Data/MetadataUtility.h"
 
+#include "Data/Asset.h"
+#include "Data/CategoryModel.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
 #include "Data/MetadataField.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
 #include "Foundation/NumberFormat.h"
+#include "ImageSaving/MetadataWriter.h"
 #include "Win/WinTime.h"
 
 namespace {
@@ -21,6 +26,36 @@ std::wstring FormatDate(uint64_t ticks, bool customFormats, const std::wstring& 
     const std::wstring date = FormatTimePattern(dateFormat, time, locale);
     const std::wstring clock = FormatTimePattern(timeFormat, time, locale);
     return date.empty() || clock.empty() ? date + clock : date + L" " + clock;
+}
+
+constexpr int32_t kField22 = 22;
+
+// The asset of an item that the catalog may hold: none for an empty handle, an item without
+// one and an excluded item.
+std::shared_ptr<CAsset> CatalogAssetOf(const DirEntryRefCountPtr& item) {
+    std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    return asset && !asset->IsExcluded() ? asset : nullptr;
+}
+
+// Sets the record's values. The catalog-only setters before the rating only store: the
+// rating's write (which adds a file the catalog lacks) carries them all in one request.
+bool WriteInfo(const DirEntryRefCountPtr& item, CAsset& asset, const CatalogInfoRecord& record) {
+    asset.SetCaption(record.caption, 2);
+    asset.SetNotes(record.notes, 2);
+    asset.SetAuthor(record.author, 2);
+    asset.SetDatabaseDate(record.databaseDate, 2);
+    asset.SetRating(record.rating, 1);
+    item->SetMetadataValue(kField22, record.field22, 1, false);
+
+    CDataManager* manager = item->GetDataManager();
+    CCategoryModel categories(manager);
+    std::vector<CategoryEntry> assigned;
+    CDirRefTable one;
+    one.Add(item);
+    if (categories.GetAssignedCategories(item, assigned))
+        for (const CategoryEntry& entry : assigned) categories.RemoveFromCategory(one, entry.id);
+    for (const CategoryEntry& entry : record.categories) categories.AssignCategories(entry.id, one, nullptr);
+    return true;
 }
 
 }  // namespace
@@ -112,4 +147,72 @@ void CMetadataUtility::FormatMetadataConditionList(std::wstring& out, CMetadataH
         FormatFieldToken(token, handler, groups[i], fields[i]);
         out += token;
     }
+}
+
+bool CMetadataUtility::GetModifiedTime(const DirEntryRefCountPtr& item, SYSTEMTIME& time) {
+    std::shared_ptr<CAsset> asset = CatalogAssetOf(item);
+    CDBTimestamp modified;
+    if (!asset || !asset->GetModifiedTime(modified, 0)) return false;
+    time = modified.GetSystemTime();
+    return true;
+}
+
+bool CMetadataUtility::ReadCatalogInfo(const DirEntryRefCountPtr& item, CatalogInfoRecord& record) {
+    std::shared_ptr<CAsset> asset = CatalogAssetOf(item);
+    if (!asset) return false;
+    asset->GetCaption(record.caption, 0);
+    asset->GetRating(record.rating, 0);
+    asset->GetNotes(record.notes, 0);
+    asset->GetAuthor(record.author, 0);
+    asset->GetDatabaseDate(record.databaseDate, 0);
+    record.field22 = MetadataValue();
+    item->GetMetadataValue(kField22, record.field22, 0, true);
+    record.categories.clear();
+    CCategoryModel(item->GetDataManager()).GetAssignedCategories(item, record.categories);
+    return true;
+}
+
+bool CMetadataUtility::WriteCatalogInfo(const DirEntryRefCountPtr& item, const CatalogInfoRecord& record) {
+    std::shared_ptr<CAsset> asset = CatalogAssetOf(item);
+    return asset && WriteInfo(item, *asset, record);
+}
+
+bool CMetadataUtility::ClearCatalogInfo(const DirEntryRefCountPtr& item) {
+    std::shared_ptr<CAsset> asset = CatalogAssetOf(item);
+    if (!asset) return false;
+    CatalogInfoRecord empty;
+    CDataManager* manager = item->GetDataManager();
+    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    if (handler) empty.field22.SetField(handler->GetField(kField22));  // an empty value clears it
+    return WriteInfo(item, *asset, empty);
+}
+
+bool CMetadataUtility::CopyCatalogInfo(const DirEntryRefCountPtr& source, const DirEntryRefCountPtr& target) {
+    if (!CatalogAssetOf(source) || !CatalogAssetOf(target) || source->IsSameItem(*target.GetPointer())) return false;
+    CatalogInfoRecord record;
+    return ReadCatalogInfo(source, record) && WriteCatalogInfo(target, record);
+}
+
+void CMetadataUtility::CopyAssetRecord(const DirEntryRefCountPtr& source, const DirEntryRefCountPtr& target) {
+    std::shared_ptr<CAsset> from = CatalogAssetOf(source), to = CatalogAssetOf(target);
+    CDataManager* manager = source ? source->GetDataManager() : nullptr;
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    if (!from || !to || !store) return;
+    const int64_t folder = to->GetCatalogFolderID();
+    int64_t id = from->GetAssetID();
+    if (id <= 0 || !store->CopyAsset(id, folder, target->GetName())) return;
+
+    bool differs = false;
+    if (to->IsCatalogDifferentFromFile(differs, 0) && differs) return;
+    // Whether the information travels inside the files: the own fields of both formats.
+    const std::wstring sourcePath = source->GetPath(), targetPath = target->GetPath();
+    const bool travels = !manager->UsesRawSidecarRule(sourcePath) && CanWriteVykFields(sourcePath.c_str()) == 1 &&
+                         CanWriteVykFields(targetPath.c_str()) == 1;
+    if (travels) return;
+    int32_t rating = 0;
+    CDBTimestamp date;
+    bool tagged = false;
+    if ((to->GetRating(rating, 0) && rating > 0) || (to->GetDatabaseDate(date, 0) && !date.IsEmpty()) ||
+        (to->GetTagged(tagged, 0) && tagged))
+        to->MarkCatalogDiffers();
 }

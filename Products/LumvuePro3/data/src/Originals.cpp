@@ -350,7 +350,7 @@ bool CDevelopedController::IsDevelopedFolder(const std::wstring& path) {
 
 bool CDevelopedController::IsEditable(const std::wstring& path) const {
     if (m_editable) return m_editable(path);
-    return !(m_manager && m_manager->UsesRawSidecarRule(path));
+    return !m_manager || m_manager->IsEditableFile(path);
 }
 
 bool CDevelopedController::GetDevelopedPath(const DirEntryRefCountPtr& item, std::wstring& path) const {

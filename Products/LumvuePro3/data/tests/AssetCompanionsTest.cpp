@@ -151,6 +151,7 @@ TEST(AssetCompanions, DevelopStateByMode) {
     catalog.rows[path].AssetID = 5;
     catalog.rows[path].DevelopSettings = L"<xml/>";
     CDataManager manager(&catalog);
+    manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".CR2"); });  // not editable
     auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
     parent->SetExcludedCache(false);
     CAsset asset(manager, path, parent);

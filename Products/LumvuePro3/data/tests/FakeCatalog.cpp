@@ -401,6 +401,14 @@ int32_t FakeCatalog::RemoveAssetsFromCategory(int64_t id, const std::vector<int6
     return kOK;
 }
 
+int32_t FakeCatalog::GetAssetCategories(int64_t asset, std::vector<int64_t>& ids) {
+    ENTER("GetAssetCategories");
+    ids.clear();
+    for (const auto& [category, assets] : categoryAssets)
+        if (assets.contains(asset)) ids.push_back(category);
+    return kOK;
+}
+
 int32_t FakeCatalog::UncategorizeAssets(const std::vector<int64_t>& ids, bool) {
     ENTER("UncategorizeAssets");
     for (auto& [category, assets] : categoryAssets)

@@ -97,6 +97,7 @@ public:
     int32_t DeleteCategoryRoot(int64_t) override;
     int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&, bool) override;
     int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override;
+    int32_t GetAssetCategories(int64_t, std::vector<int64_t>&) override;
     int32_t UncategorizeAssets(const std::vector<int64_t>&, bool) override;
     int32_t MergeCategories(int64_t, int64_t) override;
     int32_t GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) override;

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <thread>
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
@@ -26,7 +28,11 @@
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
+#include "FakeCatalog.h"
 #include "SchemeCatalog.h"
+#ifdef LUMVUE_DOC_PLUGINS
+#include "FakeScript.h"
+#endif
 #include "Win/WinTime.h"
 
 namespace fs = std::filesystem;
@@ -54,6 +60,9 @@ public:
         manager->Init(host, 1);
         manager->SetQuietMode();
         manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+#ifdef LUMVUE_DOC_PLUGINS
+        manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_DOC_PLUGINS).c_str());
+#endif
         manager->LoadPlugIns();
         SetImagePlugInManager(manager.get());
     }
@@ -142,6 +151,21 @@ std::string Exiv2Read(const fs::path& path, const std::string& key) {
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text;
+}
+
+// A JPEG's entropy-coded data: from its first start-of-scan marker to the end.
+std::string ScanDataOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t sos = bytes.find("\xFF\xDA");
+    return sos == std::string::npos ? std::string() : bytes.substr(sos);
+}
+
+// The field of an EXIF tag.
+int32_t ExifFieldOf(int32_t tag) {
+    for (const SchemeRow& row : GetSchemeRows(kSchemeExif))
+        if (row.key == tag) return row.field;
+    return -1;
 }
 
 // Records every value stored, the empty ones too.
@@ -520,9 +544,12 @@ TEST(MetadataWriteBack, OwnFieldsIntoAJpegKeepItsTime) {
     WriteJpeg(photo);
     struct timespec old[2] = {{1'600'000'000, 0}, {1'600'000'000, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, photo.c_str(), old, 0), 0);
+    const std::string scan = ScanDataOf(photo);
+    ASSERT_GT(scan.size(), 2u);
     OwnWrite write(data.handler);
     write.Text(19, L"Pier at noon").Int(21, 3);
     ASSERT_TRUE(write.Run(photo, false)) << write.error;
+    EXPECT_EQ(ScanDataOf(photo), scan);  // the picture is not coded again
     struct stat st {};
     ASSERT_EQ(::stat(photo.c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, 1'600'000'000);
@@ -606,6 +633,7 @@ TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
     const std::wstring settings = L"<dpp><int id=\"Exposure\">1</int></dpp>";
 
     // Without the sidecar rule the file cannot take them: the record stays exactly as it was.
+    data.manager.SetEditableTest([](const std::wstring& p) { return !p.ends_with(L".RW9"); });  // no encoder
     CAsset asset(data.manager, path, nullptr);
     EXPECT_FALSE(asset.SetDevelopSettings(settings));
     std::wstring stored = L"x";
@@ -624,7 +652,25 @@ TEST(MetadataWriteBack, DevelopSettingsOfARawFile) {
     const fs::path sidecar = g_codecs->dir / "IMG_0002.xmp";
     EXPECT_NE(ExiftoolRead(sidecar, "XMP-lumvue:all").find("Exposure"), std::string::npos);
     EXPECT_FALSE(fs::exists(g_codecs->dir / "IMG_0002.RW9.xmp"));
+
+    // A fresh asset scans them from the sidecar in modes 4 and 5.
+    data.manager.SetImageTest([](const std::wstring&) { return true; });
+    CAsset fresh(data.manager, path, nullptr);
+    EXPECT_TRUE(fresh.GetDevelopSettings(stored, 5));
+    EXPECT_EQ(stored, settings);
+    data.manager.SetImageTest({});
+
+    // New settings no longer match the developed version: asked to, it goes.
+    const fs::path developedFile = g_codecs->dir / "[Developed]" / "IMG_0002.RW9.jpg";
+    fs::create_directories(developedFile.parent_path());
+    { std::ofstream(developedFile) << "old"; }
+    EXPECT_TRUE(asset.SetDevelopSettings(settings, nullptr, false));
+    EXPECT_TRUE(fs::exists(developedFile));
+    EXPECT_TRUE(asset.SetDevelopSettings(settings, nullptr, true));
+    EXPECT_FALSE(fs::exists(developedFile));
+    fs::remove_all(developedFile.parent_path());
     data.manager.SetRawSidecarTest({});
+    data.manager.SetEditableTest({});
     fs::remove(sidecar);
     fs::remove(raw);
 }
@@ -675,11 +721,7 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
     const fs::path photo = g_codecs->dir / "exif.jpg";
     WriteJpeg(photo);
     Exiftool("-EXIF:ISO=200 -EXIF:Model=Camera " + Quote(photo));
-    const auto fieldOf = [](int32_t tag) {
-        for (const SchemeRow& row : GetSchemeRows(kSchemeExif))
-            if (row.key == tag) return row.field;
-        return -1;
-    };
+    const auto fieldOf = ExifFieldOf;
     const int32_t description = fieldOf(270), artist = fieldOf(315), original = fieldOf(36867), iso = fieldOf(34855);
     ASSERT_TRUE(description > 0 && artist > 0 && original > 0 && iso > 0);
 
@@ -714,5 +756,313 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
     OwnWrite skipped(data.handler);
     skipped.Add(fieldOf(33434), MetadataValue(data.handler->GetField(fieldOf(33434)), int32_t(1)));
     EXPECT_FALSE(WriteExifFields(win::Utf8ToWide(photo.string()), skipped.fields, skipped.values, *data.handler));
+    // With the tag in the file a rational value is left as it is, yet the block is written again.
+    Exiftool("-EXIF:ExposureTime=0.004 " + Quote(photo));
+    EXPECT_TRUE(WriteExifFields(win::Utf8ToWide(photo.string()), skipped.fields, skipped.values, *data.handler));
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:ExposureTime"), "0.004");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
     fs::remove(photo);
+}
+
+// An editable image keeps its develop settings and edit state in its kept original's sidecar,
+// which exiftool reads as we wrote it.
+TEST(MetadataWriteBack, EditStateLivesWithTheKeptOriginal) {
+    SchemeManager data;
+    const fs::path folder = g_codecs->dir / "edits";
+    fs::create_directories(folder);
+    const fs::path photo = folder / "p.jpg", original = folder / "[Originals]" / "p.jpg";
+    const fs::path sidecar = folder / "[Originals]" / "p.jpg.xmp";
+    WriteJpeg(photo);
+    CAsset asset(data.manager, win::Utf8ToWide(photo.string()), nullptr);
+    ASSERT_TRUE(asset.IsEditable());
+
+    bool edited = true, developed = true;
+    EXPECT_TRUE(asset.IsImageEdited(edited, 0));  // no original
+    EXPECT_FALSE(edited);
+    // Empty settings on an image whose original has no sidecar: nothing to delete, not developed.
+    EXPECT_TRUE(asset.SetDevelopSettings(L""));
+    EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+    EXPECT_FALSE(developed);
+
+    // A kept original without a sidecar means an edited file; mode 1 never looks at it.
+    fs::create_directories(original.parent_path());
+    fs::copy_file(photo, original);
+    EXPECT_TRUE(asset.IsImageEdited(edited, 1));
+    EXPECT_FALSE(edited);
+    EXPECT_TRUE(asset.IsImageEdited(edited, 0));
+    EXPECT_TRUE(edited);
+
+    // Settings go into the original's sidecar, and the state written there says "not edited".
+    const std::wstring settings = L"<dpp><int id=\"Exposure\">1</int></dpp>";
+    ASSERT_TRUE(asset.SetDevelopSettings(settings));
+    EXPECT_NE(ExiftoolRead(sidecar, "XMP-lumvue:all").find("Exposure"), std::string::npos);
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Image_edited"), "False");
+    EXPECT_FALSE(fs::exists(folder / "p.jpg.xmp"));
+    std::wstring back;
+    EXPECT_TRUE(asset.GetOriginalDevelopSettings(back));
+    EXPECT_EQ(back, settings);
+    EXPECT_TRUE(asset.IsDeveloped(developed, 5));
+    EXPECT_TRUE(developed);
+    EXPECT_TRUE(asset.IsImageEdited(edited, 5));
+    EXPECT_FALSE(edited);
+
+    ASSERT_TRUE(asset.SetImageEdited(true, 0));
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Image_edited"), "True");
+    EXPECT_TRUE(asset.IsImageEdited(edited, 4));
+    EXPECT_TRUE(edited);
+
+    // Empty settings take the sidecar away; a sidecar that cannot go stops before any change.
+    fs::permissions(sidecar.parent_path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (::access(sidecar.parent_path().c_str(), W_OK) != 0) {  // root writes anyway
+        EXPECT_FALSE(asset.SetDevelopSettings(L""));
+        EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+        EXPECT_TRUE(developed);
+    }
+    fs::permissions(sidecar.parent_path(), fs::perms::owner_all);
+    ASSERT_TRUE(asset.SetDevelopSettings(L""));
+    EXPECT_FALSE(fs::exists(sidecar));
+    EXPECT_TRUE(asset.IsDeveloped(developed, 3));
+    EXPECT_FALSE(developed);
+    EXPECT_FALSE(asset.GetOriginalDevelopSettings(back));
+    EXPECT_EQ(back, L"");
+
+    // A file under the RAW rule is never edited: its settings live with the file.
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".jpg"); });
+    EXPECT_FALSE(asset.IsEditable());
+    EXPECT_TRUE(asset.IsImageEdited(edited, 0));
+    EXPECT_FALSE(edited);
+    EXPECT_FALSE(asset.GetOriginalDevelopSettings(back));
+    data.manager.SetRawSidecarTest({});
+    fs::permissions(original, fs::perms::owner_all);
+    fs::remove_all(folder);
+}
+
+// The fields that the write-back names, set on a file item and written through its asset
+// into each format our plug-ins write: exiftool and exiv2 read what we wrote, and our scan reads
+// it back. An own-field write keeps the file's time and, in a JPEG, its scan data.
+TEST(MetadataWriteBack, FieldsIntoEachFormatAsExiftoolReadsThem) {
+    ZoneScope zone("Europe/Berlin");
+    SchemeManager data;
+    data.manager.SetImageTest([](const std::wstring&) { return true; });
+    const int32_t description = ExifFieldOf(270), artist = ExifFieldOf(315), original = ExifFieldOf(36867),
+                  iso = ExifFieldOf(34855);
+    SYSTEMTIME when{};
+    when.wYear = 2024, when.wMonth = 7, when.wDay = 1, when.wHour = 10, when.wMinute = 30;
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    const uint64_t ticks = FileTimeToU64(fileTime);
+    const auto list = [&](int32_t field, std::vector<std::wstring> texts) {
+        MetadataValueArray items(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) items[i].Value = texts[i];
+        MetadataValue value;
+        EXPECT_TRUE(value.SetList(data.handler->GetField(field), items)) << field;
+        return value;
+    };
+    const auto date = [&](int32_t field) {
+        MetadataValue value;
+        EXPECT_TRUE(value.SetInt64(data.handler->GetField(field), uint32_t(ticks), uint32_t(ticks >> 32)));
+        return value;
+    };
+
+    // PNG and WebP hold no IPTC block (our plug-ins write none there).
+    const struct {
+        const char* extension;
+        bool iptc;
+    } formats[] = {{"jpg", true}, {"tif", true}, {"png", false}, {"webp", false}};
+    // Categories are named by the catalog that holds them, and written as their XML tree.
+    FakeCatalog categoryCatalog;
+    CDataManager categoryManager(&categoryCatalog);
+    const int64_t harbours = categoryCatalog.AddCategoryRecord(0, L"Harbours");
+    MetadataValue categories;
+    ASSERT_TRUE(categories.SetCategories(data.handler->GetField(23), {{harbours, 1}}, &categoryManager));
+    for (const auto& [extension, holdsIptc] : formats) {
+        SCOPED_TRACE(extension);
+        const fs::path jpeg = g_codecs->dir / "formats-source.jpg";
+        const fs::path photo = g_codecs->dir / (std::string("formats.") + extension);
+        WriteJpeg(jpeg);
+        if (photo != jpeg) {
+            ASSERT_EQ(std::system(("convert " + Quote(jpeg) + " " + Quote(photo)).c_str()), 0);
+        }
+        Exiftool("-EXIF:ISO=200 " + Quote(photo));  // a number tag is set, never made
+        const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+        ASSERT_FALSE(item.IsNull());
+        std::shared_ptr<CAsset> asset = item->GetAsset();
+        ASSERT_TRUE(asset);
+
+        OwnWrite own(data.handler);
+        own.Text(19, L"Harbour at dawn").Int(21, 4).Add(22, list(22, {L"boats", L"pier"})).Add(23, categories);
+        OwnWrite iptc(data.handler);
+        iptc.Text(376, L"Fish market").Add(358, list(358, {L"harbour", L"gulls"})).Text(366, L"Bergen");
+        iptc.Add(359, date(359));
+        OwnWrite exif(data.handler);
+        exif.Text(description, L"Quay").Text(artist, L"Ann Example").Add(original, date(original)).Text(iso, L"100");
+        std::vector<int32_t> fields;
+        for (const OwnWrite* group : {&own, &iptc, &exif})
+            for (size_t i = 0; i < group->fields.size(); ++i) {
+                ASSERT_TRUE(item->SetMetadataValue(group->fields[i], group->values[i], 2, true));
+                fields.push_back(group->fields[i]);
+            }
+        if (!holdsIptc) {
+            // The IPTC group fails before the own fields are written; then the rest goes in.
+            EXPECT_FALSE(asset->WriteMetadataToFile(fields));
+            EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "");
+            std::erase_if(fields, [](int32_t field) { return field >= 352 && field <= 377; });
+        }
+        ASSERT_TRUE(asset->WriteMetadataToFile(fields));
+
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Caption"), "Harbour at dawn");
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Rating"), "4");
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Keywords"), "boats, pier");
+        EXPECT_EQ(ExiftoolRead(photo, "XMP-lumvue:Categories"),
+                  "<Categories><Category Assigned=\"1\">Harbours</Category></Categories>");
+        if (holdsIptc) {
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:Caption-Abstract"), "Fish market");
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:Keywords"), "harbour, gulls");
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:City"), "Bergen");
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseDate"), "2024:07:01");
+            EXPECT_EQ(ExiftoolRead(photo, "IPTC:ReleaseTime"), "10:30:00+02:00");
+            EXPECT_EQ(Exiv2Read(photo, "Iptc.Application2.City"), "Bergen");
+            EXPECT_EQ(Exiv2Read(photo, "Iptc.Application2.Caption"), "Fish market");
+        }
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:ImageDescription"), "Quay");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2024:07:01 10:30:00");
+        EXPECT_EQ(ExiftoolRead(photo, "EXIF:ISO"), "100");
+        EXPECT_EQ(Exiv2Read(photo, "Exif.Image.Artist"), "Ann Example");
+        EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.DateTimeOriginal"), "2024:07:01 10:30:00");
+        EXPECT_EQ(Exiv2Read(photo, "Xmp.lumvue.caption"), "Harbour at dawn");
+        EXPECT_EQ(Exiv2Read(photo, "Xmp.lumvue.rating"), "4");
+
+        // Our scan of the file gives the same values.
+        item->ForgetMetadataValues();
+        ASSERT_TRUE(asset->ScanMetadata(-1));
+        EXPECT_EQ(ValueText(item, 19), L"Harbour at dawn");
+        EXPECT_EQ(ValueText(item, 21), L"4");
+        EXPECT_EQ(ValueText(item, 22), L"boats, pier");
+        EXPECT_EQ(ValueText(item, description), L"Quay");
+        EXPECT_EQ(ValueText(item, artist), L"Ann Example");
+        EXPECT_EQ(ValueText(item, iso), L"100");
+        EXPECT_EQ(DateOf(item, original), L"2024:07:01 10:30:00");
+        if (holdsIptc) {
+            EXPECT_EQ(ValueText(item, 366), L"Bergen");
+            EXPECT_EQ(ValueText(item, 358), L"harbour, gulls");
+            EXPECT_EQ(DateOf(item, 359), L"2024:07:01 10:30:00");
+        }
+        item->DetachFromDataManager();
+        fs::remove(photo);
+        fs::remove(jpeg);
+    }
+}
+
+// Two threads change one asset: its develop settings (written into the sidecar of a RAW-rule
+// file), its edit and develop state, and its companion answers.
+TEST(MetadataWriteBack, TwoThreadsChangeOneAsset) {
+    SchemeManager data;
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".RW9"); });
+    const fs::path raw = g_codecs->dir / "IMG_0003.RW9", photo = g_codecs->dir / "threads.jpg";
+    { std::ofstream(raw) << "raw bytes"; }
+    WriteJpeg(photo);
+    CAsset rawAsset(data.manager, win::Utf8ToWide(raw.string()), nullptr);
+    CAsset photoAsset(data.manager, win::Utf8ToWide(photo.string()), nullptr);
+    const auto work = [&](int n) {
+        for (int i = 0; i < 20; ++i) {
+            const std::wstring settings = L"<dpp><int id=\"Exposure\">" + std::to_wstring(n * 100 + i) + L"</int></dpp>";
+            EXPECT_TRUE(rawAsset.SetDevelopSettings(settings));
+            std::wstring read;
+            rawAsset.GetDevelopSettings(read, 3);
+            bool flag = false;
+            rawAsset.IsDeveloped(flag, 0);
+            rawAsset.XmpSidecarExists(true);
+            EXPECT_TRUE(photoAsset.SetImageEdited(i % 2 == n, 0));
+            photoAsset.IsImageEdited(flag, 0);
+            photoAsset.HasSound(false, true);
+        }
+    };
+    std::thread other(work, 1);
+    work(0);
+    other.join();
+    std::wstring last;
+    EXPECT_TRUE(rawAsset.GetDevelopSettings(last, 3));
+    EXPECT_NE(ExiftoolRead(g_codecs->dir / "IMG_0003.xmp", "XMP-lumvue:all").find("Exposure"), std::string::npos);
+    fs::remove(g_codecs->dir / "IMG_0003.xmp");
+    fs::remove_all(g_codecs->dir / "[Originals]");
+    fs::remove(raw);
+    fs::remove(photo);
+}
+
+#ifdef LUMVUE_DOC_PLUGINS
+// A recording inside the picture is exported before any ".wav" beside it; a block whose recording
+// length runs past its end is no recording. Removing it needs an encoder that writes the kind,
+// which the test decoder's format has none of: the removal fails and the ".wav" stays.
+TEST(AssetCompanions, EmbeddedSoundExportedBeforeTheWav) {
+    const fs::path folder = g_codecs->dir / "sound";
+    fs::create_directories(folder);
+    const auto picture = [&](const char* name, uint32_t length, uint32_t bytes) {
+        FakeScript script;
+        script.kinds = 32;
+        script.audioLength = length, script.audioBytes = bytes;
+        std::ofstream(folder / name, std::ios::binary).write(reinterpret_cast<const char*>(&script), sizeof script);
+        return win::Utf8ToWide((folder / name).string());
+    };
+    { std::ofstream(folder / "voice.wav") << "RIFF-wav"; }
+    CDataManager manager;
+    CAsset asset(manager, picture("voice.fak", 6, 6), nullptr);
+    const fs::path target = folder / "out.wav";
+    ASSERT_TRUE(asset.ExportSound(win::Utf8ToWide(target.string())));
+    std::ifstream in(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(6, '\x5A'));
+    EXPECT_FALSE(asset.DeleteSound());
+    EXPECT_TRUE(fs::exists(folder / "voice.wav"));
+
+    CAsset broken(manager, picture("broken.fak", 100, 6), nullptr);
+    { std::ofstream(folder / "broken.wav") << "RIFF-wav"; }
+    ASSERT_TRUE(broken.ExportSound(win::Utf8ToWide(target.string())));
+    std::ifstream again(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), "RIFF-wav");
+    EXPECT_TRUE(broken.DeleteSound());
+    EXPECT_FALSE(fs::exists(folder / "broken.wav"));
+    fs::remove_all(folder);
+}
+#endif
+
+// A small DNG (a TIFF that exiftool gives a DNG version) named like a Canon RAW file: under the RAW
+// rule the asset writes its own fields into IMG_0001.xmp, which exiftool and our scan read, and
+// never into IMG_0001.CR2.xmp.
+TEST(MetadataWriteBack, DngNamedAsRawKeepsItsOwnFieldsInTheSidecar) {
+    SchemeManager data;
+    data.manager.SetImageTest([](const std::wstring&) { return true; });
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".CR2"); });
+    const fs::path folder = g_codecs->dir / "dng";
+    fs::create_directories(folder);
+    const fs::path tiff = folder / "source.tif", raw = folder / "IMG_0001.CR2";
+    ASSERT_EQ(std::system(("convert -size 16x12 gradient:red-blue " + Quote(tiff)).c_str()), 0);
+    Exiftool("-IFD0:DNGVersion='1 4 0 0' -IFD0:UniqueCameraModel=Test " + Quote(tiff));
+    fs::rename(tiff, raw);
+    ASSERT_EQ(ExiftoolRead(raw, "File:FileType"), "DNG");
+    const std::string before = [&] {
+        std::ifstream in(raw, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+
+    const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(raw.string()));
+    ASSERT_FALSE(item.IsNull());
+    std::shared_ptr<CAsset> asset = item->GetAsset();
+    OwnWrite write(data.handler);
+    write.Text(19, L"Ridge at dusk").Int(21, 5);
+    for (size_t i = 0; i < write.fields.size(); ++i) item->SetMetadataValue(write.fields[i], write.values[i], 2, true);
+    ASSERT_TRUE(asset->WriteMetadataToFile(write.fields));
+
+    const fs::path sidecar = folder / "IMG_0001.xmp";
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Caption"), "Ridge at dusk");
+    EXPECT_EQ(ExiftoolRead(sidecar, "XMP-lumvue:Rating"), "5");
+    EXPECT_FALSE(fs::exists(folder / "IMG_0001.CR2.xmp"));
+    std::ifstream after(raw, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(after), {}), before);  // the RAW file is left alone
+
+    item->ForgetMetadataValues();
+    ASSERT_TRUE(asset->ScanMetadata(-1));
+    EXPECT_EQ(ValueText(item, 19), L"Ridge at dusk");
+    EXPECT_EQ(ValueText(item, 21), L"5");
+    item->DetachFromDataManager();
+    fs::remove_all(folder);
 }

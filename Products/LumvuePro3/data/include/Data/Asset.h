@@ -14,14 +14,17 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <optional>
+#include <span>
 
 #include "Catalog/records/AssetRecords.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/VirtualFolder.h"
 
 class CDataManager;
+class CImageCache;
 class MetadataValue;
 
 class CAsset {
@@ -49,6 +52,9 @@ public:
     bool SetAuthor(const std::wstring& text, int mode, bool quiet = false);
     bool GetNotes(std::wstring& text, int mode);
     bool SetNotes(const std::wstring& text, int mode, bool quiet = false);
+    // The catalog's date of the asset (field 18).
+    bool GetDatabaseDate(CDBTimestamp& date, int mode);
+    bool SetDatabaseDate(const CDBTimestamp& date, int mode, bool quiet = false);
     // File-system properties.
     bool GetFileSize(double& size, int mode);
     bool GetModifiedTime(CDBTimestamp& time, int mode);
@@ -57,11 +63,25 @@ public:
     bool SetReadOnly(bool readOnly, int mode);
     // Whether the catalog holds information the file does not.
     bool IsCatalogDifferentFromFile(bool& differs, int mode);
+    // Marks it (where the file could hold it) and writes the record of a catalogued asset.
+    void MarkCatalogDiffers();
+    // The ID the asset has without asking the catalog (0 while unknown).
+    int64_t GetKnownAssetID();
+    // The catalog record of the file's folder, made when missing; 0 without one.
+    int64_t GetCatalogFolderID();
 
     // The value of a metadata field the asset answers itself (8 size, 10 modified, 11
     // created, 13 read-only, 17 author, 19 caption, 20 notes, 21 rating, 24 tagged, 26
     // catalog differs); false for others.
     bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode);
+
+    // Reads the file's metadata into the item's field values (-1: every field, forgetting the old
+    // ones first) for an image file; true when the scan found any.
+    bool ScanMetadata(int32_t fieldID);
+    // Writes the item's current values of the fields into the file, in four groups: the plain
+    // comment (52), IPTC (352-377), the own fields (17-38; under the RAW rule into the sidecar)
+    // and EXIF; media fields (157-180) are never written. The first failing group ends it.
+    bool WriteMetadataToFile(std::span<const int32_t> fieldIDs);
 
     // Companions (AssetCompanions.cpp). The ".xmp" sidecar: empty when its path is too long.
     std::wstring GetXmpSidecarPath() const;
@@ -72,10 +92,17 @@ public:
     // dot of a folder name. `path` keeps the sound path; true when that file exists.
     bool FindSoundFile(std::wstring& path) const;
     bool HasSound(bool cachedOnly, bool refresh);
-    // Copies the sound to `target` through a temporary file, so a failure leaves no partial target.
+    // Copies the sound (a recording inside the picture first, else the ".wav") to `target` through a
+    // temporary file, so a failure leaves no partial target.
     bool ExportSound(const std::wstring& target);
-    // Deletes the ".wav" beside the file; true when it existed and is gone.
+    // Removes the recording from the picture when it holds one (through its encoder); else deletes
+    // the ".wav" beside the file. True when the sound is gone.
     bool DeleteSound();
+
+    // Whether the program writes the file's format itself: no RAW sidecar rule, a name with an
+    // extension, and an encoder for it (the data manager's test). Edited images keep their
+    // original in "[Originals]", and their develop settings live in the original's sidecar.
+    bool IsEditable() const;
 
     // Develop settings and state. The getters answer true for modes 0-5 (the stored value
     // when nothing else is known); the setters change nothing for an excluded item.
@@ -86,7 +113,19 @@ public:
     bool SetRawDate(const CDBTimestamp& date, int mode);
     // Writes the settings into the file's own fields (for a file under the RAW sidecar rule,
     // into its sidecar) and then the record; a failed write leaves the record as it was.
-    bool SetDevelopSettings(const std::wstring& settings);
+    // For an editable image the settings go into its kept original's sidecar instead (empty
+    // settings delete that sidecar). Once they are set, `notifyDeveloped` deletes the developed
+    // version, which no longer matches, and the item's decoded image leaves `imageCache`.
+    bool SetDevelopSettings(const std::wstring& settings, CImageCache* imageCache = nullptr,
+                            bool notifyDeveloped = false);
+    // The develop settings kept with the original of an editable image; false for others and
+    // when the original has none that can be read.
+    bool GetOriginalDevelopSettings(std::wstring& settings);
+    // The edit state of an editable image (others answer true, not edited). Worked out (mode 0
+    // when not edited, 4 and 5) from the kept original and its sidecar; mode 1 never looks.
+    bool IsImageEdited(bool& edited, int mode);
+    // Mode 0 also writes the state into the original's sidecar when it has one.
+    bool SetImageEdited(bool edited, int mode);
     // Puts the developed width and height into the settings (added or replaced) when the
     // settings change the file's geometry; otherwise, and for empty settings, leaves them.
     void CompleteDevelopSettings(std::wstring& settings) const;
@@ -112,6 +151,13 @@ private:
     bool GetPlain(T CDBAssetRec::*member, Column column, int mode, T& out);
     template <class T>
     bool SetPlain(T CDBAssetRec::*member, Column column, const T& value, int mode);
+    void Store(Column column);  // marks a column known and changed
+    // The recording that the picture itself holds; false without one.
+    bool EmbeddedSound(std::vector<uint8_t>& recording) const;
+    bool SetOriginalDevelopSettings(const std::wstring& settings);
+    bool SetFileDevelopSettings(const std::wstring& settings);
+    // Field 25 or 27 read from the kept original's sidecar into `value`; false without one.
+    bool ReadOriginalField(int32_t field, MetadataValue& value);
     bool Known(Column column) const { return m_record.PresentMask[column.word] & column.bit; }
     bool Load(Column column);
     bool Write(bool add);

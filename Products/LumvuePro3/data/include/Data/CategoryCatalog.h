@@ -55,6 +55,10 @@ public:
         return kNotAnswered;
     }
     virtual int32_t UncategorizeAssets(const std::vector<int64_t>&, bool /*quiet*/) { return kNotAnswered; }
+    // The categories that hold the asset.
+    virtual int32_t GetAssetCategories(int64_t /*asset*/, std::vector<int64_t>& /*categories*/) {
+        return kNotAnswered;
+    }
     // One flag per asset: whether any category holds it.
     virtual int32_t IsAssetCategorized(const std::vector<int64_t>& /*assets*/, std::vector<int32_t>& /*flags*/) {
         return kNotAnswered;

@@ -10,6 +10,7 @@
 
 #include "Data/CategoryCatalog.h"
 #include "Data/DirRefTable.h"
+#include "Data/MetadataValue.h"
 #include "Foundation/ThreadStore.h"
 
 class CDataManager;
@@ -53,6 +54,9 @@ public:
     // the catalog does not know them either. `quit` is tested before every item.
     int32_t AssignCategories(int64_t category, const CDirRefTable& items, const CThreadStore::CQuitThread* quit);
     int32_t RemoveFromCategory(const CDirRefTable& items, int64_t category);
+    // The categories that hold the item's asset, each marked assigned; false for an item the
+    // catalog does not hold.
+    bool GetAssignedCategories(const DirEntryRefCountPtr& item, std::vector<CategoryEntry>& categories);
     int32_t Uncategorize(const CDirRefTable& items, bool quiet);
     int32_t GetCategoryStatus(const CDirRefTable& items, int32_t& status1, int32_t& status2);
 

@@ -113,6 +113,14 @@ public:
     void SetRawSidecarTest(std::function<bool(const std::wstring&)> test) { m_isRawSidecar = std::move(test); }
     bool UsesRawSidecarRule(const std::wstring& path) const { return m_isRawSidecar && m_isRawSidecar(path); }
 
+    // Whether the program writes a file's format itself (an encoder takes its extension); the
+    // application installs the plug-in manager's test. A file under the RAW rule never counts;
+    // without a test every other file does.
+    void SetEditableTest(std::function<bool(const std::wstring&)> test) { m_isEditable = std::move(test); }
+    bool IsEditableFile(const std::wstring& path) const {
+        return !UsesRawSidecarRule(path) && (!m_isEditable || m_isEditable(path));
+    }
+
     // The size of a file developed with the given settings: false when the settings do not
     // parse or keep the file's geometry. The develop pipeline installs it; without it no
     // settings change a size.
@@ -147,6 +155,7 @@ private:
     std::atomic<bool> m_highQualityThumbs{true};
     std::atomic<CDevelopedStore*> m_developedStore{nullptr};
     std::function<bool(const std::wstring&)> m_isRawSidecar;
+    std::function<bool(const std::wstring&)> m_isEditable;
     DevelopedSizeSource m_developedSize;
     std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
     std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first

@@ -12,6 +12,7 @@
 #include "Data/FindData.h"
 #include "Data/IconRef.h"
 
+class CAsset;
 class CDataManager;
 class CFileFolder;
 class CVirtualFolder;
@@ -124,7 +125,14 @@ public:
     // known yet), the catalog folder and file type of its file, and its categorised mark (set
     // and reported, or read from the catalog again). 0 and nothing until items hold their
     // catalog record.
-    virtual int64_t GetAssetID(bool /*lookUp*/) { return 0; }
+    virtual int64_t GetAssetID(bool lookUp);
+    // The asset behind the item, made on first use and kept until the item moves or leaves its
+    // data manager; null for an item that no data manager keeps and for items that are no file.
+    virtual std::shared_ptr<CAsset> GetAsset();
+    // Whether the item's folder is kept out of the catalog (no asset: not excluded).
+    bool IsExcluded();
+    // Two handles of one file (the data manager keeps one item per path, free items compare paths).
+    bool IsSameItem(const CDirEntry& other) const { return this == &other || GetPath() == other.GetPath(); }
     virtual int64_t GetParentCatalogFolderID() { return 0; }
     virtual int64_t GetFileTypeID() { return 0; }
     virtual void SetCategorised(bool /*categorised*/) {}
@@ -144,6 +152,7 @@ private:
     std::atomic<bool> m_resolvePending{true};
     std::shared_ptr<CVirtualFolder> m_folder;  // under the name lock
     std::shared_ptr<struct DirEntryValues> m_values;  // under the name lock; made on first store
+    std::shared_ptr<CAsset> m_asset;  // under the name lock
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk
@@ -154,5 +163,6 @@ public:
     std::wstring GetPath(bool) const override { return GetPath(); }
     uint64_t GetFileSize() override { return 0; }
     bool IsFolder(bool, bool) override { return false; }
+    std::shared_ptr<CAsset> GetAsset() override { return nullptr; }
     using CDirEntry::GetPath;
 };

@@ -1,0 +1,281 @@
+// The catalog information that travels with a picture: read, written, cleared and copied
+// through file items, and the catalog record copied with a file.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "Data/Asset.h"
+#include "Data/MetadataUtility.h"
+#include "SchemeCatalog.h"
+#include "Win/WinTime.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int32_t kOK = 513;
+
+// Asset rows by path with the catalog-only columns, category joins, and record copies that land
+// in `copyFolder`.
+struct InfoCatalog : SchemeCatalog {
+    struct Row {
+        explicit Row(int64_t id = 0, std::wstring caption = {}, std::wstring notes = {}, std::wstring author = {},
+                     int32_t rating = 0, CDBTimestamp date = {})
+            : id(id), caption(std::move(caption)), notes(std::move(notes)), author(std::move(author)),
+              rating(rating), date(date) {}
+        int64_t id = 0;
+        std::wstring caption, notes, author;
+        int32_t rating = 0;
+        CDBTimestamp date;
+        bool tagged = false, differs = false;
+    };
+    static constexpr uint32_t kWord1 =
+        AssetMask1::Caption | AssetMask1::Notes | AssetMask1::Author | AssetMask1::Rating | AssetMask1::CatalogDate;
+    static constexpr uint32_t kWord2 = AssetMask2::Tagged | AssetMask2::DatabaseUpdateOff;
+
+    int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
+        std::lock_guard lock(mutex);
+        ++requests;
+        auto it = rows.find(path);
+        if (it == rows.end()) return kCatalogNoDatabase;
+        const Row& row = it->second;
+        record.AssetID = row.id;
+        if (word1 & AssetMask1::Caption) record.Caption = row.caption;
+        if (word1 & AssetMask1::Notes) record.Notes = row.notes;
+        if (word1 & AssetMask1::Author) record.Author = row.author;
+        if (word1 & AssetMask1::Rating) record.Rating = row.rating;
+        if (word1 & AssetMask1::CatalogDate) record.CatalogDate = row.date;
+        if (word2 & AssetMask2::Tagged) record.Tagged = row.tagged ? kDBYes : kDBNo;
+        if (word2 & AssetMask2::DatabaseUpdateOff) record.DatabaseUpdateOff = row.differs ? kDBYes : kDBNo;
+        record.MarkRead(word1 & kWord1, word2 & kWord2);  // the other columns stay unknown
+        return kCatalogCreated;
+    }
+    int32_t WriteAsset(CDBAssetRec& record, bool add) override {
+        std::lock_guard lock(mutex);
+        ++requests;
+        auto it = rows.find(record.FullPath);
+        if (it == rows.end()) {
+            if (!add) return kCatalogNoDatabase;
+            it = rows.emplace(record.FullPath, Row(nextID++)).first;
+        }
+        Row& row = it->second;
+        record.AssetID = row.id;
+        const uint32_t* changed = record.ChangedMask;
+        if (changed[0] & AssetMask1::Caption) row.caption = record.Caption;
+        if (changed[0] & AssetMask1::Notes) row.notes = record.Notes;
+        if (changed[0] & AssetMask1::Author) row.author = record.Author;
+        if (changed[0] & AssetMask1::Rating) row.rating = record.Rating;
+        if (changed[0] & AssetMask1::CatalogDate) row.date = record.CatalogDate;
+        if (changed[1] & AssetMask2::DatabaseUpdateOff) row.differs = record.DatabaseUpdateOff == kDBYes;
+        return kCatalogCreated;
+    }
+    int32_t CopyAsset(int64_t& assetID, int64_t, const std::wstring& name) override {
+        std::lock_guard lock(mutex);
+        for (const auto& [path, row] : rows)
+            if (row.id == assetID) {
+                Row copy = row;
+                copy.id = assetID = nextID++;
+                rows[copyFolder + L"/" + name] = copy;
+                return kOK;
+            }
+        return 1017;
+    }
+    int32_t AddAssetsToCategory(int64_t category, const std::vector<int64_t>& ids, bool) override {
+        std::lock_guard lock(mutex);
+        joins[category].insert(ids.begin(), ids.end());
+        return kOK;
+    }
+    int32_t RemoveAssetsFromCategory(int64_t category, const std::vector<int64_t>& ids) override {
+        std::lock_guard lock(mutex);
+        for (int64_t id : ids) joins[category].erase(id);
+        return kOK;
+    }
+    int32_t GetAssetCategories(int64_t asset, std::vector<int64_t>& categories) override {
+        std::lock_guard lock(mutex);
+        categories.clear();
+        for (const auto& [category, assets] : joins)
+            if (assets.contains(asset)) categories.push_back(category);
+        return kOK;
+    }
+    std::set<int64_t> CategoriesOf(int64_t asset) {
+        std::vector<int64_t> ids;
+        GetAssetCategories(asset, ids);
+        return {ids.begin(), ids.end()};
+    }
+
+    std::recursive_mutex mutex;
+    std::map<std::wstring, Row> rows;
+    std::map<int64_t, std::set<int64_t>> joins;
+    std::wstring copyFolder;
+    int64_t nextID = 50;
+    int requests = 0;
+};
+
+// Volumes without an identity keep their folders out of the catalog; these tests' volume has one.
+struct InfoManager : CDataManager {
+    using CDataManager::CDataManager;
+    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 0; }
+};
+
+struct InfoData {
+    InfoData() {
+        char templ[] = "/tmp/lumvue-catalog-info-XXXXXX";
+        root = ::mkdtemp(templ);
+        DataManagerHooks hooks{};
+        hooks.CanOpenCatalog = [] { return true; };
+        SetDataManagerHooks(hooks);
+        manager.OpenDatabase();
+        handler = manager.GetMetadataHandler();
+        folder = manager.MakeFolderObject(Path(""));
+        folder->SetExcludedCache(false);
+        catalog.copyFolder = Path("");
+    }
+    ~InfoData() {
+        SetDataManagerHooks(DataManagerHooks{});
+        fs::remove_all(root);
+    }
+    std::wstring Path(const char* name) const {
+        std::wstring path = win::Utf8ToWide((root / name).string());
+        if (path.back() == L'/') path.pop_back();
+        return path;
+    }
+    DirEntryRefCountPtr Item(const char* name) {
+        std::ofstream(root / name) << "x";
+        return manager.GetDirEntry(Path(name));
+    }
+
+    fs::path root;
+    InfoCatalog catalog;
+    InfoManager manager{&catalog};
+    CMetadataHandler* handler = nullptr;
+    std::shared_ptr<CVirtualFolder> folder;
+};
+
+CDBTimestamp Day(int day) {
+    SYSTEMTIME t{};
+    t.wYear = 2024, t.wMonth = 3, t.wDay = WORD(day), t.wHour = 12;
+    return CDBTimestamp(t);
+}
+
+}  // namespace
+
+TEST(CatalogInfo, ReadWriteClearAndCopy) {
+    InfoData data;
+    const DirEntryRefCountPtr a = data.Item("a.jpg"), b = data.Item("b.jpg");
+    data.catalog.rows[data.Path("a.jpg")] = InfoCatalog::Row(11, L"Harbour", L"low tide", L"Ann", 4, Day(5));
+    data.catalog.rows[data.Path("b.jpg")] = InfoCatalog::Row(12, L"Old", L"", L"", 1, Day(1));
+    data.catalog.joins = {{1, {11}}, {2, {11}}, {3, {12}}};
+
+    CatalogInfoRecord record;
+    ASSERT_TRUE(CMetadataUtility::ReadCatalogInfo(a, record));
+    EXPECT_EQ(record.caption, L"Harbour");
+    EXPECT_EQ(record.rating, 4);
+    EXPECT_EQ(record.notes, L"low tide");
+    EXPECT_EQ(record.author, L"Ann");
+    EXPECT_TRUE(record.databaseDate == Day(5));
+    ASSERT_EQ(record.categories.size(), 2u);
+    EXPECT_EQ(record.categories[0].id, 1);
+    EXPECT_EQ(record.categories[1].id, 2);
+
+    // The copy replaces the target's categories: 3 goes, 1 and 2 come.
+    ASSERT_TRUE(CMetadataUtility::CopyCatalogInfo(a, b));
+    const InfoCatalog::Row& copied = data.catalog.rows[data.Path("b.jpg")];
+    EXPECT_EQ(copied.caption, L"Harbour");
+    EXPECT_EQ(copied.rating, 4);
+    EXPECT_EQ(copied.notes, L"low tide");
+    EXPECT_EQ(copied.author, L"Ann");
+    EXPECT_TRUE(copied.date == Day(5));
+    EXPECT_EQ(data.catalog.CategoriesOf(12), (std::set<int64_t>{1, 2}));
+    EXPECT_EQ(data.catalog.CategoriesOf(11), (std::set<int64_t>{1, 2}));
+
+    // Two handles of one file: refused, nothing asked of the catalog.
+    const int requests = data.catalog.requests;
+    EXPECT_FALSE(CMetadataUtility::CopyCatalogInfo(a, data.manager.GetDirEntry(data.Path("a.jpg"))));
+    EXPECT_FALSE(CMetadataUtility::CopyCatalogInfo(a, DirEntryRefCountPtr()));
+    EXPECT_EQ(data.catalog.requests, requests);
+
+    ASSERT_TRUE(CMetadataUtility::ClearCatalogInfo(b));
+    EXPECT_EQ(copied.caption, L"");
+    EXPECT_EQ(copied.rating, 0);
+    EXPECT_EQ(copied.author, L"");
+    EXPECT_TRUE(copied.date.IsEmpty());
+    EXPECT_TRUE(data.catalog.CategoriesOf(12).empty());
+    EXPECT_EQ(data.catalog.CategoriesOf(11), (std::set<int64_t>{1, 2}));
+}
+
+TEST(CatalogInfo, ModifiedTimeAndExcludedItems) {
+    InfoData data;
+    const DirEntryRefCountPtr a = data.Item("a.jpg");
+    const struct timespec times[2] = {{1'700'000'000, 0}, {1'700'000'000, 0}};  // 2023-11-14 22:13:20 UTC
+    ASSERT_EQ(::utimensat(AT_FDCWD, (data.root / "a.jpg").c_str(), times, 0), 0);
+    SYSTEMTIME time{};
+    ASSERT_TRUE(CMetadataUtility::GetModifiedTime(a, time));
+    EXPECT_EQ(time.wYear, 2023);
+    EXPECT_EQ(time.wMonth, 11);
+    EXPECT_EQ(time.wDay, 14);
+    EXPECT_EQ(time.wHour, 22);
+    EXPECT_EQ(time.wMinute, 13);
+    EXPECT_FALSE(CMetadataUtility::GetModifiedTime(DirEntryRefCountPtr(), time));
+
+    // An excluded item never reaches the catalog.
+    data.catalog.rows[data.Path("a.jpg")] = InfoCatalog::Row(11, L"Harbour");
+    data.folder->SetExcludedCache(true);
+    const int requests = data.catalog.requests;
+    CatalogInfoRecord record;
+    record.caption = L"changed";
+    EXPECT_FALSE(CMetadataUtility::GetModifiedTime(a, time));
+    EXPECT_FALSE(CMetadataUtility::ReadCatalogInfo(a, record));
+    EXPECT_FALSE(CMetadataUtility::WriteCatalogInfo(a, record));
+    EXPECT_FALSE(CMetadataUtility::ClearCatalogInfo(a));
+    EXPECT_EQ(data.catalog.requests, requests);
+    EXPECT_EQ(data.catalog.rows[data.Path("a.jpg")].caption, L"Harbour");
+}
+
+// After a file copy the target gets a copy of the source's record; it is marked as knowing more
+// than its file only when the information cannot travel inside the files.
+TEST(CatalogInfo, CopyAssetRecordMarking) {
+    struct Case {
+        const char* source;
+        const char* target;
+        int32_t rating;
+        bool tagged;
+        bool dated;
+        bool marked;
+    } const cases[] = {
+        {"s1.jpg", "t1.jpg", 3, false, false, false},  // both files hold own fields
+        {"s2.CR2", "t2.jpg", 3, false, false, true},   // a RAW source keeps them in its sidecar
+        {"s3.jpg", "t3.bmp", 3, false, false, true},   // the target's format has no own fields
+        {"s4.jpg", "t4.bmp", 0, false, false, false},  // nothing that the file would lack
+        {"s5.jpg", "t5.bmp", 0, true, false, true},
+        {"s6.jpg", "t6.bmp", 0, false, true, true},
+    };
+    InfoData data;
+    data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".CR2"); });
+    int64_t id = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const DirEntryRefCountPtr source = data.Item(c.source), target = data.Item(c.target);
+        InfoCatalog::Row row(++id, L"caption", L"", L"", c.rating, c.dated ? Day(2) : CDBTimestamp());
+        row.tagged = c.tagged;
+        data.catalog.rows[data.Path(c.source)] = row;
+        CMetadataUtility::CopyAssetRecord(source, target);
+        auto it = data.catalog.rows.find(data.Path(c.target));
+        ASSERT_NE(it, data.catalog.rows.end());
+        EXPECT_EQ(it->second.caption, L"caption");
+        EXPECT_EQ(it->second.differs, c.marked);
+    }
+
+    // A source the catalog does not hold, and an excluded target: no record is copied.
+    const DirEntryRefCountPtr loose = data.Item("loose.jpg"), other = data.Item("other.jpg");
+    CMetadataUtility::CopyAssetRecord(loose, other);
+    EXPECT_EQ(data.catalog.rows.count(data.Path("other.jpg")), 0u);
+    data.folder->SetExcludedCache(true);
+    CMetadataUtility::CopyAssetRecord(data.manager.GetDirEntry(data.Path("s1.jpg")), other);
+    EXPECT_EQ(data.catalog.rows.count(data.Path("other.jpg")), 0u);
+}
