@@ -140,10 +140,17 @@ CDIBPtr ToJpegDepth(const CDIBPtr& image) {
 // ---- kept originals ----
 
 namespace {
-std::atomic<COriginalsController::EditStateSetter> g_editState{nullptr};
+// The item's asset keeps its edit state.
+bool SetEditStateOfAsset(const DirEntryRefCountPtr& item, bool edited) {
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return !asset || asset->SetImageEdited(edited, 0);
 }
+std::atomic<COriginalsController::EditStateSetter> g_editState{SetEditStateOfAsset};
+}  // namespace
 
-void COriginalsController::SetEditStateSetter(EditStateSetter setter) { g_editState = setter; }
+void COriginalsController::SetEditStateSetter(EditStateSetter setter) {
+    g_editState = setter ? setter : SetEditStateOfAsset;
+}
 
 const std::wstring& COriginalsController::GetOriginalsFolderName() {
     static std::once_flag once;

@@ -44,7 +44,8 @@ public:
     explicit COriginalsController(CDataManager* manager) : m_manager(manager) {}
 
     // Sets an item's edit state (1 after the program wrote into its file, 0 after its original
-    // came back); the asset's edit state installs it. Without one the state is left alone.
+    // came back); by default the item's asset keeps it, and null puts that back (tests put in
+    // their own).
     using EditStateSetter = bool (*)(const DirEntryRefCountPtr& item, bool edited);
     static void SetEditStateSetter(EditStateSetter setter);
 
