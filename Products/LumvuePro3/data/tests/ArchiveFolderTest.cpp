@@ -593,6 +593,7 @@ TEST_F(Archives, NestedArchivesOpenThroughTheirExtractedCopy) {
     std::ofstream(folder_ / "stored.zip", std::ios::binary) << UnzipMember(outer, "in/inner.zip");
     EXPECT_EQ(UnzipNames(folder_ / "stored.zip"), std::vector<std::string>{"deeper/p.jpg"});
     EXPECT_EQ(UnzipMember(folder_ / "stored.zip", "deeper/p.jpg"), "nested bytes");
+}
 
 namespace {
 
