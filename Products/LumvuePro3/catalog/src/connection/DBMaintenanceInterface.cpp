@@ -29,6 +29,7 @@
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/VolumeQuery.h"
 #include "Foundation/ResourceModule.h"
+#include "CatalogFiles.h"
 #include "InterfaceOps.h"
 #include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
@@ -440,6 +441,65 @@ int CDBMaintenanceInterface::ResetRipInfo(int* count) {
     return Report(label, result);
 }
 
+// ---- export and import ----
+
+int CDBMaintenanceInterface::ExportCatalog(const CDBExportRequest& request) {
+    const char* label = "CDBMaintenanceInterface::ExportCatalog";
+    CDBProgress progress(request.Queue);  // posts the final result when it ends
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = request.Path.empty() ? int(CDBS_INVALID_ARGUMENT) : ifops::RequireExclusive(GetCore());
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS) {
+        const std::vector<int64_t>& ids = request.AssetIDs;
+        if (request.Kind == 0) {
+            CDBIDVector selection;
+            for (int64_t id : ids) selection.Add(id);
+            result = tables->ExportToXML(request.Scope, request.Flags, request.Path.c_str(), selection,
+                                         request.MyDocuments.c_str(), request.Desktop.c_str(), &progress);
+        } else if (request.Kind == 1) {
+            result = tables->ExportCatalogTo(request.Scope, request.Path.c_str(), ids.data(), int(ids.size()),
+                                             request.MyDocuments.c_str(), request.Desktop.c_str(), &progress);
+        } else {
+            result = CDBS_INVALID_ARGUMENT;
+        }
+    }
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::ImportCatalog(const CDBImportRequest& request) {
+    const char* label = "CDBMaintenanceInterface::ImportCatalog";
+    CDBProgress progress(request.Queue);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = ifops::RefuseReadOnly(GetCore());
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS) {
+        if (request.Kind == 0)
+            result = tables->ImportFromXML(request.Path.c_str(), request.OptionA, request.OptionB,
+                                           request.MyDocuments.c_str(), request.Desktop.c_str(), request.RootMap,
+                                           &progress);
+        else if (request.Kind == 1)
+            result = tables->MergeFromCatalog(request.Path.c_str(), request.OptionA, request.MyDocuments.c_str(),
+                                              request.Desktop.c_str(), request.RootMap, &progress, false);
+        else
+            result = CDBS_INVALID_ARGUMENT;
+    }
+    if (CDBAssetInterface* assets = GetCore() ? GetCore()->GetAssetInterface() : nullptr) assets->ClearImageTypeMap();
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    else tables->NotifyChange(0xFF, 1);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::GetImportLocalFolderRootList(int kind, const wchar_t* sourcePath,
+                                                          CDBFolderRootList* out) {
+    const char* label = "CDBMaintenanceInterface::GetImportLocalFolderRootList";
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!tables) return Report(label, CDBS_TABLE_NOT_OPEN);
+    if (kind == 0) return Report(label, tables->ImportFolderRootsFromXML(sourcePath, out));
+    if (kind == 1) return Report(label, CDBTableManager::GetFolderRootsOfCatalog(sourcePath, out));
+    return Report(label, CDBS_INVALID_ARGUMENT);
+}
+
 // ---- backup units ----
 
 int CDBMaintenanceInterface::BackupInit() {
@@ -512,33 +572,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Exchanges two folders of one file system in a single step.
-int ExchangeFolders(const fs::path& a, const fs::path& b) {
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
-}
-
-// Copies a folder with its contents, every file made durable.
-bool CopyDurably(const fs::path& from, const fs::path& to, std::error_code& ec) {
-    fs::copy(from, to, fs::copy_options::recursive, ec);
-    if (ec) return false;
-    for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_directory()) {
-            SyncFolder(it->path());
-            continue;
-        }
-        int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
-        bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0) ::close(fd);
-        if (!synced) {
-            ec.assign(errno ? errno : EIO, std::generic_category());
-            return false;
-        }
-    }
-    SyncFolder(to);
-    return !ec;
-}
-
 dev_t DeviceOf(const fs::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? st.st_dev : dev_t(-1);
@@ -559,9 +592,8 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     // The restored folder must hold a catalog, and not be the catalog or inside it.
     if (!fs::is_directory(restored, ec) || !fs::exists(restored / "Config.dbf", ec))
         return Report(label, CDBS_PATH_NOT_FOUND);
-    const fs::path restoredReal = fs::canonical(restored, ec), catalogReal = fs::canonical(catalog, ec);
-    if (ec || fs::equivalent(restoredReal, catalogReal, ec) ||
-        restoredReal.native().rfind(catalogReal.native() + "/", 0) == 0)
+    const fs::path restoredReal = fs::canonical(restored, ec);
+    if (ec || CDBTableManager::IsSameOrInside(catalog.string(), restoredReal.string()))
         return Report(label, CDBS_INVALID_ARGUMENT);
 
     // Beside the catalog under the first free name Temp, Temp1, Temp2, ...
@@ -572,7 +604,7 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     // A restored folder on another file system is copied over first; on this one it is moved.
     const bool copied = DeviceOf(restoredReal) != DeviceOf(parent);
     if (copied) {
-        if (!CopyDurably(restoredReal, staged, ec)) {
+        if (!catalogfiles::CopyDurably(restoredReal, staged, ec)) {
             fs::remove_all(staged, ec);
             return Report(label, GetCore()->RecordSystemError(ec.value()));
         }
@@ -593,7 +625,7 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
         return Report(label, result);
     }
     // One step: at every moment the catalog path holds one whole catalog.
-    if (int error = ExchangeFolders(staged, catalog); error != 0) {
+    if (int error = catalogfiles::ExchangeFolders(staged, catalog); error != 0) {
         unstage();
         int reopened = tables->OpenAllTables(0);
         result = GetCore()->RecordSystemError(error);
@@ -604,7 +636,7 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     if (result != CDBS_SUCCESS) {
         // The restored catalog does not open: the old one goes back.
         tables->CloseAll();
-        if (ExchangeFolders(staged, catalog) == 0) {
+        if (catalogfiles::ExchangeFolders(staged, catalog) == 0) {
             SyncFolder(parent);
             unstage();
         }
@@ -613,5 +645,5 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     }
     fs::remove_all(staged, ec);  // the old catalog, once the restored one is open
     SyncFolder(parent);
-    return Report(label, CDBS_SUCCESS);
+    return Report(label, GetCore()->RenewWriterMark());
 }

@@ -13,6 +13,7 @@
 class CDBFieldSetFieldTable;
 class CDBIDVector;
 class CDBLookupListItemRec;
+class CXMLVykDatabase;
 class CDBLookupListTable;
 class CDBLookupValueItemRec;
 
@@ -59,6 +60,8 @@ public:
     // program.
     int MergeValues(CDBProgress* progress, const std::vector<MergeEntry>& entries, int flags, int64_t listId);
     int AddDefaultItem(int64_t listId, const char* key, unsigned valueString, int generateKey);
+    // Hands the value of each item of the list to the XML catalog as a keyword.
+    int ExportItems(CXMLVykDatabase& xml, int64_t listId);
 
 private:
     int ScanLocked(int64_t listId, const std::wstring& lowered, bool* found, int64_t* itemId);
