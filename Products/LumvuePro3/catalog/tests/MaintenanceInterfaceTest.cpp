@@ -679,4 +679,47 @@ TEST_F(RestoreTest, RefusedRestoresChangeNothing) {
     EXPECT_EQ(M()->RestoreCatalog((root / "empty").wstring().c_str()), CDBS_NEEDS_EXCLUSIVE);
 }
 
+// The merge of another open connection posts its own result, never 513 for a failure.
+TEST_F(MaintenanceTest, ImportFromConnectionPostsTheRealResult) {
+    const std::wstring otherPath = (root / "other").wstring();
+    CDBConnection maker;
+    ASSERT_EQ(maker.CreateCatalog(otherPath.c_str(), 0, 0), CDBS_SUCCESS);
+    maker.Disconnect();
+    CDBConnection other;
+    ASSERT_EQ(other.Connect(otherPath.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBFolderRootRec disc;
+    disc.Name = L"Card";
+    disc.RootType = L"Removable";
+    disc.DiscID = L"0000CAFE";
+    int64_t top = 0;
+    ASSERT_EQ(other.GetFolderInterface()->AddFolderRoot(&disc, &top), CDBS_SUCCESS);
+    CDBAssetRec asset;
+    asset.FolderID = top;
+    asset.FileTypeID = 2;
+    asset.Name = L"IMG_1.JPG";
+    ASSERT_EQ(other.GetAssetInterface()->AddAsset(&asset), CDBS_SUCCESS);
+
+    Posted shared;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->ImportCatalogFromConnection(&other.GetCore(), 0, nullptr, q); },
+                    shared),
+              CDBS_NEEDS_EXCLUSIVE);
+    ASSERT_FALSE(shared.codes.empty());
+    EXPECT_EQ(shared.codes.back(), CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_EQ(M()->ImportCatalogFromConnection(nullptr, 0, nullptr, nullptr), CDBS_INVALID_ARGUMENT);
+
+    Reopen(CDBConnectionCore::kExclusive);
+    Posted merged;
+    std::map<std::wstring, int64_t> roots;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->ImportCatalogFromConnection(&other.GetCore(), 0, &roots, q); },
+                    merged),
+              CDBS_SUCCESS);
+    ASSERT_FALSE(merged.codes.empty());
+    EXPECT_EQ(merged.codes.back(), 513);
+    ASSERT_EQ(roots.count(L"Removable\\0000CAFE"), 1u);
+    int64_t rootFolder = 0, found = 0;
+    ASSERT_EQ(Tables().GetFolderTable()->GetRootFolderID(roots[L"Removable\\0000CAFE"], rootFolder), CDBS_SUCCESS);
+    EXPECT_EQ(Tables().GetAssetTable()->FindAssetByName(rootFolder, L"IMG_1.JPG", &found), CDBS_SUCCESS);
+    EXPECT_NE(Notified() & 0xFF, 0);
+}
+
 }  // namespace

@@ -490,6 +490,36 @@ int CDBMaintenanceInterface::ImportCatalog(const CDBImportRequest& request) {
     return Report(label, result);
 }
 
+int CDBMaintenanceInterface::ImportCatalogFromConnection(CDBConnectionCore* source, int option,
+                                                         std::map<std::wstring, int64_t>* rootMap,
+                                                         CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::ImportCatalogFromConnection";
+    CDBProgress progress(queue);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = source ? ifops::RefuseReadOnly(GetCore()) : int(CDBS_INVALID_ARGUMENT);
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS) result = tables->MergeFromConnection(source, option, rootMap, &progress);
+    if (CDBAssetInterface* assets = GetCore() ? GetCore()->GetAssetInterface() : nullptr) assets->ClearImageTypeMap();
+    // The caller shows the posted code: a failed merge posts its failure, never 513.
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    else tables->NotifyChange(0xFF, 1);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::ImportCatalogFromCD(const wchar_t* sourcePath, const wchar_t* discPath, int option,
+                                                 CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::ImportCatalogFromCD";
+    CDBProgress progress(queue);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = discPath && *discPath ? ifops::RefuseReadOnly(GetCore()) : int(CDBS_INVALID_ARGUMENT);
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS)
+        result = tables->MergeFromCatalog(sourcePath, option, nullptr, nullptr, nullptr, &progress, true);
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    else tables->NotifyChange(0xFF, 1);
+    return Report(label, result);
+}
+
 int CDBMaintenanceInterface::GetImportLocalFolderRootList(int kind, const wchar_t* sourcePath,
                                                           CDBFolderRootList* out) {
     const char* label = "CDBMaintenanceInterface::GetImportLocalFolderRootList";

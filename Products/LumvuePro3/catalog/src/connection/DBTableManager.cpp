@@ -999,3 +999,12 @@ int CDBTableManager::MergeFromCatalog(const wchar_t* folder, int options, const 
     source.Close(1);
     return result;
 }
+
+int CDBTableManager::MergeFromConnection(CDBConnectionCore* other, int options,
+                                         std::map<std::wstring, int64_t>* rootMap, CDBProgress* progress) {
+    if (!other || !other->GetTableManager()) return CDBS_INVALID_ARGUMENT;
+    if (IsSameOrInside(m_core->GetDBPathA(), other->GetDBPathA())) return CDBS_INVALID_ARGUMENT;
+    return MergeIntoCopy([&](CDBTableManager& copy) {
+        return copy.MergeFrom(other, options, nullptr, nullptr, nullptr, rootMap, progress);
+    });
+}

@@ -97,6 +97,11 @@ public:
     int ExportCatalog(const CDBExportRequest& request);
     // Not on a read-only connection (1060). On success every view is told (0xFF).
     int ImportCatalog(const CDBImportRequest& request);
+    // Merges another open connection's catalog; the final result posted is the real one.
+    int ImportCatalogFromConnection(CDBConnectionCore* source, int option, std::map<std::wstring, int64_t>* rootMap,
+                                    CQueryResultQueue* queue);
+    // Merges the catalog of a disc (disc catalogs accepted); no disc path: 1030.
+    int ImportCatalogFromCD(const wchar_t* sourcePath, const wchar_t* discPath, int option, CQueryResultQueue* queue);
     // The local roots an import would bring: of an XML catalog (kind 0) or a catalog folder (1).
     int GetImportLocalFolderRootList(int kind, const wchar_t* sourcePath, CDBFolderRootList* out);
 

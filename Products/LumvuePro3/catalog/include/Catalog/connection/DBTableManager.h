@@ -186,6 +186,9 @@ public:
     // was; this needs exclusive mode (1033). The tables' id maps hold the merge's.
     int MergeFromCatalog(const wchar_t* folder, int options, const wchar_t* myDocuments, const wchar_t* desktop,
                          std::map<std::wstring, int64_t>* rootMap, CDBProgress* progress, bool acceptDiscCatalog);
+    // MergeFrom another open connection on the same terms as MergeFromCatalog.
+    int MergeFromConnection(CDBConnectionCore* other, int options, std::map<std::wstring, int64_t>* rootMap,
+                            CDBProgress* progress);
     // Flushes every open table: what an operation wrote is on the disc.
     int FlushAll();
 
