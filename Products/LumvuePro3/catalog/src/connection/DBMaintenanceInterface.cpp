@@ -79,7 +79,7 @@ int CDBMaintenanceInterface::OptimizeDB(int flags, CQueryResultQueue* queue) {
     CDBTableManager* tables = ifops::Tables(GetCore());
     if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
     if (result == CDBS_SUCCESS && (flags & kPack)) result = tables->PackAll(1, &progress);
-    // The thumbnail tables are rewritten in asset order once that rebuild exists.
+    if (result == CDBS_SUCCESS && (flags & kPack)) result = tables->RebuildThumbnailTables(3, &progress);
     if (result == CDBS_SUCCESS && (flags & kCompress)) result = tables->CompressMemosAll(2, &progress);
     if (result == CDBS_SUCCESS) {
         if ((flags & kReindex) && !(flags & kPack)) {

@@ -591,6 +591,27 @@ int CDBTableManager::ReindexAll(int stage, CDBProgress* progress) {
                             [&](CDBTableBase& table) { return table.Reindex(stage, progress); });
 }
 
+int CDBTableManager::RebuildThumbnailTables(int stage, CDBProgress* progress) {
+    if (progress) {
+        int steps = 0;
+        for (auto& [id, thumbs] : m_thumbTables)
+            if (thumbs->IsOpen()) steps += int(d4recCount(thumbs->GetData())) + 12;
+        const std::wstring text = std::to_wstring(stage) + L"," +
+                                  LoadResourceString(GetDefaultResourceModule(), IDS_DB_REBUILDING_THUMBNAILS);
+        progress->Start(nullptr, 0, steps, 1, text.c_str(), 1);
+    }
+    int result = CDBS_SUCCESS;
+    for (auto& [id, thumbs] : m_thumbTables)
+        if (result == CDBS_SUCCESS) result = thumbs->RebuildInAssetOrder(progress);
+    if (progress) {
+        const std::wstring text = std::to_wstring(stage) + L"," +
+                                  LoadResourceString(GetDefaultResourceModule(), IDS_DB_MAINTENANCE_DONE);
+        progress->SetText(text.c_str());
+        progress->Finish();
+    }
+    return result;
+}
+
 // ---- other catalogs ----
 
 namespace {

@@ -18,6 +18,7 @@ void AddCatalogStrings(ResourceModule& module) {
     module.SetString(IDS_DB_IMPORTING_TABLE, L"Importing table %s");
     module.SetString(IDS_DB_EXPORTING_KEYWORDS, L"Exporting keywords");
     module.SetString(IDS_DB_EXPORTING_CATEGORIES, L"Exporting categories");
+    module.SetString(IDS_DB_REBUILDING_THUMBNAILS, L"Putting the thumbnails in folder order");
     module.SetString(IDS_DB_EXPORTING_ASSETS, L"Exporting assets");
     module.SetString(IDS_DB_IMPORTING_KEYWORDS, L"Importing keywords");
     module.SetString(IDS_DB_IMPORTING_CATEGORIES, L"Importing categories");

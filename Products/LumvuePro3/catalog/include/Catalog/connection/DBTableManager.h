@@ -144,6 +144,8 @@ public:
     int PackAll(int stage, CDBProgress* progress);
     int CompressMemosAll(int stage, CDBProgress* progress);
     int ReindexAll(int stage, CDBProgress* progress);
+    // Every thumbnail table rewritten in the assets' folder order (each replaced whole).
+    int RebuildThumbnailTables(int stage, CDBProgress* progress);
 
     // The kind of an older catalog in a folder by its Config version: major 0 -> 3;
     // 1.0, 1.2, 1.3, 1.4 -> 4, 5, 7, 8; anything else, or no readable Config, -> 0.
