@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
+#include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/Queues.h"
@@ -457,6 +458,7 @@ TEST_F(MaintenanceTest, OtherCatalogsAreRecognisedWithoutOpening) {
     } kinds[] = {{0, 5, 3}, {1, 0, 4}, {1, 2, 5}, {1, 3, 7}, {1, 4, 8}, {1, 1, 0}, {3, 0, 0}};
     fs::path other = root / "old";
     fs::create_directories(other);
+    auto query = Second();  // the same answer through the query interface
     for (const Case& k : kinds) {
         SCOPED_TRACE(std::to_string(k.major) + "." + std::to_string(k.minor));
         CDBConnectionCore raw;
@@ -473,6 +475,9 @@ TEST_F(MaintenanceTest, OtherCatalogsAreRecognisedWithoutOpening) {
         }
         raw.CloseContext();
         EXPECT_EQ(CDBTableManager::GetOldCatalogKind(other.wstring().c_str()), k.kind);
+        int32_t kind = -1;
+        EXPECT_EQ(query->GetQueryInterface()->GetNorrithVersion(&kind, other.wstring().c_str()), CDBS_SUCCESS);
+        EXPECT_EQ(kind, k.kind);
     }
     EXPECT_EQ(CDBTableManager::GetOldCatalogKind((root / "none").wstring().c_str()), 0);
 
