@@ -46,11 +46,15 @@ bool CopyDurably(const fs::path& from, const fs::path& to, std::error_code& ec) 
 }
 
 int MoveStagedFiles(const fs::path& staging, const fs::path& target) {
+    // One flush of the file system makes every staged file durable before any is moved.
+    const int dir = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = dir >= 0 && ::syncfs(dir) == 0;
+    const int error = synced ? 0 : (errno ? errno : EIO);
+    if (dir >= 0) ::close(dir);
+    if (!synced) return error;
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(staging, ec)) {
-        if (!SyncFile(entry.path()) || ::rename(entry.path().c_str(), (target / entry.path().filename()).c_str()) != 0)
-            return errno ? errno : EIO;
-    }
+    for (const auto& entry : fs::directory_iterator(staging, ec))
+        if (::rename(entry.path().c_str(), (target / entry.path().filename()).c_str()) != 0) return errno;
     if (ec) return ec.value();
     SyncFolder(target);
     fs::remove_all(staging, ec);
