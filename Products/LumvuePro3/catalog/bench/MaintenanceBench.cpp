@@ -160,7 +160,14 @@ struct Pristine {
 };
 
 Pristine& Data() {
-    static Pristine* data = new Pristine;
+    static Pristine* data = [] {
+        auto* made = new Pristine;
+        std::atexit([] {
+            std::error_code ec;
+            fs::remove_all(Data().dir, ec);
+        });
+        return made;
+    }();
     return *data;
 }
 

@@ -418,6 +418,7 @@ int CDBAssetTable::ImportAssetsFromXML(IProgress* progress, const CXMLVykDatabas
     int result = rootTable->GetRootList(&roots, 0);
     if (result != CDBS_SUCCESS) return result;
 
+    std::map<std::pair<int64_t, std::wstring>, int64_t> folderIds;  // root and path -> folder (0: excluded)
     for (const CXMLAsset& entry : xml.AssetList) {
         if (!Continue(progress)) return CDBS_CANCELLED;
         // A name that is no file name never becomes a record.
@@ -438,12 +439,18 @@ int CDBAssetTable::ImportAssetsFromXML(IProgress* progress, const CXMLVykDatabas
             rootId = root->ID;
         if (!rootId) return CDBS_XML_CATALOG_UNUSABLE;
 
-        int created = 0;
-        int64_t folderId = 0;
-        result = folders->GetOrCreateFolderPath(rootId, folderText.substr(close + 2).c_str(), 1, 0, created, folderId,
-                                                this);
-        if (result != CDBS_SUCCESS) return result;
-        if (folders->IsFolderExcluded(folderId)) continue;
+        // The assets of one folder follow each other: each folder is looked up once.
+        const std::wstring below = folderText.substr(close + 2);
+        auto known = folderIds.find({rootId, below});
+        if (known == folderIds.end()) {
+            int created = 0;
+            int64_t id = 0;
+            result = folders->GetOrCreateFolderPath(rootId, below.c_str(), 1, 0, created, id, this);
+            if (result != CDBS_SUCCESS) return result;
+            known = folderIds.emplace(std::make_pair(rootId, below), folders->IsFolderExcluded(id) ? 0 : id).first;
+        }
+        const int64_t folderId = known->second;
+        if (!folderId) continue;  // an excluded folder
 
         CDBAssetRec rec;
         CDBIDVector wanted;
