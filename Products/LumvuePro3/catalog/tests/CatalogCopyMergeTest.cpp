@@ -6,7 +6,10 @@
 
 #include <unistd.h>
 
+#include "Catalog/connection/DBMaintenanceInterface.h"
+#include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/EntityRecords.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBAssetTypeTables.h"
@@ -16,6 +19,7 @@
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "ServiceTestUtil.h"
 #include "Win/IniFile.h"
+#include "XBase/XBase.h"
 
 namespace {
 
@@ -215,6 +219,48 @@ TEST_F(CatalogCopyMergeTest, TargetsThatAreRefusedOrFail) {
     EXPECT_TRUE(fs::exists(target / "ExportInfo.ini"));
     for (const auto& e : fs::directory_iterator(target))
         EXPECT_NE(e.path().filename().string().rfind(".copy-", 0), 0u) << "staging left behind";
+}
+
+// The backup copy: the listed assets renumbered 1, 2, ... in old-id order, placed at their
+// backup locations; never into the catalog itself.
+TEST_F(CatalogCopyMergeTest, BackupCopyRenumbersInOldIdOrder) {
+    CDBMaintenanceInterface* maintenance = db->GetMaintenanceInterface();
+    ASSERT_EQ(maintenance->BackupInit(), CDBS_SUCCESS);
+    CDBBackupAssetRec records[2];
+    records[0].AssetID = c;  // listed before a, numbered after it
+    records[0].BackupPath = L"<Backup,00000001,Local,0>:\\BKID_1\\BKUP_2\\c.jpg";
+    records[1].AssetID = a;
+    records[1].BackupPath = L"<Backup,00000001,Local,0>:\\BKID_1\\BKUP_1\\a.jpg";
+    ASSERT_EQ(maintenance->BackupAddAssetBackupRecs(records, 2), CDBS_SUCCESS);
+
+    ASSERT_EQ(Tables().FlushAll(), CDBS_SUCCESS);
+    const auto before = CatalogFiles();
+    fs::create_directory_symlink(folder, root / "link");
+    EXPECT_EQ(Tables().CopyCatalogTo((root / "link").wstring().c_str(), 0, 0, nullptr), CDBS_INVALID_ARGUMENT);
+    EXPECT_EQ(CatalogFiles(), before);
+
+    ASSERT_EQ(Tables().CopyCatalogTo(target.wstring().c_str(), 0, 0, nullptr), CDBS_SUCCESS);
+    CDBBackupAssetTable* list = Tables().GetBackupAssetTable();
+    std::map<int64_t, int64_t> newIds;
+    for (int r = d4top(list->GetData()); r == 0; r = d4skip(list->GetData(), 1))
+        newIds[list->GetInt64Field("ASSET_ID")] = list->GetInt64Field("NWASSET_ID");
+    EXPECT_EQ(newIds, (std::map<int64_t, int64_t>{{a, 1}, {c, 2}}));
+    maintenance->BackupUninit();
+
+    int status = 0;
+    const std::string out = RunCommand(
+        "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+        "print([(int(r['ASSET_ID']), r['NAME'].rstrip()) for r in DBF(sys.argv[1] + '/Asset.dbf', encoding='utf-8')])\n"
+        "print(sorted(r['NAME'].rstrip() for r in DBF(sys.argv[1] + '/Folder.dbf', encoding='utf-8', "
+        "ignore_missing_memofile=True)))\" '" +
+            target.string() + "' 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[(1, 'a.jpg'), (2, 'c.jpg')]"), std::string::npos) << out;
+    EXPECT_NE(out.find("'BKUP_1'"), std::string::npos) << out;
+    EXPECT_TRUE(fs::exists(target / "ver.bin"));
+    CDBConnection opened;  // the backup opens as a catalog
+    EXPECT_EQ(opened.Connect(target.wstring().c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
 }
 
 }  // namespace

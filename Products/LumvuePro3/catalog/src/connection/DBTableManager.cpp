@@ -106,7 +106,8 @@ CDBTableManager::CDBTableManager(CDBConnectionCore* core) : m_core(core) {
     make(kJoinFieldDefn, std::make_unique<CDBJoinFieldDefnTable>(core, fields, fieldSets));
     make(kJoinFieldSetFileType, std::make_unique<CDBJoinFieldSetFileTypeTable>(core, fieldSets, fileTypes));
     make(kConfig, std::make_unique<CDBConfigTable>(core));
-    make(kBackupAsset, std::make_unique<CDBBackupAssetTable>(core));
+    GetJoinCategoryAssetTable()->SetBackupAssetTable(
+        static_cast<CDBBackupAssetTable*>(make(kBackupAsset, std::make_unique<CDBBackupAssetTable>(core))));
     CDBTableBase* devices = make(kSyncDevice, std::make_unique<CDBSyncDeviceTable>(core));
     make(kJoinSyncDeviceAsset, std::make_unique<CDBJoinSyncDeviceAssetTable>(core, devices, GetTable(kAsset)));
     auto* words =
@@ -858,6 +859,23 @@ int CDBTableManager::StageCopy(const wchar_t* folder, CDBProgress* progress,
     }
     fs::remove_all(staging, ec);
     if (progress) progress->Finish();
+    return result;
+}
+
+int CDBTableManager::CopyCatalogTo(const wchar_t* folder, int mode, int64_t categoryRootId, CDBProgress* progress) {
+    int result = StageCopy(folder, progress, [&](const char* staging) {
+        int r = CopyInto(staging,
+                         {{kConfig}, {kCategoryRoot}, {kCategory}, {kThumbDefn}, {kDateInfo}, {kActivity},
+                          {kJoinActivityAsset}, {kFileType}, {kAssetType}, {kJoinSyncDeviceAsset, true},
+                          {kSyncDevice, true}, {kJoinAssetTypeFileType}, {kFieldSetField}, {kLookupList},
+                          {kLookupListItem}, {kJoinFieldDefn}, {kFieldSetDefn}, {kJoinFieldSetFileType},
+                          {kFieldSetTable}, {kBackupRoot, true}, {kBackupUnit, true}, {kJoinBackupAsset, true},
+                          {kFTSSearchWord, true}, {kJoinAssetFTSSearchWord, true}},
+                         progress);
+        if (r == CDBS_SUCCESS) r = GetAssetTable()->CopyToForBackup(staging, mode, categoryRootId, nullptr, progress);
+        return r;
+    });
+    if (result == CDBS_SUCCESS) WriteVersionFile(folder);
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include "Catalog/connection/DBTableManager.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/tables/AssetSchema.h"
+#include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
@@ -82,5 +83,74 @@ int CDBAssetTable::CopyToForSelection(const char* folder, int kind, const int64_
         result = thumbs->CopyToForAssets(folder, assetIds, progress);
     }
     if (result == CDBS_SUCCESS) result = folders->ExportFolders(folder, folderIds, progress);
+    return result;
+}
+
+int CDBAssetTable::CopyToForBackup(const char* folder, int mode, int64_t categoryRootId, const char* name,
+                                   CDBProgress* progress) {
+    CDBTableManager* manager = Manager();
+    CDBBackupAssetTable* backup = manager ? manager->GetBackupAssetTable() : nullptr;
+    if (!backup || !backup->IsOpen() || !GetData()) return CDBS_TABLE_NOT_OPEN;
+    CDBFolderTable* folders = manager->GetFolderTable();
+    if (!folders || !manager->GetFolderRootTable() || !manager->GetJoinSyncDeviceAssetTable() || !m_schema.lookupValues ||
+        !m_schema.categoryJoins)
+        return CDBS_TABLE_UNAVAILABLE;
+    int result = folders->BuildFoldersFromBackupLocations(folder, mode, backup, progress);
+    if (result != CDBS_SUCCESS) return result;
+
+    // The backup's assets: their records, new folders and file names (after the last "\").
+    struct Entry {
+        long record;
+        int64_t folder;
+        std::wstring name;
+    };
+    std::map<int64_t, Entry> entries;
+    DATA4* list = backup->GetData();
+    for (int r = d4top(list); r == 0; r = d4skip(list, 1)) {
+        if (d4deleted(list)) continue;
+        const std::wstring location = backup->GetStringField("TARGET_LOC");
+        entries.emplace(backup->GetInt64Field("ASSET_ID"),
+                        Entry{d4recNo(list), backup->GetInt64Field("FOLDER_ID"),
+                              location.substr(location.rfind(L'\\') + 1)});
+    }
+
+    // The copies are numbered 1, 2, 3 ... in the order of the old ids.
+    CDBSubTableBase copy(GetCore(), GetAlias());
+    result = CDBSubTableBase::CreateRowCopy(*this, copy);
+    std::map<int64_t, int64_t> idMap;
+    CDBIDVector oldIds;
+    DATA4* data = GetData();
+    d4tagSelect(data, GetTag("ID_ND_TAG"));
+    for (int r = d4top(data); result == CDBS_SUCCESS && r == 0; r = d4skip(data, 1)) {
+        if (d4deleted(data)) continue;
+        const int64_t old = GetInt64Field("ASSET_ID");
+        auto entry = entries.find(old);
+        if (entry == entries.end() || idMap.count(old)) continue;
+        const int64_t id = int64_t(idMap.size()) + 1;
+        result = CDBSubTableBase::CopyRow(*this, copy, id);
+        if (result == CDBS_SUCCESS) result = copy.SetInt64Field("FOLDER_ID", entry->second.folder);
+        if (result == CDBS_SUCCESS) result = copy.SetStringField("NAME", entry->second.name.c_str());
+        if (result == CDBS_SUCCESS) result = copy.WriteRecord();
+        if (result == CDBS_SUCCESS) result = MapCodeBaseResult(d4go(list, entry->second.record));
+        if (result == CDBS_SUCCESS) result = backup->SetInt64Field("NWASSET_ID", id);
+        if (result == CDBS_SUCCESS) result = backup->WriteRecord();
+        idMap[old] = id;
+        oldIds.Add(old);
+    }
+    if (result == CDBS_SUCCESS) result = copy.CopyToFolder(folder, mode, name && *name ? name : GetAlias(), progress, 0);
+    copy.Close();
+    if (oldIds.GetCount() == 0) oldIds.Add(-1);  // no asset: no rows (an empty list would be all)
+    for (const assetschema::SubTableSpec& spec : assetschema::SubTables()) {
+        if (result != CDBS_SUCCESS) break;
+        CDBSubTableBase* sub = GetSubTable(spec.name);
+        result = sub ? sub->CopyAssetsToFolder(folder, oldIds, &idMap, progress) : int(CDBS_TABLE_UNAVAILABLE);
+    }
+    if (result == CDBS_SUCCESS) result = m_schema.lookupValues->CopyForBackup(folder, oldIds, idMap, progress);
+    if (result == CDBS_SUCCESS)
+        result = m_schema.categoryJoins->CopyToForBackup(folder, categoryRootId, nullptr, progress);
+    for (CDBThumbTable* thumbs : m_thumbTables) {
+        if (result != CDBS_SUCCESS) break;
+        result = thumbs->CopyToForBackup(folder, 0, nullptr, progress);
+    }
     return result;
 }

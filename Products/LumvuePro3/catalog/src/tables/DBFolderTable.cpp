@@ -764,3 +764,49 @@ int CDBFolderTable::ImportFolders(CDBFolderTable* source, int /*flags*/, const w
     }
     return CDBS_SUCCESS;
 }
+
+// ---- the folders of a backup ----
+
+int CDBFolderTable::BuildFoldersFromBackupLocations(const char* folder, int mode, CDBTableBase* backupAssets,
+                                                    CDBProgress* progress) {
+    if (!backupAssets || !backupAssets->IsOpen()) return CDBS_TABLE_UNAVAILABLE;
+    CDBFolderRootTable roots(GetCore());
+    CDBFolderTable folders(GetCore(), &roots);
+    int result = roots.CreateTable(nullptr, 0);
+    if (result == CDBS_SUCCESS) result = folders.CreateTable(nullptr, 0);
+    std::map<std::wstring, int64_t> rootIds, folderIds;
+    DATA4* data = backupAssets->GetData();
+    d4tagSelect(data, backupAssets->GetTag("ASS_ID_TAG"));
+    for (int r = d4top(data); result == CDBS_SUCCESS && r == 0; r = d4skip(data, 1)) {
+        if (d4deleted(data)) continue;
+        const std::wstring location = backupAssets->GetStringField("TARGET_LOC");
+        const size_t mark = location.rfind(L":\\");
+        if (mark == std::wstring::npos) {
+            result = CDBS_BAD_FOLDER_PATH;
+            break;
+        }
+        const std::wstring spec = location.substr(0, mark);
+        auto root = rootIds.find(spec);
+        if (root == rootIds.end()) {
+            int64_t id = 0;
+            folders.AddRootFromSpec(spec.c_str(), id);  // a malformed spec gives root 0
+            root = rootIds.emplace(spec, id).first;
+        }
+        const std::wstring directory = location.substr(0, location.rfind(L'\\') + 1);
+        auto found = folderIds.find(directory);
+        if (found == folderIds.end()) {
+            int64_t id = 0;
+            result = folders.GetOrCreateFolderFromLocation(directory.c_str(), root->second, 0, id);
+            if (result != CDBS_SUCCESS) break;
+            found = folderIds.emplace(directory, id).first;
+        }
+        result = backupAssets->SetInt64Field("FOLD_RT_ID", root->second);
+        if (result == CDBS_SUCCESS) result = backupAssets->SetInt64Field("FOLDER_ID", found->second);
+        if (result == CDBS_SUCCESS) result = backupAssets->WriteRecord();
+    }
+    if (result == CDBS_SUCCESS) result = roots.CopyToFolder(folder, mode, "FolderRoot", progress, 0);
+    if (result == CDBS_SUCCESS) result = folders.CopyToFolder(folder, mode, "Folder", progress, 0);
+    folders.Close();
+    roots.Close();
+    return result;
+}

@@ -141,20 +141,24 @@ int CDBSubTableBase::CopyRow(CDBTableBase& source, CDBTableBase& targetTable, in
     return result == CDBS_SUCCESS ? target->WriteRecord() : result;
 }
 
-int CDBSubTableBase::CopyAssetRows(CDBTableBase& source, const char* folder, const char* name,
-                                   const CDBIDVector& assetIds, const std::map<int64_t, int64_t>* idMap,
-                                   CDBProgress* progress) {
+int CDBSubTableBase::CreateRowCopy(CDBTableBase& source, CDBSubTableBase& copy) {
     DATA4* data = source.GetData();
-    if (!data || !folder) return CDBS_TABLE_NOT_OPEN;
+    if (!data) return CDBS_TABLE_NOT_OPEN;
     // The copy keeps ids and stamps as they are: no numbering, no automatic stamp.
     std::unique_ptr<FIELD4INFOS, void (*)(FIELD4INFOS*)> fields(d4fieldInfo(data), field4infoFree);
     std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> tags(i4tagInfo(d4index(data, nullptr)), tag4infoFree);
     if (!fields || !tags) return source.MapCodeBaseResult(-1);
     for (int i = 0, n = field4infoCount(fields.get()); i < n; ++i) field4infoAt(fields.get(), i)->nulls = 0;
-    CDBSubTableBase copy(source.GetCore(), name);
-    int result = copy.CreateTable("ASSET_ID", fields.get(), tags.get(), nullptr, 127);
-    if (result != CDBS_SUCCESS) return result;
+    return copy.CreateTable("ASSET_ID", fields.get(), tags.get(), nullptr, 127);
+}
 
+int CDBSubTableBase::CopyAssetRows(CDBTableBase& source, const char* folder, const char* name,
+                                   const CDBIDVector& assetIds, const std::map<int64_t, int64_t>* idMap,
+                                   CDBProgress* progress) {
+    if (!source.GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBSubTableBase copy(source.GetCore(), name);
+    int result = CreateRowCopy(source, copy);
+    if (result != CDBS_SUCCESS) return result;
     result = source.ForEachRecordOfAssets(assetIds, [&] {
         int64_t newId = 0;
         if (idMap) {

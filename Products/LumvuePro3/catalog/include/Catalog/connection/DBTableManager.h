@@ -168,6 +168,11 @@ public:
                       const wchar_t* desktop, std::map<std::wstring, int64_t>* rootMap, CDBProgress* progress);
     // The "Local" roots of an XML catalog of this catalog's version (else 1052).
     int ImportFolderRootsFromXML(const wchar_t* fileName, CDBFolderRootList* list);
+    // The backup copy: the assets of the BackupAsset table renumbered 1, 2, 3 ... in the
+    // order of their ids (NWASSET_ID gets the new id), in the folders and under the names
+    // of their backup locations, with their rows; the joins of `categoryRootId` left out.
+    // The same target checks and staging as ExportCatalogTo; then "ver.bin".
+    int CopyCatalogTo(const wchar_t* folder, int mode, int64_t categoryRootId, CDBProgress* progress);
     // A partial (count > 0: the selection of the scope) or whole copy of the catalog in a
     // folder, and "ExportInfo.ini" with the two folders there also after a failed copy.
     // The folder must not be the catalog or inside it (1030, nothing written); the tables

@@ -190,6 +190,13 @@ public:
     // values, category joins and thumbnails, and their folders with all ancestors and roots.
     int CopyToForSelection(const char* folder, int kind, const int64_t* ids, int count, CDBProgress* progress);
 
+    // The Asset table of a backup set: the assets of the BackupAsset table numbered 1, 2,
+    // 3 ... in the order of their ids (NWASSET_ID gets the new id), in the folders and under
+    // the file names of their target locations, with their rows renumbered; 1046 without
+    // the BackupAsset table.
+    int CopyToForBackup(const char* folder, int mode, int64_t categoryRootId, const char* name,
+                        CDBProgress* progress);
+
     // ---- the XML catalog (DBXMLCatalog.cpp) ----
 
     // The selection (1 asset ids with sub-folder entries expanded, 2 folder ids, 3 root

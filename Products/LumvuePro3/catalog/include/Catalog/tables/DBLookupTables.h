@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ public:
 
     // A LookupValueItem table of the listed assets' rows (every row for an empty list).
     int CopyForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress);
+    // The listed assets' rows, each under its asset's new id in `idMap`.
+    int CopyForBackup(const char* folder, const CDBIDVector& assetIds, const std::map<int64_t, int64_t>& idMap,
+                      CDBProgress* progress);
     int CopyAll(const char* folder, const char* name, CDBProgress* progress) {
         return CopyTo(folder, name, progress, 0);
     }

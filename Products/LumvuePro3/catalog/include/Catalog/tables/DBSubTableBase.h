@@ -57,6 +57,8 @@ public:
     // rows keep their ids and stamps.
     static int CopyAssetRows(CDBTableBase& source, const char* folder, const char* name, const CDBIDVector& assetIds,
                              const std::map<int64_t, int64_t>* idMap, CDBProgress* progress);
+    // An engine temporary table with the columns and tags of `source`, ids kept as given.
+    static int CreateRowCopy(CDBTableBase& source, CDBSubTableBase& copy);
     // Appends the current row of `source` to the target, under a new asset id unless it is 0.
     static int CopyRow(CDBTableBase& source, CDBTableBase& target, int64_t newAssetId);
     int CopyRecordTo(CDBSubTableBase* target, int64_t newAssetId) { return CopyRow(*this, *target, newAssetId); }
