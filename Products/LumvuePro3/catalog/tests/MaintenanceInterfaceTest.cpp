@@ -727,4 +727,20 @@ TEST_F(MaintenanceTest, ImportFromConnectionPostsTheRealResult) {
     EXPECT_NE(Notified() & 0xFF, 0);
 }
 
+TEST_F(MaintenanceTest, CataloguedDiscAssetsAreListed) {
+    CDBFolderRootRec disc;
+    disc.Name = L"CD Holiday";
+    disc.RootType = L"norrith";  // the kind compares without case
+    disc.DiscID = L"00C0FFEE";
+    int64_t discTop = 0;
+    ASSERT_EQ(db->GetFolderInterface()->AddFolderRoot(&disc, &discTop), CDBS_SUCCESS);
+    const int64_t below = AddSubFolder(disc.ID, discTop, L"Day 1");
+    const int64_t onDisc = AddAsset(discTop, L"a.jpg"), deeper = AddAsset(below, L"b.jpg");
+    const int64_t local = AddAsset(AddRoot(L"/photos"), L"c.jpg");
+    std::set<int64_t> ids;
+    ASSERT_EQ(M()->GetNorrithAssetIDs(&ids), CDBS_SUCCESS);
+    EXPECT_EQ(ids, (std::set<int64_t>{onDisc, deeper, Entry(discTop, L"Day 1")}));
+    EXPECT_FALSE(ids.count(local));
+}
+
 }  // namespace

@@ -32,7 +32,9 @@
 #include "CatalogFiles.h"
 #include "InterfaceOps.h"
 #include "Win/AtomicFile.h"
+#include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
+#include "XBase/XBase.h"
 
 using ifops::Report;
 
@@ -594,6 +596,36 @@ int CDBMaintenanceInterface::AddBackupSpanDiscID(int64_t unitId, int64_t spanId)
     CDBTableManager* tables = ifops::Tables(GetCore());
     CDBBackupUnitTable* units = tables ? tables->GetBackupUnitTable() : nullptr;
     return Report(label, units ? units->SetSpanID(unitId, spanId) : CDBS_TABLE_NOT_OPEN);
+}
+
+int CDBMaintenanceInterface::GetNorrithAssetIDs(std::set<int64_t>* out) {
+    const char* label = "CDBMaintenanceInterface::GetNorrithAssetIDs";
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!out) return Report(label, CDBS_INVALID_ARGUMENT);
+    if (!tables || !tables->GetFolderRootTable() || !tables->GetFolderTable() || !tables->GetAssetTable())
+        return Report(label, CDBS_TABLE_NOT_OPEN);
+    CDBFolderRootList roots;
+    int result = tables->GetFolderRootTable()->GetRootList(&roots, 0);
+    std::set<int64_t> folders;
+    for (CDBFolderRootRec* root = roots.GetFirst(); result == CDBS_SUCCESS && root; root = roots.GetNext()) {
+        if (!win::EqualsNoCase(root->RootType, L"Norrith")) continue;
+        int64_t top = 0;
+        CDBIDVector tree;
+        result = tables->GetFolderTable()->GetRootFolderID(root->ID, top);
+        if (result == CDBS_NOT_FOUND) {
+            result = CDBS_SUCCESS;
+            continue;
+        }
+        if (result == CDBS_SUCCESS) result = tables->GetFolderTable()->GetSubtreeIDs(top, tree);
+        for (int i = 0; i < tree.GetCount(); ++i) folders.insert(tree.GetAt(i));
+    }
+    if (result != CDBS_SUCCESS || folders.empty()) return Report(label, result);
+    CDBAssetTable* assets = tables->GetAssetTable();
+    DATA4* data = assets->GetData();
+    for (int r = d4top(data); r == 0; r = d4skip(data, 1))
+        if (!d4deleted(data) && folders.count(assets->GetInt64Field("FOLDER_ID")))
+            out->insert(assets->GetInt64Field("ASSET_ID"));
+    return Report(label, CDBS_SUCCESS);
 }
 
 // ---- restore ----

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -131,6 +132,8 @@ public:
     int RemoveBackupUnit(int64_t unitId);
     int AddBackupAssetInfo(int64_t unitId, const std::vector<CBackupAsset>& assets);
     int AddBackupSpanDiscID(int64_t unitId, int64_t spanId);
+    // The live assets (sub-folder entries among them) below every catalogued disc root.
+    int GetNorrithAssetIDs(std::set<int64_t>* out);
     // Puts the restored catalog folder in place of the catalog (exclusive mode, 1033). The
     // two folders are exchanged in one step, so that the catalog path always holds a whole
     // catalog; a folder on another file system is first copied beside the catalog. The old
