@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
+#include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/Queues.h"
@@ -457,6 +458,7 @@ TEST_F(MaintenanceTest, OtherCatalogsAreRecognisedWithoutOpening) {
     } kinds[] = {{0, 5, 3}, {1, 0, 4}, {1, 2, 5}, {1, 3, 7}, {1, 4, 8}, {1, 1, 0}, {3, 0, 0}};
     fs::path other = root / "old";
     fs::create_directories(other);
+    auto query = Second();  // the same answer through the query interface
     for (const Case& k : kinds) {
         SCOPED_TRACE(std::to_string(k.major) + "." + std::to_string(k.minor));
         CDBConnectionCore raw;
@@ -473,6 +475,9 @@ TEST_F(MaintenanceTest, OtherCatalogsAreRecognisedWithoutOpening) {
         }
         raw.CloseContext();
         EXPECT_EQ(CDBTableManager::GetOldCatalogKind(other.wstring().c_str()), k.kind);
+        int32_t kind = -1;
+        EXPECT_EQ(query->GetQueryInterface()->GetNorrithVersion(&kind, other.wstring().c_str()), CDBS_SUCCESS);
+        EXPECT_EQ(kind, k.kind);
     }
     EXPECT_EQ(CDBTableManager::GetOldCatalogKind((root / "none").wstring().c_str()), 0);
 
@@ -677,6 +682,65 @@ TEST_F(RestoreTest, RefusedRestoresChangeNothing) {
     }
     Reopen(CDBConnectionCore::kShared);
     EXPECT_EQ(M()->RestoreCatalog((root / "empty").wstring().c_str()), CDBS_NEEDS_EXCLUSIVE);
+}
+
+// The merge of another open connection posts its own result, never 513 for a failure.
+TEST_F(MaintenanceTest, ImportFromConnectionPostsTheRealResult) {
+    const std::wstring otherPath = (root / "other").wstring();
+    CDBConnection maker;
+    ASSERT_EQ(maker.CreateCatalog(otherPath.c_str(), 0, 0), CDBS_SUCCESS);
+    maker.Disconnect();
+    CDBConnection other;
+    ASSERT_EQ(other.Connect(otherPath.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+    CDBFolderRootRec disc;
+    disc.Name = L"Card";
+    disc.RootType = L"Removable";
+    disc.DiscID = L"0000CAFE";
+    int64_t top = 0;
+    ASSERT_EQ(other.GetFolderInterface()->AddFolderRoot(&disc, &top), CDBS_SUCCESS);
+    CDBAssetRec asset;
+    asset.FolderID = top;
+    asset.FileTypeID = 2;
+    asset.Name = L"IMG_1.JPG";
+    ASSERT_EQ(other.GetAssetInterface()->AddAsset(&asset), CDBS_SUCCESS);
+
+    Posted shared;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->ImportCatalogFromConnection(&other.GetCore(), 0, nullptr, q); },
+                    shared),
+              CDBS_NEEDS_EXCLUSIVE);
+    ASSERT_FALSE(shared.codes.empty());
+    EXPECT_EQ(shared.codes.back(), CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_EQ(M()->ImportCatalogFromConnection(nullptr, 0, nullptr, nullptr), CDBS_INVALID_ARGUMENT);
+
+    Reopen(CDBConnectionCore::kExclusive);
+    Posted merged;
+    std::map<std::wstring, int64_t> roots;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->ImportCatalogFromConnection(&other.GetCore(), 0, &roots, q); },
+                    merged),
+              CDBS_SUCCESS);
+    ASSERT_FALSE(merged.codes.empty());
+    EXPECT_EQ(merged.codes.back(), 513);
+    ASSERT_EQ(roots.count(L"Removable\\0000CAFE"), 1u);
+    int64_t rootFolder = 0, found = 0;
+    ASSERT_EQ(Tables().GetFolderTable()->GetRootFolderID(roots[L"Removable\\0000CAFE"], rootFolder), CDBS_SUCCESS);
+    EXPECT_EQ(Tables().GetAssetTable()->FindAssetByName(rootFolder, L"IMG_1.JPG", &found), CDBS_SUCCESS);
+    EXPECT_NE(Notified() & 0xFF, 0);
+}
+
+TEST_F(MaintenanceTest, CataloguedDiscAssetsAreListed) {
+    CDBFolderRootRec disc;
+    disc.Name = L"CD Holiday";
+    disc.RootType = L"norrith";  // the kind compares without case
+    disc.DiscID = L"00C0FFEE";
+    int64_t discTop = 0;
+    ASSERT_EQ(db->GetFolderInterface()->AddFolderRoot(&disc, &discTop), CDBS_SUCCESS);
+    const int64_t below = AddSubFolder(disc.ID, discTop, L"Day 1");
+    const int64_t onDisc = AddAsset(discTop, L"a.jpg"), deeper = AddAsset(below, L"b.jpg");
+    const int64_t local = AddAsset(AddRoot(L"/photos"), L"c.jpg");
+    std::set<int64_t> ids;
+    ASSERT_EQ(M()->GetNorrithAssetIDs(&ids), CDBS_SUCCESS);
+    EXPECT_EQ(ids, (std::set<int64_t>{onDisc, deeper, Entry(discTop, L"Day 1")}));
+    EXPECT_FALSE(ids.count(local));
 }
 
 }  // namespace

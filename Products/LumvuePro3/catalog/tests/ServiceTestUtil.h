@@ -68,12 +68,12 @@ protected:
         }
     }
 
-    // A root with its top folder; the top folder's id.
-    int64_t AddRoot(const wchar_t* name, int64_t* rootId = nullptr) {
+    // A root (its disc id the name unless given) with its top folder; the top folder's id.
+    int64_t AddRoot(const wchar_t* name, int64_t* rootId = nullptr, const wchar_t* discId = nullptr) {
         CDBFolderRootRec root;
         root.Name = name;
         root.RootType = L"Local";
-        root.DiscID = name;
+        root.DiscID = discId ? discId : name;
         int64_t top = 0;
         EXPECT_EQ(db->GetFolderInterface()->AddFolderRoot(&root, &top), CDBS_SUCCESS);
         if (rootId) *rootId = root.ID;

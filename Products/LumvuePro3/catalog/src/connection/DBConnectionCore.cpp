@@ -326,6 +326,14 @@ int CDBConnectionCore::EnterWriter() {
     return CDBS_SUCCESS;
 }
 
+int CDBConnectionCore::RenewWriterMark() {
+    if (m_dirtyFd < 0) return CDBS_SUCCESS;
+    // The old mark belongs to the folder that was moved away; it is left as it is.
+    ::close(m_dirtyFd);
+    m_dirtyFd = -1;
+    return EnterWriter();
+}
+
 void CDBConnectionCore::LeaveWriter() {
     if (m_dirtyFd < 0) return;
     // The tables were flushed and closed: the last writer leaves the catalog clean.

@@ -29,9 +29,12 @@
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/VolumeQuery.h"
 #include "Foundation/ResourceModule.h"
+#include "CatalogFiles.h"
 #include "InterfaceOps.h"
 #include "Win/AtomicFile.h"
+#include "Win/CaseFold.h"
 #include "Win/TextCodec.h"
+#include "XBase/XBase.h"
 
 using ifops::Report;
 
@@ -78,7 +81,7 @@ int CDBMaintenanceInterface::OptimizeDB(int flags, CQueryResultQueue* queue) {
     CDBTableManager* tables = ifops::Tables(GetCore());
     if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
     if (result == CDBS_SUCCESS && (flags & kPack)) result = tables->PackAll(1, &progress);
-    // The thumbnail tables are rewritten in asset order once that rebuild exists.
+    if (result == CDBS_SUCCESS && (flags & kPack)) result = tables->RebuildThumbnailTables(3, &progress);
     if (result == CDBS_SUCCESS && (flags & kCompress)) result = tables->CompressMemosAll(2, &progress);
     if (result == CDBS_SUCCESS) {
         if ((flags & kReindex) && !(flags & kPack)) {
@@ -440,6 +443,95 @@ int CDBMaintenanceInterface::ResetRipInfo(int* count) {
     return Report(label, result);
 }
 
+// ---- export and import ----
+
+int CDBMaintenanceInterface::ExportCatalog(const CDBExportRequest& request) {
+    const char* label = "CDBMaintenanceInterface::ExportCatalog";
+    CDBProgress progress(request.Queue);  // posts the final result when it ends
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = request.Path.empty() ? int(CDBS_INVALID_ARGUMENT) : ifops::RequireExclusive(GetCore());
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS) {
+        const std::vector<int64_t>& ids = request.AssetIDs;
+        if (request.Kind == 0) {
+            CDBIDVector selection;
+            for (int64_t id : ids) selection.Add(id);
+            result = tables->ExportToXML(request.Scope, request.Flags, request.Path.c_str(), selection,
+                                         request.MyDocuments.c_str(), request.Desktop.c_str(), &progress);
+        } else if (request.Kind == 1) {
+            result = tables->ExportCatalogTo(request.Scope, request.Path.c_str(), ids.data(), int(ids.size()),
+                                             request.MyDocuments.c_str(), request.Desktop.c_str(), &progress);
+        } else {
+            result = CDBS_INVALID_ARGUMENT;
+        }
+    }
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::ImportCatalog(const CDBImportRequest& request) {
+    const char* label = "CDBMaintenanceInterface::ImportCatalog";
+    CDBProgress progress(request.Queue);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = ifops::RefuseReadOnly(GetCore());
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS) {
+        if (request.Kind == 0)
+            result = tables->ImportFromXML(request.Path.c_str(), request.OptionA, request.OptionB,
+                                           request.MyDocuments.c_str(), request.Desktop.c_str(), request.RootMap,
+                                           &progress);
+        else if (request.Kind == 1)
+            result = tables->MergeFromCatalog(request.Path.c_str(), request.OptionA, request.MyDocuments.c_str(),
+                                              request.Desktop.c_str(), request.RootMap, &progress, false);
+        else
+            result = CDBS_INVALID_ARGUMENT;
+    }
+    if (CDBAssetInterface* assets = GetCore() ? GetCore()->GetAssetInterface() : nullptr) assets->ClearImageTypeMap();
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    else tables->NotifyChange(0xFF, 1);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::ImportCatalogFromConnection(CDBConnectionCore* source, int option,
+                                                         std::map<std::wstring, int64_t>* rootMap,
+                                                         CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::ImportCatalogFromConnection";
+    CDBProgress progress(queue);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = source ? ifops::RefuseReadOnly(GetCore()) : int(CDBS_INVALID_ARGUMENT);
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS) result = tables->MergeFromConnection(source, option, rootMap, &progress);
+    if (CDBAssetInterface* assets = GetCore() ? GetCore()->GetAssetInterface() : nullptr) assets->ClearImageTypeMap();
+    // The caller shows the posted code: a failed merge posts its failure, never 513.
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    else tables->NotifyChange(0xFF, 1);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::ImportCatalogFromCD(const wchar_t* sourcePath, const wchar_t* discPath, int option,
+                                                 CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::ImportCatalogFromCD";
+    CDBProgress progress(queue);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = discPath && *discPath ? ifops::RefuseReadOnly(GetCore()) : int(CDBS_INVALID_ARGUMENT);
+    if (result == CDBS_SUCCESS && !tables) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS)
+        result = tables->MergeFromCatalog(sourcePath, option, nullptr, nullptr, nullptr, &progress, true);
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    else tables->NotifyChange(0xFF, 1);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::GetImportLocalFolderRootList(int kind, const wchar_t* sourcePath,
+                                                          CDBFolderRootList* out) {
+    const char* label = "CDBMaintenanceInterface::GetImportLocalFolderRootList";
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!tables) return Report(label, CDBS_TABLE_NOT_OPEN);
+    if (kind == 0) return Report(label, tables->ImportFolderRootsFromXML(sourcePath, out));
+    if (kind == 1) return Report(label, CDBTableManager::GetFolderRootsOfCatalog(sourcePath, out));
+    return Report(label, CDBS_INVALID_ARGUMENT);
+}
+
 // ---- backup units ----
 
 int CDBMaintenanceInterface::BackupInit() {
@@ -506,38 +598,41 @@ int CDBMaintenanceInterface::AddBackupSpanDiscID(int64_t unitId, int64_t spanId)
     return Report(label, units ? units->SetSpanID(unitId, spanId) : CDBS_TABLE_NOT_OPEN);
 }
 
+int CDBMaintenanceInterface::GetNorrithAssetIDs(std::set<int64_t>* out) {
+    const char* label = "CDBMaintenanceInterface::GetNorrithAssetIDs";
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!out) return Report(label, CDBS_INVALID_ARGUMENT);
+    if (!tables || !tables->GetFolderRootTable() || !tables->GetFolderTable() || !tables->GetAssetTable())
+        return Report(label, CDBS_TABLE_NOT_OPEN);
+    CDBFolderRootList roots;
+    int result = tables->GetFolderRootTable()->GetRootList(&roots, 0);
+    std::set<int64_t> folders;
+    for (CDBFolderRootRec* root = roots.GetFirst(); result == CDBS_SUCCESS && root; root = roots.GetNext()) {
+        if (!win::EqualsNoCase(root->RootType, L"Norrith")) continue;
+        int64_t top = 0;
+        CDBIDVector tree;
+        result = tables->GetFolderTable()->GetRootFolderID(root->ID, top);
+        if (result == CDBS_NOT_FOUND) {
+            result = CDBS_SUCCESS;
+            continue;
+        }
+        if (result == CDBS_SUCCESS) result = tables->GetFolderTable()->GetSubtreeIDs(top, tree);
+        for (int i = 0; i < tree.GetCount(); ++i) folders.insert(tree.GetAt(i));
+    }
+    if (result != CDBS_SUCCESS || folders.empty()) return Report(label, result);
+    CDBAssetTable* assets = tables->GetAssetTable();
+    DATA4* data = assets->GetData();
+    for (int r = d4top(data); r == 0; r = d4skip(data, 1))
+        if (!d4deleted(data) && folders.count(assets->GetInt64Field("FOLDER_ID")))
+            out->insert(assets->GetInt64Field("ASSET_ID"));
+    return Report(label, CDBS_SUCCESS);
+}
+
 // ---- restore ----
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// Exchanges two folders of one file system in a single step.
-int ExchangeFolders(const fs::path& a, const fs::path& b) {
-    return ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0 ? 0 : errno;
-}
-
-// Copies a folder with its contents, every file made durable.
-bool CopyDurably(const fs::path& from, const fs::path& to, std::error_code& ec) {
-    fs::copy(from, to, fs::copy_options::recursive, ec);
-    if (ec) return false;
-    for (auto it = fs::recursive_directory_iterator(to, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec)) {
-        if (it->is_directory()) {
-            SyncFolder(it->path());
-            continue;
-        }
-        int fd = ::open(it->path().c_str(), O_RDONLY | O_CLOEXEC);
-        bool synced = fd >= 0 && ::fsync(fd) == 0;
-        if (fd >= 0) ::close(fd);
-        if (!synced) {
-            ec.assign(errno ? errno : EIO, std::generic_category());
-            return false;
-        }
-    }
-    SyncFolder(to);
-    return !ec;
-}
 
 dev_t DeviceOf(const fs::path& path) {
     struct stat st {};
@@ -559,9 +654,8 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     // The restored folder must hold a catalog, and not be the catalog or inside it.
     if (!fs::is_directory(restored, ec) || !fs::exists(restored / "Config.dbf", ec))
         return Report(label, CDBS_PATH_NOT_FOUND);
-    const fs::path restoredReal = fs::canonical(restored, ec), catalogReal = fs::canonical(catalog, ec);
-    if (ec || fs::equivalent(restoredReal, catalogReal, ec) ||
-        restoredReal.native().rfind(catalogReal.native() + "/", 0) == 0)
+    const fs::path restoredReal = fs::canonical(restored, ec);
+    if (ec || CDBTableManager::IsSameOrInside(catalog.string(), restoredReal.string()))
         return Report(label, CDBS_INVALID_ARGUMENT);
 
     // Beside the catalog under the first free name Temp, Temp1, Temp2, ...
@@ -572,7 +666,7 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     // A restored folder on another file system is copied over first; on this one it is moved.
     const bool copied = DeviceOf(restoredReal) != DeviceOf(parent);
     if (copied) {
-        if (!CopyDurably(restoredReal, staged, ec)) {
+        if (!catalogfiles::CopyDurably(restoredReal, staged, ec)) {
             fs::remove_all(staged, ec);
             return Report(label, GetCore()->RecordSystemError(ec.value()));
         }
@@ -593,7 +687,7 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
         return Report(label, result);
     }
     // One step: at every moment the catalog path holds one whole catalog.
-    if (int error = ExchangeFolders(staged, catalog); error != 0) {
+    if (int error = catalogfiles::ExchangeFolders(staged, catalog); error != 0) {
         unstage();
         int reopened = tables->OpenAllTables(0);
         result = GetCore()->RecordSystemError(error);
@@ -604,7 +698,7 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     if (result != CDBS_SUCCESS) {
         // The restored catalog does not open: the old one goes back.
         tables->CloseAll();
-        if (ExchangeFolders(staged, catalog) == 0) {
+        if (catalogfiles::ExchangeFolders(staged, catalog) == 0) {
             SyncFolder(parent);
             unstage();
         }
@@ -613,5 +707,5 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     }
     fs::remove_all(staged, ec);  // the old catalog, once the restored one is open
     SyncFolder(parent);
-    return Report(label, CDBS_SUCCESS);
+    return Report(label, GetCore()->RenewWriterMark());
 }

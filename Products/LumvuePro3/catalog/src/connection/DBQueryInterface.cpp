@@ -59,6 +59,12 @@ int CDBQueryInterface::GetAssetListByFolder(int64_t folderId, int includeFolderE
     }());
 }
 
+int CDBQueryInterface::GetNorrithVersion(int32_t* kind, const wchar_t* folder) {
+    const int found = CDBTableManager::GetOldCatalogKind(folder);
+    if (kind) *kind = found;
+    return CDBS_SUCCESS;
+}
+
 int CDBQueryInterface::GetAssetID(int64_t folderId, const wchar_t* fileName, int64_t* assetId) {
     return ifops::Report("CDBQueryInterface::GetAssetID", [&]() -> int {
         CDBAssetTable* assets = Assets();

@@ -1,6 +1,12 @@
 #include "Catalog/connection/DBTableManager.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 
 #include "Catalog/connection/DBConnectionCore.h"
@@ -27,10 +33,13 @@
 #include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/DBTypeTables.h"
+#include "Catalog/xml/XMLVykDatabase.h"
+#include "CatalogFiles.h"
 #include "Foundation/ResourceModule.h"
 #include "Catalog/records/IDContainers.h"
 #include "Win/AtomicFile.h"
 #include "Win/CaseMapping.h"
+#include "Win/IniFile.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
 #include "XBase/XBase.h"
@@ -610,6 +619,27 @@ int CDBTableManager::ReindexAll(int stage, CDBProgress* progress) {
                             [&](CDBTableBase& table) { return table.Reindex(stage, progress); });
 }
 
+int CDBTableManager::RebuildThumbnailTables(int stage, CDBProgress* progress) {
+    if (progress) {
+        int steps = 0;
+        for (auto& [id, thumbs] : m_thumbTables)
+            if (thumbs->IsOpen()) steps += int(d4recCount(thumbs->GetData())) + 12;
+        const std::wstring text = std::to_wstring(stage) + L"," +
+                                  LoadResourceString(GetDefaultResourceModule(), IDS_DB_REBUILDING_THUMBNAILS);
+        progress->Start(nullptr, 0, steps, 1, text.c_str(), 1);
+    }
+    int result = CDBS_SUCCESS;
+    for (auto& [id, thumbs] : m_thumbTables)
+        if (result == CDBS_SUCCESS) result = thumbs->RebuildInAssetOrder(progress);
+    if (progress) {
+        const std::wstring text = std::to_wstring(stage) + L"," +
+                                  LoadResourceString(GetDefaultResourceModule(), IDS_DB_MAINTENANCE_DONE);
+        progress->SetText(text.c_str());
+        progress->Finish();
+    }
+    return result;
+}
+
 // ---- other catalogs ----
 
 namespace {
@@ -678,4 +708,369 @@ int CDBTableManager::GetFolderRootsOfCatalog(const wchar_t* folder, CDBFolderRoo
         if (win::SimpleUpperWide(r->RootType) == L"LOCAL") out->Add(r->ID, new CDBFolderRootRec(*r));
     other.Close(1);
     return result;
+}
+
+// ---- the XML catalog ----
+
+namespace {
+
+// A step of the progress sink with a catalog text; false when the sink stops.
+bool StepWithString(CDBProgress* progress, unsigned id) {
+    if (!progress) return true;
+    const std::wstring text = LoadResourceString(GetDefaultResourceModule(), id);
+    return progress->StepWithText(text.c_str(), 1) != 0;
+}
+
+// Every asset of the document names its root in the "<root>\folders\" form and holds only
+// folder and file names, so that a hostile document is refused before anything is written.
+int CheckXMLAssets(const CXMLVykDatabase& xml) {
+    for (const CXMLAsset& asset : xml.AssetList) {
+        if (!CDBFolderTable::IsValidName(asset.Name.value_or(L""))) return CDBS_BAD_FOLDER_PATH;
+        const std::wstring folder = asset.Folder.value_or(L"");
+        size_t start = std::wstring::npos;
+        for (const wchar_t* token : {L"%MyDocuments%", L"%Desktop%"})
+            if (folder.rfind(token, 0) == 0) start = wcslen(token) + 1;  // past its backslash
+        if (start == std::wstring::npos) {
+            const size_t close = folder.find(L">\\");
+            if (folder.empty() || folder[0] != L'<' || close == std::wstring::npos) return CDBS_XML_CATALOG_UNUSABLE;
+            start = close + 2;
+        }
+        // Components between backslashes; only the last (after a closing backslash) may be empty.
+        while (start < folder.size()) {
+            size_t end = folder.find(L'\\', start);
+            if (end == std::wstring::npos) end = folder.size();
+            if (!CDBFolderTable::IsValidName(CDBFolderTable::UnescapeName(folder.substr(start, end - start))))
+                return CDBS_BAD_FOLDER_PATH;
+            start = end + 1;
+        }
+    }
+    return CDBS_SUCCESS;
+}
+
+}  // namespace
+
+int CDBTableManager::ReadXMLCatalog(const wchar_t* fileName, std::unique_ptr<CXMLVykDatabase>& xml) {
+    if (!fileName || !*fileName) return CDBS_XML_CATALOG_UNUSABLE;
+    xml = VykXMLDBAcceptor_::ReadFile(fs::path(win::WideToUtf8(fileName)));
+    std::wstring version;
+    CDBConfigTable* config = GetConfigTable();
+    if (!xml || !config || config->GetVersionString(version) != CDBS_SUCCESS || xml->Version != version) {
+        xml.reset();
+        return CDBS_XML_CATALOG_UNUSABLE;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::FlushAll() {
+    for (auto& table : m_tables)
+        if (table && table->IsOpen())
+            if (int r = table->Flush(); r != CDBS_SUCCESS) return r;
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::ExportToXML(int scope, int flags, const wchar_t* fileName, const CDBIDVector& ids,
+                                 const wchar_t* myDocuments, const wchar_t* desktop, CDBProgress* progress) {
+    if (!(flags & 7) || !fileName || !*fileName) return CDBS_INVALID_ARGUMENT;
+    if (progress)
+        progress->Start(nullptr, 0, (flags & 1) + ((flags >> 1) & 1) + 1 + ((flags >> 2) & 1), 1, nullptr, 1);
+    const fs::path file(win::WideToUtf8(fileName));
+    std::error_code ec;
+    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
+    if (ec) return m_core->RecordSystemError(ec.value());
+    CXMLVykDatabase xml;
+    std::wstring version;
+    CDBConfigTable* config = GetConfigTable();
+    int result = config ? config->GetVersionString(version) : int(CDBS_TABLE_NOT_OPEN);
+    xml.SetVersion(version);
+    if (result == CDBS_SUCCESS && (flags & 2)) {
+        result = StepWithString(progress, IDS_DB_EXPORTING_KEYWORDS) ? GetLookupListItemTable()->ExportItems(xml, 3)
+                                                                      : int(CDBS_CANCELLED);
+    }
+    if (result == CDBS_SUCCESS && (flags & 1)) {
+        result = StepWithString(progress, IDS_DB_EXPORTING_CATEGORIES) ? GetCategoryTable()->ExportCategoriesToXML(xml)
+                                                                        : int(CDBS_CANCELLED);
+    }
+    if (result == CDBS_SUCCESS && (flags & 4)) {
+        result = StepWithString(progress, IDS_DB_EXPORTING_ASSETS)
+                     ? GetAssetTable()->ExportAssetsToXML(scope, ids, xml, myDocuments, desktop)
+                     : int(CDBS_CANCELLED);
+    }
+    // The file appears whole or not at all.
+    if (result == CDBS_SUCCESS && !xml.WriteToFile(file, ec)) result = CDBS_INVALID_ARGUMENT;
+    if (progress) progress->Finish();
+    return result;
+}
+
+int CDBTableManager::ImportFromXML(const wchar_t* fileName, int optionA, int optionB, const wchar_t* myDocuments,
+                                   const wchar_t* desktop, std::map<std::wstring, int64_t>* rootMap,
+                                   CDBProgress* progress) {
+    std::unique_ptr<CXMLVykDatabase> xml;
+    int result = ReadXMLCatalog(fileName, xml);
+    if (result == CDBS_SUCCESS) result = CheckXMLAssets(*xml);
+    if (result != CDBS_SUCCESS) return result;
+    std::map<std::wstring, int64_t> ownMap;
+    std::map<std::wstring, int64_t>& roots = rootMap ? *rootMap : ownMap;
+    if (progress)
+        progress->Start(nullptr, 0,
+                        int(xml->GetKeywordCount() + xml->GetCategoryCount() + xml->GetFolderRootCount() +
+                            xml->GetAssetCount()),
+                        1, nullptr, 1);
+    std::vector<CDBLookupListItemTable::MergeEntry> keywords;
+    for (const CXMLKeyword& k : xml->KeywordList)
+        if (k.Name) keywords.push_back({*k.Name, k.NewName.value_or(L"")});
+    if (!StepWithString(progress, IDS_DB_IMPORTING_KEYWORDS)) result = CDBS_CANCELLED;
+    if (result == CDBS_SUCCESS && !keywords.empty())
+        result = GetLookupListItemTable()->MergeValues(progress, keywords, optionA, 3);
+    if (result == CDBS_SUCCESS && !StepWithString(progress, IDS_DB_IMPORTING_CATEGORIES)) result = CDBS_CANCELLED;
+    if (result == CDBS_SUCCESS) result = GetCategoryTable()->ImportCategoriesFromXML(progress, *xml, optionA);
+    if (result == CDBS_SUCCESS && !StepWithString(progress, IDS_DB_IMPORTING_ROOTS)) result = CDBS_CANCELLED;
+    if (result == CDBS_SUCCESS)
+        result = GetFolderRootTable()->ImportRootsFromXml(progress, *xml, 0, roots, GetFolderTable());
+    if (result == CDBS_SUCCESS && !StepWithString(progress, IDS_DB_IMPORTING_ASSETS)) result = CDBS_CANCELLED;
+    if (result == CDBS_SUCCESS)
+        result = GetAssetTable()->ImportAssetsFromXML(progress, *xml, optionB, myDocuments, desktop, roots);
+    // What was written is on the disc before the import reports.
+    if (int flushed = FlushAll(); result == CDBS_SUCCESS) result = flushed;
+    if (progress) progress->Finish();
+    return result;
+}
+
+int CDBTableManager::ImportFolderRootsFromXML(const wchar_t* fileName, CDBFolderRootList* list) {
+    std::unique_ptr<CXMLVykDatabase> xml;
+    int result = ReadXMLCatalog(fileName, xml);
+    return result == CDBS_SUCCESS ? GetFolderRootTable()->BuildLocalRootsFromXml(*xml, list) : result;
+}
+
+// ---- copies of the catalog ----
+
+bool CDBTableManager::IsSameOrInside(const std::string& folder, const std::string& other) {
+    std::error_code ec;
+    const fs::path base = fs::canonical(folder, ec);
+    if (ec) return false;
+    // Links in the part that exists are followed; a target that cannot be resolved is refused.
+    const fs::path target = fs::weakly_canonical(other, ec);
+    if (ec) return true;
+    if (target == base || target.native().rfind(base.native() + "/", 0) == 0) return true;
+    // The same folder under another name (a bind mount): its device and inode.
+    struct stat a {}, b {};
+    return ::stat(base.c_str(), &a) == 0 && ::stat(target.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
+int CDBTableManager::CopyInto(const char* folder, const std::vector<CopyStep>& steps, CDBProgress* progress) {
+    for (const CopyStep& step : steps) {
+        CDBTableBase* table = GetTable(step.table);
+        if (!table) continue;
+        if (int result = table->CopyTo(folder, nullptr, progress, step.emptyOnly); result != CDBS_SUCCESS)
+            return result;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBTableManager::StageCopy(const wchar_t* folder, CDBProgress* progress,
+                               const std::function<int(const char* staging)>& copy) {
+    if (!folder || !*folder) return CDBS_INVALID_ARGUMENT;
+    const fs::path target(win::WideToUtf8(folder));
+    // Never into the catalog itself: a copy there would truncate the tables it reads.
+    if (IsSameOrInside(m_core->GetDBPathA(), target.string())) return CDBS_INVALID_ARGUMENT;
+    if (progress) progress->Start(nullptr, 0, int(m_thumbTables.size()) + 39, 1, nullptr, 1);
+    std::error_code ec;
+    fs::create_directories(target, ec);
+    if (ec) return m_core->RecordSystemError(ec.value());
+    // Every table is written beside the target first and moved in once all are complete.
+    std::string staging = (target / ".copy-XXXXXX").string();
+    if (!::mkdtemp(staging.data())) return m_core->RecordSystemError(errno);
+    int result = copy(staging.c_str());
+    if (result == CDBS_SUCCESS) {
+        if (int error = catalogfiles::MoveStagedFiles(staging, target); error != 0) result = m_core->RecordSystemError(error);
+    }
+    fs::remove_all(staging, ec);
+    if (progress) progress->Finish();
+    return result;
+}
+
+int CDBTableManager::CopyCatalogTo(const wchar_t* folder, int mode, int64_t categoryRootId, CDBProgress* progress) {
+    int result = StageCopy(folder, progress, [&](const char* staging) {
+        int r = CopyInto(staging,
+                         {{kConfig}, {kCategoryRoot}, {kCategory}, {kThumbDefn}, {kDateInfo}, {kActivity},
+                          {kJoinActivityAsset}, {kFileType}, {kAssetType}, {kJoinSyncDeviceAsset, true},
+                          {kSyncDevice, true}, {kJoinAssetTypeFileType}, {kFieldSetField}, {kLookupList},
+                          {kLookupListItem}, {kJoinFieldDefn}, {kFieldSetDefn}, {kJoinFieldSetFileType},
+                          {kFieldSetTable}, {kBackupRoot, true}, {kBackupUnit, true}, {kJoinBackupAsset, true},
+                          {kFTSSearchWord, true}, {kJoinAssetFTSSearchWord, true}},
+                         progress);
+        if (r == CDBS_SUCCESS) r = GetAssetTable()->CopyToForBackup(staging, mode, categoryRootId, nullptr, progress);
+        return r;
+    });
+    if (result == CDBS_SUCCESS) WriteVersionFile(folder);
+    return result;
+}
+
+int CDBTableManager::ExportCatalogTo(int scope, const wchar_t* folder, const int64_t* ids, int count,
+                                     const wchar_t* myDocuments, const wchar_t* desktop, CDBProgress* progress) {
+    const bool whole = count == 0;
+    int result = StageCopy(folder, progress, [&](const char* staging) {
+        std::vector<CopyStep> steps = {{kConfig}, {kCategoryRoot}, {kCategory}};
+        if (whole) steps.insert(steps.end(), {{kFolderRoot}, {kFolder}});
+        steps.push_back({kThumbDefn});
+        int r = CopyInto(staging, steps, progress);
+        if (whole)
+            for (auto& [id, thumbs] : m_thumbTables)
+                if (r == CDBS_SUCCESS) r = thumbs->CopyTo(staging, nullptr, progress, 0);
+        steps = {{kFileType}, {kAssetType}};
+        if (whole) steps.push_back({kJoinCategoryAsset});
+        steps.insert(steps.end(), {{kJoinSyncDeviceAsset, true}, {kSyncDevice, true}, {kJoinAssetTypeFileType},
+                                   {kFieldSetField}, {kLookupList}, {kLookupListItem}, {kJoinFieldDefn},
+                                   {kFieldSetDefn}, {kJoinFieldSetFileType}, {kDateInfo}, {kActivity},
+                                   {kJoinActivityAsset}});
+        if (whole) steps.push_back({kLookupValueItem});
+        steps.insert(steps.end(), {{kFieldSetTable}, {kBackupRoot, true}, {kBackupUnit, true},
+                                   {kJoinBackupAsset, true}, {kJoinAssetFTSSearchWord, true},
+                                   {kFTSSearchWord, true}});
+        if (r == CDBS_SUCCESS) r = CopyInto(staging, steps, progress);
+        if (r == CDBS_SUCCESS)
+            r = whole ? GetAssetTable()->CopyToWithSubTables(staging, nullptr, progress)
+                      : GetAssetTable()->CopyToForSelection(staging, scope, ids, count, progress);
+        return r;
+    });
+    // The folders of the exporting user, also after a failed copy (not into the catalog).
+    if (folder && *folder && !IsSameOrInside(m_core->GetDBPathA(), win::WideToUtf8(folder))) {
+        const std::wstring ini = (fs::path(win::WideToUtf8(folder)) / "ExportInfo.ini").wstring();
+        WritePrivateProfileStringW(L"ExportInfo", L"MyDocuments", myDocuments ? myDocuments : L"", ini.c_str());
+        WritePrivateProfileStringW(L"ExportInfo", L"Desktop", desktop ? desktop : L"", ini.c_str());
+    }
+    return result;
+}
+
+// ---- merges ----
+
+int CDBTableManager::MergeFrom(CDBConnectionCore* other, int options, const CDBFolderRootRec* rootOverride,
+                               const wchar_t* myDocuments, const wchar_t* desktop,
+                               std::map<std::wstring, int64_t>* rootMap, CDBProgress* progress) {
+    CDBTableManager* source = other ? other->GetTableManager() : nullptr;
+    if (!source) return CDBS_INVALID_ARGUMENT;
+    if (progress) progress->Start(nullptr, 0, int(m_thumbTables.size()) + 31, 1, nullptr, 1);
+    auto importAll = [&](std::initializer_list<Table> order) {
+        for (Table kind : order) {
+            CDBTableBase* mine = GetTable(kind);
+            CDBTableBase* theirs = source->GetTable(kind);
+            if (!mine || !theirs) continue;
+            if (int r = mine->ImportFrom(theirs, options, progress); r != CDBS_SUCCESS) return r;
+        }
+        return int(CDBS_SUCCESS);
+    };
+    int result = importAll({kConfig, kThumbDefn, kActivity, kJoinActivityAsset, kAssetType, kFileType,
+                            kJoinAssetTypeFileType, kFieldSetDefn, kJoinFieldSetFileType, kLookupList, kLookupListItem,
+                            kFieldSetField, kFieldSetTable, kJoinFieldDefn, kCategoryRoot, kCategory});
+    if (result == CDBS_SUCCESS)
+        result = GetFolderRootTable()->ImportRoots(source->GetFolderRootTable(), source->GetFolderTable(), options,
+                                                   rootOverride, rootMap, progress);
+    if (result == CDBS_SUCCESS)
+        result = GetFolderTable()->ImportFolders(source->GetFolderTable(), options, myDocuments, desktop, progress);
+    if (result == CDBS_SUCCESS) result = importAll({kAsset});
+    for (auto& [id, thumbs] : m_thumbTables) {
+        if (result != CDBS_SUCCESS) break;
+        if (CDBThumbTable* theirs = source->GetThumbTable(id)) result = thumbs->ImportFrom(theirs, options, progress);
+    }
+    if (result == CDBS_SUCCESS)
+        result = importAll({kDateInfo, kSyncDevice, kJoinSyncDeviceAsset, kJoinCategoryAsset, kLookupValueItem,
+                            kBackupRoot, kBackupUnit, kJoinBackupAsset});
+    // The roots' database paths as the caller's map has them: path -> root here.
+    if (result == CDBS_SUCCESS && rootMap) {
+        CDBFolderRootList theirs;
+        source->GetFolderRootTable()->GetRootList(&theirs, 0);
+        for (const auto& [sourceId, id] : GetFolderRootTable()->GetIDMap())
+            if (CDBFolderRootRec* root = theirs.Find(sourceId); root && id > 0)
+                rootMap->emplace(root->GetDisplayPath(), id);
+    }
+    if (progress) progress->Finish();
+    return result;
+}
+
+int CDBTableManager::MergeIntoCopy(const std::function<int(CDBTableManager& copy)>& merge) {
+    if (m_core->GetAccessMode() != CDBConnectionCore::kExclusive) return CDBS_NEEDS_EXCLUSIVE;
+    fs::path catalog = fs::path(m_core->GetDBPathA()).lexically_normal();
+    if (!catalog.has_filename()) catalog = catalog.parent_path();
+    const fs::path parent = catalog.parent_path();
+    int result = FlushAll();
+    if (result != CDBS_SUCCESS) return result;
+    // The merge runs on a copy beside the catalog, which takes the catalog's place in one
+    // step once it is complete: a failure, or a crash, leaves the catalog as it was.
+    std::string staging = (parent / ".merge-XXXXXX").string();
+    if (!::mkdtemp(staging.data())) return m_core->RecordSystemError(errno);
+    std::error_code ec;
+    auto discard = [&] { fs::remove_all(staging, ec); };
+    if (!catalogfiles::CopyDurably(catalog, staging, ec)) {
+        result = m_core->RecordSystemError(ec.value());
+        discard();
+        return result;
+    }
+    std::vector<std::map<int64_t, int64_t>> idMaps(kTableCount);
+    {
+        CDBConnectionCore copy;
+        result = copy.Open(win::Utf8ToWide(staging).c_str(), CDBConnectionCore::kExclusive, 0);
+        if (result == CDBS_SUCCESS) result = merge(*copy.GetTableManager());
+        if (result == CDBS_SUCCESS) result = copy.GetTableManager()->FlushAll();
+        for (int kind = 0; result == CDBS_SUCCESS && kind < kTableCount; ++kind)
+            if (CDBTableBase* table = copy.GetTableManager()->GetTable(Table(kind))) idMaps[kind] = table->GetIDMap();
+        copy.Close(1);
+    }
+    if (result != CDBS_SUCCESS) {
+        discard();
+        return result;
+    }
+    SyncFolder(staging);
+    if ((result = CloseAll()) != CDBS_SUCCESS) {
+        discard();
+        OpenAllTables(0);
+        return result;
+    }
+    if (int error = catalogfiles::ExchangeFolders(staging, catalog); error != 0) {
+        discard();
+        result = m_core->RecordSystemError(error);
+        int reopened = OpenAllTables(0);
+        return reopened == CDBS_SUCCESS ? result : reopened;
+    }
+    SyncFolder(parent);
+    result = OpenAllTables(0);
+    if (result != CDBS_SUCCESS) {
+        CloseAll();
+        if (catalogfiles::ExchangeFolders(staging, catalog) == 0) SyncFolder(parent);
+        OpenAllTables(0);
+        discard();
+        return result;
+    }
+    discard();  // the catalog as it was before the merge
+    SyncFolder(parent);
+    for (int kind = 0; kind < kTableCount; ++kind)
+        if (CDBTableBase* table = GetTable(Table(kind))) table->GetIDMap() = idMaps[kind];
+    return m_core->RenewWriterMark();
+}
+
+int CDBTableManager::MergeFromCatalog(const wchar_t* folder, int options, const wchar_t* myDocuments,
+                                      const wchar_t* desktop, std::map<std::wstring, int64_t>* rootMap,
+                                      CDBProgress* progress, bool acceptDiscCatalog) {
+    if (!folder || !*folder) return CDBS_INVALID_ARGUMENT;
+    const std::string path = win::WideToUtf8(folder);
+    // Not the catalog itself, nor one inside it or around it.
+    if (IsSameOrInside(m_core->GetDBPathA(), path) || IsSameOrInside(path, m_core->GetDBPathA()))
+        return CDBS_INVALID_ARGUMENT;
+    if (!acceptDiscCatalog && IsDiscCatalog(folder)) return CDBS_DISC_CATALOG;
+    CDBConnectionCore source;
+    int result = source.Open(folder, CDBConnectionCore::kExclusive, 0);
+    if (result == CDBS_SUCCESS)
+        result = MergeIntoCopy([&](CDBTableManager& copy) {
+            return copy.MergeFrom(&source, options, nullptr, myDocuments, desktop, rootMap, progress);
+        });
+    source.Close(1);
+    return result;
+}
+
+int CDBTableManager::MergeFromConnection(CDBConnectionCore* other, int options,
+                                         std::map<std::wstring, int64_t>* rootMap, CDBProgress* progress) {
+    if (!other || !other->GetTableManager()) return CDBS_INVALID_ARGUMENT;
+    if (IsSameOrInside(m_core->GetDBPathA(), other->GetDBPathA())) return CDBS_INVALID_ARGUMENT;
+    return MergeIntoCopy([&](CDBTableManager& copy) {
+        return copy.MergeFrom(other, options, nullptr, nullptr, nullptr, rootMap, progress);
+    });
 }

@@ -16,6 +16,14 @@ void AddCatalogStrings(ResourceModule& module) {
     module.SetString(IDS_DB_REINDEXING_TABLE, L"Rebuilding the indexes of table %s");
     module.SetString(IDS_DB_COPYING_TABLE, L"Copying table %s");
     module.SetString(IDS_DB_IMPORTING_TABLE, L"Importing table %s");
+    module.SetString(IDS_DB_EXPORTING_KEYWORDS, L"Exporting keywords");
+    module.SetString(IDS_DB_EXPORTING_CATEGORIES, L"Exporting categories");
+    module.SetString(IDS_DB_REBUILDING_THUMBNAILS, L"Putting the thumbnails in folder order");
+    module.SetString(IDS_DB_EXPORTING_ASSETS, L"Exporting assets");
+    module.SetString(IDS_DB_IMPORTING_KEYWORDS, L"Importing keywords");
+    module.SetString(IDS_DB_IMPORTING_CATEGORIES, L"Importing categories");
+    module.SetString(IDS_DB_IMPORTING_ROOTS, L"Importing folder roots");
+    module.SetString(IDS_DB_IMPORTING_ASSETS, L"Importing assets");
     module.SetString(IDS_DB_REBUILDING_TABLE, L"Copying the records of table %s");
     module.SetString(IDS_DB_IMPORTING_LARGE_TABLE, L"Importing table %s (this can take a while)");
     const wchar_t* ratings[] = {L"No rating", L"1 star", L"2 stars", L"3 stars", L"4 stars", L"5 stars"};

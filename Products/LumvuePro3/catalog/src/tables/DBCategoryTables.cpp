@@ -3,11 +3,14 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/connection/DBTableManager.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "RecordOps.h"
 #include "Win/CaseFold.h"
+#include "Win/CaseMapping.h"
 #include "XBase/XBase.h"
 
 // ---- CategoryRoot -------------------------------------------------------------------
@@ -358,4 +361,101 @@ int CDBCategoryTable::DeleteByID(int64_t id) {
             if (int r = m_joins->DeleteByCategory(ids[i]); r != CDBS_NOT_FOUND) result = r;
     }
     return result;
+}
+
+// ---- merges of another catalog's categories ----
+
+namespace {
+
+// The category table of the catalog that a source table belongs to.
+CDBCategoryTable* SourceCategories(CDBTableBase* source) {
+    CDBTableManager* manager = source && source->GetCore() ? source->GetCore()->GetTableManager() : nullptr;
+    return manager ? manager->GetCategoryTable() : nullptr;
+}
+
+}  // namespace
+
+int CDBCategoryRootTable::ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress) {
+    m_importFlags = flags;
+    return CDBTableBase::ImportFrom(source, flags, progress);
+}
+
+int CDBCategoryRootTable::IsImportWanted(CDBTableBase* source, int* wanted) {
+    *wanted = 1;
+    if (m_importFlags & 2) return CDBS_SUCCESS;
+    // Only a root with a categorized asset somewhere below its top category.
+    CDBCategoryTable* categories = SourceCategories(source);
+    if (!categories) return CDBS_TABLE_UNAVAILABLE;
+    CDBCategoryRec top;
+    int result = categories->GetRootCategory(source->GetInt64Field("CAT_ROOTID"), top);
+    int categorized = 0;
+    if (result == CDBS_SUCCESS) result = categories->IsSubtreeCategorized(top.ID, categorized);
+    *wanted = categorized;
+    return result == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : result;
+}
+
+int CDBCategoryRootTable::FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) {
+    *found = 0;
+    *sourceId = source->GetInt64Field("CAT_ROOTID");
+    const std::wstring name = win::SimpleUpperWide(source->GetStringField("NAME"));
+    bool match = false;
+    int result = recordops::FindFirst(*this, "UPPER(NAME) = " + recordops::PaddedLiteral(*this, "NAME", name), &match);
+    if (result != CDBS_SUCCESS || !match) return result;
+    *found = 1;
+    *existingId = GetInt64Field("CAT_ROOTID");
+    return CDBS_SUCCESS;
+}
+
+int CDBCategoryRootTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
+    return AppendRecordCopy(source, newId);
+}
+
+int CDBCategoryTable::ImportFrom(CDBTableBase* sourceTable, int flags, CDBProgress* progress) {
+    auto* source = dynamic_cast<CDBCategoryTable*>(sourceTable);
+    if (!source || !source->IsOpen() || !m_roots) return CDBS_TABLE_NOT_OPEN;
+    ReportImportProgress(progress);
+    std::map<int64_t, int64_t>& map = GetIDMap();
+    map.clear();
+    for (const auto& [sourceRoot, targetRoot] : m_roots->GetIDMap()) {
+        if (targetRoot <= 0) continue;
+        CDBCategoryRec top;
+        int result = source->GetRootCategory(sourceRoot, top);
+        if (result == CDBS_NOT_FOUND) continue;
+        CDBIDVector tree;
+        if (result == CDBS_SUCCESS) result = source->GetSubtreeIDs(top.ID, tree);
+        for (int i = 0; result == CDBS_SUCCESS && i < tree.GetCount(); ++i) {
+            CDBCategoryRec rec;
+            rec.ID = tree.GetAt(i);
+            result = source->GetRecord(rec);
+            int categorized = 1;
+            if (result == CDBS_SUCCESS && !(flags & 2)) result = source->IsSubtreeCategorized(rec.ID, categorized);
+            if (result != CDBS_SUCCESS) break;
+            if (!categorized) continue;
+            auto parent = map.find(rec.ParentID);
+            const int64_t targetParent = rec.ParentID == 0 ? 0 : parent == map.end() ? -1 : parent->second;
+            if (targetParent < 0) continue;  // below a category that was not taken over
+            int64_t existing = 0;
+            result = targetParent == 0 ? FindTopOfRoot(targetRoot, existing)
+                                       : FindChildByName(targetParent, rec.Name.c_str(), existing);
+            if (result == CDBS_SUCCESS && !existing) {
+                CDBCategoryRec added;
+                added.Name = rec.Name;
+                added.RootID = targetRoot;
+                added.Attributes = rec.Attributes;
+                result = AddRecord(targetParent, added);
+                existing = added.ID;
+            }
+            if (result == CDBS_SUCCESS && (!map.count(rec.ID) || map[rec.ID] <= 0)) map[rec.ID] = existing;
+        }
+        if (result != CDBS_SUCCESS) return result;
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBCategoryTable::FindTopOfRoot(int64_t rootId, int64_t& id) {
+    id = 0;
+    CDBCategoryRec top;
+    int result = GetRootCategory(rootId, top);
+    if (result == CDBS_SUCCESS) id = top.ID;
+    return result == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : result;
 }

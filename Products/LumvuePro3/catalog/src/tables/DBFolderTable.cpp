@@ -3,18 +3,22 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <filesystem>
 #include <set>
 
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/EntityRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
+#include "Catalog/connection/DBConnectionCore.h"
+#include "Catalog/connection/DBTableManager.h"
 #include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBFolderRootTable.h"
 #include "Catalog/tables/VolumeQuery.h"
 #include "RecordOps.h"
 #include "Win/CaseFold.h"
 #include "Win/CaseMapping.h"
+#include "Win/IniFile.h"
 #include "Win/TextCodec.h"
 #include "XBase/XBase.h"
 
@@ -693,4 +697,117 @@ int CDBFolderTable::ExportFolders(const char* folder, const CDBIDVector& ids, CD
     if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
     copy.Close();
     return result == CDBS_SUCCESS ? m_roots->ExportRoots(folder, rootIds, progress) : result;
+}
+
+// ---- the folder side of a catalog merge ----
+
+int CDBFolderTable::ImportFolders(CDBFolderTable* source, int /*flags*/, const wchar_t* myDocuments,
+                                  const wchar_t* desktop, CDBProgress* progress) {
+    if (!source || !source->IsOpen() || !m_roots) return CDBS_TABLE_NOT_OPEN;
+    ReportImportProgress(progress);  // a refusal here does not stop the merge
+    GetIDMap().clear();
+    CDBAssetTable* assets = GetCore() && GetCore()->GetTableManager() ? GetCore()->GetTableManager()->GetAssetTable()
+                                                                      : nullptr;
+    // This computer's documents and desktop folders, and the exporting user's in the source.
+    auto own = [&](const wchar_t* path, int64_t& id) {
+        int created = 0;
+        return path && *path ? FindOrCreateFolderByFullPath(path, 1, 0, created, id, assets) : int(CDBS_SUCCESS);
+    };
+    int64_t docs = 0, desk = 0, sourceDocs = 0, sourceDesk = 0;
+    int result = own(myDocuments, docs);
+    if (result == CDBS_SUCCESS) result = own(desktop, desk);
+    if (result != CDBS_SUCCESS) return result;
+    const std::wstring ini = (std::filesystem::path(source->GetCore()->GetDBPathA()) / "ExportInfo.ini").wstring();
+    auto theirs = [&](const wchar_t* key, int64_t& id) {
+        wchar_t value[261] = {};
+        GetPrivateProfileStringW(L"ExportInfo", key, L"", value, 261, ini.c_str());
+        int created = 0;
+        if (*value) source->FindOrCreateFolderByFullPath(value, 0, 0, created, id);  // not found: no such folder
+    };
+    theirs(L"MyDocuments", sourceDocs);
+    theirs(L"Desktop", sourceDesk);
+
+    std::map<int64_t, int64_t>& map = GetIDMap();
+    for (const auto& [sourceRoot, newRoot] : m_roots->GetIDMap()) {
+        if (newRoot <= 0) continue;
+        int64_t sourceTop = 0;
+        CDBIDVector tree;
+        result = source->GetRootFolderID(sourceRoot, sourceTop);
+        if (result == CDBS_NOT_FOUND) continue;
+        if (result == CDBS_SUCCESS) result = source->GetSubtreeIDs(sourceTop, tree);
+        for (int i = 0; result == CDBS_SUCCESS && i < tree.GetCount(); ++i) {
+            CDBFolderRec folder;
+            folder.ID = tree.GetAt(i);
+            result = source->GetRecord(folder);
+            if (result != CDBS_SUCCESS) break;
+            auto parent = map.find(folder.ParentID);
+            const int64_t mappedParent = folder.ParentID != 0 && parent != map.end() ? parent->second : 0;
+            int64_t candidate = 0;
+            if (mappedParent > 0) result = FindChildByName(mappedParent, folder.Name.c_str(), candidate);
+            else result = GetRootFolderID(newRoot, candidate);
+            if (result == CDBS_NOT_FOUND) result = CDBS_SUCCESS, candidate = 0;
+            if (folder.ID == sourceDocs && docs) candidate = docs;
+            if (folder.ID == sourceDesk && desk) candidate = desk;
+            if (result == CDBS_SUCCESS && !candidate) {
+                CDBFolderRec added;
+                added.Name = folder.Name;
+                added.RootID = newRoot;
+                if (mappedParent > 0) {
+                    result = AddChildFolder(mappedParent, added);
+                    candidate = added.ID;
+                } else {
+                    result = AddRootFolder(newRoot, candidate);
+                }
+            }
+            if (result == CDBS_SUCCESS && (!map.count(folder.ID) || map[folder.ID] <= 0)) map[folder.ID] = candidate;
+        }
+        if (result != CDBS_SUCCESS) return result;
+    }
+    return CDBS_SUCCESS;
+}
+
+// ---- the folders of a backup ----
+
+int CDBFolderTable::BuildFoldersFromBackupLocations(const char* folder, int mode, CDBTableBase* backupAssets,
+                                                    CDBProgress* progress) {
+    if (!backupAssets || !backupAssets->IsOpen()) return CDBS_TABLE_UNAVAILABLE;
+    CDBFolderRootTable roots(GetCore());
+    CDBFolderTable folders(GetCore(), &roots);
+    int result = roots.CreateTable(nullptr, 0);
+    if (result == CDBS_SUCCESS) result = folders.CreateTable(nullptr, 0);
+    std::map<std::wstring, int64_t> rootIds, folderIds;
+    DATA4* data = backupAssets->GetData();
+    d4tagSelect(data, backupAssets->GetTag("ASS_ID_TAG"));
+    for (int r = d4top(data); result == CDBS_SUCCESS && r == 0; r = d4skip(data, 1)) {
+        if (d4deleted(data)) continue;
+        const std::wstring location = backupAssets->GetStringField("TARGET_LOC");
+        const size_t mark = location.rfind(L":\\");
+        if (mark == std::wstring::npos) {
+            result = CDBS_BAD_FOLDER_PATH;
+            break;
+        }
+        const std::wstring spec = location.substr(0, mark);
+        auto root = rootIds.find(spec);
+        if (root == rootIds.end()) {
+            int64_t id = 0;
+            folders.AddRootFromSpec(spec.c_str(), id);  // a malformed spec gives root 0
+            root = rootIds.emplace(spec, id).first;
+        }
+        const std::wstring directory = location.substr(0, location.rfind(L'\\') + 1);
+        auto found = folderIds.find(directory);
+        if (found == folderIds.end()) {
+            int64_t id = 0;
+            result = folders.GetOrCreateFolderFromLocation(directory.c_str(), root->second, 0, id);
+            if (result != CDBS_SUCCESS) break;
+            found = folderIds.emplace(directory, id).first;
+        }
+        result = backupAssets->SetInt64Field("FOLD_RT_ID", root->second);
+        if (result == CDBS_SUCCESS) result = backupAssets->SetInt64Field("FOLDER_ID", found->second);
+        if (result == CDBS_SUCCESS) result = backupAssets->WriteRecord();
+    }
+    if (result == CDBS_SUCCESS) result = roots.CopyToFolder(folder, mode, "FolderRoot", progress, 0);
+    if (result == CDBS_SUCCESS) result = folders.CopyToFolder(folder, mode, "Folder", progress, 0);
+    folders.Close();
+    roots.Close();
+    return result;
 }

@@ -498,3 +498,20 @@ int CDBLookupValueItemTable::CopyForAssets(const char* folder, const CDBIDVector
     copy.Close();
     return result;
 }
+
+int CDBLookupValueItemTable::CopyForBackup(const char* folder, const CDBIDVector& assetIds,
+                                           const std::map<int64_t, int64_t>& idMap, CDBProgress* progress) {
+    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBLookupValueItemTable copy(GetCore(), nullptr, nullptr, nullptr);
+    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
+    if (result != CDBS_SUCCESS) return result;
+    result = ForEachRecordOfAssets(assetIds, [&] {
+        auto it = idMap.find(GetInt64Field("ASSET_ID"));
+        int r = CopyCurrentRecordTo(&copy);
+        if (r == CDBS_SUCCESS) r = copy.SetInt64Field("ASSET_ID", it == idMap.end() ? 0 : it->second);
+        return r == CDBS_SUCCESS ? copy.WriteRecord() : r;
+    });
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
+    copy.Close();
+    return result;
+}

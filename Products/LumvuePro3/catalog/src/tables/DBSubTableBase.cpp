@@ -106,10 +106,12 @@ int CDBSubTableBase::ReadValue(int64_t assetId, CDBFieldValueBase& value, const 
     return result;
 }
 
-int CDBSubTableBase::CopyRecordTo(CDBSubTableBase* target, int64_t newAssetId) {
-    DATA4* data = GetData();
-    if (!data || !target || !target->GetData()) return CDBS_TABLE_NOT_OPEN;
+int CDBSubTableBase::CopyRow(CDBTableBase& source, CDBTableBase& targetTable, int64_t newAssetId) {
+    DATA4* data = source.GetData();
+    CDBTableBase* target = &targetTable;
+    if (!data || !target->GetData()) return CDBS_TABLE_NOT_OPEN;
     DATA4* to = target->GetData();
+    auto MapCodeBaseResult = [&](int r) { return source.MapCodeBaseResult(r); };
     int result = MapCodeBaseResult(d4appendStart(to, 0));
     if (result == CDBS_SUCCESS) result = MapCodeBaseResult(d4blank(to));
     if (result != CDBS_SUCCESS) return result;
@@ -139,28 +141,33 @@ int CDBSubTableBase::CopyRecordTo(CDBSubTableBase* target, int64_t newAssetId) {
     return result == CDBS_SUCCESS ? target->WriteRecord() : result;
 }
 
-int CDBSubTableBase::CopyAssetsToFolder(const char* folder, const CDBIDVector& assetIds,
-                                        const std::map<int64_t, int64_t>* idMap, CDBProgress* progress) {
-    DATA4* data = GetData();
-    if (!data || !folder) return CDBS_TABLE_NOT_OPEN;
+int CDBSubTableBase::CreateRowCopy(CDBTableBase& source, CDBSubTableBase& copy) {
+    DATA4* data = source.GetData();
+    if (!data) return CDBS_TABLE_NOT_OPEN;
     // The copy keeps ids and stamps as they are: no numbering, no automatic stamp.
     std::unique_ptr<FIELD4INFOS, void (*)(FIELD4INFOS*)> fields(d4fieldInfo(data), field4infoFree);
     std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> tags(i4tagInfo(d4index(data, nullptr)), tag4infoFree);
-    if (!fields || !tags) return MapCodeBaseResult(-1);
+    if (!fields || !tags) return source.MapCodeBaseResult(-1);
     for (int i = 0, n = field4infoCount(fields.get()); i < n; ++i) field4infoAt(fields.get(), i)->nulls = 0;
-    CDBSubTableBase copy(GetCore(), GetAlias() ? GetAlias() : m_name);
-    int result = copy.CreateTable("ASSET_ID", fields.get(), tags.get(), nullptr, 127);
-    if (result != CDBS_SUCCESS) return result;
+    return copy.CreateTable("ASSET_ID", fields.get(), tags.get(), nullptr, 127);
+}
 
-    result = ForEachRecordOfAssets(assetIds, [&] {
+int CDBSubTableBase::CopyAssetRows(CDBTableBase& source, const char* folder, const char* name,
+                                   const CDBIDVector& assetIds, const std::map<int64_t, int64_t>* idMap,
+                                   CDBProgress* progress) {
+    if (!source.GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBSubTableBase copy(source.GetCore(), name);
+    int result = CreateRowCopy(source, copy);
+    if (result != CDBS_SUCCESS) return result;
+    result = source.ForEachRecordOfAssets(assetIds, [&] {
         int64_t newId = 0;
         if (idMap) {
-            auto it = idMap->find(GetInt64Field("ASSET_ID"));
+            auto it = idMap->find(source.GetInt64Field("ASSET_ID"));
             newId = it == idMap->end() ? 0 : it->second;
         }
-        return CopyRecordTo(&copy, newId);
+        return CopyRow(source, copy, newId);
     });
-    if (result == CDBS_SUCCESS) result = copy.CopyToFolder(folder, 0, GetAlias(), progress, 0);
+    if (result == CDBS_SUCCESS) result = copy.CopyToFolder(folder, 0, name, progress, 0);
     copy.Close();
     return result;
 }

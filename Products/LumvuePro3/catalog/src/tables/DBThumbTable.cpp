@@ -1,6 +1,12 @@
 #include "Catalog/tables/DBThumbTable.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 #include <memory>
 
 #include "Catalog/connection/DBConnectionCore.h"
@@ -8,8 +14,10 @@
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/DBBackupAssetTable.h"
+#include "Catalog/tables/DBProgress.h"
 #include "Catalog/tables/DBTempIDTable.h"
 #include "RecordOps.h"
+#include "Win/AtomicFile.h"
 #include "XBase/XBase.h"
 
 int CDBThumbTable::OpenByName(const char* name, int flag) {
@@ -47,6 +55,10 @@ int CDBThumbTable::CreateForDefinition(int64_t definitionId) {
 }
 
 int CDBThumbTable::OpenForDefinition(int64_t definitionId, int flag) {
+    // A rewrite that a crash interrupted is finished or undone first.
+    const std::string name = TableName(definitionId);
+    if (int error = SettleRebuild(FileBase(name), FileBase("Temp" + name)); error != 0)
+        return GetCore()->RecordSystemError(error);
     int result = CDBTableBase::OpenByName(TableName(definitionId).c_str(), flag);
     m_definitionId = definitionId;
     return result;
@@ -332,4 +344,118 @@ int CDBThumbTable::CopyToForBackup(const char* folder, int, const char* name, CD
     if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, name && *name ? name : GetAlias(), progress, 0);
     copy.Close();
     return result;
+}
+
+// ---- the rewrite in asset order ----
+//
+// The new trio is built under "Temp<alias>" and made durable; then the live files become
+// "<file>.bak", the new ones take the live names, and the ".bak" files go last. A crash
+// leaves one of these states, which the next open (or rebuild) settles: with every new
+// file still under its temporary name the swap had not begun and the ".bak" files go
+// back; once one was renamed the swap is finished.
+
+namespace {
+
+constexpr const char* kTrio[] = {"dbf", "cdx", "fpt"};
+
+bool SyncPath(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return synced;
+}
+
+bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+}  // namespace
+
+int CDBThumbTable::SettleRebuild(const std::string& liveBase, const std::string& tempBase) {
+    bool anyBackup = false, allTemp = true;
+    for (const char* ext : kTrio) {
+        anyBackup |= Exists(liveBase + "." + ext + ".bak");
+        allTemp &= Exists(tempBase + "." + ext);
+    }
+    const std::string folder = std::filesystem::path(liveBase).parent_path().string();
+    for (const char* ext : kTrio) {
+        const std::string live = liveBase + "." + ext, backup = live + ".bak", temp = tempBase + "." + ext;
+        if (anyBackup && allTemp) {
+            // The swap had not begun: the old files go back.
+            if (Exists(backup) && ::rename(backup.c_str(), live.c_str()) != 0) return errno;
+            ::unlink(temp.c_str());
+        } else if (anyBackup) {
+            // The swap had begun: it is finished.
+            if (Exists(temp) && ::rename(temp.c_str(), live.c_str()) != 0) return errno;
+            ::unlink(backup.c_str());
+        } else {
+            ::unlink(temp.c_str());  // an unfinished build
+        }
+    }
+    SyncFolder(folder);
+    return 0;
+}
+
+std::string CDBThumbTable::FileBase(const std::string& name) const {
+    const std::string path = BuildTablePath(name.c_str(), "dbf");
+    return path.substr(0, path.size() - 4);
+}
+
+int CDBThumbTable::RebuildInAssetOrder(CDBProgress* progress) {
+    DATA4* data = GetData();
+    if (!data || !m_assets || !m_assets->GetData()) return CDBS_TABLE_NOT_OPEN;
+    if (int r = RefuseReadOnly(); r != CDBS_SUCCESS) return r;
+    const std::string alias = GetAlias(), tempName = "Temp" + alias;
+    const std::string base = FileBase(alias), tempBase = FileBase(tempName);
+    if (int error = SettleRebuild(base, tempBase); error != 0) return GetCore()->RecordSystemError(error);
+
+    // The assets in folder order, read before this table moves.
+    std::vector<int64_t> assets;
+    DATA4* assetData = m_assets->GetData();
+    d4tagSelect(assetData, m_assets->GetTag("F_ID_TAG"));
+    for (int r = d4top(assetData); r == 0; r = d4skip(assetData, 1))
+        if (!d4deleted(assetData)) assets.push_back(m_assets->GetInt64Field("ASSET_ID"));
+
+    CDBThumbTable temp(GetCore(), nullptr);
+    int result = temp.CreateTable(tempName.c_str(), 0);
+    if (result == CDBS_SUCCESS) result = temp.Close();
+    if (result == CDBS_SUCCESS) result = temp.OpenByName(tempName.c_str(), 0);
+    for (size_t i = 0; result == CDBS_SUCCESS && i < assets.size(); ++i) {
+        CDBThumbnailRec rec;
+        int found = GetRecordByAsset(assets[i], rec);
+        if (found == CDBS_NOT_FOUND) continue;
+        // Every add is checked: a full disc must not drop thumbnails without a word.
+        result = found == CDBS_SUCCESS ? temp.AddRecord(rec) : found;
+        if (progress && result == CDBS_SUCCESS && !progress->Step(1)) result = CDBS_CANCELLED;
+    }
+    auto step = [&] { return !progress || progress->Step(1); };
+    if (result == CDBS_SUCCESS) result = step() ? temp.Reindex(0, nullptr) : int(CDBS_CANCELLED);
+    if (result == CDBS_SUCCESS) result = temp.Flush();
+    if (temp.IsOpen()) temp.Close();
+    for (const char* ext : kTrio)
+        if (result == CDBS_SUCCESS && Exists(tempBase + "." + ext) && !SyncPath(tempBase + "." + ext))
+            result = GetCore()->RecordSystemError(errno);
+    if (result != CDBS_SUCCESS) {
+        for (const char* ext : kTrio) ::unlink((tempBase + "." + ext).c_str());
+        return result;
+    }
+
+    step();
+    const int64_t definition = m_definitionId;
+    if ((result = Close()) != CDBS_SUCCESS) {
+        for (const char* ext : kTrio) ::unlink((tempBase + "." + ext).c_str());
+        return result;
+    }
+    const std::string folder = std::filesystem::path(base).parent_path().string();
+    int error = 0;
+    for (const char* ext : kTrio) {
+        const std::string live = base + "." + ext;
+        if (!error && Exists(live) && ::rename(live.c_str(), (live + ".bak").c_str()) != 0) error = errno;
+    }
+    SyncFolder(folder);
+    for (const char* ext : kTrio)
+        if (!error && ::rename((tempBase + "." + ext).c_str(), (base + "." + ext).c_str()) != 0) error = errno;
+    SyncFolder(folder);
+    // Whatever happened, the files end in one whole state: the new trio, or the old one back.
+    if (int settled = SettleRebuild(base, tempBase); !error) error = settled;
+    result = OpenForDefinition(definition, 0);
+    return error ? GetCore()->RecordSystemError(error) : result;
 }

@@ -145,6 +145,9 @@ public:
     static int GetOpenContextCount();
     // The marks in a catalog folder.
     static constexpr const char* kDirtyMark = "catalog.dirty";
+    // After the catalog folder was exchanged under this connection (a restore, a merge):
+    // the writer mark is taken in the folder now at the catalog path.
+    int RenewWriterMark();
     static constexpr const char* kCreatingMark = "catalog.creating";
 
     void SetTraceSink(TraceSink sink) { m_traceSink = std::move(sink); }

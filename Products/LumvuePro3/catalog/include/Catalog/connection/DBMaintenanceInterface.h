@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,29 @@ struct CDBConvertRequest {
     CDBConverterIDs* IDs = nullptr;  // used when no queue is given
     CQueryResultQueue* Queue = nullptr;
     int CheckOff = 0;  // skip the disc-catalog check
+};
+
+// An export of the catalog: kind 0 an XML catalog file (flags 1 categories, 2 keywords,
+// 4 assets), kind 1 a catalog copy in a folder; the scope and ids choose the assets (none:
+// all, for the copy).
+struct CDBExportRequest {
+    int Kind = 0;
+    int Scope = 0;
+    int Flags = 0;
+    std::wstring Path;
+    std::vector<int64_t> AssetIDs;
+    std::wstring MyDocuments, Desktop;
+    CQueryResultQueue* Queue = nullptr;
+};
+
+// An import: kind 0 an XML catalog file, kind 1 the catalog in a folder (merged).
+struct CDBImportRequest {
+    int Kind = 0;
+    std::wstring Path;
+    int OptionA = 0, OptionB = 0;
+    std::wstring MyDocuments, Desktop;
+    std::map<std::wstring, int64_t>* RootMap = nullptr;  // database root path -> root id
+    CQueryResultQueue* Queue = nullptr;
 };
 
 // What a registered converter does for the maintenance interface.
@@ -69,6 +94,18 @@ public:
     int ConvertDatabase(const CDBConvertRequest& request);
     int GetConvertLocalFolderRootList(int kind, const wchar_t* sourcePath, CDBFolderRootList* out);
 
+    // Exclusive mode only (1033); the final result is posted.
+    int ExportCatalog(const CDBExportRequest& request);
+    // Not on a read-only connection (1060). On success every view is told (0xFF).
+    int ImportCatalog(const CDBImportRequest& request);
+    // Merges another open connection's catalog; the final result posted is the real one.
+    int ImportCatalogFromConnection(CDBConnectionCore* source, int option, std::map<std::wstring, int64_t>* rootMap,
+                                    CQueryResultQueue* queue);
+    // Merges the catalog of a disc (disc catalogs accepted); no disc path: 1030.
+    int ImportCatalogFromCD(const wchar_t* sourcePath, const wchar_t* discPath, int option, CQueryResultQueue* queue);
+    // The local roots an import would bring: of an XML catalog (kind 0) or a catalog folder (1).
+    int GetImportLocalFolderRootList(int kind, const wchar_t* sourcePath, CDBFolderRootList* out);
+
     // The check records of every asset below the roots; with a queue handed over in
     // batches of 50 (code 0), the last with 513.
     int GetOrphanAssetCheckRecMap(const int64_t* rootIds, int rootCount, CDBOrphanAssetCheckRecMap* out,
@@ -95,6 +132,8 @@ public:
     int RemoveBackupUnit(int64_t unitId);
     int AddBackupAssetInfo(int64_t unitId, const std::vector<CBackupAsset>& assets);
     int AddBackupSpanDiscID(int64_t unitId, int64_t spanId);
+    // The live assets (sub-folder entries among them) below every catalogued disc root.
+    int GetNorrithAssetIDs(std::set<int64_t>* out);
     // Puts the restored catalog folder in place of the catalog (exclusive mode, 1033). The
     // two folders are exchanged in one step, so that the catalog path always holds a whole
     // catalog; a folder on another file system is first copied beside the catalog. The old

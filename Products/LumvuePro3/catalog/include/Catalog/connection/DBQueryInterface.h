@@ -44,6 +44,9 @@ public:
                      int readFieldCount, uint32_t mask1, uint32_t mask2, CollectionClass<CDBAssetRec>* output,
                      CQueryResultQueue* queue);
     int GetAssetListByFolder(int64_t folderId, int includeFolderEntries, CollectionClass<CDBAssetRec>& out);
+    // The kind of the older catalog in a folder by its Config version (0 when none can be
+    // read; major 0 is kind 3); always 1013.
+    int GetNorrithVersion(int32_t* kind, const wchar_t* folder);
     int GetAssetID(int64_t folderId, const wchar_t* fileName, int64_t* assetId);
     // Looks each entry up by folder and name; missing ones are added when `create`.
     int GetAssetIDList(CDBQueryAssetNameRec* entries, int count, int create);

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -53,6 +54,9 @@ class CDBBackupRootTable;
 class CDBBackupUnitTable;
 class CDBJoinBackupAssetTable;
 class CDBFolderRootList;
+class CDBFolderRootRec;
+class CDBIDVector;
+class CXMLVykDatabase;
 
 class CDBTableManager {
 public:
@@ -140,6 +144,8 @@ public:
     int PackAll(int stage, CDBProgress* progress);
     int CompressMemosAll(int stage, CDBProgress* progress);
     int ReindexAll(int stage, CDBProgress* progress);
+    // Every thumbnail table rewritten in the assets' folder order (each replaced whole).
+    int RebuildThumbnailTables(int stage, CDBProgress* progress);
 
     // The kind of an older catalog in a folder by its Config version: major 0 -> 3;
     // 1.0, 1.2, 1.3, 1.4 -> 4, 5, 7, 8; anything else, or no readable Config, -> 0.
@@ -149,6 +155,49 @@ public:
     // The local folder roots of the catalog in another folder, read through a second
     // read-only connection; 1063 for a disc catalog.
     static int GetFolderRootsOfCatalog(const wchar_t* folder, CDBFolderRootList* out);
+
+    // The XML catalog (flags: 1 categories, 2 keywords, 4 assets; none: 1030). The
+    // selection is as the asset export takes it; the file is written whole or not at all.
+    int ExportToXML(int scope, int flags, const wchar_t* fileName, const CDBIDVector& ids,
+                    const wchar_t* myDocuments, const wchar_t* desktop, CDBProgress* progress);
+    // Keywords, categories, folder roots and assets of an XML catalog of this catalog's
+    // version (else 1052, nothing changed). Every asset's folder and name are checked
+    // before anything is written (1048, 1052); optionA keeps matched names and
+    // attributes, optionB is the category-root option. The map gets the roots' paths.
+    int ImportFromXML(const wchar_t* fileName, int optionA, int optionB, const wchar_t* myDocuments,
+                      const wchar_t* desktop, std::map<std::wstring, int64_t>* rootMap, CDBProgress* progress);
+    // The "Local" roots of an XML catalog of this catalog's version (else 1052).
+    int ImportFolderRootsFromXML(const wchar_t* fileName, CDBFolderRootList* list);
+    // The backup copy: the assets of the BackupAsset table renumbered 1, 2, 3 ... in the
+    // order of their ids (NWASSET_ID gets the new id), in the folders and under the names
+    // of their backup locations, with their rows; the joins of `categoryRootId` left out.
+    // The same target checks and staging as ExportCatalogTo; then "ver.bin".
+    int CopyCatalogTo(const wchar_t* folder, int mode, int64_t categoryRootId, CDBProgress* progress);
+    // A partial (count > 0: the selection of the scope) or whole copy of the catalog in a
+    // folder, and "ExportInfo.ini" with the two folders there also after a failed copy.
+    // The folder must not be the catalog or inside it (1030, nothing written); the tables
+    // are written beside it first and moved in once all are complete.
+    int ExportCatalogTo(int scope, const wchar_t* folder, const int64_t* ids, int count, const wchar_t* myDocuments,
+                        const wchar_t* desktop, CDBProgress* progress);
+    // Whether `other` is `folder` or inside it, also through symbolic links or under
+    // another name for the same folder (false when `folder` does not exist).
+    static bool IsSameOrInside(const std::string& folder, const std::string& other);
+    // Merges every table of another open catalog into this one (in place), roots and
+    // folders through their id maps; the caller's map gets database root path -> root.
+    int MergeFrom(CDBConnectionCore* other, int options, const CDBFolderRootRec* rootOverride,
+                  const wchar_t* myDocuments, const wchar_t* desktop, std::map<std::wstring, int64_t>* rootMap,
+                  CDBProgress* progress);
+    // Merges the catalog in the folder (opened in a second connection): 1063 for a disc
+    // catalog unless accepted, 1030 for this catalog itself. The merge runs on a copy that
+    // replaces the catalog in one step when complete, so that a failure leaves it as it
+    // was; this needs exclusive mode (1033). The tables' id maps hold the merge's.
+    int MergeFromCatalog(const wchar_t* folder, int options, const wchar_t* myDocuments, const wchar_t* desktop,
+                         std::map<std::wstring, int64_t>* rootMap, CDBProgress* progress, bool acceptDiscCatalog);
+    // MergeFrom another open connection on the same terms as MergeFromCatalog.
+    int MergeFromConnection(CDBConnectionCore* other, int options, std::map<std::wstring, int64_t>* rootMap,
+                            CDBProgress* progress);
+    // Flushes every open table: what an operation wrote is on the disc.
+    int FlushAll();
 
     CDBConnectionCore* GetCore() const { return m_core; }
 
@@ -170,6 +219,18 @@ private:
     int KeepAside(Table table, bool copy);
     int KeepAside(CDBTableBase& table, const std::string& name, bool copy);
     int AddDefaultTypes();
+    // Runs `merge` on a copy of the catalog, which then takes the catalog's place.
+    int MergeIntoCopy(const std::function<int(CDBTableManager& copy)>& merge);
+    struct CopyStep {
+        Table table;
+        bool emptyOnly = false;
+    };
+    int CopyInto(const char* folder, const std::vector<CopyStep>& steps, CDBProgress* progress);
+    // Checks the target folder, makes it, runs `copy` into a staging folder inside it and
+    // moves the files in when it succeeded.
+    int StageCopy(const wchar_t* folder, CDBProgress* progress, const std::function<int(const char* staging)>& copy);
+    // The document of the file when it is one of this catalog's version, else 1052.
+    int ReadXMLCatalog(const wchar_t* fileName, std::unique_ptr<CXMLVykDatabase>& xml);
 
     CDBConnectionCore* m_core;
     std::unique_ptr<CDBTableBase> m_tables[kTableCount];

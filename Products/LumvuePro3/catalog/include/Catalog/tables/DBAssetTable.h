@@ -33,6 +33,8 @@ class CDBFieldValueRecMap;
 class CDBUpdateFileAndImageTypeRec;
 class CDBDateCountRec;
 class CDBTableManager;
+class CXMLVykDatabase;
+class IProgress;
 namespace assetschema {
 struct FieldSpec;
 }
@@ -178,6 +180,38 @@ public:
     int SetAssetFolder(int64_t assetId, int64_t folderId);
     // Clears RAWDATE and RPPUSED on every asset that has either; `count` of those changed.
     int ResetRawProcessingState(int* count);
+
+    // ---- copies into a folder (DBAssetCopies.cpp) ----
+
+    // The Asset table under `name` (its alias when null) and every sub-table.
+    int CopyToWithSubTables(const char* folder, const char* name, CDBProgress* progress);
+    // A partial catalog: the selected assets (kind 0 or 1 asset ids with sub-folder entries
+    // expanded, 2 folder ids, 3 root ids; count 0: all) with their sub-table rows, lookup
+    // values, category joins and thumbnails, and their folders with all ancestors and roots.
+    int CopyToForSelection(const char* folder, int kind, const int64_t* ids, int count, CDBProgress* progress);
+
+    // The Asset table of a backup set: the assets of the BackupAsset table numbered 1, 2,
+    // 3 ... in the order of their ids (NWASSET_ID gets the new id), in the folders and under
+    // the file names of their target locations, with their rows renumbered; 1046 without
+    // the BackupAsset table.
+    int CopyToForBackup(const char* folder, int mode, int64_t categoryRootId, const char* name,
+                        CDBProgress* progress);
+
+    // ---- the XML catalog (DBXMLCatalog.cpp) ----
+
+    // The selection (1 asset ids with sub-folder entries expanded, 2 folder ids, 3 root
+    // ids) as document assets with their keywords and category paths, then the roots
+    // that hold them. A folder under myDocuments or desktop (root-qualified, any case)
+    // is written from "%MyDocuments%" or "%Desktop%".
+    int ExportAssetsToXML(int kind, const CDBIDVector& ids, CXMLVykDatabase& xml, const wchar_t* myDocuments,
+                          const wchar_t* desktop);
+    // The document's assets, found by folder and name (edited) or added, with their
+    // keywords (new ones join list 3) and categories. Both folders are needed in the
+    // root-qualified form (1030); an unknown root: 1052; a folder or file name that is no
+    // name: 1048; a failed write ends the import with its code.
+    int ImportAssetsFromXML(IProgress* progress, const CXMLVykDatabase& xml, int categoryRootOption,
+                            const wchar_t* myDocuments, const wchar_t* desktop,
+                            const std::map<std::wstring, int64_t>& rootMap);
 
     // ---- look-ups (DBAssetQueries.cpp) ----
 

@@ -16,6 +16,9 @@ class CDBCategoryRootRec;
 class CDBCategoryTree;
 class CDBIDVector;
 class CDBJoinCategoryAssetTable;
+class CXMLCategory;
+class CXMLVykDatabase;
+class IProgress;
 
 class CDBCategoryRootTable : public CDBTableBase {
 public:
@@ -25,6 +28,12 @@ public:
     int Open(int flag) override { return OpenByName("CategoryRoot", flag); }
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
     int CreateTable(const char* path, int flags) override;
+    // Merging another catalog's roots: by name without regard to case; unless flags bit 1,
+    // only roots with a categorized asset below them.
+    int ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress) override;
+    int IsImportWanted(CDBTableBase* source, int* wanted) override;
+    int FindImportMatch(CDBTableBase* source, int* found, int64_t* sourceId, int64_t* existingId) override;
+    int AddImportedRecord(CDBTableBase* source, int64_t* newId, int flags) override;
     int MergeImportedRecord(CDBTableBase*, int64_t, int) override { return CDBS_SUCCESS; }
     int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
 
@@ -37,6 +46,7 @@ public:
 
 private:
     void ReadRootRecord(CDBCategoryRootRec& rec);
+    int m_importFlags = 0;
 };
 
 class CDBCategoryTable : public CDBTableBase {
@@ -52,6 +62,10 @@ public:
     int GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char* alias) override;
     int CreateTable(const char* path, int flags) override;
     int AppendRecordCopy(CDBTableBase* source, int64_t* newId) override;
+    // Merging another catalog's categories after its roots: the trees of the mapped roots,
+    // each category found by name under its mapped parent or added; unless flags bit 1,
+    // only categories with a joined asset in their subtree.
+    int ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress) override;
 
     int AddRecord(int64_t parentId, CDBCategoryRec& rec);
     // Writes the name and attributes; 1031 for a stale stamp.
@@ -72,9 +86,19 @@ public:
     int FindOrCreateCategoryByPath(const wchar_t* path, int create, int32_t iconId, int& created, int64_t& id);
     // 1030 for a new parent inside the moved tree.
     int MoveCategoryTree(int64_t categoryId, int64_t newRootId, int64_t newParentId);
+    // The top categories (those without attribute bit 4) with their roots' icons and
+    // every category below them, names only.
+    int ExportCategoriesToXML(CXMLVykDatabase& xml);
+    // Top categories matched by name (roots made for new ones), children by name under
+    // their parent; unless flags bit 0, a match takes the new name and attributes.
+    int ImportCategoriesFromXML(IProgress* progress, const CXMLVykDatabase& xml, int flags);
 
 private:
+    int ExportChildCategoriesToXML(CXMLCategory& element, int64_t parentId, int depth);
+    int ImportChildCategoriesFromXML(const CXMLCategory& element, int flags, int64_t parentId, int64_t rootId);
     int ChildIDs(int64_t parentId, std::vector<int64_t>& ids);
+    // The top category of a root; id 0 when it has none.
+    int FindTopOfRoot(int64_t rootId, int64_t& id);
     int Walk(int64_t categoryId, std::vector<int64_t>& ids);
     // Adds the child unless one of that name exists, both under the append lock.
     int GetOrAddChild(int64_t parentId, int64_t rootId, const std::wstring& name, int& created, int64_t& id);

@@ -14,6 +14,8 @@ class CDBFolderRootList;
 class CDBFolderTable;
 class CDBIDVector;
 class CDBProgress;
+class CXMLVykDatabase;
+class IProgress;
 
 class CDBFolderRootTable : public CDBTableBase {
 public:
@@ -65,6 +67,14 @@ public:
     // A "FolderRoot" table in `folder` with the listed roots that exist, ids kept.
     int ExportRoots(const char* folder, const CDBIDVector& ids, CDBProgress* progress);
 
+
+    // The document's roots that the path map does not name: a known root is mapped, an
+    // unknown one added with its root folder (a catalogued disc whose name is taken as
+    // "name (n)"); the map gets database root path -> root id.
+    int ImportRootsFromXml(IProgress* progress, const CXMLVykDatabase& xml, int flags,
+                           std::map<std::wstring, int64_t>& pathMap, CDBFolderTable* folders);
+    // The document's "Local" roots, numbered 1, 2, ...
+    int BuildLocalRootsFromXml(const CXMLVykDatabase& xml, CDBFolderRootList* list);
     static bool IsRemovableKind(const std::wstring& kind);
 
     // The folder table of this catalog (set by the folder table).

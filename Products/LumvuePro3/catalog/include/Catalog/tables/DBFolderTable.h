@@ -104,6 +104,19 @@ public:
     // id order), and a "FolderRoot" table with their roots. 1017 for a missing folder.
     int ExportFolders(const char* folder, const CDBIDVector& ids, CDBProgress* progress);
 
+    // The folders of another catalog's merged roots (the roots' id map of this catalog),
+    // found by name under their mapped parents or added; the id map gets source folder ->
+    // folder here. The source's documents and desktop folders ("ExportInfo.ini" in its
+    // folder) land in the given ones of this catalog.
+    int ImportFolders(CDBFolderTable* source, int flags, const wchar_t* myDocuments, const wchar_t* desktop,
+                      CDBProgress* progress);
+
+    // The folders and roots of a backup's target locations ("<spec>:\folders\file") as
+    // "Folder" and "FolderRoot" tables in `folder`; each backup-asset record gets the
+    // FOLDER_ID and FOLD_RT_ID of its location there. 1048 for a location without ":\".
+    int BuildFoldersFromBackupLocations(const char* folder, int mode, CDBTableBase* backupAssets,
+                                        CDBProgress* progress);
+
     // A folder name as joined paths hold it ("\" written "%5C", "%" as "%25"), and back.
     static std::wstring EscapeName(const std::wstring& name);
     static std::wstring UnescapeName(const std::wstring& text);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 class CDBFieldSetFieldTable;
 class CDBIDVector;
 class CDBLookupListItemRec;
+class CXMLVykDatabase;
 class CDBLookupListTable;
 class CDBLookupValueItemRec;
 
@@ -59,6 +61,8 @@ public:
     // program.
     int MergeValues(CDBProgress* progress, const std::vector<MergeEntry>& entries, int flags, int64_t listId);
     int AddDefaultItem(int64_t listId, const char* key, unsigned valueString, int generateKey);
+    // Hands the value of each item of the list to the XML catalog as a keyword.
+    int ExportItems(CXMLVykDatabase& xml, int64_t listId);
 
 private:
     int ScanLocked(int64_t listId, const std::wstring& lowered, bool* found, int64_t* itemId);
@@ -84,6 +88,9 @@ public:
 
     // A LookupValueItem table of the listed assets' rows (every row for an empty list).
     int CopyForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress);
+    // The listed assets' rows, each under its asset's new id in `idMap`.
+    int CopyForBackup(const char* folder, const CDBIDVector& assetIds, const std::map<int64_t, int64_t>& idMap,
+                      CDBProgress* progress);
     int CopyAll(const char* folder, const char* name, CDBProgress* progress) {
         return CopyTo(folder, name, progress, 0);
     }

@@ -50,9 +50,18 @@ public:
     // this name in the folder; with a map each row takes its asset's mapped id (0 when
     // the asset is not in it).
     int CopyAssetsToFolder(const char* folder, const CDBIDVector& assetIds, const std::map<int64_t, int64_t>* idMap,
-                           CDBProgress* progress);
-    // Appends the current row to the target, under a new asset id unless it is 0.
-    int CopyRecordTo(CDBSubTableBase* target, int64_t newAssetId);
+                           CDBProgress* progress) {
+        return CopyAssetRows(*this, folder, GetAlias() ? GetAlias() : m_name.c_str(), assetIds, idMap, progress);
+    }
+    // The same for any table keyed by ASSET_ID (the Asset table itself among them): the
+    // rows keep their ids and stamps.
+    static int CopyAssetRows(CDBTableBase& source, const char* folder, const char* name, const CDBIDVector& assetIds,
+                             const std::map<int64_t, int64_t>* idMap, CDBProgress* progress);
+    // An engine temporary table with the columns and tags of `source`, ids kept as given.
+    static int CreateRowCopy(CDBTableBase& source, CDBSubTableBase& copy);
+    // Appends the current row of `source` to the target, under a new asset id unless it is 0.
+    static int CopyRow(CDBTableBase& source, CDBTableBase& target, int64_t newAssetId);
+    int CopyRecordTo(CDBSubTableBase* target, int64_t newAssetId) { return CopyRow(*this, *target, newAssetId); }
 
     // A row holding only the asset id.
     int AddAssetRow(int64_t assetId);

@@ -174,11 +174,12 @@ public:
     std::map<int64_t, int64_t>& GetIDMap() { return m_idMap; }
     const char* GetAlias() const;
 
-protected:
     // Visits this table's undeleted records in ID_ND_TAG order whose ASSET_ID is in `assetIds`
     // (every record when the list is empty) until `visit` answers other than CDBS_SUCCESS, and
     // answers that (or the engine's failure).
     int ForEachRecordOfAssets(const CDBIDVector& assetIds, const std::function<int()>& visit);
+
+protected:
     // CreateFromInfo; with a key field, the copy numbers it and stamps TS.
     int CreateLayoutCopy(const char* path, int closeAfter, const char* keyField);
     void TraceRepair(const wchar_t* source, const std::wstring& text);

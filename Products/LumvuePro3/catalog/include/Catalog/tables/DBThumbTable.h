@@ -69,7 +69,17 @@ public:
     // id, as `name` (the alias when empty) in `folder`; 1046 without that table.
     int CopyToForBackup(const char* folder, int ignored, const char* name, CDBProgress* progress);
 
+    // Rewrites the table with the live thumbnails in the Asset table's folder order, so
+    // that one folder's thumbnails lie together; every add is checked, and the new files
+    // replace the old ones so that a crash at any point leaves one whole table (the next
+    // open settles a rewrite that was cut short).
+    int RebuildInAssetOrder(CDBProgress* progress);
+    // Finishes or undoes an interrupted rewrite of the trio at `liveBase` (path without
+    // extension) from the one at `tempBase`; 0 or the errno.
+    static int SettleRebuild(const std::string& liveBase, const std::string& tempBase);
+
 private:
+    std::string FileBase(const std::string& name) const;
     int SeekAsset(int64_t assetId, bool* found);
     int WriteFields(const CDBThumbnailRec& rec);
     // Stands on the asset's live thumbnail (through the tag's own seek); the stored
