@@ -1,6 +1,7 @@
 #include "ImageLibUI/ImageView.h"
 #include "PaintedView.h"
 
+#include "ImageDocument/ImageWrapper.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
 
@@ -112,6 +113,17 @@ TEST_F(ViewFixture, PlaceholderOnlyWhenItFitsThePage) {
     EXPECT_FALSE(view->SetPlaceholder(Blank(32, 32, 24)));
     EXPECT_FALSE(view->SetPlaceholder(Blank(32, 24, 32)));
     EXPECT_TRUE(view->SetPlaceholder(CDIBPtr()));
+}
+
+TEST_F(ViewFixture, ShowImageTakesTheWrappedDocument) {
+    CImageWrapper wrapper(image);
+    IImageView& face = *view;
+    EXPECT_EQ(face.ShowImage(&wrapper, ImageView::kOwnsImage, 0), 1);
+    EXPECT_EQ(view->GetImage(), image);
+    EXPECT_EQ(view->GetZoomedPageSize(), (SIZE{64, 48}));
+    // A null interface clears the view (and frees the document it owned).
+    EXPECT_EQ(face.ShowImage(nullptr), 1);
+    EXPECT_EQ(view->GetImage(), nullptr);
 }
 
 TEST_F(ViewFixture, DestroyingTheParentFirstLeavesTheViewUsable) {

@@ -30,6 +30,8 @@ wxDECLARE_EVENT(EVT_IMAGEVIEW_DECODE_ENDED, wxCommandEvent);
 class IImageView {
 public:
     virtual void Release() = 0;
+    // Shows the document the interface wraps (a null interface clears the view); SetImage's flags.
+    virtual int ShowImage(IImage* image, int flags = 0, int page = -1) = 0;
     virtual void SetFitSize(int width, int height) = 0;
     virtual void SetZoom(double zoom) = 0;
     virtual double GetZoom() const = 0;
@@ -52,6 +54,9 @@ public:
     ImageView& operator=(const ImageView&) = delete;
 
     void Release() override { delete this; }
+    int ShowImage(IImage* image, int flags = 0, int page = -1) override {
+        return SetImage(image ? image->GetImage() : nullptr, flags, page);
+    }
     void SetFitSize(int width, int height) override;
     void SetZoom(double zoom) override;
     double GetZoom() const override { return geometry_.Zoom(); }
