@@ -502,8 +502,13 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
             const bool useEnhanced =
                 !enhanced.IsNull() && enhancer_.Destination() == dest && enhancer_.Source() == source;
             dc.SetClippingRegion(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
-            DrawDIBPart(useEnhanced ? enhanced : picture_, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl),
-                        int(st), int(sr - sl), int(sb - st));
+            if (useEnhanced)
+                DrawDIBPart(enhanced, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl), int(st), int(sr - sl),
+                            int(sb - st));
+            else
+                DrawDIBPartBy(ChoosePaintPath(SIZE{LONG(dr - dl), LONG(db - dt)}, SIZE{LONG(sr - sl), LONG(sb - st)},
+                                              int(u), resampleMode_, false),
+                              picture_, dc, dest, source);
             dc.DestroyClippingRegion();
             const wxSize client = window_ ? window_->GetClientSize() : wxSize();
             const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
