@@ -126,6 +126,26 @@ TEST_F(ViewFixture, ShowImageTakesTheWrappedDocument) {
     EXPECT_EQ(view->GetImage(), nullptr);
 }
 
+TEST_F(ViewFixture, TheCursorFollowsPanningAndSelection) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    auto expectCursor = [&](ViewCursor cursor, const char* where) {
+        EXPECT_EQ(view->GetViewCursor(), cursor) << where;
+        EXPECT_TRUE(view->GetWindow()->GetCursor().IsSameAs(view->GetCursorOf(cursor))) << where;
+    };
+    view->UpdateCursor(10, 10, false);
+    expectCursor(ViewCursor::Arrow, "a picture that fits");
+    view->SetZoom(4.0);  // 256 x 192 in 200 x 100
+    view->UpdateCursor(100, 50, false);
+    expectCursor(ViewCursor::OpenHand, "a scrollable picture");
+    view->OnLButtonDown(100, 50, false);
+    view->UpdateCursor(100, 50, false);
+    expectCursor(ViewCursor::GrabbingHand, "panning");
+    view->OnLButtonUp(100, 50);
+    view->EnableSelection(true);
+    view->UpdateCursor(100, 50, true);
+    expectCursor(ViewCursor::Selection, "Shift with selection enabled");
+}
+
 TEST_F(ViewFixture, DestroyingTheParentFirstLeavesTheViewUsable) {
     view->SetImage(image, ImageView::kOwnsImage);
     frame->Destroy();

@@ -7,12 +7,15 @@
 #include "ImageLibUI/CompanionWindows.h"
 #include "ImageLib/DIB.h"
 #include "ImageViewCore/DecodeLoader.h"
+#include "ImageViewCore/SelectionModel.h"
 #include "ImageViewCore/ViewEnhancer.h"
 #include "ImageViewCore/ViewGeometry.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include <wx/cursor.h>
 #include <wx/event.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -42,13 +45,15 @@ protected:
 };
 
 class ImageViewWindow;
+class ResourceModule;
 
 class ImageView : public IImageView {
 public:
     // SetImage flags.
     static constexpr int kKeepPages = 1, kNoRepaint = 2, kOwnsImage = 4, kResetFirst = 8;
 
-    explicit ImageView(wxWindow* parent);
+    // The hand, selection and zoom cursors load from `resources` (null: the default module).
+    explicit ImageView(wxWindow* parent, const ResourceModule* resources = nullptr);
     ~ImageView() override;
     ImageView(const ImageView&) = delete;
     ImageView& operator=(const ImageView&) = delete;
@@ -126,6 +131,10 @@ public:
     void OnLButtonUp(int x, int y);
     bool IsPanning() const { return panning_; }
     bool IsSelecting() const { return selecting_; }
+    // Sets the cursor for the mouse at client point (x, y); the chosen one is kept for asking.
+    void UpdateCursor(int x, int y, bool shift);
+    ViewCursor GetViewCursor() const { return cursor_; }
+    const wxCursor& GetCursorOf(ViewCursor cursor) const { return cursors_.at(cursor); }
 
     // Hooks of the subclasses.
     virtual void OnDecodeStep() {}
@@ -186,6 +195,9 @@ private:
     wxPoint anchor_{-1, -1}, last_{-1, -1};
     RECT selection_{};
     RECT drawnFrame_{};
+
+    std::map<ViewCursor, wxCursor> cursors_;
+    ViewCursor cursor_ = ViewCursor::Arrow;
 
     MagnifierSettings magnifier_;
     MagnifyWindow* magnifierWindow_ = nullptr;
