@@ -653,7 +653,10 @@ void ImageView::OnLButtonDown(int x, int y, bool shift) {
     grabbedHandle_ = handlesShown_ ? HitTestHandle(SelectionFrame(), POINT{x, y}) : 0;
     const POINT limit = geometry_.ScrollLimit();
     const bool scrollable = limit.x > 0 || limit.y > 0;
-    if (selectionEnabled_ && (grabbedHandle_ || shift || selectionTool_ || !scrollable)) {
+    const bool zoomClick = zoomTool_ && !shift;
+    if (zoomClick) {
+        // Left to the subclass.
+    } else if (selectionEnabled_ && (grabbedHandle_ || shift || selectionTool_ || !scrollable)) {
         selecting_ = true;
         drawnFrame_ = grabbedHandle_ ? SelectionFrame() : RECT{x, y, x, y};
         ClearSelection();
@@ -671,6 +674,7 @@ void ImageView::UpdateCursor(int x, int y, bool shift) {
     state.selectionEnabled = selectionEnabled_;
     state.shift = shift;
     state.selectionTool = selectionTool_;
+    state.zoomTool = zoomTool_;
     const bool hasSelection = selection_.right > selection_.left;
     const RECT frame = SelectionFrame();
     if (handlesShown_)

@@ -144,6 +144,18 @@ TEST_F(ViewFixture, TheCursorFollowsPanningAndSelection) {
     view->EnableSelection(true);
     view->UpdateCursor(100, 50, true);
     expectCursor(ViewCursor::Selection, "Shift with selection enabled");
+    // The zoom tool leaves a click to the subclass: no panning, no selection.
+    view->SetZoomTool();
+    view->UpdateCursor(100, 50, false);
+    expectCursor(ViewCursor::Zoom, "the zoom tool");
+    view->OnLButtonDown(100, 50, false);
+    EXPECT_FALSE(view->IsPanning() || view->IsSelecting());
+    view->OnLButtonUp(100, 50);
+    view->SetSelectionTool();
+    EXPECT_FALSE(view->IsZoomTool());
+    view->OnLButtonDown(100, 50, false);
+    EXPECT_TRUE(view->IsSelecting());
+    view->OnLButtonUp(100, 50);
 }
 
 TEST_F(ViewFixture, DestroyingTheParentFirstLeavesTheViewUsable) {

@@ -122,7 +122,14 @@ public:
     // Mouse tools: a left drag pans a picture larger than the window, or draws a selection (in file
     // pixels) when selection is enabled and Shift is held or the selection tool is on.
     void EnableSelection(bool on) { selectionEnabled_ = on; }
-    void SetSelectionTool(bool on) { selectionTool_ = on; }
+    // Tool modes: the selection tool makes every left drag select; with the zoom tool a left click
+    // is the subclass's (it zooms at the point) and a drag neither pans nor selects without Shift.
+    void SetStandardTool() { selectionTool_ = zoomTool_ = false; }
+    void SetSelectionTool() { selectionTool_ = true, zoomTool_ = false; }
+    void SetZoomTool() { zoomTool_ = true, selectionTool_ = false; }
+    bool IsStandardTool() const { return !selectionTool_ && !zoomTool_; }
+    bool IsSelectionTool() const { return selectionTool_; }
+    bool IsZoomTool() const { return zoomTool_; }
     void ShowHandles(bool on) { handlesShown_ = on; }
     RECT GetSelection() const { return selection_; }
     void ClearSelection();
@@ -189,7 +196,7 @@ private:
     void RefreshFrame(const RECT& frame);
     void DrawSelection(wxDC& dc, const RECT& frame);
 
-    bool selectionEnabled_ = false, selectionTool_ = false, handlesShown_ = false;
+    bool selectionEnabled_ = false, selectionTool_ = false, zoomTool_ = false, handlesShown_ = false;
     bool panning_ = false, selecting_ = false;
     int grabbedHandle_ = 0;
     wxPoint anchor_{-1, -1}, last_{-1, -1};
