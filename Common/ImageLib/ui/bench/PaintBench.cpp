@@ -2,6 +2,7 @@
 // chooses, beside IP_DrawImage (the drawing the views used before) on the same rectangles.
 // Run under xvfb-run; the argument is the number of threads.
 #include "ImageLibUI/DrawDIB.h"
+#include "BenchToolkit.h"
 
 #include "EffectsUI/DrawImage.h"
 #include "ImageLib/DIBManager.h"
@@ -10,23 +11,10 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
-#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/init.h>
 
 namespace {
-
-bool StartToolkit() {
-    static int argc = 1;
-    static wxChar arg0[] = wxT("imagelibui_bench");
-    static wxChar* argv[] = {arg0, nullptr};
-    static const bool started = [] {
-        wxApp::SetInstance(new wxApp);
-        return wxEntryStart(argc, argv);
-    }();
-    return started;
-}
 
 const CDIBPtr& Picture() {
     static const CDIBPtr picture = [] {
