@@ -180,6 +180,42 @@ def resize_cursor():
     return c
 
 
+def hand_cursor(grabbing):
+    """The image views' panning hand: fingers spread when open, curled into a fist when grabbing."""
+    c = Canvas(32, 32)
+    if grabbing:
+        fingers = [segment(x, 12, x, 15, 4.2) for x in (10.5, 14.5, 18.5, 22.5)]
+    else:
+        fingers = [segment(10.5, 7, 10.5, 17, 4.2), segment(14.5, 4.5, 14.5, 16, 4.2),
+                   segment(18.5, 5, 18.5, 16, 4.2), segment(22.5, 8, 22.5, 17, 4.2)]
+    thumb_ = segment(7, 17, 10, 22, 4.2)
+    palm = polygon([(8.4, 14), (24.6, 14), (24.6, 21), (21, 27.5), (12, 27.5), (8.4, 22)])
+    outline = union(palm, thumb_, *fingers)
+    c.fill(lambda x, y: any(outline(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))), (0, 0, 0))
+    c.fill(outline, (255, 255, 255))
+    return c
+
+
+def cross_cursor():
+    """The selection cursor: a thin cross with a gap at the hot spot."""
+    c = Canvas(32, 32)
+    arms = union(box(15, 3, 17, 13), box(15, 19, 17, 29), box(3, 15, 13, 17), box(19, 15, 29, 17))
+    c.fill(lambda x, y: any(arms(x + dx, y + dy) for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))), (255, 255, 255))
+    c.fill(arms, (0, 0, 0))
+    return c
+
+
+def magnifier_cursor():
+    """Inside a selection and with the zoom tool: a magnifier, hot spot at the lens's centre."""
+    c = Canvas(32, 32)
+    c.fill(disc(12, 12, 10), (255, 255, 255))
+    c.fill(segment(19, 19, 28, 28, 6), (255, 255, 255))
+    c.fill(disc(12, 12, 8.5), (235, 242, 255))
+    c.fill(ring(12, 12, 8.5, 2), (0, 0, 0))
+    c.fill(segment(19, 19, 27, 27, 4), (0, 0, 0))
+    return c
+
+
 # ---- File formats ----
 
 def row_bytes(width, bits):
@@ -329,6 +365,10 @@ def main(artwork, corpus):
     write(os.path.join(bundle, 'bitmaps', '7012.bmp'), bitmap(truetype_mark(), 24))
     slider_art(bundle)
     write(os.path.join(bundle, 'cursors', '7004.cur'), cursor(resize_cursor(), 16, 16))
+    write(os.path.join(bundle, 'cursors', '3201.cur'), cursor(hand_cursor(True), 16, 16))
+    write(os.path.join(bundle, 'cursors', '3202.cur'), cursor(hand_cursor(False), 16, 16))
+    write(os.path.join(bundle, 'cursors', '3203.cur'), cursor(cross_cursor(), 16, 16))
+    write(os.path.join(bundle, 'cursors', '3204.cur'), cursor(magnifier_cursor(), 12, 12))
 
     # Seeds for the readers: the bundle's files and small samples of the other kinds.
     for kind, folder in (('IconImage', 'icons'), ('IconImage', 'cursors'), ('Bitmap', 'bitmaps')):

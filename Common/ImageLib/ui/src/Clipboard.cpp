@@ -65,7 +65,7 @@ CDIBPtr FromWxImage(const wxImage& image) {
 
 }  // namespace
 
-bool CopyImageToClipboard(const CDIBPtr& picture) {
+bool CopyImageToClipboard(const CDIBPtr& picture, const std::wstring& path) {
     if (picture.IsNull() || !picture->GetBits())
         return false;
     wxInitAllImageHandlers();
@@ -80,6 +80,11 @@ bool CopyImageToClipboard(const CDIBPtr& picture) {
         stream->CopyTo(bytes.data(), bytes.size());
         data->SetData(bytes.size(), bytes.data());
         composite->Add(data, format == &PngFormat());
+    }
+    if (!path.empty()) {
+        auto* files = new wxFileDataObject;  // text/uri-list
+        files->AddFile(wxString(path));
+        composite->Add(files);
     }
     wxClipboardLocker locker;
     if (!locker) {

@@ -1,6 +1,7 @@
 #include "ImageLibUI/DrawDIB.h"
 
 #include "EffectsUI/DrawImage.h"
+#include "EffectsUI/ScaledDrawingDC.h"
 #include "FoundationUI/SystemUI.h"
 #include "ImageLib/BitDepth.h"
 #include "ImageOps/DisplayOps.h"
@@ -9,6 +10,8 @@
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+
+#include <cstring>
 
 namespace {
 
@@ -67,6 +70,41 @@ int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int hei
     return IP_DrawImage(dc, x, y, width, height, &drawable->GetBitmapInfo()->bmiHeader, drawable->GetBits(), sourceX,
                         sourceY, sourceWidth ? sourceWidth : drawable->GetWidth(),
                         sourceHeight ? sourceHeight : drawable->GetHeight(), 0) > 0;
+}
+
+int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source) {
+    const int width = dest.right - dest.left, height = dest.bottom - dest.top;
+    const int sourceWidth = source.right - source.left, sourceHeight = source.bottom - source.top;
+    if (path == PaintPath::Copy)
+        return DrawDIBPart(image, dc, dest.left, dest.top, width, height, source.left, source.top, sourceWidth,
+                           sourceHeight);
+    if (!HasPixels(image))
+        return 0;
+    const CDIBPtr drawable = Drawable(image);
+    if (drawable.IsNull())
+        return 0;
+    const BITMAPINFOHEADER* header = &drawable->GetBitmapInfo()->bmiHeader;
+    const uint8_t* bits = drawable->GetBits();
+    // Indexed pictures draw through their colour table, completed to 256 entries.
+    RGBQUAD palette[256] = {};
+    if (header->biBitCount <= 8)
+        std::memcpy(palette, reinterpret_cast<const uint8_t*>(header) + header->biSize,
+                    sizeof(RGBQUAD) * size_t(GetHeaderNumColors(header)));
+    const int x = dest.left, y = dest.top, left = source.left, top = source.top;
+    switch (path) {
+    case PaintPath::Replicate:
+        return DrawPixelReplicated(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth,
+                                   sourceHeight, 0, 0, 0, 1, 254, nullptr) > 0;
+    case PaintPath::InterpolateA:
+        return DrawInterpolatedA(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth, sourceHeight,
+                                 0, nullptr) > 0;
+    case PaintPath::InterpolateB:
+        return DrawInterpolatedB(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth, sourceHeight,
+                                 0, nullptr) > 0;
+    default:
+        return DrawAreaAverage(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth, sourceHeight,
+                               0, 0, 0, 1, 254, nullptr) > 0;
+    }
 }
 
 CImagePtr& MakeDisplayDIB(CImagePtr& result, const CDIBPtr& source, int fixedPalette, int reserved1, int reserved2) {

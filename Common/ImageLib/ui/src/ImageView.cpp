@@ -1,5 +1,6 @@
 #include "ImageLibUI/ImageView.h"
 
+#include "ControlsUI/ResourceImages.h"
 #include "ImageLibUI/DrawDIB.h"
 #include "ImageViewCore/SelectionModel.h"
 
@@ -44,16 +45,24 @@ public:
         Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
             if (view_ && view_->IsMagnifierOn())
                 view_->MagnifierMouseAt(e.GetX(), e.GetY());
+            if (view_) {
+                view_->OnMouseMove(e.GetX(), e.GetY());
+                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown());
+            }
             e.Skip();
         });
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
-            if (view_)
+            if (view_) {
                 view_->OnLButtonDown(e.GetX(), e.GetY(), e.ShiftDown());
+                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown());
+            }
             e.Skip();
         });
         Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
-            if (view_)
+            if (view_) {
                 view_->OnLButtonUp(e.GetX(), e.GetY());
+                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown());
+            }
             e.Skip();
         });
         Bind(wxEVT_MOUSE_CAPTURE_LOST, [](wxMouseCaptureLostEvent&) {});
@@ -120,7 +129,23 @@ private:
     Image* image_;
 };
 
-ImageView::ImageView(wxWindow* parent) : parent_(parent) {
+ImageView::ImageView(wxWindow* parent, const ResourceModule* resources) : parent_(parent) {
+    // A bundle without the drawn cursors falls back to the toolkit's look-alikes.
+    const std::pair<ViewCursor, std::pair<int, wxStockCursor>> drawn[] = {
+        {ViewCursor::GrabbingHand, {kGrabbingHandCursor, wxCURSOR_HAND}},
+        {ViewCursor::OpenHand, {kOpenHandCursor, wxCURSOR_HAND}},
+        {ViewCursor::Selection, {kSelectionCursor, wxCURSOR_CROSS}},
+        {ViewCursor::Zoom, {kZoomCursor, wxCURSOR_MAGNIFIER}}};
+    for (const auto& [cursor, source] : drawn) {
+        const wxCursor loaded = LoadResourceCursor(resources, UINT(source.first));
+        cursors_[cursor] = loaded.IsOk() ? loaded : wxCursor(source.second);
+    }
+    cursors_[ViewCursor::Arrow] = wxCursor(wxCURSOR_ARROW);
+    cursors_[ViewCursor::ArrowBusy] = wxCursor(wxCURSOR_ARROWWAIT);
+    cursors_[ViewCursor::SizeNWSE] = wxCursor(wxCURSOR_SIZENWSE);
+    cursors_[ViewCursor::SizeNS] = wxCursor(wxCURSOR_SIZENS);
+    cursors_[ViewCursor::SizeNESW] = wxCursor(wxCURSOR_SIZENESW);
+    cursors_[ViewCursor::SizeWE] = wxCursor(wxCURSOR_SIZEWE);
     window_ = new ImageViewWindow(this, parent);
     sink_ = std::make_unique<Sink>(window_);
     enhancer_.SetReadyCallback([target = static_cast<wxEvtHandler*>(window_)] {
@@ -502,8 +527,13 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
             const bool useEnhanced =
                 !enhanced.IsNull() && enhancer_.Destination() == dest && enhancer_.Source() == source;
             dc.SetClippingRegion(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
-            DrawDIBPart(useEnhanced ? enhanced : picture_, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl),
-                        int(st), int(sr - sl), int(sb - st));
+            if (useEnhanced)
+                DrawDIBPart(enhanced, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl), int(st), int(sr - sl),
+                            int(sb - st));
+            else
+                DrawDIBPartBy(ChoosePaintPath(SIZE{LONG(dr - dl), LONG(db - dt)}, SIZE{LONG(sr - sl), LONG(sb - st)},
+                                              int(u), resampleMode_, false),
+                              picture_, dc, dest, source);
             dc.DestroyClippingRegion();
             const wxSize client = window_ ? window_->GetClientSize() : wxSize();
             const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
@@ -623,7 +653,10 @@ void ImageView::OnLButtonDown(int x, int y, bool shift) {
     grabbedHandle_ = handlesShown_ ? HitTestHandle(SelectionFrame(), POINT{x, y}) : 0;
     const POINT limit = geometry_.ScrollLimit();
     const bool scrollable = limit.x > 0 || limit.y > 0;
-    if (selectionEnabled_ && (grabbedHandle_ || shift || selectionTool_ || !scrollable)) {
+    const bool zoomClick = zoomTool_ && !shift;
+    if (zoomClick) {
+        // Left to the subclass.
+    } else if (selectionEnabled_ && (grabbedHandle_ || shift || selectionTool_ || !scrollable)) {
         selecting_ = true;
         drawnFrame_ = grabbedHandle_ ? SelectionFrame() : RECT{x, y, x, y};
         ClearSelection();
@@ -632,6 +665,28 @@ void ImageView::OnLButtonDown(int x, int y, bool shift) {
     }
     if ((selecting_ || panning_) && window_ && !window_->HasCapture())
         window_->CaptureMouse();
+}
+
+void ImageView::UpdateCursor(int x, int y, bool shift) {
+    CursorState state;
+    state.decoding = loader_.Running();
+    state.selecting = selecting_;
+    state.selectionEnabled = selectionEnabled_;
+    state.shift = shift;
+    state.selectionTool = selectionTool_;
+    state.zoomTool = zoomTool_;
+    const bool hasSelection = selection_.right > selection_.left;
+    const RECT frame = SelectionFrame();
+    if (handlesShown_)
+        state.handle = grabbedHandle_ ? grabbedHandle_ : hasSelection ? HitTestHandle(frame, POINT{x, y}) : 0;
+    state.insideSelection = hasSelection && x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+    const POINT limit = geometry_.ScrollLimit();
+    state.scrollable = image_ && (limit.x > 0 || limit.y > 0);
+    state.panning = panning_;
+    cursor_ = ChooseViewCursor(state);
+    // Under a floating lens the cursor stays hidden.
+    if (window_ && !(magnifierOn_ && !magnifier_.docked))
+        window_->SetCursor(cursors_.at(cursor_));
 }
 
 void ImageView::OnMouseMove(int x, int y) {

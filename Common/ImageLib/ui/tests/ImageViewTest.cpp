@@ -1,6 +1,7 @@
 #include "ImageLibUI/ImageView.h"
 #include "PaintedView.h"
 
+#include "ImageDocument/ImageWrapper.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLibTesting/TestImages.h"
 
@@ -114,6 +115,49 @@ TEST_F(ViewFixture, PlaceholderOnlyWhenItFitsThePage) {
     EXPECT_TRUE(view->SetPlaceholder(CDIBPtr()));
 }
 
+TEST_F(ViewFixture, ShowImageTakesTheWrappedDocument) {
+    CImageWrapper wrapper(image);
+    IImageView& face = *view;
+    EXPECT_EQ(face.ShowImage(&wrapper, ImageView::kOwnsImage, 0), 1);
+    EXPECT_EQ(view->GetImage(), image);
+    EXPECT_EQ(view->GetZoomedPageSize(), (SIZE{64, 48}));
+    // A null interface clears the view (and frees the document it owned).
+    EXPECT_EQ(face.ShowImage(nullptr), 1);
+    EXPECT_EQ(view->GetImage(), nullptr);
+}
+
+TEST_F(ViewFixture, TheCursorFollowsPanningAndSelection) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    auto expectCursor = [&](ViewCursor cursor, const char* where) {
+        EXPECT_EQ(view->GetViewCursor(), cursor) << where;
+        EXPECT_TRUE(view->GetWindow()->GetCursor().IsSameAs(view->GetCursorOf(cursor))) << where;
+    };
+    view->UpdateCursor(10, 10, false);
+    expectCursor(ViewCursor::Arrow, "a picture that fits");
+    view->SetZoom(4.0);  // 256 x 192 in 200 x 100
+    view->UpdateCursor(100, 50, false);
+    expectCursor(ViewCursor::OpenHand, "a scrollable picture");
+    view->OnLButtonDown(100, 50, false);
+    view->UpdateCursor(100, 50, false);
+    expectCursor(ViewCursor::GrabbingHand, "panning");
+    view->OnLButtonUp(100, 50);
+    view->EnableSelection(true);
+    view->UpdateCursor(100, 50, true);
+    expectCursor(ViewCursor::Selection, "Shift with selection enabled");
+    // The zoom tool leaves a click to the subclass: no panning, no selection.
+    view->SetZoomTool();
+    view->UpdateCursor(100, 50, false);
+    expectCursor(ViewCursor::Zoom, "the zoom tool");
+    view->OnLButtonDown(100, 50, false);
+    EXPECT_FALSE(view->IsPanning() || view->IsSelecting());
+    view->OnLButtonUp(100, 50);
+    view->SetSelectionTool();
+    EXPECT_FALSE(view->IsZoomTool());
+    view->OnLButtonDown(100, 50, false);
+    EXPECT_TRUE(view->IsSelecting());
+    view->OnLButtonUp(100, 50);
+}
+
 TEST_F(ViewFixture, DestroyingTheParentFirstLeavesTheViewUsable) {
     view->SetImage(image, ImageView::kOwnsImage);
     frame->Destroy();
@@ -193,6 +237,72 @@ TEST_F(ViewFixture, TheEnhancedPictureReplacesTheReducedOne) {
     // Scrolling or zooming drops the enhancement.
     view->SetZoom(1.0);
     EXPECT_TRUE(view->GetEnhancer().GetResult().IsNull());
+}
+
+}  // namespace
+
+namespace {
+
+// Each paint path against a reference computed here: the weights of the source samples around a
+// screen pixel, along one axis, for an enlargement by a whole factor.
+enum class Kind { Nearest, Linear, Cubic, Halve };
+
+std::vector<std::pair<int, double>> Weights(Kind kind, int out, int factor) {
+    if (kind == Kind::Halve)
+        return {{2 * out, 0.5}, {2 * out + 1, 0.5}};
+    const int i = out / factor;
+    const double t = double(out % factor) / factor;
+    switch (kind) {
+    case Kind::Nearest: return {{i, 1.0}};
+    case Kind::Linear: return {{i, 1 - t}, {i + 1, t}};
+    default:  // the cubic through the four samples around, at -1, 0, 1 and 2
+        return {{i - 1, -t * (t - 1) * (t - 2) / 6},
+                {i, (t + 1) * (t - 1) * (t - 2) / 2},
+                {i + 1, -(t + 1) * t * (t - 2) / 2},
+                {i + 2, (t + 1) * t * (t - 1) / 6}};
+    }
+}
+
+TEST_F(ViewFixture, EachPaintPathMatchesItsReference) {
+    // Moderate values, so that the cubic's overshoot stays within 0 to 255.
+    constexpr int kWidth = 16, kHeight = 12;
+    CDIBPtr picture = Blank(kWidth, kHeight, 24);
+    uint32_t seed = 7;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            for (int c = 0; c < 3; ++c)
+                P24(picture, x, y)[c] = uint8_t(60 + (seed = seed * 1664525 + 1013904223) % 131);
+    ASSERT_EQ(image->SetFromDIB(picture), 1);
+    view->SetImage(image, ImageView::kOwnsImage);
+
+    struct Case { int mode; double zoom; Kind kind; };
+    const Case cases[] = {
+        {2, 1.0, Kind::Nearest},  // pixel copy
+        {2, 4.0, Kind::Nearest},  // replication
+        {0, 4.0, Kind::Linear},   // filter A above three times
+        {1, 4.0, Kind::Cubic},    // filter B
+        {0, 2.0, Kind::Cubic},    // filter B up to three times, whatever the mode
+        {2, 0.5, Kind::Halve},    // area averaging
+    };
+    for (const Case& c : cases) {
+        view->SetResampleMode(c.mode);
+        view->SetZoom(c.zoom);
+        const int width = int(kWidth * c.zoom), height = int(kHeight * c.zoom), factor = std::max(1, int(c.zoom));
+        const wxImage out = view->Painted(width, height);
+        int worst = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int channel = 0; channel < 3; ++channel) {
+                    double want = 0;
+                    for (const auto& [row, wy] : Weights(c.kind, y, factor))
+                        for (const auto& [col, wx] : Weights(c.kind, x, factor))
+                            want += wy * wx *
+                                    P24(picture, std::clamp(col, 0, kWidth - 1), std::clamp(row, 0, kHeight - 1))[2 - channel];
+                    const unsigned char* rgb = out.GetData() + 3 * (y * width + x);
+                    worst = std::max(worst, int(std::abs(rgb[channel] - want) + 0.5));
+                }
+        EXPECT_LE(worst, 2) << "mode " << c.mode << " zoom " << c.zoom;
+    }
 }
 
 }  // namespace

@@ -73,3 +73,20 @@ RECT FrameToSelection(const RECT& frame, POINT scroll, double zoom, SIZE fileSiz
     auto file = [zoom](LONG v) { return static_cast<LONG>(v / zoom + 0.5); };
     return RECT{file(z.left), file(z.top), file(z.right), file(z.bottom)};
 }
+
+ViewCursor ChooseViewCursor(const CursorState& s) {
+    if (s.selecting || (s.selectionEnabled && (s.shift || s.selectionTool))) {
+        // Handles 1 to 8 size corners and sides: the diagonals, the top and bottom, the left and right.
+        constexpr ViewCursor sizing[] = {ViewCursor::SizeNWSE, ViewCursor::SizeNS, ViewCursor::SizeNESW,
+                                         ViewCursor::SizeWE,   ViewCursor::SizeWE, ViewCursor::SizeNESW,
+                                         ViewCursor::SizeNS,   ViewCursor::SizeNWSE};
+        return s.handle >= 1 && s.handle <= 8 ? sizing[s.handle - 1] : ViewCursor::Selection;
+    }
+    if (s.insideSelection || s.zoomTool)
+        return ViewCursor::Zoom;
+    if (s.decoding)
+        return ViewCursor::ArrowBusy;
+    if (s.scrollable)
+        return s.panning ? ViewCursor::GrabbingHand : ViewCursor::OpenHand;
+    return ViewCursor::Arrow;
+}

@@ -50,3 +50,29 @@ TEST(Selection, FrameToFilePixels) {
 }
 
 }  // namespace
+
+TEST(ViewCursorChoice, BySelectionToolsScrollingAndDecoding) {
+    using V = ViewCursor;
+    struct Case { CursorState state; V cursor; };
+    auto with = [](auto change) { CursorState s; change(s); return s; };
+    const Case cases[] = {
+        {{}, V::Arrow},
+        {with([](CursorState& s) { s.decoding = true; }), V::ArrowBusy},
+        {with([](CursorState& s) { s.scrollable = true; }), V::OpenHand},
+        {with([](CursorState& s) { s.scrollable = s.panning = true; }), V::GrabbingHand},
+        // The hourglass stays on a scrollable picture while it decodes.
+        {with([](CursorState& s) { s.scrollable = s.decoding = true; }), V::ArrowBusy},
+        {with([](CursorState& s) { s.scrollable = s.insideSelection = true; }), V::Zoom},
+        {with([](CursorState& s) { s.zoomTool = true; }), V::Zoom},
+        // Shift or the selection tool only count with selection enabled.
+        {with([](CursorState& s) { s.shift = true; }), V::Arrow},
+        {with([](CursorState& s) { s.selectionEnabled = s.shift = s.insideSelection = true; }), V::Selection},
+        {with([](CursorState& s) { s.selectionEnabled = s.selectionTool = s.scrollable = true; }), V::Selection},
+        {with([](CursorState& s) { s.selecting = true; s.handle = 1; }), V::SizeNWSE},
+        {with([](CursorState& s) { s.selecting = true; s.handle = 3; }), V::SizeNESW},
+        {with([](CursorState& s) { s.selecting = true; s.handle = 5; }), V::SizeWE},
+        {with([](CursorState& s) { s.selecting = true; s.handle = 7; }), V::SizeNS},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(ChooseViewCursor(cases[i].state), cases[i].cursor) << "case " << i;
+}

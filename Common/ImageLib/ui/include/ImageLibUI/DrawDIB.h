@@ -3,6 +3,7 @@
 
 #include "ImageLib/DIB.h"
 #include "ImageOps/ImagePtr.h"
+#include "ImageViewCore/ViewGeometry.h"
 
 class wxDC;
 
@@ -15,6 +16,9 @@ int DrawDIBResampled(const CDIBPtr& image, wxDC& dc, const RECT& rect);
 // A part of the image (0 source width or height: the image's) into a part of the context.
 int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int height, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, int quality = 1);
+// The part `source` of the image into `dest` of the context by one paint path: a pixel copy, pixel
+// replication, interpolating filter A (linear) or B (cubic), or area averaging. 1 drawn, 0 not.
+int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source);
 
 // MakeDisplayDIB at the screen's colour depth.
 CImagePtr& MakeDisplayDIB(CImagePtr& result, const CDIBPtr& source, int fixedPalette, int reserved1 = 0,

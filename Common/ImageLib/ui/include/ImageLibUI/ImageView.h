@@ -7,12 +7,15 @@
 #include "ImageLibUI/CompanionWindows.h"
 #include "ImageLib/DIB.h"
 #include "ImageViewCore/DecodeLoader.h"
+#include "ImageViewCore/SelectionModel.h"
 #include "ImageViewCore/ViewEnhancer.h"
 #include "ImageViewCore/ViewGeometry.h"
 
+#include <map>
 #include <memory>
 #include <vector>
 
+#include <wx/cursor.h>
 #include <wx/event.h>
 #include <wx/timer.h>
 #include <wx/window.h>
@@ -30,6 +33,8 @@ wxDECLARE_EVENT(EVT_IMAGEVIEW_DECODE_ENDED, wxCommandEvent);
 class IImageView {
 public:
     virtual void Release() = 0;
+    // Shows the document the interface wraps (a null interface clears the view); SetImage's flags.
+    virtual int ShowImage(IImage* image, int flags = 0, int page = -1) = 0;
     virtual void SetFitSize(int width, int height) = 0;
     virtual void SetZoom(double zoom) = 0;
     virtual double GetZoom() const = 0;
@@ -40,18 +45,23 @@ protected:
 };
 
 class ImageViewWindow;
+class ResourceModule;
 
 class ImageView : public IImageView {
 public:
     // SetImage flags.
     static constexpr int kKeepPages = 1, kNoRepaint = 2, kOwnsImage = 4, kResetFirst = 8;
 
-    explicit ImageView(wxWindow* parent);
+    // The hand, selection and zoom cursors load from `resources` (null: the default module).
+    explicit ImageView(wxWindow* parent, const ResourceModule* resources = nullptr);
     ~ImageView() override;
     ImageView(const ImageView&) = delete;
     ImageView& operator=(const ImageView&) = delete;
 
     void Release() override { delete this; }
+    int ShowImage(IImage* image, int flags = 0, int page = -1) override {
+        return SetImage(image ? image->GetImage() : nullptr, flags, page);
+    }
     void SetFitSize(int width, int height) override;
     void SetZoom(double zoom) override;
     double GetZoom() const override { return geometry_.Zoom(); }
@@ -112,7 +122,14 @@ public:
     // Mouse tools: a left drag pans a picture larger than the window, or draws a selection (in file
     // pixels) when selection is enabled and Shift is held or the selection tool is on.
     void EnableSelection(bool on) { selectionEnabled_ = on; }
-    void SetSelectionTool(bool on) { selectionTool_ = on; }
+    // Tool modes: the selection tool makes every left drag select; with the zoom tool a left click
+    // is the subclass's (it zooms at the point) and a drag neither pans nor selects without Shift.
+    void SetStandardTool() { selectionTool_ = zoomTool_ = false; }
+    void SetSelectionTool() { selectionTool_ = true, zoomTool_ = false; }
+    void SetZoomTool() { zoomTool_ = true, selectionTool_ = false; }
+    bool IsStandardTool() const { return !selectionTool_ && !zoomTool_; }
+    bool IsSelectionTool() const { return selectionTool_; }
+    bool IsZoomTool() const { return zoomTool_; }
     void ShowHandles(bool on) { handlesShown_ = on; }
     RECT GetSelection() const { return selection_; }
     void ClearSelection();
@@ -121,6 +138,10 @@ public:
     void OnLButtonUp(int x, int y);
     bool IsPanning() const { return panning_; }
     bool IsSelecting() const { return selecting_; }
+    // Sets the cursor for the mouse at client point (x, y); the chosen one is kept for asking.
+    void UpdateCursor(int x, int y, bool shift);
+    ViewCursor GetViewCursor() const { return cursor_; }
+    const wxCursor& GetCursorOf(ViewCursor cursor) const { return cursors_.at(cursor); }
 
     // Hooks of the subclasses.
     virtual void OnDecodeStep() {}
@@ -175,12 +196,15 @@ private:
     void RefreshFrame(const RECT& frame);
     void DrawSelection(wxDC& dc, const RECT& frame);
 
-    bool selectionEnabled_ = false, selectionTool_ = false, handlesShown_ = false;
+    bool selectionEnabled_ = false, selectionTool_ = false, zoomTool_ = false, handlesShown_ = false;
     bool panning_ = false, selecting_ = false;
     int grabbedHandle_ = 0;
     wxPoint anchor_{-1, -1}, last_{-1, -1};
     RECT selection_{};
     RECT drawnFrame_{};
+
+    std::map<ViewCursor, wxCursor> cursors_;
+    ViewCursor cursor_ = ViewCursor::Arrow;
 
     MagnifierSettings magnifier_;
     MagnifyWindow* magnifierWindow_ = nullptr;

@@ -20,3 +20,18 @@ POINT AutoScrollDelta(POINT point, SIZE client);
 // The drawn frame (client pixels) as a selection in file pixels: normalised, clamped to the zoomed
 // page, then scaled; empty when it is at most 2 zoomed pixels wide or high.
 RECT FrameToSelection(const RECT& frame, POINT scroll, double zoom, SIZE fileSize);
+
+// The cursors of an image view. The four drawn ones are resource cursors of these numbers.
+enum class ViewCursor { Arrow, ArrowBusy, OpenHand, GrabbingHand, Selection, Zoom, SizeNWSE, SizeNS, SizeNESW, SizeWE };
+inline constexpr int kGrabbingHandCursor = 3201, kOpenHandCursor = 3202, kSelectionCursor = 3203, kZoomCursor = 3204;
+
+struct CursorState {
+    bool decoding = false;
+    bool selecting = false, selectionEnabled = false, shift = false, selectionTool = false, zoomTool = false;
+    int handle = 0;  // the grabbed handle, else the one under the point; 0 when handles are hidden
+    bool insideSelection = false, scrollable = false, panning = false;
+};
+// Selecting (or able to) shows the selection cursor or a handle's sizing cursor; inside the
+// selection or with the zoom tool the magnifier; over a scrollable picture a hand; else an arrow,
+// with an hourglass while the page decodes (which the hands do not replace).
+ViewCursor ChooseViewCursor(const CursorState& state);
