@@ -732,9 +732,9 @@ TEST_F(Archives, FileOperationsOnArchivesLoseNothing) {
     EXPECT_EQ(run(kFileOpCopy, folder, folder), kFileOpQuiet);
     EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg", "d/a.jpg"}));
 
-    ::setenv("LUMVUE_ZIP_PROXY_FAIL_ADD", "1", 1);
+    std::ofstream(dir_ / "fail-add") << "";
     EXPECT_EQ(run(kFileOpMove, manager_.GetDirEntry(W(folder_ / "f.jpg")), manager_.GetDirEntry(W(zip))), kFileOpSystemError);
-    ::unsetenv("LUMVUE_ZIP_PROXY_FAIL_ADD");
+    fs::remove(dir_ / "fail-add");
     EXPECT_EQ(Read(folder_ / "f.jpg"), "F");
     EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg", "d/a.jpg"}));
 
