@@ -928,7 +928,7 @@ TEST_F(FamilyTest, LongJobs) {
 // Exports of the catalog and their imports into a second catalog made through the requests,
 // synchronous and as jobs, in both of their kinds (an XML catalog file, a catalog folder).
 TEST_F(FamilyTest, ExportThenImport) {
-    const std::vector<int64_t> assets = FolderWithAssets(3);
+    FolderWithAssets(3);
     // The two folders as the catalog names them: the XML import needs them, in a catalog folder
     // merge they are this computer's folders, none here.
     const std::wstring xmlDocs = L"<Local\\Photos>\\Documents", xmlDesktop = L"<Local\\Photos>\\Desktop";
@@ -945,7 +945,6 @@ TEST_F(FamilyTest, ExportThenImport) {
         int64_t id = 0;
         return requests.GetAssetID(target, year.ID, name, &id) == CDBR_SUCCESS ? id : 0;
     };
-    auto jobReport = [](JobReport& report) { return Recording(report); };
     struct Case {
         const char* Name;
         int32_t Kind;
@@ -976,12 +975,12 @@ TEST_F(FamilyTest, ExportThenImport) {
                       CDBR_SUCCESS);
         } else {
             JobReport exportReport, importReport;
-            CAsyncExportCatalogArgs exportArgs{jobReport(exportReport), c.Kind, 0, 7, exported.wstring(), {}, docs, desktop};
+            CAsyncExportCatalogArgs exportArgs{Recording(exportReport), c.Kind, 0, 7, exported.wstring(), {}, docs, desktop};
             local.AsyncExportCatalog(db.get(), exportArgs);
             EXPECT_EQ(exportReport.Done, 1);
             EXPECT_EQ(exportReport.LastCode, CDBR_SUCCESS);
             EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
-            CAsyncImportCatalogArgs importArgs{jobReport(importReport), c.Kind, exported.wstring(), 0, 0, docs, desktop,
+            CAsyncImportCatalogArgs importArgs{Recording(importReport), c.Kind, exported.wstring(), 0, 0, docs, desktop,
                                                &rootMap};
             local.AsyncImportCatalog(target.get(), importArgs);
             EXPECT_EQ(importReport.Done, 1);
@@ -1016,7 +1015,7 @@ TEST_F(FamilyTest, ExportThenImport) {
         SCOPED_TRACE(m.Name);
         JobReport report;
         std::map<std::wstring, int64_t> rootMap;
-        CAsyncImportCatalogFromConnectionArgs args{jobReport(report), 0, m.SourcePath, m.Source, &rootMap};
+        CAsyncImportCatalogFromConnectionArgs args{Recording(report), 0, m.SourcePath, m.Source, &rootMap};
         local.AsyncImportCatalogFromConnection(target.get(), args);
         EXPECT_EQ(report.Done, 1);
         EXPECT_EQ(report.LastCode, m.Code);
@@ -1034,7 +1033,6 @@ TEST_F(FamilyTest, ExportThenImport) {
               CDBS_NEEDS_EXCLUSIVE);
     EXPECT_FALSE(std::filesystem::exists(refused));
     Unbind(*db, false);
-    (void)assets;
 }
 
 TEST_F(FamilyTest, Conversions) {
