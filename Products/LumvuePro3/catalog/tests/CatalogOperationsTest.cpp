@@ -859,12 +859,15 @@ TEST_F(FamilyTest, LongJobs) {
         JobReport report;
         CAsyncExportCatalogArgs args;
         args.Callback = Recording(report);
+        args.Value1 = 1;  // a catalog copy in a folder
+        args.Text1 = (root / "refused").wstring();
         const int queries = layer.Queries().GetQueryCount();
         local.AsyncExportCatalog(db.get(), args);
         EXPECT_EQ(report.Calls, 1);
         EXPECT_EQ(report.Done, 1);
         EXPECT_EQ(report.LastCode, CDBS_NEEDS_EXCLUSIVE);
         EXPECT_EQ(layer.Queries().GetQueryCount(), queries);
+        EXPECT_FALSE(std::filesystem::exists(root / "refused"));
         Unbind(*db, false);
     }
     struct Case {
@@ -920,6 +923,116 @@ TEST_F(FamilyTest, LongJobs) {
         local.AsyncGetOrphanAssetCheckRecMap(db.get(), silent);
         EXPECT_TRUE(WaitUntil([&] { return Modes() == 0 && layer.Pool().GetCounts().InUse == 0; }));
     }
+}
+
+// Exports of the catalog and their imports into a second catalog made through the requests,
+// synchronous and as jobs, in both of their kinds (an XML catalog file, a catalog folder).
+TEST_F(FamilyTest, ExportThenImport) {
+    FolderWithAssets(3);
+    // The two folders as the catalog names them: the XML import needs them, in a catalog folder
+    // merge they are this computer's folders, none here.
+    const std::wstring xmlDocs = L"<Local\\Photos>\\Documents", xmlDesktop = L"<Local\\Photos>\\Desktop";
+    // The asset of that name in the imported "Photos" 2009 folder of a catalog; 0 when none.
+    auto importedAsset = [&](CLocalDatabase* target, const wchar_t* name) -> int64_t {
+        CountedArray<CDBFolderRootRec> roots;
+        EXPECT_EQ(requests.GetFolderRootList(target, &roots), CDBR_SUCCESS);
+        EXPECT_EQ(roots.GetCount(), 1);
+        if (roots.GetCount() != 1) return 0;
+        int created = 0;
+        CDBFolderRec top, year;
+        EXPECT_EQ(requests.GetFolderInfo(target, roots[0].ID, int64_t(0), L"\\", 0, 0, &created, &top), CDBR_SUCCESS);
+        EXPECT_EQ(requests.GetFolderInfo(target, roots[0].ID, top.ID, L"2009", 0, 0, &created, &year), CDBR_SUCCESS);
+        int64_t id = 0;
+        return requests.GetAssetID(target, year.ID, name, &id) == CDBR_SUCCESS ? id : 0;
+    };
+    struct Case {
+        const char* Name;
+        int32_t Kind;
+        bool Jobs;
+    } cases[] = {{"XML catalog file", 0, false}, {"catalog folder", 1, false},
+                 {"XML catalog file, as jobs", 0, true}, {"catalog folder, as jobs", 1, true}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::filesystem::path exported = root / ("export" + std::to_string(n) + (c.Kind == 0 ? ".xml" : ""));
+        const std::filesystem::path second = root / ("second" + std::to_string(n++));
+        std::filesystem::create_directories(second);
+        const std::wstring docs = c.Kind == 0 ? xmlDocs : L"", desktop = c.Kind == 0 ? xmlDesktop : L"";
+        auto target = requests.CreateDatabase(second.wstring());
+        ASSERT_EQ(requests.CreateCatalog(target.get()), CDBR_SUCCESS);
+        // Every asset (flags 7 for the XML file) of the whole catalog (scope 0, no ids).
+        std::map<std::wstring, int64_t> rootMap;
+        if (!c.Jobs) {
+            EXPECT_EQ(requests.ExportCatalog(db.get(), c.Kind, 0, 7, exported.wstring().c_str(), nullptr, 0,
+                                             docs.c_str(), desktop.c_str()),
+                      CDBR_SUCCESS);
+            CDBFolderRootList roots;
+            EXPECT_EQ(requests.GetImportLocalFolderRootList(target.get(), exported.wstring().c_str(), c.Kind, &roots),
+                      CDBR_SUCCESS);
+            EXPECT_EQ(roots.GetCount(), 1);
+            EXPECT_EQ(requests.ImportCatalog(target.get(), c.Kind, exported.wstring().c_str(), 0, 0, docs.c_str(),
+                                             desktop.c_str(), &rootMap),
+                      CDBR_SUCCESS);
+        } else {
+            JobReport exportReport, importReport;
+            CAsyncExportCatalogArgs exportArgs{Recording(exportReport), c.Kind, 0, 7, exported.wstring(), {}, docs, desktop};
+            local.AsyncExportCatalog(db.get(), exportArgs);
+            EXPECT_EQ(exportReport.Done, 1);
+            EXPECT_EQ(exportReport.LastCode, CDBR_SUCCESS);
+            EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
+            CAsyncImportCatalogArgs importArgs{Recording(importReport), c.Kind, exported.wstring(), 0, 0, docs, desktop,
+                                               &rootMap};
+            local.AsyncImportCatalog(target.get(), importArgs);
+            EXPECT_EQ(importReport.Done, 1);
+            EXPECT_EQ(importReport.LastCode, CDBR_SUCCESS);
+            EXPECT_TRUE(WaitUntil([&] { return layer.Pool().GetModes(second.wstring()) == 0; }));
+        }
+        EXPECT_TRUE(std::filesystem::exists(exported));
+        EXPECT_NE(importedAsset(target.get(), L"IMG_0.jpg"), 0);
+        EXPECT_NE(importedAsset(target.get(), L"IMG_2.jpg"), 0);
+        EXPECT_EQ(rootMap.size(), 1u);
+        target.reset();
+        cattest::ExpectOutsideReadersReadEveryTable(second);
+    }
+
+    // A merge from another open catalog: the source is read through a connection of its own.
+    const std::filesystem::path merged = root / "merged";
+    std::filesystem::create_directories(merged);
+    auto target = requests.CreateDatabase(merged.wstring());
+    ASSERT_EQ(requests.CreateCatalog(target.get()), CDBR_SUCCESS);
+    CDBConnection* source = nullptr;
+    ASSERT_EQ(layer.Pool().ObtainConnection(path, &source), CDBR_SUCCESS);
+    layer.Pool().ReleaseConnection(source);
+    struct MergeCase {
+        const char* Name;
+        std::wstring SourcePath;
+        CDBConnection* Source;
+        int Code;
+    } merges[] = {{"no source connection", path, nullptr, CDBS_INVALID_ARGUMENT},
+                  {"the target itself", merged.wstring(), source, CDBS_INVALID_ARGUMENT},
+                  {"the first catalog", path, source, CDBR_SUCCESS}};
+    for (const MergeCase& m : merges) {
+        SCOPED_TRACE(m.Name);
+        JobReport report;
+        std::map<std::wstring, int64_t> rootMap;
+        CAsyncImportCatalogFromConnectionArgs args{Recording(report), 0, m.SourcePath, m.Source, &rootMap};
+        local.AsyncImportCatalogFromConnection(target.get(), args);
+        EXPECT_EQ(report.Done, 1);
+        EXPECT_EQ(report.LastCode, m.Code);
+        EXPECT_EQ(rootMap.size(), m.Code == CDBR_SUCCESS ? 1u : 0u);
+        EXPECT_TRUE(WaitUntil([&] { return layer.Pool().GetModes(merged.wstring()) == 0; }));
+        EXPECT_EQ(layer.Pool().GetCounts().InUse, 0);
+    }
+    EXPECT_NE(importedAsset(target.get(), L"IMG_1.jpg"), 0);
+
+    // Through an optimisation hold: 1033 and nothing written.
+    Bind(*db, false);
+    const std::filesystem::path refused = root / "refused.xml";
+    EXPECT_EQ(requests.ExportCatalog(db.get(), 0, 0, 7, refused.wstring().c_str(), nullptr, 0, xmlDocs.c_str(),
+                                     xmlDesktop.c_str()),
+              CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_FALSE(std::filesystem::exists(refused));
+    Unbind(*db, false);
 }
 
 TEST_F(FamilyTest, Conversions) {

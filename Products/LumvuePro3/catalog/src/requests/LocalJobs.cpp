@@ -211,7 +211,15 @@ void CLocalProtocols::AsyncOptimizeDB(CAssetDatabase* db, CAsyncOptimizeDBArgs& 
 void CLocalProtocols::AsyncExportCatalog(CAssetDatabase* db, CAsyncExportCatalogArgs& args) {
     JobSpec spec;
     spec.PayloadKind = 5;
-    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    // The work may outlive this request by one post after a cancel: it owns its record.
+    const CDBExportRequest request = ExportRequestOf(args.Value1, args.Value2, args.Value3, args.Text1.c_str(),
+                                                     DataOrNull(args.IDs), int(args.IDs.size()), args.Text2.c_str(),
+                                                     args.Text3.c_str(), nullptr);
+    spec.Work = Maintenance([request](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        CDBExportRequest posted = request;
+        posted.Queue = queue;
+        return s->ExportCatalog(posted);
+    });
     spec.Report = TextReport(args.Callback);
     RunJob(db, spec);
 }
@@ -219,7 +227,13 @@ void CLocalProtocols::AsyncExportCatalog(CAssetDatabase* db, CAsyncExportCatalog
 void CLocalProtocols::AsyncImportCatalog(CAssetDatabase* db, CAsyncImportCatalogArgs& args) {
     JobSpec spec;
     spec.PayloadKind = 6;
-    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    const CDBImportRequest request = ImportRequestOf(args.Value1, args.Text1.c_str(), args.Value2, args.Value3,
+                                                     args.Text2.c_str(), args.Text3.c_str(), args.RootMap, nullptr);
+    spec.Work = Maintenance([request](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        CDBImportRequest posted = request;
+        posted.Queue = queue;
+        return s->ImportCatalog(posted);
+    });
     spec.Report = TextReport(args.Callback);
     RunJob(db, spec);
 }
@@ -271,7 +285,24 @@ void CLocalProtocols::AsyncImportCatalogFromConnection(CAssetDatabase* db,
                                                        CAsyncImportCatalogFromConnectionArgs& args) {
     JobSpec spec;
     spec.PayloadKind = 10;
-    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    // The target is held exclusive for the job: a source that is the target itself would wait
+    // for that hold for ever, so it is not obtained and the merge answers 1030 for it.
+    const bool hasSource = args.SourceConnection != nullptr && db &&
+                           CConnectionPool::NormalisePath(args.SourcePath) != CConnectionPool::NormalisePath(db->GetPath());
+    const std::wstring sourcePath = args.SourcePath;
+    const int option = args.Flags;
+    std::map<std::wstring, int64_t>* rootMap = args.RootMap;
+    spec.Work = Maintenance([this, hasSource, sourcePath, option, rootMap](CDBMaintenanceInterface* s,
+                                                                           CQueryResultQueue* queue) {
+        // The source is read through a pooled connection of its own, on this job's thread; none
+        // given leaves the merge without a source, which answers for itself.
+        CDBConnection* source = nullptr;
+        const int obtained = hasSource ? m_pool.ObtainConnection(sourcePath, &source, nullptr) : int(CDBR_SUCCESS);
+        const bool usable = source && (obtained == CDBS_SUCCESS || obtained == CDBR_SUCCESS);
+        const int result = s->ImportCatalogFromConnection(usable ? &source->GetCore() : nullptr, option, rootMap, queue);
+        Finish(source, obtained == CDBS_ENGINE_ERROR ? obtained : result);
+        return result;
+    });
     spec.Report = TextReport(args.Callback);
     RunJob(db, spec);
 }

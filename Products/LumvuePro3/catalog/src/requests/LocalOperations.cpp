@@ -17,6 +17,35 @@ int NotInCatalogYet() {
     return CDBS_NOT_SUPPORTED;
 }
 
+CDBExportRequest ExportRequestOf(int32_t kind, int32_t scope, uint16_t flags, const wchar_t* path, const int64_t* ids,
+                                 int count, const wchar_t* myDocuments, const wchar_t* desktop, CQueryResultQueue* queue) {
+    CDBExportRequest request;
+    request.Kind = kind;
+    request.Scope = scope;
+    request.Flags = flags;
+    request.Path = path ? path : L"";
+    if (ids && count > 0) request.AssetIDs.assign(ids, ids + count);
+    request.MyDocuments = myDocuments ? myDocuments : L"";
+    request.Desktop = desktop ? desktop : L"";
+    request.Queue = queue;
+    return request;
+}
+
+CDBImportRequest ImportRequestOf(int32_t kind, const wchar_t* path, uint16_t optionA, int32_t optionB,
+                                 const wchar_t* myDocuments, const wchar_t* desktop,
+                                 std::map<std::wstring, int64_t>* rootMap, CQueryResultQueue* queue) {
+    CDBImportRequest request;
+    request.Kind = kind;
+    request.Path = path ? path : L"";
+    request.OptionA = optionA;
+    request.OptionB = optionB;
+    request.MyDocuments = myDocuments ? myDocuments : L"";
+    request.Desktop = desktop ? desktop : L"";
+    request.RootMap = rootMap;
+    request.Queue = queue;
+    return request;
+}
+
 namespace {
 
 bool Succeeded(int code) {

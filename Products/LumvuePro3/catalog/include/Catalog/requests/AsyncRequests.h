@@ -88,7 +88,7 @@ struct CAsyncImportCatalogArgs {  // kind 108
     uint16_t Value2 = 0;
     int32_t Value3 = 0;
     std::wstring Text2, Text3;
-    int32_t Value4 = 0;
+    std::map<std::wstring, int64_t>* RootMap = nullptr;  // database root path -> root id, filled by the import
 };
 struct CAsyncBackupCatalogArgs {  // kind 109
     CMaintenanceCallback Callback;
@@ -113,7 +113,7 @@ struct CAsyncImportCatalogFromConnectionArgs {  // kind 112
     uint16_t Flags = 0;
     std::wstring SourcePath;
     CDBConnection* SourceConnection = nullptr;
-    std::map<int64_t, int64_t>* IDMap = nullptr;
+    std::map<std::wstring, int64_t>* RootMap = nullptr;  // database root path -> root id, filled by the merge
 };
 struct CAsyncBackupGenerateBackupRecsArgs {  // kind 113
     CMaintenanceCallback Callback;

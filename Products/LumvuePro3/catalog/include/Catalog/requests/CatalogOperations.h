@@ -80,6 +80,18 @@ enum class CFrame { S, X, XN, XA, B, U };
 // frame and answers 1042, as a method that does not apply.
 int NotInCatalogYet();
 
+// The export and import records of the request arguments, in the requests' order: an export's
+// kind, scope, flags, target, asset ids and the two folders the texts name; an import's kind,
+// source, two options, the two folders and the folder-root map. The same for a request and its job.
+struct CDBExportRequest;
+struct CDBImportRequest;
+class CQueryResultQueue;
+CDBExportRequest ExportRequestOf(int32_t kind, int32_t scope, uint16_t flags, const wchar_t* path, const int64_t* ids,
+                                 int count, const wchar_t* myDocuments, const wchar_t* desktop, CQueryResultQueue* queue);
+CDBImportRequest ImportRequestOf(int32_t kind, const wchar_t* path, uint16_t optionA, int32_t optionB,
+                                 const wchar_t* myDocuments, const wchar_t* desktop,
+                                 std::map<std::wstring, int64_t>* rootMap, CQueryResultQueue* queue);
+
 // clang-format off
 #define LUMVUE_CATALOG_SERVICE_OPERATIONS(PASS, CALL, OWN)                                                               \
     /* folder roots and folders */                                                                                     \
@@ -153,6 +165,7 @@ int NotInCatalogYet();
     CALL(Query, S, GetAutoCategoryItems, (, int64_t fieldId, std::vector<std::wstring>* items), (, fieldId, items), (items), \
          (s->GetAutoCategoryItems(fieldId, *items)))                                                                   \
     PASS(Query, S, GetReScanVector, (, std::unique_ptr<CDBIDVector>* assetIds), (, assetIds), (assetIds))             \
+    PASS(Query, S, GetNorrithVersion, (, int32_t* kind, const wchar_t* folder), (, kind, folder), (kind))              \
     /* categories */                                                                                                   \
     OWN(S, GetCategoryRootList, (, CountedArray<CDBCategoryRootRec>* roots), (, roots))                                   \
     PASS(Category, S, AddCategoryRoot, (, CDBCategoryRootRec* root, int64_t* categoryId, int createCategory), (, root, categoryId, createCategory), (categoryId)) \
@@ -339,7 +352,8 @@ int NotInCatalogYet();
          (, path, value, secondPath, value4), (), ((void)s, NotInCatalogYet()))                                        \
     CALL(Maintenance, X, ExportCatalog, (, int32_t value1, int32_t value2, uint16_t value3, const wchar_t* text,       \
          const int64_t* ids, int count, const wchar_t* text2, const wchar_t* text3),                                   \
-         (, value1, value2, value3, text, ids, count, text2, text3), (), ((void)s, NotInCatalogYet()))                 \
+         (, value1, value2, value3, text, ids, count, text2, text3), (),                                               \
+         (s->ExportCatalog(ExportRequestOf(value1, value2, value3, text, ids, count, text2, text3, nullptr))))        \
     CALL(Maintenance, B, BackupAddAssetBackupRecs, (, const CDBBackupAssetRec* records, int count), (, records, count), (), \
          (s->BackupAddAssetBackupRecs(count > 0 ? records : nullptr, records && count > 0 ? count : 0)))              \
     CALL(Maintenance, S, GetLastFullBackupInfo, (, CBackupInfo* info, int value), (, info, value), (info),             \
@@ -353,16 +367,17 @@ int NotInCatalogYet();
     CALL(Maintenance, X, RestoreCatalog, (, const wchar_t* backupPath, uint16_t flags), (, backupPath, flags), (),     \
          (s->RestoreCatalog(backupPath)))                                                                              \
     CALL(Maintenance, X, ImportCatalog, (, int32_t value1, const wchar_t* text, uint16_t value2, int32_t value3,       \
-         const wchar_t* text2, const wchar_t* text3, int32_t value4), (, value1, text, value2, value3, text2, text3, value4), (), \
-         ((void)s, NotInCatalogYet()))                                                                                 \
-    CALL(Maintenance, XN, GetImportLocalFolderRootList, (, const wchar_t* source, int32_t value, CDBFolderRootList* roots), \
-         (, source, value, roots), (), ((void)s, NotInCatalogYet()))                                                   \
+         const wchar_t* text2, const wchar_t* text3, std::map<std::wstring, int64_t>* rootMap),                        \
+         (, value1, text, value2, value3, text2, text3, rootMap), (),                                                  \
+         (s->ImportCatalog(ImportRequestOf(value1, text, value2, value3, text2, text3, rootMap, nullptr))))           \
+    CALL(Maintenance, XN, GetImportLocalFolderRootList, (, const wchar_t* source, int32_t kind, CDBFolderRootList* roots), \
+         (, source, kind, roots), (), (s->GetImportLocalFolderRootList(kind, source, roots)))                          \
     CALL(Maintenance, XN, GetConvertFolderRootList, (, int kind, const wchar_t* sourcePath, CDBFolderRootList* roots), \
          (, kind, sourcePath, roots), (), (s->GetConvertLocalFolderRootList(kind, sourcePath, roots)))                 \
     OWN(X, ConvertDatabase, (, int kind, const wchar_t* sourcePath, const wchar_t* secondPath, int converterIdCount,     \
         CountedArray<std::wstring>* texts), (, kind, sourcePath, secondPath, converterIdCount, texts))                 \
     CALL(Maintenance, X, ImportCatalogFromCD, (, const wchar_t* path, const wchar_t* secondPath, int value),          \
-         (, path, secondPath, value), (), ((void)s, NotInCatalogYet()))                                                \
+         (, path, secondPath, value), (), (s->ImportCatalogFromCD(path, secondPath, value, nullptr)))                  \
     PASS(Maintenance, X, RemoveFolderContents, (, const int64_t* folderEntryIds, int count), (, folderEntryIds, count), ()) \
     PASS(Maintenance, U, UpgradeDatabase, (), (), ())                                                                  \
     CALL(Maintenance, XA, GetBackupSize, (, const wchar_t* path, int64_t value, int flags, double* size, int64_t* count), \
