@@ -319,14 +319,18 @@ AM_PlugIn* CArchiveFolder::FindArchivePlugIn(const wchar_t* extension) {
 
 void CArchiveFolder::TermArchiveFolders() {
     std::wstring root;
+    // Each closes when its last user lets go, outside the lock: a close waits for the worker
+    // process holding the archive, whose password questions take the lock.
+    std::map<std::wstring, std::shared_ptr<COpenArchive>> closing;
     {
         std::lock_guard lock(g_openLock);
-        g_openArchives.clear();  // each closes when its last user lets go
+        closing.swap(g_openArchives);
         g_plugIns = nullptr;
         root = std::move(g_temporaryRoot);
         g_temporaryRoot.clear();
         g_prompts = {};
     }
+    closing.clear();
     Passwords().Clear();
     if (!root.empty()) DeleteFolderTree(root.c_str());
 }
