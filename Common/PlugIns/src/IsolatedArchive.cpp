@@ -49,6 +49,14 @@ int32_t ForwardProgress(void* context, int32_t done, int32_t total) {
     return p->first(p->second, done, total);
 }
 
+// A member decode's archive, member and target: a path, or a segment of the member's size (at
+// least one byte) that `TargetSegment` makes.
+void WriteDecodeTarget(Writer& w, uint64_t archive, const AMP_FileInfo& member, const AMP_DecodeInfo& info) {
+    w.U64(archive).Bytes(&member, sizeof member);
+    w.U32(info.path ? 1 : 0).Text(info.path ? info.path : "");
+    w.U64(info.buffer ? std::max<uint64_t>(member.size, 1) : 0).U32(info.progressProc ? 1 : 0);
+}
+
 // A segment the worker may write but never cut, of at least one byte (a member of no bytes still
 // has a memory target).
 UniqueFd TargetSegment(uint64_t size) {
@@ -151,9 +159,7 @@ int32_t AM_PlugIn::DecodeInWorker(WorkerArchive& a, const AMP_FileInfo* member, 
     UniqueFd buffer;
     if (info->buffer && !(buffer = TargetSegment(member->size))) return AMP_E_OUT_OF_MEMORY;
     Writer w(Op::ArchiveDecode);
-    w.U64(a.remote).Bytes(member, sizeof *member);
-    w.U32(info->path ? 1 : 0).Text(info->path ? info->path : "");
-    w.U64(info->buffer ? std::max<uint64_t>(member->size, 1) : 0).U32(info->progressProc ? 1 : 0);
+    WriteDecodeTarget(w, a.remote, *member, *info);
     const int fds[1] = {buffer.get()};
     Reply reply;
     CountCall();
@@ -186,9 +192,7 @@ int32_t AM_PlugIn::StepStartInWorker(const std::shared_ptr<WorkerArchive>& a, in
         d->buffer = static_cast<uint8_t*>(info->buffer);
     }
     Writer w(Op::ArchiveStepStart);
-    w.U64(a->remote).Bytes(member, sizeof *member);
-    w.U32(info->path ? 1 : 0).Text(info->path ? info->path : "");
-    w.U64(info->buffer ? size : 0).U32(info->progressProc ? 1 : 0);
+    WriteDecodeTarget(w, a->remote, *member, *info);
     d->progress = {info->progressProc, info->progressData};
     const int fds[1] = {d->segment.get()};
     Reply reply;

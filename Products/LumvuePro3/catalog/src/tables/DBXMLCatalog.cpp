@@ -281,11 +281,7 @@ int CDBAssetTable::ExportAssetsToXML(int kind, const CDBIDVector& ids, CXMLVykDa
                                      const wchar_t* myDocuments, const wchar_t* desktop) {
     const XMLTables tables(Manager());
     if (!tables || !GetData() || !m_schema.items || !m_schema.lookupValues) return CDBS_TABLE_NOT_OPEN;
-    CDBFolderTable* folders = tables.folders;
-    CDBFolderRootTable* rootTable = tables.roots;
-    CDBFileTypeTable* fileTypes = tables.fileTypes;
-    CDBCategoryTable* categories = tables.categories;
-    CDBJoinCategoryAssetTable* joins = tables.joins;
+    const auto [folders, rootTable, fileTypes, categories, joins] = tables;
     const std::wstring docs = Lower(myDocuments ? myDocuments : L""), desk = Lower(desktop ? desktop : L"");
 
     std::set<int64_t> selection;
@@ -411,11 +407,7 @@ int CDBAssetTable::ImportAssetsFromXML(IProgress* progress, const CXMLVykDatabas
                                        const std::map<std::wstring, int64_t>& rootMap) {
     const XMLTables tables(Manager());
     if (!tables || !GetData() || !m_schema.items || !m_schema.lookupValues) return CDBS_TABLE_NOT_OPEN;
-    CDBFolderTable* folders = tables.folders;
-    CDBFolderRootTable* rootTable = tables.roots;
-    CDBFileTypeTable* fileTypes = tables.fileTypes;
-    CDBCategoryTable* categories = tables.categories;
-    CDBJoinCategoryAssetTable* joins = tables.joins;
+    const auto [folders, rootTable, fileTypes, categories, joins] = tables;
     const std::wstring docs = myDocuments ? myDocuments : L"", desk = desktop ? desktop : L"";
     if (docs.find(L">\\") == std::wstring::npos || desk.find(L">\\") == std::wstring::npos)
         return CDBS_INVALID_ARGUMENT;
