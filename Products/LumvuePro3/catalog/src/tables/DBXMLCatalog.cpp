@@ -309,9 +309,9 @@ int CDBAssetTable::ExportAssetsToXML(int kind, const CDBIDVector& ids, CXMLVykDa
         if (auto it = folderInfo.find(folderId); it != folderInfo.end()) return (info = it->second), int(CDBS_SUCCESS);
         CDBFolderRec folder;
         folder.ID = folderId;
-        int r = folders->GetRecord(folder);
+        int r = tables.folders->GetRecord(folder);
         std::wstring path;
-        if (r == CDBS_SUCCESS) r = folders->GetFolderPath(folderId, path);
+        if (r == CDBS_SUCCESS) r = tables.folders->GetFolderPath(folderId, path);
         if (r != CDBS_SUCCESS) return r;
         CDBFolderRootRec* root = roots.Find(folder.RootID);
         info.rootId = folder.RootID;
