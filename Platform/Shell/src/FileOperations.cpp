@@ -159,7 +159,9 @@ int CopyOne(const fs::path& from, const fs::path& to, const CopyOptions& options
     }
     AtomicFile file;
     std::error_code error;
-    if (!file.Open(to, st.st_mode & 07777, error)) return error.value();
+    // A new target needs no temporary name: the unnamed file is linked into place when complete.
+    if (!(targetExists ? file.Open(to, st.st_mode & 07777, error) : file.OpenUnnamed(to, st.st_mode & 07777, error)))
+        return error.value();
     if (int err = CopyContents(in.fd, file.Descriptor(), uint64_t(st.st_size), options.progress)) return err;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(file.Descriptor(), times);

@@ -135,7 +135,8 @@ void ListChildren(CDataManager* manager, const std::wstring& folder, CDirRefTabl
 const std::wstring& LocalSource(CDataManager* manager, CFileOperationEngine::Paths& paths) {
     if (paths.local.empty()) {
         if (!IsArchiveMember(paths.source)) paths.local = paths.source;
-        else if (auto archive = ArchiveHolding(manager, paths.source)) archive->GetLocalFilePath(paths.source, paths.local);
+        else if (auto archive = ArchiveHolding(manager, paths.source))
+            if (std::wstring local; archive->GetLocalFilePath(paths.source, local)) paths.local = std::move(local);
     }
     return paths.local;
 }
@@ -369,6 +370,14 @@ int32_t CFileOperationEngine::ProcessCompanion(size_t index, const std::wstring&
     int32_t r = 0;
     if (!node.keptOriginal) {
         r = ProcessItem(index, targetPath, request, progress);
+    } else if (m_archive) {
+        // Into an archive the kept original goes into the originals folder among the members.
+        if (m_originalsPath.empty()) m_originalsPath = Combine(targetPath, COriginalsController::GetOriginalsFolderName());
+        if (!m_archive->Exists(m_originalsPath)) {
+            if (!CArchiveFolder(*m_manager, targetPath).CreateFolder(m_originalsPath)) return 0;
+            request.createdPaths.push_back(m_originalsPath);
+        }
+        r = ProcessItem(index, m_originalsPath, request, progress);
     } else {
         // The kept original goes into the target's originals folder, never into itself.
         if (m_originalsPath.empty()) m_originalsPath = Combine(targetPath, COriginalsController::GetOriginalsFolderName());
@@ -579,18 +588,21 @@ int32_t CFileOperationEngine::CopyFolder(const DirEntryRefCountPtr& item, CFileO
     sub.SetItems(children);
     sub.EnsureCompanionFiles();
     int32_t r = CFileOperationEngine(m_manager).Run(sub, paths.target);
+    request.extractionFailures.insert(request.extractionFailures.end(), sub.extractionFailures.begin(),
+                                      sub.extractionFailures.end());
     if (request.operation == kFileOpMove && r == 0) RemoveMovedFolder(item, request, paths.source);
     (void)progress;
     return r;
 }
 
-// A folder whose contents all went: removed from its archive, or from the disk when empty.
+// A folder whose contents all went: removed from its archive, or from the disk when empty,
+// and then from the catalog too (its assets left with its contents).
 void CFileOperationEngine::RemoveMovedFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
                                              const std::wstring& source) {
     if (IsArchiveMember(source)) {
         if (auto archive = ArchiveHolding(m_manager, source)) archive->DeleteItems({source});
     } else if (::rmdir(U8(source).c_str()) == 0 && m_manager) {
-        m_manager->RemoveDirEntry(item, false, !(request.flags & kFileOpNoNotify));
+        m_manager->RemoveDirEntry(item, true, !(request.flags & kFileOpNoNotify));
     }
 }
 
@@ -764,7 +776,11 @@ int32_t RunFileOperation(CFileOperationRequest* request, const std::wstring& fol
     case kFileOpExtract: {
         CDataManager* manager = request->target.IsNull() ? nullptr : request->target->GetDataManager();
         if (!manager) manager = request->manager;
+        const size_t failures = request->extractionFailures.size();
         const int32_t r = CFileOperationEngine(manager).Run(*request, folderPath);
+        // An extraction that left members behind says so once; the result stays the run's.
+        if (request->extractionFailures.size() > failures && GetDataManagerHooks().ShowMessage)
+            GetDataManagerHooks().ShowMessage(kTextExtractionStopped, request->extractionFailures[failures]);
         std::wstring archive, member;
         if (CArchiveFolder::SplitArchivePath(folderPath, archive, member))
             AnnounceArchiveChange(manager, archive, request->flags);

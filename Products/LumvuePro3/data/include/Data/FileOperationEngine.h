@@ -96,4 +96,6 @@ enum : int32_t {
     kTextDeleteForGood = 1590,
     kTextChangeExtension = 17102,
     kTextFolderNameTaken = 17292,
+    kTextExtractionStopped = 17090,  // shown with caption kTextExtractionCaption and a warning icon
+    kTextExtractionCaption = 17124,
 };
