@@ -493,9 +493,10 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
                                        Paths& paths) {
     const bool main = m_nodes[index].main < 0;
     const DirEntryRefCountPtr item = m_nodes[index].item;
+    // Whether the target exists, asked once and again only when its name changes.
+    bool exists = TargetExists(paths.target);
     if (main) {
-        if (paths.source == paths.target ||
-            (!m_archive && Exists(paths.target) && shell::SameFile(P(paths.source), P(paths.target)))) {
+        if (paths.source == paths.target || (!m_archive && exists && shell::SameFile(P(paths.source), P(paths.target)))) {
             // A copy onto itself gets a copy name.
             std::wstring name = Text(kTextCopyOf, L"Copy of ") + paths.targetName;
             for (int n = 2; TargetExists(Combine(paths.targetFolder, name)); ++n) {
@@ -506,6 +507,7 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
             }
             paths.targetName = name;
             paths.target = Combine(paths.targetFolder, name);
+            exists = false;
         }
         FollowNewName(index, paths.targetName);
     }
@@ -514,21 +516,19 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
     struct stat source {};
     const bool folder = member ? item->IsFolder() : ::lstat(U8(paths.source).c_str(), &source) == 0 && S_ISDIR(source.st_mode);
     if (folder) return m_archive ? CopyIntoArchive(item, request, progress, paths) : CopyFolder(item, request, progress, paths);
-    if (TargetExists(paths.target)) {
-        if (main) {
-            // A main item that is not copied takes its companions with it: they are skipped, so
-            // that the target's own sidecar and original are never replaced by the source's.
-            if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpNothingToDo)) return r;
-            if (!m_archive && Exists(paths.target)) DeleteDevelopedOfRaw(m_manager, paths.target);
-        }
+    if (exists && main) {
+        // A main item that is not copied takes its companions with it: they are skipped, so
+        // that the target's own sidecar and original are never replaced by the source's.
+        if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpNothingToDo)) return r;
+        exists = TargetExists(paths.target);
+        if (!m_archive && exists) DeleteDevelopedOfRaw(m_manager, paths.target);
     }
     if (m_archive) return CopyIntoArchive(item, request, progress, paths);
-    return CopyFile(item, request, progress, paths, !member && S_ISLNK(source.st_mode));
+    return CopyFile(item, request, progress, paths, !member && S_ISLNK(source.st_mode), exists);
 }
 
 int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
-                                       FileOperationProgress& progress, Paths& paths, bool link) {
-    const bool existed = Exists(paths.target);
+                                       FileOperationProgress& progress, Paths& paths, bool link, bool existed) {
     const bool catalog = !(request.flags & kFileOpNoCatalogCopy) && !item->IsShortcut() && !link &&
                          !IsArchiveMember(paths.source);
     const int64_t replaced = catalog && existed ? AssetOf(m_manager, paths.target) : 0;
@@ -685,7 +685,7 @@ int32_t CFileOperationEngine::ExtractItem(size_t index, CFileOperationRequest& r
     }
     if (Exists(paths.target))
         if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpNothingToDo)) return r;
-    return CopyFile(item, request, progress, paths, false);
+    return CopyFile(item, request, progress, paths, false, Exists(paths.target));
 }
 
 // ---- move ----

@@ -47,7 +47,7 @@ private:
     int32_t DispatchItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     int32_t CopyItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     int32_t CopyFile(const DirEntryRefCountPtr& item, CFileOperationRequest& request, FileOperationProgress& progress,
-                     Paths& paths, bool link);
+                     Paths& paths, bool link, bool existed);
     int32_t CopyFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request, FileOperationProgress& progress,
                        Paths& paths);
     int32_t MoveItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
