@@ -24,6 +24,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
 #include "Data/FileOperationEngine.h"
+#include "FakeCatalog.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -773,6 +774,38 @@ TEST_F(Archives, KeptOriginalsGoIntoTheArchivesOriginalsFolder) {
     EXPECT_TRUE(fs::exists(folder_ / "disk" / "[Originals]" / "a.jpg"));
     EXPECT_FALSE(fs::exists(folder_ / "disk" / "[Originals]" / "b.jpg"));
     EXPECT_FALSE(fs::exists(folder_ / "disk" / "b.jpg"));
+}
+
+// A folder moved from the disk into an archive leaves the catalog too: its folder record goes
+// once its contents have gone in and the folder is gone from the disk.
+TEST_F(Archives, AFolderMovedInLosesItsFolderRecord) {
+    struct FolderCatalog : FakeCatalog {
+        int32_t DeleteFolder(int64_t id) override {
+            deleted.push_back(id);
+            return kCatalogCreated;
+        }
+        std::vector<int64_t> deleted;
+    } catalog;
+    struct Rooted : CDataManager {
+        using CDataManager::CDataManager;
+        int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 9; }
+    } manager(&catalog);
+    const fs::path zip = PyZip("in.zip", {{"keep.txt", "k"}});
+    fs::create_directories(folder_ / "trip");
+    std::ofstream(folder_ / "trip" / "c.jpg") << "C";
+    int64_t trip = 0;
+    ASSERT_EQ(manager.MakeFolderObject(W(folder_ / "trip"))->EnsureCatalogFolder(true, &trip), 1);
+    ASSERT_GT(trip, 0);
+    CFileOperationRequest request;
+    request.operation = kFileOpMove;
+    request.target = manager.GetDirEntry(W(zip));
+    request.AddEntry(manager.GetDirEntry(W(folder_ / "trip")));
+    int32_t result = -99;
+    manager.DoFileOperation(&request, nullptr, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(folder_ / "trip"));
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"keep.txt", "trip/", "trip/c.jpg"}));
+    EXPECT_EQ(catalog.deleted, std::vector<int64_t>{trip});
 }
 
 // A member that cannot be extracted (its stored bytes no longer match their CRC), also one
