@@ -149,7 +149,7 @@ int CopyOne(const fs::path& from, const fs::path& to, const CopyOptions& options
     struct stat st {};
     if (::fstat(in.fd, &st) != 0) return errno;
     if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (uint64_t(st.st_size) >= kChunk / 64) ::posix_fadvise(in.fd, 0, 0, POSIX_FADV_SEQUENTIAL);  // worth a call
     struct stat old {};
     const bool targetExists = ::lstat(to.c_str(), &old) == 0;
     if (targetExists) {
@@ -159,7 +159,9 @@ int CopyOne(const fs::path& from, const fs::path& to, const CopyOptions& options
     }
     AtomicFile file;
     std::error_code error;
-    if (!file.Open(to, st.st_mode & 07777, error)) return error.value();
+    // A new target needs no temporary name: the unnamed file is linked into place when complete.
+    if (!(targetExists ? file.Open(to, st.st_mode & 07777, error) : file.OpenUnnamed(to, st.st_mode & 07777, error)))
+        return error.value();
     if (int err = CopyContents(in.fd, file.Descriptor(), uint64_t(st.st_size), options.progress)) return err;
     const struct timespec times[2] = {st.st_atim, st.st_mtim};
     ::futimens(file.Descriptor(), times);

@@ -186,6 +186,8 @@ TEST_F(ShellFileOps, AFaultAtAnyCallLeavesSourceAndTargetAsTheyWere) {
              return shell::CopyFile(a, b, o);
          },
          false},
+        {"copy to a new name", false,
+         [](const fs::path& a, const fs::path& b) { return shell::CopyFile(a, b.parent_path() / "fresh"); }, false},
         {"move over a target", false, shell::MoveReplacing, true},
         {"move over a target, other file system", true, shell::MoveReplacing, true},
         {"move, other file system", true,

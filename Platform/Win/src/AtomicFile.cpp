@@ -78,6 +78,67 @@ bool AtomicFile::Open(const fs::path& target, mode_t mode, std::error_code& erro
     return Create(target, mode & 07777, error);
 }
 
+bool AtomicFile::OpenUnnamed(const fs::path& target, mode_t mode, std::error_code& error) {
+    // Linking an unnamed file takes its /proc name (AT_EMPTY_PATH would need a privilege).
+    static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
+    Discard();
+    error.clear();
+    if (procFds && !target.filename().empty()) {
+        if (win::FileFault(win::FileCall::Open)) {
+            error = FromErrno(errno);
+            return false;
+        }
+        const int fd = ::open(FolderOf(target).c_str(), O_RDWR | O_TMPFILE | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            if (::fchmod(fd, mode & 07777) != 0) {
+                error = FromErrno(errno);
+                ::close(fd);
+                return false;
+            }
+            fd_ = fd;
+            unnamed_ = true;
+            target_ = target;
+            return true;
+        }
+        // File systems without unnamed files answer one of these; anything else is a failure.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            error = FromErrno(errno);
+            return false;
+        }
+    }
+    return Create(target, mode & 07777, error);
+}
+
+// Gives the unnamed file a name: the target's, by a link that never replaces; or, to replace
+// the target, a temporary one beside it that the commit then renames like any other.
+int AtomicFile::LinkUnnamed(bool replace) {
+    // The descriptor itself where the process may link one (a privilege), else its /proc name.
+    static std::atomic<bool> byDescriptor{true};
+    const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+    const auto link = [&](const fs::path& name) {
+        const bool tried = byDescriptor.load(std::memory_order_relaxed);
+        if (tried) {
+            if (::linkat(fd_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0) return 0;
+            if (errno != ENOENT && errno != EPERM) return errno;
+        }
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0) return errno;
+        if (tried) byDescriptor.store(false, std::memory_order_relaxed);  // the privilege is missing
+        return 0;
+    };
+    if (!replace) return link(target_);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path temp = TempNameBeside(target_);
+        const int err = link(temp);
+        if (err == 0) {
+            temp_ = temp;
+            unnamed_ = false;
+            return 0;
+        }
+        if (err != EEXIST) return err;
+    }
+    return EEXIST;
+}
+
 bool AtomicFile::Create(const fs::path& target, std::optional<mode_t> mode, std::error_code& error) {
     Discard();
     error.clear();
@@ -133,6 +194,25 @@ bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
     }
     int failure = 0;
     if (options.sync && (win::FileFault(win::FileCall::Sync) || ::fsync(fd_) != 0)) failure = errno;
+    if (unnamed_ && options.replace && !failure) failure = LinkUnnamed(true);
+    if (unnamed_) {
+        // Only the descriptor reaches the file until it is linked; a failed close takes the name back.
+        if (!failure && win::FileFault(win::FileCall::Rename)) failure = errno;
+        if (!failure) failure = LinkUnnamed(false);
+        const bool linked = !failure;
+        if (::close(fd_) != 0 && !failure) {
+            failure = errno;
+            if (linked) ::unlink(target_.c_str());
+        }
+        fd_ = -1;
+        unnamed_ = false;
+        if (failure) {
+            error = FromErrno(failure);
+            return false;
+        }
+        if (options.sync) SyncFolder(FolderOf(target_));
+        return true;
+    }
     if (::close(fd_) != 0 && !failure) failure = errno;
     fd_ = -1;
     if (!failure && win::FileFault(win::FileCall::Rename)) failure = errno;
@@ -163,6 +243,7 @@ void SyncFolder(const std::filesystem::path& folder) {
 void AtomicFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    unnamed_ = false;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
 }

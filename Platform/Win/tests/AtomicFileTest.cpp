@@ -1,7 +1,9 @@
 #include "Win/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "Win/FileFaults.h"
 #include "WinTesting/FileProbes.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +106,59 @@ TEST_F(AtomicFileTest, FailureLeavesTheTargetAndNoTemporaryFile) {
     // A folder that does not exist.
     EXPECT_FALSE(WriteFileAtomically(dir_ / "missing" / "x", "y", ec));
     EXPECT_EQ(ec.value(), ENOENT);
+}
+
+// An unnamed file appears under the target's name only at the commit, with the bits asked for;
+// it never replaces unless asked, and a fault or a drop leaves nothing in the folder.
+TEST_F(AtomicFileTest, UnnamedFilesAppearOnlyWhenCommitted) {
+    const auto write = [&](const std::string& bytes, bool replace, int fault) {
+        AtomicFile file;
+        std::error_code ec;
+        if (!file.OpenUnnamed(target_, 0640, ec) || !WriteAllBytes(file.Descriptor(), bytes.data(), bytes.size())) return -1;
+        EXPECT_TRUE(file.TemporaryPath().empty());
+        EXPECT_EQ(wintest::FolderEntries(dir_).size(), fs::exists(target_) ? 1u : 0u) << "nothing named yet";
+        if (fault) win::InjectFileFault(win::FileCall::Any, fault, EIO);
+        AtomicFile::CommitOptions options;
+        options.replace = replace;
+        options.sync = false;  // the fault hits the link or the rename
+        const bool done = file.Commit(ec, options);
+        win::InjectFileFault(win::FileCall::Any, 0, 0);
+        return done ? 0 : ec.value();
+    };
+    EXPECT_EQ(write("first", false, 0), 0);
+    EXPECT_EQ(Contents(target_), "first");
+    EXPECT_EQ(ModeOf(target_), mode_t(0640));
+    EXPECT_EQ(write("second", false, 0), EEXIST);
+    EXPECT_EQ(write("third", true, 1), EIO);
+    EXPECT_EQ(Contents(target_), "first");
+    EXPECT_EQ(wintest::FolderEntries(dir_), std::vector<std::string>{"photo.dat"});
+    EXPECT_EQ(write("fourth", true, 0), 0);
+    EXPECT_EQ(Contents(target_), "fourth");
+    fs::remove(target_);
+    EXPECT_EQ(write("fifth", false, 1), EIO);
+    {
+        AtomicFile dropped;
+        std::error_code ec;
+        ASSERT_TRUE(dropped.OpenUnnamed(target_, 0600, ec));
+        ASSERT_TRUE(WriteAllBytes(dropped.Descriptor(), "dropped", 7));
+    }
+    EXPECT_TRUE(wintest::FolderEntries(dir_).empty());
+
+    // Without the privilege to link a descriptor, the file is linked through its /proc name.
+    fs::permissions(dir_, fs::perms::all);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0) {
+            const passwd* nobody = ::getpwnam("nobody");
+            if (!nobody || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(10);
+        }
+        ::_exit(write("sixth", false, 0) == 0 && write("seventh", true, 0) == 0 ? 0 : 11);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Contents(target_), "seventh");
+    EXPECT_EQ(wintest::FolderEntries(dir_), std::vector<std::string>{"photo.dat"});
 }
 
 TEST_F(AtomicFileTest, LinksAreReplacedAndLongNamesWork) {

@@ -31,6 +31,11 @@ public:
     bool Open(const std::filesystem::path& target, std::error_code& error);
     // The same with the permission bits given (a copy keeping its source's bits).
     bool Open(const std::filesystem::path& target, mode_t mode, std::error_code& error);
+    // The same for a target that is most likely new (a copy into a folder): where the file system
+    // has them, the contents go to an unnamed file (O_TMPFILE) that Commit links under the
+    // target's name, so the folder gains one entry instead of a temporary one and a rename, and a
+    // crash leaves nothing behind. TemporaryPath() is empty for such a file.
+    bool OpenUnnamed(const std::filesystem::path& target, mode_t mode, std::error_code& error);
     // The temporary file's descriptor (read and write); -1 when none is open. Writers that want a
     // stream or close what they are given work on a dup() of it.
     int Descriptor() const { return fd_; }
@@ -50,8 +55,10 @@ public:
 
 private:
     bool Create(const std::filesystem::path& target, std::optional<mode_t> mode, std::error_code& error);
+    int LinkUnnamed(bool replace);
 
     int fd_ = -1;
+    bool unnamed_ = false;
     std::filesystem::path temp_, target_;
 };
 

@@ -206,7 +206,17 @@ bool CDataManager::DoFileOperation(CFileOperationRequest* request, void* context
     if (suspends && hooks.OnFileOperationBegin) hooks.OnFileOperationBegin();
     if (request->start) request->start(context, request, this);
     if (!request->manager) request->manager = this;
+    // A request that brings no windows gets the program's; a progress window it did not bring
+    // lives for this call.
+    if (request->ui.IsEmpty()) request->ui = InstalledFileOperationCallbacks();
+    const bool window = !request->progress && request->ui.createProgress;
+    if (window) request->ui.createProgress(1, request, this);
     if (!request->target.IsNull()) code = request->target->DoFileOperation(request);
+    if (window && request->progressContext && request->ui.freeProgress) request->ui.freeProgress(request->progressContext);
+    if (window) {
+        request->progress = nullptr;
+        request->progressContext = nullptr;
+    }
     if (result) *result = code;
     if (request->finish) request->finish(request->userValue);
     if (suspends && hooks.OnFileOperationEnd) hooks.OnFileOperationEnd();

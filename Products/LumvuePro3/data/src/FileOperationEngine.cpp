@@ -135,7 +135,8 @@ void ListChildren(CDataManager* manager, const std::wstring& folder, CDirRefTabl
 const std::wstring& LocalSource(CDataManager* manager, CFileOperationEngine::Paths& paths) {
     if (paths.local.empty()) {
         if (!IsArchiveMember(paths.source)) paths.local = paths.source;
-        else if (auto archive = ArchiveHolding(manager, paths.source)) archive->GetLocalFilePath(paths.source, paths.local);
+        else if (auto archive = ArchiveHolding(manager, paths.source))
+            if (std::wstring local; archive->GetLocalFilePath(paths.source, local)) paths.local = std::move(local);
     }
     return paths.local;
 }
@@ -369,6 +370,14 @@ int32_t CFileOperationEngine::ProcessCompanion(size_t index, const std::wstring&
     int32_t r = 0;
     if (!node.keptOriginal) {
         r = ProcessItem(index, targetPath, request, progress);
+    } else if (m_archive) {
+        // Into an archive the kept original goes into the originals folder among the members.
+        if (m_originalsPath.empty()) m_originalsPath = Combine(targetPath, COriginalsController::GetOriginalsFolderName());
+        if (!m_archive->Exists(m_originalsPath)) {
+            if (!CArchiveFolder(*m_manager, targetPath).CreateFolder(m_originalsPath)) return 0;
+            request.createdPaths.push_back(m_originalsPath);
+        }
+        r = ProcessItem(index, m_originalsPath, request, progress);
     } else {
         // The kept original goes into the target's originals folder, never into itself.
         if (m_originalsPath.empty()) m_originalsPath = Combine(targetPath, COriginalsController::GetOriginalsFolderName());
@@ -484,9 +493,10 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
                                        Paths& paths) {
     const bool main = m_nodes[index].main < 0;
     const DirEntryRefCountPtr item = m_nodes[index].item;
+    // Whether the target exists, asked once and again only when its name changes.
+    bool exists = TargetExists(paths.target);
     if (main) {
-        if (paths.source == paths.target ||
-            (!m_archive && Exists(paths.target) && shell::SameFile(P(paths.source), P(paths.target)))) {
+        if (paths.source == paths.target || (!m_archive && exists && shell::SameFile(P(paths.source), P(paths.target)))) {
             // A copy onto itself gets a copy name.
             std::wstring name = Text(kTextCopyOf, L"Copy of ") + paths.targetName;
             for (int n = 2; TargetExists(Combine(paths.targetFolder, name)); ++n) {
@@ -497,6 +507,7 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
             }
             paths.targetName = name;
             paths.target = Combine(paths.targetFolder, name);
+            exists = false;
         }
         FollowNewName(index, paths.targetName);
     }
@@ -505,21 +516,19 @@ int32_t CFileOperationEngine::CopyItem(size_t index, CFileOperationRequest& requ
     struct stat source {};
     const bool folder = member ? item->IsFolder() : ::lstat(U8(paths.source).c_str(), &source) == 0 && S_ISDIR(source.st_mode);
     if (folder) return m_archive ? CopyIntoArchive(item, request, progress, paths) : CopyFolder(item, request, progress, paths);
-    if (TargetExists(paths.target)) {
-        if (main) {
-            // A main item that is not copied takes its companions with it: they are skipped, so
-            // that the target's own sidecar and original are never replaced by the source's.
-            if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpNothingToDo)) return r;
-            if (!m_archive && Exists(paths.target)) DeleteDevelopedOfRaw(m_manager, paths.target);
-        }
+    if (exists && main) {
+        // A main item that is not copied takes its companions with it: they are skipped, so
+        // that the target's own sidecar and original are never replaced by the source's.
+        if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpNothingToDo)) return r;
+        exists = TargetExists(paths.target);
+        if (!m_archive && exists) DeleteDevelopedOfRaw(m_manager, paths.target);
     }
     if (m_archive) return CopyIntoArchive(item, request, progress, paths);
-    return CopyFile(item, request, progress, paths, !member && S_ISLNK(source.st_mode));
+    return CopyFile(item, request, progress, paths, !member && S_ISLNK(source.st_mode), exists);
 }
 
 int32_t CFileOperationEngine::CopyFile(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
-                                       FileOperationProgress& progress, Paths& paths, bool link) {
-    const bool existed = Exists(paths.target);
+                                       FileOperationProgress& progress, Paths& paths, bool link, bool existed) {
     const bool catalog = !(request.flags & kFileOpNoCatalogCopy) && !item->IsShortcut() && !link &&
                          !IsArchiveMember(paths.source);
     const int64_t replaced = catalog && existed ? AssetOf(m_manager, paths.target) : 0;
@@ -579,18 +588,21 @@ int32_t CFileOperationEngine::CopyFolder(const DirEntryRefCountPtr& item, CFileO
     sub.SetItems(children);
     sub.EnsureCompanionFiles();
     int32_t r = CFileOperationEngine(m_manager).Run(sub, paths.target);
+    request.extractionFailures.insert(request.extractionFailures.end(), sub.extractionFailures.begin(),
+                                      sub.extractionFailures.end());
     if (request.operation == kFileOpMove && r == 0) RemoveMovedFolder(item, request, paths.source);
     (void)progress;
     return r;
 }
 
-// A folder whose contents all went: removed from its archive, or from the disk when empty.
+// A folder whose contents all went: removed from its archive, or from the disk when empty,
+// and then from the catalog too (its assets left with its contents).
 void CFileOperationEngine::RemoveMovedFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request,
                                              const std::wstring& source) {
     if (IsArchiveMember(source)) {
         if (auto archive = ArchiveHolding(m_manager, source)) archive->DeleteItems({source});
     } else if (::rmdir(U8(source).c_str()) == 0 && m_manager) {
-        m_manager->RemoveDirEntry(item, false, !(request.flags & kFileOpNoNotify));
+        m_manager->RemoveDirEntry(item, true, !(request.flags & kFileOpNoNotify));
     }
 }
 
@@ -673,7 +685,7 @@ int32_t CFileOperationEngine::ExtractItem(size_t index, CFileOperationRequest& r
     }
     if (Exists(paths.target))
         if (int32_t r = AskToReplace(index, request, progress, paths, kFileOpNothingToDo)) return r;
-    return CopyFile(item, request, progress, paths, false);
+    return CopyFile(item, request, progress, paths, false, Exists(paths.target));
 }
 
 // ---- move ----
@@ -764,7 +776,11 @@ int32_t RunFileOperation(CFileOperationRequest* request, const std::wstring& fol
     case kFileOpExtract: {
         CDataManager* manager = request->target.IsNull() ? nullptr : request->target->GetDataManager();
         if (!manager) manager = request->manager;
+        const size_t failures = request->extractionFailures.size();
         const int32_t r = CFileOperationEngine(manager).Run(*request, folderPath);
+        // An extraction that left members behind says so once; the result stays the run's.
+        if (request->extractionFailures.size() > failures && GetDataManagerHooks().ShowMessage)
+            GetDataManagerHooks().ShowMessage(kTextExtractionStopped, request->extractionFailures[failures]);
         std::wstring archive, member;
         if (CArchiveFolder::SplitArchivePath(folderPath, archive, member))
             AnnounceArchiveChange(manager, archive, request->flags);

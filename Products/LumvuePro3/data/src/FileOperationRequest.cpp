@@ -38,7 +38,17 @@ void Take(KnownPaths& known, CDataManager* manager, const std::wstring& candidat
     known.insert(candidate);
 }
 
+FileOperationCallbacks g_installedCallbacks;
+
 }  // namespace
+
+bool FileOperationCallbacks::IsEmpty() const {
+    return !createProgress && !hideProgress && !freeProgress && !loadCaption && !reportError && !createConfirmation &&
+           !freeConfirmation && !confirm && !readOnlyWarning && !cancelBackgroundWork;
+}
+
+void InstallFileOperationCallbacks(const FileOperationCallbacks& callbacks) { g_installedCallbacks = callbacks; }
+const FileOperationCallbacks& InstalledFileOperationCallbacks() { return g_installedCallbacks; }
 
 void FindCompanionFiles(KnownPaths& known, const DirEntryRefCountPtr& item, std::wstring& originalsName,
                         CDirRefTable& companions, std::unordered_map<std::wstring, bool>* originalsFolders) {

@@ -24,6 +24,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
 #include "Data/FileOperationEngine.h"
+#include "FakeCatalog.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -742,6 +743,109 @@ TEST_F(Archives, FileOperationsOnArchivesLoseNothing) {
     ASSERT_EQ(run(kFileOpMove, inside.GetAt(0), manager_.GetDirEntry(W(zip))), 0);
     EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"a.jpg"}));
     EXPECT_EQ(UnzipMember(zip, "a.jpg"), "D");
+}
+
+// A kept original travels into the archive's own originals folder, made when missing, with a
+// copy (the one on disk stays) and with a move (it leaves the disk).
+TEST_F(Archives, KeptOriginalsGoIntoTheArchivesOriginalsFolder) {
+    const fs::path zip = PyZip("kept.zip", {{"keep.txt", "k"}});
+    fs::create_directories(folder_ / "disk" / "[Originals]");
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        std::ofstream(folder_ / "disk" / name) << "edited";
+        std::ofstream(folder_ / "disk" / "[Originals]" / name) << "original " << name;
+    }
+    for (const auto& [code, name] : {std::pair{kFileOpCopy, "a.jpg"}, std::pair{kFileOpMove, "b.jpg"}}) {
+        CFileOperationRequest request;
+        request.operation = code;
+        request.target = manager_.GetDirEntry(W(zip));
+        request.AddEntry(manager_.GetDirEntry(W(folder_ / "disk" / name)));
+        int32_t result = -99;
+        manager_.DoFileOperation(&request, nullptr, &result);
+        EXPECT_EQ(result, 0) << name;
+    }
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"[Originals]/", "[Originals]/a.jpg", "[Originals]/b.jpg", "a.jpg",
+                                                          "b.jpg", "keep.txt"}));
+    // unzip reads "[...]" as a pattern; Python's reader takes the name as it is.
+    const fs::path out = folder_ / "member.bin";
+    ASSERT_EQ(Shell("python3 -c \"import zipfile,sys;open(sys.argv[3],'wb').write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))\" " +
+                    zip.string() + " '[Originals]/b.jpg' " + out.string()),
+              0);
+    EXPECT_EQ(Read(out), "original b.jpg");
+    EXPECT_TRUE(fs::exists(folder_ / "disk" / "[Originals]" / "a.jpg"));
+    EXPECT_FALSE(fs::exists(folder_ / "disk" / "[Originals]" / "b.jpg"));
+    EXPECT_FALSE(fs::exists(folder_ / "disk" / "b.jpg"));
+}
+
+// A folder moved from the disk into an archive leaves the catalog too: its folder record goes
+// once its contents have gone in and the folder is gone from the disk.
+TEST_F(Archives, AFolderMovedInLosesItsFolderRecord) {
+    struct FolderCatalog : FakeCatalog {
+        int32_t DeleteFolder(int64_t id) override {
+            deleted.push_back(id);
+            return kCatalogCreated;
+        }
+        std::vector<int64_t> deleted;
+    } catalog;
+    struct Rooted : CDataManager {
+        using CDataManager::CDataManager;
+        int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 9; }
+    } manager(&catalog);
+    const fs::path zip = PyZip("in.zip", {{"keep.txt", "k"}});
+    fs::create_directories(folder_ / "trip");
+    std::ofstream(folder_ / "trip" / "c.jpg") << "C";
+    int64_t trip = 0;
+    ASSERT_EQ(manager.MakeFolderObject(W(folder_ / "trip"))->EnsureCatalogFolder(true, &trip), 1);
+    ASSERT_GT(trip, 0);
+    CFileOperationRequest request;
+    request.operation = kFileOpMove;
+    request.target = manager.GetDirEntry(W(zip));
+    request.AddEntry(manager.GetDirEntry(W(folder_ / "trip")));
+    int32_t result = -99;
+    manager.DoFileOperation(&request, nullptr, &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(fs::exists(folder_ / "trip"));
+    EXPECT_EQ(UnzipNames(zip), (std::vector<std::string>{"keep.txt", "trip/", "trip/c.jpg"}));
+    EXPECT_EQ(catalog.deleted, std::vector<int64_t>{trip});
+}
+
+// A member that cannot be extracted (its stored bytes no longer match their CRC), also one
+// inside an extracted folder, is listed among the failures while the others arrive; the run
+// answers 0 and says once that the extraction stopped.
+TEST_F(Archives, AStoppedExtractionIsListedAndSaidOnce) {
+    const fs::path zip = folder_ / "damaged.zip";
+    std::ofstream(folder_ / "damage.py") << "import zipfile,sys\n"
+                                             "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                                             "z.writestr('good.jpg',b'G'*64)\n"
+                                             "z.writestr('album/bad.jpg',b'B'*64)\n"
+                                             "z.close()\n"
+                                             "d=bytearray(open(sys.argv[1],'rb').read())\n"
+                                             "d[d.find(b'album/bad.jpg')+13+10]^=0xFF\n"
+                                             "open(sys.argv[1],'wb').write(d)\n";
+    ASSERT_EQ(Shell("python3 " + (folder_ / "damage.py").string() + " " + zip.string()), 0);
+    fs::create_directories(folder_ / "out");
+    CDirRefTable members;
+    CArchiveFolder(manager_, W(zip)).ListItems(members, true, false, nullptr);
+    ASSERT_EQ(members.GetCount(), 2);
+
+    static std::vector<std::pair<int32_t, std::wstring>> messages;
+    messages.clear();
+    const DataManagerHooks saved = GetDataManagerHooks();
+    DataManagerHooks hooks = saved;
+    hooks.ShowMessage = [](int32_t id, const std::wstring& argument) { messages.emplace_back(id, argument); };
+    SetDataManagerHooks(hooks);
+    CFileOperationRequest request;
+    request.operation = kFileOpExtract;
+    request.target = manager_.GetDirEntry(W(folder_ / "out"));
+    request.SetItems(members);
+    int32_t result = -99;
+    manager_.DoFileOperation(&request, nullptr, &result);
+    SetDataManagerHooks(saved);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Read(folder_ / "out" / "good.jpg"), std::string(64, 'G'));
+    EXPECT_FALSE(fs::exists(folder_ / "out" / "album" / "bad.jpg"));
+    EXPECT_EQ(request.extractionFailures, (std::vector<std::wstring>{L"bad.jpg"}));
+    EXPECT_EQ(messages, (std::vector<std::pair<int32_t, std::wstring>>{{kTextExtractionStopped, L"bad.jpg"}}));
 }
 
 TEST_F(Archives, AFailingAddKeepsTheOldMember) {

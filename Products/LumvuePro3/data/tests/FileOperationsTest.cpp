@@ -843,6 +843,16 @@ TEST_F(FileOps, CatalogRecordsFollowCopiesAndMoves) {
     EXPECT_EQ(find(here_ / "src" / "C.jpg"), std::vector<int64_t>{c});
     ASSERT_EQ(Run(kFileOpRename, {here_ / "dst" / "album"}, here_ / "dst", true, 0, L"trip"), 0);
     EXPECT_EQ(find(here_ / "dst" / "trip" / "d.jpg"), std::vector<int64_t>{d});
+
+    // A folder moved onto one of its name leaves its contents there, and its own record goes.
+    Write(here_ / "src" / "trip" / "f.jpg", "f");
+    const int64_t f = seed(here_ / "src" / "trip" / "f.jpg", false);
+    int64_t trip = 0;
+    ASSERT_EQ(manager_.MakeFolderObject(W(here_ / "src" / "trip"))->EnsureCatalogFolder(false, &trip), 1);
+    ASSERT_EQ(Run(kFileOpMove, {here_ / "src" / "trip"}, here_ / "dst"), 0);
+    EXPECT_FALSE(fs::exists(here_ / "src" / "trip"));
+    EXPECT_EQ(find(here_ / "dst" / "trip" / "f.jpg"), std::vector<int64_t>{f});
+    EXPECT_EQ(catalog_.folders.count(trip), 0u);
 }
 
 // A deleted file loses its record and a deleted folder its folder record; a delete the user

@@ -9,6 +9,7 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
+#include "DataUI/FileOperationDialogs.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "LumvueApp/AppRoutines.h"
@@ -148,7 +149,9 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     hooks.ShowOriginalsMessage = Cancelled;
     hooks.ConfirmOriginals = Declined;
     hooks.OnItemUpdated = ItemUpdated;
+    hooks.ShowMessage = ShowDataMessage;
     SetDataManagerHooks(hooks);
+    InstallFileOperationWindows();
     SetPrivateFolderDialogHooks(PrivateFolderDialogHooks{CancelPrompt, CancelPrompt, CancelWrongPassword});
 
     BrowseNotifyCallbacks notify;
@@ -174,6 +177,7 @@ void RemoveDataLayerHooks() {
     g_windows = nullptr;
     g_records = nullptr;
     SetDataManagerHooks(DataManagerHooks{});
+    RemoveFileOperationWindows();
     g_options.reset();
 }
 

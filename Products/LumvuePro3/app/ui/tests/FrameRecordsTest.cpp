@@ -19,6 +19,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/ThreadLib.h"
+#include "FoundationUI/WindowHelpers.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
@@ -229,8 +230,19 @@ TEST_F(FrameRecordsTest, DataManagerClosesWithItsLastRecord) {
 // managers and the data manager go.
 TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
     ThreadLib::Init(0);
+    std::vector<std::wstring> shown;
+    const MessageBoxHandler messages = SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT) {
+        shown.push_back(text);
+        return IDOK;
+    });
     InstallDataLayerHooks(windows_, records_, L"Software\\Test");
     const DataManagerHooks& hooks = GetDataManagerHooks();
+    // The data layer's messages and the windows of file operations are the program's.
+    ASSERT_NE(hooks.ShowMessage, nullptr);
+    hooks.ShowMessage(17292, L"Trips");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find(L"Trips"), std::wstring::npos);
+    EXPECT_FALSE(InstalledFileOperationCallbacks().IsEmpty());
     int32_t removable = -1, cd = -1, highQuality = -1;
     hooks.GetFileListValues(&removable, &cd);
     hooks.GetThumbnailPassDefault(&highQuality);
@@ -263,6 +275,8 @@ TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
     EXPECT_FALSE(browser->BrowseFolder(win::Utf8ToWide(folder.string()))) << "detached";
     browser->Destroy();
     RemoveDataLayerHooks();
+    EXPECT_TRUE(InstalledFileOperationCallbacks().IsEmpty());
+    SetMessageBoxHandler(messages);
     ThreadLib::Shutdown();
     fs::remove_all(folder);
 }

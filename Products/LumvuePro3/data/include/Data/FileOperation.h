@@ -69,7 +69,15 @@ struct FileOperationCallbacks {
     int32_t (*confirm)(void* dialog, int32_t textID, const std::wstring& argument) = nullptr;
     int32_t (*readOnlyWarning)(void* owner) = nullptr;
     void (*cancelBackgroundWork)(const DirEntryRefCountPtr& item) = nullptr;
+
+    bool IsEmpty() const;
 };
+
+// The program's windows, installed once at start-up: the data manager gives them to a request
+// that comes without callbacks of its own. Tests and headless tools install none, so their
+// requests run silently.
+void InstallFileOperationCallbacks(const FileOperationCallbacks& callbacks);
+const FileOperationCallbacks& InstalledFileOperationCallbacks();
 
 // One item of a request with the companion files that travel with it.
 struct FileOperationEntry {

@@ -47,7 +47,7 @@ private:
     int32_t DispatchItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     int32_t CopyItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
     int32_t CopyFile(const DirEntryRefCountPtr& item, CFileOperationRequest& request, FileOperationProgress& progress,
-                     Paths& paths, bool link);
+                     Paths& paths, bool link, bool existed);
     int32_t CopyFolder(const DirEntryRefCountPtr& item, CFileOperationRequest& request, FileOperationProgress& progress,
                        Paths& paths);
     int32_t MoveItem(size_t index, CFileOperationRequest& request, FileOperationProgress& progress, Paths& paths);
@@ -96,4 +96,6 @@ enum : int32_t {
     kTextDeleteForGood = 1590,
     kTextChangeExtension = 17102,
     kTextFolderNameTaken = 17292,
+    kTextExtractionStopped = 17090,  // shown with caption kTextExtractionCaption and a warning icon
+    kTextExtractionCaption = 17124,
 };

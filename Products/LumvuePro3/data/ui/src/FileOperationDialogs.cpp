@@ -9,6 +9,7 @@
 #include <wx/gauge.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/thread.h>
 
 #include "Data/DirEntry.h"
 #include "Data/FileOperationEngine.h"
@@ -50,6 +51,12 @@ struct Confirmation {
     int32_t operation;
 };
 
+// The request's owner window; a request started without one belongs to the top window.
+wxWindow* OwnerOf(const CFileOperationRequest* request) {
+    if (request->owner) return static_cast<wxWindow*>(request->owner);
+    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+}
+
 void CreateProgress(int32_t options, CFileOperationRequest* request, CDataManager*) {
     const int32_t code = request->operation;
     if (!options || (code != kFileOpCopy && code != kFileOpMove && code != kFileOpExtract)) {
@@ -57,7 +64,7 @@ void CreateProgress(int32_t options, CFileOperationRequest* request, CDataManage
         request->progressContext = nullptr;
         return;
     }
-    auto* window = new CFileOperationProgressDlg(static_cast<wxWindow*>(request->owner));
+    auto* window = new CFileOperationProgressDlg(OwnerOf(request));
     window->Show();
     request->progress = FileOperationProgressCallback;
     request->progressContext = window;
@@ -87,7 +94,7 @@ int32_t ReportError(const std::wstring& path, int32_t code) {
 }
 
 void* CreateConfirmation(CFileOperationRequest* request, int32_t) {
-    return new Confirmation{static_cast<wxWindow*>(request->owner), request->operation};
+    return new Confirmation{OwnerOf(request), request->operation};
 }
 
 void FreeConfirmation(void* dialog) { delete static_cast<Confirmation*>(dialog); }
@@ -164,9 +171,10 @@ int32_t FileOperationProgressCallback(FileOperationProgress* progress) {
     }
 }
 
-void InitFileOperationCallbacks(CFileOperationRequest& request, wxWindow* owner) {
-    if (!request.owner) request.owner = owner;
-    FileOperationCallbacks& ui = request.ui;
+namespace {
+
+FileOperationCallbacks WindowCallbacks() {
+    FileOperationCallbacks ui;
     ui.createProgress = CreateProgress;
     ui.hideProgress = HideProgress;
     ui.freeProgress = FreeProgress;
@@ -177,6 +185,30 @@ void InitFileOperationCallbacks(CFileOperationRequest& request, wxWindow* owner)
     ui.confirm = Confirm;
     ui.readOnlyWarning = ReadOnlyWarning;
     ui.cancelBackgroundWork = CancelBackgroundWork;
+    return ui;
+}
+
+}  // namespace
+
+void InitFileOperationCallbacks(CFileOperationRequest& request, wxWindow* owner) {
+    if (!request.owner) request.owner = owner;
+    request.ui = WindowCallbacks();
+}
+
+void InstallFileOperationWindows() { InstallFileOperationCallbacks(WindowCallbacks()); }
+
+void RemoveFileOperationWindows() { InstallFileOperationCallbacks(FileOperationCallbacks{}); }
+
+void ShowDataMessage(int32_t id, const std::wstring& argument) {
+    if (!wxIsMainThread()) {
+        // A message asks nothing, so the worker goes on while it waits to be shown.
+        if (wxTheApp) wxTheApp->CallAfter([id, argument] { ShowDataMessage(id, argument); });
+        return;
+    }
+    const bool stopped = id == kTextExtractionStopped;
+    const std::wstring caption = stopped ? Text(kTextExtractionCaption, L"Extract") : Caption();
+    ShowMessageBox(wxTheApp ? wxTheApp->GetTopWindow() : nullptr, WithArgument(Text(UINT(id), L"%s"), argument), caption,
+                   MB_OK | (stopped ? MB_ICONWARNING : MB_ICONINFORMATION));
 }
 
 void SetFileOperationTaskCanceller(void (*canceller)(const DirEntryRefCountPtr& item)) { g_canceller = canceller; }

@@ -11,6 +11,7 @@
 #include <wx/gauge.h>
 
 #include "Data/DataManager.h"
+#include "Data/FileOperationEngine.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Win/TextCodec.h"
 
@@ -146,4 +147,58 @@ TEST_F(ScriptedMessages, CopyOverAnExistingFileAsksThroughTheWindow) {
         std::ifstream target(dir_ / "to" / "p.jpg");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(target), {}), answer == IDNO ? "old" : "new");
     }
+}
+
+// Installed at start-up, the windows serve a request that brings no callbacks: its question goes
+// to a window and its progress window goes with the call; taken out again, the request is silent.
+TEST_F(ScriptedMessages, InstalledWindowsServeRequestsThatBringNone) {
+    fs::create_directories(dir_ / "from");
+    fs::create_directories(dir_ / "to");
+    std::ofstream(dir_ / "from" / "p.jpg") << "new";
+    CDataManager manager;
+    const auto copy = [&] {
+        std::ofstream(dir_ / "to" / "p.jpg") << "old";
+        CFileOperationRequest request;
+        request.operation = kFileOpCopy;
+        request.target = manager.GetDirEntry(win::Utf8ToWide((dir_ / "to").string()));
+        request.AddEntry(manager.GetDirEntry(win::Utf8ToWide((dir_ / "from" / "p.jpg").string())));
+        int32_t result = -99;
+        manager.DoFileOperation(&request, nullptr, &result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(request.progress, nullptr) << "the window went with the call";
+        EXPECT_EQ(request.progressContext, nullptr);
+        std::ifstream target(dir_ / "to" / "p.jpg");
+        return std::string(std::istreambuf_iterator<char>(target), {});
+    };
+    InstallFileOperationWindows();
+    answers_ = {IDYES};
+    EXPECT_EQ(copy(), "new");
+    EXPECT_EQ(shown_.size(), 1u) << "asked about the existing file";
+    RemoveFileOperationWindows();
+    EXPECT_TRUE(InstalledFileOperationCallbacks().IsEmpty());
+    shown_.clear();
+    EXPECT_EQ(copy(), "old") << "no question, nothing replaced";
+    EXPECT_TRUE(shown_.empty());
+}
+
+// The data layer's messages: an extraction that stopped is a warning under the extraction's
+// caption, with the member's name in its text.
+TEST_F(ScriptedMessages, DataMessages) {
+    std::vector<std::wstring> captions;
+    std::vector<UINT> icons;
+    const MessageBoxHandler scripted = SetMessageBoxHandler(
+        [&](wxWindow*, const std::wstring& text, const std::wstring& caption, UINT type) {
+            shown_.push_back(text);
+            captions.push_back(caption);
+            icons.push_back(type & 0xF0);
+            return IDOK;
+        });
+    ShowDataMessage(kTextExtractionStopped, L"bad.jpg");
+    ShowDataMessage(kTextFolderNameTaken, L"Trips");
+    SetMessageBoxHandler(scripted);
+    ASSERT_EQ(shown_.size(), 2u);
+    EXPECT_NE(shown_[0].find(L"bad.jpg"), std::wstring::npos);
+    EXPECT_NE(shown_[1].find(L"Trips"), std::wstring::npos);
+    EXPECT_EQ(icons, (std::vector<UINT>{MB_ICONWARNING, MB_ICONINFORMATION}));
+    EXPECT_NE(captions[0], captions[1]);
 }

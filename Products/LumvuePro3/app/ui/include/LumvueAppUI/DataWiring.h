@@ -1,5 +1,5 @@
-// What the program installs into the data layer at start: the data manager's hooks, the
-// private-folder prompts, the task messages of the browse-and-scan managers (posted through
+// What the program installs into the data layer at start: the data manager's hooks with its
+// messages, the windows of file operations, the private-folder prompts, the task messages of the browse-and-scan managers (posted through
 // the window registry) and the view callbacks; and the image plug-ins the documents decode with.
 #pragma once
 

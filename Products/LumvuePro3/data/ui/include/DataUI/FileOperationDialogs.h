@@ -36,6 +36,14 @@ private:
 // Fills the ten user-interface callbacks of `request` with the program's windows; `owner`
 // becomes the request's owner window unless it has one.
 void InitFileOperationCallbacks(CFileOperationRequest& request, wxWindow* owner);
+// Installs the same windows for every request that comes without callbacks (the program's
+// start-up); RemoveFileOperationWindows takes them out again at its end.
+void InstallFileOperationWindows();
+void RemoveFileOperationWindows();
+// The data layer's messages (its ShowMessage hook): text `id` with `argument` in place of its
+// "%s"; an extraction that stopped is a warning under its own caption. From another thread the
+// message is queued for the user-interface thread.
+void ShowDataMessage(int32_t id, const std::wstring& argument);
 // What cancels the background work on an item before it is deleted; the browsers' background
 // engine installs it. Without one nothing is cancelled.
 void SetFileOperationTaskCanceller(void (*canceller)(const DirEntryRefCountPtr& item));
