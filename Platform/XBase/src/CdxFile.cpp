@@ -873,23 +873,46 @@ int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::v
     return 0;
 }
 
-int CdxTreeEdit::Leaf(const std::string& entry, bool insert) {
+int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     const size_t kl = static_cast<size_t>(tag_.keyLen);
-    if (entry.size() != kl + 4) return Defect("key of " + std::to_string(entry.size() - 4) + " bytes, expected " + std::to_string(kl));
     std::vector<Step> path;
     uint32_t leaf = 0;
-    if (int rc = Descend(entry, path, leaf)) return rc;
+    if (int rc = Descend(ops[next].first, path, leaf)) return rc;
+    // The leaf takes every entry up to the bound of the lowest level at which its path is not
+    // the last child (the last child of a page takes all above its other bounds).
+    std::string limit;
+    bool bounded = false;
+    for (size_t level = path.size(); level-- > 0 && !bounded;) {
+        const uint8_t* p = Get(path[level].page);
+        if (path[level].index + 1 < win::Load16(p + 2, kLe)) {
+            limit.assign(reinterpret_cast<const char*>(p + 12 + path[level].index * (kl + 8)), kl + 4);
+            bounded = true;
+        }
+    }
     std::vector<CdxEntry> entries;
     if (int rc = DecodeLeaf(Get(leaf), kl, trail_, path_, tag_.name, entries, *error_)) return rc;
-    const CdxEntry e{entry.substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
-    auto at = std::lower_bound(entries.begin(), entries.end(), e, Less);
-    const bool present = at != entries.end() && !Less(e, *at);
-    if (present == insert) return 0;
-    if (insert) {
-        entries.insert(at, e);
-    } else {
-        entries.erase(at);
+    // One merge of the leaf's entries with the ops that fall in it.
+    bool changed = false, erased = false;
+    std::vector<CdxEntry> merged;
+    size_t from = 0;
+    for (; next < ops.size() && (!bounded || ops[next].first <= limit); ++next) {
+        const std::string& entry = ops[next].first;
+        CdxEntry e{entry.substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
+        while (from < entries.size() && Less(entries[from], e)) merged.push_back(std::move(entries[from++]));
+        const bool present = from < entries.size() && !Less(e, entries[from]);
+        if (present == ops[next].second) continue;
+        changed = true;
+        if (ops[next].second) {
+            merged.push_back(std::move(e));
+        } else {
+            ++from;
+            erased = true;
+        }
     }
+    if (!changed) return 0;
+    for (; from < entries.size(); ++from) merged.push_back(std::move(entries[from]));
+    entries = std::move(merged);
+    const bool insert = !erased;
     std::vector<Piece> pieces;
     if (entries.empty() && !path.empty()) {
         if (int rc = Unlink(leaf)) return rc;
@@ -998,14 +1021,24 @@ int CdxTreeEdit::Height() {
     return height;
 }
 
-int CdxTreeEdit::Insert(const std::string& entry, std::string& error) {
+int CdxTreeEdit::Apply(const std::vector<Op>& ops, std::string& error) {
     error_ = &error;
-    return Leaf(entry, true);
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    for (const auto& op : ops)
+        if (op.first.size() != kl + 4)
+            return Defect("key of " + std::to_string(op.first.size() - 4) + " bytes, expected " + std::to_string(kl));
+    for (size_t next = 0; next < ops.size();)
+        if (int rc = Leaf(ops, next)) return rc;
+    return 0;
 }
 
-int CdxTreeEdit::Erase(const std::string& entry, std::string& error) {
-    error_ = &error;
-    return Leaf(entry, false);
+int CdxTreeEdit::Insert(const std::string& entry, std::string& error) { return Apply({{entry, true}}, error); }
+
+int CdxTreeEdit::Erase(const std::string& entry, std::string& error) { return Apply({{entry, false}}, error); }
+
+const uint8_t* CdxTreeEdit::Held(uint32_t offset) const {
+    auto it = pages_.find(offset);
+    return it != pages_.end() ? it->second.data() : nullptr;
 }
 
 CdxPageRead CdxTreeEdit::Reader() {
