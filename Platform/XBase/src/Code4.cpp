@@ -157,11 +157,7 @@ int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset) {
     // entries fill; its edited pages as themselves.
     size_t held = 0;
     for (DATA4* d : c->tables)
-        if (d->index) {
-            if (d->index->edit) held += d->index->edit->Pages().size() * xbase::kCdxPage;
-            for (const auto& t : d->index->tags)
-                held += ((t->loaded ? t->entries.size() : 0) + t->deferred.size()) * (static_cast<size_t>(t->keyLen) + 4);
-        }
+        if (d->index) held += xbase::HeldIndexBytes(d->index.get());
     stats->pagesCached = static_cast<long>(c->pages.Size() + (held + xbase::kCdxPage - 1) / xbase::kCdxPage);
     if (reset) c->pagesRead = c->pagesWritten = 0;
     return 0;

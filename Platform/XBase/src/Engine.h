@@ -259,6 +259,9 @@ int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes);
 // the leaves they fall in); PublishDeferred writes every tag's as one shared write would.
 int ApplyDeferred(DATA4* d, TAG4* t);
 int PublishDeferred(DATA4* d);  // index lock held exclusively
+// What a handle holds of its index beyond the context's cache: edited pages, collected
+// changes and tags held whole (entries counted by their bytes).
+size_t HeldIndexBytes(const INDEX4* ix);
 // Entries naming records from `from` on are dropped (as deferred changes of a deferring handle).
 int DropUncountedEntries(DATA4* d, uint32_t from);
 // Whether a tag's current pages hold `key` for a record other than `rec` (index lock held).

@@ -213,6 +213,11 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
         if (int rc = WriteKeysInPlace(d, changes); rc < 0) return rc;
     } else if (ix && !changes.empty()) {
         ix->dirty = true;
+        // A long batch writes what it collected once that outgrows a bound, so that its memory
+        // does not grow with the work (four times the page cache, at least 16 MiB).
+        const size_t bound = std::max<size_t>(size_t{16} << 20, 4 * d->code->pages.Capacity() * kCdxPage);
+        if (HeldIndexBytes(ix) > bound)
+            if (int rc = WriteIndex(d); rc < 0) return rc;
     }
     d->oldRecord = d->record;
     d->changed = false;

@@ -881,6 +881,13 @@ int DropUncountedEntries(DATA4* d, uint32_t from) {
     return 0;
 }
 
+size_t HeldIndexBytes(const INDEX4* ix) {
+    size_t held = ix->edit ? ix->edit->Pages().size() * kCdxPage : 0;
+    for (const auto& t : ix->tags)
+        held += ((t->loaded ? t->entries.size() : 0) + t->deferred.size()) * (static_cast<size_t>(t->keyLen) + 4);
+    return held;
+}
+
 int PublishDeferred(DATA4* d) {
     INDEX4* ix = d->index.get();
     for (auto& t : ix->tags)
