@@ -1011,6 +1011,50 @@ int CdxTreeEdit::ShrinkRoot() {
     return Defect("index tree too deep");
 }
 
+int CdxTreeEdit::Repack(std::string& error) {
+    error_ = &error;
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    // Every page of the tree, and its entries in order.
+    std::vector<uint32_t> pages;
+    std::vector<Op> ops;
+    std::vector<std::pair<uint32_t, int>> stack{{tag_.root, 0}};
+    while (!stack.empty()) {
+        const auto [off, depth] = stack.back();
+        stack.pop_back();
+        const uint8_t* p = Get(off);
+        if (!p || depth > 64 || pages.size() > (size_t{1} << 23)) return Defect("page " + std::to_string(off) + " is invalid");
+        pages.push_back(off);
+        const uint16_t count = win::Load16(p + 2, kLe);
+        if (win::Load16(p, kLe) & 2) {
+            std::vector<CdxEntry> entries;
+            if (int rc = DecodeLeaf(p, kl, trail_, path_, tag_.name, entries, error)) return rc;
+            for (const auto& e : entries) {
+                std::string entry = e.key;
+                entry.resize(kl + 4);
+                win::Store32(reinterpret_cast<uint8_t*>(entry.data()) + kl, e.rec, win::ByteOrder::Big);
+                ops.push_back({std::move(entry), true});
+            }
+            continue;
+        }
+        if (count * (kl + 8) > kInteriorData) return Defect("interior page " + std::to_string(off) + " holds " + std::to_string(count) + " keys");
+        for (size_t j = count; j-- > 0;)  // the first child on top
+            stack.push_back({win::Load32(p + 12 + j * (kl + 8) + kl + 4, win::ByteOrder::Big), depth + 1});
+    }
+    // All of them go on the free list; an empty root leaf takes the entries, packed.
+    for (uint32_t off : pages) Release(off);
+    uint32_t root = 0;
+    if (int rc = Allocate(root)) return rc;
+    uint8_t* p = Change(root);
+    PackLeaf(p, {}, 0, kl, trail_, LeafBitsFor(0, tag_.keyLen, 0));
+    win::Store16(p, static_cast<uint16_t>(3), kLe);
+    win::Store32(p + 4, kNone, kLe);
+    win::Store32(p + 8, kNone, kLe);
+    tag_.root = root;
+    for (size_t next = 0; next < ops.size();)
+        if (int rc = Leaf(ops, next)) return rc;
+    return 0;
+}
+
 int CdxTreeEdit::Height() {
     int height = 1;
     for (uint32_t node = tag_.root; height < 100; ++height) {
@@ -1021,20 +1065,28 @@ int CdxTreeEdit::Height() {
     return height;
 }
 
-int CdxTreeEdit::Apply(const std::vector<Op>& ops, std::string& error) {
+int CdxTreeEdit::Apply(const std::vector<Op>& ops, size_t& next, int maxHeight, std::string& error) {
     error_ = &error;
     const size_t kl = static_cast<size_t>(tag_.keyLen);
     for (const auto& op : ops)
         if (op.first.size() != kl + 4)
             return Defect("key of " + std::to_string(op.first.size() - 4) + " bytes, expected " + std::to_string(kl));
-    for (size_t next = 0; next < ops.size();)
+    while (next < ops.size()) {
         if (int rc = Leaf(ops, next)) return rc;
+        if (Height() > maxHeight) break;
+    }
     return 0;
 }
 
-int CdxTreeEdit::Insert(const std::string& entry, std::string& error) { return Apply({{entry, true}}, error); }
+int CdxTreeEdit::Insert(const std::string& entry, std::string& error) {
+    size_t next = 0;
+    return Apply({{entry, true}}, next, 64, error);
+}
 
-int CdxTreeEdit::Erase(const std::string& entry, std::string& error) { return Apply({{entry, false}}, error); }
+int CdxTreeEdit::Erase(const std::string& entry, std::string& error) {
+    size_t next = 0;
+    return Apply({{entry, false}}, next, 64, error);
+}
 
 const uint8_t* CdxTreeEdit::Held(uint32_t offset) const {
     auto it = pages_.find(offset);

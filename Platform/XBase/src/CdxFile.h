@@ -129,16 +129,20 @@ public:
     // an absent one changes nothing. Return 0 or e4index with `error` set.
     int Insert(const std::string& entry, std::string& error);
     int Erase(const std::string& entry, std::string& error);
-    // Entries (in order, each at most once) to be present (true) or absent: those that fall in
-    // one leaf change it once, so a batch costs a pass over the leaves it touches.
+    // Entries (in order, each at most once) to be present (true) or absent, from `next` on:
+    // those that fall in one leaf change it once, so a batch costs a pass over the leaves it
+    // touches. Stops early (`next` tells where) once the tree is more than `maxHeight` deep.
     using Op = std::pair<std::string, bool>;
-    int Apply(const std::vector<Op>& ops, std::string& error);
+    int Apply(const std::vector<Op>& ops, size_t& next, int maxHeight, std::string& error);
     // A page as edited (or read for editing) so far, or null.
     const uint8_t* Held(uint32_t offset) const;
     // Levels of the tree from the root to the leaves. Pages hold as few as two entries
     // (one where a key is so long that an interior page holds two), so a tree of long keys
     // can grow deep; the writer lays such a tag out anew.
     int Height();
+    // Lays the tag's tree out again, packed, in pages of the free list (its own old pages) or
+    // the file's end: a tree that churn left deep becomes as shallow as its entries allow.
+    int Repack(std::string& error);
     // The pages as edited so far, for seeks under the same lock.
     CdxPageRead Reader();
 

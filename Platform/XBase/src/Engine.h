@@ -133,7 +133,6 @@ struct INDEX4 {
     // pages as it reads them, and writes them at flush or unlock, as a shared write does.
     std::unique_ptr<xbase::CdxTreeEdit> edit;
     uint32_t editStamp = 0;  // the counter of the tag being edited: its cached pages are current
-    bool tooDeep = false;    // an edit grew a tree past the depth at which it is laid out anew
     bool layout = false;     // the tags are held whole (reindex, new tags): laid out at the next write
 };
 

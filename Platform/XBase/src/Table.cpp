@@ -340,7 +340,7 @@ void LoadedIndex(DATA4* d, uint32_t counter) {
     ix->counter = counter;
     ix->dirty = false;
     ix->edit.reset();
-    ix->tooDeep = ix->layout = false;
+    ix->layout = false;
     for (auto& t : ix->tags) {
         t->deferred.clear();
         t->edited = false;
@@ -586,7 +586,6 @@ int WriteIndexLocked(DATA4* d) {
     // The file holds the tags now (with whatever was deferred): they are read page by page
     // again, not held whole.
     ix->edit.reset();
-    ix->tooDeep = false;
     for (auto& t : ix->tags) {
         t->entries.clear();
         t->maxRecord = 0;
@@ -770,7 +769,7 @@ int ReadHead(DATA4* d, uint8_t* head, int64_t& fileSize) {
 // Writes an edit's changed pages, the touched tags' headers (root, counter) and the directory
 // header (free list, counter), which commits, through one journal with the records of the write.
 int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& touched, const uint8_t* head,
-                uint64_t fileSize, bool tooDeep) {
+                uint64_t fileSize) {
     INDEX4* ix = d->index.get();
     const std::string& path = ix->file.path();
     const uint32_t counter = ix->counter + 1;
@@ -809,8 +808,17 @@ int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& tou
         else
             cache.Put(ix, off, page.data(), counter);
     }
-    // A tree grown too deep (long keys, two to an interior page) is laid out anew, packed.
-    return tooDeep ? WriteIndexLocked(d) : 0;
+    return 0;
+}
+
+// Churn can leave the trees of long keys (two to an interior page) deep: past kMaxHeight the
+// tree is laid out again, packed, among the edited pages.
+int KeepShallow(DATA4* d, CdxTreeEdit& edit, TAG4* t) {
+    if (edit.Height() <= kMaxHeight) return 0;
+    std::string err;
+    if (edit.Repack(err)) return Fail(d->code, e4index, err, d->index->file.path(), t->name);
+    t->root = edit.Root();
+    return 0;
 }
 
 }  // namespace
@@ -824,7 +832,6 @@ int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
     CdxTreeEdit edit(EditSource(d), path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
     std::string err;
     std::vector<TAG4*> touched;
-    bool tooDeep = false;
     for (const auto& ch : changes) {
         TAG4* t = ch.tag;
         ix->editStamp = t->headerCounter;
@@ -833,9 +840,9 @@ int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
             return Fail(d->code, e4index, err, path, t->name);
         if (std::find(touched.begin(), touched.end(), t) == touched.end()) touched.push_back(t);
         t->root = edit.Root();
-        tooDeep = tooDeep || edit.Height() > kMaxHeight;
+        if (int rc = KeepShallow(d, edit, t); rc < 0) return rc;
     }
-    return PublishEdit(d, edit, touched, head, uint64_t(fileSize), tooDeep);
+    return PublishEdit(d, edit, touched, head, uint64_t(fileSize));
 }
 
 int ApplyDeferred(DATA4* d, TAG4* t) {
@@ -851,12 +858,15 @@ int ApplyDeferred(DATA4* d, TAG4* t) {
     std::vector<CdxTreeEdit::Op> ops(t->deferred.begin(), t->deferred.end());
     t->deferred.clear();
     ix->editStamp = t->headerCounter;
-    ix->edit->SetTag(TagHeader(t), TrailFor(t));
-    std::string err;
-    if (ix->edit->Apply(ops, err)) return Fail(d->code, e4index, err, path, t->name);
-    t->root = ix->edit->Root();
     t->edited = true;
-    ix->tooDeep = ix->tooDeep || ix->edit->Height() > kMaxHeight;
+    // Applied in runs: a run stops once the tree grew too deep, which is then laid out anew.
+    for (size_t next = 0; next < ops.size();) {
+        ix->edit->SetTag(TagHeader(t), TrailFor(t));
+        std::string err;
+        if (ix->edit->Apply(ops, next, kMaxHeight, err)) return Fail(d->code, e4index, err, path, t->name);
+        t->root = ix->edit->Root();
+        if (int rc = KeepShallow(d, *ix->edit, t); rc < 0) return rc;
+    }
     return 0;
 }
 
@@ -900,15 +910,11 @@ int PublishDeferred(DATA4* d) {
         for (auto& t : ix->tags)
             if (t->edited) touched.push_back(t.get());
         // Kept until written: a failed write can be tried again.
-        if (int rc = PublishEdit(d, *ix->edit, touched, head, uint64_t(fileSize), false); rc < 0) return rc;
+        if (int rc = PublishEdit(d, *ix->edit, touched, head, uint64_t(fileSize)); rc < 0) return rc;
         ix->edit.reset();
         for (TAG4* t : touched) t->edited = false;
     }
     ix->dirty = false;
-    if (ix->tooDeep) {
-        ix->tooDeep = false;
-        return WriteIndexLocked(d);
-    }
     return 0;
 }
 
