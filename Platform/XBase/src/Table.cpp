@@ -640,15 +640,16 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
                  const std::function<bool(const std::string&, uint32_t)>& stop, bool& done) {
     INDEX4* ix = d->index.get();
     done = false;
-    // Only a tag not held whole whose pages in the file are the ones this handle knows of (or
-    // its own edit of them): no crashed writer's journal waiting.
-    if (t->loaded || t->regionSize < 3 * kCdxPage || !ix->pendingPages.empty()) return 0;
+    // Only a tag not held whole (nor dropped by another program: no header) whose pages in the
+    // file are the ones this handle knows of (or its own edit of them): no crashed writer's
+    // journal waiting.
+    if (t->loaded || t->regionSize < 2 * kCdxPage || !ix->pendingPages.empty()) return 0;
     if (int rc = ApplyDeferred(d, t); rc < 0) return rc;
     const std::string& path = ix->file.path();
     // Pages already held are those of the tag's counter last seen. The first page read from the
     // file takes the index lock and checks nobody wrote since; otherwise the handle catches up
     // and walks on from the last entry handed out (a few rounds, then the tag is read whole).
-    for (int attempt = 0; attempt < 4 && !t->loaded && t->regionSize >= 3 * kCdxPage; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !t->loaded && t->regionSize >= 2 * kCdxPage; ++attempt) {
         std::optional<IndexLock> lock;
         bool moved = false;
         auto read = [&](uint32_t off) -> const uint8_t* {
@@ -875,7 +876,7 @@ int DropUncountedEntries(DATA4* d, uint32_t from) {
     for (auto& tag : ix->tags) {
         TAG4* t = tag.get();
         if (t->loaded && DropUncounted(t, from)) ix->dirty = true;
-        if (t->regionSize < 3 * kCdxPage) continue;
+        if (t->regionSize < 2 * kCdxPage) continue;
         if (int rc = ApplyDeferred(d, t); rc < 0) return rc;
         std::vector<std::string> dead;
         std::string err;
