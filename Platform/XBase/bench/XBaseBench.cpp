@@ -190,6 +190,28 @@ void BM_XBaseSharedAppendInto(benchmark::State& state) {
 }
 BENCHMARK(BM_XBaseSharedAppendInto)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A batch of 100 appends under the table lock (lock, appends, unlock) into a table of n records:
+// the changes go into the pages they touch, not a layout of the whole index.
+void BM_XBaseBatchAppendInto(benchmark::State& state) {
+    const long n = state.range(0), batch = 100;
+    const std::string path = TableOf(n, "batch");
+    CODE4* c = Context(OPEN4DENY_NONE);
+    DATA4* d = d4open(c, path.c_str());
+    INDEX4STATS reset{};
+    code4indexStats(c, &reset, 1);
+    long i = n;
+    for (auto _ : state) {
+        d4lockAll(d);
+        for (long k = 0; k < batch; ++k) FillAsset(d, i++), d4append(d);
+        d4unlock(d);
+    }
+    PageCounters(state, c, static_cast<double>(state.iterations() * batch));
+    state.SetItemsProcessed(state.iterations() * batch);
+    d4close(d);
+    code4initUndo(c);
+}
+BENCHMARK(BM_XBaseBatchAppendInto)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // Edits one field of a random record in shared mode: seek, lock, assign, write, unlock.
 void BM_XBaseSharedEdit(benchmark::State& state) {
     const long n = state.range(0);
@@ -486,6 +508,25 @@ void BM_SQLiteAutocommitInsertInto(benchmark::State& state) {
     sqlite3_close(db);
 }
 BENCHMARK(BM_SQLiteAutocommitInsertInto)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SQLiteBatchInsertInto(benchmark::State& state) {
+    const long n = state.range(0), batch = 100;
+    sqlite3* db = OpenSqlite(DbOf(n, "batch.db"), false);
+    sqlite3_stmt* st = InsertStatement(db);
+    long i = n;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        for (long k = 0; k < batch; ++k) {
+            BindAsset(st, i++);
+            sqlite3_step(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_SQLiteBatchInsertInto)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_SQLiteAutocommitUpdate(benchmark::State& state) {
     const long n = state.range(0);

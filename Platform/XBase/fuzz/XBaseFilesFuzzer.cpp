@@ -1,7 +1,8 @@
 // libFuzzer target: a table trio from untrusted bytes. The input is
 // [u32 dbf length][dbf][u32 cdx length][cdx][fpt]; the target opens the table (a pending
 // index journal included), seeks in every tag through its pages, walks every tag both ways, reads every field and memo, seeks,
-// checks the index page by page (free list and leaf chains included) and writes, then
+// checks the index page by page (free list and leaf chains included), writes and appends
+// through the exclusive handle (changes collected, then put into the pages), then
 // appends and edits through a shared handle, which changes the pages in place. Nothing may crash, hang or
 // leak; damage must come back as an error code.
 #include "XBase/XBase.h"
@@ -74,6 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (d4top(d) == 0 && d4numFields(d) > 0) {
             f4assign(d4fieldJ(d, 1), "1");
             d4write(d, -1);
+            // Deferred changes go into the pages at the next seek and are written at close.
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4fieldJ(d, 1), "D");
+            d4append(d);
+            d4seek(d, "D");
+            d4skip(d, -1);
         }
         d4close(d);
     }

@@ -873,23 +873,46 @@ int CdxTreeEdit::Propagate(const std::vector<Step>& path, uint32_t child, std::v
     return 0;
 }
 
-int CdxTreeEdit::Leaf(const std::string& entry, bool insert) {
+int CdxTreeEdit::Leaf(const std::vector<Op>& ops, size_t& next) {
     const size_t kl = static_cast<size_t>(tag_.keyLen);
-    if (entry.size() != kl + 4) return Defect("key of " + std::to_string(entry.size() - 4) + " bytes, expected " + std::to_string(kl));
     std::vector<Step> path;
     uint32_t leaf = 0;
-    if (int rc = Descend(entry, path, leaf)) return rc;
+    if (int rc = Descend(ops[next].first, path, leaf)) return rc;
+    // The leaf takes every entry up to the bound of the lowest level at which its path is not
+    // the last child (the last child of a page takes all above its other bounds).
+    std::string limit;
+    bool bounded = false;
+    for (size_t level = path.size(); level-- > 0 && !bounded;) {
+        const uint8_t* p = Get(path[level].page);
+        if (path[level].index + 1 < win::Load16(p + 2, kLe)) {
+            limit.assign(reinterpret_cast<const char*>(p + 12 + path[level].index * (kl + 8)), kl + 4);
+            bounded = true;
+        }
+    }
     std::vector<CdxEntry> entries;
     if (int rc = DecodeLeaf(Get(leaf), kl, trail_, path_, tag_.name, entries, *error_)) return rc;
-    const CdxEntry e{entry.substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
-    auto at = std::lower_bound(entries.begin(), entries.end(), e, Less);
-    const bool present = at != entries.end() && !Less(e, *at);
-    if (present == insert) return 0;
-    if (insert) {
-        entries.insert(at, e);
-    } else {
-        entries.erase(at);
+    // One merge of the leaf's entries with the ops that fall in it.
+    bool changed = false, erased = false;
+    std::vector<CdxEntry> merged;
+    size_t from = 0;
+    for (; next < ops.size() && (!bounded || ops[next].first <= limit); ++next) {
+        const std::string& entry = ops[next].first;
+        CdxEntry e{entry.substr(0, kl), win::Load32(reinterpret_cast<const uint8_t*>(entry.data()) + kl, win::ByteOrder::Big)};
+        while (from < entries.size() && Less(entries[from], e)) merged.push_back(std::move(entries[from++]));
+        const bool present = from < entries.size() && !Less(e, entries[from]);
+        if (present == ops[next].second) continue;
+        changed = true;
+        if (ops[next].second) {
+            merged.push_back(std::move(e));
+        } else {
+            ++from;
+            erased = true;
+        }
     }
+    if (!changed) return 0;
+    for (; from < entries.size(); ++from) merged.push_back(std::move(entries[from]));
+    entries = std::move(merged);
+    const bool insert = !erased;
     std::vector<Piece> pieces;
     if (entries.empty() && !path.empty()) {
         if (int rc = Unlink(leaf)) return rc;
@@ -988,6 +1011,50 @@ int CdxTreeEdit::ShrinkRoot() {
     return Defect("index tree too deep");
 }
 
+int CdxTreeEdit::Repack(std::string& error) {
+    error_ = &error;
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    // Every page of the tree, and its entries in order.
+    std::vector<uint32_t> pages;
+    std::vector<Op> ops;
+    std::vector<std::pair<uint32_t, int>> stack{{tag_.root, 0}};
+    while (!stack.empty()) {
+        const auto [off, depth] = stack.back();
+        stack.pop_back();
+        const uint8_t* p = Get(off);
+        if (!p || depth > 64 || pages.size() > (size_t{1} << 23)) return Defect("page " + std::to_string(off) + " is invalid");
+        pages.push_back(off);
+        const uint16_t count = win::Load16(p + 2, kLe);
+        if (win::Load16(p, kLe) & 2) {
+            std::vector<CdxEntry> entries;
+            if (int rc = DecodeLeaf(p, kl, trail_, path_, tag_.name, entries, error)) return rc;
+            for (const auto& e : entries) {
+                std::string entry = e.key;
+                entry.resize(kl + 4);
+                win::Store32(reinterpret_cast<uint8_t*>(entry.data()) + kl, e.rec, win::ByteOrder::Big);
+                ops.push_back({std::move(entry), true});
+            }
+            continue;
+        }
+        if (count * (kl + 8) > kInteriorData) return Defect("interior page " + std::to_string(off) + " holds " + std::to_string(count) + " keys");
+        for (size_t j = count; j-- > 0;)  // the first child on top
+            stack.push_back({win::Load32(p + 12 + j * (kl + 8) + kl + 4, win::ByteOrder::Big), depth + 1});
+    }
+    // All of them go on the free list; an empty root leaf takes the entries, packed.
+    for (uint32_t off : pages) Release(off);
+    uint32_t root = 0;
+    if (int rc = Allocate(root)) return rc;
+    uint8_t* p = Change(root);
+    PackLeaf(p, {}, 0, kl, trail_, LeafBitsFor(0, tag_.keyLen, 0));
+    win::Store16(p, static_cast<uint16_t>(3), kLe);
+    win::Store32(p + 4, kNone, kLe);
+    win::Store32(p + 8, kNone, kLe);
+    tag_.root = root;
+    for (size_t next = 0; next < ops.size();)
+        if (int rc = Leaf(ops, next)) return rc;
+    return 0;
+}
+
 int CdxTreeEdit::Height() {
     int height = 1;
     for (uint32_t node = tag_.root; height < 100; ++height) {
@@ -998,14 +1065,32 @@ int CdxTreeEdit::Height() {
     return height;
 }
 
-int CdxTreeEdit::Insert(const std::string& entry, std::string& error) {
+int CdxTreeEdit::Apply(const std::vector<Op>& ops, size_t& next, int maxHeight, std::string& error) {
     error_ = &error;
-    return Leaf(entry, true);
+    const size_t kl = static_cast<size_t>(tag_.keyLen);
+    for (const auto& op : ops)
+        if (op.first.size() != kl + 4)
+            return Defect("key of " + std::to_string(op.first.size() - 4) + " bytes, expected " + std::to_string(kl));
+    while (next < ops.size()) {
+        if (int rc = Leaf(ops, next)) return rc;
+        if (Height() > maxHeight) break;
+    }
+    return 0;
+}
+
+int CdxTreeEdit::Insert(const std::string& entry, std::string& error) {
+    size_t next = 0;
+    return Apply({{entry, true}}, next, 64, error);
 }
 
 int CdxTreeEdit::Erase(const std::string& entry, std::string& error) {
-    error_ = &error;
-    return Leaf(entry, false);
+    size_t next = 0;
+    return Apply({{entry, false}}, next, 64, error);
+}
+
+const uint8_t* CdxTreeEdit::Held(uint32_t offset) const {
+    auto it = pages_.find(offset);
+    return it != pages_.end() ? it->second.data() : nullptr;
 }
 
 CdxPageRead CdxTreeEdit::Reader() {

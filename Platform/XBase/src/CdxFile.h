@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xbase {
@@ -128,10 +129,20 @@ public:
     // an absent one changes nothing. Return 0 or e4index with `error` set.
     int Insert(const std::string& entry, std::string& error);
     int Erase(const std::string& entry, std::string& error);
+    // Entries (in order, each at most once) to be present (true) or absent, from `next` on:
+    // those that fall in one leaf change it once, so a batch costs a pass over the leaves it
+    // touches. Stops early (`next` tells where) once the tree is more than `maxHeight` deep.
+    using Op = std::pair<std::string, bool>;
+    int Apply(const std::vector<Op>& ops, size_t& next, int maxHeight, std::string& error);
+    // A page as edited (or read for editing) so far, or null.
+    const uint8_t* Held(uint32_t offset) const;
     // Levels of the tree from the root to the leaves. Pages hold as few as two entries
     // (one where a key is so long that an interior page holds two), so a tree of long keys
     // can grow deep; the writer lays such a tag out anew.
     int Height();
+    // Lays the tag's tree out again, packed, in pages of the free list (its own old pages) or
+    // the file's end: a tree that churn left deep becomes as shallow as its entries allow.
+    int Repack(std::string& error);
     // The pages as edited so far, for seeks under the same lock.
     CdxPageRead Reader();
 
@@ -177,7 +188,8 @@ private:
     // `pieces` replace the child at the end of `path` (none: it was removed); `absorbedNext`:
     // the child took in its right sibling, whose entry goes too.
     int Propagate(const std::vector<Step>& path, uint32_t child, std::vector<Piece> pieces, bool absorbedNext = false);
-    int Leaf(const std::string& entry, bool insert);
+    // Applies the ops from `next` that fall in the leaf of ops[next]; `next` moves past them.
+    int Leaf(const std::vector<Op>& ops, size_t& next);
     // Whether entries fill less than a quarter of a leaf, and whether they fit in one.
     bool Underfull(const std::vector<CdxEntry>& entries);
     size_t PackScratch(const std::vector<CdxEntry>& entries, Page& scratch);

@@ -153,12 +153,11 @@ int code4indexStats(CODE4* c, INDEX4STATS* stats, int reset) {
     if (!c || !stats) return e4parm;
     stats->pagesRead = c->pagesRead;
     stats->pagesWritten = c->pagesWritten;
-    // Tags held whole (deferred writers, small tags) count as the pages their entries fill.
+    // Tags held whole and a deferring handle's collected changes count as the pages their
+    // entries fill; its edited pages as themselves.
     size_t held = 0;
     for (DATA4* d : c->tables)
-        if (d->index)
-            for (const auto& t : d->index->tags)
-                if (t->loaded) held += t->entries.size() * (static_cast<size_t>(t->keyLen) + 4);
+        if (d->index) held += xbase::HeldIndexBytes(d->index.get());
     stats->pagesCached = static_cast<long>(c->pages.Size() + (held + xbase::kCdxPage - 1) / xbase::kCdxPage);
     if (reset) c->pagesRead = c->pagesWritten = 0;
     return 0;

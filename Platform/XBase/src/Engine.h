@@ -108,6 +108,10 @@ struct TAG4 {
     // Entries are read from the file when first needed (LoadTag), not when the index opens,
     // and dropped when another program changes the tag.
     bool loaded = false;
+    // A deferring handle's changes not yet in its edited pages: entry -> present, the last
+    // change of an entry winning. `edited`: the handle's edited pages hold changes of the tag.
+    std::map<std::string, bool> deferred;
+    bool edited = false;
 };
 
 struct INDEX4 {
@@ -125,6 +129,11 @@ struct INDEX4 {
     std::map<uint32_t, xbase::PageCache::Page> pendingPages;
     std::vector<xbase::CdxRecordImage> pendingRecords, writeRecords;
     bool lockHeld = false;                    // this handle holds the index lock now
+    // A deferring handle (exclusive, or holding the table lock) changes the trees in these
+    // pages as it reads them, and writes them at flush or unlock, as a shared write does.
+    std::unique_ptr<xbase::CdxTreeEdit> edit;
+    uint32_t editStamp = 0;  // the counter of the tag being edited: its cached pages are current
+    bool layout = false;     // the tags are held whole (reindex, new tags): laid out at the next write
 };
 
 struct FILE4 {
@@ -245,6 +254,15 @@ struct KeyChange {
     bool skip = false;
 };
 int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes);
+// A deferring handle's collected changes of the tag go into its edited pages (one pass over
+// the leaves they fall in); PublishDeferred writes every tag's as one shared write would.
+int ApplyDeferred(DATA4* d, TAG4* t);
+int PublishDeferred(DATA4* d);  // index lock held exclusively
+// What a handle holds of its index beyond the context's cache: edited pages, collected
+// changes and tags held whole (entries counted by their bytes).
+size_t HeldIndexBytes(const INDEX4* ix);
+// Entries naming records from `from` on are dropped (as deferred changes of a deferring handle).
+int DropUncountedEntries(DATA4* d, uint32_t from);
 // Whether a tag's current pages hold `key` for a record other than `rec` (index lock held).
 int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash);
 int WriteHeader(DATA4* d);

@@ -113,10 +113,8 @@ int i4check(INDEX4* i) {
     // file is what is checked.
     if (!d->dbf.readOnly()) {
         int rc = RefreshCount(d);
-        if (rc == 0) rc = LoadAllTags(d);
+        if (rc == 0) rc = DropUncountedEntries(d, static_cast<uint32_t>(d->recCount) + 1);
         if (rc < 0) return rc;
-        for (auto& t : d->index->tags)
-            if (DropUncounted(t.get(), static_cast<uint32_t>(d->recCount) + 1)) d->index->dirty = true;
     }
     int rc = d4flush(d);
     if (rc < 0) return rc;

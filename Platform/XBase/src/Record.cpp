@@ -142,23 +142,17 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
             return Fail(d->code, e4read, d->path + ": cannot read record " + std::to_string(rec), d->path);
         OverlayRecord(d, RecordPos(d, rec), d->oldRecord.data());
     }
-    // A shared append takes a record number a dead writer may have used: its record is in the
-    // file (written before its keys), and its keys, whichever are still there, go first.
+    // An append takes a record number a dead writer may have used: its record is in the file
+    // (written before its keys), and its keys, whichever are still there, go first.
     std::vector<char> dead;
-    if (ix && append && shared && d->dbf.size() >= static_cast<int64_t>(RecordPos(d, rec) + d->recordLen)) {
+    if (ix && append && d->dbf.size() >= static_cast<int64_t>(RecordPos(d, rec) + d->recordLen)) {
         dead.resize(d->recordLen);
         if (!d->dbf.readAt(RecordPos(d, rec), dead.data(), d->recordLen)) dead.clear();
     }
     std::vector<KeyChange> changes;
     int result = 0;
-    bool purged = false;
     if (ix) {
         for (auto& t : ix->tags) {
-            // A deferred append reads every tag: each may hold entries of a record never counted.
-            if (append && !shared) {
-                if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
-                purged |= DropUncounted(t.get(), static_cast<uint32_t>(rec));
-            }
             KeyChange ch{t.get(), {}, CurrentEntry(t.get(), rec)};
             if (!append || !dead.empty()) {
                 std::swap(d->record, append ? dead : d->oldRecord);
@@ -170,18 +164,12 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
                 if (!append || ch.newEntry.empty()) continue;
                 ch.oldEntry.clear();
             }
-            if (!shared)
-                if (int rc = LoadTag(d, t.get()); rc < 0) return rc;
             if (t->unique && !ch.newEntry.empty()) {
-                // Shared: the tag's pages as they are now, under the index lock.
+                // The tag's pages as they are now (under the index lock when shared), with what
+                // this handle deferred.
                 const std::string key = ch.newEntry.substr(0, ch.newEntry.size() - 4);
                 bool clash = false;
-                if (shared) {
-                    if (int rc = UniqueClash(d, t.get(), key, static_cast<uint32_t>(rec), clash); rc < 0) return rc;
-                } else {
-                    for (auto it = t->entries.lower_bound(key); it != t->entries.end() && it->compare(0, key.size(), key) == 0; ++it)
-                        if (EntryRecord(*it) != static_cast<uint32_t>(rec)) clash = true;
-                }
+                if (int rc = UniqueClash(d, t.get(), key, static_cast<uint32_t>(rec), clash); rc < 0) return rc;
                 if (clash) {
                     if (t->uniqueMode == r4unique) {
                         d->code->errorText = d->path + ": tag " + t->name + " refused a duplicate key";
@@ -197,7 +185,7 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     std::string image(d->record.begin(), d->record.end());
     if (append) image.push_back(0x1A);
     if (DATA4::CachedRecord* slot = CacheSlot(d, rec)) slot->rec = 0;
-    const bool indexNow = ix && shared && (!changes.empty() || purged);
+    const bool indexNow = ix && shared && !changes.empty();
     if (indexNow) {
         // The record goes into the index write's journal: a crash leaves both or neither.
         ix->writeRecords.push_back({RecordPos(d, rec), std::move(image)});
@@ -205,6 +193,10 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
         return Fail(d->code, e4write, d->path + ": cannot write record " + std::to_string(rec), d->path);
     }
     for (auto& ch : changes) {
+        if (!shared) {  // deferred: collected, written at flush or unlock
+            if (!ch.oldEntry.empty()) ch.tag->deferred[ch.oldEntry] = false;
+            if (!ch.newEntry.empty() && !ch.skip) ch.tag->deferred[ch.newEntry] = true;
+        }
         if (ch.tag->loaded) {  // a tag held in memory follows the change
             if (!ch.oldEntry.empty()) ch.tag->entries.erase(ch.oldEntry);
             if (!ch.newEntry.empty() && !ch.skip) {
@@ -219,8 +211,13 @@ int WriteRecordAndKeys(DATA4* d, long rec, bool append) {
     }
     if (indexNow) {
         if (int rc = WriteKeysInPlace(d, changes); rc < 0) return rc;
-    } else if (ix && (!changes.empty() || purged)) {
+    } else if (ix && !changes.empty()) {
         ix->dirty = true;
+        // A long batch writes what it collected once that outgrows a bound, so that its memory
+        // does not grow with the work (four times the page cache, at least 16 MiB).
+        const size_t bound = std::max<size_t>(size_t{16} << 20, 4 * d->code->pages.Capacity() * kCdxPage);
+        if (HeldIndexBytes(ix) > bound)
+            if (int rc = WriteIndex(d); rc < 0) return rc;
     }
     d->oldRecord = d->record;
     d->changed = false;
@@ -381,7 +378,7 @@ int RebuildTags(DATA4* d) {
     });
     if (rc < 0) return rc;
     d->cursorValid = false;
-    d->index->dirty = true;
+    d->index->dirty = d->index->layout = true;
     ++d->code->generation;
     return 0;
 }

@@ -280,6 +280,23 @@ bool JournalPending(DATA4* d) {
     return !head || win::Load32(head + kCdxJournalOffset, win::ByteOrder::Little) != 0;
 }
 
+// What a tree walk needs of a tag's header.
+CdxTagHeader TagHeader(const TAG4* t) {
+    CdxTagHeader h;
+    h.name = t->name;
+    h.offset = t->imageBase;
+    h.root = t->root;
+    h.keyLen = t->keyLen;
+    return h;
+}
+
+// A page as this handle's deferred edit left it, else as FilePage has it.
+const uint8_t* EditedPage(DATA4* d, uint32_t off, uint32_t need) {
+    if (const CdxTreeEdit* edit = d->index->edit.get())
+        if (const uint8_t* p = edit->Held(off)) return p;
+    return FilePage(d, off, need);
+}
+
 // Pages of a region read whole, which starts at file offset `base`.
 CdxPageRead RegionReader(uint32_t base, const std::vector<uint8_t>& region) {
     return [base, &region](uint32_t off) -> const uint8_t* {
@@ -322,6 +339,12 @@ void LoadedIndex(DATA4* d, uint32_t counter) {
     INDEX4* ix = d->index.get();
     ix->counter = counter;
     ix->dirty = false;
+    ix->edit.reset();
+    ix->layout = false;
+    for (auto& t : ix->tags) {
+        t->deferred.clear();
+        t->edited = false;
+    }
     ++d->code->generation;
     for (auto& t : ix->tags)
         if (t.get() == d->selected) d->cursorValid = false;
@@ -559,7 +582,17 @@ int WriteIndexLocked(DATA4* d) {
     d->code->pages.Drop(ix, 0);  // every tag has a new counter; the directory changed
     ix->fileSize = total;
     ix->counter = counter;
-    ix->dirty = false;
+    ix->dirty = ix->layout = false;
+    // The file holds the tags now (with whatever was deferred): they are read page by page
+    // again, not held whole.
+    ix->edit.reset();
+    for (auto& t : ix->tags) {
+        t->entries.clear();
+        t->maxRecord = 0;
+        t->loaded = false;
+        t->deferred.clear();
+        t->edited = false;
+    }
     return 0;
 }
 
@@ -607,18 +640,23 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
                  const std::function<bool(const std::string&, uint32_t)>& stop, bool& done) {
     INDEX4* ix = d->index.get();
     done = false;
-    // Only a tag not yet read whose pages in the file are the ones this handle knows of: nothing
-    // deferred, no crashed writer's journal waiting.
-    if (t->loaded || t->regionSize < 3 * kCdxPage || ix->dirty || !ix->pendingPages.empty()) return 0;
+    // Only a tag not held whole (nor dropped by another program: no header) whose pages in the
+    // file are the ones this handle knows of (or its own edit of them): no crashed writer's
+    // journal waiting.
+    if (t->loaded || t->regionSize < 2 * kCdxPage || !ix->pendingPages.empty()) return 0;
+    if (int rc = ApplyDeferred(d, t); rc < 0) return rc;
     const std::string& path = ix->file.path();
     // Pages already held are those of the tag's counter last seen. The first page read from the
     // file takes the index lock and checks nobody wrote since; otherwise the handle catches up
     // and walks on from the last entry handed out (a few rounds, then the tag is read whole).
-    for (int attempt = 0; attempt < 4 && !t->loaded && t->regionSize >= 3 * kCdxPage; ++attempt) {
+    for (int attempt = 0; attempt < 4 && !t->loaded && t->regionSize >= 2 * kCdxPage; ++attempt) {
         std::optional<IndexLock> lock;
         bool moved = false;
         auto read = [&](uint32_t off) -> const uint8_t* {
-            if (off < 2 * kCdxPage || off + kCdxPage > ix->fileSize || moved) return nullptr;
+            if (off < 2 * kCdxPage || moved) return nullptr;
+            if (ix->edit)
+                if (const uint8_t* p = ix->edit->Held(off)) return p;
+            if (off + kCdxPage > ix->fileSize) return nullptr;
             if (const uint8_t* held = HeldPage(ix, off, t->headerCounter)) return held;
             if (!lock) {
                 lock.emplace(ix, false, !d->exclusive);
@@ -630,11 +668,7 @@ int ScanTagPages(DATA4* d, TAG4* t, std::string& target, bool backward,
             }
             return FilePage(d, off, t->headerCounter);
         };
-        CdxTagHeader h;
-        h.name = t->name;
-        h.offset = t->imageBase;
-        h.root = t->root;
-        h.keyLen = t->keyLen;
+        const CdxTagHeader h = TagHeader(t);
         auto counted = [&](const std::string& key, uint32_t rec) {
             target = EntryOf(key, rec);
             if (!backward) target.push_back('\0');
@@ -683,62 +717,63 @@ int ScanTag(DATA4* d, TAG4* t, const std::string& from, const std::function<bool
 
 int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash) {
     INDEX4* ix = d->index.get();
-    CdxTagHeader h;
-    h.name = t->name;
-    h.offset = t->imageBase;
-    h.root = t->root;
-    h.keyLen = t->keyLen;
-    std::string entry, err;
-    const CdxPageRead read = [&](uint32_t off) { return FilePage(d, off, t->headerCounter); };
-    if (SeekCdxPages(read, ix->file.path(), h, TrailFor(t), key, [rec](uint32_t r) { return r != rec; }, entry, err))
-        return Fail(d->code, e4index, err, ix->file.path(), t->name);
-    clash = !entry.empty() && entry.compare(0, key.size(), key) == 0;
+    clash = false;
+    // A deferring handle's own changes first: entries it added, and those it removed, which
+    // its pages may still hold.
+    const auto& deferred = t->deferred;
+    for (auto it = deferred.lower_bound(key); it != deferred.end() && it->first.compare(0, key.size(), key) == 0; ++it)
+        if (it->second && EntryRecord(it->first) != rec) {
+            clash = true;
+            return 0;
+        }
+    std::string err;
+    const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->headerCounter); };
+    const int rc = ScanCdxPages(read, ix->file.path(), TagHeader(t), TrailFor(t), key, false, [&](const std::string& k, uint32_t r) {
+        if (k.compare(0, key.size(), key) != 0) return true;  // past the key
+        if (r == rec) return false;
+        auto it = deferred.find(EntryOf(k, r));
+        clash = it == deferred.end() || it->second;
+        return clash;
+    }, err);
+    return rc ? Fail(d->code, e4index, err, ix->file.path(), t->name) : 0;
+}
+
+namespace {
+
+constexpr int kMaxHeight = 40;  // readers refuse trees deeper than 64
+
+// Pages for an edit of the trees: a held page is current only for the tag it belongs to (the
+// one edited, whose counter is `editStamp`); free pages come from the file.
+CdxTreeEdit::ReadPage EditSource(DATA4* d) {
+    return [d](uint32_t off, bool ofTag, uint8_t* out) {
+        INDEX4* ix = d->index.get();
+        if (const uint8_t* p = ofTag ? d->code->pages.Find(ix, off, ix->editStamp) : nullptr) {
+            std::memcpy(out, p, kCdxPage);
+            return true;
+        }
+        if (!ix->file.readAt(off, out, kCdxPage)) return false;
+        ++d->code->pagesRead;
+        return true;
+    };
+}
+
+// The first page of the file (free list, counter) and the file's size, read under the lock.
+int ReadHead(DATA4* d, uint8_t* head, int64_t& fileSize) {
+    INDEX4* ix = d->index.get();
+    fileSize = ix->file.size();
+    if (fileSize < 0 || !ix->file.readAt(0, head, kCdxPage))
+        return Fail(d->code, e4read, ix->file.path() + ": cannot read the index", ix->file.path());
+    ++d->code->pagesRead;
     return 0;
 }
 
-int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
+// Writes an edit's changed pages, the touched tags' headers (root, counter) and the directory
+// header (free list, counter), which commits, through one journal with the records of the write.
+int PublishEdit(DATA4* d, const CdxTreeEdit& edit, const std::vector<TAG4*>& touched, const uint8_t* head,
+                uint64_t fileSize) {
     INDEX4* ix = d->index.get();
     const std::string& path = ix->file.path();
-    PageCache& cache = d->code->pages;
-    const int64_t fileSize = ix->file.size();
-    uint8_t head[kCdxPage];
-    if (fileSize < 0 || !ix->file.readAt(0, head, kCdxPage)) return Fail(d->code, e4read, path + ": cannot read the index", path);
-    ++d->code->pagesRead;
     const uint32_t counter = ix->counter + 1;
-    uint32_t stamp = 0;  // the counter of the tag edited: its held pages are current
-    CdxTreeEdit edit(
-        [&](uint32_t off, bool ofTag, uint8_t* out) {
-            // A held page is current only for the tag it belongs to: free pages from the file.
-            if (const uint8_t* p = ofTag ? cache.Find(ix, off, stamp) : nullptr) {
-                std::memcpy(out, p, kCdxPage);
-                return true;
-            }
-            if (!ix->file.readAt(off, out, kCdxPage)) return false;
-            ++d->code->pagesRead;
-            return true;
-        },
-        path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
-    std::string err;
-    std::vector<TAG4*> touched;
-    constexpr int kMaxHeight = 40;  // readers refuse trees deeper than 64
-    bool tooDeep = false;
-    for (const auto& ch : changes) {
-        TAG4* t = ch.tag;
-        CdxTagHeader h;
-        h.name = t->name;
-        h.offset = t->imageBase;
-        h.root = t->root;
-        h.keyLen = t->keyLen;
-        stamp = t->headerCounter;
-        edit.SetTag(h, TrailFor(t));
-        if ((!ch.oldEntry.empty() && edit.Erase(ch.oldEntry, err)) || (!ch.newEntry.empty() && !ch.skip && edit.Insert(ch.newEntry, err)))
-            return Fail(d->code, e4index, err, path, t->name);
-        if (std::find(touched.begin(), touched.end(), t) == touched.end()) touched.push_back(t);
-        t->root = edit.Root();
-        tooDeep = tooDeep || edit.Height() > kMaxHeight;
-    }
-    // The page images: changed tree pages, the tag headers (root, counter) and the directory
-    // header (free list, counter), which commits.
     std::map<uint32_t, PageCache::Page> images;
     for (const auto& [off, page] : edit.Pages())
         if (edit.Changed(off)) images[off] = page;
@@ -762,19 +797,126 @@ int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
     }
     std::vector<CdxRecordImage> records = std::move(ix->writeRecords);
     ix->writeRecords.clear();
-    if (int rc = CommitPages(d, targets, pages, records, std::max<uint64_t>(edit.End(), uint64_t(fileSize)), uint64_t(fileSize)); rc < 0)
-        return rc;
+    const uint64_t end = std::max<uint64_t>(edit.End(), fileSize);
+    if (int rc = CommitPages(d, targets, pages, records, end, fileSize); rc < 0) return rc;
     for (TAG4* t : touched) t->headerCounter = counter;
     ix->counter = counter;
-    ix->fileSize = std::max<uint64_t>(edit.End(), uint64_t(fileSize));
+    ix->fileSize = end;
+    PageCache& cache = d->code->pages;
     for (const auto& [off, page] : images) {
         if (edit.Freed(off))
             cache.Drop(ix, off, off + kCdxPage);
         else
             cache.Put(ix, off, page.data(), counter);
     }
-    // A tree grown too deep (long keys, two to an interior page) is laid out anew, packed.
-    return tooDeep ? WriteIndexLocked(d) : 0;
+    return 0;
+}
+
+// Churn can leave the trees of long keys (two to an interior page) deep: past kMaxHeight the
+// tree is laid out again, packed, among the edited pages.
+int KeepShallow(DATA4* d, CdxTreeEdit& edit, TAG4* t) {
+    if (edit.Height() <= kMaxHeight) return 0;
+    std::string err;
+    if (edit.Repack(err)) return Fail(d->code, e4index, err, d->index->file.path(), t->name);
+    t->root = edit.Root();
+    return 0;
+}
+
+}  // namespace
+
+int WriteKeysInPlace(DATA4* d, const std::vector<KeyChange>& changes) {
+    INDEX4* ix = d->index.get();
+    const std::string& path = ix->file.path();
+    int64_t fileSize = 0;
+    uint8_t head[kCdxPage];
+    if (int rc = ReadHead(d, head, fileSize)) return rc;
+    CdxTreeEdit edit(EditSource(d), path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
+    std::string err;
+    std::vector<TAG4*> touched;
+    for (const auto& ch : changes) {
+        TAG4* t = ch.tag;
+        ix->editStamp = t->headerCounter;
+        edit.SetTag(TagHeader(t), TrailFor(t));
+        if ((!ch.oldEntry.empty() && edit.Erase(ch.oldEntry, err)) || (!ch.newEntry.empty() && !ch.skip && edit.Insert(ch.newEntry, err)))
+            return Fail(d->code, e4index, err, path, t->name);
+        if (std::find(touched.begin(), touched.end(), t) == touched.end()) touched.push_back(t);
+        t->root = edit.Root();
+        if (int rc = KeepShallow(d, edit, t); rc < 0) return rc;
+    }
+    return PublishEdit(d, edit, touched, head, uint64_t(fileSize));
+}
+
+int ApplyDeferred(DATA4* d, TAG4* t) {
+    if (t->deferred.empty()) return 0;
+    INDEX4* ix = d->index.get();
+    const std::string& path = ix->file.path();
+    if (!ix->edit) {
+        int64_t fileSize = 0;
+        uint8_t head[kCdxPage];
+        if (int rc = ReadHead(d, head, fileSize)) return rc;
+        ix->edit = std::make_unique<CdxTreeEdit>(EditSource(d), path, win::Load32(head + 4, win::ByteOrder::Little), uint64_t(fileSize));
+    }
+    std::vector<CdxTreeEdit::Op> ops(t->deferred.begin(), t->deferred.end());
+    t->deferred.clear();
+    ix->editStamp = t->headerCounter;
+    t->edited = true;
+    // Applied in runs: a run stops once the tree grew too deep, which is then laid out anew.
+    for (size_t next = 0; next < ops.size();) {
+        ix->edit->SetTag(TagHeader(t), TrailFor(t));
+        std::string err;
+        if (ix->edit->Apply(ops, next, kMaxHeight, err)) return Fail(d->code, e4index, err, path, t->name);
+        t->root = ix->edit->Root();
+        if (int rc = KeepShallow(d, *ix->edit, t); rc < 0) return rc;
+    }
+    return 0;
+}
+
+int DropUncountedEntries(DATA4* d, uint32_t from) {
+    INDEX4* ix = d->index.get();
+    for (auto& tag : ix->tags) {
+        TAG4* t = tag.get();
+        if (t->loaded && DropUncounted(t, from)) ix->dirty = true;
+        if (t->regionSize < 2 * kCdxPage) continue;
+        if (int rc = ApplyDeferred(d, t); rc < 0) return rc;
+        std::vector<std::string> dead;
+        std::string err;
+        const CdxPageRead read = [&](uint32_t off) { return EditedPage(d, off, t->headerCounter); };
+        if (ScanCdxPages(read, ix->file.path(), TagHeader(t), TrailFor(t), {}, false, [&](const std::string& key, uint32_t rec) {
+                if (rec >= from) dead.push_back(EntryOf(key, rec));
+                return false;
+            }, err))
+            return Fail(d->code, e4index, err, ix->file.path(), t->name);
+        for (auto& e : dead) t->deferred[std::move(e)] = false;
+        if (!dead.empty()) ix->dirty = true;
+    }
+    return 0;
+}
+
+size_t HeldIndexBytes(const INDEX4* ix) {
+    size_t held = ix->edit ? ix->edit->Pages().size() * kCdxPage : 0;
+    for (const auto& t : ix->tags)
+        held += ((t->loaded ? t->entries.size() : 0) + t->deferred.size()) * (static_cast<size_t>(t->keyLen) + 4);
+    return held;
+}
+
+int PublishDeferred(DATA4* d) {
+    INDEX4* ix = d->index.get();
+    for (auto& t : ix->tags)
+        if (int rc = ApplyDeferred(d, t.get()); rc < 0) return rc;
+    if (ix->edit) {
+        int64_t fileSize = 0;
+        uint8_t head[kCdxPage];
+        if (int rc = ReadHead(d, head, fileSize)) return rc;
+        std::vector<TAG4*> touched;
+        for (auto& t : ix->tags)
+            if (t->edited) touched.push_back(t.get());
+        // Kept until written: a failed write can be tried again.
+        if (int rc = PublishEdit(d, *ix->edit, touched, head, uint64_t(fileSize)); rc < 0) return rc;
+        ix->edit.reset();
+        for (TAG4* t : touched) t->edited = false;
+    }
+    ix->dirty = false;
+    return 0;
 }
 
 int LoadAllTags(DATA4* d) {
@@ -804,7 +946,7 @@ int WriteIndex(DATA4* d) {
     if (!d->index) return 0;
     if (d->index->file.readOnly()) return Fail(d->code, e4permiss, d->index->file.path() + ": the index is read-only");
     IndexLock lock(d->index.get(), true, !d->exclusive);
-    return WriteIndexLocked(d);
+    return d->index->layout ? WriteIndexLocked(d) : PublishDeferred(d);
 }
 
 int WriteIndexHeld(DATA4* d) { return WriteIndexLocked(d); }

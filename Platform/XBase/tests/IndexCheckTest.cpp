@@ -1,11 +1,14 @@
 #include "TestUtil.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -376,6 +379,119 @@ TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
     for (DATA4* d : handles) d4close(d);
     code4indexStats(c, &s, 0);
     EXPECT_EQ(s.pagesCached, 0);
+}
+
+// A handle that defers its index (exclusive, or holding the table lock) changes the trees'
+// pages: before writing it finds its own changes, unique checks see them, it holds no tag
+// whole, and its flush writes the pages it changed, not the index.
+TEST_F(EngineTest, DeferredWritesChangeOnlyThePagesTheyTouch) {
+    const long records = 30000;
+    const FIELD4INFO fields[] = {{"NAME", 'C', 40, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, r4unique, 0},
+                             {"LIVE_TAG", "NAME", ".NOT. DELETED()", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    auto nameOf = [](long i) { return "asset " + std::to_string(i * 7919 % 1000003) + " " + std::to_string(i); };
+    code4errDefaultUnique(c, r4unique);
+    std::map<long, std::pair<std::string, long>> model;  // record -> name, id
+    std::set<long> deleted;
+    {
+        DATA4* w = d4create(c, F("def").c_str(), fields, tags);
+        ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+        ASSERT_EQ(d4lockAll(w), 0);
+        for (long i = 1; i <= records; ++i) {
+            d4appendStart(w, 0);
+            f4assign(d4field(w, "NAME"), nameOf(i).c_str());
+            f4assignLong(d4field(w, "ID"), i);
+            ASSERT_EQ(d4append(w), 0);
+            model[i] = {nameOf(i), i};
+        }
+        ASSERT_EQ(d4close(w), 0);
+    }
+    const long fileBytes = static_cast<long>(std::ifstream(F("def.cdx"), std::ios::binary | std::ios::ate).tellg());
+    std::mt19937 rng(7);
+    auto pick = [&] { return 1 + static_cast<long>(rng() % static_cast<unsigned>(records)); };
+    for (const bool exclusive : {true, false}) {
+        SCOPED_TRACE(exclusive ? "exclusive" : "table locked");
+        code4accessMode(c, exclusive ? OPEN4DENY_RW : OPEN4DENY_NONE);
+        DATA4* d = d4open(c, F("def").c_str());
+        code4accessMode(c, OPEN4DENY_NONE);
+        ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+        if (!exclusive) {
+            ASSERT_EQ(d4lockAll(d), 0);
+        }
+        INDEX4STATS s{};
+        code4indexStats(c, &s, 1);
+        std::vector<std::pair<std::string, std::string>> renamed;  // old, new
+        for (int k = 0; k < 10; ++k) {
+            long r = pick();
+            while (model[r].first.rfind("renamed", 0) == 0) r = pick();
+            ASSERT_EQ(d4go(d, r), 0);
+            const std::string name = "renamed " + std::to_string(r) + (exclusive ? " x" : " t");
+            renamed.push_back({model[r].first, name});
+            f4assign(d4field(d, "NAME"), name.c_str());
+            ASSERT_EQ(d4write(d, r), 0);
+            model[r].first = name;
+            const long gone = pick();
+            ASSERT_EQ(d4go(d, gone), 0);
+            ASSERT_EQ(d4delete(d), 0);
+            ASSERT_EQ(d4write(d, gone), 0);
+            deleted.insert(gone);
+        }
+        // Unique: an id in use is refused, one this handle freed is taken.
+        const long freed = exclusive ? 5 : 6;
+        ASSERT_EQ(d4go(d, freed), 0);
+        f4assignLong(d4field(d, "ID"), 1000000 + freed);
+        ASSERT_EQ(d4write(d, freed), 0);
+        model[freed].second = 1000000 + freed;
+        for (const long id : {freed + 1, freed}) {
+            d4appendStart(d, 0);
+            f4assign(d4field(d, "NAME"), ("new " + std::to_string(id)).c_str());
+            f4assignLong(d4field(d, "ID"), id);
+            const int rc = d4append(d);
+            if (id == freed) {
+                ASSERT_EQ(rc, 0);
+                model[d4recNo(d)] = {"new " + std::to_string(id), id};
+            } else {
+                EXPECT_EQ(rc, r4unique);
+            }
+        }
+        // Seeks find the new keys and not the old ones before anything is written.
+        d4tagSelect(d, d4tag(d, "NAME_TAG"));
+        for (const auto& [before, after] : renamed) {
+            EXPECT_EQ(d4seek(d, after.c_str()), 0) << after;
+            EXPECT_NE(d4seek(d, before.c_str()), 0) << before;
+        }
+        d4tagSelect(d, d4tag(d, "ID_TAG"));
+        ASSERT_EQ(d4seekDouble(d, static_cast<double>(freed)), 0);
+        EXPECT_EQ(Trim(f4str(d4field(d, "NAME"))), "new " + std::to_string(freed));
+        code4indexStats(c, &s, 0);
+        EXPECT_LT(s.pagesCached * 512, fileBytes / 4);
+        code4indexStats(c, &s, 1);
+        ASSERT_EQ(exclusive ? d4flush(d) : d4unlock(d), 0) << error4text(c, error4code(c));
+        code4indexStats(c, &s, 0);
+        EXPECT_GT(s.pagesWritten, 0);
+        EXPECT_LT(s.pagesWritten * 512, fileBytes / 8);
+        EXPECT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+        ASSERT_EQ(d4close(d), 0);
+    }
+    // Another context walks every tag in the order the records give.
+    CODE4* o = code4init();
+    DATA4* r = d4open(o, F("def").c_str());
+    ASSERT_NE(r, nullptr);
+    for (const char* tag : {"NAME_TAG", "ID_TAG", "LIVE_TAG"}) {
+        SCOPED_TRACE(tag);
+        std::vector<std::pair<std::string, long>> expected, walked;
+        for (const auto& [rec, v] : model)
+            if (std::string(tag) != "LIVE_TAG" || !deleted.count(rec))
+                expected.push_back({std::string(tag) == "ID_TAG" ? std::to_string(1000000000 + v.second) : v.first, rec});
+        std::sort(expected.begin(), expected.end());
+        d4tagSelect(r, d4tag(r, tag));
+        for (int rc = d4top(r); rc == 0; rc = d4skip(r, 1))
+            walked.push_back({std::string(tag) == "ID_TAG" ? std::to_string(1000000000 + f4long(d4field(r, "ID")))
+                                                          : Trim(f4str(d4field(r, "NAME"))),
+                              d4recNo(r)});
+        EXPECT_EQ(walked, expected);
+    }
+    code4initUndo(o);
 }
 
 // Pages one program frees go on the free list; another program that holds those pages from an

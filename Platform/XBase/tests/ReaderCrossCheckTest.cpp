@@ -2,6 +2,8 @@
 // XBase module (dbf_dump, index_dump). A missing reader skips its test by name.
 #include "TestUtil.h"
 
+#include <algorithm>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -243,6 +245,50 @@ TEST_F(EngineTest, TagsShrinkBackAsTheirLastKeysGo) {
     EXPECT_EQ(seekPages("grown"), seekPages("small"));
     if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
         EXPECT_EQ(IndexDumpRecords(F("grown.cdx"), "LIVE_TAG", "num"), live);
+    }
+}
+
+// Keys of 240 bytes leave two entries to an interior page, and appends in name order keep
+// splitting the same few pages up to the root, so the tree grows a level every few leaves: past
+// a bound it is laid out again, packed. Written one by one, or collected under the table lock
+// and read between appends, the tag stays readable, checked, and in Perl's order.
+TEST_F(EngineTest, LongKeysKeepTheirTreesShallow) {
+    const FIELD4INFO f[] = {{"NAME", 'C', 240, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO t[] = {{"NAME_TAG", "UPPER(NAME)", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "table locked" : "shared");
+        const std::string name = locked ? "deep_locked" : "deep_shared";
+        DATA4* d = d4create(c, F(name).c_str(), f, t);
+        ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+        if (locked) {
+            ASSERT_EQ(d4lockAll(d), 0);
+        }
+        d4tagSelect(d, d4tag(d, "NAME_TAG"));
+        std::vector<std::pair<std::string, long>> sorted;
+        for (long i = 0; i < 4000; ++i) {
+            const std::string key = "IMG_" + std::to_string(i) + ".JPG";
+            d4appendStart(d, 0);
+            d4blank(d);
+            f4assign(d4field(d, "NAME"), key.c_str());
+            ASSERT_EQ(d4append(d), 0) << i << ": " << error4text(c, error4code(c));
+            if (locked) {
+                ASSERT_EQ(d4seek(d, key.c_str()), 0) << i << ": " << error4text(c, error4code(c));
+            } else {
+                d4unlock(d);
+            }
+            sorted.push_back({key, i + 1});
+        }
+        ASSERT_EQ(d4unlock(d), 0);
+        ASSERT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<long> order, walked;
+        for (const auto& [key, rec] : sorted) order.push_back(rec);
+        for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) walked.push_back(d4recNo(d));
+        EXPECT_EQ(walked, order);
+        d4close(d);
+        if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
+            EXPECT_EQ(IndexDumpRecords(F(name + ".cdx"), "NAME_TAG", "char"), order);
+        }
     }
 }
 
