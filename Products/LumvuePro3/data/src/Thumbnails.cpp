@@ -4,15 +4,20 @@
 
 #include <algorithm>
 
+#include "Data/Asset.h"
 #include "Data/BrowseScanTask.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataImport.h"
+#include "Data/MetadataValue.h"
 #include "Data/VirtualFolder.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/DIBManager.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace {
 
@@ -68,6 +73,20 @@ void DrawCentred(const CDIBPtr& picture, const CDIBPtr& image, int32_t left, int
     }
 }
 
+// The capture date the import gave the item (EXIF DateTimeOriginal).
+constexpr int32_t kCaptureDateField = 76;
+constexpr int32_t kReadStored = 3;  // the value the item keeps
+
+bool CaptureDate(const DirEntryRefCountPtr& item, CDBTimestamp& date) {
+    MetadataValue value;
+    uint64_t ticks = 0;
+    if (!item->GetMetadataValue(kCaptureDateField, value, kReadStored, true) || !value.HasValue() ||
+        !value.GetInt64(&ticks) || ticks == 0)
+        return false;
+    date = CDBTimestamp(U64ToFileTime(ticks));
+    return true;
+}
+
 void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture) {
     if (param.imageCache && !picture.IsNull()) param.imageCache->Store(item, picture, true, true);
 }
@@ -108,9 +127,31 @@ bool DecodeThumbnail(Image& image, const CScanThreadParam& param, int32_t width,
     return !cancelled && image.IsPageDecoded() && !image.GetPageDIB().IsNull();
 }
 
+bool AssignCatalogDate(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    if (!asset) return false;
+    CDBTimestamp date;
+    if (asset->GetDatabaseDate(date, 1) && !date.IsEmpty()) return false;  // a catalogued date stays
+    switch (param.catalogDateMode) {
+    case kCatalogDateExif:
+        if (!CaptureDate(item, date) && !asset->GetModifiedTime(date, 0)) return false;
+        break;
+    case kCatalogDateModified:
+        if (!asset->GetModifiedTime(date, 0)) return false;
+        break;
+    case kCatalogDateSpecific:
+        date = CDBTimestamp(U64ToFileTime(uint64_t(param.specificDate)));
+        break;
+    default:
+        return false;
+    }
+    return !date.IsEmpty() && asset->SetDatabaseDate(date, 2, true);
+}
+
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
                    uint32_t& flag) {
     if (!item) return false;
+
     if (item->IsFolder()) {
         if (!param.thumbnailsForFolders || !param.thumbnailsShown) return true;
         const CDIBPtr picture = MakeFolderPicture(param, item);
@@ -118,10 +159,19 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
         StorePicture(param, item, picture);
         return true;
     }
-    if (!IsImageItem(item) || !param.thumbnailsShown || switches.refresh) return true;
-
+    if (!IsImageItem(item)) {
+        AssignCatalogDate(param, item);
+        return true;
+    }
     const std::wstring path = item->GetPath();
     Image image(path.c_str());
+    // The file's metadata into the item first, so that the catalog date can be its capture date.
+    CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
+    if (handler && (param.importExifMetadata || param.embeddedData))
+        ScanFileMetadata(&image, item, -1, handler, 5, 2, param.embeddedData != 0);
+    AssignCatalogDate(param, item);
+    if (!param.thumbnailsShown || switches.refresh) return true;
+
     const int32_t width = std::max(1, param.thumbWidth), height = std::max(1, param.thumbHeight);
     if (switches.developedRefresh) {
         if (!DecodeThumbnail(image, param, 0, 0, kDecodeFull)) return false;

@@ -11,7 +11,11 @@
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/Asset.h"
 #include "Data/DirEntry.h"
+#include "Data/GroupTable.h"
+#include "Data/QueryMerge.h"
+#include "FakeCatalog.h"
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
 
@@ -201,6 +205,37 @@ TEST_F(BrowseAndScanTest, FolderBrowseHandsItsTaskToTheScan) {
     EXPECT_EQ(manager.GetListingCount(), 1);
 }
 
+std::unique_ptr<CGroupTable> g_takenGroups;
+
+TEST_F(BrowseAndScanTest, FolderBrowseGroupsIntoTheTableTheViewTakes) {
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    BrowseViewCallbacks view;
+    view.takeGroups = [](void*, CGroupTable* table) { g_takenGroups.reset(table); };
+    CBrowseAndScanManager::SetViewCallbacks(view);
+    CBrowseParam browse;
+    browse.folders.Add(dm.GetDirEntry(Path()));
+    browse.displayInfo.primaryGroupField = 30;   // the name's first letter
+    browse.displayInfo.primaryGroupValues[1] = 1;  // descending
+    manager.StartBrowse(browse, &windowA);
+    ASSERT_TRUE(log.WaitFor(windowA, kFinished));
+    ASSERT_NE(g_takenGroups, nullptr);
+    ASSERT_EQ(g_takenGroups->GetGroupCount(), 3);
+    std::wstring name;
+    g_takenGroups->GetGroupName(0, name);
+    EXPECT_EQ(name, L"C");
+    // The task the scan takes holds the items in group order.
+    const auto task = manager.GetTaskList().Find(
+        static_cast<const CBrowseScanTask*>(reinterpret_cast<const void*>(log.Of(windowA, kFinished).front().b)));
+    ASSERT_NE(task, nullptr);
+    std::vector<std::wstring> names;
+    for (int32_t i = 0; i < task->GetItemCount(); ++i) names.push_back(task->GetItemAt(i)->GetName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"c.jpg", L"b.jpg", L"a.jpg"}));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    CBrowseAndScanManager::SetViewCallbacks({});
+    g_takenGroups.reset();
+}
+
 TEST_F(BrowseAndScanTest, SecondBrowseCancelsTheFirstSilently) {
     BrowseScanRoutines routines;
     routines.folderBrowse = &GatedBrowse;
@@ -322,15 +357,204 @@ TEST_F(BrowseAndScanTest, QueryOverTheNullCatalogPostsOneEmptyTable) {
     CBrowseAndScanManager manager(&dm);
     CBrowseParam browse;
     browse.browseKind = kBrowseQueryPlain;
+    browse.text = L"beach";
     manager.StartBrowse(browse, &windowA);
     ASSERT_TRUE(log.WaitFor(windowA, kPlain));
     EXPECT_EQ(log.Count(windowA, kFinished), 0);
     ASSERT_EQ(log.Count(windowA, kFiltered), 1);
     EXPECT_EQ(log.Of(windowA, kFiltered).front().a, 0);
+    EXPECT_EQ(log.Count(windowA, kPartial) + log.Count(windowA, kResults), 0);
     browse.browseKind = kBrowseFolderScan;  // not a browse of its own: nothing starts
     manager.StartBrowse(browse, &windowB);
     EXPECT_EQ(manager.CancelAllAndWait(), 1);
     EXPECT_EQ(log.Count(windowB, kFinished) + log.Count(windowB, kPlain), 0);
+}
+
+// Assets 1 to 5 of the catalog are the files n1.jpg to n5.jpg of the test folder; categories
+// 11 to 14 hold some of them.
+struct QueryCatalog {
+    explicit QueryCatalog(const fs::path& root) {
+        for (int i = 1; i <= 5; ++i) {
+            const std::string name = "n" + std::to_string(i) + ".jpg";
+            std::ofstream(root / name) << "x";
+            std::vector<int64_t> in;
+            for (const auto& [category, members] : kMembers)
+                if (members.find(char('0' + i)) != std::string::npos) in.push_back(category);
+            ids.push_back(catalog.AddAssetRecord(win::Utf8ToWide(root.string()), win::Utf8ToWide(name), in));
+        }
+    }
+    static inline const std::vector<std::pair<int64_t, std::string>> kMembers = {
+        {11, "1234"}, {12, "2345"}, {13, "3"}, {14, "43"}};
+    FakeCatalog catalog;
+    std::vector<int64_t> ids;
+};
+
+std::vector<std::wstring> Names(const CDirRefTable& table) {
+    std::vector<std::wstring> names;
+    for (int32_t i = 0; i < table.GetCount(); ++i) names.push_back(table.GetAt(i)->GetName());
+    return names;
+}
+
+CSingleSearchParam SearchOfCategory(int64_t id, bool allOf) {
+    CSingleSearchParam search;
+    CDBCategoryRec record;
+    record.ID = id;
+    search.categories.emplace_back(record);
+    search.flags = allOf ? CSingleSearchParam::kAllOf : 0;
+    return search;
+}
+
+TEST_F(BrowseAndScanTest, CatalogQueriesFillOneFlatEntry) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    CBrowseAndScanManager manager(&dm);
+    CDBCategoryRec category;
+    category.ID = 12;
+    struct Case {
+        const char* what;
+        int32_t queryKind;
+        bool withCategory;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {"whole catalog", 2, false, {L"n1.jpg", L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"}},
+        {"category", 1, true, {L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"}},
+        {"search", 0, true, {L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"}},
+        {"search without criteria", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        fixture.catalog.ResetCounts();
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x100 + c.queryKind * 2 + c.withCategory);
+        CBrowseParam browse;
+        browse.browseKind = kBrowseQuery;
+        browse.queryKind = c.queryKind;
+        if (c.withCategory) browse.categories.emplace_back(category);
+        manager.StartBrowse(browse, &window);
+        ASSERT_TRUE(log.WaitFor(window, kFinished)) << c.what;
+        CDirRefTable listed;
+        int32_t flat = 0;
+        EXPECT_EQ(manager.FindListing(L"", listed, flat), !c.expected.empty()) << c.what;
+        EXPECT_EQ(Names(manager.GetListedItems()), c.expected) << c.what;
+        EXPECT_EQ(fixture.catalog.Count("GetAssetList"), c.expected.empty() ? 0 : 1) << c.what;
+        // The task the finished message names holds the items for the scan.
+        const auto* task = static_cast<const CBrowseScanTask*>(
+            reinterpret_cast<const void*>(log.Of(window, kFinished).front().b));
+        const auto found = manager.GetTaskList().Find(task);
+        ASSERT_NE(found, nullptr) << c.what;
+        EXPECT_EQ(Names(found->GetItems()), c.expected) << c.what;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    }
+}
+
+TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAssetOnce) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    CBrowseAndScanManager manager(&dm);
+    CBrowseParam browse;
+    browse.browseKind = kBrowseQueryPlain;
+    browse.queryKind = 3;
+    // (11 and 12) = {2, 3, 4}; then 13 adds 3 and 14 adds 4 (3 came already).
+    browse.searches = {SearchOfCategory(13, false), SearchOfCategory(11, true), SearchOfCategory(14, false),
+                       SearchOfCategory(12, true)};
+    manager.StartBrowse(browse, &windowA);
+    ASSERT_TRUE(log.WaitFor(windowA, kPlain));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    EXPECT_EQ(fixture.catalog.Count("GetAssetList"), 4);
+    ASSERT_EQ(log.Count(windowA, kPartial), 1) << "the first added search";
+    EXPECT_EQ(log.Of(windowA, kPartial).front().a, 1);
+    ASSERT_EQ(log.Count(windowA, kFiltered), 1) << "the last search delivers";
+    EXPECT_EQ(log.Of(windowA, kFiltered).front().a, 1);
+    EXPECT_EQ(log.Count(windowA, kResults), 1);
+    EXPECT_EQ(Names(manager.GetListedItems()), (std::vector<std::wstring>{L"n3.jpg", L"n4.jpg"}));
+
+    // A failing search ends the combined search with one empty filtered table.
+    fixture.catalog.Script("GetAssetList", 1025);
+    manager.StartBrowse(browse, &windowB);
+    ASSERT_TRUE(log.WaitFor(windowB, kPlain));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    ASSERT_EQ(log.Count(windowB, kFiltered), 1);
+    EXPECT_EQ(log.Of(windowB, kFiltered).front().a, 0);
+    EXPECT_EQ(log.Count(windowB, kPartial) + log.Count(windowB, kResults), 0);
+    EXPECT_EQ(manager.GetListingCount(), 0);
+}
+
+TEST(QueryMerge, Modes) {
+    CDataManager dm;
+    auto hits = [&](std::initializer_list<int64_t> assets) {
+        QueryHits out;
+        for (int64_t asset : assets) out.push_back({dm.GetDirEntry(L"/tmp/m" + std::to_wstring(asset)), asset});
+        return out;
+    };
+    auto assets = [](const QueryHits& batch) {
+        std::vector<int64_t> out;
+        for (const QueryHit& hit : batch) out.push_back(hit.asset);
+        return out;
+    };
+    using V = std::vector<int64_t>;
+    {
+        CQueryMerge merge;  // no "all of" search: added runs deliver each asset once
+        QueryHits first = hits({1, 2, 2, 3});
+        EXPECT_TRUE(merge.Merge(kMergeAdd, true, first));
+        EXPECT_EQ(assets(first), (V{1, 2, 3}));
+        QueryHits second = hits({3, 4});
+        EXPECT_TRUE(merge.Merge(kMergeAddLast, true, second));
+        EXPECT_EQ(assets(second), (V{4}));
+    }
+    {
+        CQueryMerge merge;  // batches of an "all of" run wait for its last
+        QueryHits part = hits({1, 2});
+        EXPECT_FALSE(merge.Merge(kMergeAllOf, false, part));
+        QueryHits rest = hits({3, 4});
+        EXPECT_FALSE(merge.Merge(kMergeAllOf, true, rest));
+        EXPECT_EQ(assets(merge.GetIntersection()), (V{1, 2, 3, 4}));
+        QueryHits narrowing = hits({4, 2, 9});
+        EXPECT_TRUE(merge.Merge(kMergeAllOfLast, true, narrowing));
+        EXPECT_EQ(assets(narrowing), (V{2, 4})) << "in the intersection's order";
+        QueryHits empty;
+        EXPECT_FALSE(merge.Merge(kMergeAllOf, true, empty));
+        EXPECT_TRUE(merge.GetIntersection().empty()) << "an empty run empties the intersection";
+        QueryHits added = hits({2, 4});
+        EXPECT_TRUE(merge.Merge(kMergeAddLast, true, added));
+        EXPECT_TRUE(added.empty());
+    }
+}
+
+TEST_F(BrowseAndScanTest, CatalogDateByTheScansDateMode) {
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    dm.MakeFolderObject(Path())->SetExcludedCache(false);  // catalogued, as a catalog would say
+    const CDirRefTable items = Items(dm, {"a.jpg", "b.jpg"});
+    CDBTimestamp kept;
+    kept.SetValue(uint64_t(130000000000000000));
+    ASSERT_TRUE(items.GetAt(1)->GetAsset()->SetDatabaseDate(kept, 2, true));
+    auto date = [&](int i) {
+        CDBTimestamp d;
+        items.GetAt(i)->GetAsset()->GetDatabaseDate(d, 3);
+        return d;
+    };
+
+    CScanParam scan;
+    scan.catalogDateMode = 3;
+    scan.specificDate = int64_t(131000000000000000);
+    ASSERT_EQ(manager.ScanItemsNow(&scan, nullptr, &items, false, false, {}), 1);
+    EXPECT_EQ(date(0).GetValue(), uint64_t(scan.specificDate)) << "the specific date";
+    EXPECT_EQ(date(1), kept) << "a valid catalog date stays whatever the mode";
+
+    // Mode 2 takes the file's modified time; other modes set nothing.
+    const DirEntryRefCountPtr other = dm.GetDirEntry(Path("c.jpg"));
+    CDirRefTable one;
+    one.Add(other);
+    scan.catalogDateMode = 0;
+    manager.ScanItemsNow(&scan, nullptr, &one, false, false, {});
+    CDBTimestamp d;
+    other->GetAsset()->GetDatabaseDate(d, 3);
+    EXPECT_TRUE(d.IsEmpty());
+    scan.catalogDateMode = 2;
+    manager.ScanItemsNow(&scan, nullptr, &one, false, false, {});
+    other->GetAsset()->GetDatabaseDate(d, 3);
+    CDBTimestamp modified;
+    ASSERT_TRUE(other->GetAsset()->GetModifiedTime(modified, 0));
+    EXPECT_FALSE(d.IsEmpty());
+    EXPECT_EQ(d, modified);
 }
 
 int32_t WantsRefinement(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { return 1; }

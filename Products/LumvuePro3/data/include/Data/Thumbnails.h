@@ -37,6 +37,14 @@ bool RefreshFileData(const DirEntryRefCountPtr& item, FindData& out);
 // cancel: TIFF files in steps of 100 rows. False when cancelled or the decode failed.
 bool DecodeThumbnail(Image& image, const CScanThreadParam& param, int32_t width, int32_t height, int32_t mode);
 
+// Catalog date modes of a scan: the date a newly catalogued file gets.
+enum : int32_t { kCatalogDateExif = 1, kCatalogDateModified = 2, kCatalogDateSpecific = 3 };
+
+// Gives an item without a catalog date the date its scan's mode names (1: the capture date,
+// else the file's modified time; 2: the modified time; 3: the scan's specific date, a FILETIME
+// value). True when a date was set; a date the item has stays.
+bool AssignCatalogDate(const CScanThreadParam& param, const DirEntryRefCountPtr& item);
+
 // One item's thumbnail step. Sets bit 0 of `flag` when the later pass should make a
 // high-quality thumbnail. False when cancelled or a decode failed.
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
