@@ -6,6 +6,7 @@
 
 #include "Data/Asset.h"
 #include "Data/BrowseScanTask.h"
+#include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
@@ -236,14 +237,76 @@ CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& fo
     return picture;
 }
 
+CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag) {
+    CatalogAnswers answers;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    ScanInfoRequest request;
+    if (mode != kCatalogStepUnavailable) {
+        request.word1 = kOrderedScanMask1;
+        request.word2 = kOrderedScanMask2;
+        request.word1 &= ~(mode == kCatalogStepCheck ? 0x400u | 0x800u | 0x1000u
+                                                     : 0x20u | 0x40u | 0x400u | 0x800u | 0x1000u | 0x10000u);
+    }
+    request.thumbnailsShown = param.thumbnailsShown != 0;
+    request.importExif = param.importExifMetadata != 0;
+    request.embeddedData = param.embeddedData != 0;
+    request.thumbnailWidth = uint32_t(std::max(0, param.thumbWidth));
+    request.thumbnailHeight = uint32_t(std::max(0, param.thumbHeight));
+    request.autoRotate = param.autoRotate != 0;
+    uint16_t state = 0;
+    // An item the catalog keeps no record of, or a catalog that does not answer: made now.
+    if (!asset || !asset->RequestScanInfo(request, state)) {
+        answers.makeNow = true;
+        return answers;
+    }
+    const uint16_t makeBits = mode == kCatalogStepUnavailable ? kStateMake | kStateFullDecode
+                                                              : kStateMake | kStateWrite | kStateFullDecode;
+    answers.makeNow = (state & makeBits) != 0;
+    answers.fullDecode = (state & kStateFullDecode) != 0;
+    answers.write = mode != kCatalogStepUnavailable && (state & kStateWrite) != 0;
+    answers.stored = (state & kStateStored) != 0;
+    if (!answers.makeNow && (state & kStateRefine)) flag |= 1;
+    return answers;
+}
+
+bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, uint32_t& flag) {
+    if (item->IsFolder()) {
+        if (param.thumbnailsForFolders) StorePicture(param, item, MakeFolderPicture(param, item));
+        return !(param.task && param.task->IsCancelled());
+    }
+    if (!IsImageItem(item)) return true;
+    const std::wstring path = item->GetPath();
+    Image image(path.c_str());
+    const int32_t mode = param.useEmbeddedThumbnails ? kDecodeEmbeddedAllowed : kDecodeFull;
+    if (!DecodeThumbnail(image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), mode))
+        return false;
+    if (image.HasPageProperty2()) flag |= 1;
+    StorePicture(param, item, image.GetPageDIB());
+    return true;
+}
+
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     FindData data;
-    RefreshFileData(item, data);  // a file that went away keeps what its listing read
+    const bool refreshed = RefreshFileData(item, data);  // a file that went away keeps what its listing read
     ThumbnailSwitches switches;
     switches.visible = visible;
     switches.create = param.task && param.task->GetDeliver();
     uint32_t flag = 0;
-    MakeThumbnail(param, item, switches, flag);
+    // The item scan makes every thumbnail now; the ordered scans ask the catalog first.
+    const int32_t kind = param.task ? param.task->GetScanKind() : 0;
+    if (kind == 0) {
+        MakeThumbnail(param, item, switches, flag);
+        return int32_t(flag & 1);
+    }
+    if (kind == kCatalogStepCheck && !refreshed) return 0;
+    const CatalogAnswers answers = CatalogStep(param, item, kind, flag);
+    if (answers.makeNow) {
+        switches.write = answers.write;
+        switches.fullDecode = answers.fullDecode;
+        MakeThumbnail(param, item, switches, flag);
+    } else if (answers.stored) {
+        StoredThumbnail(param, item, flag);
+    }
     return int32_t(flag & 1);
 }
 

@@ -15,6 +15,7 @@
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
 #include "Data/QueryMerge.h"
+#include "Data/Thumbnails.h"
 #include "FakeCatalog.h"
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
@@ -475,6 +476,57 @@ TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAsse
     EXPECT_EQ(log.Of(windowB, kFiltered).front().a, 0);
     EXPECT_EQ(log.Count(windowB, kPartial) + log.Count(windowB, kResults), 0);
     EXPECT_EQ(manager.GetListingCount(), 0);
+}
+
+// Counts the refinement pass's items.
+std::atomic<int> g_refinedByCatalog{0};
+void CountRefined(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { ++g_refinedByCatalog; }
+
+TEST_F(BrowseAndScanTest, OrderedScanAsksTheCatalogHowToMakeEachThumbnail) {
+    FakeCatalog catalog;
+    CDataManager dm(&catalog);
+    dm.MakeFolderObject(Path())->SetExcludedCache(false);  // catalogued, as a catalog would say
+    CBrowseAndScanManager manager(&dm);
+    BrowseScanRoutines routines;
+    routines.highQualityThumbnail = &CountRefined;
+    CBrowseAndScanManager::SetRoutines(routines);
+    const CDirRefTable items = Items(dm, {"a.jpg", "b.jpg", "c.jpg"});
+    CScanParam scan;
+    scan.thumbWidth = 160;
+    scan.thumbHeight = 120;
+    scan.importExifMetadata = 1;
+    struct Case {
+        const char* what;
+        bool ordered;
+        uint16_t state;
+        int refined;  // items of the later pass
+    } cases[] = {
+        {"a stored thumbnail from the embedded one is refined later", true, kStateStored | kStateRefine, 3},
+        {"a thumbnail made now is not", true, kStateMake | kStateRefine, 0},
+        {"scan kind 2 asks with no columns", false, kStateRefine, 3},
+    };
+    for (const Case& c : cases) {
+        catalog.scans.clear();
+        catalog.scanState = c.state;
+        g_refinedByCatalog = 0;
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x200 + c.state + c.ordered);
+        manager.StartScan(&scan, &window, &items, c.ordered);
+        ASSERT_TRUE(log.WaitFor(window, kResults)) << c.what;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1);
+        EXPECT_EQ(g_refinedByCatalog, c.refined) << c.what;
+        EXPECT_EQ(log.Count(window, kCount), c.refined ? 1 : 0) << c.what;
+        ASSERT_EQ(catalog.scans.size(), 3u) << c.what;
+        const ScanInfoRequest& request = catalog.scans.front().second;
+        EXPECT_EQ(request.word1, c.ordered ? kOrderedScanMask1 : 0u) << c.what;
+        EXPECT_EQ(request.word2, c.ordered ? kOrderedScanMask2 : 0u) << c.what;
+        EXPECT_TRUE(request.importExif) << c.what;
+        EXPECT_EQ(request.thumbnailWidth, 160u) << c.what;
+    }
+    // The item scan asks the catalog nothing.
+    catalog.scans.clear();
+    manager.ScanItemsNow(&scan, nullptr, &items, false, false, {});
+    EXPECT_TRUE(catalog.scans.empty());
+    CBrowseAndScanManager::SetRoutines({});
 }
 
 TEST(QueryMerge, Modes) {

@@ -451,7 +451,10 @@ int32_t FakeCatalog::GetCategoryAssetJoinList(int64_t id, bool subcategories,
 
 int32_t FakeCatalog::GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest& request) {
     ENTER("GetScanInfo");
-    for (CDBAssetRec* record : records) scans.emplace_back(record, request);
+    for (CDBAssetRec* record : records) {
+        record->UpdateStatus = scanState;
+        scans.emplace_back(record, request);
+    }
     return kOK;
 }
 

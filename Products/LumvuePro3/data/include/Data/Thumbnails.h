@@ -56,8 +56,38 @@ bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr
 // listed and when cancelled.
 CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& folder);
 
-// The first thumbnail as the scan's routine table calls it: the file data refreshed, then the
-// thumbnail step with the switches of an item the catalog asks to make now. Answers the item's
-// flag (bit 0: refine it later).
+// Catalog-step modes: the ordered scan's kind, 2 also for items whose folder is unavailable.
+enum : int32_t { kCatalogStepFull = 1, kCatalogStepUnavailable = 2, kCatalogStepCheck = 3 };
+// The columns the ordered scan loads beside those of the view.
+inline constexpr uint32_t kOrderedScanMask1 = 0x200000, kOrderedScanMask2 = 0x1;
+// Bits of the state word the catalog's scan-info request answers.
+enum : uint16_t {
+    kStateMake = 0x1,         // no usable thumbnail: make it now
+    kStateWrite = 0x2,        // the record changed: make it now and write the record back
+    kStateStored = 0x10,      // take the stored thumbnail
+    kStateFullDecode = 0x20,  // make it now from the whole picture
+    kStateRefine = 0x80,      // the stored one came from the file's embedded thumbnail: refine it later
+};
+
+// The catalog step's answers: how an item's first thumbnail is got.
+struct CatalogAnswers {
+    bool makeNow = false;
+    bool fullDecode = false;
+    bool write = false;
+    bool stored = false;
+};
+
+// Sends the item's scan-info request (mode: a catalog-step mode) and reads the state word; bit 0
+// of `flag` when the later pass is to refine the thumbnail. An item without a catalog record,
+// and any item when the catalog does not answer, is made now.
+CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag);
+// The stored-thumbnail route of an available item: a folder's picture, or the file decoded at the
+// thumbnail size (embedded thumbnails allowed when the scan allows them). False when cancelled or
+// the decode failed.
+bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, uint32_t& flag);
+
+// The first thumbnail as the scan's routine table calls it: the file data refreshed, then for the
+// item scan (kind 0) the thumbnail step, for the ordered scans the route the catalog step chose.
+// Answers the item's flag (bit 0: refine it later).
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
 void HighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
