@@ -22,6 +22,7 @@ struct QueryContext {
     CDataManager& dataManager;
     CDirRefTable entry;
     int32_t mergeMode = kMergeNone;
+    int32_t progress = 0;  // percent of the runs done once this run ends
     CQueryMerge merge;
     bool failed = false;
 };
@@ -86,7 +87,7 @@ bool TakeBatch(QueryContext& context, int32_t status, AssetRecordList& records, 
     if (task.IsCancelled()) return false;
     if (view.takeFiltered) view.takeFiltered(manager.GetViewCallbackContext(2), &filtered);
     if (!last) {
-        task.ReportProgress(filtered.GetCount());
+        task.ReportProgress(context.progress);
         task.PostPartialTable(filtered);
         return true;
     }
@@ -151,12 +152,15 @@ void CombinedSearch(QueryContext& context) {
     std::vector<const CSingleSearchParam*> allOf, others;
     for (const CSingleSearchParam& search : context.param.searches)
         (search.flags & CSingleSearchParam::kAllOf ? allOf : others).push_back(&search);
+    const size_t runs = allOf.size() + others.size();
     for (size_t i = 0; i < allOf.size(); ++i) {
         context.mergeMode = i + 1 == allOf.size() && others.empty() ? kMergeAllOfLast : kMergeAllOf;
+        context.progress = int32_t(100 * (i + 1) / runs);
         if (!Run(context, SearchOf(*allOf[i]))) return;
     }
     for (size_t i = 0; i < others.size(); ++i) {
         context.mergeMode = i + 1 == others.size() ? kMergeAddLast : kMergeAdd;
+        context.progress = int32_t(100 * (allOf.size() + i + 1) / runs);
         if (!Run(context, SearchOf(*others[i]))) return;
     }
 }

@@ -462,6 +462,9 @@ TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAsse
     EXPECT_EQ(fixture.catalog.Count("GetAssetList"), 4);
     ASSERT_EQ(log.Count(windowA, kPartial), 1) << "the first added search";
     EXPECT_EQ(log.Of(windowA, kPartial).front().a, 1);
+    std::vector<int64_t> progress;
+    for (const Event& e : log.Of(windowA, kProgress)) progress.push_back(e.a);
+    EXPECT_EQ(progress, (std::vector<int64_t>{0, 75})) << "at the start and after three of four runs";
     ASSERT_EQ(log.Count(windowA, kFiltered), 1) << "the last search delivers";
     EXPECT_EQ(log.Of(windowA, kFiltered).front().a, 1);
     EXPECT_EQ(log.Count(windowA, kResults), 1);
