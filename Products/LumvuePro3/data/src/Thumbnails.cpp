@@ -1,6 +1,7 @@
 #include "Data/Thumbnails.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -13,6 +14,8 @@
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataImport.h"
 #include "Data/MetadataValue.h"
+#include "Data/ItemNames.h"
+#include "Data/Originals.h"
 #include "Data/VirtualFolder.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
@@ -237,13 +240,40 @@ CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& fo
     return picture;
 }
 
+namespace {
+
+// The last-write time of the item's developed file; false without one.
+bool DevelopedFileTime(const DirEntryRefCountPtr& item, CDBTimestamp& time) {
+    std::wstring path;
+    struct stat st;
+    if (!CDevelopedController(item->GetDataManager()).GetDevelopedPath(item, path) ||
+        ::stat(win::WideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    time = CDBTimestamp(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * kFileTimeTicksPerSecond +
+                                      uint64_t(st.st_mtim.tv_nsec) / 100));
+    return true;
+}
+
+}  // namespace
+
+bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    CDataManager* manager = item->GetDataManager();
+    if (!param.catalogOption || !manager || !item->UsesRawSidecarRule()) return false;
+    const std::wstring path = item->GetPath();
+    const size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos) return false;
+    const std::shared_ptr<CVirtualFolder> parent = manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
+    return parent && (parent->GetKind() == FolderKindArchive || parent->GetKind() == FolderKindFile);
+}
+
 CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag) {
     CatalogAnswers answers;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
+    const bool developedRaw = IsDevelopedRaw(param, item);
     ScanInfoRequest request;
     if (mode != kCatalogStepUnavailable) {
         request.word1 = kOrderedScanMask1;
-        request.word2 = kOrderedScanMask2;
+        request.word2 = kOrderedScanMask2 | (developedRaw ? kDevelopedRawMask2 : 0u);
         request.word1 &= ~(mode == kCatalogStepCheck ? 0x400u | 0x800u | 0x1000u
                                                      : 0x20u | 0x40u | 0x400u | 0x800u | 0x1000u | 0x10000u);
     }
@@ -259,9 +289,18 @@ CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& i
         answers.makeNow = true;
         return answers;
     }
-    const uint16_t makeBits = mode == kCatalogStepUnavailable ? kStateMake | kStateFullDecode
-                                                              : kStateMake | kStateWrite | kStateFullDecode;
-    answers.makeNow = (state & makeBits) != 0;
+    const uint16_t refreshBits = mode == kCatalogStepUnavailable ? kStateMake : kStateMake | kStateWrite;
+    // A developed RAW file shows its developed version: made first from the file when it has none
+    // yet, taken from the developed file when the catalog asks for a new one or that file changed.
+    if (developedRaw && param.thumbnailsShown) {
+        CDBTimestamp developed, stored;
+        if ((state & refreshBits) || !DevelopedFileTime(item, developed)) {
+            answers.firstRefresh = true;
+        } else if ((state & kStateFullDecode) || !asset->GetRawDate(stored, 1) || !(stored == developed)) {
+            answers.developed = true;
+        }
+    }
+    answers.makeNow = (state & refreshBits) != 0 || (!developedRaw && (state & kStateFullDecode));
     answers.fullDecode = (state & kStateFullDecode) != 0;
     answers.write = mode != kCatalogStepUnavailable && (state & kStateWrite) != 0;
     answers.stored = (state & kStateStored) != 0;
@@ -285,6 +324,32 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, u
     return true;
 }
 
+bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    if (!IsImageItem(item) || !param.thumbnailsShown || item->IsExcluded()) return true;
+    const std::wstring path = item->GetPath();
+    Image image(path.c_str());
+    if (!DecodeThumbnail(image, param, 0, 0, kDecodeDeveloped)) return false;
+    CDIBPtr fitted;
+    if (!FitImageInBox(image.GetPageDIB(), std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), 0, false,
+                       fitted))
+        return false;
+    StorePicture(param, item, fitted);
+    return true;
+}
+
+bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    CDevelopedController developed(item->GetDataManager());
+    const std::unique_ptr<Image> image = developed.OpenDevelopedImage(item, true);
+    if (!image) return false;
+    const int32_t side = std::max(1, param.maxDisplayThumbSize);
+    if (!DecodeThumbnail(*image, param, side, side, kDecodeFull)) return false;
+    CDBTimestamp time;
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset(); asset && DevelopedFileTime(item, time))
+        asset->SetRawDate(time, 2);
+    StorePicture(param, item, image->GetPageDIB());
+    return true;
+}
+
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     FindData data;
     const bool refreshed = RefreshFileData(item, data);  // a file that went away keeps what its listing read
@@ -304,6 +369,10 @@ int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item,
         switches.write = answers.write;
         switches.fullDecode = answers.fullDecode;
         MakeThumbnail(param, item, switches, flag);
+    } else if (answers.firstRefresh) {
+        FirstRefreshThumbnail(param, item);
+    } else if (answers.developed) {
+        DevelopedThumbnail(param, item);
     } else if (answers.stored) {
         StoredThumbnail(param, item, flag);
     }

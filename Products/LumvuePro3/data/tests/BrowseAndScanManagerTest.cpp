@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -14,11 +15,13 @@
 #include "Data/Asset.h"
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
+#include "Data/Originals.h"
 #include "Data/QueryMerge.h"
 #include "Data/Thumbnails.h"
 #include "FakeCatalog.h"
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -488,7 +491,9 @@ void CountRefined(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { ++g_ref
 TEST_F(BrowseAndScanTest, OrderedScanAsksTheCatalogHowToMakeEachThumbnail) {
     FakeCatalog catalog;
     CDataManager dm(&catalog);
-    dm.MakeFolderObject(Path())->SetExcludedCache(false);  // catalogued, as a catalog would say
+    // Catalogued, as a catalog would say (the folder object lives while it is held).
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
     CBrowseAndScanManager manager(&dm);
     BrowseScanRoutines routines;
     routines.highQualityThumbnail = &CountRefined;
@@ -530,6 +535,60 @@ TEST_F(BrowseAndScanTest, OrderedScanAsksTheCatalogHowToMakeEachThumbnail) {
     manager.ScanItemsNow(&scan, nullptr, &items, false, false, {});
     EXPECT_TRUE(catalog.scans.empty());
     CBrowseAndScanManager::SetRoutines({});
+}
+
+TEST_F(BrowseAndScanTest, DevelopedRawFilesTakeTheDevelopedRoutes) {
+    FakeCatalog catalog;
+    CDataManager dm(&catalog);
+    dm.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".cr2"); });
+    // Catalogued, as a catalog would say (the folder object lives while it is held).
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
+    std::ofstream(root / "r.cr2") << "x";
+    const DirEntryRefCountPtr raw = dm.GetDirEntry(Path("r.cr2"));
+    CDataManager* manager = &dm;
+    const auto task = CBrowseScanTask::Create(manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    CScanParam scan;
+    scan.thumbnailsShown = 1;
+    scan.catalogOption = 1;
+    CScanThreadParam param(scan, task, manager);
+    auto answer = [&](uint16_t state) {
+        catalog.scanState = state;
+        uint32_t flag = 0;
+        return CatalogStep(param, raw, kCatalogStepFull, flag);
+    };
+
+    // No developed version yet: the first refresh, even where a full decode is asked.
+    CatalogAnswers a = answer(kStateFullDecode);
+    EXPECT_TRUE(a.firstRefresh);
+    EXPECT_FALSE(a.makeNow) << "a full decode alone makes no developed RAW file now";
+    EXPECT_EQ(catalog.scans.back().second.word2, kOrderedScanMask2 | kDevelopedRawMask2);
+
+    // A developed version whose time the record does not hold yet is taken; once recorded, only
+    // a full decode takes it again.
+    fs::create_directories(root / "[Developed]");
+    std::ofstream(root / "[Developed]" / "r.cr2.jpg") << "x";
+    std::wstring developedPath;
+    ASSERT_TRUE(CDevelopedController(&dm).GetDevelopedPath(raw, developedPath));
+    ASSERT_EQ(developedPath, Path("[Developed]/r.cr2.jpg"));
+    a = answer(0);
+    EXPECT_TRUE(a.developed);
+    EXPECT_FALSE(a.firstRefresh);
+    struct stat st;
+    ASSERT_EQ(::stat((root / "[Developed]" / "r.cr2.jpg").c_str(), &st), 0);
+    CDBTimestamp time(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * kFileTimeTicksPerSecond +
+                                    uint64_t(st.st_mtim.tv_nsec) / 100));
+    ASSERT_TRUE(raw->GetAsset()->SetRawDate(time, 2));
+    EXPECT_FALSE(answer(0).developed);
+    EXPECT_TRUE(answer(kStateFullDecode).developed);
+    EXPECT_TRUE(answer(kStateMake).firstRefresh);
+    EXPECT_TRUE(answer(kStateMake).makeNow);
+
+    // Without the catalog option it is any file: a full decode makes it now.
+    param.catalogOption = 0;
+    a = answer(kStateFullDecode);
+    EXPECT_TRUE(a.makeNow);
+    EXPECT_FALSE(a.firstRefresh || a.developed);
 }
 
 TEST(QueryMerge, Modes) {
@@ -576,7 +635,9 @@ TEST(QueryMerge, Modes) {
 TEST_F(BrowseAndScanTest, CatalogDateByTheScansDateMode) {
     CDataManager dm;
     CBrowseAndScanManager manager(&dm);
-    dm.MakeFolderObject(Path())->SetExcludedCache(false);  // catalogued, as a catalog would say
+    // Catalogued, as a catalog would say (the folder object lives while it is held).
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
     const CDirRefTable items = Items(dm, {"a.jpg", "b.jpg"});
     CDBTimestamp kept;
     kept.SetValue(uint64_t(130000000000000000));

@@ -60,6 +60,8 @@ CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& fo
 enum : int32_t { kCatalogStepFull = 1, kCatalogStepUnavailable = 2, kCatalogStepCheck = 3 };
 // The columns the ordered scan loads beside those of the view.
 inline constexpr uint32_t kOrderedScanMask1 = 0x200000, kOrderedScanMask2 = 0x1;
+// The further columns of a developed RAW file.
+inline constexpr uint32_t kDevelopedRawMask2 = 0xA;
 // Bits of the state word the catalog's scan-info request answers.
 enum : uint16_t {
     kStateMake = 0x1,         // no usable thumbnail: make it now
@@ -75,7 +77,13 @@ struct CatalogAnswers {
     bool fullDecode = false;
     bool write = false;
     bool stored = false;
+    bool firstRefresh = false;  // a developed RAW file without a developed version: make one from the file
+    bool developed = false;     // take the developed version
 };
+
+// A RAW file in an archive or file-system folder, with the scan's catalog option: its thumbnail
+// shows its developed version.
+bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item);
 
 // Sends the item's scan-info request (mode: a catalog-step mode) and reads the state word; bit 0
 // of `flag` when the later pass is to refine the thumbnail. An item without a catalog record,
@@ -85,6 +93,13 @@ CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& i
 // thumbnail size (embedded thumbnails allowed when the scan allows them). False when cancelled or
 // the decode failed.
 bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, uint32_t& flag);
+
+// The first-refresh route: the file decoded whole in the developed mode, fitted into the thumbnail
+// size (never enlarged). False when the decode failed or was cancelled.
+bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item);
+// The developed-image route: the item's developed version decoded into a square of the largest
+// display size; the developed file's time becomes the item's RAW date. False without one.
+bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item);
 
 // The first thumbnail as the scan's routine table calls it: the file data refreshed, then for the
 // item scan (kind 0) the thumbnail step, for the ordered scans the route the catalog step chose.
