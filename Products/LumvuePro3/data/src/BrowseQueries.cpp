@@ -167,6 +167,18 @@ void CombinedSearch(QueryContext& context) {
 
 }  // namespace
 
+void GetItemsForAssetIDs(CDataManager* manager, CDirRefTable& out, const CDBIDVector& assetIDs) {
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    if (!store || assetIDs.GetCount() == 0) return;
+    AssetQuery query;
+    for (int i = 0; i < assetIDs.GetCount(); ++i) query.ids.push_back(assetIDs.GetAt(i));
+    AssetRecordList records;
+    if (store->GetCatalog().GetAssetList(query, records) != kCatalogCreated) return;
+    for (const auto& record : records)
+        if (record)
+            if (DirEntryRefCountPtr item = ItemOf(*manager, *record)) out.Add(item);
+}
+
 int32_t CatalogQuery(CBrowserThreadParam& param) {
     CBrowseScanTask& task = *param.task;
     CBrowseAndScanManager& manager = *param.manager;

@@ -449,6 +449,22 @@ TEST_F(BrowseAndScanTest, CatalogQueriesFillOneFlatEntry) {
     }
 }
 
+TEST_F(BrowseAndScanTest, ItemsForAssetIDsInOneRequest) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    CDBIDVector ids;
+    ids.Add(fixture.ids[3]);
+    ids.Add(fixture.ids[1]);
+    CDirRefTable out;
+    GetItemsForAssetIDs(&dm, out, ids);
+    EXPECT_EQ(Names(out), (std::vector<std::wstring>{L"n2.jpg", L"n4.jpg"}));
+    EXPECT_EQ(fixture.catalog.Count("GetAssetList"), 1);
+    fixture.catalog.Script("GetAssetList", 1025);
+    GetItemsForAssetIDs(&dm, out, ids);
+    GetItemsForAssetIDs(nullptr, out, ids);
+    EXPECT_EQ(out.GetCount(), 2) << "a failing catalog and no data manager add nothing";
+}
+
 TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAssetOnce) {
     QueryCatalog fixture(root);
     CDataManager dm(&fixture.catalog);

@@ -544,6 +544,7 @@ int32_t FakeCatalog::GetAssetList(const AssetQuery& query, AssetRecordList& out)
             wanted = wanted || (it != categoryAssets.end() && it->second.count(id));
         }
         if (!wanted) continue;
+        if (!query.ids.empty() && std::find(query.ids.begin(), query.ids.end(), id) == query.ids.end()) continue;
         auto record = std::make_unique<CDBAssetRec>();
         record->AssetID = id;
         record->Name = asset.name;
