@@ -1,5 +1,5 @@
 // Sorting 10,000 items by name and by capture date, and grouping them by month, each beside
-// std::sort of the bare keys.
+// std::sort of the bare keys; the merge of 100,000 combined-search results, per item.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include "Data/GroupTable.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
+#include "Data/QueryMerge.h"
 #include "Win/WinTime.h"
 
 namespace {
@@ -110,5 +111,34 @@ void BM_GroupItemsByMonth(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GroupItemsByMonth)->Unit(benchmark::kMillisecond);
+
+// A combined search of four runs of 25,000 results each: two "all of" runs that share half
+// their assets, then two added runs over the same assets (the second repeats the first).
+void BM_MergeCombinedSearch(benchmark::State& state) {
+    constexpr int64_t kRun = 25000;
+    static const std::vector<QueryHits> runs = [] {
+        std::vector<QueryHits> out(4);
+        const DirEntryRefCountPtr item = Data().table.GetAt(0);  // the merge reads only the assets
+        for (int64_t i = 0; i < kRun; ++i) {
+            out[0].push_back({item, i});
+            out[1].push_back({item, i + kRun / 2});
+            out[2].push_back({item, (i * 7919) % kRun});
+            out[3].push_back({item, (i * 7919) % kRun});
+        }
+        return out;
+    }();
+    static const int32_t modes[] = {kMergeAllOf, kMergeAllOf, kMergeAdd, kMergeAddLast};
+    size_t delivered = 0;
+    for (auto _ : state) {
+        CQueryMerge merge;
+        for (size_t r = 0; r < runs.size(); ++r) {
+            QueryHits batch = runs[r];
+            if (merge.Merge(modes[r], true, batch)) delivered += batch.size();
+        }
+    }
+    benchmark::DoNotOptimize(delivered);
+    state.SetItemsProcessed(state.iterations() * 4 * kRun);
+}
+BENCHMARK(BM_MergeCombinedSearch)->Unit(benchmark::kMillisecond);
 
 }  // namespace

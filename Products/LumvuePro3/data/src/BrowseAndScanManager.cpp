@@ -9,15 +9,10 @@
 
 int32_t FolderBrowse(CBrowserThreadParam& param);
 int32_t FolderScan(CBrowserThreadParam& param);
-int32_t ListedItemsGroup(CBrowserThreadParam& param);
+int32_t GroupingStep(CBrowserThreadParam& param);
+int32_t CatalogQuery(CBrowserThreadParam& param);
 
 namespace {
-
-// The null catalog finds nothing: the view gets one empty table.
-int32_t DefaultQuery(CBrowserThreadParam& param) {
-    param.task->PostFilteredTable(CDirRefTable());
-    return 1;
-}
 
 std::mutex g_routineLock;
 BrowseScanRoutines g_routines;
@@ -43,8 +38,8 @@ BrowseScanRoutines CBrowseAndScanManager::GetRoutines() {
     r.highQualityThumbnail = Pick(r.highQualityThumbnail, &HighQualityThumbnail);
     r.folderBrowse = Pick(r.folderBrowse, &FolderBrowse);
     r.folderScan = Pick(r.folderScan, &FolderScan);
-    r.group = Pick(r.group, &ListedItemsGroup);
-    r.query = Pick(r.query, &DefaultQuery);
+    r.group = Pick(r.group, &GroupingStep);
+    r.query = Pick(r.query, &CatalogQuery);
     return r;
 }
 

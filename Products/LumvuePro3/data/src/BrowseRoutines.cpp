@@ -6,6 +6,7 @@
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
+#include "Data/GroupTable.h"
 #include "Data/VirtualFolder.h"
 
 namespace {
@@ -223,10 +224,32 @@ int32_t FolderScan(CBrowserThreadParam& param) {
     return param.task->IsCancelled() ? 0 : 1;
 }
 
-// Until the groups of the view come, the grouping step hands the view nothing and gives the
-// task every listed item: the frame takes them from the task with the finished message.
-int32_t ListedItemsGroup(CBrowserThreadParam& param) {
-    if (param.task->IsCancelled()) return 0;
-    param.task->SetItems(param.manager->GetListedItems());
+// The grouping step: every master-list entry into a new group table by the display info's
+// primary field (its two values: the date mode and descending). The view's group callback takes
+// the entries when installed; otherwise the items go into the table here. The view's take-groups
+// callback owns the table from then on (without one it goes), and the task gets the grouped items
+// for the scan that follows.
+int32_t GroupingStep(CBrowserThreadParam& param) {
+    CBrowseScanTask& task = *param.task;
+    CBrowseAndScanManager& manager = *param.manager;
+    const CFileListDisplayInfo& info = param.displayInfo;
+    auto groups = std::make_unique<CGroupTable>(info.primaryGroupField, info.primaryGroupValues[0],
+                                                info.primaryGroupValues[1] != 0);
+    const BrowseViewCallbacks view = CBrowseAndScanManager::GetViewCallbacks();
+    CDirRefTable listed = manager.GetListedItems();
+    if (task.IsCancelled()) return 0;
+    if (view.group) {
+        view.group(manager.GetViewCallbackContext(0), groups.get(), &listed, 0);
+    } else if (!groups->IsGrouped()) {
+        groups->AddItemsAsBlock(listed);
+    } else {
+        for (int32_t i = 0; i < listed.GetCount() && !task.IsCancelled(); ++i) groups->AddItem(listed.GetAt(i));
+    }
+    if (task.IsCancelled()) return 0;
+    CDirRefTable items;
+    groups->GetAllItems(items);
+    if (view.takeGroups) view.takeGroups(manager.GetViewCallbackContext(4), groups.release());
+    if (task.IsCancelled()) return 0;
+    task.SetItems(items);
     return 1;
 }

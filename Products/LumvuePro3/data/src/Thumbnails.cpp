@@ -1,18 +1,27 @@
 #include "Data/Thumbnails.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
+#include "Data/Asset.h"
 #include "Data/BrowseScanTask.h"
+#include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "Data/MetadataHandler.h"
+#include "Data/MetadataImport.h"
+#include "Data/MetadataValue.h"
+#include "Data/ItemNames.h"
+#include "Data/Originals.h"
 #include "Data/VirtualFolder.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/DIBManager.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace {
 
@@ -68,6 +77,20 @@ void DrawCentred(const CDIBPtr& picture, const CDIBPtr& image, int32_t left, int
     }
 }
 
+// The capture date the import gave the item (EXIF DateTimeOriginal).
+constexpr int32_t kCaptureDateField = 76;
+constexpr int32_t kReadStored = 3;  // the value the item keeps
+
+bool CaptureDate(const DirEntryRefCountPtr& item, CDBTimestamp& date) {
+    MetadataValue value;
+    uint64_t ticks = 0;
+    if (!item->GetMetadataValue(kCaptureDateField, value, kReadStored, true) || !value.HasValue() ||
+        !value.GetInt64(&ticks) || ticks == 0)
+        return false;
+    date = CDBTimestamp(U64ToFileTime(ticks));
+    return true;
+}
+
 void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture) {
     if (param.imageCache && !picture.IsNull()) param.imageCache->Store(item, picture, true, true);
 }
@@ -108,9 +131,31 @@ bool DecodeThumbnail(Image& image, const CScanThreadParam& param, int32_t width,
     return !cancelled && image.IsPageDecoded() && !image.GetPageDIB().IsNull();
 }
 
+bool AssignCatalogDate(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item ? item->GetAsset() : nullptr;
+    if (!asset) return false;
+    CDBTimestamp date;
+    if (asset->GetDatabaseDate(date, 1) && !date.IsEmpty()) return false;  // a catalogued date stays
+    switch (param.catalogDateMode) {
+    case kCatalogDateExif:
+        if (!CaptureDate(item, date) && !asset->GetModifiedTime(date, 0)) return false;
+        break;
+    case kCatalogDateModified:
+        if (!asset->GetModifiedTime(date, 0)) return false;
+        break;
+    case kCatalogDateSpecific:
+        date = CDBTimestamp(U64ToFileTime(uint64_t(param.specificDate)));
+        break;
+    default:
+        return false;
+    }
+    return !date.IsEmpty() && asset->SetDatabaseDate(date, 2, true);
+}
+
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
                    uint32_t& flag) {
     if (!item) return false;
+
     if (item->IsFolder()) {
         if (!param.thumbnailsForFolders || !param.thumbnailsShown) return true;
         const CDIBPtr picture = MakeFolderPicture(param, item);
@@ -118,10 +163,19 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
         StorePicture(param, item, picture);
         return true;
     }
-    if (!IsImageItem(item) || !param.thumbnailsShown || switches.refresh) return true;
-
+    if (!IsImageItem(item)) {
+        AssignCatalogDate(param, item);
+        return true;
+    }
     const std::wstring path = item->GetPath();
     Image image(path.c_str());
+    // The file's metadata into the item first, so that the catalog date can be its capture date.
+    CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
+    if (handler && (param.importExifMetadata || param.embeddedData))
+        ScanFileMetadata(&image, item, -1, handler, 5, 2, param.embeddedData != 0);
+    AssignCatalogDate(param, item);
+    if (!param.thumbnailsShown || switches.refresh) return true;
+
     const int32_t width = std::max(1, param.thumbWidth), height = std::max(1, param.thumbHeight);
     if (switches.developedRefresh) {
         if (!DecodeThumbnail(image, param, 0, 0, kDecodeFull)) return false;
@@ -186,14 +240,142 @@ CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& fo
     return picture;
 }
 
+namespace {
+
+// The last-write time of the item's developed file; false without one.
+bool DevelopedFileTime(const DirEntryRefCountPtr& item, CDBTimestamp& time) {
+    std::wstring path;
+    struct stat st;
+    if (!CDevelopedController(item->GetDataManager()).GetDevelopedPath(item, path) ||
+        ::stat(win::WideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    time = CDBTimestamp(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * kFileTimeTicksPerSecond +
+                                      uint64_t(st.st_mtim.tv_nsec) / 100));
+    return true;
+}
+
+}  // namespace
+
+bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    CDataManager* manager = item->GetDataManager();
+    if (!param.catalogOption || !manager || !item->UsesRawSidecarRule()) return false;
+    const std::wstring path = item->GetPath();
+    const size_t slash = path.rfind(L'/');
+    if (slash == std::wstring::npos) return false;
+    const std::shared_ptr<CVirtualFolder> parent = manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
+    return parent && (parent->GetKind() == FolderKindArchive || parent->GetKind() == FolderKindFile);
+}
+
+CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag) {
+    CatalogAnswers answers;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    const bool developedRaw = IsDevelopedRaw(param, item);
+    ScanInfoRequest request;
+    if (mode != kCatalogStepUnavailable) {
+        request.word1 = kOrderedScanMask1;
+        request.word2 = kOrderedScanMask2 | (developedRaw ? kDevelopedRawMask2 : 0u);
+        request.word1 &= ~(mode == kCatalogStepCheck ? 0x400u | 0x800u | 0x1000u
+                                                     : 0x20u | 0x40u | 0x400u | 0x800u | 0x1000u | 0x10000u);
+    }
+    request.thumbnailsShown = param.thumbnailsShown != 0;
+    request.importExif = param.importExifMetadata != 0;
+    request.embeddedData = param.embeddedData != 0;
+    request.thumbnailWidth = uint32_t(std::max(0, param.thumbWidth));
+    request.thumbnailHeight = uint32_t(std::max(0, param.thumbHeight));
+    request.autoRotate = param.autoRotate != 0;
+    uint16_t state = 0;
+    // An item the catalog keeps no record of, or a catalog that does not answer: made now.
+    if (!asset || !asset->RequestScanInfo(request, state)) {
+        answers.makeNow = true;
+        return answers;
+    }
+    const uint16_t refreshBits = mode == kCatalogStepUnavailable ? kStateMake : kStateMake | kStateWrite;
+    // A developed RAW file shows its developed version: made first from the file when it has none
+    // yet, taken from the developed file when the catalog asks for a new one or that file changed.
+    if (developedRaw && param.thumbnailsShown) {
+        CDBTimestamp developed, stored;
+        if ((state & refreshBits) || !DevelopedFileTime(item, developed)) {
+            answers.firstRefresh = true;
+        } else if ((state & kStateFullDecode) || !asset->GetRawDate(stored, 1) || !(stored == developed)) {
+            answers.developed = true;
+        }
+    }
+    answers.makeNow = (state & refreshBits) != 0 || (!developedRaw && (state & kStateFullDecode));
+    answers.fullDecode = (state & kStateFullDecode) != 0;
+    answers.write = mode != kCatalogStepUnavailable && (state & kStateWrite) != 0;
+    answers.stored = (state & kStateStored) != 0;
+    if (!answers.makeNow && (state & kStateRefine)) flag |= 1;
+    return answers;
+}
+
+bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, uint32_t& flag) {
+    if (item->IsFolder()) {
+        if (param.thumbnailsForFolders) StorePicture(param, item, MakeFolderPicture(param, item));
+        return !(param.task && param.task->IsCancelled());
+    }
+    if (!IsImageItem(item)) return true;
+    const std::wstring path = item->GetPath();
+    Image image(path.c_str());
+    const int32_t mode = param.useEmbeddedThumbnails ? kDecodeEmbeddedAllowed : kDecodeFull;
+    if (!DecodeThumbnail(image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), mode))
+        return false;
+    if (image.HasPageProperty2()) flag |= 1;
+    StorePicture(param, item, image.GetPageDIB());
+    return true;
+}
+
+bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    if (!IsImageItem(item) || !param.thumbnailsShown || item->IsExcluded()) return true;
+    const std::wstring path = item->GetPath();
+    Image image(path.c_str());
+    if (!DecodeThumbnail(image, param, 0, 0, kDecodeDeveloped)) return false;
+    CDIBPtr fitted;
+    if (!FitImageInBox(image.GetPageDIB(), std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), 0, false,
+                       fitted))
+        return false;
+    StorePicture(param, item, fitted);
+    return true;
+}
+
+bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    CDevelopedController developed(item->GetDataManager());
+    const std::unique_ptr<Image> image = developed.OpenDevelopedImage(item, true);
+    if (!image) return false;
+    const int32_t side = std::max(1, param.maxDisplayThumbSize);
+    if (!DecodeThumbnail(*image, param, side, side, kDecodeFull)) return false;
+    CDBTimestamp time;
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset(); asset && DevelopedFileTime(item, time))
+        asset->SetRawDate(time, 2);
+    StorePicture(param, item, image->GetPageDIB());
+    return true;
+}
+
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     FindData data;
-    RefreshFileData(item, data);  // a file that went away keeps what its listing read
+    const bool refreshed = RefreshFileData(item, data);  // a file that went away keeps what its listing read
     ThumbnailSwitches switches;
     switches.visible = visible;
     switches.create = param.task && param.task->GetDeliver();
     uint32_t flag = 0;
-    MakeThumbnail(param, item, switches, flag);
+    // The item scan makes every thumbnail now; the ordered scans ask the catalog first.
+    const int32_t kind = param.task ? param.task->GetScanKind() : 0;
+    if (kind == 0) {
+        MakeThumbnail(param, item, switches, flag);
+        return int32_t(flag & 1);
+    }
+    if (kind == kCatalogStepCheck && !refreshed) return 0;
+    const CatalogAnswers answers = CatalogStep(param, item, kind, flag);
+    if (answers.makeNow) {
+        switches.write = answers.write;
+        switches.fullDecode = answers.fullDecode;
+        MakeThumbnail(param, item, switches, flag);
+    } else if (answers.firstRefresh) {
+        FirstRefreshThumbnail(param, item);
+    } else if (answers.developed) {
+        DevelopedThumbnail(param, item);
+    } else if (answers.stored) {
+        StoredThumbnail(param, item, flag);
+    }
     return int32_t(flag & 1);
 }
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,9 +12,16 @@
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/Asset.h"
 #include "Data/DirEntry.h"
+#include "Data/GroupTable.h"
+#include "Data/Originals.h"
+#include "Data/QueryMerge.h"
+#include "Data/Thumbnails.h"
+#include "FakeCatalog.h"
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -201,6 +209,37 @@ TEST_F(BrowseAndScanTest, FolderBrowseHandsItsTaskToTheScan) {
     EXPECT_EQ(manager.GetListingCount(), 1);
 }
 
+std::unique_ptr<CGroupTable> g_takenGroups;
+
+TEST_F(BrowseAndScanTest, FolderBrowseGroupsIntoTheTableTheViewTakes) {
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    BrowseViewCallbacks view;
+    view.takeGroups = [](void*, CGroupTable* table) { g_takenGroups.reset(table); };
+    CBrowseAndScanManager::SetViewCallbacks(view);
+    CBrowseParam browse;
+    browse.folders.Add(dm.GetDirEntry(Path()));
+    browse.displayInfo.primaryGroupField = 30;   // the name's first letter
+    browse.displayInfo.primaryGroupValues[1] = 1;  // descending
+    manager.StartBrowse(browse, &windowA);
+    ASSERT_TRUE(log.WaitFor(windowA, kFinished));
+    ASSERT_NE(g_takenGroups, nullptr);
+    ASSERT_EQ(g_takenGroups->GetGroupCount(), 3);
+    std::wstring name;
+    g_takenGroups->GetGroupName(0, name);
+    EXPECT_EQ(name, L"C");
+    // The task the scan takes holds the items in group order.
+    const auto task = manager.GetTaskList().Find(
+        static_cast<const CBrowseScanTask*>(reinterpret_cast<const void*>(log.Of(windowA, kFinished).front().b)));
+    ASSERT_NE(task, nullptr);
+    std::vector<std::wstring> names;
+    for (int32_t i = 0; i < task->GetItemCount(); ++i) names.push_back(task->GetItemAt(i)->GetName());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"c.jpg", L"b.jpg", L"a.jpg"}));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    CBrowseAndScanManager::SetViewCallbacks({});
+    g_takenGroups.reset();
+}
+
 TEST_F(BrowseAndScanTest, SecondBrowseCancelsTheFirstSilently) {
     BrowseScanRoutines routines;
     routines.folderBrowse = &GatedBrowse;
@@ -322,15 +361,332 @@ TEST_F(BrowseAndScanTest, QueryOverTheNullCatalogPostsOneEmptyTable) {
     CBrowseAndScanManager manager(&dm);
     CBrowseParam browse;
     browse.browseKind = kBrowseQueryPlain;
+    browse.text = L"beach";
     manager.StartBrowse(browse, &windowA);
     ASSERT_TRUE(log.WaitFor(windowA, kPlain));
     EXPECT_EQ(log.Count(windowA, kFinished), 0);
     ASSERT_EQ(log.Count(windowA, kFiltered), 1);
     EXPECT_EQ(log.Of(windowA, kFiltered).front().a, 0);
+    EXPECT_EQ(log.Count(windowA, kPartial) + log.Count(windowA, kResults), 0);
     browse.browseKind = kBrowseFolderScan;  // not a browse of its own: nothing starts
     manager.StartBrowse(browse, &windowB);
     EXPECT_EQ(manager.CancelAllAndWait(), 1);
     EXPECT_EQ(log.Count(windowB, kFinished) + log.Count(windowB, kPlain), 0);
+}
+
+// Assets 1 to 5 of the catalog are the files n1.jpg to n5.jpg of the test folder; categories
+// 11 to 14 hold some of them.
+struct QueryCatalog {
+    explicit QueryCatalog(const fs::path& root) {
+        for (int i = 1; i <= 5; ++i) {
+            const std::string name = "n" + std::to_string(i) + ".jpg";
+            std::ofstream(root / name) << "x";
+            std::vector<int64_t> in;
+            for (const auto& [category, members] : kMembers)
+                if (members.find(char('0' + i)) != std::string::npos) in.push_back(category);
+            ids.push_back(catalog.AddAssetRecord(win::Utf8ToWide(root.string()), win::Utf8ToWide(name), in));
+        }
+    }
+    static inline const std::vector<std::pair<int64_t, std::string>> kMembers = {
+        {11, "1234"}, {12, "2345"}, {13, "3"}, {14, "43"}};
+    FakeCatalog catalog;
+    std::vector<int64_t> ids;
+};
+
+std::vector<std::wstring> Names(const CDirRefTable& table) {
+    std::vector<std::wstring> names;
+    for (int32_t i = 0; i < table.GetCount(); ++i) names.push_back(table.GetAt(i)->GetName());
+    return names;
+}
+
+CSingleSearchParam SearchOfCategory(int64_t id, bool allOf) {
+    CSingleSearchParam search;
+    CDBCategoryRec record;
+    record.ID = id;
+    search.categories.emplace_back(record);
+    search.flags = allOf ? CSingleSearchParam::kAllOf : 0;
+    return search;
+}
+
+TEST_F(BrowseAndScanTest, CatalogQueriesFillOneFlatEntry) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    CBrowseAndScanManager manager(&dm);
+    CDBCategoryRec category;
+    category.ID = 12;
+    struct Case {
+        const char* what;
+        int32_t queryKind;
+        bool withCategory;
+        std::vector<std::wstring> expected;
+    } cases[] = {
+        {"whole catalog", 2, false, {L"n1.jpg", L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"}},
+        {"category", 1, true, {L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"}},
+        {"search", 0, true, {L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"}},
+        {"search without criteria", 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        fixture.catalog.ResetCounts();
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x100 + c.queryKind * 2 + c.withCategory);
+        CBrowseParam browse;
+        browse.browseKind = kBrowseQuery;
+        browse.queryKind = c.queryKind;
+        if (c.withCategory) browse.categories.emplace_back(category);
+        manager.StartBrowse(browse, &window);
+        ASSERT_TRUE(log.WaitFor(window, kFinished)) << c.what;
+        CDirRefTable listed;
+        int32_t flat = 0;
+        EXPECT_EQ(manager.FindListing(L"", listed, flat), !c.expected.empty()) << c.what;
+        EXPECT_EQ(Names(manager.GetListedItems()), c.expected) << c.what;
+        EXPECT_EQ(fixture.catalog.Count("GetAssetList"), c.expected.empty() ? 0 : 1) << c.what;
+        // The task the finished message names holds the items for the scan.
+        const auto* task = static_cast<const CBrowseScanTask*>(
+            reinterpret_cast<const void*>(log.Of(window, kFinished).front().b));
+        const auto found = manager.GetTaskList().Find(task);
+        ASSERT_NE(found, nullptr) << c.what;
+        EXPECT_EQ(Names(found->GetItems()), c.expected) << c.what;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    }
+}
+
+TEST_F(BrowseAndScanTest, ItemsForAssetIDsInOneRequest) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    CDBIDVector ids;
+    ids.Add(fixture.ids[3]);
+    ids.Add(fixture.ids[1]);
+    CDirRefTable out;
+    GetItemsForAssetIDs(&dm, out, ids);
+    EXPECT_EQ(Names(out), (std::vector<std::wstring>{L"n2.jpg", L"n4.jpg"}));
+    EXPECT_EQ(fixture.catalog.Count("GetAssetList"), 1);
+    fixture.catalog.Script("GetAssetList", 1025);
+    GetItemsForAssetIDs(&dm, out, ids);
+    GetItemsForAssetIDs(nullptr, out, ids);
+    EXPECT_EQ(out.GetCount(), 2) << "a failing catalog and no data manager add nothing";
+}
+
+TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAssetOnce) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    CBrowseAndScanManager manager(&dm);
+    CBrowseParam browse;
+    browse.browseKind = kBrowseQueryPlain;
+    browse.queryKind = 3;
+    // (11 and 12) = {2, 3, 4}; then 13 adds 3 and 14 adds 4 (3 came already).
+    browse.searches = {SearchOfCategory(13, false), SearchOfCategory(11, true), SearchOfCategory(14, false),
+                       SearchOfCategory(12, true)};
+    manager.StartBrowse(browse, &windowA);
+    ASSERT_TRUE(log.WaitFor(windowA, kPlain));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    EXPECT_EQ(fixture.catalog.Count("GetAssetList"), 4);
+    ASSERT_EQ(log.Count(windowA, kPartial), 1) << "the first added search";
+    EXPECT_EQ(log.Of(windowA, kPartial).front().a, 1);
+    std::vector<int64_t> progress;
+    for (const Event& e : log.Of(windowA, kProgress)) progress.push_back(e.a);
+    EXPECT_EQ(progress, (std::vector<int64_t>{0, 75})) << "at the start and after three of four runs";
+    ASSERT_EQ(log.Count(windowA, kFiltered), 1) << "the last search delivers";
+    EXPECT_EQ(log.Of(windowA, kFiltered).front().a, 1);
+    EXPECT_EQ(log.Count(windowA, kResults), 1);
+    EXPECT_EQ(Names(manager.GetListedItems()), (std::vector<std::wstring>{L"n3.jpg", L"n4.jpg"}));
+
+    // A failing search ends the combined search with one empty filtered table.
+    fixture.catalog.Script("GetAssetList", 1025);
+    manager.StartBrowse(browse, &windowB);
+    ASSERT_TRUE(log.WaitFor(windowB, kPlain));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    ASSERT_EQ(log.Count(windowB, kFiltered), 1);
+    EXPECT_EQ(log.Of(windowB, kFiltered).front().a, 0);
+    EXPECT_EQ(log.Count(windowB, kPartial) + log.Count(windowB, kResults), 0);
+    EXPECT_EQ(manager.GetListingCount(), 0);
+}
+
+// Counts the refinement pass's items.
+std::atomic<int> g_refinedByCatalog{0};
+void CountRefined(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { ++g_refinedByCatalog; }
+
+TEST_F(BrowseAndScanTest, OrderedScanAsksTheCatalogHowToMakeEachThumbnail) {
+    FakeCatalog catalog;
+    CDataManager dm(&catalog);
+    // Catalogued, as a catalog would say (the folder object lives while it is held).
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
+    CBrowseAndScanManager manager(&dm);
+    BrowseScanRoutines routines;
+    routines.highQualityThumbnail = &CountRefined;
+    CBrowseAndScanManager::SetRoutines(routines);
+    const CDirRefTable items = Items(dm, {"a.jpg", "b.jpg", "c.jpg"});
+    CScanParam scan;
+    scan.thumbWidth = 160;
+    scan.thumbHeight = 120;
+    scan.importExifMetadata = 1;
+    struct Case {
+        const char* what;
+        bool ordered;
+        uint16_t state;
+        int refined;  // items of the later pass
+    } cases[] = {
+        {"a stored thumbnail from the embedded one is refined later", true, kStateStored | kStateRefine, 3},
+        {"a thumbnail made now is not", true, kStateMake | kStateRefine, 0},
+        {"scan kind 2 asks with no columns", false, kStateRefine, 3},
+    };
+    for (const Case& c : cases) {
+        catalog.scans.clear();
+        catalog.scanState = c.state;
+        g_refinedByCatalog = 0;
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x200 + c.state + c.ordered);
+        manager.StartScan(&scan, &window, &items, c.ordered);
+        ASSERT_TRUE(log.WaitFor(window, kResults)) << c.what;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1);
+        EXPECT_EQ(g_refinedByCatalog, c.refined) << c.what;
+        EXPECT_EQ(log.Count(window, kCount), c.refined ? 1 : 0) << c.what;
+        ASSERT_EQ(catalog.scans.size(), 3u) << c.what;
+        const ScanInfoRequest& request = catalog.scans.front().second;
+        EXPECT_EQ(request.word1, c.ordered ? kOrderedScanMask1 : 0u) << c.what;
+        EXPECT_EQ(request.word2, c.ordered ? kOrderedScanMask2 : 0u) << c.what;
+        EXPECT_TRUE(request.importExif) << c.what;
+        EXPECT_EQ(request.thumbnailWidth, 160u) << c.what;
+    }
+    // The item scan asks the catalog nothing.
+    catalog.scans.clear();
+    manager.ScanItemsNow(&scan, nullptr, &items, false, false, {});
+    EXPECT_TRUE(catalog.scans.empty());
+    CBrowseAndScanManager::SetRoutines({});
+}
+
+TEST_F(BrowseAndScanTest, DevelopedRawFilesTakeTheDevelopedRoutes) {
+    FakeCatalog catalog;
+    CDataManager dm(&catalog);
+    dm.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".cr2"); });
+    // Catalogued, as a catalog would say (the folder object lives while it is held).
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
+    std::ofstream(root / "r.cr2") << "x";
+    const DirEntryRefCountPtr raw = dm.GetDirEntry(Path("r.cr2"));
+    CDataManager* manager = &dm;
+    const auto task = CBrowseScanTask::Create(manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    CScanParam scan;
+    scan.thumbnailsShown = 1;
+    scan.catalogOption = 1;
+    CScanThreadParam param(scan, task, manager);
+    auto answer = [&](uint16_t state) {
+        catalog.scanState = state;
+        uint32_t flag = 0;
+        return CatalogStep(param, raw, kCatalogStepFull, flag);
+    };
+
+    // No developed version yet: the first refresh, even where a full decode is asked.
+    CatalogAnswers a = answer(kStateFullDecode);
+    EXPECT_TRUE(a.firstRefresh);
+    EXPECT_FALSE(a.makeNow) << "a full decode alone makes no developed RAW file now";
+    EXPECT_EQ(catalog.scans.back().second.word2, kOrderedScanMask2 | kDevelopedRawMask2);
+
+    // A developed version whose time the record does not hold yet is taken; once recorded, only
+    // a full decode takes it again.
+    fs::create_directories(root / "[Developed]");
+    std::ofstream(root / "[Developed]" / "r.cr2.jpg") << "x";
+    std::wstring developedPath;
+    ASSERT_TRUE(CDevelopedController(&dm).GetDevelopedPath(raw, developedPath));
+    ASSERT_EQ(developedPath, Path("[Developed]/r.cr2.jpg"));
+    a = answer(0);
+    EXPECT_TRUE(a.developed);
+    EXPECT_FALSE(a.firstRefresh);
+    struct stat st;
+    ASSERT_EQ(::stat((root / "[Developed]" / "r.cr2.jpg").c_str(), &st), 0);
+    CDBTimestamp time(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * kFileTimeTicksPerSecond +
+                                    uint64_t(st.st_mtim.tv_nsec) / 100));
+    ASSERT_TRUE(raw->GetAsset()->SetRawDate(time, 2));
+    EXPECT_FALSE(answer(0).developed);
+    EXPECT_TRUE(answer(kStateFullDecode).developed);
+    EXPECT_TRUE(answer(kStateMake).firstRefresh);
+    EXPECT_TRUE(answer(kStateMake).makeNow);
+
+    // Without the catalog option it is any file: a full decode makes it now.
+    param.catalogOption = 0;
+    a = answer(kStateFullDecode);
+    EXPECT_TRUE(a.makeNow);
+    EXPECT_FALSE(a.firstRefresh || a.developed);
+}
+
+TEST(QueryMerge, Modes) {
+    CDataManager dm;
+    auto hits = [&](std::initializer_list<int64_t> assets) {
+        QueryHits out;
+        for (int64_t asset : assets) out.push_back({dm.GetDirEntry(L"/tmp/m" + std::to_wstring(asset)), asset});
+        return out;
+    };
+    auto assets = [](const QueryHits& batch) {
+        std::vector<int64_t> out;
+        for (const QueryHit& hit : batch) out.push_back(hit.asset);
+        return out;
+    };
+    using V = std::vector<int64_t>;
+    {
+        CQueryMerge merge;  // no "all of" search: added runs deliver each asset once
+        QueryHits first = hits({1, 2, 2, 3});
+        EXPECT_TRUE(merge.Merge(kMergeAdd, true, first));
+        EXPECT_EQ(assets(first), (V{1, 2, 3}));
+        QueryHits second = hits({3, 4});
+        EXPECT_TRUE(merge.Merge(kMergeAddLast, true, second));
+        EXPECT_EQ(assets(second), (V{4}));
+    }
+    {
+        CQueryMerge merge;  // batches of an "all of" run wait for its last
+        QueryHits part = hits({1, 2});
+        EXPECT_FALSE(merge.Merge(kMergeAllOf, false, part));
+        QueryHits rest = hits({3, 4});
+        EXPECT_FALSE(merge.Merge(kMergeAllOf, true, rest));
+        EXPECT_EQ(assets(merge.GetIntersection()), (V{1, 2, 3, 4}));
+        QueryHits narrowing = hits({4, 2, 9});
+        EXPECT_TRUE(merge.Merge(kMergeAllOfLast, true, narrowing));
+        EXPECT_EQ(assets(narrowing), (V{2, 4})) << "in the intersection's order";
+        QueryHits empty;
+        EXPECT_FALSE(merge.Merge(kMergeAllOf, true, empty));
+        EXPECT_TRUE(merge.GetIntersection().empty()) << "an empty run empties the intersection";
+        QueryHits added = hits({2, 4});
+        EXPECT_TRUE(merge.Merge(kMergeAddLast, true, added));
+        EXPECT_TRUE(added.empty());
+    }
+}
+
+TEST_F(BrowseAndScanTest, CatalogDateByTheScansDateMode) {
+    CDataManager dm;
+    CBrowseAndScanManager manager(&dm);
+    // Catalogued, as a catalog would say (the folder object lives while it is held).
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
+    const CDirRefTable items = Items(dm, {"a.jpg", "b.jpg"});
+    CDBTimestamp kept;
+    kept.SetValue(uint64_t(130000000000000000));
+    ASSERT_TRUE(items.GetAt(1)->GetAsset()->SetDatabaseDate(kept, 2, true));
+    auto date = [&](int i) {
+        CDBTimestamp d;
+        items.GetAt(i)->GetAsset()->GetDatabaseDate(d, 3);
+        return d;
+    };
+
+    CScanParam scan;
+    scan.catalogDateMode = 3;
+    scan.specificDate = int64_t(131000000000000000);
+    ASSERT_EQ(manager.ScanItemsNow(&scan, nullptr, &items, false, false, {}), 1);
+    EXPECT_EQ(date(0).GetValue(), uint64_t(scan.specificDate)) << "the specific date";
+    EXPECT_EQ(date(1), kept) << "a valid catalog date stays whatever the mode";
+
+    // Mode 2 takes the file's modified time; other modes set nothing.
+    const DirEntryRefCountPtr other = dm.GetDirEntry(Path("c.jpg"));
+    CDirRefTable one;
+    one.Add(other);
+    scan.catalogDateMode = 0;
+    manager.ScanItemsNow(&scan, nullptr, &one, false, false, {});
+    CDBTimestamp d;
+    other->GetAsset()->GetDatabaseDate(d, 3);
+    EXPECT_TRUE(d.IsEmpty());
+    scan.catalogDateMode = 2;
+    manager.ScanItemsNow(&scan, nullptr, &one, false, false, {});
+    other->GetAsset()->GetDatabaseDate(d, 3);
+    CDBTimestamp modified;
+    ASSERT_TRUE(other->GetAsset()->GetModifiedTime(modified, 0));
+    EXPECT_FALSE(d.IsEmpty());
+    EXPECT_EQ(d, modified);
 }
 
 int32_t WantsRefinement(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { return 1; }

@@ -18,8 +18,11 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/ImageCache.h"
 #include "Data/ImageProxyUtil.h"
+#include "Data/Originals.h"
+#include "Data/Asset.h"
 #include "Data/Thumbnails.h"
 #include "ImageDocument/Image.h"
+#include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -309,6 +312,51 @@ public:
 };
 
 int g_announced = 0;
+
+TEST_F(Decoding, DevelopedRoutesOfARawFile) {
+    manager_.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".cr2"); });
+    // Catalogued, as a catalog would say (the folder object lives while it is held).
+    const std::shared_ptr<CVirtualFolder> catalogued = manager_.MakeFolderObject(win::Utf8ToWide(folder_.string()));
+    catalogued->SetExcludedCache(false);
+    const fs::path file = MakeJpeg("raw.jpg", 1600, 1200, kMain);
+    fs::rename(file, folder_ / "IMG_0001.cr2");  // a JPEG under a RAW name: the decoder goes by content
+    const DirEntryRefCountPtr item = Item(folder_ / "IMG_0001.cr2");
+    ASSERT_TRUE(item);
+    param_->catalogOption = 1;
+    EXPECT_TRUE(IsDevelopedRaw(*param_, item));
+    param_->catalogOption = 0;
+    EXPECT_FALSE(IsDevelopedRaw(*param_, item)) << "only with the catalog option";
+
+    // Without a developed version: the file decoded whole, fitted into the cell.
+    EXPECT_FALSE(DevelopedThumbnail(*param_, item));
+    ASSERT_TRUE(FirstRefreshThumbnail(*param_, item));
+    CDIBPtr picture = Cached(item);
+    ASSERT_FALSE(picture.IsNull());
+    EXPECT_EQ(picture->GetWidth(), 160);
+    EXPECT_EQ(picture->GetHeight(), 120);
+    EXPECT_TRUE(Near(picture, 80, 60, kMain));
+
+    // With one: its picture in a square of the largest display size, its time the RAW date.
+    const Colour developedColour{200, 40, 40};
+    const fs::path other = MakeJpeg("developed.jpg", 800, 400, developedColour);
+    Image source(win::Utf8ToWide(other.string()).c_str());
+    ASSERT_TRUE(source.Decode(ImageLoadOptions()));
+    ASSERT_TRUE(CDevelopedController(&manager_).SaveDevelopedVersion(item, source.GetPageDIB(), false, nullptr));
+    // The save asked for the folder's root: a volume without identity (the test's tmpfs) is not
+    // catalogued, which excluded the folder again.
+    catalogued->SetExcludedCache(false);
+    cache_.Remove(item);
+    ASSERT_TRUE(DevelopedThumbnail(*param_, item));
+    CDIBPtr developed;
+    cache_.Lookup(item, 320, 320, developed, true);
+    ASSERT_FALSE(developed.IsNull());
+    EXPECT_EQ(developed->GetWidth(), 320);
+    EXPECT_EQ(developed->GetHeight(), 160);
+    EXPECT_TRUE(Near(developed, 160, 80, developedColour));
+    CDBTimestamp rawDate;
+    ASSERT_TRUE(item->GetAsset()->GetRawDate(rawDate, 3));
+    EXPECT_FALSE(rawDate.IsEmpty());
+}
 
 TEST_F(Decoding, ImageProxyDevelopsIntoTheStore) {
     DataManagerHooks hooks{};

@@ -451,7 +451,10 @@ int32_t FakeCatalog::GetCategoryAssetJoinList(int64_t id, bool subcategories,
 
 int32_t FakeCatalog::GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest& request) {
     ENTER("GetScanInfo");
-    for (CDBAssetRec* record : records) scans.emplace_back(record, request);
+    for (CDBAssetRec* record : records) {
+        record->UpdateStatus = scanState;
+        scans.emplace_back(record, request);
+    }
     return kOK;
 }
 
@@ -541,6 +544,7 @@ int32_t FakeCatalog::GetAssetList(const AssetQuery& query, AssetRecordList& out)
             wanted = wanted || (it != categoryAssets.end() && it->second.count(id));
         }
         if (!wanted) continue;
+        if (!query.ids.empty() && std::find(query.ids.begin(), query.ids.end(), id) == query.ids.end()) continue;
         auto record = std::make_unique<CDBAssetRec>();
         record->AssetID = id;
         record->Name = asset.name;

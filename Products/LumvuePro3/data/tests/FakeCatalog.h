@@ -55,6 +55,7 @@ public:
     std::set<int64_t> offlineEdited;                                // assets edited while offline
     std::map<int64_t, std::vector<std::wstring>> autoCategoryItems;  // by field ID
     std::vector<std::pair<CDBAssetRec*, ScanInfoRequest>> scans;
+    uint16_t scanState = 0;  // the state word GetScanInfo answers for every record
 
     int32_t CreateCatalog(const std::wstring& path) override;
     int32_t DropConnections(const std::wstring&) override;

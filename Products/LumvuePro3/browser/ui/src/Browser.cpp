@@ -115,6 +115,9 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     scanParam_.thumbnailsShown = 1;
     scanParam_.useEmbeddedThumbnails = 1;
     scanParam_.thumbnailsForFolders = 1;
+    // The scan does first what the list shows.
+    scanParam_.visibleRange = &CFileListView::VisibleRangeCallback;
+    scanParam_.context = fileList_;
 }
 
 CBrowser::~CBrowser() {

@@ -17,6 +17,58 @@ CFileListView::CFileListView(wxWindow* parent, int cellWidth, int cellHeight)
       cellHeight_(cellHeight),
       images_(cellWidth, cellHeight, false) {
     SetImageList(&images_, wxIMAGE_LIST_NORMAL);
+    // The rows are drawn (and scrolled) by the list's inner window, a child of the list.
+    for (wxWindow* child : GetChildren()) child->Bind(wxEVT_PAINT, &CFileListView::OnPaint, this);
+}
+
+void CFileListView::OnPaint(wxPaintEvent& event) {
+    event.Skip();
+    NoteVisibleRows();
+}
+
+void CFileListView::NoteVisibleRows() {
+    // Rows are laid out in order, top to bottom: find the first whose cell reaches into the
+    // window, then take rows until one starts below it.
+    const long count = GetItemCount();
+    const int height = GetClientSize().GetHeight();
+    auto bottomOf = [&](long row) {
+        wxRect rect;
+        return GetItemRect(row, rect, wxLIST_RECT_BOUNDS) ? rect.GetBottom() : -1;
+    };
+    long low = 0, high = count;
+    while (low < high) {
+        const long mid = low + (high - low) / 2;
+        if (bottomOf(mid) < 0) low = mid + 1;
+        else high = mid;
+    }
+    std::vector<int32_t> positions;
+    for (long row = low; row < count; ++row) {
+        wxRect rect;
+        if (!GetItemRect(row, rect, wxLIST_RECT_BOUNDS) || rect.GetTop() >= height) break;
+        if (size_t(row) < positions_.size()) positions.push_back(positions_[size_t(row)]);
+    }
+    std::sort(positions.begin(), positions.end());
+    CVisibleRangeArray ranges;
+    for (const int32_t position : positions) {
+        if (!ranges.empty() && ranges.back().last + 1 == position) ranges.back().last = position;
+        else ranges.push_back({position, position});
+    }
+    std::lock_guard guard(visibleLock_);
+    if (ranges == visible_) return;
+    visible_ = std::move(ranges);
+    visibleChanged_ = !visible_.empty();
+}
+
+bool CFileListView::TakeVisibleRanges(CVisibleRangeArray& ranges) {
+    std::lock_guard guard(visibleLock_);
+    if (!visibleChanged_) return false;
+    visibleChanged_ = false;
+    ranges = visible_;
+    return true;
+}
+
+int32_t CFileListView::VisibleRangeCallback(void* context, CVisibleRangeArray& ranges) {
+    return context && static_cast<CFileListView*>(context)->TakeVisibleRanges(ranges) ? 1 : 0;
 }
 
 wxBitmap CFileListView::CellBitmap(const CDIB* picture) const {
@@ -44,15 +96,24 @@ void CFileListView::SetItems(const CDirRefTable& items) {
     rows_.clear();
     shown_.clear();
     // Folders first, then by name as people read numbers in names.
-    std::vector<DirEntryRefCountPtr> sorted;
+    std::vector<std::pair<DirEntryRefCountPtr, int32_t>> sorted;  // with the position given
     for (int32_t i = 0; i < items.GetCount(); ++i)
-        if (DirEntryRefCountPtr item = items.GetAt(i)) sorted.push_back(std::move(item));
-    std::stable_sort(sorted.begin(), sorted.end(), [](const DirEntryRefCountPtr& a, const DirEntryRefCountPtr& b) {
-        if (a->IsFolder() != b->IsFolder()) return a->IsFolder();
-        return CompareLogical(a->GetDisplayName(), b->GetDisplayName()) < 0;
+        if (DirEntryRefCountPtr item = items.GetAt(i)) sorted.emplace_back(std::move(item), i);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+        if (a.first->IsFolder() != b.first->IsFolder()) return a.first->IsFolder();
+        return CompareLogical(a.first->GetDisplayName(), b.first->GetDisplayName()) < 0;
     });
     items_ = CDirRefTable();
-    for (const DirEntryRefCountPtr& item : sorted) items_.Add(item);
+    positions_.clear();
+    for (const auto& entry : sorted) {
+        items_.Add(entry.first);
+        positions_.push_back(entry.second);
+    }
+    {
+        std::lock_guard guard(visibleLock_);
+        visible_.clear();
+        visibleChanged_ = false;
+    }
     const wxBitmap blank = CellBitmap(nullptr);
     for (int32_t i = 0; i < items_.GetCount(); ++i) {
         const DirEntryRefCountPtr item = items_.GetAt(i);

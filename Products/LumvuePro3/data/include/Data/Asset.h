@@ -26,6 +26,7 @@
 class CDataManager;
 class CImageCache;
 class MetadataValue;
+struct ScanInfoRequest;
 
 class CAsset {
 public:
@@ -135,6 +136,10 @@ public:
 
     // Reads size, times and attributes from the file system into the record (marked changed).
     bool RefreshFromFileSystem();
+    // The catalog's scan-info request for the record (AssetScanInfo.cpp): the catalog's data of
+    // the file goes into the record and its state word into `state`. False, `state` 0, when the
+    // item is excluded or the catalog did not answer.
+    bool RequestScanInfo(const ScanInfoRequest& request, uint16_t& state);
 
     // A column of the record: its mask word and bit.
     struct Column {

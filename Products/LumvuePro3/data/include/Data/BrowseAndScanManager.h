@@ -16,6 +16,7 @@
 #include "Data/BrowseTaskList.h"
 
 class CDataManager;
+class CDBIDVector;
 class CGroupTable;
 
 // Lower-case extensions with their dot (".jpg") that a listing keeps.
@@ -62,6 +63,11 @@ int32_t OrderedScan(CScanThreadParam& param, int32_t kind);
 int32_t CollectFolderItems(const DirEntryRefCountPtr& folder, const CBrowseParam& param, const CScanParam* scan,
                            const std::shared_ptr<CBrowseScanTask>& task, CDirRefTable* out,
                            std::wstring& remembered, const ExtensionSet& extensions);
+
+// The items of the catalog's assets (the item-selection dialog offered to plug-ins): their records
+// in one request, each turned into the item of its path and appended to `out`. Nothing without a
+// data manager or when the catalog fails.
+void GetItemsForAssetIDs(CDataManager* manager, CDirRefTable& out, const CDBIDVector& assetIDs);
 
 class CBrowseAndScanManager {
 public:

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "Catalog/records/QueryRecords.h"
+#include "Data/Category.h"
+#include "Data/DateRange.h"
 #include "Data/DirRefTable.h"
 
 class CBrowseAndScanManager;
@@ -69,6 +72,28 @@ public:
     CDataManager* dataManager = nullptr;    // not owned
 };
 
+// One group of criteria of a combined search.
+class CSingleSearchParam {
+public:
+    CSingleSearchParam() = default;
+    CSingleSearchParam(const CSingleSearchParam&) = default;
+    CSingleSearchParam& operator=(const CSingleSearchParam&) = default;
+    virtual ~CSingleSearchParam() = default;
+
+    // Flags: the items must match this search and every other "all of" search.
+    static constexpr int32_t kAllOf = 0x1;
+
+    std::wstring text;
+    std::vector<std::wstring> strings;
+    std::vector<int64_t> identifiers;
+    int32_t flags = 0;
+    int32_t values[2] = {};
+    CDirRefTable items;
+    std::vector<CCategory> categories;
+    std::vector<CDBQueryPhraseRec> phrases;
+    int32_t value = 0;
+};
+
 // Browse kinds.
 enum : int32_t { kBrowseFolders = 0, kBrowseQuery = 1, kBrowseFolderScan = 2, kBrowseQueryPlain = 3 };
 
@@ -84,13 +109,18 @@ public:
     int32_t browseKind = kBrowseFolders;
     int32_t queryRoute = 0;
     CDirRefTable restrictionItems;
+    std::vector<CCategory> categories;
+    std::vector<CCalendarDateRange> dateRanges;
     int32_t queryValues[2] = {};
+    std::vector<CDBQueryPhraseRec> phrases;
+    std::vector<CDBActivityQueryRec> activities;
     int32_t queryFlags = 0;
     int32_t queryKind = 0;  // 0 search, 1 category, 2 whole catalog, 3 combined search
     std::wstring text;
     std::vector<std::wstring> strings;
     std::vector<int64_t> identifiers;
     int32_t moreQueryValues[2] = {};
+    std::vector<CSingleSearchParam> searches;
     std::wstring secondText;
     int32_t identifierQueryValue = 0;
     int32_t recursive = 0;

@@ -70,6 +70,8 @@ public:
     void PostPartialTable(const CDirRefTable& items);
     void PostFilteredTable(const CDirRefTable& items);
     void PostCount(int32_t number);
+    // The results message: the items (a copy when the task delivers copies) to the window.
+    void DeliverResults();
 
     // The thread steps. Start steps record the calling thread; end steps take the task
     // out of its list once no thread runs it (the browser end only with auto-delete or
@@ -106,7 +108,6 @@ public:
 
 private:
     bool IsCancelledLocked();
-    void DeliverResults();
 
     CDataManager* m_manager;
     CBrowseTaskList* m_list;

@@ -37,6 +37,14 @@ bool RefreshFileData(const DirEntryRefCountPtr& item, FindData& out);
 // cancel: TIFF files in steps of 100 rows. False when cancelled or the decode failed.
 bool DecodeThumbnail(Image& image, const CScanThreadParam& param, int32_t width, int32_t height, int32_t mode);
 
+// Catalog date modes of a scan: the date a newly catalogued file gets.
+enum : int32_t { kCatalogDateExif = 1, kCatalogDateModified = 2, kCatalogDateSpecific = 3 };
+
+// Gives an item without a catalog date the date its scan's mode names (1: the capture date,
+// else the file's modified time; 2: the modified time; 3: the scan's specific date, a FILETIME
+// value). True when a date was set; a date the item has stays.
+bool AssignCatalogDate(const CScanThreadParam& param, const DirEntryRefCountPtr& item);
+
 // One item's thumbnail step. Sets bit 0 of `flag` when the later pass should make a
 // high-quality thumbnail. False when cancelled or a decode failed.
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
@@ -48,8 +56,53 @@ bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr
 // listed and when cancelled.
 CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& folder);
 
-// The first thumbnail as the scan's routine table calls it: the file data refreshed, then the
-// thumbnail step with the switches of an item the catalog asks to make now. Answers the item's
-// flag (bit 0: refine it later).
+// Catalog-step modes: the ordered scan's kind, 2 also for items whose folder is unavailable.
+enum : int32_t { kCatalogStepFull = 1, kCatalogStepUnavailable = 2, kCatalogStepCheck = 3 };
+// The columns the ordered scan loads beside those of the view.
+inline constexpr uint32_t kOrderedScanMask1 = 0x200000, kOrderedScanMask2 = 0x1;
+// The further columns of a developed RAW file.
+inline constexpr uint32_t kDevelopedRawMask2 = 0xA;
+// Bits of the state word the catalog's scan-info request answers.
+enum : uint16_t {
+    kStateMake = 0x1,         // no usable thumbnail: make it now
+    kStateWrite = 0x2,        // the record changed: make it now and write the record back
+    kStateStored = 0x10,      // take the stored thumbnail
+    kStateFullDecode = 0x20,  // make it now from the whole picture
+    kStateRefine = 0x80,      // the stored one came from the file's embedded thumbnail: refine it later
+};
+
+// The catalog step's answers: how an item's first thumbnail is got.
+struct CatalogAnswers {
+    bool makeNow = false;
+    bool fullDecode = false;
+    bool write = false;
+    bool stored = false;
+    bool firstRefresh = false;  // a developed RAW file without a developed version: make one from the file
+    bool developed = false;     // take the developed version
+};
+
+// A RAW file in an archive or file-system folder, with the scan's catalog option: its thumbnail
+// shows its developed version.
+bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item);
+
+// Sends the item's scan-info request (mode: a catalog-step mode) and reads the state word; bit 0
+// of `flag` when the later pass is to refine the thumbnail. An item without a catalog record,
+// and any item when the catalog does not answer, is made now.
+CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag);
+// The stored-thumbnail route of an available item: a folder's picture, or the file decoded at the
+// thumbnail size (embedded thumbnails allowed when the scan allows them). False when cancelled or
+// the decode failed.
+bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, uint32_t& flag);
+
+// The first-refresh route: the file decoded whole in the developed mode, fitted into the thumbnail
+// size (never enlarged). False when the decode failed or was cancelled.
+bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item);
+// The developed-image route: the item's developed version decoded into a square of the largest
+// display size; the developed file's time becomes the item's RAW date. False without one.
+bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item);
+
+// The first thumbnail as the scan's routine table calls it: the file data refreshed, then for the
+// item scan (kind 0) the thumbnail step, for the ordered scans the route the catalog step chose.
+// Answers the item's flag (bit 0: refine it later).
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
 void HighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
@@ -36,11 +38,27 @@ public:
     // The picture centred in a cell of the list's size (24-bit pixels, any depth in).
     wxBitmap CellBitmap(const CDIB* picture) const;
 
+    // The positions (in the table given to SetItems) of the rows the list shows now, as runs,
+    // when they changed since the last call. Safe from any thread: the scan asks it between
+    // items, and the list notes its visible rows on the UI thread as it paints.
+    bool TakeVisibleRanges(CVisibleRangeArray& ranges);
+    // The scan parameters' visible-range callback over the list given as `context`.
+    static int32_t VisibleRangeCallback(void* context, CVisibleRangeArray& ranges);
+    // Works out the visible rows now (the paint handler calls it).
+    void NoteVisibleRows();
+
 private:
+    void OnPaint(wxPaintEvent& event);
+
     int cellWidth_, cellHeight_;
     wxImageList images_;
     CImageCache* cache_ = nullptr;
     CDirRefTable items_;
     std::unordered_map<int32_t, long> rows_;  // unique ID -> row
     std::unordered_set<int32_t> shown_;
+    std::vector<int32_t> positions_;  // by row: the item's position in the table given
+
+    std::mutex visibleLock_;  // the two below, shared with the scanner thread
+    CVisibleRangeArray visible_;
+    bool visibleChanged_ = false;
 };
