@@ -332,28 +332,37 @@ std::optional<std::vector<std::wstring>> CPrivateFolderStore::ListArchive(const 
     return names;
 }
 
-int CPrivateFolderStore::MoveItemIn(const fs::path& item, bool move, fs::path* archivePath) {
-    if (!m_zip || !IsUnlocked()) return kNotPossible;
+// The files and folders to add for `item` with their names inside the archive (below `prefix`,
+// "" for the top): a folder keeps the paths below it, its empty folders included.
+int CPrivateFolderStore::CollectItem(const fs::path& item, const std::string& prefix,
+                                     std::vector<std::pair<fs::path, std::string>>& files) {
     const std::string name = item.filename().string();
     if (name.empty() || name.find_first_of("*?\"<>|") != std::string::npos) return kBadName;
     std::error_code ec;
     const auto status = fs::symlink_status(item, ec);
     if (ec || !(fs::is_regular_file(status) || fs::is_directory(status))) return kNotPossible;
-
-    // The files to add with their names inside the archive: a folder's keep their paths below it.
-    std::vector<std::pair<fs::path, std::string>> files;
+    const std::string top = prefix.empty() ? name : prefix + "/" + name;
+    files.emplace_back(item, top);
     if (fs::is_directory(status)) {
-        for (fs::recursive_directory_iterator it(item, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec) && !it->is_symlink(ec))
-                files.emplace_back(it->path(), name + "/" + fs::relative(it->path(), item).generic_string());
+        for (fs::recursive_directory_iterator it(item, ec), end; !ec && it != end; it.increment(ec)) {
+            // Links are left out: a link's target may lie anywhere.
+            if (it->is_symlink(ec) || !(it->is_regular_file(ec) || it->is_directory(ec))) continue;
+            files.emplace_back(it->path(), top + "/" + fs::relative(it->path(), item).generic_string());
+        }
         if (ec) return kNotPossible;
-    } else {
-        files.emplace_back(item, name);
     }
+    return kOK;
+}
+
+int CPrivateFolderStore::MoveItemIn(const fs::path& item, bool move, fs::path* archivePath, bool* created) {
+    if (created) *created = false;
+    if (!m_zip || !IsUnlocked()) return kNotPossible;
+    std::vector<std::pair<fs::path, std::string>> files;
+    if (const int collected = CollectItem(item, {}, files); collected != kOK) return collected;
 
     // The archive that already holds an item of the name, else a new one.
     fs::path target;
-    const std::wstring key = win::FoldCase(win::Utf8ToWide(name));
+    const std::wstring key = win::FoldCase(win::Utf8ToWide(item.filename().string()));
     const auto holds = [&](const std::wstring& member) {
         const std::wstring folded = win::FoldCase(member);
         return folded == key || (folded.size() > key.size() && folded.starts_with(key) &&
@@ -367,13 +376,43 @@ int CPrivateFolderStore::MoveItemIn(const fs::path& item, bool move, fs::path* a
         }
     }
     if (target.empty()) {
-        if (const int made = CreateItemArchive(target, item.parent_path().wstring()); made != kOK) return made;
+        if (const int made = CreateItemArchive(target, win::Utf8ToWide(item.parent_path().string())); made != kOK)
+            return made;
+        if (created) *created = true;
     }
+    if (archivePath) *archivePath = target;
+    return AddItemTo(target, item, move, std::move(files));
+}
+
+int CPrivateFolderStore::AddItemAt(const fs::path& archive, const std::string& folder, const fs::path& item, bool move) {
+    if (!m_zip || !IsUnlocked() || archive.parent_path() != m_opened) return kNotPossible;
+    std::vector<std::pair<fs::path, std::string>> files;
+    if (const int collected = CollectItem(item, folder, files); collected != kOK) return collected;
+    return AddItemTo(archive, item, move, std::move(files));
+}
+
+int CPrivateFolderStore::CreateFolderIn(const fs::path& archive, const std::string& folder) {
+    if (!m_zip || !IsUnlocked() || archive.parent_path() != m_opened || folder.empty()) return kNotPossible;
+    if (folder.find_first_of("*?\"<>|") != std::string::npos) return kBadName;
+    auto open = OpenArchive(archive, m_password);
+    if (!open) return kArchiveFailed;
+    if (open->Find(folder + "/") || open->Find(folder + "\\") || open->Find(folder)) return kNotPossible;
+    // A folder source adds one empty folder member; the opened folder serves as that source.
+    if (!AddFiles(*open, {{m_opened, folder}}, m_password) || open->Close() != 0) return kArchiveFailed;
+    return kOK;
+}
+
+int CPrivateFolderStore::AddItemTo(const fs::path& target, const fs::path& item, bool move,
+                                   std::vector<std::pair<fs::path, std::string>> files) {
     auto archive = OpenArchive(target, m_password);
     if (!archive) return kArchiveFailed;
+    // The folder member that already stands for a folder of the name is kept.
+    std::erase_if(files, [&](const std::pair<fs::path, std::string>& file) {
+        return fs::is_directory(file.first) && (archive->Find(file.second + "/") || archive->Find(file.second + "\\"));
+    });
     if (!files.empty() && !AddFiles(*archive, files, m_password)) return kArchiveFailed;
     if (archive->Close() != 0) return kArchiveFailed;
-    if (archivePath) *archivePath = target;
+    std::error_code ec;
     if (move) fs::remove_all(item, ec);  // remove_all removes a link itself, never its target
     return kOK;
 }

@@ -72,8 +72,19 @@ public:
     // Brings a file, or a folder with the files below it, in: into the item archive that
     // already holds an item of that name, else into a new one whose restore record names the
     // item's folder. With `move` the item is removed once it is inside (a link is removed,
-    // never followed). The archive to `archive` when given. A Result.
-    int MoveItemIn(const std::filesystem::path& item, bool move, std::filesystem::path* archive = nullptr);
+    // never followed). The archive to `archive` when given, and whether it is new to `created`.
+    // A Result.
+    int MoveItemIn(const std::filesystem::path& item, bool move, std::filesystem::path* archive = nullptr,
+                   bool* created = nullptr);
+    // Brings an item in below the folder member `folder` ("" for the top, "/" separated) of an
+    // item archive lying directly in the opened folder. A Result.
+    int AddItemAt(const std::filesystem::path& archive, const std::string& folder, const std::filesystem::path& item,
+                  bool move);
+    // An empty folder member `folder` ("/" separated) in an item archive of the opened folder.
+    int CreateFolderIn(const std::filesystem::path& archive, const std::string& folder);
+    // The password of the opened folder, for the archive folders that show its archives; empty
+    // while locked. Never copied into anything that outlives the opened folder.
+    const std::string& GetPassword() const { return m_password; }
     // Deletes an item archive lying directly in the opened folder once it holds nothing: a
     // done delete answers kOK like a kept archive does; `deleted` says which.
     int DeleteEmptyArchive(const std::filesystem::path& archive, bool* deleted = nullptr);
@@ -82,6 +93,10 @@ public:
 
 private:
     struct Archive;
+    static int CollectItem(const std::filesystem::path& item, const std::string& prefix,
+                           std::vector<std::pair<std::filesystem::path, std::string>>& files);
+    int AddItemTo(const std::filesystem::path& target, const std::filesystem::path& item, bool move,
+                  std::vector<std::pair<std::filesystem::path, std::string>> files);
     std::optional<Archive> OpenArchive(const std::filesystem::path& path, const std::string& password);
     bool AddFiles(Archive& archive, const std::vector<std::pair<std::filesystem::path, std::string>>& files,
                   const std::string& password);
