@@ -8,6 +8,9 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "Data/AssetStore.h"
 #include "Data/CatalogSeam.h"
 #include "Data/DiscIdentity.h"
@@ -159,6 +162,61 @@ TEST(DiscDialogs, RebindConfirmationShowsTheDiscAndAsks) {
     Press(dialog, wxID_OK);
     EXPECT_FALSE(dialog->IsShown());  // OK ends it
     dialog->Destroy();
+}
+
+// The re-bind button of the insert prompt with a disc in a fake mount table: the picked disc's
+// identity goes into the catalogued disc chosen in the re-bind dialog, and the prompt ends.
+TEST(DiscDialogs, InsertPromptRebindsThePickedDisc) {
+    namespace fs = std::filesystem;
+    char templ[] = "/tmp/lumvue-rebind-XXXXXX";
+    const fs::path dir = mkdtemp(templ);
+    fs::create_directories(dir / "dev/disk/by-uuid");
+    fs::create_directories(dir / "media/cd/pictures");
+    std::ofstream(dir / "dev/sr0") << "";
+    fs::create_symlink("../../sr0", dir / "dev/disk/by-uuid/0012-ABCD");
+    std::ofstream(dir / "media/cd/pictures/0001.jpg") << "jpeg";
+    MountEntry mount;
+    mount.mountPoint = (dir / "media/cd").wstring();
+    mount.fileSystem = L"iso9660";
+    mount.source = (dir / "dev/sr0").wstring();
+    DiscDriveSource drives;
+    drives.mounts = [&] { return std::vector<MountEntry>{mount}; };
+    drives.sources = {(dir / "sys").string(), (dir / "dev").string()};
+
+    RootCatalog catalog;
+    catalog.AddDisc(7, L"Summer", L"0000-0001", L"OLD");
+    CAssetStore store(catalog);
+    std::vector<int> shown;  // the templates the prompt ran
+    const DialogRunner pickFirst = [&](wxDialog& dialog) {
+        shown.push_back(dialog.GetId());
+        if (auto* rebind = dynamic_cast<CRebindNorrithDlg*>(&dialog))
+            rebind->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        dialog.Show();
+        wxYield();
+        Press(&dialog, wxID_OK);
+        return dialog.IsShown() ? int(wxID_CANCEL) : int(wxID_OK);  // OK ends it
+    };
+    auto* prompt = new CInsertNorrithDlg(L"0000-0001", L"OLD", L"Summer", [] { return false; },
+                                         [&] { return RebindInsertedDisc(store, drives, nullptr, pickFirst); }, nullptr);
+    prompt->Show();
+    Press(prompt, CInsertNorrithDlg::kRebindID);
+    EXPECT_FALSE(prompt->IsShown());
+    EXPECT_EQ(prompt->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(shown, std::vector<int>{CRebindNorrithDlg::kTemplateID});  // one drive: no chooser
+    EXPECT_EQ(catalog.roots[0].DiscID, L"0012-ABCD");
+    prompt->Destroy();
+
+    // Cancelled, nothing is bound and the prompt stays.
+    catalog.roots[0].DiscID = L"0000-0001";
+    const DialogRunner cancel = [](wxDialog&) { return int(wxID_CANCEL); };
+    prompt = new CInsertNorrithDlg(L"0000-0001", L"OLD", L"Summer", [] { return false; },
+                                   [&] { return RebindInsertedDisc(store, drives, nullptr, cancel); }, nullptr);
+    prompt->Show();
+    Press(prompt, CInsertNorrithDlg::kRebindID);
+    EXPECT_TRUE(prompt->IsShown());
+    EXPECT_EQ(catalog.roots[0].DiscID, L"0000-0001");
+    prompt->Destroy();
+    fs::remove_all(dir);
 }
 
 TEST(DiscDialogs, InsertPromptClosesWhenTheDiscAppears) {
