@@ -11,9 +11,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/utils.h>
+
 #include "Data/AssetStore.h"
 #include "Data/CatalogSeam.h"
 #include "Data/DiscIdentity.h"
+#include "ReferenceImage.h"
 
 namespace {
 
@@ -116,6 +121,19 @@ TEST(DiscDialogs, FolderTreeChecksAsTheModelSays) {
     EXPECT_EQ(state(2), int(FolderCheck::Checked));
     EXPECT_EQ(state(1), int(FolderCheck::Partly));
     EXPECT_EQ(state(0), int(FolderCheck::Partly));
+    // The tree as the screen shows it: the toolkit's check marks in the three states.
+    dialog->Tree()->ExpandAll();
+    dialog->SetPosition(wxPoint(40, 40));
+    dialog->Show();
+    for (int i = 0; i < 30; ++i) wxYield(), wxMilliSleep(10);
+    const wxRect shown = dialog->Tree()->GetScreenRect();
+    wxBitmap shot(shown.width, shown.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, shown.width, shown.height, &screen, shown.x, shown.y);
+    }
+    EXPECT_TRUE(MatchesReference(shot.ConvertToImage(), "disc-folder-tree"));
     Press(dialog, CSpecifyFoldersDlg::kClearAllID);
     EXPECT_EQ(state(0), int(FolderCheck::Unavailable));
     EXPECT_EQ(state(1), int(FolderCheck::Unchecked));
