@@ -48,7 +48,7 @@ bool ReadText(win::ByteCursor& cur, size_t byteCount, std::wstring& out) {
     } else {
         // Every unit is its own character: one allocation, no fill.
         struct Units {
-            using iterator_category = std::random_access_iterator_tag;
+            using iterator_category = std::forward_iterator_tag;
             using value_type = wchar_t;
             using difference_type = std::ptrdiff_t;
             using pointer = const wchar_t*;
@@ -57,7 +57,6 @@ bool ReadText(win::ByteCursor& cur, size_t byteCount, std::wstring& out) {
             wchar_t operator*() const { return wchar_t(at[0] | (at[1] << 8)); }
             Units& operator++() { at += 2; return *this; }
             Units operator++(int) { Units old = *this; at += 2; return old; }
-            difference_type operator-(const Units& o) const { return (at - o.at) / 2; }
             bool operator==(const Units& o) const { return at == o.at; }
         };
         out.assign(Units{p}, Units{p + 2 * n});

@@ -30,6 +30,7 @@
 #include "Data/FolderFactory.h"
 #include "Data/PrivateArchiveFolder.h"
 #include "Data/PrivateFolderRoot.h"
+#include "Data/RootFolders.h"
 #include "PlugIns/PlugInKinds.h"
 
 namespace fs = std::filesystem;
@@ -324,6 +325,30 @@ TEST(PrivateFolderRoot, ArchiveFoldersAnswerOnlyInsideTheOpenedFolder) {
     EXPECT_FALSE(folder->Exists(inside));
     EXPECT_EQ(folder->ListItems(table, false, false, nullptr), 0);
     fs::remove_all(dir);
+}
+
+// Folders with nothing behind them: a null folder, and a private archive folder whose inner
+// folder was never attached.
+TEST(PrivateFolderRoot, FoldersWithNothingBehindThemAnswerNo) {
+    CDataManager manager;
+    auto root = std::make_shared<CPrivateFolderRoot>(manager, L"Private", nullptr, "/nonexistent/data");
+    CNullFolder null(manager, L"/x");
+    CPrivateArchiveFolder bare(manager, L"/x/0.zip", root);
+    struct Row { CVirtualFolder* folder; bool excluded; int32_t request; };
+    const Row rows[] = {{&null, false, kFileOpNoFolder}, {&bare, true, kFileOpFailed}};
+    for (const Row& row : rows) {
+        CDirRefTable table(4);
+        std::wstring path = L"/x/0.zip/new";
+        CFileOperationRequest request;
+        EXPECT_EQ(row.folder->ListItems(table, true, false, nullptr), 0) << row.folder->GetKind();
+        EXPECT_EQ(table.GetCount(), 0);
+        EXPECT_FALSE(row.folder->HasSubfolders());
+        EXPECT_FALSE(row.folder->IsCatalogFolder());
+        EXPECT_FALSE(row.folder->CanCreateFiles());
+        EXPECT_EQ(row.folder->IsExcluded(false), row.excluded);
+        EXPECT_EQ(row.folder->DoFileOperation(&request), row.request);
+        EXPECT_EQ(row.folder->CreateFolderAt(path), 0);
+    }
 }
 
 }  // namespace
