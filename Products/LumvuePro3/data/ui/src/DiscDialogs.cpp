@@ -19,6 +19,7 @@
 
 #include "Data/AssetStore.h"
 #include "Data/CatalogSeam.h"
+#include "Data/DataManager.h"
 #include "Data/DiscIdentity.h"
 #include "Foundation/ResourceModule.h"
 
@@ -308,13 +309,17 @@ bool RebindInsertedDisc(CAssetStore& store, const DiscDriveSource& drives, wxWin
     return run(dialog) == wxID_OK && dialog.GetChosenRoot();
 }
 
-InsertDiscPrompt MakeInsertDiscPrompt(CAssetStore& store, DiscDriveSource drives) {
-    return [&store, drives](const std::wstring& discID, const std::wstring& label, const std::wstring& name) {
+InsertDiscPrompt MakeInsertDiscPrompt(CDataManager& manager, DiscDriveSource drives) {
+    return [&manager, drives](const std::wstring& discID, const std::wstring& label, const std::wstring& name) {
         wxWindow* self = nullptr;
         CInsertNorrithDlg dialog(
             discID, label, name,
             [&] { return FindDriveWithDisc(ListDiscDrives(drives), discID, label).has_value(); },
-            [&] { return RebindInsertedDisc(store, drives, self); }, wxGetActiveWindow());
+            [&] {
+                CAssetStore* store = manager.GetAssetStore();
+                return store && RebindInsertedDisc(*store, drives, self);
+            },
+            wxGetActiveWindow());
         self = &dialog;
         return dialog.ShowModal() == wxID_OK ? 1 : 0;
     };

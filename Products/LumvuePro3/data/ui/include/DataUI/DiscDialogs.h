@@ -16,6 +16,7 @@
 #include "Data/SpecifyFoldersModel.h"
 
 class CAssetStore;
+class CDataManager;
 class wxButton;
 class wxChoice;
 class wxImageList;
@@ -139,8 +140,9 @@ int RunModal(wxDialog& dialog);
 bool RebindInsertedDisc(CAssetStore& store, const DiscDriveSource& drives, wxWindow* parent,
                         const DialogRunner& run = RunModal);
 // The insert-disc prompt the program registers with SetInsertDiscPrompt: CInsertNorrithDlg over
-// the active window, looking for the disc in `drives`, with re-binding through RebindInsertedDisc.
-InsertDiscPrompt MakeInsertDiscPrompt(CAssetStore& store, DiscDriveSource drives);
+// the active window, looking for the disc in `drives`, with re-binding through RebindInsertedDisc
+// into the manager's catalog (nothing is re-bound while it has none).
+InsertDiscPrompt MakeInsertDiscPrompt(CDataManager& manager, DiscDriveSource drives = {});
 
 // The confirmation (17212) before a disc the catalog does not know is bound to a catalogued
 // disc: shows the disc's id and label; OK goes on to the re-bind dialog.
