@@ -76,18 +76,25 @@ bool CPrivateFolderRoot::HasSubfolders() {
     return false;
 }
 
+std::wstring CPrivateFolderRoot::OpenedPrefix() const {
+    const auto opened = m_store.State();
+    return opened ? TextOf(opened->folder) + L"/" : std::wstring();
+}
+
 bool CPrivateFolderRoot::IsInside(const std::wstring& path) const {
-    if (!m_store.IsUnlocked()) return false;
-    const std::wstring opened = TextOf(m_store.GetOpenedPath()) + L"/";
-    return path.size() > opened.size() && path.compare(0, opened.size(), opened) == 0;
+    const std::wstring opened = OpenedPrefix();
+    return !opened.empty() && path.size() > opened.size() && path.compare(0, opened.size(), opened) == 0;
 }
 
 void CPrivateFolderRoot::HandPassword(CArchiveFolder& folder) {
-    if (!m_store.IsUnlocked() || !IsInside(folder.GetArchiveKey())) return;
+    // Under the lock that Lock takes after locking the store: a password handed while it locks
+    // is wiped with the others.
+    std::lock_guard lock(m_handedLock);
+    const auto opened = m_store.State();
+    if (!opened || !IsInside(folder.GetArchiveKey())) return;
     CArchiveFolder::CPasswordCache& cache = CArchiveFolder::Passwords();
     const int index = cache.FindOrAdd(folder.GetArchiveKey());
-    cache.SetPassword(index, m_store.GetPassword());
-    std::lock_guard lock(m_handedLock);
+    cache.SetPassword(index, opened->password);
     if (std::find(m_handed.begin(), m_handed.end(), index) == m_handed.end()) m_handed.push_back(index);
 }
 
@@ -108,9 +115,8 @@ DirEntryRefCountPtr CPrivateFolderRoot::FindEntryForPath(const std::wstring& pat
     const std::wstring root = GetPath() + L"/";
     if (!GetPath().empty() && path.size() > root.size() && path.compare(0, root.size(), root) == 0) {
         relative = path.substr(root.size());
-    } else if (IsInside(path)) {
+    } else if (const std::wstring opened = OpenedPrefix(); IsInside(path) && !opened.empty()) {
         // The part below the item archive.
-        const std::wstring opened = TextOf(m_store.GetOpenedPath()) + L"/";
         const size_t slash = path.find(L'/', opened.size());
         if (slash == std::wstring::npos) return {};
         relative = path.substr(slash + 1);
@@ -181,7 +187,7 @@ int32_t CPrivateFolderRoot::AddItems(CFileOperationRequest& request, CArchiveFol
 
 std::vector<fs::path> CPrivateFolderRoot::ArchivesOf(const CFileOperationRequest& request) const {
     std::vector<fs::path> archives;
-    const std::wstring opened = TextOf(m_store.GetOpenedPath()) + L"/";
+    const std::wstring opened = OpenedPrefix();
     for (unsigned i = 0; i < request.GetEntryCount(); ++i) {
         const FileOperationEntry* entry = request.GetEntry(i);
         const std::wstring path = entry->item.IsNull() ? std::wstring() : entry->item->GetPath();
@@ -270,9 +276,8 @@ bool CPrivateFolderRoot::CreateNew(void* owner) {
 }
 
 std::wstring CPrivateFolderRoot::GetSourcePath(const std::wstring& itemPath) {
-    if (!m_store.IsUnlocked()) return {};
-    const std::wstring opened = m_store.GetOpenedPath().wstring() + L"/";
-    if (itemPath.compare(0, opened.size(), opened) != 0) return {};
+    const std::wstring opened = OpenedPrefix();
+    if (opened.empty() || itemPath.compare(0, opened.size(), opened) != 0) return {};
     const std::wstring rest = itemPath.substr(opened.size());
     const size_t slash = rest.find(L'/');
     const std::wstring archive = rest.substr(0, slash);

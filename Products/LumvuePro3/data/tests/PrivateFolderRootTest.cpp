@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CodecPlugIns.h"
@@ -284,6 +286,32 @@ TEST_F(PrivateFolderRequestsTest, NewFoldersRenamesAndDeletes) {
     EXPECT_TRUE(fs::exists(madeArchive));
     EXPECT_EQ(Run(kFileOpDelete, {Disk(dir_ / "src" / "b.jpg")}, node_), kFileOpNoFolder);
     EXPECT_TRUE(fs::exists(dir_ / "src" / "b.jpg"));
+}
+
+// The browse thread lists the node while the user interface locks and opens it again.
+TEST_F(PrivateFolderRequestsTest, ListingWhileTheFolderIsLockedAndOpened) {
+    ASSERT_EQ(Run(kFileOpCopy, {Disk(dir_ / "src" / "a.jpg")}, node_), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> listed{0};
+    std::thread browse([&] {
+        while (!done) {
+            CDirRefTable table(4);
+            root_->ListItems(table, false, false, nullptr);
+            listed += table.GetCount();
+            root_->FindEntryForPath(root_->GetPath() + L"/a.jpg");
+            root_->IsInside((dir_ / "src" / "a.jpg").wstring());
+        }
+    });
+    for (int i = 0; i < 20; ++i) {
+        root_->Lock();
+        EXPECT_TRUE(root_->Store().Unlock("pw"));
+    }
+    done = true;
+    browse.join();
+    CDirRefTable table(4);
+    EXPECT_EQ(root_->ListItems(table, false, false, nullptr), 1);
+    EXPECT_EQ(table.GetCount(), 1);
+    EXPECT_FALSE(root_->IsInside((dir_ / "src" / "a.jpg").wstring()));  // never inside while locked either
 }
 
 TEST(PrivateFolderRoot, ArchiveFoldersAnswerOnlyInsideTheOpenedFolder) {

@@ -74,6 +74,8 @@ public:
     std::wstring GetSourcePath(const std::wstring& itemPath);
 
 private:
+    // The opened folder's path and "/"; empty while locked.
+    std::wstring OpenedPrefix() const;
     // The archive folder of an item archive, given the password.
     std::shared_ptr<CArchiveFolder> ItemArchive(const std::filesystem::path& archive) const;
     // The item archives holding the items the request names, for the clean-up after a delete.
