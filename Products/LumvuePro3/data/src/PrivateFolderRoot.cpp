@@ -204,6 +204,11 @@ int32_t CPrivateFolderRoot::ChangeMembers(CFileOperationRequest& request, const 
         if (entry->item.IsNull() || !IsInside(entry->item->GetPath())) return kFileOpNoFolder;
     }
     const std::vector<fs::path> archives = ArchivesOf(request);
+    // The restore records are no item of the private folder.
+    if (std::any_of(archives.begin(), archives.end(), [](const fs::path& archive) {
+            return win::FoldCase(TextOf(archive.filename())) == win::FoldCase(L"Restore.zip");
+        }))
+        return kFileOpNoFolder;
     // An item archive named itself is removed only once it holds nothing (0 either way); it is
     // never handed to the trash or renamed.
     const auto isArchive = [&](const std::unique_ptr<FileOperationEntry>& entry) {

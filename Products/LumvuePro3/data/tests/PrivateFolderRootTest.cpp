@@ -286,6 +286,9 @@ TEST_F(PrivateFolderRequestsTest, NewFoldersRenamesAndDeletes) {
     EXPECT_TRUE(fs::exists(madeArchive));
     EXPECT_EQ(Run(kFileOpDelete, {Disk(dir_ / "src" / "b.jpg")}, node_), kFileOpNoFolder);
     EXPECT_TRUE(fs::exists(dir_ / "src" / "b.jpg"));
+    const auto records = SevenZipMembers(Opened() / "Restore.zip", "pw");
+    EXPECT_EQ(Run(kFileOpDelete, {Disk(Opened() / "Restore.zip")}, node_), kFileOpNoFolder);
+    EXPECT_EQ(SevenZipMembers(Opened() / "Restore.zip", "pw").size(), records.size());
 }
 
 // The browse thread lists the node while the user interface locks and opens it again.
