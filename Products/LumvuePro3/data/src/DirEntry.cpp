@@ -204,6 +204,9 @@ int32_t CDirEntry::DoFileOperation(CFileOperationRequest* request) {
         if (target.IsNull() || target == this) return kFileOpNoFolder;
         return target->DoFileOperation(request);
     }
+    // The private folders keep their items in archives of their own and run requests themselves.
+    if (const std::shared_ptr<CVirtualFolder> folder = GetFolder(); folder && folder->RunsOwnFileOperations())
+        return folder->DoFileOperation(request);
     // An archive, or a folder inside one, takes requests as a folder does.
     std::wstring archive, member;
     if (!EnsureFolder() && !CArchiveFolder::SplitArchivePath(GetPath(), archive, member)) return kFileOpNoFolder;

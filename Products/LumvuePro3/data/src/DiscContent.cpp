@@ -29,21 +29,39 @@ void SetFieldText(char16_t* field, size_t units, std::wstring_view text) {
     std::copy_n(utf16.begin(), n, field);
 }
 
-// A text of the files: a byte count (read by the caller) and that many UTF-16LE bytes.
-std::optional<std::wstring> ReadText(win::ByteCursor& cur, size_t byteCount) {
-    if (byteCount % 2) return std::nullopt;
+// A text of the files: a byte count (read by the caller) and that many UTF-16LE bytes, into
+// `out`. A text ends at a NUL unit. False for an odd count or one past the end.
+bool ReadText(win::ByteCursor& cur, size_t byteCount, std::wstring& out) {
+    if (byteCount % 2) return false;
     auto bytes = cur.bytes(byteCount);
-    if (!bytes) return std::nullopt;
-    // The files are little-endian like the host: the units are copied as they stand, into
-    // one buffer reused for every text of a load. A text ends at a NUL unit.
-    thread_local std::u16string units;
-    units.resize(byteCount / 2);
-    std::memcpy(units.data(), bytes->data(), byteCount);
-    const std::u16string_view text = std::u16string_view(units).substr(0, units.find(u'\0'));
-    // Without surrogates every unit is its own character.
-    if (std::none_of(text.begin(), text.end(), [](char16_t u) { return (u & 0xF800) == 0xD800; }))
-        return std::wstring(text.begin(), text.end());
-    return win::Utf16ToWide(text);
+    if (!bytes) return false;
+    const uint8_t* p = bytes->data();
+    const size_t units = byteCount / 2;
+    const auto unit = [p](size_t i) { return char16_t(p[2 * i] | (p[2 * i + 1] << 8)); };
+    size_t n = 0;
+    bool surrogates = false;
+    for (char16_t u; n < units && (u = unit(n)) != 0; ++n) surrogates |= (u & 0xF800) == 0xD800;
+    if (surrogates) {
+        std::u16string text(n, u'\0');
+        std::memcpy(text.data(), p, n * 2);
+        out = win::Utf16ToWide(text);
+    } else {
+        // Every unit is its own character: one allocation, no fill.
+        struct Units {
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = wchar_t;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const wchar_t*;
+            using reference = wchar_t;
+            const uint8_t* at;
+            wchar_t operator*() const { return wchar_t(at[0] | (at[1] << 8)); }
+            Units& operator++() { at += 2; return *this; }
+            Units operator++(int) { Units old = *this; at += 2; return old; }
+            bool operator==(const Units& o) const { return at == o.at; }
+        };
+        out.assign(Units{p}, Units{p + 2 * n});
+    }
+    return true;
 }
 
 bool ReadFile(const std::filesystem::path& path, std::vector<uint8_t>& out) {
@@ -138,20 +156,21 @@ int CDiscContent::LoadDiscContentBytes(std::span<const uint8_t> file, const std:
         m_items.reserve(std::min<size_t>(m_header.pictureCount, cur.remaining() / kSmallestEntry));
         uint32_t read = 0;
         for (; read < m_header.pictureCount; ++read) {
-            PictItem item;
-            if (!cur.copy(&item.block, sizeof item.block)) break;
+            // Read in place; an entry the file does not hold whole is dropped again.
+            PictItem& item = m_items.emplace_back();
+            bool whole = cur.copy(&item.block, sizeof item.block);
             const int textCount = item.block.flags & kPictFourthText ? 4 : 3;
-            bool whole = true;
             for (int t = 0; t < textCount && whole; ++t) {
                 auto count = cur.u16();
-                std::optional<std::wstring> text = count ? ReadText(cur, *count) : std::nullopt;
-                whole = count && text;
+                whole = count.has_value();
                 if (!whole || *count == 0) continue;
-                if (t == 0) item.path = std::move(*text);
-                else item.texts[t - 1] = std::move(*text);
+                std::wstring& text = t == 0 ? item.path : item.texts[t - 1].emplace();
+                whole = ReadText(cur, *count, text);
             }
-            if (!whole) break;
-            m_items.push_back(std::move(item));
+            if (!whole) {
+                m_items.pop_back();
+                break;
+            }
         }
         m_entriesLoaded = read == m_header.pictureCount;
     }
@@ -174,12 +193,9 @@ int CDiscContent::LoadFolders(std::span<const uint8_t> file) {
         if (!cur.copy(&rec, sizeof rec)) return kDiscContentErrorFolders;
         if (rec.nameBytes > kMaxFolderTextBytes || rec.parentPathBytes > kMaxFolderTextBytes)
             return kDiscContentErrorFolders;
-        auto name = ReadText(cur, rec.nameBytes);
-        auto parent = ReadText(cur, rec.parentPathBytes);
-        if (!name || !parent) return kDiscContentErrorFolders;
         ImageFolder node;
-        node.name = std::move(*name);
-        node.parentPath = std::move(*parent);
+        if (!ReadText(cur, rec.nameBytes, node.name) || !ReadText(cur, rec.parentPathBytes, node.parentPath))
+            return kDiscContentErrorFolders;
         node.selected = rec.selected == 1;
         node.hasPictures = rec.hasPictures != 0;
         node.depth = static_cast<int>(std::min<uint32_t>(rec.depth, 0x7FFFFFFF));

@@ -1033,9 +1033,13 @@ bool CreateNewFolder(const DirEntryRefCountPtr& folder, std::wstring& path) {
     const std::wstring parent = target->GetPath();
     if (parent.empty()) return false;
     const std::wstring base = Text(kTextNewFolderName, L"New Folder");
+    // The private folders make their folders inside their archives.
+    const std::shared_ptr<CVirtualFolder> object = target->GetFolder();
+    const bool own = object && object->RunsOwnFileOperations();
+    const auto taken = [&](const std::wstring& path) { return own ? object->Exists(path) : Exists(path); };
     std::wstring candidate = Combine(parent, base);
-    for (int n = 2; Exists(candidate); ++n) candidate = Combine(parent, base + L" (" + std::to_wstring(n) + L")");
-    if (::mkdir(U8(candidate).c_str(), 0777) != 0) return false;
+    for (int n = 2; taken(candidate); ++n) candidate = Combine(parent, base + L" (" + std::to_wstring(n) + L")");
+    if (own ? object->CreateFolderAt(candidate) != 1 : ::mkdir(U8(candidate).c_str(), 0777) != 0) return false;
     path = candidate;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "Data/FileFolder.h"
 #include "Data/ArchiveFolder.h"
 #include "Data/NorrithFolders.h"
+#include "Data/PrivateArchiveFolder.h"
 #include "Data/PrivateFolderRoot.h"
 #include "Data/RootFolders.h"
 #include "Foundation/ResourceModule.h"
@@ -96,10 +97,15 @@ void CFolderFactory::CreateSpecialEntries() {
         fixed(kOnlineRootPath, std::make_shared<COnlineFolder>(true, m_manager, kOnlineRootPath));
     m_special[kOfflineMediaEntry] = fixed(
         kOfflineMediaName, std::make_shared<COfflineFolder>(m_manager, kOfflineMediaName));
-    const std::wstring privateName = LoadResourceString(nullptr, CDirEntry::kPrivateFolderNameID);
-    m_special[kPrivateRootEntry] =
-        fixed(privateName, std::make_shared<CPrivateFolderRoot>(m_manager, privateName,
-                                                                CArchiveFolder::FindArchivePlugIn(L"zip")));
+    // The private folder's path is a fixed key, as the offline media's is: paths below it name
+    // items of the private folder in every language (its shown name is text 17222).
+    auto privateRoot =
+        std::make_shared<CPrivateFolderRoot>(m_manager, kPrivateFolderName, CArchiveFolder::FindArchivePlugIn(L"zip"));
+    m_special[kPrivateRootEntry] = fixed(kPrivateFolderName, privateRoot);
+    {
+        std::lock_guard lock(m_lock);
+        m_privateRoot = std::move(privateRoot);
+    }
     if (const char* home = getenv("HOME")) m_special[kDesktopEntry] = m_manager.GetDirEntry(win::Utf8ToWide(home));
 }
 
@@ -205,9 +211,13 @@ std::shared_ptr<CVirtualFolder> CFolderFactory::GetFolderObject(const std::wstri
     CRootInfo& root = EnsureRootInfo(basePath);
     if (!make) return root.GetFolderCache().Find(path);
     return root.GetFolderCache().GetFolder(path, [&]() -> std::shared_ptr<CVirtualFolder> {
-        // An archive file and the folders inside it are shown through the archive's plug-in.
+        // An archive file and the folders inside it are shown through the archive's plug-in;
+        // those of the opened private folder through a private archive folder.
         std::wstring archive, member;
-        if (CArchiveFolder::SplitArchivePath(path, archive, member)) return std::make_shared<CArchiveFolder>(m_manager, path);
+        if (CArchiveFolder::SplitArchivePath(path, archive, member)) {
+            if (m_privateRoot && m_privateRoot->IsInside(path)) return MakePrivateArchiveFolder(m_manager, path, m_privateRoot);
+            return std::make_shared<CArchiveFolder>(m_manager, path);
+        }
         return std::make_shared<CFileFolder>(m_manager, path, path == basePath);
     });
 }

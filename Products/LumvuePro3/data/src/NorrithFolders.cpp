@@ -19,13 +19,25 @@ std::vector<CDBFolderRootRec> CataloguedDiscs(CDataManager& manager) {
 
 bool Cancelled(const std::atomic<bool>* cancel) { return cancel && cancel->load(); }
 
+// A catalogued disc itself shows an optical disc; its folders and pictures show by their names.
+class CNorrithRootEntry : public CDirEntry {
+public:
+    using CDirEntry::CDirEntry;
+    IconRef GetIcon(bool large) const override {
+        IconRef icon;
+        icon.themeName = L"media-optical";
+        icon.size = large ? IconRef::kLarge : IconRef::kSmall;
+        return icon;
+    }
+};
+
 }  // namespace
 
 DirEntryRefCountPtr MakeNorrithEntry(CDataManager& manager, const std::wstring& path, bool isRoot) {
     FindData data;
     data.name = path.substr(path.rfind(L'\\') + 1);
     data.attributes = kAttrDirectory | kAttrReadOnly;
-    DirEntryRefCountPtr entry(new CDirEntry(path, data));
+    DirEntryRefCountPtr entry(isRoot ? new CNorrithRootEntry(path, data) : new CDirEntry(path, data));
     entry->AttachFolder(std::make_shared<CNorrith>(isRoot, manager, path));
     return entry;
 }

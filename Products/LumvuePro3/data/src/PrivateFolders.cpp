@@ -219,12 +219,29 @@ std::optional<fs::path> CPrivateFolderStore::CreateFolderWithPassword(const std:
     return folder;
 }
 
+CPrivateFolderStore::Opened::~Opened() { Wipe(password); }
+
+std::shared_ptr<const CPrivateFolderStore::Opened> CPrivateFolderStore::State() const {
+    std::lock_guard lock(m_stateLock);
+    return m_state;
+}
+
+void CPrivateFolderStore::SetState(std::shared_ptr<const Opened> state) {
+    std::shared_ptr<const Opened> old;  // wiped once its last reader is done
+    std::lock_guard lock(m_stateLock);
+    old = std::exchange(m_state, std::move(state));
+}
+
+std::filesystem::path CPrivateFolderStore::GetOpenedPath() const {
+    const auto s = State();
+    return s ? s->folder : fs::path();
+}
+
 bool CPrivateFolderStore::Unlock(const std::string& password) {
     if (IsUnlocked()) return true;
     auto folder = FindFolderByPassword(password);
     if (!folder) return false;
-    m_password = password;
-    m_opened = *folder;
+    SetState(std::make_shared<const Opened>(password, *folder));
     return true;
 }
 
@@ -233,21 +250,18 @@ bool CPrivateFolderStore::CreateNew(const std::string& password) {
     if (FindFolderByPassword(password)) return false;  // the password is in use
     auto folder = CreateFolderWithPassword(password);
     if (!folder) return false;
-    m_password = password;
-    m_opened = *folder;
+    SetState(std::make_shared<const Opened>(password, *folder));
     return true;
 }
 
-void CPrivateFolderStore::Lock() {
-    Wipe(m_password);
-    m_opened.clear();
-}
+void CPrivateFolderStore::Lock() { SetState(nullptr); }
 
 int CPrivateFolderStore::CreateItemArchive(fs::path& out, const std::wstring& sourceParent) {
-    if (!m_zip || !IsUnlocked()) return kNotPossible;
-    const fs::path path = FirstFree(m_opened, "%d.zip", 0);
+    const auto s = State();
+    if (!m_zip || !s) return kNotPossible;
+    const fs::path path = FirstFree(s->folder, "%d.zip", 0);
     Archive archive;
-    archive.password = m_password;
+    archive.password = s->password;
     const std::string utf8 = path.string();
     AMP_CreateInfo info{AMP_OPEN_PASSWORD_CALLBACK, utf8.c_str(), AMP_FORMAT_ZIP, AnswerPassword, &archive.password};
     // An archive without members is written at close.
@@ -272,11 +286,12 @@ int CPrivateFolderStore::CreateItemArchive(fs::path& out, const std::wstring& so
 }
 
 bool CPrivateFolderStore::WriteRestoreRecord(const std::wstring& archiveName, const std::wstring& text) {
-    if (!m_zip || !IsUnlocked()) return false;
-    auto archive = OpenArchive(m_opened / kRestoreArchive, m_password);
+    const auto s = State();
+    if (!m_zip || !s) return false;
+    auto archive = OpenArchive(s->folder / kRestoreArchive, s->password);
     if (!archive) return false;
     const std::string entry = win::WideToUtf8(archiveName) + ".txt";
-    ScratchFile record(m_opened / entry);
+    ScratchFile record(s->folder / entry);
     const std::string utf8 = win::WideToUtf8(text);
     if (!record.Write(utf8.data(), utf8.size())) return false;
     if (auto old = archive->Find(entry)) {
@@ -284,12 +299,13 @@ bool CPrivateFolderStore::WriteRestoreRecord(const std::wstring& archiveName, co
         AMP_DeleteInfo remove{0, 1, members, nullptr, nullptr};
         if (m_zip->DeleteFiles(archive->handle, &remove) != 0) return false;
     }
-    return AddFile(*archive, record.path, entry, m_password) && archive->Close() == 0;
+    return AddFile(*archive, record.path, entry, s->password) && archive->Close() == 0;
 }
 
 std::optional<std::wstring> CPrivateFolderStore::ReadRestoreRecord(const std::wstring& archiveName) {
-    if (!m_zip || !IsUnlocked()) return std::nullopt;
-    auto archive = OpenArchive(m_opened / kRestoreArchive, m_password);
+    const auto s = State();
+    if (!m_zip || !s) return std::nullopt;
+    auto archive = OpenArchive(s->folder / kRestoreArchive, s->password);
     if (!archive) return std::nullopt;
     auto member = archive->Find(win::WideToUtf8(archiveName) + ".txt");
     auto bytes = member ? archive->Read(*member) : std::nullopt;
@@ -308,11 +324,12 @@ std::wstring CPrivateFolderStore::GetSourcePath(const std::wstring& archiveName,
 }
 
 std::vector<fs::path> CPrivateFolderStore::ListItemArchives() const {
+    const auto s = State();
     std::vector<fs::path> archives;
-    if (!IsUnlocked()) return archives;
+    if (!s) return archives;
     const std::wstring zip = win::FoldCase(L".zip"), restore = win::FoldCase(win::Utf8ToWide(kRestoreArchive));
     std::error_code ec;
-    for (fs::directory_iterator it(m_opened, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(s->folder, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path& p = it->path();
         if (it->is_regular_file(ec) && !it->is_symlink(ec) && win::FoldCase(p.extension().wstring()) == zip &&
             win::FoldCase(p.filename().wstring()) != restore)
@@ -323,8 +340,9 @@ std::vector<fs::path> CPrivateFolderStore::ListItemArchives() const {
 }
 
 std::optional<std::vector<std::wstring>> CPrivateFolderStore::ListArchive(const fs::path& archive) {
-    if (!m_zip || !IsUnlocked() || archive.parent_path() != m_opened) return std::nullopt;
-    auto open = OpenArchive(archive, m_password);
+    const auto s = State();
+    if (!m_zip || !s || archive.parent_path() != s->folder) return std::nullopt;
+    auto open = OpenArchive(archive, s->password);
     if (!open) return std::nullopt;
     std::vector<std::wstring> names;
     for (const AMP_FileInfo& m : open->Members())
@@ -332,28 +350,38 @@ std::optional<std::vector<std::wstring>> CPrivateFolderStore::ListArchive(const 
     return names;
 }
 
-int CPrivateFolderStore::MoveItemIn(const fs::path& item, bool move, fs::path* archivePath) {
-    if (!m_zip || !IsUnlocked()) return kNotPossible;
+// The files and folders to add for `item` with their names inside the archive (below `prefix`,
+// "" for the top): a folder keeps the paths below it, its empty folders included.
+int CPrivateFolderStore::CollectItem(const fs::path& item, const std::string& prefix,
+                                     std::vector<std::pair<fs::path, std::string>>& files) {
     const std::string name = item.filename().string();
     if (name.empty() || name.find_first_of("*?\"<>|") != std::string::npos) return kBadName;
     std::error_code ec;
     const auto status = fs::symlink_status(item, ec);
     if (ec || !(fs::is_regular_file(status) || fs::is_directory(status))) return kNotPossible;
-
-    // The files to add with their names inside the archive: a folder's keep their paths below it.
-    std::vector<std::pair<fs::path, std::string>> files;
+    const std::string top = prefix.empty() ? name : prefix + "/" + name;
+    files.emplace_back(item, top);
     if (fs::is_directory(status)) {
-        for (fs::recursive_directory_iterator it(item, ec), end; !ec && it != end; it.increment(ec))
-            if (it->is_regular_file(ec) && !it->is_symlink(ec))
-                files.emplace_back(it->path(), name + "/" + fs::relative(it->path(), item).generic_string());
+        for (fs::recursive_directory_iterator it(item, ec), end; !ec && it != end; it.increment(ec)) {
+            // Links are left out: a link's target may lie anywhere.
+            if (it->is_symlink(ec) || !(it->is_regular_file(ec) || it->is_directory(ec))) continue;
+            files.emplace_back(it->path(), top + "/" + fs::relative(it->path(), item).generic_string());
+        }
         if (ec) return kNotPossible;
-    } else {
-        files.emplace_back(item, name);
     }
+    return kOK;
+}
+
+int CPrivateFolderStore::MoveItemIn(const fs::path& item, bool move, fs::path* archivePath, bool* created) {
+    const auto s = State();
+    if (created) *created = false;
+    if (!m_zip || !s) return kNotPossible;
+    std::vector<std::pair<fs::path, std::string>> files;
+    if (const int collected = CollectItem(item, {}, files); collected != kOK) return collected;
 
     // The archive that already holds an item of the name, else a new one.
     fs::path target;
-    const std::wstring key = win::FoldCase(win::Utf8ToWide(name));
+    const std::wstring key = win::FoldCase(win::Utf8ToWide(item.filename().string()));
     const auto holds = [&](const std::wstring& member) {
         const std::wstring folded = win::FoldCase(member);
         return folded == key || (folded.size() > key.size() && folded.starts_with(key) &&
@@ -367,20 +395,55 @@ int CPrivateFolderStore::MoveItemIn(const fs::path& item, bool move, fs::path* a
         }
     }
     if (target.empty()) {
-        if (const int made = CreateItemArchive(target, item.parent_path().wstring()); made != kOK) return made;
+        if (const int made = CreateItemArchive(target, win::Utf8ToWide(item.parent_path().string())); made != kOK)
+            return made;
+        if (created) *created = true;
     }
-    auto archive = OpenArchive(target, m_password);
-    if (!archive) return kArchiveFailed;
-    if (!files.empty() && !AddFiles(*archive, files, m_password)) return kArchiveFailed;
-    if (archive->Close() != 0) return kArchiveFailed;
     if (archivePath) *archivePath = target;
+    return AddItemTo(target, item, move, std::move(files));
+}
+
+int CPrivateFolderStore::AddItemAt(const fs::path& archive, const std::string& folder, const fs::path& item, bool move) {
+    const auto s = State();
+    if (!m_zip || !s || archive.parent_path() != s->folder) return kNotPossible;
+    std::vector<std::pair<fs::path, std::string>> files;
+    if (const int collected = CollectItem(item, folder, files); collected != kOK) return collected;
+    return AddItemTo(archive, item, move, std::move(files));
+}
+
+int CPrivateFolderStore::CreateFolderIn(const fs::path& archive, const std::string& folder) {
+    const auto s = State();
+    if (!m_zip || !s || archive.parent_path() != s->folder || folder.empty()) return kNotPossible;
+    if (folder.find_first_of("*?\"<>|") != std::string::npos) return kBadName;
+    auto open = OpenArchive(archive, s->password);
+    if (!open) return kArchiveFailed;
+    if (open->Find(folder + "/") || open->Find(folder + "\\") || open->Find(folder)) return kNotPossible;
+    // A folder source adds one empty folder member; the opened folder serves as that source.
+    if (!AddFiles(*open, {{s->folder, folder}}, s->password) || open->Close() != 0) return kArchiveFailed;
+    return kOK;
+}
+
+int CPrivateFolderStore::AddItemTo(const fs::path& target, const fs::path& item, bool move,
+                                   std::vector<std::pair<fs::path, std::string>> files) {
+    const auto s = State();
+    if (!s) return kNotPossible;
+    auto archive = OpenArchive(target, s->password);
+    if (!archive) return kArchiveFailed;
+    // The folder member that already stands for a folder of the name is kept.
+    std::erase_if(files, [&](const std::pair<fs::path, std::string>& file) {
+        return fs::is_directory(file.first) && (archive->Find(file.second + "/") || archive->Find(file.second + "\\"));
+    });
+    if (!files.empty() && !AddFiles(*archive, files, s->password)) return kArchiveFailed;
+    if (archive->Close() != 0) return kArchiveFailed;
+    std::error_code ec;
     if (move) fs::remove_all(item, ec);  // remove_all removes a link itself, never its target
     return kOK;
 }
 
 int CPrivateFolderStore::DeleteEmptyArchive(const fs::path& archive, bool* deleted) {
+    const auto s = State();
     if (deleted) *deleted = false;
-    if (!IsUnlocked() || archive.parent_path() != m_opened) return kOK;
+    if (!s || archive.parent_path() != s->folder) return kOK;
     const auto members = ListArchive(archive);
     if (!members || !members->empty()) return kOK;
     std::error_code ec;
@@ -390,11 +453,12 @@ int CPrivateFolderStore::DeleteEmptyArchive(const fs::path& archive, bool* delet
 }
 
 bool CPrivateFolderStore::DeleteAll() {
-    if (!IsUnlocked()) return false;
+    const auto s = State();
+    if (!s) return false;
     std::error_code ec;
     std::vector<fs::path> items;
-    for (fs::directory_iterator it(m_opened, ec), end; !ec && it != end; it.increment(ec)) items.push_back(it->path());
+    for (fs::directory_iterator it(s->folder, ec), end; !ec && it != end; it.increment(ec)) items.push_back(it->path());
     bool ok = !ec;
     for (const fs::path& item : items) ok = fs::remove_all(item, ec) != static_cast<std::uintmax_t>(-1) && ok;
-    return fs::remove(m_opened, ec) && ok;
+    return fs::remove(s->folder, ec) && ok;
 }

@@ -4,6 +4,7 @@
 
 #include "Data/DataManager.h"
 #include "Data/FileFolder.h"
+#include "Data/FileOperation.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -26,6 +27,8 @@ std::wstring CVirtualFolder::GetBasePath() const {
     std::call_once(m_baseFound, [&] { m_basePath = m_manager.GetFolderFactory().GetRootPath(m_path); });
     return m_basePath;
 }
+
+int32_t CVirtualFolder::DoFileOperation(CFileOperationRequest*) { return kFileOpNoFolder; }
 
 bool CVirtualFolder::Exists(const std::wstring& path) const {
     struct stat st;

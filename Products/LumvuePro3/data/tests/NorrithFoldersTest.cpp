@@ -69,6 +69,8 @@ TEST(NorrithFolders, OfflineMediaListsTheDiscsAndEachDiscItsFolders) {
     CDirRefTable discs(4);
     ASSERT_EQ(folder->ListItems(discs, false, false, nullptr), 1);
     EXPECT_EQ(Paths(discs), (std::vector<std::wstring>{L"Summer", L"Winter"}));
+    EXPECT_EQ(discs.GetAt(0)->GetIcon(true).themeName, L"media-optical");
+    EXPECT_EQ(discs.GetAt(0)->GetIcon(true).size, IconRef::kLarge);
 
     auto summer = discs.GetAt(0)->GetFolder();
     ASSERT_TRUE(summer);
@@ -79,6 +81,7 @@ TEST(NorrithFolders, OfflineMediaListsTheDiscsAndEachDiscItsFolders) {
     CDirRefTable folders(4);
     ASSERT_EQ(summer->ListItems(folders, false, false, nullptr), 1);
     ASSERT_EQ(Paths(folders), std::vector<std::wstring>{L"Summer\\DCIM"});
+    EXPECT_EQ(folders.GetAt(0)->GetIcon(false).themeName, L"folder");
     CDirRefTable deeper(4);
     ASSERT_EQ(folders.GetAt(0)->GetFolder()->ListItems(deeper, false, false, nullptr), 1);
     EXPECT_EQ(Paths(deeper), std::vector<std::wstring>{L"Summer\\DCIM\\100"});
@@ -100,6 +103,9 @@ TEST(NorrithFolders, PicturesAreListedAndTheirFilesFoundOnTheDisc) {
     CDirRefTable all(8), preview(8);
     ASSERT_EQ(folder.ListItems(all, false, false, nullptr), 1);
     EXPECT_EQ(all.GetCount(), 6);
+    // Pictures show by their names' content types, as on any disc.
+    EXPECT_EQ(all.GetAt(1)->GetIcon(false).themeName, L"image-jpeg");
+    EXPECT_EQ(all.GetAt(0)->GetIcon(false).themeName, L"text-plain");
     ASSERT_EQ(folder.ListItems(preview, false, true, nullptr), 1);
     EXPECT_EQ(Paths(preview), (std::vector<std::wstring>{L"Summer\\DCIM\\100\\1.jpg", L"Summer\\DCIM\\100\\2.jpg",
                                                          L"Summer\\DCIM\\100\\3.jpg", L"Summer\\DCIM\\100\\4.jpg"}));

@@ -14,23 +14,13 @@
 #include <algorithm>
 
 #include "CodecPlugIns.h"
+#include "SevenZip.h"
 #include "Data/PrivateFolders.h"
 #include "PlugIns/PlugInKinds.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Shell(const std::string& command, int* status = nullptr) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        const int rc = ::pclose(pipe);
-        if (status) *status = WEXITSTATUS(rc);
-    }
-    return out;
-}
 
 int Mode(const fs::path& path) {
     struct stat st;
@@ -182,7 +172,7 @@ TEST_F(PrivateFoldersTest, ItemsBroughtInDeletedAndTheFolderRemoved) {
     auto members = store.ListArchive(album);
     ASSERT_TRUE(members);
     std::sort(members->begin(), members->end());
-    EXPECT_EQ(*members, (std::vector<std::wstring>{L"album\\sub\\y.jpg", L"album\\x.jpg"}));
+    EXPECT_EQ(*members, (std::vector<std::wstring>{L"album\\", L"album\\sub\\", L"album\\sub\\y.jpg", L"album\\x.jpg"}));
     fs::create_directories(source / "album");
     std::ofstream(source / "album/z.jpg") << "z";
     fs::path again;

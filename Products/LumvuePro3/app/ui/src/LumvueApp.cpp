@@ -13,6 +13,7 @@
 #include "Catalog/tables/CatalogStrings.h"
 #include "ChromeUI/UiDrawing.h"
 #include "DataUI/ArchiveDialogs.h"
+#include "DataUI/DiscDialogs.h"
 #include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
@@ -159,6 +160,8 @@ bool CLumvueApp::OnInit() {
             return plugIns->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
         });
     m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
+    // Catalogued discs ask for their disc on this thread only.
+    SetInsertDiscPrompt(MakeInsertDiscPrompt(*m_dataManager));
 
     // The hidden main window with the tray icon; it receives the hand-over.
     auto* trayWnd = new CTrayWnd(*this, m_start.resources.get(), [this](tray::Handlers handlers) {
@@ -374,6 +377,7 @@ int CLumvueApp::OnExit() {
     SetUiThreadShuttingDown(true);
     m_associationCheck.Join();  // before the options it reports to
     m_server.Stop();
+    SetInsertDiscPrompt(nullptr);  // before the data manager goes with the records
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);
     RemoveDataLayerHooks();
     ThreadLib::Shutdown();

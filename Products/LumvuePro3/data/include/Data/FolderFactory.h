@@ -18,6 +18,7 @@
 #include "Data/VirtualFolder.h"
 
 class CDataManager;
+class CPrivateFolderRoot;
 
 // The folder objects of the paths below one root: one object per path.
 class CRootFolderCache {
@@ -75,6 +76,7 @@ public:
     };
     static constexpr const wchar_t* kTopRootName = L"vyk root";
     static constexpr const wchar_t* kOfflineMediaName = L"Offline Media";
+    static constexpr const wchar_t* kPrivateFolderName = L"Private Folder";
 
     explicit CFolderFactory(CDataManager& manager) : m_manager(manager) {}
     ~CFolderFactory();
@@ -135,5 +137,6 @@ private:
     VolumeSources m_volumeSources;
     std::once_flag m_specialMade;
     DirEntryRefCountPtr m_special[kSpecialEntryCount];
+    std::shared_ptr<CPrivateFolderRoot> m_privateRoot;  // the folder of kPrivateRootEntry, under m_lock
     CMountWatcher m_watcher;
 };

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -51,8 +53,9 @@ public:
     // Makes a new folder for a password that opens none yet, and opens it.
     bool CreateNew(const std::string& password);
     void Lock();
-    bool IsUnlocked() const { return !m_password.empty(); }
-    const std::filesystem::path& GetOpenedPath() const { return m_opened; }
+    bool IsUnlocked() const { return State() != nullptr; }
+    // Empty while locked.
+    std::filesystem::path GetOpenedPath() const;
 
     // A new item archive (the first free "%d.zip" from 0) with the restore record naming
     // `sourceParent` when it is not empty. A Result.
@@ -72,8 +75,25 @@ public:
     // Brings a file, or a folder with the files below it, in: into the item archive that
     // already holds an item of that name, else into a new one whose restore record names the
     // item's folder. With `move` the item is removed once it is inside (a link is removed,
-    // never followed). The archive to `archive` when given. A Result.
-    int MoveItemIn(const std::filesystem::path& item, bool move, std::filesystem::path* archive = nullptr);
+    // never followed). The archive to `archive` when given, and whether it is new to `created`.
+    // A Result.
+    int MoveItemIn(const std::filesystem::path& item, bool move, std::filesystem::path* archive = nullptr,
+                   bool* created = nullptr);
+    // Brings an item in below the folder member `folder` ("" for the top, "/" separated) of an
+    // item archive lying directly in the opened folder. A Result.
+    int AddItemAt(const std::filesystem::path& archive, const std::string& folder, const std::filesystem::path& item,
+                  bool move);
+    // An empty folder member `folder` ("/" separated) in an item archive of the opened folder.
+    int CreateFolderIn(const std::filesystem::path& archive, const std::string& folder);
+    // The opened folder and its password, as one snapshot: the browse thread lists while the
+    // user interface locks. The password is wiped when the last snapshot goes.
+    struct Opened {
+        Opened(std::string p, std::filesystem::path f) : password(std::move(p)), folder(std::move(f)) {}
+        ~Opened();
+        std::string password;
+        std::filesystem::path folder;
+    };
+    std::shared_ptr<const Opened> State() const;
     // Deletes an item archive lying directly in the opened folder once it holds nothing: a
     // done delete answers kOK like a kept archive does; `deleted` says which.
     int DeleteEmptyArchive(const std::filesystem::path& archive, bool* deleted = nullptr);
@@ -82,6 +102,10 @@ public:
 
 private:
     struct Archive;
+    static int CollectItem(const std::filesystem::path& item, const std::string& prefix,
+                           std::vector<std::pair<std::filesystem::path, std::string>>& files);
+    int AddItemTo(const std::filesystem::path& target, const std::filesystem::path& item, bool move,
+                  std::vector<std::pair<std::filesystem::path, std::string>> files);
     std::optional<Archive> OpenArchive(const std::filesystem::path& path, const std::string& password);
     bool AddFiles(Archive& archive, const std::vector<std::pair<std::filesystem::path, std::string>>& files,
                   const std::string& password);
@@ -90,6 +114,8 @@ private:
 
     AM_PlugIn* m_zip;
     std::filesystem::path m_data;
-    std::string m_password;
-    std::filesystem::path m_opened;
+    void SetState(std::shared_ptr<const Opened> state);
+
+    mutable std::mutex m_stateLock;
+    std::shared_ptr<const Opened> m_state;  // null while locked
 };

@@ -14,6 +14,7 @@
 
 class CDataManager;
 class CDirRefTable;
+struct CFileOperationRequest;
 
 enum FolderKind : int32_t {
     FolderKindInvalid = 0,
@@ -59,6 +60,13 @@ public:
     virtual bool CanCreateFiles(std::wstring* /*message*/ = nullptr) { return false; }
     virtual bool CanCreateFolders(std::wstring* /*message*/ = nullptr) { return false; }
     virtual bool HasSubfolders() { return false; }
+    // Folders that keep their items in archives of their own (the private folders) run file
+    // requests and make new folders themselves; the others leave both to the file-operation layer.
+    virtual bool RunsOwnFileOperations() const { return false; }
+    // A result of the file-operation layer; -5 where the folder takes no requests.
+    virtual int32_t DoFileOperation(CFileOperationRequest* request);
+    // A new folder at `path`: 1 with `path` then naming where it was made, 0 when none was made.
+    virtual int CreateFolderAt(std::wstring& /*path*/) { return 0; }
     virtual bool IsOfflineMedia() const { return false; }
     virtual bool IsOnline() const { return false; }
     virtual bool Exists(const std::wstring& path) const;

@@ -19,6 +19,7 @@
 
 #include "Data/AssetStore.h"
 #include "Data/CatalogSeam.h"
+#include "Data/DataManager.h"
 #include "Data/DiscIdentity.h"
 #include "Foundation/ResourceModule.h"
 
@@ -284,6 +285,44 @@ void CInsertNorrithDlg::Finish(int code) {
         SetReturnCode(code);
         Hide();
     }
+}
+
+int RunModal(wxDialog& dialog) { return dialog.ShowModal(); }
+
+bool RebindInsertedDisc(CAssetStore& store, const DiscDriveSource& drives, wxWindow* parent, const DialogRunner& run) {
+    const std::unique_ptr<Norrith> disc =
+        ChooseDisc(ListDiscDrives(drives), {}, [&](const std::vector<DiscDrive>& usable) {
+            CMultipleCDNorrithChooserDialog chooser(usable, parent);
+            if (run(chooser) != wxID_OK) return -1;
+            // The chooser leaves out drives without a volume: its choice is found by root.
+            const auto chosen = std::find_if(usable.begin(), usable.end(),
+                                             [&](const DiscDrive& d) { return d.root == chooser.GetChosenRoot(); });
+            return chosen == usable.end() ? -1 : static_cast<int>(chosen - usable.begin());
+        });
+    if (!disc) return false;
+    CDiscContent record;
+    std::wstring label;
+    if (!disc->ReadIdentity(record, &label)) return false;
+    CRebindNorrithDlg dialog(store, record.GetDiscID(), label,
+                             Text(17143, L"Choose the catalogued disc of this disc.").ToStdWstring(),
+                             parent);
+    return run(dialog) == wxID_OK && dialog.GetChosenRoot();
+}
+
+InsertDiscPrompt MakeInsertDiscPrompt(CDataManager& manager, DiscDriveSource drives) {
+    return [&manager, drives](const std::wstring& discID, const std::wstring& label, const std::wstring& name) {
+        wxWindow* self = nullptr;
+        CInsertNorrithDlg dialog(
+            discID, label, name,
+            [&] { return FindDriveWithDisc(ListDiscDrives(drives), discID, label).has_value(); },
+            [&] {
+                CAssetStore* store = manager.GetAssetStore();
+                return store && RebindInsertedDisc(*store, drives, self);
+            },
+            wxGetActiveWindow());
+        self = &dialog;
+        return dialog.ShowModal() == wxID_OK ? 1 : 0;
+    };
 }
 
 // Confirmation before re-binding

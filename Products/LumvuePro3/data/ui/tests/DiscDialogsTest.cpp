@@ -8,9 +8,17 @@
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/utils.h>
+
 #include "Data/AssetStore.h"
 #include "Data/CatalogSeam.h"
 #include "Data/DiscIdentity.h"
+#include "ReferenceImage.h"
 
 namespace {
 
@@ -113,6 +121,19 @@ TEST(DiscDialogs, FolderTreeChecksAsTheModelSays) {
     EXPECT_EQ(state(2), int(FolderCheck::Checked));
     EXPECT_EQ(state(1), int(FolderCheck::Partly));
     EXPECT_EQ(state(0), int(FolderCheck::Partly));
+    // The tree as the screen shows it: the toolkit's check marks in the three states.
+    dialog->Tree()->ExpandAll();
+    dialog->SetPosition(wxPoint(40, 40));
+    dialog->Show();
+    for (int i = 0; i < 30; ++i) wxYield(), wxMilliSleep(10);
+    const wxRect shown = dialog->Tree()->GetScreenRect();
+    wxBitmap shot(shown.width, shown.height, 24);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, shown.width, shown.height, &screen, shown.x, shown.y);
+    }
+    EXPECT_TRUE(MatchesReference(shot.ConvertToImage(), "disc-folder-tree"));
     Press(dialog, CSpecifyFoldersDlg::kClearAllID);
     EXPECT_EQ(state(0), int(FolderCheck::Unavailable));
     EXPECT_EQ(state(1), int(FolderCheck::Unchecked));
@@ -159,6 +180,61 @@ TEST(DiscDialogs, RebindConfirmationShowsTheDiscAndAsks) {
     Press(dialog, wxID_OK);
     EXPECT_FALSE(dialog->IsShown());  // OK ends it
     dialog->Destroy();
+}
+
+// The re-bind button of the insert prompt with a disc in a fake mount table: the picked disc's
+// identity goes into the catalogued disc chosen in the re-bind dialog, and the prompt ends.
+TEST(DiscDialogs, InsertPromptRebindsThePickedDisc) {
+    namespace fs = std::filesystem;
+    char templ[] = "/tmp/lumvue-rebind-XXXXXX";
+    const fs::path dir = mkdtemp(templ);
+    fs::create_directories(dir / "dev/disk/by-uuid");
+    fs::create_directories(dir / "media/cd/pictures");
+    std::ofstream(dir / "dev/sr0") << "";
+    fs::create_symlink("../../sr0", dir / "dev/disk/by-uuid/0012-ABCD");
+    std::ofstream(dir / "media/cd/pictures/0001.jpg") << "jpeg";
+    MountEntry mount;
+    mount.mountPoint = (dir / "media/cd").wstring();
+    mount.fileSystem = L"iso9660";
+    mount.source = (dir / "dev/sr0").wstring();
+    DiscDriveSource drives;
+    drives.mounts = [&] { return std::vector<MountEntry>{mount}; };
+    drives.sources = {(dir / "sys").string(), (dir / "dev").string()};
+
+    RootCatalog catalog;
+    catalog.AddDisc(7, L"Summer", L"0000-0001", L"OLD");
+    CAssetStore store(catalog);
+    std::vector<int> shown;  // the templates the prompt ran
+    const DialogRunner pickFirst = [&](wxDialog& dialog) {
+        shown.push_back(dialog.GetId());
+        if (auto* rebind = dynamic_cast<CRebindNorrithDlg*>(&dialog))
+            rebind->List()->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        dialog.Show();
+        wxYield();
+        Press(&dialog, wxID_OK);
+        return dialog.IsShown() ? int(wxID_CANCEL) : int(wxID_OK);  // OK ends it
+    };
+    auto* prompt = new CInsertNorrithDlg(L"0000-0001", L"OLD", L"Summer", [] { return false; },
+                                         [&] { return RebindInsertedDisc(store, drives, nullptr, pickFirst); }, nullptr);
+    prompt->Show();
+    Press(prompt, CInsertNorrithDlg::kRebindID);
+    EXPECT_FALSE(prompt->IsShown());
+    EXPECT_EQ(prompt->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(shown, std::vector<int>{CRebindNorrithDlg::kTemplateID});  // one drive: no chooser
+    EXPECT_EQ(catalog.roots[0].DiscID, L"0012-ABCD");
+    prompt->Destroy();
+
+    // Cancelled, nothing is bound and the prompt stays.
+    catalog.roots[0].DiscID = L"0000-0001";
+    const DialogRunner cancel = [](wxDialog&) { return int(wxID_CANCEL); };
+    prompt = new CInsertNorrithDlg(L"0000-0001", L"OLD", L"Summer", [] { return false; },
+                                   [&] { return RebindInsertedDisc(store, drives, nullptr, cancel); }, nullptr);
+    prompt->Show();
+    Press(prompt, CInsertNorrithDlg::kRebindID);
+    EXPECT_TRUE(prompt->IsShown());
+    EXPECT_EQ(catalog.roots[0].DiscID, L"0000-0001");
+    prompt->Destroy();
+    fs::remove_all(dir);
 }
 
 TEST(DiscDialogs, InsertPromptClosesWhenTheDiscAppears) {

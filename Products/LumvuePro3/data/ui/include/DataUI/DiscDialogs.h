@@ -12,9 +12,11 @@
 
 #include "Catalog/records/EntityRecords.h"
 #include "Data/DiscKinds.h"
+#include "Data/NorrithCatalog.h"
 #include "Data/SpecifyFoldersModel.h"
 
 class CAssetStore;
+class CDataManager;
 class wxButton;
 class wxChoice;
 class wxImageList;
@@ -127,6 +129,20 @@ private:
     std::function<bool()> m_discIsIn, m_rebind;
     wxTimer* m_timer = nullptr;
 };
+
+// How the disc dialogs are run: modally, or by the tests.
+using DialogRunner = std::function<int(wxDialog& dialog)>;
+int RunModal(wxDialog& dialog);
+
+// The re-bind button of the insert prompt: picks the disc in the drives (the chooser decides
+// among several), reads its identity and shows the re-bind dialog. True when a catalogued disc
+// was bound to the picked disc.
+bool RebindInsertedDisc(CAssetStore& store, const DiscDriveSource& drives, wxWindow* parent,
+                        const DialogRunner& run = RunModal);
+// The insert-disc prompt the program registers with SetInsertDiscPrompt: CInsertNorrithDlg over
+// the active window, looking for the disc in `drives`, with re-binding through RebindInsertedDisc
+// into the manager's catalog (nothing is re-bound while it has none).
+InsertDiscPrompt MakeInsertDiscPrompt(CDataManager& manager, DiscDriveSource drives = {});
 
 // The confirmation (17212) before a disc the catalog does not know is bound to a catalogued
 // disc: shows the disc's id and label; OK goes on to the re-bind dialog.
