@@ -86,8 +86,8 @@ int32_t DecodeTo(CArchiveFolder::COpenArchive& open, const AMP_FileInfo& member,
     return code;
 }
 
-// A name can come back in a level when members that spell its path differently ("a\\b",
-// "a/./b") are not neighbours: the first in member order stays, the order is kept.
+// A name comes back in a level when the members that make it are not neighbours in name order
+// (a file "a", then "a.txt", then "a/x.jpg"): the first in member order stays, the order is kept.
 void KeepFirstOfEachName(std::vector<CArchiveFolder::ListedChild>& level) {
     bool ordered = true;
     for (size_t i = 1; i < level.size() && ordered; ++i) ordered = level[i - 1].name < level[i].name;
