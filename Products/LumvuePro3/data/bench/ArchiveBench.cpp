@@ -1,11 +1,16 @@
 // Archives through the archive plug-in beside libzip itself on the same files: listing a zip of
 // 10,000 members into file items (beside zip_get_num_entries + zip_stat_index), and decoding 100
 // members of 64 KiB through the archive image source (beside zip_fopen_index + zip_fread).
+// Archive calls run in the plug-in's worker process, whose processor time the "worker_ms"
+// counter gives beside this process's own.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,6 +44,31 @@ fs::path MakeZip(const char* name, int members, int bytes) {
     return zip;
 }
 
+// The processor time of this process's children (the plug-in workers) so far, in seconds.
+double WorkerSeconds() {
+    double ticks = 0;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc", error)) {
+        std::string line;
+        if (!std::getline(std::ifstream(entry.path() / "stat"), line)) continue;
+        const size_t close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(line.substr(close + 1));
+        std::string state;
+        long parent = 0, skipped = 0, user = 0, system = 0;
+        fields >> state >> parent;
+        if (parent != ::getpid()) continue;
+        for (int i = 0; i < 9; ++i) fields >> skipped;  // process group to major faults of children
+        fields >> user >> system;
+        ticks += double(user + system);
+    }
+    return ticks / double(::sysconf(_SC_CLK_TCK));
+}
+
+void ReportWorkerTime(benchmark::State& state, double before) {
+    state.counters["worker_ms"] = benchmark::Counter((WorkerSeconds() - before) * 1e3, benchmark::Counter::kAvgIterations);
+}
+
 struct ArchiveHost {
     ArchiveHost() {
         const fs::path root = fs::temp_directory_path() / "lumvue-archive-bench";
@@ -68,6 +98,7 @@ void BM_ArchiveListing(benchmark::State& state) {
     Host();
     const std::wstring zip = win::Utf8ToWide(MakeZip("list-10000.zip", kListedMembers, 16).string());
     CDataManager manager;
+    const double worker = WorkerSeconds();
     for (auto _ : state) {
         CArchiveFolder folder(manager, zip);
         int64_t items = 0;
@@ -83,6 +114,7 @@ void BM_ArchiveListing(benchmark::State& state) {
         manager.ForgetUnused();  // and makes its items anew
         state.ResumeTiming();
     }
+    ReportWorkerTime(state, worker);
 }
 BENCHMARK(BM_ArchiveListing)->Unit(benchmark::kMillisecond);
 
@@ -112,6 +144,7 @@ void BM_ArchiveMemberDecode(benchmark::State& state) {
         std::swprintf(name, 32, L"/d%d/m%05d.jpg", i % 50, i);
         paths.push_back(zip + name);
     }
+    const double worker = WorkerSeconds();
     for (auto _ : state) {
         for (const std::wstring& path : paths) {
             std::unique_ptr<ImageSource> source = folder.OpenMemberImage(path, false);
@@ -120,6 +153,7 @@ void BM_ArchiveMemberDecode(benchmark::State& state) {
         }
     }
     state.SetItemsProcessed(state.iterations() * kDecodedMembers);
+    ReportWorkerTime(state, worker);
 }
 BENCHMARK(BM_ArchiveMemberDecode)->Unit(benchmark::kMillisecond);
 

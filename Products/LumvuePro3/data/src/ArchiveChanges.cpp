@@ -9,6 +9,8 @@
 
 #include "Data/ArchiveFolder.h"
 #include "Data/ArchiveNames.h"
+#include "Data/DeleteOperationTables.h"
+#include "Data/DirEntry.h"
 #include "Foundation/FilesAndFolders.h"
 #include "PlugIns/PlugInKinds.h"
 #include "Win/TextCodec.h"
@@ -44,10 +46,10 @@ bool HasMember(const std::vector<AMP_FileInfo>& members, const std::string& name
 
 }  // namespace
 
-bool CArchiveFolder::GetAddParams(COpenArchive& open, std::vector<uint8_t>& params) const {
-    const size_t dot = m_archivePath.rfind(L'.');
+bool CArchiveFolder::GetAddParams(const Location& where, COpenArchive& open, std::vector<uint8_t>& params) const {
+    const size_t dot = where.archivePath.rfind(L'.');
     if (dot == std::wstring::npos) return false;
-    std::string extension = Utf8(m_archivePath.substr(dot + 1));
+    std::string extension = Utf8(where.archivePath.substr(dot + 1));
     for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
     const int format = open.plugIn->FindExtension(extension);
     if (format < 0) return false;
@@ -63,9 +65,11 @@ bool CArchiveFolder::GetAddParams(COpenArchive& open, std::vector<uint8_t>& para
 // A nested archive changes its extracted copy; the copy then goes back into its container as
 // the member it came from (replacing it only once the new one is in), and so on outwards.
 int32_t CArchiveFolder::StoreInContainer(int32_t result) {
-    if (result != kChangeDone || !IsNested()) return result;
-    return CArchiveFolder(m_manager, m_containerPath).AddFile(m_archiveFile, m_archivePath) == kChangeDone ? kChangeDone
-                                                                                                          : kChangeFailed;
+    const std::shared_ptr<const Location> where = Where();
+    if (result != kChangeDone || !where->IsNested()) return result;
+    return CArchiveFolder(m_manager, where->containerPath).AddFile(where->archiveFile, where->archivePath) == kChangeDone
+               ? kChangeDone
+               : kChangeFailed;
 }
 
 bool CArchiveFolder::CreateFolder(const std::wstring& path) {
@@ -80,6 +84,26 @@ int32_t CArchiveFolder::DeleteItems(const std::vector<std::wstring>& paths) {
     return StoreInContainer(DeleteItemsHere(paths));
 }
 
+int32_t CArchiveFolder::DeleteItems(const IDeleteOperationTable& items, CDirRefTable& deleted,
+                                    IDeleteOperationTable* record) {
+    std::vector<std::wstring> paths;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        DirEntryRefCountPtr item;
+        items.GetEntry(item, i);
+        if (!item.IsNull()) paths.push_back(item->GetPath());
+    }
+    const int32_t result = DeleteItems(paths);
+    if (result != kChangeDone) return result;
+    for (int i = 0; i < items.GetCount(); ++i) {
+        DirEntryRefCountPtr item;
+        items.GetEntry(item, i);
+        if (item.IsNull()) continue;
+        deleted.Add(item);
+        if (record) record->AppendFrom(items, i);
+    }
+    return kChangeDone;
+}
+
 int32_t CArchiveFolder::AddFile(const std::wstring& source, const std::wstring& destination, bool* replaced) {
     return StoreInContainer(AddFileHere(source, destination, replaced));
 }
@@ -89,16 +113,17 @@ int32_t CArchiveFolder::WriteBackItem(const std::wstring& path) {
 }
 
 bool CArchiveFolder::CreateFolderHere(const std::wstring& path) {
-    const std::wstring here = m_memberPath.empty() ? m_archivePath : m_archivePath + L'/' + m_memberPath;
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true, false, &where);
+    const std::wstring here = where->memberPath.empty() ? where->archivePath : where->archivePath + L'/' + where->memberPath;
     const std::wstring name = LastComponent(path);
     if (path != here + L'/' + name || name.empty() || name.find_first_of(L"\\:*?\"<>|") != std::wstring::npos)
         return false;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
     if (!open) return false;
-    std::string member = MemberName(path);
+    std::string member = MemberName(*where, path);
     std::vector<uint8_t> params;
     std::lock_guard lock(open->lock);
-    if (member.size() + 1 >= AMP_NAME_SIZE || HasMember(*open->GetMembers(), member) || !GetAddParams(*open, params))
+    if (member.size() + 1 >= AMP_NAME_SIZE || HasMember(*open->GetMembers(), member) || !GetAddParams(*where, *open, params))
         return false;
     member += '\\';
     // The plug-in adds a folder source as one empty folder member; the staging folder lives
@@ -121,9 +146,10 @@ bool CArchiveFolder::CreateFolderHere(const std::wstring& path) {
 int32_t CArchiveFolder::RenameItemHere(const std::wstring& oldPath, const std::wstring& newPath) {
     const std::wstring newName = LastComponent(newPath);
     if (newName.empty() || Utf8(newName).find_first_of(kRefusedCharacters) != std::string::npos) return kRefusedCharacter;
-    const std::string oldMember = MemberName(oldPath), newMember = MemberName(newPath);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true, false, &where);
+    const std::string oldMember = MemberName(*where, oldPath), newMember = MemberName(*where, newPath);
     if (oldMember.empty() || newMember.empty()) return kNotInside;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
     if (!open) return kCannotOpen;
     std::lock_guard lock(open->lock);
     auto members = open->GetMembers();
@@ -146,13 +172,14 @@ int32_t CArchiveFolder::RenameItemHere(const std::wstring& oldPath, const std::w
 
 int32_t CArchiveFolder::DeleteItemsHere(const std::vector<std::wstring>& paths) {
     if (paths.empty()) return kChangeDone;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true, false, &where);
     if (!open) return kCannotOpen;
     std::lock_guard lock(open->lock);
     auto members = open->GetMembers();
     std::vector<const AMP_FileInfo*> deleted;
     for (const std::wstring& path : paths) {
-        const std::string name = MemberName(path);
+        const std::string name = MemberName(*where, path);
         if (name.empty()) return kNotInside;
         for (const AMP_FileInfo* member : CollectBelow(*members, name))
             if (std::find(deleted.begin(), deleted.end(), member) == deleted.end()) deleted.push_back(member);
@@ -164,9 +191,10 @@ int32_t CArchiveFolder::DeleteItemsHere(const std::vector<std::wstring>& paths) 
     return kChangeDone;
 }
 
-int32_t CArchiveFolder::ReplaceMember(COpenArchive& open, const std::string& source, const std::string& name, bool* replaced) {
+int32_t CArchiveFolder::ReplaceMember(const Location& where, COpenArchive& open, const std::string& source,
+                                      const std::string& name, bool* replaced) {
     std::vector<uint8_t> params;
-    if (!GetAddParams(open, params)) return kChangeFailed;
+    if (!GetAddParams(where, open, params)) return kChangeFailed;
     const auto* addParams = reinterpret_cast<const AMP_AddParams*>(params.data());
     AMP_FileInfo old;
     const bool exists = open.FindMember(name, old);
@@ -208,25 +236,27 @@ int32_t CArchiveFolder::ReplaceMember(COpenArchive& open, const std::string& sou
 
 int32_t CArchiveFolder::AddFileHere(const std::wstring& source, const std::wstring& destination, bool* replaced) {
     if (replaced) *replaced = false;
-    const std::string name = MemberName(destination);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true, false, &where);
+    const std::string name = MemberName(*where, destination);
     if (name.empty()) return kDestinationNotInside;
     if (name.size() >= AMP_NAME_SIZE || Utf8(LastComponent(destination)).find_first_of(kRefusedCharacters) != std::string::npos)
         return kUnwritableName;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
     if (!open) return kCannotOpen;
     std::lock_guard lock(open->lock);
-    return ReplaceMember(*open, Utf8(source), name, replaced);
+    return ReplaceMember(*where, *open, Utf8(source), name, replaced);
 }
 
 int32_t CArchiveFolder::WriteBackItemHere(const std::wstring& path) {
-    const std::string name = MemberName(path);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true, false, &where);
+    const std::string name = MemberName(*where, path);
     if (name.empty()) return kNotInside;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, true);
     if (!open) return kCannotOpen;
     std::wstring copy;
     if (!JoinMemberPath(open->extractionFolder, win::Utf8ToWide(name), copy)) return kNotInside;
     struct stat st;
     if (::lstat(Utf8(copy).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kChangeFailed;
     std::lock_guard lock(open->lock);
-    return ReplaceMember(*open, Utf8(copy), name, nullptr);
+    return ReplaceMember(*where, *open, Utf8(copy), name, nullptr);
 }

@@ -14,6 +14,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
+#include "Data/MetadataUtility.h"
 #include "Foundation/FilesAndFolders.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
@@ -74,11 +75,51 @@ void SetModifiedTime(const std::string& path, const AMP_FileInfo& member) {
 
 // Decodes the member to `path` (the plug-in writes it whole or not at all) with its time.
 int32_t DecodeTo(CArchiveFolder::COpenArchive& open, const AMP_FileInfo& member, const std::string& path) {
-    std::lock_guard lock(open.lock);
+    AMP_FileInfo record = member;
     const AMP_DecodeInfo info{0, path.c_str(), nullptr, nullptr, nullptr};
-    const int32_t code = open.plugIn->FileDecode(open.handle, &member, &info);
+    const int32_t code = open.DecodeWithPassword(record, NameOf(member), [&] {
+        std::lock_guard lock(open.lock);
+        return open.plugIn->FileDecode(open.handle, &record, &info);
+    });
+    std::memset(record.password, 0, sizeof record.password);
     if (code == 0) SetModifiedTime(path, member);
     return code;
+}
+
+// A name comes back in a level when the members that make it are not neighbours in name order
+// (a file "a", then "a.txt", then "a/x.jpg"): the first in member order stays, the order is kept.
+void KeepFirstOfEachName(std::vector<CArchiveFolder::ListedChild>& level) {
+    bool ordered = true;
+    for (size_t i = 1; i < level.size() && ordered; ++i) ordered = level[i - 1].name < level[i].name;
+    if (ordered) return;
+    std::vector<uint32_t> order(level.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return level[a].name < level[b].name; });
+    std::vector<bool> repeated(level.size());
+    for (size_t i = 1; i < order.size(); ++i) repeated[order[i]] = level[order[i]].name == level[order[i - 1]].name;
+    size_t kept = 0;
+    for (size_t i = 0; i < level.size(); ++i)
+        if (!repeated[i]) level[kept++] = level[i];
+    level.resize(kept);
+}
+
+// A member's catalog information goes with its extracted copy when the catalog holds the member.
+void CarryCatalogInfo(CDataManager& manager, const std::wstring& archivePath, const AMP_FileInfo& member,
+                      const std::wstring& extracted) {
+    MemberPath name;
+    if (!manager.IsDatabaseOpen() || !ParseMemberName(NameOf(member), name)) return;
+    const std::wstring path = archivePath + L'/' + name.Relative();
+    DirEntryRefCountPtr item = manager.FindCachedDirEntry(path);
+    if (item.IsNull()) {
+        FindData data;
+        data.name = name.parts.back();
+        data.size = member.size;
+        data.modified = data.created = UnixTime(member.time);
+        item = manager.GetDirEntryForFindData(path.substr(0, path.rfind(L'/')), data);
+    }
+    if (item.IsNull() || item->GetAssetID(true) <= 0) return;
+    const DirEntryRefCountPtr copy = manager.GetDirEntry(extracted);
+    if (!copy.IsNull()) CMetadataUtility::CopyCatalogInfo(item, copy);
 }
 
 bool IsCurrentCopy(const std::string& path, const AMP_FileInfo& member, bool& existed) {
@@ -243,34 +284,35 @@ bool CArchiveFolder::COpenArchive::ReadMembers() {
         if (IsFolderMember(member)) member.flags |= AMP_FILE_FOLDER;
     }
     // The levels in name order: the first member that names a child decides its kind. Sorted
-    // names share their leading parts with the member before, whose children are known.
+    // names share their leading parts with the member before, whose children are known. Names
+    // are split into views of the records, so no member costs an allocation of its own.
     auto index = std::make_shared<FolderIndex>();
-    std::unordered_set<std::wstring> seen;  // child paths, "a/b"
-    std::vector<std::wstring> previous;
-    std::wstring childPath, lastParent;
+    index->members = members;
+    std::vector<std::string_view> parts, previous;
+    std::string childPath, lastParent;
     std::vector<ListedChild>* lastLevel = nullptr;
     for (const AMP_FileInfo& member : *members) {
-        MemberPath path;
-        if (!ParseMemberName(NameOf(member), path)) continue;
+        bool folderName = false;
+        if (!SplitMemberName(std::string_view(member.name), parts, folderName)) continue;
         childPath.clear();
         bool known = true;
-        for (size_t depth = 0; depth < path.parts.size(); ++depth) {
-            const std::wstring& name = path.parts[depth];
+        for (size_t depth = 0; depth < parts.size(); ++depth) {
             const size_t parentSize = childPath.size();
-            if (depth > 0) childPath += L'/';
-            childPath += name;
-            known = known && depth < previous.size() && previous[depth] == name;
-            if (known || !seen.insert(childPath).second) continue;
-            const std::wstring_view parent(childPath.data(), parentSize);
+            if (depth > 0) childPath += '/';
+            childPath += parts[depth];
+            known = known && depth < previous.size() && previous[depth] == parts[depth];
+            if (known) continue;
+            const std::string_view parent(childPath.data(), parentSize);
             if (!lastLevel || lastParent != parent) {
                 lastParent.assign(parent);
-                lastLevel = &(*index)[lastParent];
+                lastLevel = &index->levels[lastParent];
             }
-            const bool folder = depth + 1 < path.parts.size() || path.folder;
-            lastLevel->push_back(ListedChild{name, folder, folder ? 0 : uint64_t(member.size), UnixTime(member.time)});
+            const bool folder = depth + 1 < parts.size() || folderName;
+            lastLevel->push_back(ListedChild{parts[depth], folder, folder ? 0 : uint64_t(member.size), UnixTime(member.time)});
         }
-        previous = std::move(path.parts);
+        previous.swap(parts);
     }
+    for (auto& entry : index->levels) KeepFirstOfEachName(entry.second);
     std::lock_guard lock(m_tableLock);
     m_members = std::move(members);
     m_index = std::move(index);
@@ -285,6 +327,27 @@ std::shared_ptr<const std::vector<AMP_FileInfo>> CArchiveFolder::COpenArchive::G
 std::shared_ptr<const CArchiveFolder::FolderIndex> CArchiveFolder::COpenArchive::GetFolderIndex() const {
     std::lock_guard lock(m_tableLock);
     return m_index;
+}
+
+int32_t CArchiveFolder::COpenArchive::DecodeWithPassword(AMP_FileInfo& member, const std::wstring& prompt,
+                                                         const std::function<int32_t()>& call) const {
+    CPasswordCache& passwords = Passwords();
+    for (;;) {
+        std::memset(member.password, 0, sizeof member.password);
+        if (member.flags & AMP_FILE_ENCRYPTED) {
+            std::string password;
+            if (!passwords.AskForPassword(passwordIndex, prompt, true, password)) return AMP_E_NO_PASSWORD;
+            if (password.size() < sizeof member.password) std::memcpy(member.password, password.data(), password.size());
+            std::fill(password.begin(), password.end(), '\0');
+        }
+        const int32_t result = call();
+        if (result != AMP_E_WRONG_PASSWORD) return result;
+        passwords.ClearPassword(passwordIndex);
+        if (!AskRetryPassword()) {
+            passwords.MarkCancelled(passwordIndex);
+            return result;
+        }
+    }
 }
 
 bool CArchiveFolder::COpenArchive::FindMember(const std::string& name, AMP_FileInfo& member) const {
@@ -369,62 +432,91 @@ bool CArchiveFolder::SplitArchivePath(const std::wstring& path, std::wstring& ar
 
 CArchiveFolder::CArchiveFolder(CDataManager& manager, std::wstring path)
     : CVirtualFolder(manager, FolderKindArchive, path) {
-    if (!SplitArchivePath(path, m_archivePath, m_memberPath)) m_archivePath = path;
-    m_archiveFile = m_archivePath;
-    ResolveNested();
-    m_key = m_archiveFile;  // exact: two archives whose paths differ in case stay apart
+    auto plain = std::make_shared<Location>();
+    if (!SplitArchivePath(path, plain->archivePath, plain->memberPath)) plain->archivePath = path;
+    plain->archiveFile = plain->key = plain->archivePath;
+    m_plain = std::move(plain);
 }
 
-void CArchiveFolder::ResolveNested() {
-    for (size_t end = 0; end != std::wstring::npos && !m_memberPath.empty();) {
-        end = m_memberPath.find(L'/', end + 1);
-        const std::wstring inner = m_memberPath.substr(0, end);
-        const std::wstring innerPath = m_archivePath + L'/' + inner;
+std::shared_ptr<const CArchiveFolder::Location> CArchiveFolder::Where(bool interactive) const {
+    {
+        std::lock_guard lock(m_whereLock);
+        if (m_where) return m_where;
+    }
+    auto where = std::make_shared<Location>(*m_plain);
+    // Found without the lock: finding it extracts, and may ask for a password.
+    if (!ResolveNested(*where, interactive)) return where;
+    where->key = where->archiveFile;
+    std::lock_guard lock(m_whereLock);
+    if (!m_where) m_where = std::move(where);
+    return m_where;  // what another thread found meanwhile wins
+}
+
+bool CArchiveFolder::ResolveNested(Location& where, bool interactive) const {
+    bool complete = true;
+    for (size_t end = 0; end != std::wstring::npos && !where.memberPath.empty();) {
+        end = where.memberPath.find(L'/', end + 1);
+        const std::wstring inner = where.memberPath.substr(0, end);
+        const std::wstring innerPath = where.archivePath + L'/' + inner;
         if (!IsArchivePath(innerPath)) continue;
         // The container is this archive as it stands (itself resolved when nested).
-        CArchiveFolder container(m_manager, m_archivePath);
-        std::shared_ptr<COpenArchive> open = container.GetOpenArchive(false, true);
+        CArchiveFolder container(m_manager, where.archivePath);
+        std::shared_ptr<COpenArchive> open = container.GetOpenArchive(interactive, false);
         AMP_FileInfo member;
         std::wstring copy;
-        // A folder named like an archive stays a folder. An encrypted one is not extracted here:
-        // the folder factory makes folder objects under its lock, where no question may wait.
-        if (!open || !open->FindMember(MemberName(innerPath), member) ||
-            (member.flags & (AMP_FILE_FOLDER | AMP_FILE_ENCRYPTED)) || container.ExtractMember(member, L"", copy) != 0)
+        if (!open || container.GetArchivePath() != where.archivePath) {
+            complete = false;  // the container itself is not found yet
+            break;
+        }
+        // A folder named like an archive stays a folder.
+        if (!open->FindMember(MemberName(where, innerPath), member) || (member.flags & AMP_FILE_FOLDER)) continue;
+        // An encrypted one is extracted only with its password: asked when that may be.
+        if ((member.flags & AMP_FILE_ENCRYPTED) && !interactive && !Passwords().HasPassword(open->passwordIndex)) {
+            complete = false;
             continue;
-        m_containerPath = m_archivePath;
-        m_archivePath = innerPath;
-        m_archiveFile = copy;
-        m_memberPath = end == std::wstring::npos ? std::wstring() : m_memberPath.substr(end + 1);
+        }
+        const int32_t code = container.ExtractMember(member, L"", copy);
+        if (code == AMP_E_NO_PASSWORD || code == AMP_E_WRONG_PASSWORD) complete = false;
+        if (code != 0) continue;
+        where.containerPath = where.archivePath;
+        where.archivePath = innerPath;
+        where.archiveFile = copy;
+        where.memberPath = end == std::wstring::npos ? std::wstring() : where.memberPath.substr(end + 1);
         end = 0;
     }
+    return complete;
 }
 
-std::string CArchiveFolder::MemberName(const std::wstring& path) const {
-    if (path == m_archivePath) return {};
-    if (path.size() <= m_archivePath.size() || path.compare(0, m_archivePath.size(), m_archivePath) != 0 ||
-        path[m_archivePath.size()] != L'/')
+std::string CArchiveFolder::MemberName(const Location& where, const std::wstring& path) {
+    const std::wstring& archive = where.archivePath;
+    if (path == archive) return {};
+    if (path.size() <= archive.size() || path.compare(0, archive.size(), archive) != 0 || path[archive.size()] != L'/')
         return {};
-    std::string name = Utf8(path.substr(m_archivePath.size() + 1));
+    std::string name = Utf8(path.substr(archive.size() + 1));
     std::replace(name.begin(), name.end(), '/', '\\');
     return name;
 }
 
-std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(bool interactive, bool resetCancel, bool noOpen) {
-    const int passwordIndex = Passwords().FindOrAdd(m_key);
+std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(bool interactive, bool resetCancel, bool noOpen,
+                                                                             std::shared_ptr<const Location>* found) {
+    const std::shared_ptr<const Location> where = Where(interactive && !noOpen);
+    if (found) *found = where;
+    const std::wstring& key = where->key;
+    const int passwordIndex = Passwords().FindOrAdd(key);
     if (resetCancel) Passwords().ClearCancelled(passwordIndex);
     AM_PlugIn* plugIn;
     std::wstring temporaryRoot;
     {
         std::lock_guard lock(g_openLock);
-        if (auto it = g_openArchives.find(m_key); it != g_openArchives.end()) return it->second;
+        if (auto it = g_openArchives.find(key); it != g_openArchives.end()) return it->second;
         if (noOpen || !g_plugIns) return nullptr;
-        plugIn = g_plugIns->FindArchivePlugInForPath(m_archiveFile.c_str());
+        plugIn = g_plugIns->FindArchivePlugInForPath(where->archiveFile.c_str());
         temporaryRoot = g_temporaryRoot;
     }
     if (!plugIn || temporaryRoot.empty()) return nullptr;
     // The open, with its password questions, runs without the map's lock; the map is asked
     // again afterwards, and a state another thread made meanwhile wins.
-    const std::string path = Utf8(m_archiveFile);
+    const std::string path = Utf8(where->archiveFile);
     int32_t handle = 0, result;
     for (;;) {
         // Without asking, the archive opens without a callback: it lists, and a decode then
@@ -438,19 +530,24 @@ std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(boo
         if (!interactive || !AskRetryPassword()) break;
     }
     if (result != 0) return nullptr;
-    auto open = std::make_shared<COpenArchive>(plugIn, handle, m_archiveFile, passwordIndex);
+    auto open = std::make_shared<COpenArchive>(plugIn, handle, where->archiveFile, passwordIndex);
     std::string folder = Utf8(temporaryRoot + L"/x-XXXXXX");
     if (!::mkdtemp(folder.data()) || !open->ReadMembers()) return nullptr;
     open->extractionFolder = win::Utf8ToWide(folder);
     std::lock_guard lock(g_openLock);
-    auto [it, added] = g_openArchives.emplace(m_key, open);
+    auto [it, added] = g_openArchives.emplace(key, open);
     return it->second;  // a state another thread made meanwhile wins
 }
 
 void CArchiveFolder::Reset() {
+    std::shared_ptr<const Location> where;
+    {
+        std::lock_guard lock(m_whereLock);
+        where = m_where ? m_where : m_plain;  // an archive never found was never opened
+    }
     std::shared_ptr<COpenArchive> closing;  // closed outside the lock, once its last user goes
     std::lock_guard lock(g_openLock);
-    if (auto it = g_openArchives.find(m_key); it != g_openArchives.end()) {
+    if (auto it = g_openArchives.find(where->key); it != g_openArchives.end()) {
         closing = std::move(it->second);
         g_openArchives.erase(it);
     }
@@ -459,33 +556,38 @@ void CArchiveFolder::Reset() {
 void CArchiveFolder::SetPath(const std::wstring& newPath) {
     // The archive is what is left of the new path without this folder's member path; a plain
     // archive on disk is found on its way, which also covers a folder renamed inside it.
+    // Runs under the item cache's lock: only what is known already counts, nothing is extracted.
+    std::shared_ptr<const Location> where;
+    {
+        std::lock_guard lock(m_whereLock);
+        where = m_where ? m_where : m_plain;
+    }
     std::wstring archive, member;
-    if (IsNested() || !SplitArchivePath(newPath, archive, member)) {
-        const std::wstring suffix = m_memberPath.empty() ? std::wstring() : L'/' + m_memberPath;
+    if (where->IsNested() || !SplitArchivePath(newPath, archive, member)) {
+        const std::wstring suffix = where->memberPath.empty() ? std::wstring() : L'/' + where->memberPath;
         if (newPath.size() < suffix.size() || newPath.compare(newPath.size() - suffix.size(), suffix.size(), suffix) != 0)
             return;
         archive = newPath.substr(0, newPath.size() - suffix.size());
     }
-    if (archive == m_archivePath) return;
+    if (archive == where->archivePath) return;
     Reset();
     // A nested archive's key is its extracted copy, which its new place extracts anew.
-    if (!IsNested()) Passwords().RenameKey(m_key, archive);
+    if (!where->IsNested()) Passwords().RenameKey(where->key, archive);
 }
 
-// The index entry of this folder's level; null when the folder has none.
-static const std::vector<CArchiveFolder::ListedChild>* LevelOf(const CArchiveFolder::FolderIndex& index,
-                                                               const std::wstring& memberPath) {
+const std::vector<CArchiveFolder::ListedChild>* CArchiveFolder::FolderIndex::Find(const std::wstring& memberPath) const {
     MemberPath self;
     if (!memberPath.empty() && !ParseMemberName(memberPath, self)) return nullptr;
-    auto it = index.find(self.Relative());
-    return it == index.end() ? nullptr : &it->second;
+    auto it = levels.find(Utf8(self.Relative()));
+    return it == levels.end() ? nullptr : &it->second;
 }
 
 int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std::atomic<bool>* cancel) {
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true, false, &where);
     if (!open) return 0;
     const std::shared_ptr<const FolderIndex> index = open->GetFolderIndex();
-    const std::vector<ListedChild>* level = LevelOf(*index, m_memberPath);
+    const std::vector<ListedChild>* level = index->Find(where->memberPath);
     if (!level) return 1;
     // The level holds each name once; only names the table had before are left out.
     std::unordered_set<std::wstring> listed;
@@ -496,11 +598,11 @@ int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std
     for (const ListedChild& child : *level) {
         if (cancel && cancel->load()) return 0;
         if (found.size() >= room) break;
-        if ((!listed.empty() && listed.count(child.name)) ||
-            (preview && (child.folder || !m_manager.IsImageFile(child.name))))
-            continue;
+        if (preview && child.folder) continue;
+        std::wstring name = win::Utf8ToWide(child.name);
+        if ((!listed.empty() && listed.count(name)) || (preview && !m_manager.IsImageFile(name))) continue;
         FindData& data = found.emplace_back();
-        data.name = child.name;
+        data.name = std::move(name);
         data.attributes = child.folder ? uint32_t(kAttrDirectory) : 0u;
         data.size = child.size;
         data.modified = data.created = child.modified;
@@ -512,15 +614,18 @@ int CArchiveFolder::ListItems(CDirRefTable& table, bool, bool preview, const std
 }
 
 bool CArchiveFolder::HasSubfolders() {
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, false);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(false, false, false, &where);
     if (!open) return false;
-    const std::vector<ListedChild>* level = LevelOf(*open->GetFolderIndex(), m_memberPath);
+    const std::shared_ptr<const FolderIndex> index = open->GetFolderIndex();  // held while its level is read
+    const std::vector<ListedChild>* level = index->Find(where->memberPath);
     return level && std::any_of(level->begin(), level->end(), [](const ListedChild& child) { return child.folder; });
 }
 
 bool CArchiveFolder::Exists(const std::wstring& path) const {
-    if (path == m_archivePath) return true;
-    const std::string name = MemberName(path);
+    const std::shared_ptr<const Location> where = Where();
+    if (path == where->archivePath) return true;
+    const std::string name = MemberName(*where, path);
     if (name.empty()) return false;
     auto open = const_cast<CArchiveFolder*>(this)->GetOpenArchive(false, false);
     if (!open) return false;
@@ -562,8 +667,9 @@ int32_t CArchiveFolder::ExtractMember(const AMP_FileInfo& member, const std::wst
 }
 
 bool CArchiveFolder::GetLocalFilePath(const std::wstring& path, std::wstring& result) {
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true);
-    const std::string name = MemberName(path);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true, false, &where);
+    const std::string name = MemberName(*where, path);
     if (!open || name.empty()) return false;
     AMP_FileInfo member;
     if (open->FindMember(name, member)) return ExtractMember(member, {}, result) == 0;
@@ -584,11 +690,13 @@ bool CArchiveFolder::GetLocalFilePath(const std::wstring& path, std::wstring& re
 CArchiveFolder::ExtractAllReport CArchiveFolder::ExtractAll(const std::wstring& target,
                                                            const std::function<Collision(const std::wstring&)>& collision) {
     ExtractAllReport report;
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(true, true, false, &where);
     if (!open) {
         report.cancelled = true;
         return report;
     }
+    const std::wstring& archivePath = where->archivePath;
     for (const AMP_FileInfo& original : *open->GetMembers()) {
         if (original.flags & AMP_FILE_FOLDER) continue;
         AMP_FileInfo member = original;
@@ -626,6 +734,7 @@ CArchiveFolder::ExtractAllReport CArchiveFolder::ExtractAll(const std::wstring& 
                 const int32_t code = DecodeTo(*open, member, decodePath);
                 if (code == 0) {
                     ++report.extracted;
+                    CarryCatalogInfo(m_manager, archivePath, original, free);
                 } else {
                     report.failed.push_back(NameOf(original));
                     if (code == AMP_E_NO_PASSWORD) break;
@@ -636,8 +745,12 @@ CArchiveFolder::ExtractAllReport CArchiveFolder::ExtractAll(const std::wstring& 
         }
         std::wstring result;
         const int32_t code = ExtractMember(member, target, result);
-        if (code == 0) ++report.extracted;
-        else report.failed.push_back(NameOf(member));
+        if (code == 0) {
+            ++report.extracted;
+            CarryCatalogInfo(m_manager, archivePath, member, result);
+        } else {
+            report.failed.push_back(NameOf(member));
+        }
         if (code == AMP_E_NO_PASSWORD) {
             report.cancelled = true;
             break;
@@ -647,8 +760,9 @@ CArchiveFolder::ExtractAllReport CArchiveFolder::ExtractAll(const std::wstring& 
 }
 
 std::unique_ptr<ImageSource> CArchiveFolder::OpenMemberImage(const std::wstring& path, bool allowPrompt) {
-    std::shared_ptr<COpenArchive> open = GetOpenArchive(allowPrompt, false);
-    const std::string name = MemberName(path);
+    std::shared_ptr<const Location> where;
+    std::shared_ptr<COpenArchive> open = GetOpenArchive(allowPrompt, false, false, &where);
+    const std::string name = MemberName(*where, path);
     AMP_FileInfo member;
     if (!open || name.empty() || !open->FindMember(name, member) || (member.flags & AMP_FILE_FOLDER)) return nullptr;
     if (member.flags & AMP_FILE_ENCRYPTED) {

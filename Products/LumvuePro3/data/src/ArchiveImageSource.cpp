@@ -30,31 +30,6 @@ ArchiveImageSource::ArchiveImageSource(std::shared_ptr<CArchiveFolder::COpenArch
 
 ArchiveImageSource::~ArchiveImageSource() { Close(); }
 
-bool ArchiveImageSource::TakePassword() {
-    std::memset(m_member.password, 0, sizeof m_member.password);
-    if (!(m_member.flags & AMP_FILE_ENCRYPTED)) return true;
-    std::string password;
-    if (!CArchiveFolder::Passwords().AskForPassword(m_archive->passwordIndex, m_name, true, password)) return false;
-    if (password.size() < sizeof m_member.password) std::memcpy(m_member.password, password.data(), password.size());
-    std::fill(password.begin(), password.end(), '\0');
-    return true;
-}
-
-template <class Call>
-int32_t ArchiveImageSource::WithPasswordRetry(Call call) {
-    CArchiveFolder::CPasswordCache& passwords = CArchiveFolder::Passwords();
-    for (;;) {
-        if (!TakePassword()) return AMP_E_NO_PASSWORD;
-        const int32_t result = call();
-        if (result != AMP_E_WRONG_PASSWORD) return result;
-        passwords.ClearPassword(m_archive->passwordIndex);
-        if (!CArchiveFolder::AskRetryPassword()) {
-            passwords.MarkCancelled(m_archive->passwordIndex);
-            return result;
-        }
-    }
-}
-
 int ArchiveImageSource::Open() {
     Close();
     if (!m_archive || (m_member.flags & (AMP_FILE_LARGE | AMP_FILE_FOLDER))) return 0;
@@ -70,11 +45,13 @@ int ArchiveImageSource::Open() {
     if (CArchiveFolder::Passwords().WasCancelled(m_archive->passwordIndex)) return 1;
     AM_PlugIn* plugIn = m_archive->plugIn;
     const AMP_DecodeInfo info{0, nullptr, m_buffer.data(), nullptr, nullptr};
-    int32_t result = WithPasswordRetry([&] { return plugIn->FileDecodeStart(m_archive->handle, &m_decode, &m_member, &info); });
+    int32_t result = m_archive->DecodeWithPassword(
+        m_member, m_name, [&] { return plugIn->FileDecodeStart(m_archive->handle, &m_decode, &m_member, &info); });
     if (result == 0) return 1;
     m_decode = 0;
     if (result != AMP_E_CANCELLED) return 0;  // -7: the plug-in has no stepwise decoding
-    result = WithPasswordRetry([&] { return plugIn->FileDecode(m_archive->handle, &m_member, &info); });
+    result = m_archive->DecodeWithPassword(m_member, m_name,
+                                           [&] { return plugIn->FileDecode(m_archive->handle, &m_member, &info); });
     if (result != 0) return 0;
     availableSize_ = totalSize_;
     return 1;

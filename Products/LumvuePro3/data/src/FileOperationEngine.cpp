@@ -837,30 +837,19 @@ bool NeedsConfirmation(const CFileOperationRequest& request, const DirEntryRefCo
 }
 
 // Each archive deletes its group in one change; a failing archive stops the later ones. The
-// items that are gone afterwards go to `deleted`. False when an archive failed.
+// items each archive hands back go to `deleted`. False when an archive failed.
 bool DeleteFromArchives(const std::vector<ArchiveGroup>& archives, CDataManager* manager,
                         CFileOperationRequest& request, CDirRefTable& deleted) {
     for (const ArchiveGroup& group : archives) {
         if (!manager) return false;
         CArchiveFolder folder(*manager, group.archive);
-        std::vector<std::wstring> paths;
-        for (int i = 0; i < group.entries.GetCount(); ++i) paths.push_back(group.entries.GetAt(i)->item->GetPath());
-        if (folder.DeleteItems(paths) != CArchiveFolder::kChangeDone) return false;
+        if (folder.DeleteItems(group.entries, deleted) != CArchiveFolder::kChangeDone) return false;
         request.flags |= kFileOpNoConfirmFiles;  // later groups do not ask again
         AnnounceArchiveChange(manager, group.archive, request.flags);
         // The members' companions go in a second change, once their items are gone.
-        std::vector<std::wstring> companions;
-        for (int i = 0; i < group.entries.GetCount(); ++i) {
-            const FileOperationEntry* entry = group.entries.GetAt(i);
-            if (!folder.Exists(entry->item->GetPath())) deleted.Add(entry->item);
-            for (int c = 0; c < entry->companions.GetCount(); ++c) companions.push_back(entry->companions.GetAt(c)->GetPath());
-        }
-        if (!companions.empty() && folder.DeleteItems(companions) == CArchiveFolder::kChangeDone)
-            for (int i = 0; i < group.entries.GetCount(); ++i) {
-                const FileOperationEntry* entry = group.entries.GetAt(i);
-                for (int c = 0; c < entry->companions.GetCount(); ++c)
-                    if (!folder.Exists(entry->companions.GetAt(c)->GetPath())) deleted.Add(entry->companions.GetAt(c));
-            }
+        CDirEntryDeleteOperationTable companions;
+        for (int i = 0; i < group.entries.GetCount(); ++i) companions.AddAll(&group.entries.GetAt(i)->companions);
+        if (companions.GetCount()) folder.DeleteItems(companions, deleted);
     }
     return true;
 }

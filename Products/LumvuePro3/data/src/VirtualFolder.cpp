@@ -21,6 +21,14 @@ std::wstring ParentPath(const std::wstring& path) {
     return slash == 0 || slash == std::wstring::npos ? L"/" : path.substr(0, slash);
 }
 
+// The folder object of `path`'s parent. Inside an archive the parent has no item on disk; the
+// archive file's own parent is a folder as any other.
+std::shared_ptr<CVirtualFolder> ParentFolder(CDataManager& manager, FolderKind kind, const std::wstring& path) {
+    if (kind == FolderKindArchive) return manager.MakeFolderObject(ParentPath(path));
+    DirEntryRefCountPtr parent = manager.GetDirEntry(ParentPath(path));
+    return parent ? parent->EnsureFolder() : nullptr;
+}
+
 }  // namespace
 
 std::wstring CVirtualFolder::GetBasePath() const {
@@ -63,8 +71,7 @@ int CVirtualFolder::EnsureCatalogFolder(bool create, int64_t* folderID) {
             if (!isRoot) {
                 name = m_path.substr(m_path.rfind(L'/') + 1);
                 // The parents' records first: locks go from a folder towards its volume root.
-                DirEntryRefCountPtr parent = m_manager.GetDirEntry(ParentPath(m_path));
-                std::shared_ptr<CFileFolder> folder = parent ? parent->EnsureFolder() : nullptr;
+                std::shared_ptr<CVirtualFolder> folder = ParentFolder(m_manager, m_kind, m_path);
                 if (!folder || !folder->EnsureCatalogFolder(create, &parentID) || parentID == 0) return 0;
             }
             CAssetStore* store = m_manager.GetAssetStore();
@@ -93,8 +100,7 @@ bool CVirtualFolder::IsExcluded(bool skip) {
         if (m_excluded.load() == kExclusionUnknown) {
             bool parentExcluded = false;
             if (GetBasePath() != m_path) {
-                DirEntryRefCountPtr parent = m_manager.GetDirEntry(ParentPath(m_path));
-                std::shared_ptr<CFileFolder> folder = parent ? parent->EnsureFolder() : nullptr;
+                std::shared_ptr<CVirtualFolder> folder = ParentFolder(m_manager, m_kind, m_path);
                 parentExcluded = folder && folder->IsExcluded(false);
             }
             // Another thread may have learnt the answer meanwhile: keep it.

@@ -13,20 +13,26 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "Data/ArchiveFolder.h"
 #include "Data/ArchiveImageSource.h"
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/DeleteOperationTables.h"
+#include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
 #include "Data/FileOperationEngine.h"
 #include "FakeCatalog.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
+#include "SchemeCatalog.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -138,6 +144,15 @@ TEST_F(Archives, ImpliedFoldersListLevelByLevel) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
     EXPECT_EQ(first->GetMembers(), second->GetMembers());
+}
+
+// A file member "a" and the folder "a" that "a/x.jpg" implies are not neighbours in name order
+// ("a.txt" sorts between): the level shows the name once, as the first member made it.
+TEST_F(Archives, AFolderNamedLikeAFileMemberIsListedOnce) {
+    const fs::path zip = PyZip("twice.zip", {{"a", "file a"}, {"a.txt", "t"}, {"a/x.jpg", "x"}, {"b/c/d.jpg", "d"}});
+    EXPECT_EQ(List(W(zip)), (std::vector<std::wstring>{L"a", L"a.txt", L"b/"}));
+    EXPECT_EQ(List(W(zip / "a")), (std::vector<std::wstring>{L"x.jpg"}));
+    EXPECT_EQ(List(W(zip / "b" / "c")), (std::vector<std::wstring>{L"d.jpg"}));
 }
 
 // An archive file's item has a folder object of the archive kind; its members are items of
@@ -897,6 +912,181 @@ TEST_F(Archives, DecodesRunWhileTheArchiveChanges) {
     EXPECT_GT(decoded, 0);
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(UnzipNames(zip).size(), 14u);
+}
+
+// A nested archive stored encrypted in its container is found on first use, not when the folder
+// factory makes its folder object: the container's password is asked then, once, and a declined
+// question leaves it to the next listing.
+TEST_F(Archives, EncryptedNestedArchivesAskTheirContainersPassword) {
+    const fs::path inner = PyZip("inner.zip", {{"deep/p.jpg", "nested bytes"}, {"q.jpg", "q"}});
+    ASSERT_EQ(Shell("cd " + folder_.string() + " && zip -q -P right outer.zip inner.zip"), 0);
+    const fs::path outer = folder_ / "outer.zip", nested = outer / "inner.zip";
+
+    std::atomic<int> asked{0};
+    bool give = false;
+    CArchiveFolder::SetPrompts({[&](const std::wstring&, std::string& password) {
+                                    ++asked;
+                                    password = "right";
+                                    return give;
+                                },
+                                [] { return false; }});
+    CArchiveFolder direct(manager_, W(nested));  // nothing is asked or extracted here
+    EXPECT_EQ(asked, 0);
+    CDirRefTable declined;
+    EXPECT_EQ(direct.ListItems(declined, false, false, nullptr), 0);
+    EXPECT_EQ(declined.GetCount(), 0);
+    EXPECT_GT(asked, 0);
+
+    give = true;
+    asked = 0;
+    CDirRefTable level;
+    ASSERT_EQ(direct.ListItems(level, false, false, nullptr), 1);
+    EXPECT_EQ(level.GetCount(), 2);
+    EXPECT_TRUE(direct.IsNested());
+    EXPECT_EQ(asked, 1);
+
+    // Through the items: the folder factory makes the nested root without asking.
+    const DirEntryRefCountPtr outerItem = manager_.GetDirEntry(W(outer));
+    ASSERT_FALSE(outerItem.IsNull());
+    CDirRefTable top;
+    ASSERT_EQ(outerItem->GetFolder()->ListItems(top, false, false, nullptr), 1);
+    const DirEntryRefCountPtr member = manager_.FindCachedDirEntry(W(nested));
+    ASSERT_FALSE(member.IsNull());
+    CDirRefTable innerLevel;
+    ASSERT_EQ(member->GetFolder()->ListItems(innerLevel, false, false, nullptr), 1);
+    EXPECT_EQ(innerLevel.GetCount(), 2);
+    EXPECT_EQ(List(W(nested / "deep")), (std::vector<std::wstring>{L"p.jpg"}));
+    std::unique_ptr<ImageSource> source = CArchiveFolder(manager_, W(nested / "deep")).OpenMemberImage(W(nested / "deep" / "p.jpg"), false);
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->Open(), 1);
+    ASSERT_EQ(source->EnsureAvailable(12), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(source->GetData()), 12), "nested bytes");
+    EXPECT_EQ(asked, 1);
+}
+
+// The archive hands the items of a delete back once its members are gone, and records them in
+// the delete table it is given; an archive that cannot change hands back none.
+TEST_F(Archives, DeletesHandBackTheirItems) {
+    const fs::path zip = PyZip("give.zip", {{"a.jpg", "a"}, {"d/x.jpg", "x"}, {"keep.jpg", "k"}});
+    CDirRefTable listed;
+    ASSERT_EQ(CArchiveFolder(manager_, W(zip)).ListItems(listed, false, false, nullptr), 1);
+    CDirEntryDeleteOperationTable items;
+    for (int i = 0; i < listed.GetCount(); ++i)
+        if (listed.GetAt(i)->GetName() != L"keep.jpg") items.Add(listed.GetAt(i));
+    ASSERT_EQ(items.GetCount(), 2);
+    CDirRefTable deleted;
+    CDirEntryDeleteOperationTable record;
+    EXPECT_EQ(CArchiveFolder(manager_, W(zip)).DeleteItems(items, deleted, &record), CArchiveFolder::kChangeDone);
+    EXPECT_EQ(deleted.GetCount(), 2);
+    EXPECT_EQ(record.GetCount(), 2);
+    EXPECT_EQ(UnzipNames(zip), std::vector<std::string>{"keep.jpg"});
+
+    std::ofstream(folder_ / "bad.zip") << "not a zip at all, only text";
+    CDirEntryDeleteOperationTable bad;
+    FindData data;
+    data.name = L"p.jpg";
+    bad.Add(DirEntryRefCountPtr(new CDirEntry(W(folder_ / "bad.zip" / "p.jpg"), std::move(data), &manager_)));
+    EXPECT_EQ(CArchiveFolder(manager_, W(folder_ / "bad.zip")).DeleteItems(bad, deleted, &record), CArchiveFolder::kCannotOpen);
+    EXPECT_EQ(deleted.GetCount(), 2);
+    EXPECT_EQ(record.GetCount(), 2);
+}
+
+namespace {
+
+// Folder records by parent and name, asset rows by path with their caption.
+struct MemberCatalog : SchemeCatalog {
+    int32_t GetFolderInfo(int64_t rootID, int64_t parentID, const std::wstring& name, bool create, bool,
+                          CDBFolderRec& record) override {
+        std::lock_guard lock(mutex);
+        auto it = folders.find({parentID, name});
+        if (it == folders.end()) {
+            if (!create) return kCatalogNoDatabase;
+            it = folders.emplace(std::make_pair(parentID, name), nextFolder++).first;
+        }
+        record.ID = it->second;
+        record.RootID = rootID;
+        record.ParentID = parentID;
+        record.Name = name;
+        return kCatalogCreated;
+    }
+    int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t, CDBAssetRec& record) override {
+        std::lock_guard lock(mutex);
+        auto it = captions.find(path);
+        if (it == captions.end()) return kCatalogNoDatabase;
+        record.AssetID = ids[path];
+        if (word1 & AssetMask1::Caption) record.Caption = it->second;
+        record.MarkRead(word1 & AssetMask1::Caption, 0);
+        return kCatalogCreated;
+    }
+    int32_t WriteAsset(CDBAssetRec& record, bool add) override {
+        std::lock_guard lock(mutex);
+        if (!captions.count(record.FullPath)) {
+            if (!add) return kCatalogNoDatabase;
+            ids[record.FullPath] = nextAsset++;
+        }
+        record.AssetID = ids[record.FullPath];
+        std::wstring& caption = captions[record.FullPath];
+        if (record.ChangedMask[0] & AssetMask1::Caption) caption = record.Caption;
+        return kCatalogCreated;
+    }
+    int32_t GetAssetCategories(int64_t, std::vector<int64_t>& categories) override {
+        categories.clear();
+        return 513;
+    }
+    int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&, bool) override { return 513; }
+    int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override { return 513; }
+
+    std::recursive_mutex mutex;
+    std::map<std::pair<int64_t, std::wstring>, int64_t> folders;
+    std::map<std::wstring, std::wstring> captions;
+    std::map<std::wstring, int64_t> ids;
+    int64_t nextFolder = 10, nextAsset = 500;
+};
+
+// Its volume is catalogued (root 1).
+struct MemberManager : CDataManager {
+    using CDataManager::CDataManager;
+    int64_t GetRootID(const std::wstring&, const std::wstring&, FolderKind, bool, bool*) override { return 1; }
+};
+
+}  // namespace
+
+// Members are assets of the catalog like files: a member's folder record lies below the record
+// of its archive, which lies in the archive's folder; extracting everything takes the catalog
+// information of the members that have some along to the extracted files.
+TEST_F(Archives, MembersHaveCatalogRecordsThatExtractionCarries) {
+    const fs::path zip = PyZip("trip.zip", {{"day1/a.jpg", "a"}, {"day1/b.jpg", "b"}});
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    MemberCatalog catalog;
+    {
+        MemberManager manager(&catalog);
+        ASSERT_TRUE(manager.OpenDatabase());
+        manager.MakeFolderObject(W(folder_))->SetExcludedCache(false);
+        catalog.captions[W(zip / "day1" / "a.jpg")] = L"Harbour";
+        catalog.ids[W(zip / "day1" / "a.jpg")] = 11;
+
+        CDirRefTable level;
+        ASSERT_EQ(manager.MakeFolderObject(W(zip / "day1"))->ListItems(level, false, false, nullptr), 1);
+        ASSERT_EQ(level.GetCount(), 2);
+        const DirEntryRefCountPtr a = level.GetAt(0)->GetName() == L"a.jpg" ? level.GetAt(0) : level.GetAt(1);
+        EXPECT_EQ(a->GetAssetID(true), 11);
+        const int64_t day1 = a->GetAsset()->GetCatalogFolderID();
+        ASSERT_GT(day1, 0);
+        int64_t archiveID = 0, parentID = 0;
+        ASSERT_EQ(manager.MakeFolderObject(W(zip))->EnsureCatalogFolder(false, &archiveID), 1);
+        ASSERT_EQ(manager.MakeFolderObject(W(folder_))->EnsureCatalogFolder(false, &parentID), 1);
+        EXPECT_EQ(catalog.folders.at({archiveID, L"day1"}), day1);
+        EXPECT_EQ(catalog.folders.at({parentID, L"trip.zip"}), archiveID);
+
+        fs::create_directories(folder_ / "out");
+        const CArchiveFolder::ExtractAllReport report = CArchiveFolder(manager, W(zip)).ExtractAll(W(folder_ / "out"), nullptr);
+        EXPECT_EQ(report.extracted, 2);
+        EXPECT_EQ(catalog.captions[W(folder_ / "out" / "day1" / "a.jpg")], L"Harbour");
+        EXPECT_FALSE(catalog.captions.count(W(folder_ / "out" / "day1" / "b.jpg")));
+    }
+    SetDataManagerHooks(DataManagerHooks{});
 }
 
 #endif  // LUMVUE_CODEC_PLUGINS

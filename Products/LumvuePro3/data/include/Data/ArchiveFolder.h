@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 class AM_PlugIn;
 class CDirRefTable;
+class IDeleteOperationTable;
 class CPlugInManager;
 class ImageSource;
 
@@ -73,14 +75,20 @@ public:
     // One entry of a folder's level: a file member, or a folder (a folder member or one that
     // deeper members only imply).
     struct ListedChild {
-        std::wstring name;
+        std::string_view name;  // UTF-8, inside the member table the index was built from
         bool folder = false;
         uint64_t size = 0;
         int64_t modified = 0;  // seconds since 1970
     };
-    // The levels of an archive by folder path ("" for the root, "a/b" below), built once per
-    // member table; members whose names are refused are left out.
-    using FolderIndex = std::unordered_map<std::wstring, std::vector<ListedChild>>;
+    // The levels of an archive by folder path, built once per member table; members whose
+    // names are refused are left out. It holds the table its names point into.
+    struct FolderIndex {
+        std::shared_ptr<const std::vector<AMP_FileInfo>> members;
+        std::unordered_map<std::string, std::vector<ListedChild>> levels;  // "" for the root, "a/b" below
+
+        // The level of a folder's member path ("a/b"); null when the folder has none.
+        const std::vector<ListedChild>* Find(const std::wstring& memberPath) const;
+    };
 
     // The state shared by the folder objects of one archive. The plug-in's handle is closed
     // when the last user lets go, so decodes running while the archive is reset finish.
@@ -94,6 +102,12 @@ public:
         std::shared_ptr<const FolderIndex> GetFolderIndex() const;
         // The member of that name (exact), or false.
         bool FindMember(const std::string& name, AMP_FileInfo& member) const;
+        // Runs a decode of `member` (the call takes the lock it needs): an encrypted member's
+        // record carries the archive's password, asked (with `prompt`) when none is known. A
+        // wrong one is forgotten and asked again while the user says so; "no" marks the
+        // archive cancelled. No lock is held while the user answers.
+        int32_t DecodeWithPassword(AMP_FileInfo& member, const std::wstring& prompt,
+                                   const std::function<int32_t()>& call) const;
 
         AM_PlugIn* const plugIn;
         const int32_t handle;
@@ -130,20 +144,35 @@ public:
     // an archive extension) and the member path below it ("" for the root).
     static bool SplitArchivePath(const std::wstring& path, std::wstring& archive, std::wstring& member);
 
-    // The archive as the folder tree shows it ("/p/outer.zip/inner.zip" for a nested one), and
-    // the file the plug-in opens (for a nested one, its copy extracted from its container).
-    const std::wstring& GetArchivePath() const { return m_archivePath; }
-    const std::wstring& GetArchiveFilePath() const { return m_archiveFile; }
-    // An archive inside another archive: read and changed through its extracted copy, which
-    // every change stores back into its container.
-    bool IsNested() const { return m_archiveFile != m_archivePath; }
-    const std::wstring& GetMemberPath() const { return m_memberPath; }
-    const std::wstring& GetArchiveKey() const { return m_key; }
-    bool IsRoot() const { return m_memberPath.empty(); }
+    // Where the folder lies: the archive as the folder tree shows it ("/p/outer.zip/inner.zip"
+    // for a nested one), the file the plug-in opens (for a nested one, its copy extracted from
+    // its container), the archive that holds a nested one, the member path ("/"-separated, no
+    // leading or trailing "/") and the archive key (exact: two archives whose paths differ in
+    // case stay apart).
+    struct Location {
+        std::wstring archivePath, archiveFile, containerPath, memberPath, key;
+        // An archive inside another archive: read and changed through its extracted copy,
+        // which every change stores back into its container.
+        bool IsNested() const { return archiveFile != archivePath; }
+    };
+    // Found on first use, not when the folder object is made (the folder factory makes it
+    // under its lock): an archive member on the way is extracted and becomes the archive,
+    // which may ask for its container's password when `interactive`. An encrypted one whose
+    // password is not given leaves the folder inside the container for now, and is tried
+    // again on the next use.
+    std::shared_ptr<const Location> Where(bool interactive = false) const;
+    std::wstring GetArchivePath() const { return Where()->archivePath; }
+    std::wstring GetArchiveFilePath() const { return Where()->archiveFile; }
+    bool IsNested() const { return Where()->IsNested(); }
+    std::wstring GetMemberPath() const { return Where()->memberPath; }
+    std::wstring GetArchiveKey() const { return Where()->key; }
+    bool IsRoot() const { return Where()->memberPath.empty(); }
 
     // Finds or opens the shared state. `interactive` lets the password be asked; `resetCancel`
     // forgets an earlier "cancel" of the password question. Null when it cannot be opened.
-    std::shared_ptr<COpenArchive> GetOpenArchive(bool interactive, bool resetCancel, bool noOpen = false);
+    // `where` receives the location the state belongs to.
+    std::shared_ptr<COpenArchive> GetOpenArchive(bool interactive, bool resetCancel, bool noOpen = false,
+                                                 std::shared_ptr<const Location>* where = nullptr);
     // Closes the shared state of this archive; the next use opens it again.
     void Reset();
     void Close() override { Reset(); }
@@ -196,6 +225,9 @@ public:
     int32_t RenameItem(const std::wstring& oldPath, const std::wstring& newPath);
     // Removes the members at `paths`, folders with everything below them.
     int32_t DeleteItems(const std::vector<std::wstring>& paths);
+    // The same for the items of a delete, in one change: once it is done each item goes to
+    // `deleted` (and to `record` when given); a failed change hands back none.
+    int32_t DeleteItems(const IDeleteOperationTable& items, CDirRefTable& deleted, IDeleteOperationTable* record = nullptr);
     // Copies the file `source` in as the member at `destination`. An existing member is
     // replaced only once the new one is in: added under a parking name, then the old one
     // deleted and the new one renamed. `replaced` tells whether one stood there.
@@ -204,10 +236,10 @@ public:
     int32_t WriteBackItem(const std::wstring& path);
 
 private:
-    std::string MemberName(const std::wstring& path) const;  // "" for none
+    static std::string MemberName(const Location& where, const std::wstring& path);  // "" for none
     // Moves the archive boundary inward while the member path begins with an archive file
-    // member of the archive: that member is extracted and becomes the archive.
-    void ResolveNested();
+    // member of the archive. False when an encrypted one was left for want of a password.
+    bool ResolveNested(Location& where, bool interactive) const;
     // The changes on this archive alone; the public ones store a nested archive back.
     bool CreateFolderHere(const std::wstring& path);
     int32_t RenameItemHere(const std::wstring& oldPath, const std::wstring& newPath);
@@ -216,13 +248,12 @@ private:
     int32_t WriteBackItemHere(const std::wstring& path);
     int32_t StoreInContainer(int32_t result);
     // The plug-in's default add parameters for this archive's format; false when none.
-    bool GetAddParams(COpenArchive& open, std::vector<uint8_t>& params) const;
+    bool GetAddParams(const Location& where, COpenArchive& open, std::vector<uint8_t>& params) const;
     // Adds `source` as `name`, replacing a member of that name through a parking name.
-    int32_t ReplaceMember(COpenArchive& open, const std::string& source, const std::string& name, bool* replaced);
+    int32_t ReplaceMember(const Location& where, COpenArchive& open, const std::string& source, const std::string& name,
+                          bool* replaced);
 
-    std::wstring m_archivePath;
-    std::wstring m_archiveFile;
-    std::wstring m_containerPath;  // of a nested archive: the archive that holds it
-    std::wstring m_memberPath;  // "/"-separated, no leading or trailing "/"
-    std::wstring m_key;
+    std::shared_ptr<const Location> m_plain;  // the path split at the archive file on disk
+    mutable std::mutex m_whereLock;
+    mutable std::shared_ptr<const Location> m_where;  // once found
 };

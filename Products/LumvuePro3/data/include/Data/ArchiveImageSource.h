@@ -24,12 +24,6 @@ public:
     const wchar_t* GetName(int* notAFile) override;
 
 private:
-    // An encrypted member carries its archive's password (asked when none is known yet).
-    bool TakePassword();
-    // Runs a decode call again after a wrong password while the user says so.
-    template <class Call>
-    int32_t WithPasswordRetry(Call call);
-
     std::shared_ptr<CArchiveFolder::COpenArchive> m_archive;
     AMP_FileInfo m_member;
     std::wstring m_name;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct MemberPath {
@@ -17,6 +18,9 @@ struct MemberPath {
 // Splits a member name at "/" and "\"; "." and empty parts drop out. Refused (false): an
 // absolute name, a drive part ("C:"), a ".." part, a NUL, or nothing left.
 bool ParseMemberName(const std::wstring& name, MemberPath& out);
+// The same rules over a member record's own name (UTF-8): `parts` are views into `name`, and
+// the vector is reused, so listing a whole archive allocates nothing per member.
+bool SplitMemberName(std::string_view name, std::vector<std::string_view>& parts, bool& folder);
 
 // The member's place below `target` (a folder path without trailing "/"): false when the name
 // is refused or the path would reach PATH_MAX bytes.
