@@ -195,7 +195,7 @@ TEST_F(CatalogCopyMergeTest, FailedMergeLeavesTheTargetAsItWas) {
               CDBS_BAD_FOLDER_PATH);
     EXPECT_EQ(Files(second.path), before);
     for (const auto& e : fs::directory_iterator(root))
-        EXPECT_NE(e.path().filename().string().rfind(".merge-", 0), 0u) << "staging left behind";
+        EXPECT_EQ(e.path().filename().string().find(".merge-"), std::string::npos) << "staging left behind";
     // Still open and working on the same files.
     int64_t found = 0;
     EXPECT_EQ(second.Tables().GetFolderRootTable()->FindByName(L"Own", found), CDBS_SUCCESS);

@@ -3,7 +3,10 @@
 // from paths against a mount table of the test's own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
@@ -654,6 +657,62 @@ TEST_F(RestoreTest, RestoredCatalogTakesThePlace) {
     EXPECT_TRUE(HoldsAsset(L"new.jpg"));
     db.reset();
     ExpectOutsideReadersReadEveryTable(folder);
+}
+
+// What a crash leaves beside the catalog is settled by the next open that writes: a merge
+// copy of this catalog goes (another catalog's stays), a restore whose folders were
+// exchanged loses the old catalog, one whose folders were not is undone; a "Temp" folder
+// nobody recorded stays.
+TEST_F(RestoreTest, TheNextOpenSettlesWhatACrashLeft) {
+    AddAsset(AddRoot(L"/o"), L"old.jpg");
+    const std::string name = folder.filename().string();
+    auto record = [&](const fs::path& staged, const fs::path& movedFrom, const fs::path& inodeOf) {
+        struct stat st {};
+        ASSERT_EQ(::stat(inodeOf.c_str(), &st), 0);
+        std::ofstream(root / ("." + name + ".restore"))
+            << staged.string() << '\n' << st.st_ino << '\n' << movedFrom.string() << '\n';
+    };
+    auto crashAndReopen = [&](const std::function<void()>& leave) {
+        db.reset();
+        leave();
+        Reopen(CDBConnectionCore::kShared);
+    };
+
+    // A merge copy of this catalog, and of another one.
+    crashAndReopen([&] {
+        fs::create_directories(root / ("." + name + ".merge-a1b2c3") / "x");
+        fs::create_directories(root / ".other.merge-a1b2c3");
+        fs::create_directories(root / "Temp");
+    });
+    EXPECT_FALSE(fs::exists(root / ("." + name + ".merge-a1b2c3")));
+    EXPECT_TRUE(fs::exists(root / ".other.merge-a1b2c3"));
+    EXPECT_TRUE(fs::exists(root / "Temp"));
+    fs::remove_all(root / "Temp");
+
+    // Staged but not exchanged: the restored folder goes back where it was.
+    const fs::path restored = root / "restored";
+    MakeRestored(restored, L"new.jpg");
+    crashAndReopen([&] {
+        fs::rename(restored, root / "Temp");
+        record(root / "Temp", restored, root / "Temp");
+    });
+    EXPECT_TRUE(HoldsAsset(L"old.jpg"));
+    EXPECT_TRUE(fs::exists(restored / "Config.dbf"));
+    EXPECT_FALSE(fs::exists(root / "Temp"));
+    EXPECT_FALSE(fs::exists(root / ("." + name + ".restore")));
+
+    // Exchanged: the restored catalog stays, the old one goes.
+    crashAndReopen([&] {
+        fs::rename(restored, root / "Temp");
+        record(root / "Temp", restored, root / "Temp");
+        fs::rename(folder, root / "Temp.x");
+        fs::rename(root / "Temp", folder);
+        fs::rename(root / "Temp.x", root / "Temp");
+    });
+    EXPECT_TRUE(HoldsAsset(L"new.jpg"));
+    EXPECT_FALSE(HoldsAsset(L"old.jpg"));
+    EXPECT_FALSE(fs::exists(root / "Temp"));
+    EXPECT_FALSE(fs::exists(root / ("." + name + ".restore")));
 }
 
 // A restore staged on another file system is copied beside the catalog first; the

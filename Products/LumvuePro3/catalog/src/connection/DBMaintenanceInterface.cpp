@@ -685,7 +685,14 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
         std::error_code ignored;
         if (copied) fs::remove_all(staged, ignored);
         else ::rename(staged.c_str(), restoredReal.c_str());
+        catalogfiles::RemoveRestoreRecord(catalog);
     };
+    // The next open finishes or undoes a restore that a crash cut short.
+    if (!catalogfiles::WriteRestoreRecord(catalog, staged, copied ? fs::path() : restoredReal)) {
+        const int error = errno ? errno : EIO;
+        unstage();
+        return Report(label, GetCore()->RecordSystemError(error));
+    }
 
     int result = tables->CloseAll();
     if (result != CDBS_SUCCESS) {
@@ -714,6 +721,7 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     }
     fs::remove_all(staged, ec);  // the old catalog, once the restored one is open
     SyncFolder(parent);
+    catalogfiles::RemoveRestoreRecord(catalog);
     return Report(label, GetCore()->RenewWriterMark());
 }
 

@@ -1003,7 +1003,7 @@ int CDBTableManager::MergeIntoCopy(const std::function<int(CDBTableManager& copy
     if (result != CDBS_SUCCESS) return result;
     // The merge runs on a copy beside the catalog, which takes the catalog's place in one
     // step once it is complete: a failure, or a crash, leaves the catalog as it was.
-    std::string staging = (parent / ".merge-XXXXXX").string();
+    std::string staging = catalogfiles::MergeStagingTemplate(catalog);
     if (!::mkdtemp(staging.data())) return m_core->RecordSystemError(errno);
     std::error_code ec;
     auto discard = [&] { fs::remove_all(staging, ec); };
