@@ -1160,6 +1160,27 @@ TEST_F(FamilyTest, Conversions) {
         EXPECT_EQ(code, c.Code);
         EXPECT_EQ(percent, 100);
         EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
+
+        // A catalogued disc of an older catalog: the same final status.
+        calls = done = code = percent = 0;
+        CAsyncConvertNorrithArgs disc;
+        disc.Text1 = L"Holiday";
+        disc.Text2 = L"VOL1";
+        disc.Text3 = L"/older";
+        disc.HasConverterIDs = c.WithIDs;
+        disc.Callback = [&](const CRequestStatus& status, CQueryPayload, int finished) {
+            ++calls;
+            done += finished;
+            code = status.Code;
+            percent = status.Percent;
+            return 0;
+        };
+        local.AsyncConvertNorrith(db.get(), disc);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(code, c.Code);
+        EXPECT_EQ(percent, 100);
+        EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
     }
 }
 
