@@ -84,7 +84,9 @@ std::string MergeStagingTemplate(const fs::path& catalog) {
 
 bool WriteRestoreRecord(const fs::path& catalog, const fs::path& staged, const fs::path& movedFrom) {
     std::ostringstream text;
-    text << staged.string() << '\n' << InodeOf(staged) << '\n' << movedFrom.string() << '\n';
+    // The folder's inode: the one moved in, or the one made for the copy.
+    text << staged.string() << '\n' << InodeOf(movedFrom.empty() ? staged : movedFrom) << '\n' << movedFrom.string()
+         << '\n';
     std::error_code ec;
     return WriteFileAtomically(RecordOf(catalog), text.str(), ec);
 }

@@ -19,8 +19,8 @@ int MoveStagedFiles(const std::filesystem::path& staging, const std::filesystem:
 // named after the catalog so that the next open knows what is its own.
 std::string MergeStagingTemplate(const std::filesystem::path& catalog);
 // A restore records its staged folder beside the catalog (".<catalog>.restore": the
-// staged folder, its inode, and where it was moved from, empty for a copy) before the
-// folders are exchanged, and removes the record when it is done either way.
+// staged folder, its inode, and where it is moved from, empty for a copy, whose folder is
+// made first) before it stages anything, and removes the record when it is done either way.
 bool WriteRestoreRecord(const std::filesystem::path& catalog, const std::filesystem::path& staged,
                         const std::filesystem::path& movedFrom);
 void RemoveRestoreRecord(const std::filesystem::path& catalog);

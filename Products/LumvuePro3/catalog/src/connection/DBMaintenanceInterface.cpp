@@ -672,13 +672,25 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
         staged = parent / ("Temp" + std::to_string(n));
     // A restored folder on another file system is copied over first; on this one it is moved.
     const bool copied = DeviceOf(restoredReal) != DeviceOf(parent);
+    // Recorded before anything is staged, so that the next open finishes or undoes a restore
+    // that a crash cut short at any point (a copy goes into a folder made for it first).
+    if (copied && !fs::create_directory(staged, ec)) return Report(label, GetCore()->RecordSystemError(ec.value()));
+    if (!catalogfiles::WriteRestoreRecord(catalog, staged, copied ? fs::path() : restoredReal)) {
+        const int error = errno ? errno : EIO;
+        if (copied) fs::remove(staged, ec);
+        return Report(label, GetCore()->RecordSystemError(error));
+    }
     if (copied) {
         if (!catalogfiles::CopyDurably(restoredReal, staged, ec)) {
+            const int error = ec.value();
             fs::remove_all(staged, ec);
-            return Report(label, GetCore()->RecordSystemError(ec.value()));
+            catalogfiles::RemoveRestoreRecord(catalog);
+            return Report(label, GetCore()->RecordSystemError(error));
         }
     } else if (::rename(restoredReal.c_str(), staged.c_str()) != 0) {
-        return Report(label, GetCore()->RecordSystemError(errno));
+        const int error = errno;
+        catalogfiles::RemoveRestoreRecord(catalog);
+        return Report(label, GetCore()->RecordSystemError(error));
     }
     SyncFolder(parent);
     auto unstage = [&] {
@@ -687,12 +699,6 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
         else ::rename(staged.c_str(), restoredReal.c_str());
         catalogfiles::RemoveRestoreRecord(catalog);
     };
-    // The next open finishes or undoes a restore that a crash cut short.
-    if (!catalogfiles::WriteRestoreRecord(catalog, staged, copied ? fs::path() : restoredReal)) {
-        const int error = errno ? errno : EIO;
-        unstage();
-        return Report(label, GetCore()->RecordSystemError(error));
-    }
 
     int result = tables->CloseAll();
     if (result != CDBS_SUCCESS) {
