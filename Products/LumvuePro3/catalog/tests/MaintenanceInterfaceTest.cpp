@@ -18,6 +18,8 @@
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/connection/DBFileTypeInterface.h"
 #include "Catalog/connection/DBAssetInterface.h"
+#include "Catalog/connection/DBFolderInterface.h"
+#include "Catalog/connection/DBThumbnailInterface.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/tables/DBBackupTables.h"
 #include "Catalog/tables/DBConfigTable.h"
@@ -1083,6 +1085,34 @@ TEST_F(BackupTest, UnitCatalogCopyIsWholeAndNeverReachesTheCatalog) {
     ASSERT_EQ(M()->BackupCatalog(unit.UnitID, lean.wstring().c_str(), 1, nullptr), CDBS_SUCCESS);
     for (const std::string& name : thumbnails) EXPECT_FALSE(fs::exists(lean / name)) << name;
     EXPECT_TRUE(fs::exists(lean / "Asset.dbf"));
+
+    // With 0x04 the thumbnail tables hold the catalogued-disc assets' thumbnails only.
+    CDBFolderRootRec disc;
+    disc.Name = L"CD Holiday";
+    disc.RootType = L"Norrith";
+    disc.DiscID = L"00C0FFEE";
+    int64_t discTop = 0;
+    ASSERT_EQ(db->GetFolderInterface()->AddFolderRoot(&disc, &discTop), CDBS_SUCCESS);
+    for (int64_t asset : {a, AddAsset(discTop, L"d.jpg")}) {
+        CDBThumbnailRec thumb;
+        thumb.ThumbDefnID = 1;
+        thumb.AssetID = asset;
+        thumb.SetData("abc", 3);
+        ASSERT_EQ(db->GetThumbnailInterface()->AddThumbnail(&thumb), CDBS_SUCCESS);
+    }
+    CBackupInfo discUnit = Info(L"D:\\", 0x40 | 0x04);
+    ASSERT_EQ(M()->AddBackupUnit(0, &discUnit), CDBS_SUCCESS);
+    const fs::path discs = root / "backup" / "discs";
+    ASSERT_EQ(M()->BackupCatalog(discUnit.UnitID, discs.wstring().c_str(), 0, nullptr), CDBS_SUCCESS);
+    int status = 0;
+    const std::string counts = RunCommand(
+        "/usr/bin/python3 -c \"import sys, glob, os\nfrom dbfread import DBF\nfor p in sorted(glob.glob(sys.argv[1] + "
+        "'/Thumb*.dbf')):\n if 'ThumbDefn' not in p: print(os.path.basename(p), len(DBF(p, load=True).records))\" '" +
+            discs.string() + "' 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << counts;
+    EXPECT_NE(counts.find(" 1\n"), std::string::npos) << counts;
+    EXPECT_EQ(counts.find(" 2\n"), std::string::npos) << counts;
 }
 
 // Methods the catalog does not provide answer 1042; the Norrith conversion goes through
