@@ -18,6 +18,7 @@
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/DBJoinCategoryAssetTable.h"
 #include "ServiceTestUtil.h"
+#include "SmallTablesTestUtil.h"
 #include "Win/IniFile.h"
 #include "XBase/XBase.h"
 
@@ -194,7 +195,7 @@ TEST_F(CatalogCopyMergeTest, FailedMergeLeavesTheTargetAsItWas) {
               CDBS_BAD_FOLDER_PATH);
     EXPECT_EQ(Files(second.path), before);
     for (const auto& e : fs::directory_iterator(root))
-        EXPECT_NE(e.path().filename().string().rfind(".merge-", 0), 0u) << "staging left behind";
+        EXPECT_EQ(e.path().filename().string().find(".merge-"), std::string::npos) << "staging left behind";
     // Still open and working on the same files.
     int64_t found = 0;
     EXPECT_EQ(second.Tables().GetFolderRootTable()->FindByName(L"Own", found), CDBS_SUCCESS);
@@ -261,6 +262,50 @@ TEST_F(CatalogCopyMergeTest, BackupCopyRenumbersInOldIdOrder) {
     EXPECT_TRUE(fs::exists(target / "ver.bin"));
     CDBConnection opened;  // the backup opens as a catalog
     EXPECT_EQ(opened.Connect(target.wstring().c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+}
+
+// The backup's catalog copy through the maintenance interface: the list must be open and
+// hold assets, mode bit 0x01 is needed, and the category root given is left out with its
+// categories and joins.
+TEST_F(CatalogCopyMergeTest, BackupCatalogLeavesOutTheCategoryRoot) {
+    CDBMaintenanceInterface* maintenance = db->GetMaintenanceInterface();
+    int64_t peopleRoot = 0;
+    const int64_t ann = AddCategory(peopleRoot, AddCategoryRoot(L"People", &peopleRoot), L"Ann");
+    ASSERT_EQ(Tables().GetJoinCategoryAssetTable()->AddAssetsToCategory(ann, &a, 1), CDBS_SUCCESS);
+    CDBCategoryRootRec places;
+    ASSERT_EQ(Tables().GetCategoryRootTable()->FindByName(L"Places", places), CDBS_SUCCESS);
+    const int64_t placesRoot = places.ID;
+
+    const std::wstring to = target.wstring();
+    EXPECT_EQ(maintenance->BackupCatalog(to.c_str(), 0x01, placesRoot, nullptr), CDBS_TABLE_NOT_OPEN);
+    ASSERT_EQ(maintenance->BackupInit(), CDBS_SUCCESS);
+    EXPECT_EQ(maintenance->BackupCatalog(to.c_str(), 0x01, placesRoot, nullptr), CDBS_BACKUP_ITEM_MISSING);
+    CDBBackupAssetRec record;
+    record.AssetID = a;
+    record.BackupPath = L"<Backup,00000001,Local,0>:\\BKID_1\\BKUP_1\\a.jpg";
+    ASSERT_EQ(maintenance->BackupAddAssetBackupRecs(&record, 1), CDBS_SUCCESS);
+    EXPECT_EQ(maintenance->BackupCatalog(to.c_str(), 0x00, placesRoot, nullptr), CDBS_INVALID_ARGUMENT);
+    EXPECT_FALSE(fs::exists(target));
+    ASSERT_EQ(maintenance->BackupCatalog(to.c_str(), 0x01, placesRoot, nullptr), CDBS_SUCCESS);
+    maintenance->BackupUninit();
+
+    int status = 0;
+    const std::string out = RunCommand(
+        "/usr/bin/python3 -c \"import sys\nfrom dbfread import DBF\n"
+        "print(sorted(r['NAME'].rstrip() for r in DBF(sys.argv[1] + '/CategoryRoot.dbf', encoding='utf-8', "
+        "ignore_missing_memofile=True)))\n"
+        "print(sorted(r['NAME'].rstrip() for r in DBF(sys.argv[1] + '/Category.dbf', encoding='utf-8', "
+        "ignore_missing_memofile=True)))\n"
+        "print(len(list(DBF(sys.argv[1] + '/JoinCategoryAsset.dbf', ignore_missing_memofile=True))))\" '" +
+            target.string() + "' 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("['People']"), std::string::npos) << out;
+    EXPECT_NE(out.find("['Ann', 'People']"), std::string::npos) << out;
+    EXPECT_NE(out.find("\n1\n"), std::string::npos) << out;
+    ExpectOutsideReadersReadEveryTable(target);
+    CDBConnection opened;
+    EXPECT_EQ(opened.Connect(to.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
 }
 
 }  // namespace

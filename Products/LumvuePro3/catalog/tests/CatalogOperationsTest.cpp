@@ -17,6 +17,11 @@
 #include "Catalog/records/ActivityRecords.h"
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/MiscRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/tables/DBAssetTable.h"
+#include "XBase/XBase.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "SmallTablesTestUtil.h"
 #include "FakeConnection.h"
@@ -925,6 +930,92 @@ TEST_F(FamilyTest, LongJobs) {
     }
 }
 
+// A backup and its restore list through the requests: the unit's asset list and sizes, the
+// catalog copy inside the BackupInit hold and the unit's catalog files as a job, read by
+// outside readers; what the catalog does not provide answers 1042.
+TEST_F(FamilyTest, BackupThroughTheRequests) {
+    const std::vector<int64_t> ids = FolderWithAssets(3);
+    CountedArray<CDBAssetTypeRec> types;
+    ASSERT_EQ(requests.GetAssetTypeList(db.get(), &types), CDBR_SUCCESS);
+    for (int32_t i = 0; i < types.GetCount(); ++i)
+        if (types[i].Name == L"Image") {
+            ASSERT_EQ(requests.AddFileTypeToAssetType(db.get(), FileType(), types[i].ID), CDBR_SUCCESS);
+        }
+    CBackupInfo unit;
+    unit.RootFolder = L"Photos\\2009";
+    unit.Value1 = CDBMaintenanceInterface::kBackupImages | CDBMaintenanceInterface::kBackupThumbnailTables;
+    unit.Location = (root / "backup" / "BKUP_1").wstring();
+    ASSERT_EQ(requests.AddBackupUnit(db.get(), 0, &unit), CDBR_SUCCESS);
+    std::vector<CBackupAsset> files;
+    ASSERT_EQ(requests.GetBackupAssets(db.get(), unit.UnitID, &files), CDBR_SUCCESS);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].SourcePath, L"Photos\\2009\\IMG_0.jpg");
+    double catalogBytes = 0, thumbnailBytes = 0, assetBytes = -1;
+    int count = 0;
+    ASSERT_EQ(requests.GetBackupSize(db.get(), &unit, &catalogBytes, &thumbnailBytes, &assetBytes, &count), CDBR_SUCCESS);
+    EXPECT_GT(catalogBytes, 0);
+    EXPECT_GT(thumbnailBytes, 0);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(requests.GetBackupSize(db.get(), &unit, nullptr, &thumbnailBytes, &assetBytes, &count),
+              CDBS_INVALID_ARGUMENT);
+    for (CBackupAsset& f : files) f.TargetPath = L"BKUP_1\\" + std::to_wstring(f.AssetID);
+    ASSERT_EQ(requests.AddBackupAssetInfo(db.get(), unit.UnitID, &files), CDBR_SUCCESS);
+
+    // Inside the hold: the catalog copy of the backup list; the XA reads refuse.
+    CPoolHold hold;
+    ASSERT_EQ(requests.BackupInit(db.get(), &hold), CDBR_SUCCESS);
+    EXPECT_EQ(requests.GetBackupSize(db.get(), &unit, &catalogBytes, &thumbnailBytes, &assetBytes, &count), CDBR_BUSY);
+    EXPECT_EQ(requests.GetBackupAssets(db.get(), unit.UnitID, &files), CDBR_BUSY);
+    CDBBackupAssetRec records[3];
+    for (int i = 0; i < 3; ++i) {
+        records[i].AssetID = ids[size_t(i)];
+        records[i].BackupPath = L"<Backup,00000001,Local,0>:\\BKID_1\\BKUP_1\\" + std::to_wstring(i) + L".jpg";
+    }
+    ASSERT_EQ(requests.BackupAddAssetBackupRecs(db.get(), records, 3), CDBR_SUCCESS);
+    const std::filesystem::path copy = root / "backup" / "catalog";
+    ASSERT_EQ(requests.BackupCatalog(db.get(), copy.wstring().c_str(), 0x01, 0), CDBR_SUCCESS);
+    EXPECT_EQ(requests.BackupCatalog(db.get(), folder.wstring().c_str(), 0x01, 0), CDBS_INVALID_ARGUMENT);
+    EXPECT_EQ(requests.BackupUninit(db.get(), 1), CDBR_SUCCESS);
+    db->UnbindConnection();
+    EXPECT_EQ(Modes(), 0);
+    cattest::ExpectOutsideReadersReadEveryTable(copy);
+    {
+        CDBConnection opened;  // the copy is a catalog of the three assets
+        ASSERT_EQ(opened.Connect(copy.wstring().c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        EXPECT_EQ(d4recCount(opened.GetCore().GetTableManager()->GetAssetTable()->GetData()), 3);
+    }
+
+    // The unit's catalog files as a job, and synchronously (XA): the catalog must not be the target.
+    const std::filesystem::path files1 = root / "backup" / "BKID_1";
+    JobReport report;
+    CAsyncBackupCatalogArgs args;
+    args.Callback = Recording(report);
+    args.UnitID = unit.UnitID;
+    args.Target = files1.wstring();
+    local.AsyncBackupCatalog(db.get(), args);
+    EXPECT_EQ(report.Done, 1);
+    EXPECT_EQ(report.LastCode, CDBR_SUCCESS);
+    EXPECT_EQ(report.LastPercent, 100);
+    EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
+    EXPECT_TRUE(std::filesystem::exists(files1 / "Asset.dbf"));
+    cattest::ExpectOutsideReadersReadEveryTable(files1);
+    EXPECT_EQ(requests.BackupCatalog(db.get(), unit.UnitID, (folder / "x").wstring().c_str(), 0), CDBS_INVALID_ARGUMENT);
+    EXPECT_EQ(requests.BackupCatalog(db.get(), 424242, (root / "backup" / "none").wstring().c_str(), 0),
+              CDBS_BACKUP_ITEM_MISSING);
+
+    // The restore list: the catalog's roots keep their names (no volume of theirs is mounted).
+    CDBIDVector units;
+    units.Add(unit.UnitID);
+    std::vector<CBackupAsset> restore;
+    ASSERT_EQ(requests.GetRestoreAssets(db.get(), &units, &restore), CDBR_SUCCESS);
+    EXPECT_EQ(restore.size(), 3u);
+    for (const CBackupAsset& r : restore) EXPECT_EQ(r.AssetID, unit.UnitID);
+    EXPECT_EQ(requests.GetRestoreAssets(db.get(), nullptr, &restore), CDBS_INVALID_ARGUMENT);
+    CBackupInfo last;
+    EXPECT_EQ(requests.GetLastFullBackupInfo(db.get(), &last, 0), CDBS_NOT_SUPPORTED);
+    EXPECT_EQ(requests.GetLastIncrementalBackupInfo(db.get(), &last, 0), CDBS_NOT_SUPPORTED);
+}
+
 // Exports of the catalog and their imports into a second catalog made through the requests,
 // synchronous and as jobs, in both of their kinds (an XML catalog file, a catalog folder).
 TEST_F(FamilyTest, ExportThenImport) {
@@ -995,23 +1086,30 @@ TEST_F(FamilyTest, ExportThenImport) {
         cattest::ExpectOutsideReadersReadEveryTable(second);
     }
 
-    // A merge from another open catalog: the source is read through a connection of its own.
+    // A merge from another open catalog: the source is read through the caller's own hold of it
+    // (exclusive, so that no other connection could be had), on the job's thread.
     const std::filesystem::path merged = root / "merged";
     std::filesystem::create_directories(merged);
     auto target = requests.CreateDatabase(merged.wstring());
     ASSERT_EQ(requests.CreateCatalog(target.get()), CDBR_SUCCESS);
-    CDBConnection* source = nullptr;
-    ASSERT_EQ(layer.Pool().ObtainConnection(path, &source), CDBR_SUCCESS);
-    layer.Pool().ReleaseConnection(source);
+    auto sourceHandle = requests.CreateDatabase(path);
+    CPoolHold source;
+    ASSERT_EQ(requests.LockCatalog(sourceHandle.get(), &source), CDBR_SUCCESS);
     struct MergeCase {
         const char* Name;
         std::wstring SourcePath;
-        CDBConnection* Source;
+        CPoolHold Source;
         int Code;
-    } merges[] = {{"no source connection", path, nullptr, CDBS_INVALID_ARGUMENT},
+    } merges[] = {{"no source connection", path, CPoolHold(), CDBS_INVALID_ARGUMENT},
                   {"the target itself", merged.wstring(), source, CDBS_INVALID_ARGUMENT},
-                  {"the first catalog", path, source, CDBR_SUCCESS}};
+                  {"the first catalog through its hold", path, source, CDBR_SUCCESS},
+                  {"a hold that has ended", path, source, CDBR_NOT_HELD}};
     for (const MergeCase& m : merges) {
+        if (std::string(m.Name) == "a hold that has ended") {
+            sourceHandle->BindConnection(source);
+            EXPECT_EQ(requests.UnlockCatalog(sourceHandle.get()), CDBR_SUCCESS);
+            sourceHandle->UnbindConnection();
+        }
         SCOPED_TRACE(m.Name);
         JobReport report;
         std::map<std::wstring, int64_t> rootMap;
@@ -1021,7 +1119,8 @@ TEST_F(FamilyTest, ExportThenImport) {
         EXPECT_EQ(report.LastCode, m.Code);
         EXPECT_EQ(rootMap.size(), m.Code == CDBR_SUCCESS ? 1u : 0u);
         EXPECT_TRUE(WaitUntil([&] { return layer.Pool().GetModes(merged.wstring()) == 0; }));
-        EXPECT_EQ(layer.Pool().GetCounts().InUse, 0);
+        // Only the source's hold keeps its connection, until it ends.
+        EXPECT_EQ(layer.Pool().GetCounts().InUse, std::string(m.Name) == "a hold that has ended" ? 0 : 1);
     }
     EXPECT_NE(importedAsset(target.get(), L"IMG_1.jpg"), 0);
 
@@ -1056,6 +1155,27 @@ TEST_F(FamilyTest, Conversions) {
             return 0;
         };
         local.AsyncConvertDatabase(db.get(), args);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(code, c.Code);
+        EXPECT_EQ(percent, 100);
+        EXPECT_TRUE(WaitUntil([&] { return Modes() == 0; }));
+
+        // A catalogued disc of an older catalog: the same final status.
+        calls = done = code = percent = 0;
+        CAsyncConvertNorrithArgs disc;
+        disc.Text1 = L"Holiday";
+        disc.Text2 = L"VOL1";
+        disc.Text3 = L"/older";
+        disc.HasConverterIDs = c.WithIDs;
+        disc.Callback = [&](const CRequestStatus& status, CQueryPayload, int finished) {
+            ++calls;
+            done += finished;
+            code = status.Code;
+            percent = status.Percent;
+            return 0;
+        };
+        local.AsyncConvertNorrith(db.get(), disc);
         EXPECT_EQ(calls, 1);
         EXPECT_EQ(done, 1);
         EXPECT_EQ(code, c.Code);

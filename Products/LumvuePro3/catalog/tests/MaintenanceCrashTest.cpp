@@ -217,13 +217,16 @@ TEST_F(MaintenanceCrashTest, KilledRestoreLeavesOneWholeCatalog) {
                 if (c.GetMaintenanceInterface()->RestoreCatalog(staged.wstring().c_str()) != CDBS_SUCCESS) ::_exit(2);
             }
         });
-        for (const auto& e : fs::directory_iterator(root))
-            if (e.path().filename().string().rfind("Temp", 0) == 0) {
-                ++caught;
-                fs::remove_all(e.path());
-            }
+        auto staged = [&] {
+            int n = 0;
+            for (const auto& e : fs::directory_iterator(root)) n += e.path().filename().string().rfind("Temp", 0) == 0;
+            return n;
+        };
+        caught += staged() > 0;
         CDBConnection c;
         ASSERT_EQ(c.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS);
+        // The open settled what the kill left beside the catalog.
+        EXPECT_EQ(staged(), 0);
         CDBTableManager& m = *c.GetCore().GetTableManager();
         int64_t id = 0;
         const bool old = m.GetFolderRootTable()->FindByName(L"Old", id) == CDBS_SUCCESS;

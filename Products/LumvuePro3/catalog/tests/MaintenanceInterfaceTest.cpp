@@ -3,7 +3,10 @@
 // from paths against a mount table of the test's own.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "Catalog/connection/DBMaintenanceInterface.h"
@@ -11,6 +14,13 @@
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/Queues.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/connection/DBFileTypeInterface.h"
+#include "Catalog/connection/DBAssetInterface.h"
+#include "Catalog/connection/DBFolderInterface.h"
+#include "Catalog/connection/DBThumbnailInterface.h"
+#include "Catalog/records/AssetRecords.h"
 #include "Catalog/tables/DBBackupTables.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Catalog/tables/DBFTSTables.h"
@@ -18,7 +28,9 @@
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/VolumeQuery.h"
 #include "ServiceTestUtil.h"
+#include "SmallTablesTestUtil.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace {
 
@@ -642,9 +654,67 @@ TEST_F(RestoreTest, RestoredCatalogTakesThePlace) {
     EXPECT_FALSE(fs::exists(restored));
     EXPECT_FALSE(fs::exists(root / "Temp2"));
     EXPECT_TRUE(fs::exists(root / "Temp1" / "keep.txt"));
-    // The restored catalog is the live one: it opens again on its own.
+    // The restored catalog is the live one: it opens again on its own, and outside readers read it.
     Reopen(CDBConnectionCore::kShared);
     EXPECT_TRUE(HoldsAsset(L"new.jpg"));
+    db.reset();
+    ExpectOutsideReadersReadEveryTable(folder);
+}
+
+// What a crash leaves beside the catalog is settled by the next open that writes: a merge
+// copy of this catalog goes (another catalog's stays), a restore whose folders were
+// exchanged loses the old catalog, one whose folders were not is undone; a "Temp" folder
+// nobody recorded stays.
+TEST_F(RestoreTest, TheNextOpenSettlesWhatACrashLeft) {
+    AddAsset(AddRoot(L"/o"), L"old.jpg");
+    const std::string name = folder.filename().string();
+    auto record = [&](const fs::path& staged, const fs::path& movedFrom, const fs::path& inodeOf) {
+        struct stat st {};
+        ASSERT_EQ(::stat(inodeOf.c_str(), &st), 0);
+        std::ofstream(root / ("." + name + ".restore"))
+            << staged.string() << '\n' << st.st_ino << '\n' << movedFrom.string() << '\n';
+    };
+    auto crashAndReopen = [&](const std::function<void()>& leave) {
+        db.reset();
+        leave();
+        Reopen(CDBConnectionCore::kShared);
+    };
+
+    // A merge copy of this catalog, and of another one.
+    crashAndReopen([&] {
+        fs::create_directories(root / ("." + name + ".merge-a1b2c3") / "x");
+        fs::create_directories(root / ".other.merge-a1b2c3");
+        fs::create_directories(root / "Temp");
+    });
+    EXPECT_FALSE(fs::exists(root / ("." + name + ".merge-a1b2c3")));
+    EXPECT_TRUE(fs::exists(root / ".other.merge-a1b2c3"));
+    EXPECT_TRUE(fs::exists(root / "Temp"));
+    fs::remove_all(root / "Temp");
+
+    // Staged but not exchanged: the restored folder goes back where it was.
+    const fs::path restored = root / "restored";
+    MakeRestored(restored, L"new.jpg");
+    crashAndReopen([&] {
+        fs::rename(restored, root / "Temp");
+        record(root / "Temp", restored, root / "Temp");
+    });
+    EXPECT_TRUE(HoldsAsset(L"old.jpg"));
+    EXPECT_TRUE(fs::exists(restored / "Config.dbf"));
+    EXPECT_FALSE(fs::exists(root / "Temp"));
+    EXPECT_FALSE(fs::exists(root / ("." + name + ".restore")));
+
+    // Exchanged: the restored catalog stays, the old one goes.
+    crashAndReopen([&] {
+        fs::rename(restored, root / "Temp");
+        record(root / "Temp", restored, root / "Temp");
+        fs::rename(folder, root / "Temp.x");
+        fs::rename(root / "Temp", folder);
+        fs::rename(root / "Temp.x", root / "Temp");
+    });
+    EXPECT_TRUE(HoldsAsset(L"new.jpg"));
+    EXPECT_FALSE(HoldsAsset(L"old.jpg"));
+    EXPECT_FALSE(fs::exists(root / "Temp"));
+    EXPECT_FALSE(fs::exists(root / ("." + name + ".restore")));
 }
 
 // A restore staged on another file system is copied beside the catalog first; the
@@ -741,6 +811,361 @@ TEST_F(MaintenanceTest, CataloguedDiscAssetsAreListed) {
     ASSERT_EQ(M()->GetNorrithAssetIDs(&ids), CDBS_SUCCESS);
     EXPECT_EQ(ids, (std::set<int64_t>{onDisc, deeper, Entry(discTop, L"Day 1")}));
     EXPECT_FALSE(ids.count(local));
+}
+
+}  // namespace
+
+namespace {
+
+// ---- backup reads and catalog copies of a backup ----
+
+class BackupTest : public MaintenanceTest {
+protected:
+    void SetUp() override {
+        MaintenanceTest::SetUp();
+        top = AddRoot(L"D:", &rootId, L"1234ABCD");
+        photos = AddFolder(rootId, top, L"Photos");
+        a = AddAsset(photos, L"a.jpg");
+        b = AddAsset(photos, L"b.jpg");
+        onTop = AddAsset(top, L"top.jpg");
+        other = AddAsset(AddRoot(L"E:"), L"c.jpg");
+        CollectionClass<CDBAssetTypeRec> types;
+        EXPECT_EQ(db->GetFileTypeInterface()->GetAssetTypeList(&types), CDBS_SUCCESS);
+        for (CDBAssetTypeRec* t = types.GetFirst(); t; t = t->Name == L"Image" ? nullptr : types.GetNext())
+            if (t->Name == L"Image") image = *t;
+        EXPECT_EQ(db->GetFileTypeInterface()->AddFileTypeToAssetType(FileType(), image.ID), CDBS_SUCCESS);
+    }
+    CBackupInfo Info(const wchar_t* folder, int flags) {
+        CBackupInfo info;
+        info.RootFolder = folder;
+        info.Value1 = flags;
+        info.Location = L"/backups/BKUP_1";
+        return info;
+    }
+    void EditAsset(int64_t id, const std::function<void(CDBAssetRec&)>& change) {
+        CDBAssetRec rec;
+        ASSERT_EQ(Tables().GetAssetTable()->AssetExists(id), CDBS_SUCCESS);
+        ASSERT_EQ(Tables().GetAssetTable()->ReadAssetFields(&rec, CDBAssetInterface::kReadMask1,
+                                                            CDBAssetInterface::kReadMask2),
+                  CDBS_SUCCESS);
+        change(rec);
+        ASSERT_EQ(db->GetAssetInterface()->EditAsset(&rec), CDBS_SUCCESS);
+    }
+    static std::set<int64_t> Set(const CDBIDVector& ids) {
+        std::set<int64_t> out;
+        for (int i = 0; i < ids.GetCount(); ++i) out.insert(ids.GetAt(i));
+        return out;
+    }
+    int64_t rootId = 0, top = 0, photos = 0, a = 0, b = 0, onTop = 0, other = 0;
+    CDBAssetTypeRec image;
+};
+
+// Which assets a full unit takes: the folder's tree (a three-character drive path is the
+// root's top folder), only the file types of the selected asset types.
+TEST_F(BackupTest, FullUnitsTakeTheSelectedFoldersAndTypes) {
+    struct Case {
+        const char* name;
+        const wchar_t* folder;
+        int flags, code;
+        std::set<int64_t> expected;
+    } cases[] = {
+        {"the root of D:\\", L"D:\\", 0x40, CDBS_SUCCESS, {a, b, onTop}},
+        {"a folder below it", L"D:\\Photos", 0x40, CDBS_SUCCESS, {a, b}},
+        {"every local root", L"", 0x80 | 0x40, CDBS_SUCCESS, {a, b, onTop, other}},
+        {"a path too short", L"D:", 0x40, CDBS_BACKUP_ITEM_MISSING, {}},
+        {"an unknown folder", L"D:\\Nowhere", 0x40, CDBS_SUCCESS, {}},
+        {"no asset type selected", L"D:\\", 0x80, CDBS_BACKUP_ITEM_MISSING, {}},
+        {"Media without such a type", L"D:\\", 0x20, CDBS_BACKUP_ITEM_MISSING, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBackupInfo info = Info(c.folder, c.flags);
+        CDBIDVector ids, removed;
+        EXPECT_EQ(M()->GetBackupAssetIDs(&info, FILETIME{}, &ids, &removed), c.code);
+        EXPECT_EQ(Set(ids), c.expected);
+        EXPECT_EQ(removed.GetCount(), 0);
+    }
+    CBackupInfo info = Info(L"D:\\", 0x40);
+    CDBIDVector ids, removed;
+    ASSERT_EQ(M()->GetBackupAssetIDs(&info, FILETIME{}, &ids, &removed), CDBS_SUCCESS);
+    EXPECT_EQ(info.Reserved, top);
+    // Without an asset type named "Image", 0x40 selects nothing.
+    image.Name = L"Pictures";
+    ASSERT_EQ(db->GetFileTypeInterface()->EditAssetType(&image), CDBS_SUCCESS);
+    ids.RemoveAll();
+    EXPECT_EQ(M()->GetBackupAssetIDs(&info, FILETIME{}, &ids, &removed), CDBS_BACKUP_ITEM_MISSING);
+}
+
+// An incremental unit takes the assets modified since the last unit or not held yet, and
+// reports those held but no longer selected as removed (empty path).
+TEST_F(BackupTest, IncrementalUnitsTakeWhatChanged) {
+    CBackupInfo first = Info(L"D:\\", 0x40);
+    ASSERT_EQ(M()->AddBackupUnit(0, &first), CDBS_SUCCESS);
+    std::vector<CBackupAsset> held(3);
+    held[0].AssetID = a, held[0].TargetPath = L"BKUP_1\\a.jpg";
+    held[1].AssetID = b, held[1].TargetPath = L"BKUP_1\\b.jpg";
+    held[2].AssetID = onTop, held[2].TargetPath = L"BKUP_1\\top.jpg";
+    ASSERT_EQ(M()->AddBackupAssetInfo(first.UnitID, held), CDBS_SUCCESS);
+    // The first unit alone is a full one.
+    std::vector<CBackupAsset> files;
+    ASSERT_EQ(M()->GetBackupAssets(first.UnitID, &files), CDBS_SUCCESS);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[0].SourcePath, L"D:\\Photos\\a.jpg");
+    EXPECT_EQ(files[2].SourcePath, L"D:\\top.jpg");
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    CBackupInfo second = Info(L"D:\\", 0x40);
+    second.Location = L"/backups/BKUP_2";
+    ASSERT_EQ(M()->AddBackupUnit(first.UnitID, &second), CDBS_SUCCESS);
+    const int64_t added = AddAsset(photos, L"new.jpg");
+    SYSTEMTIME later{};
+    GetLocalTime(&later);
+    later.wYear = WORD(later.wYear + 1);
+    EditAsset(a, [&](CDBAssetRec& r) {
+        r.FileModified = CDBTimestamp(later);
+        r.ChangedMask[0] |= AssetMask1::FileModified;
+    });
+    ASSERT_EQ(db->GetAssetInterface()->DeleteAsset(onTop, 1), CDBS_SUCCESS);
+
+    files.clear();
+    ASSERT_EQ(M()->GetBackupAssets(second.UnitID, &files), CDBS_SUCCESS);
+    std::map<int64_t, std::wstring> got;
+    for (const CBackupAsset& f : files) got[f.AssetID] = f.SourcePath;
+    EXPECT_EQ(got, (std::map<int64_t, std::wstring>{
+                       {a, L"D:\\Photos\\a.jpg"}, {added, L"D:\\Photos\\new.jpg"}, {onTop, L""}}));
+    EXPECT_EQ(M()->GetBackupAssets(424242, &files), CDBS_NOT_FOUND);
+    CBackupInfo catalogOnly = Info(L"D:\\", 0x08);
+    ASSERT_EQ(M()->AddBackupUnit(0, &catalogOnly), CDBS_SUCCESS);
+    EXPECT_EQ(M()->GetBackupAssets(catalogOnly.UnitID, &files), CDBS_BACKUP_ITEM_MISSING);
+}
+
+// The sizes a backup needs: the assets' bytes, the catalog files and the thumbnail files.
+TEST_F(BackupTest, BackupSizeCountsAssetsAndCatalogFiles) {
+    EditAsset(a, [](CDBAssetRec& r) {
+        r.FileSize = 1500;
+        r.ChangedMask[0] |= AssetMask1::FileSize;
+    });
+    ASSERT_EQ(Tables().FlushAll(), CDBS_SUCCESS);
+    double catalogFiles = 0, thumbnailFiles = 0;
+    for (const auto& [name, bytes] : CatalogFiles()) {
+        const bool tables = name.size() > 4 && name.find('.') != std::string::npos;
+        if (!tables) continue;
+        std::string lower = name;
+        for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        const std::string ext = lower.substr(lower.rfind('.'));
+        if (ext != ".dbf" && ext != ".cdx" && ext != ".fpt" && ext != ".bin") continue;
+        (lower.rfind("thumb", 0) == 0 && lower.rfind("thumbdefn", 0) != 0 ? thumbnailFiles : catalogFiles) +=
+            double(bytes.size());
+    }
+    struct Case {
+        const char* name;
+        int flags;
+        double thumbnails, assets;
+        int count;
+    } cases[] = {
+        {"assets without thumbnails", 0x40, 0, 1500, 3},
+        {"with the thumbnail tables", 0x40 | 0x02, thumbnailFiles, 1500, 3},
+        {"the catalog only", 0x08 | 0x02, thumbnailFiles, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBackupInfo info = Info(L"D:\\", c.flags);
+        double catalogBytes = -1, thumbnailBytes = -1, assetBytes = -1;
+        int count = -1;
+        ASSERT_EQ(M()->GetBackupSize(&info, &catalogBytes, &thumbnailBytes, &assetBytes, &count), CDBS_SUCCESS);
+        EXPECT_EQ(catalogBytes, catalogFiles);
+        EXPECT_EQ(thumbnailBytes, c.thumbnails);
+        EXPECT_EQ(assetBytes, c.assets);
+        EXPECT_EQ(count, c.count);
+    }
+    CBackupInfo info = Info(L"D:\\", 0x40);
+    double x = 0;
+    int n = 0;
+    EXPECT_EQ(M()->GetBackupSize(&info, &x, &x, nullptr, &n), CDBS_INVALID_ARGUMENT);
+}
+
+// The files to restore go back to where their volume is mounted now; a volume that is not
+// mounted gives no target, a deleted asset id 0; the id is the unit that holds the copy.
+TEST_F(BackupTest, RestoreTargetsFollowTheMountedVolumes) {
+    CFixedVolumeQuery volumes({{L"/run/media/u/CARD", L"/dev/sdc1", L"vfat", L"CARD", L"", 0x00C0FFEE, true, false},
+                               {L"/", L"/dev/sda1", L"ext4", L"", L"", 0x11111111, false, false}});
+    Tables().GetFolderTable()->SetVolumeQuery(&volumes);
+    auto addRoot = [&](const wchar_t* name, const wchar_t* type, const wchar_t* id) {
+        CDBFolderRootRec root;
+        root.Name = name;
+        root.RootType = type;
+        root.DiscID = id;
+        int64_t rootTop = 0;
+        EXPECT_EQ(db->GetFolderInterface()->AddFolderRoot(&root, &rootTop), CDBS_SUCCESS);
+        return std::pair{root.ID, rootTop};
+    };
+    const auto card = addRoot(L"/media/card", L"Removable", L"00C0FFEE");
+    const auto gone = addRoot(L"/media/disc", L"Removable", L"0BADF00D");
+    const int64_t dcim = AddFolder(card.first, card.second, L"DCIM");
+    CDBAssetRec locked;
+    locked.FolderID = dcim;
+    locked.FileTypeID = FileType();
+    locked.Name = L"x y.jpg";
+    locked.IsReadOnly = kDBYes;
+    ASSERT_EQ(db->GetAssetInterface()->AddAsset(&locked), CDBS_SUCCESS);
+    const int64_t away = AddAsset(gone.second, L"away.jpg");
+
+    CBackupInfo unit = Info(L"D:\\", 0x40);
+    ASSERT_EQ(M()->AddBackupUnit(0, &unit), CDBS_SUCCESS);
+    std::vector<CBackupAsset> held(4);
+    held[0].AssetID = locked.AssetID, held[0].TargetPath = L"BKUP_1\\1";
+    held[1].AssetID = away, held[1].TargetPath = L"BKUP_1\\2";
+    held[2].AssetID = b, held[2].TargetPath = L"BKUP_1\\3";
+    held[3].AssetID = a;  // recorded as removed: nothing to restore
+    ASSERT_EQ(M()->AddBackupAssetInfo(unit.UnitID, held), CDBS_SUCCESS);
+    ASSERT_EQ(db->GetAssetInterface()->DeleteAsset(b, 1), CDBS_SUCCESS);
+
+    CDBIDVector units;
+    units.Add(unit.UnitID);
+    std::vector<CBackupAsset> files;
+    ASSERT_EQ(M()->GetRestoreAssets(&units, &files), CDBS_SUCCESS);
+    ASSERT_EQ(files.size(), 3u);
+    std::map<std::wstring, std::tuple<int64_t, std::wstring, int>> got;
+    for (const CBackupAsset& f : files) got[f.SourcePath] = {f.AssetID, f.TargetPath, f.Flags};
+    EXPECT_EQ(got[L"BKUP_1\\1"], std::make_tuple(unit.UnitID, std::wstring(L"/run/media/u/CARD/DCIM/x y.jpg"), 0x01));
+    EXPECT_EQ(got[L"BKUP_1\\2"], std::make_tuple(unit.UnitID, std::wstring(), 0));
+    EXPECT_EQ(got[L"BKUP_1\\3"], std::make_tuple(int64_t(0), std::wstring(), 0));
+    EXPECT_EQ(M()->GetRestoreAssets(nullptr, &files), CDBS_INVALID_ARGUMENT);
+    Tables().GetFolderTable()->SetVolumeQuery(nullptr);
+}
+
+// The catalog files of a unit's backup: written whole into the target (thumbnail tables
+// with 0x02 unless skipped), never into the catalog, read by outside readers.
+TEST_F(BackupTest, UnitCatalogCopyIsWholeAndNeverReachesTheCatalog) {
+    CBackupInfo unit = Info(L"D:\\", 0x40 | 0x02);
+    ASSERT_EQ(M()->AddBackupUnit(0, &unit), CDBS_SUCCESS);
+    const fs::path target = root / "backup" / "BKID_1";
+    EXPECT_EQ(M()->BackupCatalog(unit.UnitID, target.wstring().c_str(), 0, nullptr), CDBS_NEEDS_EXCLUSIVE);
+    Reopen(CDBConnectionCore::kExclusive);
+    ASSERT_EQ(Tables().FlushAll(), CDBS_SUCCESS);
+    const auto before = CatalogFiles();
+    fs::create_directory_symlink(folder, root / "link");
+    for (const fs::path& refused : {root / "link", folder / "inside"}) {
+        Posted p;
+        EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->BackupCatalog(unit.UnitID, refused.wstring().c_str(), 0, q); },
+                        p),
+                  CDBS_INVALID_ARGUMENT);
+        EXPECT_EQ(p.codes.back(), CDBS_INVALID_ARGUMENT);
+    }
+    EXPECT_EQ(CatalogFiles(), before);
+    EXPECT_FALSE(fs::exists(folder / "inside"));
+    EXPECT_EQ(M()->BackupCatalog(424242, target.wstring().c_str(), 0, nullptr), CDBS_BACKUP_ITEM_MISSING);
+
+    Posted p;
+    ASSERT_EQ(Drain([&](CQueryResultQueue* q) { return M()->BackupCatalog(unit.UnitID, target.wstring().c_str(), 0, q); },
+                    p),
+              CDBS_SUCCESS);
+    EXPECT_EQ(p.codes.back(), 513);
+    EXPECT_EQ(p.percents.back(), 100);
+    std::set<std::string> copied, thumbnails;
+    for (const auto& e : fs::directory_iterator(target)) copied.insert(e.path().filename().string());
+    for (const auto& [name, bytes] : CatalogFiles()) {
+        if (name.rfind("Thumb", 0) == 0 && name.rfind("ThumbDefn", 0) != 0) thumbnails.insert(name);
+        if (name.find(".dbf") != std::string::npos || name.find(".cdx") != std::string::npos ||
+            name.find(".fpt") != std::string::npos || name == "ver.bin") {
+            EXPECT_TRUE(copied.count(name)) << name;
+            if (copied.count(name)) {
+                EXPECT_EQ(ReadFile(target / name), bytes) << name;
+            }
+        }
+    }
+    EXPECT_FALSE(thumbnails.empty());
+    for (const auto& e : fs::directory_iterator(target)) EXPECT_NE(e.path().filename().string().rfind(".copy-", 0), 0u);
+    ExpectOutsideReadersReadEveryTable(target);
+    // The catalog stays open and usable after the copy.
+    EXPECT_NE(AddAsset(photos, L"after.jpg"), 0);
+
+    // Skipping the thumbnails leaves their tables out.
+    const fs::path lean = root / "backup" / "lean";
+    ASSERT_EQ(M()->BackupCatalog(unit.UnitID, lean.wstring().c_str(), 1, nullptr), CDBS_SUCCESS);
+    for (const std::string& name : thumbnails) EXPECT_FALSE(fs::exists(lean / name)) << name;
+    EXPECT_TRUE(fs::exists(lean / "Asset.dbf"));
+
+    // With 0x04 the thumbnail tables hold the catalogued-disc assets' thumbnails only.
+    CDBFolderRootRec disc;
+    disc.Name = L"CD Holiday";
+    disc.RootType = L"Norrith";
+    disc.DiscID = L"00C0FFEE";
+    int64_t discTop = 0;
+    ASSERT_EQ(db->GetFolderInterface()->AddFolderRoot(&disc, &discTop), CDBS_SUCCESS);
+    for (int64_t asset : {a, AddAsset(discTop, L"d.jpg")}) {
+        CDBThumbnailRec thumb;
+        thumb.ThumbDefnID = 1;
+        thumb.AssetID = asset;
+        thumb.SetData("abc", 3);
+        ASSERT_EQ(db->GetThumbnailInterface()->AddThumbnail(&thumb), CDBS_SUCCESS);
+    }
+    CBackupInfo discUnit = Info(L"D:\\", 0x40 | 0x04);
+    ASSERT_EQ(M()->AddBackupUnit(0, &discUnit), CDBS_SUCCESS);
+    const fs::path discs = root / "backup" / "discs";
+    ASSERT_EQ(M()->BackupCatalog(discUnit.UnitID, discs.wstring().c_str(), 0, nullptr), CDBS_SUCCESS);
+    int status = 0;
+    const std::string counts = RunCommand(
+        "/usr/bin/python3 -c \"import sys, glob, os\nfrom dbfread import DBF\nfor p in sorted(glob.glob(sys.argv[1] + "
+        "'/Thumb*.dbf')):\n if 'ThumbDefn' not in p: print(os.path.basename(p), len(DBF(p, load=True).records))\" '" +
+            discs.string() + "' 2>&1",
+        status);
+    EXPECT_EQ(status, 0) << counts;
+    EXPECT_NE(counts.find(" 1\n"), std::string::npos) << counts;
+    EXPECT_EQ(counts.find(" 2\n"), std::string::npos) << counts;
+}
+
+// Methods the catalog does not provide answer 1042; the Norrith conversion goes through
+// the kind 1 converter.
+TEST_F(BackupTest, NorrithConversionAndWhatIsNotProvided) {
+    CBackupInfo info;
+    EXPECT_EQ(M()->GetLastFullBackupInfo(&info, 0), CDBS_NOT_SUPPORTED);
+    EXPECT_EQ(M()->GetLastIncrementalBackupInfo(&info, 0), CDBS_NOT_SUPPORTED);
+    EXPECT_EQ(M()->BackupGenerateBackupRecs(L"/b", 0, 0, 0, nullptr, nullptr), CDBS_NOT_SUPPORTED);
+    EXPECT_EQ(M()->RestoreGenerateRestoreRecs(L"/b", nullptr, 0, nullptr), CDBS_NOT_SUPPORTED);
+
+    Posted p;
+    EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->ConvertNorrith(L"Disc", L"V", nullptr, L"/old", nullptr, q); }, p),
+              CDBS_NEEDS_EXCLUSIVE);
+    EXPECT_TRUE(p.codes.empty());
+    Reopen(CDBConnectionCore::kExclusive);
+    struct Case {
+        const char* name;
+        const wchar_t *disc, *path;
+        int code;
+    } cases[] = {{"no disc name", L"", L"/old", CDBS_INVALID_ARGUMENT},
+                 {"no catalog path", L"Disc", nullptr, CDBS_INVALID_ARGUMENT},
+                 {"no converter registered", L"Disc", L"/old", 1019}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Posted posted;
+        EXPECT_EQ(Drain([&](CQueryResultQueue* q) { return M()->ConvertNorrith(c.disc, L"V", nullptr, c.path, nullptr, q); },
+                        posted),
+                  c.code);
+        EXPECT_EQ(posted.codes, std::vector<int>{c.code});
+    }
+    struct DiscConverter : FakeConverter {
+        DiscConverter(std::wstring* seen) : FakeConverter(CDBS_SUCCESS), seen(seen) {}
+        int ConvertNorrith(const std::wstring& disc, const std::wstring& volume,
+                           const std::map<std::wstring, int64_t>*) override {
+            *seen = disc + L"|" + volume;
+            return CDBS_SUCCESS;
+        }
+        std::wstring* seen;
+    };
+    std::wstring seen;
+    std::string seenPath;
+    CDBMaintenanceInterface::RegisterConverterFactory(
+        1, [&](CDBConnectionCore*, const std::string& path, const CDBConvertRequest&, CDBConverterIDs*) {
+            seenPath = path;
+            return std::make_unique<DiscConverter>(&seen);
+        });
+    Notified();
+    EXPECT_EQ(M()->ConvertNorrith(L"Holiday", L"VOL1", nullptr, L"/old/cat", nullptr, nullptr), CDBS_SUCCESS);
+    CDBMaintenanceInterface::RegisterConverterFactory(1, {});
+    EXPECT_EQ(seen, L"Holiday|VOL1");
+    EXPECT_EQ(seenPath, "/old/cat");
+    EXPECT_EQ(Notified() & 0xFF, 0xFF);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Catalog/connection/DBConnectionCore.h"
 
+#include "CatalogFiles.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +176,10 @@ int CDBConnectionCore::OpenLocked(const wchar_t* folder, int accessMode, int cre
     if (accessMode != kReadOnly) {
         result = EnterWriter();
         if (result != CDBS_SUCCESS) return result;
+        // Nobody else merges or restores a catalog this open shares.
+        std::filesystem::path catalog = std::filesystem::path(m_folderA).lexically_normal();
+        if (!catalog.has_filename()) catalog = catalog.parent_path();
+        catalogfiles::SettleLeftovers(catalog);
     }
     SetOptimization();
     return createInterfaces ? CreateInterfaces() : CDBS_SUCCESS;

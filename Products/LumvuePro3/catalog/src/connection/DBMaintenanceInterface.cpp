@@ -5,21 +5,27 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cwchar>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 
 #include "Catalog/connection/DBAssetInterface.h"
 #include "Catalog/connection/DBFolderInterface.h"
+#include "Catalog/connection/DBThumbnailInterface.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/Queues.h"
+#include "Catalog/records/TypeRecords.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "Catalog/tables/DBAssetTable.h"
+#include "Catalog/tables/DBAssetTypeTables.h"
 #include "Catalog/tables/DBBackupAssetTable.h"
 #include "Catalog/tables/DBBackupTables.h"
 #include "Catalog/tables/DBConfigTable.h"
@@ -27,6 +33,7 @@
 #include "Catalog/tables/DBFolderRootTable.h"
 #include "Catalog/tables/DBFolderTable.h"
 #include "Catalog/tables/DBProgress.h"
+#include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/VolumeQuery.h"
 #include "Foundation/ResourceModule.h"
 #include "CatalogFiles.h"
@@ -665,19 +672,32 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
         staged = parent / ("Temp" + std::to_string(n));
     // A restored folder on another file system is copied over first; on this one it is moved.
     const bool copied = DeviceOf(restoredReal) != DeviceOf(parent);
+    // Recorded before anything is staged, so that the next open finishes or undoes a restore
+    // that a crash cut short at any point (a copy goes into a folder made for it first).
+    if (copied && !fs::create_directory(staged, ec)) return Report(label, GetCore()->RecordSystemError(ec.value()));
+    if (!catalogfiles::WriteRestoreRecord(catalog, staged, copied ? fs::path() : restoredReal)) {
+        const int error = errno ? errno : EIO;
+        if (copied) fs::remove(staged, ec);
+        return Report(label, GetCore()->RecordSystemError(error));
+    }
     if (copied) {
         if (!catalogfiles::CopyDurably(restoredReal, staged, ec)) {
+            const int error = ec.value();
             fs::remove_all(staged, ec);
-            return Report(label, GetCore()->RecordSystemError(ec.value()));
+            catalogfiles::RemoveRestoreRecord(catalog);
+            return Report(label, GetCore()->RecordSystemError(error));
         }
     } else if (::rename(restoredReal.c_str(), staged.c_str()) != 0) {
-        return Report(label, GetCore()->RecordSystemError(errno));
+        const int error = errno;
+        catalogfiles::RemoveRestoreRecord(catalog);
+        return Report(label, GetCore()->RecordSystemError(error));
     }
     SyncFolder(parent);
     auto unstage = [&] {
         std::error_code ignored;
         if (copied) fs::remove_all(staged, ignored);
         else ::rename(staged.c_str(), restoredReal.c_str());
+        catalogfiles::RemoveRestoreRecord(catalog);
     };
 
     int result = tables->CloseAll();
@@ -707,5 +727,522 @@ int CDBMaintenanceInterface::RestoreCatalog(const wchar_t* restoredFolder) {
     }
     fs::remove_all(staged, ec);  // the old catalog, once the restored one is open
     SyncFolder(parent);
+    catalogfiles::RemoveRestoreRecord(catalog);
     return Report(label, GetCore()->RenewWriterMark());
+}
+
+// ---- backup reads and catalog copies ----
+
+namespace {
+
+uint64_t Ticks(const FILETIME& t) {
+    return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+// The full path of a folder from its root's path: "<root>\Photos\2009\" as the catalog
+// writes paths, or, for a root that is a mount point, "<root>/Photos/2009/" with the
+// names as they are on disc. Empty when the root's path is. Paths are kept per folder.
+class CFolderPaths {
+public:
+    CFolderPaths(CDBFolderTable* folders, std::map<int64_t, std::wstring> rootPaths)
+        : m_folders(folders), m_rootPaths(std::move(rootPaths)) {}
+
+    int Get(int64_t folderId, std::wstring* out) {
+        if (auto it = m_paths.find(folderId); it != m_paths.end()) {
+            *out = it->second;
+            return CDBS_SUCCESS;
+        }
+        CDBFolderRec folder;
+        folder.ID = folderId;
+        std::wstring below;
+        int result = m_folders->GetRecord(folder);
+        if (result == CDBS_SUCCESS) result = m_folders->GetFolderPath(folderId, below);
+        if (result != CDBS_SUCCESS) return result;
+        const std::wstring& root = m_rootPaths[folder.RootID];
+        std::wstring path;
+        if (root.empty()) {
+            // a medium that is not there: no path
+        } else if (root.front() == L'/') {
+            path = root.back() == L'/' ? root : root + L'/';
+            for (size_t start = 0; start < below.size();) {
+                size_t end = below.find(L'\\', start);
+                if (end == std::wstring::npos) end = below.size();
+                if (end > start) path += CDBFolderTable::UnescapeName(below.substr(start, end - start)) + L'/';
+                start = end + 1;
+            }
+        } else {
+            path = root + L'\\' + below;
+        }
+        *out = m_paths[folderId] = path;
+        return CDBS_SUCCESS;
+    }
+
+private:
+    CDBFolderTable* m_folders;
+    std::map<int64_t, std::wstring> m_rootPaths;
+    std::map<int64_t, std::wstring> m_paths;
+};
+
+// One file of the catalog folder that a backup copies: the tables, their indexes and
+// memos, and "ver.bin"; thumbnail tables apart from the thumbnail definitions.
+struct CatalogFile {
+    fs::path path;
+    uintmax_t size = 0;
+    bool thumbnail = false;
+};
+
+bool ListCatalogFiles(const fs::path& folder, std::vector<CatalogFile>& out) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if (!entry.is_regular_file(ec)) continue;
+        const std::wstring name = entry.path().filename().wstring();
+        const std::wstring extension = entry.path().extension().wstring();
+        if (!win::EqualsNoCase(extension, L".cdx") && !win::EqualsNoCase(extension, L".dbf") &&
+            !win::EqualsNoCase(extension, L".fpt") && !win::EqualsNoCase(extension, L".bin"))
+            continue;
+        auto startsWith = [&](const wchar_t* prefix) {
+            const size_t n = std::wcslen(prefix);
+            return name.size() >= n && win::EqualsNoCase(name.substr(0, n), prefix);
+        };
+        out.push_back({entry.path(), entry.file_size(ec), startsWith(L"thumb") && !startsWith(L"thumbdefn")});
+    }
+    return !ec;
+}
+
+// Copies a file in blocks; `copied` hears each block's size and may stop the copy.
+bool CopyInBlocks(const fs::path& from, const fs::path& to, const std::function<bool(size_t)>& copied) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    const int out = in >= 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
+    bool ok = in >= 0 && out >= 0;
+    std::vector<char> block(1 << 16);
+    while (ok) {
+        const ssize_t n = ::read(in, block.data(), block.size());
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, block.data() + done, size_t(n - done));
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+        ok = ok && copied(size_t(n));
+    }
+    if (out >= 0 && ::close(out) != 0) ok = false;
+    if (in >= 0) ::close(in);
+    return ok;
+}
+
+fs::path CatalogFolderOf(CDBConnectionCore* core) {
+    fs::path catalog = fs::path(core->GetDBPathA()).lexically_normal();
+    return catalog.has_filename() ? catalog : catalog.parent_path();
+}
+
+}  // namespace
+
+int CDBMaintenanceInterface::BackupScope(CBackupInfo* info, std::set<int64_t>* folders) {
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBFolderTable* folderTable = tables->GetFolderTable();
+    std::vector<int64_t> tops;
+    const int flags = info->Value1;
+    if (flags & (kBackupLocalRoots | kBackupLocalAndRemoteRoots)) {
+        CDBFolderRootList roots;
+        int result = tables->GetFolderRootTable()->GetRootList(&roots, 0);
+        for (CDBFolderRootRec* root = roots.GetFirst(); result == CDBS_SUCCESS && root; root = roots.GetNext()) {
+            const bool wanted = win::EqualsNoCase(root->RootType, L"Local") ||
+                                ((flags & kBackupLocalAndRemoteRoots) && win::EqualsNoCase(root->RootType, L"Remote"));
+            int64_t top = 0;
+            if (wanted) result = folderTable->GetRootFolderID(root->ID, top);
+            if (result == CDBS_NOT_FOUND) result = CDBS_SUCCESS;
+            if (wanted && top > 0) tops.push_back(top);
+        }
+        if (result != CDBS_SUCCESS) return result;
+    } else {
+        // The set's folder: "D:\" is a root's top folder, "D:" alone is too short; a
+        // mount point may be "/".
+        const std::wstring& path = info->RootFolder;
+        if (path.empty() || (path.front() != L'/' && path.size() < 3)) return CDBS_BACKUP_ITEM_MISSING;
+        int64_t folder = 0;
+        if (int result = FindCatalogFolder(path.c_str(), &folder); result != CDBS_SUCCESS) return result;
+        info->Reserved = folder;
+        if (folder > 0) tops.push_back(folder);
+    }
+    for (int64_t top : tops) {
+        CDBIDVector tree;
+        int result = folderTable->GetSubtreeIDs(top, tree);
+        if (result == CDBS_NOT_FOUND) continue;
+        if (result != CDBS_SUCCESS) return result;
+        for (int i = 0; i < tree.GetCount(); ++i) folders->insert(tree.GetAt(i));
+    }
+    return CDBS_SUCCESS;
+}
+
+int CDBMaintenanceInterface::BackupFileTypes(int flags, std::set<int64_t>* fileTypes) {
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CollectionClass<CDBAssetTypeRec> types;
+    int result = tables->GetAssetTypeTable()->GetList(types);
+    const std::pair<int, const wchar_t*> kinds[] = {
+        {kBackupImages, L"Image"}, {kBackupMedia, L"Media"}, {kBackupArchives, L"Archive"}};
+    for (const auto& kind : kinds) {
+        if (!(flags & kind.first)) continue;
+        for (CDBAssetTypeRec* type = types.GetFirst(); result == CDBS_SUCCESS && type; type = types.GetNext()) {
+            if (!win::EqualsNoCase(type->Name, kind.second)) continue;
+            CollectionClass<CDBFileTypeRec> files;
+            result = tables->GetJoinAssetTypeFileTypeTable()->GetFileTypesOfAssetType(type->ID, files);
+            for (CDBFileTypeRec* file = files.GetFirst(); file; file = files.GetNext()) fileTypes->insert(file->ID);
+        }
+    }
+    if (result != CDBS_SUCCESS) return result;
+    return fileTypes->empty() ? CDBS_BACKUP_ITEM_MISSING : CDBS_SUCCESS;
+}
+
+int CDBMaintenanceInterface::GetBackupAssetIDs(CBackupInfo* info, const FILETIME& since, CDBIDVector* toBackUp,
+                                               CDBIDVector* removed) {
+    const char* label = "CDBMaintenanceInterface::GetBackupAssetIDs";
+    if (!info || !toBackUp || !removed) return Report(label, CDBS_INVALID_ARGUMENT);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!tables || !tables->GetFolderRootTable() || !tables->GetFolderTable() || !tables->GetAssetTable() ||
+        !tables->GetAssetTypeTable() || !tables->GetJoinAssetTypeFileTypeTable() || !tables->GetBackupUnitTable() ||
+        !tables->GetJoinBackupAssetTable())
+        return Report(label, CDBS_TABLE_NOT_OPEN);
+    std::set<int64_t> folders, fileTypes;
+    int result = BackupScope(info, &folders);
+    if (result != CDBS_SUCCESS || folders.empty()) return Report(label, result);
+    if ((result = BackupFileTypes(info->Value1, &fileTypes)) != CDBS_SUCCESS) return Report(label, result);
+
+    // The live assets of the folders and file types, in id order, with their file times.
+    std::vector<std::pair<int64_t, uint64_t>> selected;
+    CDBAssetTable* assets = tables->GetAssetTable();
+    DATA4* data = assets->GetData();
+    d4tagSelect(data, assets->GetTag("ID_ND_TAG"));
+    int r = d4top(data);
+    for (; r == 0; r = d4skip(data, 1)) {
+        if (d4deleted(data) || !folders.count(assets->GetInt64Field("FOLDER_ID")) ||
+            !fileTypes.count(assets->GetInt64Field("FILE_TP_ID")))
+            continue;
+        FILETIME modified{};
+        assets->GetDateTimeField("FTMODIFIED", &modified);
+        selected.emplace_back(assets->GetInt64Field("ASSET_ID"), Ticks(modified));
+    }
+    if (r < 0) return Report(label, assets->MapCodeBaseResult(r));
+    if (selected.empty() || Ticks(since) == 0) {
+        for (const auto& asset : selected) toBackUp->Add(asset.first);
+        return Report(label, CDBS_SUCCESS);
+    }
+    // An incremental unit: what the set holds now, newest unit first.
+    CDBIDVector units;
+    if (info->RootID <= 0) return Report(label, CDBS_SYSTEM_ERROR);
+    result = tables->GetBackupUnitTable()->GetUnitIDsOfRoot(info->RootID, &units);
+    if (result == CDBS_SUCCESS && units.GetCount() == 0) result = CDBS_SYSTEM_ERROR;
+    std::map<int64_t, int64_t> held;
+    if (result == CDBS_SUCCESS) result = tables->GetJoinBackupAssetTable()->GetBackupAssetIDs(units, held);
+    if (result != CDBS_SUCCESS) return Report(label, result);
+    std::set<int64_t> inScope;
+    for (const auto& asset : selected) {
+        inScope.insert(asset.first);
+        if (asset.second > Ticks(since) || !held.count(asset.first)) toBackUp->Add(asset.first);
+    }
+    for (const auto& entry : held)
+        if (!inScope.count(entry.first)) removed->Add(entry.first);
+    return Report(label, CDBS_SUCCESS);
+}
+
+int CDBMaintenanceInterface::GetBackupAssets(int64_t unitId, std::vector<CBackupAsset>* out) {
+    const char* label = "CDBMaintenanceInterface::GetBackupAssets";
+    if (!out) return Report(label, CDBS_INVALID_ARGUMENT);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupUnitTable* units = tables ? tables->GetBackupUnitTable() : nullptr;
+    if (!units || !units->GetData() || !tables->GetFolderRootTable()) return Report(label, CDBS_TABLE_NOT_OPEN);
+    bool found = false;
+    CBackupInfo info;
+    int result = units->SeekByID(unitId, &found, 1);
+    if (result == CDBS_SUCCESS && !found) result = CDBS_NOT_FOUND;
+    if (result == CDBS_SUCCESS) result = units->GetBackupInfo(info);
+    if (result == CDBS_SUCCESS && (info.Value1 & kBackupCatalogOnly)) result = CDBS_BACKUP_ITEM_MISSING;
+    FILETIME since{};
+    if (result == CDBS_SUCCESS && info.RootID > 0) result = units->GetPreviousBackupDate(&since, &info);
+    CDBIDVector ids, removed;
+    if (result == CDBS_SUCCESS) result = GetBackupAssetIDs(&info, since, &ids, &removed);
+    if (result != CDBS_SUCCESS) return Report(label, result);
+
+    CDBFolderRootList roots;
+    if ((result = tables->GetFolderRootTable()->GetRootList(&roots, 0)) != CDBS_SUCCESS) return Report(label, result);
+    std::map<int64_t, std::wstring> rootPaths;
+    for (CDBFolderRootRec* root = roots.GetFirst(); root; root = roots.GetNext()) rootPaths[root->ID] = root->Name;
+    CFolderPaths paths(tables->GetFolderTable(), std::move(rootPaths));
+    CDBAssetTable* assets = tables->GetAssetTable();
+    for (int i = 0; i < ids.GetCount(); ++i) {
+        if (assets->AssetExists(ids.GetAt(i)) != CDBS_SUCCESS) continue;  // gone meanwhile
+        CDBAssetRec asset;
+        assets->ReadAssetBasics(&asset);
+        CBackupAsset file;
+        file.AssetID = asset.AssetID;
+        if ((result = paths.Get(asset.FolderID, &file.SourcePath)) != CDBS_SUCCESS) return Report(label, result);
+        file.SourcePath += asset.Name;
+        out->push_back(file);
+    }
+    for (int i = 0; i < removed.GetCount(); ++i) {
+        CBackupAsset gone;
+        gone.AssetID = removed.GetAt(i);
+        out->push_back(gone);
+    }
+    return Report(label, CDBS_SUCCESS);
+}
+
+int CDBMaintenanceInterface::DiscThumbnailShare(double* bytes, std::set<int64_t>* discAssets) {
+    std::set<int64_t> own;
+    std::set<int64_t>& assets = discAssets ? *discAssets : own;
+    int result = GetNorrithAssetIDs(&assets);
+    const double expected = double(ifops::Tables(GetCore())->GetThumbDefinitions().GetCount()) * double(assets.size());
+    int64_t total = 0;
+    if (result == CDBS_SUCCESS && expected > 0 && GetCore()->GetThumbnailInterface())
+        result = GetCore()->GetThumbnailInterface()->GetThumbnailCount(&total, 0);
+    if (result == CDBS_SUCCESS && total > 0) *bytes = *bytes * expected / double(total);
+    return result;
+}
+
+int CDBMaintenanceInterface::GetBackupSize(CBackupInfo* info, double* catalogBytes, double* thumbnailBytes,
+                                           double* assetBytes, int* assetCount) {
+    const char* label = "CDBMaintenanceInterface::GetBackupSize";
+    if (!info || !catalogBytes || !thumbnailBytes || !assetBytes || !assetCount)
+        return Report(label, CDBS_INVALID_ARGUMENT);
+    *catalogBytes = *thumbnailBytes = *assetBytes = 0;
+    *assetCount = 0;
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!tables || !tables->GetBackupUnitTable() || !tables->GetAssetTable()) return Report(label, CDBS_TABLE_NOT_OPEN);
+    int result = CDBS_SUCCESS;
+    if (!(info->Value1 & kBackupCatalogOnly)) {
+        FILETIME since{};
+        if (info->RootID > 0) result = tables->GetBackupUnitTable()->GetPreviousBackupDate(&since, info);
+        CDBIDVector ids, removed;
+        if (result == CDBS_SUCCESS) result = GetBackupAssetIDs(info, since, &ids, &removed);
+        if (result == CDBS_NOT_FOUND) result = CDBS_SUCCESS;
+        if (result != CDBS_SUCCESS) return Report(label, result);
+        CDBAssetTable* assets = tables->GetAssetTable();
+        for (int i = 0; i < ids.GetCount(); ++i) {
+            if (assets->AssetExists(ids.GetAt(i)) != CDBS_SUCCESS) continue;
+            if (FIELD4* size = assets->GetField("SIZE")) *assetBytes += f4double(size);
+            ++*assetCount;
+        }
+    }
+    // No catalog files to count: the caller tells the user ("Database not found").
+    std::vector<CatalogFile> files;
+    double catalogSum = 0, thumbnailSum = 0;
+    const bool listed = ListCatalogFiles(CatalogFolderOf(GetCore()), files);
+    for (const CatalogFile& file : files) (file.thumbnail ? thumbnailSum : catalogSum) += double(file.size);
+    if (!listed || catalogSum == 0 || thumbnailSum == 0) return Report(label, CDBS_PATH_NOT_FOUND);
+    *catalogBytes = catalogSum;
+    if (info->Value1 & kBackupThumbnailTables) *thumbnailBytes = thumbnailSum;
+    if (info->Value1 & kBackupDiscThumbnails) {
+        double share = thumbnailSum;
+        if (DiscThumbnailShare(&share, nullptr) == CDBS_SUCCESS && share != thumbnailSum) *thumbnailBytes = share;
+    }
+    return Report(label, CDBS_SUCCESS);
+}
+
+int CDBMaintenanceInterface::GetRestoreAssets(const CDBIDVector* unitIds, std::vector<CBackupAsset>* out) {
+    const char* label = "CDBMaintenanceInterface::GetRestoreAssets";
+    if (!unitIds || !out) return Report(label, CDBS_INVALID_ARGUMENT);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    if (!tables || !tables->GetJoinBackupAssetTable() || !tables->GetFolderRootTable() || !tables->GetFolderTable() ||
+        !tables->GetAssetTable())
+        return Report(label, CDBS_TABLE_NOT_OPEN);
+    CDBIDVector units(*unitIds);
+    std::vector<CBackupAsset> files;
+    std::map<int64_t, int64_t> unitOf;
+    int result = tables->GetJoinBackupAssetTable()->GetRestoreAssets(units, files, unitOf);
+    CDBFolderRootList roots;
+    if (result == CDBS_SUCCESS) result = tables->GetFolderRootTable()->GetRootList(&roots, 0);
+    if (result != CDBS_SUCCESS) return Report(label, result);
+
+    // A local or removable root goes back to where its volume is mounted now; a volume
+    // that is not mounted gives its files no target.
+    const std::vector<VolumeInfo> volumes = tables->GetFolderTable()->GetVolumeQuery().Volumes();
+    std::map<int64_t, std::wstring> rootPaths;
+    for (CDBFolderRootRec* root = roots.GetFirst(); root; root = roots.GetNext()) {
+        if (root->RootType != L"Local" && root->RootType != L"Removable") {
+            rootPaths[root->ID] = root->Name;
+            continue;
+        }
+        std::wstring& path = rootPaths[root->ID];
+        for (const VolumeInfo& volume : volumes) {
+            wchar_t serial[16];
+            std::swprintf(serial, 16, L"%08X", unsigned(volume.serial));
+            if (volume.serial != 0 && root->DiscID != L"00000000" && win::EqualsNoCase(root->DiscID, serial)) {
+                path = volume.root;
+                break;
+            }
+        }
+    }
+    CFolderPaths paths(tables->GetFolderTable(), std::move(rootPaths));
+    CDBAssetTable* assets = tables->GetAssetTable();
+    for (CBackupAsset& file : files) {
+        if (assets->AssetExists(file.AssetID) != CDBS_SUCCESS) {
+            file.AssetID = 0;
+            continue;
+        }
+        CDBAssetRec asset;
+        if ((result = assets->ReadAssetFields(&asset, AssetMask1::FolderID | AssetMask1::Name |
+                                                          AssetMask1::IsReadOnly | AssetMask1::IsHidden,
+                                              0)) != CDBS_SUCCESS)
+            return Report(label, result);
+        std::wstring folder;
+        if ((result = paths.Get(asset.FolderID, &folder)) != CDBS_SUCCESS) return Report(label, result);
+        // As the restore worker reads it: the unit that holds the copy.
+        file.AssetID = unitOf[asset.AssetID];
+        file.Flags = (asset.IsReadOnly == kDBYes ? 0x01 : 0) | (asset.IsHidden == kDBYes ? 0x02 : 0);
+        file.TargetPath = folder.empty() ? std::wstring() : folder + asset.Name;
+    }
+    out->insert(out->end(), files.begin(), files.end());
+    return Report(label, CDBS_SUCCESS);
+}
+
+int CDBMaintenanceInterface::BackupCatalog(const wchar_t* target, int mode, int64_t categoryRootId,
+                                           CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::BackupCatalog";
+    CDBProgress progress(queue);  // posts the final result when it ends
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    int result = (mode & 0x01) && target && *target ? ifops::RefuseReadOnly(GetCore()) : int(CDBS_INVALID_ARGUMENT);
+    CDBBackupAssetTable* list = tables ? tables->GetBackupAssetTable() : nullptr;
+    if (result == CDBS_SUCCESS && (!list || !list->IsOpen())) result = CDBS_TABLE_NOT_OPEN;
+    if (result == CDBS_SUCCESS && d4recCount(list->GetData()) <= 0) result = CDBS_BACKUP_ITEM_MISSING;
+    // The copy writes "ver.bin" into the folder once it is complete.
+    if (result == CDBS_SUCCESS) result = tables->CopyCatalogTo(target, mode & 0xFFFF, categoryRootId, &progress);
+    if (result != CDBS_SUCCESS) progress.SetFinalCode(result);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::BackupCatalog(int64_t unitId, const wchar_t* target, int skipThumbnails,
+                                           CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::BackupCatalog";
+    if (int r = ifops::RequireExclusive(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    CDBTableManager* tables = ifops::Tables(GetCore());
+    CDBBackupUnitTable* units = tables ? tables->GetBackupUnitTable() : nullptr;
+    auto fail = [&](int code) {
+        PostFinal(queue, code);
+        return Report(label, code);
+    };
+    if (!units || !units->GetData()) return fail(CDBS_TABLE_NOT_OPEN);
+    if (!target || !*target) return fail(CDBS_INVALID_ARGUMENT);
+    const fs::path catalog = CatalogFolderOf(GetCore());
+    const fs::path targetPath(win::WideToUtf8(target));
+    // Never into the catalog itself: the copies would replace the files they read.
+    if (CDBTableManager::IsSameOrInside(catalog.string(), targetPath.string())) return fail(CDBS_INVALID_ARGUMENT);
+    bool found = false;
+    CBackupInfo info;
+    int result = units->SeekByID(unitId, &found, 1);
+    if (result == CDBS_SUCCESS && !found) result = CDBS_BACKUP_ITEM_MISSING;
+    if (result == CDBS_SUCCESS) result = units->GetBackupInfo(info);
+    if (result != CDBS_SUCCESS) return fail(result);
+
+    const int flags = info.Value1;
+    std::vector<CatalogFile> files, copies;
+    if (!ListCatalogFiles(catalog, files)) return fail(GetCore()->RecordSystemError(EIO));
+    // With 0x04 the thumbnail tables are written with the catalogued-disc records only.
+    const bool discThumbnails = (flags & kBackupDiscThumbnails) && !skipThumbnails;
+    const bool wholeThumbnails = (flags & kBackupThumbnailTables) && !skipThumbnails && !discThumbnails;
+    double catalogBytes = 0, thumbnailBytes = 0;
+    for (const CatalogFile& file : files) {
+        (file.thumbnail ? thumbnailBytes : catalogBytes) += double(file.size);
+        if (!file.thumbnail || wholeThumbnails) copies.push_back(file);
+    }
+    if (copies.empty()) return Report(label, CDBS_BACKUP_ITEM_MISSING);
+
+    std::error_code ec;
+    fs::create_directories(targetPath, ec);
+    if (ec) return fail(GetCore()->RecordSystemError(ec.value()));
+    // Everything goes into a staging folder inside the target and moves in once complete.
+    std::string staging = (targetPath / ".copy-XXXXXX").string();
+    if (!::mkdtemp(staging.data())) return fail(GetCore()->RecordSystemError(errno));
+    if (discThumbnails) {
+        std::set<int64_t> discAssets;
+        result = DiscThumbnailShare(&thumbnailBytes, &discAssets);
+        CDBIDVector ids;
+        for (int64_t id : discAssets) ids.Add(id);
+        CollectionClass<CDBThumbDefnRec>& definitions = tables->GetThumbDefinitions();
+        for (CDBThumbDefnRec* d = definitions.GetFirst(); result == CDBS_SUCCESS && ids.GetCount() > 0 && d;
+             d = definitions.GetNext())
+            if (CDBThumbTable* thumbs = tables->GetThumbTable(d->ID); thumbs && thumbs->IsOpen())
+                result = thumbs->CopyToForAssets(staging.c_str(), ids, nullptr);
+    }
+    const double total = catalogBytes + (skipThumbnails || (flags & kBackupNoThumbnailBytes) ? 0 : thumbnailBytes);
+    double done = discThumbnails && !(flags & kBackupNoThumbnailBytes) ? thumbnailBytes : 0;
+    int percent = -1;
+    bool cancelled = false;
+    auto report = [&](size_t bytes) {
+        done += double(bytes);
+        const int now = total > 0 ? int(std::min(100.0, done * 100 / total)) : 100;
+        if (now > percent && queue && !queue->PostResult(0, now)) cancelled = true;
+        percent = std::max(percent, now);
+        return !cancelled;
+    };
+    if (result == CDBS_SUCCESS) result = tables->CloseAll();
+    bool copied = result == CDBS_SUCCESS;
+    for (size_t i = 0; copied && i < copies.size(); ++i)
+        copied = CopyInBlocks(copies[i].path, fs::path(staging) / copies[i].path.filename(), report);
+    const int reopened = result == CDBS_SUCCESS ? tables->OpenAllTables(0) : int(CDBS_SUCCESS);
+    if (result == CDBS_SUCCESS && !copied) result = cancelled ? int(CDBS_CANCELLED) : int(CDBS_SYSTEM_ERROR);
+    if (result == CDBS_SUCCESS) result = reopened;
+    if (result == CDBS_SUCCESS)
+        if (int error = catalogfiles::MoveStagedFiles(staging, targetPath); error != 0)
+            result = GetCore()->RecordSystemError(error);
+    fs::remove_all(staging, ec);
+    if (result == CDBS_CANCELLED) {
+        PostFinal(queue, CDBS_SUCCESS);
+        return Report(label, result);
+    }
+    return fail(result == CDBS_SUCCESS || reopened == CDBS_SUCCESS ? result : reopened);
+}
+
+// ---- what the catalog does not provide ----
+
+int CDBMaintenanceInterface::GetLastFullBackupInfo(CBackupInfo*, int) {
+    return Report("CDBMaintenanceInterface::GetLastFullBackupInfo", CDBS_NOT_SUPPORTED);
+}
+
+int CDBMaintenanceInterface::GetLastIncrementalBackupInfo(CBackupInfo*, int) {
+    return Report("CDBMaintenanceInterface::GetLastIncrementalBackupInfo", CDBS_NOT_SUPPORTED);
+}
+
+int CDBMaintenanceInterface::BackupGenerateBackupRecs(const wchar_t*, int64_t, int32_t, int32_t,
+                                                      std::vector<CDBBackupAssetRec>*, CQueryResultQueue*) {
+    return Report("CDBMaintenanceInterface::BackupGenerateBackupRecs", CDBS_NOT_SUPPORTED);
+}
+
+int CDBMaintenanceInterface::RestoreGenerateRestoreRecs(const wchar_t*, void*, int, CQueryResultQueue*) {
+    return Report("CDBMaintenanceInterface::RestoreGenerateRestoreRecs", CDBS_NOT_SUPPORTED);
+}
+
+// ---- catalogued discs, image types ----
+
+int CDBMaintenanceInterface::ConvertNorrith(const wchar_t* discName, const wchar_t* volume,
+                                            const std::map<std::wstring, int64_t>* folderMap,
+                                            const wchar_t* catalogPath, CDBConverterIDs* ids,
+                                            CQueryResultQueue* queue) {
+    const char* label = "CDBMaintenanceInterface::ConvertNorrith";
+    if (!discName || !*discName || !volume || !catalogPath || !*catalogPath) {
+        PostFinal(queue, CDBS_INVALID_ARGUMENT);
+        return Report(label, CDBS_INVALID_ARGUMENT);
+    }
+    if (int r = ifops::RequireExclusive(GetCore()); r != CDBS_SUCCESS) return Report(label, r);
+    // Catalogued discs come from the oldest format: its converter does them.
+    CDBConverterFactory factory = FactoryFor(1);
+    CDBConvertRequest request;
+    request.Kind = 1;
+    request.SourcePath = catalogPath;
+    request.IDs = ids;
+    request.Queue = queue;
+    CDBConverterIDs own;
+    std::unique_ptr<CDBConverter> converter =
+        factory ? factory(GetCore(), win::WideToUtf8(request.SourcePath), request, ids ? ids : &own) : nullptr;
+    const int result = converter ? converter->ConvertNorrith(discName, volume, folderMap) : kNoConverter;
+    if (!converter) PostFinal(queue, result);
+    converter.reset();
+    if (result == CDBS_SUCCESS) ifops::Tables(GetCore())->NotifyChange(0xFF, 1);
+    return Report(label, result);
+}
+
+int CDBMaintenanceInterface::SetImageTypeMap(const std::map<std::wstring, int32_t>* map) {
+    if (CDBAssetInterface* assets = GetCore() ? GetCore()->GetAssetInterface() : nullptr) assets->SetImageTypeMap(map);
+    return Report("CDBMaintenanceInterface::SetImageTypeMap", CDBS_SUCCESS);
 }

@@ -891,8 +891,15 @@ int CDBTableManager::StageCopy(const wchar_t* folder, CDBProgress* progress,
 
 int CDBTableManager::CopyCatalogTo(const wchar_t* folder, int mode, int64_t categoryRootId, CDBProgress* progress) {
     int result = StageCopy(folder, progress, [&](const char* staging) {
-        int r = CopyInto(staging,
-                         {{kConfig}, {kCategoryRoot}, {kCategory}, {kThumbDefn}, {kDateInfo}, {kActivity},
+        // The categories of the category root left out go with its joins.
+        int r = CopyInto(staging, {{kConfig}}, progress);
+        if (r == CDBS_SUCCESS)
+            r = GetCategoryRootTable()->CopyToExcludingRoot(staging, mode, categoryRootId, nullptr, progress);
+        if (r == CDBS_SUCCESS)
+            r = GetCategoryTable()->CopyToExcludingRoot(staging, mode, categoryRootId, nullptr, progress);
+        if (r == CDBS_SUCCESS)
+            r = CopyInto(staging,
+                         {{kThumbDefn}, {kDateInfo}, {kActivity},
                           {kJoinActivityAsset}, {kFileType}, {kAssetType}, {kJoinSyncDeviceAsset, true},
                           {kSyncDevice, true}, {kJoinAssetTypeFileType}, {kFieldSetField}, {kLookupList},
                           {kLookupListItem}, {kJoinFieldDefn}, {kFieldSetDefn}, {kJoinFieldSetFileType},
@@ -996,7 +1003,7 @@ int CDBTableManager::MergeIntoCopy(const std::function<int(CDBTableManager& copy
     if (result != CDBS_SUCCESS) return result;
     // The merge runs on a copy beside the catalog, which takes the catalog's place in one
     // step once it is complete: a failure, or a crash, leaves the catalog as it was.
-    std::string staging = (parent / ".merge-XXXXXX").string();
+    std::string staging = catalogfiles::MergeStagingTemplate(catalog);
     if (!::mkdtemp(staging.data())) return m_core->RecordSystemError(errno);
     std::error_code ec;
     auto discard = [&] { fs::remove_all(staging, ec); };

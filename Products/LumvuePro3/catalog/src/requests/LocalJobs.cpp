@@ -192,7 +192,11 @@ void CLocalProtocols::AsyncRestoreGenerateRestoreRecs(CAssetDatabase* db, CAsync
     JobSpec spec;
     spec.PayloadKind = 3;
     // The catalog posts nothing for it: the final result is the method's code.
-    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    const std::wstring path = args.BackupPath;
+    void* result = args.Result;
+    spec.Work = Maintenance([path, result](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        return s->RestoreGenerateRestoreRecs(path.c_str(), result, 0, queue);
+    });
     spec.Report = TextReport(args.Callback);
     RunJob(db, spec);
 }
@@ -241,7 +245,12 @@ void CLocalProtocols::AsyncImportCatalog(CAssetDatabase* db, CAsyncImportCatalog
 void CLocalProtocols::AsyncBackupCatalog(CAssetDatabase* db, CAsyncBackupCatalogArgs& args) {
     JobSpec spec;
     spec.PayloadKind = 7;
-    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    const int64_t unitId = args.UnitID;
+    const std::wstring target = args.Target;
+    const int32_t skipThumbnails = args.Flag;
+    spec.Work = Maintenance([unitId, target, skipThumbnails](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        return s->BackupCatalog(unitId, target.c_str(), skipThumbnails, queue);
+    });
     spec.Report = TextReport(args.Callback);
     RunJob(db, spec);
 }
@@ -287,18 +296,21 @@ void CLocalProtocols::AsyncImportCatalogFromConnection(CAssetDatabase* db,
     spec.PayloadKind = 10;
     // The target is held exclusive for the job: a source that is the target itself would wait
     // for that hold for ever, so it is not obtained and the merge answers 1030 for it.
-    const bool hasSource = args.SourceConnection != nullptr && db &&
+    const bool hasSource = args.SourceConnection && db &&
                            CConnectionPool::NormalisePath(args.SourcePath) != CConnectionPool::NormalisePath(db->GetPath());
     const std::wstring sourcePath = args.SourcePath;
+    const CPoolHold sourceHold = args.SourceConnection;
     const int option = args.Flags;
     std::map<std::wstring, int64_t>* rootMap = args.RootMap;
-    spec.Work = Maintenance([this, hasSource, sourcePath, option, rootMap](CDBMaintenanceInterface* s,
-                                                                           CQueryResultQueue* queue) {
-        // The source is read through a pooled connection of its own, on this job's thread; none
-        // given leaves the merge without a source, which answers for itself.
+    spec.Work = Maintenance([this, hasSource, sourcePath, sourceHold, option, rootMap](CDBMaintenanceInterface* s,
+                                                                                       CQueryResultQueue* queue) {
+        // The source is read through the caller's own connection to it, obtained through its
+        // hold on this job's thread; none given leaves the merge without a source.
         CDBConnection* source = nullptr;
-        const int obtained = hasSource ? m_pool.ObtainConnection(sourcePath, &source, nullptr) : int(CDBR_SUCCESS);
+        const int obtained = hasSource ? m_pool.ObtainConnection(sourcePath, &source, &sourceHold) : int(CDBR_SUCCESS);
         const bool usable = source && (obtained == CDBS_SUCCESS || obtained == CDBR_SUCCESS);
+        // A hold that has ended gives no source: its code is the job's final result.
+        if (hasSource && !usable) return Finish(source, obtained);
         const int result = s->ImportCatalogFromConnection(usable ? &source->GetCore() : nullptr, option, rootMap, queue);
         Finish(source, obtained == CDBS_ENGINE_ERROR ? obtained : result);
         return result;
@@ -311,7 +323,12 @@ void CLocalProtocols::AsyncBackupGenerateBackupRecs(CAssetDatabase* db, CAsyncBa
     JobSpec spec;
     spec.PayloadKind = 11;
     // The catalog posts nothing for it: the final result is the method's code.
-    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    const std::wstring folder = args.Text;
+    const int64_t value1 = args.Value1;
+    const int32_t value2 = args.Value2;
+    spec.Work = Maintenance([folder, value1, value2](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        return s->BackupGenerateBackupRecs(folder.c_str(), value1, value2, 0, nullptr, queue);
+    });
     spec.Report = TextReport(args.Callback);
     RunJob(db, spec);
 }
@@ -323,7 +340,12 @@ void CLocalProtocols::AsyncConvertNorrith(CAssetDatabase* db, CAsyncConvertNorri
     }
     JobSpec spec;
     spec.PayloadKind = 11;
-    spec.Work = Maintenance([](CDBMaintenanceInterface*, CQueryResultQueue*) { return NotInCatalogYet(); });
+    const std::wstring disc = args.Text1, volume = args.Text2, catalogPath = args.Text3;
+    const CDBConverterIDs ids = args.ConverterIDs;
+    spec.Work = Maintenance([disc, volume, catalogPath, ids](CDBMaintenanceInterface* s, CQueryResultQueue* queue) {
+        CDBConverterIDs own = ids;
+        return s->ConvertNorrith(disc.c_str(), volume.c_str(), nullptr, catalogPath.c_str(), &own, queue);
+    });
     spec.Report = [&args](const CRequestStatus& status, CQueryPayload payload, int done) {
         return args.Callback ? args.Callback(status, std::move(payload), done) : 0;
     };

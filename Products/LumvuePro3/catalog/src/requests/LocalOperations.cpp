@@ -13,10 +13,6 @@
 #include "Catalog/connection/DBSyncDeviceInterface.h"
 #include "Catalog/requests/LocalProtocols.h"
 
-int NotInCatalogYet() {
-    return CDBS_NOT_SUPPORTED;
-}
-
 CDBExportRequest ExportRequestOf(int32_t kind, int32_t scope, uint16_t flags, const wchar_t* path, const int64_t* ids,
                                  int count, const wchar_t* myDocuments, const wchar_t* desktop, CQueryResultQueue* queue) {
     CDBExportRequest request;
@@ -522,12 +518,19 @@ int CLocalProtocols::ConvertDatabase(CAssetDatabase* db, int kind, const wchar_t
     });
 }
 
-int CLocalProtocols::BackupGenerateBackupRecs(CAssetDatabase* db, const wchar_t*, int64_t, int32_t, int32_t,
+int CLocalProtocols::BackupGenerateBackupRecs(CAssetDatabase* db, const wchar_t* folder, int64_t value1, int32_t value2,
+                                              int32_t value3,
                                               CountedArray<CDBBackupAssetRec>* records) {
     return Checked(db, records == nullptr, [&] {
         records->Reset();
-        // The catalog service generates no records yet: it answers 1042 with none.
-        return RunIn(CFrame::B, db, LUMVUE_INTERFACE_OF(Maintenance),
-                     [](CDBMaintenanceInterface*) { return NotInCatalogYet(); });
+        // The catalog answers 1042 with no records; the copy below serves a catalog that has them.
+        std::vector<CDBBackupAssetRec> collected;
+        const int result = RunIn(CFrame::B, db, LUMVUE_INTERFACE_OF(Maintenance), [&](CDBMaintenanceInterface* s) {
+            return s->BackupGenerateBackupRecs(folder, value1, value2, value3, &collected, nullptr);
+        });
+        if (result != CDBR_SUCCESS || collected.empty()) return result;
+        if (!records->Allocate(int32_t(collected.size()))) return int(CDBR_NO_MEMORY_RESULTS);
+        for (size_t i = 0; i < collected.size(); ++i) (*records)[int32_t(i)] = collected[i];
+        return result;
     });
 }

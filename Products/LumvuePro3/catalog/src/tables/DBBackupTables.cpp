@@ -62,6 +62,8 @@ int CDBBackupUnitTable::AddBackupUnit(int64_t masterUnitId, CBackupInfo& info) {
         if (r == CDBS_SUCCESS) r = SetMemoString("BKU_LBL", info.Label.c_str());
         if (r == CDBS_SUCCESS) r = SetMemoString("BKU_LOC", unitFolder.c_str());
         if (r == CDBS_SUCCESS) r = recordops::SetDateTime(*this, "BKU_DATE", now);
+        // The unit keeps its backup flags, which later reads of its assets need.
+        if (r == CDBS_SUCCESS) r = recordops::SetInt32(*this, "BKU_TYPE", info.Value1);
         return r;
     });
     if (result != CDBS_SUCCESS) return result;
@@ -76,6 +78,7 @@ int CDBBackupUnitTable::GetBackupInfo(CBackupInfo& info) {
     info.RootID = GetInt64Field("BKR_ID");
     info.SpanID = GetInt64Field("BKU_SPAN");
     info.Serial = int32_t(f4long(GetField("BKU_SRL")));
+    info.Value1 = int32_t(f4long(GetField("BKU_TYPE")));
     GetMemoString("BKU_LBL", info.Label);
     GetDateTimeField("BKU_DATE", &info.Date);
     std::wstring unitFolder;

@@ -459,3 +459,17 @@ int CDBCategoryTable::FindTopOfRoot(int64_t rootId, int64_t& id) {
     if (result == CDBS_SUCCESS) id = top.ID;
     return result == CDBS_NOT_FOUND ? int(CDBS_SUCCESS) : result;
 }
+
+// ---- backup copies ----
+
+int CDBCategoryRootTable::CopyToExcludingRoot(const char* folder, int mode, int64_t rootId, const char* name,
+                                              CDBProgress* progress) {
+    CDBCategoryRootTable copy(GetCore());
+    return recordops::CopyExcludingRoot(*this, copy, folder, mode, rootId, name, progress);
+}
+
+int CDBCategoryTable::CopyToExcludingRoot(const char* folder, int mode, int64_t rootId, const char* name,
+                                          CDBProgress* progress) {
+    CDBCategoryTable copy(GetCore(), nullptr);
+    return recordops::CopyExcludingRoot(*this, copy, folder, mode, rootId, name, progress);
+}

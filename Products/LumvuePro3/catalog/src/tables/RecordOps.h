@@ -212,6 +212,23 @@ int ForEachLive(CDBTableBase& table, Fn visit) {
     return r < 0 ? table.MapCodeBaseResult(r) : CDBS_SUCCESS;
 }
 
+// Copies the table into the folder without the records of one category root (CAT_ROOTID);
+// a root of 0, or mode bit 0x01 clear, copies every record. `copy` is an empty table of
+// the same class; it is closed again on every path.
+inline int CopyExcludingRoot(CDBTableBase& table, CDBTableBase& copy, const char* folder, int mode, int64_t rootId,
+                             const char* name, CDBProgress* progress) {
+    if (rootId == 0 || !(mode & 0x01)) return table.CopyToFolder(folder, mode, name, progress, 0);
+    if (!table.GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    int result = copy.CreateTable(nullptr, CDBTableBase::kKeyNotAutoIncrement);
+    if (result == CDBS_SUCCESS)
+        result = ForEachLive(table, [&] {
+            return table.GetInt64Field("CAT_ROOTID") == rootId ? int(CDBS_SUCCESS) : table.CopyCurrentRecordTo(&copy);
+        });
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, name && *name ? name : table.GetAlias(), progress, 0);
+    copy.Close();
+    return result;
+}
+
 // Adds one record per live record (id order) to the caller's collection, which takes
 // them; a refused record ends the walk with 1025. `keep` may skip a record.
 template <class Rec, class Collection, class Fill, class Keep>

@@ -13,6 +13,13 @@ bool CFixedVolumeQuery::FindVolume(const std::wstring& path, VolumeInfo& out) co
     return best != nullptr;
 }
 
+std::vector<VolumeInfo> CFixedVolumeQuery::Volumes() const {
+    std::vector<VolumeInfo> out;
+    for (const VolumeInfo& v : m_volumes)
+        if (!IsNetworkFileSystem(v.fileSystem)) out.push_back(v);
+    return out;
+}
+
 CDBFolderRootRec RootForVolume(const VolumeInfo& volume) {
     CDBFolderRootRec rec;
     rec.VolumeLabel = volume.label;

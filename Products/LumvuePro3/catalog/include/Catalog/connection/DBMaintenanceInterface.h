@@ -15,9 +15,12 @@
 #include <vector>
 
 #include "Catalog/connection/DBInterfaceBase.h"
+#include "Catalog/records/DBStatus.h"
+#include "Win/WinTypes.h"
 
 class CQueryResultQueue;
 class CDBConverterIDs;
+class CDBIDVector;
 class CDBFolderRootList;
 class CDBOrphanAssetCheckRecMap;
 class CDBBackupAssetRec;
@@ -66,6 +69,11 @@ public:
     virtual int Convert() = 0;
     // The folder roots the source catalog stores.
     virtual int GetFolderRoots(CDBFolderRootList* out) = 0;
+    // Converts one catalogued disc of the source catalog (kind 1 converters only).
+    virtual int ConvertNorrith(const std::wstring& /*discName*/, const std::wstring& /*volume*/,
+                               const std::map<std::wstring, int64_t>* /*folderMap*/) {
+        return CDBS_NOT_SUPPORTED;
+    }
 };
 
 // Builds the converter of one kind over the core, the source in the narrow code page,
@@ -79,6 +87,18 @@ public:
 
     // Optimisation flags.
     enum : int { kReindex = 0x01, kPack = 0x02, kCompress = 0x04 };
+    // Backup flags (CBackupInfo::Value1).
+    enum : int {
+        kBackupNoThumbnailBytes = 0x01,  // thumbnail files left out of the catalog copy's byte total
+        kBackupThumbnailTables = 0x02,
+        kBackupDiscThumbnails = 0x04,  // only the thumbnails of catalogued-disc assets
+        kBackupCatalogOnly = 0x08,
+        kBackupArchives = 0x10,
+        kBackupMedia = 0x20,
+        kBackupImages = 0x40,
+        kBackupLocalRoots = 0x80,
+        kBackupLocalAndRemoteRoots = 0x100,
+    };
 
     // Registers (or, with an empty factory, removes) the converter of a kind.
     static void RegisterConverterFactory(int kind, CDBConverterFactory factory);
@@ -92,6 +112,12 @@ public:
     // newer versions 1023.
     int UpgradeDatabase();
     int ConvertDatabase(const CDBConvertRequest& request);
+    // One catalogued disc of an older catalog, through the kind 1 converter (1019 without
+    // one); the disc name, volume text and catalog path are needed (1030), exclusive mode too.
+    int ConvertNorrith(const wchar_t* discName, const wchar_t* volume, const std::map<std::wstring, int64_t>* folderMap,
+                       const wchar_t* catalogPath, CDBConverterIDs* ids, CQueryResultQueue* queue);
+    // Hands the map to the asset interface; always 1013.
+    int SetImageTypeMap(const std::map<std::wstring, int32_t>* map);
     int GetConvertLocalFolderRootList(int kind, const wchar_t* sourcePath, CDBFolderRootList* out);
 
     // Exclusive mode only (1033); the final result is posted.
@@ -132,6 +158,38 @@ public:
     int RemoveBackupUnit(int64_t unitId);
     int AddBackupAssetInfo(int64_t unitId, const std::vector<CBackupAsset>& assets);
     int AddBackupSpanDiscID(int64_t unitId, int64_t spanId);
+    // The backup a unit info describes (CBackupInfo: Value1 the flags above, kept by the unit;
+    // RootFolder, the set's folder, the folder to back up unless 0x80 or 0x100; Reserved the
+    // catalog folder found for it): the live assets in
+    // scope of the selected asset types. With `since` (an incremental unit) only the assets
+    // modified after it or not held by the set yet; the held ones no longer in scope go to
+    // `removed`.
+    int GetBackupAssetIDs(CBackupInfo* info, const FILETIME& since, CDBIDVector* toBackUp, CDBIDVector* removed);
+    // The files of a unit (1017 when it is gone; catalog only: 1047): each asset's full path,
+    // then the removed assets with empty paths.
+    int GetBackupAssets(int64_t unitId, std::vector<CBackupAsset>* out);
+    // Bytes of the catalog files, of the thumbnail files the backup takes, and of the assets,
+    // and the number of assets. No catalog files: 1019 (the wizard shows the text).
+    int GetBackupSize(CBackupInfo* info, double* catalogBytes, double* thumbnailBytes, double* assetBytes,
+                      int* assetCount);
+    // The files to restore from the units, each with the path it goes back to on the volumes
+    // mounted now (empty when its volume is not mounted; id 0 when the asset is gone).
+    int GetRestoreAssets(const CDBIDVector* unitIds, std::vector<CBackupAsset>* out);
+    // The catalog copy of a backup, with the assets of the BackupAsset list renumbered (mode
+    // bit 0x01 needed; the list open, 1046, and not empty, 1047); the joins and categories of
+    // the category root are left out. The final result is posted.
+    int BackupCatalog(const wchar_t* target, int mode, int64_t categoryRootId, CQueryResultQueue* queue);
+    // The catalog files of a unit's backup into the target (exclusive mode, 1033, nothing
+    // posted; 1047 for a missing unit or nothing to copy); the thumbnail tables with the
+    // unit's flag 0x02, or only the catalogued-disc thumbnails with 0x04. Written whole or
+    // not at all; the final result is posted.
+    int BackupCatalog(int64_t unitId, const wchar_t* target, int skipThumbnails, CQueryResultQueue* queue);
+    // Not provided by the catalog: 1042, nothing posted.
+    int GetLastFullBackupInfo(CBackupInfo* info, int value);
+    int GetLastIncrementalBackupInfo(CBackupInfo* info, int value);
+    int BackupGenerateBackupRecs(const wchar_t* folder, int64_t value1, int32_t value2, int32_t value3,
+                                 std::vector<CDBBackupAssetRec>* out, CQueryResultQueue* queue);
+    int RestoreGenerateRestoreRecs(const wchar_t* backupPath, void* result, int value, CQueryResultQueue* queue);
     // The live assets (sub-folder entries among them) below every catalogued disc root.
     int GetNorrithAssetIDs(std::set<int64_t>* out);
     // Puts the restored catalog folder in place of the catalog (exclusive mode, 1033). The
@@ -147,4 +205,10 @@ private:
     int RootOfPath(const wchar_t* path, int create, int64_t* rootId, std::wstring* rest);
     // The folder a sub-folder entry stands for; 0 when the entry or the folder is gone.
     int FolderOfEntry(int64_t entryId, int64_t* folderId);
+    // The folders a backup covers (see GetBackupAssetIDs).
+    int BackupScope(CBackupInfo* info, std::set<int64_t>* folders);
+    // The file types of the asset types the backup flags select; 1047 for none.
+    int BackupFileTypes(int flags, std::set<int64_t>* fileTypes);
+    // The catalogued-disc share of the thumbnail bytes; `bytes` unchanged when unknown.
+    int DiscThumbnailShare(double* bytes, std::set<int64_t>* discAssets);
 };

@@ -15,6 +15,7 @@
 #include "Catalog/records/BackupRecords.h"
 #include "Catalog/records/QueryRecords.h"
 #include "Catalog/records/Queues.h"
+#include "Catalog/requests/ConnectionPool.h"
 
 class CDBConnection;
 
@@ -92,9 +93,9 @@ struct CAsyncImportCatalogArgs {  // kind 108
 };
 struct CAsyncBackupCatalogArgs {  // kind 109
     CMaintenanceCallback Callback;
-    int64_t BackupRootID = 0;
+    int64_t UnitID = 0;  // the unit whose catalog files are backed up
     std::wstring Target;
-    int32_t Flag = 0;
+    int32_t Flag = 0;  // leave the thumbnail tables out
 };
 struct CAsyncRestoreCatalogArgs {  // kind 110
     CMaintenanceCallback Callback;
@@ -112,7 +113,7 @@ struct CAsyncImportCatalogFromConnectionArgs {  // kind 112
     CMaintenanceCallback Callback;
     uint16_t Flags = 0;
     std::wstring SourcePath;
-    CDBConnection* SourceConnection = nullptr;
+    CPoolHold SourceConnection;  // the caller's hold of the source catalog (LockCatalog); none: no source
     std::map<std::wstring, int64_t>* RootMap = nullptr;  // database root path -> root id, filled by the merge
 };
 struct CAsyncBackupGenerateBackupRecsArgs {  // kind 113

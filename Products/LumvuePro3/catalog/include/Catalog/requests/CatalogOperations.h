@@ -76,10 +76,6 @@ struct CDBCategoryStatusRec {
 
 enum class CFrame { S, X, XN, XA, B, U };
 
-// A maintenance call whose service method is not in the catalog yet: the request runs its
-// frame and answers 1042, as a method that does not apply.
-int NotInCatalogYet();
-
 // The export and import records of the request arguments, in the requests' order: an export's
 // kind, scope, flags, target, asset ids and the two folders the texts name; an import's kind,
 // source, two options, the two folders and the folder-root map. The same for a request and its job.
@@ -346,20 +342,18 @@ CDBImportRequest ImportRequestOf(int32_t kind, const wchar_t* path, uint16_t opt
     PASS(Asset, S, SetImageTypeMap, (, const std::map<std::wstring, int32_t>* map), (, map), ())                       \
     OWN(X, BackupInit, (, CPoolHold* hold), (, hold))                                                                     \
     OWN(B, BackupUninit, (, int release), (, release))                                                                    \
-    CALL(Maintenance, XA, BackupCatalog, (, int64_t backupRootId, const wchar_t* target, int flag), (, backupRootId, target, flag), (), \
-         ((void)s, NotInCatalogYet()))                                                                                 \
-    CALL(Maintenance, B, BackupCatalog, (, const wchar_t* path, int value, const wchar_t* secondPath, int value4),    \
-         (, path, value, secondPath, value4), (), ((void)s, NotInCatalogYet()))                                        \
+    CALL(Maintenance, XA, BackupCatalog, (, int64_t unitId, const wchar_t* target, int skipThumbnails),              \
+         (, unitId, target, skipThumbnails), (), (s->BackupCatalog(unitId, target, skipThumbnails, nullptr)))          \
+    CALL(Maintenance, B, BackupCatalog, (, const wchar_t* target, int mode, int64_t categoryRootId),                 \
+         (, target, mode, categoryRootId), (), (s->BackupCatalog(target, mode, categoryRootId, nullptr)))              \
     CALL(Maintenance, X, ExportCatalog, (, int32_t value1, int32_t value2, uint16_t value3, const wchar_t* text,       \
          const int64_t* ids, int count, const wchar_t* text2, const wchar_t* text3),                                   \
          (, value1, value2, value3, text, ids, count, text2, text3), (),                                               \
          (s->ExportCatalog(ExportRequestOf(value1, value2, value3, text, ids, count, text2, text3, nullptr))))        \
     CALL(Maintenance, B, BackupAddAssetBackupRecs, (, const CDBBackupAssetRec* records, int count), (, records, count), (), \
          (s->BackupAddAssetBackupRecs(count > 0 ? records : nullptr, records && count > 0 ? count : 0)))              \
-    CALL(Maintenance, S, GetLastFullBackupInfo, (, CBackupInfo* info, int value), (, info, value), (info),             \
-         ((void)s, NotInCatalogYet()))                                                                                 \
-    CALL(Maintenance, S, GetLastIncrementalBackupInfo, (, CBackupInfo* info, int value), (, info, value), (info),      \
-         ((void)s, NotInCatalogYet()))                                                                                 \
+    PASS(Maintenance, S, GetLastFullBackupInfo, (, CBackupInfo* info, int value), (, info, value), (info))           \
+    PASS(Maintenance, S, GetLastIncrementalBackupInfo, (, CBackupInfo* info, int value), (, info, value), (info))    \
     CALL(Maintenance, X, OptimizeDB, (, int32_t options), (, options), (), (s->OptimizeDB(options, nullptr)))          \
     PASS(Maintenance, X, RemoveOrphans, (, const int64_t* folderEntryIds, int folderEntryCount, const int64_t* assetIds, int assetCount), \
          (, folderEntryIds, folderEntryCount, assetIds, assetCount), ())                                               \
@@ -380,17 +374,17 @@ CDBImportRequest ImportRequestOf(int32_t kind, const wchar_t* path, uint16_t opt
          (, path, secondPath, value), (), (s->ImportCatalogFromCD(path, secondPath, value, nullptr)))                  \
     PASS(Maintenance, X, RemoveFolderContents, (, const int64_t* folderEntryIds, int count), (, folderEntryIds, count), ()) \
     PASS(Maintenance, U, UpgradeDatabase, (), (), ())                                                                  \
-    CALL(Maintenance, XA, GetBackupSize, (, const wchar_t* path, int64_t value, int flags, double* size, int64_t* count), \
-         (, path, value, flags, size, count), (size, count), ((void)s, NotInCatalogYet()))                             \
+    PASS(Maintenance, XA, GetBackupSize, (, CBackupInfo* info, double* catalogBytes, double* thumbnailBytes,         \
+         double* assetBytes, int* assetCount), (, info, catalogBytes, thumbnailBytes, assetBytes, assetCount),          \
+         (info, catalogBytes, thumbnailBytes, assetBytes, assetCount))                                                  \
     PASS(Maintenance, S, GetBackupList, (, std::vector<CBackupInfo>* backups), (, backups), (backups))                 \
     PASS(Maintenance, XA, AddBackupUnit, (, int64_t baseUnitId, CBackupInfo* info), (, baseUnitId, info), (info))     \
     PASS(Maintenance, XA, RemoveBackupUnit, (, int64_t unitId), (, unitId), ())                                        \
-    CALL(Maintenance, XA, GetBackupAssets, (, int64_t unitId, std::vector<CBackupAsset>* assets), (, unitId, assets), (assets), \
-         ((void)s, NotInCatalogYet()))                                                                                 \
+    PASS(Maintenance, XA, GetBackupAssets, (, int64_t unitId, std::vector<CBackupAsset>* assets), (, unitId, assets), (assets)) \
     CALL(Maintenance, XA, AddBackupAssetInfo, (, int64_t unitId, const std::vector<CBackupAsset>* assets), (, unitId, assets), (assets), \
          (s->AddBackupAssetInfo(unitId, *assets)))                                                                     \
-    CALL(Maintenance, S, GetRestoreAssets, (, const wchar_t* path, std::vector<CBackupAsset>* assets), (, path, assets), (assets), \
-         ((void)s, NotInCatalogYet()))                                                                                 \
+    PASS(Maintenance, S, GetRestoreAssets, (, const CDBIDVector* unitIds, std::vector<CBackupAsset>* assets),        \
+         (, unitIds, assets), (unitIds, assets))                                                                       \
     PASS(Maintenance, XA, AddBackupSpanDiscID, (, int64_t unitId, int64_t spanId), (, unitId, spanId), ())             \
     CALL(Maintenance, S, RebindSpecialFolder, (, const wchar_t* newPath, const wchar_t* oldPath), (, newPath, oldPath), (), \
          (s->RebindSpecialFolder(std::wstring(newPath ? newPath : L"").c_str(), std::wstring(oldPath ? oldPath : L"").c_str()))) \

@@ -30,7 +30,7 @@ public:
 
     // Adds a unit to the set of `masterUnitId` (> 0), else a new set with its root. The
     // unit's folder is the backup path's last component: fewer than two characters
-    // answer 1048 and add nothing.
+    // answer 1048 and add nothing. The info's backup flags (Value1) go into BKU_TYPE.
     int AddBackupUnit(int64_t masterUnitId, CBackupInfo& info);
     // The current unit with its root's name, type, folder and full backup path.
     int GetBackupInfo(CBackupInfo& info);

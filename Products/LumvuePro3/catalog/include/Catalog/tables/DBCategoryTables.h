@@ -43,6 +43,8 @@ public:
     // The name compares exactly; 1017 when none matches.
     int FindByName(const wchar_t* name, CDBCategoryRootRec& rec);
     int GetCategoryRootList(CollectionClass<CDBCategoryRootRec>* out);
+    // A copy into the folder without the given root (all with root 0 or mode bit 0x01 clear).
+    int CopyToExcludingRoot(const char* folder, int mode, int64_t rootId, const char* name, CDBProgress* progress);
 
 private:
     void ReadRootRecord(CDBCategoryRootRec& rec);
@@ -66,6 +68,10 @@ public:
     // each category found by name under its mapped parent or added; unless flags bit 1,
     // only categories with a joined asset in their subtree.
     int ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress) override;
+
+    // A copy into the folder without the categories of the given root (all with root 0 or
+    // mode bit 0x01 clear).
+    int CopyToExcludingRoot(const char* folder, int mode, int64_t rootId, const char* name, CDBProgress* progress);
 
     int AddRecord(int64_t parentId, CDBCategoryRec& rec);
     // Writes the name and attributes; 1031 for a stale stamp.

@@ -12,6 +12,8 @@ class CVolumeQuery {
 public:
     virtual ~CVolumeQuery() = default;
     virtual bool FindVolume(const std::wstring& path, VolumeInfo& out) const { return ::FindVolume(path, out); }
+    // The device-backed volumes mounted now (network mounts left out).
+    virtual std::vector<VolumeInfo> Volumes() const { return ::ListVolumes(); }
 };
 
 // A fixed list of volumes: the one with the longest mount point that holds the path.
@@ -19,6 +21,7 @@ class CFixedVolumeQuery : public CVolumeQuery {
 public:
     explicit CFixedVolumeQuery(std::vector<VolumeInfo> volumes) : m_volumes(std::move(volumes)) {}
     bool FindVolume(const std::wstring& path, VolumeInfo& out) const override;
+    std::vector<VolumeInfo> Volumes() const override;
 
 private:
     std::vector<VolumeInfo> m_volumes;
