@@ -129,7 +129,9 @@ void Cubic1D(const int* f, int n, int step, const std::vector<int>& runs, const 
     }
 }
 
-// The two-pass enlargers: every source row across, then every output column down.
+// The two-pass enlargers: every source row across, then every output column down. Both passes
+// run on the library's row threads: the first by source rows, the second by blocks of columns,
+// each block written out row by row so that the output is touched in whole runs.
 template <class Pass>
 int Enlarge(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma, Pass pass) {
     Area a;
@@ -137,8 +139,10 @@ int Enlarge(ScaledRows& out, const DrawSource& source, int width, int rows, cons
         return 0;
     const std::vector<int> colRuns = BuildRunTable(a.width, width), rowRuns = BuildRunTable(a.height, rows);
     const std::vector<int> colStarts = Starts(colRuns), rowStarts = Starts(rowRuns);
-    std::vector<int> across(size_t(a.height) * width * 3), samples(size_t(a.width) * 3);
-    for (int y = 0; y < a.height; ++y) {
+    std::vector<int> across(size_t(a.height) * width * 3);
+    const bool parallel = int64_t(width) * rows >= 16384;
+    ForEachRow(a.height, parallel, [&](int y, bool) {
+        std::vector<int> samples(size_t(a.width) * 3);
         for (int x = 0; x < a.width; ++x) {
             uint8_t v[3];
             a.Fetch(a.left + x, a.top + y, v);
@@ -146,15 +150,25 @@ int Enlarge(ScaledRows& out, const DrawSource& source, int width, int rows, cons
         }
         for (int c = 0; c < 3; ++c)
             pass(samples.data() + c, a.width, 3, colRuns, colStarts, across.data() + size_t(y) * width * 3 + c, 3);
-    }
+        return true;
+    });
     Allocate(out, width, rows);
-    std::vector<int> column(static_cast<size_t>(rows));
-    for (int x = 0; x < width; ++x)
-        for (int c = 0; c < 3; ++c) {
-            pass(across.data() + 3 * x + c, a.height, width * 3, rowRuns, rowStarts, column.data(), 1);
-            for (int j = 0; j < rows; ++j)
-                out.Row(OutputRow(j, rows, source.flip))[3 * x + c] = uint8_t(std::clamp(column[size_t(j)], 0, 255));
+    constexpr int kBlock = 16;
+    const int blocks = (width + kBlock - 1) / kBlock;
+    ForEachRow(blocks, parallel, [&](int b, bool) {
+        const int x0 = b * kBlock, count = std::min(kBlock, width - x0);
+        // The block's values column by column: (x, c) of the block is column 3 * x + c.
+        std::vector<int> columns(size_t(rows) * 3 * count);
+        for (int k = 0; k < 3 * count; ++k)
+            pass(across.data() + 3 * x0 + k, a.height, width * 3, rowRuns, rowStarts,
+                 columns.data() + size_t(k) * rows, 1);
+        for (int j = 0; j < rows; ++j) {
+            uint8_t* p = out.Row(OutputRow(j, rows, source.flip)) + 3 * size_t(x0);
+            for (int k = 0; k < 3 * count; ++k)
+                p[k] = uint8_t(std::clamp(columns[size_t(k) * rows + j], 0, 255));
         }
+        return true;
+    });
     Finish(out, gamma);
     return 1;
 }

@@ -1,11 +1,15 @@
 #include "ImageLibUI/ImageView.h"
 
 #include "ControlsUI/ResourceImages.h"
+#include "FoundationUI/SystemUI.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageLibUI/DrawDIB.h"
+#include "ImageLibUI/TileImage.h"
 #include "ImageViewCore/SelectionModel.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include <wx/dcclient.h>
 #include <wx/region.h>
@@ -17,6 +21,8 @@ namespace {
 // Changed rectangles travel to the user-interface thread under this private event id.
 constexpr int kViewDecodedRects = 1;
 constexpr int kAnimationTimer = 1;
+constexpr int kAutoScrollTimer = 2;
+constexpr int kAutoScrollMs = 30;
 
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
@@ -27,7 +33,7 @@ class ImageViewWindow : public wxWindow {
 public:
     ImageViewWindow(ImageView* view, wxWindow* parent)
         : wxWindow(parent, wxID_ANY, wxPoint(0, 0), parent->GetClientSize(), wxFULL_REPAINT_ON_RESIZE),
-          view_(view), animation_(this, kAnimationTimer) {
+          view_(view), animation_(this, kAnimationTimer), autoScroll_(this, kAutoScrollTimer) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(this);
@@ -38,6 +44,12 @@ public:
             if (view_)
                 view_->OnAnimationTimer();
         }, kAnimationTimer);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (view_) {
+                const wxPoint at = ScreenToClient(wxGetMousePosition());
+                view_->OnAutoScrollTimer(POINT{at.x, at.y});
+            }
+        }, kAutoScrollTimer);
         Bind(wxEVT_THREAD, [this](wxThreadEvent& e) {
             if (view_)
                 view_->OnThreadEvent(e);
@@ -46,10 +58,23 @@ public:
             if (view_ && view_->IsMagnifierOn())
                 view_->MagnifierMouseAt(e.GetX(), e.GetY());
             if (view_) {
-                view_->OnMouseMove(e.GetX(), e.GetY());
+                view_->OnMouseMove(e.GetX(), e.GetY(), e.RightIsDown());
                 view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown());
             }
             e.Skip();
+        });
+        Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+            if (view_)
+                view_->OnRButtonDown(e.GetX(), e.GetY());
+            e.Skip();
+        });
+        Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& e) {
+            if (view_)
+                view_->OnRButtonUp(e.GetX(), e.GetY());
+            // The owner's context menu, at the point in screen pixels.
+            wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), ClientToScreen(e.GetPosition()));
+            menu.SetEventObject(this);
+            GetParent()->GetEventHandler()->ProcessEvent(menu);
         });
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
             if (view_) {
@@ -87,10 +112,11 @@ public:
     }
     void Detach() { view_ = nullptr; }
     wxTimer& Animation() { return animation_; }
+    wxTimer& AutoScroll() { return autoScroll_; }
 
 private:
     ImageView* view_;
-    wxTimer animation_;
+    wxTimer animation_, autoScroll_;
 };
 
 // Runs on the loader thread: only queues events for the window.
@@ -156,6 +182,8 @@ ImageView::ImageView(wxWindow* parent, const ResourceModule* resources) : parent
 }
 
 ImageView::~ImageView() {
+    if (survey_)
+        survey_->SetView(nullptr);
     enhancer_.Stop();
     StopDecodeThread();
     if (window_) {
@@ -175,6 +203,7 @@ wxWindow* ImageView::GetWindow() const { return window_; }
 
 void ImageView::TakePage() {
     picture_.Release();
+    palette_ = nullptr;
     decoded_ = RECT{};
     complete_ = false;
     if (!image_) {
@@ -182,6 +211,8 @@ void ImageView::TakePage() {
         return;
     }
     picture_ = image_->GetPageDIB(shownPage_);
+    palette_ = image_->GetPagePalette(shownPage_);
+    animated_ = image_->IsAnimated();
     const bool decoding = image_->IsDecoding() && image_->GetCurrentPage() == shownPage_;
     complete_ = !decoding && !picture_.IsNull();
     if (complete_)
@@ -224,7 +255,10 @@ int ImageView::SetImage(Image* image, int flags, int page) {
             delete old;
     }
     ownsImage_ = (flags & kOwnsImage) != 0;
+    panning_ = selecting_ = rightPanning_ = false;
     TakePage();
+    if (survey_)
+        survey_->SetPicture(complete_ ? picture_ : CDIBPtr());
     PositionImageWindow();
     if (window_ && !(flags & kNoRepaint))
         window_->Refresh(false);
@@ -279,21 +313,8 @@ void ImageView::SetZoom(double zoom) {
 int ImageView::BeginDecodeRequest(bool invalidateScalable, bool begin) {
     if (!image_)
         return 0;
-    if (begin) {
-        ImageLoadOptions options;
-        const SIZE box = geometry_.FitBox();
-        if (geometry_.ExplicitZoom()) {
-            if (geometry_.Zoom() < 1.0) {
-                options.width = static_cast<int32_t>(image_->GetFileWidth() * geometry_.Zoom() + 0.5);
-                options.height = static_cast<int32_t>(image_->GetFileHeight() * geometry_.Zoom() + 0.5);
-            }
-        } else {
-            options.width = box.cx;
-            options.height = box.cy;
-        }
-        if (!image_->BeginDecode(options))
-            return 0;
-    }
+    if (begin && !image_->BeginDecode(DecodeRequest()))
+        return 0;
     geometry_.BeginBands();
     shownPage_ = image_->GetCurrentPage();
     TakePage();
@@ -326,6 +347,8 @@ int ImageView::StartDecodeThread(int, int stepMode) {
 }
 
 void ImageView::StopDecodeThread() {
+    if (survey_)
+        survey_->StopResampling();
     loader_.Stop();
     decode_.reset();
 }
@@ -353,6 +376,8 @@ void ImageView::OnThreadEvent(wxThreadEvent& event) {
         StopDecodeThread();
         if (image_ && image_->GetCurrentPage() == shownPage_)
             TakePage();
+        if (survey_ && complete_)
+            survey_->SetPicture(picture_);
         if (window_)
             window_->Refresh(false);
         Notify(event.GetInt());
@@ -454,6 +479,15 @@ POINT ImageView::ScrollBy(int dx, int dy) {
     const POINT moved = geometry_.ClampScrollDelta(dx, dy);
     if (moved.x || moved.y)
         enhancer_.Stop();
+    if ((moved.x || moved.y) && !IsStandardTool())
+        scrolledWithTool_ = true;
+    if ((moved.x || moved.y) && selecting_) {
+        // The drag's frame stays on the same part of the picture.
+        RefreshFrame(drawnFrame_);
+        anchor_ -= wxPoint(moved.x, moved.y);
+        drawnFrame_ = RECT{drawnFrame_.left - moved.x, drawnFrame_.top - moved.y, drawnFrame_.right - moved.x,
+                           drawnFrame_.bottom - moved.y};
+    }
     if ((moved.x || moved.y) && window_) {
         window_->ScrollWindow(-moved.x, -moved.y);
         OnViewChanged();
@@ -510,37 +544,13 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
     const wxRect box = update.GetBox();
     wxRegion rest(update);
     if (!picture_.IsNull() && box.width > 0 && box.height > 0) {
-        const int64_t u = SnapUnits(ScaleUnits(geometry_.Zoom(), geometry_.DecodeScale()));
-        const POINT s = geometry_.ScrollPosition();
-        const int64_t w = picture_->GetWidth(), h = picture_->GetHeight();
-        const int64_t sl = std::max<int64_t>(0, (s.x + box.x) * 10000 / u);
-        const int64_t st = std::max<int64_t>(0, (s.y + box.y) * 10000 / u);
-        const int64_t sr = std::min(w, CeilDiv((s.x + box.GetRight() + 1) * 10000, u));
-        const int64_t sb = std::min(h, CeilDiv((s.y + box.GetBottom() + 1) * 10000, u));
-        const RECT area = DecodedClientArea();
-        if (sr > sl && sb > st && area.right > area.left && area.bottom > area.top) {
-            const int64_t dl = sl * u / 10000 - s.x, dt = st * u / 10000 - s.y;
-            const int64_t dr = CeilDiv(sr * u, 10000) - s.x, db = CeilDiv(sb * u, 10000) - s.y;
-            const RECT dest{LONG(dl), LONG(dt), LONG(dr), LONG(db)}, source{LONG(sl), LONG(st), LONG(sr), LONG(sb)};
-            // A finished enhancement of exactly this part is drawn in place of the picture.
-            const CDIBPtr enhanced = enhancer_.IsEnabled() ? enhancer_.GetResult() : CDIBPtr();
-            const bool useEnhanced =
-                !enhanced.IsNull() && enhancer_.Destination() == dest && enhancer_.Source() == source;
-            dc.SetClippingRegion(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
-            if (useEnhanced)
-                DrawDIBPart(enhanced, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl), int(st), int(sr - sl),
-                            int(sb - st));
-            else
-                DrawDIBPartBy(ChoosePaintPath(SIZE{LONG(dr - dl), LONG(db - dt)}, SIZE{LONG(sr - sl), LONG(sb - st)},
-                                              int(u), resampleMode_, false),
-                              picture_, dc, dest, source);
-            dc.DestroyClippingRegion();
-            const wxSize client = window_ ? window_->GetClientSize() : wxSize();
-            const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
-            if (!useEnhanced && enhancer_.IsEnabled() && complete_ && whole && geometry_.Zoom() < 1.0)
-                enhancer_.Start(picture_, dest, source, int(sr - sl), int(sb - st), false);
-            rest.Subtract(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
-        }
+        // An 8-bit screen shows one palette at a time: a page with another one repaints everything.
+        if (NeedsPaletteErase(ScreenDepth(), palette_ != nullptr, lastPalette_ != nullptr, palette_ != lastPalette_,
+                              animated_) && window_)
+            EraseBackground(dc, wxRect(window_->GetClientSize()));
+        if (palette_)
+            lastPalette_ = palette_;
+        PaintPicture(dc, box, rest);
     }
     if (!placeholder_.IsNull() && !complete_ && !rest.IsEmpty()) {
         // The thumbnail fills what the decoder has not delivered yet.
@@ -551,10 +561,8 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
         dc.DestroyClippingRegion();
         rest.Subtract(wxRect(-s.x, -s.y, zoomed.cx, zoomed.cy));
     }
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(*wxBLACK_BRUSH);
     for (wxRegionIterator it(rest); it; ++it)
-        dc.DrawRectangle(it.GetRect());
+        EraseBackground(dc, it.GetRect());
     if (selecting_)
         DrawSelection(dc, drawnFrame_);
     else if (selection_.right > selection_.left)
@@ -562,8 +570,74 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
     // The floating lens is part of the picture the paint draws, never drawn over the screen.
     if (magnifierOn_ && !magnifier_.docked && mouse_.x >= 0) {
         const POINT centre = FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), mouse_.x, mouse_.y);
-        DrawLens(dc, LensRect(), magnifier_, image_, centre, geometry_.Zoom());
+        MagnifierSettings lens = magnifier_;
+        lens.smoothing = LensSmoothing(magnifier_.smoothing);
+        DrawLens(dc, LensRect(), lens, image_, centre, geometry_.Zoom());
     }
+}
+
+void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
+    const int64_t u = SnapUnits(ScaleUnits(geometry_.Zoom(), geometry_.DecodeScale()));
+    const POINT s = geometry_.ScrollPosition();
+    const int64_t w = picture_->GetWidth(), h = picture_->GetHeight();
+    const int64_t sl = std::max<int64_t>(0, (s.x + box.x) * 10000 / u);
+    const int64_t st = std::max<int64_t>(0, (s.y + box.y) * 10000 / u);
+    const int64_t sr = std::min(w, CeilDiv((s.x + box.GetRight() + 1) * 10000, u));
+    const int64_t sb = std::min(h, CeilDiv((s.y + box.GetBottom() + 1) * 10000, u));
+    const RECT area = DecodedClientArea();
+    if (sr <= sl || sb <= st || area.right <= area.left || area.bottom <= area.top)
+        return;
+    const int64_t dl = sl * u / 10000 - s.x, dt = st * u / 10000 - s.y;
+    const int64_t dr = CeilDiv(sr * u, 10000) - s.x, db = CeilDiv(sb * u, 10000) - s.y;
+    const RECT dest{LONG(dl), LONG(dt), LONG(dr), LONG(db)}, source{LONG(sl), LONG(st), LONG(sr), LONG(sb)};
+    const wxRect decodedArea(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    dc.SetClippingRegion(decodedArea);
+    // A finished enhancement of exactly this part is drawn in place of the picture: a screen-sized
+    // one whole at the destination, a filtered page picture by its source part at its own size.
+    const CDIBPtr enhanced = enhancer_.IsEnabled() ? enhancer_.GetResult() : CDIBPtr();
+    const bool useEnhanced = !enhanced.IsNull() && geometry_.Zoom() < 1.0 && enhancer_.Destination() == dest &&
+                             enhancer_.Source() == source;
+    if (useEnhanced) {
+        if (enhancer_.ScreenSized())
+            DrawDIBPart(enhanced, dc, dest.left, dest.top, enhanced->GetWidth(), enhanced->GetHeight(), 0, 0, 0, 0);
+        else
+            DrawDIBPart(enhanced, dc, dest.left, dest.top, source.right - source.left, source.bottom - source.top,
+                        source.left, source.top, source.right - source.left, source.bottom - source.top);
+    } else {
+        const GammaTable* gamma = gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr;
+        const PaintPath path = ChoosePaintPath(SIZE{LONG(dr - dl), LONG(db - dt)}, SIZE{LONG(sr - sl), LONG(sb - st)},
+                                               int(u), resampleMode_, marks_.Any(), gamma != nullptr);
+        ScaledRows rows;
+        DrawDIBPartBy(path, picture_, dc, dest, source, marks_, gamma, path == PaintPath::Reduce ? &rows : nullptr);
+        const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+        const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
+        // A partial paint never starts a job; the whole redraw after it does.
+        if (enhancer_.IsEnabled() && complete_ && whole && geometry_.Zoom() < 1.0)
+            HandToEnhancer(path, dest, source, rows);
+    }
+    dc.DestroyClippingRegion();
+    rest.Subtract(decodedArea);
+}
+
+void ImageView::HandToEnhancer(PaintPath path, const RECT& dest, const RECT& source, ScaledRows& rows) {
+    const int sw = source.right - source.left, sh = source.bottom - source.top;
+    if (path != PaintPath::Reduce) {
+        enhancer_.Start(picture_, dest, source, sw, sh, false);
+        return;
+    }
+    // A reduction hands over the very rows it drew, and only when they are the whole picture.
+    const bool wholePicture = source.left == 0 && source.top == 0 && sw == picture_->GetWidth() &&
+                              sh == picture_->GetHeight();
+    CDIBManagerPtr manager = GetDIBManager();
+    if (!wholePicture || rows.rows != dest.bottom - dest.top || rows.width <= 0 || !manager)
+        return;
+    const CDIBPtr drawn = manager->CreateDIB(rows.width, rows.rows, 24);
+    if (drawn.IsNull())
+        return;
+    for (int y = 0; y < rows.rows; ++y)
+        std::memcpy(drawn->GetScanLine(drawn->MemoryRowOf(y)), rows.Row(y), size_t(rows.width) * 3);
+    const bool screenSized = rows.width < picture_->GetWidth() || rows.rows < picture_->GetHeight();
+    enhancer_.Start(drawn, dest, source, sw, sh, screenSized);
 }
 
 wxRect ImageView::LensRect() const {
@@ -689,8 +763,8 @@ void ImageView::UpdateCursor(int x, int y, bool shift) {
         window_->SetCursor(cursors_.at(cursor_));
 }
 
-void ImageView::OnMouseMove(int x, int y) {
-    if (panning_) {
+void ImageView::OnMouseMove(int x, int y, bool rightDown) {
+    if (panning_ || (rightPanning_ && rightDown)) {
         ScrollBy(last_.x - x, last_.y - y);
         last_ = wxPoint(x, y);
     } else if (selecting_) {
@@ -701,7 +775,49 @@ void ImageView::OnMouseMove(int x, int y) {
             drawnFrame_ = RECT{anchor_.x, anchor_.y, x, y};
         RefreshFrame(drawnFrame_);
         last_ = wxPoint(x, y);
+        // Held at the window's edge the drag scrolls the picture on timer 2.
+        const POINT limit = geometry_.ScrollLimit();
+        const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+        const POINT step = AutoScrollDelta(POINT{x, y}, SIZE{client.x, client.y});
+        if ((limit.x > 0 || limit.y > 0) && !autoScroll_ && (step.x || step.y) && window_) {
+            autoScroll_ = true;
+            window_->AutoScroll().Start(kAutoScrollMs);
+        }
     }
+}
+
+void ImageView::OnAutoScrollTimer(POINT point) {
+    const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+    const POINT step = AutoScrollDelta(point, SIZE{client.x, client.y});
+    if (!selecting_ || (!step.x && !step.y)) {
+        autoScroll_ = false;
+        if (window_)
+            window_->AutoScroll().Stop();
+        return;
+    }
+    ScrollBy(step.x, step.y);
+    OnMouseMove(point.x, point.y);
+}
+
+void ImageView::OnRButtonDown(int x, int y) {
+    scrolledWithTool_ = false;
+    const POINT limit = geometry_.ScrollLimit();
+    if (!image_ || IsStandardTool() || (limit.x <= 0 && limit.y <= 0))
+        return;
+    rightPanning_ = true;
+    last_ = wxPoint(x, y);
+    if (window_ && !window_->HasCapture())
+        window_->CaptureMouse();
+}
+
+void ImageView::OnRButtonUp(int x, int y) {
+    if (!rightPanning_)
+        return;
+    OnMouseMove(x, y, true);
+    rightPanning_ = false;
+    last_ = wxPoint(-1, -1);
+    if (window_ && window_->HasCapture() && !selecting_ && !panning_)
+        window_->ReleaseMouse();
 }
 
 void ImageView::OnLButtonUp(int x, int y) {
@@ -725,10 +841,94 @@ void ImageView::OnLButtonUp(int x, int y) {
     panning_ = false;
     anchor_ = last_ = wxPoint(-1, -1);
     grabbedHandle_ = 0;
+    autoScroll_ = false;
+    if (window_)
+        window_->AutoScroll().Stop();
 }
 
 void ImageView::SetEnhancement(bool on) {
     enhancer_.SetEnabled(on);
     if (window_)
         window_->Refresh(false);
+}
+
+void ImageView::SetResampleMode(int mode) {
+    resampleMode_ = mode;
+    OnViewChanged();
+}
+
+void ImageView::SetGamma(double gamma) {
+    gamma_.SetGamma(gamma);
+    Redraw();
+}
+
+void ImageView::SetClippingMarks(const ClippingMarks& marks) {
+    marks_ = marks;
+    Redraw();
+}
+
+void ImageView::SetBackgroundColor(const wxColour& colour) { background_ = colour; }
+
+void ImageView::SetBackgroundImage(Image* image) { backgroundImage_ = image; }
+
+void ImageView::Redraw() {
+    enhancer_.Stop();
+    if (window_) {
+        window_->Refresh(false);
+        window_->Update();
+    }
+}
+
+int ImageView::EraseBackground(wxDC& dc, const wxRect& rect) {
+    if (rect.IsEmpty())
+        return 0;
+    // The tiles keep their place on the page as it scrolls.
+    const POINT s = geometry_.ScrollPosition();
+    const wxPoint at = window_ ? window_->GetPosition() : wxPoint();
+    if (backgroundImage_) {
+        const RECT inclusive{rect.x, rect.y, rect.GetRight(), rect.GetBottom()};
+        if (const int drawn = TileImage(dc, inclusive, backgroundImage_, s.x + at.x, s.y + at.y, ScreenDepth()))
+            return drawn;
+    }
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(background_));
+    dc.DrawRectangle(rect);
+    return 1;
+}
+
+int ImageView::ScreenDepth() const { return screenDepth_ ? screenDepth_ : GetScreenColorDepth(); }
+
+ImageLoadOptions ImageView::DecodeRequest() const {
+    ImageLoadOptions options;
+    if (!image_)
+        return options;
+    const SIZE box = geometry_.FitBox();
+    if (geometry_.ExplicitZoom()) {
+        if (geometry_.Zoom() < 1.0) {
+            options.width = static_cast<int32_t>(image_->GetFileWidth() * geometry_.Zoom() + 0.5);
+            options.height = static_cast<int32_t>(image_->GetFileHeight() * geometry_.Zoom() + 0.5);
+        }
+    } else {
+        options.width = box.cx;
+        options.height = box.cy;
+    }
+    const DecodeDepth depth = ChooseDecodeDepth(ScreenDepth(), useScreenDepth_, palette8_, palette16_);
+    options.bitsPerPixel = depth.bitsPerPixel;
+    options.paletteMode = depth.paletteMode;
+    return options;
+}
+
+void ImageView::ShowSurveyWindow(SurveyWindow* window) {
+    survey_ = window;
+    if (!window)
+        return;
+    window->SetView(this);
+    window->SetPicture(complete_ ? picture_ : CDIBPtr());
+    window->Show();
+    UpdateSurveyWindow();
+}
+
+void ImageView::UpdateSurveyWindow() {
+    if (survey_)
+        survey_->Refresh(false);
 }

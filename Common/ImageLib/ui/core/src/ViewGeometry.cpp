@@ -23,8 +23,8 @@ double FitZoom(int boxWidth, int boxHeight, int fileWidth, int fileHeight) {
 
 int SnapUnits(int units) { return std::abs(units - 10000) <= 50 ? 10000 : units; }
 
-PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks) {
-    if (dest.cx == source.cx && dest.cy == source.cy && !clippingMarks)
+PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks, bool gamma) {
+    if (dest.cx == source.cx && dest.cy == source.cy && !clippingMarks && !gamma)
         return PaintPath::Copy;
     const bool enlarging = (dest.cx > source.cx && dest.cy >= source.cy) || (dest.cx >= source.cx && dest.cy > source.cy);
     if (!enlarging)
@@ -39,6 +39,39 @@ PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, b
     if (resampleMode != 2 && !clippingMarks)
         return PaintPath::InterpolateB;
     return PaintPath::Replicate;
+}
+
+DecodeDepth ChooseDecodeDepth(int screenDepth, bool useScreenDepth, int palette8Option, int palette16Option) {
+    if (!useScreenDepth)
+        return DecodeDepth{};
+    const int depth = screenDepth == 15 ? 16 : screenDepth > 24 || screenDepth <= 0 ? 24 : screenDepth;
+    return DecodeDepth{depth, depth == 8 ? palette8Option : depth == 16 ? palette16Option : 0};
+}
+
+int TilePaletteMode(int screenDepth) { return screenDepth == 8 ? 2 : 1; }
+
+bool NeedsPaletteErase(int screenDepth, bool pageHasPalette, bool hadPalette, bool paletteChanged, bool animated) {
+    return screenDepth == 8 && pageHasPalette && hadPalette && paletteChanged && !animated;
+}
+
+std::vector<TilePiece> PlanTiles(RECT area, SIZE tile, int originX, int originY) {
+    std::vector<TilePiece> pieces;
+    if (tile.cx <= 0 || tile.cy <= 0 || area.right <= area.left || area.bottom <= area.top)
+        return pieces;
+    // A true modulo: the phase of any offset, negative ones too, lies inside the tile.
+    auto phase = [](int64_t v, int64_t n) { return int(((v % n) + n) % n); };
+    for (LONG y = area.top; y < area.bottom;) {
+        const int sy = phase(int64_t(originY) + y, tile.cy);
+        const LONG h = std::min<LONG>(tile.cy - sy, area.bottom - y);
+        for (LONG x = area.left; x < area.right;) {
+            const int sx = phase(int64_t(originX) + x, tile.cx);
+            const LONG w = std::min<LONG>(tile.cx - sx, area.right - x);
+            pieces.push_back(TilePiece{RECT{x, y, x + w, y + h}, sx, sy});
+            x += w;
+        }
+        y += h;
+    }
+    return pieces;
 }
 
 bool PlaceholderFits(int bitsPerPixel, int width, int height, int pageWidth, int pageHeight) {
