@@ -51,7 +51,7 @@ TEST_F(SurveyResamplerTest, ResamplesByLanczosForItsOwnerOnce) {
 }
 
 TEST_F(SurveyResamplerTest, ANewStartStopsTheRunningOneAndOnlyTheLastIsShown) {
-    const CDIBPtr big = Noise(3000, 2000, 24);
+    const CDIBPtr big = Noise(1600, 1000, 24);
     CDIBPtr flat = Blank(300, 200, 24);
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 300; ++x)
