@@ -5,16 +5,19 @@
 #include "PaintedView.h"
 
 #include "ImageLib/DIBManager.h"
+#include "ImageLibUI/SaveAsDialog.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -182,6 +185,47 @@ TEST_F(LoaderTest, OpenDialogPreviewsTheSelectionAndKeepsTheCurrentFolder) {
     EXPECT_TRUE(preview->GetImage()->IsPageDecoded());
     EXPECT_LT(preview->GetZoom(), 1.0);
     EXPECT_EQ(fs::current_path(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The save-as dialog's format list comes from the encoders the plug-in folder holds.
+TEST_F(LoaderTest, SaveAsOffersTheEncodersFormatsAndTheNameFollowsTheFormat) {
+    const uint32_t jpg = PI_FORMAT_ID('J', 'P', 'G', 0), png = PI_FORMAT_ID('P', 'N', 'G', 0);
+    const std::vector<SaveFormatChoice> formats = SaveFormatChoices(*manager_, false);
+    ASSERT_FALSE(formats.empty());
+    EXPECT_TRUE(std::is_sorted(formats.begin(), formats.end(),
+                               [](const SaveFormatChoice& a, const SaveFormatChoice& b) { return a.label < b.label; }));
+    std::set<uint32_t> ids;
+    for (const SaveFormatChoice& f : formats)
+        EXPECT_TRUE(ids.insert(f.formatId).second) << "listed twice: " << f.formatId;
+    const auto jpeg = std::find_if(formats.begin(), formats.end(), [&](const SaveFormatChoice& f) { return f.formatId == jpg; });
+    ASSERT_NE(jpeg, formats.end());
+    EXPECT_EQ(jpeg->extension, L"jpg");
+    EXPECT_NE(jpeg->label.find(L"(*.jpg)"), std::wstring::npos);
+
+    EXPECT_EQ(WithExtension(L"/tmp/a.b/picture.jpeg", L"png"), L"/tmp/a.b/picture.png");
+    EXPECT_EQ(WithExtension(L"/tmp/picture", L"tif"), L"/tmp/picture.tif");
+
+    CSaveAsRequest request;
+    request.path = L"/tmp/picture.jpg";
+    request.settings.formatId = png;
+    {
+        CSaveAsDialog dialog(frame_, request);
+        EXPECT_EQ(dialog.GetFormat(), png);
+        EXPECT_EQ(dialog.GetPath(), L"/tmp/picture.png");
+        ASSERT_TRUE(dialog.SetFormat(jpg));
+        EXPECT_EQ(dialog.GetPath(), L"/tmp/picture.jpg");
+        EXPECT_EQ(dialog.CanEditOptions(), jpeg->hasOptions);
+        EXPECT_FALSE(dialog.SetFormat(PI_FORMAT_ID('N', 'O', 'N', 'E')));
+        EXPECT_EQ(dialog.GetFormat(), jpg);
+        ASSERT_TRUE(dialog.Apply(request));
+        EXPECT_EQ(request.settings.formatId, jpg);
+        EXPECT_EQ(request.path, L"/tmp/picture.jpg");
+        EXPECT_EQ(request.options, nullptr);
+    }
 }
 
 }  // namespace
