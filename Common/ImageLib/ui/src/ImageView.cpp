@@ -915,6 +915,8 @@ ImageLoadOptions ImageView::DecodeRequest() const {
     const DecodeDepth depth = ChooseDecodeDepth(ScreenDepth(), useScreenDepth_, palette8_, palette16_);
     options.bitsPerPixel = depth.bitsPerPixel;
     options.paletteMode = depth.paletteMode;
+    // An animation decodes every frame, so that the timer finds the next one.
+    options.allPages = animate_ && image_->IsAnimated() ? 1 : 0;
     return options;
 }
 

@@ -229,3 +229,33 @@ TEST_F(LoaderTest, SaveAsOffersTheEncodersFormatsAndTheNameFollowsTheFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// Three frames of 100 ms written by ImageMagick: the animation waits for a frame the loader has
+// not delivered and goes on when it arrives.
+TEST_F(LoaderTest, AnAnimatedGifAdvancesWaitsAndResumes) {
+    const fs::path gif = *dir_ / "frames.gif";
+    const std::string command = "convert -delay 10 -size 8x8 xc:red xc:blue xc:lime -loop 0 '" + gif.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ImageView view(frame_);
+    auto* image = new Image(win::Utf8ToWide(gif.string()).c_str());
+    ASSERT_TRUE(image->IsAnimated());
+    view.SetImage(image, ImageView::kOwnsImage);
+    // Nothing decoded yet: the first tick finds no next frame and waits.
+    ASSERT_TRUE(PumpUntil([&] { return view.IsAnimationWaiting(); }));
+    EXPECT_EQ(view.GetShownPage(), 0);
+    // The loader delivers the frames and the animation resumes with them.
+    ASSERT_EQ(view.StartDecodeThread(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return view.GetShownPage() != 0; }));
+    EXPECT_FALSE(view.IsAnimationWaiting());
+    // Once all are decoded it keeps going round.
+    std::set<int> seen;
+    PumpUntil([&] {
+        seen.insert(view.GetShownPage());
+        return seen.size() == 3;
+    });
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+}  // namespace
