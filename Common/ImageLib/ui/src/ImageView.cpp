@@ -139,22 +139,6 @@ private:
     wxEvtHandler* target_;
 };
 
-// The document's progressive decode as the loader drives it.
-class ImageView::DocumentDecode : public IProgressiveDecode {
-public:
-    explicit DocumentDecode(Image* image) : image_(image) {}
-    bool Continue(int steps, int* count, RECT* rects) override { return image_->ContinueDecode(steps, count, rects); }
-    bool IsComplete() override { return !image_->IsDecoding() || image_->IsDecodeComplete(); }
-    void Finish() override {
-        if (image_->IsDecoding())
-            image_->FinishDecode(0);
-    }
-    int WholePageSteps() override { return std::max(1, image_->GetFileHeight()); }
-
-private:
-    Image* image_;
-};
-
 ImageView::ImageView(wxWindow* parent, const ResourceModule* resources) : parent_(parent) {
     // A bundle without the drawn cursors falls back to the toolkit's look-alikes.
     const std::pair<ViewCursor, std::pair<int, wxStockCursor>> drawn[] = {
@@ -332,7 +316,7 @@ int ImageView::DecodeSteps(int steps, bool invalidate) {
         return 0;
     if (!image_->IsDecoding())
         return 1;
-    DocumentDecode decode(image_);
+    ImageProgressiveDecode decode(image_);
     return DecodeLoader::DecodeSteps(decode, *sink_, steps) != DecodeOutcome::Ended;
 }
 
@@ -341,7 +325,7 @@ int ImageView::StartDecodeThread(int, int stepMode) {
         return 0;
     if (!image_->IsDecoding() && !image_->IsPageDecoded() && !BeginDecodeRequest(true, true))
         return 0;
-    decode_ = std::make_unique<DocumentDecode>(image_);
+    decode_ = std::make_unique<ImageProgressiveDecode>(image_);
     loader_.SetPacing(pacing_);
     return loader_.Start(*decode_, *sink_, stepMode) ? 1 : 0;
 }

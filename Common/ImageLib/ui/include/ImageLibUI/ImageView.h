@@ -201,7 +201,6 @@ protected:
 
 private:
     class Sink;
-    class DocumentDecode;
 
     void TakePage();
     void PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest);
@@ -239,7 +238,7 @@ private:
 
     ViewEnhancer enhancer_;
     std::unique_ptr<Sink> sink_;
-    std::unique_ptr<DocumentDecode> decode_;
+    std::unique_ptr<ImageProgressiveDecode> decode_;
     DecodeLoader loader_;
     DecodePacing pacing_;
 
