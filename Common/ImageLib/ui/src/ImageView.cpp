@@ -13,6 +13,7 @@
 
 #include <wx/dcclient.h>
 #include <wx/region.h>
+#include <wx/settings.h>
 
 wxDEFINE_EVENT(EVT_IMAGEVIEW_DECODE_ENDED, wxCommandEvent);
 
@@ -23,6 +24,10 @@ constexpr int kViewDecodedRects = 1;
 constexpr int kAnimationTimer = 1;
 constexpr int kAutoScrollTimer = 2;
 constexpr int kAutoScrollMs = 30;
+constexpr int kRedrawTimer = 4;
+constexpr int kRedrawMs = 50;
+// A vector page is drawn through a picture of its zoomed size; larger ones are not drawn.
+constexpr int64_t kMaxVectorPixels = int64_t(64) << 20;
 
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
@@ -33,13 +38,25 @@ class ImageViewWindow : public wxWindow {
 public:
     ImageViewWindow(ImageView* view, wxWindow* parent)
         : wxWindow(parent, wxID_ANY, wxPoint(0, 0), parent->GetClientSize(), wxFULL_REPAINT_ON_RESIZE),
-          view_(view), animation_(this, kAnimationTimer), autoScroll_(this, kAutoScrollTimer) {
+          view_(view), animation_(this, kAnimationTimer), autoScroll_(this, kAutoScrollTimer),
+          redraw_(this, kRedrawTimer) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(this);
-            if (view_)
-                view_->Paint(dc, GetUpdateRegion());
+            if (!view_)
+                return;
+            const wxRect box = GetUpdateRegion().GetBox();
+            view_->Paint(dc, GetUpdateRegion());
+            // A partial paint draws the plain picture: one whole redraw shortly after brings the
+            // enhancement back everywhere at once.
+            const wxSize client = GetClientSize();
+            if (view_->IsEnhancementOn() && (box.width < client.x || box.height < client.y))
+                redraw_.StartOnce(kRedrawMs);
         });
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            Refresh(false);
+            Update();
+        }, kRedrawTimer);
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             if (view_)
                 view_->OnAnimationTimer();
@@ -116,7 +133,7 @@ public:
 
 private:
     ImageView* view_;
-    wxTimer animation_, autoScroll_;
+    wxTimer animation_, autoScroll_, redraw_;
 };
 
 // Runs on the loader thread: only queues events for the window.
@@ -187,6 +204,8 @@ wxWindow* ImageView::GetWindow() const { return window_; }
 
 void ImageView::TakePage() {
     picture_.Release();
+    vector_.Release();
+    metafile_ = nullptr;
     palette_ = nullptr;
     decoded_ = RECT{};
     complete_ = false;
@@ -196,6 +215,7 @@ void ImageView::TakePage() {
     }
     picture_ = image_->GetPageDIB(shownPage_);
     palette_ = image_->GetPagePalette(shownPage_);
+    metafile_ = picture_.IsNull() ? image_->GetPageMetafile(shownPage_) : nullptr;
     animated_ = image_->IsAnimated();
     const bool decoding = image_->IsDecoding() && image_->GetCurrentPage() == shownPage_;
     complete_ = !decoding && !picture_.IsNull();
@@ -506,7 +526,7 @@ void ImageView::OnSize() {
 void ImageView::PositionImageWindow() {
     if (!window_)
         return;
-    if (!image_ || picture_.IsNull()) {
+    if (!image_ || (picture_.IsNull() && !metafile_)) {
         window_->Hide();
         return;
     }
@@ -535,6 +555,8 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
         if (palette_)
             lastPalette_ = palette_;
         PaintPicture(dc, box, rest);
+    } else if (metafile_ && box.width > 0 && box.height > 0) {
+        PaintVectorPage(dc, box, rest);
     }
     if (!placeholder_.IsNull() && !complete_ && !rest.IsEmpty()) {
         // The thumbnail fills what the decoder has not delivered yet.
@@ -601,6 +623,37 @@ void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
     }
     dc.DestroyClippingRegion();
     rest.Subtract(decodedArea);
+}
+
+void ImageView::PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest) {
+    const SIZE zoomed = geometry_.ZoomedSize();
+    if (zoomed.cx <= 0 || zoomed.cy <= 0 || int64_t(zoomed.cx) * zoomed.cy > kMaxVectorPixels)
+        return;
+    if (vector_.IsNull() || vector_->GetWidth() != zoomed.cx || vector_->GetHeight() != zoomed.cy) {
+        CDIBManagerPtr manager = GetDIBManager();
+        vector_ = manager ? manager->CreateDIB(zoomed.cx, zoomed.cy, 24) : CDIBPtr();
+        if (vector_.IsNull())
+            return;
+        // The page is drawn over the window colour.
+        const wxColour paper = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+        for (int y = 0; y < zoomed.cy; ++y) {
+            uint8_t* row = vector_->GetScanLine(y);
+            for (int x = 0; x < zoomed.cx; ++x)
+                row[3 * x] = paper.Blue(), row[3 * x + 1] = paper.Green(), row[3 * x + 2] = paper.Red();
+        }
+        if (!metafile_->Render(*vector_)) {
+            vector_.Release();
+            return;
+        }
+    }
+    const POINT s = geometry_.ScrollPosition();
+    const wxRect page(-s.x, -s.y, zoomed.cx, zoomed.cy);
+    const wxRect part = box.Intersect(page);
+    if (part.IsEmpty())
+        return;
+    DrawDIBPart(vector_, dc, part.x, part.y, part.width, part.height, part.x + s.x, part.y + s.y, part.width,
+                part.height);
+    rest.Subtract(part);
 }
 
 void ImageView::HandToEnhancer(PaintPath path, const RECT& dest, const RECT& source, ScaledRows& rows) {

@@ -170,6 +170,48 @@ TEST_F(PaintingTest, ForcedScreenDepthsAskForPalettes) {
     EXPECT_EQ(At(view->Painted(8, 8), 3, 3), wxColour(10, 20, 30));
 }
 
+// A vector page that draws its left half blue and its right half yellow at any size.
+class Halves : public VectorPage {
+public:
+    RECT GetBounds() const override { return RECT{0, 0, 1000, 500}; }
+    bool Render(CDIB& target) const override {
+        ++renders;
+        for (int y = 0; y < target.GetHeight(); ++y)
+            for (int x = 0; x < target.GetWidth(); ++x) {
+                uint8_t* p = target.GetScanLine(y) + 3 * x;
+                const bool left = x < target.GetWidth() / 2;
+                p[0] = left ? 255 : 0, p[1] = left ? 0 : 255, p[2] = left ? 0 : 255;
+            }
+        return true;
+    }
+    mutable int renders = 0;
+};
+
+TEST_F(PaintingTest, VectorPagesAreDrawnAtTheZoomedSize) {
+    auto* image = new Image;
+    ASSERT_EQ(image->SetFromDIB(Flat24(40, 20, 0, 0, 0)), 1);
+    IImage::Page* page = image->GetPage(0);
+    ASSERT_NE(page, nullptr);
+    auto* halves = new Halves;
+    page->display.Release();
+    page->metafile = halves;
+    page->flags |= 0x2;  // the document owns it
+    view->SetImage(image, ImageView::kOwnsImage);
+    view->SetZoom(4.0);  // 160 x 80 in 200 x 100: no scrolling
+    const wxImage whole = view->Painted(160, 80);
+    EXPECT_EQ(At(whole, 70, 40), wxColour(0, 0, 255));
+    EXPECT_EQ(At(whole, 90, 40), wxColour(255, 255, 0));
+    EXPECT_EQ(halves->renders, 1);
+    // Scrolled at 8x (320 x 160): the client's left edge shows the page from x = 100, still blue.
+    view->SetZoom(8.0);
+    view->ScrollTo(POINT{100, 0});
+    const wxImage scrolled = view->Painted(200, 100);
+    EXPECT_EQ(At(scrolled, 50, 50), wxColour(0, 0, 255));
+    EXPECT_EQ(At(scrolled, 70, 50), wxColour(255, 255, 0));
+    view->Painted(200, 100);
+    EXPECT_EQ(halves->renders, 2);  // once a zoom
+}
+
 TEST_F(PaintingTest, RightDragPansWithAToolAndEdgeDragsScrollOnTimerTwo) {
     Show(Flat24(64, 48, 5, 5, 5), 4.0);  // 256 x 192 in 200 x 100
     // The standard tool leaves the right button to the context menu.

@@ -204,6 +204,7 @@ private:
 
     void TakePage();
     void PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest);
+    void PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest);
     void HandToEnhancer(PaintPath path, const RECT& dest, const RECT& source, ScaledRows& rows);
     void InvalidateDecoded(const std::vector<RECT>& rects);
     void Notify(int completed);
@@ -231,6 +232,9 @@ private:
     // The page as the user-interface thread paints it: taken when a decode begins or ends, never
     // read from the document while the loader holds it.
     CDIBPtr picture_;
+    // A vector page of the document (owned by it) and its picture at the zoomed size.
+    HENHMETAFILE metafile_ = nullptr;
+    CDIBPtr vector_;
     RECT decoded_{};
     bool complete_ = false;
     CDIBPtr placeholder_;
