@@ -131,47 +131,58 @@ inline int64_t DivideBy(int64_t num, double inverse) {
     return int64_t(v + (v >= 0 ? 0x1p-21 : -0x1p-21));
 }
 
-// One line of the linear and cubic enlargers: n samples (every `step`-th int of `f`) spread over
-// the units of their runs into `out` (every `outStep`-th int).
-void Linear1D(const int* f, int n, int step, const Axis& axis, int* out, int outStep) {
+// Lines of the linear and cubic enlargers, `lanes` side by side: sample i of lane l is
+// f[i * step + l], output unit u of lane l goes to out[u * outStep + l]. A lane is one channel of
+// a row in the pass across and one column of a block in the pass down, so every per-sample cost
+// is paid once for all lanes and the lanes' values lie next to each other in memory.
+constexpr int kMaxLanes = 48;
+
+void LinearLanes(const int* f, int n, int step, int lanes, const Axis& axis, int* out, int outStep) {
     for (int i = 0; i < n; ++i) {
-        const int a = f[i * step], b = f[(i + 1 < n ? i + 1 : i) * step];
+        const int* a = f + size_t(i) * step;
+        const int* b = f + size_t(i + 1 < n ? i + 1 : i) * step;
         const int r = axis.runs[size_t(i)];
-        const int64_t slope = int64_t(b - a) * ((int64_t(1) << 31) / r >> 8);
+        const int64_t unit = (int64_t(1) << 31) / r >> 8;
         for (int k = 0; k < r; ++k, out += outStep)
-            *out = int((int64_t(a) * (int64_t(1) << 23) + k * slope) >> 23);
+            for (int l = 0; l < lanes; ++l)
+                out[l] = int((int64_t(a[l]) * (int64_t(1) << 23) + k * (int64_t(b[l] - a[l]) * unit)) >> 23);
     }
 }
 
-void Cubic1D(const int* f, int n, int step, const Axis& axis, int* out, int outStep) {
-    auto sample = [&](int i) { return int64_t(f[std::clamp(i, 0, n - 1) * step]) << 20; };
+void CubicLanes(const int* f, int n, int step, int lanes, const Axis& axis, int* out, int outStep) {
+    auto sample = [&](int i, int l) { return int64_t(f[size_t(std::clamp(i, 0, n - 1)) * step + l]) << 20; };
     // Samples are at most 255 << 20, so every numerator stays below 2^30; longer spans divide exactly.
     const bool inverses = axis.Start(n + 2) - axis.Start(-1) < (int64_t(1) << 20);
+    int64_t c0[kMaxLanes], c1[kMaxLanes], c2[kMaxLanes], c3[kMaxLanes];
     for (int i = 0; i < n; ++i) {
         const int64_t s0 = axis.Start(i - 1), x1 = axis.Start(i) - s0, x2 = axis.Start(i + 1) - s0,
                       x3 = axis.Start(i + 2) - s0;
-        const int64_t f0 = sample(i - 1), f1 = sample(i), f2 = sample(i + 1), f3 = sample(i + 2);
-        int64_t d01, d12, d23, d012, d123, d0123;
-        if (inverses) {
-            const double* inv = axis.inverses.data() + size_t(i) * 6;
-            d01 = DivideBy(f1 - f0, inv[0]), d12 = DivideBy(f2 - f1, inv[1]), d23 = DivideBy(f3 - f2, inv[2]);
-            d012 = DivideBy(d12 - d01, inv[3]), d123 = DivideBy(d23 - d12, inv[4]);
-            d0123 = DivideBy(d123 - d012, inv[5]);
-        } else {
-            d01 = (f1 - f0) / x1, d12 = (f2 - f1) / (x2 - x1), d23 = (f3 - f2) / (x3 - x2);
-            d012 = (d12 - d01) / x2, d123 = (d23 - d12) / (x3 - x1);
-            d0123 = (d123 - d012) / x3;
+        const double* inv = inverses ? axis.inverses.data() + size_t(i) * 6 : nullptr;
+        for (int l = 0; l < lanes; ++l) {
+            const int64_t f0 = sample(i - 1, l), f1 = sample(i, l), f2 = sample(i + 1, l), f3 = sample(i + 2, l);
+            int64_t d01, d12, d23, d012, d123, d0123;
+            if (inv) {
+                d01 = DivideBy(f1 - f0, inv[0]), d12 = DivideBy(f2 - f1, inv[1]), d23 = DivideBy(f3 - f2, inv[2]);
+                d012 = DivideBy(d12 - d01, inv[3]), d123 = DivideBy(d23 - d12, inv[4]);
+                d0123 = DivideBy(d123 - d012, inv[5]);
+            } else {
+                d01 = (f1 - f0) / x1, d12 = (f2 - f1) / (x2 - x1), d23 = (f3 - f2) / (x3 - x2);
+                d012 = (d12 - d01) / x2, d123 = (d23 - d12) / (x3 - x1);
+                d0123 = (d123 - d012) / x3;
+            }
+            c0[l] = f0, c1[l] = d01, c2[l] = d012, c3[l] = d0123;
         }
-        for (int64_t t = x1; t < x2; ++t, out += outStep) {
-            const int64_t p = f0 + t * (d01 + (t - x1) * (d012 + (t - x2) * d0123));
-            *out = int(std::clamp<int64_t>((p + (int64_t(1) << 19)) >> 20, 0, 255));
-        }
+        for (int64_t t = x1; t < x2; ++t, out += outStep)
+            for (int l = 0; l < lanes; ++l) {
+                const int64_t p = c0[l] + t * (c1[l] + (t - x1) * (c2[l] + (t - x2) * c3[l]));
+                out[l] = int(std::clamp<int64_t>((p + (int64_t(1) << 19)) >> 20, 0, 255));
+            }
     }
 }
 
 // The two-pass enlargers: every source row across, then every output column down. Both passes
-// run on the library's row threads: the first by source rows, the second by blocks of columns,
-// each block written out row by row so that the output is touched in whole runs.
+// run on the library's row threads: the first by source rows, the second by blocks of 16 columns
+// (48 lanes), each block written out row by row so that the output is touched in whole runs.
 template <class Pass>
 int Enlarge(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma, bool cubic,
             Pass pass) {
@@ -188,23 +199,22 @@ int Enlarge(ScaledRows& out, const DrawSource& source, int width, int rows, cons
             a.Fetch(a.left + x, a.top + y, v);
             samples[size_t(3 * x)] = v[0], samples[size_t(3 * x + 1)] = v[1], samples[size_t(3 * x + 2)] = v[2];
         }
-        for (int c = 0; c < 3; ++c)
-            pass(samples.data() + c, a.width, 3, across, wide.data() + size_t(y) * width * 3 + c, 3);
+        pass(samples.data(), a.width, 3, 3, across, wide.data() + size_t(y) * width * 3, 3);
         return true;
     });
     Allocate(out, width, rows);
-    constexpr int kBlock = 16;
+    constexpr int kBlock = kMaxLanes / 3;
     const int blocks = (width + kBlock - 1) / kBlock;
     ForEachRow(blocks, parallel, [&](int b, bool) {
-        const int x0 = b * kBlock, count = std::min(kBlock, width - x0);
-        // The block's values column by column: (x, c) of the block is column 3 * x + c.
-        std::vector<int> columns(size_t(rows) * 3 * count);
-        for (int k = 0; k < 3 * count; ++k)
-            pass(wide.data() + 3 * x0 + k, a.height, width * 3, down, columns.data() + size_t(k) * rows, 1);
+        const int x0 = b * kBlock, lanes = 3 * std::min(kBlock, width - x0);
+        // The block's values output row by output row, its lanes side by side.
+        std::vector<int> block(size_t(rows) * lanes);
+        pass(wide.data() + 3 * x0, a.height, width * 3, lanes, down, block.data(), lanes);
         for (int j = 0; j < rows; ++j) {
             uint8_t* p = out.Row(OutputRow(j, rows, source.flip)) + 3 * size_t(x0);
-            for (int k = 0; k < 3 * count; ++k)
-                p[k] = uint8_t(std::clamp(columns[size_t(k) * rows + j], 0, 255));
+            const int* v = block.data() + size_t(j) * lanes;
+            for (int k = 0; k < lanes; ++k)
+                p[k] = uint8_t(std::clamp(v[k], 0, 255));
         }
         return true;
     });
@@ -319,11 +329,11 @@ int DrawReplicated(ScaledRows& out, const DrawSource& source, int width, int row
 }
 
 int DrawLinear(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma) {
-    return Enlarge(out, source, width, rows, gamma, false, Linear1D);
+    return Enlarge(out, source, width, rows, gamma, false, LinearLanes);
 }
 
 int DrawCubic(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma) {
-    return Enlarge(out, source, width, rows, gamma, true, Cubic1D);
+    return Enlarge(out, source, width, rows, gamma, true, CubicLanes);
 }
 
 namespace {
