@@ -31,6 +31,23 @@ constexpr int64_t kMaxVectorPixels = int64_t(64) << 20;
 
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
+// A vector page drawn over the window colour into a new picture of `size`; empty on failure.
+CDIBPtr RenderVectorPage(HENHMETAFILE page, SIZE size) {
+    CDIBManagerPtr manager = GetDIBManager();
+    CDIBPtr picture = manager && page ? manager->CreateDIB(size.cx, size.cy, 24) : CDIBPtr();
+    if (picture.IsNull())
+        return picture;
+    const wxColour paper = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    for (int y = 0; y < size.cy; ++y) {
+        uint8_t* row = picture->GetScanLine(y);
+        for (int x = 0; x < size.cx; ++x)
+            row[3 * x] = paper.Blue(), row[3 * x + 1] = paper.Green(), row[3 * x + 2] = paper.Red();
+    }
+    if (!page->Render(*picture))
+        picture.Release();
+    return picture;
+}
+
 }  // namespace
 
 // The inner window: events, painting and timers; everything else is the view's.
@@ -262,7 +279,7 @@ int ImageView::SetImage(Image* image, int flags, int page) {
     panning_ = selecting_ = rightPanning_ = false;
     TakePage();
     if (survey_)
-        survey_->SetPicture(complete_ ? picture_ : CDIBPtr());
+        survey_->SetPicture(SurveyPicture());
     PositionImageWindow();
     if (window_ && !(flags & kNoRepaint))
         window_->Refresh(false);
@@ -630,21 +647,9 @@ void ImageView::PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest) {
     if (zoomed.cx <= 0 || zoomed.cy <= 0 || int64_t(zoomed.cx) * zoomed.cy > kMaxVectorPixels)
         return;
     if (vector_.IsNull() || vector_->GetWidth() != zoomed.cx || vector_->GetHeight() != zoomed.cy) {
-        CDIBManagerPtr manager = GetDIBManager();
-        vector_ = manager ? manager->CreateDIB(zoomed.cx, zoomed.cy, 24) : CDIBPtr();
+        vector_ = RenderVectorPage(metafile_, zoomed);
         if (vector_.IsNull())
             return;
-        // The page is drawn over the window colour.
-        const wxColour paper = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-        for (int y = 0; y < zoomed.cy; ++y) {
-            uint8_t* row = vector_->GetScanLine(y);
-            for (int x = 0; x < zoomed.cx; ++x)
-                row[3 * x] = paper.Blue(), row[3 * x + 1] = paper.Green(), row[3 * x + 2] = paper.Red();
-        }
-        if (!metafile_->Render(*vector_)) {
-            vector_.Release();
-            return;
-        }
     }
     const POINT s = geometry_.ScrollPosition();
     const wxRect page(-s.x, -s.y, zoomed.cx, zoomed.cy);
@@ -957,12 +962,22 @@ ImageLoadOptions ImageView::DecodeRequest() const {
     return options;
 }
 
+CDIBPtr ImageView::SurveyPicture() const {
+    if (complete_)
+        return picture_;
+    if (!metafile_ || !image_)
+        return CDIBPtr();
+    // A vector page goes to the survey as a picture of its proportions.
+    const ImageSize size = FitSizeInBox(512, 512, image_->GetFileWidth(shownPage_), image_->GetFileHeight(shownPage_));
+    return RenderVectorPage(metafile_, SIZE{size.width, size.height});
+}
+
 void ImageView::ShowSurveyWindow(SurveyWindow* window) {
     survey_ = window;
     if (!window)
         return;
     window->SetView(this);
-    window->SetPicture(complete_ ? picture_ : CDIBPtr());
+    window->SetPicture(SurveyPicture());
     window->Show();
     UpdateSurveyWindow();
 }

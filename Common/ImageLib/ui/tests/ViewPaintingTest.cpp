@@ -210,6 +210,15 @@ TEST_F(PaintingTest, VectorPagesAreDrawnAtTheZoomedSize) {
     EXPECT_EQ(At(scrolled, 70, 50), wxColour(255, 255, 0));
     view->Painted(200, 100);
     EXPECT_EQ(halves->renders, 2);  // once a zoom
+    // The survey window shows the page drawn small.
+    SurveyWindow* survey = CreateSurveyWindow(frame);
+    view->ShowSurveyWindow(survey);
+    PumpUntil([&] { return !survey->GetDisplayPicture().IsNull(); });
+    ASSERT_FALSE(survey->GetDisplayPicture().IsNull());
+    const CDIBPtr small = survey->GetDisplayPicture();
+    EXPECT_EQ(small->GetWidth(), 2 * small->GetHeight());
+    EXPECT_GT(P24(small, small->GetWidth() / 4, small->GetHeight() / 2)[0], 200);  // blue
+    EXPECT_LT(P24(small, 3 * small->GetWidth() / 4, small->GetHeight() / 2)[0], 50);
 }
 
 TEST_F(PaintingTest, RightDragPansWithAToolAndEdgeDragsScrollOnTimerTwo) {

@@ -205,6 +205,8 @@ private:
     void TakePage();
     void PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest);
     void PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest);
+    // What the survey window shows: the complete picture, or the vector page drawn small.
+    CDIBPtr SurveyPicture() const;
     void HandToEnhancer(PaintPath path, const RECT& dest, const RECT& source, ScaledRows& rows);
     void InvalidateDecoded(const std::vector<RECT>& rects);
     void Notify(int completed);
