@@ -575,15 +575,8 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
     } else if (metafile_ && box.width > 0 && box.height > 0) {
         PaintVectorPage(dc, box, rest);
     }
-    if (!placeholder_.IsNull() && !complete_ && !rest.IsEmpty()) {
-        // The thumbnail fills what the decoder has not delivered yet.
-        const SIZE zoomed = geometry_.ZoomedSize();
-        const POINT s = geometry_.ScrollPosition();
-        dc.SetDeviceClippingRegion(rest);
-        DrawDIB(placeholder_, dc, RECT{-s.x, -s.y, zoomed.cx - s.x, zoomed.cy - s.y}, placeholderMode_ == 2 ? 4 : 0);
-        dc.DestroyClippingRegion();
-        rest.Subtract(wxRect(-s.x, -s.y, zoomed.cx, zoomed.cy));
-    }
+    if (!placeholder_.IsNull() && !complete_ && !rest.IsEmpty())
+        PaintPlaceholder(dc, rest);
     for (wxRegionIterator it(rest); it; ++it)
         EraseBackground(dc, it.GetRect());
     if (selecting_)
@@ -640,6 +633,25 @@ void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
     }
     dc.DestroyClippingRegion();
     rest.Subtract(decodedArea);
+}
+
+// The thumbnail fills what the decoder has not delivered yet: only its part under the rest of the
+// paint is scaled, by the placeholder's drawing mode.
+void ImageView::PaintPlaceholder(wxDC& dc, wxRegion& rest) {
+    const wxRect box = rest.GetBox();
+    const PreviewStrip strip =
+        MapPreviewStrip(RECT{box.x, box.y, box.GetRight() + 1, box.GetBottom() + 1}, geometry_.ScrollPosition(),
+                        geometry_.Zoom(), geometry_.FileSize(), SIZE{placeholder_->GetWidth(), placeholder_->GetHeight()});
+    const SIZE dest{strip.dest.right - strip.dest.left, strip.dest.bottom - strip.dest.top};
+    const SIZE source{strip.source.right - strip.source.left, strip.source.bottom - strip.source.top};
+    PaintPath path;
+    if (dest.cx <= 0 || source.cx <= 0 || !ChoosePreviewPath(placeholderMode_, dest, source, &path))
+        return;
+    dc.SetDeviceClippingRegion(rest);
+    DrawDIBPartBy(path, placeholder_, dc, strip.dest, strip.source, ClippingMarks{},
+                  gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr);
+    dc.DestroyClippingRegion();
+    rest.Subtract(wxRect(strip.dest.left, strip.dest.top, dest.cx, dest.cy));
 }
 
 void ImageView::PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest) {

@@ -6,6 +6,7 @@
 
 #include "ImageLib/DIBManager.h"
 #include "ImageLibUI/SaveAsDialog.h"
+#include "PaintedView.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -256,6 +257,47 @@ TEST_F(LoaderTest, AnAnimatedGifAdvancesWaitsAndResumes) {
         return seen.size() == 3;
     });
     EXPECT_EQ(seen.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A thumbnail stands in below the band the decoder has delivered, and goes once the page is whole.
+TEST_F(LoaderTest, ThePlaceholderFillsWhatIsNotDecodedYet) {
+    PaintedView view(frame_);
+    Image* image = Open();
+    view.SetImage(image, ImageView::kOwnsImage);
+    view.SetFitSize(400, 300);
+    CDIBPtr thumbnail = GetDIBManager()->CreateDIB(160, 120, 24);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            uint8_t* p = thumbnail->GetScanLine(y) + 3 * x;
+            p[0] = 0, p[1] = 200, p[2] = 0;
+        }
+    ASSERT_TRUE(view.SetPlaceholder(thumbnail, 1));
+    const wxColour green(0, 200, 0);
+    auto at = [](const wxImage& out, int x, int y) { return wxColour(out.GetRed(x, y), out.GetGreen(x, y), out.GetBlue(x, y)); };
+    wxImage out;
+    wxSize client;
+    // A few calls, until the first band is there.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(view.DecodeSteps(1), 1);
+        wxTheApp->ProcessPendingEvents();
+        client = view.GetWindow()->GetClientSize();
+        out = view.Painted(client.x, client.y);
+        if (at(out, 10, 1) != green)
+            break;
+    }
+    ASSERT_TRUE(image->IsDecoding());
+    const int bottom = client.y - 2;
+    EXPECT_NE(at(out, 10, 1), green);
+    EXPECT_EQ(at(out, 10, bottom), green);
+    while (image->IsDecoding() && view.DecodeSteps(1000)) {
+    }
+    wxTheApp->ProcessPendingEvents();
+    out = view.Painted(client.x, client.y);
+    EXPECT_NE(at(out, 10, bottom), green);
 }
 
 }  // namespace

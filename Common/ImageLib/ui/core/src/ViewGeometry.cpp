@@ -74,6 +74,42 @@ std::vector<TilePiece> PlanTiles(RECT area, SIZE tile, int originX, int originY)
     return pieces;
 }
 
+PreviewStrip MapPreviewStrip(RECT area, POINT scroll, double zoom, SIZE file, SIZE preview) {
+    PreviewStrip strip;
+    if (zoom <= 0 || file.cx <= 0 || file.cy <= 0 || preview.cx <= 0 || preview.cy <= 0)
+        return strip;
+    // One axis: client [lo, hi) to preview [pl, pr) and back to client [dl, dr).
+    auto axis = [zoom](LONG lo, LONG hi, LONG s, int64_t f, int64_t p, LONG& pl, LONG& pr, LONG& dl, LONG& dr) {
+        const int64_t first = static_cast<int64_t>((lo + s) / zoom), last = static_cast<int64_t>((hi + s) / zoom + 0.9);
+        pl = static_cast<LONG>(std::max<int64_t>(0, first * p / f));
+        pr = static_cast<LONG>(std::min<int64_t>(p, (last * p + f - 1) / f));
+        dl = static_cast<LONG>(static_cast<int64_t>(double(pl * f / p) * zoom) - s);
+        dr = static_cast<LONG>(static_cast<int64_t>(double((pr * f + p - 1) / p) * zoom + 0.9) - s);
+    };
+    axis(area.left, area.right, scroll.x, file.cx, preview.cx, strip.source.left, strip.source.right, strip.dest.left,
+         strip.dest.right);
+    axis(area.top, area.bottom, scroll.y, file.cy, preview.cy, strip.source.top, strip.source.bottom, strip.dest.top,
+         strip.dest.bottom);
+    if (strip.source.right <= strip.source.left || strip.source.bottom <= strip.source.top ||
+        strip.dest.right <= strip.dest.left || strip.dest.bottom <= strip.dest.top)
+        return PreviewStrip{};
+    return strip;
+}
+
+bool ChoosePreviewPath(int mode, SIZE dest, SIZE source, PaintPath* path) {
+    if (dest.cx >= source.cx && dest.cy >= source.cy) {
+        if (mode < 1 || mode > 3)
+            return false;
+        *path = mode == 1 ? PaintPath::Replicate : mode == 2 ? PaintPath::InterpolateB : PaintPath::InterpolateA;
+        return true;
+    }
+    if (dest.cx <= source.cx && dest.cy <= source.cy) {
+        *path = PaintPath::Reduce;
+        return true;
+    }
+    return false;
+}
+
 bool PlaceholderFits(int bitsPerPixel, int width, int height, int pageWidth, int pageHeight) {
     if (bitsPerPixel != 24 || width <= 0 || height <= 0)
         return false;

@@ -118,6 +118,32 @@ TEST(ScreenDepth, DecodeRequestAndPaletteRepaintOnForcedDepths) {
     EXPECT_FALSE(NeedsPaletteErase(8, false, true, true, false));
 }
 
+TEST(PreviewStrip, MappedThroughFilePixelsAndDrawnByMode) {
+    // A 400 x 300 page at zoom 0.5 with a 40 x 30 preview: the lower half of the client.
+    PreviewStrip strip = MapPreviewStrip(RECT{0, 75, 200, 150}, POINT{0, 0}, 0.5, SIZE{400, 300}, SIZE{40, 30});
+    EXPECT_EQ(strip.source, (RECT{0, 15, 40, 30}));
+    EXPECT_EQ(strip.dest, (RECT{0, 75, 200, 150}));
+    // Scrolled at zoom 2: client (10, 10, 50, 30) is file (35, 25) to (55, 35), preview (3, 2) to (6, 4).
+    strip = MapPreviewStrip(RECT{10, 10, 50, 30}, POINT{60, 40}, 2.0, SIZE{400, 300}, SIZE{40, 30});
+    EXPECT_EQ(strip.source, (RECT{3, 2, 6, 4}));
+    EXPECT_EQ(strip.dest, (RECT{0, 0, 60, 40}));
+    EXPECT_EQ(MapPreviewStrip(RECT{0, 0, 10, 10}, POINT{}, 1.0, SIZE{400, 300}, SIZE{0, 30}).source, RECT{});
+
+    struct Case { int mode; SIZE dest, source; bool drawn; PaintPath path; };
+    const Case cases[] = {
+        {1, {200, 75}, {40, 15}, true, PaintPath::Replicate},   {2, {200, 75}, {40, 15}, true, PaintPath::InterpolateB},
+        {3, {200, 75}, {40, 15}, true, PaintPath::InterpolateA}, {7, {200, 75}, {40, 15}, false, PaintPath::Copy},
+        {1, {20, 10}, {40, 30}, true, PaintPath::Reduce},        {2, {50, 10}, {40, 30}, false, PaintPath::Copy},
+    };
+    for (const Case& c : cases) {
+        PaintPath path = PaintPath::Copy;
+        EXPECT_EQ(ChoosePreviewPath(c.mode, c.dest, c.source, &path), c.drawn) << c.mode << " " << c.dest.cx;
+        if (c.drawn) {
+            EXPECT_EQ(path, c.path) << c.mode << " " << c.dest.cx;
+        }
+    }
+}
+
 TEST(Tiles, EveryPixelOnceAtItsPhase) {
     struct Case { RECT area; SIZE tile; int ox, oy; };
     const Case cases[] = {

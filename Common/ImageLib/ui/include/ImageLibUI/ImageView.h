@@ -119,7 +119,8 @@ public:
     int ScreenDepth() const;
     void SetPaletteOptions(int eightBit, int sixteenBit) { palette8_ = eightBit, palette16_ = sixteenBit; }
     ImageLoadOptions DecodeRequest() const;
-    // A thumbnail painted where the page is not decoded yet; refused unless it fits the page.
+    // A thumbnail painted where the page is not decoded yet; refused unless it fits the page. Its
+    // drawing mode: 1 pixel replication, 2 filter B, 3 filter A (reductions always average).
     bool SetPlaceholder(const CDIBPtr& picture, int mode = 2);
 
     // Scrolls by (dx, dy) within the limits; returns the move made.
@@ -205,6 +206,7 @@ private:
     void TakePage();
     void PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest);
     void PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest);
+    void PaintPlaceholder(wxDC& dc, wxRegion& rest);
     // What the survey window shows: the complete picture, or the vector page drawn small.
     CDIBPtr SurveyPicture() const;
     void HandToEnhancer(PaintPath path, const RECT& dest, const RECT& source, ScaledRows& rows);

@@ -57,6 +57,18 @@ int SnapUnits(int units);
 // A thumbnail stands in for a page only when it is 24-bit and its aspect is within 0.1 of the page's.
 bool PlaceholderFits(int bitsPerPixel, int width, int height, int pageWidth, int pageHeight);
 
+// The part of a preview picture under client rectangle `area` of a view at `scroll` and `zoom`,
+// through file pixels, and where that part lands in the client (rounded outwards, so that the
+// preview's pixels cover the area). Empty rectangles when nothing maps.
+struct PreviewStrip {
+    RECT source{};  // preview pixels
+    RECT dest{};    // client pixels
+};
+PreviewStrip MapPreviewStrip(RECT area, POINT scroll, double zoom, SIZE file, SIZE preview);
+// How a preview is drawn into `dest` from `source`: by its mode (1 replication, 2 filter B, 3 filter
+// A) when enlarged, by area averaging when reduced; false when not drawn (a mixed case, another mode).
+bool ChoosePreviewPath(int mode, SIZE dest, SIZE source, PaintPath* path);
+
 // Steps asked of one decode call: at most 1000, negative values count as 1000.
 int ClampDecodeSteps(int steps);
 
