@@ -25,6 +25,31 @@ wxRegion Ellipse(const wxRect& area) {
 
 }  // namespace
 
+namespace {
+
+// A vector page in the lens: the page drawn at the lens's scale, the part around the centre
+// clamped into it, and centred where the scaled page is smaller than the lens.
+constexpr int64_t kMaxLensPagePixels = int64_t(16) << 20;
+
+void DrawLensVectorPage(wxDC& dc, const wxRect& area, const MagnifierSettings& settings, Image* image, POINT centre,
+                        double viewZoom) {
+    const double scale = LensScale(settings.magnification, viewZoom, settings.applyViewZoom);
+    const SIZE scaled{static_cast<LONG>(image->GetFileWidth() * scale + 0.5),
+                      static_cast<LONG>(image->GetFileHeight() * scale + 0.5)};
+    if (scaled.cx <= 0 || scaled.cy <= 0 || int64_t(scaled.cx) * scaled.cy > kMaxLensPagePixels)
+        return;
+    const CDIBPtr page = RenderVectorPage(image->GetPageMetafile(), scaled);
+    if (page.IsNull())
+        return;
+    const POINT at{static_cast<LONG>(centre.x * scale), static_cast<LONG>(centre.y * scale)};
+    const LensPart part = ComputeLensPart(at, SIZE{area.width, area.height}, 1.0, scaled);
+    DrawDIBPart(page, dc, area.x + part.dest.left, area.y + part.dest.top, part.dest.right - part.dest.left,
+                part.dest.bottom - part.dest.top, part.source.left, part.source.top,
+                part.source.right - part.source.left, part.source.bottom - part.source.top);
+}
+
+}  // namespace
+
 LensColours::LensColours()
     : top(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)), bottom(top),
       border(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWFRAME)) {}
@@ -53,6 +78,8 @@ void DrawLens(wxDC& dc, const wxRect& area, const MagnifierSettings& settings, I
         case LensDrawing::Replicate: DrawDIBPartBy(PaintPath::Replicate, picture, dc, dest, part.source); break;
         }
     }
+    if (image && image->GetPageDIB().IsNull() && image->GetPageMetafile())
+        DrawLensVectorPage(dc, area, settings, image, centre, viewZoom);
     if (ellipse)
         dc.DestroyClippingRegion();
     dc.SetBrush(*wxTRANSPARENT_BRUSH);

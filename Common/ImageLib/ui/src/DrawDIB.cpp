@@ -4,12 +4,14 @@
 #include "EffectsUI/ScaledDrawingDC.h"
 #include "FoundationUI/SystemUI.h"
 #include "ImageLib/BitDepth.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageOps/DisplayOps.h"
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 #include <cstring>
 
@@ -113,4 +115,20 @@ int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& de
 
 CImagePtr& MakeDisplayDIB(CImagePtr& result, const CDIBPtr& source, int fixedPalette, int reserved1, int reserved2) {
     return MakeDisplayDIB(result, source, fixedPalette, GetScreenColorDepth(), reserved1, reserved2);
+}
+
+CDIBPtr RenderVectorPage(HENHMETAFILE page, SIZE size) {
+    CDIBManagerPtr manager = GetDIBManager();
+    CDIBPtr picture = manager && page ? manager->CreateDIB(size.cx, size.cy, 24) : CDIBPtr();
+    if (picture.IsNull())
+        return picture;
+    const wxColour paper = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    for (int y = 0; y < size.cy; ++y) {
+        uint8_t* row = picture->GetScanLine(y);
+        for (int x = 0; x < size.cx; ++x)
+            row[3 * x] = paper.Blue(), row[3 * x + 1] = paper.Green(), row[3 * x + 2] = paper.Red();
+    }
+    if (!page->Render(*picture))
+        picture.Release();
+    return picture;
 }

@@ -31,22 +31,6 @@ constexpr int64_t kMaxVectorPixels = int64_t(64) << 20;
 
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
-// A vector page drawn over the window colour into a new picture of `size`; empty on failure.
-CDIBPtr RenderVectorPage(HENHMETAFILE page, SIZE size) {
-    CDIBManagerPtr manager = GetDIBManager();
-    CDIBPtr picture = manager && page ? manager->CreateDIB(size.cx, size.cy, 24) : CDIBPtr();
-    if (picture.IsNull())
-        return picture;
-    const wxColour paper = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
-    for (int y = 0; y < size.cy; ++y) {
-        uint8_t* row = picture->GetScanLine(y);
-        for (int x = 0; x < size.cx; ++x)
-            row[3 * x] = paper.Blue(), row[3 * x + 1] = paper.Green(), row[3 * x + 2] = paper.Red();
-    }
-    if (!page->Render(*picture))
-        picture.Release();
-    return picture;
-}
 
 }  // namespace
 

@@ -210,6 +210,19 @@ TEST_F(PaintingTest, VectorPagesAreDrawnAtTheZoomedSize) {
     EXPECT_EQ(At(scrolled, 70, 50), wxColour(255, 255, 0));
     view->Painted(200, 100);
     EXPECT_EQ(halves->renders, 2);  // once a zoom
+    // The lens draws the page at its scale around the centre: at 2x, file point (20, 10) is the
+    // middle of the page, blue to its left and yellow to its right.
+    wxBitmap lens(16, 16, 24);
+    {
+        wxMemoryDC dc(lens);
+        MagnifierSettings settings;
+        settings.shape = 0;
+        settings.magnification = 2.0;
+        DrawLens(dc, wxRect(0, 0, 16, 16), settings, image, POINT{20, 10}, 1.0);
+    }
+    const wxImage drawn = lens.ConvertToImage();
+    EXPECT_EQ(At(drawn, 4, 8), wxColour(0, 0, 255));
+    EXPECT_EQ(At(drawn, 12, 8), wxColour(255, 255, 0));
     // The survey window shows the page drawn small.
     SurveyWindow* survey = CreateSurveyWindow(frame);
     view->ShowSurveyWindow(survey);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Effects/ScaledDrawing.h"
+#include "ImageDocument/PageHandles.h"
 #include "ImageLib/DIB.h"
 #include "ImageOps/ImagePtr.h"
 #include "ImageViewCore/ViewGeometry.h"
@@ -23,6 +24,9 @@ int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int hei
 // averaging hands the rows it drew to `kept` when given. 1 drawn, 0 not.
 int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source,
                   const ClippingMarks& marks = {}, const GammaTable* gamma = nullptr, ScaledRows* kept = nullptr);
+
+// A vector page drawn over the window colour into a new 24-bit picture of `size`; empty on failure.
+CDIBPtr RenderVectorPage(HENHMETAFILE page, SIZE size);
 
 // MakeDisplayDIB at the screen's colour depth.
 CImagePtr& MakeDisplayDIB(CImagePtr& result, const CDIBPtr& source, int fixedPalette, int reserved1 = 0,
