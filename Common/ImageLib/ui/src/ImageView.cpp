@@ -8,6 +8,7 @@
 #include "ImageViewCore/SelectionModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -137,24 +138,33 @@ private:
     wxTimer animation_, autoScroll_, redraw_;
 };
 
-// Runs on the loader thread: only queues events for the window.
+// Runs on the loader thread: only queues events for the window. Each event carries the loader run
+// it comes from, so that news of a stopped run still queued cannot act on the next one.
 class ImageView::Sink : public ILoaderSink {
 public:
     explicit Sink(wxEvtHandler* target) : target_(target) {}
+    void SetRun(long run) { run_ = run; }
     void DecodedRects(const RECT* rects, int count) override {
-        auto* event = new wxThreadEvent(wxEVT_THREAD, kViewDecodedRects);
+        auto* event = Event(kViewDecodedRects);
         event->SetPayload(std::vector<RECT>(rects, rects + count));
         wxQueueEvent(target_, event);
     }
-    void DecodeStep() override { wxQueueEvent(target_, new wxThreadEvent(wxEVT_THREAD, kViewDecodeStep)); }
+    void DecodeStep() override { wxQueueEvent(target_, Event(kViewDecodeStep)); }
     void DecodeEnded(bool completed) override {
-        auto* event = new wxThreadEvent(wxEVT_THREAD, kViewDecodeEnded);
+        auto* event = Event(kViewDecodeEnded);
         event->SetInt(completed ? 1 : 0);
         wxQueueEvent(target_, event);
     }
 
 private:
+    wxThreadEvent* Event(int id) const {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, id);
+        event->SetExtraLong(run_.load());
+        return event;
+    }
+
     wxEvtHandler* target_;
+    std::atomic<long> run_{0};
 };
 
 ImageView::ImageView(wxWindow* parent, const ResourceModule* resources) : parent_(parent) {
@@ -356,6 +366,8 @@ void ImageView::StopDecodeThread() {
         survey_->StopResampling();
     loader_.Stop();
     decode_.reset();
+    // What the stopped run queued and the window has not handled yet is dropped.
+    sink_->SetRun(++run_);
 }
 
 void ImageView::SetDecodePacing(int firstSliceMs, int laterSliceMs, int stepTargetMs) {
@@ -363,6 +375,8 @@ void ImageView::SetDecodePacing(int firstSliceMs, int laterSliceMs, int stepTarg
 }
 
 void ImageView::OnThreadEvent(wxThreadEvent& event) {
+    if (event.GetId() != kViewEnhanced && event.GetExtraLong() != run_)
+        return;
     switch (event.GetId()) {
     case kViewDecodedRects:
         InvalidateDecoded(event.GetPayload<std::vector<RECT>>());

@@ -246,6 +246,7 @@ private:
 
     ViewEnhancer enhancer_;
     std::unique_ptr<Sink> sink_;
+    long run_ = 0;  // the loader run whose events count
     std::unique_ptr<ImageProgressiveDecode> decode_;
     DecodeLoader loader_;
     DecodePacing pacing_;
