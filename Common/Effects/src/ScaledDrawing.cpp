@@ -93,68 +93,131 @@ std::vector<int> Starts(const std::vector<int>& runs) {
     return starts;
 }
 
-// One axis of the linear and cubic enlargers: n samples (every `step`-th int of `f`) spread over
-// the units of their runs into `out` (every `outStep`-th int).
-void Linear1D(const int* f, int n, int step, const std::vector<int>& runs, int* out, int outStep) {
-    for (int i = 0; i < n; ++i) {
-        const int a = f[i * step], b = f[(i + 1 < n ? i + 1 : i) * step];
-        const int r = runs[size_t(i)];
-        const int64_t slope = int64_t(b - a) * ((int64_t(1) << 31) / r >> 8);
-        for (int k = 0; k < r; ++k, out += outStep)
-            *out = int((int64_t(a) * (int64_t(1) << 23) + k * slope) >> 23);
-    }
-}
+// One axis of an enlargement: how many output units each sample covers, where each run starts
+// (runs beyond the ends continue with the border runs) and, for the cubic, the inverses of the
+// six spans its divided differences divide by, shared by every line along the axis.
+struct Axis {
+    std::vector<int> runs;
+    std::vector<int64_t> starts;  // of runs -1 .. n + 2, index + 1
+    std::vector<double> inverses;
 
-void Cubic1D(const int* f, int n, int step, const std::vector<int>& runs, const std::vector<int>& starts, int* out,
-             int outStep) {
-    auto sample = [&](int i) { return int64_t(f[std::clamp(i, 0, n - 1) * step]) << 20; };
-    // Run starts beyond the ends continue with the border runs.
-    auto start = [&](int i) {
-        if (i < 0)
-            return int64_t(i) * runs.front();
-        if (i > n)
-            return int64_t(starts[size_t(n)]) + int64_t(i - n) * runs.back();
-        return int64_t(starts[size_t(i)]);
-    };
-    for (int i = 0; i < n; ++i) {
-        const int64_t s0 = start(i - 1), x1 = start(i) - s0, x2 = start(i + 1) - s0, x3 = start(i + 2) - s0;
-        const int64_t f0 = sample(i - 1), f1 = sample(i), f2 = sample(i + 1), f3 = sample(i + 2);
-        const int64_t d01 = (f1 - f0) / x1, d12 = (f2 - f1) / (x2 - x1), d23 = (f3 - f2) / (x3 - x2);
-        const int64_t d012 = (d12 - d01) / x2, d123 = (d23 - d12) / (x3 - x1);
-        const int64_t d0123 = (d123 - d012) / x3;
-        for (int64_t t = x1; t < x2; ++t, out += outStep) {
-            const int64_t p = f0 + t * (d01 + (t - x1) * (d012 + (t - x2) * d0123));
-            *out = int(std::clamp<int64_t>((p + (int64_t(1) << 19)) >> 20, 0, 255));
+    Axis(int samples, int units, bool cubic) : runs(BuildRunTable(samples, units)) {
+        const int n = samples;
+        starts.resize(size_t(n) + 4);
+        starts[0] = -int64_t(runs.front());
+        starts[1] = 0;
+        for (int i = 0; i < n; ++i)
+            starts[size_t(i) + 2] = starts[size_t(i) + 1] + runs[size_t(i)];
+        starts[size_t(n) + 2] = starts[size_t(n) + 1] + runs.back();
+        starts[size_t(n) + 3] = starts[size_t(n) + 2] + runs.back();
+        if (!cubic)
+            return;
+        inverses.resize(size_t(n) * 6);
+        for (int i = 0; i < n; ++i) {
+            const int64_t s0 = Start(i - 1), x1 = Start(i) - s0, x2 = Start(i + 1) - s0, x3 = Start(i + 2) - s0;
+            const int64_t spans[6] = {x1, x2 - x1, x3 - x2, x2, x3 - x1, x3};
+            for (int k = 0; k < 6; ++k)
+                inverses[size_t(i) * 6 + size_t(k)] = 1.0 / double(spans[k]);
         }
     }
+    int64_t Start(int i) const { return starts[size_t(i) + 1]; }
+};
+
+// num / d truncated toward zero, by the inverse of d. Exact while |num| < 2^30 and d < 2^20: the
+// product is then within 2^-22 of the quotient, whose fraction is 0 or at least 1/d from a whole
+// number, so a nudge of 2^-21 away from zero puts it on the right side before the truncation.
+inline int64_t DivideBy(int64_t num, double inverse) {
+    const double v = double(num) * inverse;
+    return int64_t(v + (v >= 0 ? 0x1p-21 : -0x1p-21));
 }
 
-// The two-pass enlargers: every source row across, then every output column down.
+// Lines of the linear and cubic enlargers, `lanes` side by side: sample i of lane l is
+// f[i * step + l], output unit u of lane l goes to out[u * outStep + l]. A lane is one channel of
+// a row in the pass across and one column of a block in the pass down, so every per-sample cost
+// is paid once for all lanes and the lanes' values lie next to each other in memory.
+constexpr int kMaxLanes = 48;
+
+void LinearLanes(const int* f, int n, int step, int lanes, const Axis& axis, int* out, int outStep) {
+    for (int i = 0; i < n; ++i) {
+        const int* a = f + size_t(i) * step;
+        const int* b = f + size_t(i + 1 < n ? i + 1 : i) * step;
+        const int r = axis.runs[size_t(i)];
+        const int64_t unit = (int64_t(1) << 31) / r >> 8;
+        for (int k = 0; k < r; ++k, out += outStep)
+            for (int l = 0; l < lanes; ++l)
+                out[l] = int((int64_t(a[l]) * (int64_t(1) << 23) + k * (int64_t(b[l] - a[l]) * unit)) >> 23);
+    }
+}
+
+void CubicLanes(const int* f, int n, int step, int lanes, const Axis& axis, int* out, int outStep) {
+    auto sample = [&](int i, int l) { return int64_t(f[size_t(std::clamp(i, 0, n - 1)) * step + l]) << 20; };
+    // Samples are at most 255 << 20, so every numerator stays below 2^30; longer spans divide exactly.
+    const bool inverses = axis.Start(n + 2) - axis.Start(-1) < (int64_t(1) << 20);
+    int64_t c0[kMaxLanes], c1[kMaxLanes], c2[kMaxLanes], c3[kMaxLanes];
+    for (int i = 0; i < n; ++i) {
+        const int64_t s0 = axis.Start(i - 1), x1 = axis.Start(i) - s0, x2 = axis.Start(i + 1) - s0,
+                      x3 = axis.Start(i + 2) - s0;
+        const double* inv = inverses ? axis.inverses.data() + size_t(i) * 6 : nullptr;
+        for (int l = 0; l < lanes; ++l) {
+            const int64_t f0 = sample(i - 1, l), f1 = sample(i, l), f2 = sample(i + 1, l), f3 = sample(i + 2, l);
+            int64_t d01, d12, d23, d012, d123, d0123;
+            if (inv) {
+                d01 = DivideBy(f1 - f0, inv[0]), d12 = DivideBy(f2 - f1, inv[1]), d23 = DivideBy(f3 - f2, inv[2]);
+                d012 = DivideBy(d12 - d01, inv[3]), d123 = DivideBy(d23 - d12, inv[4]);
+                d0123 = DivideBy(d123 - d012, inv[5]);
+            } else {
+                d01 = (f1 - f0) / x1, d12 = (f2 - f1) / (x2 - x1), d23 = (f3 - f2) / (x3 - x2);
+                d012 = (d12 - d01) / x2, d123 = (d23 - d12) / (x3 - x1);
+                d0123 = (d123 - d012) / x3;
+            }
+            c0[l] = f0, c1[l] = d01, c2[l] = d012, c3[l] = d0123;
+        }
+        for (int64_t t = x1; t < x2; ++t, out += outStep)
+            for (int l = 0; l < lanes; ++l) {
+                const int64_t p = c0[l] + t * (c1[l] + (t - x1) * (c2[l] + (t - x2) * c3[l]));
+                out[l] = int(std::clamp<int64_t>((p + (int64_t(1) << 19)) >> 20, 0, 255));
+            }
+    }
+}
+
+// The two-pass enlargers: every source row across, then every output column down. Both passes
+// run on the library's row threads: the first by source rows, the second by blocks of 16 columns
+// (48 lanes), each block written out row by row so that the output is touched in whole runs.
 template <class Pass>
-int Enlarge(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma, Pass pass) {
+int Enlarge(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma, bool cubic,
+            Pass pass) {
     Area a;
     if (!a.Set(source) || width < a.width || rows < a.height)
         return 0;
-    const std::vector<int> colRuns = BuildRunTable(a.width, width), rowRuns = BuildRunTable(a.height, rows);
-    const std::vector<int> colStarts = Starts(colRuns), rowStarts = Starts(rowRuns);
-    std::vector<int> across(size_t(a.height) * width * 3), samples(size_t(a.width) * 3);
-    for (int y = 0; y < a.height; ++y) {
+    const Axis across(a.width, width, cubic), down(a.height, rows, cubic);
+    std::vector<int> wide(size_t(a.height) * width * 3);
+    const bool parallel = int64_t(width) * rows >= 16384;
+    ForEachRow(a.height, parallel, [&](int y, bool) {
+        std::vector<int> samples(size_t(a.width) * 3);
         for (int x = 0; x < a.width; ++x) {
             uint8_t v[3];
             a.Fetch(a.left + x, a.top + y, v);
             samples[size_t(3 * x)] = v[0], samples[size_t(3 * x + 1)] = v[1], samples[size_t(3 * x + 2)] = v[2];
         }
-        for (int c = 0; c < 3; ++c)
-            pass(samples.data() + c, a.width, 3, colRuns, colStarts, across.data() + size_t(y) * width * 3 + c, 3);
-    }
+        pass(samples.data(), a.width, 3, 3, across, wide.data() + size_t(y) * width * 3, 3);
+        return true;
+    });
     Allocate(out, width, rows);
-    std::vector<int> column(static_cast<size_t>(rows));
-    for (int x = 0; x < width; ++x)
-        for (int c = 0; c < 3; ++c) {
-            pass(across.data() + 3 * x + c, a.height, width * 3, rowRuns, rowStarts, column.data(), 1);
-            for (int j = 0; j < rows; ++j)
-                out.Row(OutputRow(j, rows, source.flip))[3 * x + c] = uint8_t(std::clamp(column[size_t(j)], 0, 255));
+    constexpr int kBlock = kMaxLanes / 3;
+    const int blocks = (width + kBlock - 1) / kBlock;
+    ForEachRow(blocks, parallel, [&](int b, bool) {
+        const int x0 = b * kBlock, lanes = 3 * std::min(kBlock, width - x0);
+        // The block's values output row by output row, its lanes side by side.
+        std::vector<int> block(size_t(rows) * lanes);
+        pass(wide.data() + 3 * x0, a.height, width * 3, lanes, down, block.data(), lanes);
+        for (int j = 0; j < rows; ++j) {
+            uint8_t* p = out.Row(OutputRow(j, rows, source.flip)) + 3 * size_t(x0);
+            const int* v = block.data() + size_t(j) * lanes;
+            for (int k = 0; k < lanes; ++k)
+                p[k] = uint8_t(std::clamp(v[k], 0, 255));
         }
+        return true;
+    });
     Finish(out, gamma);
     return 1;
 }
@@ -266,13 +329,11 @@ int DrawReplicated(ScaledRows& out, const DrawSource& source, int width, int row
 }
 
 int DrawLinear(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma) {
-    return Enlarge(out, source, width, rows, gamma,
-                   [](const int* f, int n, int step, const std::vector<int>& runs, const std::vector<int>&, int* o,
-                      int os) { Linear1D(f, n, step, runs, o, os); });
+    return Enlarge(out, source, width, rows, gamma, false, LinearLanes);
 }
 
 int DrawCubic(ScaledRows& out, const DrawSource& source, int width, int rows, const GammaTable* gamma) {
-    return Enlarge(out, source, width, rows, gamma, Cubic1D);
+    return Enlarge(out, source, width, rows, gamma, true, CubicLanes);
 }
 
 namespace {

@@ -19,14 +19,6 @@ using namespace testimg;
 
 namespace {
 
-CDIBPtr Flat24(int w, int h, uint8_t b, uint8_t g, uint8_t r) {
-    CDIBPtr image = Blank(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            P24(image, x, y)[0] = b, P24(image, x, y)[1] = g, P24(image, x, y)[2] = r;
-    return image;
-}
-
 int MaxDiff(const CDIBPtr& a, const CDIBPtr& b) {
     int d = 0;
     for (int y = 0; y < a->GetHeight(); ++y)

@@ -29,16 +29,6 @@ CDIBPtr Grey(int w, int h, uint8_t (*value)(int x, int y)) {
     return image;
 }
 
-CDIBPtr Flat24(int w, int h, uint8_t b, uint8_t g, uint8_t r) {
-    CDIBPtr image = Blank(w, h, 24);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            uint8_t* p = P24(image, x, y);
-            p[0] = b, p[1] = g, p[2] = r;
-        }
-    return image;
-}
-
 CDIBPtr Emboss(const CDIBPtr& source, int azimuth, int elevation, int depth, int restore = 1) {
     CEmboss f;
     CEmbossParams p;

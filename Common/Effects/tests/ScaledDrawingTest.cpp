@@ -85,6 +85,23 @@ TEST(ScaledDrawing, BandedRowsMatchAtAnyThreadCount) {
     ASSERT_EQ(DrawReduced(many, Whole(big), 333, 250, {}, nullptr), 1);
     omp_set_num_threads(saved);
     EXPECT_EQ(one.bits, many.bits);
+
+    // The enlargers split both passes, by rows and by blocks of 16 columns (150 leaves a part block).
+    const CDIBPtr small = Noise(37, 29, 24);
+    using Enlarger = int (*)(ScaledRows&, const DrawSource&, int, int, const GammaTable*);
+    for (Enlarger enlarge : {Enlarger(DrawLinear), Enlarger(DrawCubic)}) {
+        for (int flip : {0, 1}) {
+            DrawSource source = Whole(small);
+            source.flip = flip;
+            ScaledRows serial, threaded;
+            omp_set_num_threads(1);
+            ASSERT_EQ(enlarge(serial, source, 150, 121, nullptr), 1);
+            omp_set_num_threads(15);
+            ASSERT_EQ(enlarge(threaded, source, 150, 121, nullptr), 1);
+            omp_set_num_threads(saved);
+            EXPECT_EQ(serial.bits, threaded.bits) << "flip " << flip;
+        }
+    }
 }
 
 TEST(ScaledDrawing, EnlargersReplicateInterpolateAndKeepKnots) {

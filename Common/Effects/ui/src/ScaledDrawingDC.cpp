@@ -1,8 +1,16 @@
 #include "EffectsUI/ScaledDrawingDC.h"
 
+#include "ImageLib/RowThreads.h"
+
+#include <cstdint>
+
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/image.h>
+
+#ifdef __WXGTK3__
+#include <cairo.h>
+#endif
 
 namespace {
 
@@ -38,6 +46,34 @@ struct SectionSource {
 int PutScaledRows(wxDC& dc, int x, int y, const ScaledRows& rows) {
     if (rows.width <= 0 || rows.rows <= 0)
         return 0;
+#ifdef __WXGTK3__
+    // A GTK 3 context is a Cairo context: the rows go into a surface of its own pixel layout in
+    // one pass, where a bitmap would cost a conversion to an image, a pixbuf and then a surface.
+    if (auto* cr = static_cast<cairo_t*>(dc.GetHandle())) {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, rows.width, rows.rows);
+        if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) {
+            uint8_t* data = cairo_image_surface_get_data(surface);
+            const size_t stride = size_t(cairo_image_surface_get_stride(surface));
+            cairo_surface_flush(surface);
+            ForEachRow(rows.rows, int64_t(rows.width) * rows.rows >= 65536, [&](int j, bool) {
+                const uint8_t* p = rows.Row(j);
+                uint32_t* d = reinterpret_cast<uint32_t*>(data + stride * size_t(j));
+                for (int i = 0; i < rows.width; ++i, p += 3)
+                    d[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
+                return true;
+            });
+            cairo_surface_mark_dirty(surface);
+            cairo_save(cr);
+            cairo_set_source_surface(cr, surface, x, y);
+            cairo_rectangle(cr, x, y, rows.width, rows.rows);
+            cairo_fill(cr);
+            cairo_restore(cr);
+            cairo_surface_destroy(surface);
+            return rows.rows;
+        }
+        cairo_surface_destroy(surface);
+    }
+#endif
     wxImage image(rows.width, rows.rows, false);
     unsigned char* data = image.GetData();
     for (int j = 0; j < rows.rows; ++j) {

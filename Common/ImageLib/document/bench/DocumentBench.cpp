@@ -1,12 +1,16 @@
 // The document's decodes of a 24-megapixel JPEG beside the libraries measured in the same run:
 // libjpeg-turbo's tjDecompress2 into a fresh zeroed buffer (full decode) and libvips'
 // vips_thumbnail (160-pixel thumbnail); and a progressive decode at fit size on a loader thread
-// beside the one-shot decode at the same size.
+// beside the one-shot decode at the same size; and the whole picture decoded progressively by the
+// image views' loader thread with their pacing, beside the one-shot full decode.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 #include <vips/vips.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "ImageDocument/Image.h"
+#include "ImageViewCore/DecodeLoader.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
@@ -178,6 +183,60 @@ void BM_ProgressiveFitOnLoader(benchmark::State& state) {
     state.counters["first_band_ms"] = benchmark::Counter(firstBand / double(state.iterations()));
 }
 
+// The view's loader on the whole picture: timed slices (100 ms first, 20 ms later, calls of about
+// 10 ms), reporting through a sink that only notes the time of the first band and the end.
+class TimingSink : public ILoaderSink {
+public:
+    using Clock = std::chrono::steady_clock;
+    explicit TimingSink(Clock::time_point start) : start_(start) {}
+    void DecodedRects(const RECT*, int) override {
+        if (firstBandMs_ < 0)
+            firstBandMs_ = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    }
+    void DecodeStep() override {}
+    void DecodeEnded(bool completed) override {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ended_ = true;
+        completed_ = completed;
+        done_.notify_all();
+    }
+    bool Wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return ended_; });
+        return completed_;
+    }
+    double FirstBandMs() const { return firstBandMs_; }
+
+private:
+    Clock::time_point start_;
+    std::atomic<double> firstBandMs_{-1};
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool ended_ = false, completed_ = false;
+};
+
+void BM_ProgressiveFullOnViewLoader(benchmark::State& state) {
+    const std::wstring path = win::Utf8ToWide(S().jpeg.string());
+    double firstBand = 0;
+    for (auto _ : state) {
+        Image image(path.c_str());
+        TimingSink sink(TimingSink::Clock::now());
+        if (!image.BeginDecode(ImageLoadOptions())) {
+            state.SkipWithError("decode failed");
+            break;
+        }
+        ImageProgressiveDecode decode(&image);
+        DecodeLoader loader;
+        loader.SetPacing(DecodePacing{int(state.range(0)), 20, 10});
+        loader.Start(decode, sink, kTimedSteps);
+        if (!sink.Wait())
+            state.SkipWithError("decode did not complete");
+        loader.Stop();
+        firstBand += sink.FirstBandMs();
+    }
+    state.counters["first_band_ms"] = benchmark::Counter(firstBand / double(state.iterations()));
+}
+
 }  // namespace
 
 BENCHMARK(BM_ImageFullDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
@@ -185,4 +244,6 @@ BENCHMARK(BM_TurboJpegFullDecode)->Unit(benchmark::kMillisecond)->MeasureProcess
 BENCHMARK(BM_ImageThumbnail160)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_VipsThumbnail160)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_OneShotFit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
+// The view's first slice of 100 ms, and one of 10 ms.
+BENCHMARK(BM_ProgressiveFullOnViewLoader)->Arg(100)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_ProgressiveFitOnLoader)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime()->Repetitions(3)->ReportAggregatesOnly();

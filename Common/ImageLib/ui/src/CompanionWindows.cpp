@@ -2,6 +2,7 @@
 
 #include "ImageLibUI/DrawDIB.h"
 #include "ImageLibUI/ImageView.h"
+#include "ImageViewCore/SurveyResampler.h"
 
 #include <cmath>
 #include <vector>
@@ -24,25 +25,65 @@ wxRegion Ellipse(const wxRect& area) {
 
 }  // namespace
 
+namespace {
+
+// A vector page in the lens: the page drawn at the lens's scale, the part around the centre
+// clamped into it, and centred where the scaled page is smaller than the lens.
+constexpr int64_t kMaxLensPagePixels = int64_t(16) << 20;
+
+void DrawLensVectorPage(wxDC& dc, const wxRect& area, const MagnifierSettings& settings, Image* image, POINT centre,
+                        double viewZoom) {
+    const double scale = LensScale(settings.magnification, viewZoom, settings.applyViewZoom);
+    const SIZE scaled{static_cast<LONG>(image->GetFileWidth() * scale + 0.5),
+                      static_cast<LONG>(image->GetFileHeight() * scale + 0.5)};
+    if (scaled.cx <= 0 || scaled.cy <= 0 || int64_t(scaled.cx) * scaled.cy > kMaxLensPagePixels)
+        return;
+    const CDIBPtr page = RenderVectorPage(image->GetPageMetafile(), scaled);
+    if (page.IsNull())
+        return;
+    const POINT at{static_cast<LONG>(centre.x * scale), static_cast<LONG>(centre.y * scale)};
+    const LensPart part = ComputeLensPart(at, SIZE{area.width, area.height}, 1.0, scaled);
+    DrawDIBPart(page, dc, area.x + part.dest.left, area.y + part.dest.top, part.dest.right - part.dest.left,
+                part.dest.bottom - part.dest.top, part.source.left, part.source.top,
+                part.source.right - part.source.left, part.source.bottom - part.source.top);
+}
+
+}  // namespace
+
+LensColours::LensColours()
+    : top(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)), bottom(top),
+      border(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWFRAME)) {}
+
 void DrawLens(wxDC& dc, const wxRect& area, const MagnifierSettings& settings, Image* image, POINT centre,
-              double viewZoom) {
-    const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+              double viewZoom, const LensColours& colours) {
     const bool ellipse = settings.shape == 1 && !settings.docked;
     if (ellipse)
         dc.SetDeviceClippingRegion(Ellipse(area));
-    dc.GradientFillLinear(area, grey, grey, wxSOUTH);
+    dc.GradientFillLinear(area, colours.top, colours.bottom, wxSOUTH);
     if (image && image->IsPageDecodedFullSize()) {
         const double scale = LensScale(settings.magnification, viewZoom, settings.applyViewZoom);
         const SIZE page{image->GetFileWidth(), image->GetFileHeight()};
         const LensPart part = ComputeLensPart(centre, SIZE{area.width, area.height}, scale, page);
-        DrawDIBPart(image->GetPageDIB(), dc, area.x + part.dest.left, area.y + part.dest.top,
-                    part.dest.right - part.dest.left, part.dest.bottom - part.dest.top, part.source.left,
-                    part.source.top, part.source.right - part.source.left, part.source.bottom - part.source.top);
+        const RECT dest{area.x + part.dest.left, area.y + part.dest.top, area.x + part.dest.right,
+                        area.y + part.dest.bottom};
+        const CDIBPtr picture = image->GetPageDIB();
+        switch (ChooseLensDrawing(part, scale, settings.smoothing)) {
+        case LensDrawing::Stretch:
+            DrawDIBPart(picture, dc, dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top,
+                        part.source.left, part.source.top, part.source.right - part.source.left,
+                        part.source.bottom - part.source.top);
+            break;
+        case LensDrawing::InterpolateA: DrawDIBPartBy(PaintPath::InterpolateA, picture, dc, dest, part.source); break;
+        case LensDrawing::InterpolateB: DrawDIBPartBy(PaintPath::InterpolateB, picture, dc, dest, part.source); break;
+        case LensDrawing::Replicate: DrawDIBPartBy(PaintPath::Replicate, picture, dc, dest, part.source); break;
+        }
     }
+    if (image && image->GetPageDIB().IsNull() && image->GetPageMetafile())
+        DrawLensVectorPage(dc, area, settings, image, centre, viewZoom);
     if (ellipse)
         dc.DestroyClippingRegion();
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWFRAME)));
+    dc.SetPen(wxPen(colours.border));
     if (ellipse)
         dc.DrawEllipse(area);
     else
@@ -54,15 +95,42 @@ MagnifyWindow::MagnifyWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
-        DrawLens(dc, GetClientRect(), settings_, image_, centre_, viewZoom_);
+        DrawLens(dc, GetClientRect(), settings_, image_, centre_, viewZoom_, colours_);
     });
 }
 
 void MagnifyWindow::SetSettings(const MagnifierSettings& settings) {
     settings_ = settings;
+    settings_.smoothing = LensSmoothing(settings.smoothing);
     if (settings_.docked)
         settings_.shape = 0;
     SetClientSize(settings_.lensSize, settings_.lensSize);
+    Refresh(false);
+}
+
+void MagnifyWindow::SetShape(int shape) {
+    settings_.shape = settings_.docked ? 0 : shape;
+    Refresh(false);
+}
+
+void MagnifyWindow::SetSmoothing(int smoothing) {
+    settings_.smoothing = smoothing;
+    Refresh(false);
+}
+
+void MagnifyWindow::SetApplyViewZoom(bool on) {
+    settings_.applyViewZoom = on;
+    Refresh(false);
+}
+
+void MagnifyWindow::SetColours(const wxColour& top, const wxColour& bottom) {
+    colours_.top = top;
+    colours_.bottom = bottom;
+    Refresh(false);
+}
+
+void MagnifyWindow::SetBorderColour(const wxColour& border) {
+    colours_.border = border;
     Refresh(false);
 }
 
@@ -76,14 +144,15 @@ void MagnifyWindow::SetCentre(POINT centre) {
     Refresh(true);
 }
 
-SurveyWindow::SurveyWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(200, 200)) {
+SurveyWindow::SurveyWindow(wxWindow* parent)
+    : wxWindow(parent, wxID_ANY, wxPoint(0, 0), wxSize(200, 200)),
+      top_(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT)), bottom_(top_) {
     SetName("Vyk Survey Window");
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) { OnPaint(); });
     Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
         CaptureMouse();
-        dragging_ = true;
-        MoveViewTo(e.GetX(), e.GetY());
+        BeginDrag(e.GetX(), e.GetY());
     });
     Bind(wxEVT_MOTION, [this](wxMouseEvent& e) {
         if (dragging_)
@@ -92,19 +161,76 @@ SurveyWindow::SurveyWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY, wxPoin
     Bind(wxEVT_LEFT_UP, [this](wxMouseEvent&) {
         if (HasCapture())
             ReleaseMouse();
-        dragging_ = false;
+        EndDrag();
     });
-    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { dragging_ = false; });
+    Bind(wxEVT_MOUSE_CAPTURE_LOST, [this](wxMouseCaptureLostEvent&) { EndDrag(); });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        // A picture for the old size is drawn stretched until the new one arrives.
+        const wxSize size = GetClientSize();
+        if (!picture_.IsNull() &&
+            (display_.IsNull() || display_->GetWidth() != size.x || display_->GetHeight() != size.y))
+            Resample();
+    });
+    Bind(wxEVT_THREAD, [this](wxThreadEvent&) {
+        const CDIBPtr result = SurveyResampler::Instance().TakeResult(this);
+        if (result.IsNull())
+            return;
+        display_ = result;
+        Refresh(false);
+    }, kSurveyResampled);
 }
+
+SurveyWindow::~SurveyWindow() { SurveyResampler::Instance().StopFor(this); }
 
 void SurveyWindow::SetPicture(const CDIBPtr& picture) {
     picture_ = picture;
-    if (!picture_.IsNull()) {
+    display_.Release();
+    if (picture_.IsNull()) {
+        SurveyResampler::Instance().StopFor(this);
+    } else {
         const wxSize now = GetClientSize();
         const SIZE size = SurveySizeForPicture(SIZE{picture_->GetWidth(), picture_->GetHeight()}, SIZE{now.x, now.y});
         SetClientSize(size.cx, size.cy);
+        Resample();
     }
     Refresh(false);
+}
+
+void SurveyWindow::Resample() {
+    const wxSize size = GetClientSize();
+    SurveyResampler::Instance().Start(picture_, size.x, size.y, this, [target = static_cast<wxEvtHandler*>(this)] {
+        wxQueueEvent(target, new wxThreadEvent(wxEVT_THREAD, kSurveyResampled));
+    });
+}
+
+void SurveyWindow::StopResampling() { SurveyResampler::Instance().StopFor(this); }
+
+void SurveyWindow::SetPreviewPicture(const CDIBPtr& picture) {
+    preview_ = picture;
+    Refresh(false);
+}
+
+void SurveyWindow::SetEmptyColours(const wxColour& top, const wxColour& bottom) {
+    top_ = top;
+    bottom_ = bottom;
+    Refresh(false);
+}
+
+void SurveyWindow::BeginDrag(int x, int y) {
+    dragging_ = true;
+    if (view_ && view_->IsEnhancementOn()) {
+        enhancementPaused_ = true;
+        view_->SetEnhancement(false);
+    }
+    MoveViewTo(x, y);
+}
+
+void SurveyWindow::EndDrag() {
+    if (enhancementPaused_ && view_)
+        view_->SetEnhancement(true);
+    enhancementPaused_ = false;
+    dragging_ = false;
 }
 
 VisiblePart SurveyWindow::Visible() const {
@@ -137,12 +263,12 @@ void SurveyWindow::MoveViewTo(int x, int y) {
 void SurveyWindow::OnPaint() {
     wxAutoBufferedPaintDC dc(this);
     const wxRect area = GetClientRect();
-    if (picture_.IsNull()) {
-        const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
-        dc.GradientFillLinear(area, grey, grey, wxSOUTH);
+    const CDIBPtr& shown = !display_.IsNull() ? display_ : preview_;
+    if (shown.IsNull()) {
+        dc.GradientFillLinear(area, top_, bottom_, wxSOUTH);
         return;
     }
-    DrawDIB(picture_, dc, RECT{0, 0, area.width, area.height}, 4);
+    DrawDIB(shown, dc, RECT{0, 0, area.width, area.height});
     // The frame is drawn with the picture in every paint, never by XOR over what is on screen.
     const RECT frame = GetFrame();
     dc.SetBrush(*wxTRANSPARENT_BRUSH);

@@ -4,12 +4,14 @@
 #include "EffectsUI/ScaledDrawingDC.h"
 #include "FoundationUI/SystemUI.h"
 #include "ImageLib/BitDepth.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageOps/DisplayOps.h"
 
 #include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/settings.h>
 
 #include <cstring>
 
@@ -72,7 +74,8 @@ int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int hei
                         sourceHeight ? sourceHeight : drawable->GetHeight(), 0) > 0;
 }
 
-int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source) {
+int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source,
+                  const ClippingMarks& marks, const GammaTable* gamma, ScaledRows* kept) {
     const int width = dest.right - dest.left, height = dest.bottom - dest.top;
     const int sourceWidth = source.right - source.left, sourceHeight = source.bottom - source.top;
     if (path == PaintPath::Copy)
@@ -91,22 +94,41 @@ int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& de
         std::memcpy(palette, reinterpret_cast<const uint8_t*>(header) + header->biSize,
                     sizeof(RGBQUAD) * size_t(GetHeaderNumColors(header)));
     const int x = dest.left, y = dest.top, left = source.left, top = source.top;
+    const int low = marks.shadows, high = marks.highlights;
     switch (path) {
     case PaintPath::Replicate:
         return DrawPixelReplicated(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth,
-                                   sourceHeight, 0, 0, 0, 1, 254, nullptr) > 0;
+                                   sourceHeight, 0, low, high, marks.shadowThreshold, marks.highlightThreshold,
+                                   gamma) > 0;
     case PaintPath::InterpolateA:
         return DrawInterpolatedA(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth, sourceHeight,
-                                 0, nullptr) > 0;
+                                 0, gamma) > 0;
     case PaintPath::InterpolateB:
         return DrawInterpolatedB(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth, sourceHeight,
-                                 0, nullptr) > 0;
+                                 0, gamma) > 0;
     default:
         return DrawAreaAverage(dc, x, y, width, height, header, bits, palette, left, top, sourceWidth, sourceHeight,
-                               0, 0, 0, 1, 254, nullptr) > 0;
+                               0, low, high, marks.shadowThreshold, marks.highlightThreshold, gamma, kept,
+                               kept ? 1 : 0) > 0;
     }
 }
 
 CImagePtr& MakeDisplayDIB(CImagePtr& result, const CDIBPtr& source, int fixedPalette, int reserved1, int reserved2) {
     return MakeDisplayDIB(result, source, fixedPalette, GetScreenColorDepth(), reserved1, reserved2);
+}
+
+CDIBPtr RenderVectorPage(HENHMETAFILE page, SIZE size) {
+    CDIBManagerPtr manager = GetDIBManager();
+    CDIBPtr picture = manager && page ? manager->CreateDIB(size.cx, size.cy, 24) : CDIBPtr();
+    if (picture.IsNull())
+        return picture;
+    const wxColour paper = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW);
+    for (int y = 0; y < size.cy; ++y) {
+        uint8_t* row = picture->GetScanLine(y);
+        for (int x = 0; x < size.cx; ++x)
+            row[3 * x] = paper.Blue(), row[3 * x + 1] = paper.Green(), row[3 * x + 2] = paper.Red();
+    }
+    if (!page->Render(*picture))
+        picture.Release();
+    return picture;
 }

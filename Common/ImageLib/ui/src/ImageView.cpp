@@ -1,14 +1,20 @@
 #include "ImageLibUI/ImageView.h"
 
 #include "ControlsUI/ResourceImages.h"
+#include "FoundationUI/SystemUI.h"
+#include "ImageLib/DIBManager.h"
 #include "ImageLibUI/DrawDIB.h"
+#include "ImageLibUI/TileImage.h"
 #include "ImageViewCore/SelectionModel.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <cstring>
 
 #include <wx/dcclient.h>
 #include <wx/region.h>
+#include <wx/settings.h>
 
 wxDEFINE_EVENT(EVT_IMAGEVIEW_DECODE_ENDED, wxCommandEvent);
 
@@ -17,8 +23,15 @@ namespace {
 // Changed rectangles travel to the user-interface thread under this private event id.
 constexpr int kViewDecodedRects = 1;
 constexpr int kAnimationTimer = 1;
+constexpr int kAutoScrollTimer = 2;
+constexpr int kAutoScrollMs = 30;
+constexpr int kRedrawTimer = 4;
+constexpr int kRedrawMs = 50;
+// A vector page is drawn through a picture of its zoomed size; larger ones are not drawn.
+constexpr int64_t kMaxVectorPixels = int64_t(64) << 20;
 
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
 
 }  // namespace
 
@@ -27,17 +40,35 @@ class ImageViewWindow : public wxWindow {
 public:
     ImageViewWindow(ImageView* view, wxWindow* parent)
         : wxWindow(parent, wxID_ANY, wxPoint(0, 0), parent->GetClientSize(), wxFULL_REPAINT_ON_RESIZE),
-          view_(view), animation_(this, kAnimationTimer) {
+          view_(view), animation_(this, kAnimationTimer), autoScroll_(this, kAutoScrollTimer),
+          redraw_(this, kRedrawTimer) {
         SetBackgroundStyle(wxBG_STYLE_PAINT);
         Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
             wxPaintDC dc(this);
-            if (view_)
-                view_->Paint(dc, GetUpdateRegion());
+            if (!view_)
+                return;
+            const wxRect box = GetUpdateRegion().GetBox();
+            view_->Paint(dc, GetUpdateRegion());
+            // A partial paint draws the plain picture: one whole redraw shortly after brings the
+            // enhancement back everywhere at once.
+            const wxSize client = GetClientSize();
+            if (view_->IsEnhancementOn() && (box.width < client.x || box.height < client.y))
+                redraw_.StartOnce(kRedrawMs);
         });
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            Refresh(false);
+            Update();
+        }, kRedrawTimer);
         Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             if (view_)
                 view_->OnAnimationTimer();
         }, kAnimationTimer);
+        Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (view_) {
+                const wxPoint at = ScreenToClient(wxGetMousePosition());
+                view_->OnAutoScrollTimer(POINT{at.x, at.y});
+            }
+        }, kAutoScrollTimer);
         Bind(wxEVT_THREAD, [this](wxThreadEvent& e) {
             if (view_)
                 view_->OnThreadEvent(e);
@@ -46,10 +77,23 @@ public:
             if (view_ && view_->IsMagnifierOn())
                 view_->MagnifierMouseAt(e.GetX(), e.GetY());
             if (view_) {
-                view_->OnMouseMove(e.GetX(), e.GetY());
+                view_->OnMouseMove(e.GetX(), e.GetY(), e.RightIsDown());
                 view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown());
             }
             e.Skip();
+        });
+        Bind(wxEVT_RIGHT_DOWN, [this](wxMouseEvent& e) {
+            if (view_)
+                view_->OnRButtonDown(e.GetX(), e.GetY());
+            e.Skip();
+        });
+        Bind(wxEVT_RIGHT_UP, [this](wxMouseEvent& e) {
+            if (view_)
+                view_->OnRButtonUp(e.GetX(), e.GetY());
+            // The owner's context menu, at the point in screen pixels.
+            wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, GetId(), ClientToScreen(e.GetPosition()));
+            menu.SetEventObject(this);
+            GetParent()->GetEventHandler()->ProcessEvent(menu);
         });
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
             if (view_) {
@@ -87,46 +131,40 @@ public:
     }
     void Detach() { view_ = nullptr; }
     wxTimer& Animation() { return animation_; }
+    wxTimer& AutoScroll() { return autoScroll_; }
 
 private:
     ImageView* view_;
-    wxTimer animation_;
+    wxTimer animation_, autoScroll_, redraw_;
 };
 
-// Runs on the loader thread: only queues events for the window.
+// Runs on the loader thread: only queues events for the window. Each event carries the loader run
+// it comes from, so that news of a stopped run still queued cannot act on the next one.
 class ImageView::Sink : public ILoaderSink {
 public:
     explicit Sink(wxEvtHandler* target) : target_(target) {}
+    void SetRun(long run) { run_ = run; }
     void DecodedRects(const RECT* rects, int count) override {
-        auto* event = new wxThreadEvent(wxEVT_THREAD, kViewDecodedRects);
+        auto* event = Event(kViewDecodedRects);
         event->SetPayload(std::vector<RECT>(rects, rects + count));
         wxQueueEvent(target_, event);
     }
-    void DecodeStep() override { wxQueueEvent(target_, new wxThreadEvent(wxEVT_THREAD, kViewDecodeStep)); }
+    void DecodeStep() override { wxQueueEvent(target_, Event(kViewDecodeStep)); }
     void DecodeEnded(bool completed) override {
-        auto* event = new wxThreadEvent(wxEVT_THREAD, kViewDecodeEnded);
+        auto* event = Event(kViewDecodeEnded);
         event->SetInt(completed ? 1 : 0);
         wxQueueEvent(target_, event);
     }
 
 private:
-    wxEvtHandler* target_;
-};
-
-// The document's progressive decode as the loader drives it.
-class ImageView::DocumentDecode : public IProgressiveDecode {
-public:
-    explicit DocumentDecode(Image* image) : image_(image) {}
-    bool Continue(int steps, int* count, RECT* rects) override { return image_->ContinueDecode(steps, count, rects); }
-    bool IsComplete() override { return !image_->IsDecoding() || image_->IsDecodeComplete(); }
-    void Finish() override {
-        if (image_->IsDecoding())
-            image_->FinishDecode(0);
+    wxThreadEvent* Event(int id) const {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, id);
+        event->SetExtraLong(run_.load());
+        return event;
     }
-    int WholePageSteps() override { return std::max(1, image_->GetFileHeight()); }
 
-private:
-    Image* image_;
+    wxEvtHandler* target_;
+    std::atomic<long> run_{0};
 };
 
 ImageView::ImageView(wxWindow* parent, const ResourceModule* resources) : parent_(parent) {
@@ -156,6 +194,8 @@ ImageView::ImageView(wxWindow* parent, const ResourceModule* resources) : parent
 }
 
 ImageView::~ImageView() {
+    if (survey_)
+        survey_->SetView(nullptr);
     enhancer_.Stop();
     StopDecodeThread();
     if (window_) {
@@ -175,6 +215,9 @@ wxWindow* ImageView::GetWindow() const { return window_; }
 
 void ImageView::TakePage() {
     picture_.Release();
+    vector_.Release();
+    metafile_ = nullptr;
+    palette_ = nullptr;
     decoded_ = RECT{};
     complete_ = false;
     if (!image_) {
@@ -182,6 +225,9 @@ void ImageView::TakePage() {
         return;
     }
     picture_ = image_->GetPageDIB(shownPage_);
+    palette_ = image_->GetPagePalette(shownPage_);
+    metafile_ = picture_.IsNull() ? image_->GetPageMetafile(shownPage_) : nullptr;
+    animated_ = image_->IsAnimated();
     const bool decoding = image_->IsDecoding() && image_->GetCurrentPage() == shownPage_;
     complete_ = !decoding && !picture_.IsNull();
     if (complete_)
@@ -224,7 +270,10 @@ int ImageView::SetImage(Image* image, int flags, int page) {
             delete old;
     }
     ownsImage_ = (flags & kOwnsImage) != 0;
+    panning_ = selecting_ = rightPanning_ = false;
     TakePage();
+    if (survey_)
+        survey_->SetPicture(SurveyPicture());
     PositionImageWindow();
     if (window_ && !(flags & kNoRepaint))
         window_->Refresh(false);
@@ -279,21 +328,8 @@ void ImageView::SetZoom(double zoom) {
 int ImageView::BeginDecodeRequest(bool invalidateScalable, bool begin) {
     if (!image_)
         return 0;
-    if (begin) {
-        ImageLoadOptions options;
-        const SIZE box = geometry_.FitBox();
-        if (geometry_.ExplicitZoom()) {
-            if (geometry_.Zoom() < 1.0) {
-                options.width = static_cast<int32_t>(image_->GetFileWidth() * geometry_.Zoom() + 0.5);
-                options.height = static_cast<int32_t>(image_->GetFileHeight() * geometry_.Zoom() + 0.5);
-            }
-        } else {
-            options.width = box.cx;
-            options.height = box.cy;
-        }
-        if (!image_->BeginDecode(options))
-            return 0;
-    }
+    if (begin && !image_->BeginDecode(DecodeRequest()))
+        return 0;
     geometry_.BeginBands();
     shownPage_ = image_->GetCurrentPage();
     TakePage();
@@ -311,7 +347,7 @@ int ImageView::DecodeSteps(int steps, bool invalidate) {
         return 0;
     if (!image_->IsDecoding())
         return 1;
-    DocumentDecode decode(image_);
+    ImageProgressiveDecode decode(image_);
     return DecodeLoader::DecodeSteps(decode, *sink_, steps) != DecodeOutcome::Ended;
 }
 
@@ -320,14 +356,18 @@ int ImageView::StartDecodeThread(int, int stepMode) {
         return 0;
     if (!image_->IsDecoding() && !image_->IsPageDecoded() && !BeginDecodeRequest(true, true))
         return 0;
-    decode_ = std::make_unique<DocumentDecode>(image_);
+    decode_ = std::make_unique<ImageProgressiveDecode>(image_);
     loader_.SetPacing(pacing_);
     return loader_.Start(*decode_, *sink_, stepMode) ? 1 : 0;
 }
 
 void ImageView::StopDecodeThread() {
+    if (survey_)
+        survey_->StopResampling();
     loader_.Stop();
     decode_.reset();
+    // What the stopped run queued and the window has not handled yet is dropped.
+    sink_->SetRun(++run_);
 }
 
 void ImageView::SetDecodePacing(int firstSliceMs, int laterSliceMs, int stepTargetMs) {
@@ -335,6 +375,8 @@ void ImageView::SetDecodePacing(int firstSliceMs, int laterSliceMs, int stepTarg
 }
 
 void ImageView::OnThreadEvent(wxThreadEvent& event) {
+    if (event.GetId() != kViewEnhanced && event.GetExtraLong() != run_)
+        return;
     switch (event.GetId()) {
     case kViewDecodedRects:
         InvalidateDecoded(event.GetPayload<std::vector<RECT>>());
@@ -353,6 +395,8 @@ void ImageView::OnThreadEvent(wxThreadEvent& event) {
         StopDecodeThread();
         if (image_ && image_->GetCurrentPage() == shownPage_)
             TakePage();
+        if (survey_ && complete_)
+            survey_->SetPicture(picture_);
         if (window_)
             window_->Refresh(false);
         Notify(event.GetInt());
@@ -454,6 +498,15 @@ POINT ImageView::ScrollBy(int dx, int dy) {
     const POINT moved = geometry_.ClampScrollDelta(dx, dy);
     if (moved.x || moved.y)
         enhancer_.Stop();
+    if ((moved.x || moved.y) && !IsStandardTool())
+        scrolledWithTool_ = true;
+    if ((moved.x || moved.y) && selecting_) {
+        // The drag's frame stays on the same part of the picture.
+        RefreshFrame(drawnFrame_);
+        anchor_ -= wxPoint(moved.x, moved.y);
+        drawnFrame_ = RECT{drawnFrame_.left - moved.x, drawnFrame_.top - moved.y, drawnFrame_.right - moved.x,
+                           drawnFrame_.bottom - moved.y};
+    }
     if ((moved.x || moved.y) && window_) {
         window_->ScrollWindow(-moved.x, -moved.y);
         OnViewChanged();
@@ -488,7 +541,7 @@ void ImageView::OnSize() {
 void ImageView::PositionImageWindow() {
     if (!window_)
         return;
-    if (!image_ || picture_.IsNull()) {
+    if (!image_ || (picture_.IsNull() && !metafile_)) {
         window_->Hide();
         return;
     }
@@ -510,51 +563,20 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
     const wxRect box = update.GetBox();
     wxRegion rest(update);
     if (!picture_.IsNull() && box.width > 0 && box.height > 0) {
-        const int64_t u = SnapUnits(ScaleUnits(geometry_.Zoom(), geometry_.DecodeScale()));
-        const POINT s = geometry_.ScrollPosition();
-        const int64_t w = picture_->GetWidth(), h = picture_->GetHeight();
-        const int64_t sl = std::max<int64_t>(0, (s.x + box.x) * 10000 / u);
-        const int64_t st = std::max<int64_t>(0, (s.y + box.y) * 10000 / u);
-        const int64_t sr = std::min(w, CeilDiv((s.x + box.GetRight() + 1) * 10000, u));
-        const int64_t sb = std::min(h, CeilDiv((s.y + box.GetBottom() + 1) * 10000, u));
-        const RECT area = DecodedClientArea();
-        if (sr > sl && sb > st && area.right > area.left && area.bottom > area.top) {
-            const int64_t dl = sl * u / 10000 - s.x, dt = st * u / 10000 - s.y;
-            const int64_t dr = CeilDiv(sr * u, 10000) - s.x, db = CeilDiv(sb * u, 10000) - s.y;
-            const RECT dest{LONG(dl), LONG(dt), LONG(dr), LONG(db)}, source{LONG(sl), LONG(st), LONG(sr), LONG(sb)};
-            // A finished enhancement of exactly this part is drawn in place of the picture.
-            const CDIBPtr enhanced = enhancer_.IsEnabled() ? enhancer_.GetResult() : CDIBPtr();
-            const bool useEnhanced =
-                !enhanced.IsNull() && enhancer_.Destination() == dest && enhancer_.Source() == source;
-            dc.SetClippingRegion(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
-            if (useEnhanced)
-                DrawDIBPart(enhanced, dc, int(dl), int(dt), int(dr - dl), int(db - dt), int(sl), int(st), int(sr - sl),
-                            int(sb - st));
-            else
-                DrawDIBPartBy(ChoosePaintPath(SIZE{LONG(dr - dl), LONG(db - dt)}, SIZE{LONG(sr - sl), LONG(sb - st)},
-                                              int(u), resampleMode_, false),
-                              picture_, dc, dest, source);
-            dc.DestroyClippingRegion();
-            const wxSize client = window_ ? window_->GetClientSize() : wxSize();
-            const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
-            if (!useEnhanced && enhancer_.IsEnabled() && complete_ && whole && geometry_.Zoom() < 1.0)
-                enhancer_.Start(picture_, dest, source, int(sr - sl), int(sb - st), false);
-            rest.Subtract(wxRect(area.left, area.top, area.right - area.left, area.bottom - area.top));
-        }
+        // An 8-bit screen shows one palette at a time: a page with another one repaints everything.
+        if (NeedsPaletteErase(ScreenDepth(), palette_ != nullptr, lastPalette_ != nullptr, palette_ != lastPalette_,
+                              animated_) && window_)
+            EraseBackground(dc, wxRect(window_->GetClientSize()));
+        if (palette_)
+            lastPalette_ = palette_;
+        PaintPicture(dc, box, rest);
+    } else if (metafile_ && box.width > 0 && box.height > 0) {
+        PaintVectorPage(dc, box, rest);
     }
-    if (!placeholder_.IsNull() && !complete_ && !rest.IsEmpty()) {
-        // The thumbnail fills what the decoder has not delivered yet.
-        const SIZE zoomed = geometry_.ZoomedSize();
-        const POINT s = geometry_.ScrollPosition();
-        dc.SetDeviceClippingRegion(rest);
-        DrawDIB(placeholder_, dc, RECT{-s.x, -s.y, zoomed.cx - s.x, zoomed.cy - s.y}, placeholderMode_ == 2 ? 4 : 0);
-        dc.DestroyClippingRegion();
-        rest.Subtract(wxRect(-s.x, -s.y, zoomed.cx, zoomed.cy));
-    }
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(*wxBLACK_BRUSH);
+    if (!placeholder_.IsNull() && !complete_ && !rest.IsEmpty())
+        PaintPlaceholder(dc, rest);
     for (wxRegionIterator it(rest); it; ++it)
-        dc.DrawRectangle(it.GetRect());
+        EraseBackground(dc, it.GetRect());
     if (selecting_)
         DrawSelection(dc, drawnFrame_);
     else if (selection_.right > selection_.left)
@@ -562,8 +584,112 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
     // The floating lens is part of the picture the paint draws, never drawn over the screen.
     if (magnifierOn_ && !magnifier_.docked && mouse_.x >= 0) {
         const POINT centre = FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), mouse_.x, mouse_.y);
-        DrawLens(dc, LensRect(), magnifier_, image_, centre, geometry_.Zoom());
+        MagnifierSettings lens = magnifier_;
+        lens.smoothing = LensSmoothing(magnifier_.smoothing);
+        DrawLens(dc, LensRect(), lens, image_, centre, geometry_.Zoom());
     }
+}
+
+void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
+    const int64_t u = SnapUnits(ScaleUnits(geometry_.Zoom(), geometry_.DecodeScale()));
+    const POINT s = geometry_.ScrollPosition();
+    const int64_t w = picture_->GetWidth(), h = picture_->GetHeight();
+    const int64_t sl = std::max<int64_t>(0, (s.x + box.x) * 10000 / u);
+    const int64_t st = std::max<int64_t>(0, (s.y + box.y) * 10000 / u);
+    const int64_t sr = std::min(w, CeilDiv((s.x + box.GetRight() + 1) * 10000, u));
+    const int64_t sb = std::min(h, CeilDiv((s.y + box.GetBottom() + 1) * 10000, u));
+    const RECT area = DecodedClientArea();
+    if (sr <= sl || sb <= st || area.right <= area.left || area.bottom <= area.top)
+        return;
+    const int64_t dl = sl * u / 10000 - s.x, dt = st * u / 10000 - s.y;
+    const int64_t dr = CeilDiv(sr * u, 10000) - s.x, db = CeilDiv(sb * u, 10000) - s.y;
+    const RECT dest{LONG(dl), LONG(dt), LONG(dr), LONG(db)}, source{LONG(sl), LONG(st), LONG(sr), LONG(sb)};
+    const wxRect decodedArea(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    dc.SetClippingRegion(decodedArea);
+    // A finished enhancement of exactly this part is drawn in place of the picture: a screen-sized
+    // one whole at the destination, a filtered page picture by its source part at its own size.
+    const CDIBPtr enhanced = enhancer_.IsEnabled() ? enhancer_.GetResult() : CDIBPtr();
+    const bool useEnhanced = !enhanced.IsNull() && geometry_.Zoom() < 1.0 && enhancer_.Destination() == dest &&
+                             enhancer_.Source() == source;
+    if (useEnhanced) {
+        if (enhancer_.ScreenSized())
+            DrawDIBPart(enhanced, dc, dest.left, dest.top, enhanced->GetWidth(), enhanced->GetHeight(), 0, 0, 0, 0);
+        else
+            DrawDIBPart(enhanced, dc, dest.left, dest.top, source.right - source.left, source.bottom - source.top,
+                        source.left, source.top, source.right - source.left, source.bottom - source.top);
+    } else {
+        const GammaTable* gamma = gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr;
+        const PaintPath path = ChoosePaintPath(SIZE{LONG(dr - dl), LONG(db - dt)}, SIZE{LONG(sr - sl), LONG(sb - st)},
+                                               int(u), resampleMode_, marks_.Any(), gamma != nullptr);
+        ScaledRows rows;
+        DrawDIBPartBy(path, picture_, dc, dest, source, marks_, gamma, path == PaintPath::Reduce ? &rows : nullptr);
+        const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+        const bool whole = box.x <= 0 && box.y <= 0 && box.width >= client.x && box.height >= client.y;
+        // A partial paint never starts a job; the whole redraw after it does.
+        if (enhancer_.IsEnabled() && complete_ && whole && geometry_.Zoom() < 1.0)
+            HandToEnhancer(path, dest, source, rows);
+    }
+    dc.DestroyClippingRegion();
+    rest.Subtract(decodedArea);
+}
+
+// The thumbnail fills what the decoder has not delivered yet: only its part under the rest of the
+// paint is scaled, by the placeholder's drawing mode.
+void ImageView::PaintPlaceholder(wxDC& dc, wxRegion& rest) {
+    const wxRect box = rest.GetBox();
+    const PreviewStrip strip =
+        MapPreviewStrip(RECT{box.x, box.y, box.GetRight() + 1, box.GetBottom() + 1}, geometry_.ScrollPosition(),
+                        geometry_.Zoom(), geometry_.FileSize(), SIZE{placeholder_->GetWidth(), placeholder_->GetHeight()});
+    const SIZE dest{strip.dest.right - strip.dest.left, strip.dest.bottom - strip.dest.top};
+    const SIZE source{strip.source.right - strip.source.left, strip.source.bottom - strip.source.top};
+    PaintPath path;
+    if (dest.cx <= 0 || source.cx <= 0 || !ChoosePreviewPath(placeholderMode_, dest, source, &path))
+        return;
+    dc.SetDeviceClippingRegion(rest);
+    DrawDIBPartBy(path, placeholder_, dc, strip.dest, strip.source, ClippingMarks{},
+                  gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr);
+    dc.DestroyClippingRegion();
+    rest.Subtract(wxRect(strip.dest.left, strip.dest.top, dest.cx, dest.cy));
+}
+
+void ImageView::PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest) {
+    const SIZE zoomed = geometry_.ZoomedSize();
+    if (zoomed.cx <= 0 || zoomed.cy <= 0 || int64_t(zoomed.cx) * zoomed.cy > kMaxVectorPixels)
+        return;
+    if (vector_.IsNull() || vector_->GetWidth() != zoomed.cx || vector_->GetHeight() != zoomed.cy) {
+        vector_ = RenderVectorPage(metafile_, zoomed);
+        if (vector_.IsNull())
+            return;
+    }
+    const POINT s = geometry_.ScrollPosition();
+    const wxRect page(-s.x, -s.y, zoomed.cx, zoomed.cy);
+    const wxRect part = box.Intersect(page);
+    if (part.IsEmpty())
+        return;
+    DrawDIBPart(vector_, dc, part.x, part.y, part.width, part.height, part.x + s.x, part.y + s.y, part.width,
+                part.height);
+    rest.Subtract(part);
+}
+
+void ImageView::HandToEnhancer(PaintPath path, const RECT& dest, const RECT& source, ScaledRows& rows) {
+    const int sw = source.right - source.left, sh = source.bottom - source.top;
+    if (path != PaintPath::Reduce) {
+        enhancer_.Start(picture_, dest, source, sw, sh, false);
+        return;
+    }
+    // A reduction hands over the very rows it drew, and only when they are the whole picture.
+    const bool wholePicture = source.left == 0 && source.top == 0 && sw == picture_->GetWidth() &&
+                              sh == picture_->GetHeight();
+    CDIBManagerPtr manager = GetDIBManager();
+    if (!wholePicture || rows.rows != dest.bottom - dest.top || rows.width <= 0 || !manager)
+        return;
+    const CDIBPtr drawn = manager->CreateDIB(rows.width, rows.rows, 24);
+    if (drawn.IsNull())
+        return;
+    for (int y = 0; y < rows.rows; ++y)
+        std::memcpy(drawn->GetScanLine(drawn->MemoryRowOf(y)), rows.Row(y), size_t(rows.width) * 3);
+    const bool screenSized = rows.width < picture_->GetWidth() || rows.rows < picture_->GetHeight();
+    enhancer_.Start(drawn, dest, source, sw, sh, screenSized);
 }
 
 wxRect ImageView::LensRect() const {
@@ -689,8 +815,8 @@ void ImageView::UpdateCursor(int x, int y, bool shift) {
         window_->SetCursor(cursors_.at(cursor_));
 }
 
-void ImageView::OnMouseMove(int x, int y) {
-    if (panning_) {
+void ImageView::OnMouseMove(int x, int y, bool rightDown) {
+    if (panning_ || (rightPanning_ && rightDown)) {
         ScrollBy(last_.x - x, last_.y - y);
         last_ = wxPoint(x, y);
     } else if (selecting_) {
@@ -701,7 +827,49 @@ void ImageView::OnMouseMove(int x, int y) {
             drawnFrame_ = RECT{anchor_.x, anchor_.y, x, y};
         RefreshFrame(drawnFrame_);
         last_ = wxPoint(x, y);
+        // Held at the window's edge the drag scrolls the picture on timer 2.
+        const POINT limit = geometry_.ScrollLimit();
+        const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+        const POINT step = AutoScrollDelta(POINT{x, y}, SIZE{client.x, client.y});
+        if ((limit.x > 0 || limit.y > 0) && !autoScroll_ && (step.x || step.y) && window_) {
+            autoScroll_ = true;
+            window_->AutoScroll().Start(kAutoScrollMs);
+        }
     }
+}
+
+void ImageView::OnAutoScrollTimer(POINT point) {
+    const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+    const POINT step = AutoScrollDelta(point, SIZE{client.x, client.y});
+    if (!selecting_ || (!step.x && !step.y)) {
+        autoScroll_ = false;
+        if (window_)
+            window_->AutoScroll().Stop();
+        return;
+    }
+    ScrollBy(step.x, step.y);
+    OnMouseMove(point.x, point.y);
+}
+
+void ImageView::OnRButtonDown(int x, int y) {
+    scrolledWithTool_ = false;
+    const POINT limit = geometry_.ScrollLimit();
+    if (!image_ || IsStandardTool() || (limit.x <= 0 && limit.y <= 0))
+        return;
+    rightPanning_ = true;
+    last_ = wxPoint(x, y);
+    if (window_ && !window_->HasCapture())
+        window_->CaptureMouse();
+}
+
+void ImageView::OnRButtonUp(int x, int y) {
+    if (!rightPanning_)
+        return;
+    OnMouseMove(x, y, true);
+    rightPanning_ = false;
+    last_ = wxPoint(-1, -1);
+    if (window_ && window_->HasCapture() && !selecting_ && !panning_)
+        window_->ReleaseMouse();
 }
 
 void ImageView::OnLButtonUp(int x, int y) {
@@ -725,10 +893,106 @@ void ImageView::OnLButtonUp(int x, int y) {
     panning_ = false;
     anchor_ = last_ = wxPoint(-1, -1);
     grabbedHandle_ = 0;
+    autoScroll_ = false;
+    if (window_)
+        window_->AutoScroll().Stop();
 }
 
 void ImageView::SetEnhancement(bool on) {
     enhancer_.SetEnabled(on);
     if (window_)
         window_->Refresh(false);
+}
+
+void ImageView::SetResampleMode(int mode) {
+    resampleMode_ = mode;
+    OnViewChanged();
+}
+
+void ImageView::SetGamma(double gamma) {
+    gamma_.SetGamma(gamma);
+    Redraw();
+}
+
+void ImageView::SetClippingMarks(const ClippingMarks& marks) {
+    marks_ = marks;
+    Redraw();
+}
+
+void ImageView::SetBackgroundColor(const wxColour& colour) { background_ = colour; }
+
+void ImageView::SetBackgroundImage(Image* image) { backgroundImage_ = image; }
+
+void ImageView::Redraw() {
+    enhancer_.Stop();
+    if (window_) {
+        window_->Refresh(false);
+        window_->Update();
+    }
+}
+
+int ImageView::EraseBackground(wxDC& dc, const wxRect& rect) {
+    if (rect.IsEmpty())
+        return 0;
+    // The tiles keep their place on the page as it scrolls.
+    const POINT s = geometry_.ScrollPosition();
+    const wxPoint at = window_ ? window_->GetPosition() : wxPoint();
+    if (backgroundImage_) {
+        const RECT inclusive{rect.x, rect.y, rect.GetRight(), rect.GetBottom()};
+        if (const int drawn = TileImage(dc, inclusive, backgroundImage_, s.x + at.x, s.y + at.y, ScreenDepth()))
+            return drawn;
+    }
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(background_));
+    dc.DrawRectangle(rect);
+    return 1;
+}
+
+int ImageView::ScreenDepth() const { return screenDepth_ ? screenDepth_ : GetScreenColorDepth(); }
+
+ImageLoadOptions ImageView::DecodeRequest() const {
+    ImageLoadOptions options;
+    if (!image_)
+        return options;
+    const SIZE box = geometry_.FitBox();
+    if (geometry_.ExplicitZoom()) {
+        if (geometry_.Zoom() < 1.0) {
+            options.width = static_cast<int32_t>(image_->GetFileWidth() * geometry_.Zoom() + 0.5);
+            options.height = static_cast<int32_t>(image_->GetFileHeight() * geometry_.Zoom() + 0.5);
+        }
+    } else {
+        options.width = box.cx;
+        options.height = box.cy;
+    }
+    const DecodeDepth depth = ChooseDecodeDepth(ScreenDepth(), useScreenDepth_, palette8_, palette16_);
+    options.bitsPerPixel = depth.bitsPerPixel;
+    options.paletteMode = depth.paletteMode;
+    // An animation decodes every frame, so that the timer finds the next one.
+    options.allPages = animate_ && image_->IsAnimated() ? 1 : 0;
+    return options;
+}
+
+CDIBPtr ImageView::SurveyPicture() const {
+    if (complete_)
+        return picture_;
+    if (!metafile_ || !image_)
+        return CDIBPtr();
+    // A vector page goes to the survey as a picture of its proportions.
+    const ImageSize size = FitSizeInBox(512, 512, image_->GetFileWidth(shownPage_), image_->GetFileHeight(shownPage_));
+    return RenderVectorPage(metafile_, SIZE{size.width, size.height});
+}
+
+void ImageView::ShowSurveyWindow(SurveyWindow* window) {
+    survey_ = window;
+    if (!window)
+        return;
+    window->SetView(this);
+    window->SetPicture(SurveyPicture());
+    window->Show();
+    UpdateSurveyWindow();
+}
+
+void ImageView::UpdateSurveyWindow() {
+    if (survey_)
+        survey_->Refresh(false);
 }

@@ -2,10 +2,16 @@
 
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
+#include "PlugIns/PlugIn.h"
+#include "PlugIns/PlugInManager.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/msgdlg.h>
@@ -15,7 +21,52 @@ namespace {
 
 constexpr size_t kMaxPath = 260;
 
+std::wstring Lower(std::string text) {
+    std::wstring out;
+    for (char c : text)
+        out += wchar_t(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::wstring Wide(const char* text, size_t size) { return std::wstring(text, text + strnlen(text, size)); }
+
 }  // namespace
+
+std::vector<SaveFormatChoice> SaveFormatChoices(const CPlugInManager& manager, bool offerRaw) {
+    std::vector<SaveFormatChoice> choices;
+    Table<IE_PlugIn, IE_PlugIn*> encoders;
+    manager.GetEncoderPlugIns(encoders, 0);
+    for (int i = 0; i < encoders.GetCount(); ++i) {
+        IE_PlugIn* encoder = encoders.GetAt(i);
+        if (!encoder || IsRawDecoderPlugIn(encoder) || (IsDngEncoderPlugIn(encoder) && !offerRaw))
+            continue;
+        for (const IEP_FormatInfo& format : encoder->GetFormats()) {
+            // One entry a format: the first encoder that lists it writes it.
+            const bool listed = std::any_of(choices.begin(), choices.end(),
+                                            [&](const SaveFormatChoice& c) { return c.formatId == format.formatId; });
+            if (listed)
+                continue;
+            SaveFormatChoice choice;
+            choice.formatId = format.formatId;
+            choice.extension = Lower(std::string(format.extension, strnlen(format.extension, sizeof format.extension)));
+            choice.label = Wide(format.shortName, sizeof format.shortName) + L" - " +
+                           Wide(format.description, sizeof format.description) + L" (*." + choice.extension + L")";
+            choice.hasOptions = (format.flags & IEP_FORMAT_DIALOG) && encoder->HasEncodeParamsDialog();
+            choices.push_back(std::move(choice));
+        }
+    }
+    std::sort(choices.begin(), choices.end(),
+              [](const SaveFormatChoice& a, const SaveFormatChoice& b) { return a.label < b.label; });
+    return choices;
+}
+
+std::wstring WithExtension(const std::wstring& path, const std::wstring& extension) {
+    if (path.empty() || extension.empty())
+        return path;
+    std::filesystem::path p(path);
+    p.replace_extension(extension);
+    return p.wstring();
+}
 
 CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const CSaveAsRequest& request)
     : wxDialog(parent, wxID_ANY, request.title ? request.title : L"Save As", wxDefaultPosition, wxSize(760, 520),
@@ -36,6 +87,20 @@ CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const CSaveAsRequest& request)
     keepDate_->SetValue(request.settings.keepDate != 0);
     keepMetadata_->SetValue(request.settings.keepMetadata != 0);
     quality_->SetSelection(std::clamp(request.settings.quality, 0, 3));
+    registryKey_ = request.registryKey;
+    dialogName_ = request.dialogName;
+    if (CPlugInManager* manager = GetImagePlugInManager())
+        formats_ = SaveFormatChoices(*manager, request.offerRawFormat != 0);
+    wxArrayString labels;
+    for (const SaveFormatChoice& choice : formats_)
+        labels.Add(choice.label);
+    format_ = new wxChoice(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, labels);
+    format_->Bind(wxEVT_CHOICE, [this](wxCommandEvent&) { FormatChanged(); });
+    optionsButton_ = new wxButton(this, wxID_ANY, "Options...");
+    optionsButton_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { EditOptions(); });
+    const uint32_t wanted = request.FormatId() ? request.FormatId() : PI_FORMAT_ID('J', 'P', 'G', 0);
+    if (!SetFormat(wanted) && !formats_.empty())
+        SetFormat(formats_.front().formatId);
     previewPane_ = new wxWindow(this, wxID_ANY, wxDefaultPosition, wxSize(240, 240));
     previewPane_->SetBackgroundColour(*wxBLACK);
 
@@ -43,7 +108,9 @@ CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const CSaveAsRequest& request)
     side->Add(previewPane_, 1, wxEXPAND | wxBOTTOM, 6);
     side->Add(keepDate_, 0, wxBOTTOM, 4);
     side->Add(keepMetadata_, 0, wxBOTTOM, 4);
-    side->Add(quality_, 0, wxEXPAND);
+    side->Add(quality_, 0, wxEXPAND | wxBOTTOM, 4);
+    side->Add(format_, 0, wxEXPAND | wxBOTTOM, 4);
+    side->Add(optionsButton_, 0, wxEXPAND);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->Add(files_, 1, wxEXPAND | wxALL, 6);
     row->Add(side, 0, wxEXPAND | wxALL, 6);
@@ -63,7 +130,55 @@ CSaveAsDialog::CSaveAsDialog(wxWindow* parent, const CSaveAsRequest& request)
     }
 }
 
-CSaveAsDialog::~CSaveAsDialog() { preview_.reset(); }
+CSaveAsDialog::~CSaveAsDialog() {
+    preview_.reset();
+    std::free(options_);
+}
+
+bool CSaveAsDialog::SetFormat(uint32_t formatId) {
+    const auto found = std::find_if(formats_.begin(), formats_.end(),
+                                    [&](const SaveFormatChoice& c) { return c.formatId == formatId; });
+    if (found == formats_.end())
+        return false;
+    format_->SetSelection(int(found - formats_.begin()));
+    FormatChanged();
+    return true;
+}
+
+void CSaveAsDialog::FormatChanged() {
+    const int index = format_->GetSelection();
+    if (index < 0 || size_t(index) >= formats_.size())
+        return;
+    const SaveFormatChoice& choice = formats_[size_t(index)];
+    if (choice.formatId != formatId_) {
+        std::free(options_);
+        options_ = nullptr;
+    }
+    formatId_ = choice.formatId;
+    optionsButton_->Enable(choice.hasOptions);
+    if (!path_.empty()) {
+        path_ = WithExtension(path_, choice.extension);
+        files_->SetFilename(std::filesystem::path(path_).filename().wstring());
+    }
+}
+
+bool CSaveAsDialog::CanEditOptions() const { return optionsButton_->IsEnabled(); }
+
+int CSaveAsDialog::EditOptions() {
+    CPlugInManager* manager = GetImagePlugInManager();
+    IE_PlugIn* encoder = manager ? manager->FindEncoderByFormat(formatId_) : nullptr;
+    if (!encoder || !CanEditOptions())
+        return 0;
+    if (!options_)
+        options_ = LoadEncoderSettings(registryKey_, dialogName_, formatId_, HKEY_CURRENT_USER);
+    if (!options_ || encoder->ShowEncodeParamsDialog(formatId_, static_cast<wxWindow*>(this), options_) != 0)
+        return 0;
+    uint32_t flags = 0;
+    std::memcpy(&flags, static_cast<const uint8_t*>(options_) + 4, 4);
+    if (flags & 1)
+        SaveEncoderSettings(registryKey_, dialogName_, formatId_, options_, HKEY_CURRENT_USER);
+    return 1;
+}
 
 void CSaveAsDialog::SetPath(const std::wstring& path) {
     files_->SetPath(path);
@@ -81,6 +196,14 @@ bool CSaveAsDialog::Apply(CSaveAsRequest& request) const {
     request.settings.keepMetadata = keepMetadata_->GetValue() ? 1 : 0;
     request.keepMetadata = request.settings.keepMetadata;
     request.settings.quality = quality_->GetSelection();
+    if (formatId_)
+        request.settings.formatId = formatId_;
+    if (options_) {
+        // The request frees its block; the dialog forgets it.
+        std::free(request.options);
+        request.options = options_;
+        options_ = nullptr;
+    }
     return true;
 }
 

@@ -5,16 +5,20 @@
 #include "PaintedView.h"
 
 #include "ImageLib/DIBManager.h"
+#include "ImageLibUI/SaveAsDialog.h"
+#include "PaintedView.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -182,6 +186,118 @@ TEST_F(LoaderTest, OpenDialogPreviewsTheSelectionAndKeepsTheCurrentFolder) {
     EXPECT_TRUE(preview->GetImage()->IsPageDecoded());
     EXPECT_LT(preview->GetZoom(), 1.0);
     EXPECT_EQ(fs::current_path(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// The save-as dialog's format list comes from the encoders the plug-in folder holds.
+TEST_F(LoaderTest, SaveAsOffersTheEncodersFormatsAndTheNameFollowsTheFormat) {
+    const uint32_t jpg = PI_FORMAT_ID('J', 'P', 'G', 0), png = PI_FORMAT_ID('P', 'N', 'G', 0);
+    const std::vector<SaveFormatChoice> formats = SaveFormatChoices(*manager_, false);
+    ASSERT_FALSE(formats.empty());
+    EXPECT_TRUE(std::is_sorted(formats.begin(), formats.end(),
+                               [](const SaveFormatChoice& a, const SaveFormatChoice& b) { return a.label < b.label; }));
+    std::set<uint32_t> ids;
+    for (const SaveFormatChoice& f : formats)
+        EXPECT_TRUE(ids.insert(f.formatId).second) << "listed twice: " << f.formatId;
+    const auto jpeg = std::find_if(formats.begin(), formats.end(), [&](const SaveFormatChoice& f) { return f.formatId == jpg; });
+    ASSERT_NE(jpeg, formats.end());
+    EXPECT_EQ(jpeg->extension, L"jpg");
+    EXPECT_NE(jpeg->label.find(L"(*.jpg)"), std::wstring::npos);
+
+    EXPECT_EQ(WithExtension(L"/tmp/a.b/picture.jpeg", L"png"), L"/tmp/a.b/picture.png");
+    EXPECT_EQ(WithExtension(L"/tmp/picture", L"tif"), L"/tmp/picture.tif");
+
+    CSaveAsRequest request;
+    request.path = L"/tmp/picture.jpg";
+    request.settings.formatId = png;
+    {
+        CSaveAsDialog dialog(frame_, request);
+        EXPECT_EQ(dialog.GetFormat(), png);
+        EXPECT_EQ(dialog.GetPath(), L"/tmp/picture.png");
+        ASSERT_TRUE(dialog.SetFormat(jpg));
+        EXPECT_EQ(dialog.GetPath(), L"/tmp/picture.jpg");
+        EXPECT_EQ(dialog.CanEditOptions(), jpeg->hasOptions);
+        EXPECT_FALSE(dialog.SetFormat(PI_FORMAT_ID('N', 'O', 'N', 'E')));
+        EXPECT_EQ(dialog.GetFormat(), jpg);
+        ASSERT_TRUE(dialog.Apply(request));
+        EXPECT_EQ(request.settings.formatId, jpg);
+        EXPECT_EQ(request.path, L"/tmp/picture.jpg");
+        EXPECT_EQ(request.options, nullptr);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Three frames of 100 ms written by ImageMagick: the animation waits for a frame the loader has
+// not delivered and goes on when it arrives.
+TEST_F(LoaderTest, AnAnimatedGifAdvancesWaitsAndResumes) {
+    const fs::path gif = *dir_ / "frames.gif";
+    const std::string command = "convert -delay 10 -size 8x8 xc:red xc:blue xc:lime -loop 0 '" + gif.string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    ImageView view(frame_);
+    auto* image = new Image(win::Utf8ToWide(gif.string()).c_str());
+    ASSERT_TRUE(image->IsAnimated());
+    view.SetImage(image, ImageView::kOwnsImage);
+    // Nothing decoded yet: the first tick finds no next frame and waits.
+    ASSERT_TRUE(PumpUntil([&] { return view.IsAnimationWaiting(); }));
+    EXPECT_EQ(view.GetShownPage(), 0);
+    // The loader delivers the frames and the animation resumes with them.
+    ASSERT_EQ(view.StartDecodeThread(), 1);
+    ASSERT_TRUE(PumpUntil([&] { return view.GetShownPage() != 0; }));
+    EXPECT_FALSE(view.IsAnimationWaiting());
+    // Once all are decoded it keeps going round.
+    std::set<int> seen;
+    PumpUntil([&] {
+        seen.insert(view.GetShownPage());
+        return seen.size() == 3;
+    });
+    EXPECT_EQ(seen.size(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// A thumbnail stands in below the band the decoder has delivered, and goes once the page is whole.
+TEST_F(LoaderTest, ThePlaceholderFillsWhatIsNotDecodedYet) {
+    PaintedView view(frame_);
+    Image* image = Open();
+    view.SetImage(image, ImageView::kOwnsImage);
+    view.SetFitSize(400, 300);
+    CDIBPtr thumbnail = GetDIBManager()->CreateDIB(160, 120, 24);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 160; ++x) {
+            uint8_t* p = thumbnail->GetScanLine(y) + 3 * x;
+            p[0] = 0, p[1] = 200, p[2] = 0;
+        }
+    ASSERT_TRUE(view.SetPlaceholder(thumbnail, 1));
+    const wxColour green(0, 200, 0);
+    auto at = [](const wxImage& out, int x, int y) { return wxColour(out.GetRed(x, y), out.GetGreen(x, y), out.GetBlue(x, y)); };
+    wxImage out;
+    wxSize client;
+    // A few calls, until the first band is there.
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(view.DecodeSteps(1), 1);
+        wxTheApp->ProcessPendingEvents();
+        client = view.GetWindow()->GetClientSize();
+        out = view.Painted(client.x, client.y);
+        if (at(out, 10, 1) != green)
+            break;
+    }
+    ASSERT_TRUE(image->IsDecoding());
+    const int bottom = client.y - 2;
+    EXPECT_NE(at(out, 10, 1), green);
+    EXPECT_EQ(at(out, 10, bottom), green);
+    while (image->IsDecoding() && view.DecodeSteps(1000)) {
+    }
+    wxTheApp->ProcessPendingEvents();
+    out = view.Painted(client.x, client.y);
+    EXPECT_NE(at(out, 10, bottom), green);
 }
 
 }  // namespace

@@ -64,6 +64,16 @@ inline const uint8_t* M24(const CDIBPtr& image, int x, int y) { return image->Ge
 inline uint8_t* P24(const CDIBPtr& image, int x, int y) {
     return image->GetScanLine(image->GetHeight() - 1 - y) + 3 * x;
 }
+// A 24-bit picture of one colour, given in memory order (blue, green, red).
+inline CDIBPtr Flat24(int width, int height, uint8_t b, uint8_t g, uint8_t r) {
+    CDIBPtr image = Blank(width, height, 24);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = P24(image, x, y);
+            p[0] = b, p[1] = g, p[2] = r;
+        }
+    return image;
+}
 inline uint16_t* P64(const CDIBPtr& image, int x, int y) {
     return reinterpret_cast<uint16_t*>(image->GetScanLine(image->GetHeight() - 1 - y)) + 4 * x;
 }

@@ -1,5 +1,7 @@
 #include "ImageViewCore/DecodeLoader.h"
 
+#include "ImageDocument/Image.h"
+
 #include "ImageViewCore/ViewGeometry.h"
 
 #include <algorithm>
@@ -146,3 +148,16 @@ void DecodeLoader::Run(IProgressiveDecode& decode, ILoaderSink& sink, int stepMo
     }
     running_ = false;
 }
+
+bool ImageProgressiveDecode::Continue(int steps, int* count, RECT* rects) {
+    return image_->ContinueDecode(steps, count, rects);
+}
+
+bool ImageProgressiveDecode::IsComplete() { return !image_->IsDecoding() || image_->IsDecodeComplete(); }
+
+void ImageProgressiveDecode::Finish() {
+    if (image_->IsDecoding())
+        image_->FinishDecode(0);
+}
+
+int ImageProgressiveDecode::WholePageSteps() { return std::max(1, image_->GetFileHeight()); }

@@ -23,8 +23,8 @@ double FitZoom(int boxWidth, int boxHeight, int fileWidth, int fileHeight) {
 
 int SnapUnits(int units) { return std::abs(units - 10000) <= 50 ? 10000 : units; }
 
-PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks) {
-    if (dest.cx == source.cx && dest.cy == source.cy && !clippingMarks)
+PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks, bool gamma) {
+    if (dest.cx == source.cx && dest.cy == source.cy && !clippingMarks && !gamma)
         return PaintPath::Copy;
     const bool enlarging = (dest.cx > source.cx && dest.cy >= source.cy) || (dest.cx >= source.cx && dest.cy > source.cy);
     if (!enlarging)
@@ -39,6 +39,75 @@ PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, b
     if (resampleMode != 2 && !clippingMarks)
         return PaintPath::InterpolateB;
     return PaintPath::Replicate;
+}
+
+DecodeDepth ChooseDecodeDepth(int screenDepth, bool useScreenDepth, int palette8Option, int palette16Option) {
+    if (!useScreenDepth)
+        return DecodeDepth{};
+    const int depth = screenDepth == 15 ? 16 : screenDepth > 24 || screenDepth <= 0 ? 24 : screenDepth;
+    return DecodeDepth{depth, depth == 8 ? palette8Option : depth == 16 ? palette16Option : 0};
+}
+
+int TilePaletteMode(int screenDepth) { return screenDepth == 8 ? 2 : 1; }
+
+bool NeedsPaletteErase(int screenDepth, bool pageHasPalette, bool hadPalette, bool paletteChanged, bool animated) {
+    return screenDepth == 8 && pageHasPalette && hadPalette && paletteChanged && !animated;
+}
+
+std::vector<TilePiece> PlanTiles(RECT area, SIZE tile, int originX, int originY) {
+    std::vector<TilePiece> pieces;
+    if (tile.cx <= 0 || tile.cy <= 0 || area.right <= area.left || area.bottom <= area.top)
+        return pieces;
+    // A true modulo: the phase of any offset, negative ones too, lies inside the tile.
+    auto phase = [](int64_t v, int64_t n) { return int(((v % n) + n) % n); };
+    for (LONG y = area.top; y < area.bottom;) {
+        const int sy = phase(int64_t(originY) + y, tile.cy);
+        const LONG h = std::min<LONG>(tile.cy - sy, area.bottom - y);
+        for (LONG x = area.left; x < area.right;) {
+            const int sx = phase(int64_t(originX) + x, tile.cx);
+            const LONG w = std::min<LONG>(tile.cx - sx, area.right - x);
+            pieces.push_back(TilePiece{RECT{x, y, x + w, y + h}, sx, sy});
+            x += w;
+        }
+        y += h;
+    }
+    return pieces;
+}
+
+PreviewStrip MapPreviewStrip(RECT area, POINT scroll, double zoom, SIZE file, SIZE preview) {
+    PreviewStrip strip;
+    if (zoom <= 0 || file.cx <= 0 || file.cy <= 0 || preview.cx <= 0 || preview.cy <= 0)
+        return strip;
+    // One axis: client [lo, hi) to preview [pl, pr) and back to client [dl, dr).
+    auto axis = [zoom](LONG lo, LONG hi, LONG s, int64_t f, int64_t p, LONG& pl, LONG& pr, LONG& dl, LONG& dr) {
+        const int64_t first = static_cast<int64_t>((lo + s) / zoom), last = static_cast<int64_t>((hi + s) / zoom + 0.9);
+        pl = static_cast<LONG>(std::max<int64_t>(0, first * p / f));
+        pr = static_cast<LONG>(std::min<int64_t>(p, (last * p + f - 1) / f));
+        dl = static_cast<LONG>(static_cast<int64_t>(double(pl * f / p) * zoom) - s);
+        dr = static_cast<LONG>(static_cast<int64_t>(double((pr * f + p - 1) / p) * zoom + 0.9) - s);
+    };
+    axis(area.left, area.right, scroll.x, file.cx, preview.cx, strip.source.left, strip.source.right, strip.dest.left,
+         strip.dest.right);
+    axis(area.top, area.bottom, scroll.y, file.cy, preview.cy, strip.source.top, strip.source.bottom, strip.dest.top,
+         strip.dest.bottom);
+    if (strip.source.right <= strip.source.left || strip.source.bottom <= strip.source.top ||
+        strip.dest.right <= strip.dest.left || strip.dest.bottom <= strip.dest.top)
+        return PreviewStrip{};
+    return strip;
+}
+
+bool ChoosePreviewPath(int mode, SIZE dest, SIZE source, PaintPath* path) {
+    if (dest.cx >= source.cx && dest.cy >= source.cy) {
+        if (mode < 1 || mode > 3)
+            return false;
+        *path = mode == 1 ? PaintPath::Replicate : mode == 2 ? PaintPath::InterpolateB : PaintPath::InterpolateA;
+        return true;
+    }
+    if (dest.cx <= source.cx && dest.cy <= source.cy) {
+        *path = PaintPath::Reduce;
+        return true;
+    }
+    return false;
 }
 
 bool PlaceholderFits(int bitsPerPixel, int width, int height, int pageWidth, int pageHeight) {

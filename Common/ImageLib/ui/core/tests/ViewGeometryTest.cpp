@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(ViewGeometry, FitNeverEnlargesAndZeroIsNoLimit) {
@@ -89,6 +91,88 @@ TEST(PaintPath, BlitThresholdAndChoiceByModeAndMarks) {
     for (const Case& c : cases)
         EXPECT_EQ(ChoosePaintPath(c.dest, c.source, c.units, c.mode, c.marks), c.path)
             << c.dest.cx << " " << c.source.cx << " " << c.units << " " << c.mode << " " << c.marks;
+    // A gamma other than 1.0 never copies, even at 1:1, and leaves the enlargers' choice alone.
+    EXPECT_EQ(ChoosePaintPath({10, 10}, {10, 10}, 10000, 2, false, true), PaintPath::Reduce);
+    EXPECT_EQ(ChoosePaintPath({40, 40}, {10, 10}, 40000, 0, false, true), PaintPath::InterpolateA);
+}
+
+TEST(ScreenDepth, DecodeRequestAndPaletteRepaintOnForcedDepths) {
+    struct Case { int screen; bool use; int bits, palette; };
+    const Case cases[] = {
+        {8, true, 8, 3}, {15, true, 16, 5}, {16, true, 16, 5}, {24, true, 24, 0},
+        {32, true, 24, 0}, {8, false, 24, 0}, {0, true, 24, 0},
+    };
+    for (const Case& c : cases) {
+        const DecodeDepth d = ChooseDecodeDepth(c.screen, c.use, 3, 5);
+        EXPECT_EQ(d.bitsPerPixel, c.bits) << c.screen << " " << c.use;
+        EXPECT_EQ(d.paletteMode, c.palette) << c.screen << " " << c.use;
+    }
+    EXPECT_EQ(TilePaletteMode(8), 2);
+    EXPECT_EQ(TilePaletteMode(24), 1);
+    // Only an 8-bit screen, a new palette after another one, and no animation repaint everything.
+    EXPECT_TRUE(NeedsPaletteErase(8, true, true, true, false));
+    EXPECT_FALSE(NeedsPaletteErase(24, true, true, true, false));
+    EXPECT_FALSE(NeedsPaletteErase(8, true, false, true, false));
+    EXPECT_FALSE(NeedsPaletteErase(8, true, true, false, false));
+    EXPECT_FALSE(NeedsPaletteErase(8, true, true, true, true));
+    EXPECT_FALSE(NeedsPaletteErase(8, false, true, true, false));
+}
+
+TEST(PreviewStrip, MappedThroughFilePixelsAndDrawnByMode) {
+    // A 400 x 300 page at zoom 0.5 with a 40 x 30 preview: the lower half of the client.
+    PreviewStrip strip = MapPreviewStrip(RECT{0, 75, 200, 150}, POINT{0, 0}, 0.5, SIZE{400, 300}, SIZE{40, 30});
+    EXPECT_EQ(strip.source, (RECT{0, 15, 40, 30}));
+    EXPECT_EQ(strip.dest, (RECT{0, 75, 200, 150}));
+    // Scrolled at zoom 2: client (10, 10, 50, 30) is file (35, 25) to (55, 35), preview (3, 2) to (6, 4).
+    strip = MapPreviewStrip(RECT{10, 10, 50, 30}, POINT{60, 40}, 2.0, SIZE{400, 300}, SIZE{40, 30});
+    EXPECT_EQ(strip.source, (RECT{3, 2, 6, 4}));
+    EXPECT_EQ(strip.dest, (RECT{0, 0, 60, 40}));
+    EXPECT_EQ(MapPreviewStrip(RECT{0, 0, 10, 10}, POINT{}, 1.0, SIZE{400, 300}, SIZE{0, 30}).source, RECT{});
+
+    struct Case { int mode; SIZE dest, source; bool drawn; PaintPath path; };
+    const Case cases[] = {
+        {1, {200, 75}, {40, 15}, true, PaintPath::Replicate},   {2, {200, 75}, {40, 15}, true, PaintPath::InterpolateB},
+        {3, {200, 75}, {40, 15}, true, PaintPath::InterpolateA}, {7, {200, 75}, {40, 15}, false, PaintPath::Copy},
+        {1, {20, 10}, {40, 30}, true, PaintPath::Reduce},        {2, {50, 10}, {40, 30}, false, PaintPath::Copy},
+    };
+    for (const Case& c : cases) {
+        PaintPath path = PaintPath::Copy;
+        EXPECT_EQ(ChoosePreviewPath(c.mode, c.dest, c.source, &path), c.drawn) << c.mode << " " << c.dest.cx;
+        if (c.drawn) {
+            EXPECT_EQ(path, c.path) << c.mode << " " << c.dest.cx;
+        }
+    }
+}
+
+TEST(Tiles, EveryPixelOnceAtItsPhase) {
+    struct Case { RECT area; SIZE tile; int ox, oy; };
+    const Case cases[] = {
+        {{0, 0, 10, 7}, {3, 2}, 0, 0},     {{5, 4, 17, 9}, {4, 3}, 7, -11},
+        {{-3, -2, 6, 5}, {5, 5}, -12, 3},  {{0, 0, 2, 2}, {8, 8}, 1, 1},
+        {{0, 0, 9, 1}, {1, 1}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        const int w = c.area.right - c.area.left, h = c.area.bottom - c.area.top;
+        std::vector<int> hits(size_t(w * h), 0);
+        for (const TilePiece& p : PlanTiles(c.area, c.tile, c.ox, c.oy)) {
+            ASSERT_LE(p.sourceX + (p.dest.right - p.dest.left), c.tile.cx);
+            ASSERT_LE(p.sourceY + (p.dest.bottom - p.dest.top), c.tile.cy);
+            for (LONG y = p.dest.top; y < p.dest.bottom; ++y)
+                for (LONG x = p.dest.left; x < p.dest.right; ++x) {
+                    ASSERT_TRUE(x >= c.area.left && x < c.area.right && y >= c.area.top && y < c.area.bottom);
+                    ++hits[size_t((y - c.area.top) * w + (x - c.area.left))];
+                    // The tile pixel that lands here is ((ox + x) mod W, (oy + y) mod H).
+                    const int wantX = int(((c.ox + x) % c.tile.cx + c.tile.cx) % c.tile.cx);
+                    const int wantY = int(((c.oy + y) % c.tile.cy + c.tile.cy) % c.tile.cy);
+                    EXPECT_EQ(p.sourceX + (x - p.dest.left), wantX);
+                    EXPECT_EQ(p.sourceY + (y - p.dest.top), wantY);
+                }
+        }
+        for (int n : hits)
+            ASSERT_EQ(n, 1);
+    }
+    EXPECT_TRUE(PlanTiles(RECT{0, 0, 0, 5}, SIZE{2, 2}, 0, 0).empty());
+    EXPECT_TRUE(PlanTiles(RECT{0, 0, 5, 5}, SIZE{0, 2}, 0, 0).empty());
 }
 
 TEST(Placeholder, OnlyTwentyFourBitWithinATenthOfTheAspect) {

@@ -1,6 +1,8 @@
 // Drawing whole images into device contexts, and the copy an image needs for the screen.
 #pragma once
 
+#include "Effects/ScaledDrawing.h"
+#include "ImageDocument/PageHandles.h"
 #include "ImageLib/DIB.h"
 #include "ImageOps/ImagePtr.h"
 #include "ImageViewCore/ViewGeometry.h"
@@ -17,8 +19,14 @@ int DrawDIBResampled(const CDIBPtr& image, wxDC& dc, const RECT& rect);
 int DrawDIBPart(const CDIBPtr& image, wxDC& dc, int x, int y, int width, int height, int sourceX, int sourceY,
                 int sourceWidth, int sourceHeight, int quality = 1);
 // The part `source` of the image into `dest` of the context by one paint path: a pixel copy, pixel
-// replication, interpolating filter A (linear) or B (cubic), or area averaging. 1 drawn, 0 not.
-int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source);
+// replication, interpolating filter A (linear) or B (cubic), or area averaging. Replication and
+// averaging show the clipping marks; every path but the copy applies `gamma` when given. Area
+// averaging hands the rows it drew to `kept` when given. 1 drawn, 0 not.
+int DrawDIBPartBy(PaintPath path, const CDIBPtr& image, wxDC& dc, const RECT& dest, const RECT& source,
+                  const ClippingMarks& marks = {}, const GammaTable* gamma = nullptr, ScaledRows* kept = nullptr);
+
+// A vector page drawn over the window colour into a new 24-bit picture of `size`; empty on failure.
+CDIBPtr RenderVectorPage(HENHMETAFILE page, SIZE size);
 
 // MakeDisplayDIB at the screen's colour depth.
 CImagePtr& MakeDisplayDIB(CImagePtr& result, const CDIBPtr& source, int fixedPalette, int reserved1 = 0,

@@ -6,6 +6,8 @@
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/CompanionWindows.h"
 #include "ImageLib/DIB.h"
+#include "Effects/ScaledDrawing.h"
+#include "ImageLib/GammaTable.h"
 #include "ImageViewCore/DecodeLoader.h"
 #include "ImageViewCore/SelectionModel.h"
 #include "ImageViewCore/ViewEnhancer.h"
@@ -15,9 +17,11 @@
 #include <memory>
 #include <vector>
 
+#include <wx/colour.h>
 #include <wx/cursor.h>
 #include <wx/event.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 // Event ids of the view's own messages: a decode call ran, a decode ended, the enhanced picture is ready.
@@ -92,14 +96,38 @@ public:
 
     void SetNotifyTarget(wxEvtHandler* target, int message = kViewDecodeEnded);
     void SetNotifyWindow(wxEvtHandler* target, int message = kViewDecodeEnded) { SetNotifyTarget(target, message); }
-    void SetResampleMode(int mode) { resampleMode_ = mode; }
-    // A thumbnail painted where the page is not decoded yet; refused unless it fits the page.
+    void SetResampleMode(int mode);
+
+    // Painting options. A gamma other than 1.0 passes every drawn pixel through its table.
+    void SetGamma(double gamma);
+    double GetGamma() const { return gamma_.GetGamma(); }
+    void SetClippingMarks(const ClippingMarks& marks);
+    const ClippingMarks& GetClippingMarks() const { return marks_; }
+    // The background: a solid colour (black at first), or a document whose first page is tiled
+    // behind the picture (not owned; null for none), which falls back to the colour when it cannot draw.
+    void SetBackgroundColor(const wxColour& colour);
+    void SetBackgroundImage(Image* image);
+    // Stops the enhancer's job and redraws the whole window at once.
+    void Redraw();
+    // Fills `rect` of the inner window with the background; 1 when something was drawn.
+    virtual int EraseBackground(wxDC& dc, const wxRect& rect);
+
+    // Decode requests ask for the screen's depth unless switched off; `depth` 0 is the real screen's,
+    // another value stands in for it (8-bit and 16-bit screens ask for palettes).
+    void SetUseScreenDepth(bool on) { useScreenDepth_ = on; }
+    void SetScreenDepth(int depth) { screenDepth_ = depth; }
+    int ScreenDepth() const;
+    void SetPaletteOptions(int eightBit, int sixteenBit) { palette8_ = eightBit, palette16_ = sixteenBit; }
+    ImageLoadOptions DecodeRequest() const;
+    // A thumbnail painted where the page is not decoded yet; refused unless it fits the page. Its
+    // drawing mode: 1 pixel replication, 2 filter B, 3 filter A (reductions always average).
     bool SetPlaceholder(const CDIBPtr& picture, int mode = 2);
 
     // Scrolls by (dx, dy) within the limits; returns the move made.
     POINT ScrollBy(int dx, int dy);
     POINT ScrollTo(POINT target);
     POINT GetScrollPosition() const { return geometry_.ScrollPosition(); }
+    POINT GetScrollLimit() const { return geometry_.ScrollLimit(); }
     int GetZoomPercent();
     SIZE GetZoomedPageSize() const { return geometry_.ZoomedSize(); }
     // Centres the inner window in the parent at the zoomed page's size (hidden without a page).
@@ -109,6 +137,11 @@ public:
     // The magnifier: docked in `window` when the settings say so, else a lens drawn inside the view.
     void SetMagnifierSettings(const MagnifierSettings& settings) { magnifier_ = settings; }
     void SetMagnifierWindow(MagnifyWindow* window) { magnifierWindow_ = window; }
+    // The survey window the view feeds (not owned: it goes with its parent): it gets the page's
+    // picture once decoded and follows the view's scrolling and zoom.
+    void ShowSurveyWindow(SurveyWindow* window);
+    void UpdateSurveyWindow();
+    SurveyWindow* GetSurveyWindow() const { return survey_; }
     void EnableMagnifier(bool on);
     bool IsMagnifierOn() const { return magnifierOn_; }
     // The mouse at client point (x, y) of the inner window.
@@ -134,8 +167,17 @@ public:
     RECT GetSelection() const { return selection_; }
     void ClearSelection();
     void OnLButtonDown(int x, int y, bool shift);
-    void OnMouseMove(int x, int y);
+    // `rightDown`: the right button is held; with a tool on a right drag pans.
+    void OnMouseMove(int x, int y, bool rightDown = false);
     void OnLButtonUp(int x, int y);
+    void OnRButtonDown(int x, int y);
+    void OnRButtonUp(int x, int y);
+    // The step of timer 2 while a selection drag holds the mouse at `point` (client pixels).
+    void OnAutoScrollTimer(POINT point);
+    bool IsAutoScrolling() const { return autoScroll_; }
+    // Set when the view scrolled while a tool was on, so that a subclass can tell a right drag
+    // from a right click; cleared when the right button goes down.
+    bool ScrolledWithTool() const { return scrolledWithTool_; }
     bool IsPanning() const { return panning_; }
     bool IsSelecting() const { return selecting_; }
     // Sets the cursor for the mouse at client point (x, y); the chosen one is kept for asking.
@@ -145,7 +187,7 @@ public:
 
     // Hooks of the subclasses.
     virtual void OnDecodeStep() {}
-    virtual void OnViewChanged() {}
+    virtual void OnViewChanged() { UpdateSurveyWindow(); }
     virtual void OnSelectionMade() {}
     virtual void OnSelectionClicked() {}
 
@@ -160,9 +202,14 @@ protected:
 
 private:
     class Sink;
-    class DocumentDecode;
 
     void TakePage();
+    void PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest);
+    void PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest);
+    void PaintPlaceholder(wxDC& dc, wxRegion& rest);
+    // What the survey window shows: the complete picture, or the vector page drawn small.
+    CDIBPtr SurveyPicture() const;
+    void HandToEnhancer(PaintPath path, const RECT& dest, const RECT& source, ScaledRows& rows);
     void InvalidateDecoded(const std::vector<RECT>& rects);
     void Notify(int completed);
     RECT DecodedClientArea() const;
@@ -175,10 +222,23 @@ private:
     ViewGeometry geometry_;
     int resampleMode_ = 2;
     int shownPage_ = 0;
+    GammaTable gamma_;
+    ClippingMarks marks_;
+    wxColour background_{0, 0, 0};
+    Image* backgroundImage_ = nullptr;
+    bool useScreenDepth_ = true;
+    int screenDepth_ = 0;
+    int palette8_ = 1, palette16_ = 1;
+    // The palette of the page shown, taken with its picture, and the last one a paint selected.
+    HPALETTE palette_ = nullptr, lastPalette_ = nullptr;
+    bool animated_ = false;
 
     // The page as the user-interface thread paints it: taken when a decode begins or ends, never
     // read from the document while the loader holds it.
     CDIBPtr picture_;
+    // A vector page of the document (owned by it) and its picture at the zoomed size.
+    HENHMETAFILE metafile_ = nullptr;
+    CDIBPtr vector_;
     RECT decoded_{};
     bool complete_ = false;
     CDIBPtr placeholder_;
@@ -186,7 +246,8 @@ private:
 
     ViewEnhancer enhancer_;
     std::unique_ptr<Sink> sink_;
-    std::unique_ptr<DocumentDecode> decode_;
+    long run_ = 0;  // the loader run whose events count
+    std::unique_ptr<ImageProgressiveDecode> decode_;
     DecodeLoader loader_;
     DecodePacing pacing_;
 
@@ -197,7 +258,8 @@ private:
     void DrawSelection(wxDC& dc, const RECT& frame);
 
     bool selectionEnabled_ = false, selectionTool_ = false, zoomTool_ = false, handlesShown_ = false;
-    bool panning_ = false, selecting_ = false;
+    bool panning_ = false, selecting_ = false, rightPanning_ = false;
+    bool autoScroll_ = false, scrolledWithTool_ = false;
     int grabbedHandle_ = 0;
     wxPoint anchor_{-1, -1}, last_{-1, -1};
     RECT selection_{};
@@ -208,6 +270,7 @@ private:
 
     MagnifierSettings magnifier_;
     MagnifyWindow* magnifierWindow_ = nullptr;
+    wxWeakRef<SurveyWindow> survey_;
     bool magnifierOn_ = false;
     wxPoint mouse_{-1, -1};
 

@@ -4,6 +4,9 @@
 
 #include "Win/WinTypes.h"
 
+// The lens's smoothing mode for the view's smoothing setting: filter A when on, replication when off.
+inline int LensSmoothing(int viewSmoothing) { return viewSmoothing ? 2 : 0; }
+
 // One file pixel becomes this many lens pixels.
 double LensScale(double magnification, double viewZoom, bool applyViewZoom);
 

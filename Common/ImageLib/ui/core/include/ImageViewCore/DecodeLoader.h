@@ -24,6 +24,21 @@ public:
     virtual int WholePageSteps() = 0;
 };
 
+class Image;
+
+// A document's progressive decode as the loader drives it (begun by the caller).
+class ImageProgressiveDecode : public IProgressiveDecode {
+public:
+    explicit ImageProgressiveDecode(Image* image) : image_(image) {}
+    bool Continue(int steps, int* count, RECT* rects) override;
+    bool IsComplete() override;
+    void Finish() override;
+    int WholePageSteps() override;
+
+private:
+    Image* image_;
+};
+
 // Called on the loader thread: implementations queue the news for the user-interface thread.
 class ILoaderSink {
 public:

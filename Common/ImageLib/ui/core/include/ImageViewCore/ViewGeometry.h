@@ -4,6 +4,8 @@
 
 #include "Win/WinTypes.h"
 
+#include <vector>
+
 // Screen pixels per decoded pixel in units of 1/10000, rounded half up.
 int ScaleUnits(double zoom, double decodeScale);
 
@@ -14,13 +16,58 @@ double FitZoom(int boxWidth, int boxHeight, int fileWidth, int fileHeight);
 enum class PaintPath { Copy, Replicate, InterpolateA, InterpolateB, Reduce };
 
 // The drawing chosen for a destination of `dest` pixels from a source of `source` pixels at scale
-// `units`; within half a percent of 1:1 the caller has already snapped `units` to 10000.
-PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks);
+// `units`; within half a percent of 1:1 the caller has already snapped `units` to 10000. A gamma
+// other than 1.0 never copies: equal sizes go through area averaging, which applies it.
+PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks,
+                          bool gamma = false);
+
+// Marks on clipped pixels: all three channels above the highlight threshold show red, all below
+// the shadow threshold green.
+struct ClippingMarks {
+    bool highlights = false, shadows = false;
+    int highlightThreshold = 254, shadowThreshold = 1;
+    bool Any() const { return highlights || shadows; }
+};
+
+// What a decode request asks for on a screen of `screenDepth` bits (15 counts as 16, above 24 as
+// 24): the depth, and the palette option of 8- and 16-bit screens. Without `useScreenDepth`, 24 and 0.
+struct DecodeDepth {
+    int bitsPerPixel = 24;
+    int paletteMode = 0;
+};
+DecodeDepth ChooseDecodeDepth(int screenDepth, bool useScreenDepth, int palette8Option, int palette16Option);
+// The TileImage palette mode for a screen depth: 2 on 8-bit screens, 1 otherwise.
+int TilePaletteMode(int screenDepth);
+
+// An 8-bit screen repaints the whole window before a page with another palette than the last one
+// selected, so that no part stays drawn in colours of the old one; animations keep theirs.
+bool NeedsPaletteErase(int screenDepth, bool pageHasPalette, bool hadPalette, bool paletteChanged, bool animated);
+
+// One piece of a tiling: `dest` in the context, taken from (sourceX, sourceY) of the tile.
+struct TilePiece {
+    RECT dest;
+    int sourceX, sourceY;
+};
+// The pieces that cover `area` (right and bottom exclusive) with a tile of `tile` pixels whose
+// origin is at (-originX, -originY): every pixel exactly once, pieces cut at the tile's edges.
+std::vector<TilePiece> PlanTiles(RECT area, SIZE tile, int originX, int originY);
 // |units - 10000| <= 50 draws 1:1.
 int SnapUnits(int units);
 
 // A thumbnail stands in for a page only when it is 24-bit and its aspect is within 0.1 of the page's.
 bool PlaceholderFits(int bitsPerPixel, int width, int height, int pageWidth, int pageHeight);
+
+// The part of a preview picture under client rectangle `area` of a view at `scroll` and `zoom`,
+// through file pixels, and where that part lands in the client (rounded outwards, so that the
+// preview's pixels cover the area). Empty rectangles when nothing maps.
+struct PreviewStrip {
+    RECT source{};  // preview pixels
+    RECT dest{};    // client pixels
+};
+PreviewStrip MapPreviewStrip(RECT area, POINT scroll, double zoom, SIZE file, SIZE preview);
+// How a preview is drawn into `dest` from `source`: by its mode (1 replication, 2 filter B, 3 filter
+// A) when enlarged, by area averaging when reduced; false when not drawn (a mixed case, another mode).
+bool ChoosePreviewPath(int mode, SIZE dest, SIZE source, PaintPath* path);
 
 // Steps asked of one decode call: at most 1000, negative values count as 1000.
 int ClampDecodeSteps(int steps);
