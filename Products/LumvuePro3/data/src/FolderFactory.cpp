@@ -101,6 +101,7 @@ void CFolderFactory::CreateSpecialEntries() {
         fixed(privateName, std::make_shared<CPrivateFolderRoot>(m_manager, privateName,
                                                                 CArchiveFolder::FindArchivePlugIn(L"zip")));
     if (const char* home = getenv("HOME")) m_special[kDesktopEntry] = m_manager.GetDirEntry(win::Utf8ToWide(home));
+    if (std::wstring own; GetPrivateFolderPath(own)) m_special[kPrivateFolderEntry] = m_manager.GetDirEntry(own);
 }
 
 DirEntryRefCountPtr CFolderFactory::GetSpecialEntry(int index) {

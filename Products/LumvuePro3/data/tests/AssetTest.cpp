@@ -11,6 +11,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/FileFolder.h"
 #include "Data/MetadataValue.h"
+#include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,7 @@ struct AssetCatalog : CNullCatalog {
         int32_t rating = 0;
         std::wstring caption;
         bool updateOff = false;
+        int32_t valueA = 0, valueB = 0;
     };
     int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
         ++requests;
@@ -32,7 +34,11 @@ struct AssetCatalog : CNullCatalog {
         record.AssetID = it->second.id;
         if (word1 & AssetMask1::Rating) record.Rating = it->second.rating;
         if (word1 & AssetMask1::Caption) record.Caption = it->second.caption;
-        record.MarkRead(word1 & (AssetMask1::Rating | AssetMask1::Caption), 0);
+        if (word1 & AssetMask1::IsCategorised) record.IsCategorised = it->second.valueA;
+        if (word1 & AssetMask1::HasMetadata) record.HasMetadata = it->second.valueB;
+        record.MarkRead(word1 & (AssetMask1::Rating | AssetMask1::Caption | AssetMask1::IsCategorised |
+                                 AssetMask1::HasMetadata | AssetMask1::LastScanComplete),
+                        0);
         return kCatalogCreated;
     }
     int32_t WriteAsset(CDBAssetRec& record, bool add) override {
@@ -203,4 +209,151 @@ TEST(CAsset, ReadOnlyChangesTheFileFirst) {
     bool readOnly = true;
     EXPECT_TRUE(gone.IsReadOnly(readOnly, 3));
     EXPECT_FALSE(readOnly);
+}
+
+// Display texts from the record: kilobytes rounded up, dimensions with pages and colours, the
+// orientation and the uncompressed size; a missing value gives no text.
+TEST(CAsset, DisplayTexts) {
+    ResourceModule module;
+    module.SetString(17232, L"KB");
+    module.SetString(17092, L"Landscape");
+    module.SetString(17093, L"Portrait");
+    SetDefaultResourceModule(&module);
+    Folder folder;
+    CDataManager manager;
+    for (const auto& [bytes, text] : std::vector<std::pair<size_t, std::wstring>>{
+             {0, L"0 KB"}, {1, L"1 KB"}, {1024, L"1 KB"}, {1025, L"2 KB"}}) {
+        const std::string name = "s" + std::to_string(bytes);
+        std::ofstream(folder.root / name) << std::string(bytes, 'x');
+        CAsset asset(manager, folder.Path(name.c_str()), nullptr);
+        EXPECT_EQ(asset.GetSizeText(0), text) << bytes;
+    }
+    const struct {
+        int32_t width, height, bpp, pages;
+        const wchar_t *dimensions, *pixels, *orientation, *uncompressed;
+    } cases[] = {
+        {640, 480, 24, 1, L"640x480x24b", L"640x480", L"Landscape", L"900 KB"},
+        {640, 480, 8, 3, L"3@640x480x256", L"640x480", L"Landscape", L"900 KB"},
+        {480, 640, 1, 1, L"480x640x2", L"480x640", L"Portrait", L"38 KB"},
+        {500, 500, 0, 1, L"", L"500x500", L"Portrait", L""},  // no depth: no dimensions
+    };
+    for (const auto& c : cases) {
+        CAsset asset(manager, folder.Path("a.jpg"), nullptr);
+        CDBAssetRec record;
+        record.Width = c.width;
+        record.Height = c.height;
+        record.BitsPerPixel = c.bpp;
+        record.PageCount = c.pages;
+        record.PresentMask[0] = AssetMask1::Width | AssetMask1::Height | AssetMask1::BitsPerPixel | AssetMask1::PageCount;
+        asset.MergeFrom(record);
+        EXPECT_EQ(asset.GetDimensionsText(1), c.dimensions);
+        EXPECT_EQ(asset.GetPixelSizeText(1), c.pixels);
+        EXPECT_EQ(asset.GetOrientationText(1), c.orientation);
+        EXPECT_EQ(asset.GetUncompressedSizeText(1), c.uncompressed);
+    }
+    // Nothing known and no image test: the file is no readable image, so no text.
+    CAsset unknown(manager, folder.Path("a.jpg"), nullptr);
+    EXPECT_EQ(unknown.GetDimensionsText(0), L"");
+    SetDefaultResourceModule(nullptr);
+}
+
+// Merging takes only what the asset does not know; forgetting the catalog identity prepares a new
+// row; identity, classification and file-type IDs.
+TEST(CAsset, MergeForgetAndIdentity) {
+    Folder folder;
+    AssetCatalog catalog;
+    catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
+    CDataManager manager(&catalog);
+    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
+    parent->SetExcludedCache(false);
+    CAsset asset(manager, folder.Path("a.jpg"), parent);
+    std::wstring caption;
+    ASSERT_TRUE(asset.GetCaption(caption, 1));
+    CDBAssetRec other;
+    other.AssetID = 77;
+    other.Caption = L"Other";
+    other.Rating = 5;
+    other.Width = 10;
+    other.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+    other.FieldValues->Add(CreateFieldValue(kDBFieldInteger, 4711));
+    other.PresentMask[0] = AssetMask1::Caption | AssetMask1::Width;
+    asset.MergeFrom(other);
+    int32_t number = 0;
+    EXPECT_TRUE(asset.GetCaption(caption, 3));
+    EXPECT_EQ(caption, L"Dune");                          // known: kept
+    EXPECT_EQ(asset.GetKnownAssetID(), 5);                // an asset with an ID keeps it
+    EXPECT_TRUE(asset.GetWidth(number, 1));               // unknown: taken
+    EXPECT_EQ(number, 10);
+    EXPECT_FALSE(asset.GetRating(number, 3) && number == 5);  // not known in the other: left
+    asset.SetRating(2, 2);
+
+    asset.ForgetCatalogIdentity();
+    EXPECT_EQ(asset.GetKnownAssetID(), 0);
+    EXPECT_TRUE(asset.GetCaption(caption, 3));
+    EXPECT_EQ(caption, L"");
+    EXPECT_TRUE(asset.GetRating(number, 3));
+    EXPECT_EQ(number, 0);
+
+    CAsset same(manager, folder.Path("a.jpg"), parent);
+    EXPECT_FALSE(asset.IsSameAsset(same));
+    EXPECT_TRUE(asset.IsSameAsset(asset));
+    EXPECT_EQ(same.GetInstanceID(), asset.GetInstanceID() + 1);
+
+    const struct {
+        const char* name;
+        bool shortcut, web;
+        int64_t type;  // 0: asked of the catalog
+    } cases[] = {
+        {"a.lnk", true, false, 0}, {"b.URL", true, false, 0}, {"lnk", false, false, 2},
+        {"page.web", false, true, 0}, {".url", true, false, 0}, {"", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        CAsset item(manager, folder.Path(c.name), parent);
+        EXPECT_EQ(item.IsShortcut(), c.shortcut) << c.name;
+        EXPECT_EQ(item.IsWebFile(), c.web) << c.name;
+        if (c.type) {
+            EXPECT_EQ(item.GetFileTypeID(), c.type) << c.name;
+        }
+    }
+    EXPECT_TRUE(CAsset(manager, L"<Unmounted [4]>/a.jpg", nullptr).IsOnUnmountedVolume());
+    EXPECT_FALSE(asset.IsOnUnmountedVolume());
+}
+
+// The catalog values A and B: A is stored unchanged-marked and read again only when asked; B is
+// read once with the last scan time; an excluded item never asks.
+TEST(CAsset, CatalogValues) {
+    Folder folder;
+    AssetCatalog catalog;
+    catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
+    catalog.rows[folder.Path("a.jpg")].valueA = 7;
+    catalog.rows[folder.Path("a.jpg")].valueB = 9;
+    CDataManager manager(&catalog);
+    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
+    parent->SetExcludedCache(false);
+    CAsset asset(manager, folder.Path("a.jpg"), parent);
+    EXPECT_EQ(asset.GetCatalogValueA(true, false), 0);  // cached only
+    EXPECT_EQ(asset.GetCatalogValueA(false, false), 7);
+    asset.SetCatalogValueA(3);
+    EXPECT_EQ(asset.GetCatalogValueA(false, false), 3);
+    EXPECT_EQ(asset.GetCatalogValueA(false, true), 7);  // reloaded
+    const int before = catalog.requests;
+    EXPECT_EQ(asset.GetCatalogValueB(false), 9);
+    EXPECT_EQ(asset.GetCatalogValueB(false), 9);
+    EXPECT_EQ(catalog.requests, before + 1);
+    // A catalog-only change reads B again after its write.
+    catalog.rows[folder.Path("a.jpg")].valueB = 4;
+    asset.SetRating(1, 1);
+    EXPECT_EQ(asset.GetCatalogValueB(false), 4);
+
+    // The folder itself and excluded items store 0.
+    CAsset folderAsset(manager, folder.Path(), nullptr);
+    EXPECT_EQ(folderAsset.GetCatalogValueA(false, false), 0);
+    parent->SetExcludedCache(true);
+    CAsset excluded(manager, folder.Path("a.jpg"), parent);
+    const int now = catalog.requests;
+    EXPECT_EQ(excluded.GetCatalogValueA(false, true), 0);
+    EXPECT_EQ(excluded.GetCatalogValueB(false), 0);
+    excluded.SetCatalogValueA(5);
+    EXPECT_EQ(excluded.GetCatalogValueA(true, false), 0);
+    EXPECT_EQ(catalog.requests, now);
 }

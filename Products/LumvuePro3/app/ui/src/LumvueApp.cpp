@@ -154,10 +154,8 @@ bool CLumvueApp::OnInit() {
     int32_t highQuality = 1;
     if (const auto pass = GetDataManagerHooks().GetThumbnailPassDefault) pass(&highQuality);
     dataManager->SetHighQualityThumbnails(highQuality != 0);
-    if (CPlugInManager* plugIns = m_plugIns.get())
-        dataManager->SetImageTest([plugIns](const std::wstring& name) {
-            return plugIns->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
-        });
+    // The image, RAW sidecar and editable tests ask the image plug-ins.
+    dataManager->UsePlugInTests(m_plugIns.get());
     m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
 
     // The hidden main window with the tray icon; it receives the hand-over.
