@@ -73,15 +73,26 @@ struct Folder {
     fs::path root;
 };
 
+// A folder with a.jpg, which the catalog holds as asset 5 (rating 3, caption "Dune").
+struct Catalogued {
+    Catalogued() {
+        catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
+        parent->SetExcludedCache(false);
+    }
+    Folder folder;
+    AssetCatalog catalog;
+    CDataManager manager{&catalog};
+    std::shared_ptr<CFileFolder> parent = std::make_shared<CFileFolder>(manager, folder.Path());
+};
+
 }  // namespace
 
 TEST(CAsset, ReadModes) {
-    Folder folder;
-    AssetCatalog catalog;
-    catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
-    CDataManager manager(&catalog);
-    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
-    parent->SetExcludedCache(false);
+    Catalogued data;
+    Folder& folder = data.folder;
+    AssetCatalog& catalog = data.catalog;
+    CDataManager& manager = data.manager;
+    std::shared_ptr<CFileFolder>& parent = data.parent;
     CAsset asset(manager, folder.Path("a.jpg"), parent);
 
     int32_t rating = -1;
@@ -260,12 +271,10 @@ TEST(CAsset, DisplayTexts) {
 // Merging takes only what the asset does not know; forgetting the catalog identity prepares a new
 // row; identity, classification and file-type IDs.
 TEST(CAsset, MergeForgetAndIdentity) {
-    Folder folder;
-    AssetCatalog catalog;
-    catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
-    CDataManager manager(&catalog);
-    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
-    parent->SetExcludedCache(false);
+    Catalogued data;
+    Folder& folder = data.folder;
+    CDataManager& manager = data.manager;
+    std::shared_ptr<CFileFolder>& parent = data.parent;
     CAsset asset(manager, folder.Path("a.jpg"), parent);
     std::wstring caption;
     ASSERT_TRUE(asset.GetCaption(caption, 1));
@@ -322,14 +331,13 @@ TEST(CAsset, MergeForgetAndIdentity) {
 // The catalog values A and B: A is stored unchanged-marked and read again only when asked; B is
 // read once with the last scan time; an excluded item never asks.
 TEST(CAsset, CatalogValues) {
-    Folder folder;
-    AssetCatalog catalog;
-    catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
+    Catalogued data;
+    Folder& folder = data.folder;
+    AssetCatalog& catalog = data.catalog;
+    CDataManager& manager = data.manager;
+    std::shared_ptr<CFileFolder>& parent = data.parent;
     catalog.rows[folder.Path("a.jpg")].valueA = 7;
     catalog.rows[folder.Path("a.jpg")].valueB = 9;
-    CDataManager manager(&catalog);
-    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
-    parent->SetExcludedCache(false);
     CAsset asset(manager, folder.Path("a.jpg"), parent);
     EXPECT_EQ(asset.GetCatalogValueA(true, false), 0);  // cached only
     EXPECT_EQ(asset.GetCatalogValueA(false, false), 7);
