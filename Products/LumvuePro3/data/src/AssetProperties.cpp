@@ -7,6 +7,7 @@
 
 #include "Data/ArchiveFolder.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/PathStrings.h"
@@ -52,6 +53,49 @@ bool CAsset::IsArchive() const { return CArchiveFolder::IsArchivePath(m_path) &&
 bool CAsset::IsWebFile() const { return HasExtension(GetName().c_str(), L"web") && !IsFolder(); }
 
 bool CAsset::IsRawFile() const { return m_manager.UsesRawSidecarRule(m_path); }
+
+bool CAsset::IsReadableImage() {
+    {
+        std::lock_guard lock(m_lock);
+        if (Known({0, AssetMask1::ImageType})) return m_record.ImageType != 0 && m_record.ImageType != 1;
+    }
+    return m_manager.IsImageFile(GetName());
+}
+
+bool CAsset::Exists(bool refresh) {
+    int8_t known = m_exists.load(std::memory_order_acquire);
+    if (known == 0 || refresh) {
+        bool exists = false;
+        if (m_parent) {
+            exists = m_parent->Exists(m_path);  // the folder takes its own locks
+        } else {
+            struct stat st;
+            exists = lstat(win::WideToUtf8(m_path).c_str(), &st) == 0;
+        }
+        known = exists ? 1 : -1;
+        m_exists.store(known, std::memory_order_release);
+    }
+    return known == 1;
+}
+
+int64_t CAsset::GetAssetID(int mode) {
+    if (mode == 0) return GetKnownAssetID();
+    const int64_t id = GetAssetID();
+    if (id != 0 || mode != 2 || IsShortcut() || IsExcluded()) return id;
+    std::lock_guard lock(m_lock);
+    GetFileTypeID();
+    Write(true);
+    return m_record.AssetID;
+}
+
+bool CAsset::SetCustomSortPosition(int32_t position, int64_t containerID, bool save) {
+    if (IsExcluded()) return false;
+    m_sortPosition.store(position, std::memory_order_relaxed);
+    if (!save) return true;
+    CAssetStore* store = m_manager.GetAssetStore();
+    const int64_t id = GetAssetID();
+    return store && id != 0 && store->SetSortOrder(containerID, id, position);
+}
 
 int64_t CAsset::GetFileTypeID() {
     std::lock_guard lock(m_lock);

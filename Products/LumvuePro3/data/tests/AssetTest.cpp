@@ -56,7 +56,12 @@ struct AssetCatalog : CNullCatalog {
         ++writes;
         return kCatalogCreated;
     }
+    int32_t SetSortOrder(int64_t container, int64_t asset, int32_t order) override {
+        sortOrders[{container, asset}] = order;
+        return kCatalogCreated;
+    }
     std::map<std::wstring, Row> rows;
+    std::map<std::pair<int64_t, int64_t>, int32_t> sortOrders;
     int requests = 0, writes = 0;
     int64_t nextID = 900;
 };
@@ -364,4 +369,46 @@ TEST(CAsset, CatalogValues) {
     excluded.SetCatalogValueA(5);
     EXPECT_EQ(excluded.GetCatalogValueA(true, false), 0);
     EXPECT_EQ(catalog.requests, now);
+}
+
+// Existence is cached until refreshed; mode 2 of the asset ID adds a file the catalog lacks (never
+// a shortcut); a custom sort position reaches the catalog only when saved, and never for an
+// excluded item.
+TEST(CAsset, ExistenceAddingAndSortPosition) {
+    Catalogued data;
+    AssetCatalog& catalog = data.catalog;
+    std::ofstream(data.folder.root / "b.jpg") << "b";
+    std::ofstream(data.folder.root / "c.lnk") << "[Desktop Entry]";
+    CAsset a(data.manager, data.folder.Path("a.jpg"), data.parent), b(data.manager, data.folder.Path("b.jpg"), data.parent),
+        link(data.manager, data.folder.Path("c.lnk"), data.parent);
+    EXPECT_TRUE(a.Exists(false));
+    fs::remove(data.folder.root / "a.jpg");
+    EXPECT_TRUE(a.Exists(false));  // the cached answer
+    EXPECT_FALSE(a.Exists(true));
+    EXPECT_FALSE(CAsset(data.manager, data.folder.Path("gone.jpg"), nullptr).Exists(false));
+
+    EXPECT_EQ(a.GetAssetID(0), 0);
+    EXPECT_EQ(a.GetAssetID(1), 5);
+    EXPECT_EQ(b.GetAssetID(1), 0);
+    EXPECT_EQ(catalog.rows.count(data.folder.Path("b.jpg")), 0u);
+    EXPECT_EQ(link.GetAssetID(2), 0);
+    EXPECT_EQ(catalog.rows.count(data.folder.Path("c.lnk")), 0u);
+    const int64_t added = b.GetAssetID(2);
+    EXPECT_EQ(added, 900);
+    EXPECT_EQ(catalog.rows.count(data.folder.Path("b.jpg")), 1u);
+    EXPECT_EQ(b.GetAssetID(0), added);
+
+    EXPECT_EQ(a.GetCustomSortPosition(), -1);
+    EXPECT_TRUE(a.SetCustomSortPosition(4, 77, false));
+    EXPECT_TRUE(catalog.sortOrders.empty());
+    EXPECT_TRUE(a.SetCustomSortPosition(6, 77, true));
+    EXPECT_EQ((catalog.sortOrders[{77, 5}]), 6);
+    EXPECT_TRUE(a.ClearCustomSortPosition(77, true));
+    EXPECT_EQ((catalog.sortOrders[{77, 5}]), -1);
+    EXPECT_EQ(a.GetCustomSortPosition(), -1);
+    data.parent->SetExcludedCache(true);
+    CAsset excluded(data.manager, data.folder.Path("b.jpg"), data.parent);
+    EXPECT_FALSE(excluded.SetCustomSortPosition(3, 77, true));
+    EXPECT_EQ(excluded.GetCustomSortPosition(), -1);
+    EXPECT_EQ(excluded.GetAssetID(2), 0);
 }

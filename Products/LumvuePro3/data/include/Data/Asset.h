@@ -53,6 +53,10 @@ public:
     // Volumes that are not mounted keep their items under "<Unmounted [id]>".
     bool IsOnUnmountedVolume() const { return !m_path.empty() && m_path[0] == L'<'; }
     bool IsRawFile() const;
+    // A known image type other than 0 and 1, else the data manager's image test of the name.
+    bool IsReadableImage();
+    // Cached; the parent folder is asked outside the asset's lock, so archive folders answer too.
+    bool Exists(bool refresh);
     // 1 for a folder, 2 for a file without an extension, else the catalog's file-type id of the
     // upper-case extension (0 while the catalog has none).
     int64_t GetFileTypeID();
@@ -87,6 +91,14 @@ public:
     void MarkCatalogDiffers();
     // The ID the asset has without asking the catalog (0 while unknown).
     int64_t GetKnownAssetID();
+    // Mode 0 the known ID, 1 looked up, 2 looked up and the file added when the catalog lacks it
+    // (never a shortcut); 0 for an excluded item.
+    int64_t GetAssetID(int mode);
+    // The position in a container's custom order (-1: none); with `save` the catalog keeps it.
+    // Nothing changes for an excluded item.
+    bool SetCustomSortPosition(int32_t position, int64_t containerID, bool save);
+    bool ClearCustomSortPosition(int64_t containerID, bool save) { return SetCustomSortPosition(-1, containerID, save); }
+    int32_t GetCustomSortPosition() const { return m_sortPosition.load(std::memory_order_relaxed); }
     // The catalog record of the file's folder, made when missing; 0 without one.
     int64_t GetCatalogFolderID();
 
@@ -230,4 +242,6 @@ private:
     CDBAssetRec m_record;
     std::optional<bool> m_sidecarExists;  // cached answer of XmpSidecarExists
     mutable std::atomic<int8_t> m_isFolder{0};  // 0 unknown, 1 yes, -1 no
+    std::atomic<int8_t> m_exists{0};             // the same convention
+    std::atomic<int32_t> m_sortPosition{-1};
 };
