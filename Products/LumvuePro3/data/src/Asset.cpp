@@ -349,6 +349,12 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
         bool flag = false;
         return IsHidden(flag, mode) && value.SetInt(field, flag ? 1 : 0);
     }
+    case 6:
+        return value.SetString(field, GetFolderPath());
+    case 7: {
+        const std::wstring name = GetTypeName();
+        return !name.empty() && value.SetString(field, name);
+    }
     case 5: {
         const std::wstring name = GetName();
         const size_t dot = name.rfind(L'.');

@@ -9,6 +9,7 @@
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
 #include "Data/DataManager.h"
+#include "Data/ExtensionTable.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/PathStrings.h"
 #include "Foundation/ResourceModule.h"
@@ -51,6 +52,14 @@ bool CAsset::IsShortcut() const {
 bool CAsset::IsArchive() const { return CArchiveFolder::IsArchivePath(m_path) && !IsFolder(); }
 
 bool CAsset::IsWebFile() const { return HasExtension(GetName().c_str(), L"web") && !IsFolder(); }
+
+std::wstring CAsset::GetTypeName() const { return CExtensionTable::Get().GetTypeName(GetName(), IsFolder()); }
+
+std::wstring CAsset::GetFolderPath() const {
+    if (m_parent) return m_parent->GetPath();
+    const size_t slash = m_path.rfind(L'/');
+    return slash == std::wstring::npos ? std::wstring() : slash == 0 ? L"/" : m_path.substr(0, slash);
+}
 
 bool CAsset::IsRawFile() const { return m_manager.UsesRawSidecarRule(m_path); }
 

@@ -138,6 +138,19 @@ TEST(CAsset, ReadModes) {
     EXPECT_TRUE(value.GetText(text));
     EXPECT_EQ(text, L"Dune");
     EXPECT_FALSE(asset.GetMetadataValue(100, value, 1));
+    // Name without extension, folder and type name, as the desktop's type database names it.
+    const struct {
+        int32_t field;
+        std::wstring text;
+    } named[] = {{5, L"a"}, {6, parent->GetPath()}, {7, L"JPEG image"}};
+    for (const auto& c : named) {
+        ASSERT_TRUE(asset.GetMetadataValue(c.field, value, 1)) << c.field;
+        EXPECT_TRUE(value.GetText(text));
+        EXPECT_EQ(text, c.text) << c.field;
+    }
+    EXPECT_EQ(folderAsset.GetTypeName(), L"folder");  // inode/directory
+    EXPECT_EQ(CAsset(manager, L"/no/such/notes", nullptr).GetFolderPath(), L"/no/such");
+    EXPECT_EQ(CAsset(manager, L"/top.jpg", nullptr).GetFolderPath(), L"/");
     SetDataManagerHooks(DataManagerHooks{});
 }
 

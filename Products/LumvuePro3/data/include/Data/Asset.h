@@ -50,6 +50,10 @@ public:
     // A file whose extension an archive plug-in takes.
     bool IsArchive() const;
     bool IsWebFile() const;
+    // The desktop's name of the file's type ("JPEG image"; the folder type for folders).
+    std::wstring GetTypeName() const;
+    // The folder shown for the item: the parent folder's path ("/" for a file at the root).
+    std::wstring GetFolderPath() const;
     // Volumes that are not mounted keep their items under "<Unmounted [id]>".
     bool IsOnUnmountedVolume() const { return !m_path.empty() && m_path[0] == L'<'; }
     bool IsRawFile() const;
@@ -102,7 +106,8 @@ public:
     // The catalog record of the file's folder, made when missing; 0 without one.
     int64_t GetCatalogFolderID();
 
-    // The value of a metadata field the asset answers itself (5 name without extension, 8 size,
+    // The value of a metadata field the asset answers itself (5 name without extension, 6 folder,
+    // 7 type name, 8 size,
     // 9 size text, 10-12 times, 13 read-only, 14 hidden, 17 author, 19 caption, 20 notes,
     // 21 rating, 24 tagged, 26 catalog differs, 39-42 and 44 image properties, 45-48 their
     // texts); false for others.
