@@ -351,6 +351,11 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
     }
     case 6:
         return value.SetString(field, GetFolderPath());
+    case 350:
+    case 351: {
+        const std::wstring text = GetSummaryText(fieldID);
+        return !text.empty() && value.SetString(field, text);
+    }
     case 7: {
         const std::wstring name = GetTypeName();
         return !name.empty() && value.SetString(field, name);

@@ -10,6 +10,7 @@
 #include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
+#include "Data/MetadataValue.h"
 #include "Foundation/NumberFormat.h"
 #include "Foundation/PathStrings.h"
 #include "Foundation/ResourceModule.h"
@@ -182,6 +183,22 @@ std::wstring CAsset::GetUncompressedSizeText(int mode) {
         return {};
     if (width <= 0 || height <= 0 || bpp <= 0 || pages <= 0) return {};
     return KilobytesText(uint64_t(width) * uint64_t(height) * uint64_t(bpp) * uint64_t(pages) / 8);
+}
+
+std::wstring CAsset::GetSummaryText(int32_t fieldID) {
+    static constexpr int32_t kFirst[] = {195, 208, 224, 247, 262, 318}, kSecond[] = {196, 237, 291};
+    const std::span<const int32_t> fields = fieldID == 350   ? std::span<const int32_t>(kFirst)
+                                            : fieldID == 351 ? std::span<const int32_t>(kSecond)
+                                                             : std::span<const int32_t>();
+    if (fields.empty() || !IsReadableImage()) return {};
+    const DirEntryRefCountPtr item = m_manager.FindCachedDirEntry(m_path);
+    if (item.IsNull()) return {};
+    for (const int32_t field : fields) {
+        MetadataValue value;
+        std::wstring text;
+        if (item->GetMetadataValue(field, value, 3, false) && value.GetText(text) && !text.empty()) return text;
+    }
+    return {};
 }
 
 void CAsset::SetCatalogValueA(int32_t value) {

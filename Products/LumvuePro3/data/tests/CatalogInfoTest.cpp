@@ -12,6 +12,7 @@
 
 #include "Data/Asset.h"
 #include "Data/MetadataUtility.h"
+#include "Data/MetadataValue.h"
 #include "SchemeCatalog.h"
 #include "Win/WinTime.h"
 
@@ -288,4 +289,32 @@ TEST(CatalogInfo, CopyAssetRecordMarking) {
     data.folder->SetExcludedCache(true);
     CMetadataUtility::CopyAssetRecord(data.manager.GetDirEntry(data.Path("s1.jpg")), other);
     EXPECT_EQ(data.catalog.rows.count(data.Path("other.jpg")), 0u);
+}
+
+// The summary fields show the first field of their list that the item holds, for readable images.
+TEST(CatalogInfo, SummaryTextsTakeTheFirstFieldThatHasOne) {
+    InfoData data;
+    data.manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    const DirEntryRefCountPtr photo = data.Item("p.jpg"), notes = data.Item("n.txt");
+    const auto set = [&](const DirEntryRefCountPtr& item, int32_t field, const wchar_t* text) {
+        MetadataValue value;
+        ASSERT_TRUE(value.SetString(data.handler->GetField(field), text)) << field;
+        item->SetMetadataValue(field, value, 2, true);
+    };
+    std::shared_ptr<CAsset> asset = photo->GetAsset();
+    EXPECT_EQ(asset->GetSummaryText(350), L"");
+    set(photo, 224, L"Second");
+    set(photo, 291, L"Last");
+    set(notes, 195, L"First");
+    EXPECT_EQ(asset->GetSummaryText(350), L"Second");
+    EXPECT_EQ(asset->GetSummaryText(351), L"Last");
+    set(photo, 195, L"First");
+    EXPECT_EQ(asset->GetSummaryText(350), L"First");
+    MetadataValue value;
+    std::wstring text;
+    ASSERT_TRUE(photo->GetMetadataValue(350, value, 3, false));
+    EXPECT_TRUE(value.GetText(text));
+    EXPECT_EQ(text, L"First");
+    EXPECT_EQ(notes->GetAsset()->GetSummaryText(350), L"");  // no readable image
+    EXPECT_EQ(asset->GetSummaryText(349), L"");
 }

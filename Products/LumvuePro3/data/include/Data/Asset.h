@@ -110,7 +110,7 @@ public:
     // 7 type name, 8 size,
     // 9 size text, 10-12 times, 13 read-only, 14 hidden, 17 author, 19 caption, 20 notes,
     // 21 rating, 24 tagged, 26 catalog differs, 39-42 and 44 image properties, 45-48 their
-    // texts); false for others.
+    // texts, 350 and 351 the summaries); false for others.
     bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode);
 
     // Reads the file's metadata into the item's field values (-1: every field, forgetting the old
@@ -192,6 +192,9 @@ public:
     std::wstring GetPixelSizeText(int mode);
     std::wstring GetOrientationText(int mode);
     std::wstring GetUncompressedSizeText(int mode);
+    // The summary fields 350 and 351 of a readable image: the text of the first field of their
+    // list (195, 208, 224, 247, 262, 318; 196, 237, 291) that the item holds; empty without one.
+    std::wstring GetSummaryText(int32_t fieldID);
 
     // The two catalog values without a column of their own, kept opaque. A is stored without
     // being marked changed; B is read with the last scan time.
