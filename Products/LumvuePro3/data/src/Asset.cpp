@@ -21,7 +21,10 @@ constexpr Column kRating{0, AssetMask1::Rating}, kCaption{0, AssetMask1::Caption
     kNotes{0, AssetMask1::Notes}, kTagged{1, AssetMask2::Tagged}, kSize{0, AssetMask1::FileSize},
     kModified{0, AssetMask1::FileModified}, kCreated{0, AssetMask1::FileCreated},
     kReadOnly{0, AssetMask1::IsReadOnly}, kUpdateOff{1, AssetMask2::DatabaseUpdateOff},
-    kDatabaseDate{0, AssetMask1::CatalogDate};
+    kDatabaseDate{0, AssetMask1::CatalogDate}, kAccessed{0, AssetMask1::FileAccessed},
+    kHidden{0, AssetMask1::IsHidden}, kWidth{0, AssetMask1::Width}, kHeight{0, AssetMask1::Height},
+    kBitsPerPixel{0, AssetMask1::BitsPerPixel}, kPageCount{0, AssetMask1::PageCount},
+    kInfoFlags{0, AssetMask1::Attributes};
 
 // The file-system columns are read together.
 constexpr uint32_t kFileSystemColumns = AssetMask1::FileSize | AssetMask1::FileModified | AssetMask1::FileCreated |
@@ -34,8 +37,11 @@ CDBTimestamp TimestampOf(const statx_timestamp& t) {
 
 }  // namespace
 
+std::atomic<uint32_t> g_nextInstanceID{1};
+
 CAsset::CAsset(CDataManager& manager, std::wstring path, std::shared_ptr<CVirtualFolder> parent)
-    : m_manager(manager), m_path(std::move(path)), m_parent(std::move(parent)) {
+    : m_instanceID(g_nextInstanceID.fetch_add(1, std::memory_order_relaxed)),
+      m_manager(manager), m_path(std::move(path)), m_parent(std::move(parent)) {
     m_record.FullPath = m_path;
     m_record.Name = m_path.substr(m_path.rfind(L'/') + 1);
 }
@@ -106,7 +112,7 @@ bool CAsset::RefreshFromFileSystem() {
 }
 
 template <class T>
-bool CAsset::Get(T CDBAssetRec::*member, Column column, bool fromFileSystem, int mode, T& out) {
+bool CAsset::Get(T CDBAssetRec::*member, Column column, Source source, int mode, T& out) {
     std::lock_guard lock(m_lock);
     bool known = Known(column);
     switch (mode) {
@@ -120,13 +126,12 @@ bool CAsset::Get(T CDBAssetRec::*member, Column column, bool fromFileSystem, int
         break;
     case 0:
         if (!known) known = Load(column);
-        if (!known && fromFileSystem) known = RefreshFromFileSystem();
+        if (!known) known = WorkOut(source);
         break;
     case 4:
     case 5:
-        // Catalog-only values have no source here: their metadata scan comes with the
-        // write-back of metadata.
-        known = fromFileSystem && RefreshFromFileSystem();
+        // Catalog-only values have no source here.
+        known = WorkOut(source);
         if (known && mode == 4) Write(false);
         break;
     default:
@@ -165,14 +170,14 @@ bool CAsset::SetCatalogOnly(T CDBAssetRec::*member, Column column, const T& valu
 }
 
 bool CAsset::GetRating(int32_t& rating, int mode) {
-    return Get(&CDBAssetRec::Rating, kRating, false, mode, rating);
+    return Get(&CDBAssetRec::Rating, kRating, Source::kNone, mode, rating);
 }
 bool CAsset::SetRating(int32_t rating, int mode, bool quiet) {
     return SetCatalogOnly(&CDBAssetRec::Rating, kRating, rating, mode, quiet, true);
 }
 bool CAsset::GetTagged(bool& tagged, int mode) {
     DBTriState value = kDBNo;
-    const bool ok = Get(&CDBAssetRec::Tagged, kTagged, false, mode, value);
+    const bool ok = Get(&CDBAssetRec::Tagged, kTagged, Source::kNone, mode, value);
     tagged = value == kDBYes;
     return ok;
 }
@@ -181,46 +186,83 @@ bool CAsset::SetTagged(bool tagged, int mode, bool quiet) {
     return SetCatalogOnly(&CDBAssetRec::Tagged, kTagged, value, mode, quiet, true);
 }
 bool CAsset::GetCaption(std::wstring& text, int mode) {
-    return Get(&CDBAssetRec::Caption, kCaption, false, mode, text);
+    return Get(&CDBAssetRec::Caption, kCaption, Source::kNone, mode, text);
 }
 bool CAsset::SetCaption(const std::wstring& text, int mode, bool quiet) {
     return SetCatalogOnly(&CDBAssetRec::Caption, kCaption, text, mode, quiet, false);
 }
 bool CAsset::GetAuthor(std::wstring& text, int mode) {
-    return Get(&CDBAssetRec::Author, kAuthor, false, mode, text);
+    return Get(&CDBAssetRec::Author, kAuthor, Source::kNone, mode, text);
 }
 bool CAsset::SetAuthor(const std::wstring& text, int mode, bool quiet) {
     return SetCatalogOnly(&CDBAssetRec::Author, kAuthor, text, mode, quiet, false);
 }
 bool CAsset::GetNotes(std::wstring& text, int mode) {
-    return Get(&CDBAssetRec::Notes, kNotes, false, mode, text);
+    return Get(&CDBAssetRec::Notes, kNotes, Source::kNone, mode, text);
 }
 bool CAsset::SetNotes(const std::wstring& text, int mode, bool quiet) {
     return SetCatalogOnly(&CDBAssetRec::Notes, kNotes, text, mode, quiet, false);
 }
 
 bool CAsset::GetDatabaseDate(CDBTimestamp& date, int mode) {
-    return Get(&CDBAssetRec::CatalogDate, kDatabaseDate, false, mode, date);
+    return Get(&CDBAssetRec::CatalogDate, kDatabaseDate, Source::kNone, mode, date);
 }
 bool CAsset::SetDatabaseDate(const CDBTimestamp& date, int mode, bool quiet) {
     return SetCatalogOnly(&CDBAssetRec::CatalogDate, kDatabaseDate, date, mode, quiet, false);
 }
 
 bool CAsset::GetFileSize(double& size, int mode) {
-    if (!Get(&CDBAssetRec::FileSize, kSize, true, mode, size)) return false;
+    if (!Get(&CDBAssetRec::FileSize, kSize, Source::kFileSystem, mode, size)) return false;
     // A folder has no size of its own.
     struct stat st;
     return size != 0 || stat(win::WideToUtf8(m_path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 bool CAsset::GetModifiedTime(CDBTimestamp& time, int mode) {
-    return Get(&CDBAssetRec::FileModified, kModified, true, mode, time);
+    return Get(&CDBAssetRec::FileModified, kModified, Source::kFileSystem, mode, time);
 }
 bool CAsset::GetCreatedTime(CDBTimestamp& time, int mode) {
-    return Get(&CDBAssetRec::FileCreated, kCreated, true, mode, time);
+    return Get(&CDBAssetRec::FileCreated, kCreated, Source::kFileSystem, mode, time);
 }
+bool CAsset::GetAccessedTime(CDBTimestamp& time, int mode) {
+    return Get(&CDBAssetRec::FileAccessed, kAccessed, Source::kFileSystem, mode, time);
+}
+bool CAsset::IsHidden(bool& hidden, int mode) {
+    DBTriState value = kDBUnset;
+    const bool ok = Get(&CDBAssetRec::IsHidden, kHidden, Source::kFileSystem, mode, value);
+    hidden = value == kDBYes;
+    return ok;
+}
+
+bool CAsset::WorkOut(Source source) {
+    switch (source) {
+    case Source::kFileSystem:
+        return RefreshFromFileSystem();
+    case Source::kImage:
+        return ReadImageProperties();
+    default:
+        return false;
+    }
+}
+
+bool CAsset::GetWidth(int32_t& width, int mode) {
+    return Get(&CDBAssetRec::Width, kWidth, Source::kImage, mode, width);
+}
+bool CAsset::GetHeight(int32_t& height, int mode) {
+    return Get(&CDBAssetRec::Height, kHeight, Source::kImage, mode, height);
+}
+bool CAsset::GetBitsPerPixel(int32_t& bpp, int mode) {
+    return Get(&CDBAssetRec::BitsPerPixel, kBitsPerPixel, Source::kImage, mode, bpp);
+}
+bool CAsset::GetPageCount(int32_t& pages, int mode) {
+    return Get(&CDBAssetRec::PageCount, kPageCount, Source::kImage, mode, pages);
+}
+bool CAsset::GetInfoFlags(int32_t& flags, int mode) {
+    return Get(&CDBAssetRec::Attributes, kInfoFlags, Source::kImage, mode, flags);
+}
+
 bool CAsset::IsReadOnly(bool& readOnly, int mode) {
     DBTriState value = kDBUnset;
-    const bool ok = Get(&CDBAssetRec::IsReadOnly, kReadOnly, true, mode, value);
+    const bool ok = Get(&CDBAssetRec::IsReadOnly, kReadOnly, Source::kFileSystem, mode, value);
     readOnly = value == kDBYes;
     return ok;
 }
@@ -245,7 +287,7 @@ bool CAsset::SetReadOnly(bool readOnly, int mode) {
 
 bool CAsset::IsCatalogDifferentFromFile(bool& differs, int mode) {
     DBTriState value = kDBUnset;
-    const bool ok = Get(&CDBAssetRec::DatabaseUpdateOff, kUpdateOff, false, mode, value);
+    const bool ok = Get(&CDBAssetRec::DatabaseUpdateOff, kUpdateOff, Source::kNone, mode, value);
     differs = value == kDBYes;
     return ok;
 }
@@ -298,6 +340,55 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
     case 26: {
         bool flag = false;
         return IsCatalogDifferentFromFile(flag, mode) && value.SetInt(field, flag ? 1 : 0);
+    }
+    case 12: {
+        CDBTimestamp time;
+        return timeValue(GetAccessedTime(time, mode), time);
+    }
+    case 14: {
+        bool flag = false;
+        return IsHidden(flag, mode) && value.SetInt(field, flag ? 1 : 0);
+    }
+    case 6:
+        return value.SetString(field, GetFolderPath());
+    case 350:
+    case 351: {
+        const std::wstring text = GetSummaryText(fieldID);
+        return !text.empty() && value.SetString(field, text);
+    }
+    case 7: {
+        const std::wstring name = GetTypeName();
+        return !name.empty() && value.SetString(field, name);
+    }
+    case 5: {
+        const std::wstring name = GetName();
+        const size_t dot = name.rfind(L'.');
+        return value.SetString(field, dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot));
+    }
+    case 39:
+    case 40:
+    case 41:
+    case 42:
+    case 44: {
+        int32_t number = 0;
+        const bool ok = fieldID == 39   ? GetBitsPerPixel(number, mode)
+                        : fieldID == 40 ? GetInfoFlags(number, mode)
+                        : fieldID == 41 ? GetHeight(number, mode)
+                        : fieldID == 42 ? GetPageCount(number, mode)
+                                        : GetWidth(number, mode);
+        return ok && value.SetInt(field, number);
+    }
+    case 9:
+    case 45:
+    case 46:
+    case 47:
+    case 48: {
+        const std::wstring text = fieldID == 9    ? GetSizeText(mode)
+                                  : fieldID == 45 ? GetUncompressedSizeText(mode)
+                                  : fieldID == 46 ? GetDimensionsText(mode)
+                                  : fieldID == 47 ? GetOrientationText(mode)
+                                                  : GetPixelSizeText(mode);
+        return !text.empty() && value.SetString(field, text);
     }
     default:
         return false;

@@ -140,7 +140,17 @@ bool CAsset::ExportSound(const std::wstring& target) {
 bool CAsset::DeleteSound() {
     std::lock_guard lock(m_lock);
     std::vector<uint8_t> embedded;
-    if (EmbeddedSound(embedded)) return RemoveMetadataKind(m_path.c_str(), 0, md::kAudio, nullptr, nullptr) == 0;
+    if (EmbeddedSound(embedded)) {
+        if (RemoveMetadataKind(m_path.c_str(), 0, md::kAudio, nullptr, nullptr) != 0) return false;
+        // The picture's info flags changed with it: read them again and write them.
+        Image image(m_path.c_str());
+        if (image.GetFormatID() != 0) {
+            m_record.Attributes = int32_t(image.GetInfoFlags());
+            Store({0, AssetMask1::Attributes});
+            Write(false);
+        }
+        return true;
+    }
     std::wstring sound;
     return FindSoundFile(sound) && unlink(win::WideToUtf8(sound).c_str()) == 0;
 }

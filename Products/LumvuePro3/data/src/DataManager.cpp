@@ -9,6 +9,9 @@
 #include "Data/Asset.h"
 #include "Data/AssetStore.h"
 #include "Data/DataManagerHooks.h"
+#include "Foundation/PathStrings.h"
+#include "ImageDocument/Image.h"
+#include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
 CDataManager::CDataManager(ICatalog* catalog, std::wstring catalogPath)
@@ -24,6 +27,39 @@ CDataManager::~CDataManager() {
     std::lock_guard lock(DirEntryHandleLock());
     for (auto& [path, item] : m_cache) item->DetachFromDataManager();
     m_cache.clear();
+}
+
+void CDataManager::UsePlugInTests(CPlugInManager* plugIns) {
+    if (!plugIns) {
+        m_isImage = nullptr;
+        m_isRawSidecar = nullptr;
+        m_isEditable = nullptr;
+        return;
+    }
+    // The extension behind the last dot of the name; empty without one.
+    const auto extension = [](const std::wstring& path) {
+        const size_t slash = path.rfind(L'/'), dot = path.rfind(L'.');
+        return dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash) ? std::wstring()
+                                                                                         : path.substr(dot + 1);
+    };
+    m_isImage = [plugIns](const std::wstring& name) { return plugIns->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN; };
+    m_isRawSidecar = [plugIns, extension](const std::wstring& path) {
+        const std::wstring ext = extension(path);
+        if (ext.empty()) return false;
+        if (HasExtension(path.c_str(), L"tif") || HasExtension(path.c_str(), L"tiff")) {
+            // A TIFF name may hold a camera's RAW data: the decoder that opens it decides.
+            Image image(path.c_str());
+            return image.GetFormatID() != 0 && image.IsRawImage();
+        }
+        const uint32_t format = plugIns->GetFormatByPath(path.c_str());
+        const ID_PlugIn* decoder = format == PI_FORMAT_UNKNOWN ? nullptr : plugIns->FindDecoderByFormat(format);
+        const int index = decoder ? decoder->FindFormat(format) : -1;
+        return index >= 0 && (decoder->GetFormats()[size_t(index)].flags & IDP_FORMAT_CAMERA_RAW) != 0;
+    };
+    m_isEditable = [plugIns, extension](const std::wstring& path) {
+        const std::wstring ext = extension(path);
+        return !ext.empty() && plugIns->FindEncoderByExtension(ext.c_str()) != nullptr;
+    };
 }
 
 bool CDataManager::NormalisePath(const std::wstring& path, std::wstring& out) {

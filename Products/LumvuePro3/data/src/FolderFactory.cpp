@@ -107,6 +107,7 @@ void CFolderFactory::CreateSpecialEntries() {
         m_privateRoot = std::move(privateRoot);
     }
     if (const char* home = getenv("HOME")) m_special[kDesktopEntry] = m_manager.GetDirEntry(win::Utf8ToWide(home));
+    if (std::wstring own; GetPrivateFolderPath(own)) m_special[kPrivateFolderEntry] = m_manager.GetDirEntry(own);
 }
 
 DirEntryRefCountPtr CFolderFactory::GetSpecialEntry(int index) {

@@ -215,4 +215,6 @@ void CMetadataUtility::CopyAssetRecord(const DirEntryRefCountPtr& source, const 
     if ((to->GetRating(rating, 0) && rating > 0) || (to->GetDatabaseDate(date, 0) && !date.IsEmpty()) ||
         (to->GetTagged(tagged, 0) && tagged))
         to->MarkCatalogDiffers();
+    // The catalog's own values of the copied record count too (B is asked first).
+    if (to->GetCatalogValueB(false) != 0 || to->GetCatalogValueA(false, false) != 0) to->MarkCatalogDiffers();
 }

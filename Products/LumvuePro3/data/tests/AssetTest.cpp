@@ -11,6 +11,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/FileFolder.h"
 #include "Data/MetadataValue.h"
+#include "Foundation/ResourceModule.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +25,7 @@ struct AssetCatalog : CNullCatalog {
         int32_t rating = 0;
         std::wstring caption;
         bool updateOff = false;
+        int32_t valueA = 0, valueB = 0;
     };
     int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
         ++requests;
@@ -32,7 +34,11 @@ struct AssetCatalog : CNullCatalog {
         record.AssetID = it->second.id;
         if (word1 & AssetMask1::Rating) record.Rating = it->second.rating;
         if (word1 & AssetMask1::Caption) record.Caption = it->second.caption;
-        record.MarkRead(word1 & (AssetMask1::Rating | AssetMask1::Caption), 0);
+        if (word1 & AssetMask1::IsCategorised) record.IsCategorised = it->second.valueA;
+        if (word1 & AssetMask1::HasMetadata) record.HasMetadata = it->second.valueB;
+        record.MarkRead(word1 & (AssetMask1::Rating | AssetMask1::Caption | AssetMask1::IsCategorised |
+                                 AssetMask1::HasMetadata | AssetMask1::LastScanComplete),
+                        0);
         return kCatalogCreated;
     }
     int32_t WriteAsset(CDBAssetRec& record, bool add) override {
@@ -50,7 +56,12 @@ struct AssetCatalog : CNullCatalog {
         ++writes;
         return kCatalogCreated;
     }
+    int32_t SetSortOrder(int64_t container, int64_t asset, int32_t order) override {
+        sortOrders[{container, asset}] = order;
+        return kCatalogCreated;
+    }
     std::map<std::wstring, Row> rows;
+    std::map<std::pair<int64_t, int64_t>, int32_t> sortOrders;
     int requests = 0, writes = 0;
     int64_t nextID = 900;
 };
@@ -67,15 +78,26 @@ struct Folder {
     fs::path root;
 };
 
+// A folder with a.jpg, which the catalog holds as asset 5 (rating 3, caption "Dune").
+struct Catalogued {
+    Catalogued() {
+        catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
+        parent->SetExcludedCache(false);
+    }
+    Folder folder;
+    AssetCatalog catalog;
+    CDataManager manager{&catalog};
+    std::shared_ptr<CFileFolder> parent = std::make_shared<CFileFolder>(manager, folder.Path());
+};
+
 }  // namespace
 
 TEST(CAsset, ReadModes) {
-    Folder folder;
-    AssetCatalog catalog;
-    catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
-    CDataManager manager(&catalog);
-    auto parent = std::make_shared<CFileFolder>(manager, folder.Path());
-    parent->SetExcludedCache(false);
+    Catalogued data;
+    Folder& folder = data.folder;
+    AssetCatalog& catalog = data.catalog;
+    CDataManager& manager = data.manager;
+    std::shared_ptr<CFileFolder>& parent = data.parent;
     CAsset asset(manager, folder.Path("a.jpg"), parent);
 
     int32_t rating = -1;
@@ -116,6 +138,19 @@ TEST(CAsset, ReadModes) {
     EXPECT_TRUE(value.GetText(text));
     EXPECT_EQ(text, L"Dune");
     EXPECT_FALSE(asset.GetMetadataValue(100, value, 1));
+    // Name without extension, folder and type name, as the desktop's type database names it.
+    const struct {
+        int32_t field;
+        std::wstring text;
+    } named[] = {{5, L"a"}, {6, parent->GetPath()}, {7, L"JPEG image"}};
+    for (const auto& c : named) {
+        ASSERT_TRUE(asset.GetMetadataValue(c.field, value, 1)) << c.field;
+        EXPECT_TRUE(value.GetText(text));
+        EXPECT_EQ(text, c.text) << c.field;
+    }
+    EXPECT_EQ(folderAsset.GetTypeName(), L"folder");  // inode/directory
+    EXPECT_EQ(CAsset(manager, L"/no/such/notes", nullptr).GetFolderPath(), L"/no/such");
+    EXPECT_EQ(CAsset(manager, L"/top.jpg", nullptr).GetFolderPath(), L"/");
     SetDataManagerHooks(DataManagerHooks{});
 }
 
@@ -203,4 +238,190 @@ TEST(CAsset, ReadOnlyChangesTheFileFirst) {
     bool readOnly = true;
     EXPECT_TRUE(gone.IsReadOnly(readOnly, 3));
     EXPECT_FALSE(readOnly);
+}
+
+// Display texts from the record: kilobytes rounded up, dimensions with pages and colours, the
+// orientation and the uncompressed size; a missing value gives no text.
+TEST(CAsset, DisplayTexts) {
+    ResourceModule module;
+    module.SetString(17232, L"KB");
+    module.SetString(17092, L"Landscape");
+    module.SetString(17093, L"Portrait");
+    SetDefaultResourceModule(&module);
+    Folder folder;
+    CDataManager manager;
+    for (const auto& [bytes, text] : std::vector<std::pair<size_t, std::wstring>>{
+             {0, L"0 KB"}, {1, L"1 KB"}, {1024, L"1 KB"}, {1025, L"2 KB"}}) {
+        const std::string name = "s" + std::to_string(bytes);
+        std::ofstream(folder.root / name) << std::string(bytes, 'x');
+        CAsset asset(manager, folder.Path(name.c_str()), nullptr);
+        EXPECT_EQ(asset.GetSizeText(0), text) << bytes;
+    }
+    const struct {
+        int32_t width, height, bpp, pages;
+        const wchar_t *dimensions, *pixels, *orientation, *uncompressed;
+    } cases[] = {
+        {640, 480, 24, 1, L"640x480x24b", L"640x480", L"Landscape", L"900 KB"},
+        {640, 480, 8, 3, L"3@640x480x256", L"640x480", L"Landscape", L"900 KB"},
+        {480, 640, 1, 1, L"480x640x2", L"480x640", L"Portrait", L"38 KB"},
+        {500, 500, 0, 1, L"", L"500x500", L"Portrait", L""},  // no depth: no dimensions
+    };
+    for (const auto& c : cases) {
+        CAsset asset(manager, folder.Path("a.jpg"), nullptr);
+        CDBAssetRec record;
+        record.Width = c.width;
+        record.Height = c.height;
+        record.BitsPerPixel = c.bpp;
+        record.PageCount = c.pages;
+        record.PresentMask[0] = AssetMask1::Width | AssetMask1::Height | AssetMask1::BitsPerPixel | AssetMask1::PageCount;
+        asset.MergeFrom(record);
+        EXPECT_EQ(asset.GetDimensionsText(1), c.dimensions);
+        EXPECT_EQ(asset.GetPixelSizeText(1), c.pixels);
+        EXPECT_EQ(asset.GetOrientationText(1), c.orientation);
+        EXPECT_EQ(asset.GetUncompressedSizeText(1), c.uncompressed);
+    }
+    // Nothing known and no image test: the file is no readable image, so no text.
+    CAsset unknown(manager, folder.Path("a.jpg"), nullptr);
+    EXPECT_EQ(unknown.GetDimensionsText(0), L"");
+    SetDefaultResourceModule(nullptr);
+}
+
+// Merging takes only what the asset does not know; forgetting the catalog identity prepares a new
+// row; identity, classification and file-type IDs.
+TEST(CAsset, MergeForgetAndIdentity) {
+    Catalogued data;
+    Folder& folder = data.folder;
+    CDataManager& manager = data.manager;
+    std::shared_ptr<CFileFolder>& parent = data.parent;
+    CAsset asset(manager, folder.Path("a.jpg"), parent);
+    std::wstring caption;
+    ASSERT_TRUE(asset.GetCaption(caption, 1));
+    CDBAssetRec other;
+    other.AssetID = 77;
+    other.Caption = L"Other";
+    other.Rating = 5;
+    other.Width = 10;
+    other.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+    other.FieldValues->Add(CreateFieldValue(kDBFieldInteger, 4711));
+    other.PresentMask[0] = AssetMask1::Caption | AssetMask1::Width;
+    asset.MergeFrom(other);
+    int32_t number = 0;
+    EXPECT_TRUE(asset.GetCaption(caption, 3));
+    EXPECT_EQ(caption, L"Dune");                          // known: kept
+    EXPECT_EQ(asset.GetKnownAssetID(), 5);                // an asset with an ID keeps it
+    EXPECT_TRUE(asset.GetWidth(number, 1));               // unknown: taken
+    EXPECT_EQ(number, 10);
+    EXPECT_FALSE(asset.GetRating(number, 3) && number == 5);  // not known in the other: left
+    asset.SetRating(2, 2);
+
+    asset.ForgetCatalogIdentity();
+    EXPECT_EQ(asset.GetKnownAssetID(), 0);
+    EXPECT_TRUE(asset.GetCaption(caption, 3));
+    EXPECT_EQ(caption, L"");
+    EXPECT_TRUE(asset.GetRating(number, 3));
+    EXPECT_EQ(number, 0);
+
+    CAsset same(manager, folder.Path("a.jpg"), parent);
+    EXPECT_FALSE(asset.IsSameAsset(same));
+    EXPECT_TRUE(asset.IsSameAsset(asset));
+    EXPECT_EQ(same.GetInstanceID(), asset.GetInstanceID() + 1);
+
+    const struct {
+        const char* name;
+        bool shortcut, web;
+        int64_t type;  // 0: asked of the catalog
+    } cases[] = {
+        {"a.lnk", true, false, 0}, {"b.URL", true, false, 0}, {"lnk", false, false, 2},
+        {"page.web", false, true, 0}, {".url", true, false, 0}, {"", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        CAsset item(manager, folder.Path(c.name), parent);
+        EXPECT_EQ(item.IsShortcut(), c.shortcut) << c.name;
+        EXPECT_EQ(item.IsWebFile(), c.web) << c.name;
+        if (c.type) {
+            EXPECT_EQ(item.GetFileTypeID(), c.type) << c.name;
+        }
+    }
+    EXPECT_TRUE(CAsset(manager, L"<Unmounted [4]>/a.jpg", nullptr).IsOnUnmountedVolume());
+    EXPECT_FALSE(asset.IsOnUnmountedVolume());
+}
+
+// The catalog values A and B: A is stored unchanged-marked and read again only when asked; B is
+// read once with the last scan time; an excluded item never asks.
+TEST(CAsset, CatalogValues) {
+    Catalogued data;
+    Folder& folder = data.folder;
+    AssetCatalog& catalog = data.catalog;
+    CDataManager& manager = data.manager;
+    std::shared_ptr<CFileFolder>& parent = data.parent;
+    catalog.rows[folder.Path("a.jpg")].valueA = 7;
+    catalog.rows[folder.Path("a.jpg")].valueB = 9;
+    CAsset asset(manager, folder.Path("a.jpg"), parent);
+    EXPECT_EQ(asset.GetCatalogValueA(true, false), 0);  // cached only
+    EXPECT_EQ(asset.GetCatalogValueA(false, false), 7);
+    asset.SetCatalogValueA(3);
+    EXPECT_EQ(asset.GetCatalogValueA(false, false), 3);
+    EXPECT_EQ(asset.GetCatalogValueA(false, true), 7);  // reloaded
+    const int before = catalog.requests;
+    EXPECT_EQ(asset.GetCatalogValueB(false), 9);
+    EXPECT_EQ(asset.GetCatalogValueB(false), 9);
+    EXPECT_EQ(catalog.requests, before + 1);
+    // A catalog-only change reads B again after its write.
+    catalog.rows[folder.Path("a.jpg")].valueB = 4;
+    asset.SetRating(1, 1);
+    EXPECT_EQ(asset.GetCatalogValueB(false), 4);
+
+    // The folder itself and excluded items store 0.
+    CAsset folderAsset(manager, folder.Path(), nullptr);
+    EXPECT_EQ(folderAsset.GetCatalogValueA(false, false), 0);
+    parent->SetExcludedCache(true);
+    CAsset excluded(manager, folder.Path("a.jpg"), parent);
+    const int now = catalog.requests;
+    EXPECT_EQ(excluded.GetCatalogValueA(false, true), 0);
+    EXPECT_EQ(excluded.GetCatalogValueB(false), 0);
+    excluded.SetCatalogValueA(5);
+    EXPECT_EQ(excluded.GetCatalogValueA(true, false), 0);
+    EXPECT_EQ(catalog.requests, now);
+}
+
+// Existence is cached until refreshed; mode 2 of the asset ID adds a file the catalog lacks (never
+// a shortcut); a custom sort position reaches the catalog only when saved, and never for an
+// excluded item.
+TEST(CAsset, ExistenceAddingAndSortPosition) {
+    Catalogued data;
+    AssetCatalog& catalog = data.catalog;
+    std::ofstream(data.folder.root / "b.jpg") << "b";
+    std::ofstream(data.folder.root / "c.lnk") << "[Desktop Entry]";
+    CAsset a(data.manager, data.folder.Path("a.jpg"), data.parent), b(data.manager, data.folder.Path("b.jpg"), data.parent),
+        link(data.manager, data.folder.Path("c.lnk"), data.parent);
+    EXPECT_TRUE(a.Exists(false));
+    fs::remove(data.folder.root / "a.jpg");
+    EXPECT_TRUE(a.Exists(false));  // the cached answer
+    EXPECT_FALSE(a.Exists(true));
+    EXPECT_FALSE(CAsset(data.manager, data.folder.Path("gone.jpg"), nullptr).Exists(false));
+
+    EXPECT_EQ(a.GetAssetID(0), 0);
+    EXPECT_EQ(a.GetAssetID(1), 5);
+    EXPECT_EQ(b.GetAssetID(1), 0);
+    EXPECT_EQ(catalog.rows.count(data.folder.Path("b.jpg")), 0u);
+    EXPECT_EQ(link.GetAssetID(2), 0);
+    EXPECT_EQ(catalog.rows.count(data.folder.Path("c.lnk")), 0u);
+    const int64_t added = b.GetAssetID(2);
+    EXPECT_EQ(added, 900);
+    EXPECT_EQ(catalog.rows.count(data.folder.Path("b.jpg")), 1u);
+    EXPECT_EQ(b.GetAssetID(0), added);
+
+    EXPECT_EQ(a.GetCustomSortPosition(), -1);
+    EXPECT_TRUE(a.SetCustomSortPosition(4, 77, false));
+    EXPECT_TRUE(catalog.sortOrders.empty());
+    EXPECT_TRUE(a.SetCustomSortPosition(6, 77, true));
+    EXPECT_EQ((catalog.sortOrders[{77, 5}]), 6);
+    EXPECT_TRUE(a.ClearCustomSortPosition(77, true));
+    EXPECT_EQ((catalog.sortOrders[{77, 5}]), -1);
+    EXPECT_EQ(a.GetCustomSortPosition(), -1);
+    data.parent->SetExcludedCache(true);
+    CAsset excluded(data.manager, data.folder.Path("b.jpg"), data.parent);
+    EXPECT_FALSE(excluded.SetCustomSortPosition(3, 77, true));
+    EXPECT_EQ(excluded.GetCustomSortPosition(), -1);
+    EXPECT_EQ(excluded.GetAssetID(2), 0);
 }

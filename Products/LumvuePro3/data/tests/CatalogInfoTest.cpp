@@ -12,6 +12,7 @@
 
 #include "Data/Asset.h"
 #include "Data/MetadataUtility.h"
+#include "Data/MetadataValue.h"
 #include "SchemeCatalog.h"
 #include "Win/WinTime.h"
 
@@ -34,9 +35,11 @@ struct InfoCatalog : SchemeCatalog {
         int32_t rating = 0;
         CDBTimestamp date;
         bool tagged = false, differs = false;
+        int32_t valueA = 0, valueB = 0;  // the two values without a column
     };
-    static constexpr uint32_t kWord1 =
-        AssetMask1::Caption | AssetMask1::Notes | AssetMask1::Author | AssetMask1::Rating | AssetMask1::CatalogDate;
+    static constexpr uint32_t kWord1 = AssetMask1::Caption | AssetMask1::Notes | AssetMask1::Author |
+                                       AssetMask1::Rating | AssetMask1::CatalogDate | AssetMask1::IsCategorised |
+                                       AssetMask1::HasMetadata;
     static constexpr uint32_t kWord2 = AssetMask2::Tagged | AssetMask2::DatabaseUpdateOff;
 
     int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
@@ -51,6 +54,8 @@ struct InfoCatalog : SchemeCatalog {
         if (word1 & AssetMask1::Author) record.Author = row.author;
         if (word1 & AssetMask1::Rating) record.Rating = row.rating;
         if (word1 & AssetMask1::CatalogDate) record.CatalogDate = row.date;
+        if (word1 & AssetMask1::IsCategorised) record.IsCategorised = row.valueA;
+        if (word1 & AssetMask1::HasMetadata) record.HasMetadata = row.valueB;
         if (word2 & AssetMask2::Tagged) record.Tagged = row.tagged ? kDBYes : kDBNo;
         if (word2 & AssetMask2::DatabaseUpdateOff) record.DatabaseUpdateOff = row.differs ? kDBYes : kDBNo;
         record.MarkRead(word1 & kWord1, word2 & kWord2);  // the other columns stay unknown
@@ -246,14 +251,18 @@ TEST(CatalogInfo, CopyAssetRecordMarking) {
         int32_t rating;
         bool tagged;
         bool dated;
+        int32_t valueA, valueB;  // the catalog's values of the copied record
         bool marked;
     } const cases[] = {
-        {"s1.jpg", "t1.jpg", 3, false, false, false},  // both files hold own fields
-        {"s2.CR2", "t2.jpg", 3, false, false, true},   // a RAW source keeps them in its sidecar
-        {"s3.jpg", "t3.bmp", 3, false, false, true},   // the target's format has no own fields
-        {"s4.jpg", "t4.bmp", 0, false, false, false},  // nothing that the file would lack
-        {"s5.jpg", "t5.bmp", 0, true, false, true},
-        {"s6.jpg", "t6.bmp", 0, false, true, true},
+        {"s1.jpg", "t1.jpg", 3, false, false, 0, 0, false},  // both files hold own fields
+        {"s2.CR2", "t2.jpg", 3, false, false, 0, 0, true},   // a RAW source keeps them in its sidecar
+        {"s3.jpg", "t3.bmp", 3, false, false, 0, 0, true},   // the target's format has no own fields
+        {"s4.jpg", "t4.bmp", 0, false, false, 0, 0, false},  // nothing that the file would lack
+        {"s5.jpg", "t5.bmp", 0, true, false, 0, 0, true},
+        {"s6.jpg", "t6.bmp", 0, false, true, 0, 0, true},
+        {"s7.jpg", "t7.bmp", 0, false, false, 1, 0, true},
+        {"s8.jpg", "t8.bmp", 0, false, false, 0, 1, true},
+        {"s9.jpg", "t9.jpg", 0, false, false, 1, 1, false},  // they travel with the own fields
     };
     InfoData data;
     data.manager.SetRawSidecarTest([](const std::wstring& p) { return p.ends_with(L".CR2"); });
@@ -263,6 +272,8 @@ TEST(CatalogInfo, CopyAssetRecordMarking) {
         const DirEntryRefCountPtr source = data.Item(c.source), target = data.Item(c.target);
         InfoCatalog::Row row(++id, L"caption", L"", L"", c.rating, c.dated ? Day(2) : CDBTimestamp());
         row.tagged = c.tagged;
+        row.valueA = c.valueA;
+        row.valueB = c.valueB;
         data.catalog.rows[data.Path(c.source)] = row;
         CMetadataUtility::CopyAssetRecord(source, target);
         auto it = data.catalog.rows.find(data.Path(c.target));
@@ -278,4 +289,32 @@ TEST(CatalogInfo, CopyAssetRecordMarking) {
     data.folder->SetExcludedCache(true);
     CMetadataUtility::CopyAssetRecord(data.manager.GetDirEntry(data.Path("s1.jpg")), other);
     EXPECT_EQ(data.catalog.rows.count(data.Path("other.jpg")), 0u);
+}
+
+// The summary fields show the first field of their list that the item holds, for readable images.
+TEST(CatalogInfo, SummaryTextsTakeTheFirstFieldThatHasOne) {
+    InfoData data;
+    data.manager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    const DirEntryRefCountPtr photo = data.Item("p.jpg"), notes = data.Item("n.txt");
+    const auto set = [&](const DirEntryRefCountPtr& item, int32_t field, const wchar_t* text) {
+        MetadataValue value;
+        ASSERT_TRUE(value.SetString(data.handler->GetField(field), text)) << field;
+        item->SetMetadataValue(field, value, 2, true);
+    };
+    std::shared_ptr<CAsset> asset = photo->GetAsset();
+    EXPECT_EQ(asset->GetSummaryText(350), L"");
+    set(photo, 224, L"Second");
+    set(photo, 291, L"Last");
+    set(notes, 195, L"First");
+    EXPECT_EQ(asset->GetSummaryText(350), L"Second");
+    EXPECT_EQ(asset->GetSummaryText(351), L"Last");
+    set(photo, 195, L"First");
+    EXPECT_EQ(asset->GetSummaryText(350), L"First");
+    MetadataValue value;
+    std::wstring text;
+    ASSERT_TRUE(photo->GetMetadataValue(350, value, 3, false));
+    EXPECT_TRUE(value.GetText(text));
+    EXPECT_EQ(text, L"First");
+    EXPECT_EQ(notes->GetAsset()->GetSummaryText(350), L"");  // no readable image
+    EXPECT_EQ(asset->GetSummaryText(349), L"");
 }

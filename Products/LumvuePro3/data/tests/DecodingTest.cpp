@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "../../../../Common/Foundation/tests/ToolOutput.h"
+#include "Data/Asset.h"
 #include "Data/BrowseScanTask.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -413,5 +414,54 @@ TEST_F(Decoding, ImageProxyDevelopsIntoTheStore) {
 }
 
 }  // namespace
+
+// The plug-in tests the program installs: images by extension, the RAW sidecar rule from the
+// decoder's camera-RAW format (for a ".tif" from the decoder that opens it: a plain TIFF, and a
+// DNG without a colour filter array, which the RAW plug-in leaves to the TIFF decoder), editable
+// files by encoder; and the image properties an asset reads through the decoder, against ImageMagick's
+// `identify`.
+TEST_F(Decoding, PlugInTestsAndImageProperties) {
+    CDataManager manager;
+    manager.UsePlugInTests(plugIns_);
+    const fs::path plain = folder_ / "plain.tif", dng = folder_ / "IMG_0002.tif";
+    ToolOutput("convert -size 16x12 gradient:red-blue '" + plain.string() + "'");
+    ToolOutput("convert -size 16x12 gradient:red-blue '" + dng.string() + "'");
+    ToolOutput("exiftool -q -overwrite_original -IFD0:DNGVersion='1 4 0 0' -IFD0:UniqueCameraModel=Test '" +
+               dng.string() + "'");
+    const struct {
+        std::wstring path;
+        bool image, raw, editable;
+    } cases[] = {
+        {L"/p/a.jpg", true, false, true},
+        {L"/p/IMG_0001.CR2", true, true, false},
+        {L"/p/notes.txt", false, false, false},
+        {L"/p/jpg", false, false, false},
+        {L"/p.jpg/IMG", false, false, false},
+        {win::Utf8ToWide(plain.string()), true, false, true},
+        {win::Utf8ToWide(dng.string()), true, false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(manager.IsImageFile(c.path), c.image) << win::WideToUtf8(c.path);
+        EXPECT_EQ(manager.UsesRawSidecarRule(c.path), c.raw) << win::WideToUtf8(c.path);
+        EXPECT_EQ(manager.IsEditableFile(c.path), c.editable) << win::WideToUtf8(c.path);
+    }
+
+    const fs::path photo = MakeJpeg("props.jpg", 640, 480, kMain);
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+    ASSERT_FALSE(item.IsNull());
+    std::shared_ptr<CAsset> asset = item->GetAsset();
+    int32_t width = 0, height = 0, bpp = 0, pages = 0;
+    EXPECT_FALSE(asset->GetWidth(width, 1));  // never worked out in mode 1
+    ASSERT_TRUE(asset->GetWidth(width, 0));
+    ASSERT_TRUE(asset->GetHeight(height, 3));
+    ASSERT_TRUE(asset->GetBitsPerPixel(bpp, 3));
+    ASSERT_TRUE(asset->GetPageCount(pages, 3));
+    EXPECT_EQ(std::to_string(width) + "x" + std::to_string(height),
+              ToolOutput("identify -format '%wx%h' '" + photo.string() + "'"));
+    EXPECT_EQ(bpp, 24);
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(asset->GetDimensionsText(3), L"640x480x24b");
+    EXPECT_FALSE(CAsset(manager, L"/p/notes.txt", nullptr).ReadImageProperties());
+}
 
 #endif

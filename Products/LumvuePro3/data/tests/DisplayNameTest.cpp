@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
@@ -81,4 +87,77 @@ TEST(CDirEntry, DisplayNamesOfFolderKinds) {
         EXPECT_FALSE(top->GetFolder()->IsExcluded(false));
     }
     SetDefaultResourceModule(nullptr);
+}
+
+// The private folder's own directory: made once in the user's data folder (or beside the program
+// file without one) and listed second by the top root; a directory that cannot be made is
+// reported and left out of the listing.
+TEST(GetPrivateFolderPath, MadeOnceReportedWhenItCannotBe) {
+    namespace fs = std::filesystem;
+    ResourceModule module;
+    module.SetString(17159, L"My Private Folder");
+    SetDefaultResourceModule(&module);
+    const auto keep = [](const char* name) {
+        const char* value = getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> data = keep("XDG_DATA_HOME"), home = keep("HOME");
+    char pattern[] = "/tmp/lumvue-private-path-XXXXXX";
+    const fs::path scratch = mkdtemp(pattern);
+    static std::vector<std::wstring> shown;
+    shown.clear();
+    DataManagerHooks hooks{};
+    hooks.ShowMessage = [](int32_t id, const std::wstring& text) { shown.push_back(std::to_wstring(id) + L" " + text); };
+    SetDataManagerHooks(hooks);
+
+    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
+    std::wstring path;
+    ASSERT_TRUE(GetPrivateFolderPath(path));
+    const fs::path made = scratch / "lumvue" / "My Private Folder";
+    EXPECT_EQ(path, made.wstring());
+    struct stat st {};
+    ASSERT_EQ(stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    std::ofstream(made / "kept.txt") << "x";
+    EXPECT_TRUE(GetPrivateFolderPath(path));  // there already: nothing made, nothing shown
+    EXPECT_TRUE(fs::exists(made / "kept.txt"));
+    {
+        CDataManager manager;
+        DirEntryRefCountPtr top = manager.GetFolderFactory().GetSpecialEntry(CFolderFactory::kTopRootEntry);
+        CDirRefTable children;
+        top->GetFolder()->ListItems(children, false, false, nullptr);
+        ASSERT_EQ(children.GetCount(), home ? 4 : 3);
+        EXPECT_EQ(children.GetAt(home ? 1 : 0)->GetPath(), made.wstring());
+    }
+
+    // A data folder under a plain file cannot hold it.
+    std::ofstream(scratch / "file") << "x";
+    setenv("XDG_DATA_HOME", (scratch / "file").c_str(), 1);
+    EXPECT_FALSE(GetPrivateFolderPath(path));
+    EXPECT_TRUE(path.empty());
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], L"17160 " + (scratch / "file" / "lumvue" / "My Private Folder").wstring());
+    {
+        CDataManager manager;
+        DirEntryRefCountPtr top = manager.GetFolderFactory().GetSpecialEntry(CFolderFactory::kTopRootEntry);
+        CDirRefTable children;
+        top->GetFolder()->ListItems(children, false, false, nullptr);
+        EXPECT_EQ(children.GetCount(), home ? 3 : 2);
+        EXPECT_EQ(manager.GetFolderFactory().GetSpecialEntry(CFolderFactory::kPrivateFolderEntry), nullptr);
+    }
+
+    // Without a data folder or home: beside the program file.
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "My Private Folder";
+    const bool existed = fs::exists(beside);
+    EXPECT_TRUE(GetPrivateFolderPath(path));
+    EXPECT_EQ(path, beside.wstring());
+    if (!existed) fs::remove(beside);
+
+    if (data) setenv("XDG_DATA_HOME", data->c_str(), 1);
+    if (home) setenv("HOME", home->c_str(), 1);
+    SetDataManagerHooks(DataManagerHooks{});
+    SetDefaultResourceModule(nullptr);
+    fs::remove_all(scratch);
 }

@@ -62,6 +62,7 @@ public:
         manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
 #ifdef LUMVUE_DOC_PLUGINS
         manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_DOC_PLUGINS).c_str());
+        manager->AddPlugInFolder(win::Utf8ToWide(LUMVUE_SOUND_PLUGINS).c_str());
 #endif
         manager->LoadPlugIns();
         SetImagePlugInManager(manager.get());
@@ -992,8 +993,8 @@ TEST(MetadataWriteBack, TwoThreadsChangeOneAsset) {
 
 #ifdef LUMVUE_DOC_PLUGINS
 // A recording inside the picture is exported before any ".wav" beside it; a block whose recording
-// length runs past its end is no recording. Removing it needs an encoder that writes the kind,
-// which the test decoder's format has none of: the removal fails and the ".wav" stays.
+// length runs past its end is no recording. Removing it goes through the test encoder that writes
+// the kind: the ".wav" stays, and the picture's info flags are read again into "ATTRS".
 TEST(AssetCompanions, EmbeddedSoundExportedBeforeTheWav) {
     const fs::path folder = g_codecs->dir / "sound";
     fs::create_directories(folder);
@@ -1011,8 +1012,16 @@ TEST(AssetCompanions, EmbeddedSoundExportedBeforeTheWav) {
     ASSERT_TRUE(asset.ExportSound(win::Utf8ToWide(target.string())));
     std::ifstream in(target, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string(6, '\x5A'));
-    EXPECT_FALSE(asset.DeleteSound());
+    int32_t flags = -1;
+    EXPECT_FALSE(asset.GetInfoFlags(flags, 1));  // not known before
+    EXPECT_TRUE(asset.DeleteSound());
     EXPECT_TRUE(fs::exists(folder / "voice.wav"));
+    ASSERT_TRUE(asset.GetInfoFlags(flags, 1));
+    EXPECT_EQ(uint32_t(flags), Image(asset.GetPath().c_str()).GetInfoFlags());
+    // The recording is gone from the picture: the ".wav" is what is exported now.
+    ASSERT_TRUE(asset.ExportSound(win::Utf8ToWide(target.string())));
+    std::ifstream wav(target, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(wav), {}), "RIFF-wav");
 
     CAsset broken(manager, picture("broken.fak", 100, 6), nullptr);
     { std::ofstream(folder / "broken.wav") << "RIFF-wav"; }

@@ -155,10 +155,8 @@ bool CLumvueApp::OnInit() {
     int32_t highQuality = 1;
     if (const auto pass = GetDataManagerHooks().GetThumbnailPassDefault) pass(&highQuality);
     dataManager->SetHighQualityThumbnails(highQuality != 0);
-    if (CPlugInManager* plugIns = m_plugIns.get())
-        dataManager->SetImageTest([plugIns](const std::wstring& name) {
-            return plugIns->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
-        });
+    // The image, RAW sidecar and editable tests ask the image plug-ins.
+    dataManager->UsePlugInTests(m_plugIns.get());
     m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
     // Catalogued discs ask for their disc on this thread only.
     SetInsertDiscPrompt(MakeInsertDiscPrompt(*m_dataManager));

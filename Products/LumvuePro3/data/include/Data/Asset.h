@@ -10,6 +10,7 @@
 // ("VYKDBUPOFF"), unless the setter is quiet or the file cannot hold it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,33 @@ public:
     CAsset& operator=(const CAsset&) = delete;
 
     const std::wstring& GetPath() const { return m_path; }
+    // The last component of the path ("NAME").
+    std::wstring GetName() const { return m_path.substr(m_path.rfind(L'/') + 1); }
+    // The in-memory id, taken from a process-wide counter: the same file exactly when equal.
+    uint32_t GetInstanceID() const { return m_instanceID; }
+    bool IsSameAsset(const CAsset& other) const { return m_instanceID == other.m_instanceID; }
+
+    // Classification (answered from the name; the folder test asks the file system once).
+    bool IsFolder() const;
+    // ".lnk" or ".url", without case; a name without an extension is none.
+    bool IsShortcut() const;
+    // A file whose extension an archive plug-in takes.
+    bool IsArchive() const;
+    bool IsWebFile() const;
+    // The desktop's name of the file's type ("JPEG image"; the folder type for folders).
+    std::wstring GetTypeName() const;
+    // The folder shown for the item: the parent folder's path ("/" for a file at the root).
+    std::wstring GetFolderPath() const;
+    // Volumes that are not mounted keep their items under "<Unmounted [id]>".
+    bool IsOnUnmountedVolume() const { return !m_path.empty() && m_path[0] == L'<'; }
+    bool IsRawFile() const;
+    // A known image type other than 0 and 1, else the data manager's image test of the name.
+    bool IsReadableImage();
+    // Cached; the parent folder is asked outside the asset's lock, so archive folders answer too.
+    bool Exists(bool refresh);
+    // 1 for a folder, 2 for a file without an extension, else the catalog's file-type id of the
+    // upper-case extension (0 while the catalog has none).
+    int64_t GetFileTypeID();
     // A file is excluded when its folder is.
     bool IsExcluded() const;
     bool IsXmpFile() const;
@@ -68,12 +96,22 @@ public:
     void MarkCatalogDiffers();
     // The ID the asset has without asking the catalog (0 while unknown).
     int64_t GetKnownAssetID();
+    // Mode 0 the known ID, 1 looked up, 2 looked up and the file added when the catalog lacks it
+    // (never a shortcut); 0 for an excluded item.
+    int64_t GetAssetID(int mode);
+    // The position in a container's custom order (-1: none); with `save` the catalog keeps it.
+    // Nothing changes for an excluded item.
+    bool SetCustomSortPosition(int32_t position, int64_t containerID, bool save);
+    bool ClearCustomSortPosition(int64_t containerID, bool save) { return SetCustomSortPosition(-1, containerID, save); }
+    int32_t GetCustomSortPosition() const { return m_sortPosition.load(std::memory_order_relaxed); }
     // The catalog record of the file's folder, made when missing; 0 without one.
     int64_t GetCatalogFolderID();
 
-    // The value of a metadata field the asset answers itself (8 size, 10 modified, 11
-    // created, 13 read-only, 17 author, 19 caption, 20 notes, 21 rating, 24 tagged, 26
-    // catalog differs); false for others.
+    // The value of a metadata field the asset answers itself (5 name without extension, 6 folder,
+    // 7 type name, 8 size,
+    // 9 size text, 10-12 times, 13 read-only, 14 hidden, 17 author, 19 caption, 20 notes,
+    // 21 rating, 24 tagged, 26 catalog differs, 39-42 and 44 image properties, 45-48 their
+    // texts, 350 and 351 the summaries); false for others.
     bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode);
 
     // Reads the file's metadata into the item's field values (-1: every field, forgetting the old
@@ -96,8 +134,9 @@ public:
     // Copies the sound (a recording inside the picture first, else the ".wav") to `target` through a
     // temporary file, so a failure leaves no partial target.
     bool ExportSound(const std::wstring& target);
-    // Removes the recording from the picture when it holds one (through its encoder); else deletes
-    // the ".wav" beside the file. True when the sound is gone.
+    // Removes the recording from the picture when it holds one (through its encoder; the picture's
+    // info flags are then read again into "ATTRS" and written); else deletes the ".wav" beside
+    // the file. True when the sound is gone.
     bool DeleteSound();
 
     // Whether the program writes the file's format itself: no RAW sidecar rule, a name with an
@@ -140,6 +179,42 @@ public:
     // the file goes into the record and its state word into `state`. False, `state` 0, when the
     // item is excluded or the catalog did not answer.
     bool RequestScanInfo(const ScanInfoRequest& request, uint16_t& state);
+    bool GetAccessedTime(CDBTimestamp& time, int mode);
+    bool IsHidden(bool& hidden, int mode);
+
+    // Image properties, worked out by ReadImageProperties (readable images only).
+    bool ReadImageProperties();
+    bool GetWidth(int32_t& width, int mode);
+    bool GetHeight(int32_t& height, int mode);
+    bool GetBitsPerPixel(int32_t& bpp, int mode);
+    bool GetPageCount(int32_t& pages, int mode);
+    bool GetInfoFlags(int32_t& flags, int mode);
+    // Display texts: the size in kilobytes rounded up (text 17232 the unit); "3@640x480x256" or
+    // "640x480x24b"; "640x480"; text 17093 when upright (height >= width), else 17092; the
+    // uncompressed size like the size text. Empty while a value they need is missing.
+    std::wstring GetSizeText(int mode);
+    std::wstring GetDimensionsText(int mode);
+    std::wstring GetPixelSizeText(int mode);
+    std::wstring GetOrientationText(int mode);
+    std::wstring GetUncompressedSizeText(int mode);
+    // The summary fields 350 and 351 of a readable image: the text of the first field of their
+    // list (195, 208, 224, 247, 262, 318; 196, 237, 291) that the item holds; empty without one.
+    std::wstring GetSummaryText(int32_t fieldID);
+
+    // The two catalog values without a column of their own, kept opaque. A is stored without
+    // being marked changed; B is read with the last scan time.
+    void SetCatalogValueA(int32_t value);
+    int32_t GetCatalogValueA(bool cachedOnly, bool reload);
+    int32_t GetCatalogValueB(bool cachedOnly);
+
+    // Takes from another record of the same file what the asset does not know yet; never
+    // overwrites a known field.
+    void MergeFrom(const CDBAssetRec& other);
+    // Prepares the record to be added to a catalog as a new asset.
+    void ForgetCatalogIdentity();
+    // "LMTSCNCMPL": the modification time at the last complete scan.
+    bool GetLastScanTime(CDBTimestamp& time);
+    void MarkScanComplete();
 
     // A column of the record: its mask word and bit.
     struct Column {
@@ -147,9 +222,13 @@ public:
         uint32_t bit;
     };
 
+    // Where a getter works a value out.
+    enum class Source { kNone, kFileSystem, kImage };
+
 private:
     template <class T>
-    bool Get(T CDBAssetRec::*member, Column column, bool fromFileSystem, int mode, T& out);
+    bool Get(T CDBAssetRec::*member, Column column, Source source, int mode, T& out);
+    bool WorkOut(Source source);
     template <class T>
     bool SetCatalogOnly(T CDBAssetRec::*member, Column column, const T& value, int mode, bool quiet, bool add);
     template <class T>
@@ -168,10 +247,14 @@ private:
     bool Write(bool add);
     void MarkCatalogDiffersFromFile();
 
+    const uint32_t m_instanceID;
     CDataManager& m_manager;
     const std::wstring m_path;
     const std::shared_ptr<CVirtualFolder> m_parent;
     std::recursive_mutex m_lock;  // the record; held across the catalog's requests
     CDBAssetRec m_record;
     std::optional<bool> m_sidecarExists;  // cached answer of XmpSidecarExists
+    mutable std::atomic<int8_t> m_isFolder{0};  // 0 unknown, 1 yes, -1 no
+    std::atomic<int8_t> m_exists{0};             // the same convention
+    std::atomic<int32_t> m_sortPosition{-1};
 };

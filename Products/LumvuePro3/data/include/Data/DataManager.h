@@ -24,6 +24,7 @@
 #include "Data/VirtualFolder.h"
 
 class CDevelopedStore;
+class CPlugInManager;
 
 class CDataManager {
 public:
@@ -131,6 +132,13 @@ public:
                           int32_t& height) const {
         return m_developedSize && m_developedSize(path, settings, width, height);
     }
+
+    // Installs the image, RAW sidecar and editable tests over the plug-in manager (not owned,
+    // it outlives the data manager): a file is an image when a decoder lists its extension; it
+    // follows the RAW rule when its decoder's format is a camera RAW one or, for a ".tif" or
+    // ".tiff", when the decoder that opens it is a RAW plug-in; it is editable when an encoder
+    // lists its extension. Null removes them.
+    void UsePlugInTests(CPlugInManager* plugIns);
 
     // The formats and metadata types of the plug-ins that write metadata, in the plug-in
     // manager's order; the application installs it before the catalog opens.

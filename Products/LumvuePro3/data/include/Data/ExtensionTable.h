@@ -19,9 +19,13 @@ public:
 
     bool IsExtensionHidden(const std::wstring& path);
     size_t GetRecordCount();
+    // The desktop's description of the type the name (or a folder) has, e.g. "JPEG image";
+    // kept per extension.
+    std::wstring GetTypeName(const std::wstring& path, bool folder);
 
 private:
     std::atomic<bool> m_showAll{true};
     std::mutex m_lock;
     std::unordered_map<std::wstring, bool> m_registered;  // lower-case extension
+    std::unordered_map<std::wstring, std::wstring> m_typeNames;  // the same keys; "/" for folders
 };

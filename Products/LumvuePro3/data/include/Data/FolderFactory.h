@@ -92,8 +92,8 @@ public:
 
     // A fixed entry, made with the others on first use: the top root (its folder lists the
     // others), the online root, the offline-media and private-folder roots, and the desktop
-    // (the user's home folder). The private folder's own directory stays empty until the
-    // private folder lands.
+    // (the user's home folder), and the private folder's own directory (empty when it cannot be
+    // made, see GetPrivateFolderPath).
     DirEntryRefCountPtr GetSpecialEntry(int index);
 
     // The root record kept for a root path or an "<Unmounted [id]>" key, or null.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "Data/DirEntryRefCountPtr.h"
@@ -36,3 +37,9 @@ public:
     bool IsExcluded(bool) override { return false; }
     bool IsCatalogFolder() const override { return false; }
 };
+
+// The private folder's own directory: "lumvue/<text 17159>" in the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share), beside the program file without either; made (0700,
+// with its parents) when missing. False, after message 17160 with the path through the host,
+// when it cannot be made or would reach PATH_MAX; then the top root lists no such entry.
+bool GetPrivateFolderPath(std::wstring& path);

@@ -1,0 +1,323 @@
+// The asset's classification, image properties, display texts, the two catalog values without
+// a column, and the record operations that merge or reset its catalog identity.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cwctype>
+
+#include "Data/ArchiveFolder.h"
+#include "Data/Asset.h"
+#include "Data/AssetStore.h"
+#include "Data/DataManager.h"
+#include "Data/ExtensionTable.h"
+#include "Data/MetadataValue.h"
+#include "Foundation/NumberFormat.h"
+#include "Foundation/PathStrings.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+constexpr int32_t kKilobytesTextID = 17232, kLandscapeTextID = 17092, kUprightTextID = 17093;
+constexpr uint32_t kImageColumns = AssetMask1::Width | AssetMask1::Height | AssetMask1::BitsPerPixel |
+                                   AssetMask1::PageCount | AssetMask1::Attributes;
+
+// The extension of a file name behind its last dot, or empty.
+std::wstring ExtensionOf(const std::wstring& name) {
+    const size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot + 1);
+}
+
+std::wstring KilobytesText(uint64_t bytes) {
+    return FormatNumber64(int64_t((bytes + 1023) / 1024)) + L" " + LoadResourceString(nullptr, kKilobytesTextID);
+}
+
+}  // namespace
+
+bool CAsset::IsFolder() const {
+    int8_t known = m_isFolder.load(std::memory_order_relaxed);
+    if (known == 0) {
+        struct stat st;
+        known = stat(win::WideToUtf8(m_path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : -1;
+        m_isFolder.store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
+}
+
+bool CAsset::IsShortcut() const {
+    const std::wstring name = GetName();
+    return HasExtension(name.c_str(), L"lnk") || HasExtension(name.c_str(), L"url");
+}
+
+bool CAsset::IsArchive() const { return CArchiveFolder::IsArchivePath(m_path) && !IsFolder(); }
+
+bool CAsset::IsWebFile() const { return HasExtension(GetName().c_str(), L"web") && !IsFolder(); }
+
+std::wstring CAsset::GetTypeName() const { return CExtensionTable::Get().GetTypeName(GetName(), IsFolder()); }
+
+std::wstring CAsset::GetFolderPath() const {
+    if (m_parent) return m_parent->GetPath();
+    const size_t slash = m_path.rfind(L'/');
+    return slash == std::wstring::npos ? std::wstring() : slash == 0 ? L"/" : m_path.substr(0, slash);
+}
+
+bool CAsset::IsRawFile() const { return m_manager.UsesRawSidecarRule(m_path); }
+
+bool CAsset::IsReadableImage() {
+    {
+        std::lock_guard lock(m_lock);
+        if (Known({0, AssetMask1::ImageType})) return m_record.ImageType != 0 && m_record.ImageType != 1;
+    }
+    return m_manager.IsImageFile(GetName());
+}
+
+bool CAsset::Exists(bool refresh) {
+    int8_t known = m_exists.load(std::memory_order_acquire);
+    if (known == 0 || refresh) {
+        bool exists = false;
+        if (m_parent) {
+            exists = m_parent->Exists(m_path);  // the folder takes its own locks
+        } else {
+            struct stat st;
+            exists = lstat(win::WideToUtf8(m_path).c_str(), &st) == 0;
+        }
+        known = exists ? 1 : -1;
+        m_exists.store(known, std::memory_order_release);
+    }
+    return known == 1;
+}
+
+int64_t CAsset::GetAssetID(int mode) {
+    if (mode == 0) return GetKnownAssetID();
+    const int64_t id = GetAssetID();
+    if (id != 0 || mode != 2 || IsShortcut() || IsExcluded()) return id;
+    std::lock_guard lock(m_lock);
+    GetFileTypeID();
+    Write(true);
+    return m_record.AssetID;
+}
+
+bool CAsset::SetCustomSortPosition(int32_t position, int64_t containerID, bool save) {
+    if (IsExcluded()) return false;
+    m_sortPosition.store(position, std::memory_order_relaxed);
+    if (!save) return true;
+    CAssetStore* store = m_manager.GetAssetStore();
+    const int64_t id = GetAssetID();
+    return store && id != 0 && store->SetSortOrder(containerID, id, position);
+}
+
+int64_t CAsset::GetFileTypeID() {
+    std::lock_guard lock(m_lock);
+    if (m_record.FileTypeID == 0) {
+        const std::wstring extension = ExtensionOf(GetName());
+        if (IsFolder()) {
+            m_record.FileTypeID = 1;
+        } else if (extension.empty()) {
+            m_record.FileTypeID = 2;
+        } else if (CFileTypeCache* types = m_manager.GetFileTypeCache()) {
+            std::wstring upper = extension;
+            for (wchar_t& c : upper) c = wchar_t(towupper(c));
+            m_record.FileTypeID = types->GetFileTypeID(upper);
+        }
+        if (m_record.FileTypeID != 0) Store({0, AssetMask1::FileTypeID});
+    }
+    return m_record.FileTypeID;
+}
+
+bool CAsset::ReadImageProperties() {
+    if (!m_manager.IsImageFile(GetName())) return false;
+    Image image(m_path.c_str());
+    if (image.GetFormatID() == 0 || image.OpenDecoder() != 0) return false;
+    const bool read = image.ReadPageInfo(0) == 0;
+    if (!read) {
+        image.CloseDecoder();
+        return false;
+    }
+    std::lock_guard lock(m_lock);
+    m_record.Width = image.GetFileWidth(0);
+    m_record.Height = image.GetFileHeight(0);
+    m_record.BitsPerPixel = image.GetPageBitDepth(0);  // the file's depth, not a decoded picture's
+    // A decoder that does not count its pages has at least the one just read.
+    m_record.PageCount = std::max(1, image.GetPageCount());
+    m_record.Attributes = int32_t(image.GetInfoFlags());
+    m_record.PresentMask[0] |= kImageColumns;
+    m_record.ChangedMask[0] |= kImageColumns;
+    image.CloseDecoder();
+    return true;
+}
+
+std::wstring CAsset::GetSizeText(int mode) {
+    double size = 0;
+    if (!GetFileSize(size, mode) || size < 0) return {};
+    return KilobytesText(uint64_t(size));
+}
+
+std::wstring CAsset::GetDimensionsText(int mode) {
+    int32_t width = 0, height = 0, bpp = 0, pages = 0;
+    if (!GetWidth(width, mode) || !GetHeight(height, mode) || !GetBitsPerPixel(bpp, mode) || !GetPageCount(pages, mode))
+        return {};
+    if (width <= 0 || height <= 0 || bpp <= 0 || pages <= 0) return {};
+    std::wstring text = pages != 1 ? std::to_wstring(pages) + L"@" : std::wstring();
+    text += std::to_wstring(width) + L"x" + std::to_wstring(height) + L"x";
+    // Colours are counted up to 8 bits; deeper pictures show their depth.
+    text += bpp > 8 ? std::to_wstring(bpp) + L"b" : std::to_wstring(1 << bpp);
+    return text;
+}
+
+std::wstring CAsset::GetPixelSizeText(int mode) {
+    int32_t width = 0, height = 0;
+    if (!GetWidth(width, mode) || !GetHeight(height, mode) || width <= 0 || height <= 0) return {};
+    return std::to_wstring(width) + L"x" + std::to_wstring(height);
+}
+
+std::wstring CAsset::GetOrientationText(int mode) {
+    int32_t width = 0, height = 0;
+    if (!GetWidth(width, mode) || !GetHeight(height, mode) || width <= 0 || height <= 0) return {};
+    return LoadResourceString(nullptr, height >= width ? kUprightTextID : kLandscapeTextID);
+}
+
+std::wstring CAsset::GetUncompressedSizeText(int mode) {
+    int32_t width = 0, height = 0, bpp = 0, pages = 0;
+    if (!GetWidth(width, mode) || !GetHeight(height, mode) || !GetBitsPerPixel(bpp, mode) || !GetPageCount(pages, mode))
+        return {};
+    if (width <= 0 || height <= 0 || bpp <= 0 || pages <= 0) return {};
+    return KilobytesText(uint64_t(width) * uint64_t(height) * uint64_t(bpp) * uint64_t(pages) / 8);
+}
+
+std::wstring CAsset::GetSummaryText(int32_t fieldID) {
+    static constexpr int32_t kFirst[] = {195, 208, 224, 247, 262, 318}, kSecond[] = {196, 237, 291};
+    const std::span<const int32_t> fields = fieldID == 350   ? std::span<const int32_t>(kFirst)
+                                            : fieldID == 351 ? std::span<const int32_t>(kSecond)
+                                                             : std::span<const int32_t>();
+    if (fields.empty() || !IsReadableImage()) return {};
+    const DirEntryRefCountPtr item = m_manager.FindCachedDirEntry(m_path);
+    if (item.IsNull()) return {};
+    for (const int32_t field : fields) {
+        MetadataValue value;
+        std::wstring text;
+        if (item->GetMetadataValue(field, value, 3, false) && value.GetText(text) && !text.empty()) return text;
+    }
+    return {};
+}
+
+void CAsset::SetCatalogValueA(int32_t value) {
+    std::lock_guard lock(m_lock);
+    if (IsExcluded()) return;
+    m_record.IsCategorised = value;
+    m_record.PresentMask[0] |= AssetMask1::IsCategorised;
+}
+
+int32_t CAsset::GetCatalogValueA(bool cachedOnly, bool reload) {
+    std::lock_guard lock(m_lock);
+    const Column column{0, AssetMask1::IsCategorised};
+    if (reload || (!cachedOnly && !Known(column))) {
+        if (IsFolder() || IsExcluded() || !Load(column)) m_record.IsCategorised = 0;
+        m_record.PresentMask[0] |= AssetMask1::IsCategorised;
+    }
+    return m_record.IsCategorised;
+}
+
+int32_t CAsset::GetCatalogValueB(bool cachedOnly) {
+    std::lock_guard lock(m_lock);
+    const Column column{0, AssetMask1::HasMetadata | AssetMask1::LastScanComplete};
+    if (!cachedOnly && !IsExcluded() && !Known({0, AssetMask1::HasMetadata})) Load(column);
+    return m_record.HasMetadata;
+}
+
+void CAsset::MergeFrom(const CDBAssetRec& other) {
+    std::lock_guard lock(m_lock);
+    if (m_record.AssetID == 0) m_record.AssetID = other.AssetID;
+    const auto take = [&](int word, uint32_t bit, auto CDBAssetRec::*member) {
+        if (!(m_record.PresentMask[word] & bit) && (other.PresentMask[word] & bit)) {
+            m_record.*member = other.*member;
+            m_record.PresentMask[word] |= bit;
+        }
+    };
+    using namespace AssetMask1;
+    take(0, CRC, &CDBAssetRec::CRC);
+    take(0, SortOrder, &CDBAssetRec::SortOrder);
+    take(0, AssetMask1::IsReadOnly, &CDBAssetRec::IsReadOnly);
+    take(0, AssetMask1::IsHidden, &CDBAssetRec::IsHidden);
+    take(0, HasAudio, &CDBAssetRec::HasAudio);
+    take(0, HasEmbeddedProfile, &CDBAssetRec::HasEmbeddedProfile);
+    take(0, AssetMask1::Attributes, &CDBAssetRec::Attributes);
+    take(0, FileModified, &CDBAssetRec::FileModified);
+    take(0, FileCreated, &CDBAssetRec::FileCreated);
+    take(0, FileAccessed, &CDBAssetRec::FileAccessed);
+    take(0, CatalogDate, &CDBAssetRec::CatalogDate);
+    take(0, ExifDate, &CDBAssetRec::ExifDate);
+    take(0, LastScanComplete, &CDBAssetRec::LastScanComplete);
+    take(0, RecordCreated, &CDBAssetRec::RecordCreated);
+    take(0, FileSize, &CDBAssetRec::FileSize);
+    take(0, AssetMask1::Width, &CDBAssetRec::Width);
+    take(0, AssetMask1::Height, &CDBAssetRec::Height);
+    take(0, AssetMask1::BitsPerPixel, &CDBAssetRec::BitsPerPixel);
+    take(0, AssetMask1::PageCount, &CDBAssetRec::PageCount);
+    take(0, ImageType, &CDBAssetRec::ImageType);
+    take(0, Caption, &CDBAssetRec::Caption);
+    take(0, Author, &CDBAssetRec::Author);
+    take(0, Notes, &CDBAssetRec::Notes);
+    take(0, Rating, &CDBAssetRec::Rating);
+    take(0, AssetMask1::HasExifScan, &CDBAssetRec::HasExifScan);
+    take(0, AssetMask1::IsCategorised, &CDBAssetRec::IsCategorised);
+    take(0, AssetMask1::HasMetadata, &CDBAssetRec::HasMetadata);
+    using namespace AssetMask2;
+    take(1, Tagged, &CDBAssetRec::Tagged);
+    take(1, RawDate, &CDBAssetRec::RawDate);
+    take(1, DevelopSettings, &CDBAssetRec::DevelopSettings);
+    take(1, AssetMask2::DevelopSettingsUsed, &CDBAssetRec::DevelopSettingsUsed);
+    take(1, AssetMask2::ThumbnailRotated, &CDBAssetRec::ThumbnailRotated);
+    take(1, AssetMask2::DatabaseUpdateOff, &CDBAssetRec::DatabaseUpdateOff);
+    take(1, AssetMask2::HasDatabaseScan, &CDBAssetRec::HasDatabaseScan);
+    take(1, AssetMask2::ImageEdited, &CDBAssetRec::ImageEdited);
+    take(1, AssetMask2::Developed, &CDBAssetRec::Developed);
+    // Field values the asset lacks, copied by their kind.
+    if (other.FieldValues) {
+        if (!m_record.FieldValues) m_record.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+        for (const CDBFieldValueBase* value : other.FieldValues->Values()) {
+            if (m_record.FieldValues->Find(value->GetKey())) continue;
+            std::unique_ptr<CDBFieldValueBase> copy = CreateFieldValue(value->GetType(), value->GetKey());
+            std::vector<uint8_t> packed(value->GetPackedSize());
+            if (copy && value->Pack(packed.data(), uint32_t(packed.size())) &&
+                copy->Unpack(packed.data(), uint32_t(packed.size())))
+                m_record.FieldValues->Add(std::move(copy));
+        }
+    }
+}
+
+void CAsset::ForgetCatalogIdentity() {
+    std::lock_guard lock(m_lock);
+    m_record.AssetID = 0;
+    m_record.CatalogDate = CDBTimestamp();
+    m_record.PresentMask[0] &= ~AssetMask1::CatalogDate;
+    m_record.Caption.clear();
+    m_record.Author.clear();
+    m_record.Notes.clear();
+    m_record.Rating = 0;
+    m_record.SortOrder = 0;
+    m_record.IsCategorised = 0;
+    m_record.HasMetadata = 0;
+    m_record.Tagged = kDBNo;
+    m_record.ChangedMask[0] = m_record.ChangedMask[1] = ~uint32_t(0);
+    if (m_record.FieldValues)
+        for (CDBFieldValueBase* value : m_record.FieldValues->Values()) value->SetModified();
+    // What a new row cannot take from an empty value, and the values that are no columns.
+    if (m_record.FileTypeID == 0) m_record.ChangedMask[0] &= ~AssetMask1::FileTypeID;
+    if (m_record.FolderID == 0) m_record.ChangedMask[0] &= ~AssetMask1::FolderID;
+    if (m_record.Name.empty()) m_record.ChangedMask[0] &= ~AssetMask1::Name;
+    m_record.ChangedMask[0] &= ~(AssetMask1::IsCategorised | AssetMask1::HasMetadata | 0x20000000u |
+                                 AssetMask1::FullPath);
+}
+
+bool CAsset::GetLastScanTime(CDBTimestamp& time) {
+    std::lock_guard lock(m_lock);
+    time = m_record.LastScanComplete;
+    return Known({0, AssetMask1::LastScanComplete});
+}
+
+void CAsset::MarkScanComplete() {
+    std::lock_guard lock(m_lock);
+    m_record.LastScanComplete = m_record.FileModified;
+    Store({0, AssetMask1::LastScanComplete});
+}
