@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -279,6 +280,43 @@ TEST_F(Archives, ClosingADataManagerForgetsOnlyItsPasswords) {
     EXPECT_NE(again.GetOpenArchive(false, false)->passwordIndex, theirsIndex);
     ASSERT_EQ(mineFolder.ListItems(listed, false, false, nullptr), 1);
     EXPECT_EQ(asked, 3);
+}
+
+// A data manager that closes while its password is being asked keeps nothing of the answer.
+TEST_F(Archives, AnAnswerToARetiredRecordIsNotKept) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool asking = false, retired = false;
+    CArchiveFolder::SetPrompts({[&](const std::wstring&, std::string& password) {
+                                    std::unique_lock held(lock);
+                                    asking = true;
+                                    changed.notify_all();
+                                    changed.wait(held, [&] { return retired; });
+                                    password = "pw";
+                                    return true;
+                                },
+                                [] { return false; }});
+    CDataManager closing;
+    CArchiveFolder::CPasswordCache& cache = CArchiveFolder::Passwords();
+    const int index = cache.FindOrAdd(L"/asked/while/closing.zip", &closing);
+    bool given = true;
+    std::string password;
+    std::thread asker([&] { given = cache.AskForPassword(index, L"", true, password); });
+    {
+        std::unique_lock held(lock);
+        changed.wait(held, [&] { return asking; });
+    }
+    cache.RemoveEntriesOf(&closing);
+    {
+        std::lock_guard held(lock);
+        retired = true;
+    }
+    changed.notify_all();
+    asker.join();
+    EXPECT_FALSE(given);
+    EXPECT_TRUE(password.empty());
+    EXPECT_FALSE(cache.HasPassword(index));
+    EXPECT_FALSE(cache.WasCancelled(index));
 }
 
 TEST_F(Archives, PreviewListsAtMostFourImages) {
