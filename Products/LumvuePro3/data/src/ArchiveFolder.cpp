@@ -129,92 +129,127 @@ bool IsCurrentCopy(const std::string& path, const AMP_FileInfo& member, bool& ex
            st.st_mtim.tv_sec == UnixTime(member.time);
 }
 
+void Wipe(std::string& password) {
+    std::fill(password.begin(), password.end(), '\0');
+    password.clear();
+}
 
 }  // namespace
 
 // ---- Password cache ------------------------------------------------------------------------
 
-int CArchiveFolder::CPasswordCache::FindOrAdd(const std::wstring& key) {
+CArchiveFolder::CPasswordCache::Info* CArchiveFolder::CPasswordCache::At(int index) {
+    return index >= 0 && size_t(index) < m_records.size() && !m_records[index].retired ? &m_records[index] : nullptr;
+}
+
+const CArchiveFolder::CPasswordCache::Info* CArchiveFolder::CPasswordCache::At(int index) const {
+    return const_cast<CPasswordCache*>(this)->At(index);
+}
+
+int CArchiveFolder::CPasswordCache::FindOrAdd(const std::wstring& key, const CDataManager* owner) {
     std::lock_guard lock(m_lock);
     for (size_t i = 0; i < m_records.size(); ++i)
-        if (m_records[i].key == key) return int(i);
-    m_records.push_back(Info{key, {}, false, false});
+        if (!m_records[i].retired && m_records[i].key == key) return int(i);
+    // Retired records are never reused: an archive state that outlived its data manager may
+    // still hold the index.
+    m_records.push_back(Info{key, {}, false, false, owner, false});
     return int(m_records.size() - 1);
 }
 
-
 void CArchiveFolder::CPasswordCache::ClearPassword(int index) {
     std::lock_guard lock(m_lock);
-    if (index >= 0 && size_t(index) < m_records.size()) {
-        std::fill(m_records[index].password.begin(), m_records[index].password.end(), '\0');
-        m_records[index].password.clear();
-    }
+    if (Info* record = At(index)) Wipe(record->password);
 }
 
 void CArchiveFolder::CPasswordCache::SetPassword(int index, const std::string& password) {
     std::lock_guard lock(m_lock);
-    if (index >= 0 && size_t(index) < m_records.size()) m_records[index].password = password;
+    if (Info* record = At(index)) record->password = password;
 }
 
 bool CArchiveFolder::CPasswordCache::HasPassword(int index) const {
     std::lock_guard lock(m_lock);
-    return index >= 0 && size_t(index) < m_records.size() && !m_records[index].password.empty();
+    const Info* record = At(index);
+    return record && !record->password.empty();
 }
 
 void CArchiveFolder::CPasswordCache::MarkCancelled(int index) {
     std::lock_guard lock(m_lock);
-    if (index >= 0 && size_t(index) < m_records.size()) m_records[index].cancelled = true;
+    if (Info* record = At(index)) record->cancelled = true;
 }
 
 void CArchiveFolder::CPasswordCache::ClearCancelled(int index) {
     std::lock_guard lock(m_lock);
-    if (index >= 0 && size_t(index) < m_records.size()) m_records[index].cancelled = false;
+    if (Info* record = At(index)) record->cancelled = false;
 }
 
 bool CArchiveFolder::CPasswordCache::WasCancelled(int index) const {
     std::lock_guard lock(m_lock);
-    return index >= 0 && size_t(index) < m_records.size() && m_records[index].cancelled;
+    const Info* record = At(index);
+    return record && record->cancelled;
 }
 
 bool CArchiveFolder::CPasswordCache::RenameKey(const std::wstring& oldKey, const std::wstring& newKey) {
     std::lock_guard lock(m_lock);
     for (Info& record : m_records)
-        if (record.key == oldKey) {
+        if (!record.retired && record.key == oldKey) {
             record.key = newKey;
             return true;
         }
     return false;
 }
 
+void CArchiveFolder::CPasswordCache::RemoveEntriesOf(const CDataManager* owner) {
+    if (!owner) return;
+    {
+        std::lock_guard lock(m_lock);
+        for (Info& record : m_records)
+            if (!record.retired && record.owner == owner) {
+                Wipe(record.password);
+                record.key.clear();
+                record.owner = nullptr;
+                record.cancelled = false;
+                record.retired = true;
+            }
+    }
+    // Threads waiting for a question on a retired record give up.
+    m_answered.notify_all();
+}
+
 void CArchiveFolder::CPasswordCache::Clear() {
     std::lock_guard lock(m_lock);
-    for (Info& record : m_records) std::fill(record.password.begin(), record.password.end(), '\0');
+    for (Info& record : m_records) Wipe(record.password);
     m_records.clear();
 }
 
 bool CArchiveFolder::CPasswordCache::AskForPassword(int index, const std::wstring& prompt, bool honourCancel,
                                                     std::string& password) {
     std::unique_lock lock(m_lock);
-    auto valid = [&] { return index >= 0 && size_t(index) < m_records.size(); };
-    if (!valid()) return false;
+    if (!At(index)) return false;
     // Another thread is asking for this archive: wait for its answer rather than ask twice.
-    m_answered.wait(lock, [&] { return !valid() || !m_records[index].asking; });
-    if (!valid() || (honourCancel && m_records[index].cancelled)) return false;
-    if (!m_records[index].password.empty()) {
-        password = m_records[index].password;
+    m_answered.wait(lock, [&] { return !At(index) || !At(index)->asking; });
+    Info* record = At(index);
+    if (!record || (honourCancel && record->cancelled)) return false;
+    if (!record->password.empty()) {
+        password = record->password;
         return true;
     }
     ArchivePrompts prompts = Prompts();
     if (!prompts.askPassword) return false;
-    m_records[index].asking = true;
+    record->asking = true;
     lock.unlock();  // no lock is held while the user answers
     std::string answer;
-    const bool given = prompts.askPassword(prompt, answer) && !answer.empty();
+    bool given = prompts.askPassword(prompt, answer) && !answer.empty();
     lock.lock();
-    if (valid()) {
-        m_records[index].asking = false;
-        if (given) m_records[index].password = answer;
-        else if (honourCancel) m_records[index].cancelled = true;
+    // The table may have grown meanwhile; a record retired meanwhile keeps nothing.
+    record = At(index);
+    if (record) {
+        record->asking = false;
+        if (given) record->password = answer;
+        else if (honourCancel) record->cancelled = true;
+    } else {
+        if (size_t(index) < m_records.size()) m_records[index].asking = false;
+        Wipe(answer);
+        given = false;
     }
     m_answered.notify_all();
     if (given) password = std::move(answer);
@@ -502,17 +537,25 @@ std::shared_ptr<CArchiveFolder::COpenArchive> CArchiveFolder::GetOpenArchive(boo
     const std::shared_ptr<const Location> where = Where(interactive && !noOpen);
     if (found) *found = where;
     const std::wstring& key = where->key;
-    const int passwordIndex = Passwords().FindOrAdd(key);
+    const int passwordIndex = Passwords().FindOrAdd(key, &GetDataManager());
     if (resetCancel) Passwords().ClearCancelled(passwordIndex);
     AM_PlugIn* plugIn;
     std::wstring temporaryRoot;
+    std::shared_ptr<COpenArchive> stale;  // closes after the map's lock is left
     {
         std::lock_guard lock(g_openLock);
-        if (auto it = g_openArchives.find(key); it != g_openArchives.end()) return it->second;
+        if (auto it = g_openArchives.find(key); it != g_openArchives.end()) {
+            if (it->second->passwordIndex == passwordIndex) return it->second;
+            // Its record went with its data manager: open again under the new one, so that the
+            // password is asked again.
+            stale = std::move(it->second);
+            g_openArchives.erase(it);
+        }
         if (noOpen || !g_plugIns) return nullptr;
         plugIn = g_plugIns->FindArchivePlugInForPath(where->archiveFile.c_str());
         temporaryRoot = g_temporaryRoot;
     }
+    stale.reset();
     if (!plugIn || temporaryRoot.empty()) return nullptr;
     // The open, with its password questions, runs without the map's lock; the map is asked
     // again afterwards, and a state another thread made meanwhile wins.

@@ -93,7 +93,7 @@ void CPrivateFolderRoot::HandPassword(CArchiveFolder& folder) {
     const auto opened = m_store.State();
     if (!opened || !IsInside(folder.GetArchiveKey())) return;
     CArchiveFolder::CPasswordCache& cache = CArchiveFolder::Passwords();
-    const int index = cache.FindOrAdd(folder.GetArchiveKey());
+    const int index = cache.FindOrAdd(folder.GetArchiveKey(), &m_manager);
     cache.SetPassword(index, opened->password);
     if (std::find(m_handed.begin(), m_handed.end(), index) == m_handed.end()) m_handed.push_back(index);
 }

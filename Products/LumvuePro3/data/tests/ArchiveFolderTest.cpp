@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -210,6 +212,111 @@ TEST_F(Archives, MovedArchiveTakesItsPasswordAlong) {
     ASSERT_EQ(after.GetCount(), 1);
     EXPECT_EQ(after.GetAt(0)->GetPath(), W(folder_ / "elsewhere" / "moved.zip" / "one.jpg"));
     EXPECT_EQ(asked, 1);  // the password came along
+}
+
+// Passwords go with the data manager whose folders asked for them: closing one wipes its records
+// only, while another thread lists the other's archive and a decode holds a retired record.
+TEST_F(Archives, ClosingADataManagerForgetsOnlyItsPasswords) {
+    std::ofstream(folder_ / "one.jpg") << "secret";
+    ASSERT_EQ(Shell("cd " + folder_.string() + " && zip -q -P pw mine.zip one.jpg && zip -q -P pw theirs.zip one.jpg"), 0);
+    std::atomic<int> asked{0};
+    CArchiveFolder::SetPrompts({[&](const std::wstring&, std::string& password) {
+                                    ++asked;
+                                    password = "pw";
+                                    return true;
+                                },
+                                [] { return false; }});
+    auto other = std::make_unique<CDataManager>();
+    const std::wstring mine = W(folder_ / "mine.zip"), theirs = W(folder_ / "theirs.zip");
+    CArchiveFolder mineFolder(manager_, mine), theirsFolder(*other, theirs);
+    CDirRefTable listed;
+    ASSERT_EQ(mineFolder.ListItems(listed, false, false, nullptr), 1);
+    ASSERT_EQ(theirsFolder.ListItems(listed, false, false, nullptr), 1);
+    ASSERT_EQ(asked, 2);
+    CArchiveFolder::CPasswordCache& cache = CArchiveFolder::Passwords();
+    const int mineIndex = mineFolder.GetOpenArchive(false, false)->passwordIndex;
+    const int theirsIndex = theirsFolder.GetOpenArchive(false, false)->passwordIndex;
+    ASSERT_TRUE(cache.HasPassword(mineIndex) && cache.HasPassword(theirsIndex));
+
+    std::atomic<bool> stop{false}, retired{false};
+    std::atomic<int> listFailures{0}, answeredAfterRetire{0};
+    std::thread lister([&] {
+        for (int round = 0; !stop && round < 500; ++round) {
+            CArchiveFolder folder(manager_, mine);
+            CDirRefTable table;
+            if (folder.ListItems(table, false, false, nullptr) != 1 || table.GetCount() != 1) ++listFailures;
+        }
+    });
+    std::thread decoder([&] {
+        // What a decode of the closing data manager's archive asks, holding its record's index.
+        for (int round = 0; !stop && round < 2000; ++round) {
+            const bool wasRetired = retired;
+            std::string password;
+            if (cache.AskForPassword(theirsIndex, L"", true, password) && wasRetired) ++answeredAfterRetire;
+        }
+    });
+    cache.RemoveEntriesOf(other.get());
+    retired = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stop = true;
+    lister.join();
+    decoder.join();
+    EXPECT_EQ(listFailures, 0);
+    EXPECT_EQ(answeredAfterRetire, 0);
+    EXPECT_EQ(asked, 2);  // neither thread asked
+
+    // The retired record is never found or filled again; the other's record still answers.
+    EXPECT_FALSE(cache.HasPassword(theirsIndex));
+    cache.SetPassword(theirsIndex, "pw");
+    EXPECT_FALSE(cache.HasPassword(theirsIndex));
+    EXPECT_NE(cache.FindOrAdd(theirsFolder.GetArchiveKey(), &manager_), theirsIndex);
+    EXPECT_TRUE(cache.HasPassword(mineIndex));
+
+    // The archive, still open from before, asks again when used under another data manager;
+    // the other one's does not.
+    CArchiveFolder again(manager_, theirs);
+    ASSERT_EQ(again.ListItems(listed, false, false, nullptr), 1);
+    EXPECT_EQ(asked, 3);
+    EXPECT_NE(again.GetOpenArchive(false, false)->passwordIndex, theirsIndex);
+    ASSERT_EQ(mineFolder.ListItems(listed, false, false, nullptr), 1);
+    EXPECT_EQ(asked, 3);
+}
+
+// A data manager that closes while its password is being asked keeps nothing of the answer.
+TEST_F(Archives, AnAnswerToARetiredRecordIsNotKept) {
+    std::mutex lock;
+    std::condition_variable changed;
+    bool asking = false, retired = false;
+    CArchiveFolder::SetPrompts({[&](const std::wstring&, std::string& password) {
+                                    std::unique_lock held(lock);
+                                    asking = true;
+                                    changed.notify_all();
+                                    changed.wait(held, [&] { return retired; });
+                                    password = "pw";
+                                    return true;
+                                },
+                                [] { return false; }});
+    CDataManager closing;
+    CArchiveFolder::CPasswordCache& cache = CArchiveFolder::Passwords();
+    const int index = cache.FindOrAdd(L"/asked/while/closing.zip", &closing);
+    bool given = true;
+    std::string password;
+    std::thread asker([&] { given = cache.AskForPassword(index, L"", true, password); });
+    {
+        std::unique_lock held(lock);
+        changed.wait(held, [&] { return asking; });
+    }
+    cache.RemoveEntriesOf(&closing);
+    {
+        std::lock_guard held(lock);
+        retired = true;
+    }
+    changed.notify_all();
+    asker.join();
+    EXPECT_FALSE(given);
+    EXPECT_TRUE(password.empty());
+    EXPECT_FALSE(cache.HasPassword(index));
+    EXPECT_FALSE(cache.WasCancelled(index));
 }
 
 TEST_F(Archives, PreviewListsAtMostFourImages) {

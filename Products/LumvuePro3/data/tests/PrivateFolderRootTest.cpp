@@ -229,8 +229,25 @@ TEST_F(PrivateFolderRequestsTest, ItemsComeInEncryptedAndShowAsTheNodesChildren)
     root_->Lock();
     EXPECT_TRUE(Children(node_).empty());
     EXPECT_EQ(folder->ListItems(*std::make_unique<CDirRefTable>(4), false, false, nullptr), 0);
-    EXPECT_FALSE(CArchiveFolder::Passwords().HasPassword(CArchiveFolder::Passwords().FindOrAdd(key)));
+    EXPECT_FALSE(CArchiveFolder::Passwords().HasPassword(CArchiveFolder::Passwords().FindOrAdd(key, manager_.get())));
     EXPECT_EQ(Run(kFileOpCopy, {Disk(dir_ / "src" / "b.jpg")}, node_), kFileOpNoFolder);
+}
+
+// The passwords the root hands to its item archives go when its data manager closes.
+TEST_F(PrivateFolderRequestsTest, HandedPasswordsGoWithTheDataManager) {
+    ASSERT_EQ(Run(kFileOpCopy, {Disk(dir_ / "src" / "a.jpg")}, node_), 0);
+    const auto children = Children(node_);  // lists through the item archives, handing them the password
+    ASSERT_EQ(children.size(), 1u);
+    const DirEntryRefCountPtr archive = Disk(fs::path(children.begin()->second->GetPath()).parent_path());
+    ASSERT_EQ(archive->GetFolderKind(), FolderKindPrivateArchive);
+    const std::wstring key =
+        static_cast<CPrivateArchiveFolder*>(archive->GetFolder().get())->GetInnerFolder()->GetArchiveKey();
+    CArchiveFolder::CPasswordCache& cache = CArchiveFolder::Passwords();
+    const int index = cache.FindOrAdd(key, manager_.get());
+    ASSERT_TRUE(cache.HasPassword(index));
+    cache.RemoveEntriesOf(manager_.get());
+    EXPECT_FALSE(cache.HasPassword(index));
+    EXPECT_FALSE(cache.HasPassword(cache.FindOrAdd(key, manager_.get())));
 }
 
 TEST_F(PrivateFolderRequestsTest, NewFoldersRenamesAndDeletes) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BrowserUI/Browser.h"
+#include "Data/ArchiveFolder.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
@@ -15,6 +16,7 @@ CFrameRecords::~CFrameRecords() {
         windows_.Unregister(record.m_browserWindowId);
         windows_.Unregister(record.m_viewerWindowId);
     }
+    for (const auto& owned : dataManagers_) CArchiveFolder::Passwords().RemoveEntriesOf(owned.get());
 }
 
 void CFrameRecords::Add(CBrowser* browser, CDataManager* dataManager) {
@@ -110,6 +112,8 @@ bool CFrameRecords::ReleaseDataManager(CDataManager* dataManager) {
     const auto it = std::find_if(dataManagers_.begin(), dataManagers_.end(),
                                  [dataManager](const auto& owned) { return owned.get() == dataManager; });
     if (it == dataManagers_.end()) return false;  // not ours, or closed already
+    // Its archives' passwords go with it.
+    CArchiveFolder::Passwords().RemoveEntriesOf(dataManager);
     dataManagers_.erase(it);
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/FileListView.h"
+#include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/DirRefTable.h"
@@ -202,10 +203,17 @@ TEST_F(FrameRecordsTest, IdleTurnAsksForMoreWhileAnyFrameWantsIt) {
         EXPECT_EQ(calls->lines.size(), 2u) << "every frame gets its turn";
 }
 
-// A data manager closes when the last frame record that uses it lets go, never before.
+// A data manager closes when the last frame record that uses it lets go, never before, and
+// takes its archive passwords along.
 TEST_F(FrameRecordsTest, DataManagerClosesWithItsLastRecord) {
     CDataManager* shared = records_.AdoptDataManager(std::make_unique<CDataManager>());
     ASSERT_NE(shared, nullptr);
+    CDataManager foreign;
+    CArchiveFolder::CPasswordCache& passwords = CArchiveFolder::Passwords();
+    const int sharedPassword = passwords.FindOrAdd(L"/frames/shared.zip", shared);
+    const int foreignPassword = passwords.FindOrAdd(L"/frames/foreign.zip", &foreign);
+    passwords.SetPassword(sharedPassword, "pw");
+    passwords.SetPassword(foreignPassword, "pw");
     auto* first = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
     auto* second = new RecordingBrowser("Lumvue Pro", L"Software\\Test");
     records_.Add(first, shared);
@@ -214,11 +222,14 @@ TEST_F(FrameRecordsTest, DataManagerClosesWithItsLastRecord) {
     EXPECT_FALSE(records_.ReleaseDataManager(shared)) << "still used";
     EXPECT_TRUE(records_.Remove(first));
     EXPECT_EQ(records_.DataManagerCount(), 1u);
+    EXPECT_TRUE(passwords.HasPassword(sharedPassword));
     EXPECT_TRUE(records_.Remove(second));
     EXPECT_EQ(records_.DataManagerCount(), 0u) << "closed with its last record";
     EXPECT_FALSE(records_.Remove(second)) << "no record holds it any more";
+    EXPECT_FALSE(passwords.HasPassword(sharedPassword));
+    EXPECT_TRUE(passwords.HasPassword(foreignPassword)) << "another data manager's password stays";
+    passwords.RemoveEntriesOf(&foreign);
 
-    CDataManager foreign;
     EXPECT_FALSE(records_.ReleaseDataManager(&foreign)) << "not the application's";
     EXPECT_FALSE(records_.ReleaseDataManager(nullptr));
     first->Destroy();

@@ -39,10 +39,12 @@ public:
     // Decoded member sizes above this are refused before anything is allocated.
     static constexpr uint32_t kMaxMemberBytes = 1u << 30;
 
-    // Passwords per archive key, in memory only. Keys compare exactly.
+    // Passwords per archive key, in memory only. Keys compare exactly. Each record belongs to
+    // the data manager whose folder made it and goes when that data manager closes.
     class CPasswordCache {
     public:
-        int FindOrAdd(const std::wstring& key);
+        // The record of `key`; a new one belongs to `owner`.
+        int FindOrAdd(const std::wstring& key, const CDataManager* owner);
         void ClearPassword(int index);
         void SetPassword(int index, const std::string& password);
         bool HasPassword(int index) const;
@@ -50,6 +52,10 @@ public:
         void ClearCancelled(int index);
         bool WasCancelled(int index) const;
         bool RenameKey(const std::wstring& oldKey, const std::wstring& newKey);
+        // Wipes and retires every record of `owner`, before that data manager closes. A retired
+        // record keeps its index (archives in use still hold it) but is never found, asked or
+        // given a password again; the next use of its archive makes a new record.
+        void RemoveEntriesOf(const CDataManager* owner);
         void Clear();
         // The stored password, else the user's answer (stored); false when there is none or
         // the user cancelled. With `honourCancel`, a cancelled record asks nothing. One
@@ -66,7 +72,13 @@ public:
             std::string password;
             bool cancelled = false;
             bool asking = false;
+            const CDataManager* owner = nullptr;  // identity only, never called
+            bool retired = false;
         };
+        // The live record at `index`, or null (outside the table, or retired). Under the lock.
+        Info* At(int index);
+        const Info* At(int index) const;
+
         mutable std::mutex m_lock;
         std::condition_variable m_answered;
         std::vector<Info> m_records;  // never shrinks while in use: indexes stay valid
