@@ -97,6 +97,7 @@ void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, cons
 
 }  // namespace
 
+
 bool RefreshFileData(const DirEntryRefCountPtr& item, FindData& out) {
     const std::string path = win::WideToUtf8(item->GetPath());
     FindData data;
@@ -152,47 +153,58 @@ bool AssignCatalogDate(const CScanThreadParam& param, const DirEntryRefCountPtr&
     return !date.IsEmpty() && asset->SetDatabaseDate(date, 2, true);
 }
 
+namespace {
+
+// The thumbnail step's decode: the whole picture for a developed refresh, else at the cell size in
+// the fast mode when allowed. Sets bit 0 of `flag` when the later pass should refine the result.
+bool DecodeFirstThumbnail(Image& image, const CScanThreadParam& param, const ThumbnailSwitches& switches,
+                          uint32_t& flag) {
+    if (switches.developedRefresh) return DecodeThumbnail(image, param, 0, 0, kDecodeFull);
+    const int32_t width = std::max(1, param.thumbWidth), height = std::max(1, param.thumbHeight);
+    const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode;
+    if (!DecodeThumbnail(image, param, width, height, fast ? kDecodeFast : kDecodeFull)) return false;
+    // A fast result smaller than the cell both ways is decoded again in full; a result the
+    // decoder made from a reduced source (the embedded thumbnail) is refined later.
+    if (fast && image.GetWidth() < width && image.GetHeight() < height) {
+        image.Reset(false);
+        return DecodeThumbnail(image, param, width, height, kDecodeFull);
+    }
+    if (image.HasPageProperty2()) flag |= 1;
+    return true;
+}
+
+}  // namespace
+
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
                    uint32_t& flag) {
     if (!item) return false;
-
+    // A failed decode still completes the item's scan and writes its record; it stores no picture.
+    CDIBPtr picture;
+    bool made = true;
     if (item->IsFolder()) {
-        if (!param.thumbnailsForFolders || !param.thumbnailsShown) return true;
-        const CDIBPtr picture = MakeFolderPicture(param, item);
-        if (param.task && param.task->IsCancelled()) return false;
-        StorePicture(param, item, picture);
-        return true;
-    }
-    if (!IsImageItem(item)) {
+        if (param.thumbnailsForFolders && param.thumbnailsShown) picture = MakeFolderPicture(param, item);
+    } else if (!IsImageItem(item)) {
         AssignCatalogDate(param, item);
-        return true;
-    }
-    const std::wstring path = item->GetPath();
-    Image image(path.c_str());
-    // The file's metadata into the item first, so that the catalog date can be its capture date.
-    CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
-    if (handler && (param.importExifMetadata || param.embeddedData))
-        ScanFileMetadata(&image, item, -1, handler, 5, 2, param.embeddedData != 0);
-    AssignCatalogDate(param, item);
-    if (!param.thumbnailsShown || switches.refresh) return true;
-
-    const int32_t width = std::max(1, param.thumbWidth), height = std::max(1, param.thumbHeight);
-    if (switches.developedRefresh) {
-        if (!DecodeThumbnail(image, param, 0, 0, kDecodeFull)) return false;
     } else {
-        const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode;
-        if (!DecodeThumbnail(image, param, width, height, fast ? kDecodeFast : kDecodeFull)) return false;
-        // A fast result smaller than the cell both ways is decoded again in full; a result the
-        // decoder made from a reduced source (the embedded thumbnail) is refined later.
-        if (fast && image.GetWidth() < width && image.GetHeight() < height) {
-            image.Reset(false);
-            if (!DecodeThumbnail(image, param, width, height, kDecodeFull)) return false;
-        } else if (image.HasPageProperty2()) {
-            flag |= 1;
+        const std::wstring path = item->GetPath();
+        Image image(path.c_str());
+        // The file's metadata into the item first, so that the catalog date can be its capture date.
+        CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
+        if (handler && (param.importExifMetadata || param.embeddedData))
+            ScanFileMetadata(&image, item, -1, handler, 5, 2, param.embeddedData != 0);
+        AssignCatalogDate(param, item);
+        if (param.thumbnailsShown && !switches.refresh) {
+            made = DecodeFirstThumbnail(image, param, switches, flag);
+            if (made) picture = image.GetPageDIB();
         }
     }
-    StorePicture(param, item, image.GetPageDIB());
-    return !(param.task && param.task->IsCancelled());
+    if (param.task && param.task->IsCancelled()) return false;
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
+        asset->MarkScanComplete();
+        asset->WriteRecord(switches.write);
+    }
+    StorePicture(param, item, picture);
+    return made;
 }
 
 bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool /*visible*/) {
@@ -353,6 +365,8 @@ bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     FindData data;
     const bool refreshed = RefreshFileData(item, data);  // a file that went away keeps what its listing read
+    // The record takes the file's data as it is now: the write and the scan's completion carry it.
+    if (const std::shared_ptr<CAsset> asset = refreshed ? item->GetAsset() : nullptr) asset->RefreshFromFileSystem();
     ThumbnailSwitches switches;
     switches.visible = visible;
     switches.create = param.task && param.task->GetDeliver();

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "Data/BrowseAndScanManager.h"
@@ -605,6 +606,80 @@ TEST_F(BrowseAndScanTest, DevelopedRawFilesTakeTheDevelopedRoutes) {
     a = answer(kStateFullDecode);
     EXPECT_TRUE(a.makeNow);
     EXPECT_FALSE(a.firstRefresh || a.developed);
+}
+
+// Records every asset write: whether it may add, and the scan columns it carries.
+struct WritingCatalog : FakeCatalog {
+    struct Write {
+        std::wstring path;
+        bool add;
+        CDBTimestamp scanComplete, modified, catalogDate;
+    };
+    int32_t LoadAsset(const std::wstring& path, uint32_t, uint32_t, CDBAssetRec& record) override {
+        if (!catalogued.contains(path)) return kCatalogNoDatabase;
+        record.AssetID = 700;
+        return kCatalogCreated;
+    }
+    int32_t WriteAsset(CDBAssetRec& record, bool add) override {
+        if (!add && !catalogued.contains(record.FullPath)) return kCatalogNoDatabase;
+        writes.push_back({record.FullPath, add, record.LastScanComplete, record.FileModified, record.CatalogDate});
+        catalogued.insert(record.FullPath);
+        return kCatalogCreated;
+    }
+    std::set<std::wstring> catalogued;
+    std::vector<Write> writes;
+};
+
+// The thumbnail step completes the item's scan and writes its record: added when the catalog asks
+// for the write (state bit 1), else only for an asset the catalog holds. A failed decode still
+// writes; a cancelled step writes nothing.
+TEST_F(BrowseAndScanTest, ThumbnailStepWritesTheRecord) {
+    WritingCatalog catalog;
+    CDataManager dm(&catalog);
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
+    CDataManager* manager = &dm;
+    const auto task = CBrowseScanTask::Create(manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    task->SetScanKind(kCatalogStepFull);
+    CScanParam scan;
+    scan.thumbnailsShown = 1;
+    scan.catalogDateMode = kCatalogDateModified;
+    CScanThreadParam param(scan, task, manager);
+    catalog.catalogued.insert(Path("c.jpg"));
+    struct Case {
+        const char* name;
+        uint16_t state;
+        bool written, add;
+    } cases[] = {
+        {"a.jpg", kStateMake | kStateWrite, true, true},
+        {"b.jpg", kStateMake, false, false},  // not catalogued: nothing to update
+        {"c.jpg", kStateMake, true, false},
+    };
+    for (const Case& c : cases) {
+        catalog.writes.clear();
+        catalog.scanState = c.state;
+        const DirEntryRefCountPtr item = dm.GetDirEntry(Path(c.name));
+        FirstThumbnail(param, item, true);  // "x" is no picture: the decode fails
+        ASSERT_EQ(catalog.writes.size(), c.written ? 1u : 0u) << c.name;
+        if (!c.written) continue;
+        const WritingCatalog::Write& w = catalog.writes.front();
+        EXPECT_EQ(w.path, Path(c.name));
+        EXPECT_EQ(w.add, c.add) << c.name;
+        struct stat st;
+        ASSERT_EQ(::stat((root / c.name).c_str(), &st), 0);
+        const CDBTimestamp onDisk(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * kFileTimeTicksPerSecond +
+                                                uint64_t(st.st_mtim.tv_nsec) / 100));
+        EXPECT_EQ(w.modified, onDisk) << c.name;
+        EXPECT_EQ(w.scanComplete, onDisk) << c.name << ": the scan is complete at the file's time";
+        EXPECT_EQ(w.catalogDate, onDisk) << c.name << ": the catalog date goes with it";
+    }
+
+    catalog.writes.clear();
+    catalog.scanState = kStateMake | kStateWrite;
+    task->Cancel();
+    uint32_t flag = 0;
+    EXPECT_FALSE(MakeThumbnail(param, dm.GetDirEntry(Path("b.jpg")), ThumbnailSwitches{.write = true}, flag));
+    EXPECT_TRUE(catalog.writes.empty());
 }
 
 TEST(QueryMerge, Modes) {
