@@ -268,14 +268,31 @@ bool DevelopedFileTime(const DirEntryRefCountPtr& item, CDBTimestamp& time) {
 
 }  // namespace
 
-bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+namespace {
+
+// The kind of the item's folder object (FolderKindInvalid without one).
+int32_t ParentKind(const DirEntryRefCountPtr& item) {
     CDataManager* manager = item->GetDataManager();
-    if (!param.catalogOption || !manager || !item->UsesRawSidecarRule()) return false;
     const std::wstring path = item->GetPath();
     const size_t slash = path.rfind(L'/');
-    if (slash == std::wstring::npos) return false;
+    if (!manager || slash == std::wstring::npos) return FolderKindInvalid;
     const std::shared_ptr<CVirtualFolder> parent = manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
-    return parent && (parent->GetKind() == FolderKindArchive || parent->GetKind() == FolderKindFile);
+    return parent ? parent->GetKind() : FolderKindInvalid;
+}
+
+// The file changed since its last complete scan; a file without a modified time has not.
+bool ChangedSinceScan(CAsset& asset) {
+    CDBTimestamp modified, scanned;
+    if (!asset.GetModifiedTime(modified, 0) || modified.IsEmpty()) return false;
+    return !asset.GetLastScanTime(scanned) || !(scanned == modified);
+}
+
+}  // namespace
+
+bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    if (!param.catalogOption || !item->GetDataManager() || !item->UsesRawSidecarRule()) return false;
+    const int32_t kind = ParentKind(item);
+    return kind == FolderKindArchive || kind == FolderKindFile;
 }
 
 CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag) {
@@ -283,15 +300,37 @@ CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& i
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     const bool developedRaw = IsDevelopedRaw(param, item);
     ScanInfoRequest request;
+    bool offline = false;
     if (mode != kCatalogStepUnavailable) {
+        // The catalog keeps no record of an excluded item: it is made again only once its file changed.
+        if (asset && asset->IsExcluded()) {
+            answers.makeNow = ChangedSinceScan(*asset);
+            return answers;
+        }
         request.word1 = kOrderedScanMask1;
         request.word2 = kOrderedScanMask2 | (developedRaw ? kDevelopedRawMask2 : 0u);
         request.word1 &= ~(mode == kCatalogStepCheck ? 0x400u | 0x800u | 0x1000u
                                                      : 0x20u | 0x40u | 0x400u | 0x800u | 0x1000u | 0x10000u);
+    } else if (asset) {
+        // A file of a disk folder that changed since its scan is made now, before the catalog is asked.
+        const int32_t parentKind = ParentKind(item);
+        FindData data;
+        if (parentKind == FolderKindFile && RefreshFileData(item, data) && ChangedSinceScan(*asset)) {
+            answers.makeNow = true;
+            return answers;
+        }
+        CDBTimestamp developed;
+        if (developedRaw && !DevelopedFileTime(item, developed)) {
+            answers.stored = true;
+            return answers;
+        }
+        if (asset->IsExcluded()) return answers;
+        offline = parentKind == FolderKindOffline;
     }
     request.thumbnailsShown = param.thumbnailsShown != 0;
-    request.importExif = param.importExifMetadata != 0;
-    request.embeddedData = param.embeddedData != 0;
+    // An offline folder's files cannot be read for their metadata.
+    request.importExif = param.importExifMetadata != 0 && !offline;
+    request.embeddedData = param.embeddedData != 0 && !offline;
     request.thumbnailWidth = uint32_t(std::max(0, param.thumbWidth));
     request.thumbnailHeight = uint32_t(std::max(0, param.thumbHeight));
     request.autoRotate = param.autoRotate != 0;

@@ -142,6 +142,14 @@ int32_t GatedBrowse(CBrowserThreadParam&) {
     return 1;
 }
 
+// The scan's steps called directly: a task of no window and the thread record over it.
+struct StepScan {
+    StepScan(CDataManager& dm, const CScanParam& scan)
+        : task(CBrowseScanTask::Create(&dm, nullptr, CBrowseScanTask::kReportNone, nullptr)), param(scan, task, &dm) {}
+    std::shared_ptr<CBrowseScanTask> task;
+    CScanThreadParam param;
+};
+
 class BrowseAndScanTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -563,12 +571,11 @@ TEST_F(BrowseAndScanTest, DevelopedRawFilesTakeTheDevelopedRoutes) {
     catalogued->SetExcludedCache(false);
     std::ofstream(root / "r.cr2") << "x";
     const DirEntryRefCountPtr raw = dm.GetDirEntry(Path("r.cr2"));
-    CDataManager* manager = &dm;
-    const auto task = CBrowseScanTask::Create(manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
     CScanParam scan;
     scan.thumbnailsShown = 1;
     scan.catalogOption = 1;
-    CScanThreadParam param(scan, task, manager);
+    StepScan step(dm, scan);
+    CScanThreadParam& param = step.param;
     auto answer = [&](uint16_t state) {
         catalog.scanState = state;
         uint32_t flag = 0;
@@ -580,6 +587,13 @@ TEST_F(BrowseAndScanTest, DevelopedRawFilesTakeTheDevelopedRoutes) {
     EXPECT_TRUE(a.firstRefresh);
     EXPECT_FALSE(a.makeNow) << "a full decode alone makes no developed RAW file now";
     EXPECT_EQ(catalog.scans.back().second.word2, kOrderedScanMask2 | kDevelopedRawMask2);
+    // Mode 2 sends no request for it: an unchanged one takes the stored-thumbnail route.
+    ASSERT_TRUE(raw->GetAsset()->RefreshFromFileSystem());
+    raw->GetAsset()->MarkScanComplete();
+    const size_t asked = catalog.scans.size();
+    uint32_t unavailableFlag = 0;
+    EXPECT_TRUE(CatalogStep(param, raw, kCatalogStepUnavailable, unavailableFlag).stored);
+    EXPECT_EQ(catalog.scans.size(), asked);
 
     // A developed version whose time the record does not hold yet is taken; once recorded, only
     // a full decode takes it again.
@@ -638,13 +652,12 @@ TEST_F(BrowseAndScanTest, ThumbnailStepWritesTheRecord) {
     CDataManager dm(&catalog);
     const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
     catalogued->SetExcludedCache(false);
-    CDataManager* manager = &dm;
-    const auto task = CBrowseScanTask::Create(manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
-    task->SetScanKind(kCatalogStepFull);
     CScanParam scan;
     scan.thumbnailsShown = 1;
     scan.catalogDateMode = kCatalogDateModified;
-    CScanThreadParam param(scan, task, manager);
+    StepScan step(dm, scan);
+    CScanThreadParam& param = step.param;
+    step.task->SetScanKind(kCatalogStepFull);
     catalog.catalogued.insert(Path("c.jpg"));
     struct Case {
         const char* name;
@@ -676,10 +689,62 @@ TEST_F(BrowseAndScanTest, ThumbnailStepWritesTheRecord) {
 
     catalog.writes.clear();
     catalog.scanState = kStateMake | kStateWrite;
-    task->Cancel();
+    step.task->Cancel();
     uint32_t flag = 0;
     EXPECT_FALSE(MakeThumbnail(param, dm.GetDirEntry(Path("b.jpg")), ThumbnailSwitches{.write = true}, flag));
     EXPECT_TRUE(catalog.writes.empty());
+}
+
+// An excluded item sends no request: it is made again only once its file changed since its last
+// complete scan. In mode 2 a changed file of a disk folder is made now before the catalog is asked,
+// an unchanged one asks with no columns, and an excluded one is left alone.
+TEST_F(BrowseAndScanTest, CatalogStepMadeNowByTheScanModifiedTime) {
+    FakeCatalog catalog;
+    CDataManager dm(&catalog);
+    const std::shared_ptr<CVirtualFolder> folder = dm.MakeFolderObject(Path());
+    CScanParam scan;
+    scan.thumbnailsShown = 1;
+    scan.importExifMetadata = 1;
+    StepScan scanner(dm, scan);
+    const DirEntryRefCountPtr item = dm.GetDirEntry(Path("a.jpg"));
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    auto step = [&](int32_t mode) {
+        catalog.scans.clear();
+        catalog.scanState = 0;
+        uint32_t flag = 0;
+        return CatalogStep(scanner.param, item, mode, flag);
+    };
+    auto touch = [&] {
+        const auto later = fs::last_write_time(root / "a.jpg") + 5s;
+        fs::last_write_time(root / "a.jpg", later);
+        ASSERT_TRUE(asset->RefreshFromFileSystem());
+    };
+
+    folder->SetExcludedCache(true);
+    ASSERT_TRUE(asset->RefreshFromFileSystem());
+    for (int32_t mode : {kCatalogStepFull, kCatalogStepCheck}) {
+        asset->MarkScanComplete();
+        EXPECT_FALSE(step(mode).makeNow) << "mode " << mode << ": unchanged since its scan";
+        touch();
+        EXPECT_TRUE(step(mode).makeNow) << "mode " << mode << ": changed since its scan";
+        EXPECT_TRUE(catalog.scans.empty());
+    }
+    asset->MarkScanComplete();
+    touch();
+    EXPECT_TRUE(step(kCatalogStepUnavailable).makeNow) << "a changed file of a disk folder";
+    asset->MarkScanComplete();
+    const CatalogAnswers left = step(kCatalogStepUnavailable);
+    EXPECT_FALSE(left.makeNow || left.stored) << "an excluded file is left alone";
+    EXPECT_TRUE(catalog.scans.empty());
+
+    folder->SetExcludedCache(false);
+    step(kCatalogStepUnavailable);
+    ASSERT_EQ(catalog.scans.size(), 1u);
+    EXPECT_EQ(catalog.scans.front().second.word1, 0u);
+    EXPECT_TRUE(catalog.scans.front().second.importExif);
+    touch();
+    EXPECT_TRUE(step(kCatalogStepUnavailable).makeNow);
+    EXPECT_TRUE(catalog.scans.empty());
 }
 
 TEST(QueryMerge, Modes) {

@@ -996,6 +996,12 @@ TEST(MetadataWriteBack, TwoThreadsChangeOneAsset) {
 // media table is passed over. A requested field the file lacks is cleared in request mode 0, not 1;
 // the whole scan of the thumbnail step imports them after forgetting the old values.
 TEST(MetadataImport, MediaKeysFillTheMediaFields) {
+    // Tests of this suite elsewhere install the codec plug-ins alone; the scriptable decoder is ours.
+    struct Decoders {
+        Decoders() : saved(GetImagePlugInManager()) { SetImagePlugInManager(g_codecs->manager.get()); }
+        ~Decoders() { SetImagePlugInManager(saved); }
+        CPlugInManager* saved;
+    } decoders;
     SchemeManager data;
     const fs::path clip = g_codecs->dir / "clip.fak";
     FakeScript script;
