@@ -85,6 +85,11 @@ void CAsset::MarkCatalogDiffers() {
     Write(false);
 }
 
+bool CAsset::WriteRecord(bool add) {
+    std::lock_guard lock(m_lock);
+    return Write(add);
+}
+
 bool CAsset::Write(bool add) {
     if (IsExcluded()) return false;
     if (!add && GetAssetID() == 0) return false;  // only an asset the catalog holds

@@ -97,6 +97,7 @@ void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, cons
 
 }  // namespace
 
+
 bool RefreshFileData(const DirEntryRefCountPtr& item, FindData& out) {
     const std::string path = win::WideToUtf8(item->GetPath());
     FindData data;
@@ -152,47 +153,58 @@ bool AssignCatalogDate(const CScanThreadParam& param, const DirEntryRefCountPtr&
     return !date.IsEmpty() && asset->SetDatabaseDate(date, 2, true);
 }
 
+namespace {
+
+// The thumbnail step's decode: the whole picture for a developed refresh, else at the cell size in
+// the fast mode when allowed. Sets bit 0 of `flag` when the later pass should refine the result.
+bool DecodeFirstThumbnail(Image& image, const CScanThreadParam& param, const ThumbnailSwitches& switches,
+                          uint32_t& flag) {
+    if (switches.developedRefresh) return DecodeThumbnail(image, param, 0, 0, kDecodeFull);
+    const int32_t width = std::max(1, param.thumbWidth), height = std::max(1, param.thumbHeight);
+    const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode;
+    if (!DecodeThumbnail(image, param, width, height, fast ? kDecodeFast : kDecodeFull)) return false;
+    // A fast result smaller than the cell both ways is decoded again in full; a result the
+    // decoder made from a reduced source (the embedded thumbnail) is refined later.
+    if (fast && image.GetWidth() < width && image.GetHeight() < height) {
+        image.Reset(false);
+        return DecodeThumbnail(image, param, width, height, kDecodeFull);
+    }
+    if (image.HasPageProperty2()) flag |= 1;
+    return true;
+}
+
+}  // namespace
+
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
                    uint32_t& flag) {
     if (!item) return false;
-
+    // A failed decode still completes the item's scan and writes its record; it stores no picture.
+    CDIBPtr picture;
+    bool made = true;
     if (item->IsFolder()) {
-        if (!param.thumbnailsForFolders || !param.thumbnailsShown) return true;
-        const CDIBPtr picture = MakeFolderPicture(param, item);
-        if (param.task && param.task->IsCancelled()) return false;
-        StorePicture(param, item, picture);
-        return true;
-    }
-    if (!IsImageItem(item)) {
+        if (param.thumbnailsForFolders && param.thumbnailsShown) picture = MakeFolderPicture(param, item);
+    } else if (!IsImageItem(item)) {
         AssignCatalogDate(param, item);
-        return true;
-    }
-    const std::wstring path = item->GetPath();
-    Image image(path.c_str());
-    // The file's metadata into the item first, so that the catalog date can be its capture date.
-    CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
-    if (handler && (param.importExifMetadata || param.embeddedData))
-        ScanFileMetadata(&image, item, -1, handler, 5, 2, param.embeddedData != 0);
-    AssignCatalogDate(param, item);
-    if (!param.thumbnailsShown || switches.refresh) return true;
-
-    const int32_t width = std::max(1, param.thumbWidth), height = std::max(1, param.thumbHeight);
-    if (switches.developedRefresh) {
-        if (!DecodeThumbnail(image, param, 0, 0, kDecodeFull)) return false;
     } else {
-        const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode;
-        if (!DecodeThumbnail(image, param, width, height, fast ? kDecodeFast : kDecodeFull)) return false;
-        // A fast result smaller than the cell both ways is decoded again in full; a result the
-        // decoder made from a reduced source (the embedded thumbnail) is refined later.
-        if (fast && image.GetWidth() < width && image.GetHeight() < height) {
-            image.Reset(false);
-            if (!DecodeThumbnail(image, param, width, height, kDecodeFull)) return false;
-        } else if (image.HasPageProperty2()) {
-            flag |= 1;
+        const std::wstring path = item->GetPath();
+        Image image(path.c_str());
+        // The file's metadata into the item first, so that the catalog date can be its capture date.
+        CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
+        if (handler && (param.importExifMetadata || param.embeddedData))
+            ScanFileMetadata(&image, item, -1, handler, 5, 2, param.embeddedData != 0);
+        AssignCatalogDate(param, item);
+        if (param.thumbnailsShown && !switches.refresh) {
+            made = DecodeFirstThumbnail(image, param, switches, flag);
+            if (made) picture = image.GetPageDIB();
         }
     }
-    StorePicture(param, item, image.GetPageDIB());
-    return !(param.task && param.task->IsCancelled());
+    if (param.task && param.task->IsCancelled()) return false;
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
+        asset->MarkScanComplete();
+        asset->WriteRecord(switches.write);
+    }
+    StorePicture(param, item, picture);
+    return made;
 }
 
 bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool /*visible*/) {
@@ -256,14 +268,31 @@ bool DevelopedFileTime(const DirEntryRefCountPtr& item, CDBTimestamp& time) {
 
 }  // namespace
 
-bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+namespace {
+
+// The kind of the item's folder object (FolderKindInvalid without one).
+int32_t ParentKind(const DirEntryRefCountPtr& item) {
     CDataManager* manager = item->GetDataManager();
-    if (!param.catalogOption || !manager || !item->UsesRawSidecarRule()) return false;
     const std::wstring path = item->GetPath();
     const size_t slash = path.rfind(L'/');
-    if (slash == std::wstring::npos) return false;
+    if (!manager || slash == std::wstring::npos) return FolderKindInvalid;
     const std::shared_ptr<CVirtualFolder> parent = manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
-    return parent && (parent->GetKind() == FolderKindArchive || parent->GetKind() == FolderKindFile);
+    return parent ? parent->GetKind() : FolderKindInvalid;
+}
+
+// The file changed since its last complete scan; a file without a modified time has not.
+bool ChangedSinceScan(CAsset& asset) {
+    CDBTimestamp modified, scanned;
+    if (!asset.GetModifiedTime(modified, 0) || modified.IsEmpty()) return false;
+    return !asset.GetLastScanTime(scanned) || !(scanned == modified);
+}
+
+}  // namespace
+
+bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    if (!param.catalogOption || !item->GetDataManager() || !item->UsesRawSidecarRule()) return false;
+    const int32_t kind = ParentKind(item);
+    return kind == FolderKindArchive || kind == FolderKindFile;
 }
 
 CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag) {
@@ -271,15 +300,37 @@ CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& i
     const std::shared_ptr<CAsset> asset = item->GetAsset();
     const bool developedRaw = IsDevelopedRaw(param, item);
     ScanInfoRequest request;
+    bool offline = false;
     if (mode != kCatalogStepUnavailable) {
+        // The catalog keeps no record of an excluded item: it is made again only once its file changed.
+        if (asset && asset->IsExcluded()) {
+            answers.makeNow = ChangedSinceScan(*asset);
+            return answers;
+        }
         request.word1 = kOrderedScanMask1;
         request.word2 = kOrderedScanMask2 | (developedRaw ? kDevelopedRawMask2 : 0u);
         request.word1 &= ~(mode == kCatalogStepCheck ? 0x400u | 0x800u | 0x1000u
                                                      : 0x20u | 0x40u | 0x400u | 0x800u | 0x1000u | 0x10000u);
+    } else if (asset) {
+        // A file of a disk folder that changed since its scan is made now, before the catalog is asked.
+        const int32_t parentKind = ParentKind(item);
+        FindData data;
+        if (parentKind == FolderKindFile && RefreshFileData(item, data) && ChangedSinceScan(*asset)) {
+            answers.makeNow = true;
+            return answers;
+        }
+        CDBTimestamp developed;
+        if (developedRaw && !DevelopedFileTime(item, developed)) {
+            answers.stored = true;
+            return answers;
+        }
+        if (asset->IsExcluded()) return answers;
+        offline = parentKind == FolderKindOffline;
     }
     request.thumbnailsShown = param.thumbnailsShown != 0;
-    request.importExif = param.importExifMetadata != 0;
-    request.embeddedData = param.embeddedData != 0;
+    // An offline folder's files cannot be read for their metadata.
+    request.importExif = param.importExifMetadata != 0 && !offline;
+    request.embeddedData = param.embeddedData != 0 && !offline;
     request.thumbnailWidth = uint32_t(std::max(0, param.thumbWidth));
     request.thumbnailHeight = uint32_t(std::max(0, param.thumbHeight));
     request.autoRotate = param.autoRotate != 0;
@@ -353,6 +404,8 @@ bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     FindData data;
     const bool refreshed = RefreshFileData(item, data);  // a file that went away keeps what its listing read
+    // The record takes the file's data as it is now: the write and the scan's completion carry it.
+    if (const std::shared_ptr<CAsset> asset = refreshed ? item->GetAsset() : nullptr) asset->RefreshFromFileSystem();
     ThumbnailSwitches switches;
     switches.visible = visible;
     switches.create = param.task && param.task->GetDeliver();

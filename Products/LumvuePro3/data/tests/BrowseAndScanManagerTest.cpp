@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "Data/BrowseAndScanManager.h"
@@ -140,6 +141,14 @@ int32_t GatedBrowse(CBrowserThreadParam&) {
     g_gate->Pass();
     return 1;
 }
+
+// The scan's steps called directly: a task of no window and the thread record over it.
+struct StepScan {
+    StepScan(CDataManager& dm, const CScanParam& scan)
+        : task(CBrowseScanTask::Create(&dm, nullptr, CBrowseScanTask::kReportNone, nullptr)), param(scan, task, &dm) {}
+    std::shared_ptr<CBrowseScanTask> task;
+    CScanThreadParam param;
+};
 
 class BrowseAndScanTest : public ::testing::Test {
 protected:
@@ -562,12 +571,11 @@ TEST_F(BrowseAndScanTest, DevelopedRawFilesTakeTheDevelopedRoutes) {
     catalogued->SetExcludedCache(false);
     std::ofstream(root / "r.cr2") << "x";
     const DirEntryRefCountPtr raw = dm.GetDirEntry(Path("r.cr2"));
-    CDataManager* manager = &dm;
-    const auto task = CBrowseScanTask::Create(manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
     CScanParam scan;
     scan.thumbnailsShown = 1;
     scan.catalogOption = 1;
-    CScanThreadParam param(scan, task, manager);
+    StepScan step(dm, scan);
+    CScanThreadParam& param = step.param;
     auto answer = [&](uint16_t state) {
         catalog.scanState = state;
         uint32_t flag = 0;
@@ -579,6 +587,13 @@ TEST_F(BrowseAndScanTest, DevelopedRawFilesTakeTheDevelopedRoutes) {
     EXPECT_TRUE(a.firstRefresh);
     EXPECT_FALSE(a.makeNow) << "a full decode alone makes no developed RAW file now";
     EXPECT_EQ(catalog.scans.back().second.word2, kOrderedScanMask2 | kDevelopedRawMask2);
+    // Mode 2 sends no request for it: an unchanged one takes the stored-thumbnail route.
+    ASSERT_TRUE(raw->GetAsset()->RefreshFromFileSystem());
+    raw->GetAsset()->MarkScanComplete();
+    const size_t asked = catalog.scans.size();
+    uint32_t unavailableFlag = 0;
+    EXPECT_TRUE(CatalogStep(param, raw, kCatalogStepUnavailable, unavailableFlag).stored);
+    EXPECT_EQ(catalog.scans.size(), asked);
 
     // A developed version whose time the record does not hold yet is taken; once recorded, only
     // a full decode takes it again.
@@ -605,6 +620,131 @@ TEST_F(BrowseAndScanTest, DevelopedRawFilesTakeTheDevelopedRoutes) {
     a = answer(kStateFullDecode);
     EXPECT_TRUE(a.makeNow);
     EXPECT_FALSE(a.firstRefresh || a.developed);
+}
+
+// Records every asset write: whether it may add, and the scan columns it carries.
+struct WritingCatalog : FakeCatalog {
+    struct Write {
+        std::wstring path;
+        bool add;
+        CDBTimestamp scanComplete, modified, catalogDate;
+    };
+    int32_t LoadAsset(const std::wstring& path, uint32_t, uint32_t, CDBAssetRec& record) override {
+        if (!catalogued.contains(path)) return kCatalogNoDatabase;
+        record.AssetID = 700;
+        return kCatalogCreated;
+    }
+    int32_t WriteAsset(CDBAssetRec& record, bool add) override {
+        if (!add && !catalogued.contains(record.FullPath)) return kCatalogNoDatabase;
+        writes.push_back({record.FullPath, add, record.LastScanComplete, record.FileModified, record.CatalogDate});
+        catalogued.insert(record.FullPath);
+        return kCatalogCreated;
+    }
+    std::set<std::wstring> catalogued;
+    std::vector<Write> writes;
+};
+
+// The thumbnail step completes the item's scan and writes its record: added when the catalog asks
+// for the write (state bit 1), else only for an asset the catalog holds. A failed decode still
+// writes; a cancelled step writes nothing.
+TEST_F(BrowseAndScanTest, ThumbnailStepWritesTheRecord) {
+    WritingCatalog catalog;
+    CDataManager dm(&catalog);
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
+    CScanParam scan;
+    scan.thumbnailsShown = 1;
+    scan.catalogDateMode = kCatalogDateModified;
+    StepScan step(dm, scan);
+    CScanThreadParam& param = step.param;
+    step.task->SetScanKind(kCatalogStepFull);
+    catalog.catalogued.insert(Path("c.jpg"));
+    struct Case {
+        const char* name;
+        uint16_t state;
+        bool written, add;
+    } cases[] = {
+        {"a.jpg", kStateMake | kStateWrite, true, true},
+        {"b.jpg", kStateMake, false, false},  // not catalogued: nothing to update
+        {"c.jpg", kStateMake, true, false},
+    };
+    for (const Case& c : cases) {
+        catalog.writes.clear();
+        catalog.scanState = c.state;
+        const DirEntryRefCountPtr item = dm.GetDirEntry(Path(c.name));
+        FirstThumbnail(param, item, true);  // "x" is no picture: the decode fails
+        ASSERT_EQ(catalog.writes.size(), c.written ? 1u : 0u) << c.name;
+        if (!c.written) continue;
+        const WritingCatalog::Write& w = catalog.writes.front();
+        EXPECT_EQ(w.path, Path(c.name));
+        EXPECT_EQ(w.add, c.add) << c.name;
+        struct stat st;
+        ASSERT_EQ(::stat((root / c.name).c_str(), &st), 0);
+        const CDBTimestamp onDisk(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * kFileTimeTicksPerSecond +
+                                                uint64_t(st.st_mtim.tv_nsec) / 100));
+        EXPECT_EQ(w.modified, onDisk) << c.name;
+        EXPECT_EQ(w.scanComplete, onDisk) << c.name << ": the scan is complete at the file's time";
+        EXPECT_EQ(w.catalogDate, onDisk) << c.name << ": the catalog date goes with it";
+    }
+
+    catalog.writes.clear();
+    catalog.scanState = kStateMake | kStateWrite;
+    step.task->Cancel();
+    uint32_t flag = 0;
+    EXPECT_FALSE(MakeThumbnail(param, dm.GetDirEntry(Path("b.jpg")), ThumbnailSwitches{.write = true}, flag));
+    EXPECT_TRUE(catalog.writes.empty());
+}
+
+// An excluded item sends no request: it is made again only once its file changed since its last
+// complete scan. In mode 2 a changed file of a disk folder is made now before the catalog is asked,
+// an unchanged one asks with no columns, and an excluded one is left alone.
+TEST_F(BrowseAndScanTest, CatalogStepMadeNowByTheScanModifiedTime) {
+    FakeCatalog catalog;
+    CDataManager dm(&catalog);
+    const std::shared_ptr<CVirtualFolder> folder = dm.MakeFolderObject(Path());
+    CScanParam scan;
+    scan.thumbnailsShown = 1;
+    scan.importExifMetadata = 1;
+    StepScan scanner(dm, scan);
+    const DirEntryRefCountPtr item = dm.GetDirEntry(Path("a.jpg"));
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    auto step = [&](int32_t mode) {
+        catalog.scans.clear();
+        catalog.scanState = 0;
+        uint32_t flag = 0;
+        return CatalogStep(scanner.param, item, mode, flag);
+    };
+    auto touch = [&] {
+        const auto later = fs::last_write_time(root / "a.jpg") + 5s;
+        fs::last_write_time(root / "a.jpg", later);
+        ASSERT_TRUE(asset->RefreshFromFileSystem());
+    };
+
+    folder->SetExcludedCache(true);
+    ASSERT_TRUE(asset->RefreshFromFileSystem());
+    for (int32_t mode : {kCatalogStepFull, kCatalogStepCheck}) {
+        asset->MarkScanComplete();
+        EXPECT_FALSE(step(mode).makeNow) << "mode " << mode << ": unchanged since its scan";
+        touch();
+        EXPECT_TRUE(step(mode).makeNow) << "mode " << mode << ": changed since its scan";
+        EXPECT_TRUE(catalog.scans.empty());
+    }
+    asset->MarkScanComplete();
+    touch();
+    EXPECT_TRUE(step(kCatalogStepUnavailable).makeNow) << "a changed file of a disk folder";
+    asset->MarkScanComplete();
+    const CatalogAnswers left = step(kCatalogStepUnavailable);
+    EXPECT_FALSE(left.makeNow || left.stored) << "an excluded file is left alone";
+    EXPECT_TRUE(catalog.scans.empty());
+
+    folder->SetExcludedCache(false);
+    step(kCatalogStepUnavailable);
+    ASSERT_EQ(catalog.scans.size(), 1u);
+    EXPECT_EQ(catalog.scans.front().second.word1, 0u);
+    EXPECT_TRUE(catalog.scans.front().second.importExif);
+    touch();
+    EXPECT_TRUE(step(kCatalogStepUnavailable).makeNow);
+    EXPECT_TRUE(catalog.scans.empty());
 }
 
 TEST(QueryMerge, Modes) {

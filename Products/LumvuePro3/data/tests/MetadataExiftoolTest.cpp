@@ -992,6 +992,62 @@ TEST(MetadataWriteBack, TwoThreadsChangeOneAsset) {
 }
 
 #ifdef LUMVUE_DOC_PLUGINS
+// The media keys a decoder reports go into the media fields by the fields' kinds; a key outside the
+// media table is passed over. A requested field the file lacks is cleared in request mode 0, not 1;
+// the whole scan of the thumbnail step imports them after forgetting the old values.
+TEST(MetadataImport, MediaKeysFillTheMediaFields) {
+    // Tests of this suite elsewhere install the codec plug-ins alone; the scriptable decoder is ours.
+    struct Decoders {
+        Decoders() : saved(GetImagePlugInManager()) { SetImagePlugInManager(g_codecs->manager.get()); }
+        ~Decoders() { SetImagePlugInManager(saved); }
+        CPlugInManager* saved;
+    } decoders;
+    SchemeManager data;
+    const fs::path clip = g_codecs->dir / "clip.fak";
+    FakeScript script;
+    script.kinds = 128;
+    std::ofstream(clip, std::ios::binary).write(reinterpret_cast<const char*>(&script), sizeof script);
+    Image image(win::Utf8ToWide(clip.string()).c_str());
+    auto* raw = new RecordingItem(clip);
+    const DirEntryRefCountPtr item(raw);
+    EXPECT_TRUE(ImportMediaMetadata(&image, item, -1, data.handler, 1, 2));
+    EXPECT_EQ(ValueText(item, 158), L"125");
+    MetadataValue rate;
+    MetadataRational r{};
+    ASSERT_TRUE(item->GetMetadataValue(159, rate, 3, false));
+    ASSERT_TRUE(rate.GetRational(&r));
+    EXPECT_EQ(r.numerator, 30000);
+    EXPECT_EQ(r.denominator, 1001);
+    EXPECT_EQ(ValueText(item, 163), L"H.264");
+    EXPECT_EQ(raw->stored.size(), 3u) << "the key outside the table stores nothing";
+
+    struct Case {
+        int32_t requestMode;
+        bool cleared;
+    } cases[] = {{0, true}, {1, false}};
+    for (const Case& c : cases) {
+        auto* asked = new RecordingItem(clip);
+        const DirEntryRefCountPtr held(asked);
+        EXPECT_TRUE(ImportMediaMetadata(&image, held, 160, data.handler, c.requestMode, 2));
+        EXPECT_EQ(asked->stored.contains(160), c.cleared) << "request mode " << c.requestMode;
+        if (c.cleared) {
+            EXPECT_TRUE(asked->stored.at(160)) << "stored empty";
+        }
+        EXPECT_FALSE(asked->stored.at(158)) << "a met field keeps its value";
+    }
+
+    const DirEntryRefCountPtr scanned(new RecordingItem(clip));
+    MetadataValue stale;
+    ASSERT_TRUE(stale.SetString(data.handler->GetField(163), L"stale codec"));
+    scanned->SetMetadataValue(163, stale, 2, true);
+    EXPECT_NE(ScanFileMetadata(&image, scanned, -1, data.handler, 5, 2, false), 0);
+    EXPECT_EQ(ValueText(scanned, 163), L"H.264");
+    EXPECT_EQ(ValueText(scanned, 158), L"125");
+    fs::remove(clip);
+}
+#endif
+
+#ifdef LUMVUE_DOC_PLUGINS
 // A recording inside the picture is exported before any ".wav" beside it; a block whose recording
 // length runs past its end is no recording. Removing it goes through the test encoder that writes
 // the kind: the ".wav" stays, and the picture's info flags are read again into "ATTRS".

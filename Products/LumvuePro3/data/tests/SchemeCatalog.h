@@ -36,13 +36,14 @@ struct SchemeCatalog : CNullCatalog {
     }
 
     // Tagged and edited yes/no, camera model text, orientation a number, capture date a date, exposure time rational,
-    // IPTC keywords and the own keywords open lists, the rest text.
+    // IPTC keywords and the own keywords open lists, two media fields a number and a rational, the rest text.
     std::map<int32_t, int32_t> kinds{
         {19, MetadataField::kText},      {21, MetadataField::kInteger},     {22, MetadataField::kOpenList},
         {24, MetadataField::kYesNo},     {27, MetadataField::kYesNo},       {52, MetadataField::kText},        {55, MetadataField::kText},
         {56, MetadataField::kInteger},   {61, MetadataField::kDateTime},    {69, MetadataField::kRational},
         {76, MetadataField::kDateTime},  {358, MetadataField::kOpenList},   {359, MetadataField::kDateTime},
-        {361, MetadataField::kDateTime}, {364, MetadataField::kText},       {54, MetadataField::kText}};
+        {361, MetadataField::kDateTime}, {364, MetadataField::kText},       {54, MetadataField::kText},
+        {158, MetadataField::kInteger},  {159, MetadataField::kRational}};
     std::map<int32_t, int64_t> listIDs{{22, 7022}, {358, 7358}};
     std::vector<CDBLookupListItemRec> store;
     int64_t nextID = 100;

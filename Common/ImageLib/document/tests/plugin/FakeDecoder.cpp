@@ -38,6 +38,7 @@ std::vector<PI_GUID> KindsOf(const FakeScript& s) {
     if (s.kinds & 16) kinds.push_back(md::kText);
     if (s.kinds & 32) kinds.push_back(md::kAudio);
     if (s.kinds & 64) kinds.push_back(md::kResolution);
+    if (s.kinds & 128) kinds.push_back(md::kMedia);
     return kinds;
 }
 
@@ -232,6 +233,16 @@ PI_EXPORT int32_t IDP_GetMetadataList(IDP_Handle handle, int32_t page, int32_t, 
     if (s.kinds & 64) {
         const md::ResolutionRecord r{12, 300, 150};
         add(new CImageResolutionMetadata(md::kResolution, &r));
+    }
+    if (s.kinds & 128) {
+        // Media keys as a video's reader gives them: a number, a rational, a text, and a key
+        // outside the media table.
+        const uint32_t length = 125, rate[2] = {30000, 1001}, other = 7;
+        ExifRawEntry* media = md::NewExifEntry(0xF001, md::kLong, &length, 4);
+        media->next = md::NewExifEntry(0xF002, md::kRational, rate, sizeof rate);
+        media->next->next = md::NewExifEntry(0xF100, md::kAscii, "H.264", 6);
+        media->next->next->next = md::NewExifEntry(0xF0F0, md::kLong, &other, 4);
+        add(new CMediaMetadataItem(media));
     }
     (void)page;
     return 0;

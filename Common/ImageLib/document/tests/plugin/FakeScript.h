@@ -13,7 +13,7 @@ struct FakeScript {
     uint32_t stripOrder = 0;     // 0: IDP_PageDecodeStart answers -4; else the header's order flag
     int32_t badStripAt = -1;     // this strip reaches one pixel past the source's right edge
     int32_t fault = 0;           // 1: IDP_PageDecode throws; 2: the packed DIB claims more rows than it has
-    uint32_t kinds = 0;          // 1 EXIF, 2 IPTC, 4 XMP, 8 ICC, 16 text, 32 audio, 64 resolution
+    uint32_t kinds = 0;          // 1 EXIF, 2 IPTC, 4 XMP, 8 ICC, 16 text, 32 audio, 64 resolution, 128 media
     uint32_t audioLength = 0;    // the recording length written at the start of the audio block
     uint32_t audioBytes = 0;     // recording bytes actually in the block
     int32_t frameDelay = 0;

@@ -94,6 +94,9 @@ public:
     bool IsCatalogDifferentFromFile(bool& differs, int mode);
     // Marks it (where the file could hold it) and writes the record of a catalogued asset.
     void MarkCatalogDiffers();
+    // Writes the record's changed columns to the catalog: with `add` the file is added when the
+    // catalog lacks it, else only a catalogued asset is written. False for an excluded item.
+    bool WriteRecord(bool add);
     // The ID the asset has without asking the catalog (0 while unknown).
     int64_t GetKnownAssetID();
     // Mode 0 the known ID, 1 looked up, 2 looked up and the file added when the catalog lacks it
