@@ -640,16 +640,16 @@ void ImageView::PaintPlaceholder(wxDC& dc, wxRegion& rest) {
     const PreviewStrip strip =
         MapPreviewStrip(RECT{box.x, box.y, box.GetRight() + 1, box.GetBottom() + 1}, geometry_.ScrollPosition(),
                         geometry_.Zoom(), geometry_.FileSize(), SIZE{placeholder_->GetWidth(), placeholder_->GetHeight()});
-    const SIZE dest{strip.dest.right - strip.dest.left, strip.dest.bottom - strip.dest.top};
-    const SIZE source{strip.source.right - strip.source.left, strip.source.bottom - strip.source.top};
-    PaintPath path;
-    if (dest.cx <= 0 || source.cx <= 0 || !ChoosePreviewPath(placeholderMode_, dest, source, &path))
+    const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+    const GammaTable* gamma = gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr;
+    const PreviewDraw draw = PlanPreviewDraw(placeholderMode_, strip, SIZE{client.x, client.y},
+                                             SIZE{placeholder_->GetWidth(), placeholder_->GetHeight()}, gamma != nullptr);
+    if (!draw.drawn)
         return;
     dc.SetDeviceClippingRegion(rest);
-    DrawDIBPartBy(path, placeholder_, dc, strip.dest, strip.source, ClippingMarks{},
-                  gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr);
+    DrawDIBPartBy(draw.path, placeholder_, dc, draw.dest, draw.source, ClippingMarks{}, gamma);
     dc.DestroyClippingRegion();
-    rest.Subtract(wxRect(strip.dest.left, strip.dest.top, dest.cx, dest.cy));
+    rest.Subtract(wxRect(draw.dest.left, draw.dest.top, draw.dest.right - draw.dest.left, draw.dest.bottom - draw.dest.top));
 }
 
 void ImageView::PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest) {

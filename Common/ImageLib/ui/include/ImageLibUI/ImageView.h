@@ -120,7 +120,8 @@ public:
     void SetPaletteOptions(int eightBit, int sixteenBit) { palette8_ = eightBit, palette16_ = sixteenBit; }
     ImageLoadOptions DecodeRequest() const;
     // A thumbnail painted where the page is not decoded yet; refused unless it fits the page. Its
-    // drawing mode: 1 pixel replication, 2 filter B, 3 filter A (reductions always average).
+    // drawing mode: 0 the whole thumbnail at its own size centred, 1 pixel replication, 2 filter B,
+    // 3 filter A (reductions always average).
     bool SetPlaceholder(const CDIBPtr& picture, int mode = 2);
 
     // Scrolls by (dx, dy) within the limits; returns the move made.

@@ -65,9 +65,16 @@ struct PreviewStrip {
     RECT dest{};    // client pixels
 };
 PreviewStrip MapPreviewStrip(RECT area, POINT scroll, double zoom, SIZE file, SIZE preview);
-// How a preview is drawn into `dest` from `source`: by its mode (1 replication, 2 filter B, 3 filter
-// A) when enlarged, by area averaging when reduced; false when not drawn (a mixed case, another mode).
-bool ChoosePreviewPath(int mode, SIZE dest, SIZE source, PaintPath* path);
+// How a preview strip is drawn. Enlarged, by its mode: 0 the whole preview at its own size centred
+// in the client (as mode 2 under a gamma), 1 replication, 2 filter B, 3 filter A from a source one
+// pixel wider (never past the preview) with the left edge moved left by half the enlargement;
+// reduced, by area averaging. `drawn` is false for another mode and for a mixed case.
+struct PreviewDraw {
+    bool drawn = false;
+    PaintPath path = PaintPath::Copy;
+    RECT dest{}, source{};
+};
+PreviewDraw PlanPreviewDraw(int mode, const PreviewStrip& strip, SIZE client, SIZE preview, bool gamma);
 
 // Steps asked of one decode call: at most 1000, negative values count as 1000.
 int ClampDecodeSteps(int steps);
