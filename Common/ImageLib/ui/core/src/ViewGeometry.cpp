@@ -23,8 +23,8 @@ double FitZoom(int boxWidth, int boxHeight, int fileWidth, int fileHeight) {
 
 int SnapUnits(int units) { return std::abs(units - 10000) <= 50 ? 10000 : units; }
 
-PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks, bool gamma) {
-    if (dest.cx == source.cx && dest.cy == source.cy && !clippingMarks && !gamma)
+PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks, bool noCopy) {
+    if (dest.cx == source.cx && dest.cy == source.cy && !clippingMarks && !noCopy)
         return PaintPath::Copy;
     const bool enlarging = (dest.cx > source.cx && dest.cy >= source.cy) || (dest.cx >= source.cx && dest.cy > source.cy);
     if (!enlarging)

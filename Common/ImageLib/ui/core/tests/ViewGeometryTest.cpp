@@ -92,7 +92,8 @@ TEST(PaintPath, BlitThresholdAndChoiceByModeAndMarks) {
     for (const Case& c : cases)
         EXPECT_EQ(ChoosePaintPath(c.dest, c.source, c.units, c.mode, c.marks), c.path)
             << c.dest.cx << " " << c.source.cx << " " << c.units << " " << c.mode << " " << c.marks;
-    // A gamma other than 1.0 never copies, even at 1:1, and leaves the enlargers' choice alone.
+    // A gamma other than 1.0 or the enhanced-picture blit option never copies, even at 1:1, and
+    // leaves the enlargers' choice alone.
     EXPECT_EQ(ChoosePaintPath({10, 10}, {10, 10}, 10000, 2, false, true), PaintPath::Reduce);
     EXPECT_EQ(ChoosePaintPath({40, 40}, {10, 10}, 40000, 0, false, true), PaintPath::InterpolateA);
 }

@@ -16,10 +16,11 @@ double FitZoom(int boxWidth, int boxHeight, int fileWidth, int fileHeight);
 enum class PaintPath { Copy, Replicate, InterpolateA, InterpolateB, Reduce };
 
 // The drawing chosen for a destination of `dest` pixels from a source of `source` pixels at scale
-// `units`; within half a percent of 1:1 the caller has already snapped `units` to 10000. A gamma
-// other than 1.0 never copies: equal sizes go through area averaging, which applies it.
+// `units`; within half a percent of 1:1 the caller has already snapped `units` to 10000. With
+// `noCopy` (a gamma other than 1.0, or the enhanced-picture blit option) equal sizes go through area
+// averaging, which applies the gamma.
 PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks,
-                          bool gamma = false);
+                          bool noCopy = false);
 
 // Marks on clipped pixels: all three channels above the highlight threshold show red, all below
 // the shadow threshold green.
