@@ -95,8 +95,19 @@ MagnifyWindow::MagnifyWindow(wxWindow* parent) : wxWindow(parent, wxID_ANY) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Bind(wxEVT_PAINT, [this](wxPaintEvent&) {
         wxAutoBufferedPaintDC dc(this);
-        DrawLens(dc, GetClientRect(), settings_, image_, centre_, viewZoom_, colours_);
+        PaintTo(dc);
     });
+}
+
+void MagnifyWindow::PaintTo(wxDC& dc) {
+    const wxRect client = GetClientRect();
+    if (outline_ == 1) {
+        dc.SetBackground(wxBrush(GetParent()->GetBackgroundColour()));
+        dc.Clear();
+        dc.SetDeviceClippingRegion(Ellipse(wxRect(0, 0, client.width + 1, client.height + 1)));
+    }
+    DrawLens(dc, client, settings_, image_, centre_, viewZoom_, colours_);
+    dc.DestroyClippingRegion();
 }
 
 void MagnifyWindow::SetSettings(const MagnifierSettings& settings) {
@@ -104,12 +115,21 @@ void MagnifyWindow::SetSettings(const MagnifierSettings& settings) {
     settings_.smoothing = LensSmoothing(settings.smoothing);
     if (settings_.docked)
         settings_.shape = 0;
+    outline_ = settings_.shape == 1 ? 1 : 0;
     SetClientSize(settings_.lensSize, settings_.lensSize);
     Refresh(false);
 }
 
 void MagnifyWindow::SetShape(int shape) {
     settings_.shape = settings_.docked ? 0 : shape;
+    outline_ = settings_.shape == 1 ? 1 : 0;
+    Refresh(false);
+}
+
+void MagnifyWindow::SetDocked(bool docked) {
+    settings_.docked = docked;
+    if (docked)
+        settings_.shape = 0;
     Refresh(false);
 }
 

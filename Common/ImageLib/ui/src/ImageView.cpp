@@ -607,7 +607,8 @@ void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
     const wxRect decodedArea(area.left, area.top, area.right - area.left, area.bottom - area.top);
     dc.SetClippingRegion(decodedArea);
     // A finished enhancement of exactly this part is drawn in place of the picture: a screen-sized
-    // one whole at the destination, a filtered page picture by its source part at its own size.
+    // one whole at the destination (at its own size, never the page's: that would read past it), a
+    // filtered page picture by its source part at its own size.
     const CDIBPtr enhanced = enhancer_.IsEnabled() ? enhancer_.GetResult() : CDIBPtr();
     const bool useEnhanced = !enhanced.IsNull() && geometry_.Zoom() < 1.0 && enhancer_.Destination() == dest &&
                              enhancer_.Source() == source;
@@ -618,9 +619,9 @@ void ImageView::PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest) {
             DrawDIBPart(enhanced, dc, dest.left, dest.top, source.right - source.left, source.bottom - source.top,
                         source.left, source.top, source.right - source.left, source.bottom - source.top);
     } else {
-        const GammaTable* gamma = gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr;
+        const GammaTable* gamma = ActiveGamma();
         const PaintPath path = ChoosePaintPath(SIZE{LONG(dr - dl), LONG(db - dt)}, SIZE{LONG(sr - sl), LONG(sb - st)},
-                                               int(u), resampleMode_, marks_.Any(), gamma != nullptr);
+                                               int(u), resampleMode_, marks_.Any(), gamma || enhancedBlit_);
         ScaledRows rows;
         DrawDIBPartBy(path, picture_, dc, dest, source, marks_, gamma, path == PaintPath::Reduce ? &rows : nullptr);
         const wxSize client = window_ ? window_->GetClientSize() : wxSize();
@@ -640,16 +641,16 @@ void ImageView::PaintPlaceholder(wxDC& dc, wxRegion& rest) {
     const PreviewStrip strip =
         MapPreviewStrip(RECT{box.x, box.y, box.GetRight() + 1, box.GetBottom() + 1}, geometry_.ScrollPosition(),
                         geometry_.Zoom(), geometry_.FileSize(), SIZE{placeholder_->GetWidth(), placeholder_->GetHeight()});
-    const SIZE dest{strip.dest.right - strip.dest.left, strip.dest.bottom - strip.dest.top};
-    const SIZE source{strip.source.right - strip.source.left, strip.source.bottom - strip.source.top};
-    PaintPath path;
-    if (dest.cx <= 0 || source.cx <= 0 || !ChoosePreviewPath(placeholderMode_, dest, source, &path))
+    const wxSize client = window_ ? window_->GetClientSize() : wxSize();
+    const GammaTable* gamma = ActiveGamma();
+    const PreviewDraw draw = PlanPreviewDraw(placeholderMode_, strip, SIZE{client.x, client.y},
+                                             SIZE{placeholder_->GetWidth(), placeholder_->GetHeight()}, gamma != nullptr);
+    if (!draw.drawn)
         return;
     dc.SetDeviceClippingRegion(rest);
-    DrawDIBPartBy(path, placeholder_, dc, strip.dest, strip.source, ClippingMarks{},
-                  gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr);
+    DrawDIBPartBy(draw.path, placeholder_, dc, draw.dest, draw.source, ClippingMarks{}, gamma);
     dc.DestroyClippingRegion();
-    rest.Subtract(wxRect(strip.dest.left, strip.dest.top, dest.cx, dest.cy));
+    rest.Subtract(wxRect(draw.dest.left, draw.dest.top, draw.dest.right - draw.dest.left, draw.dest.bottom - draw.dest.top));
 }
 
 void ImageView::PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest) {

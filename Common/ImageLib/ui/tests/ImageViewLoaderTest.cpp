@@ -293,6 +293,17 @@ TEST_F(LoaderTest, ThePlaceholderFillsWhatIsNotDecodedYet) {
     const int bottom = client.y - 2;
     EXPECT_NE(at(out, 10, 1), green);
     EXPECT_EQ(at(out, 10, bottom), green);
+    // Mode 0 draws the whole thumbnail at its own size in the middle of the client, nothing else.
+    ASSERT_TRUE(view.SetPlaceholder(thumbnail, 0));
+    out = view.Painted(client.x, client.y);
+    const int top = (client.y - 120) / 2, left = (client.x - 160) / 2;
+    EXPECT_EQ(at(out, left, top + 119), green);
+    EXPECT_EQ(at(out, left + 159, top + 60), green);
+    EXPECT_NE(at(out, left - 1, top + 60), green);
+    EXPECT_NE(at(out, left + 160, top + 60), green);
+    EXPECT_NE(at(out, left, top + 120), green);
+    EXPECT_NE(at(out, 10, bottom), green);
+    ASSERT_TRUE(view.SetPlaceholder(thumbnail, 1));
     while (image->IsDecoding() && view.DecodeSteps(1000)) {
     }
     wxTheApp->ProcessPendingEvents();

@@ -70,6 +70,23 @@ TEST_F(PaintingTest, GammaAppliesAtOneToOneWithoutTheCopy) {
     EXPECT_EQ(At(view->Painted(64, 48), 10, 10), wxColour(table.Table8(100), table.Table8(150), table.Table8(200)));
 }
 
+// With the enhanced-picture blit option a 1:1 paint goes through area averaging, which must still
+// give every pixel as it is.
+TEST_F(PaintingTest, EnhancedPictureBlitDrawsOneToOneByAveragingExactly) {
+    const CDIBPtr picture = Noise(64, 48, 24);
+    Show(picture, 1.0);
+    view->SetEnhancedPictureBlit(true);
+    EXPECT_TRUE(view->GetEnhancedPictureBlit());
+    const wxImage out = view->Painted(64, 48);
+    int wrong = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t* p = P24(picture, x, y);
+            wrong += At(out, x, y) != wxColour(p[2], p[1], p[0]);
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(PaintingTest, ClippingMarksShowRedAndGreenAtOneToOneAndEnlarged) {
     CDIBPtr picture = Flat24(8, 8, 90, 90, 90);
     const uint8_t white[3] = {255, 255, 255}, almost[3] = {254, 255, 255}, black[3] = {0, 0, 0}, dark[3] = {0, 1, 0};

@@ -23,8 +23,8 @@ double FitZoom(int boxWidth, int boxHeight, int fileWidth, int fileHeight) {
 
 int SnapUnits(int units) { return std::abs(units - 10000) <= 50 ? 10000 : units; }
 
-PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks, bool gamma) {
-    if (dest.cx == source.cx && dest.cy == source.cy && !clippingMarks && !gamma)
+PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks, bool noCopy) {
+    if (dest.cx == source.cx && dest.cy == source.cy && !clippingMarks && !noCopy)
         return PaintPath::Copy;
     const bool enlarging = (dest.cx > source.cx && dest.cy >= source.cy) || (dest.cx >= source.cx && dest.cy > source.cy);
     if (!enlarging)
@@ -96,18 +96,33 @@ PreviewStrip MapPreviewStrip(RECT area, POINT scroll, double zoom, SIZE file, SI
     return strip;
 }
 
-bool ChoosePreviewPath(int mode, SIZE dest, SIZE source, PaintPath* path) {
-    if (dest.cx >= source.cx && dest.cy >= source.cy) {
-        if (mode < 1 || mode > 3)
-            return false;
-        *path = mode == 1 ? PaintPath::Replicate : mode == 2 ? PaintPath::InterpolateB : PaintPath::InterpolateA;
-        return true;
+PreviewDraw PlanPreviewDraw(int mode, const PreviewStrip& strip, SIZE client, SIZE preview, bool gamma) {
+    PreviewDraw draw{true, PaintPath::Reduce, strip.dest, strip.source};
+    const LONG w = strip.dest.right - strip.dest.left, h = strip.dest.bottom - strip.dest.top;
+    const LONG sw = strip.source.right - strip.source.left, sh = strip.source.bottom - strip.source.top;
+    if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0 || preview.cx <= 0 || preview.cy <= 0)
+        return PreviewDraw{};
+    if (w <= sw && h <= sh && !(w == sw && h == sh))
+        return draw;
+    if (w < sw || h < sh)
+        return PreviewDraw{};
+    if (mode == 0 && !gamma) {
+        const LONG left = (client.cx - preview.cx) / 2, top = (client.cy - preview.cy) / 2;
+        return PreviewDraw{true, PaintPath::Copy, RECT{left, top, left + preview.cx, top + preview.cy},
+                           RECT{0, 0, preview.cx, preview.cy}};
     }
-    if (dest.cx <= source.cx && dest.cy <= source.cy) {
-        *path = PaintPath::Reduce;
-        return true;
+    switch (mode) {
+    case 0:
+    case 2: draw.path = PaintPath::InterpolateB; break;
+    case 1: draw.path = PaintPath::Replicate; break;
+    case 3:
+        draw.path = PaintPath::InterpolateA;
+        draw.source.right = std::min<LONG>(preview.cx, draw.source.right + 1);
+        draw.dest.left -= (w + preview.cx) / (2 * preview.cx);
+        break;
+    default: return PreviewDraw{};
     }
-    return false;
+    return draw;
 }
 
 bool PlaceholderFits(int bitsPerPixel, int width, int height, int pageWidth, int pageHeight) {

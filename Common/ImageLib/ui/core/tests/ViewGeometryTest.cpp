@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -91,7 +92,8 @@ TEST(PaintPath, BlitThresholdAndChoiceByModeAndMarks) {
     for (const Case& c : cases)
         EXPECT_EQ(ChoosePaintPath(c.dest, c.source, c.units, c.mode, c.marks), c.path)
             << c.dest.cx << " " << c.source.cx << " " << c.units << " " << c.mode << " " << c.marks;
-    // A gamma other than 1.0 never copies, even at 1:1, and leaves the enlargers' choice alone.
+    // A gamma other than 1.0 or the enhanced-picture blit option never copies, even at 1:1, and
+    // leaves the enlargers' choice alone.
     EXPECT_EQ(ChoosePaintPath({10, 10}, {10, 10}, 10000, 2, false, true), PaintPath::Reduce);
     EXPECT_EQ(ChoosePaintPath({40, 40}, {10, 10}, 40000, 0, false, true), PaintPath::InterpolateA);
 }
@@ -129,17 +131,42 @@ TEST(PreviewStrip, MappedThroughFilePixelsAndDrawnByMode) {
     EXPECT_EQ(strip.dest, (RECT{0, 0, 60, 40}));
     EXPECT_EQ(MapPreviewStrip(RECT{0, 0, 10, 10}, POINT{}, 1.0, SIZE{400, 300}, SIZE{0, 30}).source, RECT{});
 
-    struct Case { int mode; SIZE dest, source; bool drawn; PaintPath path; };
+    // The lower half strip of a 200 x 150 client, 5x enlarged from a 40 x 30 preview.
+    const PreviewStrip lower{RECT{0, 15, 40, 30}, RECT{0, 75, 200, 150}};
+    const PreviewStrip right{RECT{30, 0, 40, 30}, RECT{150, 0, 200, 150}};
+    const PreviewStrip reduced{RECT{0, 0, 40, 30}, RECT{0, 0, 20, 15}};
+    const PreviewStrip same{RECT{0, 0, 40, 30}, RECT{5, 5, 45, 35}};
+    const PreviewStrip mixed{RECT{0, 0, 40, 30}, RECT{0, 0, 50, 10}};
+    struct Case { int mode; PreviewStrip strip; bool gamma; PreviewDraw expected; };
     const Case cases[] = {
-        {1, {200, 75}, {40, 15}, true, PaintPath::Replicate},   {2, {200, 75}, {40, 15}, true, PaintPath::InterpolateB},
-        {3, {200, 75}, {40, 15}, true, PaintPath::InterpolateA}, {7, {200, 75}, {40, 15}, false, PaintPath::Copy},
-        {1, {20, 10}, {40, 30}, true, PaintPath::Reduce},        {2, {50, 10}, {40, 30}, false, PaintPath::Copy},
+        // Mode 0: the whole preview at its own size centred in the client, whatever the strip.
+        {0, lower, false, {true, PaintPath::Copy, RECT{80, 60, 120, 90}, RECT{0, 0, 40, 30}}},
+        {0, lower, true, {true, PaintPath::InterpolateB, lower.dest, lower.source}},
+        {1, lower, false, {true, PaintPath::Replicate, lower.dest, lower.source}},
+        {2, lower, true, {true, PaintPath::InterpolateB, lower.dest, lower.source}},
+        // Mode 3: one source pixel more and the left edge half the enlargement (5) left, rounded.
+        {3, lower, false, {true, PaintPath::InterpolateA, RECT{-3, 75, 200, 150}, RECT{0, 15, 40, 30}}},
+        {3, PreviewStrip{RECT{2, 0, 12, 30}, RECT{10, 0, 60, 150}}, false,
+         {true, PaintPath::InterpolateA, RECT{9, 0, 60, 150}, RECT{2, 0, 13, 30}}},
+        {3, right, false, {true, PaintPath::InterpolateA, RECT{149, 0, 200, 150}, RECT{30, 0, 40, 30}}},
+        // Equal sizes count as enlarged; reductions average in every mode; mixed and other modes draw nothing.
+        {1, same, false, {true, PaintPath::Replicate, same.dest, same.source}},
+        {7, reduced, false, {true, PaintPath::Reduce, reduced.dest, reduced.source}},
+        {1, reduced, false, {true, PaintPath::Reduce, reduced.dest, reduced.source}},
+        {7, lower, false, {}},
+        {2, mixed, false, {}},
+        {0, mixed, false, {}},
+        {1, PreviewStrip{}, false, {}},
     };
     for (const Case& c : cases) {
-        PaintPath path = PaintPath::Copy;
-        EXPECT_EQ(ChoosePreviewPath(c.mode, c.dest, c.source, &path), c.drawn) << c.mode << " " << c.dest.cx;
-        if (c.drawn) {
-            EXPECT_EQ(path, c.path) << c.mode << " " << c.dest.cx;
+        const PreviewDraw draw = PlanPreviewDraw(c.mode, c.strip, SIZE{200, 150}, SIZE{40, 30}, c.gamma);
+        const std::string where = std::to_string(c.mode) + " " + std::to_string(c.strip.dest.left) + " " +
+                                  std::to_string(c.gamma);
+        EXPECT_EQ(draw.drawn, c.expected.drawn) << where;
+        if (c.expected.drawn) {
+            EXPECT_EQ(draw.path, c.expected.path) << where;
+            EXPECT_EQ(draw.dest, c.expected.dest) << where;
+            EXPECT_EQ(draw.source, c.expected.source) << where;
         }
     }
 }

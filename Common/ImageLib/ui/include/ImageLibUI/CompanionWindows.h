@@ -46,6 +46,15 @@ public:
     // The record's single fields: shape (0 while docked), smoothing (0 replication, 1 filter B,
     // 2 filter A), whether the view's zoom scales the lens, and the colours.
     void SetShape(int shape);
+    // Docking makes the lens rectangular and leaves the window's outline as it was.
+    void SetDocked(bool docked);
+    // The window's outline (1 ellipse, 0 rectangle) over the client area and one pixel more to the
+    // right and the bottom; set by SetShape, and by SetSettings from the record's effective shape. A
+    // child window cannot be shaped, so the paint clips to it and shows the parent's background
+    // outside.
+    int GetOutline() const { return outline_; }
+    // What the window paints, into any context of its client size.
+    void PaintTo(wxDC& dc);
     void SetSmoothing(int smoothing);
     void SetApplyViewZoom(bool on);
     void SetColours(const wxColour& top, const wxColour& bottom);
@@ -56,6 +65,7 @@ public:
 private:
     MagnifierSettings settings_;
     LensColours colours_;
+    int outline_ = 0;
     Image* image_ = nullptr;
     double viewZoom_ = 1.0;
     POINT centre_{};

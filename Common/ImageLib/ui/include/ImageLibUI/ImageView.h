@@ -120,7 +120,8 @@ public:
     void SetPaletteOptions(int eightBit, int sixteenBit) { palette8_ = eightBit, palette16_ = sixteenBit; }
     ImageLoadOptions DecodeRequest() const;
     // A thumbnail painted where the page is not decoded yet; refused unless it fits the page. Its
-    // drawing mode: 1 pixel replication, 2 filter B, 3 filter A (reductions always average).
+    // drawing mode: 0 the whole thumbnail at its own size centred, 1 pixel replication, 2 filter B,
+    // 3 filter A (reductions always average).
     bool SetPlaceholder(const CDIBPtr& picture, int mode = 2);
 
     // Scrolls by (dx, dy) within the limits; returns the move made.
@@ -151,6 +152,11 @@ public:
     void SetEnhancement(bool on);
     bool IsEnhancementOn() const { return enhancer_.IsEnabled(); }
     ViewEnhancer& GetEnhancer() { return enhancer_; }
+    // The enhanced-picture blit option: no paint takes the exact copy, so equal sizes go through area
+    // averaging and hand the enhancer the rows drawn. The enhanced picture is put out at its own
+    // size with or without it.
+    void SetEnhancedPictureBlit(bool on) { enhancedBlit_ = on; }
+    bool GetEnhancedPictureBlit() const { return enhancedBlit_; }
 
     // Mouse tools: a left drag pans a picture larger than the window, or draws a selection (in file
     // pixels) when selection is enabled and Shift is held or the selection tool is on.
@@ -207,6 +213,8 @@ private:
     void PaintPicture(wxDC& dc, const wxRect& box, wxRegion& rest);
     void PaintVectorPage(wxDC& dc, const wxRect& box, wxRegion& rest);
     void PaintPlaceholder(wxDC& dc, wxRegion& rest);
+    // The gamma table when it changes pixels, else none.
+    const GammaTable* ActiveGamma() const { return gamma_.GetGamma() != 1.0 ? &gamma_ : nullptr; }
     // What the survey window shows: the complete picture, or the vector page drawn small.
     CDIBPtr SurveyPicture() const;
     void HandToEnhancer(PaintPath path, const RECT& dest, const RECT& source, ScaledRows& rows);
@@ -245,6 +253,7 @@ private:
     int placeholderMode_ = 2;
 
     ViewEnhancer enhancer_;
+    bool enhancedBlit_ = false;
     std::unique_ptr<Sink> sink_;
     long run_ = 0;  // the loader run whose events count
     std::unique_ptr<ImageProgressiveDecode> decode_;

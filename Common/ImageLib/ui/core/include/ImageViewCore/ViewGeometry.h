@@ -16,10 +16,11 @@ double FitZoom(int boxWidth, int boxHeight, int fileWidth, int fileHeight);
 enum class PaintPath { Copy, Replicate, InterpolateA, InterpolateB, Reduce };
 
 // The drawing chosen for a destination of `dest` pixels from a source of `source` pixels at scale
-// `units`; within half a percent of 1:1 the caller has already snapped `units` to 10000. A gamma
-// other than 1.0 never copies: equal sizes go through area averaging, which applies it.
+// `units`; within half a percent of 1:1 the caller has already snapped `units` to 10000. With
+// `noCopy` (a gamma other than 1.0, or the enhanced-picture blit option) equal sizes go through area
+// averaging, which applies the gamma.
 PaintPath ChoosePaintPath(SIZE dest, SIZE source, int units, int resampleMode, bool clippingMarks,
-                          bool gamma = false);
+                          bool noCopy = false);
 
 // Marks on clipped pixels: all three channels above the highlight threshold show red, all below
 // the shadow threshold green.
@@ -65,9 +66,16 @@ struct PreviewStrip {
     RECT dest{};    // client pixels
 };
 PreviewStrip MapPreviewStrip(RECT area, POINT scroll, double zoom, SIZE file, SIZE preview);
-// How a preview is drawn into `dest` from `source`: by its mode (1 replication, 2 filter B, 3 filter
-// A) when enlarged, by area averaging when reduced; false when not drawn (a mixed case, another mode).
-bool ChoosePreviewPath(int mode, SIZE dest, SIZE source, PaintPath* path);
+// How a preview strip is drawn. Enlarged, by its mode: 0 the whole preview at its own size centred
+// in the client (as mode 2 under a gamma), 1 replication, 2 filter B, 3 filter A from a source one
+// pixel wider (never past the preview) with the left edge moved left by half the enlargement;
+// reduced, by area averaging. `drawn` is false for another mode and for a mixed case.
+struct PreviewDraw {
+    bool drawn = false;
+    PaintPath path = PaintPath::Copy;
+    RECT dest{}, source{};
+};
+PreviewDraw PlanPreviewDraw(int mode, const PreviewStrip& strip, SIZE client, SIZE preview, bool gamma);
 
 // Steps asked of one decode call: at most 1000, negative values count as 1000.
 int ClampDecodeSteps(int steps);
