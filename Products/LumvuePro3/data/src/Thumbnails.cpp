@@ -401,11 +401,49 @@ bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item
     return true;
 }
 
-int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
+namespace {
+
+// The record takes the file's data as it is now: the write and the scan's completion carry it.
+// False, and the record as it was, for a file that went away.
+bool RefreshRecord(const DirEntryRefCountPtr& item) {
     FindData data;
-    const bool refreshed = RefreshFileData(item, data);  // a file that went away keeps what its listing read
-    // The record takes the file's data as it is now: the write and the scan's completion carry it.
-    if (const std::shared_ptr<CAsset> asset = refreshed ? item->GetAsset() : nullptr) asset->RefreshFromFileSystem();
+    if (!RefreshFileData(item, data)) return false;
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset()) asset->RefreshFromFileSystem();
+    return true;
+}
+
+// The ".xmp" sidecar beside a file; empty for a sidecar itself and for a file without one.
+DirEntryRefCountPtr SidecarOf(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item->IsFolder() ? nullptr : item->GetAsset();
+    if (!asset || asset->IsXmpFile() || !asset->XmpSidecarExists(false)) return {};
+    return asset->GetXmpSidecarItem();
+}
+
+// The sidecar keeps a catalog record of its own: its step adds or updates it, and shows nothing.
+void ScanSidecar(CScanThreadParam& param, const DirEntryRefCountPtr& sidecar) {
+    uint32_t flag = 0;  // a sidecar is never refined
+    MakeThumbnail(param, sidecar, ThumbnailSwitches{.write = true, .visible = false, .create = false}, flag);
+}
+
+// The ordered scan's sidecar check for an item the catalog does not make now: the sidecar asks the
+// catalog about itself (with no thumbnail), and when it changed it is scanned and the item is made
+// now with it, so that what the sidecar holds reaches the item.
+bool SidecarChanged(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    const DirEntryRefCountPtr sidecar = SidecarOf(item);
+    if (!sidecar) return false;
+    RefreshRecord(sidecar);
+    CScanThreadParam sidecarParam = param;
+    sidecarParam.thumbnailsShown = 0;
+    uint32_t unused = 0;
+    if (!CatalogStep(sidecarParam, sidecar, kCatalogStepFull, unused).makeNow) return false;
+    ScanSidecar(param, sidecar);
+    return true;
+}
+
+}  // namespace
+
+int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
+    const bool refreshed = RefreshRecord(item);  // a file that went away keeps what its listing read
     ThumbnailSwitches switches;
     switches.visible = visible;
     switches.create = param.task && param.task->GetDeliver();
@@ -414,10 +452,16 @@ int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item,
     const int32_t kind = param.task ? param.task->GetScanKind() : 0;
     if (kind == 0) {
         MakeThumbnail(param, item, switches, flag);
+        if (const DirEntryRefCountPtr sidecar = SidecarOf(item); sidecar && !(param.task && param.task->IsCancelled())) {
+            RefreshRecord(sidecar);
+            ScanSidecar(param, sidecar);
+        }
         return int32_t(flag & 1);
     }
     if (kind == kCatalogStepCheck && !refreshed) return 0;
-    const CatalogAnswers answers = CatalogStep(param, item, kind, flag);
+    CatalogAnswers answers = CatalogStep(param, item, kind, flag);
+    if (!answers.makeNow && !(param.task && param.task->IsCancelled()) && SidecarChanged(param, item))
+        answers.makeNow = true;
     if (answers.makeNow) {
         switches.write = answers.write;
         switches.fullDecode = answers.fullDecode;
