@@ -80,6 +80,7 @@ void DrawCentred(const CDIBPtr& picture, const CDIBPtr& image, int32_t left, int
 // The capture date the import gave the item (EXIF DateTimeOriginal).
 constexpr int32_t kCaptureDateField = 76;
 constexpr int32_t kReadStored = 3;  // the value the item keeps
+constexpr int kWorkOutOnly = 5;     // worked out from the file, not written
 
 bool CaptureDate(const DirEntryRefCountPtr& item, CDBTimestamp& date) {
     MetadataValue value;
@@ -173,6 +174,18 @@ bool DecodeFirstThumbnail(Image& image, const CScanThreadParam& param, const Thu
     return true;
 }
 
+// The item keeps what the decode read of the file, and works out its edited and developed state
+// with it, so that the record written next carries them all; `decoded` adds whether the decoder
+// turned the picture upright.
+void KeepImageProperties(const DirEntryRefCountPtr& item, Image& image, bool decoded) {
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    const std::optional<bool> rotated = decoded ? std::optional<bool>(image.IsPageAutoRotated()) : std::nullopt;
+    if (!asset || !asset->SetDecodedImageProperties(image, rotated)) return;
+    bool answer = false;
+    asset->IsImageEdited(answer, kWorkOutOnly);
+    asset->IsDeveloped(answer, kWorkOutOnly);
+}
+
 }  // namespace
 
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
@@ -197,6 +210,7 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
             made = DecodeFirstThumbnail(image, param, switches, flag);
             if (made) picture = image.GetPageDIB();
         }
+        if (made) KeepImageProperties(item, image, !picture.IsNull() && !item->IsExcluded());
     }
     if (param.task && param.task->IsCancelled()) return false;
     if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
