@@ -80,6 +80,7 @@ void DrawCentred(const CDIBPtr& picture, const CDIBPtr& image, int32_t left, int
 // The capture date the import gave the item (EXIF DateTimeOriginal).
 constexpr int32_t kCaptureDateField = 76;
 constexpr int32_t kReadStored = 3;  // the value the item keeps
+constexpr int kWorkOutOnly = 5;     // worked out from the file, not written
 
 bool CaptureDate(const DirEntryRefCountPtr& item, CDBTimestamp& date) {
     MetadataValue value;
@@ -173,6 +174,18 @@ bool DecodeFirstThumbnail(Image& image, const CScanThreadParam& param, const Thu
     return true;
 }
 
+// The item keeps what the decode read of the file, and works out its edited and developed state
+// with it, so that the record written next carries them all; `decoded` adds whether the decoder
+// turned the picture upright.
+void KeepImageProperties(const DirEntryRefCountPtr& item, Image& image, bool decoded) {
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    const std::optional<bool> rotated = decoded ? std::optional<bool>(image.IsPageAutoRotated()) : std::nullopt;
+    if (!asset || !asset->SetDecodedImageProperties(image, rotated)) return;
+    bool answer = false;
+    asset->IsImageEdited(answer, kWorkOutOnly);
+    asset->IsDeveloped(answer, kWorkOutOnly);
+}
+
 }  // namespace
 
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
@@ -197,6 +210,7 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
             made = DecodeFirstThumbnail(image, param, switches, flag);
             if (made) picture = image.GetPageDIB();
         }
+        if (made) KeepImageProperties(item, image, !picture.IsNull() && !item->IsExcluded());
     }
     if (param.task && param.task->IsCancelled()) return false;
     if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
@@ -401,11 +415,49 @@ bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item
     return true;
 }
 
-int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
+namespace {
+
+// The record takes the file's data as it is now: the write and the scan's completion carry it.
+// False, and the record as it was, for a file that went away.
+bool RefreshRecord(const DirEntryRefCountPtr& item) {
     FindData data;
-    const bool refreshed = RefreshFileData(item, data);  // a file that went away keeps what its listing read
-    // The record takes the file's data as it is now: the write and the scan's completion carry it.
-    if (const std::shared_ptr<CAsset> asset = refreshed ? item->GetAsset() : nullptr) asset->RefreshFromFileSystem();
+    if (!RefreshFileData(item, data)) return false;
+    if (const std::shared_ptr<CAsset> asset = item->GetAsset()) asset->RefreshFromFileSystem();
+    return true;
+}
+
+// The ".xmp" sidecar beside a file; empty for a sidecar itself and for a file without one.
+DirEntryRefCountPtr SidecarOf(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CAsset> asset = item->IsFolder() ? nullptr : item->GetAsset();
+    if (!asset || asset->IsXmpFile() || !asset->XmpSidecarExists(false)) return {};
+    return asset->GetXmpSidecarItem();
+}
+
+// The sidecar keeps a catalog record of its own: its step adds or updates it, and shows nothing.
+void ScanSidecar(CScanThreadParam& param, const DirEntryRefCountPtr& sidecar) {
+    uint32_t flag = 0;  // a sidecar is never refined
+    MakeThumbnail(param, sidecar, ThumbnailSwitches{.write = true, .visible = false, .create = false}, flag);
+}
+
+// The ordered scan's sidecar check for an item the catalog does not make now: the sidecar asks the
+// catalog about itself (with no thumbnail), and when it changed it is scanned and the item is made
+// now with it, so that what the sidecar holds reaches the item.
+bool SidecarChanged(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+    const DirEntryRefCountPtr sidecar = SidecarOf(item);
+    if (!sidecar) return false;
+    RefreshRecord(sidecar);
+    CScanThreadParam sidecarParam = param;
+    sidecarParam.thumbnailsShown = 0;
+    uint32_t unused = 0;
+    if (!CatalogStep(sidecarParam, sidecar, kCatalogStepFull, unused).makeNow) return false;
+    ScanSidecar(param, sidecar);
+    return true;
+}
+
+}  // namespace
+
+int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
+    const bool refreshed = RefreshRecord(item);  // a file that went away keeps what its listing read
     ThumbnailSwitches switches;
     switches.visible = visible;
     switches.create = param.task && param.task->GetDeliver();
@@ -414,10 +466,16 @@ int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item,
     const int32_t kind = param.task ? param.task->GetScanKind() : 0;
     if (kind == 0) {
         MakeThumbnail(param, item, switches, flag);
+        if (const DirEntryRefCountPtr sidecar = SidecarOf(item); sidecar && !(param.task && param.task->IsCancelled())) {
+            RefreshRecord(sidecar);
+            ScanSidecar(param, sidecar);
+        }
         return int32_t(flag & 1);
     }
     if (kind == kCatalogStepCheck && !refreshed) return 0;
-    const CatalogAnswers answers = CatalogStep(param, item, kind, flag);
+    CatalogAnswers answers = CatalogStep(param, item, kind, flag);
+    if (!answers.makeNow && !(param.task && param.task->IsCancelled()) && SidecarChanged(param, item))
+        answers.makeNow = true;
     if (answers.makeNow) {
         switches.write = answers.write;
         switches.fullDecode = answers.fullDecode;

@@ -695,6 +695,88 @@ TEST_F(BrowseAndScanTest, ThumbnailStepWritesTheRecord) {
     EXPECT_TRUE(catalog.writes.empty());
 }
 
+// Answers the scan-info request of ".xmp" files with a state of their own.
+struct SidecarCatalog : WritingCatalog {
+    int32_t GetScanInfo(const std::vector<CDBAssetRec*>& records, const ScanInfoRequest& request) override {
+        for (CDBAssetRec* record : records) {
+            const bool sidecar = record->FullPath.ends_with(L".xmp");
+            record->UpdateStatus = sidecar ? sidecarState : scanState;
+            if (sidecar) sidecarRequests.push_back(request);
+        }
+        return 513;
+    }
+    uint16_t sidecarState = 0;
+    std::vector<ScanInfoRequest> sidecarRequests;
+};
+
+// The ".xmp" sidecar beside a file keeps a record of its own: the item scan writes it after the
+// file (added when new); the ordered scan asks the catalog about it, without a thumbnail, when the
+// file itself is not made now, and a changed sidecar is written and makes the file now as well.
+TEST_F(BrowseAndScanTest, SidecarsAreScannedWithTheirFiles) {
+    SidecarCatalog catalog;
+    CDataManager dm(&catalog);
+    const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
+    catalogued->SetExcludedCache(false);
+    std::ofstream(root / "a.jpg.xmp") << "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";
+    catalog.catalogued.insert(Path("a.jpg"));
+    CScanParam scan;
+    scan.thumbnailsShown = 1;
+    StepScan step(dm, scan);
+    auto written = [&] {
+        std::vector<std::pair<std::wstring, bool>> out;
+        for (const WritingCatalog::Write& w : catalog.writes) out.emplace_back(w.path, w.add);
+        return out;
+    };
+    using Writes = std::vector<std::pair<std::wstring, bool>>;
+
+    // The item scan.
+    step.task->SetScanKind(0);
+    FirstThumbnail(step.param, dm.GetDirEntry(Path("a.jpg")), true);
+    EXPECT_EQ(written(), (Writes{{Path("a.jpg"), false}, {Path("a.jpg.xmp"), true}}));
+    ASSERT_EQ(catalog.writes.size(), 2u);
+    struct stat st;
+    ASSERT_EQ(::stat((root / "a.jpg.xmp").c_str(), &st), 0);
+    EXPECT_EQ(catalog.writes[1].modified,
+              CDBTimestamp(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * kFileTimeTicksPerSecond +
+                                         uint64_t(st.st_mtim.tv_nsec) / 100)))
+        << "the sidecar's file data as the disk has it";
+    EXPECT_EQ(catalog.writes[1].scanComplete, catalog.writes[1].modified);
+    catalog.writes.clear();
+    FirstThumbnail(step.param, dm.GetDirEntry(Path("a.jpg.xmp")), true);
+    FirstThumbnail(step.param, dm.GetDirEntry(Path("b.jpg")), true);
+    EXPECT_EQ(written(), (Writes{{Path("a.jpg.xmp"), false}})) << "a sidecar has none; b.jpg none and no record";
+    EXPECT_TRUE(catalog.sidecarRequests.empty()) << "the item scan asks the catalog nothing";
+
+    // The ordered scan.
+    step.task->SetScanKind(kCatalogStepFull);
+    struct Case {
+        const char* what;
+        uint16_t itemState, sidecarState;
+        bool asked;
+        Writes writes;
+    } cases[] = {
+        {"a file made now: its sidecar is not asked", kStateMake, kStateMake, false, {{Path("a.jpg"), false}}},
+        {"an unchanged sidecar leaves the stored thumbnail", kStateStored, 0, true, {}},
+        {"a changed sidecar is written and the file made now",
+         kStateStored,
+         kStateMake | kStateWrite,
+         true,
+         {{Path("a.jpg.xmp"), true}, {Path("a.jpg"), false}}},
+    };
+    for (const Case& c : cases) {
+        catalog.writes.clear();
+        catalog.sidecarRequests.clear();
+        catalog.scanState = c.itemState;
+        catalog.sidecarState = c.sidecarState;
+        FirstThumbnail(step.param, dm.GetDirEntry(Path("a.jpg")), true);
+        ASSERT_EQ(catalog.sidecarRequests.size(), c.asked ? 1u : 0u) << c.what;
+        if (c.asked) {
+            EXPECT_FALSE(catalog.sidecarRequests.front().thumbnailsShown) << c.what;
+        }
+        EXPECT_EQ(written(), c.writes) << c.what;
+    }
+}
+
 // An excluded item sends no request: it is made again only once its file changed since its last
 // complete scan. In mode 2 a changed file of a disk folder is made now before the catalog is asked,
 // an unchanged one asks with no columns, and an excluded one is left alone.

@@ -22,6 +22,7 @@
 #include "Data/Originals.h"
 #include "Data/Asset.h"
 #include "Data/Thumbnails.h"
+#include "FakeCatalog.h"
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/DIBManager.h"
@@ -280,6 +281,87 @@ TEST_F(Decoding, FileDataRefresh) {
     EXPECT_FALSE(RefreshFileData(item, data)) << "a file that is gone keeps what was read before";
     EXPECT_EQ(data.size, 99u);
     EXPECT_EQ(FirstThumbnail(*param_, item, true), 0) << "and is still handled";
+}
+
+// The image columns of every record the assets write.
+struct ImageColumnsCatalog : FakeCatalog {
+    struct Columns {
+        std::wstring path;
+        uint32_t changed1 = 0, changed2 = 0;
+        int64_t type = 0;
+        int32_t width = 0, height = 0, depth = 0, pages = 0, attributes = 0;
+        DBTriState rotated = kDBNo;
+    };
+    int32_t WriteAsset(CDBAssetRec& r, bool) override {
+        written.push_back({r.FullPath, r.ChangedMask[0], r.ChangedMask[1], r.ImageType, r.Width, r.Height,
+                           r.BitsPerPixel, r.PageCount, r.Attributes, r.ThumbnailRotated});
+        return kCatalogCreated;
+    }
+    std::vector<Columns> written;
+};
+
+// The thumbnail step keeps in the item's record what the decode read of the file (its size upright
+// and its depth, pages, attributes, whether the decoder turns the picture upright), checked against
+// ImageMagick's reading of the same files; a file that is no picture keeps nothing of the kind.
+TEST_F(Decoding, TheThumbnailStepKeepsWhatTheDecodeRead) {
+    ImageColumnsCatalog catalog;
+    CDataManager manager(&catalog);
+    manager.SetImageTest([](const std::wstring& name) {
+        return plugIns_->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
+    });
+    const std::shared_ptr<CVirtualFolder> catalogued = manager.MakeFolderObject(win::Utf8ToWide(folder_.string()));
+    catalogued->SetExcludedCache(false);
+    const fs::path turned = MakeJpeg("turned.jpg", 1600, 1200, kMain, 160, 120);
+    ToolOutput("exiftool -q -overwrite_original -Orientation#=6 '" + turned.string() + "'");
+    const fs::path upright = MakeJpeg("upright.jpg", 640, 480, kMain);
+    const fs::path grey = folder_ / "grey.png", pages = folder_ / "pages.tif";
+    ToolOutput("convert -size 300x200 gradient:black-white -colorspace Gray -depth 8 '" + grey.string() + "'");
+    ToolOutput("convert -size 120x90 xc:red xc:green xc:blue -depth 8 '" + pages.string() + "'");
+    const fs::path broken = folder_ / "broken.jpg";
+    std::ofstream(broken) << "not a picture";
+
+    const std::shared_ptr<CBrowseScanTask> task =
+        CBrowseScanTask::Create(&manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    CScanParam scan;
+    scan.thumbWidth = 160;
+    scan.thumbHeight = 120;
+    scan.thumbnailsShown = 1;
+    scan.useEmbeddedThumbnails = 1;
+    CScanThreadParam param(scan, task, &manager);
+    struct Case {
+        fs::path file;
+        bool rotated;  // the decoder turns its pages upright by their EXIF orientation
+        int depth;
+        bool multiPage;
+    } cases[] = {
+        {turned, true, 24, false}, {upright, true, 24, false}, {grey, false, 8, false}, {pages, true, 24, true}};
+    for (const Case& c : cases) {
+        catalog.written.clear();
+        uint32_t flag = 0;
+        const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(c.file.string()));
+        ASSERT_TRUE(MakeThumbnail(param, item, ThumbnailSwitches{.write = true}, flag)) << c.file;
+        ASSERT_EQ(catalog.written.size(), 1u) << c.file;
+        const ImageColumnsCatalog::Columns& w = catalog.written.front();
+        const uint32_t image = AssetMask1::ImageType | AssetMask1::Width | AssetMask1::Height |
+                               AssetMask1::BitsPerPixel | AssetMask1::PageCount | AssetMask1::Attributes;
+        EXPECT_EQ(w.changed1 & image, image) << c.file;
+        EXPECT_TRUE(w.changed2 & AssetMask2::ThumbnailRotated) << c.file;
+        const std::string first = "'" + c.file.string() + "[0]'";
+        EXPECT_EQ(std::to_string(w.width) + "x" + std::to_string(w.height),
+                  ToolOutput("convert " + first + " -auto-orient -format '%wx%h' info:"))
+            << c.file << ": the file's size upright, not the thumbnail's";
+        EXPECT_EQ(w.pages, std::stoi(ToolOutput("identify '" + c.file.string() + "' | wc -l"))) << c.file;
+        EXPECT_EQ(w.depth, c.depth) << c.file;
+        EXPECT_EQ((w.attributes & IDP_IMAGE_MULTIPAGE) != 0, c.multiPage) << c.file;
+        EXPECT_EQ(w.rotated, c.rotated ? kDBYes : kDBNo) << c.file;
+        EXPECT_EQ(w.type, 0) << c.file << ": a type the catalog's list lacks is none";
+    }
+    catalog.written.clear();
+    uint32_t flag = 0;
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(broken.string()));
+    EXPECT_FALSE(MakeThumbnail(param, item, ThumbnailSwitches{.write = true}, flag));
+    ASSERT_EQ(catalog.written.size(), 1u) << "the scan still completes and writes";
+    EXPECT_EQ(catalog.written.front().changed1 & AssetMask1::Width, 0u);
 }
 
 // A developed-versions store that records what it is asked and given.

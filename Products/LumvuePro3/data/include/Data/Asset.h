@@ -26,6 +26,7 @@
 
 class CDataManager;
 class CImageCache;
+class Image;
 class MetadataValue;
 struct ScanInfoRequest;
 
@@ -227,6 +228,13 @@ public:
 
     // Where a getter works a value out.
     enum class Source { kNone, kFileSystem, kImage };
+
+    // Keeps what a decode of the file read, so nothing opens the file again for it (AssetScanInfo.cpp):
+    // the image type (the format's number when field 43 lists it, else 0), the current page's size and
+    // depth as the file has them, the page count, the attributes and, when given, whether the decoder
+    // turned the picture upright. Stored and marked changed; false, nothing stored, when the image
+    // was never recognised.
+    bool SetDecodedImageProperties(Image& image, std::optional<bool> thumbnailRotated);
 
 private:
     template <class T>

@@ -103,6 +103,8 @@ bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item
 
 // The first thumbnail as the scan's routine table calls it: the file data refreshed, then for the
 // item scan (kind 0) the thumbnail step, for the ordered scans the route the catalog step chose.
-// Answers the item's flag (bit 0: refine it later).
+// A file's ".xmp" sidecar is scanned with it: after it in the item scan; in the ordered scans when
+// the catalog finds the sidecar changed, which makes the file now too. Answers the item's flag
+// (bit 0: refine it later).
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
 void HighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
