@@ -26,7 +26,9 @@
 
 class CDataManager;
 class CImageCache;
+class MetadataField;
 class MetadataValue;
+struct PI_GUID;
 struct ScanInfoRequest;
 
 class CAsset {
@@ -225,6 +227,24 @@ public:
     // Where a getter works a value out.
     enum class Source { kNone, kFileSystem, kImage };
 
+    // The mirror of GetMetadataValue: the table's fields go to their setters; texts worked out
+    // (4-7, 9, 23, 45-48, 350, 351) are accepted and ignored; field 25 keeps the develop settings
+    // in mode 2 only; every other field is stored among the record's field values by its kind
+    // (in mode 0 a field above 48 needs its metadata kind), and unless the mode is 2 a
+    // catalogued asset is written with them.
+    bool SetMetadataValue(int32_t fieldID, const MetadataValue& value, int mode, bool quiet = false);
+    // Reads from the catalog the columns of the two mask words and the field values of the
+    // catalog field ids; true when the catalog answered and read the record cleanly.
+    bool LoadFields(const std::vector<int64_t>& fieldIDs, uint32_t word1, uint32_t word2);
+    // With `create` a file the catalog lacks is added (never a shortcut or an excluded item);
+    // then a catalogued asset's columns are written.
+    bool SaveToCatalog(bool create);
+    // Makes sure of the file type and folder, then writes the changed columns; `add` lets the
+    // catalog add a missing asset, `withFields` sends the field values too.
+    bool WriteRecord(bool add, bool withFields);
+    // Whether the image type takes metadata of a kind (unknown types take none).
+    bool SupportsMetadataKind(const PI_GUID& kind);
+
 private:
     template <class T>
     bool Get(T CDBAssetRec::*member, Column column, Source source, int mode, T& out);
@@ -246,6 +266,11 @@ private:
     bool Load(Column column);
     bool Write(bool add);
     void MarkCatalogDiffersFromFile();
+    // Field values (AssetFields.cpp): the one getter of every kind, and the kind check of fields
+    // above 48.
+    bool GetFieldValue(const MetadataField& field, MetadataValue& value, int mode);
+    bool FieldKindSupported(int32_t fieldID);
+    CDBFieldValueBase* FindFieldValue(int64_t key) const;
 
     const uint32_t m_instanceID;
     CDataManager& m_manager;
