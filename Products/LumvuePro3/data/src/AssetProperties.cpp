@@ -15,6 +15,9 @@
 #include "Foundation/PathStrings.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
+#include "Metadata/MetadataKinds.h"
+#include "Metadata/MetadataList.h"
+#include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -70,6 +73,44 @@ bool CAsset::IsReadableImage() {
         if (Known({0, AssetMask1::ImageType})) return m_record.ImageType != 0 && m_record.ImageType != 1;
     }
     return m_manager.IsImageFile(GetName());
+}
+
+bool CAsset::GetLocalFilePath(std::wstring& path) {
+    if (!m_parent) {
+        path = m_path;
+        return true;
+    }
+    return m_parent->GetLocalFilePath(m_path, path);  // the folder takes its own locks
+}
+
+bool CAsset::HasColourProfile() {
+    std::wstring local;
+    if (!GetLocalFilePath(local)) return false;
+    Image image(local.c_str());
+    if (image.GetFormatID() == 0) return false;
+    if (image.HasColorProfileInfo()) return true;
+    // Decoders that list no kinds in their image information still give the block itself.
+    CMetadataList* profile = image.GetPageMetadata(0, 1, &md::kColorProfile);
+    const bool found = profile && profile->GetCount() > 0;
+    if (profile) profile->Release();
+    return found;
+}
+
+int32_t CAsset::GetTypeColour(uint32_t windowColour) {
+    int64_t colour = m_formatColour.load(std::memory_order_acquire);
+    if (colour == -2) {
+        CPlugInManager* plugIns = m_manager.GetPlugInManager();
+        const uint32_t format = plugIns && IsReadableImage() ? plugIns->GetFormatByPath(m_path.c_str()) : PI_FORMAT_UNKNOWN;
+        colour = format == PI_FORMAT_UNKNOWN ? -1 : plugIns->GetFormatColour(format);
+        // A format without a colour of its own shows yellow.
+        if (format != PI_FORMAT_UNKNOWN && colour == -1) colour = 0xFFFF;
+        m_formatColour.store(colour, std::memory_order_release);
+    }
+    if (colour < 0) return -1;
+    uint32_t blended = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        blended |= ((((uint32_t(colour) >> shift) & 0xFF) + ((windowColour >> shift) & 0xFF)) >> 1) << shift;
+    return int32_t(blended);
 }
 
 bool CAsset::Exists(bool refresh) {

@@ -464,4 +464,30 @@ TEST_F(Decoding, PlugInTestsAndImageProperties) {
     EXPECT_FALSE(CAsset(manager, L"/p/notes.txt", nullptr).ReadImageProperties());
 }
 
+// The profile question opens a fresh image: a JPEG that ImageMagick gave an ICC profile carries
+// one, the same picture without it does not. The type colour is the format's colour halfway to
+// the window colour, and none for a file no decoder lists.
+TEST_F(Decoding, ColourProfileAndTypeColour) {
+    CDataManager manager;
+    manager.UsePlugInTests(plugIns_);
+    const fs::path plain = MakeJpeg("plain-profile.jpg", 16, 12, kMain), tagged = folder_ / "tagged-profile.jpg";
+    ToolOutput("convert '" + plain.string() + "' -profile /usr/share/color/icc/sRGB.icc '" + tagged.string() + "'");
+    ASSERT_NE(ToolOutput("exiftool -q -ICC_Profile:ProfileDescription '" + tagged.string() + "'"), "");
+    CAsset withProfile(manager, win::Utf8ToWide(tagged.string()), nullptr);
+    CAsset without(manager, win::Utf8ToWide(plain.string()), nullptr);
+    EXPECT_TRUE(withProfile.HasColourProfile());
+    EXPECT_FALSE(without.HasColourProfile());
+    EXPECT_FALSE(CAsset(manager, L"/no/such.jpg", nullptr).HasColourProfile());
+
+    const int32_t own = plugIns_->GetFormatColour(plugIns_->GetFormatByPath(L"a.jpg"));
+    const uint32_t format = own == -1 ? 0xFFFF : uint32_t(own), window = 0x102030;
+    const auto half = [&](int shift) { return (((format >> shift) & 0xFF) + ((window >> shift) & 0xFF)) / 2 << shift; };
+    EXPECT_EQ(without.GetTypeColour(window), int32_t(half(0) | half(8) | half(16)));
+    EXPECT_EQ(CAsset(manager, L"/p/notes.txt", nullptr).GetTypeColour(window), -1);
+    std::wstring local;
+    EXPECT_TRUE(without.GetLocalFilePath(local));
+    EXPECT_EQ(local, win::Utf8ToWide(plain.string()));
+    EXPECT_FALSE(without.IsOnOfflineMedia());
+}
+
 #endif

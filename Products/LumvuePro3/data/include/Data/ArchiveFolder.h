@@ -195,7 +195,7 @@ public:
     int32_t ExtractMember(const AMP_FileInfo& member, const std::wstring& target, std::wstring& result,
                           bool* existed = nullptr);
     // The member (or every member below a folder path) on disk; the file's or folder's path.
-    bool GetLocalFilePath(const std::wstring& path, std::wstring& result);
+    bool GetLocalFilePath(const std::wstring& path, std::wstring& result) override;
 
     enum class Collision { kSkip, kReplace, kRename, kCancel };
     struct ExtractAllReport {

@@ -245,6 +245,16 @@ public:
     // Whether the image type takes metadata of a kind (unknown types take none).
     bool SupportsMetadataKind(const PI_GUID& kind);
 
+    // A local file with the item's content: the path itself, or for an archive member the
+    // folder's copy of it on disk.
+    bool GetLocalFilePath(std::wstring& path);
+    // Whether a fresh image of the file names or carries a colour profile.
+    bool HasColourProfile();
+    // The list's colour of the file's format, each channel halfway to `windowColour` (the UI's
+    // window background, 0x00BBGGRR); -1 for a file whose format no decoder lists.
+    int32_t GetTypeColour(uint32_t windowColour = 0xFFFFFF);
+    bool IsOnOfflineMedia() const { return m_parent && m_parent->IsOfflineMedia(); }
+
 private:
     template <class T>
     bool Get(T CDBAssetRec::*member, Column column, Source source, int mode, T& out);
@@ -282,4 +292,5 @@ private:
     mutable std::atomic<int8_t> m_isFolder{0};  // 0 unknown, 1 yes, -1 no
     std::atomic<int8_t> m_exists{0};             // the same convention
     std::atomic<int32_t> m_sortPosition{-1};
+    std::atomic<int64_t> m_formatColour{-2};  // -2 not yet asked, -1 none
 };

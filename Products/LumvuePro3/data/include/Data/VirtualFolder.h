@@ -68,6 +68,11 @@ public:
     // A new folder at `path`: 1 with `path` then naming where it was made, 0 when none was made.
     virtual int CreateFolderAt(std::wstring& /*path*/) { return 0; }
     virtual bool IsOfflineMedia() const { return false; }
+    // A local file with the content of the item at `path`: the path itself for a folder on disk.
+    virtual bool GetLocalFilePath(const std::wstring& path, std::wstring& result) {
+        result = path;
+        return true;
+    }
     virtual bool IsOnline() const { return false; }
     virtual bool Exists(const std::wstring& path) const;
     virtual bool IsCatalogFolder() const { return true; }
