@@ -113,6 +113,29 @@ int32_t CAsset::GetTypeColour(uint32_t windowColour) {
     return int32_t(blended);
 }
 
+uint32_t CAsset::ProbeDecoder() {
+    int32_t flags = m_formatFlags.load(std::memory_order_acquire);
+    if (flags < 0) {
+        flags = 0;
+        int index = -1;
+        CPlugInManager* plugIns = m_manager.GetPlugInManager();
+        const uint32_t format = plugIns ? plugIns->GetFormatByPath(m_path.c_str()) : PI_FORMAT_UNKNOWN;
+        if (ID_PlugIn* decoder = format == PI_FORMAT_UNKNOWN ? nullptr : plugIns->FindDecoderByFormat(format, &index))
+            flags = int32_t(decoder->GetFormats()[size_t(index)].flags & 12);
+        m_formatFlags.store(flags, std::memory_order_release);
+    }
+    return uint32_t(flags);
+}
+
+void CAsset::DetectImageType(Image& image) {
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    const uint32_t format = image.GetFormatID();
+    CDBLookupListItemRec item;
+    std::lock_guard lock(m_lock);
+    m_record.ImageType = format != 0 && handler && handler->FindImageTypeItem(int32_t(format), &item) ? format : 0;
+    Store({0, AssetMask1::ImageType});
+}
+
 bool CAsset::Exists(bool refresh) {
     int8_t known = m_exists.load(std::memory_order_acquire);
     if (known == 0 || refresh) {
@@ -134,7 +157,11 @@ int64_t CAsset::GetAssetID(int mode) {
     const int64_t id = GetAssetID();
     if (id != 0 || mode != 2 || IsShortcut() || IsExcluded()) return id;
     std::lock_guard lock(m_lock);
-    GetFileTypeID();
+    if (GetFileTypeID() != 0 && !Known({0, AssetMask1::ImageType})) {
+        // Only a readable image is opened; any other file has type 0.
+        Image image(IsReadableImage() ? m_path.c_str() : L"");
+        DetectImageType(image);
+    }
     Write(true);
     return m_record.AssetID;
 }
@@ -175,6 +202,7 @@ bool CAsset::ReadImageProperties() {
         image.CloseDecoder();
         return false;
     }
+    DetectImageType(image);
     std::lock_guard lock(m_lock);
     m_record.Width = image.GetFileWidth(0);
     m_record.Height = image.GetFileHeight(0);

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -25,7 +26,9 @@
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/DIBManager.h"
+#include "Metadata/MetadataKinds.h"
 #include "PlugIns/PlugInManager.h"
+#include "SchemeCatalog.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -462,6 +465,50 @@ TEST_F(Decoding, PlugInTestsAndImageProperties) {
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(asset->GetDimensionsText(3), L"640x480x24b");
     EXPECT_FALSE(CAsset(manager, L"/p/notes.txt", nullptr).ReadImageProperties());
+}
+
+// The image type comes from the decoder's format when field 43 lists it, and the metadata kinds
+// follow it: a JPEG takes EXIF but not IPTC as the metadata formats say, a PNG, which the list
+// lacks, gets type 0 and takes none. The format flags come from the decoder's format entry.
+TEST_F(Decoding, ImageTypeKindsAndFormatFlags) {
+    const uint32_t jpeg = plugIns_->GetFormatByPath(L"a.jpg");
+    SchemeCatalog catalog;
+    catalog.kinds[43] = MetadataField::kClosedList;
+    catalog.listIDs[43] = 7043;
+    CDBLookupListItemRec type;
+    type.ID = 500, type.ListID = 7043, type.Key = std::to_string(jpeg), type.Value = std::to_wstring(jpeg);
+    catalog.store.push_back(type);
+    CDataManager manager(&catalog);
+    MetadataTypeID exif;
+    std::memcpy(exif.data(), &md::kExif, exif.size());
+    manager.SetMetadataFormats({{{jpeg, {exif}}}});
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    manager.OpenDatabase();
+    manager.UsePlugInTests(plugIns_);
+    const fs::path png = folder_ / "typed.png";
+    ToolOutput("convert -size 8x8 xc:red '" + png.string() + "'");
+    CAsset photo(manager, win::Utf8ToWide(MakeJpeg("typed.jpg", 8, 8, kMain).string()), nullptr);
+    CAsset picture(manager, win::Utf8ToWide(png.string()), nullptr);
+    EXPECT_FALSE(photo.SupportsMetadataKind(md::kExif));  // no type known yet
+    ASSERT_TRUE(photo.ReadImageProperties());
+    ASSERT_TRUE(picture.ReadImageProperties());
+    EXPECT_TRUE(photo.SupportsMetadataKind(md::kExif));
+    EXPECT_FALSE(photo.SupportsMetadataKind(md::kIptc));
+    EXPECT_FALSE(picture.SupportsMetadataKind(md::kExif));
+    int32_t width = 0;
+    EXPECT_TRUE(photo.GetWidth(width, 3));
+    EXPECT_EQ(width, 8);
+
+    int index = -1;
+    const uint32_t flags = plugIns_->FindDecoderByFormat(jpeg, &index)->GetFormats()[size_t(index)].flags;
+    EXPECT_EQ(photo.HasFormatFlag4(), (flags & 4) != 0);
+    EXPECT_EQ(photo.HasFormatFlag8(), (flags & 8) != 0);
+    EXPECT_EQ(photo.HasFormatFlag4Or8(), (flags & 12) != 0);
+    CAsset notes(manager, L"/p/notes.txt", nullptr);
+    EXPECT_FALSE(notes.HasFormatFlag4Or8());
+    SetDataManagerHooks(DataManagerHooks{});
 }
 
 // The profile question opens a fresh image: a JPEG that ImageMagick gave an ICC profile carries

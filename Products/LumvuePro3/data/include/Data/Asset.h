@@ -26,6 +26,7 @@
 
 class CDataManager;
 class CImageCache;
+class Image;
 class MetadataField;
 class MetadataValue;
 struct PI_GUID;
@@ -255,6 +256,15 @@ public:
     int32_t GetTypeColour(uint32_t windowColour = 0xFFFFFF);
     bool IsOnOfflineMedia() const { return m_parent && m_parent->IsOfflineMedia(); }
 
+    // Flags 4 and 8 of the format entry of the first decoder that lists the name's format;
+    // none without a decoder. Asked once.
+    bool HasFormatFlag4() { return ProbeDecoder() & 4; }
+    bool HasFormatFlag8() { return ProbeDecoder() & 8; }
+    bool HasFormatFlag4Or8() { return ProbeDecoder() & 12; }
+    // "IMAGE_TYPE" from the image's format: the format's number when field 43 lists it, else 0
+    // (which takes no metadata kind); marked changed.
+    void DetectImageType(Image& image);
+
 private:
     template <class T>
     bool Get(T CDBAssetRec::*member, Column column, Source source, int mode, T& out);
@@ -293,4 +303,6 @@ private:
     std::atomic<int8_t> m_exists{0};             // the same convention
     std::atomic<int32_t> m_sortPosition{-1};
     std::atomic<int64_t> m_formatColour{-2};  // -2 not yet asked, -1 none
+    std::atomic<int32_t> m_formatFlags{-1};    // -1 not yet asked
+    uint32_t ProbeDecoder();
 };
