@@ -136,6 +136,27 @@ void CAsset::DetectImageType(Image& image) {
     Store({0, AssetMask1::ImageType});
 }
 
+std::shared_ptr<Image> CAsset::GetImage(bool newInstance) {
+    if (m_path.empty()) return nullptr;
+    if (!newInstance) {
+        std::lock_guard lock(m_lock);
+        if (m_image) return m_image;
+    }
+    // The folder takes its own locks.
+    std::shared_ptr<Image> image =
+        m_parent ? std::shared_ptr<Image>(m_parent->CreateImage(m_path)) : std::make_shared<Image>(m_path.c_str());
+    if (!image) return nullptr;
+    if (!IsEditable()) {
+        std::wstring settings;
+        if (GetDevelopSettings(settings, 0) && !settings.empty())
+            image->SetDevelopSettings(settings.c_str(), int(settings.size()));
+    }
+    if (newInstance) return image;
+    std::lock_guard lock(m_lock);
+    if (!m_image) m_image = std::move(image);  // a second caller meanwhile keeps the first
+    return m_image;
+}
+
 bool CAsset::Exists(bool refresh) {
     int8_t known = m_exists.load(std::memory_order_acquire);
     if (known == 0 || refresh) {

@@ -511,6 +511,36 @@ TEST_F(Decoding, ImageTypeKindsAndFormatFlags) {
     SetDataManagerHooks(DataManagerHooks{});
 }
 
+// The asset keeps one image and makes fresh ones on request; a file the program does not write
+// itself opens with the asset's develop settings, an editable one without them.
+TEST_F(Decoding, KeptImageAndDevelopSettings) {
+    CDataManager manager;
+    manager.UsePlugInTests(plugIns_);
+    const fs::path path = MakeJpeg("kept.jpg", 8, 8, kMain);
+    CDBAssetRec developed;
+    developed.DevelopSettings = L"<dpp><int id=\"Exposure\">1</int></dpp>";
+    developed.PresentMask[1] = AssetMask2::DevelopSettings;
+    CAsset editable(manager, win::Utf8ToWide(path.string()), nullptr);
+    editable.MergeFrom(developed);
+    const std::shared_ptr<Image> kept = editable.GetImage();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(editable.GetImage(), kept);
+    const std::shared_ptr<Image> fresh = editable.GetImage(true);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, kept);
+    EXPECT_EQ(fresh->GetFormatID(), plugIns_->GetFormatByPath(L"a.jpg"));
+    EXPECT_EQ(kept->GetDevelopSettings(), nullptr);
+
+    manager.SetEditableTest([](const std::wstring&) { return false; });
+    CAsset other(manager, win::Utf8ToWide(path.string()), nullptr);
+    other.MergeFrom(developed);
+    const std::shared_ptr<Image> image = other.GetImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetDevelopSettings(), nullptr);
+    EXPECT_EQ(std::wstring(image->GetDevelopSettings()), developed.DevelopSettings);
+    EXPECT_EQ(CAsset(manager, L"", nullptr).GetImage(), nullptr);
+}
+
 // The profile question opens a fresh image: a JPEG that ImageMagick gave an ICC profile carries
 // one, the same picture without it does not. The type colour is the format's colour halfway to
 // the window colour, and none for a file no decoder lists.

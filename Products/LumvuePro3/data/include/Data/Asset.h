@@ -264,6 +264,10 @@ public:
     // "IMAGE_TYPE" from the image's format: the format's number when field 43 lists it, else 0
     // (which takes no metadata kind); marked changed.
     void DetectImageType(Image& image);
+    // The image of the file, made by its folder (archive members from their archive): the
+    // asset's kept one, or with `newInstance` a fresh one it does not keep. A file the program
+    // does not write itself opens with its develop settings, so a RAW file opens developed.
+    std::shared_ptr<Image> GetImage(bool newInstance = false);
 
 private:
     template <class T>
@@ -305,4 +309,5 @@ private:
     std::atomic<int64_t> m_formatColour{-2};  // -2 not yet asked, -1 none
     std::atomic<int32_t> m_formatFlags{-1};    // -1 not yet asked
     uint32_t ProbeDecoder();
+    std::shared_ptr<Image> m_image;  // GetImage's kept image, under the lock
 };
