@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "../../../../Common/Foundation/tests/ToolOutput.h"
 #include "Data/Asset.h"
@@ -539,6 +540,14 @@ TEST_F(Decoding, KeptImageAndDevelopSettings) {
     ASSERT_NE(image->GetDevelopSettings(), nullptr);
     EXPECT_EQ(std::wstring(image->GetDevelopSettings()), developed.DevelopSettings);
     EXPECT_EQ(CAsset(manager, L"", nullptr).GetImage(), nullptr);
+
+    // Threads asking at once all get the one image that is kept.
+    CAsset shared(manager, win::Utf8ToWide(path.string()), nullptr);
+    std::vector<std::shared_ptr<Image>> got(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i) threads.emplace_back([&, i] { got[i] = shared.GetImage(); });
+    for (std::thread& t : threads) t.join();
+    for (const std::shared_ptr<Image>& one : got) EXPECT_EQ(one, shared.GetImage());
 }
 
 // The profile question opens a fresh image: a JPEG that ImageMagick gave an ICC profile carries
