@@ -16,6 +16,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/MetadataUtility.h"
 #include "Foundation/FilesAndFolders.h"
+#include "ImageDocument/Image.h"
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
@@ -800,6 +801,11 @@ CArchiveFolder::ExtractAllReport CArchiveFolder::ExtractAll(const std::wstring& 
         }
     }
     return report;
+}
+
+std::unique_ptr<Image> CArchiveFolder::CreateImage(const std::wstring& path) {
+    std::unique_ptr<ImageSource> source = OpenMemberImage(path, true);
+    return source ? std::make_unique<Image>(source.release(), true) : nullptr;
 }
 
 std::unique_ptr<ImageSource> CArchiveFolder::OpenMemberImage(const std::wstring& path, bool allowPrompt) {

@@ -85,17 +85,32 @@ void CAsset::MarkCatalogDiffers() {
     Write(false);
 }
 
-bool CAsset::WriteRecord(bool add) {
-    std::lock_guard lock(m_lock);
-    return Write(add);
-}
+bool CAsset::Write(bool add) { return WriteRecord(add, false); }
 
-bool CAsset::Write(bool add) {
+bool CAsset::WriteRecord(bool add, bool withFields) {
+    std::lock_guard lock(m_lock);
     if (IsExcluded()) return false;
     if (!add && GetAssetID() == 0) return false;  // only an asset the catalog holds
     CAssetStore* store = m_manager.GetAssetStore();
-    if (!store || store->GetCatalog().WriteAsset(m_record, add) != kCatalogCreated) return false;
+    if (!store) return false;
+    GetFileTypeID();
+    if (m_record.FolderID == 0)
+        if (const int64_t folder = GetCatalogFolderID(); folder != 0) {
+            m_record.FolderID = folder;
+            Store({0, AssetMask1::FolderID});
+        }
+    // A column write leaves the field values out for the call and keeps them changed.
+    std::unique_ptr<CDBFieldValueRecMap> values;
+    if (!withFields) values = std::move(m_record.FieldValues);
+    const bool written = store->GetCatalog().WriteAsset(m_record, add) == kCatalogCreated;
+    if (!withFields) m_record.FieldValues = std::move(values);
+    if (!written) return false;
     m_record.ChangedMask[0] = m_record.ChangedMask[1] = 0;
+    if (withFields && m_record.FieldValues)
+        for (CDBFieldValueBase* value : m_record.FieldValues->Values()) {
+            value->ClearModified();
+            value->SetStorageState(1);
+        }
     return true;
 }
 
@@ -396,7 +411,7 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
         return !text.empty() && value.SetString(field, text);
     }
     default:
-        return false;
+        return FieldKindSupported(fieldID) && GetFieldValue(*field, value, mode);
     }
 }
 

@@ -15,6 +15,9 @@
 #include "Foundation/PathStrings.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
+#include "Metadata/MetadataKinds.h"
+#include "Metadata/MetadataList.h"
+#include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -72,6 +75,88 @@ bool CAsset::IsReadableImage() {
     return m_manager.IsImageFile(GetName());
 }
 
+bool CAsset::GetLocalFilePath(std::wstring& path) {
+    if (!m_parent) {
+        path = m_path;
+        return true;
+    }
+    return m_parent->GetLocalFilePath(m_path, path);  // the folder takes its own locks
+}
+
+bool CAsset::HasColourProfile() {
+    std::wstring local;
+    if (!GetLocalFilePath(local)) return false;
+    Image image(local.c_str());
+    if (image.GetFormatID() == 0) return false;
+    if (image.HasColorProfileInfo()) return true;
+    // Decoders that list no kinds in their image information still give the block itself.
+    CMetadataList* profile = image.GetPageMetadata(0, 1, &md::kColorProfile);
+    const bool found = profile && profile->GetCount() > 0;
+    if (profile) profile->Release();
+    return found;
+}
+
+int32_t CAsset::GetTypeColour(uint32_t windowColour) {
+    int64_t colour = m_formatColour.load(std::memory_order_acquire);
+    if (colour == -2) {
+        CPlugInManager* plugIns = m_manager.GetPlugInManager();
+        const uint32_t format = plugIns && IsReadableImage() ? plugIns->GetFormatByPath(m_path.c_str()) : PI_FORMAT_UNKNOWN;
+        colour = format == PI_FORMAT_UNKNOWN ? -1 : plugIns->GetFormatColour(format);
+        // A format without a colour of its own shows yellow.
+        if (format != PI_FORMAT_UNKNOWN && colour == -1) colour = 0xFFFF;
+        m_formatColour.store(colour, std::memory_order_release);
+    }
+    if (colour < 0) return -1;
+    uint32_t blended = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        blended |= ((((uint32_t(colour) >> shift) & 0xFF) + ((windowColour >> shift) & 0xFF)) >> 1) << shift;
+    return int32_t(blended);
+}
+
+uint32_t CAsset::ProbeDecoder() {
+    int32_t flags = m_formatFlags.load(std::memory_order_acquire);
+    if (flags < 0) {
+        flags = 0;
+        int index = -1;
+        CPlugInManager* plugIns = m_manager.GetPlugInManager();
+        const uint32_t format = plugIns ? plugIns->GetFormatByPath(m_path.c_str()) : PI_FORMAT_UNKNOWN;
+        if (ID_PlugIn* decoder = format == PI_FORMAT_UNKNOWN ? nullptr : plugIns->FindDecoderByFormat(format, &index))
+            flags = int32_t(decoder->GetFormats()[size_t(index)].flags & 12);
+        m_formatFlags.store(flags, std::memory_order_release);
+    }
+    return uint32_t(flags);
+}
+
+void CAsset::DetectImageType(Image& image) {
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    const uint32_t format = image.GetFormatID();
+    CDBLookupListItemRec item;
+    std::lock_guard lock(m_lock);
+    m_record.ImageType = format != 0 && handler && handler->FindImageTypeItem(int32_t(format), &item) ? format : 0;
+    Store({0, AssetMask1::ImageType});
+}
+
+std::shared_ptr<Image> CAsset::GetImage(bool newInstance) {
+    if (m_path.empty()) return nullptr;
+    if (!newInstance) {
+        std::lock_guard lock(m_lock);
+        if (m_image) return m_image;
+    }
+    // The folder takes its own locks.
+    std::shared_ptr<Image> image =
+        m_parent ? std::shared_ptr<Image>(m_parent->CreateImage(m_path)) : std::make_shared<Image>(m_path.c_str());
+    if (!image) return nullptr;
+    if (!IsEditable()) {
+        std::wstring settings;
+        if (GetDevelopSettings(settings, 0) && !settings.empty())
+            image->SetDevelopSettings(settings.c_str(), int(settings.size()));
+    }
+    if (newInstance) return image;
+    std::lock_guard lock(m_lock);
+    if (!m_image) m_image = std::move(image);  // a second caller meanwhile keeps the first
+    return m_image;
+}
+
 bool CAsset::Exists(bool refresh) {
     int8_t known = m_exists.load(std::memory_order_acquire);
     if (known == 0 || refresh) {
@@ -93,7 +178,11 @@ int64_t CAsset::GetAssetID(int mode) {
     const int64_t id = GetAssetID();
     if (id != 0 || mode != 2 || IsShortcut() || IsExcluded()) return id;
     std::lock_guard lock(m_lock);
-    GetFileTypeID();
+    if (GetFileTypeID() != 0 && !Known({0, AssetMask1::ImageType})) {
+        // Only a readable image is opened; any other file has type 0.
+        Image image(IsReadableImage() ? m_path.c_str() : L"");
+        DetectImageType(image);
+    }
     Write(true);
     return m_record.AssetID;
 }
@@ -134,6 +223,7 @@ bool CAsset::ReadImageProperties() {
         image.CloseDecoder();
         return false;
     }
+    DetectImageType(image);
     std::lock_guard lock(m_lock);
     m_record.Width = image.GetFileWidth(0);
     m_record.Height = image.GetFileHeight(0);

@@ -20,25 +20,20 @@ bool CAsset::RequestScanInfo(const ScanInfoRequest& request, uint16_t& state) {
 }
 
 bool CAsset::SetDecodedImageProperties(Image& image, std::optional<bool> thumbnailRotated) {
-    const uint32_t format = image.GetFormatID();
-    if (format == 0) return false;
-    // A type the catalog's list does not know is stored as none, which takes no metadata kind.
-    CMetadataHandler* handler = m_manager.GetMetadataHandler();
-    CDBLookupListItemRec item;
-    const bool listed = handler && handler->FindImageTypeItem(int32_t(format), &item);
+    if (image.GetFormatID() == 0) return false;
+    DetectImageType(image);
     const int32_t width = image.GetFileWidth(), height = image.GetFileHeight();
     const int32_t depth = image.GetPageBitDepth();
     // A decoder that does not count its pages has at least the one decoded.
     const int32_t pages = std::max(1, image.GetPageCount());
     const auto attributes = int32_t(image.GetInfoFlags());
     std::lock_guard lock(m_lock);
-    m_record.ImageType = listed ? int64_t(format) : 0;
     m_record.Width = width;
     m_record.Height = height;
     m_record.BitsPerPixel = depth;
     m_record.PageCount = pages;
     m_record.Attributes = attributes;
-    for (const uint32_t bit : {AssetMask1::ImageType, AssetMask1::Width, AssetMask1::Height, AssetMask1::BitsPerPixel,
+    for (const uint32_t bit : {AssetMask1::Width, AssetMask1::Height, AssetMask1::BitsPerPixel,
                                AssetMask1::PageCount, AssetMask1::Attributes})
         Store({0, bit});
     if (thumbnailRotated) {

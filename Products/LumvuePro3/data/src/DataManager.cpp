@@ -30,6 +30,7 @@ CDataManager::~CDataManager() {
 }
 
 void CDataManager::UsePlugInTests(CPlugInManager* plugIns) {
+    m_plugIns = plugIns;
     if (!plugIns) {
         m_isImage = nullptr;
         m_isRawSidecar = nullptr;

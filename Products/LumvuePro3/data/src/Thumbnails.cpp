@@ -215,7 +215,7 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
     if (param.task && param.task->IsCancelled()) return false;
     if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
         asset->MarkScanComplete();
-        asset->WriteRecord(switches.write);
+        asset->WriteRecord(switches.write, true);
     }
     StorePicture(param, item, picture);
     return made;

@@ -5,6 +5,7 @@
 #include "Data/DataManager.h"
 #include "Data/FileFolder.h"
 #include "Data/FileOperation.h"
+#include "ImageDocument/Image.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -37,6 +38,10 @@ std::wstring CVirtualFolder::GetBasePath() const {
 }
 
 int32_t CVirtualFolder::DoFileOperation(CFileOperationRequest*) { return kFileOpNoFolder; }
+
+std::unique_ptr<Image> CVirtualFolder::CreateImage(const std::wstring& path) {
+    return std::make_unique<Image>(path.c_str());
+}
 
 bool CVirtualFolder::Exists(const std::wstring& path) const {
     struct stat st;

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include "Data/FileFolder.h"
 #include "Data/MetadataValue.h"
 #include "Foundation/ResourceModule.h"
+#include "Metadata/MetadataKinds.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -424,4 +426,159 @@ TEST(CAsset, ExistenceAddingAndSortPosition) {
     EXPECT_FALSE(excluded.SetCustomSortPosition(3, 77, true));
     EXPECT_EQ(excluded.GetCustomSortPosition(), -1);
     EXPECT_EQ(excluded.GetAssetID(2), 0);
+}
+
+namespace {
+
+// Field values in memory by path and catalog field id; binds fields 22 (keywords), 100 (an
+// EXIF number), 120 (an EXIF text) and 360 (an IPTC text) to catalog ids.
+struct FieldCatalog : AssetCatalog {
+    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID&) override {
+        fields = {{22, {922, MetadataField::kText}}, {100, {9100, MetadataField::kInteger}},
+                  {120, {9120, MetadataField::kText}}, {360, {9360, MetadataField::kText}}};
+        return kCatalogCreated;
+    }
+    int32_t LoadAssetFields(const std::wstring& path, const std::vector<int64_t>& ids, CDBAssetRec& record) override {
+        ++fieldLoads;
+        for (const int64_t id : ids) {
+            CDBFieldValueBase* value = record.FieldValues->Find(id);
+            auto it = stored.find({path, id});
+            if (!value) continue;
+            if (it == stored.end()) {
+                value->SetStorageState(2);
+            } else if (value->GetType() == kDBFieldInteger) {
+                static_cast<CDBFieldValueInteger*>(value)->SetValue(std::stoi(it->second));
+                value->SetStorageState(1);
+            } else {
+                static_cast<CDBFieldValueString*>(value)->SetValue(std::wstring_view(it->second));
+                value->SetStorageState(1);
+            }
+        }
+        return kCatalogCreated;
+    }
+    int32_t WriteAsset(CDBAssetRec& record, bool add) override {
+        sentFields = record.FieldValues != nullptr;
+        if (record.FieldValues)
+            for (const CDBFieldValueBase* value : record.FieldValues->Values())
+                if (value->IsModified() && value->GetType() == kDBFieldString)
+                    stored[{record.FullPath, value->GetKey()}] = static_cast<const CDBFieldValueString*>(value)->GetValue();
+        return AssetCatalog::WriteAsset(record, add);
+    }
+    std::map<std::pair<std::wstring, int64_t>, std::wstring> stored;
+    int fieldLoads = 0;
+    bool sentFields = false;
+};
+
+// An EXIF-kind format 7: the asset of a.jpg takes image type 7.
+struct FieldData {
+    FieldData() {
+        DataManagerHooks hooks{};
+        hooks.CanOpenCatalog = [] { return true; };
+        SetDataManagerHooks(hooks);
+        MetadataTypeID exif;
+        std::memcpy(exif.data(), &md::kExif, exif.size());
+        manager.SetMetadataFormats({{{7, {exif}}}});
+        catalog.rows[folder.Path("a.jpg")] = {5, 3, L"Dune"};
+        parent->SetExcludedCache(false);
+        CDBAssetRec typed;
+        typed.ImageType = 7;
+        typed.PresentMask[0] = AssetMask1::ImageType;
+        asset.MergeFrom(typed);
+    }
+    ~FieldData() { SetDataManagerHooks(DataManagerHooks{}); }
+    Folder folder;
+    FieldCatalog catalog;
+    CDataManager manager{&catalog};
+    std::shared_ptr<CFileFolder> parent = std::make_shared<CFileFolder>(manager, folder.Path());
+    CAsset asset{manager, folder.Path("a.jpg"), parent};
+    const MetadataField* Field(int32_t id) { return manager.GetMetadataHandler()->GetField(id); }
+};
+
+}  // namespace
+
+TEST(CAsset, FieldValuesByModeAndKind) {
+    FieldData data;
+    CAsset& asset = data.asset;
+    data.catalog.stored[{data.folder.Path("a.jpg"), 9120}] = L"Canon";
+    MetadataValue value;
+    std::wstring text;
+    EXPECT_FALSE(asset.GetMetadataValue(120, value, 3));  // nothing stored yet
+    EXPECT_EQ(data.catalog.fieldLoads, 0);
+    ASSERT_TRUE(asset.GetMetadataValue(120, value, 1));
+    EXPECT_TRUE(value.GetText(text));
+    EXPECT_EQ(text, L"Canon");
+    data.catalog.stored[{data.folder.Path("a.jpg"), 9120}] = L"Nikon";
+    const int loads = data.catalog.fieldLoads;
+    EXPECT_TRUE(asset.GetMetadataValue(120, value, 0));  // held: not asked again
+    EXPECT_EQ(data.catalog.fieldLoads, loads);
+    ASSERT_TRUE(asset.GetMetadataValue(120, value, 2));  // always asked again
+    EXPECT_TRUE(value.GetText(text));
+    EXPECT_EQ(text, L"Nikon");
+    // A field the catalog has no value of: mode 1 answers the empty value, mode 2 nothing.
+    EXPECT_FALSE(asset.GetMetadataValue(100, value, 2));
+    EXPECT_FALSE(asset.GetMetadataValue(100, value, 6));
+    // The IPTC kind is none of format 7's: refused in every mode, the catalog never asked.
+    data.catalog.stored[{data.folder.Path("a.jpg"), 9360}] = L"kept";
+    for (int mode : {0, 1, 2, 3}) EXPECT_FALSE(asset.GetMetadataValue(360, value, mode)) << mode;
+    EXPECT_FALSE(asset.SetMetadataValue(360, MetadataValue(data.Field(360), std::wstring(L"x")), 0));
+
+    // Setting: stored by kind, written with the field values unless mode 2.
+    const int writes = data.catalog.writes;
+    EXPECT_TRUE(asset.SetMetadataValue(100, MetadataValue(data.Field(100), 42), 2));
+    EXPECT_EQ(data.catalog.writes, writes);
+    int32_t number = 0;
+    ASSERT_TRUE(asset.GetMetadataValue(100, value, 3));
+    EXPECT_TRUE(value.GetInt(&number));
+    EXPECT_EQ(number, 42);
+    EXPECT_TRUE(asset.SetMetadataValue(120, MetadataValue(data.Field(120), std::wstring(L"Leica")), 1));
+    EXPECT_EQ(data.catalog.writes, writes + 1);
+    EXPECT_TRUE(data.catalog.sentFields);
+    EXPECT_EQ((data.catalog.stored[{data.folder.Path("a.jpg"), 9120}]), L"Leica");
+    // A column write leaves the field values out and keeps them.
+    EXPECT_TRUE(asset.SetRating(2, 1));
+    EXPECT_FALSE(data.catalog.sentFields);
+    ASSERT_TRUE(asset.GetMetadataValue(120, value, 3));
+    EXPECT_TRUE(value.GetText(text));
+    EXPECT_EQ(text, L"Leica");
+    // Worked-out texts are accepted and change nothing; a record field goes to its setter.
+    EXPECT_TRUE(asset.SetMetadataValue(46, MetadataValue(data.Field(46), std::wstring(L"1x1")), 1));
+    EXPECT_TRUE(asset.SetMetadataValue(19, MetadataValue(data.Field(19), std::wstring(L"Sea")), 1));
+    EXPECT_EQ(data.catalog.rows[data.folder.Path("a.jpg")].caption, L"Sea");
+    EXPECT_FALSE(asset.SetMetadataValue(19, MetadataValue(data.Field(19), std::wstring(L"Sea")), 3));
+}
+
+TEST(CAsset, KeywordsCountLikeACatalogOnlyField) {
+    FieldData data;
+    CAsset& asset = data.asset;
+    const MetadataField* keywords = data.Field(22);
+    bool differs = false;
+    EXPECT_TRUE(asset.SetMetadataValue(22, MetadataValue(keywords, std::wstring(L"sea")), 2, true));  // quiet
+    EXPECT_TRUE(asset.IsCatalogDifferentFromFile(differs, 3));
+    EXPECT_FALSE(differs);
+    EXPECT_TRUE(asset.SetMetadataValue(22, MetadataValue(keywords, std::wstring(L"sea")), 2));  // the same
+    EXPECT_TRUE(asset.IsCatalogDifferentFromFile(differs, 3));
+    EXPECT_FALSE(differs);
+    EXPECT_TRUE(asset.SetMetadataValue(22, MetadataValue(keywords, std::wstring(L"dunes")), 2));
+    EXPECT_TRUE(asset.IsCatalogDifferentFromFile(differs, 3));
+    EXPECT_TRUE(differs);
+}
+
+TEST(CAsset, SaveToCatalogAddsOnlyWhatMayBeAdded) {
+    FieldData data;
+    const struct {
+        const char* name;
+        bool create, added;
+    } cases[] = {{"new.jpg", false, false}, {"new.jpg", true, true}, {"link.lnk", true, false}};
+    for (const auto& c : cases) {
+        const std::wstring path = data.folder.Path(c.name);
+        CAsset asset(data.manager, path, data.parent);
+        EXPECT_EQ(asset.SaveToCatalog(c.create), c.added) << c.name;
+        EXPECT_EQ(data.catalog.rows.count(path), c.added ? 1u : 0u) << c.name;
+    }
+    // Excluded items never reach the catalog.
+    auto excluded = std::make_shared<CFileFolder>(data.manager, data.folder.Path());
+    excluded->SetExcludedCache(true);
+    CAsset hidden(data.manager, data.folder.Path("x.jpg"), excluded);
+    EXPECT_FALSE(hidden.SaveToCatalog(true));
+    EXPECT_EQ(data.catalog.rows.count(data.folder.Path("x.jpg")), 0u);
 }

@@ -7,9 +7,11 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "../../../../Common/Foundation/tests/ToolOutput.h"
 #include "Data/Asset.h"
@@ -26,7 +28,9 @@
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/DIBManager.h"
+#include "Metadata/MetadataKinds.h"
 #include "PlugIns/PlugInManager.h"
+#include "SchemeCatalog.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
 
@@ -544,6 +548,114 @@ TEST_F(Decoding, PlugInTestsAndImageProperties) {
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(asset->GetDimensionsText(3), L"640x480x24b");
     EXPECT_FALSE(CAsset(manager, L"/p/notes.txt", nullptr).ReadImageProperties());
+}
+
+// The image type comes from the decoder's format when field 43 lists it, and the metadata kinds
+// follow it: a JPEG takes EXIF but not IPTC as the metadata formats say, a PNG, which the list
+// lacks, gets type 0 and takes none. The format flags come from the decoder's format entry.
+TEST_F(Decoding, ImageTypeKindsAndFormatFlags) {
+    const uint32_t jpeg = plugIns_->GetFormatByPath(L"a.jpg");
+    SchemeCatalog catalog;
+    catalog.kinds[43] = MetadataField::kClosedList;
+    catalog.listIDs[43] = 7043;
+    CDBLookupListItemRec type;
+    type.ID = 500, type.ListID = 7043, type.Key = std::to_string(jpeg), type.Value = std::to_wstring(jpeg);
+    catalog.store.push_back(type);
+    CDataManager manager(&catalog);
+    MetadataTypeID exif;
+    std::memcpy(exif.data(), &md::kExif, exif.size());
+    manager.SetMetadataFormats({{{jpeg, {exif}}}});
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    manager.OpenDatabase();
+    manager.UsePlugInTests(plugIns_);
+    const fs::path png = folder_ / "typed.png";
+    ToolOutput("convert -size 8x8 xc:red '" + png.string() + "'");
+    CAsset photo(manager, win::Utf8ToWide(MakeJpeg("typed.jpg", 8, 8, kMain).string()), nullptr);
+    CAsset picture(manager, win::Utf8ToWide(png.string()), nullptr);
+    EXPECT_FALSE(photo.SupportsMetadataKind(md::kExif));  // no type known yet
+    ASSERT_TRUE(photo.ReadImageProperties());
+    ASSERT_TRUE(picture.ReadImageProperties());
+    EXPECT_TRUE(photo.SupportsMetadataKind(md::kExif));
+    EXPECT_FALSE(photo.SupportsMetadataKind(md::kIptc));
+    EXPECT_FALSE(picture.SupportsMetadataKind(md::kExif));
+    int32_t width = 0;
+    EXPECT_TRUE(photo.GetWidth(width, 3));
+    EXPECT_EQ(width, 8);
+
+    int index = -1;
+    const uint32_t flags = plugIns_->FindDecoderByFormat(jpeg, &index)->GetFormats()[size_t(index)].flags;
+    EXPECT_EQ(photo.HasFormatFlag4(), (flags & 4) != 0);
+    EXPECT_EQ(photo.HasFormatFlag8(), (flags & 8) != 0);
+    EXPECT_EQ(photo.HasFormatFlag4Or8(), (flags & 12) != 0);
+    CAsset notes(manager, L"/p/notes.txt", nullptr);
+    EXPECT_FALSE(notes.HasFormatFlag4Or8());
+    SetDataManagerHooks(DataManagerHooks{});
+}
+
+// The asset keeps one image and makes fresh ones on request; a file the program does not write
+// itself opens with the asset's develop settings, an editable one without them.
+TEST_F(Decoding, KeptImageAndDevelopSettings) {
+    CDataManager manager;
+    manager.UsePlugInTests(plugIns_);
+    const fs::path path = MakeJpeg("kept.jpg", 8, 8, kMain);
+    CDBAssetRec developed;
+    developed.DevelopSettings = L"<dpp><int id=\"Exposure\">1</int></dpp>";
+    developed.PresentMask[1] = AssetMask2::DevelopSettings;
+    CAsset editable(manager, win::Utf8ToWide(path.string()), nullptr);
+    editable.MergeFrom(developed);
+    const std::shared_ptr<Image> kept = editable.GetImage();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(editable.GetImage(), kept);
+    const std::shared_ptr<Image> fresh = editable.GetImage(true);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, kept);
+    EXPECT_EQ(fresh->GetFormatID(), plugIns_->GetFormatByPath(L"a.jpg"));
+    EXPECT_EQ(kept->GetDevelopSettings(), nullptr);
+
+    manager.SetEditableTest([](const std::wstring&) { return false; });
+    CAsset other(manager, win::Utf8ToWide(path.string()), nullptr);
+    other.MergeFrom(developed);
+    const std::shared_ptr<Image> image = other.GetImage();
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(image->GetDevelopSettings(), nullptr);
+    EXPECT_EQ(std::wstring(image->GetDevelopSettings()), developed.DevelopSettings);
+    EXPECT_EQ(CAsset(manager, L"", nullptr).GetImage(), nullptr);
+
+    // Threads asking at once all get the one image that is kept.
+    CAsset shared(manager, win::Utf8ToWide(path.string()), nullptr);
+    std::vector<std::shared_ptr<Image>> got(6);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < got.size(); ++i) threads.emplace_back([&, i] { got[i] = shared.GetImage(); });
+    for (std::thread& t : threads) t.join();
+    for (const std::shared_ptr<Image>& one : got) EXPECT_EQ(one, shared.GetImage());
+}
+
+// The profile question opens a fresh image: a JPEG that ImageMagick gave an ICC profile carries
+// one, the same picture without it does not. The type colour is the format's colour halfway to
+// the window colour, and none for a file no decoder lists.
+TEST_F(Decoding, ColourProfileAndTypeColour) {
+    CDataManager manager;
+    manager.UsePlugInTests(plugIns_);
+    const fs::path plain = MakeJpeg("plain-profile.jpg", 16, 12, kMain), tagged = folder_ / "tagged-profile.jpg";
+    ToolOutput("convert '" + plain.string() + "' -profile /usr/share/color/icc/sRGB.icc '" + tagged.string() + "'");
+    ASSERT_NE(ToolOutput("exiftool -q -ICC_Profile:ProfileDescription '" + tagged.string() + "'"), "");
+    CAsset withProfile(manager, win::Utf8ToWide(tagged.string()), nullptr);
+    CAsset without(manager, win::Utf8ToWide(plain.string()), nullptr);
+    EXPECT_TRUE(withProfile.HasColourProfile());
+    EXPECT_FALSE(without.HasColourProfile());
+    EXPECT_FALSE(CAsset(manager, L"/no/such.jpg", nullptr).HasColourProfile());
+
+    const int32_t own = plugIns_->GetFormatColour(plugIns_->GetFormatByPath(L"a.jpg"));
+    const uint32_t format = own == -1 ? 0xFFFF : uint32_t(own), window = 0x102030;
+    const auto half = [&](int shift) { return (((format >> shift) & 0xFF) + ((window >> shift) & 0xFF)) / 2 << shift; };
+    EXPECT_EQ(without.GetTypeColour(window), int32_t(half(0) | half(8) | half(16)));
+    EXPECT_EQ(CAsset(manager, L"/p/notes.txt", nullptr).GetTypeColour(window), -1);
+    std::wstring local;
+    EXPECT_TRUE(without.GetLocalFilePath(local));
+    EXPECT_EQ(local, win::Utf8ToWide(plain.string()));
+    EXPECT_FALSE(without.IsOnOfflineMedia());
 }
 
 #endif

@@ -207,7 +207,7 @@ public:
     int32_t ExtractMember(const AMP_FileInfo& member, const std::wstring& target, std::wstring& result,
                           bool* existed = nullptr);
     // The member (or every member below a folder path) on disk; the file's or folder's path.
-    bool GetLocalFilePath(const std::wstring& path, std::wstring& result);
+    bool GetLocalFilePath(const std::wstring& path, std::wstring& result) override;
 
     enum class Collision { kSkip, kReplace, kRename, kCancel };
     struct ExtractAllReport {
@@ -224,6 +224,8 @@ public:
     // An image source over the member at `path`; null when there is none, or when it is
     // encrypted and the password was declined (or `allowPrompt` is off and none is known).
     std::unique_ptr<ImageSource> OpenMemberImage(const std::wstring& path, bool allowPrompt);
+    // An image over the member's bytes; null when the member cannot be opened.
+    std::unique_ptr<Image> CreateImage(const std::wstring& path) override;
 
     // ---- Changes (ArchiveChanges.cpp). Each runs under the opened archive's lock and reads
     // the members again after it; the archive is opened without asking for a password.

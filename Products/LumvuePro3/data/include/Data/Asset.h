@@ -27,7 +27,10 @@
 class CDataManager;
 class CImageCache;
 class Image;
+class MetadataField;
+
 class MetadataValue;
+struct PI_GUID;
 struct ScanInfoRequest;
 
 class CAsset {
@@ -95,9 +98,6 @@ public:
     bool IsCatalogDifferentFromFile(bool& differs, int mode);
     // Marks it (where the file could hold it) and writes the record of a catalogued asset.
     void MarkCatalogDiffers();
-    // Writes the record's changed columns to the catalog: with `add` the file is added when the
-    // catalog lacks it, else only a catalogued asset is written. False for an excluded item.
-    bool WriteRecord(bool add);
     // The ID the asset has without asking the catalog (0 while unknown).
     int64_t GetKnownAssetID();
     // Mode 0 the known ID, 1 looked up, 2 looked up and the file added when the catalog lacks it
@@ -229,6 +229,47 @@ public:
     // Where a getter works a value out.
     enum class Source { kNone, kFileSystem, kImage };
 
+    // The mirror of GetMetadataValue: the table's fields go to their setters; texts worked out
+    // (4-7, 9, 23, 45-48, 350, 351) are accepted and ignored; field 25 keeps the develop settings
+    // in mode 2 only; every other field is stored among the record's field values by its kind
+    // (in mode 0 a field above 48 needs its metadata kind), and unless the mode is 2 a
+    // catalogued asset is written with them.
+    bool SetMetadataValue(int32_t fieldID, const MetadataValue& value, int mode, bool quiet = false);
+    // Reads from the catalog the columns of the two mask words and the field values of the
+    // catalog field ids; true when the catalog answered and read the record cleanly.
+    bool LoadFields(const std::vector<int64_t>& fieldIDs, uint32_t word1, uint32_t word2);
+    // With `create` a file the catalog lacks is added (never a shortcut or an excluded item);
+    // then a catalogued asset's columns are written.
+    bool SaveToCatalog(bool create);
+    // Makes sure of the file type and folder, then writes the changed columns; `add` lets the
+    // catalog add a missing asset, `withFields` sends the field values too.
+    bool WriteRecord(bool add, bool withFields);
+    // Whether the image type takes metadata of a kind (unknown types take none).
+    bool SupportsMetadataKind(const PI_GUID& kind);
+
+    // A local file with the item's content: the path itself, or for an archive member the
+    // folder's copy of it on disk.
+    bool GetLocalFilePath(std::wstring& path);
+    // Whether a fresh image of the file names or carries a colour profile.
+    bool HasColourProfile();
+    // The list's colour of the file's format, each channel halfway to `windowColour` (the UI's
+    // window background, 0x00BBGGRR); -1 for a file whose format no decoder lists.
+    int32_t GetTypeColour(uint32_t windowColour = 0xFFFFFF);
+    bool IsOnOfflineMedia() const { return m_parent && m_parent->IsOfflineMedia(); }
+
+    // Flags 4 and 8 of the format entry of the first decoder that lists the name's format;
+    // none without a decoder. Asked once.
+    bool HasFormatFlag4() { return ProbeDecoder() & 4; }
+    bool HasFormatFlag8() { return ProbeDecoder() & 8; }
+    bool HasFormatFlag4Or8() { return ProbeDecoder() & 12; }
+    // "IMAGE_TYPE" from the image's format: the format's number when field 43 lists it, else 0
+    // (which takes no metadata kind); marked changed.
+    void DetectImageType(Image& image);
+    // The image of the file, made by its folder (archive members from their archive): the
+    // asset's kept one, or with `newInstance` a fresh one it does not keep. A file the program
+    // does not write itself opens with its develop settings, so a RAW file opens developed.
+    std::shared_ptr<Image> GetImage(bool newInstance = false);
+
     // Keeps what a decode of the file read, so nothing opens the file again for it (AssetScanInfo.cpp):
     // the image type (the format's number when field 43 lists it, else 0), the current page's size and
     // depth as the file has them, the page count, the attributes and, when given, whether the decoder
@@ -257,6 +298,11 @@ private:
     bool Load(Column column);
     bool Write(bool add);
     void MarkCatalogDiffersFromFile();
+    // Field values (AssetFields.cpp): the one getter of every kind, and the kind check of fields
+    // above 48.
+    bool GetFieldValue(const MetadataField& field, MetadataValue& value, int mode);
+    bool FieldKindSupported(int32_t fieldID);
+    CDBFieldValueBase* FindFieldValue(int64_t key) const;
 
     const uint32_t m_instanceID;
     CDataManager& m_manager;
@@ -268,4 +314,8 @@ private:
     mutable std::atomic<int8_t> m_isFolder{0};  // 0 unknown, 1 yes, -1 no
     std::atomic<int8_t> m_exists{0};             // the same convention
     std::atomic<int32_t> m_sortPosition{-1};
+    std::atomic<int64_t> m_formatColour{-2};  // -2 not yet asked, -1 none
+    std::atomic<int32_t> m_formatFlags{-1};    // -1 not yet asked
+    uint32_t ProbeDecoder();
+    std::shared_ptr<Image> m_image;  // GetImage's kept image, under the lock
 };

@@ -103,6 +103,12 @@ public:
     virtual int32_t LoadAsset(const std::wstring& /*path*/, uint32_t /*word1*/, uint32_t /*word2*/, CDBAssetRec&) {
         return kCatalogNoDatabase;
     }
+    // The asset's values of the fields with these catalog field ids, into the record's field
+    // values (each found one in storage state 1, a missing one in state 2).
+    virtual int32_t LoadAssetFields(const std::wstring& /*path*/, const std::vector<int64_t>& /*fieldIDs*/,
+                                    CDBAssetRec&) {
+        return kCatalogNoDatabase;
+    }
     // Writes the changed columns of the record; with `add` a missing asset is added (and
     // its ID filled).
     virtual int32_t WriteAsset(CDBAssetRec&, bool /*add*/) { return kCatalogNoDatabase; }

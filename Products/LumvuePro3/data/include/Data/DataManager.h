@@ -139,6 +139,8 @@ public:
     // ".tiff", when the decoder that opens it is a RAW plug-in; it is editable when an encoder
     // lists its extension. Null removes them.
     void UsePlugInTests(CPlugInManager* plugIns);
+    // The plug-in manager whose tests are installed; null without one.
+    CPlugInManager* GetPlugInManager() const { return m_plugIns; }
 
     // The formats and metadata types of the plug-ins that write metadata, in the plug-in
     // manager's order; the application installs it before the catalog opens.
@@ -166,5 +168,6 @@ private:
     std::function<bool(const std::wstring&)> m_isEditable;
     DevelopedSizeSource m_developedSize;
     std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
+    CPlugInManager* m_plugIns = nullptr;
     std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first
 };

@@ -12,6 +12,7 @@
 
 #include "Catalog/records/EntityRecords.h"
 
+class Image;
 class CDataManager;
 class CDirRefTable;
 struct CFileOperationRequest;
@@ -68,6 +69,13 @@ public:
     // A new folder at `path`: 1 with `path` then naming where it was made, 0 when none was made.
     virtual int CreateFolderAt(std::wstring& /*path*/) { return 0; }
     virtual bool IsOfflineMedia() const { return false; }
+    // An image of the item at `path` (VirtualFolder.cpp): over the file itself for a folder on disk.
+    virtual std::unique_ptr<Image> CreateImage(const std::wstring& path);
+    // A local file with the content of the item at `path`: the path itself for a folder on disk.
+    virtual bool GetLocalFilePath(const std::wstring& path, std::wstring& result) {
+        result = path;
+        return true;
+    }
     virtual bool IsOnline() const { return false; }
     virtual bool Exists(const std::wstring& path) const;
     virtual bool IsCatalogFolder() const { return true; }
