@@ -23,6 +23,7 @@
 #include "Foundation/ThreadLib.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
+#include "TestVolumes.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -650,6 +651,7 @@ struct WritingCatalog : FakeCatalog {
 TEST_F(BrowseAndScanTest, ThumbnailStepWritesTheRecord) {
     WritingCatalog catalog;
     CDataManager dm(&catalog);
+    IdentifiedVolume volume(dm);
     const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
     catalogued->SetExcludedCache(false);
     CScanParam scan;
@@ -715,6 +717,7 @@ struct SidecarCatalog : WritingCatalog {
 TEST_F(BrowseAndScanTest, SidecarsAreScannedWithTheirFiles) {
     SidecarCatalog catalog;
     CDataManager dm(&catalog);
+    IdentifiedVolume volume(dm);
     const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
     catalogued->SetExcludedCache(false);
     std::ofstream(root / "a.jpg.xmp") << "<x:xmpmeta xmlns:x='adobe:ns:meta/'/>";

@@ -33,6 +33,7 @@
 #include "SchemeCatalog.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
+#include "TestVolumes.h"
 
 namespace fs = std::filesystem;
 
@@ -310,6 +311,7 @@ struct ImageColumnsCatalog : FakeCatalog {
 TEST_F(Decoding, TheThumbnailStepKeepsWhatTheDecodeRead) {
     ImageColumnsCatalog catalog;
     CDataManager manager(&catalog);
+    IdentifiedVolume volume(manager);
     manager.SetImageTest([](const std::wstring& name) {
         return plugIns_->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
     });

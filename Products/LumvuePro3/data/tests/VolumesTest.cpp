@@ -10,43 +10,12 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/FileFolder.h"
 #include "Data/Volumes.h"
+#include "TestVolumes.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A fake /dev and /sys: device files with their by-uuid and by-label links.
-struct DeviceTree {
-    DeviceTree() {
-        char templ[] = "/tmp/lumvue-vol-XXXXXX";
-        root = mkdtemp(templ);
-        fs::create_directories(root / "dev/disk/by-uuid");
-        fs::create_directories(root / "dev/disk/by-label");
-        fs::create_directories(root / "sys/dev/block/8:17");
-        std::ofstream(root / "sys/dev/block/8:17/removable") << "1\n";
-    }
-    ~DeviceTree() { fs::remove_all(root); }
-    std::wstring Device(const std::string& name, const std::string& uuid, const std::string& label = {}) {
-        std::ofstream(root / "dev" / name) << "";
-        fs::create_symlink("../../" + name, root / "dev/disk/by-uuid" / uuid);
-        if (!label.empty()) fs::create_symlink("../../" + name, root / "dev/disk/by-label" / label);
-        return win::Utf8ToWide((root / "dev" / name).string());
-    }
-    std::wstring Dir(const std::string& name) {
-        fs::create_directories(root / name);
-        return win::Utf8ToWide((root / name).string());
-    }
-    VolumeSources Sources() const { return {(root / "sys").string(), (root / "dev").string()}; }
-    fs::path root;
-};
-
-MountEntry Mount(std::wstring point, std::wstring type, std::wstring source, uint32_t minor = 1) {
-    MountEntry m;
-    m.mountPoint = std::move(point), m.fileSystem = std::move(type), m.source = std::move(source);
-    m.major = 8, m.minor = minor;
-    return m;
-}
 
 // Folder roots in memory, found by display key.
 struct RootCatalog : CNullCatalog {
