@@ -169,39 +169,18 @@ std::string TableOf(long n, const std::string& name) {
     return copy;
 }
 
-// One append in shared mode (append + unlock) into a table of n records.
-void BM_XBaseSharedAppendInto(benchmark::State& state) {
+// Appends in shared mode into a table of n records, `batch` at a time: one append and its unlock,
+// or a batch under the table lock, whose changes go into the pages they touch, not a layout of
+// the whole index.
+void AppendInto(benchmark::State& state, const char* name, long batch) {
     const long n = state.range(0);
-    const std::string path = TableOf(n, "into");
     CODE4* c = Context(OPEN4DENY_NONE);
-    DATA4* d = d4open(c, path.c_str());
+    DATA4* d = d4open(c, TableOf(n, name).c_str());
     INDEX4STATS reset{};
     code4indexStats(c, &reset, 1);
     long i = n;
     for (auto _ : state) {
-        FillAsset(d, i++);
-        d4append(d);
-        d4unlock(d);
-    }
-    PageCounters(state, c, static_cast<double>(state.iterations()));
-    state.SetItemsProcessed(state.iterations());
-    d4close(d);
-    code4initUndo(c);
-}
-BENCHMARK(BM_XBaseSharedAppendInto)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// A batch of 100 appends under the table lock (lock, appends, unlock) into a table of n records:
-// the changes go into the pages they touch, not a layout of the whole index.
-void BM_XBaseBatchAppendInto(benchmark::State& state) {
-    const long n = state.range(0), batch = 100;
-    const std::string path = TableOf(n, "batch");
-    CODE4* c = Context(OPEN4DENY_NONE);
-    DATA4* d = d4open(c, path.c_str());
-    INDEX4STATS reset{};
-    code4indexStats(c, &reset, 1);
-    long i = n;
-    for (auto _ : state) {
-        d4lockAll(d);
+        if (batch > 1) d4lockAll(d);
         for (long k = 0; k < batch; ++k) FillAsset(d, i++), d4append(d);
         d4unlock(d);
     }
@@ -210,6 +189,12 @@ void BM_XBaseBatchAppendInto(benchmark::State& state) {
     d4close(d);
     code4initUndo(c);
 }
+
+void BM_XBaseSharedAppendInto(benchmark::State& state) { AppendInto(state, "into", 1); }
+BENCHMARK(BM_XBaseSharedAppendInto)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A batch of 100 appends under the table lock (lock, appends, unlock).
+void BM_XBaseBatchAppendInto(benchmark::State& state) { AppendInto(state, "batch", 100); }
 BENCHMARK(BM_XBaseBatchAppendInto)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Edits one field of a random record in shared mode: seek, lock, assign, write, unlock.

@@ -202,6 +202,23 @@ TEST_F(IndexCheckTest, StatisticsCountIndexPages) {
 
 namespace {
 
+// Names spread over the key space, so appends land all over a name tag.
+std::string AssetName(long i) { return "asset " + std::to_string(i * 7919 % 1000003) + " " + std::to_string(i); }
+
+// A new table of `records` records, record i named AssetName(i) with ID i, appended under the table lock.
+void CreateNamedTable(CODE4* c, const std::string& path, const FIELD4INFO* fields, const TAG4INFO* tags, long records) {
+    DATA4* w = d4create(c, path.c_str(), fields, tags);
+    ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
+    ASSERT_EQ(d4lockAll(w), 0);
+    for (long i = 1; i <= records; ++i) {
+        d4appendStart(w, 0);
+        f4assign(d4field(w, "NAME"), AssetName(i).c_str());
+        f4assignLong(d4field(w, "ID"), i);
+        ASSERT_EQ(d4append(w), 0);
+    }
+    ASSERT_EQ(d4close(w), 0);
+}
+
 // A seek in a tag the handle has not read walks the pages from the root: it finds what a walk
 // of the whole tag finds, reads a few pages rather than the tag, and follows another program's
 // write.
@@ -291,19 +308,7 @@ TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
     const FIELD4INFO fields[] = {{"NAME", 'C', 60, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
     const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, 0, 0},
                              {nullptr, nullptr, nullptr, 0, 0}};
-    auto nameOf = [](long i) { return "asset " + std::to_string(i * 7919 % 1000003) + " " + std::to_string(i); };
-    {
-        DATA4* w = d4create(c, F("mem").c_str(), fields, tags);
-        ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
-        ASSERT_EQ(d4lockAll(w), 0);
-        for (long i = 1; i <= records; ++i) {
-            d4appendStart(w, 0);
-            f4assign(d4field(w, "NAME"), nameOf(i).c_str());
-            f4assignLong(d4field(w, "ID"), i);
-            ASSERT_EQ(d4append(w), 0);
-        }
-        ASSERT_EQ(d4close(w), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateNamedTable(c, F("mem"), fields, tags, records));
     const long fileBytes = static_cast<long>(std::ifstream(F("mem.cdx"), std::ios::binary | std::ios::ate).tellg());
     ASSERT_GT(fileBytes, 2 * limit);  // the bound has to bite
     code4memStartMax(c, limit);
@@ -321,7 +326,7 @@ TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
             ASSERT_EQ(d4seekDouble(d, static_cast<double>(i)), 0);
             ASSERT_EQ(d4recNo(d), i);
             d4tagSelect(d, d4tag(d, "NAME_TAG"));
-            ASSERT_EQ(d4seek(d, nameOf(i).c_str()), 0);
+            ASSERT_EQ(d4seek(d, AssetName(i).c_str()), 0);
             ASSERT_EQ(d4recNo(d), i);
         }
         code4indexStats(c, &s, 0);
@@ -339,7 +344,7 @@ TEST_F(EngineTest, TenHandlesKeepTheirPagesWithinTheMemorySetting) {
             ASSERT_EQ(from == 0   ? d4top(d)
                       : from == 1 ? d4bottom(d)
                       : byId      ? d4seekDouble(d, static_cast<double>(at))
-                                  : d4seek(d, nameOf(at).c_str()),
+                                  : d4seek(d, AssetName(at).c_str()),
                       0);
             const long step = from == 1 ? -1 : 1;
             std::string last = byId ? std::string() : Trim(f4str(d4field(d, "NAME")));
@@ -389,23 +394,11 @@ TEST_F(EngineTest, DeferredWritesChangeOnlyThePagesTheyTouch) {
     const FIELD4INFO fields[] = {{"NAME", 'C', 40, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
     const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, r4unique, 0},
                              {"LIVE_TAG", "NAME", ".NOT. DELETED()", 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
-    auto nameOf = [](long i) { return "asset " + std::to_string(i * 7919 % 1000003) + " " + std::to_string(i); };
     code4errDefaultUnique(c, r4unique);
     std::map<long, std::pair<std::string, long>> model;  // record -> name, id
     std::set<long> deleted;
-    {
-        DATA4* w = d4create(c, F("def").c_str(), fields, tags);
-        ASSERT_NE(w, nullptr) << error4text(c, error4code(c));
-        ASSERT_EQ(d4lockAll(w), 0);
-        for (long i = 1; i <= records; ++i) {
-            d4appendStart(w, 0);
-            f4assign(d4field(w, "NAME"), nameOf(i).c_str());
-            f4assignLong(d4field(w, "ID"), i);
-            ASSERT_EQ(d4append(w), 0);
-            model[i] = {nameOf(i), i};
-        }
-        ASSERT_EQ(d4close(w), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(CreateNamedTable(c, F("def"), fields, tags, records));
+    for (long i = 1; i <= records; ++i) model[i] = {AssetName(i), i};
     const long fileBytes = static_cast<long>(std::ifstream(F("def.cdx"), std::ios::binary | std::ios::ate).tellg());
     std::mt19937 rng(7);
     auto pick = [&] { return 1 + static_cast<long>(rng() % static_cast<unsigned>(records)); };
