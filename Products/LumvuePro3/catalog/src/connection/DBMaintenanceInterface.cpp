@@ -36,6 +36,7 @@
 #include "Catalog/tables/DBThumbTable.h"
 #include "Catalog/tables/VolumeQuery.h"
 #include "Foundation/ResourceModule.h"
+#include "Shell/FileOperations.h"
 #include "CatalogFiles.h"
 #include "InterfaceOps.h"
 #include "Win/AtomicFile.h"
@@ -809,30 +810,6 @@ bool ListCatalogFiles(const fs::path& folder, std::vector<CatalogFile>& out) {
     return !ec;
 }
 
-// Copies a file in blocks; `copied` hears each block's size and may stop the copy.
-bool CopyInBlocks(const fs::path& from, const fs::path& to, const std::function<bool(size_t)>& copied) {
-    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    const int out = in >= 0 ? ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666) : -1;
-    bool ok = in >= 0 && out >= 0;
-    std::vector<char> block(1 << 16);
-    while (ok) {
-        const ssize_t n = ::read(in, block.data(), block.size());
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, block.data() + done, size_t(n - done));
-            ok = w > 0;
-            done += w > 0 ? w : 0;
-        }
-        ok = ok && copied(size_t(n));
-    }
-    if (out >= 0 && ::close(out) != 0) ok = false;
-    if (in >= 0) ::close(in);
-    return ok;
-}
-
 fs::path CatalogFolderOf(CDBConnectionCore* core) {
     fs::path catalog = fs::path(core->GetDBPathA()).lexically_normal();
     return catalog.has_filename() ? catalog : catalog.parent_path();
@@ -1178,8 +1155,16 @@ int CDBMaintenanceInterface::BackupCatalog(int64_t unitId, const wchar_t* target
     };
     if (result == CDBS_SUCCESS) result = tables->CloseAll();
     bool copied = result == CDBS_SUCCESS;
-    for (size_t i = 0; copied && i < copies.size(); ++i)
-        copied = CopyInBlocks(copies[i].path, fs::path(staging) / copies[i].path.filename(), report);
+    for (size_t i = 0; copied && i < copies.size(); ++i) {
+        uint64_t reported = 0;
+        shell::CopyOptions options;
+        options.progress = [&](uint64_t done, uint64_t) {
+            const uint64_t step = done - reported;
+            reported = done;
+            return report(size_t(step));
+        };
+        copied = shell::CopyFile(copies[i].path, fs::path(staging) / copies[i].path.filename(), options) == 0;
+    }
     const int reopened = result == CDBS_SUCCESS ? tables->OpenAllTables(0) : int(CDBS_SUCCESS);
     if (result == CDBS_SUCCESS && !copied) result = cancelled ? int(CDBS_CANCELLED) : int(CDBS_SYSTEM_ERROR);
     if (result == CDBS_SUCCESS) result = reopened;
