@@ -29,6 +29,13 @@ struct EnhancerTest : ::testing::Test {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return enhancer.GetResult();
     }
+    // The worker marks the job finished before it tells the view, so a repaint never misses the result:
+    // a test that counts the calls waits for the call too.
+    int ReadyCalls(int expected) {
+        for (int i = 0; i < 5000 && ready.load() < expected; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return ready.load();
+    }
     ViewEnhancer enhancer;
     std::atomic<int> ready{0};
 };
@@ -41,7 +48,7 @@ TEST_F(EnhancerTest, FiltersOnTheWorkerAndRepeatsAFinishedJobAtOnce) {
     enhancer.Start(picture, kDest, kSource, 64, 64, false);
     const CDIBPtr result = Finished();
     ASSERT_FALSE(result.IsNull());
-    EXPECT_EQ(ready.load(), 1);
+    EXPECT_EQ(ReadyCalls(1), 1);
     EXPECT_EQ(P24(result, 5, 7)[1], 255 - P24(picture, 5, 7)[1]);
     // The same job again: no new run, the view is told at once.
     enhancer.Start(picture, kDest, kSource, 64, 64, false);
