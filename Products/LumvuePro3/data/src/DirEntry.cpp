@@ -171,7 +171,8 @@ std::shared_ptr<CAsset> CDirEntry::GetAsset() {
     const size_t slash = path.rfind(L'/');
     std::shared_ptr<CVirtualFolder> parent =
         slash == std::wstring::npos ? nullptr : manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
-    auto asset = std::make_shared<CAsset>(*manager, path, std::move(parent));
+    // The items of one path share one asset.
+    auto asset = manager->ShareAsset(path, std::make_shared<CAsset>(*manager, path, std::move(parent)));
     std::lock_guard lock(m_nameLock);
     if (!m_asset && m_path == path) m_asset = std::move(asset);
     return m_asset ? m_asset : asset;
