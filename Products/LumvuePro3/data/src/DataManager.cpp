@@ -90,11 +90,9 @@ DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& fol
 DirEntryRefCountPtr CDataManager::CacheItem(const std::wstring& path, const FindData& data) {
     m_folderFactory->ReadItemRoots();
     std::lock_guard lock(DirEntryHandleLock());
-    CRootItemCache* cache = m_folderFactory->FindItemCache(path);
-    if (CRootItemList* list = cache ? cache->Find(path) : nullptr) return list->GetFirst();
-    DirEntryRefCountPtr entry(new CDirEntry(path, data, this));
-    if (cache) cache->Add(path, entry);
-    return entry;
+    if (CRootItemCache* cache = m_folderFactory->FindItemCache(path))
+        return cache->FindOrAdd(path, [&] { return DirEntryRefCountPtr(new CDirEntry(path, data, this)); });
+    return DirEntryRefCountPtr(new CDirEntry(path, data, this));
 }
 
 void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vector<FindData>& entries,
@@ -114,13 +112,10 @@ void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vec
         CRootItemCache* cache = folderCache;
         if (!roots.empty() && std::find(roots.begin(), roots.end(), path) != roots.end())
             cache = m_folderFactory->FindItemCache(path);
-        if (CRootItemList* list = cache ? cache->Find(path) : nullptr) {
-            table.Add(list->GetFirst());
-            continue;
-        }
-        DirEntryRefCountPtr entry(new CDirEntry(path, std::move(data), this));
-        if (cache) cache->Add(path, entry);
-        table.Add(std::move(entry));
+        if (cache)
+            table.Add(cache->FindOrAdd(path, [&] { return DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)); }));
+        else
+            table.Add(DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)));
     }
 }
 

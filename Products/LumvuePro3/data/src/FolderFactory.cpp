@@ -175,18 +175,13 @@ CRootInfo& CFolderFactory::EnsureRootInfo(const std::wstring& key) {
 }
 
 CRootInfo* CFolderFactory::ItemRoot(const std::wstring& path) {
-    std::wstring_view key = L"/";
     if (!path.empty() && path[0] == L'<') {
-        key = std::wstring_view(path).substr(0, path.find(L'>') + 1);
-    } else {
-        for (const std::wstring& point : m_itemRoots)
-            if (IsPathAtOrBelow(path, point)) {
-                key = point;
-                break;
-            }
+        auto it = m_roots.find(path.substr(0, path.find(L'>') + 1));
+        return it == m_roots.end() ? nullptr : it->second.get();
     }
-    auto it = m_roots.find(std::wstring(key));
-    return it == m_roots.end() ? nullptr : it->second.get();
+    for (const auto& [point, root] : m_itemRoots)
+        if (IsPathAtOrBelow(path, point)) return root;
+    return nullptr;
 }
 
 void CFolderFactory::ReadItemRoots() {
@@ -199,12 +194,17 @@ void CFolderFactory::RefreshItemRoots() {
     std::vector<std::wstring> points{L"/"};
     for (const MountEntry& mount : Mounts())
         if (!mount.mountPoint.empty() && mount.mountPoint[0] == L'/') points.push_back(mount.mountPoint);
-    std::sort(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    std::sort(points.begin(), points.end(),
+              [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
     points.erase(std::unique(points.begin(), points.end()), points.end());
-    for (const std::wstring& point : points) EnsureRootInfo(point);
+    std::vector<std::pair<std::wstring, CRootInfo*>> roots;
+    for (std::wstring& point : points) {
+        CRootInfo* root = &EnsureRootInfo(point);
+        roots.emplace_back(std::move(point), root);
+    }
     std::lock_guard items(DirEntryHandleLock());
-    const bool changed = points != m_itemRoots;
-    m_itemRoots = std::move(points);
+    const bool changed = roots != m_itemRoots;
+    m_itemRoots = std::move(roots);
     m_itemRootsRead.store(true, std::memory_order_release);
     if (!changed) return;
     // Items whose path another root holds now move there.
@@ -230,7 +230,7 @@ void CFolderFactory::Rehome(std::vector<std::pair<std::wstring, CRootItemList>>&
 
 std::vector<std::wstring> CFolderFactory::GetItemRootsIn(const std::wstring& folder) const {
     std::vector<std::wstring> inside;
-    for (const std::wstring& point : m_itemRoots)
+    for (const auto& [point, root] : m_itemRoots)
         if (point.size() > folder.size() && point.compare(0, folder.size(), folder) == 0 &&
             point.find(L'/', folder.size()) == std::wstring::npos)
             inside.push_back(point);

@@ -19,7 +19,8 @@ void CRootItemList::Add(DirEntryRefCountPtr item) {
         m_ownerID = item->GetUniqueID();
         m_first = std::move(item);
     } else {
-        m_more.push_back(std::move(item));
+        if (!m_more) m_more = std::make_unique<std::vector<DirEntryRefCountPtr>>();
+        m_more->push_back(std::move(item));
     }
 }
 
@@ -31,13 +32,13 @@ DirEntryRefCountPtr CRootItemList::RemoveAt(int index) {
     DirEntryRefCountPtr taken;
     if (index == 0) {
         taken = std::move(m_first);
-        if (!m_more.empty()) {
-            m_first = std::move(m_more.front());
-            m_more.erase(m_more.begin());
+        if (m_more && !m_more->empty()) {
+            m_first = std::move(m_more->front());
+            m_more->erase(m_more->begin());
         }
     } else {
-        taken = std::move(m_more[size_t(index - 1)]);
-        m_more.erase(m_more.begin() + (index - 1));
+        taken = std::move((*m_more)[size_t(index - 1)]);
+        m_more->erase(m_more->begin() + (index - 1));
     }
     return taken;
 }

@@ -203,7 +203,8 @@ private:
     std::recursive_mutex m_lock;
     std::unordered_map<std::wstring, std::unique_ptr<CRootInfo>> m_roots;
     std::unordered_map<int64_t, CRootInfo*> m_rootIDs;
-    std::vector<std::wstring> m_itemRoots;  // mount points, longest first; written under both locks
+    // The mount points, longest first, with their roots; written under both locks.
+    std::vector<std::pair<std::wstring, CRootInfo*>> m_itemRoots;
     std::atomic<bool> m_itemRootsRead{false};
     int64_t m_nextTemporaryID = -1;
     std::function<std::vector<MountEntry>()> m_mountSource;

@@ -21,10 +21,13 @@ bool IsPathAtOrBelow(const std::wstring& key, const std::wstring& path);
 // inline so that a listing allocates nothing per file for its list.
 class CRootItemList {
 public:
+    CRootItemList() = default;
     CRootItemList(DirEntryRefCountPtr item, std::shared_ptr<CAsset> asset);
+    CRootItemList(CRootItemList&&) noexcept = default;
+    CRootItemList& operator=(CRootItemList&&) noexcept = default;
 
-    int GetCount() const { return m_first.IsNull() ? 0 : 1 + int(m_more.size()); }
-    const DirEntryRefCountPtr& GetAt(int index) const { return index == 0 ? m_first : m_more[size_t(index - 1)]; }
+    int GetCount() const { return m_first.IsNull() ? 0 : 1 + (m_more ? int(m_more->size()) : 0); }
+    const DirEntryRefCountPtr& GetAt(int index) const { return index == 0 ? m_first : (*m_more)[size_t(index - 1)]; }
     const DirEntryRefCountPtr& GetFirst() const { return m_first; }
     void Add(DirEntryRefCountPtr item);
     // Takes the item out, keeping the order of the others.
@@ -38,7 +41,7 @@ public:
 
 private:
     DirEntryRefCountPtr m_first;
-    std::vector<DirEntryRefCountPtr> m_more;
+    std::unique_ptr<std::vector<DirEntryRefCountPtr>> m_more;  // the second item on
     std::shared_ptr<CAsset> m_asset;
     int32_t m_ownerID = 0;
 };
@@ -50,6 +53,16 @@ public:
     CRootItemList* Find(const std::wstring& path);
     // A new list of the item and the asset; a path that has one gets the item added to it.
     CRootItemList& Add(const std::wstring& path, DirEntryRefCountPtr item, std::shared_ptr<CAsset> asset = nullptr);
+    // The first item of the path, else the one `make` gives, added: one look-up for both.
+    template <class Make>
+    const DirEntryRefCountPtr& FindOrAdd(const std::wstring& path, Make make) {
+        auto [it, added] = m_lists.try_emplace(path);
+        if (added) {
+            it->second.Add(make());
+            ++m_items;
+        }
+        return it->second.GetFirst();
+    }
     // Takes the item of that unique ID out of the path's list and answers it (the caller lets
     // go of it outside the lock); the asset passes to another item of the list, and a path
     // left without items goes.
