@@ -207,10 +207,12 @@ void CFolderFactory::RefreshItemRoots() {
     m_itemRoots = std::move(roots);
     m_itemRootsRead.store(true, std::memory_order_release);
     if (!changed) return;
-    // Items whose path another root holds now move there.
+    // Items and component handles whose path another root holds now move there.
     std::vector<std::pair<std::wstring, CRootItemList>> moved;
+    std::vector<std::pair<std::wstring, CRootEntryCache::Record>> records;
     for (auto& [key, root] : m_roots) {
         if (key.empty() || key[0] != L'/') continue;
+        for (auto& record : root->GetEntryCache().TakeAll()) records.push_back(std::move(record));
         std::vector<std::pair<std::wstring, CRootItemList>> lists;
         root->GetItemCache().TakeTree(L"", lists);
         for (auto& list : lists) {
@@ -221,6 +223,8 @@ void CFolderFactory::RefreshItemRoots() {
         }
     }
     Rehome(moved);
+    for (auto& [path, record] : records)
+        if (CRootInfo* root = ItemRoot(path)) root->GetEntryCache().Put(std::move(path), std::move(record));
 }
 
 void CFolderFactory::Rehome(std::vector<std::pair<std::wstring, CRootItemList>>& lists) {
@@ -432,8 +436,9 @@ CIDirEntryRefCountPtr CFolderFactory::GetInterfaceEntry(const std::wstring& path
 }
 
 void CFolderFactory::OnInterfaceReleased(const std::wstring& path, const CIDirEntryRefCountPtr::Node* node) {
+    // The record stays where it was made, also when its root moved away (unmounted volumes).
     std::lock_guard items(DirEntryHandleLock());
-    if (CRootInfo* root = ItemRoot(path)) root->GetEntryCache().Remove(path, node);
+    for (auto& [key, root] : m_roots) root->GetEntryCache().Remove(path, node);
 }
 
 std::recursive_mutex& DirEntryInterfaceLock() {

@@ -187,6 +187,14 @@ void CRootEntryCache::Remove(const std::wstring& path, const CIDirEntryRefCountP
     m_records.erase(it);
 }
 
+std::vector<std::pair<std::wstring, CRootEntryCache::Record>> CRootEntryCache::TakeAll() {
+    std::vector<std::pair<std::wstring, Record>> all;
+    all.reserve(m_records.size());
+    for (auto& [path, record] : m_records) all.emplace_back(path, std::move(record));
+    m_records.clear();
+    return all;
+}
+
 void CRootEntryCache::Clear() {
     std::unordered_map<std::wstring, Record> gone;
     gone.swap(m_records);

@@ -120,6 +120,9 @@ public:
     // Forgets the path's record, or with `node` only a record that still holds that handle (a
     // newer one stays). The handle is let go of after the record left the map.
     void Remove(const std::wstring& path, const CIDirEntryRefCountPtr::Node* node = nullptr);
+    // Every record, taken out (for another root's cache), and put back.
+    std::vector<std::pair<std::wstring, Record>> TakeAll();
+    void Put(std::wstring path, Record record) { m_records.insert_or_assign(std::move(path), std::move(record)); }
     void Clear();
     size_t GetCount() const { return m_records.size(); }
 
