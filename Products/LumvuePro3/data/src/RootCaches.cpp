@@ -28,7 +28,7 @@ DirEntryRefCountPtr CRootItemList::RemoveAt(int index) {
     const int count = GetCount();
     if (index < 0 || index >= count) return {};
     // The asset passes to the first item left (the second when the first goes).
-    if (count >= 2 && GetAt(index)->GetUniqueID() == m_ownerID) m_ownerID = GetAt(index == 0 ? 1 : 0)->GetUniqueID();
+    if (count >= 2) m_ownerID = GetAt(index == 0 ? 1 : 0)->GetUniqueID();
     DirEntryRefCountPtr taken;
     if (index == 0) {
         taken = std::move(m_first);

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A temporary tree: photos/2008/a.jpg, photosets/b.jpg.
+// A temporary tree: photos/2008/a.jpg, photosets/b.jpg, and a path that holds the tree's own
+// photos path in its middle (nest/<tree>/photos/z.jpg).
 struct PhotoTree {
     PhotoTree() {
         char templ[] = "/tmp/lumvue-rc-XXXXXX";
@@ -28,7 +29,11 @@ struct PhotoTree {
         fs::create_directories(root / "photosets");
         std::ofstream(root / "photos/2008/a.jpg") << "a";
         std::ofstream(root / "photosets/b.jpg") << "b";
+        nested = root / ("nest" + root.string()) / "photos/z.jpg";
+        fs::create_directories(nested.parent_path());
+        std::ofstream(nested) << "z";
     }
+    fs::path nested;
     ~PhotoTree() { fs::remove_all(root); }
     std::wstring Path(const char* relative = "") const {
         return win::Utf8ToWide((*relative ? root / relative : root).string());
@@ -95,8 +100,8 @@ TEST(CRootItemCache, ForgetUnusedKeepsHeldItemsOfAPath) {
     EXPECT_EQ(ListCount(manager, path), 0);
 }
 
-// Renaming a folder moves its tree and nothing that only starts with its name; renaming to an
-// empty path takes the tree out and reports it.
+// Renaming a folder moves its tree and nothing that only starts with its name or holds its path
+// further in; renaming to an empty path takes the tree out and reports it.
 TEST(CRootItemCache, RenameMovesTheTreeAndAnEmptyNameRemovesIt) {
     PhotoTree tree;
     CDataManager manager;
@@ -104,6 +109,9 @@ TEST(CRootItemCache, RenameMovesTheTreeAndAnEmptyNameRemovesIt) {
     DirEntryRefCountPtr year = manager.GetDirEntry(tree.Path("photos/2008"));
     DirEntryRefCountPtr a = manager.GetDirEntry(tree.Path("photos/2008/a.jpg"));
     DirEntryRefCountPtr b = manager.GetDirEntry(tree.Path("photosets/b.jpg"));
+    const std::wstring nested = win::Utf8ToWide(tree.nested.string());
+    DirEntryRefCountPtr z = manager.GetDirEntry(nested);
+    ASSERT_FALSE(z.IsNull());
     const std::shared_ptr<CAsset> oldAsset = a->GetAsset();
 
     fs::rename(tree.root / "photos", tree.root / "pictures");
@@ -126,6 +134,8 @@ TEST(CRootItemCache, RenameMovesTheTreeAndAnEmptyNameRemovesIt) {
         EXPECT_TRUE(manager.FindCachedDirEntry(item->GetPath()).IsNull());
     }
     EXPECT_EQ(manager.FindCachedDirEntry(tree.Path("photosets/b.jpg")), b);
+    EXPECT_EQ(z->GetPath(), nested);
+    EXPECT_EQ(manager.FindCachedDirEntry(nested), z);
 }
 
 // A mount point that appears after its paths were cached takes their items over: the same
