@@ -138,6 +138,29 @@ TEST(CRootItemCache, RenameMovesTheTreeAndAnEmptyNameRemovesIt) {
     EXPECT_EQ(manager.FindCachedDirEntry(nested), z);
 }
 
+// A folder that becomes excluded makes the assets at and below it forget their catalog identity
+// (included again, they have nothing left); a sibling that only starts with its name keeps its own.
+TEST(CRootItemCache, ExclusionResetsTheCatalogIdentityBelow) {
+    PhotoTree tree;
+    CDataManager manager;
+    IdentifiedVolume volume(manager);
+    DirEntryRefCountPtr a = manager.GetDirEntry(tree.Path("photos/2008/a.jpg"));
+    DirEntryRefCountPtr b = manager.GetDirEntry(tree.Path("photosets/b.jpg"));
+    for (const DirEntryRefCountPtr& item : {a, b}) {
+        ASSERT_TRUE(item->GetAsset()->SetRating(4, 2));
+        int32_t stored = 0;
+        ASSERT_TRUE(item->GetAsset()->GetRating(stored, 3) && stored == 4);
+    }
+    const std::shared_ptr<CVirtualFolder> photos = manager.MakeFolderObject(tree.Path("photos"));
+    manager.OnExclusionChanged(photos->GetBasePath(), tree.Path("photos"), true);
+    manager.OnExclusionChanged(photos->GetBasePath(), tree.Path("photos"), false);  // what is left shows again
+    int32_t rating = -1;
+    a->GetAsset()->GetRating(rating, 3);
+    EXPECT_EQ(rating, 0);
+    ASSERT_TRUE(b->GetAsset()->GetRating(rating, 3));
+    EXPECT_EQ(rating, 4);
+}
+
 // A mount point that appears after its paths were cached takes their items over: the same
 // items are found, now kept by the new root, and nothing is counted twice.
 TEST(CFolderFactory, ANewMountPointTakesItsCachedItems) {
