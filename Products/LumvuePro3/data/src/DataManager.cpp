@@ -88,7 +88,6 @@ DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& fol
 }
 
 DirEntryRefCountPtr CDataManager::CacheItem(const std::wstring& path, const FindData& data) {
-    m_folderFactory->ReadItemRoots();
     std::lock_guard lock(DirEntryHandleLock());
     if (CRootItemCache* cache = m_folderFactory->FindItemCache(path))
         return cache->FindOrAdd(path, [&] { return DirEntryRefCountPtr(new CDirEntry(path, data, this)); });
@@ -100,7 +99,6 @@ void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vec
     table.Reserve(table.GetCount() + int(entries.size()));
     std::wstring path = folder.size() > 0 && folder.back() == L'/' ? folder : folder + L'/';
     const size_t prefix = path.size();
-    m_folderFactory->ReadItemRoots();
     std::lock_guard lock(DirEntryHandleLock());
     // The folder's root keeps the listing, but for the entries that are mount points themselves.
     const std::vector<std::wstring> roots = m_folderFactory->GetItemRootsIn(path);
@@ -154,7 +152,6 @@ size_t CDataManager::GetCachedCount() const {
 }
 
 std::shared_ptr<CAsset> CDataManager::ShareAsset(const std::wstring& path, std::shared_ptr<CAsset> made) {
-    m_folderFactory->ReadItemRoots();
     std::lock_guard lock(DirEntryHandleLock());
     CRootItemCache* cache = m_folderFactory->FindItemCache(path);
     CRootItemList* list = cache ? cache->Find(path) : nullptr;
@@ -175,7 +172,6 @@ void CDataManager::OnExclusionChanged(const std::wstring& basePath, const std::w
 }
 
 DirEntryRefCountPtr CDataManager::FindCachedDirEntry(const std::wstring& path) const {
-    m_folderFactory->ReadItemRoots();
     std::lock_guard lock(DirEntryHandleLock());
     CRootItemCache* cache = m_folderFactory->FindItemCache(path);
     CRootItemList* list = cache ? cache->Find(path) : nullptr;
@@ -315,7 +311,6 @@ void CDataManager::RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRe
     if (removeRecords && !item->IsShortcut()) RemoveCatalogRecords(item);
     DirEntryRefCountPtr cached;  // let go of outside the lock
     {
-        m_folderFactory->ReadItemRoots();
         std::lock_guard lock(DirEntryHandleLock());
         const std::wstring path = item->GetPath();
         if (CRootItemCache* cache = m_folderFactory->FindItemCache(path))

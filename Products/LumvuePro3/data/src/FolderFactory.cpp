@@ -9,6 +9,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/FileFolder.h"
 #include "Data/ArchiveFolder.h"
+#include "Data/Asset.h"
 #include "Data/NorrithFolders.h"
 #include "Data/PrivateArchiveFolder.h"
 #include "Data/PrivateFolderRoot.h"
@@ -106,12 +107,14 @@ size_t CRootFolderCache::GetCount() const {
     return m_folders.size();
 }
 
+CFolderFactory::CFolderFactory(CDataManager& manager) : m_manager(manager) { RefreshItemRoots(); }
+
 CFolderFactory::~CFolderFactory() {
     m_watcher.Stop();
     {
         // Component handles that callers still hold tell nobody of their releases.
         std::lock_guard items(DirEntryHandleLock());
-        for (auto& [key, root] : m_roots) root->GetEntryCache().Clear();
+        for (auto& [point, root] : m_itemRoots) root->GetEntryCache().Clear();
     }
     // Fixed entries that callers still hold lose their folder objects, which name the manager.
     for (DirEntryRefCountPtr& entry : m_special)
@@ -158,9 +161,11 @@ DirEntryRefCountPtr CFolderFactory::GetSpecialEntry(int index) {
 }
 
 void CFolderFactory::SetMountSource(std::function<std::vector<MountEntry>()> source, VolumeSources sources) {
-    std::lock_guard lock(m_lock);
-    m_mountSource = std::move(source);
-    m_volumeSources = std::move(sources);
+    {
+        std::lock_guard lock(m_lock);
+        m_mountSource = std::move(source);
+        m_volumeSources = std::move(sources);
+    }
     RefreshItemRoots();
 }
 
@@ -168,68 +173,59 @@ std::vector<MountEntry> CFolderFactory::Mounts() const {
     return m_mountSource ? m_mountSource() : ReadMountEntries();
 }
 
-CRootInfo& CFolderFactory::EnsureRootInfo(const std::wstring& key) {
-    if (auto it = m_roots.find(key); it != m_roots.end()) return *it->second;
-    std::lock_guard items(DirEntryHandleLock());
-    return *m_roots.emplace(key, std::make_unique<CRootInfo>(key)).first->second;
+const std::shared_ptr<CRootInfo>& CFolderFactory::EnsureRootInfo(const std::wstring& key) {
+    std::shared_ptr<CRootInfo>& slot = m_roots[key];
+    if (!slot) slot = std::make_shared<CRootInfo>(key);
+    return slot;
 }
 
 CRootInfo* CFolderFactory::ItemRoot(const std::wstring& path) {
-    if (!path.empty() && path[0] == L'<') {
-        auto it = m_roots.find(path.substr(0, path.find(L'>') + 1));
-        return it == m_roots.end() ? nullptr : it->second.get();
-    }
     for (const auto& [point, root] : m_itemRoots)
-        if (IsPathAtOrBelow(path, point)) return root;
+        if (IsPathAtOrBelow(path, point)) return root.get();
     return nullptr;
 }
 
-void CFolderFactory::ReadItemRoots() {
-    if (m_itemRootsRead.load(std::memory_order_acquire)) return;
-    std::lock_guard lock(m_lock);
-    if (!m_itemRootsRead.load(std::memory_order_relaxed)) RefreshItemRoots();
-}
-
 void CFolderFactory::RefreshItemRoots() {
-    std::vector<std::wstring> points{L"/"};
-    for (const MountEntry& mount : Mounts())
-        if (!mount.mountPoint.empty() && mount.mountPoint[0] == L'/') points.push_back(mount.mountPoint);
-    std::sort(points.begin(), points.end(),
-              [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
-    points.erase(std::unique(points.begin(), points.end()), points.end());
-    std::vector<std::pair<std::wstring, CRootInfo*>> roots;
-    for (std::wstring& point : points) {
-        CRootInfo* root = &EnsureRootInfo(point);
-        roots.emplace_back(std::move(point), root);
-    }
-    std::lock_guard items(DirEntryHandleLock());
-    const bool changed = roots != m_itemRoots;
-    m_itemRoots = std::move(roots);
-    m_itemRootsRead.store(true, std::memory_order_release);
-    if (!changed) return;
-    // Items and component handles whose path another root holds now move there.
-    std::vector<std::pair<std::wstring, CRootItemList>> moved;
-    std::vector<std::pair<std::wstring, CRootEntryCache::Record>> records;
-    for (auto& [key, root] : m_roots) {
-        if (key.empty() || key[0] != L'/') continue;
-        for (auto& record : root->GetEntryCache().TakeAll()) records.push_back(std::move(record));
-        std::vector<std::pair<std::wstring, CRootItemList>> lists;
-        root->GetItemCache().TakeTree(L"", lists);
-        for (auto& list : lists) {
-            if (ItemRoot(list.first) == root.get())
-                root->GetItemCache().AddList(std::move(list.first), std::move(list.second));
-            else
-                moved.push_back(std::move(list));
+    ItemRoots roots;
+    uint64_t read = 0;
+    {
+        std::lock_guard lock(m_lock);
+        std::vector<std::wstring> points{L"/"};
+        for (const MountEntry& mount : Mounts())
+            if (!mount.mountPoint.empty() && mount.mountPoint[0] == L'/') points.push_back(mount.mountPoint);
+        // Unmounted volumes keep their items under their keys.
+        for (const auto& [key, root] : m_roots)
+            if (!key.empty() && key[0] == L'<') points.push_back(key);
+        std::sort(points.begin(), points.end(),
+                  [](const auto& a, const auto& b) { return a.size() != b.size() ? a.size() > b.size() : a < b; });
+        points.erase(std::unique(points.begin(), points.end()), points.end());
+        for (std::wstring& point : points) {
+            const std::shared_ptr<CRootInfo>& root = EnsureRootInfo(point);
+            roots.emplace_back(std::move(point), root);
         }
+        read = ++m_itemRootsRead;
     }
-    Rehome(moved);
-    for (auto& [path, record] : records)
-        if (CRootInfo* root = ItemRoot(path)) root->GetEntryCache().Put(std::move(path), std::move(record));
-}
-
-void CFolderFactory::Rehome(std::vector<std::pair<std::wstring, CRootItemList>>& lists) {
+    ItemRoots old;  // roots that left are let go of outside the handle lock
+    std::lock_guard items(DirEntryHandleLock());
+    if (read < m_itemRootsApplied) return;  // a later reading is in place
+    m_itemRootsApplied = read;
+    if (roots == m_itemRoots) return;
+    old = std::exchange(m_itemRoots, std::move(roots));
+    // Items and component handles whose path another root holds now move there.
+    std::vector<std::pair<std::wstring, CRootItemList>> lists;
+    std::vector<std::pair<std::wstring, CRootEntryCache::Record>> records;
+    for (auto& [point, root] : old) {
+        root->GetItemCache().TakeTree(L"", lists);
+        for (auto& record : root->GetEntryCache().TakeAll()) records.push_back(std::move(record));
+    }
     for (auto& [path, list] : lists)
         if (CRootInfo* root = ItemRoot(path)) root->GetItemCache().AddList(std::move(path), std::move(list));
+    for (auto& [path, record] : records) {
+        if (CRootInfo* root = ItemRoot(path))
+            root->GetEntryCache().Put(std::move(path), std::move(record));
+        else
+            record.entry.Detach();  // nobody keeps it: its release must not come back here
+    }
 }
 
 std::vector<std::wstring> CFolderFactory::GetItemRootsIn(const std::wstring& folder) const {
@@ -262,12 +258,8 @@ void CFolderFactory::Forget(const std::wstring& key) {
     auto it = m_roots.find(key);
     if (it == m_roots.end()) return;
     std::erase_if(m_rootIDs, [&](const auto& entry) { return entry.second == it->second.get(); });
-    // The record is read again; the items of the root's paths stay cached.
-    std::lock_guard items(DirEntryHandleLock());
-    auto fresh = std::make_unique<CRootInfo>(key);
-    std::swap(fresh->GetItemCache(), it->second->GetItemCache());
-    it->second->GetEntryCache().Clear();
-    it->second = std::move(fresh);
+    // The cached items of its paths move to the root made next (RefreshItemRoots).
+    m_roots.erase(it);
 }
 
 int CFolderFactory::SaveRootRecord(CDBFolderRootRec& record, bool create) {
@@ -296,7 +288,7 @@ int64_t CFolderFactory::GetRootID(const std::wstring& basePath, const std::wstri
         const std::vector<MountEntry> mounts = Mounts();
         const MountEntry* mount = FindMount(mounts, basePath);
         if (basePath != kOnlineRootPath && (!mount || mount->mountPoint != basePath)) return 0;
-        it = m_roots.find(EnsureRootInfo(basePath).GetPath());
+        it = m_roots.find(EnsureRootInfo(basePath)->GetPath());
     }
     CRootInfo& root = *it->second;
     if (root.IsRecordPending()) {
@@ -329,7 +321,7 @@ std::shared_ptr<CVirtualFolder> CFolderFactory::GetFolderObject(const std::wstri
                                                                 bool make) {
     if (!make) {
         std::lock_guard lock(m_lock);
-        return EnsureRootInfo(basePath).GetFolderCache().Find(path);
+        return EnsureRootInfo(basePath)->GetFolderCache().Find(path);
     }
     // An archive file and the folders inside it are shown through the archive's plug-in;
     // those of the opened private folder through a private archive folder.
@@ -346,7 +338,7 @@ std::shared_ptr<CVirtualFolder> CFolderFactory::GetFolderObject(const std::wstri
                                                                 const FolderRequest& request) {
     if (request.itemKind == 8 || request.parentKind == FolderKindRoot) GetSpecialEntry(kTopRootEntry);
     std::lock_guard lock(m_lock);
-    CRootInfo& root = EnsureRootInfo(basePath);
+    CRootInfo& root = *EnsureRootInfo(basePath);
     return root.GetFolderCache().GetFolder(
         path, request,
         [&](FolderKind kind, const std::wstring& at, const std::shared_ptr<CVirtualFolder>& inner)
@@ -373,20 +365,25 @@ void CFolderFactory::CloseArchiveViews() {
 }
 
 void CFolderFactory::OnExclusionChanged(const std::wstring& basePath, const std::wstring& path, bool excluded) {
-    std::lock_guard lock(m_lock);
-    auto it = m_roots.find(basePath);
-    if (it == m_roots.end()) return;
-    it->second->GetFolderCache().SetExcludedBelow(path, excluded);
+    {
+        std::lock_guard lock(m_lock);
+        auto it = m_roots.find(basePath);
+        if (it == m_roots.end()) return;
+        it->second->GetFolderCache().SetExcludedBelow(path, excluded);
+    }
     if (!excluded) return;
     // The assets below an excluded folder are no longer the catalog's; a whole volume's are
-    // those of its root.
-    ReadItemRoots();
-    std::lock_guard items(DirEntryHandleLock());
-    if (path.empty()) {
-        if (CRootInfo* root = ItemRoot(basePath)) root->GetItemCache().ResetCatalogIdentity(basePath);
-        return;
+    // those of its root. They forget outside the handle lock: an asset's lock comes first.
+    std::vector<std::shared_ptr<CAsset>> assets;
+    {
+        std::lock_guard items(DirEntryHandleLock());
+        if (path.empty()) {
+            if (CRootInfo* root = ItemRoot(basePath)) root->GetItemCache().GetAssetsBelow(basePath, assets);
+        } else {
+            for (auto& [point, root] : m_itemRoots) root->GetItemCache().GetAssetsBelow(path, assets);
+        }
     }
-    for (auto& [key, root] : m_roots) root->GetItemCache().ResetCatalogIdentity(path);
+    for (const std::shared_ptr<CAsset>& asset : assets) asset->ForgetCatalogIdentity();
 }
 
 void CFolderFactory::OnPathRenamed(const std::wstring& oldPath) {
@@ -398,7 +395,6 @@ int CFolderFactory::RenameEntry(const std::wstring& oldPath, const std::wstring&
                                 std::vector<DirEntryRefCountPtr>& out) {
     int count = 0;
     {
-        ReadItemRoots();
         std::lock_guard items(DirEntryHandleLock());
         CRootInfo* from = ItemRoot(oldPath);
         CRootInfo* to = newPath.empty() ? from : ItemRoot(newPath);
@@ -418,7 +414,6 @@ int CFolderFactory::RenameEntry(const std::wstring& oldPath, const std::wstring&
 }
 
 CIDirEntryRefCountPtr CFolderFactory::GetInterfaceEntry(const std::wstring& path) {
-    ReadItemRoots();
     std::lock_guard lock(DirEntryInterfaceLock());
     {
         std::lock_guard items(DirEntryHandleLock());
@@ -438,7 +433,7 @@ CIDirEntryRefCountPtr CFolderFactory::GetInterfaceEntry(const std::wstring& path
 void CFolderFactory::OnInterfaceReleased(const std::wstring& path, const CIDirEntryRefCountPtr::Node* node) {
     // The record stays where it was made, also when its root moved away (unmounted volumes).
     std::lock_guard items(DirEntryHandleLock());
-    for (auto& [key, root] : m_roots) root->GetEntryCache().Remove(path, node);
+    for (auto& [point, root] : m_itemRoots) root->GetEntryCache().Remove(path, node);
 }
 
 std::recursive_mutex& DirEntryInterfaceLock() {
@@ -465,35 +460,34 @@ void CIDirEntryRefCountPtr::Release() {
 }
 
 std::vector<DirEntryRefCountPtr> CFolderFactory::Unmount(const std::wstring& mountPoint) {
-    std::vector<DirEntryRefCountPtr> changed;
-    std::vector<DirEntryRefCountPtr> moved;  // let go of outside the locks
-    std::vector<std::pair<std::wstring, CRootItemList>> orphans;
-    std::unique_ptr<CRootInfo> gone;
-    std::lock_guard lock(m_lock);
-    std::lock_guard items(DirEntryHandleLock());
-    auto node = m_roots.extract(mountPoint);
-    if (node.empty()) return {};
-    std::unique_ptr<CRootInfo> root = std::move(node.mapped());
-    std::erase_if(m_rootIDs, [&](const auto& entry) { return entry.second == root.get(); });
-    root->GetFolderCache().Clear();  // the folder objects name paths that are gone
-    if (CRootItemList* own = root->GetItemCache().Find(mountPoint)) changed.push_back(own->GetFirst());
-    const int64_t id = root->GetRecord().ID;
-    if (id > 0) {
-        // The catalogued volume waits under its unmounted key for its return, its items too.
-        const std::wstring newKey = FormatUnmountedKey(id);
-        root->GetItemCache().Rename(mountPoint, newKey, moved);
-        root->SetPath(newKey);
-        root->GetRecord().Name = root->GetRecord().SysPath = newKey;
-        m_rootIDs[id] = root.get();
-        m_roots[newKey] = std::move(root);
-    } else {
-        // Nothing waits for a volume the catalog does not hold: its items stay under their paths.
-        root->GetItemCache().TakeTree(L"", orphans);
-        root->GetEntryCache().Clear();
-        gone = std::move(root);
+    std::shared_ptr<CRootInfo> root;
+    std::wstring newKey;
+    {
+        std::lock_guard lock(m_lock);
+        auto node = m_roots.extract(mountPoint);
+        if (node.empty()) return {};
+        root = std::move(node.mapped());
+        std::erase_if(m_rootIDs, [&](const auto& entry) { return entry.second == root.get(); });
+        root->GetFolderCache().Clear();  // the folder objects name paths that are gone
+        if (const int64_t id = root->GetRecord().ID; id > 0) {
+            // The catalogued volume waits under its unmounted key for its return, its items too.
+            newKey = FormatUnmountedKey(id);
+            root->SetPath(newKey);
+            root->GetRecord().Name = root->GetRecord().SysPath = newKey;
+            m_rootIDs[id] = root.get();
+            m_roots[newKey] = root;
+        }
     }
+    std::vector<DirEntryRefCountPtr> changed;
+    {
+        std::vector<DirEntryRefCountPtr> moved;  // let go of outside the lock
+        std::lock_guard items(DirEntryHandleLock());
+        if (CRootItemList* own = root->GetItemCache().Find(mountPoint)) changed.push_back(own->GetFirst());
+        if (!newKey.empty()) root->GetItemCache().Rename(mountPoint, newKey, moved);
+    }
+    // The items of a volume the catalog does not hold stay under their paths, in the root that
+    // holds them now.
     RefreshItemRoots();
-    Rehome(orphans);
     return changed;
 }
 
@@ -505,38 +499,33 @@ std::vector<DirEntryRefCountPtr> CFolderFactory::Remount(const std::wstring& mou
     const bool held = described && !record.DiscID.empty() && store &&
                       store->GetCatalog().GetFolderRootRecByPath(GetVolumeKey(record), catalogued) == kCatalogCreated &&
                       catalogued.ID > 0;
-    std::vector<DirEntryRefCountPtr> changed;
-    bool returned = false;
-    {
-        std::vector<DirEntryRefCountPtr> moved;
-        std::unique_ptr<CRootInfo> replaced;
+    std::shared_ptr<CRootInfo> root, replaced;
+    std::wstring oldKey;
+    if (held) {
         std::lock_guard lock(m_lock);
-        std::lock_guard items(DirEntryHandleLock());
-        auto node = held ? m_roots.extract(FormatUnmountedKey(catalogued.ID)) : decltype(m_roots)::node_type();
-        if (held && node.empty()) Forget(mountPoint);
-        if (!node.empty()) {
-            const std::wstring oldKey = node.key();
-            std::unique_ptr<CRootInfo> root = std::move(node.mapped());
-            returned = true;
-            if (CRootItemList* own = root->GetItemCache().Find(oldKey)) changed.push_back(own->GetFirst());
-            root->GetItemCache().Rename(oldKey, mountPoint, moved);
+        auto node = m_roots.extract(FormatUnmountedKey(catalogued.ID));
+        if (node.empty()) {
+            Forget(mountPoint);
+        } else {
+            oldKey = node.key();
+            root = std::move(node.mapped());
             root->SetPath(mountPoint);
             root->GetRecord().Name = root->GetRecord().SysPath = mountPoint;
             m_rootIDs[catalogued.ID] = root.get();
-            // A root made for the mount point meanwhile hands its items over.
-            std::unique_ptr<CRootInfo>& slot = m_roots[mountPoint];
-            if (slot) {
-                std::vector<std::pair<std::wstring, CRootItemList>> lists;
-                slot->GetItemCache().TakeTree(L"", lists);
-                for (auto& [path, list] : lists) root->GetItemCache().AddList(std::move(path), std::move(list));
-                slot->GetEntryCache().Clear();
-                replaced = std::move(slot);
-            }
-            slot = std::move(root);
+            // A root made for the mount point meanwhile hands its items over when the roots of
+            // items are read again.
+            replaced = std::exchange(m_roots[mountPoint], root);
         }
-        RefreshItemRoots();
     }
-    if (!returned)
+    std::vector<DirEntryRefCountPtr> changed;
+    if (root) {
+        std::vector<DirEntryRefCountPtr> moved;  // let go of outside the lock
+        std::lock_guard items(DirEntryHandleLock());
+        if (CRootItemList* own = root->GetItemCache().Find(oldKey)) changed.push_back(own->GetFirst());
+        root->GetItemCache().Rename(oldKey, mountPoint, moved);
+    }
+    RefreshItemRoots();
+    if (!root)
         if (DirEntryRefCountPtr item = m_manager.GetDirEntry(mountPoint)) changed.push_back(item);
     return changed;
 }

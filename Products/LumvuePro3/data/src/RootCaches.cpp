@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "Data/Asset.h"
 #include "Data/DirEntry.h"
 
 bool IsPathAtOrBelow(const std::wstring& key, const std::wstring& path) {
@@ -83,9 +82,9 @@ DirEntryRefCountPtr CRootItemCache::ReleaseItem(const std::wstring& path, int32_
     return {};
 }
 
-void CRootItemCache::ResetCatalogIdentity(const std::wstring& path) {
-    for (auto& [key, list] : m_lists)
-        if (list.GetAsset() && IsPathAtOrBelow(key, path)) list.GetAsset()->ForgetCatalogIdentity();
+void CRootItemCache::GetAssetsBelow(const std::wstring& path, std::vector<std::shared_ptr<CAsset>>& out) const {
+    for (const auto& [key, list] : m_lists)
+        if (list.GetAsset() && IsPathAtOrBelow(key, path)) out.push_back(list.GetAsset());
 }
 
 void CRootItemCache::RemoveTree(const std::wstring& path, std::vector<DirEntryRefCountPtr>& out) {

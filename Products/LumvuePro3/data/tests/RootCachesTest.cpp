@@ -43,7 +43,6 @@ struct PhotoTree {
 
 // A second item of a path that has one, as the factory makes one per parent.
 DirEntryRefCountPtr AddSecondItem(CDataManager& manager, const std::wstring& path) {
-    manager.GetFolderFactory().ReadItemRoots();
     std::lock_guard lock(DirEntryHandleLock());
     DirEntryRefCountPtr item(new CDirEntry(path, FindData{path.substr(path.rfind(L'/') + 1)}, &manager));
     manager.GetFolderFactory().FindItemCache(path)->Add(path, item);

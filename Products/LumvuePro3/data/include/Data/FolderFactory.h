@@ -108,7 +108,7 @@ public:
     static constexpr const wchar_t* kOfflineMediaName = L"Offline Media";
     static constexpr const wchar_t* kPrivateFolderName = L"Private Folder";
 
-    explicit CFolderFactory(CDataManager& manager) : m_manager(manager) {}
+    explicit CFolderFactory(CDataManager& manager);
     ~CFolderFactory();
 
     // The root ID of the volume whose root is `basePath` (see CVirtualFolder::GetFolderRootID):
@@ -145,10 +145,10 @@ public:
     void OnPathRenamed(const std::wstring& oldPath);
 
     // The item caches. Items are kept by the root that holds their path, chosen from the
-    // mount table as the factory last read it (at first use, on drive and medium changes and
-    // on SetMountSource); a change of the table moves cached items to their new roots.
-    // Call ReadItemRoots before taking the handle lock; the rest run under it.
-    void ReadItemRoots();
+    // mount table as the factory last read it (when made, on drive and medium changes and on
+    // SetMountSource); a change of the table moves cached items to their new roots. The roots
+    // of items are found under the handle lock alone, never under the factory's lock.
+    // The operations below run under the handle lock.
     // The item cache of the path's root; null for the path of a root that is not known (once
     // the roots are read, "/" is always known).
     CRootItemCache* FindItemCache(const std::wstring& path);
@@ -158,7 +158,7 @@ public:
     // The item cache of every root, in no order.
     template <class Visit>
     void ForEachItemCache(Visit visit) {
-        for (auto& [key, root] : m_roots) visit(root->GetItemCache());
+        for (auto& [point, root] : m_itemRoots) visit(root->GetItemCache());
     }
     // Re-keys the cached items of `oldPath` and below under `newPath` (across roots too) and
     // appends them to `out`; the folder objects of the old paths go. Answers how many moved.
@@ -183,14 +183,14 @@ public:
     void SetMountSource(std::function<std::vector<MountEntry>()> source, VolumeSources sources = {});
 
 private:
-    CRootInfo& EnsureRootInfo(const std::wstring& key);
+    const std::shared_ptr<CRootInfo>& EnsureRootInfo(const std::wstring& key);
     // The root whose caches keep `path` (under the handle lock): the root of an unmounted
     // volume's key, else of the longest mount point that holds it, else "/".
     CRootInfo* ItemRoot(const std::wstring& path);
-    // Under the factory's lock: reads the table again and moves cached items to their roots.
+    // Reads the mount table (under the factory's lock), then sets the roots of items and moves
+    // the cached items to them (under the handle lock).
     void RefreshItemRoots();
-    // Puts lists taken out of a root back into the roots that now hold their paths.
-    void Rehome(std::vector<std::pair<std::wstring, CRootItemList>>& lists);
+    using ItemRoots = std::vector<std::pair<std::wstring, std::shared_ptr<CRootInfo>>>;
     void CreateSpecialEntries();
     void Forget(const std::wstring& key);
     std::vector<DirEntryRefCountPtr> Unmount(const std::wstring& mountPoint);
@@ -201,11 +201,14 @@ private:
     // The root map, the root-ID map, the temporary IDs. Changes of the root map also take the
     // handle lock (after this one), under which the item caches find their roots.
     std::recursive_mutex m_lock;
-    std::unordered_map<std::wstring, std::unique_ptr<CRootInfo>> m_roots;
+    // Shared with the roots of items, which keep a root that left the map until its items moved.
+    std::unordered_map<std::wstring, std::shared_ptr<CRootInfo>> m_roots;
     std::unordered_map<int64_t, CRootInfo*> m_rootIDs;
-    // The mount points, longest first, with their roots; written under both locks.
-    std::vector<std::pair<std::wstring, CRootInfo*>> m_itemRoots;
-    std::atomic<bool> m_itemRootsRead{false};
+    // The mount points and unmounted volumes' keys, longest first, with their roots; under the
+    // handle lock. A refresh applies only when no later one has.
+    ItemRoots m_itemRoots;
+    uint64_t m_itemRootsRead = 0;     // under the factory's lock
+    uint64_t m_itemRootsApplied = 0;  // under the handle lock
     int64_t m_nextTemporaryID = -1;
     std::function<std::vector<MountEntry>()> m_mountSource;
     VolumeSources m_volumeSources;

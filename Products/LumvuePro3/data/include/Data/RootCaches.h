@@ -67,9 +67,9 @@ public:
     // go of it outside the lock); the asset passes to another item of the list, and a path
     // left without items goes.
     DirEntryRefCountPtr ReleaseItem(const std::wstring& path, int32_t itemID);
-    // The assets of the path and of the paths below it (all for an empty path) forget their
-    // catalog identity.
-    void ResetCatalogIdentity(const std::wstring& path);
+    // The assets of the path and of the paths below it (all for an empty path), for them to
+    // forget their catalog identity outside the lock (an asset's lock comes before it).
+    void GetAssetsBelow(const std::wstring& path, std::vector<std::shared_ptr<CAsset>>& out) const;
     // Takes out the path's list and, for a folder, the lists below it; their first items go to
     // `out`.
     void RemoveTree(const std::wstring& path, std::vector<DirEntryRefCountPtr>& out);
