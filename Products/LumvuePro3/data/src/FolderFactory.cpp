@@ -180,8 +180,11 @@ const std::shared_ptr<CRootInfo>& CFolderFactory::EnsureRootInfo(const std::wstr
 }
 
 CRootInfo* CFolderFactory::ItemRoot(const std::wstring& path) {
-    for (const auto& [point, root] : m_itemRoots)
+    for (const auto& [point, root] : m_itemRoots) {
+        // Most mount points differ from the path in their first letter.
+        if (point.size() > 1 && (path.size() < point.size() || path[1] != point[1])) continue;
         if (IsPathAtOrBelow(path, point)) return root.get();
+    }
     return nullptr;
 }
 

@@ -10,34 +10,50 @@ bool IsPathAtOrBelow(const std::wstring& key, const std::wstring& path) {
             (path.back() == L'/' || key[path.size()] == L'/'));
 }
 
-CRootItemList::CRootItemList(DirEntryRefCountPtr item, std::shared_ptr<CAsset> asset)
-    : m_first(std::move(item)), m_asset(std::move(asset)), m_ownerID(m_first ? m_first->GetUniqueID() : 0) {}
+CRootItemList::CRootItemList(DirEntryRefCountPtr item, std::shared_ptr<CAsset> asset) : m_first(std::move(item)) {
+    SetAsset(std::move(asset));
+}
+
+CRootItemList::Extra& CRootItemList::GetExtra() {
+    if (!m_extra) m_extra = std::make_unique<Extra>();
+    return *m_extra;
+}
+
+void CRootItemList::SetAsset(std::shared_ptr<CAsset> asset) {
+    if (asset || m_extra) GetExtra().asset = std::move(asset);
+}
+
+int32_t CRootItemList::GetOwnerID() const {
+    if (m_first.IsNull()) return 0;
+    return GetCount() >= 2 ? m_extra->ownerID : m_first->GetUniqueID();
+}
 
 void CRootItemList::Add(DirEntryRefCountPtr item) {
     if (m_first.IsNull()) {
-        m_ownerID = item->GetUniqueID();
         m_first = std::move(item);
-    } else {
-        if (!m_more) m_more = std::make_unique<std::vector<DirEntryRefCountPtr>>();
-        m_more->push_back(std::move(item));
+        return;
     }
+    Extra& extra = GetExtra();
+    if (extra.more.empty()) extra.ownerID = m_first->GetUniqueID();
+    extra.more.push_back(std::move(item));
 }
 
 DirEntryRefCountPtr CRootItemList::RemoveAt(int index) {
     const int count = GetCount();
     if (index < 0 || index >= count) return {};
-    // The asset passes to the first item left (the second when the first goes).
-    if (count >= 2) m_ownerID = GetAt(index == 0 ? 1 : 0)->GetUniqueID();
+    // The asset passes to the first item left (the second when the first goes); a single
+    // item left owns it anyway.
+    if (count >= 3) m_extra->ownerID = GetAt(index == 0 ? 1 : 0)->GetUniqueID();
     DirEntryRefCountPtr taken;
     if (index == 0) {
         taken = std::move(m_first);
-        if (m_more && !m_more->empty()) {
-            m_first = std::move(m_more->front());
-            m_more->erase(m_more->begin());
+        if (count >= 2) {
+            m_first = std::move(m_extra->more.front());
+            m_extra->more.erase(m_extra->more.begin());
         }
     } else {
-        taken = std::move((*m_more)[size_t(index - 1)]);
-        m_more->erase(m_more->begin() + (index - 1));
+        taken = std::move(m_extra->more[size_t(index - 1)]);
+        m_extra->more.erase(m_extra->more.begin() + (index - 1));
     }
     return taken;
 }

@@ -26,24 +26,32 @@ public:
     CRootItemList(CRootItemList&&) noexcept = default;
     CRootItemList& operator=(CRootItemList&&) noexcept = default;
 
-    int GetCount() const { return m_first.IsNull() ? 0 : 1 + (m_more ? int(m_more->size()) : 0); }
-    const DirEntryRefCountPtr& GetAt(int index) const { return index == 0 ? m_first : (*m_more)[size_t(index - 1)]; }
+    int GetCount() const { return m_first.IsNull() ? 0 : 1 + (m_extra ? int(m_extra->more.size()) : 0); }
+    const DirEntryRefCountPtr& GetAt(int index) const {
+        return index == 0 ? m_first : m_extra->more[size_t(index - 1)];
+    }
     const DirEntryRefCountPtr& GetFirst() const { return m_first; }
     void Add(DirEntryRefCountPtr item);
     // Takes the item out, keeping the order of the others.
     DirEntryRefCountPtr RemoveAt(int index);
 
     // The asset the items share; null until one of them makes it.
-    const std::shared_ptr<CAsset>& GetAsset() const { return m_asset; }
-    void SetAsset(std::shared_ptr<CAsset> asset) { m_asset = std::move(asset); }
-    // The unique ID of the item that owns the asset.
-    int32_t GetOwnerID() const { return m_ownerID; }
+    std::shared_ptr<CAsset> GetAsset() const { return m_extra ? m_extra->asset : nullptr; }
+    void SetAsset(std::shared_ptr<CAsset> asset);
+    // The unique ID of the item that owns the asset (a single item owns it).
+    int32_t GetOwnerID() const;
 
 private:
+    // What a list of one item without an asset needs not: a listing makes thousands of those.
+    struct Extra {
+        std::vector<DirEntryRefCountPtr> more;  // the second item on
+        std::shared_ptr<CAsset> asset;
+        int32_t ownerID = 0;  // with two items or more
+    };
+    Extra& GetExtra();
+
     DirEntryRefCountPtr m_first;
-    std::unique_ptr<std::vector<DirEntryRefCountPtr>> m_more;  // the second item on
-    std::shared_ptr<CAsset> m_asset;
-    int32_t m_ownerID = 0;
+    std::unique_ptr<Extra> m_extra;
 };
 
 // The items made for the paths of one root.
