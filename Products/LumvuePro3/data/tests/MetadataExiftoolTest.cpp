@@ -1082,6 +1082,19 @@ TEST(MetadataImport, MediaKeysFillTheMediaFields) {
     EXPECT_NE(ScanFileMetadata(&image, scanned, -1, data.handler, 5, 2, false), 0);
     EXPECT_EQ(ValueText(scanned, 163), L"H.264");
     EXPECT_EQ(ValueText(scanned, 158), L"125");
+
+    // The thumbnail step takes a media file that a decoder opens for an image, media keys and all.
+    data.manager.UsePlugInTests(g_codecs->manager.get());
+    const DirEntryRefCountPtr stepped = data.manager.GetDirEntry(win::Utf8ToWide(clip.string()));
+    ASSERT_TRUE(data.manager.IsImageFile(stepped->GetName()));
+    CScanParam scan;
+    scan.importExifMetadata = 1;
+    CScanThreadParam param(scan, CBrowseScanTask::Create(&data.manager, nullptr, CBrowseScanTask::kReportNone, nullptr),
+                           &data.manager);
+    uint32_t flag = 0;
+    EXPECT_TRUE(MakeThumbnail(param, stepped, {}, flag));
+    EXPECT_EQ(ValueText(stepped, 163), L"H.264");
+    EXPECT_EQ(ValueText(stepped, 158), L"125");
     fs::remove(clip);
 }
 #endif
