@@ -29,8 +29,8 @@ struct QueryContext {
     int32_t runs = 1, runsDone = 0;  // of a combined search
     CQueryMerge merge;
     bool failed = false;
-    bool stopped = false;                   // the run's batches stopped before the final one
-    std::binary_semaphore runEnded{0};      // released by the batch that ends the run
+    bool stopped = false;               // the run's batches stopped before the final one
+    std::binary_semaphore runEnded{0};  // released by the batch that ends the run
 
     // The request's progress within the run, as a part of all the runs.
     int32_t ProgressOf(int32_t request) const {
