@@ -30,7 +30,7 @@ class Image;
 // A catalogued disc or a folder on one. Listing works from the catalog alone; the first call
 // that needs a file binds the disc in a drive (asking for it on the user-interface thread
 // unless told not to) and keeps it while the object lives.
-class CNorrith : public CVirtualFolder {
+class CNorrith : public CVirtualFolder, public std::enable_shared_from_this<CNorrith> {
 public:
     // `isRoot`: the object of a catalogued disc's own root.
     CNorrith(bool isRoot, CDataManager& manager, std::wstring path)
@@ -43,6 +43,9 @@ public:
     bool HasSubfolders() override;
     bool IsOfflineMedia() const override { return true; }
     bool IsExcluded(bool) override { return false; }
+    // No drive holds the disc now (asked without a prompt and without binding it).
+    bool IsUnavailable() override;
+    int64_t GetItemsCatalogFolderID() override;
 
     // The disc name and the catalog folder path ("\" for the disc's root) of a virtual path.
     static void SplitVirtualPath(const std::wstring& path, std::wstring& disc, std::wstring& folder);
