@@ -242,7 +242,11 @@ bool CDirEntry::GetCatalogThumbnail(CDIBPtr& out, int32_t width, int32_t height)
             !found)
             return false;
     }
-    const CDIBPtr image = store->LoadFittedThumbnail(assetID, item.IsExcluded(), std::max(1, width), std::max(1, height));
+    CDIBPtr image;
+    if (width > 0 && height > 0)
+        image = store->LoadFittedThumbnail(assetID, item.IsExcluded(), width, height);
+    else if (!item.IsExcluded())
+        store->LoadThumbnail(assetID, image, false);
     if (image.IsNull()) return false;
     out = image;
     return true;

@@ -147,8 +147,8 @@ public:
     // This folder item's own folder object is unavailable.
     bool IsFolderUnavailable();
     // The catalog's small thumbnail of the item (a shortcut's target's), fitted into the box
-    // and never enlarged: by its asset ID when known, else by its folder's catalog ID and its
-    // name. False when the catalog has none.
+    // and never enlarged (a box of 0 keeps it as stored): by its asset ID when known, else by
+    // its folder's catalog ID and its name. False when the catalog has none.
     bool GetCatalogThumbnail(CDIBPtr& out, int32_t width, int32_t height);
     // Two handles of one file (the data manager keeps one item per path, free items compare paths).
     bool IsSameItem(const CDirEntry& other) const { return this == &other || GetPath() == other.GetPath(); }
