@@ -542,8 +542,9 @@ bool UsesDevelopedImage(const DirEntryRefCountPtr& item) {
     CDataManager* manager = item->GetCatalogManager();
     if (!manager || item->IsFolder()) return false;
     const std::wstring path = item->GetPath();
+    // The developed file counts as the developed-image route opens it: whatever the recorded state.
+    if (!CDevelopedController(manager).HasDevelopedVersion(item, true)) return false;
     const bool editable = manager->IsEditableFile(path);
-    if (!CDevelopedController(manager).HasDevelopedVersion(item, editable)) return false;
     if (editable) return COriginalsController::HasOriginal(path);
     if (!item->IsExcluded()) return true;
     const std::shared_ptr<CAsset> asset = item->GetAsset();
