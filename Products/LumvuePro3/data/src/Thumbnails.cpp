@@ -101,6 +101,12 @@ void DecodeBox(const CScanThreadParam& param, bool unavailable, int32_t& width, 
     height = unavailable ? LargestSide(param) : std::max(1, param.thumbHeight);
 }
 
+// The cell a thumbnail is shown in: a folder's picture is 6 pixels narrower and 13 lower.
+void CellSize(const CScanThreadParam& param, bool folder, int32_t& width, int32_t& height) {
+    width = std::max(1, param.thumbWidth - (folder ? kFolderInsetX : 0));
+    height = std::max(1, param.thumbHeight - (folder ? kFolderInsetY : 0));
+}
+
 // An unavailable item's picture goes in scaled (and into the catalog at both sizes): its file
 // cannot be read again for a later view. A folder's picture at the folder cell size.
 void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture,
@@ -110,10 +116,9 @@ void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, cons
         param.imageCache->Store(item, picture, true, true);
         return;
     }
-    const bool folder = item->IsFolder();
-    param.imageCache->StoreScaledImage(item, param.thumbWidth - (folder ? kFolderInsetX : 0),
-                                       param.thumbHeight - (folder ? kFolderInsetY : 0), LargestSide(param), picture,
-                                       true, embedded, true, true);
+    int32_t width = 0, height = 0;
+    CellSize(param, item->IsFolder(), width, height);
+    param.imageCache->StoreScaledImage(item, width, height, LargestSide(param), picture, true, embedded, true, true);
 }
 
 }  // namespace
@@ -445,10 +450,10 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, c
     // An unavailable item's file is not read: the catalog's thumbnail is shown as it is, and only
     // an item the catalog has no picture for is made (from the whole file, where it can be read).
     if (item->IsUnavailable()) {
-        const bool folder = item->IsFolder();
+        int32_t width = 0, height = 0;
+        CellSize(param, item->IsFolder(), width, height);
         CDIBPtr stored;
-        if (item->GetCatalogThumbnail(stored, param.thumbWidth - (folder ? kFolderInsetX : 0),
-                                      param.thumbHeight - (folder ? kFolderInsetY : 0))) {
+        if (item->GetCatalogThumbnail(stored, width, height)) {
             if (param.imageCache) param.imageCache->Store(item, stored, true, true);
             return true;
         }
