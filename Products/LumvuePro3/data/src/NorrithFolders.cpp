@@ -137,6 +137,10 @@ std::unique_ptr<Image> CNorrith::CreateImageSource(const std::wstring& path, int
     return std::make_unique<Image>(file.c_str());
 }
 
+std::unique_ptr<Image> CNorrith::CreateImage(const std::wstring& path) {
+    return CreateImageSource(path, kNoPrompt << 1);
+}
+
 bool CNorrith::IsUnavailable() {
     CAssetStore* store = m_manager.GetAssetStore();
     std::wstring disc, folder;

@@ -92,6 +92,14 @@ bool CaptureDate(const DirEntryRefCountPtr& item, CDBTimestamp& date) {
     return true;
 }
 
+// The item's image. Items a folder lists from the catalog (a catalogued disc's) have no file under
+// their own path: their folder opens them, never asking for the disc. Null when none opens.
+std::unique_ptr<Image> OpenItemImage(const DirEntryRefCountPtr& item) {
+    const std::wstring path = item->GetPath();
+    const std::shared_ptr<CVirtualFolder> parent = item->GetDataManager() ? nullptr : item->GetParentFolder();
+    return parent ? parent->CreateImage(path) : std::make_unique<Image>(path.c_str());
+}
+
 int32_t LargestSide(const CScanThreadParam& param) { return std::max(1, param.maxDisplayThumbSize); }
 
 // The box a thumbnail is decoded into: an unavailable item's is a square of the largest display
@@ -244,9 +252,11 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
         if (param.thumbnailsForFolders && param.thumbnailsShown) picture = MakeFolderPicture(param, item);
     } else if (!IsImageItem(item)) {
         AssignCatalogDate(param, item);
+    } else if (const std::unique_ptr<Image> opened = OpenItemImage(item); !opened) {
+        AssignCatalogDate(param, item);
+        made = false;
     } else {
-        const std::wstring path = item->GetPath();
-        Image image(path.c_str());
+        Image& image = *opened;
         // The file's metadata into the item first, so that the catalog date can be its capture date.
         CDataManager* manager = item->GetCatalogManager();
         CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
@@ -292,12 +302,11 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
 
 bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool /*visible*/) {
     if (!item || item->IsFolder() || !IsImageItem(item)) return true;
-    const std::wstring path = item->GetPath();
-    Image image(path.c_str());
+    const std::unique_ptr<Image> image = OpenItemImage(item);
     int32_t width = 0, height = 0;
     DecodeBox(param, item->IsUnavailable(), width, height);
-    if (!DecodeThumbnail(image, param, width, height, kDecodeFull)) return false;
-    StorePicture(param, item, image.GetPageDIB());
+    if (!image || !DecodeThumbnail(*image, param, width, height, kDecodeFull)) return false;
+    StorePicture(param, item, image->GetPageDIB());
     return true;
 }
 
@@ -327,11 +336,10 @@ CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& fo
         // The catalog's thumbnail where it has one; the file only without.
         CDIBPtr decoded;
         if (!child->GetCatalogThumbnail(decoded, cellWidth - 1, cellHeight - 1)) {
-            const std::wstring path = child->GetPath();
-            Image image(path.c_str());
+            const std::unique_ptr<Image> image = OpenItemImage(child);
             const int32_t mode = param.useEmbeddedThumbnails ? kDecodeFast : kDecodeFull;
-            if (!DecodeThumbnail(image, param, cellWidth - 1, cellHeight - 1, mode)) continue;
-            decoded = image.GetPageDIB();
+            if (!image || !DecodeThumbnail(*image, param, cellWidth - 1, cellHeight - 1, mode)) continue;
+            decoded = image->GetPageDIB();
         }
         if (decoded.IsNull()) continue;
         DrawCentred(picture, decoded, (i % 2) * (cellWidth + kGridGap), (i / 2) * (cellHeight + kGridGap), cellWidth,
@@ -469,22 +477,21 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, c
         return !(param.task && param.task->IsCancelled());
     }
     if (!IsImageItem(item)) return true;
-    const std::wstring path = item->GetPath();
-    Image image(path.c_str());
+    const std::unique_ptr<Image> image = OpenItemImage(item);
     const int32_t mode = param.useEmbeddedThumbnails ? kDecodeEmbeddedAllowed : kDecodeFull;
-    if (!DecodeThumbnail(image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), mode))
+    if (!image ||
+        !DecodeThumbnail(*image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), mode))
         return false;
-    if (image.HasPageProperty2()) flag |= 1;
-    StorePicture(param, item, image.GetPageDIB());
+    if (image->HasPageProperty2()) flag |= 1;
+    StorePicture(param, item, image->GetPageDIB());
     return true;
 }
 
 bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
     if (!IsImageItem(item) || !param.thumbnailsShown || item->IsExcluded()) return true;
-    const std::wstring path = item->GetPath();
-    Image image(path.c_str());
-    if (!DecodeThumbnail(image, param, 0, 0, kDecodeDeveloped)) return false;
-    const CDIBPtr fitted = DevelopedPageThumbnail(param, image.GetPageDIB(), item->IsUnavailable());
+    const std::unique_ptr<Image> image = OpenItemImage(item);
+    if (!image || !DecodeThumbnail(*image, param, 0, 0, kDecodeDeveloped)) return false;
+    const CDIBPtr fitted = DevelopedPageThumbnail(param, image->GetPageDIB(), item->IsUnavailable());
     if (fitted.IsNull()) return false;
     StorePicture(param, item, fitted);
     return true;

@@ -60,6 +60,8 @@ public:
     // An image over the file of a virtual path; null with kSkipBinding (nothing is asked then)
     // or without the disc. Flag 2 keeps the prompt away.
     std::unique_ptr<Image> CreateImageSource(const std::wstring& path, int flags);
+    // The image of a file of the disc for the scans: never asks for the disc.
+    std::unique_ptr<Image> CreateImage(const std::wstring& path) override;
     // Where drives come from (tests give a fake mount table).
     void SetDriveSource(DiscDriveSource source) { m_drives = std::move(source); }
 
