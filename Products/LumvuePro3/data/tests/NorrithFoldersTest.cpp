@@ -191,8 +191,16 @@ TEST(NorrithFolders, TheFilesOfADiscNotInADriveAreUnavailable) {
     ASSERT_EQ(folder->GetItemsCatalogFolderID(), 3);
     const DirEntryRefCountPtr disc = MakeNorrithEntry(manager, L"Summer", true);
     std::dynamic_pointer_cast<CNorrith>(disc->GetFolder())->SetDriveSource(drive.source);
+    std::ofstream(drive.point / "dcim/100/1.jpg") << "x";
+    int prompts = 0;
+    SetInsertDiscPrompt([&](const std::wstring&, const std::wstring&, const std::wstring&) {
+        ++prompts;
+        return 0;
+    });
     for (const bool inDrive : {false, true}) {
         drive.mounted = inDrive;
+        // The scans open the disc's files through the folder, which never asks for the disc.
+        EXPECT_EQ(folder->CreateImage(picture->GetPath()) != nullptr, inDrive) << inDrive;
         EXPECT_EQ(folder->IsUnavailable(), !inDrive) << inDrive;
         EXPECT_EQ(disc->IsFolderUnavailable(), !inDrive) << inDrive;
         EXPECT_EQ(picture->IsInUnavailableFolder(), !inDrive) << inDrive;
@@ -201,6 +209,8 @@ TEST(NorrithFolders, TheFilesOfADiscNotInADriveAreUnavailable) {
         // A folder itself is never unavailable: it lists what the catalog holds.
         EXPECT_FALSE(disc->IsUnavailable()) << inDrive;
     }
+    EXPECT_EQ(prompts, 0);
+    SetInsertDiscPrompt(nullptr);
 
     // The offline-media root and folders on disk are available; a manager in its unavailable mode
     // makes every item unavailable, folders too, without any unavailable folder.
