@@ -447,6 +447,101 @@ TEST_F(Decoding, DevelopedRoutesOfARawFile) {
     EXPECT_FALSE(rawDate.IsEmpty());
 }
 
+// The item scan shows a file's developed version in its place where the file has a current one:
+// a file the program does not write by having it; one it writes only once its original was kept.
+TEST_F(Decoding, TheItemScanShowsTheDevelopedVersion) {
+    manager_.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".cr2"); });
+    const std::shared_ptr<CVirtualFolder> catalogued = manager_.MakeFolderObject(win::Utf8ToWide(folder_.string()));
+    catalogued->SetExcludedCache(false);
+    fs::rename(MakeJpeg("raw.jpg", 1600, 1200, kMain), folder_ / "IMG_0002.cr2");
+    const DirEntryRefCountPtr raw = Item(folder_ / "IMG_0002.cr2");
+    const DirEntryRefCountPtr jpeg = Item(MakeJpeg("photo.jpg", 1600, 1200, kMain));
+    ASSERT_TRUE(raw && jpeg);
+    for (const DirEntryRefCountPtr& item : {raw, jpeg}) EXPECT_FALSE(UsesDevelopedImage(item)) << "none developed";
+
+    const Colour developedColour{200, 40, 40};
+    Image source(win::Utf8ToWide(MakeJpeg("developed.jpg", 800, 400, developedColour).string()).c_str());
+    ASSERT_TRUE(source.Decode(ImageLoadOptions()));
+    for (const DirEntryRefCountPtr& item : {raw, jpeg})
+        ASSERT_TRUE(CDevelopedController(&manager_).SaveDevelopedVersion(item, source.GetPageDIB(), false, nullptr));
+    catalogued->SetExcludedCache(false);  // the save asked for the test volume's root, which has no identity
+    EXPECT_TRUE(UsesDevelopedImage(raw));
+    EXPECT_FALSE(UsesDevelopedImage(jpeg)) << "an editable file without its original";
+    fs::create_directories(fs::path(COriginalsController::GetOriginalsFolderPath(jpeg->GetPath())));
+    fs::copy_file(folder_ / "photo.jpg", fs::path(COriginalsController::GetOriginalPath(jpeg->GetPath())));
+    EXPECT_TRUE(UsesDevelopedImage(jpeg)) << "its original kept";
+
+    ASSERT_EQ(task_->GetScanKind(), 0);
+    for (const DirEntryRefCountPtr& item : {raw, jpeg}) {
+        FirstThumbnail(*param_, item, true);
+        const CDIBPtr picture = Cached(item);
+        ASSERT_FALSE(picture.IsNull());
+        EXPECT_EQ(picture->GetWidth(), 160);
+        EXPECT_EQ(picture->GetHeight(), 80) << "the developed version's shape, not the file's";
+        EXPECT_TRUE(Near(picture, 80, 40, developedColour));
+    }
+}
+
+// An item whose metadata reset throws, as an import that breaks off part-way does.
+class FailingImportEntry : public CDirEntry {
+public:
+    using CDirEntry::CDirEntry;
+    void ForgetMetadataValues() override { throw std::runtime_error("import broke off"); }
+};
+
+TEST_F(Decoding, AFailedImportKeepsItsResultOutOfTheCache) {
+    const fs::path file = MakeJpeg("a.jpg", 640, 480, kMain);
+    param_->importExifMetadata = 1;
+    const DirEntryRefCountPtr sound = Item(file);
+    const DirEntryRefCountPtr failing(
+        new FailingImportEntry(win::Utf8ToWide(file.string()), sound->GetFindData(), &manager_));
+    uint32_t flag = 0;
+    EXPECT_TRUE(MakeThumbnail(*param_, sound, ThumbnailSwitches{}, flag));
+    EXPECT_FALSE(Cached(sound).IsNull());
+    EXPECT_FALSE(MakeThumbnail(*param_, failing, ThumbnailSwitches{}, flag));
+    EXPECT_TRUE(Cached(failing).IsNull());
+    EXPECT_EQ(cache_.GetCount(), 1);
+}
+
+// An unavailable item is decoded for the largest display size; the catalog keeps that picture
+// and the one fitted into the cell, which the cache holds.
+TEST_F(Decoding, UnavailableItemsAreDecodedForTheLargestDisplaySize) {
+    struct KnownAssets : FakeCatalog {
+        int32_t LoadAsset(const std::wstring&, uint32_t, uint32_t, CDBAssetRec& record) override {
+            record.AssetID = 7;
+            return kCatalogCreated;
+        }
+    } catalog;
+    CDataManager offline(&catalog, {}, 1);
+    IdentifiedVolume volume(offline);
+    offline.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    const std::shared_ptr<CVirtualFolder> catalogued = offline.MakeFolderObject(win::Utf8ToWide(folder_.string()));
+    catalogued->SetExcludedCache(false);
+    CImageCache cache(&offline, uint64_t(1) << 30);
+    CScanParam scan;
+    scan.thumbWidth = 160;
+    scan.thumbHeight = 120;
+    scan.maxDisplayThumbSize = 320;
+    scan.thumbnailsShown = 1;
+    scan.imageCache = &cache;
+    const std::shared_ptr<CBrowseScanTask> task =
+        CBrowseScanTask::Create(&offline, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    CScanThreadParam param(scan, task, &offline);
+    const DirEntryRefCountPtr item = offline.GetDirEntry(win::Utf8ToWide(MakeJpeg("b.jpg", 1600, 1200, kMain).string()));
+    ASSERT_TRUE(item && item->IsUnavailable());
+    uint32_t flag = 0;
+    ASSERT_TRUE(MakeThumbnail(param, item, ThumbnailSwitches{}, flag));
+    CDIBPtr cached;
+    ASSERT_TRUE(cache.Lookup(item, 160, 120, cached, true));
+    EXPECT_EQ(cached->GetWidth(), 160);
+    EXPECT_EQ(cached->GetHeight(), 120);
+    std::map<int32_t, std::pair<int32_t, int32_t>> sizes;  // by kind: 1 small, 2 large
+    for (const auto& [id, record] : catalog.thumbnails)
+        if (record.AssetID == 7) sizes[record.ThumbDefnID] = {record.Width, record.Height};
+    EXPECT_EQ(sizes[1], std::make_pair(160, 120));
+    EXPECT_EQ(sizes[2], std::make_pair(320, 240));
+}
+
 TEST_F(Decoding, ImageProxyDevelopsIntoTheStore) {
     DataManagerHooks hooks{};
     hooks.OnItemsAdded = [](CDirRefTable* items) { g_announced += items->GetCount(); };

@@ -256,6 +256,7 @@ public:
     // window background, 0x00BBGGRR); -1 for a file whose format no decoder lists.
     int32_t GetTypeColour(uint32_t windowColour = 0xFFFFFF);
     bool IsOnOfflineMedia() const { return m_parent && m_parent->IsOfflineMedia(); }
+    const std::shared_ptr<CVirtualFolder>& GetParentFolder() const { return m_parent; }
 
     // Flags 4 and 8 of the format entry of the first decoder that lists the name's format;
     // none without a decoder. Asked once.
