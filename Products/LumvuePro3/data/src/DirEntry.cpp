@@ -55,7 +55,6 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
 
 void CDirEntry::SetPath(std::wstring path) {
     std::shared_ptr<CVirtualFolder> previous;  // the folder object of the old path
-    std::shared_ptr<CAsset> previousAsset;  // let go of outside the lock
     {
         std::lock_guard lock(m_nameLock);
         m_path = path;
@@ -64,8 +63,8 @@ void CDirEntry::SetPath(std::wstring path) {
         // new path's. An archive's is told first, so that its open state and password follow.
         if (m_folder && (m_folder->GetKind() == FolderKindFile || m_folder->GetKind() == FolderKindArchive))
             previous = std::move(m_folder);
-        // The asset names the old path; the next question makes the new path's.
-        previousAsset = std::move(m_asset);
+        // The asset keeps its record and follows on the next question (GetAsset), which makes
+        // the new place's folder object outside every lock.
     }
     if (previous) previous->SetPath(path);
 }
@@ -162,16 +161,25 @@ void CDirEntry::DetachFromDataManager() {
 std::shared_ptr<CAsset> CDirEntry::GetAsset() {
     CDataManager* manager = GetDataManager();
     if (!manager) return nullptr;
-    {
-        std::lock_guard lock(m_nameLock);
-        if (m_asset) return m_asset;
-    }
     // The folder object is made outside the name lock: the folder model takes its own locks.
+    const auto parentOf = [manager](const std::wstring& path) -> std::shared_ptr<CVirtualFolder> {
+        const size_t slash = path.rfind(L'/');
+        return slash == std::wstring::npos ? nullptr : manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
+    };
+    for (;;) {
+        std::shared_ptr<CAsset> kept;
+        std::wstring path;
+        {
+            std::lock_guard lock(m_nameLock);
+            kept = m_asset;
+            path = m_path;
+        }
+        if (!kept) break;
+        if (kept->GetPath() == path) return kept;
+        kept->SetPath(path, parentOf(path));  // the item moved; asked again in case it moved once more
+    }
     const std::wstring path = GetPath();
-    const size_t slash = path.rfind(L'/');
-    std::shared_ptr<CVirtualFolder> parent =
-        slash == std::wstring::npos ? nullptr : manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
-    auto asset = std::make_shared<CAsset>(*manager, path, std::move(parent));
+    auto asset = std::make_shared<CAsset>(*manager, path, parentOf(path));
     std::lock_guard lock(m_nameLock);
     if (!m_asset && m_path == path) m_asset = std::move(asset);
     return m_asset ? m_asset : asset;
