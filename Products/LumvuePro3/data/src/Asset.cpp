@@ -348,7 +348,8 @@ bool CAsset::GetExifDate(CDBTimestamp& date, int mode) {
         bool found = false;
         uint64_t ticks = 0;
         if (!ScanField(kExifDateField, value, found)) return false;
-        if (found && !value.GetInt64(&ticks)) found = false;
+        // A zero time is no date (and is what the record answers while it knows none).
+        if (found && (!value.GetInt64(&ticks) || ticks == 0)) found = false;
         lock.lock();
         if (found) {
             m_record.ExifDate = CDBTimestamp(U64ToFileTime(ticks));
