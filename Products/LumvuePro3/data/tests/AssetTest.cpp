@@ -2,10 +2,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
@@ -909,4 +911,31 @@ TEST(CAsset, RecordSwitchesAndTheCatalogUpdate) {
     const int requests = data.catalog.requests;
     EXPECT_TRUE(hidden.UpdateCatalog(true, true));
     EXPECT_EQ(data.catalog.requests, requests);
+}
+
+// One thread moves an asset back and forth while another reads where it is: every read sees one
+// whole place, the path and the name of the same move.
+TEST(CAsset, ReadersSeeWholeMoves) {
+    FieldData data;
+    CAsset& asset = data.asset;
+    fs::create_directories(data.folder.root / "sub");
+    auto sub = std::make_shared<CFileFolder>(data.manager, data.folder.Path("sub"));
+    const std::wstring places[] = {data.folder.Path("a.jpg"), data.folder.Path("sub/long-name-of-the-moved-file.jpg")};
+    std::atomic<bool> done{false};
+    std::thread mover([&] {
+        for (int i = 0; i < 2000; ++i) asset.SetPath(places[i % 2 == 0 ? 1 : 0], i % 2 == 0 ? sub : data.parent);
+        done = true;
+    });
+    int mismatches = 0;
+    while (!done) {
+        const std::wstring path = asset.GetPath();
+        if (path != places[0] && path != places[1]) ++mismatches;
+        const std::wstring name = asset.GetName(), folder = asset.GetFolderPath();
+        if (name != L"a.jpg" && name != L"long-name-of-the-moved-file.jpg") ++mismatches;
+        if (folder != data.folder.Path() && folder != data.folder.Path("sub")) ++mismatches;
+        asset.IsExcluded();
+    }
+    mover.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(asset.GetPath(), places[0]);
 }
