@@ -389,8 +389,7 @@ bool CAsset::SetExifDate(const CDBTimestamp& date, int mode) {
 
 bool CAsset::UpdateCatalog(bool add, bool withFields) {
     std::lock_guard lock(m_lock);
-    if (!IsExcluded()) WriteRecord(add, withFields);
-    return true;
+    return IsExcluded() || WriteRecord(add, withFields);
 }
 
 bool CAsset::IsReadOnly(bool& readOnly, int mode) {

@@ -35,12 +35,17 @@ struct AssetCatalog : CNullCatalog {
         int32_t valueA = 0, valueB = 0;
         bool rotated = false;
         std::wstring name = {};  // "NAME" as last written
+        int64_t folderID = 0;
     };
     int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
         ++requests;
         auto it = rows.find(path);
         if (it == rows.end()) return kCatalogNoDatabase;
         record.AssetID = it->second.id;
+        if (it->second.folderID != 0) {
+            record.FolderID = it->second.folderID;
+            record.PresentMask[0] |= AssetMask1::FolderID;
+        }
         if (word1 & AssetMask1::Rating) record.Rating = it->second.rating;
         if (word1 & AssetMask1::Caption) record.Caption = it->second.caption;
         if (word1 & AssetMask1::IsCategorised) record.IsCategorised = it->second.valueA;
@@ -653,6 +658,7 @@ uint64_t TicksOf(const MetadataValue& value) {
 TEST(CAsset, MovedAssetKeepsItsRecord) {
     FieldData data;
     CAsset& asset = data.asset;
+    data.catalog.rows[data.folder.Path("a.jpg")].folderID = 42;
     const std::wstring caption = L"Dune";
     std::wstring text;
     ASSERT_TRUE(asset.GetCaption(text, 1));
@@ -686,6 +692,7 @@ TEST(CAsset, MovedAssetKeepsItsRecord) {
         EXPECT_EQ(data.catalog.rows[path].id, 5);
         EXPECT_EQ(data.catalog.rows[path].name, asset.GetName());
         EXPECT_EQ(data.catalog.lastWritten.imageType, move.imageType);
+        EXPECT_EQ(data.catalog.lastWritten.folderID == 42, !move.otherFolder);  // the old folder's record stays behind
         asset.SetPath(path, move.otherFolder ? sub : data.parent);
         EXPECT_EQ(data.catalog.writes, writes + 1);
     }
@@ -895,13 +902,14 @@ TEST(CAsset, RecordSwitchesAndTheCatalogUpdate) {
     EXPECT_EQ(FileTimeToU64(date.GetFileTime()), 0u);
     EXPECT_FALSE(asset.GetExifDate(date, 1));  // not known: asked of the catalog, which has none
 
-    // The catalog update writes the record; an excluded item answers true and sends nothing.
+    // The catalog update writes the record and says whether it did; an excluded item answers true
+    // and sends nothing.
     asset.SetRating(2, 2);
     EXPECT_TRUE(asset.UpdateCatalog(false, false));
     EXPECT_EQ(data.catalog.rows[data.folder.Path("a.jpg")].rating, 2);
     std::ofstream(data.folder.root / "n.jpg") << "n";
     CAsset fresh(data.manager, data.folder.Path("n.jpg"), data.parent);
-    EXPECT_TRUE(fresh.UpdateCatalog(false, false));
+    EXPECT_FALSE(fresh.UpdateCatalog(false, false));  // not catalogued, not to be added: nothing written
     EXPECT_EQ(data.catalog.rows.count(data.folder.Path("n.jpg")), 0u);
     EXPECT_TRUE(fresh.UpdateCatalog(true, false));
     EXPECT_EQ(data.catalog.rows.count(data.folder.Path("n.jpg")), 1u);

@@ -160,8 +160,8 @@ public:
     bool ForgetScannedMetadata();
     // "HASEXIFSCN": whether the file's metadata was scanned since it last changed.
     void SetMetadataScanned(bool scanned);
-    // Writes the record under the asset's lock (see WriteRecord); nothing for an excluded
-    // item. Always true: the catalog's answer is its own business.
+    // Writes the record under the asset's lock (see WriteRecord); false when nothing was
+    // written. An excluded item sends nothing and answers true.
     bool UpdateCatalog(bool add, bool withFields);
     // Writes the item's current values of the fields into the file, in four groups: the plain
     // comment (52), IPTC (352-377), the own fields (17-38; under the RAW rule into the sidecar)
