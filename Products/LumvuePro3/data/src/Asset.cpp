@@ -47,7 +47,7 @@ std::atomic<uint32_t> g_nextInstanceID{1};
 
 CAsset::CAsset(CDataManager& manager, std::wstring path, std::shared_ptr<CVirtualFolder> parent)
     : m_instanceID(g_nextInstanceID.fetch_add(1, std::memory_order_relaxed)),
-      m_manager(manager), m_place(std::make_shared<const Place>(Place{std::move(path), std::move(parent)})) {
+      m_manager(manager), m_place{std::move(path), std::move(parent)} {
     m_record.FullPath = GetPath();
     m_record.Name = GetName();
 }

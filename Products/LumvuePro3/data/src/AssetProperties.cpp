@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <utility>
 
 #include "Data/ArchiveFolder.h"
 #include "Data/Asset.h"
@@ -158,11 +159,15 @@ std::wstring CAsset::GetRelativePath() const {
 void CAsset::SetPath(const std::wstring& path, std::shared_ptr<CVirtualFolder> parent) {
     const bool base = m_manager.GetFolderFactory().GetRootPath(path) == path;  // asked outside the lock
     std::lock_guard lock(m_lock);
-    const std::shared_ptr<const Place> before = m_place.load(std::memory_order_acquire);
-    if (before->path == path && before->parent == parent) return;
     const std::wstring oldName = GetName();
-    const bool sameFolder = before->parent == parent;
-    m_place.store(std::make_shared<const Place>(Place{path, std::move(parent)}), std::memory_order_release);
+    bool sameFolder = false;
+    Place before;  // let go of outside the place lock
+    {
+        std::lock_guard placeLock(m_placeLock);
+        if (m_place.path == path && m_place.parent == parent) return;
+        sameFolder = m_place.parent == parent;
+        before = std::exchange(m_place, Place{path, std::move(parent)});
+    }
     m_record.FullPath = path;
     m_record.PresentMask[0] |= AssetMask1::FullPath;
     m_exists.store(0, std::memory_order_release);

@@ -43,7 +43,10 @@ public:
     CAsset& operator=(const CAsset&) = delete;
 
     // The path changes when the item moves (SetPath), so it is handed out as a copy.
-    std::wstring GetPath() const { return m_place.load(std::memory_order_acquire)->path; }
+    std::wstring GetPath() const {
+        std::lock_guard lock(m_placeLock);
+        return m_place.path;
+    }
     // The last component of the path ("NAME").
     std::wstring GetName() const {
         const std::wstring path = GetPath();
@@ -357,13 +360,18 @@ private:
 
     const uint32_t m_instanceID;
     CDataManager& m_manager;
-    // Where the item is: swapped whole by SetPath while other threads read it.
+    // Where the item is: changed whole by SetPath while other threads read it. Its own lock is
+    // held only to copy it, never across a call.
     struct Place {
         std::wstring path;
         std::shared_ptr<CVirtualFolder> parent;
     };
-    std::shared_ptr<CVirtualFolder> Parent() const { return m_place.load(std::memory_order_acquire)->parent; }
-    std::atomic<std::shared_ptr<const Place>> m_place;
+    std::shared_ptr<CVirtualFolder> Parent() const {
+        std::lock_guard lock(m_placeLock);
+        return m_place.parent;
+    }
+    mutable std::mutex m_placeLock;
+    Place m_place;
     std::recursive_mutex m_lock;  // the record; held across the catalog's requests
     CDBAssetRec m_record;
     std::optional<bool> m_sidecarExists;  // cached answer of XmpSidecarExists
