@@ -946,4 +946,26 @@ TEST(CAsset, ReadersSeeWholeMoves) {
     mover.join();
     EXPECT_EQ(mismatches, 0);
     EXPECT_EQ(asset.GetPath(), places[0]);
+
+    // The same through a file item that the data manager renames meanwhile: the item's asset
+    // is always the one asset, at one of the two paths.
+    std::ofstream(data.folder.root / "g.jpg") << "g";
+    const std::wstring names[] = {data.folder.Path("g.jpg"), data.folder.Path("h.jpg")};
+    const DirEntryRefCountPtr item = data.manager.GetDirEntry(names[0]);
+    ASSERT_FALSE(item.IsNull());
+    const std::shared_ptr<CAsset> one = item->GetAsset();
+    done = false;
+    std::thread renamer([&] {
+        for (int i = 0; i < 500; ++i) data.manager.RenameCachedItems(names[i % 2], names[(i + 1) % 2], false);
+        done = true;
+    });
+    while (!done) {
+        const std::shared_ptr<CAsset> now = item->GetAsset();
+        const std::wstring path = now->GetPath();
+        if (now != one || (path != names[0] && path != names[1])) ++mismatches;
+    }
+    renamer.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(item->GetAsset()->GetPath(), names[0]);
+    item->DetachFromDataManager();
 }
