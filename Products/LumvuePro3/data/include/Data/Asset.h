@@ -150,10 +150,11 @@ public:
     int64_t GetCatalogFolderID();
 
     // The value of a metadata field the asset answers itself (5 name without extension, 6 folder,
-    // 7 type name, 8 size,
-    // 9 size text, 10-12 times, 13 read-only, 14 hidden, 17 author, 19 caption, 20 notes,
-    // 21 rating, 24 tagged, 26 catalog differs, 39-42 and 44 image properties, 45-48 their
-    // texts, 350 and 351 the summaries); false for others.
+    // 7 type name, 8 size, 9 size text, 10-12 times, 13 read-only, 14 hidden, 15 sound, 17 author,
+    // 19 caption, 20 notes, 21 rating, 23 categories, 24 tagged, 25 develop settings, 26 catalog
+    // differs, 27 edited, 28 developed, 31 thumbnail turned, 39-42 and 44 image properties, 43
+    // image type, 45-48 their texts, 76 EXIF date, 350 and 351 the summaries); the record's field
+    // values for others.
     bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode);
 
     // Reads the file's metadata into the item's field values (-1: every field, forgetting the old
