@@ -169,14 +169,18 @@ std::shared_ptr<CAsset> CDirEntry::GetAsset() {
     for (;;) {
         std::shared_ptr<CAsset> kept;
         std::wstring path;
+        bool moved = false;
         {
             std::lock_guard lock(m_nameLock);
             kept = m_asset;
-            path = m_path;
+            if (kept && !kept->IsAt(m_path)) {
+                moved = true;
+                path = m_path;
+            }
         }
         if (!kept) break;
-        if (kept->GetPath() == path) return kept;
-        kept->SetPath(path, parentOf(path));  // the item moved; asked again in case it moved once more
+        if (!moved) return kept;
+        kept->SetPath(path, parentOf(path));  // asked again in case the item moved once more
     }
     const std::wstring path = GetPath();
     auto asset = std::make_shared<CAsset>(*manager, path, parentOf(path));

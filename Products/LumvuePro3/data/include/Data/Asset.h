@@ -47,6 +47,12 @@ public:
         std::lock_guard lock(m_placeLock);
         return m_place.path;
     }
+    // Whether the asset's path is this one, without copying it (its lock is a leaf: callers may
+    // hold theirs).
+    bool IsAt(const std::wstring& path) const {
+        std::lock_guard lock(m_placeLock);
+        return m_place.path == path;
+    }
     // The last component of the path ("NAME").
     std::wstring GetName() const {
         const std::wstring path = GetPath();
