@@ -478,8 +478,9 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
         return timeValue(GetAccessedTime(time, mode), time);
     }
     case kExifDateField: {
+        // A zero time is no date: the column holds it while nothing is known.
         CDBTimestamp time;
-        return timeValue(GetExifDate(time, mode), time);
+        return timeValue(GetExifDate(time, mode) && FileTimeToU64(time.GetFileTime()) != 0, time);
     }
     case 15: {
         // The ".wav" companion of a readable image.

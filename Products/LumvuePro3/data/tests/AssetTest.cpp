@@ -832,6 +832,7 @@ TEST(CAsset, ExifDateByMode) {
     const CDBTimestamp first = Day(2021, 5, 6), second = Day(2022, 7, 8);
     MetadataValue value;
     EXPECT_FALSE(asset.GetMetadataValue(76, value, 1));  // the catalog has none
+    EXPECT_FALSE(asset.GetMetadataValue(76, value, 3));  // nor does the record: no zero date
 
     int writes = data.catalog.writes;
     EXPECT_TRUE(asset.SetExifDate(first, 2));  // stored only
