@@ -186,6 +186,14 @@ void KeepImageProperties(const DirEntryRefCountPtr& item, Image& image, bool dec
     asset->IsDeveloped(answer, kWorkOutOnly);
 }
 
+// The file's metadata into the item when the scan asks for it. A file that is no image has no
+// decoder to read it: its sidecar alone speaks for it, and the values it had are forgotten.
+void ImportFileMetadata(CScanThreadParam& param, const DirEntryRefCountPtr& item, Image* image) {
+    CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
+    if (handler && (param.importExifMetadata || param.embeddedData))
+        ScanFileMetadata(image, item, -1, handler, 5, 2, param.embeddedData != 0);
+}
+
 }  // namespace
 
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
@@ -197,14 +205,13 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
     if (item->IsFolder()) {
         if (param.thumbnailsForFolders && param.thumbnailsShown) picture = MakeFolderPicture(param, item);
     } else if (!IsImageItem(item)) {
+        ImportFileMetadata(param, item, nullptr);
         AssignCatalogDate(param, item);
     } else {
         const std::wstring path = item->GetPath();
         Image image(path.c_str());
         // The file's metadata into the item first, so that the catalog date can be its capture date.
-        CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
-        if (handler && (param.importExifMetadata || param.embeddedData))
-            ScanFileMetadata(&image, item, -1, handler, 5, 2, param.embeddedData != 0);
+        ImportFileMetadata(param, item, &image);
         AssignCatalogDate(param, item);
         if (param.thumbnailsShown && !switches.refresh) {
             made = DecodeFirstThumbnail(image, param, switches, flag);

@@ -17,6 +17,8 @@
 #include <thread>
 
 #include "Data/Asset.h"
+#include "Data/BrowseParams.h"
+#include "Data/BrowseScanTask.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/MetadataImport.h"
@@ -24,6 +26,7 @@
 #include "Data/MetadataWriteBack.h"
 #include "Data/Originals.h"
 #include "Data/Sidecar.h"
+#include "Data/Thumbnails.h"
 #include "Metadata/MetadataKinds.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
@@ -259,6 +262,42 @@ TEST(MetadataExiftool, ScanOfEveryFieldStartsAfresh) {
     EXPECT_EQ(ValueText(item, 366), L"Oslo");
     EXPECT_EQ(ValueText(item, 52), L"Pier");
     fs::remove(sidecar);
+}
+
+// A file that is no image has no decoder to read it: the thumbnail step still imports what its
+// sidecar (written by exiftool) says, after forgetting the values the item had, and only when the
+// scan asks for imports.
+TEST(MetadataExiftool, FileThatIsNoImageTakesItsSidecar) {
+    SchemeManager data;
+    const fs::path clip = g_codecs->dir / "harbour.mov";
+    { std::ofstream(clip) << "not a picture"; }
+    const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(clip.string()));
+    const fs::path sidecar = win::WideToUtf8(item->GetXmpSidecarPath());
+    ASSERT_EQ(std::system(("exiftool -q -q -XMP-dc:Title='Harbour film' -XMP-xmp:Rating=3 -o " + Quote(sidecar)).c_str()),
+              0);
+    ASSERT_EQ(ExiftoolRead(sidecar, "Title"), "Harbour film");
+    ASSERT_FALSE(data.manager.IsImageFile(item->GetName()));
+    const struct {
+        int importExif;
+        const wchar_t *title, *rating, *notes;
+    } cases[] = {{0, L"", L"", L"stale notes"}, {1, L"Harbour film", L"3", L""}};  // "": no value
+    for (const auto& c : cases) {
+        MetadataValue stale;
+        ASSERT_TRUE(stale.SetString(data.handler->GetField(20), L"stale notes"));
+        item->SetMetadataValue(20, stale, 2, true);
+        CScanParam scan;
+        scan.importExifMetadata = c.importExif;
+        const std::shared_ptr<CBrowseScanTask> task =
+            CBrowseScanTask::Create(&data.manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
+        CScanThreadParam param(scan, task, &data.manager);
+        uint32_t flag = 0;
+        EXPECT_TRUE(MakeThumbnail(param, item, {}, flag));
+        EXPECT_EQ(ValueText(item, 19), c.title) << c.importExif;
+        EXPECT_EQ(ValueText(item, 21), c.rating) << c.importExif;
+        EXPECT_EQ(ValueText(item, 20), c.notes) << c.importExif;
+    }
+    fs::remove(sidecar);
+    fs::remove(clip);
 }
 
 TEST(MetadataExiftool, RequestModesForAMissingCameraModel) {
@@ -1104,6 +1143,19 @@ TEST(MetadataImport, MediaKeysFillTheMediaFields) {
     EXPECT_NE(ScanFileMetadata(&image, scanned, -1, data.handler, 5, 2, false), 0);
     EXPECT_EQ(ValueText(scanned, 163), L"H.264");
     EXPECT_EQ(ValueText(scanned, 158), L"125");
+
+    // The thumbnail step takes a media file that a decoder opens for an image, media keys and all.
+    data.manager.UsePlugInTests(g_codecs->manager.get());
+    const DirEntryRefCountPtr stepped = data.manager.GetDirEntry(win::Utf8ToWide(clip.string()));
+    ASSERT_TRUE(data.manager.IsImageFile(stepped->GetName()));
+    CScanParam scan;
+    scan.importExifMetadata = 1;
+    CScanThreadParam param(scan, CBrowseScanTask::Create(&data.manager, nullptr, CBrowseScanTask::kReportNone, nullptr),
+                           &data.manager);
+    uint32_t flag = 0;
+    EXPECT_TRUE(MakeThumbnail(param, stepped, {}, flag));
+    EXPECT_EQ(ValueText(stepped, 163), L"H.264");
+    EXPECT_EQ(ValueText(stepped, 158), L"125");
     fs::remove(clip);
 }
 #endif

@@ -268,6 +268,9 @@ public:
     bool AddQueryFolders(const CDirRefTable& folders, AssetQuery& query);
     static void AddQueryCategories(const std::vector<CCategory>& categories, AssetQuery& query);
     bool StartAssetQuery(const AssetQuery& query);
+    // Runs the query and hands its assets to `callback` in batches (CatalogRequests::
+    // StreamAssetQuery); false, and no batch, when the catalog did not take it.
+    bool Search(const AssetQuery& query, AssetBatchCallback callback);
     bool StartFullTextSearch(int64_t value, const std::wstring& text, const std::vector<int32_t>& values);
     bool CountAssets(const AssetQuery& query, int64_t& count);
     // The found assets as file items of the data manager, by their full paths.
