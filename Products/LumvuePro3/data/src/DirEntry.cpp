@@ -56,7 +56,6 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
 
 void CDirEntry::SetPath(std::wstring path) {
     std::shared_ptr<CVirtualFolder> previous;  // the folder object of the old path
-    std::shared_ptr<CAsset> previousAsset;  // let go of outside the lock
     {
         std::lock_guard lock(m_nameLock);
         m_path = path;
@@ -65,8 +64,8 @@ void CDirEntry::SetPath(std::wstring path) {
         // new path's. An archive's is told first, so that its open state and password follow.
         if (m_folder && (m_folder->GetKind() == FolderKindFile || m_folder->GetKind() == FolderKindArchive))
             previous = std::move(m_folder);
-        // The asset names the old path; the next question makes the new path's.
-        previousAsset = std::move(m_asset);
+        // The asset keeps its record and follows on the next question (GetAsset), which makes
+        // the new place's folder object outside every lock.
     }
     if (previous) previous->SetPath(path);
 }
@@ -163,17 +162,33 @@ void CDirEntry::DetachFromDataManager() {
 std::shared_ptr<CAsset> CDirEntry::GetAsset() {
     CDataManager* manager = GetCatalogManager();
     if (!manager) return nullptr;
-    std::shared_ptr<CVirtualFolder> parent;
-    {
-        std::lock_guard lock(m_nameLock);
-        if (m_asset) return m_asset;
-        parent = m_parentFolder;
+    // The folder object is made outside the name lock: the folder model takes its own locks. An item
+    // listed by a folder that is not its path's (a disc's pictures) keeps that folder.
+    std::shared_ptr<CVirtualFolder> linked;
+    const auto parentOf = [manager, &linked](const std::wstring& path) -> std::shared_ptr<CVirtualFolder> {
+        if (linked) return linked;
+        const size_t slash = path.rfind(L'/');
+        return slash == std::wstring::npos ? nullptr : manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
+    };
+    for (;;) {
+        std::shared_ptr<CAsset> kept;
+        std::wstring path;
+        bool moved = false;
+        {
+            std::lock_guard lock(m_nameLock);
+            kept = m_asset;
+            linked = m_parentFolder;
+            if (kept && !kept->IsAt(m_path)) {
+                moved = true;
+                path = m_path;
+            }
+        }
+        if (!kept) break;
+        if (!moved) return kept;
+        kept->SetPath(path, parentOf(path));  // asked again in case the item moved once more
     }
-    // The folder object is made outside the name lock: the folder model takes its own locks.
     const std::wstring path = GetPath();
-    const size_t slash = path.rfind(L'/');
-    if (!parent && slash != std::wstring::npos) parent = manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
-    auto asset = std::make_shared<CAsset>(*manager, path, std::move(parent));
+    auto asset = std::make_shared<CAsset>(*manager, path, parentOf(path));
     std::lock_guard lock(m_nameLock);
     if (!m_asset && m_path == path) m_asset = std::move(asset);
     return m_asset ? m_asset : asset;

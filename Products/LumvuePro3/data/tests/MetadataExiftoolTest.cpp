@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +27,7 @@
 #include "Data/Originals.h"
 #include "Data/Sidecar.h"
 #include "Data/Thumbnails.h"
+#include "Metadata/MetadataKinds.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
@@ -801,6 +803,65 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
     EXPECT_TRUE(WriteExifFields(win::Utf8ToWide(photo.string()), skipped.fields, skipped.values, *data.handler));
     EXPECT_EQ(ExiftoolRead(photo, "EXIF:ExposureTime"), "0.004");
     EXPECT_EQ(ExiftoolRead(photo, "EXIF:Artist"), "Ann Example");
+    fs::remove(photo);
+}
+
+// The EXIF date set through the asset in mode 0 goes into the file first: exiftool reads it there,
+// the record and the item's scanned value hold it, and a fresh scan reads it back.
+TEST(MetadataWriteBack, ExifDateOfAnAssetIntoItsFile) {
+    const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
+    SchemeCatalog catalog;
+    catalog.kinds[43] = MetadataField::kClosedList;
+    catalog.listIDs[43] = 7043;
+    CDBLookupListItemRec type;
+    type.ID = 500, type.ListID = 7043, type.Key = std::to_string(jpeg), type.Value = std::to_wstring(jpeg);
+    catalog.store.push_back(type);
+    CDataManager manager(&catalog);
+    MetadataTypeID exif;
+    std::memcpy(exif.data(), &md::kExif, exif.size());
+    manager.SetMetadataFormats({{{jpeg, {exif}}}});
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    manager.OpenDatabase();
+    manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+
+    const fs::path photo = g_codecs->dir / "exifdate.jpg";
+    WriteJpeg(photo);
+    Exiftool("-EXIF:Model=Camera " + Quote(photo));
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+    ASSERT_FALSE(item.IsNull());
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    int64_t imageType = 0;
+    ASSERT_TRUE(asset->GetImageType(imageType, 5));
+    EXPECT_EQ(imageType, int64_t(jpeg));
+    CDBTimestamp none;
+    EXPECT_FALSE(asset->GetExifDate(none, 5));  // the file has no date yet
+
+    SYSTEMTIME when{};
+    when.wYear = 2019, when.wMonth = 11, when.wDay = 23, when.wHour = 17, when.wMinute = 45, when.wSecond = 12;
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    ASSERT_TRUE(asset->SetExifDate(CDBTimestamp(fileTime), 0));
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2019:11:23 17:45:12");
+    EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.DateTimeOriginal"), "2019:11:23 17:45:12");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:Model"), "Camera");
+    EXPECT_EQ(DateOf(item, 76), L"2019:11:23 17:45:12");
+    CDBTimestamp stored;
+    ASSERT_TRUE(asset->GetExifDate(stored, 3));
+    EXPECT_EQ(FileTimeToU64(stored.GetFileTime()), FileTimeToU64(fileTime));
+
+    // What exiftool writes, a scan of the file reads (modes 4 and 5 always scan).
+    Exiftool("-EXIF:DateTimeOriginal='2020:02:29 06:07:08' " + Quote(photo));
+    item->ForgetMetadataValues();
+    ASSERT_TRUE(asset->GetExifDate(stored, 5));
+    FILETIME read = stored.GetFileTime();
+    SYSTEMTIME t{};
+    ASSERT_TRUE(FileTimeToSystemTime(&read, &t));
+    EXPECT_EQ(std::vector<int>({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond}),
+              std::vector<int>({2020, 2, 29, 6, 7, 8}));
+    item->DetachFromDataManager();
+    SetDataManagerHooks(DataManagerHooks{});
     fs::remove(photo);
 }
 
