@@ -95,6 +95,7 @@ protected:
             return plugIns_->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
         });
         task_ = CBrowseScanTask::Create(&manager_, nullptr, CBrowseScanTask::kReportNone, nullptr);
+        task_->SetDeliver(true, false);  // as the manager's scans for a view
         CScanParam scan;
         scan.thumbWidth = 160;
         scan.thumbHeight = 120;
@@ -417,8 +418,8 @@ TEST_F(Decoding, DevelopedRoutesOfARawFile) {
     EXPECT_FALSE(IsDevelopedRaw(*param_, item)) << "only with the catalog option";
 
     // Without a developed version: the file decoded whole, fitted into the cell.
-    EXPECT_FALSE(DevelopedThumbnail(*param_, item));
-    ASSERT_TRUE(FirstRefreshThumbnail(*param_, item));
+    EXPECT_FALSE(DevelopedThumbnail(*param_, item, true));
+    ASSERT_TRUE(FirstRefreshThumbnail(*param_, item, true));
     CDIBPtr picture = Cached(item);
     ASSERT_FALSE(picture.IsNull());
     EXPECT_EQ(picture->GetWidth(), 160);
@@ -435,7 +436,7 @@ TEST_F(Decoding, DevelopedRoutesOfARawFile) {
     // catalogued, which excluded the folder again.
     catalogued->SetExcludedCache(false);
     cache_.Remove(item);
-    ASSERT_TRUE(DevelopedThumbnail(*param_, item));
+    ASSERT_TRUE(DevelopedThumbnail(*param_, item, true));
     CDIBPtr developed;
     cache_.Lookup(item, 320, 320, developed, true);
     ASSERT_FALSE(developed.IsNull());
@@ -457,7 +458,7 @@ TEST_F(Decoding, TheItemScanShowsTheDevelopedVersion) {
     const DirEntryRefCountPtr raw = Item(folder_ / "IMG_0002.cr2");
     const DirEntryRefCountPtr jpeg = Item(MakeJpeg("photo.jpg", 1600, 1200, kMain));
     ASSERT_TRUE(raw && jpeg);
-    for (const DirEntryRefCountPtr& item : {raw, jpeg}) EXPECT_FALSE(UsesDevelopedImage(item)) << "none developed";
+    for (const DirEntryRefCountPtr& item : {raw, jpeg}) EXPECT_FALSE(UsesDevelopedImage(item, true)) << "none developed";
 
     const Colour developedColour{200, 40, 40};
     Image source(win::Utf8ToWide(MakeJpeg("developed.jpg", 800, 400, developedColour).string()).c_str());
@@ -465,11 +466,11 @@ TEST_F(Decoding, TheItemScanShowsTheDevelopedVersion) {
     for (const DirEntryRefCountPtr& item : {raw, jpeg})
         ASSERT_TRUE(CDevelopedController(&manager_).SaveDevelopedVersion(item, source.GetPageDIB(), false, nullptr));
     catalogued->SetExcludedCache(false);  // the save asked for the test volume's root, which has no identity
-    EXPECT_TRUE(UsesDevelopedImage(raw));
-    EXPECT_FALSE(UsesDevelopedImage(jpeg)) << "an editable file without its original";
+    EXPECT_TRUE(UsesDevelopedImage(raw, true));
+    EXPECT_FALSE(UsesDevelopedImage(jpeg, true)) << "an editable file without its original";
     fs::create_directories(fs::path(COriginalsController::GetOriginalsFolderPath(jpeg->GetPath())));
     fs::copy_file(folder_ / "photo.jpg", fs::path(COriginalsController::GetOriginalPath(jpeg->GetPath())));
-    EXPECT_TRUE(UsesDevelopedImage(jpeg)) << "its original kept";
+    EXPECT_TRUE(UsesDevelopedImage(jpeg, true)) << "its original kept";
 
     ASSERT_EQ(task_->GetScanKind(), 0);
     for (const DirEntryRefCountPtr& item : {raw, jpeg}) {
@@ -526,6 +527,7 @@ TEST_F(Decoding, UnavailableItemsAreDecodedForTheLargestDisplaySize) {
     scan.imageCache = &cache;
     const std::shared_ptr<CBrowseScanTask> task =
         CBrowseScanTask::Create(&offline, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    task->SetDeliver(true, false);
     CScanThreadParam param(scan, task, &offline);
     const DirEntryRefCountPtr item = offline.GetDirEntry(win::Utf8ToWide(MakeJpeg("b.jpg", 1600, 1200, kMain).string()));
     ASSERT_TRUE(item && item->IsUnavailable());
