@@ -258,19 +258,45 @@ bool CImageCache::StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thum
     CDIBPtr scaled;
     if (!FitImageInBox(reduced, std::max(1, thumbWidth), std::max(1, thumbHeight), 0, false, scaled)) return false;
     // The catalog keeps both sizes, so that a later browse of the unavailable files finds them.
-    if (!item->IsExcluded()) {
-        CDataManager* manager = item->GetCatalogManager();
-        CAssetStore* catalog = manager ? manager->GetAssetStore() : nullptr;
-        if (const int64_t assetID = item->GetAssetID(true); catalog && assetID > 0)
-            catalog->StoreThumbnails(assetID, scaled, value, reduced);
-    }
+    int64_t assetID = 0;
+    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnails(assetID, scaled, value, reduced);
     return store && Store(item, scaled, replace, evict);
+}
+
+bool CImageCache::StoreImage(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool store, int32_t value,
+                             bool replace, bool evict) {
+    if (!item || image.IsNull()) return false;
+    // The catalog has it first: a picture the cache has no room for is read from there later.
+    int64_t assetID = 0;
+    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnailImage(assetID, image, value);
+    return store && Store(item, image, replace, evict);
 }
 
 bool CImageCache::StoreScaledFromSource(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight,
                                         int32_t largest, Image& source, bool store, bool replace, bool evict) {
-    const CDIBPtr picture = source.IsPageDecoded() ? source.GetPageDIB() : CDIBPtr();
+    const CDIBPtr picture = DecodedPicture(source);
     if (picture.IsNull()) return false;
-    return StoreScaledImage(item, thumbWidth, thumbHeight, largest, picture, store, source.HasPageProperty2() ? 1 : 0,
-                            replace, evict);
+    return StoreScaledImage(item, thumbWidth, thumbHeight, largest, picture, store, EmbeddedValue(source), replace,
+                            evict);
+}
+
+bool CImageCache::StoreFromSource(const DirEntryRefCountPtr& item, Image& source, bool store, bool replace,
+                                  bool evict) {
+    const CDIBPtr picture = DecodedPicture(source);
+    if (picture.IsNull()) return false;
+    return StoreImage(item, picture, store, EmbeddedValue(source), replace, evict);
+}
+
+CDIBPtr CImageCache::DecodedPicture(Image& source) { return source.IsPageDecoded() ? source.GetPageDIB() : CDIBPtr(); }
+
+int32_t CImageCache::EmbeddedValue(Image& source) { return source.HasPageProperty2() ? 1 : 0; }
+
+CAssetStore* CImageCache::CatalogOf(const DirEntryRefCountPtr& item, int64_t& assetID) {
+    assetID = 0;
+    if (item->IsExcluded()) return nullptr;
+    CDataManager* manager = item->GetCatalogManager();
+    CAssetStore* catalog = manager ? manager->GetAssetStore() : nullptr;
+    if (!catalog) return nullptr;
+    assetID = item->GetAssetID(true);
+    return assetID > 0 ? catalog : nullptr;
 }

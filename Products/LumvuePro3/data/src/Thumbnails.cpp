@@ -115,18 +115,37 @@ void CellSize(const CScanThreadParam& param, bool folder, int32_t& width, int32_
     height = std::max(1, param.thumbHeight - (folder ? kFolderInsetY : 0));
 }
 
-// An unavailable item's picture goes in scaled (and into the catalog at both sizes): its file
-// cannot be read again for a later view. A folder's picture at the folder cell size.
-void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture,
+// The views get a picture only from a task that delivers to them; the catalog keeps it either
+// way. Only a visible item's picture pushes older ones out of a full cache.
+bool Delivers(const CScanThreadParam& param) { return param.task && param.task->GetDeliver(); }
+
+// A catalogued item's picture goes into the catalog as well. An unavailable item's goes in
+// scaled (and into the catalog at both sizes): its file cannot be read again for a later view. A
+// folder's picture at the folder cell size.
+void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture, bool visible,
                   int32_t embedded = 0) {
     if (!param.imageCache || picture.IsNull()) return;
     if (!item->IsUnavailable()) {
-        param.imageCache->Store(item, picture, true, true);
+        param.imageCache->StoreImage(item, picture, Delivers(param), embedded, true, visible);
         return;
     }
     int32_t width = 0, height = 0;
     CellSize(param, item->IsFolder(), width, height);
-    param.imageCache->StoreScaledImage(item, width, height, LargestSide(param), picture, true, embedded, true, true);
+    param.imageCache->StoreScaledImage(item, width, height, LargestSide(param), picture, Delivers(param), embedded,
+                                       true, visible);
+}
+
+// StorePicture with a decoded image's page.
+void StoreDecoded(CScanThreadParam& param, const DirEntryRefCountPtr& item, Image& image, bool visible) {
+    if (!param.imageCache) return;
+    if (!item->IsUnavailable()) {
+        param.imageCache->StoreFromSource(item, image, Delivers(param), true, visible);
+        return;
+    }
+    int32_t width = 0, height = 0;
+    CellSize(param, item->IsFolder(), width, height);
+    param.imageCache->StoreScaledFromSource(item, width, height, LargestSide(param), image, Delivers(param), true,
+                                            visible);
 }
 
 }  // namespace
@@ -296,7 +315,10 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
                 ThumbnailSwitches decode = switches;
                 decode.developedRefresh = false;
                 made = developed && DecodeFirstThumbnail(*developed, param, decode, unavailable, flag);
-                if (made) picture = developed->GetPageDIB();
+                if (made) {
+                    picture = developed->GetPageDIB();
+                    embedded = developed->HasPageProperty2() ? 1 : 0;
+                }
             }
         } catch (const std::exception&) {
             error = true;
@@ -308,17 +330,17 @@ bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, con
         asset->WriteRecord(switches.write, true);
     }
     if (error) return false;
-    StorePicture(param, item, picture, embedded);
+    StorePicture(param, item, picture, switches.visible, embedded);
     return made;
 }
 
-bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool /*visible*/) {
+bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     if (!item || item->IsFolder() || !IsImageItem(item)) return true;
     const std::unique_ptr<Image> image = OpenItemImage(item);
     int32_t width = 0, height = 0;
     DecodeBox(param, item->IsUnavailable(), width, height);
     if (!image || !DecodeThumbnail(*image, param, width, height, kDecodeFull)) return false;
-    StorePicture(param, item, image->GetPageDIB());
+    StoreDecoded(param, item, *image, visible);
     return true;
 }
 
@@ -474,7 +496,7 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, c
         CellSize(param, item->IsFolder(), width, height);
         CDIBPtr stored;
         if (item->GetCatalogThumbnail(stored, width, height)) {
-            if (param.imageCache) param.imageCache->Store(item, stored, true, true);
+            if (param.imageCache && Delivers(param)) param.imageCache->Store(item, stored, true, switches.visible);
             return true;
         }
         ThumbnailSwitches full;
@@ -485,7 +507,7 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, c
         return MakeThumbnail(param, item, full, flag);
     }
     if (item->IsFolder()) {
-        if (param.thumbnailsForFolders) StorePicture(param, item, MakeFolderPicture(param, item));
+        if (param.thumbnailsForFolders) StorePicture(param, item, MakeFolderPicture(param, item), switches.visible);
         return !(param.task && param.task->IsCancelled());
     }
     if (!IsImageItem(item)) return true;
@@ -495,21 +517,21 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, c
         !DecodeThumbnail(*image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), mode))
         return false;
     if (image->HasPageProperty2()) flag |= 1;
-    StorePicture(param, item, image->GetPageDIB());
+    StoreDecoded(param, item, *image, switches.visible);
     return true;
 }
 
-bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     if (!IsImageItem(item) || !param.thumbnailsShown || item->IsExcluded()) return true;
     const std::unique_ptr<Image> image = OpenItemImage(item);
     if (!image || !DecodeThumbnail(*image, param, 0, 0, kDecodeDeveloped)) return false;
     const CDIBPtr fitted = DevelopedPageThumbnail(param, image->GetPageDIB(), item->IsUnavailable());
     if (fitted.IsNull()) return false;
-    StorePicture(param, item, fitted);
+    StorePicture(param, item, fitted, visible);
     return true;
 }
 
-bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     CDevelopedController developed(item->GetCatalogManager());
     const std::unique_ptr<Image> image = developed.OpenDevelopedImage(item, true);
     if (!image) return false;
@@ -517,7 +539,7 @@ bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item
     CDBTimestamp time;
     if (const std::shared_ptr<CAsset> asset = item->GetAsset(); asset && DevelopedFileTime(item, time))
         asset->SetRawDate(time, 2);
-    StorePicture(param, item, image->GetPageDIB());
+    StoreDecoded(param, item, *image, visible);
     return true;
 }
 
@@ -562,12 +584,11 @@ bool SidecarChanged(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
 
 }  // namespace
 
-bool UsesDevelopedImage(const DirEntryRefCountPtr& item) {
+bool UsesDevelopedImage(const DirEntryRefCountPtr& item, bool ignoreState) {
     CDataManager* manager = item->GetCatalogManager();
     if (!manager || item->IsFolder()) return false;
     const std::wstring path = item->GetPath();
-    // The developed file counts as the developed-image route opens it: whatever the recorded state.
-    if (!CDevelopedController(manager).HasDevelopedVersion(item, true)) return false;
+    if (!CDevelopedController(manager).HasDevelopedVersion(item, ignoreState)) return false;
     const bool editable = manager->IsEditableFile(path);
     if (editable) return COriginalsController::HasOriginal(path);
     if (!item->IsExcluded()) return true;
@@ -584,7 +605,8 @@ int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item,
     const int32_t kind = param.task ? param.task->GetScanKind() : 0;
     if (kind == 0) {
         // A file with a current developed version shows it, and its record is written with it.
-        switches.refresh = switches.write = UsesDevelopedImage(item);
+        // The developed file counts as the developed-image route opens it: whatever the recorded state.
+        switches.refresh = switches.write = UsesDevelopedImage(item, true);
         MakeThumbnail(param, item, switches, flag);
         if (const DirEntryRefCountPtr sidecar = SidecarOf(item); sidecar && !(param.task && param.task->IsCancelled())) {
             RefreshRecord(sidecar);
@@ -605,11 +627,13 @@ int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item,
         switches.write = answers.write;
         switches.fullDecode = answers.fullDecode;
         switches.developedRefresh = answers.firstRefresh;
+        // A record the catalog found changed no longer vouches for the develop state it holds.
+        switches.refresh = UsesDevelopedImage(item, answers.write);
         MakeThumbnail(param, item, switches, flag);
     } else if (answers.firstRefresh) {
-        FirstRefreshThumbnail(param, item);
+        FirstRefreshThumbnail(param, item, visible);
     } else if (answers.developed) {
-        DevelopedThumbnail(param, item);
+        DevelopedThumbnail(param, item, visible);
     } else if (answers.stored) {
         switches.write = answers.write;
         StoredThumbnail(param, item, switches, flag);

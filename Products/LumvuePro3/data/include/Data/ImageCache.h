@@ -12,6 +12,7 @@
 #include "Data/DirRefTable.h"
 #include "ImageLib/DIB.h"
 
+class CAssetStore;
 class CDataManager;
 class Image;
 
@@ -68,9 +69,14 @@ public:
     // the thumbnail-sized picture goes into the cache; the answer is Store's (false without).
     bool StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight, int32_t largest,
                           const CDIBPtr& image, bool store, int32_t value, bool replace, bool evict);
-    // StoreScaledImage with the decoded page of `source`; false when it holds none.
+    // A picture already at the thumbnail size: a catalogued item's catalog keeps it as its
+    // thumbnail (`value` as above); with `store` it goes into the cache, and the answer is Store's.
+    bool StoreImage(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool store, int32_t value, bool replace,
+                    bool evict);
+    // StoreScaledImage and StoreImage with the decoded page of `source`; false when it holds none.
     bool StoreScaledFromSource(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight,
                                int32_t largest, Image& source, bool store, bool replace, bool evict);
+    bool StoreFromSource(const DirEntryRefCountPtr& item, Image& source, bool store, bool replace, bool evict);
 
 private:
     struct Entry {
@@ -81,6 +87,11 @@ private:
     using List = std::list<Entry>;
 
     static int32_t KeyOf(const DirEntryRefCountPtr& item);
+    static CDIBPtr DecodedPicture(Image& source);
+    // 1 when the decoder made the page from the file's embedded thumbnail.
+    static int32_t EmbeddedValue(Image& source);
+    // The asset store of a catalogued item with its asset ID; null for an item the catalog keeps no record of.
+    static CAssetStore* CatalogOf(const DirEntryRefCountPtr& item, int64_t& assetID);
     static void AddItem(Entry& entry, const DirEntryRefCountPtr& item);
     void Touch(List::iterator entry);
     void RemoveOldest();

@@ -99,16 +99,16 @@ bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, c
 
 // The first-refresh route: the file decoded whole in the developed mode, fitted into the thumbnail
 // size (an unavailable item's: a square of the largest display size; never enlarged). False when the decode failed or was cancelled.
-bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item);
+bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
 // The developed-image route: the item's developed version decoded into a square of the largest
 // display size; the developed file's time becomes the item's RAW date. False without one.
-bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item);
+bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
 
-// The item scan's refresh answer: the item's developed version stands for its file. Only with a
-// developed version; then for a file the program does not write, unless its folder is excluded
-// (where only a RAW file or one with an ".xmp" sidecar counts); for one it writes, when its
-// original was kept.
-bool UsesDevelopedImage(const DirEntryRefCountPtr& item);
+// The refresh answer: the item's developed version stands for its file. Only with a developed
+// version (current by the item's recorded develop state unless `ignoreState`); then for a file the
+// program does not write, unless its folder is excluded (where only a RAW file or one with an
+// ".xmp" sidecar counts); for one it writes, when its original was kept.
+bool UsesDevelopedImage(const DirEntryRefCountPtr& item, bool ignoreState);
 
 // The first thumbnail as the scan's routine table calls it: the file data refreshed, then for the
 // item scan (kind 0) the thumbnail step, for the ordered scans the route the catalog step chose.
