@@ -10,6 +10,8 @@
 #include "Data/MetadataImport.h"
 #include "Data/MetadataValue.h"
 #include "Data/MetadataWriteBack.h"
+#include "Foundation/PathStrings.h"
+#include "Metadata/MetadataKinds.h"
 #include "ImageDocument/Image.h"
 #include "Win/TextCodec.h"
 #include "Win/WinTime.h"
@@ -24,7 +26,11 @@ constexpr Column kRating{0, AssetMask1::Rating}, kCaption{0, AssetMask1::Caption
     kDatabaseDate{0, AssetMask1::CatalogDate}, kAccessed{0, AssetMask1::FileAccessed},
     kHidden{0, AssetMask1::IsHidden}, kWidth{0, AssetMask1::Width}, kHeight{0, AssetMask1::Height},
     kBitsPerPixel{0, AssetMask1::BitsPerPixel}, kPageCount{0, AssetMask1::PageCount},
-    kInfoFlags{0, AssetMask1::Attributes};
+    kInfoFlags{0, AssetMask1::Attributes}, kExifDate{0, AssetMask1::ExifDate},
+    kImageType{0, AssetMask1::ImageType}, kThumbnailRotated{1, AssetMask2::ThumbnailRotated},
+    kHasSound{0, AssetMask1::HasAudio}, kScanned{0, AssetMask1::HasExifScan};
+
+constexpr int32_t kExifDateField = 76;
 
 // The file-system columns are read together.
 constexpr uint32_t kFileSystemColumns = AssetMask1::FileSize | AssetMask1::FileModified | AssetMask1::FileCreated |
@@ -41,16 +47,17 @@ std::atomic<uint32_t> g_nextInstanceID{1};
 
 CAsset::CAsset(CDataManager& manager, std::wstring path, std::shared_ptr<CVirtualFolder> parent)
     : m_instanceID(g_nextInstanceID.fetch_add(1, std::memory_order_relaxed)),
-      m_manager(manager), m_path(std::move(path)), m_parent(std::move(parent)) {
-    m_record.FullPath = m_path;
-    m_record.Name = m_path.substr(m_path.rfind(L'/') + 1);
+      m_manager(manager), m_place{std::move(path), std::move(parent)} {
+    m_record.FullPath = GetPath();
+    m_record.Name = GetName();
 }
 
-bool CAsset::IsExcluded() const { return m_parent && m_parent->IsExcluded(false); }
-
-bool CAsset::IsXmpFile() const {
-    return m_path.size() >= 4 && wcscasecmp(m_path.c_str() + m_path.size() - 4, L".xmp") == 0;
+bool CAsset::IsExcluded() const {
+    const std::shared_ptr<CVirtualFolder> parent = Parent();
+    return parent && parent->IsExcluded(false);
 }
+
+bool CAsset::IsXmpFile() const { return HasExtension(GetName().c_str(), L"xmp"); }
 
 bool CAsset::Load(Column column) {
     if (IsExcluded()) return false;
@@ -58,13 +65,13 @@ bool CAsset::Load(Column column) {
     if (!store) return false;
     const uint32_t word1 = column.word == 0 ? column.bit : 0;
     const uint32_t word2 = column.word == 1 ? column.bit : 0;
-    return store->GetCatalog().LoadAsset(m_path, word1, word2, m_record) == kCatalogCreated && Known(column);
+    return store->GetCatalog().LoadAsset(GetPath(), word1, word2, m_record) == kCatalogCreated && Known(column);
 }
 
 int64_t CAsset::GetAssetID() {
     std::lock_guard lock(m_lock);
     if (m_record.AssetID == 0 && !IsExcluded())
-        if (CAssetStore* store = m_manager.GetAssetStore()) store->GetCatalog().LoadAsset(m_path, 0, 0, m_record);
+        if (CAssetStore* store = m_manager.GetAssetStore()) store->GetCatalog().LoadAsset(GetPath(), 0, 0, m_record);
     return IsExcluded() ? 0 : m_record.AssetID;
 }
 
@@ -75,7 +82,8 @@ int64_t CAsset::GetKnownAssetID() {
 
 int64_t CAsset::GetCatalogFolderID() {
     int64_t id = 0;
-    return m_parent && !IsExcluded() && m_parent->EnsureCatalogFolder(true, &id) == 1 ? id : 0;
+    const std::shared_ptr<CVirtualFolder> parent = Parent();
+    return parent && !IsExcluded() && parent->EnsureCatalogFolder(true, &id) == 1 ? id : 0;
 }
 
 void CAsset::MarkCatalogDiffers() {
@@ -115,17 +123,18 @@ bool CAsset::WriteRecord(bool add, bool withFields) {
 }
 
 bool CAsset::RefreshFromFileSystem() {
+    const std::wstring path = GetPath();
     struct statx st {};
-    if (statx(AT_FDCWD, win::WideToUtf8(m_path).c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
+    if (statx(AT_FDCWD, win::WideToUtf8(path).c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &st) != 0)
         return false;
     std::lock_guard lock(m_lock);
     m_record.FileSize = S_ISDIR(st.stx_mode) ? 0 : double(st.stx_size);
     m_record.FileModified = TimestampOf(st.stx_mtime);
     m_record.FileCreated = TimestampOf((st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_mtime);
     m_record.FileAccessed = TimestampOf(st.stx_atime);
-    m_record.IsReadOnly = access(win::WideToUtf8(m_path).c_str(), W_OK) == 0 ? kDBNo : kDBYes;
-    const size_t slash = m_path.rfind(L'/');
-    m_record.IsHidden = m_path.size() > slash + 1 && m_path[slash + 1] == L'.' ? kDBYes : kDBNo;
+    m_record.IsReadOnly = access(win::WideToUtf8(path).c_str(), W_OK) == 0 ? kDBNo : kDBYes;
+    const size_t slash = path.rfind(L'/');
+    m_record.IsHidden = path.size() > slash + 1 && path[slash + 1] == L'.' ? kDBYes : kDBNo;
     m_record.PresentMask[0] |= kFileSystemColumns;
     m_record.ChangedMask[0] |= kFileSystemColumns;
     return true;
@@ -163,10 +172,11 @@ bool CAsset::Get(T CDBAssetRec::*member, Column column, Source source, int mode,
 
 void CAsset::MarkCatalogDiffersFromFile() {
     // Files that cannot carry the information, or whose folder cannot be written, stay unmarked.
-    if (IsXmpFile() || !m_parent) return;
-    const int32_t kind = m_parent->GetKind();
+    const std::shared_ptr<CVirtualFolder> parent = Parent();
+    if (IsXmpFile() || !parent) return;
+    const int32_t kind = parent->GetKind();
     if (kind == FolderKindArchive || kind == FolderKindPrivateArchive || kind == FolderKindNorrith) return;
-    if (m_parent->GetDriveType() == kDriveCdRom) return;
+    if (parent->GetDriveType() == kDriveCdRom) return;
     m_record.DatabaseUpdateOff = kDBYes;
     m_record.PresentMask[1] |= AssetMask2::DatabaseUpdateOff;
     m_record.ChangedMask[1] |= AssetMask2::DatabaseUpdateOff;
@@ -191,6 +201,10 @@ bool CAsset::SetCatalogOnly(T CDBAssetRec::*member, Column column, const T& valu
 
 bool CAsset::GetRating(int32_t& rating, int mode) {
     return Get(&CDBAssetRec::Rating, kRating, Source::kNone, mode, rating);
+}
+bool CAsset::IsRated() {
+    int32_t rating = 0;
+    return GetRating(rating, 0) && rating > 0;
 }
 bool CAsset::SetRating(int32_t rating, int mode, bool quiet) {
     return SetCatalogOnly(&CDBAssetRec::Rating, kRating, rating, mode, quiet, true);
@@ -235,7 +249,7 @@ bool CAsset::GetFileSize(double& size, int mode) {
     if (!Get(&CDBAssetRec::FileSize, kSize, Source::kFileSystem, mode, size)) return false;
     // A folder has no size of its own.
     struct stat st;
-    return size != 0 || stat(win::WideToUtf8(m_path).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
+    return size != 0 || stat(win::WideToUtf8(GetPath()).c_str(), &st) != 0 || !S_ISDIR(st.st_mode);
 }
 bool CAsset::GetModifiedTime(CDBTimestamp& time, int mode) {
     return Get(&CDBAssetRec::FileModified, kModified, Source::kFileSystem, mode, time);
@@ -259,6 +273,12 @@ bool CAsset::WorkOut(Source source) {
         return RefreshFromFileSystem();
     case Source::kImage:
         return ReadImageProperties();
+    case Source::kImageType:
+        DetectFileImageType();
+        return true;
+    case Source::kSound:
+        HasSound(false, true);
+        return Known(kHasSound);
     default:
         return false;
     }
@@ -280,6 +300,98 @@ bool CAsset::GetInfoFlags(int32_t& flags, int mode) {
     return Get(&CDBAssetRec::Attributes, kInfoFlags, Source::kImage, mode, flags);
 }
 
+bool CAsset::HasInfoFlag4() {
+    int32_t flags = 0;
+    return IsReadableImage() && GetInfoFlags(flags, 0) && (flags & 4);
+}
+
+bool CAsset::GetImageType(int64_t& type, int mode) {
+    return Get(&CDBAssetRec::ImageType, kImageType, Source::kImageType, mode, type);
+}
+
+bool CAsset::GetThumbnailRotated(bool& rotated, int mode) {
+    DBTriState value = kDBUnset;
+    const bool ok = Get(&CDBAssetRec::ThumbnailRotated, kThumbnailRotated, Source::kNone, mode, value);
+    rotated = value == kDBYes;
+    return ok;
+}
+
+bool CAsset::GetExifDate(CDBTimestamp& date, int mode) {
+    if (mode < 0 || mode > 5 || !SupportsMetadataKind(md::kExif)) return false;
+    std::unique_lock lock(m_lock);
+    bool known = Known(kExifDate), scan = false;
+    switch (mode) {
+    case 2:
+        known = Load(kExifDate);
+        break;
+    case 1:
+        if (!known) known = Load(kExifDate);
+        break;
+    case 0:
+        if (!known) known = Load(kExifDate);
+        if (!known) {
+            // A file scanned before has no date to give.
+            if (!Known(kScanned)) Load(kScanned);
+            scan = m_record.HasExifScan != kDBYes;
+        }
+        break;
+    case 4:
+    case 5:
+        scan = true;
+        break;
+    default:
+        break;
+    }
+    if (scan) {
+        lock.unlock();
+        MetadataValue value;
+        bool found = false;
+        uint64_t ticks = 0;
+        if (!ScanField(kExifDateField, value, found)) return false;
+        // A zero time is no date (and is what the record answers while it knows none).
+        if (found && (!value.GetInt64(&ticks) || ticks == 0)) found = false;
+        lock.lock();
+        if (found) {
+            m_record.ExifDate = CDBTimestamp(U64ToFileTime(ticks));
+            Store(kExifDate);
+            if (mode == 4) Write(false);
+        }
+        known = found;
+    }
+    if (mode == 3 || known) date = m_record.ExifDate;
+    return mode == 3 || known;
+}
+
+bool CAsset::SetExifDate(const CDBTimestamp& date, int mode) {
+    if (mode < 0 || mode > 2) return false;
+    CMetadataHandler* handler = m_manager.GetMetadataHandler();
+    const MetadataField* field = handler ? handler->GetField(kExifDateField) : nullptr;
+    MetadataValue value;
+    const uint64_t ticks = FileTimeToU64(date.GetFileTime());
+    if (mode == 0) {
+        // The file first: a failed write leaves the record as it was.
+        if (!field || !FieldKindSupported(kExifDateField) || !value.SetInt64(field, uint32_t(ticks), uint32_t(ticks >> 32)))
+            return false;
+        {
+            std::lock_guard lock(m_lock);
+            if (!WriteExifFields(GetPath(), std::span(&kExifDateField, 1), std::span(&value, 1), *handler)) return false;
+        }
+        // What the item's scan read from the file is the new date now.
+        if (const DirEntryRefCountPtr item = m_manager.FindCachedDirEntry(GetPath()); !item.IsNull())
+            item->SetMetadataValue(kExifDateField, value, 2, true);
+    }
+    std::lock_guard lock(m_lock);
+    m_record.ExifDate = date;
+    Store(kExifDate);
+    if (mode != 2) Write(false);
+    return true;
+}
+
+bool CAsset::UpdateCatalog(bool add, bool withFields) {
+    std::lock_guard lock(m_lock);
+    return IsExcluded() || WriteRecord(add, withFields);
+}
+
 bool CAsset::IsReadOnly(bool& readOnly, int mode) {
     DBTriState value = kDBUnset;
     const bool ok = Get(&CDBAssetRec::IsReadOnly, kReadOnly, Source::kFileSystem, mode, value);
@@ -292,7 +404,7 @@ bool CAsset::SetReadOnly(bool readOnly, int mode) {
     std::lock_guard lock(m_lock);
     if (mode == 0) {
         // The file first: a failure leaves the record as it was.
-        const std::string path = win::WideToUtf8(m_path);
+        const std::string path = win::WideToUtf8(GetPath());
         struct stat st;
         if (stat(path.c_str(), &st) != 0) return false;
         const mode_t wanted = readOnly ? st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH) : st.st_mode | S_IWUSR;
@@ -365,6 +477,41 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
         CDBTimestamp time;
         return timeValue(GetAccessedTime(time, mode), time);
     }
+    case kExifDateField: {
+        // A zero time is no date: the column holds it while nothing is known.
+        CDBTimestamp time;
+        return timeValue(GetExifDate(time, mode) && FileTimeToU64(time.GetFileTime()) != 0, time);
+    }
+    case 15: {
+        // The ".wav" companion of a readable image.
+        DBTriState sound = kDBUnset;
+        return IsReadableImage() && Get(&CDBAssetRec::HasAudio, kHasSound, Source::kSound, mode, sound) &&
+               value.SetInt(field, sound == kDBYes ? 1 : 0);
+    }
+    case MetadataValue::kCategoryFieldID: {
+        std::vector<CategoryEntry> categories;
+        return GetCategories(categories) && value.SetCategories(field, std::move(categories), &m_manager);
+    }
+    case 25: {
+        std::wstring settings;
+        return GetDevelopSettings(settings, mode) && value.SetString(field, settings);
+    }
+    case 27:
+    case 28:
+    case 31: {
+        bool flag = false;
+        const bool ok = fieldID == 27   ? IsImageEdited(flag, mode)
+                        : fieldID == 28 ? IsDeveloped(flag, mode)
+                                        : GetThumbnailRotated(flag, mode);
+        return ok && value.SetInt(field, flag ? 1 : 0);
+    }
+    case 43: {
+        // The image types are the items of field 43's list, named by their number.
+        int64_t type = 0;
+        CDBLookupListItemRec item;
+        return GetImageType(type, mode) && handler->FindImageTypeItem(int32_t(type), &item) &&
+               value.SetList(field, {item});
+    }
     case 14: {
         bool flag = false;
         return IsHidden(flag, mode) && value.SetInt(field, flag ? 1 : 0);
@@ -418,9 +565,9 @@ bool CAsset::GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode) {
 bool CAsset::ScanMetadata(int32_t fieldID) {
     CMetadataHandler* handler = m_manager.GetMetadataHandler();
     if (!handler || !m_manager.IsImageFile(m_record.Name)) return false;
-    DirEntryRefCountPtr item = m_manager.GetDirEntry(m_path);
+    DirEntryRefCountPtr item = m_manager.GetDirEntry(GetPath());
     if (item.IsNull()) return false;
-    Image image(m_path.c_str());
+    Image image(GetPath().c_str());
     if (ScanFileMetadata(&image, item, fieldID, handler, 1, 2, true) == 0) return false;
     std::lock_guard lock(m_lock);
     m_record.HasExifScan = kDBYes;
@@ -431,7 +578,7 @@ bool CAsset::ScanMetadata(int32_t fieldID) {
 
 bool CAsset::WriteMetadataToFile(std::span<const int32_t> fieldIDs) {
     CMetadataHandler* handler = m_manager.GetMetadataHandler();
-    DirEntryRefCountPtr item = m_manager.GetDirEntry(m_path);
+    DirEntryRefCountPtr item = m_manager.GetDirEntry(GetPath());
     if (!handler || item.IsNull()) return false;
     constexpr int32_t kCommentField = 52;
     enum Group { kComment, kIptc, kOwn, kExif, kGroups };
@@ -450,15 +597,15 @@ bool CAsset::WriteMetadataToFile(std::span<const int32_t> fieldIDs) {
         values[group].push_back(std::move(value));
     }
     std::lock_guard lock(m_lock);
-    if (!fields[kComment].empty() && !WriteCommentText(m_path, values[kComment].front())) return false;
-    if (!fields[kIptc].empty() && !WriteIptcFields(m_path, fields[kIptc], values[kIptc], *handler)) return false;
+    if (!fields[kComment].empty() && !WriteCommentText(GetPath(), values[kComment].front())) return false;
+    if (!fields[kIptc].empty() && !WriteIptcFields(GetPath(), fields[kIptc], values[kIptc], *handler)) return false;
     if (!fields[kOwn].empty()) {
         int32_t error = kOwnFieldsWritten;
-        if (!WriteVykFields(m_path, fields[kOwn], values[kOwn], *handler, m_manager.UsesRawSidecarRule(m_path),
+        if (!WriteVykFields(GetPath(), fields[kOwn], values[kOwn], *handler, m_manager.UsesRawSidecarRule(GetPath()),
                             IsXmpFile(), error, false, GetXmpSidecarPath()))
             return false;
     }
-    if (!fields[kExif].empty() && !WriteExifFields(m_path, fields[kExif], values[kExif], *handler)) return false;
+    if (!fields[kExif].empty() && !WriteExifFields(GetPath(), fields[kExif], values[kExif], *handler)) return false;
     if (!IsExcluded()) Write(true);
     return true;
 }

@@ -65,7 +65,7 @@ bool CopyFileContents(int from, int to) {
 }  // namespace
 
 std::wstring CAsset::GetXmpSidecarPath() const {
-    return ::GetXmpSidecarPath(m_path, m_manager.UsesRawSidecarRule(m_path));
+    return ::GetXmpSidecarPath(GetPath(), m_manager.UsesRawSidecarRule(GetPath()));
 }
 
 DirEntryRefCountPtr CAsset::GetXmpSidecarItem() {
@@ -80,21 +80,23 @@ bool CAsset::XmpSidecarExists(bool refresh) {
     }
     // The folder is asked outside the lock: it may take its own locks and ask its items.
     const std::wstring sidecar = GetXmpSidecarPath();
-    const bool exists = !sidecar.empty() && (m_parent ? m_parent->Exists(sidecar) : IsRegularFile(sidecar));
+    const std::shared_ptr<CVirtualFolder> parent = Parent();
+    const bool exists = !sidecar.empty() && (parent ? parent->Exists(sidecar) : IsRegularFile(sidecar));
     std::lock_guard lock(m_lock);
     m_sidecarExists = exists;
     return exists;
 }
 
 bool CAsset::FindSoundFile(std::wstring& path) const {
-    const size_t slash = m_path.rfind(L'/');
-    const size_t dot = m_path.rfind(L'.');
+    const std::wstring own = GetPath();
+    const size_t slash = own.rfind(L'/');
+    const size_t dot = own.rfind(L'.');
     // A dot in a folder's name or at the start of a hidden name is no extension.
     if (dot == std::wstring::npos || (slash != std::wstring::npos && dot <= slash + 1)) {
         path.clear();
         return false;
     }
-    path = m_path.substr(0, dot) + L".wav";
+    path = own.substr(0, dot) + L".wav";
     return IsRegularFile(path);
 }
 
@@ -141,9 +143,9 @@ bool CAsset::DeleteSound() {
     std::lock_guard lock(m_lock);
     std::vector<uint8_t> embedded;
     if (EmbeddedSound(embedded)) {
-        if (RemoveMetadataKind(m_path.c_str(), 0, md::kAudio, nullptr, nullptr) != 0) return false;
+        if (RemoveMetadataKind(GetPath().c_str(), 0, md::kAudio, nullptr, nullptr) != 0) return false;
         // The picture's info flags changed with it: read them again and write them.
-        Image image(m_path.c_str());
+        Image image(GetPath().c_str());
         if (image.GetFormatID() != 0) {
             m_record.Attributes = int32_t(image.GetInfoFlags());
             Store({0, AssetMask1::Attributes});
@@ -157,7 +159,7 @@ bool CAsset::DeleteSound() {
 
 bool CAsset::EmbeddedSound(std::vector<uint8_t>& recording) const {
     recording.clear();
-    Image image(m_path.c_str());
+    Image image(GetPath().c_str());
     if (image.GetFormatID() == 0) return false;
     const MetadataKind audio = md::kAudio;
     std::unique_ptr<CMetadataList, MetadataRelease<CMetadataList>> list(
@@ -178,14 +180,15 @@ void CAsset::Store(Column column) {
 }
 
 bool CAsset::IsEditable() const {
-    const size_t slash = m_path.rfind(L'/'), dot = m_path.rfind(L'.');
+    const std::wstring path = GetPath();
+    const size_t slash = path.rfind(L'/'), dot = path.rfind(L'.');
     const bool hasExtension = dot != std::wstring::npos && (slash == std::wstring::npos || dot > slash + 1);
-    return hasExtension && m_manager.IsEditableFile(m_path);
+    return hasExtension && m_manager.IsEditableFile(path);
 }
 
 bool CAsset::ReadOriginalField(int32_t field, MetadataValue& value) {
     CMetadataHandler* handler = m_manager.GetMetadataHandler();
-    const std::wstring original = COriginalsController::GetOriginalPath(m_path);
+    const std::wstring original = COriginalsController::GetOriginalPath(GetPath());
     DirEntryRefCountPtr item = handler && !original.empty() ? m_manager.GetDirEntry(original) : DirEntryRefCountPtr();
     // The original's own file is the picture before the edit: only its sidecar says more.
     return !item.IsNull() && ImportOwnMetadata(nullptr, item, field, handler, 0, 2, false, true) != 0 &&
@@ -216,7 +219,7 @@ bool CAsset::SetPlain(T CDBAssetRec::*member, Column column, const T& value, int
 bool CAsset::GetDevelopSettings(std::wstring& settings, int mode) {
     if ((mode == 4 || mode == 5) && ScanMetadata(kDevelopSettingsField)) {
         // The scan put the file's settings (for a RAW-rule file, its sidecar's) into the item.
-        DirEntryRefCountPtr item = m_manager.GetDirEntry(m_path);
+        DirEntryRefCountPtr item = m_manager.GetDirEntry(GetPath());
         MetadataValue value;
         std::wstring text;
         if (!item.IsNull() && item->GetMetadataValue(kDevelopSettingsField, value, 3, false)) value.GetText(text);
@@ -253,7 +256,7 @@ bool CAsset::IsDeveloped(bool& developed, int mode) {
         bool now = false;
         if (IsEditable()) {
             // An edited image's settings live in its kept original's sidecar.
-            now = IsRegularFile(OriginalSidecarOf(COriginalsController::GetOriginalPath(m_path)));
+            now = IsRegularFile(OriginalSidecarOf(COriginalsController::GetOriginalPath(GetPath())));
         } else {
             std::wstring settings;
             GetDevelopSettings(settings, mode);
@@ -273,7 +276,7 @@ bool CAsset::SetDeveloped(bool developed, int mode) {
 
 void CAsset::CompleteDevelopSettings(std::wstring& settings) const {
     int32_t width = 0, height = 0;
-    if (settings.empty() || !m_manager.GetDevelopedSize(m_path, settings, width, height)) return;
+    if (settings.empty() || !m_manager.GetDevelopedSize(GetPath(), settings, width, height)) return;
     CDevelopSettingsText text(settings.c_str());
     text.SetCroppedSize(width, height);
     settings = text.GetSettingsText();
@@ -282,7 +285,7 @@ void CAsset::CompleteDevelopSettings(std::wstring& settings) const {
 bool CAsset::SetDevelopSettings(const std::wstring& settings, CImageCache* imageCache, bool notifyDeveloped) {
     if (!(IsEditable() ? SetOriginalDevelopSettings(settings) : SetFileDevelopSettings(settings))) return false;
     if (notifyDeveloped || imageCache) {
-        DirEntryRefCountPtr item = m_manager.GetDirEntry(m_path);
+        DirEntryRefCountPtr item = m_manager.GetDirEntry(GetPath());
         if (!item.IsNull() && notifyDeveloped) CDevelopedController(&m_manager).DeleteDevelopedVersion(item);
         if (!item.IsNull() && imageCache) imageCache->Remove(item);
     }
@@ -306,8 +309,8 @@ bool CAsset::SetFileDevelopSettings(const std::wstring& requested) {
 
     const int32_t field = kDevelopSettingsField;
     int32_t error = kOwnFieldsWritten;
-    if (!WriteVykFields(m_path, std::span(&field, 1), std::span(&value, 1), *handler,
-                        m_manager.UsesRawSidecarRule(m_path), IsXmpFile(), error, false, GetXmpSidecarPath())) {
+    if (!WriteVykFields(GetPath(), std::span(&field, 1), std::span(&value, 1), *handler,
+                        m_manager.UsesRawSidecarRule(GetPath()), IsXmpFile(), error, false, GetXmpSidecarPath())) {
         m_record.DevelopSettings = oldSettings;
         m_record.PresentMask[1] = (m_record.PresentMask[1] & ~kSettings.bit) | oldPresent;
         m_record.ChangedMask[1] = (m_record.ChangedMask[1] & ~kSettings.bit) | oldChanged;
@@ -323,7 +326,7 @@ bool CAsset::SetFileDevelopSettings(const std::wstring& requested) {
 
 bool CAsset::SetOriginalDevelopSettings(const std::wstring& settings) {
     std::lock_guard lock(m_lock);
-    const std::wstring original = COriginalsController::GetOriginalPath(m_path);
+    const std::wstring original = COriginalsController::GetOriginalPath(GetPath());
     if (settings.empty()) {
         // Nothing changes in the record when the old settings cannot go.
         const std::string sidecar = win::WideToUtf8(OriginalSidecarOf(original));
@@ -339,7 +342,7 @@ bool CAsset::SetOriginalDevelopSettings(const std::wstring& settings) {
     MetadataValue value;
     std::wstring folder;
     if (!handler || !value.SetString(handler->GetField(kDevelopSettingsField), settings) ||
-        !COriginalsController(&m_manager).CreateOriginalsFolder(m_path, folder) ||
+        !COriginalsController(&m_manager).CreateOriginalsFolder(GetPath(), folder) ||
         !WriteOriginalField(*handler, original, kDevelopSettingsField, value))
         return false;
     m_record.DevelopSettingsUsed = kDBNo;
@@ -368,7 +371,7 @@ bool CAsset::IsImageEdited(bool& edited, int mode) {
     }
     if ((mode == 0 || mode == 1) && !Known(kEdited)) Load(kEdited);
     if ((mode == 0 && m_record.ImageEdited != kDBYes) || mode >= 4) {
-        const std::wstring original = COriginalsController::GetOriginalPath(m_path);
+        const std::wstring original = COriginalsController::GetOriginalPath(GetPath());
         if (!IsRegularFile(original)) {
             m_record.ImageEdited = kDBNo;
         } else if (!IsRegularFile(OriginalSidecarOf(original))) {
@@ -392,8 +395,8 @@ bool CAsset::SetImageEdited(bool edited, int mode) {
     std::lock_guard lock(m_lock);
     if (mode == 0) {
         std::wstring folder;
-        if (COriginalsController(&m_manager).CreateOriginalsFolder(m_path, folder)) {
-            const std::wstring original = COriginalsController::GetOriginalPath(m_path);
+        if (COriginalsController(&m_manager).CreateOriginalsFolder(GetPath(), folder)) {
+            const std::wstring original = COriginalsController::GetOriginalPath(GetPath());
             CMetadataHandler* handler = m_manager.GetMetadataHandler();
             MetadataValue value;
             if (IsRegularFile(OriginalSidecarOf(original)) &&

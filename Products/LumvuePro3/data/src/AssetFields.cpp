@@ -12,7 +12,8 @@
 
 namespace {
 
-constexpr int32_t kFirstSchemeField = 49, kCommentField = 52, kDevelopSettingsField = 25, kImageTypeField = 43;
+constexpr int32_t kFirstSchemeField = 49, kCommentField = 52, kDevelopSettingsField = 25, kImageTypeField = 43,
+                  kExifDateField = 76;
 
 bool IsMediaField(int32_t id) { return id >= 157 && id <= 180; }
 bool IsIptcField(int32_t id) { return id >= 352 && id <= 377; }
@@ -159,10 +160,10 @@ bool CAsset::LoadFields(const std::vector<int64_t>& fieldIDs, uint32_t word1, ui
         }
     m_record.UpdateStatus = 0;
     ICatalog& catalog = store->GetCatalog();
-    if ((word1 | word2) != 0 && catalog.LoadAsset(m_path, word1, word2, m_record) != kCatalogCreated) return false;
+    if ((word1 | word2) != 0 && catalog.LoadAsset(GetPath(), word1, word2, m_record) != kCatalogCreated) return false;
     if (!fieldIDs.empty()) {
         if (!m_record.FieldValues) m_record.FieldValues = std::make_unique<CDBFieldValueRecMap>();
-        if (catalog.LoadAssetFields(m_path, fieldIDs, m_record) != kCatalogCreated) return false;
+        if (catalog.LoadAssetFields(GetPath(), fieldIDs, m_record) != kCatalogCreated) return false;
     }
     return m_record.UpdateStatus == 0;
 }
@@ -171,6 +172,39 @@ bool CAsset::SaveToCatalog(bool create) {
     std::lock_guard lock(m_lock);
     if (create && m_record.AssetID == 0 && !IsExcluded() && !IsShortcut()) GetAssetID(2);
     return m_record.AssetID != 0 && WriteRecord(false, false);
+}
+
+bool CAsset::ScanField(int32_t fieldID, MetadataValue& value, bool& found) {
+    found = false;
+    if (!ScanMetadata(fieldID)) return false;
+    const DirEntryRefCountPtr item = m_manager.FindCachedDirEntry(GetPath());
+    found = !item.IsNull() && item->GetMetadataValue(fieldID, value, 3, false) && value.HasValue();
+    return true;
+}
+
+bool CAsset::ForgetScannedMetadata() {
+    std::lock_guard lock(m_lock);
+    m_record.FieldValues.reset();
+    m_record.ExifDate = CDBTimestamp();
+    m_record.PresentMask[0] &= ~AssetMask1::ExifDate;
+    m_record.ChangedMask[0] &= ~AssetMask1::ExifDate;
+    return true;
+}
+
+void CAsset::SetMetadataScanned(bool scanned) {
+    std::lock_guard lock(m_lock);
+    m_record.HasExifScan = scanned ? kDBYes : kDBNo;
+    Store({0, AssetMask1::HasExifScan});
+}
+
+bool CAsset::GetCategories(std::vector<CategoryEntry>& categories) {
+    categories.clear();
+    CAssetStore* store = m_manager.GetAssetStore();
+    const int64_t asset = IsExcluded() || !store ? 0 : GetAssetID(1);
+    std::vector<int64_t> ids;
+    if (asset <= 0 || store->GetCatalog().GetAssetCategories(asset, ids) != kCatalogCreated) return false;
+    for (const int64_t id : ids) categories.push_back({id, 1});
+    return true;
 }
 
 bool CAsset::GetFieldValue(const MetadataField& field, MetadataValue& value, int mode) {
@@ -222,12 +256,10 @@ bool CAsset::GetFieldValue(const MetadataField& field, MetadataValue& value, int
         scan = true;
     }
     if (scan) {
-        // The scan asks the file item, which takes its own locks.
         lock.unlock();
-        if (!ScanMetadata(id)) return false;
-        const DirEntryRefCountPtr item = m_manager.FindCachedDirEntry(m_path);
         MetadataValue scanned;
-        const bool found = !item.IsNull() && item->GetMetadataValue(id, scanned, 3, false) && scanned.HasValue();
+        bool found = false;
+        if (!ScanField(id, scanned, found)) return false;
         lock.lock();
         if (found) {
             if (!m_record.FieldValues) m_record.FieldValues = std::make_unique<CDBFieldValueRecMap>();
@@ -314,6 +346,8 @@ bool CAsset::SetMetadataValue(int32_t fieldID, const MetadataValue& value, int m
         return value.GetInt(&number) && SetImageEdited(number != 0, mode);
     case 28:
         return value.GetInt(&number) && SetDeveloped(number != 0, mode);
+    case kExifDateField:
+        return value.GetInt64(&ticks) && SetExifDate(CDBTimestamp(U64ToFileTime(ticks)), mode);
     case 31:
         return value.GetInt(&number) &&
                column(&CDBAssetRec::ThumbnailRotated, {1, AssetMask2::ThumbnailRotated}, number != 0 ? kDBYes : kDBNo);

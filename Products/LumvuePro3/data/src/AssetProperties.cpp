@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
+#include <utility>
 
 #include "Data/ArchiveFolder.h"
 #include "Data/Asset.h"
@@ -42,7 +44,7 @@ bool CAsset::IsFolder() const {
     int8_t known = m_isFolder.load(std::memory_order_relaxed);
     if (known == 0) {
         struct stat st;
-        known = stat(win::WideToUtf8(m_path).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : -1;
+        known = stat(win::WideToUtf8(GetPath()).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 1 : -1;
         m_isFolder.store(known, std::memory_order_relaxed);
     }
     return known == 1;
@@ -53,19 +55,20 @@ bool CAsset::IsShortcut() const {
     return HasExtension(name.c_str(), L"lnk") || HasExtension(name.c_str(), L"url");
 }
 
-bool CAsset::IsArchive() const { return CArchiveFolder::IsArchivePath(m_path) && !IsFolder(); }
+bool CAsset::IsArchive() const { return CArchiveFolder::IsArchivePath(GetPath()) && !IsFolder(); }
 
 bool CAsset::IsWebFile() const { return HasExtension(GetName().c_str(), L"web") && !IsFolder(); }
 
 std::wstring CAsset::GetTypeName() const { return CExtensionTable::Get().GetTypeName(GetName(), IsFolder()); }
 
 std::wstring CAsset::GetFolderPath() const {
-    if (m_parent) return m_parent->GetPath();
-    const size_t slash = m_path.rfind(L'/');
-    return slash == std::wstring::npos ? std::wstring() : slash == 0 ? L"/" : m_path.substr(0, slash);
+    if (const std::shared_ptr<CVirtualFolder> parent = Parent()) return parent->GetPath();
+    const std::wstring path = GetPath();
+    const size_t slash = path.rfind(L'/');
+    return slash == std::wstring::npos ? std::wstring() : slash == 0 ? L"/" : path.substr(0, slash);
 }
 
-bool CAsset::IsRawFile() const { return m_manager.UsesRawSidecarRule(m_path); }
+bool CAsset::IsRawFile() const { return m_manager.UsesRawSidecarRule(GetPath()); }
 
 bool CAsset::IsReadableImage() {
     {
@@ -76,11 +79,12 @@ bool CAsset::IsReadableImage() {
 }
 
 bool CAsset::GetLocalFilePath(std::wstring& path) {
-    if (!m_parent) {
-        path = m_path;
+    const std::shared_ptr<CVirtualFolder> parent = Parent();
+    if (!parent) {
+        path = GetPath();
         return true;
     }
-    return m_parent->GetLocalFilePath(m_path, path);  // the folder takes its own locks
+    return parent->GetLocalFilePath(GetPath(), path);  // the folder takes its own locks
 }
 
 bool CAsset::HasColourProfile() {
@@ -100,7 +104,7 @@ int32_t CAsset::GetTypeColour(uint32_t windowColour) {
     int64_t colour = m_formatColour.load(std::memory_order_acquire);
     if (colour == -2) {
         CPlugInManager* plugIns = m_manager.GetPlugInManager();
-        const uint32_t format = plugIns && IsReadableImage() ? plugIns->GetFormatByPath(m_path.c_str()) : PI_FORMAT_UNKNOWN;
+        const uint32_t format = plugIns && IsReadableImage() ? plugIns->GetFormatByPath(GetPath().c_str()) : PI_FORMAT_UNKNOWN;
         colour = format == PI_FORMAT_UNKNOWN ? -1 : plugIns->GetFormatColour(format);
         // A format without a colour of its own shows yellow.
         if (format != PI_FORMAT_UNKNOWN && colour == -1) colour = 0xFFFF;
@@ -119,7 +123,7 @@ uint32_t CAsset::ProbeDecoder() {
         flags = 0;
         int index = -1;
         CPlugInManager* plugIns = m_manager.GetPlugInManager();
-        const uint32_t format = plugIns ? plugIns->GetFormatByPath(m_path.c_str()) : PI_FORMAT_UNKNOWN;
+        const uint32_t format = plugIns ? plugIns->GetFormatByPath(GetPath().c_str()) : PI_FORMAT_UNKNOWN;
         if (ID_PlugIn* decoder = format == PI_FORMAT_UNKNOWN ? nullptr : plugIns->FindDecoderByFormat(format, &index))
             flags = int32_t(decoder->GetFormats()[size_t(index)].flags & 12);
         m_formatFlags.store(flags, std::memory_order_release);
@@ -136,15 +140,70 @@ void CAsset::DetectImageType(Image& image) {
     Store({0, AssetMask1::ImageType});
 }
 
+void CAsset::DetectFileImageType() {
+    std::lock_guard lock(m_lock);
+    m_record.PresentMask[0] &= ~AssetMask1::ImageType;  // the name decides whether the file is opened
+    Image image(IsReadableImage() ? GetPath().c_str() : L"");
+    DetectImageType(image);
+}
+
+std::wstring CAsset::GetBasePath() const { return m_manager.GetFolderFactory().GetRootPath(GetPath()); }
+
+std::wstring CAsset::GetRelativePath() const {
+    const std::wstring path = GetPath(), base = m_manager.GetFolderFactory().GetRootPath(path);
+    if (path == base || path.compare(0, base.size(), base) != 0) return {};
+    // The root "/" ends in its separator; a mount point below it does not.
+    return path.substr(base.size() + (base.back() == L'/' ? 0 : 1));
+}
+
+void CAsset::SetPath(const std::wstring& path, std::shared_ptr<CVirtualFolder> parent) {
+    const bool base = m_manager.GetFolderFactory().GetRootPath(path) == path;  // asked outside the lock
+    std::lock_guard lock(m_lock);
+    const std::wstring oldName = GetName();
+    bool sameFolder = false;
+    Place before;  // let go of outside the place lock
+    {
+        std::lock_guard placeLock(m_placeLock);
+        if (m_place.path == path && m_place.parent == parent) return;
+        sameFolder = m_place.parent == parent;
+        before = std::exchange(m_place, Place{path, std::move(parent)});
+    }
+    m_record.FullPath = path;
+    m_record.PresentMask[0] |= AssetMask1::FullPath;
+    m_exists.store(0, std::memory_order_release);
+    m_sidecarExists.reset();
+    if (base) return;
+    m_record.Name = GetName();
+    Store({0, AssetMask1::Name});
+    // The catalog folder of the old place must not be written for the new one.
+    if (!sameFolder) {
+        m_record.FolderID = 0;
+        m_record.PresentMask[0] &= ~AssetMask1::FolderID;
+        m_record.ChangedMask[0] &= ~AssetMask1::FolderID;
+    }
+    m_record.PresentMask[0] &= ~AssetMask1::HasAudio;  // the companion follows the name
+    if (wcscasecmp(ExtensionOf(oldName).c_str(), ExtensionOf(m_record.Name).c_str()) != 0) {
+        m_image.reset();
+        m_formatFlags.store(-1, std::memory_order_release);
+        m_formatColour.store(-2, std::memory_order_release);
+        DetectFileImageType();
+        m_record.FileTypeID = 0;
+        m_record.PresentMask[0] &= ~AssetMask1::FileTypeID;
+        GetFileTypeID();
+    }
+    Write(false);
+}
+
 std::shared_ptr<Image> CAsset::GetImage(bool newInstance) {
-    if (m_path.empty()) return nullptr;
+    if (GetPath().empty()) return nullptr;
     if (!newInstance) {
         std::lock_guard lock(m_lock);
         if (m_image) return m_image;
     }
     // The folder takes its own locks.
+    const std::shared_ptr<CVirtualFolder> parent = Parent();
     std::shared_ptr<Image> image =
-        m_parent ? std::shared_ptr<Image>(m_parent->CreateImage(m_path)) : std::make_shared<Image>(m_path.c_str());
+        parent ? std::shared_ptr<Image>(parent->CreateImage(GetPath())) : std::make_shared<Image>(GetPath().c_str());
     if (!image) return nullptr;
     if (!IsEditable()) {
         std::wstring settings;
@@ -161,11 +220,11 @@ bool CAsset::Exists(bool refresh) {
     int8_t known = m_exists.load(std::memory_order_acquire);
     if (known == 0 || refresh) {
         bool exists = false;
-        if (m_parent) {
-            exists = m_parent->Exists(m_path);  // the folder takes its own locks
+        if (const std::shared_ptr<CVirtualFolder> parent = Parent()) {
+            exists = parent->Exists(GetPath());  // the folder takes its own locks
         } else {
             struct stat st;
-            exists = lstat(win::WideToUtf8(m_path).c_str(), &st) == 0;
+            exists = lstat(win::WideToUtf8(GetPath()).c_str(), &st) == 0;
         }
         known = exists ? 1 : -1;
         m_exists.store(known, std::memory_order_release);
@@ -178,11 +237,7 @@ int64_t CAsset::GetAssetID(int mode) {
     const int64_t id = GetAssetID();
     if (id != 0 || mode != 2 || IsShortcut() || IsExcluded()) return id;
     std::lock_guard lock(m_lock);
-    if (GetFileTypeID() != 0 && !Known({0, AssetMask1::ImageType})) {
-        // Only a readable image is opened; any other file has type 0.
-        Image image(IsReadableImage() ? m_path.c_str() : L"");
-        DetectImageType(image);
-    }
+    if (GetFileTypeID() != 0 && !Known({0, AssetMask1::ImageType})) DetectFileImageType();
     Write(true);
     return m_record.AssetID;
 }
@@ -216,7 +271,7 @@ int64_t CAsset::GetFileTypeID() {
 
 bool CAsset::ReadImageProperties() {
     if (!m_manager.IsImageFile(GetName())) return false;
-    Image image(m_path.c_str());
+    Image image(GetPath().c_str());
     if (image.GetFormatID() == 0 || image.OpenDecoder() != 0) return false;
     const bool read = image.ReadPageInfo(0) == 0;
     if (!read) {
@@ -281,7 +336,7 @@ std::wstring CAsset::GetSummaryText(int32_t fieldID) {
                                             : fieldID == 351 ? std::span<const int32_t>(kSecond)
                                                              : std::span<const int32_t>();
     if (fields.empty() || !IsReadableImage()) return {};
-    const DirEntryRefCountPtr item = m_manager.FindCachedDirEntry(m_path);
+    const DirEntryRefCountPtr item = m_manager.FindCachedDirEntry(GetPath());
     if (item.IsNull()) return {};
     for (const int32_t field : fields) {
         MetadataValue value;

@@ -774,6 +774,10 @@ void CAssetStore::AddQueryCategories(const std::vector<CCategory>& categories, A
 
 bool CAssetStore::StartAssetQuery(const AssetQuery& query) { return OK(m_catalog.PostAssetQuery(m_path, query)); }
 
+bool CAssetStore::Search(const AssetQuery& query, AssetBatchCallback callback) {
+    return OK(m_catalog.StreamAssetQuery(query, std::move(callback)));
+}
+
 bool CAssetStore::StartFullTextSearch(int64_t value, const std::wstring& text, const std::vector<int32_t>& values) {
     return OK(m_catalog.PostFullTextSearch(m_path, value, text, values));
 }

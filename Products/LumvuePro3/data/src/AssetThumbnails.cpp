@@ -147,15 +147,24 @@ bool CAssetStore::StoreThumbnails(int64_t assetID, const CDIBPtr& small, int32_t
 }
 
 bool CAssetStore::StoreLargeThumbnail(int64_t assetID, const CDIBPtr& image, int32_t embedded) {
+    return StoreOneThumbnail(assetID, image, kLarge, embedded, m_colorTransform);
+}
+
+bool CAssetStore::StoreThumbnailImage(int64_t assetID, const CDIBPtr& image, int32_t embedded) {
+    return StoreOneThumbnail(assetID, image, kSmall, embedded, 0);
+}
+
+bool CAssetStore::StoreOneThumbnail(int64_t assetID, const CDIBPtr& image, int32_t kind, int32_t embedded,
+                                    int32_t colorTransform) {
     std::vector<uint8_t> bytes;
     if (assetID == 0 || image.IsNull() || !EncodeThumbnail(image, kThumbnailQuality, bytes)) return false;
     CDBThumbnailRec record;
-    record.ThumbDefnID = kLarge;
+    record.ThumbDefnID = kind;
     record.AssetID = assetID;
     record.Width = image->GetWidth();
     record.Height = image->GetHeight();
     record.Quality = kThumbnailQuality;
-    record.ColorTransform = m_colorTransform;
+    record.ColorTransform = colorTransform;
     record.IsEmbedded = embedded ? kDBYes : kDBNo;
     record.SetData(bytes.data(), uint32_t(bytes.size()));
     return m_catalog.SetThumbnailInfo(record) == kCatalogCreated;

@@ -1,8 +1,12 @@
 // Browse kinds 1 and 3: the catalog's answers to a search, a category, the whole catalog or a
-// combined search, as one flat master-list entry. The catalog answers each run on the browser
-// thread in one final batch; a batch goes through the same steps a streamed one would.
+// combined search, as one flat master-list entry. A search's batches arrive on the catalog's
+// request thread while the browser thread waits for the run to end.
+#include <algorithm>
 #include <memory>
+#include <semaphore>
+#include <unordered_map>
 
+#include "Data/Asset.h"
 #include "Data/AssetStore.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/CatalogSeam.h"
@@ -22,9 +26,16 @@ struct QueryContext {
     CDataManager& dataManager;
     CDirRefTable entry;
     int32_t mergeMode = kMergeNone;
-    int32_t progress = 0;  // percent of the runs done once this run ends
+    int32_t runs = 1, runsDone = 0;  // of a combined search
     CQueryMerge merge;
     bool failed = false;
+    bool stopped = false;               // the run's batches stopped before the final one
+    std::binary_semaphore runEnded{0};  // released by the batch that ends the run
+
+    // The request's progress within the run, as a part of all the runs.
+    int32_t ProgressOf(int32_t request) const {
+        return int32_t((int64_t(runsDone) * 100 + std::clamp(request, 0, 100)) / std::max(runs, 1));
+    }
 };
 
 // The item of a catalog record: its folder and name joined into the full path.
@@ -61,7 +72,7 @@ void AddEntry(QueryContext& context) {
 }
 
 // One batch of a run's answer; false when the query is to stop.
-bool TakeBatch(QueryContext& context, int32_t status, AssetRecordList& records, bool final) {
+bool TakeBatch(QueryContext& context, int32_t status, int32_t progress, AssetRecordList& records, bool final) {
     CBrowseScanTask& task = context.task;
     if (task.IsCancelled()) return false;
     if (status != kCatalogCreated) {
@@ -71,7 +82,10 @@ bool TakeBatch(QueryContext& context, int32_t status, AssetRecordList& records, 
     }
     QueryHits batch = HitsOf(context, records);
     if (task.IsCancelled()) return false;
-    if (!context.merge.Merge(context.mergeMode, final, batch)) return true;  // waits for more
+    if (!context.merge.Merge(context.mergeMode, final, batch)) {  // waits for more
+        if (task.GetPlainFinish()) task.ReportProgress(context.ProgressOf(progress));
+        return true;
+    }
     CDirRefTable delivered = TableOf(batch);
     for (int32_t i = 0; i < delivered.GetCount(); ++i) context.entry.Add(delivered.GetAt(i));
     const bool last = final && IsLastRun(context.mergeMode);
@@ -87,7 +101,7 @@ bool TakeBatch(QueryContext& context, int32_t status, AssetRecordList& records, 
     if (task.IsCancelled()) return false;
     if (view.takeFiltered) view.takeFiltered(manager.GetViewCallbackContext(2), &filtered);
     if (!last) {
-        task.ReportProgress(context.progress);
+        task.ReportProgress(context.ProgressOf(progress));
         task.PostPartialTable(filtered);
         return true;
     }
@@ -98,12 +112,48 @@ bool TakeBatch(QueryContext& context, int32_t status, AssetRecordList& records, 
     return true;
 }
 
-// Runs one query and hands its answer to the batch steps; false when the query is to stop.
+// Runs one query, its batches taken on the catalog's thread as they come, and waits for its end;
+// false when the query is to stop.
 bool Run(QueryContext& context, const AssetQuery& query) {
+    context.stopped = false;
+    const auto batch = [&context](int32_t status, int32_t progress, AssetRecordList& records, bool final) {
+        const bool goOn = TakeBatch(context, status, progress, records, final);
+        if (!goOn) context.stopped = true;
+        // The waiting browser thread frees the context once released: nothing touches it after.
+        if (final || !goOn) context.runEnded.release();
+        return !goOn;
+    };
     CAssetStore* store = context.dataManager.GetAssetStore();
+    if (!store || !store->Search(query, batch)) {
+        AssetRecordList none;
+        TakeBatch(context, kCatalogNoDatabase, 0, none, true);
+        return false;
+    }
+    context.runEnded.acquire();
+    ++context.runsDone;
+    return !context.stopped;
+}
+
+// The category's assets, each tagged with its place in the category from its join record.
+void CategoryQuery(QueryContext& context, int64_t categoryID) {
+    CAssetStore* store = context.dataManager.GetAssetStore();
+    std::vector<CDBJoinCategoryAssetRec> joins;
+    if (!store || !store->GetCategoryAssetJoinList(categoryID, false, joins) || joins.empty()) return;
+    AssetQuery query;
+    std::unordered_map<int64_t, const CDBJoinCategoryAssetRec*> joinOf;
+    for (const CDBJoinCategoryAssetRec& join : joins)
+        if (joinOf.emplace(join.AssetID, &join).second) query.ids.push_back(join.AssetID);
     AssetRecordList records;
-    const int32_t status = store ? store->GetCatalog().GetAssetList(query, records) : kCatalogNoDatabase;
-    return TakeBatch(context, status, records, true);
+    if (store->GetCatalog().GetAssetList(query, records) != kCatalogCreated) return;
+    for (QueryHit& hit : HitsOf(context, records)) {
+        const auto join = joinOf.find(hit.asset);
+        if (join == joinOf.end()) continue;
+        if (const std::shared_ptr<CAsset> asset = hit.item->GetAsset())
+            asset->SetCustomSortPosition(join->second->SortOrder, join->second->CategoryID, false);
+        context.entry.Add(hit.item);
+    }
+    if (context.task.IsCancelled()) return;
+    AddEntry(context);
 }
 
 void AddCategories(const std::vector<CCategory>& categories, AssetQuery& query) {
@@ -152,15 +202,13 @@ void CombinedSearch(QueryContext& context) {
     std::vector<const CSingleSearchParam*> allOf, others;
     for (const CSingleSearchParam& search : context.param.searches)
         (search.flags & CSingleSearchParam::kAllOf ? allOf : others).push_back(&search);
-    const size_t runs = allOf.size() + others.size();
+    context.runs = int32_t(allOf.size() + others.size());
     for (size_t i = 0; i < allOf.size(); ++i) {
         context.mergeMode = i + 1 == allOf.size() && others.empty() ? kMergeAllOfLast : kMergeAllOf;
-        context.progress = int32_t(100 * (i + 1) / runs);
         if (!Run(context, SearchOf(*allOf[i]))) return;
     }
     for (size_t i = 0; i < others.size(); ++i) {
         context.mergeMode = i + 1 == others.size() ? kMergeAddLast : kMergeAdd;
-        context.progress = int32_t(100 * (allOf.size() + i + 1) / runs);
         if (!Run(context, SearchOf(*others[i]))) return;
     }
 }
@@ -202,14 +250,9 @@ int32_t CatalogQuery(CBrowserThreadParam& param) {
         }
         if (task.IsCancelled()) return 0;
         return task.GetPlainFinish() ? 1 : group();
-    case 1: {
-        if (param.categories.empty()) return group();
-        AssetQuery query;
-        query.kind = 2;
-        query.categoryIDs = {param.categories.front().GetID()};
-        Run(context, query);
+    case 1:
+        if (!param.categories.empty()) CategoryQuery(context, param.categories.front().GetID());
         return task.IsCancelled() ? 0 : group();
-    }
     case 2:
         Run(context, AssetQuery());
         return task.IsCancelled() ? 0 : group();

@@ -14,10 +14,11 @@
 #include "PlugIns/PlugInManager.h"
 #include "Win/TextCodec.h"
 
-CDataManager::CDataManager(ICatalog* catalog, std::wstring catalogPath)
+CDataManager::CDataManager(ICatalog* catalog, std::wstring catalogPath, int32_t unavailableMode)
     : m_nullCatalog(catalog ? nullptr : new CNullCatalog),
       m_catalog(catalog ? catalog : m_nullCatalog.get()),
       m_catalogPath(std::move(catalogPath)),
+      m_unavailableMode(unavailableMode),
       m_folderFactory(std::make_unique<CFolderFactory>(*this)) {}
 
 CDataManager::~CDataManager() {

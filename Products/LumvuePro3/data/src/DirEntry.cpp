@@ -10,6 +10,7 @@
 
 #include "Data/ArchiveFolder.h"
 #include "Data/Asset.h"
+#include "Data/AssetStore.h"
 #include "Data/DataManager.h"
 #include "Data/ExtensionTable.h"
 #include "Data/FileFolder.h"
@@ -55,7 +56,6 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
 
 void CDirEntry::SetPath(std::wstring path) {
     std::shared_ptr<CVirtualFolder> previous;  // the folder object of the old path
-    std::shared_ptr<CAsset> previousAsset;  // let go of outside the lock
     {
         std::lock_guard lock(m_nameLock);
         m_path = path;
@@ -64,8 +64,8 @@ void CDirEntry::SetPath(std::wstring path) {
         // new path's. An archive's is told first, so that its open state and password follow.
         if (m_folder && (m_folder->GetKind() == FolderKindFile || m_folder->GetKind() == FolderKindArchive))
             previous = std::move(m_folder);
-        // The asset names the old path; the next question makes the new path's.
-        previousAsset = std::move(m_asset);
+        // The asset keeps its record and follows on the next question (GetAsset), which makes
+        // the new place's folder object outside every lock.
     }
     if (previous) previous->SetPath(path);
 }
@@ -160,19 +160,36 @@ void CDirEntry::DetachFromDataManager() {
 }
 
 std::shared_ptr<CAsset> CDirEntry::GetAsset() {
-    CDataManager* manager = GetDataManager();
+    CDataManager* manager = GetCatalogManager();
     if (!manager) return nullptr;
-    {
-        std::lock_guard lock(m_nameLock);
-        if (m_asset) return m_asset;
+    // The folder object is made outside the name lock: the folder model takes its own locks. An item
+    // listed by a folder that is not its path's (a disc's pictures) keeps that folder.
+    std::shared_ptr<CVirtualFolder> linked;
+    const auto parentOf = [manager, &linked](const std::wstring& path) -> std::shared_ptr<CVirtualFolder> {
+        if (linked) return linked;
+        const size_t slash = path.rfind(L'/');
+        return slash == std::wstring::npos ? nullptr : manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
+    };
+    for (;;) {
+        std::shared_ptr<CAsset> kept;
+        std::wstring path;
+        bool moved = false;
+        {
+            std::lock_guard lock(m_nameLock);
+            kept = m_asset;
+            linked = m_parentFolder;
+            if (kept && !kept->IsAt(m_path)) {
+                moved = true;
+                path = m_path;
+            }
+        }
+        if (!kept) break;
+        if (!moved) return kept;
+        kept->SetPath(path, parentOf(path));  // asked again in case the item moved once more
     }
-    // The folder object is made outside the name lock: the folder model takes its own locks.
     const std::wstring path = GetPath();
-    const size_t slash = path.rfind(L'/');
-    std::shared_ptr<CVirtualFolder> parent =
-        slash == std::wstring::npos ? nullptr : manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
     // The items of one path share one asset.
-    auto asset = manager->ShareAsset(path, std::make_shared<CAsset>(*manager, path, std::move(parent)));
+    auto asset = manager->ShareAsset(path, std::make_shared<CAsset>(*manager, path, parentOf(path)));
     std::lock_guard lock(m_nameLock);
     if (!m_asset && m_path == path) m_asset = std::move(asset);
     return m_asset ? m_asset : asset;
@@ -186,6 +203,69 @@ int64_t CDirEntry::GetAssetID(bool lookUp) {
 bool CDirEntry::IsExcluded() {
     std::shared_ptr<CAsset> asset = GetAsset();
     return asset && asset->IsExcluded();
+}
+
+std::shared_ptr<CVirtualFolder> CDirEntry::GetParentFolder() {
+    {
+        std::lock_guard lock(m_nameLock);
+        if (m_parentFolder) return m_parentFolder;
+    }
+    const std::shared_ptr<CAsset> asset = GetAsset();
+    return asset ? asset->GetParentFolder() : nullptr;
+}
+
+void CDirEntry::SetParentFolder(std::shared_ptr<CVirtualFolder> folder) {
+    std::lock_guard lock(m_nameLock);
+    m_parentFolder = std::move(folder);
+}
+
+CDataManager* CDirEntry::GetCatalogManager() {
+    if (CDataManager* manager = GetDataManager()) return manager;
+    std::lock_guard lock(m_nameLock);
+    return m_parentFolder ? &m_parentFolder->GetDataManager() : nullptr;
+}
+
+bool CDirEntry::IsInUnavailableFolder() {
+    const std::shared_ptr<CVirtualFolder> parent = GetParentFolder();
+    return parent && parent->IsUnavailable();
+}
+
+bool CDirEntry::IsUnavailable() {
+    const CDataManager* manager = GetCatalogManager();
+    if (manager && manager->IsUnavailableMode()) return true;
+    return !IsFolder(false, true) && IsInUnavailableFolder();
+}
+
+bool CDirEntry::IsFolderUnavailable() {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && folder->IsUnavailable();
+}
+
+bool CDirEntry::GetCatalogThumbnail(CDIBPtr& out, int32_t width, int32_t height) {
+    const bool shortcut = IsShortcut();
+    const DirEntryRefCountPtr target = shortcut ? ResolveShortcut() : DirEntryRefCountPtr();
+    if (shortcut && !target) return false;
+    CDirEntry& item = target ? *target.GetPointer() : *this;
+    CDataManager* manager = item.GetCatalogManager();
+    CAssetStore* store = manager ? manager->GetAssetStore() : nullptr;
+    if (!store) return false;
+    int64_t assetID = item.GetAssetID(false);
+    if (assetID == 0) {
+        const std::shared_ptr<CVirtualFolder> parent = item.GetParentFolder();
+        const int64_t folderID = parent ? parent->GetItemsCatalogFolderID() : 0;
+        int32_t found = 0;
+        if (folderID <= 0 || store->GetAssetID(folderID, item.GetName(), 0, assetID, found) != kCatalogCreated ||
+            !found)
+            return false;
+    }
+    CDIBPtr image;
+    if (width > 0 && height > 0)
+        image = store->LoadFittedThumbnail(assetID, item.IsExcluded(), width, height);
+    else if (!item.IsExcluded())
+        store->LoadThumbnail(assetID, image, false);
+    if (image.IsNull()) return false;
+    out = image;
+    return true;
 }
 
 void CDirEntry::AttachFolder(std::shared_ptr<CVirtualFolder> folder) {

@@ -7,7 +7,13 @@
 #include <fstream>
 #include <string>
 
+#include "Data/Asset.h"
+#include "Data/AssetStore.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/ItemNames.h"
+#include "ImageDocument/Image.h"
+#include "ImageDocument/ImageLoadOptions.h"
 
 uint64_t CImageCache::SystemMemory() {
     const long pages = sysconf(_SC_PHYS_PAGES);
@@ -149,7 +155,6 @@ bool CImageCache::Lookup(const DirEntryRefCountPtr& item, int32_t width, int32_t
                          bool cachedOnly) {
     const int32_t key = KeyOf(item);
     if (key < 0) return false;
-    Loader loader;
     {
         std::lock_guard guard(m_lock);
         if (const auto found = m_map.find(key); found != m_map.end()) {
@@ -158,11 +163,10 @@ bool CImageCache::Lookup(const DirEntryRefCountPtr& item, int32_t width, int32_t
             Touch(found->second);
             return true;
         }
-        loader = m_loader;
     }
     image = CDIBPtr();
-    if (cachedOnly || !loader) return false;
-    const CDIBPtr loaded = loader(item, width, height);
+    if (cachedOnly) return false;
+    const CDIBPtr loaded = LoadCatalogThumbnail(item, width, height, false);
     if (loaded.IsNull()) return false;
     std::lock_guard guard(m_lock);
     image = m_capacity > 0 ? Insert(key, item, loaded)->image : loaded;
@@ -183,4 +187,116 @@ bool CImageCache::Store(const DirEntryRefCountPtr& item, const CDIBPtr& image, b
     if (m_capacity <= 0 || (int32_t(m_recency.size()) >= m_capacity && !evict)) return false;
     Insert(key, item, image);
     return true;
+}
+
+CDIBPtr CImageCache::LoadCatalogThumbnail(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fit) {
+    Loader loader;
+    {
+        std::lock_guard guard(m_lock);
+        loader = m_loader;
+    }
+    CDIBPtr picture;
+    if (loader) {
+        picture = loader(item, width, height);
+    } else if (!item->GetCatalogThumbnail(picture, 0, 0)) {
+        return {};
+    }
+    CDIBPtr fitted;
+    if (fit && !picture.IsNull() && FitImageInBox(picture, std::max(1, width), std::max(1, height), 0, false, fitted))
+        return fitted;
+    return picture;
+}
+
+CDIBPtr CImageCache::DecodeImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fast) {
+    CDataManager* manager = item->GetCatalogManager();
+    if (item->IsFolder(false, true) || !manager || !manager->IsImageFile(item->GetName())) return {};
+    const std::wstring path = item->GetPath();
+    std::lock_guard decoding(m_loadLock);
+    Image image(path.c_str());
+    ImageLoadOptions options;
+    options.width = std::max(1, width);
+    options.height = std::max(1, height);
+    options.decodeMode = fast ? 3 : 1;
+    if (!image.Decode(options)) return {};
+    return image.GetPageDIB();
+}
+
+bool CImageCache::ChooseFitMode(int32_t cached, bool fit, bool unavailable, int32_t minWidth, int32_t minHeight,
+                                int32_t width, int32_t height) {
+    if (cached == 2) return fit || unavailable;
+    return cached == 0 && unavailable && minWidth < width && minHeight < height;
+}
+
+int32_t CImageCache::PrepareImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, int32_t minWidth,
+                                  int32_t minHeight, bool fastDecode, bool decode, bool fit) {
+    if (!item) return 0;
+    const DirEntryRefCountPtr target = item->IsShortcut() ? item->ResolveShortcut() : item;
+    if (!target) return 0;
+    const int32_t askedWidth = width, askedHeight = height;
+    const int32_t cached = CheckCached(target, width, height);
+    if (cached == 1) return 1;
+    bool fitMode = ChooseFitMode(cached, fit, target->IsUnavailable(), minWidth, minHeight, askedWidth, askedHeight);
+    CDIBPtr picture;
+    if (!target->IsExcluded()) picture = LoadCatalogThumbnail(target, width, height, fitMode);
+    if (picture.IsNull()) {
+        if (!decode) return 0;
+        picture = DecodeImage(target, width, height, fastDecode);
+        if (picture.IsNull()) return 0;
+        fitMode = true;
+    }
+    return Store(target, picture, fitMode, true) ? 2 : 0;
+}
+
+bool CImageCache::StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight,
+                                   int32_t largest, const CDIBPtr& image, bool store, int32_t value, bool replace,
+                                   bool evict) {
+    if (!item || image.IsNull()) return false;
+    CDIBPtr reduced = image;
+    if (largest > 0 && (image->GetWidth() > largest || image->GetHeight() > largest) &&
+        !FitImageInBox(image, 0, 0, largest, true, reduced))
+        return false;
+    CDIBPtr scaled;
+    if (!FitImageInBox(reduced, std::max(1, thumbWidth), std::max(1, thumbHeight), 0, false, scaled)) return false;
+    // The catalog keeps both sizes, so that a later browse of the unavailable files finds them.
+    int64_t assetID = 0;
+    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnails(assetID, scaled, value, reduced);
+    return store && Store(item, scaled, replace, evict);
+}
+
+bool CImageCache::StoreImage(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool store, int32_t value,
+                             bool replace, bool evict) {
+    if (!item || image.IsNull()) return false;
+    // The catalog has it first: a picture the cache has no room for is read from there later.
+    int64_t assetID = 0;
+    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnailImage(assetID, image, value);
+    return store && Store(item, image, replace, evict);
+}
+
+bool CImageCache::StoreScaledFromSource(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight,
+                                        int32_t largest, Image& source, bool store, bool replace, bool evict) {
+    const CDIBPtr picture = DecodedPicture(source);
+    if (picture.IsNull()) return false;
+    return StoreScaledImage(item, thumbWidth, thumbHeight, largest, picture, store, EmbeddedValue(source), replace,
+                            evict);
+}
+
+bool CImageCache::StoreFromSource(const DirEntryRefCountPtr& item, Image& source, bool store, bool replace,
+                                  bool evict) {
+    const CDIBPtr picture = DecodedPicture(source);
+    if (picture.IsNull()) return false;
+    return StoreImage(item, picture, store, EmbeddedValue(source), replace, evict);
+}
+
+CDIBPtr CImageCache::DecodedPicture(Image& source) { return source.IsPageDecoded() ? source.GetPageDIB() : CDIBPtr(); }
+
+int32_t CImageCache::EmbeddedValue(Image& source) { return source.HasPageProperty2() ? 1 : 0; }
+
+CAssetStore* CImageCache::CatalogOf(const DirEntryRefCountPtr& item, int64_t& assetID) {
+    assetID = 0;
+    if (item->IsExcluded()) return nullptr;
+    CDataManager* manager = item->GetCatalogManager();
+    CAssetStore* catalog = manager ? manager->GetAssetStore() : nullptr;
+    if (!catalog) return nullptr;
+    assetID = item->GetAssetID(true);
+    return assetID > 0 ? catalog : nullptr;
 }

@@ -90,7 +90,10 @@ int CNorrith::ListItems(CDirRefTable& table, bool showHidden, bool preview, cons
         data.name = asset->Name;
         data.attributes = kAttrReadOnly;
         data.size = asset->FileSize > 0 ? static_cast<uint64_t>(asset->FileSize) : 0;
-        table.Add(DirEntryRefCountPtr(new CDirEntry(GetPath() + L'\\' + asset->Name, data)));
+        DirEntryRefCountPtr item(new CDirEntry(GetPath() + L'\\' + asset->Name, data));
+        // The disc's files are not on disk: the item reaches the catalog through this folder.
+        item->SetParentFolder(weak_from_this().lock());
+        table.Add(item);
         ++previewed;
     }
     (void)showHidden;
@@ -132,6 +135,22 @@ std::unique_ptr<Image> CNorrith::CreateImageSource(const std::wstring& path, int
     if (!GetLocalPath(path, local, (flags >> 1) & kNoPrompt)) return nullptr;
     const std::wstring file = local.wstring();
     return std::make_unique<Image>(file.c_str());
+}
+
+std::unique_ptr<Image> CNorrith::CreateImage(const std::wstring& path) {
+    return CreateImageSource(path, kNoPrompt << 1);
+}
+
+bool CNorrith::IsUnavailable() {
+    CAssetStore* store = m_manager.GetAssetStore();
+    std::wstring disc, folder;
+    SplitVirtualPath(GetPath(), disc, folder);
+    return !store || !EnsureDiscInserted(*store, m_drives, disc, kNoPrompt);
+}
+
+int64_t CNorrith::GetItemsCatalogFolderID() {
+    CDBFolderRec record;
+    return ReadFolderRecord(record) ? record.ID : 0;
 }
 
 bool CNorrith::HasSubfolders() {

@@ -129,7 +129,6 @@ int CRootItemCache::Rename(const std::wstring& oldPath, const std::wstring& newP
     int count = 0;
     for (auto& [key, list] : moved) {
         key = newPath + key.substr(oldPath.size());
-        list.SetAsset(nullptr);  // it names the old path; the items make the new path's
         for (int i = 0; i < list.GetCount(); ++i) {
             list.GetAt(i)->SetPath(key);
             out.push_back(list.GetAt(i));

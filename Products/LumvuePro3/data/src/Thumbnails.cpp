@@ -37,7 +37,7 @@ int32_t StopWhenCancelled(void* context, int32_t, int32_t) {
 }
 
 bool IsImageItem(const DirEntryRefCountPtr& item) {
-    CDataManager* manager = item->GetDataManager();
+    CDataManager* manager = item->GetCatalogManager();
     return !item->IsFolder() && manager && manager->IsImageFile(item->GetName());
 }
 
@@ -92,8 +92,60 @@ bool CaptureDate(const DirEntryRefCountPtr& item, CDBTimestamp& date) {
     return true;
 }
 
-void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture) {
-    if (param.imageCache && !picture.IsNull()) param.imageCache->Store(item, picture, true, true);
+// The item's image. Items a folder lists from the catalog (a catalogued disc's) have no file under
+// their own path: their folder opens them, never asking for the disc. Null when none opens.
+std::unique_ptr<Image> OpenItemImage(const DirEntryRefCountPtr& item) {
+    const std::wstring path = item->GetPath();
+    const std::shared_ptr<CVirtualFolder> parent = item->GetDataManager() ? nullptr : item->GetParentFolder();
+    return parent ? parent->CreateImage(path) : std::make_unique<Image>(path.c_str());
+}
+
+int32_t LargestSide(const CScanThreadParam& param) { return std::max(1, param.maxDisplayThumbSize); }
+
+// The box a thumbnail is decoded into: an unavailable item's is a square of the largest display
+// size, so that the catalog keeps a picture for every view of it.
+void DecodeBox(const CScanThreadParam& param, bool unavailable, int32_t& width, int32_t& height) {
+    width = unavailable ? LargestSide(param) : std::max(1, param.thumbWidth);
+    height = unavailable ? LargestSide(param) : std::max(1, param.thumbHeight);
+}
+
+// The cell a thumbnail is shown in: a folder's picture is 6 pixels narrower and 13 lower.
+void CellSize(const CScanThreadParam& param, bool folder, int32_t& width, int32_t& height) {
+    width = std::max(1, param.thumbWidth - (folder ? kFolderInsetX : 0));
+    height = std::max(1, param.thumbHeight - (folder ? kFolderInsetY : 0));
+}
+
+// The views get a picture only from a task that delivers to them; the catalog keeps it either
+// way. Only a visible item's picture pushes older ones out of a full cache.
+bool Delivers(const CScanThreadParam& param) { return param.task && param.task->GetDeliver(); }
+
+// A catalogued item's picture goes into the catalog as well. An unavailable item's goes in
+// scaled (and into the catalog at both sizes): its file cannot be read again for a later view. A
+// folder's picture at the folder cell size.
+void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, const CDIBPtr& picture, bool visible,
+                  int32_t embedded = 0) {
+    if (!param.imageCache || picture.IsNull()) return;
+    if (!item->IsUnavailable()) {
+        param.imageCache->StoreImage(item, picture, Delivers(param), embedded, true, visible);
+        return;
+    }
+    int32_t width = 0, height = 0;
+    CellSize(param, item->IsFolder(), width, height);
+    param.imageCache->StoreScaledImage(item, width, height, LargestSide(param), picture, Delivers(param), embedded,
+                                       true, visible);
+}
+
+// StorePicture with a decoded image's page.
+void StoreDecoded(CScanThreadParam& param, const DirEntryRefCountPtr& item, Image& image, bool visible) {
+    if (!param.imageCache) return;
+    if (!item->IsUnavailable()) {
+        param.imageCache->StoreFromSource(item, image, Delivers(param), true, visible);
+        return;
+    }
+    int32_t width = 0, height = 0;
+    CellSize(param, item->IsFolder(), width, height);
+    param.imageCache->StoreScaledFromSource(item, width, height, LargestSide(param), image, Delivers(param), true,
+                                            visible);
 }
 
 }  // namespace
@@ -159,9 +211,10 @@ namespace {
 // The thumbnail step's decode: the whole picture for a developed refresh, else at the cell size in
 // the fast mode when allowed. Sets bit 0 of `flag` when the later pass should refine the result.
 bool DecodeFirstThumbnail(Image& image, const CScanThreadParam& param, const ThumbnailSwitches& switches,
-                          uint32_t& flag) {
+                          bool unavailable, uint32_t& flag) {
     if (switches.developedRefresh) return DecodeThumbnail(image, param, 0, 0, kDecodeFull);
-    const int32_t width = std::max(1, param.thumbWidth), height = std::max(1, param.thumbHeight);
+    int32_t width = 0, height = 0;
+    DecodeBox(param, unavailable, width, height);
     const bool fast = param.useEmbeddedThumbnails && !switches.fullDecode;
     if (!DecodeThumbnail(image, param, width, height, fast ? kDecodeFast : kDecodeFull)) return false;
     // A fast result smaller than the cell both ways is decoded again in full; a result the
@@ -186,48 +239,108 @@ void KeepImageProperties(const DirEntryRefCountPtr& item, Image& image, bool dec
     asset->IsDeveloped(answer, kWorkOutOnly);
 }
 
+// The file's metadata into the item when the scan asks for it. A file that is no image has no
+// decoder to read it: its sidecar alone speaks for it, and the values it had are forgotten.
+void ImportFileMetadata(CScanThreadParam& param, const DirEntryRefCountPtr& item, Image* image) {
+    CDataManager* manager = item->GetCatalogManager();
+    CMetadataHandler* handler = manager ? manager->GetMetadataHandler() : nullptr;
+    if (handler && (param.importExifMetadata || param.embeddedData))
+        ScanFileMetadata(image, item, -1, handler, 5, 2, param.embeddedData != 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The developed version of a decoded page, fitted into the thumbnail size (an unavailable item's:
+// a square of the largest display size). The developed-versions store gives no developed page
+// yet, so the page itself stands for it, as the store's "none" answer would.
+CDIBPtr DevelopedPageThumbnail(const CScanThreadParam& param, const CDIBPtr& page, bool unavailable) {
+    CDIBPtr fitted;
+    if (!FitImageInBox(page, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), LargestSide(param),
+                       unavailable, fitted))
+        return {};
+    return fitted;
+}
+
 }  // namespace
 
 bool MakeThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
                    uint32_t& flag) {
     if (!item) return false;
     // A failed decode still completes the item's scan and writes its record; it stores no picture.
+    // A failed import or a decode that threw (the error mark) stores nothing either, so that a
+    // picture of a half-read file never reaches the views.
     CDIBPtr picture;
     bool made = true;
+    bool error = false;
+    int32_t embedded = 0;
+    const bool unavailable = item->IsUnavailable();
     if (item->IsFolder()) {
         if (param.thumbnailsForFolders && param.thumbnailsShown) picture = MakeFolderPicture(param, item);
     } else if (!IsImageItem(item)) {
-        AssignCatalogDate(param, item);
-    } else {
-        const std::wstring path = item->GetPath();
-        Image image(path.c_str());
-        // The file's metadata into the item first, so that the catalog date can be its capture date.
-        CMetadataHandler* handler = item->GetDataManager() ? item->GetDataManager()->GetMetadataHandler() : nullptr;
-        if (handler && (param.importExifMetadata || param.embeddedData))
-            ScanFileMetadata(&image, item, -1, handler, 5, 2, param.embeddedData != 0);
-        AssignCatalogDate(param, item);
-        if (param.thumbnailsShown && !switches.refresh) {
-            made = DecodeFirstThumbnail(image, param, switches, flag);
-            if (made) picture = image.GetPageDIB();
+        try {
+            ImportFileMetadata(param, item, nullptr);
+        } catch (const std::exception&) {
+            error = true;
         }
-        if (made) KeepImageProperties(item, image, !picture.IsNull() && !item->IsExcluded());
+        AssignCatalogDate(param, item);
+    } else if (const std::unique_ptr<Image> opened = OpenItemImage(item); !opened) {
+        AssignCatalogDate(param, item);
+        made = false;
+    } else {
+        Image& image = *opened;
+        // The file's metadata into the item first, so that the catalog date can be its capture date.
+        CDataManager* manager = item->GetCatalogManager();
+        try {
+            ImportFileMetadata(param, item, &image);
+        } catch (const std::exception&) {
+            error = true;
+        }
+        AssignCatalogDate(param, item);
+        try {
+            if (!error && param.thumbnailsShown && !switches.refresh) {
+                made = DecodeFirstThumbnail(image, param, switches, unavailable, flag);
+                if (made) picture = image.GetPageDIB();
+                embedded = image.HasPageProperty2() ? 1 : 0;
+            }
+            if (!error && made) KeepImageProperties(item, image, !picture.IsNull() && !item->IsExcluded());
+            // A developed refresh shows the developed version of the whole page, at the cell size.
+            if (!error && switches.developedRefresh && !picture.IsNull())
+                picture = DevelopedPageThumbnail(param, picture, unavailable);
+            // The refresh answer: the developed file stands for the file.
+            if (!error && switches.refresh && param.thumbnailsShown) {
+                const std::unique_ptr<Image> developed =
+                    CDevelopedController(manager).OpenDevelopedImage(item, switches.write);
+                ThumbnailSwitches decode = switches;
+                decode.developedRefresh = false;
+                made = developed && DecodeFirstThumbnail(*developed, param, decode, unavailable, flag);
+                if (made) {
+                    picture = developed->GetPageDIB();
+                    embedded = developed->HasPageProperty2() ? 1 : 0;
+                }
+            }
+        } catch (const std::exception&) {
+            error = true;
+        }
     }
     if (param.task && param.task->IsCancelled()) return false;
     if (const std::shared_ptr<CAsset> asset = item->GetAsset()) {
         asset->MarkScanComplete();
         asset->WriteRecord(switches.write, true);
     }
-    StorePicture(param, item, picture);
+    if (error) return false;
+    StorePicture(param, item, picture, switches.visible, embedded);
     return made;
 }
 
-bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool /*visible*/) {
+bool MakeHighQualityThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     if (!item || item->IsFolder() || !IsImageItem(item)) return true;
-    const std::wstring path = item->GetPath();
-    Image image(path.c_str());
-    if (!DecodeThumbnail(image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), kDecodeFull))
-        return false;
-    StorePicture(param, item, image.GetPageDIB());
+    const std::unique_ptr<Image> image = OpenItemImage(item);
+    int32_t width = 0, height = 0;
+    DecodeBox(param, item->IsUnavailable(), width, height);
+    if (!image || !DecodeThumbnail(*image, param, width, height, kDecodeFull)) return false;
+    StoreDecoded(param, item, *image, visible);
     return true;
 }
 
@@ -240,7 +353,7 @@ CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& fo
     if (!listing->ListItems(children, false, true, cancel)) return {};
 
     // Cells narrower than the insets would give no picture at all: one pixel is the least.
-    const int32_t outerWidth = std::max(1, param.thumbWidth);
+    const int32_t outerWidth = folder->IsUnavailable() ? LargestSide(param) : std::max(1, param.thumbWidth);
     const int32_t width = std::max(1, outerWidth - kFolderInsetX);
     const int32_t height = std::max(1, outerWidth * 3 / 4 - kFolderInsetY);
     const CDIBManagerPtr pictures = GetDIBManager();
@@ -254,11 +367,14 @@ CDIBPtr MakeFolderPicture(CScanThreadParam& param, const DirEntryRefCountPtr& fo
         if (param.task && param.task->IsCancelled()) return {};
         const DirEntryRefCountPtr child = children.GetAt(i);
         if (!child || child->IsFolder()) continue;
-        const std::wstring path = child->GetPath();
-        Image image(path.c_str());
-        const int32_t mode = param.useEmbeddedThumbnails ? kDecodeFast : kDecodeFull;
-        if (!DecodeThumbnail(image, param, cellWidth - 1, cellHeight - 1, mode)) continue;
-        const CDIBPtr decoded = image.GetPageDIB();
+        // The catalog's thumbnail where it has one; the file only without.
+        CDIBPtr decoded;
+        if (!child->GetCatalogThumbnail(decoded, cellWidth - 1, cellHeight - 1)) {
+            const std::unique_ptr<Image> image = OpenItemImage(child);
+            const int32_t mode = param.useEmbeddedThumbnails ? kDecodeFast : kDecodeFull;
+            if (!image || !DecodeThumbnail(*image, param, cellWidth - 1, cellHeight - 1, mode)) continue;
+            decoded = image->GetPageDIB();
+        }
         if (decoded.IsNull()) continue;
         DrawCentred(picture, decoded, (i % 2) * (cellWidth + kGridGap), (i / 2) * (cellHeight + kGridGap), cellWidth,
                     cellHeight);
@@ -272,7 +388,7 @@ namespace {
 bool DevelopedFileTime(const DirEntryRefCountPtr& item, CDBTimestamp& time) {
     std::wstring path;
     struct stat st;
-    if (!CDevelopedController(item->GetDataManager()).GetDevelopedPath(item, path) ||
+    if (!CDevelopedController(item->GetCatalogManager()).GetDevelopedPath(item, path) ||
         ::stat(win::WideToUtf8(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     time = CDBTimestamp(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * kFileTimeTicksPerSecond +
@@ -286,11 +402,7 @@ namespace {
 
 // The kind of the item's folder object (FolderKindInvalid without one).
 int32_t ParentKind(const DirEntryRefCountPtr& item) {
-    CDataManager* manager = item->GetDataManager();
-    const std::wstring path = item->GetPath();
-    const size_t slash = path.rfind(L'/');
-    if (!manager || slash == std::wstring::npos) return FolderKindInvalid;
-    const std::shared_ptr<CVirtualFolder> parent = manager->MakeFolderObject(slash == 0 ? L"/" : path.substr(0, slash));
+    const std::shared_ptr<CVirtualFolder> parent = item->GetParentFolder();
     return parent ? parent->GetKind() : FolderKindInvalid;
 }
 
@@ -304,7 +416,7 @@ bool ChangedSinceScan(CAsset& asset) {
 }  // namespace
 
 bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& item) {
-    if (!param.catalogOption || !item->GetDataManager() || !item->UsesRawSidecarRule()) return false;
+    if (!param.catalogOption || !item->GetCatalogManager() || !item->UsesRawSidecarRule()) return false;
     const int32_t kind = ParentKind(item);
     return kind == FolderKindArchive || kind == FolderKindFile;
 }
@@ -341,7 +453,9 @@ CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& i
         if (asset->IsExcluded()) return answers;
         offline = parentKind == FolderKindOffline;
     }
+    const bool unavailable = item->IsUnavailable();
     request.thumbnailsShown = param.thumbnailsShown != 0;
+    request.embeddedThumbnail = param.useEmbeddedThumbnails != 0 && unavailable;
     // An offline folder's files cannot be read for their metadata.
     request.importExif = param.importExifMetadata != 0 && !offline;
     request.embeddedData = param.embeddedData != 0 && !offline;
@@ -369,49 +483,63 @@ CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& i
     answers.fullDecode = (state & kStateFullDecode) != 0;
     answers.write = mode != kCatalogStepUnavailable && (state & kStateWrite) != 0;
     answers.stored = (state & kStateStored) != 0;
-    if (!answers.makeNow && (state & kStateRefine)) flag |= 1;
+    if (!answers.makeNow && ((state & kStateRefine) || (unavailable && (state & kStateRefineUnavailable)))) flag |= 1;
     return answers;
 }
 
-bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, uint32_t& flag) {
+bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
+                     uint32_t& flag) {
+    // An unavailable item's file is not read: the catalog's thumbnail is shown as it is, and only
+    // an item the catalog has no picture for is made (from the whole file, where it can be read).
+    if (item->IsUnavailable()) {
+        int32_t width = 0, height = 0;
+        CellSize(param, item->IsFolder(), width, height);
+        CDIBPtr stored;
+        if (item->GetCatalogThumbnail(stored, width, height)) {
+            if (param.imageCache && Delivers(param)) param.imageCache->Store(item, stored, true, switches.visible);
+            return true;
+        }
+        ThumbnailSwitches full;
+        full.write = switches.write;
+        full.visible = switches.visible;
+        full.create = switches.create;
+        full.fullDecode = true;
+        return MakeThumbnail(param, item, full, flag);
+    }
     if (item->IsFolder()) {
-        if (param.thumbnailsForFolders) StorePicture(param, item, MakeFolderPicture(param, item));
+        if (param.thumbnailsForFolders) StorePicture(param, item, MakeFolderPicture(param, item), switches.visible);
         return !(param.task && param.task->IsCancelled());
     }
     if (!IsImageItem(item)) return true;
-    const std::wstring path = item->GetPath();
-    Image image(path.c_str());
+    const std::unique_ptr<Image> image = OpenItemImage(item);
     const int32_t mode = param.useEmbeddedThumbnails ? kDecodeEmbeddedAllowed : kDecodeFull;
-    if (!DecodeThumbnail(image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), mode))
+    if (!image ||
+        !DecodeThumbnail(*image, param, std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), mode))
         return false;
-    if (image.HasPageProperty2()) flag |= 1;
-    StorePicture(param, item, image.GetPageDIB());
+    if (image->HasPageProperty2()) flag |= 1;
+    StoreDecoded(param, item, *image, switches.visible);
     return true;
 }
 
-bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
+bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     if (!IsImageItem(item) || !param.thumbnailsShown || item->IsExcluded()) return true;
-    const std::wstring path = item->GetPath();
-    Image image(path.c_str());
-    if (!DecodeThumbnail(image, param, 0, 0, kDecodeDeveloped)) return false;
-    CDIBPtr fitted;
-    if (!FitImageInBox(image.GetPageDIB(), std::max(1, param.thumbWidth), std::max(1, param.thumbHeight), 0, false,
-                       fitted))
-        return false;
-    StorePicture(param, item, fitted);
+    const std::unique_ptr<Image> image = OpenItemImage(item);
+    if (!image || !DecodeThumbnail(*image, param, 0, 0, kDecodeDeveloped)) return false;
+    const CDIBPtr fitted = DevelopedPageThumbnail(param, image->GetPageDIB(), item->IsUnavailable());
+    if (fitted.IsNull()) return false;
+    StorePicture(param, item, fitted, visible);
     return true;
 }
 
-bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
-    CDevelopedController developed(item->GetDataManager());
+bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
+    CDevelopedController developed(item->GetCatalogManager());
     const std::unique_ptr<Image> image = developed.OpenDevelopedImage(item, true);
     if (!image) return false;
-    const int32_t side = std::max(1, param.maxDisplayThumbSize);
-    if (!DecodeThumbnail(*image, param, side, side, kDecodeFull)) return false;
+    if (!DecodeThumbnail(*image, param, LargestSide(param), LargestSide(param), kDecodeFull)) return false;
     CDBTimestamp time;
     if (const std::shared_ptr<CAsset> asset = item->GetAsset(); asset && DevelopedFileTime(item, time))
         asset->SetRawDate(time, 2);
-    StorePicture(param, item, image->GetPageDIB());
+    StoreDecoded(param, item, *image, visible);
     return true;
 }
 
@@ -456,15 +584,29 @@ bool SidecarChanged(CScanThreadParam& param, const DirEntryRefCountPtr& item) {
 
 }  // namespace
 
+bool UsesDevelopedImage(const DirEntryRefCountPtr& item, bool ignoreState) {
+    CDataManager* manager = item->GetCatalogManager();
+    if (!manager || item->IsFolder()) return false;
+    const std::wstring path = item->GetPath();
+    if (!CDevelopedController(manager).HasDevelopedVersion(item, ignoreState)) return false;
+    const bool editable = manager->IsEditableFile(path);
+    if (editable) return COriginalsController::HasOriginal(path);
+    if (!item->IsExcluded()) return true;
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    return item->UsesRawSidecarRule() || (asset && asset->XmpSidecarExists(false));
+}
+
 int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible) {
     const bool refreshed = RefreshRecord(item);  // a file that went away keeps what its listing read
     ThumbnailSwitches switches;
     switches.visible = visible;
-    switches.create = param.task && param.task->GetDeliver();
     uint32_t flag = 0;
     // The item scan makes every thumbnail now; the ordered scans ask the catalog first.
     const int32_t kind = param.task ? param.task->GetScanKind() : 0;
     if (kind == 0) {
+        // A file with a current developed version shows it, and its record is written with it.
+        // The developed file counts as the developed-image route opens it: whatever the recorded state.
+        switches.refresh = switches.write = UsesDevelopedImage(item, true);
         MakeThumbnail(param, item, switches, flag);
         if (const DirEntryRefCountPtr sidecar = SidecarOf(item); sidecar && !(param.task && param.task->IsCancelled())) {
             RefreshRecord(sidecar);
@@ -472,20 +614,29 @@ int32_t FirstThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item,
         }
         return int32_t(flag & 1);
     }
-    if (kind == kCatalogStepCheck && !refreshed) return 0;
-    CatalogAnswers answers = CatalogStep(param, item, kind, flag);
+    // Files of an unavailable folder are not opened through their own path, and their catalog step
+    // reads the catalog only.
+    const bool inUnavailable = item->IsInUnavailableFolder();
+    switches.create = param.task && param.task->GetDeliver() && !inUnavailable;
+    const int32_t mode = inUnavailable ? kCatalogStepUnavailable : kind;
+    if (mode == kCatalogStepCheck && !refreshed) return 0;
+    CatalogAnswers answers = CatalogStep(param, item, mode, flag);
     if (!answers.makeNow && !(param.task && param.task->IsCancelled()) && SidecarChanged(param, item))
         answers.makeNow = true;
     if (answers.makeNow) {
         switches.write = answers.write;
         switches.fullDecode = answers.fullDecode;
+        switches.developedRefresh = answers.firstRefresh;
+        // A record the catalog found changed no longer vouches for the develop state it holds.
+        switches.refresh = UsesDevelopedImage(item, answers.write);
         MakeThumbnail(param, item, switches, flag);
     } else if (answers.firstRefresh) {
-        FirstRefreshThumbnail(param, item);
+        FirstRefreshThumbnail(param, item, visible);
     } else if (answers.developed) {
-        DevelopedThumbnail(param, item);
+        DevelopedThumbnail(param, item, visible);
     } else if (answers.stored) {
-        StoredThumbnail(param, item, flag);
+        switches.write = answers.write;
+        StoredThumbnail(param, item, switches, flag);
     }
     return int32_t(flag & 1);
 }

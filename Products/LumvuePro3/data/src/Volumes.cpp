@@ -1,14 +1,17 @@
 #include "Data/Volumes.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
@@ -54,6 +57,13 @@ std::string UnescapeUdev(const std::string& text) {
 
 bool IsHex(const std::string& text) {
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return isxdigit(uint8_t(c)); });
+}
+
+// The file systems whose statfs id comes from the UUID in their superblock, by their magic.
+int64_t UuidFileSystemMagic(const std::wstring& fileSystem) {
+    if (fileSystem == L"ext2" || fileSystem == L"ext3" || fileSystem == L"ext4") return EXT4_SUPER_MAGIC;
+    if (fileSystem == L"btrfs") return BTRFS_SUPER_MAGIC;
+    return 0;
 }
 
 std::wstring Cut(std::wstring text) {
@@ -113,6 +123,27 @@ uint32_t GetVolumeSerial(const MountEntry& mount, const std::string& devRoot) {
     return hash ? hash : 1;
 }
 
+bool ReadFileSystemID(const std::string& path, FileSystemID& out) {
+    struct statfs st {};
+    if (statfs(path.c_str(), &st) != 0) return false;
+    int words[2];
+    static_assert(sizeof words == sizeof st.f_fsid);
+    memcpy(words, &st.f_fsid, sizeof words);
+    out.type = int64_t(st.f_type);
+    out.id = uint64_t(uint32_t(words[0])) << 32 | uint32_t(words[1]);
+    return true;
+}
+
+uint32_t GetFileSystemSerial(const MountEntry& mount, const VolumeSources& sources) {
+    const int64_t magic = UuidFileSystemMagic(mount.fileSystem);
+    FileSystemID fs;
+    if (magic == 0 || !sources.statFileSystem || !sources.statFileSystem(win::WideToUtf8(mount.mountPoint), fs) ||
+        fs.type != magic || fs.id == 0)
+        return 0;
+    const uint32_t serial = uint32_t(fs.id >> 32) ^ uint32_t(fs.id);
+    return serial ? serial : 1;
+}
+
 std::wstring GetVolumeLabel(const MountEntry& mount, const std::string& devRoot) {
     return win::Utf8ToWide(UnescapeUdev(FindDeviceLink(mount, devRoot + "/disk/by-label")));
 }
@@ -132,7 +163,8 @@ bool DescribeVolume(const std::wstring& rootPath, const std::vector<MountEntry>&
     record.RootType = GetRootTypeWord(type);
     const std::wstring server = type == kDriveRemote ? GetNetworkRoot(*mount) : std::wstring();
     record.Name = record.SysPath = server.empty() ? rootPath : server;
-    const uint32_t serial = GetVolumeSerial(*mount, sources.devRoot);
+    uint32_t serial = GetVolumeSerial(*mount, sources.devRoot);
+    if (serial == 0 && type != kDriveRemote) serial = GetFileSystemSerial(*mount, sources);
     if (serial != 0 || type == kDriveRemote) record.DiscID = FormatSerial(serial);
     record.VolumeLabel = Cut(GetVolumeLabel(*mount, sources.devRoot));
     record.FileSystemType = Cut(mount->fileSystem);

@@ -2,19 +2,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/DirEntry.h"
 #include "Data/FileFolder.h"
+#include "Data/FolderFactory.h"
 #include "Data/MetadataValue.h"
 #include "Foundation/ResourceModule.h"
 #include "Metadata/MetadataKinds.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 
 namespace fs = std::filesystem;
 
@@ -28,23 +33,39 @@ struct AssetCatalog : CNullCatalog {
         std::wstring caption;
         bool updateOff = false;
         int32_t valueA = 0, valueB = 0;
+        bool rotated = false;
+        std::wstring name = {};  // "NAME" as last written
+        int64_t folderID = 0;
     };
     int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec& record) override {
         ++requests;
         auto it = rows.find(path);
         if (it == rows.end()) return kCatalogNoDatabase;
         record.AssetID = it->second.id;
+        if (it->second.folderID != 0) {
+            record.FolderID = it->second.folderID;
+            record.PresentMask[0] |= AssetMask1::FolderID;
+        }
         if (word1 & AssetMask1::Rating) record.Rating = it->second.rating;
         if (word1 & AssetMask1::Caption) record.Caption = it->second.caption;
         if (word1 & AssetMask1::IsCategorised) record.IsCategorised = it->second.valueA;
         if (word1 & AssetMask1::HasMetadata) record.HasMetadata = it->second.valueB;
+        if (word2 & AssetMask2::ThumbnailRotated) record.ThumbnailRotated = it->second.rotated ? kDBYes : kDBNo;
         record.MarkRead(word1 & (AssetMask1::Rating | AssetMask1::Caption | AssetMask1::IsCategorised |
                                  AssetMask1::HasMetadata | AssetMask1::LastScanComplete),
-                        0);
+                        word2 & AssetMask2::ThumbnailRotated);
         return kCatalogCreated;
     }
     int32_t WriteAsset(CDBAssetRec& record, bool add) override {
         ++requests;
+        // A catalogued asset is written by its ID: a moved one takes its row along.
+        for (auto row = rows.begin(); record.AssetID != 0 && row != rows.end(); ++row)
+            if (row->second.id == record.AssetID && row->first != record.FullPath) {
+                Row moved = row->second;
+                rows.erase(row);
+                rows[record.FullPath] = moved;
+                break;
+            }
         auto it = rows.find(record.FullPath);
         if (it == rows.end()) {
             if (!add) return kCatalogNoDatabase;
@@ -55,6 +76,8 @@ struct AssetCatalog : CNullCatalog {
         if (record.ChangedMask[0] & AssetMask1::Caption) it->second.caption = record.Caption;
         if (record.ChangedMask[1] & AssetMask2::DatabaseUpdateOff)
             it->second.updateOff = record.DatabaseUpdateOff == kDBYes;
+        if (record.ChangedMask[0] & AssetMask1::Name) it->second.name = record.Name;
+        lastWritten = {record.FolderID, record.ImageType, record.ExifDate};
         ++writes;
         return kCatalogCreated;
     }
@@ -62,7 +85,19 @@ struct AssetCatalog : CNullCatalog {
         sortOrders[{container, asset}] = order;
         return kCatalogCreated;
     }
+    int32_t GetAssetCategories(int64_t asset, std::vector<int64_t>& ids) override {
+        ++requests;
+        auto it = categories.find(asset);
+        if (it == categories.end()) return kCatalogNoDatabase;
+        ids = it->second;
+        return kCatalogCreated;
+    }
     std::map<std::wstring, Row> rows;
+    std::map<int64_t, std::vector<int64_t>> categories;  // by asset ID
+    struct {
+        int64_t folderID = 0, imageType = 0;
+        CDBTimestamp exifDate;
+    } lastWritten;
     std::map<std::pair<int64_t, int64_t>, int32_t> sortOrders;
     int requests = 0, writes = 0;
     int64_t nextID = 900;
@@ -430,12 +465,30 @@ TEST(CAsset, ExistenceAddingAndSortPosition) {
 
 namespace {
 
-// Field values in memory by path and catalog field id; binds fields 22 (keywords), 100 (an
-// EXIF number), 120 (an EXIF text) and 360 (an IPTC text) to catalog ids.
+// Field values in memory by path and catalog field id; binds the yes/no fields 15, 27, 28 and 31,
+// fields 22 (keywords), 43 (the image
+// types, whose list holds type 7), 76 (the EXIF date), 100 (an EXIF number), 120 (an EXIF text)
+// and 360 (an IPTC text) to catalog ids.
 struct FieldCatalog : AssetCatalog {
-    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID&) override {
-        fields = {{22, {922, MetadataField::kText}}, {100, {9100, MetadataField::kInteger}},
-                  {120, {9120, MetadataField::kText}}, {360, {9360, MetadataField::kText}}};
+    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap& fields, vClientID2LookupListID& lists) override {
+        fields = {{15, {915, MetadataField::kYesNo}},      {27, {927, MetadataField::kYesNo}},
+                  {28, {928, MetadataField::kYesNo}},      {31, {931, MetadataField::kYesNo}},
+                  {22, {922, MetadataField::kText}},       {43, {943, MetadataField::kClosedList}},
+                  {76, {976, MetadataField::kDateTime}},   {100, {9100, MetadataField::kInteger}},
+                  {120, {9120, MetadataField::kText}},     {360, {9360, MetadataField::kText}}};
+        lists.push_back({43, 7043});
+        return kCatalogCreated;
+    }
+    int32_t GetLookupListItems(int64_t listID, std::vector<CDBLookupListItemRec>& items) override {
+        items.clear();
+        if (listID == 7043) {
+            CDBLookupListItemRec type7;
+            type7.ID = 4307;
+            type7.ListID = 7043;
+            type7.Key = "7";
+            type7.Value = L"7";
+            items.push_back(type7);
+        }
         return kCatalogCreated;
     }
     int32_t LoadAssetFields(const std::wstring& path, const std::vector<int64_t>& ids, CDBAssetRec& record) override {
@@ -581,4 +634,339 @@ TEST(CAsset, SaveToCatalogAddsOnlyWhatMayBeAdded) {
     CAsset hidden(data.manager, data.folder.Path("x.jpg"), excluded);
     EXPECT_FALSE(hidden.SaveToCatalog(true));
     EXPECT_EQ(data.catalog.rows.count(data.folder.Path("x.jpg")), 0u);
+}
+
+namespace {
+
+CDBTimestamp Day(WORD year, WORD month, WORD day) {
+    SYSTEMTIME when{};
+    when.wYear = year, when.wMonth = month, when.wDay = day, when.wHour = 9;
+    FILETIME time{};
+    SystemTimeToFileTime(&when, &time);
+    return CDBTimestamp(time);
+}
+
+uint64_t TicksOf(const MetadataValue& value) {
+    uint64_t ticks = 0;
+    return value.GetInt64(&ticks) ? ticks : 0;
+}
+
+}  // namespace
+
+// A moved asset keeps its identity and what it knows; a new extension drops what the format
+// decided, a new folder the catalog folder; the record follows to the catalog unless excluded.
+TEST(CAsset, MovedAssetKeepsItsRecord) {
+    FieldData data;
+    CAsset& asset = data.asset;
+    data.catalog.rows[data.folder.Path("a.jpg")].folderID = 42;
+    const std::wstring caption = L"Dune";
+    std::wstring text;
+    ASSERT_TRUE(asset.GetCaption(text, 1));
+    ASSERT_EQ(asset.GetAssetID(), 5);
+    const uint32_t instance = asset.GetInstanceID();
+    const struct {
+        const char* name;
+        bool otherFolder;
+        int64_t imageType;  // 7 kept; 0 worked out again (no image test: not readable)
+    } moves[] = {{"b.jpg", false, 7}, {"b.JPG", false, 7}, {"c.png", false, 0}, {"sub/c.png", true, 0}};
+    fs::create_directories(data.folder.root / "sub");
+    auto sub = std::make_shared<CFileFolder>(data.manager, data.folder.Path("sub"));
+    sub->SetExcludedCache(false);
+    for (const auto& move : moves) {
+        SCOPED_TRACE(move.name);
+        const std::wstring path = data.folder.Path(move.name);
+        const int writes = data.catalog.writes;
+        asset.SetPath(path, move.otherFolder ? sub : data.parent);
+        EXPECT_EQ(asset.GetPath(), path);
+        EXPECT_EQ(asset.GetName(), fs::path(move.name).filename().wstring());
+        EXPECT_EQ(asset.GetInstanceID(), instance);
+        EXPECT_EQ(asset.GetKnownAssetID(), 5);
+        EXPECT_TRUE(asset.GetCaption(text, 3));
+        EXPECT_EQ(text, caption);
+        int64_t type = -1;
+        EXPECT_TRUE(asset.GetImageType(type, 3));
+        EXPECT_EQ(type, move.imageType);
+        // Written by its ID under the new name; the same move again writes nothing.
+        EXPECT_EQ(data.catalog.writes, writes + 1);
+        ASSERT_EQ(data.catalog.rows.count(path), 1u);
+        EXPECT_EQ(data.catalog.rows[path].id, 5);
+        EXPECT_EQ(data.catalog.rows[path].name, asset.GetName());
+        EXPECT_EQ(data.catalog.lastWritten.imageType, move.imageType);
+        EXPECT_EQ(data.catalog.lastWritten.folderID == 42, !move.otherFolder);  // the old folder's record stays behind
+        asset.SetPath(path, move.otherFolder ? sub : data.parent);
+        EXPECT_EQ(data.catalog.writes, writes + 1);
+    }
+    EXPECT_EQ(asset.GetFolderPath(), data.folder.Path("sub"));
+    EXPECT_TRUE(asset.IsExcluded() == false);
+
+    // An excluded item moves without reaching the catalog.
+    auto excluded = std::make_shared<CFileFolder>(data.manager, data.folder.Path("sub"));
+    excluded->SetExcludedCache(true);
+    const int requests = data.catalog.requests;
+    asset.SetPath(data.folder.Path("sub/d.png"), excluded);
+    EXPECT_EQ(asset.GetName(), L"d.png");
+    EXPECT_EQ(data.catalog.requests, requests);
+
+    // A file item that moves keeps its asset, which follows it on the next question.
+    std::ofstream(data.folder.root / "e.jpg") << "e";
+    const DirEntryRefCountPtr item = data.manager.GetDirEntry(data.folder.Path("e.jpg"));
+    ASSERT_FALSE(item.IsNull());
+    const std::shared_ptr<CAsset> before = item->GetAsset();
+    ASSERT_TRUE(before);
+    fs::rename(data.folder.root / "e.jpg", data.folder.root / "f.jpg");
+    EXPECT_EQ(data.manager.RenameCachedItems(data.folder.Path("e.jpg"), data.folder.Path("f.jpg"), false), 1);
+    const std::shared_ptr<CAsset> after = item->GetAsset();
+    EXPECT_EQ(after.get(), before.get());
+    EXPECT_EQ(after->GetPath(), data.folder.Path("f.jpg"));
+    EXPECT_EQ(after->GetName(), L"f.jpg");
+    item->DetachFromDataManager();
+}
+
+// The base path is the root the path lies under; a root is a base asset with no relative path.
+TEST(CAsset, BaseAndRelativePaths) {
+    Folder folder;
+    CDataManager manager;
+    const std::wstring path = folder.Path("a.jpg");
+    const std::wstring root = manager.GetFolderFactory().GetRootPath(path);
+    ASSERT_FALSE(root.empty());
+    const std::wstring rest = path.substr(root.size() + (root.back() == L'/' ? 0 : 1));
+    const struct {
+        std::wstring path, base, relative;
+        bool isBase;
+    } cases[] = {{path, root, rest, false}, {root, root, L"", true}, {L"/", L"/", L"", true}};
+    for (const auto& c : cases) {
+        CAsset asset(manager, c.path, nullptr);
+        EXPECT_EQ(asset.GetBasePath(), c.base) << c.path;
+        EXPECT_EQ(asset.GetRelativePath(), c.relative) << c.path;
+        EXPECT_EQ(asset.IsBaseAsset(), c.isBase) << c.path;
+        EXPECT_EQ(asset.IsRootPath(), c.isBase) << c.path;
+    }
+    // A base asset that moves (its volume mounted elsewhere) only changes its path.
+    CAsset base(manager, L"/", nullptr);
+    base.SetPath(root, nullptr);
+    EXPECT_EQ(base.GetPath(), root);
+    EXPECT_TRUE(base.IsBaseAsset());
+
+    std::ofstream(folder.root / "a.zip") << "PK";
+    const struct {
+        std::wstring path;
+        bool folder, withArchives;
+    } kinds[] = {{folder.Path(), true, true}, {folder.Path("a.jpg"), false, false}};
+    for (const auto& c : kinds) {
+        CAsset asset(manager, c.path, nullptr);
+        EXPECT_EQ(asset.IsFolder(false), c.folder) << c.path;
+        EXPECT_EQ(asset.IsFolder(true), c.withArchives) << c.path;
+    }
+}
+
+// The fields the asset answers from its record, its companions and the catalog, by mode.
+TEST(CAsset, RecordFieldsByMode) {
+    FieldData data;
+    CAsset& asset = data.asset;
+    data.catalog.rows[data.folder.Path("a.jpg")].rotated = true;
+    data.catalog.categories[5] = {31, 32};
+    std::ofstream(data.folder.root / "a.wav") << "RIFF";
+    data.manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+    MetadataValue value;
+    int32_t number = -1;
+
+    // Thumbnail turn: catalog only. Sound: worked out from the companion.
+    const struct {
+        int32_t field;
+        int mode;
+        bool answers;
+        int32_t number;
+    } flags[] = {
+        {31, 3, true, 0}, {31, 0, true, 1}, {31, 5, false, 0},  // mode 3 the stored value; never worked out
+        {15, 3, true, 0}, {15, 1, false, 0}, {15, 0, true, 1},  // the catalog has none; the file has it
+        {27, 0, true, 0}, {28, 0, true, 0},                      // neither edited nor developed
+    };
+    for (const auto& c : flags) {
+        SCOPED_TRACE(testing::Message() << c.field << " mode " << c.mode);
+        EXPECT_EQ(asset.GetMetadataValue(c.field, value, c.mode), c.answers);
+        if (c.answers) {
+            EXPECT_TRUE(value.GetInt(&number));
+            EXPECT_EQ(number, c.number);
+        }
+    }
+    std::wstring text = L"x";
+    ASSERT_TRUE(asset.GetMetadataValue(25, value, 3));  // no develop settings yet
+    EXPECT_TRUE(value.GetText(text));
+    EXPECT_EQ(text, L"");
+
+    // The image type as the item of field 43's list.
+    ASSERT_TRUE(asset.GetMetadataValue(43, value, 3));
+    MetadataValueArray items;
+    ASSERT_TRUE(value.GetList(items));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].ID, 4307);
+    CAsset untyped(data.manager, data.folder.Path("b.xmp"), data.parent);
+    EXPECT_FALSE(untyped.GetMetadataValue(43, value, 0));  // type 0 is no item
+
+    // Categories of a catalogued asset only.
+    ASSERT_TRUE(asset.GetMetadataValue(23, value, 0));
+    std::vector<CategoryEntry> categories;
+    ASSERT_TRUE(value.GetCategories(categories));
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[1].id, 32);
+    EXPECT_EQ(categories[1].assigned, 1);
+    std::ofstream(data.folder.root / "new.jpg") << "n";
+    CAsset uncatalogued(data.manager, data.folder.Path("new.jpg"), data.parent);
+    EXPECT_FALSE(uncatalogued.GetMetadataValue(23, value, 0));
+    EXPECT_EQ(data.catalog.rows.count(data.folder.Path("new.jpg")), 0u);  // looked up, never added
+    auto excluded = std::make_shared<CFileFolder>(data.manager, data.folder.Path());
+    excluded->SetExcludedCache(true);
+    CAsset hidden(data.manager, data.folder.Path("a.jpg"), excluded);
+    const int requests = data.catalog.requests;
+    EXPECT_FALSE(hidden.GetMetadataValue(23, value, 0));
+    EXPECT_EQ(data.catalog.requests, requests);
+}
+
+// The EXIF date lives in its column: the setter's modes, a file that refuses the write, the kind
+// check, and a file scanned before.
+TEST(CAsset, ExifDateByMode) {
+    FieldData data;
+    CAsset& asset = data.asset;
+    const MetadataField* field = data.Field(76);
+    ASSERT_NE(field, nullptr);
+    const CDBTimestamp first = Day(2021, 5, 6), second = Day(2022, 7, 8);
+    MetadataValue value;
+    EXPECT_FALSE(asset.GetMetadataValue(76, value, 1));  // the catalog has none
+    EXPECT_FALSE(asset.GetMetadataValue(76, value, 3));  // nor does the record: no zero date
+
+    int writes = data.catalog.writes;
+    EXPECT_TRUE(asset.SetExifDate(first, 2));  // stored only
+    EXPECT_EQ(data.catalog.writes, writes);
+    ASSERT_TRUE(asset.GetMetadataValue(76, value, 3));
+    EXPECT_EQ(TicksOf(value), FileTimeToU64(first.GetFileTime()));
+    uint64_t ticks = FileTimeToU64(second.GetFileTime());
+    MetadataValue later;
+    ASSERT_TRUE(later.SetInt64(field, uint32_t(ticks), uint32_t(ticks >> 32)));
+    EXPECT_TRUE(asset.SetMetadataValue(76, later, 1));  // stored and written
+    EXPECT_EQ(data.catalog.writes, writes + 1);
+    EXPECT_EQ(FileTimeToU64(data.catalog.lastWritten.exifDate.GetFileTime()), ticks);
+
+    // a.jpg is no JPEG: the file refuses the date and the record keeps the one it had.
+    writes = data.catalog.writes;
+    EXPECT_FALSE(asset.SetExifDate(first, 0));
+    CDBTimestamp date;
+    ASSERT_TRUE(asset.GetExifDate(date, 3));
+    EXPECT_EQ(FileTimeToU64(date.GetFileTime()), ticks);
+    EXPECT_EQ(data.catalog.writes, writes);
+
+    // Metadata scanned before: mode 0 does not scan again, and answers nothing.
+    CAsset scanned(data.manager, data.folder.Path("a.jpg"), data.parent);
+    CDBAssetRec typed;
+    typed.ImageType = 7;
+    typed.PresentMask[0] = AssetMask1::ImageType;
+    scanned.MergeFrom(typed);
+    scanned.SetMetadataScanned(true);
+    EXPECT_FALSE(scanned.GetExifDate(date, 0));
+    // A type without the EXIF kind answers false in every mode.
+    CAsset plain(data.manager, data.folder.Path("b.xmp"), data.parent);
+    for (int mode : {0, 1, 2, 3}) EXPECT_FALSE(plain.GetMetadataValue(76, value, mode)) << mode;
+    EXPECT_FALSE(plain.SetExifDate(first, 0));
+}
+
+// Rated, info flag 4, forgetting what a scan gave, and the catalog update.
+TEST(CAsset, RecordSwitchesAndTheCatalogUpdate) {
+    FieldData data;
+    CAsset& asset = data.asset;
+    EXPECT_TRUE(asset.IsRated());  // the catalog's rating 3
+    data.catalog.rows[data.folder.Path("a.jpg")].rating = 0;
+    CAsset unrated(data.manager, data.folder.Path("a.jpg"), data.parent);
+    EXPECT_FALSE(unrated.IsRated());
+
+    const struct {
+        int64_t type;
+        int32_t flags;
+        bool flag4;
+    } infos[] = {{7, 4, true}, {7, 0xFB, false}, {1, 4, false}};  // type 1 is no readable image
+    for (const auto& c : infos) {
+        CAsset item(data.manager, data.folder.Path("a.jpg"), nullptr);
+        CDBAssetRec record;
+        record.ImageType = c.type;
+        record.Attributes = c.flags;
+        record.PresentMask[0] = AssetMask1::ImageType | AssetMask1::Attributes;
+        item.MergeFrom(record);
+        EXPECT_EQ(item.HasInfoFlag4(), c.flag4) << c.type << " " << c.flags;
+    }
+
+    // Forgetting the scan drops the field values and the EXIF date.
+    MetadataValue value;
+    ASSERT_TRUE(asset.SetMetadataValue(120, MetadataValue(data.Field(120), std::wstring(L"Leica")), 2));
+    ASSERT_TRUE(asset.SetExifDate(Day(2020, 1, 2), 2));
+    EXPECT_TRUE(asset.ForgetScannedMetadata());
+    EXPECT_FALSE(asset.GetMetadataValue(120, value, 3));
+    CDBTimestamp date = Day(2000, 1, 1);
+    EXPECT_TRUE(asset.GetExifDate(date, 3));
+    EXPECT_EQ(FileTimeToU64(date.GetFileTime()), 0u);
+    EXPECT_FALSE(asset.GetExifDate(date, 1));  // not known: asked of the catalog, which has none
+
+    // The catalog update writes the record and says whether it did; an excluded item answers true
+    // and sends nothing.
+    asset.SetRating(2, 2);
+    EXPECT_TRUE(asset.UpdateCatalog(false, false));
+    EXPECT_EQ(data.catalog.rows[data.folder.Path("a.jpg")].rating, 2);
+    std::ofstream(data.folder.root / "n.jpg") << "n";
+    CAsset fresh(data.manager, data.folder.Path("n.jpg"), data.parent);
+    EXPECT_FALSE(fresh.UpdateCatalog(false, false));  // not catalogued, not to be added: nothing written
+    EXPECT_EQ(data.catalog.rows.count(data.folder.Path("n.jpg")), 0u);
+    EXPECT_TRUE(fresh.UpdateCatalog(true, false));
+    EXPECT_EQ(data.catalog.rows.count(data.folder.Path("n.jpg")), 1u);
+    auto excluded = std::make_shared<CFileFolder>(data.manager, data.folder.Path());
+    excluded->SetExcludedCache(true);
+    CAsset hidden(data.manager, data.folder.Path("x.jpg"), excluded);
+    const int requests = data.catalog.requests;
+    EXPECT_TRUE(hidden.UpdateCatalog(true, true));
+    EXPECT_EQ(data.catalog.requests, requests);
+}
+
+// One thread moves an asset back and forth while another reads where it is: every read sees one
+// whole place, the path and the name of the same move.
+TEST(CAsset, ReadersSeeWholeMoves) {
+    FieldData data;
+    CAsset& asset = data.asset;
+    fs::create_directories(data.folder.root / "sub");
+    auto sub = std::make_shared<CFileFolder>(data.manager, data.folder.Path("sub"));
+    const std::wstring places[] = {data.folder.Path("a.jpg"), data.folder.Path("sub/long-name-of-the-moved-file.jpg")};
+    std::atomic<bool> done{false};
+    std::thread mover([&] {
+        for (int i = 0; i < 2000; ++i) asset.SetPath(places[i % 2 == 0 ? 1 : 0], i % 2 == 0 ? sub : data.parent);
+        done = true;
+    });
+    int mismatches = 0;
+    while (!done) {
+        const std::wstring path = asset.GetPath();
+        if (path != places[0] && path != places[1]) ++mismatches;
+        const std::wstring name = asset.GetName(), folder = asset.GetFolderPath();
+        if (name != L"a.jpg" && name != L"long-name-of-the-moved-file.jpg") ++mismatches;
+        if (folder != data.folder.Path() && folder != data.folder.Path("sub")) ++mismatches;
+        asset.IsExcluded();
+    }
+    mover.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(asset.GetPath(), places[0]);
+
+    // The same through a file item that the data manager renames meanwhile: the item's asset
+    // is always the one asset, at one of the two paths.
+    std::ofstream(data.folder.root / "g.jpg") << "g";
+    const std::wstring names[] = {data.folder.Path("g.jpg"), data.folder.Path("h.jpg")};
+    const DirEntryRefCountPtr item = data.manager.GetDirEntry(names[0]);
+    ASSERT_FALSE(item.IsNull());
+    const std::shared_ptr<CAsset> one = item->GetAsset();
+    done = false;
+    std::thread renamer([&] {
+        for (int i = 0; i < 500; ++i) data.manager.RenameCachedItems(names[i % 2], names[(i + 1) % 2], false);
+        done = true;
+    });
+    while (!done) {
+        const std::shared_ptr<CAsset> now = item->GetAsset();
+        const std::wstring path = now->GetPath();
+        if (now != one || (path != names[0] && path != names[1])) ++mismatches;
+    }
+    renamer.join();
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(item->GetAsset()->GetPath(), names[0]);
+    item->DetachFromDataManager();
 }

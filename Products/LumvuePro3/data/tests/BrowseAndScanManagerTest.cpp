@@ -493,7 +493,8 @@ TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAsse
     EXPECT_EQ(log.Of(windowA, kPartial).front().a, 1);
     std::vector<int64_t> progress;
     for (const Event& e : log.Of(windowA, kProgress)) progress.push_back(e.a);
-    EXPECT_EQ(progress, (std::vector<int64_t>{0, 75})) << "at the start and after three of four runs";
+    EXPECT_EQ(progress, (std::vector<int64_t>{0, 25, 50, 75}))
+        << "at the start, as each waiting \"all of\" run ends, and after the first added run";
     ASSERT_EQ(log.Count(windowA, kFiltered), 1) << "the last search delivers";
     EXPECT_EQ(log.Of(windowA, kFiltered).front().a, 1);
     EXPECT_EQ(log.Count(windowA, kResults), 1);
@@ -508,6 +509,144 @@ TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAsse
     EXPECT_EQ(log.Of(windowB, kFiltered).front().a, 0);
     EXPECT_EQ(log.Count(windowB, kPartial) + log.Count(windowB, kResults), 0);
     EXPECT_EQ(manager.GetListingCount(), 0);
+}
+
+// The catalog streams a search's assets from its own thread in batches: with plain finish each
+// batch but the last goes out as a partial table when it arrives, the last as the filtered table
+// after the results; without plain finish the task gets every item, in the catalog's order.
+TEST_F(BrowseAndScanTest, StreamedBatchesArriveInOrder) {
+    QueryCatalog fixture(root);
+    fixture.catalog.streamBatch = 2;
+    CDataManager dm(&fixture.catalog);
+    CBrowseAndScanManager manager(&dm);
+    CBrowseParam browse;
+    browse.browseKind = kBrowseQueryPlain;
+    browse.text = L"n";
+    manager.StartBrowse(browse, &windowA);
+    ASSERT_TRUE(log.WaitFor(windowA, kPlain));
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+    EXPECT_EQ(fixture.catalog.batchesSent, 3);
+    std::vector<std::pair<int, int64_t>> order;
+    for (const Event& e : log.events)
+        if (e.window == windowA && e.kind != kPlain) order.emplace_back(e.kind, e.a);
+    const std::vector<std::pair<int, int64_t>> expected = {
+        {kProgress, 0}, {kProgress, 40}, {kPartial, 2}, {kProgress, 80}, {kPartial, 2}, {kResults, -1}, {kFiltered, 1}};
+    EXPECT_EQ(order, expected);
+    const std::vector<std::wstring> all = {L"n1.jpg", L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"};
+    EXPECT_EQ(Names(manager.GetListedItems()), all);
+
+    browse.browseKind = kBrowseQuery;
+    manager.StartBrowse(browse, &windowB);
+    ASSERT_TRUE(log.WaitFor(windowB, kFinished));
+    const auto* task = static_cast<const CBrowseScanTask*>(
+        reinterpret_cast<const void*>(log.Of(windowB, kFinished).front().b));
+    const auto found = manager.GetTaskList().Find(task);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(Names(found->GetItems()), all);
+    EXPECT_EQ(log.Count(windowB, kPartial) + log.Count(windowB, kFiltered), 0);
+    EXPECT_EQ(manager.CancelAllAndWait(), 1);
+}
+
+// A cancel between two batches, and a failing batch, stop the stream: the catalog sends nothing
+// after the batch that was refused, the browser thread is released, and no results go out.
+TEST_F(BrowseAndScanTest, CancelOrFailureBetweenBatchesStopsTheStream) {
+    const struct Case {
+        const char* what;
+        size_t cancelAt, failAt;
+        int partials;
+        int filtered;  // empty filtered tables
+    } cases[] = {
+        {"cancelled before the third batch", 2, SIZE_MAX, 2, 0},
+        {"failing at the second batch", SIZE_MAX, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        QueryCatalog fixture(root);
+        fixture.catalog.streamBatch = 1;
+        fixture.catalog.failAt = c.failAt;
+        CDataManager dm(&fixture.catalog);
+        CBrowseAndScanManager manager(&dm);
+        fixture.catalog.beforeBatch = [&manager, &c](size_t index) {
+            if (index == c.cancelAt) manager.CancelAll();
+        };
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x200 + c.partials);
+        CBrowseParam browse;
+        browse.browseKind = kBrowseQueryPlain;
+        browse.text = L"n";
+        manager.StartBrowse(browse, &window);
+        for (int i = 0; i < 5000 && !fixture.catalog.streamStopped; ++i) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(fixture.catalog.streamStopped) << c.what;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1) << c.what;
+        EXPECT_EQ(fixture.catalog.batchesSent, std::min(c.cancelAt, c.failAt) + 1) << c.what;
+        EXPECT_EQ(log.Count(window, kPartial), c.partials) << c.what;
+        EXPECT_EQ(log.Count(window, kFiltered), c.filtered) << c.what;
+        if (c.filtered) {
+            EXPECT_EQ(log.Of(window, kFiltered).front().a, 0) << c.what;
+        }
+        EXPECT_EQ(log.Count(window, kResults), 0) << c.what;
+        EXPECT_EQ(manager.GetListingCount(), 0) << c.what;
+    }
+}
+
+// The combined search merges whole runs, however the catalog splits them into batches.
+TEST_F(BrowseAndScanTest, CombinedSearchInBatchesMergesWholeRuns) {
+    for (const size_t batch : {size_t(0), size_t(1), size_t(2)}) {
+        QueryCatalog fixture(root);
+        fixture.catalog.streamBatch = batch;
+        CDataManager dm(&fixture.catalog);
+        CBrowseAndScanManager manager(&dm);
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x300 + batch);
+        CBrowseParam browse;
+        browse.browseKind = kBrowseQueryPlain;
+        browse.queryKind = 3;
+        browse.searches = {SearchOfCategory(13, false), SearchOfCategory(11, true), SearchOfCategory(14, false),
+                           SearchOfCategory(12, true)};
+        manager.StartBrowse(browse, &window);
+        ASSERT_TRUE(log.WaitFor(window, kPlain)) << batch;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1);
+        EXPECT_EQ(Names(manager.GetListedItems()), (std::vector<std::wstring>{L"n3.jpg", L"n4.jpg"})) << batch;
+        ASSERT_EQ(log.Count(window, kFiltered), 1) << batch;
+        int64_t partialItems = 0;
+        for (const Event& e : log.Of(window, kPartial)) partialItems += e.a;
+        EXPECT_EQ(partialItems + log.Of(window, kFiltered).front().a, 2) << batch;
+    }
+}
+
+// A category query lists the category's assets from their join records and tags each item with
+// its place in the category; an empty category asks for no records at all.
+TEST_F(BrowseAndScanTest, CategoryQueryTagsEachItemWithItsPlaceInTheCategory) {
+    QueryCatalog fixture(root);
+    CDataManager dm(&fixture.catalog);
+    IdentifiedVolume volume(dm);
+    const std::vector<int64_t>& ids = fixture.ids;
+    fixture.catalog.sortOrders = {{{12, ids[1]}, 30}, {{12, ids[2]}, 10}, {{12, ids[3]}, 20}};
+    CBrowseAndScanManager manager(&dm);
+    for (const int64_t id : {int64_t(12), int64_t(99)}) {
+        fixture.catalog.ResetCounts();
+        const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x400 + id);
+        CDBCategoryRec category;
+        category.ID = id;
+        CBrowseParam browse;
+        browse.browseKind = kBrowseQuery;
+        browse.queryKind = 1;
+        browse.categories.emplace_back(category);
+        manager.StartBrowse(browse, &window);
+        ASSERT_TRUE(log.WaitFor(window, kFinished)) << id;
+        EXPECT_EQ(manager.CancelAllAndWait(), 1);
+        EXPECT_EQ(fixture.catalog.Count("GetCategoryAssetJoinList"), 1) << id;
+        const CDirRefTable listed = manager.GetListedItems();
+        if (id == 99) {
+            EXPECT_EQ(fixture.catalog.Count("GetAssetList"), 0);
+            EXPECT_EQ(listed.GetCount(), 0);
+            continue;
+        }
+        EXPECT_EQ(fixture.catalog.Count("GetAssetList"), 1);
+        std::vector<std::pair<std::wstring, int32_t>> tags;
+        for (int32_t i = 0; i < listed.GetCount(); ++i)
+            tags.emplace_back(listed.GetAt(i)->GetName(), listed.GetAt(i)->GetAsset()->GetCustomSortPosition());
+        const std::vector<std::pair<std::wstring, int32_t>> expected = {
+            {L"n2.jpg", 30}, {L"n3.jpg", 10}, {L"n4.jpg", 20}, {L"n5.jpg", 0}};
+        EXPECT_EQ(tags, expected);
+    }
 }
 
 // Counts the refinement pass's items.

@@ -5,6 +5,7 @@
 
 #ifdef LUMVUE_CODEC_PLUGINS
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "SchemeCatalog.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
+#include "Win/WinTime.h"
 #include "TestVolumes.h"
 
 namespace fs = std::filesystem;
@@ -95,6 +97,7 @@ protected:
             return plugIns_->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
         });
         task_ = CBrowseScanTask::Create(&manager_, nullptr, CBrowseScanTask::kReportNone, nullptr);
+        task_->SetDeliver(true, false);  // as the manager's scans for a view
         CScanParam scan;
         scan.thumbWidth = 160;
         scan.thumbHeight = 120;
@@ -417,8 +420,8 @@ TEST_F(Decoding, DevelopedRoutesOfARawFile) {
     EXPECT_FALSE(IsDevelopedRaw(*param_, item)) << "only with the catalog option";
 
     // Without a developed version: the file decoded whole, fitted into the cell.
-    EXPECT_FALSE(DevelopedThumbnail(*param_, item));
-    ASSERT_TRUE(FirstRefreshThumbnail(*param_, item));
+    EXPECT_FALSE(DevelopedThumbnail(*param_, item, true));
+    ASSERT_TRUE(FirstRefreshThumbnail(*param_, item, true));
     CDIBPtr picture = Cached(item);
     ASSERT_FALSE(picture.IsNull());
     EXPECT_EQ(picture->GetWidth(), 160);
@@ -435,7 +438,7 @@ TEST_F(Decoding, DevelopedRoutesOfARawFile) {
     // catalogued, which excluded the folder again.
     catalogued->SetExcludedCache(false);
     cache_.Remove(item);
-    ASSERT_TRUE(DevelopedThumbnail(*param_, item));
+    ASSERT_TRUE(DevelopedThumbnail(*param_, item, true));
     CDIBPtr developed;
     cache_.Lookup(item, 320, 320, developed, true);
     ASSERT_FALSE(developed.IsNull());
@@ -445,6 +448,251 @@ TEST_F(Decoding, DevelopedRoutesOfARawFile) {
     CDBTimestamp rawDate;
     ASSERT_TRUE(item->GetAsset()->GetRawDate(rawDate, 3));
     EXPECT_FALSE(rawDate.IsEmpty());
+}
+
+// The item scan shows a file's developed version in its place where the file has a current one:
+// a file the program does not write by having it; one it writes only once its original was kept.
+TEST_F(Decoding, TheItemScanShowsTheDevelopedVersion) {
+    manager_.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".cr2"); });
+    const std::shared_ptr<CVirtualFolder> catalogued = manager_.MakeFolderObject(win::Utf8ToWide(folder_.string()));
+    catalogued->SetExcludedCache(false);
+    fs::rename(MakeJpeg("raw.jpg", 1600, 1200, kMain), folder_ / "IMG_0002.cr2");
+    const DirEntryRefCountPtr raw = Item(folder_ / "IMG_0002.cr2");
+    const DirEntryRefCountPtr jpeg = Item(MakeJpeg("photo.jpg", 1600, 1200, kMain));
+    ASSERT_TRUE(raw && jpeg);
+    for (const DirEntryRefCountPtr& item : {raw, jpeg}) EXPECT_FALSE(UsesDevelopedImage(item, true)) << "none developed";
+
+    const Colour developedColour{200, 40, 40};
+    Image source(win::Utf8ToWide(MakeJpeg("developed.jpg", 800, 400, developedColour).string()).c_str());
+    ASSERT_TRUE(source.Decode(ImageLoadOptions()));
+    for (const DirEntryRefCountPtr& item : {raw, jpeg})
+        ASSERT_TRUE(CDevelopedController(&manager_).SaveDevelopedVersion(item, source.GetPageDIB(), false, nullptr));
+    catalogued->SetExcludedCache(false);  // the save asked for the test volume's root, which has no identity
+    EXPECT_TRUE(UsesDevelopedImage(raw, true));
+    EXPECT_FALSE(UsesDevelopedImage(jpeg, true)) << "an editable file without its original";
+    fs::create_directories(fs::path(COriginalsController::GetOriginalsFolderPath(jpeg->GetPath())));
+    fs::copy_file(folder_ / "photo.jpg", fs::path(COriginalsController::GetOriginalPath(jpeg->GetPath())));
+    EXPECT_TRUE(UsesDevelopedImage(jpeg, true)) << "its original kept";
+
+    ASSERT_EQ(task_->GetScanKind(), 0);
+    for (const DirEntryRefCountPtr& item : {raw, jpeg}) {
+        FirstThumbnail(*param_, item, true);
+        const CDIBPtr picture = Cached(item);
+        ASSERT_FALSE(picture.IsNull());
+        EXPECT_EQ(picture->GetWidth(), 160);
+        EXPECT_EQ(picture->GetHeight(), 80) << "the developed version's shape, not the file's";
+        EXPECT_TRUE(Near(picture, 80, 40, developedColour));
+    }
+}
+
+// An item whose metadata reset throws, as an import that breaks off part-way does.
+class FailingImportEntry : public CDirEntry {
+public:
+    using CDirEntry::CDirEntry;
+    void ForgetMetadataValues() override { throw std::runtime_error("import broke off"); }
+};
+
+TEST_F(Decoding, AFailedImportKeepsItsResultOutOfTheCache) {
+    const fs::path file = MakeJpeg("a.jpg", 640, 480, kMain);
+    param_->importExifMetadata = 1;
+    const DirEntryRefCountPtr sound = Item(file);
+    const DirEntryRefCountPtr failing(
+        new FailingImportEntry(win::Utf8ToWide(file.string()), sound->GetFindData(), &manager_));
+    uint32_t flag = 0;
+    EXPECT_TRUE(MakeThumbnail(*param_, sound, ThumbnailSwitches{}, flag));
+    EXPECT_FALSE(Cached(sound).IsNull());
+    EXPECT_FALSE(MakeThumbnail(*param_, failing, ThumbnailSwitches{}, flag));
+    EXPECT_TRUE(Cached(failing).IsNull());
+    EXPECT_EQ(cache_.GetCount(), 1);
+}
+
+// An unavailable item is decoded for the largest display size; the catalog keeps that picture
+// and the one fitted into the cell, which the cache holds.
+TEST_F(Decoding, UnavailableItemsAreDecodedForTheLargestDisplaySize) {
+    struct KnownAssets : FakeCatalog {
+        int32_t LoadAsset(const std::wstring&, uint32_t, uint32_t, CDBAssetRec& record) override {
+            record.AssetID = 7;
+            return kCatalogCreated;
+        }
+    } catalog;
+    CDataManager offline(&catalog, {}, 1);
+    IdentifiedVolume volume(offline);
+    offline.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    const std::shared_ptr<CVirtualFolder> catalogued = offline.MakeFolderObject(win::Utf8ToWide(folder_.string()));
+    catalogued->SetExcludedCache(false);
+    CImageCache cache(&offline, uint64_t(1) << 30);
+    CScanParam scan;
+    scan.thumbWidth = 160;
+    scan.thumbHeight = 120;
+    scan.maxDisplayThumbSize = 320;
+    scan.thumbnailsShown = 1;
+    scan.imageCache = &cache;
+    const std::shared_ptr<CBrowseScanTask> task =
+        CBrowseScanTask::Create(&offline, nullptr, CBrowseScanTask::kReportNone, nullptr);
+    task->SetDeliver(true, false);
+    CScanThreadParam param(scan, task, &offline);
+    const DirEntryRefCountPtr item = offline.GetDirEntry(win::Utf8ToWide(MakeJpeg("b.jpg", 1600, 1200, kMain).string()));
+    ASSERT_TRUE(item && item->IsUnavailable());
+    uint32_t flag = 0;
+    ASSERT_TRUE(MakeThumbnail(param, item, ThumbnailSwitches{}, flag));
+    CDIBPtr cached;
+    ASSERT_TRUE(cache.Lookup(item, 160, 120, cached, true));
+    EXPECT_EQ(cached->GetWidth(), 160);
+    EXPECT_EQ(cached->GetHeight(), 120);
+    std::map<int32_t, std::pair<int32_t, int32_t>> sizes;  // by kind: 1 small, 2 large
+    for (const auto& [id, record] : catalog.thumbnails)
+        if (record.AssetID == 7) sizes[record.ThumbDefnID] = {record.Width, record.Height};
+    EXPECT_EQ(sizes[1], std::make_pair(160, 120));
+    EXPECT_EQ(sizes[2], std::make_pair(320, 240));
+}
+
+// A catalog that knows every asset as `assetID` (0: none) and, with `vouch`, records that the
+// asset's developed file at `developedPath` is current.
+struct ScanCatalog : FakeCatalog {
+    int32_t LoadAsset(const std::wstring&, uint32_t, uint32_t, CDBAssetRec& record) override {
+        record.AssetID = assetID;
+        struct stat st {};
+        if (vouch && ::stat(win::WideToUtf8(developedPath).c_str(), &st) == 0) {
+            record.DevelopSettingsUsed = kDBYes;
+            record.RawDate = CDBTimestamp(U64ToFileTime(kFileTimeUnixEpoch + uint64_t(st.st_mtim.tv_sec) * 10000000u +
+                                                        uint64_t(st.st_mtim.tv_nsec) / 100));
+            record.PresentMask[1] |= AssetMask2::DevelopSettingsUsed | AssetMask2::RawDate;
+        }
+        return kCatalogCreated;
+    }
+    std::map<int32_t, std::pair<int32_t, int32_t>> Sizes(int64_t id) const {  // by kind: 1 small, 2 large
+        std::map<int32_t, std::pair<int32_t, int32_t>> sizes;
+        for (const auto& [key, record] : thumbnails)
+            if (record.AssetID == id) sizes[record.ThumbDefnID] = {record.Width, record.Height};
+        return sizes;
+    }
+    int64_t assetID = 7;
+    bool vouch = false;
+    std::wstring developedPath;
+};
+
+// A scan over a catalogued folder of the test's own data manager, with its own cache.
+struct CataloguedScan {
+    explicit CataloguedScan(const fs::path& folder, int32_t kind, CPlugInManager* plugIns) {
+        manager.SetImageTest([plugIns](const std::wstring& name) {
+            return plugIns->GetFormatByPath(name.c_str()) != PI_FORMAT_UNKNOWN;
+        });
+        manager.SetRawSidecarTest([](const std::wstring& path) { return path.ends_with(L".cr2"); });
+        listing = manager.MakeFolderObject(win::Utf8ToWide(folder.string()));
+        listing->SetExcludedCache(false);
+        CScanParam scan;
+        scan.thumbWidth = 160;
+        scan.thumbHeight = 120;
+        scan.thumbnailsShown = 1;
+        scan.imageCache = &cache;
+        task = CBrowseScanTask::Create(&manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
+        task->SetScanKind(kind);
+        task->SetDeliver(true, false);
+        param = std::make_unique<CScanThreadParam>(scan, task, &manager);
+    }
+    DirEntryRefCountPtr Item(const fs::path& path) { return manager.GetDirEntry(win::Utf8ToWide(path.string())); }
+    CDIBPtr Cached(const DirEntryRefCountPtr& item) {
+        CDIBPtr picture;
+        cache.Lookup(item, 160, 120, picture, true);
+        return picture;
+    }
+
+    ScanCatalog catalog;
+    CDataManager manager{&catalog};
+    IdentifiedVolume volume{manager};
+    std::shared_ptr<CVirtualFolder> listing;  // held, so that its catalogued state stays
+    CImageCache cache{&manager, uint64_t(1) << 30};
+    std::shared_ptr<CBrowseScanTask> task;
+    std::unique_ptr<CScanThreadParam> param;
+};
+
+// A first thumbnail goes into the catalog as the asset's small thumbnail where the catalog keeps
+// the item, and into the cache when the task delivers to a view.
+TEST_F(Decoding, FirstThumbnailsReachTheCatalogAndTheCache) {
+    struct Case {
+        const char* name;
+        bool excluded;
+        int64_t assetID;
+        bool deliver;
+        bool catalogued, cached;
+    } cases[] = {
+        {"catalogued", false, 7, true, true, true},
+        {"excluded folder", true, 7, true, false, true},
+        {"no catalog record", false, 0, true, false, true},
+        {"a task that delivers nothing", false, 7, false, true, false},
+    };
+    CataloguedScan scan(folder_, 0, plugIns_);
+    int row = 0;
+    for (const Case& c : cases) {
+        scan.catalog.thumbnails.clear();
+        scan.catalog.assetID = c.assetID;
+        scan.listing->SetExcludedCache(c.excluded);
+        scan.task->SetDeliver(c.deliver, false);
+        const DirEntryRefCountPtr item = scan.Item(MakeJpeg("p" + std::to_string(row++) + ".jpg", 640, 480, kMain));
+        ASSERT_TRUE(item) << c.name;
+        FirstThumbnail(*scan.param, item, true);
+        const auto sizes = scan.catalog.Sizes(7);
+        EXPECT_EQ(sizes.count(1) == 1, c.catalogued) << c.name;
+        if (c.catalogued) {
+            EXPECT_EQ(sizes.at(1), std::make_pair(160, 120)) << c.name;
+        }
+        EXPECT_EQ(sizes.count(2), 0u) << c.name << ": a picture at the cell size has no large one";
+        const CDIBPtr cached = scan.Cached(item);
+        EXPECT_EQ(!cached.IsNull(), c.cached) << c.name;
+        if (c.cached) {
+            EXPECT_TRUE(Near(cached, 80, 60, kMain)) << c.name;
+        }
+    }
+
+    // Only a visible item's picture pushes another out of a full cache.
+    scan.listing->SetExcludedCache(false);
+    scan.task->SetDeliver(true, false);
+    scan.cache.RemoveAll();
+    scan.cache.SetCapacity(1);
+    const DirEntryRefCountPtr first = scan.Item(folder_ / "p0.jpg"), second = scan.Item(folder_ / "p1.jpg");
+    FirstThumbnail(*scan.param, first, true);
+    FirstThumbnail(*scan.param, second, false);
+    EXPECT_FALSE(scan.Cached(first).IsNull());
+    EXPECT_TRUE(scan.Cached(second).IsNull());
+    FirstThumbnail(*scan.param, second, true);
+    EXPECT_TRUE(scan.Cached(first).IsNull());
+    EXPECT_FALSE(scan.Cached(second).IsNull());
+}
+
+// The ordered scan's make-now route shows a file's developed version when the record the catalog
+// answered vouches for it, or regardless of the record when the catalog found the record changed.
+TEST_F(Decoding, TheOrderedScanShowsTheDevelopedVersionByTheChangedBit) {
+    CataloguedScan scan(folder_, 1, plugIns_);
+    fs::rename(MakeJpeg("raw.jpg", 1600, 1200, kMain), folder_ / "IMG_0003.cr2");
+    const DirEntryRefCountPtr item = scan.Item(folder_ / "IMG_0003.cr2");
+    ASSERT_TRUE(item);
+    const Colour developedColour{200, 40, 40};
+    Image source(win::Utf8ToWide(MakeJpeg("developed.jpg", 800, 400, developedColour).string()).c_str());
+    ASSERT_TRUE(source.Decode(ImageLoadOptions()));
+    ASSERT_TRUE(CDevelopedController(&scan.manager).SaveDevelopedVersion(item, source.GetPageDIB(), false, nullptr));
+    scan.listing->SetExcludedCache(false);  // the save asked for the test volume's root, which has no identity
+    ASSERT_TRUE(CDevelopedController(&scan.manager).GetDevelopedPath(item, scan.catalog.developedPath));
+
+    struct Case {
+        uint16_t state;
+        bool vouch;
+        bool developed;
+    } cases[] = {
+        {kStateMake, false, false},
+        {kStateMake | kStateWrite, false, true},
+        {kStateMake, true, true},
+        {kStateMake | kStateWrite, true, true},
+    };
+    for (const Case& c : cases) {
+        scan.catalog.scanState = c.state;
+        scan.catalog.vouch = c.vouch;
+        scan.cache.RemoveAll();
+        FirstThumbnail(*scan.param, item, true);
+        const CDIBPtr picture = scan.Cached(item);
+        ASSERT_FALSE(picture.IsNull()) << c.state << " " << c.vouch;
+        EXPECT_EQ(picture->GetHeight(), c.developed ? 80 : 120) << c.state << " " << c.vouch;
+        EXPECT_TRUE(Near(picture, 80, 40, c.developed ? developedColour : kMain)) << c.state << " " << c.vouch;
+    }
 }
 
 TEST_F(Decoding, ImageProxyDevelopsIntoTheStore) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <memory>
 
 #define ENTER(request)                         \
     std::lock_guard lock(m_mutex);             \
@@ -9,6 +10,10 @@
 
 namespace {
 constexpr int32_t kOK = 513;
+}
+
+FakeCatalog::~FakeCatalog() {
+    for (std::thread& stream : m_streams) stream.join();
 }
 
 int32_t FakeCatalog::Enter(const char* request) {
@@ -444,6 +449,8 @@ int32_t FakeCatalog::GetCategoryAssetJoinList(int64_t id, bool subcategories,
             CDBJoinCategoryAssetRec join;
             join.CategoryID = category;
             join.AssetID = asset;
+            if (const auto order = sortOrders.find({category, asset}); order != sortOrders.end())
+                join.SortOrder = order->second;
             joins.push_back(join);
         }
     return kOK;
@@ -551,6 +558,32 @@ int32_t FakeCatalog::GetAssetList(const AssetQuery& query, AssetRecordList& out)
         record->FullPath = asset.folder;
         out.push_back(std::move(record));
     }
+    return kOK;
+}
+
+int32_t FakeCatalog::StreamAssetQuery(const AssetQuery& query, AssetBatchCallback callback) {
+    if (streamBatch == 0) return CNullCatalog::StreamAssetQuery(query, std::move(callback));
+    auto records = std::make_shared<AssetRecordList>();
+    const int32_t status = GetAssetList(query, *records);
+    std::lock_guard lock(m_mutex);
+    m_streams.emplace_back([this, status, records, callback = std::move(callback)] {
+        const size_t total = records->size();
+        for (size_t index = 0, done = 0;; ++index) {
+            if (beforeBatch) beforeBatch(index);
+            AssetRecordList batch;
+            const size_t end = std::min(total, done + streamBatch);
+            for (; done < end; ++done) batch.push_back(std::move((*records)[done]));
+            const bool failing = status != kOK || index >= failAt;
+            const bool final = failing || done == total;
+            ++batchesSent;
+            const int32_t progress = total ? int32_t(100 * done / total) : 100;
+            if (callback(failing ? (status != kOK ? status : failStatus) : kOK, progress, batch, final)) {
+                streamStopped = true;
+                return;
+            }
+            if (final) return;
+        }
+    });
     return kOK;
 }
 

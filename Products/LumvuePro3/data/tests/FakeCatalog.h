@@ -3,11 +3,14 @@
 // is counted. Thread-safe: one lock around each request.
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -15,6 +18,8 @@
 
 class FakeCatalog : public CNullCatalog {
 public:
+    ~FakeCatalog() override;
+
     // From now on the request answers `status` without doing anything; 0 undoes it.
     void Script(const std::string& request, int32_t status);
     int Count(const std::string& request) const;
@@ -39,6 +44,15 @@ public:
     int32_t versionKind = 13;            // GetNorrithVersion's answer
     int32_t convertStatus = 513;
     std::function<void(const std::wstring&)> onConvert;  // runs inside ConvertDatabase
+    // Streamed queries: with a batch size, StreamAssetQuery answers GetAssetList's records on a
+    // thread of its own in batches of that size, calling `beforeBatch` with each batch's index
+    // first; from batch `failAt` on it answers `failStatus` instead. 0: the whole list at once.
+    size_t streamBatch = 0;
+    std::function<void(size_t)> beforeBatch;
+    size_t failAt = SIZE_MAX;
+    int32_t failStatus = 1025;
+    std::atomic<int> batchesSent{0};
+    std::atomic<bool> streamStopped{false};  // a callback asked to stop
 
     // The state, under the lock of the caller's choice (tests read it between requests).
     std::vector<CDBFileTypeRec> fileTypes;
@@ -46,6 +60,7 @@ public:
     std::vector<CDBFolderRootRec> roots;
     std::map<int64_t, CDBCategoryRec> categories;
     std::map<int64_t, std::set<int64_t>> categoryAssets;
+    std::map<std::pair<int64_t, int64_t>, int32_t> sortOrders;  // by category and asset
     std::map<int64_t, CDBThumbnailRec> thumbnails;  // by thumbnail ID
     std::vector<std::pair<int64_t, int64_t>> fileTypeFieldSets;
     std::vector<std::pair<int64_t, int64_t>> fileTypeAssetTypes;
@@ -113,6 +128,7 @@ public:
     int32_t GetAutoCategoryItems(int64_t, std::vector<std::wstring>&) override;
     int32_t GetDateCount(const DateFilter&, int64_t&, int64_t&) override;
     int32_t GetAssetList(const AssetQuery&, AssetRecordList&) override;
+    int32_t StreamAssetQuery(const AssetQuery&, AssetBatchCallback) override;
     int32_t BackupCatalog(const std::wstring&) override;
     int32_t GetNorrithVersion(const std::wstring&, int32_t&) override;
     int32_t ConvertDatabase(const std::wstring&, int32_t, const CDBConverterIDs&, const std::wstring&) override;
@@ -132,4 +148,5 @@ private:
     std::map<int64_t, Asset> m_assets;
     std::map<std::wstring, std::set<int>> m_holds;  // hold kinds per catalog
     int64_t m_lastID = 100;
+    std::vector<std::thread> m_streams;  // joined when the catalog goes
 };

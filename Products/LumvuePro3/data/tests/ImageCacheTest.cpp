@@ -126,4 +126,86 @@ TEST_F(ImageCacheTest, ConcurrentMissesShareOneEntry) {
     EXPECT_EQ(cached, cache.GetCount());  // map and list agree
 }
 
+TEST(ImageCacheFit, FitModeByTheCacheAnswerAndTheItemsAvailability) {
+    struct Case {
+        const char* what;
+        int32_t cached;
+        bool fit, unavailable;
+        int32_t minWidth, minHeight;
+        bool expected;
+    } cases[] = {
+        {"cached smaller, fit asked", 2, true, false, 0, 0, true},
+        {"cached smaller, unavailable item", 2, false, true, 0, 0, true},
+        {"cached smaller, neither", 2, false, false, 0, 0, false},
+        {"not cached: the fit flag alone does not fit", 0, true, false, 80, 60, false},
+        {"not cached, unavailable, least size below both ways", 0, false, true, 80, 60, true},
+        {"not cached, unavailable, least width not below", 0, false, true, 160, 60, false},
+        {"not cached, unavailable, least height not below", 0, false, true, 80, 120, false},
+        {"cached as asked", 1, true, true, 0, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CImageCache::ChooseFitMode(c.cached, c.fit, c.unavailable, c.minWidth, c.minHeight, 160, 120),
+                  c.expected)
+            << c.what;
+}
+
+TEST_F(ImageCacheTest, PreparedPicturesAreFittedOnlyInTheFitMode) {
+    // The loader stands in for the catalog's thumbnail, 400 x 300.
+    CImageCache cache(&dm, kGiB);
+    cache.SetLoader([](const DirEntryRefCountPtr&, int32_t, int32_t) { return Picture(400, 300); });
+    CDataManager offline(nullptr, {}, 1);
+    const DirEntryRefCountPtr unavailable = offline.GetDirEntry(win::Utf8ToWide((root / "p0.jpg").string()));
+    // Catalogued folders (only a catalogued item's thumbnail is looked up).
+    const std::shared_ptr<CVirtualFolder> folders[] = {dm.MakeFolderObject(win::Utf8ToWide(root.string())),
+                                                       offline.MakeFolderObject(win::Utf8ToWide(root.string()))};
+    for (const auto& folder : folders) folder->SetExcludedCache(false);
+    struct Case {
+        const char* what;
+        DirEntryRefCountPtr item;
+        bool fit;
+        int32_t width;
+    } cases[] = {
+        {"available, not cached: as stored", items[0], false, 400},
+        {"unavailable with a least size below the one asked", unavailable, false, 160},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(cache.PrepareImage(c.item, 160, 120, 80, 60, false, false, c.fit), 2) << c.what;
+        CDIBPtr picture;
+        ASSERT_TRUE(cache.Lookup(c.item, 160, 120, picture, true)) << c.what;
+        EXPECT_EQ(picture->GetWidth(), c.width) << c.what;
+        EXPECT_EQ(cache.PrepareImage(c.item, 160, 120, 80, 60, false, false, c.fit), 1) << c.what << ": cached";
+    }
+    // Without a stored thumbnail and without decoding, nothing is prepared.
+    CImageCache bare(&dm, kGiB);
+    EXPECT_EQ(bare.PrepareImage(items[1], 160, 120, 0, 0, false, false, true), 0);
+    EXPECT_EQ(bare.GetCount(), 0);
+}
+
+TEST_F(ImageCacheTest, ScaledStoresFitTheLargestSideThenTheCell) {
+    CImageCache cache(&dm, kGiB);
+    struct Case {
+        int width, height, largest;
+        int expectedWidth, expectedHeight;
+    } cases[] = {
+        {1000, 500, 320, 160, 80},
+        {300, 400, 320, 90, 120},
+        {100, 50, 320, 100, 50},  // never enlarged
+        {600, 600, 0, 120, 120},  // no largest side: the cell alone
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_TRUE(cache.StoreScaledImage(items[i], 160, 120, c.largest, Picture(c.width, c.height), true, 0, true,
+                                           true))
+            << i;
+        CDIBPtr picture;
+        ASSERT_TRUE(cache.Lookup(items[i], 160, 120, picture, true)) << i;
+        EXPECT_EQ(picture->GetWidth(), c.expectedWidth) << i;
+        EXPECT_EQ(picture->GetHeight(), c.expectedHeight) << i;
+    }
+    EXPECT_FALSE(cache.StoreScaledImage(items[5], 160, 120, 320, Picture(), false, 0, true, true))
+        << "without the store flag nothing is cached";
+    EXPECT_FALSE(cache.StoreScaledImage(items[6], 160, 120, 320, CDIBPtr(), true, 0, true, true));
+    EXPECT_EQ(cache.GetCount(), 4);
+}
+
 }  // namespace

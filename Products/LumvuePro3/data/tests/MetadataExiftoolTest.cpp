@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,8 @@
 #include <thread>
 
 #include "Data/Asset.h"
+#include "Data/BrowseParams.h"
+#include "Data/BrowseScanTask.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
 #include "Data/MetadataImport.h"
@@ -23,6 +26,8 @@
 #include "Data/MetadataWriteBack.h"
 #include "Data/Originals.h"
 #include "Data/Sidecar.h"
+#include "Data/Thumbnails.h"
+#include "Metadata/MetadataKinds.h"
 #include "ImageDocument/Image.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageLib/DIBManager.h"
@@ -257,6 +262,42 @@ TEST(MetadataExiftool, ScanOfEveryFieldStartsAfresh) {
     EXPECT_EQ(ValueText(item, 366), L"Oslo");
     EXPECT_EQ(ValueText(item, 52), L"Pier");
     fs::remove(sidecar);
+}
+
+// A file that is no image has no decoder to read it: the thumbnail step still imports what its
+// sidecar (written by exiftool) says, after forgetting the values the item had, and only when the
+// scan asks for imports.
+TEST(MetadataExiftool, FileThatIsNoImageTakesItsSidecar) {
+    SchemeManager data;
+    const fs::path clip = g_codecs->dir / "harbour.mov";
+    { std::ofstream(clip) << "not a picture"; }
+    const DirEntryRefCountPtr item = data.manager.GetDirEntry(win::Utf8ToWide(clip.string()));
+    const fs::path sidecar = win::WideToUtf8(item->GetXmpSidecarPath());
+    ASSERT_EQ(std::system(("exiftool -q -q -XMP-dc:Title='Harbour film' -XMP-xmp:Rating=3 -o " + Quote(sidecar)).c_str()),
+              0);
+    ASSERT_EQ(ExiftoolRead(sidecar, "Title"), "Harbour film");
+    ASSERT_FALSE(data.manager.IsImageFile(item->GetName()));
+    const struct {
+        int importExif;
+        const wchar_t *title, *rating, *notes;
+    } cases[] = {{0, L"", L"", L"stale notes"}, {1, L"Harbour film", L"3", L""}};  // "": no value
+    for (const auto& c : cases) {
+        MetadataValue stale;
+        ASSERT_TRUE(stale.SetString(data.handler->GetField(20), L"stale notes"));
+        item->SetMetadataValue(20, stale, 2, true);
+        CScanParam scan;
+        scan.importExifMetadata = c.importExif;
+        const std::shared_ptr<CBrowseScanTask> task =
+            CBrowseScanTask::Create(&data.manager, nullptr, CBrowseScanTask::kReportNone, nullptr);
+        CScanThreadParam param(scan, task, &data.manager);
+        uint32_t flag = 0;
+        EXPECT_TRUE(MakeThumbnail(param, item, {}, flag));
+        EXPECT_EQ(ValueText(item, 19), c.title) << c.importExif;
+        EXPECT_EQ(ValueText(item, 21), c.rating) << c.importExif;
+        EXPECT_EQ(ValueText(item, 20), c.notes) << c.importExif;
+    }
+    fs::remove(sidecar);
+    fs::remove(clip);
 }
 
 TEST(MetadataExiftool, RequestModesForAMissingCameraModel) {
@@ -765,6 +806,65 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
     fs::remove(photo);
 }
 
+// The EXIF date set through the asset in mode 0 goes into the file first: exiftool reads it there,
+// the record and the item's scanned value hold it, and a fresh scan reads it back.
+TEST(MetadataWriteBack, ExifDateOfAnAssetIntoItsFile) {
+    const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
+    SchemeCatalog catalog;
+    catalog.kinds[43] = MetadataField::kClosedList;
+    catalog.listIDs[43] = 7043;
+    CDBLookupListItemRec type;
+    type.ID = 500, type.ListID = 7043, type.Key = std::to_string(jpeg), type.Value = std::to_wstring(jpeg);
+    catalog.store.push_back(type);
+    CDataManager manager(&catalog);
+    MetadataTypeID exif;
+    std::memcpy(exif.data(), &md::kExif, exif.size());
+    manager.SetMetadataFormats({{{jpeg, {exif}}}});
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    manager.OpenDatabase();
+    manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
+
+    const fs::path photo = g_codecs->dir / "exifdate.jpg";
+    WriteJpeg(photo);
+    Exiftool("-EXIF:Model=Camera " + Quote(photo));
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(photo.string()));
+    ASSERT_FALSE(item.IsNull());
+    const std::shared_ptr<CAsset> asset = item->GetAsset();
+    int64_t imageType = 0;
+    ASSERT_TRUE(asset->GetImageType(imageType, 5));
+    EXPECT_EQ(imageType, int64_t(jpeg));
+    CDBTimestamp none;
+    EXPECT_FALSE(asset->GetExifDate(none, 5));  // the file has no date yet
+
+    SYSTEMTIME when{};
+    when.wYear = 2019, when.wMonth = 11, when.wDay = 23, when.wHour = 17, when.wMinute = 45, when.wSecond = 12;
+    FILETIME fileTime{};
+    SystemTimeToFileTime(&when, &fileTime);
+    ASSERT_TRUE(asset->SetExifDate(CDBTimestamp(fileTime), 0));
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:DateTimeOriginal"), "2019:11:23 17:45:12");
+    EXPECT_EQ(Exiv2Read(photo, "Exif.Photo.DateTimeOriginal"), "2019:11:23 17:45:12");
+    EXPECT_EQ(ExiftoolRead(photo, "EXIF:Model"), "Camera");
+    EXPECT_EQ(DateOf(item, 76), L"2019:11:23 17:45:12");
+    CDBTimestamp stored;
+    ASSERT_TRUE(asset->GetExifDate(stored, 3));
+    EXPECT_EQ(FileTimeToU64(stored.GetFileTime()), FileTimeToU64(fileTime));
+
+    // What exiftool writes, a scan of the file reads (modes 4 and 5 always scan).
+    Exiftool("-EXIF:DateTimeOriginal='2020:02:29 06:07:08' " + Quote(photo));
+    item->ForgetMetadataValues();
+    ASSERT_TRUE(asset->GetExifDate(stored, 5));
+    FILETIME read = stored.GetFileTime();
+    SYSTEMTIME t{};
+    ASSERT_TRUE(FileTimeToSystemTime(&read, &t));
+    EXPECT_EQ(std::vector<int>({t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond}),
+              std::vector<int>({2020, 2, 29, 6, 7, 8}));
+    item->DetachFromDataManager();
+    SetDataManagerHooks(DataManagerHooks{});
+    fs::remove(photo);
+}
+
 // An editable image keeps its develop settings and edit state in its kept original's sidecar,
 // which exiftool reads as we wrote it.
 TEST(MetadataWriteBack, EditStateLivesWithTheKeptOriginal) {
@@ -1043,6 +1143,19 @@ TEST(MetadataImport, MediaKeysFillTheMediaFields) {
     EXPECT_NE(ScanFileMetadata(&image, scanned, -1, data.handler, 5, 2, false), 0);
     EXPECT_EQ(ValueText(scanned, 163), L"H.264");
     EXPECT_EQ(ValueText(scanned, 158), L"125");
+
+    // The thumbnail step takes a media file that a decoder opens for an image, media keys and all.
+    data.manager.UsePlugInTests(g_codecs->manager.get());
+    const DirEntryRefCountPtr stepped = data.manager.GetDirEntry(win::Utf8ToWide(clip.string()));
+    ASSERT_TRUE(data.manager.IsImageFile(stepped->GetName()));
+    CScanParam scan;
+    scan.importExifMetadata = 1;
+    CScanThreadParam param(scan, CBrowseScanTask::Create(&data.manager, nullptr, CBrowseScanTask::kReportNone, nullptr),
+                           &data.manager);
+    uint32_t flag = 0;
+    EXPECT_TRUE(MakeThumbnail(param, stepped, {}, flag));
+    EXPECT_EQ(ValueText(stepped, 163), L"H.264");
+    EXPECT_EQ(ValueText(stepped, 158), L"125");
     fs::remove(clip);
 }
 #endif

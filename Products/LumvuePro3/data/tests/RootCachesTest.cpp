@@ -120,9 +120,9 @@ TEST(CRootItemCache, RenameMovesTheTreeAndAnEmptyNameRemovesIt) {
     EXPECT_TRUE(manager.FindCachedDirEntry(tree.Path("photos/2008/a.jpg")).IsNull());
     EXPECT_EQ(b->GetPath(), tree.Path("photosets/b.jpg"));
     EXPECT_EQ(manager.FindCachedDirEntry(tree.Path("photosets/b.jpg")), b);
-    // The asset named the old path; the moved item makes the new path's.
+    // The asset moves with its items.
     ASSERT_NE(a->GetAsset(), nullptr);
-    EXPECT_NE(a->GetAsset(), oldAsset);
+    EXPECT_EQ(a->GetAsset(), oldAsset);
     EXPECT_EQ(a->GetAsset()->GetPath(), tree.Path("pictures/2008/a.jpg"));
 
     std::vector<DirEntryRefCountPtr> out;

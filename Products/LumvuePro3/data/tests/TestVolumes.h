@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@
 #include "Data/Volumes.h"
 #include "Win/TextCodec.h"
 
-// A fake /dev and /sys: device files with their by-uuid and by-label links.
+// A fake /dev and /sys: device files with their by-uuid and by-label links, and what statfs
+// answers for mount points (nothing for one not listed).
 struct DeviceTree {
     DeviceTree() {
         char templ[] = "/tmp/lumvue-vol-XXXXXX";
@@ -29,12 +31,27 @@ struct DeviceTree {
         if (!label.empty()) std::filesystem::create_symlink("../../" + name, root / "dev/disk/by-label" / label);
         return win::Utf8ToWide((root / "dev" / name).string());
     }
+    // A device file without links, as a container's /dev has it.
+    std::wstring BareDevice(const std::string& name) {
+        std::ofstream(root / "dev" / name) << "";
+        return win::Utf8ToWide((root / "dev" / name).string());
+    }
     std::wstring Dir(const std::string& name) {
         std::filesystem::create_directories(root / name);
         return win::Utf8ToWide((root / name).string());
     }
-    VolumeSources Sources() const { return {(root / "sys").string(), (root / "dev").string()}; }
+    VolumeSources Sources() const {
+        VolumeSources sources;
+        sources.sysRoot = (root / "sys").string();
+        sources.devRoot = (root / "dev").string();
+        sources.statFileSystem = [answers = fileSystems](const std::string& path, FileSystemID& out) {
+            const auto it = answers.find(path);
+            return it != answers.end() && (out = it->second, true);
+        };
+        return sources;
+    }
     std::filesystem::path root;
+    std::map<std::string, FileSystemID> fileSystems;
 };
 
 inline MountEntry Mount(std::wstring point, std::wstring type, std::wstring source, uint32_t minor = 1) {
@@ -46,7 +63,8 @@ inline MountEntry Mount(std::wstring point, std::wstring type, std::wstring sour
 
 
 // The test folders' volume with an identity of its own: a container's /dev may have no by-uuid
-// links, and a volume without identity is never catalogued.
+// links, nor its root file system an id of its own (overlay, XFS), and a volume without
+// identity is never catalogued.
 struct IdentifiedVolume {
     explicit IdentifiedVolume(CDataManager& manager) {
         mounts = {Mount(L"/", L"ext4", dev.Device("vda1", "5d1e0c2a-7b3f-4a9e-8c6d-2f4b1a0e9d83"), 1)};

@@ -126,6 +126,26 @@ TEST_F(Thumbnails, NothingStoredWithoutBothPictures) {
     EXPECT_TRUE(fs::is_empty(m_run));
 }
 
+// A picture already at the thumbnail size is the asset's small thumbnail alone; the colour value
+// belongs to the large one.
+TEST_F(Thumbnails, TheSmallPictureAlone) {
+    m_store.SetColorTransformValue(77);
+    EXPECT_FALSE(m_store.StoreThumbnailImage(0, Picture(8, 8), 1));
+    EXPECT_FALSE(m_store.StoreThumbnailImage(5, CDIBPtr(), 1));
+    ASSERT_TRUE(m_store.StoreThumbnailImage(5, Picture(16, 8), 1));
+    ASSERT_EQ(m_catalog.thumbnails.size(), 1u);
+    const CDBThumbnailRec& record = Stored(1);
+    EXPECT_EQ(record.AssetID, 5);
+    EXPECT_EQ(record.Width, 16);
+    EXPECT_EQ(record.Height, 8);
+    EXPECT_EQ(record.IsEmbedded, kDBYes);
+    EXPECT_EQ(record.ColorTransform, 0);
+    CDIBPtr small, large;
+    ASSERT_TRUE(m_store.LoadThumbnail(5, small, false));
+    EXPECT_EQ(small->GetWidth(), 16);
+    EXPECT_FALSE(m_store.LoadThumbnail(5, large, true));
+}
+
 TEST_F(Thumbnails, OtherEncodings) {
     const CDIBPtr picture = Picture(12, 7);
     for (int32_t quality : {0, -1}) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -85,6 +86,81 @@ TEST(Volumes, TypeWordsSerialsAndKeys) {
     EXPECT_EQ(std::wstring(GetRootTypeWord(kDriveFixed)), L"Local");
     EXPECT_EQ(std::wstring(GetRootTypeWord(kDriveUnknown)), L"Local");
     EXPECT_EQ(FormatUnmountedKey(42), L"<Unmounted [42]>");
+}
+
+// A volume that /dev has no by-uuid link for takes the id its file system derives from its UUID;
+// file systems whose id is no lasting identity (tmpfs, XFS's device number), a mount point that
+// is another file system now, and a failing statfs leave it without one.
+TEST(Volumes, WithoutUuidLinkTheFileSystemIDIdentifiesTheVolume) {
+    DeviceTree dev;
+    constexpr uint64_t kExtID = 0x4a79882f7020cae8, kBtrfsID = 0x1234567800000001;
+    dev.fileSystems = {
+        {"/", {EXT4_SUPER_MAGIC, kExtID}},
+        {"/data", {BTRFS_SUPER_MAGIC, kBtrfsID}},
+        {"/srv", {XFS_SUPER_MAGIC, 0x80300000000}},
+        {"/run", {TMPFS_MAGIC, 0x2b00000000}},
+        {"/mnt/stale", {TMPFS_MAGIC, kExtID}},
+        {"/mnt/zero", {EXT4_SUPER_MAGIC, 0}},
+        {"/media/usb", {EXT4_SUPER_MAGIC, kExtID}},
+        {"/net/photos", {NFS_SUPER_MAGIC, kExtID}},
+    };
+    const std::wstring usb = dev.Device("sdc1", "0b9e7c1d-5f6a-4e8b-9c2d-1e3f4a5b6c7d");
+    const std::vector<MountEntry> mounts = {
+        Mount(L"/", L"ext4", dev.BareDevice("vda"), 1),
+        Mount(L"/data", L"btrfs", dev.BareDevice("vdb"), 2),
+        Mount(L"/srv", L"xfs", dev.BareDevice("vdc"), 3),
+        Mount(L"/run", L"tmpfs", L"tmpfs", 30),
+        Mount(L"/mnt/stale", L"ext4", dev.BareDevice("vdd"), 4),
+        Mount(L"/mnt/zero", L"ext4", dev.BareDevice("vde"), 5),
+        Mount(L"/mnt/gone", L"ext4", dev.BareDevice("vdf"), 6),
+        Mount(L"/media/usb", L"ext4", usb, 17),
+        Mount(L"/net/photos", L"nfs4", L"nas:/export/photos"),
+    };
+    const struct {
+        const wchar_t* root;
+        std::wstring disc;
+    } cases[] = {
+        {L"/", FormatSerial(0x4a79882f ^ 0x7020cae8)},
+        {L"/data", FormatSerial(0x12345678 ^ 0x00000001)},
+        {L"/srv", L""},
+        {L"/run", L""},
+        {L"/mnt/stale", L""},
+        {L"/mnt/zero", L""},
+        {L"/mnt/gone", L""},
+        {L"/media/usb", FormatSerial(GetVolumeSerial(mounts[7], dev.Sources().devRoot))},  // the link wins
+        {L"/net/photos", L"00000000"},
+    };
+    for (const auto& c : cases) {
+        CDBFolderRootRec record;
+        ASSERT_TRUE(DescribeVolume(c.root, mounts, record, dev.Sources())) << c.root;
+        EXPECT_EQ(record.DiscID, c.disc) << c.root;
+    }
+    EXPECT_NE(FormatSerial(GetVolumeSerial(mounts[7], dev.Sources().devRoot)), FormatSerial(0x4a79882f ^ 0x7020cae8));
+}
+
+// The id statfs gives is the one `stat -f` prints, and this machine's root volume takes it when
+// /dev has no link for it.
+TEST(Volumes, FileSystemIDAsStatPrintsIt) {
+    FILE* pipe = popen("stat -f -c %i /", "r");
+    ASSERT_NE(pipe, nullptr);
+    char text[64] = {};
+    const bool read = fgets(text, sizeof text, pipe) != nullptr;
+    pclose(pipe);
+    ASSERT_TRUE(read);
+    FileSystemID fs;
+    ASSERT_TRUE(ReadFileSystemID("/", fs));
+    EXPECT_EQ(fs.id, std::stoull(text, nullptr, 16));
+    EXPECT_FALSE(ReadFileSystemID("/no/such/path", fs));
+
+    const std::vector<MountEntry> mounts = ReadMountEntries();
+    const MountEntry* root = FindMount(mounts, L"/");
+    ASSERT_NE(root, nullptr);
+    CDBFolderRootRec record;
+    ASSERT_TRUE(DescribeVolume(L"/", mounts, record));
+    if (GetVolumeSerial(*root) == 0 && GetFileSystemSerial(*root) != 0) {
+        EXPECT_EQ(record.DiscID, FormatSerial(uint32_t(fs.id >> 32) ^ uint32_t(fs.id)));
+    }
+    EXPECT_EQ(record.DiscID.empty(), GetVolumeSerial(*root) == 0 && GetFileSystemSerial(*root) == 0);
 }
 
 TEST(Volumes, MountTableChangesAndWatcher) {

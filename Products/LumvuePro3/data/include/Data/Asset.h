@@ -30,6 +30,7 @@ class Image;
 class MetadataField;
 
 class MetadataValue;
+struct CategoryEntry;
 struct PI_GUID;
 struct ScanInfoRequest;
 
@@ -41,15 +42,42 @@ public:
     CAsset(const CAsset&) = delete;
     CAsset& operator=(const CAsset&) = delete;
 
-    const std::wstring& GetPath() const { return m_path; }
+    // The path changes when the item moves (SetPath), so it is handed out as a copy.
+    std::wstring GetPath() const {
+        std::lock_guard lock(m_placeLock);
+        return m_place.path;
+    }
+    // Whether the asset's path is this one, without copying it (its lock is a leaf: callers may
+    // hold theirs).
+    bool IsAt(const std::wstring& path) const {
+        std::lock_guard lock(m_placeLock);
+        return m_place.path == path;
+    }
     // The last component of the path ("NAME").
-    std::wstring GetName() const { return m_path.substr(m_path.rfind(L'/') + 1); }
+    std::wstring GetName() const {
+        const std::wstring path = GetPath();
+        return path.substr(path.rfind(L'/') + 1);
+    }
+    // The root the path lies under (the mount point of its volume); a base asset is that root
+    // itself. The relative path is the rest behind the root's "/", empty for a base asset.
+    std::wstring GetBasePath() const;
+    std::wstring GetRelativePath() const;
+    bool IsBaseAsset() const { return GetPath() == GetBasePath(); }
+    // A volume's root (a mounted drive or share, "/" among them).
+    bool IsRootPath() const { return IsBaseAsset(); }
+    // The item moved: the asset keeps its record, catalog identity and in-memory id, and takes
+    // `parent`, the folder object of the new place. A new extension drops the kept image and
+    // the format answers and works out the image and file types again; a new folder drops the
+    // catalog folder. A catalogued asset's record is then written (never an excluded one's).
+    void SetPath(const std::wstring& path, std::shared_ptr<CVirtualFolder> parent);
     // The in-memory id, taken from a process-wide counter: the same file exactly when equal.
     uint32_t GetInstanceID() const { return m_instanceID; }
     bool IsSameAsset(const CAsset& other) const { return m_instanceID == other.m_instanceID; }
 
     // Classification (answered from the name; the folder test asks the file system once).
     bool IsFolder() const;
+    // With `includeArchives` an archive file counts as a folder too.
+    bool IsFolder(bool includeArchives) const { return IsFolder() || (includeArchives && IsArchive()); }
     // ".lnk" or ".url", without case; a name without an extension is none.
     bool IsShortcut() const;
     // A file whose extension an archive plug-in takes.
@@ -60,7 +88,10 @@ public:
     // The folder shown for the item: the parent folder's path ("/" for a file at the root).
     std::wstring GetFolderPath() const;
     // Volumes that are not mounted keep their items under "<Unmounted [id]>".
-    bool IsOnUnmountedVolume() const { return !m_path.empty() && m_path[0] == L'<'; }
+    bool IsOnUnmountedVolume() const {
+        const std::wstring path = GetPath();
+        return !path.empty() && path[0] == L'<';
+    }
     bool IsRawFile() const;
     // A known image type other than 0 and 1, else the data manager's image test of the name.
     bool IsReadableImage();
@@ -76,6 +107,8 @@ public:
     int64_t GetAssetID();
 
     bool GetRating(int32_t& rating, int mode);
+    // A rating above 0 (the catalog's; never worked out).
+    bool IsRated();
     bool SetRating(int32_t rating, int mode, bool quiet = false);
     bool GetTagged(bool& tagged, int mode);
     bool SetTagged(bool tagged, int mode, bool quiet = false);
@@ -94,6 +127,17 @@ public:
     bool GetCreatedTime(CDBTimestamp& time, int mode);
     bool IsReadOnly(bool& readOnly, int mode);
     bool SetReadOnly(bool readOnly, int mode);
+    // The EXIF date of capture (field 76), for images that take EXIF: worked out by a scan of
+    // the file (in mode 0 only when the file was never scanned). Mode 0 of the setter writes it
+    // into the file first; a failed write changes nothing.
+    bool GetExifDate(CDBTimestamp& date, int mode);
+    bool SetExifDate(const CDBTimestamp& date, int mode);
+    // The image type's number (field 43), worked out from the file's format.
+    bool GetImageType(int64_t& type, int mode);
+    // Whether the thumbnail was turned upright (catalog only).
+    bool GetThumbnailRotated(bool& rotated, int mode);
+    // The catalog's categories of the asset (field 23); false when it is not catalogued.
+    bool GetCategories(std::vector<CategoryEntry>& categories);
     // Whether the catalog holds information the file does not.
     bool IsCatalogDifferentFromFile(bool& differs, int mode);
     // Marks it (where the file could hold it) and writes the record of a catalogued asset.
@@ -112,15 +156,23 @@ public:
     int64_t GetCatalogFolderID();
 
     // The value of a metadata field the asset answers itself (5 name without extension, 6 folder,
-    // 7 type name, 8 size,
-    // 9 size text, 10-12 times, 13 read-only, 14 hidden, 17 author, 19 caption, 20 notes,
-    // 21 rating, 24 tagged, 26 catalog differs, 39-42 and 44 image properties, 45-48 their
-    // texts, 350 and 351 the summaries); false for others.
+    // 7 type name, 8 size, 9 size text, 10-12 times, 13 read-only, 14 hidden, 15 sound, 17 author,
+    // 19 caption, 20 notes, 21 rating, 23 categories, 24 tagged, 25 develop settings, 26 catalog
+    // differs, 27 edited, 28 developed, 31 thumbnail turned, 39-42 and 44 image properties, 43
+    // image type, 45-48 their texts, 76 EXIF date, 350 and 351 the summaries); the record's field
+    // values for others.
     bool GetMetadataValue(int32_t fieldID, MetadataValue& value, int mode);
 
     // Reads the file's metadata into the item's field values (-1: every field, forgetting the old
     // ones first) for an image file; true when the scan found any.
     bool ScanMetadata(int32_t fieldID);
+    // Drops the field values and the EXIF date that a scan gave, so the next question scans again.
+    bool ForgetScannedMetadata();
+    // "HASEXIFSCN": whether the file's metadata was scanned since it last changed.
+    void SetMetadataScanned(bool scanned);
+    // Writes the record under the asset's lock (see WriteRecord); false when nothing was
+    // written. An excluded item sends nothing and answers true.
+    bool UpdateCatalog(bool add, bool withFields);
     // Writes the item's current values of the fields into the file, in four groups: the plain
     // comment (52), IPTC (352-377), the own fields (17-38; under the RAW rule into the sidecar)
     // and EXIF; media fields (157-180) are never written. The first failing group ends it.
@@ -193,6 +245,8 @@ public:
     bool GetBitsPerPixel(int32_t& bpp, int mode);
     bool GetPageCount(int32_t& pages, int mode);
     bool GetInfoFlags(int32_t& flags, int mode);
+    // Info flag 4 of a readable image's "ATTRS".
+    bool HasInfoFlag4();
     // Display texts: the size in kilobytes rounded up (text 17232 the unit); "3@640x480x256" or
     // "640x480x24b"; "640x480"; text 17093 when upright (height >= width), else 17092; the
     // uncompressed size like the size text. Empty while a value they need is missing.
@@ -227,7 +281,7 @@ public:
     };
 
     // Where a getter works a value out.
-    enum class Source { kNone, kFileSystem, kImage };
+    enum class Source { kNone, kFileSystem, kImage, kImageType, kSound };
 
     // The mirror of GetMetadataValue: the table's fields go to their setters; texts worked out
     // (4-7, 9, 23, 45-48, 350, 351) are accepted and ignored; field 25 keeps the develop settings
@@ -255,7 +309,11 @@ public:
     // The list's colour of the file's format, each channel halfway to `windowColour` (the UI's
     // window background, 0x00BBGGRR); -1 for a file whose format no decoder lists.
     int32_t GetTypeColour(uint32_t windowColour = 0xFFFFFF);
-    bool IsOnOfflineMedia() const { return m_parent && m_parent->IsOfflineMedia(); }
+    bool IsOnOfflineMedia() const {
+        const std::shared_ptr<CVirtualFolder> parent = Parent();
+        return parent && parent->IsOfflineMedia();
+    }
+    std::shared_ptr<CVirtualFolder> GetParentFolder() const { return Parent(); }
 
     // Flags 4 and 8 of the format entry of the first decoder that lists the name's format;
     // none without a decoder. Asked once.
@@ -303,11 +361,25 @@ private:
     bool GetFieldValue(const MetadataField& field, MetadataValue& value, int mode);
     bool FieldKindSupported(int32_t fieldID);
     CDBFieldValueBase* FindFieldValue(int64_t key) const;
+    // Scans the file for the field and takes the item's scanned value (called without the
+    // asset's lock: the scan asks the file item). False when the scan failed; `found` says
+    // whether the file gave a value.
+    bool ScanField(int32_t fieldID, MetadataValue& value, bool& found);
 
     const uint32_t m_instanceID;
     CDataManager& m_manager;
-    const std::wstring m_path;
-    const std::shared_ptr<CVirtualFolder> m_parent;
+    // Where the item is: changed whole by SetPath while other threads read it. Its own lock is
+    // held only to copy it, never across a call.
+    struct Place {
+        std::wstring path;
+        std::shared_ptr<CVirtualFolder> parent;
+    };
+    std::shared_ptr<CVirtualFolder> Parent() const {
+        std::lock_guard lock(m_placeLock);
+        return m_place.parent;
+    }
+    mutable std::mutex m_placeLock;
+    Place m_place;
     std::recursive_mutex m_lock;  // the record; held across the catalog's requests
     CDBAssetRec m_record;
     std::optional<bool> m_sidecarExists;  // cached answer of XmpSidecarExists
@@ -317,5 +389,7 @@ private:
     std::atomic<int64_t> m_formatColour{-2};  // -2 not yet asked, -1 none
     std::atomic<int32_t> m_formatFlags{-1};    // -1 not yet asked
     uint32_t ProbeDecoder();
+    // "IMAGE_TYPE" worked out again: only a readable image is opened; any other file has type 0.
+    void DetectFileImageType();
     std::shared_ptr<Image> m_image;  // GetImage's kept image, under the lock
 };

@@ -95,6 +95,8 @@ public:
     // colour-transform value of the current colour settings.
     bool StoreThumbnails(int64_t assetID, const CDIBPtr& small, int32_t embedded, const CDIBPtr& large);
     bool StoreLargeThumbnail(int64_t assetID, const CDIBPtr& image, int32_t embedded);
+    // The small thumbnail alone, for a picture already at the thumbnail size.
+    bool StoreThumbnailImage(int64_t assetID, const CDIBPtr& image, int32_t embedded);
     bool LoadThumbnail(int64_t assetID, CDIBPtr& image, bool large);
     bool LoadThumbnailByKey(int64_t assetID, int64_t key, CDIBPtr& image);
     // The small thumbnail fitted into the box (resampling method 5); nothing for an asset of
@@ -268,6 +270,9 @@ public:
     bool AddQueryFolders(const CDirRefTable& folders, AssetQuery& query);
     static void AddQueryCategories(const std::vector<CCategory>& categories, AssetQuery& query);
     bool StartAssetQuery(const AssetQuery& query);
+    // Runs the query and hands its assets to `callback` in batches (CatalogRequests::
+    // StreamAssetQuery); false, and no batch, when the catalog did not take it.
+    bool Search(const AssetQuery& query, AssetBatchCallback callback);
     bool StartFullTextSearch(int64_t value, const std::wstring& text, const std::vector<int32_t>& values);
     bool CountAssets(const AssetQuery& query, int64_t& count);
     // The found assets as file items of the data manager, by their full paths.
@@ -299,6 +304,8 @@ public:
 private:
     bool NotifyCategoryOfRoot(int64_t rootID);
     void FillConverterIDs(CDBConverterIDs& ids);
+    bool StoreOneThumbnail(int64_t assetID, const CDIBPtr& image, int32_t kind, int32_t embedded,
+                           int32_t colorTransform);
 
     ICatalog& m_catalog;
     CDataManager* m_manager;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,6 +44,12 @@ struct AssetQuery {
 
 // The assets a query found, in order.
 using AssetRecordList = std::vector<std::unique_ptr<CDBAssetRec>>;
+
+// One batch of a streamed query: the status (513 success), the request's progress in percent,
+// the batch's records (the callback may take them) and whether this is the query's last batch.
+// Answering true stops the query: no further batch comes.
+using AssetBatchCallback =
+    std::function<bool(int32_t status, int32_t progress, AssetRecordList& records, bool final)>;
 
 // The asset types a date statistic counts, and the catalog field that dates them.
 struct DateFilter {
@@ -214,6 +221,16 @@ public:
         return 512;
     }
     virtual int32_t GetAssetList(const AssetQuery&, AssetRecordList&) { return 512; }
+    // The query's assets in batches as the catalog finds them, on the request layer's thread.
+    // 513 when the query runs: the callback then comes until a batch with the final flag, a
+    // failing status, or its own stop. Any other answer: the callback never comes. A catalog
+    // without a streamed search answers the whole list at once, on the caller's thread.
+    virtual int32_t StreamAssetQuery(const AssetQuery& query, AssetBatchCallback callback) {
+        AssetRecordList records;
+        const int32_t status = GetAssetList(query, records);
+        callback(status, 100, records, true);
+        return 513;
+    }
     virtual int32_t GetAutoCategoryItems(int64_t /*fieldID*/, std::vector<std::wstring>&) { return 512; }
 
     // Backup.

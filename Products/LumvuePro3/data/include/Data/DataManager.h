@@ -33,14 +33,17 @@ public:
     // Prefix of the paths that name items of the online service rather than files.
     static constexpr const wchar_t* kOnlineRootPrefix = L"//lumvue-online-root";
 
-    // `catalog` may be null: the null catalog then stands in.
-    explicit CDataManager(ICatalog* catalog = nullptr, std::wstring catalogPath = {});
+    // `catalog` may be null: the null catalog then stands in. A non-zero `unavailableMode`
+    // makes every item of this manager unavailable: a catalog browsed without its files
+    // (its pictures come from the catalog's thumbnails, nothing is read from disk).
+    explicit CDataManager(ICatalog* catalog = nullptr, std::wstring catalogPath = {}, int32_t unavailableMode = 0);
     virtual ~CDataManager();
 
     // Opens (or creates) the catalog once; true when it is open. A catalog that cannot be
     // opened is reported through the host and leaves the manager without one.
     bool OpenDatabase();
     bool IsDatabaseOpen() const { return m_open.load(std::memory_order_acquire); }
+    int32_t IsUnavailableMode() const { return m_unavailableMode; }
     CMetadataHandler* GetMetadataHandler();
     // Made on first request.
     CFileTypeCache* GetFileTypeCache();
@@ -160,6 +163,7 @@ private:
     std::unique_ptr<ICatalog> m_nullCatalog;
     ICatalog* m_catalog;
     const std::wstring m_catalogPath;
+    const int32_t m_unavailableMode;
     mutable std::recursive_mutex m_creationLock;  // the shared objects and the open flag
     std::atomic<bool> m_open{false};
     std::unique_ptr<CMetadataHandler> m_metadataHandler;

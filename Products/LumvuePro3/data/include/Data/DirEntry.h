@@ -11,6 +11,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/FindData.h"
 #include "Data/IconRef.h"
+#include "ImageLib/DIB.h"
 
 class CAsset;
 class CDataManager;
@@ -131,6 +132,24 @@ public:
     virtual std::shared_ptr<CAsset> GetAsset();
     // Whether the item's folder is kept out of the catalog (no asset: not excluded).
     bool IsExcluded();
+    // The folder object the item lies in: the one that listed it from the catalog
+    // (SetParentFolder), else its asset's; null for a free item.
+    std::shared_ptr<CVirtualFolder> GetParentFolder();
+    // Items that a folder object lists from the catalog rather than from disk keep that folder,
+    // and through it their data manager.
+    void SetParentFolder(std::shared_ptr<CVirtualFolder> folder);
+    // The data manager of the item's catalog: its own, else that of the folder that listed it.
+    CDataManager* GetCatalogManager();
+    // The item's file cannot be read now: its manager is in its unavailable mode, or it is a
+    // file of an unavailable folder. Such items show the catalog's thumbnails.
+    bool IsUnavailable();
+    bool IsInUnavailableFolder();
+    // This folder item's own folder object is unavailable.
+    bool IsFolderUnavailable();
+    // The catalog's small thumbnail of the item (a shortcut's target's), fitted into the box
+    // and never enlarged (a box of 0 keeps it as stored): by its asset ID when known, else by
+    // its folder's catalog ID and its name. False when the catalog has none.
+    bool GetCatalogThumbnail(CDIBPtr& out, int32_t width, int32_t height);
     // Two handles of one file (the data manager keeps one item per path, free items compare paths).
     bool IsSameItem(const CDirEntry& other) const { return this == &other || GetPath() == other.GetPath(); }
     virtual int64_t GetParentCatalogFolderID() { return 0; }
@@ -153,6 +172,7 @@ private:
     std::shared_ptr<CVirtualFolder> m_folder;  // under the name lock
     std::shared_ptr<struct DirEntryValues> m_values;  // under the name lock; made on first store
     std::shared_ptr<CAsset> m_asset;  // under the name lock
+    std::shared_ptr<CVirtualFolder> m_parentFolder;  // under the name lock
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk

@@ -12,11 +12,13 @@
 #include "Data/DirRefTable.h"
 #include "ImageLib/DIB.h"
 
+class CAssetStore;
 class CDataManager;
+class Image;
 
 class CImageCache {
 public:
-    // Reads an item's stored thumbnail for a size; empty when there is none.
+    // Reads an item's stored thumbnail for a size in place of the catalog; empty when there is none.
     using Loader = std::function<CDIBPtr(const DirEntryRefCountPtr& item, int32_t width, int32_t height)>;
 
     // `totalMemory` 0 takes the machine's (SystemMemory); tests pass their own.
@@ -44,11 +46,37 @@ public:
     // becomes at most the image's); 1 otherwise.
     int32_t CheckCached(const DirEntryRefCountPtr& item, int32_t& width, int32_t& height);
     // A hit moves the entry to the newest end. A miss (unless `cachedOnly`) loads the
-    // stored thumbnail and keeps it.
+    // stored thumbnail (LoadCatalogThumbnail, unfitted) and keeps it.
     bool Lookup(const DirEntryRefCountPtr& item, int32_t width, int32_t height, CDIBPtr& image,
                 bool cachedOnly);
     // `replace` updates a cached entry; `evict` makes room in a full cache.
     bool Store(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool replace, bool evict);
+
+    // Whether a picture made for PrepareImage replaces the cached one and is fitted into the
+    // size asked: `cached` is CheckCached's answer. A cached picture smaller than asked (2) is
+    // replaced when the caller asks to fit or the item is unavailable; without one (0) only an
+    // unavailable item whose least size is below the size asked both ways.
+    static bool ChooseFitMode(int32_t cached, bool fit, bool unavailable, int32_t minWidth, int32_t minHeight,
+                              int32_t width, int32_t height);
+    // Makes sure the item's picture is cached for (width, height): 1 when it already was, 2
+    // when the catalog's thumbnail (or with `decode` the file, in the fast mode with
+    // `fastDecode`) was stored, 0 otherwise.
+    int32_t PrepareImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, int32_t minWidth,
+                         int32_t minHeight, bool fastDecode, bool decode, bool fit);
+    // Stores a picture decoded for a largest display size: first reduced into a square of
+    // `largest` where it is bigger, then fitted into the thumbnail size; a catalogued item's
+    // catalog keeps both (`value` marks a picture made from an embedded thumbnail). With `store`
+    // the thumbnail-sized picture goes into the cache; the answer is Store's (false without).
+    bool StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight, int32_t largest,
+                          const CDIBPtr& image, bool store, int32_t value, bool replace, bool evict);
+    // A picture already at the thumbnail size: a catalogued item's catalog keeps it as its
+    // thumbnail (`value` as above); with `store` it goes into the cache, and the answer is Store's.
+    bool StoreImage(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool store, int32_t value, bool replace,
+                    bool evict);
+    // StoreScaledImage and StoreImage with the decoded page of `source`; false when it holds none.
+    bool StoreScaledFromSource(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight,
+                               int32_t largest, Image& source, bool store, bool replace, bool evict);
+    bool StoreFromSource(const DirEntryRefCountPtr& item, Image& source, bool store, bool replace, bool evict);
 
 private:
     struct Entry {
@@ -59,14 +87,26 @@ private:
     using List = std::list<Entry>;
 
     static int32_t KeyOf(const DirEntryRefCountPtr& item);
+    static CDIBPtr DecodedPicture(Image& source);
+    // 1 when the decoder made the page from the file's embedded thumbnail.
+    static int32_t EmbeddedValue(Image& source);
+    // The asset store of a catalogued item with its asset ID; null for an item the catalog keeps no record of.
+    static CAssetStore* CatalogOf(const DirEntryRefCountPtr& item, int64_t& assetID);
     static void AddItem(Entry& entry, const DirEntryRefCountPtr& item);
     void Touch(List::iterator entry);
     void RemoveOldest();
     // Enters a new entry, or reuses the one another thread entered meanwhile. Under the lock.
     List::iterator Insert(int32_t key, const DirEntryRefCountPtr& item, const CDIBPtr& image);
 
+    // The item's stored thumbnail: the installed loader's, else the catalog's; with `fit`
+    // reduced into the size asked.
+    CDIBPtr LoadCatalogThumbnail(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fit);
+    // The item's file decoded into the size asked; empty for folders and files of no image format.
+    CDIBPtr DecodeImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fast);
+
     [[maybe_unused]] CDataManager* m_manager;  // the thumbnail loader reads items through it
     double m_budget;
+    std::mutex m_loadLock;  // one file decode at a time
     std::mutex m_lock;  // the map, the list, the capacity and the entries
     List m_recency;     // oldest first
     std::unordered_map<int32_t, List::iterator> m_map;

@@ -30,7 +30,7 @@ class Image;
 // A catalogued disc or a folder on one. Listing works from the catalog alone; the first call
 // that needs a file binds the disc in a drive (asking for it on the user-interface thread
 // unless told not to) and keeps it while the object lives.
-class CNorrith : public CVirtualFolder {
+class CNorrith : public CVirtualFolder, public std::enable_shared_from_this<CNorrith> {
 public:
     // `isRoot`: the object of a catalogued disc's own root.
     CNorrith(bool isRoot, CDataManager& manager, std::wstring path)
@@ -43,6 +43,9 @@ public:
     bool HasSubfolders() override;
     bool IsOfflineMedia() const override { return true; }
     bool IsExcluded(bool) override { return false; }
+    // No drive holds the disc now (asked without a prompt and without binding it).
+    bool IsUnavailable() override;
+    int64_t GetItemsCatalogFolderID() override;
 
     // The disc name and the catalog folder path ("\" for the disc's root) of a virtual path.
     static void SplitVirtualPath(const std::wstring& path, std::wstring& disc, std::wstring& folder);
@@ -57,6 +60,8 @@ public:
     // An image over the file of a virtual path; null with kSkipBinding (nothing is asked then)
     // or without the disc. Flag 2 keeps the prompt away.
     std::unique_ptr<Image> CreateImageSource(const std::wstring& path, int flags);
+    // The image of a file of the disc for the scans: never asks for the disc.
+    std::unique_ptr<Image> CreateImage(const std::wstring& path) override;
     // Where drives come from (tests give a fake mount table).
     void SetDriveSource(DiscDriveSource source) { m_drives = std::move(source); }
 

@@ -81,8 +81,8 @@ public:
     // Takes out the path's list and, for a folder, the lists below it; their first items go to
     // `out`.
     void RemoveTree(const std::wstring& path, std::vector<DirEntryRefCountPtr>& out);
-    // The path and those below it move to `newPath`: every item takes its new path (and drops
-    // its asset, which names the old one) and goes to `out`. An empty new path removes the tree
+    // The path and those below it move to `newPath`, each with its asset (which follows its
+    // items): every item takes its new path and goes to `out`. An empty new path removes the tree
     // into `out` instead. Answers how many items moved.
     int Rename(const std::wstring& oldPath, const std::wstring& newPath, std::vector<DirEntryRefCountPtr>& out);
     // Takes the lists of the path and those below it out (for another root's cache), keys kept.

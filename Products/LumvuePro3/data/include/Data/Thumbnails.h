@@ -68,6 +68,7 @@ enum : uint16_t {
     kStateWrite = 0x2,        // the record changed: make it now and write the record back
     kStateStored = 0x10,      // take the stored thumbnail
     kStateFullDecode = 0x20,  // make it now from the whole picture
+    kStateRefineUnavailable = 0x40,  // an unavailable item's stored thumbnail is to be refined later
     kStateRefine = 0x80,      // the stored one came from the file's embedded thumbnail: refine it later
 };
 
@@ -89,17 +90,25 @@ bool IsDevelopedRaw(const CScanThreadParam& param, const DirEntryRefCountPtr& it
 // of `flag` when the later pass is to refine the thumbnail. An item without a catalog record,
 // and any item when the catalog does not answer, is made now.
 CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& item, int32_t mode, uint32_t& flag);
-// The stored-thumbnail route of an available item: a folder's picture, or the file decoded at the
-// thumbnail size (embedded thumbnails allowed when the scan allows them). False when cancelled or
-// the decode failed.
-bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, uint32_t& flag);
+// The stored-thumbnail route. An unavailable item shows the catalog's thumbnail, or without one is
+// made now from the whole file (`switches`: the write, visible and creation switches). An
+// available one: a folder's picture, or the file decoded at the thumbnail size (embedded
+// thumbnails allowed when the scan allows them). False when cancelled or the decode failed.
+bool StoredThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, const ThumbnailSwitches& switches,
+                     uint32_t& flag);
 
 // The first-refresh route: the file decoded whole in the developed mode, fitted into the thumbnail
-// size (never enlarged). False when the decode failed or was cancelled.
-bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item);
+// size (an unavailable item's: a square of the largest display size; never enlarged). False when the decode failed or was cancelled.
+bool FirstRefreshThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
 // The developed-image route: the item's developed version decoded into a square of the largest
 // display size; the developed file's time becomes the item's RAW date. False without one.
-bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item);
+bool DevelopedThumbnail(CScanThreadParam& param, const DirEntryRefCountPtr& item, bool visible);
+
+// The refresh answer: the item's developed version stands for its file. Only with a developed
+// version (current by the item's recorded develop state unless `ignoreState`); then for a file the
+// program does not write, unless its folder is excluded (where only a RAW file or one with an
+// ".xmp" sidecar counts); for one it writes, when its original was kept.
+bool UsesDevelopedImage(const DirEntryRefCountPtr& item, bool ignoreState);
 
 // The first thumbnail as the scan's routine table calls it: the file data refreshed, then for the
 // item scan (kind 0) the thumbnail step, for the ordered scans the route the catalog step chose.

@@ -69,6 +69,11 @@ public:
     // A new folder at `path`: 1 with `path` then naming where it was made, 0 when none was made.
     virtual int CreateFolderAt(std::wstring& /*path*/) { return 0; }
     virtual bool IsOfflineMedia() const { return false; }
+    // Whether the folder's files cannot be read now although the catalog records them (a
+    // catalogued disc that is not in a drive): its items show their catalog thumbnails.
+    virtual bool IsUnavailable() { return false; }
+    // The catalog folder its items are recorded under; 0 when the catalog has none.
+    virtual int64_t GetItemsCatalogFolderID() { return GetCatalogFolderID(); }
     // An image of the item at `path` (VirtualFolder.cpp): over the file itself for a folder on disk.
     virtual std::unique_ptr<Image> CreateImage(const std::wstring& path);
     // A local file with the content of the item at `path`: the path itself for a folder on disk.

@@ -1,6 +1,7 @@
 // Volumes as the catalog files them: a root is a mount point; its type word comes from the
-// drive type, its serial from the file-system UUID (never 0 when there is one), its label
-// from /dev/disk/by-label. A remote mount is filed under its server ("//server"), so that
+// drive type, its serial from the file-system UUID (never 0 when there is one; without a
+// by-uuid link, from the id the file system derives from its UUID), its label from
+// /dev/disk/by-label. A remote mount is filed under its server ("//server"), so that
 // two shares of one server share one root. And a watcher that reports mounts coming and
 // going, for drive and medium changes.
 #pragma once
@@ -34,14 +35,31 @@ std::wstring GetNetworkRoot(const MountEntry& mount);
 uint32_t GetVolumeSerial(const MountEntry& mount, const std::string& devRoot = "/dev");
 std::wstring GetVolumeLabel(const MountEntry& mount, const std::string& devRoot = "/dev");
 
+// What statfs tells of a mounted file system: its magic number and its id (f_fsid, the first
+// word high, as `stat -f` prints it).
+struct FileSystemID {
+    int64_t type = 0;
+    uint64_t id = 0;
+};
+// statfs of `path`; false when it fails.
+bool ReadFileSystemID(const std::string& path, FileSystemID& out);
+
 struct VolumeSources {
     std::string sysRoot = "/sys";
     std::string devRoot = "/dev";
+    std::function<bool(const std::string& path, FileSystemID&)> statFileSystem = ReadFileSystemID;
 };
+
+// The serial of a volume without a by-uuid link: from the file system's own id, for the file
+// systems that derive it from their UUID (ext2/3/4, Btrfs) and only when the mount point is
+// that file system; 0 for any other (tmpfs and the like have no lasting identity, XFS's id is
+// its device number).
+uint32_t GetFileSystemSerial(const MountEntry& mount, const VolumeSources& sources = {});
 
 // Fills `record` (ID 0) for the volume whose root is `rootPath`: name and system path, disc ID,
 // type word, label and file system. False for a path no mount holds. A local volume without
-// a serial gets an empty disc ID (it is not catalogued); a remote one "00000000".
+// a serial (neither by-uuid nor its file system's id) gets an empty disc ID (it is not
+// catalogued); a remote one "00000000".
 bool DescribeVolume(const std::wstring& rootPath, const std::vector<MountEntry>& mounts, CDBFolderRootRec& record,
                     const VolumeSources& sources = {});
 // The type word, "\" and the disc ID (for a remote root its server without the leading "//"):
