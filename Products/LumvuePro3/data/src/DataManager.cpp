@@ -26,8 +26,10 @@ CDataManager::~CDataManager() {
     // Items that callers still hold outlive the manager: they forget it, so that their
     // later releases tell nobody.
     std::lock_guard lock(DirEntryHandleLock());
-    for (auto& [path, item] : m_cache) item->DetachFromDataManager();
-    m_cache.clear();
+    std::vector<DirEntryRefCountPtr> items;
+    m_folderFactory->ForEachItemCache([&](CRootItemCache& cache) { cache.Clear(&items); });
+    for (DirEntryRefCountPtr& item : items) item->DetachFromDataManager();
+    items.clear();
 }
 
 void CDataManager::UsePlugInTests(CPlugInManager* plugIns) {
@@ -83,13 +85,14 @@ static std::wstring JoinPath(const std::wstring& folder, const std::wstring& nam
 
 DirEntryRefCountPtr CDataManager::GetDirEntryForFindData(const std::wstring& folder,
                                                          const FindData& data) {
-    std::wstring path = JoinPath(folder, data.name);
+    return CacheItem(JoinPath(folder, data.name), data);
+}
+
+DirEntryRefCountPtr CDataManager::CacheItem(const std::wstring& path, const FindData& data) {
     std::lock_guard lock(DirEntryHandleLock());
-    auto it = m_cache.find(path);
-    if (it != m_cache.end()) return it->second;
-    DirEntryRefCountPtr entry(new CDirEntry(path, data, this));
-    m_cache.emplace(std::move(path), entry);
-    return entry;
+    if (CRootItemCache* cache = m_folderFactory->FindItemCache(path))
+        return cache->FindOrAdd(path, [&] { return DirEntryRefCountPtr(new CDirEntry(path, data, this)); });
+    return DirEntryRefCountPtr(new CDirEntry(path, data, this));
 }
 
 void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vector<FindData>& entries,
@@ -98,17 +101,20 @@ void CDataManager::AddDirEntriesForFindData(const std::wstring& folder, std::vec
     std::wstring path = folder.size() > 0 && folder.back() == L'/' ? folder : folder + L'/';
     const size_t prefix = path.size();
     std::lock_guard lock(DirEntryHandleLock());
-    // One rehash at most per listing, and room to spare: reserving the exact size would rehash
-    // the whole cache on every listing that adds items.
-    const size_t needed = m_cache.size() + entries.size();
-    if (double(needed) > double(m_cache.bucket_count()) * m_cache.max_load_factor())
-        m_cache.reserve(std::max(needed, 2 * m_cache.size()));
+    // The folder's root keeps the listing, but for the entries that are mount points themselves.
+    const std::vector<std::wstring> roots = m_folderFactory->GetItemRootsIn(path);
+    CRootItemCache* folderCache = m_folderFactory->FindItemCache(path);
+    if (folderCache) folderCache->Reserve(entries.size());
     for (FindData& data : entries) {
         path.resize(prefix);
         path += data.name;
-        auto [it, added] = m_cache.try_emplace(path);
-        if (added) it->second = new CDirEntry(path, std::move(data), this);
-        table.Add(it->second);
+        CRootItemCache* cache = folderCache;
+        if (!roots.empty() && std::find(roots.begin(), roots.end(), path) != roots.end())
+            cache = m_folderFactory->FindItemCache(path);
+        if (cache)
+            table.Add(cache->FindOrAdd(path, [&] { return DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)); }));
+        else
+            table.Add(DirEntryRefCountPtr(new CDirEntry(path, std::move(data), this)));
     }
 }
 
@@ -117,19 +123,12 @@ DirEntryRefCountPtr CDataManager::GetDirEntry(const std::wstring& path) {
         return GetDirEntryForOnlinePath(path, !path.empty() && path.back() == L'/');
     std::wstring key;
     if (!NormalisePath(path, key) || key[0] != L'/') return {};
-    {
-        std::lock_guard lock(DirEntryHandleLock());
-        auto it = m_cache.find(key);
-        if (it != m_cache.end()) return it->second;
-    }
+    if (DirEntryRefCountPtr cached = FindCachedDirEntry(key)) return cached;
     FindData data;
     if (key == L"/") {
         if (ReadFindData(AT_FDCWD, "/", data) != 0) return {};
         data.name = L"/";
-        std::lock_guard lock(DirEntryHandleLock());
-        auto [it, added] = m_cache.try_emplace(key);
-        if (added) it->second = new CDirEntry(key, data, this);
-        return it->second;
+        return CacheItem(key, data);
     }
     const size_t slash = key.rfind(L'/');
     const std::wstring folder = slash == 0 ? L"/" : key.substr(0, slash);
@@ -139,22 +138,27 @@ DirEntryRefCountPtr CDataManager::GetDirEntry(const std::wstring& path) {
 }
 
 int CDataManager::ForgetUnused() {
-    std::vector<DirEntryRefCountPtr> dropped;
+    std::vector<DirEntryRefCountPtr> dropped;  // freed outside the lock
     std::lock_guard lock(DirEntryHandleLock());
-    for (auto it = m_cache.begin(); it != m_cache.end();) {
-        if (it->second.GetNode()->count.load() == 1) {
-            dropped.push_back(std::move(it->second));
-            it = m_cache.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    return int(dropped.size());
+    int forgotten = 0;
+    m_folderFactory->ForEachItemCache([&](CRootItemCache& cache) { forgotten += cache.ForgetUnused(dropped); });
+    return forgotten;
 }
 
 size_t CDataManager::GetCachedCount() const {
     std::lock_guard lock(DirEntryHandleLock());
-    return m_cache.size();
+    size_t count = 0;
+    m_folderFactory->ForEachItemCache([&](CRootItemCache& cache) { count += cache.GetItemCount(); });
+    return count;
+}
+
+std::shared_ptr<CAsset> CDataManager::ShareAsset(const std::wstring& path, std::shared_ptr<CAsset> made) {
+    std::lock_guard lock(DirEntryHandleLock());
+    CRootItemCache* cache = m_folderFactory->FindItemCache(path);
+    CRootItemList* list = cache ? cache->Find(path) : nullptr;
+    if (!list) return made;
+    if (!list->GetAsset()) list->SetAsset(std::move(made));
+    return list->GetAsset();
 }
 
 DirEntryRefCountPtr CDataManager::GetDirEntryForOnlinePath(const std::wstring&, bool) { return {}; }
@@ -170,8 +174,9 @@ void CDataManager::OnExclusionChanged(const std::wstring& basePath, const std::w
 
 DirEntryRefCountPtr CDataManager::FindCachedDirEntry(const std::wstring& path) const {
     std::lock_guard lock(DirEntryHandleLock());
-    auto it = m_cache.find(path);
-    return it == m_cache.end() ? DirEntryRefCountPtr() : it->second;
+    CRootItemCache* cache = m_folderFactory->FindItemCache(path);
+    CRootItemList* list = cache ? cache->Find(path) : nullptr;
+    return list ? list->GetFirst() : DirEntryRefCountPtr();
 }
 
 std::shared_ptr<CVirtualFolder> CDataManager::MakeFolderObject(const std::wstring& path) {
@@ -273,31 +278,16 @@ bool CDataManager::DoFileOperation(CFileOperationRequest* request, void* context
 
 int CDataManager::RenameCachedItems(const std::wstring& oldPath, const std::wstring& newPath,
                                     bool notify) {
-    CDirRefTable moved;
-    {
-        std::lock_guard lock(DirEntryHandleLock());
-        std::vector<std::pair<std::wstring, DirEntryRefCountPtr>> rekeyed;
-        for (auto it = m_cache.begin(); it != m_cache.end();) {
-            const std::wstring& key = it->first;
-            const bool inTree = key == oldPath || (key.size() > oldPath.size() &&
-                                                   key.compare(0, oldPath.size(), oldPath) == 0 &&
-                                                   key[oldPath.size()] == L'/');
-            if (!inTree) {
-                ++it;
-                continue;
-            }
-            std::wstring path = newPath + key.substr(oldPath.size());
-            it->second->SetPath(path);
-            moved.Add(it->second);
-            rekeyed.emplace_back(std::move(path), std::move(it->second));
-            it = m_cache.erase(it);
-        }
-        for (auto& [path, item] : rekeyed) m_cache.insert_or_assign(std::move(path), std::move(item));
-    }
-    m_folderFactory->OnPathRenamed(oldPath);
+    std::vector<DirEntryRefCountPtr> moved;
+    const int count = m_folderFactory->RenameEntry(oldPath, newPath, moved);
     const DataManagerHooks& hooks = GetDataManagerHooks();
-    if (notify && moved.GetCount() > 0 && hooks.OnItemsAdded) hooks.OnItemsAdded(&moved);
-    return moved.GetCount();
+    if (notify && count > 0 && hooks.OnItemsAdded) {
+        CDirRefTable table;
+        table.Reserve(int(moved.size()));
+        for (DirEntryRefCountPtr& item : moved) table.Add(std::move(item));
+        hooks.OnItemsAdded(&table);
+    }
+    return count;
 }
 
 // The records of an item whose file or folder is gone: its asset and, for a folder, its folder
@@ -320,14 +310,12 @@ void CDataManager::RemoveCatalogRecords(const DirEntryRefCountPtr& item) {
 void CDataManager::RemoveDirEntry(const DirEntryRefCountPtr& item, bool removeRecords, bool notify) {
     if (item.IsNull()) return;
     if (removeRecords && !item->IsShortcut()) RemoveCatalogRecords(item);
-    DirEntryRefCountPtr cached;
+    DirEntryRefCountPtr cached;  // let go of outside the lock
     {
         std::lock_guard lock(DirEntryHandleLock());
-        auto it = m_cache.find(item->GetPath());
-        if (it != m_cache.end() && it->second == item) {
-            cached = std::move(it->second);
-            m_cache.erase(it);
-        }
+        const std::wstring path = item->GetPath();
+        if (CRootItemCache* cache = m_folderFactory->FindItemCache(path))
+            cached = cache->ReleaseItem(path, item->GetUniqueID());
     }
     const DataManagerHooks& hooks = GetDataManagerHooks();
     if (notify && hooks.OnItemsChanged) {

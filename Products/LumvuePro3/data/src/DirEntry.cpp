@@ -188,7 +188,8 @@ std::shared_ptr<CAsset> CDirEntry::GetAsset() {
         kept->SetPath(path, parentOf(path));  // asked again in case the item moved once more
     }
     const std::wstring path = GetPath();
-    auto asset = std::make_shared<CAsset>(*manager, path, parentOf(path));
+    // The items of one path share one asset.
+    auto asset = manager->ShareAsset(path, std::make_shared<CAsset>(*manager, path, parentOf(path)));
     std::lock_guard lock(m_nameLock);
     if (!m_asset && m_path == path) m_asset = std::move(asset);
     return m_asset ? m_asset : asset;

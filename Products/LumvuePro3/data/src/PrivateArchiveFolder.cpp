@@ -63,8 +63,9 @@ int CPrivateArchiveFolder::CreateFolderAt(std::wstring& path) {
 bool CPrivateArchiveFolder::IsUnlocked() const { return m_root && m_root->IsUnlocked(); }
 
 std::shared_ptr<CPrivateArchiveFolder> MakePrivateArchiveFolder(CDataManager& manager, const std::wstring& path,
-                                                                std::shared_ptr<CPrivateFolderRoot> root) {
+                                                                std::shared_ptr<CPrivateFolderRoot> root,
+                                                                std::shared_ptr<CArchiveFolder> inner) {
     auto folder = std::make_shared<CPrivateArchiveFolder>(manager, path, std::move(root));
-    folder->SetInnerFolder(std::make_shared<CArchiveFolder>(manager, path));
+    folder->SetInnerFolder(inner ? std::move(inner) : std::make_shared<CArchiveFolder>(manager, path));
     return folder;
 }

@@ -1,6 +1,7 @@
-// The data manager: hands out one file item per path, cached while anyone holds it.
-// Items are looked up and handed out under the handle lock, so a handle is never copied
-// from an item whose last reference is being dropped.
+// The data manager: hands out one file item per path, cached while anyone holds it in the
+// item cache of the path's root (the folder factory's). Items are looked up and handed out
+// under the handle lock, so a handle is never copied from an item whose last reference is
+// being dropped.
 #pragma once
 
 #include <limits.h>
@@ -23,6 +24,7 @@
 #include "Data/MetadataHandler.h"
 #include "Data/VirtualFolder.h"
 
+class CAsset;
 class CDevelopedStore;
 class CPlugInManager;
 
@@ -92,6 +94,9 @@ public:
     void AddDirEntriesForFindData(const std::wstring& folder, std::vector<FindData>& entries, CDirRefTable& table);
     // Forgets cached items that only the cache holds; returns how many went.
     int ForgetUnused();
+    // The asset the cached items of `path` share: theirs, else `made`, which becomes theirs.
+    // A path without cached items answers `made`.
+    std::shared_ptr<CAsset> ShareAsset(const std::wstring& path, std::shared_ptr<CAsset> made);
     size_t GetCachedCount() const;
 
     // Called under the handle lock when only the cache still holds an item; the item gives
@@ -152,6 +157,8 @@ public:
     }
 
 private:
+    // The cached item of the path, else a new one of the entry, cached.
+    DirEntryRefCountPtr CacheItem(const std::wstring& path, const FindData& data);
     void RemoveCatalogRecords(const DirEntryRefCountPtr& item);
     std::unique_ptr<ICatalog> m_nullCatalog;
     ICatalog* m_catalog;
@@ -163,7 +170,6 @@ private:
     std::unique_ptr<CAssetStore> m_assetStore;
     std::unique_ptr<CFileTypeCache> m_fileTypes;
 
-    std::unordered_map<std::wstring, DirEntryRefCountPtr> m_cache;  // under the handle lock
     std::atomic<int> m_cacheOnly{0};
     std::function<bool(const std::wstring&)> m_isImage;
     std::atomic<bool> m_highQualityThumbs{true};

@@ -50,7 +50,8 @@ private:
     std::shared_ptr<CArchiveFolder> m_inner;
 };
 
-// The folder object of an item archive (or a folder inside one) with its inner archive folder,
-// which the root gives the password.
+// The folder object of an item archive (or a folder inside one) over its inner archive folder
+// (made when none is given), which the root gives the password.
 std::shared_ptr<CPrivateArchiveFolder> MakePrivateArchiveFolder(CDataManager& manager, const std::wstring& path,
-                                                                std::shared_ptr<CPrivateFolderRoot> root);
+                                                                std::shared_ptr<CPrivateFolderRoot> root,
+                                                                std::shared_ptr<CArchiveFolder> inner = nullptr);
