@@ -17,6 +17,7 @@
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "ImageDocument/ImageLoadOptions.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/PixelFormat.h"
 #include "TestProfiles.h"
@@ -160,6 +161,21 @@ TEST_F(ColourManagementTest, ImageCacheKeepsTheConvertedPicture) {
     ASSERT_TRUE(cache.Lookup(other, 160, 120, stored, true));
     ASSERT_EQ(stored->GetWidth(), 37);
     EXPECT_EQ(Pixels(stored), expected);
+
+    // A picture decoded from the file is converted before it is kept.
+    dm.UsePlugInTests(&CodecPlugIns());
+    ToolOutput("convert -size 16x12 gradient:'#2060a0-#e0c040' '" + (s_root / "decoded.jpg").string() + "'");
+    const DirEntryRefCountPtr decoded = dm.GetDirEntry(W(s_root / "decoded.jpg"));
+    ASSERT_TRUE(decoded);
+    Image file(W(s_root / "decoded.jpg").c_str());
+    ImageLoadOptions options;
+    options.width = 16, options.height = 12;
+    ASSERT_TRUE(file.Decode(options));
+    ASSERT_EQ(cache.PrepareImage(decoded, 16, 12, 0, 0, false, true, false), 2);
+    ASSERT_TRUE(cache.Lookup(decoded, 16, 12, stored, true));
+    EXPECT_EQ(Pixels(stored), Expected(file.GetPageDIB(), s_srgb, s_wide, 0));
+    EXPECT_NE(Pixels(stored), Pixels(file.GetPageDIB()));
+    dm.UsePlugInTests(nullptr);
 
     // Without a data manager nothing is converted.
     CImageCache bare(nullptr, 1ull << 30);
