@@ -35,13 +35,19 @@ protected:
         char pattern[] = "/tmp/lumvue-colour-XXXXXX";
         s_root = mkdtemp(pattern);
         setenv("XDG_CACHE_HOME", (s_root / "cache").c_str(), 1);  // the embedded profiles' files
-        CodecPlugIns();
+        // A manager of our own, removed again, so that later suites find the state they expect.
+        s_plugIns = MakePlugInManager(LUMVUE_CODEC_PLUGINS).release();
+        SetImagePlugInManager(s_plugIns);
         s_srgb = s_root / "srgb.icc";
         s_wide = s_root / "wide.icc";
         WriteSrgbProfile(s_srgb);
         WriteWideProfile(s_wide);
     }
-    static void TearDownTestSuite() { fs::remove_all(s_root); }
+    static void TearDownTestSuite() {
+        SetImagePlugInManager(nullptr);
+        delete s_plugIns;
+        fs::remove_all(s_root);
+    }
     void SetUp() override {
         InitDIBManager();
         plain = s_root / "plain.jpg";
@@ -80,6 +86,7 @@ protected:
     }
 
     static inline fs::path s_root, s_srgb, s_wide;
+    static inline CPlugInManager* s_plugIns = nullptr;
     fs::path plain;
     CDataManager dm;
     DirEntryRefCountPtr item;
@@ -163,7 +170,7 @@ TEST_F(ColourManagementTest, ImageCacheKeepsTheConvertedPicture) {
     EXPECT_EQ(Pixels(stored), expected);
 
     // A picture decoded from the file is converted before it is kept.
-    dm.UsePlugInTests(&CodecPlugIns());
+    dm.UsePlugInTests(s_plugIns);
     ToolOutput("convert -size 16x12 gradient:'#2060a0-#e0c040' '" + (s_root / "decoded.jpg").string() + "'");
     const DirEntryRefCountPtr decoded = dm.GetDirEntry(W(s_root / "decoded.jpg"));
     ASSERT_TRUE(decoded);
