@@ -16,6 +16,7 @@
 #include "CodecPlugIns.h"
 #include "Data/ICMCache.h"
 #include "FakeCatalog.h"
+#include "TestProfiles.h"
 
 namespace fs = std::filesystem;
 
@@ -33,18 +34,8 @@ const fs::path& Folder() {
         fs::create_directories(runtime);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         InitDIBManager();
-        cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-        cmsSaveProfileToFile(srgb, (path / "srgb.icc").c_str());
-        cmsCloseProfile(srgb);
-        cmsCIExyY white;
-        cmsWhitePointFromTemp(&white, 5000);
-        const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}};
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
-        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-        cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
-        cmsSaveProfileToFile(wide, (path / "wide.icc").c_str());
-        cmsCloseProfile(wide);
-        cmsFreeToneCurve(gamma);
+        WriteSrgbProfile(path / "srgb.icc");
+        WriteWideProfile(path / "wide.icc");
         return path;
     }();
     return folder;

@@ -16,6 +16,7 @@
 #include <openssl/evp.h>
 
 #include "ImageDocument/Image.h"
+#include "ImageDocument/ImageSource.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/PixelFormat.h"
 #include "Win/AtomicFile.h"
@@ -99,9 +100,12 @@ struct Transform {
 class ImageProfileSource : public ICMProfileImage {
 public:
     ImageProfileSource(Image& image, const std::wstring& scratchFolder) : m_image(image), m_folder(scratchFolder) {}
+    // The source's own name: the decoder's descriptor is filled only once the image is opened.
     std::wstring GetFilePath() const override {
-        const IDP_SourceDescriptorW* source = m_image.GetSourceDescriptor();
-        return source && source->name ? source->name : L"";
+        int notAFile = 0;
+        ImageSource* source = m_image.GetSource();
+        const wchar_t* name = source ? source->GetName(&notAFile) : nullptr;
+        return name && !notAFile ? name : L"";
     }
     void Probe() override {
         if (!m_image.IsPageDecoded()) m_image.CanOpen();
@@ -259,7 +263,7 @@ std::wstring CICMCache::GetProfilePath(ICMProfileImage& image) {
     const std::wstring path = image.GetFilePath();
     FileKey key;
     bool known = false;
-    {
+    if (!path.empty()) {
         // The no-profile list first: it answers without a system call.
         std::lock_guard lock(g_lock);
         if (g_noProfile.count(path)) return {};
@@ -293,6 +297,8 @@ std::wstring CICMCache::GetProfilePath(ICMProfileImage& image) {
         }
     }
 
+    // An image without a file name is never listed: it would answer for every other one.
+    if (path.empty()) return {};
     std::lock_guard lock(g_lock);
     if (g_noProfile.size() >= kNoProfileCap) g_noProfile.clear();
     g_noProfile.insert(path);

@@ -242,6 +242,7 @@ int32_t CImageCache::PrepareImage(const DirEntryRefCountPtr& item, int32_t width
         if (!decode) return 0;
         picture = DecodeImage(target, width, height, fastDecode);
         if (picture.IsNull()) return 0;
+        if (m_manager) m_manager->ApplyColorManagement(picture, target, true);
         fitMode = true;
     }
     return Store(target, picture, fitMode, true) ? 2 : 0;
@@ -257,6 +258,8 @@ bool CImageCache::StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thum
         return false;
     CDIBPtr scaled;
     if (!FitImageInBox(reduced, std::max(1, thumbWidth), std::max(1, thumbHeight), 0, false, scaled)) return false;
+    // The reduced picture stays as decoded; the thumbnail is shown as the display wants it.
+    if (m_manager) m_manager->ApplyColorManagement(scaled, item, true);
     // The catalog keeps both sizes, so that a later browse of the unavailable files finds them.
     int64_t assetID = 0;
     if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnails(assetID, scaled, value, reduced);
@@ -266,10 +269,12 @@ bool CImageCache::StoreScaledImage(const DirEntryRefCountPtr& item, int32_t thum
 bool CImageCache::StoreImage(const DirEntryRefCountPtr& item, const CDIBPtr& image, bool store, int32_t value,
                              bool replace, bool evict) {
     if (!item || image.IsNull()) return false;
+    CDIBPtr picture = image;
+    if (m_manager) m_manager->ApplyColorManagement(picture, item, true);
     // The catalog has it first: a picture the cache has no room for is read from there later.
     int64_t assetID = 0;
-    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnailImage(assetID, image, value);
-    return store && Store(item, image, replace, evict);
+    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnailImage(assetID, picture, value);
+    return store && Store(item, picture, replace, evict);
 }
 
 bool CImageCache::StoreScaledFromSource(const DirEntryRefCountPtr& item, int32_t thumbWidth, int32_t thumbHeight,

@@ -462,6 +462,8 @@ CatalogAnswers CatalogStep(CScanThreadParam& param, const DirEntryRefCountPtr& i
     request.thumbnailWidth = uint32_t(std::max(0, param.thumbWidth));
     request.thumbnailHeight = uint32_t(std::max(0, param.thumbHeight));
     request.autoRotate = param.autoRotate != 0;
+    // Thumbnails made under other colour settings are made again.
+    if (CDataManager* manager = item->GetCatalogManager()) request.colourKey = int32_t(manager->GetColorManagementKey());
     uint16_t state = 0;
     // An item the catalog keeps no record of, or a catalog that does not answer: made now.
     if (!asset || !asset->RequestScanInfo(request, state)) {

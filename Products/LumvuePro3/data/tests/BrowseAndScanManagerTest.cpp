@@ -656,6 +656,7 @@ void CountRefined(CScanThreadParam&, const DirEntryRefCountPtr&, bool) { ++g_ref
 TEST_F(BrowseAndScanTest, OrderedScanAsksTheCatalogHowToMakeEachThumbnail) {
     FakeCatalog catalog;
     CDataManager dm(&catalog);
+    dm.SetColorManagement(L"/in.icc", L"/monitor.icc", 1, true, true);  // the key only; no file is read
     // Catalogued, as a catalog would say (the folder object lives while it is held).
     const std::shared_ptr<CVirtualFolder> catalogued = dm.MakeFolderObject(Path());
     catalogued->SetExcludedCache(false);
@@ -694,7 +695,9 @@ TEST_F(BrowseAndScanTest, OrderedScanAsksTheCatalogHowToMakeEachThumbnail) {
         EXPECT_EQ(request.word2, c.ordered ? kOrderedScanMask2 : 0u) << c.what;
         EXPECT_TRUE(request.importExif) << c.what;
         EXPECT_EQ(request.thumbnailWidth, 160u) << c.what;
+        EXPECT_EQ(request.colourKey, int32_t(dm.GetColorManagementKey())) << c.what;
     }
+    EXPECT_NE(dm.GetColorManagementKey(), 0u);
     // The item scan asks the catalog nothing.
     catalog.scans.clear();
     manager.ScanItemsNow(&scan, nullptr, &items, false, false, {});

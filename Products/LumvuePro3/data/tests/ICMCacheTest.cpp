@@ -14,6 +14,7 @@
 #include <lcms2.h>
 
 #include "Data/ICMCache.h"
+#include "TestProfiles.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/PixelFormat.h"
@@ -49,9 +50,7 @@ struct ScratchCleanup : ::testing::Environment {
 const fs::path& SrgbProfile() {
     static const fs::path path = [] {
         const fs::path file = Scratch() / "icc" / "srgb.icc";
-        cmsHPROFILE profile = cmsCreate_sRGBProfile();
-        cmsSaveProfileToFile(profile, file.c_str());
-        cmsCloseProfile(profile);
+        WriteSrgbProfile(file);
         return file;
     }();
     return path;
@@ -60,15 +59,7 @@ const fs::path& SrgbProfile() {
 const fs::path& WideProfile() {
     static const fs::path path = [] {
         const fs::path file = Scratch() / "icc" / "wide18.icc";
-        cmsCIExyY white;
-        cmsWhitePointFromTemp(&white, 5000);
-        const cmsCIExyYTRIPLE primaries = {{0.7347, 0.2653, 1}, {0.1596, 0.8404, 1}, {0.0366, 0.0001, 1}};
-        cmsToneCurve* gamma = cmsBuildGamma(nullptr, 1.8);
-        cmsToneCurve* curves[3] = {gamma, gamma, gamma};
-        cmsHPROFILE profile = cmsCreateRGBProfile(&white, &primaries, curves);
-        cmsSaveProfileToFile(profile, file.c_str());
-        cmsCloseProfile(profile);
-        cmsFreeToneCurve(gamma);
+        WriteWideProfile(file);
         return file;
     }();
     return path;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include <wx/richmsgdlg.h>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -39,9 +40,24 @@ double MsSince(std::chrono::steady_clock::time_point from) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
-// Colour management reaches the views with the colour-management subsystem; until then a load
-// of the colour options hands its values to nobody.
-void ApplyColorManagement(const std::wstring&, const std::wstring&, int, int, int) {}
+// The last colour settings the options loaded: a load may come before the data manager exists,
+// which then takes them when it is made.
+struct ColourSettings {
+    std::wstring input, monitor;
+    int intent = 0, on = 0, useEmbedded = 0;
+    bool loaded = false;
+};
+std::mutex g_colourLock;
+ColourSettings g_colour;
+
+void ApplyColorManagement(const std::wstring& input, const std::wstring& monitor, int intent, int on,
+                          int useEmbedded) {
+    {
+        std::lock_guard lock(g_colourLock);
+        g_colour = {input, monitor, intent, on, useEmbedded, true};
+    }
+    if (CLumvueApp* app = CLumvueApp::Get()) app->HandOverColourSettings();
+}
 
 // The question of the file-type check, asked on the user-interface thread; a shut-down that begins
 // while it waits answers "cancel".
@@ -98,6 +114,18 @@ bool CLumvueApp::IsFirstRun() {
 }
 
 void CLumvueApp::SetColorManagement() { SetColorManagementHook(ApplyColorManagement); }
+
+void CLumvueApp::HandOverColourSettings() {
+    if (!m_dataManager) return;
+    ColourSettings settings;
+    {
+        std::lock_guard lock(g_colourLock);
+        settings = g_colour;
+    }
+    if (settings.loaded)
+        m_dataManager->SetColorManagement(settings.input, settings.monitor, uint32_t(std::max(0, settings.intent)),
+                                          settings.on != 0, settings.useEmbedded != 0);
+}
 
 bool CLumvueApp::OnInit() {
     m_toolkitMs = MsSince(m_start.started);
@@ -158,6 +186,7 @@ bool CLumvueApp::OnInit() {
     // The image, RAW sidecar and editable tests ask the image plug-ins.
     dataManager->UsePlugInTests(m_plugIns.get());
     m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
+    HandOverColourSettings();
     // Catalogued discs ask for their disc on this thread only.
     SetInsertDiscPrompt(MakeInsertDiscPrompt(*m_dataManager));
 

@@ -21,6 +21,7 @@
 #include "Data/FileOperation.h"
 #include "Data/FileTypeCache.h"
 #include "Data/FolderFactory.h"
+#include "Data/ICMCache.h"
 #include "Data/MetadataHandler.h"
 #include "Data/VirtualFolder.h"
 
@@ -156,6 +157,18 @@ public:
         m_metadataFormats = std::move(plugIns);
     }
 
+    // Colour management of decoded pictures. The first call makes the profile cache; every
+    // call replaces its settings as a whole (a conversion in flight keeps the ones it began
+    // with). `useEmbedded` lets a file's own profile stand in for `source`.
+    void SetColorManagement(const std::wstring& source, const std::wstring& destination, uint32_t intent,
+                            bool enabled, bool useEmbedded);
+    // The settings key of the colour settings in force; 0 without colour management.
+    uint32_t GetColorManagementKey() const;
+    // Converts a 24-bit picture for display: `image` becomes a converted copy; any other
+    // picture, or settings with key 0, leave it as it is. With `useEmbedded` only when the
+    // settings take embedded profiles.
+    void ApplyColorManagement(CDIBPtr& image, const DirEntryRefCountPtr& item, bool useEmbedded);
+
 private:
     // The cached item of the path, else a new one of the entry, cached.
     DirEntryRefCountPtr CacheItem(const std::wstring& path, const FindData& data);
@@ -179,5 +192,7 @@ private:
     DevelopedSizeSource m_developedSize;
     std::vector<std::vector<PlugInFormatMetadata>> m_metadataFormats;
     CPlugInManager* m_plugIns = nullptr;
+    std::shared_ptr<CICMCache> ColorCache() const;
+    std::shared_ptr<CICMCache> m_colorCache;  // under the creation lock; replaced, never changed
     std::unique_ptr<CFolderFactory> m_folderFactory;  // last: it stops its mount watcher first
 };

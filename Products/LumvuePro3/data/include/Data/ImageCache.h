@@ -1,6 +1,8 @@
 // Decoded pictures of file items (thumbnails and previews), kept in memory so that views
 // need not decode or read the catalog again for an item shown a moment ago. A
 // least-recently-used cache bounded by a share of the machine's memory.
+// Pictures it decodes or is given to store are converted for display through its data
+// manager's colour settings (CDataManager::ApplyColorManagement) before they are kept.
 #pragma once
 
 #include <cstdint>
@@ -104,7 +106,7 @@ private:
     // The item's file decoded into the size asked; empty for folders and files of no image format.
     CDIBPtr DecodeImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fast);
 
-    [[maybe_unused]] CDataManager* m_manager;  // the thumbnail loader reads items through it
+    CDataManager* m_manager;  // colour-manages the pictures it makes; may be null
     double m_budget;
     std::mutex m_loadLock;  // one file decode at a time
     std::mutex m_lock;  // the map, the list, the capacity and the entries

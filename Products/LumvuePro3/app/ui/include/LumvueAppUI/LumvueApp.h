@@ -58,6 +58,8 @@ public:
     static const wchar_t* HelpFile() { return L"LumvuePro3.chm"; }
     bool IsFirstRun();
     void SetColorManagement();
+    // Hands the colour settings last loaded to the data manager; nothing before it exists.
+    void HandOverColourSettings();
 
     // Run state.
     void SetRestartFlag() { m_restart = true; }
