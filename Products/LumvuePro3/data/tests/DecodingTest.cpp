@@ -806,19 +806,9 @@ TEST_F(Decoding, PlugInTestsAndImageProperties) {
 TEST_F(Decoding, ImageTypeKindsAndFormatFlags) {
     const uint32_t jpeg = plugIns_->GetFormatByPath(L"a.jpg");
     SchemeCatalog catalog;
-    catalog.kinds[43] = MetadataField::kClosedList;
-    catalog.listIDs[43] = 7043;
-    CDBLookupListItemRec type;
-    type.ID = 500, type.ListID = 7043, type.Key = std::to_string(jpeg), type.Value = std::to_wstring(jpeg);
-    catalog.store.push_back(type);
+    catalog.ListImageType(jpeg);
     CDataManager manager(&catalog);
-    MetadataTypeID exif;
-    std::memcpy(exif.data(), &md::kExif, exif.size());
-    manager.SetMetadataFormats({{{jpeg, {exif}}}});
-    DataManagerHooks hooks{};
-    hooks.CanOpenCatalog = [] { return true; };
-    SetDataManagerHooks(hooks);
-    manager.OpenDatabase();
+    OpenWithExifFor(manager, jpeg);
     manager.UsePlugInTests(plugIns_);
     const fs::path png = folder_ / "typed.png";
     ToolOutput("convert -size 8x8 xc:red '" + png.string() + "'");

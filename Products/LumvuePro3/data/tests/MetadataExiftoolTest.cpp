@@ -811,19 +811,9 @@ TEST(MetadataWriteBack, ExifFieldsFromPlainValues) {
 TEST(MetadataWriteBack, ExifDateOfAnAssetIntoItsFile) {
     const uint32_t jpeg = g_codecs->manager->GetFormatByPath(L"a.jpg");
     SchemeCatalog catalog;
-    catalog.kinds[43] = MetadataField::kClosedList;
-    catalog.listIDs[43] = 7043;
-    CDBLookupListItemRec type;
-    type.ID = 500, type.ListID = 7043, type.Key = std::to_string(jpeg), type.Value = std::to_wstring(jpeg);
-    catalog.store.push_back(type);
+    catalog.ListImageType(jpeg);
     CDataManager manager(&catalog);
-    MetadataTypeID exif;
-    std::memcpy(exif.data(), &md::kExif, exif.size());
-    manager.SetMetadataFormats({{{jpeg, {exif}}}});
-    DataManagerHooks hooks{};
-    hooks.CanOpenCatalog = [] { return true; };
-    SetDataManagerHooks(hooks);
-    manager.OpenDatabase();
+    OpenWithExifFor(manager, jpeg);
     manager.SetImageTest([](const std::wstring& path) { return path.ends_with(L".jpg"); });
 
     const fs::path photo = g_codecs->dir / "exifdate.jpg";

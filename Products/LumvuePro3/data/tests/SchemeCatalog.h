@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Data/DirEntry.h"
 #include "Data/MetadataHandler.h"
 #include "Data/MetadataValue.h"
+#include "Metadata/MetadataKinds.h"
 #include "Win/TextCodec.h"
 
 struct SchemeCatalog : CNullCatalog {
@@ -33,6 +35,14 @@ struct SchemeCatalog : CNullCatalog {
         store.push_back(item);
         ++added;
         return kCatalogCreated;
+    }
+    // Field 43 lists `format` as its one image type, as the catalog of a program that decodes it does.
+    void ListImageType(uint32_t format) {
+        kinds[43] = MetadataField::kClosedList;
+        listIDs[43] = 7043;
+        CDBLookupListItemRec type;
+        type.ID = 500, type.ListID = 7043, type.Key = std::to_string(format), type.Value = std::to_wstring(format);
+        store.push_back(type);
     }
 
     // Tagged and edited yes/no, camera model text, orientation a number, capture date a date, exposure time rational,
@@ -67,6 +77,17 @@ struct ZoneScope {
     std::string saved;
     bool hadZone = false;
 };
+
+// Opens the manager's catalog with EXIF as the one metadata type that `format` takes.
+inline void OpenWithExifFor(CDataManager& manager, uint32_t format) {
+    MetadataTypeID exif;
+    std::memcpy(exif.data(), &md::kExif, exif.size());
+    manager.SetMetadataFormats({{{format, {exif}}}});
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    manager.OpenDatabase();
+}
 
 struct SchemeManager {
     SchemeManager() {
