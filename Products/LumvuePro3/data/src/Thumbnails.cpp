@@ -135,17 +135,9 @@ void StorePicture(CScanThreadParam& param, const DirEntryRefCountPtr& item, cons
                                        true, visible);
 }
 
-// StorePicture with a decoded image's page.
+// StorePicture with a decoded image's page and its embedded-thumbnail mark.
 void StoreDecoded(CScanThreadParam& param, const DirEntryRefCountPtr& item, Image& image, bool visible) {
-    if (!param.imageCache) return;
-    if (!item->IsUnavailable()) {
-        param.imageCache->StoreFromSource(item, image, Delivers(param), true, visible);
-        return;
-    }
-    int32_t width = 0, height = 0;
-    CellSize(param, item->IsFolder(), width, height);
-    param.imageCache->StoreScaledFromSource(item, width, height, LargestSide(param), image, Delivers(param), true,
-                                            visible);
+    if (image.IsPageDecoded()) StorePicture(param, item, image.GetPageDIB(), visible, image.HasPageProperty2() ? 1 : 0);
 }
 
 }  // namespace
