@@ -155,10 +155,10 @@ void Exiv2WriteMetadata(benchmark::State& state) {
 }
 BENCHMARK(Exiv2WriteMetadata)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-// A JPEG of about 10 MB: a 12-megapixel picture of fine noise at the encoder's default quality.
+// A JPEG of about 10 MB: a 15-megapixel picture of fine noise at the encoder's default quality.
 const fs::path& LargeSource() {
     static const fs::path source = [] {
-        constexpr int kLargeWidth = 4000, kLargeHeight = 3000;
+        constexpr int kLargeWidth = 4480, kLargeHeight = 3360;
         CDIBPtr noisy = GetDIBManager()->CreateDIB(kLargeWidth, -kLargeHeight, 24);
         uint32_t seed = 12345;
         for (int y = 0; y < kLargeHeight; ++y) {
