@@ -1,9 +1,9 @@
 #include "Foundation/ElevatedCopy.h"
 
+#include "Shell/Folders.h"
 #include "Win/AtomicFile.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cwchar>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -46,12 +46,9 @@ bool ElevatedCopyFile(const void* window, const wchar_t* source, const wchar_t* 
     return CopyFileReplacing(fs::path(source), fs::path(destination), error);
 }
 
-fs::path GetUserPlugInFolder() {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local/share";
-    else base = fs::temp_directory_path();
-    return base / "lumvue" / "PlugIns";
+fs::path GetUserPlugInFolder(std::error_code& error) {
+    const fs::path base = shell::BaseFolderPath(shell::BaseFolder::Data, error);
+    return base.empty() ? fs::path() : base / "lumvue" / "PlugIns";
 }
 
 fs::path InstallPlugInFile(const fs::path& source, const fs::path& programPlugInFolder, const std::wstring& fileName) {
@@ -62,7 +59,8 @@ fs::path InstallPlugInFile(const fs::path& source, const fs::path& programPlugIn
     if (!programPlugInFolder.empty() && ::access(programPlugInFolder.c_str(), W_OK) == 0) {
         if (CopyFileReplacing(source, programPlugInFolder / name, error)) return programPlugInFolder / name;
     }
-    fs::path user = GetUserPlugInFolder();
+    const fs::path user = GetUserPlugInFolder(error);
+    if (user.empty()) return {};
     fs::create_directories(user, error);
     if (CopyFileReplacing(source, user / name, error)) return user / name;
     return {};

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "ScratchFolder.h"
+#include "WinTesting/NoHome.h"
 
 namespace fs = std::filesystem;
 
@@ -64,6 +65,32 @@ TEST(ElevatedCopy, FallsBackToTheUserPlugInFolder) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     ::chmod(program.c_str(), 0755);
+}
+
+// A user without a home folder gets no per-user plug-in folder: the install fails instead of
+// going into a shared folder (it went to $TMPDIR/lumvue/PlugIns, which the loader never reads).
+TEST(ElevatedCopy, NoUserFolderWithoutAHome) {
+    ScratchFolder dir;
+    fs::path src = dir.Write("x.apl", "plug-in");
+    ::chmod(src.c_str(), 0644);
+    ::chmod(dir.path().c_str(), 0777);
+    fs::path program = dir.path() / "program";
+    fs::create_directory(program);
+    ::chmod(program.c_str(), 0555);
+    const fs::path shared = dir.path() / "tmp";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    bool unknownUser = false;
+    const int answer = wintest::RunWithoutHome([&] {
+        ::setenv("TMPDIR", shared.c_str(), 1);
+        std::error_code error;
+        if (!GetUserPlugInFolder(error).empty() || error.value() != ENOENT) return 1;
+        if (!InstallPlugInFile(src, program, L"x.apl").empty()) return 2;
+        return fs::exists(shared / "lumvue") ? 3 : 0;
+    }, unknownUser);
+    ::chmod(program.c_str(), 0755);
+    if (!unknownUser) GTEST_SKIP() << "a user without a password entry needs root";
+    EXPECT_EQ(answer, 0);
 }
 
 TEST(ElevatedCopy, InstallsBesideTheProgramWhenWritable) {

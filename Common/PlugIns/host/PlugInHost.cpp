@@ -250,12 +250,28 @@ void ReplyList(const MD_MetadataList* list) {
     Reply(0, &body, fds);
 }
 
+// The file an encoder writes: a path, or (presence 2) the program's descriptor of the file it
+// replaces the target with, sent as the request's last descriptor. The plug-in is given that
+// descriptor's name in this process, and `held` keeps it open.
+bool ReadTargetPath(win::ByteCursor& in, Message& message, std::string& path, bool& present, UniqueFd& held) {
+    const auto has = in.u32();
+    if (!has || *has > 2 || !ReadText(in, path)) return false;
+    present = *has != 0;
+    if (*has != 2) return true;
+    if (!path.empty() || message.fds.empty()) return false;
+    held = std::move(message.fds.back());
+    message.fds.pop_back();
+    path = "/proc/self/fd/" + std::to_string(held.get());
+    return true;
+}
+
 // Rewrites the metadata of a file with the program's list.
 void SetMetadata(win::ByteCursor& in, Message& message) {
     const Module* m = ReadModule(in);
     std::string path;
     bool hasPath = false;
-    const bool pathOk = ReadOptionalText(in, path, hasPath);
+    UniqueFd file;
+    const bool pathOk = ReadTargetPath(in, message, path, hasPath, file);
     const auto value = in.i32();
     const auto hasProgress = in.u32();
     MetadataListPtr list;
@@ -279,14 +295,15 @@ struct TargetIn {
     std::wstring widePath;
     bool hasPath = false, hasInfo = false;
     IEP_EncodeInfo info{};
+    UniqueFd file;  // the program's file the plug-in writes, when it came as a descriptor
     IEP_TargetW W() const { return {reserved, formatId, hasPath ? widePath.c_str() : nullptr}; }
     IEP_TargetA A() const { return {reserved, formatId, hasPath ? path.c_str() : nullptr}; }
     const IEP_EncodeInfo* Info() const { return hasInfo ? &info : nullptr; }
 };
 
-bool ReadTarget(win::ByteCursor& in, TargetIn& t) {
+bool ReadTarget(win::ByteCursor& in, Message& message, TargetIn& t) {
     const auto reserved = in.u32(), formatId = in.u32();
-    const bool pathOk = ReadOptionalText(in, t.path, t.hasPath);
+    const bool pathOk = ReadTargetPath(in, message, t.path, t.hasPath, t.file);
     const auto hasInfo = in.u32(), infoReserved = in.u32(), infoValue = in.u32();
     if (!reserved || !formatId || !pathOk || !hasInfo || !infoReserved || !infoValue) return false;
     t.reserved = *reserved, t.formatId = *formatId;
@@ -363,7 +380,7 @@ void Encode(win::ByteCursor& in, Message& message) {
     const Module* m = ReadModule(in);
     TargetIn t;
     PageIn p;
-    if (!m || !ReadTarget(in, t) || !ReadPage(in, message, p)) return Reply(PI_E_BAD_ARGUMENT);
+    if (!m || !ReadTarget(in, message, t) || !ReadPage(in, message, p)) return Reply(PI_E_BAD_ARGUMENT);
     if (m->encodeW || !m->encode) {
         if (!m->encodeW) return Reply(PI_E_NOT_SUPPORTED);
         const IEP_TargetW target = t.W();
@@ -379,14 +396,16 @@ void Encode(win::ByteCursor& in, Message& message) {
 struct Session {
     const Module* module = nullptr;
     IEP_Session session = nullptr;
+    std::shared_ptr<UniqueFd> file;  // the program's file, open until the session ends
 };
 std::map<uint64_t, Session> g_sessions;
 
-void SessionStart(win::ByteCursor& in) {
+void SessionStart(win::ByteCursor& in, Message& message) {
     const Module* m = ReadModule(in);
     const auto mode = in.i32();
     TargetIn t;
-    if (!m || !mode || !ReadTarget(in, t) || !in.empty()) return Reply(PI_E_BAD_ARGUMENT);
+    if (!m || !mode || !ReadTarget(in, message, t) || !in.empty() || !message.fds.empty())
+        return Reply(PI_E_BAD_ARGUMENT);
     IEP_Session session = nullptr;
     int32_t r;
     if (m->startW || !m->start) {
@@ -399,7 +418,7 @@ void SessionStart(win::ByteCursor& in) {
     }
     if (r != 0) return Reply(r);
     const uint64_t id = g_nextHandle++;
-    g_sessions.emplace(id, Session{m, session});
+    g_sessions.emplace(id, Session{m, session, std::make_shared<UniqueFd>(std::move(t.file))});
     Writer body(Op::Reply);
     body.U64(id);
     Reply(0, &body);
@@ -925,7 +944,7 @@ void Serve(Message& message) {
         case Op::SetMetadata:
             return SetMetadata(in, message);
         case Op::SessionStart:
-            return SessionStart(in);
+            return SessionStart(in, message);
         case Op::SessionPage:
             return SessionPage(in, message);
         case Op::SessionFinish:

@@ -6,11 +6,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
+#include "Shell/Folders.h"
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
 
@@ -47,15 +47,14 @@ void ReadLeft(int fd, std::vector<CrashJournal::Entry>& left) {
 CrashJournal::~CrashJournal() { Close(); }
 
 std::string CrashJournal::DefaultFolder() {
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    const std::filesystem::path base = state && *state ? std::filesystem::path(state)
-                                                       : std::filesystem::path(home ? home : "/tmp") / ".local/state";
-    return (base / "lumvue/PlugInJournal").string();
+    std::error_code error;
+    const std::filesystem::path base = shell::BaseFolderPath(shell::BaseFolder::State, error);
+    return base.empty() ? std::string() : (base / "lumvue/PlugInJournal").string();
 }
 
 bool CrashJournal::Open(const std::string& folder, std::vector<Entry>& left) {
     Close();
+    if (folder.empty()) return false;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     // Journals of programs that ended: their lock is free.

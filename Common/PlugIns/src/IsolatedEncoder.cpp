@@ -6,6 +6,7 @@
 #include "IsolatedCall.h"
 #include "Metadata/MetadataList.h"
 #include "PlugIns/PlugInKinds.h"
+#include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
 
 using namespace plugin_worker;
@@ -25,9 +26,18 @@ void OptionalText(Writer& w, const wchar_t* text) {
     w.U32(text ? 1 : 0).Text(text ? win::WideToUtf8(text) : std::string());
 }
 
-void WriteTarget(Writer& w, const IEP_TargetW* target, const IEP_EncodeInfo* info) {
+// The file an encoder writes: a path, or (presence 2) the program's descriptor, sent as the last
+// descriptor of the request, which the worker names by its own number.
+void TargetPath(Writer& w, const wchar_t* path, std::vector<int>& fds) {
+    const int fd = path ? NamedDescriptor(win::WideToUtf8(path)) : -1;
+    if (fd < 0) return OptionalText(w, path);
+    w.U32(2).Text(std::string());
+    fds.push_back(fd);
+}
+
+void WriteTarget(Writer& w, const IEP_TargetW* target, const IEP_EncodeInfo* info, std::vector<int>& fds) {
     w.U32(target ? target->reserved : 0).U32(target ? target->formatId : 0);
-    OptionalText(w, target ? target->path : nullptr);
+    TargetPath(w, target ? target->path : nullptr, fds);
     w.U32(info ? 1 : 0).U32(info ? info->reserved : 0).U32(info ? info->value : 0);
 }
 
@@ -86,10 +96,12 @@ int32_t IE_PlugIn::EncodeInWorker(const IEP_TargetW* target, const void* block, 
     PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::Encode);
     w.U32(uint32_t(start.module));
-    WriteTarget(w, target, info);
+    std::vector<int> targetFds;
+    WriteTarget(w, target, info, targetFds);
     UniqueFd segments[2];
     std::vector<int> fds;
     if (!WritePage(w, block, page, progress, plan, segments, fds)) return PI_E_OUT_OF_MEMORY;
+    fds.insert(fds.end(), targetFds.begin(), targetFds.end());
     Reply reply;
     CountCall();
     return isolated::Call(*this, worker, e_.encodeW ? "IEP_ImageEncodeW" : "IEP_ImageEncode", Op::Encode, w,
@@ -130,11 +142,12 @@ int32_t IE_PlugIn::StartInWorker(int32_t mode, const IEP_TargetW* target, const 
     PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::SessionStart);
     w.U32(uint32_t(start.module)).I32(mode);
-    WriteTarget(w, target, info);
+    std::vector<int> fds;
+    WriteTarget(w, target, info, fds);
     Reply reply;
     CountCall();
     const int32_t r = isolated::Call(*this, worker, e_.startW ? "IEP_ImageEncodeStartW" : "IEP_ImageEncodeStart",
-                                     Op::SessionStart, w, {}, file, reply);
+                                     Op::SessionStart, w, fds, file, reply);
     if (r != 0) return r;
     record->remote = reply.handle;
     auto* key = static_cast<IEP_Session>(record.get());
@@ -197,16 +210,19 @@ int32_t IE_PlugIn::SetMetadataInWorker(const wchar_t* path, int32_t value, PI_Me
     PlugInWorker& worker = *start.lease.worker;
     Writer w(Op::SetMetadata);
     w.U32(uint32_t(start.module));
-    OptionalText(w, path);
+    std::vector<int> targetFds;
+    TargetPath(w, path, targetFds);
     w.I32(value).U32(progress && progress->staged ? 1 : 0);
     UniqueFd segment;
     if (!isolated::WriteList(w, list, segment)) return PI_E_OUT_OF_MEMORY;
-    const int fds[1] = {segment.get()};
+    std::vector<int> fds;
+    if (segment) fds.push_back(segment.get());
+    fds.insert(fds.end(), targetFds.begin(), targetFds.end());
     Reply reply;
     CountCall();
     return isolated::Call(*this, worker, e_.setMetadataW ? "IEP_SetMetadataListW" : "IEP_SetMetadataList",
-                          Op::SetMetadata, w, segment ? std::span<const int>(fds) : std::span<const int>(), file,
-                          reply, progress ? progress->staged : nullptr, progress ? progress->stage : nullptr);
+                          Op::SetMetadata, w, fds, file, reply, progress ? progress->staged : nullptr,
+                          progress ? progress->stage : nullptr);
 }
 
 int32_t IE_PlugIn::JpegTransInWorker(const wchar_t* source, const wchar_t* target, int32_t code,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Foundation/ElevatedCopy.h"
 #include "Foundation/ResourceModule.h"
 #include "PlugIns/WorkerPool.h"
 #include "Foundation/Trace.h"
@@ -116,12 +117,10 @@ std::wstring ProgramPlugInFolder() {
     return win::Utf8ToWide((exe.parent_path() / "PlugIns").string());
 }
 
+// Where the installer puts plug-ins the user may not put beside the program.
 std::wstring UserPlugInFolder() {
-    fs::path base;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
-    else if (const char* home = std::getenv("HOME"); home && *home == '/') base = fs::path(home) / ".local/share";
-    else return {};
-    return win::Utf8ToWide((base / "lumvue" / "PlugIns").string());
+    std::error_code error;
+    return win::Utf8ToWide(GetUserPlugInFolder(error).string());
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include "Shell/Autostart.h"
 #include "Shell/Folders.h"
 #include "Win/TextCodec.h"
+#include "WinTesting/NoHome.h"
 
 namespace fs = std::filesystem;
 
@@ -74,6 +77,50 @@ TEST(ShellFolders, BaseAndUserFoldersFollowTheEnvironment) {
     // The desktop's own reader agrees.
     EXPECT_EQ(win::Utf8ToWide(Shell("xdg-user-dir PICTURES")), shell::UserFolderPath(shell::UserFolder::Pictures));
     EXPECT_FALSE(shell::ProgramPath().empty());
+}
+
+// Without an absolute $HOME the password database names the home folder; a relative XDG variable
+// counts as unset; a user the database does not know has no per-user folders, never /tmp.
+TEST(ShellFolders, WithoutHomeThePasswordDatabaseAnswers) {
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_TRUE(entry && entry->pw_dir);
+    const fs::path listed = entry->pw_dir;
+    struct Case {
+        const char* home;   // null: unset
+        const char* state;  // XDG_STATE_HOME, null: unset
+        fs::path expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, listed / ".local/state"},
+        {"relative/home", nullptr, listed / ".local/state"},
+        {"", "relative/state", listed / ".local/state"},
+        {"/elsewhere", nullptr, "/elsewhere/.local/state"},
+        {nullptr, "/state", "/state"},
+    };
+    const std::string savedHome = std::getenv("HOME");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.home ? c.home : "(unset)") + " " + (c.state ? c.state : "(unset)"));
+        c.home ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        c.state ? ::setenv("XDG_STATE_HOME", c.state, 1) : ::unsetenv("XDG_STATE_HOME");
+        std::error_code error;
+        EXPECT_EQ(shell::BaseFolderPath(shell::BaseFolder::State, error), c.expected);
+        EXPECT_FALSE(error);
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ::unsetenv("XDG_STATE_HOME");
+
+    bool unknownUser = false;
+    const int answer = wintest::RunWithoutHome([] {
+        std::error_code error;
+        int bad = 0;
+        for (auto folder : {shell::BaseFolder::Data, shell::BaseFolder::State, shell::BaseFolder::Config,
+                            shell::BaseFolder::Cache})
+            if (!shell::BaseFolderPath(folder, error).empty() || error.value() != ENOENT) ++bad;
+        if (!shell::UserHomePath(error).empty() || !shell::DataHome().empty()) ++bad;
+        return bad;
+    }, unknownUser);
+    if (!unknownUser) GTEST_SKIP() << "a user without a password entry needs root";
+    EXPECT_EQ(answer, 0);
 }
 
 // GLib keeps folders once read, so each case runs in a fresh copy of this program.

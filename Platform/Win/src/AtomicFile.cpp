@@ -50,6 +50,18 @@ bool ModeOfReplaced(const fs::path& target, mode_t& mode) {
 
 }  // namespace
 
+int NamedDescriptor(const fs::path& target) {
+    static constexpr std::string_view kPrefix = "/proc/self/fd/";
+    const std::string_view text = target.native();
+    if (!text.starts_with(kPrefix) || text.size() == kPrefix.size() || text.size() > kPrefix.size() + 9) return -1;
+    int fd = 0;
+    for (const char c : text.substr(kPrefix.size())) {
+        if (c < '0' || c > '9') return -1;
+        fd = fd * 10 + (c - '0');
+    }
+    return fd;
+}
+
 bool WriteAllBytes(int fd, const void* data, size_t size) {
     if (win::FileFault(win::FileCall::Write)) return false;
     const char* p = static_cast<const char*>(data);
@@ -83,7 +95,7 @@ bool AtomicFile::OpenUnnamed(const fs::path& target, mode_t mode, std::error_cod
     static const bool procFds = ::access("/proc/self/fd", X_OK) == 0;
     Discard();
     error.clear();
-    if (procFds && !target.filename().empty()) {
+    if (procFds && !target.filename().empty() && NamedDescriptor(target) < 0) {
         if (win::FileFault(win::FileCall::Open)) {
             error = FromErrno(errno);
             return false;
@@ -139,9 +151,40 @@ int AtomicFile::LinkUnnamed(bool replace) {
     return EEXIST;
 }
 
+std::string AtomicFile::DescriptorPath() const {
+    return fd_ < 0 ? std::string() : "/proc/self/fd/" + std::to_string(fd_);
+}
+
+// Another writer's temporary file, reached through its descriptor: emptied and written in place.
+bool AtomicFile::OpenInPlace(int descriptor, std::error_code& error) {
+    const int fd = win::FileFault(win::FileCall::Open) ? -1 : ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        error = FromErrno(errno);
+        return false;
+    }
+    struct stat st {};
+    const int flags = ::fcntl(fd, F_GETFL);
+    int failure = 0;
+    if (::fstat(fd, &st) != 0) failure = errno;
+    else if (!S_ISREG(st.st_mode) || flags < 0 || (flags & O_ACCMODE) == O_RDONLY) failure = EBADF;
+    else if (::ftruncate(fd, 0) != 0 || ::lseek(fd, 0, SEEK_SET) != 0) failure = errno;
+    if (failure) {
+        ::close(fd);
+        error = FromErrno(failure);
+        return false;
+    }
+    fd_ = fd;
+    inPlace_ = true;
+    return true;
+}
+
 bool AtomicFile::Create(const fs::path& target, std::optional<mode_t> mode, std::error_code& error) {
     Discard();
     error.clear();
+    if (const int descriptor = NamedDescriptor(target); descriptor >= 0) {
+        target_ = target;
+        return OpenInPlace(descriptor, error);
+    }
     if (target.filename().empty()) {
         error = FromErrno(EISDIR);
         return false;
@@ -193,6 +236,14 @@ bool AtomicFile::Commit(std::error_code& error, CommitOptions options) {
         return false;
     }
     int failure = 0;
+    if (inPlace_) {
+        // The writer that owns the file syncs and renames it.
+        if (::close(fd_) != 0) failure = errno;
+        fd_ = -1;
+        inPlace_ = false;
+        if (failure) error = FromErrno(failure);
+        return !failure;
+    }
     if (options.sync && (win::FileFault(win::FileCall::Sync) || ::fsync(fd_) != 0)) failure = errno;
     if (unnamed_ && options.replace && !failure) failure = LinkUnnamed(true);
     if (unnamed_) {
@@ -244,6 +295,7 @@ void AtomicFile::Discard() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     unnamed_ = false;
+    inPlace_ = false;
     if (!temp_.empty()) ::unlink(temp_.c_str());
     temp_.clear();
 }

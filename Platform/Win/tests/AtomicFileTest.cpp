@@ -1,6 +1,7 @@
 #include "Win/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -187,6 +188,56 @@ TEST_F(AtomicFileTest, DescriptorReadsAndWrites) {
     ASSERT_TRUE(file.Commit(ec));
     EXPECT_EQ(file.Descriptor(), -1);
     EXPECT_EQ(Contents(target_), "abcdef");
+}
+
+// A writer handed the owner's descriptor name (an encoder) writes into the owner's file: the owner
+// commits it, with one sync of the file and one of the folder.
+TEST_F(AtomicFileTest, WritersGivenTheDescriptorNameWriteInPlace) {
+    struct Case {
+        const char* name;
+        bool (*write)(const std::string& path, const std::string& bytes);
+    };
+    const Case cases[] = {
+        {"atomic writer", [](const std::string& path, const std::string& bytes) {
+             std::error_code ec;
+             return WriteFileAtomically(path, bytes, ec);
+         }},
+        {"stream by name", [](const std::string& path, const std::string& bytes) {
+             std::ofstream out(path, std::ios::binary | std::ios::trunc);
+             out << bytes;
+             return bool(out.flush());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(target_, "old");
+        const wintest::SyncProbe probe = wintest::ProbeSyncs(target_, [&] {
+            AtomicFile owner;
+            std::error_code ec;
+            if (!owner.Open(target_, ec) || !WriteAllBytes(owner.Descriptor(), "stale contents", 14)) return 1;
+            const std::string name = owner.DescriptorPath();
+            if (name != "/proc/self/fd/" + std::to_string(owner.Descriptor())) return 2;
+            if (!c.write(name, "new")) return 3;
+            if (Contents(target_) != "old") return 4;
+            return owner.Commit(ec) ? 0 : 5;
+        });
+        ASSERT_TRUE(probe.ran) << "the sync probe needs seccomp on x86-64";
+        EXPECT_EQ(probe.result, 0);
+        EXPECT_EQ(Contents(target_), "new");
+        EXPECT_TRUE(probe.DurablyReplaced());
+        EXPECT_EQ(probe.calls.size(), 2u) << "one sync of the file, one of the folder";
+        EXPECT_EQ(wintest::FolderEntries(dir_), std::vector<std::string>{"photo.dat"});
+    }
+
+    // Names of descriptors that are not open, or not writable, are refused.
+    AtomicFile file;
+    std::error_code ec;
+    EXPECT_FALSE(file.Open("/proc/self/fd/999999", ec));
+    EXPECT_EQ(ec.value(), EBADF);
+    const int readOnly = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_FALSE(file.Open("/proc/self/fd/" + std::to_string(readOnly), ec));
+    ::close(readOnly);
+    EXPECT_TRUE(file.DescriptorPath().empty());
 }
 
 TEST_F(AtomicFileTest, TheFileAndThenItsFolderAreMadeDurable) {

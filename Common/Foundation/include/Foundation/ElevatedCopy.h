@@ -21,8 +21,10 @@ bool CopyFileReplacing(const std::filesystem::path& source, const std::filesyste
 // cannot be made with the user's rights.
 bool ElevatedCopyFile(const void* window, const wchar_t* source, const wchar_t* destination);
 
-// $XDG_DATA_HOME/lumvue/PlugIns (~/.local/share/lumvue/PlugIns by default).
-std::filesystem::path GetUserPlugInFolder();
+// $XDG_DATA_HOME/lumvue/PlugIns (~/.local/share/lumvue/PlugIns by default), the
+// folder the plug-in manager loads from too. Empty with `error` set when the user
+// has no home folder (see shell::BaseFolderPath).
+std::filesystem::path GetUserPlugInFolder(std::error_code& error);
 
 // Installs a plug-in file under `fileName`: into `programPlugInFolder` when the
 // user may write there, else into the per-user plug-in folder (created when

@@ -1,13 +1,18 @@
 // Saving a 24-megapixel picture as JPEG through CImageSaver and the standard encoder plug-in,
 // beside libjpeg-turbo's tjCompress2 at the same quality (90) and subsampling (4:2:0); and a
 // metadata rewrite of that JPEG through WriteMetadataItem beside libexiv2's writeMetadata on a
-// copy of the same file. Processor time of the whole process, in one run.
+// copy of the same file. Processor time of the whole process, in one run. Then a metadata write
+// into a 10 MB JPEG beside exiftool -overwrite_original on a copy of the same file, each a whole
+// run in wall time (exiftool is a program of its own; ours includes its syncs, exiftool syncs
+// nothing).
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
 #include <exiv2/exiv2.hpp>
 
 #include <cstdio>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -149,5 +154,61 @@ void Exiv2WriteMetadata(benchmark::State& state) {
     }
 }
 BENCHMARK(Exiv2WriteMetadata)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// A JPEG of about 10 MB: a 15-megapixel picture of fine noise at the encoder's default quality.
+const fs::path& LargeSource() {
+    static const fs::path source = [] {
+        constexpr int kLargeWidth = 4480, kLargeHeight = 3360;
+        CDIBPtr noisy = GetDIBManager()->CreateDIB(kLargeWidth, -kLargeHeight, 24);
+        uint32_t seed = 12345;
+        for (int y = 0; y < kLargeHeight; ++y) {
+            uint8_t* row = noisy->GetScanLine(y);
+            for (int x = 0; x < 3 * kLargeWidth; ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                row[x] = uint8_t((x / 3 * 255 / kLargeWidth + (seed >> 24)) / 2);
+            }
+        }
+        const fs::path p = Data().folder / "large.jpg";
+        if (EncodeDIB(noisy, kJPG, nullptr, win::Utf8ToWide(p.string()).c_str(), nullptr, nullptr) != 0) std::abort();
+        return p;
+    }();
+    return source;
+}
+
+void FreshCopy(benchmark::State& state, const fs::path& copy) {
+    state.PauseTiming();
+    fs::copy_file(LargeSource(), copy, fs::copy_options::overwrite_existing);
+    state.counters["MB"] = double(fs::file_size(copy)) / 1e6;
+    state.ResumeTiming();
+}
+
+void WriteMetadataItem10MB(benchmark::State& state) {
+    const fs::path copy = Data().folder / "large-ours.jpg";
+    const char artist[] = "Benchmark Artist";
+    for (auto _ : state) {
+        FreshCopy(state, copy);
+        auto* item = new CExifMetadataItem(md::NewExifEntry(0x013B, md::kAscii, artist, sizeof artist));
+        if (WriteMetadataItem(win::Utf8ToWide(copy.string()).c_str(), 0, item, nullptr, nullptr) != 0)
+            state.SkipWithError("write failed");
+        item->Release();
+    }
+}
+BENCHMARK(WriteMetadataItem10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void ExiftoolOverwriteOriginal10MB(benchmark::State& state) {
+    const fs::path copy = Data().folder / "large-exiftool.jpg";
+    const std::string file = copy.string();
+    char* argv[] = {const_cast<char*>("exiftool"), const_cast<char*>("-q"), const_cast<char*>("-overwrite_original"),
+                    const_cast<char*>("-Artist=Benchmark Artist"), const_cast<char*>(file.c_str()), nullptr};
+    for (auto _ : state) {
+        FreshCopy(state, copy);
+        pid_t child = 0;
+        int status = 0;
+        if (::posix_spawnp(&child, "exiftool", nullptr, nullptr, argv, environ) != 0 ||
+            ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("exiftool failed");
+    }
+}
+BENCHMARK(ExiftoolOverwriteOriginal10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -43,19 +43,25 @@ int CImageSaver::Open(uint32_t formatId, const wchar_t* path) {
     encoder_ = manager ? manager->FindEncoderByFormat(formatId, &formatIndex_) : nullptr;
     if (!encoder_) return -1;
     target_ = path;
-    temp_.clear();
+    output_ = std::make_unique<saving::TargetWriter>();
+    if (!output_->Open(target_)) {
+        output_.reset();
+        target_.clear();
+        return -8;
+    }
+    outputPath_ = output_->EncoderPath();
     if (!newFile_) {
-        temp_ = saving::MakeTemporaryBeside(target_);
-        if (temp_.empty()) return -8;
         copySource_ = std::make_unique<Image>(target_.c_str());
         const int read = copySource_->ReadAllPageInfo();
         if (read < 0 || copySource_->GetPageCount() <= 0) {
             lastError_ = read < 0 ? read : copySource_->GetLastError();
             copySource_.reset();
+            output_.reset();
+            target_.clear();
             return -4;
         }
     }
-    targetRecord_ = {0, formatId, GetOutputPath().c_str()};
+    targetRecord_ = {0, formatId, outputPath_.c_str()};
     info_ = {0, 1};
     const int32_t r = encoder_->ImageEncodeStartW(1, &targetRecord_, &info_, &session_);
     if (r == 0) {
@@ -191,29 +197,20 @@ int CImageSaver::Close(PI_ProgressCallback progress, void* context, int discard,
         if (lastError_ && outcome == 0) outcome = -5;
     }
     sessionMode_ = false;
-    if (discard) {
+    if (discard || outcome != 0) {
         DeleteOutput();
-        target_.clear();
-        temp_.clear();
-        return -8;
+        return discard ? -8 : outcome;
     }
-    if (!newFile_) {
-        if (outcome != 0) {
-            DeleteOutput();
-        } else if (originals && !originals->BeforeFileChange(target_, argument != 0)) {
-            return -8;  // the Abort that follows removes the temporary file
-        } else if (int r = ReplaceTarget(); r) {
-            DeleteOutput();
-            target_.clear();
-            temp_.clear();
-            return r;
-        } else if (originals) {
-            originals->AfterFileChange(target_);
-        }
+    const bool keep = !newFile_ && originals;
+    if (keep && !originals->BeforeFileChange(target_, argument != 0))
+        return -8;  // the Abort that follows removes the temporary file
+    if (int r = ReplaceTarget(); r) {
+        DeleteOutput();
+        return r;
     }
+    if (keep) originals->AfterFileChange(target_);
     target_.clear();
-    temp_.clear();
-    return outcome;
+    return 0;
 }
 
 int CImageSaver::Abort() {
@@ -221,9 +218,21 @@ int CImageSaver::Abort() {
     return Close(nullptr, nullptr, 1, nullptr, 0);
 }
 
+std::wstring CImageSaver::GetOutputPath() const { return output_ ? output_->EncoderPath() : std::wstring(); }
+
+std::wstring CImageSaver::GetTemporaryPath() const { return output_ ? output_->TemporaryPath() : std::wstring(); }
+
+// Removes the temporary file and forgets the target; the target stays as it was.
 void CImageSaver::DeleteOutput() {
-    const std::wstring& output = GetOutputPath();
-    if (!output.empty()) ::unlink(Narrow(output).c_str());
+    output_.reset();
+    outputPath_.clear();
+    target_.clear();
 }
 
-int CImageSaver::ReplaceTarget() { return saving::ReplaceWithTemporary(target_, temp_) ? 0 : -8; }
+// A replaced target keeps its permission bits and its times.
+int CImageSaver::ReplaceTarget() {
+    const bool done = output_ && output_->Commit(true);
+    output_.reset();
+    outputPath_.clear();
+    return done ? 0 : -8;
+}

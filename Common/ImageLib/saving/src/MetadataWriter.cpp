@@ -106,15 +106,16 @@ int WriteList(const wchar_t* path, int32_t value, const MetadataKind& kind, MD_M
     if (raw) {
         r = choice.encoder->SetMetadataListW(path, value, list, &record);
     } else {
-        // The plug-in rewrites a copy; the file is replaced only when the copy is complete.
-        const std::wstring copy = saving::CopyToTemporaryBeside(target);
-        if (copy.empty()) {
+        // The plug-in rewrites a copy in the atomic writer's temporary file (a kernel copy, or
+        // shared blocks where the file system has them), which replaces the file only when the
+        // plug-in succeeded; whatever a failing plug-in does, the file stays as it was.
+        saving::TargetWriter copy;
+        if (!copy.OpenCopy(target)) {
             list->Release();
             return -2;
         }
-        r = choice.encoder->SetMetadataListW(copy.c_str(), value, list, &record);
-        if (r == 0 && !saving::ReplaceWithTemporary(target, copy, false)) r = -5;
-        if (r != 0) ::unlink(Narrow(copy).c_str());
+        r = choice.encoder->SetMetadataListW(copy.EncoderPath().c_str(), value, list, &record);
+        if (r == 0 && !copy.Commit(false)) r = -5;
     }
     list->Release();
     return MapResult(r);

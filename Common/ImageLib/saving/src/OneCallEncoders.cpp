@@ -1,7 +1,5 @@
-// The one-call encoders: one picture, one file. The encoder writes a temporary file beside the
-// target, which replaces the target only when it is complete.
-#include <unistd.h>
-
+// The one-call encoders: one picture, one file. The encoder writes the atomic writer's temporary
+// file beside the target, which replaces the target only when it is complete.
 #include "Foundation/DibSection.h"
 #include "ImageDocument/Image.h"
 #include "ImageSaving/ImageSaver.h"
@@ -11,7 +9,6 @@
 #include "PlugIns/PlugInManager.h"
 #include "TemporaryFile.h"
 #include "Win/GlobalMemory.h"
-#include "Win/TextCodec.h"
 
 namespace {
 
@@ -35,10 +32,10 @@ int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t format
     int32_t plugIn = 0;
     if (int r = saving::ConvertForEncoder(encoder, formatId, block, header, bits, stage, pixels, plugIn); r)
         return r == -5 ? plugIn : r;
-    const std::wstring target(path);
-    const std::wstring temporary = saving::MakeTemporaryBeside(target);
-    if (temporary.empty()) return -8;
-    const IEP_TargetW targetRecord{0, formatId, temporary.c_str()};
+    saving::TargetWriter output;
+    if (!output.Open(path)) return -8;
+    const std::wstring encoderPath = output.EncoderPath();
+    const IEP_TargetW targetRecord{0, formatId, encoderPath.c_str()};
     const IEP_EncodeInfo info{0, 1};
     IEP_PageW page{};
     page.header = pixels.header;
@@ -48,8 +45,7 @@ int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t format
     stage.stage = 1;
     const IEP_Progress record = saving::ProgressRecord(stage);
     int r = encoder->ImageEncodeW(&targetRecord, block, &info, &page, &record);
-    if (r == 0 && !saving::ReplaceWithTemporary(target, temporary)) r = -8;
-    if (r != 0) ::unlink(win::WideToUtf8(temporary).c_str());
+    if (r == 0 && !output.Commit(true)) r = -8;
     return r;
 }
 

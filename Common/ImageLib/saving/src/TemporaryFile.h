@@ -1,22 +1,38 @@
-// The temporary file an encoder writes beside its target, and the replacement of the target by
-// it once it is complete.
+// The file an encoder writes in place of its target: the atomic writer's hidden temporary file
+// beside the target, which the encoder reaches by the name of its descriptor and which replaces
+// the target only at Commit (one sync of the file, one rename, one sync of the folder).
 #pragma once
 
 #include <string>
 
+#include "Win/AtomicFile.h"
+
 namespace saving {
 
-// A new empty file "Vyk......" in the target's folder (the current folder for a bare name),
-// ending in the target's extension when asked, with the permissions a new file gets (0666 less
-// the umask); empty when it cannot be made.
-std::wstring MakeTemporaryBeside(const std::wstring& target, bool withExtension = false);
+class TargetWriter {
+public:
+    // An empty file for `target` (an existing target's permission bits, else a new file's); false
+    // when it cannot be made.
+    bool Open(const std::wstring& target);
+    // The same holding a copy of the existing target, for an encoder that rewrites the file it is
+    // given (its metadata).
+    bool OpenCopy(const std::wstring& target);
+    // The same holding what `source` (a descriptor) holds.
+    bool OpenCopyOf(const std::wstring& target, int source);
+    bool IsOpen() const { return file_.Descriptor() >= 0; }
+    // The name the encoder writes: "/proc/self/fd/N" of the temporary file; empty when none is open.
+    const std::wstring& EncoderPath() const { return encoderPath_; }
+    // The hidden temporary file's own name.
+    std::wstring TemporaryPath() const;
+    // Replaces the target, keeping an existing target's access and modification times with
+    // `keepTime`. False (the target unchanged, the temporary file removed) on failure.
+    bool Commit(bool keepTime);
+    // Removes the temporary file; the target stays as it was.
+    void Discard();
 
-// A temporary copy of an existing file beside it (with its extension); empty on failure.
-std::wstring CopyToTemporaryBeside(const std::wstring& path);
-
-// The complete temporary file is made durable and renamed over the target (then the folder is
-// made durable); an existing target's permission bits are kept, and its modification time with
-// `keepTime`. False (the target unchanged) on failure.
-bool ReplaceWithTemporary(const std::wstring& target, const std::wstring& temporary, bool keepTime = true);
+private:
+    AtomicFile file_;
+    std::wstring target_, encoderPath_;
+};
 
 }  // namespace saving

@@ -1,6 +1,7 @@
 #include "ImageSaving/Wallpaper.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <gio/gio.h>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include "ImageOps/GeometryOps.h"
 #include "ImageSaving/ImageSaver.h"
 #include "Registry/Registry.h"
+#include "Shell/Folders.h"
 #include "TemporaryFile.h"
 #include "Win/MulDiv.h"
 #include "Win/TextCodec.h"
@@ -155,11 +157,9 @@ void SetWallpaperBackend(IWallpaperBackend* backend) {
 }
 
 std::wstring WallpaperFilePath() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::filesystem::path folder = data && *data ? std::filesystem::path(data)
-                                                 : std::filesystem::path(home ? home : "/tmp") / ".local" / "share";
-    return win::Utf8ToWide((folder / "lumvue" / "Vyk Wallpaper.bmp").string());
+    std::error_code error;
+    const std::filesystem::path folder = shell::BaseFolderPath(shell::BaseFolder::Data, error);
+    return folder.empty() ? std::wstring() : win::Utf8ToWide((folder / "lumvue" / "Vyk Wallpaper.bmp").string());
 }
 
 int SetDesktopWallpaper(const ResourceModule*, PI_HWND, const wchar_t*, const wchar_t* imagePath,
@@ -167,21 +167,27 @@ int SetDesktopWallpaper(const ResourceModule*, PI_HWND, const wchar_t*, const wc
     IWallpaperBackend* backend = Backend();
     if (!backend) return 0;
     WallpaperValues next{WallpaperFilePath(), (flags & kWallpaperTile) ? L"1" : L"0", L"0"};
-    std::wstring staged;
     RegistryKey key;
     const bool keyOpen = key.Open(HKEY_CURRENT_USER, kWallpaperKey) == ERROR_SUCCESS;
     WallpaperValues current;
     const bool haveCurrent = backend->Read(current);
+    // The old file stays open until the desktop has taken the new one, so that a refusal can put
+    // it back; nothing is copied aside, and a crash leaves nothing beside it.
+    int old = -1;
+    const auto closeOld = [&] {
+        if (old >= 0) ::close(old);
+        old = -1;
+    };
     if (imagePath) {
+        if (next.wallpaper.empty()) return 0;
         const CDIBPtr picture = ScreenPicture(*backend, imagePath, developSettings, flags, gamma, cropRect);
         if (picture.IsNull()) return 0;
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(win::WideToUtf8(next.wallpaper)).parent_path(), error);
-        // The new file is complete before the desktop hears of it; the old one stays until then.
-        staged = saving::MakeTemporaryBeside(next.wallpaper);
-        if (staged.empty()) return 0;
-        if (EncodeDIB(picture, kBMP, nullptr, staged.c_str(), nullptr, nullptr) != 0) {
-            ::unlink(win::WideToUtf8(staged).c_str());
+        old = ::open(win::WideToUtf8(next.wallpaper).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        // The new file is complete before the desktop hears of it.
+        if (EncodeDIB(picture, kBMP, nullptr, next.wallpaper.c_str(), nullptr, nullptr) != 0) {
+            closeOld();
             return 0;
         }
     } else {
@@ -194,29 +200,17 @@ int SetDesktopWallpaper(const ResourceModule*, PI_HWND, const wchar_t*, const wc
         if (next.tile.empty()) next.tile = L"0";
         if (next.style.empty()) next.style = L"0";
     }
-    // The old file is kept aside until the desktop has taken the new one.
-    std::wstring old;
-    if (!staged.empty()) {
-        if (::access(win::WideToUtf8(next.wallpaper).c_str(), F_OK) == 0) {
-            old = saving::CopyToTemporaryBeside(next.wallpaper);
-            if (old.empty()) {
-                ::unlink(win::WideToUtf8(staged).c_str());
-                return 0;
-            }
-        }
-        if (!saving::ReplaceWithTemporary(next.wallpaper, staged, false)) {
-            ::unlink(win::WideToUtf8(staged).c_str());
-            if (!old.empty()) ::unlink(win::WideToUtf8(old).c_str());
-            return 0;
-        }
-    }
     if (!backend->Write(next)) {
         // The desktop refused: the old file comes back, the values stay as they were.
-        if (!old.empty()) saving::ReplaceWithTemporary(next.wallpaper, old, true);
-        else if (!staged.empty()) ::unlink(win::WideToUtf8(next.wallpaper).c_str());
+        if (imagePath) {
+            saving::TargetWriter back;
+            if (old < 0) ::unlink(win::WideToUtf8(next.wallpaper).c_str());
+            else if (back.OpenCopyOf(next.wallpaper, old)) back.Commit(false);
+        }
+        closeOld();
         return 0;
     }
-    if (!old.empty()) ::unlink(win::WideToUtf8(old).c_str());
+    closeOld();
     if (imagePath && keyOpen && haveCurrent && current.wallpaper != next.wallpaper) {
         key.SetString(L"PrevWallpaper", current.wallpaper.c_str());
         key.SetString(L"PrevTileWallpaper", current.tile.c_str());

@@ -9,11 +9,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 fs::path MakeJpeg(const fs::path& dir, const std::string& name) {
     const fs::path path = dir / name;
     EXPECT_EQ(EncodeDIB(TestPicture(32, 24, 24, 7), kJPG, nullptr, W(path).c_str(), nullptr, nullptr), 0);

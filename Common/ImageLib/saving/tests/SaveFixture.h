@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,11 @@ inline std::string RunCommand(const std::string& command, int* status = nullptr)
     const int rc = ::pclose(p);
     if (status) *status = rc;
     return out;
+}
+
+inline std::vector<uint8_t> Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 inline std::vector<std::string> FilesIn(const fs::path& folder) {

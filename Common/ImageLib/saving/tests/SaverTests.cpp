@@ -13,11 +13,6 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 IEP_PageW PageOf(const CDIBPtr& dib, CMetadataList* metadata = nullptr) {
     IEP_PageW page{};
     page.header = dib->GetBitmapInfo();
@@ -165,11 +160,13 @@ TEST_F(SaverTest, ReplacingOnePageKeepsTheOthersWithTheirDepthAndMetadata) {
     const CDIBPtr replacement = TestPicture(40, 30, 24, 99);
     const IEP_PageW page = PageOf(replacement);
     ASSERT_EQ(saver.WritePage(1, 1, &page, nullptr, nullptr, nullptr), 0);
-    // Until Close the target is untouched and the output is a "Vyk" file beside it.
+    // Until Close the target is untouched and the output is a hidden file beside it, which the
+    // encoder reaches through its descriptor.
     EXPECT_EQ(Bytes(path), before);
     const fs::path temp = win::WideToUtf8(saver.GetTemporaryPath());
     EXPECT_EQ(temp.parent_path(), dir);
-    EXPECT_EQ(temp.filename().string().rfind("Vyk", 0), 0u);
+    EXPECT_EQ(temp.filename().string().rfind(".pages.tif.", 0), 0u);
+    EXPECT_EQ(saver.GetOutputPath().rfind(L"/proc/self/fd/", 0), 0u);
     ASSERT_EQ(saver.Close(nullptr, nullptr, 0, nullptr, 0), 0);
     EXPECT_EQ(saver.Abort(), 0);
 
@@ -310,13 +307,13 @@ TEST(FailingEncoder, NothingHalfWrittenStays) {
     }
     EXPECT_EQ(Bytes(existing), before);
     EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"old.png"});
-    {  // A new file the encoder left half-written is removed.
+    {  // A new file the encoder left half-written never appears under its name, and goes at Abort.
         CImageSaver saver;
         ASSERT_EQ(saver.Open(kPNG, W(dir / "new.png").c_str()), 0);
         EXPECT_EQ(saver.WritePage(0, 1, &badPage, nullptr, nullptr, nullptr), -5);
-        EXPECT_TRUE(fs::exists(dir / "new.png"));
-        saver.Abort();
         EXPECT_FALSE(fs::exists(dir / "new.png"));
+        saver.Abort();
+        EXPECT_EQ(FilesIn(dir), std::vector<std::string>{"old.png"});
     }
     {  // Without session entries: one page through the one-call entry, a second is -2.
         CImageSaver saver;

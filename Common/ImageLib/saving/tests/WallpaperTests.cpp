@@ -6,13 +6,9 @@
 #include "ImageSaving/ImageSaver.h"
 #include "ImageSaving/Wallpaper.h"
 #include "SaveFixture.h"
+#include "WinTesting/NoHome.h"
 
 namespace {
-
-std::vector<uint8_t> Bytes(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 struct FakeDesktop : IWallpaperBackend {
     WallpaperValues values{L"/usr/share/backgrounds/original.png", L"0", L"6"};
@@ -99,4 +95,20 @@ TEST_F(WallpaperTest, GSettingsReadBackByGsettings) {
     EXPECT_EQ(RunCommand(env + "gsettings get org.gnome.desktop.background picture-uri-dark"), "'" + uri + "'\n");
     EXPECT_EQ(RunCommand(env + "gsettings get org.gnome.desktop.background picture-options"), "'centered'\n");
     EXPECT_EQ(RunCommand("identify -format '%m' '" + win::WideToUtf8(WallpaperFilePath()) + "'"), "BMP3");
+}
+
+// A user without a home folder has no wallpaper file: the setter answers 0 and tells the desktop
+// nothing (the file went to /tmp/.local/share/lumvue, which anyone may fill first).
+TEST_F(WallpaperTest, NoFileWithoutAHome) {
+    FakeDesktop desktop;
+    SetWallpaperBackend(&desktop);
+    const fs::path photo = Photo("homeless.jpg", 3);
+    bool unknownUser = false;
+    const int answer = wintest::RunWithoutHome([&] {
+        if (!WallpaperFilePath().empty()) return 1;
+        if (SetDesktopWallpaper(nullptr, nullptr, nullptr, W(photo).c_str(), nullptr, 0, 1.0, nullptr) != 0) return 2;
+        return desktop.writes == 0 ? 0 : 3;
+    }, unknownUser);
+    if (!unknownUser) GTEST_SKIP() << "a user without a password entry needs root";
+    EXPECT_EQ(answer, 0);
 }

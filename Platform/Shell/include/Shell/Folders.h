@@ -1,19 +1,33 @@
-// The folders the desktop gives a user: the XDG base folders and the user
-// directories of user-dirs.dirs, read once (the first call) and kept for the life
-// of the process, as the shell's special-folder look-ups are.
+// The folders the desktop gives a user: the XDG base folders, and the user
+// directories of user-dirs.dirs, which are read once (the first call) and kept for
+// the life of the process, as the shell's special-folder look-ups are.
 #pragma once
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace shell {
 
-// $HOME (or the password database's home folder).
+// The user's own folders, from the environment as it is at the call: the home folder is $HOME
+// when it is an absolute path, else the one the password database gives the user (getpwuid_r);
+// a base folder is $XDG_<name>_HOME when that is an absolute path, else its default below the
+// home folder. There is no fall-back into a shared folder such as /tmp (which anyone may fill
+// first): without a home folder the answer is empty and `error` is ENOENT.
+enum class BaseFolder {
+    Data,    // ~/.local/share
+    State,   // ~/.local/state
+    Config,  // ~/.config
+    Cache,   // ~/.cache
+};
+std::filesystem::path UserHomePath(std::error_code& error);
+std::filesystem::path BaseFolderPath(BaseFolder folder, std::error_code& error);
+
+// The same as text; empty without a home folder.
 std::wstring HomeFolder();
-// $XDG_DATA_HOME, else ~/.local/share: application data, local and roaming alike.
+// Application data, local and roaming alike.
 std::wstring DataHome();
-// $XDG_CACHE_HOME, else ~/.cache.
 std::wstring CacheHome();
-// $XDG_CONFIG_HOME, else ~/.config.
 std::wstring ConfigHome();
 
 enum class UserFolder { Desktop, Documents, Pictures, PublicShare };

@@ -10,6 +10,11 @@
 // new one; at worst a hidden temporary file (".<name>.XXXXXX") stays beside it.
 //
 // A symbolic link at the target is replaced, not followed.
+//
+// A target that names one of this process's descriptors (DescriptorPath(), "/proc/self/fd/N") is
+// already the temporary file of a writer that will commit it, such as the host handing an encoder
+// its file: it is written in place (emptied at Open), and Commit only closes it, so that one save
+// costs one sync of the file and one of the folder however many writers it passes through.
 #pragma once
 
 #include <filesystem>
@@ -39,6 +44,10 @@ public:
     // The temporary file's descriptor (read and write); -1 when none is open. Writers that want a
     // stream or close what they are given work on a dup() of it.
     int Descriptor() const { return fd_; }
+    // The name of the open temporary file's descriptor ("/proc/self/fd/N"), for a writer that takes
+    // a name (an encoder): it writes into this file, and this writer still commits it. Empty when
+    // none is open.
+    std::string DescriptorPath() const;
     // Durable file, rename over the target, durable folder. The descriptor is closed either way.
     bool Commit(std::error_code& error);
     // A commit that may leave out the syncs (a fresh copy that replaces nothing and deletes
@@ -56,9 +65,11 @@ public:
 private:
     bool Create(const std::filesystem::path& target, std::optional<mode_t> mode, std::error_code& error);
     int LinkUnnamed(bool replace);
+    bool OpenInPlace(int descriptor, std::error_code& error);
 
     int fd_ = -1;
     bool unnamed_ = false;
+    bool inPlace_ = false;  // writing into another writer's temporary file
     std::filesystem::path temp_, target_;
 };
 
@@ -70,6 +81,10 @@ bool ReplaceFileWith(const std::filesystem::path& target, mode_t mode, const std
                      std::error_code& error);
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::error_code& error);
+
+// The descriptor that a name such as "/proc/self/fd/7" gives (DescriptorPath()); -1 for any other
+// path.
+int NamedDescriptor(const std::filesystem::path& path);
 
 // Makes the entries of a folder durable (a rename into it, a new file). Some file systems refuse;
 // that is not reported, since the change itself has already been made.

@@ -1,6 +1,6 @@
 // Writing image files through the encoder plug-ins: the saver, which writes a file page by page
-// and, when the target exists, writes a temporary file beside it that replaces the target only
-// at Close; and the one-call encoders. Results are 0 or a negative code:
+// into the atomic writer's temporary file beside the target, which replaces (or becomes) the
+// target only at Close; and the one-call encoders. Results are 0 or a negative code:
 // -1 no encoder, -2 a second page for an encoder without sessions, -4 the existing target or one
 // of its pages cannot be decoded, -5 the encoder failed (GetLastPlugInError has its code),
 // -6 wrong call order or nothing to close, -7 missing argument, -8 output discarded, no usable
@@ -17,6 +17,9 @@
 
 class IE_PlugIn;
 class Image;
+namespace saving {
+class TargetWriter;
+}
 
 // The stage record behind StagedProgressCallback.
 struct SaveProgressStage {
@@ -59,9 +62,10 @@ public:
     int32_t GetLastPlugInError() const { return lastError_; }
     IE_PlugIn* GetEncoder() const { return encoder_; }
     int GetFormatIndex() const { return formatIndex_; }
-    // The file the encoder writes: the target, or the temporary file beside an existing target.
-    const std::wstring& GetOutputPath() const { return newFile_ ? target_ : temp_; }
-    const std::wstring& GetTemporaryPath() const { return temp_; }
+    // The name the encoder writes to (the temporary file's descriptor) while a file is open.
+    std::wstring GetOutputPath() const;
+    // The hidden temporary file beside the target that becomes the target at Close.
+    std::wstring GetTemporaryPath() const;
 
 private:
     int ReplaceTarget();
@@ -78,12 +82,13 @@ private:
     int pagesEncoded_ = 0;
     bool newFile_ = true;
     std::wstring target_;
-    std::wstring temp_;
+    std::unique_ptr<saving::TargetWriter> output_;
+    std::wstring outputPath_;  // what the encoder was given, kept for the session's life
     std::unique_ptr<Image> copySource_;
 };
 
-// One-call encoders: the file at `path` is written whole (a temporary file beside it replaces it
-// when complete). 0, the encoder's code, -1 no encoder (or the DNG encoder, or the RAW plug-in),
+// One-call encoders: the file at `path` is written whole (the atomic writer's temporary file beside
+// it replaces it when complete). 0, the encoder's code, -1 no encoder (or the DNG encoder, or the RAW plug-in),
 // -8 no usable pixel format or a failed conversion.
 int EncodeDIBBits(const BITMAPINFO* header, const uint8_t* bits, uint32_t formatId, const void* block,
                   const wchar_t* path, PI_ProgressCallback progress, void* context);

@@ -49,5 +49,6 @@ int SetDesktopWallpaper(const ResourceModule* module, PI_HWND parent, const wcha
                         const wchar_t* imagePath, const wchar_t* developSettings, int flags, double gamma,
                         const RECT* cropRect);
 
-// Where the BMP goes: $XDG_DATA_HOME/lumvue/Vyk Wallpaper.bmp.
+// Where the BMP goes: $XDG_DATA_HOME/lumvue/Vyk Wallpaper.bmp; empty when the user has no home
+// folder (the setter then answers 0).
 std::wstring WallpaperFilePath();
