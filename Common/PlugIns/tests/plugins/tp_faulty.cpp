@@ -14,6 +14,7 @@
 // Marks of lies: decoder "open:", "info:", "page:", "start:", "step:", "meta:"; archive "open:",
 // "info:", "member:" (a whole or a stepped decode), "add:".
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -114,7 +115,9 @@ uint32_t Take32(const char*& p, const char* end) {
         ::usleep(200000);
         std::memcpy(view + rewriteAt, &rewrite, 4);
     }
-    for (;;) ::pause();
+    // Until killed, or until the program has gone (a test that failed and ended).
+    for (pollfd p{kWorkerSocket, POLLRDHUP, 0};;)
+        if (::poll(&p, 1, -1) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR))) std::_Exit(0);
 }
 
 int32_t Misbehave(const std::string& fault, const std::string& source = {}) {
