@@ -391,7 +391,7 @@ TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
         {"more members than their segment holds", ArchiveInfo, "info:lie", LieTail(Ok().U32(0).U32(3), twoMembers)},
         {"a negative count of members", ArchiveInfo, "info:lie", LieTail(Ok().U32(0).U32(0xFFFFFFFF), twoMembers)},
         {"a member decode done past its target", MemberStep, "member:lie", LieTail(Ok().U32(1u << 20).U32(1u << 20))},
-        {"a member decode done past its total", MemberStep, "member:lie", LieTail(Ok().U32(4).U32(5))},
+        {"a member decode done past its total", MemberStep, "member:lie", LieTail(Ok().U32(2).U32(3))},
         {"a negative count of added members", ArchiveAdd, "add:lie", LieTail(Ok().I32(-1))},
     };
     for (const Row& row : rows) {
