@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         UniqueFd fd(::memfd_create("fuzz-segment", MFD_CLOEXEC | MFD_ALLOW_SEALING));
         if (!fd || ::write(fd.get(), data + 4, length) != ssize_t(length)) return 0;
         // The second descriptor stays unsealed: such segments must be refused.
-        if (i == 0) ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
+        if (i == 0) ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE);
         message.fds.push_back(std::move(fd));
     }
     message.bytes.assign(data + 4 + length, data + size);

@@ -125,6 +125,20 @@ std::map<uint64_t, SteppedDecode> g_decodes;
 uint64_t g_nextHandle = 1;
 
 int32_t Progress(void*, int32_t position, int32_t range);
+void ServeGuarded(Message& message);
+
+// Waits for the program's answer to a progress or password message. The program runs its callback
+// unlocked, so a request for another call may come first: it is served here, nested in the call
+// that waits (the program sends the answer only once that call has ended).
+void AwaitAnswer(Message& answer) {
+    for (;;) {
+        if (Receive(kSocket, answer) != 1) std::_Exit(3);
+        win::ByteCursor in(answer.bytes.data(), answer.bytes.size());
+        const auto op = in.u32();
+        if (!op || *op >= uint32_t(Op::ProgressAnswer)) return;
+        ServeGuarded(answer);
+    }
+}
 
 void Reply(int32_t status, Writer* body = nullptr, std::span<const int> fds = {}) {
     Writer w(Op::Reply);
@@ -535,7 +549,7 @@ int32_t Progress(void*, int32_t position, int32_t range) {
     w.I32(position).I32(range);
     if (!Send(kSocket, w.bytes())) std::_Exit(3);
     Message answer;
-    if (Receive(kSocket, answer) != 1) std::_Exit(3);
+    AwaitAnswer(answer);
     win::ByteCursor in(answer.bytes.data(), answer.bytes.size());
     const auto op = in.u32();
     const auto value = in.i32();
@@ -557,7 +571,7 @@ int32_t ArchivePassword(void*, uint32_t flags, const char* prompt, uint32_t size
     w.U32(flags).U32(size).Text(prompt ? prompt : "");
     if (!Send(kSocket, w.bytes())) std::_Exit(3);
     Message answer;
-    if (Receive(kSocket, answer) != 1) std::_Exit(3);
+    AwaitAnswer(answer);
     win::ByteCursor in(answer.bytes.data(), answer.bytes.size());
     const auto op = in.u32();
     const auto code = in.i32();
@@ -1029,6 +1043,22 @@ void Serve(Message& message) {
     }
 }
 
+// An exception escaping a plug-in is reported; the program then replaces this worker, since the
+// plug-in's state is no longer known.
+void ServeGuarded(Message& message) {
+    try {
+        Serve(message);
+    } catch (const std::exception& e) {
+        Writer w(Op::Fault);
+        w.Text(e.what());
+        Send(kSocket, w.bytes());
+    } catch (...) {
+        Writer w(Op::Fault);
+        w.Text("unknown exception");
+        Send(kSocket, w.bytes());
+    }
+}
+
 // The address-space limit counts what is mapped already (a sanitizer's shadow is large), and room
 // for one thread per processor on top of the allowance: a malloc arena (each reserves 64 MiB of
 // address space) and a stack. The allowance then measures a plug-in's data, not reservations, and
@@ -1065,18 +1095,6 @@ int main(int argc, char** argv) {
         const int r = Receive(kSocket, message);
         if (r == 0) return 0;
         if (r < 0) return 2;
-        // An exception escaping a plug-in is reported; the program then replaces this worker,
-        // since the plug-in's state is no longer known.
-        try {
-            Serve(message);
-        } catch (const std::exception& e) {
-            Writer w(Op::Fault);
-            w.Text(e.what());
-            Send(kSocket, w.bytes());
-        } catch (...) {
-            Writer w(Op::Fault);
-            w.Text("unknown exception");
-            Send(kSocket, w.bytes());
-        }
+        ServeGuarded(message);
     }
 }

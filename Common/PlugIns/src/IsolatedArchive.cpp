@@ -229,7 +229,7 @@ int32_t AM_PlugIn::StepInWorker(WorkerDecode& d, AMP_DecodeProgress* progress) {
         // The worker said where the member's bytes end; they must lie in the target.
         if (p.done > d.view.size()) {
             a.worker->Abandon();
-            GetManager()->ReportFault(this, "AMP_FileDecodeStep", "the worker answered garbage", a.File());
+            isolated::ReportFault(*this, *a.worker, "AMP_FileDecodeStep", "the worker answered garbage", a.File());
             return FaultCode();
         }
         if (p.done > d.copied) std::memcpy(d.buffer + d.copied, d.view.data() + d.copied, p.done - d.copied);

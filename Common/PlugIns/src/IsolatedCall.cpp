@@ -31,10 +31,16 @@ int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, Op op, con
     CPlugInManager* manager = plugIn.GetManager();
     std::string why;
     if (!worker.Call(request, fds, op, manager->GetCallTimeout(), progress, context, reply, why, password)) {
-        manager->ReportFault(&plugIn, entry, why.c_str(), file);
+        // Another call's fault is not this one's.
+        if (!why.empty()) ReportFault(plugIn, worker, entry, why.c_str(), file);
         return plugIn.FaultCode();
     }
     return reply.status;
+}
+
+void ReportFault(PlugIn& plugIn, PlugInWorker& worker, const char* entry, const char* why, const PlugInFileKey* file) {
+    // The host's callback may show a message and wait for the user.
+    worker.Unlocked([&] { plugIn.GetManager()->ReportFault(&plugIn, entry, why, file); });
 }
 
 int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEntry) {

@@ -22,6 +22,9 @@ int32_t Call(PlugIn& plugIn, PlugInWorker& worker, const char* entry, plugin_wor
              plugin_worker::Reply& reply, PI_ProgressCallback progress = nullptr, void* context = nullptr,
              const PlugInWorker::PasswordSource* password = nullptr);
 
+// Reports a fault of a call on `worker` (whose call lock the caller holds) with that lock released.
+void ReportFault(PlugIn& plugIn, PlugInWorker& worker, const char* entry, const char* why, const PlugInFileKey* file);
+
 // The index of the plug-in's module in the worker (loaded and initialised there first when
 // needed, as `kind`); a negative value is the code to answer.
 int ModuleIn(PlugIn& plugIn, PlugInWorker& worker, int kind, const char* initEntry);

@@ -268,7 +268,7 @@ int32_t ID_PlugIn::StepInWorker(WorkerImage& image, IDP_Strip* strip) {
                                           : 0;
             if (!inside || (s.bytes != 0 && s.bytes != bytes)) {
                 image.worker->Abandon();
-                GetManager()->ReportFault(this, "IDP_PageDecodeStep", "the worker answered garbage", file);
+                isolated::ReportFault(*this, *image.worker, "IDP_PageDecodeStep", "the worker answered garbage", file);
                 return FaultCode();
             }
             const uint8_t* data = reply.rows.data() ? reply.rows.data() + s.offset : nullptr;

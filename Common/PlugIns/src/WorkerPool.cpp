@@ -87,6 +87,21 @@ bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, 
         why = "the worker has ended";
         return false;
     }
+    ++active_;
+    struct Leave {
+        PlugInWorker& w;
+        ~Leave() {
+            --w.active_;
+            w.nestedEnded_.notify_all();
+        }
+    } leave{*this};
+    // A callback may wait for the user: other calls on this worker run meanwhile. One of them may
+    // have ended the worker.
+    auto ended = [&] {
+        if (!dead_) return false;
+        why.clear();
+        return true;
+    };
     if (!Send(socket_.get(), request.bytes(), fds)) return fault("the worker did not take the request");
     Message message;
     for (;;) {
@@ -104,19 +119,28 @@ bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, 
             return false;
         }
         if (reply.type == Op::Progress) {
+            int32_t value = 1;
+            if (progress) Unlocked([&] { value = progress(context, reply.position, reply.range); });
+            if (ended()) return false;
             Writer answer(Op::ProgressAnswer);
-            answer.I32(progress ? progress(context, reply.position, reply.range) : 1);
+            answer.I32(value);
             if (!Send(socket_.get(), answer.bytes())) return fault("the worker has gone");
             continue;
         }
         if (reply.type == Op::Password) {
             // The caller's callback fills a buffer of the plug-in's size; without one there is none.
             std::vector<char> buffer(reply.passwordSize, '\0');
-            const int32_t code = password && password->proc
-                                     ? password->proc(password->data, reply.passwordFlags, reply.text.c_str(),
-                                                      reply.passwordSize, buffer.data())
-                                     : AMP_E_NO_PASSWORD;
+            int32_t code = AMP_E_NO_PASSWORD;
+            if (password && password->proc)
+                Unlocked([&] {
+                    code = password->proc(password->data, reply.passwordFlags, reply.text.c_str(), reply.passwordSize,
+                                          buffer.data());
+                });
             buffer.back() = '\0';
+            if (ended()) {
+                std::fill(buffer.begin(), buffer.end(), '\0');
+                return false;
+            }
             Writer answer(Op::PasswordAnswer);
             answer.I32(code).Text(code == 0 ? std::string(buffer.data()) : std::string());
             std::fill(buffer.begin(), buffer.end(), '\0');
@@ -141,12 +165,13 @@ WorkerPool::Lease WorkerPool::Acquire() {
         std::erase_if(workers_, [&](const std::shared_ptr<PlugInWorker>& w) {
             if (w->IsDead()) return true;
             // An idle worker ends; one that still holds open images lives on through them.
-            if (now - w->LastUse() < idle_ || !w->CallLock().try_lock()) return false;
+            if (now - w->LastUse() < idle_ || w->Busy() || !w->CallLock().try_lock()) return false;
             w->CallLock().unlock();
             return true;
         });
         for (const auto& w : workers_) {
-            if (!w->CallLock().try_lock()) continue;
+            // A worker whose call waits in a callback is not idle either.
+            if (w->Busy() || !w->CallLock().try_lock()) continue;
             if (!w->Ended()) return Lease{w, std::unique_lock<std::mutex>(w->CallLock(), std::adopt_lock)};
             w->CallLock().unlock();
         }

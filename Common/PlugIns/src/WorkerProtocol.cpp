@@ -40,13 +40,15 @@ SharedBlock& SharedBlock::operator=(SharedBlock&& o) noexcept {
     return *this;
 }
 
-bool SharedBlock::Map(int fd, uint64_t size) {
+bool SharedBlock::Map(int fd, uint64_t size, bool sealed) {
     reset();
     struct stat st{};
     // The descriptor must be a memfd at least that long that can no longer shrink: a page past its
-    // end would fault (SIGBUS) on the first touch, also when cut after this check.
+    // end would fault (SIGBUS) on the first touch, also when cut after this check. A sender that
+    // kept a writable mapping could otherwise rewrite a header after it was checked.
     const int seals = ::fcntl(fd, F_GET_SEALS);
-    if (size == 0 || seals < 0 || !(seals & F_SEAL_SHRINK) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+    const int needed = F_SEAL_SHRINK | (sealed ? F_SEAL_WRITE : 0);
+    if (size == 0 || seals < 0 || (seals & needed) != needed || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size < 0 || uint64_t(st.st_size) < size)
         return false;
     // Populated at once: the program reads every byte right away.
@@ -207,7 +209,7 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
             if (*count == 0) return message.fds.empty();
             SharedBlock block;
             const uint64_t size = uint64_t(*count) * sizeof(AMP_FileInfo);
-            if (message.fds.size() != 1 || !block.Map(message.fds[0].get(), size)) return false;
+            if (message.fds.size() != 1 || !block.Map(message.fds[0].get(), size, true)) return false;
             message.fds.clear();
             out.members.resize(*count);
             std::memcpy(out.members.data(), block.data(), size);
@@ -229,7 +231,7 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
             if (!size || *size > kMaxMetadata) return false;
             if (*size == 0) return message.fds.empty();
             SharedBlock block;
-            if (message.fds.size() != 1 || !block.Map(message.fds[0].get(), *size)) return false;
+            if (message.fds.size() != 1 || !block.Map(message.fds[0].get(), *size, true)) return false;
             message.fds.clear();
             return ReadMetadataList({block.data(), size_t(block.size())}, out.metadata.get());
         }
@@ -256,7 +258,7 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
                     if (s.bytes) return false;
                 return message.fds.empty();
             }
-            if (message.fds.size() != 1 || !out.rows.Map(message.fds[0].get(), *size)) return false;
+            if (message.fds.size() != 1 || !out.rows.Map(message.fds[0].get(), *size, true)) return false;
             message.fds.clear();
             for (const auto& s : out.strips)
                 if (s.offset > *size || s.bytes > *size - s.offset) return false;
@@ -307,7 +309,7 @@ bool DecodeBody(Op request, win::ByteCursor& in, Message& message, Reply& out) {
                 out.developText = win::Utf8ToWide(text);
             }
             if (*dibSize == 0) return message.fds.empty();
-            if (message.fds.size() != 1 || !out.dib.Map(message.fds[0].get(), *dibSize)) return false;
+            if (message.fds.size() != 1 || !out.dib.Map(message.fds[0].get(), *dibSize, true)) return false;
             message.fds.clear();
             // The header must describe no more than the block holds.
             const uint64_t declared = PackedDibSize({out.dib.data(), size_t(out.dib.size())});

@@ -1,12 +1,15 @@
 // Calls that read file bytes run in worker processes: their results equal the direct path's, and a
 // plug-in that crashes, hangs or runs out of memory there is killed, reaped and quarantined for
 // the file while the program lives.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <cstring>
 #include <fstream>
@@ -15,6 +18,7 @@
 
 #include "Metadata/MetadataList.h"
 #include "PlugInFixture.h"
+#include "ReplyMessages.h"
 #include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerPool.h"
 #include "Registry/RegistryStore.h"
@@ -286,6 +290,191 @@ TEST_F(IsolationTest, FaultTable) {
             EXPECT_FALSE(Manager().IsQuarantinedFor(Faulty(), key));
             EXPECT_TRUE(Manager().GetQuarantinedFiles().empty());
         }
+    }
+}
+
+// A worker whose own code a plug-in corrupted can send anything. Each row makes the faulty
+// plug-in send one lying message (see Lie in tp_faulty.cpp) where the mark says; the program must
+// refuse it before using it: the call answers the fault code, the worker is killed, the file is
+// quarantined for the plug-in, and nothing of the caller's was written (AddressSanitizer watches
+// the heap blocks below).
+namespace {
+
+using plugin_worker::Op;
+using plugin_worker::Writer;
+
+constexpr uint32_t kAllSeals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL;
+
+// A packed DIB of 4 x 2 pixels at 24 bits (64 bytes) whose header declares `height` rows.
+std::string Dib(int32_t height) { return reply_messages::DibHeader(4, height, 24) + std::string(24, '\0'); }
+
+// The tail of a lying source: the message, the segment beside it and its seals, and a value the
+// worker writes at an offset of the segment after the message went (0: none).
+std::string LieTail(const Writer& message, const std::string& segment = {}, uint32_t seals = kAllSeals,
+                    uint32_t rewriteAt = 0, uint32_t rewrite = 0) {
+    std::string out = "\nLIE\n";
+    auto u32 = [&](uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); };
+    u32(uint32_t(message.bytes().size()));
+    out.append(message.bytes().begin(), message.bytes().end());
+    u32(uint32_t(segment.size()));
+    out += segment;
+    u32(seals), u32(rewriteAt), u32(rewrite);
+    return out;
+}
+
+using reply_messages::DecodeAnswer;
+using reply_messages::Ok;
+
+// An image's information with `count` kinds announced and `sent` of them sent.
+Writer InfoAnswer(uint32_t count, uint32_t sent) {
+    Writer w = Ok();
+    w.U32(0).U32(7).I32(4).I32(2).I32(8).I32(3).I32(1).U32(count);
+    const PI_GUID kind{1, 2, 3, {4}};
+    for (uint32_t i = 0; i < sent; ++i) w.Bytes(&kind, sizeof kind);
+    return w;
+}
+
+// One strip of a step's answer, its bytes at `offset` of a segment of `segment` bytes.
+Writer StripAnswer(uint32_t count, int32_t top, int32_t bottom, uint64_t offset, uint64_t bytes, uint64_t segment) {
+    Writer w = Ok();
+    w.U32(count).U64(offset).U64(bytes);
+    w.I32(0).I32(0).I32(top).I32(4).I32(bottom).I32(bottom).I32(2).I32(0).I32(0);
+    w.U64(segment);
+    return w;
+}
+
+}  // namespace
+
+TEST_F(IsolationTest, AWorkerThatLiesIsKilledBeforeItsAnswerIsUsed) {
+    Install("faulty", "ID_AFaulty.apl");
+    IDP_StripHeader negativePalette{};
+    negativePalette.width = 4, negativePalette.height = 2, negativePalette.bitsPerPixel = 24;
+    negativePalette.paletteCount = -1;
+    IDP_ExtraInfo extra{};
+    const std::string twoMembers(2 * sizeof(AMP_FileInfo), '\0');
+    // The call that meets the lie.
+    enum Call { Open, Info, Page, StepStart, Step, Metadata, ArchiveOpen, ArchiveInfo, MemberStep, ArchiveAdd };
+    struct Row {
+        const char* what;
+        Call call;
+        const char* mark;
+        std::string tail;
+    };
+    const Row rows[] = {
+        {"a fault text longer than its message", Open, "open:lie",
+         LieTail(Writer(Op::Fault).U32(0xFFFFFFFF).Bytes("x", 1))},
+        {"a negative count of kinds", Info, "info:lie", LieTail(InfoAnswer(0xFFFFFFFF, 0))},
+        {"more kinds than allowed", Info, "info:lie", LieTail(InfoAnswer(65, 65))},
+        {"a picture header taller than its block", Page, "page:lie", LieTail(DecodeAnswer(64), Dib(200))},
+        {"a picture size past its segment", Page, "page:lie", LieTail(DecodeAnswer(4096), Dib(2))},
+        {"a huge picture size", Page, "page:lie", LieTail(DecodeAnswer(~uint64_t(0)), Dib(2))},
+        {"a negative develop text length", Page, "page:lie",
+         LieTail(Ok().U32(0).I32(0).I32(0).I32(0).I32(0).U64(0).U32(1).Bytes(&extra, sizeof extra).U32(0xFFFFFFFF))},
+        // The worker keeps a writable mapping and makes the picture 100,000 rows tall once it has
+        // answered.
+        {"a picture header rewritten after the answer", Page, "page:lie",
+         LieTail(DecodeAnswer(64), Dib(2), F_SEAL_SHRINK | F_SEAL_GROW, 8, 100000)},
+        {"a negative palette count", StepStart, "start:lie",
+         LieTail(Ok().Bytes(&negativePalette, sizeof negativePalette))},
+        {"a strip outside the picture", Step, "step:lie", LieTail(StripAnswer(1, 5, 6, 0, 12, 64), Dib(2))},
+        {"a strip shorter than its rows", Step, "step:lie", LieTail(StripAnswer(1, 0, 1, 0, 4, 64), Dib(2))},
+        {"a strip past its segment", Step, "step:lie", LieTail(StripAnswer(1, 0, 1, 60, 12, 64), Dib(2))},
+        {"a negative count of strips", Step, "step:lie", LieTail(StripAnswer(0xFFFFFFFF, 0, 1, 0, 12, 64), Dib(2))},
+        {"metadata items past the list", Metadata, "meta:lie", LieTail(Ok().U64(4), std::string("\2\0\0\0", 4))},
+        {"a metadata list size past its segment", Metadata, "meta:lie",
+         LieTail(Ok().U64(4096), std::string("\0\0\0\0", 4))},
+        {"a negative metadata list size", Metadata, "meta:lie", LieTail(Ok().U64(~uint64_t(0)))},
+        {"a negative password buffer", ArchiveOpen, "open:lie",
+         LieTail(Writer(Op::Password).U32(0).U32(0xFFFFFFFF).U32(0))},
+        {"a password prompt longer than its message", ArchiveOpen, "open:lie",
+         LieTail(Writer(Op::Password).U32(0).U32(40).U32(1000).Bytes("x", 1))},
+        {"more members than their segment holds", ArchiveInfo, "info:lie", LieTail(Ok().U32(0).U32(3), twoMembers)},
+        {"a negative count of members", ArchiveInfo, "info:lie", LieTail(Ok().U32(0).U32(0xFFFFFFFF), twoMembers)},
+        {"a member decode done past its target", MemberStep, "member:lie", LieTail(Ok().U32(1u << 20).U32(1u << 20))},
+        {"a member decode done past its total", MemberStep, "member:lie", LieTail(Ok().U32(2).U32(3))},
+        {"a negative count of added members", ArchiveAdd, "add:lie", LieTail(Ok().I32(-1))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Reset();
+        // Short: a worker whose lie was taken answers nothing more.
+        Start(5000);
+        const bool archive = row.call >= ArchiveOpen;
+        auto f = Make(std::string(archive ? "lie.fla" : "lie.tst"), std::string(archive ? "FLA " : "FLT ") + row.mark + row.tail);
+        int32_t code = 0;
+        // Heap blocks of the caller's exact sizes, which a taken lie would overrun.
+        std::vector<char> buffer(4, 'x');
+        if (!archive) {
+            ID_PlugIn* faulty = Faulty();
+            IDP_Handle h = nullptr;
+            code = faulty->OpenImage(&f->source, &h);
+            if (row.call != Open) {
+                ASSERT_EQ(code, 0);
+                IDP_DecodeRequest request{};
+                IDP_StripHeader header{};
+                IDP_Strip strip{};
+                if (row.call == Info) {
+                    IDP_ImageInfo info{};
+                    code = faulty->GetImageInfo(h, &info);
+                    EXPECT_EQ(info.kinds, nullptr);
+                } else if (row.call == Page) {
+                    IDP_DecodeResult result{};
+                    code = faulty->PageDecode(h, &request, &result);
+                    EXPECT_EQ(result.dib, nullptr);
+                } else if (row.call == StepStart) {
+                    code = faulty->PageDecodeStart(h, &request, &header);
+                } else if (row.call == Step) {
+                    ASSERT_EQ(faulty->PageDecodeStart(h, &request, &header), 0);
+                    code = faulty->PageDecodeStep(h, &strip);
+                    EXPECT_EQ(strip.data, nullptr);
+                } else {
+                    plugin_worker::MetadataListPtr list(new CMetadataList);
+                    code = faulty->GetMetadataList(h, 0, list.get());
+                    EXPECT_EQ(list->GetCount(), 0);
+                }
+                EXPECT_EQ(faulty->CloseImage(h), -14) << "the image died with its worker";
+            }
+            EXPECT_EQ(code, -14);
+        } else {
+            AM_PlugIn* a = Manager().GetArchive(0);
+            const std::string path = f->path.string();
+            AMP_OpenInfo open{0, path.c_str(), nullptr, nullptr};
+            int32_t handle = 0;
+            code = a->OpenArchive(&open, &handle);
+            if (row.call != ArchiveOpen) {
+                ASSERT_EQ(code, 0);
+                AMP_ArchiveInfo info{};
+                if (row.call == ArchiveInfo) {
+                    code = a->GetArchiveInfo(handle, &info);
+                } else if (row.call == MemberStep) {
+                    ASSERT_EQ(a->GetArchiveInfo(handle, &info), 0);
+                    const AMP_FileInfo member = info.members[0];
+                    AMP_DecodeInfo target{0, nullptr, buffer.data(), nullptr, nullptr};
+                    int32_t decode = 0;
+                    ASSERT_EQ(a->FileDecodeStart(handle, &decode, &member, &target), 0);
+                    AMP_DecodeProgress progress{};
+                    code = a->FileDecodeStep(decode, &progress);
+                    EXPECT_EQ(progress.done, 0u);
+                } else {
+                    const std::string source = f->path.string();
+                    const char* sources[] = {source.c_str(), nullptr};
+                    const char* names[] = {"added", nullptr};
+                    AMP_AddInfo add{0, sources, names, nullptr, nullptr};
+                    int32_t added = 7;
+                    code = a->AddFiles(handle, nullptr, &add, &added);
+                    EXPECT_EQ(added, 7);
+                }
+                AMP_CloseInfo close{};
+                EXPECT_EQ(a->CloseArchive(handle, &close), -12) << "the archive died with its worker";
+            }
+            EXPECT_EQ(code, -12);
+        }
+        EXPECT_EQ(std::string(buffer.data(), 4), "xxxx");
+        EXPECT_TRUE(Manager().GetWorkerPool()->Pids().empty()) << "the worker was killed";
+        EXPECT_EQ(Zombies(), 0);
+        EXPECT_EQ(faults_.size(), 1u);
+        EXPECT_EQ(Manager().GetQuarantinedFiles(), std::vector<std::wstring>{L"ID_AFaulty.apl|" + f->name});
+        Manager().ClearQuarantine((L"ID_AFaulty.apl|" + f->name).c_str());
     }
 }
 
@@ -740,6 +929,66 @@ TEST_F(IsolationTest, ArchiveFaultTable) {
     char buffer[4] = {};
     EXPECT_EQ(decode(*plain, buffer), 0);
     EXPECT_EQ(std::string(buffer, 4), "DATA");
+}
+
+// A call whose password callback waits for the user (a dialog) does not hold up the other calls on
+// its worker: they run, nested in the worker, while it waits.
+TEST_F(IsolationTest, CallsOnAWorkerGoOnWhileAPasswordCallbackWaits) {
+    Install("faulty", "ID_AFaulty.apl");
+    Start();
+    Manager().GetWorkerPool()->SetMaxWorkers(1);
+    AM_PlugIn* a = Manager().GetArchive(0);
+    auto plain = Make("plain.fla", "FLA");
+    auto locked = Make("locked.fla", "FLA open:password");
+    const std::string plainPath = plain->path.string(), lockedPath = locked->path.string();
+    AMP_OpenInfo plainOpen{0, plainPath.c_str(), nullptr, nullptr};
+    int32_t plainHandle = 0;
+    ASSERT_EQ(a->OpenArchive(&plainOpen, &plainHandle), 0);
+    struct Dialog {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool shown = false, dismissed = false, closed = false;
+    } dialog;
+    AMP_OpenInfo lockedOpen{AMP_OPEN_PASSWORD_CALLBACK, lockedPath.c_str(),
+                            [](void* c, uint32_t, const char*, uint32_t size, char* buffer) -> int32_t {
+                                auto* d = static_cast<Dialog*>(c);
+                                std::unique_lock<std::mutex> hold(d->lock);
+                                d->shown = true;
+                                d->changed.notify_all();
+                                // Long enough to tell a call that waited for the dialog.
+                                d->changed.wait_for(hold, std::chrono::seconds(10), [&] { return d->dismissed; });
+                                d->closed = true;
+                                std::snprintf(buffer, size, "pw");
+                                return d->dismissed ? AMP_OK : AMP_E_CANCELLED;
+                            },
+                            &dialog};
+    std::atomic<int32_t> lockedResult{1};
+    int32_t lockedHandle = 0;
+    std::thread opener([&] { lockedResult = a->OpenArchive(&lockedOpen, &lockedHandle); });
+    {
+        std::unique_lock<std::mutex> hold(dialog.lock);
+        ASSERT_TRUE(dialog.changed.wait_for(hold, std::chrono::seconds(30), [&] { return dialog.shown; }));
+    }
+    AMP_ArchiveInfo info{};
+    EXPECT_EQ(a->GetArchiveInfo(plainHandle, &info), 0);
+    char buffer[4] = {};
+    AMP_DecodeInfo target{0, nullptr, buffer, nullptr, nullptr};
+    ASSERT_EQ(info.count, 1u);
+    EXPECT_EQ(a->FileDecode(plainHandle, &info.members[0], &target), 0);
+    EXPECT_EQ(std::string(buffer, 4), "DATA");
+    {
+        std::lock_guard<std::mutex> hold(dialog.lock);
+        EXPECT_FALSE(dialog.closed) << "the calls waited for the dialog";
+        dialog.dismissed = true;
+        dialog.changed.notify_all();
+    }
+    opener.join();
+    EXPECT_EQ(lockedResult.load(), 0);
+    EXPECT_EQ(Manager().GetWorkerPool()->Pids().size(), 1u) << "one worker served both";
+    AMP_CloseInfo close{};
+    EXPECT_EQ(a->CloseArchive(lockedHandle, &close), 0);
+    EXPECT_EQ(a->CloseArchive(plainHandle, &close), 0);
+    EXPECT_TRUE(faults_.empty());
 }
 
 // An archive lives in the worker that opened it: when that worker is killed while idle, every call

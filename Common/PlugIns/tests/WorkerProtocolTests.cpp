@@ -12,40 +12,27 @@
 #include "Metadata/MetadataList.h"
 #include "PlugIns/MetadataWire.h"
 #include "PlugIns/WorkerProtocol.h"
+#include "ReplyMessages.h"
 
 using namespace plugin_worker;
 
 namespace {
 
-// A memfd holding `size` bytes, starting with a DIB header of that width, height and depth.
-UniqueFd DibSegment(uint64_t size, int32_t width, int32_t height, uint16_t bits, bool sealed = true) {
+// A memfd holding `size` bytes, starting with a DIB header of that width, height and depth, sealed
+// as `seals` says.
+UniqueFd DibSegment(uint64_t size, int32_t width, int32_t height, uint16_t bits,
+                    int seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) {
     UniqueFd fd(::memfd_create("test-dib", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     EXPECT_EQ(::ftruncate(fd.get(), off_t(size)), 0);
-    uint8_t header[40] = {};
-    const int32_t words[] = {40, width, height};
-    std::memcpy(header, words, sizeof words);
-    const uint16_t planes[] = {1, bits};
-    std::memcpy(header + 12, planes, sizeof planes);
-    EXPECT_EQ(::pwrite(fd.get(), header, std::min<uint64_t>(size, 40), 0), ssize_t(std::min<uint64_t>(size, 40)));
-    if (sealed) {
-        EXPECT_EQ(::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW), 0);
+    const std::string header = reply_messages::DibHeader(width, height, bits);
+    EXPECT_EQ(::pwrite(fd.get(), header.data(), std::min<uint64_t>(size, 40), 0), ssize_t(std::min<uint64_t>(size, 40)));
+    if (seals) {
+        EXPECT_EQ(::fcntl(fd.get(), F_ADD_SEALS, seals), 0);
     }
     return fd;
 }
 
-Writer Ok() {
-    Writer w(Op::Reply);
-    w.I32(0);
-    return w;
-}
-
-Writer DecodeReplyBody(uint64_t dibSize) {
-    Writer w = Ok();
-    w.U32(0);
-    for (int i = 0; i < 4; ++i) w.I32(i);
-    w.U64(dibSize).U32(0);
-    return w;
-}
+using reply_messages::Ok;
 
 }  // namespace
 
@@ -79,15 +66,18 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"fault text", Op::Open, Writer(Op::Fault).Text("boom"), {}, true});
     cases.push_back({"fault text longer than sent", Op::Open, Writer(Op::Fault).U32(100).Bytes("boom", 4), {}, false});
     cases.push_back({"a descriptor nobody asked for", Op::Close, Ok(), DibSegment(64, 4, 2, 24), false});
-    cases.push_back({"picture", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, 4, 2, 24), true});
-    cases.push_back({"picture without its segment", Op::PageDecode, DecodeReplyBody(64), {}, false});
-    cases.push_back({"a segment that could still be cut", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, 4, 2, 24, false), false});
-    cases.push_back({"segment shorter than said", Op::PageDecode, DecodeReplyBody(4096), DibSegment(64, 4, 2, 24), false});
-    cases.push_back({"header wants more rows", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, 4, 200, 24), false});
-    cases.push_back({"header of a huge width", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, INT32_MAX, 2, 64), false});
-    cases.push_back({"odd depth", Op::PageDecode, DecodeReplyBody(64), DibSegment(64, 4, 2, 23), false});
-    cases.push_back({"picture above the limit", Op::PageDecode, DecodeReplyBody(kMaxPicture + 1), DibSegment(64, 4, 2, 24), false});
-    cases.push_back({"no picture", Op::PageDecode, DecodeReplyBody(0), {}, true});
+    cases.push_back({"picture", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 2, 24), true});
+    cases.push_back({"picture without its segment", Op::PageDecode, reply_messages::DecodeAnswer(64), {}, false});
+    cases.push_back({"a segment that could still be cut", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 2, 24, 0), false});
+    // A worker that kept a writable mapping could change the header once it was checked.
+    cases.push_back({"a segment that could still be written", Op::PageDecode, reply_messages::DecodeAnswer(64),
+                     DibSegment(64, 4, 2, 24, F_SEAL_SHRINK | F_SEAL_GROW), false});
+    cases.push_back({"segment shorter than said", Op::PageDecode, reply_messages::DecodeAnswer(4096), DibSegment(64, 4, 2, 24), false});
+    cases.push_back({"header wants more rows", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 200, 24), false});
+    cases.push_back({"header of a huge width", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, INT32_MAX, 2, 64), false});
+    cases.push_back({"odd depth", Op::PageDecode, reply_messages::DecodeAnswer(64), DibSegment(64, 4, 2, 23), false});
+    cases.push_back({"picture above the limit", Op::PageDecode, reply_messages::DecodeAnswer(kMaxPicture + 1), DibSegment(64, 4, 2, 24), false});
+    cases.push_back({"no picture", Op::PageDecode, reply_messages::DecodeAnswer(0), {}, true});
     auto strips = [](uint64_t offset, uint64_t bytes, uint64_t segment) {
         Writer w(Op::Reply);
         w.I32(-2).U32(1).U64(offset).U64(bytes);
@@ -112,6 +102,10 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     cases.push_back({"two members", Op::ArchiveInfo, listing(2), DibSegment(twoMembers, 4, 2, 24), true});
     cases.push_back({"members without their segment", Op::ArchiveInfo, listing(2), {}, false});
     cases.push_back({"a member segment shorter than the count", Op::ArchiveInfo, listing(3), DibSegment(twoMembers, 4, 2, 24), false});
+    cases.push_back({"rows that could still be written", Op::Step, strips(0, 12, 64),
+                     DibSegment(64, 4, 2, 24, F_SEAL_SHRINK), false});
+    cases.push_back({"a listing that could still be written", Op::ArchiveInfo, listing(2),
+                     DibSegment(twoMembers, 4, 2, 24, F_SEAL_SHRINK), false});
     cases.push_back({"a member count above the limit", Op::ArchiveInfo, listing(kMaxMembers + 1), {}, false});
     cases.push_back({"an empty archive", Op::ArchiveInfo, listing(0), {}, true});
     cases.push_back({"an add's count after its failure", Op::ArchiveAdd, Writer(Op::Reply).I32(-7).I32(1), {}, true});
@@ -140,9 +134,10 @@ TEST(WorkerProtocol, RepliesAreCheckedLikeFileData) {
     ASSERT_EQ(reply.kinds.size(), 2u);
     EXPECT_EQ(reply.kinds[1].data1, 1u);
     // Names and passwords of listed members end within their fields whatever the worker wrote.
-    UniqueFd members = DibSegment(2 * sizeof(AMP_FileInfo), 4, 2, 24);
+    UniqueFd members = DibSegment(2 * sizeof(AMP_FileInfo), 4, 2, 24, 0);
     std::vector<uint8_t> filled(2 * sizeof(AMP_FileInfo), 'x');
     ASSERT_EQ(::pwrite(members.get(), filled.data(), filled.size(), 0), ssize_t(filled.size()));
+    ASSERT_EQ(::fcntl(members.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_WRITE), 0);
     m.bytes = Ok().U32(1).U32(2).bytes();
     m.fds.push_back(std::move(members));
     ASSERT_TRUE(DecodeReply(Op::ArchiveInfo, m, reply));

@@ -16,8 +16,11 @@
 
 #include "PlugIns/WorkerProtocol.h"
 
-// One worker process. A caller holds `CallLock` for the length of one call; a worker that faulted
-// (died, answered garbage, passed its time-out) is killed, reaped and stays dead.
+// One worker process. A caller holds `CallLock` for the length of one call, except while a callback
+// of the caller or the host runs (it may wait for the user): another call on the worker may then
+// run, nested inside the waiting one in the worker, and the waiting call goes on once it has
+// ended. A worker that faulted (died, answered garbage, passed its time-out) is killed, reaped and
+// stays dead.
 class PlugInWorker {
 public:
     // Starts the program with the socket as descriptor 3; null when it cannot be started.
@@ -34,12 +37,19 @@ public:
         void* data = nullptr;
     };
     // Sends a request and waits for its reply, passing progress messages to `progress` and
-    // password requests to `password` (each resets the time-out). False when the worker faulted:
-    // it is then dead and `why` says how.
+    // password requests to `password` (each resets the time-out; both run unlocked). False when the
+    // worker faulted: it is then dead and `why` says how; `why` is empty when another call's fault
+    // ended it while this one's callback ran.
     bool Call(const plugin_worker::Writer& request, std::span<const int> fds, plugin_worker::Op op, int timeoutMs,
               ProgressFn progress, void* context, plugin_worker::Reply& reply, std::string& why,
               const PasswordSource* password = nullptr);
     bool IsDead() const { return dead_.load(); }
+    // Runs `f` with the call lock, which the caller holds, released; answers with it held again
+    // once every call that began meanwhile has ended.
+    template <class F>
+    void Unlocked(F&& f);
+    // True while a call runs, also one whose callback runs unlocked.
+    bool Busy() const { return active_.load() != 0; }
     // Kills a worker whose answer made sense to the protocol but not to the call.
     void Abandon() { Kill(); }
     // True when the process has ended, reaping it now (caller holds CallLock): a worker that died
@@ -64,10 +74,29 @@ private:
     plugin_worker::UniqueFd socket_;
     std::atomic<bool> dead_{false};
     std::mutex callLock_;
+    // Calls running, the innermost last; only the innermost may use the socket.
+    std::atomic<int> active_{0};
+    std::condition_variable nestedEnded_;
     std::vector<std::string> modules_;
     // Written by the call, read by the pool.
     std::atomic<std::chrono::steady_clock::rep> lastUse_{std::chrono::steady_clock::now().time_since_epoch().count()};
 };
+
+template <class F>
+void PlugInWorker::Unlocked(F&& f) {
+    struct Relock {
+        PlugInWorker& w;
+        const int depth;
+        std::unique_lock<std::mutex> hold;
+        ~Relock() {
+            hold.lock();
+            w.nestedEnded_.wait(hold, [&] { return w.active_.load() == depth; });
+            hold.release();
+        }
+    } relock{*this, active_.load(), std::unique_lock<std::mutex>(callLock_, std::adopt_lock)};
+    relock.hold.unlock();
+    f();
+}
 
 // Workers reused across calls: one per concurrent caller at most, up to the processor count;
 // idle ones end after a while; dead ones are dropped and replaced on demand.

@@ -112,7 +112,9 @@ public:
     SharedBlock(const SharedBlock&) = delete;
     SharedBlock& operator=(const SharedBlock&) = delete;
     // Maps the first `size` bytes of a descriptor read-only; false when it is smaller or not mappable.
-    bool Map(int fd, uint64_t size);
+    // `sealed`: the segment must also be sealed against writes, so that what the program checked
+    // in it stays as it was (every segment a worker answers with is).
+    bool Map(int fd, uint64_t size, bool sealed = false);
     const uint8_t* data() const { return static_cast<const uint8_t*>(data_); }
     uint64_t size() const { return size_; }
     void reset();

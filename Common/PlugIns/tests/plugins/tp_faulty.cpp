@@ -8,10 +8,19 @@
 // its metadata rewrite misbehaves the same way, else writes "META" over the file.
 // As an archive plug-in ("*.fla"), each archive holds one member "member" of 4 bytes whose decode
 // misbehaves as the archive's mark "member:<fault>" says, else gives "DATA"; a mark "open:<fault>"
-// makes the open misbehave.
+// makes the open misbehave ("open:password" asks for a password first).
+// The fault "lie" stands for a worker whose own code a plug-in corrupted: the entry sends the
+// program a message of the test's making on the worker's socket and waits to be killed (see Lie).
+// Marks of lies: decoder "open:", "info:", "page:", "start:", "step:", "meta:"; archive "open:",
+// "info:", "member:" (a whole or a stepped decode), "add:".
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -49,8 +58,71 @@ std::string Mark(const std::string& bytes, const char* where) {
     return bytes.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-int32_t Misbehave(const std::string& fault) {
+// The worker's socket to the program.
+constexpr int kWorkerSocket = 3;
+
+uint32_t Take32(const char*& p, const char* end) {
+    uint32_t v = 0;
+    if (end - p >= 4) std::memcpy(&v, p, 4);
+    p += 4;
+    return v;
+}
+
+// Sends what follows "\nLIE\n" in the source: a message (length, bytes), a segment sent beside it
+// (length, bytes; none when 0) with its seals, and a 32-bit value written at an offset of the
+// segment once the message has gone (offset 0: nothing written; the segment then stays mapped
+// writable). Then waits until the program kills the worker.
+[[noreturn]] void Lie(const std::string& bytes) {
+    // Only a worker's descriptor 3 is its socket.
+    if (std::strcmp(program_invocation_short_name, "lumvue-plugin-host") != 0) std::abort();
+    const size_t at = bytes.find("\nLIE\n");
+    const char* p = bytes.data() + (at == std::string::npos ? bytes.size() : at + 5);
+    const char* end = bytes.data() + bytes.size();
+    const uint32_t messageSize = Take32(p, end);
+    const char* message = p;
+    p += messageSize;
+    const uint32_t segmentSize = Take32(p, end);
+    const char* segment = p;
+    p += segmentSize;
+    const uint32_t seals = Take32(p, end), rewriteAt = Take32(p, end), rewrite = Take32(p, end);
+    if (p > end) std::abort();
+    int fd = -1;
+    char* view = nullptr;
+    if (segmentSize) {
+        fd = ::memfd_create("lie", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (fd < 0 || ::write(fd, segment, segmentSize) != ssize_t(segmentSize)) std::abort();
+        if (rewriteAt)
+            view = static_cast<char*>(::mmap(nullptr, segmentSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0));
+        if (seals) ::fcntl(fd, F_ADD_SEALS, int(seals));
+    }
+    iovec iov{const_cast<char*>(message), messageSize};
+    msghdr msg{};
+    msg.msg_iov = &iov;
+    msg.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    if (fd >= 0) {
+        msg.msg_control = control;
+        msg.msg_controllen = sizeof control;
+        cmsghdr* c = CMSG_FIRSTHDR(&msg);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    }
+    ::sendmsg(kWorkerSocket, &msg, MSG_NOSIGNAL);
+    if (view && view != MAP_FAILED && rewriteAt + 4 <= segmentSize) {
+        // Long enough for the program to have checked what it got.
+        ::usleep(200000);
+        std::memcpy(view + rewriteAt, &rewrite, 4);
+    }
+    // Until killed, or until the program has gone (a test that failed and ended).
+    for (pollfd p{kWorkerSocket, POLLRDHUP, 0};;)
+        if (::poll(&p, 1, -1) > 0 && (p.revents & (POLLHUP | POLLRDHUP | POLLERR))) std::_Exit(0);
+}
+
+int32_t Misbehave(const std::string& fault, const std::string& source = {}) {
     constexpr size_t kHuge = size_t(64) << 30;
+    if (fault == "lie") Lie(source);
     if (fault == "segv") *g_nowhere = 1;
     if (fault == "abort") std::abort();
     // Both operands unknown: the compiler cannot turn the division into a comparison.
@@ -88,7 +160,7 @@ PI_EXPORT int32_t IDP_OpenImageW(const IDP_SourceDescriptorW* source, IDP_Handle
     if (!source || !source->data) return PI_E_NOT_THIS_FORMAT;
     std::string bytes(reinterpret_cast<const char*>(source->data), source->totalSize);
     if (bytes.find("FLT") == std::string::npos) return PI_E_NOT_THIS_FORMAT;
-    if (int32_t r = Misbehave(Mark(bytes, "open:"))) return r;
+    if (int32_t r = Misbehave(Mark(bytes, "open:"), bytes)) return r;
     *handle = new Image{std::move(bytes)};
     return 0;
 }
@@ -96,7 +168,9 @@ PI_EXPORT int32_t IDP_CloseImage(IDP_Handle handle) {
     delete static_cast<Image*>(handle);
     return 0;
 }
-PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle, IDP_ImageInfo* info) {
+PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle handle, IDP_ImageInfo* info) {
+    const auto* image = static_cast<Image*>(handle);
+    if (int32_t r = Misbehave(Mark(image->bytes, "info:"), image->bytes)) return r;
     std::memset(info, 0, sizeof *info);
     info->formatId = kFormats[0].formatId;
     info->width = 4;
@@ -108,7 +182,7 @@ PI_EXPORT int32_t IDP_GetImageInfo(IDP_Handle, IDP_ImageInfo* info) {
 }
 PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* request, IDP_DecodeResult* result) {
     const auto* image = static_cast<Image*>(handle);
-    if (int32_t r = Misbehave(Mark(image->bytes, "page:"))) return r;
+    if (int32_t r = Misbehave(Mark(image->bytes, "page:"), image->bytes)) return r;
     if (request->progress && !request->progress(request->progressContext, 1, 2)) return PI_E_CANCELLED;
     constexpr int kWidth = 4, kHeight = 2, kStride = 12;
     auto* dib = static_cast<uint8_t*>(std::calloc(1, 40 + kStride * kHeight));
@@ -125,6 +199,7 @@ PI_EXPORT int32_t IDP_PageDecode(IDP_Handle handle, const IDP_DecodeRequest* req
 // Two rows of four 24-bit pixels, one per step.
 PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest*, IDP_StripHeader* header) {
     auto* image = static_cast<Image*>(handle);
+    if (int32_t r = Misbehave(Mark(image->bytes, "start:"), image->bytes)) return r;
     std::memset(header, 0, sizeof *header);
     header->flags = IDP_STRIP_TOP_FIRST;
     header->width = 4;
@@ -136,7 +211,7 @@ PI_EXPORT int32_t IDP_PageDecodeStart(IDP_Handle handle, const IDP_DecodeRequest
 }
 PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
     auto* image = static_cast<Image*>(handle);
-    if (int32_t r = Misbehave(Mark(image->bytes, "step:"))) return r;
+    if (int32_t r = Misbehave(Mark(image->bytes, "step:"), image->bytes)) return r;
     if (image->row < 0 || image->row >= 2) return PI_E_FAILED;
     std::memset(strip, 0, sizeof *strip);
     strip->left = 0, strip->right = 4;
@@ -148,6 +223,11 @@ PI_EXPORT int32_t IDP_PageDecodeStep(IDP_Handle handle, IDP_Strip* strip) {
 }
 PI_EXPORT int32_t IDP_PageDecodeStop(IDP_Handle handle) {
     static_cast<Image*>(handle)->row = -1;
+    return 0;
+}
+PI_EXPORT int32_t IDP_GetMetadataList(IDP_Handle handle, int32_t, int32_t, void*, PI_MetadataList*) {
+    const auto* image = static_cast<Image*>(handle);
+    if (int32_t r = Misbehave(Mark(image->bytes, "meta:"), image->bytes)) return r;
     return 0;
 }
 
@@ -203,13 +283,20 @@ PI_EXPORT int32_t AMP_GetPlugInInfo(AMP_PlugInInfo* info) {
 PI_EXPORT int32_t AMP_OpenArchive(const AMP_OpenInfo* info, int32_t* archive) {
     FILE* f = info && info->path ? std::fopen(info->path, "rb") : nullptr;
     if (!f) return AMP_E_MISSING_FILE;
-    char text[256] = {};
-    const size_t n = std::fread(text, 1, sizeof text - 1, f);
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
     std::fclose(f);
-    if (int32_t r = Misbehave(Mark(std::string(text, n), "open:"))) return r;
+    // "open:password" asks the caller's password callback first and opens when it answers.
+    if (Mark(text, "open:") == "password") {
+        char password[64] = {};
+        if (!(info->flags & AMP_OPEN_PASSWORD_CALLBACK) || !info->passwordProc) return AMP_E_NO_PASSWORD;
+        if (int32_t r = info->passwordProc(info->passwordData, 0, "password", sizeof password, password)) return r;
+    }
+    if (int32_t r = Misbehave(Mark(text, "open:"), text)) return r;
     for (int i = 0; i < 8; ++i)
         if (g_archives[i].empty()) {
-            g_archives[i].assign(text, n);
+            g_archives[i] = text;
             *archive = i + 1;
             return 0;
         }
@@ -223,6 +310,8 @@ PI_EXPORT int32_t AMP_CloseArchive(int32_t archive, const AMP_CloseInfo*) {
 PI_EXPORT int32_t AMP_GetArchiveInfo(int32_t archive, AMP_ArchiveInfo* info) {
     static AMP_FileInfo member{};
     if (archive < 1 || archive > 8) return AMP_E_BAD_ARGUMENT;
+    const std::string& text = g_archives[archive - 1];
+    if (int32_t r = Misbehave(Mark(text, "info:"), text)) return r;
     member.size = 4;
     std::strcpy(member.name, "member");
     info->flags = 0;
@@ -232,7 +321,7 @@ PI_EXPORT int32_t AMP_GetArchiveInfo(int32_t archive, AMP_ArchiveInfo* info) {
 }
 PI_EXPORT int32_t AMP_FileDecode(int32_t archive, const AMP_FileInfo* member, const AMP_DecodeInfo* info) {
     if (archive < 1 || archive > 8 || !member || std::strcmp(member->name, "member") != 0) return AMP_E_BAD_ARGUMENT;
-    if (int32_t r = Misbehave(Mark(g_archives[archive - 1], "member:"))) return r;
+    if (int32_t r = Misbehave(Mark(g_archives[archive - 1], "member:"), g_archives[archive - 1])) return r;
     if (info->buffer) std::memcpy(info->buffer, "DATA", 4);
     if (info->path) {
         FILE* f = std::fopen(info->path, "wb");
@@ -241,4 +330,27 @@ PI_EXPORT int32_t AMP_FileDecode(int32_t archive, const AMP_FileInfo* member, co
         std::fclose(f);
     }
     return 0;
+}
+
+// A stepped decode gives the member in one step, misbehaving there as the member's mark says.
+PI_EXPORT int32_t AMP_FileDecodeStart(int32_t archive, int32_t* decode, const AMP_FileInfo* member,
+                                      const AMP_DecodeInfo* info) {
+    if (archive < 1 || archive > 8 || !decode || !member || !info) return AMP_E_BAD_ARGUMENT;
+    *decode = archive;
+    return 0;
+}
+PI_EXPORT int32_t AMP_FileDecodeStep(int32_t decode, AMP_DecodeProgress* progress) {
+    if (decode < 1 || decode > 8) return AMP_E_BAD_ARGUMENT;
+    const std::string& text = g_archives[decode - 1];
+    if (int32_t r = Misbehave(Mark(text, "member:"), text)) return r;
+    progress->total = progress->done = 4;
+    return 0;
+}
+PI_EXPORT int32_t AMP_FileDecodeStop(int32_t decode) { return decode < 1 || decode > 8 ? AMP_E_BAD_ARGUMENT : 0; }
+PI_EXPORT int32_t AMP_AddFiles(int32_t archive, const AMP_AddParams*, const AMP_AddInfo*, int32_t* added) {
+    if (archive < 1 || archive > 8) return AMP_E_BAD_ARGUMENT;
+    const std::string& text = g_archives[archive - 1];
+    if (int32_t r = Misbehave(Mark(text, "add:"), text)) return r;
+    if (added) *added = 0;
+    return AMP_E_NOT_SUPPORTED;
 }
