@@ -120,8 +120,9 @@ bool PlugInWorker::Call(const Writer& request, std::span<const int> fds, Op op, 
         }
         if (reply.type == Op::Progress) {
             int32_t value = 1;
-            if (progress) Unlocked([&] { value = progress(context, reply.position, reply.range); });
-            if (ended()) return false;
+            // Progress never waits for the user: it keeps the lock, so that no other call enters
+            // the worker while the plug-in may hold its own locks across the report.
+            if (progress) value = progress(context, reply.position, reply.range);
             Writer answer(Op::ProgressAnswer);
             answer.I32(value);
             if (!Send(socket_.get(), answer.bytes())) return fault("the worker has gone");

@@ -37,7 +37,7 @@ public:
         void* data = nullptr;
     };
     // Sends a request and waits for its reply, passing progress messages to `progress` and
-    // password requests to `password` (each resets the time-out; both run unlocked). False when the
+    // password requests to `password` (each resets the time-out; the password callback runs unlocked). False when the
     // worker faulted: it is then dead and `why` says how; `why` is empty when another call's fault
     // ended it while this one's callback ran.
     bool Call(const plugin_worker::Writer& request, std::span<const int> fds, plugin_worker::Op op, int timeoutMs,
@@ -45,7 +45,8 @@ public:
               const PasswordSource* password = nullptr);
     bool IsDead() const { return dead_.load(); }
     // Runs `f` with the call lock, which the caller holds, released; answers with it held again
-    // once every call that began meanwhile has ended.
+    // once every call that began meanwhile has ended. Calls that were running before (and whose
+    // own callbacks let this one in) may end first, so the count may fall below where it was.
     template <class F>
     void Unlocked(F&& f);
     // True while a call runs, also one whose callback runs unlocked.
@@ -90,7 +91,7 @@ void PlugInWorker::Unlocked(F&& f) {
         std::unique_lock<std::mutex> hold;
         ~Relock() {
             hold.lock();
-            w.nestedEnded_.wait(hold, [&] { return w.active_.load() == depth; });
+            w.nestedEnded_.wait(hold, [&] { return w.active_.load() <= depth; });
             hold.release();
         }
     } relock{*this, active_.load(), std::unique_lock<std::mutex>(callLock_, std::adopt_lock)};
