@@ -135,7 +135,7 @@ def tag_box(size, tagged):
 def rotate(size, written):
     """A turning arrow: orange when the turn goes into the file, grey when it is shown only."""
     icon = Icon(size)
-    colour = (240, 140, 30) if written else (150, 155, 165)
+    colour = (240, 140, 30) if written else (175, 180, 190)
     icon.fill(union(arc(8, 8.5, 5.8, 2.2, 200, 120), polygon([(0.8, 6.8), (6.2, 6.8), (3.5, 11)])), colour)
     return icon.canvas
 
