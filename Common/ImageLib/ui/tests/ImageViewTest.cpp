@@ -409,6 +409,19 @@ TEST_F(ViewFixture, SelectionAndDragRectanglesAgreeInTheThreeSpaces) {
     }
 }
 
+// With handles shown but no selection, a drag from near the top-left corner grabs no handle of
+// an empty frame: it selects from where the button went down.
+TEST_F(ViewFixture, NoHandleToGrabWithoutASelection) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    view->SetZoom(1.0);  // 64 x 48: fits, so a left drag selects
+    view->EnableSelection(true);
+    view->ShowHandles(true);
+    view->OnLButtonDown(2, 2, false);
+    view->OnMouseMove(40, 30);
+    view->OnLButtonUp(40, 30);
+    EXPECT_EQ(view->GetSelectionRect(kFileSpace), (RECT{2, 2, 40, 30}));
+}
+
 TEST_F(ViewFixture, ToolQueriesAndTheHiddenCursor) {
     struct Case { void (ImageView::*set)(); bool standard, selectionOnly, zoomOnly; };
     const Case cases[] = {{&ImageView::SetSelectionTool, false, true, false},
