@@ -32,6 +32,9 @@ constexpr int64_t kMaxVectorPixels = int64_t(64) << 20;
 
 int64_t CeilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
 
+// Ctrl or a mouse button keeps the cursor shown under the hide-cursor option.
+bool HoldsCursor(const wxMouseEvent& e) { return e.ControlDown() || e.ButtonIsDown(wxMOUSE_BTN_ANY); }
+
 
 }  // namespace
 
@@ -78,7 +81,7 @@ public:
                 view_->MagnifierMouseAt(e.GetX(), e.GetY());
             if (view_) {
                 view_->OnMouseMove(e.GetX(), e.GetY(), e.RightIsDown());
-                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown());
+                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown(), HoldsCursor(e));
             }
             e.Skip();
         });
@@ -98,14 +101,14 @@ public:
         Bind(wxEVT_LEFT_DOWN, [this](wxMouseEvent& e) {
             if (view_) {
                 view_->OnLButtonDown(e.GetX(), e.GetY(), e.ShiftDown());
-                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown());
+                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown(), HoldsCursor(e));
             }
             e.Skip();
         });
         Bind(wxEVT_LEFT_UP, [this](wxMouseEvent& e) {
             if (view_) {
                 view_->OnLButtonUp(e.GetX(), e.GetY());
-                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown());
+                view_->UpdateCursor(e.GetX(), e.GetY(), e.ShiftDown(), HoldsCursor(e));
             }
             e.Skip();
         });
@@ -178,6 +181,7 @@ ImageView::ImageView(wxWindow* parent, const ResourceModule* resources) : parent
         const wxCursor loaded = LoadResourceCursor(resources, UINT(source.first));
         cursors_[cursor] = loaded.IsOk() ? loaded : wxCursor(source.second);
     }
+    cursors_[ViewCursor::Hidden] = wxCursor(wxCURSOR_BLANK);
     cursors_[ViewCursor::Arrow] = wxCursor(wxCURSOR_ARROW);
     cursors_[ViewCursor::ArrowBusy] = wxCursor(wxCURSOR_ARROWWAIT);
     cursors_[ViewCursor::SizeNWSE] = wxCursor(wxCURSOR_SIZENWSE);
@@ -328,12 +332,19 @@ void ImageView::SetZoom(double zoom) {
 int ImageView::BeginDecodeRequest(bool invalidateScalable, bool begin) {
     if (!image_)
         return 0;
-    if (begin && !image_->BeginDecode(DecodeRequest()))
-        return 0;
+    const bool atFileSize = begin && decodeAtFileSizeOnce_;
+    if (begin) {
+        const ImageLoadOptions request = DecodeRequest();
+        decodeAtFileSizeOnce_ = false;
+        if (!image_->BeginDecode(request))
+            return 0;
+    }
     geometry_.BeginBands();
     shownPage_ = image_->GetCurrentPage();
     TakePage();
-    geometry_.FollowDecodeScale();
+    // A decode at file size keeps the zoom the view has: the picture is drawn reduced from it.
+    if (!atFileSize)
+        geometry_.FollowDecodeScale();
     PositionImageWindow();
     if (invalidateScalable && window_ && (image_->GetPageInfoFlags() & kPageScalable))
         window_->Refresh(false);
@@ -580,7 +591,7 @@ void ImageView::Paint(wxDC& dc, const wxRegion& update) {
     if (selecting_)
         DrawSelection(dc, drawnFrame_);
     else if (selection_.right > selection_.left)
-        DrawSelection(dc, SelectionFrame());
+        DrawSelection(dc, GetSelectionRect(kClientSpace));
     // The floating lens is part of the picture the paint draws, never drawn over the screen.
     if (magnifierOn_ && !magnifier_.docked && mouse_.x >= 0) {
         const POINT centre = FilePointUnder(geometry_.ScrollPosition(), geometry_.Zoom(), mouse_.x, mouse_.y);
@@ -729,12 +740,22 @@ void ImageView::MagnifierMouseAt(int x, int y) {
     }
 }
 
-RECT ImageView::SelectionFrame() const {
-    const double zoom = geometry_.Zoom();
-    const POINT s = geometry_.ScrollPosition();
-    auto client = [zoom](LONG v, LONG scroll) { return static_cast<LONG>(v * zoom + 0.5) - scroll; };
-    return RECT{client(selection_.left, s.x), client(selection_.top, s.y), client(selection_.right, s.x),
-                client(selection_.bottom, s.y)};
+RECT ImageView::GetSelectionRect(int space) const {
+    if (!image_)
+        return selection_;
+    return SelectionInSpace(selection_, space, geometry_.ScrollPosition(), geometry_.Zoom());
+}
+
+RECT ImageView::GetDragRect(int space) const {
+    if (!image_)
+        return RECT{};
+    return DragRectInSpace(POINT{anchor_.x, anchor_.y}, POINT{last_.x, last_.y}, space, geometry_.ScrollPosition(),
+                           geometry_.Zoom(), geometry_.FileSize());
+}
+
+bool ImageView::IsPointInSelection(int x, int y) const {
+    const RECT f = GetSelectionRect(kClientSpace);
+    return f.right > f.left && f.bottom > f.top && x >= f.left && x < f.right && y >= f.top && y < f.bottom;
 }
 
 void ImageView::RefreshFrame(const RECT& f) {
@@ -769,7 +790,7 @@ void ImageView::DrawSelection(wxDC& dc, const RECT& frame) {
 
 void ImageView::ClearSelection() {
     if (selection_.right > selection_.left)
-        RefreshFrame(SelectionFrame());
+        RefreshFrame(GetSelectionRect(kClientSpace));
     selection_ = RECT{};
 }
 
@@ -777,7 +798,9 @@ void ImageView::OnLButtonDown(int x, int y, bool shift) {
     if (!image_)
         return;
     anchor_ = last_ = wxPoint(x, y);
-    grabbedHandle_ = handlesShown_ ? HitTestHandle(SelectionFrame(), POINT{x, y}) : 0;
+    // Without a selection there are no handles to grab.
+    const bool hasSelection = selection_.right > selection_.left;
+    grabbedHandle_ = handlesShown_ && hasSelection ? HitTestHandle(GetSelectionRect(kClientSpace), POINT{x, y}) : 0;
     const POINT limit = geometry_.ScrollLimit();
     const bool scrollable = limit.x > 0 || limit.y > 0;
     const bool zoomClick = zoomTool_ && !shift;
@@ -785,7 +808,7 @@ void ImageView::OnLButtonDown(int x, int y, bool shift) {
         // Left to the subclass.
     } else if (selectionEnabled_ && (grabbedHandle_ || shift || selectionTool_ || !scrollable)) {
         selecting_ = true;
-        drawnFrame_ = grabbedHandle_ ? SelectionFrame() : RECT{x, y, x, y};
+        drawnFrame_ = grabbedHandle_ ? GetSelectionRect(kClientSpace) : RECT{x, y, x, y};
         ClearSelection();
     } else if (scrollable) {
         panning_ = true;
@@ -794,7 +817,7 @@ void ImageView::OnLButtonDown(int x, int y, bool shift) {
         window_->CaptureMouse();
 }
 
-void ImageView::UpdateCursor(int x, int y, bool shift) {
+void ImageView::UpdateCursor(int x, int y, bool shift, bool ctrlOrButton) {
     CursorState state;
     state.decoding = loader_.Running();
     state.selecting = selecting_;
@@ -803,13 +826,15 @@ void ImageView::UpdateCursor(int x, int y, bool shift) {
     state.selectionTool = selectionTool_;
     state.zoomTool = zoomTool_;
     const bool hasSelection = selection_.right > selection_.left;
-    const RECT frame = SelectionFrame();
+    const RECT frame = GetSelectionRect(kClientSpace);
     if (handlesShown_)
         state.handle = grabbedHandle_ ? grabbedHandle_ : hasSelection ? HitTestHandle(frame, POINT{x, y}) : 0;
-    state.insideSelection = hasSelection && x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+    state.insideSelection = IsPointInSelection(x, y);
     const POINT limit = geometry_.ScrollLimit();
     state.scrollable = image_ && (limit.x > 0 || limit.y > 0);
     state.panning = panning_;
+    state.hideCursor = hideCursor_;
+    state.ctrlOrButton = ctrlOrButton;
     cursor_ = ChooseViewCursor(state);
     // Under a floating lens the cursor stays hidden.
     if (window_ && !(magnifierOn_ && !magnifier_.docked))
@@ -883,12 +908,11 @@ void ImageView::OnLButtonUp(int x, int y) {
         selection_ = FrameToSelection(drawnFrame_, geometry_.ScrollPosition(), geometry_.Zoom(),
                                       geometry_.FileSize());
         if (selection_.right > selection_.left) {
-            RefreshFrame(SelectionFrame());
+            RefreshFrame(GetSelectionRect(kClientSpace));
             OnSelectionMade();
         }
     } else if (!panning_ && selection_.right > selection_.left) {
-        const RECT f = SelectionFrame();
-        if (x >= f.left && x < f.right && y >= f.top && y < f.bottom)
+        if (IsPointInSelection(x, y))
             OnSelectionClicked();
     }
     panning_ = false;
@@ -965,11 +989,19 @@ ImageLoadOptions ImageView::DecodeRequest() const {
         options.width = box.cx;
         options.height = box.cy;
     }
+    if (decodeAtFileSizeOnce_) {
+        options.width = image_->GetFileWidth();
+        options.height = image_->GetFileHeight();
+    }
     const DecodeDepth depth = ChooseDecodeDepth(ScreenDepth(), useScreenDepth_, palette8_, palette16_);
     options.bitsPerPixel = depth.bitsPerPixel;
     options.paletteMode = depth.paletteMode;
     // An animation decodes every frame, so that the timer finds the next one.
     options.allPages = animate_ && image_->IsAnimated() ? 1 : 0;
+    options.topDown = bottomUp_ ? 0 : 1;
+    options.fastScaling = fastScaling_ ? 1 : 0;
+    options.fixedPalette = fixedPalette_ ? 1 : 0;
+    options.decodeMode = alternateDecodeMode_ || decodeModeFlags_[0] || decodeModeFlags_[1] ? 4 : 1;
     return options;
 }
 

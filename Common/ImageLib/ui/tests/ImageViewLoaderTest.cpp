@@ -312,3 +312,94 @@ TEST_F(LoaderTest, ThePlaceholderFillsWhatIsNotDecodedYet) {
 }
 
 }  // namespace
+
+namespace {
+
+// The options the subclasses set directly.
+class OptionedView : public PaintedView {
+public:
+    using PaintedView::PaintedView;
+    void SetFastScaling(bool on) { fastScaling_ = on; }
+    void SetDecodeModeFlag(int i, bool on) { decodeModeFlags_[i] = on; }
+};
+
+TEST_F(LoaderTest, DecodeRequestCarriesTheViewsOptions) {
+    OptionedView view(frame_);
+    view.SetImage(Open(), ImageView::kOwnsImage);
+    view.SetFitSize(400, 300);
+    ImageLoadOptions o = view.DecodeRequest();
+    EXPECT_EQ(o.topDown, 0) << "rows bottom-up at first";
+    EXPECT_EQ(o.fastScaling, 0);
+    EXPECT_EQ(o.fixedPalette, 0);
+    EXPECT_EQ(o.decodeMode, 1);
+    EXPECT_EQ(o.width, 400);
+    view.SetBottomUp(false);
+    view.SetFixedPalette(true);
+    view.SetFastScaling(true);
+    o = view.DecodeRequest();
+    EXPECT_EQ(o.topDown, 1);
+    EXPECT_EQ(o.fixedPalette, 1);
+    EXPECT_EQ(o.fastScaling, 1);
+    // Each of the three asks for mode 4 on its own.
+    for (int which = 0; which < 3; ++which) {
+        view.SetAlternateDecodeMode(which == 0);
+        view.SetDecodeModeFlag(0, which == 1);
+        view.SetDecodeModeFlag(1, which == 2);
+        EXPECT_EQ(view.DecodeRequest().decodeMode, 4) << which;
+    }
+    view.SetAlternateDecodeMode(false);
+    view.SetDecodeModeFlag(1, false);
+    EXPECT_EQ(view.DecodeRequest().decodeMode, 1);
+}
+
+// Top-down rows and decode mode 4 through the real codec: the page still paints the right way up.
+TEST_F(LoaderTest, TopDownRowsInModeFourPaintTheRightWayUp) {
+    PaintedView view(frame_);
+    view.SetImage(Open(), ImageView::kOwnsImage);
+    view.SetFitSize(400, 300);
+    view.SetBottomUp(false);
+    view.SetAlternateDecodeMode(true);
+    while (view.DecodeSteps(1000)) {
+        if (!view.GetImage()->IsDecoding())
+            break;
+    }
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_TRUE(view.GetImage()->IsPageDecoded());
+    const wxImage out = view.Painted(400, 300);
+    for (const auto& [x, y] : {std::pair{20, 20}, {200, 150}, {380, 280}}) {
+        EXPECT_NEAR(out.GetRed(x, y), x * 4 * 255 / 1600, 6) << x << "," << y;
+        EXPECT_NEAR(out.GetGreen(x, y), y * 4 * 255 / 1200, 6) << x << "," << y;
+    }
+}
+
+// Decode at file size once: one decode at 1600 x 1200 whatever the fit box, the next by the box.
+TEST_F(LoaderTest, DecodeAtFileSizeOnceHoldsForOneDecode) {
+    PaintedView view(frame_);
+    view.SetImage(Open(), ImageView::kOwnsImage);
+    view.SetFitSize(400, 300);
+    view.SetDecodeAtFileSizeOnce(true);
+    EXPECT_EQ(view.DecodeRequest().width, 1600);
+    ASSERT_EQ(view.BeginDecodeRequest(false, true), 1);
+    EXPECT_FALSE(view.GetDecodeAtFileSizeOnce());
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 0.25) << "no jump to 100 % while it decodes";
+    while (view.GetImage()->IsDecoding() && view.DecodeSteps(1000)) {
+    }
+    wxTheApp->ProcessPendingEvents();
+    ASSERT_TRUE(view.GetImage()->IsPageDecoded());
+    EXPECT_EQ(view.GetImage()->GetWidth(), 1600);
+    // The view keeps fitting: the whole picture is drawn reduced into the box, the right way.
+    EXPECT_DOUBLE_EQ(view.GetZoom(), 0.25);
+    const wxImage out = view.Painted(400, 300);
+    for (const auto& [x, y] : {std::pair{20, 20}, {380, 280}}) {
+        EXPECT_NEAR(out.GetRed(x, y), x * 4 * 255 / 1600, 6) << x << "," << y;
+        EXPECT_NEAR(out.GetGreen(x, y), y * 4 * 255 / 1200, 6) << x << "," << y;
+    }
+    view.GetImage()->Reset(false);
+    EXPECT_EQ(view.DecodeRequest().width, 400);
+    ASSERT_EQ(view.BeginDecodeRequest(false, true), 1);
+    while (view.GetImage()->IsDecoding() && view.DecodeSteps(1000)) {
+    }
+    EXPECT_LE(view.GetImage()->GetWidth(), 400);
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <memory>
 
 #include <wx/app.h>
@@ -303,6 +305,148 @@ TEST_F(ViewFixture, EachPaintPathMatchesItsReference) {
                 }
         EXPECT_LE(worst, 2) << "mode " << c.mode << " zoom " << c.zoom;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A 1200 x 600 page in the 200 x 100 client scrolls at every zoom asked: 300 x 150 at 25 %.
+TEST_F(ViewFixture, ScrollFractionAndTheFarEdgesAtEachZoom) {
+    auto* page = new Image;
+    ASSERT_EQ(page->SetFromDIB(Blank(1200, 600, 24)), 1);
+    EXPECT_EQ(view->GetScrollFraction(), (std::array<double, 2>{0.0, 0.0})) << "no document";
+    EXPECT_FALSE(view->IsScrolledToRight());
+    view->SetImage(page, ImageView::kOwnsImage);
+    delete image;
+    image = nullptr;
+    for (double zoom : {0.25, 1.0, 4.0}) {
+        SCOPED_TRACE(zoom);
+        view->SetZoom(zoom);
+        const SIZE zoomed = view->GetZoomedPageSize();
+        ASSERT_EQ(zoomed.cx, LONG(1200 * zoom));
+        const POINT limit{zoomed.cx - 200, zoomed.cy - 100};
+        ASSERT_EQ(view->GetScrollLimit(), limit);
+        struct Case { POINT at; bool right, bottom; };
+        const Case cases[] = {{{0, 0}, false, false},
+                              {{limit.x, 0}, true, false},
+                              {{0, limit.y}, false, true},
+                              {{limit.x - 1, limit.y - 1}, false, false},
+                              {{limit.x, limit.y}, true, true}};
+        for (const Case& c : cases) {
+            view->ScrollTo(c.at);
+            ASSERT_EQ(view->GetScrollPosition(), c.at);
+            const std::array<double, 2> f = view->GetScrollFraction();
+            EXPECT_DOUBLE_EQ(f[0], double(c.at.x) / zoomed.cx) << c.at.x;
+            EXPECT_DOUBLE_EQ(f[1], double(c.at.y) / zoomed.cy) << c.at.y;
+            EXPECT_EQ(view->IsScrolledToRight(), c.right) << c.at.x << "," << c.at.y;
+            EXPECT_EQ(view->IsScrolledToBottom(), c.bottom) << c.at.x << "," << c.at.y;
+        }
+    }
+    // A page that fits scrolls on neither axis, so it is at no far edge.
+    view->SetZoom(0.1);
+    EXPECT_EQ(view->GetScrollLimit(), (POINT{0, 0}));
+    EXPECT_FALSE(view->IsScrolledToRight());
+    EXPECT_FALSE(view->IsScrolledToBottom());
+    view->SetImage(nullptr);
+    EXPECT_EQ(view->GetScrollFraction(), (std::array<double, 2>{0.0, 0.0}));
+}
+
+// A Shift drag across a scroll: the drag rectangle and then the selection agree in client,
+// zoomed and file pixels, and the selection stays on the same part of the page as it scrolls.
+TEST_F(ViewFixture, SelectionAndDragRectanglesAgreeInTheThreeSpaces) {
+    auto* page = new Image;
+    ASSERT_EQ(page->SetFromDIB(Blank(1200, 600, 24)), 1);
+    view->SetImage(page, ImageView::kOwnsImage);
+    delete image;
+    image = nullptr;
+    view->EnableSelection(true);
+    auto file = [](LONG v, double zoom) { return LONG(v / zoom + 0.5); };
+    for (double zoom : {0.25, 1.0, 4.0}) {
+        SCOPED_TRACE(zoom);
+        view->ClearSelection();
+        view->SetZoom(zoom);
+        const POINT limit = view->GetScrollLimit();
+        view->ScrollTo(POINT{limit.x / 2, limit.y / 2});
+        const POINT start = view->GetScrollPosition();
+        view->OnLButtonDown(20, 10, true);
+        view->OnMouseMove(120, 70);
+        ASSERT_TRUE(view->IsSelecting());
+        EXPECT_EQ(view->ScrollBy(30, 15), (POINT{30, 15}));
+        view->OnMouseMove(150, 80);
+        const POINT s = view->GetScrollPosition();
+        // The anchor stays on its picture point; the mouse end is where the mouse is now.
+        const RECT zoomed{20 + start.x, 10 + start.y, 150 + s.x, 80 + s.y};
+        EXPECT_EQ(view->GetDragRect(kZoomedSpace), zoomed);
+        EXPECT_EQ(view->GetDragRect(kClientSpace), (RECT{zoomed.left - s.x, zoomed.top - s.y, 150, 80}));
+        const RECT inFile{file(zoomed.left, zoom), file(zoomed.top, zoom), file(zoomed.right, zoom),
+                          file(zoomed.bottom, zoom)};
+        EXPECT_EQ(view->GetDragRect(kFileSpace), inFile);
+
+        view->OnLButtonUp(150, 80);
+        ASSERT_FALSE(view->IsSelecting());
+        EXPECT_EQ(view->GetSelectionRect(kFileSpace), inFile) << "the selection is what was dragged";
+        const RECT z = view->GetSelectionRect(kZoomedSpace);
+        // Back from file pixels the sides are within half a file pixel of the dragged ones.
+        EXPECT_LE(std::abs(z.left - zoomed.left), zoom / 2 + 0.5);
+        EXPECT_LE(std::abs(z.bottom - zoomed.bottom), zoom / 2 + 0.5);
+        RECT client = view->GetSelectionRect(kClientSpace);
+        EXPECT_EQ(client, (RECT{z.left - s.x, z.top - s.y, z.right - s.x, z.bottom - s.y}));
+        EXPECT_TRUE(view->IsPointInSelection((client.left + client.right) / 2, (client.top + client.bottom) / 2));
+        EXPECT_TRUE(view->IsPointInSelection(client.left, client.top));
+        EXPECT_FALSE(view->IsPointInSelection(client.right, client.top));
+        EXPECT_FALSE(view->IsPointInSelection(client.left, client.top - 1));
+
+        // Scrolling moves only the client rectangle.
+        view->ScrollBy(-7, -3);
+        EXPECT_EQ(view->GetSelectionRect(kFileSpace), inFile);
+        EXPECT_EQ(view->GetSelectionRect(kZoomedSpace), z);
+        client = view->GetSelectionRect(kClientSpace);
+        EXPECT_EQ(client.left, z.left - s.x + 7);
+        EXPECT_EQ(client.bottom, z.bottom - s.y + 3);
+        // No drag runs any more.
+        EXPECT_EQ(view->GetDragRect(kFileSpace).right - view->GetDragRect(kFileSpace).left, 0);
+    }
+}
+
+// With handles shown but no selection, a drag from near the top-left corner grabs no handle of
+// an empty frame: it selects from where the button went down.
+TEST_F(ViewFixture, NoHandleToGrabWithoutASelection) {
+    view->SetImage(image, ImageView::kOwnsImage);
+    view->SetZoom(1.0);  // 64 x 48: fits, so a left drag selects
+    view->EnableSelection(true);
+    view->ShowHandles(true);
+    view->OnLButtonDown(2, 2, false);
+    view->OnMouseMove(40, 30);
+    view->OnLButtonUp(40, 30);
+    EXPECT_EQ(view->GetSelectionRect(kFileSpace), (RECT{2, 2, 40, 30}));
+}
+
+TEST_F(ViewFixture, ToolQueriesAndTheHiddenCursor) {
+    struct Case { void (ImageView::*set)(); bool standard, selectionOnly, zoomOnly; };
+    const Case cases[] = {{&ImageView::SetSelectionTool, false, true, false},
+                          {&ImageView::SetZoomTool, false, false, true},
+                          {&ImageView::SetStandardTool, true, false, false}};
+    for (const Case& c : cases) {
+        (view.get()->*c.set)();
+        EXPECT_EQ(view->IsStandardTool(), c.standard);
+        EXPECT_EQ(view->IsSelectionToolOnly(), c.selectionOnly);
+        EXPECT_EQ(view->IsZoomToolOnly(), c.zoomOnly);
+    }
+    view->SetImage(image, ImageView::kOwnsImage);
+    view->SetZoom(1.0);  // 64 x 48: fits
+    view->SetHideCursor(true);
+    view->UpdateCursor(10, 10, false);
+    EXPECT_EQ(view->GetViewCursor(), ViewCursor::Hidden);
+    view->UpdateCursor(10, 10, false, true);
+    EXPECT_EQ(view->GetViewCursor(), ViewCursor::Arrow) << "Ctrl or a button shows it";
+    view->SetZoom(4.0);  // scrolls: the hand shows
+    view->UpdateCursor(10, 10, false);
+    EXPECT_EQ(view->GetViewCursor(), ViewCursor::OpenHand);
+    view->SetHideCursor(false);
+    view->SetZoom(1.0);
+    view->UpdateCursor(10, 10, false);
+    EXPECT_EQ(view->GetViewCursor(), ViewCursor::Arrow);
 }
 
 }  // namespace

@@ -259,6 +259,25 @@ TEST(StatusBar, RatingsAndOrientationsThatDrawNothing) {
     EXPECT_FALSE(bar.At(5).shown);
 }
 
+// The image each entry draws follows the current item: the rating, the audio being played and
+// whether a turn goes into the file choose among several.
+TEST(StatusBar, EachEntryDrawsTheImageOfTheItemsState) {
+    StatusIndicators bar;
+    IndicatorFacts f;
+    const int plain[StatusIndicators::kCount] = {9, 10, 6, 7, -1, 13, 15, 16, 5, 11, 12};
+    bar.SetCurrentItem(std::nullopt, f);
+    for (int entry = 0; entry < StatusIndicators::kCount; ++entry)
+        EXPECT_EQ(bar.IconOf(entry).value_or(-1), plain[entry]) << entry;
+    f.playingAudio = true;
+    f.rating = 2;
+    f.rotationShownOnly = false;
+    bar.SetCurrentItem(std::nullopt, f);
+    EXPECT_EQ(bar.IconOf(3), 8);
+    EXPECT_EQ(bar.IconOf(4), 1);
+    EXPECT_EQ(bar.IconOf(5), 14);
+    EXPECT_EQ(bar.IconOf(11), std::nullopt);
+}
+
 // Panes.
 
 TEST(Panes, FadeWithTheViewersValues) {

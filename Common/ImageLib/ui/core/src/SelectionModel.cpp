@@ -60,18 +60,49 @@ POINT AutoScrollDelta(POINT p, SIZE client) {
     return POINT{step(p.x, client.cx), step(p.y, client.cy)};
 }
 
+RECT FrameToZoomed(const RECT& frame, POINT scroll, double zoom, SIZE fileSize) {
+    const LONG zw = static_cast<LONG>(fileSize.cx * zoom + 0.5), zh = static_cast<LONG>(fileSize.cy * zoom + 0.5);
+    const RECT z{std::min(frame.left, frame.right) + scroll.x, std::min(frame.top, frame.bottom) + scroll.y,
+                 std::max(frame.left, frame.right) + scroll.x, std::max(frame.top, frame.bottom) + scroll.y};
+    return RECT{std::clamp<LONG>(z.left, 0, zw), std::clamp<LONG>(z.top, 0, zh), std::clamp<LONG>(z.right, 0, zw),
+                std::clamp<LONG>(z.bottom, 0, zh)};
+}
+
+RECT ZoomedToFile(const RECT& z, double zoom) {
+    auto file = [zoom](LONG v) { return static_cast<LONG>(v / zoom + 0.5); };
+    return RECT{file(z.left), file(z.top), file(z.right), file(z.bottom)};
+}
+
 RECT FrameToSelection(const RECT& frame, POINT scroll, double zoom, SIZE fileSize) {
     if (zoom <= 0)
         return RECT{};
-    const LONG zw = static_cast<LONG>(fileSize.cx * zoom + 0.5), zh = static_cast<LONG>(fileSize.cy * zoom + 0.5);
-    RECT z{std::min(frame.left, frame.right) + scroll.x, std::min(frame.top, frame.bottom) + scroll.y,
-           std::max(frame.left, frame.right) + scroll.x, std::max(frame.top, frame.bottom) + scroll.y};
-    z = RECT{std::clamp<LONG>(z.left, 0, zw), std::clamp<LONG>(z.top, 0, zh), std::clamp<LONG>(z.right, 0, zw),
-             std::clamp<LONG>(z.bottom, 0, zh)};
+    const RECT z = FrameToZoomed(frame, scroll, zoom, fileSize);
     if (z.right - z.left <= 2 || z.bottom - z.top <= 2)
         return RECT{};
-    auto file = [zoom](LONG v) { return static_cast<LONG>(v / zoom + 0.5); };
-    return RECT{file(z.left), file(z.top), file(z.right), file(z.bottom)};
+    return ZoomedToFile(z, zoom);
+}
+
+namespace {
+bool IsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+}  // namespace
+
+RECT SelectionInSpace(const RECT& s, int space, POINT scroll, double zoom) {
+    if (IsEmpty(s) || space == kFileSpace)
+        return s;
+    auto zoomed = [zoom](LONG v) { return static_cast<LONG>(v * zoom + 0.5); };
+    const POINT off = space == kClientSpace ? scroll : POINT{};
+    return RECT{zoomed(s.left) - off.x, zoomed(s.top) - off.y, zoomed(s.right) - off.x, zoomed(s.bottom) - off.y};
+}
+
+RECT DragRectInSpace(POINT anchor, POINT mouse, int space, POINT scroll, double zoom, SIZE fileSize) {
+    if (zoom <= 0)
+        return RECT{};
+    const RECT z = FrameToZoomed(RECT{anchor.x, anchor.y, mouse.x, mouse.y}, scroll, zoom, fileSize);
+    if (IsEmpty(z) || space == kZoomedSpace)
+        return z;
+    if (space == kFileSpace)
+        return ZoomedToFile(z, zoom);
+    return RECT{z.left - scroll.x, z.top - scroll.y, z.right - scroll.x, z.bottom - scroll.y};
 }
 
 ViewCursor ChooseViewCursor(const CursorState& s) {
@@ -84,9 +115,10 @@ ViewCursor ChooseViewCursor(const CursorState& s) {
     }
     if (s.insideSelection || s.zoomTool)
         return ViewCursor::Zoom;
-    if (s.decoding)
-        return ViewCursor::ArrowBusy;
-    if (s.scrollable)
+    if (s.scrollable && !s.decoding)
         return s.panning ? ViewCursor::GrabbingHand : ViewCursor::OpenHand;
-    return ViewCursor::Arrow;
+    // A picture that fits shows no cursor under the option, the hourglass neither.
+    if (!s.scrollable && s.hideCursor && !s.ctrlOrButton)
+        return ViewCursor::Hidden;
+    return s.decoding ? ViewCursor::ArrowBusy : ViewCursor::Arrow;
 }

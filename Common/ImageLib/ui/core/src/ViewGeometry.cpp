@@ -200,6 +200,13 @@ POINT ViewGeometry::ScrollTo(POINT target) {
     return POINT{scroll_.x - old.x, scroll_.y - old.y};
 }
 
+std::array<double, 2> ViewGeometry::ScrollFraction() const {
+    const SIZE zoomed = ZoomedSize();
+    if (zoomed.cx <= 0 || zoomed.cy <= 0)
+        return {0.0, 0.0};
+    return {double(scroll_.x) / zoomed.cx, double(scroll_.y) / zoomed.cy};
+}
+
 RECT ViewGeometry::ImageRect() const {
     const SIZE zoomed = ZoomedSize();
     const LONG x = std::max<LONG>(0, (clientWidth_ - zoomed.cx) / 2);

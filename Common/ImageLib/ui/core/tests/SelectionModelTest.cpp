@@ -49,6 +49,23 @@ TEST(Selection, FrameToFilePixels) {
     EXPECT_EQ(FrameToSelection(RECT{5, 5, 8, 9}, POINT{0, 0}, 2.0, SIZE{100, 100}), (RECT{3, 3, 4, 5}));
 }
 
+TEST(Selection, DragRectClampedToThePageInEachSpace) {
+    // A 100 x 80 page at zoom 0.5 (50 x 40 zoomed), scrolled by (10, 4); dragged up and left past
+    // the page's far corner.
+    const POINT scroll{10, 4};
+    struct Case { int space; RECT want; };
+    const Case cases[] = {{kZoomedSpace, {15, 9, 50, 40}}, {kClientSpace, {5, 5, 40, 36}}, {kFileSpace, {30, 18, 100, 80}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(DragRectInSpace(POINT{60, 50}, POINT{5, 5}, c.space, scroll, 0.5, SIZE{100, 80}), c.want) << c.space;
+    // A drag wholly outside the page is empty in every space, and stays so.
+    EXPECT_EQ(DragRectInSpace(POINT{45, 40}, POINT{60, 50}, kClientSpace, scroll, 0.5, SIZE{100, 80}),
+              (RECT{50, 40, 50, 40}));
+    // A selection of file pixels: the client space takes off the scroll position after rounding.
+    EXPECT_EQ(SelectionInSpace(RECT{3, 3, 7, 9}, kZoomedSpace, scroll, 0.5), (RECT{2, 2, 4, 5}));
+    EXPECT_EQ(SelectionInSpace(RECT{3, 3, 7, 9}, kClientSpace, scroll, 0.5), (RECT{-8, -2, -6, 1}));
+    EXPECT_EQ(SelectionInSpace(RECT{}, kClientSpace, scroll, 0.5), RECT{});
+}
+
 }  // namespace
 
 TEST(ViewCursorChoice, BySelectionToolsScrollingAndDecoding) {
@@ -72,6 +89,14 @@ TEST(ViewCursorChoice, BySelectionToolsScrollingAndDecoding) {
         {with([](CursorState& s) { s.selecting = true; s.handle = 3; }), V::SizeNESW},
         {with([](CursorState& s) { s.selecting = true; s.handle = 5; }), V::SizeWE},
         {with([](CursorState& s) { s.selecting = true; s.handle = 7; }), V::SizeNS},
+        // The hide-cursor option hides the arrow, the hourglass too, unless Ctrl or a button is
+        // held; the hands, the selection and the zoom cursors stay.
+        {with([](CursorState& s) { s.hideCursor = true; }), V::Hidden},
+        {with([](CursorState& s) { s.hideCursor = s.decoding = true; }), V::Hidden},
+        {with([](CursorState& s) { s.hideCursor = s.ctrlOrButton = true; }), V::Arrow},
+        {with([](CursorState& s) { s.hideCursor = s.scrollable = true; }), V::OpenHand},
+        {with([](CursorState& s) { s.hideCursor = s.zoomTool = true; }), V::Zoom},
+        {with([](CursorState& s) { s.hideCursor = s.selecting = true; }), V::Selection},
     };
     for (size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(ChooseViewCursor(cases[i].state), cases[i].cursor) << "case " << i;

@@ -13,6 +13,7 @@
 #include "ImageViewCore/ViewEnhancer.h"
 #include "ImageViewCore/ViewGeometry.h"
 
+#include <array>
 #include <map>
 #include <memory>
 #include <vector>
@@ -118,6 +119,14 @@ public:
     void SetScreenDepth(int depth) { screenDepth_ = depth; }
     int ScreenDepth() const;
     void SetPaletteOptions(int eightBit, int sixteenBit) { palette8_ = eightBit, palette16_ = sixteenBit; }
+    // Options of the decode request: an 8-bit result on the fixed palette; rows stored bottom row
+    // first (on at first); the decoders' alternate mode 4; the next decode at the file's own size
+    // whatever the zoom or fit box, which the view keeps (cleared when that decode begins).
+    void SetFixedPalette(bool on) { fixedPalette_ = on; }
+    void SetBottomUp(bool on) { bottomUp_ = on; }
+    void SetAlternateDecodeMode(bool on) { alternateDecodeMode_ = on; }
+    void SetDecodeAtFileSizeOnce(bool on) { decodeAtFileSizeOnce_ = on; }
+    bool GetDecodeAtFileSizeOnce() const { return decodeAtFileSizeOnce_; }
     ImageLoadOptions DecodeRequest() const;
     // A thumbnail painted where the page is not decoded yet; refused unless it fits the page. Its
     // drawing mode: 0 the whole thumbnail at its own size centred, 1 pixel replication, 2 filter B,
@@ -129,6 +138,13 @@ public:
     POINT ScrollTo(POINT target);
     POINT GetScrollPosition() const { return geometry_.ScrollPosition(); }
     POINT GetScrollLimit() const { return geometry_.ScrollLimit(); }
+    // The scroll position as a fraction of the zoomed page; (0, 0) without a document.
+    std::array<double, 2> GetScrollFraction() const {
+        return image_ ? geometry_.ScrollFraction() : std::array<double, 2>{0.0, 0.0};
+    }
+    // At the far edge of an axis that scrolls.
+    bool IsScrolledToRight() const { return image_ && geometry_.ScrolledToRight(); }
+    bool IsScrolledToBottom() const { return image_ && geometry_.ScrolledToBottom(); }
     int GetZoomPercent();
     SIZE GetZoomedPageSize() const { return geometry_.ZoomedSize(); }
     // Centres the inner window in the parent at the zoomed page's size (hidden without a page).
@@ -169,8 +185,18 @@ public:
     bool IsStandardTool() const { return !selectionTool_ && !zoomTool_; }
     bool IsSelectionTool() const { return selectionTool_; }
     bool IsZoomTool() const { return zoomTool_; }
+    bool IsSelectionToolOnly() const { return selectionTool_ && !zoomTool_; }
+    bool IsZoomToolOnly() const { return zoomTool_ && !selectionTool_; }
     void ShowHandles(bool on) { handlesShown_ = on; }
     RECT GetSelection() const { return selection_; }
+    // The selection and the rectangle being dragged in a SelectionSpace: client pixels of the
+    // inner window, file pixels or zoomed-picture pixels.
+    RECT GetSelectionRect(int space) const;
+    RECT GetDragRect(int space) const;
+    // The client point lies inside the selection.
+    bool IsPointInSelection(int x, int y) const;
+    // Over a picture that fits, the cursor hides unless Ctrl or a mouse button is held.
+    void SetHideCursor(bool on) { hideCursor_ = on; }
     void ClearSelection();
     void OnLButtonDown(int x, int y, bool shift);
     // `rightDown`: the right button is held; with a tool on a right drag pans.
@@ -187,7 +213,7 @@ public:
     bool IsPanning() const { return panning_; }
     bool IsSelecting() const { return selecting_; }
     // Sets the cursor for the mouse at client point (x, y); the chosen one is kept for asking.
-    void UpdateCursor(int x, int y, bool shift);
+    void UpdateCursor(int x, int y, bool shift, bool ctrlOrButton = false);
     ViewCursor GetViewCursor() const { return cursor_; }
     const wxCursor& GetCursorOf(ViewCursor cursor) const { return cursors_.at(cursor); }
 
@@ -199,6 +225,11 @@ public:
 
 protected:
     friend class ImageViewWindow;
+    // Options the subclasses set directly: the decoders' fast scaling, and two flags of their own
+    // that each ask for decode mode 4.
+    bool fastScaling_ = false;
+    bool decodeModeFlags_[2] = {false, false};
+
     void Paint(wxDC& dc, const wxRegion& update);
     void OnSize();
     void OnParentSize(wxSizeEvent& event);
@@ -235,6 +266,8 @@ private:
     wxColour background_{0, 0, 0};
     Image* backgroundImage_ = nullptr;
     bool useScreenDepth_ = true;
+    bool fixedPalette_ = false, bottomUp_ = true, alternateDecodeMode_ = false, decodeAtFileSizeOnce_ = false;
+    bool hideCursor_ = false;
     int screenDepth_ = 0;
     int palette8_ = 1, palette16_ = 1;
     // The palette of the page shown, taken with its picture, and the last one a paint selected.
@@ -262,7 +295,6 @@ private:
 
     bool animate_ = true;
     bool animationWaiting_ = false;
-    RECT SelectionFrame() const;
     void RefreshFrame(const RECT& frame);
     void DrawSelection(wxDC& dc, const RECT& frame);
 

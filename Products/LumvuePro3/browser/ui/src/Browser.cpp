@@ -83,6 +83,10 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     statusBar_->SetPanes({0, CLumvueStatusBar::kEnginePane, CLumvueStatusBar::kImportPane,
                           CLumvueStatusBar::kIndicatorPane},
                          {-1, 120, 120, 0});
+    // The indicators show by the thumbnail overlay switches, in the bundle's images.
+    options_ = std::make_unique<COptions>(keyPath_);
+    statusBar_->SetOptions(options_.get());
+    statusBar_->LoadIndicatorIcons();
     SetStatusBar(statusBar_);
     auto* folders = new CLumvueDockingControlBar(this, "Folders");
     manager_.AddPane(folders, folders->MakePaneInfo("Folders").Left().BestSize(220, 300));
@@ -122,6 +126,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 
 CBrowser::~CBrowser() {
     AttachData(nullptr, nullptr, 0);
+    // The bar outlives our members: it must not read the options once they are gone.
+    statusBar_->SetOptions(nullptr);
     manager_.UnInit();
 }
 

@@ -21,6 +21,11 @@ struct IndicatorFacts {
     bool edited = false;
     bool hasMetadata = false;
     bool tagged = false;
+    // The owner frame is playing this item's audio annotation.
+    bool playingAudio = false;
+    // A turn is only shown, never written into the file: there is no item, or it is a camera RAW
+    // file, has no parent folder, or lies on a photo disc, offline media or a CD-ROM drive.
+    bool rotationShownOnly = true;
 };
 
 class StatusIndicators {
@@ -29,6 +34,13 @@ public:
     static constexpr int kIconSize = 16;
     // The kind of each entry, in drawing order.
     static constexpr int kKinds[kCount] = {5, 6, 1, 2, 3, 10, 11, 12, 0, 8, 9};
+    // The indicator images by number, and the icon groups of the resource bundle they come from
+    // (the file list's thumbnail overlays load the same): ratings 1 to 5, metadata, categories,
+    // audio, audio playing, offline, excluded, tagged, untagged, turn shown only, turn written,
+    // developed, edited.
+    static constexpr int kIconCount = 17;
+    static constexpr unsigned kIconIds[kIconCount] = {2115, 2116, 2117,  2118,  2119,  2134,  2133,  2132, 2192,
+                                                      4,    2427, 10658, 10657, 11025, 11014, 22021, 22022};
 
     struct Entry {
         int kind;
@@ -46,8 +58,11 @@ public:
     std::optional<int> HitTest(int distance) const;
     // The rating icon (0..4) for ratings 1..5, nullopt otherwise.
     static std::optional<int> RatingIcon(int rating);
+    // The image entry `entry` draws for the current item; nullopt for none.
+    std::optional<int> IconOf(int entry) const;
 
 private:
     std::array<Entry, kCount> m_entries;
+    IndicatorFacts m_facts;
     int m_paneWidth = 0;
 };

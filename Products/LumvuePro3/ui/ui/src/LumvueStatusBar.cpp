@@ -6,7 +6,10 @@
 
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "ChromeUI/UiDrawing.h"
+#include "Controls/AlphaBitmapHelper.h"
+#include "ControlsUI/AlphaBitmap.h"
 #include "Foundation/ResourceModule.h"
+#include "Options/Options.h"
 
 namespace {
 
@@ -25,6 +28,43 @@ CLumvueStatusBar::CLumvueStatusBar(wxWindow* parent, wxWindowID id)
     Bind(wxEVT_MOTION, &CLumvueStatusBar::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &CLumvueStatusBar::OnLeave, this);
     Bind(wxEVT_TIMER, &CLumvueStatusBar::OnHover, this, m_hover.GetId());
+    Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& event) {
+        if (m_contextMenu) event.Skip();
+    });
+}
+
+void CLumvueStatusBar::SetOptions(COptions* options) {
+    if (!options) {
+        m_overlays = nullptr;
+        return;
+    }
+    m_overlays = [options]() -> std::optional<OverlaySwitches> {
+        const OptionsPtr<CThumbnailOptions> group = options->GetThumbnailOptions();
+        OptionsLock<CThumbnailOptions> lock = group.Lock();
+        const CThumbnailOptions* thumbnails = lock.Get();
+        if (!thumbnails) return std::nullopt;
+        OverlaySwitches switches{};
+        for (size_t kind = 0; kind < switches.size(); ++kind) switches[kind] = thumbnails->GetOverlay(int(kind)) != 0;
+        return switches;
+    };
+}
+
+int CLumvueStatusBar::LoadIndicatorIcons(const ResourceModule* module, double scale) {
+    if (scale <= 0) scale = GetContentScaleFactor();
+    const int factor = scale >= 2 ? 2 : 1;
+    const int size = StatusIndicators::kIconSize * factor;
+    CAlphaBitmapHelper helper;
+    int loaded = 0;
+    for (int n = 0; n < StatusIndicators::kIconCount; ++n) {
+        HBITMAP section = helper.LoadIconBitmap(module, StatusIndicators::kIconIds[n], size, size, false);
+        m_icons[size_t(n)] = section ? AlphaBitmapFromSection(section) : wxBitmap();
+        if (section) DeleteObject(section);
+        if (!m_icons[size_t(n)].IsOk()) continue;
+        m_icons[size_t(n)].SetScaleFactor(factor);
+        ++loaded;
+    }
+    Refresh();
+    return loaded;
 }
 
 CLumvueStatusBar::~CLumvueStatusBar() { m_hover.Stop(); }
@@ -92,17 +132,23 @@ void CLumvueStatusBar::OnPaint(wxPaintEvent&) {
     PaintTo(dc);
 }
 
+wxRect CLumvueStatusBar::ContentRect(int field) const {
+    wxRect rect;
+    if (!GetFieldRect(field, rect)) return wxRect();
+    if (GetStatusStyle(field) != wxSB_FLAT) rect.Deflate(2, 1);
+    return rect;
+}
+
 void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
     wxRect rect;
     if (!GetFieldRect(field, rect) || rect.IsEmpty()) return;
-    const bool borders = GetStatusStyle(field) != wxSB_FLAT;
-    if (borders) DrawRectFrame(dc, rect, GetUiBorderColor());
-    if (borders) rect.Deflate(2, 1);
+    if (GetStatusStyle(field) != wxSB_FLAT) DrawRectFrame(dc, rect, GetUiBorderColor());
+    rect = ContentRect(field);
     if (field < int(m_ids.size()) && m_ids[size_t(field)] == kIndicatorPane) {
         if (m_readout) {
             DrawReadout(dc, rect);
         } else {
-            DrawIndicators(dc, rect);
+            DrawIndicators(dc);
         }
         return;
     }
@@ -113,17 +159,21 @@ void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
     dc.DestroyClippingRegion();
 }
 
-void CLumvueStatusBar::DrawIndicators(wxDC& dc, const wxRect& rect) {
-    // The icons of the language bundle are not drawn yet; each indicator shows as a framed square
-    // with a mark whose colour tells the kind apart.
+bool CLumvueStatusBar::GetIndicatorRect(int entry, wxRect& cell) const {
+    const int field = FieldOf(kIndicatorPane);
+    if (field < 0 || entry < 0 || entry >= StatusIndicators::kCount || !m_indicators.At(entry).shown) return false;
+    const wxRect rect = ContentRect(field);
+    const int size = StatusIndicators::kIconSize;
+    cell = wxRect(rect.GetRight() + 1 - m_indicators.At(entry).offset, rect.y + (rect.height - size) / 2, size, size);
+    return true;
+}
+
+void CLumvueStatusBar::DrawIndicators(wxDC& dc) {
     for (int i = 0; i < StatusIndicators::kCount; ++i) {
-        const StatusIndicators::Entry& e = m_indicators.At(i);
-        if (!e.shown) continue;
-        const wxRect icon(rect.GetRight() + 1 - e.offset, rect.y + (rect.height - 16) / 2, 16, 16);
-        const wxRect mark(icon.x + 2, icon.y + 2, 12, 12);
-        FillRectSolid(dc, mark, GetUiPaneHotLightColor());
-        DrawRectFrame(dc, mark, GetUiPaneTextColor());
-        FillRectSolid(dc, wxRect(icon.x + 6, icon.y + 6, 4, 4), COLORREF(0x3050a0 + e.kind * 0x0a1408));
+        const std::optional<int> icon = m_indicators.IconOf(i);
+        wxRect cell;
+        if (!icon || !m_icons[size_t(*icon)].IsOk() || !GetIndicatorRect(i, cell)) continue;
+        DrawAlphaBitmap(dc, 0, 0, 0, 0, cell.x, cell.y, m_icons[size_t(*icon)], Normal, 255);
     }
 }
 

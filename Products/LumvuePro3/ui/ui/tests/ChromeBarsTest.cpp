@@ -3,6 +3,11 @@
 // takes room in its frame.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include <wx/aui/framemanager.h>
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -13,6 +18,8 @@
 #include "ChromeUI/LumvueToolBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceModule.h"
+#include "Options/Options.h"
+#include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 
 namespace {
@@ -148,6 +155,72 @@ TEST(ChromeBars, StatusPaneScreenRectAndSizeGrip) {
     status->ShowSizeGrip(true);
     status->GetFieldRect(0, without);
     EXPECT_EQ(without.width, withGrip.width);
+}
+
+// The bundle's indicator images, the overlay switches of the frame's options and the context menu.
+TEST(ChromeBars, StatusIndicatorsImagesOptionsAndContextMenu) {
+    const std::filesystem::path hives = std::filesystem::temp_directory_path() / ("status-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(hives);
+    ::setenv("LUMVUE_REGISTRY_DIR", hives.c_str(), 1);
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+    {
+        Frame f;
+        auto* status = new CLumvueStatusBar(f.frame);
+        status->SetPanes({0, CLumvueStatusBar::kIndicatorPane}, {-1, 0});
+        f.frame->SetStatusBar(status);
+        // Every image at both sizes: 16 on a plain screen, 32 at a scale factor of 2.
+        for (double scale : {1.0, 2.0}) {
+            ASSERT_EQ(status->LoadIndicatorIcons(&bundle, scale), StatusIndicators::kIconCount) << scale;
+            for (int n = 0; n < StatusIndicators::kIconCount; ++n) {
+                const wxImage image = status->IndicatorIcon(n).ConvertToImage();
+                ASSERT_EQ(image.GetWidth(), 16 * int(scale)) << n;
+                ASSERT_TRUE(image.HasAlpha()) << n;
+                int opaque = 0;
+                for (int y = 0; y < image.GetHeight(); ++y)
+                    for (int x = 0; x < image.GetWidth(); ++x) opaque += image.GetAlpha(x, y) > 128;
+                EXPECT_GT(opaque, image.GetWidth() * image.GetHeight() / 5) << "image " << n << " is drawn";
+                EXPECT_LT(opaque, image.GetWidth() * image.GetHeight()) << "image " << n << " has a transparent edge";
+            }
+        }
+        ResourceModule empty;
+        EXPECT_EQ(status->LoadIndicatorIcons(&empty, 1.0), 0);
+        EXPECT_FALSE(status->IndicatorIcon(0).IsOk());
+
+        // The options' thumbnail overlays decide: metadata is off by default, the rest on.
+        COptions options(L"Software\\Vyk Systems\\StatusIndicatorsTest");
+        status->SetOptions(&options);
+        IndicatorFacts facts;
+        facts.hasMetadata = facts.developed = true;
+        status->SetCurrentItem(facts);
+        EXPECT_FALSE(status->Indicators().At(8).shown);
+        EXPECT_TRUE(status->Indicators().At(6).shown);
+        options.GetThumbnailOptions().Lock()->SetOverlay(CThumbnailOptions::Metadata, 1);
+        options.GetThumbnailOptions().Lock()->SetOverlay(CThumbnailOptions::Developed, 0);
+        status->SetCurrentItem(facts);
+        EXPECT_TRUE(status->Indicators().At(8).shown);
+        EXPECT_FALSE(status->Indicators().At(6).shown);
+        status->SetOptions(nullptr);
+
+        // A right-click's menu reaches the frame until the bar's menu is disabled.
+        int menus = 0;
+        f.frame->Bind(wxEVT_CONTEXT_MENU, [&menus](wxContextMenuEvent&) { ++menus; });
+        auto rightClick = [status] {
+            wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, status->GetId(), status->ClientToScreen(wxPoint(5, 5)));
+            menu.SetEventObject(status);
+            status->GetEventHandler()->ProcessEvent(menu);
+        };
+        rightClick();
+        EXPECT_EQ(menus, 1);
+        EXPECT_TRUE(status->HasContextMenu());
+        status->DisableContextMenu();
+        rightClick();
+        EXPECT_EQ(menus, 1);
+    }
+    registry::CloseHives();
+    ::unsetenv("LUMVUE_REGISTRY_DIR");
+    std::filesystem::remove_all(hives);
 }
 
 TEST(ChromeBars, APaneTakesRoomOnlyWhileDockedAndShown) {

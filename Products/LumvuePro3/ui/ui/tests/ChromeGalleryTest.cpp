@@ -27,6 +27,7 @@
 #include "ChromeUI/TaskPaneBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/EZSnakeCtrl.h"
+#include "Foundation/ResourceModule.h"
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
@@ -64,6 +65,17 @@ MenuModel GalleryMenus() {
     return m;
 }
 
+// The resource bundle with the status bar's indicator images.
+const ResourceModule& IndicatorBundle() {
+    static const ResourceModule module = [] {
+        ResourceModule m;
+        std::wstring error;
+        EXPECT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, m, error));
+        return m;
+    }();
+    return module;
+}
+
 // Every piece of the chrome in one frame.
 struct Gallery {
     wxFrame* frame;
@@ -99,6 +111,7 @@ struct Gallery {
         OverlaySwitches all;
         all.fill(true);
         status->SetOverlaySource([all] { return std::optional<OverlaySwitches>(all); });
+        status->LoadIndicatorIcons(&IndicatorBundle(), 1.0);
         status->SetPanes({0, CLumvueStatusBar::kEnginePane, CLumvueStatusBar::kImportPane,
                           CLumvueStatusBar::kIndicatorPane},
                          {-1, 80, 80, 0});

@@ -4,6 +4,7 @@
 
 #include "Win/WinTypes.h"
 
+#include <array>
 #include <vector>
 
 // Screen pixels per decoded pixel in units of 1/10000, rounded half up.
@@ -106,6 +107,11 @@ public:
     POINT ClampScrollDelta(int dx, int dy);
     // Scrolls to a point, each coordinate clamped; returns the move made.
     POINT ScrollTo(POINT target);
+    // The scroll position as a fraction of the zoomed page on each axis; (0, 0) for an empty page.
+    std::array<double, 2> ScrollFraction() const;
+    // At the far edge of an axis that scrolls at all.
+    bool ScrolledToRight() const { return limit_.x > 0 && scroll_.x == limit_.x; }
+    bool ScrolledToBottom() const { return limit_.y > 0 && scroll_.y == limit_.y; }
 
     // Where the inner window goes in its parent: centred, no larger than the zoomed page.
     RECT ImageRect() const;

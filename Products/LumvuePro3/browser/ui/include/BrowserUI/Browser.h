@@ -23,6 +23,7 @@ class CImageCache;
 class CLumvueMenuAndModeBar;
 class CLumvueStatusBar;
 class CLumvueToolBar;
+class COptions;
 
 // The command that opens the tool-bar customisation dialog (View menu).
 inline constexpr int kViewCustomizeCommand = 2016;
@@ -166,6 +167,7 @@ private:
     CLumvueToolBar* toolBar_ = nullptr;
     CLumvueStatusBar* statusBar_ = nullptr;
     std::wstring keyPath_;
+    std::unique_ptr<COptions> options_;
     std::vector<ShortcutEntry> shortcuts_;
     StartupSplit split_;
     std::chrono::steady_clock::time_point shownAt_;

@@ -3,16 +3,21 @@
 // (which may be absent) and answer clicks and hovering.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
 
 #include "Chrome/StatusIndicators.h"
 #include "Win/WinTypes.h"
+
+class COptions;
+class ResourceModule;
 
 // What the bar asks of the background engine.
 class IBackgroundEngineStatus {
@@ -43,6 +48,17 @@ public:
 
     // Where the overlay switches come from; without a source the shown flags stay.
     void SetOverlaySource(std::function<std::optional<OverlaySwitches>()> source) { m_overlays = std::move(source); }
+    // The frame's options (not owned; null for none): the thumbnail overlay switches, read under
+    // their group's lock, say which indicators show.
+    void SetOptions(COptions* options);
+    // The indicator images from the icon groups of `module` (null: the default one), at 16 x 16,
+    // or 32 x 32 drawn as 16 where the window's content scale factor (or `scale`) is 2 or more.
+    // Returns how many were found; a missing one draws nothing.
+    int LoadIndicatorIcons(const ResourceModule* module = nullptr, double scale = 0.0);
+    const wxBitmap& IndicatorIcon(int n) const { return m_icons.at(size_t(n)); }
+    // Where entry `entry` of pane 1000 draws its 16 x 16 image (client pixels); false while it
+    // is not shown or the bar has no pane 1000.
+    bool GetIndicatorRect(int entry, wxRect& cell) const;
     // Makes the item's facts current and gives pane 1000 its width; repaints nothing.
     void SetCurrentItem(const IndicatorFacts& facts);
     const StatusIndicators& Indicators() const { return m_indicators; }
@@ -65,6 +81,9 @@ public:
 
     // While set, SetStatusText through the bar changes nothing.
     void SetIgnoreText(bool ignore) { m_ignoreText = ignore; }
+    // From now on a right-click on the bar does nothing (the frame's menu does not open).
+    void DisableContextMenu() { m_contextMenu = false; }
+    bool HasContextMenu() const { return m_contextMenu; }
     void SetStatusText(const wxString& text, int field = 0);
 
     // The whole bar into `dc` (the paint handler and the picture tests).
@@ -74,7 +93,9 @@ public:
 
 private:
     void DrawPane(wxDC& dc, int field);
-    void DrawIndicators(wxDC& dc, const wxRect& rect);
+    // The field's rectangle inside its frame.
+    wxRect ContentRect(int field) const;
+    void DrawIndicators(wxDC& dc);
     void DrawReadout(wxDC& dc, const wxRect& rect);
     void DrawSizeGrip(wxDC& dc);
     void OnPaint(wxPaintEvent& event);
@@ -93,6 +114,8 @@ private:
     COLORREF m_readoutColor = 0xffffff;
     std::function<std::optional<COLORREF>()> m_probe;
     bool m_ignoreText = false;
+    bool m_contextMenu = true;
+    std::array<wxBitmap, StatusIndicators::kIconCount> m_icons;
     wxTimer m_hover;
     wxPoint m_hoverPoint;
     wxString m_tip;
