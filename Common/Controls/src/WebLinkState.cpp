@@ -1,6 +1,6 @@
 #include "Controls/WebLinkState.h"
 
-#include "Controls/LinkPolicy.h"
+#include "Foundation/LinkPolicy.h"
 #include "Win/TextCodec.h"
 
 #include <cwctype>

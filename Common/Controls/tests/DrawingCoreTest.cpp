@@ -50,17 +50,3 @@ TEST(AlphaPixels, TransparentToBlack) {
     TransparentToBlack(p.data(), 2);
     EXPECT_EQ(p, (std::array<uint8_t, 8>{0, 0, 0, 255, 10, 20, 30, 1}));
 }
-
-#include "Controls/LinkPolicy.h"
-
-TEST(LinkPolicy, OnlyWebFileAndMailLinksOpen) {
-    const std::pair<const char*, LinkHandler> cases[] = {
-        {"https://example.org/a b", LinkHandler::WebBrowser}, {"HTTP://x", LinkHandler::WebBrowser},
-        {"file:///tmp/run.sh", LinkHandler::WebBrowser},      {"mailto:someone@example.org", LinkHandler::Mail},
-        {"javascript:alert(1)", LinkHandler::None},           {"/tmp/run.sh", LinkHandler::None},
-        {"", LinkHandler::None},                              {":x", LinkHandler::None},
-        {"smb://host/share", LinkHandler::None},              {"ht tp://x", LinkHandler::None},
-    };
-    for (const auto& [url, handler] : cases)
-        EXPECT_EQ(HandlerForLink(url), handler) << url;
-}

@@ -125,6 +125,50 @@ void CAMSEdit::Behavior::ApplyLeaveRules(bool empty) {
         host->TakeFocusBack();
 }
 
+void CAMSEdit::Behavior::LeaveCheckedValue() {
+    IEditHost* host = Host();
+    if (!host || !(m_flags & 0x00FF))
+        return;
+    const bool empty = host->Text().empty();
+    if (!empty && CheckValue())
+        return;
+    ApplyLeaveRules(empty);
+}
+
+void CAMSEdit::Behavior::BlankOrRefresh(bool empty) {
+    if (empty)
+        m_edit->SetText(L" ");
+    else
+        Refresh();
+}
+
+void CAMSEdit::Behavior::HandleFixedControlChar(wchar_t ch, int start, int length) {
+    IEditHost* host = Host();
+    if (ch == EditKeyBack && start < length)
+        host->DefaultKeyDown(EditKeyLeft);
+    else if (CanEnterChar(ch))
+        host->DefaultChar(ch);
+}
+
+void CAMSEdit::Behavior::HandleFixedKeyDown(UINT key, const std::function<void()>& step) {
+    IEditHost* host = Host();
+    if (!host)
+        return;
+    if (step && (key == EditKeyUp || key == EditKeyDown)) {
+        step();
+        return;
+    }
+    if (key == EditKeyDelete) {
+        int start = 0, end = 0;
+        host->GetSel(&start, &end);
+        const int length = int(host->Text().size());
+        if (end == length || (start == end && start == length - 1))
+            host->DefaultKeyDown(key);
+        return;
+    }
+    host->DefaultKeyDown(key);
+}
+
 void CAMSEdit::Behavior::Overwrite(int position, const std::wstring& with) {
     IEditHost* host = Host();
     const int length = int(host->Text().size());

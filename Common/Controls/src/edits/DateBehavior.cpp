@@ -322,11 +322,7 @@ void CAMSEdit::DateBehavior::HandleChar(wchar_t ch) {
     const Ymd ymd = ReadDate();
 
     if (!std::iswprint(wint_t(ch))) {
-        // Inside the text backspace only moves left, so that no field shifts.
-        if (ch == EditKeyBack && start < length)
-            host->DefaultKeyDown(EditKeyLeft);
-        else if (CanEnterChar(ch))
-            host->DefaultChar(ch);
+        HandleFixedControlChar(ch, start, length);
         return;
     }
 
@@ -479,23 +475,7 @@ bool CAMSEdit::DateBehavior::StepDate(UINT key) {
 }
 
 void CAMSEdit::DateBehavior::HandleKeyDown(UINT key) {
-    IEditHost* host = Host();
-    if (!host)
-        return;
-    if (key == EditKeyUp || key == EditKeyDown) {
-        StepDate(key);
-        return;
-    }
-    if (key == EditKeyDelete) {
-        // Deleting inside would shift the fields: only a tail goes.
-        int start = 0, end = 0;
-        host->GetSel(&start, &end);
-        const int length = int(host->Text().size());
-        if (end == length || (start == end && start == length - 1))
-            host->DefaultKeyDown(key);
-        return;
-    }
-    host->DefaultKeyDown(key);
+    HandleFixedKeyDown(key, [&] { StepDate(key); });
 }
 
 // --- Filtering and leaving -----------------------------------------------------------------------
@@ -523,21 +503,6 @@ std::wstring CAMSEdit::DateBehavior::FilterText() {
     return FormatDate(year, month, day);
 }
 
-void CAMSEdit::DateBehavior::LeaveDate() {
-    IEditHost* host = Host();
-    if (!host || !(m_flags & 0x00FF))
-        return;
-    const bool empty = host->Text().empty();
-    if (!empty && CheckValue())
-        return;
-    ApplyLeaveRules(empty);
-}
+void CAMSEdit::DateBehavior::FixOnLeave(bool empty) { BlankOrRefresh(empty); }
 
-void CAMSEdit::DateBehavior::FixOnLeave(bool empty) {
-    if (empty)
-        m_edit->SetText(L" ");
-    else
-        Refresh();
-}
-
-void CAMSEdit::DateBehavior::HandleKillFocus() { LeaveDate(); }
+void CAMSEdit::DateBehavior::HandleKillFocus() { LeaveCheckedValue(); }

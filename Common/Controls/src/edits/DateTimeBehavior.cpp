@@ -206,4 +206,4 @@ void CAMSEdit::DateTimeBehavior::HandleKeyDown(UINT key) {
     DateBehavior::HandleKeyDown(key);
 }
 
-void CAMSEdit::DateTimeBehavior::HandleKillFocus() { LeaveDate(); }
+void CAMSEdit::DateTimeBehavior::HandleKillFocus() { LeaveCheckedValue(); }

@@ -127,17 +127,4 @@ void CAMSEdit::MaskedBehavior::HandleChar(wchar_t ch) {
         host->DefaultChar(ch);
 }
 
-void CAMSEdit::MaskedBehavior::HandleKeyDown(UINT key) {
-    IEditHost* host = Host();
-    if (!host)
-        return;
-    if (key == EditKeyDelete) {
-        int start = 0, end = 0;
-        host->GetSel(&start, &end);
-        const int length = int(host->Text().size());
-        if (end == length || (start == end && start == length - 1))
-            host->DefaultKeyDown(key);
-        return;
-    }
-    host->DefaultKeyDown(key);
-}
+void CAMSEdit::MaskedBehavior::HandleKeyDown(UINT key) { HandleFixedKeyDown(key); }

@@ -326,10 +326,7 @@ void CAMSEdit::TimeBehavior::HandleChar(wchar_t ch) {
     const bool atEnd = start >= length;
 
     if (!std::iswprint(wint_t(ch))) {
-        if (ch == EditKeyBack && start < length)
-            host->DefaultKeyDown(EditKeyLeft);
-        else if (CanEnterChar(ch))
-            host->DefaultChar(ch);
+        HandleFixedControlChar(ch, start, length);
         return;
     }
 
@@ -495,22 +492,7 @@ bool CAMSEdit::TimeBehavior::StepTime(UINT key) {
 }
 
 void CAMSEdit::TimeBehavior::HandleKeyDown(UINT key) {
-    IEditHost* host = Host();
-    if (!host)
-        return;
-    if (key == EditKeyUp || key == EditKeyDown) {
-        StepTime(key);
-        return;
-    }
-    if (key == EditKeyDelete) {
-        int start = 0, end = 0;
-        host->GetSel(&start, &end);
-        const int length = int(host->Text().size());
-        if (end == length || (start == end && start == length - 1))
-            host->DefaultKeyDown(key);
-        return;
-    }
-    host->DefaultKeyDown(key);
+    HandleFixedKeyDown(key, [&] { StepTime(key); });
 }
 
 // --- Filtering and leaving -----------------------------------------------------------------------
@@ -532,21 +514,8 @@ std::wstring CAMSEdit::TimeBehavior::FilterText() {
     return FormatTime(hour, std::clamp(minute, 0, 59), std::clamp(second, 0, 59), designator);
 }
 
-void CAMSEdit::TimeBehavior::LeaveTime() {
-    IEditHost* host = Host();
-    if (!host || !(m_flags & 0x00FF))
-        return;
-    const bool empty = host->Text().empty();
-    if (!empty && CheckValue())
-        return;
-    ApplyLeaveRules(empty);
-}
-
 void CAMSEdit::TimeBehavior::FixOnLeave(bool empty) {
-    if (empty)
-        m_edit->SetText(L" ");
-    else
-        Refresh();
+    BlankOrRefresh(empty);
     const COleDateTime time = GetTime();
     if (time.IsValid() && time < m_minimum)
         SetTime(m_minimum);
@@ -554,4 +523,4 @@ void CAMSEdit::TimeBehavior::FixOnLeave(bool empty) {
         SetTime(m_maximum);
 }
 
-void CAMSEdit::TimeBehavior::HandleKillFocus() { LeaveTime(); }
+void CAMSEdit::TimeBehavior::HandleKillFocus() { LeaveCheckedValue(); }

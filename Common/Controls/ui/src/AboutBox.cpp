@@ -4,7 +4,7 @@
 #include "Controls/MessageBoxCore.h"
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/LinkControls.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "ControlsUI/ResourceImages.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/MulDiv.h"

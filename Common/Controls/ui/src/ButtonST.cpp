@@ -3,7 +3,7 @@
 #include "Controls/ResourceReaders.h"
 #include "ControlsUI/AlphaBitmap.h"
 #include "ControlsUI/ControlEvents.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "ControlsUI/MemDC.h"
 #include "ControlsUI/ParentBackground.h"
 #include "ControlsUI/ResourceImages.h"

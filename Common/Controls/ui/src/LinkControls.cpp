@@ -2,7 +2,7 @@
 
 #include "Controls/LabelLayout.h"
 #include "ControlsUI/ControlEvents.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "ControlsUI/ParentBackground.h"
 #include "ControlsUI/WindowText.h"
 

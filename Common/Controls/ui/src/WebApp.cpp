@@ -1,7 +1,7 @@
 #include "ControlsUI/WebApp.h"
 
 #include "ControlsUI/Label.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "Win/TextCodec.h"
 
 #include <glib.h>

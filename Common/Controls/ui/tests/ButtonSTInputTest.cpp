@@ -2,7 +2,7 @@
 // through xdotool, the press message and the click sound.
 #include "ControlsUI/ButtonST.h"
 #include "ControlsUI/ControlEvents.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "ControlsUI/menus/MenuPopup.h"
 #include "Sound/Sound.h"
 
@@ -221,7 +221,7 @@ TEST(ButtonInput, ClicksToggleCheckBoxesAndOpenLinks) {
     EXPECT_EQ(check->GetCheck(), 0);
 
     std::vector<std::string> opened;
-    SetLinkLauncher([&](const std::string&, const std::string& url) {
+    SetLinkLauncher([&](LinkHandler, const std::string& url) {
         opened.push_back(url);
         return true;
     });

@@ -2,7 +2,7 @@
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/Label.h"
 #include "ControlsUI/LinkControls.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ protected:
         frame = new wxFrame(nullptr, wxID_ANY, "links", wxDefaultPosition, wxSize(400, 200));
         panel = new wxPanel(frame);
         panel->Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) { notes.push_back({e.Message(), int(e.First())}); });
-        SetLinkLauncher([this](const std::string&, const std::string& url) {
+        SetLinkLauncher([this](LinkHandler, const std::string& url) {
             opened.push_back(url);
             return true;
         });

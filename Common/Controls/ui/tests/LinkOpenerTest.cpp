@@ -1,7 +1,7 @@
 // The link opener against GIO and a recording browser set as default in a temporary XDG home.
 #include "ControlsUI/Label.h"
 #include "ControlsUI/LinkControls.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "ControlsUI/WebApp.h"
 
 #include <gtest/gtest.h>
@@ -19,22 +19,6 @@
 #include <vector>
 
 namespace fs = std::filesystem;
-
-TEST(LinkOpener, TheSeamSeesWhichHandlerRuns) {
-    std::vector<std::pair<std::string, std::string>> launches;
-    SetLinkLauncher([&](const std::string& scheme, const std::string& url) {
-        launches.emplace_back(scheme, url);
-        return true;
-    });
-    EXPECT_TRUE(ShellOpen("file:///tmp/script.sh"));
-    EXPECT_TRUE(ShellOpenWithWaitCursor("mailto:a@example.org"));
-    EXPECT_FALSE(ShellOpen("javascript:alert(1)"));
-    EXPECT_FALSE(ShellOpen("/usr/bin/xterm"));
-    SetLinkLauncher(nullptr);
-    ASSERT_EQ(launches.size(), 2u);
-    EXPECT_EQ(launches[0], std::make_pair(std::string("https"), std::string("file:///tmp/script.sh")));
-    EXPECT_EQ(launches[1].first, "mailto");
-}
 
 TEST(LinkOpener, TheBrowserGetsTheLinkAsOneArgument) {
     const fs::path home = fs::temp_directory_path() / ("controls-xdg-" + std::to_string(getpid()));

@@ -47,7 +47,7 @@ TEST(RichTextGallery, FontsColoursJustifiedTextAndTable) {
 #include <wx/frame.h>
 
 #include "ControlsUI/ControlEvents.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "ControlsUI/richtext/PPHtmlDrawer.h"
 
 TEST(RichTextDrawer, HoverAndLinksNotifyTheOwner) {
@@ -61,7 +61,7 @@ TEST(RichTextDrawer, HoverAndLinksNotifyTheOwner) {
             messages.push_back(e.Text().ToStdWstring());
     });
     std::vector<std::string> opened;
-    SetLinkLauncher([&](const std::string&, const std::string& url) {
+    SetLinkLauncher([&](LinkHandler, const std::string& url) {
         opened.push_back(url);
         return true;
     });

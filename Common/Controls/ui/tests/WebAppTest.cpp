@@ -3,7 +3,7 @@
 // of its own, so nothing here waits for a fixed time).
 #include "ControlsUI/ControlEvents.h"
 #include "ControlsUI/Label.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "ControlsUI/WebApp.h"
 
 #include <gtest/gtest.h>
@@ -106,7 +106,7 @@ protected:
             if (e.Message() == kWebStatusTextMessage)
                 statusTexts.push_back(e.Text().ToStdString());
         });
-        SetLinkLauncher([this](const std::string&, const std::string& url) {
+        SetLinkLauncher([this](LinkHandler, const std::string& url) {
             opened.push_back(url);
             return true;
         });

@@ -21,22 +21,16 @@
 #include <wx/window.h>
 
 #include "Foundation/ItemIdList.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/LastError.h"
+#include "Win/TextCodec.h"
 #include "Win/WinError.h"
 
 namespace {
 
 std::mutex g_hookLock;
 MessageBoxHandler g_messageBox;
-ShellOpener g_opener;
-
-int DefaultOpener(const std::wstring& target) {
-    wxString t(target);
-    bool url = t.Contains("://") || t.StartsWith("mailto:");
-    bool ok = url ? wxLaunchDefaultBrowser(t) : wxLaunchDefaultApplication(t);
-    return ok ? 42 : 2;  // the system opener's scale: more than 32 is success
-}
 
 // A caption of at most 79 characters, a text of at most 255, as the message
 // box helpers load them.
@@ -321,23 +315,10 @@ void SendMessageToOwnedWindows(wxWindow* owner, const wxEvent& event) {
     }
 }
 
-ShellOpener SetShellOpener(ShellOpener opener) {
-    std::lock_guard lock(g_hookLock);
-    std::swap(g_opener, opener);
-    return opener;
-}
-
 bool ShellOpenWithWaitCursor(wxWindow* owner, const wchar_t* file) {
     (void)owner;
     if (!file || !*file) return false;
-    ShellOpener opener;
-    {
-        std::lock_guard lock(g_hookLock);
-        opener = g_opener;
-    }
-    wxBusyCursor wait;
-    int result = opener ? opener(file) : DefaultOpener(file);
-    return result > 32;
+    return ShellOpenWithWaitCursor(LinkForTarget(win::WideToUtf8(file)));
 }
 
 bool ShellOpenStringID(const ResourceModule* instance, wxWindow* owner, UINT id) {

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 
 #include "Foundation/ResourceModule.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "Win/LastError.h"
 #include "Win/WinError.h"
 
@@ -131,25 +132,25 @@ TEST(WindowHelpers, ErrorMessageBoxes) {
 }
 
 TEST(WindowHelpers, ShellOpenReportsTheOpenersResult) {
-    std::wstring opened;
-    int result = 32;
-    ShellOpener old = SetShellOpener([&](const std::wstring& target) {
-        opened = target;
+    std::string opened;
+    bool result = false;
+    SetLinkLauncher([&](LinkHandler, const std::string& url) {
+        opened = url;
         EXPECT_TRUE(wxIsBusy());
         return result;
     });
     EXPECT_FALSE(ShellOpenWithWaitCursor(nullptr, L"/tmp/a.jpg"));
-    EXPECT_EQ(opened, L"/tmp/a.jpg");
+    EXPECT_EQ(opened, "file:///tmp/a.jpg");
     EXPECT_FALSE(wxIsBusy());
-    result = 33;
+    result = true;
     EXPECT_TRUE(ShellOpenWithWaitCursor(nullptr, L"https://example.org/"));
     EXPECT_FALSE(ShellOpenWithWaitCursor(nullptr, L""));
 
     ResourceModule strings;
     strings.SetString(7, L"https://example.org/help");
     EXPECT_TRUE(ShellOpenStringID(&strings, nullptr, 7));
-    EXPECT_EQ(opened, L"https://example.org/help");
-    SetShellOpener(old);
+    EXPECT_EQ(opened, "https://example.org/help");
+    SetLinkLauncher(nullptr);
 }
 
 TEST(WindowHelpers, TreeWalkInPreOrder) {

@@ -33,11 +33,6 @@ void Build() {
     codec::FillDecoderInfo(info, "Pollisk RAW Plug-in", IDP_CAP_FORMATS, formatRecords, uint32_t(kCameraFormatCount));
 }
 
-void BuildOnce() {
-    static const bool built = (Build(), true);
-    (void)built;
-}
-
 template <class Descriptor>
 int32_t Open(const Descriptor* source, IDP_Handle* handle) {
     return codec::OpenHandle<Handle>(Initialised(), source, handle,
@@ -137,25 +132,11 @@ const PI_GUID kReadKinds[] = {md::kExif, md::kXmp, md::kVyk};
 
 using namespace pollisk;
 
-PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) {
-    return Guarded([] {
-        BuildOnce();
-        ReadSettingsOnFirstUse();
-        MarkInitialised();
-        return PI_OK;
-    }, PI_E_FAILED);
-}
+PI_EXPORT int32_t IDP_Init(const PI_InitInfo*) { return InitEntryPoints<Build>(); }
 
 PI_EXPORT int32_t IDP_Free(void) { return PI_OK; }
 
-PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** out) {
-    if (!out) return PI_E_BAD_ARGUMENT;
-    return Guarded([&] {
-        BuildOnce();
-        *out = &info;
-        return PI_OK;
-    }, PI_E_FAILED);
-}
+PI_EXPORT int32_t IDP_GetPlugInInfo(const IDP_PlugInInfo** out) { return HandOutPlugInInfo<Build>(out, info); }
 
 PI_EXPORT int32_t IDP_ShowPlugInDialog(PI_HWND) { return PI_E_NOT_SUPPORTED; }
 PI_EXPORT int32_t IDP_Help(PI_HWND, int32_t, int32_t) { return PI_E_NOT_SUPPORTED; }
@@ -262,16 +243,7 @@ PI_EXPORT int32_t IDP_GetColorProfileW(IDP_Handle handle, const IDP_ColorProfile
 }
 
 PI_EXPORT int32_t IDP_GetSupportedMetadata(uint32_t formatId, int32_t* count, const PI_GUID** kinds) {
-    if (!count || !kinds) return PI_E_BAD_ARGUMENT;
-    for (int i = 0; i < kCameraFormatCount; ++i)
-        if (kCameraFormats[i].id == formatId) {
-            *kinds = kReadKinds;
-            *count = int32_t(std::size(kReadKinds));
-            return PI_OK;
-        }
-    *count = 0;
-    *kinds = nullptr;
-    return PI_E_NOT_THIS_FORMAT;
+    return SupportedMetadataOf(formatId, kReadKinds, std::size(kReadKinds), count, kinds);
 }
 
 PI_EXPORT int32_t IDP_GetError(int32_t code, char* buffer, int32_t size) {

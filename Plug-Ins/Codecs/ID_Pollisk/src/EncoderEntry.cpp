@@ -28,16 +28,6 @@ void Build() {
     info.formats = formatRecords;
 }
 
-void BuildOnce() {
-    static const bool built = (Build(), true);
-    (void)built;
-}
-
-bool Listed(uint32_t formatId) {
-    for (int i = 0; i < kCameraFormatCount; ++i)
-        if (kCameraFormats[i].id == formatId) return true;
-    return false;
-}
 
 int32_t SetMetadata(const std::string& path, const PI_MetadataList* list) {
     if (!Initialised()) return PI_E_NOT_INITIALISED;
@@ -70,25 +60,11 @@ const PI_GUID kWriteKinds[] = {md::kXmp, md::kVyk};
 
 using namespace pollisk;
 
-PI_EXPORT int32_t IEP_Init(const PI_InitInfo*) {
-    return Guarded([] {
-        BuildOnce();
-        ReadSettingsOnFirstUse();
-        MarkInitialised();
-        return PI_OK;
-    }, PI_E_FAILED);
-}
+PI_EXPORT int32_t IEP_Init(const PI_InitInfo*) { return InitEntryPoints<Build>(); }
 
 PI_EXPORT int32_t IEP_Free(void) { return PI_OK; }
 
-PI_EXPORT int32_t IEP_GetPlugInInfo(const IEP_PlugInInfo** out) {
-    if (!out) return PI_E_BAD_ARGUMENT;
-    return Guarded([&] {
-        BuildOnce();
-        *out = &info;
-        return PI_OK;
-    }, PI_E_FAILED);
-}
+PI_EXPORT int32_t IEP_GetPlugInInfo(const IEP_PlugInInfo** out) { return HandOutPlugInInfo<Build>(out, info); }
 
 PI_EXPORT int32_t IEP_ShowPlugInDialog(PI_HWND) { return PI_E_NOT_SUPPORTED; }
 PI_EXPORT int32_t IEP_Help(PI_HWND, int32_t, int32_t) { return PI_E_NOT_SUPPORTED; }
@@ -135,15 +111,7 @@ PI_EXPORT int32_t IEP_SetMetadataList(const char* path, int32_t, PI_MetadataList
 }
 
 PI_EXPORT int32_t IEP_GetSupportedMetadata(uint32_t formatId, int32_t* count, const PI_GUID** kinds) {
-    if (!count || !kinds) return PI_E_BAD_ARGUMENT;
-    if (!Listed(formatId)) {
-        *count = 0;
-        *kinds = nullptr;
-        return PI_E_NOT_THIS_FORMAT;
-    }
-    *kinds = kWriteKinds;
-    *count = int32_t(std::size(kWriteKinds));
-    return PI_OK;
+    return SupportedMetadataOf(formatId, kWriteKinds, std::size(kWriteKinds), count, kinds);
 }
 
 PI_EXPORT int32_t IEP_SetEncodingInfo(void*) { return PI_OK; }

@@ -39,6 +39,19 @@ std::string ExtensionOf(const std::string& path) {
     return ext;
 }
 
+int32_t SupportedMetadataOf(uint32_t formatId, const PI_GUID* list, size_t n, int32_t* count, const PI_GUID** kinds) {
+    if (!count || !kinds) return PI_E_BAD_ARGUMENT;
+    for (int i = 0; i < kCameraFormatCount; ++i)
+        if (kCameraFormats[i].id == formatId) {
+            *kinds = list;
+            *count = int32_t(n);
+            return PI_OK;
+        }
+    *count = 0;
+    *kinds = nullptr;
+    return PI_E_NOT_THIS_FORMAT;
+}
+
 int FormatOfExtension(const std::string& extension) {
     std::string ext = extension;
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });

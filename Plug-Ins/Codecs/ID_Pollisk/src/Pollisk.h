@@ -44,6 +44,9 @@ int FormatOfExtension(const std::string& extension);
 // The extension of a path, lower case, without the dot.
 std::string ExtensionOf(const std::string& path);
 
+// The metadata kinds a camera format carries: `list` (of `n`) for ours; none for any other format.
+int32_t SupportedMetadataOf(uint32_t formatId, const PI_GUID* list, size_t n, int32_t* count, const PI_GUID** kinds);
+
 // Reads the settings at once (ReloadOptions); sets the pixel limit.
 void ReloadSettings();
 // Init: the settings are read when a picture first needs them, so that a process that loads the
@@ -51,6 +54,34 @@ void ReloadSettings();
 void ReadSettingsOnFirstUse();
 void MarkInitialised();
 bool Initialised();
+
+// What the decoder's (IDP_) and the encoder's (IEP_) entry points share. `Build` fills one
+// entry set's records, once.
+template <void (*Build)()>
+void BuildOnce() {
+    static const bool built = (Build(), true);
+    (void)built;
+}
+// Init: the records at once, the settings when a picture first needs them.
+template <void (*Build)()>
+int32_t InitEntryPoints() {
+    return Guarded([] {
+        BuildOnce<Build>();
+        ReadSettingsOnFirstUse();
+        MarkInitialised();
+        return PI_OK;
+    }, PI_E_FAILED);
+}
+// GetPlugInInfo: the built records.
+template <void (*Build)(), class Info>
+int32_t HandOutPlugInInfo(const Info** out, const Info& info) {
+    if (!out) return PI_E_BAD_ARGUMENT;
+    return Guarded([&] {
+        BuildOnce<Build>();
+        *out = &info;
+        return PI_OK;
+    }, PI_E_FAILED);
+}
 
 // What a file's TIFF structure says about camera data.
 struct TiffSigns {

@@ -1,6 +1,7 @@
 // The table base: creating and opening, typed fields, date-times, literals, deletion by
 // id, copies and the merge import.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -375,6 +376,31 @@ TEST_F(TableBaseTest, ImportFromMapsIdsAndMergesUnlessAsked) {
     EXPECT_EQ(plain.ImportFrom(&source, 0, nullptr), CDBS_SUCCESS);
     EXPECT_TRUE(plain.GetIDMap().empty());
     EXPECT_EQ(d4recCount(plain.GetData()), 0);
+}
+
+// The import walk's own read failure ends the import with the engine's error, never as a success
+// with part of the records taken over.
+TEST_F(TableBaseTest, ImportFromReportsASourceThatCannotBeRead) {
+    Connect();
+    CTestTable& source = MakeTable("Cut");
+    for (const wchar_t* name : {L"a", L"b", L"c"}) source.Add(name);
+    struct CutAfterFirst : CImportTable {
+        using CImportTable::CImportTable;
+        int AddImportedRecord(CDBTableBase* from, int64_t* newId, int flags) override {
+            int result = CImportTable::AddImportedRecord(from, newId, flags);
+            // The source's file is cut under the walk (another program, a failing disc).
+            if (!cut) truncate(d4fileName(from->GetData()), 0);
+            cut = true;
+            return result;
+        }
+        bool cut = false;
+    };
+    CutAfterFirst target(core.get(), "Taker");
+    ASSERT_EQ(target.Create(), CDBS_SUCCESS);
+    ASSERT_EQ(target.Open(0), CDBS_SUCCESS);
+    const int result = target.ImportFrom(&source, 0, nullptr);
+    EXPECT_NE(result, CDBS_SUCCESS);
+    EXPECT_TRUE(target.cut);
 }
 
 TEST_F(TableBaseTest, MaintenanceReportsItsProgressTexts) {

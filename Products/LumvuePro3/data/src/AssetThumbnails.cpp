@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Data/AssetStore.h"
+#include "Data/AssetStoreParts.h"
+#include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -18,6 +19,8 @@
 #include "PlugIns/PlugInManager.h"
 #include "Win/GlobalMemory.h"
 #include "Win/TextCodec.h"
+
+#include "AssetStoreSupport.h"
 
 namespace {
 
@@ -89,7 +92,9 @@ bool EncodeWithPlugIn(const CDIBPtr& image, const wchar_t* extension, int32_t qu
 
 }  // namespace
 
-bool CAssetStore::EncodeThumbnail(const CDIBPtr& image, int32_t quality, std::vector<uint8_t>& bytes) {
+using namespace assetstore;
+
+bool CAssetThumbnails::EncodeThumbnail(const CDIBPtr& image, int32_t quality, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (image.IsNull() || !image->GetBits() || !image->GetBitmapInfo()) return false;
     if (quality == 0) {  // a packed DIB: header, colour table, rows
@@ -104,7 +109,7 @@ bool CAssetStore::EncodeThumbnail(const CDIBPtr& image, int32_t quality, std::ve
     return EncodeWithPlugIn(image, quality == -1 ? L"PNG" : L"JPG", quality, bytes);
 }
 
-CDIBPtr CAssetStore::DecodeThumbnail(const uint8_t* bytes, size_t size, int32_t quality) {
+CDIBPtr CAssetThumbnails::DecodeThumbnail(const uint8_t* bytes, size_t size, int32_t quality) {
     if (!bytes || size == 0 || size > kMaxThumbnailBytes) return {};
     if (quality == 0) {
         HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
@@ -123,7 +128,7 @@ CDIBPtr CAssetStore::DecodeThumbnail(const uint8_t* bytes, size_t size, int32_t 
     return picture;
 }
 
-bool CAssetStore::StoreThumbnails(int64_t assetID, const CDIBPtr& small, int32_t embedded, const CDIBPtr& large) {
+bool CAssetThumbnails::StoreThumbnails(int64_t assetID, const CDIBPtr& small, int32_t embedded, const CDIBPtr& large) {
     if (assetID == 0 || small.IsNull()) return false;
     std::vector<uint8_t> smallBytes, largeBytes;
     if (!EncodeThumbnail(small, kThumbnailQuality, smallBytes)) return false;
@@ -141,20 +146,20 @@ bool CAssetStore::StoreThumbnails(int64_t assetID, const CDIBPtr& small, int32_t
     fill(smallRecord, small, kSmall, smallBytes);
     if (large.IsNull() || !EncodeThumbnail(large, kThumbnailQuality, largeBytes)) return false;
     fill(largeRecord, large, kLarge, largeBytes);
-    largeRecord.ColorTransform = m_colorTransform;
-    return m_catalog.SetThumbnailInfo(largeRecord) == kCatalogCreated &&
-           m_catalog.SetThumbnailInfo(smallRecord) == kCatalogCreated;
+    largeRecord.ColorTransform = m_link.colorTransform;
+    return m_link.catalog.SetThumbnailInfo(largeRecord) == kCatalogCreated &&
+           m_link.catalog.SetThumbnailInfo(smallRecord) == kCatalogCreated;
 }
 
-bool CAssetStore::StoreLargeThumbnail(int64_t assetID, const CDIBPtr& image, int32_t embedded) {
-    return StoreOneThumbnail(assetID, image, kLarge, embedded, m_colorTransform);
+bool CAssetThumbnails::StoreLargeThumbnail(int64_t assetID, const CDIBPtr& image, int32_t embedded) {
+    return StoreOneThumbnail(assetID, image, kLarge, embedded, m_link.colorTransform);
 }
 
-bool CAssetStore::StoreThumbnailImage(int64_t assetID, const CDIBPtr& image, int32_t embedded) {
+bool CAssetThumbnails::StoreThumbnailImage(int64_t assetID, const CDIBPtr& image, int32_t embedded) {
     return StoreOneThumbnail(assetID, image, kSmall, embedded, 0);
 }
 
-bool CAssetStore::StoreOneThumbnail(int64_t assetID, const CDIBPtr& image, int32_t kind, int32_t embedded,
+bool CAssetThumbnails::StoreOneThumbnail(int64_t assetID, const CDIBPtr& image, int32_t kind, int32_t embedded,
                                     int32_t colorTransform) {
     std::vector<uint8_t> bytes;
     if (assetID == 0 || image.IsNull() || !EncodeThumbnail(image, kThumbnailQuality, bytes)) return false;
@@ -167,24 +172,24 @@ bool CAssetStore::StoreOneThumbnail(int64_t assetID, const CDIBPtr& image, int32
     record.ColorTransform = colorTransform;
     record.IsEmbedded = embedded ? kDBYes : kDBNo;
     record.SetData(bytes.data(), uint32_t(bytes.size()));
-    return m_catalog.SetThumbnailInfo(record) == kCatalogCreated;
+    return m_link.catalog.SetThumbnailInfo(record) == kCatalogCreated;
 }
 
-bool CAssetStore::LoadThumbnail(int64_t assetID, CDIBPtr& image, bool large) {
+bool CAssetThumbnails::LoadThumbnail(int64_t assetID, CDIBPtr& image, bool large) {
     CDBThumbnailRec record;
     if (!GetThumbnailRecord(assetID, large, record)) return false;
     image = DecodeThumbnail(record.GetData(), record.GetDataSize(), record.Quality);
     return !image.IsNull();
 }
 
-bool CAssetStore::LoadThumbnailByKey(int64_t assetID, int64_t key, CDIBPtr& image) {
+bool CAssetThumbnails::LoadThumbnailByKey(int64_t assetID, int64_t key, CDIBPtr& image) {
     CDBThumbnailRec record;
     if (!LoadThumbnailRecordByKey(assetID, key, record)) return false;
     image = DecodeThumbnail(record.GetData(), record.GetDataSize(), record.Quality);
     return !image.IsNull();
 }
 
-CDIBPtr CAssetStore::LoadFittedThumbnail(int64_t assetID, bool excluded, int32_t boxWidth, int32_t boxHeight) {
+CDIBPtr CAssetThumbnails::LoadFittedThumbnail(int64_t assetID, bool excluded, int32_t boxWidth, int32_t boxHeight) {
     CDIBPtr image;
     if (excluded || assetID == 0 || !LoadThumbnail(assetID, image, false)) return {};
     int32_t width = 0, height = 0;
@@ -193,4 +198,49 @@ CDIBPtr CAssetStore::LoadFittedThumbnail(int64_t assetID, bool excluded, int32_t
     CDIBPtr fitted;
     if (ResampleDIBEx(image, fitted, width, height, kFitResampling) != RESAMPLE_DONE) return {};
     return fitted;
+}
+
+int32_t CAssetThumbnails::DoesThumbnailExist(int64_t assetID, bool& exists) {
+    exists = false;
+    if (assetID == 0) return 0;
+    return m_link.catalog.DoesThumbnailExist(assetID, 1, exists);
+}
+
+bool CAssetThumbnails::DeleteThumbnails(int64_t assetID) {
+    if (assetID == 0) return false;
+    for (int32_t kind : {2, 1}) {
+        CDBThumbnailRec record;
+        if (!OK(m_link.catalog.GetThumbnailInfo(assetID, kind, record)) || record.ID == 0) continue;  // none of this kind
+        if (!OK(m_link.catalog.DeleteThumbnail(record.ID))) return false;
+    }
+    return true;
+}
+
+bool CAssetThumbnails::DoAnyThumbnailsExistInFolder(int64_t folderID, bool& any) {
+    return OK(m_link.catalog.DoAnyThumbnailsExistInFolder(folderID, any));
+}
+bool CAssetThumbnails::DeleteThumbnailsInFolder(int64_t folderID) { return OK(m_link.catalog.DeleteThumbnailsInFolder(folderID)); }
+bool CAssetThumbnails::GetThumbnailCount(int64_t& count) { return OK(m_link.catalog.GetThumbnailCount(count)); }
+bool CAssetThumbnails::GetTotalThumbnailSize(double& bytes) { return OK(m_link.catalog.GetTotalThumbnailSize(bytes)); }
+bool CAssetThumbnails::GetThumbnailSizes(std::vector<ThumbnailSizeItem>& items) {
+    return OK(m_link.catalog.GetThumbnailSizes(items));
+}
+
+bool CAssetThumbnails::GetThumbnailRecord(int64_t assetID, bool large, CDBThumbnailRec& record) {
+    return assetID != 0 && OK(m_link.catalog.GetThumbnailInfo(assetID, large ? 2 : 1, record));
+}
+
+bool CAssetThumbnails::LoadThumbnailRecordByKey(int64_t assetID, int64_t key, CDBThumbnailRec& record) {
+    return assetID != 0 && key != 0 && OK(m_link.catalog.GetThumbnailInfoByKey(assetID, key, record));
+}
+
+void CAssetThumbnails::FitThumbnailSize(int32_t width, int32_t height, int32_t boxWidth, int32_t boxHeight,
+                                   int32_t& outWidth, int32_t& outHeight) {
+    outWidth = width;
+    outHeight = height;
+    if (width <= 0 || height <= 0) return;
+    const double scale = std::min(double(boxWidth) / width, double(boxHeight) / height);
+    if (scale > 1) return;
+    outWidth = std::max(1, int32_t(width * scale + 0.5));
+    outHeight = std::max(1, int32_t(height * scale + 0.5));
 }

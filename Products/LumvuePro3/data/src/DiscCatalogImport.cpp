@@ -9,7 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "Data/AssetStore.h"
+#include "Data/AssetStoreParts.h"
+#include "Data/CatalogSeam.h"
 #include "Data/DataManager.h"
 #include "Win/ByteCursor.h"
 #include "Win/TextCodec.h"
@@ -60,7 +61,7 @@ bool MakeConversionFolder(std::wstring& folder) {
 
 }  // namespace
 
-int32_t CAssetStore::VersionKind(uint32_t major, uint32_t minor) {
+int32_t CDiscCatalogImport::VersionKind(uint32_t major, uint32_t minor) {
     if (major == 0) return 3;
     if (major != 1) return 0;
     switch (minor) {
@@ -75,9 +76,9 @@ int32_t CAssetStore::VersionKind(uint32_t major, uint32_t minor) {
     }
 }
 
-void CAssetStore::FillConverterIDs(CDBConverterIDs& ids) {
+void CDiscCatalogImport::FillConverterIDs(CDBConverterIDs& ids) {
     ids = {};
-    CMetadataHandler* handler = m_manager ? m_manager->GetMetadataHandler() : nullptr;
+    CMetadataHandler* handler = m_link.manager ? m_link.manager->GetMetadataHandler() : nullptr;
     if (!handler) return;
     static constexpr int32_t kFields[] = {17, 39, 18, 19, 76, 8, 10, 41, 40, 22, 20, 42, 43, 44};
     int n = 0;
@@ -93,16 +94,16 @@ void CAssetStore::FillConverterIDs(CDBConverterIDs& ids) {
     }
 }
 
-bool CAssetStore::ConvertToTempCatalog(const std::wstring& source, int32_t kind, const CDBConverterIDs& ids,
+bool CDiscCatalogImport::ConvertToTempCatalog(const std::wstring& source, int32_t kind, const CDBConverterIDs& ids,
                                        std::wstring& tempPath) {
     tempPath.clear();
     std::wstring folder;
     if (!MakeConversionFolder(folder)) return false;
     bool converted = false;
-    if (m_catalog.CreateCatalog(folder) == kCatalogCreated &&
-        m_catalog.HoldConnection(folder, kHoldFirst, 0) == kCatalogCreated) {
-        converted = m_catalog.ConvertDatabase(folder, kind, ids, source) == kCatalogCreated;
-        m_catalog.ReleaseConnection(folder, kHoldFirst);
+    if (m_link.catalog.CreateCatalog(folder) == kCatalogCreated &&
+        m_link.catalog.HoldConnection(folder, kHoldFirst, 0) == kCatalogCreated) {
+        converted = m_link.catalog.ConvertDatabase(folder, kind, ids, source) == kCatalogCreated;
+        m_link.catalog.ReleaseConnection(folder, kHoldFirst);
     }
     if (!converted) {
         DeleteFolderFiles(folder);  // a half-made catalog is never imported
@@ -112,7 +113,7 @@ bool CAssetStore::ConvertToTempCatalog(const std::wstring& source, int32_t kind,
     return true;
 }
 
-bool CAssetStore::ImportNorrithCatalog(const std::wstring& folder, const std::wstring& discName,
+bool CDiscCatalogImport::ImportNorrithCatalog(const std::wstring& folder, const std::wstring& discName,
                                        const std::wstring& discID, const std::wstring& volumeLabel) {
     int32_t kind = 0;
     uint32_t major = 0, minor = 0;
@@ -121,7 +122,7 @@ bool CAssetStore::ImportNorrithCatalog(const std::wstring& folder, const std::ws
         kind = VersionKind(major, minor);
         break;
     case VersionFile::Missing:
-        if (m_catalog.GetNorrithVersion(folder, kind) != kCatalogCreated) return false;
+        if (m_link.catalog.GetNorrithVersion(folder, kind) != kCatalogCreated) return false;
         break;
     case VersionFile::Broken:
         return false;
@@ -142,7 +143,7 @@ bool CAssetStore::ImportNorrithCatalog(const std::wstring& folder, const std::ws
     root.RootType = L"Norrith";
     root.SysPath = discName;
     root.VolumeLabel = volumeLabel;
-    const int32_t status = m_catalog.ImportCatalogFromCD(readFrom, root, 0);
+    const int32_t status = m_link.catalog.ImportCatalogFromCD(readFrom, root, 0);
     if (!tempPath.empty()) DeleteFolderFiles(tempPath);
     return status == kCatalogCreated;
 }

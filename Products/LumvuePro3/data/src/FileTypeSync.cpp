@@ -4,7 +4,7 @@
 #include <cstring>
 #include <set>
 
-#include "Data/AssetStore.h"
+#include "Data/AssetStoreParts.h"
 #include "Data/CatalogSeam.h"
 #include "Metadata/MetadataKinds.h"
 #include "PlugIns/PlugInKinds.h"
@@ -34,7 +34,7 @@ std::wstring ExtensionList(const char (&field)[N]) {
 
 bool IsMediaPlugIn(const PlugIn& plugIn) {
     const std::wstring& name = plugIn.GetFileName();
-    const std::wstring media = CAssetStore::kMediaPlugInName;
+    const std::wstring media = CPlugInTypeSync::kMediaPlugInName;
     return name.size() == media.size() &&
            std::equal(name.begin(), name.end(), media.begin(), [](wchar_t a, wchar_t b) {
                return std::towlower(wint_t(a)) == std::towlower(wint_t(b));
@@ -64,7 +64,7 @@ bool Supports(ID_PlugIn& decoder, uint32_t format, const MetadataKind& kind) {
 
 }  // namespace
 
-bool CAssetStore::AddPlugInFormatsToLookupList(CPlugInManager& plugIns, int64_t listID) {
+bool CPlugInTypeSync::AddPlugInFormatsToLookupList(CPlugInManager& plugIns, int64_t listID) {
     bool all = true;
     for (ID_PlugIn* decoder : DecodersInOrder(plugIns)) {
         for (const IDP_FormatInfo& format : decoder->GetFormats()) {
@@ -72,30 +72,30 @@ bool CAssetStore::AddPlugInFormatsToLookupList(CPlugInManager& plugIns, int64_t 
             item.ListID = listID;
             item.Key = std::to_string(int32_t(format.formatId));
             item.Value = FieldText(format.description);
-            all = AddLookupListItem(item) && all;
+            all = m_lookupLists.AddLookupListItem(item) && all;
         }
     }
     return all;
 }
 
-void CAssetStore::SyncFileTypesWithPlugIns(CPlugInManager& plugIns, const PlugInFieldSets& sets) {
-    if (!LockCatalogWithMode(1)) return;
+void CPlugInTypeSync::SyncFileTypesWithPlugIns(CPlugInManager& plugIns, const PlugInFieldSets& sets) {
+    if (!m_connections.LockCatalogWithMode(1)) return;
     std::vector<CDBAssetTypeRec> types;
-    GetAssetTypeList(types);
+    m_fileTypes.GetAssetTypeList(types);
     const struct {
         const wchar_t* name;
         const wchar_t* description;
         std::atomic<int64_t>& id;
-    } assetTypes[] = {{L"Image", L"Image Assets", m_imageType},
-                      {L"Media", L"Media Assets", m_mediaType},
-                      {L"Archive", L"Archive Assets", m_archiveType}};
+    } assetTypes[] = {{L"Image", L"Image Assets", m_link.imageType},
+                      {L"Media", L"Media Assets", m_link.mediaType},
+                      {L"Archive", L"Archive Assets", m_link.archiveType}};
     for (const auto& type : assetTypes) {
         int64_t id = 0;
-        if (!FindAssetType(types, type.name, id)) id = AddAssetType(type.name, type.description);
+        if (!m_fileTypes.FindAssetType(types, type.name, id)) id = m_fileTypes.AddAssetType(type.name, type.description);
         type.id = id;
     }
 
-    FileTypeMerge merge;
+    CFileTypeRecords::FileTypeMerge merge;
     std::vector<CDBUpdateFileAndImageTypeRec> updates;
     std::set<int64_t> updated;
     // Merges one format; a new or renamed type is linked to the asset type. Answers the
@@ -103,15 +103,15 @@ void CAssetStore::SyncFileTypesWithPlugIns(CPlugInManager& plugIns, const PlugIn
     const auto mergeFormat = [&](const std::wstring& name, const std::wstring& extensions,
                                  const std::vector<int64_t>& fieldSets, int64_t assetType) {
         const size_t firstMatch = merge.changed.size();
-        const int32_t result = MergeFileType(name, extensions, merge);
+        const int32_t result = m_fileTypes.MergeFileType(name, extensions, merge);
         int64_t id = 0;
         if (result == 0) {
-            id = AddFileType(name, extensions, fieldSets);
+            id = m_fileTypes.AddFileType(name, extensions, fieldSets);
         } else if (result == 2) {
             id = merge.changed[firstMatch];
-            for (size_t i = 2; i < fieldSets.size(); ++i) AddFieldSetDefnToFileType(id, fieldSets[i]);
+            for (size_t i = 2; i < fieldSets.size(); ++i) m_fileTypes.AddFieldSetDefnToFileType(id, fieldSets[i]);
         }
-        if (id) AddFileTypeToAssetType(id, assetType);
+        if (id) m_fileTypes.AddFileTypeToAssetType(id, assetType);
         return std::pair(std::vector<int64_t>(merge.changed.begin() + long(firstMatch), merge.changed.end()), id);
     };
 
@@ -126,13 +126,13 @@ void CAssetStore::SyncFileTypesWithPlugIns(CPlugInManager& plugIns, const PlugIn
 
             const std::wstring name = FieldText(format.description);
             const auto [matched, id] =
-                mergeFormat(name, ExtensionList(format.extensions), fieldSets, media ? m_mediaType : m_imageType);
+                mergeFormat(name, ExtensionList(format.extensions), fieldSets, media ? m_link.mediaType : m_link.imageType);
             if (!id) continue;
             CDBLookupListItemRec item;
             item.ListID = sets.imageTypeList;
             item.Key = std::to_string(int32_t(format.formatId));
             item.Value = name;
-            AddLookupListItem(item);
+            m_lookupLists.AddLookupListItem(item);
             // One instruction per old type: its assets move to the first matched type.
             for (int64_t old : matched) {
                 if (!updated.insert(old).second) continue;
@@ -143,17 +143,17 @@ void CAssetStore::SyncFileTypesWithPlugIns(CPlugInManager& plugIns, const PlugIn
             }
         }
     }
-    if (!updates.empty()) m_catalog.UpdateFileAndImageTypes(updates);
+    if (!updates.empty()) m_link.catalog.UpdateFileAndImageTypes(updates);
 
     const std::vector<int64_t> archiveSets(sets.base.begin(), sets.base.begin() + long(std::min<size_t>(2, sets.base.size())));
     for (PlugIn* plugIn : plugIns.GetPlugIns(PI_KIND_ARCHIVE)) {
         auto* archive = static_cast<AM_PlugIn*>(plugIn);
         if (!archive || !archive->IsLoaded()) continue;
         for (const AMP_FormatInfo& format : archive->GetFormats())
-            mergeFormat(FieldText(format.description), ExtensionList(format.extensions), archiveSets, m_archiveType);
+            mergeFormat(FieldText(format.description), ExtensionList(format.extensions), archiveSets, m_link.archiveType);
     }
 
-    for (int64_t duplicate : merge.duplicates) DeleteFileType(duplicate);
-    AttachBaseFieldSets(archiveSets);
-    UnlockCatalogWithMode();
+    for (int64_t duplicate : merge.duplicates) m_fileTypes.DeleteFileType(duplicate);
+    m_fileTypes.AttachBaseFieldSets(archiveSets);
+    m_connections.UnlockCatalogWithMode();
 }

@@ -5,6 +5,7 @@
 
 #include "Win/WinTypes.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,6 +144,16 @@ protected:
     // The leave rules: beep, fix, warn and take the focus back, as the flag bits for an empty or
     // an invalid text say.
     void ApplyLeaveRules(bool empty);
+    // The leave rules of edits that check a whole value: a text that checks is left alone.
+    void LeaveCheckedValue();
+    // The fix of a date or time edit: one blank for an empty text, else the text filtered.
+    void BlankOrRefresh(bool empty);
+    // Backspace and other control characters in a text of fixed positions: inside the text
+    // backspace only moves left, so that no field shifts.
+    void HandleFixedControlChar(wchar_t ch, int start, int length);
+    // Delete removes only a tail of a text of fixed positions, Up and Down `step` (when given);
+    // other keys do their default.
+    void HandleFixedKeyDown(UINT key, const std::function<void()>& step = {});
 
     IEditHost* Host() const { return m_edit->Host(); }
     std::wstring Text() const { return Host() ? Host()->Text() : std::wstring(); }

@@ -81,8 +81,6 @@ protected:
 
     // Up and Down on the field under the caret; false when the caret is in no date field.
     bool StepDate(UINT key);
-    // The leave rules of date and date-and-time edits.
-    void LeaveDate();
     // One blank becomes today's date (the nearest allowed) through the filtering; an invalid date
     // is filtered back into the range.
     void FixOnLeave(bool empty) override;

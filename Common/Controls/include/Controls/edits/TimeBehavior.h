@@ -78,7 +78,6 @@ protected:
     void HandleDesignatorChar(wchar_t ch);
     // Up and Down on the field under the caret; false when the caret is before the time.
     bool StepTime(UINT key);
-    void LeaveTime();
     // One blank becomes the current time through the filtering, an invalid time is filtered; then
     // the range's nearer bound holds it.
     void FixOnLeave(bool empty) override;

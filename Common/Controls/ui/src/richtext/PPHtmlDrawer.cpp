@@ -6,7 +6,7 @@
 #include <wx/settings.h>
 
 #include "ControlsUI/ControlEvents.h"
-#include "ControlsUI/LinkOpener.h"
+#include "FoundationUI/DesktopOpener.h"
 #include "Foundation/SystemQueries.h"
 
 namespace {

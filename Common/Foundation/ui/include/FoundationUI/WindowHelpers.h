@@ -99,14 +99,11 @@ void EnumChildWindowsDefault(wxWindow* parent);
 // Sends a copy of `event` to every top-level window owned by `owner`.
 void SendMessageToOwnedWindows(wxWindow* owner, const wxEvent& event);
 
-// Opens a file or address with the desktop's default application, with the
-// wait cursor shown meanwhile. True when the desktop accepted it.
+// Opens a file (an absolute path) or a link through the desktop opener
+// (FoundationUI/DesktopOpener.h), with the wait cursor shown meanwhile. True
+// when the desktop accepted it; refused links are false.
 bool ShellOpenWithWaitCursor(wxWindow* owner, const wchar_t* file);
 bool ShellOpenStringID(const ResourceModule* instance, wxWindow* owner, UINT id);
-// Replaces the opener (tests). It returns the result of the system's opener
-// scale: more than 32 is success. Returns the previous one.
-using ShellOpener = std::function<int(const std::wstring& target)>;
-ShellOpener SetShellOpener(ShellOpener opener);
 
 bool CopyTextToClipboard(const wchar_t* text);
 

@@ -115,25 +115,15 @@ int CDBSyncDeviceTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
 }
 
 int CDBSyncDeviceTable::ImportFrom(CDBTableBase* source, int, CDBProgress* progress) {
-    if (!source || !source->GetData()) return CDBS_TABLE_NOT_OPEN;
-    if (int result = ReportImportProgress(progress); result != CDBS_SUCCESS) return result;
-    auto& ids = GetIDMap();
-    ids.clear();
-    DATA4* from = source->GetData();
-    d4tagSelect(from, source->GetTag("ID_ND_TAG"));
-    int r = d4top(from);
-    for (; r == 0; r = d4skip(from, 1)) {
-        if (d4deleted(from)) continue;
+    // A device we know already maps to 0: its joins are not imported.
+    return WalkImportSource(source, progress, [&] {
         int found = 0;
         int64_t sourceId = 0, existingId = 0, newId = 0;
         int result = FindImportMatch(source, &found, &sourceId, &existingId);
         if (result == CDBS_SUCCESS && !found) result = AddImportedRecord(source, &newId, 0);
-        if (result == CDBS_NOT_SUPPORTED) continue;
-        if (result != CDBS_SUCCESS) return result;
-        auto it = ids.find(sourceId);
-        if (it == ids.end() || it->second <= 0) ids[sourceId] = found ? 0 : newId;
-    }
-    return r < 0 ? source->MapCodeBaseResult(r) : CDBS_SUCCESS;
+        if (result == CDBS_SUCCESS) MapImportedId(sourceId, found ? 0 : newId);
+        return result == CDBS_NOT_SUPPORTED ? int(CDBS_SUCCESS) : result;
+    });
 }
 
 // ---- activities ----

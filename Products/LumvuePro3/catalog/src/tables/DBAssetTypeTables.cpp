@@ -82,13 +82,8 @@ int CDBAssetTypeTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {
 
 int CDBJoinAssetTypeFileTypeTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags,
                                                 const char*) {
-    if (tags) {
-        tag4infoAdd(tags, "ATYPID_TAG", "ASST_TP_ID", nullptr, 0, 0);
-        tag4infoAdd(tags, "FTYPID_TAG", "FILE_TP_ID", nullptr, 0, 0);
-    }
-    *keyFieldName = "ID";
-    *createFlags = 0;
-    return CDBS_SUCCESS;
+    return recordops::JoinIndexInfo(tags, keyFieldName, createFlags,
+                                    {{"ATYPID_TAG", "ASST_TP_ID"}, {"FTYPID_TAG", "FILE_TP_ID"}});
 }
 
 int CDBJoinAssetTypeFileTypeTable::CreateTable(const char* path, int flags) {
@@ -96,18 +91,12 @@ int CDBJoinAssetTypeFileTypeTable::CreateTable(const char* path, int flags) {
 }
 
 int CDBJoinAssetTypeFileTypeTable::FindJoin(int64_t fileTypeId, int64_t assetTypeId, int* found) {
-    bool match = false;
-    int result = recordops::FindFirst(
-        *this, "FILE_TP_ID = " + std::to_string(fileTypeId) + " .AND. ASST_TP_ID = " + std::to_string(assetTypeId),
-        &match);
-    *found = match;
-    return result;
+    return recordops::FindJoin(*this, {"FILE_TP_ID", fileTypeId, "ASST_TP_ID", assetTypeId}, found, nullptr);
 }
 
 int CDBJoinAssetTypeFileTypeTable::AddRecordDirect(int64_t fileTypeId, int64_t assetTypeId) {
     return recordops::Append(*this, [&] {
-        int r = SetInt64Field("FILE_TP_ID", fileTypeId);
-        return r == CDBS_SUCCESS ? SetInt64Field("ASST_TP_ID", assetTypeId) : r;
+        return recordops::SetJoinIds(*this, {"FILE_TP_ID", fileTypeId, "ASST_TP_ID", assetTypeId});
     });
 }
 
@@ -123,10 +112,7 @@ int CDBJoinAssetTypeFileTypeTable::AddRecord(int64_t fileTypeId, int64_t assetTy
             r = m_assetTypes->CheckIDExists(assetTypeId);
             return r == CDBS_SUCCESS ? m_fileTypes->CheckIDExists(fileTypeId) : r;
         },
-        [&] {
-            int r = SetInt64Field("FILE_TP_ID", fileTypeId);
-            return r == CDBS_SUCCESS ? SetInt64Field("ASST_TP_ID", assetTypeId) : r;
-        });
+        [&] { return recordops::SetJoinIds(*this, {"FILE_TP_ID", fileTypeId, "ASST_TP_ID", assetTypeId}); });
     if (result == CDBS_SUCCESS && joinId) *joinId = GetInt64Field("ID");
     return result;
 }
@@ -183,16 +169,7 @@ int CDBJoinAssetTypeFileTypeTable::FindImportMatch(CDBTableBase* source, int* fo
 }
 
 int CDBJoinAssetTypeFileTypeTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
-    int64_t fileType = recordops::MappedID(m_fileTypes, source->GetInt64Field("FILE_TP_ID"));
-    int64_t assetType = recordops::MappedID(m_assetTypes, source->GetInt64Field("ASST_TP_ID"));
-    int result = AppendRecordCopy(source, newId);
-    if (result != CDBS_SUCCESS) return result;
-    result = LockRecord(d4recNo(GetData()));
-    if (result != CDBS_SUCCESS) return result;
-    result = SetInt64Field("FILE_TP_ID", fileType);
-    if (result == CDBS_SUCCESS) result = SetInt64Field("ASST_TP_ID", assetType);
-    if (result == CDBS_SUCCESS) result = WriteRecord();
-    return UnlockTable(result);
+    return recordops::CopyJoinMapped(*this, source, {{"FILE_TP_ID", m_fileTypes}, {"ASST_TP_ID", m_assetTypes}}, newId);
 }
 
 int CDBJoinAssetTypeFileTypeTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {

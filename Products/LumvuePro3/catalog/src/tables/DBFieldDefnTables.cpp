@@ -241,13 +241,7 @@ int CDBJoinFieldDefnTable::Close() {
 }
 
 int CDBJoinFieldDefnTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags, const char*) {
-    if (tags) {
-        tag4infoAdd(tags, "FSF_ID_TAG", "FLD_SET_ID", nullptr, 0, 0);
-        tag4infoAdd(tags, "FSD_ID_TAG", "FSD_ID", nullptr, 0, 0);
-    }
-    *keyFieldName = "ID";
-    *createFlags = 0;
-    return CDBS_SUCCESS;
+    return recordops::JoinIndexInfo(tags, keyFieldName, createFlags, {{"FSF_ID_TAG", "FLD_SET_ID"}, {"FSD_ID_TAG", "FSD_ID"}});
 }
 
 int CDBJoinFieldDefnTable::CreateTable(const char* path, int flags) {

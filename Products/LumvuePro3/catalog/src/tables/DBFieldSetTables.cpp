@@ -205,39 +205,21 @@ int CDBFieldSetTableTable::GetRecordList(CollectionClass<CDBFieldSetTableRec>& o
 
 int CDBJoinFieldSetFileTypeTable::GetIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags,
                                                const char*) {
-    if (tags) {
-        tag4infoAdd(tags, "FSD_ID_TAG", "FSD_ID", nullptr, 0, 0);
-        tag4infoAdd(tags, "FTYPID_TAG", "FILE_TP_ID", nullptr, 0, 0);
-    }
-    *keyFieldName = "ID";
-    *createFlags = 0;
-    return CDBS_SUCCESS;
+    return recordops::JoinIndexInfo(tags, keyFieldName, createFlags,
+                                    {{"FSD_ID_TAG", "FSD_ID"}, {"FTYPID_TAG", "FILE_TP_ID"}});
 }
 
 int CDBJoinFieldSetFileTypeTable::CreateTable(const char* path, int flags) {
     return recordops::CreateLayout(*this, path, flags, {{"FSD_ID", 'B', 8}, {"FILE_TP_ID", 'B', 8}});
 }
 
-namespace {
-
-std::string PairFilter(int64_t fieldSetId, int64_t fileTypeId) {
-    return "FSD_ID = " + std::to_string(fieldSetId) + " .AND. FILE_TP_ID = " + std::to_string(fileTypeId);
-}
-
-}  // namespace
-
 int CDBJoinFieldSetFileTypeTable::FindJoin(int64_t fieldSetId, int64_t fileTypeId, int* found, int64_t* joinId) {
-    bool match = false;
-    int result = recordops::FindFirst(*this, PairFilter(fieldSetId, fileTypeId), &match);
-    *found = match;
-    if (match && joinId) *joinId = GetInt64Field("ID");
-    return result;
+    return recordops::FindJoin(*this, {"FSD_ID", fieldSetId, "FILE_TP_ID", fileTypeId}, found, joinId);
 }
 
 int CDBJoinFieldSetFileTypeTable::AddJoin(int64_t fieldSetId, int64_t fileTypeId) {
     return recordops::Append(*this, [&] {
-        int r = SetInt64Field("FILE_TP_ID", fileTypeId);
-        return r == CDBS_SUCCESS ? SetInt64Field("FSD_ID", fieldSetId) : r;
+        return recordops::SetJoinIds(*this, {"FSD_ID", fieldSetId, "FILE_TP_ID", fileTypeId});
     });
 }
 
@@ -289,16 +271,7 @@ int CDBJoinFieldSetFileTypeTable::FindImportMatch(CDBTableBase* source, int* fou
 }
 
 int CDBJoinFieldSetFileTypeTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) {
-    int64_t fieldSet = Translate(m_fieldSets, source->GetInt64Field("FSD_ID"));
-    int64_t fileType = Translate(m_fileTypes, source->GetInt64Field("FILE_TP_ID"));
-    int result = AppendRecordCopy(source, newId);
-    if (result != CDBS_SUCCESS) return result;
-    result = LockRecord(d4recNo(GetData()));
-    if (result != CDBS_SUCCESS) return result;
-    result = SetInt64Field("FSD_ID", fieldSet);
-    if (result == CDBS_SUCCESS) result = SetInt64Field("FILE_TP_ID", fileType);
-    if (result == CDBS_SUCCESS) result = WriteRecord();
-    return UnlockTable(result);
+    return recordops::CopyJoinMapped(*this, source, {{"FSD_ID", m_fieldSets}, {"FILE_TP_ID", m_fileTypes}}, newId);
 }
 
 int CDBJoinFieldSetFileTypeTable::AppendRecordCopy(CDBTableBase* source, int64_t* newId) {

@@ -232,26 +232,8 @@ int CDBJoinCategoryAssetTable::GetAssetIDsOfCategory(int64_t categoryId, CDBIDVe
 }
 
 int CDBJoinCategoryAssetTable::CopyToForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress) {
-    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
-    CDBTempIDTable chosen(GetCore());
-    if (assetIds.GetCount() > 0) {
-        CDBIDVector ids(assetIds);
-        int result = chosen.Create();
-        if (result == CDBS_SUCCESS) result = chosen.AddIDs(ids);
-        if (result != CDBS_SUCCESS) return result;
-    }
     CDBJoinCategoryAssetTable copy(GetCore(), nullptr, nullptr);
-    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
-    if (result != CDBS_SUCCESS) return result;
-    auto keepAll = [] { return true; };
-    auto asCopied = [] { return int(CDBS_SUCCESS); };
-    if (chosen.GetData())
-        result = recordops::CopyRelated(*this, copy, {{&chosen, "ASSET_ID", "TEMPID_TAG"}}, keepAll, asCopied);
-    else
-        result = recordops::CopyRelated(*this, copy, {}, keepAll, asCopied);
-    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
-    copy.Close();
-    return result;
+    return recordops::CopyForAssets(*this, copy, folder, assetIds, progress);
 }
 
 int CDBJoinCategoryAssetTable::CopyToForBackup(const char* folder, int64_t leftOutRootId, const char* name,

@@ -220,26 +220,15 @@ int CDBJoinSyncDeviceAssetTable::AppendRecordCopy(CDBTableBase* source, int64_t*
 }
 
 int CDBJoinSyncDeviceAssetTable::ImportFrom(CDBTableBase* source, int, CDBProgress* progress) {
-    if (!source || !source->GetData()) return CDBS_TABLE_NOT_OPEN;
-    if (int result = ReportImportProgress(progress); result != CDBS_SUCCESS) return result;
-    auto& ids = GetIDMap();
-    ids.clear();
-    DATA4* from = source->GetData();
-    d4tagSelect(from, source->GetTag("ID_ND_TAG"));
-    int r = d4top(from);
-    for (; r == 0; r = d4skip(from, 1)) {
-        if (d4deleted(from)) continue;
+    // Joins of devices we knew already, and joins we hold already, stay out.
+    return WalkImportSource(source, progress, [&] {
         int wanted = 0, found = 0;
         int64_t sourceId = 0, existingId = 0, newId = 0;
         int result = IsImportWanted(source, &wanted);
-        if (result == CDBS_SUCCESS && !wanted) continue;
-        if (result == CDBS_SUCCESS) result = FindImportMatch(source, &found, &sourceId, &existingId);
-        if (result == CDBS_SUCCESS && found) continue;
-        if (result == CDBS_SUCCESS) result = AddImportedRecord(source, &newId, 0);
-        if (result == CDBS_NOT_SUPPORTED) continue;
-        if (result != CDBS_SUCCESS) return result;
-        auto it = ids.find(sourceId);
-        if (it == ids.end() || it->second <= 0) ids[sourceId] = newId;
-    }
-    return r < 0 ? source->MapCodeBaseResult(r) : CDBS_SUCCESS;
+        if (result == CDBS_SUCCESS && wanted) result = FindImportMatch(source, &found, &sourceId, &existingId);
+        if (result != CDBS_SUCCESS || !wanted || found) return result == CDBS_NOT_SUPPORTED ? int(CDBS_SUCCESS) : result;
+        result = AddImportedRecord(source, &newId, 0);
+        if (result == CDBS_SUCCESS) MapImportedId(sourceId, newId);
+        return result == CDBS_NOT_SUPPORTED ? int(CDBS_SUCCESS) : result;
+    });
 }

@@ -406,19 +406,32 @@ int CDBTableBase::ReportImportProgress(CDBProgress* progress) {
     return progress->StepWithText(text.c_str(), 1) ? CDBS_SUCCESS : CDBS_CANCELLED;
 }
 
-int CDBTableBase::ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress) {
+int CDBTableBase::WalkImportSource(CDBTableBase* source, CDBProgress* progress, const std::function<int()>& visit) {
     if (!source || !source->m_data) return CDBS_TABLE_NOT_OPEN;
     int result = ReportImportProgress(progress);
     if (result != CDBS_SUCCESS) return result;
     m_idMap.clear();
     DATA4* from = source->m_data;
     d4tagSelect(from, source->GetTag("ID_ND_TAG"));
-    for (int r = d4top(from); r == 0; r = d4skip(from, 1)) {
+    int r = d4top(from);
+    for (; r == 0; r = d4skip(from, 1)) {
         if (d4deleted(from)) continue;
+        if ((result = visit()) != CDBS_SUCCESS) return result;
+    }
+    return r < 0 ? source->MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+void CDBTableBase::MapImportedId(int64_t sourceId, int64_t newId) {
+    auto it = m_idMap.find(sourceId);
+    if (it == m_idMap.end() || it->second <= 0) m_idMap[sourceId] = newId;
+}
+
+int CDBTableBase::ImportFrom(CDBTableBase* source, int flags, CDBProgress* progress) {
+    return WalkImportSource(source, progress, [&] {
         int wanted = 1;
         int64_t sourceId = 0, existingId = 0, newId = 0;
         int step = IsImportWanted(source, &wanted);
-        if (step == CDBS_SUCCESS && !wanted) continue;
+        if (step == CDBS_SUCCESS && !wanted) return int(CDBS_SUCCESS);
         int found = 0;
         if (step == CDBS_SUCCESS) step = FindImportMatch(source, &found, &sourceId, &existingId);
         if (step == CDBS_SUCCESS) {
@@ -430,13 +443,12 @@ int CDBTableBase::ImportFrom(CDBTableBase* source, int flags, CDBProgress* progr
             }
         }
         if (step == CDBS_SUCCESS) {
-            auto it = m_idMap.find(sourceId);
-            if (it == m_idMap.end() || it->second <= 0) m_idMap[sourceId] = newId;
+            MapImportedId(sourceId, newId);
         } else if (step == CDBS_NO_COUNTERPART) {
             m_idMap[sourceId] = -1;
         } else if (step != CDBS_NOT_SUPPORTED && step != CDBS_ID_NOT_FOUND) {
             return step;
         }
-    }
-    return CDBS_SUCCESS;
+        return int(CDBS_SUCCESS);
+    });
 }

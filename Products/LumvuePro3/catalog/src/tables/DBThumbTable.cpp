@@ -303,26 +303,8 @@ int CDBThumbTable::AddImportedRecord(CDBTableBase* source, int64_t* newId, int) 
 }
 
 int CDBThumbTable::CopyToForAssets(const char* folder, const CDBIDVector& assetIds, CDBProgress* progress) {
-    if (!GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
-    CDBTempIDTable chosen(GetCore());
-    if (assetIds.GetCount() > 0) {
-        CDBIDVector ids(assetIds);
-        int result = chosen.Create();
-        if (result == CDBS_SUCCESS) result = chosen.AddIDs(ids);
-        if (result != CDBS_SUCCESS) return result;
-    }
     CDBThumbTable copy(GetCore(), nullptr);
-    int result = copy.CreateTable(nullptr, kKeyNotAutoIncrement);
-    if (result != CDBS_SUCCESS) return result;
-    auto keepAll = [] { return true; };
-    auto asCopied = [] { return int(CDBS_SUCCESS); };
-    if (chosen.GetData())
-        result = recordops::CopyRelated(*this, copy, {{&chosen, "ASSET_ID", "TEMPID_TAG"}}, keepAll, asCopied);
-    else
-        result = recordops::CopyRelated(*this, copy, {}, keepAll, asCopied);
-    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, GetAlias(), progress, 0);
-    copy.Close();
-    return result;
+    return recordops::CopyForAssets(*this, copy, folder, assetIds, progress);
 }
 
 int CDBThumbTable::CopyToForBackup(const char* folder, int, const char* name, CDBProgress* progress) {

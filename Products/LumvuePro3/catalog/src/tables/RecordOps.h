@@ -11,7 +11,9 @@
 
 #include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/records/DBTime.h"
+#include "Catalog/records/IDContainers.h"
 #include "Catalog/tables/DBTableBase.h"
+#include "Catalog/tables/DBTempIDTable.h"
 #include "XBase/XBase.h"
 
 namespace recordops {
@@ -39,6 +41,20 @@ inline int CreateLayout(CDBTableBase& table, const char* path, int flags, std::i
     int result = table.GetIndexInfo(tags.get(), &key, &createFlags, path);
     if (result != CDBS_SUCCESS) return result;
     return table.CreateFromDefinition(key.c_str(), fields.get(), tags.get(), path, flags | createFlags);
+}
+
+// The index description of a join: one plain tag per id field, the key "ID".
+struct TagSpec {
+    const char* tag;
+    const char* field;
+};
+inline int JoinIndexInfo(TAG4INFOS* tags, std::string* keyFieldName, int* createFlags,
+                         std::initializer_list<TagSpec> specs) {
+    if (tags)
+        for (const TagSpec& s : specs) tag4infoAdd(tags, s.tag, s.field, nullptr, 0, 0);
+    *keyFieldName = "ID";
+    *createFlags = 0;
+    return CDBS_SUCCESS;
 }
 
 // A 32-bit value into an integer field (the base's integer setter takes a flag byte).
@@ -261,6 +277,52 @@ inline int64_t MappedID(CDBTableBase* table, int64_t id) {
     return it == table->GetIDMap().end() ? 0 : it->second;
 }
 
+// The two ids a join record pairs.
+struct JoinIds {
+    const char* firstField;
+    int64_t first;
+    const char* secondField;
+    int64_t second;
+};
+inline int SetJoinIds(CDBTableBase& table, const JoinIds& ids) {
+    int r = table.SetInt64Field(ids.firstField, ids.first);
+    return r == CDBS_SUCCESS ? table.SetInt64Field(ids.secondField, ids.second) : r;
+}
+// Positions the table on the first live join of the two ids; its "ID" when asked.
+inline int FindJoin(CDBTableBase& table, const JoinIds& ids, int* found, int64_t* joinId) {
+    bool match = false;
+    int result = FindFirst(table,
+                           std::string(ids.firstField) + " = " + std::to_string(ids.first) + " .AND. " +
+                               ids.secondField + " = " + std::to_string(ids.second),
+                           &match);
+    *found = match;
+    if (match && joinId) *joinId = table.GetInt64Field("ID");
+    return result;
+}
+
+// An id field of a join and the table whose import mapped the ids it points to.
+struct MappedField {
+    const char* field;
+    CDBTableBase* table;
+};
+
+// Imports the source's current join record: a copy under a new "ID" whose id fields hold the
+// ids their tables' imports gave them.
+inline int CopyJoinMapped(CDBTableBase& target, CDBTableBase* source, std::initializer_list<MappedField> fields,
+                          int64_t* newId) {
+    std::vector<int64_t> mapped;
+    for (const MappedField& f : fields) mapped.push_back(MappedID(f.table, source->GetInt64Field(f.field)));
+    int result = target.AppendRecordCopy(source, newId);
+    if (result != CDBS_SUCCESS) return result;
+    result = target.LockRecord(d4recNo(target.GetData()));
+    if (result != CDBS_SUCCESS) return result;
+    size_t i = 0;
+    for (const MappedField& f : fields)
+        if (result == CDBS_SUCCESS) result = target.SetInt64Field(f.field, mapped[i++]);
+    if (result == CDBS_SUCCESS) result = target.WriteRecord();
+    return target.UnlockTable(result);
+}
+
 // A text as a literal padded to the field's width, so that `=` compares the whole field.
 inline std::string PaddedLiteral(CDBTableBase& table, const char* field, const std::wstring& text) {
     std::string literal;
@@ -390,6 +452,31 @@ int CopyRelated(CDBTableBase& table, CDBTableBase& copy, std::initializer_list<R
     }
     relate4free(relation, 0);
     return result == CDBS_SUCCESS && r < 0 ? table.MapCodeBaseResult(r) : result;
+}
+
+// Copies into the folder, through `copy` (an empty temporary table of the same class), the
+// records of the chosen assets, or every record when none is chosen; `copy` is closed after.
+inline int CopyForAssets(CDBTableBase& table, CDBTableBase& copy, const char* folder, const CDBIDVector& assetIds,
+                         CDBProgress* progress) {
+    if (!table.GetData() || !folder) return CDBS_TABLE_NOT_OPEN;
+    CDBTempIDTable chosen(table.GetCore());
+    if (assetIds.GetCount() > 0) {
+        CDBIDVector ids(assetIds);
+        int result = chosen.Create();
+        if (result == CDBS_SUCCESS) result = chosen.AddIDs(ids);
+        if (result != CDBS_SUCCESS) return result;
+    }
+    int result = copy.CreateTable(nullptr, CDBTableBase::kKeyNotAutoIncrement);
+    if (result != CDBS_SUCCESS) return result;
+    auto keepAll = [] { return true; };
+    auto asCopied = [] { return int(CDBS_SUCCESS); };
+    if (chosen.GetData())
+        result = CopyRelated(table, copy, {{&chosen, "ASSET_ID", "TEMPID_TAG"}}, keepAll, asCopied);
+    else
+        result = CopyRelated(table, copy, {}, keepAll, asCopied);
+    if (result == CDBS_SUCCESS) result = copy.CopyTo(folder, table.GetAlias(), progress, 0);
+    copy.Close();
+    return result;
 }
 
 // Marks the live record of `id` deleted under its lock.

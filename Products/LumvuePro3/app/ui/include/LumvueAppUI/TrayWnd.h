@@ -10,7 +10,7 @@
 
 #include <wx/frame.h>
 
-#include "Tray/TrayIcon.h"
+#include "TrayUI/TrayIcon.h"
 
 class ResourceModule;
 

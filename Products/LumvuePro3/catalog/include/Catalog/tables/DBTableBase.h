@@ -169,6 +169,12 @@ public:
     int FixDBFIndex(const char* dataFilePath);
     int FixDBFIsFileAccessible(const char* dataFilePath);
     int ReportImportProgress(CDBProgress* progress);
+    // The walk every import runs: checks the source, reports this table, empties the id map and
+    // visits the source's undeleted records in ID_ND_TAG order until `visit` answers other than
+    // CDBS_SUCCESS; answers that, or the engine's failure.
+    int WalkImportSource(CDBTableBase* source, CDBProgress* progress, const std::function<int()>& visit);
+    // Records what a source id became, unless an earlier record of that id already became one.
+    void MapImportedId(int64_t sourceId, int64_t newId);
 
     // Source id -> id in this catalog (-1: no counterpart), filled by ImportFrom.
     std::map<int64_t, int64_t>& GetIDMap() { return m_idMap; }

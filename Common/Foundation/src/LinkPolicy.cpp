@@ -1,4 +1,4 @@
-#include "Controls/LinkPolicy.h"
+#include "Foundation/LinkPolicy.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,7 +12,7 @@ LinkHandler HandlerForLink(const std::string& url) {
         return LinkHandler::None;
     std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     if (scheme == "http" || scheme == "https" || scheme == "file")
-        return LinkHandler::WebBrowser;
+        return LinkHandler::DefaultApplication;
     if (scheme == "mailto")
         return LinkHandler::Mail;
     return LinkHandler::None;

@@ -1,4 +1,4 @@
-#include "Tray/TrayIcon.h"
+#include "TrayUI/TrayIcon.h"
 
 #include <signal.h>
 #include <sys/wait.h>

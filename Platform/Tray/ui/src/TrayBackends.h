@@ -1,7 +1,7 @@
 // The back ends behind CreateTrayIcon.
 #pragma once
 
-#include "Tray/TrayIcon.h"
+#include "TrayUI/TrayIcon.h"
 
 namespace tray {
 

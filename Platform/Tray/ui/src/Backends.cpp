@@ -1,4 +1,4 @@
-#include "Tray/TrayIcon.h"
+#include "TrayUI/TrayIcon.h"
 
 #include <sys/stat.h>
 
