@@ -8,3 +8,5 @@
 enum class LinkHandler { None, DefaultApplication, Mail };
 
 LinkHandler HandlerForLink(const std::string& url);
+// An http, https or mailto link: the only ones a web page may hand to the desktop.
+bool IsWebOrMailLink(const std::string& url);
