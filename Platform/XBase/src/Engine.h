@@ -65,7 +65,6 @@ struct CODE4 {
     std::vector<DATA4*> tables;  // open tables, in opening order
     std::map<std::string, std::shared_ptr<xbase::Expr>> calcs;  // by upper-case name
     std::vector<RELATE4*> relations;
-    unsigned tempCounter = 0;
     uint64_t generation = 0;  // grows with every change seen by this context
     long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
     xbase::PageCache pages;                // index pages of every handle, bounded by memStartMax

@@ -6,6 +6,7 @@
 #include "MemoFile.h"
 
 #include "Win/ByteCursor.h"
+#include "Win/TempFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <strings.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 using namespace xbase;
@@ -954,7 +956,7 @@ int WriteIndexHeld(DATA4* d) { return WriteIndexLocked(d); }
 int OpenIndexFile(DATA4* d, const std::string& path, bool create) {
     auto ix = std::make_unique<INDEX4>();
     ix->data = d;
-    int err = create ? ix->file.create(path, false) : ix->file.open(path, d->dbf.readOnly(), true);
+    int err = create ? ix->file.create(path, false, d->temporary) : ix->file.open(path, d->dbf.readOnly(), true);
     if (err) return Fail(d->code, ErrnoToError(err, create ? e4create : e4open), path + ": cannot open the index: " + std::strerror(err), path);
     d->index = std::move(ix);
     if (create) return 0;
@@ -1001,6 +1003,15 @@ INDEX4::~INDEX4() {
 }
 
 namespace {
+
+// A name nobody can guess: 64 random bits.
+std::string RandomName() {
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) bits = static_cast<uint64_t>(NowMs()) ^ (uint64_t(::getpid()) << 40);
+    char b[17];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(bits));
+    return b;
+}
 
 int OpenFailure(CODE4* c, int err, const std::string& path, const char* what) {
     if (err == EMFILE || err == ENFILE) return Fail(c, e4numFiles, path + ": " + what + ": out of file descriptors", path);
@@ -1123,10 +1134,14 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
             Fail(c, e4parm, "d4create: no file name and temporary tables are off");
             return nullptr;
         }
-        std::error_code ec;
-        fs::path dir = fs::temp_directory_path(ec);
-        if (ec) dir = "/tmp";
-        p = (dir / ("xb" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(c) % 100000) + "_" + std::to_string(++c->tempCounter) + ".dbf")).string();
+        // Our own folder, closed to other users: a name in the shared one can be predicted
+        // and taken, or planted as a link.
+        const fs::path dir = win::UserTempFolder();
+        if (dir.empty()) {
+            Fail(c, e4create, "d4create: the private temporary folder cannot be made or is not ours");
+            return nullptr;
+        }
+        p = (dir / ("xb" + RandomName() + ".dbf")).string();
         temporary = true;
     } else {
         p = path;
@@ -1196,7 +1211,7 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
         }
     }
     std::error_code ec;
-    if (fs::exists(p, ec)) {
+    if (!temporary && fs::exists(p, ec)) {
         if (c->safety) {
             c->errorCode = r4noCreate;
             c->errorText = p + ": file exists";
@@ -1214,7 +1229,11 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
     header[29] = static_cast<uint8_t>(c->codePage);
     {
         OsFile f;
-        int err = f.create(p, false);
+        int err = f.create(p, false, temporary);
+        for (int again = 0; temporary && err == EEXIST && again < 8; ++again) {
+            p = (fs::path(p).parent_path() / ("xb" + RandomName() + ".dbf")).string();
+            err = f.create(p, false, true);
+        }
         if (err) {
             Fail(c, ErrnoToError(err, e4create), p + ": cannot create: " + std::strerror(err), p);
             return nullptr;
@@ -1231,7 +1250,7 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
     if (hasMemo) {
         MemoFile m;
         std::string merr;
-        int rc = m.Create(fs::path(p).replace_extension(".fpt").string(), static_cast<uint32_t>(c->memSizeBlock), merr);
+        int rc = m.Create(fs::path(p).replace_extension(".fpt").string(), static_cast<uint32_t>(c->memSizeBlock), merr, temporary);
         if (rc) {
             Fail(c, rc, merr, p);
             RemoveFiles(p);
