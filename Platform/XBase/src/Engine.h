@@ -262,6 +262,9 @@ int PublishDeferred(DATA4* d);  // index lock held exclusively
 size_t HeldIndexBytes(const INDEX4* ix);
 // Entries naming records from `from` on are dropped (as deferred changes of a deferring handle).
 int DropUncountedEntries(DATA4* d, uint32_t from);
+// An opener with write access: records a dead writer left past the count are cut off, their
+// keys dropped first, when nobody else writes the table.
+int CutUncountedTail(DATA4* d);
 // Whether a tag's current pages hold `key` for a record other than `rec` (index lock held).
 int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash);
 int WriteHeader(DATA4* d);

@@ -1098,6 +1098,8 @@ DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
     d->dbf.stamp(d->seenMtime, d->seenSize);
     d->optimize = c->optimize;
     d->optimizeWrite = c->optimizeWrite;
+    if (CutUncountedTail(d.get()) < 0) return nullptr;
+    d->dbf.stamp(d->seenMtime, d->seenSize);
     c->tables.push_back(d.get());
     return d.release();
 }
