@@ -127,6 +127,9 @@ struct INDEX4 {
     // in place) and the record images of the write in progress, which go into its journal.
     std::map<uint32_t, xbase::PageCache::Page> pendingPages;
     std::vector<xbase::CdxRecordImage> pendingRecords, writeRecords;
+    // The file's own counter and journal offset under the pending journal: while the file
+    // still carries them, nothing changed since the handle read it.
+    uint32_t pendingCounter = 0, pendingAt = 0;
     bool lockHeld = false;                    // this handle holds the index lock now
     // A deferring handle (exclusive, or holding the table lock) changes the trees in these
     // pages as it reads them, and writes them at flush or unlock, as a shared write does.

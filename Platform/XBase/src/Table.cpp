@@ -374,6 +374,12 @@ int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counte
     if (readWhole) {
         std::vector<uint32_t> targets;
         if (int rc = ReadIndexFile(d, whole, targets, ix->pendingRecords)) return rc;
+        if (!targets.empty()) {
+            uint8_t b[12];
+            if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+            ix->pendingCounter = win::Load32(b, win::ByteOrder::Little);
+            ix->pendingAt = win::Load32(b + 8, win::ByteOrder::Little);
+        }
         for (uint32_t at : targets) std::memcpy(ix->pendingPages[at].data(), whole.data() + at, kCdxPage);
         d->code->pages.Drop(ix, 0);
         ix->fileSize = whole.size();
@@ -936,11 +942,20 @@ int SyncIndex(DATA4* d) {
     if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b))
         return Fail(d->code, e4index, ix->file.path() + ": index header is short", ix->file.path());
     ++d->code->pagesRead;
-    if (win::Load32(b, win::ByteOrder::Little) != ix->counter) return RefreshIndex(d);
-    if (!ix->pendingPages.empty() && win::Load32(b + 8, win::ByteOrder::Little) == 0) {
-        ix->pendingPages.clear();
-        ix->pendingRecords.clear();
+    const uint32_t counter = win::Load32(b, win::ByteOrder::Little), journal = win::Load32(b + 8, win::ByteOrder::Little);
+    if (!ix->pendingPages.empty()) {
+        // The handle holds the index with a crashed writer's journal applied (its counter is the
+        // journal's): while the file carries that journal still, nobody wrote, and reading the
+        // index again at every step would cost the whole file each time.
+        if (journal != 0 && journal == ix->pendingAt && counter == ix->pendingCounter) return 0;
+        if (journal == 0 && counter == ix->counter) {  // a writer put the journal in place
+            ix->pendingPages.clear();
+            ix->pendingRecords.clear();
+            return 0;
+        }
+        return RefreshIndex(d);
     }
+    if (counter != ix->counter) return RefreshIndex(d);
     return 0;
 }
 
