@@ -129,6 +129,34 @@ TEST_F(TableRepairTest, APartialLastRecordIsCutAndUncounted) {
     EXPECT_FALSE(found);  // the index no longer names the cut record
 }
 
+// Records lost from the end of the file: the repair lowers the count, and the index keeps
+// no entry of the records that are gone.
+TEST_F(TableRepairTest, ACountTheRepairLowersLeavesNoEntryBeyondIt) {
+    MakeTable();
+    const int kept = kRecords - 3;
+    WriteFile(File("Sample.dbf"), original.substr(0, headerLen + kept * recordLen));
+
+    CTestTable table(core.get());
+    ASSERT_EQ(table.Open(0), CDBS_SUCCESS) << win::WideToUtf8(core->GetLastEngineErrorText());
+    EXPECT_EQ(d4recCount(table.GetData()), kept);
+    {
+        // Checked as another program's reader sees the files, which drops nothing itself.
+        CODE4* reader = code4init();
+        code4readOnly(reader, 1);
+        DATA4* d = d4open(reader, File("Sample.dbf").c_str());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(reader, error4code(reader));
+        code4initUndo(reader);
+    }
+    bool found = true;
+    EXPECT_EQ(table.SeekByID(kRecords - 1, &found, 1), CDBS_SUCCESS);
+    EXPECT_FALSE(found);
+    int walked = 0;
+    d4tagSelect(table.GetData(), table.GetTag("ID_TAG"));
+    for (int r = d4top(table.GetData()); r == 0; r = d4skip(table.GetData(), 1)) ++walked;
+    EXPECT_EQ(walked, kept);
+}
+
 TEST_F(TableRepairTest, AHeaderThatDisagreesWithItsDescriptorsIsNotTrusted) {
     const struct {
         const char* name;

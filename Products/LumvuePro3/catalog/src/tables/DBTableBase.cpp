@@ -254,6 +254,16 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
             int repair = FixDBFHeader(path.c_str());
             err = tryOpen();
             if (err == 0 && repair != CDBS_SUCCESS) Close();
+            // A count the repair lowered leaves keys of records that are gone: the check drops
+            // them (as an append would) and proves the tags whole, else the index is rebuilt.
+            if (err == 0 && repair == CDBS_SUCCESS) {
+                if (INDEX4* index = d4index(m_data, nullptr); index && i4check(index) < 0) {
+                    Close();
+                    err = e4index;
+                    continue;
+                }
+                error4set(c, 0);
+            }
             // A header the repair judged beyond it answers with the repair's verdict.
             if (repair != CDBS_SUCCESS && (err == 0 || err == e4data)) {
                 if (err) error4set(c, 0);
