@@ -204,11 +204,15 @@ TEST_F(ConnectionTest, ExclusiveModeKeepsOtherProgramsOut) {
     MakeCatalog();
     CDBConnection c;
     ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
-    EXPECT_EQ(InChild([&] {
-                  CDBConnection other;
-                  return other.Connect(Folder(), CDBConnectionCore::kShared) - 1000;
-              }),
-              CDBS_CATALOG_INACCESSIBLE - 1000);
+    // Every other opener gets the same answer, a reader too.
+    for (int mode : {CDBConnectionCore::kShared, CDBConnectionCore::kReadOnly, CDBConnectionCore::kExclusive}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(InChild([&] {
+                      CDBConnection other;
+                      return other.Connect(Folder(), mode) - 1000;
+                  }),
+                  CDBS_CATALOG_INACCESSIBLE - 1000);
+    }
     c.Disconnect();
     EXPECT_EQ(InChild([&] {
                   CDBConnection other;

@@ -294,6 +294,13 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
             err = tryOpen();
             continue;
         }
+        // A file that is there but cannot be opened (held by a program that denies sharing) is
+        // inaccessible, whether or not this open may repair.
+        if (!mayRepair && err == r4noOpen) {
+            error4set(c, 0);
+            result = CDBS_TABLE_FILE_INACCESSIBLE;
+            break;
+        }
         result = m_core->TranslateEngineError(err);
         break;
     }
