@@ -245,7 +245,7 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
 
     const bool mayRepair = m_core->GetAccessMode() != CDBConnectionCore::kReadOnly;
     const int savedOff = code4offError(c, 1);
-    bool headerTried = false, indexTried = false;
+    bool headerTried = false, indexTried = false, memoTried = false;
     int result = CDBS_SUCCESS;
     for (int err = tryOpen();;) {
         if (err == 0) break;
@@ -288,6 +288,22 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
             m_hold = nullptr;
             hold.Release();
             if (repair != CDBS_SUCCESS) {
+                result = repair;
+                break;
+            }
+            err = tryOpen();
+            continue;
+        }
+        // A damaged memo file has its own repair, and its own answer when beyond it.
+        if (err == e4memo) {
+            if (!mayRepair || memoTried) {
+                error4set(c, 0);
+                result = CDBS_MEMO_FILE_DAMAGED;
+                break;
+            }
+            memoTried = true;
+            if (int repair = FixFPTHeader(path.c_str()); repair != CDBS_SUCCESS) {
+                error4set(c, 0);
                 result = repair;
                 break;
             }
