@@ -65,7 +65,6 @@ struct CODE4 {
     std::vector<DATA4*> tables;  // open tables, in opening order
     std::map<std::string, std::shared_ptr<xbase::Expr>> calcs;  // by upper-case name
     std::vector<RELATE4*> relations;
-    unsigned tempCounter = 0;
     uint64_t generation = 0;  // grows with every change seen by this context
     long pagesRead = 0, pagesWritten = 0;  // index pages, for code4indexStats
     xbase::PageCache pages;                // index pages of every handle, bounded by memStartMax
@@ -128,6 +127,9 @@ struct INDEX4 {
     // in place) and the record images of the write in progress, which go into its journal.
     std::map<uint32_t, xbase::PageCache::Page> pendingPages;
     std::vector<xbase::CdxRecordImage> pendingRecords, writeRecords;
+    // The file's own counter and journal offset under the pending journal: while the file
+    // still carries them, nothing changed since the handle read it.
+    uint32_t pendingCounter = 0, pendingAt = 0;
     bool lockHeld = false;                    // this handle holds the index lock now
     // A deferring handle (exclusive, or holding the table lock) changes the trees in these
     // pages as it reads them, and writes them at flush or unlock, as a shared write does.
@@ -263,6 +265,9 @@ int PublishDeferred(DATA4* d);  // index lock held exclusively
 size_t HeldIndexBytes(const INDEX4* ix);
 // Entries naming records from `from` on are dropped (as deferred changes of a deferring handle).
 int DropUncountedEntries(DATA4* d, uint32_t from);
+// An opener with write access: records a dead writer left past the count are cut off, their
+// keys dropped first, when nobody else writes the table.
+int CutUncountedTail(DATA4* d);
 // Whether a tag's current pages hold `key` for a record other than `rec` (index lock held).
 int UniqueClash(DATA4* d, TAG4* t, const std::string& key, uint32_t rec, bool& clash);
 int WriteHeader(DATA4* d);

@@ -14,7 +14,7 @@ class MemoFile {
 public:
     // Opens and checks the header; on failure returns an engine error code and `error`.
     int Open(const std::string& path, bool readOnly, std::string& error);
-    int Create(const std::string& path, uint32_t blockSize, std::string& error);
+    int Create(const std::string& path, uint32_t blockSize, std::string& error, bool privateFile = false);
     OsFile& file() { return file_; }
     uint32_t blockSize() const { return blockSize_; }
 

@@ -26,9 +26,10 @@ int OsFile::open(const std::string& path, bool readOnly, bool fallBackToReadOnly
     return 0;
 }
 
-int OsFile::create(const std::string& path, bool mustNotExist) {
+int OsFile::create(const std::string& path, bool mustNotExist, bool privateFile) {
     close();
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | (mustNotExist ? O_EXCL : O_TRUNC), 0666);
+    const int how = mustNotExist || privateFile ? O_EXCL | O_NOFOLLOW : O_TRUNC;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | how, privateFile ? 0600 : 0666);
     if (fd < 0) return errno;
     fd_ = fd;
     readOnly_ = false;

@@ -19,8 +19,9 @@ public:
     // Opens an existing file; `readOnly` false falls back to read-only when permissions
     // deny writing (check readOnly()). Returns 0 or errno.
     int open(const std::string& path, bool readOnly, bool fallBackToReadOnly);
-    // Creates or truncates a file. Returns 0 or errno.
-    int create(const std::string& path, bool mustNotExist);
+    // Creates or truncates a file. Returns 0 or errno. `privateFile`: a new file (never through
+    // a link or over an existing name) that only this user may read and write.
+    int create(const std::string& path, bool mustNotExist, bool privateFile = false);
     void close();
     bool isOpen() const { return fd_ >= 0; }
     bool readOnly() const { return readOnly_; }

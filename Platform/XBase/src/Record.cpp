@@ -973,6 +973,43 @@ int TookTable(DATA4* d) {
 
 }  // namespace
 
+namespace xbase {
+
+// Readers that read to the end of the file (not to the count) would see the records a writer
+// left past the count when it died between its records and the count (an append, or a batch
+// holding the table). They go, their keys first, when nobody else writes the table: one
+// attempt at the whole-table lock, which a live writer between its records and its count holds
+// a part of.
+int CutUncountedTail(DATA4* d) {
+    if (d->dbf.readOnly() || d->temporary) return 0;
+    auto end = [d] { return uint64_t{d->headerLen} + uint64_t(d->recCount) * d->recordLen; };
+    if (const int64_t size = d->dbf.size(); size < 0 || uint64_t(size) <= end() + 1) return 0;
+    const bool shared = !d->exclusive;
+    if (shared) {
+        if (!d->dbf.lock(kTableLockStart, kTableLockLen, true, false)) return 0;
+        if (int rc = TookTable(d); rc < 0) {
+            ReleaseAll(d);
+            return rc;
+        }
+    }
+    int rc = 0;
+    if (const int64_t size = d->dbf.size(); size > 0 && uint64_t(size) > end() + 1) {
+        if (d->index) rc = DropUncountedEntries(d, static_cast<uint32_t>(d->recCount) + 1);
+        if (rc == 0 && d->index && d->index->dirty) rc = WriteIndex(d);
+        static const uint8_t kEndMark = 0x1A;
+        if (rc == 0 && (!d->dbf.truncate(end()) || !d->dbf.writeAt(end(), &kEndMark, 1)))
+            rc = Fail(d->code, e4write, d->path + ": cannot cut the records past the count", d->path);
+        ForgetCachedRecords(d);
+    }
+    if (shared) {
+        const int u = d4unlock(d);
+        if (rc == 0) rc = u;
+    }
+    return rc;
+}
+
+}  // namespace xbase
+
 int d4lock(DATA4* d, long rec) {
     if (!d) return e4parm;
     if (d->exclusive || d->tableLocked || d->lockedRecords.count(rec)) return 0;

@@ -6,6 +6,7 @@
 #include "MemoFile.h"
 
 #include "Win/ByteCursor.h"
+#include "Win/TempFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <optional>
 #include <strings.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 using namespace xbase;
@@ -372,6 +374,12 @@ int ReadIndexHead(DATA4* d, std::vector<CdxTagHeader>& headers, uint32_t& counte
     if (readWhole) {
         std::vector<uint32_t> targets;
         if (int rc = ReadIndexFile(d, whole, targets, ix->pendingRecords)) return rc;
+        if (!targets.empty()) {
+            uint8_t b[12];
+            if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b)) return Fail(d->code, e4read, path + ": cannot read the index", path);
+            ix->pendingCounter = win::Load32(b, win::ByteOrder::Little);
+            ix->pendingAt = win::Load32(b + 8, win::ByteOrder::Little);
+        }
         for (uint32_t at : targets) std::memcpy(ix->pendingPages[at].data(), whole.data() + at, kCdxPage);
         d->code->pages.Drop(ix, 0);
         ix->fileSize = whole.size();
@@ -934,11 +942,20 @@ int SyncIndex(DATA4* d) {
     if (!ix->file.readAt(kCdxCounterOffset, b, sizeof b))
         return Fail(d->code, e4index, ix->file.path() + ": index header is short", ix->file.path());
     ++d->code->pagesRead;
-    if (win::Load32(b, win::ByteOrder::Little) != ix->counter) return RefreshIndex(d);
-    if (!ix->pendingPages.empty() && win::Load32(b + 8, win::ByteOrder::Little) == 0) {
-        ix->pendingPages.clear();
-        ix->pendingRecords.clear();
+    const uint32_t counter = win::Load32(b, win::ByteOrder::Little), journal = win::Load32(b + 8, win::ByteOrder::Little);
+    if (!ix->pendingPages.empty()) {
+        // The handle holds the index with a crashed writer's journal applied (its counter is the
+        // journal's): while the file carries that journal still, nobody wrote, and reading the
+        // index again at every step would cost the whole file each time.
+        if (journal != 0 && journal == ix->pendingAt && counter == ix->pendingCounter) return 0;
+        if (journal == 0 && counter == ix->counter) {  // a writer put the journal in place
+            ix->pendingPages.clear();
+            ix->pendingRecords.clear();
+            return 0;
+        }
+        return RefreshIndex(d);
     }
+    if (counter != ix->counter) return RefreshIndex(d);
     return 0;
 }
 
@@ -954,7 +971,7 @@ int WriteIndexHeld(DATA4* d) { return WriteIndexLocked(d); }
 int OpenIndexFile(DATA4* d, const std::string& path, bool create) {
     auto ix = std::make_unique<INDEX4>();
     ix->data = d;
-    int err = create ? ix->file.create(path, false) : ix->file.open(path, d->dbf.readOnly(), true);
+    int err = create ? ix->file.create(path, false, d->temporary) : ix->file.open(path, d->dbf.readOnly(), true);
     if (err) return Fail(d->code, ErrnoToError(err, create ? e4create : e4open), path + ": cannot open the index: " + std::strerror(err), path);
     d->index = std::move(ix);
     if (create) return 0;
@@ -1001,6 +1018,15 @@ INDEX4::~INDEX4() {
 }
 
 namespace {
+
+// A name nobody can guess: 64 random bits.
+std::string RandomName() {
+    uint64_t bits = 0;
+    if (::getrandom(&bits, sizeof bits, 0) != sizeof bits) bits = static_cast<uint64_t>(NowMs()) ^ (uint64_t(::getpid()) << 40);
+    char b[17];
+    std::snprintf(b, sizeof b, "%016llx", static_cast<unsigned long long>(bits));
+    return b;
+}
 
 int OpenFailure(CODE4* c, int err, const std::string& path, const char* what) {
     if (err == EMFILE || err == ENFILE) return Fail(c, e4numFiles, path + ": " + what + ": out of file descriptors", path);
@@ -1087,6 +1113,8 @@ DATA4* OpenTable(CODE4* c, const std::string& requested, bool temporary) {
     d->dbf.stamp(d->seenMtime, d->seenSize);
     d->optimize = c->optimize;
     d->optimizeWrite = c->optimizeWrite;
+    if (CutUncountedTail(d.get()) < 0) return nullptr;
+    d->dbf.stamp(d->seenMtime, d->seenSize);
     c->tables.push_back(d.get());
     return d.release();
 }
@@ -1123,10 +1151,14 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
             Fail(c, e4parm, "d4create: no file name and temporary tables are off");
             return nullptr;
         }
-        std::error_code ec;
-        fs::path dir = fs::temp_directory_path(ec);
-        if (ec) dir = "/tmp";
-        p = (dir / ("xb" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(c) % 100000) + "_" + std::to_string(++c->tempCounter) + ".dbf")).string();
+        // Our own folder, closed to other users: a name in the shared one can be predicted
+        // and taken, or planted as a link.
+        const fs::path dir = win::UserTempFolder();
+        if (dir.empty()) {
+            Fail(c, e4create, "d4create: the private temporary folder cannot be made or is not ours");
+            return nullptr;
+        }
+        p = (dir / ("xb" + RandomName() + ".dbf")).string();
         temporary = true;
     } else {
         p = path;
@@ -1196,7 +1228,7 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
         }
     }
     std::error_code ec;
-    if (fs::exists(p, ec)) {
+    if (!temporary && fs::exists(p, ec)) {
         if (c->safety) {
             c->errorCode = r4noCreate;
             c->errorText = p + ": file exists";
@@ -1214,7 +1246,11 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
     header[29] = static_cast<uint8_t>(c->codePage);
     {
         OsFile f;
-        int err = f.create(p, false);
+        int err = f.create(p, false, temporary);
+        for (int again = 0; temporary && err == EEXIST && again < 8; ++again) {
+            p = (fs::path(p).parent_path() / ("xb" + RandomName() + ".dbf")).string();
+            err = f.create(p, false, true);
+        }
         if (err) {
             Fail(c, ErrnoToError(err, e4create), p + ": cannot create: " + std::strerror(err), p);
             return nullptr;
@@ -1231,7 +1267,7 @@ DATA4* d4create(CODE4* c, const char* path, const FIELD4INFO* fields, const TAG4
     if (hasMemo) {
         MemoFile m;
         std::string merr;
-        int rc = m.Create(fs::path(p).replace_extension(".fpt").string(), static_cast<uint32_t>(c->memSizeBlock), merr);
+        int rc = m.Create(fs::path(p).replace_extension(".fpt").string(), static_cast<uint32_t>(c->memSizeBlock), merr, temporary);
         if (rc) {
             Fail(c, rc, merr, p);
             RemoveFiles(p);

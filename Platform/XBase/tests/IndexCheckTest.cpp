@@ -219,6 +219,65 @@ void CreateNamedTable(CODE4* c, const std::string& path, const FIELD4INFO* field
     ASSERT_EQ(d4close(w), 0);
 }
 
+// A writer killed right after writing its journal (step 2 of an index write) leaves it
+// pending until the next writer. A read-only handle reads the index once with the journal
+// applied and walks it from memory: no step reads the index again while the journal waits.
+TEST_F(EngineTest, AReadOnlyHandleReadsAPendingJournalOnce) {
+    const FIELD4INFO fields[] = {{"NAME", 'C', 60, 0, 0}, {"ID", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    const TAG4INFO tags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0}, {"ID_TAG", "ID", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    CreateNamedTable(c, F("jr"), fields, tags, 3000);
+    const std::string before = ReadAll(F("jr.cdx"));
+    DATA4* w = d4open(c, F("jr").c_str());
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(d4go(w, 1), 0);
+    f4assign(d4field(w, "NAME"), "zzz renamed");
+    ASSERT_EQ(d4write(w, -1), 0);
+    ASSERT_EQ(d4close(w), 0);
+    const std::string after = ReadAll(F("jr.cdx"));
+    // The old index with the new pages in a journal past its end, named by the directory.
+    std::vector<uint32_t> changed;
+    for (size_t at = 0; at + 512 <= after.size(); at += 512)
+        if (at + 512 > before.size() || before.compare(at, 512, after, at, 512) != 0) changed.push_back(static_cast<uint32_t>(at));
+    ASSERT_GT(changed.size(), 1u);
+    std::string cdx = before;
+    const size_t at = (std::max(before.size(), after.size()) + 511) / 512 * 512;
+    cdx.resize(at, '\0');
+    std::string journal = "JRN1" + std::string(8, '\0');
+    Put32(journal, 4, static_cast<uint32_t>(changed.size()));
+    for (uint32_t off : changed) journal.append(4, '\0'), Put32(journal, journal.size() - 4, off);
+    journal.resize((journal.size() + 511) / 512 * 512, '\0');
+    for (uint32_t off : changed) journal += after.substr(off, 512);
+    cdx += journal;
+    Put32(cdx, 16, static_cast<uint32_t>(at));
+    WriteAll(F("jr.cdx"), cdx);
+
+    code4readOnly(c, 1);
+    DATA4* r = d4open(c, F("jr").c_str());
+    code4readOnly(c, 0);
+    ASSERT_NE(r, nullptr) << error4text(c, error4code(c));
+    d4tagSelect(r, d4tag(r, "NAME_TAG"));
+    ASSERT_EQ(d4bottom(r), 0);
+    EXPECT_EQ(d4recNo(r), 1) << "the journal's key";
+    INDEX4STATS s{};
+    code4indexStats(c, &s, 1);
+    const int steps = 200;
+    long walked = 1;
+    for (int rc = d4skip(r, -1); rc == 0 && walked < steps; rc = d4skip(r, -1)) ++walked;
+    ASSERT_EQ(walked, steps);
+    ASSERT_EQ(d4seek(r, AssetName(17).c_str()), 0);
+    EXPECT_EQ(d4recNo(r), 17);
+    code4indexStats(c, &s, 0);
+    // One look at the change counter per step; reading the index again would cost its pages.
+    EXPECT_LE(s.pagesRead, 2 * (steps + 1)) << static_cast<long>(cdx.size() / 512) << " pages in the file";
+    EXPECT_EQ(ReadAll(F("jr.cdx")), cdx) << "a reader writes nothing";
+    d4close(r);
+    // The next opener with write access puts the journal in place; the index checks.
+    DATA4* d = d4open(c, F("jr").c_str());
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(c, error4code(c));
+    d4close(d);
+}
+
 // A seek in a tag the handle has not read walks the pages from the root: it finds what a walk
 // of the whole tag finds, reads a few pages rather than the tag, and follows another program's
 // write.

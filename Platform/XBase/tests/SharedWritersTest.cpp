@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -27,7 +28,7 @@ const TAG4INFO kTags[] = {{"NAME_TAG", "NAME", nullptr, 0, 0},
                           {"ID_TAG", "ID", nullptr, r4unique, 0},
                           {nullptr, nullptr, nullptr, 0, 0}};
 
-enum class Op { Append, Edit, Delete, Mixed };
+enum class Op { Append, Edit, Delete, Mixed, Batch };
 
 std::string RandomName(std::mt19937& rng) {
     // Long shared prefixes, so keys fill pages and an edit moves a key far away.
@@ -68,7 +69,19 @@ void WriteOnce(DATA4* d, Op op, std::mt19937& rng) {
     DATA4* d = d4open(c, path.c_str());
     if (!d) ::_exit(2);
     std::mt19937 rng(seed);
-    for (long i = 0; count < 0 || i < count; ++i) WriteOnce(d, op, rng);
+    if (op == Op::Batch) {
+        // The catalog's batch mode: appends under the table lock, whose count and keys wait
+        // for the unlock that ends each batch of 100.
+        for (long i = 0; count < 0 || i < count; ++i) {
+            if (i % 100 == 0 && (d4unlock(d) < 0 || d4lockAll(d) != 0)) ::_exit(4);
+            d4appendStart(d, 0);
+            d4blank(d);
+            Fill(d, rng);
+            d4append(d);
+        }
+        d4unlock(d);
+    }
+    for (long i = 0; op != Op::Batch && (count < 0 || i < count); ++i) WriteOnce(d, op, rng);
     ::_exit(d4close(d) == 0 && code4initUndo(c) == 0 ? 0 : 3);
 }
 
@@ -168,7 +181,8 @@ protected:
 };
 
 // Perl's index_dump walks every tag as the engine does; python3-dbfread reads every record.
-void ExpectOtherReadersAgree(const std::string& base) {
+void ExpectOtherReadersAgree(const std::string& base, const std::string& what = {}) {
+    SCOPED_TRACE(what);
     CODE4* c = code4init();
     DATA4* d = d4open(c, base.c_str());
     ASSERT_NE(d, nullptr);
@@ -180,19 +194,22 @@ void ExpectOtherReadersAgree(const std::string& base) {
         for (int rc = d4top(d); rc == 0; rc = d4skip(d, 1)) walks.back().second.push_back(d4recNo(d));
     }
     code4initUndo(c);
-    if (Available("perl -MXBase::Index -e 1") && Available("command -v index_dump")) {
-        for (const auto& [tag, recs] : walks) {
-            int status = 0;
-            const std::string type = tag == "NAME_TAG" ? "char" : "num";
-            std::string out = RunCommand("index_dump -type=" + type + " " + base + ".cdx " + tag + " 2>&1", status);
-            ASSERT_EQ(status, 0) << out;
-            std::istringstream lines(out);
-            std::vector<long> dumped;
-            for (std::string line; std::getline(lines, line);) dumped.push_back(std::stol(line.substr(line.rfind(' ') + 1)));
-            EXPECT_EQ(dumped, recs) << tag;
-        }
+    if (Available("perl -MXBase::Index -e 1")) {
+        // Every tag in one run of Perl's XBase::Index (as index_dump walks one): "TAG record" lines.
+        std::string tags, script = "use XBase::Index; my ($f, @t) = @ARGV; for my $t (@t) { my $i = XBase::Index->new($f, tag => $t, "
+                                   "type => ($t eq q(NAME_TAG) ? q(C) : q(N))) or die XBase::Index->errstr; $i->prepare_select or die $i->errstr; "
+                                   "while (my @d = $i->fetch) { print \"$t $d[-1]\\n\" } die $i->errstr if $i->errstr }";
+        for (const auto& [tag, recs] : walks) tags += " " + tag;
+        int status = 0;
+        std::string out = RunCommand("perl -e '" + script + "' " + base + ".cdx" + tags + " 2>&1", status);
+        ASSERT_EQ(status, 0) << out;
+        std::map<std::string, std::vector<long>> dumped;
+        std::istringstream lines(out);
+        for (std::string line; std::getline(lines, line);)
+            dumped[line.substr(0, line.find(' '))].push_back(std::stol(line.substr(line.rfind(' ') + 1)));
+        for (const auto& [tag, recs] : walks) EXPECT_EQ(dumped[tag], recs) << tag;
     } else {
-        ADD_FAILURE() << "Perl XBase index_dump missing (scripts/bootstrap installs it)";
+        ADD_FAILURE() << "Perl XBase missing (scripts/bootstrap installs it)";
     }
     if (Available("/usr/bin/python3 -c 'import dbfread'")) {
         int status = 0;
@@ -215,6 +232,7 @@ TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
         {"edits that move keys", Op::Edit, false},
         {"deletes and recalls", Op::Delete, false},
         {"an append after a killed append", Op::Append, true},
+        {"batches of appends under the table lock", Op::Batch, false},
     };
     for (const auto& row : rows) {
         for (unsigned seed = 1; seed <= 20; ++seed) {
@@ -241,6 +259,10 @@ TEST_F(SharedWriters, KilledWritersLeaveASoundIndex) {
                 d4close(d);
             }
             Verify(what);
+            if (HasFatalFailure()) return;
+            // What the opener with write access left: no record past the count for readers
+            // that read to the end of the file, and every tag walked alike.
+            ExpectOtherReadersAgree(F("crash"), what);
             if (HasFatalFailure()) return;
         }
     }

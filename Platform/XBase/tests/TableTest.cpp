@@ -1,8 +1,13 @@
 #include "TestUtil.h"
 
+#include "Win/TempFolder.h"
+
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace xbtest;
@@ -288,8 +293,9 @@ TEST_F(EngineTest, TemporaryTablesLeaveNoFile) {
     TAG4INFO t[] = {{"TEMPID_TAG", "TEMPID", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
     auto count = [] {
         size_t n = 0;
-        for (auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
-            n += e.path().filename().string().rfind("xb", 0) == 0;
+        for (const auto& folder : {std::filesystem::temp_directory_path(), win::UserTempFolder()})
+            for (auto& e : std::filesystem::directory_iterator(folder))
+                n += e.path().filename().string().rfind("xb", 0) == 0;
         return n;
     };
     size_t before = count();
@@ -310,6 +316,55 @@ TEST_F(EngineTest, TemporaryTablesLeaveNoFile) {
     EXPECT_EQ(d4seekDouble(d, 5), 0);
     d4close(d);
     EXPECT_EQ(count(), before);
+}
+
+// Names planted in the shared temporary folder, where temporary tables were once made under
+// predictable names: a dangling link (which a plain create follows) and a file of someone
+// else's. Temporary tables live in our own 0700 folder under random names instead.
+TEST_F(EngineTest, TemporaryTablesIgnoreNamesPlantedInTheSharedFolder) {
+    namespace fs = std::filesystem;
+    const char* saved = std::getenv("TMPDIR");
+    const std::string savedTmp = saved ? saved : "";
+    const fs::path shared = dir.path() / "tmp";
+    fs::create_directories(shared);
+    ::setenv("TMPDIR", shared.c_str(), 1);
+    code4createTemp(c, 1);
+    const std::string stem = "xb" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(c) % 100000) + "_";
+    fs::create_symlink(dir.path() / "victim.dbf", shared / (stem + "1.dbf"));
+    std::ofstream(shared / (stem + "2.dbf")) << "planted";
+    std::ofstream(shared / (stem + "2.cdx")) << "planted";
+    FIELD4INFO f[] = {{"TEMPID", 'B', 8, 0, 0}, {"NOTE", 'M', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
+    TAG4INFO t[] = {{"TEMPID_TAG", "TEMPID", nullptr, 0, 0}, {nullptr, nullptr, nullptr, 0, 0}};
+    for (int n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        DATA4* d = d4create(c, nullptr, f, t);
+        ASSERT_NE(d, nullptr) << error4text(c, error4code(c));
+        for (int i = 1; i <= 20; ++i) {
+            d4appendStart(d, 0);
+            f4assignDouble(d4field(d, "TEMPID"), i * 10);
+            f4memoAssign(d4field(d, "NOTE"), "note");
+            ASSERT_EQ(d4append(d), 0);
+        }
+        d4tagSelect(d, d4tag(d, "TEMPID_TAG"));
+        EXPECT_EQ(d4seekDouble(d, 70), 0);
+        EXPECT_EQ(d4recNo(d), 7);
+        EXPECT_EQ(d4seekDouble(d, 75), r4after);
+        EXPECT_EQ(d4close(d), 0);
+    }
+    EXPECT_FALSE(fs::exists(dir.path() / "victim.dbf")) << "the planted link was followed";
+    std::ifstream planted(shared / (stem + "2.dbf"));
+    std::string text((std::istreambuf_iterator<char>(planted)), {});
+    EXPECT_EQ(text, "planted");
+    const fs::path ours = shared / ("lumvue-" + std::to_string(::getuid()));
+    struct stat st {};
+    ASSERT_EQ(::lstat(ours.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::is_empty(ours));
+    // A folder of our name that others can enter is not used: the creation is refused.
+    fs::permissions(ours, fs::perms::all);
+    EXPECT_EQ(d4create(c, nullptr, f, t), nullptr);
+    EXPECT_LT(error4code(c), 0);
+    if (saved) ::setenv("TMPDIR", savedTmp.c_str(), 1); else ::unsetenv("TMPDIR");
 }
 
 TEST_F(EngineTest, NamesResolveWithoutCaseAndAnyExtensionOpens) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "Win/TempFolder.h"
 #include "Win/TextCodec.h"
 
 namespace startup {
@@ -25,18 +26,7 @@ bool RaiseDescriptorLimit() {
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
-fs::path UserTempFolder() {
-    std::error_code ec;
-    const fs::path folder = fs::temp_directory_path(ec) / ("lumvue-" + std::to_string(::getuid()));
-    if (ec) return {};
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
-    // In a shared /tmp the name may have been taken by someone else, or be a link.
-    struct stat st {};
-    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 0077) != 0)
-        return {};
-    return folder;
-}
+fs::path UserTempFolder() { return win::UserTempFolder(); }
 
 bool BeginRun(const fs::path& folder) {
     const fs::path marker = folder / "LumvuePro3.unclean";

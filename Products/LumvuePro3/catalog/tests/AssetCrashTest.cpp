@@ -143,8 +143,27 @@ TEST_P(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
         }
         int orphans = -1;
         ASSERT_EQ(assets->CheckCrossTableRules(0, &orphans), CDBS_SUCCESS);
+        CDBFieldSetFieldRec make, keywords;
+        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(54, make), CDBS_SUCCESS);
+        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords),
+                  CDBS_SUCCESS);
+        auto expectWhole = [&](const CDBAssetRec& a) {
+            EXPECT_EQ(assets->HasSubTableRecord(a.AssetID, make.FieldSetTableID), 1) << a.AssetID;
+            bool has = false;
+            ASSERT_EQ(m->GetLookupValueItemTable()->HasValue(a.AssetID, keywords.ID, &has), CDBS_SUCCESS);
+            EXPECT_TRUE(has) << a.AssetID;
+        };
+        const std::wstring prefix = L"s" + std::to_wstring(seed) + L"-";
         if (!batch) {
             EXPECT_EQ(orphans, 0);
+            // An add or delete the kill cut short was undone or finished at the reopen: every
+            // asset is whole or absent, and no intent is left.
+            CollectionClass<CDBAssetRec> live;
+            ASSERT_EQ(assets->GetAssetsInFolder(folderId, 0, live), CDBS_SUCCESS);
+            for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext())
+                if (a->Name.rfind(prefix, 0) == 0) expectWhole(*a);
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                EXPECT_EQ(entry.path().filename().string().rfind(".asset-intent-", 0), std::string::npos) << entry.path();
             continue;
         }
         ASSERT_EQ(assets->CheckCrossTableRules(1, &orphans), CDBS_SUCCESS);
@@ -155,20 +174,10 @@ TEST_P(AssetCrashTest, KilledIngestLeavesNoRowWithoutItsAsset) {
         int flushed = 0;
         std::ifstream((folder / "flushed").string()) >> flushed;
         std::filesystem::remove(folder / "flushed");
-        CDBFieldSetFieldRec make, keywords;
-        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(54, make), CDBS_SUCCESS);
-        ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywords),
-                  CDBS_SUCCESS);
         CollectionClass<CDBAssetRec> live;
         ASSERT_EQ(assets->GetAssetsInFolder(folderId, 0, live), CDBS_SUCCESS);
-        const std::wstring prefix = L"s" + std::to_wstring(seed) + L"-";
-        for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext()) {
-            if (a->Name.rfind(prefix, 0) != 0 || std::stoi(a->Name.substr(prefix.size())) >= flushed) continue;
-            EXPECT_EQ(assets->HasSubTableRecord(a->AssetID, make.FieldSetTableID), 1) << a->AssetID;
-            bool has = false;
-            ASSERT_EQ(m->GetLookupValueItemTable()->HasValue(a->AssetID, keywords.ID, &has), CDBS_SUCCESS);
-            EXPECT_TRUE(has) << a->AssetID;
-        }
+        for (CDBAssetRec* a = live.GetFirst(); a; a = live.GetNext())
+            if (a->Name.rfind(prefix, 0) == 0 && std::stoi(a->Name.substr(prefix.size())) < flushed) expectWhole(*a);
     }
 }
 

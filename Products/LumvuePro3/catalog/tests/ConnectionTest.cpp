@@ -204,11 +204,15 @@ TEST_F(ConnectionTest, ExclusiveModeKeepsOtherProgramsOut) {
     MakeCatalog();
     CDBConnection c;
     ASSERT_EQ(c.Connect(Folder(), CDBConnectionCore::kExclusive), CDBS_SUCCESS);
-    EXPECT_EQ(InChild([&] {
-                  CDBConnection other;
-                  return other.Connect(Folder(), CDBConnectionCore::kShared) - 1000;
-              }),
-              CDBS_CATALOG_INACCESSIBLE - 1000);
+    // Every other opener gets the same answer, a reader too.
+    for (int mode : {CDBConnectionCore::kShared, CDBConnectionCore::kReadOnly, CDBConnectionCore::kExclusive}) {
+        SCOPED_TRACE(mode);
+        EXPECT_EQ(InChild([&] {
+                      CDBConnection other;
+                      return other.Connect(Folder(), mode) - 1000;
+                  }),
+                  CDBS_CATALOG_INACCESSIBLE - 1000);
+    }
     c.Disconnect();
     EXPECT_EQ(InChild([&] {
                   CDBConnection other;
@@ -360,6 +364,48 @@ TEST_F(ConnectionTest, LostTablesAreRecreatedWithTheirFilesKept) {
             EXPECT_GT(kept, 0) << name;
             EXPECT_NE(Log().find("Error Severity: Warning\n\tDescription: " + name + " Table"), std::string::npos);
         }
+    }
+}
+
+// A join table damaged beyond the repair stays closed with its files untouched, the damage
+// logged and posted, and the rest of the catalog opens; a damaged main table keeps it closed.
+TEST_F(ConnectionTest, ADamagedJoinTableLeavesTheRestOfTheCatalogOpen) {
+    const struct Case {
+        const char* file;
+        int expected;
+        std::vector<CDBTableManager::Table> damaged;
+    } cases[] = {
+        {"JoinCategoryAsset.dbf", CDBS_SUCCESS, {CDBTableManager::kJoinCategoryAsset}},
+        {"JoinAssetFTSWordTable.dbf", CDBS_SUCCESS, {CDBTableManager::kJoinAssetFTSSearchWord}},
+        {"FileType.dbf", CDBS_TABLE_DAMAGED, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.file);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        MakeCatalog();
+        NotifiedTables();
+        // A header length that no field list gives: beyond the header repair.
+        {
+            std::fstream f(folder / k.file, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(8);
+            f.put(char(0xFF)).put(char(0x7F));
+        }
+        const std::string damaged = Files(folder)[k.file];
+        ASSERT_FALSE(damaged.empty());
+        CDBConnection c;
+        ASSERT_EQ(c.Connect(Folder(), 0), k.expected);
+        EXPECT_EQ(Files(folder)[k.file], damaged);
+        if (k.expected != CDBS_SUCCESS) continue;
+        CDBTableManager* m = c.GetCore().GetTableManager();
+        EXPECT_EQ(m->GetDamagedTables(), k.damaged);
+        const std::string stem = fs::path(k.file).stem().string();
+        EXPECT_EQ(NotifiedTables(), std::vector<std::wstring>{std::wstring(stem.begin(), stem.end())});
+        EXPECT_NE(Log().find("Error Type: 1054; Error Severity: Warning"), std::string::npos);
+        EXPECT_FALSE(m->GetTable(k.damaged[0])->IsOpen());
+        CollectionClass<CDBFileTypeRec> types;
+        EXPECT_EQ(m->GetFileTypeTable()->GetRecordList(nullptr, types), CDBS_SUCCESS);
+        EXPECT_EQ(types.GetCount(), 2);
     }
 }
 

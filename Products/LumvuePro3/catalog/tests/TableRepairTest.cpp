@@ -129,6 +129,34 @@ TEST_F(TableRepairTest, APartialLastRecordIsCutAndUncounted) {
     EXPECT_FALSE(found);  // the index no longer names the cut record
 }
 
+// Records lost from the end of the file: the repair lowers the count, and the index keeps
+// no entry of the records that are gone.
+TEST_F(TableRepairTest, ACountTheRepairLowersLeavesNoEntryBeyondIt) {
+    MakeTable();
+    const int kept = kRecords - 3;
+    WriteFile(File("Sample.dbf"), original.substr(0, headerLen + kept * recordLen));
+
+    CTestTable table(core.get());
+    ASSERT_EQ(table.Open(0), CDBS_SUCCESS) << win::WideToUtf8(core->GetLastEngineErrorText());
+    EXPECT_EQ(d4recCount(table.GetData()), kept);
+    {
+        // Checked as another program's reader sees the files, which drops nothing itself.
+        CODE4* reader = code4init();
+        code4readOnly(reader, 1);
+        DATA4* d = d4open(reader, File("Sample.dbf").c_str());
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(i4check(d4index(d, nullptr)), 0) << error4text(reader, error4code(reader));
+        code4initUndo(reader);
+    }
+    bool found = true;
+    EXPECT_EQ(table.SeekByID(kRecords - 1, &found, 1), CDBS_SUCCESS);
+    EXPECT_FALSE(found);
+    int walked = 0;
+    d4tagSelect(table.GetData(), table.GetTag("ID_TAG"));
+    for (int r = d4top(table.GetData()); r == 0; r = d4skip(table.GetData(), 1)) ++walked;
+    EXPECT_EQ(walked, kept);
+}
+
 TEST_F(TableRepairTest, AHeaderThatDisagreesWithItsDescriptorsIsNotTrusted) {
     const struct {
         const char* name;
@@ -185,6 +213,77 @@ TEST_F(TableRepairTest, DamagedOrMissingIndexesAreRebuilt) {
         int files = 0;
         for (auto& e : fs::directory_iterator(folder)) files += e.is_regular_file();
         EXPECT_EQ(files, 3);
+        table.Close();
+        core.reset();
+        fs::remove_all(folder);
+    }
+}
+
+// A damaged memo header has its own repair: the block size as the header or the table's
+// definition gives it, the free pointer past every block, the files copied aside first. The
+// memos the file holds stay readable; a reader gets the memo file's own answer.
+TEST_F(TableRepairTest, DamagedMemoHeadersAreRepaired) {
+    auto zero = [](size_t from, size_t count) {
+        return [=](std::string& fpt) { std::fill_n(fpt.begin() + long(from), count, '\0'); };
+    };
+    const struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        int mode;
+        int expected;
+        bool memosKept;
+    } cases[] = {
+        {"free pointer zero", zero(0, 4), CDBConnectionCore::kShared, CDBS_SUCCESS, true},
+        {"block size zero", zero(6, 2), CDBConnectionCore::kShared, CDBS_SUCCESS, true},
+        {"free pointer far past the end", [](std::string& fpt) { fpt[0] = char(0x7F); }, CDBConnectionCore::kShared, CDBS_SUCCESS, true},
+        {"header cut short", [](std::string& fpt) { fpt.resize(5); }, CDBConnectionCore::kShared, CDBS_SUCCESS, false},
+        {"read-only: block size zero", zero(6, 2), CDBConnectionCore::kReadOnly, CDBS_MEMO_FILE_DAMAGED, false},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        MakeTable(k.mode);
+        std::string fpt = ReadFile(File("Sample.fpt"));
+        const std::string intact = fpt;
+        k.damage(fpt);
+        WriteFile(File("Sample.fpt"), fpt);
+
+        CTestTable table(core.get());
+        ASSERT_EQ(table.Open(0), k.expected) << win::WideToUtf8(core->GetLastEngineErrorText());
+        if (k.expected == CDBS_SUCCESS) {
+            const std::string repaired = ReadFile(File("Sample.fpt"));
+            if (k.memosKept) {
+                EXPECT_EQ(repaired, intact) << "the header as the table wrote it";
+                bool found = false;
+                ASSERT_EQ(table.SeekByID(90, &found, 1), CDBS_SUCCESS);
+                ASSERT_TRUE(found);
+                std::wstring memo;
+                table.GetMemoString("NOTE", memo);
+                EXPECT_EQ(memo, L"memo 90");
+            }
+            auto copies = DamagedCopies();
+            ASSERT_EQ(copies.size(), 3u);
+            EXPECT_EQ(ReadFile(copies[2]), fpt);
+            // New memos go past the old ones.
+            bool found = false;
+            ASSERT_EQ(table.SeekByID(1, &found, 1), CDBS_SUCCESS);
+            DATA4* data = table.GetData();
+            ASSERT_EQ(d4lock(data, d4recNo(data)), 0);
+            ASSERT_EQ(table.SetMemoString("NOTE", L"written after the repair"), CDBS_SUCCESS) << win::WideToUtf8(core->GetLastEngineErrorText());
+            ASSERT_EQ(d4write(data, -1), 0);
+            ASSERT_EQ(d4unlock(data), 0);
+            ASSERT_EQ(table.SeekByID(1, &found, 1), CDBS_SUCCESS);
+            std::wstring memo;
+            table.GetMemoString("NOTE", memo);
+            EXPECT_EQ(memo, L"written after the repair");
+            if (k.memosKept) {
+                ASSERT_EQ(table.SeekByID(90, &found, 1), CDBS_SUCCESS);
+                table.GetMemoString("NOTE", memo);
+                EXPECT_EQ(memo, L"memo 90");
+            }
+        } else {
+            EXPECT_EQ(ReadFile(File("Sample.fpt")), fpt);
+            EXPECT_TRUE(DamagedCopies().empty());
+        }
         table.Close();
         core.reset();
         fs::remove_all(folder);

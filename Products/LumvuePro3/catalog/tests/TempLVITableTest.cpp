@@ -3,6 +3,7 @@
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/tables/DBTempLVITable.h"
 #include "SmallTablesTestUtil.h"
+#include "Win/TempFolder.h"
 
 namespace {
 
@@ -85,7 +86,11 @@ TEST_F(TempLVITableTest, PairsStayUniqueAndModesDecide) {
     EXPECT_FALSE(map.AllMatched());
 
     map.RemoveAll();
-    EXPECT_TRUE(fs::is_empty(tmp));
+    // The temporary tables lived in our own folder below it, and left it empty.
+    const fs::path ours = win::UserTempFolder();
+    EXPECT_EQ(ours.parent_path(), tmp);
+    for (const auto& entry : fs::directory_iterator(tmp)) EXPECT_EQ(entry.path(), ours);
+    EXPECT_TRUE(fs::is_empty(ours));
 }
 
 }  // namespace

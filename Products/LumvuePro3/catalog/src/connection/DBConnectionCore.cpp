@@ -28,6 +28,7 @@
 #include "Catalog/connection/DBSyncDeviceInterface.h"
 #include "Catalog/connection/DBThumbnailInterface.h"
 #include "Catalog/connection/DBTableManager.h"
+#include "Catalog/tables/DBAssetTable.h"
 #include "Catalog/tables/DBConfigTable.h"
 #include "Foundation/ElevatedCopy.h"
 #include "Foundation/FilesAndFolders.h"
@@ -311,6 +312,12 @@ int CDBConnectionCore::EnterWriter() {
             WriteErrorLog(CDBS_TABLE_DAMAGED, kWarning,
                           (L"The catalog " + m_folder + L" was not closed cleanly; its tables are checked.").c_str());
             int checked = m_manager->CheckAllTables();
+            // Then the adds and deletes the dead writer left halfway across the tables.
+            if (checked == CDBS_SUCCESS)
+                if (CDBAssetTable* assets = m_manager->GetAssetTable(); assets && assets->IsOpen()) {
+                    checked = assets->SettleIntents();
+                    if (checked == CDBS_SUCCESS) checked = m_manager->FlushAll();
+                }
             if (checked != CDBS_SUCCESS) {
                 ::close(fd);
                 return checked;

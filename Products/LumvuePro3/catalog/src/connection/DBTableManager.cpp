@@ -302,12 +302,43 @@ int CDBTableManager::AddDefaultTypes() {
     return GetFileTypeTable()->AddRecord(second);
 }
 
+namespace {
+
+// Tables that only join others: without one, the catalog lacks those links but is whole.
+bool IsJoinTable(CDBTableManager::Table kind) {
+    using T = CDBTableManager;
+    switch (kind) {
+    case T::kJoinCategoryAsset: case T::kJoinSyncDeviceAsset: case T::kJoinAssetTypeFileType:
+    case T::kJoinFieldDefn: case T::kJoinFieldSetFileType: case T::kJoinBackupAsset:
+    case T::kJoinAssetFTSSearchWord:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 int CDBTableManager::OpenInOrder(std::initializer_list<Table> order, int rebuild) {
     int result = CDBS_SUCCESS;
     for (Table kind : order) {
         CDBTableBase* table = GetTable(kind);
         if (!table) continue;
         result = table->Open(rebuild);
+        if ((result == CDBS_TABLE_DAMAGED || result == CDBS_MEMO_FILE_DAMAGED) && IsJoinTable(kind)) {
+            // Left closed (its operations answer 1046) rather than keeping the catalog closed.
+            m_damagedTables.push_back(kind);
+            const std::string file = table->BuildTablePath(TableName(kind), "dbf");
+            const std::wstring text = L"Table " + win::Utf8ToWide(file) +
+                                      L" is damaged beyond repair; it stays closed, its files untouched, and the rest "
+                                      L"of the catalog is open without it.";
+            CDBConnectionCore::WriteErrorLog(result, CDBConnectionCore::kWarning, text.c_str());
+            auto notif = std::make_unique<CDBMaintenanceNotif>(win::Utf8ToWide(TableName(kind)));
+            notif->Value1 = result;
+            PendingNotifications().Post(std::move(notif));
+            result = CDBS_SUCCESS;
+            continue;
+        }
         if (result != CDBS_SUCCESS) return result;
     }
     return result;
@@ -365,6 +396,7 @@ int CDBTableManager::OpenOrRecreate(Table kind, int rebuild, bool damagedToo, co
 }
 
 int CDBTableManager::OpenAllTables(int rebuild) {
+    m_damagedTables.clear();
     int result = OpenInOrder({kConfig, kCategory, kCategoryRoot, kFolder, kFolderRoot}, rebuild);
     if (result != CDBS_SUCCESS) return result;
 

@@ -30,6 +30,14 @@
 #include "Win/TextCodec.h"
 #include "XBase/XBase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 namespace {
 
 using Rec = CDBAssetRec;
@@ -441,6 +449,85 @@ int CDBAssetTable::AddFullTextWords(const CDBAssetRec& rec, const std::vector<in
     return CDBS_SUCCESS;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kIntentPrefix = ".asset-intent-";
+
+std::string IntentFolder(DATA4* data) { return fs::path(d4fileName(data)).parent_path().string(); }
+
+// One add's or delete's intent, in a file of its own beside the tables while it runs. Not
+// synced: a killed process leaves its writes to the system, and the tables themselves are
+// made durable at flushes, not per asset.
+class IntentFile {
+public:
+    IntentFile(const std::string& folder, const std::string& text) {
+        static std::atomic<unsigned> sequence{0};
+        path_ = folder + "/" + kIntentPrefix + std::to_string(::getpid()) + "-" + std::to_string(++sequence);
+        const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        ok_ = fd >= 0 && ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+        if (fd >= 0) ::close(fd);
+        if (!ok_) ::unlink(path_.c_str());
+    }
+    ~IntentFile() {
+        if (ok_) ::unlink(path_.c_str());
+    }
+    IntentFile(const IntentFile&) = delete;
+    IntentFile& operator=(const IntentFile&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::string path_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+int CDBAssetTable::SettleIntents(int* settled) {
+    if (settled) *settled = 0;
+    if (!GetData()) return CDBS_TABLE_NOT_OPEN;
+    const fs::path folder = IntentFolder(GetData());
+    std::error_code ec;
+    std::vector<fs::path> intents;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        if (entry.path().filename().string().rfind(kIntentPrefix, 0) == 0) intents.push_back(entry.path());
+    for (const fs::path& path : intents) {
+        std::ifstream in(path);
+        std::string kind;
+        in >> kind;
+        int result = CDBS_SUCCESS;
+        if (kind == "D") {
+            // A delete goes on to its end.
+            int64_t id = 0;
+            in >> id;
+            if (id > 0 && recordops::GoToID(*this, id) == CDBS_SUCCESS) result = RemoveAsset(id);
+        } else if (kind == "A") {
+            // An add is undone: the asset of that folder and name, made at the intent's time.
+            int64_t folderId = 0;
+            std::string created, name;
+            in >> folderId >> created;
+            in.get();
+            std::getline(in, name);
+            int64_t id = 0;
+            if (FindAssetByName(folderId, win::Utf8ToWide(name).c_str(), &id) == CDBS_SUCCESS && id > 0 &&
+                recordops::GoToID(*this, id) == CDBS_SUCCESS) {
+                FIELD4* made = GetField("RECCREDATE");
+                if (made && created == f4dateTime(made)) result = RemoveAsset(id);
+            }
+        }
+        if (result == CDBS_NOT_FOUND) result = CDBS_SUCCESS;
+        if (result != CDBS_SUCCESS) return result;
+        fs::remove(path, ec);
+        if (settled) ++*settled;
+        std::wstring text = L"An unfinished ";
+        text += kind == "D" ? L"delete of an asset was finished" : L"add of an asset was undone";
+        text += L" after a crash (" + win::Utf8ToWide(path.filename().string()) + L").";
+        CDBConnectionCore::WriteErrorLog(CDBS_SUCCESS, CDBConnectionCore::kWarning, text.c_str());
+    }
+    return CDBS_SUCCESS;
+}
+
 int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     DATA4* data = GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
@@ -456,6 +543,13 @@ int CDBAssetTable::AddRecord(CDBAssetRec& rec) {
     created.SetToNow();
     uint32_t dateKinds = 0;
     CDBIDVector multiValueIDs;
+    std::string createdText;
+    {
+        FILETIME when = created.GetFileTime();
+        if (int r = FormatTimestamp(&when, createdText); r != CDBS_SUCCESS) return r;
+    }
+    IntentFile intent(IntentFolder(data), "A " + std::to_string(rec.FolderID) + " " + createdText + " " + win::WideToUtf8(rec.Name) + "\n");
+    if (!intent.ok()) return GetCore()->RecordSystemError();
     int result = recordops::AppendUnique(
         *this,
         [&] {
@@ -606,8 +700,12 @@ int CDBAssetTable::DeleteAsset(int64_t assetId, int notifyFlag) {
 
 int CDBAssetTable::RemoveAsset(int64_t assetId) {
     // Everything that names the asset goes first and the Asset record last, so that an
-    // interrupted delete leaves a live asset to delete again, never orphan rows.
+    // interrupted delete leaves a live asset to delete again, never orphan rows; the intent
+    // has the next open after a crash delete it again.
     int result = recordops::GoToID(*this, assetId);
+    if (result != CDBS_SUCCESS) return result;
+    IntentFile intent(IntentFolder(GetData()), "D " + std::to_string(assetId) + "\n");
+    if (!intent.ok()) return GetCore()->RecordSystemError();
     if (result == CDBS_SUCCESS) result = DeleteSubTableRecords(assetId);
     auto tolerate = [&](int r) { result = (r == CDBS_NOT_FOUND) ? int(CDBS_SUCCESS) : r; };
     if (result == CDBS_SUCCESS && m_schema.lookupValues) tolerate(m_schema.lookupValues->DeleteAssetValues(assetId));

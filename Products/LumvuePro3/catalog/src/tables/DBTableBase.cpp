@@ -245,7 +245,7 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
 
     const bool mayRepair = m_core->GetAccessMode() != CDBConnectionCore::kReadOnly;
     const int savedOff = code4offError(c, 1);
-    bool headerTried = false, indexTried = false;
+    bool headerTried = false, indexTried = false, memoTried = false;
     int result = CDBS_SUCCESS;
     for (int err = tryOpen();;) {
         if (err == 0) break;
@@ -254,6 +254,16 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
             int repair = FixDBFHeader(path.c_str());
             err = tryOpen();
             if (err == 0 && repair != CDBS_SUCCESS) Close();
+            // A count the repair lowered leaves keys of records that are gone: the check drops
+            // them (as an append would) and proves the tags whole, else the index is rebuilt.
+            if (err == 0 && repair == CDBS_SUCCESS) {
+                if (INDEX4* index = d4index(m_data, nullptr); index && i4check(index) < 0) {
+                    Close();
+                    err = e4index;
+                    continue;
+                }
+                error4set(c, 0);
+            }
             // A header the repair judged beyond it answers with the repair's verdict.
             if (repair != CDBS_SUCCESS && (err == 0 || err == e4data)) {
                 if (err) error4set(c, 0);
@@ -283,6 +293,29 @@ int CDBTableBase::OpenByName(const char* name, int /*flag*/) {
             }
             err = tryOpen();
             continue;
+        }
+        // A damaged memo file has its own repair, and its own answer when beyond it.
+        if (err == e4memo) {
+            if (!mayRepair || memoTried) {
+                error4set(c, 0);
+                result = CDBS_MEMO_FILE_DAMAGED;
+                break;
+            }
+            memoTried = true;
+            if (int repair = FixFPTHeader(path.c_str()); repair != CDBS_SUCCESS) {
+                error4set(c, 0);
+                result = repair;
+                break;
+            }
+            err = tryOpen();
+            continue;
+        }
+        // A file that is there but cannot be opened (held by a program that denies sharing) is
+        // inaccessible, whether or not this open may repair.
+        if (!mayRepair && err == r4noOpen) {
+            error4set(c, 0);
+            result = CDBS_TABLE_FILE_INACCESSIBLE;
+            break;
         }
         result = m_core->TranslateEngineError(err);
         break;

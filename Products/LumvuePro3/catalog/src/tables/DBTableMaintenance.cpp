@@ -30,6 +30,7 @@ namespace {
 constexpr const wchar_t* kFixHeader = L"CDBTableBase::FixDBFHeader";
 constexpr const wchar_t* kFixIndex = L"CDBTableBase::FixDBFIndex";
 constexpr const wchar_t* kFixAccess = L"CDBTableBase::FixDBFIsFileAccessible";
+constexpr const wchar_t* kFixMemo = L"CDBTableBase::FixFPTHeader";
 
 std::wstring Widen(const std::string& text) { return win::Utf8ToWide(text); }
 
@@ -206,6 +207,50 @@ int CDBTableBase::FixDBFHeader(const char* dataFilePath) {
         if (result == CDBS_SUCCESS && partial)
             result = MapCodeBaseResult(file4lenSet(file, headerLen + whole * recordLen));
         return closeWith(result);
+    });
+}
+
+int CDBTableBase::FixFPTHeader(const char* dataFilePath) {
+    if (!dataFilePath) return CDBS_INVALID_ARGUMENT;
+    return WithHold(dataFilePath, [&]() -> int {
+        const std::string memoPath = Sibling(dataFilePath, ".fpt");
+        TraceRepair(kFixMemo, L"Fixing memo header for File " + Widen(memoPath));
+        const int fd = ::open(memoPath.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return errno == ENOENT ? CDBS_MEMO_FILE_DAMAGED : CDBS_TABLE_FILE_INACCESSIBLE;
+        struct Closer {
+            int fd;
+            ~Closer() { ::close(fd); }
+        } closer{fd};
+        const off_t length = ::lseek(fd, 0, SEEK_END);
+        if (length < 0) return m_core->RecordSystemError();
+        // The block size as the header gives it, else as the table is made.
+        uint8_t head[8] = {};
+        uint32_t blockSize = 0;
+        if (length >= 8 && ::pread(fd, head, 8, 0) == 8) blockSize = uint32_t(head[6]) << 8 | head[7];
+        if (blockSize == 0) {
+            std::unique_ptr<TAG4INFOS, void (*)(TAG4INFOS*)> tags(tag4infoCreate(GetCodeBase()), tag4infoFree);
+            std::string keyField;
+            int flags = 0;
+            const std::string alias = fs::path(dataFilePath).stem().string();
+            if (GetIndexInfo(tags.get(), &keyField, &flags, alias.c_str()) != CDBS_SUCCESS) return CDBS_MEMO_FILE_DAMAGED;
+            blockSize = (flags & kSmallMemoBlocks) ? 64 : 512;
+        }
+        // The free pointer past every block the file holds: no memo is overwritten.
+        const uint64_t first = (512 + blockSize - 1) / blockSize;
+        const uint64_t next = std::max<uint64_t>(first, (uint64_t(length) + blockSize - 1) / blockSize);
+        if (next > 0xFFFFFFFFu) return CDBS_MEMO_FILE_DAMAGED;
+        TraceRepair(kFixMemo, L"Block size: " + std::to_wstring(blockSize) + L"; next free block: " + std::to_wstring(next));
+        if (int kept = KeepDamagedCopy(dataFilePath); kept != CDBS_SUCCESS) return kept;
+        std::vector<uint8_t> header(512, 0);
+        if (length > 0 && ::pread(fd, header.data(), size_t(std::min<off_t>(length, 512)), 0) < 0) return m_core->RecordSystemError();
+        win::Store32(header.data(), uint32_t(next), win::ByteOrder::Big);
+        header[4] = header[5] = 0;
+        header[6] = uint8_t(blockSize >> 8);
+        header[7] = uint8_t(blockSize);
+        // Only the header's own bytes change; a file shorter than the header is padded to it.
+        const size_t write = length < 512 ? 512 : 8;
+        if (::pwrite(fd, header.data(), write, 0) != ssize_t(write) || ::fdatasync(fd) != 0) return m_core->RecordSystemError();
+        return CDBS_SUCCESS;
     });
 }
 

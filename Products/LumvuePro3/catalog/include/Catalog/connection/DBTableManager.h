@@ -121,6 +121,10 @@ public:
     // Opens every table; lost thumbnail, DateInfo, Activity and JoinActivityAsset tables
     // are re-created empty, their old files kept aside.
     int OpenAllTables(int rebuild);
+    // The join tables the last OpenAllTables left closed because they are damaged beyond the
+    // automatic repair (1054, 1064): the rest of the catalog works, and the damage is logged
+    // and posted as a maintenance notification.
+    const std::vector<Table>& GetDamagedTables() const { return m_damagedTables; }
     // Closes every table of the context and forgets the thumbnail definitions; 1036
     // without an engine context.
     int CloseAll();
@@ -245,5 +249,6 @@ private:
     std::map<int64_t, std::unique_ptr<CDBThumbTable>> m_thumbTables;
     // Set while `CreateCatalog` opens the new tables: the thumbnail tables are made, not lost.
     bool m_creatingCatalog = false;
+    std::vector<Table> m_damagedTables;
     int OpenThumbTables(int rebuild);
 };

@@ -46,6 +46,7 @@ enum CDBStatus : int {
     CDBS_CATALOG_INACCESSIBLE = 1061,
     CDBS_NO_COUNTERPART = 1062,
     CDBS_DISC_CATALOG = 1063,
+    CDBS_MEMO_FILE_DAMAGED = 1064,       // a table's memo file is damaged beyond the automatic repair
 };
 
 // The names the records were first written with.

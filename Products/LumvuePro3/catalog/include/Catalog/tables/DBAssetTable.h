@@ -300,6 +300,12 @@ public:
     // with `remove` it deletes them, the assets by DeleteAsset. Each is logged.
     int CheckCrossTableRules(int remove, int* orphans);
 
+    // An add or a delete of an asset spans a dozen tables. Each writes its intent into a file
+    // beside them before the first table and removes it after the last; after a writer died
+    // (the connection's post-crash check) the intents it left are settled: an add undone, a
+    // delete finished, so that every asset is whole or absent. The count settled in `settled`.
+    int SettleIntents(int* settled = nullptr);
+
     // The words of a text for the full-text index: runs of letters and digits, each once.
     static std::vector<std::wstring> CreateFTSWordList(const std::wstring& text);
 

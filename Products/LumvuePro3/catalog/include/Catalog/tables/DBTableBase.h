@@ -167,6 +167,9 @@ public:
     // another program has the table open.
     int FixDBFHeader(const char* dataFilePath);
     int FixDBFIndex(const char* dataFilePath);
+    // The memo file's header (block size, free pointer) made to fit the file: 1064 when it
+    // cannot be, 1056 when the table is busy.
+    int FixFPTHeader(const char* dataFilePath);
     int FixDBFIsFileAccessible(const char* dataFilePath);
     int ReportImportProgress(CDBProgress* progress);
     // The walk every import runs: checks the source, reports this table, empties the id map and
