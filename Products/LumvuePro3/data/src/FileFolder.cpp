@@ -134,3 +134,56 @@ int CFileFolder::GetDriveType() {
     }
     return type;
 }
+
+CFileFolder::Rights CFileFolder::GetRights() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t ns = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    std::lock_guard lock(m_rightsLock);
+    if (m_rights.readAt == 0 || ns - m_rights.readAt > kRightsLifetimeNs) {
+        const std::string path = win::WideToUtf8(GetPath());
+        Rights rights;
+        rights.readAt = ns;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0) {
+            // Write access fails on a read-only mount (EROFS) and for an immutable folder too.
+            rights.changeable = faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+            rights.sticky = st.st_mode & S_ISVTX;
+            rights.owner = st.st_uid;
+            rights.device = st.st_dev;
+        }
+        m_rights = rights;
+    }
+    return m_rights;
+}
+
+void CFileFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
+    const Rights rights = GetRights();
+    const FindData& data = item.GetFindData();
+    const std::string path = win::WideToUtf8(item.GetPath());
+    // A mount point stays where it is (EBUSY).
+    bool change = rights.changeable && (data.device == 0 || data.device == rights.device);
+    if (change && rights.sticky) {
+        const uid_t user = geteuid();
+        struct stat st;
+        // Root passes the sticky rule as the owner does.
+        if (user != 0 && user != rights.owner)
+            change = lstat(path.c_str(), &st) == 0 && st.st_uid == user;
+    }
+    out.canDelete = out.canRename = out.canMove = change;
+    out.canCopy = faccessat(AT_FDCWD, path.c_str(), data.IsDirectory() ? R_OK | X_OK : R_OK, AT_EACCESS) == 0;
+    out.isFileSystem = true;
+}
+
+DirEntryRefCountPtr CFileFolder::ResolveFolderShortcut(CDirEntry& item, bool refresh) {
+    if (!item.IsShortcut()) return {};
+    DirEntryRefCountPtr target = item.ResolveShortcut(refresh);
+    // The target item is read without following links: a link to a link is no folder here.
+    if (target.IsNull() || target == &item || !target->IsFolder()) return {};
+    return target;
+}
+
+bool CFileFolder::IsBrowsableFolder(const std::wstring& path) {
+    struct stat st;
+    return lstat(win::WideToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
