@@ -684,6 +684,24 @@ bool CArchiveFolder::Exists(const std::wstring& path) const {
     return false;
 }
 
+bool CArchiveFolder::IsBrowsableFolder(const std::wstring& path) {
+    const std::shared_ptr<const Location> where = Where();
+    const std::string name = MemberName(*where, path);
+    const auto open = name.empty() ? nullptr : GetOpenArchive(false, false);
+    if (!open) return false;
+    // A folder member, or a folder that deeper members imply; a file member of the name is none.
+    bool implied = false;
+    for (const AMP_FileInfo& member : *open->GetMembers()) {
+        std::string other(member.name);
+        while (!other.empty() && (other.back() == '\\' || other.back() == '/')) other.pop_back();
+        if (other == name) return IsFolderMember(member);
+        if (other.size() > name.size() && other.compare(0, name.size(), name) == 0 &&
+            (other[name.size()] == '\\' || other[name.size()] == '/'))
+            implied = true;
+    }
+    return implied;
+}
+
 int32_t CArchiveFolder::ExtractMember(const AMP_FileInfo& member, const std::wstring& target, std::wstring& result,
                                       bool* existed) {
     if (existed) *existed = false;

@@ -80,8 +80,13 @@ void CDirEntry::GetCapabilities(bool& canDelete, bool& canRename, bool& canMove,
     canRename = answers.canRename;
     canMove = answers.canMove;
     canCopy = answers.canCopy;
-    // An archive's holder says whether it is of the file system; any other item is when it is
-    // entered as a folder, or lies in one that is.
+    // A folder on disk holds only items of the file system (a catalogued disc's folders lie
+    // below the offline-media root). Otherwise an archive's holder says whether it is of the
+    // file system; any other item is when it is entered as a folder, or lies in one that is.
+    if (answers.isFileSystem) {
+        isFileSystem = true;
+        return;
+    }
     const std::shared_ptr<CVirtualFolder> folder = GetFolder();
     const int32_t own = folder ? folder->GetKind() : FolderKindInvalid;
     if (own == FolderKindArchive || own == FolderKindPrivateArchive) isFileSystem = answers.isFileSystem;

@@ -1238,6 +1238,14 @@ TEST_F(Archives, MemberCapabilitiesMatchTheOperations) {
         EXPECT_EQ(answer, 1);
         fs::remove(out / "a.jpg");
     }
+    // Its folder members, and folders its deeper members imply, are entered as folders.
+    const fs::path zip = PyZip("folders.zip", {{"a.jpg", "a"}, {"album/x.jpg", "x"}, {"empty/", ""}});
+    const DirEntryRefCountPtr archive = manager_.GetDirEntry(W(zip));
+    EXPECT_TRUE(archive->IsChildFolder(W(zip / "album")));
+    EXPECT_TRUE(archive->IsChildFolder(W(zip / "empty")));
+    EXPECT_FALSE(archive->IsChildFolder(W(zip / "a.jpg")));
+    EXPECT_FALSE(archive->IsChildFolder(W(zip / "alb")));
+    EXPECT_FALSE(archive->ContainsItem(manager_.GetDirEntry(W(folder_))));
 }
 
 #endif  // LUMVUE_CODEC_PLUGINS

@@ -10,14 +10,20 @@
 
 inline constexpr uid_t kNobody = 65534;
 
-// The child's exit code; 10 when the rights could not be dropped, -1 when it did not exit.
+// The child's exit code; 10 when the rights could not be dropped, 11 when the check threw, -1
+// when it did not exit.
 inline int RunAsNobody(const std::function<int()>& check, const std::function<int()>& beforeDrop = {}) {
     const pid_t child = fork();
     if (child == 0) {
-        if (beforeDrop)
-            if (const int code = beforeDrop()) _exit(code);
-        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(10);
-        _exit(check());
+        // Nothing may leave the child but its exit code: the test runner must not go on in it.
+        try {
+            if (beforeDrop)
+                if (const int code = beforeDrop()) _exit(code);
+            if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(10);
+            _exit(check());
+        } catch (...) {
+            _exit(11);
+        }
     }
     int status = 0;
     waitpid(child, &status, 0);

@@ -204,6 +204,8 @@ public:
     void GetCapabilities(CDirEntry& item, ItemCapabilities& out) override;
     bool AllowsItemOperations() override { return true; }
     bool AllowsItemOperation(int32_t, int32_t) override { return true; }
+    // Whether a folder member, or a folder implied by deeper members, lies at `path`.
+    bool IsBrowsableFolder(const std::wstring& path) override;
     // Whether `other` lies in the archive that holds `path` (at a path-component boundary).
     bool ContainsPath(const std::wstring& path, const std::wstring& other) override;
 

@@ -246,6 +246,8 @@ private:
     std::shared_ptr<struct DirEntryValues> m_values;  // under the name lock; made on first store
     std::shared_ptr<CAsset> m_asset;  // under the name lock
     std::shared_ptr<CVirtualFolder> m_parentFolder;  // under the name lock
+    std::shared_ptr<CVirtualFolder> m_holder;        // the asset's folder, kept until the item moves
+    uint32_t m_moves = 0;                            // SetPath calls; both under the name lock
     // The folder-shortcut answer (0 unknown, 1 yes, -1 no) and target, the target under the
     // name lock.
     std::atomic<int8_t> m_isFolderShortcut{0};

@@ -18,8 +18,7 @@ public:
     // A preview listing stops after this many images.
     static constexpr int kPreviewCount = 4;
 
-    CFileFolder(CDataManager& manager, std::wstring path, bool isVolumeRoot = false)
-        : CVirtualFolder(manager, FolderKindFile, std::move(path), isVolumeRoot) {}
+    CFileFolder(CDataManager& manager, std::wstring path, bool isVolumeRoot = false);
 
     // Adds the folder's entries to `table` ("." and ".." left out; dot files only when
     // `showHidden`). Symbolic links are listed as links, never followed. A preview takes
@@ -87,4 +86,6 @@ private:
     std::atomic<int> m_driveType{0};
     std::mutex m_rightsLock;
     Rights m_rights;
+    const std::string m_childPrefix;  // the folder's path in UTF-8 with "/"
+    const uint64_t m_serial;          // of this folder object, unique in the process
 };
