@@ -1,6 +1,7 @@
 // Listing a folder of 10,000 files into file items beside a bare readdir + statx loop, and a
 // browse of it from the request to the finished message; handle copies from several threads;
-// cached path look-ups beside one statx per path.
+// cached path look-ups beside one statx per path; the capabilities of the folder's items beside
+// one faccessat per item.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -177,5 +178,39 @@ void BM_StatxPerPath(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StatxPerPath);
+
+// What the file list asks of each item of the folder when it shows it: the five capability
+// answers of its 10,000 listed items, their assets made.
+void BM_GetCapabilities(benchmark::State& state) {
+    CDataManager manager;
+    CDirRefTable items;
+    CFileFolder(manager, win::Utf8ToWide(Folder().string())).EnumerateItems(items, false);
+    bool answers[5];
+    for (int i = 0; i < items.GetCount(); ++i)
+        items.GetAt(i)->GetCapabilities(answers[0], answers[1], answers[2], answers[3], answers[4]);
+    for (auto _ : state) {
+        int allowed = 0;
+        for (int i = 0; i < items.GetCount(); ++i) {
+            items.GetAt(i)->GetCapabilities(answers[0], answers[1], answers[2], answers[3], answers[4]);
+            allowed += answers[3];
+        }
+        benchmark::DoNotOptimize(allowed);
+    }
+    state.SetItemsProcessed(state.iterations() * items.GetCount());
+}
+BENCHMARK(BM_GetCapabilities)->Unit(benchmark::kMillisecond);
+
+// The peer: one faccessat per item of the same folder, by its full path.
+void BM_FaccessatPerItem(benchmark::State& state) {
+    std::vector<std::string> paths;
+    for (const auto& entry : fs::directory_iterator(Folder())) paths.push_back(entry.path().string());
+    for (auto _ : state) {
+        int allowed = 0;
+        for (const std::string& path : paths) allowed += faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0;
+        benchmark::DoNotOptimize(allowed);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(paths.size()));
+}
+BENCHMARK(BM_FaccessatPerItem)->Unit(benchmark::kMillisecond);
 
 }  // namespace

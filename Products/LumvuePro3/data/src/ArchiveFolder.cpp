@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Data/MetadataUtility.h"
+#include "Data/RootCaches.h"
 #include "Foundation/FilesAndFolders.h"
 #include "ImageDocument/Image.h"
 #include "PlugIns/PlugInKinds.h"
@@ -682,6 +684,24 @@ bool CArchiveFolder::Exists(const std::wstring& path) const {
     return false;
 }
 
+bool CArchiveFolder::IsBrowsableFolder(const std::wstring& path) {
+    const std::shared_ptr<const Location> where = Where();
+    const std::string name = MemberName(*where, path);
+    const auto open = name.empty() ? nullptr : GetOpenArchive(false, false);
+    if (!open) return false;
+    // A folder member, or a folder that deeper members imply; a file member of the name is none.
+    bool implied = false;
+    for (const AMP_FileInfo& member : *open->GetMembers()) {
+        std::string other(member.name);
+        while (!other.empty() && (other.back() == '\\' || other.back() == '/')) other.pop_back();
+        if (other == name) return IsFolderMember(member);
+        if (other.size() > name.size() && other.compare(0, name.size(), name) == 0 &&
+            (other[name.size()] == '\\' || other[name.size()] == '/'))
+            implied = true;
+    }
+    return implied;
+}
+
 int32_t CArchiveFolder::ExtractMember(const AMP_FileInfo& member, const std::wstring& target, std::wstring& result,
                                       bool* existed) {
     if (existed) *existed = false;
@@ -819,4 +839,21 @@ std::unique_ptr<ImageSource> CArchiveFolder::OpenMemberImage(const std::wstring&
         if (!allowPrompt && !Passwords().HasPassword(open->passwordIndex)) return nullptr;
     }
     return std::make_unique<ArchiveImageSource>(open, member);
+}
+
+void CArchiveFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
+    out = ItemCapabilities();
+    std::wstring archive, member;
+    if (!IsPathAtOrBelow(item.GetPath(), GetPath()) || !SplitArchivePath(item.GetPath(), archive, member) ||
+        member.empty())
+        return;
+    // A nested archive is changed through its container: the file on disk is the one written.
+    const std::string file = win::WideToUtf8(archive);
+    out.canDelete = out.canRename = out.canMove = faccessat(AT_FDCWD, file.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+    out.canCopy = faccessat(AT_FDCWD, file.c_str(), R_OK, AT_EACCESS) == 0;
+}
+
+bool CArchiveFolder::ContainsPath(const std::wstring& path, const std::wstring& other) {
+    std::wstring archive, member;
+    return SplitArchivePath(path, archive, member) && IsPathAtOrBelow(other, archive);
 }

@@ -56,10 +56,13 @@ CDirEntry::CDirEntry(std::wstring path, std::wstring name)
 
 void CDirEntry::SetPath(std::wstring path) {
     std::shared_ptr<CVirtualFolder> previous;  // the folder object of the old path
+    std::shared_ptr<CVirtualFolder> holder;    // and the one that held the item there
     {
         std::lock_guard lock(m_nameLock);
         m_path = path;
         m_data.name = m_path.substr(m_path.rfind(L'/') + 1);
+        ++m_moves;
+        holder = std::move(m_holder);
         // File-system and archive folder objects name their paths: the next use makes the
         // new path's. An archive's is told first, so that its open state and password follow.
         if (m_folder && (m_folder->GetKind() == FolderKindFile || m_folder->GetKind() == FolderKindArchive))
@@ -150,11 +153,12 @@ std::shared_ptr<CFileFolder> CDirEntry::EnsureFolder() {
 
 void CDirEntry::DetachFromDataManager() {
     m_owner.store(nullptr, std::memory_order_release);
-    std::shared_ptr<CVirtualFolder> gone;  // freed outside the name lock
+    std::shared_ptr<CVirtualFolder> gone, holder;  // freed outside the name lock
     std::shared_ptr<DirEntryValues> values;  // their fields belong to the manager's handler
     std::shared_ptr<CAsset> asset;             // it refers to the manager
     std::lock_guard lock(m_nameLock);
     gone = std::move(m_folder);
+    holder = std::move(m_holder);
     values = std::move(m_values);
     asset = std::move(m_asset);
 }
@@ -206,12 +210,19 @@ bool CDirEntry::IsExcluded() {
 }
 
 std::shared_ptr<CVirtualFolder> CDirEntry::GetParentFolder() {
+    uint32_t moves = 0;
     {
         std::lock_guard lock(m_nameLock);
         if (m_parentFolder) return m_parentFolder;
+        if (m_holder) return m_holder;
+        moves = m_moves;
     }
     const std::shared_ptr<CAsset> asset = GetAsset();
-    return asset ? asset->GetParentFolder() : nullptr;
+    std::shared_ptr<CVirtualFolder> holder = asset ? asset->GetParentFolder() : nullptr;
+    // Kept for the lists' many questions, unless the item moved meanwhile.
+    std::lock_guard lock(m_nameLock);
+    if (holder && moves == m_moves) m_holder = holder;
+    return holder;
 }
 
 void CDirEntry::SetParentFolder(std::shared_ptr<CVirtualFolder> folder) {

@@ -33,7 +33,14 @@ DirPtr OpenFolder(const std::wstring& path, int& error) {
 
 bool IsDots(const char* name) { return !std::strcmp(name, ".") || !std::strcmp(name, ".."); }
 
+std::atomic<uint64_t> g_nextFolderSerial{1};  // folder objects come and go; serials never repeat
+
 }  // namespace
+
+CFileFolder::CFileFolder(CDataManager& manager, std::wstring path, bool isVolumeRoot)
+    : CVirtualFolder(manager, FolderKindFile, std::move(path), isVolumeRoot),
+      m_childPrefix(win::WideToUtf8(GetPath()) + (GetPath() == L"/" ? "" : "/")),
+      m_serial(g_nextFolderSerial.fetch_add(1)) {}
 
 int CFileFolder::EnumerateItems(CDirRefTable& table, bool showHidden, bool preview,
                                 const std::atomic<bool>* cancel, int* error) const {
@@ -133,4 +140,84 @@ int CFileFolder::GetDriveType() {
         m_driveType.store(type, std::memory_order_release);
     }
     return type;
+}
+
+CFileFolder::Rights CFileFolder::GetRights() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    const int64_t ns = int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    std::lock_guard lock(m_rightsLock);
+    if (m_rights.readAt == 0 || ns - m_rights.readAt > kRightsLifetimeNs) {
+        const std::string path = win::WideToUtf8(GetPath());
+        Rights rights;
+        rights.readAt = ns;
+        struct stat st;
+        if (stat(path.c_str(), &st) == 0) {
+            // Write access fails on a read-only mount (EROFS) and for an immutable folder too.
+            rights.changeable = faccessat(AT_FDCWD, path.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
+            rights.sticky = st.st_mode & S_ISVTX;
+            rights.owner = st.st_uid;
+            rights.device = st.st_dev;
+        }
+        m_rights = rights;
+    }
+    return m_rights;
+}
+
+namespace {
+
+// The folder a thread last asked about, open for the names of its items: a list asks for
+// thousands of items of one folder in a row, and a name is found faster than a whole path. At
+// most one per thread; it follows the folder's rights, so it is opened again when they are read.
+struct ThreadFolder {
+    uint64_t serial = 0;
+    int64_t readAt = 0;
+    int fd = -1;
+    ~ThreadFolder() {
+        if (fd >= 0) close(fd);
+    }
+    int Open(uint64_t folder, int64_t rightsReadAt, const std::string& path) {
+        if (serial != folder || readAt != rightsReadAt) {
+            if (fd >= 0) close(fd);
+            fd = open(path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+            serial = folder;
+            readAt = rightsReadAt;
+        }
+        return fd;
+    }
+};
+
+}  // namespace
+
+void CFileFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
+    const Rights rights = GetRights();
+    const FindData& data = item.GetFindData();
+    thread_local ThreadFolder folder;
+    const int fd = folder.Open(m_serial, rights.readAt, m_childPrefix);
+    const std::string name = win::WideToUtf8(item.GetName());
+    // A mount point stays where it is (EBUSY).
+    bool change = rights.changeable && (data.device == 0 || data.device == rights.device);
+    if (change && rights.sticky) {
+        const uid_t user = geteuid();
+        struct stat st;
+        // Root passes the sticky rule as the owner does.
+        if (user != 0 && user != rights.owner)
+            change = fstatat(fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_uid == user;
+    }
+    out.canDelete = out.canRename = out.canMove = change;
+    out.canCopy = fd >= 0 && faccessat(fd, name.c_str(), data.IsDirectory() ? R_OK | X_OK : R_OK, AT_EACCESS) == 0;
+    out.isFileSystem = true;
+}
+
+DirEntryRefCountPtr CFileFolder::ResolveFolderShortcut(CDirEntry& item, bool refresh) {
+    if (!item.IsShortcut()) return {};
+    DirEntryRefCountPtr target = item.ResolveShortcut(refresh);
+    // The target item is read without following links: a link to a link is no folder here.
+    if (target.IsNull() || target == &item || !target->IsFolder()) return {};
+    return target;
+}
+
+bool CFileFolder::IsBrowsableFolder(const std::wstring& path) {
+    struct stat st;
+    return lstat(win::WideToUtf8(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }

@@ -1,6 +1,7 @@
 #include "Data/PrivateArchiveFolder.h"
 
 #include "Data/ArchiveFolder.h"
+#include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
 #include "Data/PrivateFolderRoot.h"
 #include "Win/TextCodec.h"
@@ -68,4 +69,9 @@ std::shared_ptr<CPrivateArchiveFolder> MakePrivateArchiveFolder(CDataManager& ma
     auto folder = std::make_shared<CPrivateArchiveFolder>(manager, path, std::move(root));
     folder->SetInnerFolder(inner ? std::move(inner) : std::make_shared<CArchiveFolder>(manager, path));
     return folder;
+}
+
+void CPrivateArchiveFolder::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
+    out = ItemCapabilities();
+    if (m_inner && m_root && m_root->IsInside(item.GetPath())) m_inner->GetCapabilities(item, out);
 }

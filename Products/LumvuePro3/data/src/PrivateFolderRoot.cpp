@@ -289,3 +289,9 @@ std::wstring CPrivateFolderRoot::GetSourcePath(const std::wstring& itemPath) {
     if (win::FoldCase(fs::path(archive).extension().wstring()) != win::FoldCase(L".zip")) return {};
     return m_store.GetSourcePath(archive, slash == std::wstring::npos ? L"" : rest.substr(slash + 1));
 }
+
+void CPrivateFolderRoot::GetCapabilities(CDirEntry& item, ItemCapabilities& out) {
+    out = ItemCapabilities();
+    if (!IsInside(item.GetPath())) return;
+    out.canDelete = out.canRename = out.canMove = out.canCopy = true;
+}

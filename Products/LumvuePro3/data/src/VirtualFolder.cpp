@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "Data/DataManager.h"
+#include "Data/DirEntry.h"
 #include "Data/FileFolder.h"
 #include "Data/FileOperation.h"
 #include "ImageDocument/Image.h"
@@ -38,6 +39,8 @@ std::wstring CVirtualFolder::GetBasePath() const {
 }
 
 int32_t CVirtualFolder::DoFileOperation(CFileOperationRequest*) { return kFileOpNoFolder; }
+
+DirEntryRefCountPtr CVirtualFolder::ResolveFolderShortcut(CDirEntry&, bool) { return {}; }
 
 std::unique_ptr<Image> CVirtualFolder::CreateImage(const std::wstring& path) {
     return std::make_unique<Image>(path.c_str());

@@ -31,6 +31,7 @@
 #include "Data/DirRefTable.h"
 #include "Data/FileOperation.h"
 #include "Data/FileOperationEngine.h"
+#include "Capabilities.h"
 #include "FakeCatalog.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -1194,6 +1195,57 @@ TEST_F(Archives, MembersHaveCatalogRecordsThatExtractionCarries) {
         EXPECT_FALSE(catalog.captions.count(W(folder_ / "out" / "day1" / "b.jpg")));
     }
     SetDataManagerHooks(DataManagerHooks{});
+}
+
+// A member's capability answers equal what the operation then does: renamed and deleted in its
+// archive, copied and moved out of it.
+TEST_F(Archives, MemberCapabilitiesMatchTheOperations) {
+    const fs::path out = folder_ / "out";
+    fs::create_directories(out);
+    for (const int32_t code : kCapabilityOperations) {
+        SCOPED_TRACE(OperationName(code));
+        const fs::path zip = PyZip(std::string(OperationName(code)) + ".zip", {{"a.jpg", "a"}, {"b.jpg", "b"}});
+        const DirEntryRefCountPtr archive = manager_.GetDirEntry(W(zip));
+        ASSERT_TRUE(archive);
+        EXPECT_TRUE(archive->IsArchiveFolder(false));
+        CDirRefTable members;
+        ASSERT_EQ(archive->EnumerateItems(members, false), 1);
+        DirEntryRefCountPtr member;
+        for (int i = 0; i < members.GetCount(); ++i)
+            if (members.GetAt(i)->GetName() == L"a.jpg") member = members.GetAt(i);
+        ASSERT_TRUE(member);
+        EXPECT_TRUE(archive->ContainsItem(member));
+        const int answer = CapabilityAnswer(*member.GetPointer(), code);
+
+        CFileOperationRequest request;
+        request.operation = code;
+        request.flags = kFileOpPermanent | kFileOpNoConfirmFiles | kFileOpNoConfirmFolders;
+        if (code == kFileOpRename) request.newName = L"renamed.jpg";
+        request.target = code == kFileOpMove || code == kFileOpCopy ? manager_.GetDirEntry(W(out)) : archive;
+        request.AddEntry(member);
+        member = {};
+        members.RemoveAll();
+        int32_t result = -99;
+        manager_.DoFileOperation(&request, nullptr, &result);
+        const std::vector<std::wstring> left = List(W(zip));
+        const bool memberThere = std::count(left.begin(), left.end(), L"a.jpg") == 1;
+        const bool copied = fs::exists(out / "a.jpg");
+        const bool did = result == 0 && (code == kFileOpRename ? !memberThere && std::count(left.begin(), left.end(), L"renamed.jpg")
+                                         : code == kFileOpDelete ? !memberThere
+                                         : code == kFileOpMove   ? !memberThere && copied
+                                                                 : memberThere && copied);
+        EXPECT_EQ(answer, int(did)) << result;
+        EXPECT_EQ(answer, 1);
+        fs::remove(out / "a.jpg");
+    }
+    // Its folder members, and folders its deeper members imply, are entered as folders.
+    const fs::path zip = PyZip("folders.zip", {{"a.jpg", "a"}, {"album/x.jpg", "x"}, {"empty/", ""}});
+    const DirEntryRefCountPtr archive = manager_.GetDirEntry(W(zip));
+    EXPECT_TRUE(archive->IsChildFolder(W(zip / "album")));
+    EXPECT_TRUE(archive->IsChildFolder(W(zip / "empty")));
+    EXPECT_FALSE(archive->IsChildFolder(W(zip / "a.jpg")));
+    EXPECT_FALSE(archive->IsChildFolder(W(zip / "alb")));
+    EXPECT_FALSE(archive->ContainsItem(manager_.GetDirEntry(W(folder_))));
 }
 
 #endif  // LUMVUE_CODEC_PLUGINS

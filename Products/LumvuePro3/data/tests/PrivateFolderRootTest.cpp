@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Capabilities.h"
 #include "CodecPlugIns.h"
 #include "SevenZip.h"
 #include "Data/ArchiveFolder.h"
@@ -400,5 +401,43 @@ TEST(PrivateFolderRoot, FoldersWithNothingBehindThemAnswerNo) {
 }
 
 }  // namespace
+
+// The items of the opened private folder are offered every request, and each then succeeds:
+// renamed and deleted in their archives, copied and moved out.
+TEST_F(PrivateFolderRequestsTest, CapabilitiesOfItsItemsMatchTheRequests) {
+    fs::create_directories(dir_ / "out");
+    for (const int32_t code : kCapabilityOperations) {
+        SCOPED_TRACE(OperationName(code));
+        const fs::path file = dir_ / "src" / (std::string(OperationName(code)) + ".jpg");
+        std::ofstream(file) << "p";
+        ASSERT_EQ(Run(kFileOpMove, {Disk(file)}, node_), 0);
+        DirEntryRefCountPtr item = Children(node_)[file.filename().wstring()];
+        ASSERT_TRUE(item);
+        const std::wstring path = item->GetPath();
+        const int answer = CapabilityAnswer(*item.GetPointer(), code);
+        const bool intoOut = code == kFileOpMove || code == kFileOpCopy;
+        const int32_t result = Run(code, {item}, intoOut ? Disk(dir_ / "out") : node_,
+                                   code == kFileOpRename ? L"renamed.jpg" : L"");
+        item = {};
+        const auto children = Children(node_);
+        const bool there = children.count(file.filename().wstring()) == 1;
+        const bool out = fs::exists(dir_ / "out" / file.filename());
+        const bool did = result == 0 && (code == kFileOpRename ? !there && children.count(L"renamed.jpg")
+                                         : code == kFileOpDelete ? !there
+                                         : code == kFileOpMove   ? !there && out
+                                                                 : there && out);
+        EXPECT_EQ(answer, int(did)) << result;
+        EXPECT_EQ(answer, 1);
+        if (code == kFileOpRename && children.count(L"renamed.jpg"))
+            Run(kFileOpDelete, {children.at(L"renamed.jpg")}, node_);
+    }
+    // Locked, the node takes nothing and names no opened folder.
+    ASSERT_TRUE(node_->GetPrivateArchiveEntry());
+    EXPECT_EQ(node_->GetPrivateArchiveEntry()->GetPath(), Opened().wstring());
+    EXPECT_TRUE(node_->CanAddItems());
+    root_->Lock();
+    EXPECT_FALSE(node_->CanAddItems());
+    EXPECT_TRUE(node_->GetPrivateArchiveEntry().IsNull());
+}
 
 #endif  // LUMVUE_CODEC_PLUGINS

@@ -184,3 +184,72 @@ TEST(CVirtualFolder, VolumeRootKeepsItsCatalogName) {
     CFileFolder below(manager, L"/usr");
     EXPECT_EQ(below.RenameInCatalog(L"/usr2"), 0);  // no record: the catalog refuses
 }
+
+// The item reads and writes its folder record's sort and custom-sort mark; a folder kept out of
+// the catalog has neither and writes nothing.
+TEST(CVirtualFolder, ItemsSortAndTypeFlagInTheFolderRecord) {
+    Tree tree;
+    FolderCatalog catalog;
+    RootManager manager(&catalog);
+    manager.known = true;
+    const DirEntryRefCountPtr item = manager.GetDirEntry(tree.Path("a"));
+    int32_t sort = 0;
+    bool descending = false;
+    EXPECT_FALSE(item->HasFolderTypeFlag(false));  // no record yet, none made by asking
+    EXPECT_EQ(catalog.folders.size(), 0u);
+    ASSERT_TRUE(item->SetFolderSort(12, true, false));
+    const int64_t id = item->GetFolder()->GetCatalogFolderID();
+    ASSERT_NE(catalog.ByID(id), nullptr);
+    EXPECT_EQ(catalog.ByID(id)->Sort, 12);
+    EXPECT_EQ(catalog.ByID(id)->SortReversed, 1);
+    EXPECT_TRUE(item->GetFolderSort(sort, descending, false));
+    EXPECT_EQ(sort, 12);
+    EXPECT_TRUE(descending);
+    ASSERT_TRUE(item->SetFolderSort(1, true, false));  // a stored 1 is no order
+    EXPECT_FALSE(item->GetFolderSort(sort, descending, false));
+    EXPECT_EQ(sort, -1);
+    EXPECT_FALSE(descending);
+    ASSERT_TRUE(item->SetFolderSort(-1, false, false));
+    EXPECT_EQ(catalog.ByID(id)->Sort, 0);
+
+    EXPECT_TRUE(item->SetFolderTypeFlag(true));
+    EXPECT_TRUE(item->HasFolderTypeFlag(false));
+    EXPECT_EQ(catalog.ByID(id)->FolderType & 1, 1);
+    EXPECT_TRUE(item->SetFolderTypeFlag(false));
+    EXPECT_FALSE(item->HasFolderTypeFlag(false));
+
+    ASSERT_EQ(item->GetFolder()->SetExcluded(true), 1);
+    const DirEntryRefCountPtr below = manager.GetDirEntry(tree.Path("a/b"));
+    const size_t records = catalog.folders.size();
+    EXPECT_FALSE(below->SetFolderSort(5, false, false));
+    EXPECT_FALSE(below->SetFolderTypeFlag(true));
+    EXPECT_FALSE(below->GetFolderSort(sort, descending, false));
+    EXPECT_EQ(catalog.folders.size(), records);
+}
+
+// A folder item that moves answers from its new place: its exclusion and catalog folder are those of
+// the folder it moved into, not the answers kept for its old path.
+TEST(CVirtualFolder, AMovedFolderForgetsItsKeptAnswers) {
+    Tree tree;
+    fs::create_directories(tree.root / "c");
+    FolderCatalog catalog;
+    RootManager manager(&catalog);
+    manager.known = true;
+    ASSERT_EQ(manager.GetDirEntry(tree.Path("a"))->GetFolder()->EnsureCatalogFolder(true, nullptr), 1);
+    ASSERT_EQ(manager.GetDirEntry(tree.Path("a"))->GetFolder()->SetExcluded(true), 1);
+    const DirEntryRefCountPtr moving = manager.GetDirEntry(tree.Path("a/b"));
+    EXPECT_TRUE(moving->GetFolder()->IsExcluded(false));
+    EXPECT_FALSE(moving->SetFolderSort(7, false, false));
+
+    // Moved on disk, and re-keyed as the data manager does after a rename or a drive change.
+    fs::rename(tree.root / "a" / "b", tree.root / "c" / "b");
+    ASSERT_EQ(manager.RenameCachedItems(tree.Path("a/b"), tree.Path("c/b"), false), 1);
+    ASSERT_EQ(moving->GetPath(), tree.Path("c/b"));
+    EXPECT_FALSE(moving->GetFolder()->IsExcluded(false));
+    EXPECT_EQ(moving->GetFolder()->GetPath(), tree.Path("c/b"));
+    ASSERT_TRUE(moving->SetFolderSort(7, false, false));
+    const CDBFolderRec* record = catalog.ByID(moving->GetFolder()->GetCatalogFolderID());
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Name, L"b");
+    EXPECT_EQ(catalog.ByID(record->ParentID)->Name, L"c");
+}

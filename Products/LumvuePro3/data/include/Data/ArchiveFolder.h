@@ -199,6 +199,15 @@ public:
     bool HasSubfolders() override;
     // Whether a member or a folder implied by members lies at `path`.
     bool Exists(const std::wstring& path) const override;
+    // A member of this folder is renamed, deleted and moved while the archive file on disk may
+    // be written, and copied while it may be read.
+    void GetCapabilities(CDirEntry& item, ItemCapabilities& out) override;
+    bool AllowsItemOperations() override { return true; }
+    bool AllowsItemOperation(int32_t, int32_t) override { return true; }
+    // Whether a folder member, or a folder implied by deeper members, lies at `path`.
+    bool IsBrowsableFolder(const std::wstring& path) override;
+    // Whether `other` lies in the archive that holds `path` (at a path-component boundary).
+    bool ContainsPath(const std::wstring& path, const std::wstring& other) override;
 
     // Extracts one member below `target` (the archive's extraction folder when empty).
     // The member's name is checked: one that would leave the target is refused (-3). A copy

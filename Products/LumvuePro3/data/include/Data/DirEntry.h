@@ -15,6 +15,7 @@
 
 class CAsset;
 class CDataManager;
+class CDirRefTable;
 class CFileFolder;
 class CVirtualFolder;
 class MetadataValue;
@@ -102,6 +103,78 @@ public:
     // Hands the request to this folder's object; a file has none and answers -5.
     virtual int32_t DoFileOperation(CFileOperationRequest* request);
 
+    // The kinds of the fixed items; every other item is ordinary (0). The shell's My Computer
+    // (2) and Network (3) have no item here.
+    enum ItemKind : int32_t {
+        kItemOrdinary = 0,
+        kItemDesktop = 1,  // the user's home folder
+        kItemTopRoot = 4,
+        kItemOfflineMediaRoot = 5,
+        kItemPrivateFolderRoot = 8,
+        kItemOnline = 13,  // the online root and every item below it
+    };
+    // From the folder object the fixed items carry and the path; makes no folder object.
+    int32_t GetItemKind() const;
+
+    // What may be done with the item where it lies, as the folder that holds it answers; false
+    // for the fixed items and for an item that no folder holds. Each answer holds exactly when
+    // the operation run in that folder would do it.
+    bool CanRename();
+    bool CanDelete();
+    bool CanCopy();
+    bool CanMove();
+    // The four answers and whether the item is of the file system at once. The fixed items
+    // answer by their kind; an item no folder holds leaves the outputs as they are.
+    void GetCapabilities(bool& canDelete, bool& canRename, bool& canMove, bool& canCopy, bool& isFileSystem);
+    // What this folder takes: items at all (false for the top root), one operation of them
+    // (the two values are not read), the mask of copy, move and shortcut (7), new folders and
+    // files (a failure keeps the system's text in `message`).
+    bool CanAddItems();
+    bool AllowsItemOperation(int32_t operation, int32_t flags);
+    int32_t GetItemOperationMask();
+    bool CanCreateFolders(std::wstring* message = nullptr);
+    bool CanCreateFiles(std::wstring* message = nullptr);
+    // The drive type of the folder's mount (Mounts.h) and whether it is neither removable nor
+    // a CD-ROM; 0 and false for a file.
+    int32_t GetDriveType();
+    bool IsOnFixedMedia();
+    // The folder object's state (1 for the factory's folders); 0 for a file.
+    int32_t GetFolderState();
+    // Whether `item` lies inside this folder's archive (only archives answer).
+    bool ContainsItem(const DirEntryRefCountPtr& item);
+    // Whether the child at `path` is entered as a folder, as this folder answers.
+    bool IsChildFolder(const std::wstring& path);
+    // Whether no folder object was made yet (none is made by asking).
+    bool HasNoFolderObject() const;
+
+    // The folder record's custom-sort mark (bit 1 of its type word) and its sort (SORT, with
+    // ISSORTREV for descending): false for a folder kept out of the catalog, for an archive
+    // and for a file. A stored sort of 0 or 1 is none: -1, not descending, false. Setting
+    // adds the folder to the catalog first; -1 is stored as 0.
+    bool SetFolderTypeFlag(bool set);
+    bool HasFolderTypeFlag(bool useTarget);
+    bool GetFolderSort(int32_t& sort, bool& descending, bool useTarget);
+    bool SetFolderSort(int32_t sort, bool descending, bool useTarget);
+
+    // A symbolic link or desktop link file to a folder; its target folder's item, resolved once
+    // and kept (again with `refresh`). A dangling link, and one to a link, has no target.
+    bool IsFolderShortcut();
+    DirEntryRefCountPtr ResolveFolderShortcut(bool refresh = false);
+    // The folder's items into `table`: a folder shortcut lists its target (nothing when the
+    // target is gone). 1 when done, 0 when cancelled, failed or no folder.
+    int32_t EnumerateItems(CDirRefTable& table, bool showHidden, bool preview = false,
+                           const std::atomic<bool>* cancel = nullptr);
+
+    // Kind tests by the folder object: an archive or private archive, a catalogued disc's
+    // folder (its items exist only in the catalog), one entered as a folder (all but the
+    // catalogued disc's; a file asks the folder that holds it), an item of the online root.
+    bool IsArchiveFolder(bool useTarget);
+    bool IsCatalogOnlyFolder(bool useTarget);
+    bool IsBrowsableFolder();
+    bool IsOnlineItem() const;
+    // For the private folder root while it is open: the item of the opened private folder.
+    DirEntryRefCountPtr GetPrivateArchiveEntry();
+
     // What lists and sorts ask of an item. Each answers whether the item has the value;
     // the image numbers and metadata values come from the item's asset.
     // Attribute 0 asks whether the item is a folder.
@@ -173,6 +246,13 @@ private:
     std::shared_ptr<struct DirEntryValues> m_values;  // under the name lock; made on first store
     std::shared_ptr<CAsset> m_asset;  // under the name lock
     std::shared_ptr<CVirtualFolder> m_parentFolder;  // under the name lock
+    std::shared_ptr<CVirtualFolder> m_holder;        // the asset's folder, kept until the item moves
+    uint32_t m_moves = 0;                            // SetPath calls; both under the name lock
+    // The folder-shortcut answer (0 unknown, 1 yes, -1 no) and target, the target under the
+    // name lock.
+    std::atomic<int8_t> m_isFolderShortcut{0};
+    std::atomic<bool> m_folderShortcutPending{true};
+    DirEntryRefCountPtr m_folderTarget;
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk

@@ -3,6 +3,8 @@
 // out once per folder object, under the folder's lock, and kept.
 #pragma once
 
+#include <sys/types.h>
+
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -16,8 +18,7 @@ public:
     // A preview listing stops after this many images.
     static constexpr int kPreviewCount = 4;
 
-    CFileFolder(CDataManager& manager, std::wstring path, bool isVolumeRoot = false)
-        : CVirtualFolder(manager, FolderKindFile, std::move(path), isVolumeRoot) {}
+    CFileFolder(CDataManager& manager, std::wstring path, bool isVolumeRoot = false);
 
     // Adds the folder's entries to `table` ("." and ".." left out; dot files only when
     // `showHidden`). Symbolic links are listed as links, never followed. A preview takes
@@ -39,12 +40,38 @@ public:
     bool HasChildren(bool withFiles, bool includeHidden, bool useCache);
 
     int GetDriveType() override;
-    bool IsOnFixedMedia() {
+    bool IsOnFixedMedia() override {
         const int type = GetDriveType();
         return type != kDriveRemovable && type != kDriveCdRom;
     }
 
+    // An item leaves this folder (rename, delete, move) when the user may write and search the
+    // folder, the folder's file system is writable, the item is no mount point and, in a sticky
+    // folder, the user owns the item or the folder; it is copied when the user may read it (and
+    // search it, for a folder).
+    void GetCapabilities(CDirEntry& item, ItemCapabilities& out) override;
+    bool AllowsItemOperations() override { return true; }
+    bool AllowsItemOperation(int32_t, int32_t) override { return true; }
+    // A symbolic link or a desktop link file whose target is a folder (one step: a link to a
+    // link is no folder shortcut, so loops end); its target's item.
+    bool IsShortcut(CDirEntry& item) override { return !ResolveFolderShortcut(item, false).IsNull(); }
+    DirEntryRefCountPtr ResolveFolderShortcut(CDirEntry& item, bool refresh) override;
+    // A directory itself, not a link to one nor an archive.
+    bool IsBrowsableFolder(const std::wstring& path) override;
+
+    // How long the folder's own rights are kept: a list asks for thousands of items at once.
+    static constexpr int64_t kRightsLifetimeNs = 1'000'000'000;
+
 private:
+    struct Rights {
+        int64_t readAt = 0;  // steady clock, ns; 0: never read
+        bool changeable = false;
+        bool sticky = false;
+        uid_t owner = 0;
+        dev_t device = 0;
+    };
+    Rights GetRights();
+
     struct Probe {
         bool done = false;
         bool result = true;
@@ -57,4 +84,8 @@ private:
     Probe m_folderProbe;
     int m_children[2][2] = {{-1, -1}, {-1, -1}};  // [withFiles][includeHidden]: -1 unknown
     std::atomic<int> m_driveType{0};
+    std::mutex m_rightsLock;
+    Rights m_rights;
+    const std::string m_childPrefix;  // the folder's path in UTF-8 with "/"
+    const uint64_t m_serial;          // of this folder object, unique in the process
 };

@@ -33,6 +33,9 @@ public:
     bool IsCatalogFolder() const override { return false; }
     bool IsExcluded(bool) override { return true; }
 
+    // The inner folder's answers while the private folder is open; none while it is locked.
+    void GetCapabilities(CDirEntry& item, ItemCapabilities& out) override;
+    bool AllowsItemOperations() override { return m_inner && IsUnlocked(); }
     bool RunsOwnFileOperations() const override { return true; }
     // Copy and move (0, 1) add the items below this folder (AES-256, an existing name refused
     // with -11); delete (3) and rename (4) go to the inner folder, and an item archive emptied by

@@ -31,6 +31,9 @@ public:
     // An item at `path` (the root's path and a name, or a path inside an item archive).
     bool Exists(const std::wstring& path) const override { return !FindEntryForPath(path).IsNull(); }
 
+    // The items inside the opened folder's archives take every request; nothing while locked.
+    void GetCapabilities(CDirEntry& item, ItemCapabilities& out) override;
+    bool AllowsItemOperations() override { return IsUnlocked(); }
     bool RunsOwnFileOperations() const override { return true; }
     // Copy and move (0, 1) bring each item and its companions in; delete (3) removes members
     // and then the item archives that were emptied; rename (4) renames a member. Others: -5.

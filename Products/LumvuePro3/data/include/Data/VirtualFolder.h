@@ -11,11 +11,22 @@
 #include <string>
 
 #include "Catalog/records/EntityRecords.h"
+#include "Data/DirEntryRefCountPtr.h"
 
 class Image;
 class CDataManager;
+class CDirEntry;
 class CDirRefTable;
 struct CFileOperationRequest;
+
+// What may be done with an item where it lies; all false means nothing.
+struct ItemCapabilities {
+    bool canDelete = false;
+    bool canRename = false;
+    bool canMove = false;
+    bool canCopy = false;
+    bool isFileSystem = false;
+};
 
 enum FolderKind : int32_t {
     FolderKindInvalid = 0,
@@ -85,7 +96,33 @@ public:
     virtual bool Exists(const std::wstring& path) const;
     virtual bool IsCatalogFolder() const { return true; }
     virtual bool IsFixedMedia() { return false; }
+    virtual bool IsOnFixedMedia() { return false; }
     virtual int GetDriveType() { return 0; }
+
+    // What the file operations can do with `item`, one of this folder's children: each answer
+    // holds exactly when the operation run in this folder would do it. The kinds work the five
+    // out at once; the base allows nothing.
+    virtual void GetCapabilities(CDirEntry& /*item*/, ItemCapabilities& out) { out = ItemCapabilities(); }
+    bool CanRename(CDirEntry& item) { return Capabilities(item).canRename; }
+    bool CanDelete(CDirEntry& item) { return Capabilities(item).canDelete; }
+    bool CanCopy(CDirEntry& item) { return Capabilities(item).canCopy; }
+    bool CanMove(CDirEntry& item) { return Capabilities(item).canMove; }
+    bool IsFileSystem(CDirEntry& item) { return Capabilities(item).isFileSystem; }
+    // Whether items can be added to the folder at all, and (the two values are not read) one
+    // operation of them; the mask has the copy, move and shortcut bits (7) when they can.
+    virtual bool AllowsItemOperations() { return false; }
+    virtual bool AllowsItemOperation(int32_t /*operation*/, int32_t /*flags*/) { return false; }
+    int32_t GetItemOperationMask() { return AllowsItemOperations() ? 7 : 0; }
+    // Whether `item` is a link to a folder, and that folder's item (with `refresh` the link
+    // is read again); the base says no.
+    virtual bool IsShortcut(CDirEntry& /*item*/) { return false; }
+    virtual DirEntryRefCountPtr ResolveFolderShortcut(CDirEntry& item, bool refresh);
+    // Whether the item at `path` is entered as a folder.
+    virtual bool IsBrowsableFolder(const std::wstring& /*path*/) { return false; }
+    // Whether `other` lies in the folder whose item is at `path`.
+    virtual bool ContainsPath(const std::wstring& /*path*/, const std::wstring& /*other*/) { return false; }
+    // The folder's state: 1 for the folders the factory makes.
+    int32_t GetState() const { return 1; }
     bool IsVolumeRoot() const { return m_isVolumeRoot; }
 
     // The root under which the folder factory keeps the folder: the mount point holding it.
@@ -118,6 +155,12 @@ protected:
     CDataManager& m_manager;
 
 private:
+    ItemCapabilities Capabilities(CDirEntry& item) {
+        ItemCapabilities out;
+        GetCapabilities(item, out);
+        return out;
+    }
+
     const FolderKind m_kind;
     const std::wstring m_path;
     const bool m_isVolumeRoot;

@@ -1,0 +1,264 @@
+// The folder services of a file item: what may be done with it where it lies, what its own
+// folder takes, its catalog folder record's marks and sort, and folder shortcuts.
+#include "Data/DirEntry.h"
+
+#include <cstdlib>
+
+#include "Data/DataManager.h"
+#include "Data/DirRefTable.h"
+#include "Data/PrivateFolderRoot.h"
+#include "Data/VirtualFolder.h"
+#include "Win/TextCodec.h"
+
+namespace {
+
+bool IsHomePath(const std::wstring& path) {
+    const char* home = getenv("HOME");
+    std::wstring key;
+    return home && *home && CDataManager::NormalisePath(win::Utf8ToWide(home), key) && key == path;
+}
+
+bool IsFixedItem(int32_t kind) { return kind != CDirEntry::kItemOrdinary && kind != CDirEntry::kItemOnline; }
+
+}  // namespace
+
+int32_t CDirEntry::GetItemKind() const {
+    static const std::wstring online = CDataManager::kOnlineRootPrefix;
+    {
+        std::lock_guard lock(m_nameLock);
+        if (m_folder) {
+            switch (m_folder->GetKind()) {
+            case FolderKindRoot: return kItemTopRoot;
+            case FolderKindOffline: return kItemOfflineMediaRoot;
+            case FolderKindPrivateRoot: return kItemPrivateFolderRoot;
+            default: break;
+            }
+        }
+        if (m_path.compare(0, online.size(), online) == 0 &&
+            (m_path.size() == online.size() || m_path[online.size()] == L'/'))
+            return kItemOnline;
+    }
+    return IsFolder() && IsHomePath(GetPath()) ? kItemDesktop : kItemOrdinary;
+}
+
+bool CDirEntry::IsOnlineItem() const { return GetItemKind() == kItemOnline; }
+
+bool CDirEntry::HasNoFolderObject() const {
+    std::lock_guard lock(m_nameLock);
+    return !m_folder;
+}
+
+namespace {
+
+// One question of the folder that holds the item; false when none does.
+bool AskHolder(CDirEntry& item, bool (CVirtualFolder::*question)(CDirEntry&)) {
+    const std::shared_ptr<CVirtualFolder> parent = item.GetParentFolder();
+    return parent && (parent.get()->*question)(item);
+}
+
+}  // namespace
+
+bool CDirEntry::CanRename() { return GetItemKind() != kItemDesktop && AskHolder(*this, &CVirtualFolder::CanRename); }
+bool CDirEntry::CanDelete() { return !IsFixedItem(GetItemKind()) && AskHolder(*this, &CVirtualFolder::CanDelete); }
+bool CDirEntry::CanCopy() { return !IsFixedItem(GetItemKind()) && AskHolder(*this, &CVirtualFolder::CanCopy); }
+bool CDirEntry::CanMove() { return !IsFixedItem(GetItemKind()) && AskHolder(*this, &CVirtualFolder::CanMove); }
+
+void CDirEntry::GetCapabilities(bool& canDelete, bool& canRename, bool& canMove, bool& canCopy, bool& isFileSystem) {
+    const int32_t kind = GetItemKind();
+    if (IsFixedItem(kind)) {
+        // Nothing moves the fixed items; only the home folder is of the file system. (The
+        // private folder root cannot be deleted either: no operation takes it.)
+        canDelete = canRename = canMove = canCopy = false;
+        isFileSystem = kind == kItemDesktop;
+        return;
+    }
+    const std::shared_ptr<CVirtualFolder> parent = GetParentFolder();
+    if (!parent) return;
+    ItemCapabilities answers;
+    parent->GetCapabilities(*this, answers);
+    canDelete = answers.canDelete;
+    canRename = answers.canRename;
+    canMove = answers.canMove;
+    canCopy = answers.canCopy;
+    // A folder on disk holds only items of the file system (a catalogued disc's folders lie
+    // below the offline-media root). Otherwise an archive's holder says whether it is of the
+    // file system; any other item is when it is entered as a folder, or lies in one that is.
+    if (answers.isFileSystem) {
+        isFileSystem = true;
+        return;
+    }
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    const int32_t own = folder ? folder->GetKind() : FolderKindInvalid;
+    if (own == FolderKindArchive || own == FolderKindPrivateArchive) isFileSystem = answers.isFileSystem;
+    else isFileSystem = (folder ? own : parent->GetKind()) != FolderKindNorrith;
+}
+
+bool CDirEntry::CanAddItems() {
+    if (GetItemKind() == kItemTopRoot) return false;
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && folder->AllowsItemOperations();
+}
+
+bool CDirEntry::AllowsItemOperation(int32_t operation, int32_t flags) {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && folder->AllowsItemOperation(operation, flags);
+}
+
+int32_t CDirEntry::GetItemOperationMask() {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder ? folder->GetItemOperationMask() : 0;
+}
+
+bool CDirEntry::CanCreateFolders(std::wstring* message) {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && folder->CanCreateFolders(message);
+}
+
+bool CDirEntry::CanCreateFiles(std::wstring* message) {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && folder->CanCreateFiles(message);
+}
+
+int32_t CDirEntry::GetDriveType() {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder ? folder->GetDriveType() : 0;
+}
+
+bool CDirEntry::IsOnFixedMedia() {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && folder->IsOnFixedMedia();
+}
+
+int32_t CDirEntry::GetFolderState() {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder ? folder->GetState() : 0;
+}
+
+bool CDirEntry::ContainsItem(const DirEntryRefCountPtr& item) {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && item && folder->ContainsPath(GetPath(), item->GetPath());
+}
+
+bool CDirEntry::IsChildFolder(const std::wstring& path) {
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder && folder->IsBrowsableFolder(path);
+}
+
+bool CDirEntry::IsArchiveFolder(bool useTarget) {
+    if (useTarget && IsShortcut())
+        if (DirEntryRefCountPtr target = ResolveShortcut(); target && target != this) return target->IsArchiveFolder(false);
+    const int32_t kind = GetFolderKind();
+    return kind == FolderKindArchive || kind == FolderKindPrivateArchive;
+}
+
+bool CDirEntry::IsCatalogOnlyFolder(bool useTarget) {
+    if (useTarget && IsShortcut())
+        if (DirEntryRefCountPtr target = ResolveShortcut(); target && target != this)
+            return target->IsCatalogOnlyFolder(false);
+    return GetFolderKind() == FolderKindNorrith;
+}
+
+bool CDirEntry::IsBrowsableFolder() {
+    if (const std::shared_ptr<CVirtualFolder> folder = GetFolder()) return folder->GetKind() != FolderKindNorrith;
+    const std::shared_ptr<CVirtualFolder> parent = GetParentFolder();
+    return parent && parent->GetKind() != FolderKindNorrith;
+}
+
+DirEntryRefCountPtr CDirEntry::GetPrivateArchiveEntry() {
+    if (GetItemKind() != kItemPrivateFolderRoot) return {};
+    const auto root = std::dynamic_pointer_cast<CPrivateFolderRoot>(GetFolder());
+    if (!root || !root->IsUnlocked()) return {};
+    return root->GetDataManager().GetDirEntry(win::Utf8ToWide(root->Store().GetOpenedPath().string()));
+}
+
+namespace {
+
+// The folder object of a folder whose catalog record may be read or written: none for a file,
+// an archive, and a folder kept out of the catalog.
+std::shared_ptr<CVirtualFolder> CatalogRecordFolder(CDirEntry& item) {
+    std::shared_ptr<CVirtualFolder> folder = item.GetFolder();
+    if (!folder || folder->GetKind() == FolderKindArchive || folder->GetKind() == FolderKindPrivateArchive ||
+        !folder->IsCatalogFolder() || folder->IsExcluded(false))
+        return nullptr;
+    return folder;
+}
+
+}  // namespace
+
+bool CDirEntry::SetFolderTypeFlag(bool set) {
+    const std::shared_ptr<CVirtualFolder> folder = CatalogRecordFolder(*this);
+    return folder && folder->EnsureCatalogFolder(true, nullptr) && folder->SetCustomSort(set) == 1;
+}
+
+bool CDirEntry::HasFolderTypeFlag(bool useTarget) {
+    if (useTarget && IsShortcut()) {
+        const DirEntryRefCountPtr target = ResolveShortcut();
+        return target && target != this && target->HasFolderTypeFlag(false);
+    }
+    const std::shared_ptr<CVirtualFolder> folder = CatalogRecordFolder(*this);
+    return folder && folder->EnsureCatalogFolder(false, nullptr) && folder->HasCustomSort();
+}
+
+bool CDirEntry::GetFolderSort(int32_t& sort, bool& descending, bool useTarget) {
+    if (useTarget && IsShortcut())
+        if (DirEntryRefCountPtr target = ResolveShortcut(); target && target != this)
+            return target->GetFolderSort(sort, descending, false);
+    const std::shared_ptr<CVirtualFolder> folder = CatalogRecordFolder(*this);
+    if (!folder || !folder->EnsureCatalogFolder(false, nullptr)) return false;
+    int32_t order = -1, reverse = 0;
+    const int found = folder->GetSortOrder(&order, &reverse);
+    sort = order;
+    descending = reverse == 1;
+    return found == 1;
+}
+
+bool CDirEntry::SetFolderSort(int32_t sort, bool descending, bool useTarget) {
+    if (useTarget && IsShortcut())
+        if (DirEntryRefCountPtr target = ResolveShortcut(); target && target != this)
+            return target->SetFolderSort(sort, descending, false);
+    const std::shared_ptr<CVirtualFolder> folder = CatalogRecordFolder(*this);
+    return folder && folder->EnsureCatalogFolder(true, nullptr) && folder->SetSortOrder(sort, descending ? 1 : 0) == 1;
+}
+
+bool CDirEntry::IsFolderShortcut() {
+    if (m_isFolderShortcut.load() == 0) {
+        // A link has no folder object of its own: the folder that holds it knows its target.
+        const std::shared_ptr<CVirtualFolder> parent = IsShortcut() ? GetParentFolder() : nullptr;
+        if (!parent) return false;
+        m_isFolderShortcut.store(parent->IsShortcut(*this) ? 1 : -1);
+    }
+    return m_isFolderShortcut.load() == 1;
+}
+
+DirEntryRefCountPtr CDirEntry::ResolveFolderShortcut(bool refresh) {
+    if ((m_folderShortcutPending.load() || refresh) && IsShortcut()) {
+        DirEntryRefCountPtr previous;  // released outside the name lock: the handle lock comes first
+        bool kept = false;
+        {
+            std::lock_guard lock(m_nameLock);
+            if (refresh) previous = std::move(m_folderTarget);
+            kept = !m_folderTarget.IsNull();
+        }
+        if (!kept)
+            if (const std::shared_ptr<CVirtualFolder> parent = GetParentFolder()) {
+                DirEntryRefCountPtr found = parent->ResolveFolderShortcut(*this, refresh);
+                m_isFolderShortcut.store(found ? 1 : -1);
+                std::lock_guard lock(m_nameLock);
+                if (found && m_folderTarget.IsNull()) std::swap(m_folderTarget, found);
+            }
+        m_folderShortcutPending = false;
+    }
+    std::lock_guard lock(m_nameLock);
+    return m_folderTarget;
+}
+
+int32_t CDirEntry::EnumerateItems(CDirRefTable& table, bool showHidden, bool preview,
+                                  const std::atomic<bool>* cancel) {
+    if (IsShortcut()) {
+        // One step: the target is a folder itself, never another link.
+        const DirEntryRefCountPtr target = ResolveFolderShortcut();
+        return target && target != this ? target->EnumerateItems(table, showHidden, preview, cancel) : 0;
+    }
+    const std::shared_ptr<CVirtualFolder> folder = GetFolder();
+    return folder ? folder->ListItems(table, showHidden, preview, cancel) : 0;
+}
