@@ -21,6 +21,7 @@
 
 #include "ChromeUI/UiDrawing.h"
 #include "FoundationUI/WindowPlacement.h"
+#include "LooksRight.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -219,6 +220,19 @@ protected:
         return differing;
     }
 
+    // The window as it is on the screen now.
+    wxImage Shot(const std::string& window) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const fs::path shot = root_ / "looks.png";
+        Output("import -window " + window + " " + shot.string());
+        return wxImage(shot.string(), wxBITMAP_TYPE_PNG);
+    }
+    // The menu bar's titles and the active mode's name read well.
+    static void ExpectReadableChrome(const wxImage& frame) {
+        EXPECT_TRUE(looks::TextIsReadable(frame, wxRect(4, 4, 220, 20))) << "menu titles";
+        EXPECT_TRUE(looks::TextIsReadable(frame, wxRect(872, 5, 46, 20))) << "active mode";
+    }
+
     fs::path root_;
     std::vector<pid_t> running_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
@@ -241,6 +255,7 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-frame.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
+    ExpectReadableChrome(Shot(frame));
     const std::string info = Output("xwininfo -id " + frame);
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
@@ -288,6 +303,15 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
+    // Each item, one under the other, shows its picture and a caption one can read on the list.
+    const wxImage shot = Shot(frame);
+    ExpectReadableChrome(shot);
+    const wxColour list = looks::PixelAt(shot, 1000, 650);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(pictures[row].first);
+        EXPECT_TRUE(looks::HasContent(shot, wxRect(228, 64 + 191 * row, 172, 160), list));
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(232, 232 + 191 * row, 168, 22)));
+    }
 
     // A later start's "/si" of one of them selects it.
     EXPECT_EQ(Run({"/si", (root_ / "pictures/b-green.jpg").string()}), 0);
