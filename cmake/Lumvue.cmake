@@ -18,19 +18,20 @@ elseif(LUMVUE_SANITIZE STREQUAL "thread")
   add_link_options(-fsanitize=thread)
   # GCC's OpenMP runtime is not built for ThreadSanitizer: its forks, joins and barriers are
   # invisible, so every parallel loop would read as a race. LLVM's runtime runs the same loops
-  # (it implements GCC's entry points) and its Archer tool tells the sanitizer about them; each
-  # test loads it (OMP_TOOL_LIBRARIES), so the loops run on several threads and are checked.
+  # (it implements GCC's entry points), and its Archer tool, linked in, tells the sanitizer about
+  # them: the loops run on several threads here too and are checked. The runtime's own locks are
+  # left out of the reports (cmake/tsan-openmp.supp).
   find_library(LUMVUE_LLVM_OPENMP omp PATHS /usr/lib/llvm-14/lib NO_DEFAULT_PATH REQUIRED)
   find_library(LUMVUE_OPENMP_ARCHER archer PATHS /usr/lib/llvm-14/lib NO_DEFAULT_PATH REQUIRED)
   foreach(lang C CXX)
     set(OpenMP_${lang}_FLAGS -fopenmp CACHE STRING "" FORCE)
-    set(OpenMP_${lang}_LIB_NAMES omp CACHE STRING "" FORCE)
+    set(OpenMP_${lang}_LIB_NAMES omp;archer CACHE STRING "" FORCE)
   endforeach()
   set(OpenMP_omp_LIBRARY ${LUMVUE_LLVM_OPENMP} CACHE FILEPATH "" FORCE)
+  set(OpenMP_archer_LIBRARY ${LUMVUE_OPENMP_ARCHER} CACHE FILEPATH "" FORCE)
   get_filename_component(llvm_lib ${LUMVUE_LLVM_OPENMP} DIRECTORY)
   add_link_options(-Wl,-rpath,${llvm_lib})
-  set(LUMVUE_TEST_ENVIRONMENT "OMP_TOOL_LIBRARIES=${LUMVUE_OPENMP_ARCHER}"
-      "TSAN_OPTIONS=halt_on_error=1 suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan-openmp.supp")
+  set(LUMVUE_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan-openmp.supp")
 endif()
 
 add_custom_target(tsan_tests)
