@@ -51,53 +51,10 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-// An X server of the suite's own, so that no other test's window lies over the frame in a
-// screenshot; the programs and the X tools use it through DISPLAY.
-class OwnDisplay {
-public:
-    OwnDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        char number[16] = {};
-        for (size_t used = 0; used < sizeof number - 1;) {
-            const ssize_t n = ::read(fds[0], number + used, 1);
-            if (n <= 0 || number[used] == '\n') break;
-            used += size_t(n);
-        }
-        ::close(fds[0]);
-        if (const char* old = std::getenv("DISPLAY")) saved_ = old;
-        if (pid_ > 0 && number[0]) ::setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-    }
-    ~OwnDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::setenv("DISPLAY", saved_.c_str(), 1);
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string saved_;
-};
-
 class ProgramTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display_ = new OwnDisplay; }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    static inline OwnDisplay* display_ = nullptr;
-
+    // Each test has an X server of its own (scripts/own-display), so no other test's window lies
+    // over the frame in a screenshot; the programs and the X tools use it through DISPLAY.
     void SetUp() override {
         // Hives an earlier test opened (a browser frame reads its chrome state) live in another folder.
         registry::CloseHives();
