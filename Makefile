@@ -7,49 +7,70 @@ GENERATE  = cmake -S . -G Ninja -Wno-dev
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: run test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean
+.PHONY: run test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
+        build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz
+
+# Each step of `make test` says how long it took ("step <name>: <seconds> s").
+STEP = @bash scripts/step $@
 
 bootstrap:
 	@bash scripts/bootstrap
 
 build: bootstrap
 	@$(GENERATE) -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS)
+	$(STEP) 'cmake --build $(BUILD) -j $(JOBS)'
 
 run: build
 	@exec $(BUILD)/bin/LumvuePro3
 
+# After the normal build, its tests run while the sanitizer and fuzz builds are made (one after
+# the other, so that two builds never share the processors); then the sanitizer tests and the
+# fuzz targets run side by side. Each step's output is shown when the step ends.
 test: build
-	@$(MAKE) --no-print-directory test-unit test-gui test-asan test-tsan fuzz
+	@$(MAKE) --no-print-directory -j 8 --keep-going --output-sync=target LANES=1 test-unit test-gui test-asan test-tsan fuzz
+
+ifdef LANES
+test-gui: | test-unit
+build-tsan: | build-asan
+build-fuzz: | build-tsan
+run-asan run-tsan run-fuzz: | build-asan build-tsan build-fuzz
+endif
 
 test-unit:
-	cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure --timeout 600
+	$(STEP) 'cd $(BUILD) && ctest -LE gui -j $(JOBS) --output-on-failure --timeout 600'
 
-# The shared X server can refuse a connection while it is busy: a window test whose program
-# could not reach it (its own exit code, see cmake/Lumvue.cmake) is run once more. Nothing else
-# is retried, so a flaky window test shows as a failure.
-# One at a time: window tests share one display, and some type keys, move focus or start a compositor.
+# Window tests run side by side, each on an X server of its own (scripts/own-display, the test
+# programs' launcher), so that keys, focus and compositors of one never reach another. A test whose
+# server did not come up (its own exit code, see cmake/Lumvue.cmake) is run once more; nothing
+# else is retried, so a flaky window test shows as a failure.
 test-gui:
-	cd $(BUILD) && xvfb-run -a -s "-screen 0 1280x1024x24 -dpi 96" $(CURDIR)/scripts/retry-no-display -L gui -j 1 --output-on-failure --timeout 600
+	$(STEP) 'cd $(BUILD) && $(CURDIR)/scripts/retry-no-display -L gui -j $(JOBS) --output-on-failure --timeout 600'
 
 # Headless libraries again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-asan:
+test-asan: run-asan
+build-asan: bootstrap
 	@$(GENERATE) -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=address >/dev/null
-	@cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 900
+	$(STEP) 'cmake --build build-asan -j $(JOBS)'
+run-asan: build-asan
+	$(STEP) 'cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest -j $(JOBS) --output-on-failure --timeout 900'
 
-# Threaded code under ThreadSanitizer, repeated.
-test-tsan:
+# Threaded code under ThreadSanitizer, three times: its parallel loops and row threads on 2, 5 and
+# all processors (OMP_NUM_THREADS sets both; the tests' sanitizer options come from the build).
+test-tsan: run-tsan
+build-tsan: bootstrap
 	@$(GENERATE) -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_SANITIZE=thread >/dev/null
-	@cmake --build build-tsan -j $(JOBS) --target tsan_tests
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest -L threads -j $(JOBS) --output-on-failure --timeout 900 --repeat until-fail:3
+	$(STEP) 'cmake --build build-tsan -j $(JOBS) --target tsan_tests'
+run-tsan: build-tsan
+	$(STEP) 'cd build-tsan && for threads in 2 5 $(shell nproc); do OMP_NUM_THREADS=$$threads ctest -L threads -j $(JOBS) --output-on-failure --timeout 900 || exit 1; done'
 
 # Every libFuzzer target for FUZZ_SECONDS each, in parallel (clang build of the headless libraries).
 FUZZ_SECONDS ?= 30
-fuzz: bootstrap
+fuzz: run-fuzz
+build-fuzz: bootstrap
 	@CC=clang CXX=clang++ $(GENERATE) -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMVUE_HEADLESS=ON -DLUMVUE_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz -j $(JOBS) --target fuzz_targets
-	@bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)
+	$(STEP) 'cmake --build build-fuzz -j $(JOBS) --target fuzz_targets'
+run-fuzz: build-fuzz
+	$(STEP) 'bash scripts/fuzz build-fuzz $(FUZZ_SECONDS)'
 
 bench: build
 	@for b in $$(find $(BUILD)/bin -name '*_bench' -type f -executable | sort); do echo "== $$b"; $$b || exit 1; done

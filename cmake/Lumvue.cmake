@@ -16,6 +16,22 @@ if(LUMVUE_SANITIZE STREQUAL "address")
 elseif(LUMVUE_SANITIZE STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  # GCC's OpenMP runtime is not built for ThreadSanitizer: its forks, joins and barriers are
+  # invisible, so every parallel loop would read as a race. LLVM's runtime runs the same loops
+  # (it implements GCC's entry points), and its Archer tool, linked in, tells the sanitizer about
+  # them: the loops run on several threads here too and are checked. The runtime's own locks are
+  # left out of the reports (cmake/tsan-openmp.supp).
+  find_library(LUMVUE_LLVM_OPENMP omp PATHS /usr/lib/llvm-14/lib NO_DEFAULT_PATH REQUIRED)
+  find_library(LUMVUE_OPENMP_ARCHER archer PATHS /usr/lib/llvm-14/lib NO_DEFAULT_PATH REQUIRED)
+  foreach(lang C CXX)
+    set(OpenMP_${lang}_FLAGS -fopenmp CACHE STRING "" FORCE)
+    set(OpenMP_${lang}_LIB_NAMES omp;archer CACHE STRING "" FORCE)
+  endforeach()
+  set(OpenMP_omp_LIBRARY ${LUMVUE_LLVM_OPENMP} CACHE FILEPATH "" FORCE)
+  set(OpenMP_archer_LIBRARY ${LUMVUE_OPENMP_ARCHER} CACHE FILEPATH "" FORCE)
+  get_filename_component(llvm_lib ${LUMVUE_LLVM_OPENMP} DIRECTORY)
+  add_link_options(-Wl,-rpath,${llvm_lib})
+  set(LUMVUE_TEST_ENVIRONMENT "TSAN_OPTIONS=halt_on_error=1 suppressions=${CMAKE_SOURCE_DIR}/cmake/tsan-openmp.supp")
 endif()
 
 add_custom_target(tsan_tests)
@@ -47,6 +63,18 @@ function(lumvue_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzz_targets ${name})
   file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.txt "${name}|${F_CORPUS}|${F_SUPPRESSIONS}\n")
+endfunction()
+
+# lumvue_window_tests(<test program> [LABELS labels...])
+# Registers the window tests of a program (label `gui`). Each runs on an X server of its own,
+# started by scripts/own-display (the program's launcher), so that they run in parallel; one
+# whose server did not come up exits with LUMVUE_NO_DISPLAY_EXIT_CODE and is run once more.
+function(lumvue_window_tests target)
+  cmake_parse_arguments(W "" "" "LABELS" ${ARGN})
+  set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_SOURCE_DIR}/scripts/own-display;${LUMVUE_NO_DISPLAY_EXIT_CODE}")
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120
+                       PROPERTIES LABELS "gui;${W_LABELS}" SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE})
 endfunction()
 
 function(lumvue_add_subdirectories)
@@ -96,12 +124,11 @@ function(lumvue_library name)
 
   set(labels ${L_LABELS})
   set(test_properties "")
-  if(L_GUI)
-    list(APPEND labels gui)
-    set(test_properties SKIP_RETURN_CODE ${LUMVUE_NO_DISPLAY_EXIT_CODE})
-  endif()
   if(L_THREADED)
     list(APPEND labels threads)
+  endif()
+  if(LUMVUE_TEST_ENVIRONMENT)
+    list(APPEND test_properties ENVIRONMENT "${LUMVUE_TEST_ENVIRONMENT}")
   endif()
 
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
@@ -111,7 +138,11 @@ function(lumvue_library name)
     target_compile_options(${name}_tests PRIVATE ${LUMVUE_WARNINGS})
     target_compile_definitions(${name}_tests PRIVATE
       LUMVUE_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}" ${test_properties})
+    if(L_GUI)
+      lumvue_window_tests(${name}_tests LABELS ${labels})
+    else()
+      gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120 PROPERTIES LABELS "${labels}" ${test_properties})
+    endif()
     if(L_THREADED)
       add_dependencies(tsan_tests ${name}_tests)
     endif()

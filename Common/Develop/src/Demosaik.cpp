@@ -1,6 +1,5 @@
 #include "Develop/Demosaik.h"
 
-#include "Effects/Parallel.h"
 #include "ImageLib/DIBManager.h"
 #include "ImageLib/RowThreads.h"
 
@@ -319,7 +318,7 @@ bool ExtractPlane(const CDIB& image, const BayerPhase& phase, const CDemosaikSen
         return false;
     }
     const int rows = plane.height + 2 * kBorder;
-#pragma omp parallel for schedule(static) num_threads(threads) if (kParallelLoops)
+#pragma omp parallel for schedule(static) num_threads(threads)
     for (int py = 0; py < rows; ++py) {
         const int y = Mirror(py - kBorder, plane.height);
         const uint8_t* row = image.GetScanLine(image.MemoryRowOf(y));
@@ -383,7 +382,7 @@ int CDemosaik::RunModifySource(const CDIBPtr& image, const CDemosaikParams& para
     const int bands = (plane.height + kBandRows - 1) / kBandRows;
     std::atomic<int> done{0};
     std::atomic<bool> stop{false};
-#pragma omp parallel num_threads(threads) if (kParallelLoops)
+#pragma omp parallel num_threads(threads)
     {
 #pragma omp for schedule(dynamic)
         for (int band = 0; band < bands; ++band) {

@@ -24,7 +24,7 @@ std::vector<float> CLocalContrastEnhancement::BuildGainTable(const double* curve
     for (int k = 0; k < 256; ++k)
         p[k] = 49 * curve[k] * curve[k] * curve[k];
     const double ln50 = std::log(50.0);
-#pragma omp parallel for schedule(static) if (kParallelLoops)
+#pragma omp parallel for schedule(static)
     for (int i = 0; i < 256; ++i) {
         const double x = i / 255.0;
         const double g = std::expm1(x * x * x * ln50) / 49;
@@ -141,7 +141,7 @@ int CLocalContrastEnhancement::ApplyFilter(BITMAPINFOHEADER* outHeader, uint8_t*
 
     const int rows = out.height;
     ThrottledProgress report(progress, context, rows);
-    const int threads = kParallelLoops ? std::max(omp_get_max_threads(), 1) : 1;
+    const int threads = std::max(omp_get_max_threads(), 1);
     // Each thread counts its own output histogram; they are summed after the loop.
     std::vector<std::array<uint32_t, 256>> counts(size_t(threads), std::array<uint32_t, 256>{});
     const bool count = m_countOutput != 0;

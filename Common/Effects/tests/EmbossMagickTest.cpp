@@ -40,6 +40,11 @@ std::vector<uint8_t> MagickShade(const std::vector<uint8_t>& grey, int w, int h,
 }  // namespace
 
 TEST(EmbossMagick, AgreesWithImageMagickShade) {
+#if defined(__SANITIZE_THREAD__)
+    // ImageMagick's OpenMP locks run on LLVM's runtime in this build and nest deeper than the
+    // sanitizer's lock bookkeeping allows; the comparison is left to the other builds.
+    GTEST_SKIP() << "ImageMagick's locks exceed ThreadSanitizer's bookkeeping";
+#endif
     RegisterArtisticFilters();  // the band runner builds its workers by type id
     const int w = 64, h = 48;
     std::vector<uint8_t> top(size_t(w) * h);  // rows from the top

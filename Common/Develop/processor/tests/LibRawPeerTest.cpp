@@ -185,9 +185,11 @@ TEST(DevelopLibRawPeer, StandardModeAgreesWithLibRawsDevelop) {
             const std::vector<uint16_t> ours = OurDevelop(file);
             ASSERT_FALSE(ours.empty());
             const Agreement a = Compare(ours, peer);
-            for (int c = 0; c < 3; ++c) EXPECT_NEAR(a.gain[c], 1.0, 0.02) << c;
-            EXPECT_LT(a.meanDeltaE, 2.0);
-            EXPECT_LT(a.p99DeltaE, 6.0);
+            // Measured: gains 1.0000, mean dE 0.002 and p99 dE at most 0.012; bounded at a few times
+            // that, so that a black level, white balance, matrix or curve off fails.
+            for (int c = 0; c < 3; ++c) EXPECT_NEAR(a.gain[c], 1.0, 0.001) << c;
+            EXPECT_LT(a.meanDeltaE, 0.01);
+            EXPECT_LT(a.p99DeltaE, 0.05);
             std::printf("%s %d bits: gains %.4f %.4f %.4f, mean dE %.3f, p99 dE %.3f\n", layout.name, bits, a.gain[0],
                         a.gain[1], a.gain[2], a.meanDeltaE, a.p99DeltaE);
         }

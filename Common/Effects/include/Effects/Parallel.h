@@ -1,18 +1,12 @@
-// libgomp is not built for ThreadSanitizer: its barriers are invisible there, so every parallel
-// loop reads as a race on the loop's captured state. Under that sanitizer the loops run on one
-// thread; the address-sanitizer and plain builds run them in parallel.
+// When a pixel loop is worth running on the parallel-loop runtime's threads. The loops run in
+// parallel in every build: under ThreadSanitizer on LLVM's OpenMP runtime with its Archer tool
+// (cmake/Lumvue.cmake), which makes the runtime's synchronisation visible to the sanitizer.
 #pragma once
 
 #include <cstdint>
 
-#if defined(__SANITIZE_THREAD__)
-inline constexpr bool kParallelLoops = false;
-#else
-inline constexpr bool kParallelLoops = true;
-#endif
-
-inline bool WorthParallel(int64_t work, int64_t threshold) { return kParallelLoops && work >= threshold; }
+inline bool WorthParallel(int64_t work, int64_t threshold) { return work >= threshold; }
 
 // Samples from which a pixel routine runs its rows on the image library's row threads
-// (`ForEachRow`). Those are plain threads that ThreadSanitizer sees, so they stay parallel under it.
+// (`ForEachRow`). Those are plain threads that ThreadSanitizer sees.
 inline constexpr int64_t kRowThreadSamples = 1 << 16;

@@ -1,12 +1,10 @@
 #include "ImageOps/DevelopRun.h"
 
-#include "Effects/Parallel.h"
-
 #include <cmath>
 #include <cstdlib>
 
 void CreateLogTable(double* table) {
-#pragma omp parallel for schedule(static) if (kParallelLoops)
+#pragma omp parallel for schedule(static)
     for (int i = 0; i < kLogTableSize; ++i) {
         double x = i / 65535.0;
         for (int k = 0; k < 10; ++k)

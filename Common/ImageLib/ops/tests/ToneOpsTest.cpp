@@ -77,6 +77,11 @@ int MaxDifference(const CDIBPtr& image, const Photo& photo) {
 }
 
 TEST(ApplyLevels, MatchesImageMagickLevelOnBuiltInPhotographs) {
+#if defined(__SANITIZE_THREAD__)
+    // ImageMagick's OpenMP locks run on LLVM's runtime in this build and nest deeper than the
+    // sanitizer's lock bookkeeping allows; the comparison is left to the other builds.
+    GTEST_SKIP() << "ImageMagick's locks exceed ThreadSanitizer's bookkeeping";
+#endif
     struct Case { const char* name; int black, white; double gamma; } cases[] = {
         {"rose:", 0, 255, 1.0}, {"rose:", 20, 230, 1.0}, {"rose:", 30, 200, 1.6}, {"logo:", 10, 240, 0.7},
         {"logo:", 64, 191, 2.2},

@@ -3,6 +3,7 @@
 // saturated colours, every Bayer layout, 12 and 14 bits, a black level and a colour matrix.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -174,8 +175,12 @@ TEST(LibRawPeer, OurDemosaicingMatchesLibRawsOwn) {
                 ASSERT_FALSE(theirs.empty());
                 ASSERT_FALSE(ours.empty());
                 const Agreement g = Compare(ours, theirs);
-                EXPECT_LT(g.mean, 0.01);
-                EXPECT_LT(g.p999, 0.05);
+                // Measured: at most 0.007 % mean and 0.032 % p99.9 (1.3 steps of 12 bits); bounded at
+                // about three times that, so that a black level, matrix or interpolation off fails.
+                EXPECT_LT(g.mean, 0.0002);
+                EXPECT_LT(g.p999, 0.001);
+                std::printf("%s %d bits quality %d: mean %.5f %%, p99.9 %.5f %%\n", layout.name, bits, quality,
+                            100 * g.mean, 100 * g.p999);
             }
         }
     ShutdownDIBManager();

@@ -1,7 +1,7 @@
 // Starts the toolkit once for a window test program (they run under Xvfb), in a setup that gives
 // the same pictures on every machine: the Adwaita theme on X11 at scale 1, DejaVu fonts only with
 // fixed hinting, no animations or cursor blink, settings in memory and the C locale. The screen
-// itself (1280x1024x24 at 96 dpi) is the Makefile's xvfb-run line.
+// itself (1280x1024x24 at 96 dpi) is the X server scripts/own-display starts for each test.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

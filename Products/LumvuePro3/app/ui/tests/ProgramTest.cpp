@@ -21,6 +21,7 @@
 
 #include "ChromeUI/UiDrawing.h"
 #include "FoundationUI/WindowPlacement.h"
+#include "LooksRight.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -50,53 +51,10 @@ std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
-// An X server of the suite's own, so that no other test's window lies over the frame in a
-// screenshot; the programs and the X tools use it through DISPLAY.
-class OwnDisplay {
-public:
-    OwnDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
-        if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        char number[16] = {};
-        for (size_t used = 0; used < sizeof number - 1;) {
-            const ssize_t n = ::read(fds[0], number + used, 1);
-            if (n <= 0 || number[used] == '\n') break;
-            used += size_t(n);
-        }
-        ::close(fds[0]);
-        if (const char* old = std::getenv("DISPLAY")) saved_ = old;
-        if (pid_ > 0 && number[0]) ::setenv("DISPLAY", (":" + std::string(number, std::strcspn(number, "\n"))).c_str(), 1);
-    }
-    ~OwnDisplay() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        ::setenv("DISPLAY", saved_.c_str(), 1);
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string saved_;
-};
-
 class ProgramTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { display_ = new OwnDisplay; }
-    static void TearDownTestSuite() {
-        delete display_;
-        display_ = nullptr;
-    }
-    static inline OwnDisplay* display_ = nullptr;
-
+    // Each test has an X server of its own (scripts/own-display), so no other test's window lies
+    // over the frame in a screenshot; the programs and the X tools use it through DISPLAY.
     void SetUp() override {
         // Hives an earlier test opened (a browser frame reads its chrome state) live in another folder.
         registry::CloseHives();
@@ -219,6 +177,19 @@ protected:
         return differing;
     }
 
+    // The window as it is on the screen now.
+    wxImage Shot(const std::string& window) {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const fs::path shot = root_ / "looks.png";
+        Output("import -window " + window + " " + shot.string());
+        return wxImage(shot.string(), wxBITMAP_TYPE_PNG);
+    }
+    // The menu bar's titles and the active mode's name read well.
+    static void ExpectReadableChrome(const wxImage& frame) {
+        EXPECT_TRUE(looks::TextIsReadable(frame, wxRect(4, 4, 220, 20))) << "menu titles";
+        EXPECT_TRUE(looks::TextIsReadable(frame, wxRect(872, 5, 46, 20))) << "active mode";
+    }
+
     fs::path root_;
     std::vector<pid_t> running_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
@@ -241,6 +212,7 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-frame.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
+    ExpectReadableChrome(Shot(frame));
     const std::string info = Output("xwininfo -id " + frame);
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
@@ -288,6 +260,15 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
+    // Each item, one under the other, shows its picture and a caption one can read on the list.
+    const wxImage shot = Shot(frame);
+    ExpectReadableChrome(shot);
+    const wxColour list = looks::PixelAt(shot, 1000, 650);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(pictures[row].first);
+        EXPECT_TRUE(looks::HasContent(shot, wxRect(228, 64 + 191 * row, 172, 160), list));
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(232, 232 + 191 * row, 168, 22)));
+    }
 
     // A later start's "/si" of one of them selects it.
     EXPECT_EQ(Run({"/si", (root_ / "pictures/b-green.jpg").string()}), 0);

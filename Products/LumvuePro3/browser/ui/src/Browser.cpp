@@ -91,9 +91,15 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     auto* folders = new CLumvueDockingControlBar(this, "Folders");
     manager_.AddPane(folders, folders->MakePaneInfo("Folders").Left().BestSize(220, 300));
     fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
-    fileList_->SetBackgroundColour(UiColour(GetUiThumbViewBackColor()));
-    fileList_->Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
+    // The captions take the scheme's text colour with its background: the toolkit's own text
+    // colour is meant for its own (light) background and vanishes on a dark scheme.
+    auto schemeColours = [this] {
         fileList_->SetBackgroundColour(UiColour(GetUiThumbViewBackColor()));
+        fileList_->SetForegroundColour(UiColour(GetUiThumbnailTextColor()));
+    };
+    schemeColours();
+    fileList_->Bind(wxEVT_SYS_COLOUR_CHANGED, [schemeColours](wxSysColourChangedEvent& e) {
+        schemeColours();
         e.Skip();
     });
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());

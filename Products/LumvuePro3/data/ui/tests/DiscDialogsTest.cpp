@@ -18,6 +18,7 @@
 #include "Data/AssetStore.h"
 #include "Data/CatalogSeam.h"
 #include "Data/DiscIdentity.h"
+#include "LooksRight.h"
 #include "ReferenceImage.h"
 
 namespace {
@@ -133,7 +134,11 @@ TEST(DiscDialogs, FolderTreeChecksAsTheModelSays) {
         wxMemoryDC memory(shot);
         memory.Blit(0, 0, shown.width, shown.height, &screen, shown.x, shown.y);
     }
-    EXPECT_TRUE(MatchesReference(shot.ConvertToImage(), "disc-folder-tree"));
+    const wxImage tree = shot.ConvertToImage();
+    EXPECT_TRUE(MatchesReference(tree, "disc-folder-tree"));
+    // The folder names read well on the tree, and the dialog's controls lie inside it.
+    EXPECT_TRUE(looks::TextIsReadable(tree, wxRect(tree.GetSize())));
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog));
     Press(dialog, CSpecifyFoldersDlg::kClearAllID);
     EXPECT_EQ(state(0), int(FolderCheck::Unavailable));
     EXPECT_EQ(state(1), int(FolderCheck::Unchecked));

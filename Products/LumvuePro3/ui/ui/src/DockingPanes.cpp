@@ -14,7 +14,17 @@ constexpr int kFadeFastMs = 30;
 
 CLumvueDockingControlBar::CLumvueDockingControlBar(wxWindow* parent, const wxString& name)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name), m_fadeTimer(this) {
-    SetBackgroundColour(UiColour(GetUiPaneBackColor()));
+    // The scheme's text colour with its background, handed to the texts of the content (those that
+    // still have the pane's): the toolkit's own text colour goes with its own background and
+    // vanishes on a dark scheme.
+    auto schemeColours = [this] {
+        const wxColour before = GetForegroundColour(), text = UiColour(GetUiPaneTextColor());
+        SetBackgroundColour(UiColour(GetUiPaneBackColor()));
+        SetForegroundColour(text);
+        for (wxWindow* child : GetChildren())
+            if (child->ShouldInheritColours() && child->GetForegroundColour() == before) child->SetForegroundColour(text);
+    };
+    schemeColours();
     Bind(wxEVT_SHOW, &CLumvueDockingControlBar::OnShow, this);
     // A pane created visible gets no show event from GTK: its first idle turn on screen counts.
     Bind(wxEVT_IDLE, [this](wxIdleEvent& e) {
@@ -22,8 +32,8 @@ CLumvueDockingControlBar::CLumvueDockingControlBar(wxWindow* parent, const wxStr
         e.Skip();
     });
     Bind(wxEVT_TIMER, &CLumvueDockingControlBar::OnFadeTimer, this, m_fadeTimer.GetId());
-    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& e) {
-        SetBackgroundColour(UiColour(GetUiPaneBackColor()));
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this, schemeColours](wxSysColourChangedEvent& e) {
+        schemeColours();
         Refresh();
         e.Skip();
     });

@@ -51,7 +51,9 @@ void CTaskPaneBar::Build(int number) {
     m_tasks->LockUpdate();
     while (int id = m_tasks->GetFirstTopLevel()) m_tasks->Remove(id);
 
-    // Captions and tasks in the scheme's colours.
+    // Captions and tasks in the scheme's colours, on the scheme's faces and caption shades that go
+    // with them (the kit's own follow the system's light colours, where a dark scheme's light text
+    // would not show).
     bool gradient, noBody;
     COLORREF background1, background2;
     TaskColorSet normal, special;
@@ -60,7 +62,10 @@ void CTaskPaneBar::Build(int number) {
     normal.values[TaskColorSet::kCaptionTextHot] = int(GetUiTreeHotTextColor());
     normal.values[TaskColorSet::kItemText] = int(GetUiTaskPaneTextColor());
     normal.values[TaskColorSet::kItemTextHot] = int(GetUiTreeHotTextColor());
-    m_tasks->SetColors(false, background1, background2, noBody, normal, special);
+    normal.values[TaskColorSet::kHeader1] = int(GetUiStyleShade1Color());
+    normal.values[TaskColorSet::kHeader2] = int(GetUiStyleShade2Color());
+    normal.values[TaskColorSet::kBody] = int(GetUiStyleFace1Color());
+    m_tasks->SetColors(false, GetUiStyleFace2Color(), GetUiStyleFace2Color(), noBody, normal, special);
 
     if (const CTaskPaneState* state = m_states->GetState(number)) {
         for (int i = 0; i < state->GetGroupCount(); ++i) {

@@ -28,6 +28,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/EZSnakeCtrl.h"
 #include "Foundation/ResourceModule.h"
+#include "LooksRight.h"
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
@@ -158,7 +159,8 @@ wxImage CaptureFrame(const wxFrame* frame) {
     {
         const wxPoint at = frame->GetScreenPosition();
         const wxSize size = frame->GetSize();
-        const std::string path = (std::filesystem::temp_directory_path() / "lumvue-chrome-shot.png").string();
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("lumvue-chrome-shot-" + std::to_string(::getpid()) + ".png")).string();
         const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) +
                                     "+" + std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
         if (std::system(command.c_str()) != 0) return wxImage();
@@ -193,6 +195,13 @@ TEST_F(ChromeGallery, MatchesItsReferencesInEveryScheme) {
         EXPECT_TRUE(MatchesReference(shot, "chrome-scheme" + std::to_string(scheme)));
         // Probes: the status bar's flat fill and the pane background are this scheme's entries.
         const wxPoint origin = gallery.frame->GetScreenPosition();
+        // What a person checks: the labels and the status text read well, and all is in the frame.
+        EXPECT_TRUE(looks::LabelsAreReadable(gallery.frame, shot, origin)) << scheme;
+        wxRect ready;
+        ASSERT_TRUE(gallery.status->GetFieldRect(0, ready));
+        ready.Offset(gallery.status->GetScreenPosition() - origin);
+        EXPECT_TRUE(looks::TextIsReadable(shot, ready)) << "status text, scheme " << scheme;
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(gallery.frame));
         const wxPoint statusAt =
             gallery.status->GetScreenPosition() - origin + wxPoint(gallery.status->GetSize().x - 10, 3);
         EXPECT_EQ(RGB(shot.GetRed(statusAt.x, statusAt.y), shot.GetGreen(statusAt.x, statusAt.y),
@@ -241,6 +250,13 @@ TEST_F(ChromeGallery, TaskPaneMatchesItsReferencesInEveryScheme) {
         const wxImage shot = CaptureFrame(frame);
         ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
         EXPECT_TRUE(MatchesReference(shot, "chrome-taskpane-scheme" + std::to_string(scheme)));
+        // The task pane shows its groups, whose names read well, all inside the frame.
+        wxRect tasks = bar->GetScreenRect();
+        tasks.Offset(-frame->GetScreenPosition());
+        EXPECT_TRUE(looks::HasContent(shot, tasks, looks::Background(shot, tasks))) << scheme;
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(tasks.x, tasks.y, tasks.width, 60))) << scheme;
+        EXPECT_TRUE(looks::LabelsAreReadable(frame, shot, frame->GetScreenPosition())) << scheme;
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(frame));
     }
     manager.UnInit();
     frame->Destroy();

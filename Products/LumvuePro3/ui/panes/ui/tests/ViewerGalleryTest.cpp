@@ -8,6 +8,7 @@
 #include "ChromeUI/LumvueVisualStyle.h"
 #include "ChromeUI/UiDrawing.h"
 #include "PanesTesting.h"
+#include "LooksRight.h"
 #include "ReferenceImage.h"
 #include "ViewerPanesUI/HistogramBar.h"
 #include "ViewerPanesUI/MagnifyBar.h"
@@ -86,6 +87,14 @@ TEST(ViewerGallery, MatchesItsReferencesInSchemesZeroAndTwo) {
         const wxImage shot = Capture(frame);
         ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
         EXPECT_TRUE(MatchesReference(shot, "viewer-scheme" + std::to_string(scheme)));
+        // The pages and the histogram are shown; labels read well; all lies in the frame.
+        for (const wxWindow* pane : std::initializer_list<const wxWindow*>{pages, histogram}) {
+            wxRect at = pane->GetScreenRect();
+            at.Offset(-frame->GetScreenPosition());
+            EXPECT_TRUE(looks::HasContent(shot, at, looks::Background(shot, at))) << pane->GetName() << " " << scheme;
+        }
+        EXPECT_TRUE(looks::LabelsAreReadable(frame, shot, frame->GetScreenPosition())) << scheme;
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(frame));
         // Probe: the histogram strip has this scheme's colour.
         const wxPoint strip = histogram->GetSettings()->GetScreenPosition() - frame->GetScreenPosition() +
                               wxPoint(histogram->GetSettings()->GetSize().x - 3, 2);

@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
 #include <wx/fontdata.h>
@@ -57,13 +59,17 @@ wxString Unwrapped(wxStaticText* text) {
 
 const wchar_t* kViewerKey = L"Software\\Lumvue Tests\\Viewer";
 
-// The program's own help book lies beside it; written once with the dialogs' topics (a book is
-// loaded once per process) and removed at exit.
+// The program's own help book lies beside it; written once per process with the dialogs' topics
+// (a book is loaded once per process). Every test program running at the same time writes the
+// same book, so it is put in place whole by a rename and left there: none removes it under another.
 void UseHelpBook() {
     static const struct Book {
-        fs::path path = fs::read_symlink("/proc/self/exe").replace_extension(".htb");
-        Book() { WriteHelpBook(path, {11100, 11200, 11400, 115000}); }
-        ~Book() { fs::remove(path); }
+        Book() {
+            const fs::path path = fs::read_symlink("/proc/self/exe").replace_extension(".htb");
+            const fs::path own = path.string() + "." + std::to_string(::getpid());
+            WriteHelpBook(own, {11100, 11200, 11400, 115000});
+            fs::rename(own, path);
+        }
     } book;
 }
 
