@@ -27,7 +27,9 @@ bool RaiseDescriptorLimit() {
 }
 
 bool MakeCatalogFolder(const std::wstring& path) {
-    if (path.empty()) return false;
+    // Only an absolute path below the root: the catalog never takes over "/" or the current folder.
+    const fs::path normal = fs::path(path).lexically_normal();
+    if (!normal.is_absolute() || normal == normal.root_path()) return false;
     CreateDirectoryChain(path.c_str(), 0700);
     const std::string folder = win::WideToUtf8(path);
     struct stat st {};

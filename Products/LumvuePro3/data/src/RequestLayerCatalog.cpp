@@ -20,6 +20,8 @@ CRequestLayerCatalog::~CRequestLayerCatalog() {
 }
 
 int32_t CRequestLayerCatalog::CreateCatalog(const std::wstring& path) {
+    // An empty path would name the root folder once the pool makes it a folder key.
+    if (path.empty()) return CDBR_NO_HANDLE;
     if (path == m_path) return Run([](Requests& r, CLocalDatabase* db) { return r.CreateCatalog(db); });
     const std::unique_ptr<CLocalDatabase> other = m_requests.CreateDatabase(path);
     return m_requests.CreateCatalog(other.get());

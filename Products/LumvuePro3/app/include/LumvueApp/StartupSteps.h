@@ -27,7 +27,7 @@ void EndRun(const std::filesystem::path& folder);
 size_t EmptyUserTempFolder();
 
 // Step 11: the catalog's folder with its parents, for its owner only (0700). False when the path
-// names something else than a folder, or it cannot be made.
+// is not absolute, is the root folder, names something else than a folder, or cannot be made.
 bool MakeCatalogFolder(const std::wstring& path);
 
 // One line of the program's log (stderr), as UTF-8.

@@ -264,7 +264,12 @@ void CLumvueApp::StartRequestLayer() {
 std::unique_ptr<CDataManager> CLumvueApp::OpenCatalog() {
     std::wstring path;
     m_globalOptions->GetDBPath(path);
-    if (!startup::MakeCatalogFolder(path)) startup::LogLine(L"the catalog folder could not be made: " + path);
+    if (!startup::MakeCatalogFolder(path)) {
+        // No catalog is made anywhere else than in a folder of its own.
+        startup::LogLine(L"the catalog folder could not be made: " + path);
+        if (const auto show = GetDataManagerHooks().ShowMessage) show(kMessageCatalogNotOpened, path);
+        return std::make_unique<CDataManager>();
+    }
     if (!m_catalog) m_catalog = std::make_unique<CRequestLayerCatalog>(m_requestLayer->Requests(), path);
     // Opened before the manager is shared: no browse or scan thread waits for the creation.
     auto dataManager = std::make_unique<CDataManager>(m_catalog.get(), path);

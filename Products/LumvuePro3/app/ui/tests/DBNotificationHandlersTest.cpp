@@ -9,18 +9,24 @@
 #include <wx/app.h>
 
 #include "Catalog/requests/RequestLayer.h"
-#include "Data/AssetStore.h"
+#include "Catalog/tables/CatalogStrings.h"
 #include "Data/RequestLayerCatalog.h"
+#include "Foundation/ResourceModule.h"
 #include "LumvueAppUI/DBNotificationHandlers.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
 namespace fs = std::filesystem;
 
-// A rename written on a browse thread reaches a registered frame as message 20147, and nothing
+// A category assignment written on a browse thread reaches a registered frame as message 20147, and nothing
 // reaches it once it is unregistered.
 TEST(DBNotificationHandlers, WritesReachRegisteredFrames) {
     const fs::path folder = fs::temp_directory_path() / ("lumvue-notify-" + std::to_string(::getpid()));
     fs::remove_all(folder);
+    // The program's bundle carries the catalog's texts, which a new catalog's tables use.
+    ResourceModule texts;
+    AddCatalogStrings(texts);
+    const ResourceModule* saved = GetDefaultResourceModule();
+    SetDefaultResourceModule(&texts);
     CWindowRegistry windows;
     CDBNotificationHandlers handlers(windows);
     RequestLayer layer{{nullptr, 10, std::chrono::milliseconds(0), 32, std::chrono::seconds(10),
@@ -43,6 +49,10 @@ TEST(DBNotificationHandlers, WritesReachRegisteredFrames) {
     asset.Name = L"a.jpg";
     int64_t id = 0;
     ASSERT_EQ(catalog.AddAsset(asset, id), 513);
+    CDBCategoryRootRec people;
+    people.Name = L"People";
+    int64_t category = 0;
+    ASSERT_EQ(catalog.AddCategoryRoot(people, category, true), 513);
 
     wxEvtHandler frame;
     std::vector<int> values;
@@ -50,23 +60,27 @@ TEST(DBNotificationHandlers, WritesReachRegisteredFrames) {
                CDBNotificationHandlers::kAssetsUpdatedMessage);
     const uint32_t windowID = windows.Register(&frame);
     handlers.Register(windowID);
-    CAssetStore store(catalog);
-    auto renameOnBrowseThread = [&](const std::wstring& name) {
-        std::thread([&] { EXPECT_TRUE(store.RenameAsset(id, name)); }).join();
+    auto writeOnBrowseThread = [&](bool assign) {
+        std::thread([&] {
+            EXPECT_EQ(assign ? catalog.AddAssetsToCategory(category, {id}, false)
+                             : catalog.RemoveAssetsFromCategory(category, {id}),
+                      513);
+        }).join();
         // A repeat within the hold-back time comes with the pending delivery.
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         layer.Requests().GetLocalProtocols().DeliverPending();
-        for (int i = 0; i < 10; ++i) frame.ProcessPendingEvents();
+        for (int i = 0; i < 10; ++i) wxTheApp->ProcessPendingEvents();
     };
-    renameOnBrowseThread(L"b.jpg");
+    writeOnBrowseThread(true);
     ASSERT_FALSE(values.empty());
     EXPECT_EQ(values.front(), 1);  // the update notification's value
 
     values.clear();
     handlers.Unregister(windowID);
-    renameOnBrowseThread(L"c.jpg");
+    writeOnBrowseThread(false);
     EXPECT_TRUE(values.empty());
     windows.Unregister(windowID);
     layer.Stop();
+    SetDefaultResourceModule(saved);
     fs::remove_all(folder);
 }

@@ -336,7 +336,8 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
     const pid_t first = Start({}, log);
     ASSERT_FALSE(FindFrame(first).empty()) << ReadFile(log);
     // The listing's scan writes the records; wait for all three thumbnails.
-    for (int i = 0; i < 100 && Lines(ReadCatalog(catalog, "Thumb1", "ASSET_ID")) < 3; ++i)
+    for (int i = 0; i < 100 && (Lines(ReadCatalog(catalog, "Thumb1", "ASSET_ID")) < 3 ||
+                                Lines(ReadCatalog(catalog, "Thumb2", "ASSET_ID")) < 3); ++i)
         std::this_thread::sleep_for(200ms);
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
@@ -357,10 +358,11 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
         const std::string expected = std::string(name) + ".jpg|" + bytes + ".0|" + width + "|" + height + "|";
         EXPECT_NE(assets.find(expected), std::string::npos) << expected << " in\n" << assets;
     }
-    EXPECT_EQ(Lines(ReadCatalog(catalog, "Thumb1", "ASSET_ID")), 3u) << ReadCatalog(catalog, "Thumb1", "ASSET_ID");
+    // A small and a large thumbnail of each (the large one is what the scan's check asks for).
+    for (const char* table : {"Thumb1", "Thumb2"})
+        EXPECT_EQ(Lines(ReadCatalog(catalog, table, "ASSET_ID")), 3u) << table << ReadCatalog(catalog, table, "ASSET_ID");
 
     // The second start opens the same catalog and opens none of the pictures (nothing decoded).
-    const auto assetFile = fs::status(catalog / "Asset.dbf");
     const fs::path trace = root_ / "second.trace";
     const pid_t second = Start({"-f", "-qq", "-e", "trace=open,openat", "-o", trace.string(), LUMVUE_PROGRAM},
                                root_ / "second.log", {}, "/usr/bin/strace");
@@ -375,10 +377,14 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
     EXPECT_EQ(Wait(second), 0) << ReadFile(root_ / "second.log");
     const std::string opens = ReadFile(trace);
     ASSERT_NE(opens.find("Asset.dbf"), std::string::npos) << "the catalog was opened";
-    for (const auto& [name, size] : pictures)
-        EXPECT_EQ(opens.find(std::string(name) + ".jpg\""), std::string::npos) << name << " was read again";
+    for (const auto& [name, size] : pictures) {
+        std::istringstream lines(opens);
+        std::string reads;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(std::string(name) + ".jpg\"") != std::string::npos) reads += line + "\n";
+        EXPECT_TRUE(reads.empty()) << name << " was read again:\n" << reads;
+    }
     EXPECT_EQ(Lines(ReadCatalog(catalog, "Asset", "NAME")), Lines(assets)) << "the same catalog, not a new one";
-    (void)assetFile;
 }
 
 // A catalog path that names a file: message 17095, and the program lists Pictures without one.
@@ -396,9 +402,11 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     HKEY key = nullptr;
     ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
               ERROR_SUCCESS);
-    const std::wstring path = file.wstring();
+    // Stored strings are UTF-16 (the test's path is ASCII).
+    const std::string narrow = file.string();
+    const std::u16string path(narrow.begin(), narrow.end());
     RegSetValueExW(key, L"DBPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
-                   DWORD((path.size() + 1) * sizeof(wchar_t)));
+                   DWORD((path.size() + 1) * sizeof(char16_t)));
     RegCloseKey(key);
     registry::CloseHives();
 
@@ -418,6 +426,9 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     EXPECT_EQ(ReadFile(file), "not a catalog");
+    // Nothing was made beside the file or above it.
+    for (const fs::path& folder : {file.parent_path(), fs::path("/")})
+        EXPECT_FALSE(fs::exists(folder / "Asset.dbf")) << folder;
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
