@@ -2,6 +2,8 @@
 
 #include <mutex>
 
+#include "Catalog/connection/DBAssetInterface.h"
+#include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/records/AssetRecords.h"
 #include "Catalog/records/IDContainers.h"
 #include "Catalog/records/TypeRecords.h"
@@ -59,18 +61,27 @@ int32_t CRequestLayerCatalog::ReleaseConnection(const std::wstring&, CatalogHold
 // ---- assets ----
 
 int32_t CRequestLayerCatalog::LoadAsset(const std::wstring&, uint32_t word1, uint32_t word2, CDBAssetRec& record) {
-    // The catalog knows an asset by folder and name; the caller's record carries both.
+    // The catalog knows an asset by folder and name, which the caller's record carries: the look-up
+    // and the read share one frame of the local protocols (one connection taken and given back).
+    if (record.AssetID == 0 && (record.FolderID == 0 || record.Name.empty())) return CDBR_NO_HANDLE;
     return Run([&](Requests& r, CLocalDatabase* db) {
-        if (record.AssetID == 0) {
-            if (record.FolderID == 0 || record.Name.empty()) return int(CDBR_NO_HANDLE);
-            int64_t id = 0;
-            const int status = r.GetAssetID(db, record.FolderID, record.Name.c_str(), &id);
-            if (status != CDBR_SUCCESS) return status;
-            if (id == 0) return int(CDBR_NO_HANDLE);
-            record.AssetID = id;
-        }
-        if ((word1 | word2) == 0) return int(CDBR_SUCCESS);
-        return r.GetAssetInfo(db, record.AssetID, nullptr, 0, &record, word1, word2);
+        return r.GetLocalProtocols().Run(
+            db, [](CDBConnection* connection) { return connection; },
+            [&](CDBConnection* connection) {
+                CDBQueryInterface* query = connection->GetQueryInterface();
+                CDBAssetInterface* assets = connection->GetAssetInterface();
+                if (!query || !assets) return int(CDBR_NO_HANDLE);
+                if (record.AssetID == 0) {
+                    int64_t id = 0;
+                    const int status = query->GetAssetID(record.FolderID, record.Name.c_str(), &id);
+                    if (status != CDBS_SUCCESS) return status;
+                    if (id == 0) return int(CDBR_NO_HANDLE);
+                    record.AssetID = id;
+                }
+                if ((word1 | word2) == 0) return int(CDBS_SUCCESS);
+                const CDBIDVector none;
+                return assets->GetAssetInfo(record.AssetID, word1, word2, &none, &record);
+            });
     });
 }
 
