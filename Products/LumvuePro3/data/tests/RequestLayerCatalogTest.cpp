@@ -296,3 +296,35 @@ TEST(RequestLayerCatalog, SharedObjectsWhileTheCatalogIsCreated) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two data managers alive at once, their catalogs opened and their shared objects asked for from
+// several threads in both orders: ThreadSanitizer sees every lock each takes, so a lock-order
+// report here is a real one, not the address of a manager that has gone.
+TEST(RequestLayerCatalog, TwoManagersOpenedFromSeveralThreads) {
+    DataManagerHooks hooks{};
+    hooks.CanOpenCatalog = [] { return true; };
+    SetDataManagerHooks(hooks);
+    FakeCatalog first, second;
+    CDataManager one(&first, L"/cat/one"), two(&second, L"/cat/two");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            CDataManager& a = t % 2 ? one : two;
+            CDataManager& b = t % 2 ? two : one;
+            for (CDataManager* manager : {&a, &b}) {
+                EXPECT_NE(manager->GetMetadataHandler(), nullptr);
+                manager->SetColorManagement(L"", L"", 0, false, false);
+                EXPECT_NE(manager->GetAssetStore(), nullptr);
+                manager->GetFileTypeCache();
+                EXPECT_TRUE(manager->OpenDatabase());
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(first.Count("CreateCatalog"), 1);
+    EXPECT_EQ(second.Count("CreateCatalog"), 1);
+    SetDataManagerHooks(DataManagerHooks{});
+}
+
+}  // namespace
