@@ -287,12 +287,12 @@ void CLumvueApp::OnNotificationTimer(wxTimerEvent&) {
 
 void CLumvueApp::CloseCatalog() {
     // After the last data manager: a late request then answers 512 and touches no freed pool.
-    m_notificationTimer.Stop();
-    if (m_requestLayer) m_requestLayer->Requests().GetLocalProtocols().SetHeldBackHook(nullptr);
-    m_records.SetNotificationHandlers(nullptr);
     m_catalog.reset();
+    // Once stopped, no request runs that could call the held-back hook or the handlers.
     if (m_requestLayer) m_requestLayer->Stop();
+    m_notificationTimer.Stop();
     m_requestLayer.reset();
+    m_records.SetNotificationHandlers(nullptr);
     m_notifications.reset();
 }
 
