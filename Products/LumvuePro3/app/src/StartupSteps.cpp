@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "Foundation/FilesAndFolders.h"
 #include "Win/TempFolder.h"
 #include "Win/TextCodec.h"
 
@@ -24,6 +25,18 @@ bool RaiseDescriptorLimit() {
     if (limit.rlim_cur == limit.rlim_max) return true;
     limit.rlim_cur = limit.rlim_max;
     return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+bool MakeCatalogFolder(const std::wstring& path) {
+    // Only an absolute path below the root: the catalog never takes over "/" or the current folder.
+    const fs::path normal = fs::path(path).lexically_normal();
+    if (!normal.is_absolute() || normal == normal.root_path()) return false;
+    CreateDirectoryChain(path.c_str(), 0700);
+    const std::string folder = win::WideToUtf8(path);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    // A folder made before (or under a wider umask) is closed to others as well.
+    return st.st_uid != ::getuid() || (st.st_mode & 0777) == 0700 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
 fs::path UserTempFolder() { return win::UserTempFolder(); }

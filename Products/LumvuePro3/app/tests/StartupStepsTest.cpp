@@ -51,3 +51,34 @@ TEST(StartupSteps, UncleanRunEmptiesOnlyOurTemporaryFolder) {
     ::unsetenv("TMPDIR");
     fs::remove_all(root);
 }
+
+// The catalog's folder is made with its parents and closed to others; a path that names a file is
+// refused and the file stays as it was.
+TEST(StartupSteps, CatalogFolder) {
+    const fs::path root = fs::temp_directory_path() / ("catalog-folder-test-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "open");
+    fs::permissions(root / "open", fs::perms::all);
+    std::ofstream(root / "file") << "x";
+    const struct {
+        fs::path path;
+        bool made;
+    } cases[] = {
+        {root / "a/b/Default", true},  // parents too
+        {root / "open", true},         // an existing folder is closed to others
+        {root / "file", false},
+        {root / "file/below", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(startup::MakeCatalogFolder(c.path.wstring()), c.made) << c.path;
+        if (c.made) {
+            EXPECT_EQ(fs::status(c.path).permissions() & fs::perms::all, fs::perms::owner_all) << c.path;
+        }
+    }
+    for (const wchar_t* refused : {L"", L"/", L"//", L"/tmp/..", L"relative/Default"})
+        EXPECT_FALSE(startup::MakeCatalogFolder(refused)) << refused;
+    EXPECT_EQ(fs::status("/").permissions() & fs::perms::others_exec, fs::perms::others_exec);
+    std::ifstream in(root / "file");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "x");
+    fs::remove_all(root);
+}

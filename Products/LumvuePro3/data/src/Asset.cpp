@@ -65,13 +65,18 @@ bool CAsset::Load(Column column) {
     if (!store) return false;
     const uint32_t word1 = column.word == 0 ? column.bit : 0;
     const uint32_t word2 = column.word == 1 ? column.bit : 0;
+    std::lock_guard lock(m_lock);
+    KnowCatalogFolder();
     return store->GetCatalog().LoadAsset(GetPath(), word1, word2, m_record) == kCatalogCreated && Known(column);
 }
 
 int64_t CAsset::GetAssetID() {
     std::lock_guard lock(m_lock);
     if (m_record.AssetID == 0 && !IsExcluded())
-        if (CAssetStore* store = m_manager.GetAssetStore()) store->GetCatalog().LoadAsset(GetPath(), 0, 0, m_record);
+        if (CAssetStore* store = m_manager.GetAssetStore()) {
+            KnowCatalogFolder();
+            store->GetCatalog().LoadAsset(GetPath(), 0, 0, m_record);
+        }
     return IsExcluded() ? 0 : m_record.AssetID;
 }
 
@@ -84,6 +89,14 @@ int64_t CAsset::GetCatalogFolderID() {
     int64_t id = 0;
     const std::shared_ptr<CVirtualFolder> parent = Parent();
     return parent && !IsExcluded() && parent->EnsureCatalogFolder(true, &id) == 1 ? id : 0;
+}
+
+void CAsset::KnowCatalogFolder() {
+    if (m_record.FolderID != 0) return;
+    if (const int64_t folder = GetCatalogFolderID(); folder != 0) {
+        m_record.FolderID = folder;
+        m_record.PresentMask[0] |= AssetMask1::FolderID;
+    }
 }
 
 void CAsset::MarkCatalogDiffers() {

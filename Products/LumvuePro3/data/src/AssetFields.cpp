@@ -153,11 +153,7 @@ bool CAsset::LoadFields(const std::vector<int64_t>& fieldIDs, uint32_t word1, ui
     std::lock_guard lock(m_lock);
     CAssetStore* store = m_manager.GetAssetStore();
     if (IsExcluded() || !store) return false;
-    if (m_record.FolderID == 0)
-        if (const int64_t folder = GetCatalogFolderID(); folder != 0) {
-            m_record.FolderID = folder;
-            m_record.PresentMask[0] |= AssetMask1::FolderID;
-        }
+    KnowCatalogFolder();
     m_record.UpdateStatus = 0;
     ICatalog& catalog = store->GetCatalog();
     if ((word1 | word2) != 0 && catalog.LoadAsset(GetPath(), word1, word2, m_record) != kCatalogCreated) return false;

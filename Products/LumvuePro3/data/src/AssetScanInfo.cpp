@@ -13,6 +13,8 @@ bool CAsset::RequestScanInfo(const ScanInfoRequest& request, uint16_t& state) {
     CAssetStore* store = m_manager.GetAssetStore();
     if (!store) return false;
     std::lock_guard lock(m_lock);
+    // The catalog finds the record by folder and name.
+    KnowCatalogFolder();
     m_record.UpdateStatus = 0;
     if (!store->GetScanInfo({&m_record}, request)) return false;
     state = m_record.UpdateStatus;

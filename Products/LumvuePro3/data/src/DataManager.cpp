@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <thread>
 #include <vector>
 
 #include "Data/Asset.h"
@@ -185,16 +186,28 @@ std::shared_ptr<CVirtualFolder> CDataManager::MakeFolderObject(const std::wstrin
 
 bool CDataManager::OpenDatabase() {
     if (m_open.load(std::memory_order_acquire)) return true;
-    std::lock_guard lock(m_creationLock);
+    // Openings wait for each other, but nothing that only wants a shared object waits for the
+    // catalog: the creation lock is never held across its creation and the metadata load.
+    std::lock_guard opening(m_openLock);
     if (m_open.load(std::memory_order_acquire)) return true;
     const DataManagerHooks& hooks = GetDataManagerHooks();
     if (hooks.CanOpenCatalog && hooks.CanOpenCatalog()) {
         const int32_t status = m_catalog->CreateCatalog(m_catalogPath);
         if (status == kCatalogCreated) {
+            bool made = false;
+            CMetadataHandler* handler = nullptr;
+            {
+                std::lock_guard lock(m_creationLock);
+                if (!m_metadataHandler) {
+                    m_metadataHandler = std::make_unique<CMetadataHandler>(this);
+                    made = true;
+                }
+                if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog, this, m_catalogPath);
+                handler = m_metadataHandler.get();
+            }
             m_open.store(true, std::memory_order_release);
-            if (!m_metadataHandler) m_metadataHandler = std::make_unique<CMetadataHandler>(this);
-            if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog, this, m_catalogPath);
-            if (!m_metadataHandler->IsLoaded()) m_metadataHandler->Load(m_metadataFormats);
+            if (made) LoadMetadataHandler(*handler);
+            else if (!handler->IsLoaded()) handler->Load(MetadataFormats());
             if (hooks.OnCatalogCreated) hooks.OnCatalogCreated(this);
         } else if (status == kCatalogExists) {
             m_open.store(true, std::memory_order_release);
@@ -208,13 +221,36 @@ bool CDataManager::OpenDatabase() {
     return open;
 }
 
-CMetadataHandler* CDataManager::GetMetadataHandler() {
+std::vector<std::vector<PlugInFormatMetadata>> CDataManager::MetadataFormats() const {
     std::lock_guard lock(m_creationLock);
-    if (!m_metadataHandler) {
-        m_metadataHandler = std::make_unique<CMetadataHandler>(this);
-        if (OpenDatabase() && !m_metadataHandler->IsLoaded()) m_metadataHandler->Load(m_metadataFormats);
+    return m_metadataFormats;
+}
+
+void CDataManager::LoadMetadataHandler(CMetadataHandler& handler) {
+    // The handler is loaded by the thread that made it; others wait for the load to end (the
+    // loading thread itself may ask for the handler again while it loads).
+    m_handlerLoader.store(std::this_thread::get_id());
+    if (OpenDatabase() && !handler.IsLoaded()) handler.Load(MetadataFormats());
+    m_handlerLoader.store(std::thread::id());
+    m_handlerSettled.store(true, std::memory_order_release);
+    m_handlerSettled.notify_all();
+}
+
+CMetadataHandler* CDataManager::GetMetadataHandler() {
+    bool made = false;
+    CMetadataHandler* handler = nullptr;
+    {
+        std::lock_guard lock(m_creationLock);
+        if (!m_metadataHandler) {
+            m_metadataHandler = std::make_unique<CMetadataHandler>(this);
+            made = true;
+        }
+        handler = m_metadataHandler.get();
     }
-    return m_metadataHandler.get();
+    if (made) LoadMetadataHandler(*handler);
+    else if (!m_handlerSettled.load(std::memory_order_acquire) && m_handlerLoader.load() != std::this_thread::get_id())
+        m_handlerSettled.wait(false, std::memory_order_acquire);
+    return handler;
 }
 
 CFileTypeCache* CDataManager::GetFileTypeCache() {
@@ -224,12 +260,19 @@ CFileTypeCache* CDataManager::GetFileTypeCache() {
 }
 
 CAssetStore* CDataManager::GetAssetStore() {
-    std::lock_guard lock(m_creationLock);
-    if (!m_assetStore) {
-        m_assetStore = std::make_unique<CAssetStore>(*m_catalog, this, m_catalogPath);
-        OpenDatabase();
+    CAssetStore* store = nullptr;
+    bool made = false;
+    {
+        std::lock_guard lock(m_creationLock);
+        if (!m_assetStore) {
+            m_assetStore = std::make_unique<CAssetStore>(*m_catalog, this, m_catalogPath);
+            made = true;
+        }
+        store = m_assetStore.get();
     }
-    return m_assetStore.get();
+    // The store is the catalog's: its maker opens the catalog, outside the creation lock.
+    if (made) OpenDatabase();
+    return store;
 }
 
 bool CDataManager::HasMetadataHandler() const {

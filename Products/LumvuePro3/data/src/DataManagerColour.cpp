@@ -19,8 +19,11 @@ void CDataManager::SetColorManagement(const std::wstring& source, const std::wst
         return;  // the settings in force stay
     }
     cache->SetProfiles(source, destination, int32_t(intent), enabled, useEmbedded);
-    std::lock_guard lock(m_creationLock);
-    m_colorCache = std::move(cache);
+    {
+        std::lock_guard lock(m_creationLock);
+        m_colorCache.swap(cache);
+    }
+    // The settings replaced go here, outside the lock: their cache takes locks of its own.
 }
 
 std::shared_ptr<CICMCache> CDataManager::ColorCache() const {

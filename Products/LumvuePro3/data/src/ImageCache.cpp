@@ -271,9 +271,11 @@ bool CImageCache::StoreImage(const DirEntryRefCountPtr& item, const CDIBPtr& ima
     if (!item || image.IsNull()) return false;
     CDIBPtr picture = image;
     if (m_manager) m_manager->ApplyColorManagement(picture, item, true);
-    // The catalog has it first: a picture the cache has no room for is read from there later.
+    // The catalog has it first: a picture the cache has no room for is read from there later. The
+    // catalog's scan check asks for the colour-managed thumbnail as well, so a picture at the cell
+    // size is both; without it every later scan would decode the file again.
     int64_t assetID = 0;
-    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnailImage(assetID, picture, value);
+    if (CAssetStore* catalog = CatalogOf(item, assetID)) catalog->StoreThumbnails(assetID, picture, value, picture);
     return store && Store(item, picture, replace, evict);
 }
 

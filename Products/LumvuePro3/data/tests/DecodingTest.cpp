@@ -606,7 +606,7 @@ struct CataloguedScan {
     std::unique_ptr<CScanThreadParam> param;
 };
 
-// A first thumbnail goes into the catalog as the asset's small thumbnail where the catalog keeps
+// A first thumbnail goes into the catalog as the asset's small and large thumbnail where the catalog keeps
 // the item, and into the cache when the task delivers to a view.
 TEST_F(Decoding, FirstThumbnailsReachTheCatalogAndTheCache) {
     struct Case {
@@ -636,7 +636,8 @@ TEST_F(Decoding, FirstThumbnailsReachTheCatalogAndTheCache) {
         if (c.catalogued) {
             EXPECT_EQ(sizes.at(1), std::make_pair(160, 120)) << c.name;
         }
-        EXPECT_EQ(sizes.count(2), 0u) << c.name << ": a picture at the cell size has no large one";
+        // A picture at the cell size is the large one too, which the catalog's scan check asks for.
+        EXPECT_EQ(sizes.count(2), sizes.count(1)) << c.name;
         const CDIBPtr cached = scan.Cached(item);
         EXPECT_EQ(!cached.IsNull(), c.cached) << c.name;
         if (c.cached) {

@@ -81,6 +81,7 @@ int64_t FakeCatalog::AddAssetRecord(const std::wstring& folder, const std::wstri
 }
 
 int32_t FakeCatalog::CreateCatalog(const std::wstring& path) {
+    if (onCreate) onCreate();
     ENTER("CreateCatalog");
     createdCatalogs.push_back(path);
     return kOK;
@@ -129,6 +130,11 @@ int32_t FakeCatalog::EditAsset(CDBAssetRec& record) {
     if (it == m_assets.end()) return 1017;
     if (record.ChangedMask[0] & AssetMask1::Name) it->second.name = record.Name;
     return kOK;
+}
+
+int32_t FakeCatalog::DeleteAsset(int64_t assetID) {
+    ENTER("DeleteAsset");
+    return m_assets.erase(assetID) ? kOK : 1017;
 }
 
 int32_t FakeCatalog::FireUpdateAssetsNotification(const std::vector<int64_t>& ids, const CDBAssetRec&, bool) {

@@ -44,6 +44,7 @@ public:
     int32_t versionKind = 13;            // GetNorrithVersion's answer
     int32_t convertStatus = 513;
     std::function<void(const std::wstring&)> onConvert;  // runs inside ConvertDatabase
+    std::function<void()> onCreate;  // runs first in CreateCatalog, outside the fake's lock
     // Streamed queries: with a batch size, StreamAssetQuery answers GetAssetList's records on a
     // thread of its own in batches of that size, calling `beforeBatch` with each batch's index
     // first; from batch `failAt` on it answers `failStatus` instead. 0: the whole list at once.
@@ -79,6 +80,7 @@ public:
     int32_t GetAssetID(int64_t folderID, const std::wstring& name, int32_t, int64_t& id) override;
     int32_t GetAssetRecord(int64_t assetID, CDBAssetRec&) override;
     int32_t EditAsset(CDBAssetRec&) override;
+    int32_t DeleteAsset(int64_t assetID) override;
     int32_t FireUpdateAssetsNotification(const std::vector<int64_t>&, const CDBAssetRec&, bool) override;
     int32_t DoesThumbnailExist(int64_t, int32_t, bool&) override;
     int32_t GetThumbnailInfo(int64_t, int32_t, CDBThumbnailRec&) override;

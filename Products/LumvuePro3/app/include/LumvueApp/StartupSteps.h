@@ -26,6 +26,10 @@ void EndRun(const std::filesystem::path& folder);
 // Returns the entries removed.
 size_t EmptyUserTempFolder();
 
+// Step 11: the catalog's folder with its parents, for its owner only (0700). False when the path
+// is not absolute, is the root folder, names something else than a folder, or cannot be made.
+bool MakeCatalogFolder(const std::wstring& path);
+
 // One line of the program's log (stderr), as UTF-8.
 void LogLine(const std::wstring& line);
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include <wx/app.h>
 #include <wx/event.h>
 
 #include "BrowserUI/Browser.h"
@@ -99,6 +100,15 @@ void ItemUpdated(const DirEntryRefCountPtr& item) {
     records->PostChangedDirEntriesToFrames(one);
 }
 bool MayOpenCatalog() { return true; }
+// A catalog that could not be opened is reported once the frame is up (the message asks nothing,
+// and start-up opens the catalog before any frame).
+void ShowMessage(int32_t id, const std::wstring& text) {
+    if (id == kMessageCatalogNotOpened && wxTheApp) {
+        wxTheApp->CallAfter([id, text] { ShowDataMessage(id, text); });
+        return;
+    }
+    ShowDataMessage(id, text);
+}
 void RemovableExclusion(int32_t* removable, int32_t* cd) {
     int32_t r = 1, c = 1;  // the options' defaults
     if (g_options) {
@@ -149,7 +159,7 @@ void InstallDataLayerHooks(CWindowRegistry& windows, CFrameRecords& records, con
     hooks.ShowOriginalsMessage = Cancelled;
     hooks.ConfirmOriginals = Declined;
     hooks.OnItemUpdated = ItemUpdated;
-    hooks.ShowMessage = ShowDataMessage;
+    hooks.ShowMessage = ShowMessage;
     SetDataManagerHooks(hooks);
     InstallFileOperationWindows();
     SetPrivateFolderDialogHooks(PrivateFolderDialogHooks{CancelPrompt, CancelPrompt, CancelWrongPassword});

@@ -1,5 +1,7 @@
 #include "LumvueAppUI/FrameRecords.h"
 
+#include "LumvueAppUI/DBNotificationHandlers.h"
+
 #include <algorithm>
 
 #include "BrowserUI/Browser.h"
@@ -24,6 +26,7 @@ void CFrameRecords::Add(CBrowser* browser, CDataManager* dataManager) {
     record.m_pBrowser = browser;
     record.m_pDataManager = dataManager;
     record.m_browserWindowId = windows_.Register(browser);
+    if (notifications_) notifications_->Register(record.m_browserWindowId);
     if (dataManager) {
         for (auto& manager : record.m_browseManagers) manager = std::make_shared<CBrowseAndScanManager>(dataManager);
         browser->AttachData(dataManager, record.m_browseManagers[0].get(), record.m_browserWindowId);
@@ -42,6 +45,7 @@ bool CFrameRecords::Remove(CBrowser* browser, CBrowserViewerTreo* removed) {
         record = *it;
         records_.erase(it);
     }
+    if (notifications_) notifications_->Unregister(record.m_browserWindowId);
     windows_.Unregister(record.m_browserWindowId);
     windows_.Unregister(record.m_viewerWindowId);
     // The frame lets go of its managers, whose threads end before the data manager may close.
@@ -102,6 +106,11 @@ CDataManager* CFrameRecords::AdoptDataManager(std::unique_ptr<CDataManager> data
     if (!dataManager) return nullptr;
     dataManagers_.push_back(std::move(dataManager));
     return dataManagers_.back().get();
+}
+
+bool CFrameRecords::OwnsDataManager(const CDataManager* dataManager) const {
+    return std::any_of(dataManagers_.begin(), dataManagers_.end(),
+                       [dataManager](const auto& owned) { return owned.get() == dataManager; });
 }
 
 bool CFrameRecords::ReleaseDataManager(CDataManager* dataManager) {

@@ -11,6 +11,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "ChromeUI/UiDrawing.h"
 #include "DataUI/ArchiveDialogs.h"
@@ -18,6 +19,8 @@
 #include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/RequestLayerCatalog.h"
+#include "LumvueAppUI/DBNotificationHandlers.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
@@ -169,8 +172,8 @@ bool CLumvueApp::OnInit() {
     const CCommandLine commandLine = ParseCommandLine(m_start.args, L"/");
     if (commandLine.kill) return false;  // nothing runs to be ended
 
-    // Step 11: the data layer's hooks, the image plug-ins and the catalog's data manager (the
-    // null catalog until the catalog connection comes).
+    // Step 11: the data layer's hooks, the image plug-ins, the request layer and the catalog's
+    // data manager, whose catalog is opened (or created) here, before any frame.
     ThreadLib::Init(uint16_t(m_start.language));
     InstallDataLayerHooks(m_windows, m_records, GetRegistryKeyPath());
     m_plugIns = StartImagePlugIns();
@@ -179,16 +182,8 @@ bool CLumvueApp::OnInit() {
     if (!m_runtimeFolder.empty() &&
         CArchiveFolder::InitArchiveFolders(m_plugIns.get(), win::Utf8ToWide(m_runtimeFolder)))
         CArchiveFolder::SetPrompts(MakeArchivePrompts(nullptr));
-    auto dataManager = std::make_unique<CDataManager>();
-    int32_t highQuality = 1;
-    if (const auto pass = GetDataManagerHooks().GetThumbnailPassDefault) pass(&highQuality);
-    dataManager->SetHighQualityThumbnails(highQuality != 0);
-    // The image, RAW sidecar and editable tests ask the image plug-ins.
-    dataManager->UsePlugInTests(m_plugIns.get());
-    m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
-    HandOverColourSettings();
-    // Catalogued discs ask for their disc on this thread only.
-    SetInsertDiscPrompt(MakeInsertDiscPrompt(*m_dataManager));
+    StartRequestLayer();
+    CatalogDataManager();
 
     // The hidden main window with the tray icon; it receives the hand-over.
     auto* trayWnd = new CTrayWnd(*this, m_start.resources.get(), [this](tray::Handlers handlers) {
@@ -210,13 +205,15 @@ bool CLumvueApp::OnInit() {
                              });
 
     // Step 12: later starts hand their command lines over from here on.
+    Bind(wxEVT_THREAD, [this](wxThreadEvent& event) { ProcessHandOver(event.GetString().ToStdWstring()); },
+         int(instance::kForwardCommandLine));
     const bool serving = m_server.Start(startup::kInstanceName, [this](const instance::Message& message) {
         if (m_holdHandOver) return instance::kReplyHeld;
         auto* event = new wxThreadEvent(wxEVT_THREAD, int(message.message));
         event->SetString(wxString::FromUTF8(message.payload.data(), message.payload.size()));
-        // Queued from the channel's thread; the window lives until shut-down stops the channel.
-        if (CTrayWnd* tray = m_trayWnd.get()) wxQueueEvent(tray, event);
-        else delete event;
+        // Queued from the channel's thread to the application, which outlives the channel: no
+        // window is read here, since the user-interface thread may be closing it.
+        wxQueueEvent(this, event);
         return instance::kReplyTaken;
     });
     if (!serving) startup::LogLine(L"the hand-over channel could not be opened");
@@ -230,12 +227,81 @@ bool CLumvueApp::OnInit() {
     return true;
 }
 
+CDataManager* CLumvueApp::CatalogDataManager() {
+    // The last frame record to close closes its data manager; a frame opened later (from the
+    // tray) gets a new one over the same catalog.
+    if (m_dataManager && m_records.OwnsDataManager(m_dataManager)) return m_dataManager;
+    auto dataManager = OpenCatalog();
+    int32_t highQuality = 1;
+    if (const auto pass = GetDataManagerHooks().GetThumbnailPassDefault) pass(&highQuality);
+    dataManager->SetHighQualityThumbnails(highQuality != 0);
+    // The image, RAW sidecar and editable tests ask the image plug-ins.
+    dataManager->UsePlugInTests(m_plugIns.get());
+    m_dataManager = m_records.AdoptDataManager(std::move(dataManager));
+    HandOverColourSettings();
+    // Catalogued discs ask for their disc on this thread only.
+    SetInsertDiscPrompt(MakeInsertDiscPrompt(*m_dataManager));
+    return m_dataManager;
+}
+
+void CLumvueApp::StartRequestLayer() {
+    RequestLayer::Options options;
+    m_requestLayer = std::make_unique<RequestLayer>(std::move(options));
+    m_notifications = std::make_unique<CDBNotificationHandlers>(m_windows);
+    m_records.SetNotificationHandlers(m_notifications.get());
+    // A notification held back at the end of a request comes with a short timer, not with
+    // some later request. The hook is called on any thread.
+    m_notificationTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &CLumvueApp::OnNotificationTimer, this, m_notificationTimer.GetId());
+    m_requestLayer->Requests().GetLocalProtocols().SetHeldBackHook([this] {
+        CallAfter([this] {
+            if (m_requestLayer && !m_notificationTimer.IsRunning()) m_notificationTimer.StartOnce(kHeldBackDelayMs);
+        });
+    });
+    if (m_requestLayer->Start(m_notifications.get()) != 1) startup::LogLine(L"the catalog's request layer could not be started");
+}
+
+std::unique_ptr<CDataManager> CLumvueApp::OpenCatalog() {
+    std::wstring path;
+    m_globalOptions->GetDBPath(path);
+    if (!startup::MakeCatalogFolder(path)) {
+        // No catalog is made anywhere else than in a folder of its own.
+        startup::LogLine(L"the catalog folder could not be made: " + path);
+        if (const auto show = GetDataManagerHooks().ShowMessage) show(kMessageCatalogNotOpened, path);
+        return std::make_unique<CDataManager>();
+    }
+    if (!m_catalog) m_catalog = std::make_unique<CRequestLayerCatalog>(m_requestLayer->Requests(), path);
+    // Opened before the manager is shared: no browse or scan thread waits for the creation.
+    auto dataManager = std::make_unique<CDataManager>(m_catalog.get(), path);
+    if (dataManager->OpenDatabase()) return dataManager;
+    // The hook has shown 17095; the program runs on without a catalog.
+    dataManager.reset();
+    m_catalog.reset();
+    return std::make_unique<CDataManager>();
+}
+
+void CLumvueApp::OnNotificationTimer(wxTimerEvent&) {
+    if (m_requestLayer && m_requestLayer->Requests().GetLocalProtocols().DeliverPending())
+        m_notificationTimer.StartOnce(kHeldBackDelayMs);
+}
+
+void CLumvueApp::CloseCatalog() {
+    // After the last data manager: a late request then answers 512 and touches no freed pool.
+    m_catalog.reset();
+    // Once stopped, no request runs that could call the held-back hook or the handlers.
+    if (m_requestLayer) m_requestLayer->Stop();
+    m_notificationTimer.Stop();
+    m_requestLayer.reset();
+    m_records.SetNotificationHandlers(nullptr);
+    m_notifications.reset();
+}
+
 CBrowser* CLumvueApp::OpenFrameRecord() {
     // Each catalog opens with its frame record, in the user's stored scheme (as at start-up).
     SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
-    m_records.Add(browser, m_dataManager);
+    m_records.Add(browser, CatalogDataManager());
     SetTopWindow(browser);
     return browser;
 }
@@ -328,12 +394,19 @@ bool CLumvueApp::CanCloseFrameRecord(CBrowser* browser) const { return !m_busy &
 void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     CBrowserViewerTreo record;
     if (!m_records.Remove(browser, &record)) return;
+    if (!m_records.OwnsDataManager(m_dataManager)) {
+        // The last record closed the catalog's data manager: nothing may reach it any more.
+        SetInsertDiscPrompt(nullptr);
+        m_dataManager = nullptr;
+    }
     if (m_globalOptions) m_globalOptions->Save();
     if (record.m_pViewer) record.m_pViewer->Destroy();
     if (record.m_pOnline) record.m_pOnline->Destroy();
     browser->Destroy();
     // The last record closes the program, unless the tray keeps it running.
     if (m_records.Empty() && !(m_trayWnd && m_trayWnd->HasTrayIcon() && m_globalOptions && m_globalOptions->m_runInTray)) {
+        // No hand-over is taken once the program is closing.
+        m_server.Stop();
         if (m_trayWnd) m_trayWnd->Close(true);
         ExitMainLoop();
     }
@@ -406,6 +479,8 @@ int CLumvueApp::OnExit() {
     m_server.Stop();
     SetInsertDiscPrompt(nullptr);  // before the data manager goes with the records
     while (!m_records.Empty()) m_records.Remove(m_records.All().front().m_pBrowser);
+    m_dataManager = nullptr;
+    CloseCatalog();
     RemoveDataLayerHooks();
     ThreadLib::Shutdown();
     SetImagePlugInManager(nullptr);

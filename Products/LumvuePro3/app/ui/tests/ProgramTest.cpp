@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <chrono>
@@ -276,6 +277,139 @@ TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
 
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+namespace {
+
+// The catalog's records as Debian's dbfread reads them: per table of `tables`, one line per record
+// of the columns named.
+std::string ReadCatalog(const fs::path& folder, const std::string& table, const std::string& columns) {
+    const std::string script = "import sys\nfrom dbfread import DBF\n"
+                               "for r in DBF(sys.argv[1], ignore_missing_memofile=True, char_decode_errors='replace'):\n"
+                               "    print('|'.join(str(r[c]).strip() for c in sys.argv[2].split(',')))\n";
+    const fs::path file = folder / (table + ".dbf");
+    if (!fs::exists(file)) return {};
+    return Output("/usr/bin/python3 -c \"" + script + "\" '" + file.string() + "' " + columns + " 2>&1");
+}
+
+size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), text.end(), '\n')); }
+
+}  // namespace
+
+// The first start creates the catalog at its default place and fills it with the listed pictures
+// and their thumbnails; the second opens it and shows them without reading the pictures again.
+TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
+    if (!fs::exists("/usr/bin/python3") || Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n")
+        GTEST_SKIP() << "python3-dbfread missing";
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+    const std::pair<const char*, const char*> pictures[] = {{"a-red", "480x360"}, {"b-green", "320x200"},
+                                                            {"c-blue", "200x300"}};
+    for (const auto& [name, size] : pictures)
+        Output(std::string("convert -size ") + size + " xc:'#d02020' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    ASSERT_FALSE(FindFrame(first).empty()) << ReadFile(log);
+    // The listing's scan writes the records; wait for all three thumbnails.
+    for (int i = 0; i < 100 && (Lines(ReadCatalog(catalog, "Thumb1", "ASSET_ID")) < 3 ||
+                                Lines(ReadCatalog(catalog, "Thumb2", "ASSET_ID")) < 3); ++i)
+        std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+    ASSERT_TRUE(fs::is_directory(catalog)) << ReadFile(log);
+    EXPECT_EQ(fs::status(catalog).permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // One record per picture with its name, size and dimensions as exiftool reads them.
+    const std::string assets = ReadCatalog(catalog, "Asset", "NAME,SIZE,WIDTH,HEIGHT,ASSET_ID");
+    for (const auto& [name, size] : pictures) {
+        const fs::path file = root_ / "pictures" / (std::string(name) + ".jpg");
+        std::string tool = Output("exiftool -s3 -FileSize# -ImageWidth -ImageHeight " + file.string());
+        std::replace(tool.begin(), tool.end(), '\n', '|');
+        std::istringstream fields(tool);
+        std::string bytes, width, height;
+        std::getline(fields, bytes, '|');
+        std::getline(fields, width, '|');
+        std::getline(fields, height, '|');
+        const std::string expected = std::string(name) + ".jpg|" + bytes + ".0|" + width + "|" + height + "|";
+        EXPECT_NE(assets.find(expected), std::string::npos) << expected << " in\n" << assets;
+    }
+    // A small and a large thumbnail of each (the large one is what the scan's check asks for).
+    for (const char* table : {"Thumb1", "Thumb2"})
+        EXPECT_EQ(Lines(ReadCatalog(catalog, table, "ASSET_ID")), 3u) << table << ReadCatalog(catalog, table, "ASSET_ID");
+
+    // The second start opens the same catalog and opens none of the pictures (nothing decoded).
+    const fs::path trace = root_ / "second.trace";
+    const pid_t second = Start({"-f", "-qq", "-e", "trace=open,openat", "-o", trace.string(), LUMVUE_PROGRAM},
+                               root_ / "second.log", {}, "/usr/bin/strace");
+    std::string frame;
+    for (int i = 0; i < 200 && frame.empty(); ++i) {
+        frame = Output("xdotool search --onlyvisible --name '^Lumvue Pro$' 2>/dev/null | head -1");
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(frame.empty()) << ReadFile(root_ / "second.log");
+    std::this_thread::sleep_for(3s);  // the listing and its thumbnails
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(second), 0) << ReadFile(root_ / "second.log");
+    const std::string opens = ReadFile(trace);
+    ASSERT_NE(opens.find("Asset.dbf"), std::string::npos) << "the catalog was opened";
+    for (const auto& [name, size] : pictures) {
+        std::istringstream lines(opens);
+        std::string reads;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find(std::string(name) + ".jpg\"") != std::string::npos) reads += line + "\n";
+        EXPECT_TRUE(reads.empty()) << name << " was read again:\n" << reads;
+    }
+    EXPECT_EQ(Lines(ReadCatalog(catalog, "Asset", "NAME")), Lines(assets)) << "the same catalog, not a new one";
+}
+
+// A catalog path that names a file: message 17095, and the program lists Pictures without one.
+TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+    const std::pair<const char*, const char*> pictures[] = {{"a-red", "#d02020"}, {"b-green", "#20a020"},
+                                                            {"c-blue", "#2040d0"}};
+    for (const auto& [name, colour] : pictures)
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path file = root_ / "elsewhere" / "catalog-file";
+    std::ofstream(file) << "not a catalog";
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    // Stored strings are UTF-16 (the test's path is ASCII).
+    const std::string narrow = file.string();
+    const std::u16string path(narrow.begin(), narrow.end());
+    RegSetValueExW(key, L"DBPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(path.c_str()),
+                   DWORD((path.size() + 1) * sizeof(char16_t)));
+    RegCloseKey(key);
+    registry::CloseHives();
+
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    const std::string frame = FindFrame(first);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::string message;
+    for (int i = 0; i < 100 && message.empty(); ++i) {
+        message = Output("xdotool search --onlyvisible --pid " + std::to_string(first) + " --name '^Lumvue$' 2>/dev/null | head -1");
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(message.empty()) << "message 17095";
+    Output("xdotool windowfocus --sync " + message.substr(0, message.find('\n')) + " key Return");
+    const double tolerated = 400;
+    const double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    EXPECT_EQ(ReadFile(file), "not a catalog");
+    // Nothing was made beside the file or above it.
+    for (const fs::path& folder : {file.parent_path(), fs::path("/")})
+        EXPECT_FALSE(fs::exists(folder / "Asset.dbf")) << folder;
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }

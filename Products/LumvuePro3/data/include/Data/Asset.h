@@ -354,6 +354,9 @@ private:
     bool ReadOriginalField(int32_t field, MetadataValue& value);
     bool Known(Column column) const { return m_record.PresentMask[column.word] & column.bit; }
     bool Load(Column column);
+    // The record learns its catalog folder (made when missing): the catalog knows an asset by
+    // folder and name.
+    void KnowCatalogFolder();
     bool Write(bool add);
     void MarkCatalogDiffersFromFile();
     // Field values (AssetFields.cpp): the one getter of every kind, and the kind check of fields

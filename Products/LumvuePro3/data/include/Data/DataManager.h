@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "Data/CatalogSeam.h"
 #include "Data/DirEntryRefCountPtr.h"
@@ -154,6 +155,7 @@ public:
     // The formats and metadata types of the plug-ins that write metadata, in the plug-in
     // manager's order; the application installs it before the catalog opens.
     void SetMetadataFormats(std::vector<std::vector<PlugInFormatMetadata>> plugIns) {
+        std::lock_guard lock(m_creationLock);
         m_metadataFormats = std::move(plugIns);
     }
 
@@ -177,7 +179,12 @@ private:
     ICatalog* m_catalog;
     const std::wstring m_catalogPath;
     const int32_t m_unavailableMode;
-    mutable std::recursive_mutex m_creationLock;  // the shared objects and the open flag
+    std::vector<std::vector<PlugInFormatMetadata>> MetadataFormats() const;
+    void LoadMetadataHandler(CMetadataHandler& handler);
+    mutable std::recursive_mutex m_creationLock;  // the shared objects; never held across the catalog's opening
+    std::recursive_mutex m_openLock;              // one opening of the catalog at a time
+    std::atomic<bool> m_handlerSettled{false};    // the metadata handler's first load has ended
+    std::atomic<std::thread::id> m_handlerLoader{};
     std::atomic<bool> m_open{false};
     std::unique_ptr<CMetadataHandler> m_metadataHandler;
     std::unique_ptr<CAssetStore> m_assetStore;

@@ -10,6 +10,7 @@
 #include "LumvueAppUI/BrowserViewerTreo.h"
 
 class CBrowser;
+class CDBNotificationHandlers;
 class CDataManager;
 class CDirRefTable;
 class CWindowRegistry;
@@ -23,6 +24,9 @@ public:
     CFrameRecords(const CFrameRecords&) = delete;
     CFrameRecords& operator=(const CFrameRecords&) = delete;
 
+    // The catalog's notification fan-out; each record's browser frame is registered with it
+    // while the record is open.
+    void SetNotificationHandlers(CDBNotificationHandlers* handlers) { notifications_ = handlers; }
     // A new record for `browser`, registered in the window registry.
     void Add(CBrowser* browser, CDataManager* dataManager = nullptr);
     // Forgets the record of `browser` (its windows leave the registry; nothing is destroyed) and
@@ -48,6 +52,7 @@ public:
     // True when `dataManager` was closed (no record uses it).
     bool ReleaseDataManager(CDataManager* dataManager);
     size_t DataManagerCount() const { return dataManagers_.size(); }
+    bool OwnsDataManager(const CDataManager* dataManager) const;
 
     // Broadcasts. "Frames" are the browser and viewer frames; some reach browser frames only.
     void NotifyDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) const;
@@ -69,6 +74,7 @@ private:
     int PostToFrames(int message, const CDirRefTable& items) const;
 
     CWindowRegistry& windows_;
+    CDBNotificationHandlers* notifications_ = nullptr;
     // Held by the UI thread while it changes the records and by posting threads while they read
     // them (the UI thread reads them without it). Taken before the registry's lock.
     mutable std::mutex recordsLock_;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "Foundation/ResourceModule.h"
@@ -22,6 +23,9 @@
 
 class CBrowser;
 class CComponentHost;
+class CDBNotificationHandlers;
+class CRequestLayerCatalog;
+class RequestLayer;
 class CGlobalOptions;
 class CLumvueUsageTracker;
 class CPlugInManager;
@@ -152,10 +156,23 @@ private:
     void OnIdle(wxIdleEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     CBrowser* OpenFrameRecord();
+    // Step 11: the request layer, and the catalog's data manager over it, or over the null catalog
+    // when the catalog can be neither opened nor created.
+    void StartRequestLayer();
+    std::unique_ptr<CDataManager> OpenCatalog();
+    // The data manager of the program's catalog, made when no frame record holds it.
+    CDataManager* CatalogDataManager();
+    void CloseCatalog();
+    void OnNotificationTimer(wxTimerEvent& event);
+    static constexpr int kHeldBackDelayMs = 600;  // past the layer's 500 ms hold-back
 
     LumvueStart m_start;
     std::unique_ptr<CGlobalOptions> m_globalOptions;
     std::unique_ptr<CPlugInManager> m_plugIns;
+    std::unique_ptr<RequestLayer> m_requestLayer;
+    std::unique_ptr<CDBNotificationHandlers> m_notifications;
+    std::unique_ptr<CRequestLayerCatalog> m_catalog;  // the seam of the catalog's data manager
+    wxTimer m_notificationTimer;                      // delivers notifications the layer held back
     CDataManager* m_dataManager = nullptr;  // the catalog's, kept by the frame records
     instance::HandOverServer m_server;
     CWindowRegistry m_windows;

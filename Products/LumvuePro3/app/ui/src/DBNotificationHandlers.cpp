@@ -1,0 +1,36 @@
+#include "LumvueAppUI/DBNotificationHandlers.h"
+
+#include <algorithm>
+
+#include <wx/event.h>
+
+#include "Catalog/connection/DBUpdateNotif.h"
+#include "LumvueAppUI/WindowRegistry.h"
+
+void CDBNotificationHandlers::Register(uint32_t windowID) {
+    if (windowID == 0) return;
+    std::lock_guard lock(m_lock);
+    if (std::find(m_frames.begin(), m_frames.end(), windowID) == m_frames.end()) m_frames.push_back(windowID);
+}
+
+void CDBNotificationHandlers::Unregister(uint32_t windowID) {
+    std::lock_guard lock(m_lock);
+    m_frames.erase(std::remove(m_frames.begin(), m_frames.end(), windowID), m_frames.end());
+}
+
+int CDBNotificationHandlers::Handle(CNotification* notification) {
+    const auto* update = dynamic_cast<const CDBUpdateNotif*>(notification);
+    if (!update) return 1;
+    std::vector<uint32_t> frames;
+    {
+        std::lock_guard lock(m_lock);
+        frames = m_frames;
+    }
+    for (uint32_t frame : frames) {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kAssetsUpdatedMessage);
+        event->SetInt(update->Value);
+        event->SetExtraLong(update->Mask);
+        m_windows.Post(frame, event);
+    }
+    return 1;
+}

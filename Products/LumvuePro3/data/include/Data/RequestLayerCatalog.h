@@ -1,0 +1,156 @@
+// The data layer's catalog seam over the request layer: one catalog folder, reached through a
+// CLocalDatabase handle of the request manager's local protocols. Each request forwards to its
+// operation (or, where the catalog has no operation of that shape, to the few operations that
+// make it up) and answers the layer's status unchanged. Holds taken through HoldConnection are
+// bound to the handle, so that every request runs on the held connection until it is given
+// back. Thread-safe: requests share the handle, binding and unbinding it waits for them.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "Catalog/requests/DatabaseRequestManager.h"
+#include "Data/CatalogSeam.h"
+
+class CRequestLayerCatalog : public ICatalog {
+public:
+    CRequestLayerCatalog(CDatabaseRequestManager& requests, std::wstring path);
+    ~CRequestLayerCatalog() override;
+    CRequestLayerCatalog(const CRequestLayerCatalog&) = delete;
+    CRequestLayerCatalog& operator=(const CRequestLayerCatalog&) = delete;
+
+    const std::wstring& GetPath() const { return m_path; }
+
+    int32_t CreateCatalog(const std::wstring& path) override;
+    int32_t GetAssetInfo(int32_t) override { return kCatalogNoDatabase; }
+    int32_t SetAssetInfo(int32_t) override { return kCatalogNoDatabase; }
+    int32_t AddAssets(int32_t) override { return kCatalogNoDatabase; }
+    int32_t DeleteAssets(int32_t) override { return kCatalogNoDatabase; }
+
+    // Connections (RequestLayerCatalog.cpp).
+    int32_t DropConnections(const std::wstring& catalog) override;
+    int32_t HoldConnection(const std::wstring& catalog, CatalogHoldKind kind, int32_t mode) override;
+    int32_t ReleaseConnection(const std::wstring& catalog, CatalogHoldKind kind) override;
+
+    // Assets and their records (RequestLayerCatalog.cpp).
+    int32_t LoadAsset(const std::wstring& path, uint32_t word1, uint32_t word2, CDBAssetRec&) override;
+    int32_t LoadAssetFields(const std::wstring& path, const std::vector<int64_t>& fieldIDs, CDBAssetRec&) override;
+    int32_t WriteAsset(CDBAssetRec&, bool add) override;
+    int32_t AddAsset(CDBAssetRec&, int64_t& id) override;
+    int32_t GetAssetID(int64_t folderID, const std::wstring& name, int32_t flag, int64_t& id) override;
+    int32_t EditAsset(CDBAssetRec&) override;
+    int32_t UpdateAssets(const std::vector<CDBAssetRec*>&, bool add) override;
+    int32_t GetAssetRecord(int64_t assetID, CDBAssetRec&) override;
+    int32_t CopyAsset(int64_t& assetID, int64_t folderID, const std::wstring& name) override;
+    int32_t SetAssetFolder(int64_t assetID, int64_t folderID) override;
+    int32_t DeleteAsset(int64_t assetID) override;
+    int32_t FireUpdateAssetsNotification(const std::vector<int64_t>&, const CDBAssetRec& changes, bool notify) override;
+    int32_t GetScanInfo(const std::vector<CDBAssetRec*>&, const ScanInfoRequest&) override;
+    int32_t GetRatingStatusList(const std::vector<int64_t>& assetIDs, std::map<int32_t, int32_t>&) override;
+    int32_t GetOfflineEditList(bool edited, uint32_t word1, uint32_t word2, const std::vector<int64_t>& fieldIDs,
+                               AssetRecordList&) override;
+
+    // Thumbnails (RequestLayerCatalog.cpp).
+    int32_t DoesThumbnailExist(int64_t assetID, int32_t kind, bool&) override;
+    int32_t GetThumbnailInfo(int64_t assetID, int32_t kind, CDBThumbnailRec&) override;
+    int32_t SetThumbnailInfo(CDBThumbnailRec&) override;
+    int32_t DeleteThumbnail(int64_t thumbnailID) override;
+    int32_t DoAnyThumbnailsExistInFolder(int64_t folderID, bool&) override;
+    int32_t DeleteThumbnailsInFolder(int64_t folderID) override;
+    int32_t GetThumbnailCount(int64_t& count) override;
+
+    // Folder roots and folders (RequestLayerCatalogFolders.cpp).
+    int32_t GetFolderRootList(std::vector<CDBFolderRootRec>&) override;
+    int32_t DeleteFolderRoot(int64_t rootID) override;
+    int32_t GetLocalFolderRootRecs(std::vector<CDBFolderRootRec>&) override;
+    int32_t GetFolderRootRecByPath(const std::wstring& displayKey, CDBFolderRootRec&) override;
+    int32_t GetFolderRootRec(int64_t rootID, CDBFolderRootRec&) override;
+    int32_t AddFolderRoot(CDBFolderRootRec&) override;
+    int32_t EditFolderRoot(const CDBFolderRootRec&) override;
+    int32_t GetFolderID(int64_t rootID, const std::wstring& path, int64_t& id) override;
+    int32_t GetFolderPath(int64_t folderID, std::wstring&) override;
+    int32_t GetFolderInfoByPath(int64_t rootID, const std::wstring& path, CDBFolderRec&) override;
+    int32_t GetFolderInfo(int64_t rootID, int64_t parentID, const std::wstring& name, bool create, bool excluded,
+                          CDBFolderRec&) override;
+    int32_t GetFolderInfoByID(int64_t folderID, CDBFolderRec&) override;
+    int32_t EditFolder(const CDBFolderRec&) override;
+    int32_t SetFolderExclusionState(int64_t folderID, bool excluded) override;
+    int32_t RenameFolder(int64_t folderID, const std::wstring& newPath) override;
+    int32_t DeleteFolder(int64_t folderID) override;
+    int32_t MoveFolderTree(int64_t folderID, int64_t newParentID) override;
+    int32_t GetChildList(int64_t folderID, std::vector<CDBFolderRec>&) override;
+
+    // File types, asset types, field sets and lookup lists (RequestLayerCatalogTypes.cpp).
+    int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) override;
+    int32_t AddAssetType(CDBAssetTypeRec&) override;
+    int32_t GetFileTypeList(const std::wstring& pattern, std::vector<CDBFileTypeRec>&) override;
+    int32_t FindFileTypeByExtension(const std::wstring& extension, int64_t& id) override;
+    int32_t AddFileType(const std::wstring& name, const std::wstring& extension, const std::vector<int64_t>& fieldSets,
+                        int64_t& id) override;
+    int32_t EditFileType(const CDBFileTypeRec&) override;
+    int32_t DeleteFileType(int64_t id) override;
+    int32_t RemoveAllFieldSetDefnForFileType(int64_t fileTypeID) override;
+    int32_t AddFileTypeToAssetType(int64_t fileTypeID, int64_t assetTypeID) override;
+    int32_t AddFieldSetDefnToFileType(int64_t fileTypeID, int64_t fieldSetID, int64_t& joinID) override;
+    int32_t GetFieldSetDefnListForFileType(int64_t fileTypeID, std::vector<CDBFieldSetDefnRec>&) override;
+    int32_t AddFieldSetDefn(CDBFieldSetDefnRec&) override;
+    int32_t GetFieldSetDefnList(std::vector<CDBFieldSetDefnRec>&) override;
+    int32_t GetFieldSetFieldsOf(int64_t defnID, std::vector<CDBFieldSetFieldRec>&) override;
+    int32_t AddFieldSetFields(int64_t defnID, std::vector<CDBFieldSetFieldRec>&) override;
+    int32_t AddFieldToFieldDefn(int64_t fieldID, int64_t defnID) override;
+    int32_t GetFieldSetFieldInfo(int64_t fieldID, CDBFieldSetFieldRec&) override;
+    int32_t GetFieldSetDefnIDsOrderByClientID(std::map<int32_t, int64_t>&) override;
+    int32_t GetFieldSetFieldIDsOrderByClientID(ClientID2DBFSFMap&, vClientID2LookupListID&) override;
+    int32_t GetFieldSetFieldList(std::vector<CDBFieldSetFieldRec>&) override;
+    int32_t UpdateClientID(int64_t fieldDBID, int32_t clientID) override;
+    int32_t UpdateFileAndImageTypes(const std::vector<CDBUpdateFileAndImageTypeRec>&) override;
+    int32_t GetLookupListItems(int64_t listID, std::vector<CDBLookupListItemRec>&) override;
+    int32_t GetLookupListItemsOf(int64_t listID, CollectionClass<CDBLookupListItemRec>&) override;
+    int32_t AddLookupListItem(CDBLookupListItemRec&) override;
+    int32_t EditLookupListItem(const CDBLookupListItemRec&) override;
+    int32_t DeleteLookupListItem(int64_t itemID) override;
+    int32_t GetLookupListItemInfo(int64_t itemID, CDBLookupListItemRec&) override;
+    int32_t AddLookupList(CDBLookupListRec&) override;
+    int32_t GetLookupListList(std::vector<CDBLookupListRec>&) override;
+
+    // Categories (RequestLayerCatalogCategories.cpp).
+    int32_t GetCategoryInfo(int64_t category, CDBCategoryRec&) override;
+    int32_t GetCategoryRootList(std::vector<CDBCategoryRootRec>&) override;
+    int32_t AddCategoryRoot(CDBCategoryRootRec&, int64_t& topCategory, bool createTop) override;
+    int32_t GetCategoryIDByRootID(int64_t root, int64_t& category) override;
+    int32_t GetCategoryTree(int64_t root, int64_t category, int32_t depth, CDBCategoryTree&) override;
+    int32_t AddCategory(int64_t root, int64_t parent, int32_t position, CDBCategoryRec&, int64_t& newID) override;
+    int32_t EditCategory(const CDBCategoryRec&, bool announce) override;
+    int32_t EditCategoryRoot(const CDBCategoryRootRec&, bool announce) override;
+    int32_t DeleteCategory(int64_t category, int32_t option) override;
+    int32_t DeleteCategoryRoot(int64_t root) override;
+    int32_t MoveCategoryTree(int64_t category, int64_t root, int64_t parent, int64_t top) override;
+    int32_t CopyCategoryTree(int64_t category, int64_t root, int64_t parent, int64_t top, int64_t& newID) override;
+    int32_t MergeCategories(int64_t category, int64_t target) override;
+    int32_t GetAssetIDList(std::vector<CDBQueryAssetNameRec>&) override;
+    int32_t AddAssetsToCategory(int64_t category, const std::vector<int64_t>&, bool quiet) override;
+    int32_t RemoveAssetsFromCategory(int64_t category, const std::vector<int64_t>&) override;
+    int32_t UncategorizeAssets(const std::vector<int64_t>&, bool quiet) override;
+    int32_t GetAssetCategories(int64_t asset, std::vector<int64_t>& categories) override;
+    int32_t IsAssetCategorized(const std::vector<int64_t>& assets, std::vector<int32_t>& flags) override;
+    int32_t SetSortOrder(int64_t category, int64_t asset, int32_t order) override;
+    int32_t GetCategoryAssetJoinList(int64_t category, bool subcategories,
+                                     std::vector<CDBJoinCategoryAssetRec>&) override;
+
+private:
+    // Runs one or more operations on the handle; binding waits until no request runs.
+    template <class Call>
+    int32_t Run(Call call) {
+        std::shared_lock lock(m_handleLock);
+        return int32_t(call(m_requests, m_db.get()));
+    }
+
+    CDatabaseRequestManager& m_requests;
+    const std::wstring m_path;
+    std::unique_ptr<CLocalDatabase> m_db;
+    std::shared_mutex m_handleLock;  // shared by requests, exclusive while the hold changes
+    CatalogHoldKind m_heldKind{};    // the kind bound to the handle; 0 for none
+};

@@ -1,0 +1,153 @@
+// The request-layer catalog's categories.
+#include <algorithm>
+#include <set>
+
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/MiscRecords.h"
+#include "Data/RequestLayerCatalog.h"
+#include "RequestLayerCatalogParts.h"
+
+using requestlayer::Collection;
+using Requests = CDatabaseRequestManager;
+
+int32_t CRequestLayerCatalog::GetCategoryInfo(int64_t category, CDBCategoryRec& record) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetCategoryInfo(db, category, &record); });
+}
+
+int32_t CRequestLayerCatalog::GetCategoryRootList(std::vector<CDBCategoryRootRec>& roots) {
+    CountedArray<CDBCategoryRootRec> list;
+    return requestlayer::Fill(Run([&](Requests& r, CLocalDatabase* db) { return r.GetCategoryRootList(db, &list); }),
+                              list, roots);
+}
+
+int32_t CRequestLayerCatalog::AddCategoryRoot(CDBCategoryRootRec& root, int64_t& topCategory, bool createTop) {
+    topCategory = 0;
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.AddCategoryRoot(db, &root, &topCategory, createTop ? 1 : 0);
+    });
+}
+
+int32_t CRequestLayerCatalog::GetCategoryIDByRootID(int64_t root, int64_t& category) {
+    category = 0;
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetCategoryIDByRootID(db, root, &category); });
+}
+
+int32_t CRequestLayerCatalog::GetCategoryTree(int64_t root, int64_t category, int32_t depth, CDBCategoryTree& tree) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetCategoryTree(db, root, category, depth, &tree); });
+}
+
+int32_t CRequestLayerCatalog::AddCategory(int64_t root, int64_t parent, int32_t, CDBCategoryRec& record,
+                                          int64_t& newID) {
+    // The catalog places a new category after its siblings; the record names its root.
+    if (record.RootID == 0) record.RootID = root;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) { return r.AddCategory(db, parent, 0, &record); });
+    newID = status == CDBR_SUCCESS ? record.ID : 0;
+    return status;
+}
+
+int32_t CRequestLayerCatalog::EditCategory(const CDBCategoryRec& record, bool) {
+    CDBCategoryRec copy = record;
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.EditCategory(db, &copy); });
+}
+
+int32_t CRequestLayerCatalog::EditCategoryRoot(const CDBCategoryRootRec& root, bool) {
+    CDBCategoryRootRec copy = root;
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.EditCategoryRoot(db, &copy); });
+}
+
+int32_t CRequestLayerCatalog::DeleteCategory(int64_t category, int32_t option) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.DeleteCategory(db, category, option); });
+}
+
+int32_t CRequestLayerCatalog::DeleteCategoryRoot(int64_t root) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.DeleteCategoryRoot(db, root); });
+}
+
+int32_t CRequestLayerCatalog::MoveCategoryTree(int64_t category, int64_t root, int64_t parent, int64_t top) {
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.MoveCategoryTree(db, category, root, parent, int(top));
+    });
+}
+
+int32_t CRequestLayerCatalog::CopyCategoryTree(int64_t category, int64_t root, int64_t parent, int64_t top,
+                                               int64_t& newID) {
+    newID = 0;
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.CopyCategoryTree(db, category, root, parent, int(top), &newID);
+    });
+}
+
+int32_t CRequestLayerCatalog::MergeCategories(int64_t category, int64_t target) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.MergeCategories(db, category, target); });
+}
+
+int32_t CRequestLayerCatalog::GetAssetIDList(std::vector<CDBQueryAssetNameRec>& names) {
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetAssetIDList(db, names.data(), int(names.size()), 0);
+    });
+}
+
+int32_t CRequestLayerCatalog::AddAssetsToCategory(int64_t category, const std::vector<int64_t>& assets, bool) {
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.AddAssetsToCategory(db, category, assets.data(), int(assets.size()));
+    });
+}
+
+int32_t CRequestLayerCatalog::RemoveAssetsFromCategory(int64_t category, const std::vector<int64_t>& assets) {
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.RemoveAssetsFromCategory(db, category, assets.data(), int(assets.size()));
+    });
+}
+
+int32_t CRequestLayerCatalog::UncategorizeAssets(const std::vector<int64_t>& assets, bool) {
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.UncategorizeAssets(db, assets.data(), int(assets.size()));
+    });
+}
+
+int32_t CRequestLayerCatalog::GetAssetCategories(int64_t asset, std::vector<int64_t>& categories) {
+    // No catalog operation answers by asset: the joins below each root's top category are read.
+    categories.clear();
+    CountedArray<CDBCategoryRootRec> roots;
+    std::set<int64_t> found;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        int result = r.GetCategoryRootList(db, &roots);
+        for (const CDBCategoryRootRec& root : roots) {
+            if (result != CDBR_SUCCESS) break;
+            int64_t top = 0;
+            if ((result = r.GetCategoryIDByRootID(db, root.ID, &top)) != CDBR_SUCCESS || top == 0) continue;
+            Collection<CDBJoinCategoryAssetRec> joins;
+            if ((result = r.GetCategoryAssetJoinList(db, top, 1, 0, &joins)) != CDBR_SUCCESS) break;
+            for (const CDBJoinCategoryAssetRec& join : joins.Copy())
+                if (join.AssetID == asset) found.insert(join.CategoryID);
+        }
+        return result;
+    });
+    if (status == CDBR_SUCCESS) categories.assign(found.begin(), found.end());
+    return status;
+}
+
+int32_t CRequestLayerCatalog::IsAssetCategorized(const std::vector<int64_t>& assets, std::vector<int32_t>& flags) {
+    std::vector<int> answers(assets.size());
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        return r.IsAssetCategorized(db, assets.data(), answers.data(), int(assets.size()));
+    });
+    flags.assign(answers.begin(), answers.end());
+    if (status != CDBR_SUCCESS) flags.clear();
+    return status;
+}
+
+int32_t CRequestLayerCatalog::SetSortOrder(int64_t category, int64_t asset, int32_t order) {
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.SetSortOrder(db, category, asset, order); });
+}
+
+int32_t CRequestLayerCatalog::GetCategoryAssetJoinList(int64_t category, bool subcategories,
+                                                       std::vector<CDBJoinCategoryAssetRec>& joins) {
+    Collection<CDBJoinCategoryAssetRec> list;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetCategoryAssetJoinList(db, category, subcategories ? 1 : 0, 0, &list);
+    });
+    joins = status == CDBR_SUCCESS ? list.Copy() : std::vector<CDBJoinCategoryAssetRec>();
+    return status;
+}

@@ -1,0 +1,50 @@
+// Conversions between the request layer's lists and the seam's vectors, shared by the
+// request-layer catalog's files.
+#pragma once
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "Catalog/CountedArray.h"
+#include "Foundation/CollectionClass.h"
+
+namespace requestlayer {
+
+// A collection whose records the caller takes over or lends.
+template <class T>
+class Collection : public CollectionClass<T> {
+public:
+    // Records the collection only refers to (the caller's own).
+    void Borrow() { this->m_owner = false; }
+    std::vector<std::unique_ptr<T>> Release() {
+        std::vector<std::unique_ptr<T>> out;
+        out.reserve(this->m_records.size());
+        for (T* record : this->m_records) out.emplace_back(record);
+        this->m_records.clear();
+        this->m_index.clear();
+        return out;
+    }
+    // Copies in insertion order.
+    std::vector<T> Copy() const {
+        std::vector<T> out;
+        out.reserve(this->m_records.size());
+        for (const T* record : this->m_records) out.push_back(*record);
+        return out;
+    }
+};
+
+template <class T>
+std::vector<T> ToVector(const CountedArray<T>& array) {
+    return std::vector<T>(array.begin(), array.end());
+}
+
+// `status` unchanged; the list filled only on success.
+template <class T>
+int Fill(int status, const CountedArray<T>& array, std::vector<T>& out) {
+    if (status == 513) out = ToVector(array);
+    else out.clear();
+    return status;
+}
+
+}  // namespace requestlayer
