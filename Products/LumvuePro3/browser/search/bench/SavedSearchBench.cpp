@@ -15,14 +15,23 @@
 
 namespace {
 
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
+// 2,000 files in a scratch folder, removed when the program ends.
+struct Scratch {
+    Scratch() {
         std::string pattern = (std::filesystem::temp_directory_path() / "lumvue-search-bench-XXXXXX").string();
-        std::filesystem::path made = mkdtemp(pattern.data());
-        for (int i = 0; i < 2000; ++i) std::ofstream(made / ("search " + std::to_string(i) + ".search"));
-        return made;
-    }();
-    return folder;
+        path = mkdtemp(pattern.data());
+        for (int i = 0; i < 2000; ++i) std::ofstream(path / ("search " + std::to_string(i) + ".search"));
+    }
+    ~Scratch() {
+        std::error_code error;
+        std::filesystem::remove_all(path, error);
+    }
+    std::filesystem::path path;
+};
+
+const std::filesystem::path& Folder() {
+    static const Scratch scratch;
+    return scratch.path;
 }
 
 void BM_List(benchmark::State& state) {

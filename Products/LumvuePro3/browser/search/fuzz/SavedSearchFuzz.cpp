@@ -10,12 +10,22 @@
 
 namespace {
 
-const SavedSearchFolder& Folder() {
-    static const SavedSearchFolder folder = [] {
+// A scratch folder of the run, removed when it ends.
+struct Scratch {
+    Scratch() {
         char pattern[] = "/tmp/lumvue-fuzz-search-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return SavedSearchFolder(std::wstring(made, made + std::char_traits<char>::length(made)));
-    }();
+        if (mkdtemp(pattern)) path = pattern;
+    }
+    ~Scratch() {
+        unlink((path + "/input.search").c_str());
+        rmdir(path.c_str());
+    }
+    std::string path;
+};
+
+const SavedSearchFolder& Folder() {
+    static const Scratch scratch;
+    static const SavedSearchFolder folder(std::wstring(scratch.path.begin(), scratch.path.end()));
     return folder;
 }
 

@@ -1,4 +1,6 @@
 // The typed criteria: operators offered, phrases, saved forms and the value rules.
+#include <locale.h>
+
 #include "BrowserSearch/SearchPhrases.h"
 #include "BrowserSearch/SearchProperty.h"
 #include "Data/MetadataField.h"
@@ -365,6 +367,41 @@ TEST(SearchPhrases, FieldTextIsTheLowUnsignedPart) {
     EXPECT_EQ(search::FieldText(4294967295LL), "4294967295");
     EXPECT_EQ(search::RealText(1.5), L"1.500000");
     EXPECT_EQ(search::RealText(-0.0000004), L"-0.000000");
+}
+
+}  // namespace
+
+namespace {
+
+// Dates in the locales of the environment, read as the program reads them.
+TEST(DatePropertyLocale, ShownAndReadInTheEnvironmentsLocale) {
+    struct Case {
+        const char* name;
+        const wchar_t* midnight;
+        const wchar_t* typed;
+    };
+    const UserLocale saved = GetUserLocale();
+    const char* before = getenv("LC_ALL");
+    const std::string restore = before ? before : "";
+    for (const Case& c : {Case{"C.UTF-8", L"2/29/2024 00:00:00", L"12/31/2023"},
+                          Case{"de_DE.UTF-8", L"29.02.2024 00:00:00", L"31.12.2023"}}) {
+        SCOPED_TRACE(c.name);
+        locale_t probe = newlocale(LC_ALL_MASK, c.name, locale_t(0));
+        if (!probe) continue;  // not installed here
+        freelocale(probe);
+        setenv("LC_ALL", c.name, 1);
+        SetUserLocale(ReadUserLocale());
+        auto field = Field(53, 4);
+        CDateSearchProperty p(nullptr, field.get());
+        p.SetDate(SYSTEMTIME{2024, 2, 0, 29, 0, 0, 0, 0}, false);
+        EXPECT_EQ(p.GetDateText(false), c.midnight);
+        p.SetDateText(c.typed, true);
+        EXPECT_EQ(p.GetDate(true).status, SearchDate::kValid);
+        EXPECT_EQ(p.GetDate(true).time.wDay, 31);
+    }
+    if (before) setenv("LC_ALL", restore.c_str(), 1);
+    else unsetenv("LC_ALL");
+    SetUserLocale(saved);
 }
 
 }  // namespace
