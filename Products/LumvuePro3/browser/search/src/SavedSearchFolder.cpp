@@ -81,7 +81,10 @@ SavedSearchFolder::SavedSearchFolder(const std::wstring& optionPath) {
         return;
     }
     m_path = optionPath.substr(begin, end - begin) + L"/";
-    mkdir(PathOf(m_path).c_str(), 0777);  // one level; a failure shows in later operations
+    // With the folders above it: the data folder of a new user may have no vendor folder yet.
+    // A failure shows in later operations.
+    std::error_code error;
+    fs::create_directories(PathOf(m_path), error);
 }
 
 bool SavedSearchFolder::IsValidName(const std::wstring& name) {

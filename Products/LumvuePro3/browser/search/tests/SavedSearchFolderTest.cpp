@@ -5,6 +5,9 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <optional>
+
+#include "Options/GlobalOptions.h"
 
 #include "SearchTestSupport.h"
 
@@ -34,6 +37,33 @@ TEST(SavedSearchFolder, PathEndsInOneSeparatorAndIsMade) {
     }
     EXPECT_EQ(SavedSearchFolder(L" / ").GetPath(), L"");
     EXPECT_FALSE(SavedSearchFolder(L"").Write(L"x", SavedSearch()));
+}
+
+// The options store's folder below the data folder, made with the vendor folder above it.
+TEST(SavedSearchFolder, FolderOfTheGlobalOptions) {
+    ScratchFolder scratch;
+    const fs::path data = scratch.path() / "data";
+    const std::pair<const char*, fs::path> variables[] = {
+        {"LUMVUE_REGISTRY_DIR", scratch.path() / "registry"}, {"XDG_DATA_HOME", data},
+        {"XDG_CONFIG_HOME", scratch.path() / "config"}};
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
+    for (const auto& [name, value] : variables) {
+        const char* old = getenv(name);
+        saved.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        fs::create_directories(value);
+        setenv(name, value.c_str(), 1);
+    }
+    {
+        CGlobalOptions options(L"Software\\Vyk Systems\\Search Tests");
+        SavedSearchFolder folder(options);
+        EXPECT_EQ(folder.GetPath(), (data / "Vyk Systems" / "SavedSearches").wstring() + L"/");
+        EXPECT_TRUE(fs::is_directory(data / "Vyk Systems" / "SavedSearches"));
+        EXPECT_TRUE(folder.Write(L"first", WithText(L"x")));
+    }
+    for (const auto& [name, value] : saved) {
+        if (value) setenv(name.c_str(), value->c_str(), 1);
+        else unsetenv(name.c_str());
+    }
 }
 
 TEST(SavedSearchFolder, ListsRegularFilesCutAtTheLastDot) {
