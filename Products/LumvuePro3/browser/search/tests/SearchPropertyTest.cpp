@@ -5,6 +5,7 @@
 #include "BrowserSearch/SearchProperty.h"
 #include "Data/MetadataField.h"
 #include "Foundation/NumberFormat.h"
+#include "Foundation/ResourceModule.h"
 #include "SearchTestSupport.h"
 
 namespace {
@@ -402,6 +403,34 @@ TEST(DatePropertyLocale, ShownAndReadInTheEnvironmentsLocale) {
     if (before) setenv("LC_ALL", restore.c_str(), 1);
     else unsetenv("LC_ALL");
     SetUserLocale(saved);
+}
+
+}  // namespace
+
+namespace {
+
+// Labels and operator texts come from the language's strings by id.
+TEST(SearchPropertyTexts, LabelsAndOperatorTexts) {
+    ResourceModule texts;
+    for (UINT id : {1224u + 1, 1224u + 7, 1327u, 1344u, 1345u, 900u}) texts.SetString(id, L"T" + std::to_wstring(id));
+    SetDefaultResourceModule(&texts);
+    struct Case {
+        int32_t id, kind, oper;
+        const wchar_t* label;
+        const wchar_t* operatorText;
+    };
+    for (const Case& c : {Case{8, 5, 1, L"T900 T1344", L"T1225"}, Case{158, 5, 1, L"T900 T1345", L"T1225"},
+                          Case{53, 4, 4, L"T900", L"T1327"}, Case{52, 3, 2, L"T900", L"T1225"},
+                          Case{50, 0, 7, L"T900", L"T1231"}}) {
+        SCOPED_TRACE(c.id);
+        auto field = std::make_unique<MetadataField>(c.id, 0, 0, 0, false, false, 900, false, 0, 0);
+        field->SetKind(c.kind);
+        auto p = CSearchProperty::Create(nullptr, field.get());
+        p->SetOperator(c.oper);
+        EXPECT_EQ(p->GetLabel(), c.label);
+        EXPECT_EQ(p->GetOperatorText(), c.operatorText);
+    }
+    SetDefaultResourceModule(nullptr);
 }
 
 }  // namespace
