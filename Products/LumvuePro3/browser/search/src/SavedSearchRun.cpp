@@ -181,11 +181,11 @@ const CCategory* FindCategoryByPath(const ISearchCategoryTree& tree, const std::
         size_t end = path.find(L'\\', start);
         if (end == std::wstring::npos) end = path.size();
         if (end > start) {
-            const std::wstring piece = path.substr(start, end - start);
+            const std::wstring name = path.substr(start, end - start);
             const CTree::Node* child = node->GetFirstChild();
             for (; child; child = child->GetNextSibling()) {
                 const CCategory* category = tree.GetNodeCategory(child);
-                if (category && EqualNoCase(category->GetName(), piece)) break;
+                if (category && EqualNoCase(category->GetName(), name)) break;
             }
             node = child;
         }

@@ -117,7 +117,7 @@ public:
     // The folder of the global options.
     explicit SavedSearchFolder(const CGlobalOptions& options);
     // The folder given as the options store keeps it: blanks around it and separators at its
-    // end are dropped, one "/" is added, and the folder is made (one level) when missing.
+    // end are dropped, one "/" is added, and the folder is made (with its parents) when missing.
     explicit SavedSearchFolder(const std::wstring& optionPath);
 
     const std::wstring& GetPath() const { return m_path; }

@@ -1,4 +1,4 @@
-// Pieces of catalog query phrases that the typed criteria and the saved searches build alike.
+// Query-phrase texts and rules that the typed criteria and the saved searches share.
 #pragma once
 
 #include <cstdint>
