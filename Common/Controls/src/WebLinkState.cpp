@@ -38,9 +38,8 @@ WebNavigationDecision CWebLinkState::Decide(const std::wstring& url, bool mainFr
         m_state = 1;
         return {};
     }
-    // Only the user's own web browser or mail program may take a link that leaves the page: a
-    // page's file link would start whatever application the file's type has.
-    if (!IsWebOrMailLink(win::WideToUtf8(url)))
+    // Only the user's own web browser or mail program may take a link that leaves the page.
+    if (HandlerForPageLink(win::WideToUtf8(url)) == LinkHandler::None)
         return {WebNavigation::Refuse, {}};
     return {WebNavigation::OpenOutside, {}};
 }

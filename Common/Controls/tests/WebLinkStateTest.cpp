@@ -112,7 +112,7 @@ TEST(WebLinkState, OnlyBrowserAndMailSchemesLeaveThePage) {
     links.Decide(L"file:///a.html", true);
     const std::vector<std::pair<std::wstring, WebNavigation>> cases = {
         {L"http://example.org/", Outside},     {L"HTTPS://example.org/", Outside},
-        {L"file:///usr/bin/xterm", Refuse},    {L"mailto:a@example.org", Outside},
+        {L"file:///usr/bin/xterm", Outside},   {L"mailto:a@example.org", Outside},
         {L"javascript:alert(1)", Refuse},      {L"lumvue-custom:run", Refuse},
         {L"smb://server/share", Refuse},       {L"/usr/bin/xterm", Refuse},
         {L"", Refuse},                         {L"ht tp://example.org", Refuse},

@@ -19,9 +19,9 @@ std::string SchemeOf(const std::string& url) {
 
 }  // namespace
 
-bool IsWebOrMailLink(const std::string& url) {
-    const std::string scheme = SchemeOf(url);
-    return scheme == "http" || scheme == "https" || scheme == "mailto";
+LinkHandler HandlerForPageLink(const std::string& url) {
+    const LinkHandler handler = HandlerForLink(url);
+    return handler == LinkHandler::DefaultApplication ? LinkHandler::WebBrowser : handler;
 }
 
 LinkHandler HandlerForLink(const std::string& url) {

@@ -88,7 +88,7 @@ void CWebApp::OnBeforeNavigate2(wxWebView*, const std::wstring& url, bool mainFr
             m_window->CallAfter([this, redirect = std::move(decision.redirect)] { Navigate(redirect); });
         break;
     case WebNavigation::OpenOutside:
-        if (!ShellOpen(win::WideToUtf8(url)))
+        if (!OpenPageLink(win::WideToUtf8(url)))
             wxLogInfo("No program could open the link %s", wxString(url));
         break;
     case WebNavigation::Refuse:

@@ -5,8 +5,9 @@
 
 #include <string>
 
-enum class LinkHandler { None, DefaultApplication, Mail };
+enum class LinkHandler { None, DefaultApplication, Mail, WebBrowser };
 
 LinkHandler HandlerForLink(const std::string& url);
-// An http, https or mailto link: the only ones a web page may hand to the desktop.
-bool IsWebOrMailLink(const std::string& url);
+// A link that leaves a web page: web and file links go to the web browser (a page's file link
+// must never start whatever application the file's type has), mail links to the mail handler.
+LinkHandler HandlerForPageLink(const std::string& url);

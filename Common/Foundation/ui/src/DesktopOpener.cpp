@@ -7,10 +7,20 @@
 
 namespace {
 
-// GIO picks the handler of the link's scheme, or of the file's type for a file link.
-bool LaunchWithGio(LinkHandler, const std::string& url) {
+// GIO picks the handler of the link's scheme, or of the file's type for a file link; the web
+// browser is the handler of https links.
+bool LaunchWithGio(LinkHandler handler, const std::string& url) {
     GError* error = nullptr;
-    const bool launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    bool launched = false;
+    if (handler == LinkHandler::WebBrowser) {
+        if (GAppInfo* browser = g_app_info_get_default_for_uri_scheme("https")) {
+            GList uris{const_cast<char*>(url.c_str()), nullptr, nullptr};
+            launched = g_app_info_launch_uris(browser, &uris, nullptr, &error);
+            g_object_unref(browser);
+        }
+    } else {
+        launched = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
+    }
     if (error)
         g_error_free(error);
     return launched;
@@ -41,8 +51,9 @@ std::string LinkForTarget(const std::string& target) {
     return link;
 }
 
-bool ShellOpen(const std::string& url) {
-    const LinkHandler handler = HandlerForLink(url);
+namespace {
+
+bool Launch(LinkHandler handler, const std::string& url) {
     if (handler == LinkHandler::None)
         return false;
     LinkLauncher launch;
@@ -52,6 +63,12 @@ bool ShellOpen(const std::string& url) {
     }
     return launch(handler, url);
 }
+
+}  // namespace
+
+bool ShellOpen(const std::string& url) { return Launch(HandlerForLink(url), url); }
+
+bool OpenPageLink(const std::string& url) { return Launch(HandlerForPageLink(url), url); }
 
 bool ShellOpenWithWaitCursor(const std::string& url) {
     wxBusyCursor busy;

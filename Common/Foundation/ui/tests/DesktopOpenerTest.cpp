@@ -53,6 +53,27 @@ TEST(DesktopOpener, SchemesReachTheirHandlerOrNothing) {
     SetLinkLauncher(nullptr);
 }
 
+// A link that leaves a web page never starts the application of a file's type.
+TEST(DesktopOpener, PageLinksGoToTheWebBrowserOrTheMailHandler) {
+    const std::pair<const char*, std::optional<LinkHandler>> cases[] = {
+        {"https://example.org/", LinkHandler::WebBrowser},
+        {"file:///tmp/script.sh", LinkHandler::WebBrowser},
+        {"mailto:a@example.org", LinkHandler::Mail},
+        {"javascript:alert(1)", std::nullopt},
+        {"/tmp/script.sh", std::nullopt},
+    };
+    for (const auto& [link, launched] : cases) {
+        std::optional<LinkHandler> seen;
+        SetLinkLauncher([&](LinkHandler handler, const std::string&) {
+            seen = handler;
+            return true;
+        });
+        EXPECT_EQ(OpenPageLink(link), launched.has_value()) << link;
+        EXPECT_EQ(seen, launched) << link;
+    }
+    SetLinkLauncher(nullptr);
+}
+
 TEST(DesktopOpener, AFileIsOpenedThroughItsFileLink) {
     const std::pair<std::string, std::string> cases[] = {
         {"/tmp/a b.jpg", "file:///tmp/a%20b.jpg"},

@@ -12,6 +12,8 @@
 bool ShellOpen(const std::string& url);
 // The same, with the busy cursor shown meanwhile.
 bool ShellOpenWithWaitCursor(const std::string& url);
+// A link that leaves a web page (HandlerForPageLink): web and file links open in the web browser.
+bool OpenPageLink(const std::string& url);
 // A link for an absolute path (a file URL); other texts are kept as they are.
 std::string LinkForTarget(const std::string& target);
 
