@@ -123,8 +123,8 @@ MultiValueWriteResult CMultiValueOwner::WriteValues(bool hasPartial, const CDirR
             BuildRecords(kept, records);
         }
         MetadataValue value;
-        value.SetList(field, perItem ? records : shared);
-        if (props::WriteField(item, m_fieldIndex, value)) {
+        // A field that takes no list is never written (an unbound value would clear it).
+        if (value.SetList(field, perItem ? records : shared) && props::WriteField(item, m_fieldIndex, value)) {
             ++result.written;
         } else if (result.failed++ == 0) {
             result.firstFailed = i;

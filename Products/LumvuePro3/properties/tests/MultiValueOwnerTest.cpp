@@ -198,6 +198,23 @@ TEST(CMultiValueOwner, WriteValuesTable) {
     }
 }
 
+TEST(CMultiValueOwner, AFieldThatTakesNoListIsNeverWritten) {
+    PropsManager f;
+    CMultiValueOwner owner(19);  // the caption, a text
+    CDirRefTable one;
+    one.Add(MakeItem(L"a.jpg"));
+    MetadataValue caption;
+    caption.SetString(f.handler->GetField(19), L"kept");
+    one.GetAt(0)->SetMetadataValue(19, caption, 2, true);
+    const MultiValueWriteResult result = owner.WriteValues(false, one, {}, &f.manager);
+    EXPECT_EQ(result.failed, 1);
+    MetadataValue after;
+    std::wstring text;
+    ASSERT_TRUE(one.GetAt(0)->GetMetadataValue(19, after, 0, true));
+    after.GetText(text);
+    EXPECT_EQ(text, L"kept");
+}
+
 TEST(CMultiValueOwner, UnusedValuesAskTheCatalogByFieldAndItem) {
     PropsManager f;
     const int64_t used = f.AddName(L"used");
