@@ -1,4 +1,4 @@
-// Keywords that WriteValues writes into a JPEG through the file writers, read back by exiftool.
+// IPTC keywords that WriteValues writes into JPEGs through the file writers, read back by exiftool.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
