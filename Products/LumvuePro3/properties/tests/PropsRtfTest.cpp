@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 
 #include "Controls/richtext/RtfRuns.h"
 #include "Properties/PropsRtf.h"
@@ -49,12 +48,15 @@ const std::vector<RtfCase>& Cases() {
 // Runs as the outside reader's HTML shows them: one span per style.
 std::vector<RtfRun> HtmlRuns(const std::string& html) {
     std::vector<RtfRun> runs;
-    const std::regex span(R"re(<span( style="([^"]*)")?>([^<]*)</span>)re");
-    for (auto it = std::sregex_iterator(html.begin(), html.end(), span); it != std::sregex_iterator(); ++it) {
-        std::string text = (*it)[3];
+    for (size_t at = 0; (at = html.find("<span", at)) != std::string::npos;) {
+        const size_t open = html.find('>', at);
+        const size_t close = html.find("</span>", open);
+        if (open == std::string::npos || close == std::string::npos) break;
+        const std::string style = html.substr(at, open - at);
+        std::string text = html.substr(open + 1, close - open - 1);
+        at = close;
         for (const auto& [entity, c] : {std::pair{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}})
-            for (size_t at; (at = text.find(entity)) != std::string::npos;) text.replace(at, strlen(entity), c);
-        const std::string style = (*it)[2];
+            for (size_t e; (e = text.find(entity)) != std::string::npos;) text.replace(e, strlen(entity), c);
         RtfRun run{win::Utf8ToWide(text), style.find("bold") != std::string::npos,
                    style.find("italic") != std::string::npos};
         if (!runs.empty() && runs.back().bold == run.bold && runs.back().italic == run.italic) runs.back().text += run.text;
