@@ -256,3 +256,11 @@ int32_t CCategoryModel::GetCategoryStatus(const CDirRefTable& items, int32_t& st
     if (ids.empty()) return 0;
     return Ok(m_catalog.GetCategoryStatusList(0, ids, status1, status2));
 }
+
+int32_t CCategoryModel::GetItemsCategoryStatus(const CDirRefTable& items, std::vector<CategoryStatusEntry>& entries) {
+    entries.clear();
+    std::vector<int64_t> ids;
+    CataloguedItems(items, ids, nullptr);
+    if (ids.empty()) return 0;
+    return Ok(m_catalog.GetCategoryStatusEntries(0, ids, entries));
+}

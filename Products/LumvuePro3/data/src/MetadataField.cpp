@@ -99,6 +99,18 @@ void MetadataField::ClearLookupList() {
     m_list.clear();
 }
 
+bool MetadataField::RenameLookupItem(int64_t id, const std::wstring& name) {
+    std::unique_lock lock(m_listLock);
+    for (CDBLookupListItemRec& item : m_list)
+        if (item.ID == id) return item.Value = name, true;
+    return false;
+}
+
+bool MetadataField::RemoveLookupItem(int64_t id) {
+    std::unique_lock lock(m_listLock);
+    return std::erase_if(m_list, [&](const CDBLookupListItemRec& item) { return item.ID == id; }) > 0;
+}
+
 template <class Match>
 bool MetadataField::FindItem(Match match, CDBLookupListItemRec* out) const {
     if (IsListKind()) {

@@ -305,6 +305,21 @@ bool CMetadataHandler::AddLookupItem(int32_t id, const std::wstring& name, CDBLo
     return field->AddLookupItem(*item);
 }
 
+bool CMetadataHandler::RenameLookupListItem(int32_t id, int64_t itemID, const std::wstring& name) {
+    CDBLookupListItemRec item;
+    if (!m_assetStore || m_assetStore->GetLookupListItemInfo(itemID, item) != kCatalogCreated) return false;
+    item.Value = name;
+    if (!m_assetStore->EditLookupListItem(item)) return false;
+    if (MetadataField* field = GetField(id)) field->RenameLookupItem(itemID, name);
+    return true;
+}
+
+bool CMetadataHandler::DeleteLookupListItem(int32_t id, int64_t itemID) {
+    if (!m_assetStore || !m_assetStore->DeleteLookupListItem(itemID)) return false;
+    if (MetadataField* field = GetField(id)) field->RemoveLookupItem(itemID);
+    return true;
+}
+
 bool CMetadataHandler::FindOrAddLookupItem(int32_t id, const std::wstring& name, CDBLookupListItemRec* item) {
     MetadataField* field = GetField(id);
     if (!field) return false;

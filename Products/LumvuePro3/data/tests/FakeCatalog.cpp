@@ -10,6 +10,19 @@
 
 namespace {
 constexpr int32_t kOK = 513;
+constexpr int32_t kNotFound = 1017;
+
+// Records kept by ID: replaced, erased and read as the catalog does.
+template <class Record>
+int32_t ReplaceByID(std::vector<Record>& records, const Record& record) {
+    for (Record& existing : records)
+        if (existing.ID == record.ID) return existing = record, kOK;
+    return kNotFound;
+}
+template <class Record>
+int32_t EraseByID(std::vector<Record>& records, int64_t id) {
+    return std::erase_if(records, [&](const Record& record) { return record.ID == id; }) ? kOK : kNotFound;
+}
 }
 
 FakeCatalog::~FakeCatalog() {
@@ -266,16 +279,12 @@ int32_t FakeCatalog::AddFileType(const std::wstring& name, const std::wstring& e
 
 int32_t FakeCatalog::EditFileType(const CDBFileTypeRec& record) {
     ENTER("EditFileType");
-    for (CDBFileTypeRec& type : fileTypes)
-        if (type.ID == record.ID) return type = record, kOK;
-    return 1017;
+    return ReplaceByID(fileTypes, record);
 }
 
 int32_t FakeCatalog::DeleteFileType(int64_t id) {
     ENTER("DeleteFileType");
-    const auto before = fileTypes.size();
-    std::erase_if(fileTypes, [&](const CDBFileTypeRec& type) { return type.ID == id; });
-    return fileTypes.size() < before ? kOK : 1017;
+    return EraseByID(fileTypes, id);
 }
 
 int32_t FakeCatalog::RemoveAllFieldSetDefnForFileType(int64_t id) {
@@ -438,6 +447,36 @@ int32_t FakeCatalog::MergeCategories(int64_t id, int64_t into) {
 int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) {
     ENTER("GetCategoryStatusList");
     return kOK;
+}
+
+int32_t FakeCatalog::GetCategoryStatusEntries(int64_t, const std::vector<int64_t>& ids,
+                                              std::vector<CategoryStatusEntry>& entries) {
+    ENTER("GetCategoryStatusEntries");
+    entries.clear();
+    const std::set<int64_t> wanted(ids.begin(), ids.end());
+    for (const auto& [category, assets] : categoryAssets) {
+        size_t held = 0;
+        for (int64_t asset : wanted) held += assets.count(asset);
+        if (held) entries.push_back({category, held == wanted.size() ? 2 : 1});
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::EditLookupListItem(const CDBLookupListItemRec& item) {
+    ENTER("EditLookupListItem");
+    return ReplaceByID(lookupItems, item);
+}
+
+int32_t FakeCatalog::DeleteLookupListItem(int64_t id) {
+    ENTER("DeleteLookupListItem");
+    return EraseByID(lookupItems, id);
+}
+
+int32_t FakeCatalog::GetLookupListItemInfo(int64_t id, CDBLookupListItemRec& out) {
+    ENTER("GetLookupListItemInfo");
+    for (const CDBLookupListItemRec& item : lookupItems)
+        if (item.ID == id) return out = item, kOK;
+    return kNotFound;
 }
 
 int32_t FakeCatalog::GetCategoryAssetJoinList(int64_t id, bool subcategories,

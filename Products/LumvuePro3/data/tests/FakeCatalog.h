@@ -119,6 +119,10 @@ public:
     int32_t UncategorizeAssets(const std::vector<int64_t>&, bool) override;
     int32_t MergeCategories(int64_t, int64_t) override;
     int32_t GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) override;
+    int32_t GetCategoryStatusEntries(int64_t, const std::vector<int64_t>&, std::vector<CategoryStatusEntry>&) override;
+    int32_t EditLookupListItem(const CDBLookupListItemRec&) override;
+    int32_t DeleteLookupListItem(int64_t) override;
+    int32_t GetLookupListItemInfo(int64_t, CDBLookupListItemRec&) override;
     int32_t GetCategoryAssetJoinList(int64_t, bool, std::vector<CDBJoinCategoryAssetRec>&) override;
     int32_t GetScanInfo(const std::vector<CDBAssetRec*>&, const ScanInfoRequest&) override;
     int32_t GetRatingStatusList(const std::vector<int64_t>&, std::map<int32_t, int32_t>&) override;

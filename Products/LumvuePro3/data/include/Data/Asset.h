@@ -65,6 +65,8 @@ public:
     bool IsBaseAsset() const { return GetPath() == GetBasePath(); }
     // A volume's root (a mounted drive or share, "/" among them).
     bool IsRootPath() const { return IsBaseAsset(); }
+    // A volume's root keeps no catalog values (caption, rating, tag and the like).
+    bool CanHoldCatalogData() const { return !IsRootPath(); }
     // The item moved: the asset keeps its record, catalog identity and in-memory id, and takes
     // `parent`, the folder object of the new place. A new extension drops the kept image and
     // the format answers and works out the image and file types again; a new folder drops the

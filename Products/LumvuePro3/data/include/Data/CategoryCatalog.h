@@ -12,6 +12,13 @@
 #include "Catalog/records/MiscRecords.h"
 #include "Catalog/records/QueryRecords.h"
 
+// One category of a status list: 2 when every asset asked about is in it, 1 when only some are.
+struct CategoryStatusEntry {
+    int64_t category = 0;
+    int32_t status = 0;
+    bool operator==(const CategoryStatusEntry&) const = default;
+};
+
 class ICategoryCatalog {
 public:
     static constexpr int32_t kNotAnswered = 512;
@@ -72,6 +79,11 @@ public:
     }
     virtual int32_t GetCategoryStatusList(int64_t /*id*/, const std::vector<int64_t>&, int32_t& /*status1*/,
                                           int32_t& /*status2*/) {
+        return kNotAnswered;
+    }
+    // The categories below `parent` (0: anywhere) that hold any of the assets, by category ID.
+    virtual int32_t GetCategoryStatusEntries(int64_t /*parent*/, const std::vector<int64_t>& /*assets*/,
+                                             std::vector<CategoryStatusEntry>&) {
         return kNotAnswered;
     }
     // Tells open views that the assets of the category change.

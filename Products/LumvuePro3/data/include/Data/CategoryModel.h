@@ -59,6 +59,9 @@ public:
     bool GetAssignedCategories(const DirEntryRefCountPtr& item, std::vector<CategoryEntry>& categories);
     int32_t Uncategorize(const CDirRefTable& items, bool quiet);
     int32_t GetCategoryStatus(const CDirRefTable& items, int32_t& status1, int32_t& status2);
+    // The status of every category that holds any catalogued item of the selection (items
+    // without an asset are left out); empty, and no request, when none is catalogued.
+    int32_t GetItemsCategoryStatus(const CDirRefTable& items, std::vector<CategoryStatusEntry>& entries);
 
 private:
     bool Ok(int32_t status) const { return status == kDone; }

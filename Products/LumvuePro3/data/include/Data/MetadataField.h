@@ -60,6 +60,9 @@ public:
     // without a list. Items without ID or repeating one are left out.
     bool FillLookupList(const std::vector<CDBLookupListItemRec>& items);
     void ClearLookupList();
+    // Keep the cached list in step with a catalog rename or delete; false when the ID is not cached.
+    bool RenameLookupItem(int64_t id, const std::wstring& name);
+    bool RemoveLookupItem(int64_t id);
     // The first item in list order whose key (UTF-8) or value equals `text`, exactly.
     bool FindLookupItemByName(const std::wstring& text, CDBLookupListItemRec* out) const;
     bool FindLookupItemByWideName(const std::wstring& text, CDBLookupListItemRec* out) const;

@@ -97,6 +97,10 @@ public:
     bool FindImageTypeItemByID(int64_t id, CDBLookupListItemRec* item) const;
     // Adds an item named `name` to the field's catalog lookup list, then to the field's own.
     bool AddLookupItem(int32_t id, const std::wstring& name, CDBLookupListItemRec* item);
+    // Rename (the wide name only) and delete a lookup-list item in the catalog, and in the
+    // cached list of field `id` when it is one of its items; false when the catalog refuses.
+    bool RenameLookupListItem(int32_t id, int64_t itemID, const std::wstring& name);
+    bool DeleteLookupListItem(int32_t id, int64_t itemID);
     // The field's item named `name`, added to the catalog and the field when missing, under
     // the field's list lock.
     bool FindOrAddLookupItem(int32_t id, const std::wstring& name, CDBLookupListItemRec* item);
