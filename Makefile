@@ -6,6 +6,8 @@ GENERATE  = cmake -S . -G Ninja -Wno-dev
 # ccache shares its results between checkouts in other folders (CI builds a fresh clone).
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
+# Room for the four builds (normal, ASan, TSan, fuzz): with the default 5 GB they evict each other.
+export CCACHE_MAXSIZE := 20G
 
 .PHONY: run test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
         build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz
