@@ -198,12 +198,8 @@ bool CDataManager::OpenDatabase() {
             CMetadataHandler* handler = nullptr;
             {
                 std::lock_guard lock(m_creationLock);
-                if (!m_metadataHandler) {
-                    m_metadataHandler = std::make_unique<CMetadataHandler>(this);
-                    made = true;
-                }
+                handler = EnsureMetadataHandler(made);
                 if (!m_assetStore) m_assetStore = std::make_unique<CAssetStore>(*m_catalog, this, m_catalogPath);
-                handler = m_metadataHandler.get();
             }
             m_open.store(true, std::memory_order_release);
             if (made) LoadMetadataHandler(*handler);
@@ -236,16 +232,20 @@ void CDataManager::LoadMetadataHandler(CMetadataHandler& handler) {
     m_handlerSettled.notify_all();
 }
 
+CMetadataHandler* CDataManager::EnsureMetadataHandler(bool& made) {
+    if (!m_metadataHandler) {
+        m_metadataHandler = std::make_unique<CMetadataHandler>(this);
+        made = true;
+    }
+    return m_metadataHandler.get();
+}
+
 CMetadataHandler* CDataManager::GetMetadataHandler() {
     bool made = false;
     CMetadataHandler* handler = nullptr;
     {
         std::lock_guard lock(m_creationLock);
-        if (!m_metadataHandler) {
-            m_metadataHandler = std::make_unique<CMetadataHandler>(this);
-            made = true;
-        }
-        handler = m_metadataHandler.get();
+        handler = EnsureMetadataHandler(made);
     }
     if (made) LoadMetadataHandler(*handler);
     else if (!m_handlerSettled.load(std::memory_order_acquire) && m_handlerLoader.load() != std::this_thread::get_id())

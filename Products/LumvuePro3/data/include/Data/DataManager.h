@@ -181,6 +181,8 @@ private:
     const int32_t m_unavailableMode;
     std::vector<std::vector<PlugInFormatMetadata>> MetadataFormats() const;
     void LoadMetadataHandler(CMetadataHandler& handler);
+    // The handler, made when there is none yet (`made` then true); the caller holds the creation lock.
+    CMetadataHandler* EnsureMetadataHandler(bool& made);
     mutable std::recursive_mutex m_creationLock;  // the shared objects; never held across the catalog's opening
     std::recursive_mutex m_openLock;              // one opening of the catalog at a time
     std::atomic<bool> m_handlerSettled{false};    // the metadata handler's first load has ended
