@@ -158,6 +158,17 @@ int32_t FakeCatalog::GetThumbnailInfo(int64_t assetID, int32_t kind, CDBThumbnai
     return 1017;
 }
 
+int32_t FakeCatalog::GetThumbnailInfoByKey(int64_t assetID, int64_t key, CDBThumbnailRec& record) {
+    return GetThumbnailInfo(assetID, int32_t(key), record);
+}
+
+int32_t FakeCatalog::GetTotalThumbnailSize(double& bytes) {
+    ENTER("GetTotalThumbnailSize");
+    bytes = 0;
+    for (const auto& [id, thumbnail] : thumbnails) bytes += thumbnail.GetDataSize();
+    return kOK;
+}
+
 int32_t FakeCatalog::SetThumbnailInfo(CDBThumbnailRec& record) {
     ENTER("SetThumbnailInfo");
     for (auto& [id, thumbnail] : thumbnails) {
@@ -420,6 +431,14 @@ int32_t FakeCatalog::GetAssetCategories(int64_t asset, std::vector<int64_t>& ids
     return kOK;
 }
 
+int32_t FakeCatalog::AreAssetsInCategories(const CDBIDVector& ids, bool& any) {
+    ENTER("AreAssetsInCategories");
+    any = false;
+    for (const auto& [category, assets] : categoryAssets)
+        for (int i = 0; i < ids.GetCount(); ++i) any = any || assets.contains(ids.GetAt(i));
+    return kOK;
+}
+
 int32_t FakeCatalog::UncategorizeAssets(const std::vector<int64_t>& ids, bool) {
     ENTER("UncategorizeAssets");
     for (auto& [category, assets] : categoryAssets)
@@ -435,8 +454,21 @@ int32_t FakeCatalog::MergeCategories(int64_t id, int64_t into) {
     return kOK;
 }
 
-int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) {
+int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>& ids, int32_t& some, int32_t& all) {
     ENTER("GetCategoryStatusList");
+    some = all = 0;
+    for (const auto& [category, assets] : categoryAssets) {
+        const auto held = std::count_if(ids.begin(), ids.end(), [&](int64_t id) { return assets.contains(id); });
+        if (held != 0) ++(size_t(held) == ids.size() ? all : some);
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::AnnounceCategory(int64_t category) {
+    ENTER("AnnounceCategory");
+    const auto it = categoryAssets.find(category);
+    if (it != categoryAssets.end() && !it->second.empty())
+        notifications.emplace_back(it->second.begin(), it->second.end());
     return kOK;
 }
 

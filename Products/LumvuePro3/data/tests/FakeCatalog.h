@@ -115,6 +115,7 @@ public:
     int32_t DeleteCategoryRoot(int64_t) override;
     int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&, bool) override;
     int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override;
+    int32_t AreAssetsInCategories(const CDBIDVector&, bool&) override;
     int32_t GetAssetCategories(int64_t, std::vector<int64_t>&) override;
     int32_t UncategorizeAssets(const std::vector<int64_t>&, bool) override;
     int32_t MergeCategories(int64_t, int64_t) override;
@@ -124,6 +125,9 @@ public:
     int32_t GetRatingStatusList(const std::vector<int64_t>&, std::map<int32_t, int32_t>&) override;
     int32_t GetOfflineEditList(bool, uint32_t, uint32_t, const std::vector<int64_t>&, AssetRecordList&) override;
     int32_t GetThumbnailSizes(std::vector<ThumbnailSizeItem>&) override;
+    int32_t GetThumbnailInfoByKey(int64_t, int64_t, CDBThumbnailRec&) override;
+    int32_t GetTotalThumbnailSize(double&) override;
+    int32_t AnnounceCategory(int64_t) override;
     int32_t GetFolderInfoByPath(int64_t, const std::wstring&, CDBFolderRec&) override;
     int32_t GetLookupListItemsOf(int64_t, CollectionClass<CDBLookupListItemRec>&) override;
     int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t) override;

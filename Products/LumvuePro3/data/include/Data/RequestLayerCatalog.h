@@ -53,6 +53,15 @@ public:
     int32_t GetOfflineEditList(bool edited, uint32_t word1, uint32_t word2, const std::vector<int64_t>& fieldIDs,
                                AssetRecordList&) override;
 
+    // Asset lists and searches (RequestLayerCatalogQueries.cpp). A search that streams or is
+    // posted runs on a handle of its own, outside a hold bound to this one.
+    int32_t GetAssetList(const AssetQuery&, AssetRecordList&) override;
+    int32_t StreamAssetQuery(const AssetQuery&, AssetBatchCallback) override;
+    int32_t PostAssetQuery(const std::wstring& catalog, const AssetQuery&) override;
+    int32_t GetAssetInfoByKey(uint64_t key, uint32_t word1, uint32_t word2, CollectionClass<CDBAssetRec>&) override;
+    int32_t GetTaggedAssets(std::vector<int64_t>&) override;
+    int32_t AreAssetsInCategories(const CDBIDVector&, bool& any) override;
+
     // Thumbnails (RequestLayerCatalog.cpp).
     int32_t DoesThumbnailExist(int64_t assetID, int32_t kind, bool&) override;
     int32_t GetThumbnailInfo(int64_t assetID, int32_t kind, CDBThumbnailRec&) override;
@@ -61,6 +70,9 @@ public:
     int32_t DoAnyThumbnailsExistInFolder(int64_t folderID, bool&) override;
     int32_t DeleteThumbnailsInFolder(int64_t folderID) override;
     int32_t GetThumbnailCount(int64_t& count) override;
+    int32_t GetThumbnailInfoByKey(int64_t assetID, int64_t key, CDBThumbnailRec&) override;
+    int32_t GetTotalThumbnailSize(double& bytes) override;
+    int32_t GetThumbnailSizes(std::vector<ThumbnailSizeItem>&) override;
 
     // Folder roots and folders (RequestLayerCatalogFolders.cpp).
     int32_t GetFolderRootList(std::vector<CDBFolderRootRec>&) override;
@@ -139,6 +151,9 @@ public:
     int32_t SetSortOrder(int64_t category, int64_t asset, int32_t order) override;
     int32_t GetCategoryAssetJoinList(int64_t category, bool subcategories,
                                      std::vector<CDBJoinCategoryAssetRec>&) override;
+    int32_t GetCategoryStatusList(int64_t id, const std::vector<int64_t>& assets, int32_t& some,
+                                  int32_t& all) override;
+    int32_t AnnounceCategory(int64_t category) override;
 
 private:
     // Runs one or more operations on the handle; binding waits until no request runs.
