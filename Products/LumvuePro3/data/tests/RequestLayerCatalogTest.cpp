@@ -438,6 +438,53 @@ TEST(RequestLayerCatalog, NoCatalogAtAnEmptyOrRelativePath) {
     fs::current_path(cwd);
 }
 
+// The uppermost excluded folders of every root, and a folder rebound into another root at its own
+// path there (the in-memory catalog keeps no folder tree, so the real one alone).
+TEST(RequestLayerCatalog, ExclusionPathsAndRebinding) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    const auto root = [&](const std::wstring& name) {
+        CDBFolderRootRec record;
+        record.Name = record.DiscID = name;
+        record.RootType = L"Local";
+        EXPECT_EQ(catalog.AddFolderRoot(record), 513);
+        CDBFolderRec top;
+        EXPECT_EQ(catalog.GetFolderInfo(record.ID, 0, L"\\", false, false, top), 513);
+        return std::pair{record.ID, top.ID};
+    };
+    const auto [photos, photosTop] = root(L"Photos");
+    const auto [other, otherTop] = root(L"Other");
+    CDBFolderRec open, trips, summer, kept;
+    ASSERT_EQ(catalog.GetFolderInfo(photos, photosTop, L"open", true, false, open), 513);
+    std::vector<std::wstring> paths{L"stale"};
+    ASSERT_EQ(catalog.GetExclusionPaths(paths), 513);
+    EXPECT_TRUE(paths.empty());
+    // An excluded folder hides the ones below it; each root gives its own.
+    ASSERT_EQ(catalog.GetFolderInfo(photos, photosTop, L"trips", true, true, trips), 513);
+    ASSERT_EQ(catalog.GetFolderInfo(photos, trips.ID, L"summer", true, true, summer), 513);
+    ASSERT_EQ(catalog.GetFolderInfo(other, otherTop, L"kept", true, true, kept), 513);
+    std::wstring tripsPath, keptPath;
+    ASSERT_EQ(catalog.GetFolderPath(trips.ID, tripsPath), 513);
+    ASSERT_EQ(catalog.GetFolderPath(kept.ID, keptPath), 513);
+    ASSERT_EQ(catalog.GetExclusionPaths(paths), 513);
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::wstring> expected{tripsPath, keptPath};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected);
+
+    // Rebound into the other root, the folder keeps its subtree and its path.
+    ASSERT_EQ(catalog.RebindFolder(trips.ID, other), 513);
+    CDBFolderRec moved, below;
+    ASSERT_EQ(catalog.GetFolderInfoByID(trips.ID, moved), 513);
+    EXPECT_EQ(moved.RootID, other);
+    ASSERT_EQ(catalog.GetFolderInfoByID(summer.ID, below), 513);
+    EXPECT_EQ(below.ParentID, trips.ID);
+    std::wstring path;
+    ASSERT_EQ(catalog.GetFolderPath(trips.ID, path), 513);
+    EXPECT_EQ(path, tripsPath);
+    EXPECT_NE(catalog.RebindFolder(0, other), 513);
+}
+
 // Three threads send requests through one adapter while the catalog's notifications are
 // delivered (run under ThreadSanitizer too).
 TEST(RequestLayerCatalog, ThreadsShareTheAdapter) {

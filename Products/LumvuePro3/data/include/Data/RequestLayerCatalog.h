@@ -94,6 +94,8 @@ public:
     int32_t DeleteFolder(int64_t folderID) override;
     int32_t MoveFolderTree(int64_t folderID, int64_t newParentID) override;
     int32_t GetChildList(int64_t folderID, std::vector<CDBFolderRec>&) override;
+    int32_t GetExclusionPaths(std::vector<std::wstring>&) override;
+    int32_t RebindFolder(int64_t folderID, int64_t rootID) override;
 
     // File types, asset types, field sets and lookup lists (RequestLayerCatalogTypes.cpp).
     int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) override;
