@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <memory>
+#include <tuple>
 
 #define ENTER(request)                         \
     std::lock_guard lock(m_mutex);             \
@@ -167,6 +168,57 @@ int32_t FakeCatalog::GetTotalThumbnailSize(double& bytes) {
     bytes = 0;
     for (const auto& [id, thumbnail] : thumbnails) bytes += thumbnail.GetDataSize();
     return kOK;
+}
+
+int32_t FakeCatalog::GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDeviceRec>>& out) {
+    ENTER("GetSyncDeviceList");
+    out.clear();
+    for (const auto& [id, device] : syncDevices) {
+        auto& record = *out.emplace_back(std::make_unique<CDBSyncDeviceRec>());
+        record.ID = id;
+        std::tie(record.Name, record.DeviceIdent) = device;
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::AddSyncDevice(CDBSyncDeviceRec& device) {
+    ENTER("AddSyncDevice");
+    device.ID = NextID();
+    syncDevices[device.ID] = {device.Name, device.DeviceIdent};
+    return kOK;
+}
+
+int32_t FakeCatalog::EditSyncDevice(const CDBSyncDeviceRec& device) {
+    ENTER("EditSyncDevice");
+    auto it = syncDevices.find(device.ID);
+    if (it == syncDevices.end()) return 1017;
+    it->second = {device.Name, device.DeviceIdent};
+    return kOK;
+}
+
+int32_t FakeCatalog::DeleteSyncDevice(int64_t id) {
+    ENTER("DeleteSyncDevice");
+    return syncDevices.erase(id) ? kOK : 1017;
+}
+
+int32_t FakeCatalog::GetJoinSyncDeviceAssetListBySyncDevice(int64_t device, std::vector<CDBJoinSyncDeviceAssetRec>& out) {
+    ENTER("GetJoinSyncDeviceAssetListBySyncDevice");
+    out.clear();
+    for (const auto& [id, join] : syncJoins)
+        if (join.SyncDeviceID == device) out.push_back(join);
+    return kOK;
+}
+
+int32_t FakeCatalog::AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec& join) {
+    ENTER("AddJoinSyncDeviceAsset");
+    join.ID = NextID();
+    syncJoins[join.ID] = join;
+    return kOK;
+}
+
+int32_t FakeCatalog::DeleteJoinSyncDeviceAsset(int64_t id) {
+    ENTER("DeleteJoinSyncDeviceAsset");
+    return syncJoins.erase(id) ? kOK : 1017;
 }
 
 int32_t FakeCatalog::SetThumbnailInfo(CDBThumbnailRec& record) {

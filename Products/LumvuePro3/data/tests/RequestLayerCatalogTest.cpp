@@ -397,6 +397,58 @@ TYPED_TEST(CatalogRequestsTest, CategoryStatusesAndThumbnailSizes) {
     EXPECT_EQ(sizes[2].size, 0.0);
 }
 
+// Sync devices and their joined assets: added, renamed, listed and deleted alike in both catalogs.
+TYPED_TEST(CatalogRequestsTest, SyncDevicesAndTheirAssets) {
+    ICatalog& catalog = this->backend.Catalog();
+    const int64_t folder = this->backend.Folder();
+    const int64_t a = this->backend.Asset(folder, L"a.jpg"), b = this->backend.Asset(folder, L"b.jpg");
+    const auto names = [&] {
+        std::vector<std::unique_ptr<CDBSyncDeviceRec>> devices;
+        EXPECT_EQ(catalog.GetSyncDeviceList(devices), 513);
+        std::vector<std::wstring> out;
+        for (const auto& device : devices) out.push_back(device->Name + L"|" + device->DeviceIdent);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    CDBSyncDeviceRec phone, tablet;
+    phone.Name = L"Phone";
+    phone.DeviceIdent = L"usb:1";
+    tablet.Name = L"Tablet";
+    tablet.DeviceIdent = L"usb:2";
+    ASSERT_EQ(catalog.AddSyncDevice(phone), 513);
+    ASSERT_EQ(catalog.AddSyncDevice(tablet), 513);
+    EXPECT_NE(phone.ID, tablet.ID);
+    phone.Name = L"Old phone";
+    ASSERT_EQ(catalog.EditSyncDevice(phone), 513);
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"Old phone|usb:1", L"Tablet|usb:2"}));
+
+    std::vector<int64_t> joinIDs;
+    for (const auto& [device, asset] : {std::pair{phone.ID, a}, std::pair{phone.ID, b}, std::pair{tablet.ID, a}}) {
+        CDBJoinSyncDeviceAssetRec join;
+        join.SyncDeviceID = device;
+        join.AssetID = asset;
+        join.DeviceFilePath = L"/dcim/" + std::to_wstring(asset);
+        ASSERT_EQ(catalog.AddJoinSyncDeviceAsset(join), 513);
+        joinIDs.push_back(join.ID);
+    }
+    ASSERT_EQ(catalog.DeleteJoinSyncDeviceAsset(joinIDs[0]), 513);
+    const struct Joined {
+        int64_t device;
+        std::vector<int64_t> assets;
+    } joined[] = {{phone.ID, {b}}, {tablet.ID, {a}}, {tablet.ID + phone.ID + 100, {}}};
+    for (const Joined& test : joined) {
+        std::vector<CDBJoinSyncDeviceAssetRec> joins;
+        ASSERT_EQ(catalog.GetJoinSyncDeviceAssetListBySyncDevice(test.device, joins), 513) << test.device;
+        std::vector<int64_t> assets;
+        for (const auto& join : joins) assets.push_back(join.AssetID);
+        EXPECT_EQ(assets, test.assets) << test.device;
+    }
+
+    ASSERT_EQ(catalog.DeleteSyncDevice(tablet.ID), 513);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"Old phone|usb:1"});
+    EXPECT_NE(catalog.DeleteSyncDevice(tablet.ID), 513);  // gone: the catalog's refusal
+}
+
 // A streamed search that the callback stops sends nothing more, and one of many assets comes in
 // several batches from the layer's thread, in the catalog's order.
 TYPED_TEST(CatalogRequestsTest, StreamedSearchInBatches) {

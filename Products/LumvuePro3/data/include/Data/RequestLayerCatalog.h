@@ -130,6 +130,15 @@ public:
     int32_t AddLookupList(CDBLookupListRec&) override;
     int32_t GetLookupListList(std::vector<CDBLookupListRec>&) override;
 
+    // Sync devices (RequestLayerCatalogDevices.cpp).
+    int32_t GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDeviceRec>>&) override;
+    int32_t AddSyncDevice(CDBSyncDeviceRec&) override;
+    int32_t EditSyncDevice(const CDBSyncDeviceRec&) override;
+    int32_t DeleteSyncDevice(int64_t id) override;
+    int32_t GetJoinSyncDeviceAssetListBySyncDevice(int64_t deviceID, std::vector<CDBJoinSyncDeviceAssetRec>&) override;
+    int32_t AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec&) override;
+    int32_t DeleteJoinSyncDeviceAsset(int64_t id) override;
+
     // Categories (RequestLayerCatalogCategories.cpp).
     int32_t GetCategoryInfo(int64_t category, CDBCategoryRec&) override;
     int32_t GetCategoryRootList(std::vector<CDBCategoryRootRec>&) override;
