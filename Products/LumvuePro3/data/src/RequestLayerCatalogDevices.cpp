@@ -1,4 +1,5 @@
-// The request-layer catalog's sync devices and the assets joined to them.
+// The request-layer catalog's sync devices and the assets joined to them, and the version of a disc
+// catalog in a folder.
 #include "Catalog/records/EntityRecords.h"
 #include "Data/RequestLayerCatalog.h"
 #include "RequestLayerCatalogParts.h"
@@ -44,4 +45,9 @@ int32_t CRequestLayerCatalog::AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec& 
 
 int32_t CRequestLayerCatalog::DeleteJoinSyncDeviceAsset(int64_t id) {
     return Run([&](Requests& r, CLocalDatabase* db) { return r.DeleteJoinSyncDeviceAsset(db, id); });
+}
+
+int32_t CRequestLayerCatalog::GetNorrithVersion(const std::wstring& folder, int32_t& kind) {
+    kind = 0;
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetNorrithVersion(db, &kind, folder.c_str()); });
 }

@@ -537,6 +537,15 @@ TEST(RequestLayerCatalog, ExclusionPathsAndRebinding) {
     EXPECT_NE(catalog.RebindFolder(0, other), 513);
 }
 
+// A folder without an older disc catalog has no version kind; the request still succeeds.
+TEST(RequestLayerCatalog, NoDiscCatalogVersionInAnEmptyFolder) {
+    RealBackend backend;
+    fs::create_directories(backend.folder / "disc");
+    int32_t kind = -1;
+    EXPECT_EQ(backend.catalog->GetNorrithVersion((backend.folder / "disc").wstring(), kind), 513);
+    EXPECT_EQ(kind, 0);
+}
+
 // Three threads send requests through one adapter while the catalog's notifications are
 // delivered (run under ThreadSanitizer too).
 TEST(RequestLayerCatalog, ThreadsShareTheAdapter) {

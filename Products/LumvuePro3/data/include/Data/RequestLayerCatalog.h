@@ -130,7 +130,7 @@ public:
     int32_t AddLookupList(CDBLookupListRec&) override;
     int32_t GetLookupListList(std::vector<CDBLookupListRec>&) override;
 
-    // Sync devices (RequestLayerCatalogDevices.cpp).
+    // Sync devices, and the version of a disc catalog (RequestLayerCatalogDevices.cpp).
     int32_t GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDeviceRec>>&) override;
     int32_t AddSyncDevice(CDBSyncDeviceRec&) override;
     int32_t EditSyncDevice(const CDBSyncDeviceRec&) override;
@@ -138,6 +138,7 @@ public:
     int32_t GetJoinSyncDeviceAssetListBySyncDevice(int64_t deviceID, std::vector<CDBJoinSyncDeviceAssetRec>&) override;
     int32_t AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec&) override;
     int32_t DeleteJoinSyncDeviceAsset(int64_t id) override;
+    int32_t GetNorrithVersion(const std::wstring& folder, int32_t& kind) override;
 
     // Categories (RequestLayerCatalogCategories.cpp).
     int32_t GetCategoryInfo(int64_t category, CDBCategoryRec&) override;
