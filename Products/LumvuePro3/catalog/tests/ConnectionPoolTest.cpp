@@ -190,7 +190,7 @@ TEST_F(PoolFixture, ThreeSpellingsOfOneFolderNameOneEntry) {
     fs::current_path(root);
     const std::wstring spellings[] = {
         (root / "catalog").wstring(),
-        L"catalog",
+        (root / "." / "catalog").wstring(),
         (root / "link").wstring(),
         root.wstring() + L"//catalog/",
     };
@@ -205,6 +205,27 @@ TEST_F(PoolFixture, ThreeSpellingsOfOneFolderNameOneEntry) {
     fs::current_path(cwd);
     fs::remove_all(root);
     EXPECT_EQ(pool.GetCounts().Entries, 1);
+}
+
+// An empty path once became the root folder, and a relative one names whatever folder the
+// program runs in: each call that takes a path refuses them, with no entry made.
+TEST_F(PoolFixture, EmptyAndRelativePathsAreRefused) {
+    for (const std::wstring path : {L"", L"catalog", L"./catalog", L"../catalogs/a"}) {
+        const std::string what = "\"" + std::string(path.begin(), path.end()) + "\"";
+        EXPECT_EQ(CConnectionPool::NormalisePath(path), L"") << what;
+        CDBConnection* connection = nullptr;
+        EXPECT_EQ(pool.ObtainConnection(path, &connection), CDBS_BAD_FOLDER_PATH) << what;
+        EXPECT_EQ(connection, nullptr) << what;
+        CPoolHold hold;
+        EXPECT_EQ(pool.ObtainExclusiveConnection(path, &hold), CDBS_BAD_FOLDER_PATH) << what;
+        EXPECT_EQ(pool.ObtainOptimizationConnection(path, 0, &hold), CDBS_BAD_FOLDER_PATH) << what;
+        EXPECT_FALSE(hold) << what;
+        EXPECT_EQ(pool.ReleaseExclusiveConnection(path, hold), CDBS_BAD_FOLDER_PATH) << what;
+        EXPECT_EQ(pool.ReleaseOptimizationConnection(path, hold), CDBS_BAD_FOLDER_PATH) << what;
+        EXPECT_EQ(pool.CloseIdleConnections(path), CDBS_BAD_FOLDER_PATH) << what;
+    }
+    EXPECT_EQ(pool.GetCounts().Entries, 0);
+    EXPECT_EQ(pool.GetCounts().Total, 0);
 }
 
 TEST_F(PoolFixture, ShutdownAnswersEveryRequestAndWaiterButFreesNothingInUse) {

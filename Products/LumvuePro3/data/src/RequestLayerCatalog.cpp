@@ -22,8 +22,6 @@ CRequestLayerCatalog::~CRequestLayerCatalog() {
 }
 
 int32_t CRequestLayerCatalog::CreateCatalog(const std::wstring& path) {
-    // An empty path would name the root folder once the pool makes it a folder key.
-    if (path.empty()) return CDBR_NO_HANDLE;
     if (path == m_path) return Run([](Requests& r, CLocalDatabase* db) { return r.CreateCatalog(db); });
     const std::unique_ptr<CLocalDatabase> other = m_requests.CreateDatabase(path);
     return m_requests.CreateCatalog(other.get());
@@ -240,4 +238,31 @@ int32_t CRequestLayerCatalog::DeleteThumbnailsInFolder(int64_t folderID) {
 int32_t CRequestLayerCatalog::GetThumbnailCount(int64_t& count) {
     count = 0;
     return Run([&](Requests& r, CLocalDatabase* db) { return r.GetThumbnailCount(db, &count, 1); });
+}
+
+int32_t CRequestLayerCatalog::GetThumbnailInfoByKey(int64_t assetID, int64_t key, CDBThumbnailRec& record) {
+    // The key names the thumbnail's definition.
+    return Run([&](Requests& r, CLocalDatabase* db) { return r.GetThumbnailInfo(db, key, assetID, &record); });
+}
+
+int32_t CRequestLayerCatalog::GetTotalThumbnailSize(double& bytes) {
+    // The catalog adds up the thumbnails of the assets it is given: here, every asset.
+    bytes = 0;
+    AssetRecordList assets;
+    if (const int32_t status = GetAssetList(AssetQuery(), assets); status != CDBR_SUCCESS) return status;
+    std::vector<int64_t> ids;
+    for (const auto& asset : assets) ids.push_back(asset->AssetID);
+    if (ids.empty()) return CDBR_SUCCESS;
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetTotalThumbnailSize(db, ids.data(), int(ids.size()), &bytes);
+    });
+}
+
+int32_t CRequestLayerCatalog::GetThumbnailSizes(std::vector<ThumbnailSizeItem>& items) {
+    std::vector<CDBThumbnailSizeItem> sizes;
+    for (const ThumbnailSizeItem& item : items) sizes.push_back({item.assetID, item.size});
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) { return r.GetThumbnailSizes(db, &sizes); });
+    if (status == CDBR_SUCCESS)
+        for (size_t i = 0; i < items.size() && i < sizes.size(); ++i) items[i].size = sizes[i].Size;
+    return status;
 }

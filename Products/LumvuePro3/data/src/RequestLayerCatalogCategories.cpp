@@ -151,3 +151,31 @@ int32_t CRequestLayerCatalog::GetCategoryAssetJoinList(int64_t category, bool su
     joins = status == CDBR_SUCCESS ? list.Copy() : std::vector<CDBJoinCategoryAssetRec>();
     return status;
 }
+
+int32_t CRequestLayerCatalog::GetCategoryStatusList(int64_t id, const std::vector<int64_t>& assets, int32_t& some,
+                                                    int32_t& all) {
+    // The catalog answers a status per category; the seam counts them: the categories that hold
+    // some of the assets, and those that hold all of them.
+    some = all = 0;
+    CountedArray<CDBCategoryStatusRec> statuses;
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
+        return r.GetCategoryStatusList(db, id, 0, assets.data(), int(assets.size()), &statuses);
+    });
+    if (status == CDBR_SUCCESS)
+        for (const CDBCategoryStatusRec& entry : statuses) ++(entry.Status == 2 ? all : some);
+    return status;
+}
+
+int32_t CRequestLayerCatalog::AnnounceCategory(int64_t category) {
+    // The category's assets change in their categories: its listeners hear of them now.
+    AssetQuery query;
+    query.categoryIDs = {category};
+    AssetRecordList assets;
+    if (const int32_t status = GetAssetList(query, assets); status != CDBR_SUCCESS) return status;
+    if (assets.empty()) return CDBR_SUCCESS;
+    std::vector<int64_t> ids;
+    for (const auto& asset : assets) ids.push_back(asset->AssetID);
+    CDBAssetRec changes;
+    changes.ChangedMask[0] = changes.ChangedMask[1] = 0x20;
+    return FireUpdateAssetsNotification(ids, changes, true);
+}

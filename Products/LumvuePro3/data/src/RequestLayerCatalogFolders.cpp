@@ -120,3 +120,30 @@ int32_t CRequestLayerCatalog::GetChildList(int64_t folderID, std::vector<CDBFold
     children = status == CDBR_SUCCESS ? list.Copy() : std::vector<CDBFolderRec>();
     return status;
 }
+
+int32_t CRequestLayerCatalog::GetExclusionPaths(std::vector<std::wstring>& paths) {
+    // The catalog answers per folder root: the uppermost excluded folders of every root, each
+    // as its path below its root.
+    paths.clear();
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        CountedArray<CDBFolderRootRec> roots;
+        int result = r.GetFolderRootList(db, &roots);
+        for (const CDBFolderRootRec& root : roots) {
+            if (result != CDBR_SUCCESS) break;
+            std::vector<std::wstring> excluded;
+            result = r.GetExclusionPaths(db, root.ID, &excluded);
+            paths.insert(paths.end(), excluded.begin(), excluded.end());
+        }
+        if (result != CDBR_SUCCESS) paths.clear();
+        return result;
+    });
+}
+
+int32_t CRequestLayerCatalog::RebindFolder(int64_t folderID, int64_t rootID) {
+    // The folder takes the place of the folder at its own path below the other root.
+    return Run([&](Requests& r, CLocalDatabase* db) {
+        std::wstring path;
+        const int result = r.GetFolderPath(db, folderID, &path);
+        return result == CDBR_SUCCESS ? r.RebindFolder(db, folderID, rootID, path.c_str()) : result;
+    });
+}

@@ -17,12 +17,17 @@ class Collection : public CollectionClass<T> {
 public:
     // Records the collection only refers to (the caller's own).
     void Borrow() { this->m_owner = false; }
-    std::vector<std::unique_ptr<T>> Release() {
+    std::vector<std::unique_ptr<T>> Release() { return TakeFrom(*this); }
+    // Takes the records of a collection that owns them (one the catalog filled), in insertion
+    // order; the collection is left empty.
+    static std::vector<std::unique_ptr<T>> TakeFrom(CollectionClass<T>& owner) {
+        auto records = &Collection::m_records;
+        auto index = &Collection::m_index;
         std::vector<std::unique_ptr<T>> out;
-        out.reserve(this->m_records.size());
-        for (T* record : this->m_records) out.emplace_back(record);
-        this->m_records.clear();
-        this->m_index.clear();
+        out.reserve((owner.*records).size());
+        for (T* record : owner.*records) out.emplace_back(record);
+        (owner.*records).clear();
+        (owner.*index).clear();
         return out;
     }
     // Copies in insertion order.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwctype>
 #include <memory>
+#include <tuple>
 
 #define ENTER(request)                         \
     std::lock_guard lock(m_mutex);             \
@@ -169,6 +170,68 @@ int32_t FakeCatalog::GetThumbnailInfo(int64_t assetID, int32_t kind, CDBThumbnai
     for (const auto& [id, thumbnail] : thumbnails)
         if (thumbnail.AssetID == assetID && thumbnail.ThumbDefnID == kind) return record = thumbnail, kOK;
     return 1017;
+}
+
+int32_t FakeCatalog::GetThumbnailInfoByKey(int64_t assetID, int64_t key, CDBThumbnailRec& record) {
+    return GetThumbnailInfo(assetID, int32_t(key), record);
+}
+
+int32_t FakeCatalog::GetTotalThumbnailSize(double& bytes) {
+    ENTER("GetTotalThumbnailSize");
+    bytes = 0;
+    for (const auto& [id, thumbnail] : thumbnails) bytes += thumbnail.GetDataSize();
+    return kOK;
+}
+
+int32_t FakeCatalog::GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDeviceRec>>& out) {
+    ENTER("GetSyncDeviceList");
+    out.clear();
+    for (const auto& [id, device] : syncDevices) {
+        auto& record = *out.emplace_back(std::make_unique<CDBSyncDeviceRec>());
+        record.ID = id;
+        std::tie(record.Name, record.DeviceIdent) = device;
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::AddSyncDevice(CDBSyncDeviceRec& device) {
+    ENTER("AddSyncDevice");
+    device.ID = NextID();
+    syncDevices[device.ID] = {device.Name, device.DeviceIdent};
+    return kOK;
+}
+
+int32_t FakeCatalog::EditSyncDevice(const CDBSyncDeviceRec& device) {
+    ENTER("EditSyncDevice");
+    auto it = syncDevices.find(device.ID);
+    if (it == syncDevices.end()) return 1017;
+    it->second = {device.Name, device.DeviceIdent};
+    return kOK;
+}
+
+int32_t FakeCatalog::DeleteSyncDevice(int64_t id) {
+    ENTER("DeleteSyncDevice");
+    return syncDevices.erase(id) ? kOK : 1017;
+}
+
+int32_t FakeCatalog::GetJoinSyncDeviceAssetListBySyncDevice(int64_t device, std::vector<CDBJoinSyncDeviceAssetRec>& out) {
+    ENTER("GetJoinSyncDeviceAssetListBySyncDevice");
+    out.clear();
+    for (const auto& [id, join] : syncJoins)
+        if (join.SyncDeviceID == device) out.push_back(join);
+    return kOK;
+}
+
+int32_t FakeCatalog::AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec& join) {
+    ENTER("AddJoinSyncDeviceAsset");
+    join.ID = NextID();
+    syncJoins[join.ID] = join;
+    return kOK;
+}
+
+int32_t FakeCatalog::DeleteJoinSyncDeviceAsset(int64_t id) {
+    ENTER("DeleteJoinSyncDeviceAsset");
+    return syncJoins.erase(id) ? kOK : 1017;
 }
 
 int32_t FakeCatalog::SetThumbnailInfo(CDBThumbnailRec& record) {
@@ -429,6 +492,14 @@ int32_t FakeCatalog::GetAssetCategories(int64_t asset, std::vector<int64_t>& ids
     return kOK;
 }
 
+int32_t FakeCatalog::AreAssetsInCategories(const CDBIDVector& ids, bool& any) {
+    ENTER("AreAssetsInCategories");
+    any = false;
+    for (const auto& [category, assets] : categoryAssets)
+        for (int i = 0; i < ids.GetCount(); ++i) any = any || assets.contains(ids.GetAt(i));
+    return kOK;
+}
+
 int32_t FakeCatalog::UncategorizeAssets(const std::vector<int64_t>& ids, bool) {
     ENTER("UncategorizeAssets");
     for (auto& [category, assets] : categoryAssets)
@@ -444,8 +515,21 @@ int32_t FakeCatalog::MergeCategories(int64_t id, int64_t into) {
     return kOK;
 }
 
-int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>&, int32_t&, int32_t&) {
+int32_t FakeCatalog::GetCategoryStatusList(int64_t, const std::vector<int64_t>& ids, int32_t& some, int32_t& all) {
     ENTER("GetCategoryStatusList");
+    some = all = 0;
+    for (const auto& [category, assets] : categoryAssets) {
+        const auto held = std::count_if(ids.begin(), ids.end(), [&](int64_t id) { return assets.contains(id); });
+        if (held != 0) ++(size_t(held) == ids.size() ? all : some);
+    }
+    return kOK;
+}
+
+int32_t FakeCatalog::AnnounceCategory(int64_t category) {
+    ENTER("AnnounceCategory");
+    const auto it = categoryAssets.find(category);
+    if (it != categoryAssets.end() && !it->second.empty())
+        notifications.emplace_back(it->second.begin(), it->second.end());
     return kOK;
 }
 

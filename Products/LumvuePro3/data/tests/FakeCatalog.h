@@ -63,6 +63,8 @@ public:
     std::map<int64_t, std::set<int64_t>> categoryAssets;
     std::map<std::pair<int64_t, int64_t>, int32_t> sortOrders;  // by category and asset
     std::map<int64_t, CDBThumbnailRec> thumbnails;  // by thumbnail ID
+    std::map<int64_t, std::pair<std::wstring, std::wstring>> syncDevices;  // name and identity by ID
+    std::map<int64_t, CDBJoinSyncDeviceAssetRec> syncJoins;                // by join ID
     std::vector<std::pair<int64_t, int64_t>> fileTypeFieldSets;
     std::vector<std::pair<int64_t, int64_t>> fileTypeAssetTypes;
     std::vector<CDBLookupListItemRec> lookupItems;
@@ -115,6 +117,7 @@ public:
     int32_t DeleteCategoryRoot(int64_t) override;
     int32_t AddAssetsToCategory(int64_t, const std::vector<int64_t>&, bool) override;
     int32_t RemoveAssetsFromCategory(int64_t, const std::vector<int64_t>&) override;
+    int32_t AreAssetsInCategories(const CDBIDVector&, bool&) override;
     int32_t GetAssetCategories(int64_t, std::vector<int64_t>&) override;
     int32_t UncategorizeAssets(const std::vector<int64_t>&, bool) override;
     int32_t MergeCategories(int64_t, int64_t) override;
@@ -128,6 +131,16 @@ public:
     int32_t GetRatingStatusList(const std::vector<int64_t>&, std::map<int32_t, int32_t>&) override;
     int32_t GetOfflineEditList(bool, uint32_t, uint32_t, const std::vector<int64_t>&, AssetRecordList&) override;
     int32_t GetThumbnailSizes(std::vector<ThumbnailSizeItem>&) override;
+    int32_t GetThumbnailInfoByKey(int64_t, int64_t, CDBThumbnailRec&) override;
+    int32_t GetTotalThumbnailSize(double&) override;
+    int32_t AnnounceCategory(int64_t) override;
+    int32_t GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDeviceRec>>&) override;
+    int32_t AddSyncDevice(CDBSyncDeviceRec&) override;
+    int32_t EditSyncDevice(const CDBSyncDeviceRec&) override;
+    int32_t DeleteSyncDevice(int64_t) override;
+    int32_t GetJoinSyncDeviceAssetListBySyncDevice(int64_t, std::vector<CDBJoinSyncDeviceAssetRec>&) override;
+    int32_t AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec&) override;
+    int32_t DeleteJoinSyncDeviceAsset(int64_t) override;
     int32_t GetFolderInfoByPath(int64_t, const std::wstring&, CDBFolderRec&) override;
     int32_t GetLookupListItemsOf(int64_t, CollectionClass<CDBLookupListItemRec>&) override;
     int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t) override;

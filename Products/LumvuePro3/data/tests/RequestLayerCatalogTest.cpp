@@ -4,11 +4,16 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <tuple>
+#include <type_traits>
 
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
@@ -225,6 +230,320 @@ TYPED_TEST(CatalogRequestsTest, ThumbnailRecords) {
     EXPECT_TRUE(store.DeleteThumbnails(asset));
     EXPECT_EQ(store.DoesThumbnailExist(asset, exists), 513);
     EXPECT_FALSE(exists);
+}
+
+std::vector<std::wstring> SortedNames(const AssetRecordList& records) {
+    std::vector<std::wstring> names;
+    for (const auto& record : records) names.push_back(record ? record->Name : L"(null)");
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A streamed query's batches as they came: the names, the statuses, how many were final, and
+// whether any came on the caller's thread.
+struct StreamLog {
+    std::mutex lock;
+    std::condition_variable ended;
+    std::vector<std::wstring> names;
+    std::vector<int32_t> statuses;
+    int finals = 0, calls = 0;
+    bool onCaller = false;
+    bool done = false;
+
+    AssetBatchCallback Callback(int stopAfter = 0) {
+        const std::thread::id caller = std::this_thread::get_id();
+        return [this, caller, stopAfter](int32_t status, int32_t, AssetRecordList& records, bool final) {
+            std::lock_guard guard(lock);
+            ++calls;
+            onCaller = onCaller || std::this_thread::get_id() == caller;
+            statuses.push_back(status);
+            for (const auto& record : records) names.push_back(record->Name);
+            const bool stop = stopAfter != 0 && calls >= stopAfter;
+            if (final) ++finals;
+            if (final || stop) {
+                done = true;
+                ended.notify_all();
+            }
+            return stop;
+        };
+    }
+    bool Wait() {
+        std::unique_lock guard(lock);
+        return ended.wait_for(guard, std::chrono::seconds(20), [&] { return done; });
+    }
+};
+
+// Lists and searches: each query answers the same assets from the fake and from the real catalog,
+// at once and streamed.
+TYPED_TEST(CatalogRequestsTest, AssetQueries) {
+    ICatalog& catalog = this->backend.Catalog();
+    const int64_t folder = this->backend.Folder();
+    const int64_t a = this->backend.Asset(folder, L"a.jpg"), b = this->backend.Asset(folder, L"b.jpg"),
+                  c = this->backend.Asset(folder, L"c.jpg");
+    const int64_t friends = this->backend.Category(L"Friends"), family = this->backend.Category(L"Family");
+    ASSERT_EQ(catalog.AddAssetsToCategory(friends, {a, b}, false), 513);
+    ASSERT_EQ(catalog.AddAssetsToCategory(family, {c}, false), 513);
+
+    using Names = std::vector<std::wstring>;
+    using IDs = std::vector<int64_t>;
+    const struct Case {
+        const char* what;
+        IDs folders, categories, assets;
+        Names names;
+    } cases[] = {
+        {"the whole catalog", {}, {}, {}, {L"a.jpg", L"b.jpg", L"c.jpg"}},
+        {"one folder", {folder}, {}, {}, {L"a.jpg", L"b.jpg", L"c.jpg"}},
+        {"one category", {}, {friends}, {}, {L"a.jpg", L"b.jpg"}},
+        {"assets by ID", {}, {}, {c, a}, {L"a.jpg", L"c.jpg"}},
+        {"a category narrowed by IDs", {}, {friends}, {b, c}, {L"b.jpg"}},
+    };
+    for (const Case& test : cases) {
+        AssetQuery query;
+        query.folderIDs = test.folders;
+        query.categoryIDs = test.categories;
+        query.ids = test.assets;
+        AssetRecordList records;
+        ASSERT_EQ(catalog.GetAssetList(query, records), 513) << test.what;
+        EXPECT_EQ(SortedNames(records), test.names) << test.what;
+
+        StreamLog log;
+        ASSERT_EQ(catalog.StreamAssetQuery(query, log.Callback()), 513) << test.what;
+        ASSERT_TRUE(log.Wait()) << test.what;
+        std::lock_guard guard(log.lock);
+        std::sort(log.names.begin(), log.names.end());
+        EXPECT_EQ(log.names, test.names) << test.what;
+        EXPECT_EQ(log.finals, 1) << test.what;
+        EXPECT_EQ(log.statuses, std::vector<int32_t>(size_t(log.calls), 513)) << test.what;
+    }
+
+    const struct Categorised {
+        const char* what;
+        std::vector<int64_t> assets;
+        bool any;
+    } flags[] = {{"none", {}, false}, {"one of two", {a, c}, true}, {"after uncategorising", {a}, false}};
+    for (const Categorised& test : flags) {
+        if (test.what == std::string("after uncategorising")) {
+            ASSERT_EQ(catalog.UncategorizeAssets({a}, false), 513);
+        }
+        CDBIDVector ids;
+        for (int64_t id : test.assets) ids.Add(id);
+        bool any = !test.any;
+        ASSERT_EQ(catalog.AreAssetsInCategories(ids, any), 513) << test.what;
+        EXPECT_EQ(any, test.any) << test.what;
+    }
+}
+
+// Category statuses and announcements, and thumbnails by key and by size: the same answers from
+// the fake and the real catalog.
+TYPED_TEST(CatalogRequestsTest, CategoryStatusesAndThumbnailSizes) {
+    ICatalog& catalog = this->backend.Catalog();
+    const int64_t folder = this->backend.Folder();
+    const int64_t a = this->backend.Asset(folder, L"a.jpg"), b = this->backend.Asset(folder, L"b.jpg"),
+                  c = this->backend.Asset(folder, L"c.jpg");
+    const int64_t friends = this->backend.Category(L"Friends"), family = this->backend.Category(L"Family"),
+                  empty = this->backend.Category(L"Empty");
+    ASSERT_EQ(catalog.AddAssetsToCategory(friends, {a, b}, false), 513);
+    ASSERT_EQ(catalog.AddAssetsToCategory(family, {a}, false), 513);
+
+    const struct Status {
+        const char* what;
+        std::vector<int64_t> assets;
+        int32_t some, all;
+    } statuses[] = {
+        {"both categories hold the one", {a}, 0, 2},
+        {"one holds both, one holds one of them", {a, b}, 1, 1},
+        {"none holds it", {c}, 0, 0},
+    };
+    for (const Status& test : statuses) {
+        int32_t some = -1, all = -1;
+        ASSERT_EQ(catalog.GetCategoryStatusList(0, test.assets, some, all), 513) << test.what;
+        EXPECT_EQ(some, test.some) << test.what;
+        EXPECT_EQ(all, test.all) << test.what;
+    }
+    EXPECT_EQ(catalog.AnnounceCategory(friends), 513);
+    EXPECT_EQ(catalog.AnnounceCategory(empty), 513);
+
+    const uint8_t small[] = {1, 2, 3}, large[] = {1, 2, 3, 4, 5, 6, 7};
+    for (const auto& [asset, kind, bytes, size] :
+         {std::tuple{a, 1, small, sizeof small}, std::tuple{a, 2, large, sizeof large}, std::tuple{b, 1, small, sizeof small}}) {
+        CDBThumbnailRec thumbnail;
+        thumbnail.AssetID = asset;
+        thumbnail.ThumbDefnID = kind;
+        thumbnail.Width = 2;
+        thumbnail.Height = 1;
+        thumbnail.SetData(bytes, size);
+        ASSERT_EQ(catalog.SetThumbnailInfo(thumbnail), 513);
+    }
+    const struct ByKey {
+        int64_t asset, key;
+        bool found;
+        size_t size;
+    } keys[] = {{a, 1, true, sizeof small}, {a, 2, true, sizeof large}, {c, 1, false, 0}};
+    for (const ByKey& test : keys) {
+        CDBThumbnailRec read;
+        const int32_t status = catalog.GetThumbnailInfoByKey(test.asset, test.key, read);
+        EXPECT_EQ(status == 513, test.found) << test.asset << "/" << test.key;
+        if (test.found) {
+            EXPECT_EQ(read.GetDataSize(), test.size) << test.asset << "/" << test.key;
+        }
+    }
+    double total = 0;
+    ASSERT_EQ(catalog.GetTotalThumbnailSize(total), 513);
+    EXPECT_EQ(total, double(2 * sizeof small + sizeof large));
+    std::vector<ThumbnailSizeItem> sizes{{a, 0}, {b, 10}, {c, 0}};
+    ASSERT_EQ(catalog.GetThumbnailSizes(sizes), 513);
+    EXPECT_EQ(sizes[0].size, double(sizeof small + sizeof large));
+    EXPECT_EQ(sizes[1].size, 10.0 + sizeof small);  // added to what the item had
+    EXPECT_EQ(sizes[2].size, 0.0);
+}
+
+// Sync devices and their joined assets: added, renamed, listed and deleted alike in both catalogs.
+TYPED_TEST(CatalogRequestsTest, SyncDevicesAndTheirAssets) {
+    ICatalog& catalog = this->backend.Catalog();
+    const int64_t folder = this->backend.Folder();
+    const int64_t a = this->backend.Asset(folder, L"a.jpg"), b = this->backend.Asset(folder, L"b.jpg");
+    const auto names = [&] {
+        std::vector<std::unique_ptr<CDBSyncDeviceRec>> devices;
+        EXPECT_EQ(catalog.GetSyncDeviceList(devices), 513);
+        std::vector<std::wstring> out;
+        for (const auto& device : devices) out.push_back(device->Name + L"|" + device->DeviceIdent);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    CDBSyncDeviceRec phone, tablet;
+    phone.Name = L"Phone";
+    phone.DeviceIdent = L"usb:1";
+    tablet.Name = L"Tablet";
+    tablet.DeviceIdent = L"usb:2";
+    ASSERT_EQ(catalog.AddSyncDevice(phone), 513);
+    ASSERT_EQ(catalog.AddSyncDevice(tablet), 513);
+    EXPECT_NE(phone.ID, tablet.ID);
+    phone.Name = L"Old phone";
+    ASSERT_EQ(catalog.EditSyncDevice(phone), 513);
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"Old phone|usb:1", L"Tablet|usb:2"}));
+
+    std::vector<int64_t> joinIDs;
+    for (const auto& [device, asset] : {std::pair{phone.ID, a}, std::pair{phone.ID, b}, std::pair{tablet.ID, a}}) {
+        CDBJoinSyncDeviceAssetRec join;
+        join.SyncDeviceID = device;
+        join.AssetID = asset;
+        join.DeviceFilePath = L"/dcim/" + std::to_wstring(asset);
+        ASSERT_EQ(catalog.AddJoinSyncDeviceAsset(join), 513);
+        joinIDs.push_back(join.ID);
+    }
+    ASSERT_EQ(catalog.DeleteJoinSyncDeviceAsset(joinIDs[0]), 513);
+    const struct Joined {
+        int64_t device;
+        std::vector<int64_t> assets;
+    } joined[] = {{phone.ID, {b}}, {tablet.ID, {a}}, {tablet.ID + phone.ID + 100, {}}};
+    for (const Joined& test : joined) {
+        std::vector<CDBJoinSyncDeviceAssetRec> joins;
+        ASSERT_EQ(catalog.GetJoinSyncDeviceAssetListBySyncDevice(test.device, joins), 513) << test.device;
+        std::vector<int64_t> assets;
+        for (const auto& join : joins) assets.push_back(join.AssetID);
+        EXPECT_EQ(assets, test.assets) << test.device;
+    }
+
+    ASSERT_EQ(catalog.DeleteSyncDevice(tablet.ID), 513);
+    EXPECT_EQ(names(), std::vector<std::wstring>{L"Old phone|usb:1"});
+    EXPECT_NE(catalog.DeleteSyncDevice(tablet.ID), 513);  // gone: the catalog's refusal
+}
+
+// A streamed search that the callback stops sends nothing more, and one of many assets comes in
+// several batches from the layer's thread, in the catalog's order.
+TYPED_TEST(CatalogRequestsTest, StreamedSearchInBatches) {
+    StreamLog whole, stopped;
+    {
+        TypeParam backend;
+        if constexpr (std::is_same_v<TypeParam, FakeBackend>) backend.fake.streamBatch = 100;
+        const int64_t folder = backend.Folder();
+        for (int i = 0; i < 250; ++i) backend.Asset(folder, L"s" + std::to_wstring(1000 + i) + L".jpg");
+        ICatalog& catalog = backend.Catalog();
+        ASSERT_EQ(catalog.StreamAssetQuery(AssetQuery{}, whole.Callback()), 513);
+        ASSERT_TRUE(whole.Wait());
+        ASSERT_EQ(catalog.StreamAssetQuery(AssetQuery{}, stopped.Callback(1)), 513);
+        ASSERT_TRUE(stopped.Wait());
+    }  // the catalog gone, no stream runs on
+    EXPECT_EQ(whole.names.size(), 250u);
+    EXPECT_TRUE(std::is_sorted(whole.names.begin(), whole.names.end()));
+    EXPECT_GE(whole.calls, 3);
+    EXPECT_EQ(whole.finals, 1);
+    EXPECT_FALSE(whole.onCaller);
+    EXPECT_EQ(stopped.calls, 1);
+    EXPECT_EQ(stopped.finals, 0);
+}
+
+// A catalog is never made from an empty or relative path (an empty one once made a catalog in
+// the root folder): the catalog's refusal comes back, and nothing is made in the working folder.
+TEST(RequestLayerCatalog, NoCatalogAtAnEmptyOrRelativePath) {
+    RealBackend backend;
+    const fs::path cwd = fs::current_path();
+    fs::create_directories(backend.folder / "work");
+    fs::current_path(backend.folder / "work");
+    for (const std::wstring path : {L"", L"relative", L"./here"}) {
+        EXPECT_EQ(backend.catalog->CreateCatalog(path), CDBS_BAD_FOLDER_PATH);
+        CRequestLayerCatalog other(backend.layer.Requests(), path);
+        int64_t count = -1;
+        EXPECT_EQ(other.GetThumbnailCount(count), CDBS_BAD_FOLDER_PATH);
+    }
+    EXPECT_TRUE(fs::is_empty(backend.folder / "work"));
+    fs::current_path(cwd);
+}
+
+// The uppermost excluded folders of every root, and a folder rebound into another root at its own
+// path there (the in-memory catalog keeps no folder tree, so the real one alone).
+TEST(RequestLayerCatalog, ExclusionPathsAndRebinding) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    const auto root = [&](const std::wstring& name) {
+        CDBFolderRootRec record;
+        record.Name = record.DiscID = name;
+        record.RootType = L"Local";
+        EXPECT_EQ(catalog.AddFolderRoot(record), 513);
+        CDBFolderRec top;
+        EXPECT_EQ(catalog.GetFolderInfo(record.ID, 0, L"\\", false, false, top), 513);
+        return std::pair{record.ID, top.ID};
+    };
+    const auto [photos, photosTop] = root(L"Photos");
+    const auto [other, otherTop] = root(L"Other");
+    CDBFolderRec open, trips, summer, kept;
+    ASSERT_EQ(catalog.GetFolderInfo(photos, photosTop, L"open", true, false, open), 513);
+    std::vector<std::wstring> paths{L"stale"};
+    ASSERT_EQ(catalog.GetExclusionPaths(paths), 513);
+    EXPECT_TRUE(paths.empty());
+    // An excluded folder hides the ones below it; each root gives its own.
+    ASSERT_EQ(catalog.GetFolderInfo(photos, photosTop, L"trips", true, true, trips), 513);
+    ASSERT_EQ(catalog.GetFolderInfo(photos, trips.ID, L"summer", true, true, summer), 513);
+    ASSERT_EQ(catalog.GetFolderInfo(other, otherTop, L"kept", true, true, kept), 513);
+    std::wstring tripsPath, keptPath;
+    ASSERT_EQ(catalog.GetFolderPath(trips.ID, tripsPath), 513);
+    ASSERT_EQ(catalog.GetFolderPath(kept.ID, keptPath), 513);
+    ASSERT_EQ(catalog.GetExclusionPaths(paths), 513);
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::wstring> expected{tripsPath, keptPath};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected);
+
+    // Rebound into the other root, the folder keeps its subtree and its path.
+    ASSERT_EQ(catalog.RebindFolder(trips.ID, other), 513);
+    CDBFolderRec moved, below;
+    ASSERT_EQ(catalog.GetFolderInfoByID(trips.ID, moved), 513);
+    EXPECT_EQ(moved.RootID, other);
+    ASSERT_EQ(catalog.GetFolderInfoByID(summer.ID, below), 513);
+    EXPECT_EQ(below.ParentID, trips.ID);
+    std::wstring path;
+    ASSERT_EQ(catalog.GetFolderPath(trips.ID, path), 513);
+    EXPECT_EQ(path, tripsPath);
+    EXPECT_NE(catalog.RebindFolder(0, other), 513);
+}
+
+// A folder without an older disc catalog has no version kind; the request still succeeds.
+TEST(RequestLayerCatalog, NoDiscCatalogVersionInAnEmptyFolder) {
+    RealBackend backend;
+    fs::create_directories(backend.folder / "disc");
+    int32_t kind = -1;
+    EXPECT_EQ(backend.catalog->GetNorrithVersion((backend.folder / "disc").wstring(), kind), 513);
+    EXPECT_EQ(kind, 0);
 }
 
 // Three threads send requests through one adapter while the catalog's notifications are

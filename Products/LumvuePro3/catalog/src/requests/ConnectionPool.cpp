@@ -34,8 +34,13 @@ CConnectionPool::~CConnectionPool() {
     Shutdown(std::chrono::milliseconds(1000));
 }
 
+bool CConnectionPool::IsCatalogPath(const std::wstring& path) {
+    return !path.empty() && std::filesystem::path(win::WideToUtf8(path)).is_absolute();
+}
+
 std::wstring CConnectionPool::NormalisePath(const std::wstring& path) {
     namespace fs = std::filesystem;
+    if (!IsCatalogPath(path)) return {};
     std::error_code ec;
     fs::path canonical = fs::weakly_canonical(fs::absolute(fs::path(win::WideToUtf8(path)), ec), ec);
     if (ec) canonical = fs::path(win::WideToUtf8(path)).lexically_normal();
@@ -248,6 +253,7 @@ int CConnectionPool::Acquire(Lock& lock, Graveyard& graveyard, const std::shared
 int CConnectionPool::ObtainConnection(const std::wstring& path, CDBConnection** connection, const CPoolHold* bound) {
     if (connection) *connection = nullptr;
     if (!connection) return CDBS_INVALID_ARGUMENT;
+    if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
@@ -325,6 +331,7 @@ int CConnectionPool::Refuse(Graveyard& graveyard, const std::shared_ptr<CPoolEnt
 int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHold* hold) {
     if (hold) *hold = CPoolHold();
     if (!hold) return CDBS_INVALID_ARGUMENT;
+    if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
@@ -348,6 +355,7 @@ int CConnectionPool::ObtainExclusiveConnection(const std::wstring& path, CPoolHo
 int CConnectionPool::ObtainOptimizationConnection(const std::wstring& path, int flags, CPoolHold* hold) {
     if (hold) *hold = CPoolHold();
     if (!hold) return CDBS_INVALID_ARGUMENT;
+    if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;
@@ -401,6 +409,7 @@ int CConnectionPool::EndHold(Lock& lock, Graveyard& graveyard, const CPoolHold& 
 }
 
 int CConnectionPool::ReleaseExclusiveConnection(const std::wstring& path, const CPoolHold& hold) {
+    if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (hold && hold.Entry != FindEntry(path)) return CDBR_WRONG_MODE;
@@ -408,6 +417,7 @@ int CConnectionPool::ReleaseExclusiveConnection(const std::wstring& path, const 
 }
 
 int CConnectionPool::ReleaseOptimizationConnection(const std::wstring& path, const CPoolHold& hold) {
+    if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (hold && hold.Entry != FindEntry(path)) return CDBR_WRONG_MODE;
@@ -423,6 +433,7 @@ int CConnectionPool::ReleaseHold(const CPoolHold& hold) {
 }
 
 int CConnectionPool::CloseIdleConnections(const std::wstring& path) {
+    if (!IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
     Graveyard graveyard(*this);
     Lock lock(m_lock);
     if (m_state != State::kRunning) return CDBR_SHUTTING_DOWN;

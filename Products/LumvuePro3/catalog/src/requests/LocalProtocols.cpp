@@ -45,6 +45,7 @@ int CLocalProtocols::CreateCatalog(CAssetDatabase* db) {
     const DeliveryAtEnd delivery(*this);
     if (!db) return CDBR_NO_HANDLE;
     const std::wstring path = db->GetPath();
+    if (!CConnectionPool::IsCatalogPath(path)) return CDBS_BAD_FOLDER_PATH;
     // Two creations of one folder must not both find it empty.
     const auto creating = m_pool.LockCreation(path);
     CDBConnection* connection = nullptr;

@@ -53,6 +53,15 @@ public:
     int32_t GetOfflineEditList(bool edited, uint32_t word1, uint32_t word2, const std::vector<int64_t>& fieldIDs,
                                AssetRecordList&) override;
 
+    // Asset lists and searches (RequestLayerCatalogQueries.cpp). A search that streams or is
+    // posted runs on a handle of its own, outside a hold bound to this one.
+    int32_t GetAssetList(const AssetQuery&, AssetRecordList&) override;
+    int32_t StreamAssetQuery(const AssetQuery&, AssetBatchCallback) override;
+    int32_t PostAssetQuery(const std::wstring& catalog, const AssetQuery&) override;
+    int32_t GetAssetInfoByKey(uint64_t key, uint32_t word1, uint32_t word2, CollectionClass<CDBAssetRec>&) override;
+    int32_t GetTaggedAssets(std::vector<int64_t>&) override;
+    int32_t AreAssetsInCategories(const CDBIDVector&, bool& any) override;
+
     // Thumbnails (RequestLayerCatalog.cpp).
     int32_t DoesThumbnailExist(int64_t assetID, int32_t kind, bool&) override;
     int32_t GetThumbnailInfo(int64_t assetID, int32_t kind, CDBThumbnailRec&) override;
@@ -61,6 +70,9 @@ public:
     int32_t DoAnyThumbnailsExistInFolder(int64_t folderID, bool&) override;
     int32_t DeleteThumbnailsInFolder(int64_t folderID) override;
     int32_t GetThumbnailCount(int64_t& count) override;
+    int32_t GetThumbnailInfoByKey(int64_t assetID, int64_t key, CDBThumbnailRec&) override;
+    int32_t GetTotalThumbnailSize(double& bytes) override;
+    int32_t GetThumbnailSizes(std::vector<ThumbnailSizeItem>&) override;
 
     // Folder roots and folders (RequestLayerCatalogFolders.cpp).
     int32_t GetFolderRootList(std::vector<CDBFolderRootRec>&) override;
@@ -82,6 +94,8 @@ public:
     int32_t DeleteFolder(int64_t folderID) override;
     int32_t MoveFolderTree(int64_t folderID, int64_t newParentID) override;
     int32_t GetChildList(int64_t folderID, std::vector<CDBFolderRec>&) override;
+    int32_t GetExclusionPaths(std::vector<std::wstring>&) override;
+    int32_t RebindFolder(int64_t folderID, int64_t rootID) override;
 
     // File types, asset types, field sets and lookup lists (RequestLayerCatalogTypes.cpp).
     int32_t GetAssetTypeList(std::vector<CDBAssetTypeRec>&) override;
@@ -116,6 +130,16 @@ public:
     int32_t AddLookupList(CDBLookupListRec&) override;
     int32_t GetLookupListList(std::vector<CDBLookupListRec>&) override;
 
+    // Sync devices, and the version of a disc catalog (RequestLayerCatalogDevices.cpp).
+    int32_t GetSyncDeviceList(std::vector<std::unique_ptr<CDBSyncDeviceRec>>&) override;
+    int32_t AddSyncDevice(CDBSyncDeviceRec&) override;
+    int32_t EditSyncDevice(const CDBSyncDeviceRec&) override;
+    int32_t DeleteSyncDevice(int64_t id) override;
+    int32_t GetJoinSyncDeviceAssetListBySyncDevice(int64_t deviceID, std::vector<CDBJoinSyncDeviceAssetRec>&) override;
+    int32_t AddJoinSyncDeviceAsset(CDBJoinSyncDeviceAssetRec&) override;
+    int32_t DeleteJoinSyncDeviceAsset(int64_t id) override;
+    int32_t GetNorrithVersion(const std::wstring& folder, int32_t& kind) override;
+
     // Categories (RequestLayerCatalogCategories.cpp).
     int32_t GetCategoryInfo(int64_t category, CDBCategoryRec&) override;
     int32_t GetCategoryRootList(std::vector<CDBCategoryRootRec>&) override;
@@ -139,6 +163,9 @@ public:
     int32_t SetSortOrder(int64_t category, int64_t asset, int32_t order) override;
     int32_t GetCategoryAssetJoinList(int64_t category, bool subcategories,
                                      std::vector<CDBJoinCategoryAssetRec>&) override;
+    int32_t GetCategoryStatusList(int64_t id, const std::vector<int64_t>& assets, int32_t& some,
+                                  int32_t& all) override;
+    int32_t AnnounceCategory(int64_t category) override;
 
 private:
     // Runs one or more operations on the handle; binding waits until no request runs.

@@ -74,8 +74,13 @@ public:
     };
     CreationLock LockCreation(const std::wstring& path);
 
-    // The key of a catalog folder: canonical, symbolic links resolved, with a trailing '/'.
+    // The key of a catalog folder: canonical, symbolic links resolved, with a trailing '/';
+    // empty for a path that names no catalog folder.
     static std::wstring NormalisePath(const std::wstring& path);
+    // A catalog folder is named by an absolute path. An empty one once became the root folder
+    // and a relative one depends on the working folder: every call taking a path refuses
+    // either with 1048, before any entry or connection is made.
+    static bool IsCatalogPath(const std::wstring& path);
 
     struct Counts {
         int Total = 0;      // connections that exist or are being opened
