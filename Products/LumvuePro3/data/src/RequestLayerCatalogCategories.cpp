@@ -152,17 +152,26 @@ int32_t CRequestLayerCatalog::GetCategoryAssetJoinList(int64_t category, bool su
     return status;
 }
 
-int32_t CRequestLayerCatalog::GetCategoryStatusList(int64_t id, const std::vector<int64_t>& assets, int32_t& some,
-                                                    int32_t& all) {
-    // The catalog answers a status per category; the seam counts them: the categories that hold
-    // some of the assets, and those that hold all of them.
-    some = all = 0;
+int32_t CRequestLayerCatalog::GetCategoryStatusEntries(int64_t parent, const std::vector<int64_t>& assets,
+                                                       std::vector<CategoryStatusEntry>& entries) {
+    entries.clear();
     CountedArray<CDBCategoryStatusRec> statuses;
     const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
-        return r.GetCategoryStatusList(db, id, 0, assets.data(), int(assets.size()), &statuses);
+        return r.GetCategoryStatusList(db, parent, 0, assets.data(), int(assets.size()), &statuses);
     });
     if (status == CDBR_SUCCESS)
-        for (const CDBCategoryStatusRec& entry : statuses) ++(entry.Status == 2 ? all : some);
+        for (const CDBCategoryStatusRec& entry : statuses) entries.push_back({entry.CategoryID, entry.Status});
+    return status;
+}
+
+int32_t CRequestLayerCatalog::GetCategoryStatusList(int64_t id, const std::vector<int64_t>& assets, int32_t& some,
+                                                    int32_t& all) {
+    // The seam counts the catalog's statuses: the categories that hold some of the assets, and
+    // those that hold all of them.
+    some = all = 0;
+    std::vector<CategoryStatusEntry> entries;
+    const int32_t status = GetCategoryStatusEntries(id, assets, entries);
+    for (const CategoryStatusEntry& entry : entries) ++(entry.status == 2 ? all : some);
     return status;
 }
 

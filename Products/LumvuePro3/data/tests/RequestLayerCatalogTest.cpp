@@ -349,16 +349,23 @@ TYPED_TEST(CatalogRequestsTest, CategoryStatusesAndThumbnailSizes) {
         const char* what;
         std::vector<int64_t> assets;
         int32_t some, all;
+        std::vector<CategoryStatusEntry> entries;  // by category ID
     } statuses[] = {
-        {"both categories hold the one", {a}, 0, 2},
-        {"one holds both, one holds one of them", {a, b}, 1, 1},
-        {"none holds it", {c}, 0, 0},
+        {"both categories hold the one", {a}, 0, 2, {{friends, 2}, {family, 2}}},
+        {"one holds both, one holds one of them", {a, b}, 1, 1, {{friends, 2}, {family, 1}}},
+        {"none holds it", {c}, 0, 0, {}},
     };
     for (const Status& test : statuses) {
         int32_t some = -1, all = -1;
         ASSERT_EQ(catalog.GetCategoryStatusList(0, test.assets, some, all), 513) << test.what;
         EXPECT_EQ(some, test.some) << test.what;
         EXPECT_EQ(all, test.all) << test.what;
+        std::vector<CategoryStatusEntry> entries;
+        ASSERT_EQ(catalog.GetCategoryStatusEntries(0, test.assets, entries), 513) << test.what;
+        std::sort(entries.begin(), entries.end(), [](auto& x, auto& y) { return x.category < y.category; });
+        std::vector<CategoryStatusEntry> expected = test.entries;
+        std::sort(expected.begin(), expected.end(), [](auto& x, auto& y) { return x.category < y.category; });
+        EXPECT_EQ(entries, expected) << test.what;
     }
     EXPECT_EQ(catalog.AnnounceCategory(friends), 513);
     EXPECT_EQ(catalog.AnnounceCategory(empty), 513);

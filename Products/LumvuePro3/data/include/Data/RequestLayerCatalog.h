@@ -163,6 +163,8 @@ public:
     int32_t SetSortOrder(int64_t category, int64_t asset, int32_t order) override;
     int32_t GetCategoryAssetJoinList(int64_t category, bool subcategories,
                                      std::vector<CDBJoinCategoryAssetRec>&) override;
+    int32_t GetCategoryStatusEntries(int64_t parent, const std::vector<int64_t>& assets,
+                                     std::vector<CategoryStatusEntry>& entries) override;
     int32_t GetCategoryStatusList(int64_t id, const std::vector<int64_t>& assets, int32_t& some,
                                   int32_t& all) override;
     int32_t AnnounceCategory(int64_t category) override;
