@@ -231,25 +231,29 @@ bool CDirEntry::IsFolderShortcut() {
 }
 
 DirEntryRefCountPtr CDirEntry::ResolveFolderShortcut(bool refresh) {
-    if ((m_folderShortcutPending.load() || refresh) && IsShortcut()) {
-        DirEntryRefCountPtr previous;  // released outside the name lock: the handle lock comes first
-        bool kept = false;
+    // The target is kept by its path, never held: a link inside its own target (or two links into
+    // each other's folders) would otherwise keep the items alive for ever.
+    CDataManager* manager = GetDataManager();
+    if ((m_folderShortcutPending.load() || refresh || !manager) && IsShortcut()) {
+        DirEntryRefCountPtr found;
+        if (const std::shared_ptr<CVirtualFolder> parent = GetParentFolder()) {
+            found = parent->ResolveFolderShortcut(*this, refresh);
+            m_isFolderShortcut.store(found ? 1 : -1);
+        }
+        std::wstring path = found ? found->GetPath() : std::wstring();
         {
             std::lock_guard lock(m_nameLock);
-            if (refresh) previous = std::move(m_folderTarget);
-            kept = !m_folderTarget.IsNull();
+            m_folderTargetPath = std::move(path);
         }
-        if (!kept)
-            if (const std::shared_ptr<CVirtualFolder> parent = GetParentFolder()) {
-                DirEntryRefCountPtr found = parent->ResolveFolderShortcut(*this, refresh);
-                m_isFolderShortcut.store(found ? 1 : -1);
-                std::lock_guard lock(m_nameLock);
-                if (found && m_folderTarget.IsNull()) std::swap(m_folderTarget, found);
-            }
         m_folderShortcutPending = false;
+        return found;
     }
-    std::lock_guard lock(m_nameLock);
-    return m_folderTarget;
+    std::wstring path;
+    {
+        std::lock_guard lock(m_nameLock);
+        path = m_folderTargetPath;
+    }
+    return path.empty() || !manager ? DirEntryRefCountPtr() : manager->GetDirEntry(path);
 }
 
 int32_t CDirEntry::EnumerateItems(CDirRefTable& table, bool showHidden, bool preview,

@@ -252,7 +252,7 @@ private:
     // name lock.
     std::atomic<int8_t> m_isFolderShortcut{0};
     std::atomic<bool> m_folderShortcutPending{true};
-    DirEntryRefCountPtr m_folderTarget;
+    std::wstring m_folderTargetPath;  // under the name lock; empty: no target
 };
 
 // The target of an Internet shortcut: a URL. Answers from its text alone, without the disk
