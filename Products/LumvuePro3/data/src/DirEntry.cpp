@@ -103,7 +103,8 @@ DirEntryRefCountPtr CDirEntry::ResolveShortcut(bool refresh, bool cachedOnly) {
                 if (CDataManager* owner = GetDataManager()) found = owner->GetDirEntry(target);
             }
         }
-        if (!found.IsNull()) {
+        // A link to itself has no target: kept, it would hold its own item for ever.
+        if (!found.IsNull() && !(found == this)) {
             std::lock_guard lock(m_nameLock);
             if (m_target.IsNull()) m_target = found;
         }
