@@ -451,15 +451,20 @@ TEST_F(ProgramTest, HandOverDuringShutDown) {
     for (size_t i = 0; i < seconds.size(); ++i)
         EXPECT_EQ(Wait(seconds[i]), 0) << ReadFile(root_ / ("second-" + std::to_string(i) + ".log"));
 
-    const std::string written = ReadFile(log);
-    size_t taken = 0;
+    // A second that took over after the first was gone may have taken the later lines.
+    std::string written = ReadFile(log);
+    for (size_t i = 0; i < seconds.size(); ++i) written += ReadFile(root_ / ("second-" + std::to_string(i) + ".log"));
+    size_t taken = 0, held = 0;
+    std::string lost;
     for (const auto& [payload, result] : sent) {
-        EXPECT_NE(result, instance::SendResult::Held) << payload;
+        held += result == instance::SendResult::Held;
         if (result != instance::SendResult::Taken) continue;
         ++taken;
-        EXPECT_NE(written.find(payload), std::string::npos) << payload << " was answered taken and never run";
+        if (written.find(payload) == std::string::npos) lost += payload + "\n";
     }
+    EXPECT_EQ(held, 0u);
     EXPECT_GT(taken, 0u) << "the first took no line before it closed";
+    EXPECT_EQ(lost, "") << "answered taken and never run";
 }
 
 TEST_F(ProgramTest, KilledFirstLeavesNoStaleInstance) {
