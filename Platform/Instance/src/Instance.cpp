@@ -241,7 +241,8 @@ bool HandOverServer::Running() const { return state_ != nullptr; }
 
 namespace {
 
-enum class Connect { Done, Absent, Failed };
+// Dropped: the frame went out and the server closed without a reply, so it ran nothing.
+enum class Connect { Done, Absent, Dropped, Failed };
 
 // One attempt: connect, send, read the reply.
 Connect TrySend(const std::string& path, const std::vector<uint8_t>& frame, uint32_t& reply) {
@@ -253,8 +254,8 @@ Connect TrySend(const std::string& path, const std::vector<uint8_t>& frame, uint
         return errno == ENOENT || errno == ECONNREFUSED || errno == EAGAIN ? Connect::Absent : Connect::Failed;
     SetTimeout(fd.get(), std::chrono::seconds(5));
     uint8_t bytes[4];
-    if (!WriteAll(fd.get(), frame.data(), frame.size()) || !ReadAll(fd.get(), bytes, sizeof bytes))
-        return Connect::Failed;
+    if (!WriteAll(fd.get(), frame.data(), frame.size())) return Connect::Failed;
+    if (!ReadAll(fd.get(), bytes, sizeof bytes)) return Connect::Dropped;
     reply = win::Load32(bytes, win::ByteOrder::Little);
     return Connect::Done;
 }
@@ -273,6 +274,7 @@ SendResult SendHandOver(const std::string& name, const Message& message, std::ch
         uint32_t reply = 0;
         switch (TrySend(path, frame, reply)) {
         case Connect::Done: return ToResult(reply);
+        case Connect::Dropped:
         case Connect::Failed: return SendResult::Failed;
         case Connect::Absent: break;
         }
@@ -292,6 +294,9 @@ StartRole ClaimOrHandOver(InstanceLock& lock, const std::string& name, const Mes
         switch (TrySend(path, frame, reply)) {
         case Connect::Done: return reply == kReplyTaken ? StartRole::HandedOver : StartRole::Refused;
         case Connect::Failed: return StartRole::Failed;
+        // A first that stops its server with our connection queued is going away: its lock
+        // frees soon, and the line would be lost if we gave up here.
+        case Connect::Dropped:
         case Connect::Absent: break;  // the first is starting up or going away
         }
         if (std::chrono::steady_clock::now() >= deadline) return StartRole::Failed;

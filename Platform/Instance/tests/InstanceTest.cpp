@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 #include "Instance/Instance.h"
 #include "Win/ByteCursor.h"
@@ -152,6 +154,34 @@ TEST_F(InstanceTest, HandOverTakenOrHeld) {
     }
     server.Stop();
     EXPECT_EQ(SendHandOver(name_, CommandLine("x"), 100ms), SendResult::NoServer);
+}
+
+// A first that closes a queued connection unanswered while it goes away: the second takes its
+// place once the lock frees, never "could not be reached".
+TEST_F(InstanceTest, SecondTakesOverFromAFirstClosingItsChannel) {
+    auto first = std::make_unique<InstanceLock>(name_);
+    ASSERT_TRUE(first->Held());
+    const std::string path = (root_ / "lumvue" / (name_ + ".sock")).string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+    ASSERT_EQ(::listen(listener, 4), 0);
+    std::thread closing([&] {
+        const int client = ::accept(listener, nullptr, nullptr);
+        uint8_t header[kHeaderSize];
+        ::recv(client, header, sizeof header, MSG_WAITALL);
+        ::close(client);
+        ::close(listener);
+        ::unlink(path.c_str());
+        first.reset();
+    });
+    InstanceLock second(name_);
+    EXPECT_EQ(ClaimOrHandOver(second, name_, CommandLine("[cmd-line(/si \"/a.jpg\")]"), 2s), StartRole::First);
+    closing.join();
+    EXPECT_TRUE(second.Held());
 }
 
 TEST_F(InstanceTest, BadFramesCloseTheConnectionAndRunNothing) {

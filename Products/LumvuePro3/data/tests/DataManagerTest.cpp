@@ -4,9 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include "Data/DataManager.h"
+#include "Data/Asset.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/DirEntry.h"
+#include "Data/FileOperation.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -202,4 +206,36 @@ TEST(CDataManager, RemoveDirEntryOfAShortcut) {
     manager.RemoveDirEntry(manager.GetDirEntry(L"/usr"), true, false);
     EXPECT_EQ(catalog.deletes, 1);
     std::filesystem::remove(link);
+}
+
+// One manager and one item record alive together, their locks taken on the paths a file
+// operation and a record read take: an item's record lock, the handle lock, an item's lock, the
+// folder factory's lock, the creation lock, and the handle lock again as the manager goes. No
+// path takes them the other way round (ThreadSanitizer reports any cycle).
+TEST(DataManagerLocks, RecordReadAndFileOperationAgreeOnTheOrder) {
+    char templ[] = "/tmp/lumvue-locks-XXXXXX";
+    const std::filesystem::path root = ::mkdtemp(templ);
+    std::ofstream(root / "a.jpg") << "a";
+    std::ofstream(root / "b.jpg") << "b";
+    {
+        auto manager = std::make_unique<CDataManager>();
+        auto asset = std::make_unique<CAsset>(*manager, win::Utf8ToWide((root / "a.jpg").string()),
+                                              manager->MakeFolderObject(win::Utf8ToWide(root.string())));
+        std::wstring settings;
+        asset->GetDevelopSettings(settings, 1);
+        CFileOperationRequest request;
+        request.operation = kFileOpRename;
+        request.flags = kFileOpPermanent | kFileOpNoConfirmFiles | kFileOpNoConfirmFolders;
+        request.newName = L"c.jpg";
+        request.target = manager->GetDirEntry(win::Utf8ToWide(root.string()));
+        request.AddEntry(manager->GetDirEntry(win::Utf8ToWide((root / "b.jpg").string())));
+        int32_t result = -99;
+        manager->DoFileOperation(&request, nullptr, &result);
+        EXPECT_EQ(result, 0);
+        asset->GetDevelopSettings(settings, 1);
+        asset.reset();  // the record before its manager
+        manager.reset();
+    }
+    EXPECT_TRUE(std::filesystem::exists(root / "c.jpg"));
+    std::filesystem::remove_all(root);
 }

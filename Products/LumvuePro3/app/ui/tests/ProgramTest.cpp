@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstring>
 #include <chrono>
@@ -22,9 +23,13 @@
 
 #include "ChromeUI/UiDrawing.h"
 #include "FoundationUI/WindowPlacement.h"
+#include "Instance/Instance.h"
 #include "LooksRight.h"
+#include "LumvueApp/CommandLine.h"
+#include "LumvueApp/StartupSteps.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
+#include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -412,6 +417,54 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
         EXPECT_FALSE(fs::exists(folder / "Asset.dbf")) << folder;
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+// Lines handed over while the first closes: each sender gets its answer or a clean refusal, a line
+// answered "taken" is run, and the first ends cleanly (ASan build: no use of a closed window).
+TEST_F(ProgramTest, HandOverDuringShutDown) {
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    ASSERT_FALSE(FindFrame(first).empty()) << ReadFile(log);
+
+    std::atomic<bool> closed = false;
+    std::vector<std::pair<std::string, instance::SendResult>> sent;
+    std::thread sender([&] {
+        for (int n = 0; !closed; ++n) {
+            const std::wstring line = BuildHandOverPayload({L"/si", L"/late/" + std::to_wstring(n) + L".jpg"});
+            const instance::Message message{instance::kForwardCommandLine, 0, 0, win::WideToUtf8(line)};
+            sent.emplace_back(message.payload, instance::SendHandOver(startup::kInstanceName, message, 0ms));
+        }
+    });
+    // Second starts meanwhile: each hands over, or takes over once the first is gone (and ends at
+    // its first idle), never "could not be reached".
+    const pid_t kill = Start({"/kill"}, root_ / "kill.log");
+    ::setenv("LUMVUE_EXIT_AT_IDLE", "1", 1);
+    std::vector<pid_t> seconds;
+    for (int i = 0; i < 4; ++i) {
+        seconds.push_back(Start({}, root_ / ("second-" + std::to_string(i) + ".log")));
+        std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_EQ(Wait(kill), 0) << ReadFile(root_ / "kill.log");
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+    closed = true;
+    sender.join();
+    for (size_t i = 0; i < seconds.size(); ++i)
+        EXPECT_EQ(Wait(seconds[i]), 0) << ReadFile(root_ / ("second-" + std::to_string(i) + ".log"));
+
+    // A second that took over after the first was gone may have taken the later lines.
+    std::string written = ReadFile(log);
+    for (size_t i = 0; i < seconds.size(); ++i) written += ReadFile(root_ / ("second-" + std::to_string(i) + ".log"));
+    size_t taken = 0, held = 0;
+    std::string lost;
+    for (const auto& [payload, result] : sent) {
+        held += result == instance::SendResult::Held;
+        if (result != instance::SendResult::Taken) continue;
+        ++taken;
+        if (written.find(payload) == std::string::npos) lost += payload + "\n";
+    }
+    EXPECT_EQ(held, 0u);
+    EXPECT_GT(taken, 0u) << "the first took no line before it closed";
+    EXPECT_EQ(lost, "") << "answered taken and never run";
 }
 
 TEST_F(ProgramTest, KilledFirstLeavesNoStaleInstance) {
