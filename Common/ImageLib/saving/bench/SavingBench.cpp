@@ -126,17 +126,22 @@ const fs::path& RewriteSource() {
     return source;
 }
 
+// Our metadata write of one EXIF text (the artist) into `file`.
+void WriteArtist(benchmark::State& state, const fs::path& file) {
+    const char artist[] = "Benchmark Artist";
+    auto* item = new CExifMetadataItem(md::NewExifEntry(0x013B, md::kAscii, artist, sizeof artist));
+    if (WriteMetadataItem(win::Utf8ToWide(file.string()).c_str(), 0, item, nullptr, nullptr) != 0)
+        state.SkipWithError("write failed");
+    item->Release();
+}
+
 void WriteMetadataItemJpeg(benchmark::State& state) {
     const fs::path copy = Data().folder / "rewrite.jpg";
-    const char artist[] = "Benchmark Artist";
     for (auto _ : state) {
         state.PauseTiming();
         fs::copy_file(RewriteSource(), copy, fs::copy_options::overwrite_existing);
-        auto* item = new CExifMetadataItem(md::NewExifEntry(0x013B, md::kAscii, artist, sizeof artist));
         state.ResumeTiming();
-        if (WriteMetadataItem(win::Utf8ToWide(copy.string()).c_str(), 0, item, nullptr, nullptr) != 0)
-            state.SkipWithError("write failed");
-        item->Release();
+        WriteArtist(state, copy);
     }
 }
 BENCHMARK(WriteMetadataItemJpeg)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -184,13 +189,9 @@ void FreshCopy(benchmark::State& state, const fs::path& copy) {
 
 void WriteMetadataItem10MB(benchmark::State& state) {
     const fs::path copy = Data().folder / "large-ours.jpg";
-    const char artist[] = "Benchmark Artist";
     for (auto _ : state) {
         FreshCopy(state, copy);
-        auto* item = new CExifMetadataItem(md::NewExifEntry(0x013B, md::kAscii, artist, sizeof artist));
-        if (WriteMetadataItem(win::Utf8ToWide(copy.string()).c_str(), 0, item, nullptr, nullptr) != 0)
-            state.SkipWithError("write failed");
-        item->Release();
+        WriteArtist(state, copy);
     }
 }
 BENCHMARK(WriteMetadataItem10MB)->Unit(benchmark::kMillisecond)->UseRealTime();
