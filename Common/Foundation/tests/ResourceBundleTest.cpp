@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "LumvueApp/ResourceBundle.h"
+#include "Foundation/ResourceBundle.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -118,4 +118,31 @@ TEST_F(BundleTest, LanguageAndFallback) {
     result = LoadResourceBundle(root_ / "Resources", 1033, Log, error);
     EXPECT_FALSE(result.module);
     EXPECT_NE(error.find(L"1033/strings.txt"), std::wstring::npos);
+}
+
+// A program beside LumvuePro3 keeps its bundle in a subfolder of each language, with the same
+// fall-back to 1033.
+TEST_F(BundleTest, ProgramSubfolder) {
+    for (unsigned language : {1033u, 1036u}) {
+        fs::create_directories(root_ / "Resources" / std::to_string(language) / "Glimvex");
+        std::ofstream(root_ / "Resources" / std::to_string(language) / "Glimvex" / "strings.txt")
+            << "103\tViewer " << language << "\n";
+    }
+    std::wstring error;
+    auto result = LoadResourceBundle(root_ / "Resources", 1036, Log, error, "Glimvex");
+    ASSERT_TRUE(result.module);
+    EXPECT_EQ(result.language, 1036u);
+    EXPECT_EQ(LoadResourceString(result.module.get(), 103), L"Viewer 1036");
+    EXPECT_TRUE(LoadResourceString(result.module.get(), 1).empty()) << "not the main program's table";
+
+    logged_.clear();
+    result = LoadResourceBundle(root_ / "Resources", 1031, Log, error, "Glimvex");
+    ASSERT_TRUE(result.module);
+    EXPECT_EQ(LoadResourceString(result.module.get(), 103), L"Viewer 1033");
+    EXPECT_NE(logged_.find(L"language 1031 falls back to 1033"), std::wstring::npos);
+
+    fs::remove_all(root_ / "Resources" / "1033" / "Glimvex");
+    result = LoadResourceBundle(root_ / "Resources", 1033, Log, error, "Glimvex");
+    EXPECT_FALSE(result.module);
+    EXPECT_NE(error.find(L"1033/Glimvex/strings.txt"), std::wstring::npos) << std::string(error.begin(), error.end());
 }
