@@ -2,7 +2,9 @@
 
 #include <omp.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include <wx/dc.h>
 #include <wx/init.h>
@@ -57,6 +59,7 @@ LRESULT CSnapvuFrame::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // The viewer's own frame opens the file; this one tells the log and comes forward.
         const auto* path = reinterpret_cast<const std::wstring*>(lParam);
         Log(L"hand-over " + std::to_wstring(wParam) + L" " + (path ? *path : std::wstring()));
+        if (path) OpenPath(*path);
         if (auto* top = dynamic_cast<wxTopLevelWindow*>(GetHwnd())) {
             top->Raise();
             top->RequestUserAttention();
@@ -68,9 +71,41 @@ LRESULT CSnapvuFrame::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+void CSnapvuFrame::OpenPath(const std::wstring& path) {
+    path_ = path;
+    if (GetHwnd()) GetHwnd()->Refresh();
+}
+
 void CSnapvuFrame::OnPaint(wxDC& dc) {
+    // The start-up benchmark: the clock once the first paint has completed, then the end.
+    if (!painted_ && std::getenv("LUMVUE_EXIT_AT_IDLE")) {
+        GetApp()->CallAfter([] {
+            const auto at = std::chrono::steady_clock::now().time_since_epoch();
+            std::fprintf(stderr, "startup: painted at %lld ns\n",
+                         static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(at).count()));
+            PostQuitMessage(0);
+        });
+    }
+    painted_ = true;
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
     dc.Clear();
+    if (path_.empty()) return;
+    // The file's name in the middle, its folder below it.
+    const std::filesystem::path file(win::WideToUtf8(path_));
+    const wxSize client = GetHwnd()->GetClientSize();
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
+    font.SetPointSize(font.GetPointSize() * 3 / 2);
+    font.MakeBold();
+    dc.SetFont(font);
+    const wxString name = wxString::FromUTF8(file.filename().string());
+    const wxSize nameSize = dc.GetTextExtent(name);
+    dc.DrawText(name, (client.x - nameSize.x) / 2, client.y / 2 - nameSize.y);
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    const wxString folder = wxString::FromUTF8(file.parent_path().string());
+    const wxSize folderSize = dc.GetTextExtent(folder);
+    dc.DrawText(folder, (client.x - folderSize.x) / 2, client.y / 2 + 4);
 }
 
 CLumvueSnapvuApp::CLumvueSnapvuApp(HINSTANCE instance, std::vector<std::wstring> arguments, std::filesystem::path program)
@@ -133,6 +168,7 @@ int CLumvueSnapvuApp::InitInstance() {
 bool CLumvueSnapvuApp::CreateFrame() {
     frame_ = std::make_unique<CSnapvuFrame>();
     SetMainFrame(frame_.get());
+    if (!arguments_.empty()) frame_->OpenPath(arguments_.front());
     if (!frame_->CreateFrame(texts_.frameCaption)) {
         wxMessageBox("Failed to create Frame window", "ERROR", wxOK | wxICON_ERROR);
         SetMainFrame(nullptr);

@@ -157,7 +157,8 @@ TEST_F(GlimvexProgram, FrameHandOverAndClose) {
         SetEnvironment("GTK_THEME", theme);
         const fs::path log = root_ / "first.log";
         fs::remove(log);
-        const pid_t first = Start({picture_}, log);
+        // The program as it is built, as `make glimvex FILE=<picture>` starts it.
+        const pid_t first = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
         const std::string frame = FindFrame(first);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         std::this_thread::sleep_for(300ms);  // painted
@@ -166,11 +167,13 @@ TEST_F(GlimvexProgram, FrameHandOverAndClose) {
         EXPECT_EQ(shot.GetWidth(), 800);
         EXPECT_EQ(shot.GetHeight(), 600);
         const double luminance = [&] {
-            const wxColour c = looks::PixelAt(shot, 400, 300);
+            const wxColour c = looks::PixelAt(shot, 20, 20);
             return looks::Luminance(c.Red(), c.Green(), c.Blue());
         }();
         if (theme[7]) EXPECT_LT(luminance, 0.2) << "the dark theme's window colour";
         else EXPECT_GT(luminance, 0.8) << "the light theme's window colour";
+        // The file it shows is named in the middle, readable on the theme's colour.
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(340, 270, 120, 30))) << "the file's name";
 
         // A second start while it runs: the first hears of the file with the second's number.
         const std::string other = (root_ / "pictures/other.jpg").string();

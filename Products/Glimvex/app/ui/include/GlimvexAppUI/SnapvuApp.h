@@ -17,14 +17,20 @@ class ResourceModule;
 // WM_USER+104: a file another start handed over (lParam: the path, a const std::wstring*).
 inline constexpr UINT WM_SNAPVU_HANDOVER = WM_USER + 104;
 
-// The frame of this program: captioned string 103, it closes on WM_CLOSE and ends the loop.
-// The viewer's own frame replaces it.
+// The main frame until the viewer's own one comes: captioned string 103, it names the file it was
+// given (or handed over later), closes on WM_CLOSE and then ends the loop.
 class CSnapvuFrame : public CWin {
 public:
     static constexpr const wchar_t* kClassName = L"SnapvuMainFrame-LumvuePro30";
     HWND CreateFrame(const std::wstring& caption);
+    void OpenPath(const std::wstring& path);
+    const std::wstring& GetPath() const { return path_; }
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint(wxDC& dc) override;
+
+private:
+    std::wstring path_;
+    bool painted_ = false;
 };
 
 class CLumvueSnapvuApp : public CApp {
