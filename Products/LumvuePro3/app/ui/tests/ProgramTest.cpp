@@ -46,6 +46,21 @@ class ProgramTest : public testing_program::ProgramHarness {
 protected:
     ProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
 
+    // The picture-type check asks its question once Glimvex is built beside the program; these
+    // tests are about other things, so it is off unless a test turns it on.
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        SetVerifyFileAssocs(0);
+    }
+    void SetVerifyFileAssocs(DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+
     // The program's frame, found by its title as a person would find it.
     std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Lumvue Pro$"); }
     void StorePlacement(const WINDOWPLACEMENT& wp) {
@@ -428,4 +443,32 @@ TEST_F(ProgramTest, NoDisplayAndNoTexts) {
     ::unsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(Run({}), LUMVUE_NO_DISPLAY_EXIT_CODE);
     ::setenv("DISPLAY", display.c_str(), 1);
+}
+
+// The picture-type question (Glimvex is built beside the program) belongs to no frame: a frame
+// that closes while it is open leaves it standing, and answering it afterwards ends the program
+// cleanly (it lives on the asking call's stack; a frame that owned it deleted it).
+TEST_F(ProgramTest, PictureTypeQuestionOutlivesTheFrame) {
+    SetVerifyFileAssocs(1);
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    ASSERT_FALSE(FindFrame(first).empty()) << ReadFile(log);
+    // The question: the second window of that title.
+    std::vector<std::string> windows;
+    for (int i = 0; i < 200 && windows.size() < 2; ++i) {
+        windows.clear();
+        std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(first) +
+                                      " --name '^Lumvue Pro$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);) windows.push_back(id);
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(windows.size(), 2u) << ReadFile(log);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    std::this_thread::sleep_for(500ms);  // the frame closes and is deleted under the question
+    std::string question;
+    for (const auto& id : windows)
+        if (Output("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos) question = id;
+    ASSERT_FALSE(question.empty()) << "the question stays";
+    Output("xdotool windowfocus --sync " + question + " key Escape");  // "no"
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
