@@ -135,7 +135,7 @@ void BM_SecondStartToFirstViewer(benchmark::State& state) {
     if (!std::getenv("DISPLAY")) return state.SkipWithError("no display: run under xvfb-run");
     FirstViewer& first = First();
     const fs::path log = Shared().root / "second.log";
-    long n = 0;
+    static long n = 0;  // a new file each time, across repetitions
     for (auto _ : state) {
         const std::string file = (Shared().root / ("handed-" + std::to_string(++n) + ".jpg")).string();
         const std::string expected = " " + file + "\n";
