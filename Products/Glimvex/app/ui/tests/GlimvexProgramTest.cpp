@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "Controls/menus/MenuTemplate.h"
+#include "Foundation/ResourceBundle.h"
 #include "GlimvexApp/StartDecision.h"
+#include "GlimvexApp/StartSteps.h"
 #include "Instance/Instance.h"
 #include "LooksRight.h"
 #include "ProgramTesting/ProgramHarness.h"
@@ -229,6 +232,38 @@ TEST_F(GlimvexProgram, LanguageAndPlugInFailures) {
     fs::remove_all(bin_ / "Resources");
     EXPECT_EQ(Run({picture_}), 1) << ReadFile(root_ / "second.log");
     EXPECT_NE(ReadFile(root_ / "second.log").find("1033/Glimvex/strings.txt"), std::string::npos);
+}
+
+// The bundle beside the built program: its texts, the artwork as ImageMagick reads it (the frame
+// icon in three sizes, the tool-bar strips of 24 by 24 images on magenta) and both menus.
+TEST(GlimvexBundle, BesideTheProgram) {
+    std::wstring error;
+    auto bundle = glimvex::LoadViewerBundle(LUMVUE_GLIMVEX, nullptr, error);
+    ASSERT_TRUE(bundle.module) << std::string(error.begin(), error.end());
+    const auto texts = glimvex::LoadViewerTexts(bundle.module.get());
+    EXPECT_EQ(texts.frameCaption, L"Glimvex");
+    EXPECT_FALSE(texts.maker.empty());
+    EXPECT_FALSE(texts.product.empty());
+    EXPECT_FALSE(texts.versionText.empty());
+
+    const fs::path art = fs::path(LUMVUE_GLIMVEX).parent_path() / "Resources/1033/Glimvex";
+    EXPECT_EQ(Output("identify -format '%w ' " + (art / "icons/128.ico").string()), "16 16 32 48 ");
+    EXPECT_EQ(Output("identify -format '%w %h %[pixel:p{0,0}]' " + (art / "bitmaps/131.bmp").string()),
+              "168 24 srgb(255,0,255)")
+        << "seven images: previous, next, rotate left and right, zoom in and out, delete";
+    EXPECT_EQ(Output("identify -format '%w %h' " + (art / "bitmaps/133.bmp").string()), "72 24");
+
+    for (UINT id : {4401u, 4402u}) {
+        SCOPED_TRACE(id);
+        const auto menu = LoadMenuTemplate(bundle.module.get(), id);
+        ASSERT_TRUE(menu);
+        EXPECT_GT(menu->size(), 10u);
+    }
+    const auto bar = LoadMenuTemplate(bundle.module.get(), 4401);
+    std::vector<std::wstring> titles;
+    for (const auto& item : *bar)
+        if (item.level == 0) titles.push_back(item.text);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"&File", L"&Edit", L"&View", L"&Tools", L"&Help"}));
 }
 
 }  // namespace
