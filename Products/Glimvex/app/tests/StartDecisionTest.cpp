@@ -12,6 +12,8 @@
 
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexApp/StartDecision.h"
+#include "GlimvexApp/StartSteps.h"
+#include "PlugIns/PlugInManager.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -35,6 +37,8 @@ protected:
         ::setenv("LUMVUE_REGISTRY_DIR", (root_ / "reg").c_str(), 1);
         ::setenv("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1", 1);
         ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     }
     void TearDown() override {
         registry::CloseHives();
@@ -183,6 +187,21 @@ TEST_F(GlimvexStart, SecondViewerHandsItsFileToTheFirst) {
     first.Release();
     EXPECT_EQ(ClaimViewer(second, L"/c.jpg", 3, 300ms), ViewerRole::First);
     EXPECT_TRUE(second.Held());
+}
+
+// The viewer's host record reaches the plug-in manager, and the standard decoder plug-in (built
+// into the PlugIns folder beside the test program) loads.
+TEST_F(GlimvexStart, StandardPlugInsWithTheViewersHostRecord) {
+    const ViewerTexts texts{L"Vyk Systems", L"Glimvex", L"Caption", L"3.0"};
+    CPlugInManager manager;
+    EXPECT_EQ(LoadStandardPlugIns(manager, nullptr, texts), 0);
+    EXPECT_EQ(manager.GetHostInfo().maker, L"Vyk Systems");
+    EXPECT_EQ(manager.GetHostInfo().product, L"Glimvex");
+    EXPECT_EQ(manager.GetHostInfo().versionText, L"3.0");
+    EXPECT_EQ(manager.GetHostInfo().flag, 0);
+    EXPECT_EQ(manager.GetStartFlag(), 1);
+    EXPECT_GT(manager.GetDecoderCount(), 0);
+    manager.Shutdown();
 }
 
 }  // namespace

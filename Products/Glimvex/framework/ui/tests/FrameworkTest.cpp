@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/frame.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -101,6 +104,26 @@ TEST_F(Framework, OneApplicationPerProcess) {
         }
         EXPECT_EQ(GetApp(), &first);
         EXPECT_EQ(wxTheApp, toolkitApp) << "the toolkit's application is left alone";
+
+        // A second record for this thread changes nothing and tells the user.
+        struct Boxes : wxModalDialogHook {
+            std::vector<wxString> shown;
+            int Enter(wxDialog* dialog) override {
+                auto* box = dynamic_cast<wxMessageDialogBase*>(dialog);
+                shown.push_back(box ? box->GetCaption() + "|" + box->GetMessage() : wxString("not a message box"));
+                return wxID_OK;
+            }
+            void Exit(wxDialog*) override {}
+        } boxes;
+        boxes.Register();
+        ThreadWindowRecord* own = CApp::GetThreadRecord();
+        ThreadWindowRecord other;
+        first.SetTlsIndex(&other);
+        boxes.Unregister();
+        EXPECT_EQ(CApp::GetThreadRecord(), own);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0], "Error|CApp::SetTlsIndex   Error  TLS index already set\n\n"
+                                  " You should only use CApp::SetTlsIndex once per thread!");
     }
     EXPECT_EQ(GetApp(), nullptr);
     EXPECT_EQ(CApp::GetThreadRecord(), nullptr);
@@ -328,6 +351,16 @@ TEST_F(Framework, EventsBecomeMessages) {
         }
         EXPECT_TRUE(found);
     }
+
+    // What the class says is applied at creation: its cursor and background.
+    CWinClass painted(L"Painted");
+    painted.SetWndClass(48, 0, nullptr, 0, 0, nullptr, nullptr, wxCURSOR_CROSS, wxBLACK_BRUSH, nullptr, L"Painted",
+                        nullptr);
+    ASSERT_EQ(painted.Register(), 1);
+    Recorder black;
+    HWND blackWindow = black.CreateEx(0, L"Painted", L"", WS_OVERLAPPEDWINDOW, 0, 0, 50, 50, nullptr, 0, nullptr);
+    ASSERT_NE(blackWindow, nullptr);
+    EXPECT_EQ(blackWindow->GetBackgroundColour(), *wxBLACK);
 
     // With CS_DBLCLKS in its class a window hears double clicks.
     CWinClass clicks(L"Clicks");
