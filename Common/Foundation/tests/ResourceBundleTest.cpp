@@ -3,7 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "Foundation/ResourceBundle.h"
 #include "Registry/Registry.h"
@@ -52,6 +57,12 @@ TEST(StringTable, LinesAndErrors) {
 class BundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Hives another test of this program opened (read-only, elsewhere) are closed first.
+        registry::CloseHives();
+        for (const char* name : {"LUMVUE_REGISTRY_DIR", "LUMVUE_REGISTRY_MACHINE_WRITABLE"}) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        }
         root_ = fs::temp_directory_path() / ("bundle-test-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "registry");
@@ -62,6 +73,10 @@ protected:
     void TearDown() override {
         registry::CloseHives();
         fs::remove_all(root_);
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
     }
     void Write(unsigned language, const char* text) {
         fs::create_directories(root_ / "Resources" / std::to_string(language));
@@ -78,6 +93,7 @@ protected:
     static void Log(const std::wstring& line) { logged_ += line + L"\n"; }
 
     fs::path root_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
     static inline std::wstring logged_;
 };
 
