@@ -68,10 +68,13 @@ protected:
         fs::create_directories(root_ / "registry");
         ::setenv("LUMVUE_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
         ::setenv("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1", 1);
+        machineWritable_ = registry::MachineHiveWritable();
+        registry::SetMachineHiveWritable(true);  // the variable is read once, maybe before this test
         Write(1033, "1\tEnglish\n");
     }
     void TearDown() override {
         registry::CloseHives();
+        registry::SetMachineHiveWritable(machineWritable_);
         fs::remove_all(root_);
         for (const auto& [name, value] : saved_) {
             if (value) ::setenv(name.c_str(), value->c_str(), 1);
@@ -94,6 +97,7 @@ protected:
 
     fs::path root_;
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    bool machineWritable_ = false;
     static inline std::wstring logged_;
 };
 

@@ -36,12 +36,15 @@ protected:
         fs::permissions(root_ / "run", fs::perms::owner_all);
         ::setenv("LUMVUE_REGISTRY_DIR", (root_ / "reg").c_str(), 1);
         ::setenv("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1", 1);
+        registry::SetMachineHiveWritable(true);  // the variable is read once, maybe before this test
         ::setenv("XDG_RUNTIME_DIR", (root_ / "run").c_str(), 1);
         ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
         ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
     }
     void TearDown() override {
         registry::CloseHives();
+        registry::SetMachineHiveWritable(false);
+        ::unsetenv("LUMVUE_REGISTRY_MACHINE_WRITABLE");
         fs::remove_all(root_);
     }
     static void SetDword(HKEY root, const wchar_t* name, DWORD value) {
