@@ -644,10 +644,14 @@ public:
     int32_t Step(IDP_Strip& strip) override {
         if (row_ >= height_) return PI_E_FAILED;
         if (int32_t r = decoder_.Select(page_); r) return r;
-        // A row that cannot be read stays black, as the whole-page decode leaves it.
-        if (TIFFReadScanline(tif_, in_.data(), uint32_t(row_), 0) >= 0) plan_.convert(in_.data(), out_.data());
+        // From the first row that cannot be read on, rows stay black, as the whole-page decode
+        // leaves them: reading on after damage could give rows the whole decode never shows.
+        if (!broken_ && TIFFReadScanline(tif_, in_.data(), uint32_t(row_), 0) >= 0) plan_.convert(in_.data(), out_.data());
         else if (row_ == 0) return PI_E_CORRUPT;
-        else std::fill(out_.begin(), out_.end(), 0);
+        else {
+            broken_ = true;
+            std::fill(out_.begin(), out_.end(), 0);
+        }
         FillRowStrip(strip, row_, width_, height_, out_.data());
         ++row_;
         return PI_OK;
@@ -657,6 +661,7 @@ private:
     TiffDecoder& decoder_;
     TIFF* tif_;
     int32_t page_, width_, height_, row_ = 0;
+    bool broken_ = false;
     RowPlan plan_;
     std::vector<uint8_t> in_, out_;
 };
