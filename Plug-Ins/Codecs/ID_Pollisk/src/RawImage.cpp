@@ -51,6 +51,25 @@ public:
     }
 };
 
+// The host's bytes as LibRaw reads them, counting the bytes it asked for past their end: some
+// of LibRaw's loaders (Panasonic's among them) read on at the end of the data without a word,
+// and would leave the rest of the raw data as it was before.
+class CountingStream : public LibRaw_buffer_datastream {
+public:
+    using LibRaw_buffer_datastream::LibRaw_buffer_datastream;
+    int read(void* ptr, size_t size, size_t count) override {
+        const int got = LibRaw_buffer_datastream::read(ptr, size, count);
+        if (got >= 0 && size_t(got) < count) missing += uint64_t(count - size_t(got)) * size;
+        return got;
+    }
+    int get_char() override {
+        const int c = LibRaw_buffer_datastream::get_char();
+        if (c < 0) ++missing;
+        return c;
+    }
+    uint64_t missing = 0;
+};
+
 RawImage::RawImage() = default;
 RawImage::~RawImage() = default;
 
@@ -80,6 +99,8 @@ bool KnownCamera(const libraw_colordata_t& c) {
 }  // namespace
 
 int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
+    raw_.reset();
+    stream_.reset();
     raw_ = std::make_unique<RawProcessor>(LIBRAW_OPTIONS_NONE);
     data_ = data;
     size_ = size;
@@ -93,7 +114,11 @@ int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
     raw_->imgdata.params.max_raw_memory_mb = unsigned(std::clamp<uint64_t>(rawMb, 64, 1u << 20));
     const TiffSigns tiff = ReadTiffSigns(data, size);
     // LibRaw reads the bytes in place and only within `size`.
-    const int r = raw_->open_buffer(const_cast<uint8_t*>(data), size);
+    int r = LIBRAW_IO_ERROR;
+    if (data && size) {
+        stream_ = std::make_unique<CountingStream>(const_cast<uint8_t*>(data), size);
+        r = raw_->open_datastream(stream_.get());
+    }
     if (r != LIBRAW_SUCCESS) {
         // A file that names itself camera raw and starts as a TIFF whose directory lies past the
         // end was cut short. Anything else that LibRaw cannot open (a GIF, a JPEG, a sound file,
@@ -216,8 +241,14 @@ int32_t RawImage::Unpack() {
         if (int32_t r = Open(data_, size_, tiffNamed_); r) return r;
     }
     dataError_ = memoryError_ = false;
+    stream_->missing = 0;
     const int r = raw_->unpack();
     if (int32_t code = Code(r); code) return code;
+    // Raw data that ends before the loader's last read was cut off: what the loader did not read
+    // is not the picture. A little is allowed for loaders that read a block ahead at the end.
+    const libraw_image_sizes_t& s = raw_->imgdata.sizes;
+    const uint64_t slack = std::max<uint64_t>(64 << 10, uint64_t(s.raw_width) * s.raw_height * 2 / 64);
+    if (stream_->missing > slack) return PI_E_CORRUPT;
     unpacked_ = true;
     // LibRaw keeps the values as read beside the raw data; a develop scales its working copy.
     ReadFacts(*raw_, raw_->imgdata.rawdata.color, facts_);
