@@ -7,7 +7,9 @@
 #include <thread>
 
 #include <libraw/libraw.h>
+#include <sys/mman.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include "CodecSupport/Settings.h"
 #include "ImageLib/RowThreads.h"
@@ -48,6 +50,62 @@ public:
         r.float_image = nullptr;
         r.float3_image = nullptr;
         r.float4_image = nullptr;
+    }
+
+    // The 16-bit output of a full develop that is upright or turned by 180 degrees, written
+    // into `out` (64-bit pixels) band by band, top to bottom of the working image, with each
+    // band of the working image given back to the system once it is written: the working image
+    // and the picture (the same size) never live whole side by side. The same samples as
+    // copy_mem_image: the same white point from the histogram, the same gamma curve. False
+    // (nothing written) for other layouts, which go through copy_mem_image.
+    bool OutputReleasingImage(codec::Picture& out) {
+        libraw_image_sizes_t& s = imgdata.sizes;
+        const libraw_output_params_t& o = imgdata.params;
+        if ((s.flip != 0 && s.flip != 3) || o.output_bps != 16 || imgdata.idata.colors != 3 || !imgdata.image ||
+            libraw_internal_data.internal_output_params.fuji_width || s.iwidth != s.width || s.iheight != s.height ||
+            out.Width() != s.width || out.Height() != s.height || out.Bpp() != 64)
+            return false;
+        if (libraw_internal_data.output_data.histogram) {
+            int white = 0x2000;
+            const int perc = int(float(s.width * s.height) * o.auto_bright_thr);
+            if (!((o.highlight & ~2) || o.no_auto_bright))
+                for (int c = white = 0; c < imgdata.idata.colors; ++c) {
+                    int v = 0x2000, total = 0;
+                    while (--v > 32)
+                        if ((total += libraw_internal_data.output_data.histogram[c][v]) > perc) break;
+                    white = std::max(white, v);
+                }
+            gamma_curve(o.gamm[0], o.gamm[1], 2, int(float(white << 3) / o.bright));
+        }
+        const int32_t w = s.width, h = s.height;
+        const bool turned = s.flip == 3;
+        const ushort* curve = imgdata.color.curve;
+        const auto* image = reinterpret_cast<const uint8_t*>(imgdata.image);
+        const size_t imageRowBytes = size_t(w) * 8, page = size_t(sysconf(_SC_PAGESIZE));
+        constexpr int32_t kBand = 128;
+        for (int32_t top = 0; top < h; top += kBand) {
+            const int32_t rows = std::min(kBand, h - top);
+            ForEachRow(rows, int64_t(w) * rows >= 65536, [&](int i, bool) {
+                const int32_t y = top + i;  // a row of the working image
+                const ushort(*src)[4] = imgdata.image + size_t(y) * size_t(w);
+                auto* dst = reinterpret_cast<uint16_t*>(out.Row(turned ? h - 1 - y : y));
+                for (int32_t x = 0; x < w; ++x) {
+                    const ushort* p = src[turned ? w - 1 - x : x];
+                    uint16_t* d = dst + 4 * size_t(x);
+                    d[0] = curve[p[0]];
+                    d[1] = curve[p[1]];
+                    d[2] = curve[p[2]];
+                    d[3] = 0xFFFF;
+                }
+                return true;
+            });
+            // The whole pages of the band's rows go back; LibRaw only frees the block later.
+            const uintptr_t from = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top));
+            const uintptr_t to = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top + rows));
+            const uintptr_t first = (from + page - 1) / page * page, last = to / page * page;
+            if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        }
+        return true;
     }
 };
 
@@ -352,6 +410,7 @@ int32_t RawImage::Output(bool half, codec::Picture& out) {
     const bool high = bits == 16;
     if (int32_t r = out.Create(width, height, high ? 64 : 24, high ? 1001 : 0); r) return r;
     if (out.Height() > 1 && out.Row(1) - out.Row(0) != ptrdiff_t(out.Stride())) return PI_E_UNSUPPORTED_VARIANT;
+    if (!half && static_cast<RawProcessor&>(*raw_).OutputReleasingImage(out)) return PI_OK;
     if (int32_t code = Code(raw_->copy_mem_image(out.Row(0), int(out.Stride()), 1 - int(high))); code) {
         out = codec::Picture();
         return code;
