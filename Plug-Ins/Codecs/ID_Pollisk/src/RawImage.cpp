@@ -52,6 +52,11 @@ public:
         r.float4_image = nullptr;
     }
 
+    // With `on`, the develop lets go of the raw data as soon as it has made its working image
+    // from it, before the demosaic allocates its buffers: no later stage reads the raw data.
+    void DropRawDataBeforeDemosaic(bool on) { callbacks.pre_interpolate_cb = on ? &DropRawDataOf : nullptr; }
+    static void DropRawDataOf(void* self) { static_cast<RawProcessor*>(static_cast<LibRaw*>(self))->DropRawData(); }
+
     // The 16-bit output of a full develop that is upright or turned by 180 degrees, written
     // into `out` (64-bit pixels) band by band, top to bottom of the working image, with each
     // band of the working image given back to the system once it is written: the working image
@@ -382,15 +387,20 @@ int32_t RawImage::Develop(const DecodeParams& params, bool half, codec::Picture&
     o.half_size = half ? 1 : 0;
     o.user_flip = -1;    // upright, as the camera recorded it
     dataError_ = memoryError_ = false;
-    if (int32_t code = Code(raw_->dcraw_process()); code) return code;
-    // The full develop is the last a viewer asks of a handle: its raw data goes before the
-    // picture is made, as LibRaw's own programs hold only the working image while they write.
-    // A half-size develop (a thumbnail, perhaps followed by the full one) keeps it.
+    // The full develop is the last a viewer asks of a handle: its raw data goes once the working
+    // image is made, before the demosaic, as LibRaw's own programs hold only the working image
+    // while they write. A half-size develop (a thumbnail, perhaps followed by the full one) keeps
+    // it. Whatever the develop answers, the next decode opens the bytes afresh.
+    auto& processor = static_cast<RawProcessor&>(*raw_);
+    processor.DropRawDataBeforeDemosaic(!half);
     if (!half) {
-        static_cast<RawProcessor&>(*raw_).DropRawData();
         unpacked_ = false;
         rawDropped_ = true;
     }
+    const int developed = raw_->dcraw_process();
+    processor.DropRawDataBeforeDemosaic(false);
+    if (!half) processor.DropRawData();
+    if (int32_t code = Code(developed); code) return code;
     const int32_t code = Output(half, out);
     raw_->free_image();  // the develop's working copy
     return code;
