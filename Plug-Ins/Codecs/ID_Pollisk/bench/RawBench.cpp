@@ -7,6 +7,7 @@
 #include <memory>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -110,8 +111,11 @@ void BM_DcrawEmu16(benchmark::State& state) {
 // BM_DevelopFull16 (through the plug-in) or BM_LibRawFull16 (LibRaw in-process, picture from
 // dcraw_make_mem_image), and dcraw_emu writing its 16-bit output to /dev/null. Each of the
 // first two holds the 48 MB file in memory as well; the counter is the child's maximum resident
-// set in MB (getrusage of the child through wait4).
+// set in MB, as /usr/bin/time reports it. (A process spawned from this one carries this one's
+// peak into its own count at exec, so the count is taken by a small process between.)
 double ChildPeakMb(std::vector<std::string> args, bool quiet) {
+    const std::string report = (std::filesystem::temp_directory_path() / ("raw-peak-" + std::to_string(getpid()))).string();
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", report});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -128,7 +132,12 @@ double ChildPeakMb(std::vector<std::string> args, bool quiet) {
     int status = 0;
     rusage usage{};
     if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-    return double(usage.ru_maxrss) / 1024.0;
+    std::ifstream in(report);
+    double kb = -1;
+    in >> kb;
+    in.close();
+    std::filesystem::remove(report);
+    return kb < 0 ? -1 : kb / 1024.0;
 }
 
 void PeakOf(benchmark::State& state, const std::vector<std::string>& args) {
