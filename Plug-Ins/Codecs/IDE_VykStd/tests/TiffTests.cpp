@@ -357,7 +357,8 @@ TEST(TiffFromLibtiff, TheEncodersFilesReadBackThroughLibtiff) {
     }
 }
 
-// Half-precision bits of a whole number that half precision holds exactly (1 to 2048).
+// Half-precision bits of a normal number that half precision holds exactly (at most 11
+// significant bits: whole numbers up to 2048, multiples of 1/1024 below 1).
 uint16_t ToHalf(double v) {
     const int exponent = int(std::floor(std::log2(v)));
     const auto mantissa = uint16_t(std::lround((v / std::ldexp(1.0, exponent) - 1.0) * 1024));
@@ -442,6 +443,35 @@ TEST(TiffFromLibtiff, FloatColourPagesDecodeEveryRow) {
                     EXPECT_EQ(got, expected) << name;
                 }
             }
+}
+
+// Floating-point colour pages whose values stay within 0 to 1 (taken as they stand), of 16, 32
+// and 64 bits, contiguous and in planes, in Deflate strips of three rows with the predictor:
+// the levels ImageMagick reads.
+TEST(TiffFromLibtiff, FloatColourPagesUpToOneDecodeAsImageMagickReadsThem) {
+    const uint32_t w = 13, h = 11;
+    auto value = [](uint32_t x, uint32_t y, int c) { return double((x * 37 + y * 101 + uint32_t(c) * 311) % 938 + 1) / 1024.0; };
+    for (const int bits : {16, 32, 64})
+        for (const uint16_t planar : {PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE}) {
+            TiffSpec s = Layout(w, uint16_t(bits), 3, PHOTOMETRIC_RGB, FloatBytes(ColourSamples(w, h, planar, value), bits));
+            s.height = h;
+            s.format = SAMPLEFORMAT_IEEEFP;
+            s.planar = planar;
+            s.rowsPerStrip = 3;
+            s.compression = COMPRESSION_ADOBE_DEFLATE;
+            s.predictor = PREDICTOR_FLOATINGPOINT;
+            TempDir dir;
+            WriteTiff(dir.Narrow("f.tif"), s);
+            const std::string name = std::to_string(bits) + (planar == PLANARCONFIG_SEPARATE ? " bits in planes" : " bits");
+            const Decoded d = Decode(dir.Narrow("f.tif"), 0, true);
+            ASSERT_EQ(d.decode, 0) << name;
+            ASSERT_EQ(d.dib.bpp, 64) << name;
+            const std::vector<uint16_t> magick = MagickRgba(dir.Narrow("f.tif"));
+            const std::vector<uint16_t> got = Rgba(d.dib);
+            ASSERT_EQ(magick.size(), got.size()) << name;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_LE(std::abs(int(got[i]) - int(magick[i])), 1) << name << ", sample " << i;
+        }
 }
 
 // 1-, 2- and 4-bit colour pages, contiguous and in planes: the levels span the depth, as
