@@ -129,6 +129,9 @@ const BadCase kCases[] = {
      },
      PI_OK, PI_E_CORRUPT},
     {"rw2", "P1000001.RW2", [](const TempDir&) { return Rw2(1024, 512); }, PI_OK, PI_OK},
+    // The data ends with its last pixel, inside the loader's last 16 KiB block: not cut.
+    {"rw2EndingInsideItsLastBlock", "P1000003.RW2", [](const TempDir&) { return Rw2(1024, 512, 1024 * 512 * 8 / 7 + 1); },
+     PI_OK, PI_OK},
     // Panasonic's loader reads past the end without a word: two thirds of the raw data missing.
     {"truncatedRw2", "P1000002.RW2", [](const TempDir&) { return Rw2(1024, 512, 200000); }, PI_OK, PI_E_CORRUPT},
     {"dngHeaderOnly", "head.dng",
