@@ -12,8 +12,10 @@
 #include <condition_variable>
 #include <mutex>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -111,6 +113,60 @@ void BM_TurboJpegFullDecode(benchmark::State& state) {
         std::free(out);
     }
     tjDestroy(tj);
+}
+
+// Memory of one full decode: the process's peak resident set during the decode (the kernel's
+// peak counter reset just before it) above what was resident before it, beside the picture's
+// own size. Through `Image` the file is mapped (its pages become resident as libjpeg reads
+// them); tjDecompress2 reads the bytes the setup already holds, so its extra is the picture
+// and libjpeg's buffers alone.
+int64_t StatusKb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const size_t n = std::strlen(field);
+    while (std::getline(status, line))
+        if (line.compare(0, n, field) == 0) return std::atoll(line.c_str() + n);
+    return -1;
+}
+
+template <class Decode>
+void PeakOfOneDecode(benchmark::State& state, Decode decode) {
+    S();
+    double extra = 0;
+    for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+        const int64_t before = StatusKb("VmRSS:");
+        decode();
+        extra = double(StatusKb("VmHWM:") - before) / 1024.0;
+    }
+    const double picture = double(size_t((kWidth * 3 + 3) & ~3) * kHeight) / (1024.0 * 1024.0);
+    state.counters["extra_MB"] = extra;
+    state.counters["picture_MB"] = picture;
+    state.counters["extra_per_picture"] = extra / picture;
+}
+
+void BM_ImageFullDecodePeak(benchmark::State& state) {
+    const std::wstring path = win::Utf8ToWide(S().jpeg.string());
+    PeakOfOneDecode(state, [&] {
+        Image image(path.c_str());
+        if (!image.Decode(ImageLoadOptions())) std::abort();
+        benchmark::DoNotOptimize(image.GetPageDIB()->GetBits());
+    });
+}
+
+void BM_TurboJpegFullDecodePeak(benchmark::State& state) {
+    const std::vector<uint8_t>& bytes = S().bytes;
+    PeakOfOneDecode(state, [&] {
+        tjhandle tj = tjInitDecompress();
+        int w = 0, h = 0, sub = 0, space = 0;
+        tjDecompressHeader3(tj, bytes.data(), bytes.size(), &w, &h, &sub, &space);
+        const size_t stride = size_t((w * 3 + 3) & ~3);
+        auto* out = static_cast<uint8_t*>(std::calloc(stride * size_t(h), 1));
+        if (!out || tjDecompress2(tj, bytes.data(), bytes.size(), out, w, int(stride), h, TJPF_BGR, 0) != 0) std::abort();
+        benchmark::DoNotOptimize(out);
+        std::free(out);
+        tjDestroy(tj);
+    });
 }
 
 void BM_ImageThumbnail160(benchmark::State& state) {
@@ -241,6 +297,8 @@ void BM_ProgressiveFullOnViewLoader(benchmark::State& state) {
 
 BENCHMARK(BM_ImageFullDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_TurboJpegFullDecode)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
+BENCHMARK(BM_ImageFullDecodePeak)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_TurboJpegFullDecodePeak)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 BENCHMARK(BM_ImageThumbnail160)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_VipsThumbnail160)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();
 BENCHMARK(BM_OneShotFit)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->Repetitions(3)->ReportAggregatesOnly();

@@ -32,15 +32,22 @@ public:
             height_ = *height;
             bpp_ = *bpp;
             paletteEntry_ = 3;
-        } else if (headerSize_ >= 40 && c.sub(14, headerSize_).ok()) {
-            const auto width = c.i32(), height = c.i32();
-            c.skip(2);  // planes
-            const auto bpp = c.u16();
-            const auto compression = c.u32();
-            c.skip(4);  // image size
-            const auto xppm = c.i32(), yppm = c.i32();
-            const auto used = c.u32();
-            if (!c.ok()) return PI_E_CORRUPT;
+        } else if (headerSize_ >= 16 && c.sub(14, headerSize_).ok()) {
+            // OS/2 version-2 headers (16 to 64 bytes) share the first 40 bytes' layout with the
+            // Windows header and leave out the fields past their size, which are then 0.
+            os2v2_ = headerSize_ < 40 || headerSize_ == 64;
+            uint8_t fields[40] = {};
+            std::memcpy(fields, data + 14, std::min<size_t>(headerSize_, sizeof fields));
+            win::ByteCursor h(fields, sizeof fields);
+            h.skip(4);  // size
+            const auto width = h.i32(), height = h.i32();
+            h.skip(2);  // planes
+            const auto bpp = h.u16();
+            const auto compression = h.u32();
+            h.skip(4);  // image size
+            const auto xppm = h.i32(), yppm = h.i32();
+            const auto used = h.u32();
+            if (!h.ok()) return PI_E_CORRUPT;
             width_ = *width;
             height_ = *height;
             bpp_ = *bpp;
@@ -49,6 +56,8 @@ public:
             yppm_ = *yppm;
             used_ = *used;
             paletteEntry_ = 4;
+            // OS/2's codes 3 and 4 are Huffman and 24-bit runs, not bit fields.
+            if (os2v2_ && compression_ > kRle4) return PI_E_UNSUPPORTED_VARIANT;
             if (compression_ == kBitFields || compression_ == kAlphaBitFields) {
                 // Masks follow a 40-byte header, or sit inside a longer one.
                 const int n = compression_ == kAlphaBitFields || headerSize_ >= 56 ? 4 : 3;
@@ -77,6 +86,10 @@ public:
             if (used_ > most) return PI_E_CORRUPT;
             colours_ = used_ ? used_ : most;
             const uint64_t at = 14 + uint64_t(headerSize_) + masksLength_;
+            // OS/2 version-2 tables have 4-byte entries, but writers give them 3-byte ones too (as
+            // ImageMagick reads them): the room before the pixels tells which.
+            const uint64_t room = bitsAt_ > at ? bitsAt_ - at : 0;
+            if (os2v2_ && room < uint64_t(colours_) * 4 && room >= uint64_t(colours_) * 3) paletteEntry_ = 3;
             if (!c.sub(at, uint64_t(colours_) * paletteEntry_).ok()) return PI_E_CORRUPT;
             paletteAt_ = size_t(at);
         }
@@ -210,6 +223,7 @@ private:
     uint32_t bitsAt_ = 0, headerSize_ = 0, compression_ = kRgb, used_ = 0, colours_ = 0, masksLength_ = 0;
     uint32_t masks_[4] = {0x7C00, 0x3E0, 0x1F, 0};
     size_t paletteAt_ = 0, paletteEntry_ = 4;
+    bool os2v2_ = false;
     int32_t width_ = 0, height_ = 0, bpp_ = 0, xppm_ = 0, yppm_ = 0;
     bool topDown_ = false;
 };

@@ -247,9 +247,15 @@ private:
                 }
             }
         }
+        // Every row is there: damage in the chunks after the image data (a file cut inside a
+        // trailing eXIf or before IEND) does not take the picture away, as the row steps keep it.
+        *out = std::move(picture);
+        if (setjmp(png_jmpbuf(png))) {
+            png_destroy_read_struct(&png, &info, nullptr);
+            return PI_OK;
+        }
         png_read_end(png, nullptr);
         png_destroy_read_struct(&png, &info, nullptr);
-        *out = std::move(picture);
         return PI_OK;
     }
 

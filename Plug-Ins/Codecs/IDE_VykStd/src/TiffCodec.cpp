@@ -116,17 +116,44 @@ double SampleAt(const uint8_t* row, size_t i, int bits, uint16_t format) {
     return double(u);
 }
 
+// The same bytes opened once more at the same page, so that one plane of a page can be read in
+// its own order.
+struct PlaneReader {
+    Memory memory;
+    TIFF* tif = nullptr;
+    PlaneReader(const Memory& m, tdir_t page) : memory{m.data, m.size, 0} {
+        tif = OpenMemory(memory);
+        if (tif && !TIFFSetDirectory(tif, page)) {
+            TIFFClose(tif);
+            tif = nullptr;
+        }
+    }
+    ~PlaneReader() {
+        if (tif) TIFFClose(tif);
+    }
+    PlaneReader(const PlaneReader&) = delete;
+    PlaneReader& operator=(const PlaneReader&) = delete;
+};
+
 // The rows of the current page as samples, the first `keep` samples of every pixel together,
 // from strips or tiles, stored contiguously or in planes. Tiled pages are read one band of tiles
 // at a time. Samples past `keep` (extra bands) are never unpacked, so memory follows the picture.
 class SampleRows {
 public:
-    SampleRows(TIFF* tif, int32_t width, int spp, int keep, int bits, uint16_t format, bool planes)
+    SampleRows(TIFF* tif, const Memory& memory, int32_t width, int spp, int keep, int bits, uint16_t format, bool planes)
         : tif_(tif), width_(width), spp_(spp), keep_(std::min(keep, spp)), bits_(bits), format_(format), planes_(planes) {
         // A stored pixel wider than 128 bytes would make one stored row far larger than the
         // picture it gives; such pages are left unread.
         if (uint64_t(spp) * uint64_t(bits) > 1024) return;
         tiled_ = TIFFIsTiled(tif);
+        // libtiff reads the rows of a compressed strip only in order: reading row y of every
+        // plane in turn would go back to the start of each plane's strip and fail at the second
+        // row. Each further plane is read through a handle of its own, in order.
+        if (!tiled_ && planes_)
+            for (int s = 1; s < keep_; ++s) {
+                planeReaders_.push_back(std::make_unique<PlaneReader>(memory, TIFFCurrentDirectory(tif)));
+                if (!planeReaders_.back()->tif) return;
+            }
         if (tiled_) {
             TIFFGetField(tif, TIFFTAG_TILEWIDTH, &tileWidth_);
             TIFFGetField(tif, TIFFTAG_TILELENGTH, &tileHeight_);
@@ -156,7 +183,8 @@ public:
         if (!tiled_) {
             row_.resize(size_t(width_) * size_t(keep_));
             for (int s = 0; s < (planes_ ? keep_ : 1); ++s) {
-                if (TIFFReadScanline(tif_, raw_.data(), uint32_t(y), uint16_t(s)) < 0) return nullptr;
+                TIFF* from = s ? planeReaders_[size_t(s - 1)]->tif : tif_;
+                if (TIFFReadScanline(from, raw_.data(), uint32_t(y), uint16_t(s)) < 0) return nullptr;
                 Place(raw_.data(), 0, width_, s, row_.data());
             }
             return row_.data();
@@ -206,6 +234,7 @@ private:
     uint32_t tileWidth_ = 0, tileHeight_ = 0, bandTop_ = 0;
     std::vector<uint8_t> raw_;
     std::vector<double> row_, band_;
+    std::vector<std::unique_ptr<PlaneReader>> planeReaders_;
 };
 
 // Tags whose blocks are items of their own, not EXIF entries.
@@ -369,13 +398,17 @@ public:
     int32_t Plan(const DecodeParams& params, RowPlan& plan) {
         uint32_t w32 = 0;
         uint16_t bps = 1, spp = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = PLANARCONFIG_CONTIG;
+        uint16_t format = SAMPLEFORMAT_UINT;
         TIFFGetField(tif_, TIFFTAG_IMAGEWIDTH, &w32);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_BITSPERSAMPLE, &bps);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLESPERPIXEL, &spp);
         TIFFGetField(tif_, TIFFTAG_PHOTOMETRIC, &photometric);
         TIFFGetFieldDefaulted(tif_, TIFFTAG_PLANARCONFIG, &planar);
+        TIFFGetFieldDefaulted(tif_, TIFFTAG_SAMPLEFORMAT, &format);
         const int32_t w = int32_t(w32);
-        if (TIFFIsTiled(tif_) || planar != PLANARCONFIG_CONTIG) return PI_E_UNSUPPORTED_VARIANT;
+        // Half floats and signed samples share their depth with the plans' integers, not their
+        // meaning: they are unpacked sample by sample.
+        if (TIFFIsTiled(tif_) || planar != PLANARCONFIG_CONTIG || format != SAMPLEFORMAT_UINT) return PI_E_UNSUPPORTED_VARIANT;
         const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
         const bool high = bps == 16 && params.highBitDepth;
         if (grey && spp == 1 && (bps == 1 || bps == 8 || bps == 16)) {
@@ -467,7 +500,8 @@ public:
         // grey pages come out grey here.
         const bool grey = photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE;
         const bool usual = !isFloat && format != SAMPLEFORMAT_INT && (bps == 1 || bps == 2 || bps == 4 || bps == 8);
-        if (usual && !grey) return PI_E_UNSUPPORTED_VARIANT;
+        // libtiff's RGBA reader takes colour of 8 bits only: 1, 2 and 4-bit colour is ours.
+        if (usual && !grey && !(photometric == PHOTOMETRIC_RGB && bps < 8)) return PI_E_UNSUPPORTED_VARIANT;
         if (isFloat ? bps != 16 && bps != 32 && bps != 64 : bps < 1 || bps > 32) return PI_E_UNSUPPORTED_VARIANT;
         int colours;
         switch (photometric) {
@@ -487,7 +521,7 @@ public:
         const bool high = params.highBitDepth && bps > 8;
         int32_t bpp = grey && !alpha ? (high ? 16 : 8) : high ? 64 : alpha ? 32 : 24;
         const int keep = colours + (alpha ? 1 : 0);
-        SampleRows rows(tif_, w, spp, keep, bps, format, planar == PLANARCONFIG_SEPARATE);
+        SampleRows rows(tif_, memory_, w, spp, keep, bps, format, planar == PLANARCONFIG_SEPARATE);
         if (!rows.Valid()) return PI_E_UNSUPPORTED_VARIANT;
         // Integers span their depth; floating point is scaled by the page's maximum above 1.
         double scale = isFloat ? 1.0 : 1.0 / double((uint64_t(1) << bps) - 1);
@@ -610,10 +644,14 @@ public:
     int32_t Step(IDP_Strip& strip) override {
         if (row_ >= height_) return PI_E_FAILED;
         if (int32_t r = decoder_.Select(page_); r) return r;
-        // A row that cannot be read stays black, as the whole-page decode leaves it.
-        if (TIFFReadScanline(tif_, in_.data(), uint32_t(row_), 0) >= 0) plan_.convert(in_.data(), out_.data());
+        // From the first row that cannot be read on, rows stay black, as the whole-page decode
+        // leaves them: reading on after damage could give rows the whole decode never shows.
+        if (!broken_ && TIFFReadScanline(tif_, in_.data(), uint32_t(row_), 0) >= 0) plan_.convert(in_.data(), out_.data());
         else if (row_ == 0) return PI_E_CORRUPT;
-        else std::fill(out_.begin(), out_.end(), 0);
+        else {
+            broken_ = true;
+            std::fill(out_.begin(), out_.end(), 0);
+        }
         FillRowStrip(strip, row_, width_, height_, out_.data());
         ++row_;
         return PI_OK;
@@ -623,6 +661,7 @@ private:
     TiffDecoder& decoder_;
     TIFF* tif_;
     int32_t page_, width_, height_, row_ = 0;
+    bool broken_ = false;
     RowPlan plan_;
     std::vector<uint8_t> in_, out_;
 };

@@ -123,4 +123,82 @@ TEST(BmpLayouts, TheEncoderWritesTheStandardLayout) {
     EXPECT_EQ(g[63], 0);
 }
 
+// An OS/2 version-2 file: a header of 16 to 64 bytes (the fields past its size left out), a
+// colour table of 3 or 4-byte entries and rows bottom first.
+std::vector<uint8_t> Os2v2Bmp(uint32_t headerSize, int32_t width, int32_t height, uint16_t bpp, uint32_t used,
+                              const std::vector<uint32_t>& palette, size_t entry, const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> h;
+    Put32(h, headerSize);
+    Put32(h, uint32_t(width));
+    Put32(h, uint32_t(height));
+    Put16(h, 1);
+    Put16(h, bpp);
+    for (uint32_t v : {0u, uint32_t(pixels.size()), 2835u, 2835u, used, 0u}) Put32(h, v);
+    h.resize(64, 0);  // units, reserved, recording, rendering, sizes, encoding, identifier
+    h.resize(headerSize);
+    const uint32_t bitsAt = uint32_t(14 + headerSize + entry * palette.size());
+    std::vector<uint8_t> b = {'B', 'M'};
+    Put32(b, bitsAt + uint32_t(pixels.size()));
+    Put32(b, 0);
+    Put32(b, bitsAt);
+    b.insert(b.end(), h.begin(), h.end());
+    for (uint32_t c : palette) {
+        Put32(b, c);
+        b.resize(b.size() - (4 - entry));
+    }
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+// OS/2 version-2 files with a 16-entry table of 3 or 4-byte entries, short and full headers, 4
+// and 8 bits: the known pixels, and the pixels ImageMagick reads where it reads the file
+// (3-byte entries under a 64-byte header; it takes no shorter header).
+TEST(BmpLayouts, OsTwoVersionTwoFilesDecodeAsImageMagickReadsThem) {
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 16; ++i) palette.push_back((i * 16) << 16 | (255 - i * 15) << 8 | (i * 37 % 256));
+    const int32_t w = 5, h = 3;
+    auto index = [](int32_t x, int32_t y) { return uint8_t((x * 3 + y * 5) % 16); };
+    auto rows = [&](uint16_t bpp) {
+        const size_t stride = (size_t(w) * bpp + 31) / 32 * 4;
+        std::vector<uint8_t> px(stride * size_t(h), 0);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t* row = &px[stride * size_t(h - 1 - y)];
+                if (bpp == 8) row[x] = index(x, y);
+                else row[x / 2] |= uint8_t(index(x, y) << (x % 2 ? 0 : 4));
+            }
+        return px;
+    };
+    std::vector<uint32_t> want;
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) want.push_back(0xFF000000 | palette[index(x, y)]);
+    const struct {
+        const char* name;
+        uint32_t headerSize;
+        uint16_t bpp;
+        uint32_t used;
+        size_t entry;
+        bool magick;
+    } files[] = {{"4 bits, 64-byte header, 3-byte entries", 64, 4, 0, 3, true},
+                 {"8 bits, 64-byte header, 16 colours, 3-byte entries", 64, 8, 16, 3, true},
+                 {"4 bits, 64-byte header, 4-byte entries", 64, 4, 0, 4, false},
+                 {"4 bits, 16-byte header", 16, 4, 0, 4, false},
+                 {"4 bits, 24-byte header, 3-byte entries", 24, 4, 0, 3, false}};
+    for (const auto& f : files) {
+        TempDir dir;
+        WriteBytes(dir.Narrow("o.bmp"), Os2v2Bmp(f.headerSize, w, h, f.bpp, f.used, palette, f.entry, rows(f.bpp)));
+        const Decoded d = Decode(dir.Narrow("o.bmp"));
+        ASSERT_EQ(d.open, 0) << f.name;
+        ASSERT_EQ(d.decode, 0) << f.name;
+        EXPECT_EQ(Argb(d.dib), want) << f.name;
+        if (!f.magick) continue;
+        const std::vector<uint16_t> magick = MagickRgba(dir.Narrow("o.bmp"));
+        ASSERT_EQ(magick.size(), 4 * want.size()) << f.name;
+        std::vector<uint32_t> theirs;
+        for (size_t i = 0; i < magick.size(); i += 4)
+            theirs.push_back(0xFF000000 | uint32_t(magick[i] >> 8) << 16 | uint32_t(magick[i + 1] >> 8) << 8 | magick[i + 2] >> 8);
+        EXPECT_EQ(Argb(d.dib), theirs) << f.name;
+    }
+}
+
 }  // namespace

@@ -149,6 +149,16 @@ Decoded Decode(const std::string& path, int32_t pageIndex, bool high, int32_t tw
     return d;
 }
 
+std::vector<uint16_t> MagickRgba(const std::string& path) {
+    const std::string out = path + ".rgba";
+    const std::string command = "convert-im6.q16 '" + path + "[0]' -depth 16 -endian LSB rgba:'" + out + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) return {};
+    const std::vector<uint8_t> bytes = ReadBytes(out);
+    std::vector<uint16_t> v(bytes.size() / 2);
+    std::memcpy(v.data(), bytes.data(), 2 * v.size());
+    return v;
+}
+
 CMetadataList* ReadMetadata(const std::string& path) {
     const std::vector<uint8_t> bytes = ReadBytes(path);
     IDP_SourceDescriptorW source{0, nullptr, bytes.data(), uint32_t(bytes.size()), nullptr, nullptr};

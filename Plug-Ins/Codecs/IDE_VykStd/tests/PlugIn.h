@@ -92,5 +92,9 @@ struct Decoded {
 // Opens the file's bytes (as the host does, from memory) and decodes one page.
 Decoded Decode(const std::string& path, int32_t page = 0, bool highBitDepth = false, int32_t targetWidth = 0,
                int32_t targetHeight = 0);
+// Every pixel of page 0 as ImageMagick reads it (`convert-im6.q16`): R, G, B, A at 16 bits; empty
+// when it cannot read the file.
+std::vector<uint16_t> MagickRgba(const std::string& path);
+
 // The metadata list of page 0 of a file (null when it does not open).
 CMetadataList* ReadMetadata(const std::string& path);

@@ -18,6 +18,8 @@ struct TiffSpec {
     bool alpha = false;
     bool big = false;
     uint32_t tile = 0;  // tile width and height; 0: strips
+    uint32_t rowsPerStrip = 1;
+    uint16_t compression = COMPRESSION_NONE, predictor = PREDICTOR_NONE;
 };
 
 // Samples packed highest bit first, each row starting on a byte.
@@ -61,7 +63,8 @@ void WriteTiff(const std::string& path, const TiffSpec& s) {
     TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
     TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, s.format);
     TIFFSetField(tif, TIFFTAG_PLANARCONFIG, s.planar);
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
+    if (s.predictor != PREDICTOR_NONE) TIFFSetField(tif, TIFFTAG_PREDICTOR, s.predictor);
     if (s.photometric == PHOTOMETRIC_SEPARATED) TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
     if (s.alpha) {
         const uint16_t types[1] = {EXTRASAMPLE_UNASSALPHA};
@@ -86,7 +89,7 @@ void WriteTiff(const std::string& path, const TiffSpec& s) {
                 ASSERT_GE(TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0), 0);
             }
     } else {
-        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
+        TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rowsPerStrip);
         const int planes = s.planar == PLANARCONFIG_SEPARATE ? s.spp : 1;
         const size_t rowBytes = s.rows.size() / s.height / size_t(planes);
         for (int p = 0; p < planes; ++p)
@@ -352,6 +355,157 @@ TEST(TiffFromLibtiff, TheEncodersFilesReadBackThroughLibtiff) {
             }
         }
     }
+}
+
+// Half-precision bits of a normal number that half precision holds exactly (at most 11
+// significant bits: whole numbers up to 2048, multiples of 1/1024 below 1).
+uint16_t ToHalf(double v) {
+    const int exponent = int(std::floor(std::log2(v)));
+    const auto mantissa = uint16_t(std::lround((v / std::ldexp(1.0, exponent) - 1.0) * 1024));
+    return uint16_t((exponent + 15) << 10 | mantissa);
+}
+
+// Floating-point samples of 16, 32 or 64 bits in this machine's order.
+std::vector<uint8_t> FloatBytes(const std::vector<double>& values, int bits) {
+    std::vector<uint8_t> out;
+    for (double v : values) {
+        uint8_t b[8];
+        if (bits == 16) {
+            const uint16_t h = ToHalf(v);
+            std::memcpy(b, &h, 2);
+        } else if (bits == 32) {
+            const float f = float(v);
+            std::memcpy(b, &f, 4);
+        } else {
+            std::memcpy(b, &v, 8);
+        }
+        out.insert(out.end(), b, b + bits / 8);
+    }
+    return out;
+}
+
+// Samples of a colour page in the order libtiff takes them: pixel by pixel, or plane by plane.
+template <class Value>
+auto ColourSamples(uint32_t w, uint32_t h, uint16_t planar, Value value) {
+    std::vector<decltype(value(0u, 0u, 0))> out;
+    if (planar == PLANARCONFIG_SEPARATE) {
+        for (int c = 0; c < 3; ++c)
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x) out.push_back(value(x, y, c));
+    } else {
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x)
+                for (int c = 0; c < 3; ++c) out.push_back(value(x, y, c));
+    }
+    return out;
+}
+
+// Floating-point colour pages of 16, 32 and 64 bits, contiguous and in planes, three rows to a
+// Deflate strip (with and without the floating-point predictor), values from 9 to 946: every
+// row comes out, scaled by the page's maximum, at 8 bits and at high bit depth.
+TEST(TiffFromLibtiff, FloatColourPagesDecodeEveryRow) {
+    const uint32_t w = 13, h = 11;
+    auto value = [](uint32_t x, uint32_t y, int c) { return 9.0 + double((x * 37 + y * 101 + uint32_t(c) * 311) % 938); };
+    double most = 0;
+    std::vector<uint16_t> want;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) most = std::max(most, value(x, y, c));
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) want.push_back(uint16_t(std::lround(value(x, y, c) / most * 65535)));
+            want.push_back(0xFFFF);
+        }
+    for (const int bits : {16, 32, 64})
+        for (const uint16_t planar : {PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE})
+            for (const uint16_t predictor : {PREDICTOR_NONE, PREDICTOR_FLOATINGPOINT}) {
+                TiffSpec s = Layout(w, uint16_t(bits), 3, PHOTOMETRIC_RGB, FloatBytes(ColourSamples(w, h, planar, value), bits));
+                s.height = h;
+                s.format = SAMPLEFORMAT_IEEEFP;
+                s.planar = planar;
+                s.rowsPerStrip = 3;
+                s.compression = COMPRESSION_ADOBE_DEFLATE;
+                s.predictor = predictor;
+                TempDir dir;
+                WriteTiff(dir.Narrow("f.tif"), s);
+                for (const bool high : {false, true}) {
+                    const std::string name = std::to_string(bits) + " bits, " + (planar == PLANARCONFIG_SEPARATE ? "planes" : "contiguous") +
+                                             (predictor == PREDICTOR_FLOATINGPOINT ? ", predictor" : "") + (high ? ", high" : ", 8 bits");
+                    const Decoded d = Decode(dir.Narrow("f.tif"), 0, high);
+                    ASSERT_EQ(d.open, 0) << name;
+                    ASSERT_EQ(d.decode, 0) << name;
+                    ASSERT_EQ(d.dib.bpp, high ? 64 : 24) << name;
+                    std::vector<uint16_t> got = Rgba(d.dib), expected = want;
+                    if (!high) {
+                        for (auto& v : got) v = uint16_t(v >> 8);
+                        for (auto& v : expected) v = uint16_t(v >> 8);
+                    }
+                    EXPECT_EQ(got, expected) << name;
+                }
+            }
+}
+
+// Floating-point colour pages whose values stay within 0 to 1 (taken as they stand), of 16, 32
+// and 64 bits, contiguous and in planes, in Deflate strips of three rows with the predictor:
+// the levels ImageMagick reads.
+TEST(TiffFromLibtiff, FloatColourPagesUpToOneDecodeAsImageMagickReadsThem) {
+    const uint32_t w = 13, h = 11;
+    auto value = [](uint32_t x, uint32_t y, int c) { return double((x * 37 + y * 101 + uint32_t(c) * 311) % 938 + 1) / 1024.0; };
+    for (const int bits : {16, 32, 64})
+        for (const uint16_t planar : {PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE}) {
+            TiffSpec s = Layout(w, uint16_t(bits), 3, PHOTOMETRIC_RGB, FloatBytes(ColourSamples(w, h, planar, value), bits));
+            s.height = h;
+            s.format = SAMPLEFORMAT_IEEEFP;
+            s.planar = planar;
+            s.rowsPerStrip = 3;
+            s.compression = COMPRESSION_ADOBE_DEFLATE;
+            s.predictor = PREDICTOR_FLOATINGPOINT;
+            TempDir dir;
+            WriteTiff(dir.Narrow("f.tif"), s);
+            const std::string name = std::to_string(bits) + (planar == PLANARCONFIG_SEPARATE ? " bits in planes" : " bits");
+            const Decoded d = Decode(dir.Narrow("f.tif"), 0, true);
+            ASSERT_EQ(d.decode, 0) << name;
+            ASSERT_EQ(d.dib.bpp, 64) << name;
+            const std::vector<uint16_t> magick = MagickRgba(dir.Narrow("f.tif"));
+            const std::vector<uint16_t> got = Rgba(d.dib);
+            ASSERT_EQ(magick.size(), got.size()) << name;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_LE(std::abs(int(got[i]) - int(magick[i])), 1) << name << ", sample " << i;
+        }
+}
+
+// 1-, 2- and 4-bit colour pages, contiguous and in planes: the levels span the depth, as
+// ImageMagick reads them.
+TEST(TiffFromLibtiff, LowDepthColourPagesDecodeAsImageMagickReadsThem) {
+    const uint32_t w = 5, h = 3;
+    for (const int bits : {1, 2, 4})
+        for (const uint16_t planar : {PLANARCONFIG_CONTIG, PLANARCONFIG_SEPARATE}) {
+            const uint64_t most = (uint64_t(1) << bits) - 1;
+            auto value = [most](uint32_t x, uint32_t y, int c) { return uint64_t(x + 2 * y + uint32_t(c) * 3) % (most + 1); };
+            const std::vector<uint64_t> samples = ColourSamples(w, h, planar, value);
+            TiffSpec s = Layout(w, uint16_t(bits), 3, PHOTOMETRIC_RGB, Pack(samples, bits, planar == PLANARCONFIG_SEPARATE ? w : 3 * w));
+            s.height = h;
+            s.planar = planar;
+            s.rowsPerStrip = 2;
+            TempDir dir;
+            WriteTiff(dir.Narrow("c.tif"), s);
+            const std::string name = std::to_string(bits) + (planar == PLANARCONFIG_SEPARATE ? " bits in planes" : " bits");
+            const Decoded d = Decode(dir.Narrow("c.tif"));
+            ASSERT_EQ(d.open, 0) << name;
+            ASSERT_EQ(d.decode, 0) << name;
+            ASSERT_EQ(d.dib.bpp, 24) << name;
+            std::vector<uint16_t> want;
+            for (uint32_t y = 0; y < h; ++y)
+                for (uint32_t x = 0; x < w; ++x) {
+                    for (int c = 0; c < 3; ++c) want.push_back(uint16_t(Level(value(x, y, c), bits) >> 8));
+                    want.push_back(0xFF);
+                }
+            std::vector<uint16_t> got = Rgba(d.dib), magick = MagickRgba(dir.Narrow("c.tif"));
+            for (auto& v : got) v = uint16_t(v >> 8);
+            for (auto& v : magick) v = uint16_t(v >> 8);
+            EXPECT_EQ(got, want) << name;
+            EXPECT_EQ(got, magick) << name;
+        }
 }
 
 }  // namespace

@@ -7,10 +7,16 @@
 #include <memory>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include <libraw/libraw.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "BenchData.h"
 
@@ -100,11 +106,76 @@ void BM_DcrawEmu16(benchmark::State& state) {
     }
 }
 
+// Peak resident memory of one process doing one full 16-bit develop of the same file, each a
+// fresh process started by the benchmark in the same run: this program running only
+// BM_DevelopFull16 (through the plug-in) or BM_LibRawFull16 (LibRaw in-process, picture from
+// dcraw_make_mem_image), and dcraw_emu writing its 16-bit output to /dev/null. Each of the
+// first two holds the 48 MB file in memory as well; the counter is the child's maximum resident
+// set in MB, as /usr/bin/time reports it. (A process spawned from this one carries this one's
+// peak into its own count at exec, so the count is taken by a small process between.)
+double ChildPeakMb(std::vector<std::string> args, bool quiet) {
+    const std::string report = (std::filesystem::temp_directory_path() / ("raw-peak-" + std::to_string(getpid()))).string();
+    args.insert(args.begin(), {"/usr/bin/time", "-f", "%M", "-o", report});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (quiet) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    }
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    std::ifstream in(report);
+    double kb = -1;
+    in >> kb;
+    in.close();
+    std::filesystem::remove(report);
+    return kb < 0 ? -1 : kb / 1024.0;
+}
+
+void PeakOf(benchmark::State& state, const std::vector<std::string>& args) {
+    double peak = 0;
+    for (auto _ : state) {
+        peak = ChildPeakMb(args, true);
+        if (peak < 0) {
+            state.SkipWithError("the child process failed");
+            return;
+        }
+    }
+    state.counters["peak_MB"] = peak;
+}
+
+std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+void BM_PeakDevelopFull16(benchmark::State& state) {
+    PeakOf(state, {Self(), "--benchmark_filter=^BM_DevelopFull16/"});
+}
+void BM_PeakLibRawFull16(benchmark::State& state) {
+    PeakOf(state, {Self(), "--benchmark_filter=^BM_LibRawFull16/"});
+}
+void BM_PeakDcrawEmu16(benchmark::State& state) {
+    if (std::system("command -v dcraw_emu > /dev/null 2>&1") != 0) {
+        state.SkipWithError("dcraw_emu is not installed (libraw-bin)");
+        return;
+    }
+    PeakOf(state, {"dcraw_emu", "-w", "-6", "-Z", "-", BenchFile()});
+}
+
 BENCHMARK(BM_DevelopFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibRawFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DcrawEmu16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_DevelopHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibRawHalf)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_PreviewThumbnail)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeakDevelopFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeakLibRawFull16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PeakDcrawEmu16)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

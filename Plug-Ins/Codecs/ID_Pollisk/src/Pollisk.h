@@ -19,6 +19,8 @@ class LibRaw;
 
 namespace pollisk {
 
+class CountingStream;
+
 inline constexpr char kPlugInName[] = "ID_Pollisk";
 
 // The guard of every entry point of this plug-in: nothing thrown leaves it. LibRaw throws its own
@@ -158,6 +160,9 @@ private:
     int32_t Mosaic(codec::Picture& out);
     int32_t Code(int libRawCode) const;
 
+    // The bytes as LibRaw reads them, counting what it asks for past their end; declared
+    // before the LibRaw object that reads through it, so that it outlives it.
+    std::unique_ptr<CountingStream> stream_;
     std::unique_ptr<LibRaw> raw_;  // a RawProcessor (RawImage.cpp)
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;

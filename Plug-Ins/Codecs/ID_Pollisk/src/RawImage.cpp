@@ -7,7 +7,9 @@
 #include <thread>
 
 #include <libraw/libraw.h>
+#include <sys/mman.h>
 #include <turbojpeg.h>
+#include <unistd.h>
 
 #include "CodecSupport/Settings.h"
 #include "ImageLib/RowThreads.h"
@@ -49,6 +51,86 @@ public:
         r.float3_image = nullptr;
         r.float4_image = nullptr;
     }
+
+    // With `on`, the develop lets go of the raw data as soon as it has made its working image
+    // from it, before the demosaic allocates its buffers: no later stage reads the raw data.
+    void DropRawDataBeforeDemosaic(bool on) { callbacks.pre_interpolate_cb = on ? &DropRawDataOf : nullptr; }
+    static void DropRawDataOf(void* self) { static_cast<RawProcessor*>(static_cast<LibRaw*>(self))->DropRawData(); }
+
+    // The 16-bit output of a full develop that is upright or turned by 180 degrees, written
+    // into `out` (64-bit pixels) band by band, top to bottom of the working image, with each
+    // band of the working image given back to the system once it is written: the working image
+    // and the picture (the same size) never live whole side by side. The same samples as
+    // copy_mem_image: the same white point from the histogram, the same gamma curve. False
+    // (nothing written) for other layouts, which go through copy_mem_image.
+    bool OutputReleasingImage(codec::Picture& out) {
+        libraw_image_sizes_t& s = imgdata.sizes;
+        const libraw_output_params_t& o = imgdata.params;
+        if ((s.flip != 0 && s.flip != 3) || o.output_bps != 16 || imgdata.idata.colors != 3 || !imgdata.image ||
+            libraw_internal_data.internal_output_params.fuji_width || s.iwidth != s.width || s.iheight != s.height ||
+            out.Width() != s.width || out.Height() != s.height || out.Bpp() != 64)
+            return false;
+        if (libraw_internal_data.output_data.histogram) {
+            int white = 0x2000;
+            const int perc = int(float(s.width * s.height) * o.auto_bright_thr);
+            if (!((o.highlight & ~2) || o.no_auto_bright))
+                for (int c = white = 0; c < imgdata.idata.colors; ++c) {
+                    int v = 0x2000, total = 0;
+                    while (--v > 32)
+                        if ((total += libraw_internal_data.output_data.histogram[c][v]) > perc) break;
+                    white = std::max(white, v);
+                }
+            gamma_curve(o.gamm[0], o.gamm[1], 2, int(float(white << 3) / o.bright));
+        }
+        const int32_t w = s.width, h = s.height;
+        const bool turned = s.flip == 3;
+        const ushort* curve = imgdata.color.curve;
+        const auto* image = reinterpret_cast<const uint8_t*>(imgdata.image);
+        const size_t imageRowBytes = size_t(w) * 8, page = size_t(sysconf(_SC_PAGESIZE));
+        constexpr int32_t kBand = 128;
+        for (int32_t top = 0; top < h; top += kBand) {
+            const int32_t rows = std::min(kBand, h - top);
+            ForEachRow(rows, int64_t(w) * rows >= 65536, [&](int i, bool) {
+                const int32_t y = top + i;  // a row of the working image
+                const ushort(*src)[4] = imgdata.image + size_t(y) * size_t(w);
+                auto* dst = reinterpret_cast<uint16_t*>(out.Row(turned ? h - 1 - y : y));
+                for (int32_t x = 0; x < w; ++x) {
+                    const ushort* p = src[turned ? w - 1 - x : x];
+                    uint16_t* d = dst + 4 * size_t(x);
+                    d[0] = curve[p[0]];
+                    d[1] = curve[p[1]];
+                    d[2] = curve[p[2]];
+                    d[3] = 0xFFFF;
+                }
+                return true;
+            });
+            // The whole pages of the band's rows go back; LibRaw only frees the block later.
+            const uintptr_t from = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top));
+            const uintptr_t to = reinterpret_cast<uintptr_t>(image + imageRowBytes * size_t(top + rows));
+            const uintptr_t first = (from + page - 1) / page * page, last = to / page * page;
+            if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+        }
+        return true;
+    }
+};
+
+// The host's bytes as LibRaw reads them, counting the bytes it asked for past their end: some
+// of LibRaw's loaders (Panasonic's among them) read on at the end of the data without a word,
+// and would leave the rest of the raw data as it was before.
+class CountingStream : public LibRaw_buffer_datastream {
+public:
+    using LibRaw_buffer_datastream::LibRaw_buffer_datastream;
+    int read(void* ptr, size_t size, size_t count) override {
+        const int got = LibRaw_buffer_datastream::read(ptr, size, count);
+        if (got >= 0 && size_t(got) < count) missing += uint64_t(count - size_t(got)) * size;
+        return got;
+    }
+    int get_char() override {
+        const int c = LibRaw_buffer_datastream::get_char();
+        if (c < 0) ++missing;
+        return c;
+    }
+    uint64_t missing = 0;
 };
 
 RawImage::RawImage() = default;
@@ -80,6 +162,8 @@ bool KnownCamera(const libraw_colordata_t& c) {
 }  // namespace
 
 int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
+    raw_.reset();
+    stream_.reset();
     raw_ = std::make_unique<RawProcessor>(LIBRAW_OPTIONS_NONE);
     data_ = data;
     size_ = size;
@@ -93,7 +177,11 @@ int32_t RawImage::Open(const uint8_t* data, size_t size, bool tiffNamed) {
     raw_->imgdata.params.max_raw_memory_mb = unsigned(std::clamp<uint64_t>(rawMb, 64, 1u << 20));
     const TiffSigns tiff = ReadTiffSigns(data, size);
     // LibRaw reads the bytes in place and only within `size`.
-    const int r = raw_->open_buffer(const_cast<uint8_t*>(data), size);
+    int r = LIBRAW_IO_ERROR;
+    if (data && size) {
+        stream_ = std::make_unique<CountingStream>(const_cast<uint8_t*>(data), size);
+        r = raw_->open_datastream(stream_.get());
+    }
     if (r != LIBRAW_SUCCESS) {
         // A file that names itself camera raw and starts as a TIFF whose directory lies past the
         // end was cut short. Anything else that LibRaw cannot open (a GIF, a JPEG, a sound file,
@@ -216,8 +304,14 @@ int32_t RawImage::Unpack() {
         if (int32_t r = Open(data_, size_, tiffNamed_); r) return r;
     }
     dataError_ = memoryError_ = false;
+    stream_->missing = 0;
     const int r = raw_->unpack();
     if (int32_t code = Code(r); code) return code;
+    // Raw data that ends before the loader's last read was cut off: what the loader did not read
+    // is not the picture. A little is allowed for loaders that read a block ahead at the end.
+    const libraw_image_sizes_t& s = raw_->imgdata.sizes;
+    const uint64_t slack = std::max<uint64_t>(64 << 10, uint64_t(s.raw_width) * s.raw_height * 2 / 64);
+    if (stream_->missing > slack) return PI_E_CORRUPT;
     unpacked_ = true;
     // LibRaw keeps the values as read beside the raw data; a develop scales its working copy.
     ReadFacts(*raw_, raw_->imgdata.rawdata.color, facts_);
@@ -293,15 +387,20 @@ int32_t RawImage::Develop(const DecodeParams& params, bool half, codec::Picture&
     o.half_size = half ? 1 : 0;
     o.user_flip = -1;    // upright, as the camera recorded it
     dataError_ = memoryError_ = false;
-    if (int32_t code = Code(raw_->dcraw_process()); code) return code;
-    // The full develop is the last a viewer asks of a handle: its raw data goes before the
-    // picture is made, as LibRaw's own programs hold only the working image while they write.
-    // A half-size develop (a thumbnail, perhaps followed by the full one) keeps it.
+    // The full develop is the last a viewer asks of a handle: its raw data goes once the working
+    // image is made, before the demosaic, as LibRaw's own programs hold only the working image
+    // while they write. A half-size develop (a thumbnail, perhaps followed by the full one) keeps
+    // it. Whatever the develop answers, the next decode opens the bytes afresh.
+    auto& processor = static_cast<RawProcessor&>(*raw_);
+    processor.DropRawDataBeforeDemosaic(!half);
     if (!half) {
-        static_cast<RawProcessor&>(*raw_).DropRawData();
         unpacked_ = false;
         rawDropped_ = true;
     }
+    const int developed = raw_->dcraw_process();
+    processor.DropRawDataBeforeDemosaic(false);
+    if (!half) processor.DropRawData();
+    if (int32_t code = Code(developed); code) return code;
     const int32_t code = Output(half, out);
     raw_->free_image();  // the develop's working copy
     return code;
@@ -321,6 +420,7 @@ int32_t RawImage::Output(bool half, codec::Picture& out) {
     const bool high = bits == 16;
     if (int32_t r = out.Create(width, height, high ? 64 : 24, high ? 1001 : 0); r) return r;
     if (out.Height() > 1 && out.Row(1) - out.Row(0) != ptrdiff_t(out.Stride())) return PI_E_UNSUPPORTED_VARIANT;
+    if (!half && static_cast<RawProcessor&>(*raw_).OutputReleasingImage(out)) return PI_OK;
     if (int32_t code = Code(raw_->copy_mem_image(out.Row(0), int(out.Stride()), 1 - int(high))); code) {
         out = codec::Picture();
         return code;

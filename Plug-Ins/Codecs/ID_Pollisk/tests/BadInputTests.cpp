@@ -57,6 +57,39 @@ std::vector<uint8_t> SingleBandTiff(const TempDir& dir) {
     EXPECT_TRUE(WriteSingleBandTiff(dir / "band.tif"));
     return ReadBytes(dir / "band.tif");
 }
+// A Panasonic RW2 laid out byte by byte: its raw directory (sensor size and borders, 12 bits,
+// Panasonic's compression, make and model, the raw data offset) and `kept` of the raw data's
+// bytes, which LibRaw's Panasonic loader reads in 16 KiB blocks (8 bits for 7 pixels).
+std::vector<uint8_t> Rw2(uint16_t width, uint16_t height, size_t kept = SIZE_MAX) {
+    struct Entry {
+        uint16_t tag, type;
+        uint32_t count, value;
+    };
+    const char make[] = "Panasonic", model[] = "Test RW2";
+    const uint32_t entries = 16, textsAt = 8 + 2 + 12 * entries + 4, dataAt = textsAt + 32;
+    const uint32_t need = (uint32_t(width) * height * 8 / 7 + 0x3FFF) / 0x4000 * 0x4000;
+    std::vector<Entry> ifd = {
+        {0x01, 7, 4, '0' | '2' << 8 | '0' << 16 | '0' << 24}, {0x02, 3, 1, width}, {0x03, 3, 1, height},
+        {0x04, 3, 1, 0}, {0x05, 3, 1, 0}, {0x06, 3, 1, height}, {0x07, 3, 1, width}, {0x09, 3, 1, 1},
+        {0x0A, 3, 1, 12}, {0x0B, 3, 1, 34316}, {0x17, 3, 1, 200}, {0x10F, 2, sizeof make, textsAt},
+        {0x110, 2, sizeof model, textsAt + 16}, {0x116, 3, 1, height}, {0x117, 4, 1, need}, {0x118, 4, 1, dataAt},
+    };
+    std::vector<uint8_t> b(dataAt, 0);
+    std::memcpy(b.data(), "IIU\0\x08\0\0\0", 8);
+    win::Store16(&b[8], uint16_t(entries), win::ByteOrder::Little);
+    for (size_t i = 0; i < ifd.size(); ++i) {
+        uint8_t* e = &b[10 + 12 * i];
+        win::Store16(e, ifd[i].tag, win::ByteOrder::Little);
+        win::Store16(e + 2, ifd[i].type, win::ByteOrder::Little);
+        win::Store32(e + 4, ifd[i].count, win::ByteOrder::Little);
+        win::Store32(e + 8, ifd[i].value, win::ByteOrder::Little);
+    }
+    std::memcpy(&b[textsAt], make, sizeof make);
+    std::memcpy(&b[textsAt + 16], model, sizeof model);
+    b.resize(dataAt + std::min<size_t>(need, kept), 0x12);  // every block decodes to sane values
+    return b;
+}
+
 std::vector<uint8_t> DataFile(const char* name) { return ReadBytes(std::string(LUMVUE_TEST_DATA) + "/" + name); }
 
 const BadCase kCases[] = {
@@ -95,6 +128,12 @@ const BadCase kCases[] = {
          return bytes;
      },
      PI_OK, PI_E_CORRUPT},
+    {"rw2", "P1000001.RW2", [](const TempDir&) { return Rw2(1024, 512); }, PI_OK, PI_OK},
+    // The data ends with its last pixel, inside the loader's last 16 KiB block: not cut.
+    {"rw2EndingInsideItsLastBlock", "P1000003.RW2", [](const TempDir&) { return Rw2(1024, 512, 1024 * 512 * 8 / 7 + 1); },
+     PI_OK, PI_OK},
+    // Panasonic's loader reads past the end without a word: two thirds of the raw data missing.
+    {"truncatedRw2", "P1000002.RW2", [](const TempDir&) { return Rw2(1024, 512, 200000); }, PI_OK, PI_E_CORRUPT},
     {"dngHeaderOnly", "head.dng",
      [](const TempDir& dir) {
          std::vector<uint8_t> bytes = Dng(dir);

@@ -383,6 +383,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibRawOutput,
                                            LibRawOutputCase{1, false, false}, LibRawOutputCase{6, false, false},
                                            LibRawOutputCase{1, false, true}, LibRawOutputCase{6, false, true},
                                            LibRawOutputCase{6, true, false, true}, LibRawOutputCase{1, false, false, true},
-                                           LibRawOutputCase{6, false, true, true}));
+                                           LibRawOutputCase{6, false, true, true}, LibRawOutputCase{3, true, false},
+                                           LibRawOutputCase{1, true, false, true}));
 
 }  // namespace
