@@ -17,6 +17,23 @@ PaneWindow FindPaneOfChain(const std::vector<const void*>& chain, const std::vec
     return {};
 }
 
+PaneKind ChooseFocusPane(int remembered, const std::function<bool(PaneKind)>& shown, bool taskPaneUnderCursor) {
+    if (taskPaneUnderCursor && shown(kPaneTaskPane)) return kPaneTaskPane;
+    switch (remembered) {
+        case kPaneFolderTree:
+        case kPaneCategoryTree:
+        case kPaneCalendar:
+        case kPaneImageBasket:
+        case kPaneBurnBasket:
+        case kPaneSearch:
+        case kPaneProperties:
+            if (shown(PaneKind(remembered))) return PaneKind(remembered);
+            break;
+        default: break;
+    }
+    return kPaneFileList;
+}
+
 int MatchShortcut(const std::vector<ShortcutEntry>& shortcuts, int flags, int key) {
     auto fold = [](int k) { return k >= 'a' && k <= 'z' ? k - 'a' + 'A' : k; };
     for (const ShortcutEntry& s : shortcuts)

@@ -122,7 +122,7 @@ TEST(RequestObjects, ReleaseFreesThePayload) {
     const DirEntryRefCountPtr item = Item(L"/a.jpg");
     auto* itemRequest = new RequestObjectIDirEntry;
     EXPECT_TRUE(itemRequest->entry.IsNull());
-    itemRequest->entry = CIDirEntryRefCountPtr(item);
+    itemRequest->entry = CIDirEntryRefCountPtr(item, L"/a.jpg", nullptr);
     EXPECT_EQ(Count(item), 2);
     itemRequest->Release();
     EXPECT_EQ(Count(item), 1);

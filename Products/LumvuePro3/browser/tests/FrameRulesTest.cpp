@@ -22,6 +22,21 @@ TEST(FrameRules, PaneOfChainIsTheNearestPaneWindow) {
     EXPECT_EQ(FindPaneOfChain({}, panes).window, nullptr);
 }
 
+TEST(FrameRules, FocusPaneChoice) {
+    const auto allShown = [](PaneKind) { return true; };
+    const auto noneShown = [](PaneKind) { return false; };
+    const auto onlyTaskPane = [](PaneKind k) { return k == kPaneTaskPane; };
+    for (int kind : {0, 1, 2, 3, 4, 6, 7}) {
+        EXPECT_EQ(ChooseFocusPane(kind, allShown, false), kind);
+        EXPECT_EQ(ChooseFocusPane(kind, noneShown, false), kPaneFileList) << "hidden panes are never chosen";
+        EXPECT_EQ(ChooseFocusPane(kind, allShown, true), kPaneTaskPane) << "the task pane under the cursor wins";
+    }
+    // Kinds that are not focused this way, and none.
+    for (int kind : {-1, 5, 8, 9, 10, 11}) EXPECT_EQ(ChooseFocusPane(kind, allShown, false), kPaneFileList) << kind;
+    EXPECT_EQ(ChooseFocusPane(0, onlyTaskPane, true), kPaneTaskPane);
+    EXPECT_EQ(ChooseFocusPane(0, noneShown, true), kPaneFileList) << "a hidden task pane under the cursor";
+}
+
 TEST(FrameRules, KeyRoutes) {
     const std::vector<ShortcutEntry> keys = {{kAccelCtrl, 'A', 2060}, {0, kKeyF10 + 1, 2075}};
     struct Case {

@@ -16,7 +16,7 @@ public:
     virtual ~ILumvueApp() = default;
 
     // The application key under which the frames keep their settings.
-    virtual std::wstring GetRegistryKeyPath() const = 0;
+    virtual std::wstring GetKeyPath() const = 0;
     // How many browser frames are open.
     virtual int GetBrowserFrameCount() const = 0;
     // Opens a new browser frame on `item` (a folder, or the folder of a file, with it selected).

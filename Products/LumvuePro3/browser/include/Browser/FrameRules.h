@@ -37,6 +37,11 @@ struct PaneWindow {
 // {null, kPaneNone} when none is.
 PaneWindow FindPaneOfChain(const std::vector<const void*>& chain, const std::vector<PaneWindow>& panes);
 
+// The pane the frame focuses when it gets the focus: the task pane when it is shown and under the
+// cursor; else the remembered pane (folder tree, category tree, calendar, baskets, search or
+// properties) when it exists and is shown; else the file list.
+PaneKind ChooseFocusPane(int remembered, const std::function<bool(PaneKind)>& shown, bool taskPaneUnderCursor);
+
 // Keys before the frame's shortcuts (the frame's key hook).
 struct KeyState {
     bool viewFilterBusy = false;   // the view filter runs an in-place operation

@@ -8,6 +8,7 @@
 
 #include "Data/DirEntryRefCountPtr.h"
 #include "Data/DirRefTable.h"
+#include "Data/IDirEntryRefCountPtr.h"
 #include "PlugIns/ComponentManager.h"
 
 // The metadata field ID of a tag.
@@ -28,19 +29,6 @@ public:
     explicit CIDirRefTable(const CDirRefTable& items) : items(items) {}
     virtual ~CIDirRefTable() = default;
     CDirRefTable items;
-};
-
-// A counted handle on one item handed to a component; empty when default-made.
-class CIDirEntryRefCountPtr {
-public:
-    CIDirEntryRefCountPtr() = default;
-    explicit CIDirEntryRefCountPtr(DirEntryRefCountPtr item) : m_item(std::move(item)) {}
-    void Unref() { m_item.Reset(); }
-    bool IsNull() const { return m_item.IsNull(); }
-    const DirEntryRefCountPtr& Get() const { return m_item; }
-
-private:
-    DirEntryRefCountPtr m_item;
 };
 
 class RequestObjectBase {
@@ -83,7 +71,7 @@ public:
 class RequestObjectIDirEntry : public RequestObjectBase {
 public:
     void Release() override {
-        entry.Unref();
+        entry.Release();
         delete this;
     }
     CIDirEntryRefCountPtr entry;

@@ -1,5 +1,7 @@
 #include "BrowserUI/Browser.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <wx/accel.h>
@@ -7,6 +9,8 @@
 #include <wx/artprov.h>
 
 #include "BrowserUI/FileListView.h"
+#include "LumvueApp/CrossModeNotificationFilter.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -113,6 +117,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    BindHub();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
     for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
@@ -131,6 +136,13 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 }
 
 CBrowser::~CBrowser() {
+    // The workers first: they end before anything they might still reach.
+    m_threadStore.StopAllThreads(1);
+    m_clipboardTimer.Stop();
+    m_categoryKeysTimer.Stop();
+    m_pCrossModeFilter.reset();
+    RemoveAllObservers();
+    if (!m_audioTempFile.empty()) ::unlink(m_audioTempFile.c_str());
     AttachData(nullptr, nullptr, 0);
     // The bar outlives our members: it must not read the options once they are gone.
     statusBar_->SetOptions(nullptr);
@@ -242,9 +254,9 @@ bool CBrowser::SaveChrome() {
 
 void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
     shortcuts_ = std::move(shortcuts);
-    std::vector<wxAcceleratorEntry> entries;
-    for (const ShortcutEntry& s : shortcuts_) entries.emplace_back(s.flags, s.key, s.command);
-    SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
+    // The frame's key hook applies them (after the rules for editing and dialogs), never the
+    // toolkit's own table.
+    SetAcceleratorTable(wxNullAcceleratorTable);
 }
 
 void CBrowser::Customize() {
@@ -277,6 +289,14 @@ void CBrowser::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
 }
 
 void CBrowser::OnClose(wxCloseEvent& event) {
+    if (ILumvueApp* app = GetLumvueApp(); app && event.CanVeto()) {
+        // The online frame of the record may keep the catalog open; a running import asks the
+        // user itself and closes the frame when it ends.
+        if (!app->QueryCloseOnline(this) || app->DeferCloseToImport(this)) {
+            event.Veto();
+            return;
+        }
+    }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     SaveChrome();
     if (closeHandler_) {

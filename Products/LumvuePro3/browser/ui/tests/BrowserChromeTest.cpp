@@ -82,9 +82,10 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
     EXPECT_EQ(browser->Shortcuts(), keys);
     EXPECT_EQ(browser->Manager().GetPane("Folders").dock_direction, wxAUI_DOCK_RIGHT);
-    // The key reaches the frame's accelerator table.
-    wxAcceleratorTable* table = browser->GetAcceleratorTable();
-    ASSERT_TRUE(table && table->IsOk());
+    // The key is in the frame's key table, which its key hook applies.
+    const std::vector<ShortcutEntry>* table = browser->GetAccelTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(*table, keys);
     Close(browser);
 }
 
