@@ -36,6 +36,9 @@ constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 // The chrome state's values are "Browser…" beside those of the other frame kinds.
 constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
+// The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
+constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006";
+static_assert(wxACCEL_CTRL == 2 && wxID_EXIT == 5006);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
@@ -57,13 +60,15 @@ std::vector<int> DefaultButtons() {
     return commands;
 }
 
-// The top-level menus until the frame's commands arrive with their subsystems.
+// The top-level menus until the frame's commands arrive with their subsystems: only menus with
+// commands that run.
 MenuModel SkeletonMenus() {
     MenuModel m;
-    for (const wchar_t* name : {L"&File", L"&Edit", L"&View", L"&Tools", L"&Help"}) m.menus.push_back(MenuItem::Popup(name, {}));
-    m.menus[0].items.push_back(MenuItem::Command(wxID_EXIT, L"E&xit"));
-    for (const ToolCommand& c : kToolCommands) m.menus[2].items.push_back(MenuItem::Command(c.command, c.text));
-    m.menus[2].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
+    m.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Command(kFileNewWindowCommand, L"&New Window"),
+                                                 MenuItem::Separator(), MenuItem::Command(wxID_EXIT, L"E&xit")}));
+    m.menus.push_back(MenuItem::Popup(L"&View", {}));
+    for (const ToolCommand& c : kToolCommands) m.menus[1].items.push_back(MenuItem::Command(c.command, c.text));
+    m.menus[1].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -239,7 +244,9 @@ void CBrowser::RestoreChrome() {
     for (const auto& [name, commands] : state.buttons)
         if (name == kToolBarName)
             RebuildToolBar(*toolBar_, commands, [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
-    SetShortcuts(state.shortcuts);
+    // Nothing stored yet (the first start): the frame's default keys.
+    const bool firstStart = state.layout.empty() && state.buttons.empty() && state.shortcuts.empty();
+    SetShortcuts(firstStart ? *ParseShortcuts(kDefaultShortcuts) : state.shortcuts);
     if (!state.layout.empty())
         LoadLayout(manager_, state.layout, [](wxWindow* parent, const wxString& name) {
             return new CLumvueDockingControlBar(parent, name);

@@ -11,6 +11,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/FileListView.h"
+#include "ChromeUI/LumvueToolBar.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ThreadLib.h"
 #include "LumvueApp/ILumvueApp.h"
@@ -228,6 +229,11 @@ TEST_F(BrowserHub, MinimumSizeAndShortcutsThroughTheKeyHook) {
     Settle(3);
     EXPECT_GE(browser->GetSize().GetWidth(), 300);
     EXPECT_GE(browser->GetSize().GetHeight(), 200);
+    // No browse history yet, no browse manager: the buttons that would do nothing are disabled.
+    wxTheApp->ProcessIdle();
+    Settle(3);
+    for (int command : {wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME})
+        EXPECT_FALSE(browser->ToolBar()->GetToolEnabled(command)) << command;
 
     int ran = 0;
     browser->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++ran; }, 2075);
