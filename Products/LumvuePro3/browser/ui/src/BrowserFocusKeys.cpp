@@ -43,11 +43,15 @@ void CBrowser::OnActivate(wxActivateEvent& event) {
     if (event.GetActive()) {
         FocusPane();
     } else if (m_nFocusPane == kPaneNone) {
-        // Leaving: the pane that has the focus gets it back next time.
-        const wxWindow* focused = GetFocusedPaneWnd();
-        for (const PaneWindow& pane : PaneWindows())
-            if (pane.window == focused) m_nFocusPane = pane.kind;
+        RememberFocusPane();
     }
+}
+
+void CBrowser::RememberFocusPane() {
+    // Leaving: the pane that has the focus gets it back next time.
+    const wxWindow* focused = GetFocusedPaneWnd();
+    for (const PaneWindow& pane : PaneWindows())
+        if (pane.window == focused) m_nFocusPane = pane.kind;
 }
 
 void CBrowser::FocusPane() {
@@ -71,6 +75,8 @@ void CBrowser::FocusPane() {
 // -- Keys ---------------------------------------------------------------------------------------
 
 void CBrowser::OnCharHook(wxKeyEvent& event) {
+    // The keyboard's history keys go back and forward; there is no history yet.
+    if (event.GetKeyCode() == WXK_BROWSER_BACK || event.GetKeyCode() == WXK_BROWSER_FORWARD) return;
     KeyState state;
     state.fileListEditing = fileList_->GetEditControl() != nullptr;
     state.modalActive = m_bModalActive;

@@ -7,6 +7,7 @@
 #include <cassert>
 
 #include <wx/app.h>
+#include <wx/wupdlock.h>
 
 #include "BrowserUI/Browser.h"
 #include "BrowserUI/FileListView.h"
@@ -37,6 +38,16 @@ void CBrowser::BindHub() {
     AddObserver(static_cast<Observer*>(this));
 
     Bind(wxEVT_CHAR_HOOK, &CBrowser::OnCharHook, this);
+    // A new system scheme repaints the frame once, not window by window.
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        wxWindowUpdateLocker lock(this);
+        event.Skip();
+    });
+    // Minimised: the pane with the focus gets it back when the frame comes back.
+    Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) {
+        event.Skip();
+        if (event.IsIconized() && m_nFocusPane == kPaneNone) RememberFocusPane();
+    });
     Bind(wxEVT_ACTIVATE, &CBrowser::OnActivate, this);
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kClipboardTimer);
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kCategoryKeysTimer);

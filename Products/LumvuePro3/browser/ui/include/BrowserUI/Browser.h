@@ -218,6 +218,7 @@ private:
     void ApplyFileListSync(const FileListSyncUT& sync);
     void RegisterRequestHandler();
     void FocusPane();
+    void RememberFocusPane();
     std::vector<PaneWindow> PaneWindows() const;
     void OnCharHook(wxKeyEvent& event);
     void OnActivate(wxActivateEvent& event);
