@@ -52,6 +52,7 @@ void CBrowser::BindHub() {
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kClipboardTimer);
     Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kCategoryKeysTimer);
     Bind(wxEVT_THREAD, &CBrowser::OnListSize, this, kListSizeMessage);
+    Bind(wxEVT_THREAD, &CBrowser::OnStartupStep, this, kStartupStepMessage);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseUp(); }, wxID_UP);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseDefaultFolder(); }, wxID_HOME);
@@ -69,6 +70,8 @@ void CBrowser::BindHub() {
         DirEntryRefCountPtr item;
         e.Enable(GetLumvueApp() && GetSingleSelectedItem(item));
     }, kFileNewWindowCommand);
+    // Posted last: its handler runs once the message loop runs.
+    QueueEvent(new wxThreadEvent(wxEVT_THREAD, kStartupStepMessage));
 }
 
 void CBrowser::MakeAudioTempFile() {
@@ -83,14 +86,32 @@ void CBrowser::MakeAudioTempFile() {
     m_audioTempFile = pattern;
 }
 
+void CBrowser::OnStartupStep(wxThreadEvent&) {
+    if (m_startupStepRan) return;
+    m_startupStepRan = true;
+    // Once: the metadata tags are asked of the frame whether it has the focus or not.
+    RegisterInterface(kRequestMetadataTagList, static_cast<IRequestHandler*>(this));
+}
+
+bool CBrowser::TryBefore(wxEvent& event) {
+    // The usage tracker counts the plain commands (menus, keys and buttons).
+    if (event.GetEventType() == wxEVT_MENU)
+        if (ILumvueApp* app = GetLumvueApp()) app->CountCommand(event.GetId());
+    return wxFrame::TryBefore(event);
+}
+
 // -- Updates ------------------------------------------------------------------------------------
 
-void CBrowser::NotifyKind(int32_t kind) {
-    UpdateType update(kind);
+void CBrowser::Notify(UpdateType& update) {
     const int32_t notified = NotifyObservers(&update);
     // A notification from inside one of this frame's own observers is dropped by the subject.
     assert(notified && "nested notification of the browser frame");
     (void)notified;
+}
+
+void CBrowser::NotifyKind(int32_t kind) {
+    UpdateType update(kind);
+    Notify(update);
 }
 
 int32_t CBrowser::Update(Observable* source, UpdateType* update) {
@@ -144,30 +165,30 @@ void CBrowser::ApplyThumbnailSize(bool final) {
 
 void CBrowser::PostFileListSync(int flags) {
     FileListSyncUT update(this, flags);
-    NotifyObservers(&update);
+    Notify(update);
 }
 
 void CBrowser::PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) {
     CalendarDescriptionSyncUT update(this, date, description);
-    NotifyObservers(&update);
+    Notify(update);
 }
 
 void CBrowser::RefreshFolders(int value) {
     FoldersRefreshUT update(value);
-    NotifyObservers(&update);
+    Notify(update);
 }
 
 void CBrowser::RefreshCategories(int value) {
     CategoriesRefreshUT update(value);
-    NotifyObservers(&update);
+    Notify(update);
 }
 
 void CBrowser::PostUpdate(UpdateType* update) {
-    if (update) NotifyObservers(update);
+    if (update) Notify(*update);
 }
 
 void CBrowser::NotifyAndRelist(UpdateType* update) {
-    if (update) NotifyObservers(update);
+    if (update) Notify(*update);
     RefreshFileList();
 }
 
@@ -183,7 +204,7 @@ void CBrowser::NotifyKinds46And45() {
 
 void CBrowser::OnOptionsUpdated(int value, bool refresh) {
     OptionsUpdatedUT update(value, options_.get(), this);
-    NotifyObservers(&update);
+    Notify(update);
     if (refresh) RefreshView();
 }
 
@@ -209,7 +230,7 @@ void CBrowser::SetCurrentFolder(const DirEntryRefCountPtr& item) {
     if (item == m_currentFolder) return;
     m_currentFolder = item;
     DirEntryUT update(kUpdateCurrentFolder, item);
-    NotifyObservers(&update);
+    Notify(update);
 }
 
 void CBrowser::RefreshView() {
@@ -230,7 +251,7 @@ void CBrowser::BrowseUp() {
 
 void CBrowser::OnDirEntriesUpdated(const CDirRefTable& items) {
     DirEntriesUT update(kUpdateDirEntriesUpdated, items);
-    NotifyObservers(&update);
+    Notify(update);
     UpdateListSizeText(kPaneFileList);
 }
 
@@ -238,7 +259,7 @@ void CBrowser::OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEn
     DirEntrySwappedUT update;
     update.oldEntry = oldItem;
     update.newEntry = newItem;
-    NotifyObservers(&update);
+    Notify(update);
 }
 
 void CBrowser::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
@@ -266,14 +287,14 @@ void CBrowser::RemoveDirEntries(const CDirRefTable& items) {
 
 void CBrowser::OnDirEntriesChanged(const CDirRefTable& items) {
     DirEntriesUT update(kUpdateDirEntriesChanged, items);
-    NotifyObservers(&update);
+    Notify(update);
     for (int i = 0; i < items.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = items.GetAt(i)) fileList_->ShowThumbnail(item->GetUniqueID());
 }
 
 void CBrowser::OnSelectionChanged(const CDirRefTable& selection) {
     DirEntryUT update(kUpdateFocusedItem, fileList_->GetFocusedItem());
-    NotifyObservers(&update);
+    Notify(update);
     fileList_->Refresh();
     NotifyInterfaceListeners(kSelectionChangedInterface, 0);
 }
@@ -335,12 +356,11 @@ bool CBrowser::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, i
     // then only the tag and rotation commands have somewhere to go.
     facts.selectionCount = fileList_->GetSelectedItemCount();
     switch (DecideOverlayClick(kind, flag != 0, facts)) {
-        case OverlayAction::kNone: return false;
         case OverlayAction::kTagSelection: QueueEvent(new wxCommandEvent(wxEVT_MENU, kTagCommand)); return true;
         case OverlayAction::kRotateFlipCommand:
             QueueEvent(new wxCommandEvent(wxEVT_MENU, kRotateFlipCommand));
             return true;
-        default: return true;
+        default: return false;  // nothing that would act on it is there yet
     }
 }
 

@@ -41,12 +41,14 @@ struct FakeApp : ILumvueApp {
     }
     bool QueryCloseOnline(IBrowser*) override { return allowClose; }
     bool DeferCloseToImport(IBrowser*) override { return importRunning; }
+    void CountCommand(int command) override { counted.push_back(command); }
     void CloseFrameRecord(IBrowser* frame) override {
         ++closed;
         if (auto* browser = dynamic_cast<CBrowser*>(frame)) browser->Destroy();
     }
     std::vector<IBrowser*> frames;
     std::vector<DirEntryRefCountPtr> opened;
+    std::vector<int> counted;
     bool allowClose = true, importRunning = false;
     int closed = 0;
 };
@@ -148,6 +150,19 @@ TEST_F(BrowserHub, FileListSyncReachesTheOtherFrameOnceAndNotItself) {
     Destroy(second);
 }
 
+TEST_F(BrowserHub, TheStartupStepRunsOnceTheLoopRuns) {
+    CBrowser* browser = Open("start");
+    EXPECT_FALSE(browser->HasRunStartupStep());
+    EXPECT_EQ(browser->QueryInterface(kRequestMetadataTagList), nullptr);
+    Settle(2);
+    EXPECT_TRUE(browser->HasRunStartupStep());
+    auto* tags = static_cast<RequestObjectBase*>(browser->QueryInterface(kRequestMetadataTagList));
+    ASSERT_NE(tags, nullptr);
+    EXPECT_TRUE(static_cast<RequestObjectMetadataTagList*>(tags)->tags->empty());
+    tags->Release();
+    Destroy(browser);
+}
+
 TEST_F(BrowserHub, CategoryKeysTimerAskedTwiceRunsOnceMore) {
     CBrowser* browser = Open("timer");
     auto waitFor = [&](int rebuilds) {
@@ -243,6 +258,7 @@ TEST_F(BrowserHub, MinimumSizeAndShortcutsThroughTheKeyHook) {
     key.m_controlDown = true;
     browser->ProcessWindowEvent(key);
     EXPECT_EQ(ran, 1);
+    EXPECT_EQ(app_.counted, std::vector<int>{2075}) << "the usage tracker counts the command";
     wxKeyEvent plain(wxEVT_CHAR_HOOK);
     plain.m_keyCode = 'K';
     browser->ProcessWindowEvent(plain);

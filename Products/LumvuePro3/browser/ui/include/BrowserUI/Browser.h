@@ -68,6 +68,9 @@ inline constexpr int kFileNewWindowCommand = 2024;
 inline constexpr int kPostedCommand = 2057;  // IBrowser::PostCommand
 // The list-size worker's answer for the file list (WM_USER + 26): the text in the event's string.
 inline constexpr int kListSizeMessage = 1050;
+// The frame's own start-up step, posted at the end of its creation (WM_APP + 12): it runs once the
+// message loop does.
+inline constexpr int kStartupStepMessage = 32780;
 
 class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
@@ -170,6 +173,8 @@ public:
     // The pane kind the frame focuses when it is activated next; -1 for none.
     int GetFocusPane() const { return m_nFocusPane; }
     void SetFocusPane(int kind) { m_nFocusPane = kind; }
+    // The start-up step has run (the message loop had started).
+    bool HasRunStartupStep() const { return m_startupStepRan; }
     // The category keys' rebuilds (timer 16) so far.
     int CategoryKeyRebuilds() const { return m_categoryKeyRebuilds; }
     // The frame's temporary sound file (empty when it could not be made).
@@ -214,6 +219,7 @@ private:
     void AddButton(CLumvueToolBar& bar, int command);
 
     void BindHub();
+    void Notify(UpdateType& update);
     void NotifyKind(int32_t kind);
     void ApplyFileListSync(const FileListSyncUT& sync);
     void RegisterRequestHandler();
@@ -224,6 +230,8 @@ private:
     void OnActivate(wxActivateEvent& event);
     void OnTimer(wxTimerEvent& event);
     void OnListSize(wxThreadEvent& event);
+    void OnStartupStep(wxThreadEvent& event);
+    bool TryBefore(wxEvent& event) override;
     void MakeAudioTempFile();
     void BrowseUp();
 
@@ -271,6 +279,7 @@ private:
     wxTimer m_categoryKeysTimer{this, kCategoryKeysTimer};
     bool m_bAccelTimerRunning = false, m_bAccelTimerPending = false;
     int m_categoryKeyRebuilds = 0;
+    bool m_startupStepRan = false;
     std::string m_audioTempFile;
     wxString m_listSizeText;
     std::unique_ptr<CrossModeNotificationFilter> m_pCrossModeFilter;
