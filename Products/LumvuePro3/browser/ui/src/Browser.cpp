@@ -148,7 +148,7 @@ CBrowser::~CBrowser() {
     m_pCrossModeFilter.reset();
     RemoveAllObservers();
     if (!m_audioTempFile.empty()) ::unlink(m_audioTempFile.c_str());
-    AttachData(nullptr, nullptr, 0);
+    AttachData(nullptr, nullptr, 0, nullptr);
     // The bar outlives our members: it must not read the options once they are gone.
     statusBar_->SetOptions(nullptr);
     manager_.UnInit();
@@ -156,21 +156,19 @@ CBrowser::~CBrowser() {
 
 wxWindow* CBrowser::FileListArea() const { return fileList_; }
 
-void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId) {
-    // The scans that fill this frame's cache end before the cache goes.
+void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId,
+                          CImageCache* imageCache) {
+    // The scans that fill the cache end before the record may let it go.
     if (browseManager_) browseManager_->CancelAllAndWait();
     dataManager_ = dataManager;
     browseManager_ = browseManager;
     windowId_ = windowId;
     browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));
-    fileList_->SetImageCache(nullptr);
-    imageCache_.reset();
-    if (dataManager_ && browseManager_) {
-        imageCache_ = std::make_unique<CImageCache>(dataManager_);
-        imageCache_->SetBudget(kThumbWidth, kThumbHeight, true);
-        fileList_->SetImageCache(imageCache_.get());
-    }
-    scanParam_.imageCache = imageCache_.get();
+    imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
+    // The cache holds thumbnails of the frame's cell size.
+    if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
+    fileList_->SetImageCache(imageCache_);
+    scanParam_.imageCache = imageCache_;
 }
 
 bool CBrowser::BrowseFolder(const std::wstring& path) {

@@ -88,7 +88,9 @@ public:
     // The catalog's data manager and the browse-and-scan manager this frame asks; its tasks
     // post to `windowId` (the frame's id in the window registry). Null managers detach the
     // frame: nothing runs for it from then on.
-    void AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId);
+    // `imageCache` is the frame record's (the frame shows its thumbnails from it); null detaches.
+    void AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId,
+                    CImageCache* imageCache);
     // Lists `path` and scans what it lists; false when the folder cannot be had.
     bool BrowseFolder(const std::wstring& path);
     // The default folder of the browser options (the user's pictures folder).
@@ -148,7 +150,7 @@ public:
     CDataManager* GetDataManager() override { return dataManager_; }
     CDBNotificationHandlers* GetNotificationHandlers() override { return m_pNotificationHandlers; }
     CBrowseAndScanManager* GetBrowseManager() override { return browseManager_; }
-    CImageCache* GetImageCache() override { return imageCache_.get(); }
+    CImageCache* GetImageCache() override { return imageCache_; }
     bool GetNoBarState() override { return m_bNoBarState; }
     void PostFileListSync(int flags) override;
     void PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) override;
@@ -244,7 +246,7 @@ private:
     CFileListView* fileList_ = nullptr;
     CDataManager* dataManager_ = nullptr;
     CBrowseAndScanManager* browseManager_ = nullptr;
-    std::unique_ptr<CImageCache> imageCache_;
+    CImageCache* imageCache_ = nullptr;  // the frame record's
     uint32_t windowId_ = 0;
     void* browseWindow_ = nullptr;  // the window id as the tasks carry it
     CScanParam scanParam_;
