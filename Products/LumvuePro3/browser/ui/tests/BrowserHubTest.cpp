@@ -138,6 +138,14 @@ TEST_F(BrowserHub, FileListSyncReachesTheOtherFrameOnceAndNotItself) {
         Settle(3);
         EXPECT_EQ(second->LastAppliedSync(), flag);
     }
+    // The thumbnail-size control let go: the other frame takes the size.
+    first->ApplyThumbnailSize(false);
+    Settle(3);
+    EXPECT_EQ(second->LastAppliedSync(), kSyncResort) << "the slider still moves: nothing yet";
+    first->ApplyThumbnailSize(true);
+    Settle(3);
+    EXPECT_EQ(second->LastAppliedSync(), kSyncThumbnailSize);
+    EXPECT_EQ(second->GetThumbnailSize().cx, first->GetThumbnailSize().cx);
     // From the other side too, and nothing goes round in a circle.
     other.kinds.clear();
     second->PostFileListSync(kSyncResort);
