@@ -9,6 +9,7 @@
 #include <wx/artprov.h>
 
 #include "BrowserUI/FileListView.h"
+#include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "Data/BrowseAndScanManager.h"
@@ -254,7 +255,7 @@ void CBrowser::RestoreChrome() {
 
 bool CBrowser::SaveChrome() {
     return SaveChromeState(keyPath_, kChromeKind,
-                           ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, shortcuts_});
+                           ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()});
 }
 
 void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {

@@ -10,6 +10,7 @@
 #include "Foundation/NumberFormat.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
+#include "LumvueApp/CategoryAccelUpdater.h"
 
 static_assert(kKeyF10 == WXK_F10, "the rules' F10 is the toolkit's");
 static_assert(kAccelAlt == wxACCEL_ALT && kAccelCtrl == wxACCEL_CTRL && kAccelShift == wxACCEL_SHIFT);
@@ -99,14 +100,21 @@ void CBrowser::OnCharHook(wxKeyEvent& event) {
 }
 
 void CBrowser::RebuildAccelerators(const std::vector<ShortcutEntry>& keys) {
-    SetShortcuts(keys);
-    // The category keys are added by the category tree's key updater once the tree comes.
+    std::vector<ShortcutEntry> table = keys;
+    if (m_pCategoryAccelUpdater) m_pCategoryAccelUpdater->AddKeys(table);
+    SetShortcuts(std::move(table));
+}
+
+std::vector<ShortcutEntry> CBrowser::UserShortcuts() const {
+    std::vector<ShortcutEntry> keys = shortcuts_;
+    if (m_pCategoryAccelUpdater) m_pCategoryAccelUpdater->RemoveKeys(keys);
+    return keys;
 }
 
 void CBrowser::CopyAccelerators() {
-    const std::vector<ShortcutEntry> keys = shortcuts_;
+    // The user's keys are saved without the category keys, which the tree gives each time.
     SaveChrome();
-    RebuildAccelerators(keys);
+    RebuildAccelerators(UserShortcuts());
 }
 
 void CBrowser::SetTimer() {
@@ -135,7 +143,7 @@ void CBrowser::StopTimer(int flag) {
 void CBrowser::OnTimer(wxTimerEvent& event) {
     if (event.GetId() == kCategoryKeysTimer) {
         ++m_categoryKeyRebuilds;
-        RebuildAccelerators(shortcuts_);
+        if (m_pCategoryAccelUpdater) m_pCategoryAccelUpdater->Rebuild();
         if (m_bAccelTimerPending) {
             m_bAccelTimerPending = false;
             m_categoryKeysTimer.StartOnce(kCategoryKeysDelayMs);

@@ -15,6 +15,7 @@
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
+#include "LumvueApp/CategoryAccelUpdater.h"
 #include "LumvueApp/CrossModeNotificationFilter.h"
 #include "LumvueApp/ILumvueApp.h"
 #include "LumvueApp/StartupSteps.h"
@@ -36,6 +37,7 @@ void CBrowser::BindHub() {
         return app ? app->GetOtherFrames(frame) : std::vector<IBrowser*>();
     });
     AddObserver(static_cast<Observer*>(this));
+    m_pCategoryAccelUpdater = std::make_unique<CCategoryAccelUpdater>(this, nullptr);
 
     Bind(wxEVT_CHAR_HOOK, &CBrowser::OnCharHook, this);
     // A new system scheme repaints the frame once, not window by window.

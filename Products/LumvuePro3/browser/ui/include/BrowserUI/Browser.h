@@ -34,6 +34,7 @@ class CLumvueMenuAndModeBar;
 class CLumvueStatusBar;
 class CLumvueToolBar;
 class COptions;
+class CCategoryAccelUpdater;
 class CrossModeNotificationFilter;
 
 // The command that opens the tool-bar customisation dialog (View menu).
@@ -218,6 +219,8 @@ public:
 private:
     void RestoreChrome();
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
+    // The key table without the category keys (what the user's keys are saved as).
+    std::vector<ShortcutEntry> UserShortcuts() const;
     void AddButton(CLumvueToolBar& bar, int command);
 
     void BindHub();
@@ -285,5 +288,7 @@ private:
     std::string m_audioTempFile;
     wxString m_listSizeText;
     std::unique_ptr<CrossModeNotificationFilter> m_pCrossModeFilter;
+    // The category tree's keys in the key table; it has none until the tree comes.
+    std::unique_ptr<CCategoryAccelUpdater> m_pCategoryAccelUpdater;
     CThreadStore m_threadStore;
 };
