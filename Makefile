@@ -9,7 +9,7 @@ export CCACHE_NOHASHDIR := 1
 # Room for the four builds (normal, ASan, TSan, fuzz): with the default 5 GB they evict each other.
 export CCACHE_MAXSIZE := 20G
 
-.PHONY: run test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
+.PHONY: run glimvex test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
         build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz
 
 # Each step of `make test` says how long it took ("step <name>: <seconds> s").
@@ -24,6 +24,10 @@ build: bootstrap
 
 run: build
 	@exec $(BUILD)/bin/LumvuePro3
+
+# The fast viewer with one picture: `make glimvex FILE=<picture>`.
+glimvex: build
+	@exec $(BUILD)/bin/Glimvex $(if $(FILE),"$(FILE)")
 
 # After the normal build, its tests run while the sanitizer and fuzz builds are made (one after
 # the other, so that two builds never share the processors); then the sanitizer tests and the

@@ -264,3 +264,25 @@ TEST_F(InstanceTest, PeerOfAnotherUserIsRefused) {
     EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(Raw::Closed));  // connected, then dropped unanswered
     EXPECT_EQ(runs, 0);
 }
+
+// What makes a start the main program's: its exact switches and "-" arguments, never a path.
+TEST(MainProgramSwitch, Table) {
+    struct Case {
+        const wchar_t* arg;
+        bool isSwitch;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"/si", true, L"si"},          {L"-si", true, L"si"},        {L"/tray", true, L"tray"},
+        {L"/p!", true, L"p!"},          {L"/V", true, L"V"},          {L"/seq:random", true, L"seq:random"},
+        {L"/detect:cam", true, L"detect:cam"},                        {L"-noviewall", true, L"noviewall"},
+        {L"/sit", false, L""},          {L"/SI", false, L""},         {L"/home/u/x.jpg", false, L""},
+        {L"/", false, L""},             {L"/seq:sideways", false, L""},
+        {L"-unknown", true, L""},       {L"--", true, L""},           {L"-", false, L""},
+        {L"x.jpg", false, L""},         {L"", false, L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(instance::IsMainProgramSwitch(c.arg), c.isSwitch) << std::wstring(c.arg).size();
+        EXPECT_EQ(instance::MainProgramSwitchName(c.arg), std::wstring_view(c.name));
+    }
+}

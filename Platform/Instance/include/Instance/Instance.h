@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace instance {
@@ -68,6 +69,19 @@ bool IsProgramAbsent(const std::string& name);
 // The main program's instance name, and the fast viewer's probe for it.
 inline constexpr const char* kMainProgramInstance = "LumvuePro30-Instance";
 inline bool IsMainProgramAbsent() { return IsProgramAbsent(kMainProgramInstance); }
+
+// The main program's switches, as its command line knows them (docs/startup.md): the name without
+// its leading "/" or "-", or empty when `arg` is none of them. "/" begins every absolute path here,
+// so only an exact switch is one.
+std::wstring_view MainProgramSwitchName(std::wstring_view arg);
+// True when a start with `arg` first belongs to the main program: one of its switches, or any other
+// argument that begins with "-" (which its parser takes as an unknown switch).
+bool IsMainProgramSwitch(std::wstring_view arg);
+// `path` made absolute against `folder` and normalised (through UTF-8).
+std::wstring AbsolutePath(const std::wstring& path, const std::wstring& folder);
+// `args` with every file argument made absolute against `folder` (switches and their values kept),
+// as a start does before it hands them to another process whose folder differs.
+std::vector<std::wstring> AbsoluteArguments(const std::vector<std::wstring>& args, const std::wstring& folder);
 
 // Serves "<name>.sock" for the lock holder. `handler` runs on the server thread for each valid
 // frame and returns the reply. Peers of another uid and bad frames are dropped unanswered.

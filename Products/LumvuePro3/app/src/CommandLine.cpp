@@ -1,43 +1,16 @@
 #include "LumvueApp/CommandLine.h"
 
-#include <array>
-#include <filesystem>
 #include <string_view>
 
+#include "Instance/Instance.h"
 #include "Win/TextCodec.h"
 
 namespace {
 
-using namespace std::string_view_literals;
-
-// Switches taken whole; the leading "/" may also be "-".
-constexpr std::array kPlain = {L"tray"sv, L"dde"sv,  L"kill"sv, L"p"sv,  L"p!"sv, L"sync"sv, L"fullscreen"sv,
-                               L"ss"sv,   L"ee"sv,   L"si"sv,   L"s"sv,  L"V"sv,  L"v"sv,    L"seq:forward"sv,
-                               L"seq:reverse"sv, L"seq:random"sv, L"add"sv, L"noadd"sv, L"viewall"sv,
-                               L"noviewall"sv};
-// Switches followed by a value.
-constexpr std::array kValued = {L"detect:"sv, L"StiDevice:"sv, L"StiEvent:"sv, L"createnorrith:"sv};
-
-bool IsSwitchPrefix(const std::wstring& arg) { return !arg.empty() && (arg[0] == L'/' || arg[0] == L'-'); }
-
 // The switch's name without its leading character, or empty when `arg` is no known switch.
-std::wstring_view KnownName(const std::wstring& arg) {
-    if (!IsSwitchPrefix(arg)) return {};
-    const std::wstring_view name = std::wstring_view(arg).substr(1);
-    for (auto plain : kPlain)
-        if (name == plain) return name;
-    for (auto valued : kValued)
-        if (name.starts_with(valued)) return name;
-    return {};
-}
+std::wstring_view KnownName(const std::wstring& arg) { return instance::MainProgramSwitchName(arg); }
 
-// Paths go through UTF-8: a wide path would be converted by the C library's locale, which
-// throws on any non-ASCII name under the "C" locale.
-std::wstring Absolute(const std::wstring& path, const std::wstring& folder) {
-    std::filesystem::path p(win::WideToUtf8(path));
-    if (p.is_relative()) p = std::filesystem::path(win::WideToUtf8(folder)) / p;
-    return win::Utf8ToWide(p.lexically_normal().string());
-}
+std::wstring Absolute(const std::wstring& path, const std::wstring& folder) { return instance::AbsolutePath(path, folder); }
 
 std::wstring Quote(const std::wstring& arg) {
     std::wstring out = L"\"";
@@ -49,8 +22,6 @@ std::wstring Quote(const std::wstring& arg) {
 }
 
 }  // namespace
-
-bool IsKnownSwitch(const std::wstring& arg) { return !KnownName(arg).empty(); }
 
 CCommandLine ParseCommandLine(const std::vector<std::wstring>& args, const std::wstring& folder) {
     CCommandLine cl;
@@ -98,30 +69,12 @@ CCommandLine ParseCommandLine(const std::vector<std::wstring>& args, const std::
     return cl;
 }
 
-std::vector<std::wstring> AbsoluteArguments(const std::vector<std::wstring>& args, const std::wstring& folder) {
-    std::vector<std::wstring> out;
-    bool switchesEnded = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::wstring& arg = args[i];
-        const bool isSwitch = !switchesEnded && IsKnownSwitch(arg);
-        if (isSwitch || arg.empty() || (!switchesEnded && (arg == L"--" || (arg.size() > 1 && arg[0] == L'-')))) {
-            switchesEnded = switchesEnded || arg == L"--";
-            out.push_back(arg);
-            if (isSwitch && KnownName(arg) == L"si" && i + 1 < args.size() && !args[i + 1].empty())
-                out.push_back(Absolute(args[++i], folder));
-            continue;
-        }
-        out.push_back(Absolute(arg, folder));
-    }
-    return out;
-}
-
 std::wstring BuildHandOverPayload(const std::vector<std::wstring>& args) {
     std::wstring text;
     bool previousWasSi = false;
     for (const auto& arg : args) {
         if (!text.empty()) text += L' ';
-        const bool switchLike = IsKnownSwitch(arg) || (arg.size() > 1 && arg[0] == L'-');
+        const bool switchLike = instance::IsMainProgramSwitch(arg);
         const bool plain = !previousWasSi && switchLike && arg.find_first_of(L" \"\\") == std::wstring::npos;
         text += plain ? arg : Quote(arg);
         previousWasSi = KnownName(arg) == L"si";

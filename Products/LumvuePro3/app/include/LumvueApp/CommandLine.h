@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Instance/Instance.h"
+
 struct CCommandLine {
     bool tray = false, dde = false, kill = false, print = false, printNow = false, sync = false;
     bool fullscreen = false, slideShow = false, ee = false, s = false, upperV = false, lowerV = false;
@@ -21,11 +23,7 @@ struct CCommandLine {
 // Parses `args` (without the program name). A relative file is made absolute against `folder`.
 CCommandLine ParseCommandLine(const std::vector<std::wstring>& args, const std::wstring& folder);
 
-// True when `arg` is one of the known switches (with "/" or "-").
-bool IsKnownSwitch(const std::wstring& arg);
-
-// `args` with every file argument made absolute against `folder` (switches and their values kept).
-std::vector<std::wstring> AbsoluteArguments(const std::vector<std::wstring>& args, const std::wstring& folder);
+using instance::AbsoluteArguments;
 
 // "[cmd-line(<text>)]": switches as they stand, every other argument quoted.
 std::wstring BuildHandOverPayload(const std::vector<std::wstring>& args);

@@ -12,7 +12,7 @@
 #include <wx/msgdlg.h>
 
 #include "LumvueApp/CommandLine.h"
-#include "LumvueApp/ResourceBundle.h"
+#include "Foundation/ResourceBundle.h"
 #include "LumvueApp/StartupSteps.h"
 #include "LumvueAppUI/LumvueApp.h"
 #include "Registry/RegistryStore.h"

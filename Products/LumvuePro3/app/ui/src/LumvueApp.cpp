@@ -71,11 +71,13 @@ shell::AssociationAnswer AskAboutAssociations(const std::vector<std::string>& ty
     const bool asked = RunOnUiThreadAndWait([&] {
         wxString list;
         for (const std::string& type : types) list += (list.empty() ? "" : ", ") + wxString::FromUTF8(type);
+        // Owned by no frame: a frame that closes while the question is open would delete it,
+        // and it lives on this stack.
         wxRichMessageDialog dialog(nullptr,
                                    wxString(CLumvueApp::ApplicationTitle()) +
                                        "'s viewer is not the default program for these picture types: " + list +
                                        ".\nMake it their default?",
-                                   CLumvueApp::ApplicationTitle(), wxYES_NO | wxICON_QUESTION);
+                                   CLumvueApp::ApplicationTitle(), wxYES_NO | wxICON_QUESTION | wxDIALOG_NO_PARENT);
         dialog.ShowCheckBox("Check the picture types at every start", keep);
         answer = dialog.ShowModal() == wxID_YES ? shell::AssociationAnswer::Yes : shell::AssociationAnswer::No;
         keep = dialog.IsCheckBoxChecked();

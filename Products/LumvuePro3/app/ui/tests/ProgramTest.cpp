@@ -27,6 +27,7 @@
 #include "LooksRight.h"
 #include "LumvueApp/CommandLine.h"
 #include "LumvueApp/StartupSteps.h"
+#include "ProgramTesting/ProgramHarness.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 #include "Win/TextCodec.h"
@@ -34,105 +35,34 @@
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-extern char** environ;
-
 namespace {
 
 constexpr const wchar_t* kAppKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
+using testing_program::Output;
+using testing_program::ReadFile;
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public testing_program::ProgramHarness {
 protected:
-    // Each test has an X server of its own (scripts/own-display), so no other test's window lies
-    // over the frame in a screenshot; the programs and the X tools use it through DISPLAY.
+    ProgramTest() : ProgramHarness(LUMVUE_PROGRAM) {}
+
+    // The picture-type check asks its question once Glimvex is built beside the program; these
+    // tests are about other things, so it is off unless a test turns it on.
     void SetUp() override {
-        // Hives an earlier test opened (a browser frame reads its chrome state) live in another folder.
-        registry::CloseHives();
-        root_ = fs::temp_directory_path() / ("program-test-" + std::to_string(::getpid()));
-        fs::remove_all(root_);
-        for (const char* sub : {"reg", "run", "cache", "config", "data", "tmp", "elsewhere", "pictures"})
-            fs::create_directories(root_ / sub);
-        // The browser lists the pictures folder at start: one of the test's own.
-        std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (root_ / "pictures").string() << "\"\n";
-        fs::permissions(root_ / "run", fs::perms::owner_all);
-        const std::pair<const char*, const char*> vars[] = {
-            {"LUMVUE_REGISTRY_DIR", "reg"}, {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "cache"},
-            {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},  {"TMPDIR", "tmp"}};
-        for (const auto& [name, sub] : vars) {
-            const char* old = std::getenv(name);
-            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-            ::setenv(name, (root_ / sub).c_str(), 1);
-        }
-        ::unsetenv("LUMVUE_EXIT_AT_IDLE");
+        ProgramHarness::SetUp();
+        SetVerifyFileAssocs(0);
     }
-    void TearDown() override {
-        for (pid_t pid : running_) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
+    void SetVerifyFileAssocs(DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
         registry::CloseHives();
-        fs::remove_all(root_);
-        for (const auto& [name, value] : saved_) {
-            if (value) ::setenv(name.c_str(), value->c_str(), 1);
-            else ::unsetenv(name.c_str());
-        }
-        ::unsetenv("LUMVUE_EXIT_AT_IDLE");
     }
 
-    pid_t Start(std::vector<std::string> args, const fs::path& log, const fs::path& folder = {},
-                const std::string& program = LUMVUE_PROGRAM) {
-        std::vector<char*> argv{const_cast<char*>(program.c_str())};
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        running_.push_back(pid);
-        return pid;
-    }
-    int Wait(pid_t pid) {
-        int status = 0;
-        for (int i = 0; i < 300 && ::waitpid(pid, &status, WNOHANG) == 0; ++i) std::this_thread::sleep_for(50ms);
-        if (::waitpid(pid, &status, WNOHANG) == 0 && !WIFEXITED(status)) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-        }
-        std::erase(running_, pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    int Run(std::vector<std::string> args, const fs::path& folder = {}, const std::string& program = LUMVUE_PROGRAM) {
-        return Wait(Start(std::move(args), root_ / "second.log", folder, program));
-    }
     // The program's frame, found by its title as a person would find it.
-    std::string FindFrame(pid_t pid) {
-        for (int i = 0; i < 200; ++i) {
-            std::string id = Output("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
-                                    " --name '^Lumvue Pro$' 2>/dev/null | head -1");
-            if (!id.empty()) return id.substr(0, id.find('\n'));
-            std::this_thread::sleep_for(50ms);
-        }
-        return {};
-    }
+    std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Lumvue Pro$"); }
     void StorePlacement(const WINDOWPLACEMENT& wp) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -156,49 +86,11 @@ protected:
         bytes.resize(size);
         return bytes;
     }
-
-    // Differing pixels between a screenshot of `window` and a reference picture (10 % fuzz); -1
-    // when either could not be read.
-    double Differing(const std::string& window, const std::string& reference) {
-        const fs::path shot = root_ / "shot.png";
-        Output("import -window " + window + " " + shot.string());
-        const std::string differing =
-            Output("compare -metric AE -fuzz 10% " + shot.string() + " " + reference + " null: 2>&1");
-        if (differing.empty() || !std::isdigit(static_cast<unsigned char>(differing[0]))) return -1;
-        return std::atof(differing.c_str());
-    }
-    // Waits up to 10 s for the window to look like the reference. LUMVUE_UPDATE_REFERENCES=1
-    // instead waits 5 s for the window to settle and makes its look the reference.
-    double WaitForLook(const std::string& window, const std::string& reference, double tolerated) {
-        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
-            std::this_thread::sleep_for(5s);
-            Output("import -window " + window + " " + reference);
-        }
-        double differing = -1;
-        for (int i = 0; i < 50; ++i) {
-            differing = Differing(window, reference);
-            if (differing >= 0 && differing < tolerated) break;
-            std::this_thread::sleep_for(200ms);
-        }
-        return differing;
-    }
-
-    // The window as it is on the screen now.
-    wxImage Shot(const std::string& window) {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
-        const fs::path shot = root_ / "looks.png";
-        Output("import -window " + window + " " + shot.string());
-        return wxImage(shot.string(), wxBITMAP_TYPE_PNG);
-    }
     // The menu bar's titles and the active mode's name read well.
     static void ExpectReadableChrome(const wxImage& frame) {
         EXPECT_TRUE(looks::TextIsReadable(frame, wxRect(4, 4, 220, 20))) << "menu titles";
         EXPECT_TRUE(looks::TextIsReadable(frame, wxRect(872, 5, 46, 20))) << "active mode";
     }
-
-    fs::path root_;
-    std::vector<pid_t> running_;
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace
@@ -551,4 +443,32 @@ TEST_F(ProgramTest, NoDisplayAndNoTexts) {
     ::unsetenv("WAYLAND_DISPLAY");
     EXPECT_EQ(Run({}), LUMVUE_NO_DISPLAY_EXIT_CODE);
     ::setenv("DISPLAY", display.c_str(), 1);
+}
+
+// The picture-type question (Glimvex is built beside the program) belongs to no frame: a frame
+// that closes while it is open leaves it standing, and answering it afterwards ends the program
+// cleanly (it lives on the asking call's stack; a frame that owned it deleted it).
+TEST_F(ProgramTest, PictureTypeQuestionOutlivesTheFrame) {
+    SetVerifyFileAssocs(1);
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    ASSERT_FALSE(FindFrame(first).empty()) << ReadFile(log);
+    // The question: the second window of that title.
+    std::vector<std::string> windows;
+    for (int i = 0; i < 200 && windows.size() < 2; ++i) {
+        windows.clear();
+        std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(first) +
+                                      " --name '^Lumvue Pro$' 2>/dev/null"));
+        for (std::string id; std::getline(ids, id);) windows.push_back(id);
+        std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_EQ(windows.size(), 2u) << ReadFile(log);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    std::this_thread::sleep_for(500ms);  // the frame closes and is deleted under the question
+    std::string question;
+    for (const auto& id : windows)
+        if (Output("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos) question = id;
+    ASSERT_FALSE(question.empty()) << "the question stays";
+    Output("xdotool windowfocus --sync " + question + " key Escape");  // "no"
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }

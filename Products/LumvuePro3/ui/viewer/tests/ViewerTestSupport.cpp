@@ -7,7 +7,7 @@
 #include "CodecPlugIns.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
-#include "LumvueApp/ResourceBundle.h"
+#include "Foundation/ResourceBundle.h"
 #include "Metadata/MetadataStrings.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"

@@ -10,7 +10,7 @@
 #include <wx/dialog.h>
 
 #include "Foundation/ResourceModule.h"
-#include "LumvueApp/ResourceBundle.h"
+#include "Foundation/ResourceBundle.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
 #include "Win/TextCodec.h"

@@ -3,9 +3,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "LumvueApp/ResourceBundle.h"
+#include "Foundation/ResourceBundle.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -52,16 +57,29 @@ TEST(StringTable, LinesAndErrors) {
 class BundleTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Hives another test of this program opened (read-only, elsewhere) are closed first.
+        registry::CloseHives();
+        for (const char* name : {"LUMVUE_REGISTRY_DIR", "LUMVUE_REGISTRY_MACHINE_WRITABLE"}) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        }
         root_ = fs::temp_directory_path() / ("bundle-test-" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_ / "registry");
         ::setenv("LUMVUE_REGISTRY_DIR", (root_ / "registry").c_str(), 1);
         ::setenv("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1", 1);
+        machineWritable_ = registry::MachineHiveWritable();
+        registry::SetMachineHiveWritable(true);  // the variable is read once, maybe before this test
         Write(1033, "1\tEnglish\n");
     }
     void TearDown() override {
         registry::CloseHives();
+        registry::SetMachineHiveWritable(machineWritable_);
         fs::remove_all(root_);
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
     }
     void Write(unsigned language, const char* text) {
         fs::create_directories(root_ / "Resources" / std::to_string(language));
@@ -78,6 +96,8 @@ protected:
     static void Log(const std::wstring& line) { logged_ += line + L"\n"; }
 
     fs::path root_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+    bool machineWritable_ = false;
     static inline std::wstring logged_;
 };
 
@@ -118,4 +138,31 @@ TEST_F(BundleTest, LanguageAndFallback) {
     result = LoadResourceBundle(root_ / "Resources", 1033, Log, error);
     EXPECT_FALSE(result.module);
     EXPECT_NE(error.find(L"1033/strings.txt"), std::wstring::npos);
+}
+
+// A program beside LumvuePro3 keeps its bundle in a subfolder of each language, with the same
+// fall-back to 1033.
+TEST_F(BundleTest, ProgramSubfolder) {
+    for (unsigned language : {1033u, 1036u}) {
+        fs::create_directories(root_ / "Resources" / std::to_string(language) / "Glimvex");
+        std::ofstream(root_ / "Resources" / std::to_string(language) / "Glimvex" / "strings.txt")
+            << "103\tViewer " << language << "\n";
+    }
+    std::wstring error;
+    auto result = LoadResourceBundle(root_ / "Resources", 1036, Log, error, "Glimvex");
+    ASSERT_TRUE(result.module);
+    EXPECT_EQ(result.language, 1036u);
+    EXPECT_EQ(LoadResourceString(result.module.get(), 103), L"Viewer 1036");
+    EXPECT_TRUE(LoadResourceString(result.module.get(), 1).empty()) << "not the main program's table";
+
+    logged_.clear();
+    result = LoadResourceBundle(root_ / "Resources", 1031, Log, error, "Glimvex");
+    ASSERT_TRUE(result.module);
+    EXPECT_EQ(LoadResourceString(result.module.get(), 103), L"Viewer 1033");
+    EXPECT_NE(logged_.find(L"language 1031 falls back to 1033"), std::wstring::npos);
+
+    fs::remove_all(root_ / "Resources" / "1033" / "Glimvex");
+    result = LoadResourceBundle(root_ / "Resources", 1033, Log, error, "Glimvex");
+    EXPECT_FALSE(result.module);
+    EXPECT_NE(error.find(L"1033/Glimvex/strings.txt"), std::wstring::npos) << std::string(error.begin(), error.end());
 }

@@ -1,11 +1,11 @@
-#include "LumvueApp/ResourceBundle.h"
+#include "Foundation/ResourceBundle.h"
 
 #include <charconv>
 #include <fstream>
 #include <map>
 #include <sstream>
 
-#include "LumvueApp/AppRoutines.h"
+#include "Foundation/RegistryKey.h"
 #include "Win/TextCodec.h"
 
 namespace {
@@ -74,19 +74,23 @@ bool LoadStringTableFile(const std::filesystem::path& file, ResourceModule& modu
 }
 
 unsigned ReadResourceLanguage(const std::wstring& programPath) {
-    DWORD value = 0;
-    if (!ReadDwordValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID", programPath.c_str(), value) ||
-        value == 0 || value > 0xFFFF)
+    RegistryKey key;
+    if (key.OpenReadKey(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID") != ERROR_SUCCESS)
+        return kDefaultLanguage;
+    DWORD type = 0, value = 0, size = sizeof value;
+    if (key.QueryValue(programPath.c_str(), &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS ||
+        type != REG_DWORD || size != sizeof value || value == 0 || value > 0xFFFF)
         return kDefaultLanguage;
     return value;
 }
 
 BundleResult LoadResourceBundle(const std::filesystem::path& resourcesFolder, unsigned language,
-                                void (*log)(const std::wstring& line), std::wstring& error) {
+                                void (*log)(const std::wstring& line), std::wstring& error,
+                                const std::filesystem::path& program) {
     BundleResult result;
     auto load = [&](unsigned id) {
         auto module = std::make_unique<ResourceModule>();
-        const std::filesystem::path folder = resourcesFolder / std::to_string(id);
+        const std::filesystem::path folder = resourcesFolder / std::to_string(id) / program;
         // The strings and the artwork (icons, bitmaps, cursors, ...) of one language load together.
         if (!LoadStringTableFile(folder / "strings.txt", *module, error) || !LoadResourceFiles(folder, *module, error))
             return false;

@@ -1,4 +1,5 @@
-// The program's language resource bundle: Resources/<language id>/strings.txt beside the program.
+// A program's language resource bundle: Resources/<language id>/[<program>/]strings.txt beside the
+// program, with the artwork of the same folder.
 #pragma once
 
 #include <filesystem>
@@ -20,10 +21,12 @@ bool LoadStringTableFile(const std::filesystem::path& file, ResourceModule& modu
 unsigned ReadResourceLanguage(const std::wstring& programPath);
 
 // Loads the bundle of `language` from `resourcesFolder`, falling back to 1033 (with `log` told
-// why). Null when even 1033 cannot be loaded; `error` says why.
+// why). `program` names the program's own subfolder of each language (empty: the language folder
+// itself, LumvuePro3's). Null when even 1033 cannot be loaded; `error` says why.
 struct BundleResult {
     std::unique_ptr<ResourceModule> module;
     unsigned language = kDefaultLanguage;
 };
 BundleResult LoadResourceBundle(const std::filesystem::path& resourcesFolder, unsigned language,
-                                void (*log)(const std::wstring& line), std::wstring& error);
+                                void (*log)(const std::wstring& line), std::wstring& error,
+                                const std::filesystem::path& program = {});

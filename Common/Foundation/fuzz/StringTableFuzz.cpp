@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "LumvueApp/ResourceBundle.h"
+#include "Foundation/ResourceBundle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ResourceModule module;

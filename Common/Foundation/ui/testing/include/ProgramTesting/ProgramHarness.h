@@ -1,0 +1,195 @@
+// A program of the suite started as a person starts it, in hermetic registry, XDG and runtime
+// folders: spawn and wait, its windows found with xdotool by title, screenshots compared with a
+// reference. Each window test has an X server of its own (scripts/own-display), so no other
+// test's window lies over ours in a screenshot; the programs and the X tools use it through DISPLAY.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <wx/image.h>
+
+#include "Registry/RegistryStore.h"
+
+extern char** environ;
+
+namespace testing_program {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// What a command prints on its standard output.
+inline std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+inline std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// WM_DELETE_WINDOW to an X window given by its id in decimal (src/CloseRequest.cpp).
+bool SendCloseRequest(const std::string& window);
+
+class ProgramHarness : public ::testing::Test {
+protected:
+    explicit ProgramHarness(std::string program, std::string prefix = "program-test")
+        : program_(std::move(program)), prefix_(std::move(prefix)) {}
+
+    void SetUp() override {
+        // Hives an earlier test opened live in another folder.
+        registry::CloseHives();
+        root_ = fs::temp_directory_path() / (prefix_ + "-" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        for (const char* sub : {"reg", "run", "cache", "config", "data", "tmp", "elsewhere", "pictures"})
+            fs::create_directories(root_ / sub);
+        // Programs that list the pictures folder at start find one of the test's own.
+        std::ofstream(root_ / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"" << (root_ / "pictures").string() << "\"\n";
+        fs::permissions(root_ / "run", fs::perms::owner_all);
+        const std::pair<const char*, const char*> vars[] = {
+            {"LUMVUE_REGISTRY_DIR", "reg"}, {"XDG_RUNTIME_DIR", "run"}, {"XDG_CACHE_HOME", "cache"},
+            {"XDG_CONFIG_HOME", "config"}, {"XDG_DATA_HOME", "data"},  {"TMPDIR", "tmp"}};
+        for (const auto& [name, sub] : vars) SetEnvironment(name, (root_ / sub).string());
+        ::unsetenv("LUMVUE_EXIT_AT_IDLE");
+    }
+    void TearDown() override {
+        for (pid_t pid : running_) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        registry::CloseHives();
+        fs::remove_all(root_);
+        for (const auto& [name, value] : saved_) {
+            if (value) ::setenv(name.c_str(), value->c_str(), 1);
+            else ::unsetenv(name.c_str());
+        }
+        ::unsetenv("LUMVUE_EXIT_AT_IDLE");
+    }
+    // Sets a variable for the programs the test starts; TearDown puts the old value back.
+    void SetEnvironment(const char* name, const std::string& value) {
+        if (std::none_of(saved_.begin(), saved_.end(), [&](const auto& s) { return s.first == name; })) {
+            const char* old = std::getenv(name);
+            saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+        }
+        ::setenv(name, value.c_str(), 1);
+    }
+
+    // Spawns `program` (the harness's own when empty) with `args`, its stderr appended to `log`,
+    // in `folder` when given.
+    pid_t Start(std::vector<std::string> args, const fs::path& log, const fs::path& folder = {},
+                const std::string& program = {}) {
+        const std::string path = program.empty() ? program_ : program;
+        std::vector<char*> argv{const_cast<char*>(path.c_str())};
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        running_.push_back(pid);
+        return pid;
+    }
+    // The exit code, -1 when the program did not end within 15 s (it is killed) or died of a signal.
+    int Wait(pid_t pid) {
+        int status = 0;
+        pid_t ended = 0;
+        for (int i = 0; i < 300 && (ended = ::waitpid(pid, &status, WNOHANG)) == 0; ++i)
+            std::this_thread::sleep_for(50ms);
+        if (ended == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            status = -1;
+        }
+        std::erase(running_, pid);
+        return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int Run(std::vector<std::string> args, const fs::path& folder = {}, const std::string& program = {}) {
+        return Wait(Start(std::move(args), root_ / "second.log", folder, program));
+    }
+    // A visible window of `pid` whose title matches `title` (a regular expression), found as a
+    // person would find it; empty after 10 s without one.
+    std::string FindWindow(pid_t pid, const std::string& title) {
+        for (int i = 0; i < 200; ++i) {
+            std::string id = Output("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                                    " --name '" + title + "' 2>/dev/null | head -1");
+            if (!id.empty()) return id.substr(0, id.find('\n'));
+            std::this_thread::sleep_for(50ms);
+        }
+        return {};
+    }
+
+    // Asks `window` to close as its close button does (WM_DELETE_WINDOW); false when the display
+    // or the window cannot be reached.
+    static bool CloseWindow(const std::string& window) { return SendCloseRequest(window); }
+
+    // Differing pixels between a screenshot of `window` and a reference picture (10 % fuzz); -1
+    // when either could not be read.
+    double Differing(const std::string& window, const std::string& reference) {
+        const fs::path shot = root_ / "shot.png";
+        Output("import -window " + window + " " + shot.string());
+        const std::string differing =
+            Output("compare -metric AE -fuzz 10% " + shot.string() + " " + reference + " null: 2>&1");
+        if (differing.empty() || !std::isdigit(static_cast<unsigned char>(differing[0]))) return -1;
+        return std::atof(differing.c_str());
+    }
+    // Waits up to 10 s for the window to look like the reference. LUMVUE_UPDATE_REFERENCES=1
+    // instead waits 5 s for the window to settle and makes its look the reference.
+    double WaitForLook(const std::string& window, const std::string& reference, double tolerated) {
+        if (const char* update = std::getenv("LUMVUE_UPDATE_REFERENCES"); update && std::string(update) == "1") {
+            std::this_thread::sleep_for(5s);
+            Output("import -window " + window + " " + reference);
+        }
+        double differing = -1;
+        for (int i = 0; i < 50; ++i) {
+            differing = Differing(window, reference);
+            if (differing >= 0 && differing < tolerated) break;
+            std::this_thread::sleep_for(200ms);
+        }
+        return differing;
+    }
+    // The window as it is on the screen now.
+    wxImage Shot(const std::string& window, const std::string& name = "looks.png") {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        const fs::path shot = root_ / name;
+        Output("import -window " + window + " " + shot.string());
+        return wxImage(shot.string(), wxBITMAP_TYPE_PNG);
+    }
+
+    std::string program_;
+    std::string prefix_;
+    fs::path root_;
+    std::vector<pid_t> running_;
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+}  // namespace testing_program

@@ -1,0 +1,269 @@
+// Glimvex started as `make glimvex` starts it, two processes at a time, in hermetic folders: where
+// each start goes, with a stand-in LumvuePro3 beside the program that writes its argument vector.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "Controls/menus/MenuTemplate.h"
+#include "Foundation/ResourceBundle.h"
+#include "GlimvexApp/StartDecision.h"
+#include "GlimvexApp/StartSteps.h"
+#include "Instance/Instance.h"
+#include "LooksRight.h"
+#include "ProgramTesting/ProgramHarness.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing_program::Output;
+using testing_program::ReadFile;
+
+namespace {
+
+class GlimvexProgram : public testing_program::ProgramHarness {
+protected:
+    GlimvexProgram() : ProgramHarness("", "glimvex-test") {}
+
+    void SetUp() override {
+        ProgramHarness::SetUp();
+        // The program runs from a folder of the test's own, so that what lies beside it (the main
+        // program, the bundle, the plug-ins) is the test's.
+        const fs::path built = fs::path(LUMVUE_GLIMVEX).parent_path();
+        bin_ = root_ / "bin";
+        fs::create_directories(bin_ / "PlugIns");
+        fs::create_directories(bin_ / "Resources/1033");
+        fs::copy_file(LUMVUE_GLIMVEX, bin_ / "Glimvex");
+        fs::copy(built / "Resources/1033/Glimvex", bin_ / "Resources/1033/Glimvex", fs::copy_options::recursive);
+        fs::copy_file(built / "PlugIns/IDE_VykStd.apl", bin_ / "PlugIns/IDE_VykStd.apl");
+        fs::create_symlink(built / "lumvue-plugin-host", bin_ / "lumvue-plugin-host");
+        program_ = (bin_ / "Glimvex").string();
+        // The stand-in main program: its folder, then each argument, NUL-terminated.
+        fake_ = root_ / "fake-args";
+        SetEnvironment("GLIMVEX_FAKE_OUT", fake_.string());
+        std::ofstream(bin_ / "LumvuePro3") << "#!/bin/sh\n{ pwd; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"$GLIMVEX_FAKE_OUT.tmp\"\n"
+                                              "mv \"$GLIMVEX_FAKE_OUT.tmp\" \"$GLIMVEX_FAKE_OUT\"\n";
+        fs::permissions(bin_ / "LumvuePro3", fs::perms::owner_all);
+        picture_ = (root_ / "pictures/red.jpg").string();
+        Output("convert -size 64x48 xc:'#d02020' " + picture_);
+    }
+
+    // The stand-in's folder and argument vector once it ran, waiting up to 5 s.
+    std::optional<std::vector<std::string>> FakeRun(std::chrono::milliseconds wait = 5s) {
+        for (auto waited = 0ms; !fs::exists(fake_) && waited < wait; waited += 20ms) std::this_thread::sleep_for(20ms);
+        if (!fs::exists(fake_)) return std::nullopt;
+        const std::string text = ReadFile(fake_);
+        fs::remove(fake_);
+        const size_t line = text.find('\n');
+        std::vector<std::string> run{text.substr(0, line)};
+        for (size_t start = line + 1; start < text.size();) {
+            const size_t end = text.find('\0', start);
+            run.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return run;
+    }
+    void SetValue(HKEY root, const wchar_t* path, const wchar_t* name, DWORD type, const void* data, DWORD size) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr), ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), size);
+        RegCloseKey(key);
+        registry::CloseHives();  // the programs open the hives themselves
+    }
+    void SetUseSnapvu(DWORD value) {
+        SetValue(HKEY_CURRENT_USER, glimvex::kApplicationKey, L"UseSnapvu", REG_DWORD, &value, sizeof value);
+    }
+    void SetInstallDir(const std::string& folder) {
+        SetEnvironment("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1");
+        const std::u16string text(folder.begin(), folder.end());  // ASCII in these tests
+        SetValue(HKEY_LOCAL_MACHINE, glimvex::kApplicationKey, L"InstallDir", REG_SZ, text.c_str(),
+                 DWORD((text.size() + 1) * sizeof(char16_t)));
+    }
+    std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Glimvex$"); }
+    // A screenshot of the frame kept for a person to look at (LUMVUE_KEEP_SHOTS names a folder).
+    wxImage Look(const std::string& frame, const std::string& name) {
+        wxImage shot = Shot(frame, name);
+        if (const char* keep = std::getenv("LUMVUE_KEEP_SHOTS")) fs::copy_file(root_ / name, fs::path(keep) / name,
+                                                                              fs::copy_options::overwrite_existing);
+        return shot;
+    }
+
+    fs::path bin_, fake_;
+    std::string picture_;
+};
+
+// Every start that belongs to the main program starts it with the start's own arguments, in its
+// folder; nothing is shown here.
+TEST_F(GlimvexProgram, StartsThatGoToTheMainProgram) {
+    const std::string tricky = (root_ / "pictures/a \"quoted\" name  with blanks.jpg").string();
+    std::ofstream(tricky) << "x";
+    struct Row {
+        const char* what;
+        std::vector<std::string> args;
+        std::vector<std::string> expected;
+    };
+    SetUseSnapvu(0);
+    const Row offRows[] = {
+        {"UseSnapvu 0 with a viewable file", {picture_}, {picture_}},
+        {"a file name with quotes and blanks", {tricky}, {tricky}},
+    };
+    for (const auto& row : offRows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Run(row.args), 0) << ReadFile(root_ / "second.log");
+        const auto run = FakeRun();
+        ASSERT_TRUE(run);
+        EXPECT_EQ((*run)[0], bin_.string()) << "its own folder";
+        EXPECT_EQ(std::vector<std::string>(run->begin() + 1, run->end()), row.expected);
+    }
+
+    SetUseSnapvu(1);
+    const Row rows[] = {
+        {"no argument", {}, {}},
+        {"a main-program switch first", {"/si", "x.jpg"}, {"/si", (root_ / "elsewhere/x.jpg").string()}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(Run(row.args, root_ / "elsewhere"), 0) << ReadFile(root_ / "second.log");
+        const auto run = FakeRun();
+        ASSERT_TRUE(run);
+        EXPECT_EQ(std::vector<std::string>(run->begin() + 1, run->end()), row.expected);
+    }
+
+    {
+        SCOPED_TRACE("a main program runs");
+        instance::InstanceLock mainProgram(instance::kMainProgramInstance);
+        ASSERT_TRUE(mainProgram.Held());
+        EXPECT_EQ(Run({picture_}), 0) << ReadFile(root_ / "second.log");
+        const auto run = FakeRun();
+        ASSERT_TRUE(run);
+        EXPECT_EQ(std::vector<std::string>(run->begin() + 1, run->end()), std::vector<std::string>{picture_});
+    }
+
+    SetUseSnapvu(0);
+    SetInstallDir((root_ / "nowhere").string());
+    EXPECT_EQ(Run({picture_}), 2) << "InstallDir names no main program";
+    EXPECT_FALSE(FakeRun(200ms));
+}
+
+// The first start shows its frame; a second hands its file over and ends; closing the frame ends
+// the first with 1. The frame follows the light and the dark theme.
+TEST_F(GlimvexProgram, FrameHandOverAndClose) {
+    for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path log = root_ / "first.log";
+        fs::remove(log);
+        // The program as it is built, as `make glimvex FILE=<picture>` starts it.
+        const pid_t first = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+        const std::string frame = FindFrame(first);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);  // painted
+        const wxImage shot = Look(frame, std::string("glimvex-") + (theme[7] ? "dark" : "light") + ".png");
+        ASSERT_TRUE(shot.IsOk());
+        EXPECT_EQ(shot.GetWidth(), 800);
+        EXPECT_EQ(shot.GetHeight(), 600);
+        const double luminance = [&] {
+            const wxColour c = looks::PixelAt(shot, 20, 20);
+            return looks::Luminance(c.Red(), c.Green(), c.Blue());
+        }();
+        if (theme[7]) EXPECT_LT(luminance, 0.2) << "the dark theme's window colour";
+        else EXPECT_GT(luminance, 0.8) << "the light theme's window colour";
+        // The file it shows is named in the middle, readable on the theme's colour.
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(340, 270, 120, 30))) << "the file's name";
+
+        // A second start while it runs: the first hears of the file with the second's number.
+        const std::string other = (root_ / "pictures/other.jpg").string();
+        EXPECT_EQ(Run({other}), 0) << ReadFile(root_ / "second.log");
+        const std::regex handed("handed over ([0-9]+) " + other);
+        std::smatch sent;
+        const std::string second = ReadFile(root_ / "second.log");
+        ASSERT_TRUE(std::regex_search(second, sent, handed)) << second;
+        const std::string expected = "hand-over " + sent[1].str() + " " + other;
+        for (int i = 0; i < 100 && ReadFile(log).find(expected) == std::string::npos; ++i)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_NE(ReadFile(log).find(expected), std::string::npos) << ReadFile(log);
+        EXPECT_FALSE(FakeRun(100ms)) << "nothing went to the main program";
+        fs::remove(root_ / "second.log");
+
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(first), 1) << ReadFile(log);
+    }
+}
+
+// A first viewer that holds the lock but does not listen: the file is dropped, the start ends with
+// 0 and shows nothing.
+TEST_F(GlimvexProgram, NoListenerDropsTheFile) {
+    instance::InstanceLock viewer(glimvex::kViewerInstance);
+    ASSERT_TRUE(viewer.Held());
+    const pid_t second = Start({picture_}, root_ / "second.log");
+    EXPECT_EQ(Wait(second), 0) << ReadFile(root_ / "second.log");
+    EXPECT_NE(ReadFile(root_ / "second.log").find("dropped"), std::string::npos);
+    EXPECT_FALSE(FakeRun(100ms));
+}
+
+TEST_F(GlimvexProgram, LanguageAndPlugInFailures) {
+    // A language without a bundle falls back to 1033 and says so.
+    SetEnvironment("LUMVUE_REGISTRY_MACHINE_WRITABLE", "1");
+    const DWORD german = 1031;
+    const std::wstring program(program_.begin(), program_.end());
+    SetValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Vyk Systems\\ResourceLangID", program.c_str(), REG_DWORD, &german,
+             sizeof german);
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({picture_}, log);
+    const std::string frame = FindFrame(first);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("language 1031 falls back to 1033"), std::string::npos) << ReadFile(log);
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(first), 1) << ReadFile(log);
+
+    // Without the standard decoder plug-in: 3, no window.
+    fs::rename(bin_ / "PlugIns/IDE_VykStd.apl", root_ / "IDE_VykStd.apl");
+    EXPECT_EQ(Run({picture_}), 3) << ReadFile(root_ / "second.log");
+    fs::rename(root_ / "IDE_VykStd.apl", bin_ / "PlugIns/IDE_VykStd.apl");
+
+    // Without 1033 either: 1, no message.
+    fs::remove_all(bin_ / "Resources");
+    EXPECT_EQ(Run({picture_}), 1) << ReadFile(root_ / "second.log");
+    EXPECT_NE(ReadFile(root_ / "second.log").find("1033/Glimvex/strings.txt"), std::string::npos);
+}
+
+// The bundle beside the built program: its texts, the artwork as ImageMagick reads it (the frame
+// icon in three sizes, the tool-bar strips of 24 by 24 images on magenta) and both menus.
+TEST(GlimvexBundle, BesideTheProgram) {
+    std::wstring error;
+    auto bundle = glimvex::LoadViewerBundle(LUMVUE_GLIMVEX, nullptr, error);
+    ASSERT_TRUE(bundle.module) << std::string(error.begin(), error.end());
+    const auto texts = glimvex::LoadViewerTexts(bundle.module.get());
+    EXPECT_EQ(texts.frameCaption, L"Glimvex");
+    EXPECT_FALSE(texts.maker.empty());
+    EXPECT_FALSE(texts.product.empty());
+    EXPECT_FALSE(texts.versionText.empty());
+
+    const fs::path art = fs::path(LUMVUE_GLIMVEX).parent_path() / "Resources/1033/Glimvex";
+    EXPECT_EQ(Output("identify -format '%w ' " + (art / "icons/128.ico").string()), "16 16 32 48 ");
+    EXPECT_EQ(Output("identify -format '%w %h %[pixel:p{0,0}]' " + (art / "bitmaps/131.bmp").string()),
+              "168 24 srgb(255,0,255)")
+        << "seven images: previous, next, rotate left and right, zoom in and out, delete";
+    EXPECT_EQ(Output("identify -format '%w %h' " + (art / "bitmaps/133.bmp").string()), "72 24");
+
+    for (UINT id : {4401u, 4402u}) {
+        SCOPED_TRACE(id);
+        const auto menu = LoadMenuTemplate(bundle.module.get(), id);
+        ASSERT_TRUE(menu);
+        EXPECT_GT(menu->size(), 10u);
+    }
+    const auto bar = LoadMenuTemplate(bundle.module.get(), 4401);
+    std::vector<std::wstring> titles;
+    for (const auto& item : *bar)
+        if (item.level == 0) titles.push_back(item.text);
+    EXPECT_EQ(titles, (std::vector<std::wstring>{L"&File", L"&Edit", L"&View", L"&Tools", L"&Help"}));
+}
+
+}  // namespace
