@@ -9,6 +9,7 @@
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
 CFrameRecords::CFrameRecords(CWindowRegistry& windows) : windows_(windows) {}
@@ -29,7 +30,9 @@ void CFrameRecords::Add(CBrowser* browser, CDataManager* dataManager) {
     if (notifications_) notifications_->Register(record.m_browserWindowId);
     if (dataManager) {
         for (auto& manager : record.m_browseManagers) manager = std::make_shared<CBrowseAndScanManager>(dataManager);
-        browser->AttachData(dataManager, record.m_browseManagers[0].get(), record.m_browserWindowId);
+        record.m_imageCache = std::make_shared<CImageCache>(dataManager);
+        browser->AttachData(dataManager, record.m_browseManagers[0].get(), record.m_browserWindowId,
+                            record.m_imageCache.get());
     }
     std::lock_guard lock(recordsLock_);
     records_.push_back(record);
@@ -49,8 +52,9 @@ bool CFrameRecords::Remove(CBrowser* browser, CBrowserViewerTreo* removed) {
     windows_.Unregister(record.m_browserWindowId);
     windows_.Unregister(record.m_viewerWindowId);
     // The frame lets go of its managers, whose threads end before the data manager may close.
-    browser->AttachData(nullptr, nullptr, 0);
+    browser->AttachData(nullptr, nullptr, 0, nullptr);
     for (auto& manager : record.m_browseManagers) manager.reset();
+    record.m_imageCache.reset();  // after the scans that fill it
     if (record.m_pDataManager) ReleaseDataManager(record.m_pDataManager);
     if (removed) *removed = record;
     return true;

@@ -19,6 +19,7 @@
 #include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/DirEntry.h"
 #include "Data/RequestLayerCatalog.h"
 #include "LumvueAppUI/DBNotificationHandlers.h"
 #include "LumvueAppUI/DataWiring.h"
@@ -134,6 +135,7 @@ void CLumvueApp::HandOverColourSettings() {
 
 bool CLumvueApp::OnInit() {
     m_toolkitMs = MsSince(m_start.started);
+    SetLumvueApp(this);
     m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
     // The metadata and catalog words are compiled in English; the bundle has none of their ids.
     if (m_start.resources) {
@@ -414,6 +416,36 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     }
 }
 
+void CLumvueApp::CloseFrameRecord(IBrowser* frame) {
+    if (auto* browser = dynamic_cast<CBrowser*>(frame)) CloseFrameRecord(browser);
+}
+
+bool CLumvueApp::OpenBrowserFrameOn(const DirEntryRefCountPtr& item) {
+    if (!item) return false;
+    CBrowser* browser = OpenFrameRecord();
+    if (!browser) return false;
+    browser->InitialShow(-1);
+    // A folder opens as itself; a file opens its folder with it selected.
+    if (item->IsFolder()) browser->BrowseFolder(item->GetPath());
+    else browser->SelectAfterBrowse(item->GetPath());
+    return true;
+}
+
+std::vector<IBrowser*> CLumvueApp::GetOtherFrames(IBrowser* frame) const {
+    // The frames over the same catalog: the other records' browser frames and every viewer.
+    const CBrowser* of = dynamic_cast<CBrowser*>(frame);
+    CDataManager* catalog = nullptr;
+    for (const auto& record : m_records.All())
+        if (record.m_pBrowser == of || dynamic_cast<IBrowser*>(record.m_pViewer) == frame) catalog = record.m_pDataManager;
+    std::vector<IBrowser*> others;
+    for (const auto& record : m_records.All()) {
+        if (record.m_pDataManager != catalog) continue;
+        for (IBrowser* other : {static_cast<IBrowser*>(record.m_pBrowser), dynamic_cast<IBrowser*>(record.m_pViewer)})
+            if (other && other != frame) others.push_back(other);
+    }
+    return others;
+}
+
 void CLumvueApp::ActivateFirstFrame() {
     if (CBrowser* browser = GetBrowserFrameAt(0)) {
         browser->Show();
@@ -477,6 +509,7 @@ int CLumvueApp::OnExit() {
     // Shut-down in order: workers waiting on the UI thread, the hand-over, the frame records, the
     // options, the XML parser.
     SetUiThreadShuttingDown(true);
+    SetLumvueApp(nullptr);
     m_associationCheck.Join();  // before the options it reports to
     m_server.Stop();
     SetInsertDiscPrompt(nullptr);  // before the data manager goes with the records

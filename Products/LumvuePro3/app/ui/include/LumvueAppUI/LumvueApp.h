@@ -16,6 +16,7 @@
 #include "Instance/Instance.h"
 #include "LumvueApp/AssociationCheck.h"
 #include "LumvueApp/CommandLine.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/TrayWnd.h"
@@ -42,7 +43,7 @@ struct LumvueStart {
     double bundleMs = 0;
 };
 
-class CLumvueApp : public wxApp, private ITrayHost {
+class CLumvueApp : public wxApp, private ITrayHost, public ILumvueApp {
 public:
     explicit CLumvueApp(LumvueStart start);
     ~CLumvueApp() override;
@@ -93,6 +94,15 @@ public:
     void CloseFrameRecord(CBrowser* browser);
     void CloseOnlineFrameRecord(CBrowser*) {}
     bool QueryCloseOnline() const { return true; }
+
+    // What the frames ask (ILumvueApp).
+    std::wstring GetKeyPath() const override { return GetRegistryKeyPath(); }
+    int GetBrowserFrameCount() const override { return int(m_records.All().size()); }
+    bool OpenBrowserFrameOn(const DirEntryRefCountPtr& item) override;
+    std::vector<IBrowser*> GetOtherFrames(IBrowser* frame) const override;
+    // No online frame yet: nothing keeps a catalog from closing.
+    bool QueryCloseOnline(IBrowser*) override { return QueryCloseOnline(); }
+    void CloseFrameRecord(IBrowser* frame) override;
     void ActivateFirstFrame();
     void CloseAllBrowserFrames();
     CWindowRegistry& Windows() { return m_windows; }
@@ -129,7 +139,7 @@ public:
     // (0 browser, 1 viewer); the frames have no shortcut tables yet.
     void ShareKeyboardShortcuts(IBrowser* from, int kind) {}
     // The about box; false while there is none to show.
-    bool ShowAboutBox(wxWindow*) { return false; }
+    bool ShowAboutBox(wxWindow*) override { return false; }
 
     // The exit code of the process.
     int ExitCode() const { return m_exitCode; }
