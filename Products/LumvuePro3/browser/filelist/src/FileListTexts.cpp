@@ -127,7 +127,7 @@ void FileListTexts::GetInfoTipText(const DirEntryRefCountPtr& item, std::wstring
         std::wstring value;
         GetFieldText(item, tag, value);
         if (excluded && m_handler && m_handler->GetFieldKind(tag) == 2)
-            value = LoadResourceString(nullptr, kNotCataloguedTextID);
+            value = LoadResourceString(nullptr, kNotAvailableTextID);
         std::wstring line = (m_handler ? m_handler->GetFieldName(tag) : std::wstring()) + L": " + value;
         if (tag == kFileSizeTag) line += LoadResourceString(nullptr, kFileSizeNoteTextID);
         if (line.size() >= kInfoTipLineLimit) line = line.substr(0, kInfoTipLineLimit) + L"...";

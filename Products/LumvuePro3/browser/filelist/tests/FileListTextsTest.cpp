@@ -43,7 +43,7 @@ struct Texts {
         module.SetString(17056, L"B");
         module.SetString(17058, L"C");
         module.SetString(17057, L"Size");
-        module.SetString(FileListTexts::kNotCataloguedTextID, L"(not catalogued)");
+        module.SetString(FileListTexts::kNotAvailableTextID, L"Not available");
         module.SetString(FileListTexts::kFileSizeNoteTextID, L" (on disk)");
         SetDefaultResourceModule(&module);
         handler.Load();
@@ -119,7 +119,7 @@ TEST(FileListTextsTest, InfoTipOfAnExcludedItemAndOfTheSize) {
     std::wstring text;
     t.texts.GetInfoTipText(item, text, 1024);
     const std::wstring label = t.handler.GetFieldName(kind2);
-    EXPECT_EQ(text, label + L": (not catalogued)\nA: kept\nSize:  (on disk)");
+    EXPECT_EQ(text, label + L": Not available\nA: kept\nSize:  (on disk)");
     excluded = false;
     text.clear();
     t.texts.GetInfoTipText(item, text, 1024);

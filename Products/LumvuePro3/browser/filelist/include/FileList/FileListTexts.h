@@ -18,8 +18,8 @@ class CMetadataHandler;
 
 class FileListTexts {
 public:
-    // Text shown for a value of a kind-2 field of an item kept out of the catalog.
-    static constexpr int kNotCataloguedTextID = 860;
+    // Shown for a value of a kind-2 field (kept by the catalog) of an item kept out of the catalog.
+    static constexpr int kNotAvailableTextID = 860;
     // Appended to the info-tip line of the file size.
     static constexpr int kFileSizeNoteTextID = 1583;
     static constexpr int32_t kFileSizeTag = 8;
