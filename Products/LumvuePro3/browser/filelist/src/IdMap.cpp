@@ -7,23 +7,39 @@
 #include "FileList/ThumbnailFetcher.h"
 
 void CSortedIntArray::Add(int32_t value) {
-    // Indexes arrive in ascending order while a map is rebuilt: appending is the usual case.
-    if (m_values.empty() || m_values.back() <= value) {
-        m_values.push_back(value);
-        return;
+    if (m_count == 0) {
+        m_first = value;
+    } else if (value < m_first) {
+        m_more.insert(m_more.begin(), m_first);
+        m_first = value;
+    } else if (m_more.empty() || m_more.back() <= value) {
+        // Indexes arrive in ascending order while a map is rebuilt: appending is the usual case.
+        m_more.push_back(value);
+    } else {
+        m_more.insert(std::upper_bound(m_more.begin(), m_more.end(), value), value);
     }
-    m_values.insert(std::upper_bound(m_values.begin(), m_values.end(), value), value);
+    ++m_count;
 }
 
 bool CSortedIntArray::Remove(int32_t value) {
-    const auto it = std::lower_bound(m_values.begin(), m_values.end(), value);
-    if (it == m_values.end() || *it != value) return false;
-    m_values.erase(it);
+    if (m_count == 0) return false;
+    if (m_first == value) {
+        if (!m_more.empty()) {
+            m_first = m_more.front();
+            m_more.erase(m_more.begin());
+        }
+        --m_count;
+        return true;
+    }
+    const auto it = std::lower_bound(m_more.begin(), m_more.end(), value);
+    if (it == m_more.end() || *it != value) return false;
+    m_more.erase(it);
+    --m_count;
     return true;
 }
 
 bool CSortedIntArray::Contains(int32_t value) const {
-    return std::binary_search(m_values.begin(), m_values.end(), value);
+    return m_count > 0 && (m_first == value || std::binary_search(m_more.begin(), m_more.end(), value));
 }
 
 void CFileListIdMap::Rebuild(const CDirRefTable& items) {

@@ -54,6 +54,7 @@ void ThumbRequestQueue::Post(ThumbRequest request) {
     // A request of the other kind never equals the last one, and counts as later.
     m_direction = m_last.kind == request.kind && request.IsEarlierThan(m_last) ? 1 : 2;
     m_pending = std::move(request);
+    m_hasPending.store(true);
     m_wake.Release();  // at the maximum already: one wake-up serves both
 }
 
@@ -66,6 +67,7 @@ bool ThumbRequestQueue::Wait(ThumbRequest& request, int32_t& direction) {
                 direction = m_direction;
                 m_last = std::move(m_pending);
                 m_pending = ThumbRequest();
+                m_hasPending.store(false);
                 return true;
             }
             if (m_stop) return false;
@@ -76,16 +78,15 @@ bool ThumbRequestQueue::Wait(ThumbRequest& request, int32_t& direction) {
     }
 }
 
-bool ThumbRequestQueue::IsPending() {
-    std::lock_guard guard(m_lock);
-    return m_pending.kind != ThumbRequest::kEmpty;
-}
+bool ThumbRequestQueue::IsPending() { return m_hasPending.load(std::memory_order_acquire); }
 
 void ThumbRequestQueue::Reset() {
     std::lock_guard guard(m_lock);
     m_stop = 0;
+    m_stopped.store(false);
     m_direction = 0;
     m_pending = ThumbRequest();
+    m_hasPending.store(false);
     m_last = ThumbRequest();
 }
 
@@ -93,10 +94,8 @@ void ThumbRequestQueue::Stop() {
     std::lock_guard guard(m_lock);
     if (m_stop) return;
     m_stop = 1;
+    m_stopped.store(true);
     m_wake.Release();
 }
 
-int32_t ThumbRequestQueue::IsStopped() {
-    std::lock_guard guard(m_lock);
-    return m_stop;
-}
+int32_t ThumbRequestQueue::IsStopped() { return m_stopped.load(std::memory_order_acquire) ? 1 : 0; }

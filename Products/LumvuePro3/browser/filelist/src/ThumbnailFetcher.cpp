@@ -34,13 +34,23 @@ int32_t ItemSnapshot::GetGroupItemCount(int32_t group) const {
     return group >= 0 && group < GetGroupCount() ? int32_t(groups[size_t(group)].size()) : 0;
 }
 
+const DirEntryRefCountPtr* ItemSnapshot::FindItem(int32_t index) const {
+    return index >= 0 && index < GetCount() ? &items[size_t(index)] : nullptr;
+}
+
+const DirEntryRefCountPtr* ItemSnapshot::FindGroupItem(int32_t group, int32_t index) const {
+    if (index < 0 || index >= GetGroupItemCount(group)) return nullptr;
+    return &groups[size_t(group)][size_t(index)];
+}
+
 DirEntryRefCountPtr ItemSnapshot::GetItem(int32_t index) const {
-    return index >= 0 && index < GetCount() ? items[size_t(index)] : DirEntryRefCountPtr();
+    const DirEntryRefCountPtr* item = FindItem(index);
+    return item ? *item : DirEntryRefCountPtr();
 }
 
 DirEntryRefCountPtr ItemSnapshot::GetGroupItem(int32_t group, int32_t index) const {
-    if (index < 0 || index >= GetGroupItemCount(group)) return {};
-    return groups[size_t(group)][size_t(index)];
+    const DirEntryRefCountPtr* item = FindGroupItem(group, index);
+    return item ? *item : DirEntryRefCountPtr();
 }
 
 int32_t CImageCacheThumbnailMaker::PrepareThumbnail(const DirEntryRefCountPtr& item, int32_t width, int32_t height,
@@ -124,13 +134,16 @@ void ThumbnailFetcher::ClampRange(int32_t* from, int32_t* to, int32_t count) {
     *to = std::clamp(*to, 0, last);
 }
 
-void ThumbnailFetcher::Prepare(const DirEntryRefCountPtr& item, const SIZE& size) {
+bool ThumbnailFetcher::Prepare(const DirEntryRefCountPtr* slot, const SIZE& size) {
+    if (!slot || !*slot) return false;
+    const DirEntryRefCountPtr& item = *slot;
     const BOOL useEmbedded = m_hooks.useEmbedded ? m_hooks.useEmbedded() : 1;
     const SIZE display = m_hooks.thumbSize ? m_hooks.thumbSize(false) : size;
     const int32_t answer =
         m_maker ? m_maker->PrepareThumbnail(item, size.cx, size.cy, &display, useEmbedded, m_mode.load(), &m_cancel)
                 : 0;
     if (answer == 2 && m_hooks.made) m_hooks.made(item->GetUniqueID());
+    return true;
 }
 
 int32_t ThumbnailFetcher::FetchRange(const ItemSnapshot& items, int32_t from, int32_t to, int32_t direction,
@@ -138,9 +151,7 @@ int32_t ThumbnailFetcher::FetchRange(const ItemSnapshot& items, int32_t from, in
     if (m_queue.IsStopped()) return 0;
     const int32_t step = direction == kForward ? 1 : -1;
     for (int32_t i = from;; i += step) {
-        const DirEntryRefCountPtr item = items.GetItem(i);
-        if (!item) return 0;
-        Prepare(item, size);
+        if (!Prepare(items.FindItem(i), size)) return 0;
         const int32_t next = i + step;
         if (step > 0 ? next > to : next < to) return 1;
         if (m_queue.IsPending()) return 2;
@@ -206,10 +217,8 @@ int32_t ThumbnailFetcher::FetchGroupedRange(const ItemSnapshot& items, int32_t g
             --group;
             index = items.GetGroupItemCount(group) - 1;
         }
-        const DirEntryRefCountPtr item = items.GetGroupItem(group, index);
-        if (!item) return 0;
         // Reported like the range walk's: a worker never calls into the list window.
-        Prepare(item, size);
+        if (!Prepare(items.FindGroupItem(group, index), size)) return 0;
         if (isCount) {
             if (--remaining < 0) return 1;
         } else if (forward ? index >= endOrCount : index <= endOrCount) {

@@ -10,19 +10,26 @@
 class CDirRefTable;
 struct ItemSnapshot;
 
+// Most IDs stand once in a list: the lowest value lives in the array itself, so such an ID costs
+// no allocation of its own.
 class CSortedIntArray {
 public:
     // Keeps the values in ascending order; a value already present is added again.
     void Add(int32_t value);
     bool Remove(int32_t value);
     bool Contains(int32_t value) const;
-    int32_t GetCount() const { return int32_t(m_values.size()); }
-    int32_t GetAt(int32_t index) const { return m_values[size_t(index)]; }
-    bool IsEmpty() const { return m_values.empty(); }
-    void RemoveAll() { m_values.clear(); }
+    int32_t GetCount() const { return m_count; }
+    int32_t GetAt(int32_t index) const { return index == 0 ? m_first : m_more[size_t(index - 1)]; }
+    bool IsEmpty() const { return m_count == 0; }
+    void RemoveAll() {
+        m_count = 0;
+        m_more.clear();
+    }
 
 private:
-    std::vector<int32_t> m_values;
+    int32_t m_count = 0;
+    int32_t m_first = 0;
+    std::vector<int32_t> m_more;  // the values after the first, ascending
 };
 
 class CFileListIdMap {

@@ -2,6 +2,7 @@
 // list indexes, or parts of groups), and the queue that keeps only the newest such request.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -64,6 +65,10 @@ private:
     std::mutex m_lock;
     ThreadLib::Semaphore m_wake{0, 1};
     int32_t m_stop = 0;
+    // Copies of "a request is pending" and the stop, written under the lock, so that the walks'
+    // polls after every item take no lock.
+    std::atomic<bool> m_hasPending{false};
+    std::atomic<bool> m_stopped{false};
     ThumbRequest m_pending;
     ThumbRequest m_last;
     int32_t m_direction = 0;

@@ -34,6 +34,10 @@ struct ItemSnapshot {
     // Empty outside the table.
     DirEntryRefCountPtr GetItem(int32_t index) const;
     DirEntryRefCountPtr GetGroupItem(int32_t group, int32_t index) const;
+    // The same without a copy of the handle (each drop of a handle takes the handles' lock);
+    // null outside the table. The snapshot keeps the item.
+    const DirEntryRefCountPtr* FindItem(int32_t index) const;
+    const DirEntryRefCountPtr* FindGroupItem(int32_t group, int32_t index) const;
 };
 
 // The image cache as the fetcher asks it: 0 failed, 1 already present, 2 made now. A decode
@@ -101,8 +105,8 @@ public:
 private:
     static uint32_t ThreadProc(void* data);
     void Run();
-    // Prepares one item and reports it when made.
-    void Prepare(const DirEntryRefCountPtr& item, const SIZE& size);
+    // Prepares one item and reports it when made; false for an empty slot.
+    bool Prepare(const DirEntryRefCountPtr* item, const SIZE& size);
 
     IThumbnailMaker* m_maker;
     Hooks m_hooks;
