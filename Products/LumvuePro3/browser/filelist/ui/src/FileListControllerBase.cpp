@@ -291,10 +291,10 @@ int CFileListControllerBase::GetColumnWidth(int column) {
 void CFileListControllerBase::SetColumnWidth(int column, int width) {
     if (IsThumbsPlusMode()) {
         const int thumb = ThumbCell(false).cx;
-        Read(m_fileListOptions, [&](CFileListOptions& o) { return o.SetTPColumnWidth(column, width - thumb), 0; });
+        Write(m_fileListOptions, [&](CFileListOptions& o) { o.SetTPColumnWidth(column, width - thumb); });
         return;
     }
-    Read(m_fileListOptions, [&](CFileListOptions& o) { return o.SetColumnWidth(column, width), 0; });
+    Write(m_fileListOptions, [&](CFileListOptions& o) { o.SetColumnWidth(column, width); });
 }
 
 BOOL CFileListControllerBase::GetSortColumn(int* column) {
@@ -315,7 +315,7 @@ std::vector<int> CFileListControllerBase::GetColumnOrder() {
 }
 
 void CFileListControllerBase::SetColumnOrder(const int* order) {
-    Read(m_fileListOptions, [&](CFileListOptions& o) { return o.SetColumnOrder(order), 0; });
+    Write(m_fileListOptions, [&](CFileListOptions& o) { o.SetColumnOrder(order); });
 }
 
 BOOL CFileListControllerBase::GetHotTracking() {
@@ -328,7 +328,7 @@ void CFileListControllerBase::SetSortColumn(int column) {
     int tag = -1;
     if (!GetColumnTag(column, &tag)) return;
     if (m_pBrowser) m_pBrowser->SortViewFilter(tag, GetSortReverse());
-    Read(m_fileListOptions, [&](CFileListOptions& o) { return o.SetSortFieldTag(tag), 0; });
+    Write(m_fileListOptions, [&](CFileListOptions& o) { o.SetSortFieldTag(tag); });
 }
 
 void CFileListControllerBase::GetThumbSpacing(wxSize* size) {
@@ -348,7 +348,7 @@ BOOL CFileListControllerBase::GetSortReverse() {
 
 void CFileListControllerBase::SetSortReverse(BOOL reverse) {
     m_bNoSortColumn = 0;
-    Read(m_fileListOptions, [&](CFileListOptions& o) { return o.m_sortReverse = reverse; });
+    Write(m_fileListOptions, [&](CFileListOptions& o) { o.m_sortReverse = reverse; });
     // The main list's sort field, whichever list this is.
     int32_t tag = CDirEntry::kNameField;
     if (m_pOptions)

@@ -220,6 +220,12 @@ protected:
         T* group = lock.Get();
         return group ? read(*group) : decltype(read(*group))();
     }
+    // One change of an option group, under its lock.
+    template <class T, class F>
+    static void Write(const OptionsPtr<T>& options, F write) {
+        auto lock = options.Lock();
+        if (T* group = lock.Get()) write(*group);
+    }
     OptionsPtr<CThumbnailOptions> ThumbnailOptions();
     CMetadataHandler* MetadataHandler();
     // The thumbnail cell of the options, with or without the fixed 80-pixel size.
