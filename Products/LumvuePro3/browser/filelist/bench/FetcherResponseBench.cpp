@@ -134,6 +134,24 @@ void BM_NewPageWhileDecoding(benchmark::State& state) {
 }
 BENCHMARK(BM_NewPageWhileDecoding)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// A stop during a decode: the decode gives up at its next progress step.
+void BM_StopDuringDecode(benchmark::State& state) {
+    Setup& files = Files();
+    for (auto _ : state) {
+        CImageCache cache(&files.manager, 4ull << 30);
+        TimingMaker maker(&cache);
+        ThumbnailFetcher fetcher(&maker, {[](bool) { return SIZE{80, 60}; }, [] { return BOOL(0); }, [](int32_t) {}});
+        fetcher.Publish(std::make_shared<ItemSnapshot>(files.snapshot));
+        fetcher.Queue().PostRange(0, kOldPage - 1, 1, kOldPage);
+        while (!maker.decoding.load()) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const auto stopping = std::chrono::steady_clock::now();
+        fetcher.Stop(2000);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - stopping).count());
+    }
+}
+BENCHMARK(BM_StopDuringDecode)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 // The peer: one decode of the same file into the thumbnail's box.
 void BM_OneScaledDecode(benchmark::State& state) {
     Setup& files = Files();
