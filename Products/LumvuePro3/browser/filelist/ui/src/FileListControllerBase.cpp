@@ -8,12 +8,16 @@
 #include "Data/DirEntry.h"
 #include "Data/ImageCache.h"
 #include "Data/MetadataHandler.h"
+#include "Data/VirtualFolder.h"
 #include "FileList/FileListMessages.h"
 
 namespace {
 
 // Colour-scheme entries of the thumbnail views.
 constexpr int kFocusBackEntry = 5, kThumbnailBackEntry = 6, kTextEntry = 7, kFrameEntry = 8;
+// Archives and private archives: folders whose items live inside one file.
+bool IsContainerKind(int32_t kind) { return kind == FolderKindArchive || kind == FolderKindPrivateArchive; }
+
 // Seconds from 1899-12-30 (the day count's origin) to 1970-01-01.
 constexpr double kUnixEpochDays = 25569.0;
 
@@ -199,8 +203,14 @@ BOOL CFileListControllerBase::IsContainerFolder(int index, BOOL resolveShortcut)
     DirEntryRefCountPtr item = GetItem(index);
     if (item && resolveShortcut && item->IsShortcut()) item = item->ResolveShortcut();
     if (!item || !item->IsFolder(false, true)) return 0;
-    const int32_t kind = item->GetFolderKind();
-    return kind == 1 || kind == 8;
+    return IsContainerKind(item->GetFolderKind());
+}
+
+BOOL CFileListControllerBase::IsParentContainerFolder(int index, BOOL resolveShortcut) {
+    DirEntryRefCountPtr item = GetItem(index);
+    if (item && resolveShortcut && item->IsShortcut()) item = item->ResolveShortcut();
+    const std::shared_ptr<CVirtualFolder> parent = item ? item->GetParentFolder() : nullptr;
+    return parent && IsContainerKind(parent->GetKind());
 }
 
 BOOL CFileListControllerBase::IsImage(int index) {

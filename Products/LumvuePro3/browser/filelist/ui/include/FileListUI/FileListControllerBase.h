@@ -93,7 +93,9 @@ public:
     virtual BOOL GetColumnText(int index, int column, std::wstring& out);
     virtual BOOL GetFieldText(int index, int tag, std::wstring& out);
     virtual BOOL IsFolder(int index);
+    // A folder of an archive kind; for the parent, the folder that holds the item.
     virtual BOOL IsContainerFolder(int index, BOOL resolveShortcut);
+    virtual BOOL IsParentContainerFolder(int index, BOOL resolveShortcut);
     virtual BOOL IsImage(int index);
     virtual BOOL IsShortcut(int index);
     virtual BOOL ItemExists(int index);
