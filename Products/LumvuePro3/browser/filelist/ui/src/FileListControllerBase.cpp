@@ -18,7 +18,7 @@ constexpr int kFocusBackEntry = 5, kThumbnailBackEntry = 6, kTextEntry = 7, kFra
 // Archives and private archives: folders whose items live inside one file.
 bool IsContainerKind(int32_t kind) { return kind == FolderKindArchive || kind == FolderKindPrivateArchive; }
 
-// Seconds from 1899-12-30 (the day count's origin) to 1970-01-01.
+// Days from 1899-12-30 (the day count's origin) to 1970-01-01.
 constexpr double kUnixEpochDays = 25569.0;
 
 }  // namespace
