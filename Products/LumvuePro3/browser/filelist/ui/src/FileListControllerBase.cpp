@@ -40,7 +40,10 @@ CFileListControllerBase::CFileListControllerBase(IFileListFrame* browser, Option
     m_maker = std::make_unique<CImageCacheThumbnailMaker>(m_pBrowser ? m_pBrowser->GetImageCache() : nullptr);
     ThumbnailFetcher::Hooks hooks;
     hooks.thumbSize = [this](bool fixed) { return ThumbCell(fixed); };
-    hooks.useEmbedded = [this] { return GetUseEmbeddedThumbnails(); };
+    // Not the virtual getter: the thread may still run while a derived controller is destroyed.
+    hooks.useEmbedded = [this] {
+        return Read(m_fileListOptions, [](CFileListOptions& o) { return o.m_useEmbeddedThumbnails; });
+    };
     hooks.made = [this](int32_t id) { PostItemUpdated(id); };
     m_fetcher = std::make_unique<ThumbnailFetcher>(m_maker.get(), std::move(hooks));
 }
