@@ -24,6 +24,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "Foundation/ThreadStore.h"
 #include "Options/ThumbnailOptions.h"
+#include "FileList/FileListMessages.h"
 
 class CBrowseAndScanManager;
 class CDataManager;
@@ -48,9 +49,9 @@ inline constexpr int kChangedDirEntriesMessage = 20149;
 using DirEntryTablePayload = std::shared_ptr<const CDirRefTable>;
 
 // The messages of the browse-and-scan manager's tasks (wxThreadEvent ids, WM_APP + n). A table
-// or item travels as the event's payload and belongs to the receiver.
+// or item travels as the event's payload and belongs to the receiver. kItemUpdatedByIDMessage
+// (an item's unique ID as the int) comes with the file-list base.
 inline constexpr int kBrowseFinishedMessage = 32770;    // payload: the task id (const void*)
-inline constexpr int kItemUpdatedByIDMessage = 32771;   // int: the item's unique ID
 inline constexpr int kScanResultsMessage = 32773;       // payload: BrowseTablePayload (may be null)
 inline constexpr int kScanProgressMessage = 32774;      // int: done, extra long: total
 inline constexpr int kPartialTableMessage = 32776;      // payload: BrowseTablePayload
