@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <gtk/gtk.h>
+
 #include <wx/image.h>
 #include <wx/weakref.h>
 
@@ -129,6 +131,14 @@ protected:
 };
 
 TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
+    // LUMVUE_SHOT_THEME=dark draws the toolkit's widgets in the dark variant of the test theme
+    // (for looking at the picture; the reference is the light one).
+    const char* variant = std::getenv("LUMVUE_SHOT_THEME");
+    const bool dark = variant && std::string(variant) == "dark";
+    if (dark)
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                                  GTK_STYLE_PROVIDER(gtk_css_provider_get_named("Adwaita", "dark")),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_THEME + 1);
     Viewer* viewer = MakeViewer();
     wxAuiManager& manager = viewer->Manager();
     struct Side {
@@ -159,12 +169,11 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     Settle(20);
     const wxImage shot = Capture(viewer);
     ASSERT_TRUE(shot.IsOk());
-    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR")) shot.SaveFile(std::string(dir) + "/viewer-frame.png", wxBITMAP_TYPE_PNG);
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/viewer-frame-dark.png" : "/viewer-frame.png"), wxBITMAP_TYPE_PNG);
     EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
     EXPECT_TRUE(looks::LabelsAreReadable(viewer, shot, viewer->GetScreenPosition()));
-    // The toolkit's theme changes the picture: the reference is the default theme's.
-    const char* theme = std::getenv("GTK_THEME");
-    if (!theme || std::string(theme).empty()) {
+    if (!dark) {
         EXPECT_TRUE(MatchesReference(shot, "viewer-frame"));
     }
     viewer->Destroy();
