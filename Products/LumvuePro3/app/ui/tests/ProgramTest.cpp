@@ -552,3 +552,40 @@ TEST_F(ProgramTest, NoDisplayAndNoTexts) {
     EXPECT_EQ(Run({}), LUMVUE_NO_DISPLAY_EXIT_CODE);
     ::setenv("DISPLAY", display.c_str(), 1);
 }
+
+TEST_F(ProgramTest, ViewButtonOpensTheViewerAndBrowseReturns) {
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    const std::string browser = FindFrame(first);
+    ASSERT_FALSE(browser.empty()) << ReadFile(log);
+    // The mode bar's "View" button, as a person clicks it; the viewer takes the browser's place.
+    std::string viewer;
+    for (int i = 0; i < 100 && (viewer.empty() || viewer == browser); ++i) {
+        if (i % 20 == 0) Output("xdotool mousemove --window " + browser + " 934 15 click 1");
+        std::this_thread::sleep_for(50ms);
+        viewer = FindFrame(first);
+    }
+    ASSERT_FALSE(viewer.empty());
+    ASSERT_NE(viewer, browser) << ReadFile(log);
+    const std::string info = Output("xwininfo -id " + viewer);
+    EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
+    // The viewer wears its chrome: the menus and the active mode ("View") read well.
+    std::this_thread::sleep_for(500ms);
+    ExpectReadableChrome(Shot(viewer));
+
+    // Its "Browse" button brings the browser back in its place.
+    std::string shown;
+    for (int i = 0; i < 100 && shown != browser; ++i) {
+        if (i % 20 == 0) Output("xdotool mousemove --window " + viewer + " 894 15 click 1");
+        std::this_thread::sleep_for(50ms);
+        shown = FindFrame(first);
+    }
+    EXPECT_EQ(shown, browser);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}

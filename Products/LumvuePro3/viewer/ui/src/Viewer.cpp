@@ -133,6 +133,8 @@ Viewer::~Viewer() {
     if (m_pStatusBar) m_pStatusBar->SetOptions(nullptr);
     WriteDevelopGroups(m_keyPath.c_str(), m_developGroups);
     m_manager.UnInit();
+    // The bars and panes read the options and the members: they go before them.
+    DestroyChildren();
 }
 
 bool Viewer::LoadFrame(int menuId, const ResourceModule* resources, bool standalone) {
@@ -608,3 +610,5 @@ void Viewer::OnClose(wxCloseEvent& event) {
     else
         Destroy();
 }
+
+void Viewer::AdoptOptions() { m_ownedOptions.reset(m_pOptions); }

@@ -122,6 +122,8 @@ public:
     void ScheduleCategoryAccelUpdate() override;
     void NotifyRefresh() override;
     COptions* GetOptions() const { return m_pOptions; }
+    // The frame keeps the option container it was made with and deletes it with itself.
+    void AdoptOptions();
     CDataManager* GetDataManager() const { return m_pDataManager; }
     CBrowseAndScanManager* GetBrowseAndScanManager() const { return m_pBrowseAndScanManager; }
     CImageCache* GetImageCache() const { return m_pImageCache; }
@@ -235,4 +237,5 @@ private:
     CChangedItems m_changedItems;
     DevelopGroupSelection m_developGroups;
     bool m_closing = false;
+    std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };
