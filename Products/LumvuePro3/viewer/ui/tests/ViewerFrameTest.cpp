@@ -18,6 +18,8 @@
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/ChromeState.h"
 #include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/LumvueToolbarCustomize.h"
+#include "Options/ViewerOptions.h"
 #include "Data/DirEntry.h"
 #include "LooksRight.h"
 #include "Notify/ViewerUpdates.h"
@@ -279,6 +281,52 @@ TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) 
     EXPECT_FALSE(manager.GetPane(again->HistogramBar()).IsShown());
     EXPECT_TRUE(manager.GetPane(again->MenuStrip()).IsShown());
     again->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
+    Viewer* viewer = MakeViewer();
+    EXPECT_FALSE(Viewer::IsCreatingViewer()) << "the creating flag outlived the creation";
+    auto enabled = [viewer](int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    };
+    auto run = [viewer](int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
+    };
+    // Commands whose features have not come are shown disabled; the frame's own ones act.
+    for (int command : {kViewerNextCommand, kViewerPreviousCommand, kViewerReloadCommand, int(kModeEditCommand)})
+        EXPECT_FALSE(enabled(command)) << command;
+    for (int command : {kCommandFullScreen, kViewerAlwaysOnTopCommand, kViewerCustomizeCommand, kViewerHistogramCommand})
+        EXPECT_TRUE(enabled(command)) << command;
+    EXPECT_FALSE(enabled(kViewerPageViewCommand)) << "no picture of several pages";
+
+    run(kViewerHistogramCommand);
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->HistogramBar()).IsShown());
+    run(kViewerAlwaysOnTopCommand);
+    EXPECT_TRUE(viewer->HasFlag(wxSTAY_ON_TOP));
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerAlwaysOnTop(), 1);
+    run(kViewerAlwaysOnTopCommand);
+    EXPECT_FALSE(viewer->HasFlag(wxSTAY_ON_TOP));
+
+    // Customize hides the menu bar while its dialog runs and brings it back.
+    bool opened = false, hiddenMeanwhile = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CLumvueToolbarCustomize*>(window)) {
+                opened = true;
+                hiddenMeanwhile = !viewer->Manager().GetPane(viewer->MenuStrip()).IsShown();
+                dialog->EndModal(wxID_CLOSE);
+            }
+    });
+    run(kViewerCustomizeCommand);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(viewer->Manager().GetPane(viewer->MenuStrip()).IsShown());
+    viewer->Destroy();
     Settle(3);
 }
 
