@@ -447,7 +447,7 @@ void CLumvueApp::RefreshTrayWindow() {
 std::vector<wxFrame*> CLumvueApp::TrayFrames() const { return GetFrameWindows(); }
 
 void CLumvueApp::ActivateTrayFrame() {
-    // The first browser frame; viewer frames come with their subsystem.
+    // The first browser frame.
     if (CBrowser* browser = GetBrowserFrameAt(0)) {
         BringForward(browser);
     }

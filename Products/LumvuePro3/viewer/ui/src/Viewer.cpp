@@ -354,14 +354,22 @@ void Viewer::ApplyAlwaysOnTop() {
 }
 
 void Viewer::Notify(std::unique_ptr<UpdateType> update) {
-    if (!wxThread::IsMain()) {
-        // The record travels to the UI thread and is sent there.
-        CallAfter([this, shared = std::shared_ptr<UpdateType>(std::move(update))]() mutable {
-            m_observable.NotifyObservers(shared.get());
-        });
+    if (!update) return;
+    // From another thread, or from inside a notification (the observable would refuse it), the
+    // record is sent on the UI thread's next turn.
+    const bool nested = m_notifying && wxThread::IsMain();
+    if (nested) wxLogDebug("Viewer: a record of kind %d was sent from inside a notification", int(update->kind));
+    if (!wxThread::IsMain() || nested) {
+        CallAfter([this, shared = std::shared_ptr<UpdateType>(std::move(update))] { NotifyNow(shared.get()); });
         return;
     }
-    m_observable.NotifyObservers(update.get());
+    NotifyNow(update.get());
+}
+
+void Viewer::NotifyNow(UpdateType* update) {
+    m_notifying = true;
+    m_observable.NotifyObservers(update);
+    m_notifying = false;
 }
 
 void Viewer::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {

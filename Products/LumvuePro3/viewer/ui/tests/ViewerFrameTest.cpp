@@ -331,3 +331,34 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+// An observer that answers the first record it hears with a refresh of the same frame.
+struct Answering : Observer {
+    Viewer* viewer = nullptr;
+    std::vector<int32_t> kinds;
+    int32_t Update(Observable*, UpdateType* update) override {
+        kinds.push_back(update->kind);
+        if (kinds.size() == 1) viewer->NotifyRefresh();
+        return 1;
+    }
+};
+
+TEST_F(ViewerFrame, ARecordSentFromInsideANotificationIsSentAfterIt) {
+    Viewer* viewer = MakeViewer();
+    Answering answering;
+    answering.viewer = viewer;
+    viewer->GetObservable().AddObserver(&answering);
+    CDirRefTable items;
+    items.Add(Item(L"/p/a.jpg"));
+    viewer->OnDirEntriesChanged(items);
+    EXPECT_EQ(answering.kinds, (std::vector<int32_t>{15})) << "the answer waits for the next turn";
+    Settle(3);
+    EXPECT_EQ(answering.kinds, (std::vector<int32_t>{15, 44}));
+    viewer->GetObservable().RemoveObserver(&answering);
+    viewer->Destroy();
+    Settle(3);
+}
+
+}  // namespace

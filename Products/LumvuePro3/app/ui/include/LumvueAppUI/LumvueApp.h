@@ -82,7 +82,7 @@ public:
     CBrowser* GetBrowserFrameAt(size_t record) const { return m_records.GetBrowserFrameAt(record); }
     // The frames of the record that holds `frame` (a browser, viewer or online frame), null when
     // no record holds it. Every record has its browser frame, so nothing is ever created here;
-    // viewer and online frames come with their subsystems.
+    // online frames come with their subsystem.
     CBrowser* GetBrowserFrame(wxFrame* frame, bool create = false, bool* created = nullptr) const {
         if (created) *created = false;
         return m_records.GetBrowserFrame(frame);

@@ -182,6 +182,7 @@ private:
     void LoadBarState();
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
     void ApplyAlwaysOnTop();
+    void NotifyNow(UpdateType* update);
     void StartTimer(int id, int periodMs);
     void OnTimer(wxTimerEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -237,5 +238,6 @@ private:
     CChangedItems m_changedItems;
     DevelopGroupSelection m_developGroups;
     bool m_closing = false;
+    bool m_notifying = false;  // inside Notify's call of the observers
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first
 };
