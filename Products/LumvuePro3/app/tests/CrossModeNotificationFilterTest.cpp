@@ -63,7 +63,7 @@ TEST(CrossModeNotificationFilter, ForwardsMarkedCopiesOnceToTheOtherFrames) {
     OptionsUpdatedUT options(1, nullptr, &catalog.a);
     catalog.a.NotifyObservers(&options);
     EXPECT_EQ(ra.kinds.size(), 4u);
-    EXPECT_EQ(rb.kinds, (std::vector<int32_t>{kUpdateCalendarDescriptionSync, kUpdateOptionsChanged}));
+    EXPECT_EQ(rb.kinds, (std::vector<int32_t>{kUpdateCalendarDescriptionSync, kUpdateOptions}));
     EXPECT_EQ(rc.kinds, rb.kinds);
     catalog.a.RemoveObserver(&ra);
     catalog.b.RemoveObserver(&rb);

@@ -63,9 +63,9 @@ TEST(BrowserUpdates, CrossModeClonesKeepKindAndPayloadAndStartUnforwarded) {
 
     OptionsUpdatedUT options(3, nullptr, &frame);
     std::unique_ptr<CrossModeUpdate> copy3(options.Clone());
-    EXPECT_EQ(copy3->kind, kUpdateOptionsChanged);
-    EXPECT_EQ(dynamic_cast<OptionsUpdatedUT&>(*copy3).value, 3);
-    for (int32_t kind : {kUpdateOptionsChanged, kUpdateFileListSync, kUpdateCalendarDescriptionSync})
+    EXPECT_EQ(copy3->kind, kUpdateOptions);
+    EXPECT_EQ(dynamic_cast<OptionsUpdatedUT&>(*copy3).changedFlags, 3);
+    for (int32_t kind : {kUpdateOptions, kUpdateFileListSync, kUpdateCalendarDescriptionSync})
         EXPECT_TRUE(CrossModeUpdate::IsCrossModeKind(kind));
 }
 

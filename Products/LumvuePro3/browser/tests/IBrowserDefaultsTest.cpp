@@ -30,7 +30,7 @@ TEST(IBrowserDefaults, EveryOperationDoesNothingAndKeepsNoReference) {
     table.Add(item);
     const int held = Count(item);
     const PI_GUID id{1, 2, 3, {4, 5, 6, 7, 8, 9, 10, 11}};
-    UpdateType update(kUpdateKind44);
+    UpdateType update(kUpdateRefresh);
     std::vector<CCalendarDateRange> ranges(2);
     std::vector<ShortcutEntry> keys{{2, 'A', 2060}};
 

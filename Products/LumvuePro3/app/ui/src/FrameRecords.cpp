@@ -48,7 +48,10 @@ bool CFrameRecords::Remove(CBrowser* browser, CBrowserViewerTreo* removed) {
         record = *it;
         records_.erase(it);
     }
-    if (notifications_) notifications_->Unregister(record.m_browserWindowId);
+    if (notifications_) {
+        notifications_->Unregister(record.m_browserWindowId);
+        notifications_->Unregister(record.m_viewerWindowId);
+    }
     windows_.Unregister(record.m_browserWindowId);
     windows_.Unregister(record.m_viewerWindowId);
     // The frame lets go of its managers, whose threads end before the data manager may close.
@@ -65,9 +68,12 @@ bool CFrameRecords::SetViewerFrame(CBrowser* browser, wxFrame* viewer) {
     const auto it = std::find_if(records_.begin(), records_.end(),
                                  [browser](const CBrowserViewerTreo& r) { return r.m_pBrowser == browser; });
     if (it == records_.end()) return false;
+    // The viewer hears the catalog's asset notices (20147) while it is the record's.
+    if (notifications_) notifications_->Unregister(it->m_viewerWindowId);
     windows_.Unregister(it->m_viewerWindowId);
     it->m_pViewer = viewer;
     it->m_viewerWindowId = viewer ? windows_.Register(viewer) : 0;
+    if (notifications_ && it->m_viewerWindowId) notifications_->Register(it->m_viewerWindowId);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "BrowserUI/Browser.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "DataUI/ArchiveDialogs.h"
 #include "DataUI/DiscDialogs.h"
@@ -305,6 +306,8 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
+    // The mode bar's view button hands the window to the record's viewer.
+    browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenViewerFromBrowser(browser); }, kModeViewCommand);
     m_records.Add(browser, CatalogDataManager());
     SetTopWindow(browser);
     return browser;
@@ -478,7 +481,7 @@ void CLumvueApp::RefreshTrayWindow() {
 std::vector<wxFrame*> CLumvueApp::TrayFrames() const { return GetFrameWindows(); }
 
 void CLumvueApp::ActivateTrayFrame() {
-    // The first browser frame; viewer frames come with their subsystem.
+    // The first browser frame.
     if (CBrowser* browser = GetBrowserFrameAt(0)) {
         BringForward(browser);
     }
@@ -491,7 +494,82 @@ void CLumvueApp::OpenBrowserFromTray() {
     }
 }
 
-wxFrame* CLumvueApp::OpenViewerFromTray() { return CreateViewerFrame(); }
+wxFrame* CLumvueApp::OpenViewerFromTray() {
+    auto* viewer = static_cast<Viewer*>(CreateViewerFrame());
+    if (viewer) viewer->ShowFrame();
+    return viewer;
+}
+
+Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
+    const CBrowserViewerTreo* record = nullptr;
+    for (const auto& r : m_records.All())
+        if (r.m_pBrowser == browser) record = &r;
+    if (!record) return nullptr;
+    // The viewer keeps its own option container; colour management has no manager yet.
+    auto* viewer = new Viewer(m_notifications.get(), new COptions(GetRegistryKeyPath()), nullptr, record->m_pDataManager,
+                              record->m_browseManagers[0].get(), nullptr, GetRegistryKeyPath(), this);
+    viewer->AdoptOptions();
+    // Mode changes do not restore the bar state yet: every new viewer restores it itself.
+    if (!viewer->LoadFrame(kViewerMenu, GetResourceModule(), true)) {
+        viewer->Destroy();
+        return nullptr;
+    }
+    m_records.SetViewerFrame(browser, viewer);
+    return viewer;
+}
+
+wxFrame* CLumvueApp::GetViewerFrame(wxFrame* frame, bool create, bool* created) {
+    if (created) *created = false;
+    CBrowser* browser = m_records.GetBrowserFrame(frame);
+    if (!browser) return nullptr;
+    for (const auto& record : m_records.All())
+        if (record.m_pBrowser == browser && record.m_pViewer) return record.m_pViewer;
+    if (!create) return nullptr;
+    Viewer* viewer = MakeViewer(browser);
+    if (created) *created = viewer != nullptr;
+    return viewer;
+}
+
+void CLumvueApp::OpenViewerFromBrowser(CBrowser* browser) {
+    // The frames of a record share their placement: the viewer takes the browser's.
+    SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", browser);
+    auto* viewer = static_cast<Viewer*>(GetViewerFrame(browser, true));
+    if (!viewer) return;
+    viewer->ShowFrame();
+    browser->Hide();
+}
+
+wxFrame* CLumvueApp::CreateViewerFrame() {
+    CBrowser* browser = OpenFrameRecord();
+    if (!browser) return nullptr;
+    wxFrame* viewer = GetViewerFrame(browser, true);
+    if (!viewer) CloseFrameRecord(browser);
+    return viewer;
+}
+
+void CLumvueApp::CloseViewerRecord(wxFrame* viewer) {
+    if (CBrowser* browser = m_records.GetBrowserFrame(viewer))
+        CloseFrameRecord(browser);
+    else
+        viewer->Destroy();
+}
+
+void CLumvueApp::ShowManageMode(wxFrame* viewer) {
+    CBrowser* browser = m_records.GetBrowserFrame(viewer);
+    if (!browser) return;
+    // The frames of a record share their placement: the browser takes the viewer's.
+    if (!viewer->IsFullScreen()) SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", viewer);
+    const bool firstShowing = browser->GetBrowsedFolder().empty();
+    browser->InitialShow(-1);
+    if (firstShowing) browser->BrowseDefaultFolder();
+    browser->Raise();
+    viewer->Hide();
+}
+
+void CLumvueApp::ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {
+    for (const auto& record : m_records.All())
+        if (auto* viewer = dynamic_cast<Viewer*>(record.m_pViewer); viewer && viewer != from) viewer->TakeSharedShortcuts(shared);
+}
 
 void CLumvueApp::ShowAboutFromTray(wxWindow* owner) { ShowAboutBox(owner); }
 

@@ -14,20 +14,7 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/Observer.h"
 #include "Notify/UpdateKinds.h"
-
-// One item (kinds 11 and 12); the update holds a reference while it lives.
-class DirEntryUT : public UpdateType {
-public:
-    DirEntryUT(int32_t kind, DirEntryRefCountPtr item) : UpdateType(kind), item(std::move(item)) {}
-    DirEntryRefCountPtr item;
-};
-
-// A table of items (kinds 15 and 17): the update's own copy.
-class DirEntriesUT : public UpdateType {
-public:
-    DirEntriesUT(int32_t kind, const CDirRefTable& items) : UpdateType(kind), items(items) {}
-    CDirRefTable items;
-};
+#include "Notify/ViewerUpdates.h"  // the item, item-table and options records (kinds 11-17, 36)
 
 // Kind 16: `newEntry` stands for `oldEntry` (same file, new item). Both handles are released
 // with the update.
@@ -75,18 +62,6 @@ class CategoriesRefreshUT : public UpdateType {
 public:
     explicit CategoriesRefreshUT(int32_t value = 0) : UpdateType(kUpdateCategoriesRefresh), value(value) {}
     int32_t value;
-};
-
-// Kind 36: a frame's options changed; the other frames of the catalog get a copy.
-class OptionsUpdatedUT : public CrossModeUpdate {
-public:
-    OptionsUpdatedUT(int32_t value, COptions* options, IBrowser* sender) : value(value), options(options), sender(sender) {
-        kind = kUpdateOptionsChanged;
-    }
-    CrossModeUpdate* Clone() const override { return new OptionsUpdatedUT(value, options, sender); }
-    int32_t value;
-    COptions* options;
-    IBrowser* sender;
 };
 
 // Kind 61: copy the file-list settings of `sender` (FileListSyncFlag bits).

@@ -177,4 +177,14 @@ public:
     virtual void OnPrivateFolderClosed() {}
     // The frame's idle work; true when it wants another idle turn.
     virtual bool OnIdleTurn() { return false; }
+
+    // Asked of the viewer frame as well; a frame without them keeps these defaults.
+    // Items were refreshed (message 20149): by default the same as a change.
+    virtual void OnDirEntriesRefreshed(const CDirRefTable& items) { OnDirEntriesChanged(items); }
+    // The frame's selection replaces the content of `selection`.
+    virtual void GetSelection(CDirRefTable& selection) {}
+    // The categories' keyboard accelerators are to be rebuilt soon (coalesced).
+    virtual void ScheduleCategoryAccelUpdate() {}
+    // The frame's observers are told to refresh.
+    virtual void NotifyRefresh() {}
 };

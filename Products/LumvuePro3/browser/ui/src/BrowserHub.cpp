@@ -231,7 +231,9 @@ int CBrowser::ShowFrame() {
 void CBrowser::SetCurrentFolder(const DirEntryRefCountPtr& item) {
     if (item == m_currentFolder) return;
     m_currentFolder = item;
-    DirEntryUT update(kUpdateCurrentFolder, item);
+    FolderChangedUT update;
+    update.kind = kUpdateFolderChanged;
+    update.entry = item;
     Notify(update);
 }
 
@@ -252,7 +254,9 @@ void CBrowser::BrowseUp() {
 // -- Items --------------------------------------------------------------------------------------
 
 void CBrowser::OnDirEntriesUpdated(const CDirRefTable& items) {
-    DirEntriesUT update(kUpdateDirEntriesUpdated, items);
+    DirEntriesChangedUT update;
+    update.kind = kUpdateDirEntriesChanged;
+    update.entries = items;
     Notify(update);
     UpdateListSizeText(kPaneFileList);
 }
@@ -288,14 +292,18 @@ void CBrowser::RemoveDirEntries(const CDirRefTable& items) {
 }
 
 void CBrowser::OnDirEntriesChanged(const CDirRefTable& items) {
-    DirEntriesUT update(kUpdateDirEntriesChanged, items);
+    DirEntriesChangedUT update;
+    update.kind = kUpdateDirEntriesRefreshed;
+    update.entries = items;
     Notify(update);
     for (int i = 0; i < items.GetCount(); ++i)
         if (const DirEntryRefCountPtr item = items.GetAt(i)) fileList_->ShowThumbnail(item->GetUniqueID());
 }
 
 void CBrowser::OnSelectionChanged(const CDirRefTable& selection) {
-    DirEntryUT update(kUpdateFocusedItem, fileList_->GetFocusedItem());
+    FolderChangedUT update;
+    update.kind = kUpdateCurrentItemChanged;
+    update.entry = fileList_->GetFocusedItem();
     Notify(update);
     fileList_->Refresh();
     NotifyInterfaceListeners(kSelectionChangedInterface, 0);

@@ -21,6 +21,7 @@
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/TrayWnd.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "ViewerUI/Viewer.h"
 
 class CBrowser;
 class CComponentHost;
@@ -43,7 +44,7 @@ struct LumvueStart {
     double bundleMs = 0;
 };
 
-class CLumvueApp : public wxApp, private ITrayHost, public ILumvueApp {
+class CLumvueApp : public wxApp, private ITrayHost, public ILumvueApp, private IViewerFrameOwner {
 public:
     explicit CLumvueApp(LumvueStart start);
     ~CLumvueApp() override;
@@ -82,12 +83,14 @@ public:
     CBrowser* GetBrowserFrameAt(size_t record) const { return m_records.GetBrowserFrameAt(record); }
     // The frames of the record that holds `frame` (a browser, viewer or online frame), null when
     // no record holds it. Every record has its browser frame, so nothing is ever created here;
-    // viewer and online frames come with their subsystems.
+    // online frames come with their subsystem.
     CBrowser* GetBrowserFrame(wxFrame* frame, bool create = false, bool* created = nullptr) const {
         if (created) *created = false;
         return m_records.GetBrowserFrame(frame);
     }
-    wxFrame* GetViewerFrame(wxFrame*, bool = false, bool* created = nullptr) const { return NoFrame(created); }
+    // The viewer of the record that holds `frame`; with `create` one is made (and loaded) when the
+    // record has none. Null when no record holds `frame`.
+    wxFrame* GetViewerFrame(wxFrame* frame, bool create = false, bool* created = nullptr);
     wxFrame* GetOnlineFrame(wxFrame*, bool = false, bool* created = nullptr) const { return NoFrame(created); }
     wxFrame* GetPrimaryOnlineFrame() const { return nullptr; }
     bool CanCloseFrameRecord(CBrowser* browser) const;
@@ -130,14 +133,14 @@ public:
     void* GetCategoryTree() const { return nullptr; }
     void* GetOvalinkClient() const { return nullptr; }
     bool RunStartupWizard() { return false; }
-    wxFrame* CreateViewerFrame() { return nullptr; }
+    // A viewer of its own: a new frame record whose browser frame stays hidden, and its viewer.
+    wxFrame* CreateViewerFrame();
     // Counts the plain commands the frames route (none counted yet).
     CLumvueUsageTracker* GetUsageTracker() const { return nullptr; }
     // Hands component libraries their item tables and thumbnail lists (none yet).
     CComponentHost* GetComponentHost() const { return nullptr; }
-    // Gives the command shortcuts (8000 to 9500) of `from` to the other frames of its kind
-    // (0 browser, 1 viewer); the frames have no shortcut tables yet.
-    void ShareKeyboardShortcuts(IBrowser* from, int kind) {}
+    // Gives the command shortcuts (8000 to 9500) of the viewer `from` to the other viewer frames.
+    void ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) override;
     // The about box; false while there is none to show.
     bool ShowAboutBox(wxWindow*) override { return false; }
 
@@ -163,6 +166,12 @@ private:
     bool CloseBrowsersFromTray() override;
     void ProcessHandOver(const std::wstring& commandLine) override;
     bool ShowTrayIconOption() const override { return WantsTrayIcon(); }
+    // What the viewer frames ask.
+    bool IsBusyWithModalJob() const override { return m_busy; }
+    void CloseViewerRecord(wxFrame* viewer) override;
+    void ShowManageMode(wxFrame* viewer) override;
+    Viewer* MakeViewer(CBrowser* browser);
+    void OpenViewerFromBrowser(CBrowser* browser);
     void OnIdle(wxIdleEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     CBrowser* OpenFrameRecord();

@@ -141,7 +141,7 @@ public:
     int ShowFrame() override;
     CComponentManager* GetComponentManager() override { return &Components(); }
     void SetNotificationHandlers(CDBNotificationHandlers* handlers) override { m_pNotificationHandlers = handlers; }
-    void NotifyKind44() override { NotifyKind(kUpdateKind44); }
+    void NotifyKind44() override { NotifyKind(kUpdateRefresh); }
     bool IsHiddenForComparison() override { return m_bHiddenForComparison; }
     const std::vector<ShortcutEntry>* GetAccelTable() override { return &shortcuts_; }
     void RebuildAccelerators(const std::vector<ShortcutEntry>& keys) override;
