@@ -694,7 +694,7 @@ TEST_F(ProgramTest, TrayNewViewerOpensAnEmptyViewer) {
         if (viewer.empty()) std::this_thread::sleep_for(50ms);
     }
     ASSERT_FALSE(viewer.empty()) << ReadFile(log);
-    EXPECT_EQ(Output("xdotool search --onlyvisible --pid " + std::to_string(first) + " --name 'Warning' 2>/dev/null"), "");
+    EXPECT_EQ(Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) + " --name 'Warning' 2>/dev/null"), "");
     std::this_thread::sleep_for(500ms);
     const wxImage shot = Shot(viewer);
     EXPECT_EQ(shot.GetWidth(), 1024);
