@@ -19,6 +19,7 @@ CRequestLayerCatalog::~CRequestLayerCatalog() {
     // A hold still bound goes back with the handle.
     if (m_heldKind == kHoldFirst) m_requests.UnlockCatalog(m_db.get());
     else if (m_heldKind == kHoldSecond) m_requests.EndOptimization(m_db.get());
+    else if (m_heldKind == kHoldBackup) m_requests.BackupUninit(m_db.get(), 1);
 }
 
 int32_t CRequestLayerCatalog::CreateCatalog(const std::wstring& path) {
