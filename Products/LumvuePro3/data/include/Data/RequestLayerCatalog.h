@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <shared_mutex>
 #include <string>
@@ -203,6 +204,10 @@ public:
 private:
     // The backup's exclusive connection, bound as a hold is.
     static constexpr CatalogHoldKind kHoldBackup = CatalogHoldKind(3);
+
+    // The system paths of the roots at an absolute one, by root ID: a found asset's folder path
+    // is given below its root there.
+    std::map<int64_t, std::wstring> LocalRootPaths();
 
     // Runs one or more operations on the handle; binding waits until no request runs.
     template <class Call>
