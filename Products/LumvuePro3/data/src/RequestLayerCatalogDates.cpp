@@ -8,6 +8,7 @@
 #include "RequestLayerCatalogParts.h"
 
 using requestlayer::Collection;
+using requestlayer::DataOrNull;
 using Requests = CDatabaseRequestManager;
 
 namespace {
@@ -21,11 +22,6 @@ CDBDayThumbnailOptions CalendarOptionsOf(int32_t options) {
     calendar.loadImage = (options & 1) != 0;
     calendar.searchDay = (options & 2) != 0;
     return calendar;
-}
-
-template <class T>
-const T* DataOrNull(const std::vector<T>& items) {
-    return items.empty() ? nullptr : items.data();
 }
 
 }  // namespace

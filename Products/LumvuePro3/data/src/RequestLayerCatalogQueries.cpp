@@ -9,6 +9,7 @@
 #include "RequestLayerCatalogParts.h"
 
 using requestlayer::Collection;
+using requestlayer::DataOrNull;
 using Requests = CDatabaseRequestManager;
 
 namespace {
@@ -64,11 +65,6 @@ void Take(CollectionClass<CDBAssetRec>& records, const std::unordered_set<int64_
 
 const wchar_t* TextOrNull(const std::wstring& text) {
     return text.empty() ? nullptr : text.c_str();
-}
-
-template <class T>
-const T* DataOrNull(const std::vector<T>& items) {
-    return items.empty() ? nullptr : items.data();
 }
 
 // The catalog names a folder by its path below its root, in parts joined by backslashes; the data
