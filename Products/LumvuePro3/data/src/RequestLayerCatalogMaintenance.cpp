@@ -57,7 +57,13 @@ int32_t CRequestLayerCatalog::ConvertDatabase(const std::wstring& target, int32_
     const auto convert = [&](Requests& r, CLocalDatabase* db) {
         return r.ConvertDatabase(db, kind, source.c_str(), nullptr, converterIDs, nullptr);
     };
-    if (target.empty() || target == m_path) return Run(convert);
+    if (!IsOther(target)) return Run(convert);
+    {
+        // Held by the caller: the conversion runs on the hold.
+        std::lock_guard lock(m_othersLock);
+        if (const auto held = m_others.find(target); held != m_others.end())
+            return int32_t(convert(m_requests, held->second.db.get()));
+    }
     const std::unique_ptr<CLocalDatabase> other = m_requests.CreateDatabase(target);
     return int32_t(convert(m_requests, other.get()));
 }

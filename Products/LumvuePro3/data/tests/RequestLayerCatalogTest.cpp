@@ -40,6 +40,7 @@ struct CountingHandlers : CNotificationHandlers {
 struct FakeBackend {
     FakeCatalog fake;
     ICatalog& Catalog() { return fake; }
+    std::wstring Path() const { return L"/cat/a"; }
     int64_t Folder() {
         CDBFolderRec folder;
         EXPECT_EQ(fake.GetFolderInfo(1, 0, L"p", true, false, folder), 513);
@@ -73,6 +74,7 @@ struct RealBackend {
         SetDefaultResourceModule(saved);
     }
     ICatalog& Catalog() { return *catalog; }
+    std::wstring Path() const { return folder.wstring(); }
     int64_t Folder() {
         CDBFolderRootRec root;
         root.Name = root.DiscID = L"Photos";
@@ -123,7 +125,7 @@ template <class Backend>
 class CatalogRequestsTest : public ::testing::Test {
 protected:
     Backend backend;
-    CAssetStore store{backend.Catalog(), nullptr, L"/cat/a"};
+    CAssetStore store{backend.Catalog(), nullptr, backend.Path()};
 };
 
 using Backends = ::testing::Types<FakeBackend, RealBackend>;
@@ -742,9 +744,17 @@ TEST(RequestLayerCatalog, SearchesAndDiscCatalogsReachTheCatalog) {
     ids.IDs[0] = 1;
     const fs::path target = backend.folder / "converted";
     ASSERT_EQ(catalog.CreateCatalog(target.wstring()), 513);
+    // The new catalog is held for the conversion, never this one.
+    ASSERT_EQ(catalog.HoldConnection(target.wstring(), kHoldFirst, 0), 513);
+    EXPECT_EQ(catalog.HoldConnection(target.wstring(), kHoldFirst, 0), CDBR_BUSY);
     const int32_t converted = catalog.ConvertDatabase(target.wstring(), 1, ids, disc.wstring());
     EXPECT_NE(converted, 513);
     EXPECT_NE(converted, 512);
+    ASSERT_EQ(catalog.HoldConnection(catalog.GetPath(), kHoldFirst, 0), 513);
+    EXPECT_EQ(catalog.ReleaseConnection(catalog.GetPath(), kHoldFirst), 513);
+    EXPECT_EQ(catalog.ReleaseConnection(target.wstring(), kHoldSecond), CDBR_NOT_HELD);
+    EXPECT_EQ(catalog.ReleaseConnection(target.wstring(), kHoldFirst), 513);
+    EXPECT_EQ(catalog.ReleaseConnection(target.wstring(), kHoldFirst), CDBR_NOT_HELD);
 }
 
 // Three threads send requests through one adapter while the catalog's notifications are

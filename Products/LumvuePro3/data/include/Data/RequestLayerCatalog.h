@@ -9,10 +9,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include "Catalog/requests/ConnectionPool.h"
 #include "Catalog/requests/DatabaseRequestManager.h"
 #include "Data/CatalogSeam.h"
 
@@ -216,8 +218,21 @@ private:
         return int32_t(call(m_requests, m_db.get()));
     }
 
+    // A hold of another catalog (a conversion's new one), on a handle of its own.
+    struct OtherHold {
+        std::unique_ptr<CLocalDatabase> db;
+        CatalogHoldKind kind{};
+    };
+    int32_t HoldOther(const std::wstring& catalog, CatalogHoldKind kind, int32_t mode);
+    int32_t ReleaseOther(const std::wstring& catalog, CatalogHoldKind kind);
+    bool IsOther(const std::wstring& catalog) const {
+        return !catalog.empty() && CConnectionPool::NormalisePath(catalog) != CConnectionPool::NormalisePath(m_path);
+    }
+
     CDatabaseRequestManager& m_requests;
     const std::wstring m_path;
+    std::mutex m_othersLock;
+    std::map<std::wstring, OtherHold> m_others;  // by the catalog's path
     std::unique_ptr<CLocalDatabase> m_db;
     std::shared_mutex m_handleLock;  // shared by requests, exclusive while the hold changes
     CatalogHoldKind m_heldKind{};    // the kind bound to the handle; 0 for none
