@@ -11,6 +11,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "Catalog/records/DBStatus.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
 #include "ChromeUI/LumvueMenuBar.h"
@@ -22,6 +23,7 @@
 #include "Data/DataManagerHooks.h"
 #include "Data/DirEntry.h"
 #include "Data/RequestLayerCatalog.h"
+#include "LumvueAppUI/CatalogAccessNote.h"
 #include "LumvueAppUI/DBNotificationHandlers.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "ImageDocument/Image.h"
@@ -251,6 +253,7 @@ CDataManager* CLumvueApp::CatalogDataManager() {
 
 void CLumvueApp::StartRequestLayer() {
     RequestLayer::Options options;
+    options.Factory = m_connectionMode.Factory();
     m_requestLayer = std::make_unique<RequestLayer>(std::move(options));
     m_notifications = std::make_unique<CDBNotificationHandlers>(m_windows);
     m_records.SetNotificationHandlers(m_notifications.get());
@@ -275,6 +278,28 @@ std::unique_ptr<CDataManager> CLumvueApp::OpenCatalog() {
         if (const auto show = GetDataManagerHooks().ShowMessage) show(kMessageCatalogNotOpened, path);
         return std::make_unique<CDataManager>();
     }
+    // How the catalog may be used is known before anything opens it: an open repairs damaged
+    // tables, and a catalog that cannot be opened is never replaced by a new empty one.
+    const CatalogProbe probe = ProbeCatalog(path);
+    m_catalogAccess = probe.shared == CDBS_PATH_NOT_FOUND ? CatalogAccess::kWritable : DecideCatalogAccess(probe);
+    const auto show = GetDataManagerHooks().ShowMessage;
+    switch (m_catalogAccess) {
+    case CatalogAccess::kDamaged:
+    case CatalogAccess::kUnavailable:
+        startup::LogLine(L"the catalog could not be opened (" + std::to_wstring(probe.shared) + L"): " + path);
+        if (show)
+            show(m_catalogAccess == CatalogAccess::kDamaged ? kMessageCatalogDamaged : kMessageCatalogNotOpened, path);
+        return std::make_unique<CDataManager>();
+    case CatalogAccess::kRepaired:
+        startup::LogLine(L"the catalog's damaged tables were repaired: " + path);
+        if (show) show(kMessageCatalogRepaired, path);
+        break;
+    case CatalogAccess::kReadOnly:
+        startup::LogLine(L"the catalog is opened read-only: " + path);
+        break;
+    case CatalogAccess::kWritable: break;
+    }
+    m_connectionMode.SetReadOnly(m_catalogAccess == CatalogAccess::kReadOnly);
     if (!m_catalog) m_catalog = std::make_unique<CRequestLayerCatalog>(m_requestLayer->Requests(), path);
     // Opened before the manager is shared: no browse or scan thread waits for the creation.
     auto dataManager = std::make_unique<CDataManager>(m_catalog.get(), path);
@@ -309,6 +334,7 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     // The mode bar's view button hands the window to the record's viewer.
     browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenViewerFromBrowser(browser); }, kModeViewCommand);
     m_records.Add(browser, CatalogDataManager());
+    NoteCatalogAccess(*browser, m_catalogAccess);
     SetTopWindow(browser);
     return browser;
 }

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -266,6 +267,43 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
         EXPECT_TRUE(reads.empty()) << name << " was read again:\n" << reads;
     }
     EXPECT_EQ(Lines(ReadCatalog(catalog, "Asset", "NAME")), Lines(assets)) << "the same catalog, not a new one";
+}
+
+// A catalog folder on a file system mounted read-only (in a mount namespace of the program's own,
+// so the test's view stays as it was): the program opens the catalog read-only, says so, still
+// lists Pictures, and leaves every file of the catalog as it was.
+TEST_F(ProgramTest, ReadOnlyCatalogFolderOpensReadOnly) {
+    if (Output("unshare -m true 2>/dev/null; echo $?") != "0\n") GTEST_SKIP() << "no mount namespace here";
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+    Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    ASSERT_FALSE(FindFrame(first).empty()) << ReadFile(log);
+    for (int i = 0; i < 100 && Lines(ReadCatalog(catalog, "Asset", "NAME")) < 1; ++i) std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> before;
+    for (const auto& entry : fs::directory_iterator(catalog))
+        before[entry.path().filename().string()] = {entry.file_size(), entry.last_write_time()};
+    ASSERT_FALSE(before.empty());
+
+    Output("convert -size 480x360 xc:'#20a020' " + (root_ / "pictures" / "b-green.jpg").string());
+    const fs::path second = root_ / "second-start.log";
+    const pid_t readOnly = Start({"-m", "sh", "-c", "mount --bind -o ro \"$0\" \"$0\" && exec \"$1\"", catalog.string(),
+                                  LUMVUE_PROGRAM},
+                                 second, {}, "/usr/bin/unshare");
+    ASSERT_FALSE(FindFrame(readOnly).empty()) << ReadFile(second);
+    EXPECT_NE(ReadFile(second).find("the catalog is opened read-only"), std::string::npos) << ReadFile(second);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(readOnly), 0) << ReadFile(second);
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> after;
+    for (const auto& entry : fs::directory_iterator(catalog))
+        after[entry.path().filename().string()] = {entry.file_size(), entry.last_write_time()};
+    EXPECT_EQ(after, before) << "the read-only catalog was written";
 }
 
 // A catalog path that names a file: message 17095, and the program lists Pictures without one.

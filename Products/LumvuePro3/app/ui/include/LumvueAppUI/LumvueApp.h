@@ -12,6 +12,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "Data/CatalogAccess.h"
 #include "Foundation/ResourceModule.h"
 #include "Instance/Instance.h"
 #include "LumvueApp/AssociationCheck.h"
@@ -191,6 +192,8 @@ private:
     std::unique_ptr<RequestLayer> m_requestLayer;
     std::unique_ptr<CDBNotificationHandlers> m_notifications;
     std::unique_ptr<CRequestLayerCatalog> m_catalog;  // the seam of the catalog's data manager
+    CCatalogConnectionMode m_connectionMode;          // read-only connections for a read-only catalog
+    CatalogAccess m_catalogAccess = CatalogAccess::kWritable;
     wxTimer m_notificationTimer;                      // delivers notifications the layer held back
     CDataManager* m_dataManager = nullptr;  // the catalog's, kept by the frame records
     instance::HandOverServer m_server;
