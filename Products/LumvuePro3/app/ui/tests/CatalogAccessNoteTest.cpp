@@ -21,7 +21,7 @@
 #include "Data/CatalogAccess.h"
 #include "Data/RequestLayerCatalog.h"
 #include "Foundation/ResourceModule.h"
-#include "LumvueApp/ResourceBundle.h"
+#include "Foundation/ResourceBundle.h"
 #include "LumvueAppUI/CatalogAccessNote.h"
 #include "Registry/RegistryStore.h"
 #include "WindowTesting.h"
