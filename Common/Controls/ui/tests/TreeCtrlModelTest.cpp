@@ -121,21 +121,39 @@ TEST(TreeCtrlModel, BatchesAreOneNoticeAndKeepTheirOrder) {
     EXPECT_EQ(f.notes->addedBatches, 2);  // an empty batch tells nothing
 }
 
-TEST(TreeCtrlModel, ContainersAnswerTheFlagUntilChildrenAreInserted) {
+TEST(TreeCtrlModel, ChildrenStillToComeShowOnePlaceholderRow) {
     Fixture f;
     TreeItemSpec lazy = Named("lazy");
     lazy.children = 1;
     const TreeItem item = f.model->Insert({}, lazy);
     const TreeItem leaf = f.model->Insert({}, Named("leaf"));
-    EXPECT_TRUE(f.model->IsContainer(item.ToView()));
-    EXPECT_FALSE(f.model->IsContainer(leaf.ToView()));
-    EXPECT_TRUE(f.model->IsContainer(wxDataViewItem()));  // the invisible root
-    wxDataViewItemArray none;
-    EXPECT_EQ(f.model->GetChildren(item.ToView(), none), 0u);  // only what was inserted
-    f.model->Insert(leaf, Named("child"));
+    // Every item is a container to the control, which never turns a leaf into one.
     EXPECT_TRUE(f.model->IsContainer(leaf.ToView()));
-    f.model->SetChildren(item, 0);
-    EXPECT_FALSE(f.model->IsContainer(item.ToView()));
+    EXPECT_TRUE(f.model->IsContainer(wxDataViewItem()));
+    wxDataViewItemArray rows;
+    EXPECT_EQ(f.model->GetChildren(leaf.ToView(), rows), 0u);
+    ASSERT_EQ(f.model->GetChildren(item.ToView(), rows), 1u);
+    auto* placeholder = static_cast<TreeNode*>(rows[0].GetID());
+    EXPECT_TRUE(CTreeCtrlModel::IsPlaceholder(placeholder));
+    EXPECT_FALSE(f.model->IsContainer(rows[0]));
+    EXPECT_EQ(f.model->GetParent(rows[0]), item.ToView());
+    EXPECT_FALSE(f.model->FirstChild(item));  // the walks never see it
+    EXPECT_TRUE(f.model->HasChildren(item));
+
+    // The first real child replaces it: one deletion, then the child's notice.
+    const int added = f.notes->added;
+    f.model->Insert(item, Named("child"));
+    EXPECT_EQ(f.notes->deleted, 1);
+    EXPECT_EQ(f.notes->added, added + 1);
+    EXPECT_EQ(ViewChildren(*f.model, item.ToView()), "child");
+
+    // Turning the flag on for a childless item adds the placeholder row; off takes it away.
+    f.model->SetChildren(leaf, 1);
+    EXPECT_EQ(f.notes->added, added + 2);
+    f.model->SetChildren(leaf, 0);
+    EXPECT_EQ(f.notes->deleted, 2);
+    rows.clear();
+    EXPECT_EQ(f.model->GetChildren(leaf.ToView(), rows), 0u);
 }
 
 TEST(TreeCtrlModel, DeletingASubtreeLeavesEveryHandleStale) {
@@ -221,7 +239,8 @@ TEST(TreeCtrlModel, CallbackItemsAskTheOwnerOnlyWhenAsked) {
     wxVariant value;
     f.model->GetValue(value, item.ToView(), 0);
     EXPECT_EQ(value.GetString(), "from the owner");
-    EXPECT_TRUE(f.model->IsContainer(item.ToView()));
+    wxDataViewItemArray rows;
+    EXPECT_EQ(f.model->GetChildren(item.ToView(), rows), 1u);  // the owner said it has children
     EXPECT_EQ(f.model->Image(item, true), 2);
     EXPECT_EQ(source.texts, 1);
     EXPECT_EQ(source.children, 1);

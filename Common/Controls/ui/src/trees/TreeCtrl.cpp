@@ -28,7 +28,7 @@ struct TreeNode {
     uint8_t flags = 0;
     std::unique_ptr<wxString> text;  // only for items whose text is not a callback
 
-    enum : uint8_t { kTextCallback = 1, kImageCallback = 2, kChildrenYes = 4, kChildrenAsk = 8 };
+    enum : uint8_t { kTextCallback = 1, kImageCallback = 2, kChildrenYes = 4, kChildrenAsk = 8, kPlaceholder = 16, kShown = 32 };
 };
 
 namespace {
@@ -138,6 +138,11 @@ void CTreeCtrlModel::Kill(TreeNode* node) {
         Kill(child);
     }
     if (m_lastValue == node) m_lastValue = nullptr;
+    if (const auto it = m_placeholders.find(node); it != m_placeholders.end()) {
+        ++it->second->generation;
+        Release(it->second);
+        m_placeholders.erase(it);
+    }
     ++node->generation;
     node->parent = nullptr;
     --m_count;
@@ -148,6 +153,7 @@ TreeItem CTreeCtrlModel::Insert(const TreeItem& parent, const TreeItemSpec& spec
                                 const TreeItem& after) {
     if (parent.IsStale()) return {};
     TreeNode* p = ParentNode(parent);
+    HidePlaceholder(p);
     TreeNode* node = Link(p, spec, where, after.Node());
     ItemAdded(wxDataViewItem(p == m_root ? nullptr : p), wxDataViewItem(node));
     return TreeItem(node);
@@ -158,6 +164,7 @@ std::vector<TreeItem> CTreeCtrlModel::InsertBatch(const TreeItem& parent, const 
     std::vector<TreeItem> items;
     if (specs.empty() || parent.IsStale()) return items;
     TreeNode* p = ParentNode(parent);
+    HidePlaceholder(p);
     items.reserve(specs.size());
     wxDataViewItemArray added;
     added.reserve(specs.size());
@@ -316,33 +323,77 @@ bool CTreeCtrlModel::HasChildren(const TreeItem& item) const {
 void CTreeCtrlModel::SetChildren(const TreeItem& item, int children) {
     TreeNode* n = item.Node();
     if (!n) return;
+    HidePlaceholder(n);
     n->flags &= ~(TreeNode::kChildrenYes | TreeNode::kChildrenAsk);
     if (children > 0) n->flags |= TreeNode::kChildrenYes;
     if (children < 0) n->flags |= TreeNode::kChildrenAsk;
+    // An expander appears only for a row with a child row: an item that has children still to
+    // come shows one placeholder row until they are inserted.
+    if (!n->first && HasChildren(item)) ShowPlaceholder(n);
     ItemChanged(item.ToView());
 }
 
 void CTreeCtrlModel::GetValue(wxVariant& value, const wxDataViewItem& item, unsigned) const {
     auto* n = static_cast<TreeNode*>(item.GetID());
     m_lastValue = n;
-    value = n ? Text(TreeItem(n)) : wxString();
+    value = n && !IsPlaceholder(n) ? Text(TreeItem(n)) : wxString();
 }
 bool CTreeCtrlModel::SetValue(const wxVariant&, const wxDataViewItem&, unsigned) {
     // Labels change through the tree's label-edit end, never behind the owner's back.
     return false;
 }
+bool CTreeCtrlModel::IsPlaceholder(const TreeNode* node) { return node && (node->flags & TreeNode::kPlaceholder); }
+
+void CTreeCtrlModel::HidePlaceholder(TreeNode* node) {
+    const auto it = m_placeholders.find(node);
+    if (it == m_placeholders.end()) return;
+    TreeNode* placeholder = it->second;
+    m_placeholders.erase(it);
+    if (placeholder->flags & TreeNode::kShown) ItemDeleted(wxDataViewItem(node), wxDataViewItem(placeholder));
+    ++placeholder->generation;
+    if (m_lastValue == placeholder) m_lastValue = nullptr;
+    Release(placeholder);
+}
+
+void CTreeCtrlModel::ShowPlaceholder(TreeNode* node) {
+    TreeNode*& placeholder = m_placeholders[node];
+    if (placeholder) return;
+    placeholder = new TreeNode;
+    AddRef(placeholder);
+    placeholder->parent = node;
+    placeholder->flags = TreeNode::kPlaceholder | TreeNode::kShown;
+    ItemAdded(wxDataViewItem(node), wxDataViewItem(placeholder));
+}
+
 wxDataViewItem CTreeCtrlModel::GetParent(const wxDataViewItem& item) const {
     auto* n = static_cast<TreeNode*>(item.GetID());
     return wxDataViewItem(n && n->parent != m_root ? n->parent : nullptr);
 }
 bool CTreeCtrlModel::IsContainer(const wxDataViewItem& item) const {
+    // Every item is a container to the toolkit, which never turns a leaf into one; its expander
+    // shows only where a child row exists.
     auto* n = static_cast<TreeNode*>(item.GetID());
-    return !n || HasChildren(TreeItem(n));
+    return !n || !IsPlaceholder(n);
 }
 unsigned CTreeCtrlModel::GetChildren(const wxDataViewItem& item, wxDataViewItemArray& children) const {
     auto* n = static_cast<TreeNode*>(item.GetID());
+    if (n && IsPlaceholder(n)) return 0;
+    TreeNode* parent = n ? n : m_root;
     unsigned count = 0;
-    for (TreeNode* c = (n ? n : m_root)->first; c; c = c->next, ++count) children.push_back(wxDataViewItem(c));
+    for (TreeNode* c = parent->first; c; c = c->next, ++count) children.push_back(wxDataViewItem(c));
+    if (count == 0 && n && HasChildren(TreeItem(n))) {
+        // The control now holds the placeholder in its copy of the branch.
+        TreeNode*& placeholder = m_placeholders[n];
+        if (!placeholder) {
+            placeholder = new TreeNode;
+            AddRef(placeholder);
+            placeholder->parent = n;
+            placeholder->flags = TreeNode::kPlaceholder;
+        }
+        placeholder->flags |= TreeNode::kShown;
+        children.push_back(wxDataViewItem(placeholder));
+        count = 1;
+    }
     return count;
 }
 
@@ -365,7 +416,8 @@ wxSize CTreeItemRenderer::GetSize() const {
     // Never 0 in either dimension: the toolkit would then ignore the height for good.
     const int rows = m_node ? std::max<int>(1, m_node->integral) : 1;
     const TreeCellLayout layout = m_tree.CellLayout(TreeItem(m_node));
-    return wxSize(std::max(1, layout.Right()), std::max(1, m_tree.m_rowHeight) * rows);
+    // The row's pitch is the cell and the view's separator between rows.
+    return wxSize(std::max(1, layout.Right()), std::max(1, m_tree.m_rowHeight * rows - m_tree.RowSeparator()));
 }
 
 bool CTreeItemRenderer::Render(wxRect cell, wxDC* dc, int state) {
@@ -448,6 +500,13 @@ struct TreeGtkGlue {
 
 // ---- control ----
 
+namespace {
+TreeItem FromView(const wxDataViewItem& view) {
+    auto* node = static_cast<TreeNode*>(view.GetID());
+    return node && !CTreeCtrlModel::IsPlaceholder(node) ? TreeItem(node) : TreeItem();
+}
+}  // namespace
+
 CTreeCtrl::CTreeCtrl() = default;
 
 CTreeCtrl::CTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
@@ -484,8 +543,7 @@ void CTreeCtrl::Init() {
     m_column = new wxDataViewColumn(wxString(), m_renderer, 0, std::max(GetClientSize().x, 100), wxALIGN_LEFT, 0);
     AppendColumn(m_column);
     SetExpanderColumn(m_column);
-    m_rowHeight = std::max(16, GetCharHeight() + 4);
-    SetRowHeight(m_rowHeight);
+    m_rowHeight = std::max(18, GetCharHeight() + 4);
 
     auto* view = GTK_TREE_VIEW(TreeViewWidget());
     gtk_tree_view_column_set_sizing(gtk_tree_view_get_column(view, 0), GTK_TREE_VIEW_COLUMN_FIXED);
@@ -522,16 +580,21 @@ void* CTreeCtrl::TreeViewWidget() const {
 
 TreeItem CTreeCtrl::InsertItem(const TreeItemSpec& spec, const TreeItem& parent, TreeInsert where,
                                const TreeItem& after) {
-    return m_model->Insert(parent, spec, where, after);
+    TreeItem item = m_model->Insert(parent, spec, where, after);
+    if (item && spec.children != 0) ChildrenToggled(parent, item);
+    return item;
 }
 TreeItem CTreeCtrl::InsertItem(const wxString& text, const TreeItem& parent, TreeInsert where) {
     TreeItemSpec spec;
     spec.text = text;
-    return m_model->Insert(parent, spec, where);
+    return InsertItem(spec, parent, where);
 }
 std::vector<TreeItem> CTreeCtrl::InsertItems(const TreeItem& parent, const std::vector<TreeItemSpec>& specs,
                                              TreeInsert where) {
-    return m_model->InsertBatch(parent, specs, where);
+    std::vector<TreeItem> items = m_model->InsertBatch(parent, specs, where);
+    if (std::any_of(specs.begin(), specs.end(), [](const TreeItemSpec& s) { return s.children != 0; }))
+        ChildrenToggled(parent);
+    return items;
 }
 
 void CTreeCtrl::ForgetState(TreeNode* node) {
@@ -593,6 +656,7 @@ void CTreeCtrl::SortChildren(const TreeItem& parent, std::function<bool(const Tr
         Freeze();
     };
     auto restore = [&] {
+        ChildrenToggled(parent);
         for (const TreeItem& item : expanded) wxDataViewCtrl::Expand(item.ToView());
         for (const TreeItem& item : selected) Select(item.ToView());
         if (caret) SetCurrentItem(caret.ToView());
@@ -606,6 +670,28 @@ void CTreeCtrl::SortChildren(const TreeItem& parent, std::function<bool(const Tr
     m_programmaticExpand = wasProgrammatic;
 }
 
+void CTreeCtrl::ChildrenToggled(const TreeItem& parent, const TreeItem& only) {
+    // The view learns that a row has children only when told; rows inserted (or inserted again)
+    // with children already there, or still to come, are told here.
+    std::vector<int> indices;
+    for (TreeItem n = parent; n; n = m_model->Parent(n)) {
+        int index = 0;
+        for (TreeItem p = m_model->PrevSibling(n); p; p = m_model->PrevSibling(p)) ++index;
+        indices.insert(indices.begin(), index);
+    }
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(TreeViewWidget()));
+    if (!model) return;
+    indices.push_back(0);
+    for (TreeItem c = m_model->FirstChild(parent); c; c = m_model->NextSibling(c), ++indices.back()) {
+        if ((only && c != only) || !m_model->HasChildren(c)) continue;
+        GtkTreePath* path = gtk_tree_path_new_from_indicesv(indices.data(), indices.size());
+        GtkTreeIter iter;
+        if (gtk_tree_model_get_iter(model, &iter, path)) gtk_tree_model_row_has_child_toggled(model, path, &iter);
+        gtk_tree_path_free(path);
+        if (only) break;
+    }
+}
+
 TreeItem CTreeCtrl::GetNextItem(const TreeItem& item, TreeNext code) const {
     switch (code) {
         case TreeNext::Root: return m_model->FirstChild({});
@@ -615,7 +701,7 @@ TreeItem CTreeCtrl::GetNextItem(const TreeItem& item, TreeNext code) const {
         case TreeNext::Child: return item.IsOk() ? m_model->FirstChild(item) : TreeItem();
         case TreeNext::FirstVisible: {
             const wxDataViewItem top = GetTopItem();
-            if (top.IsOk()) return TreeItem(static_cast<TreeNode*>(top.GetID()));
+            if (top.IsOk()) return FromView(top) ? FromView(top) : FromView(m_model->GetParent(top));
             return m_model->FirstChild({});
         }
         case TreeNext::NextVisible: {
@@ -638,8 +724,7 @@ TreeItem CTreeCtrl::GetNextItem(const TreeItem& item, TreeNext code) const {
             return prev;
         }
         case TreeNext::Caret: {
-            const wxDataViewItem current = GetCurrentItem();
-            return current.IsOk() ? TreeItem(static_cast<TreeNode*>(current.GetID())) : TreeItem();
+            return FromView(GetCurrentItem());
         }
         case TreeNext::DropHilite: return m_dropHilite;
     }
@@ -743,8 +828,8 @@ bool CTreeCtrl::Expand(const TreeItem& item, ExpandCode code) {
 }
 
 void CTreeCtrl::OnExpanding(wxDataViewEvent& event) {
-    const TreeItem item(static_cast<TreeNode*>(event.GetItem().GetID()));
-    if (m_programmaticExpand) return;
+    const TreeItem item = FromView(event.GetItem());
+    if (m_programmaticExpand || !item) return;
     const bool expand = event.GetEventType() == wxEVT_DATAVIEW_ITEM_EXPANDING;
     if (!OnItemExpanding(item, expand)) {
         event.Veto();
@@ -755,8 +840,11 @@ void CTreeCtrl::OnExpanding(wxDataViewEvent& event) {
 }
 
 void CTreeCtrl::OnExpandedOrCollapsed(wxDataViewEvent& event) {
-    const TreeItem item(static_cast<TreeNode*>(event.GetItem().GetID()));
+    const TreeItem item = FromView(event.GetItem());
     if (m_frozen > 0 && --m_frozen == 0) Thaw();
+    // Opened without any child inserted: the item has none after all, and its expander goes.
+    if (item && event.GetEventType() == wxEVT_DATAVIEW_ITEM_EXPANDED && !m_model->FirstChild(item))
+        m_model->SetChildren(item, 0);
     OnItemExpanded(item, event.GetEventType() == wxEVT_DATAVIEW_ITEM_EXPANDED);
     NotifyRowsMoved();
 }
@@ -831,12 +919,17 @@ void CTreeCtrl::SetOverlayImage(int overlay, int image) {
 bool CTreeCtrl::SetItemHeight(int height) {
     if (height <= 0) return false;
     m_rowHeight = height;
-    SetRowHeight(height);
     // Cells are measured again only when the toolkit is told the rows changed.
     auto* view = GTK_TREE_VIEW(TreeViewWidget());
     gtk_tree_view_column_queue_resize(gtk_tree_view_get_column(view, 0));
     NotifyRowsMoved();
     return true;
+}
+
+int CTreeCtrl::RowSeparator() const {
+    gint separator = 0;
+    gtk_widget_style_get(GTK_WIDGET(TreeViewWidget()), "vertical-separator", &separator, nullptr);
+    return std::clamp(separator, 0, 8);
 }
 
 int CTreeCtrl::IndentUnit() const {
@@ -867,6 +960,10 @@ wxRect CTreeCtrl::GetItemRect(const TreeItem& item, bool textOnly) const {
     if (!item.IsOk() || !IsItemVisible(item)) return {};
     wxRect rect = wxDataViewCtrl::GetItemRect(item.ToView(), textOnly ? m_column : nullptr);
     if (rect.IsEmpty()) return {};
+    // The whole row, with its share of the separator, as the rows' pitch.
+    const int separator = RowSeparator();
+    rect.y -= separator / 2;
+    rect.height += separator;
     if (textOnly) {
         const TreeCellLayout layout = CellLayout(item);
         rect.x += layout.TextLeft() - 1;
@@ -883,7 +980,11 @@ TreeItem CTreeCtrl::HitTest(const wxPoint& point, unsigned* flags) const {
         if (flags) *flags = kTreeHitNowhere;
         return {};
     }
-    const TreeItem item(static_cast<TreeNode*>(view.GetID()));
+    const TreeItem item = FromView(view);
+    if (!item) {
+        if (flags) *flags = kTreeHitNowhere;
+        return {};
+    }
     if (flags) {
         const wxRect cell = wxDataViewCtrl::GetItemRect(view, m_column);
         *flags = ClassifyTreeHit(point.x, cell.x, IndentUnit(), m_model->HasChildren(item), CellLayout(item));
@@ -925,7 +1026,7 @@ void CTreeCtrl::NotifyRowsMoved() {
 }
 
 void CTreeCtrl::DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node) {
-    if (!node) return;
+    if (!node || CTreeCtrlModel::IsPlaceholder(node)) return;
     TreeItem item(node);
     TreeDrawItem draw;
     draw.item = item;
@@ -948,7 +1049,7 @@ void CTreeCtrl::DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node
         }
         int x = cell.x;
         const int rowTop = cell.y;
-        const int rowHeight = std::min(cell.height, m_rowHeight > 0 ? m_rowHeight : cell.height);
+        const int rowHeight = std::min(cell.height, m_rowHeight - RowSeparator());
         const unsigned stateImage = (node->state & kTreeStateImageMask) >> 12;
         if (layout.stateWidth) {
             if (stateImage > 0 && int(stateImage) < m_stateImages->GetImageCount())

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class CTreeCtrl;
@@ -194,11 +195,20 @@ private:
     void Unlink(TreeNode* node);
     void Kill(TreeNode* node);
     TreeNode* ParentNode(const TreeItem& item) const;
+    void HidePlaceholder(TreeNode* node);
+    void ShowPlaceholder(TreeNode* node);
+
+public:
+    // The row that stands for children still to come; none of the tree's walks return it.
+    static bool IsPlaceholder(const TreeNode* node);
+
+private:
 
     ITreeItemSource* m_source;
     TreeNode* m_root;
     size_t m_count = 0;
     mutable TreeNode* m_lastValue = nullptr;
+    mutable std::unordered_map<TreeNode*, TreeNode*> m_placeholders;
 };
 
 // The drawing and editing of the tree's single column.
@@ -366,6 +376,8 @@ private:
     bool HandleButtonPress(int x, int y, const wxMouseEvent& event);
     void DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node);
     int IndentUnit() const;
+    int RowSeparator() const;
+    void ChildrenToggled(const TreeItem& parent, const TreeItem& only = {});
     void ForgetState(TreeNode* node);
 
     CTreeCtrlModel* m_model = nullptr;  // counted by the toolkit
