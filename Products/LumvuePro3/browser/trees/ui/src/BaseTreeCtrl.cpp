@@ -182,6 +182,7 @@ void CBaseTreeCtrl::ClearCutMarks(const TreeItem& item) {
 
 void CBaseTreeCtrl::UpdateCursor() {
     const bool busy = m_busy.load() > 0;
+    m_waitShown = busy;
     SetCursor(busy ? wxCursor(wxCURSOR_WAIT) : wxCursor(wxCURSOR_ARROW));
 }
 

@@ -58,6 +58,7 @@ public:
     void EndBusy();
     void ClearBusy();
     int GetBusyCount() const { return m_busy.load(); }
+    bool IsShowingWaitCursor() const { return m_waitShown; }
     wxWindow* GetCompanion() const { return m_companion; }
     TreeItem GetHotItem() const { return m_hot; }
 
@@ -94,6 +95,7 @@ private:
     wxWindow* m_companion;
     TreeItem m_hot;
     std::atomic<int> m_busy{0};
+    bool m_waitShown = false;
     TreeItem m_anchor;
     bool m_dragDrop = true;
     // Modifiers of the press being handled; -1: read the keyboard.
