@@ -613,9 +613,15 @@ void CTreeCtrl::ForgetState(TreeNode* node) {
         }
 }
 
+void CTreeCtrl::TellDeleting(const TreeItem& item) {
+    OnItemDeleting(item);
+    for (TreeItem c = m_model->FirstChild(item); c; c = m_model->NextSibling(c)) TellDeleting(c);
+}
+
 bool CTreeCtrl::DeleteItem(const TreeItem& item) {
     TreeNode* node = item.Node();
     if (!node) return false;
+    TellDeleting(item);
     ForgetState(node);
     ++m_selectionGuard;
     const bool done = m_model->Delete(item);
@@ -625,6 +631,7 @@ bool CTreeCtrl::DeleteItem(const TreeItem& item) {
 }
 
 bool CTreeCtrl::DeleteAllItems() {
+    for (TreeItem c = m_model->FirstChild({}); c; c = m_model->NextSibling(c)) TellDeleting(c);
     if (m_editing.IsOk()) EndEditLabelNow(true);
     m_dropHilite = {};
     m_tooltipNode = nullptr;

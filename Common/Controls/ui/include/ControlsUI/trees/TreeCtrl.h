@@ -358,6 +358,8 @@ protected:
     virtual void OnDrawItem(TreeDrawItem& draw) {}
     virtual void OnPostPaint(wxDC& dc, const wxRect& client) {}
     virtual bool IsHotItem(const TreeItem& item) const { return false; }
+    // Each item of a subtree that is being deleted, parents first, while the handles are live.
+    virtual void OnItemDeleting(const TreeItem& item) {}
     virtual void OnMouseMove(const wxPoint& point, bool ctrl) {}
     virtual void OnMouseLeave() {}
     virtual void OnControlReleased() {}
@@ -379,6 +381,7 @@ private:
     int RowSeparator() const;
     void ChildrenToggled(const TreeItem& parent, const TreeItem& only = {});
     void ForgetState(TreeNode* node);
+    void TellDeleting(const TreeItem& item);
 
     CTreeCtrlModel* m_model = nullptr;  // counted by the toolkit
     CTreeItemRenderer* m_renderer = nullptr;

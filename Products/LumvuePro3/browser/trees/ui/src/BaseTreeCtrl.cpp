@@ -45,8 +45,13 @@ void CBaseTreeCtrl::ApplySchemeColours() {
     SetTreeTextColour(UiColour(GetUiTreeTextColor()));
     SetTreeLineColour(UiColour(GetUiTreeLineColor()));
     SetTreeBackColour(UiColour(GetUiTreeBackColor()));
+    // The selection's fill: entry 26 while the tree has the focus, 28 without.
     const std::string css = "treeview.view { background-color: " + CssColour(GetUiTreeBackColor()) +
-                            "; color: " + CssColour(GetUiTreeTextColor()) + "; }";
+                            "; color: " + CssColour(GetUiTreeTextColor()) + "; }\n"
+                            "treeview.view:selected { background-color: " + CssColour(GetUiTreeSelectionNoFocusColor()) +
+                            "; color: " + CssColour(GetUiTreeTextColor()) + "; }\n"
+                            "treeview.view:selected:focus { background-color: " + CssColour(GetUiTreeSelectionColor()) +
+                            "; }";
     SetWidgetCss(TreeViewWidget(), &m_cssProvider, css);
     Refresh(false);
     RedrawCompanion();
@@ -221,6 +226,27 @@ void CBaseTreeCtrl::RedrawCompanion() {
 }
 
 void CBaseTreeCtrl::OnItemExpanded(const TreeItem&, bool) { RedrawCompanion(); }
+
+void CBaseTreeCtrl::OnDrawItem(TreeDrawItem& draw) {
+    // Read at each paint: a scheme switch shows at once.
+    if (draw.state & kTreeStateDropHilited) {
+        draw.background = UiColour(GetUiTreeSelectionColor());
+        draw.text = UiColour(GetUiTreeTextColor());
+    } else if (draw.state & kTreeStateSelected) {
+        draw.text = UiColour(GetUiTreeTextColor());
+    } else if (draw.hot) {
+        draw.text = UiColour(GetUiTreeHotTextColor());
+    } else if (draw.state & kTreeStateCut) {
+        draw.text = UiColour(GetUiTreeGrayTextColor());
+    }
+}
+
+void CBaseTreeCtrl::OnItemDeleting(const TreeItem& item) {
+    // A deleted item leaves the selection with its row: the map never holds a dead item.
+    m_selection.erase(item);
+    if (m_anchor == item) m_anchor = {};
+    if (m_hot == item) m_hot = {};
+}
 
 // ---- mouse and keys ----
 

@@ -33,6 +33,8 @@ CTreeCtrlSelector::CTreeCtrlSelector(wxWindow* parent, wxWindowID id, const Reso
     m_markers[1] = LoadMarker(module, kMarkerSelectedIcon);
     Bind(wxEVT_PAINT, &CTreeCtrlSelector::OnPaint, this);
     Bind(wxEVT_LEFT_DOWN, &CTreeCtrlSelector::OnLeftDown, this);
+    // A quick second click is another toggle, not a double click.
+    Bind(wxEVT_LEFT_DCLICK, &CTreeCtrlSelector::OnLeftDown, this);
     Bind(wxEVT_MOTION, &CTreeCtrlSelector::OnMotion, this);
     Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) {
         if (m_tree) m_tree->SetFocus();

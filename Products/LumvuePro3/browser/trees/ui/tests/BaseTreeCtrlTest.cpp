@@ -58,6 +58,7 @@ protected:
     TreeItem documents, music, photos, y2024, y2025, june, pictures, locked;
 
     void Make(bool withStrip, long style = 0) {
+        ApplyUiColorScheme(0);
         frame = new wxFrame(nullptr, wxID_ANY, "trees", wxPoint(0, 0), wxSize(340, 320));
         auto* panel = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(340, 320));
         panel->Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& e) {

@@ -83,6 +83,8 @@ protected:
     void OnControlReleased() override;
     bool IsHotItem(const TreeItem& item) const override { return item.IsOk() && item == m_hot; }
     void OnItemExpanded(const TreeItem& item, bool expanded) override;
+    void OnDrawItem(TreeDrawItem& draw) override;
+    void OnItemDeleting(const TreeItem& item) override;
 
 private:
     void SyncNativeSelection();
