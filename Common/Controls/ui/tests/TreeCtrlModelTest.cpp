@@ -103,10 +103,15 @@ TEST(TreeCtrlModel, InsertPositionsGiveTheChildrenAndOneNoticeEach) {
 TEST(TreeCtrlModel, BatchesAreOneNoticeAndKeepTheirOrder) {
     Fixture f;
     const TreeItem parent = f.model->Insert({}, Named("parent"));
+    // A row the control holds as a leaf comes back as a container; its child comes with it.
     f.model->Insert(parent, Named("old"));
+    EXPECT_EQ(f.notes->deleted, 1);
+    EXPECT_EQ(f.notes->added, 2);
+    EXPECT_EQ(ViewChildren(*f.model, parent.ToView()), "old");  // the control lists the branch
     const auto first = f.model->InsertBatch(parent, {Named("x"), Named("y"), Named("z")}, TreeInsert::First);
     const auto last = f.model->InsertBatch(parent, {Named("p"), Named("q")}, TreeInsert::Last);
     EXPECT_EQ(Children(*f.model, parent), "x,y,z,old,p,q");
+    EXPECT_EQ(ViewChildren(*f.model, parent.ToView()), "x,y,z,old,p,q");
     EXPECT_EQ(f.notes->addedBatches, 2);
     EXPECT_EQ(f.notes->added, 2 + 5);
     ASSERT_EQ(first.size(), 3u);
@@ -119,6 +124,13 @@ TEST(TreeCtrlModel, BatchesAreOneNoticeAndKeepTheirOrder) {
     EXPECT_EQ(f.model->Depth(last[1]), 1);
     EXPECT_TRUE(f.model->InsertBatch(parent, {}).empty());
     EXPECT_EQ(f.notes->addedBatches, 2);  // an empty batch tells nothing
+    // Under a branch the control has not listed, a batch is no notice at all: the control
+    // lists the children in one pass when it opens the branch.
+    f.model->TakeUnlistedInsert();  // what the first insertion left
+    f.model->InsertBatch(first[0], {Named("deep"), Named("deeper")});
+    EXPECT_EQ(f.notes->addedBatches, 2);
+    EXPECT_TRUE(f.model->TakeUnlistedInsert());
+    EXPECT_EQ(ViewChildren(*f.model, first[0].ToView()), "deep,deeper");
 }
 
 TEST(TreeCtrlModel, ChildrenStillToComeShowOnePlaceholderRow) {
@@ -127,8 +139,8 @@ TEST(TreeCtrlModel, ChildrenStillToComeShowOnePlaceholderRow) {
     lazy.children = 1;
     const TreeItem item = f.model->Insert({}, lazy);
     const TreeItem leaf = f.model->Insert({}, Named("leaf"));
-    // Every item is a container to the control, which never turns a leaf into one.
-    EXPECT_TRUE(f.model->IsContainer(leaf.ToView()));
+    EXPECT_FALSE(f.model->IsContainer(leaf.ToView()));
+    EXPECT_TRUE(f.model->IsContainer(item.ToView()));
     EXPECT_TRUE(f.model->IsContainer(wxDataViewItem()));
     wxDataViewItemArray rows;
     EXPECT_EQ(f.model->GetChildren(leaf.ToView(), rows), 0u);
@@ -140,18 +152,23 @@ TEST(TreeCtrlModel, ChildrenStillToComeShowOnePlaceholderRow) {
     EXPECT_FALSE(f.model->FirstChild(item));  // the walks never see it
     EXPECT_TRUE(f.model->HasChildren(item));
 
-    // The first real child replaces it: one deletion, then the child's notice.
+    // The first real child takes its place: the placeholder leaves, the children are listed
+    // when the control asks.
     const int added = f.notes->added;
     f.model->Insert(item, Named("child"));
     EXPECT_EQ(f.notes->deleted, 1);
-    EXPECT_EQ(f.notes->added, added + 1);
+    EXPECT_EQ(f.notes->added, added);
     EXPECT_EQ(ViewChildren(*f.model, item.ToView()), "child");
 
-    // Turning the flag on for a childless item adds the placeholder row; off takes it away.
+    // A leaf whose flag is turned on comes back as a container with its placeholder.
     f.model->SetChildren(leaf, 1);
-    EXPECT_EQ(f.notes->added, added + 2);
-    f.model->SetChildren(leaf, 0);
     EXPECT_EQ(f.notes->deleted, 2);
+    EXPECT_EQ(f.notes->added, added + 1);
+    EXPECT_TRUE(f.model->IsContainer(leaf.ToView()));
+    rows.clear();
+    EXPECT_EQ(f.model->GetChildren(leaf.ToView(), rows), 1u);
+    f.model->SetChildren(leaf, 0);  // the placeholder shown leaves
+    EXPECT_EQ(f.notes->deleted, 3);
     rows.clear();
     EXPECT_EQ(f.model->GetChildren(leaf.ToView(), rows), 0u);
 }
@@ -163,8 +180,9 @@ TEST(TreeCtrlModel, DeletingASubtreeLeavesEveryHandleStale) {
     const TreeItem a1 = f.model->Insert(a, Named("a1"));
     const TreeItem a11 = f.model->Insert(a1, Named("a11"));
     const TreeItem copy = a1;
+    const int deleted = f.notes->deleted;
     ASSERT_TRUE(f.model->Delete(a));
-    EXPECT_EQ(f.notes->deleted, 1);  // the subtree leaves the control with its top
+    EXPECT_EQ(f.notes->deleted, deleted + 1);  // the subtree leaves the control with its top
     EXPECT_EQ(Children(*f.model, {}), "b");
     EXPECT_EQ(f.model->Count(), 1u);
     for (const TreeItem* stale : {&a, &a1, &a11, &copy}) {

@@ -28,7 +28,9 @@ struct TreeNode {
     uint8_t flags = 0;
     std::unique_ptr<wxString> text;  // only for items whose text is not a callback
 
-    enum : uint8_t { kTextCallback = 1, kImageCallback = 2, kChildrenYes = 4, kChildrenAsk = 8, kPlaceholder = 16, kShown = 32 };
+    enum : uint8_t { kTextCallback = 1, kImageCallback = 2, kChildrenYes = 4, kChildrenAsk = 8, kPlaceholder = 16, kShown = 32,
+                       // The control has listed the children (its copy of the branch is built).
+                       kListed = 64 };
 };
 
 namespace {
@@ -130,6 +132,34 @@ void CTreeCtrlModel::Unlink(TreeNode* node) {
     (node->prev ? node->prev->next : parent->first) = node->next;
     (node->next ? node->next->prev : parent->last) = node->prev;
     node->prev = node->next = nullptr;
+    // An empty branch is listed again by the control when it next asks.
+    if (!parent->first && parent != m_root) parent->flags &= ~TreeNode::kListed;
+}
+
+void CTreeCtrlModel::Unlisted(TreeNode* parent, bool wasLeaf) {
+    m_unlistedInsert = true;
+    // The control keeps leaves and containers apart and never turns one into the other: a row
+    // it holds as a leaf leaves and comes back as a container (its children listed on demand).
+    if (wasLeaf && Listed(parent->parent)) Readd(parent);
+}
+
+void CTreeCtrlModel::Readd(TreeNode* node) {
+    const wxDataViewItem parent(node->parent == m_root ? nullptr : node->parent);
+    if (m_readd) m_readd(TreeItem(node), true);
+    ItemDeleted(parent, wxDataViewItem(node));
+    ItemAdded(parent, wxDataViewItem(node));
+    if (m_readd) m_readd(TreeItem(node), false);
+}
+
+bool CTreeCtrlModel::Listed(const TreeNode* node) const {
+    // The top level is always shown; a branch the control has not listed yet learns its
+    // children when it lists them (one pass), not one notice per child (each a pass).
+    return node == m_root || (node->flags & TreeNode::kListed);
+}
+
+void CTreeCtrlModel::ForgetListed(TreeNode* node) {
+    node->flags &= ~TreeNode::kListed;
+    for (TreeNode* c = node->first; c; c = c->next) ForgetListed(c);
 }
 
 void CTreeCtrlModel::Kill(TreeNode* node) {
@@ -153,9 +183,13 @@ TreeItem CTreeCtrlModel::Insert(const TreeItem& parent, const TreeItemSpec& spec
                                 const TreeItem& after) {
     if (parent.IsStale()) return {};
     TreeNode* p = ParentNode(parent);
+    const bool wasLeaf = p != m_root && !HasChildren(TreeItem(p));
     HidePlaceholder(p);
     TreeNode* node = Link(p, spec, where, after.Node());
-    ItemAdded(wxDataViewItem(p == m_root ? nullptr : p), wxDataViewItem(node));
+    if (Listed(p))
+        ItemAdded(wxDataViewItem(p == m_root ? nullptr : p), wxDataViewItem(node));
+    else
+        Unlisted(p, wasLeaf);
     return TreeItem(node);
 }
 
@@ -164,6 +198,7 @@ std::vector<TreeItem> CTreeCtrlModel::InsertBatch(const TreeItem& parent, const 
     std::vector<TreeItem> items;
     if (specs.empty() || parent.IsStale()) return items;
     TreeNode* p = ParentNode(parent);
+    const bool wasLeaf = p != m_root && !HasChildren(TreeItem(p));
     HidePlaceholder(p);
     items.reserve(specs.size());
     wxDataViewItemArray added;
@@ -177,7 +212,10 @@ std::vector<TreeItem> CTreeCtrlModel::InsertBatch(const TreeItem& parent, const 
         items.emplace_back(node);
         added.push_back(wxDataViewItem(node));
     }
-    ItemsAdded(wxDataViewItem(p == m_root ? nullptr : p), added);
+    if (Listed(p))
+        ItemsAdded(wxDataViewItem(p == m_root ? nullptr : p), added);
+    else
+        Unlisted(p, wasLeaf);
     return items;
 }
 
@@ -219,6 +257,8 @@ void CTreeCtrlModel::SortChildren(const TreeItem& parent,
     for (const TreeItem& c : children) items.push_back(c.ToView());
     const wxDataViewItem parentView(p == m_root ? nullptr : p);
     p->first = p->last = nullptr;
+    // The children come back as new rows: their branches are listed again on demand.
+    for (const TreeItem& c : children) ForgetListed(c.Node());
     ItemsDeleted(parentView, items);
     TreeNode* prev = nullptr;
     items.clear();
@@ -323,14 +363,17 @@ bool CTreeCtrlModel::HasChildren(const TreeItem& item) const {
 void CTreeCtrlModel::SetChildren(const TreeItem& item, int children) {
     TreeNode* n = item.Node();
     if (!n) return;
+    const bool was = HasChildren(item);
     HidePlaceholder(n);
     n->flags &= ~(TreeNode::kChildrenYes | TreeNode::kChildrenAsk);
     if (children > 0) n->flags |= TreeNode::kChildrenYes;
     if (children < 0) n->flags |= TreeNode::kChildrenAsk;
-    // An expander appears only for a row with a child row: an item that has children still to
-    // come shows one placeholder row until they are inserted.
-    if (!n->first && HasChildren(item)) ShowPlaceholder(n);
-    ItemChanged(item.ToView());
+    if (!was && HasChildren(item) && Listed(n->parent)) {
+        m_unlistedInsert = true;
+        Readd(n);
+    } else {
+        ItemChanged(item.ToView());
+    }
 }
 
 void CTreeCtrlModel::GetValue(wxVariant& value, const wxDataViewItem& item, unsigned) const {
@@ -355,25 +398,15 @@ void CTreeCtrlModel::HidePlaceholder(TreeNode* node) {
     Release(placeholder);
 }
 
-void CTreeCtrlModel::ShowPlaceholder(TreeNode* node) {
-    TreeNode*& placeholder = m_placeholders[node];
-    if (placeholder) return;
-    placeholder = new TreeNode;
-    AddRef(placeholder);
-    placeholder->parent = node;
-    placeholder->flags = TreeNode::kPlaceholder | TreeNode::kShown;
-    ItemAdded(wxDataViewItem(node), wxDataViewItem(placeholder));
-}
-
 wxDataViewItem CTreeCtrlModel::GetParent(const wxDataViewItem& item) const {
     auto* n = static_cast<TreeNode*>(item.GetID());
     return wxDataViewItem(n && n->parent != m_root ? n->parent : nullptr);
 }
 bool CTreeCtrlModel::IsContainer(const wxDataViewItem& item) const {
-    // Every item is a container to the toolkit, which never turns a leaf into one; its expander
-    // shows only where a child row exists.
+    // An expander shows only where a child row exists: children still to come are one
+    // placeholder row (GetChildren).
     auto* n = static_cast<TreeNode*>(item.GetID());
-    return !n || !IsPlaceholder(n);
+    return !n || (!IsPlaceholder(n) && HasChildren(TreeItem(n)));
 }
 unsigned CTreeCtrlModel::GetChildren(const wxDataViewItem& item, wxDataViewItemArray& children) const {
     auto* n = static_cast<TreeNode*>(item.GetID());
@@ -381,6 +414,7 @@ unsigned CTreeCtrlModel::GetChildren(const wxDataViewItem& item, wxDataViewItemA
     TreeNode* parent = n ? n : m_root;
     unsigned count = 0;
     for (TreeNode* c = parent->first; c; c = c->next, ++count) children.push_back(wxDataViewItem(c));
+    if (count > 0) parent->flags |= TreeNode::kListed;
     if (count == 0 && n && HasChildren(TreeItem(n))) {
         // The control now holds the placeholder in its copy of the branch.
         TreeNode*& placeholder = m_placeholders[n];
@@ -421,7 +455,7 @@ wxSize CTreeItemRenderer::GetSize() const {
 }
 
 bool CTreeItemRenderer::Render(wxRect cell, wxDC* dc, int state) {
-    m_tree.DrawItem(*dc, cell, state, m_node);
+    m_tree.DrawItem(*dc, cell, state, m_node, m_text);
     return true;
 }
 
@@ -484,6 +518,7 @@ struct TreeGtkGlue {
         return FALSE;
     }
     static void Stage(GtkWidget* widget, cairo_t* cr, CTreeCtrl* tree, bool pre) {
+        if (pre) tree->BeginPaint();
         cairo_save(cr);
         wxGraphicsContext* gc = wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr);
         if (gc) {
@@ -538,6 +573,18 @@ bool CTreeCtrl::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, cons
 void CTreeCtrl::Init() {
     m_model = new CTreeCtrlModel;
     AssociateModel(m_model);
+    // A row that leaves and comes back keeps its selection and caret.
+    m_model->SetReaddHook([this](const TreeItem& item, bool before) {
+        if (before) {
+            ++m_selectionGuard;
+            m_readdSelected = IsSelected(item.ToView());
+            m_readdCaret = GetCurrentItem() == item.ToView();
+            return;
+        }
+        if (m_readdSelected) Select(item.ToView());
+        if (m_readdCaret) SetCurrentItem(item.ToView());
+        --m_selectionGuard;
+    });
     m_renderer = new CTreeItemRenderer(*this);
     // One column of fixed width: an auto-sized column would measure every row.
     m_column = new wxDataViewColumn(wxString(), m_renderer, 0, std::max(GetClientSize().x, 100), wxALIGN_LEFT, 0);
@@ -580,8 +627,10 @@ void* CTreeCtrl::TreeViewWidget() const {
 
 TreeItem CTreeCtrl::InsertItem(const TreeItemSpec& spec, const TreeItem& parent, TreeInsert where,
                                const TreeItem& after) {
+    m_model->TakeUnlistedInsert();
     TreeItem item = m_model->Insert(parent, spec, where, after);
-    if (item && spec.children != 0) ChildrenToggled(parent, item);
+    if (m_model->TakeUnlistedInsert()) RowChildrenToggled(parent);
+    else if (item && spec.children != 0) ChildrenToggled(parent, item);
     return item;
 }
 TreeItem CTreeCtrl::InsertItem(const wxString& text, const TreeItem& parent, TreeInsert where) {
@@ -591,8 +640,11 @@ TreeItem CTreeCtrl::InsertItem(const wxString& text, const TreeItem& parent, Tre
 }
 std::vector<TreeItem> CTreeCtrl::InsertItems(const TreeItem& parent, const std::vector<TreeItemSpec>& specs,
                                              TreeInsert where) {
+    m_model->TakeUnlistedInsert();
     std::vector<TreeItem> items = m_model->InsertBatch(parent, specs, where);
-    if (std::any_of(specs.begin(), specs.end(), [](const TreeItemSpec& s) { return s.children != 0; }))
+    if (m_model->TakeUnlistedInsert())
+        RowChildrenToggled(parent);
+    else if (std::any_of(specs.begin(), specs.end(), [](const TreeItemSpec& s) { return s.children != 0; }))
         ChildrenToggled(parent);
     return items;
 }
@@ -675,6 +727,10 @@ void CTreeCtrl::SortChildren(const TreeItem& parent, std::function<bool(const Tr
     m_programmaticExpand = true;
     m_model->SortChildren(parent, less, record, restore);
     m_programmaticExpand = wasProgrammatic;
+}
+
+void CTreeCtrl::RowChildrenToggled(const TreeItem& item) {
+    if (item) ChildrenToggled(m_model->Parent(item), item);
 }
 
 void CTreeCtrl::ChildrenToggled(const TreeItem& parent, const TreeItem& only) {
@@ -796,7 +852,11 @@ void CTreeCtrl::SetItemState(const TreeItem& item, unsigned state, unsigned mask
     if (mask & kStoredStateMask) m_model->ItemChanged(item.ToView());
 }
 
-void CTreeCtrl::SetItemHasChildren(const TreeItem& item, int children) { m_model->SetChildren(item, children); }
+void CTreeCtrl::SetItemHasChildren(const TreeItem& item, int children) {
+    m_model->TakeUnlistedInsert();
+    m_model->SetChildren(item, children);
+    if (m_model->TakeUnlistedInsert()) RowChildrenToggled(item);
+}
 
 void CTreeCtrl::SetItemIntegral(const TreeItem& item, int rows) {
     m_model->SetIntegral(item, rows);
@@ -1032,7 +1092,18 @@ void CTreeCtrl::NotifyRowsMoved() {
     if (m_rowsMoved) m_rowsMoved();
 }
 
-void CTreeCtrl::DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node) {
+void CTreeCtrl::BeginPaint() {
+    // Read once per paint, for every row of it.
+    m_paint.focused = HasFocus();
+    m_paint.text = m_textColour.IsOk() ? m_textColour : wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
+    m_paint.highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    m_paint.highlightText = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
+    m_paint.font = GetFont();
+    m_paint.bold = m_paint.font.Bold();
+    m_paint.separator = RowSeparator();
+}
+
+void CTreeCtrl::DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node, const wxString& label) {
     if (!node || CTreeCtrlModel::IsPlaceholder(node)) return;
     TreeItem item(node);
     TreeDrawItem draw;
@@ -1040,23 +1111,26 @@ void CTreeCtrl::DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node
     draw.dc = &dc;
     draw.cell = cell;
     draw.state = node->state;
-    draw.focused = HasFocus();
+    draw.focused = m_paint.focused;
     if (state & wxDATAVIEW_CELL_SELECTED) draw.state |= kTreeStateSelected;
     draw.hot = IsHotItem(item);
     OnDrawItem(draw);
     if (!draw.skipDefault) {
-        const TreeCellLayout layout = CellLayout(item);
+        // The label was read once for this cell (a callback text is asked once per paint).
+        TreeCellLayout layout = CellLayout({});
+        dc.SetFont((node->state & kTreeStateBold) ? m_paint.bold : m_paint.font);
         const bool selected = draw.state & kTreeStateSelected;
         const bool drop = draw.state & kTreeStateDropHilited;
         if (draw.background.IsOk() || drop) {
-            const wxColour back = draw.background.IsOk() ? draw.background : wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+            layout.textWidth = dc.GetTextExtent(label).x;
+            const wxColour back = draw.background.IsOk() ? draw.background : m_paint.highlight;
             dc.SetPen(*wxTRANSPARENT_PEN);
             dc.SetBrush(back);
             dc.DrawRectangle(wxRect(cell.x + layout.TextLeft() - 2, cell.y, layout.textWidth + 4, cell.height));
         }
         int x = cell.x;
         const int rowTop = cell.y;
-        const int rowHeight = std::min(cell.height, m_rowHeight - RowSeparator());
+        const int rowHeight = std::min(cell.height, m_rowHeight - m_paint.separator);
         const unsigned stateImage = (node->state & kTreeStateImageMask) >> 12;
         if (layout.stateWidth) {
             if (stateImage > 0 && int(stateImage) < m_stateImages->GetImageCount())
@@ -1087,21 +1161,11 @@ void CTreeCtrl::DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node
         }
         wxColour text = draw.text;
         if (!text.IsOk()) {
-            if (selected || drop)
-                text = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHTTEXT);
-            else if (m_textColour.IsOk())
-                text = m_textColour;
-            else
-                text = wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT);
+            text = selected || drop ? m_paint.highlightText : m_paint.text;
         }
-        wxFont font = GetFont();
-        if (node->state & kTreeStateBold) font.MakeBold();
-        dc.SetFont(font);
         dc.SetTextForeground(text);
         dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-        const wxString label = m_model->Text(item);
-        const int th = dc.GetTextExtent(label.empty() ? wxString("Ag") : label).y;
-        dc.DrawText(label, cell.x + layout.TextLeft(), rowTop + (rowHeight - th) / 2);
+        dc.DrawText(label, cell.x + layout.TextLeft(), rowTop + (rowHeight - dc.GetCharHeight()) / 2);
     }
     if (draw.postPaint) draw.postPaint(draw);
 }

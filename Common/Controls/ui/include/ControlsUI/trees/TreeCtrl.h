@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CTreeCtrl;
@@ -196,9 +197,18 @@ private:
     void Kill(TreeNode* node);
     TreeNode* ParentNode(const TreeItem& item) const;
     void HidePlaceholder(TreeNode* node);
-    void ShowPlaceholder(TreeNode* node);
+    bool Listed(const TreeNode* node) const;
+    void ForgetListed(TreeNode* node);
+    void Unlisted(TreeNode* parent, bool wasLeaf);
+    void Readd(TreeNode* node);
 
 public:
+    // Called before and after a row leaves the control and comes back (a leaf that became a
+    // container): the control forgets its selection and caret meanwhile.
+    void SetReaddHook(std::function<void(const TreeItem&, bool before)> hook) { m_readd = std::move(hook); }
+    // True once after a row must be told that it has children: an insertion under a branch the
+    // control had not listed (no notice went), or a row that came back as a container.
+    bool TakeUnlistedInsert() { return std::exchange(m_unlistedInsert, false); }
     // The row that stands for children still to come; none of the tree's walks return it.
     static bool IsPlaceholder(const TreeNode* node);
 
@@ -209,6 +219,8 @@ private:
     size_t m_count = 0;
     mutable TreeNode* m_lastValue = nullptr;
     mutable std::unordered_map<TreeNode*, TreeNode*> m_placeholders;
+    bool m_unlistedInsert = false;
+    std::function<void(const TreeItem&, bool)> m_readd;
 };
 
 // The drawing and editing of the tree's single column.
@@ -376,10 +388,12 @@ private:
     void OnEditingDone(wxDataViewEvent& event);
     void HandleMotion(const wxPoint& point, bool ctrl);
     bool HandleButtonPress(int x, int y, const wxMouseEvent& event);
-    void DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node);
+    void DrawItem(wxDC& dc, const wxRect& cell, int state, TreeNode* node, const wxString& label);
+    void BeginPaint();
     int IndentUnit() const;
     int RowSeparator() const;
     void ChildrenToggled(const TreeItem& parent, const TreeItem& only = {});
+    void RowChildrenToggled(const TreeItem& item);
     void ForgetState(TreeNode* node);
     void TellDeleting(const TreeItem& item);
 
@@ -391,6 +405,7 @@ private:
     int m_overlays[16] = {};
     int m_rowHeight = 0;
     TreeItem m_dropHilite;
+    bool m_readdSelected = false, m_readdCaret = false;
     TreeItem m_editing;
     wxString m_editOriginal;
     int m_labelLimit = 0;
@@ -404,4 +419,10 @@ private:
     TreeNode* m_tooltipNode = nullptr;
     unsigned long m_scrollHandler = 0;
     std::vector<unsigned long> m_signals;
+    struct PaintState {
+        bool focused = false;
+        wxColour text, highlight, highlightText;
+        wxFont font, bold;
+        int separator = 0;
+    } m_paint;
 };
