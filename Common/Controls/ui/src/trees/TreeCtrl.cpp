@@ -519,6 +519,7 @@ struct TreeGtkGlue {
     }
     static void Stage(GtkWidget* widget, cairo_t* cr, CTreeCtrl* tree, bool pre) {
         if (pre) tree->BeginPaint();
+        if (!tree->m_paintStages) return;
         cairo_save(cr);
         wxGraphicsContext* gc = wxGraphicsRenderer::GetCairoRenderer()->CreateContextFromNativeContext(cr);
         if (gc) {

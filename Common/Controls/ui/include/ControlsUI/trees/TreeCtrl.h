@@ -348,6 +348,9 @@ public:
     // The wait cursor on the main window (and this one).
     static void ShowWaitCursor(bool wait);
 
+    // Calls OnPrePaint and OnPostPaint around each paint (off: a drawing context less per paint).
+    void EnablePaintStages(bool enable) { m_paintStages = enable; }
+
     // Row movement news (expand, collapse, row height, scroll) for windows beside the tree.
     void SetRowsMovedHandler(std::function<void()> handler) { m_rowsMoved = std::move(handler); }
 
@@ -413,6 +416,7 @@ private:
     int m_selectionGuard = 0;
     int m_frozen = 0;
     bool m_programmaticExpand = false;
+    bool m_paintStages = false;
     wxColour m_backColour, m_textColour, m_lineColour;
     std::function<wxString(const TreeItem&)> m_tooltips;
     std::function<void()> m_rowsMoved;
