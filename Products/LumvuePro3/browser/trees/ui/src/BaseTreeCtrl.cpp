@@ -238,6 +238,8 @@ void CBaseTreeCtrl::OnDrawItem(TreeDrawItem& draw) {
         draw.text = UiColour(GetUiTreeHotTextColor());
     } else if (draw.state & kTreeStateCut) {
         draw.text = UiColour(GetUiTreeGrayTextColor());
+    } else {
+        draw.text = UiColour(GetUiTreeTextColor());
     }
 }
 
