@@ -22,11 +22,10 @@ struct TreeNode {
     uintptr_t data = 0;
     uint32_t refs = 0;
     uint32_t generation = 1;  // bumped when the item is deleted
-    uint32_t state = 0;       // cut, bold, drop-highlight, overlay and state image
+    uint16_t state = 0;       // cut, bold, drop-highlight, overlay and state image
     int16_t image = -1, selectedImage = -1;
     uint8_t integral = 1;
     uint8_t flags = 0;
-    std::unique_ptr<wxString> text;  // only for items whose text is not a callback
 
     enum : uint8_t { kTextCallback = 1, kImageCallback = 2, kChildrenYes = 4, kChildrenAsk = 8, kPlaceholder = 16, kShown = 32,
                        // The control has listed the children (its copy of the branch is built).
@@ -99,7 +98,7 @@ TreeNode* CTreeCtrlModel::Link(TreeNode* parent, const TreeItemSpec& spec, TreeI
     if (spec.textCallback)
         node->flags |= TreeNode::kTextCallback;
     else
-        node->text = std::make_unique<wxString>(spec.text);
+        m_texts[node] = spec.text;  // beside the nodes: callback items pay nothing for it
     if (spec.imageCallback) node->flags |= TreeNode::kImageCallback;
     if (spec.children > 0) node->flags |= TreeNode::kChildrenYes;
     if (spec.children < 0) node->flags |= TreeNode::kChildrenAsk;
@@ -168,6 +167,7 @@ void CTreeCtrlModel::Kill(TreeNode* node) {
         Kill(child);
     }
     if (m_lastValue == node) m_lastValue = nullptr;
+    m_texts.erase(node);
     if (const auto it = m_placeholders.find(node); it != m_placeholders.end()) {
         ++it->second->generation;
         Release(it->second);
@@ -303,12 +303,13 @@ wxString CTreeCtrlModel::Text(const TreeItem& item) const {
     TreeNode* n = item.Node();
     if (!n) return {};
     if (n->flags & TreeNode::kTextCallback) return m_source ? m_source->GetItemText(item) : wxString();
-    return n->text ? *n->text : wxString();
+    const auto it = m_texts.find(n);
+    return it == m_texts.end() ? wxString() : it->second;
 }
 bool CTreeCtrlModel::SetText(const TreeItem& item, const wxString& text) {
     TreeNode* n = item.Node();
     if (!n || (n->flags & TreeNode::kTextCallback)) return false;
-    *n->text = text;
+    m_texts[n] = text;
     ItemChanged(item.ToView());
     return true;
 }
@@ -342,7 +343,7 @@ void CTreeCtrlModel::SetState(const TreeItem& item, unsigned state, unsigned mas
     TreeNode* n = item.Node();
     if (!n) return;
     mask &= kStoredStateMask | kTreeStateDropHilited;
-    n->state = (n->state & ~mask) | (state & mask);
+    n->state = uint16_t((n->state & ~mask) | (state & mask));
 }
 int CTreeCtrlModel::Integral(const TreeItem& item) const {
     TreeNode* n = item.Node();

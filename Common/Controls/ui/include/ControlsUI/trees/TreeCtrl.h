@@ -219,6 +219,7 @@ private:
     size_t m_count = 0;
     mutable TreeNode* m_lastValue = nullptr;
     mutable std::unordered_map<TreeNode*, TreeNode*> m_placeholders;
+    std::unordered_map<const TreeNode*, wxString> m_texts;  // texts of the items that are not callbacks
     bool m_unlistedInsert = false;
     std::function<void(const TreeItem&, bool)> m_readd;
 };
