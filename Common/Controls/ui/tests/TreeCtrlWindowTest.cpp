@@ -297,3 +297,25 @@ TEST_F(TreeWindow, DeletingASubtreeWhileItsLabelIsEdited) {
     tree->Update();
     Settle();
 }
+
+TEST_F(TreeWindow, TooltipsFollowTheRowUnderTheMouse) {
+    int asked = 0;
+    tree->SetRowTooltipProvider([&](const TreeItem& item) {
+        ++asked;
+        return item == c ? wxString() : "about " + tree->GetItemText(item);
+    });
+    wxUIActionSimulator sim;
+    auto over = [&](const TreeItem& item, int dx) {
+        const wxRect r = tree->GetItemRect(item, true);
+        sim.MouseMove(Screen(wxPoint(r.x + dx, r.y + r.height / 2)));
+        Settle(5);
+    };
+    over(b, 2);
+    EXPECT_EQ(tree->GetToolTipText(), "about b");
+    over(b, 6);  // the same row asks once
+    EXPECT_EQ(asked, 1);
+    over(a, 2);
+    EXPECT_EQ(tree->GetToolTipText(), "about a");
+    over(c, 2);  // a row without a tip shows none
+    EXPECT_EQ(tree->GetToolTipText(), "");
+}
