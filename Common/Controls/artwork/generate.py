@@ -104,6 +104,18 @@ def zoom(size, plus):
     return c
 
 
+def select_marker(size, selected):
+    """The easy-select strip's marker: an empty ring, filled with a tick when selected."""
+    c = Canvas(size, size)
+    s = size / 16
+    c.fill(disc(8 * s, 8 * s, 6 * s), (70, 130, 210) if selected else (250, 250, 252))
+    c.fill(ring(8 * s, 8 * s, 6 * s, 1.2 * s), (40, 80, 150) if selected else (130, 135, 150))
+    if selected:
+        c.fill(union(segment(5 * s, 8.2 * s, 7.2 * s, 10.4 * s, 1.7 * s),
+                     segment(7.2 * s, 10.4 * s, 11 * s, 5.8 * s, 1.7 * s)), (255, 255, 255))
+    return c
+
+
 def thumb(width, height, dragging):
     c = Canvas(width, height)
     w, h = width, height
@@ -352,6 +364,8 @@ def main(artwork, corpus):
         3601: lambda w, h: chevron(w, True),
         3620: lambda w, h: zoom(w, True),
         3621: lambda w, h: zoom(w, False),
+        315: lambda w, h: select_marker(w, True),
+        316: lambda w, h: select_marker(w, False),
     }
     for number, draw in icons.items():
         write(os.path.join(bundle, 'icons', f'{number}.ico'), icon_group(draw, [(16, 16), (32, 32)]))

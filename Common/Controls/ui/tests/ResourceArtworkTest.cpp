@@ -55,7 +55,7 @@ TEST(Artwork, IconPicturesEqualIcotoolsExtraction) {
         }
     }
     std::filesystem::remove_all(scratch);
-    EXPECT_EQ(compared, 10);  // four groups at 16 and 32, two thumbs at 9 x 16
+    EXPECT_EQ(compared, 14);  // six groups at 16 and 32, two thumbs at 9 x 16
 }
 
 TEST(Artwork, BitmapsEqualTheToolkitsReader) {

@@ -1,0 +1,127 @@
+#include "BrowserTreesUI/TreeCtrlSelector.h"
+
+#include <wx/dcbuffer.h>
+
+#include "BrowserTreesUI/BaseTreeCtrl.h"
+#include "ChromeUI/UiDrawing.h"
+#include "Controls/Icon.h"
+#include "ControlsUI/AlphaBitmap.h"
+#include "ControlsUI/DrawingHelpers.h"
+#include "Foundation/DibSection.h"
+
+namespace {
+constexpr UINT kMarkerSelectedIcon = 315;
+constexpr UINT kMarkerIcon = 316;
+// A tooltip holds 80 characters with its terminating zero.
+constexpr size_t kTooltipLength = 79;
+
+wxBitmap LoadMarker(const ResourceModule* module, UINT id) {
+    HBITMAP section = LoadAlphaIconWithMask(module, id, CTreeCtrlSelector::kMarkerSize, CTreeCtrlSelector::kMarkerSize,
+                                            nullptr);
+    if (!section) return {};
+    wxBitmap bitmap = AlphaBitmapFromSection(section);
+    DeleteObject(section);
+    return bitmap;
+}
+}  // namespace
+
+CTreeCtrlSelector::CTreeCtrlSelector(wxWindow* parent, wxWindowID id, const ResourceModule* module, const wxPoint& pos,
+                                     const wxSize& size)
+    : wxWindow(parent, id, pos, size, wxBORDER_NONE | wxFULL_REPAINT_ON_RESIZE) {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    m_markers[0] = LoadMarker(module, kMarkerIcon);
+    m_markers[1] = LoadMarker(module, kMarkerSelectedIcon);
+    Bind(wxEVT_PAINT, &CTreeCtrlSelector::OnPaint, this);
+    Bind(wxEVT_LEFT_DOWN, &CTreeCtrlSelector::OnLeftDown, this);
+    // A quick second click is another toggle, not a double click.
+    Bind(wxEVT_LEFT_DCLICK, &CTreeCtrlSelector::OnLeftDown, this);
+    Bind(wxEVT_MOTION, &CTreeCtrlSelector::OnMotion, this);
+    Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) {
+        if (m_tree) m_tree->SetFocus();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        Refresh(false);
+    });
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        event.Skip();
+        Refresh();
+    });
+}
+
+CTreeCtrlSelector::~CTreeCtrlSelector() = default;
+
+void CTreeCtrlSelector::SetTree(CBaseTreeCtrl* tree) {
+    m_tree = tree;
+    Refresh(false);
+}
+
+void CTreeCtrlSelector::SetTooltip(const wxString& text, bool enabled) {
+    m_tooltipText = text.Left(kTooltipLength);
+    m_tooltipEnabled = enabled;
+    if (!enabled) UnsetToolTip();
+    m_tipRow = nullptr;
+}
+
+int CTreeCtrlSelector::TreeToStrip(int y) const {
+    return ScreenToClient(m_tree->ClientToScreen(wxPoint(0, y))).y;
+}
+
+std::vector<CTreeCtrlSelector::Row> CTreeCtrlSelector::VisibleRows() const {
+    std::vector<Row> rows;
+    if (!m_tree) return rows;
+    const int height = GetClientSize().y;
+    const int x = (GetClientSize().x - kMarkerSize) / 2;
+    for (TreeItem item = m_tree->GetFirstVisibleItem(); item; item = m_tree->GetNextVisibleItem(item)) {
+        const wxRect rect = m_tree->GetItemRect(item);
+        if (rect.IsEmpty()) continue;
+        const int top = TreeToStrip(rect.y);
+        if (top >= height) break;
+        if (top + rect.height <= 0 || !m_tree->CanSelectItem(item)) continue;
+        // A full-row item's marker sits in its first row, as on a one-row item.
+        const int rowHeight = m_tree->IsFullRowItem(item) ? rect.height / std::max(1, m_tree->GetItemIntegral(item))
+                                                          : rect.height;
+        rows.push_back({item, top, top + rect.height, wxPoint(x, top + rowHeight / 2 - kMarkerSize / 2)});
+    }
+    return rows;
+}
+
+TreeItem CTreeCtrlSelector::ItemAt(int y) const {
+    for (const Row& row : VisibleRows())
+        if (y >= row.top && y < row.bottom) return row.item;
+    return {};
+}
+
+void CTreeCtrlSelector::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    const wxSize size = GetClientSize();
+    DrawGradientFill(dc, wxRect(size), UiColour(GetUiTreeSelectorTopColor()), UiColour(GetUiTreeSelectorBottomColor()),
+                     true, true);
+    if (!m_tree) return;
+    for (const Row& row : VisibleRows()) {
+        const wxBitmap& marker = m_markers[m_tree->IsItemSelected(row.item) ? 1 : 0];
+        if (marker.IsOk()) dc.DrawBitmap(marker, row.marker, true);
+    }
+}
+
+void CTreeCtrlSelector::OnLeftDown(wxMouseEvent& event) {
+    event.Skip();
+    if (m_tree) {
+        // A click beside an item that cannot be selected, or below the rows, selects nothing.
+        const TreeItem item = ItemAt(event.GetY());
+        if (item) m_tree->SelectByClick(item, true);
+    }
+    Refresh(false);
+}
+
+void CTreeCtrlSelector::OnMotion(wxMouseEvent& event) {
+    event.Skip();
+    if (!m_tree || !m_tooltipEnabled) return;
+    const TreeItem item = ItemAt(event.GetY());
+    if (item.Node() == m_tipRow) return;
+    m_tipRow = item.Node();
+    if (item)
+        SetToolTip(m_tooltipText);
+    else
+        UnsetToolTip();
+}
