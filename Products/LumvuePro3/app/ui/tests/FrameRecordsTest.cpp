@@ -76,6 +76,7 @@ public:
     void RefreshView() override {}
     void ActivateFromViewer(bool) override {}
     void ActivateFromOnline() override {}
+    COptions* GetOptions() override { return nullptr; }
 };
 
 using RecordingBrowser = Recording<CBrowser>;

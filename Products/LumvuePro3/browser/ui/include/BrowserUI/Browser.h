@@ -75,6 +75,8 @@ public:
     virtual void OnPrivateFolderClosed() = 0;
     // The frame's idle work; true when it wants another idle turn.
     virtual bool OnIdleTurn() = 0;
+    // The option groups of the frame's application key; null when the frame has none.
+    virtual COptions* GetOptions() = 0;
 };
 
 class CBrowser : public wxFrame, public IBrowser {
@@ -107,6 +109,7 @@ public:
     void RefreshView() override {}
     void ActivateFromViewer(bool) override {}
     void ActivateFromOnline() override {}
+    COptions* GetOptions() override { return options_.get(); }
     void OnDirEntriesAdded(const DirEntryRefCountPtr&, const CDirRefTable&, bool) override {}
     void RemoveDirEntries(const CDirRefTable&) override {}
     void OnDirEntriesChanged(const CDirRefTable&) override {}
