@@ -7,7 +7,6 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
-#include <wx/renderer.h>
 #include <wx/settings.h>
 
 #include "BrowserUI/Browser.h"
@@ -43,8 +42,11 @@ public:
         m_dc.SetPen(wxPen(UiColour(colour)));
         m_dc.DrawLine(x1, y1, x2, y2);
     }
+    // A dotted frame in the colour of the text it surrounds.
     void FocusRect(const RECT& rect) override {
-        wxRendererNative::Get().DrawFocusRect(nullptr, m_dc, ToWx(rect));
+        m_dc.SetPen(wxPen(m_dc.GetTextForeground(), 1, wxPENSTYLE_DOT));
+        m_dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        m_dc.DrawRectangle(ToWx(rect));
     }
     void DrawText(const std::wstring& text, const RECT& rect, PropertyTextStyle style, bool bold,
                   COLORREF colour) override {
