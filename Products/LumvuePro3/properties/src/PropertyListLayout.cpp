@@ -46,9 +46,8 @@ int MeasureLabels(const CPropertyItemArray& items, IPropertyTextMeasure& measure
     return widest;
 }
 
-std::vector<RowPlacement> LayoutRows(CPropertyItemArray& items, int clientRight, int rowHeight, int labelWidth) {
-    std::vector<RowPlacement> rows;
-    rows.reserve(size_t(items.GetCount()));
+void LayoutRows(CPropertyItemArray& items, int clientRight, int rowHeight, int labelWidth,
+                const std::function<void(const RowPlacement&)>& visit) {
     int y = 0;
     for (int i = 0; i < items.GetCount(); ++i) {
         CPropertyListItem* item = items.GetItem(i);
@@ -56,9 +55,14 @@ std::vector<RowPlacement> LayoutRows(CPropertyItemArray& items, int clientRight,
         const int right = item->IsEditable() && item->IsMultiValue() ? clientRight - kListButtonWidth : clientRight;
         const RECT rect{0, y, right, y + rowHeight * item->GetLineCount()};
         item->Layout(rect, labelWidth);
-        rows.push_back({i, rect});
+        visit({i, rect});
         y = rect.bottom + 1;
     }
+}
+
+std::vector<RowPlacement> LayoutRows(CPropertyItemArray& items, int clientRight, int rowHeight, int labelWidth) {
+    std::vector<RowPlacement> rows;
+    LayoutRows(items, clientRight, rowHeight, labelWidth, [&rows](const RowPlacement& row) { rows.push_back(row); });
     return rows;
 }
 

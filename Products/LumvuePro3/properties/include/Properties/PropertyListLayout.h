@@ -3,6 +3,7 @@
 // text. The window in ui/ calls these and only draws and routes events.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct RowPlacement {
     RECT rect;
 };
 std::vector<RowPlacement> LayoutRows(CPropertyItemArray& items, int clientRight, int rowHeight, int labelWidth);
+// The same layout, each row handed to `visit` as it is placed (painting keeps no list).
+void LayoutRows(CPropertyItemArray& items, int clientRight, int rowHeight, int labelWidth,
+                const std::function<void(const RowPlacement&)>& visit);
 
 // The first row whose hit at the point (plus the offset) is not a miss: its index, -1 for none.
 struct ItemHit {

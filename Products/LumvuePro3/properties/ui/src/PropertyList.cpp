@@ -12,12 +12,11 @@
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Controls/menus/MenuTemplate.h"
+#include "Foundation/ResourceModule.h"
 #include "FoundationUI/WindowHelpers.h"
 #include "Options/Options.h"
 
 namespace lumvue {
-
-const ResourceModule* CPropertyList::s_module = nullptr;
 
 namespace {
 
@@ -368,15 +367,14 @@ void CPropertyList::PaintDocument(wxDC& dc, int top, int height, int width) {
     FillRectSolid(dc, wxRect(0, top, width, height), GetUiPropertyBackColor());
     FillRectSolid(dc, wxRect(m_labelWidth + kSplitterOffset, top, 1, height),
                   m_dragging ? GetUiTreeSelectionColor() : GetUiPropertyInactiveColor());
-    const std::vector<RowPlacement> rows = LayoutRows(*m_items, width, m_rowHeight, m_labelWidth);
     int below = 0;
-    for (const RowPlacement& row : rows) {
+    LayoutRows(*m_items, width, m_rowHeight, m_labelWidth, [&](const RowPlacement& row) {
         below = row.rect.bottom + 1;
         // Only the lines inside the painted band are drawn; the others keep their layout.
-        if (row.rect.bottom + 1 <= top || row.rect.top >= top + height) continue;
+        if (row.rect.bottom + 1 <= top || row.rect.top >= top + height) return;
         if (m_items->GetItem(row.index)->Draw(canvas, row.rect, m_labelWidth))
             FillRectSolid(dc, wxRect(0, row.rect.bottom, width, 1), GetUiPropertyInactiveColor());
-    }
+    });
     if (below < top + height)
         FillRectSolid(dc, wxRect(0, std::max(below, top), width, top + height - std::max(below, top)),
                       GetUiPropertyBackColor());
@@ -522,7 +520,7 @@ void CPropertyList::OnContextMenu(wxContextMenuEvent& event) {
     at = at == wxDefaultPosition ? wxPoint(0, 0) : ScreenToClient(at);
     wxMenu menu;
     bool filled = false;
-    if (const auto stream = LoadMenuTemplate(s_module, kContextMenu)) {
+    if (const auto stream = LoadMenuTemplate(GetDefaultResourceModule(), kContextMenu)) {
         bool inFirst = false;
         for (const MenuTemplateItem& item : *stream) {
             if (!inFirst) {
@@ -536,6 +534,7 @@ void CPropertyList::OnContextMenu(wxContextMenuEvent& event) {
             }
         }
     }
+    // Without the language module (a list in a test of its own) the two commands keep their use.
     if (!filled) {
         menu.Append(kCopyValueCommand, "&Copy Value");
         menu.Append(kCopyAllCommand, "Copy &All");

@@ -18,6 +18,7 @@
 
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/UiDrawing.h"
+#include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
 #include "Options/Options.h"
 #include "PropertiesUI/PropertyList.h"
@@ -58,10 +59,14 @@ public:
     using CPropertyList::CPropertyList;
     int answer = 0;
     std::vector<int> shown;
+    std::vector<wxString> texts;
 
 protected:
     int TrackContextMenu(wxMenu& menu, const wxPoint&) override {
-        for (const wxMenuItem* item : menu.GetMenuItems()) shown.push_back(item->GetId());
+        for (const wxMenuItem* item : menu.GetMenuItems()) {
+            shown.push_back(item->GetId());
+            texts.push_back(item->GetItemLabel());
+        }
         return answer;
     }
 };
@@ -355,9 +360,16 @@ TEST_F(PropertyListWindow, ContextMenuCopiesAllRowsExactly) {
     list->m_items->AddItem(new CPropertyListItem(nullptr, 2, L"Four", L"v", false, false, 0, 0));
     list->Refresh();
     list->answer = CPropertyList::kCopyAllCommand;
+    // The menu's texts come from the language module's menu 10415.
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+    SetDefaultResourceModule(&bundle);
     wxContextMenuEvent menu(wxEVT_CONTEXT_MENU, list->GetId(), list->ClientToScreen(wxPoint(10, 10)));
     list->GetEventHandler()->ProcessEvent(menu);
     EXPECT_EQ(list->shown, (std::vector<int>{CPropertyList::kCopyValueCommand, CPropertyList::kCopyAllCommand}));
+    EXPECT_EQ(list->texts, (std::vector<wxString>{"&Copy Value", "Copy &All"}));
+    SetDefaultResourceModule(nullptr);
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTextDataObject text;
     EXPECT_TRUE(wxTheClipboard->GetData(text));

@@ -18,7 +18,6 @@
 
 class COptions;
 class IBrowser;
-class ResourceModule;
 
 namespace lumvue {
 
@@ -83,8 +82,6 @@ public:
     // The tooltip text for a client point: the label or value when it is wider than its cell
     // minus 5 px, else empty.
     wxString ToolTipAt(const wxPoint& point);
-    // The context menu's texts come from this module's menu 10415.
-    static void SetResourceModule(const ResourceModule* module) { s_module = module; }
 
     // The last paint's buffer: the client area, never the document.
     const wxBitmap& GetPaintBuffer() const { return m_buffer; }
@@ -136,7 +133,6 @@ private:
     // The header a click toggled and when: the second click of a double click leaves it.
     int m_lastToggled = -1;
     wxLongLong m_lastToggleTime = 0;
-    static const ResourceModule* s_module;
 };
 
 }  // namespace lumvue
