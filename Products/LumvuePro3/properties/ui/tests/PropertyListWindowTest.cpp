@@ -202,18 +202,21 @@ TEST_F(PropertyListWindow, MatchesItsReferencesInSchemesZeroAndTwo) {
         EXPECT_TRUE(looks::ControlsInsideTheirWindows(w.frame));
         EXPECT_TRUE(w.list->GetListButton(0)->IsShown());
     }
-    // The splitter while dragging takes the selection colour.
-    ApplyUiColorScheme(2);
+    // The splitter while dragging takes the selection colour; dragged left, the long labels
+    // end in "...".
     const int x = w.list->GetLabelWidth() + 3;
     w.Send(wxEVT_LEFT_DOWN, x, 5);
-    w.Send(wxEVT_MOTION, x + 30, 5);
-    w.Paint();
-    const wxImage dragging = CaptureWindow(w.list);
-    EXPECT_TRUE(MatchesReference(dragging, "property-list-dragging-scheme2"));
-    const int border = (w.list->GetSize().y - w.list->GetClientSize().y) / 2;
-    const wxPoint line(border + w.list->GetLabelWidth() + lumvue::kSplitterOffset, border + w.list->GetLinePitch() + 5);
-    EXPECT_EQ(looks::PixelAt(dragging, line.x, line.y), UiColour(GetUiTreeSelectionColor()));
-    w.Send(wxEVT_LEFT_UP, x + 30, 5);
+    w.Send(wxEVT_MOTION, x - 60, 5);
+    for (int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        w.Paint();
+        const wxImage dragging = CaptureWindow(w.list);
+        EXPECT_TRUE(MatchesReference(dragging, "property-list-dragging-scheme" + std::to_string(scheme)));
+        const int border = (w.list->GetSize().y - w.list->GetClientSize().y) / 2;
+        const wxPoint line(border + w.list->GetLabelWidth() + lumvue::kSplitterOffset, border + w.list->GetLinePitch() + 5);
+        EXPECT_EQ(looks::PixelAt(dragging, line.x, line.y), UiColour(GetUiTreeSelectionColor())) << scheme;
+    }
+    w.Send(wxEVT_LEFT_UP, x - 60, 5);
 }
 
 TEST_F(PropertyListWindow, SplitterDragClampsAndTheWidthIsSavedOnDestruction) {
