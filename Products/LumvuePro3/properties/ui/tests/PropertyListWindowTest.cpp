@@ -478,3 +478,57 @@ TEST_F(PropertyListWindow, PaintingUsesAClientSizedBufferWithTheWholeDocumentsPi
         EXPECT_EQ(memcmp(actual.GetData(), expected.GetData(), size_t(client.x) * size_t(client.y) * 3), 0) << line;
     }
 }
+
+TEST_F(PropertyListWindow, EachGroupSavesItsOwnWidthAndCustomHeadersTheirLayout) {
+    struct Case {
+        bool summary;
+        int group;
+        int exif, iptc, custom, exifSummary;
+    };
+    // The drag moves the splitter to x = 90: a label width of 87.
+    const Case cases[] = {{true, 4, 0, 0, 0, 87}, {false, 4, 87, 0, 0, 0}, {false, 21, 0, 87, 0, 0},
+                          {false, -1, 0, 0, 87, 0}, {false, 7, 0, 0, 0, 0}, {true, 21, 0, 0, 0, 0}};
+    for (const Case& c : cases) {
+        registry::CloseHives();
+        std::filesystem::remove_all(m_registry);
+        std::filesystem::create_directories(m_registry);
+        COptions options(kKey);
+        OptionsFrame frame(&options);
+        {
+            Window w(new CPropertyList(false, &frame, c.summary, c.group, nullptr, false));
+            FillExif(*w.list->m_items);
+            w.list->Refresh();
+            const int x = w.list->GetLabelWidth() + 3;
+            w.Send(wxEVT_LEFT_DOWN, x, 5);
+            w.Send(wxEVT_MOTION, 90, 5);
+            w.Send(wxEVT_LEFT_UP, 90, 5);
+        }
+        auto lock = options.GetPropertiesOptions().Lock();
+        EXPECT_EQ(lock->GetLabelWidth(4), c.exif) << c.group << c.summary;
+        EXPECT_EQ(lock->GetLabelWidth(21), c.iptc) << c.group << c.summary;
+        EXPECT_EQ(lock->GetLabelWidth(-1), c.custom) << c.group << c.summary;
+        EXPECT_EQ(lock->GetSummaryLabelWidth(4), c.exifSummary) << c.group << c.summary;
+    }
+
+    // A custom list's header toggles the collapsed flag of the layout's title of that name.
+    COptions options(kKey);
+    {
+        auto lock = options.GetGenericOptions().Lock();
+        CPropertyPaneInfoTable layout;
+        layout.Add(new CCustomPropertyData(0, 0, 1, L"GPS", 0));
+        layout.Add(new CCustomPropertyData(0, 0, 1, L"CAMERA", 0));
+        layout.Add(new CCustomPropertyData(10, 0, 0, L"", 0));
+        lock->SetPropertyPaneInfo(layout);
+    }
+    OptionsFrame frame(&options);
+    Window w(new CPropertyList(true, &frame, false, -1, nullptr, false));
+    FillExif(*w.list->m_items);
+    w.list->Refresh();
+    w.list->ToggleHeader(w.list->m_items->GetItem(0));
+    auto lock = options.GetGenericOptions().Lock();
+    CPropertyPaneInfoTable layout;
+    lock->GetPropertyPaneInfo(layout);
+    ASSERT_EQ(layout.GetCount(), 3);
+    EXPECT_EQ(layout.GetAt(0)->isCollapsed, 0);
+    EXPECT_EQ(layout.GetAt(1)->isCollapsed, 1);
+}
