@@ -129,11 +129,8 @@ private:
     DcCanvas m_canvas;
 };
 
-int LabelWidthKind(int group) {
-    return group == CPropertiesOptions::kExif || group == CPropertiesOptions::kIptc ||
-                   group == CPropertiesOptions::kCustom
-               ? group
-               : 0;
+bool HasLabelWidth(int group) {
+    return group == CPropertiesOptions::kExif || group == CPropertiesOptions::kIptc || group == CPropertiesOptions::kCustom;
 }
 
 int SavedStateCount(int group) {
@@ -164,9 +161,9 @@ CPropertyList::CPropertyList(bool custom, IBrowser* frame, bool summary, int gro
     const OptionsPtr<CPropertiesOptions> options = PropertiesOptionsOf(m_frame);
     auto lock = options.Lock();
     if (!lock.Get()) return;
-    if (m_summary && m_group == CPropertiesOptions::kExif)
+    if (m_summary)
         m_labelWidth = lock->GetSummaryLabelWidth(m_group);
-    else if (LabelWidthKind(m_group) != 0 || m_group == CPropertiesOptions::kCustom)
+    else if (HasLabelWidth(m_group))
         m_labelWidth = lock->GetLabelWidth(m_group);
     m_widthFixed = m_labelWidth > 0;
 }
@@ -178,8 +175,7 @@ CPropertyList::~CPropertyList() {
         if (lock.Get()) {
             if (m_summary && m_group == CPropertiesOptions::kExif)
                 lock->SetSummaryLabelWidth(m_group, m_labelWidth);
-            else if (!m_summary && (m_group == CPropertiesOptions::kExif || m_group == CPropertiesOptions::kIptc ||
-                                    m_group == CPropertiesOptions::kCustom))
+            else if (!m_summary && HasLabelWidth(m_group))
                 lock->SetLabelWidth(m_group, m_labelWidth);
         }
     }
@@ -240,7 +236,12 @@ void CPropertyList::Refresh() {
     m_totalLines = CountLines(*m_items);
     UpdateScrollBar();
     HideUnusedListButtons();
+    Relayout();
     Repaint();
+}
+
+void CPropertyList::Relayout() {
+    LayoutRows(*m_items, GetClientSize().x, m_rowHeight, m_labelWidth, [](const RowPlacement&) {});
 }
 
 void CPropertyList::ReloadHeaderStates() {
@@ -295,6 +296,7 @@ bool CPropertyList::ToggleHeader(CPropertyListItem* item) {
     }
     m_totalLines = CountLines(*m_items);
     UpdateScrollBar();
+    Relayout();
     Repaint();
     return true;
 }

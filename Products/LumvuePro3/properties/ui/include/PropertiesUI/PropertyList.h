@@ -106,6 +106,8 @@ private:
     void OnKeyDown(wxKeyEvent&);
     void OnWheel(wxMouseEvent&);
     void UpdateScrollBar();
+    // The rows' cells as the next paint places them, so that hits are right before it runs.
+    void Relayout();
     void PlaceListButtons(int scrollOffset);
     void HideUnusedListButtons();
     void SaveGroupStates();
