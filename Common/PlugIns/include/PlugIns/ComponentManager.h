@@ -65,7 +65,7 @@ public:
         components_.RemoveListener(id, listener);
     }
     virtual void NotifyInterfaceListeners(const PI_GUID& id, intptr_t value) { components_.Notify(id, value); }
-    CComponentManager& GetComponentManager() { return components_; }
+    CComponentManager& Components() { return components_; }
 
 private:
     CComponentManager components_;

@@ -3,6 +3,7 @@
 // with the watcher again on its own when the panel restarts.
 #include <libayatana-appindicator/app-indicator.h>
 #include <wx/image.h>
+#include <wx/imagpng.h>
 
 #include "TrayBackends.h"
 
@@ -48,6 +49,9 @@ public:
 private:
     bool WriteIcon(const wxIcon& icon) {
         if (m_iconFolder.empty() || !icon.IsOk()) return false;
+        // The program may not have registered the PNG writer yet; without it the save fails and
+        // the toolkit shows a warning box over the start.
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
         wxBitmap bitmap;
         bitmap.CopyFromIcon(icon);
         return bitmap.ConvertToImage().SaveFile(m_iconFolder + "/" + kIconName + ".png", wxBITMAP_TYPE_PNG);

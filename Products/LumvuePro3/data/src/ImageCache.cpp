@@ -207,17 +207,26 @@ CDIBPtr CImageCache::LoadCatalogThumbnail(const DirEntryRefCountPtr& item, int32
     return picture;
 }
 
-CDIBPtr CImageCache::DecodeImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fast) {
+CDIBPtr CImageCache::DecodeImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fast,
+                                 const std::atomic<bool>* cancel) {
     CDataManager* manager = item->GetCatalogManager();
     if (item->IsFolder(false, true) || !manager || !manager->IsImageFile(item->GetName())) return {};
     const std::wstring path = item->GetPath();
     std::lock_guard decoding(m_loadLock);
+    if (cancel && cancel->load()) return {};
     Image image(path.c_str());
     ImageLoadOptions options;
     options.width = std::max(1, width);
     options.height = std::max(1, height);
     options.decodeMode = fast ? 3 : 1;
-    if (!image.Decode(options)) return {};
+    if (cancel) {
+        // The decoder asks at each step whether to go on (0 stops it).
+        options.progress = [](void* context, int32_t, int32_t) -> int32_t {
+            return static_cast<const std::atomic<bool>*>(context)->load() ? 0 : 1;
+        };
+        options.progressContext = const_cast<std::atomic<bool>*>(cancel);
+    }
+    if (!image.Decode(options) || (cancel && cancel->load())) return {};
     return image.GetPageDIB();
 }
 
@@ -228,7 +237,8 @@ bool CImageCache::ChooseFitMode(int32_t cached, bool fit, bool unavailable, int3
 }
 
 int32_t CImageCache::PrepareImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, int32_t minWidth,
-                                  int32_t minHeight, bool fastDecode, bool decode, bool fit) {
+                                  int32_t minHeight, bool fastDecode, bool decode, bool fit,
+                                  const std::atomic<bool>* cancel) {
     if (!item) return 0;
     const DirEntryRefCountPtr target = item->IsShortcut() ? item->ResolveShortcut() : item;
     if (!target) return 0;
@@ -240,7 +250,7 @@ int32_t CImageCache::PrepareImage(const DirEntryRefCountPtr& item, int32_t width
     if (!target->IsExcluded()) picture = LoadCatalogThumbnail(target, width, height, fitMode);
     if (picture.IsNull()) {
         if (!decode) return 0;
-        picture = DecodeImage(target, width, height, fastDecode);
+        picture = DecodeImage(target, width, height, fastDecode, cancel);
         if (picture.IsNull()) return 0;
         if (m_manager) m_manager->ApplyColorManagement(picture, target, true);
         fitMode = true;

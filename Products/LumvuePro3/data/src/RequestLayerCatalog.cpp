@@ -16,9 +16,13 @@ CRequestLayerCatalog::CRequestLayerCatalog(CDatabaseRequestManager& requests, st
     : m_requests(requests), m_path(std::move(path)), m_db(requests.CreateDatabase(m_path)) {}
 
 CRequestLayerCatalog::~CRequestLayerCatalog() {
+    for (auto& [path, other] : m_others)
+        if (other.kind == kHoldFirst) m_requests.UnlockCatalog(other.db.get());
+        else m_requests.EndOptimization(other.db.get());
     // A hold still bound goes back with the handle.
     if (m_heldKind == kHoldFirst) m_requests.UnlockCatalog(m_db.get());
     else if (m_heldKind == kHoldSecond) m_requests.EndOptimization(m_db.get());
+    else if (m_heldKind == kHoldBackup) m_requests.BackupUninit(m_db.get(), 1);
 }
 
 int32_t CRequestLayerCatalog::CreateCatalog(const std::wstring& path) {
@@ -33,7 +37,8 @@ int32_t CRequestLayerCatalog::DropConnections(const std::wstring&) {
     return Run([](Requests& r, CLocalDatabase* db) { return r.CloseIdleConnections(db); });
 }
 
-int32_t CRequestLayerCatalog::HoldConnection(const std::wstring&, CatalogHoldKind kind, int32_t mode) {
+int32_t CRequestLayerCatalog::HoldConnection(const std::wstring& catalog, CatalogHoldKind kind, int32_t mode) {
+    if (IsOther(catalog)) return HoldOther(catalog, kind, mode);
     std::unique_lock lock(m_handleLock);
     // One hold at a time: the handle carries only one.
     if (m_heldKind != 0) return CDBR_BUSY;
@@ -46,13 +51,38 @@ int32_t CRequestLayerCatalog::HoldConnection(const std::wstring&, CatalogHoldKin
     return status;
 }
 
-int32_t CRequestLayerCatalog::ReleaseConnection(const std::wstring&, CatalogHoldKind kind) {
+int32_t CRequestLayerCatalog::ReleaseConnection(const std::wstring& catalog, CatalogHoldKind kind) {
+    if (IsOther(catalog)) return ReleaseOther(catalog, kind);
     std::unique_lock lock(m_handleLock);
     if (m_heldKind != kind) return CDBR_NOT_HELD;
     const int status = kind == kHoldFirst ? m_requests.UnlockCatalog(m_db.get()) : m_requests.EndOptimization(m_db.get());
     // The hold has ended either way (a stale one answers 613 or 617): the handle lets go of it.
     m_db->UnbindConnection();
     m_heldKind = CatalogHoldKind{};
+    return status;
+}
+
+int32_t CRequestLayerCatalog::HoldOther(const std::wstring& catalog, CatalogHoldKind kind, int32_t mode) {
+    std::lock_guard lock(m_othersLock);
+    if (m_others.contains(catalog)) return CDBR_BUSY;
+    OtherHold other{m_requests.CreateDatabase(catalog), kind};
+    CPoolHold hold;
+    const int status = kind == kHoldFirst ? m_requests.LockCatalog(other.db.get(), &hold)
+                                          : m_requests.BeginOptimization(other.db.get(), mode, &hold);
+    if (status != CDBR_SUCCESS) return status;
+    other.db->BindConnection(hold);
+    m_others.emplace(catalog, std::move(other));
+    return status;
+}
+
+int32_t CRequestLayerCatalog::ReleaseOther(const std::wstring& catalog, CatalogHoldKind kind) {
+    std::lock_guard lock(m_othersLock);
+    const auto found = m_others.find(catalog);
+    if (found == m_others.end() || found->second.kind != kind) return CDBR_NOT_HELD;
+    CLocalDatabase* db = found->second.db.get();
+    const int status = kind == kHoldFirst ? m_requests.UnlockCatalog(db) : m_requests.EndOptimization(db);
+    db->UnbindConnection();
+    m_others.erase(found);
     return status;
 }
 

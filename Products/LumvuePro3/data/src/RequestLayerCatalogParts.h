@@ -39,6 +39,12 @@ public:
     }
 };
 
+// A list's items as the catalog's operations take them: null for none.
+template <class T>
+const T* DataOrNull(const std::vector<T>& items) {
+    return items.empty() ? nullptr : items.data();
+}
+
 template <class T>
 std::vector<T> ToVector(const CountedArray<T>& array) {
     return std::vector<T>(array.begin(), array.end());

@@ -1,5 +1,6 @@
 // Asset lists and searches of the request-layer catalog: the same criteria run at once on the
 // handle, stream from the request layer's worker, or are posted for the layer to run.
+#include <map>
 #include <unordered_set>
 
 #include "Catalog/connection/DBSearch.h"
@@ -8,6 +9,7 @@
 #include "RequestLayerCatalogParts.h"
 
 using requestlayer::Collection;
+using requestlayer::DataOrNull;
 using Requests = CDatabaseRequestManager;
 
 namespace {
@@ -65,12 +67,39 @@ const wchar_t* TextOrNull(const std::wstring& text) {
     return text.empty() ? nullptr : text.c_str();
 }
 
-template <class T>
-const T* DataOrNull(const std::vector<T>& items) {
-    return items.empty() ? nullptr : items.data();
+// The catalog names a folder by its path below its root, in parts joined by backslashes; the data
+// layer by its path in the file system. A root at an absolute system path (a volume's mount
+// point) gives the folder's path there; the paths of other roots (discs, network servers) stay.
+using RootPaths = std::map<int64_t, std::wstring>;
+
+void ToLocalPath(const RootPaths& roots, CDBAssetRec& record) {
+    const auto root = roots.find(record.FolderRootID);
+    if (root == roots.end() || record.FullPath.starts_with(L'/')) return;
+    std::wstring path = root->second;
+    if (path.empty() || path.back() != L'/') path += L'/';
+    for (wchar_t c : record.FullPath) {
+        if (c == L'\\') c = L'/';
+        if (c == L'/' && path.back() == L'/') continue;
+        path += c;
+    }
+    record.FullPath = path;
+}
+
+void ToLocalPaths(const RootPaths& roots, AssetRecordList& records) {
+    for (const std::unique_ptr<CDBAssetRec>& record : records)
+        if (record) ToLocalPath(roots, *record);
 }
 
 }  // namespace
+
+RootPaths CRequestLayerCatalog::LocalRootPaths() {
+    std::vector<CDBFolderRootRec> roots;
+    RootPaths paths;
+    if (GetFolderRootList(roots) != CDBR_SUCCESS) return paths;
+    for (const CDBFolderRootRec& root : roots)
+        if (root.SysPath.starts_with(L'/')) paths[root.ID] = root.SysPath;
+    return paths;
+}
 
 int32_t CRequestLayerCatalog::GetAssetList(const AssetQuery& query, AssetRecordList& out) {
     out.clear();
@@ -95,7 +124,10 @@ int32_t CRequestLayerCatalog::GetAssetList(const AssetQuery& query, AssetRecordL
                                   kQueryMask2, &found);
         });
     }
-    if (status == CDBR_SUCCESS) Take(found, {query.ids.begin(), query.ids.end()}, out);
+    if (status == CDBR_SUCCESS) {
+        Take(found, {query.ids.begin(), query.ids.end()}, out);
+        ToLocalPaths(LocalRootPaths(), out);
+    }
     return status;
 }
 
@@ -104,10 +136,11 @@ int32_t CRequestLayerCatalog::StreamAssetQuery(const AssetQuery& query, AssetBat
     if (IDsOnly(query)) return CatalogRequests::StreamAssetQuery(query, std::move(callback));
     CAsyncGetAssetListArgs args = SearchArgsOf(query);
     // The worker may call after this returns: the callback owns what it reads.
-    args.Callback = [callback = std::move(callback), ids = std::unordered_set<int64_t>(query.ids.begin(), query.ids.end())](
-                        const CRequestStatus& status, CQueryPayload payload, int finished) {
+    args.Callback = [callback = std::move(callback), ids = std::unordered_set<int64_t>(query.ids.begin(), query.ids.end()),
+                     roots = LocalRootPaths()](const CRequestStatus& status, CQueryPayload payload, int finished) {
         AssetRecordList records;
         if (auto* batch = payload.Get<CollectionClass<CDBAssetRec>>()) Take(*batch, ids, records);
+        ToLocalPaths(roots, records);
         return callback(status.Code, status.Percent, records, finished != 0) ? 1 : 0;
     };
     // A handle of its own, which the layer deletes when the search ends.
@@ -124,10 +157,15 @@ int32_t CRequestLayerCatalog::GetAssetInfoByKey(uint64_t key, uint32_t word1, ui
                                                 CollectionClass<CDBAssetRec>& out) {
     // The key is a folder's: its assets, read with the caller's columns.
     const int64_t folder = int64_t(key);
-    return Run([&](Requests& r, CLocalDatabase* db) {
+    const int32_t status = Run([&](Requests& r, CLocalDatabase* db) {
         return r.GetAssetList(db, nullptr, &folder, 1, nullptr, 0, nullptr, 0, 0, nullptr, 0, nullptr, 0, nullptr, 0,
                               nullptr, 0, 0, 0, nullptr, 0, word1, word2, &out);
     });
+    if (status == CDBR_SUCCESS && (word1 & AssetMask1::FullPath)) {
+        const RootPaths roots = LocalRootPaths();
+        for (CDBAssetRec* record = out.GetFirst(); record; record = out.GetNext()) ToLocalPath(roots, *record);
+    }
+    return status;
 }
 
 int32_t CRequestLayerCatalog::GetTaggedAssets(std::vector<int64_t>& ids) {

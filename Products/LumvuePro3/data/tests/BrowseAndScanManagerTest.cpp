@@ -7,9 +7,13 @@
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <thread>
+#include <type_traits>
 
+#include "Catalog/requests/RequestLayer.h"
+#include "Catalog/tables/CatalogStrings.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
@@ -17,6 +21,8 @@
 #include "Data/DirEntry.h"
 #include "Data/GroupTable.h"
 #include "Data/Originals.h"
+#include "Data/RequestLayerCatalog.h"
+#include "Foundation/ResourceModule.h"
 #include "Data/QueryMerge.h"
 #include "Data/Thumbnails.h"
 #include "FakeCatalog.h"
@@ -511,45 +517,188 @@ TEST_F(BrowseAndScanTest, CombinedSearchNarrowsByTheAllOfSearchesAndAddsEachAsse
     EXPECT_EQ(manager.GetListingCount(), 0);
 }
 
-// The catalog streams a search's assets from its own thread in batches: with plain finish each
-// batch but the last goes out as a partial table when it arrives, the last as the filtered table
-// after the results; without plain finish the task gets every item, in the catalog's order.
-TEST_F(BrowseAndScanTest, StreamedBatchesArriveInOrder) {
-    QueryCatalog fixture(root);
-    fixture.catalog.streamBatch = 2;
-    CDataManager dm(&fixture.catalog);
-    CBrowseAndScanManager manager(&dm);
+// The streamed searches run over the in-memory catalog, in batches of the size a test picks, and
+// over a real catalog through the request layer, in the catalog's own batches of 100 records.
+// Both have the same knobs: a hook called before each batch, the batch from which on the stream
+// fails, the number of batches sent, and whether a callback asked to stop.
+class StreamingRealCatalog : public CRequestLayerCatalog {
+public:
+    using CRequestLayerCatalog::CRequestLayerCatalog;
+    int32_t StreamAssetQuery(const AssetQuery& query, AssetBatchCallback callback) override {
+        auto index = std::make_shared<size_t>(0);
+        return CRequestLayerCatalog::StreamAssetQuery(
+            query, [this, index, callback = std::move(callback)](int32_t status, int32_t progress,
+                                                                 AssetRecordList& records, bool final) {
+                if (beforeBatch) beforeBatch(*index);
+                const bool failing = status == 513 && *index >= failAt;
+                ++*index;
+                ++batchesSent;
+                const bool stop = callback(failing ? failStatus : status, progress, records, final || failing);
+                if (stop) streamStopped = true;
+                return stop || failing;  // a failed stream sends nothing more
+            });
+    }
+    std::function<void(size_t)> beforeBatch;
+    size_t failAt = SIZE_MAX;
+    int32_t failStatus = 1025;
+    std::atomic<int> batchesSent{0};
+    std::atomic<bool> streamStopped{false};
+};
+
+// Files n1.jpg to n5.jpg (and, for the real catalog, more after them so that a search spans
+// several of its batches) catalogued in the test folder; categories 11 to 14 hold some of them
+// as QueryCatalog says.
+struct FakeStreams {
+    FakeStreams(const fs::path& root, size_t batch) : query(root) { query.catalog.streamBatch = batch; }
+    int64_t Category(int64_t id) const { return id; }
+    std::vector<std::wstring> Listed() const { return {L"n1.jpg", L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"}; }
+    size_t Batch() const { return query.catalog.streamBatch; }
+
+    QueryCatalog query;
+    FakeCatalog& catalog = query.catalog;
+    std::unique_ptr<CDataManager> dm = std::make_unique<CDataManager>(&query.catalog);
+};
+
+struct RealStreams {
+    static constexpr size_t kCatalogBatch = 100;  // the catalog's search posts records in batches of this many
+    static constexpr size_t kAssets = 250;
+    RealStreams(const fs::path& root, size_t) : folder(root.string() + "-catalog") {
+        static ResourceModule* const strings = [] {
+            auto* module = new ResourceModule;
+            AddCatalogStrings(*module);
+            return module;
+        }();
+        saved = GetDefaultResourceModule();
+        SetDefaultResourceModule(strings);
+        DataManagerHooks hooks{};
+        hooks.CanOpenCatalog = [] { return true; };
+        SetDataManagerHooks(hooks);
+        EXPECT_EQ(layer.Start(&handlers), 1);
+        catalog = std::make_unique<StreamingRealCatalog>(layer.Requests(), folder.wstring());
+        dm = std::make_unique<CDataManager>(catalog.get(), folder.wstring());
+        EXPECT_TRUE(dm->OpenDatabase());
+        CDBCategoryRootRec people;
+        people.Name = L"People";
+        int64_t top = 0;
+        EXPECT_EQ(catalog->AddCategoryRoot(people, top, true), 513);
+        for (const auto& [fakeID, members] : QueryCatalog::kMembers) {
+            CDBCategoryRec category;
+            category.Name = L"c" + std::to_wstring(fakeID);
+            EXPECT_EQ(catalog->AddCategory(people.ID, top, 0, category, categories[fakeID]), 513);
+        }
+        int64_t type = 0;
+        EXPECT_EQ(catalog->AddFileType(L"Test JPEG", L"lvtjpg", {}, type), 513);
+        // After n1 to n5 so many more that a search of them all spans three of the catalog's batches.
+        for (size_t i = 1; i <= kAssets; ++i) {
+            const std::string name = i <= 5 ? "n" + std::to_string(i) + ".jpg" : "n" + std::to_string(1000 + i) + ".jpg";
+            std::ofstream(root / name) << "x";
+            const std::shared_ptr<CAsset> asset = dm->GetDirEntry(win::Utf8ToWide((root / name).string()))->GetAsset();
+            CDBAssetRec record;
+            record.FolderID = asset ? asset->GetCatalogFolderID() : 0;
+            record.FileTypeID = type;
+            record.Name = win::Utf8ToWide(name);
+            int64_t id = 0;
+            EXPECT_EQ(catalog->AddAsset(record, id), 513) << name;
+            listed.push_back(record.Name);
+            if (i > 5) continue;
+            for (const auto& [fakeID, members] : QueryCatalog::kMembers) {
+                if (members.find(char('0' + i)) != std::string::npos) {
+                    EXPECT_EQ(catalog->AddAssetsToCategory(categories[fakeID], {id}, false), 513);
+                }
+            }
+        }
+    }
+    ~RealStreams() {
+        dm.reset();
+        catalog.reset();
+        layer.Stop();
+        SetDataManagerHooks(DataManagerHooks{});
+        SetDefaultResourceModule(saved);
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+    int64_t Category(int64_t fakeID) { return categories[fakeID]; }
+    // In the catalog's order: as the assets were added.
+    std::vector<std::wstring> Listed() const { return listed; }
+    size_t Batch() const { return kCatalogBatch; }
+
+    fs::path folder;
+    const ResourceModule* saved = nullptr;
+    CNotificationHandlers handlers;
+    RequestLayer layer{{nullptr, 10, std::chrono::milliseconds(0), 32, std::chrono::seconds(10),
+                        std::chrono::milliseconds(300)}};
+    std::unique_ptr<StreamingRealCatalog> catalog;
+    std::unique_ptr<CDataManager> dm;
+    std::map<int64_t, int64_t> categories;
+    std::vector<std::wstring> listed;
+};
+
+template <class Streams>
+class StreamedQueryTest : public BrowseAndScanTest {
+protected:
+    static auto& Knobs(Streams& streams) {
+        if constexpr (std::is_same_v<Streams, FakeStreams>) return streams.catalog;
+        else return *streams.catalog;
+    }
+};
+using StreamBackends = ::testing::Types<FakeStreams, RealStreams>;
+TYPED_TEST_SUITE(StreamedQueryTest, StreamBackends);
+
+// With plain finish each batch but the last goes out as a partial table when it arrives, the last
+// as the filtered table after the results; without plain finish the task gets every item, in the
+// catalog's order.
+TYPED_TEST(StreamedQueryTest, StreamedBatchesArriveInOrder) {
+    TypeParam fixture(this->root, 2);
+    auto& knobs = TestFixture::Knobs(fixture);
+    CBrowseAndScanManager manager(fixture.dm.get());
     CBrowseParam browse;
     browse.browseKind = kBrowseQueryPlain;
     browse.text = L"n";
-    manager.StartBrowse(browse, &windowA);
-    ASSERT_TRUE(log.WaitFor(windowA, kPlain));
+    manager.StartBrowse(browse, &this->windowA);
+    ASSERT_TRUE(this->log.WaitFor(this->windowA, kPlain));
     EXPECT_EQ(manager.CancelAllAndWait(), 1);
-    EXPECT_EQ(fixture.catalog.batchesSent, 3);
-    std::vector<std::pair<int, int64_t>> order;
-    for (const Event& e : log.events)
-        if (e.window == windowA && e.kind != kPlain) order.emplace_back(e.kind, e.a);
-    const std::vector<std::pair<int, int64_t>> expected = {
-        {kProgress, 0}, {kProgress, 40}, {kPartial, 2}, {kProgress, 80}, {kPartial, 2}, {kResults, -1}, {kFiltered, 1}};
-    EXPECT_EQ(order, expected);
-    const std::vector<std::wstring> all = {L"n1.jpg", L"n2.jpg", L"n3.jpg", L"n4.jpg", L"n5.jpg"};
+    const std::vector<std::wstring> all = fixture.Listed();
+    const size_t batches = (all.size() + fixture.Batch() - 1) / fixture.Batch();
+    EXPECT_EQ(size_t(knobs.batchesSent.load()), batches);
+    std::vector<int> kinds;
+    std::vector<int64_t> sizes;
+    for (const Event& e : this->log.events)
+        if (e.window == this->windowA && e.kind != kPlain && e.kind != kProgress) {
+            kinds.push_back(e.kind);
+            sizes.push_back(e.a);
+        }
+    std::vector<int> expectedKinds(batches - 1, kPartial);
+    expectedKinds.insert(expectedKinds.end(), {kResults, kFiltered});
+    std::vector<int64_t> expectedSizes(batches - 1, int64_t(fixture.Batch()));
+    expectedSizes.insert(expectedSizes.end(), {-1, int64_t(all.size() - (batches - 1) * fixture.Batch())});
+    EXPECT_EQ(kinds, expectedKinds);
+    EXPECT_EQ(sizes, expectedSizes);
+    // Progress before the first batch and with each batch that is not the last, rising.
+    const std::vector<Event> progress = this->log.Of(this->windowA, kProgress);
+    ASSERT_EQ(progress.size(), batches);
+    EXPECT_EQ(progress.front().a, 0);
+    for (size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i].a, progress[i - 1].a);
+    if constexpr (std::is_same_v<TypeParam, FakeStreams>) {
+        EXPECT_EQ(progress[1].a, 40);
+        EXPECT_EQ(progress[2].a, 80);
+    }
     EXPECT_EQ(Names(manager.GetListedItems()), all);
 
     browse.browseKind = kBrowseQuery;
-    manager.StartBrowse(browse, &windowB);
-    ASSERT_TRUE(log.WaitFor(windowB, kFinished));
+    manager.StartBrowse(browse, &this->windowB);
+    ASSERT_TRUE(this->log.WaitFor(this->windowB, kFinished));
     const auto* task = static_cast<const CBrowseScanTask*>(
-        reinterpret_cast<const void*>(log.Of(windowB, kFinished).front().b));
+        reinterpret_cast<const void*>(this->log.Of(this->windowB, kFinished).front().b));
     const auto found = manager.GetTaskList().Find(task);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(Names(found->GetItems()), all);
-    EXPECT_EQ(log.Count(windowB, kPartial) + log.Count(windowB, kFiltered), 0);
+    EXPECT_EQ(this->log.Count(this->windowB, kPartial) + this->log.Count(this->windowB, kFiltered), 0);
     EXPECT_EQ(manager.CancelAllAndWait(), 1);
 }
 
 // A cancel between two batches, and a failing batch, stop the stream: the catalog sends nothing
 // after the batch that was refused, the browser thread is released, and no results go out.
-TEST_F(BrowseAndScanTest, CancelOrFailureBetweenBatchesStopsTheStream) {
+TYPED_TEST(StreamedQueryTest, CancelOrFailureBetweenBatchesStopsTheStream) {
     const struct Case {
         const char* what;
         size_t cancelAt, failAt;
@@ -560,12 +709,11 @@ TEST_F(BrowseAndScanTest, CancelOrFailureBetweenBatchesStopsTheStream) {
         {"failing at the second batch", SIZE_MAX, 1, 1, 1},
     };
     for (const Case& c : cases) {
-        QueryCatalog fixture(root);
-        fixture.catalog.streamBatch = 1;
-        fixture.catalog.failAt = c.failAt;
-        CDataManager dm(&fixture.catalog);
-        CBrowseAndScanManager manager(&dm);
-        fixture.catalog.beforeBatch = [&manager, &c](size_t index) {
+        TypeParam fixture(this->root, 1);
+        auto& knobs = TestFixture::Knobs(fixture);
+        knobs.failAt = c.failAt;
+        CBrowseAndScanManager manager(fixture.dm.get());
+        knobs.beforeBatch = [&manager, &c](size_t index) {
             if (index == c.cancelAt) manager.CancelAll();
         };
         const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x200 + c.partials);
@@ -573,41 +721,39 @@ TEST_F(BrowseAndScanTest, CancelOrFailureBetweenBatchesStopsTheStream) {
         browse.browseKind = kBrowseQueryPlain;
         browse.text = L"n";
         manager.StartBrowse(browse, &window);
-        for (int i = 0; i < 5000 && !fixture.catalog.streamStopped; ++i) std::this_thread::sleep_for(1ms);
-        ASSERT_TRUE(fixture.catalog.streamStopped) << c.what;
+        for (int i = 0; i < 5000 && !knobs.streamStopped; ++i) std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(knobs.streamStopped) << c.what;
         EXPECT_EQ(manager.CancelAllAndWait(), 1) << c.what;
-        EXPECT_EQ(fixture.catalog.batchesSent, std::min(c.cancelAt, c.failAt) + 1) << c.what;
-        EXPECT_EQ(log.Count(window, kPartial), c.partials) << c.what;
-        EXPECT_EQ(log.Count(window, kFiltered), c.filtered) << c.what;
+        EXPECT_EQ(size_t(knobs.batchesSent.load()), std::min(c.cancelAt, c.failAt) + 1) << c.what;
+        EXPECT_EQ(this->log.Count(window, kPartial), c.partials) << c.what;
+        EXPECT_EQ(this->log.Count(window, kFiltered), c.filtered) << c.what;
         if (c.filtered) {
-            EXPECT_EQ(log.Of(window, kFiltered).front().a, 0) << c.what;
+            EXPECT_EQ(this->log.Of(window, kFiltered).front().a, 0) << c.what;
         }
-        EXPECT_EQ(log.Count(window, kResults), 0) << c.what;
+        EXPECT_EQ(this->log.Count(window, kResults), 0) << c.what;
         EXPECT_EQ(manager.GetListingCount(), 0) << c.what;
     }
 }
 
 // The combined search merges whole runs, however the catalog splits them into batches.
-TEST_F(BrowseAndScanTest, CombinedSearchInBatchesMergesWholeRuns) {
+TYPED_TEST(StreamedQueryTest, CombinedSearchInBatchesMergesWholeRuns) {
     for (const size_t batch : {size_t(0), size_t(1), size_t(2)}) {
-        QueryCatalog fixture(root);
-        fixture.catalog.streamBatch = batch;
-        CDataManager dm(&fixture.catalog);
-        CBrowseAndScanManager manager(&dm);
+        TypeParam fixture(this->root, batch);
+        CBrowseAndScanManager manager(fixture.dm.get());
         const BrowseWindow window = reinterpret_cast<BrowseWindow>(0x300 + batch);
         CBrowseParam browse;
         browse.browseKind = kBrowseQueryPlain;
         browse.queryKind = 3;
-        browse.searches = {SearchOfCategory(13, false), SearchOfCategory(11, true), SearchOfCategory(14, false),
-                           SearchOfCategory(12, true)};
+        browse.searches = {SearchOfCategory(fixture.Category(13), false), SearchOfCategory(fixture.Category(11), true),
+                           SearchOfCategory(fixture.Category(14), false), SearchOfCategory(fixture.Category(12), true)};
         manager.StartBrowse(browse, &window);
-        ASSERT_TRUE(log.WaitFor(window, kPlain)) << batch;
+        ASSERT_TRUE(this->log.WaitFor(window, kPlain)) << batch;
         EXPECT_EQ(manager.CancelAllAndWait(), 1);
         EXPECT_EQ(Names(manager.GetListedItems()), (std::vector<std::wstring>{L"n3.jpg", L"n4.jpg"})) << batch;
-        ASSERT_EQ(log.Count(window, kFiltered), 1) << batch;
+        ASSERT_EQ(this->log.Count(window, kFiltered), 1) << batch;
         int64_t partialItems = 0;
-        for (const Event& e : log.Of(window, kPartial)) partialItems += e.a;
-        EXPECT_EQ(partialItems + log.Of(window, kFiltered).front().a, 2) << batch;
+        for (const Event& e : this->log.Of(window, kPartial)) partialItems += e.a;
+        EXPECT_EQ(partialItems + this->log.Of(window, kFiltered).front().a, 2) << batch;
     }
 }
 

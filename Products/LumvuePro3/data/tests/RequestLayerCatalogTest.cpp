@@ -40,6 +40,7 @@ struct CountingHandlers : CNotificationHandlers {
 struct FakeBackend {
     FakeCatalog fake;
     ICatalog& Catalog() { return fake; }
+    std::wstring Path() const { return L"/cat/a"; }
     int64_t Folder() {
         CDBFolderRec folder;
         EXPECT_EQ(fake.GetFolderInfo(1, 0, L"p", true, false, folder), 513);
@@ -73,6 +74,7 @@ struct RealBackend {
         SetDefaultResourceModule(saved);
     }
     ICatalog& Catalog() { return *catalog; }
+    std::wstring Path() const { return folder.wstring(); }
     int64_t Folder() {
         CDBFolderRootRec root;
         root.Name = root.DiscID = L"Photos";
@@ -123,7 +125,7 @@ template <class Backend>
 class CatalogRequestsTest : public ::testing::Test {
 protected:
     Backend backend;
-    CAssetStore store{backend.Catalog(), nullptr, L"/cat/a"};
+    CAssetStore store{backend.Catalog(), nullptr, backend.Path()};
 };
 
 using Backends = ::testing::Types<FakeBackend, RealBackend>;
@@ -551,6 +553,208 @@ TEST(RequestLayerCatalog, NoDiscCatalogVersionInAnEmptyFolder) {
     int32_t kind = -1;
     EXPECT_EQ(backend.catalog->GetNorrithVersion((backend.folder / "disc").wstring(), kind), 513);
     EXPECT_EQ(kind, 0);
+}
+
+CDBTimestamp Day(int year, int month, int day, int hour = 0) {
+    SYSTEMTIME time{};
+    time.wYear = WORD(year);
+    time.wMonth = WORD(month);
+    time.wDay = WORD(day);
+    time.wHour = WORD(hour);
+    return CDBTimestamp(time);
+}
+
+// The stored description of each day: added, read by date and by ID, edited, updated by date
+// (which adds a missing day), listed whole and by range, and deleted both ways. The in-memory
+// catalog keeps no days, so the real one alone.
+TEST(RequestLayerCatalog, CalendarDays) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    CDBDateInfoRec first;
+    first.Date = CDBDate(Day(2021, 3, 4, 15));  // any time of the day names the day
+    first.Description = L"Spring";
+    ASSERT_EQ(catalog.AddDateInfo(first), 513);
+    ASSERT_NE(first.ID, 0);
+
+    CDBDateInfoRec read;
+    ASSERT_EQ(catalog.GetDateInfoByDate(Day(2021, 3, 4, 9), read), 513);
+    EXPECT_EQ(read.ID, first.ID);
+    EXPECT_EQ(read.Description, L"Spring");
+    read.Description = L"Early spring";
+    ASSERT_EQ(catalog.EditDateInfo(read), 513);
+    CDBDateInfoRec byID;
+    ASSERT_EQ(catalog.GetDateInfoByID(first.ID, byID), 513);
+    EXPECT_EQ(byID.Description, L"Early spring");
+
+    // Updated by date: the day that has a record keeps its ID, a day without one gets one.
+    CDBDateInfoRec update;
+    update.Description = L"Rain";
+    ASSERT_EQ(catalog.UpdateDateInfoByDate(Day(2021, 3, 4), update), 513);
+    CDBDateInfoRec later;
+    later.Description = L"Summer";
+    ASSERT_EQ(catalog.UpdateDateInfoByDate(Day(2021, 7, 1, 12), later), 513);
+    std::vector<CDBDateInfoRec> batch(1);
+    batch[0].Date = CDBDate(Day(2022, 1, 1));
+    batch[0].Description = L"New year";
+    ASSERT_EQ(catalog.UpdateDateInfoRecs(batch), 513);
+
+    const auto descriptions = [](const std::vector<CDBDateInfoRec>& days) {
+        std::vector<std::wstring> out;
+        for (const CDBDateInfoRec& day : days) out.push_back(day.Description);
+        return out;
+    };
+    std::vector<CDBDateInfoRec> all;
+    ASSERT_EQ(catalog.GetDateInfoList(all), 513);
+    std::vector<std::wstring> names = descriptions(all);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"New year", L"Rain", L"Summer"}));
+
+    const struct Range {
+        CDBTimestamp from, to;
+        std::vector<std::wstring> days;  // in date order
+    } ranges[] = {
+        {{}, {}, {L"Rain", L"Summer", L"New year"}},
+        {Day(2021, 3, 4, 20), Day(2021, 7, 1), {L"Rain", L"Summer"}},  // whole days at both ends
+        {Day(2021, 3, 5), {}, {L"Summer", L"New year"}},
+        {Day(2023, 1, 1), Day(2023, 2, 1), {}},
+    };
+    for (const Range& range : ranges) {
+        std::vector<CDBDateInfoRec> days;
+        ASSERT_EQ(catalog.GetDateInfoListByDate(range.from, range.to, days), 513);
+        EXPECT_EQ(descriptions(days), range.days) << range.from.FormatDate();
+    }
+
+    ASSERT_EQ(catalog.DeleteDateInfoByDate(Day(2021, 7, 1, 23)), 513);
+    ASSERT_EQ(catalog.DeleteDateInfo(first.ID), 513);
+    EXPECT_NE(catalog.GetDateInfoByID(first.ID, byID), 513);
+    ASSERT_EQ(catalog.GetDateInfoList(all), 513);
+    EXPECT_EQ(descriptions(all), std::vector<std::wstring>{L"New year"});
+}
+
+// The date statistics over the catalog's own date field: days and assets counted, the range,
+// the next and previous dated days; the catalog's refusals come back unchanged.
+TEST(RequestLayerCatalog, DateStatistics) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    ClientID2DBFSFMap fields;
+    vClientID2LookupListID lists;
+    ASSERT_EQ(catalog.GetFieldSetFieldIDsOrderByClientID(fields, lists), 513);
+    ASSERT_TRUE(fields.contains(18));
+    DateFilter filter;
+    filter.dateField = fields[18].dbID;
+
+    int64_t assets = -1, dates = -1;
+    ASSERT_EQ(catalog.GetDateCount(filter, assets, dates), 513);  // nothing dated yet
+    EXPECT_EQ(assets, 0);
+    EXPECT_EQ(dates, 0);
+
+    const int64_t folder = backend.Folder();
+    for (const auto& [name, when] : {std::pair{L"a.jpg", Day(2020, 5, 1, 8)}, std::pair{L"b.jpg", Day(2020, 5, 1, 18)},
+                                     std::pair{L"c.jpg", Day(2020, 6, 2, 12)}}) {
+        CDBAssetRec asset;
+        ASSERT_EQ(catalog.GetAssetRecord(backend.Asset(folder, name), asset), 513);
+        asset.CatalogDate = when;
+        asset.ChangedMask[0] = AssetMask1::CatalogDate;
+        ASSERT_EQ(catalog.EditAsset(asset), 513);
+    }
+    ASSERT_EQ(catalog.GetDateCount(filter, assets, dates), 513);
+    EXPECT_EQ(assets, 3);
+    EXPECT_EQ(dates, 2);
+
+    CDBTimestamp first, last;
+    ASSERT_EQ(catalog.GetDateRange(filter, first, last), 513);
+    EXPECT_EQ(first, Day(2020, 5, 1, 8));
+    EXPECT_EQ(last, Day(2020, 6, 2, 12));
+    CDBTimestamp next, previous;
+    ASSERT_EQ(catalog.GetNextDate(filter, Day(2020, 5, 2), next), 513);
+    EXPECT_TRUE(CDBDate(next).IsSameDay(Day(2020, 6, 2)));
+    ASSERT_EQ(catalog.GetPreviousDate(filter, Day(2020, 6, 1), previous), 513);
+    EXPECT_TRUE(CDBDate(previous).IsSameDay(Day(2020, 5, 1)));
+    EXPECT_EQ(catalog.GetNextDate(filter, Day(2021, 1, 1), next), CDBS_NOT_FOUND);
+
+    DateFilter none;  // no date field: the catalog's refusal, never "not supported"
+    EXPECT_EQ(catalog.GetDateCount(none, assets, dates), CDBS_INVALID_ARGUMENT);
+    EXPECT_EQ(catalog.GetDateRange(none, first, last), CDBS_INVALID_ARGUMENT);
+    EXPECT_EQ(catalog.GetPreviousDate(none, Day(2020, 6, 1), previous), CDBS_INVALID_ARGUMENT);
+}
+
+// A backup binds its exclusive connection from BackupInit to BackupUninit: holds are refused
+// meanwhile, a copy without listed assets is the catalog's 1047, one with them copies the
+// catalog, and nothing is bound afterwards.
+TEST(RequestLayerCatalog, BackupBindsItsConnection) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    const int64_t asset = backend.Asset(backend.Folder(), L"a.jpg");
+    EXPECT_EQ(catalog.BackupUninit(), CDBR_NOT_HELD);
+    EXPECT_EQ(catalog.BackupCatalog((backend.folder / "copy").wstring()), CDBR_NOT_HELD);
+
+    ASSERT_EQ(catalog.BackupInit(catalog.GetPath()), 513);
+    EXPECT_EQ(catalog.BackupInit(catalog.GetPath()), CDBR_BUSY);
+    EXPECT_EQ(catalog.HoldConnection(catalog.GetPath(), kHoldFirst, 0), CDBR_BUSY);
+    // Outside the catalog's folder: a copy never goes into the catalog it copies.
+    const fs::path copy = backend.folder.string() + "-copy";
+    fs::create_directories(copy);
+    struct Gone {
+        fs::path path;
+        ~Gone() { fs::remove_all(path); }
+    } gone{copy};
+    EXPECT_EQ(catalog.BackupCatalog(copy.wstring()), CDBS_BACKUP_ITEM_MISSING);
+    std::vector<CDBBackupAssetRec> records(1);
+    records[0].AssetID = asset;
+    records[0].SourcePath = L"/p/a.jpg";
+    records[0].BackupPath = L"<Backup,00000001,Local,0>:\\BKID_1\\BKUP_1\\a.jpg";
+    ASSERT_EQ(catalog.BackupAddAssetBackupRecs(records), 513);
+    ASSERT_EQ(catalog.BackupCatalog(copy.wstring()), 513);
+    EXPECT_TRUE(fs::exists(copy / "Asset.dbf"));
+    ASSERT_EQ(catalog.BackupUninit(), 513);
+
+    // Unbound again: a hold is had, and the catalog answers as before.
+    ASSERT_EQ(catalog.HoldConnection(catalog.GetPath(), kHoldFirst, 0), 513);
+    ASSERT_EQ(catalog.ReleaseConnection(catalog.GetPath(), kHoldFirst), 513);
+    CDBAssetRec record;
+    EXPECT_EQ(catalog.GetAssetRecord(asset, record), 513);
+}
+
+// The full-text search is posted, the automatic categories of a field are the catalog's, and a
+// disc catalog that is no catalog is refused: each answers the catalog's status, never 512.
+TEST(RequestLayerCatalog, SearchesAndDiscCatalogsReachTheCatalog) {
+    RealBackend backend;
+    CRequestLayerCatalog& catalog = *backend.catalog;
+    EXPECT_EQ(catalog.PostFullTextSearch(L"", 0, L"sun", {0}), 513);
+
+    ClientID2DBFSFMap fields;
+    vClientID2LookupListID lists;
+    ASSERT_EQ(catalog.GetFieldSetFieldIDsOrderByClientID(fields, lists), 513);
+    std::vector<std::wstring> items;
+    EXPECT_EQ(catalog.GetAutoCategoryItems(fields[19].dbID, items), 513);  // a text field, no values yet
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(catalog.GetAutoCategoryItems(fields[18].dbID, items), CDBS_INVALID_ARGUMENT);  // a date field
+
+    const fs::path disc = backend.folder / "disc";
+    fs::create_directories(disc);
+    CDBFolderRootRec root;
+    root.Name = L"Holiday disc";
+    EXPECT_NE(catalog.ImportCatalogFromCD(disc.wstring(), root, 0), 513);
+    EXPECT_NE(catalog.ImportCatalogFromCD(disc.wstring(), root, 0), 512);
+    CDBFolderRootRec nameless;
+    EXPECT_EQ(catalog.ImportCatalogFromCD(disc.wstring(), nameless, 0), CDBS_INVALID_ARGUMENT);
+
+    // No converter of the old disc formats is built in: the catalog says so.
+    CDBConverterIDs ids;
+    ids.IDs[0] = 1;
+    const fs::path target = backend.folder / "converted";
+    ASSERT_EQ(catalog.CreateCatalog(target.wstring()), 513);
+    // The new catalog is held for the conversion, never this one.
+    ASSERT_EQ(catalog.HoldConnection(target.wstring(), kHoldFirst, 0), 513);
+    EXPECT_EQ(catalog.HoldConnection(target.wstring(), kHoldFirst, 0), CDBR_BUSY);
+    const int32_t converted = catalog.ConvertDatabase(target.wstring(), 1, ids, disc.wstring());
+    EXPECT_NE(converted, 513);
+    EXPECT_NE(converted, 512);
+    ASSERT_EQ(catalog.HoldConnection(catalog.GetPath(), kHoldFirst, 0), 513);
+    EXPECT_EQ(catalog.ReleaseConnection(catalog.GetPath(), kHoldFirst), 513);
+    EXPECT_EQ(catalog.ReleaseConnection(target.wstring(), kHoldSecond), CDBR_NOT_HELD);
+    EXPECT_EQ(catalog.ReleaseConnection(target.wstring(), kHoldFirst), 513);
+    EXPECT_EQ(catalog.ReleaseConnection(target.wstring(), kHoldFirst), CDBR_NOT_HELD);
 }
 
 // Three threads send requests through one adapter while the catalog's notifications are

@@ -100,10 +100,10 @@ void ItemUpdated(const DirEntryRefCountPtr& item) {
     records->PostChangedDirEntriesToFrames(one);
 }
 bool MayOpenCatalog() { return true; }
-// A catalog that could not be opened is reported once the frame is up (the message asks nothing,
+// The catalog not opened, repaired or damaged at start is reported once the frame is up (the message asks nothing,
 // and start-up opens the catalog before any frame).
 void ShowMessage(int32_t id, const std::wstring& text) {
-    if (id == kMessageCatalogNotOpened && wxTheApp) {
+    if ((id == kMessageCatalogNotOpened || id == kMessageCatalogRepaired || id == kMessageCatalogDamaged) && wxTheApp) {
         wxTheApp->CallAfter([id, text] { ShowDataMessage(id, text); });
         return;
     }

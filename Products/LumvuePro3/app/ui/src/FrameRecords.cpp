@@ -9,6 +9,7 @@
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
+#include "Data/ImageCache.h"
 #include "LumvueAppUI/WindowRegistry.h"
 
 CFrameRecords::CFrameRecords(CWindowRegistry& windows) : windows_(windows) {}
@@ -29,7 +30,9 @@ void CFrameRecords::Add(CBrowser* browser, CDataManager* dataManager) {
     if (notifications_) notifications_->Register(record.m_browserWindowId);
     if (dataManager) {
         for (auto& manager : record.m_browseManagers) manager = std::make_shared<CBrowseAndScanManager>(dataManager);
-        browser->AttachData(dataManager, record.m_browseManagers[0].get(), record.m_browserWindowId);
+        record.m_imageCache = std::make_shared<CImageCache>(dataManager);
+        browser->AttachData(dataManager, record.m_browseManagers[0].get(), record.m_browserWindowId,
+                            record.m_imageCache.get());
     }
     std::lock_guard lock(recordsLock_);
     records_.push_back(record);
@@ -45,12 +48,16 @@ bool CFrameRecords::Remove(CBrowser* browser, CBrowserViewerTreo* removed) {
         record = *it;
         records_.erase(it);
     }
-    if (notifications_) notifications_->Unregister(record.m_browserWindowId);
+    if (notifications_) {
+        notifications_->Unregister(record.m_browserWindowId);
+        notifications_->Unregister(record.m_viewerWindowId);
+    }
     windows_.Unregister(record.m_browserWindowId);
     windows_.Unregister(record.m_viewerWindowId);
     // The frame lets go of its managers, whose threads end before the data manager may close.
-    browser->AttachData(nullptr, nullptr, 0);
+    browser->AttachData(nullptr, nullptr, 0, nullptr);
     for (auto& manager : record.m_browseManagers) manager.reset();
+    record.m_imageCache.reset();  // after the scans that fill it
     if (record.m_pDataManager) ReleaseDataManager(record.m_pDataManager);
     if (removed) *removed = record;
     return true;
@@ -61,9 +68,12 @@ bool CFrameRecords::SetViewerFrame(CBrowser* browser, wxFrame* viewer) {
     const auto it = std::find_if(records_.begin(), records_.end(),
                                  [browser](const CBrowserViewerTreo& r) { return r.m_pBrowser == browser; });
     if (it == records_.end()) return false;
+    // The viewer hears the catalog's asset notices (20147) while it is the record's.
+    if (notifications_) notifications_->Unregister(it->m_viewerWindowId);
     windows_.Unregister(it->m_viewerWindowId);
     it->m_pViewer = viewer;
     it->m_viewerWindowId = viewer ? windows_.Register(viewer) : 0;
+    if (notifications_ && it->m_viewerWindowId) notifications_->Register(it->m_viewerWindowId);
     return true;
 }
 

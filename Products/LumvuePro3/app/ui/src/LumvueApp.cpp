@@ -11,15 +11,19 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "Catalog/records/DBStatus.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
+#include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/UiDrawing.h"
 #include "DataUI/ArchiveDialogs.h"
 #include "DataUI/DiscDialogs.h"
 #include "Data/ArchiveFolder.h"
 #include "Data/DataManager.h"
 #include "Data/DataManagerHooks.h"
+#include "Data/DirEntry.h"
 #include "Data/RequestLayerCatalog.h"
+#include "LumvueAppUI/CatalogAccessNote.h"
 #include "LumvueAppUI/DBNotificationHandlers.h"
 #include "LumvueAppUI/DataWiring.h"
 #include "ImageDocument/Image.h"
@@ -134,6 +138,7 @@ void CLumvueApp::HandOverColourSettings() {
 
 bool CLumvueApp::OnInit() {
     m_toolkitMs = MsSince(m_start.started);
+    SetLumvueApp(this);
     m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
     // The metadata and catalog words are compiled in English; the bundle has none of their ids.
     if (m_start.resources) {
@@ -248,6 +253,7 @@ CDataManager* CLumvueApp::CatalogDataManager() {
 
 void CLumvueApp::StartRequestLayer() {
     RequestLayer::Options options;
+    options.Factory = m_connectionMode.Factory();
     m_requestLayer = std::make_unique<RequestLayer>(std::move(options));
     m_notifications = std::make_unique<CDBNotificationHandlers>(m_windows);
     m_records.SetNotificationHandlers(m_notifications.get());
@@ -272,6 +278,28 @@ std::unique_ptr<CDataManager> CLumvueApp::OpenCatalog() {
         if (const auto show = GetDataManagerHooks().ShowMessage) show(kMessageCatalogNotOpened, path);
         return std::make_unique<CDataManager>();
     }
+    // How the catalog may be used is known before anything opens it: an open repairs damaged
+    // tables, and a catalog that cannot be opened is never replaced by a new empty one.
+    const CatalogProbe probe = ProbeCatalog(path);
+    m_catalogAccess = probe.shared == CDBS_PATH_NOT_FOUND ? CatalogAccess::kWritable : DecideCatalogAccess(probe);
+    const auto show = GetDataManagerHooks().ShowMessage;
+    switch (m_catalogAccess) {
+    case CatalogAccess::kDamaged:
+    case CatalogAccess::kUnavailable:
+        startup::LogLine(L"the catalog could not be opened (" + std::to_wstring(probe.shared) + L"): " + path);
+        if (show)
+            show(m_catalogAccess == CatalogAccess::kDamaged ? kMessageCatalogDamaged : kMessageCatalogNotOpened, path);
+        return std::make_unique<CDataManager>();
+    case CatalogAccess::kRepaired:
+        startup::LogLine(L"the catalog's damaged tables were repaired: " + path);
+        if (show) show(kMessageCatalogRepaired, path);
+        break;
+    case CatalogAccess::kReadOnly:
+        startup::LogLine(L"the catalog is opened read-only: " + path);
+        break;
+    case CatalogAccess::kWritable: break;
+    }
+    m_connectionMode.SetReadOnly(m_catalogAccess == CatalogAccess::kReadOnly);
     if (!m_catalog) m_catalog = std::make_unique<CRequestLayerCatalog>(m_requestLayer->Requests(), path);
     // Opened before the manager is shared: no browse or scan thread waits for the creation.
     auto dataManager = std::make_unique<CDataManager>(m_catalog.get(), path);
@@ -303,7 +331,10 @@ CBrowser* CLumvueApp::OpenFrameRecord() {
     SetUiColorScheme(CGenericOptions::ReadStoredColorScheme(GetRegistryKeyPath()));
     auto* browser = new CBrowser(ApplicationTitle(), GetRegistryKeyPath());
     browser->SetCloseHandler([this](CBrowser* b) { CloseFrameRecord(b); });
+    // The mode bar's view button hands the window to the record's viewer.
+    browser->Bind(wxEVT_MENU, [this, browser](wxCommandEvent&) { OpenViewerFromBrowser(browser); }, kModeViewCommand);
     m_records.Add(browser, CatalogDataManager());
+    NoteCatalogAccess(*browser, m_catalogAccess);
     SetTopWindow(browser);
     return browser;
 }
@@ -414,6 +445,36 @@ void CLumvueApp::CloseFrameRecord(CBrowser* browser) {
     }
 }
 
+void CLumvueApp::CloseFrameRecord(IBrowser* frame) {
+    if (auto* browser = dynamic_cast<CBrowser*>(frame)) CloseFrameRecord(browser);
+}
+
+bool CLumvueApp::OpenBrowserFrameOn(const DirEntryRefCountPtr& item) {
+    if (!item) return false;
+    CBrowser* browser = OpenFrameRecord();
+    if (!browser) return false;
+    browser->InitialShow(-1);
+    // A folder opens as itself; a file opens its folder with it selected.
+    if (item->IsFolder()) browser->BrowseFolder(item->GetPath());
+    else browser->SelectAfterBrowse(item->GetPath());
+    return true;
+}
+
+std::vector<IBrowser*> CLumvueApp::GetOtherFrames(IBrowser* frame) const {
+    // The frames over the same catalog: the other records' browser frames and every viewer.
+    const CBrowser* of = dynamic_cast<CBrowser*>(frame);
+    CDataManager* catalog = nullptr;
+    for (const auto& record : m_records.All())
+        if (record.m_pBrowser == of || dynamic_cast<IBrowser*>(record.m_pViewer) == frame) catalog = record.m_pDataManager;
+    std::vector<IBrowser*> others;
+    for (const auto& record : m_records.All()) {
+        if (record.m_pDataManager != catalog) continue;
+        for (IBrowser* other : {static_cast<IBrowser*>(record.m_pBrowser), dynamic_cast<IBrowser*>(record.m_pViewer)})
+            if (other && other != frame) others.push_back(other);
+    }
+    return others;
+}
+
 void CLumvueApp::ActivateFirstFrame() {
     if (CBrowser* browser = GetBrowserFrameAt(0)) {
         browser->Show();
@@ -446,7 +507,7 @@ void CLumvueApp::RefreshTrayWindow() {
 std::vector<wxFrame*> CLumvueApp::TrayFrames() const { return GetFrameWindows(); }
 
 void CLumvueApp::ActivateTrayFrame() {
-    // The first browser frame; viewer frames come with their subsystem.
+    // The first browser frame.
     if (CBrowser* browser = GetBrowserFrameAt(0)) {
         BringForward(browser);
     }
@@ -459,7 +520,82 @@ void CLumvueApp::OpenBrowserFromTray() {
     }
 }
 
-wxFrame* CLumvueApp::OpenViewerFromTray() { return CreateViewerFrame(); }
+wxFrame* CLumvueApp::OpenViewerFromTray() {
+    auto* viewer = static_cast<Viewer*>(CreateViewerFrame());
+    if (viewer) viewer->ShowFrame();
+    return viewer;
+}
+
+Viewer* CLumvueApp::MakeViewer(CBrowser* browser) {
+    const CBrowserViewerTreo* record = nullptr;
+    for (const auto& r : m_records.All())
+        if (r.m_pBrowser == browser) record = &r;
+    if (!record) return nullptr;
+    // The viewer keeps its own option container; colour management has no manager yet.
+    auto* viewer = new Viewer(m_notifications.get(), new COptions(GetRegistryKeyPath()), nullptr, record->m_pDataManager,
+                              record->m_browseManagers[0].get(), nullptr, GetRegistryKeyPath(), this);
+    viewer->AdoptOptions();
+    // Mode changes do not restore the bar state yet: every new viewer restores it itself.
+    if (!viewer->LoadFrame(kViewerMenu, GetResourceModule(), true)) {
+        viewer->Destroy();
+        return nullptr;
+    }
+    m_records.SetViewerFrame(browser, viewer);
+    return viewer;
+}
+
+wxFrame* CLumvueApp::GetViewerFrame(wxFrame* frame, bool create, bool* created) {
+    if (created) *created = false;
+    CBrowser* browser = m_records.GetBrowserFrame(frame);
+    if (!browser) return nullptr;
+    for (const auto& record : m_records.All())
+        if (record.m_pBrowser == browser && record.m_pViewer) return record.m_pViewer;
+    if (!create) return nullptr;
+    Viewer* viewer = MakeViewer(browser);
+    if (created) *created = viewer != nullptr;
+    return viewer;
+}
+
+void CLumvueApp::OpenViewerFromBrowser(CBrowser* browser) {
+    // The frames of a record share their placement: the viewer takes the browser's.
+    SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", browser);
+    auto* viewer = static_cast<Viewer*>(GetViewerFrame(browser, true));
+    if (!viewer) return;
+    viewer->ShowFrame();
+    browser->Hide();
+}
+
+wxFrame* CLumvueApp::CreateViewerFrame() {
+    CBrowser* browser = OpenFrameRecord();
+    if (!browser) return nullptr;
+    wxFrame* viewer = GetViewerFrame(browser, true);
+    if (!viewer) CloseFrameRecord(browser);
+    return viewer;
+}
+
+void CLumvueApp::CloseViewerRecord(wxFrame* viewer) {
+    if (CBrowser* browser = m_records.GetBrowserFrame(viewer))
+        CloseFrameRecord(browser);
+    else
+        viewer->Destroy();
+}
+
+void CLumvueApp::ShowManageMode(wxFrame* viewer) {
+    CBrowser* browser = m_records.GetBrowserFrame(viewer);
+    if (!browser) return;
+    // The frames of a record share their placement: the browser takes the viewer's.
+    if (!viewer->IsFullScreen()) SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", viewer);
+    const bool firstShowing = browser->GetBrowsedFolder().empty();
+    browser->InitialShow(-1);
+    if (firstShowing) browser->BrowseDefaultFolder();
+    browser->Raise();
+    viewer->Hide();
+}
+
+void CLumvueApp::ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {
+    for (const auto& record : m_records.All())
+        if (auto* viewer = dynamic_cast<Viewer*>(record.m_pViewer); viewer && viewer != from) viewer->TakeSharedShortcuts(shared);
+}
 
 void CLumvueApp::ShowAboutFromTray(wxWindow* owner) { ShowAboutBox(owner); }
 
@@ -477,6 +613,7 @@ int CLumvueApp::OnExit() {
     // Shut-down in order: workers waiting on the UI thread, the hand-over, the frame records, the
     // options, the XML parser.
     SetUiThreadShuttingDown(true);
+    SetLumvueApp(nullptr);
     m_associationCheck.Join();  // before the options it reports to
     m_server.Stop();
     SetInsertDiscPrompt(nullptr);  // before the data manager goes with the records

@@ -24,6 +24,8 @@
 #include "LumvueAppUI/DataWiring.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "Options/Options.h"
+#include "ViewerUI/Viewer.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -76,7 +78,6 @@ public:
     void RefreshView() override {}
     void ActivateFromViewer(bool) override {}
     void ActivateFromOnline() override {}
-    COptions* GetOptions() override { return nullptr; }
 };
 
 using RecordingBrowser = Recording<CBrowser>;
@@ -291,4 +292,40 @@ TEST_F(FrameRecordsTest, RecordsBrowseThroughTheirManagers) {
     SetMessageBoxHandler(messages);
     ThreadLib::Shutdown();
     fs::remove_all(folder);
+}
+
+// A real viewer leaves its record while another thread posts tables to every frame: posts to the
+// viewer that left are dropped or go with it, none reaches a freed frame, and every table is freed.
+TEST_F(FrameRecordsTest, ViewerClosesWhileTablesArePostedToIt) {
+    const DirEntryRefCountPtr item = Item(L"e.jpg");
+    COptions options(L"Software\\Test");
+    std::atomic<bool> done = false;
+    std::atomic<int> posted = 0;
+    std::thread worker([&] {
+        CDirRefTable items;
+        items.Add(item);
+        while (!done) {
+            posted += records_.PostDirEntriesToFrames(items);
+            std::this_thread::sleep_for(std::chrono::microseconds(50));  // the UI thread keeps up
+        }
+    });
+    constexpr int kRounds = 1000;
+    for (int round = 0; round < kRounds; ++round) {
+        auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, L"Software\\Test");
+        ASSERT_TRUE(viewer->LoadFrame());
+        ASSERT_TRUE(records_.SetViewerFrame(browsers_[0], viewer));
+        for (int i = 0; i < 3; ++i) wxTheApp->ProcessPendingEvents();
+        // Closing: the record lets go of the viewer first, then it is destroyed with what is queued.
+        ASSERT_TRUE(records_.SetViewerFrame(browsers_[0], nullptr));
+        viewer->Destroy();
+        if (round % 50 == 0) wxTheApp->ProcessIdle();
+    }
+    done = true;
+    worker.join();
+    for (int i = 0; i < 1000 && item.GetNode()->count.load() > 1; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_GT(posted.load(), 0);
+    EXPECT_EQ(item.GetNode()->count.load(), 1) << "a posted table was never freed";
 }

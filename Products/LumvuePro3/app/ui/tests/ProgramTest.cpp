@@ -15,9 +15,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <thread>
+
+#include <gio/gio.h>
 
 #include <wx/image.h>
 
@@ -265,6 +269,43 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
     EXPECT_EQ(Lines(ReadCatalog(catalog, "Asset", "NAME")), Lines(assets)) << "the same catalog, not a new one";
 }
 
+// A catalog folder on a file system mounted read-only (in a mount namespace of the program's own,
+// so the test's view stays as it was): the program opens the catalog read-only, says so, still
+// lists Pictures, and leaves every file of the catalog as it was.
+TEST_F(ProgramTest, ReadOnlyCatalogFolderOpensReadOnly) {
+    if (Output("unshare -m true 2>/dev/null; echo $?") != "0\n") GTEST_SKIP() << "no mount namespace here";
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+    Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
+    const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    ASSERT_FALSE(FindFrame(first).empty()) << ReadFile(log);
+    for (int i = 0; i < 100 && Lines(ReadCatalog(catalog, "Asset", "NAME")) < 1; ++i) std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> before;
+    for (const auto& entry : fs::directory_iterator(catalog))
+        before[entry.path().filename().string()] = {entry.file_size(), entry.last_write_time()};
+    ASSERT_FALSE(before.empty());
+
+    Output("convert -size 480x360 xc:'#20a020' " + (root_ / "pictures" / "b-green.jpg").string());
+    const fs::path second = root_ / "second-start.log";
+    const pid_t readOnly = Start({"-m", "sh", "-c", "mount --bind -o ro \"$0\" \"$0\" && exec \"$1\"", catalog.string(),
+                                  LUMVUE_PROGRAM},
+                                 second, {}, "/usr/bin/unshare");
+    ASSERT_FALSE(FindFrame(readOnly).empty()) << ReadFile(second);
+    EXPECT_NE(ReadFile(second).find("the catalog is opened read-only"), std::string::npos) << ReadFile(second);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(readOnly), 0) << ReadFile(second);
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> after;
+    for (const auto& entry : fs::directory_iterator(catalog))
+        after[entry.path().filename().string()] = {entry.file_size(), entry.last_write_time()};
+    EXPECT_EQ(after, before) << "the read-only catalog was written";
+}
+
 // A catalog path that names a file: message 17095, and the program lists Pictures without one.
 TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     WINDOWPLACEMENT stored;
@@ -470,5 +511,232 @@ TEST_F(ProgramTest, PictureTypeQuestionOutlivesTheFrame) {
         if (Output("xwininfo -id " + id + " 2>/dev/null").find("IsViewable") != std::string::npos) question = id;
     ASSERT_FALSE(question.empty()) << "the question stays";
     Output("xdotool windowfocus --sync " + question + " key Escape");  // "no"
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+TEST_F(ProgramTest, ViewButtonOpensTheViewerAndBrowseReturns) {
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    const std::string browser = FindFrame(first);
+    ASSERT_FALSE(browser.empty()) << ReadFile(log);
+    // The mode bar's "View" button, as a person clicks it; the viewer takes the browser's place.
+    std::string viewer;
+    for (int i = 0; i < 100 && (viewer.empty() || viewer == browser); ++i) {
+        if (i % 20 == 0) Output("xdotool mousemove --window " + browser + " 934 15 click 1");
+        std::this_thread::sleep_for(50ms);
+        viewer = FindFrame(first);
+    }
+    ASSERT_FALSE(viewer.empty());
+    ASSERT_NE(viewer, browser) << ReadFile(log);
+    const std::string info = Output("xwininfo -id " + viewer);
+    EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
+    // The viewer wears its chrome: the menus and the active mode ("View") read well.
+    std::this_thread::sleep_for(500ms);
+    ExpectReadableChrome(Shot(viewer));
+
+    // Its "Browse" button brings the browser back in its place.
+    std::string shown;
+    for (int i = 0; i < 100 && shown != browser; ++i) {
+        if (i % 20 == 0) Output("xdotool mousemove --window " + viewer + " 894 15 click 1");
+        std::this_thread::sleep_for(50ms);
+        shown = FindFrame(first);
+    }
+    EXPECT_EQ(shown, browser);
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
+namespace {
+
+// A status-notifier watcher on a bus of the test's own: the program's tray icon registers with it,
+// and the test then clicks the icon's menu items over the bus as a panel would.
+class FakeTrayPanel {
+public:
+    FakeTrayPanel() {
+        const std::string out = Output("dbus-daemon --session --fork --print-address=1 --print-pid=1");
+        std::istringstream lines(out);
+        std::string pid;
+        std::getline(lines, address_);
+        std::getline(lines, pid);
+        daemon_ = std::atoi(pid.c_str());
+        if (address_.empty()) return;
+        thread_ = std::thread([this] { Serve(); });
+        for (int i = 0; i < 200 && !ready_; ++i) std::this_thread::sleep_for(10ms);
+    }
+    ~FakeTrayPanel() {
+        if (loop_) {
+            g_main_loop_quit(loop_);
+        }
+        if (thread_.joinable()) thread_.join();
+        if (daemon_ > 0) ::kill(daemon_, SIGTERM);
+    }
+    const std::string& Address() const { return address_; }
+    bool Ready() const { return ready_; }
+    // The bus name of the first icon that registered, once one has.
+    std::string WaitForItem() {
+        for (int i = 0; i < 400; ++i) {
+            {
+                std::lock_guard lock(lock_);
+                if (!item_.empty()) return item_;
+            }
+            std::this_thread::sleep_for(25ms);
+        }
+        return {};
+    }
+
+private:
+    static constexpr const char* kXml =
+        "<node><interface name='org.kde.StatusNotifierWatcher'>"
+        "<method name='RegisterStatusNotifierItem'><arg type='s' direction='in'/></method>"
+        "<method name='RegisterStatusNotifierHost'><arg type='s' direction='in'/></method>"
+        "<property name='RegisteredStatusNotifierItems' type='as' access='read'/>"
+        "<property name='IsStatusNotifierHostRegistered' type='b' access='read'/>"
+        "<property name='ProtocolVersion' type='i' access='read'/>"
+        "</interface></node>";
+
+    void Serve() {
+        GMainContext* context = g_main_context_new();
+        g_main_context_push_thread_default(context);
+        loop_ = g_main_loop_new(context, FALSE);
+        GError* error = nullptr;
+        GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+            address_.c_str(),
+            GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, &error);
+        if (bus) {
+            GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(kXml, nullptr);
+            static const GDBusInterfaceVTable vtable = {&FakeTrayPanel::OnCall, &FakeTrayPanel::OnGet, nullptr, {}};
+            g_dbus_connection_register_object(bus, "/StatusNotifierWatcher", node->interfaces[0], &vtable, this, nullptr, nullptr);
+            GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                                          "RequestName", g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 0u),
+                                                          G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+            if (reply) g_variant_unref(reply);
+            ready_ = reply != nullptr;
+            g_main_loop_run(loop_);
+            g_dbus_node_info_unref(node);
+            g_dbus_connection_close_sync(bus, nullptr, nullptr);
+            g_object_unref(bus);
+        }
+        g_clear_error(&error);
+        g_main_context_pop_thread_default(context);
+        g_main_loop_unref(loop_);
+        g_main_context_unref(context);
+    }
+    static void OnCall(GDBusConnection*, const gchar* sender, const gchar*, const gchar*, const gchar* method, GVariant*,
+                       GDBusMethodInvocation* invocation, gpointer self) {
+        if (std::strcmp(method, "RegisterStatusNotifierItem") == 0) {
+            auto* panel = static_cast<FakeTrayPanel*>(self);
+            std::lock_guard lock(panel->lock_);
+            if (panel->item_.empty()) panel->item_ = sender;
+        }
+        g_dbus_method_invocation_return_value(invocation, nullptr);
+    }
+    static GVariant* OnGet(GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar* property, GError**, gpointer) {
+        if (std::strcmp(property, "IsStatusNotifierHostRegistered") == 0) return g_variant_new_boolean(TRUE);
+        if (std::strcmp(property, "ProtocolVersion") == 0) return g_variant_new_int32(0);
+        return g_variant_new_strv(nullptr, 0);
+    }
+
+    std::string address_;
+    pid_t daemon_ = -1;
+    std::thread thread_;
+    GMainLoop* loop_ = nullptr;
+    std::atomic<bool> ready_ = false;
+    std::mutex lock_;
+    std::string item_;
+};
+
+// The id of the menu item labelled `label` in a dbusmenu layout ((ia{sv}av)), -1 when none.
+int FindMenuItem(GVariant* layout, const std::string& label) {
+    gint32 id = 0;
+    GVariant* properties = nullptr;
+    GVariant* children = nullptr;
+    g_variant_get(layout, "(i@a{sv}@av)", &id, &properties, &children);
+    int found = -1;
+    if (const char* text = nullptr; g_variant_lookup(properties, "label", "&s", &text) && label == text) found = id;
+    for (gsize i = 0; found < 0 && i < g_variant_n_children(children); ++i) {
+        GVariant* boxed = g_variant_get_child_value(children, i);
+        GVariant* child = g_variant_get_variant(boxed);
+        found = FindMenuItem(child, label);
+        g_variant_unref(child);
+        g_variant_unref(boxed);
+    }
+    g_variant_unref(properties);
+    g_variant_unref(children);
+    return found;
+}
+
+}  // namespace
+
+TEST_F(ProgramTest, TrayNewViewerOpensAnEmptyViewer) {
+    WINDOWPLACEMENT stored;
+    stored.showCmd = SW_SHOWNORMAL;
+    stored.rcNormalPosition = {0, 0, 1024, 700};
+    StorePlacement(stored);
+    FakeTrayPanel panel;
+    ASSERT_TRUE(panel.Ready()) << "no bus for the tray";
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", panel.Address().c_str(), 1);
+    const fs::path log = root_ / "first.log";
+    // Started into the tray: no frame shows, the icon registers with the panel.
+    const pid_t first = Start({"/tray"}, log);
+    const std::string item = panel.WaitForItem();
+    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
+    ASSERT_FALSE(item.empty()) << ReadFile(log);
+
+    GError* error = nullptr;
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        panel.Address().c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    ASSERT_NE(bus, nullptr) << (error ? error->message : "");
+    // The icon names its menu; the menu's "New Viewer Window" item is command 2112.
+    GVariant* menuPath = g_dbus_connection_call_sync(
+        bus, item.c_str(), "/org/ayatana/NotificationItem/lumvue_pro", "org.freedesktop.DBus.Properties", "Get",
+        g_variant_new("(ss)", "org.kde.StatusNotifierItem", "Menu"), G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    ASSERT_NE(menuPath, nullptr) << (error ? error->message : "");
+    GVariant* pathValue = nullptr;
+    g_variant_get(menuPath, "(v)", &pathValue);
+    const std::string path = g_variant_get_string(pathValue, nullptr);
+    g_variant_unref(pathValue);
+    g_variant_unref(menuPath);
+    GVariant* layout = g_dbus_connection_call_sync(bus, item.c_str(), path.c_str(), "com.canonical.dbusmenu", "GetLayout",
+                                                   g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)), nullptr,
+                                                   G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    ASSERT_NE(layout, nullptr) << (error ? error->message : "");
+    GVariant* tree = g_variant_get_child_value(layout, 1);
+    const int newViewer = FindMenuItem(tree, "New Viewer Window");
+    g_variant_unref(tree);
+    g_variant_unref(layout);
+    ASSERT_GE(newViewer, 0) << "no New Viewer Window item in the tray menu";
+    GVariant* clicked = g_dbus_connection_call_sync(
+        bus, item.c_str(), path.c_str(), "com.canonical.dbusmenu", "Event",
+        g_variant_new("(isvu)", newViewer, "clicked", g_variant_new_int32(0), 0u), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    EXPECT_NE(clicked, nullptr) << (error ? error->message : "");
+    if (clicked) g_variant_unref(clicked);
+    g_clear_error(&error);
+    g_dbus_connection_close_sync(bus, nullptr, nullptr);
+    g_object_unref(bus);
+
+    // An empty viewer shows, found by its exact title; no other window of the program (a toolkit
+    // warning box once stood over a start into the tray, when the tray icon could not be written).
+    std::string viewer;
+    for (int i = 0; i < 200 && viewer.empty(); ++i) {
+        std::istringstream windows(Output("xdotool search --onlyvisible --pid " + std::to_string(first) + " 2>/dev/null"));
+        for (std::string id; std::getline(windows, id);)
+            if (Output("xdotool getwindowname " + id) == "Lumvue Pro\n") viewer = id;
+        if (viewer.empty()) std::this_thread::sleep_for(50ms);
+    }
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    EXPECT_EQ(Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) + " --name 'Warning' 2>/dev/null"), "");
+    std::this_thread::sleep_for(500ms);
+    const wxImage shot = Shot(viewer);
+    EXPECT_EQ(shot.GetWidth(), 1024);
+    ExpectReadableChrome(shot);
+    EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }

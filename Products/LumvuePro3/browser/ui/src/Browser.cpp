@@ -1,5 +1,7 @@
 #include "BrowserUI/Browser.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 
 #include <wx/accel.h>
@@ -7,6 +9,9 @@
 #include <wx/artprov.h>
 
 #include "BrowserUI/FileListView.h"
+#include "LumvueApp/CategoryAccelUpdater.h"
+#include "LumvueApp/CrossModeNotificationFilter.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "Data/BrowseAndScanManager.h"
 #include "Data/DataManager.h"
 #include "Data/DirEntry.h"
@@ -32,6 +37,9 @@ constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 // The chrome state's values are "Browser…" beside those of the other frame kinds.
 constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
+// The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
+constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006";
+static_assert(wxACCEL_CTRL == 2 && wxID_EXIT == 5006);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
@@ -53,13 +61,15 @@ std::vector<int> DefaultButtons() {
     return commands;
 }
 
-// The top-level menus until the frame's commands arrive with their subsystems.
+// The top-level menus until the frame's commands arrive with their subsystems: only menus with
+// commands that run.
 MenuModel SkeletonMenus() {
     MenuModel m;
-    for (const wchar_t* name : {L"&File", L"&Edit", L"&View", L"&Tools", L"&Help"}) m.menus.push_back(MenuItem::Popup(name, {}));
-    m.menus[0].items.push_back(MenuItem::Command(wxID_EXIT, L"E&xit"));
-    for (const ToolCommand& c : kToolCommands) m.menus[2].items.push_back(MenuItem::Command(c.command, c.text));
-    m.menus[2].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
+    m.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Command(kFileNewWindowCommand, L"&New Window"),
+                                                 MenuItem::Separator(), MenuItem::Command(wxID_EXIT, L"E&xit")}));
+    m.menus.push_back(MenuItem::Popup(L"&View", {}));
+    for (const ToolCommand& c : kToolCommands) m.menus[1].items.push_back(MenuItem::Command(c.command, c.text));
+    m.menus[1].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -113,6 +123,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    BindHub();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
     for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
@@ -131,7 +142,14 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
 }
 
 CBrowser::~CBrowser() {
-    AttachData(nullptr, nullptr, 0);
+    // The workers first: they end before anything they might still reach.
+    m_threadStore.StopAllThreads(1);
+    m_clipboardTimer.Stop();
+    m_categoryKeysTimer.Stop();
+    m_pCrossModeFilter.reset();
+    RemoveAllObservers();
+    if (!m_audioTempFile.empty()) ::unlink(m_audioTempFile.c_str());
+    AttachData(nullptr, nullptr, 0, nullptr);
     // The bar outlives our members: it must not read the options once they are gone.
     statusBar_->SetOptions(nullptr);
     manager_.UnInit();
@@ -139,21 +157,19 @@ CBrowser::~CBrowser() {
 
 wxWindow* CBrowser::FileListArea() const { return fileList_; }
 
-void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId) {
-    // The scans that fill this frame's cache end before the cache goes.
+void CBrowser::AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId,
+                          CImageCache* imageCache) {
+    // The scans that fill the cache end before the record may let it go.
     if (browseManager_) browseManager_->CancelAllAndWait();
     dataManager_ = dataManager;
     browseManager_ = browseManager;
     windowId_ = windowId;
     browseWindow_ = reinterpret_cast<void*>(uintptr_t(windowId));
-    fileList_->SetImageCache(nullptr);
-    imageCache_.reset();
-    if (dataManager_ && browseManager_) {
-        imageCache_ = std::make_unique<CImageCache>(dataManager_);
-        imageCache_->SetBudget(kThumbWidth, kThumbHeight, true);
-        fileList_->SetImageCache(imageCache_.get());
-    }
-    scanParam_.imageCache = imageCache_.get();
+    imageCache_ = dataManager_ && browseManager_ ? imageCache : nullptr;
+    // The cache holds thumbnails of the frame's cell size.
+    if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, true);
+    fileList_->SetImageCache(imageCache_);
+    scanParam_.imageCache = imageCache_;
 }
 
 bool CBrowser::BrowseFolder(const std::wstring& path) {
@@ -227,7 +243,9 @@ void CBrowser::RestoreChrome() {
     for (const auto& [name, commands] : state.buttons)
         if (name == kToolBarName)
             RebuildToolBar(*toolBar_, commands, [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
-    SetShortcuts(state.shortcuts);
+    // Nothing stored yet (the first start): the frame's default keys.
+    const bool firstStart = state.layout.empty() && state.buttons.empty() && state.shortcuts.empty();
+    SetShortcuts(firstStart ? *ParseShortcuts(kDefaultShortcuts) : state.shortcuts);
     if (!state.layout.empty())
         LoadLayout(manager_, state.layout, [](wxWindow* parent, const wxString& name) {
             return new CLumvueDockingControlBar(parent, name);
@@ -237,14 +255,14 @@ void CBrowser::RestoreChrome() {
 
 bool CBrowser::SaveChrome() {
     return SaveChromeState(keyPath_, kChromeKind,
-                           ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, shortcuts_});
+                           ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()});
 }
 
 void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
     shortcuts_ = std::move(shortcuts);
-    std::vector<wxAcceleratorEntry> entries;
-    for (const ShortcutEntry& s : shortcuts_) entries.emplace_back(s.flags, s.key, s.command);
-    SetAcceleratorTable(wxAcceleratorTable(int(entries.size()), entries.data()));
+    // The frame's key hook applies them (after the rules for editing and dialogs), never the
+    // toolkit's own table.
+    SetAcceleratorTable(wxNullAcceleratorTable);
 }
 
 void CBrowser::Customize() {
@@ -277,6 +295,14 @@ void CBrowser::TakeSharedShortcuts(const std::vector<ShortcutEntry>& shared) {
 }
 
 void CBrowser::OnClose(wxCloseEvent& event) {
+    if (ILumvueApp* app = GetLumvueApp(); app && event.CanVeto()) {
+        // The online frame of the record may keep the catalog open; a running import asks the
+        // user itself and closes the frame when it ends.
+        if (!app->QueryCloseOnline(this) || app->DeferCloseToImport(this)) {
+            event.Veto();
+            return;
+        }
+    }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     SaveChrome();
     if (closeHandler_) {

@@ -149,3 +149,21 @@ bool CFileListView::SelectPath(const std::wstring& path) {
     }
     return false;
 }
+
+CDirRefTable CFileListView::GetSelectedItems() const {
+    CDirRefTable selected;
+    for (long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
+         row = GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
+        selected.Add(items_.GetAt(int(row)));  // the rows are in the table's order
+    return selected;
+}
+
+DirEntryRefCountPtr CFileListView::GetFocusedItem() const {
+    const long row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED);
+    return items_.GetAt(int(row));  // empty for -1
+}
+
+void CFileListView::Resort() {
+    const CDirRefTable items = items_;
+    SetItems(items);
+}

@@ -43,6 +43,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     auto* browser = new CBrowser("first", kKey);
     browser->Show();
     Settle(3);
+    EXPECT_EQ(browser->Shortcuts(), (std::vector<ShortcutEntry>{{wxACCEL_CTRL, 'Q', wxID_EXIT}})) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
     ASSERT_EQ(defaults, (std::vector<int>{wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME}));
 
@@ -60,7 +61,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
                 dialog->SelectButton(2 - step);
                 dialog->MoveSelected(-1);
             }
-            dialog->SelectMenu(2);
+            dialog->SelectMenu(1);  // View
             dialog->SelectCommand(4);  // Customize...
             EXPECT_TRUE(dialog->AssignKey("Ctrl+Shift+C"));
             dialog->EndModal(wxID_CLOSE);
@@ -71,7 +72,8 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     ASSERT_TRUE(opened);
     const std::vector<int> customised{wxID_HOME, wxID_FORWARD, wxID_UP};
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
-    const std::vector<ShortcutEntry> keys{{wxACCEL_CTRL | wxACCEL_SHIFT, 'C', kViewCustomizeCommand}};
+    const std::vector<ShortcutEntry> keys{{wxACCEL_CTRL, 'Q', wxID_EXIT},
+                                          {wxACCEL_CTRL | wxACCEL_SHIFT, 'C', kViewCustomizeCommand}};
     EXPECT_EQ(browser->Shortcuts(), keys);
     browser->Manager().GetPane("Folders").Right();
     browser->Manager().Update();
@@ -82,9 +84,10 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
     EXPECT_EQ(browser->Shortcuts(), keys);
     EXPECT_EQ(browser->Manager().GetPane("Folders").dock_direction, wxAUI_DOCK_RIGHT);
-    // The key reaches the frame's accelerator table.
-    wxAcceleratorTable* table = browser->GetAcceleratorTable();
-    ASSERT_TRUE(table && table->IsOk());
+    // The key is in the frame's key table, which its key hook applies.
+    const std::vector<ShortcutEntry>* table = browser->GetAccelTable();
+    ASSERT_TRUE(table);
+    EXPECT_EQ(*table, keys);
     Close(browser);
 }
 

@@ -5,6 +5,7 @@
 // manager's colour settings (CDataManager::ApplyColorManagement) before they are kept.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -62,9 +63,11 @@ public:
                               int32_t width, int32_t height);
     // Makes sure the item's picture is cached for (width, height): 1 when it already was, 2
     // when the catalog's thumbnail (or with `decode` the file, in the fast mode with
-    // `fastDecode`) was stored, 0 otherwise.
+    // `fastDecode`) was stored, 0 otherwise. Once `cancel` is set, a decode gives up at its next
+    // progress step (and one waiting for its turn does not start): 0.
     int32_t PrepareImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, int32_t minWidth,
-                         int32_t minHeight, bool fastDecode, bool decode, bool fit);
+                         int32_t minHeight, bool fastDecode, bool decode, bool fit,
+                         const std::atomic<bool>* cancel = nullptr);
     // Stores a picture decoded for a largest display size: first reduced into a square of
     // `largest` where it is bigger, then fitted into the thumbnail size; a catalogued item's
     // catalog keeps both (`value` marks a picture made from an embedded thumbnail). With `store`
@@ -104,7 +107,8 @@ private:
     // reduced into the size asked.
     CDIBPtr LoadCatalogThumbnail(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fit);
     // The item's file decoded into the size asked; empty for folders and files of no image format.
-    CDIBPtr DecodeImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fast);
+    CDIBPtr DecodeImage(const DirEntryRefCountPtr& item, int32_t width, int32_t height, bool fast,
+                        const std::atomic<bool>* cancel);
 
     CDataManager* m_manager;  // colour-manages the pictures it makes; may be null
     double m_budget;

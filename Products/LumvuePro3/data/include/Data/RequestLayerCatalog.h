@@ -7,11 +7,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include "Catalog/requests/ConnectionPool.h"
 #include "Catalog/requests/DatabaseRequestManager.h"
 #include "Data/CatalogSeam.h"
 
@@ -140,6 +143,37 @@ public:
     int32_t DeleteJoinSyncDeviceAsset(int64_t id) override;
     int32_t GetNorrithVersion(const std::wstring& folder, int32_t& kind) override;
 
+    // Calendar dates and the date statistics (RequestLayerCatalogDates.cpp).
+    int32_t GetDateInfoByDate(const CDBTimestamp&, CDBDateInfoRec&) override;
+    int32_t GetDateInfoByID(int64_t id, CDBDateInfoRec&) override;
+    int32_t GetDateInfoList(std::vector<CDBDateInfoRec>&) override;
+    int32_t GetDateInfoListByDate(const CDBTimestamp& from, const CDBTimestamp& to, std::vector<CDBDateInfoRec>&) override;
+    int32_t UpdateDateInfoByDate(const CDBTimestamp&, CDBDateInfoRec&) override;
+    int32_t UpdateDateInfoRecs(std::vector<CDBDateInfoRec>&) override;
+    int32_t DeleteDateInfoByDate(const CDBTimestamp&) override;
+    int32_t AddDateInfo(CDBDateInfoRec&) override;
+    int32_t EditDateInfo(const CDBDateInfoRec&) override;
+    int32_t DeleteDateInfo(int64_t id) override;
+    int32_t FillCalendarThumbnail(CDBDateInfoRec&, int32_t options) override;
+    int32_t GetDateCount(const DateFilter&, int64_t& assets, int64_t& dates) override;
+    int32_t GetDateRange(const DateFilter&, CDBTimestamp& first, CDBTimestamp& last) override;
+    int32_t GetNextDate(const DateFilter&, const CDBTimestamp& from, CDBTimestamp& next) override;
+    int32_t GetPreviousDate(const DateFilter&, const CDBTimestamp& from, CDBTimestamp& previous) override;
+
+    // Backup, disc catalogs, the full-text search and automatic categories
+    // (RequestLayerCatalogMaintenance.cpp). A backup binds its exclusive connection to the handle
+    // as a hold does, from BackupInit to BackupUninit.
+    int32_t BackupInit(const std::wstring& catalog) override;
+    int32_t BackupUninit() override;
+    int32_t BackupCatalog(const std::wstring& path) override;
+    int32_t BackupAddAssetBackupRecs(const std::vector<CDBBackupAssetRec>&) override;
+    int32_t ConvertDatabase(const std::wstring& target, int32_t kind, const CDBConverterIDs&,
+                            const std::wstring& source) override;
+    int32_t ImportCatalogFromCD(const std::wstring& folder, CDBFolderRootRec&, int32_t flags) override;
+    int32_t PostFullTextSearch(const std::wstring& catalog, int64_t value, const std::wstring& text,
+                               const std::vector<int32_t>& values) override;
+    int32_t GetAutoCategoryItems(int64_t fieldID, std::vector<std::wstring>&) override;
+
     // Categories (RequestLayerCatalogCategories.cpp).
     int32_t GetCategoryInfo(int64_t category, CDBCategoryRec&) override;
     int32_t GetCategoryRootList(std::vector<CDBCategoryRootRec>&) override;
@@ -170,6 +204,13 @@ public:
     int32_t AnnounceCategory(int64_t category) override;
 
 private:
+    // The backup's exclusive connection, bound as a hold is.
+    static constexpr CatalogHoldKind kHoldBackup = CatalogHoldKind(3);
+
+    // The system paths of the roots at an absolute one, by root ID: a found asset's folder path
+    // is given below its root there.
+    std::map<int64_t, std::wstring> LocalRootPaths();
+
     // Runs one or more operations on the handle; binding waits until no request runs.
     template <class Call>
     int32_t Run(Call call) {
@@ -177,8 +218,21 @@ private:
         return int32_t(call(m_requests, m_db.get()));
     }
 
+    // A hold of another catalog (a conversion's new one), on a handle of its own.
+    struct OtherHold {
+        std::unique_ptr<CLocalDatabase> db;
+        CatalogHoldKind kind{};
+    };
+    int32_t HoldOther(const std::wstring& catalog, CatalogHoldKind kind, int32_t mode);
+    int32_t ReleaseOther(const std::wstring& catalog, CatalogHoldKind kind);
+    bool IsOther(const std::wstring& catalog) const {
+        return !catalog.empty() && CConnectionPool::NormalisePath(catalog) != CConnectionPool::NormalisePath(m_path);
+    }
+
     CDatabaseRequestManager& m_requests;
     const std::wstring m_path;
+    std::mutex m_othersLock;
+    std::map<std::wstring, OtherHold> m_others;  // by the catalog's path
     std::unique_ptr<CLocalDatabase> m_db;
     std::shared_mutex m_handleLock;  // shared by requests, exclusive while the hold changes
     CatalogHoldKind m_heldKind{};    // the kind bound to the handle; 0 for none

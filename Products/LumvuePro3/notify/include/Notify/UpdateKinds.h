@@ -3,7 +3,83 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 enum UpdateKind : int32_t {
-    kUpdateSearch = 29,  // SearchUpdatedUT: the search pane starts a search
+    kUpdateCurrentItemChanged = 11,   // FolderChangedUT: the viewer or the file list shows another item
+    kUpdateFolderChanged = 12,        // FolderChangedUT: the browser frame lists another folder
+    kUpdateDirEntriesAdded = 13,      // DirEntriesAddedUT: items were added to a folder
+    kUpdateDirEntriesChanged = 15,    // DirEntriesChangedUT: items changed (the frame's copy)
+    kUpdateDirEntrySwapped = 16,      // DirEntrySwappedUT: one item stands for another
+    kUpdateDirEntriesRefreshed = 17,  // DirEntriesChangedUT: items were refreshed (the frame's copy)
+    kUpdateFoldersRefresh = 19,       // FoldersRefreshUT: the folder trees are reread
+    kUpdateCalendarSelDateRanges = 26,  // CalendarSelDateRangesUpdatedUT: the calendar source's ranges
+    kUpdateCalendarDateRangePicked = 27,  // CalendarSelDateRangesUpdatedUT: one range was picked
+    kUpdateSearch = 29,               // SearchUpdatedUT: the search pane starts a search
+    kUpdateSimpleSearch = 30,         // SimpleSearchUT: the quick-search text changed
+    kUpdateSearchResults = 31,        // SearchResultsUT: a batch of search results
+    kUpdateListFilterReset = 32,      // plain: the list's filter was reset (ends a search too)
+    kUpdateSearchFinished = 33,       // SearchResultsUT: the search ended with these results
+    kUpdateDatabaseAsset = 35,        // DatabaseAssetUpdatedUT: a catalog asset changed
+    kUpdateOptions = 36,              // OptionsUpdatedUT: option groups changed (crosses modes)
+    kUpdateKind37 = 37,               // plain: IBrowser::NotifyKind37
+    kUpdateKind38 = 38,               // plain: IBrowser::NotifyKind38
+    kUpdateFileListRefresh = 39,      // plain: the file list is refreshed
+    kUpdateSearchTextCleared = 40,    // plain: the frame's search text was emptied
+    kUpdateCategoriesRefresh = 43,    // CategoriesRefreshUT: the category trees are reread
+    kUpdateRefresh = 44,              // plain: the frame asks its panes to refresh
+    kUpdateKind45 = 45,               // plain: the second of IBrowser::NotifyKinds46And45
+    kUpdateKind46 = 46,               // plain: the first of IBrowser::NotifyKinds46And45
+    kUpdateFilterObject = 48,         // plain: a filter object was given to the view filter
+    kUpdateFileListSync = 61,         // FileListSyncUT: copy one frame's file-list settings
+    kUpdateCalendarDescriptionSync = 62,  // CalendarDescriptionSyncUT: an event's description changed
 };
+
+// No kind is numbered above this; a record sent without a kind of the table uses a number above it.
+inline constexpr int32_t kLastUpdateKind = 67;
+
+// The table's rows with the record class of each kind, for the checks of the table.
+struct UpdateKindRow {
+    int32_t kind;
+    const char* recordClass;
+};
+inline constexpr UpdateKindRow kUpdateKindRows[] = {
+    {kUpdateCurrentItemChanged, "FolderChangedUT"},
+    {kUpdateFolderChanged, "FolderChangedUT"},
+    {kUpdateDirEntriesAdded, "DirEntriesAddedUT"},
+    {kUpdateDirEntriesChanged, "DirEntriesChangedUT"},
+    {kUpdateDirEntrySwapped, "DirEntrySwappedUT"},
+    {kUpdateDirEntriesRefreshed, "DirEntriesChangedUT"},
+    {kUpdateFoldersRefresh, "FoldersRefreshUT"},
+    {kUpdateCalendarSelDateRanges, "CalendarSelDateRangesUpdatedUT"},
+    {kUpdateCalendarDateRangePicked, "CalendarSelDateRangesUpdatedUT"},
+    {kUpdateSearch, "SearchUpdatedUT"},
+    {kUpdateSimpleSearch, "SimpleSearchUT"},
+    {kUpdateSearchResults, "SearchResultsUT"},
+    {kUpdateListFilterReset, "UpdateType"},
+    {kUpdateSearchFinished, "SearchResultsUT"},
+    {kUpdateDatabaseAsset, "DatabaseAssetUpdatedUT"},
+    {kUpdateOptions, "OptionsUpdatedUT"},
+    {kUpdateKind37, "UpdateType"},
+    {kUpdateKind38, "UpdateType"},
+    {kUpdateFileListRefresh, "UpdateType"},
+    {kUpdateSearchTextCleared, "UpdateType"},
+    {kUpdateCategoriesRefresh, "CategoriesRefreshUT"},
+    {kUpdateRefresh, "UpdateType"},
+    {kUpdateKind45, "UpdateType"},
+    {kUpdateKind46, "UpdateType"},
+    {kUpdateFilterObject, "UpdateType"},
+    {kUpdateFileListSync, "FileListSyncUT"},
+    {kUpdateCalendarDescriptionSync, "CalendarDescriptionSyncUT"},
+};
+
+// Every kind is in 1..kLastUpdateKind and appears once.
+constexpr bool UpdateKindsAreSound() {
+    for (size_t i = 0; i < std::size(kUpdateKindRows); ++i) {
+        if (kUpdateKindRows[i].kind < 1 || kUpdateKindRows[i].kind > kLastUpdateKind) return false;
+        for (size_t j = i + 1; j < std::size(kUpdateKindRows); ++j)
+            if (kUpdateKindRows[i].kind == kUpdateKindRows[j].kind) return false;
+    }
+    return true;
+}
+static_assert(UpdateKindsAreSound(), "an update kind is out of range or numbered twice");

@@ -9,7 +9,7 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
-#include "BrowserUI/Browser.h"
+#include "Browser/IBrowser.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Controls/menus/MenuTemplate.h"
 #include "Foundation/ResourceModule.h"

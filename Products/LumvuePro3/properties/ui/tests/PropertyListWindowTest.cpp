@@ -16,7 +16,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
-#include "BrowserUI/Browser.h"
+#include "Browser/IBrowser.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
@@ -36,17 +36,6 @@ const std::wstring kKey = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
 class OptionsFrame : public IBrowser {
 public:
     explicit OptionsFrame(COptions* options) : m_options(options) {}
-    void SelectAfterBrowse(const std::wstring&) override {}
-    void RefreshView() override {}
-    void ActivateFromViewer(bool) override {}
-    void ActivateFromOnline() override {}
-    void OnDirEntriesAdded(const DirEntryRefCountPtr&, const CDirRefTable&, bool) override {}
-    void RemoveDirEntries(const CDirRefTable&) override {}
-    void OnDirEntriesChanged(const CDirRefTable&) override {}
-    void OnDirEntrySwapped(const DirEntryRefCountPtr&, const DirEntryRefCountPtr&) override {}
-    void ResumeBrowsing() override {}
-    void OnPrivateFolderClosed() override {}
-    bool OnIdleTurn() override { return false; }
     COptions* GetOptions() override { return m_options; }
 
 private:

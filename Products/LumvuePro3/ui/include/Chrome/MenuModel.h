@@ -13,11 +13,12 @@ struct MenuItem {
     bool separator = false;
     bool popup = false;
     std::vector<MenuItem> items;  // of a pop-up
+    bool checkable = false;       // shown with a tick that its update handler sets
 
-    static MenuItem Command(int id, std::wstring text) { return {id, std::move(text), false, false, {}}; }
-    static MenuItem Separator() { return {0, L"", true, false, {}}; }
+    static MenuItem Command(int id, std::wstring text) { return {id, std::move(text), false, false, {}, false}; }
+    static MenuItem Separator() { return {0, L"", true, false, {}, false}; }
     static MenuItem Popup(std::wstring text, std::vector<MenuItem> items) {
-        return {0, std::move(text), false, true, std::move(items)};
+        return {0, std::move(text), false, true, std::move(items), false};
     }
 };
 

@@ -83,7 +83,7 @@ wxMenu* CLumvueMenuBar::BuildMenu(const std::vector<MenuItem>& items) {
         } else if (item.popup) {
             menu->AppendSubMenu(BuildMenu(item.items), item.text);
         } else {
-            menu->Append(item.command, item.text);
+            item.checkable ? menu->AppendCheckItem(item.command, item.text) : menu->Append(item.command, item.text);
         }
     }
     return menu;

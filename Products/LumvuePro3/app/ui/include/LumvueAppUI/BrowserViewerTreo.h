@@ -11,6 +11,7 @@
 class CBrowseAndScanManager;
 class CBrowser;
 class CDataManager;
+class CImageCache;
 
 struct CBrowserViewerTreo {
     CBrowser* m_pBrowser = nullptr;
@@ -20,6 +21,8 @@ struct CBrowserViewerTreo {
     // The record's two browse-and-scan managers over its data manager (the browser frame asks
     // the first); made with the record, gone when it closes.
     std::shared_ptr<CBrowseAndScanManager> m_browseManagers[2];
+    // The record's thumbnail cache, which its frames show from; made with the record.
+    std::shared_ptr<CImageCache> m_imageCache;
     // In the application's window registry; 0 for a frame that is not there.
     uint32_t m_browserWindowId = 0;
     uint32_t m_viewerWindowId = 0;

@@ -12,14 +12,17 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "Data/CatalogAccess.h"
 #include "Foundation/ResourceModule.h"
 #include "Instance/Instance.h"
 #include "LumvueApp/AssociationCheck.h"
 #include "LumvueApp/CommandLine.h"
+#include "LumvueApp/ILumvueApp.h"
 #include "LumvueAppUI/BrowserViewerTreo.h"
 #include "LumvueAppUI/FrameRecords.h"
 #include "LumvueAppUI/TrayWnd.h"
 #include "LumvueAppUI/WindowRegistry.h"
+#include "ViewerUI/Viewer.h"
 
 class CBrowser;
 class CComponentHost;
@@ -42,7 +45,7 @@ struct LumvueStart {
     double bundleMs = 0;
 };
 
-class CLumvueApp : public wxApp, private ITrayHost {
+class CLumvueApp : public wxApp, private ITrayHost, public ILumvueApp, private IViewerFrameOwner {
 public:
     explicit CLumvueApp(LumvueStart start);
     ~CLumvueApp() override;
@@ -81,18 +84,29 @@ public:
     CBrowser* GetBrowserFrameAt(size_t record) const { return m_records.GetBrowserFrameAt(record); }
     // The frames of the record that holds `frame` (a browser, viewer or online frame), null when
     // no record holds it. Every record has its browser frame, so nothing is ever created here;
-    // viewer and online frames come with their subsystems.
+    // online frames come with their subsystem.
     CBrowser* GetBrowserFrame(wxFrame* frame, bool create = false, bool* created = nullptr) const {
         if (created) *created = false;
         return m_records.GetBrowserFrame(frame);
     }
-    wxFrame* GetViewerFrame(wxFrame*, bool = false, bool* created = nullptr) const { return NoFrame(created); }
+    // The viewer of the record that holds `frame`; with `create` one is made (and loaded) when the
+    // record has none. Null when no record holds `frame`.
+    wxFrame* GetViewerFrame(wxFrame* frame, bool create = false, bool* created = nullptr);
     wxFrame* GetOnlineFrame(wxFrame*, bool = false, bool* created = nullptr) const { return NoFrame(created); }
     wxFrame* GetPrimaryOnlineFrame() const { return nullptr; }
     bool CanCloseFrameRecord(CBrowser* browser) const;
     void CloseFrameRecord(CBrowser* browser);
     void CloseOnlineFrameRecord(CBrowser*) {}
     bool QueryCloseOnline() const { return true; }
+
+    // What the frames ask (ILumvueApp).
+    std::wstring GetKeyPath() const override { return GetRegistryKeyPath(); }
+    int GetBrowserFrameCount() const override { return int(m_records.All().size()); }
+    bool OpenBrowserFrameOn(const DirEntryRefCountPtr& item) override;
+    std::vector<IBrowser*> GetOtherFrames(IBrowser* frame) const override;
+    // No online frame yet: nothing keeps a catalog from closing.
+    bool QueryCloseOnline(IBrowser*) override { return QueryCloseOnline(); }
+    void CloseFrameRecord(IBrowser* frame) override;
     void ActivateFirstFrame();
     void CloseAllBrowserFrames();
     CWindowRegistry& Windows() { return m_windows; }
@@ -120,16 +134,16 @@ public:
     void* GetCategoryTree() const { return nullptr; }
     void* GetOvalinkClient() const { return nullptr; }
     bool RunStartupWizard() { return false; }
-    wxFrame* CreateViewerFrame() { return nullptr; }
+    // A viewer of its own: a new frame record whose browser frame stays hidden, and its viewer.
+    wxFrame* CreateViewerFrame();
     // Counts the plain commands the frames route (none counted yet).
     CLumvueUsageTracker* GetUsageTracker() const { return nullptr; }
     // Hands component libraries their item tables and thumbnail lists (none yet).
     CComponentHost* GetComponentHost() const { return nullptr; }
-    // Gives the command shortcuts (8000 to 9500) of `from` to the other frames of its kind
-    // (0 browser, 1 viewer); the frames have no shortcut tables yet.
-    void ShareKeyboardShortcuts(IBrowser* from, int kind) {}
+    // Gives the command shortcuts (8000 to 9500) of the viewer `from` to the other viewer frames.
+    void ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) override;
     // The about box; false while there is none to show.
-    bool ShowAboutBox(wxWindow*) { return false; }
+    bool ShowAboutBox(wxWindow*) override { return false; }
 
     // The exit code of the process.
     int ExitCode() const { return m_exitCode; }
@@ -153,6 +167,12 @@ private:
     bool CloseBrowsersFromTray() override;
     void ProcessHandOver(const std::wstring& commandLine) override;
     bool ShowTrayIconOption() const override { return WantsTrayIcon(); }
+    // What the viewer frames ask.
+    bool IsBusyWithModalJob() const override { return m_busy; }
+    void CloseViewerRecord(wxFrame* viewer) override;
+    void ShowManageMode(wxFrame* viewer) override;
+    Viewer* MakeViewer(CBrowser* browser);
+    void OpenViewerFromBrowser(CBrowser* browser);
     void OnIdle(wxIdleEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
     CBrowser* OpenFrameRecord();
@@ -172,6 +192,8 @@ private:
     std::unique_ptr<RequestLayer> m_requestLayer;
     std::unique_ptr<CDBNotificationHandlers> m_notifications;
     std::unique_ptr<CRequestLayerCatalog> m_catalog;  // the seam of the catalog's data manager
+    CCatalogConnectionMode m_connectionMode;          // read-only connections for a read-only catalog
+    CatalogAccess m_catalogAccess = CatalogAccess::kWritable;
     wxTimer m_notificationTimer;                      // delivers notifications the layer held back
     CDataManager* m_dataManager = nullptr;  // the catalog's, kept by the frame records
     instance::HandOverServer m_server;

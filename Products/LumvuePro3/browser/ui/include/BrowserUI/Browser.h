@@ -1,6 +1,8 @@
 // The browser frame of manage mode: one per frame record, a top-level frame whose panes live
-// under a wxAuiManager. So far it wears the chrome (strip with the mode bar, one tool bar, the
-// status bar, an empty docked pane) around an empty file-list area.
+// under a wxAuiManager. It is the hub of manage mode: panes, dialogs, plug-ins and workers reach
+// it through IBrowser, observe it, and ask it for items through its request handler. So far it
+// wears the chrome (strip with the mode bar, one tool bar, the status bar, a docked pane) around
+// the file list.
 #pragma once
 
 #include <chrono>
@@ -11,9 +13,18 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+#include <wx/timer.h>
+
+#include "Browser/BrowserUpdates.h"
+#include "Browser/FrameRules.h"
+#include "Browser/IBrowser.h"
+#include "Browser/RequestObjects.h"
 #include "Chrome/ToolBarModel.h"
 #include "Data/BrowseParams.h"
 #include "Data/DirEntryRefCountPtr.h"
+#include "Foundation/ThreadStore.h"
+#include "Options/ThumbnailOptions.h"
+#include "FileList/FileListMessages.h"
 
 class CBrowseAndScanManager;
 class CDataManager;
@@ -24,6 +35,8 @@ class CLumvueMenuAndModeBar;
 class CLumvueStatusBar;
 class CLumvueToolBar;
 class COptions;
+class CCategoryAccelUpdater;
+class CrossModeNotificationFilter;
 
 // The command that opens the tool-bar customisation dialog (View menu).
 inline constexpr int kViewCustomizeCommand = 2016;
@@ -36,9 +49,9 @@ inline constexpr int kChangedDirEntriesMessage = 20149;
 using DirEntryTablePayload = std::shared_ptr<const CDirRefTable>;
 
 // The messages of the browse-and-scan manager's tasks (wxThreadEvent ids, WM_APP + n). A table
-// or item travels as the event's payload and belongs to the receiver.
+// or item travels as the event's payload and belongs to the receiver. kItemUpdatedByIDMessage
+// (an item's unique ID as the int) comes with the file-list base.
 inline constexpr int kBrowseFinishedMessage = 32770;    // payload: the task id (const void*)
-inline constexpr int kItemUpdatedByIDMessage = 32771;   // int: the item's unique ID
 inline constexpr int kScanResultsMessage = 32773;       // payload: BrowseTablePayload (may be null)
 inline constexpr int kScanProgressMessage = 32774;      // int: done, extra long: total
 inline constexpr int kPartialTableMessage = 32776;      // payload: BrowseTablePayload
@@ -49,37 +62,19 @@ inline constexpr int kThumbnailCountMessage = 32785;    // int: the number of it
 using BrowseTablePayload = std::shared_ptr<CDirRefTable>;
 using BrowseItemPayload = std::shared_ptr<DirEntryRefCountPtr>;
 
-// What the application and the other frames ask of a browser frame. A viewer frame answers the
-// same questions (it gets the same broadcasts).
-class IBrowser {
-public:
-    virtual ~IBrowser() = default;
-    // Opens the folder of `path` with the item selected once the folder is listed.
-    virtual void SelectAfterBrowse(const std::wstring& path) = 0;
-    virtual void RefreshView() = 0;
-    virtual void ActivateFromViewer(bool refresh) = 0;
-    virtual void ActivateFromOnline() = 0;
+// The timers of the frame (wxTimer ids).
+inline constexpr int kClipboardTimer = 6;
+inline constexpr int kCategoryKeysTimer = 16;
+// The frame's own commands (menu and tool bar).
+inline constexpr int kFileNewWindowCommand = 2024;
+inline constexpr int kPostedCommand = 2057;  // IBrowser::PostCommand
+// The list-size worker's answer for the file list (WM_USER + 26): the text in the event's string.
+inline constexpr int kListSizeMessage = 1050;
+// The frame's own start-up step, posted at the end of its creation (WM_APP + 12): it runs once the
+// message loop does.
+inline constexpr int kStartupStepMessage = 32780;
 
-    // Items below `folder` were added; with `select` the frame selects them.
-    virtual void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) = 0;
-    // Items are gone: the file list drops them.
-    virtual void RemoveDirEntries(const CDirRefTable& items) = 0;
-    // Items changed on disk or in the catalog: the frame refreshes them.
-    virtual void OnDirEntriesChanged(const CDirRefTable& items) = 0;
-    // `newItem` now stands where `oldItem` was listed.
-    virtual void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) = 0;
-    // Browsing that was held (a modal operation) goes on.
-    virtual void ResumeBrowsing() = 0;
-    // The private folders were closed: the frame leaves them (browses nothing when it showed one,
-    // drops them from its history and view filter) and closes its private-folder pane.
-    virtual void OnPrivateFolderClosed() = 0;
-    // The frame's idle work; true when it wants another idle turn.
-    virtual bool OnIdleTurn() = 0;
-    // The option groups of the frame's application key; null when the frame has none.
-    virtual COptions* GetOptions() = 0;
-};
-
-class CBrowser : public wxFrame, public IBrowser {
+class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
     // `keyPath` is the application key under which "ModeWndPos" lives.
     CBrowser(const wxString& title, std::wstring keyPath);
@@ -95,7 +90,9 @@ public:
     // The catalog's data manager and the browse-and-scan manager this frame asks; its tasks
     // post to `windowId` (the frame's id in the window registry). Null managers detach the
     // frame: nothing runs for it from then on.
-    void AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId);
+    // `imageCache` is the frame record's (the frame shows its thumbnails from it); null detaches.
+    void AttachData(CDataManager* dataManager, CBrowseAndScanManager* browseManager, uint32_t windowId,
+                    CImageCache* imageCache);
     // Lists `path` and scans what it lists; false when the folder cannot be had.
     bool BrowseFolder(const std::wstring& path);
     // The default folder of the browser options (the user's pictures folder).
@@ -103,20 +100,93 @@ public:
     CFileListView* GetFileList() const { return fileList_; }
     const std::wstring& GetBrowsedFolder() const { return browsedFolder_; }
 
-    void SelectAfterBrowse(const std::wstring& path) override;
-    // The file list, the history and the panes come with their subsystems: until then the
-    // frame has nothing to show, drop or refresh.
-    void RefreshView() override {}
-    void ActivateFromViewer(bool) override {}
-    void ActivateFromOnline() override {}
+    using IBrowser::BrowseFolder;
+    using wxFrame::Update;
+
+    // IBrowser. What needs a pane, the view filter or the viewer keeps the interface's default
+    // until its subsystem comes.
+    int GetConsumerValue() override { return m_nConsumerValue; }
+    void SetConsumerValue(int value) override { m_nConsumerValue = value; }
+    void RefreshFolders(int value) override;
+    void RefreshCategories(int value) override;
+    void PostUpdate(UpdateType* update) override;
+    void OnDirEntriesUpdated(const CDirRefTable& items) override;
+    void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) override;
+    void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) override;
+    void RemoveDirEntries(const CDirRefTable& items) override;
+    void OnDirEntriesChanged(const CDirRefTable& items) override;
+    void OnSelectionChanged(const CDirRefTable& selection) override;
+    void UpdateListSizeText(int listKind) override;
+    void NotifyAndRelist(UpdateType* update) override;
+    void NotifyKind32AndRelist() override;
+    void NotifyKind38() override { NotifyKind(kUpdateKind38); }
+    void NotifyKind37() override { NotifyKind(kUpdateKind37); }
+    void OnOptionsUpdated(int value, bool refresh) override;
+    void SetPendingSelection(const CDirRefTable& items) override;
+    void NotifyKinds46And45() override;
+    void StartTimer(const std::wstring& text) override;
+    void StopTimer(int flag) override;
+    void GetItems(int source, CDirRefTable& items, bool selected) override;
+    void GetItemCount(int source, int& count) override;
+    void GetFocusedItem(DirEntryRefCountPtr& item, int source) override;
+    bool OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) override;
+    void RefreshView() override;
+    void RefreshFileList() override;
+    void ClearSearchText() override;
+    void PostCommand() override;
+    wxWindow* GetFocusedPaneWnd() override;
+    bool GetSingleSelectedItem(DirEntryRefCountPtr& item) override;
+    void GetCurrentFolder(DirEntryRefCountPtr& item) override { item = m_currentFolder; }
+    void SetCurrentFolder(const DirEntryRefCountPtr& item) override;
+    int ShowFrame() override;
+    CComponentManager* GetComponentManager() override { return &Components(); }
+    void SetNotificationHandlers(CDBNotificationHandlers* handlers) override { m_pNotificationHandlers = handlers; }
+    void NotifyKind44() override { NotifyKind(kUpdateRefresh); }
+    bool IsHiddenForComparison() override { return m_bHiddenForComparison; }
+    const std::vector<ShortcutEntry>* GetAccelTable() override { return &shortcuts_; }
+    void RebuildAccelerators(const std::vector<ShortcutEntry>& keys) override;
+    void SetTimer() override;
+    void CopyAccelerators() override;
+    wxWindow* GetFrameWnd() override { return this; }
     COptions* GetOptions() override { return options_.get(); }
-    void OnDirEntriesAdded(const DirEntryRefCountPtr&, const CDirRefTable&, bool) override {}
-    void RemoveDirEntries(const CDirRefTable&) override {}
-    void OnDirEntriesChanged(const CDirRefTable&) override {}
-    void OnDirEntrySwapped(const DirEntryRefCountPtr&, const DirEntryRefCountPtr&) override {}
-    void ResumeBrowsing() override {}
-    void OnPrivateFolderClosed() override {}
+    CDataManager* GetDataManager() override { return dataManager_; }
+    CDBNotificationHandlers* GetNotificationHandlers() override { return m_pNotificationHandlers; }
+    CBrowseAndScanManager* GetBrowseManager() override { return browseManager_; }
+    CImageCache* GetImageCache() override { return imageCache_; }
+    bool GetNoBarState() override { return m_bNoBarState; }
+    void PostFileListSync(int flags) override;
+    void PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) override;
+
+    void SelectAfterBrowse(const std::wstring& path) override;
     bool OnIdleTurn() override { return false; }
+
+    // Observer: kind 43 rebuilds the category keys, kind 61 from another frame takes its
+    // file-list settings; the work runs later on the user-interface thread.
+    int32_t Update(Observable* source, UpdateType* update) override;
+    // IRequestHandler: the focused item, the selected items, the metadata tags; null otherwise.
+    RequestObjectBase* HandleRequest(const PI_GUID& id) override;
+
+    // The thumbnail-size control moved (`final` once it is let go).
+    void ApplyThumbnailSize(bool final);
+    // The thumbnail cell of the file list (the thumbnail options' size, or another frame's).
+    ThumbSize GetThumbnailSize() const { return thumbSize_; }
+    // The flags of the last file-list sync this frame applied (0 before any).
+    int LastAppliedSync() const { return m_lastAppliedSync; }
+    // Cancels every running browse or scan of this frame's manager.
+    void CancelBrowsing();
+    // The pane kind the frame focuses when it is activated next; -1 for none.
+    int GetFocusPane() const { return m_nFocusPane; }
+    void SetFocusPane(int kind) { m_nFocusPane = kind; }
+    // The start-up step has run (the message loop had started).
+    bool HasRunStartupStep() const { return m_startupStepRan; }
+    // The category keys' rebuilds (timer 16) so far.
+    int CategoryKeyRebuilds() const { return m_categoryKeyRebuilds; }
+    // The frame's temporary sound file (empty when it could not be made).
+    const std::string& AudioTempFile() const { return m_audioTempFile; }
+    // The status text of the file list's total size (the list-size worker's answer).
+    const wxString& ListSizeText() const { return m_listSizeText; }
+    // Waits for the frame's workers (the list-size worker) to end.
+    void StopWorkers(bool wait) { m_threadStore.StopAllThreads(wait ? 1 : 0); }
 
     // The item waiting to be selected once its folder is listed (empty when none).
     const std::wstring& PendingFocusItem() const { return m_pendingFocusItem; }
@@ -150,7 +220,26 @@ public:
 private:
     void RestoreChrome();
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
+    // The key table without the category keys (what the user's keys are saved as).
+    std::vector<ShortcutEntry> UserShortcuts() const;
     void AddButton(CLumvueToolBar& bar, int command);
+
+    void BindHub();
+    void Notify(UpdateType& update);
+    void NotifyKind(int32_t kind);
+    void ApplyFileListSync(const FileListSyncUT& sync);
+    void RegisterRequestHandler();
+    void FocusPane();
+    void RememberFocusPane();
+    std::vector<PaneWindow> PaneWindows() const;
+    void OnCharHook(wxKeyEvent& event);
+    void OnActivate(wxActivateEvent& event);
+    void OnTimer(wxTimerEvent& event);
+    void OnListSize(wxThreadEvent& event);
+    void OnStartupStep(wxThreadEvent& event);
+    bool TryBefore(wxEvent& event) override;
+    void MakeAudioTempFile();
+    void BrowseUp();
 
     void OnClose(wxCloseEvent& event);
     void OnFirstPaint(wxPaintEvent& event);
@@ -161,7 +250,7 @@ private:
     CFileListView* fileList_ = nullptr;
     CDataManager* dataManager_ = nullptr;
     CBrowseAndScanManager* browseManager_ = nullptr;
-    std::unique_ptr<CImageCache> imageCache_;
+    CImageCache* imageCache_ = nullptr;  // the frame record's
     uint32_t windowId_ = 0;
     void* browseWindow_ = nullptr;  // the window id as the tasks carry it
     CScanParam scanParam_;
@@ -177,4 +266,30 @@ private:
     std::function<void(CBrowser*)> closeHandler_;
     bool m_bFocusPending = false;
     std::wstring m_pendingFocusItem;
+
+    // The hub's state. Declared last so that it goes first: the workers end before anything
+    // they read.
+    CDBNotificationHandlers* m_pNotificationHandlers = nullptr;
+    int m_nConsumerValue = 0;
+    int m_nFocusPane = kPaneFileList;
+    wxWindow* m_hLastFocusPane = nullptr;
+    DirEntryRefCountPtr m_currentFolder;
+    std::vector<int32_t> m_pendingSelectionIds;
+    std::wstring m_strClipboardText;
+    bool m_bHiddenForComparison = false;
+    bool m_bNoBarState = false;
+    bool m_bModalActive = false;
+    ThumbSize thumbSize_;
+    int m_lastAppliedSync = 0;
+    wxTimer m_clipboardTimer{this, kClipboardTimer};
+    wxTimer m_categoryKeysTimer{this, kCategoryKeysTimer};
+    bool m_bAccelTimerRunning = false, m_bAccelTimerPending = false;
+    int m_categoryKeyRebuilds = 0;
+    bool m_startupStepRan = false;
+    std::string m_audioTempFile;
+    wxString m_listSizeText;
+    std::unique_ptr<CrossModeNotificationFilter> m_pCrossModeFilter;
+    // The category tree's keys in the key table; it has none until the tree comes.
+    std::unique_ptr<CCategoryAccelUpdater> m_pCategoryAccelUpdater;
+    CThreadStore m_threadStore;
 };

@@ -32,6 +32,11 @@ public:
     bool ShowThumbnail(int32_t uniqueID);
     // Selects and shows the item of `path`; false when it is not listed.
     bool SelectPath(const std::wstring& path);
+    // The selected items in row order, and the focused one (empty when none).
+    CDirRefTable GetSelectedItems() const;
+    DirEntryRefCountPtr GetFocusedItem() const;
+    // Lists the items again in the list's order (after a change of the sort settings).
+    void Resort();
     // How many of the listed items show their thumbnail.
     int CountThumbnails() const { return int(shown_.size()); }
 

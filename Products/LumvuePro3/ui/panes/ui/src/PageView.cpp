@@ -124,7 +124,7 @@ void CPageView::Arrange() {
 void CPageView::Recolour() {
     SetBackgroundColour(UiColour(GetUiPaneBackColor()));
     SetForegroundColour(UiColour(GetUiPaneTextColor()));
-    if (m_list) m_list->SetBackColour(GetViewBackColor());
+    if (m_list) m_list->SetBackColour(GetFocusBackColor());
     if (m_combo) {
         m_combo->SetFlat(!IsSystemColorScheme());
         m_combo->SetBackgroundColour(UiColour(GetUiComboBackColor()));

@@ -115,6 +115,11 @@ int CThumbnailViewCtrl::GetSelectedItem(DirEntryRefCountPtr& first) {
     return int(selected.size());
 }
 
+CDIBPtr CThumbnailViewCtrl::GetThumbnail(int index, int) {
+    const ThumbnailViewListObject* object = GetListObject(index);
+    return object ? object->image.GetDIB() : CDIBPtr();
+}
+
 const ThumbnailViewListObject* CThumbnailViewCtrl::GetListObject(int index) const {
     return index >= 0 && size_t(index) < m_items.size() ? m_items[size_t(index)].get() : nullptr;
 }

@@ -75,7 +75,7 @@ TEST(ViewerGallery, MatchesItsReferencesInSchemesZeroAndTwo) {
 
     ASSERT_TRUE(pages->LoadFilePages(win::Utf8ToWide(file.string())));
     for (int i = 0; i < 500 && pages->UpdateFirstVisiblePage(); ++i) Settle(1);
-    histogram->SetImage(pages->GetThumbnail(2));
+    histogram->SetImage(pages->GetThumbnail(2, 0));
     navigator->SetZoom(100);
     pages->SelectPage(1);
 

@@ -113,7 +113,7 @@ TEST_F(ViewerPanes, PageViewShowsEveryPageWithTheNamesTiffinfoReports) {
     EXPECT_EQ(view->GetCombo()->GetCount(), 5u);
     WaitForWorker(view);
     for (int page = 0; page < 5; ++page) {
-        const CImagePtr thumb = view->GetThumbnail(page);
+        const CImagePtr thumb(view->GetThumbnail(page, 0));
         ASSERT_FALSE(thumb.IsNull()) << page;
         EXPECT_LE(std::max(thumb->GetWidth(), thumb->GetHeight()), 120);
         // The first channel of every page carries its shade: the thumbnail is that page's.
@@ -201,10 +201,10 @@ TEST_F(ViewerPanes, HidingTheViewerStopsTheWorkerAndKeepsTheThumbnails) {
     const fs::path file = MakeTiff("hide.tif", 5);
     CPageView* view = Dock(new CPageView(frame), wxRect(0, 0, 200, 480));
     ASSERT_TRUE(view->LoadFilePages(win::Utf8ToWide(file.string())));
-    for (int i = 0; i < 500 && view->GetThumbnail(0).IsNull(); ++i) Settle(1);
+    for (int i = 0; i < 500 && view->GetThumbnail(0, 0).IsNull(); ++i) Settle(1);
     view->StopWorker();
     EXPECT_FALSE(view->GetWorker().IsRunning());
-    EXPECT_FALSE(view->GetThumbnail(0).IsNull());
+    EXPECT_FALSE(view->GetThumbnail(0, 0).IsNull());
     EXPECT_EQ(view->GetPageCount(), 5);
 }
 

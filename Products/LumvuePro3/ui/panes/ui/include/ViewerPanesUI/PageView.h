@@ -34,7 +34,7 @@ private:
     CPageView* m_view;
 };
 
-class CPageView : public CViewerPane, public IThumbnailInterface {
+class CPageView : public CViewerPane, public CPlainThumbnailOwner {
 public:
     enum { kListId = 110, kNextId = 112, kPreviousId = 113, kComboId = 114 };
 
@@ -72,8 +72,8 @@ public:
     // (cell width + scroll bar + 10) x 400.
     wxSize GetShownSize() const;
 
-    // IThumbnailInterface.
-    CImagePtr GetThumbnail(int item) override { return m_worker.GetThumbnail(item); }
+    // IThumbnailInterface: the pages' pictures from the page worker.
+    CDIBPtr GetThumbnail(int item, int) override { return m_worker.GetThumbnail(item).GetDIB(); }
 
 private:
     friend class CPageList;

@@ -1,32 +1,12 @@
 // The cell renderer of the file list as the page view uses it: the owner answers through
 // IThumbnailInterface, the renderer draws one cell (background, outer border, the thumbnail
-// fitted and centred with its shadow and border, and the label). A small stand-in until the file
-// list's renderer is available; it keeps its interface.
+// fitted and centred with its shadow and border, and the label). The renderer is a small stand-in
+// until the file list's own is available; the interface already is the file list's.
 #pragma once
 
 #include <wx/dc.h>
 
-#include "Chrome/UiColorScheme.h"
-#include "ImageOps/ImagePtr.h"
-
-class IThumbnailInterface {
-public:
-    virtual ~IThumbnailInterface() = default;
-    virtual bool IsInfoTextShown() { return false; }
-    virtual bool IsAnyOverlayShown() { return false; }
-    virtual bool IsLabelShown() { return true; }
-    virtual bool GetShowDropShadow() { return true; }
-    virtual bool GetShowThumbBorder() { return true; }
-    virtual bool GetShowThumbBackground() { return true; }
-    virtual bool GetShowOuterBorder() { return true; }
-    virtual bool UseLargeImages() { return false; }
-    virtual bool GetThumbHighQualityScaling() { return true; }
-    virtual CImagePtr GetThumbnail(int item) = 0;
-    virtual COLORREF GetViewBackColor() { return GetUiThumbViewBackColor(); }
-    virtual COLORREF GetOuterBorderColor() { return GetUiThumbnailFaceColor(); }
-    virtual COLORREF GetCellBackColor() { return GetUiThumbnailBackColor(); }
-    virtual COLORREF GetLabelTextColor() { return GetUiThumbnailTextColor(); }
-};
+#include "FileListUI/ThumbnailInterface.h"
 
 class CThumbnail {
 public:

@@ -17,6 +17,7 @@
 
 #include "Data/DirEntryRefCountPtr.h"
 #include "ImageOps/ImagePtr.h"
+#include "FileListUI/ThumbnailInterface.h"
 #include "ViewerPanesUI/IconGrid.h"
 
 class IThumbnailView {
@@ -73,7 +74,7 @@ struct ThumbnailViewListObject {
     DirEntryRefCountPtr item;
 };
 
-class CThumbnailViewCtrl : public CIconGrid, public IThumbnailView {
+class CThumbnailViewCtrl : public CIconGrid, public IThumbnailView, public CPlainThumbnailOwner {
 public:
     // Decoding box of AddItem, whatever the thumbnail size.
     static constexpr int kDecodeWidth = 85, kDecodeHeight = 80;
@@ -106,6 +107,14 @@ public:
     void SetBorder(int border) override { m_border = border; }
     void SetLayoutValueB(int value) override { m_layoutB = value; }
     void SetLayoutValueA(int value) override { m_layoutA = value; }
+
+    // IThumbnailInterface: the listed pictures in the colours the component set.
+    CDIBPtr GetThumbnail(int index, int) override;
+    BOOL GetShowOuterBorder() override { return m_border > 0; }
+    COLORREF GetThumbnailBackColor() override { return GetListBackColor(); }
+    COLORREF GetItemFrameColor(int) override { return GetFrameColor(); }
+    COLORREF GetInfoTextColor() override { return GetTextColor(); }
+    COLORREF GetLabelTextColor() override { return GetLabelColor(); }
 
     const ThumbnailViewListObject* GetListObject(int index) const;
     int GetBorder() const { return m_border; }

@@ -1,0 +1,43 @@
+// What the frames ask of the application. The application object answers it; the frames reach
+// it only through this interface, so that their library never links the application's windows,
+// and tests stand in for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Data/DirEntryRefCountPtr.h"
+
+class IBrowser;
+class wxWindow;
+
+class ILumvueApp {
+public:
+    virtual ~ILumvueApp() = default;
+
+    // The application key under which the frames keep their settings.
+    virtual std::wstring GetKeyPath() const = 0;
+    // How many browser frames are open.
+    virtual int GetBrowserFrameCount() const = 0;
+    // Opens a new browser frame on `item` (a folder, or the folder of a file, with it selected).
+    virtual bool OpenBrowserFrameOn(const DirEntryRefCountPtr& item) = 0;
+    // The other frames of the catalog of `frame` (its record's viewer and online frames, and
+    // the browser frames over the same catalog).
+    virtual std::vector<IBrowser*> GetOtherFrames(IBrowser* frame) const = 0;
+    // False when the online frame of the record of `frame` refuses to let the catalog close.
+    virtual bool QueryCloseOnline(IBrowser* frame) { return true; }
+    // True when a running import took the close request of `frame` (it closes the frame itself
+    // when it ends, if the user agrees).
+    virtual bool DeferCloseToImport(IBrowser* frame) { return false; }
+    // Closes the record of `frame`: its other frames, the frame's saves, and the frame.
+    virtual void CloseFrameRecord(IBrowser* frame) = 0;
+    // Counts a plain command the frame ran (the usage tracker).
+    virtual void CountCommand(int command) {}
+    // The about box and the start-up wizard over `owner`; false when there is none to show.
+    virtual bool ShowAboutBox(wxWindow* owner) { return false; }
+    virtual bool RunStartupWizard(wxWindow* owner) { return false; }
+};
+
+// The application the frames ask; null before it starts and after it ends (tests set theirs).
+ILumvueApp* GetLumvueApp();
+void SetLumvueApp(ILumvueApp* app);

@@ -1,0 +1,300 @@
+// The controller base over a fake list and a frame of the test's own.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
+#include "FileList/FileListMessages.h"
+#include "ImageLib/DIBManager.h"
+#include "FileListUI/FileListControllerBase.h"
+#include "Foundation/ThreadLib.h"
+#include "Registry/RegistryStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Environment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        ThreadLib::Init(0);
+        InitDIBManager();
+        char tmpl[] = "/tmp/lumvue-filelistui-XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ::setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+        registry::CloseHives();
+    }
+    void TearDown() override {
+        registry::CloseHives();
+        fs::remove_all(dir);
+    }
+    fs::path dir;
+};
+const auto* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+class FakeList : public IFileListView {
+public:
+    int GetItemCount() override { return count; }
+    int GetView() override { return view; }
+    int GetTopIndex() override { return top; }
+    int FindNearestItem(POINT) override { return nearest; }
+    int GetItemsPerRow() override { return perRow; }
+    int GetRowsPerPage() override { return rows; }
+    uint32_t GetItemState(int, uint32_t) override { return 0; }
+    void SetItemState(int, uint32_t, uint32_t) override {}
+    int GetSelectedCount() override { return int(selected.size()); }
+    int GetNextSelected(int after) override {
+        for (int i : selected)
+            if (i > after) return i;
+        return -1;
+    }
+    int GetFocusedItem() override { return focused; }
+    void EnsureVisible(int) override {}
+    int GetSelectionMark() override { return -1; }
+    void SetSelectionMark(int) override {}
+    int GetSelectionAnchor() override { return -1; }
+    void SetSelectionAnchor(int) override {}
+    void RedrawItemNow(int index) override { now.push_back(index); }
+    void RedrawItems(int first, int) override { later.push_back(first); }
+    void RedrawAll() override { ++all; }
+    bool GetItemRect(int index, RECT* rect) override {
+        *rect = RECT{0, index * 10, 100, index * 10 + 10};
+        return true;
+    }
+    RECT GetClientRect() override { return RECT{0, 0, 100, 50}; }  // items 0 to 4 are visible
+    int HeaderHitTest(POINT) override { return -1; }
+    bool IsEditingLabel() override { return false; }
+    bool HasFocus() override { return false; }
+    void SetFocus() override {}
+
+    int count = 0, view = 0, top = 0, nearest = 1, perRow = 4, rows = 3, focused = -1, all = 0;
+    std::vector<int> selected, now, later;
+};
+
+class Frame : public IFileListFrame {
+public:
+    Frame() : options(L"Software\\LumvueTest\\Frame" + std::to_wstring(++s_frames)), cache(nullptr, 64ull << 20) {}
+    COptions* GetOptions() override { return &options; }
+    CDataManager* GetDataManager() override { return nullptr; }
+    CImageCache* GetImageCache() override { return &cache; }
+    bool SortViewFilter(int32_t tag, BOOL reverse) override {
+        sorts.push_back({tag, reverse});
+        return true;
+    }
+    BOOL GetFolderRunFlag() override { return 0; }
+
+    static inline int s_frames = 0;
+    COptions options;
+    CImageCache cache;
+    std::vector<std::pair<int32_t, BOOL>> sorts;
+};
+
+class Controller : public CFileListControllerBase {
+public:
+    explicit Controller(Frame& frame) : CFileListControllerBase(&frame, frame.options.GetFileListOptions(), 0) {}
+    ~Controller() override = default;
+    void DrawItemOverlays(int, wxDC&, const wxRect&, BOOL) override {}
+    BOOL HandleOverlayClick(int, const wxRect&, const wxPoint&, BOOL) override { return 0; }
+    void OnBeginDrag() override {}
+    void SetNoSortColumn(BOOL on) { m_bNoSortColumn = on; }
+};
+
+DirEntryRefCountPtr MakeItem(const std::wstring& name, bool folder = false) {
+    FindData data;
+    data.name = name;
+    if (folder) data.attributes = kAttrDirectory;
+    return DirEntryRefCountPtr(new CDirEntry(L"/photos/" + name, data));
+}
+
+void SetColumns(Frame& frame, std::initializer_list<int32_t> tags) {
+    auto lock = frame.options.GetFileListOptions().Lock();
+    ColumnInfoTable columns;
+    for (int32_t tag : tags) columns.Add(new ColumnInfo{tag, 1, -1});
+    lock->SetColumns(columns);
+}
+
+TEST(FileListControllerBaseTest, InterfaceDefaults) {
+    Frame frame;
+    Controller controller(frame);
+    FakeList list;
+    controller.SetList(&list, nullptr);
+
+    // Any one of the thirteen overlay switches is enough.
+    auto thumbs = frame.options.GetThumbnailOptions();
+    for (int i = 0; i < CThumbnailOptions::kOverlayCount; ++i) thumbs.Lock()->SetOverlay(i, 0);
+    EXPECT_FALSE(controller.IsAnyOverlayShown());
+    for (int on = 0; on < CThumbnailOptions::kOverlayCount; ++on) {
+        for (int i = 0; i < CThumbnailOptions::kOverlayCount; ++i) thumbs.Lock()->SetOverlay(i, i == on);
+        EXPECT_TRUE(controller.IsAnyOverlayShown()) << on;
+    }
+
+    // An empty list: no focus counts as the last item, not the first.
+    EXPECT_EQ(controller.GetItemCount(1), 0);
+    EXPECT_TRUE(controller.IsLastFocused());
+    EXPECT_FALSE(controller.IsFirstFocused());
+
+    CDirRefTable folders;
+    for (const wchar_t* name : {L"a", L"b", L"c"}) folders.Add(MakeItem(name, true));
+    controller.SetItems(folders);
+    EXPECT_EQ(controller.GetItemCount(0), 0);
+    EXPECT_EQ(controller.GetItemCount(1), 3);
+
+    SetColumns(frame, {4, 9});
+    std::wstring text = L"kept";
+    EXPECT_FALSE(controller.GetColumnText(0, 2, text));  // column = count
+    EXPECT_EQ(text, L"kept");
+
+    const DirEntryRefCountPtr shared = MakeItem(L"s.jpg"), other = MakeItem(L"o.jpg");
+    CDirRefTable items;
+    for (const auto& item : {other, shared, other, shared}) items.Add(item);
+    controller.SetItems(items);
+    int index = -1;
+    EXPECT_TRUE(controller.FindIndexOfId(shared->GetUniqueID(), &index));
+    EXPECT_EQ(index, 1);
+    list.focused = 3;
+    EXPECT_TRUE(controller.IsLastFocused());
+    EXPECT_EQ(controller.GetFocusedItem(), shared);
+}
+
+TEST(FileListControllerBaseTest, AnIndexOutsideTheItemsGivesEmptyAnswers) {
+    Frame frame;
+    Controller controller(frame);
+    CDirRefTable items;
+    items.Add(MakeItem(L"one.jpg"));
+    controller.SetItems(items);
+    for (int index : {-1, 1, 100}) {
+        wxSize size(7, 7);
+        controller.GetOriginalImageSize(&size, index);
+        EXPECT_EQ(size, wxSize(0, 0)) << index;
+        std::wstring text = L"kept";
+        EXPECT_FALSE(controller.GetFieldText(index, 4, text)) << index;
+        EXPECT_EQ(text, L"kept");
+        controller.GetItemName(index, text);
+        EXPECT_TRUE(text.empty()) << index;
+        EXPECT_FALSE(controller.IsFolder(index));
+        EXPECT_FALSE(controller.IsShortcut(index));
+        EXPECT_FALSE(controller.ItemExists(index));
+        EXPECT_TRUE(controller.GetThumbnail(index, 0).IsNull());
+        EXPECT_EQ(controller.GetItemDate(index), 0.0);
+    }
+    wxSize size;
+    controller.GetOriginalImageSize(&size, 0);  // a free item knows no image size
+    EXPECT_EQ(size, wxSize(0, 0));
+}
+
+TEST(FileListControllerBaseTest, ViewStylesColumnWidthsAndTheSortColumn) {
+    Frame frame;
+    Controller controller(frame);
+    auto options = frame.options.GetFileListOptions();
+    struct Style {
+        int style;
+        BOOL thumbnails, details, tiles, thumbsPlus, picture;
+    } styles[] = {{0, 1, 0, 0, 0, 1}, {1, 0, 1, 0, 0, 0}, {2, 0, 0, 0, 0, 0},
+                  {3, 0, 0, 0, 0, 0}, {4, 0, 0, 1, 0, 1}, {5, 0, 0, 0, 1, 1}};
+    for (const Style& s : styles) {
+        options.Lock()->m_flStyle = s.style;
+        EXPECT_EQ(controller.GetViewStyle(), s.style);
+        EXPECT_EQ(controller.IsThumbnailsMode(), s.thumbnails) << s.style;
+        EXPECT_EQ(controller.IsDetailsMode(), s.details) << s.style;
+        EXPECT_EQ(controller.IsTilesMode(), s.tiles) << s.style;
+        EXPECT_EQ(controller.IsThumbsPlusMode(), s.thumbsPlus) << s.style;
+        EXPECT_EQ(controller.IsPictureMode(), s.picture) << s.style;
+    }
+
+    SetColumns(frame, {4, 9, 10});
+    wxSize thumb;
+    controller.GetThumbSize(&thumb);
+    options.Lock()->m_flStyle = 1;
+    EXPECT_EQ(controller.GetColumnWidth(1), 100);
+    EXPECT_EQ(controller.GetColumnWidth(7), 100);  // no width stored
+    controller.SetColumnWidth(1, 140);
+    EXPECT_EQ(controller.GetColumnWidth(1), 140);
+    options.Lock()->m_flStyle = 5;
+    EXPECT_EQ(controller.GetColumnWidth(7), 100 + thumb.x);
+    controller.SetColumnWidth(2, 90 + thumb.x);
+    EXPECT_EQ(controller.GetColumnWidth(2), 90 + thumb.x);
+    EXPECT_EQ(options.Lock()->GetTPColumnWidth(2), 90);
+
+    controller.SetSortColumn(2);
+    ASSERT_FALSE(frame.sorts.empty());
+    EXPECT_EQ(frame.sorts.back().first, 10);
+    int column = -1;
+    EXPECT_TRUE(controller.GetSortColumn(&column));
+    EXPECT_EQ(column, 2);
+    controller.SetNoSortColumn(1);
+    EXPECT_FALSE(controller.GetSortColumn(&column));
+    controller.SetSortReverse(1);  // clears the flag and sorts again
+    EXPECT_TRUE(controller.GetSortColumn(&column));
+    EXPECT_EQ(frame.sorts.back(), (std::pair<int32_t, BOOL>{10, 1}));
+    options.Lock()->m_sortIndexSuppressed = 1;
+    EXPECT_FALSE(controller.GetSortColumn(&column));
+}
+
+TEST(FileListControllerBaseTest, TheVisiblePageIsRequestedTwiceSoItIsFetchedAgain) {
+    Frame frame;
+    Controller controller(frame);
+    FakeList list;
+    controller.SetList(&list, nullptr);
+    ASSERT_TRUE(controller.StopThumbnailThread(2000));
+    ThumbRequestQueue& queue = controller.GetFetcher()->Queue();
+    queue.Reset();
+    list.nearest = 9;  // the top index is the nearest item minus one
+    for (int round = 0; round < 2; ++round) {
+        controller.RequestVisibleThumbnails();
+        ThumbRequest request;
+        int32_t direction = 0;
+        ASSERT_TRUE(queue.Wait(request, direction)) << round;
+        EXPECT_EQ(request.first, 8);
+        EXPECT_EQ(request.last, 8 + 12 + 1);
+        EXPECT_FALSE(queue.IsPending());
+    }
+    EXPECT_EQ(controller.GetTopIndexCached(0), 8);
+    list.view = IFileListView::kDetailsView;
+    list.top = 3;
+    EXPECT_EQ(controller.GetTopIndex(), 3);
+}
+
+TEST(FileListControllerBaseTest, MadeThumbnailsReachTheListAsRedrawsOfTheirItems) {
+    Frame frame;
+    // The cache's stored thumbnails: every item has one, so each preparation makes one.
+    frame.cache.SetLoader([](const DirEntryRefCountPtr&, int32_t w, int32_t h) {
+        return GetDIBManager()->CreateDIB(std::max(1, w), std::max(1, h), 24);
+    });
+    wxFrame* window = new wxFrame(nullptr, wxID_ANY, "list");
+    {
+        Controller controller(frame);
+        FakeList list;
+        list.perRow = 1;
+        list.rows = 5;
+        list.nearest = 0;
+        controller.SetList(&list, window);
+        CDirRefTable items;
+        for (int i = 0; i < 20; ++i) items.Add(MakeItem(L"t" + std::to_wstring(i) + L".jpg"));
+        controller.SetItems(items);
+        list.count = 20;
+        controller.RequestVisibleThumbnails();
+        for (int i = 0; i < 400 && list.now.size() < 5; ++i) {
+            wxTheApp->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        // Only the visible items are redrawn, each at once in the thumbnail view.
+        std::sort(list.now.begin(), list.now.end());
+        list.now.erase(std::unique(list.now.begin(), list.now.end()), list.now.end());
+        EXPECT_EQ(list.now, (std::vector<int>{0, 1, 2, 3, 4}));
+        EXPECT_TRUE(list.later.empty());
+        EXPECT_TRUE(controller.StopThumbnailThread(2000));
+        controller.SetList(nullptr, nullptr);
+    }
+    window->Destroy();
+    wxTheApp->ProcessPendingEvents();
+}
+
+}  // namespace

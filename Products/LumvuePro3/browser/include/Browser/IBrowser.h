@@ -1,0 +1,190 @@
+// What panes, dialogs, controllers, plug-in hosts, worker notifications and the application ask
+// of a top-level frame of the program. The browser frame, the viewer frame and the online view
+// answer it; a frame without the behaviour keeps the default body (nothing happens, 0, an empty
+// handle), which every caller accepts.
+//
+// The frame is the callers' subject: they observe it (Observable) and it is the consumer of
+// component interfaces (IComponentConsumer: the first six operations). The toolkit is never
+// included here: windows are only named.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Chrome/ToolBarModel.h"
+#include "Data/DateRange.h"
+#include "Data/DirEntryRefCountPtr.h"
+#include "Data/DirRefTable.h"
+#include "Foundation/Observer.h"
+#include "PlugIns/ComponentManager.h"
+
+class CBrowseAndScanManager;
+class CCategoryHotkeys;
+class CCmdExtList;
+class CDBNotificationHandlers;
+class CDataManager;
+class CExternalEditors;
+class CFilterObject;
+class CHistoryItem;
+class CImageCache;
+class CLumvueColorManager;
+class COptions;
+class CQuerySource;
+class CViewFilter;
+class SavedSearch;
+class wxWindow;
+
+// The date of a calendar event as the description sync carries it.
+struct CalendarDateRecord {
+    int32_t year = 0, month = 0, day = 0, span = 0;
+    bool operator==(const CalendarDateRecord&) const = default;
+};
+
+// Where GetItems, GetItemCount and GetFocusedItem take their items from.
+enum SelectionSource : int {
+    kSourceFileList = 0,
+    kSourceImageBasket = 1,
+    kSourceBurnBasket = 2,
+    kSourceCurrentFolder = 3,
+    kSourceFocusedTree = 4,
+    kSourceViewFilter = 5,
+    kSourceFocusedPane = 6,         // a basket with focus and selection, else the tree, else the list
+    kSourceFocusedPaneOrList = 7,   // as 6, preferring the file list over the trees
+    kSourceComparison = 8,
+    kSourceBurnBasketOrPane = 9,
+};
+
+// The flags of PostFileListSync.
+enum FileListSyncFlag : int {
+    kSyncViewSettings = 1,
+    kSyncThumbnailSize = 2,
+    kSyncResort = 4,
+};
+
+class IBrowser : public Observable, public IComponentConsumer {
+public:
+    ~IBrowser() override = default;
+
+    // RegisterInterface ... NotifyInterfaceListeners come from IComponentConsumer.
+    virtual int GetConsumerValue() { return 0; }
+    virtual void SetConsumerValue(int) {}
+    virtual void ShowBackgroundEngineStatus() {}
+    virtual void BrowseFolder(const CHistoryItem&) {}
+    virtual void BrowseItems(const CDirRefTable&, int, int) {}
+    virtual void RefreshFolders(int) {}
+    virtual void BrowseQuery(CQuerySource*) {}
+    virtual void RefreshCategories(int) {}
+    virtual void PostUpdate(UpdateType*) {}
+    virtual void BrowseDateRanges(const std::vector<CCalendarDateRange>&) {}
+    virtual void OnDirEntriesUpdated(const CDirRefTable&) {}
+    // `newItem` now stands where `oldItem` was listed.
+    virtual void OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {}
+    // Items below `folder` were added; with `select` the frame selects them.
+    virtual void OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {}
+    // Items are gone: the file list drops them.
+    virtual void RemoveDirEntries(const CDirRefTable& items) {}
+    // Items changed on disk or in the catalog: the frame refreshes them.
+    virtual void OnDirEntriesChanged(const CDirRefTable& items) {}
+    virtual void OnSelectionChanged(const CDirRefTable&) {}
+    // 3 image basket, 4 burn basket, 5 file list; other kinds do nothing.
+    virtual void UpdateListSizeText(int) {}
+    virtual void NotifyAndRelist(UpdateType*) {}
+    virtual void SetFilterObject(CFilterObject*) {}
+    virtual void NotifyKind32AndRelist() {}
+    virtual void NotifyKind38() {}
+    virtual void NotifyKind37() {}
+    virtual void OnOptionsUpdated(int, bool) {}
+    virtual void SetPendingSelection(const CDirRefTable&) {}
+    virtual void EvaluateSelection(const CDirRefTable&) {}
+    virtual void NotifyKinds46And45() {}
+    virtual int GetViewFilterState() { return 0; }
+    // Watches that the clipboard keeps holding `text`.
+    virtual void StartTimer(const std::wstring&) {}
+    virtual void StopTimer(int) {}
+    virtual void ActivateFileList() {}
+    virtual void SetViewFilterValue(int) {}
+    virtual void GetItems(int source, CDirRefTable& items, bool selected) {}
+    virtual void GetItemCount(int source, int& count) {}
+    virtual void GetFocusedItem(DirEntryRefCountPtr& item, int source) {}
+    // A click on an overlay mark of `item` at (x, y) of the file list; true when handled.
+    virtual bool OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) { return false; }
+    virtual void GetViewFilterFlag(int&) {}
+    virtual void ShowOptionsPage() {}
+    virtual void RefreshItems(const CDirRefTable&) {}
+    virtual void RefreshView() {}
+    // The table is the call's own copy.
+    virtual void OpenViewer(CDirRefTable items, int position, bool several, int, int, int, int) {}
+    virtual void RefreshFileList() {}
+    virtual void ClearSearchText() {}
+    virtual void PostCommand() {}
+    virtual void SetFileListRunFlag() {}
+    virtual void CycleFocus(bool forward) {}
+    virtual wxWindow* GetFocusedPaneWnd() { return nullptr; }
+    virtual void StartFolderWatchers() {}
+    virtual int StopFolderWatchers() { return 0; }
+    virtual void SetViewFilterObjects(CFilterObject*, CFilterObject*) {}
+    virtual int GetMediaWindowValue() { return 0; }
+    virtual bool GetFolderRunFlag() { return false; }
+    // True and the item when exactly one item is selected in the file list.
+    virtual bool GetSingleSelectedItem(DirEntryRefCountPtr& item) { return false; }
+    virtual void ShowPlugInView(const DirEntryRefCountPtr&) {}
+    virtual void GetCurrentFolder(DirEntryRefCountPtr&) {}
+    virtual void SetCurrentFolder(const DirEntryRefCountPtr&) {}
+    virtual void ExcludeItems(wxWindow*, int, const CDirRefTable&, bool, bool) {}
+    virtual void ExcludeItem(const DirEntryRefCountPtr&, int, int, int, int) {}
+    virtual int ShowFrame() { return 0; }
+    virtual CComponentManager* GetComponentManager() { return nullptr; }
+    virtual void SetNotificationHandlers(CDBNotificationHandlers*) {}
+    virtual void NotifyKind44() {}
+    virtual void GetViewFilterItems(CDirRefTable&, int) {}
+    virtual void GetViewFilterDateItems(CDirRefTable&, CFilterObject*, const std::vector<CCalendarDateRange>&) {}
+    virtual void ShowSearch(SavedSearch*) {}
+    virtual int SelectDiscFolder(int, int) { return 0; }
+    virtual bool IsHiddenForComparison() { return false; }
+    // The frame's key table; null when it has none.
+    virtual const std::vector<ShortcutEntry>* GetAccelTable() { return nullptr; }
+    virtual void RebuildAccelerators(const std::vector<ShortcutEntry>&) {}
+    // Asks for the category keys to be rebuilt soon (once more when a rebuild is under way).
+    virtual void SetTimer() {}
+    virtual void CopyAccelerators() {}
+    virtual wxWindow* GetFrameWnd() { return nullptr; }
+    virtual COptions* GetOptions() { return nullptr; }
+    virtual CViewFilter* GetViewFilter() { return nullptr; }
+    virtual CDataManager* GetDataManager() { return nullptr; }
+    virtual CCmdExtList* GetCmdExtList() { return nullptr; }
+    virtual CDBNotificationHandlers* GetNotificationHandlers() { return nullptr; }
+    virtual CExternalEditors* GetExternalEditors() { return nullptr; }
+    virtual CBrowseAndScanManager* GetBrowseManager() { return nullptr; }
+    virtual CLumvueColorManager* GetColorManager() { return nullptr; }
+    virtual CImageCache* GetImageCache() { return nullptr; }
+    virtual CCategoryHotkeys* GetCategoryHotkeys() { return nullptr; }
+    virtual void PassToViewFilter(void*) {}
+    virtual bool GetNoBarState() { return false; }
+    // Tells the other frames of the catalog to copy this frame's file-list settings (flags above).
+    virtual void PostFileListSync(int flags) {}
+    virtual void PostCalendarDescriptionSync(const CalendarDateRecord&, const std::wstring&) {}
+
+    // What the application asks of every frame beyond the interface above.
+    // Opens the folder of `path` with the item selected once the folder is listed.
+    virtual void SelectAfterBrowse(const std::wstring& path) {}
+    virtual void ActivateFromViewer(bool refresh) {}
+    virtual void ActivateFromOnline() {}
+    // Browsing that was held (a modal operation) goes on.
+    virtual void ResumeBrowsing() {}
+    // The private folders were closed: the frame leaves them (browses nothing when it showed one,
+    // drops them from its history and view filter) and closes its private-folder pane.
+    virtual void OnPrivateFolderClosed() {}
+    // The frame's idle work; true when it wants another idle turn.
+    virtual bool OnIdleTurn() { return false; }
+
+    // Asked of the viewer frame as well; a frame without them keeps these defaults.
+    // Items were refreshed (message 20149): by default the same as a change.
+    virtual void OnDirEntriesRefreshed(const CDirRefTable& items) { OnDirEntriesChanged(items); }
+    // The frame's selection replaces the content of `selection`.
+    virtual void GetSelection(CDirRefTable& selection) {}
+    // The categories' keyboard accelerators are to be rebuilt soon (coalesced).
+    virtual void ScheduleCategoryAccelUpdate() {}
+    // The frame's observers are told to refresh.
+    virtual void NotifyRefresh() {}
+};

@@ -1,0 +1,207 @@
+// The browser frame's focus, keys and timers, and its list-size worker.
+#include <memory>
+
+#include <wx/clipbrd.h>
+#include <wx/textctrl.h>
+
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/FileListView.h"
+#include "Data/DirEntry.h"
+#include "Foundation/NumberFormat.h"
+#include "Foundation/ResourceModule.h"
+#include "Foundation/ThreadLib.h"
+#include "LumvueApp/CategoryAccelUpdater.h"
+
+static_assert(kKeyF10 == WXK_F10, "the rules' F10 is the toolkit's");
+static_assert(kAccelAlt == wxACCEL_ALT && kAccelCtrl == wxACCEL_CTRL && kAccelShift == wxACCEL_SHIFT);
+
+namespace {
+constexpr int kClipboardPeriodMs = 1000;
+constexpr int kCategoryKeysDelayMs = 200;  // one shot
+}  // namespace
+
+// -- Focus --------------------------------------------------------------------------------------
+
+std::vector<PaneWindow> CBrowser::PaneWindows() const {
+    // The panes so far: the file list and the docked folder pane.
+    std::vector<PaneWindow> panes{{fileList_, kPaneFileList}};
+    const wxAuiPaneInfo& folders = const_cast<wxAuiManager&>(manager_).GetPane("Folders");
+    if (folders.IsOk() && folders.window) panes.push_back({folders.window, kPaneFolderTree});
+    return panes;
+}
+
+wxWindow* CBrowser::GetFocusedPaneWnd() {
+    std::vector<const void*> chain;
+    for (wxWindow* window = wxWindow::FindFocus(); window && window != this; window = window->GetParent())
+        chain.push_back(window);
+    if (const PaneWindow pane = FindPaneOfChain(chain, PaneWindows()); pane.window)
+        m_hLastFocusPane = static_cast<wxWindow*>(const_cast<void*>(pane.window));
+    return m_hLastFocusPane;
+}
+
+void CBrowser::OnActivate(wxActivateEvent& event) {
+    event.Skip();
+    if (event.GetActive()) {
+        FocusPane();
+    } else if (m_nFocusPane == kPaneNone) {
+        RememberFocusPane();
+    }
+}
+
+void CBrowser::RememberFocusPane() {
+    // Leaving: the pane that has the focus gets it back next time.
+    const wxWindow* focused = GetFocusedPaneWnd();
+    for (const PaneWindow& pane : PaneWindows())
+        if (pane.window == focused) m_nFocusPane = pane.kind;
+}
+
+void CBrowser::FocusPane() {
+    const std::vector<PaneWindow> panes = PaneWindows();
+    auto windowOf = [&panes](PaneKind kind) -> wxWindow* {
+        for (const PaneWindow& pane : panes)
+            if (pane.kind == kind) return static_cast<wxWindow*>(const_cast<void*>(pane.window));
+        return nullptr;
+    };
+    auto shown = [this, &windowOf](PaneKind kind) {
+        wxWindow* window = windowOf(kind);
+        return window && window->IsShown() && manager_.GetPane(window).IsShown();
+    };
+    const PaneKind chosen = ChooseFocusPane(m_nFocusPane, shown, false);
+    RegisterRequestHandler();
+    if (wxWindow* window = windowOf(chosen)) window->SetFocus();
+    if (chosen == kPaneFileList) fileList_->Refresh();
+    m_nFocusPane = kPaneNone;  // used once
+}
+
+// -- Keys ---------------------------------------------------------------------------------------
+
+void CBrowser::OnCharHook(wxKeyEvent& event) {
+    // The keyboard's history keys go back and forward; there is no history yet.
+    if (event.GetKeyCode() == WXK_BROWSER_BACK || event.GetKeyCode() == WXK_BROWSER_FORWARD) return;
+    KeyState state;
+    state.fileListEditing = fileList_->GetEditControl() != nullptr;
+    state.modalActive = m_bModalActive;
+    state.key = event.GetKeyCode();
+    const int modifiers = event.GetModifiers();
+    state.flags = (modifiers & wxMOD_ALT ? kAccelAlt : 0) | (modifiers & wxMOD_CONTROL ? kAccelCtrl : 0) |
+                  (modifiers & wxMOD_SHIFT ? kAccelShift : 0);
+    int command = 0;
+    switch (RouteKey(state, shortcuts_, &command)) {
+        case KeyRoute::kToWindow: event.DoAllowNextEvent(); return;  // the focused window's alone
+        case KeyRoute::kConsumed: return;
+        case KeyRoute::kCommand: {
+            wxCommandEvent run(wxEVT_MENU, command);
+            run.SetEventObject(this);
+            ProcessWindowEvent(run);
+            return;
+        }
+        case KeyRoute::kToFrame: event.Skip(); return;  // the menu strip's mnemonics
+    }
+}
+
+void CBrowser::RebuildAccelerators(const std::vector<ShortcutEntry>& keys) {
+    std::vector<ShortcutEntry> table = keys;
+    if (m_pCategoryAccelUpdater) m_pCategoryAccelUpdater->AddKeys(table);
+    SetShortcuts(std::move(table));
+}
+
+std::vector<ShortcutEntry> CBrowser::UserShortcuts() const {
+    std::vector<ShortcutEntry> keys = shortcuts_;
+    if (m_pCategoryAccelUpdater) m_pCategoryAccelUpdater->RemoveKeys(keys);
+    return keys;
+}
+
+void CBrowser::CopyAccelerators() {
+    // The user's keys are saved without the category keys, which the tree gives each time.
+    SaveChrome();
+    RebuildAccelerators(UserShortcuts());
+}
+
+void CBrowser::SetTimer() {
+    // One rebuild at a time; a request meanwhile runs one more after it.
+    if (m_bAccelTimerRunning) {
+        m_bAccelTimerPending = true;
+        return;
+    }
+    m_bAccelTimerRunning = true;
+    m_categoryKeysTimer.StartOnce(kCategoryKeysDelayMs);
+}
+
+// -- Timers -------------------------------------------------------------------------------------
+
+void CBrowser::StartTimer(const std::wstring& text) {
+    m_strClipboardText = text;
+    m_clipboardTimer.Start(kClipboardPeriodMs);
+}
+
+void CBrowser::StopTimer(int flag) {
+    if (!flag) return;
+    m_clipboardTimer.Stop();
+    m_strClipboardText.clear();
+}
+
+void CBrowser::OnTimer(wxTimerEvent& event) {
+    if (event.GetId() == kCategoryKeysTimer) {
+        ++m_categoryKeyRebuilds;
+        if (m_pCategoryAccelUpdater) m_pCategoryAccelUpdater->Rebuild();
+        if (m_bAccelTimerPending) {
+            m_bAccelTimerPending = false;
+            m_categoryKeysTimer.StartOnce(kCategoryKeysDelayMs);
+        } else {
+            m_bAccelTimerRunning = false;
+        }
+    } else if (event.GetId() == kClipboardTimer) {
+        // The cut items stay marked while the clipboard still holds their text.
+        wxString text;
+        if (wxTheClipboard->Open()) {
+            wxTextDataObject data;
+            if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && wxTheClipboard->GetData(data)) text = data.GetText();
+            wxTheClipboard->Close();
+        }
+        if (text.ToStdWstring() != m_strClipboardText) StopTimer(1);
+    }
+}
+
+// -- List size ----------------------------------------------------------------------------------
+
+namespace {
+struct ListSizeJob {
+    CThreadStore::QuitPtr record;
+    CDirRefTable items;
+    wxEvtHandler* frame;
+};
+
+uint32_t ListSizeWorker(void* data) {
+    std::unique_ptr<ListSizeJob> job(static_cast<ListSizeJob*>(data));
+    uint64_t total = 0;
+    for (int i = 0; i < job->items.GetCount() && !job->record->IsQuitRequested(); ++i)
+        if (const DirEntryRefCountPtr item = job->items.GetAt(i); item && !item->IsFolder()) total += item->GetFileSize();
+    if (!job->record->IsQuitRequested()) {
+        auto* answer = new wxThreadEvent(wxEVT_THREAD, kListSizeMessage);
+        answer->SetString(FormatByteSize(nullptr, int64_t(total)));
+        // The frame waits for this worker before it goes, so it is still there.
+        wxQueueEvent(job->frame, answer);
+    }
+    job->items = CDirRefTable();  // the item handles go before the frame may
+    job->record->Detach();
+    return 0;
+}
+}  // namespace
+
+void CBrowser::UpdateListSizeText(int listKind) {
+    // Only the file list so far: the baskets come with their subsystems.
+    if (listKind != kPaneFileList) return;
+    m_threadStore.StopAllThreads(0);
+    auto* job = new ListSizeJob{CThreadStore::QuitPtr(new CThreadStore::CQuitThread), fileList_->GetItems(), this};
+    CThreadStore::QuitPtr record = job->record;
+    const uint32_t tid = ThreadLib::CreateSuspendedThread(ListSizeWorker, job);
+    if (!tid) {
+        delete job;
+        return;
+    }
+    ThreadLib::SetPriority(tid, CThreadStore::kWorkerPriority);
+    m_threadStore.AddThread(record, tid);
+    ThreadLib::StartThread(tid);
+}
+
+void CBrowser::OnListSize(wxThreadEvent& event) { m_listSizeText = event.GetString(); }

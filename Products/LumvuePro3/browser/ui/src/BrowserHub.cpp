@@ -1,0 +1,407 @@
+// The browser frame as the hub of manage mode: its observers and updates, the IBrowser
+// operations that need no pane of a later subsystem, and the answers to component requests.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cassert>
+
+#include <wx/app.h>
+#include <wx/wupdlock.h>
+
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/FileListView.h"
+#include "ChromeUI/DockingPanes.h"
+#include "Data/BrowseAndScanManager.h"
+#include "Data/DirEntry.h"
+#include "Data/ImageCache.h"
+#include "LumvueApp/CategoryAccelUpdater.h"
+#include "LumvueApp/CrossModeNotificationFilter.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "LumvueApp/StartupSteps.h"
+#include "Options/Options.h"
+#include "Options/ThumbnailOptions.h"
+
+namespace {
+// The interface whose listeners hear of every selection change.
+constexpr PI_GUID kSelectionChangedInterface = {0x83EF1BE8, 0xF622, 0x4EB1, {0x9C, 0x36, 0x2B, 0x1D, 0xB4, 0x10, 0xD9, 0xB7}};
+}  // namespace
+
+void CBrowser::BindHub() {
+    SetMinSize(wxSize(300, 200));
+    thumbSize_ = {160, 120};
+    MakeAudioTempFile();
+    // The cross-mode filter observes first: the other frames hear of a sync as this one does.
+    m_pCrossModeFilter = std::make_unique<CrossModeNotificationFilter>(this, [](IBrowser* frame) {
+        ILumvueApp* app = GetLumvueApp();
+        return app ? app->GetOtherFrames(frame) : std::vector<IBrowser*>();
+    });
+    AddObserver(static_cast<Observer*>(this));
+    m_pCategoryAccelUpdater = std::make_unique<CCategoryAccelUpdater>(this, nullptr);
+
+    Bind(wxEVT_CHAR_HOOK, &CBrowser::OnCharHook, this);
+    // A new system scheme repaints the frame once, not window by window.
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        wxWindowUpdateLocker lock(this);
+        event.Skip();
+    });
+    // Minimised: the pane with the focus gets it back when the frame comes back.
+    Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& event) {
+        event.Skip();
+        if (event.IsIconized() && m_nFocusPane == kPaneNone) RememberFocusPane();
+    });
+    Bind(wxEVT_ACTIVATE, &CBrowser::OnActivate, this);
+    Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kClipboardTimer);
+    Bind(wxEVT_TIMER, &CBrowser::OnTimer, this, kCategoryKeysTimer);
+    Bind(wxEVT_THREAD, &CBrowser::OnListSize, this, kListSizeMessage);
+    Bind(wxEVT_THREAD, &CBrowser::OnStartupStep, this, kStartupStepMessage);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { Close(); }, wxID_EXIT);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseUp(); }, wxID_UP);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { BrowseDefaultFolder(); }, wxID_HOME);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browseManager_ && browsedFolder_.size() > 1); }, wxID_UP);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(browseManager_ != nullptr); }, wxID_HOME);
+    // No browse history yet: back and forward have nowhere to go.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_BACKWARD);
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, wxID_FORWARD);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        DirEntryRefCountPtr item;
+        ILumvueApp* app = GetLumvueApp();
+        if (app && GetSingleSelectedItem(item)) app->OpenBrowserFrameOn(item);
+    }, kFileNewWindowCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        DirEntryRefCountPtr item;
+        e.Enable(GetLumvueApp() && GetSingleSelectedItem(item));
+    }, kFileNewWindowCommand);
+    // Posted last: its handler runs once the message loop runs.
+    QueueEvent(new wxThreadEvent(wxEVT_THREAD, kStartupStepMessage));
+}
+
+void CBrowser::MakeAudioTempFile() {
+    // A name of our own in our own temporary folder, open to nobody else; the frame removes it.
+    const std::filesystem::path folder = startup::UserTempFolder();
+    if (folder.empty()) return;
+    std::string pattern = (folder / "LumvueAudioXXXXXX.wav").string();
+    const int fd = ::mkstemps(pattern.data(), 4);
+    if (fd < 0) return;
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    m_audioTempFile = pattern;
+}
+
+void CBrowser::OnStartupStep(wxThreadEvent&) {
+    if (m_startupStepRan) return;
+    m_startupStepRan = true;
+    // Once: the metadata tags are asked of the frame whether it has the focus or not.
+    RegisterInterface(kRequestMetadataTagList, static_cast<IRequestHandler*>(this));
+}
+
+bool CBrowser::TryBefore(wxEvent& event) {
+    // The usage tracker counts the plain commands (menus, keys and buttons).
+    if (event.GetEventType() == wxEVT_MENU)
+        if (ILumvueApp* app = GetLumvueApp()) app->CountCommand(event.GetId());
+    return wxFrame::TryBefore(event);
+}
+
+// -- Updates ------------------------------------------------------------------------------------
+
+void CBrowser::Notify(UpdateType& update) {
+    const int32_t notified = NotifyObservers(&update);
+    // A notification from inside one of this frame's own observers is dropped by the subject.
+    assert(notified && "nested notification of the browser frame");
+    (void)notified;
+}
+
+void CBrowser::NotifyKind(int32_t kind) {
+    UpdateType update(kind);
+    Notify(update);
+}
+
+int32_t CBrowser::Update(Observable* source, UpdateType* update) {
+    if (!update) return 0;
+    switch (update->kind) {
+        case kUpdateCategoriesRefresh:
+            // Later, on this thread: this runs inside the subject's notification.
+            CallAfter([this] { SetTimer(); });
+            return 1;
+        case kUpdateFileListSync: {
+            const auto* sync = dynamic_cast<const FileListSyncUT*>(update);
+            if (!sync) return 0;
+            if (sync->sender == static_cast<IBrowser*>(this)) return 1;  // our own
+            // What the sender shows is read now: it may be gone when the work runs.
+            ThumbSize senderSize = thumbSize_;
+            if (auto* sender = dynamic_cast<CBrowser*>(sync->sender)) senderSize = sender->GetThumbnailSize();
+            const int flags = sync->flags;
+            CallAfter([this, flags, senderSize] {
+                if (flags & kSyncViewSettings) thumbSize_ = senderSize;
+                FileListSyncUT copy(nullptr, flags);
+                ApplyFileListSync(copy);
+            });
+            return 1;
+        }
+        default: return 0;
+    }
+}
+
+void CBrowser::ApplyFileListSync(const FileListSyncUT& sync) {
+    if (sync.flags & kSyncThumbnailSize) {
+        {
+            COptions options(keyPath_);
+            thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
+        }
+        if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
+    }
+    if (sync.flags & kSyncResort) fileList_->Resort();
+    m_lastAppliedSync = sync.flags;
+}
+
+void CBrowser::ApplyThumbnailSize(bool final) {
+    if (!final) return;  // the list follows the slider itself
+    {
+        COptions options(keyPath_);
+        thumbSize_ = options.GetThumbnailOptions().Lock()->GetThumbSize(0);
+    }
+    if (imageCache_) imageCache_->SetBudget(thumbSize_.cx, thumbSize_.cy, false);
+    RefreshView();
+    PostFileListSync(kSyncThumbnailSize);
+}
+
+void CBrowser::PostFileListSync(int flags) {
+    FileListSyncUT update(this, flags);
+    Notify(update);
+}
+
+void CBrowser::PostCalendarDescriptionSync(const CalendarDateRecord& date, const std::wstring& description) {
+    CalendarDescriptionSyncUT update(this, date, description);
+    Notify(update);
+}
+
+void CBrowser::RefreshFolders(int value) {
+    FoldersRefreshUT update(value);
+    Notify(update);
+}
+
+void CBrowser::RefreshCategories(int value) {
+    CategoriesRefreshUT update(value);
+    Notify(update);
+}
+
+void CBrowser::PostUpdate(UpdateType* update) {
+    if (update) Notify(*update);
+}
+
+void CBrowser::NotifyAndRelist(UpdateType* update) {
+    if (update) Notify(*update);
+    RefreshFileList();
+}
+
+void CBrowser::NotifyKind32AndRelist() {
+    NotifyKind(kUpdateListFilterReset);
+    RefreshFileList();
+}
+
+void CBrowser::NotifyKinds46And45() {
+    NotifyKind(kUpdateKind46);
+    NotifyKind(kUpdateKind45);
+}
+
+void CBrowser::OnOptionsUpdated(int value, bool refresh) {
+    OptionsUpdatedUT update(value, options_.get(), this);
+    Notify(update);
+    if (refresh) RefreshView();
+}
+
+void CBrowser::RefreshFileList() { NotifyKind(kUpdateFileListRefresh); }
+
+void CBrowser::ClearSearchText() {
+    NotifyKind(kUpdateSearchTextCleared);
+    RefreshFileList();
+}
+
+void CBrowser::PostCommand() {
+    wxCommandEvent* command = new wxCommandEvent(wxEVT_MENU, kPostedCommand);
+    QueueEvent(command);
+}
+
+int CBrowser::ShowFrame() {
+    m_bHiddenForComparison = false;
+    Show();
+    return 1;
+}
+
+void CBrowser::SetCurrentFolder(const DirEntryRefCountPtr& item) {
+    if (item == m_currentFolder) return;
+    m_currentFolder = item;
+    FolderChangedUT update;
+    update.kind = kUpdateFolderChanged;
+    update.entry = item;
+    Notify(update);
+}
+
+void CBrowser::RefreshView() {
+    if (!browsedFolder_.empty()) BrowseFolder(browsedFolder_);
+}
+
+void CBrowser::CancelBrowsing() {
+    if (browseManager_) browseManager_->CancelAll();
+}
+
+void CBrowser::BrowseUp() {
+    const size_t slash = browsedFolder_.find_last_of(L'/');
+    if (slash == std::wstring::npos || browsedFolder_.size() < 2) return;
+    BrowseFolder(slash ? browsedFolder_.substr(0, slash) : std::wstring(L"/"));
+}
+
+// -- Items --------------------------------------------------------------------------------------
+
+void CBrowser::OnDirEntriesUpdated(const CDirRefTable& items) {
+    DirEntriesChangedUT update;
+    update.kind = kUpdateDirEntriesChanged;
+    update.entries = items;
+    Notify(update);
+    UpdateListSizeText(kPaneFileList);
+}
+
+void CBrowser::OnDirEntrySwapped(const DirEntryRefCountPtr& oldItem, const DirEntryRefCountPtr& newItem) {
+    DirEntrySwappedUT update;
+    update.oldEntry = oldItem;
+    update.newEntry = newItem;
+    Notify(update);
+}
+
+void CBrowser::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDirRefTable& items, bool select) {
+    // Until the view filter comes, the list takes the items added to the folder it shows.
+    if (!folder || folder->GetPath() != browsedFolder_ || items.GetCount() == 0) return;
+    CDirRefTable listed = fileList_->GetItems();
+    for (int i = 0; i < items.GetCount(); ++i) listed.Add(items.GetAt(i));
+    fileList_->SetItems(listed);
+    UpdateListSizeText(kPaneFileList);
+}
+
+void CBrowser::RemoveDirEntries(const CDirRefTable& items) {
+    const CDirRefTable& listed = fileList_->GetItems();
+    CDirRefTable kept;
+    for (int i = 0; i < listed.GetCount(); ++i) {
+        const DirEntryRefCountPtr item = listed.GetAt(i);
+        bool gone = false;
+        for (int j = 0; j < items.GetCount() && !gone; ++j) gone = items.GetAt(j) == item;
+        if (!gone) kept.Add(item);
+    }
+    if (kept.GetCount() == listed.GetCount()) return;  // none of them is listed
+    fileList_->SetItems(kept);
+    UpdateListSizeText(kPaneFileList);
+}
+
+void CBrowser::OnDirEntriesChanged(const CDirRefTable& items) {
+    DirEntriesChangedUT update;
+    update.kind = kUpdateDirEntriesRefreshed;
+    update.entries = items;
+    Notify(update);
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = items.GetAt(i)) fileList_->ShowThumbnail(item->GetUniqueID());
+}
+
+void CBrowser::OnSelectionChanged(const CDirRefTable& selection) {
+    FolderChangedUT update;
+    update.kind = kUpdateCurrentItemChanged;
+    update.entry = fileList_->GetFocusedItem();
+    Notify(update);
+    fileList_->Refresh();
+    NotifyInterfaceListeners(kSelectionChangedInterface, 0);
+}
+
+void CBrowser::SetPendingSelection(const CDirRefTable& items) {
+    m_pendingSelectionIds.clear();
+    for (int i = 0; i < items.GetCount(); ++i)
+        if (const DirEntryRefCountPtr item = items.GetAt(i)) m_pendingSelectionIds.push_back(item->GetUniqueID());
+}
+
+void CBrowser::GetItems(int source, CDirRefTable& items, bool selected) {
+    switch (source) {
+        case kSourceFileList:
+        case kSourceFocusedPane:
+        case kSourceFocusedPaneOrList:
+        case kSourceBurnBasketOrPane:
+        case kSourceViewFilter:
+            // The file list is the only list so far: the baskets and trees come later.
+            items = selected && source != kSourceViewFilter ? fileList_->GetSelectedItems() : fileList_->GetItems();
+            break;
+        case kSourceCurrentFolder:
+            items = CDirRefTable();
+            if (m_currentFolder) items.Add(m_currentFolder);
+            break;
+        default: break;
+    }
+}
+
+void CBrowser::GetItemCount(int source, int& count) {
+    if (source == kSourceCurrentFolder) {
+        count = m_currentFolder ? 1 : 0;
+        return;
+    }
+    CDirRefTable selected;
+    GetItems(source, selected, true);
+    count = selected.GetCount();
+}
+
+void CBrowser::GetFocusedItem(DirEntryRefCountPtr& item, int source) {
+    if (source == kSourceCurrentFolder) {
+        item = m_currentFolder;
+    } else if (source == kSourceFileList || source == kSourceFocusedPane || source == kSourceFocusedPaneOrList ||
+               source == kSourceBurnBasketOrPane) {
+        if (DirEntryRefCountPtr focused = fileList_->GetFocusedItem()) item = std::move(focused);
+    }
+}
+
+bool CBrowser::GetSingleSelectedItem(DirEntryRefCountPtr& item) {
+    const CDirRefTable selected = fileList_->GetSelectedItems();
+    if (selected.GetCount() != 1) return false;
+    item = selected.GetAt(0);
+    return true;
+}
+
+bool CBrowser::OnOverlayClicked(const DirEntryRefCountPtr& item, int x, int y, int kind, int flag) {
+    OverlayItemFacts facts;
+    facts.empty = !item;
+    // The marks' tests and the panes they open come with the file list and the panes; until
+    // then only the tag and rotation commands have somewhere to go.
+    facts.selectionCount = fileList_->GetSelectedItemCount();
+    switch (DecideOverlayClick(kind, flag != 0, facts)) {
+        case OverlayAction::kTagSelection: QueueEvent(new wxCommandEvent(wxEVT_MENU, kTagCommand)); return true;
+        case OverlayAction::kRotateFlipCommand:
+            QueueEvent(new wxCommandEvent(wxEVT_MENU, kRotateFlipCommand));
+            return true;
+        default: return false;  // nothing that would act on it is there yet
+    }
+}
+
+// -- Component requests -------------------------------------------------------------------------
+
+RequestObjectBase* CBrowser::HandleRequest(const PI_GUID& id) {
+    if (SameGuid(id, kRequestMetadataTagList)) {
+        // The browser options keep no tags of their own yet: an empty list.
+        return new RequestObjectMetadataTagList;
+    }
+    if (SameGuid(id, kRequestFocusedItem)) {
+        auto* answer = new RequestObjectIDirEntry;
+        DirEntryRefCountPtr item;
+        GetFocusedItem(item, kSourceFocusedPane);
+        if (item && dataManager_) answer->entry = CIDirEntryRefCountPtr(item, item->GetPath(), nullptr);
+        return answer;
+    }
+    if (SameGuid(id, kRequestSelectedItems)) {
+        CDirRefTable selected;
+        GetItems(kSourceFileList, selected, true);
+        if (selected.GetCount() < 1) return nullptr;
+        auto* answer = new RequestObjectIDirRefTable;
+        if (dataManager_) answer->SetTable(new CIDirRefTable(selected));
+        return answer;
+    }
+    // The component host's item table: there is no component host yet.
+    return nullptr;
+}
+
+void CBrowser::RegisterRequestHandler() {
+    // Every time the frame is focused: the frame focused last answers.
+    for (const PI_GUID& id : {kRequestHostItemTable, kRequestFocusedItem, kRequestSelectedItems})
+        RegisterInterface(id, static_cast<IRequestHandler*>(this));
+}

@@ -1,0 +1,350 @@
+// The browser frame as the hub of manage mode, with a stand-in application: its observers and
+// the file-list sync between two frames, the category-key timer, focus and component requests,
+// keys, closing, its sound file and its list-size worker.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/FileListView.h"
+#include "ChromeUI/LumvueToolBar.h"
+#include "Data/DirEntry.h"
+#include "Foundation/ThreadLib.h"
+#include "LumvueApp/ILumvueApp.h"
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\BrowserHubTest";
+
+// The application as the frames see it: the frames of one catalog and its answers to closing.
+struct FakeApp : ILumvueApp {
+    std::wstring GetKeyPath() const override { return kKey; }
+    int GetBrowserFrameCount() const override { return int(frames.size()); }
+    bool OpenBrowserFrameOn(const DirEntryRefCountPtr& item) override {
+        opened.push_back(item);
+        return true;
+    }
+    std::vector<IBrowser*> GetOtherFrames(IBrowser* frame) const override {
+        std::vector<IBrowser*> others;
+        for (IBrowser* f : frames)
+            if (f != frame) others.push_back(f);
+        return others;
+    }
+    bool QueryCloseOnline(IBrowser*) override { return allowClose; }
+    bool DeferCloseToImport(IBrowser*) override { return importRunning; }
+    void CountCommand(int command) override { counted.push_back(command); }
+    void CloseFrameRecord(IBrowser* frame) override {
+        ++closed;
+        if (auto* browser = dynamic_cast<CBrowser*>(frame)) browser->Destroy();
+    }
+    std::vector<IBrowser*> frames;
+    std::vector<DirEntryRefCountPtr> opened;
+    std::vector<int> counted;
+    bool allowClose = true, importRunning = false;
+    int closed = 0;
+};
+
+struct Recorder : Observer {
+    explicit Recorder(std::vector<std::string>* log = nullptr, std::string name = {}) : log(log), name(std::move(name)) {}
+    int32_t Update(Observable*, UpdateType* update) override {
+        kinds.push_back(update->kind);
+        if (auto* c = dynamic_cast<CrossModeUpdate*>(update)) forwarded.push_back(c->forwarded);
+        if (log) log->push_back(name);
+        return 1;
+    }
+    std::vector<int32_t> kinds, forwarded;
+    std::vector<std::string>* log;
+    std::string name;
+};
+
+CDirRefTable Items(int count) {
+    CDirRefTable items;
+    for (int i = 0; i < count; ++i) {
+        const std::wstring name = L"p" + std::to_wstring(i) + L".jpg";
+        items.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/" + name, FindData{name})));
+    }
+    return items;
+}
+
+class BrowserHub : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ThreadLib::Init(1033);
+        base_ = fs::temp_directory_path();
+        if (const char* tmp = std::getenv("TMPDIR")) savedTmp_ = tmp;
+    }
+    void SetUp() override {
+        folder_ = base_ / ("browser-hub-" + std::to_string(::getpid()));
+        fs::create_directories(folder_ / "tmp");
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+        ::setenv("TMPDIR", (folder_ / "tmp").c_str(), 1);
+        SetLumvueApp(&app_);
+    }
+    void TearDown() override {
+        SetLumvueApp(nullptr);
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        if (savedTmp_.empty()) ::unsetenv("TMPDIR");
+        else ::setenv("TMPDIR", savedTmp_.c_str(), 1);
+        fs::remove_all(folder_);
+    }
+    CBrowser* Open(const char* title) {
+        auto* browser = new CBrowser(title, kKey);
+        app_.frames.push_back(browser);
+        return browser;
+    }
+    void Destroy(CBrowser* browser) {
+        std::erase(app_.frames, static_cast<IBrowser*>(browser));
+        browser->Destroy();
+        Settle(3);
+    }
+    static inline fs::path base_;
+    static inline std::string savedTmp_;
+    fs::path folder_;
+    FakeApp app_;
+};
+
+TEST_F(BrowserHub, FileListSyncReachesTheOtherFrameOnceAndNotItself) {
+    CBrowser* first = Open("first");
+    CBrowser* second = Open("second");
+    std::vector<std::string> order;
+    Recorder late(&order, "first's observer"), other(&order, "second's observer");
+    first->AddObserver(&late);
+    second->AddObserver(&other);
+
+    first->PostFileListSync(kSyncViewSettings | kSyncThumbnailSize | kSyncResort);
+    // The cross-mode filter observes before the frame's later observers.
+    EXPECT_EQ(order, (std::vector<std::string>{"second's observer", "first's observer"}));
+    EXPECT_EQ(other.forwarded, std::vector<int32_t>{1});
+    EXPECT_EQ(late.forwarded, std::vector<int32_t>{0});
+    // The work runs later, on this thread (the update arrived inside a notification).
+    EXPECT_EQ(second->LastAppliedSync(), 0);
+    Settle(3);
+    EXPECT_EQ(second->LastAppliedSync(), kSyncViewSettings | kSyncThumbnailSize | kSyncResort);
+    EXPECT_EQ(first->LastAppliedSync(), 0) << "a frame ignores its own sync";
+
+    // Each flag alone.
+    for (int flag : {kSyncViewSettings, kSyncThumbnailSize, kSyncResort}) {
+        first->PostFileListSync(flag);
+        Settle(3);
+        EXPECT_EQ(second->LastAppliedSync(), flag);
+    }
+    // The thumbnail-size control let go: the other frame takes the size.
+    first->ApplyThumbnailSize(false);
+    Settle(3);
+    EXPECT_EQ(second->LastAppliedSync(), kSyncResort) << "the slider still moves: nothing yet";
+    first->ApplyThumbnailSize(true);
+    Settle(3);
+    EXPECT_EQ(second->LastAppliedSync(), kSyncThumbnailSize);
+    EXPECT_EQ(second->GetThumbnailSize().cx, first->GetThumbnailSize().cx);
+    // From the other side too, and nothing goes round in a circle.
+    other.kinds.clear();
+    second->PostFileListSync(kSyncResort);
+    Settle(3);
+    EXPECT_EQ(first->LastAppliedSync(), kSyncResort);
+    EXPECT_EQ(other.kinds, std::vector<int32_t>{kUpdateFileListSync});
+    first->RemoveObserver(&late);
+    second->RemoveObserver(&other);
+    Destroy(first);
+    Destroy(second);
+}
+
+TEST_F(BrowserHub, TheStartupStepRunsOnceTheLoopRuns) {
+    CBrowser* browser = Open("start");
+    EXPECT_FALSE(browser->HasRunStartupStep());
+    EXPECT_EQ(browser->QueryInterface(kRequestMetadataTagList), nullptr);
+    Settle(2);
+    EXPECT_TRUE(browser->HasRunStartupStep());
+    auto* tags = static_cast<RequestObjectBase*>(browser->QueryInterface(kRequestMetadataTagList));
+    ASSERT_NE(tags, nullptr);
+    EXPECT_TRUE(static_cast<RequestObjectMetadataTagList*>(tags)->tags->empty());
+    tags->Release();
+    Destroy(browser);
+}
+
+TEST_F(BrowserHub, CategoryKeysTimerAskedTwiceRunsOnceMore) {
+    CBrowser* browser = Open("timer");
+    auto waitFor = [&](int rebuilds) {
+        for (int i = 0; i < 200 && browser->CategoryKeyRebuilds() < rebuilds; ++i) Settle(1);
+        Settle(40);  // and nothing more comes
+    };
+    browser->SetTimer();
+    waitFor(1);
+    EXPECT_EQ(browser->CategoryKeyRebuilds(), 1);
+    browser->SetTimer();
+    browser->SetTimer();
+    browser->SetTimer();  // still one more only
+    waitFor(3);
+    EXPECT_EQ(browser->CategoryKeyRebuilds(), 3);
+    // The categories refreshed: the frame rebuilds its keys.
+    browser->RefreshCategories(0);
+    waitFor(4);
+    EXPECT_EQ(browser->CategoryKeyRebuilds(), 4);
+    Destroy(browser);
+}
+
+TEST_F(BrowserHub, ActivationRegistersTheRequestHandlerAndUsesTheRememberedPaneOnce) {
+    CBrowser* browser = Open("focus");
+    EXPECT_EQ(browser->QueryInterface(kRequestFocusedItem), nullptr) << "nothing registered before the focus";
+    EXPECT_EQ(browser->GetFocusPane(), kPaneFileList);
+    browser->Show();
+    Settle(3);
+    browser->SetFocusPane(kPaneFolderTree);
+    wxActivateEvent activate(wxEVT_ACTIVATE, true);
+    browser->ProcessWindowEvent(activate);
+    EXPECT_EQ(browser->GetFocusPane(), kPaneNone) << "used once";
+
+    // No item yet: the focused-item answer is empty, the selection gives nothing.
+    auto* focused = static_cast<RequestObjectBase*>(browser->QueryInterface(kRequestFocusedItem));
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(static_cast<RequestObjectIDirEntry*>(focused)->entry.IsNull());
+    focused->Release();
+    EXPECT_EQ(browser->QueryInterface(kRequestSelectedItems), nullptr);
+    EXPECT_EQ(browser->QueryInterface(kRequestHostItemTable), nullptr);
+    const PI_GUID unknown{7, 7, 7, {7, 7, 7, 7, 7, 7, 7, 7}};
+    EXPECT_EQ(browser->Request(unknown), nullptr);
+    auto* tags = static_cast<RequestObjectBase*>(browser->Request(kRequestMetadataTagList));
+    ASSERT_NE(tags, nullptr);
+    tags->Release();
+
+    // With two items selected.
+    CFileListView* list = browser->GetFileList();
+    list->SetItems(Items(3));
+    list->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    list->SetItemState(2, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    auto* selected = static_cast<RequestObjectIDirRefTable*>(
+        static_cast<RequestObjectBase*>(browser->QueryInterface(kRequestSelectedItems)));
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(selected->table, nullptr) << "no data manager: nothing to convert";
+    selected->Release();
+    int count = 0;
+    browser->GetItemCount(kSourceFileList, count);
+    EXPECT_EQ(count, 2);
+    DirEntryRefCountPtr single;
+    EXPECT_FALSE(browser->GetSingleSelectedItem(single)) << "two selected";
+    DirEntryRefCountPtr item;
+    browser->GetFocusedItem(item, kSourceFocusedPane);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->GetPath(), L"/photos/p2.jpg");
+
+    // New Window opens a frame on the single selected item only.
+    list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    wxCommandEvent newWindow(wxEVT_MENU, kFileNewWindowCommand);
+    browser->ProcessWindowEvent(newWindow);
+    ASSERT_EQ(app_.opened.size(), 1u);
+    EXPECT_EQ(app_.opened[0], item);
+    Destroy(browser);
+}
+
+TEST_F(BrowserHub, MinimumSizeAndShortcutsThroughTheKeyHook) {
+    CBrowser* browser = Open("keys");
+    browser->Show();
+    browser->SetSize(100, 80);
+    Settle(3);
+    EXPECT_GE(browser->GetSize().GetWidth(), 300);
+    EXPECT_GE(browser->GetSize().GetHeight(), 200);
+    // No browse history yet, no browse manager: the buttons that would do nothing are disabled.
+    wxTheApp->ProcessIdle();
+    Settle(3);
+    for (int command : {wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME})
+        EXPECT_FALSE(browser->ToolBar()->GetToolEnabled(command)) << command;
+
+    int ran = 0;
+    browser->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++ran; }, 2075);
+    browser->RebuildAccelerators({{wxACCEL_CTRL, 'K', 2075}});
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = 'K';
+    key.m_controlDown = true;
+    browser->ProcessWindowEvent(key);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(app_.counted, std::vector<int>{2075}) << "the usage tracker counts the command";
+    wxKeyEvent plain(wxEVT_CHAR_HOOK);
+    plain.m_keyCode = 'K';
+    browser->ProcessWindowEvent(plain);
+    EXPECT_EQ(ran, 1) << "without Ctrl it is no shortcut";
+    Destroy(browser);
+}
+
+TEST_F(BrowserHub, ClosingAskedVetoedDeferredAndDone) {
+    CBrowser* browser = Open("close");
+    browser->Show();
+    Settle(3);
+    app_.allowClose = false;
+    EXPECT_FALSE(browser->Close());
+    Settle(3);
+    EXPECT_EQ(app_.closed, 0) << "the online frame refused";
+    app_.allowClose = true;
+    app_.importRunning = true;
+    EXPECT_FALSE(browser->Close());
+    Settle(3);
+    EXPECT_EQ(app_.closed, 0) << "the import closes it when it ends";
+    app_.importRunning = false;
+
+    // A normal close writes the placement and hands the record to the application.
+    browser->SetCloseHandler([this](CBrowser* b) { app_.CloseFrameRecord(b); });
+    std::erase(app_.frames, static_cast<IBrowser*>(browser));
+    EXPECT_TRUE(browser->Close());
+    Settle(3);
+    EXPECT_EQ(app_.closed, 1);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kKey.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    BYTE placement[64] = {};
+    DWORD size = sizeof placement, type = 0;
+    EXPECT_EQ(RegQueryValueExW(key, L"ModeWndPos", nullptr, &type, placement, &size), ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, DWORD(REG_BINARY));
+    EXPECT_EQ(size, 44u);
+}
+
+TEST_F(BrowserHub, TheSoundFileIsPrivateAndGoesWithTheFrame) {
+    CBrowser* browser = Open("sound");
+    const std::string path = browser->AudioTempFile();
+    ASSERT_FALSE(path.empty());
+    struct stat st{};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(fs::path(path).extension(), ".wav");
+    EXPECT_EQ(fs::path(path).filename().string().rfind("LumvueAudio", 0), 0u);
+    EXPECT_EQ(fs::path(path).parent_path().parent_path(), folder_ / "tmp") << "in our own temporary folder";
+    CBrowser* second = Open("sound 2");
+    EXPECT_NE(second->AudioTempFile(), path) << "each frame its own";
+    Destroy(browser);
+    EXPECT_FALSE(fs::exists(path));
+    Destroy(second);
+}
+
+TEST_F(BrowserHub, ItemsRemovedAndTheListSizeWorker) {
+    CBrowser* browser = Open("sizes");
+    CFileListView* list = browser->GetFileList();
+    const CDirRefTable items = Items(4);
+    list->SetItems(items);
+    browser->UpdateListSizeText(kPaneFileList);
+    for (int i = 0; i < 100 && browser->ListSizeText().empty(); ++i) Settle(1);
+    EXPECT_FALSE(browser->ListSizeText().empty());
+
+    // Items that are not listed change nothing (not even the size text).
+    const wxString before = browser->ListSizeText();
+    browser->RemoveDirEntries(Items(2));
+    EXPECT_EQ(list->GetItems().GetCount(), 4);
+    CDirRefTable gone;
+    gone.Add(items.GetAt(1));
+    browser->RemoveDirEntries(gone);
+    EXPECT_EQ(list->GetItems().GetCount(), 3);
+
+    // A worker still running when the frame goes is waited for.
+    list->SetItems(Items(20000));
+    browser->UpdateListSizeText(kPaneFileList);
+    Destroy(browser);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// What the viewer asks of a file item beyond its own accessors: whether it is a RAW file, whether
+// an encoder writes its format again, whether it is a sound or a film, and whether a kept
+// original makes the storage-model warning apply. Shortcut-aware callers pass the target.
+#pragma once
+
+#include <cstdint>
+
+class CDirEntry;
+class CPlugInManager;
+
+namespace itemquery {
+
+// The media marks of a file type: 4 a sound, 8 a film.
+inline constexpr uint32_t kMediaSound = 4, kMediaFilm = 8;
+
+// A RAW file: its decoder marks the format as camera RAW (or is the RAW decoder), or the data
+// manager applies the RAW sidecar rule to it. `plugIns` null: the image plug-in manager.
+bool IsRaw(const CDirEntry& item, const CPlugInManager* plugIns = nullptr);
+// Not RAW, and an encoder plug-in writes its extension.
+bool IsSavableFormat(const CDirEntry& item, const CPlugInManager* plugIns = nullptr);
+// The media marks of the item's type, from its content type; 0 for a picture or a folder.
+uint32_t MediaFlags(const CDirEntry& item);
+inline bool IsMediaFile(const CDirEntry& item) { return (MediaFlags(item) & kMediaFilm) != 0; }
+inline bool HasMediaType(const CDirEntry& item) { return MediaFlags(item) != 0; }
+// Non-zero when the storage-model warning applies: an original of the file is kept.
+int32_t StorageModelQuery(const CDirEntry& item);
+
+}  // namespace itemquery

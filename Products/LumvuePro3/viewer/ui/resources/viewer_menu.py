@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes the viewer's menu 405 and its accelerator table 552 into the resource bundle.
+
+Run from the repository root: python3 Products/LumvuePro3/viewer/ui/resources/viewer_menu.py
+"""
+import struct
+import sys
+from pathlib import Path
+
+MF_POPUP, MF_END = 0x10, 0x80
+
+# (text, command) or (text, [items]) or None for a separator.
+MENU = [
+    ("&File", [("&Close Viewer", 5006)]),
+    ("&View", [
+        ("&Return to Manage Mode\tEsc", 2240),
+        ("&Full Screen\tF11", 2242),
+        None,
+        ("&Histogram", 2088),
+        ("&Navigator", 2314),
+        ("&Magnifier", 2313),
+        ("&Properties", 2351),
+        ("Pa&ges", 2310),
+        None,
+        ("Always on &Top", 200),
+        ("&Customize...", 2349),
+    ]),
+    ("&Image", [
+        ("&Next Image", 1992),
+        ("&Previous Image", 1993),
+        None,
+        ("&First Page", 2248),
+        ("Ne&xt Page", 2249),
+        ("P&revious Page", 2250),
+        ("&Last Page", 2251),
+        None,
+        ("Re&load", 2237),
+    ]),
+]
+
+# flags:key:command as the chrome's ParseShortcuts reads them (0 = no modifier; 27 Escape, 350 F11).
+ACCELERATORS = "0:350:2242;0:27:2240"
+
+
+def text(s):
+    return s.encode("utf-16-le") + b"\0\0"
+
+
+def items(entries):
+    out = b""
+    for i, entry in enumerate(entries):
+        last = MF_END if i == len(entries) - 1 else 0
+        if entry is None:
+            out += struct.pack("<HH", last, 0) + text("")
+        elif isinstance(entry[1], list):
+            out += struct.pack("<H", MF_POPUP | last) + text(entry[0]) + items(entry[1])
+        else:
+            out += struct.pack("<HH", last, entry[1]) + text(entry[0])
+    return out
+
+
+def main():
+    bundle = Path(sys.argv[1] if len(sys.argv) > 1 else "Resources/1033")
+    (bundle / "menus" / "405.menu").write_bytes(struct.pack("<HH", 0, 0) + items(MENU))
+    (bundle / "data" / "552.bin").write_bytes(ACCELERATORS.encode("ascii"))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,364 @@
+// The viewer frame: its panes at their sides and its picture, the messages that become update
+// records, the category accelerator timer, closing its frame record, and the bar state.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+
+#include <wx/image.h>
+#include <wx/weakref.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "ChromeUI/ChromeState.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/LumvueToolbarCustomize.h"
+#include "Options/ViewerOptions.h"
+#include "Data/DirEntry.h"
+#include "LooksRight.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/Options.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+#include "ViewerPanesUI/HistogramBar.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerPanesUI/PlugInView.h"
+#include "ViewerPanesUI/MagnifyBar.h"
+#include "ViewerPanesUI/PageView.h"
+#include "ViewerPanesUI/SurveyBar.h"
+#include "ViewerUI/PropertyBar2.h"
+#include "ViewerUI/Viewer.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\ViewerFrameTest";
+
+DirEntryRefCountPtr Item(const wchar_t* path) {
+    FindData data;
+    data.name = path;
+    return DirEntryRefCountPtr(new CDirEntry(path, std::move(data)));
+}
+
+// The other frames of the record, and what the application is asked.
+struct FakeOwner : IViewerFrameOwner {
+    wxWeakRef<wxFrame> browser, online;
+    std::vector<std::string> calls;
+    bool busy = false;
+    bool IsBusyWithModalJob() const override { return busy; }
+    void CloseViewerRecord(wxFrame* viewer) override {
+        calls.push_back("close record");
+        // As the application closes a record: the viewer, the online frame, then the browser.
+        for (auto [name, frame] : {std::pair<const char*, wxFrame*>{"viewer", viewer}, {"online", online}, {"browser", browser}})
+            if (frame) {
+                calls.push_back(std::string("destroy ") + name);
+                frame->Destroy();
+            }
+    }
+    void ShowManageMode(wxFrame*) override { calls.push_back("manage mode"); }
+};
+
+// Hears the viewer's records: their kinds and what they carried.
+struct Recorder : Observer {
+    struct Heard {
+        int32_t kind;
+        std::vector<std::wstring> items;
+        int32_t value = 0;
+    };
+    std::vector<Heard> heard;
+    int32_t Update(Observable*, UpdateType* update) override {
+        if (!update) return 0;
+        Heard h{update->kind, {}, 0};
+        if (auto* changed = dynamic_cast<DirEntriesChangedUT*>(update))
+            for (int i = 0; i < changed->entries.GetCount(); ++i) h.items.push_back(changed->entries.GetAt(i)->GetPath());
+        if (auto* asset = dynamic_cast<DatabaseAssetUpdatedUT*>(update)) h.value = asset->value;
+        heard.push_back(h);
+        return 1;
+    }
+};
+
+wxImage Capture(wxWindow* window) {
+    const wxPoint at = window->GetScreenPosition();
+    const wxSize size = window->GetSize();
+    const std::string path = (fs::temp_directory_path() / ("lumvue-viewer-" + std::to_string(::getpid()) + ".png")).string();
+    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+                                std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
+    if (std::system(command.c_str()) != 0) return wxImage();
+    wxImage image(path, wxBITMAP_TYPE_PNG);
+    fs::remove(path);
+    return image;
+}
+
+class ViewerFrame : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        folder_ = fs::temp_directory_path() / ("viewer-frame-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+        registry::CloseHives();
+        std::wstring error;
+        ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle_, error));
+        // The program starts in the stored scheme: the default one here.
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        options_ = std::make_unique<COptions>(kKey);
+    }
+    void TearDown() override {
+        options_.reset();
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        fs::remove_all(folder_);
+    }
+    Viewer* MakeViewer() {
+        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, kKey, &owner_);
+        EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
+        viewer->SetSize(0, 0, 1024, 700);
+        viewer->Show();
+        Settle(10);
+        return viewer;
+    }
+    fs::path folder_;
+    ResourceModule bundle_;
+    std::unique_ptr<COptions> options_;
+    FakeOwner owner_;
+};
+
+TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
+    // LUMVUE_SHOT_THEME=dark draws the toolkit's widgets in the dark variant of the test theme
+    // (for looking at the picture; the reference is the light one).
+    const char* variant = std::getenv("LUMVUE_SHOT_THEME");
+    const bool dark = variant && std::string(variant) == "dark";
+    if (dark)
+        gtk_style_context_add_provider_for_screen(gdk_screen_get_default(),
+                                                  GTK_STYLE_PROVIDER(gtk_css_provider_get_named("Adwaita", "dark")),
+                                                  GTK_STYLE_PROVIDER_PRIORITY_THEME + 1);
+    Viewer* viewer = MakeViewer();
+    wxAuiManager& manager = viewer->Manager();
+    struct Side {
+        wxWindow* pane;
+        int direction;
+        bool shown;
+    };
+    const Side sides[] = {
+        {viewer->HistogramBar(), wxAUI_DOCK_BOTTOM, true}, {viewer->SurveyBar(), wxAUI_DOCK_BOTTOM, true},
+        {viewer->MagnifyBar(), wxAUI_DOCK_LEFT, true},     {viewer->PropertyBar(), wxAUI_DOCK_RIGHT, true},
+        {viewer->PageView(), wxAUI_DOCK_LEFT, false},      {viewer->BottomToolbar(), wxAUI_DOCK_BOTTOM, true},
+        {viewer->MenuStrip(), wxAUI_DOCK_TOP, true},       {viewer->ImageWindow(), wxAUI_DOCK_CENTER, true},
+    };
+    for (const Side& side : sides) {
+        ASSERT_NE(side.pane, nullptr);
+        const wxAuiPaneInfo& info = manager.GetPane(side.pane);
+        EXPECT_EQ(info.dock_direction, side.direction) << side.pane->GetName();
+        EXPECT_EQ(info.IsShown(), side.shown) << side.pane->GetName();
+    }
+    EXPECT_EQ(viewer->BottomToolbar()->GetId(), kViewerBottomToolbarId);
+    EXPECT_FALSE(viewer->PlugInView()->IsShown());
+    // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode.
+    EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
+    EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
+    EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240}}));
+    EXPECT_EQ(viewer->PropertyBar()->GetShownText(), "No picture is shown.");
+
+    Settle(20);
+    const wxImage shot = Capture(viewer);
+    ASSERT_TRUE(shot.IsOk());
+    if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+        shot.SaveFile(std::string(dir) + (dark ? "/viewer-frame-dark.png" : "/viewer-frame.png"), wxBITMAP_TYPE_PNG);
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(viewer));
+    EXPECT_TRUE(looks::LabelsAreReadable(viewer, shot, viewer->GetScreenPosition()));
+    if (!dark) {
+        EXPECT_TRUE(MatchesReference(shot, "viewer-frame"));
+    }
+    viewer->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, MessagesBecomeUpdateRecordsOfTheirKinds) {
+    Viewer* viewer = MakeViewer();
+    Recorder recorder;
+    viewer->GetObservable().AddObserver(&recorder);
+
+    // 20148 with a two-item table: one kind-15 record with both; a null table does nothing.
+    CDirRefTable items;
+    items.Add(Item(L"/p/a.jpg"));
+    items.Add(Item(L"/p/b.jpg"));
+    auto* changed = new wxThreadEvent(wxEVT_THREAD, kDirEntriesChangedMessage);
+    changed->SetPayload(DirEntryTablePayload(std::make_shared<const CDirRefTable>(items)));
+    wxQueueEvent(viewer, changed);
+    auto* empty = new wxThreadEvent(wxEVT_THREAD, kChangedDirEntriesMessage);
+    empty->SetPayload(DirEntryTablePayload());
+    wxQueueEvent(viewer, empty);
+    auto* refreshed = new wxThreadEvent(wxEVT_THREAD, kChangedDirEntriesMessage);
+    refreshed->SetPayload(DirEntryTablePayload(std::make_shared<const CDirRefTable>(items)));
+    wxQueueEvent(viewer, refreshed);
+    auto* asset = new wxThreadEvent(wxEVT_THREAD, kViewerAssetUpdatedMessage);
+    asset->SetInt(5);
+    wxQueueEvent(viewer, asset);
+    Settle(5);
+    ASSERT_EQ(recorder.heard.size(), 3u);
+    const std::vector<std::wstring> both{L"/p/a.jpg", L"/p/b.jpg"};
+    EXPECT_EQ(recorder.heard[0].kind, 15);
+    EXPECT_EQ(recorder.heard[0].items, both);
+    EXPECT_EQ(recorder.heard[1].kind, 17);
+    EXPECT_EQ(recorder.heard[1].items, both);
+    EXPECT_EQ(recorder.heard[2].kind, 35);
+    EXPECT_EQ(recorder.heard[2].value, 5);
+
+    // Refresh is a bare kind 44; the viewer's selection is nothing while it shows nothing.
+    viewer->NotifyRefresh();
+    ASSERT_EQ(recorder.heard.size(), 4u);
+    EXPECT_EQ(recorder.heard[3].kind, 44);
+    CDirRefTable selection;
+    selection.Add(Item(L"/p/c.jpg"));
+    viewer->GetSelection(selection);
+    EXPECT_EQ(selection.GetCount(), 0);
+    viewer->GetObservable().RemoveObserver(&recorder);
+    viewer->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, CategoryRefreshesWithinTheDelayRebuildTwice) {
+    Viewer* viewer = MakeViewer();
+    // Heard from inside a notification of its own observable: the work is put off, not refused.
+    UpdateType refresh(kUpdateCategoriesRefresh);
+    for (int i = 0; i < 10; ++i) viewer->GetObservable().NotifyObservers(&refresh);
+    UpdateType other(kUpdateRefresh);
+    viewer->GetObservable().NotifyObservers(&other);
+    EXPECT_EQ(viewer->Update(nullptr, nullptr), 0);
+    for (int i = 0; i < 120 && viewer->CategoryAccelRebuilds() < 2; ++i) Settle(1);
+    EXPECT_EQ(viewer->CategoryAccelRebuilds(), 2);
+    Settle(40);  // no third one follows
+    EXPECT_EQ(viewer->CategoryAccelRebuilds(), 2);
+    viewer->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, ClosingClosesTheOtherFramesOfItsRecord) {
+    Viewer* viewer = MakeViewer();
+    wxWeakRef<wxFrame> weakViewer = viewer;
+    owner_.browser = new wxFrame(nullptr, wxID_ANY, "browser");
+    owner_.online = new wxFrame(nullptr, wxID_ANY, "online");
+    viewer->Close();
+    Settle(5);
+    EXPECT_EQ(owner_.calls, (std::vector<std::string>{"close record", "destroy viewer", "destroy online", "destroy browser"}));
+    EXPECT_FALSE(weakViewer);
+    EXPECT_FALSE(owner_.browser);
+    EXPECT_FALSE(owner_.online);
+    // Escape outside full screen goes back to the manage mode through the application.
+    owner_.calls.clear();
+    Viewer* second = MakeViewer();
+    wxCommandEvent escape(wxEVT_MENU, EscapeCommand(second->IsFullScreen()));
+    second->ProcessWindowEvent(escape);
+    EXPECT_EQ(owner_.calls, (std::vector<std::string>{"manage mode"}));
+    second->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) {
+    Viewer* viewer = MakeViewer();
+    viewer->Manager().GetPane(viewer->PageView()).Show();
+    viewer->Manager().GetPane(viewer->PropertyBar()).Left();
+    viewer->Manager().GetPane(viewer->HistogramBar()).Hide();
+    viewer->Manager().Update();
+    viewer->Close();  // the fake owner destroys it
+    Settle(5);
+    const ChromeState saved = LoadChromeState(kKey, L"Viewer");
+    ASSERT_FALSE(saved.layout.empty());
+
+    Viewer* again = MakeViewer();
+    wxAuiManager& manager = again->Manager();
+    EXPECT_FALSE(manager.GetPane(again->PageView()).IsShown());
+    EXPECT_EQ(manager.GetPane(again->PropertyBar()).dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_FALSE(manager.GetPane(again->HistogramBar()).IsShown());
+    EXPECT_TRUE(manager.GetPane(again->MenuStrip()).IsShown());
+    again->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
+    Viewer* viewer = MakeViewer();
+    EXPECT_FALSE(Viewer::IsCreatingViewer()) << "the creating flag outlived the creation";
+    auto enabled = [viewer](int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    };
+    auto run = [viewer](int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
+    };
+    // Commands whose features have not come are shown disabled; the frame's own ones act.
+    for (int command : {kViewerNextCommand, kViewerPreviousCommand, kViewerReloadCommand, int(kModeEditCommand)})
+        EXPECT_FALSE(enabled(command)) << command;
+    for (int command : {kCommandFullScreen, kViewerAlwaysOnTopCommand, kViewerCustomizeCommand, kViewerHistogramCommand})
+        EXPECT_TRUE(enabled(command)) << command;
+    EXPECT_FALSE(enabled(kViewerPageViewCommand)) << "no picture of several pages";
+
+    run(kViewerHistogramCommand);
+    EXPECT_FALSE(viewer->Manager().GetPane(viewer->HistogramBar()).IsShown());
+    run(kViewerAlwaysOnTopCommand);
+    EXPECT_TRUE(viewer->HasFlag(wxSTAY_ON_TOP));
+    EXPECT_EQ(options_->GetViewerOptions().Lock()->GetViewerAlwaysOnTop(), 1);
+    run(kViewerAlwaysOnTopCommand);
+    EXPECT_FALSE(viewer->HasFlag(wxSTAY_ON_TOP));
+
+    // Customize hides the menu bar while its dialog runs and brings it back.
+    bool opened = false, hiddenMeanwhile = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CLumvueToolbarCustomize*>(window)) {
+                opened = true;
+                hiddenMeanwhile = !viewer->Manager().GetPane(viewer->MenuStrip()).IsShown();
+                dialog->EndModal(wxID_CLOSE);
+            }
+    });
+    run(kViewerCustomizeCommand);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(viewer->Manager().GetPane(viewer->MenuStrip()).IsShown());
+    viewer->Destroy();
+    Settle(3);
+}
+
+}  // namespace
+
+namespace {
+
+// An observer that answers the first record it hears with a refresh of the same frame.
+struct Answering : Observer {
+    Viewer* viewer = nullptr;
+    std::vector<int32_t> kinds;
+    int32_t Update(Observable*, UpdateType* update) override {
+        kinds.push_back(update->kind);
+        if (kinds.size() == 1) viewer->NotifyRefresh();
+        return 1;
+    }
+};
+
+TEST_F(ViewerFrame, ARecordSentFromInsideANotificationIsSentAfterIt) {
+    Viewer* viewer = MakeViewer();
+    Answering answering;
+    answering.viewer = viewer;
+    viewer->GetObservable().AddObserver(&answering);
+    CDirRefTable items;
+    items.Add(Item(L"/p/a.jpg"));
+    viewer->OnDirEntriesChanged(items);
+    EXPECT_EQ(answering.kinds, (std::vector<int32_t>{15})) << "the answer waits for the next turn";
+    Settle(3);
+    EXPECT_EQ(answering.kinds, (std::vector<int32_t>{15, 44}));
+    viewer->GetObservable().RemoveObserver(&answering);
+    viewer->Destroy();
+    Settle(3);
+}
+
+}  // namespace
