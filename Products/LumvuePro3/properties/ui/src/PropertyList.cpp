@@ -8,6 +8,7 @@
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
+#include <wx/time.h>
 
 #include "Browser/IBrowser.h"
 #include "ChromeUI/UiDrawing.h"
