@@ -103,6 +103,9 @@ public:
     // Off: every relation is walked as the engine's full scan, without narrowing through
     // tags (for tests, which compare the two). On by default.
     void SetEngineOptimization(bool on) { m_optimize = on; }
+    // Off: every request runs in the stages, never on index sets (for tests, which compare
+    // the two). On by default.
+    void SetIndexSets(bool on) { m_indexSets = on; }
 
 private:
     struct Field;
@@ -114,6 +117,20 @@ private:
     int AddTerms(int count);
     int RegisterCalculation(const std::string& text, const char* name);
     int ReadField(int64_t fieldId, CDBFieldSetFieldRec& field);
+
+    // ---- index sets (DBSearchSets.cpp) ----
+    // A closed or open range of values of one column; equal bounds for an equality.
+    struct ValueRange {
+        bool hasLow = false, hasHigh = false, lowStrict = false, highStrict = false;
+        double low = 0, high = 0;
+    };
+    // The ranges whose union a phrase asks for; false when the phrase is not a plain
+    // numeric condition on an asset column.
+    bool PhraseRanges(const CDBQueryPhraseRec& phrase, std::string& column, std::vector<ValueRange>& ranges);
+    // Runs the request on index sets when every criterion has a tag to answer it (`done`);
+    // otherwise leaves it to the stages.
+    int IndexSetSearch(const std::string& filter, bool& done);
+    int ReadRecords(const std::vector<long>& records, bool onlineStrict);
 
     // ---- stages (DBSearchRun.cpp) ----
     int MaskScan();
@@ -135,7 +152,8 @@ private:
     int Walk(RELATE4* relation, bool skipMaster, const std::function<int()>& row);
     std::unique_ptr<CDBTempIDTable> NewIDTable(int* result);
     // Reads the asset into a record and delivers it (filtered by the mask and option 0x400).
-    int Deliver(int64_t assetId, int percent);
+    // `seek` false: the asset table already stands on the asset.
+    int Deliver(int64_t assetId, int percent, bool seek = true);
     int Post(int percent, int code);
     int Finish();
 
@@ -178,4 +196,5 @@ private:
     CDBTempIDTable* m_current = nullptr;
     long m_rowsVisited = 0;
     bool m_optimize = true;
+    bool m_indexSets = true;
 };
