@@ -946,10 +946,9 @@ int t4keyScan(TAG4* t, const char* from, int fromLen, int (*visit)(void* context
               void* context) {
     if (!t || !visit || fromLen < 0 || (fromLen && !from)) return e4parm;
     DATA4* d = t->data;
-    // Records others appended count, and their keys are seen; this handle's own unwritten
-    // record goes out first so that its keys are in the tag.
-    int rc = FlushRecord(d);
-    if (rc == 0) rc = RefreshCount(d);
+    // As a seek that does not position: records others appended count, and this handle's
+    // own unwritten change (an append under way) stays as it is, unseen.
+    int rc = RefreshCount(d);
     if (rc == 0) rc = SyncIndex(d);
     if (rc) return rc;
     const std::string start(from ? from : "", static_cast<size_t>(fromLen));

@@ -236,7 +236,8 @@ int t4keyDouble(TAG4* t, double value, char* key);
 // Walks the tag's keys in order from the first not below `from` (its first `fromLen` bytes;
 // the whole tag when 0) without reading or moving any record: `visit` gets each key (keyLen
 // bytes) and its record number, and ends the walk by returning nonzero. Keys of records past
-// the record count are left out. 0, or an error.
+// the record count are left out, and so is this handle's change not yet written (it stays
+// as it is). 0, or an error.
 int t4keyScan(TAG4* t, const char* from, int fromLen, int (*visit)(void* context, const char* key, long recNo),
               void* context);
 INDEX4* d4index(DATA4* d, const char* name);   // null: the production index

@@ -7,7 +7,7 @@
 // The catalog: LUMVUE_PARITY_BENCH_ASSETS assets (20,000 by default; the reference size
 // is 100,000) in 500 folders, a caption of three words of 1,000, 2-4 of 300 keywords,
 // 1-3 of 30 categories, a catalog date within 2015-2020 and a rating of 0-5 (5 for one
-// in ten). Both sides read every column of the assets they find.
+// in ten). Both sides read the same columns of the assets they find.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -352,7 +352,9 @@ Pair& Filled() {
 // The folder, category and word of the searches: the same on both sides.
 constexpr int kFolder = 7, kCategory = 3;
 const wchar_t* const kWord = L"w17";
-const std::string kSelect = "SELECT a.* FROM asset a ";
+// The columns the catalog's searches read (read mask 23: id, file type, folder, name, sort
+// order): SQLite reads the same.
+const std::string kSelect = "SELECT a.id, a.type, a.folder, a.name, a.rating FROM asset a ";
 
 struct Request {
     std::vector<int64_t> folders, categories;

@@ -588,7 +588,7 @@ int CDBSearch::Deliver(int64_t assetId, int percent, bool seek) {
     // The table stands on the asset: online assets are never delivered.
     if (m_assets->GetInt64Field("VYKONLINE") == 1) return CDBS_SUCCESS;
     if ((m_options & kNoFolderEntries) && m_assets->GetInt64Field("FILE_TP_ID") == 1) return CDBS_SUCCESS;
-    if (!MatchesMask(m_assets->GetStringField("NAME"))) return CDBS_SUCCESS;
+    if (!m_patterns.empty() && !MatchesMask(m_assets->GetStringField("NAME"))) return CDBS_SUCCESS;
     if (m_readMask1 & kReadFolderPath)
         if (int r = CDBFolderPath(m_core).FillAssetFolderPath(rec.get()); r != CDBS_SUCCESS) return r;
     if (m_readMask1 & kReadRemovable)

@@ -87,6 +87,8 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     }
     if (m_categoryIds.GetCount() > 0 && !pairTag) return CDBS_SUCCESS;
     done = true;
+    if (int r = m_assets->WritePendingRecord(); r != CDBS_SUCCESS) return r;
+    if (int r = joins ? joins->WritePendingRecord() : CDBS_SUCCESS; r != CDBS_SUCCESS) return r;
 
     std::vector<RecordSet> sets;
     if (m_folderIds.GetCount() > 0) {

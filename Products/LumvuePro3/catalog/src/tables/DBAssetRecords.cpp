@@ -348,6 +348,7 @@ int CDBAssetTable::GetAssetsInFolder(int64_t folderId, int includeFolderEntries,
     d4tagSelect(data, tag);
     // The folder's records from the tag's keys, then read in record order (the tag's own
     // order for equal keys) without a seek per asset.
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
     std::vector<long> records;
     const double folder = double(folderId);
     if (int r = TagRecordsInRange(tag, &folder, false, &folder, false, records); r < 0) return MapCodeBaseResult(r);

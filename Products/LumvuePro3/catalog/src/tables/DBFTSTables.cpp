@@ -182,6 +182,7 @@ int CDBJoinAssetFTSSearchWordTable::GetAssetsForWord(const std::wstring& word, C
     if (!tag) return CDBS_TAG_NOT_FOUND;
     d4tagSelect(data, tag);
     // The word's rows from the tag's keys, read in record order.
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
     std::vector<long> records;
     const double id = double(wordId);
     if (int r = TagRecordsInRange(tag, &id, false, &id, false, records); r < 0) return MapCodeBaseResult(r);

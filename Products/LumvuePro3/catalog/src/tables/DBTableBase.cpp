@@ -540,9 +540,15 @@ void CDBTableBase::GetStringField(const char* name, std::wstring& out) {
         MissingField(name, false);
         return;
     }
-    std::string_view text(f4ptr(field), size_t(f4len(field)));
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    out = win::Utf8ToWide(text);
+    // Mostly blanks: the padding goes eight bytes at a time.
+    const char* bytes = f4ptr(field);
+    size_t n = size_t(f4len(field));
+    for (uint64_t word; n >= 8; n -= 8) {
+        std::memcpy(&word, bytes + n - 8, 8);
+        if (word != 0x2020202020202020ULL) break;
+    }
+    while (n && bytes[n - 1] == ' ') --n;
+    out = win::Utf8ToWide(std::string_view(bytes, n));
 }
 
 std::wstring CDBTableBase::GetStringField(const char* name) {
@@ -710,7 +716,15 @@ int CDBTableBase::TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict
                      &range);
 }
 
+int CDBTableBase::WritePendingRecord() {
+    DATA4* data = GetData();
+    if (!data || d4changed(data, -1) <= 0) return CDBS_SUCCESS;
+    const int r = d4go(data, d4recNo(data));
+    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
 int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vector<long>& records) {
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return e4write;
     TAG4* tag = GetTag("ID_TAG");
     if (!tag) return e4tagName;
     if (ids.size() <= 32) {

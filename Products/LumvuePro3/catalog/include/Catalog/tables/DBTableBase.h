@@ -170,6 +170,9 @@ public:
     // The record numbers of the ids by the id tag's keys, in record order (an id without a
     // record has none). 0, or the engine's code.
     int RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vector<long>& records);
+    // Writes the record this handle changed and has not written yet (as a seek does first),
+    // so that a walk of the tags' keys sees it.
+    int WritePendingRecord();
     static void BuildDateTimeRange(const char* field, FILETIME from, FILETIME to, std::string& out);
     // The bounds of that range as DATETIME() texts: `low` (strictly above it when `lowStrict`)
     // and `high` (inclusive); an empty text is an open end, and both are empty for no range.
