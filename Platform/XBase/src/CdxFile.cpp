@@ -257,7 +257,7 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
     // one before it: no copies of keys.
     const std::string blank(kl, trail);
     const size_t first = out.size();
-    out.reserve(first + count);
+    if (out.capacity() < first + count) out.reserve(std::max(first + count, 2 * out.capacity()));  // still geometric
     for (size_t i = 0; i < count; ++i) {
         uint64_t v = 0;
         for (int b = 0; b < n; ++b) v |= uint64_t{page[24 + i * static_cast<size_t>(n) + static_cast<size_t>(b)]} << (8 * b);

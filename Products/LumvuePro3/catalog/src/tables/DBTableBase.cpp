@@ -727,14 +727,15 @@ int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vecto
     if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return e4write;
     TAG4* tag = GetTag("ID_TAG");
     if (!tag) return e4tagName;
-    if (ids.size() <= 32) {
+    // A descent per id costs about what a walk of 32 keys does.
+    if (ids.size() * 32 <= size_t(std::max(0L, d4recCount(GetData())))) {
         for (int64_t id : ids) {
             const double value = double(id);
             if (int r = TagRecordsInRange(tag, &value, false, &value, false, records); r < 0) return r;
         }
     } else {
-        // Many ids: one walk of the tag from the smallest, matched against the ids' keys in
-        // order (the keys sort as the numbers do), instead of a descent per id.
+        // Many ids for the table's size: one walk of the tag from the smallest, matched against
+        // the ids' keys in order (the keys sort as the numbers do), instead of a descent per id.
         struct Match {
             std::vector<std::string> keys;
             size_t next = 0;
