@@ -373,6 +373,20 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
             for (CDBAssetRec* a = staged.GetFirst(); a; a = staged.GetNext()) ids.insert(a->AssetID);
             EXPECT_EQ(ids, found) << "stages, round " << round << " parts " << parts;
         }
+        // Index sets again, every range that outgrows a set checked on its records.
+        {
+            CollectionClass<CDBAssetRec> checked;
+            CDBSearch search(m->GetAssetTable());
+            search.SetWideRangeFactor(1);
+            ASSERT_EQ(search.Init(nullptr, folderIds.data(), int(folderIds.size()), categoryIds.data(),
+                                  int(categoryIds.size()), ranges.data(), int(ranges.size()), dateField.ID,
+                                  phrases.data(), int(phrases.size()), nullptr, 0, options, &checked, nullptr),
+                      CDBS_SUCCESS);
+            ASSERT_EQ(search.DoSearch(), CDBS_SUCCESS) << round << Log();
+            IDs ids;
+            for (CDBAssetRec* a = checked.GetFirst(); a; a = checked.GetNext()) ids.insert(a->AssetID);
+            EXPECT_EQ(ids, found) << "records checked, round " << round << " parts " << parts;
+        }
         // The same search with the engine's narrowing off: every relation is a full scan.
         if (round % kFullScanEvery == 0) {
             CollectionClass<CDBAssetRec> scanned;

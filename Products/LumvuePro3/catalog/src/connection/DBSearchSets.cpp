@@ -68,22 +68,37 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     if (!asset || !folderTag || !idTag) return CDBS_SUCCESS;
 
     // Every criterion's tag is found before any set is made: otherwise the stages run.
-    struct Numeric {
-        TAG4* tag;
-        std::vector<ValueRange> ranges;
-    };
-    std::vector<Numeric> numerics;
+    std::vector<Ranged> ranged;
     for (const auto& phrase : m_phrases) {
-        Numeric n;
-        std::string column;
-        if (!PhraseRanges(*phrase, column, n.ranges) || !(n.tag = ColumnTag(asset, column))) return CDBS_SUCCESS;
-        numerics.push_back(std::move(n));
+        Ranged n;
+        if (!PhraseRanges(*phrase, n.column, n.ranges) || !(n.tag = ColumnTag(asset, n.column))) return CDBS_SUCCESS;
+        ranged.push_back(std::move(n));
     }
-    TAG4* dateTag = nullptr;
     if (!m_dateRanges.empty()) {
         CDBFieldSetFieldRec field;
-        if (ReadField(m_dateFieldId, field) != CDBS_SUCCESS || !(dateTag = ColumnTag(asset, field.ColumnName)))
+        Ranged dates;
+        if (ReadField(m_dateFieldId, field) != CDBS_SUCCESS || !(dates.tag = ColumnTag(asset, field.ColumnName)))
             return CDBS_SUCCESS;
+        dates.column = field.ColumnName;
+        // The bounds are the engine's own DATETIME() values, as in the filter.
+        auto value = [&](const std::string& text, double& out) {
+            EXPR4* e = expr4parse(asset, text.c_str());
+            if (!e) return false;
+            out = expr4double(e);
+            expr4free(e);
+            return true;
+        };
+        for (const CDBDateRangeRec& range : m_dateRanges) {
+            std::string low, high;
+            ValueRange v;
+            CDBTableBase::DateTimeRangeBounds(range.Start.GetFileTime(), range.End.GetFileTime(), low, v.lowStrict,
+                                              high);
+            if (low.empty() && high.empty()) continue;  // an empty range adds no condition
+            v.hasLow = !low.empty(), v.hasHigh = !high.empty();
+            if ((v.hasLow && !value(low, v.low)) || (v.hasHigh && !value(high, v.high))) return CDBS_SUCCESS;
+            dates.ranges.push_back(v);
+        }
+        if (!dates.ranges.empty()) ranged.push_back(std::move(dates));
     }
     if (m_categoryIds.GetCount() > 0 && !pairTag) return CDBS_SUCCESS;
     done = true;
@@ -105,42 +120,6 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
                 if (int r = CollectValues(folderTag, true, double(id), false, true, double(id), false, set); r < 0)
                     return m_assets->MapCodeBaseResult(r);
         }
-        Normalize(set);
-        sets.push_back(std::move(set));
-    }
-    if (dateTag) {
-        RecordSet set;
-        bool any = false;
-        for (const CDBDateRangeRec& range : m_dateRanges) {
-            std::string low, high;
-            bool lowStrict = false;
-            CDBTableBase::DateTimeRangeBounds(range.Start.GetFileTime(), range.End.GetFileTime(), low, lowStrict, high);
-            if (low.empty() && high.empty()) continue;  // an empty range adds no condition
-            any = true;
-            // The bounds are the engine's own DATETIME() values, as in the filter.
-            auto value = [&](const std::string& text, double& out) {
-                EXPR4* e = expr4parse(asset, text.c_str());
-                if (!e) return false;
-                out = expr4double(e);
-                expr4free(e);
-                return true;
-            };
-            double from = 0, to = 0;
-            if ((!low.empty() && !value(low, from)) || (!high.empty() && !value(high, to)))
-                return m_assets->MapCodeBaseResult(-1);
-            if (int r = CollectValues(dateTag, !low.empty(), from, lowStrict, !high.empty(), to, false, set); r < 0)
-                return m_assets->MapCodeBaseResult(r);
-        }
-        if (any) {
-            Normalize(set);
-            sets.push_back(std::move(set));
-        }
-    }
-    for (const Numeric& n : numerics) {
-        RecordSet set;
-        for (const ValueRange& v : n.ranges)
-            if (int r = CollectValues(n.tag, v.hasLow, v.low, v.lowStrict, v.hasHigh, v.high, v.highStrict, set); r < 0)
-                return m_assets->MapCodeBaseResult(r);
         Normalize(set);
         sets.push_back(std::move(set));
     }
@@ -194,6 +173,28 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
         if (int r = m_assets->RecordNumbersOfIDs(assets, set); r < 0) return m_assets->MapCodeBaseResult(r);
         sets.push_back(std::move(set));
     }
+    // A range far wider than a set already made is checked on that set's records instead:
+    // its walk stops once it holds many times the records they are.
+    std::vector<const Ranged*> checks;
+    for (const Ranged& n : ranged) {
+        size_t limit = 0;
+        for (const RecordSet& set : sets) limit = std::min(limit ? limit : SIZE_MAX, std::max<size_t>(64, m_wideRange * set.size()));
+        RecordSet set;
+        bool wide = false;
+        for (const ValueRange& v : n.ranges) {
+            const size_t left = limit ? (set.size() < limit ? limit - set.size() : 1) : 0;
+            int r = CDBTableBase::TagRecordsInRange(n.tag, v.hasLow ? &v.low : nullptr, v.lowStrict,
+                                                    v.hasHigh ? &v.high : nullptr, v.highStrict, set, left);
+            if (r < 0) return m_assets->MapCodeBaseResult(r);
+            if ((wide = r == 1)) break;
+        }
+        if (wide) {
+            checks.push_back(&n);
+            continue;
+        }
+        Normalize(set);
+        sets.push_back(std::move(set));
+    }
     if (sets.empty()) {
         done = false;
         return CDBS_SUCCESS;
@@ -202,12 +203,31 @@ int CDBSearch::IndexSetSearch(const std::string& filter, bool& done) {
     RecordSet result = std::move(sets[0]);
     for (size_t i = 1; i < sets.size() && !result.empty(); ++i) result = Intersection(result, sets[i]);
     // The stages' filter holds the online term; the category shortcut has none.
-    return ReadRecords(result, !filter.empty());
+    return ReadRecords(result, !filter.empty(), checks);
 }
 
-int CDBSearch::ReadRecords(const std::vector<long>& records, bool onlineStrict) {
+int CDBSearch::ReadRecords(const std::vector<long>& records, bool onlineStrict,
+                           const std::vector<const Ranged*>& checks) {
     DATA4* asset = m_assets->GetData();
     const long count = d4recCount(asset);
+    // A check compares the column's value as its tag's key holds it.
+    std::vector<std::pair<FIELD4*, const Ranged*>> fields;
+    for (const Ranged* c : checks) {
+        FIELD4* field = d4field(asset, c->column.c_str());
+        if (!field) return m_assets->MapCodeBaseResult(-1);
+        fields.emplace_back(field, c);
+    }
+    auto passes = [&] {
+        for (auto& [field, c] : fields) {
+            const double v = f4double(field);
+            bool in = false;
+            for (const ValueRange& r : c->ranges)
+                in = in || ((!r.hasLow || (r.lowStrict ? v > r.low : v >= r.low)) &&
+                            (!r.hasHigh || (r.highStrict ? v < r.high : v <= r.high)));
+            if (!in) return false;
+        }
+        return true;
+    };
     size_t done = 0;
     for (long record : records) {
         ++done;
@@ -219,6 +239,7 @@ int CDBSearch::ReadRecords(const std::vector<long>& records, bool onlineStrict) 
         }
         if (d4deleted(asset)) continue;
         if (onlineStrict && m_assets->GetInt64Field("VYKONLINE") != 0) continue;
+        if (!passes()) continue;
         const int64_t id = m_assets->GetInt64Field("ASSET_ID");
         if (int r = Deliver(id, int(100 * done / records.size()), false); r != CDBS_SUCCESS) return r;
     }

@@ -687,12 +687,14 @@ void CDBTableBase::MakeStringLiteral(const wchar_t* text, std::string& out) {
 }
 
 int CDBTableBase::TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict, const double* high,
-                                    bool highStrict, std::vector<long>& out) {
+                                    bool highStrict, std::vector<long>& out, size_t limit) {
     struct Range {
         std::string low, high;
         bool lowStrict, highStrict;
         std::vector<long>* out;
-    } range{{}, {}, lowStrict, highStrict, &out};
+        size_t end;
+        bool limited;
+    } range{{}, {}, lowStrict, highStrict, &out, limit ? out.size() + limit : SIZE_MAX, false};
     auto key = [&](double value) {
         std::string k(size_t(std::max(t4keyLen(tag), 8)), '\0');
         const int n = t4keyDouble(tag, value, k.data());
@@ -701,7 +703,7 @@ int CDBTableBase::TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict
     };
     if (low && (range.low = key(*low)).empty()) return e4parm;
     if (high && (range.high = key(*high)).empty()) return e4parm;
-    return t4keyScan(tag, range.low.data(), int(range.low.size()),
+    const int rc = t4keyScan(tag, range.low.data(), int(range.low.size()),
                      [](void* context, const char* k, long record) -> int {
                          auto& r = *static_cast<Range*>(context);
                          if (r.lowStrict && !r.low.empty() && std::memcmp(k, r.low.data(), r.low.size()) == 0)
@@ -710,10 +712,12 @@ int CDBTableBase::TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict
                              const int c = std::memcmp(k, r.high.data(), r.high.size());
                              if (c > 0 || (c == 0 && r.highStrict)) return 1;
                          }
+                         if (r.out->size() == r.end) return r.limited = true, 1;
                          r.out->push_back(record);
                          return 0;
                      },
                      &range);
+    return rc < 0 ? rc : range.limited ? 1 : 0;
 }
 
 int CDBTableBase::WritePendingRecord() {

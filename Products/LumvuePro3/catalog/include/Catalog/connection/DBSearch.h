@@ -34,6 +34,7 @@ class CDBTempLVITableMap;
 class CQueryResultQueue;
 struct CDBDateRangeRec;
 struct RELATE4;
+struct TAG4;
 
 class CDBSearch {
 public:
@@ -106,6 +107,9 @@ public:
     // Off: every request runs in the stages, never on index sets (for tests, which compare
     // the two). On by default.
     void SetIndexSets(bool on) { m_indexSets = on; }
+    // A range whose walk passes this many times the records of a set already made is
+    // checked on those records instead (25 by default; tests lower it).
+    void SetWideRangeFactor(size_t factor) { m_wideRange = factor; }
 
 private:
     struct Field;
@@ -124,13 +128,20 @@ private:
         bool hasLow = false, hasHigh = false, lowStrict = false, highStrict = false;
         double low = 0, high = 0;
     };
+    // A column's condition: its own tag and the ranges whose union it asks for.
+    struct Ranged {
+        TAG4* tag = nullptr;
+        std::string column;
+        std::vector<ValueRange> ranges;
+    };
     // The ranges whose union a phrase asks for; false when the phrase is not a plain
     // numeric condition on an asset column.
     bool PhraseRanges(const CDBQueryPhraseRec& phrase, std::string& column, std::vector<ValueRange>& ranges);
     // Runs the request on index sets when every criterion has a tag to answer it (`done`);
     // otherwise leaves it to the stages.
     int IndexSetSearch(const std::string& filter, bool& done);
-    int ReadRecords(const std::vector<long>& records, bool onlineStrict);
+    // Reads the records in order, delivering those that pass the checks.
+    int ReadRecords(const std::vector<long>& records, bool onlineStrict, const std::vector<const Ranged*>& checks);
 
     // ---- stages (DBSearchRun.cpp) ----
     int MaskScan();
@@ -197,4 +208,5 @@ private:
     long m_rowsVisited = 0;
     bool m_optimize = true;
     bool m_indexSets = true;
+    size_t m_wideRange = 25;
 };

@@ -164,9 +164,10 @@ public:
     static void MakeStringLiteral(const wchar_t* text, std::string& out);
     // The records whose key in a tag of numbers or dates lies within the bounds (null: an
     // open end; strict: the bound's own key left out), appended in key order without any
-    // record read. 0, or the engine's code.
+    // record read. 0, 1 when `limit` (0: none) records were appended and more are left, or
+    // the engine's code.
     static int TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict, const double* high, bool highStrict,
-                                 std::vector<long>& out);
+                                 std::vector<long>& out, size_t limit = 0);
     // The record numbers of the ids by the id tag's keys, in record order (an id without a
     // record has none). 0, or the engine's code.
     int RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vector<long>& records);
