@@ -345,7 +345,16 @@ struct Pair {
 };
 
 Pair& Filled() {
-    static Pair* pair = new Pair;  // kept to the end: the catalog's connection outlives the runs
+    // Kept to the end (the catalog's connection outlives the runs); its folders go at exit.
+    static Pair* pair = [] {
+        auto* p = new Pair;
+        static fs::path folders[2] = {p->catalog.dir, p->sqlite.dir};
+        std::atexit([] {
+            std::error_code ec;
+            for (const fs::path& f : folders) fs::remove_all(f, ec);
+        });
+        return p;
+    }();
     return *pair;
 }
 
