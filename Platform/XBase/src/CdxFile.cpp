@@ -253,7 +253,11 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
         return Bad(error, path, "tag " + tag + ": leaf page has inconsistent bit fields");
     size_t keyEnd = kPage;
     const size_t entriesEnd = 24 + size_t{count} * static_cast<size_t>(n);
-    std::string prev(kl, trail);
+    // Each key is built in its own entry (room made first, so no entry moves), from the
+    // one before it: no copies of keys.
+    const std::string blank(kl, trail);
+    const size_t first = out.size();
+    if (out.capacity() < first + count) out.reserve(std::max(first + count, 2 * out.capacity()));  // still geometric
     for (size_t i = 0; i < count; ++i) {
         uint64_t v = 0;
         for (int b = 0; b < n; ++b) v |= uint64_t{page[24 + i * static_cast<size_t>(n) + static_cast<size_t>(b)]} << (8 * b);
@@ -264,11 +268,13 @@ int DecodeLeaf(const uint8_t* page, size_t kl, char trail, const std::string& pa
         const size_t bytes = kl - dup - tr;
         if (keyEnd < entriesEnd + bytes) return Bad(error, path, "tag " + tag + ": leaf keys overlap the entries");
         keyEnd -= bytes;
-        std::string key = prev.substr(0, dup);
-        key.append(reinterpret_cast<const char*>(page + keyEnd), bytes);
-        key.append(tr, trail);
-        out.push_back({key, rec});
-        prev = std::move(key);
+        const std::string& prev = i ? out[first + i - 1].key : blank;
+        CdxEntry& entry = out.emplace_back();
+        entry.rec = rec;
+        entry.key.reserve(kl);
+        entry.key.assign(prev, 0, dup);
+        entry.key.append(reinterpret_cast<const char*>(page + keyEnd), bytes);
+        entry.key.append(tr, trail);
     }
     return 0;
 }

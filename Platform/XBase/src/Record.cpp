@@ -932,6 +932,31 @@ int t4seekN(TAG4* t, const char* key, int len, int positionRecord) {
     return SeekIn(d, t, SeekKey(t, key, static_cast<size_t>(len)), positionRecord != 0);
 }
 
+int t4keyLen(TAG4* t) { return t ? t->keyLen : e4parm; }
+
+int t4keyDouble(TAG4* t, double value, char* key) {
+    if (!t || !key) return e4parm;
+    if (t->keyType == 'C') return -1;
+    const std::string k = t->keyType == 'L' ? std::string(value != 0 ? "T" : "F") : EncodeDoubleKey(value);
+    std::memcpy(key, k.data(), k.size());
+    return static_cast<int>(k.size());
+}
+
+int t4keyScan(TAG4* t, const char* from, int fromLen, int (*visit)(void* context, const char* key, long recNo),
+              void* context) {
+    if (!t || !visit || fromLen < 0 || (fromLen && !from)) return e4parm;
+    DATA4* d = t->data;
+    // As a seek that does not position: records others appended count, and this handle's
+    // own unwritten change (an append under way) stays as it is, unseen.
+    int rc = RefreshCount(d);
+    if (rc == 0) rc = SyncIndex(d);
+    if (rc) return rc;
+    const std::string start(from ? from : "", static_cast<size_t>(fromLen));
+    return ScanTag(d, t, start, [&](const std::string& key, uint32_t rec) {
+        return visit(context, key.data(), static_cast<long>(rec)) != 0;
+    });
+}
+
 // ---- Locks ----
 
 namespace {

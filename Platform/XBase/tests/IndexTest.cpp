@@ -128,6 +128,66 @@ TEST_F(IndexTest, TagSeekLeavesSelectionAndBuffer) {
     EXPECT_EQ(d4tagSelected(d), d4tag(d, "NAME_TAG"));
 }
 
+// The keys from a start, without the buffer or the position moving; an append under way is
+// neither seen nor lost, and a visit's nonzero answer ends the walk.
+TEST_F(IndexTest, KeyScanWalksKeysWithoutReadingRecords) {
+    struct Seen {
+        std::vector<long> records;
+        std::vector<std::string> keys;
+        long stopAt = 0;
+        size_t keyLen = 0;
+    };
+    auto scan = [&](TAG4* tag, const std::string& from, long stopAt = 0) {
+        Seen seen;
+        seen.stopAt = stopAt;
+        seen.keyLen = size_t(t4keyLen(tag));
+        EXPECT_EQ(t4keyScan(tag, from.data(), int(from.size()),
+                            [](void* context, const char* key, long record) -> int {
+                                auto& s = *static_cast<Seen*>(context);
+                                s.records.push_back(record);
+                                s.keys.emplace_back(key, s.keyLen);
+                                return record == s.stopAt;
+                            },
+                            &seen),
+                  0);
+        return seen;
+    };
+    d4tagSelect(d, d4tag(d, "NAME_TAG"));
+    d4top(d);
+    const long before = d4recNo(d);
+    EXPECT_EQ(scan(d4tag(d, "NAME_TAG"), "AP").records, (std::vector<long>{1, 5, 3, 2, 4}));
+    EXPECT_EQ(scan(d4tag(d, "NAME_TAG"), "B").records, (std::vector<long>{2, 4}));
+    EXPECT_EQ(scan(d4tag(d, "NAME_TAG"), "").records.size(), 5u);
+    EXPECT_EQ(scan(d4tag(d, "NAME_TAG"), "", 5).records, (std::vector<long>{1, 5}));  // stopped
+    EXPECT_EQ(d4recNo(d), before);
+    // Numbers: the key of a value is where the walk starts; equal keys in record order.
+    TAG4* num = d4tag(d, "NUM_TAG");
+    char key[8];
+    ASSERT_EQ(t4keyDouble(num, 5, key), 8);
+    Seen five = scan(num, std::string(key, 8));
+    EXPECT_EQ(five.records, (std::vector<long>{1, 3, 5, 4}));
+    EXPECT_EQ(five.keys[0], std::string(key, 8));
+    EXPECT_EQ(five.keys[1], std::string(key, 8));
+    EXPECT_EQ(t4keyDouble(d4tag(d, "NAME_TAG"), 5, key), -1);  // a character tag has no number keys
+    // The date-time tag orders by the value, as DATETIME() gives it.
+    EXPECT_EQ(scan(d4tag(d, "WHEN_TAG"), "").records, (std::vector<long>{2, 5, 1, 4, 3}));
+    // An appended record is seen; one being appended is not, and its append still completes.
+    d4appendStart(d, 0);
+    d4blank(d);
+    f4assign(d4field(d, "NAME"), "aardvark");
+    ASSERT_EQ(d4append(d), 0);
+    d4appendStart(d, 0);
+    d4blank(d);
+    f4assign(d4field(d, "NAME"), "zebra");
+    f4assignLong(d4field(d, "NUM"), 5);
+    EXPECT_EQ(scan(d4tag(d, "NAME_TAG"), "").records.front(), 6);
+    EXPECT_EQ(scan(num, std::string(key, 8)).records.size(), 4u);
+    ASSERT_EQ(d4append(d), 0);
+    EXPECT_EQ(scan(d4tag(d, "NAME_TAG"), "").records.back(), 7);
+    EXPECT_EQ(scan(num, std::string(key, 8)).records.size(), 5u);
+    EXPECT_EQ(t4keyScan(nullptr, "", 0, [](void*, const char*, long) { return 0; }, nullptr), e4parm);
+}
+
 TEST_F(IndexTest, DeletingWhileWalkingAFilteredTagVisitsEachRecordOnce) {
     FIELD4INFO f[] = {{"ID", 'B', 8, 0, r4autoIncrement}, {"GRP", 'I', 4, 0, 0}, {nullptr, 0, 0, 0, 0}};
     TAG4INFO t[] = {{"ID_ND_TAG", "ID", ".NOT. DELETED()", r4unique, 0},

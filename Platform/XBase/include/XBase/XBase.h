@@ -228,6 +228,18 @@ const char* t4filter(TAG4* t);
 int t4unique(TAG4* t);
 int t4uniqueSet(TAG4* t, int mode);
 int t4seekN(TAG4* t, const char* key, int len, int positionRecord);
+// The tag's key length, and the key of a number in a tag that is not of characters (a date or
+// date-time is its day number with the time as a fraction of the day): keyLen bytes into
+// `key`. -1 for a character tag.
+int t4keyLen(TAG4* t);
+int t4keyDouble(TAG4* t, double value, char* key);
+// Walks the tag's keys in order from the first not below `from` (its first `fromLen` bytes;
+// the whole tag when 0) without reading or moving any record: `visit` gets each key (keyLen
+// bytes) and its record number, and ends the walk by returning nonzero. Keys of records past
+// the record count are left out, and so is this handle's change not yet written (it stays
+// as it is). 0, or an error.
+int t4keyScan(TAG4* t, const char* from, int fromLen, int (*visit)(void* context, const char* key, long recNo),
+              void* context);
 INDEX4* d4index(DATA4* d, const char* name);   // null: the production index
 INDEX4* i4create(DATA4* d, const char* name, const TAG4INFO* tags);
 int i4reindex(INDEX4* i);

@@ -1,7 +1,8 @@
-// The search against two independent answers: a seeded random catalog of 2,000 assets is
-// kept in memory as well and loaded into SQLite; every random request's ids from the
-// query interface must equal the brute-force evaluation of the records, the ids of the
-// equivalent SQL and the ids of the same search run as the engine's full scan.
+// The search against two independent answers: a seeded random catalog of 2,000 assets (a
+// few deleted) is kept in memory as well and loaded into SQLite; every random request's ids
+// from the query interface must equal the brute-force evaluation of the records, the ids of
+// the equivalent SQL, the ids of the same search run in the stages instead of on index sets,
+// and those of the search run as the engine's full scan.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "Catalog/connection/DBAssetInterface.h"
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/connection/DBSearch.h"
@@ -42,7 +44,8 @@ struct Asset {
     int64_t id = 0, folder = 0;
     std::wstring caption;
     int64_t dateMs = 0;  // 0: none
-    bool online = false;
+    int rating = 0;
+    bool online = false, deleted = false;
     std::set<int64_t> categories, keywords;
 };
 
@@ -66,7 +69,8 @@ protected:
         ASSERT_EQ(conn.Connect(wide.c_str(), CDBConnectionCore::kShared), CDBS_SUCCESS) << Log();
         m = conn.GetCore().GetTableManager();
         ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
-        Exec("CREATE TABLE asset(id INTEGER PRIMARY KEY, folder INTEGER, caption TEXT, date INTEGER, online INTEGER);"
+        Exec("CREATE TABLE asset(id INTEGER PRIMARY KEY, folder INTEGER, caption TEXT, date INTEGER, online INTEGER,"
+             " rating INTEGER);"
              "CREATE TABLE folder_tree(top INTEGER, below INTEGER);"
              "CREATE TABLE category_tree(top INTEGER, below INTEGER);"
              "CREATE TABLE asset_category(asset INTEGER, category INTEGER);"
@@ -177,12 +181,15 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
         for (int w = pick(4); w > 0; --w) a.caption += (a.caption.empty() ? L"" : L" ") + std::wstring(kWords[pick(8)]);
         a.dateMs = pick(5) ? kBase + pick(1460) * kDay + pick(86400) * 1000LL : 0;
         a.online = pick(20) == 0;
+        a.rating = pick(6);
         CDBAssetRec rec;
         rec.FolderID = a.folder;
         rec.FileTypeID = type.ID;
         rec.Name = L"IMG_" + std::to_wstring(i) + L".JPG";
         rec.Caption = a.caption;
-        rec.ChangedMask[0] = AssetMask1::FileTypeID | AssetMask1::FolderID | AssetMask1::Name | AssetMask1::Caption;
+        rec.Rating = a.rating;
+        rec.ChangedMask[0] = AssetMask1::FileTypeID | AssetMask1::FolderID | AssetMask1::Name | AssetMask1::Caption |
+                             AssetMask1::Rating;
         if (a.dateMs) {
             rec.CatalogDate.SetValue(uint64_t(a.dateMs) * CDBTimestamp::kTicksPerMillisecond);
             rec.ChangedMask[0] |= AssetMask1::CatalogDate;
@@ -206,25 +213,35 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
             Exec("INSERT INTO asset_category VALUES(" + std::to_string(a.id) + "," + std::to_string(c) + ")");
         Exec("INSERT INTO asset VALUES(" + std::to_string(a.id) + "," + std::to_string(a.folder) + ",'" +
              win::WideToUtf8(a.caption) + "'," + (a.dateMs ? std::to_string(a.dateMs) : "NULL") + "," +
-             (a.online ? "1" : "0") + ")");
+             (a.online ? "1" : "0") + "," + std::to_string(a.rating) + ")");
         records.push_back(a);
     }
+    // Deleted assets keep their keys in the tags that have no filter: no plan may find them.
+    for (int i = 0; i < 40; ++i) {
+        Asset& a = records[size_t(pick(int(records.size())))];
+        if (a.deleted) continue;
+        ASSERT_EQ(conn.GetCore().GetAssetInterface()->DeleteAsset(a.id, 0), CDBS_SUCCESS) << Log();
+        a.deleted = true;
+        Exec("DELETE FROM asset WHERE id = " + std::to_string(a.id));
+    }
     Exec("COMMIT");
+    CDBFieldSetFieldRec ratingField;
+    ASSERT_EQ(m->GetFieldSetFieldTable()->GetFieldByClientID(21, ratingField), CDBS_SUCCESS);
 
     CDBQueryInterface* query = conn.GetCore().GetQueryInterface();
     const std::wstring sep(1, kQueryValueSeparator);
     const int kFullScanEvery = 3;  // a third of the requests: the full scans are slow
     int answered = 0;  // requests that found something: the rounds test more than empty sets
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 90; ++round) {
         // Each request: some of folder tree, date range, keywords any/all, categories
-        // any/all, caption word, always at least one.
-        const int parts = 1 + pick(31);
+        // any/all, caption word, a rating condition, always at least one.
+        const int parts = 1 + pick(63);
         std::vector<int64_t> folderIds, categoryIds;
         std::vector<CDBDateRangeRec> ranges;
         std::vector<CDBQueryPhraseRec> phrases;
         uint32_t options = 0;
         std::vector<std::string> where = {"online = 0"};
-        std::function<bool(const Asset&)> brute = [](const Asset& a) { return !a.online; };
+        std::function<bool(const Asset&)> brute = [](const Asset& a) { return !a.online && !a.deleted; };
         auto also = [&](std::function<bool(const Asset&)> test, std::string sql) {
             brute = [b = brute, test](const Asset& a) { return b(a) && test(a); };
             where.push_back(std::move(sql));
@@ -297,6 +314,35 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
             also([=](const Asset& a) { return win::WideToUtf8(a.caption).find(win::WideToUtf8(word)) != std::string::npos; },
                  "instr(upper(caption), upper('" + win::WideToUtf8(word) + "')) > 0");
         }
+        if (parts & 32) {
+            // =, <, <=, >, >=, between (one end open when NULL), any of two.
+            static const int kOps[] = {1, 3, 4, 5, 6, 7, 7, 8};
+            const int op = kOps[pick(8)], r1 = pick(6), r2 = pick(6);
+            std::wstring values = std::to_wstring(r1);
+            std::string sql = "rating = " + std::to_string(r1);
+            std::function<bool(int)> test = [=](int r) { return r == r1; };
+            const int lo = std::min(r1, r2), hi = std::max(r1, r2);
+            const bool openLow = op == 7 && pick(4) == 0, openHigh = op == 7 && !openLow && pick(3) == 0;
+            switch (op) {
+            case 3: test = [=](int r) { return r < r1; }, sql = "rating < " + std::to_string(r1); break;
+            case 4: test = [=](int r) { return r <= r1; }, sql = "rating <= " + std::to_string(r1); break;
+            case 5: test = [=](int r) { return r > r1; }, sql = "rating > " + std::to_string(r1); break;
+            case 6: test = [=](int r) { return r >= r1; }, sql = "rating >= " + std::to_string(r1); break;
+            case 7:
+                values = (openLow ? std::wstring(L"NULL") : std::to_wstring(lo)) + sep +
+                         (openHigh ? std::wstring(L"null") : std::to_wstring(hi));
+                test = [=](int r) { return (openLow || r >= lo) && (openHigh || r <= hi); };
+                sql = "rating BETWEEN " + std::to_string(openLow ? -1 : lo) + " AND " + std::to_string(openHigh ? 99 : hi);
+                break;
+            case 8:
+                values += sep + std::to_wstring(r2);
+                test = [=](int r) { return r == r1 || r == r2; };
+                sql = "rating IN (" + std::to_string(r1) + "," + std::to_string(r2) + ")";
+                break;
+            }
+            phrases.emplace_back(std::to_string(ratingField.ID), op, values, nullptr, nullptr);
+            also([test](const Asset& a) { return test(a.rating); }, sql);
+        }
 
         CollectionClass<CDBAssetRec> out;
         ASSERT_EQ(query->GetAssetList(nullptr, folderIds.data(), int(folderIds.size()), categoryIds.data(),
@@ -313,11 +359,40 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
         std::string sql = "SELECT id FROM asset WHERE ";
         for (size_t i = 0; i < where.size(); ++i) sql += (i ? " AND " : "") + where[i];
         EXPECT_EQ(found, expected) << "round " << round << " parts " << parts << "\n" << sql;
+        // The same search in the stages, as before index sets.
+        {
+            CollectionClass<CDBAssetRec> staged;
+            CDBSearch search(m->GetAssetTable());
+            search.SetIndexSets(false);
+            ASSERT_EQ(search.Init(nullptr, folderIds.data(), int(folderIds.size()), categoryIds.data(),
+                                  int(categoryIds.size()), ranges.data(), int(ranges.size()), dateField.ID,
+                                  phrases.data(), int(phrases.size()), nullptr, 0, options, &staged, nullptr),
+                      CDBS_SUCCESS);
+            ASSERT_EQ(search.DoSearch(), CDBS_SUCCESS) << round << Log();
+            IDs ids;
+            for (CDBAssetRec* a = staged.GetFirst(); a; a = staged.GetNext()) ids.insert(a->AssetID);
+            EXPECT_EQ(ids, found) << "stages, round " << round << " parts " << parts;
+        }
+        // Index sets again, every range that outgrows a set checked on its records.
+        {
+            CollectionClass<CDBAssetRec> checked;
+            CDBSearch search(m->GetAssetTable());
+            search.SetWideRangeFactor(1);
+            ASSERT_EQ(search.Init(nullptr, folderIds.data(), int(folderIds.size()), categoryIds.data(),
+                                  int(categoryIds.size()), ranges.data(), int(ranges.size()), dateField.ID,
+                                  phrases.data(), int(phrases.size()), nullptr, 0, options, &checked, nullptr),
+                      CDBS_SUCCESS);
+            ASSERT_EQ(search.DoSearch(), CDBS_SUCCESS) << round << Log();
+            IDs ids;
+            for (CDBAssetRec* a = checked.GetFirst(); a; a = checked.GetNext()) ids.insert(a->AssetID);
+            EXPECT_EQ(ids, found) << "records checked, round " << round << " parts " << parts;
+        }
         // The same search with the engine's narrowing off: every relation is a full scan.
         if (round % kFullScanEvery == 0) {
             CollectionClass<CDBAssetRec> scanned;
             CDBSearch search(m->GetAssetTable());
             search.SetEngineOptimization(false);
+            search.SetIndexSets(false);
             ASSERT_EQ(search.Init(nullptr, folderIds.data(), int(folderIds.size()), categoryIds.data(),
                                   int(categoryIds.size()), ranges.data(), int(ranges.size()), dateField.ID,
                                   phrases.data(), int(phrases.size()), nullptr, 0, options, &scanned, nullptr),
@@ -330,7 +405,7 @@ TEST_F(SearchOracleTest, RandomRequestsAgreeWithBruteForceAndSQLite) {
         EXPECT_EQ(Select(sql), expected) << "round " << round << "\n" << sql;
         answered += !expected.empty();
     }
-    EXPECT_GT(answered, 25);
+    EXPECT_GT(answered, 35);
 }
 
 }  // namespace

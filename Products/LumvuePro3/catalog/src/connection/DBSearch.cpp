@@ -289,6 +289,62 @@ int CDBSearch::BuildPhrase(const CDBQueryPhraseRec& source, std::string& out) {
     }
 }
 
+bool CDBSearch::PhraseRanges(const CDBQueryPhraseRec& source, std::string& column, std::vector<ValueRange>& ranges) {
+    ranges.clear();
+    Field field;
+    if (ResolveField(source, field) != CDBS_SUCCESS || !field.prefix.empty()) return false;
+    if (field.kind != kDBFieldInteger && field.kind != kDBFieldID && field.kind != kDBFieldDouble &&
+        field.kind != kDBFieldSingleLookupList)
+        return false;
+    const int op = source.Kind;
+    const bool integer = field.kind == kDBFieldID || field.kind == kDBFieldSingleLookupList;
+    const std::vector<std::wstring> values = SplitValues(source.Values);
+    // The same numbers the filter text holds, so both plans compare the same values.
+    auto number = [&](const std::wstring& value, double& out) {
+        std::string text;
+        if (!ParseNumber(value, integer, text)) return false;
+        out = std::strtod(text.c_str(), nullptr);
+        return true;
+    };
+    column = field.column;
+    ValueRange r;
+    switch (op) {
+    case 1:
+    case 8:
+        for (const auto& v : values) {
+            if (!number(v, r.low)) return false;
+            r.high = r.low;
+            r.hasLow = r.hasHigh = true;
+            ranges.push_back(r);
+        }
+        return !ranges.empty();
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        if (values.size() != 1 || !number(values[0], op <= 4 ? r.high : r.low)) return false;
+        (op <= 4 ? r.hasHigh : r.hasLow) = true;
+        r.highStrict = op == 3;
+        r.lowStrict = op == 5;
+        ranges.push_back(r);
+        return true;
+    case 7:
+        if (values.size() < 2 || values.size() % 2) return false;
+        for (size_t i = 0; i < values.size(); i += 2) {
+            ValueRange b;
+            b.hasLow = !IsNull(values[i]);
+            b.hasHigh = !IsNull(values[i + 1]);
+            if ((!b.hasLow && !b.hasHigh) || (b.hasLow && !number(values[i], b.low)) ||
+                (b.hasHigh && !number(values[i + 1], b.high)))
+                return false;
+            ranges.push_back(b);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
 int CDBSearch::BuildText(const Field& field, int op, const std::vector<std::wstring>& values, std::string& out) {
     const std::string column = field.Column();
     const int width2 = field.width * 2;

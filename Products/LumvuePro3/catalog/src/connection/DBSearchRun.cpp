@@ -112,11 +112,25 @@ int CDBSearch::DoSearch() {
         return result;
     }
     if (m_mask.empty() && onlyNames && m_categoryIds.GetCount() > 0) {
-        result = CategoryStage(true);
+        bool done = false;
+        result = IndexSetSearch({}, done);
+        if (result == CDBS_SUCCESS && !done) result = CategoryStage(true);
         m_core->Trace(kLabel, L"End of DoCategoryQuery(), only doing Category search");
         return result;
     }
-    if (m_folderIds.GetCount() > 0) {
+    // The filter first: a request that index sets can answer needs no stage tables.
+    std::string filter;
+    result = BuildFilter(filter);
+    if (result == CDBS_SUCCESS) {
+        bool done = false;
+        result = IndexSetSearch(filter, done);
+        if (result != CDBS_SUCCESS || done) {
+            if (result == CDBS_SUCCESS) code4calcReset(m_assets->GetCodeBase());
+            m_core->Trace(kLabel, L"Search Do End (index sets)");
+            return result;
+        }
+    }
+    if (result == CDBS_SUCCESS && m_folderIds.GetCount() > 0) {
         m_folders = NewIDTable(&result);
         for (int i = 0; result == CDBS_SUCCESS && i < m_folderIds.GetCount(); ++i) {
             CDBIDVector ids;
@@ -127,8 +141,6 @@ int CDBSearch::DoSearch() {
             if (result == CDBS_SUCCESS) result = m_folders->AddIDs(ids);
         }
     }
-    std::string filter;
-    if (result == CDBS_SUCCESS) result = BuildFilter(filter);
     if (result == CDBS_SUCCESS) result = MainStage(filter);
     if (result == CDBS_SUCCESS && (m_options & kTaggedOnly)) result = TaggedStage(true);
     if (result == CDBS_SUCCESS && (m_options & kUntaggedOnly)) result = TaggedStage(false);
@@ -567,16 +579,16 @@ int CDBSearch::ReadBack() {
     return Finish();
 }
 
-int CDBSearch::Deliver(int64_t assetId, int percent) {
+int CDBSearch::Deliver(int64_t assetId, int percent, bool seek) {
     auto rec = std::make_unique<CDBAssetRec>();
     const uint32_t mask1 = m_readMask1 & ~(kReadFolderPath | kReadRemovable);
-    if (int r = m_assets->GetAssetWithFieldValues(assetId, mask1, m_readMask2, m_readFields, *rec, 1);
+    if (int r = m_assets->GetAssetWithFieldValues(assetId, mask1, m_readMask2, m_readFields, *rec, seek ? 1 : 0);
         r != CDBS_SUCCESS)
         return r;
     // The table stands on the asset: online assets are never delivered.
     if (m_assets->GetInt64Field("VYKONLINE") == 1) return CDBS_SUCCESS;
     if ((m_options & kNoFolderEntries) && m_assets->GetInt64Field("FILE_TP_ID") == 1) return CDBS_SUCCESS;
-    if (!MatchesMask(m_assets->GetStringField("NAME"))) return CDBS_SUCCESS;
+    if (!m_patterns.empty() && !MatchesMask(m_assets->GetStringField("NAME"))) return CDBS_SUCCESS;
     if (m_readMask1 & kReadFolderPath)
         if (int r = CDBFolderPath(m_core).FillAssetFolderPath(rec.get()); r != CDBS_SUCCESS) return r;
     if (m_readMask1 & kReadRemovable)

@@ -1,6 +1,7 @@
 // The quick-search box: words with `+`, `|` and `-`, each looked up in the full-text word
 // index (and, on request, in file, folder and category names), combined left to right.
 #include <cwchar>
+#include <vector>
 
 #include "Catalog/connection/DBConnectionCore.h"
 #include "Catalog/connection/DBQueryInterface.h"
@@ -13,6 +14,7 @@
 #include "Catalog/tables/DBFTSTables.h"
 #include "Catalog/tables/DBFolderPath.h"
 #include "InterfaceOps.h"
+#include "XBase/XBase.h"
 
 namespace {
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
@@ -130,11 +132,18 @@ int CDBQueryInterface::FullTextSearch(const wchar_t* text, uint32_t options, con
         const uint32_t columns = mask1 & ~(CDBSearch::kReadFolderPath | CDBSearch::kReadRemovable);
         auto batch = std::make_unique<CollectionClass<CDBAssetRec>>();
         CollectionClass<CDBAssetRec>* target = queue ? batch.get() : output;
-        const int n = result.GetCount();
+        // The found assets are read in record order, each where it stands: no seek per asset.
+        std::vector<long> records;
+        if (int r = assets->RecordNumbersOfIDs(result.GetIDs(), records); r < 0) return assets->MapCodeBaseResult(r);
+        DATA4* data = assets->GetData();
+        const int n = int(records.size());
         for (int k = 0; k < n; ++k) {
+            const int at = d4go(data, records[size_t(k)]);
+            if (at < 0) return assets->MapCodeBaseResult(at);
+            if (at != r4success || d4deleted(data)) continue;
             auto rec = std::make_unique<CDBAssetRec>();
-            const int64_t id = result.GetAt(k);
-            int r = assets->GetAssetWithFieldValues(id, columns, mask2, readFields, *rec, 1);
+            const int64_t id = assets->GetInt64Field("ASSET_ID");
+            int r = assets->GetAssetWithFieldValues(id, columns, mask2, readFields, *rec, 0);
             if (r == CDBS_SUCCESS && (mask1 & CDBSearch::kReadFolderPath))
                 r = CDBFolderPath(GetCore()).FillAssetFolderPath(rec.get());
             if (r == CDBS_SUCCESS && (mask1 & CDBSearch::kReadRemovable))

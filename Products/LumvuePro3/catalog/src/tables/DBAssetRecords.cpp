@@ -346,16 +346,24 @@ int CDBAssetTable::GetAssetsInFolder(int64_t folderId, int includeFolderEntries,
     TAG4* tag = GetTag("F_ID_TAG");
     if (!tag) return CDBS_TAG_NOT_FOUND;
     d4tagSelect(data, tag);
-    int r = SeekDouble(folderId);
-    for (; r == 0; r = SeekNextDouble(folderId)) {
-        if (d4deleted(data)) continue;
+    // The folder's records from the tag's keys, then read in record order (the tag's own
+    // order for equal keys) without a seek per asset.
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
+    std::vector<long> records;
+    const double folder = double(folderId);
+    if (int r = TagRecordsInRange(tag, &folder, false, &folder, false, records); r < 0) return MapCodeBaseResult(r);
+    std::sort(records.begin(), records.end());
+    for (long record : records) {
+        const int r = d4go(data, record);
+        if (r < 0) return MapCodeBaseResult(r);
+        if (r != r4success || d4deleted(data)) continue;
         if (!includeFolderEntries && GetInt64Field("FILE_TP_ID") == kFolderEntryType) continue;
         auto asset = std::make_unique<CDBAssetRec>();
         ReadAssetBasics(asset.get());
         int64_t id = asset->AssetID;
         out.Add(id, asset.release());
     }
-    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+    return CDBS_SUCCESS;
 }
 
 int CDBAssetTable::CountAssetsInFolder(int64_t folderId, int* count) {

@@ -178,17 +178,27 @@ int CDBJoinAssetFTSSearchWordTable::GetAssetsForWord(const std::wstring& word, C
     if (result != CDBS_SUCCESS) return result;
     DATA4* data = GetData();
     if (!data) return CDBS_TABLE_NOT_OPEN;
-    d4tagSelect(data, GetTag("FTS_ID_TAG"));
+    TAG4* tag = GetTag("FTS_ID_TAG");
+    if (!tag) return CDBS_TAG_NOT_FOUND;
+    d4tagSelect(data, tag);
+    // The word's rows from the tag's keys, read in record order.
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return r;
+    std::vector<long> records;
+    const double id = double(wordId);
+    if (int r = TagRecordsInRange(tag, &id, false, &id, false, records); r < 0) return MapCodeBaseResult(r);
+    std::sort(records.begin(), records.end());
     CDBIDSet seen;
-    int r = SeekDouble(wordId);
-    for (; r == 0; r = SeekNextDouble(wordId)) {
+    for (long record : records) {
+        const int r = d4go(data, record);
+        if (r < 0) return MapCodeBaseResult(r);
+        if (r != r4success || d4deleted(data)) continue;
         int64_t asset = GetInt64Field("ASSET_ID");
         if (!seen.Contains(asset)) {
             seen.Insert(asset);
             out.Add(asset);
         }
     }
-    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+    return CDBS_SUCCESS;
 }
 
 int CDBJoinAssetFTSSearchWordTable::AddJoinRecsByAssetID(int64_t assetId, const std::vector<std::wstring>& words,

@@ -540,9 +540,15 @@ void CDBTableBase::GetStringField(const char* name, std::wstring& out) {
         MissingField(name, false);
         return;
     }
-    std::string_view text(f4ptr(field), size_t(f4len(field)));
-    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    out = win::Utf8ToWide(text);
+    // Mostly blanks: the padding goes eight bytes at a time.
+    const char* bytes = f4ptr(field);
+    size_t n = size_t(f4len(field));
+    for (uint64_t word; n >= 8; n -= 8) {
+        std::memcpy(&word, bytes + n - 8, 8);
+        if (word != 0x2020202020202020ULL) break;
+    }
+    while (n && bytes[n - 1] == ' ') --n;
+    out = win::Utf8ToWide(std::string_view(bytes, n));
 }
 
 std::wstring CDBTableBase::GetStringField(const char* name) {
@@ -680,22 +686,121 @@ void CDBTableBase::MakeStringLiteral(const wchar_t* text, std::string& out) {
     out = win::WideToUtf8(literal);
 }
 
-void CDBTableBase::BuildDateTimeRange(const char* field, FILETIME from, FILETIME to, std::string& out) {
-    out.clear();
+int CDBTableBase::TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict, const double* high,
+                                    bool highStrict, std::vector<long>& out, size_t limit) {
+    struct Range {
+        std::string low, high;
+        bool lowStrict, highStrict;
+        std::vector<long>* out;
+        size_t end;
+        bool limited;
+    } range{{}, {}, lowStrict, highStrict, &out, limit ? out.size() + limit : SIZE_MAX, false};
+    auto key = [&](double value) {
+        std::string k(size_t(std::max(t4keyLen(tag), 8)), '\0');
+        const int n = t4keyDouble(tag, value, k.data());
+        k.resize(size_t(n > 0 ? n : 0));
+        return k;
+    };
+    if (low && (range.low = key(*low)).empty()) return e4parm;
+    if (high && (range.high = key(*high)).empty()) return e4parm;
+    const int rc = t4keyScan(tag, range.low.data(), int(range.low.size()),
+                     [](void* context, const char* k, long record) -> int {
+                         auto& r = *static_cast<Range*>(context);
+                         if (r.lowStrict && !r.low.empty() && std::memcmp(k, r.low.data(), r.low.size()) == 0)
+                             return 0;
+                         if (!r.high.empty()) {
+                             const int c = std::memcmp(k, r.high.data(), r.high.size());
+                             if (c > 0 || (c == 0 && r.highStrict)) return 1;
+                         }
+                         if (r.out->size() == r.end) return r.limited = true, 1;
+                         r.out->push_back(record);
+                         return 0;
+                     },
+                     &range);
+    return rc < 0 ? rc : range.limited ? 1 : 0;
+}
+
+int CDBTableBase::WritePendingRecord() {
+    DATA4* data = GetData();
+    if (!data || d4changed(data, -1) <= 0) return CDBS_SUCCESS;
+    const int r = d4go(data, d4recNo(data));
+    return r < 0 ? MapCodeBaseResult(r) : CDBS_SUCCESS;
+}
+
+int CDBTableBase::RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vector<long>& records) {
+    if (int r = WritePendingRecord(); r != CDBS_SUCCESS) return e4write;
+    TAG4* tag = GetTag("ID_TAG");
+    if (!tag) return e4tagName;
+    // A descent per id costs about what a walk of 32 keys does.
+    if (ids.size() * 32 <= size_t(std::max(0L, d4recCount(GetData())))) {
+        for (int64_t id : ids) {
+            const double value = double(id);
+            if (int r = TagRecordsInRange(tag, &value, false, &value, false, records); r < 0) return r;
+        }
+    } else {
+        // Many ids for the table's size: one walk of the tag from the smallest, matched against
+        // the ids' keys in order (the keys sort as the numbers do), instead of a descent per id.
+        struct Match {
+            std::vector<std::string> keys;
+            size_t next = 0;
+            std::vector<long>* out;
+        } match{{}, 0, &records};
+        std::vector<int64_t> sorted(ids);
+        std::sort(sorted.begin(), sorted.end());
+        sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+        std::string key(size_t(std::max(t4keyLen(tag), 8)), '\0');
+        for (int64_t id : sorted) {
+            const int n = t4keyDouble(tag, double(id), key.data());
+            if (n <= 0) return e4parm;
+            match.keys.emplace_back(key.data(), size_t(n));
+        }
+        const std::string& first = match.keys.front();
+        int r = t4keyScan(tag, first.data(), int(first.size()),
+                          [](void* context, const char* k, long record) -> int {
+                              auto& m = *static_cast<Match*>(context);
+                              while (m.next < m.keys.size() &&
+                                     std::memcmp(k, m.keys[m.next].data(), m.keys[m.next].size()) > 0)
+                                  ++m.next;
+                              if (m.next == m.keys.size()) return 1;
+                              if (std::memcmp(k, m.keys[m.next].data(), m.keys[m.next].size()) == 0)
+                                  m.out->push_back(record);
+                              return 0;
+                          },
+                          &match);
+        if (r < 0) return r;
+    }
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    return 0;
+}
+
+void CDBTableBase::DateTimeRangeBounds(FILETIME from, FILETIME to, std::string& low, bool& lowStrict,
+                                      std::string& high) {
+    low.clear(), high.clear();
+    lowStrict = false;
     SYSTEMTIME f = CDBTimestamp(from).GetSystemTime(), t = CDBTimestamp(to).GetSystemTime();
-    char buffer[512];
-    auto bound = [&](const char* op, const SYSTEMTIME& s, int year, int month, int day) {
-        snprintf(buffer, sizeof buffer, "%s %s DATETIME( %d, %d, %d, %d, %d, %d, %d)", field, op, year, month, day,
-                 s.wHour, s.wMinute, s.wSecond, s.wMilliseconds);
+    char buffer[256];
+    auto bound = [&](const SYSTEMTIME& s, int year, int month, int day) {
+        snprintf(buffer, sizeof buffer, "DATETIME( %d, %d, %d, %d, %d, %d, %d)", year, month, day, s.wHour,
+                 s.wMinute, s.wSecond, s.wMilliseconds);
         return std::string(buffer);
     };
-    auto full = [&](const char* op, const SYSTEMTIME& s) { return bound(op, s, s.wYear, s.wMonth, s.wDay); };
-    if (f.wYear && t.wYear)
-        out = "(" + full(">=", f) + " .AND. " + full("<=", t) + ")";
-    else if (f.wYear)
-        out = full(">=", f);
-    else if (t.wYear)
-        out = "(" + bound(">", f, 1000, 1, 1) + " .AND. " + full("<=", t) + ")";
+    if (f.wYear) low = bound(f, f.wYear, f.wMonth, f.wDay);
+    if (t.wYear) high = bound(t, t.wYear, t.wMonth, t.wDay);
+    // Only an end: the start is just after the blank date.
+    if (!f.wYear && t.wYear) low = bound(f, 1000, 1, 1), lowStrict = true;
+}
+
+void CDBTableBase::BuildDateTimeRange(const char* field, FILETIME from, FILETIME to, std::string& out) {
+    out.clear();
+    std::string low, high;
+    bool lowStrict = false;
+    DateTimeRangeBounds(from, to, low, lowStrict, high);
+    const std::string name = field;
+    if (!low.empty() && !high.empty())
+        out = "(" + name + (lowStrict ? " > " : " >= ") + low + " .AND. " + name + " <= " + high + ")";
+    else if (!low.empty())
+        out = name + " >= " + low;
 }
 
 // ---- merge hooks (a table class that takes part in merging overrides them) ----

@@ -34,6 +34,7 @@ class CDBTempLVITableMap;
 class CQueryResultQueue;
 struct CDBDateRangeRec;
 struct RELATE4;
+struct TAG4;
 
 class CDBSearch {
 public:
@@ -103,6 +104,12 @@ public:
     // Off: every relation is walked as the engine's full scan, without narrowing through
     // tags (for tests, which compare the two). On by default.
     void SetEngineOptimization(bool on) { m_optimize = on; }
+    // Off: every request runs in the stages, never on index sets (for tests, which compare
+    // the two). On by default.
+    void SetIndexSets(bool on) { m_indexSets = on; }
+    // A range whose walk passes this many times the records of a set already made is
+    // checked on those records instead (25 by default; tests lower it).
+    void SetWideRangeFactor(size_t factor) { m_wideRange = factor; }
 
 private:
     struct Field;
@@ -114,6 +121,27 @@ private:
     int AddTerms(int count);
     int RegisterCalculation(const std::string& text, const char* name);
     int ReadField(int64_t fieldId, CDBFieldSetFieldRec& field);
+
+    // ---- index sets (DBSearchSets.cpp) ----
+    // A closed or open range of values of one column; equal bounds for an equality.
+    struct ValueRange {
+        bool hasLow = false, hasHigh = false, lowStrict = false, highStrict = false;
+        double low = 0, high = 0;
+    };
+    // A column's condition: its own tag and the ranges whose union it asks for.
+    struct Ranged {
+        TAG4* tag = nullptr;
+        std::string column;
+        std::vector<ValueRange> ranges;
+    };
+    // The ranges whose union a phrase asks for; false when the phrase is not a plain
+    // numeric condition on an asset column.
+    bool PhraseRanges(const CDBQueryPhraseRec& phrase, std::string& column, std::vector<ValueRange>& ranges);
+    // Runs the request on index sets when every criterion has a tag to answer it (`done`);
+    // otherwise leaves it to the stages.
+    int IndexSetSearch(const std::string& filter, bool& done);
+    // Reads the records in order, delivering those that pass the checks.
+    int ReadRecords(const std::vector<long>& records, bool onlineStrict, const std::vector<const Ranged*>& checks);
 
     // ---- stages (DBSearchRun.cpp) ----
     int MaskScan();
@@ -135,7 +163,8 @@ private:
     int Walk(RELATE4* relation, bool skipMaster, const std::function<int()>& row);
     std::unique_ptr<CDBTempIDTable> NewIDTable(int* result);
     // Reads the asset into a record and delivers it (filtered by the mask and option 0x400).
-    int Deliver(int64_t assetId, int percent);
+    // `seek` false: the asset table already stands on the asset.
+    int Deliver(int64_t assetId, int percent, bool seek = true);
     int Post(int percent, int code);
     int Finish();
 
@@ -178,4 +207,6 @@ private:
     CDBTempIDTable* m_current = nullptr;
     long m_rowsVisited = 0;
     bool m_optimize = true;
+    bool m_indexSets = true;
+    size_t m_wideRange = 25;
 };

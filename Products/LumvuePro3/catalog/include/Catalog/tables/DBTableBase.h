@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <unordered_map>
 
@@ -161,7 +162,23 @@ public:
     // A double-quoted literal of the text that the engine's expressions read back as it
     // stands, whatever quotes it holds.
     static void MakeStringLiteral(const wchar_t* text, std::string& out);
+    // The records whose key in a tag of numbers or dates lies within the bounds (null: an
+    // open end; strict: the bound's own key left out), appended in key order without any
+    // record read. 0, 1 when `limit` (0: none) records were appended and more are left, or
+    // the engine's code.
+    static int TagRecordsInRange(TAG4* tag, const double* low, bool lowStrict, const double* high, bool highStrict,
+                                 std::vector<long>& out, size_t limit = 0);
+    // The record numbers of the ids by the id tag's keys, in record order (an id without a
+    // record has none). 0, or the engine's code.
+    int RecordNumbersOfIDs(const std::vector<int64_t>& ids, std::vector<long>& records);
+    // Writes the record this handle changed and has not written yet (as a seek does first),
+    // so that a walk of the tags' keys sees it.
+    int WritePendingRecord();
     static void BuildDateTimeRange(const char* field, FILETIME from, FILETIME to, std::string& out);
+    // The bounds of that range as DATETIME() texts: `low` (strictly above it when `lowStrict`)
+    // and `high` (inclusive); an empty text is an open end, and both are empty for no range.
+    static void DateTimeRangeBounds(FILETIME from, FILETIME to, std::string& low, bool& lowStrict,
+                                    std::string& high);
 
     // The repairs that opening runs; each works on the files by path, never while
     // another program has the table open.

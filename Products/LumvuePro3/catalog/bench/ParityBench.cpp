@@ -1,0 +1,558 @@
+// The catalog's public interfaces against SQLite on the same generated assets in the same
+// run: the searches a photo manager runs all day, ingest in batches and one at a time,
+// deleting 1,000 assets and opening the catalog. SQLite is set up as a careful engineer
+// would: WAL, synchronous=NORMAL, prepared statements, an index on (folder, name), on the
+// date and on the rating, join tables indexed both ways, FTS5 on the captions, ANALYZE.
+//
+// The catalog: LUMVUE_PARITY_BENCH_ASSETS assets (20,000 by default; the reference size
+// is 100,000) in 500 folders, a caption of three words of 1,000, 2-4 of 300 keywords,
+// 1-3 of 30 categories, a catalog date within 2015-2020 and a rating of 0-5 (5 for one
+// in ten). Both sides read the same columns of the assets they find.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "BenchUtil.h"
+#include "Catalog/connection/DBAssetInterface.h"
+#include "Catalog/connection/DBCategoryInterface.h"
+#include "Catalog/connection/DBConnection.h"
+#include "Catalog/connection/DBQueryInterface.h"
+#include "Catalog/connection/DBTableManager.h"
+#include "Catalog/records/AssetRecords.h"
+#include "Catalog/records/EntityRecords.h"
+#include "Catalog/records/FieldSetRecords.h"
+#include "Catalog/records/FieldValues.h"
+#include "Catalog/records/IDContainers.h"
+#include "Catalog/records/QueryRecords.h"
+#include "Catalog/records/TypeRecords.h"
+#include "Catalog/tables/AssetSchema.h"
+#include "Catalog/tables/DBCategoryTables.h"
+#include "Catalog/tables/DBFieldDefnTables.h"
+#include "Catalog/tables/DBFolderRootTable.h"
+#include "Catalog/tables/DBFolderTable.h"
+#include "Catalog/tables/DBLookupTables.h"
+#include "Catalog/tables/DBTypeTables.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFolders = 500, kKeywords = 300, kCategories = 30, kWords = 1000;
+
+int AssetCount() {
+    const char* n = std::getenv("LUMVUE_PARITY_BENCH_ASSETS");
+    return n ? std::max(kFolders, std::atoi(n)) : 20000;
+}
+
+int64_t Ms(int year, int month) {
+    SYSTEMTIME s{};
+    s.wYear = WORD(year), s.wMonth = WORD(month), s.wDay = 1;
+    return int64_t(CDBTimestamp(s).GetValue() / CDBTimestamp::kTicksPerMillisecond);
+}
+CDBTimestamp Stamp(int64_t ms) {
+    CDBTimestamp t;
+    t.SetValue(uint64_t(ms) * CDBTimestamp::kTicksPerMillisecond);
+    return t;
+}
+
+// One generated asset: both sides take the same.
+struct Generated {
+    int folder = 0;
+    std::wstring name, caption;
+    int64_t date = 0;
+    int rating = 0;
+    std::vector<int> keywords, categories;
+};
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : m_random(seed) {}
+    Generated Next(int i) {
+        Generated g;
+        g.folder = int(m_random() % kFolders);
+        g.name = L"IMG_" + std::to_wstring(i) + L".JPG";
+        for (int w = 0; w < 3; ++w) g.caption += (w ? L" w" : L"w") + std::to_wstring(m_random() % kWords);
+        static const int64_t base = Ms(2015, 1), span = Ms(2021, 1) - base;
+        g.date = base + int64_t(m_random() % uint64_t(span / 1000)) * 1000;
+        g.rating = m_random() % 10 == 0 ? 5 : int(m_random() % 5);
+        Pick(g.keywords, 2 + int(m_random() % 3), kKeywords);
+        Pick(g.categories, 1 + int(m_random() % 3), kCategories);
+        return g;
+    }
+
+private:
+    void Pick(std::vector<int>& out, int count, int of) {
+        while (int(out.size()) < count) {
+            int k = int(m_random() % unsigned(of));
+            if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(k);
+        }
+    }
+    std::mt19937 m_random;
+};
+
+std::string Utf8(const std::wstring& text) { return win::WideToUtf8(text); }
+
+// ---- the catalog ----
+
+struct Catalog {
+    fs::path dir = benchutil::ScratchFolder("catalog-parity-bench");
+    std::wstring folder = (dir / "cat").wstring();
+    CDBConnection conn;
+    CDBTableManager* m = nullptr;
+    int64_t fileType = 0, dateField = 0, ratingField = 0;
+    CDBFieldSetFieldRec keywordField;
+    std::vector<int64_t> folders, keywords, categories;
+    int added = 0;
+
+    Catalog() {
+        {
+            CDBConnection maker;
+            if (int r = maker.CreateCatalog(folder.c_str(), 0, 0); r != CDBS_SUCCESS)
+                std::fprintf(stderr, "create: %d\n", r);
+        }
+        if (int r = conn.Connect(folder.c_str(), CDBConnectionCore::kShared); r != CDBS_SUCCESS)
+            std::fprintf(stderr, "connect: %d\n", r);
+        m = conn.GetCore().GetTableManager();
+        CDBFolderRootRec root;
+        root.Name = L"/";
+        root.RootType = L"Local";
+        root.DiscID = L"1";
+        int64_t top = 0;
+        m->GetFolderRootTable()->AddRootWithFolder(m->GetFolderTable(), &root, &top);
+        for (int f = 0; f < kFolders; ++f) {
+            int64_t id = 0;
+            int created = 0;
+            m->GetFolderTable()->GetOrCreateFolderPath(root.ID, (L"\\f" + std::to_wstring(f) + L"\\").c_str(), 1, 0,
+                                                      created, id);
+            folders.push_back(id);
+        }
+        for (int c = 0; c < kCategories; ++c) {
+            int64_t id = 0;
+            int created = 0;
+            m->GetCategoryTable()->FindOrCreateCategoryByPath((L"Bench\\c" + std::to_wstring(c)).c_str(), 1, 0,
+                                                              created, id);
+            categories.push_back(id);
+        }
+        CDBFieldSetFieldRec d;
+        m->GetFieldSetFieldTable()->GetFieldByClientID(assetschema::kKeywordsClientID, keywordField);
+        m->GetFieldSetFieldTable()->GetFieldByClientID(18, d);
+        dateField = d.ID;
+        m->GetFieldSetFieldTable()->GetFieldByClientID(21, d);
+        ratingField = d.ID;
+        for (int k = 0; k < kKeywords; ++k) {
+            CDBLookupListItemRec item;
+            item.ListID = keywordField.LookupListID;
+            item.Value = L"keyword" + std::to_wstring(k);
+            m->GetLookupListItemTable()->AddRecord(1, item);
+            keywords.push_back(item.ID);
+        }
+        CDBFileTypeRec type;
+        type.Name = L"JPEG";
+        type.ExtensionList = L"jpg";
+        m->GetFileTypeTable()->AddRecord(type);
+        fileType = type.ID;
+    }
+    ~Catalog() {
+        conn.Disconnect();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    // One asset through the asset and category interfaces; its id, 0 on failure.
+    int64_t Add(const Generated& g) {
+        CDBAssetRec rec;
+        rec.FolderID = folders[size_t(g.folder)];
+        rec.FileTypeID = fileType;
+        rec.Name = g.name;
+        rec.Caption = g.caption;
+        rec.CatalogDate = Stamp(g.date);
+        rec.Rating = g.rating;
+        rec.FieldValues = std::make_unique<CDBFieldValueRecMap>();
+        CDBIDVector items;
+        for (int k : g.keywords) items.Add(keywords[size_t(k)]);
+        auto value = CreateFieldValue(keywordField.DataType, keywordField.ID);
+        static_cast<CDBFieldValueMultiListBase&>(*value).SetIDs(items);
+        rec.FieldValues->Add(std::move(value));
+        if (conn.GetCore().GetAssetInterface()->AddAsset(&rec) != CDBS_SUCCESS) return 0;
+        for (int c : g.categories)
+            if (conn.GetCore().GetCategoryInterface()->AddAssetsToCategory(categories[size_t(c)], &rec.AssetID, 1) !=
+                CDBS_SUCCESS)
+                return 0;
+        ++added;
+        return rec.AssetID;
+    }
+    // `count` assets in batches of `batch` (the connection's batch mode); false on failure.
+    bool Fill(int count, Generator& gen, int batch, std::vector<int64_t>* ids = nullptr) {
+        const int flags = CDBConnectionCore::kBatchAssets | CDBConnectionCore::kBatchCategories;
+        for (int i = 0; i < count; ++i) {
+            if (batch > 1 && i % batch == 0 && conn.GetCore().StartOptimization(flags) != CDBS_SUCCESS) return false;
+            int64_t id = Add(gen.Next(added));
+            if (!id) return false;
+            if (ids) ids->push_back(id);
+            if (batch > 1 && (i % batch == batch - 1 || i == count - 1)) conn.GetCore().EndOptimization();
+        }
+        return true;
+    }
+};
+
+// ---- the SQLite peer ----
+
+struct Sqlite {
+    fs::path dir = benchutil::ScratchFolder("catalog-parity-sqlite");
+    fs::path file = dir / "cat.db";
+    sqlite3* db = nullptr;
+    sqlite3_stmt *dup = nullptr, *asset = nullptr, *keyword = nullptr, *category = nullptr, *text = nullptr,
+                 *delAsset = nullptr, *delKeyword = nullptr, *delCategory = nullptr, *delText = nullptr;
+    int added = 0;
+
+    Sqlite() {
+        sqlite3_open(file.c_str(), &db);
+        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+             "CREATE TABLE asset(id INTEGER PRIMARY KEY, folder INTEGER, type INTEGER, name TEXT, caption TEXT,"
+             " date INTEGER, rating INTEGER, created INTEGER, modified INTEGER, width INTEGER, height INTEGER,"
+             " size REAL, tagged INTEGER, online INTEGER);"
+             "CREATE UNIQUE INDEX asset_folder_name ON asset(folder, name);"
+             "CREATE INDEX asset_date ON asset(date); CREATE INDEX asset_rating ON asset(rating);"
+             "CREATE TABLE asset_keyword(keyword INTEGER, asset INTEGER, PRIMARY KEY(keyword, asset)) WITHOUT ROWID;"
+             "CREATE INDEX asset_keyword_asset ON asset_keyword(asset);"
+             "CREATE TABLE asset_category(category INTEGER, asset INTEGER, PRIMARY KEY(category, asset)) WITHOUT ROWID;"
+             "CREATE INDEX asset_category_asset ON asset_category(asset);"
+             "CREATE VIRTUAL TABLE caption USING fts5(text);");
+        Prepare(&dup, "SELECT 1 FROM asset WHERE folder = ? AND name = ?");
+        Prepare(&asset, "INSERT INTO asset(folder, type, name, caption, date, rating, created, modified, width,"
+                        " height, size, tagged, online) VALUES(?, 1, ?, ?, ?, ?, 0, 0, 0, 0, 0, 0, 0)");
+        Prepare(&keyword, "INSERT INTO asset_keyword VALUES(?, ?)");
+        Prepare(&category, "INSERT INTO asset_category VALUES(?, ?)");
+        Prepare(&text, "INSERT INTO caption(rowid, text) VALUES(?, ?)");
+        Prepare(&delAsset, "DELETE FROM asset WHERE id = ?");
+        Prepare(&delKeyword, "DELETE FROM asset_keyword WHERE asset = ?");
+        Prepare(&delCategory, "DELETE FROM asset_category WHERE asset = ?");
+        Prepare(&delText, "DELETE FROM caption WHERE rowid = ?");
+    }
+    ~Sqlite() {
+        for (sqlite3_stmt* s : {dup, asset, keyword, category, text, delAsset, delKeyword, delCategory, delText})
+            sqlite3_finalize(s);
+        sqlite3_close(db);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    void Exec(const std::string& sql) {
+        char* error = nullptr;
+        if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+            std::fprintf(stderr, "sqlite: %s\n", error ? error : "?");
+            sqlite3_free(error);
+        }
+    }
+    void Prepare(sqlite3_stmt** s, const char* sql) {
+        if (sqlite3_prepare_v2(db, sql, -1, s, nullptr) != SQLITE_OK) std::fprintf(stderr, "sqlite: %s\n", sql);
+    }
+    static bool Step(sqlite3_stmt* s) {
+        int r = sqlite3_step(s);
+        sqlite3_reset(s);
+        return r == SQLITE_DONE || r == SQLITE_ROW;
+    }
+    static void Text(sqlite3_stmt* s, int i, const std::string& value) {
+        sqlite3_bind_text(s, i, value.c_str(), int(value.size()), SQLITE_TRANSIENT);
+    }
+    // The same work as the catalog's: duplicate check, the row, its joins and its words.
+    int64_t Add(const Generated& g) {
+        const std::string name = Utf8(g.name), caption = Utf8(g.caption);
+        sqlite3_bind_int(dup, 1, g.folder);
+        Text(dup, 2, name);
+        const bool exists = sqlite3_step(dup) == SQLITE_ROW;
+        sqlite3_reset(dup);
+        if (exists) return 0;
+        sqlite3_bind_int(asset, 1, g.folder);
+        Text(asset, 2, name);
+        Text(asset, 3, caption);
+        sqlite3_bind_int64(asset, 4, g.date);
+        sqlite3_bind_int(asset, 5, g.rating);
+        if (!Step(asset)) return 0;
+        const int64_t id = sqlite3_last_insert_rowid(db);
+        for (int k : g.keywords) {
+            sqlite3_bind_int(keyword, 1, k);
+            sqlite3_bind_int64(keyword, 2, id);
+            Step(keyword);
+        }
+        for (int c : g.categories) {
+            sqlite3_bind_int(category, 1, c);
+            sqlite3_bind_int64(category, 2, id);
+            Step(category);
+        }
+        sqlite3_bind_int64(text, 1, id);
+        Text(text, 2, caption);
+        Step(text);
+        ++added;
+        return id;
+    }
+    bool Fill(int count, Generator& gen, int batch, std::vector<int64_t>* ids = nullptr) {
+        for (int i = 0; i < count; ++i) {
+            if (i % batch == 0) Exec("BEGIN");
+            int64_t id = Add(gen.Next(added));
+            if (!id) return false;
+            if (ids) ids->push_back(id);
+            if (i % batch == batch - 1 || i == count - 1) Exec("COMMIT");
+        }
+        return true;
+    }
+    bool Delete(int64_t id) {
+        Exec("BEGIN");
+        bool ok = true;
+        for (sqlite3_stmt* s : {delKeyword, delCategory, delText, delAsset}) {
+            sqlite3_bind_int64(s, 1, id);
+            ok = Step(s) && ok;
+        }
+        Exec("COMMIT");
+        return ok;
+    }
+    // The rows of a query, every column read.
+    int64_t Rows(const std::string& sql) {
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
+        int64_t n = 0;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(s); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
+            ++n;
+        }
+        sqlite3_finalize(s);
+        return n;
+    }
+};
+
+// Both sides filled once with the same assets (seed 79), in batches of 1,000.
+struct Pair {
+    Catalog catalog;
+    Sqlite sqlite;
+    Pair() {
+        Generator a(79), b(79);
+        if (!catalog.Fill(AssetCount(), a, 1000)) std::fprintf(stderr, "catalog fill failed\n");
+        sqlite.Fill(AssetCount(), b, 1000);
+        sqlite.Exec("ANALYZE");
+        std::fprintf(stderr, "files: catalog %ju bytes (%ju per asset), SQLite %ju bytes (%ju per asset)\n",
+                     benchutil::FolderBytes(catalog.dir / "cat"),
+                     benchutil::FolderBytes(catalog.dir / "cat") / uintmax_t(AssetCount()),
+                     benchutil::FolderBytes(sqlite.dir), benchutil::FolderBytes(sqlite.dir) / uintmax_t(AssetCount()));
+    }
+};
+
+Pair& Filled() {
+    // Kept to the end (the catalog's connection outlives the runs); its folders go at exit.
+    static Pair* pair = [] {
+        auto* p = new Pair;
+        static fs::path folders[2] = {p->catalog.dir, p->sqlite.dir};
+        std::atexit([] {
+            std::error_code ec;
+            for (const fs::path& f : folders) fs::remove_all(f, ec);
+        });
+        return p;
+    }();
+    return *pair;
+}
+
+// The folder, category and word of the searches: the same on both sides.
+constexpr int kFolder = 7, kCategory = 3;
+const wchar_t* const kWord = L"w17";
+// The columns the catalog's searches read (read mask 23: id, file type, folder, name, sort
+// order): SQLite reads the same.
+const std::string kSelect = "SELECT a.id, a.type, a.folder, a.name, a.rating FROM asset a ";
+
+struct Request {
+    std::vector<int64_t> folders, categories;
+    std::vector<CDBDateRangeRec> ranges;
+    std::vector<CDBQueryPhraseRec> phrases;
+};
+
+void Search(benchmark::State& state, const Request& r) {
+    Catalog& c = Filled().catalog;
+    long found = 0;
+    for (auto _ : state) {
+        CollectionClass<CDBAssetRec> out;
+        if (c.conn.GetCore().GetQueryInterface()->GetAssetList(
+                nullptr, r.folders.data(), int(r.folders.size()), r.categories.data(), int(r.categories.size()),
+                r.ranges.data(), int(r.ranges.size()), c.dateField, r.phrases.data(), int(r.phrases.size()), nullptr,
+                0, nullptr, 0, nullptr, 0, 0, 0, nullptr, 0, 23, 0, &out, nullptr) != CDBS_SUCCESS)
+            state.SkipWithError("search failed");
+        found = out.GetCount();
+    }
+    state.counters["found"] = double(found);
+}
+
+void Sql(benchmark::State& state, const std::string& sql) {
+    Sqlite& s = Filled().sqlite;
+    int64_t n = 0;
+    for (auto _ : state) n = s.Rows(sql);
+    state.counters["found"] = double(n);
+}
+
+// ---- one folder ----
+void BM_ParityFolder_Catalog(benchmark::State& state) {
+    Catalog& c = Filled().catalog;
+    long found = 0;
+    for (auto _ : state) {
+        CollectionClass<CDBAssetRec> out;
+        if (c.conn.GetCore().GetQueryInterface()->GetAssetListByFolder(c.folders[kFolder], 0, out) != CDBS_SUCCESS)
+            state.SkipWithError("listing failed");
+        found = out.GetCount();
+    }
+    state.counters["found"] = double(found);
+}
+void BM_ParityFolderSearch_Catalog(benchmark::State& state) {
+    Request r;
+    r.folders = {Filled().catalog.folders[kFolder]};
+    Search(state, r);
+}
+void BM_ParityFolder_SQLite(benchmark::State& state) {
+    Sql(state, kSelect + "WHERE a.folder = " + std::to_string(kFolder) + " ORDER BY a.name");
+}
+
+// ---- a month of catalog dates ----
+void BM_ParityMonth_Catalog(benchmark::State& state) {
+    Request r;
+    r.ranges = {{Stamp(Ms(2017, 6)), Stamp(Ms(2017, 7) - 1)}};
+    Search(state, r);
+}
+void BM_ParityMonth_SQLite(benchmark::State& state) {
+    Sql(state, kSelect + "WHERE a.date BETWEEN " + std::to_string(Ms(2017, 6)) + " AND " +
+                   std::to_string(Ms(2017, 7) - 1));
+}
+
+// ---- rating 5, and rating 5 in one folder ----
+void BM_ParityRating_Catalog(benchmark::State& state) {
+    Request r;
+    r.phrases.emplace_back(std::to_string(Filled().catalog.ratingField), 1, L"5", nullptr, nullptr);
+    Search(state, r);
+}
+void BM_ParityRating_SQLite(benchmark::State& state) { Sql(state, kSelect + "WHERE a.rating = 5"); }
+void BM_ParityRatingInFolder_Catalog(benchmark::State& state) {
+    Request r;
+    r.folders = {Filled().catalog.folders[kFolder]};
+    r.phrases.emplace_back(std::to_string(Filled().catalog.ratingField), 1, L"5", nullptr, nullptr);
+    Search(state, r);
+}
+void BM_ParityRatingInFolder_SQLite(benchmark::State& state) {
+    Sql(state, kSelect + "WHERE a.folder = " + std::to_string(kFolder) + " AND a.rating = 5");
+}
+
+// ---- one category ----
+void BM_ParityCategory_Catalog(benchmark::State& state) {
+    Request r;
+    r.categories = {Filled().catalog.categories[kCategory]};
+    Search(state, r);
+}
+void BM_ParityCategory_SQLite(benchmark::State& state) {
+    Sql(state, kSelect + "JOIN asset_category j ON j.asset = a.id WHERE j.category = " + std::to_string(kCategory));
+}
+
+// ---- one full-text word ----
+void BM_ParityWord_Catalog(benchmark::State& state) {
+    Catalog& c = Filled().catalog;
+    long found = 0;
+    for (auto _ : state) {
+        CollectionClass<CDBAssetRec> out;
+        if (c.conn.GetCore().GetQueryInterface()->FullTextSearch(kWord, 0, nullptr, 0, 23, 0, &out, nullptr) !=
+            CDBS_SUCCESS)
+            state.SkipWithError("search failed");
+        found = out.GetCount();
+    }
+    state.counters["found"] = double(found);
+}
+void BM_ParityWord_SQLite(benchmark::State& state) {
+    Sql(state, kSelect + "WHERE a.id IN (SELECT rowid FROM caption WHERE caption MATCH '" + Utf8(kWord) + "')");
+}
+
+// ---- ingest into the filled catalog: batches of 1,000, and one asset at a time ----
+template <class Side>
+void Ingest(benchmark::State& state, Side& side, int batch) {
+    Generator gen(unsigned(7 + batch));
+    for (auto _ : state)
+        if (!side.Fill(batch, gen, batch)) state.SkipWithError("add failed");
+    state.SetItemsProcessed(state.iterations() * batch);
+}
+void BM_ParityIngestBatch_Catalog(benchmark::State& state) { Ingest(state, Filled().catalog, 1000); }
+void BM_ParityIngestBatch_SQLite(benchmark::State& state) { Ingest(state, Filled().sqlite, 1000); }
+void BM_ParityIngestOne_Catalog(benchmark::State& state) { Ingest(state, Filled().catalog, 1); }
+void BM_ParityIngestOne_SQLite(benchmark::State& state) { Ingest(state, Filled().sqlite, 1); }
+
+// ---- delete 1,000 assets, one at a time (each its own change), added untimed before ----
+void BM_ParityDelete_Catalog(benchmark::State& state) {
+    Catalog& c = Filled().catalog;
+    Generator gen(11);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<int64_t> ids;
+        if (!c.Fill(1000, gen, 1000, &ids)) state.SkipWithError("add failed");
+        state.ResumeTiming();
+        for (int64_t id : ids)
+            if (c.conn.GetCore().GetAssetInterface()->DeleteAsset(id, 0) != CDBS_SUCCESS)
+                state.SkipWithError("delete failed");
+    }
+}
+void BM_ParityDelete_SQLite(benchmark::State& state) {
+    Sqlite& s = Filled().sqlite;
+    Generator gen(11);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<int64_t> ids;
+        if (!s.Fill(1000, gen, 1000, &ids)) state.SkipWithError("add failed");
+        state.ResumeTiming();
+        for (int64_t id : ids)
+            if (!s.Delete(id)) state.SkipWithError("delete failed");
+    }
+}
+
+// ---- open: a second shared connection beside the first, and closing it ----
+void BM_ParityOpen_Catalog(benchmark::State& state) {
+    Catalog& c = Filled().catalog;
+    for (auto _ : state) {
+        CDBConnection second;
+        if (second.Connect(c.folder.c_str(), CDBConnectionCore::kShared) != CDBS_SUCCESS)
+            state.SkipWithError("connect failed");
+        second.Disconnect();
+    }
+}
+void BM_ParityOpen_SQLite(benchmark::State& state) {
+    Sqlite& s = Filled().sqlite;
+    for (auto _ : state) {
+        sqlite3* db = nullptr;
+        sqlite3_open(s.file.c_str(), &db);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT * FROM asset LIMIT 1", -1, &st, nullptr);
+        benchmark::DoNotOptimize(sqlite3_step(st));
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+    }
+}
+
+#define PARITY(name) BENCHMARK(BM_Parity##name)->Unit(benchmark::kMillisecond)
+PARITY(Folder_Catalog);
+PARITY(FolderSearch_Catalog);
+PARITY(Folder_SQLite);
+PARITY(Month_Catalog);
+PARITY(Month_SQLite);
+PARITY(Rating_Catalog);
+PARITY(Rating_SQLite);
+PARITY(RatingInFolder_Catalog);
+PARITY(RatingInFolder_SQLite);
+PARITY(Category_Catalog);
+PARITY(Category_SQLite);
+PARITY(Word_Catalog);
+PARITY(Word_SQLite);
+PARITY(Open_Catalog);
+PARITY(Open_SQLite);
+PARITY(IngestBatch_Catalog)->Iterations(3);
+PARITY(IngestBatch_SQLite)->Iterations(3);
+PARITY(IngestOne_Catalog)->Iterations(300);
+PARITY(IngestOne_SQLite)->Iterations(300);
+PARITY(Delete_Catalog)->Iterations(2);
+PARITY(Delete_SQLite)->Iterations(2);
+
+}  // namespace
