@@ -17,6 +17,7 @@
 #include "Foundation/ThreadLib.h"
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexApp/StartDecision.h"
+#include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexFramework/WinClass.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
@@ -66,9 +67,37 @@ LRESULT CSnapvuFrame::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+O, as the viewer window has it.
+        if (wParam == 'O') {
+            ShowOptions();
+            return 0;
+        }
+        return CWin::WndProc(message, wParam, lParam);
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kOptionsCommand) {
+            ShowOptions();
+            return 0;
+        }
+        return CWin::WndProc(message, wParam, lParam);
+    case glimvex::kOptionsChangedMessage:
+        // The viewer window applies them once it exists; this frame only tells the log.
+        Log(L"options applied");
+        return 0;
+    case WM_DESTROY:
+        if (CLumvueSnapvuApp* app = GetSnapvuApp())
+            glimvex::ViewerSettings::Instance().Save(app->GetViewerKey().c_str());
+        PostQuitMessage(0);
+        return 0;
     default: return CWin::WndProc(message, wParam, lParam);
     }
+}
+
+void CSnapvuFrame::ShowOptions() {
+    glimvex::ViewerSettings& settings = glimvex::ViewerSettings::Instance();
+    settings.ShowOptionsDialog(GetHwnd(), true);
+    // What was confirmed is kept at once, as the viewer window keeps it.
+    if (CLumvueSnapvuApp* app = GetSnapvuApp()) settings.Save(app->GetViewerKey().c_str());
 }
 
 void CSnapvuFrame::OpenPath(const std::wstring& path) {
@@ -148,7 +177,12 @@ int CLumvueSnapvuApp::InitInstance() {
         return 3;
     }
 
-    // The viewer's settings are read and written here once they exist.
+    // Read, then written back at once, so that every value exists after the first start.
+    glimvex::ViewerSettings& settings = glimvex::ViewerSettings::Instance();
+    settings.Load(viewerKey_.c_str());
+    settings.LoadConvertOptions(viewerKey_.c_str());
+    settings.Save(viewerKey_.c_str());
+    settings.SaveConvertOptions(viewerKey_.c_str());
 
     InitDIBManager();
     imagesStarted_ = true;
