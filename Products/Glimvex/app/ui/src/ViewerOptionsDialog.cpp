@@ -169,7 +169,8 @@ ViewerOptionsDialog::ViewerOptionsDialog(wxWindow* owner, ViewerSettings& settin
     fit_->SetValue(settings_.AutoFitWindow != 0);
     actual_->SetValue(settings_.ActualSize != 0);
     fitLarge_->SetValue(settings_.AutoFitWindow != 0);
-    fitLarge_->Disable();  // follows the fit choice; not a setting of its own
+    // It only repeats the fit choice and is never read back: kept for its id, not shown.
+    fitLarge_->Hide();
     useViewer_->SetValue(settings_.UseSnapvu != 0);
     hideCursor_->SetValue(settings_.HideCursorInFullScreen != 0);
     onTop_->SetValue(settings_.AlwaysOnTop != 0);
