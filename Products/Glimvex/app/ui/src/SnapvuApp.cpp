@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <gtk/gtk.h>
 #include <wx/dc.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
@@ -51,6 +52,12 @@ HWND CSnapvuFrame::CreateFrame(const std::wstring& caption) {
     SetIconLarge(kFrameIcon);
     GetHwnd()->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     ShowWindow(SW_SHOWNORMAL);
+    // A frame without child windows gets no keys from the toolkit unless its client area can take
+    // the focus (Alt+O opens the options).
+    if (GtkWidget* client = GetHwnd()->m_wxwindow) {
+        gtk_widget_set_can_focus(client, TRUE);
+        gtk_widget_grab_focus(client);
+    }
     return GetHwnd();
 }
 
