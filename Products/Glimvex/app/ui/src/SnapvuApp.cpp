@@ -16,10 +16,12 @@
 #include "Foundation/FileVersion.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
+#include "GlimvexApp/FileKinds.h"
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexFramework/WinClass.h"
+#include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -184,6 +186,9 @@ int CLumvueSnapvuApp::InitInstance() {
         return 3;
     }
 
+    // Pictures opened anywhere in the viewer are decoded by its plug-ins.
+    SetImagePlugInManager(plugIns_.get());
+
     // Read, then written back at once, so that every value exists after the first start.
     glimvex::ViewerSettings& settings = glimvex::ViewerSettings::Instance();
     settings.Load(viewerKey_.c_str());
@@ -226,6 +231,7 @@ void CLumvueSnapvuApp::ExitInstance() {
     frame_.reset();
     if (threadsStarted_) ThreadLib::Shutdown();
     threadsStarted_ = false;
+    SetImagePlugInManager(nullptr);
     if (plugIns_) plugIns_->Shutdown();
     plugIns_.reset();
     SetLanguageModule(nullptr);
@@ -266,9 +272,15 @@ int RunGlimvex(const std::vector<std::wstring>& arguments, const std::filesystem
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
     int result = app->InitInstance();
+    if (result == 0 && !glimvex::IsViewableFile(arguments.front().c_str())) {
+        // RAW files, PDFs and what no decoder here shows belong to the main program.
+        app->ExitInstance();
+        wxEntryCleanup();
+        registry::CloseHives();
+        lock.Release();
+        return glimvex::HandOverToMainProgram(arguments);
+    }
     if (result == 0) {
-        // The file kinds the viewer shows are checked here once they exist; until then every file
-        // is the viewer's.
         app->CreateFrame();
         app->MessageLoop();
         result = 1;

@@ -124,10 +124,17 @@ TEST_F(GlimvexProgram, StartsThatGoToTheMainProgram) {
         EXPECT_EQ(std::vector<std::string>(run->begin() + 1, run->end()), row.expected);
     }
 
+    // Files the viewer does not show itself.
+    const std::string pdf = (root_ / "pictures/red.PDF").string();
+    const std::string raw = (root_ / "pictures/camera.dng").string();
+    fs::copy_file(picture_, pdf);
+    fs::copy_file(picture_, raw);
     SetUseSnapvu(1);
     const Row rows[] = {
         {"no argument", {}, {}},
         {"a main-program switch first", {"/si", "x.jpg"}, {"/si", (root_ / "elsewhere/x.jpg").string()}},
+        {"a PDF holding a JPEG", {pdf}, {pdf}},
+        {"a RAW file", {raw}, {raw}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
