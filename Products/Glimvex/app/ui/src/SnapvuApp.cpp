@@ -17,6 +17,7 @@
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
 #include "GlimvexApp/FileKinds.h"
+#include "GlimvexApp/FileSysEntry.h"
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexApp/ViewerSettings.h"
@@ -188,6 +189,7 @@ int CLumvueSnapvuApp::InitInstance() {
 
     // Pictures opened anywhere in the viewer are decoded by its plug-ins.
     SetImagePlugInManager(plugIns_.get());
+    glimvex::CFileSysEntry::SetTextModule(language_.get());
 
     // Read, then written back at once, so that every value exists after the first start.
     glimvex::ViewerSettings& settings = glimvex::ViewerSettings::Instance();
@@ -232,6 +234,7 @@ void CLumvueSnapvuApp::ExitInstance() {
     if (threadsStarted_) ThreadLib::Shutdown();
     threadsStarted_ = false;
     SetImagePlugInManager(nullptr);
+    glimvex::CFileSysEntry::SetTextModule(nullptr);
     if (plugIns_) plugIns_->Shutdown();
     plugIns_.reset();
     SetLanguageModule(nullptr);
