@@ -10,6 +10,12 @@ namespace {
 
 bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 
+// Most names are ASCII: their letters are upper-cased here without the table.
+wchar_t Upper(wchar_t c) {
+    if (c < 0x80) return c >= L'a' && c <= L'z' ? wchar_t(c - 32) : c;
+    return UpperChar(c);
+}
+
 // Compares the digit runs at a and b as numbers of any length (no overflow) and moves both past them.
 int CompareNumbers(const wchar_t*& a, const wchar_t*& b) {
     while (*a == L'0' && IsDigit(a[1])) ++a;
@@ -36,8 +42,13 @@ int StrCmpLogicalW(const wchar_t* a, const wchar_t* b) {
             if (const int order = CompareNumbers(p, q)) return order;
             continue;
         }
-        const wchar_t x = UpperChar(*p);
-        const wchar_t y = UpperChar(*q);
+        if (*p == *q && !IsDigit(*p)) {
+            ++p;
+            ++q;
+            continue;
+        }
+        const wchar_t x = Upper(*p);
+        const wchar_t y = Upper(*q);
         if (x != y) return x < y ? -1 : 1;
         ++p;
         ++q;

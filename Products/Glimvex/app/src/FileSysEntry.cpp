@@ -129,7 +129,9 @@ void GetFileInfoTexts(const std::wstring& path, std::wstring& dateText, std::wst
         time.wHour = WORD(local.tm_hour);
         time.wMinute = WORD(local.tm_min);
         time.wSecond = WORD(local.tm_sec);
-        const std::wstring label = module ? Limited(LoadResourceString(module, 141), 127) : std::wstring();
+        std::wstring label = module ? Limited(LoadResourceString(module, 141), 127) : std::wstring();
+        // A bundle's text loses its trailing blank in some editors; the date never touches it.
+        if (!label.empty() && label.back() != L' ') label += L' ';
         dateText = Limited(label + Limited(FormatDateTime(time, TRUE, FALSE), 511) + L" " +
                                Limited(FormatDateTime(time, FALSE, TRUE), 511),
                            127);
