@@ -7,7 +7,9 @@
 #include <functional>
 #include <thread>
 
+#include <gtk/gtk.h>
 #include <wx/app.h>
+#include <wx/colordlg.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -263,18 +265,38 @@ TEST_F(OptionsDialog, GammaIsCheckedAndKeepsTheDialogOpen) {
 TEST_F(OptionsDialog, ReadBackCancelAndColour) {
     settings_.DefaultBkClr = 1;
     settings_.CustomColor = RGB(0, 0, 0);
-    wxWindow* chooserOwner = nullptr;
+    // The toolkit's own colour chooser, answered from inside its modal loop as a person would. It is
+    // no listed top-level window, so the runner (the default one's steps) tells where it is.
+    wxColourDialog* chooser = nullptr;
+    wxWindow* chooserParent = nullptr;
     bool full = true;
     SetColorDialogRunner([&](wxWindow* owner, wxColourData& data) {
-        chooserOwner = owner;
-        full = data.GetChooseFull();
-        data.SetColour(wxColour(10, 200, 30));
-        return true;
+        wxColourDialog dialog(owner, &data);
+        chooser = &dialog;
+        const bool chosen = dialog.ShowModal() == wxID_OK;
+        chooser = nullptr;
+        if (chosen) data = dialog.GetColourData();
+        return chosen;
     });
+    std::function<void()> answer;
+    answer = [&] {
+        if (!chooser || !gtk_widget_get_visible(chooser->m_widget)) return wxTheApp->CallAfter(answer);
+        chooserParent = chooser->GetParent();
+        full = chooser->GetColourData().GetChooseFull();
+        // wxWidgets builds it on the toolkit's colour selection dialog.
+        const GdkRGBA colour{10 / 255.0, 200 / 255.0, 30 / 255.0, 1.0};
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        GtkWidget* selection =
+            gtk_color_selection_dialog_get_color_selection(GTK_COLOR_SELECTION_DIALOG(chooser->m_widget));
+        gtk_color_selection_set_current_rgba(GTK_COLOR_SELECTION(selection), &colour);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+        gtk_dialog_response(GTK_DIALOG(chooser->m_widget), GTK_RESPONSE_OK);
+    };
     Run([&](ViewerOptionsDialog& dialog) {
         EXPECT_TRUE(Control<wxRadioButton>(&dialog, kDefaultBackground)->GetValue());
+        wxTheApp->CallAfter(answer);
         Click(&dialog, kChooseColour);
-        EXPECT_EQ(chooserOwner, &dialog);
+        EXPECT_EQ(chooserParent, &dialog);
         EXPECT_FALSE(full) << "solid colours only";
         EXPECT_TRUE(Control<wxRadioButton>(&dialog, kCustomBackground)->GetValue());
         EXPECT_FALSE(Control<wxRadioButton>(&dialog, kDefaultBackground)->GetValue());
