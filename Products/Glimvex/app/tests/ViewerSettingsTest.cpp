@@ -210,6 +210,15 @@ TEST(ParseLocaleNumber, Table) {
     }
 }
 
+TEST(ParseLocaleNumber, LongSeparator) {
+    double value = 0;
+    EXPECT_TRUE(ViewerSettings::ParseLocaleNumber(L"1::25", L"::", value));
+    EXPECT_DOUBLE_EQ(value, 1.25);
+    EXPECT_FALSE(ViewerSettings::ParseLocaleNumber(L"1:25", L"::", value));
+    EXPECT_TRUE(ViewerSettings::ParseLocaleNumber(L"2", L"::", value));
+    EXPECT_DOUBLE_EQ(value, 2);
+}
+
 TEST(ParseLocaleNumber, IgnoresTheProcessLocale) {
     // A process locale with a comma must not change how "1.5" is read.
     if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE locale";
