@@ -39,6 +39,7 @@ protected:
         fs::copy_file(dir_ / "photo.jpg", dir_ / "noextension");
         fs::copy_file(fs::path(LUMVUE_RAW_FIXTURES) / "preview.dng",
                       dir_ / "camera.dng");
+        fs::copy_file(dir_ / "camera.dng", dir_ / "camera.tif");
         std::ofstream(dir_ / "notes.jpg") << "not a picture at all\n";
         std::ofstream(dir_ / "notes") << "not a picture at all\n";
         manager_ = new CPlugInManager;
@@ -78,6 +79,7 @@ TEST_F(FileKinds, WhatTheViewerShows) {
         {"photo.tif", true, true, 0},
         {"photo.PDF", false, false, 0},   // never, whatever it holds
         {"camera.dng", false, false, 1},  // the main program's
+        {"camera.tif", false, false, 1},  // a TIFF that the RAW decoder opens: handed over too
         {"noextension", false, true, 0},  // only when the body decides and decodes
         {"notes", false, false, 0},
         {"notes.jpg", true, false, 0},    // the extension is trusted; the view then fails to open it
