@@ -38,8 +38,14 @@ int CreateFolderPathID(const wchar_t* path, const ResourceModule* instance, wxWi
     return r;
 }
 
+namespace {
+int (*g_depthProbe)() = nullptr;
+}  // namespace
+
+void SetScreenColorDepthProbe(int (*probe)()) { g_depthProbe = probe; }
+
 int GetScreenColorDepth() {
-    int depth = wxDisplayDepth();
+    int depth = g_depthProbe ? g_depthProbe() : wxDisplayDepth();
     return depth > 0 ? NormalizeColorDepth(depth) : 0;
 }
 

@@ -1,6 +1,9 @@
 #include "FoundationUI/SystemUI.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 #include <wx/clipbrd.h>
 #include <wx/icon.h>
 #include <wx/imaglist.h>
@@ -39,6 +42,15 @@ TEST(SystemUI, FolderCreationTellsTheUserOnFailure) {
 TEST(SystemUI, ScreenAndMonitor) {
     int depth = GetScreenColorDepth();
     EXPECT_TRUE(depth == 8 || depth == 16 || depth == 24) << depth;
+    // A probe stands in for the display and is normalised the same way.
+    static int probed = 0;
+    SetScreenColorDepthProbe([] { return probed; });
+    for (const auto& [answer, expected] : std::vector<std::pair<int, int>>{{8, 8}, {15, 16}, {16, 16}, {32, 24}, {0, 0}}) {
+        probed = answer;
+        EXPECT_EQ(GetScreenColorDepth(), expected) << answer;
+    }
+    SetScreenColorDepthProbe(nullptr);
+    EXPECT_EQ(GetScreenColorDepth(), depth);
     int number = 0;
     wchar_t name[4];
     EXPECT_EQ(GetMonitorDescription(nullptr, &number, name, 4), 1);

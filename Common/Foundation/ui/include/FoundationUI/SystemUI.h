@@ -20,6 +20,9 @@ int CreateFolderPathID(const wchar_t* path, const ResourceModule* instance, wxWi
 
 // Bits per pixel of the screen (15 as 16, more than 24 as 24); 0 when unknown.
 int GetScreenColorDepth();
+// Replaces the display's depth with `probe`'s answer (normalised the same way), so that tests can
+// show what a window does on an 8- or 16-bit screen; null brings the display back.
+void SetScreenColorDepthProbe(int (*probe)());
 // The number (1 for the first) and name of the monitor showing `window` (the
 // primary one when it is on none); 1, or 0 when the displays cannot be asked.
 int GetMonitorDescription(wxWindow* window, int* number, wchar_t* name, int nameSize);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <gtk/gtk.h>
 #include <wx/dc.h>
 #include <wx/init.h>
 #include <wx/msgdlg.h>
@@ -15,9 +16,13 @@
 #include "Foundation/FileVersion.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/ThreadLib.h"
+#include "GlimvexApp/FileKinds.h"
+#include "GlimvexApp/FileSysEntry.h"
 #include "GlimvexApp/MainProgramLink.h"
 #include "GlimvexApp/StartDecision.h"
+#include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexFramework/WinClass.h"
+#include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
 #include "Registry/RegistryStore.h"
@@ -50,6 +55,12 @@ HWND CSnapvuFrame::CreateFrame(const std::wstring& caption) {
     SetIconLarge(kFrameIcon);
     GetHwnd()->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
     ShowWindow(SW_SHOWNORMAL);
+    // A frame without child windows gets no keys from the toolkit unless its client area can take
+    // the focus (Alt+O opens the options).
+    if (GtkWidget* client = GetHwnd()->m_wxwindow) {
+        gtk_widget_set_can_focus(client, TRUE);
+        gtk_widget_grab_focus(client);
+    }
     return GetHwnd();
 }
 
@@ -66,9 +77,37 @@ LRESULT CSnapvuFrame::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
-    case WM_DESTROY: PostQuitMessage(0); return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+O, as the viewer window has it.
+        if (wParam == 'O') {
+            ShowOptions();
+            return 0;
+        }
+        return CWin::WndProc(message, wParam, lParam);
+    case WM_COMMAND:
+        if (LOWORD(wParam) == kOptionsCommand) {
+            ShowOptions();
+            return 0;
+        }
+        return CWin::WndProc(message, wParam, lParam);
+    case glimvex::kOptionsChangedMessage:
+        // The viewer window applies them once it exists; this frame only tells the log.
+        Log(L"options applied");
+        return 0;
+    case WM_DESTROY:
+        if (CLumvueSnapvuApp* app = GetSnapvuApp())
+            glimvex::ViewerSettings::Instance().Save(app->GetViewerKey().c_str());
+        PostQuitMessage(0);
+        return 0;
     default: return CWin::WndProc(message, wParam, lParam);
     }
+}
+
+void CSnapvuFrame::ShowOptions() {
+    glimvex::ViewerSettings& settings = glimvex::ViewerSettings::Instance();
+    settings.ShowOptionsDialog(GetHwnd(), true);
+    // What was confirmed is kept at once, as the viewer window keeps it.
+    if (CLumvueSnapvuApp* app = GetSnapvuApp()) settings.Save(app->GetViewerKey().c_str());
 }
 
 void CSnapvuFrame::OpenPath(const std::wstring& path) {
@@ -148,7 +187,16 @@ int CLumvueSnapvuApp::InitInstance() {
         return 3;
     }
 
-    // The viewer's settings are read and written here once they exist.
+    // Pictures opened anywhere in the viewer are decoded by its plug-ins.
+    SetImagePlugInManager(plugIns_.get());
+    glimvex::CFileSysEntry::SetTextModule(language_.get());
+
+    // Read, then written back at once, so that every value exists after the first start.
+    glimvex::ViewerSettings& settings = glimvex::ViewerSettings::Instance();
+    settings.Load(viewerKey_.c_str());
+    settings.LoadConvertOptions(viewerKey_.c_str());
+    settings.Save(viewerKey_.c_str());
+    settings.SaveConvertOptions(viewerKey_.c_str());
 
     InitDIBManager();
     imagesStarted_ = true;
@@ -185,6 +233,8 @@ void CLumvueSnapvuApp::ExitInstance() {
     frame_.reset();
     if (threadsStarted_) ThreadLib::Shutdown();
     threadsStarted_ = false;
+    SetImagePlugInManager(nullptr);
+    glimvex::CFileSysEntry::SetTextModule(nullptr);
     if (plugIns_) plugIns_->Shutdown();
     plugIns_.reset();
     SetLanguageModule(nullptr);
@@ -225,9 +275,15 @@ int RunGlimvex(const std::vector<std::wstring>& arguments, const std::filesystem
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
     int result = app->InitInstance();
+    if (result == 0 && !glimvex::IsViewableFile(arguments.front().c_str())) {
+        // RAW files, PDFs and what no decoder here shows belong to the main program.
+        app->ExitInstance();
+        wxEntryCleanup();
+        registry::CloseHives();
+        lock.Release();
+        return glimvex::HandOverToMainProgram(arguments);
+    }
     if (result == 0) {
-        // The file kinds the viewer shows are checked here once they exist; until then every file
-        // is the viewer's.
         app->CreateFrame();
         app->MessageLoop();
         result = 1;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -123,10 +124,17 @@ TEST_F(GlimvexProgram, StartsThatGoToTheMainProgram) {
         EXPECT_EQ(std::vector<std::string>(run->begin() + 1, run->end()), row.expected);
     }
 
+    // Files the viewer does not show itself.
+    const std::string pdf = (root_ / "pictures/red.PDF").string();
+    const std::string raw = (root_ / "pictures/camera.dng").string();
+    fs::copy_file(picture_, pdf);
+    fs::copy_file(picture_, raw);
     SetUseSnapvu(1);
     const Row rows[] = {
         {"no argument", {}, {}},
         {"a main-program switch first", {"/si", "x.jpg"}, {"/si", (root_ / "elsewhere/x.jpg").string()}},
+        {"a PDF holding a JPEG", {pdf}, {pdf}},
+        {"a RAW file", {raw}, {raw}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
@@ -195,6 +203,59 @@ TEST_F(GlimvexProgram, FrameHandOverAndClose) {
         ASSERT_TRUE(CloseWindow(frame));
         EXPECT_EQ(Wait(first), 1) << ReadFile(log);
     }
+}
+
+// The options dialog from the running program with Alt+O: shown in both themes, confirmed with
+// Return; the owner hears of it and the settings are in the registry.
+TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
+    for (const char* theme : {"Adwaita", "Adwaita:dark"}) {
+        SCOPED_TRACE(theme);
+        SetEnvironment("GTK_THEME", theme);
+        const fs::path log = root_ / "options.log";
+        fs::remove(log);
+        const pid_t viewer = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
+        const std::string frame = FindFrame(viewer);
+        ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        Output("xdotool windowfocus --sync " + frame + " key --clearmodifiers alt+o");
+        // The search also names the frame (its title is a prefix): the dialog is the other window.
+        std::string dialog;
+        for (int i = 0; i < 200 && dialog.empty(); ++i) {
+            std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(viewer) +
+                                          " --name '^Glimvex Options$' 2>/dev/null"));
+            for (std::string id; std::getline(ids, id);)
+                if (id != frame) dialog = id;
+            if (dialog.empty()) std::this_thread::sleep_for(50ms);
+        }
+        ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+        std::this_thread::sleep_for(300ms);  // painted
+        const bool dark = theme[7];
+        const wxImage shot = Look(dialog, std::string("glimvex-options-") + (dark ? "dark" : "light") + ".png");
+        ASSERT_TRUE(shot.IsOk());
+        const wxColour back = looks::Background(shot, wxRect(0, 0, shot.GetWidth(), shot.GetHeight()));
+        const double luminance = looks::Luminance(back.Red(), back.Green(), back.Blue());
+        if (dark) EXPECT_LT(luminance, 0.2) << "the dark theme's dialog colour";
+        else EXPECT_GT(luminance, 0.8) << "the light theme's dialog colour";
+        // The first group's title and choices read well on it.
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(8, 8, 220, 60))) << "the first group";
+
+        Output("xdotool windowfocus --sync " + dialog + " key Return");
+        for (int i = 0; i < 100 && ReadFile(log).find("options applied") == std::string::npos; ++i)
+            std::this_thread::sleep_for(20ms);
+        EXPECT_NE(ReadFile(log).find("options applied"), std::string::npos) << ReadFile(log);
+        ASSERT_TRUE(CloseWindow(frame));
+        EXPECT_EQ(Wait(viewer), 1) << ReadFile(log);
+    }
+    // Written at the start and again after the dialog: every value is there with its size.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, glimvex::kViewerKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    double gamma = 0;
+    DWORD size = sizeof gamma;
+    EXPECT_EQ(RegQueryValueExW(key, L"GammaFactor", nullptr, nullptr, reinterpret_cast<BYTE*>(&gamma), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(size, 8u);
+    EXPECT_DOUBLE_EQ(gamma, 1.2);
+    RegCloseKey(key);
+    registry::CloseHives();
 }
 
 // A first viewer that holds the lock but does not listen: the file is dropped, the start ends with

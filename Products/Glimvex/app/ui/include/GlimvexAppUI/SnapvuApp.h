@@ -22,11 +22,15 @@ inline constexpr UINT WM_SNAPVU_HANDOVER = WM_USER + 104;
 class CSnapvuFrame : public CWin {
 public:
     static constexpr const wchar_t* kClassName = L"SnapvuMainFrame-LumvuePro30";
+    // The options command of the viewer's menus (Alt+O reaches it too).
+    static constexpr UINT kOptionsCommand = 32802;
     HWND CreateFrame(const std::wstring& caption);
     void OpenPath(const std::wstring& path);
     const std::wstring& GetPath() const { return path_; }
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint(wxDC& dc) override;
+    // The options dialog over this frame; what it confirmed is saved.
+    void ShowOptions();
 
 private:
     std::wstring path_;
