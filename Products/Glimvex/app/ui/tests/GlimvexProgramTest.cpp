@@ -217,10 +217,10 @@ TEST_F(GlimvexProgram, OptionsDialogFromAltO) {
         const std::string frame = FindFrame(viewer);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
         Output("xdotool windowfocus --sync " + frame + " key --clearmodifiers alt+o");
-        // The search also names the frame (its title is a prefix): the dialog is the other window.
+        // The dialog: the window of that title that is not the frame.
         std::string dialog;
         for (int i = 0; i < 200 && dialog.empty(); ++i) {
-            std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(viewer) +
+            std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(viewer) +
                                           " --name '^Glimvex Options$' 2>/dev/null"));
             for (std::string id; std::getline(ids, id);)
                 if (id != frame) dialog = id;

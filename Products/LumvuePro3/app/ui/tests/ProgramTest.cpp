@@ -335,7 +335,7 @@ TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
     ASSERT_FALSE(frame.empty()) << ReadFile(log);
     std::string message;
     for (int i = 0; i < 100 && message.empty(); ++i) {
-        message = Output("xdotool search --onlyvisible --pid " + std::to_string(first) + " --name '^Lumvue$' 2>/dev/null | head -1");
+        message = Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) + " --name '^Lumvue$' 2>/dev/null | head -1");
         std::this_thread::sleep_for(50ms);
     }
     ASSERT_FALSE(message.empty()) << "message 17095";
@@ -498,7 +498,7 @@ TEST_F(ProgramTest, PictureTypeQuestionOutlivesTheFrame) {
     std::vector<std::string> windows;
     for (int i = 0; i < 200 && windows.size() < 2; ++i) {
         windows.clear();
-        std::istringstream ids(Output("xdotool search --onlyvisible --pid " + std::to_string(first) +
+        std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(first) +
                                       " --name '^Lumvue Pro$' 2>/dev/null"));
         for (std::string id; std::getline(ids, id);) windows.push_back(id);
         std::this_thread::sleep_for(50ms);

@@ -140,7 +140,7 @@ protected:
     // person would find it; empty after 10 s without one.
     std::string FindWindow(pid_t pid, const std::string& title) {
         for (int i = 0; i < 200; ++i) {
-            std::string id = Output("xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+            std::string id = Output("xdotool search --all --sync --onlyvisible --pid " + std::to_string(pid) +
                                     " --name '" + title + "' 2>/dev/null | head -1");
             if (!id.empty()) return id.substr(0, id.find('\n'));
             std::this_thread::sleep_for(50ms);
