@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchUtil.h"
+#include "SqlitePeer.h"
 #include "Catalog/connection/DBAssetInterface.h"
 #include "Catalog/connection/DBCategoryInterface.h"
 #include "Catalog/connection/DBConnection.h"
@@ -315,17 +316,7 @@ struct Sqlite {
         return ok;
     }
     // The rows of a query, every column read.
-    int64_t Rows(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-        int64_t n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(s); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-            ++n;
-        }
-        sqlite3_finalize(s);
-        return n;
-    }
+    int64_t Rows(const std::string& sql) { return benchutil::ReadAllRows(db, sql); }
 };
 
 // Both sides filled once with the same assets (seed 79), in batches of 1,000.

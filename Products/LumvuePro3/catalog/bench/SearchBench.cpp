@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "SqlitePeer.h"
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBQueryInterface.h"
 #include "Catalog/connection/DBSearch.h"
@@ -200,17 +201,7 @@ struct Catalog {
     }
 
     // The ids and row count of SQLite's answer (every column of the rows read).
-    int64_t Sql(const std::string& sql) {
-        sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr);
-        int64_t n = 0;
-        while (sqlite3_step(s) == SQLITE_ROW) {
-            for (int c = 0; c < sqlite3_column_count(s); ++c) benchmark::DoNotOptimize(sqlite3_column_text(s, c));
-            ++n;
-        }
-        sqlite3_finalize(s);
-        return n;
-    }
+    int64_t Sql(const std::string& sql) { return benchutil::ReadAllRows(db, sql); }
 };
 
 Catalog& TheCatalog() {

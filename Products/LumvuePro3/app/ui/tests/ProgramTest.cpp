@@ -67,6 +67,13 @@ protected:
 
     // The program's frame, found by its title as a person would find it.
     std::string FindFrame(pid_t pid) { return FindWindow(pid, "^Lumvue Pro$"); }
+    // The frame opens normal at 1024 × 700 in the top-left corner, where the references expect it.
+    void StoreNormalPlacement() {
+        WINDOWPLACEMENT stored;
+        stored.showCmd = SW_SHOWNORMAL;
+        stored.rcNormalPosition = {0, 0, 1024, 700};
+        StorePlacement(stored);
+    }
     void StorePlacement(const WINDOWPLACEMENT& wp) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -100,10 +107,7 @@ protected:
 }  // namespace
 
 TEST_F(ProgramTest, FrameHandOverAndClose) {
-    WINDOWPLACEMENT stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {0, 0, 1024, 700};
-    StorePlacement(stored);
+    StoreNormalPlacement();
 
     const fs::path log = root_ / "first.log";
     const pid_t first = Start({}, log);
@@ -142,10 +146,7 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
 }
 
 TEST_F(ProgramTest, BrowserListsThePicturesFolderWithThumbnails) {
-    WINDOWPLACEMENT stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {0, 0, 1024, 700};
-    StorePlacement(stored);
+    StoreNormalPlacement();
     // Three pictures of one colour each, larger than the thumbnail cell.
     const std::pair<const char*, const char*> pictures[] = {{"a-red", "#d02020"}, {"b-green", "#20a020"},
                                                             {"c-blue", "#2040d0"}};
@@ -204,10 +205,7 @@ size_t Lines(const std::string& text) { return size_t(std::count(text.begin(), t
 TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
     if (!fs::exists("/usr/bin/python3") || Output("/usr/bin/python3 -c 'import dbfread' 2>&1; echo $?") != "0\n")
         GTEST_SKIP() << "python3-dbfread missing";
-    WINDOWPLACEMENT stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {0, 0, 1024, 700};
-    StorePlacement(stored);
+    StoreNormalPlacement();
     const std::pair<const char*, const char*> pictures[] = {{"a-red", "480x360"}, {"b-green", "320x200"},
                                                             {"c-blue", "200x300"}};
     for (const auto& [name, size] : pictures)
@@ -274,10 +272,7 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
 // lists Pictures, and leaves every file of the catalog as it was.
 TEST_F(ProgramTest, ReadOnlyCatalogFolderOpensReadOnly) {
     if (Output("unshare -m true 2>/dev/null; echo $?") != "0\n") GTEST_SKIP() << "no mount namespace here";
-    WINDOWPLACEMENT stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {0, 0, 1024, 700};
-    StorePlacement(stored);
+    StoreNormalPlacement();
     Output("convert -size 480x360 xc:'#d02020' " + (root_ / "pictures" / "a-red.jpg").string());
     const fs::path catalog = root_ / "data/Vyk Systems/Catalogs/30ProBeta1/Default";
     const fs::path log = root_ / "first.log";
@@ -308,10 +303,7 @@ TEST_F(ProgramTest, ReadOnlyCatalogFolderOpensReadOnly) {
 
 // A catalog path that names a file: message 17095, and the program lists Pictures without one.
 TEST_F(ProgramTest, CatalogThatCannotBeOpened) {
-    WINDOWPLACEMENT stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {0, 0, 1024, 700};
-    StorePlacement(stored);
+    StoreNormalPlacement();
     const std::pair<const char*, const char*> pictures[] = {{"a-red", "#d02020"}, {"b-green", "#20a020"},
                                                             {"c-blue", "#2040d0"}};
     for (const auto& [name, colour] : pictures)
@@ -418,10 +410,7 @@ TEST_F(ProgramTest, StoredSchemeColoursTheChrome) {
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     InstallUiColorSchemeSources();  // the program reads the same theme
     FillUiColorSchemeTable();
-    WINDOWPLACEMENT stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {0, 0, 1024, 700};
-    StorePlacement(stored);
+    StoreNormalPlacement();
     for (int scheme = 0; scheme < 4; ++scheme) {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
@@ -515,10 +504,7 @@ TEST_F(ProgramTest, PictureTypeQuestionOutlivesTheFrame) {
 }
 
 TEST_F(ProgramTest, ViewButtonOpensTheViewerAndBrowseReturns) {
-    WINDOWPLACEMENT stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {0, 0, 1024, 700};
-    StorePlacement(stored);
+    StoreNormalPlacement();
 
     const fs::path log = root_ / "first.log";
     const pid_t first = Start({}, log);
@@ -674,10 +660,7 @@ int FindMenuItem(GVariant* layout, const std::string& label) {
 }  // namespace
 
 TEST_F(ProgramTest, TrayNewViewerOpensAnEmptyViewer) {
-    WINDOWPLACEMENT stored;
-    stored.showCmd = SW_SHOWNORMAL;
-    stored.rcNormalPosition = {0, 0, 1024, 700};
-    StorePlacement(stored);
+    StoreNormalPlacement();
     FakeTrayPanel panel;
     ASSERT_TRUE(panel.Ready()) << "no bus for the tray";
     ::setenv("DBUS_SESSION_BUS_ADDRESS", panel.Address().c_str(), 1);
