@@ -979,7 +979,9 @@ void Serve(Message& message) {
         }
         case Op::ImageInfo: {
             if (!m.getImageInfo) return Reply(PI_E_NOT_SUPPORTED);
+            // The kinds are always asked for: the caller's side drops them when its caller did not ask.
             IDP_ImageInfo info{};
+            info.flags = IDP_IMAGE_KINDS;
             const int32_t r = m.getImageInfo(image->handle, &info);
             if (r != 0) {
                 std::free(info.kinds);
@@ -996,6 +998,7 @@ void Serve(Message& message) {
             if (!page) return Reply(PI_E_BAD_ARGUMENT);
             if (!m.getPageInfo) return Reply(PI_E_NOT_SUPPORTED);
             IDP_PageInfo info{};
+            info.flags = IDP_PAGE_KINDS;
             const int32_t r = m.getPageInfo(image->handle, *page, &info);
             if (r != 0) {
                 std::free(info.kinds);

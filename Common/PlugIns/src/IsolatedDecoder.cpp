@@ -155,8 +155,11 @@ int32_t ID_PlugIn::ImageInfoInWorker(WorkerImage& image, IDP_ImageInfo* info) {
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetImageInfo", Op::ImageInfo, request, {},
                                  image.hasFile ? &image.file : nullptr, reply);
     if (r != 0) return r;
+    // As a decoder in the process: the kinds only when asked for, and then only when there are some.
+    const bool wantKinds = info->flags & IDP_IMAGE_KINDS;
     *info = reply.image;
-    info->kinds = KindsCopy(reply.kinds);
+    info->kinds = wantKinds ? KindsCopy(reply.kinds) : nullptr;
+    if (!info->kinds) info->kindCount = 0, info->flags &= ~uint32_t(IDP_IMAGE_KINDS);
     return 0;
 }
 
@@ -172,8 +175,10 @@ int32_t ID_PlugIn::PageInfoInWorker(WorkerImage& image, int32_t page, IDP_PageIn
     const int32_t r = isolated::Call(*this, *image.worker, "IDP_GetPageInfo", Op::PageInfo, request, {},
                                  image.hasFile ? &image.file : nullptr, reply);
     if (r != 0) return r;
+    const bool wantKinds = info->flags & IDP_PAGE_KINDS;
     *info = reply.page;
-    info->kinds = KindsCopy(reply.kinds);
+    info->kinds = wantKinds ? KindsCopy(reply.kinds) : nullptr;
+    if (!info->kinds) info->kindCount = 0, info->flags &= ~uint32_t(IDP_PAGE_KINDS);
     return 0;
 }
 

@@ -75,7 +75,18 @@ struct Decoded {
     int32_t metadata = 0, profile = 0;
     plugin_worker::MetadataListPtr list;
     std::string metadataBytes, profileBytes;
+    // The metadata kinds the image and its first page list when asked for them, as bytes.
+    std::string kinds, pageKinds;
 };
+
+template <class Info>
+std::string KindsOf(Info& info, uint32_t flag) {
+    std::string out;
+    if ((info.flags & flag) && info.kinds)
+        out.assign(reinterpret_cast<const char*>(info.kinds), size_t(info.kindCount) * sizeof(PI_GUID));
+    std::free(info.kinds);
+    return out;
+}
 
 std::string TakeDib(IDP_DecodeResult& r) {
     std::string out;
@@ -143,6 +154,12 @@ protected:
         out.page = d->GetPageInfo(h, 0, &out.pageInfo);
         std::free(out.pageInfo.kinds);
         out.pageInfo.kinds = nullptr;
+        IDP_ImageInfo image{};
+        image.flags = IDP_IMAGE_KINDS;
+        if (d->GetImageInfo(h, &image) == 0) out.kinds = KindsOf(image, IDP_IMAGE_KINDS);
+        IDP_PageInfo page{};
+        page.flags = IDP_PAGE_KINDS;
+        if (d->GetPageInfo(h, 0, &page) == 0) out.pageKinds = KindsOf(page, IDP_PAGE_KINDS);
         out.list.reset(new CMetadataList);
         out.metadata = d->GetMetadataList(h, 0, out.list.get());
         const std::vector<uint8_t> wire = plugin_worker::WriteMetadataList(out.list.get());
@@ -191,7 +208,7 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
     Manager().AddPlugInFolder(W(fs::path(LUMVUE_CODEC_PLUGINS)).c_str());
     Start();
     const fs::path codecs = fs::path(LUMVUE_SOURCE_DIR) / "Plug-Ins/Codecs";
-    int files = 0, progressive = 0, metadata = 0;
+    int files = 0, progressive = 0, metadata = 0, withKinds = 0;
     for (const char* folder : {"IDE_VykStd/fuzz/corpus", "ID_Pollisk/fuzz/corpus", "ID_Pollisk/tests/data"}) {
         for (const auto& entry : fs::directory_iterator(codecs / folder)) {
             const std::string bytes = ReadFile(entry.path());
@@ -218,6 +235,9 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
                 EXPECT_EQ(std::tie(isolated.metadata, isolated.profile), std::tie(direct.metadata, direct.profile));
                 EXPECT_TRUE(isolated.metadataBytes == direct.metadataBytes);
                 EXPECT_TRUE(isolated.profileBytes == direct.profileBytes);
+                EXPECT_TRUE(isolated.kinds == direct.kinds) << isolated.kinds.size() << " " << direct.kinds.size();
+                EXPECT_TRUE(isolated.pageKinds == direct.pageKinds);
+                withKinds += !isolated.kinds.empty();
                 metadata += isolated.list && isolated.metadata == 0 && isolated.list->GetCount() > 0;
                 progressive += isolated.start == 0 && !isolated.strips.empty();
                 files += isolated.decode == 0 && !isolated.dib.empty();
@@ -227,6 +247,7 @@ TEST_F(IsolationTest, ResultsEqualTheDirectPathForTheCodecFixtures) {
     EXPECT_GE(files, 10) << "most fixtures decode";
     EXPECT_GE(progressive, 3) << "JPEG, PNG and TIFF step";
     EXPECT_GE(metadata, 1) << "some fixtures carry metadata";
+    EXPECT_GE(withKinds, 1) << "and list its kinds";
     EXPECT_TRUE(faults_.empty());
 }
 

@@ -610,6 +610,8 @@ bool CAsset::WriteMetadataToFile(std::span<const int32_t> fieldIDs) {
         values[group].push_back(std::move(value));
     }
     std::lock_guard lock(m_lock);
+    // Whatever the writers managed, the file's metadata kinds may have changed.
+    m_metadataKinds.store(kKindsUnknown, std::memory_order_release);
     if (!fields[kComment].empty() && !WriteCommentText(GetPath(), values[kComment].front())) return false;
     if (!fields[kIptc].empty() && !WriteIptcFields(GetPath(), fields[kIptc], values[kIptc], *handler)) return false;
     if (!fields[kOwn].empty()) {

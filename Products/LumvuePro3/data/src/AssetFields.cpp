@@ -181,6 +181,7 @@ bool CAsset::ScanField(int32_t fieldID, MetadataValue& value, bool& found) {
 bool CAsset::ForgetScannedMetadata() {
     std::lock_guard lock(m_lock);
     m_record.FieldValues.reset();
+    m_metadataKinds.store(kKindsUnknown, std::memory_order_release);
     m_record.ExifDate = CDBTimestamp();
     m_record.PresentMask[0] &= ~AssetMask1::ExifDate;
     m_record.ChangedMask[0] &= ~AssetMask1::ExifDate;

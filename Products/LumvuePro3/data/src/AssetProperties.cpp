@@ -100,6 +100,28 @@ bool CAsset::HasColourProfile() {
     return found;
 }
 
+bool CAsset::HasMetadataKind(int8_t kind, bool& present, int mode) {
+    present = false;
+    int8_t kinds = m_metadataKinds.load(std::memory_order_acquire);
+    if (kinds == kKindsUnknown) {
+        if (mode == 3 || IsFolder()) return false;
+        // Through the folder, so that archive members answer too.
+        const std::shared_ptr<Image> image = GetImage(true);
+        if (!image || image->GetFormatID() == 0) return false;
+        // A document of several pages lists its kinds per page: the first one answers.
+        if (image->GetPageCount() != 1 && (image->OpenDecoder() != 0 || image->ReadPageInfo(0) != 0)) {
+            image->CloseDecoder();
+            return false;
+        }
+        kinds = int8_t((image->HasExif() ? kKindExif : 0) | (image->HasIptc() ? kKindIptc : 0) |
+                       (image->HasEmbeddedText() ? kKindText : 0));
+        image->CloseDecoder();
+        m_metadataKinds.store(kinds, std::memory_order_release);
+    }
+    present = kinds & kind;
+    return true;
+}
+
 int32_t CAsset::GetTypeColour(uint32_t windowColour) {
     int64_t colour = m_formatColour.load(std::memory_order_acquire);
     if (colour == -2) {
@@ -171,6 +193,7 @@ void CAsset::SetPath(const std::wstring& path, std::shared_ptr<CVirtualFolder> p
     m_record.FullPath = path;
     m_record.PresentMask[0] |= AssetMask1::FullPath;
     m_exists.store(0, std::memory_order_release);
+    m_metadataKinds.store(kKindsUnknown, std::memory_order_release);
     m_sidecarExists.reset();
     if (base) return;
     m_record.Name = GetName();

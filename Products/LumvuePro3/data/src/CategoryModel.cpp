@@ -228,10 +228,11 @@ bool CCategoryModel::GetAssignedCategories(const DirEntryRefCountPtr& item, std:
 namespace {
 
 // The catalogued items of a table, in table order, with their asset IDs.
-void CataloguedItems(const CDirRefTable& items, std::vector<int64_t>& ids, std::vector<DirEntryRefCountPtr>* concerned) {
+void CataloguedItems(const CDirRefTable& items, std::vector<int64_t>& ids, std::vector<DirEntryRefCountPtr>* concerned,
+                     bool skipReadOnly = false) {
     for (int i = 0; i < items.GetCount(); ++i) {
         const DirEntryRefCountPtr item = items.GetAt(i);
-        if (!item || item->GetAssetID(true) <= 0) continue;
+        if (!item || (skipReadOnly && item->IsReadOnlyLocation(0, true)) || item->GetAssetID(true) <= 0) continue;
         ids.push_back(item->GetAssetID(false));
         if (concerned) concerned->push_back(item);
     }
@@ -260,7 +261,8 @@ int32_t CCategoryModel::GetCategoryStatus(const CDirRefTable& items, int32_t& st
 int32_t CCategoryModel::GetItemsCategoryStatus(const CDirRefTable& items, std::vector<CategoryStatusEntry>& entries) {
     entries.clear();
     std::vector<int64_t> ids;
-    CataloguedItems(items, ids, nullptr);
+    // Items nobody may change take no part in the category choice.
+    CataloguedItems(items, ids, nullptr, true);
     if (ids.empty()) return 0;
     return Ok(m_catalog.GetCategoryStatusEntries(0, ids, entries));
 }

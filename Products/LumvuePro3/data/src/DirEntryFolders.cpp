@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "Data/Asset.h"
 #include "Data/DataManager.h"
 #include "Data/DirRefTable.h"
 #include "Data/PrivateFolderRoot.h"
@@ -91,6 +92,35 @@ void CDirEntry::GetCapabilities(bool& canDelete, bool& canRename, bool& canMove,
     const int32_t own = folder ? folder->GetKind() : FolderKindInvalid;
     if (own == FolderKindArchive || own == FolderKindPrivateArchive) isFileSystem = answers.isFileSystem;
     else isFileSystem = (folder ? own : parent->GetKind()) != FolderKindNorrith;
+}
+
+bool CDirEntry::IsReadOnlyLocation(int32_t /*reserved*/, bool useTarget) {
+    if (useTarget && IsShortcut()) {
+        const DirEntryRefCountPtr target = ResolveShortcut();
+        if (target && target != this) return target->IsReadOnlyLocation(0, false);
+    }
+    // The fixed items ask their holder too: their own answers say nothing of where they lie.
+    const std::shared_ptr<CVirtualFolder> parent = GetParentFolder();
+    if (!parent) return false;
+    ItemCapabilities answers;
+    parent->GetCapabilities(*this, answers);
+    return !answers.canRename && !answers.canDelete && !answers.canMove;
+}
+
+namespace {
+
+bool AskAsset(CDirEntry& item, bool (CAsset::*question)(bool&, int), bool& present, int mode) {
+    present = false;
+    const std::shared_ptr<CAsset> asset = item.GetAsset();
+    return asset && (asset.get()->*question)(present, mode);
+}
+
+}  // namespace
+
+bool CDirEntry::HasExif(bool& present, int mode) { return AskAsset(*this, &CAsset::HasExif, present, mode); }
+bool CDirEntry::HasIptc(bool& present, int mode) { return AskAsset(*this, &CAsset::HasIptc, present, mode); }
+bool CDirEntry::HasTextMetadata(bool& present, int mode) {
+    return AskAsset(*this, &CAsset::HasTextMetadata, present, mode);
 }
 
 bool CDirEntry::CanAddItems() {

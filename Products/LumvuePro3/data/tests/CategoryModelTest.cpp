@@ -2,6 +2,8 @@
 
 #include "Data/CategoryModel.h"
 #include "Data/DataManager.h"
+#include "Data/NorrithFolders.h"
+#include "Data/VirtualFolder.h"
 #include "Foundation/ResourceModule.h"
 
 namespace {
@@ -62,6 +64,12 @@ struct FakeCategories : ICategoryCatalog {
     int32_t UncategorizeAssets(const std::vector<int64_t>& ids, bool) override {
         sent = ids;
         log.push_back("uncategorize");
+        return kDone;
+    }
+    int32_t GetCategoryStatusEntries(int64_t, const std::vector<int64_t>& ids, std::vector<CategoryStatusEntry>& out) override {
+        sent = ids;
+        log.push_back("status");
+        for (int64_t id : ids) out.push_back({id * 10, 2});
         return kDone;
     }
     int32_t AnnounceCategory(int64_t category) override {
@@ -160,6 +168,54 @@ TEST(CCategoryModel, UncategorizeOnlyCataloguedItems) {
     EXPECT_EQ(second->categorised, 0);
     catalog.log.clear();
     EXPECT_EQ(model.Uncategorize(Items({new CatalogItem(L"c.jpg", 0)}), false), 0);
+    EXPECT_TRUE(catalog.log.empty());
+}
+
+namespace {
+
+// A folder that allows every change of its items, or none.
+struct Holder : CVirtualFolder {
+    Holder(CDataManager& manager, bool changeable) : CVirtualFolder(manager, FolderKindFile, L"/p"), changeable(changeable) {}
+    void GetCapabilities(CDirEntry&, ItemCapabilities& out) override {
+        out.canDelete = out.canRename = out.canMove = changeable;
+        out.canCopy = out.isFileSystem = true;
+    }
+    bool changeable;
+};
+
+}  // namespace
+
+// The selection's category status asks only for catalogued items that may be changed where
+// they lie: an item of a folder that allows no change, and an item of a catalogued disc, are left out.
+TEST(CCategoryModel, ItemsCategoryStatusLeavesOutReadOnlyLocations) {
+    FakeCategories catalog;
+    CDataManager manager;
+    CCategoryModel model(catalog, nullptr);
+    const auto open = std::make_shared<Holder>(manager, true), locked = std::make_shared<Holder>(manager, false);
+    auto* free = new CatalogItem(L"a.jpg", 41);  // no folder holds it: not read-only
+    auto* changeable = new CatalogItem(L"b.jpg", 42);
+    auto* readOnly = new CatalogItem(L"c.jpg", 43);
+    auto* onDisc = new CatalogItem(L"d.jpg", 44);
+    changeable->SetParentFolder(open);
+    readOnly->SetParentFolder(locked);
+    const DirEntryRefCountPtr disc = MakeNorrithEntry(manager, L"Summer", true);
+    ASSERT_TRUE(disc);
+    onDisc->SetParentFolder(disc->GetFolder());
+    EXPECT_FALSE(free->IsReadOnlyLocation(0, true));
+    EXPECT_FALSE(changeable->IsReadOnlyLocation(0, true));
+    EXPECT_TRUE(readOnly->IsReadOnlyLocation(0, true));
+    EXPECT_TRUE(onDisc->IsReadOnlyLocation(0, true));
+
+    std::vector<CategoryStatusEntry> entries;
+    EXPECT_EQ(model.GetItemsCategoryStatus(Items({free, changeable, readOnly, onDisc}), entries), 1);
+    EXPECT_EQ(catalog.sent, (std::vector<int64_t>{41, 42}));
+    EXPECT_EQ(entries, (std::vector<CategoryStatusEntry>{{410, 2}, {420, 2}}));
+    // Only read-only items: nothing is asked, nothing answered.
+    catalog.log.clear();
+    auto* alone = new CatalogItem(L"e.jpg", 45);
+    alone->SetParentFolder(locked);
+    EXPECT_EQ(model.GetItemsCategoryStatus(Items({alone}), entries), 0);
+    EXPECT_TRUE(entries.empty());
     EXPECT_TRUE(catalog.log.empty());
 }
 

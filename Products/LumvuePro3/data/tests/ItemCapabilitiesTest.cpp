@@ -139,6 +139,48 @@ TEST(ItemCapabilities, AnswersMatchTheOperationsInRealFolders) {
     EXPECT_EQ(RunAsNobody([&] { return CheckCases(tree.root, into, true); }), 0);
 }
 
+// An item is in a read-only location exactly when its folder lets the user change nothing of
+// it; a link answers for its target only when asked to.
+TEST(ItemCapabilities, ReadOnlyLocationOfRealFolders) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make folders of other owners";
+    TempDir tree;
+    struct Row {
+        const char* name;
+        mode_t folderMode;
+        bool readOnly;
+    } rows[] = {
+        {"writable", 0777, false},
+        {"read-only", 0555, true},
+        {"sticky", 01777, true},  // another's file may be neither renamed nor replaced
+    };
+    for (const Row& row : rows) {
+        const fs::path folder = tree.root / row.name;
+        fs::create_directory(folder);
+        std::ofstream(folder / "a.jpg") << "picture";
+    }
+    // A link in the writable folder to the read-only folder's file.
+    fs::create_symlink(tree.root / "read-only" / "a.jpg", tree.root / "writable" / "link.jpg");
+    for (const Row& row : rows) chmod((tree.root / row.name).c_str(), row.folderMode);
+    EXPECT_EQ(RunAsNobody([&] {
+                  int faults = 0;
+                  CDataManager manager;
+                  for (const Row& row : rows) {
+                      const DirEntryRefCountPtr item = manager.GetDirEntry(W(tree.root / row.name / "a.jpg"));
+                      if (!item || item->IsReadOnlyLocation(0, true) != row.readOnly) {
+                          std::fprintf(stderr, "%s: read-only location not %d\n", row.name, int(row.readOnly));
+                          ++faults;
+                      }
+                  }
+                  const DirEntryRefCountPtr link = manager.GetDirEntry(W(tree.root / "writable" / "link.jpg"));
+                  if (!link || link->IsReadOnlyLocation(0, false) || !link->IsReadOnlyLocation(0, true)) {
+                      std::fprintf(stderr, "link: the target's answer only when asked\n");
+                      ++faults;
+                  }
+                  return faults;
+              }),
+              0);
+}
+
 // On a read-only mount neither rename, delete nor move is offered, even to root, and none
 // succeeds; copy is.
 TEST(ItemCapabilities, ReadOnlyMountRefusesChanges) {
@@ -160,6 +202,10 @@ TEST(ItemCapabilities, ReadOnlyMountRefusesChanges) {
                 const fs::path file = mounted / OperationName(code) / "a.jpg";
                 DirEntryRefCountPtr item = manager.GetDirEntry(W(file));
                 const int answer = item ? CapabilityAnswer(*item.GetPointer(), code) : -2;
+                if (!item || !item->IsReadOnlyLocation(0, true)) {
+                    std::fprintf(stderr, "read-only mount, %s: not a read-only location\n", OperationName(code));
+                    ++faults;
+                }
                 item = {};
                 const bool did = Perform(manager, code, file, into);
                 fs::remove(into / "a.jpg");

@@ -1234,3 +1234,81 @@ TEST(MetadataWriteBack, DngNamedAsRawKeepsItsOwnFieldsInTheSidecar) {
     item->DetachFromDataManager();
     fs::remove_all(folder);
 }
+
+// Which metadata kinds a file carries, as the item answers it, against exiftool's view of the
+// same files: JPEGs and PNGs with and without EXIF, IPTC and the plain comment.
+TEST(MetadataExiftool, MetadataKindsAsExiftoolSeesThem) {
+    const fs::path folder = g_codecs->dir / "kinds";
+    fs::create_directories(folder);
+    struct Row {
+        const char* name;
+        const char* tags;  // exiftool's arguments; empty: none
+        bool exif, iptc, text;
+    } rows[] = {
+        {"plain.jpg", "", false, false, false},
+        {"exif.jpg", "-EXIF:Make=Canon", true, false, false},
+        {"iptc.jpg", "-IPTC:Keywords=sea", false, true, false},
+        {"comment.jpg", "-File:Comment='low tide'", false, false, true},
+        {"all.jpg", "-EXIF:Make=Canon -IPTC:Keywords=sea -File:Comment='low tide'", true, true, true},
+        {"plain.png", "", false, false, false},
+        {"comment.png", "-PNG:Comment='low tide'", false, false, true},
+        {"exif.png", "-EXIF:Make=Canon", true, false, false},
+    };
+    const fs::path jpeg = folder / "source.jpg";
+    WriteJpeg(jpeg);
+    CDataManager manager;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = folder / row.name;
+        if (path.extension() == ".png")
+            ASSERT_EQ(std::system(("convert " + Quote(jpeg) + " +set date:create +set date:modify " + Quote(path)).c_str()), 0);
+        else
+            fs::copy_file(jpeg, path);
+        if (*row.tags) Exiftool(std::string(row.tags) + " " + Quote(path));
+        // The fixture is what the row says, as exiftool reads it.
+        ASSERT_EQ(!ExiftoolRead(path, "EXIF:all").empty(), row.exif);
+        ASSERT_EQ(!ExiftoolRead(path, "IPTC:all").empty(), row.iptc);
+        ASSERT_EQ(!ExiftoolRead(path, "Comment").empty(), row.text);
+
+        const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(path.string()));
+        ASSERT_TRUE(item);
+        bool exif = true, iptc = true, text = true;
+        // Mode 3 reads nothing: nothing is known yet.
+        EXPECT_FALSE(item->HasExif(exif, 3));
+        EXPECT_FALSE(exif);
+        ASSERT_TRUE(item->HasExif(exif, 0));
+        ASSERT_TRUE(item->HasIptc(iptc, 0));
+        ASSERT_TRUE(item->HasTextMetadata(text, 0));
+        EXPECT_EQ(exif, row.exif);
+        EXPECT_EQ(iptc, row.iptc);
+        EXPECT_EQ(text, row.text);
+        // Once read, mode 3 answers from what was kept.
+        ASSERT_TRUE(item->HasIptc(iptc, 3));
+        EXPECT_EQ(iptc, row.iptc);
+    }
+
+    // The answer is kept until the file's metadata is read afresh.
+    const fs::path later = folder / "plain.jpg";
+    Exiftool("-IPTC:Keywords=later " + Quote(later));
+    const DirEntryRefCountPtr item = manager.GetDirEntry(win::Utf8ToWide(later.string()));
+    bool iptc = true;
+    ASSERT_TRUE(item->HasIptc(iptc, 0));
+    EXPECT_FALSE(iptc);
+    ASSERT_TRUE(item->GetAsset());
+    item->GetAsset()->ForgetScannedMetadata();
+    ASSERT_TRUE(item->HasIptc(iptc, 0));
+    EXPECT_TRUE(iptc);
+
+    // A file no decoder takes, and a folder: nothing could be read, and nothing is present.
+    { std::ofstream(folder / "text.jpg") << "no picture"; }
+    for (const fs::path& path : {folder / "text.jpg", folder}) {
+        const DirEntryRefCountPtr other = manager.GetDirEntry(win::Utf8ToWide(path.string()));
+        ASSERT_TRUE(other) << path;
+        bool exif = true, text = true;
+        EXPECT_FALSE(other->HasExif(exif, 0)) << path;
+        EXPECT_FALSE(exif);
+        EXPECT_FALSE(other->HasTextMetadata(text, 0)) << path;
+        EXPECT_FALSE(text);
+    }
+    fs::remove_all(folder);
+}

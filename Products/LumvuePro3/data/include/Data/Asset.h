@@ -308,6 +308,13 @@ public:
     bool GetLocalFilePath(std::wstring& path);
     // Whether a fresh image of the file names or carries a colour profile.
     bool HasColourProfile();
+    // Whether the file carries EXIF, IPTC, or the plain comment (field 52), as its decoder's
+    // image information lists the metadata kinds. The list is read once from a fresh image and
+    // kept until the file changes or moves; mode 3 never reads it. False when it could not be
+    // read (no decoder takes the file), `present` then false too.
+    bool HasExif(bool& present, int mode) { return HasMetadataKind(kKindExif, present, mode); }
+    bool HasIptc(bool& present, int mode) { return HasMetadataKind(kKindIptc, present, mode); }
+    bool HasTextMetadata(bool& present, int mode) { return HasMetadataKind(kKindText, present, mode); }
     // The list's colour of the file's format, each channel halfway to `windowColour` (the UI's
     // window background, 0x00BBGGRR); -1 for a file whose format no decoder lists.
     int32_t GetTypeColour(uint32_t windowColour = 0xFFFFFF);
@@ -338,6 +345,10 @@ public:
     bool SetDecodedImageProperties(Image& image, std::optional<bool> thumbnailRotated);
 
 private:
+    // Bits of the kept metadata-kind summary; kKindsUnknown while it was not read.
+    enum : int8_t { kKindExif = 1, kKindIptc = 2, kKindText = 4, kKindsUnknown = -1 };
+    bool HasMetadataKind(int8_t kind, bool& present, int mode);
+
     template <class T>
     bool Get(T CDBAssetRec::*member, Column column, Source source, int mode, T& out);
     bool WorkOut(Source source);
@@ -393,6 +404,7 @@ private:
     std::atomic<int32_t> m_sortPosition{-1};
     std::atomic<int64_t> m_formatColour{-2};  // -2 not yet asked, -1 none
     std::atomic<int32_t> m_formatFlags{-1};    // -1 not yet asked
+    std::atomic<int8_t> m_metadataKinds{kKindsUnknown};
     uint32_t ProbeDecoder();
     // "IMAGE_TYPE" worked out again: only a readable image is opened; any other file has type 0.
     void DetectFileImageType();

@@ -60,7 +60,8 @@ public:
     int32_t Uncategorize(const CDirRefTable& items, bool quiet);
     int32_t GetCategoryStatus(const CDirRefTable& items, int32_t& status1, int32_t& status2);
     // The status of every category that holds any catalogued item of the selection (items
-    // without an asset are left out); empty, and no request, when none is catalogued.
+    // without an asset, and items in a read-only location, are left out); empty, and no
+    // request, when none is left.
     int32_t GetItemsCategoryStatus(const CDirRefTable& items, std::vector<CategoryStatusEntry>& entries);
 
 private:

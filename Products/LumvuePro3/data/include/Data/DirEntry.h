@@ -126,6 +126,16 @@ public:
     // The four answers and whether the item is of the file system at once. The fixed items
     // answer by their kind; an item no folder holds leaves the outputs as they are.
     void GetCapabilities(bool& canDelete, bool& canRename, bool& canMove, bool& canCopy, bool& isFileSystem);
+    // Whether the item lies where nothing may change it, as the folder that holds it answers
+    // (a catalogued disc, a read-only mount, a folder without write access): that folder allows
+    // neither renaming, deleting nor moving it. An item no folder holds is not. With
+    // `useTarget` a shortcut with a target answers for its target. (`reserved` is not read.)
+    bool IsReadOnlyLocation(int32_t reserved, bool useTarget);
+    // Whether the item's file carries EXIF, IPTC, or the plain comment the catalog keeps as
+    // text (CAsset::HasExif and the others; mode 3 never reads the file). False without an asset.
+    bool HasExif(bool& present, int mode);
+    bool HasIptc(bool& present, int mode);
+    bool HasTextMetadata(bool& present, int mode);
     // What this folder takes: items at all (false for the top root), one operation of them
     // (the two values are not read), the mask of copy, move and shortcut (7), new folders and
     // files (a failure keeps the system's text in `message`).
