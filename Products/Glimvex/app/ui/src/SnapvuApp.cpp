@@ -270,6 +270,9 @@ int RunGlimvex(const std::vector<std::wstring>& arguments, const std::filesystem
 
     auto* app = new CLumvueSnapvuApp(nullptr, arguments, program);
     wxApp::SetInstance(app);
+    // The window class the desktop entry's StartupWMClass names, whatever the file is called.
+    app->SetAppName(wxT("Glimvex"));
+    app->SetClassName(wxT("Glimvex"));
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "Glimvex: no display\n");
         return LUMVUE_NO_DISPLAY_EXIT_CODE;

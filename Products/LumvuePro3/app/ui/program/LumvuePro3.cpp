@@ -82,6 +82,10 @@ int main(int argc, char** argv) {
 
     auto* app = new CLumvueApp(std::move(start));
     wxApp::SetInstance(app);
+    // The window class the desktop entry's StartupWMClass names, whatever the file is called,
+    // so that a dock ties the window to its launcher.
+    app->SetAppName(wxT("LumvuePro3"));
+    app->SetClassName(wxT("LumvuePro3"));
     int wxArgc = 1;
     wxChar arg0[] = wxT("LumvuePro3");
     wxChar* wxArgv[] = {arg0, nullptr};
