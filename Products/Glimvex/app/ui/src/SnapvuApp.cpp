@@ -22,6 +22,7 @@
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexFramework/WinClass.h"
+#include "GtkTheme/ProgramClass.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
@@ -277,6 +278,7 @@ int RunGlimvex(const std::vector<std::wstring>& arguments, const std::filesystem
         std::fprintf(stderr, "Glimvex: no display\n");
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
+    KeepProgramClass("Glimvex");
     int result = app->InitInstance();
     if (result == 0 && !glimvex::IsViewableFile(arguments.front().c_str())) {
         // RAW files, PDFs and what no decoder here shows belong to the main program.

@@ -13,6 +13,7 @@
 
 #include "LumvueApp/CommandLine.h"
 #include "Foundation/ResourceBundle.h"
+#include "GtkTheme/ProgramClass.h"
 #include "LumvueApp/StartupSteps.h"
 #include "LumvueAppUI/LumvueApp.h"
 #include "Registry/RegistryStore.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "LumvuePro3: no display\n");
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
+    KeepProgramClass("LumvuePro3");
     // OnExit runs whether or not the start got through: it is the shut-down of docs/startup.md.
     const int code = wxTheApp->CallOnInit() ? wxTheApp->OnRun() : 1;
     wxTheApp->OnExit();
