@@ -4,6 +4,6 @@
 
 // Makes `name` both parts of the class of every window realised from now on, whatever the
 // program's file is called. wxGTK sets the toolkit's class to the program's display name at each
-// top-level window's creation (a translated title, the same for no entry); this puts `name` back
-// before each window is realised. Call once, after the toolkit is started.
+// top-level window's creation (a translated title, the same for no entry); this writes `name`
+// on each window once it is realised, before it is shown. Call once, after the toolkit is started.
 void KeepProgramClass(const char* name);
