@@ -35,6 +35,9 @@ OperationCounters& Counters() {
 constexpr int64_t kKeptChanges = 4096;
 constexpr int kBusyTimeoutMs = 15000;
 constexpr int kSchemaVersion = 1;
+constexpr const char* kKeptLogSize = "PRAGMA journal_size_limit=65536";
+// How long folding the log at closing waits for other processes' readers and writers.
+constexpr int kCheckpointWaitMs = 200;
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS meta(name TEXT PRIMARY KEY, value) WITHOUT ROWID;
@@ -194,6 +197,10 @@ DWORD OpenDatabase(const std::string& path, sqlite3*& db, bool& readOnly, std::s
         int persist = 1;
         sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
         if (Exec(db, "PRAGMA journal_mode=WAL", &rc) != ERROR_SUCCESS) return fail(rc);
+        // A kept log is otherwise never shortened: the last connection's close then
+        // truncates it to nothing, and a log restarted after a checkpoint is cut back
+        // to this size.
+        if (Exec(db, kKeptLogSize, &rc) != ERROR_SUCCESS) return fail(rc);
         if (Exec(db, "BEGIN IMMEDIATE", &rc) != ERROR_SUCCESS) return fail(rc);
         if (Exec(db, kSchema, &rc) != ERROR_SUCCESS) {
             Exec(db, "ROLLBACK");
@@ -364,6 +371,17 @@ DWORD Hive::Open(HiveKind kind, const std::string& directory, std::shared_ptr<Hi
     }
     if (lockFd >= 0) ::close(lockFd);  // also releases the lock
     return err;
+}
+
+void Hive::FoldLog() {
+    if (readOnly_ || owner_ != getpid()) return;
+    std::lock_guard batch(batch_);
+    std::lock_guard lock(mutex_);
+    if (batchOpen_) return;  // this thread's batch is still open: its commit comes first
+    // Another process still working in the hive keeps the log; its own close folds it.
+    sqlite3_busy_timeout(db_, kCheckpointWaitMs);
+    sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
 }
 
 bool Hive::Writable() const { return !readOnly_ && (kind_ != HiveKind::Machine || MachineHiveWritable()); }

@@ -95,6 +95,10 @@ public:
     void BeginBatch();
     DWORD EndBatch();
 
+    // Folds the write-ahead log into the file and truncates it, when no other process
+    // is using the hive; a key handle left open may keep the connection past closing.
+    void FoldLog();
+
     DWORD LastChange(int64_t& seq);
     // Changes after `seq`; `gap` is set when some of them were already pruned.
     DWORD ChangesSince(int64_t seq, std::vector<Change>& changes, bool& gap);

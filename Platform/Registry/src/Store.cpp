@@ -40,6 +40,15 @@ Hives& State() {
     return *hives;
 }
 
+// A hive inherited across fork() belongs to the parent's connection: it is left alone
+// (never used, closed or checkpointed here) and the slot emptied.
+bool LeftInherited(std::shared_ptr<Hive>& slot) {
+    if (!slot || slot->Owner() == getpid()) return false;
+    (void)new std::shared_ptr<Hive>(std::move(slot));
+    slot.reset();
+    return true;
+}
+
 }  // namespace
 
 std::string HiveDirectory() {
@@ -58,8 +67,17 @@ bool MachineHiveWritable() { return MachineWritableFlag(); }
 
 void CloseHives() {
     Hives& s = State();
-    std::lock_guard lock(s.mutex);
-    for (auto& h : s.open) h.reset();
+    std::shared_ptr<Hive> closing[kHiveCount];
+    {
+        std::lock_guard lock(s.mutex);
+        for (int i = 0; i < kHiveCount; ++i) {
+            LeftInherited(s.open[i]);
+            closing[i] = std::move(s.open[i]);
+        }
+    }
+    // Outside the lock: a batch of another thread, which may be waiting for it, ends first.
+    for (auto& h : closing)
+        if (h) h->FoldLog();
 }
 
 void SetLogSink(std::function<void(const std::string&)> sink) {
@@ -95,11 +113,7 @@ DWORD GetHive(HiveKind kind, std::shared_ptr<Hive>& out) {
     Hives& s = State();
     std::lock_guard lock(s.mutex);
     auto& slot = s.open[int(kind)];
-    // A hive inherited across fork() belongs to the parent's connection: leave it alone.
-    if (slot && slot->Owner() != getpid()) {
-        (void)new std::shared_ptr<Hive>(std::move(slot));
-        slot.reset();
-    }
+    LeftInherited(slot);
     if (!slot) {
         if (DWORD err = Hive::Open(kind, HiveDirectory(), slot); err != ERROR_SUCCESS) return err;
     }

@@ -319,3 +319,45 @@ TEST_F(RegistryTest, LookUpInAHiveWithoutFileCreatesNoFile) {
     open_.push_back(key);
     EXPECT_EQ(GetDword(key, L"/opt/p", 0), 1031u);
 }
+
+// Each start writes its settings one commit at a time, keeps a key handle open to the end
+// (as the programs do) and exits after closing the hives, never returning through
+// destructors. The kept write-ahead log must not grow with the starts, and nothing
+// written is lost.
+TEST_F(RegistryTest, WriteAheadLogStaysSmallOverManyStarts) {
+    constexpr int kStarts = 25, kValuesPerStart = 40;
+    constexpr uintmax_t kMaxLogBytes = 64 * 1024;
+    const fs::path log = dir_ / "user.db-wal";
+    for (int start = 0; start < kStarts; ++start) {
+        int status = InChild([start] {
+            HKEY k = nullptr;
+            if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Starts", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                                nullptr) != ERROR_SUCCESS)
+                return 1;
+            const std::wstring text(200, L'a' + wchar_t(start % 26));
+            for (int i = 0; i < kValuesPerStart; ++i) {
+                const std::wstring name = L"s" + std::to_wstring(start) + L"-" + std::to_wstring(i);
+                if (SetString(k, name.c_str(), text) != ERROR_SUCCESS) return 2;
+            }
+            registry::CloseHives();  // `k` stays open: it keeps the connection past this
+            return 0;
+        });
+        ASSERT_EQ(status, 0) << "start " << start;
+        ASSERT_TRUE(fs::exists(log));  // kept for processes that may only read the hive
+        EXPECT_LE(fs::file_size(log), kMaxLogBytes) << "after start " << start;
+    }
+
+    HKEY key = Create(HKEY_CURRENT_USER, L"Software\\Starts");
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                               nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, DWORD(kStarts * kValuesPerStart));
+    const auto expected = win::WideToUtf16LE(std::wstring(200, L'a' + wchar_t((kStarts - 1) % 26)), true);
+    std::vector<BYTE> text(1024);
+    DWORD size = DWORD(text.size()), type = 0;
+    ASSERT_EQ(RegQueryValueExW(key, L"s24-39", nullptr, &type, text.data(), &size), ERROR_SUCCESS);
+    text.resize(size);
+    EXPECT_EQ(type, DWORD(REG_SZ));
+    EXPECT_EQ(std::vector<BYTE>(expected.begin(), expected.end()), text);
+}

@@ -22,6 +22,7 @@
 #include "GlimvexApp/StartDecision.h"
 #include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexFramework/WinClass.h"
+#include "GtkTheme/ProgramClass.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
@@ -270,10 +271,14 @@ int RunGlimvex(const std::vector<std::wstring>& arguments, const std::filesystem
 
     auto* app = new CLumvueSnapvuApp(nullptr, arguments, program);
     wxApp::SetInstance(app);
+    // The window class the desktop entry's StartupWMClass names, whatever the file is called.
+    app->SetAppName(wxT("Glimvex"));
+    app->SetClassName(wxT("Glimvex"));
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "Glimvex: no display\n");
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
+    KeepProgramClass("Glimvex");
     int result = app->InitInstance();
     if (result == 0 && !glimvex::IsViewableFile(arguments.front().c_str())) {
         // RAW files, PDFs and what no decoder here shows belong to the main program.

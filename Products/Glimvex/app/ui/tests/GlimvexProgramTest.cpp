@@ -172,6 +172,11 @@ TEST_F(GlimvexProgram, FrameHandOverAndClose) {
         const pid_t first = Start({picture_}, log, {}, LUMVUE_GLIMVEX);
         const std::string frame = FindFrame(first);
         ASSERT_FALSE(frame.empty()) << ReadFile(log);
+        // A dock ties the window to its menu entry by the class the entry names.
+        const std::string entryClass =
+            testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR "/glimvex.desktop", "StartupWMClass");
+        EXPECT_EQ(entryClass, "Glimvex");
+        EXPECT_EQ(testing_program::WindowClass(frame), std::pair(entryClass, entryClass));
         std::this_thread::sleep_for(300ms);  // painted
         const wxImage shot = Look(frame, std::string("glimvex-") + (theme[7] ? "dark" : "light") + ".png");
         ASSERT_TRUE(shot.IsOk());

@@ -13,6 +13,7 @@
 
 #include "LumvueApp/CommandLine.h"
 #include "Foundation/ResourceBundle.h"
+#include "GtkTheme/ProgramClass.h"
 #include "LumvueApp/StartupSteps.h"
 #include "LumvueAppUI/LumvueApp.h"
 #include "Registry/RegistryStore.h"
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
 
     auto* app = new CLumvueApp(std::move(start));
     wxApp::SetInstance(app);
+    // The window class the desktop entry's StartupWMClass names, whatever the file is called,
+    // so that a dock ties the window to its launcher.
+    app->SetAppName(wxT("LumvuePro3"));
+    app->SetClassName(wxT("LumvuePro3"));
     int wxArgc = 1;
     wxChar arg0[] = wxT("LumvuePro3");
     wxChar* wxArgv[] = {arg0, nullptr};
@@ -89,6 +94,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "LumvuePro3: no display\n");
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
+    KeepProgramClass("LumvuePro3");
     // OnExit runs whether or not the start got through: it is the shut-down of docs/startup.md.
     const int code = wxTheApp->CallOnInit() ? wxTheApp->OnRun() : 1;
     wxTheApp->OnExit();

@@ -122,6 +122,11 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     const std::string info = Output("xwininfo -id " + frame);
     EXPECT_NE(info.find("Width: 1024"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 700"), std::string::npos) << info;
+    // A dock ties the window to its menu entry by the class the entry names.
+    const std::string entryClass = testing_program::DesktopEntryValue(LUMVUE_DESKTOP_DIR "/lumvue-pro3.desktop",
+                                                                      "StartupWMClass");
+    EXPECT_EQ(entryClass, "LumvuePro3");
+    EXPECT_EQ(testing_program::WindowClass(frame), std::pair(entryClass, entryClass));
 
     // A second start from another folder hands "/si" over with the absolute path and ends.
     EXPECT_EQ(Run({"/si", "photo.jpg"}, root_ / "elsewhere"), 0);
@@ -133,6 +138,8 @@ TEST_F(ProgramTest, FrameHandOverAndClose) {
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
     EXPECT_FALSE(fs::exists(root_ / "run/lumvue/LumvuePro3.unclean")) << "a clean exit takes the marker away";
+    // A clean exit folds the settings' write-ahead log into the hive (it is kept, empty).
+    EXPECT_LE(fs::file_size(root_ / "reg/user.db-wal"), 64u * 1024);
     const auto bytes = StoredPlacement();
     ASSERT_EQ(bytes.size(), 44u);
     WINDOWPLACEMENT written;

@@ -55,6 +55,30 @@ inline std::string ReadFile(const fs::path& path) {
     return s.str();
 }
 
+// Both strings of an X window's WM_CLASS (instance, class) as xprop prints them, "" without it.
+inline std::pair<std::string, std::string> WindowClass(const std::string& window) {
+    const std::string text = Output("xprop -id " + window + " WM_CLASS");
+    std::vector<std::string> quoted;
+    for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        const size_t close = text.find('"', open + 1);
+        if (close == std::string::npos) break;
+        quoted.push_back(text.substr(open + 1, close - open - 1));
+        open = close;
+    }
+    return quoted.size() == 2 ? std::pair(quoted[0], quoted[1]) : std::pair<std::string, std::string>{};
+}
+
+// The value of `key` in the [Desktop Entry] group of a desktop entry file, "" when missing.
+inline std::string DesktopEntryValue(const fs::path& entry, const std::string& key) {
+    std::ifstream in(entry);
+    bool inEntry = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] == '[') inEntry = line == "[Desktop Entry]";
+        else if (inEntry && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return {};
+}
+
 // WM_DELETE_WINDOW to an X window given by its id in decimal (src/CloseRequest.cpp).
 bool SendCloseRequest(const std::string& window);
 
