@@ -14,9 +14,9 @@
 namespace {
 
 constexpr int kMaxPages = 4;
-// One megapixel: every pixel passes through several instrumented loops (decode, area reduction,
-// progressive placement), and a picture one row high and a million wide must stay well inside the
-// per-input time-out on a loaded machine.
+// One megapixel an input: every pixel passes through several instrumented loops (decode, area
+// reduction, progressive placement), and a picture one row high and a million wide must stay well
+// inside the per-input time-out on a loaded machine.
 constexpr int64_t kMaxPixels = 1 << 20;
 
 CPlugInManager* Manager() {
@@ -56,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Image image(L"", data, uint32_t(size));
     if (image.GetFormatID() == 0) return 0;
     const int pages = std::min(image.GetPageCount(), kMaxPages);
+    // The pixel budget holds for the whole input, not for each page: four pages just under the
+    // limit took four times as long and ran past the time-out on a loaded machine.
+    int64_t budget = kMaxPixels;
     for (int page = 0; page < pages; ++page) {
         if (image.SetCurrentPage(page) != 0) break;
         if (CMetadataList* list = image.GetPageMetadata(page)) list->Release();
@@ -63,7 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         image.GetIptcMetadata(page);
         image.GetEmbeddedText(page);
         image.GetResolution(page);
-        if (int64_t(image.GetFileWidth(page)) * image.GetFileHeight(page) > kMaxPixels) continue;
+        const int64_t pixels = int64_t(image.GetFileWidth(page)) * image.GetFileHeight(page);
+        if (pixels > budget) continue;
+        budget -= pixels;
         ImageLoadOptions options;
         options.width = 48;
         options.height = 48;
