@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchUtil.h"
+#include "CatalogBenchSteps.h"
 #include "SqlitePeer.h"
 #include "Catalog/connection/DBAssetInterface.h"
 #include "Catalog/connection/DBCategoryInterface.h"
@@ -445,16 +446,7 @@ void BM_ParityCategory_SQLite(benchmark::State& state) {
 
 // ---- one full-text word ----
 void BM_ParityWord_Catalog(benchmark::State& state) {
-    Catalog& c = Filled().catalog;
-    long found = 0;
-    for (auto _ : state) {
-        CollectionClass<CDBAssetRec> out;
-        if (c.conn.GetCore().GetQueryInterface()->FullTextSearch(kWord, 0, nullptr, 0, 23, 0, &out, nullptr) !=
-            CDBS_SUCCESS)
-            state.SkipWithError("search failed");
-        found = out.GetCount();
-    }
-    state.counters["found"] = double(found);
+    benchutil::TimeFullTextSearch(state, Filled().catalog.conn.GetCore().GetQueryInterface(), kWord);
 }
 void BM_ParityWord_SQLite(benchmark::State& state) {
     Sql(state, kSelect + "WHERE a.id IN (SELECT rowid FROM caption WHERE caption MATCH '" + Utf8(kWord) + "')");

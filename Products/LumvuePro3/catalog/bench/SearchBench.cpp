@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "CatalogBenchSteps.h"
 #include "SqlitePeer.h"
 #include "Catalog/connection/DBConnection.h"
 #include "Catalog/connection/DBQueryInterface.h"
@@ -267,16 +268,7 @@ void BM_NamePrefix_SQLite(benchmark::State& state) {
 
 // ---- full-text words ----
 void FullText(benchmark::State& state, const wchar_t* text) {
-    Catalog& c = TheCatalog();
-    long found = 0;
-    for (auto _ : state) {
-        CollectionClass<CDBAssetRec> out;
-        if (c.conn.GetCore().GetQueryInterface()->FullTextSearch(text, 0, nullptr, 0, 23, 0, &out, nullptr) !=
-            CDBS_SUCCESS)
-            state.SkipWithError("search failed");
-        found = out.GetCount();
-    }
-    state.counters["found"] = double(found);
+    benchutil::TimeFullTextSearch(state, TheCatalog().conn.GetCore().GetQueryInterface(), text);
 }
 void BM_FullText1_Search(benchmark::State& state) { FullText(state, L"w17"); }
 void BM_FullText1_SQLite(benchmark::State& state) {

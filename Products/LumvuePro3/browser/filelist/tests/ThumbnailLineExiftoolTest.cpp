@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "CodecPlugIns.h"
 #include "Data/MetadataImport.h"
 #include "FetcherTestSupport.h"
 #include "FileList/FileListTexts.h"
 #include "Foundation/NumberFormat.h"
 #include "ImageDocument/Image.h"
-#include "ImageLib/DIBManager.h"
-#include "PlugIns/PlugInManager.h"
 #include "SchemeCatalog.h"
 #include "Win/TextCodec.h"
 
@@ -72,19 +71,7 @@ TEST(ThumbnailLineExiftoolTest, LinesCarryTheValuesExiftoolReads) {
     char tmpl[] = "/tmp/lumvue-filelist-exif-XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     const fs::path dir = tmpl;
-    InitDIBManager();
-    CPlugInManager plugIns;
-    PlugInHostInfo host;
-    host.maker = L"Vyk Systems";
-    host.product = L"Lumvue Test";
-    host.versionText = L"3.0";
-    host.defaultFolders = false;
-    host.journalFolder = (dir / "journal").string();
-    plugIns.Init(host, 1);
-    plugIns.SetQuietMode();
-    plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
-    plugIns.LoadPlugIns();
-    SetImagePlugInManager(&plugIns);
+    SetImagePlugInManager(&CodecPlugIns());
     {
         SchemeManager data;
         CFileListOptions group(L"Software\\LumvueTest\\ExifLines");

@@ -174,7 +174,8 @@ public:
     void SetState(const TreeItem& item, unsigned state, unsigned mask);
     int Integral(const TreeItem& item) const;
     void SetIntegral(const TreeItem& item, int rows);
-    // The has-children flag: inserted children, the spec's 1, or the owner's answer.
+    // The has-children flag: children inserted, a children count of 1 given at insertion, or the
+    // owner's answer for an item that asks.
     bool HasChildren(const TreeItem& item) const;
     void SetChildren(const TreeItem& item, int children);
 
