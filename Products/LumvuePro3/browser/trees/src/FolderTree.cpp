@@ -414,7 +414,9 @@ void CFolderTree::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDi
         CFolderTreeNode* node = AsFolder(nodes.GetAt(n));
         if (node->IsRemoved()) continue;
         if (!node->IsPopulated()) {
-            // The listing brings the new items; it runs without the tree lock.
+            // The listing brings the new items; it runs without the tree lock. A listing that
+            // began before this news is made to list again.
+            ++ChangesOf(node);
             hold.Unlock();
             PopulateNode(node, 0, std::make_shared<CFolderJob>());
             hold.Lock();
