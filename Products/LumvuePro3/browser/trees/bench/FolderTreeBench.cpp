@@ -32,14 +32,13 @@ const fs::path& Folder(int count) {
         }
     };
     static std::map<int, Made> made;
-    auto it = made.find(count);
-    if (it == made.end()) {
+    Made& folder = made[count];  // made in place: a moved copy would remove the folder
+    if (folder.path.empty()) {
         char pattern[] = "/tmp/lumvue-tree-bench-XXXXXX";
-        fs::path path = mkdtemp(pattern);
-        for (int i = 0; i < count; ++i) fs::create_directory(path / ("folder " + std::to_string(i)));
-        it = made.emplace(count, Made{path}).first;
+        folder.path = mkdtemp(pattern);
+        for (int i = 0; i < count; ++i) fs::create_directory(folder.path / ("folder " + std::to_string(i)));
     }
-    return it->second.path;
+    return folder.path;
 }
 
 CDataManager& Manager() {
