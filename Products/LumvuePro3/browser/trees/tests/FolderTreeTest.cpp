@@ -13,6 +13,7 @@
 
 #include "CodecPlugIns.h"
 #include "Data/ArchiveFolder.h"
+#include "PlugIns/PlugInKinds.h"
 #include "Data/FolderFactory.h"
 #include "Foundation/ItemIdList.h"
 #include "Notify/ViewerUpdates.h"
@@ -61,6 +62,27 @@ private:
 std::set<std::string> AsSet(const std::vector<std::string>& names) { return {names.begin(), names.end()}; }
 
 FolderJobPtr Job() { return std::make_shared<CFolderJob>(); }
+
+// A ZIP holding one file, written by the archive plug-in.
+void MakeZip(const fs::path& path, const fs::path& member) {
+    AM_PlugIn* zip = CArchiveFolder::FindArchivePlugIn(L"zip");
+    ASSERT_TRUE(zip);
+    const std::string target = path.string(), source = member.string(), name = member.filename().string();
+    AMP_CreateInfo create{0, target.c_str(), AMP_FORMAT_ZIP, nullptr, nullptr};
+    int32_t archive = 0;
+    ASSERT_EQ(zip->CreateArchive(&create, &archive), AMP_OK);
+    AMP_AddParams params{};
+    uint32_t size = sizeof params;
+    ASSERT_EQ(zip->GetDefaultAddParams(AMP_FORMAT_ZIP, &size, &params), AMP_OK);
+    const char* sources[] = {source.c_str(), nullptr};
+    const char* names[] = {name.c_str(), nullptr};
+    AMP_AddInfo add{0, sources, names, nullptr, nullptr};
+    int32_t added = 0;
+    ASSERT_EQ(zip->AddFiles(archive, &params, &add, &added), AMP_OK);
+    AMP_CloseInfo close{};
+    ASSERT_EQ(zip->CloseArchive(archive, &close), AMP_OK);
+    ASSERT_TRUE(fs::is_regular_file(path));
+}
 
 }  // namespace
 
@@ -127,9 +149,11 @@ TEST_F(FolderTreeTest, ChildrenOfAPopulatedFolderAreTheFoldersFindLists) {
 
 TEST_F(FolderTreeTest, FavouritesNameRuleAndArchivesOnlyInFavourites) {
     CArchiveFolder::InitArchiveFolders(&CodecPlugIns(), m_scratch.Make("runtime").wstring());
-    m_scratch.Write("Favourites/kept.zip", "PK\x05\x06" + std::string(18, '\0'));
+    const fs::path member = m_scratch.Write("runtime/member.txt", "inside the archive");
     m_scratch.Make("Favourites/inside");
-    m_scratch.Write("plain/left-out.zip", "PK\x05\x06" + std::string(18, '\0'));
+    m_scratch.Make("plain");
+    MakeZip(m_scratch.Path() / "Favourites/kept.zip", member);
+    MakeZip(m_scratch.Path() / "plain/left-out.zip", member);
     m_scratch.Make("plain/Favourites");
     m_scratch.Make("favourites");
     ASSERT_EQ(CreateShortcutToPath((m_scratch.Path() / "plain").wstring().c_str(),
@@ -168,6 +192,14 @@ TEST_F(FolderTreeTest, FavouritesNameRuleAndArchivesOnlyInFavourites) {
     EXPECT_EQ(tree->HasChildFolders(child(favourites, "plain.desktop")), 1);
     EXPECT_EQ(tree->HasChildFolders(child(favourites, "kept.zip")), 1);
     tree->RemoveObserver(&m_seen);
+
+    // With archives shown they count everywhere.
+    auto showing = MakeTree(1, 0);
+    ASSERT_EQ(showing->PopulateNode(showing->GetRoot(), 0, Job()), 1);
+    const DirEntryTreeNodeRef shownPlain = showing->FindNodeRef(Item(m_scratch.Path() / "plain"));
+    ASSERT_EQ(showing->PopulateNode(shownPlain.Get(), 0, Job()), 1);
+    EXPECT_EQ(AsSet(ChildNames(*showing, shownPlain.Get())), (std::set<std::string>{"Favourites", "left-out.zip"}));
+    showing->RemoveObserver(&m_seen);
     CArchiveFolder::TermArchiveFolders();
 }
 
