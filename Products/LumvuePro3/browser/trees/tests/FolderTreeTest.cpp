@@ -15,6 +15,7 @@
 #include "Data/ArchiveFolder.h"
 #include "PlugIns/PlugInKinds.h"
 #include "Data/FolderFactory.h"
+#include "Data/Mounts.h"
 #include "Foundation/ItemIdList.h"
 #include "Notify/ViewerUpdates.h"
 
@@ -145,6 +146,19 @@ TEST_F(FolderTreeTest, ChildrenOfAPopulatedFolderAreTheFoldersFindLists) {
         EXPECT_EQ(AsSet(ChildNames(*tree, tree->GetRoot())), expected) << "show hidden " << showHidden;
         tree->RemoveObserver(&m_seen);
     }
+}
+
+TEST_F(FolderTreeTest, AHiddenFolderIsKeptOnlyWhenItIsAVolumeRoot) {
+    m_scratch.Make(".mounted");
+    m_scratch.Make(".plain");
+    m_scratch.Make("shown");
+    const std::vector<MountEntry> mounts = {{L"/", L"ext4", L"/dev/vda", 254, 0},
+                                            {(m_scratch.Path() / ".mounted").wstring(), L"ext4", L"/dev/vdb", 254, 16}};
+    m_manager->GetFolderFactory().SetMountSource([=] { return mounts; });
+    auto tree = MakeTree(0, 0);
+    ASSERT_EQ(tree->PopulateNode(tree->GetRoot(), 0, Job()), 1);
+    EXPECT_EQ(AsSet(ChildNames(*tree, tree->GetRoot())), (std::set<std::string>{".mounted", "shown"}));
+    tree->RemoveObserver(&m_seen);
 }
 
 TEST_F(FolderTreeTest, FavouritesNameRuleAndArchivesOnlyInFavourites) {
