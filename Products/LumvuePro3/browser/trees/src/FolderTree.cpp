@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <unordered_set>
 
@@ -372,11 +373,14 @@ void CFolderTree::NotifyChildrenReannounced(CDirEntryTreeNode* start) {
     CTreeLock hold(*this);
     if (!start) start = GetRoot();
     if (start->IsRemoved()) return;
+    // Pre-order: a parent's announcement comes before its children's.
     std::vector<CDirEntryTreeNode*> stack;
-    for (CDirEntryTreeNode* child = start->GetLastChild() ? start->FirstChild() : nullptr; child;
-         child = child->NextSibling())
-        stack.insert(stack.begin(), child);
-    // Pre-order: the parent's announcement before its children's.
+    const auto pushChildren = [&](CDirEntryTreeNode* parent) {
+        const size_t at = stack.size();
+        for (CDirEntryTreeNode* child = parent->FirstChild(); child; child = child->NextSibling()) stack.push_back(child);
+        std::reverse(stack.begin() + ptrdiff_t(at), stack.end());
+    };
+    pushChildren(start);
     while (!stack.empty()) {
         CDirEntryTreeNode* node = stack.back();
         stack.pop_back();
@@ -384,13 +388,9 @@ void CFolderTree::NotifyChildrenReannounced(CDirEntryTreeNode* start) {
         update->parent = node->Parent();
         update->node = node;
         Post(std::move(update));
-        std::vector<CDirEntryTreeNode*> children;
-        for (CDirEntryTreeNode* child = node->FirstChild(); child; child = child->NextSibling()) children.push_back(child);
-        stack.insert(stack.end(), children.rbegin(), children.rend());
+        pushChildren(node);
     }
 }
-
-std::wstring CFolderTree::Dump(CDirEntryTreeNode* node, int depth) { return CDirEntryTree::Dump(node, depth); }
 
 // ---- the frame's news -----------------------------------------------------------------------
 

@@ -102,7 +102,6 @@ public:
     int PopulatePrivateFolder(CDataManager& manager);
     // Kind 8 for every node below `node` (the root when null), depth first.
     void NotifyChildrenReannounced(CDirEntryTreeNode* node);
-    std::wstring Dump(CDirEntryTreeNode* node, int depth) override;
 
     // The flags of a node, read under the tree lock (0 for null).
     int IsPopulated(CDirEntryTreeNode* node);
