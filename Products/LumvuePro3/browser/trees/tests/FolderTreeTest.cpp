@@ -303,6 +303,34 @@ TEST_F(FolderTreeTest, RequestsForKnownNodesAnnounceTheirKinds) {
     tree->RemoveObserver(&m_seen);
 }
 
+TEST_F(FolderTreeTest, ReannouncingGivesEveryNodeDepthFirstWithItsParent) {
+    m_scratch.Make("a/a1");
+    m_scratch.Make("a/a2");
+    m_scratch.Make("b");
+    auto tree = MakeTree();
+    ASSERT_EQ(tree->PopulateNode(tree->GetRoot(), 0, Job()), 1);
+    DirEntryTreeNodeRef a = tree->FindNodeRef(Item(m_scratch.Path() / "a"));
+    ASSERT_EQ(tree->PopulateNode(a.Get(), 0, Job()), 1);
+    m_seen.Clear();
+    tree->NotifyChildrenReannounced(nullptr);
+    const std::vector<std::string> order = m_seen.With([&](auto& seen) {
+        std::vector<std::string> names;
+        for (const Announced& one : seen) {
+            EXPECT_EQ(one.kind, kUpdateTreeNodeReannounced);
+            EXPECT_EQ(one.parent.Get(), one.node->Parent());
+            names.push_back(fs::path(tree->GetNodePath(one.node.Get())).filename().string());
+        }
+        return names;
+    });
+    // Siblings come in listing order; a parent always before its children.
+    ASSERT_EQ(order.size(), 4u);
+    const auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    EXPECT_LT(at("a"), at("a1"));
+    EXPECT_LT(at("a"), at("a2"));
+    EXPECT_EQ(std::abs(at("a1") - at("a2")), 1);
+    tree->RemoveObserver(&m_seen);
+}
+
 TEST_F(FolderTreeTest, NewsOfAnAddedFolderAddsItsNode) {
     m_scratch.Make("a");
     auto tree = MakeTree();
