@@ -428,8 +428,10 @@ void CFolderTree::OnDirEntriesAdded(const DirEntryRefCountPtr& folder, const CDi
             if (!added || !nodeItem) continue;
             if (!node->IsInFavorites() && !added->IsFolder(true, true) && !(m_showArchives && IsArchiveItem(added)))
                 continue;
-            const DirEntryRefCountPtr parent = GetParentItem(added);
-            if (!parent || !parent->IsSameItem(*nodeItem.GetPointer())) continue;
+            // Directly inside the node's folder: compared by path, which also holds for the
+            // private folder's items, whose paths lie below its root's fixed key.
+            if (std::filesystem::path(added->GetPath()).parent_path() != std::filesystem::path(nodeItem->GetPath()))
+                continue;
             // The data layer's own item for the path, so that later news finds the same node.
             DirEntryRefCountPtr own = m_manager ? m_manager->GetDirEntry(added->GetPath()) : added;
             if (!own) own = added;

@@ -18,11 +18,10 @@ public:
     CTreeEvent(const CTreeEvent&) = delete;
     CTreeEvent& operator=(const CTreeEvent&) = delete;
 
+    // Wakes under the lock: a waiter that owns the event may destroy it once Wait returns.
     void Set() {
-        {
-            std::lock_guard lock(m_lock);
-            m_signalled = true;
-        }
+        std::lock_guard lock(m_lock);
+        m_signalled = true;
         if (m_manual)
             m_changed.notify_all();
         else
