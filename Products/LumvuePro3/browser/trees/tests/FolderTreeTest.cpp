@@ -116,9 +116,11 @@ TEST_F(FolderTreeTest, ExpandingTwiceAnnouncesAgainWithoutListing) {
     EXPECT_EQ(tree->listings.load(), 1);
 
     m_seen.Clear();
-    EXPECT_EQ(tree->PopulateNode(root, 0, Job()), 1);
+    tree->ExpandNode(root, 0);
+    ASSERT_TRUE(WaitUntil([&] { return m_seen.Count(kUpdateTreeNodeLoaded) == 1; }));
     EXPECT_EQ(m_seen.Kinds(), (std::vector<int32_t>{kUpdateTreeNodeReannounced, kUpdateTreeNodeReannounced,
                                                     kUpdateTreeNodeLoaded}));
+    EXPECT_EQ(m_seen.With([](auto& seen) { return seen[2].expand; }), 0);
     EXPECT_EQ(tree->listings.load(), 1);
     tree->RemoveObserver(&m_seen);
 }
