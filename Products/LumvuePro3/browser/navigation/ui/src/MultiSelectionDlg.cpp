@@ -27,6 +27,10 @@ wxListCtrl* MakeList(wxWindow* parent, int id) {
     return list;
 }
 
+// Whether any item is selected (the generic list's selected count is not kept up to date by
+// deletions of selected items).
+bool HasSelection(const wxListCtrl* list) { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) != -1; }
+
 void Append(wxListCtrl* list, const wxString& text, wxUIntPtr id) {
     const long at = list->InsertItem(list->GetItemCount(), text);
     list->SetItemPtrData(at, id);
@@ -115,8 +119,8 @@ void CMultiSelectionDlg::MoveSelected(wxListCtrl* from, wxListCtrl* to) {
 }
 
 void CMultiSelectionDlg::UpdateButtons() {
-    m_add->Enable(m_available->GetSelectedItemCount() > 0);
-    m_remove->Enable(m_chosen->GetSelectedItemCount() > 0);
+    m_add->Enable(HasSelection(m_available));
+    m_remove->Enable(HasSelection(m_chosen));
 }
 
 void CMultiSelectionDlg::OnOk(wxCommandEvent&) {

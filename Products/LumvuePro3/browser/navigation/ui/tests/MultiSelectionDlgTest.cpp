@@ -65,11 +65,13 @@ protected:
         for (const std::wstring& name : names) {
             CDBLookupListItemRec item;
             item.ListID = list;
+            item.Key = std::string(name.begin(), name.end());
             item.Value = name;
             ASSERT_TRUE(store.AddLookupListItem(item));
         }
         CDBLookupListItemRec stray;
         stray.ListID = other;
+        stray.Key = "elsewhere";
         stray.Value = L"elsewhere";
         ASSERT_TRUE(store.AddLookupListItem(stray));
         std::vector<CDBLookupListItemRec> items;
