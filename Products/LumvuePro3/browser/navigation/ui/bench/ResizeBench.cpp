@@ -1,6 +1,7 @@
 // A live resize of a dialog with 40 anchored controls, one size step at a time, beside the same
 // dialog laid out by a wxBoxSizer/wxGridBagSizer tree in the same run. Needs a display: run under
-// xvfb-run.
+// xvfb-run; on a shared machine interleave the two (--benchmark_repetitions=10
+// --benchmark_enable_random_interleaving=true), as their steps are short and the load varies.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
