@@ -126,6 +126,7 @@ TEST_F(ResizingDialog, PicturesAtTwoSizes) {
             // The ground is the scheme's dialog colour, the grip's dots stand out in the corner, the
             // labels read well and nothing lies outside the dialog.
             EXPECT_EQ(looks::PixelAt(shot, width / 2, height - 4), UiColour(GetUiSearchPanelColor())) << name;
+            EXPECT_EQ(looks::PixelAt(shot, 150, 46 + 100 + height - 200 - 10), UiColour(GetUiSearchFieldBackColor())) << name;
             EXPECT_TRUE(looks::HasContent(shot, wxRect(width - 12, height - 12, 12, 12), UiColour(GetUiSearchPanelColor())));
             const wxPoint origin = dialog.GetScreenPosition() + dialog.GetClientAreaOrigin();
             EXPECT_TRUE(looks::LabelsAreReadable(&dialog, shot, origin)) << name;
@@ -140,6 +141,23 @@ TEST_F(ResizingDialog, PicturesAtTwoSizes) {
         ASSERT_TRUE(hidden.IsOk());
         EXPECT_EQ(looks::PixelAt(hidden, 420 - 3, 260 - 3), UiColour(GetUiSearchPanelColor()));
     }
+    ApplyUiColorScheme(0);
+}
+
+TEST_F(ResizingDialog, ASchemeSwitchedWhileOpenShowsAtTheNextPaint) {
+    SmallDialog dialog;
+    dialog.Move(40, 40);
+    dialog.Show();
+    Settle();
+    ApplyUiColorScheme(2);
+    dialog.Refresh();
+    dialog.Update();
+    Settle(10);
+    const wxImage shot = CaptureClient(&dialog);
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_EQ(looks::PixelAt(shot, 150, 190), UiColour(GetUiSearchPanelColor()));
+    EXPECT_EQ(looks::PixelAt(shot, 150, 136), UiColour(GetUiSearchFieldBackColor()));
+    EXPECT_EQ(dialog.FindWindow(kLabel)->GetForegroundColour(), UiColour(GetUiSearchTextColor()));
     ApplyUiColorScheme(0);
 }
 
