@@ -11,6 +11,7 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserNavigationUI/FileListImageLists.h"
 #include "BrowserUI/FileListView.h"
 #include "Catalog/records/DBStatus.h"
 #include "Catalog/requests/RequestLayer.h"
@@ -643,6 +644,7 @@ int CLumvueApp::OnExit() {
     CArchiveFolder::TermArchiveFolders();
     m_plugIns.reset();
     ShutdownDIBManager();
+    CFileListImageLists::ReleaseSharedLists();  // while the toolkit still runs
     if (m_trayWnd) m_trayWnd->RemoveTrayIcon();
     m_globalOptions.reset();
     if (m_xercesStarted) xercesc::XMLPlatformUtils::Terminate();
