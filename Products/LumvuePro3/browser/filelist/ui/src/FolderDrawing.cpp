@@ -33,13 +33,13 @@ wxGraphicsPen GradientPen(wxGraphicsContext& gc, const FolderBrushRect& r, const
     return gc.CreatePen(wxGraphicsPenInfo().Width(1).LinearGradient(r.x, r.y, r.x, r.y + r.height, from, to));
 }
 
-std::unique_ptr<wxGraphicsContext> MakeContext(wxDC& dc) {
+}  // namespace
+
+std::unique_ptr<wxGraphicsContext> MakeFolderContext(wxDC& dc) {
     std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::CreateFromUnknownDC(dc));
     if (gc) gc->SetCompositionMode(wxCOMPOSITION_OVER);
     return gc;
 }
-
-}  // namespace
 
 void DrawClassicFolderShape(wxDC& dc, const RECT& box, bool red) {
     const int x = box.left, y = box.top, R = box.right - 1, B = box.bottom - 1;
@@ -71,9 +71,8 @@ void DrawClassicFolderShape(wxDC& dc, const RECT& box, bool red) {
     dc.SetPen(oldPen);
 }
 
-bool DrawOpenFolderBack(wxDC& dc, const RECT& P, bool red) {
-    const std::unique_ptr<wxGraphicsContext> gc = MakeContext(dc);
-    if (!gc) return false;
+void DrawOpenFolderBack(wxGraphicsContext& context, const RECT& P, bool red) {
+    wxGraphicsContext* gc = &context;
     const OpenFolderBack b = ComputeOpenFolder(P).back;
     const wxColour c1 = red ? Argb(255, 255, 189, 173) : Argb(255, 255, 252, 162);
     const wxColour c2 = red ? Argb(255, 255, 100, 76) : Argb(255, 250, 196, 102);
@@ -102,12 +101,10 @@ bool DrawOpenFolderBack(wxDC& dc, const RECT& P, bool red) {
     gc->SetBrush(Gradient(*gc, b.blueBrush, blue1, blue2));
     gc->FillPath(Polygon(*gc, b.blueBar, true), wxODDEVEN_RULE);
     gc->StrokePath(Polygon(*gc, b.blueBar, false));
-    return true;
 }
 
-bool DrawOpenFolderFront(wxDC& dc, const RECT& P, bool red) {
-    const std::unique_ptr<wxGraphicsContext> gc = MakeContext(dc);
-    if (!gc) return false;
+void DrawOpenFolderFront(wxGraphicsContext& context, const RECT& P, bool red) {
+    wxGraphicsContext* gc = &context;
     const OpenFolderFront f = ComputeOpenFolder(P).front;
     const wxColour c1 = red ? Argb(190, 255, 189, 173) : Argb(160, 255, 252, 162);
     const wxColour c2 = red ? Argb(190, 255, 100, 76) : Argb(160, 240, 196, 102);
@@ -134,13 +131,11 @@ bool DrawOpenFolderFront(wxDC& dc, const RECT& P, bool red) {
     gc->SetPen(wxNullGraphicsPen);
     gc->SetBrush(Gradient(*gc, f.coverShadowBrush, Argb(60, 123, 105, 54), Argb(180, 123, 105, 54)));
     gc->FillPath(Polygon(*gc, f.coverShadow, true), wxODDEVEN_RULE);
-    return true;
 }
 
-bool DrawTiltedPicture(wxDC& dc, const wxBitmap& picture, const RECT& box) {
-    if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) return false;
-    const std::unique_ptr<wxGraphicsContext> gc = MakeContext(dc);
-    if (!gc) return false;
+void DrawTiltedPicture(wxGraphicsContext& context, const wxBitmap& picture, const RECT& box) {
+    if (!picture.IsOk() || picture.GetWidth() <= 0 || picture.GetHeight() <= 0) return;
+    wxGraphicsContext* gc = &context;
     const POINT corner = OpenFolderTiltedCorner(box);
     const double w = picture.GetWidth(), h = picture.GetHeight();
     // The unit square of the picture onto the parallelogram: x runs to the tilted corner, y
@@ -148,8 +143,9 @@ bool DrawTiltedPicture(wxDC& dc, const wxBitmap& picture, const RECT& box) {
     const wxGraphicsMatrix m = gc->CreateMatrix((corner.x - box.left) / w, (corner.y - box.top) / w, 0.0,
                                                 (box.bottom - box.top) / h, box.left, box.top);
     gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
-    gc->SetInterpolationQuality(wxINTERPOLATION_BEST);
+    gc->SetInterpolationQuality(wxINTERPOLATION_GOOD);  // bilinear
+    gc->PushState();
     gc->ConcatTransform(m);
     gc->DrawBitmap(picture, 0, 0, w, h);
-    return true;
+    gc->PopState();
 }

@@ -59,7 +59,8 @@ CDIBPtr RunGamma(const CDIBPtr& picture, double gamma) {
     return out.IsNull() ? picture : out;
 }
 
-constexpr size_t kFolderGammaEntries = 256;
+// About five pages of cells.
+constexpr size_t kDrawnEntries = 256;
 
 }  // namespace
 
@@ -279,24 +280,55 @@ void CThumbnail::DrawMissingPicture(wxDC& dc, const RECT& box, int overlayIndex,
     DrawShortcut(dc, cx - 16, cy, overlayIndex);
 }
 
-CDIBPtr CThumbnail::GammaPicture(const CDIBPtr& picture) {
-    if (std::fabs(m_gamma - 1.0) <= 0.001) return picture;
-    return RunGamma(picture, m_gamma);
+const wxBitmap* CThumbnail::DrawnPicture(const CDIBPtr& picture, int w, int h, int how) {
+    if (w <= 0 || h <= 0) return nullptr;
+    // The image style leaves a gamma of about 1 alone; the folder styles always filter.
+    const bool filter = (how & kDrawnFolder) || std::fabs(m_gamma - 1.0) > 0.001;
+    const DrawnKey key{picture.GetIdentity(), w, h, how, filter ? m_gamma : 1.0};
+    const uint64_t tick = ++m_drawTick;
+    if (auto it = m_drawn.find(key); it != m_drawn.end()) {
+        it->second.used = tick;
+        return &it->second.bitmap;
+    }
+    CDIBPtr source = filter ? RunGamma(picture, m_gamma) : picture;
+    if (how & kDrawnCut) {
+        // The dimmed copy; the cache's picture stays as it is.
+        if (CDIBPtr copy = GetDIBManager()->CopyDIB(source); !copy.IsNull() && ApplyCutCheckerboard(*copy)) source = copy;
+    }
+    wxBitmap bitmap;
+    if (how & kDrawnNatural) {
+        // The picture's own copy, brought to the size it is drawn at, so that the tilt that
+        // follows is a shear at scale 1 (a filtered shrink there costs a great deal per paint).
+        bitmap = MakePictureBitmap(source);
+        if (bitmap.IsOk() && (bitmap.GetWidth() != w || bitmap.GetHeight() != h))
+            bitmap = wxBitmap(bitmap.ConvertToImage().Scale(w, h, wxIMAGE_QUALITY_HIGH), 24);
+    } else {
+        bitmap = wxBitmap(w, h, 24);
+        if (bitmap.IsOk()) {
+            wxMemoryDC memory(bitmap);
+            const RECT all{0, 0, w, h};
+            // Nearest-neighbour stretching unless the owner asks for the resampler.
+            const int drawn = (how & kDrawnResampled) ? DrawDIBResampled(source, memory, all) : DrawDIB(source, memory, all, 0);
+            memory.SelectObject(wxNullBitmap);
+            if (!drawn) bitmap = wxBitmap();
+        }
+    }
+    if (!bitmap.IsOk()) return nullptr;  // tried again next time
+    if (m_drawn.size() >= kDrawnEntries) {
+        auto oldest = m_drawn.begin();
+        for (auto it = m_drawn.begin(); it != m_drawn.end(); ++it)
+            if (it->second.used < oldest->second.used) oldest = it;
+        m_drawn.erase(oldest);
+    }
+    return &m_drawn.emplace(key, DrawnEntry{picture, bitmap, tick}).first->second.bitmap;
 }
 
-CDIBPtr CThumbnail::FolderGammaPicture(const CDIBPtr& picture) {
-    const auto key = std::make_pair(picture.GetIdentity(), m_gamma);
-    if (auto it = m_folderGamma.find(key); it != m_folderGamma.end()) return it->second.result;
-    if (m_folderGamma.size() >= kFolderGammaEntries) m_folderGamma.clear();
-    CDIBPtr result = RunGamma(picture, m_gamma);
-    m_folderGamma.emplace(key, GammaEntry{picture, result});
-    return result;
-}
-
-void CThumbnail::DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest) {
-    // Nearest-neighbour stretching unless the owner asks for the resampler.
-    if (m_controller && m_controller->GetThumbHighQualityScaling()) DrawDIBResampled(picture, dc, dest);
-    else DrawDIB(picture, dc, dest, 0);
+bool CThumbnail::DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest, int how) {
+    if (m_controller && m_controller->GetThumbHighQualityScaling()) how |= kDrawnResampled;
+    const wxBitmap* bitmap = DrawnPicture(picture, dest.right - dest.left, dest.bottom - dest.top, how);
+    if (!bitmap) return false;
+    dc.DrawBitmap(*bitmap, dest.left, dest.top, false);
+    return true;
 }
 
 void CThumbnail::DrawImageStyle(wxDC& dc, UINT flags, int overlayIndex) {
@@ -307,7 +339,6 @@ void CThumbnail::DrawImageStyle(wxDC& dc, UINT flags, int overlayIndex) {
         return;
     }
     const RECT D = ThumbPictureRect(P, picture->GetWidth(), picture->GetHeight(), [this] { return FetchOriginalSize(); });
-    picture = GammaPicture(picture);
     const ThumbSizes z = GetThumbSizes(Switches(), m_thumbWidth, m_thumbHeight);
     const RECT B = RectInflate(D, z.border, z.border);
     if (m_controller && m_controller->GetShowDropShadow()) m_shadow.Draw(dc, B, 4);
@@ -315,13 +346,8 @@ void CThumbnail::DrawImageStyle(wxDC& dc, UINT flags, int overlayIndex) {
         DrawRectFrame(dc, ToWx(B), FrameColor());
         FillRectSolid(dc, ToWx(RectInflate(B, -1, -1)), GetUiSystemColor(kSysWindow));
     }
-    if (flags & kThumbCut) {
-        // The dimmed copy; the cache's picture stays as it is.
-        if (CDIBPtr copy = GetDIBManager()->CopyDIB(picture); !copy.IsNull() && ApplyCutCheckerboard(*copy))
-            picture = copy;
-    }
     const BOOL managed = m_controller ? m_controller->SetColorManagement(dc, 1) : 0;
-    DrawPicture(dc, picture, D);
+    DrawPicture(dc, picture, D, (flags & kThumbCut) ? kDrawnCut : 0);
     if (managed) m_controller->SetColorManagement(dc, 0);
     DrawShortcut(dc, D.left, D.bottom - 16, overlayIndex);
 }
@@ -335,12 +361,11 @@ void CThumbnail::DrawClassicFolderStyle(wxDC& dc, UINT flags, int overlayIndex) 
         DrawMissingPicture(dc, F, overlayIndex, true);
         return;
     }
-    picture = FolderGammaPicture(picture);
     DrawClassicFolderShape(dc, F, (flags & kThumbSecondFolderKind) != 0);
     const ThumbSizes z = GetThumbSizes(Switches(), m_thumbWidth, m_thumbHeight);
     m_shadow.Draw(dc, {F.left, F.top + z.margin, F.right, F.bottom}, z.shadow);
     const RECT inner{F.left + 3, F.top + 10, F.right - 3, F.bottom - 3};
-    if (!RectIsEmpty(inner)) DrawPicture(dc, picture, inner);
+    if (!RectIsEmpty(inner)) DrawPicture(dc, picture, inner, kDrawnFolder);
     DrawShortcut(dc, inner.left, inner.bottom - 16, overlayIndex);
 }
 
@@ -525,7 +550,7 @@ void CAFLThumbnail::DrawFolderItem(wxDC& dc, UINT flags, int overlayIndex) {
     else DrawClassicFolderStyle(dc, flags, overlayIndex);
 }
 
-wxBitmap CAFLThumbnail::MakePictureBitmap(const CDIBPtr& picture) {
+wxBitmap CThumbnail::MakePictureBitmap(const CDIBPtr& picture) {
     const int w = picture->GetWidth(), h = picture->GetHeight();
     wxBitmap bitmap(w, h, 24);
     if (!bitmap.IsOk()) return {};
@@ -543,21 +568,30 @@ void CAFLThumbnail::DrawOpenFolderStyle(wxDC& dc, UINT flags, int overlayIndex) 
         DrawMissingPicture(dc, GetFrameRectAt(), overlayIndex, true);
         return;
     }
-    picture = FolderGammaPicture(picture);
     const bool red = (flags & kThumbSecondFolderKind) != 0;
-    DrawOpenFolderBack(dc, P, red);
+    const std::unique_ptr<wxGraphicsContext> gc = MakeFolderContext(dc);
+    if (!gc) return;
+    DrawOpenFolderBack(*gc, P, red);
     const RECT box = OpenFolderPictureBox(P);
     if (m_controller && m_controller->GetThumbHighQualityScaling()) {
-        DrawDIBResampled(picture, dc, box);
+        // Upright, resampled; drawn 1:1 through the same context.
+        if (const wxBitmap* bitmap = DrawnPicture(picture, box.right - box.left, box.bottom - box.top,
+                                                  kDrawnFolder | kDrawnResampled))
+            gc->DrawBitmap(*bitmap, box.left, box.top, bitmap->GetWidth(), bitmap->GetHeight());
     } else if (box.right - box.left > 40) {
-        const wxBitmap bitmap = MakePictureBitmap(picture);
-        if (!bitmap.IsOk()) {
+        const wxBitmap* bitmap =
+            DrawnPicture(picture, box.right - box.left, box.bottom - box.top, kDrawnFolder | kDrawnNatural);
+        if (!bitmap) {
             // Without the picture's copy the item ends here: no overlay, no front.
             m_openFolderStopped = true;
             return;
         }
-        DrawTiltedPicture(dc, bitmap, box);
+        DrawTiltedPicture(*gc, *bitmap, box);
     }
-    DrawShortcut(dc, box.left, box.bottom - 16, overlayIndex);
-    DrawOpenFolderFront(dc, P, red);
+    if (overlayIndex >= 0 && m_overlays && overlayIndex < m_overlays->GetImageCount() && m_controller &&
+        m_controller->IsShortcutOverlayShown()) {
+        const wxBitmap arrow = m_overlays->GetBitmap(overlayIndex);
+        gc->DrawBitmap(arrow, box.left, box.bottom - 16, arrow.GetWidth(), arrow.GetHeight());
+    }
+    DrawOpenFolderFront(*gc, P, red);
 }

@@ -1,12 +1,16 @@
 #include "FileListUI/ThumbnailText.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "Controls/LabelLayout.h"
 
 std::vector<std::wstring> WrapTextLines(const std::wstring& text, int width, int maxLines,
                                         const std::function<int(const std::wstring&)>& measure) {
     maxLines = std::max(1, maxLines);
+    // Most texts fit on their first line: one measure.
+    if (text.empty() || measure(text) <= width) return {text};
     std::vector<std::wstring> lines;
     size_t pos = 0;
     const size_t n = text.size();
@@ -40,16 +44,33 @@ std::vector<std::wstring> WrapTextLines(const std::wstring& text, int width, int
 
 namespace {
 
-std::function<int(const std::wstring&)> Measurer(wxDC& dc) {
-    return [&dc](const std::wstring& s) { return dc.GetTextExtent(wxString(s)).x; };
-}
+// Measures through the DC, remembering the last answers: the drawing asks again for the
+// widths of the lines it aligns.
+class Measurer {
+public:
+    explicit Measurer(wxDC& dc) : m_dc(dc) {}
+    int operator()(const std::wstring& s) {
+        for (const auto& [text, width] : m_last)
+            if (text == s) return width;
+        const int width = m_dc.GetTextExtent(wxString(s)).x;
+        m_last[m_next] = {s, width};
+        m_next = (m_next + 1) % m_last.size();
+        return width;
+    }
+
+private:
+    wxDC& m_dc;
+    std::array<std::pair<std::wstring, int>, 4> m_last{};
+    size_t m_next = 0;
+};
 
 }  // namespace
 
 int MeasureBoxText(wxDC& dc, int width, const std::wstring& text) {
     const int lineHeight = dc.GetCharHeight();
     // As many lines as the text needs, never cut.
-    const std::vector<std::wstring> lines = WrapTextLines(text, width, 1 << 16, Measurer(dc));
+    Measurer measure(dc);
+    const std::vector<std::wstring> lines = WrapTextLines(text, width, 1 << 16, std::ref(measure));
     return int(lines.size()) * lineHeight;
 }
 
@@ -58,12 +79,13 @@ int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align
     if (width <= 0 || text.empty()) return 0;
     const int lineHeight = std::max(1, dc.GetCharHeight());
     const int maxLines = singleLine ? 1 : std::max(1, height / lineHeight);
-    const std::vector<std::wstring> lines = WrapTextLines(text, width, maxLines, Measurer(dc));
+    Measurer measure(dc);
+    const std::vector<std::wstring> lines = WrapTextLines(text, width, maxLines, std::ref(measure));
     int y = rect.top;
     if (singleLine) y = rect.top + (height - lineHeight) / 2;
     wxDCClipper clip(dc, wxRect(rect.left, rect.top, width, std::max(0, height)));
     for (const std::wstring& line : lines) {
-        const int w = dc.GetTextExtent(wxString(line)).x;
+        const int w = measure(line);
         int x = rect.left;
         if (align & kThumbAlignCenter) x = rect.left + (width - w) / 2;
         else if (align & kThumbAlignRight) x = rect.right - w;

@@ -3,17 +3,22 @@
 // context around the tilted picture.
 #pragma once
 
+#include <memory>
+
 #include <wx/bitmap.h>
 #include <wx/dc.h>
+#include <wx/graphics.h>
 
 #include "Win/WinTypes.h"
 
 // The classic folder into the box; `red` for folders of the second kind.
 void DrawClassicFolderShape(wxDC& dc, const RECT& box, bool red);
+// The graphics context the open folder is drawn with, over the DC (source-over); null when none
+// can be made. One context serves the whole item.
+std::unique_ptr<wxGraphicsContext> MakeFolderContext(wxDC& dc);
 // The open folder's back (cast shadow, panel, label on the tab) and its half-transparent front
-// (cover, page edges, cover shadow) for the picture rectangle P. False when no graphics context
-// could be made.
-bool DrawOpenFolderBack(wxDC& dc, const RECT& P, bool red);
-bool DrawOpenFolderFront(wxDC& dc, const RECT& P, bool red);
+// (cover, page edges, cover shadow) for the picture rectangle P.
+void DrawOpenFolderBack(wxGraphicsContext& gc, const RECT& P, bool red);
+void DrawOpenFolderFront(wxGraphicsContext& gc, const RECT& P, bool red);
 // The picture onto the parallelogram whose top edge falls by 5 degrees from the box's top-left.
-bool DrawTiltedPicture(wxDC& dc, const wxBitmap& picture, const RECT& box);
+void DrawTiltedPicture(wxGraphicsContext& gc, const wxBitmap& picture, const RECT& box);

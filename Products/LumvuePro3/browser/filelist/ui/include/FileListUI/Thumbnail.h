@@ -131,11 +131,18 @@ protected:
     void DrawShortcut(wxDC& dc, int x, int y, int overlayIndex);
     void DrawInfoText(wxDC& dc, UINT flags);
     void DrawLabel(wxDC& dc, UINT flags, const std::wstring& label);
-    void DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest);
-    // The picture through the gamma filter: only when the gamma differs from 1 (image style),
-    // or always, cached by picture and gamma (folder styles).
-    CDIBPtr GammaPicture(const CDIBPtr& picture);
-    CDIBPtr FolderGammaPicture(const CDIBPtr& picture);
+    // How a picture is drawn, part of its key in the drawn-picture cache.
+    enum : int { kDrawnResampled = 1, kDrawnCut = 2, kDrawnFolder = 4, kDrawnNatural = 8 };
+    // The picture as drawn at w x h: through the gamma filter (only when the gamma differs from 1
+    // in the image style; always in the folder styles), dimmed when cut, then stretched by the
+    // resampler or nearest-neighbour (natural: the picture's own copy, scaled smoothly). Made once and kept by picture,
+    // size, kind and gamma, since views repaint the same cells again and again; null when it
+    // cannot be made.
+    const wxBitmap* DrawnPicture(const CDIBPtr& picture, int w, int h, int how);
+    // Draws it into dest; answers whether it was drawn.
+    bool DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest, int how);
+    // The picture's bitmap at its own size for the tilted drawing; invalid when it cannot be made.
+    virtual wxBitmap MakePictureBitmap(const CDIBPtr& picture);
     COLORREF TextColour(UINT flags, COLORREF normal);
     // Draws an item off-screen, then copies width x height of it to (x, y).
     template <class Body>
@@ -154,13 +161,20 @@ protected:
     wxImageList* m_overlays = nullptr;
     CDropShadow m_shadow;
     int m_originX = 0, m_originY = 0;
-    // Folder pictures through the gamma filter, by picture and gamma; the source is held so that
-    // its identity is not reused while the entry lives.
-    struct GammaEntry {
-        CDIBPtr source;
-        CDIBPtr result;
+    struct DrawnKey {
+        uintptr_t picture;
+        int w, h, how;
+        double gamma;
+        auto operator<=>(const DrawnKey&) const = default;
     };
-    std::map<std::pair<uintptr_t, double>, GammaEntry> m_folderGamma;
+    // The source is held so that its identity is not reused while the entry lives.
+    struct DrawnEntry {
+        CDIBPtr source;
+        wxBitmap bitmap;
+        uint64_t used = 0;
+    };
+    std::map<DrawnKey, DrawnEntry> m_drawn;
+    uint64_t m_drawTick = 0;
 };
 
 // The grouped file list's renderer: items by (group, item) through the item controller, the
@@ -198,8 +212,6 @@ protected:
     void DrawFolderItem(wxDC& dc, UINT flags, int overlayIndex) override;
     void DrawFrames(wxDC& dc, UINT flags) override;
     COLORREF CellBackground(UINT flags, COLORREF normal) override;
-    // The picture as a bitmap for the tilted drawing; invalid when it cannot be made.
-    virtual wxBitmap MakePictureBitmap(const CDIBPtr& picture);
 
 private:
     bool UsesOpenFolderStyle();
