@@ -20,6 +20,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "FileList/OpenFolderGeometry.h"
 #include "FileListUI/FolderDrawing.h"
+#include "FileListUI/SystemIcons.h"
 #include "FileListUI/Thumbnail.h"
 #include "FileListUI/ThumbnailText.h"
 #include "ImageLib/DIBManager.h"
@@ -453,6 +454,60 @@ TEST_F(Renderer, GroupedItemsComeFromTheItemControllerAndFramesAskMinusOne) {
         grouped.Draw(dc, kThumbModeThumbnails, 3, 9, 100, 75, cell, kThumbCurrent, -1, L"g");
     });
     EXPECT_EQ(Pixel(shot, 2, 50), owner.GetThumbnailBackColor());
+}
+
+// An owner whose item has no picture, only an icon of the process's table.
+class IconOwner : public Owner {
+public:
+    int GetItemIconIndex(int) override { return icon; }
+    int icon = -1;
+};
+
+TEST_F(Renderer, ItemsWithoutAPictureShowTheirIconOrOnlyTheirCell) {
+    IconOwner iconOwner;
+    iconOwner.shadow = iconOwner.border = 0;
+    CThumbnail r;
+    r.Init(&iconOwner, TestFont(), TestFont(), 1.0, nullptr);
+    const RECT cell = r.GetBoundsRect(100, 75, kThumbModeThumbnails);
+    const RECT P = r.GetImageRect(100, 75, kThumbModeThumbnails);
+    const int cx = (P.left + P.right) / 2, cy = (P.top + P.bottom) / 2;
+    auto differing = [&](const wxImage& image) {
+        int n = 0;
+        for (int y = cy - 16; y < cy + 16; ++y)
+            for (int x = cx - 16; x < cx + 16; ++x) n += Pixel(image, x, y) != iconOwner.GetThumbnailBackColor();
+        return n;
+    };
+    // Neither picture nor icon: background only, and no error.
+    const wxImage bare = Paint(cell.right, cell.bottom, [&](wxDC& dc) { r.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"x"); });
+    EXPECT_EQ(differing(bare), 0);
+    // A theme icon of the table, centred on the picture box.
+    iconOwner.icon = GetSystemIconIndex(IconRef{L"folder", 0, IconRef::kLarge});
+    const wxImage withIcon = Paint(cell.right, cell.bottom, [&](wxDC& dc) { r.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"x"); });
+    EXPECT_GT(differing(withIcon), 50);
+}
+
+TEST(SystemIcons, TableIndexesGiveKeptBitmapsAtTheirSize) {
+    EXPECT_FALSE(GetSystemIconBitmap(-1, 32).IsOk());
+    EXPECT_FALSE(GetSystemIconBitmap(1 << 30, 32).IsOk());
+    const int index = GetSystemIconIndex(IconRef{L"folder", 0, IconRef::kLarge});
+    const wxBitmap& large = GetSystemIconBitmap(index, 32);
+    ASSERT_TRUE(large.IsOk());
+    EXPECT_EQ(large.GetSize(), wxSize(32, 32));
+    EXPECT_EQ(&GetSystemIconBitmap(index, 32), &large);
+    EXPECT_EQ(GetSystemIconBitmap(index, 16).GetSize(), wxSize(16, 16));
+}
+
+TEST_F(Renderer, TheDropTargetsLabelTakesTheSelectionTextColour) {
+    owner.picture = CDIBPtr();
+    const RECT cell = Cell(100, 75, kThumbModeThumbnails);
+    const RECT label = renderer.GetLabelRect(100, 75, kThumbModeThumbnails);
+    const wxImage shot = Paint(cell.right, cell.bottom, [&](wxDC& dc) {
+        renderer.Draw(dc, 0, 0, 100, 75, cell, kThumbDropTarget | kThumbListFocus, -1, L"WWWWWWWW");
+    });
+    int text = 0;
+    for (int y = label.top; y < label.bottom; ++y)
+        for (int x = label.left; x < label.right; ++x) text += Pixel(shot, x, y) == GetUiThumbSelectedFocusTextColor();
+    EXPECT_GT(text, 5);
 }
 
 TEST(ThumbnailText, LinesBreakAtSpacesAndTheLastIsCutWithAnEllipsis) {
