@@ -59,8 +59,9 @@ CDIBPtr RunGamma(const CDIBPtr& picture, double gamma) {
     return out.IsNull() ? picture : out;
 }
 
-// About five pages of cells.
+// A few pages of cells at any thumbnail size.
 constexpr size_t kDrawnEntries = 256;
+constexpr size_t kDrawnBytes = size_t(32) << 20;
 
 }  // namespace
 
@@ -314,13 +315,17 @@ const wxBitmap* CThumbnail::DrawnPicture(const CDIBPtr& picture, int w, int h, i
         }
     }
     if (!bitmap.IsOk()) return nullptr;  // tried again next time
-    if (m_drawn.size() >= kDrawnEntries) {
+    const size_t bytes = size_t(bitmap.GetWidth()) * size_t(bitmap.GetHeight()) * 4;
+    // The least recently drawn go first, so that a few pages of cells stay.
+    while (!m_drawn.empty() && (m_drawn.size() >= kDrawnEntries || m_drawnBytes + bytes > kDrawnBytes)) {
         auto oldest = m_drawn.begin();
         for (auto it = m_drawn.begin(); it != m_drawn.end(); ++it)
             if (it->second.used < oldest->second.used) oldest = it;
+        m_drawnBytes -= oldest->second.bytes;
         m_drawn.erase(oldest);
     }
-    return &m_drawn.emplace(key, DrawnEntry{picture, bitmap, tick}).first->second.bitmap;
+    m_drawnBytes += bytes;
+    return &m_drawn.emplace(key, DrawnEntry{picture, bitmap, tick, bytes}).first->second.bitmap;
 }
 
 bool CThumbnail::DrawPicture(wxDC& dc, const CDIBPtr& picture, const RECT& dest, int how) {

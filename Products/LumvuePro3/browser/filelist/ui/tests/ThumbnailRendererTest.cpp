@@ -486,6 +486,22 @@ TEST_F(Renderer, ItemsWithoutAPictureShowTheirIconOrOnlyTheirCell) {
     EXPECT_GT(differing(withIcon), 50);
 }
 
+TEST_F(Renderer, ANewGammaReachesTheNextPaintOfTheSamePicture) {
+    owner.original = {100, 75};
+    const RECT cell = Cell(100, 75, kThumbModeThumbnails);
+    const RECT D = ThumbPictureRect(renderer.GetImageRect(100, 75, 0), 100, 75, nullptr);
+    auto centre = [&] {
+        const wxImage shot = Paint(cell.right, cell.bottom, [&](wxDC& dc) { renderer.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"g"); });
+        return Pixel(shot, D.left + 20, D.top + 10);
+    };
+    const COLORREF plain = centre();
+    renderer.SetGamma(2.2);
+    const COLORREF brighter = centre();
+    EXPECT_GT(GetRValue(brighter), GetRValue(plain));
+    renderer.SetGamma(1.0005);  // within 0.001 of 1: not filtered
+    EXPECT_EQ(centre(), plain);
+}
+
 TEST(SystemIcons, TableIndexesGiveKeptBitmapsAtTheirSize) {
     EXPECT_FALSE(GetSystemIconBitmap(-1, 32).IsOk());
     EXPECT_FALSE(GetSystemIconBitmap(1 << 30, 32).IsOk());

@@ -172,9 +172,11 @@ protected:
         CDIBPtr source;
         wxBitmap bitmap;
         uint64_t used = 0;
+        size_t bytes = 0;
     };
     std::map<DrawnKey, DrawnEntry> m_drawn;
     uint64_t m_drawTick = 0;
+    size_t m_drawnBytes = 0;
 };
 
 // The grouped file list's renderer: items by (group, item) through the item controller, the
