@@ -390,7 +390,7 @@ void CThumbnail::DrawInfoText(wxDC& dc, UINT flags) {
             text.clear();
             FetchTilesText(i, text);
             const int n = std::min(room, m_controller->GetTilesModeItem(i));
-            if (n > 0) DrawBoxText(dc, {T.left, T.top + used * L, T.right, T.top + (used + n) * L}, text, kThumbAlignLeft, false);
+            if (n > 0) DrawBoxText(dc, {T.left, T.top + used * L, T.right, T.top + (used + n) * L}, text, kThumbAlignLeft, false, L);
             used += n;
             room -= n;
         }
@@ -401,7 +401,7 @@ void CThumbnail::DrawInfoText(wxDC& dc, UINT flags) {
             text.clear();
             FetchThumbsText(i, text);
             const int n = m_controller->GetThumbsModeItem(i);
-            if (n > 0) DrawBoxText(dc, {T.left, T.top + used * L, T.right, T.top + (used + n) * L}, text, kThumbAlignCenter, false);
+            if (n > 0) DrawBoxText(dc, {T.left, T.top + used * L, T.right, T.top + (used + n) * L}, text, kThumbAlignCenter, false, L);
             used += n;
         }
     }
@@ -413,7 +413,8 @@ void CThumbnail::DrawLabel(wxDC& dc, UINT flags, const std::wstring& label) {
     DCState state(dc);
     if (m_labelFont.font.IsOk()) dc.SetFont(m_labelFont.font);
     dc.SetTextForeground(UiColour(TextColour(flags, m_controller->GetLabelTextColor())));
-    DrawBoxText(dc, r, label, m_mode == kThumbModeTiles ? kThumbAlignLeft : kThumbAlignCenter, true);
+    DrawBoxText(dc, r, label, m_mode == kThumbModeTiles ? kThumbAlignLeft : kThumbAlignCenter, true,
+                m_labelFont.height);
 }
 
 int CThumbnail::DrawDetailsCell(wxDC& dc, int itemIndex, int w, int h, int x, int y, int right, int bottom,
@@ -459,10 +460,10 @@ int CThumbnail::DrawDetailsText(wxDC& dc, const RECT& cell, UINT flags, const st
         memory.SetTextForeground(UiColour(textColour));
         memory.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
         RECT r{4, 0, w, h};
-        const int measured = MeasureBoxText(memory, r.right - r.left, text);
+        const int measured = MeasureBoxText(memory, r.right - r.left, text, m_labelFont.height);
         if (measured < h) r.top += (h - measured) / 2;
         r.bottom = r.top + std::max(measured, h);
-        DrawBoxText(memory, r, text, alignment & (kThumbAlignCenter | kThumbAlignRight), false);
+        DrawBoxText(memory, r, text, alignment & (kThumbAlignCenter | kThumbAlignRight), false, m_labelFont.height);
     }
     dc.DrawBitmap(bitmap, cell.left, cell.top, false);
     return 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "Controls/LabelLayout.h"
@@ -66,24 +67,27 @@ private:
 
 }  // namespace
 
-int MeasureBoxText(wxDC& dc, int width, const std::wstring& text) {
-    const int lineHeight = dc.GetCharHeight();
+int MeasureBoxText(wxDC& dc, int width, const std::wstring& text, int lineHeight) {
     // As many lines as the text needs, never cut.
     Measurer measure(dc);
     const std::vector<std::wstring> lines = WrapTextLines(text, width, 1 << 16, std::ref(measure));
     return int(lines.size()) * lineHeight;
 }
 
-int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align, bool singleLine) {
+int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align, bool singleLine, int lineHeight) {
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     if (width <= 0 || text.empty()) return 0;
-    const int lineHeight = std::max(1, dc.GetCharHeight());
+    lineHeight = std::max(1, lineHeight);
     const int maxLines = singleLine ? 1 : std::max(1, height / lineHeight);
     Measurer measure(dc);
     const std::vector<std::wstring> lines = WrapTextLines(text, width, maxLines, std::ref(measure));
     int y = rect.top;
     if (singleLine) y = rect.top + (height - lineHeight) / 2;
-    wxDCClipper clip(dc, wxRect(rect.left, rect.top, width, std::max(0, height)));
+    // Clipping costs as much as the text: only lines that would leave the box get it.
+    bool spills = y < rect.top || y + int(lines.size()) * lineHeight > rect.bottom;
+    for (const std::wstring& line : lines) spills = spills || measure(line) > width;
+    std::optional<wxDCClipper> clip;
+    if (spills) clip.emplace(dc, wxRect(rect.left, rect.top, width, std::max(0, height)));
     for (const std::wstring& line : lines) {
         const int w = measure(line);
         int x = rect.left;

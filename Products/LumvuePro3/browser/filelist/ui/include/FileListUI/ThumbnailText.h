@@ -17,8 +17,9 @@ std::vector<std::wstring> WrapTextLines(const std::wstring& text, int width, int
 
 enum ThumbTextAlign : UINT { kThumbAlignLeft = 0x0, kThumbAlignCenter = 0x1, kThumbAlignRight = 0x2 };
 
-// Draws the lines into rect with the DC's font and colours; `singleLine` keeps one line centred
-// vertically. Lines that would start below the rectangle are not drawn. Answers the height used.
-int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align, bool singleLine);
+// Draws the lines of `lineHeight` pixels (the font's height) into rect with the DC's font and
+// colours; `singleLine` keeps one line centred vertically. Only the lines the box holds are
+// drawn. Answers the height used.
+int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align, bool singleLine, int lineHeight);
 // The height the wrapped text takes in a box of that width.
-int MeasureBoxText(wxDC& dc, int width, const std::wstring& text);
+int MeasureBoxText(wxDC& dc, int width, const std::wstring& text, int lineHeight);
