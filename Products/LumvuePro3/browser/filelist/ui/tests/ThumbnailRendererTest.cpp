@@ -108,11 +108,12 @@ public:
     }
     int GetThumbsModeItemCount() override { return thumbsText ? 2 : 0; }
     int GetThumbsModeLineCount() override { return thumbsText ? 2 : 0; }
-    int GetTilesModeItem(int) override { return 1; }
     BOOL GetTilesModeItemText(int, int i, std::wstring& out) override {
         out = tileTexts[size_t(i)];
+        tilesAsked.push_back(i);
         return 1;
     }
+    int GetTilesModeItem(int i) override { return tileLines.empty() ? 1 : tileLines[size_t(i)]; }
     int GetTilesModeItemCount() override { return int(tileTexts.size()); }
     CDIBPtr GetThumbnail(int, int) override { return picture; }
     BOOL GetShowLabels() override { return labels; }
@@ -140,6 +141,8 @@ public:
     wxSize original{4000, 3000};
     CDIBPtr picture;
     std::vector<std::wstring> tileTexts;
+    std::vector<int> tileLines;
+    std::vector<int> tilesAsked;
     std::vector<int> frameIndexes;
     std::vector<BOOL> managementCalls;
     std::vector<wxRect> overlayRects;
@@ -207,6 +210,8 @@ protected:
 };
 
 TEST_F(Renderer, GeometryFollowsTheOwnersSwitchesAndTheGroupedListLeavesOutTheLabel) {
+    EXPECT_TRUE(renderer.IsInitialised());
+    EXPECT_FALSE(CThumbnail().IsInitialised());
     owner.thumbsText = owner.overlays = 1;
     const int H = TestFont().height, L = TestFont().height;
     const RECT item = renderer.GetItemSize(100, 75, kThumbModeThumbnails);
@@ -500,6 +505,20 @@ TEST_F(Renderer, ANewGammaReachesTheNextPaintOfTheSamePicture) {
     EXPECT_GT(GetRValue(brighter), GetRValue(plain));
     renderer.SetGamma(1.0005);  // within 0.001 of 1: not filtered
     EXPECT_EQ(centre(), plain);
+}
+
+TEST_F(Renderer, TileTextsStopWhenTheColumnsWholeLinesAreUsed) {
+    // The column of a 100 x 75 tile holds (93 - 5 - (label bottom + 5)) / L whole lines.
+    const RECT text = renderer.GetTextRect(100, 75, kThumbModeTiles);
+    const int room = (text.bottom - text.top) / TestFont().height;
+    ASSERT_GE(room, 2);
+    owner.tileTexts = {L"a", L"b", L"c", L"d", L"e", L"f"};
+    owner.tileLines = {1, room - 1, 1, 1, 1, 1};  // the first two fill the column
+    const SIZE tile = renderer.GetBoundsSize(100, 75, kThumbModeTiles);
+    Paint(tile.cx, tile.cy, [&](wxDC& dc) {
+        renderer.Draw(dc, kThumbModeTiles, 0, 100, 75, {0, 0, tile.cx, tile.cy}, 0, -1, L"tile");
+    });
+    EXPECT_EQ(owner.tilesAsked, (std::vector<int>{0, 1}));
 }
 
 TEST(SystemIcons, TableIndexesGiveKeptBitmapsAtTheirSize) {

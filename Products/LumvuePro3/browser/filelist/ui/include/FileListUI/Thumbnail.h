@@ -100,7 +100,6 @@ public:
         m_originY = y;
     }
     int GetMode() const { return m_mode; }
-    CDropShadow& GetDropShadow() { return m_shadow; }
 
 protected:
     // What one item answers; the grouped list's renderer asks its item controller instead.
