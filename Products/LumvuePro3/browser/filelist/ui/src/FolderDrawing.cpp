@@ -1,9 +1,12 @@
 #include "FileListUI/FolderDrawing.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 #include <vector>
 
 #include <wx/graphics.h>
+#include <wx/image.h>
 #include <wx/region.h>
 
 #include "ControlsUI/DrawingHelpers.h"
@@ -148,4 +151,45 @@ void DrawTiltedPicture(wxGraphicsContext& context, const wxBitmap& picture, cons
     gc->ConcatTransform(m);
     gc->DrawBitmap(picture, 0, 0, w, h);
     gc->PopState();
+}
+
+wxBitmap RenderOpenFolderLayer(const RECT& P, bool red, bool front, POINT* origin) {
+    // The layer spans every point of the part, with a pixel of room for smoothed edges.
+    // Drawn where P lies (one gradient depends on P's top), the layer cut to the part's extent.
+    if (P.right <= P.left || P.bottom <= P.top) return {};
+    const OpenFolderGeometry g = ComputeOpenFolder(P);
+    RECT bounds = P;
+    auto add = [&](const auto& points) {
+        for (const POINT& p : points) {
+            bounds.left = std::min<LONG>(bounds.left, p.x);
+            bounds.top = std::min<LONG>(bounds.top, p.y);
+            bounds.right = std::max<LONG>(bounds.right, p.x + 1);
+            bounds.bottom = std::max<LONG>(bounds.bottom, p.y + 1);
+        }
+    };
+    if (front) {
+        add(g.front.cover);
+        add(g.front.coverShadow);
+        for (const FolderLine& line : g.front.pageEdges) add(std::array<POINT, 2>{line.from, line.to});
+    } else {
+        add(g.back.shadow);
+        add(g.back.panel);
+        add(g.back.plate);
+        add(g.back.blueBar);
+    }
+    bounds = {bounds.left - 2, bounds.top - 2, bounds.right + 2, bounds.bottom + 2};
+    wxImage image(bounds.right - bounds.left, bounds.bottom - bounds.top, true);
+    if (!image.IsOk()) return {};
+    image.InitAlpha();
+    std::fill_n(image.GetAlpha(), size_t(image.GetWidth()) * size_t(image.GetHeight()), 0);
+    {
+        std::unique_ptr<wxGraphicsContext> gc(wxGraphicsContext::Create(image));
+        if (!gc) return {};
+        gc->SetCompositionMode(wxCOMPOSITION_OVER);
+        gc->Translate(-bounds.left, -bounds.top);
+        if (front) DrawOpenFolderFront(*gc, P, red);
+        else DrawOpenFolderBack(*gc, P, red);
+    }
+    if (origin) *origin = {bounds.left, bounds.top};
+    return wxBitmap(image, 32);
 }

@@ -577,7 +577,16 @@ void CAFLThumbnail::DrawOpenFolderStyle(wxDC& dc, UINT flags, int overlayIndex) 
     const bool red = (flags & kThumbSecondFolderKind) != 0;
     const std::unique_ptr<wxGraphicsContext> gc = MakeFolderContext(dc);
     if (!gc) return;
-    DrawOpenFolderBack(*gc, P, red);
+    auto drawLayer = [&](bool front) {
+        if (const FolderLayer* layer = OpenFolderLayer(P, red, front))
+            gc->DrawBitmap(layer->bitmap, layer->origin.x, layer->origin.y, layer->bitmap.GetWidth(),
+                           layer->bitmap.GetHeight());
+        else if (front)
+            DrawOpenFolderFront(*gc, P, red);
+        else
+            DrawOpenFolderBack(*gc, P, red);
+    };
+    drawLayer(false);
     const RECT box = OpenFolderPictureBox(P);
     if (m_controller && m_controller->GetThumbHighQualityScaling()) {
         // Upright, resampled; drawn 1:1 through the same context.
@@ -599,5 +608,16 @@ void CAFLThumbnail::DrawOpenFolderStyle(wxDC& dc, UINT flags, int overlayIndex) 
         const wxBitmap arrow = m_overlays->GetBitmap(overlayIndex);
         gc->DrawBitmap(arrow, box.left, box.bottom - 16, arrow.GetWidth(), arrow.GetHeight());
     }
-    DrawOpenFolderFront(*gc, P, red);
+    drawLayer(true);
+}
+
+const CAFLThumbnail::FolderLayer* CAFLThumbnail::OpenFolderLayer(const RECT& P, bool red, bool front) {
+    const auto key = std::make_tuple(P.left, P.top, P.right, P.bottom, red, front);
+    if (auto it = m_folderLayers.find(key); it != m_folderLayers.end()) return &it->second;
+    FolderLayer layer;
+    layer.bitmap = RenderOpenFolderLayer(P, red, front, &layer.origin);
+    if (!layer.bitmap.IsOk()) return nullptr;
+    // A view shows few sizes at a time; a size change starts again.
+    if (m_folderLayers.size() >= 16) m_folderLayers.clear();
+    return &m_folderLayers.emplace(key, std::move(layer)).first->second;
 }

@@ -20,5 +20,9 @@ std::unique_ptr<wxGraphicsContext> MakeFolderContext(wxDC& dc);
 // (cover, page edges, cover shadow) for the picture rectangle P.
 void DrawOpenFolderBack(wxGraphicsContext& gc, const RECT& P, bool red);
 void DrawOpenFolderFront(wxGraphicsContext& gc, const RECT& P, bool red);
+// The back or the front of the open folder for P drawn once onto a transparent layer, to be
+// composited source-over at `origin` (the same pixels as drawing the shapes there); `origin`
+// receives the layer's top-left in P's coordinates. Invalid when it cannot be made.
+wxBitmap RenderOpenFolderLayer(const RECT& P, bool red, bool front, POINT* origin);
 // The picture onto the parallelogram whose top edge falls by 5 degrees from the box's top-left.
 void DrawTiltedPicture(wxGraphicsContext& gc, const wxBitmap& picture, const RECT& box);

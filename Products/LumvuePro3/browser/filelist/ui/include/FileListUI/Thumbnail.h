@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <tuple>
 #include <string>
 #include <utility>
 
@@ -217,6 +218,15 @@ protected:
 private:
     bool UsesOpenFolderStyle();
     void DrawOpenFolderStyle(wxDC& dc, UINT flags, int overlayIndex);
+
+    // The open folder's back and front as drawn for a picture rectangle, by rectangle, colour and
+    // part: a view draws every folder of a size at the same place of its off-screen bitmap.
+    struct FolderLayer {
+        wxBitmap bitmap;
+        POINT origin{};
+    };
+    const FolderLayer* OpenFolderLayer(const RECT& P, bool red, bool front);
+    std::map<std::tuple<LONG, LONG, LONG, LONG, bool, bool>, FolderLayer> m_folderLayers;
 
     int m_group = -1;
     int m_item = -1;
