@@ -86,8 +86,7 @@ OpenFolderFront ComputeFront(const RECT& box, const RECT& ref, int S, int D) {
     f.coverBrush = {X0, Y0, M, Y0 + S + E + F};
     const int xs[3] = {X0 + (2 * l) / 30, X0 + (4 * l) / 30, X0 + (6 * l) / 30};
     const int ys[3] = {Y0 + (3 * F) / 30, Y0 + (4 * F) / 30, Y0 + (6 * F) / 30};
-    for (int i = 0; i < 3; ++i)
-        f.pageEdges[size_t(i)] = {{xs[i], ys[i]}, {xs[i], ys[i] + S - (i == 0 ? 1 : 0)}};
+    for (int i = 0; i < 3; ++i) f.pageEdges[size_t(i)] = {{xs[i], ys[i]}, {xs[i], ys[i] + S - (i == 0 ? 1 : 0)}};
     f.coverShadow = {{{M, Yf - d10 + 2},
                       {M + n - 2, Yf + o - d10},
                       {M + n, Yf + o - d10 + 4},

@@ -23,16 +23,16 @@ RECT ThumbItemSize(const ThumbLayoutSwitches& sw, int w, int h, int mode, bool l
     const ThumbSizes z = GetThumbSizes(sw, w, h);
     const int frame = 2 * z.border + z.shadow + 2 * z.margin;
     switch (mode) {
-    case kThumbModeTiles:
-        return {0, 0, w + std::max(w, 200) + frame, std::max(h + frame, z.tilesMinHeight)};
-    case kThumbModeDetailsCell:
-        return {0, 0, w + frame, h + z.overlay + frame};
-    default: {
-        int height = h + z.overlay + frame;
-        if (sw.thumbsText) height += sw.thumbsLines * sw.infoHeight + 2;
-        if (sw.labels && labelTerm) height += int(1.5 * sw.labelHeight + 0.5);
-        return {0, 0, w + frame, height};
-    }
+        case kThumbModeTiles:
+            return {0, 0, w + std::max(w, 200) + frame, std::max(h + frame, z.tilesMinHeight)};
+        case kThumbModeDetailsCell:
+            return {0, 0, w + frame, h + z.overlay + frame};
+        default: {
+            int height = h + z.overlay + frame;
+            if (sw.thumbsText) height += sw.thumbsLines * sw.infoHeight + 2;
+            if (sw.labels && labelTerm) height += int(1.5 * sw.labelHeight + 0.5);
+            return {0, 0, w + frame, height};
+        }
     }
 }
 
@@ -63,18 +63,18 @@ RECT ThumbLabelRect(const ThumbLayoutSwitches& sw, int w, int h, int mode, const
 
 RECT ThumbTextRect(const ThumbLayoutSwitches& sw, int w, int h, int mode, const RECT& S) {
     switch (mode) {
-    case kThumbModeTiles: {
-        const RECT label = ThumbLabelRect(sw, w, h, mode, S);
-        return {label.left, label.bottom + 5, S.right, S.bottom - 5};
-    }
-    case kThumbModeDetailsCell:
-        return sw.thumbsText ? S : kEmpty;
-    default: {
-        if (!sw.thumbsText) return kEmpty;
-        const ThumbSizes z = GetThumbSizes(sw, w, h);
-        const RECT F = ThumbFrameRect(sw, w, h, mode);
-        return {S.left, F.bottom + z.shadow + z.margin, S.right, S.bottom};
-    }
+        case kThumbModeTiles: {
+            const RECT label = ThumbLabelRect(sw, w, h, mode, S);
+            return {label.left, label.bottom + 5, S.right, S.bottom - 5};
+        }
+        case kThumbModeDetailsCell:
+            return sw.thumbsText ? S : kEmpty;
+        default: {
+            if (!sw.thumbsText) return kEmpty;
+            const ThumbSizes z = GetThumbSizes(sw, w, h);
+            const RECT F = ThumbFrameRect(sw, w, h, mode);
+            return {S.left, F.bottom + z.shadow + z.margin, S.right, S.bottom};
+        }
     }
 }
 

@@ -9,8 +9,10 @@ int DropShadowCornerAlpha(ShadowCorner corner, int x, int y, int size) {
     // The step per pixel in single precision, as the corners have always been drawn.
     const float k = float(double(kDropShadowPeak) / size);
     int dx = x, dy = y;
-    if (corner == ShadowCorner::kBottomLeft) dx = x - size;
-    else if (corner == ShadowCorner::kTopRight) dy = y - size;
+    if (corner == ShadowCorner::kBottomLeft)
+        dx = x - size;
+    else if (corner == ShadowCorner::kTopRight)
+        dy = y - size;
     const double distance = std::sqrt(double(dx * dx + dy * dy));
     return std::max(0, int(kDropShadowPeak - distance * k));
 }
@@ -29,8 +31,10 @@ bool ApplyCutCheckerboard(CDIB& picture) {
     for (int row = 0; row < height; ++row) {
         uint8_t* line = data + size_t(row) * stride;
         for (int col = row & 1; col < width; col += 2) {
-            if (bits == 24) std::memset(line + size_t(col) * 3, 255, 3);
-            else line[col] = 255;
+            if (bits == 24)
+                std::memset(line + size_t(col) * 3, 255, 3);
+            else
+                line[col] = 255;
         }
     }
     return true;

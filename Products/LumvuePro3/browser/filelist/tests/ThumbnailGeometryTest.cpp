@@ -112,11 +112,10 @@ TEST(ThumbnailGeometry, HitTestTakesTheFirstZoneAndLeavesTheRectangleOnAMiss) {
         int code;
         RECT rect;
     } cases[] = {
-        {{10, 15}, kThumbHitLabel, label},  // in label and frame
-        {{10, 35}, kThumbHitText, text},    // in text and frame
-        {{10, 50}, kThumbHitFrame, frame},
-        {{50, 15}, 0, {1, 2, 3, 4}},        // right edge is outside
-        {{10, 60}, 0, {1, 2, 3, 4}},        // bottom edge is outside
+        {{10, 15}, kThumbHitLabel, label},                               // in label and frame
+        {{10, 35}, kThumbHitText, text},                                 // in text and frame
+        {{10, 50}, kThumbHitFrame, frame}, {{50, 15}, 0, {1, 2, 3, 4}},  // right edge is outside
+        {{10, 60}, 0, {1, 2, 3, 4}},                                     // bottom edge is outside
     };
     for (const auto& c : cases) {
         RECT r{1, 2, 3, 4};
@@ -132,12 +131,12 @@ TEST(ThumbnailGeometry, PicturesAreFittedNeverEnlargingASmallOriginal) {
         SIZE original;
         RECT dest;
     } cases[] = {
-        {60, 45, {60, 45}, {58 - 30, 55 - 22, 28 + 60, 33 + 45}},       // small original: kept
-        {60, 45, {99, 2000}, {28, 33, 88, 78}},                          // narrower than the box: kept
-        {60, 45, {4000, 3000}, {58 - 50, 55 - 37, 8 + 100, 18 + 75}},   // large original: enlarged
-        {200, 150, {200, 150}, {8, 18, 108, 93}},                        // larger than the box: shrunk
-        {300, 100, {300, 100}, {8, 55 - 16, 108, 39 + 33}},              // wide: 100 x 33
-        {61, 46, {61, 46}, {58 - 30, 55 - 23, 28 + 61, 32 + 46}},       // odd sizes
+        {60, 45, {60, 45}, {58 - 30, 55 - 22, 28 + 60, 33 + 45}},      // small original: kept
+        {60, 45, {99, 2000}, {28, 33, 88, 78}},                        // narrower than the box: kept
+        {60, 45, {4000, 3000}, {58 - 50, 55 - 37, 8 + 100, 18 + 75}},  // large original: enlarged
+        {200, 150, {200, 150}, {8, 18, 108, 93}},                      // larger than the box: shrunk
+        {300, 100, {300, 100}, {8, 55 - 16, 108, 39 + 33}},            // wide: 100 x 33
+        {61, 46, {61, 46}, {58 - 30, 55 - 23, 28 + 61, 32 + 46}},      // odd sizes
     };
     for (const auto& c : cases) {
         int asked = 0;

@@ -13,22 +13,22 @@ enum ThumbViewMode : int { kThumbModeThumbnails = 0, kThumbModeTiles = 1, kThumb
 
 // The switches and font heights the geometry reads from a view's owner.
 struct ThumbLayoutSwitches {
-    bool border = false;       // GetShowThumbBorder
-    bool shadow = false;       // GetShowDropShadow
-    bool overlays = false;     // IsAnyOverlayShown
-    bool thumbsText = false;   // IsThumbsModeTextShown
-    bool labels = false;       // GetShowLabels
-    int thumbsLines = 0;       // GetThumbsModeLineCount
-    int infoHeight = 0;        // L, the height of the text lines' font
-    int labelHeight = 0;       // H, the height of the label font
+    bool border = false;      // GetShowThumbBorder
+    bool shadow = false;      // GetShowDropShadow
+    bool overlays = false;    // IsAnyOverlayShown
+    bool thumbsText = false;  // IsThumbsModeTextShown
+    bool labels = false;      // GetShowLabels
+    int thumbsLines = 0;      // GetThumbsModeLineCount
+    int infoHeight = 0;       // L, the height of the text lines' font
+    int labelHeight = 0;      // H, the height of the label font
 };
 
 // The sizes every rectangle is built from, for a box of w x h pixels.
 struct ThumbSizes {
-    int margin = 0;   // m
-    int border = 0;   // b
-    int shadow = 0;   // s
-    int overlay = 0;  // o
+    int margin = 0;          // m
+    int border = 0;          // b
+    int shadow = 0;          // s
+    int overlay = 0;         // o
     int tilesMinHeight = 0;  // T
 };
 ThumbSizes GetThumbSizes(const ThumbLayoutSwitches& switches, int w, int h);
@@ -60,7 +60,11 @@ int ThumbHitTest(POINT pt, const RECT& label, const RECT& text, const RECT& fram
 RECT ThumbPictureRect(const RECT& box, int picWidth, int picHeight, const std::function<SIZE()>& originalSize);
 
 // Helpers on right- and bottom-exclusive rectangles.
-inline bool RectContains(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; }
+inline bool RectContains(const RECT& r, POINT p) {
+    return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
+}
 inline bool RectIsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 inline RECT RectOffset(const RECT& r, int dx, int dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-inline RECT RectInflate(const RECT& r, int dx, int dy) { return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy}; }
+inline RECT RectInflate(const RECT& r, int dx, int dy) {
+    return {r.left - dx, r.top - dy, r.right + dx, r.bottom + dy};
+}

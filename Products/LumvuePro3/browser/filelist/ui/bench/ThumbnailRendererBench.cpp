@@ -88,7 +88,8 @@ BENCHMARK(BM_RendererPageIntoMemoryDC)->Unit(benchmark::kMillisecond);
 class List : public CGroupingListCtrl {
 public:
     using Draw = std::function<void(wxDC&, const wxRect&, int)>;
-    List(wxWindow* parent, Draw draw) : CGroupingListCtrl(parent, wxID_ANY, wxPoint(0, 0), kView), m_draw(std::move(draw)) {}
+    List(wxWindow* parent, Draw draw)
+        : CGroupingListCtrl(parent, wxID_ANY, wxPoint(0, 0), kView), m_draw(std::move(draw)) {}
     void DrawRow(wxDC& dc, const wxRect& rect, int row) override { m_draw(dc, rect, row); }
 
 private:
@@ -116,8 +117,8 @@ void BM_GroupingListRendererPage(benchmark::State& state) {
     renderer.Init(&owner, Font(), Font(), 1.0, nullptr);
     const SIZE cell = renderer.GetBoundsSize(kBoxW, kBoxH, kThumbModeThumbnails);
     Repaint(state, cell, [&](wxDC& dc, const wxRect& r, int row) {
-        renderer.Draw(dc, kThumbModeThumbnails, row, kBoxW, kBoxH, RECT{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1}, 0,
-                      -1, L"IMG_0001.JPG");
+        renderer.Draw(dc, kThumbModeThumbnails, row, kBoxW, kBoxH, RECT{r.x, r.y, r.GetRight() + 1, r.GetBottom() + 1},
+                      0, -1, L"IMG_0001.JPG");
     });
 }
 BENCHMARK(BM_GroupingListRendererPage)->Unit(benchmark::kMillisecond);
@@ -172,7 +173,8 @@ void FolderItem(benchmark::State& state, bool open) {
     wxBitmap page(cell.cx, cell.cy, 24);
     wxMemoryDC dc(page);
     for (auto _ : state)
-        renderer.Draw(dc, kThumbModeThumbnails, 0, 0, kBoxW, kBoxH, RECT{0, 0, cell.cx, cell.cy}, kThumbFolder, -1, L"Folder");
+        renderer.Draw(dc, kThumbModeThumbnails, 0, 0, kBoxW, kBoxH, RECT{0, 0, cell.cx, cell.cy}, kThumbFolder, -1,
+                      L"Folder");
 }
 void BM_OpenFolderItem(benchmark::State& state) { FolderItem(state, true); }
 void BM_ClassicFolderItem(benchmark::State& state) { FolderItem(state, false); }

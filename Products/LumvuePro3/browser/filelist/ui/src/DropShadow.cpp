@@ -38,10 +38,12 @@ int CDropShadow::Draw(wxDC& dc, const RECT& object, int size) {
     const int l = object.left, t = object.top, r = object.right, bottom = object.bottom;
     // The strips are made for this call only.
     if (wxBitmap strip = MakeAlphaBitmap(r - l - size, size);
-        strip.IsOk() && FillAlpha(strip, [&](int, int y) { return DropShadowStripAlpha(y, size) * m_peak / kDropShadowPeak; }))
+        strip.IsOk() &&
+        FillAlpha(strip, [&](int, int y) { return DropShadowStripAlpha(y, size) * m_peak / kDropShadowPeak; }))
         dc.DrawBitmap(strip, l + size, bottom, true);
     if (wxBitmap strip = MakeAlphaBitmap(size, bottom - t - size);
-        strip.IsOk() && FillAlpha(strip, [&](int x, int) { return DropShadowStripAlpha(x, size) * m_peak / kDropShadowPeak; }))
+        strip.IsOk() &&
+        FillAlpha(strip, [&](int x, int) { return DropShadowStripAlpha(x, size) * m_peak / kDropShadowPeak; }))
         dc.DrawBitmap(strip, r, t + size, true);
 
     // The corner bitmap is kept from the first call that could make it.
@@ -54,7 +56,8 @@ int CDropShadow::Draw(wxDC& dc, const RECT& object, int size) {
     const struct {
         ShadowCorner corner;
         int x, y;
-    } corners[] = {{ShadowCorner::kBottomLeft, l, bottom}, {ShadowCorner::kTopRight, r, t},
+    } corners[] = {{ShadowCorner::kBottomLeft, l, bottom},
+                   {ShadowCorner::kTopRight, r, t},
                    {ShadowCorner::kBottomRight, r, bottom}};
     int result = 0;
     for (const auto& c : corners) {

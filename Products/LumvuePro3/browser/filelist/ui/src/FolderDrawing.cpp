@@ -187,8 +187,10 @@ wxBitmap RenderOpenFolderLayer(const RECT& P, bool red, bool front, POINT* origi
         if (!gc) return {};
         gc->SetCompositionMode(wxCOMPOSITION_OVER);
         gc->Translate(-bounds.left, -bounds.top);
-        if (front) DrawOpenFolderFront(*gc, P, red);
-        else DrawOpenFolderBack(*gc, P, red);
+        if (front)
+            DrawOpenFolderFront(*gc, P, red);
+        else
+            DrawOpenFolderBack(*gc, P, red);
     }
     if (origin) *origin = {bounds.left, bounds.top};
     return wxBitmap(image, 32);

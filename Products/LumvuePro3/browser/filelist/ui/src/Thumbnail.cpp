@@ -27,8 +27,13 @@ wxRect ToWx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bo
 class DCState {
 public:
     explicit DCState(wxDC& dc)
-        : m_dc(dc), m_font(dc.GetFont()), m_text(dc.GetTextForeground()), m_back(dc.GetTextBackground()),
-          m_pen(dc.GetPen()), m_brush(dc.GetBrush()), m_mode(dc.GetBackgroundMode()) {}
+        : m_dc(dc),
+          m_font(dc.GetFont()),
+          m_text(dc.GetTextForeground()),
+          m_back(dc.GetTextBackground()),
+          m_pen(dc.GetPen()),
+          m_brush(dc.GetBrush()),
+          m_mode(dc.GetBackgroundMode()) {}
     ~DCState() {
         if (m_font.IsOk()) m_dc.SetFont(m_font);
         m_dc.SetTextForeground(m_text);
@@ -109,10 +114,14 @@ ThumbLayoutSwitches CThumbnail::Switches() {
 }
 
 RECT CThumbnail::GetItemSize(int w, int h, int mode) { return ThumbItemSize(Switches(), w, h, mode); }
-RECT CThumbnail::GetLabelRect(int w, int h, int mode) { return ThumbLabelRect(Switches(), w, h, mode, GetItemSize(w, h, mode)); }
+RECT CThumbnail::GetLabelRect(int w, int h, int mode) {
+    return ThumbLabelRect(Switches(), w, h, mode, GetItemSize(w, h, mode));
+}
 RECT CThumbnail::GetFrameRect(int w, int h, int mode) { return ThumbFrameRect(Switches(), w, h, mode); }
 RECT CThumbnail::GetImageRect(int w, int h, int mode) { return ThumbImageRect(Switches(), w, h, mode); }
-RECT CThumbnail::GetTextRect(int w, int h, int mode) { return ThumbTextRect(Switches(), w, h, mode, GetItemSize(w, h, mode)); }
+RECT CThumbnail::GetTextRect(int w, int h, int mode) {
+    return ThumbTextRect(Switches(), w, h, mode, GetItemSize(w, h, mode));
+}
 RECT CThumbnail::GetInfoColumnRect(int w, int h, int mode) {
     return ThumbInfoColumnRect(Switches(), w, h, mode, GetItemSize(w, h, mode));
 }
@@ -124,12 +133,24 @@ SIZE CThumbnail::GetBoundsSize(int w, int h, int mode) {
     return {r.right - r.left, r.bottom - r.top};
 }
 
-RECT CThumbnail::GetItemRect() { return RectOffset(GetItemSize(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY); }
-RECT CThumbnail::GetBoundsRectAt() { return RectOffset(GetBoundsRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY); }
-RECT CThumbnail::GetFrameRectAt() { return RectOffset(GetFrameRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY); }
-RECT CThumbnail::GetImageRectAt() { return RectOffset(GetImageRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY); }
-RECT CThumbnail::GetTextRectAt() { return RectOffset(GetTextRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY); }
-RECT CThumbnail::GetLabelRectAt() { return RectOffset(GetLabelRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY); }
+RECT CThumbnail::GetItemRect() {
+    return RectOffset(GetItemSize(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY);
+}
+RECT CThumbnail::GetBoundsRectAt() {
+    return RectOffset(GetBoundsRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY);
+}
+RECT CThumbnail::GetFrameRectAt() {
+    return RectOffset(GetFrameRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY);
+}
+RECT CThumbnail::GetImageRectAt() {
+    return RectOffset(GetImageRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY);
+}
+RECT CThumbnail::GetTextRectAt() {
+    return RectOffset(GetTextRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY);
+}
+RECT CThumbnail::GetLabelRectAt() {
+    return RectOffset(GetLabelRect(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY);
+}
 
 RECT CThumbnail::GetLabelRectAt(const std::wstring&, int x, int y) {
     SetOrigin(x, y);
@@ -156,7 +177,9 @@ CDIBPtr CThumbnail::FetchPicture() {
                                                 : m_controller->GetThumbnail(m_itemIndex, 0);
 }
 int CThumbnail::FetchIconIndex() { return m_controller ? m_controller->GetItemIconIndex(m_itemIndex) : -1; }
-IconRef CThumbnail::FetchIcon(BOOL large) { return m_controller ? m_controller->GetItemIcon(m_itemIndex, large) : IconRef{}; }
+IconRef CThumbnail::FetchIcon(BOOL large) {
+    return m_controller ? m_controller->GetItemIcon(m_itemIndex, large) : IconRef{};
+}
 SIZE CThumbnail::FetchOriginalSize() {
     wxSize size(0, 0);
     if (m_controller) m_controller->GetOriginalImageSize(&size, m_itemIndex);
@@ -199,7 +222,8 @@ COLORREF CThumbnail::TextColour(UINT flags, COLORREF normal) {
 // ---- Drawing --------------------------------------------------------------------------------
 
 template <class Body>
-void CThumbnail::DrawOffscreen(wxDC& dc, int x, int y, int width, int height, int copyWidth, int copyHeight, Body body) {
+void CThumbnail::DrawOffscreen(wxDC& dc, int x, int y, int width, int height, int copyWidth, int copyHeight,
+                               Body body) {
     if (width <= 0 || height <= 0) return;
     wxBitmap bitmap(width, height, 24);
     if (!bitmap.IsOk()) return;
@@ -212,7 +236,8 @@ void CThumbnail::DrawOffscreen(wxDC& dc, int x, int y, int width, int height, in
         SetOrigin(ox, oy);
     }
     if (copyWidth < width || copyHeight < height)
-        bitmap = bitmap.GetSubBitmap(wxRect(0, 0, std::max(1, std::min(copyWidth, width)), std::max(1, std::min(copyHeight, height))));
+        bitmap = bitmap.GetSubBitmap(
+            wxRect(0, 0, std::max(1, std::min(copyWidth, width)), std::max(1, std::min(copyHeight, height))));
     dc.DrawBitmap(bitmap, x, y, false);
 }
 
@@ -235,8 +260,10 @@ int CThumbnail::Draw(wxDC& dc, int mode, int itemIndex, int w, int h, const RECT
 void CThumbnail::DrawItemBody(wxDC& dc, UINT flags, int overlayIndex, const std::wstring& label) {
     const COLORREF back = CellBackground(flags, NormalBackground());
     FillRectSolid(dc, ToWx(GetItemRect()), back);
-    if (flags & kThumbFolder) DrawFolderItem(dc, flags, overlayIndex);
-    else DrawImageStyle(dc, flags, overlayIndex);
+    if (flags & kThumbFolder)
+        DrawFolderItem(dc, flags, overlayIndex);
+    else
+        DrawImageStyle(dc, flags, overlayIndex);
     const int oldMode = dc.GetBackgroundMode();
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     DrawInfoText(dc, flags);
@@ -276,7 +303,8 @@ void CThumbnail::DrawMissingPicture(wxDC& dc, const RECT& box, int overlayIndex,
             dc.DrawBitmap(icon, cx - 16, cy - 16, true);
     } else if (folder) {
         // At its own size.
-        if (const wxBitmap& icon = GetIconBitmap(FetchIcon(1)); icon.IsOk()) dc.DrawBitmap(icon, cx - 16, cy - 16, true);
+        if (const wxBitmap& icon = GetIconBitmap(FetchIcon(1)); icon.IsOk())
+            dc.DrawBitmap(icon, cx - 16, cy - 16, true);
     }
     DrawShortcut(dc, cx - 16, cy, overlayIndex);
 }
@@ -294,7 +322,8 @@ const wxBitmap* CThumbnail::DrawnPicture(const CDIBPtr& picture, int w, int h, i
     CDIBPtr source = filter ? RunGamma(picture, m_gamma) : picture;
     if (how & kDrawnCut) {
         // The dimmed copy; the cache's picture stays as it is.
-        if (CDIBPtr copy = GetDIBManager()->CopyDIB(source); !copy.IsNull() && ApplyCutCheckerboard(*copy)) source = copy;
+        if (CDIBPtr copy = GetDIBManager()->CopyDIB(source); !copy.IsNull() && ApplyCutCheckerboard(*copy))
+            source = copy;
     }
     wxBitmap bitmap;
     if (how & kDrawnNatural) {
@@ -309,7 +338,8 @@ const wxBitmap* CThumbnail::DrawnPicture(const CDIBPtr& picture, int w, int h, i
             wxMemoryDC memory(bitmap);
             const RECT all{0, 0, w, h};
             // Nearest-neighbour stretching unless the owner asks for the resampler.
-            const int drawn = (how & kDrawnResampled) ? DrawDIBResampled(source, memory, all) : DrawDIB(source, memory, all, 0);
+            const int drawn =
+                (how & kDrawnResampled) ? DrawDIBResampled(source, memory, all) : DrawDIB(source, memory, all, 0);
             memory.SelectObject(wxNullBitmap);
             if (!drawn) bitmap = wxBitmap();
         }
@@ -343,7 +373,8 @@ void CThumbnail::DrawImageStyle(wxDC& dc, UINT flags, int overlayIndex) {
         DrawMissingPicture(dc, P, overlayIndex, false);
         return;
     }
-    const RECT D = ThumbPictureRect(P, picture->GetWidth(), picture->GetHeight(), [this] { return FetchOriginalSize(); });
+    const RECT D =
+        ThumbPictureRect(P, picture->GetWidth(), picture->GetHeight(), [this] { return FetchOriginalSize(); });
     const ThumbSizes z = GetThumbSizes(Switches(), m_thumbWidth, m_thumbHeight);
     const RECT B = RectInflate(D, z.border, z.border);
     if (m_controller && m_controller->GetShowDropShadow()) m_shadow.Draw(dc, B, 4);
@@ -357,7 +388,9 @@ void CThumbnail::DrawImageStyle(wxDC& dc, UINT flags, int overlayIndex) {
     DrawShortcut(dc, D.left, D.bottom - 16, overlayIndex);
 }
 
-void CThumbnail::DrawFolderItem(wxDC& dc, UINT flags, int overlayIndex) { DrawClassicFolderStyle(dc, flags, overlayIndex); }
+void CThumbnail::DrawFolderItem(wxDC& dc, UINT flags, int overlayIndex) {
+    DrawClassicFolderStyle(dc, flags, overlayIndex);
+}
 
 void CThumbnail::DrawClassicFolderStyle(wxDC& dc, UINT flags, int overlayIndex) {
     const RECT F = GetFrameRectAt();
@@ -390,7 +423,9 @@ void CThumbnail::DrawInfoText(wxDC& dc, UINT flags) {
             text.clear();
             FetchTilesText(i, text);
             const int n = std::min(room, m_controller->GetTilesModeItem(i));
-            if (n > 0) DrawBoxText(dc, {T.left, T.top + used * L, T.right, T.top + (used + n) * L}, text, kThumbAlignLeft, false, L);
+            if (n > 0)
+                DrawBoxText(dc, {T.left, T.top + used * L, T.right, T.top + (used + n) * L}, text, kThumbAlignLeft,
+                            false, L);
             used += n;
             room -= n;
         }
@@ -401,7 +436,9 @@ void CThumbnail::DrawInfoText(wxDC& dc, UINT flags) {
             text.clear();
             FetchThumbsText(i, text);
             const int n = m_controller->GetThumbsModeItem(i);
-            if (n > 0) DrawBoxText(dc, {T.left, T.top + used * L, T.right, T.top + (used + n) * L}, text, kThumbAlignCenter, false, L);
+            if (n > 0)
+                DrawBoxText(dc, {T.left, T.top + used * L, T.right, T.top + (used + n) * L}, text, kThumbAlignCenter,
+                            false, L);
             used += n;
         }
     }
@@ -417,8 +454,8 @@ void CThumbnail::DrawLabel(wxDC& dc, UINT flags, const std::wstring& label) {
                 m_labelFont.height);
 }
 
-int CThumbnail::DrawDetailsCell(wxDC& dc, int itemIndex, int w, int h, int x, int y, int right, int bottom,
-                                UINT flags, int overlayIndex, COLORREF backColor) {
+int CThumbnail::DrawDetailsCell(wxDC& dc, int itemIndex, int w, int h, int x, int y, int right, int bottom, UINT flags,
+                                int overlayIndex, COLORREF backColor) {
     m_itemIndex = itemIndex;
     SetDrawState(kThumbModeDetailsCell, w, h);
     SetOrigin(x, y);
@@ -426,8 +463,10 @@ int CThumbnail::DrawDetailsCell(wxDC& dc, int itemIndex, int w, int h, int x, in
     const RECT R = GetItemRect();
     auto body = [&](wxDC& target) {
         FillRectSolid(target, ToWx(GetItemRect()), CellBackground(flags, backColor));
-        if (flags & kThumbFolder) DrawFolderItem(target, flags, overlayIndex);
-        else DrawImageStyle(target, flags, overlayIndex);
+        if (flags & kThumbFolder)
+            DrawFolderItem(target, flags, overlayIndex);
+        else
+            DrawImageStyle(target, flags, overlayIndex);
         if (m_controller && m_controller->IsAnyOverlayShown()) {
             const int ox = m_originX, oy = m_originY;
             DrawOverlays(target, ToWx(GetOverlayRect(ox, oy)), flags & kThumbSelected);
@@ -480,7 +519,9 @@ int CAFLThumbnail::Init(IAFLThumnailController* itemController, IThumbnailInterf
 }
 
 RECT CAFLThumbnail::GetItemSize(int w, int h, int mode) { return ThumbItemSize(Switches(), w, h, mode, false); }
-RECT CAFLThumbnail::GetItemRect() { return RectOffset(GetItemSize(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY); }
+RECT CAFLThumbnail::GetItemRect() {
+    return RectOffset(GetItemSize(m_thumbWidth, m_thumbHeight, m_mode), m_originX, m_originY);
+}
 
 int CAFLThumbnail::Draw(wxDC& dc, int mode, int group, int item, int w, int h, const RECT& itemRect, UINT flags,
                         int overlayIndex, const std::wstring& label) {
@@ -502,10 +543,13 @@ int CAFLThumbnail::DrawDetailsCell(wxDC& dc, int group, int item, int w, int h, 
 
 CDIBPtr CAFLThumbnail::FetchPicture() {
     if (!m_itemController) return {};
-    return m_controller && m_controller->UsesDisplayThumbnail() ? m_itemController->GetDisplayThumbnail(m_group, m_item, 1)
-                                                                : m_itemController->GetThumbnail(m_group, m_item, 0);
+    return m_controller && m_controller->UsesDisplayThumbnail()
+               ? m_itemController->GetDisplayThumbnail(m_group, m_item, 1)
+               : m_itemController->GetThumbnail(m_group, m_item, 0);
 }
-int CAFLThumbnail::FetchIconIndex() { return m_itemController ? m_itemController->GetItemIconIndex(m_group, m_item) : -1; }
+int CAFLThumbnail::FetchIconIndex() {
+    return m_itemController ? m_itemController->GetItemIconIndex(m_group, m_item) : -1;
+}
 IconRef CAFLThumbnail::FetchIcon(BOOL large) {
     return m_itemController ? m_itemController->GetItemIcon(m_group, m_item, large) : IconRef{};
 }
@@ -552,8 +596,10 @@ bool CAFLThumbnail::UsesOpenFolderStyle() {
 
 void CAFLThumbnail::DrawFolderItem(wxDC& dc, UINT flags, int overlayIndex) {
     m_openFolderStopped = false;
-    if (UsesOpenFolderStyle()) DrawOpenFolderStyle(dc, flags, overlayIndex);
-    else DrawClassicFolderStyle(dc, flags, overlayIndex);
+    if (UsesOpenFolderStyle())
+        DrawOpenFolderStyle(dc, flags, overlayIndex);
+    else
+        DrawClassicFolderStyle(dc, flags, overlayIndex);
 }
 
 wxBitmap CThumbnail::MakePictureBitmap(const CDIBPtr& picture) {
@@ -590,8 +636,8 @@ void CAFLThumbnail::DrawOpenFolderStyle(wxDC& dc, UINT flags, int overlayIndex) 
     const RECT box = OpenFolderPictureBox(P);
     if (m_controller && m_controller->GetThumbHighQualityScaling()) {
         // Upright, resampled; drawn 1:1 through the same context.
-        if (const wxBitmap* bitmap = DrawnPicture(picture, box.right - box.left, box.bottom - box.top,
-                                                  kDrawnFolder | kDrawnResampled))
+        if (const wxBitmap* bitmap =
+                DrawnPicture(picture, box.right - box.left, box.bottom - box.top, kDrawnFolder | kDrawnResampled))
             gc->DrawBitmap(*bitmap, box.left, box.top, bitmap->GetWidth(), bitmap->GetHeight());
     } else if (box.right - box.left > 40) {
         const wxBitmap* bitmap =

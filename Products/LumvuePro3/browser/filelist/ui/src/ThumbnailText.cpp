@@ -91,8 +91,10 @@ int DrawBoxText(wxDC& dc, const RECT& rect, const std::wstring& text, UINT align
     for (const std::wstring& line : lines) {
         const int w = measure(line);
         int x = rect.left;
-        if (align & kThumbAlignCenter) x = rect.left + (width - w) / 2;
-        else if (align & kThumbAlignRight) x = rect.right - w;
+        if (align & kThumbAlignCenter)
+            x = rect.left + (width - w) / 2;
+        else if (align & kThumbAlignRight)
+            x = rect.right - w;
         dc.DrawText(wxString(line), x, y);
         y += lineHeight;
     }

@@ -47,10 +47,14 @@ public:
         // System colours pinned, so that pictures do not follow the desktop.
         SetUiSystemColorProvider([](int c) -> COLORREF {
             switch (c) {
-            case kSysWindow: return RGB(255, 255, 255);
-            case kSysWindowText: return RGB(0, 0, 0);
-            case kSysHighlight: return RGB(51, 102, 204);
-            default: return RGB(212, 208, 200);
+                case kSysWindow:
+                    return RGB(255, 255, 255);
+                case kSysWindowText:
+                    return RGB(0, 0, 0);
+                case kSysHighlight:
+                    return RGB(51, 102, 204);
+                default:
+                    return RGB(212, 208, 200);
             }
         });
     }
@@ -81,9 +85,12 @@ CDIBPtr MakePicture(int w, int h, int bits = 24) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const bool cross = x == w / 2 || y == h / 2;
-            const int r = cross ? 20 : 40 + 200 * x / std::max(1, w - 1), g = cross ? 20 : 60 + 150 * y / std::max(1, h - 1);
-            if (bits == 8) dib->GetScanLine(y)[x] = BYTE(r);
-            else dib->SetPixelRGB(x, y, RGB(r, g, 140));
+            const int r = cross ? 20 : 40 + 200 * x / std::max(1, w - 1),
+                      g = cross ? 20 : 60 + 150 * y / std::max(1, h - 1);
+            if (bits == 8)
+                dib->GetScanLine(y)[x] = BYTE(r);
+            else
+                dib->SetPixelRGB(x, y, RGB(r, g, 140));
         }
     return dib;
 }
@@ -189,7 +196,9 @@ wxImage Paint(int width, int height, Draw draw, const wxColour& fill = wxColour(
     return bitmap.ConvertToImage();
 }
 
-COLORREF Pixel(const wxImage& image, int x, int y) { return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)); }
+COLORREF Pixel(const wxImage& image, int x, int y) {
+    return RGB(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
 
 class Renderer : public testing::Test {
 protected:
@@ -329,13 +338,18 @@ TEST_F(Renderer, CutPicturesAreDimmedExceptThirtyTwoBitOnesAndTheSourceStays) {
         for (int y = D.top; y < D.bottom; ++y)
             for (int x = D.left; x < D.right; ++x) {
                 if (Pixel(cut, x, y) == Pixel(plain, x, y)) continue;
-                if (bits == 24 && Pixel(cut, x, y) == RGB(255, 255, 255)) ++whiteDiffs;
-                else if (bits == 8 && Pixel(cut, x, y) == RGB(127, 0, 255)) ++whiteDiffs;  // index 255
-                else ++otherDiffs;
+                if (bits == 24 && Pixel(cut, x, y) == RGB(255, 255, 255))
+                    ++whiteDiffs;
+                else if (bits == 8 && Pixel(cut, x, y) == RGB(127, 0, 255))
+                    ++whiteDiffs;  // index 255
+                else
+                    ++otherDiffs;
             }
         EXPECT_EQ(otherDiffs, 0) << bits;
-        if (bits == 32) EXPECT_EQ(whiteDiffs, 0);
-        else EXPECT_GT(whiteDiffs, 100 * 75 / 2 - 200) << bits;
+        if (bits == 32)
+            EXPECT_EQ(whiteDiffs, 0);
+        else
+            EXPECT_GT(whiteDiffs, 100 * 75 / 2 - 200) << bits;
         // The owner's picture is not touched.
         uint8_t bgr[3];
         owner.picture->GetPixelRGB(0, 0, bgr);
@@ -345,13 +359,23 @@ TEST_F(Renderer, CutPicturesAreDimmedExceptThirtyTwoBitOnesAndTheSourceStays) {
 
 TEST_F(Renderer, TheShadowKeepsOneCornerBitmapAndSizeZeroDrawsNothing) {
     CDropShadow shadow;
-    const wxImage none = Paint(40, 40, [&](wxDC& dc) { EXPECT_EQ(shadow.Draw(dc, {5, 5, 25, 25}, 0), 0); }, *wxWHITE);
+    const wxImage none = Paint(
+        40, 40,
+        [&](wxDC& dc) {
+            EXPECT_EQ(shadow.Draw(dc, {5, 5, 25, 25}, 0), 0);
+        },
+        *wxWHITE);
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 40; ++x) ASSERT_EQ(Pixel(none, x, y), RGB(255, 255, 255));
     EXPECT_EQ(shadow.GetCornerAllocations(), 0);
     wxImage shot;
     for (int i = 0; i < 5; ++i)
-        shot = Paint(40, 40, [&](wxDC& dc) { EXPECT_NE(shadow.Draw(dc, {5, 5, 25, 25}, 4), 0); }, *wxWHITE);
+        shot = Paint(
+            40, 40,
+            [&](wxDC& dc) {
+                EXPECT_NE(shadow.Draw(dc, {5, 5, 25, 25}, 4), 0);
+            },
+            *wxWHITE);
     EXPECT_EQ(shadow.GetCornerAllocations(), 1);
     // Alpha 128 of black over white at the object's corner, nothing 4 pixels away, nothing inside
     // the top-left of the object's own area.
@@ -483,11 +507,13 @@ TEST_F(Renderer, ItemsWithoutAPictureShowTheirIconOrOnlyTheirCell) {
         return n;
     };
     // Neither picture nor icon: background only, and no error.
-    const wxImage bare = Paint(cell.right, cell.bottom, [&](wxDC& dc) { r.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"x"); });
+    const wxImage bare =
+        Paint(cell.right, cell.bottom, [&](wxDC& dc) { r.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"x"); });
     EXPECT_EQ(differing(bare), 0);
     // A theme icon of the table, centred on the picture box.
     iconOwner.icon = GetSystemIconIndex(IconRef{L"folder", 0, IconRef::kLarge});
-    const wxImage withIcon = Paint(cell.right, cell.bottom, [&](wxDC& dc) { r.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"x"); });
+    const wxImage withIcon =
+        Paint(cell.right, cell.bottom, [&](wxDC& dc) { r.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"x"); });
     EXPECT_GT(differing(withIcon), 50);
 }
 
@@ -496,7 +522,8 @@ TEST_F(Renderer, ANewGammaReachesTheNextPaintOfTheSamePicture) {
     const RECT cell = Cell(100, 75, kThumbModeThumbnails);
     const RECT D = ThumbPictureRect(renderer.GetImageRect(100, 75, 0), 100, 75, nullptr);
     auto centre = [&] {
-        const wxImage shot = Paint(cell.right, cell.bottom, [&](wxDC& dc) { renderer.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"g"); });
+        const wxImage shot =
+            Paint(cell.right, cell.bottom, [&](wxDC& dc) { renderer.Draw(dc, 0, 0, 100, 75, cell, 0, -1, L"g"); });
         return Pixel(shot, D.left + 20, D.top + 10);
     };
     const COLORREF plain = centre();
@@ -597,13 +624,19 @@ TEST_P(Gallery, EveryItemStateAndStyleMatchesItsReference) {
             return RECT{x, y, x + cell.cx, y + cell.cy};
         };
         // Row 0: image items in every state.
-        const UINT states[] = {0, kThumbSelected | kThumbListFocus, kThumbSelected, kThumbFocused, kThumbCut,
-                               kThumbCurrent, kThumbDropTarget | kThumbListFocus};
+        const UINT states[] = {0,
+                               kThumbSelected | kThumbListFocus,
+                               kThumbSelected,
+                               kThumbFocused,
+                               kThumbCut,
+                               kThumbCurrent,
+                               kThumbDropTarget | kThumbListFocus};
         for (int i = 0; i < cols; ++i)
             renderer.Draw(dc, kThumbModeThumbnails, 0, 100, 75, at(i, 0), states[i], i == 0 ? 0 : -1, L"IMG_0001.JPG");
         // Row 1: classic folders yellow and red, open folders wide and tall.
         renderer.Draw(dc, kThumbModeThumbnails, 0, 100, 75, at(0, 1), kThumbFolder, 0, L"Folder");
-        renderer.Draw(dc, kThumbModeThumbnails, 0, 100, 75, at(1, 1), kThumbFolder | kThumbSecondFolderKind, -1, L"Red");
+        renderer.Draw(dc, kThumbModeThumbnails, 0, 100, 75, at(1, 1), kThumbFolder | kThumbSecondFolderKind, -1,
+                      L"Red");
         {
             OptionsPtr<CThumbnailOptions> thumbs = options->GetThumbnailOptions();
             auto lock = thumbs.Lock();
@@ -617,7 +650,8 @@ TEST_P(Gallery, EveryItemStateAndStyleMatchesItsReference) {
             return RECT{r.left, r.top, r.left + open.cx, r.top + open.cy};
         };
         grouped.Draw(dc, kThumbModeThumbnails, 0, 0, 100, 75, openAt(2), kThumbFolder, -1, L"Open");
-        grouped.Draw(dc, kThumbModeThumbnails, 0, 0, 100, 75, openAt(3), kThumbFolder | kThumbSecondFolderKind, -1, L"Open red");
+        grouped.Draw(dc, kThumbModeThumbnails, 0, 0, 100, 75, openAt(3), kThumbFolder | kThumbSecondFolderKind, -1,
+                     L"Open red");
         items.picture = MakePicture(75, 100);
         const RECT tall = at(4, 1);
         const SIZE tallSize = grouped.GetBoundsSize(75, 100, kThumbModeThumbnails);
@@ -625,8 +659,10 @@ TEST_P(Gallery, EveryItemStateAndStyleMatchesItsReference) {
                      {tall.left, tall.top, tall.left + tallSize.cx, tall.top + tallSize.cy}, kThumbFolder, -1, L"Tall");
         // A focus frame on a one-pixel rectangle.
         const RECT one = at(5, 1);
-        DrawDottedFrame(dc, wxRect(one.left + 20, one.top + 20, 1, 1), UiColour(GetUiThumbSecondaryTextColor()), false, *wxWHITE);
-        DrawDottedFrame(dc, wxRect(one.left + 30, one.top + 20, 40, 1), UiColour(GetUiThumbSecondaryTextColor()), false, *wxWHITE);
+        DrawDottedFrame(dc, wxRect(one.left + 20, one.top + 20, 1, 1), UiColour(GetUiThumbSecondaryTextColor()), false,
+                        *wxWHITE);
+        DrawDottedFrame(dc, wxRect(one.left + 30, one.top + 20, 40, 1), UiColour(GetUiThumbSecondaryTextColor()), false,
+                        *wxWHITE);
         // Row 2: tiles with three lines, the last cut with an ellipsis; a detail cell; detail texts.
         owner.tileTexts = {L"IMG_0001.JPG", L"1600 x 1200", L"A description far too long for the column of this tile"};
         const int y2 = 4 + 2 * (cell.cy + 4) + 40;
@@ -636,14 +672,16 @@ TEST_P(Gallery, EveryItemStateAndStyleMatchesItsReference) {
                       kThumbSelected | kThumbListFocus | kThumbFocused, -1, L"IMG_0001.JPG");
         const int y3 = y2 + tile.cy + 8;
         renderer.DrawDetailsCell(dc, 0, 100, 75, 4, y3, 4 + 118, y3 + 103, 0, -1, RGB(255, 255, 255));
-        renderer.DrawDetailsCell(dc, 0, 100, 75, 126, y3, 126 + 118, y3 + 103, kThumbFolder | kThumbSelected, -1, RGB(255, 255, 255));
+        renderer.DrawDetailsCell(dc, 0, 100, 75, 126, y3, 126 + 118, y3 + 103, kThumbFolder | kThumbSelected, -1,
+                                 RGB(255, 255, 255));
         const UINT aligns[] = {kThumbAlignLeft, kThumbAlignCenter, kThumbAlignRight};
         for (int i = 0; i < 3; ++i) {
-            renderer.DrawDetailsText(dc, {250, y3 + i * 24, 400, y3 + i * 24 + 20}, i == 1 ? kThumbSelected | kThumbListFocus : 0,
-                                     L"1600 x 1200", aligns[i], RGB(255, 255, 255));
+            renderer.DrawDetailsText(dc, {250, y3 + i * 24, 400, y3 + i * 24 + 20},
+                                     i == 1 ? kThumbSelected | kThumbListFocus : 0, L"1600 x 1200", aligns[i],
+                                     RGB(255, 255, 255));
         }
-        renderer.DrawDetailsText(dc, {410, y3, 500, y3 + 40}, kThumbSelected, L"Two lines of text here", kThumbAlignLeft,
-                                 RGB(255, 255, 255));
+        renderer.DrawDetailsText(dc, {410, y3, 500, y3 + 40}, kThumbSelected, L"Two lines of text here",
+                                 kThumbAlignLeft, RGB(255, 255, 255));
     });
     EXPECT_TRUE(MatchesReference(shot, "thumbnails-scheme" + std::to_string(scheme)));
     SetUiColorScheme(2);

@@ -191,10 +191,10 @@ public:
     int Init(IAFLThumnailController* itemController, IThumbnailInterface* controller, COptions* options,
              const ThumbFontRecord& infoFont, const ThumbFontRecord& labelFont, double gamma, wxImageList* overlays);
 
-    int Draw(wxDC& dc, int mode, int group, int item, int w, int h, const RECT& itemRect, UINT flags,
-             int overlayIndex, const std::wstring& label);
-    int DrawDetailsCell(wxDC& dc, int group, int item, int w, int h, int x, int y, int right, int bottom,
-                        UINT flags, int overlayIndex, COLORREF backColor);
+    int Draw(wxDC& dc, int mode, int group, int item, int w, int h, const RECT& itemRect, UINT flags, int overlayIndex,
+             const std::wstring& label);
+    int DrawDetailsCell(wxDC& dc, int group, int item, int w, int h, int x, int y, int right, int bottom, UINT flags,
+                        int overlayIndex, COLORREF backColor);
 
     RECT GetItemSize(int w, int h, int mode) override;
     RECT GetItemRect() override;
