@@ -19,6 +19,9 @@
 #include <string>
 #include <thread>
 
+#include "Registry/Registry.h"
+#include "Registry/RegistryStore.h"
+
 extern char** environ;
 
 namespace {
@@ -55,10 +58,21 @@ struct BenchHome {
     }
     ~BenchHome() { fs::remove_all(root); }
     bool Ready() const { return fs::exists(root / "pictures" / "IMG_1999.jpg"); }
-    // Forgets the catalog, its thumbnails and the settings: the next start is a first one.
+    // Forgets the catalog, its thumbnails and the settings: the next start is a first one. The
+    // picture-type question, which a first start asks beside the frame, stays off: it waits for
+    // a person.
     void Forget() const {
+        registry::CloseHives();
         for (const char* sub : {"data", "cache", "reg"}) fs::remove_all(root / sub);
         fs::create_directories(root / "reg");
+        HKEY key = nullptr;
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3", 0, nullptr, 0,
+                            KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+            const DWORD off = 0;
+            RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
+            RegCloseKey(key);
+        }
+        registry::CloseHives();
     }
 };
 
