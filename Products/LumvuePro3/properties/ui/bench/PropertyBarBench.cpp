@@ -15,6 +15,7 @@
 #include "BenchToolkit.h"
 #include "Browser/IBrowser.h"
 #include "Data/DirEntry.h"
+#include "Notify/UpdateKinds.h"
 #include "PropertiesUI/PropertyBar2.h"
 #include "PropertiesUI/PropertyDialog.h"
 

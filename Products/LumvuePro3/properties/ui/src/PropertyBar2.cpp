@@ -229,10 +229,16 @@ void CPropertyBar2::SetCaption(const wxString& caption) {
     m_caption = caption;
     if (wxAuiManager* manager = wxAuiManager::GetManager(this)) {
         wxAuiPaneInfo& info = manager->GetPane(this);
-        if (info.IsOk()) {
-            info.Caption(caption);
-            manager->Update();
-        }
+        if (!info.IsOk()) return;
+        info.Caption(caption);
+        // The caption is redrawn by a new layout of the frame, which must not run inside the one
+        // that may be showing the pane right now: later, once.
+        if (m_captionPending) return;
+        m_captionPending = true;
+        CallAfter([this] {
+            m_captionPending = false;
+            if (wxAuiManager* later = wxAuiManager::GetManager(this)) later->Update();
+        });
     }
 }
 
@@ -381,7 +387,7 @@ CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrows
         case PageSlot::NoSelection:
             return new CPlainPropertyPage(
                 pane, host, [](const CDirRefTable&) { return true; },
-                [](const CDirRefTable&) { return wxString(L"No item is selected."); });
+                [](const CDirRefTable&) { return wxString(L"No item is selected."); }, kFillHeight);
         case PageSlot::File:
             return new CPlainPropertyPage(
                 pane, host, [](const CDirRefTable& selection) { return selection.GetCount() > 0; },
@@ -389,11 +395,12 @@ CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrows
                     wxString text;
                     for (int i = 0; i < selection.GetCount() && i < 5; ++i)
                         if (const DirEntryRefCountPtr item = selection.GetAt(i))
-                            text += wxString(item->GetName()) + "\n" + wxString(item->GetPath()) + "\n";
+                            text += wxString(item->GetName()) + "\n";
                     if (selection.GetCount() > 5)
                         text += wxString::Format(L"and %d more", selection.GetCount() - 5);
                     return text.Trim();
-                });
+                },
+                kFillHeight);
         default: return nullptr;
     }
 }

@@ -125,9 +125,10 @@ private:
     wxSize m_size;  // the size the saved positions were taken at
     PageFactory m_factory;
     wxString m_caption;
+    bool m_captionPending = false;
     wxButton* m_menuButton = nullptr;
 };
 
 // The pages of the pane until each page's own kind exists: the no-selection page and a file page
-// that names the selected items; every other slot stays empty.
+// that names the selected items (the first five); every other slot stays empty.
 CPropertyDialog* DefaultPropertyPages(PageSlot slot, CPropertyBar2* pane, IBrowser* frame, wxWindow* host);
