@@ -28,6 +28,7 @@
 #include "PropertiesUI/PropertyTabCtrl.h"
 #include "Registry/RegistryStore.h"
 #include "ReferenceImage.h"
+#include "ScreenCapture.h"
 #include "WindowTesting.h"
 
 namespace {
@@ -214,7 +215,33 @@ struct Docked {
     }
 };
 
+
 }  // namespace
+
+TEST_F(PropertyBarWindow, DockedPaneReadsWellInTheLightAndDarkSchemes) {
+    Pages pages;
+    Docked d(pages);
+    d.Select({L"/p/a.jpg"});
+    for (int scheme : {0, 2}) {
+        ApplyUiColorScheme(scheme);
+        Settle(10);
+        const wxImage shot = CaptureFromScreen(d.pane);
+        ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+        if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
+            shot.SaveFile(std::string(dir) + "/properties-pane-scheme" + std::to_string(scheme) + ".png", wxBITMAP_TYPE_PNG);
+        // The tabs' labels and the page text read on their backgrounds; nothing sticks out.
+        const wxPoint strip = d.pane->GetTabCtrl()->GetPosition();
+        for (int i = 0; i < d.pane->GetTabCtrl()->GetTabCount(); ++i) {
+            const CPropertyTabCtrlBtn& tab = d.pane->GetTabCtrl()->Model().Tab(i);
+            EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(strip.x + tab.Left() + 8, strip.y + 1,
+                                                           tab.Right() - tab.Left() - 16, tab.GetTabHeight() - 1)))
+                << "tab " << i << ", scheme " << scheme;
+        }
+        const wxPoint label = pages.made[PageSlot::Catalog]->GetPosition();
+        EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(label.x + 6, label.y + 4, 40, 14))) << "page, scheme " << scheme;
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(d.frame));
+    }
+}
 
 TEST_F(PropertyBarWindow, SelectionsSwitchTabsAsTheTableSays) {
     Pages pages;
