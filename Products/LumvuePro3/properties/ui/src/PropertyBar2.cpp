@@ -94,8 +94,8 @@ CPropertyBar2::~CPropertyBar2() = default;
 
 int32_t CPropertyBar2::Update(Observable*, UpdateType* update) {
     if (!update || m_destroyed) return 1;
-    const uint32_t flags =
-        update->kind == kUpdateOptions ? static_cast<const OptionsUpdatedUT*>(update)->changedFlags : 0;
+    const auto* options = update->kind == kUpdateOptions ? dynamic_cast<const OptionsUpdatedUT*>(update) : nullptr;
+    const uint32_t flags = options ? options->changedFlags : 0;
     if (wxIsMainThread()) {
         ApplyUpdate(update->kind, flags);
     } else {
@@ -332,7 +332,7 @@ bool CPropertyBar2::AreAllSelectedInReadOnlyLocation() {
 }
 
 bool CPropertyBar2::IsCatalogPageFocused() {
-    if (!IsShown()) return false;
+    if (!IsShown() || !IsShownOnScreen()) return false;
     wxWindow* focus = FindFocus();
     if (focus && focus == GetCategoryTree()) return false;
     for (wxWindow* w = focus; w; w = w->GetParent())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 #include <wx/button.h>
@@ -112,7 +113,7 @@ private:
     void OnMenuButton();
     std::wstring TabLabel(int tab) const;
 
-    bool m_destroyed = false;
+    std::atomic<bool> m_destroyed{false};  // read by notifications from any thread
     CPropertyTabCtrl* m_tabs = nullptr;
     std::array<CPropertyDialog*, kPageSlotCount> m_pages{};
     CPropsScrollingWnd* m_host = nullptr;
