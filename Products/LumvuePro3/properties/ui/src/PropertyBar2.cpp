@@ -148,10 +148,7 @@ void CPropertyBar2::RequerySelection(bool currentItem) {
 
 void CPropertyBar2::OnShowPane(wxShowEvent& event) {
     if (IsContentCreated() && event.IsShown()) {
-        if (m_frame) {
-            m_selection.RemoveAll();
-            m_frame->GetItems(kSourceFocusedPaneOrList, m_selection, true);
-        }
+        RequerySelection(false);
         RefreshPages(true);
     }
     event.Skip();  // the docking pane builds the content on the first showing
@@ -170,10 +167,7 @@ void CPropertyBar2::CreateContent() {
     CreatePages();
     if (m_frame && m_frame->GetOptions())
         m_preferredTab = m_frame->GetOptions()->GetPropertiesOptions().Lock()->GetDefaultPropertyTab();
-    if (m_frame) {
-        m_selection.RemoveAll();
-        m_frame->GetItems(kSourceFocusedPaneOrList, m_selection, true);
-    }
+    RequerySelection(false);
     RefreshPages(true);
     LayoutChildren();
 }
