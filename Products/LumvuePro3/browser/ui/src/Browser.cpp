@@ -31,6 +31,7 @@
 #include "Options/BrowserOptions.h"
 #include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
+#include "PropertiesUI/PropertyBar2.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
@@ -70,6 +71,9 @@ MenuModel SkeletonMenus() {
     m.menus.push_back(MenuItem::Popup(L"&View", {}));
     for (const ToolCommand& c : kToolCommands) m.menus[1].items.push_back(MenuItem::Command(c.command, c.text));
     m.menus[1].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
+    MenuItem properties = MenuItem::Command(kViewPropertiesCommand, L"&Properties");
+    properties.checkable = true;
+    m.menus[1].items.push_back(properties);
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -100,6 +104,18 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     SetStatusBar(statusBar_);
     auto* folders = new CLumvueDockingControlBar(this, "Folders");
     manager_.AddPane(folders, folders->MakePaneInfo("Folders").Left().BestSize(220, 300));
+    // The properties pane beside the folders, hidden until View › Properties shows it.
+    propertyBar_ = new CPropertyBar2(this, nullptr, this);
+    manager_.AddPane(propertyBar_, propertyBar_->MakePaneInfo(LoadResourceString(nullptr, 988)).Left().Position(1)
+                                       .BestSize(260, 400).Hide());
+    AddObserver(propertyBar_);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
+        wxAuiPaneInfo& pane = manager_.GetPane(propertyBar_);
+        pane.Show(!pane.IsShown());
+        manager_.Update();
+    }, kViewPropertiesCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(manager_.GetPane(propertyBar_).IsShown()); },
+         kViewPropertiesCommand);
     fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
     // The captions take the scheme's text colour with its background: the toolkit's own text
     // colour is meant for its own (light) background and vanishes on a dark scheme.
@@ -113,6 +129,12 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
         e.Skip();
     });
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
+    // The list's selection reaches the frame's observers (the properties pane follows it).
+    for (const auto& type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED})
+        fileList_->Bind(type, [this](wxListEvent& e) {
+            e.Skip();
+            OnSelectionChanged(fileList_->GetSelectedItems());
+        });
     const auto built = std::chrono::steady_clock::now();
     RestoreChrome();
     manager_.Update();
@@ -304,6 +326,7 @@ void CBrowser::OnClose(wxCloseEvent& event) {
         }
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+    propertyBar_->SaveState();
     SaveChrome();
     if (closeHandler_) {
         closeHandler_(this);

@@ -24,6 +24,7 @@ enum UpdateKind : int32_t {
     kUpdateDirEntrySwapped = 16,      // DirEntrySwappedUT: one item stands for another
     kUpdateDirEntriesRefreshed = 17,  // DirEntriesChangedUT: items were refreshed (the frame's copy)
     kUpdateFoldersRefresh = 19,       // FoldersRefreshUT: the folder trees are reread
+    kUpdateBrowseFinished = 20,       // plain: the browser frame has refilled its file list
     kUpdateCalendarSelDateRanges = 26,  // CalendarSelDateRangesUpdatedUT: the calendar source's ranges
     kUpdateCalendarDateRangePicked = 27,  // CalendarSelDateRangesUpdatedUT: one range was picked
     kUpdateSearch = 29,               // SearchUpdatedUT: the search pane starts a search
@@ -76,6 +77,7 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateDirEntrySwapped, "DirEntrySwappedUT"},
     {kUpdateDirEntriesRefreshed, "DirEntriesChangedUT"},
     {kUpdateFoldersRefresh, "FoldersRefreshUT"},
+    {kUpdateBrowseFinished, "UpdateType"},
     {kUpdateCalendarSelDateRanges, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateCalendarDateRangePicked, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateSearch, "SearchUpdatedUT"},

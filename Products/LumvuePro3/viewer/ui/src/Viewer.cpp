@@ -32,7 +32,7 @@
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/PlugInView.h"
 #include "ViewerPanesUI/SurveyBar.h"
-#include "ViewerUI/PropertyBar2.h"
+#include "PropertiesUI/PropertyBar2.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
@@ -252,7 +252,8 @@ CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& nam
         return m_wndMagnifyBar;
     }
     if (name == "Properties") {
-        m_pPropertyBar = new CPropertyBar2(parent);
+        m_pPropertyBar = new CPropertyBar2(parent, m_pDataManager, this);
+        m_observable.AddObserver(m_pPropertyBar);
         return m_pPropertyBar;
     }
     if (name == "PageView") {
@@ -612,6 +613,7 @@ void Viewer::OnClose(wxCloseEvent& event) {
     // View mode: the bars, the placement (not in full screen) and the options are kept.
     SaveBarState();
     if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), kModeWndPos, this);
+    if (m_pPropertyBar) m_pPropertyBar->SaveState();
     if (m_pOptions) m_pOptions->SaveAll();
     m_closing = true;
     if (m_owner)

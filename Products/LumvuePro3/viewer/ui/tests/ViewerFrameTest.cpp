@@ -32,7 +32,7 @@
 #include "ViewerPanesUI/MagnifyBar.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/SurveyBar.h"
-#include "ViewerUI/PropertyBar2.h"
+#include "PropertiesUI/PropertyBar2.h"
 #include "ViewerUI/Viewer.h"
 #include "WindowTesting.h"
 
@@ -166,9 +166,10 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240}}));
-    EXPECT_EQ(viewer->PropertyBar()->GetShownText(), "No picture is shown.");
 
     Settle(20);
+    // Nothing shown yet: the pane has only its no-selection tab.
+    EXPECT_EQ(viewer->PropertyBar()->GetCurrentTab(), kTabNoSelection);
     const wxImage shot = Capture(viewer);
     ASSERT_TRUE(shot.IsOk());
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
