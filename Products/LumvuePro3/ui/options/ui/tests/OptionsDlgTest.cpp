@@ -292,8 +292,9 @@ TEST_F(OptionsDlgTest, OkAndCancelThroughTheOpener) {
             auto* box = dynamic_cast<wxCheckBox*>(dialog->GetSelectedPage()->FindWindow(TestOptionsPage::kSwitch));
             ASSERT_NE(box, nullptr);
             box->SetValue(false);
+            dialog->GetSelectedPage()->FindWindow(TestOptionsPage::kNote)->SetFocus();
+            Settle(3);
             wxUIActionSimulator keys;
-            dialog->SetFocus();
             keys.Char(WXK_ESCAPE);
             Settle(5);
         });
