@@ -138,6 +138,7 @@ bool COptionsDlg::OnInitDialog() {
     }
     ReadLastPage();
     SelectInitialPage();
+    m_tree->SetFocus();  // the keys move through the pages at once
     return true;
 }
 
