@@ -730,3 +730,48 @@ TEST_F(ProgramTest, TrayNewViewerOpensAnEmptyViewer) {
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
+
+TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / "options.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    // Tools > Options... from the keyboard, as a person would.
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "options.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(shot.GetWidth(), 500);
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
+    // Escape closes it; the remembered page is the one shown (none while the program has no pages).
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    registry::CloseHives();
+    HKEY key = nullptr;
+    DWORD page = 0, size = sizeof page;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, L"LastOptionPage", nullptr, nullptr, reinterpret_cast<BYTE*>(&page), &size) !=
+            ERROR_SUCCESS)
+            page = 0;
+        RegCloseKey(key);
+    }
+    if (page != 0) {
+        EXPECT_EQ(page, 126u) << "the browser opens on its own page";
+    }
+}

@@ -31,6 +31,7 @@
 #include "Options/BrowserOptions.h"
 #include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
+#include "OptionsDialogUI/OptionsDlg.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
@@ -43,6 +44,8 @@ static_assert(wxACCEL_CTRL == 2 && wxID_EXIT == 5006);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
+// Tools > Options...: the options dialog.
+constexpr int kToolsOptionsCommand = 2100;
 
 // The tool bar's commands until the frame's commands arrive with their subsystems.
 struct ToolCommand {
@@ -70,6 +73,7 @@ MenuModel SkeletonMenus() {
     m.menus.push_back(MenuItem::Popup(L"&View", {}));
     for (const ToolCommand& c : kToolCommands) m.menus[1].items.push_back(MenuItem::Command(c.command, c.text));
     m.menus[1].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
+    m.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -123,6 +127,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
     BindHub();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
