@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 #include <wx/stattext.h>
+#include <wx/wupdlock.h>
 
 #include "Browser/IBrowser.h"
 #include "Controls/AlphaBitmapHelper.h"
@@ -120,6 +121,7 @@ void COptionsDlg::SetPageTable(std::span<const OptionsPageRow> rows,
 bool COptionsDlg::OnInitDialog() {
     if (m_bInitialised) return true;
     m_bInitialised = true;
+    wxWindowUpdateLocker frozen(this);  // one paint of the filled dialog
     Layout();
     m_pageRect = m_placeholder->GetRect();
     std::vector<OptionsPageFactory> made(m_rows.size());
@@ -196,6 +198,7 @@ void COptionsDlg::OnSelChanged(wxTreeEvent& event) {
     const Item item = ItemOf(event.GetItem());
     COptionsDlgTemplate* page = GetPage(item);
     if (!page) return;
+    wxWindowUpdateLocker frozen(this);  // the swap paints once
     if (!page->HasWindow()) CreatePageWindow(item);
     m_caption->SetLabel(wxString(page->GetPageName()));
     if (m_pShown && m_pShown != page) m_pShown->Hide();
