@@ -96,7 +96,7 @@ void BM_OptionsPageFirstShow(benchmark::State& state) {
         dialog->SetPageTable(OptionsPageTable(), TestPageFactories(values));
         dialog->SetInitialPage(kBrowserOptionsPage);
         dialog->Show();
-        Paint(dialog);
+        SettleOnScreen(dialog);  // as the bare peer's dialog: on screen and painted before the clock runs
         const wxTreeItemId other = dialog->GetTreeItem(dialog->Tree().FindPage(135));
         state.ResumeTiming();
         dialog->GetTree()->SelectItem(other);  // made, loaded, placed, shown
@@ -115,7 +115,7 @@ void BM_BarePanelBuild(benchmark::State& state) {
     wxString note;
     auto* dialog = new wxDialog(nullptr, wxID_ANY, "Options", wxDefaultPosition, wxSize(700, 480));
     dialog->Show();
-    Paint(dialog);
+    SettleOnScreen(dialog);
     for (auto _ : state) {
         wxPanel* panel = BarePanel(dialog, value, note);
         panel->SetSize(wxRect(210, 40, 460, 380));
