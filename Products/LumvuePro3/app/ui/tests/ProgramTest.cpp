@@ -797,3 +797,40 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
     EXPECT_EQ(ReadAppDword(L"DefaultPropertyTab"), 4u);
 }
+
+TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / "options.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    // Tools > Options... from the keyboard, as a person would.
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "options.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(shot.GetWidth(), 500);
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
+    // Escape closes it; the remembered page is the one shown (none while the program has no pages).
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    const DWORD page = ReadAppDword(L"LastOptionPage");
+    if (page != 0xffffffff) {
+        EXPECT_EQ(page, 126u) << "the browser opens on its own page";
+    }
+}

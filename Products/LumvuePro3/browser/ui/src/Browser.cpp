@@ -32,6 +32,7 @@
 #include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
 #include "PropertiesUI/PropertyBar2.h"
+#include "OptionsDialogUI/OptionsDlg.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
@@ -44,6 +45,8 @@ static_assert(wxACCEL_CTRL == 2 && wxID_EXIT == 5006);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
+// Tools > Options...: the options dialog.
+constexpr int kToolsOptionsCommand = 2100;
 
 // The tool bar's commands until the frame's commands arrive with their subsystems.
 struct ToolCommand {
@@ -74,6 +77,7 @@ MenuModel SkeletonMenus() {
     MenuItem properties = MenuItem::Command(kViewPropertiesCommand, L"&Properties");
     properties.checkable = true;
     m.menus[1].items.push_back(properties);
+    m.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -145,6 +149,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
     BindHub();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
