@@ -174,6 +174,7 @@ TEST_F(Advance, WaitingForTheReadAhead) {
         ASSERT_NE(next, nullptr);
         // Held mid-decode so that the step finds it still decoding.
         docs.StopBackgroundDecode();
+        next->decoded = false;  // whatever the first run managed
         next->holdSteps = true;
         next->stepStarted = false;
         docs.StartBackgroundDecode();

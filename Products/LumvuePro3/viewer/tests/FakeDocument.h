@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Viewer/ViewerDocuments.h"
 
 inline std::atomic<int> g_liveFakes{0};
@@ -70,11 +72,11 @@ public:
         ++resets;
         decoded = false;
     }
+    // Notified under the lock: the step cannot go on (and the document be freed) before the
+    // releasing thread has let go of it.
     void Release() {
-        {
-            std::lock_guard lock(gateLock);
-            holdSteps = false;
-        }
+        std::lock_guard lock(gateLock);
+        holdSteps = false;
         gate.notify_all();
     }
 
@@ -155,7 +157,14 @@ private:
     std::vector<std::pair<uint64_t, int>> m_reports;
 };
 
-// Spins until the worker is inside a step of `document`.
+// Spins until the worker is inside a step of `document` (a failure after 10 s).
 inline void WaitUntilStepping(FakeDocument& document) {
-    while (!document.stepStarted.load()) std::this_thread::yield();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!document.stepStarted.load()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the worker never stepped";
+            return;
+        }
+        std::this_thread::yield();
+    }
 }
