@@ -34,6 +34,7 @@
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerUI/PropertyBar2.h"
 #include "ViewerUI/Viewer.h"
+#include "ViewerHelpersUI/ImageFlipperDlg.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +98,9 @@ wxImage Capture(wxWindow* window) {
     return image;
 }
 
+// The item after the current one of a forward advance with wrap.
+int StepFrom(Viewer* viewer) { return (viewer->GetCurrentIndex() + 1) % viewer->GetItemCount(); }
+
 class ViewerFrame : public testing::Test {
 protected:
     void SetUp() override {
@@ -125,6 +129,23 @@ protected:
         viewer->Show();
         Settle(10);
         return viewer;
+    }
+    // A command's update rule as the menu asks it, and the command as the menu sends it.
+    static bool Enabled(Viewer* viewer, int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    }
+    static bool Checked(Viewer* viewer, int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        return update.GetSetChecked() && update.GetChecked();
+    }
+    static void Run(Viewer* viewer, int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
     }
     fs::path folder_;
     ResourceModule bundle_;
@@ -287,16 +308,8 @@ TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) 
 TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Viewer::IsCreatingViewer()) << "the creating flag outlived the creation";
-    auto enabled = [viewer](int command) {
-        wxUpdateUIEvent update(command);
-        update.SetEventObject(viewer);
-        viewer->ProcessWindowEvent(update);
-        return update.GetSetEnabled() && update.GetEnabled();
-    };
-    auto run = [viewer](int command) {
-        wxCommandEvent event(wxEVT_MENU, command);
-        viewer->ProcessWindowEvent(event);
-    };
+    auto enabled = [viewer](int command) { return Enabled(viewer, command); };
+    auto run = [viewer](int command) { Run(viewer, command); };
     // Commands whose features have not come are shown disabled; the frame's own ones act.
     for (int command : {kViewerNextCommand, kViewerPreviousCommand, kViewerReloadCommand, int(kModeEditCommand)})
         EXPECT_FALSE(enabled(command)) << command;
@@ -326,6 +339,61 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     EXPECT_TRUE(opened);
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(viewer->Manager().GetPane(viewer->MenuStrip()).IsShown());
+    viewer->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDialog) {
+    options_->GetViewerOptions().Lock()->SetViewerSSFlipDelay(20);
+    Viewer* viewer = MakeViewer();
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceCommand));
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceSettingsCommand));
+    // A single picture of one page has nothing to advance to.
+    CDirRefTable one, three;
+    one.Add(Item(L"/pictures/a.jpg"));
+    for (const wchar_t* path : {L"/pictures/a.jpg", L"/pictures/b.jpg", L"/pictures/c.jpg"}) three.Add(Item(path));
+    viewer->SetImageList(one, 0);
+    EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceCommand));
+    EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceSettingsCommand));
+
+    viewer->SetImageList(three, 0);
+    ASSERT_TRUE(Enabled(viewer, kViewerAutoAdvanceCommand));
+    Run(viewer, kViewerAutoAdvanceCommand);
+    EXPECT_TRUE(Checked(viewer, kViewerAutoAdvanceCommand));
+    // Timer 100 steps forward and wraps: a, b, c, a.
+    std::vector<int> seen{viewer->GetCurrentIndex()};
+    for (int round = 0; round < 300 && seen.size() < 4; ++round) {
+        Settle(1);
+        if (viewer->GetCurrentIndex() != seen.back()) seen.push_back(viewer->GetCurrentIndex());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
+    // The next item is read ahead.
+    EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, StepFrom(viewer));
+    Run(viewer, kViewerAutoAdvanceCommand);
+    EXPECT_FALSE(viewer->Advance().IsRunning());
+    EXPECT_FALSE(Checked(viewer, kViewerAutoAdvanceCommand));
+
+    // The settings open the advance dialog on the viewer options; OK starts the advance.
+    bool opened = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CImageFlipperDlg*>(window)) {
+                opened = true;
+                dialog->EndModal(wxID_OK);
+            }
+    });
+    Run(viewer, kViewerAutoAdvanceSettingsCommand);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(viewer->Advance().IsRunning());
+
+    // A late report of an earlier worker run changes nothing; the about box pauses the advance.
+    auto* late = new wxThreadEvent(wxEVT_THREAD, kViewerNextImageReadyMessage);
+    late->SetInt(1);
+    late->SetExtraLong(12345);
+    wxQueueEvent(viewer, late);
+    Settle(2);
+    Run(viewer, kViewerAboutCommand);
+    EXPECT_TRUE(viewer->Advance().IsRunning());
     viewer->Destroy();
     Settle(3);
 }
