@@ -34,7 +34,11 @@
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerUI/PropertyBar2.h"
 #include "ViewerUI/Viewer.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInManager.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
+#include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -396,6 +400,88 @@ TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDial
     EXPECT_TRUE(viewer->Advance().IsRunning());
     viewer->Destroy();
     Settle(3);
+}
+
+// The codec plug-ins, loaded once for the program (decodes run in their worker processes).
+void LoadCodecPlugIns(const fs::path& journal) {
+    static CPlugInManager* manager = [&] {
+        InitDIBManager();
+        auto* plugIns = new CPlugInManager;
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = journal.string();
+        plugIns->Init(host, 1);
+        plugIns->SetQuietMode();
+        plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns->LoadPlugIns();
+        SetImagePlugInManager(plugIns);
+        return plugIns;
+    }();
+    (void)manager;
+}
+
+// A 24-megapixel photograph-like JPEG written by the toolkit's own JPEG writer.
+fs::path Write24MegapixelJpeg(const fs::path& folder) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    constexpr int kWidth = 6000, kHeight = 4000;
+    wxImage picture(kWidth, kHeight, false);
+    unsigned char* data = picture.GetData();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x, data += 3) {
+            const int noise = (x * 7919 + y * 104729) % 23;
+            data[0] = (unsigned char)(x * 255 / kWidth + noise);
+            data[1] = (unsigned char)(y * 255 / kHeight + noise);
+            data[2] = (unsigned char)(((x / 64 + y / 64) & 1) * 120 + noise * 3);
+        }
+    const fs::path path = folder / "large.jpg";
+    EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+    return path;
+}
+
+TEST_F(ViewerFrame, ANavigationKeyStopsTheDisplayDecodeOnlyWhileInterruptible) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::wstring path = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
+    Viewer* viewer = MakeViewer();
+    ViewerDocuments& documents = viewer->Documents();
+    for (const bool interruptible : {true, false}) {
+        SCOPED_TRACE(interruptible);
+        IViewerDocument* document =
+            documents.Adopt(std::make_unique<ImageViewerDocument>(std::make_unique<Image>(path.c_str())));
+        ASSERT_EQ(document->GetFileWidth(), 6000);
+        documents.SetShownDocument(document);
+        documents.Interrupt().SetInterruptible(interruptible);
+        ASSERT_EQ(documents.PrepareDocument(document, PrepareArgs{}), PrepareOutcome::decoding);
+        // Page Down as the frame receives it while the worker decodes.
+        while (documents.Worker().StepsTaken() == 0 && documents.m_pWorkerImage) std::this_thread::yield();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_PAGEDOWN;
+        viewer->ProcessWindowEvent(key);
+        // The worker's report clears the document in decoding on this thread.
+        for (int round = 0; round < 3000 && documents.m_pWorkerImage; ++round) Settle(1);
+        ASSERT_EQ(documents.m_pWorkerImage, nullptr);
+        EXPECT_EQ(document->IsPageDecoded(), !interruptible);
+        documents.SetShownDocument(nullptr);
+    }
+    viewer->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, DestroyedWhileItsWorkerDecodes) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::wstring path = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
+    Viewer* viewer = MakeViewer();
+    ViewerDocuments& documents = viewer->Documents();
+    IViewerDocument* document = documents.Adopt(std::make_unique<ImageViewerDocument>(std::make_unique<Image>(path.c_str())));
+    documents.SetShownDocument(document);
+    documents.Interrupt().SetInterruptible(false);
+    ASSERT_EQ(documents.PrepareDocument(document, PrepareArgs{}), PrepareOutcome::decoding);
+    while (documents.Worker().StepsTaken() == 0) std::this_thread::yield();
+    // The frame joins its worker before its documents go; the report queued for it is dropped.
+    viewer->Destroy();
+    Settle(5);
 }
 
 }  // namespace
