@@ -44,7 +44,7 @@ void AutoAdvance::AutoAdvanceStep() {
     const int page = current ? current->GetCurrentPage() : 0;
     if (current && page < pages - 1 && !m_host.IsPlugInViewShown()) {
         m_host.SelectPage(page + 1);
-    } else if (m_host.ItemCount() == 1 && pages > 1 && page == pages - 1) {
+    } else if (m_host.ItemCount() == 1 && current && page == pages - 1) {
         m_host.SelectPage(0);
     } else {
         // The show step's end re-arms the timer (OnItemShown).

@@ -141,6 +141,38 @@ TEST(DecodeWorker, StartStopReleaseInterleavings) {
     EXPECT_GE(reports.Count(), 1000u);
 }
 
+// The frame's documents destroyed while the worker is inside a step: joined before any document
+// is freed (AddressSanitizer sees a use after free otherwise), the shown and kept ones too.
+TEST(DecodeWorker, DocumentsDestroyedMidDecode) {
+    FakeFrame frame;
+    FinishQueue reports;
+    const int live = g_liveFakes.load();
+    FakeDocument* next = nullptr;
+    std::thread release;
+    {
+        ViewerDocuments docs(frame, reports.Sink());
+        auto shown = std::make_unique<FakeDocument>(L"/pictures/a.jpg");
+        Decoded(shown.get());
+        IViewerDocument* shownDocument = docs.Adopt(std::move(shown));
+        docs.SetShownDocument(shownDocument);
+        docs.SetKeptDocument(0, shownDocument);
+        auto owned = std::make_unique<FakeDocument>(L"/pictures/b.jpg", 100);
+        next = owned.get();
+        next->holdSteps = true;
+        docs.SetReadAheadDocument(1, docs.Adopt(std::move(owned)));
+        docs.StartBackgroundDecode();
+        WaitUntilStepping(*next);
+        // The step ends only after the destruction has begun (its join waits for it).
+        release = std::thread([next] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            next->Release();
+        });
+    }
+    release.join();
+    EXPECT_EQ(g_liveFakes.load(), live);
+    EXPECT_EQ(reports.Count(), 1u);
+}
+
 TEST(DecodeInterrupt, RaisedOnlyWhileInterruptible) {
     DecodeInterrupt interrupt;
     for (const bool on : {true, false}) {
