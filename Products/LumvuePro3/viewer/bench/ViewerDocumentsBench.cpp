@@ -1,7 +1,8 @@
 // The read-ahead through the viewer's decode worker, beside libjpeg-turbo's tjDecompress2 of the
 // same file in the same run: at fit size into 1920 x 1080 (the peer at the same DCT scaling
 // factor) and at full size; and how long stopping a full-size read-ahead takes, beside one step
-// of 8 units of the same decode; the one-shot decode of the fit size shows what the steps cost. The 6000 x 4000 JPEG is written by cjpeg in the setup. Decodes
+// of 8 units of the same decode and beside finishing a decode job (what a stopped run does before
+// it ends); the one-shot decode of the fit size shows what the steps cost. The 6000 x 4000 JPEG is written by cjpeg in the setup. Decodes
 // run isolated in the codec plug-ins' worker processes, as in the program.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -215,12 +216,28 @@ void BM_OneStepOfEightUnits(benchmark::State& state) {
     document->FinishDecode(1);
 }
 
+// Finishing a full-size decode after a few steps (what a stopped run does before it ends).
+void BM_FinishAfterFourSteps(benchmark::State& state) {
+    S();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto document = OpenDocument();
+        document->BeginDecode(ReadAheadRequest(0));
+        for (int i = 0; i < 4; ++i) document->ContinueDecode(kDecodeStepUnits);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        document->FinishDecode(1);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 BENCHMARK(BM_WorkerReadAheadFitSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ImageDecodeFitSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TurboJpegFitSize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WorkerReadAheadFullSize)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_TurboJpegFullSize)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_WorkerStopDuringFullDecode)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
+BENCHMARK(BM_FinishAfterFourSteps)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(20);
 BENCHMARK(BM_OneStepOfEightUnits)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(200);
 
 }  // namespace
