@@ -3,7 +3,7 @@
 #include "ImageDocument/Image.h"
 #include "ImageDocument/ImageSource.h"
 
-ImageViewerDocument::ImageViewerDocument(std::unique_ptr<Image> image) : m_image(std::move(image)) {}
+ImageViewerDocument::ImageViewerDocument(std::shared_ptr<Image> image) : m_image(std::move(image)) {}
 
 ImageViewerDocument::~ImageViewerDocument() {
     if (m_image && m_image->IsDecoding()) m_image->FinishDecode(1);

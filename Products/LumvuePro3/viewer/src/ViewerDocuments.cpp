@@ -273,6 +273,14 @@ bool ViewerDocuments::OnBackgroundDecoderFinished(uint64_t generation) {
     return true;
 }
 
+bool ViewerDocuments::TakeReadAheadResult(std::unique_ptr<IViewerDocument> document) {
+    if (!document || !m_pReadAheadImage || !IsSameFile(m_pReadAheadImage->GetFilePath(), document->GetFilePath()))
+        return false;
+    IViewerDocument* taken = Adopt(std::move(document));
+    SetReadAheadDocument(m_nReadAheadIndex, taken);
+    return m_pReadAheadImage == taken;
+}
+
 void ViewerDocuments::CancelWaitingPrepare() {
     if (!m_waitingGeneration) return;
     m_waitingGeneration = 0;

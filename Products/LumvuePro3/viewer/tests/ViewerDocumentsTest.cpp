@@ -213,6 +213,31 @@ TEST_F(Slots, DropStaleReadAheadTable) {
     docs->StopBackgroundDecode();
 }
 
+TEST_F(Slots, BackgroundReadAheadResultReplacesTheSlotOfItsFile) {
+    FakeDocument* next = Make(L"/pictures/b.jpg", 100);
+    next->holdSteps = true;
+    docs->SetReadAheadDocument(4, next);
+    docs->StartBackgroundDecode();
+    WaitUntilStepping(*next);
+    // Another file's result is freed; the slot keeps its document.
+    EXPECT_FALSE(docs->TakeReadAheadResult(std::make_unique<FakeDocument>(L"/pictures/c.jpg")));
+    EXPECT_EQ(docs->m_pReadAheadImage, next);
+    EXPECT_EQ(Live(), 1);
+    // The same file's result takes the slot: the worker on the old document is joined first.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        next->Release();
+    });
+    auto result = std::make_unique<FakeDocument>(L"/pictures/b.jpg");
+    FakeDocument* decoded = Decoded(result.get());
+    EXPECT_TRUE(docs->TakeReadAheadResult(std::move(result)));
+    release.join();
+    EXPECT_EQ(docs->m_pReadAheadImage, decoded);
+    EXPECT_EQ(docs->m_nReadAheadIndex, 4);
+    EXPECT_EQ(docs->m_pWorkerImage, nullptr);
+    EXPECT_EQ(Live(), 1);
+}
+
 TEST_F(Slots, SameSizeFollowsTheRotation) {
     FakeDocument* document = Make();
     EXPECT_TRUE(docs->IsSameSize(document, 600, 400));

@@ -59,7 +59,8 @@ public:
 // An image document of the decoder plug-ins as the viewer's document.
 class ImageViewerDocument : public IViewerDocument {
 public:
-    explicit ImageViewerDocument(std::unique_ptr<Image> image);
+    // The image is this document's alone (a unique owner handed over on the frame's thread).
+    explicit ImageViewerDocument(std::shared_ptr<Image> image);
     ~ImageViewerDocument() override;
     // A document of a kept original, or of another source (an alternative-source text).
     void SetKeptOriginal(bool on) { m_keptOriginal = on; }
@@ -94,7 +95,7 @@ public:
     Image* GetImage() override { return m_image.get(); }
 
 private:
-    std::unique_ptr<Image> m_image;
+    std::shared_ptr<Image> m_image;
     bool m_keptOriginal = false;
     std::wstring m_alternativeSource;
 };

@@ -110,6 +110,9 @@ public:
     // The background decoder's finish event: true when it completes a waiting prepare step (its
     // generation is the decoder's current one).
     bool OnBackgroundDecoderFinished(uint64_t generation);
+    // The background decoder's read-ahead result: it replaces the read-ahead slot's document when
+    // that is of the same file, and is freed otherwise. True when it was taken.
+    bool TakeReadAheadResult(std::unique_ptr<IViewerDocument> document);
     // A move while a prepare step waits: the decoder stops at its next progress check.
     void CancelWaitingPrepare();
     bool IsPrepareWaiting() const { return m_waitingGeneration != 0; }

@@ -40,6 +40,7 @@
 #include "ViewerPanesUI/SurveyBar.h"
 #include "ViewerHelpers/FlipDelay.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
+#include "ViewerHelpersUI/ViewerHelperEvents.h"
 #include "ViewerUI/PropertyBar2.h"
 
 namespace {
@@ -135,7 +136,7 @@ public:
     void StopViewDecode() override {
         if (m_viewer.m_pImageView) m_viewer.m_pImageView->StopDecodeThread();
     }
-    CBackgroundDecoder* BackgroundDecoder() const override { return nullptr; }
+    CBackgroundDecoder* BackgroundDecoder() const override { return m_viewer.m_pBackgroundDecoder.get(); }
 
     // IAutoAdvanceHost.
     AutoAdvanceSettings AdvanceSettings() const override {
@@ -245,6 +246,8 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
     if (m_pOptions) m_zoomMode = m_pOptions->GetViewerOptions().Lock()->GetViewerZoomMode();
     m_developGroups = ReadDevelopGroups(m_keyPath.c_str());
     m_bridge = std::make_unique<ViewerFrameBridge>(*this);
+    m_decoderEvents = std::make_unique<CViewerEventPoster>(this);
+    m_pBackgroundDecoder = std::make_unique<CBackgroundDecoder>();
     // The worker only posts; its report is taken on this thread.
     m_documents = std::make_unique<ViewerDocuments>(*m_bridge, [this](uint64_t run, int result) {
         auto* event = new wxThreadEvent(wxEVT_THREAD, kViewerNextImageReadyMessage);
@@ -263,6 +266,7 @@ Viewer::~Viewer() {
         m_pImageView->SetImage(nullptr, ImageView::kNoRepaint, -1);
     }
     m_advance.reset();
+    m_pBackgroundDecoder.reset();  // joined: it posts nothing more
     m_documents.reset();
     // The page view's worker and every timer end before the windows they reach go.
     if (m_wndPageView) m_wndPageView->StopWorker();
@@ -367,6 +371,8 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
     Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
+    Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
+    Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
 }
 
@@ -842,6 +848,33 @@ void Viewer::OnNextImageReady(wxThreadEvent& event) {
         return;
     }
     m_advance->OnNextImageReady(event.GetInt() != 0);
+}
+
+IBackgroundDecodeSink* Viewer::BackgroundDecodeSink() const { return m_decoderEvents.get(); }
+
+void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
+    CBackgroundDecoder* decoder = m_pBackgroundDecoder.get();
+    // A result of a cancelled or later-replaced job is dropped (the event frees its image).
+    if (!decoder || !decoder->IsCurrent(event.generation)) return;
+    if (event.GetId() == kReadAheadEvent) {
+        // The event's image becomes a document of the frame's, here on its own thread.
+        if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));
+        return;
+    }
+    m_documents->OnBackgroundDecoderFinished(event.generation);
+    if (m_bEditMode || !decoder->IsDone()) return;
+    std::unique_ptr<Image> finished = decoder->TakeImage();
+    if (!finished) return;
+    const POINT scroll = m_pImageView ? m_pImageView->GetScrollPosition() : POINT{0, 0};
+    IViewerDocument* document = m_documents->Adopt(std::make_unique<ImageViewerDocument>(std::move(finished)));
+    m_documents->SetShownDocument(document);
+    if (m_pImageView) {
+        m_pImageView->SetImage(document->GetImage(), 0, -1);
+        m_pImageView->ScrollTo(scroll);
+    }
+    decoder->ClearState();
+    if (m_wndSurveyBar) m_wndSurveyBar->Refresh();
+    UpdateTitle();
 }
 
 void Viewer::OnCharHook(wxKeyEvent& event) {

@@ -37,6 +37,7 @@
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
+#include "ViewerHelpers/BackgroundDecoder.h"
 #include "ViewerHelpersUI/ImageFlipperDlg.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
@@ -464,6 +465,44 @@ TEST_F(ViewerFrame, ANavigationKeyStopsTheDisplayDecodeOnlyWhileInterruptible) {
         ASSERT_EQ(documents.m_pWorkerImage, nullptr);
         EXPECT_EQ(document->IsPageDecoded(), !interruptible);
         documents.SetShownDocument(nullptr);
+    }
+    viewer->Destroy();
+    Settle(3);
+}
+
+// The prepare step that finds the background decoder at work returns at once; the decoder's
+// finish event of its generation completes it and the decoded image becomes the shown document,
+// while the event of a cancelled job changes nothing.
+TEST_F(ViewerFrame, BackgroundDecoderCompletesAWaitingPrepareStep) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::wstring path = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
+    Viewer* viewer = MakeViewer();
+    ViewerDocuments& documents = viewer->Documents();
+    CBackgroundDecoder* decoder = viewer->GetBackgroundDecoder();
+    ASSERT_NE(decoder, nullptr);
+    Image source(path.c_str());
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        IViewerDocument* document =
+            documents.Adopt(std::make_unique<ImageViewerDocument>(std::make_unique<Image>(path.c_str())));
+        documents.SetShownDocument(document);
+        decoder->Start(kDecode24Bits, &source, viewer->BackgroundDecodeSink(), 0, 0);
+        ASSERT_TRUE(decoder->IsBusy());
+        PrepareArgs args;
+        args.requestFlag = 1;
+        ASSERT_EQ(documents.PrepareDocument(document, args), PrepareOutcome::waitingForDecoder);
+        if (cancel) documents.CancelWaitingPrepare();
+        for (int round = 0; round < 3000 && (documents.IsPrepareWaiting() || decoder->IsBusy()); ++round) Settle(1);
+        Settle(5);
+        EXPECT_FALSE(documents.IsPrepareWaiting());
+        if (cancel) {
+            EXPECT_EQ(documents.m_pImage, document);
+        } else {
+            ASSERT_NE(documents.m_pImage, document);
+            ASSERT_NE(documents.m_pImage, nullptr);
+            EXPECT_TRUE(documents.m_pImage->IsPageDecoded());
+            EXPECT_EQ(documents.m_pImage->GetWidth(), 6000);
+        }
     }
     viewer->Destroy();
     Settle(3);

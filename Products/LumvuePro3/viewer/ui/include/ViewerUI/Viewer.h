@@ -41,6 +41,10 @@ class CPropertyBar2;
 class CSurveyBar;
 class ImageView;
 class ViewerFrameBridge;
+class CBackgroundDecoder;
+class IBackgroundDecodeSink;
+class CViewerEventPoster;
+class CViewerHelperEvent;
 class ResourceModule;
 
 // What the viewer asks of the application that holds its frame record.
@@ -175,6 +179,9 @@ public:
 
     // The image documents with the decode worker, and the automatic advance.
     ViewerDocuments& Documents() { return *m_documents; }
+    // The full decodes and read-aheads of the current item off this thread (1176, 1177).
+    CBackgroundDecoder* GetBackgroundDecoder() const { return m_pBackgroundDecoder.get(); }
+    IBackgroundDecodeSink* BackgroundDecodeSink() const;
     AutoAdvance& Advance() { return *m_advance; }
     // The list the viewer steps through and its current item. The image list of the viewer's
     // navigation fills it; until then callers hand it over here.
@@ -214,6 +221,7 @@ private:
     void OnKillFocus(wxFocusEvent& event);
     void Customize();
     void OnNextImageReady(wxThreadEvent& event);
+    void OnBackgroundDecoder(CViewerHelperEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnAutoAdvanceSettings();
     void OnAbout();
@@ -263,6 +271,8 @@ private:
     DevelopGroupSelection m_developGroups;
     std::vector<int> m_order, m_orderIndex;  // the random order and its inverse
     std::unique_ptr<ViewerFrameBridge> m_bridge;
+    std::unique_ptr<CViewerEventPoster> m_decoderEvents;
+    std::unique_ptr<CBackgroundDecoder> m_pBackgroundDecoder;
     std::unique_ptr<ViewerDocuments> m_documents;
     std::unique_ptr<AutoAdvance> m_advance;
     bool m_closing = false;
