@@ -211,6 +211,10 @@ public:
         }
         return facts;
     }
+    void OnAdvanceStarted() override {
+        if (m_viewer.m_wndPageView && m_viewer.m_manager.GetPane(m_viewer.m_wndPageView).IsShown())
+            m_viewer.m_wndPageView->Refresh();
+    }
     bool IsShownImageDecoding() const override {
         return m_viewer.m_pImageView && m_viewer.m_pImageView->IsDecodeThreadRunning();
     }
