@@ -55,6 +55,8 @@ void ViewerDocuments::SetShownDocument(IViewerDocument* document) {
     IViewerDocument* old = m_pImage;
     // A display decode of the old document ends here; a read-ahead of another slot goes on.
     if (old && old != document && m_displayRun && m_worker.Document() == old) StopBackgroundDecode();
+    // The view is about to draw the new one: the worker lets go of it first.
+    if (document && document != old && m_worker.Document() == document) StopBackgroundDecode();
     if (old && old != m_worker.Document() && old->IsDecoding()) old->FinishDecode(1);
     m_host.ClearImageView();
     m_pImage = document;

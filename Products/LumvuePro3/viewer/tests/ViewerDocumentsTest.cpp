@@ -238,6 +238,25 @@ TEST_F(Slots, BackgroundReadAheadResultReplacesTheSlotOfItsFile) {
     EXPECT_EQ(Live(), 1);
 }
 
+TEST_F(Slots, ShowingTheReadAheadWhileItDecodesJoinsTheWorkerFirst) {
+    FakeDocument* next = Make(L"/pictures/b.jpg", 100);
+    next->holdSteps = true;
+    docs->SetReadAheadDocument(1, next);
+    docs->StartBackgroundDecode();
+    WaitUntilStepping(*next);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        next->Release();
+    });
+    docs->SetShownDocument(next);
+    release.join();
+    EXPECT_EQ(docs->m_pImage, next);
+    EXPECT_EQ(docs->m_pReadAheadImage, next);
+    EXPECT_FALSE(docs->Worker().HasThread());
+    EXPECT_EQ(docs->m_pWorkerImage, nullptr);
+    EXPECT_FALSE(next->decoding);  // the stopped run finished its job
+}
+
 TEST_F(Slots, SameSizeFollowsTheRotation) {
     FakeDocument* document = Make();
     EXPECT_TRUE(docs->IsSameSize(document, 600, 400));
