@@ -9,6 +9,7 @@
 class wxWindow;
 class wxIcon;
 class wxBrush;
+class wxDC;
 class ResourceModule;
 
 using HWND = wxWindow*;
@@ -26,6 +27,7 @@ inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
@@ -80,3 +82,41 @@ inline constexpr WPARAM MAKEWPARAM(int low, int high) { return WPARAM(DWORD(MAKE
 inline constexpr int GET_X_LPARAM(LPARAM l) { return int16_t(l & 0xFFFF); }
 inline constexpr int GET_Y_LPARAM(LPARAM l) { return int16_t((l >> 16) & 0xFFFF); }
 inline constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return int16_t((w >> 16) & 0xFFFF); }
+
+// Notifications (WM_NOTIFY's lParam) that the bars exchange with their frame.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+inline constexpr UINT NM_CUSTOMDRAW = UINT(-12);
+inline constexpr UINT TTN_GETDISPINFOW = UINT(-530);
+
+// A custom-draw request: the stage, the device context, the item's rectangle, command id, state
+// and item data.
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    wxDC* hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+struct NMTBCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+};
+inline constexpr DWORD CDDS_PREPAINT = 0x00000001, CDDS_ITEM = 0x00010000, CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+inline constexpr LRESULT CDRF_DODEFAULT = 0x00, CDRF_SKIPDEFAULT = 0x04, CDRF_NOTIFYITEMDRAW = 0x20;
+inline constexpr UINT CDIS_SELECTED = 0x0001, CDIS_DISABLED = 0x0004, CDIS_CHECKED = 0x0008, CDIS_HOT = 0x0040;
+
+// A tool tip's text request: idFrom is the command; the answer is lpszText (kept valid by the
+// answerer) or szText.
+struct NMTTDISPINFOW {
+    NMHDR hdr;
+    const wchar_t* lpszText;
+    wchar_t szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};
