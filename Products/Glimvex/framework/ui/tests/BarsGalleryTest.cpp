@@ -129,7 +129,7 @@ protected:
 
 TEST_F(BarsGallery, BothBarsAndTheStatusBarMatchTheirReference) {
     EXPECT_EQ(first.GetButtonCount(), 10);
-    EXPECT_EQ(first.GetImageCount(), 7u);
+    EXPECT_EQ(first.GetNormalImages().size(), 7u);
     EXPECT_EQ(second.GetPaddingX(), 15);
     EXPECT_EQ(first.GetPaddingX(), 7);
     const wxImage shot = Grab(frame.GetHwnd());
@@ -278,7 +278,7 @@ TEST_F(BarsGallery, MissingBitmapGivesTextOnlyButtons) {
     ASSERT_TRUE(bar.Create(frame.GetHwnd()));
     const ToolBarButton mixed[] = {{80, 4, 32804, 3, 135}, {16, 4, 4417, 1, 0}};
     bar.SetButtons(nullptr, 999, mixed);
-    EXPECT_EQ(bar.GetImageCount(), 0u);
+    EXPECT_EQ(bar.GetNormalImages().size(), 0u);
     EXPECT_TRUE(bar.GetGreyImages().empty());
     bar.MoveWindow(0, 40, 200, 32, TRUE);
     Settle();

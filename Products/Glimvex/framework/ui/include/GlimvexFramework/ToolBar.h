@@ -46,7 +46,7 @@ public:
     std::wstring GetButtonText(UINT command) const;
     RECT GetItemRect(size_t index) const;
     int GetPaddingX() const { return paddingX_; }
-    size_t GetImageCount() const { return normal_.size(); }
+    const std::vector<wxBitmap>& GetNormalImages() const { return normal_; }
     const std::vector<wxBitmap>& GetGreyImages() const { return grey_; }
     int GetHotItem() const { return hot_; }
 
