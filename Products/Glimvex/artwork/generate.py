@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the fast viewer's artwork that is loaded by number and writes its menus, as resource-bundle
 files of 1033/ (docs/resources.md): the frame icon 128, the tool-bar strips 131 and 133 (24 by 24
-images on magenta, the colour the bars mask), and the menus 4401 (the frame's menu bar) and 4402
-(the view's pop-up menu). Shapes and file writers are the controls' generator's.
+images on magenta, the colour the bars mask), the themed menus' glyphs 605 and 606 (black on white),
+and the menus 4401 (the frame's menu bar) and 4402 (the view's pop-up menu). Shapes and file writers are the controls' generator's.
 Usage: generate.py <artwork folder>
 """
 import importlib.util
@@ -91,6 +91,15 @@ def strip(count, draws):
     return c
 
 
+def glyph(width, height, shape):
+    """A menu glyph: black where the shape is, white elsewhere (the colour is painted through it)."""
+    c = art.Canvas(width, height)
+    c.fill(shape, (0, 0, 0))
+    for p in c.pixels:
+        p[:] = [0, 0, 0, 255] if p[3] >= 128 else [255, 255, 255, 255]
+    return c
+
+
 MF_POPUP, MF_END = art.MF_POPUP, art.MF_END
 SEPARATOR = (0, 0, '')
 
@@ -135,6 +144,11 @@ def main(artwork):
     art.write(os.path.join(bundle, 'bitmaps', '131.bmp'), art.bitmap(first, 24))
     second = strip(3, [lambda c, x: None, open_in, open_in])
     art.write(os.path.join(bundle, 'bitmaps', '133.bmp'), art.bitmap(second, 24))
+    # The themed menus' check mark and submenu arrow.
+    check = lambda x, y: art.segment(1.5, 6, 4.5, 9, 2.2)(x, y) or art.segment(4.5, 9, 10.5, 2.5, 2.2)(x, y)
+    art.write(os.path.join(bundle, 'bitmaps', '605.bmp'), art.bitmap(glyph(12, 12, check), 24))
+    art.write(os.path.join(bundle, 'bitmaps', '606.bmp'),
+              art.bitmap(glyph(8, 9, art.polygon([(2, 0.5), (6.5, 4.5), (2, 8.5)])), 24))
     art.write(os.path.join(bundle, 'menus', '4401.menu'), art.menu(menu_4401()))
     art.write(os.path.join(bundle, 'menus', '4402.menu'), art.menu(menu_4402()))
 

@@ -4,6 +4,7 @@
 
 #include <wx/dc.h>
 #include <wx/fontenum.h>
+#include <wx/graphics.h>
 #include <wx/settings.h>
 
 namespace {
@@ -64,4 +65,12 @@ BOOL GradientRect(wxDC& dc, const RECT& rect, COLORREF first, COLORREF second, i
     dc.GradientFillLinear(wxRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top),
                           SchemeColour(first), SchemeColour(second), horizontal ? wxRIGHT : wxDOWN);
     return TRUE;
+}
+
+CrispDrawing::CrispDrawing(wxDC& dc) : dc_(dc) {
+    if (wxGraphicsContext* gc = dc_.GetGraphicsContext()) gc->SetAntialiasMode(wxANTIALIAS_NONE);
+}
+
+CrispDrawing::~CrispDrawing() {
+    if (wxGraphicsContext* gc = dc_.GetGraphicsContext()) gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
 }

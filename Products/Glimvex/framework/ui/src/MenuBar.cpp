@@ -334,6 +334,7 @@ LRESULT CMenuBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CMenuBar::OnCustomDraw(NMTBCUSTOMDRAW* draw) {
     if (!draw || !draw->nmcd.hdc) return 0;
     wxDC& dc = *draw->nmcd.hdc;
+    const CrispDrawing crisp(dc);
     const CColorScheme* scheme = CColorScheme::GetInstance();
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:

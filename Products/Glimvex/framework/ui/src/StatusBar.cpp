@@ -4,7 +4,6 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
-#include <wx/graphics.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -99,9 +98,7 @@ void CStatusBar::DrawBar(wxDC& dc) {
     dc.DrawRectangle(0, 0, size.x, size.y);
     if (paneCount_ == 0) return;
 
-    // The grip and the separators are one-pixel lines on whole pixels.
-    wxGraphicsContext* gc = dc.GetGraphicsContext();
-    if (gc) gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    const CrispDrawing crisp(dc);
     const wxFont font = SchemeFont();
     dc.SetFont(font);
     int widths[kStatusPaneCount] = {};
@@ -134,5 +131,4 @@ void CStatusBar::DrawBar(wxDC& dc) {
         dc.DrawText(text, box.x, box.y + (box.height - th) / 2);
         dc.DestroyClippingRegion();
     }
-    if (gc) gc->SetAntialiasMode(wxANTIALIAS_DEFAULT);
 }

@@ -271,6 +271,7 @@ LRESULT CToolBar::OnNotify(WPARAM, void* header) {
 LRESULT CToolBar::OnCustomDraw(NMTBCUSTOMDRAW* draw) {
     if (!draw || !draw->nmcd.hdc) return 0;
     wxDC& dc = *draw->nmcd.hdc;
+    const CrispDrawing crisp(dc);
     const CColorScheme* scheme = CColorScheme::GetInstance();
     switch (draw->nmcd.dwDrawStage) {
     case CDDS_PREPAINT:

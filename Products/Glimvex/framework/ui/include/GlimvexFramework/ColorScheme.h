@@ -74,6 +74,19 @@ inline wxColour SchemeColour(COLORREF c) { return wxColour(GetRValue(c), GetGVal
 // The scheme's font, or the toolkit's normal GUI font when the scheme has none.
 wxFont SchemeFont();
 
+// While it lives, lines and frames on `dc` are drawn on whole pixels without smoothing, as the
+// bars and menus are drawn pixel by pixel.
+class CrispDrawing {
+public:
+    explicit CrispDrawing(wxDC& dc);
+    ~CrispDrawing();
+    CrispDrawing(const CrispDrawing&) = delete;
+    CrispDrawing& operator=(const CrispDrawing&) = delete;
+
+private:
+    wxDC& dc_;
+};
+
 // A two-colour linear fill of `rect` (right and bottom edges excluded): `first` at the top, or at
 // the left when `horizontal`, `second` at the opposite edge. TRUE when drawn.
 BOOL GradientRect(wxDC& dc, const RECT& rect, COLORREF first, COLORREF second, int horizontal);

@@ -1,0 +1,167 @@
+#include "GlimvexViewerUI/ThemedMenus.h"
+
+#include <wx/bitmap.h>
+#include <wx/control.h>
+#include <wx/dc.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+
+#include "Controls/ResourceReaders.h"
+#include "GlimvexFramework/App.h"
+#include "GlimvexFramework/ColorScheme.h"
+#include "GlimvexFramework/MenuRules.h"
+
+using namespace glimvex;
+
+namespace {
+
+wxRect ToWx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+void Fill(wxDC& dc, const RECT& r, COLORREF colour) {
+    if (r.right <= r.left || r.bottom <= r.top) return;
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(SchemeColour(colour)));
+    dc.DrawRectangle(ToWx(r));
+}
+
+void Frame(wxDC& dc, const RECT& r, COLORREF colour) {
+    dc.SetPen(wxPen(SchemeColour(colour)));
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.DrawRectangle(ToWx(r));
+}
+
+// The item of `menu` with this command, or the popup item of this submenu.
+const MenuPosition* FindItem(const CMenu* menu, UINT_PTR id) {
+    if (!menu) return nullptr;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const MenuPosition* p = menu->Position(i);
+        if (p && (p->popup ? MenuHandleId(p->popup) == id : p->id == id)) return p;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void MakeMenuOwnerDrawn(CMenu* menu) {
+    if (!menu) return;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        const MenuPosition* p = menu->Position(i);
+        if (!p) continue;
+        const MenuPosition item = *p;
+        const UINT flags = item.flags | MF_OWNERDRAW | MF_BYPOSITION | (item.popup ? MF_POPUP : 0);
+        menu->ModifyMenu(UINT(i), flags, item.popup ? MenuHandleId(item.popup) : item.id, item.text.c_str(), menu);
+        if (item.popup && item.popup != menu) MakeMenuOwnerDrawn(item.popup);
+    }
+}
+
+BOOL MeasureMenuItem(MEASUREITEMSTRUCT* measure) {
+    if (!measure || measure->CtlType != ODT_MENU) return 0;
+    const MenuPosition* item = FindItem(reinterpret_cast<const CMenu*>(measure->itemData), measure->itemID);
+    if (!item) return 1;
+    wxScreenDC dc;
+    dc.SetFont(SchemeFont());
+    const SIZE size = MeasureThemedMenuItem(item->text, (item->flags & MF_SEPARATOR) != 0, [&dc](const std::wstring& text) {
+        wxCoord w = 0, h = 0;
+        dc.GetTextExtent(text, &w, &h);
+        return SIZE{w, h};
+    });
+    measure->itemWidth = UINT(size.cx);
+    measure->itemHeight = UINT(size.cy);
+    return 1;
+}
+
+BOOL OwnerDrawMenuItem(DRAWITEMSTRUCT* draw) {
+    if (!draw || draw->CtlType != ODT_MENU || !draw->hDC) return 0;
+    wxDC& dc = *draw->hDC;
+    const CrispDrawing crisp(dc);
+    const CColorScheme* scheme = CColorScheme::GetInstance();
+    const RECT item = draw->rcItem;
+    Fill(dc, item, scheme->GetMenuBackColor());
+    const MenuPosition* position = FindItem(reinterpret_cast<const CMenu*>(draw->itemData), draw->itemID);
+    if (!position) return 1;
+    const ThemedItemLayout layout = LayoutThemedMenuItem(item);
+    GradientRect(dc, layout.iconColumn, scheme->GetMenuBandLeftColor(), scheme->GetMenuBandRightColor(), 1);
+    // The item's own flags say grayed and checked as well as the request's state.
+    const bool grayed = (draw->itemState & ODS_GRAYED) || (position->flags & (MF_GRAYED | MF_DISABLED));
+    const bool checked = (draw->itemState & ODS_CHECKED) || (position->flags & MF_CHECKED);
+    const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+    if (selected && !grayed) {
+        const RECT highlight = {item.left, item.top, item.right - 1, item.bottom - 1};
+        Fill(dc, highlight, scheme->GetMenuHighlightColor());
+        Frame(dc, highlight, scheme->GetMenuHighlightFrameColor());
+    }
+    if (position->flags & MF_SEPARATOR) {
+        dc.SetPen(wxPen(SchemeColour(scheme->GetMenuSeparatorColor())));
+        dc.DrawLine(layout.text.left, layout.separatorY, item.right, layout.separatorY);
+        return 1;
+    }
+    const COLORREF text = grayed ? scheme->GetMenuDisabledTextColor()
+                          : selected ? scheme->GetMenuHighlightTextColor()
+                                     : scheme->GetMenuTextColor();
+    if (checked) {
+        GradientRect(dc, layout.checkBox, scheme->GetMenuHotTopColor(), scheme->GetMenuHotBottomColor(), 0);
+        Frame(dc, layout.checkBox, scheme->GetMenuHotFrameColor());
+        DrawMenuGlyph(dc, kCheckGlyph, scheme->GetMenuBarTextColor(), layout.checkBox, 1);
+    }
+    dc.SetFont(SchemeFont());
+    dc.SetTextForeground(SchemeColour(text));
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    const size_t tab = position->text.find(L'\t');
+    const wxRect box = ToWx(layout.text);
+    // The "&" marks the mnemonic, shown underlined.
+    auto label = [&](const std::wstring& part, int alignment) {
+        wxString shown;
+        const int accel = wxControl::FindAccelIndex(part, &shown);
+        dc.DrawLabel(shown, box, alignment | wxALIGN_CENTER_VERTICAL, accel);
+    };
+    label(position->text.substr(0, tab), wxALIGN_LEFT);
+    if (tab != std::wstring::npos) label(position->text.substr(tab + 1), wxALIGN_RIGHT);
+    if (position->popup) {
+        // The only arrow: the menu level draws none of its own for themed items.
+        DrawMenuGlyph(dc, kSubmenuGlyph, text, {item.left, item.top, item.right - 6, item.bottom}, 2);
+    }
+    return 1;
+}
+
+void PaintMenuFrame(wxDC& dc, const RECT& w, const RECT& c) {
+    if (w == c) return;
+    const CrispDrawing crisp(dc);
+    const CColorScheme* scheme = CColorScheme::GetInstance();
+    Fill(dc, {w.left + 1, w.top + 1, c.right, c.top}, scheme->GetMenuBackColor());
+    Fill(dc, {c.right, w.top + 1, w.right - 1, w.bottom - 1}, scheme->GetMenuBackColor());
+    Fill(dc, {w.left + 1, c.bottom, c.right, w.bottom - 1}, scheme->GetMenuBackColor());
+    GradientRect(dc, {c.left, w.top + 2, c.left + kMenuIconColumn, c.top}, scheme->GetMenuBandLeftColor(),
+                 scheme->GetMenuBandRightColor(), 1);
+    GradientRect(dc, {c.left, c.bottom, c.left + kMenuIconColumn, w.bottom - 2}, scheme->GetMenuBandLeftColor(),
+                 scheme->GetMenuBandRightColor(), 1);
+    Fill(dc, {w.left + 1, w.top + 2, c.left, w.bottom - 2}, scheme->GetMenuBandLeftColor());
+    Frame(dc, w, scheme->GetMenuBorderColor());
+}
+
+void DrawMenuGlyph(wxDC& dc, UINT id, COLORREF colour, const RECT& rect, int alignment) {
+    const CDIBPtr dib = LoadBitmapResource(CApp::GetLanguageModule(), id);
+    if (dib.IsNull()) return;
+    const int w = dib->GetWidth(), h = std::abs(dib->GetHeight());
+    // The colour where the glyph is black; white is masked out.
+    wxImage image(w, h);
+    image.InitAlpha();
+    const wxColour paint = SchemeColour(colour);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t bgr[3] = {255, 255, 255};
+            if (dib->GetBitCount() == 32) {
+                const uint8_t* p = dib->GetScanLine(dib->MemoryRowOf(y)) + size_t(x) * 4;
+                bgr[0] = p[0], bgr[1] = p[1], bgr[2] = p[2];
+            } else {
+                dib->GetPixelRGB(x, y, bgr);
+            }
+            const bool ink = int(bgr[0]) + bgr[1] + bgr[2] < 3 * 128;
+            image.SetRGB(x, y, paint.Red(), paint.Green(), paint.Blue());
+            image.SetAlpha(x, y, ink ? 255 : 0);
+        }
+    int x = rect.left;
+    if (alignment == 1) x = rect.left + (rect.right - rect.left - w) / 2;
+    else if (alignment == 2) x = rect.right - w;
+    const int y = rect.top + (rect.bottom - rect.top - h) / 2;
+    dc.DrawBitmap(wxBitmap(image), x, y, true);
+}
