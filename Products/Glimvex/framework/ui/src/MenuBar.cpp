@@ -355,12 +355,10 @@ LRESULT CMenuBar::OnCustomDraw(NMTBCUSTOMDRAW* draw) {
         }
         const size_t item = size_t(draw->nmcd.dwItemSpec);
         if (item < buttons_.size() && !buttons_[item].text.empty() && buttons_[item].text.size() <= 79) {
-            wxString label;
-            const int accel = wxControl::FindAccelIndex(buttons_[item].text, &label);
             dc.SetFont(SchemeFont());
             dc.SetTextForeground(SchemeColour(scheme->GetMenuBarTextColor()));
             dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-            dc.DrawLabel(label, ToWx(r), wxALIGN_CENTER, accel);
+            DrawMnemonicText(dc, buttons_[item].text, r, 1);
         }
         return CDRF_SKIPDEFAULT;
     }

@@ -1,9 +1,11 @@
 #include "GlimvexViewerUI/ThemedMenus.h"
 
+#include <map>
+#include <tuple>
+
 #include <wx/bitmap.h>
-#include <wx/control.h>
 #include <wx/dc.h>
-#include <wx/dcscreen.h>
+#include <wx/dcmemory.h>
 #include <wx/image.h>
 
 #include "Controls/ResourceReaders.h"
@@ -28,6 +30,13 @@ void Frame(wxDC& dc, const RECT& r, COLORREF colour) {
     dc.SetPen(wxPen(SchemeColour(colour)));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(ToWx(r));
+}
+
+// Setting a font anew costs as much as drawing the text: the scheme's font is set only when the
+// context holds another.
+void UseSchemeFont(wxDC& dc) {
+    const wxFont font = SchemeFont();
+    if (!dc.GetFont().IsSameAs(font)) dc.SetFont(font);
 }
 
 // The item of `menu` with this command, or the popup item of this submenu.
@@ -58,12 +67,14 @@ BOOL MeasureMenuItem(MEASUREITEMSTRUCT* measure) {
     if (!measure || measure->CtlType != ODT_MENU) return 0;
     const MenuPosition* item = FindItem(reinterpret_cast<const CMenu*>(measure->itemData), measure->itemID);
     if (!item) return 1;
-    wxScreenDC dc;
-    dc.SetFont(SchemeFont());
-    const SIZE size = MeasureThemedMenuItem(item->text, (item->flags & MF_SEPARATOR) != 0, [&dc](const std::wstring& text) {
-        wxCoord w = 0, h = 0;
-        dc.GetTextExtent(text, &w, &h);
-        return SIZE{w, h};
+    // One measuring context for all items: making a screen context per item costs more than the
+    // measuring itself.
+    static wxBitmap scratch(1, 1);
+    static wxMemoryDC dc(scratch);
+    UseSchemeFont(dc);
+    const SIZE size = MeasureThemedMenuItem(item->text, (item->flags & MF_SEPARATOR) != 0, [](const std::wstring& text) {
+        const wxSize extent = SchemeTextExtent(dc, text);
+        return SIZE{extent.x, extent.y};
     });
     measure->itemWidth = UINT(size.cx);
     measure->itemHeight = UINT(size.cy);
@@ -103,19 +114,12 @@ BOOL OwnerDrawMenuItem(DRAWITEMSTRUCT* draw) {
         Frame(dc, layout.checkBox, scheme->GetMenuHotFrameColor());
         DrawMenuGlyph(dc, kCheckGlyph, scheme->GetMenuBarTextColor(), layout.checkBox, 1);
     }
-    dc.SetFont(SchemeFont());
+    UseSchemeFont(dc);
     dc.SetTextForeground(SchemeColour(text));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     const size_t tab = position->text.find(L'\t');
-    const wxRect box = ToWx(layout.text);
-    // The "&" marks the mnemonic, shown underlined.
-    auto label = [&](const std::wstring& part, int alignment) {
-        wxString shown;
-        const int accel = wxControl::FindAccelIndex(part, &shown);
-        dc.DrawLabel(shown, box, alignment | wxALIGN_CENTER_VERTICAL, accel);
-    };
-    label(position->text.substr(0, tab), wxALIGN_LEFT);
-    if (tab != std::wstring::npos) label(position->text.substr(tab + 1), wxALIGN_RIGHT);
+    DrawMnemonicText(dc, position->text.substr(0, tab), layout.text, 0);
+    if (tab != std::wstring::npos) DrawMnemonicText(dc, position->text.substr(tab + 1), layout.text, 2);
     if (position->popup) {
         // The only arrow: the menu level draws none of its own for themed items.
         DrawMenuGlyph(dc, kSubmenuGlyph, text, {item.left, item.top, item.right - 6, item.bottom}, 2);
@@ -138,11 +142,18 @@ void PaintMenuFrame(wxDC& dc, const RECT& w, const RECT& c) {
     Frame(dc, w, scheme->GetMenuBorderColor());
 }
 
-void DrawMenuGlyph(wxDC& dc, UINT id, COLORREF colour, const RECT& rect, int alignment) {
-    const CDIBPtr dib = LoadBitmapResource(CApp::GetLanguageModule(), id);
-    if (dib.IsNull()) return;
+namespace {
+
+// The glyph `id` of `module` painted in `colour`: black takes the colour, white is transparent.
+// Invalid when the bitmap is missing. Kept per glyph and colour, as menus paint them often.
+const wxBitmap& ColouredGlyph(const ResourceModule* module, UINT id, COLORREF colour) {
+    static std::map<std::tuple<const ResourceModule*, UINT, COLORREF>, wxBitmap> cache;
+    const auto key = std::make_tuple(module, id, colour);
+    if (const auto it = cache.find(key); it != cache.end()) return it->second;
+    wxBitmap& glyph = cache[key];
+    const CDIBPtr dib = LoadBitmapResource(module, id);
+    if (dib.IsNull()) return glyph;
     const int w = dib->GetWidth(), h = std::abs(dib->GetHeight());
-    // The colour where the glyph is black; white is masked out.
     wxImage image(w, h);
     image.InitAlpha();
     const wxColour paint = SchemeColour(colour);
@@ -159,9 +170,19 @@ void DrawMenuGlyph(wxDC& dc, UINT id, COLORREF colour, const RECT& rect, int ali
             image.SetRGB(x, y, paint.Red(), paint.Green(), paint.Blue());
             image.SetAlpha(x, y, ink ? 255 : 0);
         }
+    glyph = wxBitmap(image);
+    return glyph;
+}
+
+}  // namespace
+
+void DrawMenuGlyph(wxDC& dc, UINT id, COLORREF colour, const RECT& rect, int alignment) {
+    const wxBitmap& glyph = ColouredGlyph(CApp::GetLanguageModule(), id, colour);
+    if (!glyph.IsOk()) return;
+    const int w = glyph.GetWidth(), h = glyph.GetHeight();
     int x = rect.left;
     if (alignment == 1) x = rect.left + (rect.right - rect.left - w) / 2;
     else if (alignment == 2) x = rect.right - w;
     const int y = rect.top + (rect.bottom - rect.top - h) / 2;
-    dc.DrawBitmap(wxBitmap(image), x, y, true);
+    dc.DrawBitmap(glyph, x, y, true);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <wx/colour.h>
 #include <wx/font.h>
@@ -86,6 +87,13 @@ public:
 private:
     wxDC& dc_;
 };
+
+// The extent of one line of `text` in the dc's font, kept per font and text (menus and bars
+// measure the same texts again and again).
+wxSize SchemeTextExtent(wxDC& dc, const std::wstring& text);
+// One line of `text` in `rect` (left 0, centred 1, right 2; centred vertically) in the dc's font
+// and colour, the character after "&" underlined and "&&" shown as one "&".
+void DrawMnemonicText(wxDC& dc, const std::wstring& text, const RECT& rect, int alignment);
 
 // A two-colour linear fill of `rect` (right and bottom edges excluded): `first` at the top, or at
 // the left when `horizontal`, `second` at the opposite edge. TRUE when drawn.
