@@ -298,8 +298,7 @@ LRESULT CMenuBar::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_SIZE: Layout(); return 0;
     case WM_MOUSEMOVE:
-        if (!keys_.KeyboardMode() || keys_.MenuOpen())
-            TrackHot(ItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), HICF_MOUSE);
+        TrackHot(ItemAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)), HICF_MOUSE);
         return 0;
     case kOpenHotMessage:
         DoPopupMenu();

@@ -237,3 +237,14 @@ TEST_F(MenuBarWindow, SetMenuCutsLongTextsAndRefusesAnItemWithoutText) {
     EXPECT_EQ(bar.GetMenu(), &other) << "the previous menu stays";
     EXPECT_EQ(bar.GetItemCount(), 1) << "the buttons made before the failure remain";
 }
+
+TEST_F(MenuBarWindow, TheMouseHotTracksTheItems) {
+    const RECT tools = bar.GetItemRect(3);
+    const wxPoint over = bar.GetHwnd()->ClientToScreen(wxPoint((tools.left + tools.right) / 2, 8));
+    Shell("xdotool mousemove " + std::to_string(over.x) + " " + std::to_string(over.y));
+    EXPECT_TRUE(PumpUntil([this] { return bar.GetShownHot() == 3; }, 2000));
+    EXPECT_EQ(bar.Keys().HotItem(), 3);
+    const wxPoint away = bar.GetHwnd()->ClientToScreen(wxPoint(300, 100));
+    Shell("xdotool mousemove " + std::to_string(away.x) + " " + std::to_string(away.y));
+    EXPECT_TRUE(PumpUntil([this] { return bar.GetShownHot() == -1; }, 2000));
+}
