@@ -18,6 +18,8 @@
 
 #include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
+#include "Foundation/Trace.h"
+#include "GlimvexFramework/WinException.h"
 #include "GlimvexFramework/App.h"
 #include "GlimvexFramework/ColorScheme.h"
 #include "GlimvexFramework/StatusBar.h"
@@ -362,4 +364,32 @@ TEST(ColorScheme, GradientRectRunsFromTheFirstColourToTheSecond) {
     EXPECT_GT(image.GetRed(38, 5), 185);
     EXPECT_GT(image.GetBlue(20, 10), 235);
     EXPECT_LT(image.GetBlue(20, 19), 20);
+}
+
+namespace {
+std::wstring g_lines;
+void Collect(const wchar_t* line) { g_lines += line; }
+}  // namespace
+
+TEST(BarFailures, ReportedAndDropped) {
+    ASSERT_EQ(GetApp(), nullptr);
+    const TraceHook previous = SetTraceHook(Collect);
+    {
+        // Without the framework no window can be made: each bar says so and stays usable.
+        CToolBar tool;
+        EXPECT_EQ(tool.Create(nullptr), nullptr);
+        EXPECT_NE(g_lines.find(winfail::kToolBarCreate), std::wstring::npos);
+        tool.SetButtons(nullptr, 131, kFirstBar);
+        EXPECT_NE(g_lines.find(winfail::kToolBarBitmapSize), std::wstring::npos);
+        EXPECT_EQ(tool.GetButtonCount(), 10) << "the table is kept";
+        CStatusBar status;
+        EXPECT_EQ(status.Create(nullptr), nullptr);
+        EXPECT_NE(g_lines.find(winfail::kStatusBarCreate), std::wstring::npos);
+        status.SetPaneText(0, std::wstring(400, L'x'));
+        EXPECT_EQ(std::wstring(status.GetPaneBuffer(0)).size(), 260u);
+        EXPECT_EQ(status.GetPaneBuffer(7), nullptr);
+        status.SetPaneCount(9);
+        EXPECT_EQ(status.GetPaneCount(), 7);
+    }
+    SetTraceHook(previous);
 }
