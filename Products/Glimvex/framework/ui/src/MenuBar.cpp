@@ -22,6 +22,49 @@ wxRect ToWx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bo
 
 }  // namespace
 
+// Sees every mouse and key event while a drop-down is open, before the drop-down does, and gives
+// it to the bar's rules (screen coordinates); what they swallow the drop-down never sees. It is
+// installed from inside the drop-down's loop, so that it comes before the drop-down's own filter.
+class MenuInputFilter : public wxEventFilter {
+public:
+    explicit MenuInputFilter(CMenuBar* bar) : bar_(bar), window_(bar->GetHwnd()) {}
+
+    int FilterEvent(wxEvent& event) override {
+        if (!window_ || CWin::FromHandle(window_.get()) != bar_ || bar_->ownKeys_) return Event_Skip;
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_MOTION || type == wxEVT_LEFT_DOWN) {
+            auto& mouse = static_cast<wxMouseEvent&>(event);
+            auto* source = dynamic_cast<wxWindow*>(mouse.GetEventObject());
+            if (!source) return Event_Skip;
+            const wxPoint screen = source->ClientToScreen(mouse.GetPosition());
+            const UINT message = type == wxEVT_MOTION ? WM_MOUSEMOVE : WM_LBUTTONDOWN;
+            return bar_->OnMenuInput(message, 0, MAKELPARAM(screen.x, screen.y)) ? Event_Processed : Event_Skip;
+        }
+        if (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) {
+            auto& key = static_cast<wxKeyEvent&>(event);
+            // A press arrives as a hook event and then as a key event: the rules see it once.
+            if (key.GetTimestamp() == lastStamp_ && key.GetKeyCode() == lastCode_ && type != lastType_)
+                return answer_;
+            lastStamp_ = key.GetTimestamp(), lastCode_ = key.GetKeyCode(), lastType_ = type;
+            const WPARAM vk = VirtualKeyOf(key.GetKeyCode());
+            if (!vk) return answer_ = Event_Skip;
+            bar_->ReportSelection();
+            if (!window_ || CWin::FromHandle(window_.get()) != bar_) return answer_ = Event_Skip;
+            answer_ = bar_->OnMenuInput(WM_KEYDOWN, vk, 1) ? Event_Processed : Event_Skip;
+            return answer_;
+        }
+        return Event_Skip;
+    }
+
+private:
+    CMenuBar* bar_;
+    wxWeakRef<wxWindow> window_;
+    long lastStamp_ = -1;
+    int lastCode_ = 0;
+    wxEventType lastType_ = wxEVT_NULL;
+    int answer_ = Event_Skip;
+};
+
 CMenuBar::CMenuBar() {
     if (ThreadWindowRecord* record = CApp::GetThreadRecord()) record->menuBar = this;
 }
@@ -176,7 +219,11 @@ void CMenuBar::Run(const BarStep& step, UINT message, WPARAM wParam, LPARAM lPar
             break;
         case BarAction::RestoreFocus: RestoreFocus(); break;
         case BarAction::OpenHot: PostMessage(window, kOpenHotMessage, 0, 0); break;
-        case BarAction::PostKeyDown: PostMessage(window, WM_KEYDOWN, WPARAM(action.value), 1); break;
+        case BarAction::PostKeyDown:
+            // Down for the drop-down about to open: it opens with its first item selected.
+            if (action.value == int(VK_DOWN)) selectFirst_ = true;
+            else PostMessage(window, WM_KEYDOWN, WPARAM(action.value), 1);
+            break;
         case BarAction::PostKeyUp: PostMessage(window, WM_KEYUP, WPARAM(action.value), LPARAM(0xC0000001u)); break;
         case BarAction::MouseMoveAtCursor: PostCursorMove(); break;
         case BarAction::SendMouseMoveAtCursor: {
@@ -193,9 +240,7 @@ void CMenuBar::Run(const BarStep& step, UINT message, WPARAM wParam, LPARAM lPar
         case BarAction::SystemMenu:
             if (top) StaticWindowProc(top, WM_SYSCOMMAND, SC_KEYMENU, LPARAM(' '));
             break;
-        case BarAction::CancelMenu:
-            // The open drop-down's loop closes on its own keys; nothing more can be cancelled here.
-            break;
+        case BarAction::CancelMenu: CancelMenu(); break;
         case BarAction::ReleaseHotButton:
             pressed_ = -1;
             window->Refresh();
@@ -241,9 +286,37 @@ LRESULT CMenuBar::OnMenuInput(UINT message, WPARAM wParam, LPARAM lParam) {
     return step.result;
 }
 
+void CMenuBar::SendMenuKey(int code) {
+    CMenuPopupWindow* level = ActiveMenuPopup();
+    if (!level) return;
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = code;
+    key.SetEventObject(level);
+    ownKeys_ = true;
+    level->GetEventHandler()->ProcessEvent(key);
+    ownKeys_ = false;
+}
+
+void CMenuBar::CancelMenu() {
+    // Escape closes the deepest level, and at the top the drop-down: enough of them close all.
+    for (int i = 0; i < 16 && running_ && ActiveMenuPopup(); ++i) SendMenuKey(WXK_ESCAPE);
+}
+
+void CMenuBar::ReportSelection() {
+    CMenuPopupWindow* level = ActiveMenuPopup();
+    if (!level) return;
+    const LPARAM menu = LPARAM(MenuHandleId(level->Menu()));
+    const int selected = level->Selected();
+    if (menu == lastSelection_ && selected == lastSelected_) return;
+    lastSelection_ = menu;
+    lastSelected_ = selected;
+    const bool popup = selected >= 0 && level->Menu()->GetSubMenu(selected) != nullptr;
+    OnMenuInput(WM_MENUSELECT, MAKEWPARAM(selected, popup ? int(MF_POPUP) : 0), menu);
+}
+
 void CMenuBar::DoPopupMenu() {
     HWND window = GetHwnd();
-    if (!window || !window->IsShownOnScreen() || !menu_) return;
+    if (!window || !window->IsShownOnScreen() || !menu_ || running_) return;
     const int hot = keys_.HotItem();
     CMenu* popup = hot >= 0 ? menu_->GetSubMenu(hot) : nullptr;
     if (!popup) return;
@@ -256,8 +329,29 @@ void CMenuBar::DoPopupMenu() {
     pressed_ = hot;
     window->Refresh();
     window->Update();
+    MenuInputFilter filter(this);
+    ThreadWindowRecord* record = CApp::GetThreadRecord();
+    bool installed = false;
+    const bool selectFirst = std::exchange(selectFirst_, false);
+    lastSelection_ = 0;
+    lastSelected_ = -2;
+    running_ = true;
+    const int generation = ++generation_;
+    // Inside the drop-down's loop: the filter goes before the drop-down's own. The locals it
+    // touches live as long as this drop-down runs, which the generation tells.
+    GetApp()->CallAfter([this, window, &filter, &installed, record, selectFirst, generation] {
+        if (FromHandle(window) != this || !running_ || generation_ != generation || !ActiveMenuPopup()) return;
+        wxEvtHandler::AddFilter(&filter);
+        installed = true;
+        if (record) record->menuFilter = &filter;
+        if (selectFirst) SendMenuKey(WXK_DOWN);
+        ReportSelection();
+    });
     const UINT command = TrackPopupMenu(popup, window, at);
+    if (installed) wxEvtHandler::RemoveFilter(&filter);
+    if (record && record->menuFilter == &filter) record->menuFilter = nullptr;
     if (!FromHandle(window)) return;
+    running_ = false;
     keys_.EndPopup();
     pressed_ = -1;
     window->Refresh();

@@ -108,6 +108,8 @@ protected:
         PumpUntil([] { return false; }, 200);
         const std::string id = Shell("xdotool search --pid " + std::to_string(getpid()) + " --name 'menu bar gallery'");
         Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
+        // The pointer away from the bar and from where its drop-downs open.
+        Shell("xdotool mousemove 1200 1000");
         PumpUntil([] { return false; }, 100);
     }
     void TearDown() override {
@@ -141,9 +143,20 @@ protected:
             }
         });
         probe.Start(20);
+        // A drop-down still open after six seconds is closed, so that a fault fails the test
+        // instead of leaving it waiting.
+        wxTimer watchdog;
+        bool overdue = false;
+        watchdog.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            overdue = true;
+            std::thread([] { Shell("xdotool key Escape Escape Escape"); }).detach();
+        });
+        watchdog.Start(6000);
         open();
-        const bool closed = PumpUntil([&] { return opened && !ActiveMenuPopup(); });
+        const bool closed = PumpUntil([&] { return opened && !ActiveMenuPopup(); }, 8000);
+        watchdog.Stop();
         probe.Stop();
+        EXPECT_FALSE(overdue) << "the drop-down stayed open";
         typist.join();
         return opened && closed;
     }
@@ -200,7 +213,8 @@ TEST_F(MenuBarWindow, AltEntersKeyboardModeAndTheArrowsWrap) {
 
 TEST_F(MenuBarWindow, DownOpensTheDropDownAndTheChoiceReachesTheFrame) {
     Alt();
-    ASSERT_TRUE(WhileOpen([this] { PostMessage(bar.GetHwnd(), WM_KEYDOWN, VK_DOWN, 1); }, "key --delay 80 Down Return"));
+    // Opened from the keyboard, the drop-down has its first item selected already.
+    ASSERT_TRUE(WhileOpen([this] { PostMessage(bar.GetHwnd(), WM_KEYDOWN, VK_DOWN, 1); }, "key --delay 80 Return"));
     ASSERT_EQ(frame.commands.size(), 1u);
     EXPECT_EQ(frame.commands[0], 4427u) << "the first item of the File menu";
     EXPECT_FALSE(bar.Keys().MenuOpen());
@@ -244,7 +258,50 @@ TEST_F(MenuBarWindow, TheMouseHotTracksTheItems) {
     Shell("xdotool mousemove " + std::to_string(over.x) + " " + std::to_string(over.y));
     EXPECT_TRUE(PumpUntil([this] { return bar.GetShownHot() == 3; }, 2000));
     EXPECT_EQ(bar.Keys().HotItem(), 3);
-    const wxPoint away = bar.GetHwnd()->ClientToScreen(wxPoint(300, 100));
-    Shell("xdotool mousemove " + std::to_string(away.x) + " " + std::to_string(away.y));
+    Shell("xdotool mousemove 1200 1000");
     EXPECT_TRUE(PumpUntil([this] { return bar.GetShownHot() == -1; }, 2000));
+}
+
+TEST_F(MenuBarWindow, LeftAndRightMoveToTheNeighbourDropDown) {
+    Alt();
+    // File's drop-down; Left wraps to Help's, whose first item is chosen.
+    ASSERT_TRUE(WhileOpen([this] { PostMessage(bar.GetHwnd(), WM_KEYDOWN, VK_DOWN, 1); },
+                          "key Left sleep 0.6 key Return"));
+    ASSERT_EQ(frame.commands.size(), 1u);
+    EXPECT_EQ(frame.commands[0], 4426u) << "Help's first item";
+    EXPECT_EQ(bar.Keys().HotItem(), 4);
+    // From Help, Right wraps to File; then Right again to Edit, whose first item is chosen.
+    Alt();
+    bar.SetHotItem(4);
+    ASSERT_TRUE(WhileOpen([this] { PostMessage(bar.GetHwnd(), WM_KEYDOWN, VK_DOWN, 1); },
+                          "key Right sleep 0.6 key Right sleep 0.6 key Return"));
+    ASSERT_EQ(frame.commands.size(), 2u);
+    EXPECT_EQ(frame.commands[1], 4414u) << "Edit's first item";
+}
+
+TEST_F(MenuBarWindow, EscapeInASubmenuClosesOnlyIt) {
+    Alt();
+    // File: Open, Save As, Print, (separator), Set as Wallpaper >. Right opens the submenu,
+    // Escape closes it, Up moves to Print in File, which is chosen.
+    ASSERT_TRUE(WhileOpen([this] { PostMessage(bar.GetHwnd(), WM_KEYDOWN, VK_DOWN, 1); },
+                          "key --delay 150 Down Down Down Right Escape Up Return"));
+    ASSERT_EQ(frame.commands.size(), 1u);
+    EXPECT_EQ(frame.commands[0], 4400u);
+}
+
+TEST_F(MenuBarWindow, TheOpenDropDownFollowsTheMouseAcrossTheBar) {
+    const auto centre = [this](int item) {
+        const RECT r = bar.GetItemRect(item);
+        return bar.GetHwnd()->ClientToScreen(wxPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    };
+    const wxPoint file = centre(0), view = centre(2);
+    // Opened by a click on File; the pointer then goes to View, whose drop-down replaces it; its
+    // second item is chosen with the keyboard.
+    ASSERT_TRUE(WhileOpen(
+        [&] { Shell("xdotool mousemove " + std::to_string(file.x) + " " + std::to_string(file.y) + " click 1"); },
+        "mousemove " + std::to_string(view.x) + " " + std::to_string(view.y) + " sleep 0.8 key --delay 150 Down Down Return"));
+    PumpUntil([this] { return !frame.commands.empty(); }, 3000);
+    ASSERT_EQ(frame.commands.size(), 1u);
+    EXPECT_EQ(frame.commands[0], 4418u) << "View's second item";
+    EXPECT_EQ(bar.Keys().HotItem(), 2);
 }

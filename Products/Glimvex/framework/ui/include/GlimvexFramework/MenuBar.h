@@ -48,6 +48,7 @@ public:
     int GetPressedItem() const { return pressed_; }
 
 private:
+    friend class MenuInputFilter;
     struct Button {
         std::wstring text;
         RECT rect;
@@ -59,6 +60,12 @@ private:
     void ShowHot(int item);
     void TrackHot(int item, DWORD flags);
     void PostCursorMove();
+    // Closes every open level of the drop-down (its keys, unseen by the rules).
+    void CancelMenu();
+    // Hands the drop-down a key of its own (unseen by the rules).
+    void SendMenuKey(int wxKeyCode);
+    // Tells the rules what the drop-down has selected, as WM_MENUSELECT, when that changed.
+    void ReportSelection();
 
     CMenu* menu_ = nullptr;
     std::vector<Button> buttons_;
@@ -66,4 +73,10 @@ private:
     wxWeakRef<wxWindow> previousFocus_;
     int shownHot_ = -1;
     int pressed_ = -1;
+    bool selectFirst_ = false;   // the next drop-down opens with its first item selected
+    bool ownKeys_ = false;       // keys the bar hands the drop-down bypass the rules
+    bool running_ = false;       // a drop-down's loop runs
+    int generation_ = 0;         // counts the drop-downs opened
+    LPARAM lastSelection_ = 0;
+    int lastSelected_ = -2;
 };
