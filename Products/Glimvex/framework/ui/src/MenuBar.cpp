@@ -5,6 +5,7 @@
 
 #include <wx/control.h>
 #include <wx/dc.h>
+#include <wx/dcclient.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -20,7 +21,14 @@ namespace {
 
 wxRect ToWx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
+CMenuBar::LevelPainter& Painter() {
+    static CMenuBar::LevelPainter painter;
+    return painter;
+}
+
 }  // namespace
+
+void CMenuBar::SetLevelPainter(LevelPainter painter) { Painter() = std::move(painter); }
 
 // Sees every mouse and key event while a drop-down is open, before the drop-down does, and gives
 // it to the bar's rules (screen coordinates); what they swallow the drop-down never sees. It is
@@ -32,6 +40,14 @@ public:
     int FilterEvent(wxEvent& event) override {
         if (!window_ || CWin::FromHandle(window_.get()) != bar_ || bar_->ownKeys_) return Event_Skip;
         const wxEventType type = event.GetEventType();
+        if (type == wxEVT_PAINT && Painter()) {
+            if (auto* level = dynamic_cast<CMenuPopupWindow*>(event.GetEventObject())) {
+                wxPaintDC dc(level);
+                Painter()(dc, *level);
+                return Event_Processed;
+            }
+            return Event_Skip;
+        }
         if (type == wxEVT_MOTION || type == wxEVT_LEFT_DOWN) {
             auto& mouse = static_cast<wxMouseEvent&>(event);
             auto* source = dynamic_cast<wxWindow*>(mouse.GetEventObject());
@@ -344,6 +360,8 @@ void CMenuBar::DoPopupMenu() {
         wxEvtHandler::AddFilter(&filter);
         installed = true;
         if (record) record->menuFilter = &filter;
+        // A level painted before the filter came is painted again through it.
+        if (Painter()) ActiveMenuPopup()->Refresh();
         if (selectFirst) SendMenuKey(WXK_DOWN);
         ReportSelection();
     });

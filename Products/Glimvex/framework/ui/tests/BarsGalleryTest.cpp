@@ -25,11 +25,13 @@
 #include "GlimvexFramework/StatusBar.h"
 #include "GlimvexFramework/ToolBar.h"
 #include "ImageLib/DIBManager.h"
+#include "GlimvexWindowTesting.h"
 #include "LooksRight.h"
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
 using namespace glimvex;
+using namespace glimvex_testing;
 
 namespace {
 
@@ -39,17 +41,6 @@ const ToolBarButton kFirstBar[] = {
 };
 const ToolBarButton kSecondBar[] = {
     {80, 0, 32816, 0x8002, 156}, {80, 4, 32804, 2, 135}, {80, 4, 32815, 2, 136}};
-
-const ResourceModule& ViewerBundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        EXPECT_TRUE(LoadResourceFiles(GLIMVEX_ARTWORK, m, error));
-        EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(GLIMVEX_RESOURCES) / "strings.txt", m, error));
-        return m;
-    }();
-    return module;
-}
 
 // The gallery's frame: it records the commands that reach it and answers tool-tip requests.
 struct GalleryFrame : CWin {
@@ -72,16 +63,6 @@ struct GalleryFrame : CWin {
         dc.Clear();
     }
 };
-
-wxImage Grab(wxWindow* window) {
-    const wxSize size = window->GetClientSize();
-    wxBitmap shot(size.x, size.y, 24);
-    wxClientDC screen(window);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    return shot.ConvertToImage();
-}
 
 wxPoint Centre(const CToolBar& bar, size_t item) {
     const RECT r = bar.GetItemRect(item);

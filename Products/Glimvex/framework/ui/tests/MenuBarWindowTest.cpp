@@ -23,43 +23,14 @@
 #include "GlimvexFramework/App.h"
 #include "GlimvexFramework/ColorScheme.h"
 #include "GlimvexFramework/MenuBar.h"
+#include "GlimvexWindowTesting.h"
 #include "LooksRight.h"
 #include "ReferenceImage.h"
 
 using namespace glimvex;
+using namespace glimvex_testing;
 
 namespace {
-
-std::string Shell(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[256];
-        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
-        pclose(pipe);
-    }
-    return out;
-}
-
-bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxTheApp->Yield(true);
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return done();
-}
-
-const ResourceModule& ViewerBundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        EXPECT_TRUE(LoadResourceFiles(GLIMVEX_ARTWORK, m, error));
-        EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(GLIMVEX_RESOURCES) / "strings.txt", m, error));
-        return m;
-    }();
-    return module;
-}
 
 // The frame: it records the commands that reach it.
 struct Frame : CWin {
@@ -78,16 +49,6 @@ struct Frame : CWin {
         dc.Clear();
     }
 };
-
-wxImage Grab(wxWindow* window) {
-    const wxSize size = window->GetClientSize();
-    wxBitmap shot(size.x, size.y, 24);
-    wxClientDC screen(window);
-    wxMemoryDC mem(shot);
-    mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
-    mem.SelectObject(wxNullBitmap);
-    return shot.ConvertToImage();
-}
 
 class MenuBarWindow : public ::testing::Test {
 protected:

@@ -9,6 +9,8 @@
 #include <wx/image.h>
 
 #include "Controls/ResourceReaders.h"
+#include "Controls/menus/BCMenu.h"
+#include "ControlsUI/menus/MenuPopup.h"
 #include "GlimvexFramework/App.h"
 #include "GlimvexFramework/ColorScheme.h"
 #include "GlimvexFramework/MenuRules.h"
@@ -39,14 +41,25 @@ void UseSchemeFont(wxDC& dc) {
     if (!dc.GetFont().IsSameAs(font)) dc.SetFont(font);
 }
 
-// The item of `menu` with this command, or the popup item of this submenu.
-const MenuPosition* FindItem(const CMenu* menu, UINT_PTR id) {
+// The item of `menu` with this command, or the popup item of this submenu, and its position.
+const MenuPosition* FindItem(const CMenu* menu, UINT_PTR id, int* index = nullptr) {
     if (!menu) return nullptr;
     for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
         const MenuPosition* p = menu->Position(i);
-        if (p && (p->popup ? MenuHandleId(p->popup) == id : p->id == id)) return p;
+        if (p && (p->popup ? MenuHandleId(p->popup) == id : p->id == id)) {
+            if (index) *index = i;
+            return p;
+        }
     }
     return nullptr;
+}
+
+// An item's text: an owner-drawn menu keeps it in its record, a plain one at the position.
+std::wstring ItemText(const CMenu* menu, int index, const MenuPosition& position) {
+    if (position.text.empty())
+        if (const auto* owned = dynamic_cast<const BCMenu*>(menu))
+            if (const BCMenuData* record = owned->RecordAt(index)) return record->GetText();
+    return position.text;
 }
 
 }  // namespace
@@ -65,14 +78,16 @@ void MakeMenuOwnerDrawn(CMenu* menu) {
 
 BOOL MeasureMenuItem(MEASUREITEMSTRUCT* measure) {
     if (!measure || measure->CtlType != ODT_MENU) return 0;
-    const MenuPosition* item = FindItem(reinterpret_cast<const CMenu*>(measure->itemData), measure->itemID);
+    const auto* menu = reinterpret_cast<const CMenu*>(measure->itemData);
+    int index = 0;
+    const MenuPosition* item = FindItem(menu, measure->itemID, &index);
     if (!item) return 1;
     // One measuring context for all items: making a screen context per item costs more than the
     // measuring itself.
     static wxBitmap scratch(1, 1);
     static wxMemoryDC dc(scratch);
     UseSchemeFont(dc);
-    const SIZE size = MeasureThemedMenuItem(item->text, (item->flags & MF_SEPARATOR) != 0, [](const std::wstring& text) {
+    const SIZE size = MeasureThemedMenuItem(ItemText(menu, index, *item), (item->flags & MF_SEPARATOR) != 0, [](const std::wstring& text) {
         const wxSize extent = SchemeTextExtent(dc, text);
         return SIZE{extent.x, extent.y};
     });
@@ -88,8 +103,11 @@ BOOL OwnerDrawMenuItem(DRAWITEMSTRUCT* draw) {
     const CColorScheme* scheme = CColorScheme::GetInstance();
     const RECT item = draw->rcItem;
     Fill(dc, item, scheme->GetMenuBackColor());
-    const MenuPosition* position = FindItem(reinterpret_cast<const CMenu*>(draw->itemData), draw->itemID);
+    const auto* menu = reinterpret_cast<const CMenu*>(draw->itemData);
+    int index = 0;
+    const MenuPosition* position = FindItem(menu, draw->itemID, &index);
     if (!position) return 1;
+    const std::wstring itemText = ItemText(menu, index, *position);
     const ThemedItemLayout layout = LayoutThemedMenuItem(item);
     GradientRect(dc, layout.iconColumn, scheme->GetMenuBandLeftColor(), scheme->GetMenuBandRightColor(), 1);
     // The item's own flags say grayed and checked as well as the request's state.
@@ -117,9 +135,9 @@ BOOL OwnerDrawMenuItem(DRAWITEMSTRUCT* draw) {
     UseSchemeFont(dc);
     dc.SetTextForeground(SchemeColour(text));
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    const size_t tab = position->text.find(L'\t');
-    DrawMnemonicText(dc, position->text.substr(0, tab), layout.text, 0);
-    if (tab != std::wstring::npos) DrawMnemonicText(dc, position->text.substr(tab + 1), layout.text, 2);
+    const size_t tab = itemText.find(L'\t');
+    DrawMnemonicText(dc, itemText.substr(0, tab), layout.text, 0);
+    if (tab != std::wstring::npos) DrawMnemonicText(dc, itemText.substr(tab + 1), layout.text, 2);
     if (position->popup) {
         // The only arrow: the menu level draws none of its own for themed items.
         DrawMenuGlyph(dc, kSubmenuGlyph, text, {item.left, item.top, item.right - 6, item.bottom}, 2);
@@ -185,4 +203,28 @@ void DrawMenuGlyph(wxDC& dc, UINT id, COLORREF colour, const RECT& rect, int ali
     else if (alignment == 2) x = rect.right - w;
     const int y = rect.top + (rect.bottom - rect.top - h) / 2;
     dc.DrawBitmap(glyph, x, y, true);
+}
+
+void PaintThemedLevel(wxDC& dc, CMenuPopupWindow& level) {
+    CMenu* menu = level.Menu();
+    const wxSize size = level.GetClientSize();
+    const CColorScheme* scheme = CColorScheme::GetInstance();
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(SchemeColour(scheme->GetMenuBackColor())));
+    dc.DrawRectangle(0, 0, size.x, size.y);
+    for (int i = 0; menu && i < menu->GetMenuItemCount(); ++i) {
+        const MenuPosition* item = menu->Position(i);
+        const wxRect r = level.ItemRect(i);
+        if (!item || r.IsEmpty()) continue;
+        DRAWITEMSTRUCT draw{};
+        draw.CtlType = ODT_MENU;
+        draw.itemID = item->popup ? MenuHandleId(item->popup) : item->id;
+        draw.itemState = (i == level.Selected() ? ODS_SELECTED : 0u) |
+                         ((item->flags & (MF_GRAYED | MF_DISABLED)) ? ODS_GRAYED : 0u) |
+                         ((item->flags & MF_CHECKED) ? ODS_CHECKED : 0u);
+        draw.hDC = &dc;
+        draw.rcItem = {r.x, r.y, r.x + r.width, r.y + r.height};
+        draw.itemData = ULONG_PTR(menu);
+        OwnerDrawMenuItem(&draw);
+    }
 }

@@ -11,20 +11,13 @@
 #include "GlimvexFramework/ColorScheme.h"
 #include "GlimvexViewerUI/ThemedMenus.h"
 #include "ImageLib/DIBManager.h"
+#include "GlimvexWindowTesting.h"
 #include "LooksRight.h"
 #include "ReferenceImage.h"
 
-namespace {
+using namespace glimvex_testing;
 
-const ResourceModule& ViewerBundle() {
-    static const ResourceModule module = [] {
-        ResourceModule m;
-        std::wstring error;
-        EXPECT_TRUE(LoadResourceFiles(GLIMVEX_ARTWORK, m, error));
-        return m;
-    }();
-    return module;
-}
+namespace {
 
 struct Menus {
     CMenu top, wallpaper;

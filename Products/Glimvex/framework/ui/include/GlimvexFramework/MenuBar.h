@@ -4,6 +4,7 @@
 // reaches the bar's top parent as WM_COMMAND.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,16 @@
 #include "GlimvexFramework/MenuBarKeys.h"
 #include "GlimvexFramework/Win.h"
 
+class CMenuPopupWindow;
+class wxDC;
+
 class CMenuBar : public CWin {
 public:
+    // Paints one open level of a drop-down in place of its own drawing (the viewer's themed
+    // menus); without one the levels draw themselves.
+    using LevelPainter = std::function<void(wxDC&, CMenuPopupWindow&)>;
+    static void SetLevelPainter(LevelPainter painter);
+
     static constexpr const wchar_t* kClassName = L"ToolbarWindow32";
     // The bar's own message: open the hot item's drop-down.
     static constexpr UINT kOpenHotMessage = WM_APP + 2;

@@ -46,3 +46,8 @@ void PaintMenuFrame(wxDC& dc, const RECT& window, const RECT& client);
 void DrawMenuGlyph(wxDC& dc, UINT id, COLORREF colour, const RECT& rect, int alignment);
 
 inline constexpr UINT kCheckGlyph = 605, kSubmenuGlyph = 606;
+
+class CMenuPopupWindow;
+// Paints an open level of a drop-down in the dark look: every item by OwnerDrawMenuItem with the
+// level's selection and the items' grayed and checked flags (the menu bar's level painter).
+void PaintThemedLevel(wxDC& dc, CMenuPopupWindow& level);
