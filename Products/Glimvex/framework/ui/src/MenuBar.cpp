@@ -21,12 +21,21 @@ namespace {
 
 wxRect ToWx(const RECT& r) { return wxRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
 
-CMenuBar::LevelPainter& Painter() {
-    static CMenuBar::LevelPainter painter;
+LevelPainter& Painter() {
+    static LevelPainter painter;
     return painter;
 }
 
 }  // namespace
+
+int LevelPaintFilter::FilterEvent(wxEvent& event) {
+    if (event.GetEventType() != wxEVT_PAINT || !painter_) return Event_Skip;
+    auto* level = dynamic_cast<CMenuPopupWindow*>(event.GetEventObject());
+    if (!level) return Event_Skip;
+    wxPaintDC dc(level);
+    painter_(dc, *level);
+    return Event_Processed;
+}
 
 void CMenuBar::SetLevelPainter(LevelPainter painter) { Painter() = std::move(painter); }
 
@@ -35,19 +44,12 @@ void CMenuBar::SetLevelPainter(LevelPainter painter) { Painter() = std::move(pai
 // installed from inside the drop-down's loop, so that it comes before the drop-down's own filter.
 class MenuInputFilter : public wxEventFilter {
 public:
-    explicit MenuInputFilter(CMenuBar* bar) : bar_(bar), window_(bar->GetHwnd()) {}
+    explicit MenuInputFilter(CMenuBar* bar) : bar_(bar), window_(bar->GetHwnd()), paint_(Painter()) {}
 
     int FilterEvent(wxEvent& event) override {
         if (!window_ || CWin::FromHandle(window_.get()) != bar_ || bar_->ownKeys_) return Event_Skip;
         const wxEventType type = event.GetEventType();
-        if (type == wxEVT_PAINT && Painter()) {
-            if (auto* level = dynamic_cast<CMenuPopupWindow*>(event.GetEventObject())) {
-                wxPaintDC dc(level);
-                Painter()(dc, *level);
-                return Event_Processed;
-            }
-            return Event_Skip;
-        }
+        if (type == wxEVT_PAINT) return paint_.FilterEvent(event);
         if (type == wxEVT_MOTION || type == wxEVT_LEFT_DOWN) {
             auto& mouse = static_cast<wxMouseEvent&>(event);
             auto* source = dynamic_cast<wxWindow*>(mouse.GetEventObject());
@@ -75,6 +77,7 @@ public:
 private:
     CMenuBar* bar_;
     wxWeakRef<wxWindow> window_;
+    LevelPaintFilter paint_;
     long lastStamp_ = -1;
     int lastCode_ = 0;
     wxEventType lastType_ = wxEVT_NULL;

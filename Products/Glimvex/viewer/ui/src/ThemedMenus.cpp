@@ -7,13 +7,16 @@
 #include <wx/dc.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/weakref.h>
 
 #include "Controls/ResourceReaders.h"
 #include "Controls/menus/BCMenu.h"
 #include "ControlsUI/menus/MenuPopup.h"
 #include "GlimvexFramework/App.h"
 #include "GlimvexFramework/ColorScheme.h"
+#include "GlimvexFramework/MenuBar.h"
 #include "GlimvexFramework/MenuRules.h"
+#include "GlimvexFramework/Win.h"
 
 using namespace glimvex;
 
@@ -227,4 +230,16 @@ void PaintThemedLevel(wxDC& dc, CMenuPopupWindow& level) {
         draw.itemData = ULONG_PTR(menu);
         OwnerDrawMenuItem(&draw);
     }
+}
+
+UINT TrackThemedPopupMenu(CMenu* menu, int x, int y, wxWindow* owner) {
+    if (!menu) return 0;
+    if (!dynamic_cast<BCMenu*>(menu)) MakeMenuOwnerDrawn(menu);
+    LevelPaintFilter filter(PaintThemedLevel);
+    wxEvtHandler::AddFilter(&filter);
+    wxWeakRef<wxWindow> alive(owner);
+    const UINT command = TrackPopupMenu(menu, owner, wxPoint(x, y));
+    wxEvtHandler::RemoveFilter(&filter);
+    if (command && alive) CWin::StaticWindowProc(alive.get(), WM_COMMAND, MAKEWPARAM(int(command), 0), 0);
+    return command;
 }

@@ -116,3 +116,66 @@ TEST(ThemedDropDown, TheBarsDropDownInTheDarkLook) {
     BCMenu::SetResourceModule(nullptr);
     BCMenu::ResetProcessState();
 }
+
+TEST(ThemedDropDown, TheContextMenuIsThemedAndItsChoiceReachesTheOwner) {
+    InitDIBManager();
+    CApp app;
+    CApp::SetLanguageModule(&ViewerBundle());
+    Frame frame;
+    ASSERT_TRUE(frame.CreateEx(0, L"ContextGallery", L"context gallery", WS_OVERLAPPEDWINDOW, 0, 0, 420, 300, nullptr,
+                               0, nullptr));
+    frame.ShowWindow(SW_SHOW);
+    PumpUntil([&] { return frame.GetHwnd()->IsShownOnScreen(); });
+    const std::string id = Shell("xdotool search --pid " + std::to_string(getpid()) + " --name 'context gallery'");
+    Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
+    Shell("xdotool mousemove 1200 1000");
+    // The view that opens its context menu holds the keyboard and receives the command.
+    Frame viewWin;
+    ASSERT_TRUE(viewWin.CreateEx(0, L"ContextView", L"", WS_CHILD | WS_VISIBLE, 0, 0, 420, 300, frame.GetHwnd(), 0,
+                                 nullptr));
+    wxWindow* view = viewWin.GetHwnd();
+    view->SetFocus();
+    PumpUntil([view] { return wxWindow::FindFocus() == view; }, 2000);
+
+    CMenu menu, more;
+    menu.CreatePopupMenu();
+    more.CreatePopupMenu();
+    more.AppendMenu(MF_STRING, 4403, L"&Tiled");
+    menu.AppendMenu(MF_STRING, 4417, L"&Previous Image");
+    menu.AppendMenu(MF_STRING, 4418, L"&Next Image");
+    menu.AppendMenu(MF_POPUP, MenuHandleId(&more), L"&More");
+    wxImage shot;
+    wxRect second;
+    wxTimer probe;
+    int ticks = 0;
+    probe.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        CMenuPopupWindow* level = ActiveMenuPopup();
+        if (!level || shot.IsOk() || ++ticks < 30) return;
+        shot = Grab(level);
+        second = level->ItemRect(1);
+    });
+    probe.Start(20);
+    wxTimer watchdog;
+    watchdog.Bind(wxEVT_TIMER, [](wxTimerEvent&) { std::thread([] { Shell("xdotool key Escape Escape"); }).detach(); });
+    watchdog.StartOnce(6000);
+    std::thread typist([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        Shell("xdotool key --delay 80 Down Down Return");
+    });
+    const UINT command = TrackThemedPopupMenu(&menu, 100, 100, view);
+    typist.join();
+    probe.Stop();
+    watchdog.Stop();
+    EXPECT_EQ(command, 4418u);
+    ASSERT_EQ(viewWin.commands.size(), 1u);
+    EXPECT_EQ(viewWin.commands[0], 4418u) << "the owner runs the command";
+    EXPECT_TRUE(menu.Position(2)->flags & MF_OWNERDRAW);
+    EXPECT_EQ(more.Position(0)->data, &more) << "the submenu is owner-drawn too";
+    ASSERT_TRUE(shot.IsOk());
+    const CColorScheme* scheme = CColorScheme::GetInstance();
+    EXPECT_GT(Count(shot, wxRect(0, 0, shot.GetWidth(), shot.GetHeight()), SchemeColour(scheme->GetMenuBackColor())), 500)
+        << "the dark background";
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(second.x + 32, second.y, 80, second.height)));
+    frame.Destroy();
+    PumpUntil([] { return false; }, 50);
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/eventfilter.h>
 #include <wx/weakref.h>
 
 #include "Controls/menus/Menu.h"
@@ -17,11 +18,22 @@
 class CMenuPopupWindow;
 class wxDC;
 
+// Paints one open level of a tracked menu in place of its own drawing (the viewer's themed menus).
+using LevelPainter = std::function<void(wxDC&, CMenuPopupWindow&)>;
+
+// While installed, the paint of every open menu level goes to `painter` instead.
+class LevelPaintFilter : public wxEventFilter {
+public:
+    explicit LevelPaintFilter(LevelPainter painter) : painter_(std::move(painter)) {}
+    int FilterEvent(wxEvent& event) override;
+
+private:
+    LevelPainter painter_;
+};
+
 class CMenuBar : public CWin {
 public:
-    // Paints one open level of a drop-down in place of its own drawing (the viewer's themed
-    // menus); without one the levels draw themselves.
-    using LevelPainter = std::function<void(wxDC&, CMenuPopupWindow&)>;
+    // The painter of the drop-downs' levels; without one the levels draw themselves.
     static void SetLevelPainter(LevelPainter painter);
 
     static constexpr const wchar_t* kClassName = L"ToolbarWindow32";

@@ -51,3 +51,9 @@ class CMenuPopupWindow;
 // Paints an open level of a drop-down in the dark look: every item by OwnerDrawMenuItem with the
 // level's selection and the items' grayed and checked flags (the menu bar's level painter).
 void PaintThemedLevel(wxDC& dc, CMenuPopupWindow& level);
+
+class wxWindow;
+// Opens `menu` at the screen point in the dark look (a plain menu is made owner-drawn first; an
+// owner-drawn menu keeps its records) and sends the chosen command to `owner` as WM_COMMAND.
+// The command, 0 when the menu was dismissed.
+UINT TrackThemedPopupMenu(CMenu* menu, int x, int y, wxWindow* owner);
