@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Draws the fast viewer's artwork that is loaded by number and writes its menus, as resource-bundle
 files of 1033/ (docs/resources.md): the frame icon 128, the tool-bar strips 131 and 133 (24 by 24
-images on magenta, the colour the bars mask), and the menus 4401 (the frame's menu bar) and 4402
-(the view's pop-up menu). Shapes and file writers are the controls' generator's.
+images on magenta, the colour the bars mask), the themed menus' glyphs 605 and 606 (black on white),
+and the menus 4401 (the frame's menu bar) and 4402 (the view's pop-up menu). Shapes and file writers are the controls' generator's.
 Usage: generate.py <artwork folder>
 """
 import importlib.util
@@ -19,6 +19,9 @@ MAGENTA = (255, 0, 255, 255)
 INK = (40, 72, 128)
 ACCENT = (214, 120, 32)
 RED = (196, 48, 40)
+# The tool bars are dark: their shapes are drawn light.
+BAR_INK = (130, 176, 232)
+BAR_RED = (232, 72, 60)
 
 
 def frame_icon(w, h):
@@ -37,47 +40,63 @@ def arrow(c, x0, left):
     d = 1 if left else -1
     cx = x0 + 12
     c.fill(art.polygon([(cx - 7 * d, 12), (cx + 1 * d, 4), (cx + 1 * d, 9), (cx + 7 * d, 9), (cx + 7 * d, 15),
-                        (cx + 1 * d, 15), (cx + 1 * d, 20)]), INK)
+                        (cx + 1 * d, 15), (cx + 1 * d, 20)]), BAR_INK)
 
 
 def rotate(c, x0, left):
     cx, cy = x0 + 12, 13
-    c.fill(art.ring(cx, cy, 8, 2.5), INK)
-    # The ring opens at the top, where the arrow head sits.
-    c.fill(art.box(cx - 3 if left else cx, 2, cx + 3 if not left else cx, 9),
-           MAGENTA[:3])
+    c.fill(art.ring(cx, cy, 8, 2.5), BAR_INK)
+    # The ring opens at the top, where the arrow head sits: those pixels are cleared again.
+    gap = art.box(cx - 3 if left else cx, 2, cx + 3 if not left else cx, 9)
+    for y in range(c.height):
+        for x in range(c.width):
+            if gap(x + 0.5, y + 0.5):
+                c.pixels[y * c.width + x] = [0, 0, 0, 0]
     head = cx + 3 if left else cx - 3
-    c.fill(art.polygon([(head, 1), (head, 10), (head + (-5 if left else 5), 5.5)]), INK)
+    c.fill(art.polygon([(head, 1), (head, 10), (head + (-5 if left else 5), 5.5)]), BAR_INK)
 
 
 def magnifier(c, x0, plus):
     cx, cy = x0 + 10, 10
-    c.fill(art.ring(cx, cy, 7, 2.2), INK)
-    c.fill(art.segment(cx + 5, cy + 5, cx + 11, cy + 11, 3.2), INK)
+    c.fill(art.ring(cx, cy, 7, 2.2), BAR_INK)
+    c.fill(art.segment(cx + 5, cy + 5, cx + 11, cy + 11, 3.2), BAR_INK)
     c.fill(art.box(cx - 4, cy - 1, cx + 4, cy + 1), ACCENT)
     if plus:
         c.fill(art.box(cx - 1, cy - 4, cx + 1, cy + 4), ACCENT)
 
 
 def cross(c, x0):
-    c.fill(art.segment(x0 + 5, 5, x0 + 19, 19, 3.5), RED)
-    c.fill(art.segment(x0 + 19, 5, x0 + 5, 19, 3.5), RED)
+    c.fill(art.segment(x0 + 5, 5, x0 + 19, 19, 3.5), BAR_RED)
+    c.fill(art.segment(x0 + 19, 5, x0 + 5, 19, 3.5), BAR_RED)
 
 
 def open_in(c, x0):
-    c.fill(art.box(x0 + 3, 6, x0 + 17, 20), INK)
+    c.fill(art.box(x0 + 3, 6, x0 + 17, 20), BAR_INK)
     c.fill(art.box(x0 + 5, 8, x0 + 15, 18), (232, 240, 250))
     c.fill(art.polygon([(x0 + 12, 3), (x0 + 22, 3), (x0 + 22, 13)]), ACCENT)
     c.fill(art.segment(x0 + 10, 15, x0 + 19, 6, 2.5), ACCENT)
 
 
 def strip(count, draws):
-    c = art.Canvas(24 * count, 24, MAGENTA)
+    c = art.Canvas(24 * count, 24)
     for i, draw in enumerate(draws):
         draw(c, 24 * i)
-    # No partial alpha against magenta: the mask is a colour, so edges are made solid.
+    # The mask is a colour, so there is no partial alpha: a pixel at least half covered keeps its
+    # shape's colour, every other one is magenta (blending the edges into magenta would leave a
+    # purple fringe on the dark bars).
     for p in c.pixels:
+        if p[3] < 128:
+            p[:] = list(MAGENTA)
         p[3] = 255
+    return c
+
+
+def glyph(width, height, shape):
+    """A menu glyph: black where the shape is, white elsewhere (the colour is painted through it)."""
+    c = art.Canvas(width, height)
+    c.fill(shape, (0, 0, 0))
+    for p in c.pixels:
+        p[:] = [0, 0, 0, 255] if p[3] >= 128 else [255, 255, 255, 255]
     return c
 
 
@@ -125,6 +144,11 @@ def main(artwork):
     art.write(os.path.join(bundle, 'bitmaps', '131.bmp'), art.bitmap(first, 24))
     second = strip(3, [lambda c, x: None, open_in, open_in])
     art.write(os.path.join(bundle, 'bitmaps', '133.bmp'), art.bitmap(second, 24))
+    # The themed menus' check mark and submenu arrow.
+    check = lambda x, y: art.segment(1.5, 6, 4.5, 9, 2.2)(x, y) or art.segment(4.5, 9, 10.5, 2.5, 2.2)(x, y)
+    art.write(os.path.join(bundle, 'bitmaps', '605.bmp'), art.bitmap(glyph(12, 12, check), 24))
+    art.write(os.path.join(bundle, 'bitmaps', '606.bmp'),
+              art.bitmap(glyph(8, 9, art.polygon([(2, 0.5), (6.5, 4.5), (2, 8.5)])), 24))
     art.write(os.path.join(bundle, 'menus', '4401.menu'), art.menu(menu_4401()))
     art.write(os.path.join(bundle, 'menus', '4402.menu'), art.menu(menu_4402()))
 

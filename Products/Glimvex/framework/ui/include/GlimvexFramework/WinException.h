@@ -38,4 +38,10 @@ inline constexpr const wchar_t* kMapInsert = L"CWin::StaticCBTProc ...  map inse
 inline constexpr const wchar_t* kClassNoApp = L"Framework has not been initialised successfully.";
 inline constexpr const wchar_t* kNullClassName = L"A NULL string was provided as the classname";
 inline constexpr const wchar_t* kRegisterFailed = L"Failed to register Window Class";
+inline constexpr const wchar_t* kToolBarCreate = L"Failed to Create Tool Bar";
+inline constexpr const wchar_t* kToolBarBitmapSize = L"CToolBar::SetButtons  .. TB_SETBITMAPSIZE failed ";
+inline constexpr const wchar_t* kToolBarAddButtons = L"CToolBar::SetButtons  .. TB_ADDBUTTONS failed ";
+inline constexpr const wchar_t* kStatusBarCreate = L"Failed to Create Status Bar";
+inline constexpr const wchar_t* kMenuBarNoText = L"Menubar::SetMenu  GetMenuString failed";
+inline constexpr const wchar_t* kMenuBarInsert = L"Menubar::SetMenu  TB_INSERTBUTTON failed";
 }  // namespace winfail

@@ -9,6 +9,7 @@
 class wxWindow;
 class wxIcon;
 class wxBrush;
+class wxDC;
 class ResourceModule;
 
 using HWND = wxWindow*;
@@ -22,18 +23,25 @@ inline constexpr UINT WM_CREATE = 0x0001;
 inline constexpr UINT WM_DESTROY = 0x0002;
 inline constexpr UINT WM_SIZE = 0x0005;
 inline constexpr UINT WM_SETFOCUS = 0x0007;
+inline constexpr UINT WM_KILLFOCUS = 0x0008;
 inline constexpr UINT WM_PAINT = 0x000F;
 inline constexpr UINT WM_CLOSE = 0x0010;
 inline constexpr UINT WM_QUIT = 0x0012;
 inline constexpr UINT WM_ERASEBKGND = 0x0014;
+inline constexpr UINT WM_SETFONT = 0x0030;
 inline constexpr UINT WM_NOTIFY = 0x004E;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
+inline constexpr UINT WM_CANCELMODE = 0x001F;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
 inline constexpr UINT WM_KEYUP = 0x0101;
 inline constexpr UINT WM_CHAR = 0x0102;
 inline constexpr UINT WM_SYSKEYDOWN = 0x0104;
+inline constexpr UINT WM_SYSKEYUP = 0x0105;
+inline constexpr UINT WM_SYSCHAR = 0x0106;
 inline constexpr UINT WM_COMMAND = 0x0111;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;
 inline constexpr UINT WM_TIMER = 0x0113;
+inline constexpr UINT WM_MENUSELECT = 0x011F;
 inline constexpr UINT WM_MOUSEMOVE = 0x0200;
 inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
 inline constexpr UINT WM_LBUTTONUP = 0x0202;
@@ -63,6 +71,9 @@ inline constexpr DWORD WS_CHILD = 0x40000000u, WS_VISIBLE = 0x10000000u, WS_OVER
 inline constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200u;
 inline constexpr int CW_USEDEFAULT = int(0x80000000u);
 
+// WM_SYSCOMMAND: the window menu from the keyboard.
+inline constexpr WPARAM SC_KEYMENU = 0xF100;
+
 // ShowWindow commands.
 inline constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SHOWMAXIMIZED = 3, SW_SHOW = 5,
                      SW_MINIMIZE = 6, SW_RESTORE = 9;
@@ -71,7 +82,7 @@ inline constexpr int SW_HIDE = 0, SW_SHOWNORMAL = 1, SW_SHOWMINIMIZED = 2, SW_SH
 inline constexpr WPARAM VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
                         VK_MENU = 0x12, VK_ESCAPE = 0x1B, VK_SPACE = 0x20, VK_PRIOR = 0x21, VK_NEXT = 0x22,
                         VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28,
-                        VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D;
+                        VK_INSERT = 0x2D, VK_DELETE = 0x2E, VK_F1 = 0x70, VK_F10 = 0x79, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D;
 
 inline constexpr LPARAM MAKELPARAM(int low, int high) {
     return LPARAM(DWORD(uint16_t(low)) | (DWORD(uint16_t(high)) << 16));
@@ -80,3 +91,51 @@ inline constexpr WPARAM MAKEWPARAM(int low, int high) { return WPARAM(DWORD(MAKE
 inline constexpr int GET_X_LPARAM(LPARAM l) { return int16_t(l & 0xFFFF); }
 inline constexpr int GET_Y_LPARAM(LPARAM l) { return int16_t((l >> 16) & 0xFFFF); }
 inline constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM w) { return int16_t((w >> 16) & 0xFFFF); }
+
+// Notifications (WM_NOTIFY's lParam) that the bars exchange with their frame.
+struct NMHDR {
+    HWND hwndFrom;
+    UINT_PTR idFrom;
+    UINT code;
+};
+inline constexpr UINT NM_CUSTOMDRAW = UINT(-12);
+inline constexpr UINT TTN_GETDISPINFOW = UINT(-530);
+inline constexpr UINT TBN_DROPDOWN = UINT(-710), TBN_HOTITEMCHANGE = UINT(-713);
+
+// The hot item of a bar changes (TBN_HOTITEMCHANGE): the old and new item and why.
+struct NMTBHOTITEM {
+    NMHDR hdr;
+    int idOld;
+    int idNew;
+    DWORD dwFlags;
+};
+inline constexpr DWORD HICF_MOUSE = 0x01, HICF_ENTERING = 0x10, HICF_LEAVING = 0x20;
+
+// A custom-draw request: the stage, the device context, the item's rectangle, command id, state
+// and item data.
+struct NMCUSTOMDRAW {
+    NMHDR hdr;
+    DWORD dwDrawStage;
+    wxDC* hdc;
+    RECT rc;
+    DWORD_PTR dwItemSpec;
+    UINT uItemState;
+    LPARAM lItemlParam;
+};
+struct NMTBCUSTOMDRAW {
+    NMCUSTOMDRAW nmcd;
+};
+inline constexpr DWORD CDDS_PREPAINT = 0x00000001, CDDS_ITEM = 0x00010000, CDDS_ITEMPREPAINT = CDDS_ITEM | CDDS_PREPAINT;
+inline constexpr LRESULT CDRF_DODEFAULT = 0x00, CDRF_SKIPDEFAULT = 0x04, CDRF_NOTIFYITEMDRAW = 0x20;
+inline constexpr UINT CDIS_SELECTED = 0x0001, CDIS_DISABLED = 0x0004, CDIS_CHECKED = 0x0008, CDIS_HOT = 0x0040;
+
+// A tool tip's text request: idFrom is the command; the answer is lpszText (kept valid by the
+// answerer) or szText.
+struct NMTTDISPINFOW {
+    NMHDR hdr;
+    const wchar_t* lpszText;
+    wchar_t szText[80];
+    HINSTANCE hinst;
+    UINT uFlags;
+    LPARAM lParam;
+};

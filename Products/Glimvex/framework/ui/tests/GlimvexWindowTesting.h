@@ -1,0 +1,68 @@
+// What the fast viewer's window tests share: the viewer's bundle (its artwork and texts), a
+// picture of a window as it is on screen, letting the toolkit run until something holds, and
+// outside tools (xdotool) for real input.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <wx/app.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/window.h>
+
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+
+namespace glimvex_testing {
+
+// The artwork and texts of the viewer's bundle, loaded once.
+inline const ResourceModule& ViewerBundle() {
+    static const ResourceModule module = [] {
+        ResourceModule m;
+        std::wstring error;
+        EXPECT_TRUE(LoadResourceFiles(GLIMVEX_ARTWORK, m, error));
+        EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(GLIMVEX_RESOURCES) / "strings.txt", m, error));
+        return m;
+    }();
+    return module;
+}
+
+inline wxImage Grab(wxWindow* window) {
+    const wxSize size = window->GetClientSize();
+    wxBitmap shot(size.x, size.y, 24);
+    wxClientDC screen(window);
+    wxMemoryDC mem(shot);
+    mem.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    mem.SelectObject(wxNullBitmap);
+    return shot.ConvertToImage();
+}
+
+inline std::string Shell(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe)) out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+inline bool PumpUntil(const std::function<bool()>& done, int milliseconds = 5000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (std::chrono::steady_clock::now() < end) {
+        wxTheApp->Yield(true);
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+}
+
+}  // namespace glimvex_testing
