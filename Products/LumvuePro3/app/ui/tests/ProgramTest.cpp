@@ -249,19 +249,24 @@ TEST_F(ProgramTest, CatalogCreatedFilledAndOpened) {
     for (const char* table : {"Thumb1", "Thumb2"})
         EXPECT_EQ(Lines(ReadCatalog(catalog, table, "ASSET_ID")), 3u) << table << ReadCatalog(catalog, table, "ASSET_ID");
 
-    // The second start opens the same catalog and opens none of the pictures (nothing decoded).
+    // The second start opens the same catalog, shows the three thumbnails it holds (the program
+    // closes once its list shows them) and opens none of the pictures (nothing decoded).
     const fs::path trace = root_ / "second.trace";
+    ::setenv("LUMVUE_EXIT_AT_THUMBNAILS", "3", 1);
     const pid_t second = Start({"-f", "-qq", "-e", "trace=open,openat", "-o", trace.string(), LUMVUE_PROGRAM},
                                root_ / "second.log", {}, "/usr/bin/strace");
-    std::string frame;
-    for (int i = 0; i < 200 && frame.empty(); ++i) {
-        frame = Output("xdotool search --onlyvisible --name '^Lumvue Pro$' 2>/dev/null | head -1");
-        std::this_thread::sleep_for(50ms);
+    ::unsetenv("LUMVUE_EXIT_AT_THUMBNAILS");
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        ended = ::waitpid(second, nullptr, WNOHANG) == second;
+        if (!ended) std::this_thread::sleep_for(50ms);
     }
-    ASSERT_FALSE(frame.empty()) << ReadFile(root_ / "second.log");
-    std::this_thread::sleep_for(3s);  // the listing and its thumbnails
-    EXPECT_EQ(Run({"/kill"}), 0);
-    EXPECT_EQ(Wait(second), 0) << ReadFile(root_ / "second.log");
+    if (!ended) {
+        EXPECT_EQ(Run({"/kill"}), 0);
+        Wait(second);
+    }
+    EXPECT_TRUE(ended) << "the catalogued thumbnails were not all shown\n" << ReadFile(root_ / "second.log");
+    EXPECT_NE(ReadFile(root_ / "second.log").find("thumbnails: 3 shown"), std::string::npos) << ReadFile(root_ / "second.log");
     const std::string opens = ReadFile(trace);
     ASSERT_NE(opens.find("Asset.dbf"), std::string::npos) << "the catalog was opened";
     for (const auto& [name, size] : pictures) {

@@ -131,7 +131,8 @@ bool CFileListView::ShowThumbnail(int32_t uniqueID) {
     const long row = found->second;
     const DirEntryRefCountPtr item = items_.GetAt(int32_t(GetItemData(row)));
     CDIBPtr picture;
-    if (!item || !cache_->Lookup(item, cellWidth_, cellHeight_, picture, true) || picture.IsNull()) return false;
+    // A catalogued item's scan leaves its thumbnail in the catalog: a miss loads the stored one.
+    if (!item || !cache_->Lookup(item, cellWidth_, cellHeight_, picture, false) || picture.IsNull()) return false;
     // Each row has its own cell in the image list, at its own index.
     images_.Replace(int(row), CellBitmap(picture.Get()));
     shown_.insert(uniqueID);
