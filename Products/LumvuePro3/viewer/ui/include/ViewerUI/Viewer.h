@@ -135,7 +135,7 @@ public:
     void GetSelection(CDirRefTable& selection) override;
     void ScheduleCategoryAccelUpdate() override;
     void NotifyRefresh() override;
-    COptions* GetOptions() const { return m_pOptions; }
+    COptions* GetOptions() override { return m_pOptions; }
     // The frame keeps the option container it was made with and deletes it with itself.
     void AdoptOptions();
     CDataManager* GetDataManager() const { return m_pDataManager; }
