@@ -1,6 +1,9 @@
 #include "OptionsDialog/ThumbnailAspect.h"
 
 #include <cwchar>
+#include <type_traits>
+
+#include "Options/Options.h"
 
 void ApproximateAspectFraction(float x, int* p, int* q) {
     const int n = int(x);
@@ -44,4 +47,73 @@ std::wstring AspectRatioLabel(float aspect) {
     wchar_t text[32];
     std::swprintf(text, 32, L"%d:%d", portrait ? p : q, portrait ? q : p);
     return text;
+}
+
+int AspectRatioChoice(float aspect) {
+    if (IsNearAspect(aspect, kPortraitAspect)) return 1;
+    if (IsNearAspect(aspect, kLandscapeAspect)) return 2;
+    return 0;
+}
+
+int AspectSliderPosition(float aspect) { return int(double(aspect) * 100.0); }
+
+PreviewCell PreviewCellIn(int left, int top, int right, int bottom, float aspect) {
+    const int w0 = right - left;
+    const int w = aspect <= 1.0f ? w0 : int((2.0f - aspect) * w0);
+    const int h = aspect <= 1.0f ? int(w0 * aspect) : w0;
+    const int cx = (left + right) / 2, cy = (top + bottom) / 2;
+    return {cx - w / 2 + 1, cy - h / 2 + 1, w, h};
+}
+
+namespace {
+
+template <class T>
+void WriteIfChanged(OptionsPtr<CThumbnailOptions>& group, T current, T loaded, T CThumbnailOptions::*member,
+                    bool& written) {
+    if (current == loaded) return;
+    auto lock = group.Lock();
+    if (CThumbnailOptions* thumbs = lock.Get()) thumbs->*member = current;
+    written = true;
+}
+
+}  // namespace
+
+void CThumbnailAppearanceValues::Load(COptions& options) {
+    OptionsPtr<CThumbnailOptions> group = options.GetThumbnailOptions();
+    auto read = [&](auto member) {
+        auto lock = group.Lock();
+        CThumbnailOptions* thumbs = lock.Get();
+        return thumbs ? thumbs->*member : std::remove_reference_t<decltype(thumbs->*member)>{};
+    };
+    loadedAspect = aspect = read(&CThumbnailOptions::m_thumbAspect);
+    loadedStyle = style = read(&CThumbnailOptions::m_showThumbStyle);
+    loadedShadow = shadow = read(&CThumbnailOptions::m_showDropShadow);
+    loadedBorder = border = read(&CThumbnailOptions::m_showThumbBorder);
+    loadedBackground = background = read(&CThumbnailOptions::m_showThumbBackground);
+    loadedOuterBorder = outerBorder = read(&CThumbnailOptions::m_showOuterBorder);
+    loadedSpacingX = spacingX = read(&CThumbnailOptions::m_thumbSpacingX);
+    loadedSpacingY = spacingY = read(&CThumbnailOptions::m_thumbSpacingY);
+    loadedHighQuality = highQuality = read(&CThumbnailOptions::m_thumbHighQualityScaling);
+}
+
+bool CThumbnailAppearanceValues::Save(COptions& options) {
+    OptionsPtr<CThumbnailOptions> group = options.GetThumbnailOptions();
+    bool written = false;
+    WriteIfChanged(group, aspect, loadedAspect, &CThumbnailOptions::m_thumbAspect, written);
+    WriteIfChanged(group, style, loadedStyle, &CThumbnailOptions::m_showThumbStyle, written);
+    WriteIfChanged(group, border, loadedBorder, &CThumbnailOptions::m_showThumbBorder, written);
+    WriteIfChanged(group, background, loadedBackground, &CThumbnailOptions::m_showThumbBackground, written);
+    WriteIfChanged(group, outerBorder, loadedOuterBorder, &CThumbnailOptions::m_showOuterBorder, written);
+    WriteIfChanged(group, shadow, loadedShadow, &CThumbnailOptions::m_showDropShadow, written);
+    WriteIfChanged(group, highQuality, loadedHighQuality, &CThumbnailOptions::m_thumbHighQualityScaling, written);
+    if (spacingY != loadedSpacingY) {
+        // One slider sets both: both are written, and only on a change of Y.
+        auto lock = group.Lock();
+        if (CThumbnailOptions* thumbs = lock.Get()) {
+            thumbs->m_thumbSpacingX = spacingX;
+            thumbs->m_thumbSpacingY = spacingY;
+        }
+        written = true;
+    }
+    return written;
 }

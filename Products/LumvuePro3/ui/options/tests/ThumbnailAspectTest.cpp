@@ -26,3 +26,28 @@ TEST(ThumbnailAspectTest, FractionSearch) {
     EXPECT_TRUE(IsNearAspect(0.7505f, 0.75f));
     EXPECT_FALSE(IsNearAspect(0.752f, 0.75f));
 }
+
+TEST(ThumbnailAspectTest, SliderPositionAndPreviewCell) {
+    EXPECT_EQ(AspectSliderPosition(0.755f), 75);  // stored 755
+    EXPECT_EQ(AspectSliderPosition(0.75f), 75);
+    EXPECT_EQ(AspectSliderPosition(1.25f), 125);
+    EXPECT_EQ(AspectRatioChoice(1.2505f), 1);
+    EXPECT_EQ(AspectRatioChoice(0.7495f), 2);
+    EXPECT_EQ(AspectRatioChoice(1.0f), 0);
+    // A 100-pixel area at 10,20: landscape is 100 x 75, portrait 75 x 100, centred plus one.
+    const struct {
+        float aspect;
+        PreviewCell cell;
+    } cases[] = {
+        {0.75f, {11, 34, 100, 75}},
+        {1.25f, {24, 21, 75, 100}},
+        {1.0f, {11, 21, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        const PreviewCell cell = PreviewCellIn(10, 20, 110, 120, c.aspect);
+        EXPECT_EQ(cell.x, c.cell.x) << c.aspect;
+        EXPECT_EQ(cell.y, c.cell.y) << c.aspect;
+        EXPECT_EQ(cell.width, c.cell.width) << c.aspect;
+        EXPECT_EQ(cell.height, c.cell.height) << c.aspect;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "OptionsDialog/ThumbnailAspect.h"
 #include "OptionsDialog/ThumbnailDisplayValues.h"
 #include "Options/Options.h"
 #include "Registry/RegistryStore.h"
@@ -72,4 +73,30 @@ TEST_F(ThumbnailDisplayValuesTest, RestoreThenSaveWritesOnlyWhatDiffers) {
     std::array<int, kThumbnailDisplayValueCount> expected{};
     for (int row = 0; row < kThumbnailDisplayValueCount; ++row) expected[row] = ThumbnailDisplayRows()[row].restoreValue;
     EXPECT_EQ(Stored(options), expected);
+}
+
+TEST_F(ThumbnailDisplayValuesTest, AppearanceSpacingsWrittenTogetherOnlyForY) {
+    COptions options(kLumvueRegistryKeyPath);
+    {
+        auto lock = options.GetThumbnailOptions().Lock();
+        lock->m_thumbSpacingX = 5;
+        lock->m_thumbSpacingY = 7;
+        lock->m_thumbAspect = 0.755f;
+    }
+    CThumbnailAppearanceValues page;
+    page.Load(options);
+    EXPECT_FLOAT_EQ(page.aspect, 0.755f);
+    // X alone is never written.
+    page.spacingX = 9;
+    EXPECT_FALSE(page.Save(options));
+    EXPECT_EQ(options.GetThumbnailOptions().Lock()->m_thumbSpacingX, 5);
+    // Y changed: both.
+    page.spacingX = page.spacingY = 3;
+    page.aspect = 0.75f;
+    EXPECT_TRUE(page.Save(options));
+    auto lock = options.GetThumbnailOptions().Lock();
+    EXPECT_EQ(lock->m_thumbSpacingX, 3);
+    EXPECT_EQ(lock->m_thumbSpacingY, 3);
+    EXPECT_FLOAT_EQ(lock->m_thumbAspect, 0.75f);
+    EXPECT_EQ(lock->m_showDropShadow, 1);
 }
