@@ -1,10 +1,11 @@
-// The file list page, the filters dialog and the thumbnail display page on screen, reached as the program reaches them: the
+// The file list page, the filters dialog and the two thumbnail pages on screen, reached as the program reaches them: the
 // options dialog over the program's page table, the page, then Filters... on it.
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
 #include <wx/radiobox.h>
 #include <wx/radiobut.h>
+#include <wx/slider.h>
 
 #include "Data/DataManager.h"
 #include "Foundation/RegistryKey.h"
@@ -13,6 +14,7 @@
 #include "OptionsDialogUI/OptionsDlg.h"
 #include "OptionsDialogUI/OptionsNewFilelistDlg.h"
 #include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
+#include "OptionsDialogUI/OptionsThumbnailAppearance.h"
 #include "OptionsTestHelpers.h"
 #include "Options/Options.h"
 #include "ReferenceImage.h"
@@ -260,4 +262,132 @@ TEST_F(FileListPageTest, ThumbnailDisplayPageUntaggedFollowsTagged) {
     EXPECT_EQ(outcome.changeFlags, 0x2000);
     EXPECT_EQ(options_->GetThumbnailOptions().Lock()->GetOverlay(CThumbnailOptions::UnTagged), 0);
     EXPECT_EQ(options_->GetThumbnailOptions().Lock()->GetOverlay(CThumbnailOptions::Tagged), 0);
+}
+
+namespace {
+
+void Slide(wxWindow* parent, int id, int position) {
+    auto* slider = wxDynamicCast(parent->FindWindow(id), wxSlider);
+    ASSERT_NE(slider, nullptr) << id;
+    if (position >= 0) slider->SetValue(position);
+    wxCommandEvent event(wxEVT_SLIDER, id);
+    event.SetEventObject(slider);
+    event.SetInt(slider->GetValue());
+    slider->GetEventHandler()->ProcessEvent(event);
+}
+
+int SliderAt(wxWindow* parent, int id) { return wxDynamicCast(parent->FindWindow(id), wxSlider)->GetValue(); }
+
+}  // namespace
+
+TEST_F(FileListPageTest, AppearancePreviewAtEachRatio) {
+    using Page = COptionsThumbnailAppearance;
+    options_->GetThumbnailOptions().Lock()->m_thumbAspect = 1.0f;
+    const OptionsDialogOutcome outcome = Run<Page>([](COptionsDlg& dialog, Page& page) {
+        EXPECT_EQ(page.FindWindow(Page::kRatioLabel)->GetLabel(), "1:1");
+        EXPECT_EQ(page.GetRatioChoice(), 0);
+        const struct {
+            int click;  // 0: as loaded
+            const char* reference;
+            const char* label;
+        } steps[] = {{0, "options-appearance-square", "1:1"},
+                     {Page::kLandscape, "options-appearance-landscape", "4:3"},
+                     {Page::kPortrait, "options-appearance-portrait", "3:4"}};
+        for (const auto& step : steps) {
+            if (step.click) {
+                ChooseRadio(&page, step.click);
+                Settle(3);
+            }
+            EXPECT_EQ(page.FindWindow(Page::kRatioLabel)->GetLabel(), step.label);
+            const wxImage shot = Capture(&page, step.reference);
+            ASSERT_TRUE(shot.IsOk());
+            EXPECT_TRUE(MatchesReference(shot, step.reference));
+            // (the prints button is disabled, so grey, for a square cell)
+            for (int id : {Page::kLandscape, Page::kShadow})
+                EXPECT_TRUE(looks::LabelsAreReadable(page.FindWindow(id)->GetParent(), shot, page.GetScreenPosition()));
+        }
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(&dialog));
+        // A ratio's handler repaints the preview's area only (the radio button repaints itself).
+        Settle(5);
+        const int painted = page.GetPaintCount();
+        page.OnFixedRatio(1.25f);
+        Settle(5);
+        EXPECT_GT(page.GetPaintCount(), painted);
+        EXPECT_TRUE(page.PreviewArea().Contains(page.GetLastPaintedBox()))
+            << page.GetLastPaintedBox().x << "," << page.GetLastPaintedBox().y << " "
+            << page.GetLastPaintedBox().width << "x" << page.GetLastPaintedBox().height;
+        // The spacing slider never changes the preview: what repaints is the slider's own place.
+        const int before = page.GetPaintCount();
+        Slide(&page, Page::kSpacingSlider, 9);
+        Settle(5);
+        if (page.GetPaintCount() > before) {
+            EXPECT_FALSE(page.PreviewArea().Intersects(page.GetLastPaintedBox()));
+        }
+        ChooseRadio(&page, Page::kPortrait);
+        Click(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(outcome.result, kOptionsDlgOK);
+    EXPECT_EQ(outcome.changeFlags, 0x2000);
+    auto lock = options_->GetThumbnailOptions().Lock();
+    EXPECT_FLOAT_EQ(lock->m_thumbAspect, 1.25f);
+    EXPECT_EQ(lock->m_thumbSpacingX, 9);
+    EXPECT_EQ(lock->m_thumbSpacingY, 9);
+    const ThumbSize size = lock->GetThumbSize(0);
+    EXPECT_EQ(size.cx * 4, size.cy * 3) << size.cx << "x" << size.cy;
+    lock.Leave();
+    options_->SaveAll();
+    RegistryKey key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kLumvueRegistryKeyPath), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetDWORD(L"ThumbAspect", 0), 1250u);
+}
+
+TEST_F(FileListPageTest, AppearanceSliderAndStyleRules) {
+    using Page = COptionsThumbnailAppearance;
+    options_->GetThumbnailOptions().Lock()->m_thumbAspect = 0.755f;  // a stored 755
+    {
+        // The slider shows the truncated hundredth; the first message of either slider moves
+        // the aspect to it.
+        const OptionsDialogOutcome outcome = Run<Page>([](COptionsDlg& dialog, Page& page) {
+            EXPECT_EQ(SliderAt(&page, Page::kAspectSlider), 75);
+            EXPECT_FLOAT_EQ(page.Values().aspect, 0.755f);
+            Slide(&page, Page::kSpacingSlider, -1);
+            EXPECT_FLOAT_EQ(page.Values().aspect, 0.75f);
+            EXPECT_EQ(page.GetRatioChoice(), 2);
+            Click(&dialog, wxID_OK);
+        });
+        EXPECT_EQ(outcome.result, kOptionsDlgOK);
+        EXPECT_FLOAT_EQ(options_->GetThumbnailOptions().Lock()->m_thumbAspect, 0.75f);
+    }
+    options_->GetThumbnailOptions().Lock()->m_thumbAspect = 1.0f;
+    options_->GetThumbnailOptions().Lock()->m_thumbSpacingY = 6;
+    const OptionsDialogOutcome outcome = Run<Page>([](COptionsDlg& dialog, Page& page) {
+        // Prints with a square cell: 4:3, spacing 2.
+        EXPECT_EQ(SliderAt(&page, Page::kSpacingSlider), 6);
+        ChooseRadio(&page, Page::kStyle1);
+        EXPECT_FLOAT_EQ(page.Values().aspect, 0.75f);
+        EXPECT_EQ(page.Values().style, 1);
+        EXPECT_EQ(page.GetRatioChoice(), 2);
+        EXPECT_EQ(SliderAt(&page, Page::kAspectSlider), 75);
+        EXPECT_EQ(SliderAt(&page, Page::kSpacingSlider), 2);
+        EXPECT_FALSE(Enabled(&page, Page::kOtherRatio));
+        EXPECT_FALSE(Enabled(&page, Page::kHighQuality));
+        // Dragging the aspect leaves prints; 3475 and 3241 wait for 12265.
+        Slide(&page, Page::kAspectSlider, 90);
+        EXPECT_EQ(page.Values().style, 0);
+        EXPECT_EQ(page.GetRatioChoice(), 0);
+        EXPECT_FALSE(Enabled(&page, Page::kStyle1));
+        EXPECT_FALSE(Enabled(&page, Page::kOtherRatio));
+        EXPECT_FALSE(Enabled(&page, Page::kHighQuality));
+        ChooseRadio(&page, Page::kStyle0);
+        EXPECT_TRUE(Enabled(&page, Page::kOtherRatio));
+        EXPECT_TRUE(Enabled(&page, Page::kHighQuality));
+        EXPECT_EQ(page.FindWindow(Page::kRatioLabel)->GetLabel(), "10:9");
+        Click(&dialog, wxID_OK);
+    });
+    EXPECT_EQ(outcome.result, kOptionsDlgOK);
+    auto lock = options_->GetThumbnailOptions().Lock();
+    EXPECT_FLOAT_EQ(lock->m_thumbAspect, 0.9f);
+    EXPECT_EQ(lock->m_showThumbStyle, 0);
+    EXPECT_EQ(lock->m_thumbSpacingX, 2);
+    EXPECT_EQ(lock->m_thumbSpacingY, 2);
 }
