@@ -243,26 +243,30 @@ void COptionsThumbnailAppearance::SaveOptions() {
 
 void COptionsThumbnailAppearance::AddChangeFlags(int* flags) { *flags |= int(kChangeThumbnails); }
 
-void COptionsThumbnailAppearance::OnPaint() {
-    wxPaintDC paint(this);
-    ++m_paintCount;
-    m_lastPainted = GetUpdateRegion().GetBox();
-    CBufferMemDC buffer(paint, GetClientRect(), wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+void PaintAppearancePreview(wxDC& target, const wxRect& client, const wxRect& placeholder, float aspect,
+                            CDropShadow& shadow) {
+    CBufferMemDC buffer(target, client, wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
     wxDC& dc = *buffer;
-    const wxWindow* preview = FindWindow(kPreview);
-    if (!preview) return;
-    const wxRect r = preview->GetRect();
-    const PreviewCell cell = PreviewCellIn(r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(),
-                                           r.GetTop() + r.GetHeight(), m_values.aspect);
+    const wxRect& r = placeholder;
+    const PreviewCell cell =
+        PreviewCellIn(r.GetLeft(), r.GetTop(), r.GetLeft() + r.GetWidth(), r.GetTop() + r.GetHeight(), aspect);
     const wxRect t(cell.x, cell.y, cell.width, cell.height);
     const wxColour frame = wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWFRAME);
     const wxRect outer = wxRect(t).Inflate(2);
     const RECT object{outer.GetLeft(), outer.GetTop(), outer.GetRight() + 1, outer.GetBottom() + 1};
-    m_shadow->Draw(dc, object, 4);
+    shadow.Draw(dc, object, 4);
     dc.SetPen(wxPen(frame));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.DrawRectangle(outer);
-    const wxRect inner = wxRect(t).Inflate(1);
+    // The cell itself, one pixel inside the frame, in the window colour and framed again.
     dc.SetBrush(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
-    dc.DrawRectangle(inner);
+    dc.DrawRectangle(wxRect(t).Inflate(1));
+}
+
+void COptionsThumbnailAppearance::OnPaint() {
+    wxPaintDC paint(this);
+    ++m_paintCount;
+    m_lastPainted = GetUpdateRegion().GetBox();
+    if (const wxWindow* preview = FindWindow(kPreview))
+        PaintAppearancePreview(paint, GetClientRect(), preview->GetRect(), m_values.aspect, *m_shadow);
 }

@@ -9,7 +9,14 @@
 #include "OptionsDialogUI/OptionsDlgTemplate.h"
 
 class CDropShadow;
+class wxDC;
 class wxSlider;
+
+// The page's whole client area through a buffer, in the button-face colour, with the cell of
+// `aspect` over `placeholder`: a 4-pixel shadow and a frame around it, the cell in the window
+// colour framed again.
+void PaintAppearancePreview(wxDC& target, const wxRect& client, const wxRect& placeholder, float aspect,
+                            CDropShadow& shadow);
 
 class COptionsThumbnailAppearance : public COptionsDlgTemplate {
 public:
