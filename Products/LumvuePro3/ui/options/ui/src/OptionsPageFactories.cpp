@@ -1,4 +1,7 @@
 #include "OptionsDialogUI/OptionsDlg.h"
+#include "OptionsDialogUI/OptionsNewFilelistDlg.h"
+#include "OptionsDialogUI/OptionsNewThumbnailDisplayDlg.h"
+#include "OptionsDialogUI/OptionsThumbnailAppearance.h"
 
 namespace {
 
@@ -8,9 +11,18 @@ struct PageFactoryEntry {
     int pageNumber;
     COptionsDlgTemplate* (*make)(const OptionsPageContext&);
 };
+COptionsDlgTemplate* MakeFileListPage(const OptionsPageContext& c) {
+    return new COptionsNewFilelistDlg(c.options, c.dataManager);
+}
+COptionsDlgTemplate* MakeThumbnailDisplayPage(const OptionsPageContext& c) {
+    return new COptionsNewThumbnailDisplayDlg(c.options, c.dataManager);
+}
+COptionsDlgTemplate* MakeThumbnailAppearancePage(const OptionsPageContext& c) {
+    return new COptionsThumbnailAppearance(c.options);
+}
 const PageFactoryEntry kPageFactories[] = {
-    {136, nullptr},   {132, nullptr}, {126, nullptr}, {10543, nullptr}, {135, nullptr},
-    {124, nullptr},   {176, nullptr}, {138, nullptr}, {134, nullptr},   {151, nullptr},
+    {136, nullptr},   {132, nullptr}, {126, nullptr}, {10543, nullptr}, {135, MakeFileListPage},
+    {124, MakeThumbnailDisplayPage},   {176, MakeThumbnailAppearancePage}, {138, nullptr}, {134, nullptr},   {151, nullptr},
     {130, nullptr},   {131, nullptr}, {10532, nullptr}, {10546, nullptr}, {125, nullptr},
     {172, nullptr},   {127, nullptr}, {129, nullptr}, {128, nullptr},   {21908, nullptr},
 };

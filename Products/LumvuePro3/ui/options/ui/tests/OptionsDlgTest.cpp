@@ -26,6 +26,7 @@
 #include "FoundationUI/WindowHelpers.h"
 #include "HelpTesting.h"
 #include "LooksRight.h"
+#include "OptionsTestHelpers.h"
 #include "OptionsTestPages.h"
 #include "Options/Options.h"
 #include "ReferenceImage.h"
@@ -37,24 +38,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace options_testing;
+
 int g_depth = 24;
 int Depth() { return g_depth; }
-
-// A frame that opens the dialog, as the browser does.
-class TestFrame : public IBrowser {
-public:
-    TestFrame() : window(new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(300, 200))) { window->Show(); }
-    ~TestFrame() override { window->Destroy(); }
-    wxWindow* GetFrameWnd() override { return window; }
-    void OnOptionsUpdated(int value, bool) override { updates.push_back(value); }
-    wxFrame* window;
-    std::vector<int> updates;
-};
 
 // A nested table over real page numbers (their names and help contexts are the program's):
 // Browser (Quick Search), File List (Details View, Thumbnail Display), Viewer, and one page whose
 // name is longer than the tree's text buffer.
-constexpr UINT kLongNameId = 64000;
 const OptionsPageRow kNestedRows[] = {
     {"Browser", 126, 1014, -1, 0, 0x40, 102000, false},
     {"QuickSearch", 10543, 143, 0, 0, 0x40, 102100, false},
@@ -64,67 +55,6 @@ const OptionsPageRow kNestedRows[] = {
     {"Viewer", 129, 1022, -1, 0, 0x8000, 112000, false},
     {"Long", 171, kLongNameId, -1, 0, 0x1, 101000, false},
 };
-
-// The bundle's strings as the default module, registry hives of the test's own and the program's
-// help book beside the test program.
-void UseTestResources() {
-    static const std::unique_ptr<ResourceModule> module = [] {
-        char pattern[] = "/tmp/lumvue-options-ui-XXXXXX";
-        const fs::path dir = ::mkdtemp(pattern);
-        ::setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
-        registry::CloseHives();
-        auto m = std::make_unique<ResourceModule>();
-        std::wstring error;
-        EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_RESOURCES) / "strings.txt", *m, error)) << win::WideToUtf8(error);
-        EXPECT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, *m, error)) << win::WideToUtf8(error);
-        m->SetString(kLongNameId, L"A page whose name goes on " + std::wstring(300, L'x'));
-        SetDefaultResourceModule(m.get());
-        const fs::path path = fs::read_symlink("/proc/self/exe").replace_extension(".htb");
-        const fs::path own = path.string() + "." + std::to_string(::getpid());
-        WriteHelpBook(own, {101000, 102000, 102100, 103000, 103100, 103300, 112000});
-        fs::rename(own, path);
-        return m;
-    }();
-}
-
-// Over a modal dialog the help window is modal too: a timer reads and closes it from its loop
-// once it shows a page (the key that opens it arrives after queued events have run).
-class HelpCloser : public wxTimer {
-public:
-    explicit HelpCloser(wxString& page) : m_page(page) { Start(20); }
-    void Notify() override {
-        m_page = OpenedHelpPage();
-        if (m_page.empty() && --m_tries > 0) return;
-        Stop();
-        HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
-    }
-
-private:
-    wxString& m_page;
-    int m_tries = 250;
-};
-
-void Click(wxWindow* parent, int id) {
-    wxWindow* button = parent->FindWindow(id);
-    ASSERT_NE(button, nullptr) << id;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-}
-
-wxImage Capture(const wxWindow* window) {
-    const wxPoint at = window->GetScreenPosition();
-    const wxSize size = window->GetSize();
-    const fs::path path = fs::temp_directory_path() / ("lumvue-options-shot-" + std::to_string(::getpid()) + ".png");
-    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                                "+" + std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path.string();
-    if (std::system(command.c_str()) != 0) return wxImage();
-    wxImage image(path.string(), wxBITMAP_TYPE_PNG);
-    if (const char* keep = std::getenv("LUMVUE_KEEP_SHOTS"))
-        fs::copy_file(path, fs::path(keep) / "options-dialog.png", fs::copy_options::overwrite_existing);
-    fs::remove(path);
-    return image;
-}
 
 class OptionsDlgTest : public testing::Test {
 protected:

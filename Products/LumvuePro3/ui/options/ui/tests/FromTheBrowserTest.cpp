@@ -1,0 +1,149 @@
+// The file list pages reached as a person reaches them: the browser frame's Tools > Options..., the
+// File list page, Filters..., "Folders" unticked, OK, OK. The frame's option group holds the
+// change at once and its hive once the frame's options are saved. Then the thumbnail appearance
+// page below it: 3:4, OK, and the hive holds the aspect.
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/radiobut.h>
+
+#include "BrowserUI/Browser.h"
+#include "Foundation/RegistryKey.h"
+#include "OptionsDialogUI/FiltersDlg.h"
+#include "OptionsDialogUI/OptionsDlg.h"
+#include "OptionsDialogUI/OptionsNewFilelistDlg.h"
+#include "OptionsDialogUI/OptionsThumbnailAppearance.h"
+#include "OptionsTestHelpers.h"
+#include "Options/Options.h"
+#include "WindowTesting.h"
+
+namespace {
+
+using namespace options_testing;
+
+constexpr const wchar_t* kKey = L"Software\\Vyk Systems\\OptionsFromTheBrowserTest";
+constexpr int kToolsOptions = 2100;
+
+template <class T>
+T* FindTopLevel() {
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* found = dynamic_cast<T*>(window); found && found->IsShown()) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+TEST(OptionsFromTheBrowser, FiltersThroughToolsOptions) {
+    UseTestResources();
+    auto* browser = new CBrowser("options", kKey);
+    browser->Show();
+    Settle(10);
+    bool reached = false;
+    browser->CallAfter([&] {
+        Settle(3);
+        COptionsDlg* dialog = FindTopLevel<COptionsDlg>();
+        if (!dialog || !dialog->IsModal()) {
+            ADD_FAILURE() << "Tools > Options... shows no options dialog";
+            return;
+        }
+        dialog->SetFocus();
+        // The file list page is in the program's tree.
+        const auto item = dialog->Tree().FindPage(COptionsNewFilelistDlg::kPageNumber);
+        if (item == COptionsPageTree::kNoItem) {
+            ADD_FAILURE() << "no file list page";
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        dialog->GetTree()->SelectItem(dialog->GetTreeItem(item));
+        Settle(3);
+        auto* page = dynamic_cast<COptionsNewFilelistDlg*>(dialog->GetSelectedPage());
+        if (!page) {
+            ADD_FAILURE() << "the file list page is not shown";
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        page->CallAfter([&reached] {
+            Settle(3);
+            CFiltersDlg* filters = FindTopLevel<CFiltersDlg>();
+            if (!filters) return;
+            auto* some = wxDynamicCast(filters->FindWindow(CFiltersDlg::kSomeFiles), wxRadioButton);
+            some->SetValue(true);
+            wxCommandEvent choose(wxEVT_RADIOBUTTON, CFiltersDlg::kSomeFiles);
+            choose.SetEventObject(some);
+            some->GetEventHandler()->ProcessEvent(choose);
+            auto* folders = wxDynamicCast(filters->FindWindow(3123), wxCheckBox);
+            folders->SetValue(false);
+            reached = true;
+            Click(filters, wxID_OK);
+        });
+        Click(page, COptionsNewFilelistDlg::kFilters);
+        EXPECT_EQ(dialog->GetFiltersChanged(), 1);
+        Click(dialog, wxID_OK);
+    });
+    wxCommandEvent command(wxEVT_MENU, kToolsOptions);
+    browser->GetEventHandler()->ProcessEvent(command);
+    EXPECT_TRUE(reached);
+    {
+        auto lock = browser->GetOptions()->GetFileListOptions().Lock();
+        EXPECT_EQ(lock->m_showFolders, 0);
+        EXPECT_EQ(lock->m_showAllFiles, 0);
+    }
+    browser->GetOptions()->SaveAll();
+    browser->Destroy();
+    Settle(5);
+    RegistryKey key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kKey), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetDWORD(L"ShowFolders", 7), 0u);
+    EXPECT_EQ(key.GetDWORD(L"ShowAllFiles", 7), 0u);
+}
+
+TEST(OptionsFromTheBrowser, PortraitThroughToolsOptions) {
+    UseTestResources();
+    constexpr const wchar_t* kAppearanceKey = L"Software\\Vyk Systems\\OptionsAppearanceFromTheBrowserTest";
+    auto* browser = new CBrowser("options", kAppearanceKey);
+    browser->Show();
+    Settle(10);
+    bool reached = false;
+    browser->CallAfter([&] {
+        Settle(3);
+        COptionsDlg* dialog = FindTopLevel<COptionsDlg>();
+        if (!dialog || !dialog->IsModal()) {
+            ADD_FAILURE() << "Tools > Options... shows no options dialog";
+            return;
+        }
+        const auto item = dialog->Tree().FindPage(COptionsThumbnailAppearance::kPageNumber);
+        if (item == COptionsPageTree::kNoItem) {
+            ADD_FAILURE() << "no thumbnail appearance page";
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        // It hangs below the file list page.
+        EXPECT_EQ(dialog->GetTree()->GetItemParent(dialog->GetTreeItem(item)),
+                  dialog->GetTreeItem(dialog->Tree().FindPage(COptionsNewFilelistDlg::kPageNumber)));
+        dialog->GetTree()->SelectItem(dialog->GetTreeItem(item));
+        Settle(3);
+        auto* page = dynamic_cast<COptionsThumbnailAppearance*>(dialog->GetSelectedPage());
+        if (!page) {
+            ADD_FAILURE() << "the appearance page is not shown";
+            dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        auto* portrait = wxDynamicCast(page->FindWindow(COptionsThumbnailAppearance::kPortrait), wxRadioButton);
+        portrait->SetValue(true);
+        wxCommandEvent choose(wxEVT_RADIOBUTTON, COptionsThumbnailAppearance::kPortrait);
+        choose.SetEventObject(portrait);
+        portrait->GetEventHandler()->ProcessEvent(choose);
+        reached = true;
+        Click(dialog, wxID_OK);
+    });
+    wxCommandEvent command(wxEVT_MENU, kToolsOptions);
+    browser->GetEventHandler()->ProcessEvent(command);
+    EXPECT_TRUE(reached);
+    EXPECT_FLOAT_EQ(browser->GetOptions()->GetThumbnailOptions().Lock()->m_thumbAspect, 1.25f);
+    browser->Destroy();
+    Settle(5);
+    // The opener saved after OK.
+    RegistryKey key;
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, kAppearanceKey), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetDWORD(L"ThumbAspect", 0), 1250u);
+}
