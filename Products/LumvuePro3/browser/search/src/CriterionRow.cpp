@@ -90,6 +90,9 @@ void CriterionRowLayout::ValueTexts(CriterionRow& row) {
 }
 
 void CriterionRowLayout::Layout(CriterionRow& row, const RECT& iconBounds, const RECT& labelBounds) {
+    if (row.fitted && row.laidIcon_ == iconBounds && row.laidLabel_ == labelBounds && averageCharWidth_ > 0) return;
+    row.laidIcon_ = iconBounds;
+    row.laidLabel_ = labelBounds;
     row.icon = iconBounds;
     row.labelRect = row.operatorRect = row.first = row.between = row.second = RECT{};
     CSearchProperty* criterion = row.criterion();

@@ -148,6 +148,9 @@ TEST_F(CriterionRowTest, SentencesByKind) {
     EXPECT_FALSE(date.IsBetween());
     p.SetOperator(7);
     layout.Layout(date, kIcon, kLabel);
+    EXPECT_FALSE(date.IsBetween());  // kept until the row is told of the change
+    date.Changed();
+    layout.Layout(date, kIcon, kLabel);
     EXPECT_EQ(date.firstText, p.GetDateText(false));
     EXPECT_EQ(date.secondText, p.GetDateText(true));
 }

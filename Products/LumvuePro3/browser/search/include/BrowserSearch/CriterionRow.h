@@ -47,8 +47,11 @@ public:
 
     CSearchProperty* criterion() const { return criterion_.get(); }
     std::unique_ptr<CSearchProperty> Release() { return std::move(criterion_); }
-    // The criterion's values changed: the lookup names are fetched again on the next layout.
-    void Changed() { namesValid_ = false; }
+    // The criterion changed: texts, rectangles and lookup names are made again on the next layout.
+    void Changed() {
+        namesValid_ = false;
+        fitted = false;
+    }
 
     bool IsOperatorHot() const;
     bool IsFirstValueHot() const;
@@ -61,6 +64,7 @@ public:
     bool fitted = false;
 
 private:
+    RECT laidIcon_{}, laidLabel_{};
     friend class CriterionRowLayout;
     static bool IsRectEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
@@ -74,7 +78,8 @@ public:
     CriterionRowLayout(const ICriterionTextMeasure& measure, CriterionRowTexts texts, LookupNameFn lookup);
 
     // Fills the row's texts and rectangles from the item's icon and label bounds, and widens the
-    // column when the row's sentence does not fit.
+    // column when the row's sentence does not fit. A row laid out at the same bounds and not
+    // changed since is kept as it is.
     void Layout(CriterionRow& row, const RECT& iconBounds, const RECT& labelBounds);
 
     int ColumnWidth() const { return columnWidth_; }

@@ -49,6 +49,8 @@ CSearchAdvancedListView::CSearchAdvancedListView(wxWindow* parent, wxWindowID id
         CMultiSelectionDlg dialog(m_database, int32_t(list.GetListID()), 0, list.GetChosen(), this);
         return dialog.ShowModal() == wxID_OK;
     };
+    // A font set on the window itself: the default one is looked up from the theme on every call.
+    SetFont(GetFont());
     ApplyColours();
     Bind(wxEVT_MOTION, &CSearchAdvancedListView::OnMotion, this);
     Bind(wxEVT_LEAVE_WINDOW, &CSearchAdvancedListView::OnLeave, this);
@@ -81,6 +83,7 @@ void CSearchAdvancedListView::ApplyColours() {
 
 void CSearchAdvancedListView::CreateChildren() {
     if (m_combo) return;
+    m_charHeight = 0;
     m_hotFont = GetFont();
     m_hotFont.SetUnderlined(true);
     m_combo = new wxComboBox(this, kCombo, wxString(), wxDefaultPosition, wxDefaultSize, 0, nullptr, wxCB_READONLY);
@@ -112,6 +115,11 @@ void CSearchAdvancedListView::Reload() {
 }
 
 SIZE CSearchAdvancedListView::Measure(const std::wstring& text) const {
+    // While a row is drawn its own device context measures (a new one per text is slow).
+    if (m_measureDc) {
+        const wxSize size = m_measureDc->GetTextExtent(text);
+        return SIZE{size.x, size.y};
+    }
     wxClientDC dc(const_cast<CSearchAdvancedListView*>(this));
     dc.SetFont(GetFont());
     const wxSize size = dc.GetTextExtent(text);
@@ -119,15 +127,17 @@ SIZE CSearchAdvancedListView::Measure(const std::wstring& text) const {
 }
 
 wxCoord CSearchAdvancedListView::OnMeasureItem(size_t) const {
-    return std::max(kIconSize + 2, GetCharHeight() + 6);
+    // Asked for many rows per paint: the font's height is measured once.
+    if (m_charHeight == 0) m_charHeight = GetCharHeight();
+    return std::max(kIconSize + 2, m_charHeight + 6);
 }
 
 void CSearchAdvancedListView::LayOutRow(size_t n) const {
     if (n >= m_model.RowCount()) return;
     const int height = OnMeasureItem(n);
-    const int top = (height - GetCharHeight()) / 2;
+    const int top = (height - m_charHeight) / 2;
     const RECT icon{2, (height - kIconSize) / 2, 2 + kIconSize, (height - kIconSize) / 2 + kIconSize};
-    m_layout->Layout(m_model.Row(n), icon, RECT{icon.right + 2, top, icon.right + 2, top + GetCharHeight()});
+    m_layout->Layout(m_model.Row(n), icon, RECT{icon.right + 2, top, icon.right + 2, top + m_charHeight});
 }
 
 void CSearchAdvancedListView::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t) const {
@@ -138,7 +148,10 @@ void CSearchAdvancedListView::OnDrawBackground(wxDC& dc, const wxRect& rect, siz
 
 void CSearchAdvancedListView::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
     if (n >= m_model.RowCount()) return;
+    dc.SetFont(GetFont());
+    m_measureDc = &dc;
     LayOutRow(n);
+    m_measureDc = nullptr;
     CriterionRow& row = m_model.Row(n);
     const int dx = rect.x, dy = rect.y;
     // The row icon: a small framed sheet.

@@ -61,6 +61,7 @@ protected:
         dynamic_cast<CIntSearchProperty&>(*model.Row(0).criterion()).SetValueText(L"640", false);
         dynamic_cast<CStringSearchProperty&>(*model.Row(1).criterion()).SetText(L"harbour");
         dynamic_cast<CRationalSearchProperty&>(*model.Row(3).criterion()).SetRational(28, 10, false);
+        for (size_t row = 0; row < model.RowCount(); ++row) model.Row(row).Changed();
         dialog->GetList()->Refresh();
         Settle(10);
         return dialog;

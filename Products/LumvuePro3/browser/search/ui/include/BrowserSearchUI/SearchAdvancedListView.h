@@ -78,4 +78,6 @@ private:
     CriterionRow* m_edited = nullptr;
     bool m_hot = false;
     bool m_modified = false;
+    mutable wxDC* m_measureDc = nullptr;
+    mutable int m_charHeight = 0;
 };
