@@ -3,9 +3,24 @@
 
 #include <algorithm>
 
+#include "BrowserSearch/SearchPhrases.h"
+
+#include "Catalog/records/DBTime.h"
 #include "Data/MetadataField.h"
+#include "Options/TreeOptions.h"
+#include "Win/WinTime.h"
 
 namespace {
+
+SYSTEMTIME LocalTimeOf(const CDBTimestamp& stamp) {
+    const FILETIME utc = stamp.GetFileTime();
+    FILETIME local{};
+    SYSTEMTIME time{};
+    FileTimeToLocalFileTime(&utc, &local);
+    FileTimeToSystemTime(&local, &time);
+    time.wMilliseconds = 0;
+    return time;
+}
 
 bool HasEmptyValue(CSearchProperty& criterion) {
     if (auto* text = dynamic_cast<CStringSearchProperty*>(&criterion)) return text->GetText().empty();
@@ -122,4 +137,34 @@ void CSearchAdvancedModel::Load(const SavedSearch& record) {
         if (criterion && criterion->LoadSaved(*saved)) Take(std::move(criterion));
     }
     modified_ = false;
+}
+
+CriterionRow* CSearchAdvancedModel::SyncCalendarRange(const std::vector<CCalendarDateRange>& ranges,
+                                                      const CCalendarViewOptions& options) {
+    if (ranges.empty()) return nullptr;
+    if (options.m_field != calendarFieldId_) {
+        const MetadataField* field = host_.FieldByID(options.m_field);
+        if (!field) return nullptr;
+        calendarFieldId_ = options.m_field;
+        calendarFieldDBID_ = field->GetDBID();
+    }
+    const uint16_t key = KeyOf(calendarFieldDBID_);
+    CriterionRow* row = byKey_.count(key) ? byKey_[key] : nullptr;
+    // Another kind of criterion under the same key is left alone.
+    if (row && !dynamic_cast<CDateSearchProperty*>(row->criterion())) return nullptr;
+    if (!row) {
+        const MetadataField* field = host_.FieldByID(calendarFieldId_);
+        auto criterion = field ? CSearchProperty::Create(database_, field) : nullptr;
+        if (!dynamic_cast<CDateSearchProperty*>(criterion.get())) return nullptr;
+        row = Take(std::move(criterion)).get();
+        modified_ = true;
+    }
+    auto& date = dynamic_cast<CDateSearchProperty&>(*row->criterion());
+    CDBTimestamp start, end;
+    date.SetDate(LocalTimeOf(ranges.front().GetStartDate(start)), false);
+    date.SetDate(LocalTimeOf(ranges.back().GetEndDate(end)), true);
+    date.SetOperator(search::kOperBetween);
+    date.Normalize();
+    row->Changed();
+    return row;
 }

@@ -1,8 +1,12 @@
 // The advanced search group's criteria with a fake picker and registry.
+#include <time.h>
+
 #include <deque>
 
 #include "BrowserSearch/SearchAdvanced.h"
+#include "Catalog/records/DBTime.h"
 #include "Data/MetadataField.h"
+#include "Options/TreeOptions.h"
 #include "SearchTestSupport.h"
 
 namespace {
@@ -146,6 +150,64 @@ TEST(SearchAdvanced, SaveAndLoadThroughAFile) {
     read.criteria[1]->valueType = kSavedValueText;
     loaded.Load(read);
     EXPECT_EQ(loaded.RowCount(), 5u);
+}
+
+}  // namespace
+
+namespace {
+
+// Local time pinned for one test.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = ::getenv("TZ")) saved = old, had = true;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~ScopedTimeZone() {
+        had ? ::setenv("TZ", saved.c_str(), 1) : ::unsetenv("TZ");
+        ::tzset();
+    }
+
+private:
+    std::string saved;
+    bool had = false;
+};
+
+CCalendarDateRange Range(const SYSTEMTIME& from, const SYSTEMTIME& to) {
+    CCalendarDateRange range;
+    range.SetStartDate(CDBTimestamp(from));
+    range.SetEndDate(CDBTimestamp(to));
+    return range;
+}
+
+// The calendar's two chosen ranges make one date criterion on its date field, updated in place.
+TEST(SearchAdvanced, CalendarRangeFollowed) {
+    ScopedTimeZone zone("UTC-02");  // two hours ahead: the ranges are read in local time
+    FakeHost host;
+    host.Field(76, 4, 900);
+    CSearchAdvancedModel model(nullptr, host);
+    CCalendarViewOptions options(L"Software\\Lumvue\\Test");
+    EXPECT_FALSE(model.SyncCalendarRange({}, options));
+    const SYSTEMTIME a{2024, 2, 0, 3, 0, 0, 0, 0}, b{2024, 2, 0, 3, 23, 59, 59, 0};
+    const SYSTEMTIME c{2024, 3, 0, 1, 0, 0, 0, 0}, d{2024, 3, 0, 2, 23, 59, 59, 0};
+    CriterionRow* row = model.SyncCalendarRange({Range(a, b), Range(c, d)}, options);
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(model.IsModified());
+    auto& date = dynamic_cast<CDateSearchProperty&>(*row->criterion());
+    EXPECT_EQ(date.GetOperator(), 7);
+    EXPECT_EQ(date.GetDate(false).time.wDay, 3);
+    EXPECT_EQ(date.GetDate(false).time.wMonth, 2);
+    EXPECT_EQ(date.GetDate(false).time.wHour, 2);
+    EXPECT_EQ(date.GetDate(true).time.wDay, 3);
+    EXPECT_EQ(date.GetDate(true).time.wHour, 1);
+    model.SetModified(false);
+    EXPECT_EQ(model.SyncCalendarRange({Range(c, d)}, options), row);
+    EXPECT_EQ(model.RowCount(), 1u);
+    EXPECT_FALSE(model.IsModified());
+    EXPECT_EQ(date.GetDate(false).time.wMonth, 3);
+    options.m_field = 77;  // a field the registry lacks
+    EXPECT_FALSE(model.SyncCalendarRange({Range(c, d)}, options));
 }
 
 }  // namespace

@@ -12,9 +12,11 @@
 #include "BrowserSearch/CriterionRow.h"
 #include "BrowserSearch/SavedSearch.h"
 #include "Catalog/records/QueryRecords.h"
+#include "Data/DateRange.h"
 #include "Win/WinTypes.h"
 
 class CDataManager;
+class CCalendarViewOptions;
 class MetadataField;
 
 inline constexpr UINT kCriterionDuplicateMessage = 1236;
@@ -60,6 +62,11 @@ public:
     void Save(SavedSearch& record) const;
     void Load(const SavedSearch& record);
 
+    // Follows the calendar's chosen date ranges with a between criterion on the calendar's date
+    // field (from the options), from the first range's start to the last range's end, in local
+    // time. Answers the row made or updated; null with no range or no such field.
+    CriterionRow* SyncCalendarRange(const std::vector<CCalendarDateRange>& ranges, const CCalendarViewOptions& options);
+
     bool IsModified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
 
@@ -75,4 +82,6 @@ private:
     std::vector<std::unique_ptr<CriterionRow>> rows_;
     std::map<uint16_t, CriterionRow*> byKey_;
     bool modified_ = false;
+    int32_t calendarFieldId_ = -1;
+    int64_t calendarFieldDBID_ = 0;
 };
