@@ -1,12 +1,13 @@
 // The advanced search group's dialog.
 #include "BrowserSearchUI/SearchAdvancedDlg.h"
 
-#include <wx/button.h>
 #include <wx/choicdlg.h>
 #include <wx/app.h>
 #include <wx/msgdlg.h>
 
 #include "BrowserSearchUI/SearchAdvancedListView.h"
+#include "Chrome/UiColorScheme.h"
+#include "ControlsUI/ButtonST.h"
 #include "Data/DataManager.h"
 #include "Data/MetadataField.h"
 #include "Data/MetadataHandler.h"
@@ -23,9 +24,16 @@ CSearchAdvancedDlg::CSearchAdvancedDlg(CDataManager* database, wxWindow* parent)
     SetClientSize(360, 160);
     m_list = new CSearchAdvancedListView(this, kList, m_model, database);
     m_list->SetSize(8, 8, 260, 144);
-    m_add = new wxButton(this, kAdd, _("Add..."), wxPoint(276, 8), wxSize(76, 28));
-    m_remove = new wxButton(this, kRemove, _("Remove"), wxPoint(276, 42), wxSize(76, 28));
+    m_add = new CVykButtonST();
+    m_add->Create(this, kAdd, _("Add..."), wxPoint(276, 8), wxSize(76, 28));
+    m_remove = new CVykButtonST();
+    m_remove->Create(this, kRemove, _("Remove"), wxPoint(276, 42), wxSize(76, 28));
     m_remove->Disable();
+    ApplyColours();
+    Bind(wxEVT_SYS_COLOUR_CHANGED, [this](wxSysColourChangedEvent& event) {
+        ApplyColours();
+        event.Skip();
+    });
     m_add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddCriteria(); });
     m_remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveSelected(); });
     m_list->CreateChildren();
@@ -43,6 +51,11 @@ void CSearchAdvancedDlg::OnInitDialog() {
     AddAnchor(kList, 1, 1);
     AddAnchor(kAdd, 2, 0);
     AddAnchor(kRemove, 2, 0);
+}
+
+void CSearchAdvancedDlg::ApplyColours() {
+    for (CVykButtonST* button : {m_add, m_remove})
+        button->SetColorScheme(GetUiColorEntry(56), GetUiColorEntry(59), GetUiColorEntry(61), GetUiColorEntry(120), true);
 }
 
 bool CSearchAdvancedDlg::IsModified() const { return m_model.IsModified() || m_list->IsModified(); }

@@ -9,7 +9,7 @@
 
 class CDataManager;
 class CSearchAdvancedListView;
-class wxButton;
+class CVykButtonST;
 
 class CSearchAdvancedDlg : public CResizingDialog, private ISearchAdvancedHost {
 public:
@@ -20,8 +20,8 @@ public:
 
     CSearchAdvancedModel& GetModel() { return m_model; }
     CSearchAdvancedListView* GetList() const { return m_list; }
-    wxButton* GetAddButton() const { return m_add; }
-    wxButton* GetRemoveButton() const { return m_remove; }
+    CVykButtonST* GetAddButton() const { return m_add; }
+    CVykButtonST* GetRemoveButton() const { return m_remove; }
 
     bool IsModified() const;
     void SetModified(bool modified);
@@ -50,10 +50,11 @@ private:
     Answer AskEmptyValue(const CSearchProperty& criterion) override;
     const MetadataField* FieldByID(int32_t fieldId) override;
     bool PickFromRegistry(std::vector<const MetadataField*>& picked);
+    void ApplyColours();
 
     CDataManager* m_database;
     CSearchAdvancedModel m_model;
     CSearchAdvancedListView* m_list = nullptr;
-    wxButton* m_add = nullptr;
-    wxButton* m_remove = nullptr;
+    CVykButtonST* m_add = nullptr;
+    CVykButtonST* m_remove = nullptr;
 };
