@@ -100,7 +100,12 @@ void CSearchAdvancedListView::CreateChildren() {
         m_edits[i]->SetFont(GetFont());
         m_edits[i]->Hide();
         m_edits[i]->Bind(wxEVT_KEY_DOWN, &CSearchAdvancedListView::OnEditKey, this);
-        m_edits[i]->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent&) { SetFocus(); });
+        // Enter applies at once rather than through the focus loss, which a window without focus
+        // (no window manager) never sees.
+        m_edits[i]->Bind(wxEVT_TEXT_ENTER, [this, i](wxCommandEvent&) {
+            CommitEdit(i == 1);
+            SetFocus();
+        });
         m_edits[i]->Bind(wxEVT_KILL_FOCUS, [this, i](wxFocusEvent& event) {
             event.Skip();
             CommitEdit(i == 1);
@@ -378,10 +383,6 @@ void CSearchAdvancedListView::OnEditKey(wxKeyEvent& event) {
         // Forgetting the row first makes the focus loss apply nothing.
         m_edited = nullptr;
         for (wxTextCtrl* edit : m_edits) edit->Hide();
-        SetFocus();
-        return;
-    }
-    if (event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER) {
         SetFocus();
         return;
     }

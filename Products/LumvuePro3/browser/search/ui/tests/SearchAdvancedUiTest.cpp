@@ -176,7 +176,10 @@ TEST_F(SearchAdvancedUi, ValueEditEscapeKeepsEnterApplies) {
     EXPECT_FALSE(dialog->IsModified());
 
     edit = openAndType("640", "12");
-    list->CloseEditors(true);  // what Enter's focus change ends in
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, edit->GetId());
+    enter.SetEventObject(edit);
+    edit->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_FALSE(edit->IsShown());
     EXPECT_EQ(whole.GetValue(false), 12);
     EXPECT_TRUE(dialog->IsModified());
 
