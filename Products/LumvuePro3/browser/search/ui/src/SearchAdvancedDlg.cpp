@@ -37,6 +37,12 @@ CSearchAdvancedDlg::CSearchAdvancedDlg(CDataManager* database, wxWindow* parent)
     m_add->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { AddCriteria(); });
     m_remove->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { RemoveSelected(); });
     m_list->CreateChildren();
+    // Enter in a value edit is the edit's own; elsewhere it starts the search.
+    Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+        const bool enter = event.GetKeyCode() == WXK_RETURN || event.GetKeyCode() == WXK_NUMPAD_ENTER;
+        if (!enter || m_list->EditedRow() || !runSearch) return event.Skip();
+        runSearch();
+    });
 }
 
 CSearchAdvancedDlg::~CSearchAdvancedDlg() {

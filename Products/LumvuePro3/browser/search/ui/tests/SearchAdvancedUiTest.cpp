@@ -193,6 +193,26 @@ TEST_F(SearchAdvancedUi, ValueEditEscapeKeepsEnterApplies) {
     EXPECT_EQ(list->GetItemCount(), 3u);
 }
 
+// Enter starts the search unless a value edit is open, where it is the edit's.
+TEST_F(SearchAdvancedUi, EnterRunsTheSearch) {
+    auto dialog = Open();
+    int searches = 0;
+    dialog->runSearch = [&] { ++searches; };
+    const auto enter = [&] {
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_RETURN;
+        key.SetEventObject(dialog->GetList());
+        dialog->GetEventHandler()->ProcessEvent(key);
+    };
+    enter();
+    EXPECT_EQ(searches, 1);
+    CSearchAdvancedListView* list = dialog->GetList();
+    Mouse(list, wxEVT_LEFT_DOWN, Centre(list->PartRect(0, dialog->GetModel().Row(0).first)));
+    ASSERT_TRUE(list->GetEdit(false)->IsShown());
+    enter();
+    EXPECT_EQ(searches, 1);
+}
+
 TEST_F(SearchAdvancedUi, RationalDialogEdits) {
     CSearchRationalDlg dialog(nullptr, -3, 0, false);
     auto* numerator = static_cast<wxTextCtrl*>(dialog.FindWindow(CSearchRationalDlg::kNumerator));

@@ -37,6 +37,8 @@ public:
     // The field picker; until the property pickers' own dialog is there, a plain list of the
     // registry's fields. Replaced by tests.
     std::function<bool(std::vector<const MetadataField*>&)> pickFields;
+    // Enter anywhere in the group starts the search; the search pane that hosts the group sets it.
+    std::function<void()> runSearch;
     // Questions and messages; replaced by tests.
     std::function<Answer(const CSearchProperty&)> askEmpty;
     std::function<void(UINT)> showMessage;
