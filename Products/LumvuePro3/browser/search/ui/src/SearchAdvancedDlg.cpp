@@ -123,7 +123,7 @@ void CSearchAdvancedDlg::RemoveSelected() {
     m_list->Reload();
     m_list->DeselectAll();
     if (next >= 0) m_list->Select(size_t(next));
-    m_remove->Enable(next >= 0);
+    m_list->UpdateRemoveButton();
     m_list->SetFocus();
 }
 

@@ -61,7 +61,7 @@ CSearchAdvancedListView::CSearchAdvancedListView(wxWindow* parent, wxWindowID id
         event.Skip();
     });
     Bind(wxEVT_LISTBOX, [this](wxCommandEvent& event) {
-        if (wxWindow* remove = GetParent()->FindWindow(kRemoveButton)) remove->Enable(GetSelectedCount() > 0);
+        UpdateRemoveButton();
         event.Skip();
     });
     m_model.beforeRemove = [this](CriterionRow& row) {
@@ -116,7 +116,13 @@ void CSearchAdvancedListView::CreateChildren() {
 void CSearchAdvancedListView::Reload() {
     CloseEditors(false);
     SetItemCount(m_model.RowCount());
+    UpdateRemoveButton();
     Refresh();
+}
+
+void CSearchAdvancedListView::UpdateRemoveButton() {
+    if (wxWindow* remove = GetParent() ? GetParent()->FindWindow(kRemoveButton) : nullptr)
+        remove->Enable(GetSelectedCount() > 0);
 }
 
 SIZE CSearchAdvancedListView::Measure(const std::wstring& text) const {
@@ -239,6 +245,7 @@ void CSearchAdvancedListView::OnLeftDown(wxMouseEvent& event) {
     }
     DeselectAll();
     Select(n);
+    UpdateRemoveButton();
     OpenEditor(size_t(n), part);
 }
 

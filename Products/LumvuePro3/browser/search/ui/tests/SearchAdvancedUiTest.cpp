@@ -14,6 +14,7 @@
 #include "BrowserSearchUI/SearchValueDialogs.h"
 #include "Chrome/UiColorScheme.h"
 #include "ChromeUI/UiDrawing.h"
+#include "ControlsUI/ButtonST.h"
 #include "Data/MetadataField.h"
 #include "LooksRight.h"
 #include "NavigationTesting.h"
@@ -185,12 +186,12 @@ TEST_F(SearchAdvancedUi, ValueEditEscapeKeepsEnterApplies) {
 
     // Removing the row an editor is open on closes the editor without applying.
     edit = openAndType("12", "99");
-    list->DeselectAll();
-    list->Select(0);
+    EXPECT_TRUE(dialog->GetRemoveButton()->IsEnabled());  // the clicked row is selected
     Click(dialog.get(), CSearchAdvancedDlg::kRemove);
     EXPECT_FALSE(edit->IsShown());
     EXPECT_EQ(list->EditedRow(), nullptr);
     EXPECT_EQ(list->GetItemCount(), 3u);
+    EXPECT_TRUE(list->IsSelected(0));  // the row now at the removed row's place
 }
 
 // Enter starts the search unless a value edit is open, where it is the edit's.

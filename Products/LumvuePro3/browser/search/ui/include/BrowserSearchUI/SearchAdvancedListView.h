@@ -29,6 +29,9 @@ public:
     // Shows the model's rows again; an open editor is closed first without applying.
     void Reload();
 
+    // The dialog's remove button follows whether a row is selected.
+    void UpdateRemoveButton();
+
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
 
