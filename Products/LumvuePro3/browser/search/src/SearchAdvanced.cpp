@@ -7,7 +7,6 @@
 
 #include "Catalog/records/DBTime.h"
 #include "Data/MetadataField.h"
-#include "Options/TreeOptions.h"
 #include "Win/WinTime.h"
 
 namespace {
@@ -140,12 +139,12 @@ void CSearchAdvancedModel::Load(const SavedSearch& record) {
 }
 
 CriterionRow* CSearchAdvancedModel::SyncCalendarRange(const std::vector<CCalendarDateRange>& ranges,
-                                                      const CCalendarViewOptions& options) {
+                                                      int32_t calendarFieldId) {
     if (ranges.empty()) return nullptr;
-    if (options.m_field != calendarFieldId_) {
-        const MetadataField* field = host_.FieldByID(options.m_field);
+    if (calendarFieldId != calendarFieldId_) {
+        const MetadataField* field = host_.FieldByID(calendarFieldId);
         if (!field) return nullptr;
-        calendarFieldId_ = options.m_field;
+        calendarFieldId_ = calendarFieldId;
         calendarFieldDBID_ = field->GetDBID();
     }
     const uint16_t key = KeyOf(calendarFieldDBID_);

@@ -6,7 +6,6 @@
 #include "BrowserSearch/SearchAdvanced.h"
 #include "Catalog/records/DBTime.h"
 #include "Data/MetadataField.h"
-#include "Options/TreeOptions.h"
 #include "SearchTestSupport.h"
 
 namespace {
@@ -187,11 +186,11 @@ TEST(SearchAdvanced, CalendarRangeFollowed) {
     FakeHost host;
     host.Field(76, 4, 900);
     CSearchAdvancedModel model(nullptr, host);
-    CCalendarViewOptions options(L"Software\\Lumvue\\Test");
-    EXPECT_FALSE(model.SyncCalendarRange({}, options));
+    const int32_t calendarField = 76;  // the calendar options' default date field
+    EXPECT_FALSE(model.SyncCalendarRange({}, calendarField));
     const SYSTEMTIME a{2024, 2, 0, 3, 0, 0, 0, 0}, b{2024, 2, 0, 3, 23, 59, 59, 0};
     const SYSTEMTIME c{2024, 3, 0, 1, 0, 0, 0, 0}, d{2024, 3, 0, 2, 23, 59, 59, 0};
-    CriterionRow* row = model.SyncCalendarRange({Range(a, b), Range(c, d)}, options);
+    CriterionRow* row = model.SyncCalendarRange({Range(a, b), Range(c, d)}, calendarField);
     ASSERT_TRUE(row);
     EXPECT_TRUE(model.IsModified());
     auto& date = dynamic_cast<CDateSearchProperty&>(*row->criterion());
@@ -202,12 +201,11 @@ TEST(SearchAdvanced, CalendarRangeFollowed) {
     EXPECT_EQ(date.GetDate(true).time.wDay, 3);
     EXPECT_EQ(date.GetDate(true).time.wHour, 1);
     model.SetModified(false);
-    EXPECT_EQ(model.SyncCalendarRange({Range(c, d)}, options), row);
+    EXPECT_EQ(model.SyncCalendarRange({Range(c, d)}, calendarField), row);
     EXPECT_EQ(model.RowCount(), 1u);
     EXPECT_FALSE(model.IsModified());
     EXPECT_EQ(date.GetDate(false).time.wMonth, 3);
-    options.m_field = 77;  // a field the registry lacks
-    EXPECT_FALSE(model.SyncCalendarRange({Range(c, d)}, options));
+    EXPECT_FALSE(model.SyncCalendarRange({Range(c, d)}, 77));  // a field the registry lacks
 }
 
 }  // namespace

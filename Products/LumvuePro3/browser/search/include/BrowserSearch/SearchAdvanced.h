@@ -16,7 +16,6 @@
 #include "Win/WinTypes.h"
 
 class CDataManager;
-class CCalendarViewOptions;
 class MetadataField;
 
 inline constexpr UINT kCriterionDuplicateMessage = 1236;
@@ -63,9 +62,10 @@ public:
     void Load(const SavedSearch& record);
 
     // Follows the calendar's chosen date ranges with a between criterion on the calendar's date
-    // field (from the options), from the first range's start to the last range's end, in local
-    // time. Answers the row made or updated; null with no range or no such field.
-    CriterionRow* SyncCalendarRange(const std::vector<CCalendarDateRange>& ranges, const CCalendarViewOptions& options);
+    // field (`CCalendarViewOptions::m_field`, "CalendarTagName"), from the first range's start to
+    // the last range's end, in local time. Answers the row made or updated; null with no range or
+    // no such field.
+    CriterionRow* SyncCalendarRange(const std::vector<CCalendarDateRange>& ranges, int32_t calendarFieldId);
 
     bool IsModified() const { return modified_; }
     void SetModified(bool modified) { modified_ = modified; }
