@@ -39,13 +39,16 @@ bool DataManagerImageSource::FolderItems(const DirEntryRefCountPtr& item, CDirRe
     if (!folder) return false;
     CDirRefTable listed;
     folder->ListItems(listed, false, false, nullptr);
-    // The viewer shows files: the folder's subfolders stay out.
+    // The viewer shows pictures: the folder's subfolders and other files stay out; the file
+    // asked for is always taken.
     bool found = false;
     for (int i = 0; i < listed.GetCount(); ++i) {
         DirEntryRefCountPtr child = listed.GetAt(i);
         if (!child || child->IsFolder()) continue;
-        found = found || child->IsSameItem(*item.GetPointer());
-        items.Add(child);
+        const bool same = child->IsSameItem(*item.GetPointer());
+        if (!same && !m_manager.IsImageFile(child->GetName())) continue;
+        found = found || same;
+        items.Add(same ? item : child);
     }
     if (!found) items.Add(item);
     items.Sort(&m_manager, kSortByName, 0, 0, 0, 0, 0, 1);

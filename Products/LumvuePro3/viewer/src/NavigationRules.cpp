@@ -80,3 +80,9 @@ int MapViewerWheel(const WheelState& wheel) {
     if (wheel.editMode || wheel.developMode) return 0;
     return wheel.towardsUser ? kNavigateNextCommand : kNavigatePreviousCommand;
 }
+
+ShowSource ChooseShowSource(int index, int readAheadIndex, bool hasReadAhead, int keptIndex, bool hasKept) {
+    if (hasReadAhead && index == readAheadIndex) return ShowSource::readAhead;
+    if (hasKept && index == keptIndex) return ShowSource::kept;
+    return ShowSource::open;
+}

@@ -221,8 +221,9 @@ protected:
         char pattern[] = "/tmp/lumvue-image-list-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
-        for (const char* name : {"c.jpg", "a.jpg", "b.jpg"}) std::ofstream(dir_ / name) << "x";
-        fs::create_directory(dir_ / "sub");
+        for (const char* name : {"c.jpg", "a.jpg", "b.jpg", "notes.txt"}) std::ofstream(dir_ / name) << "x";
+        fs::create_directory(dir_ / "sub.jpg");
+        manager_.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::wstring Path(const char* name) const { return (dir_ / name).wstring(); }
@@ -230,6 +231,7 @@ protected:
     CDataManager manager_;
 };
 
+// Only the folder's pictures join, sorted by name; subfolders and other files stay out.
 TEST_F(FolderOfFiles, ViewAllListsTheFolderByNameAndShowsTheFile) {
     DataManagerImageSource source(manager_);
     ImageList list;

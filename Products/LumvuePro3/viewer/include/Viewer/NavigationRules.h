@@ -70,3 +70,10 @@ struct WheelState {
 };
 // The command a turn runs; 0 for none (the default handling runs in every case).
 int MapViewerWheel(const WheelState& wheel);
+
+// ---- The show step ----
+
+// Where the show step takes the document of the item at `index` from: the read-ahead or the
+// kept document when it is that item's (no decode), else a new one.
+enum class ShowSource { readAhead, kept, open };
+ShowSource ChooseShowSource(int index, int readAheadIndex, bool hasReadAhead, int keptIndex, bool hasKept);
