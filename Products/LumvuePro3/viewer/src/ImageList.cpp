@@ -21,6 +21,21 @@ void AppendItems(CDirRefTable& into, const CDirRefTable& items) {
 }
 }  // namespace
 
+OpenFilesRequest CommandLineRequest(const std::vector<std::wstring>& files, bool handedOver, int add, int viewAll,
+                                    int viewAllOption) {
+    OpenFilesRequest request;
+    for (const std::wstring& file : files) {
+        const std::filesystem::path path(file);
+        std::error_code error;
+        if (!path.is_absolute() || std::filesystem::is_directory(path, error)) continue;
+        request.paths.push_back(file);
+    }
+    request.insertMode = handedOver && add == 1 ? kInsertAfter : kInsertReplace;
+    const int all = viewAll >= 0 ? viewAll : viewAllOption;
+    if (all != 0) request.flags |= kOpenFilesViewAll;
+    return request;
+}
+
 DirEntryRefCountPtr DataManagerImageSource::Resolve(const std::wstring& path) {
     // Outside input: the path must name something that exists now.
     std::error_code error;

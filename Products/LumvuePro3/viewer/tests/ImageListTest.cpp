@@ -255,3 +255,36 @@ TEST(ImageListOpenFiles, ViewAllAddsTheFileTheListingMisses) {
     EXPECT_EQ(list.OpenFiles(request, source), 2);
     EXPECT_EQ(list.GetAt(2), b);
 }
+
+TEST_F(FolderOfFiles, CommandLineRequestTable) {
+    const std::wstring file = Path("b.jpg");
+    struct Row {
+        std::vector<std::wstring> files;
+        bool handedOver;
+        int add, viewAll, option;
+        std::vector<std::wstring> paths;
+        int insertMode, flags;
+    };
+    const Row rows[] = {
+        {{file}, false, -1, -1, 1, {file}, kInsertReplace, kOpenFilesViewAll},
+        {{file}, false, -1, -1, 0, {file}, kInsertReplace, 0},
+        {{file}, false, -1, 1, 0, {file}, kInsertReplace, kOpenFilesViewAll},  // "-viewall" over the option
+        {{file}, false, -1, 0, 1, {file}, kInsertReplace, 0},                  // "-noviewall"
+        {{file}, true, 1, -1, 0, {file}, kInsertAfter, 0},                     // "-add" on a hand-over
+        {{file}, false, 1, -1, 0, {file}, kInsertReplace, 0},                  // "-add" at start replaces
+        {{L"b.jpg", dir_.wstring(), file}, true, -1, -1, 0, {file}, kInsertReplace, 0},  // relative, folder
+    };
+    for (const Row& row : rows) {
+        const OpenFilesRequest request = CommandLineRequest(row.files, row.handedOver, row.add, row.viewAll, row.option);
+        EXPECT_EQ(request.paths, row.paths);
+        EXPECT_EQ(request.start, 0);
+        EXPECT_EQ(request.insertMode, row.insertMode);
+        EXPECT_EQ(request.flags, row.flags);
+    }
+    // A missing file stays in the request and is skipped when it opens.
+    DataManagerImageSource source(manager_);
+    ImageList list;
+    const OpenFilesRequest missing = CommandLineRequest({Path("gone.jpg"), file}, false, -1, -1, 0);
+    EXPECT_EQ(list.OpenFiles(missing, source), 0);
+    EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"b.jpg"}));
+}

@@ -27,6 +27,14 @@ inline constexpr int kOpenFilesViewAll = 1, kOpenFilesEditMode = 4;
 inline constexpr size_t kWaitCursorFileCount = 100;
 inline bool NeedsWaitCursor(size_t files) { return files > kWaitCursorFileCount; }
 
+// The request for the files named on a command line or in a later start's hand-over: the
+// file paths in order (folders are the browser's; a path that is not absolute is left out, since
+// the sender makes its paths absolute), start 0, insert mode 0 (3 with "-add" on a hand-over),
+// bit 0 from "-viewall"/"-noviewall" (`viewAll` 1 or 0, -1 when not given), else from the
+// "ViewerViewAll" option.
+OpenFilesRequest CommandLineRequest(const std::vector<std::wstring>& files, bool handedOver, int add, int viewAll,
+                                    int viewAllOption);
+
 // Turns outside paths into file items.
 class IImageListSource {
 public:
