@@ -288,3 +288,22 @@ TEST_F(FolderOfFiles, CommandLineRequestTable) {
     EXPECT_EQ(list.OpenFiles(missing, source), 0);
     EXPECT_EQ(Names(list), (std::vector<std::wstring>{L"b.jpg"}));
 }
+
+TEST(ImageListUriList, LocalPathsAreWholeAndOthersLeftOut) {
+    const std::string longName(300, 'n');
+    const std::string text = "# a comment\r\n"
+                             "file:///home/u/a%20b.jpg\r\n"
+                             "file://localhost/home/u/c.jpg\r\n"
+                             "file://otherhost/home/u/d.jpg\r\n"
+                             "http://example.com/e.jpg\r\n"
+                             "file:///home/u/%E2%82%AC.jpg\r\n"
+                             "file:///home/u/bad%2.jpg\r\n"
+                             "file:///home/u/nul%00.jpg\r\n"
+                             "file:///long/" + longName + ".jpg";
+    const std::vector<std::wstring> paths = LocalPathsFromUriList(text);
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], L"/home/u/a b.jpg");
+    EXPECT_EQ(paths[1], L"/home/u/c.jpg");
+    EXPECT_EQ(paths[2], L"/home/u/\u20ac.jpg");
+    EXPECT_EQ(paths[3], L"/long/" + std::wstring(300, L'n') + L".jpg");  // never cut at 260
+}

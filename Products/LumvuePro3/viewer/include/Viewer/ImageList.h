@@ -35,6 +35,10 @@ inline bool NeedsWaitCursor(size_t files) { return files > kWaitCursorFileCount;
 OpenFilesRequest CommandLineRequest(const std::vector<std::wstring>& files, bool handedOver, int add, int viewAll,
                                     int viewAllOption);
 
+// The local files of a "text/uri-list" (the clipboard's and a drop's file list): whole paths,
+// percent escapes decoded. Comments, other schemes and files of another host are left out.
+std::vector<std::wstring> LocalPathsFromUriList(const std::string& text);
+
 // Turns outside paths into file items.
 class IImageListSource {
 public:

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <numeric>
 #include <random>
 
 #include <wx/accel.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -26,6 +29,7 @@
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
+#include "ImageLibUI/ImageOpenDialog.h"
 #include "ImageLibUI/ImageView.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "Notify/ViewerUpdates.h"
@@ -45,6 +49,16 @@
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 
 namespace {
+// The clipboard holds a file list.
+bool ClipboardOffersFiles() {
+    bool offers = false;
+    if (wxTheClipboard->Open()) {
+        offers = wxTheClipboard->IsSupported(wxDataFormat("text/uri-list"));
+        wxTheClipboard->Close();
+    }
+    return offers;
+}
+
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Viewer";
 constexpr const char* kMenuBarName = "MenuBar";
@@ -704,6 +718,8 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kLastPageCommandId: OnPageStep(command); break;
         case kOrderNextCommand:
         case kOrderPreviousCommand: OnOrderStep(command == kOrderPreviousCommand); break;
+        case kPasteCommand: PasteFiles(); break;
+        case kOpenCommand: OpenWithDialog(); break;
         case wxID_EXIT: Close(); break;
         default: event.Skip(); break;
     }
@@ -739,6 +755,14 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
         case kNextPageCommandId:
         case kPreviousPageCommandId:
         case kLastPageCommandId: event.Enable(IsNavigationCommandEnabled(command, CurrentNavigationState())); break;
+        case kOpenCommand: event.Enable(!m_bEditMode); break;
+        case kPasteCommand: {
+            // A pasted picture (not a file) waits for its save dialog: only files are taken.
+            NavigationState state;
+            state.clipboardFiles = !m_bEditMode && ClipboardOffersFiles();
+            event.Enable(IsNavigationCommandEnabled(command, state));
+            break;
+        }
         case kOrderNextCommand:
         case kOrderPreviousCommand: {
             NavigationState state = CurrentNavigationState();
@@ -1084,6 +1108,63 @@ void Viewer::OnPageStep(int command) {
     m_pImageView->ScrollTo(POINT{0, 0});
     if (m_wndPageView) m_wndPageView->Refresh();
     CallAfter([this] { UpdateTitle(); });
+}
+
+void Viewer::ShowPage(int page) {
+    IViewerDocument* shown = m_documents->m_pImage;
+    if (!shown || !m_pImageView || page < 0 || page >= shown->GetPageCount() || page == shown->GetCurrentPage()) return;
+    m_pImageView->SetPage(page);
+    m_pImageView->ScrollTo(POINT{0, 0});
+}
+
+void Viewer::DropFiles(const std::vector<std::wstring>& paths) {
+    if (paths.empty()) return;
+    Raise();
+    OpenFilesRequest request;
+    request.paths = paths;
+    const int mode = m_pOptions ? m_pOptions->GetViewerOptions().Lock()->GetViewerDropTargetMode() : 0;
+    request.insertMode = mode == 1 ? kInsertReplace : kInsertAfter;
+    if (OpenFiles(request)) return;
+    std::wstring text = LoadResourceString(nullptr, kViewerDropFailedMessage);
+    if (text.empty()) text = L"The dropped files could not be opened.";
+    wxMessageBox(text, L"Lumvue Pro", wxOK, this);
+}
+
+bool Viewer::PasteFiles() {
+    if (m_bEditMode) return false;
+    wxBusyCursor busy;
+    std::vector<std::wstring> paths;
+    if (wxTheClipboard->Open()) {
+        // The raw file list: whole paths, and only local files.
+        const wxDataFormat uriList("text/uri-list");
+        if (wxTheClipboard->IsSupported(uriList)) {
+            wxCustomDataObject data(uriList);
+            if (wxTheClipboard->GetData(data) && data.GetSize() > 0)
+                paths = LocalPathsFromUriList(std::string(static_cast<const char*>(data.GetData()), data.GetSize()));
+        }
+        wxTheClipboard->Close();
+    }
+    if (paths.empty()) return false;
+    OpenFilesRequest request;
+    request.paths = std::move(paths);
+    request.insertMode = kInsertBefore;
+    OpenFiles(request);
+    return true;
+}
+
+void Viewer::OpenWithDialog() {
+    if (m_bEditMode) return;
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const std::wstring folder = item ? std::filesystem::path(item->GetPath()).parent_path().wstring() : std::wstring();
+    m_bModalDialogOpen = true;
+    CImageOpenDialog dialog(this, folder);
+    const int answer = dialog.ShowModal();
+    m_bModalDialogOpen = false;
+    if (answer != wxID_OK || dialog.GetPath().empty()) return;
+    OpenFilesRequest request;
+    request.paths = {dialog.GetPath()};
+    request.insertMode = kInsertAfter;
+    OpenFiles(request);
 }
 
 void Viewer::OnOrderStep(bool previous) {

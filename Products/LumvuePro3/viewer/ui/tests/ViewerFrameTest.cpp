@@ -6,12 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
 
+#include <wx/accel.h>
+#include <wx/dnd.h>
 #include <wx/image.h>
 #include <wx/weakref.h>
 
@@ -23,6 +26,7 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "Data/DataManager.h"
 #include "ImageLibUI/ImageView.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
 #include "Data/DirEntry.h"
 #include "LooksRight.h"
 #include "Notify/ViewerUpdates.h"
@@ -191,10 +195,13 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     }
     EXPECT_EQ(viewer->BottomToolbar()->GetId(), kViewerBottomToolbarId);
     EXPECT_FALSE(viewer->PlugInView()->IsShown());
-    // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode.
+    // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode, Ctrl+V
+    // pastes, Home and End go to the first and last picture.
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
-    EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240}}));
+    EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
+                                                               {wxACCEL_CTRL, 'V', 2273}, {0, WXK_HOME, 2234},
+                                                               {0, WXK_END, 2236}}));
 
     Settle(20);
     // Nothing shown yet: the pane has only its no-selection tab.
@@ -667,6 +674,56 @@ TEST_F(ViewerFrame, UnavailableItemKeepsThePreviousPicture) {
     EXPECT_FALSE(Enabled(fresh, kNavigateLastCommand));
     viewer->Destroy();
     fresh->Destroy();
+    Settle(3);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dropped on the image with a path longer than the classic 260 characters opens whole.
+TEST_F(ViewerFrame, DroppedFileWithALongPathOpens) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path deep = folder_ / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(deep);
+    const std::wstring path = WriteJpegs(deep, {"dropped.jpg"})[0];
+    ASSERT_GE(path.size(), 260u);
+    CDataManager dataManager;
+    Viewer* viewer = MakeViewer(&dataManager);
+    auto* target = dynamic_cast<wxFileDropTarget*>(viewer->ImageWindow()->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    wxArrayString names;
+    names.Add(wxString(path));
+    target->OnDropFiles(10, 10, names);
+    ASSERT_EQ(viewer->GetItemCount(), 1);
+    EXPECT_EQ(viewer->GetCurrentDirEntry()->GetPath(), path);
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Two files that another program put on the clipboard as a file list open before the current item.
+TEST_F(ViewerFrame, PasteOpensTheClipboardsFiles) {
+    if (std::system("command -v xclip >/dev/null") != 0) GTEST_SKIP() << "xclip missing";
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_, {"one.jpg", "two.jpg", "shown.jpg"});
+    CDataManager dataManager;
+    Viewer* viewer = MakeViewer(&dataManager);
+    CDirRefTable shown;
+    shown.Add(Item(paths[2].c_str()));
+    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    const fs::path list = folder_ / "list.txt";
+    std::ofstream(list) << "file://" << fs::path(paths[0]).string() << "\r\nfile://" << fs::path(paths[1]).string() << "\r\n";
+    ASSERT_EQ(std::system(("xclip -selection clipboard -t text/uri-list -i " + list.string()).c_str()), 0);
+    bool offered = false;
+    for (int round = 0; round < 100 && !(offered = Enabled(viewer, kPasteCommand)); ++round) Settle(1);
+    ASSERT_TRUE(offered);
+    Run(viewer, kPasteCommand);
+    ASSERT_EQ(viewer->GetItemCount(), 3);
+    EXPECT_EQ(viewer->Images().GetAt(0)->GetName(), L"one.jpg");
+    EXPECT_EQ(viewer->Images().GetAt(1)->GetName(), L"two.jpg");
+    EXPECT_EQ(viewer->Images().GetAt(2)->GetPath(), paths[2]);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    viewer->Destroy();
     Settle(3);
 }
 

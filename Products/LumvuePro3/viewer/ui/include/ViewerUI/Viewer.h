@@ -89,6 +89,8 @@ inline constexpr int kViewerNextImageReadyMessage = 0x8000 + 192;
 inline constexpr unsigned kViewerBusyMessage = 1050;
 // Shown when the item to show cannot be read and no picture is left on screen.
 inline constexpr unsigned kViewerUnavailableMessage = 1511;
+// Shown when no dropped file could be opened.
+inline constexpr unsigned kViewerDropFailedMessage = 656;
 
 class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost {
 public:
@@ -155,12 +157,19 @@ public:
     // IViewerHost: the panes and the image window.
     wxWindow* GetViewerWindow() override { return this; }
     void ZoomTo(double, double) override {}
-    void OnPageCommand(int) override {}
+    void OnPageCommand(int command) override { OnPageStep(command); }
     void OnNext() override;
     void OnPrevious() override;
     void OnFirst();
     void OnLast();
-    void ShowPage(int) override {}
+    void ShowPage(int page) override;
+    // Files dropped on the image: after the current item, or in place of the list with
+    // "ViewerDropTargetMode" 1.
+    void DropFiles(const std::vector<std::wstring>& paths) override;
+    // The clipboard's files open before the current item; false when it offers none.
+    bool PasteFiles();
+    // The open dialog's file opens after the current item.
+    void OpenWithDialog();
     void ToggleFullScreen() override { SetFullScreen(!IsFullScreen()); }
 
     // The bars and panes.
