@@ -379,6 +379,10 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
     Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
+    // The wheel over the picture steps, pages or zooms.
+    if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
+    if (m_pImageView && m_pImageView->GetWindow() && m_pImageView->GetWindow() != m_wndImageView)
+        m_pImageView->GetWindow()->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
@@ -896,6 +900,9 @@ int Viewer::OpenFiles(const OpenFilesRequest& request) {
     }
     const int shown = ShowItemAt(start, 1);
     if (shown) SetFocus();
+    // "ViewerSSAuto" 2: a list of several pictures starts the automatic advance.
+    if (shown && m_list.GetCount() > 1 && m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerSSAuto() == 2)
+        m_advance->StartAutoAdvance();
     return shown;
 }
 
@@ -1089,6 +1096,25 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
     if (action.command == kNavigateNextCommand) OnNext();
     if (action.command == kNavigatePreviousCommand) OnPrevious();
     if (action.scroll != ScrollFlag::none) event.Skip();  // the view scrolls
+}
+
+void Viewer::OnImageWheel(wxMouseEvent& event) {
+    event.Skip();  // the default handling runs in every case
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0) return;
+    WheelState wheel;
+    wheel.ctrl = event.ControlDown();
+    wheel.shift = event.ShiftDown();
+    wheel.towardsUser = event.GetWheelRotation() < 0;
+    wheel.editMode = m_bEditMode;
+    wheel.developMode = m_bDevelopMode;
+    wheel.plugInViewShowsItem = m_pPlugInView && m_pPlugInView->IsShown();
+    switch (const int command = MapViewerWheel(wheel)) {
+        case kNavigateNextCommand: OnNext(); break;
+        case kNavigatePreviousCommand: OnPrevious(); break;
+        case kNextPageCommandId:
+        case kPreviousPageCommandId: OnPageStep(command); break;
+        default: break;  // the zoom steps come with the zoom commands
+    }
 }
 
 void Viewer::OnPageStep(int command) {

@@ -728,3 +728,33 @@ TEST_F(ViewerFrame, PasteOpensTheClipboardsFiles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wheel turn over the picture towards the user moves next, away previous.
+TEST_F(ViewerFrame, WheelOverThePictureSteps) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_, {"a.jpg", "b.jpg"});
+    Viewer* viewer = MakeViewer();
+    CDirRefTable items;
+    for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    auto turn = [&](int rotation, bool ctrl) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_controlDown = ctrl;
+        wheel.SetEventObject(viewer->ImageWindow());
+        viewer->ImageWindow()->ProcessWindowEvent(wheel);
+    };
+    turn(-120, false);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    turn(120, true);  // Ctrl zooms instead
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    turn(120, false);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    viewer->Destroy();
+    Settle(3);
+}
+
+}  // namespace

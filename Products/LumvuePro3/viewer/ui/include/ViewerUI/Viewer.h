@@ -251,6 +251,7 @@ private:
     void OnCharHook(wxKeyEvent& event);
     // The page commands; nothing for an animated document or a page out of range.
     void OnPageStep(int command);
+    void OnImageWheel(wxMouseEvent& event);
     void OnOrderStep(bool previous);
     void OnAutoAdvanceSettings();
     void OnAbout();
