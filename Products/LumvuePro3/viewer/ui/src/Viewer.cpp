@@ -379,6 +379,11 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
     Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
+    // Once the shown picture is decoded, the next one is read ahead.
+    if (m_pImageView) m_pImageView->SetNotifyTarget(this);
+    Bind(EVT_IMAGEVIEW_DECODE_ENDED, [this](wxCommandEvent& event) {
+        if (event.GetInt() && !m_bEditMode) m_advance->ReadAhead();
+    });
     // The wheel over the picture steps, pages or zooms.
     if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
     if (m_pImageView && m_pImageView->GetWindow() && m_pImageView->GetWindow() != m_wndImageView)
