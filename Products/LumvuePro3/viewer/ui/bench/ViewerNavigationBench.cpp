@@ -2,7 +2,8 @@
 // 1920 x 1080 frame, fit mode 3, from the injected Right key to the end of the paint that shows
 // the new picture, with the next picture read ahead (warm). Beside it in the same run the plain
 // peer: tjDecompress2 at the nearest DCT scaling factor, wxImage to wxBitmap, painted in a
-// wxPanel, without read-ahead. Needs a display: run under xvfb-run.
+// wxPanel, without read-ahead; and ours with read-ahead off, the file in the page cache. Needs a
+// display: run under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
@@ -137,7 +138,9 @@ void PressKey(Viewer* viewer, int code) {
     viewer->ProcessWindowEvent(key);
 }
 
-void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) {
+// `readAhead` off: the file is in the page cache and the step decodes it; the step ends with the
+// paint after the view's decode has ended.
+void ViewerNext(benchmark::State& state, bool readAhead) {
     if (!S().ok) {
         state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
         return;
@@ -147,16 +150,22 @@ void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) {
         auto viewerOptions = options.GetViewerOptions();
         auto locked = viewerOptions.Lock();
         locked->SetViewerZoomMode(3);
-        locked->SetViewerSSReadAhead(1);
+        locked->SetViewerSSReadAhead(readAhead ? 1 : 0);
+        locked->SetViewerSSCacheBehind(readAhead ? 1 : 0);
     }
     auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
     viewer->LoadFrame(kViewerMenu, &S().bundle);
     viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
     viewer->Show();
-    bool painted = false;
-    viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&painted](wxPaintEvent& e) {
+    bool painted = false, decoded = false;
+    viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
         e.Skip();
-        painted = true;
+        painted = decoded || readAhead;
+    });
+    viewer->Bind(EVT_IMAGEVIEW_DECODE_ENDED, [&](wxCommandEvent& e) {
+        e.Skip();
+        decoded = true;
+        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
     });
     for (int i = 0; i < 20; ++i) Turn();
     CDirRefTable items;
@@ -171,9 +180,11 @@ void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) {
         state.PauseTiming();
         // Back to the first picture (the kept one), its neighbour read ahead again.
         if (viewer->GetCurrentIndex() != 0) PressKey(viewer, WXK_LEFT);
-        RunUntil([&] { return readAheadReady() && !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning(); });
+        RunUntil([&] {
+            return (!readAhead || readAheadReady()) && !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning();
+        });
         for (int i = 0; i < 3; ++i) Turn();
-        painted = false;
+        painted = decoded = false;
         state.ResumeTiming();
         PressKey(viewer, WXK_RIGHT);
         viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
@@ -183,6 +194,9 @@ void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) {
     viewer->Destroy();
     for (int i = 0; i < 10; ++i) Turn();
 }
+void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) { ViewerNext(state, true); }
+void BM_ViewerNextWithoutReadAhead(benchmark::State& state) { ViewerNext(state, false); }
+BENCHMARK(BM_ViewerNextWithoutReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 BENCHMARK(BM_ViewerNextWithReadAheadWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
 
 // The plain peer: each step decodes the file at the nearest DCT scaling factor covering the
