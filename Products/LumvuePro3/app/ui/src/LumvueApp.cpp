@@ -40,6 +40,7 @@
 #include "Options/GenericOptions.h"
 #include "Options/GlobalOptions.h"
 #include "Options/Options.h"
+#include "Options/ViewerOptions.h"
 #include "Registry/Registry.h"
 #include "Win/TextCodec.h"
 
@@ -354,6 +355,12 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
         CloseAllBrowserFrames();
         return true;
     }
+    for (const auto& file : commandLine.files) startup::LogLine(L"file " + file);
+    // Files open in the record's viewer, which is then the record's window.
+    const bool opensFiles = std::any_of(commandLine.files.begin(), commandLine.files.end(), [](const std::wstring& file) {
+        std::error_code error;
+        return !std::filesystem::is_directory(std::filesystem::path(file), error);
+    });
     if (!handedOver) {
         int show = -1;
         if (commandLine.tray) {
@@ -362,15 +369,39 @@ bool CLumvueApp::ProcessCommandLine(const CCommandLine& commandLine, bool handed
             // With no tray to start in the frame is shown minimised, never left without a window.
             show = m_trayWnd && m_trayWnd->HasTrayIcon() ? SW_HIDE : SW_SHOWMINIMIZED;
         }
-        browser->InitialShow(show);
+        if (!opensFiles) browser->InitialShow(show);
     }
     if (commandLine.showItem && !commandLine.showItemPath.empty()) {
         browser->SelectAfterBrowse(commandLine.showItemPath);
-    } else if (!handedOver) {
+    } else if (!handedOver && !opensFiles) {
         browser->BrowseDefaultFolder();
     }
-    for (const auto& file : commandLine.files) startup::LogLine(L"file " + file);
+    if (opensFiles) OpenFilesInViewer(browser, commandLine, handedOver);
     return true;
+}
+
+void CLumvueApp::OpenFilesInViewer(CBrowser* browser, const CCommandLine& commandLine, bool handedOver) {
+    auto* viewer = dynamic_cast<Viewer*>(GetViewerFrame(browser, true));
+    if (!viewer) {
+        // No viewer: the browser shows instead, never no window at all.
+        if (!browser->IsShown()) browser->InitialShow(-1);
+        return;
+    }
+    const int viewAllOption = viewer->GetOptions() ? viewer->GetOptions()->GetViewerOptions().Lock()->GetViewerViewAll() : 1;
+    const OpenFilesRequest request =
+        CommandLineRequest(commandLine.files, handedOver, commandLine.add, commandLine.viewAll, viewAllOption);
+    if (browser->IsShown()) {
+        SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", browser);
+        browser->Hide();
+    }
+    viewer->ShowFrame();
+    if (!viewer->OpenFiles(request)) startup::LogLine(L"no file of the command line could be shown");
+    if (handedOver) {
+        // No other process may raise our window (Wayland): the receiver does it.
+        if (viewer->IsIconized()) viewer->Iconize(false);
+        viewer->Raise();
+        viewer->RequestUserAttention();
+    }
 }
 
 void CLumvueApp::ProcessHandOver(const std::wstring& payload) {
@@ -382,8 +413,8 @@ void CLumvueApp::ProcessHandOver(const std::wstring& payload) {
     }
     // The sender made its files absolute: the folder here only completes a path that is not.
     const CCommandLine commandLine = ParseCommandLine(args, L"/");
-    if (!commandLine.kill) {
-        // No other process may raise our window (Wayland): the receiver does it.
+    if (!commandLine.kill && commandLine.files.empty()) {
+        // No other process may raise our window (Wayland): the receiver does it (files: its viewer).
         if (CBrowser* browser = GetActiveBrowserFrame()) {
             BringForward(browser);
             browser->RequestUserAttention();
@@ -605,7 +636,12 @@ void CLumvueApp::ShowManageMode(wxFrame* viewer) {
     if (!viewer->IsFullScreen()) SaveWindowPlacement(GetRegistryKeyPath(), L"ModeWndPos", viewer);
     const bool firstShowing = browser->GetBrowsedFolder().empty();
     browser->InitialShow(-1);
-    if (firstShowing) browser->BrowseDefaultFolder();
+    if (firstShowing) {
+        // A start with a file shows the browser first here: on that file's folder.
+        const DirEntryRefCountPtr item = static_cast<Viewer*>(viewer)->GetCurrentDirEntry();
+        const std::filesystem::path folder = item ? std::filesystem::path(item->GetPath()).parent_path() : std::filesystem::path();
+        if (folder.empty() || !browser->BrowseFolder(folder.wstring())) browser->BrowseDefaultFolder();
+    }
     browser->Raise();
     viewer->Hide();
 }

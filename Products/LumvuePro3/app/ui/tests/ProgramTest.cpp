@@ -839,3 +839,74 @@ TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
         EXPECT_EQ(page, 126u) << "the browser opens on its own page";
     }
 }
+
+namespace {
+
+// Pictures of one colour each, written as JPEGs by the toolkit's own writer.
+void WriteColouredJpegs(const fs::path& folder, const std::vector<std::pair<std::string, wxColour>>& pictures) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    fs::create_directories(folder);
+    for (const auto& [name, colour] : pictures) {
+        wxImage picture(480, 320, false);
+        picture.SetRGB(wxRect(0, 0, 480, 320), colour.Red(), colour.Green(), colour.Blue());
+        ASSERT_TRUE(picture.SaveFile((folder / name).string(), wxBITMAP_TYPE_JPEG));
+    }
+}
+
+// The colour at the middle of the viewer's image area.
+wxColour MiddleOf(const wxImage& shot) {
+    if (!shot.IsOk()) return wxColour();
+    const int x = shot.GetWidth() / 2, y = shot.GetHeight() / 2;
+    return wxColour(shot.GetRed(x, y), shot.GetGreen(x, y), shot.GetBlue(x, y));
+}
+
+bool Near(const wxColour& a, const wxColour& b) {
+    return a.IsOk() && std::abs(a.Red() - b.Red()) < 24 && std::abs(a.Green() - b.Green()) < 24 &&
+           std::abs(a.Blue() - b.Blue()) < 24;
+}
+
+}  // namespace
+
+// A file named on the command line shows in the viewer, in its folder; the browser frame is not
+// shown. A second start hands its file over to the running viewer.
+TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver) {
+    StoreNormalPlacement();
+    const wxColour red(200, 40, 40), green(40, 200, 40), blue(40, 40, 200), grey(128, 128, 128);
+    WriteColouredJpegs(root_ / "shots", {{"a.jpg", red}, {"b.jpg", green}, {"c.jpg", blue}});
+    WriteColouredJpegs(root_ / "other", {{"c.jpg", grey}});
+
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({"b.jpg"}, log, root_ / "shots");
+    const std::string viewer = FindWindow(first, "^b\\.jpg - Lumvue Pro$");
+    ASSERT_FALSE(viewer.empty()) << ReadFile(log);
+    const double tolerated = 1024 * 700 * 0.02;
+    const double differing = WaitForLook(viewer, LUMVUE_TEST_DATA "/viewer-file-argument.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    EXPECT_TRUE(Near(MiddleOf(Shot(viewer)), green));
+    // The browser frame exists but is not mapped.
+    const std::string browser = Output("xdotool search --pid " + std::to_string(first) + " --name '^Lumvue Pro$' | head -1");
+    if (!browser.empty()) {
+        const std::string info = Output("xwininfo -id " + browser.substr(0, browser.find('\n')));
+        EXPECT_EQ(info.find("IsViewable"), std::string::npos) << info;
+    }
+
+    // Right and Left step through the folder, sorted by name.
+    Output("xdotool windowfocus --sync " + viewer + " key Right");
+    EXPECT_FALSE(FindWindow(first, "^c\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
+    Output("xdotool windowfocus --sync " + viewer + " key Left key Left");
+    EXPECT_FALSE(FindWindow(first, "^a\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
+    bool shown = false;
+    for (int i = 0; i < 50 && !(shown = Near(MiddleOf(Shot(viewer)), red)); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(shown);
+
+    // A second start from another folder ends at once; the running viewer shows its file.
+    EXPECT_EQ(Run({"c.jpg"}, root_ / "other"), 0);
+    EXPECT_FALSE(FindWindow(first, "^c\\.jpg - Lumvue Pro$").empty()) << ReadFile(log);
+    shown = false;
+    for (int i = 0; i < 50 && !(shown = Near(MiddleOf(Shot(viewer)), grey)); ++i) std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(shown) << "the hand-over's own file, not the first folder's c.jpg";
+
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}

@@ -11,7 +11,12 @@ MF_POPUP, MF_END = 0x10, 0x80
 
 # (text, command) or (text, [items]) or None for a separator.
 MENU = [
-    ("&File", [("&Close Viewer", 5006)]),
+    ("&File", [
+        ("&Open...", 2258),
+        ("&Paste\tCtrl+V", 2273),
+        None,
+        ("&Close Viewer", 5006),
+    ]),
     ("&View", [
         ("&Return to Manage Mode\tEsc", 2240),
         ("&Full Screen\tF11", 2242),
@@ -31,6 +36,8 @@ MENU = [
     ("&Image", [
         ("&Next Image", 1992),
         ("&Previous Image", 1993),
+        ("F&irst Image\tHome", 2234),
+        ("L&ast Image\tEnd", 2236),
         None,
         ("&First Page", 2248),
         ("Ne&xt Page", 2249),
@@ -41,8 +48,9 @@ MENU = [
     ]),
 ]
 
-# flags:key:command as the chrome's ParseShortcuts reads them (0 = no modifier; 27 Escape, 350 F11).
-ACCELERATORS = "0:350:2242;0:27:2240"
+# flags:key:command as the chrome's ParseShortcuts reads them (0 = no modifier, 2 Ctrl; 27 Escape, 350 F11,
+# 86 V, 313 Home, 312 End).
+ACCELERATORS = "0:350:2242;0:27:2240;2:86:2273;0:313:2234;0:312:2236"
 
 
 def text(s):

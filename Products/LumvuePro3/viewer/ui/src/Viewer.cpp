@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <numeric>
 #include <random>
 
 #include <wx/accel.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 #include <wx/app.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/textentry.h>
 #include <wx/thread.h>
 
 #include "ChromeUI/ChromeState.h"
@@ -25,6 +29,7 @@
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
 #include "ImageDocument/Image.h"
+#include "ImageLibUI/ImageOpenDialog.h"
 #include "ImageLibUI/ImageView.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "Notify/ViewerUpdates.h"
@@ -44,6 +49,16 @@
 #include "ViewerHelpersUI/ViewerHelperEvents.h"
 
 namespace {
+// The clipboard holds a file list.
+bool ClipboardOffersFiles() {
+    bool offers = false;
+    if (wxTheClipboard->Open()) {
+        offers = wxTheClipboard->IsSupported(wxDataFormat("text/uri-list"));
+        wxTheClipboard->Close();
+    }
+    return offers;
+}
+
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Viewer";
 constexpr const char* kMenuBarName = "MenuBar";
@@ -159,33 +174,22 @@ public:
     void StopAdvanceTimer() override {
         if (auto it = m_viewer.m_timers.find(kTimerAutoAdvance); it != m_viewer.m_timers.end()) it->second->Stop();
     }
-    int ItemCount() const override { return m_viewer.m_items.GetCount(); }
-    int CurrentIndex() const override { return m_viewer.m_nCurrent; }
+    int ItemCount() const override { return m_viewer.m_list.GetCount(); }
+    int CurrentIndex() const override { return m_viewer.m_list.Current(); }
     bool IsPlugInViewShown() const override { return m_viewer.m_pPlugInView && m_viewer.m_pPlugInView->IsShown(); }
     void SelectPage(int page) override {
         if (m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage()) m_viewer.m_pImageView->SetPage(page);
     }
-    void ShowItemAt(int index) override {
-        // The show step of the viewer's navigation takes the read-ahead document; until it comes
-        // the frame moves its current item and ends the step at once.
-        if (index < 0 || index >= m_viewer.m_items.GetCount()) return;
-        m_viewer.m_nCurrent = index;
-        m_viewer.UpdateTitle();
-        m_viewer.m_advance->OnItemShown();
-    }
+    void ShowItemAt(int index) override { m_viewer.ShowItemAt(index, 0); }
     void EnsureRandomOrder() override {
-        if (int(m_viewer.m_order.size()) != m_viewer.m_items.GetCount()) m_viewer.BuildRandomOrder();
+        if (int(m_viewer.m_list.Order().size()) != m_viewer.m_list.GetCount()) m_viewer.m_list.BuildRandomOrder();
     }
-    void RebuildRandomOrder() override { m_viewer.BuildRandomOrder(); }
-    int RandomStepCount() const override { return int(m_viewer.m_order.size()); }
-    int RandomStepOf(int index) const override {
-        return index >= 0 && index < int(m_viewer.m_orderIndex.size()) ? m_viewer.m_orderIndex[size_t(index)] : -1;
-    }
-    int RandomItemAt(int step) const override {
-        return step >= 0 && step < int(m_viewer.m_order.size()) ? m_viewer.m_order[size_t(step)] : -1;
-    }
+    void RebuildRandomOrder() override { m_viewer.m_list.BuildRandomOrder(); }
+    int RandomStepCount() const override { return int(m_viewer.m_list.Order().size()); }
+    int RandomStepOf(int index) const override { return m_viewer.m_list.StepOf(index); }
+    int RandomItemAt(int step) const override { return m_viewer.m_list.ItemAtStep(step); }
     IViewerDocument* OpenReadAheadDocument(int index) override {
-        const DirEntryRefCountPtr item = m_viewer.m_items.GetAt(index);
+        const DirEntryRefCountPtr item = m_viewer.m_list.GetAt(index);
         if (!item) return nullptr;
         const std::wstring path = item->GetPath();
         auto image = std::make_unique<Image>(path.c_str());
@@ -260,7 +264,7 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
         wxQueueEvent(this, event);
     });
     m_advance = std::make_unique<AutoAdvance>(*m_bridge, *m_documents,
-                                              [this](int direction, bool wrap) { return StepTarget(direction, wrap); });
+                                              [this](int direction, bool wrap) { return ComputeTarget(direction, wrap); });
 }
 
 Viewer::~Viewer() {
@@ -375,6 +379,15 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
     Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
     Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
+    // Once the shown picture is decoded, the next one is read ahead.
+    if (m_pImageView) m_pImageView->SetNotifyTarget(this);
+    Bind(EVT_IMAGEVIEW_DECODE_ENDED, [this](wxCommandEvent& event) {
+        if (event.GetInt() && !m_bEditMode) m_advance->ReadAhead();
+    });
+    // The wheel over the picture steps, pages or zooms.
+    if (m_wndImageView) m_wndImageView->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
+    if (m_pImageView && m_pImageView->GetWindow() && m_pImageView->GetWindow() != m_wndImageView)
+        m_pImageView->GetWindow()->Bind(wxEVT_MOUSEWHEEL, &Viewer::OnImageWheel, this);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
     Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
@@ -497,7 +510,7 @@ void Viewer::SetFullScreen(bool on) {
     SetShortcuts(m_shortcuts);  // Escape's command follows
 }
 
-DirEntryRefCountPtr Viewer::GetCurrentDirEntry() const { return m_items.GetAt(m_nCurrent); }
+DirEntryRefCountPtr Viewer::GetCurrentDirEntry() const { return m_list.GetCurrentDirEntry(); }
 
 void Viewer::ApplyAlwaysOnTop() {
     const bool onTop = m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop();
@@ -701,8 +714,21 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerNextCommand:
         case kViewerPreviousCommand:
             m_documents->Interrupt().OnCommand(command);
-            event.Skip();
+            if (command == kViewerNextCommand)
+                OnNext();
+            else
+                OnPrevious();
             break;
+        case kNavigateFirstCommand: OnFirst(); break;
+        case kNavigateLastCommand: OnLast(); break;
+        case kFirstPageCommandId:
+        case kNextPageCommandId:
+        case kPreviousPageCommandId:
+        case kLastPageCommandId: OnPageStep(command); break;
+        case kOrderNextCommand:
+        case kOrderPreviousCommand: OnOrderStep(command == kOrderPreviousCommand); break;
+        case kPasteCommand: PasteFiles(); break;
+        case kOpenCommand: OpenWithDialog(); break;
         case wxID_EXIT: Close(); break;
         default: event.Skip(); break;
     }
@@ -730,6 +756,42 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             break;
         case kViewerAutoAdvanceSettingsCommand: event.Enable(m_advance->CanToggle()); break;
         case kViewerAboutCommand: event.Enable(true); break;
+        case kViewerNextCommand:
+        case kViewerPreviousCommand:
+        case kNavigateFirstCommand:
+        case kNavigateLastCommand:
+        case kFirstPageCommandId:
+        case kNextPageCommandId:
+        case kPreviousPageCommandId:
+        case kLastPageCommandId: event.Enable(IsNavigationCommandEnabled(command, CurrentNavigationState())); break;
+        case kOpenCommand: event.Enable(!m_bEditMode); break;
+        case kPasteCommand: {
+            // A pasted picture (not a file) waits for its save dialog: only files are taken.
+            NavigationState state;
+            state.clipboardFiles = !m_bEditMode && ClipboardOffersFiles();
+            event.Enable(IsNavigationCommandEnabled(command, state));
+            break;
+        }
+        case kOrderNextCommand:
+        case kOrderPreviousCommand: {
+            NavigationState state = CurrentNavigationState();
+            const AutoAdvanceSettings settings = m_bridge->AdvanceSettings();
+            state.sequenceMode = settings.sequenceMode;
+            state.wrap = settings.wrap;
+            state.orderBuilt = m_list.HasRandomOrder();
+            state.orderStep = m_list.StepOf(m_list.Current());
+            state.orderLastStep = int(m_list.Order().size()) - 1;
+            // A random step is not computed here: it would build or rebuild the order. With two
+            // items or more it goes elsewhere, in the cases the rule leaves enabled.
+            const bool previous = command == kOrderPreviousCommand;
+            const int direction = OrderStepDirection(settings.sequenceMode, previous);
+            const bool random = direction == kStepRandomNext || direction == kStepRandomPrevious;
+            const int target = !random ? ComputeTarget(direction, settings.wrap)
+                               : state.count >= 2 ? state.current + 1 : state.current;
+            (previous ? state.orderPreviousTarget : state.orderNextTarget) = target;
+            event.Enable(IsNavigationCommandEnabled(command, state));
+            break;
+        }
         case kViewerHistogramCommand:
         case kViewerSurveyCommand:
         case kViewerMagnifierCommand:
@@ -798,51 +860,164 @@ void Viewer::OnClose(wxCloseEvent& event) {
         Destroy();
 }
 
-void Viewer::SetImageList(const CDirRefTable& items, int current) {
+int Viewer::ComputeTarget(int direction, bool wrap) {
+    // The qualifying test of edit and develop mode comes with the edit manager; until then
+    // every item with a handle counts.
+    return m_list.ComputeTarget(direction, wrap, m_bEditMode || m_bDevelopMode);
+}
+
+int Viewer::OpenItems(const CDirRefTable& items, int start, bool clearFirst) {
     m_advance->StopAutoAdvance();
-    m_documents->ReleaseReadAheadDocument();
-    m_documents->ReleaseKeptDocument();
-    m_items = items;
-    m_nCurrent = current >= 0 && current < m_items.GetCount() ? current : 0;
-    m_order.clear();
-    m_orderIndex.clear();
-    UpdateTitle();
+    if (clearFirst) {
+        m_documents->ReleaseReadAheadDocument();
+        m_documents->ReleaseKeptDocument();
+    }
+    m_list.OpenItems(items, start, clearFirst);
+    if (m_list.IsEmpty()) {
+        UpdateTitle();
+        return 1;
+    }
+    return ShowItemAt(m_list.Current(), 0);
 }
 
-int Viewer::StepTarget(int direction, bool wrap) const {
-    // The navigation's step rule comes with the image list; this one steps through the list and
-    // the random order without the edit-mode tests.
-    const int count = m_items.GetCount(), current = m_nCurrent, last = count - 1;
-    if (count <= 0) return current;
-    switch (direction) {
-        case kAdvanceForward: return current < last ? current + 1 : wrap ? 0 : current;
-        case kAdvanceBackward: return current > 0 ? current - 1 : wrap ? last : current;
-        case kAdvanceRandom:
-        case kAdvanceRandomBackward: {
-            if (int(m_order.size()) != count || current >= int(m_orderIndex.size())) return current;
-            const int step = m_orderIndex[size_t(current)];
-            const int next = direction == kAdvanceRandom ? (step < last ? step + 1 : wrap ? 0 : step)
-                                                         : (step > 0 ? step - 1 : wrap ? last : step);
-            return m_order[size_t(next)];
+int Viewer::OpenFiles(const OpenFilesRequest& request) {
+    std::unique_ptr<wxBusyCursor> busy;
+    if (NeedsWaitCursor(request.paths.size())) busy = std::make_unique<wxBusyCursor>();
+    m_advance->StopAutoAdvance();
+    if (request.insertMode == kInsertReplace) {
+        // The positions of the documents held no longer name the same items.
+        m_documents->ReleaseReadAheadDocument();
+        m_documents->ReleaseKeptDocument();
+        m_advance->SetDirection(0);
+    }
+    if (!m_pDataManager) return 0;
+    DataManagerImageSource source(*m_pDataManager);
+    const bool replacing = request.insertMode == kInsertReplace;
+    const int start = m_list.OpenFiles(request, source);
+    if (!replacing) {
+        // Insertion moved the positions the read-ahead and kept documents were taken for.
+        m_documents->ReleaseReadAheadDocument();
+        m_documents->ReleaseKeptDocument();
+    }
+    if (m_list.IsEmpty()) {
+        UpdateTitle();
+        return 0;
+    }
+    const int shown = ShowItemAt(start, 1);
+    if (shown) SetFocus();
+    // "ViewerSSAuto" 2: a list of several pictures starts the automatic advance.
+    if (shown && m_list.GetCount() > 1 && m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerSSAuto() == 2)
+        m_advance->StartAutoAdvance();
+    return shown;
+}
+
+int Viewer::ShowItemAt(int index, int flag) {
+    if (index < 0 || index >= m_list.GetCount()) return 0;
+    ViewerDocuments& documents = *m_documents;
+    const int previousIndex = m_list.Current();
+    IViewerDocument* previous = documents.m_pImage;
+    IViewerDocument* document = nullptr;
+    // A step ends the decode of the item it leaves: a held key never queues decodes.
+    if (m_pImageView) m_pImageView->StopDecodeThread();
+    if (documents.m_pWorkerImage && documents.m_pWorkerImage != documents.m_pReadAheadImage) documents.StopBackgroundDecode();
+    const ShowSource source = ChooseShowSource(index, documents.m_nReadAheadIndex, documents.m_pReadAheadImage != nullptr,
+                                               documents.m_nCachedIndex, documents.m_pCachedImage != nullptr);
+    std::unique_ptr<IViewerDocument> made;
+    if (source == ShowSource::open) {
+        const DirEntryRefCountPtr item = m_list.GetAt(index);
+        made = std::make_unique<ImageViewerDocument>(std::make_unique<Image>(item->GetPath().c_str()));
+        if (made->GetFileWidth() <= 0 || made->GetFileHeight() <= 0) {
+            // The medium is gone or the file unreadable: the picture shown stays.
+            if (!previous) ShowUnavailable();
+            return 0;
         }
-        case 4: return 0;
-        case 5: return last;
-        default: return current;
     }
+    // The item left is kept for going back; each slot operation frees what no slot holds, so the
+    // document to show is in a slot before the next one runs.
+    const bool keepPrevious = previous && previousIndex != index && m_bridge->CacheBehindEnabled();
+    if (source == ShowSource::kept) {
+        document = documents.m_pCachedImage;
+        // The kept slot is taken: the item left waits in the read-ahead slot, where going on
+        // in the same direction finds it.
+        if (keepPrevious && previous != document) documents.SetReadAheadDocument(previousIndex, previous);
+    } else {
+        if (keepPrevious) documents.SetKeptDocument(previousIndex, previous);
+        if (source == ShowSource::readAhead) {
+            document = documents.m_pReadAheadImage;
+        } else {
+            document = documents.Adopt(std::move(made));
+            ++m_newDocuments;
+        }
+    }
+    documents.Interrupt().Clear();
+    documents.SetShownDocument(document);
+    m_list.SetCurrent(index);
+    if (m_pImageView) {
+        m_pImageView->SetImage(document->GetImage(), 0, -1);
+        // A document not decoded yet decodes in the view's own loader, started on the next turn.
+        if (!document->IsPageDecoded()) StartTimer(kTimerStartDecode, 0);
+    }
+    // The next step is warm too: its read-ahead starts now.
+    m_advance->ReadAhead();
+    m_advance->OnItemShown();
+    // The title and the status bar follow once the picture is painted.
+    CallAfter([this] { UpdateTitle(); });
+    (void)flag;
+    return 1;
 }
 
-void Viewer::BuildRandomOrder() {
-    // The current item is the order's first step.
-    const int count = m_items.GetCount();
-    m_order.resize(size_t(std::max(count, 0)));
-    std::iota(m_order.begin(), m_order.end(), 0);
-    if (count > 1) {
-        std::minstd_rand random(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
-        std::shuffle(m_order.begin(), m_order.end(), random);
-        std::iter_swap(m_order.begin(), std::find(m_order.begin(), m_order.end(), m_nCurrent));
+void Viewer::ShowUnavailable() {
+    std::wstring text = LoadResourceString(nullptr, kViewerUnavailableMessage);
+    if (text.empty()) text = L"The picture cannot be shown: its file or medium is not available.";
+    if (m_pStatusBar) m_pStatusBar->SetStatusText(text, 0);
+}
+
+void Viewer::OnNext() {
+    if (m_list.IsEmpty() || m_bEditMode) return;  // edit mode: the edit manager takes the step
+    const int target = ComputeTarget(kStepNext, false);
+    if (m_list.Current() >= m_list.GetLast()) return;
+    m_advance->StopAutoAdvance();
+    m_advance->SetDirection(target == m_list.GetLast() ? 1 : 0);
+    ShowItemAt(target, 0);
+}
+
+void Viewer::OnPrevious() {
+    if (m_list.IsEmpty() || m_bEditMode) return;
+    const int target = ComputeTarget(kStepPrevious, false);
+    if (m_list.Current() <= 0) return;
+    m_advance->StopAutoAdvance();
+    m_advance->SetDirection(target != 0 ? 1 : 0);
+    ShowItemAt(target, 0);
+}
+
+void Viewer::OnFirst() {
+    if (m_list.IsEmpty() || m_bEditMode || m_list.Current() <= 0) return;
+    m_advance->StopAutoAdvance();
+    m_advance->SetDirection(0);
+    ShowItemAt(ComputeTarget(kStepFirst, false), 0);
+}
+
+void Viewer::OnLast() {
+    if (m_list.IsEmpty() || m_bEditMode || m_list.Current() >= m_list.GetLast()) return;
+    m_advance->StopAutoAdvance();
+    m_advance->SetDirection(1);
+    ShowItemAt(ComputeTarget(kStepLast, false), 0);
+}
+
+NavigationState Viewer::CurrentNavigationState() {
+    NavigationState state;
+    state.count = m_list.GetCount();
+    state.current = m_list.Current();
+    state.editMode = m_bEditMode || m_bDevelopMode;
+    state.developMode = m_bDevelopMode;
+    if (IViewerDocument* shown = m_documents->m_pImage) {
+        state.hasDocument = true;
+        state.pageCount = shown->GetPageCount();
+        state.page = shown->GetCurrentPage();
+        state.animated = shown->IsSequence();
     }
-    m_orderIndex.assign(m_order.size(), 0);
-    for (size_t step = 0; step < m_order.size(); ++step) m_orderIndex[size_t(m_order[step])] = int(step);
+    state.plugInViewShowsItem = m_pPlugInView && m_pPlugInView->IsShown();
+    return state;
 }
 
 void Viewer::OnNextImageReady(wxThreadEvent& event) {
@@ -896,7 +1071,147 @@ void Viewer::OnCharHook(wxKeyEvent& event) {
         default: break;
     }
     if (key != NavigationKey::other) m_documents->Interrupt().OnKey(key);
-    event.Skip();
+    // The moves and scroll keys, unless a field has the focus or a modifier is held.
+    ViewerKey viewerKey = ViewerKey::other;
+    switch (event.GetKeyCode()) {
+        case WXK_LEFT: viewerKey = ViewerKey::left; break;
+        case WXK_RIGHT: viewerKey = ViewerKey::right; break;
+        case WXK_UP: viewerKey = ViewerKey::up; break;
+        case WXK_DOWN: viewerKey = ViewerKey::down; break;
+        case WXK_NUMPAD2: viewerKey = ViewerKey::keypad2; break;
+        case WXK_NUMPAD4: viewerKey = ViewerKey::keypad4; break;
+        case WXK_NUMPAD6: viewerKey = ViewerKey::keypad6; break;
+        case WXK_NUMPAD8: viewerKey = ViewerKey::keypad8; break;
+        default: break;
+    }
+    const bool inField = dynamic_cast<wxTextEntry*>(wxWindow::FindFocus()) != nullptr;
+    if (viewerKey == ViewerKey::other || inField || event.HasAnyModifiers() || !IsShown() || m_bEditMode) {
+        event.Skip();
+        return;
+    }
+    const POINT limit = m_pImageView && m_pImageView->GetImage() ? m_pImageView->GetScrollLimit() : POINT{0, 0};
+    const KeyAction action = MapViewerKey(viewerKey, limit.x > 0 || limit.y > 0, false);
+    switch (action.scroll) {
+        case ScrollFlag::left: m_bKeyLeft = true; break;
+        case ScrollFlag::right: m_bKeyRight = true; break;
+        case ScrollFlag::up: m_bKeyUp = true; break;
+        case ScrollFlag::down: m_bKeyDown = true; break;
+        case ScrollFlag::none: break;
+    }
+    if (action.command == kNavigateNextCommand) OnNext();
+    if (action.command == kNavigatePreviousCommand) OnPrevious();
+    if (action.scroll != ScrollFlag::none) event.Skip();  // the view scrolls
+}
+
+void Viewer::OnImageWheel(wxMouseEvent& event) {
+    event.Skip();  // the default handling runs in every case
+    if (event.GetWheelAxis() != wxMOUSE_WHEEL_VERTICAL || event.GetWheelRotation() == 0) return;
+    WheelState wheel;
+    wheel.ctrl = event.ControlDown();
+    wheel.shift = event.ShiftDown();
+    wheel.towardsUser = event.GetWheelRotation() < 0;
+    wheel.editMode = m_bEditMode;
+    wheel.developMode = m_bDevelopMode;
+    wheel.plugInViewShowsItem = m_pPlugInView && m_pPlugInView->IsShown();
+    switch (const int command = MapViewerWheel(wheel)) {
+        case kNavigateNextCommand: OnNext(); break;
+        case kNavigatePreviousCommand: OnPrevious(); break;
+        case kNextPageCommandId:
+        case kPreviousPageCommandId: OnPageStep(command); break;
+        default: break;  // the zoom steps come with the zoom commands
+    }
+}
+
+void Viewer::OnPageStep(int command) {
+    IViewerDocument* shown = m_documents->m_pImage;
+    if (!shown || shown->IsSequence() || !m_pImageView) return;
+    const int pages = shown->GetPageCount(), page = shown->GetCurrentPage();
+    int target = page;
+    switch (command) {
+        case kFirstPageCommandId: target = 0; break;
+        case kNextPageCommandId: target = page + 1; break;
+        case kPreviousPageCommandId: target = page - 1; break;
+        case kLastPageCommandId: target = pages - 1; break;
+        default: return;
+    }
+    if (target < 0 || target >= pages || target == page) return;
+    m_pImageView->SetPage(target);
+    m_pImageView->ScrollTo(POINT{0, 0});
+    if (m_wndPageView) m_wndPageView->Refresh();
+    CallAfter([this] { UpdateTitle(); });
+}
+
+void Viewer::ShowPage(int page) {
+    IViewerDocument* shown = m_documents->m_pImage;
+    if (!shown || !m_pImageView || page < 0 || page >= shown->GetPageCount() || page == shown->GetCurrentPage()) return;
+    m_pImageView->SetPage(page);
+    m_pImageView->ScrollTo(POINT{0, 0});
+}
+
+void Viewer::DropFiles(const std::vector<std::wstring>& paths) {
+    if (paths.empty()) return;
+    Raise();
+    OpenFilesRequest request;
+    request.paths = paths;
+    const int mode = m_pOptions ? m_pOptions->GetViewerOptions().Lock()->GetViewerDropTargetMode() : 0;
+    request.insertMode = mode == 1 ? kInsertReplace : kInsertAfter;
+    if (OpenFiles(request)) return;
+    std::wstring text = LoadResourceString(nullptr, kViewerDropFailedMessage);
+    if (text.empty()) text = L"The dropped files could not be opened.";
+    wxMessageBox(text, L"Lumvue Pro", wxOK, this);
+}
+
+bool Viewer::PasteFiles() {
+    if (m_bEditMode) return false;
+    wxBusyCursor busy;
+    std::vector<std::wstring> paths;
+    if (wxTheClipboard->Open()) {
+        // The raw file list: whole paths, and only local files.
+        const wxDataFormat uriList("text/uri-list");
+        if (wxTheClipboard->IsSupported(uriList)) {
+            wxCustomDataObject data(uriList);
+            if (wxTheClipboard->GetData(data) && data.GetSize() > 0)
+                paths = LocalPathsFromUriList(std::string(static_cast<const char*>(data.GetData()), data.GetSize()));
+        }
+        wxTheClipboard->Close();
+    }
+    if (paths.empty()) return false;
+    OpenFilesRequest request;
+    request.paths = std::move(paths);
+    request.insertMode = kInsertBefore;
+    OpenFiles(request);
+    return true;
+}
+
+void Viewer::OpenWithDialog() {
+    if (m_bEditMode) return;
+    const DirEntryRefCountPtr item = GetCurrentDirEntry();
+    const std::wstring folder = item ? std::filesystem::path(item->GetPath()).parent_path().wstring() : std::wstring();
+    m_bModalDialogOpen = true;
+    CImageOpenDialog dialog(this, folder);
+    const int answer = dialog.ShowModal();
+    m_bModalDialogOpen = false;
+    if (answer != wxID_OK || dialog.GetPath().empty()) return;
+    OpenFilesRequest request;
+    request.paths = {dialog.GetPath()};
+    request.insertMode = kInsertAfter;
+    OpenFiles(request);
+}
+
+void Viewer::OnOrderStep(bool previous) {
+    if (m_list.IsEmpty() || m_bEditMode) return;
+    const AutoAdvanceSettings settings = m_bridge->AdvanceSettings();
+    const int mode = settings.sequenceMode;
+    if (mode == kSequenceRandom) {
+        const int step = m_list.StepOf(m_list.Current());
+        if (!previous && m_list.HasRandomOrder() && step == int(m_list.Order().size()) - 1 && !settings.wrap) return;
+        if (previous && !settings.wrap && (!m_list.HasRandomOrder() || step == 0)) return;
+    }
+    const int direction = OrderStepDirection(mode, previous);
+    m_advance->StopAutoAdvance();
+    m_advance->SetDirection(direction);
+    const int target = ComputeTarget(direction, settings.wrap);
+    if (target != m_list.Current()) ShowItemAt(target, 0);
 }
 
 void Viewer::OnAutoAdvanceSettings() {

@@ -6,12 +6,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtk/gtk.h>
 
+#include <wx/accel.h>
+#include <wx/dnd.h>
 #include <wx/image.h>
 #include <wx/weakref.h>
 
@@ -20,6 +23,10 @@
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueToolbarCustomize.h"
 #include "Options/ViewerOptions.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "Data/DataManager.h"
+#include "ImageLibUI/ImageView.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
 #include "Data/DirEntry.h"
 #include "LooksRight.h"
 #include "Notify/ViewerUpdates.h"
@@ -127,8 +134,8 @@ protected:
         ::unsetenv("LUMVUE_REGISTRY_DIR");
         fs::remove_all(folder_);
     }
-    Viewer* MakeViewer() {
-        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, nullptr, nullptr, nullptr, kKey, &owner_);
+    Viewer* MakeViewer(CDataManager* dataManager = nullptr) {
+        auto* viewer = new Viewer(nullptr, options_.get(), nullptr, dataManager, nullptr, nullptr, kKey, &owner_);
         EXPECT_TRUE(viewer->LoadFrame(kViewerMenu, &bundle_));
         viewer->SetSize(0, 0, 1024, 700);
         viewer->Show();
@@ -188,10 +195,13 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     }
     EXPECT_EQ(viewer->BottomToolbar()->GetId(), kViewerBottomToolbarId);
     EXPECT_FALSE(viewer->PlugInView()->IsShown());
-    // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode.
+    // Menu 405 and table 552 come from the bundle; F11 is full screen, Escape manage mode, Ctrl+V
+    // pastes, Home and End go to the first and last picture.
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
-    EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240}}));
+    EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240},
+                                                               {wxACCEL_CTRL, 'V', 2273}, {0, WXK_HOME, 2234},
+                                                               {0, WXK_END, 2236}}));
 
     Settle(20);
     // Nothing shown yet: the pane has only its no-selection tab.
@@ -349,20 +359,40 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     Settle(3);
 }
 
+void LoadCodecPlugIns(const fs::path& journal);
+
+// Small JPEGs of one colour each, named as given, in `folder`.
+std::vector<std::wstring> WriteJpegs(const fs::path& folder, std::initializer_list<const char*> names) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    std::vector<std::wstring> paths;
+    int shade = 0;
+    for (const char* name : names) {
+        wxImage picture(96, 64, false);
+        const unsigned char level = (unsigned char)(60 + 60 * shade++);
+        picture.SetRGB(wxRect(0, 0, 96, 64), level, (unsigned char)(255 - level), 128);
+        const fs::path path = folder / name;
+        EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+        paths.push_back(path.wstring());
+    }
+    return paths;
+}
+
 TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDialog) {
+    LoadCodecPlugIns(folder_ / "journal");
     options_->GetViewerOptions().Lock()->SetViewerSSFlipDelay(20);
     Viewer* viewer = MakeViewer();
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceCommand));
     ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceSettingsCommand));
     // A single picture of one page has nothing to advance to.
     CDirRefTable one, three;
-    one.Add(Item(L"/pictures/a.jpg"));
-    for (const wchar_t* path : {L"/pictures/a.jpg", L"/pictures/b.jpg", L"/pictures/c.jpg"}) three.Add(Item(path));
-    viewer->SetImageList(one, 0);
+    const std::vector<std::wstring> paths = WriteJpegs(folder_, {"a.jpg", "b.jpg", "c.jpg"});
+    one.Add(Item(paths[0].c_str()));
+    for (const std::wstring& path : paths) three.Add(Item(path.c_str()));
+    viewer->OpenItems(one, 0);
     EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceCommand));
     EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceSettingsCommand));
 
-    viewer->SetImageList(three, 0);
+    viewer->OpenItems(three, 0);
     ASSERT_TRUE(Enabled(viewer, kViewerAutoAdvanceCommand));
     Run(viewer, kViewerAutoAdvanceCommand);
     EXPECT_TRUE(Checked(viewer, kViewerAutoAdvanceCommand));
@@ -551,6 +581,178 @@ TEST_F(ViewerFrame, ARecordSentFromInsideANotificationIsSentAfterIt) {
     Settle(3);
     EXPECT_EQ(answering.kinds, (std::vector<int32_t>{15, 44}));
     viewer->GetObservable().RemoveObserver(&answering);
+    viewer->Destroy();
+    Settle(3);
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring ShownName(Viewer* viewer) {
+    const DirEntryRefCountPtr item = viewer->GetCurrentDirEntry();
+    return item ? item->GetName() : L"";
+}
+
+void PressKey(Viewer* viewer, int code) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = code;
+    key.SetEventObject(viewer);
+    viewer->ProcessWindowEvent(key);
+}
+
+// A file opened with its folder: the folder's pictures by name, the file shown; Right and Left
+// step through them, and the step to the item read ahead (or kept) decodes nothing new.
+TEST_F(ViewerFrame, OpenedFileShowsInItsFolderAndStepsReuseTheDocumentsHeld) {
+    LoadCodecPlugIns(folder_ / "journal");
+    fs::create_directories(folder_ / "pictures");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_ / "pictures", {"c.jpg", "a.jpg", "b.jpg"});
+    CDataManager dataManager;
+    dataManager.SetImageTest([](const std::wstring& name) { return name.ends_with(L".jpg"); });
+    Viewer* viewer = MakeViewer(&dataManager);
+    OpenFilesRequest request;
+    request.paths = {paths[2]};
+    request.flags = kOpenFilesViewAll;
+    EXPECT_EQ(viewer->OpenFiles(request), 1);
+    ASSERT_EQ(viewer->GetItemCount(), 3);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+    ASSERT_NE(viewer->Documents().m_pImage, nullptr);
+    EXPECT_EQ(viewer->GetImageView()->GetImage(), viewer->Documents().m_pImage->GetImage());
+    EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, 2);
+    const int made = viewer->NewDocumentsMade();
+    PressKey(viewer, WXK_RIGHT);
+    EXPECT_EQ(ShownName(viewer), L"c.jpg");
+    EXPECT_EQ(viewer->NewDocumentsMade(), made) << "the read-ahead document is shown";
+    PressKey(viewer, WXK_RIGHT);  // the last item: no wrap
+    EXPECT_EQ(ShownName(viewer), L"c.jpg");
+    PressKey(viewer, WXK_LEFT);
+    EXPECT_EQ(ShownName(viewer), L"b.jpg");
+    EXPECT_EQ(viewer->NewDocumentsMade(), made) << "the kept document is shown";
+    Run(viewer, kNavigateFirstCommand);
+    EXPECT_EQ(ShownName(viewer), L"a.jpg");
+    EXPECT_FALSE(Enabled(viewer, kViewerPreviousCommand));
+    EXPECT_FALSE(Enabled(viewer, kNavigateFirstCommand));
+    EXPECT_TRUE(Enabled(viewer, kViewerNextCommand));
+    // A one-page picture has no page steps.
+    EXPECT_FALSE(Enabled(viewer, kNextPageCommandId));
+    Run(viewer, kNextPageCommandId);
+    EXPECT_EQ(viewer->Documents().m_pImage->GetCurrentPage(), 0);
+    Settle(5);
+    EXPECT_TRUE(viewer->GetTitle().StartsWith(L"a.jpg"));
+    viewer->Destroy();
+    Settle(3);
+}
+
+// A file that is gone keeps the picture shown; with nothing shown the viewer says so.
+TEST_F(ViewerFrame, UnavailableItemKeepsThePreviousPicture) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_, {"a.jpg", "b.jpg"});
+    options_->GetViewerOptions().Lock()->SetViewerSSReadAhead(0);
+    Viewer* viewer = MakeViewer();
+    CDirRefTable items;
+    for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    IViewerDocument* shown = viewer->Documents().m_pImage;
+    ASSERT_NE(shown, nullptr);
+    fs::remove(paths[1]);
+    Run(viewer, kViewerNextCommand);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    EXPECT_EQ(viewer->Documents().m_pImage, shown);
+    EXPECT_TRUE(viewer->StatusBar()->GetStatusText(0).empty());
+
+    CDirRefTable gone;
+    gone.Add(Item(paths[1].c_str()));
+    Viewer* fresh = MakeViewer();
+    EXPECT_EQ(fresh->OpenItems(gone, 0), 0);
+    EXPECT_FALSE(fresh->StatusBar()->GetStatusText(0).empty());
+    // An empty list: 1, nothing shown, and the moves do nothing.
+    EXPECT_EQ(fresh->OpenItems(CDirRefTable(), 0), 1);
+    Run(fresh, kViewerNextCommand);
+    Run(fresh, kNavigateLastCommand);
+    EXPECT_EQ(fresh->GetCurrentIndex(), 0);
+    EXPECT_FALSE(Enabled(fresh, kNavigateLastCommand));
+    viewer->Destroy();
+    fresh->Destroy();
+    Settle(3);
+}
+
+}  // namespace
+
+namespace {
+
+// A file dropped on the image with a path longer than the classic 260 characters opens whole.
+TEST_F(ViewerFrame, DroppedFileWithALongPathOpens) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const fs::path deep = folder_ / std::string(120, 'd') / std::string(120, 'e');
+    fs::create_directories(deep);
+    const std::wstring path = WriteJpegs(deep, {"dropped.jpg"})[0];
+    ASSERT_GE(path.size(), 260u);
+    CDataManager dataManager;
+    Viewer* viewer = MakeViewer(&dataManager);
+    auto* target = dynamic_cast<wxFileDropTarget*>(viewer->ImageWindow()->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    wxArrayString names;
+    names.Add(wxString(path));
+    target->OnDropFiles(10, 10, names);
+    ASSERT_EQ(viewer->GetItemCount(), 1);
+    EXPECT_EQ(viewer->GetCurrentDirEntry()->GetPath(), path);
+    viewer->Destroy();
+    Settle(3);
+}
+
+// Two files that another program put on the clipboard as a file list open before the current item.
+TEST_F(ViewerFrame, PasteOpensTheClipboardsFiles) {
+    if (std::system("command -v xclip >/dev/null") != 0) GTEST_SKIP() << "xclip missing";
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_, {"one.jpg", "two.jpg", "shown.jpg"});
+    CDataManager dataManager;
+    Viewer* viewer = MakeViewer(&dataManager);
+    CDirRefTable shown;
+    shown.Add(Item(paths[2].c_str()));
+    ASSERT_EQ(viewer->OpenItems(shown, 0), 1);
+    const fs::path list = folder_ / "list.txt";
+    std::ofstream(list) << "file://" << fs::path(paths[0]).string() << "\r\nfile://" << fs::path(paths[1]).string() << "\r\n";
+    ASSERT_EQ(std::system(("xclip -selection clipboard -t text/uri-list -i " + list.string()).c_str()), 0);
+    bool offered = false;
+    for (int round = 0; round < 100 && !(offered = Enabled(viewer, kPasteCommand)); ++round) Settle(1);
+    ASSERT_TRUE(offered);
+    Run(viewer, kPasteCommand);
+    ASSERT_EQ(viewer->GetItemCount(), 3);
+    EXPECT_EQ(viewer->Images().GetAt(0)->GetName(), L"one.jpg");
+    EXPECT_EQ(viewer->Images().GetAt(1)->GetName(), L"two.jpg");
+    EXPECT_EQ(viewer->Images().GetAt(2)->GetPath(), paths[2]);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
+    viewer->Destroy();
+    Settle(3);
+}
+
+}  // namespace
+
+namespace {
+
+// A wheel turn over the picture towards the user moves next, away previous.
+TEST_F(ViewerFrame, WheelOverThePictureSteps) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::vector<std::wstring> paths = WriteJpegs(folder_, {"a.jpg", "b.jpg"});
+    Viewer* viewer = MakeViewer();
+    CDirRefTable items;
+    for (const std::wstring& path : paths) items.Add(Item(path.c_str()));
+    ASSERT_EQ(viewer->OpenItems(items, 0), 1);
+    auto turn = [&](int rotation, bool ctrl) {
+        wxMouseEvent wheel(wxEVT_MOUSEWHEEL);
+        wheel.m_wheelRotation = rotation;
+        wheel.m_wheelDelta = 120;
+        wheel.m_controlDown = ctrl;
+        wheel.SetEventObject(viewer->ImageWindow());
+        viewer->ImageWindow()->ProcessWindowEvent(wheel);
+    };
+    turn(-120, false);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    turn(120, true);  // Ctrl zooms instead
+    EXPECT_EQ(viewer->GetCurrentIndex(), 1);
+    turn(120, false);
+    EXPECT_EQ(viewer->GetCurrentIndex(), 0);
     viewer->Destroy();
     Settle(3);
 }

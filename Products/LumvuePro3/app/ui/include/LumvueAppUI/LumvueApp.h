@@ -154,6 +154,8 @@ private:
         return nullptr;
     }
     bool ProcessCommandLine(const CCommandLine& commandLine, bool handedOver);
+    // The command line's files in the record's viewer, shown and (handed over) raised.
+    void OpenFilesInViewer(CBrowser* browser, const CCommandLine& commandLine, bool handedOver);
     bool WantsTrayIcon() const;
     // Shows the frames if hidden, restores and raises `browser`.
     void BringForward(CBrowser* browser);

@@ -19,6 +19,8 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/Observer.h"
 #include "Viewer/AutoAdvance.h"
+#include "Viewer/ImageList.h"
+#include "Viewer/NavigationRules.h"
 #include "Viewer/ViewerDocuments.h"
 #include "Viewer/ViewerRules.h"
 #include "ViewerPanesUI/ViewerHost.h"
@@ -85,6 +87,10 @@ inline constexpr int kViewerAssetUpdatedMessage = 20147;
 inline constexpr int kViewerNextImageReadyMessage = 0x8000 + 192;
 // The busy message box while a modal job runs.
 inline constexpr unsigned kViewerBusyMessage = 1050;
+// Shown when the item to show cannot be read and no picture is left on screen.
+inline constexpr unsigned kViewerUnavailableMessage = 1511;
+// Shown when no dropped file could be opened.
+inline constexpr unsigned kViewerDropFailedMessage = 656;
 
 class Viewer : public wxFrame, public IBrowser, public Observer, public IViewerHost {
 public:
@@ -151,10 +157,19 @@ public:
     // IViewerHost: the panes and the image window.
     wxWindow* GetViewerWindow() override { return this; }
     void ZoomTo(double, double) override {}
-    void OnPageCommand(int) override {}
-    void OnNext() override {}
-    void OnPrevious() override {}
-    void ShowPage(int) override {}
+    void OnPageCommand(int command) override { OnPageStep(command); }
+    void OnNext() override;
+    void OnPrevious() override;
+    void OnFirst();
+    void OnLast();
+    void ShowPage(int page) override;
+    // Files dropped on the image: after the current item, or in place of the list with
+    // "ViewerDropTargetMode" 1.
+    void DropFiles(const std::vector<std::wstring>& paths) override;
+    // The clipboard's files open before the current item; false when it offers none.
+    bool PasteFiles();
+    // The open dialog's file opens after the current item.
+    void OpenWithDialog();
     void ToggleFullScreen() override { SetFullScreen(!IsFullScreen()); }
 
     // The bars and panes.
@@ -183,11 +198,22 @@ public:
     CBackgroundDecoder* GetBackgroundDecoder() const { return m_pBackgroundDecoder.get(); }
     IBackgroundDecodeSink* BackgroundDecodeSink() const;
     AutoAdvance& Advance() { return *m_advance; }
-    // The list the viewer steps through and its current item. The image list of the viewer's
-    // navigation fills it; until then callers hand it over here.
-    void SetImageList(const CDirRefTable& items, int current);
-    int GetItemCount() const { return m_items.GetCount(); }
-    int GetCurrentIndex() const { return m_nCurrent; }
+    // The list the viewer steps through and its current item.
+    const ImageList& Images() const { return m_list; }
+    ImageList& Images() { return m_list; }
+    int GetItemCount() const { return m_list.GetCount(); }
+    int GetCurrentIndex() const { return m_list.Current(); }
+    // The browser's items (appended, or replacing the list with `clearFirst`), `start` shown;
+    // 1 for an empty list, else the show result.
+    int OpenItems(const CDirRefTable& items, int start, bool clearFirst = true);
+    // Files and folders named by paths (the command line, a later start, the open, paste and
+    // drop commands); non-zero when the start item was shown.
+    int OpenFiles(const OpenFilesRequest& request);
+    // Shows the item at `index` (the read-ahead or kept document when it is that item's); 0 when
+    // nothing could be shown, and the previous document stays.
+    int ShowItemAt(int index, int flag = 0);
+    // How many documents the show step made anew (each one a decode).
+    int NewDocumentsMade() const { return m_newDocuments; }
 
     // While set, another viewer is being created (a scoped guard sets it).
     static bool IsCreatingViewer();
@@ -223,10 +249,16 @@ private:
     void OnNextImageReady(wxThreadEvent& event);
     void OnBackgroundDecoder(CViewerHelperEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // The page commands; nothing for an animated document or a page out of range.
+    void OnPageStep(int command);
+    void OnImageWheel(wxMouseEvent& event);
+    void OnOrderStep(bool previous);
     void OnAutoAdvanceSettings();
     void OnAbout();
-    int StepTarget(int direction, bool wrap) const;
-    void BuildRandomOrder();
+    int ComputeTarget(int direction, bool wrap);
+    NavigationState CurrentNavigationState();
+    // Tells the user nothing can be shown; the list stays.
+    void ShowUnavailable();
     friend class ViewerFrameBridge;
 
     Observable m_observable;
@@ -256,8 +288,8 @@ private:
     CDataManager* m_pDataManager;
     CBrowseAndScanManager* m_pBrowseAndScanManager;
     CImageCache* m_pImageCache;
-    CDirRefTable m_items;
-    int m_nCurrent = 0;
+    ImageList m_list;
+    int m_newDocuments = 0;
     int m_nCachedIndex = -1, m_nReadAheadIndex = -1;
     int m_nWaitTask = -1;
     bool m_bEditMode = false, m_bDevelopMode = false;
@@ -269,7 +301,6 @@ private:
     bool m_bKeyUp = false, m_bKeyDown = false, m_bKeyLeft = false, m_bKeyRight = false;
     CChangedItems m_changedItems;
     DevelopGroupSelection m_developGroups;
-    std::vector<int> m_order, m_orderIndex;  // the random order and its inverse
     std::unique_ptr<ViewerFrameBridge> m_bridge;
     std::unique_ptr<CViewerEventPoster> m_decoderEvents;
     std::unique_ptr<CBackgroundDecoder> m_pBackgroundDecoder;

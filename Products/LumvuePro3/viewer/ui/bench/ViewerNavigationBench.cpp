@@ -1,0 +1,244 @@
+// The viewer's next step on 6000 x 4000 JPEGs (quality 90, written by cjpeg in the setup) in a
+// 1920 x 1080 frame, fit mode 3, from the injected Right key to the end of the paint that shows
+// the new picture, with the next picture read ahead (warm). Beside it in the same run the plain
+// peer: tjDecompress2 at the nearest DCT scaling factor, wxImage to wxBitmap, painted in a
+// wxPanel, without read-ahead; and ours with read-ahead off, the file in the page cache. Needs a
+// display: run under xvfb-run.
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/frame.h>
+#include <wx/panel.h>
+
+#include "Chrome/UiColorScheme.h"
+#include "Data/DirEntry.h"
+#include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "ImageLibUI/ImageView.h"
+#include "Options/Options.h"
+#include "Options/ViewerOptions.h"
+#include "PlugIns/PlugInManager.h"
+#include "ViewerPanesUI/ImageViewWnd.h"
+#include "ViewerUI/Viewer.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\ViewerNavigationBench";
+constexpr int kWidth = 6000, kHeight = 4000, kFrameWidth = 1920, kFrameHeight = 1080;
+
+struct Setup {
+    bool ok = false;
+    fs::path folder;
+    std::vector<fs::path> jpegs;
+    CPlugInManager plugIns;
+    ResourceModule bundle;
+
+    Setup() {
+        if (!std::getenv("DISPLAY")) return;
+        folder = fs::temp_directory_path() / ("viewer-navigation-bench-" + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder.c_str(), 1);
+        ::setenv("GDK_BACKEND", "x11", 1);
+        static int argc = 1;
+        static char name[] = "ViewerNavigationBench";
+        static char* argv[] = {name, nullptr};
+        wxApp::SetInstance(new wxApp);
+        if (!wxEntryStart(argc, argv)) return;
+        wxTheApp->CallOnInit();
+        FillUiColorSchemeTable();
+        SetUiColorScheme(GetDefaultUiColorScheme());
+        std::wstring error;
+        LoadResourceFiles(LUMVUE_BUNDLE, bundle, error);
+        InitDIBManager();
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Bench";
+        host.defaultFolders = false;
+        host.journalFolder = (folder / "journal").string();
+        plugIns.Init(host, 1);
+        plugIns.SetQuietMode();
+        plugIns.AddPlugInFolder(win::Utf8ToWide(LUMVUE_CODEC_PLUGINS).c_str());
+        plugIns.LoadPlugIns();
+        SetImagePlugInManager(&plugIns);
+        ok = Write();
+    }
+    ~Setup() { fs::remove_all(folder); }
+
+    // A photograph-like picture (gradients and texture) as a PPM, compressed by cjpeg twice.
+    bool Write() {
+        const fs::path ppm = folder / "picture.ppm";
+        {
+            std::ofstream out(ppm, std::ios::binary);
+            out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+            std::vector<uint8_t> row(size_t(kWidth) * 3);
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    const int noise = (x * 7919 + y * 104729) % 23;
+                    row[3 * size_t(x)] = uint8_t(x * 255 / kWidth + noise);
+                    row[3 * size_t(x) + 1] = uint8_t(y * 255 / kHeight + noise);
+                    row[3 * size_t(x) + 2] = uint8_t(((x / 64 + y / 64) & 1) * 120 + noise * 3);
+                }
+                out.write(reinterpret_cast<const char*>(row.data()), std::streamsize(row.size()));
+            }
+        }
+        for (const char* name : {"a.jpg", "b.jpg"}) {
+            jpegs.push_back(folder / name);
+            const std::string command = "cjpeg -quality 90 -outfile '" + jpegs.back().string() + "' '" + ppm.string() + "'";
+            if (std::system(command.c_str()) != 0) return false;
+        }
+        fs::remove(ppm);
+        return true;
+    }
+};
+
+Setup& S() {
+    static Setup setup;
+    return setup;
+}
+
+void Turn() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+}
+
+template <class Done>
+void RunUntil(Done done) {
+    while (!done()) {
+        Turn();
+        if (!done()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+}
+
+DirEntryRefCountPtr Item(const fs::path& path) {
+    FindData data;
+    data.name = path.filename().wstring();
+    return DirEntryRefCountPtr(new CDirEntry(path.wstring(), std::move(data)));
+}
+
+void PressKey(Viewer* viewer, int code) {
+    wxKeyEvent key(wxEVT_CHAR_HOOK);
+    key.m_keyCode = code;
+    key.SetEventObject(viewer);
+    viewer->ProcessWindowEvent(key);
+}
+
+// `readAhead` off: the file is in the page cache and the step decodes it; the step ends with the
+// paint after the view's decode has ended.
+void ViewerNext(benchmark::State& state, bool readAhead) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    COptions options(kKey);
+    {
+        auto viewerOptions = options.GetViewerOptions();
+        auto locked = viewerOptions.Lock();
+        locked->SetViewerZoomMode(3);
+        locked->SetViewerSSReadAhead(readAhead ? 1 : 0);
+        locked->SetViewerSSCacheBehind(readAhead ? 1 : 0);
+    }
+    auto* viewer = new Viewer(nullptr, &options, nullptr, nullptr, nullptr, nullptr, kKey);
+    viewer->LoadFrame(kViewerMenu, &S().bundle);
+    viewer->SetSize(0, 0, kFrameWidth, kFrameHeight);
+    viewer->Show();
+    bool painted = false, decoded = false;
+    viewer->ImageWindow()->GetImageView()->GetWindow()->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        e.Skip();
+        painted = decoded || readAhead;
+    });
+    viewer->Bind(EVT_IMAGEVIEW_DECODE_ENDED, [&](wxCommandEvent& e) {
+        e.Skip();
+        decoded = true;
+        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+    });
+    for (int i = 0; i < 20; ++i) Turn();
+    CDirRefTable items;
+    for (const fs::path& path : S().jpegs) items.Add(Item(path));
+    viewer->OpenItems(items, 0);
+    ViewerDocuments& documents = viewer->Documents();
+    auto readAheadReady = [&] {
+        return documents.m_nReadAheadIndex == 1 - viewer->GetCurrentIndex() && documents.m_pReadAheadImage &&
+               documents.m_pReadAheadImage->IsPageDecoded() && !documents.m_pWorkerImage;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        // Back to the first picture (the kept one), its neighbour read ahead again.
+        if (viewer->GetCurrentIndex() != 0) PressKey(viewer, WXK_LEFT);
+        RunUntil([&] {
+            return (!readAhead || readAheadReady()) && !viewer->ImageWindow()->GetImageView()->IsDecodeThreadRunning();
+        });
+        for (int i = 0; i < 3; ++i) Turn();
+        painted = decoded = false;
+        state.ResumeTiming();
+        PressKey(viewer, WXK_RIGHT);
+        viewer->ImageWindow()->GetImageView()->GetWindow()->Refresh();
+        RunUntil([&] { return painted; });
+    }
+    state.counters["decodes"] = viewer->NewDocumentsMade();
+    viewer->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+void BM_ViewerNextWithReadAheadWarm(benchmark::State& state) { ViewerNext(state, true); }
+void BM_ViewerNextWithoutReadAhead(benchmark::State& state) { ViewerNext(state, false); }
+BENCHMARK(BM_ViewerNextWithoutReadAhead)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+BENCHMARK(BM_ViewerNextWithReadAheadWarm)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+// The plain peer: each step decodes the file at the nearest DCT scaling factor covering the
+// frame, turns it into a bitmap and paints it in a panel.
+void BM_PeerPlainViewerNext(benchmark::State& state) {
+    if (!S().ok) {
+        state.SkipWithError("no display or no cjpeg: run under xvfb-run with libjpeg-turbo-progs");
+        return;
+    }
+    std::ifstream in(S().jpegs[1], std::ios::binary);
+    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "Plain", wxDefaultPosition, wxSize(kFrameWidth, kFrameHeight));
+    auto* panel = new wxPanel(frame);
+    wxBitmap bitmap;
+    bool painted = false;
+    panel->Bind(wxEVT_PAINT, [&](wxPaintEvent&) {
+        wxPaintDC dc(panel);
+        if (bitmap.IsOk()) dc.DrawBitmap(bitmap, 0, 0);
+        painted = true;
+    });
+    frame->Show();
+    for (int i = 0; i < 20; ++i) Turn();
+    tjhandle tj = tjInitDecompress();
+    int num = 1;
+    for (; num < 8; ++num)
+        if ((kWidth * num + 7) / 8 >= kFrameWidth || (kHeight * num + 7) / 8 >= kFrameHeight) break;
+    const int w = (kWidth * num + 7) / 8, h = (kHeight * num + 7) / 8;
+    for (auto _ : state) {
+        painted = false;
+        auto* out = static_cast<unsigned char*>(std::malloc(size_t(w) * size_t(h) * 3));
+        if (tjDecompress2(tj, bytes.data(), bytes.size(), out, w, 0, h, TJPF_RGB, 0) != 0)
+            state.SkipWithError("tjDecompress2 failed");
+        wxImage image(w, h, out);  // takes the buffer
+        bitmap = wxBitmap(image);
+        panel->Refresh();
+        RunUntil([&] { return painted; });
+    }
+    state.SetLabel(std::to_string(w) + " x " + std::to_string(h));
+    tjDestroy(tj);
+    frame->Destroy();
+    for (int i = 0; i < 10; ++i) Turn();
+}
+BENCHMARK(BM_PeerPlainViewerNext)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(0.5);
+
+}  // namespace
