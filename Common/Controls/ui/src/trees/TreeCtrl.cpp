@@ -510,6 +510,13 @@ struct TreeGtkGlue {
         return FALSE;
     }
     static void Scrolled(GtkAdjustment*, CTreeCtrl* tree) { tree->NotifyRowsMoved(); }
+    // The native selection's select function: the owner may refuse a change.
+    static gboolean Selectable(GtkTreeSelection*, GtkTreeModel* model, GtkTreePath* path, gboolean selected,
+                               gpointer data) {
+        GtkTreeIter iter;
+        if (!gtk_tree_model_get_iter(model, &iter, path)) return TRUE;
+        return static_cast<CTreeCtrl*>(data)->AllowSelectionChange(iter.user_data, !selected) ? TRUE : FALSE;
+    }
     static gboolean Draw(GtkWidget* widget, cairo_t* cr, CTreeCtrl* tree) {
         Stage(widget, cr, tree, true);
         return FALSE;
@@ -545,6 +552,11 @@ TreeItem FromView(const wxDataViewItem& view) {
 }  // namespace
 
 CTreeCtrl::CTreeCtrl() = default;
+
+bool CTreeCtrl::AllowSelectionChange(void* viewItem, bool select) {
+    if (m_selectionGuard) return true;
+    return OnSelectionChanging(FromView(wxDataViewItem(viewItem)), select);
+}
 
 CTreeCtrl::CTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     Create(parent, id, pos, size, style);
@@ -601,6 +613,7 @@ void CTreeCtrl::Init() {
     gtk_widget_add_events(GTK_WIDGET(view), GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_RELEASE_MASK);
     gtk_tree_view_set_search_column(view, 0);
     gtk_tree_view_set_enable_search(view, TRUE);
+    gtk_tree_selection_set_select_function(gtk_tree_view_get_selection(view), TreeGtkGlue::Selectable, this, nullptr);
     m_signals.push_back(g_signal_connect(view, "button-press-event", G_CALLBACK(TreeGtkGlue::Press), this));
     m_signals.push_back(g_signal_connect(view, "draw", G_CALLBACK(TreeGtkGlue::Draw), this));
     m_signals.push_back(g_signal_connect_after(view, "draw", G_CALLBACK(TreeGtkGlue::DrawAfter), this));
