@@ -10,8 +10,10 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/imaglist.h>
+#include <wx/listctrl.h>
 
 #include "ControlsUI/trees/TreeCtrl.h"
+#include "Options/OptionsPtr.h"
 #include "Properties/PropertyPickerModel.h"
 
 class CDataManager;
@@ -130,4 +132,100 @@ private:
     std::unique_ptr<CMultiplePickerModel> m_model;
     CTreeCtrl* m_tree = nullptr;
     wxButton* m_ok = nullptr;
+};
+
+
+// The chosen-fields list: Delete removes the selected rows, a double click the first of them.
+class CPropertyPickerListCtrl : public wxListCtrl {
+public:
+    CPropertyPickerListCtrl(wxWindow* parent, wxWindowID id, IMultiplePropertyPickerController* controller,
+                            long style);
+    int GetFirstSelected() const;
+
+private:
+    IMultiplePropertyPickerController* m_controller;
+};
+
+// The two panes shared by the column, ordered and layout pickers: the check-box tree of the
+// fields not chosen, the chosen list, and Add, Remove, Defaults, Up and Down.
+class CFieldListPickerDialog : public wxDialog, public IMultiplePropertyPickerController {
+public:
+    static constexpr int kTemplateID = 102;
+    static constexpr int kTreeID = 3010;
+    static constexpr int kListID = 52;
+    static constexpr int kAddID = 3005, kRemoveID = 3006, kDefaultsID = 3004, kUpID = 3016, kDownID = 3017;
+
+    CMultiplePropertyPickerDialogTree* GetTree() const { return m_tree; }
+    CPropertyPickerListCtrl* GetList() const { return m_list; }
+    wxButton* GetButton(int id) const { return static_cast<wxButton*>(FindWindow(id)); }
+    // Shows the model again: tree, rows with their selection, and the buttons.
+    void Refresh();
+
+    void OnCheckedItemsChanged(bool) override { RefreshButtons(); }
+    bool CanCheckItem(const TreeItem& item) override { return !m_tree->ItemHasChildren(item); }
+    void OnTreeSelectionChanged(const TreeItem&) override { RefreshButtons(); }
+    void RemoveSelectedItems() override;
+    bool RemoveItem(int row) override;
+    void OnListSelectionChanged() override;
+
+protected:
+    CFieldListPickerDialog(wxWindow* parent, int templateID, const wxString& title, bool editLabels);
+    // Builds the window around the model; called by the derived constructor.
+    void Build(CFieldListPicker& model, wxSizer* extraButtons = nullptr);
+    virtual void OnDefaults() = 0;
+    virtual void RefreshButtons();
+    void Act(void (CFieldListPicker::*action)());
+
+    CFieldListPicker* m_model = nullptr;
+    CMultiplePropertyPickerDialogTree* m_tree = nullptr;
+    CPropertyPickerListCtrl* m_list = nullptr;
+    bool m_syncing = false;
+};
+
+// The details view's columns, their order and widths, written into the file list settings.
+class CPropertyPickerDialog : public CFieldListPickerDialog {
+public:
+    CPropertyPickerDialog(CDataManager* manager, OptionsPtr<CFileListOptions> options, wxWindow* parent = nullptr);
+    CColumnPickerModel& Model() { return *m_columns; }
+
+private:
+    void OnDefaults() override;
+    void OnOK(wxCommandEvent& event);
+
+    OptionsPtr<CFileListOptions> m_options;
+    std::unique_ptr<CColumnPickerModel> m_columns;
+};
+
+// An ordered list of field IDs; Defaults shown only when asked for.
+class CGenericPropertyPickerDialog : public CFieldListPickerDialog {
+public:
+    CGenericPropertyPickerDialog(CDataManager* manager, const std::vector<int32_t>& current, wxWindow* parent,
+                                 const std::vector<int32_t>* defaults = nullptr, bool showDefaults = false);
+    void GetSelectedTags(std::vector<int32_t>& tags) const { tags = m_tags; }
+    COrderedPickerModel& Model() { return *m_ordered; }
+
+private:
+    void OnDefaults() override;
+
+    std::unique_ptr<COrderedPickerModel> m_ordered;
+    std::vector<int32_t> m_defaults;
+    bool m_hasDefaults;
+    std::vector<int32_t> m_tags;
+};
+
+// The custom page's layout of titles and fields, written into the general settings.
+class CCustomPropsPickerDlg : public CFieldListPickerDialog {
+public:
+    static constexpr int kAddTitleID = 10921;
+
+    CCustomPropsPickerDlg(CDataManager* manager, OptionsPtr<CGenericOptions> options, wxWindow* parent = nullptr);
+    CCustomLayoutModel& Model() { return *m_layout; }
+
+private:
+    void OnDefaults() override;
+    void RefreshButtons() override;
+    void OnOK(wxCommandEvent& event);
+
+    OptionsPtr<CGenericOptions> m_options;
+    std::unique_ptr<CCustomLayoutModel> m_layout;
 };
