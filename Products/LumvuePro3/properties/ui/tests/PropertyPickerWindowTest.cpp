@@ -4,9 +4,12 @@
 
 #include <wx/uiaction.h>
 
+#include <filesystem>
+
 #include "Data/DataManager.h"
 #include "Data/MetadataHandler.h"
 #include "Data/Tree.h"
+#include "Foundation/ResourceBundle.h"
 #include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
 #include "PropertiesUI/PropertyPickers.h"
@@ -35,6 +38,7 @@ TreeItem FirstField(CTreeCtrl& tree) {
 struct Manager {
     Manager() {
         std::wstring error;
+        EXPECT_TRUE(LoadStringTableFile(std::filesystem::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error));
         EXPECT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
         SetDefaultResourceModule(&bundle);
         CMetadataHandler* handler = manager.GetMetadataHandler();
