@@ -455,8 +455,11 @@ void CGenericPropertyPickerDialog::OnDefaults() {
 
 namespace {
 constexpr int kLayoutTemplateID = 10547;
-constexpr int kTitleDialogID = 10922;
 }  // namespace
+
+CChooseGroupTitleDlg::CChooseGroupTitleDlg(wxWindow* parent) : wxTextEntryDialog(parent, L"Title:", L"Add Title") {
+    SetId(kTemplateID);
+}
 
 CCustomPropsPickerDlg::CCustomPropsPickerDlg(CDataManager* manager, OptionsPtr<CGenericOptions> options,
                                              wxWindow* parent)
@@ -472,9 +475,8 @@ CCustomPropsPickerDlg::CCustomPropsPickerDlg(CDataManager* manager, OptionsPtr<C
     extra->Add(new wxButton(this, kAddTitleID, L"Add &Title..."), 0, wxEXPAND);
     Build(*m_layout, extra);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-        wxTextEntryDialog ask(this, L"Title:", L"Add Title");
-        ask.SetId(kTitleDialogID);
-        if (ask.ShowModal() == wxID_OK && m_layout->AddTitle(ask.GetValue().ToStdWstring())) Refresh();
+        CChooseGroupTitleDlg ask(this);
+        if (ask.ShowModal() == wxID_OK && m_layout->AddTitle(ask.GetTitleText())) Refresh();
     }, kAddTitleID);
     m_list->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [this](wxListEvent& event) {
         if (!m_layout->CanEditRow(int(event.GetIndex()))) event.Veto();

@@ -13,6 +13,7 @@
 #include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
 #include "PropertiesUI/PropertyPickers.h"
+#include "ReferenceImage.h"
 #include "ScreenCapture.h"
 #include "WindowTesting.h"
 
@@ -79,6 +80,8 @@ TEST(PropertyPickerWindow, MultiplePickerTogglesByIconAndSpaceOnly) {
     EXPECT_TRUE(tree.IsChecked(field));
     EXPECT_TRUE(dialog->GetOkButton()->IsEnabled());
     EXPECT_FALSE(tree.IsItemSelectedNatively(field));
+    // One checked box among unchecked ones, below an open group.
+    EXPECT_TRUE(MatchesReference(CaptureFromScreen(&tree), "multiple-picker-tree"));
     if (const char* dir = getenv("LUMVUE_SHOT_DIR"))
         CaptureFromScreen(dialog).SaveFile(wxString(dir) + "/multiple-picker.png", wxBITMAP_TYPE_PNG);
     Click(&tree, icon);

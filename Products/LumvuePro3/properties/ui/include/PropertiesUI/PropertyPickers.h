@@ -11,6 +11,7 @@
 #include <wx/dialog.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
+#include <wx/textdlg.h>
 
 #include "ControlsUI/trees/TreeCtrl.h"
 #include "Options/OptionsPtr.h"
@@ -211,6 +212,14 @@ private:
     std::vector<int32_t> m_defaults;
     bool m_hasDefaults;
     std::vector<int32_t> m_tags;
+};
+
+// Asks for the text of a new title; it starts empty.
+class CChooseGroupTitleDlg : public wxTextEntryDialog {
+public:
+    static constexpr int kTemplateID = 10922;
+    explicit CChooseGroupTitleDlg(wxWindow* parent);
+    std::wstring GetTitleText() const { return GetValue().ToStdWstring(); }
 };
 
 // The custom page's layout of titles and fields, written into the general settings.
