@@ -553,6 +553,11 @@ TreeItem FromView(const wxDataViewItem& view) {
 
 CTreeCtrl::CTreeCtrl() = default;
 
+void CTreeCtrl::EnableSelectionVeto() {
+    auto* view = GTK_TREE_VIEW(TreeViewWidget());
+    gtk_tree_selection_set_select_function(gtk_tree_view_get_selection(view), TreeGtkGlue::Selectable, this, nullptr);
+}
+
 bool CTreeCtrl::AllowSelectionChange(void* viewItem, bool select) {
     if (m_selectionGuard) return true;
     return OnSelectionChanging(FromView(wxDataViewItem(viewItem)), select);
@@ -613,7 +618,6 @@ void CTreeCtrl::Init() {
     gtk_widget_add_events(GTK_WIDGET(view), GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_KEY_RELEASE_MASK);
     gtk_tree_view_set_search_column(view, 0);
     gtk_tree_view_set_enable_search(view, TRUE);
-    gtk_tree_selection_set_select_function(gtk_tree_view_get_selection(view), TreeGtkGlue::Selectable, this, nullptr);
     m_signals.push_back(g_signal_connect(view, "button-press-event", G_CALLBACK(TreeGtkGlue::Press), this));
     m_signals.push_back(g_signal_connect(view, "draw", G_CALLBACK(TreeGtkGlue::Draw), this));
     m_signals.push_back(g_signal_connect_after(view, "draw", G_CALLBACK(TreeGtkGlue::DrawAfter), this));

@@ -60,6 +60,7 @@ wxImageList* MakeStateImages(wxWindow* window) {
 CMultiplePropertyPickerDialogTree::CMultiplePropertyPickerDialogTree(wxWindow* parent, wxWindowID id,
                                                                      const wxSize& size)
     : CTreeCtrl(parent, id, wxDefaultPosition, size, wxBORDER_THEME) {
+    EnableSelectionVeto();
     Bind(wxEVT_CHAR_HOOK, &CMultiplePropertyPickerDialogTree::OnCharHook, this);
 }
 
@@ -345,18 +346,18 @@ void CFieldListPickerDialog::Build(CFieldListPicker& model, wxSizer* extraButton
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { Act(&CFieldListPicker::Down); }, kDownID);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         OnDefaults();
-        Refresh();
+        ShowModel();
     }, kDefaultsID);
-    Refresh();
+    ShowModel();
     CentreOnParent();
 }
 
 void CFieldListPickerDialog::Act(void (CFieldListPicker::*action)()) {
     (m_model->*action)();
-    Refresh();
+    ShowModel();
 }
 
-void CFieldListPickerDialog::Refresh() {
+void CFieldListPickerDialog::ShowModel() {
     m_syncing = true;
     // Groups open before stay open where they still exist.
     std::vector<const PickerNode*> open;
@@ -394,7 +395,7 @@ void CFieldListPickerDialog::RemoveSelectedItems() { Act(&CFieldListPicker::Remo
 
 bool CFieldListPickerDialog::RemoveItem(int row) {
     if (!m_model->RemoveItem(row)) return false;
-    CallAfter([this] { Refresh(); });  // the list is inside its own click handler
+    CallAfter([this] { ShowModel(); });  // the list is inside its own click handler
     return true;
 }
 
@@ -476,7 +477,7 @@ CCustomPropsPickerDlg::CCustomPropsPickerDlg(CDataManager* manager, OptionsPtr<C
     Build(*m_layout, extra);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
         CChooseGroupTitleDlg ask(this);
-        if (ask.ShowModal() == wxID_OK && m_layout->AddTitle(ask.GetTitleText())) Refresh();
+        if (ask.ShowModal() == wxID_OK && m_layout->AddTitle(ask.GetTitleText())) ShowModel();
     }, kAddTitleID);
     m_list->Bind(wxEVT_LIST_BEGIN_LABEL_EDIT, [this](wxListEvent& event) {
         if (!m_layout->CanEditRow(int(event.GetIndex()))) event.Veto();

@@ -373,7 +373,10 @@ protected:
     virtual void OnCaretChanged(const TreeItem& item) {}
     // The user is about to select (or unselect) `item`; false refuses the change, by mouse and
     // keys alike (the caret still moves). Changes made by SetNativeSelection are not asked.
+    // Asked only after EnableSelectionVeto: the toolkit's own selection helpers expect no select
+    // function, so a tree that selects programmatically (Select, SetSelections) leaves it off.
     virtual bool OnSelectionChanging(const TreeItem& item, bool select) { return true; }
+    void EnableSelectionVeto();
     virtual void OnPrePaint(wxDC& dc, const wxRect& client) {}
     virtual void OnDrawItem(TreeDrawItem& draw) {}
     virtual void OnPostPaint(wxDC& dc, const wxRect& client) {}

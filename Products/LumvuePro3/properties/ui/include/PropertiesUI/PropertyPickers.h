@@ -160,7 +160,7 @@ public:
     CPropertyPickerListCtrl* GetList() const { return m_list; }
     wxButton* GetButton(int id) const { return static_cast<wxButton*>(FindWindow(id)); }
     // Shows the model again: tree, rows with their selection, and the buttons.
-    void Refresh();
+    void ShowModel();
 
     void OnCheckedItemsChanged(bool) override { RefreshButtons(); }
     bool CanCheckItem(const TreeItem& item) override { return !m_tree->ItemHasChildren(item); }
