@@ -376,7 +376,7 @@ bool CMetadataHandler::IsMetadataTypeSupported(uint32_t format, const MetadataTy
     return it != m_supportedTypes.end() && std::find(it->second.begin(), it->second.end(), type) != it->second.end();
 }
 
-void CMetadataHandler::AddGroupNodes(MetadataFieldTree& tree, CTree::Node* parent, int32_t group,
+void CMetadataHandler::AddGroupNodes(MetadataFieldTree& tree, CTree::Node* parent, int32_t group, uint32_t mask,
                                      std::vector<bool>& seen) const {
     for (int32_t child : m_groups[group].children) {
         if (child <= 0 || child >= kGroupCount || seen[child]) continue;  // each group once
@@ -384,17 +384,25 @@ void CMetadataHandler::AddGroupNodes(MetadataFieldTree& tree, CTree::Node* paren
         const FieldGroup& g = m_groups[child];
         std::unique_ptr<MetadataFieldTable> table;
         if (!g.fields.empty() || !g.children.empty()) {
-            table = std::make_unique<MetadataFieldTable>(g, child, *this, 0);
+            table = std::make_unique<MetadataFieldTable>(g, child, *this, mask);
         }
         auto* node = new MetadataFieldTree::MetadataFieldTreeNode(std::move(table));
         tree.AppendChild(parent, node);
-        AddGroupNodes(tree, node, child, seen);
+        AddGroupNodes(tree, node, child, mask, seen);
     }
 }
 
 std::unique_ptr<MetadataFieldTree> CMetadataHandler::BuildFieldTree() const {
     auto tree = std::make_unique<MetadataFieldTree>();
     std::vector<bool> seen(kGroupCount, false);
-    AddGroupNodes(*tree, tree->GetRoot(), 0, seen);
+    AddGroupNodes(*tree, tree->GetRoot(), 0, 0, seen);
     return tree;
+}
+
+void CMetadataHandler::BuildFieldTree(MetadataFieldTree& tree, uint32_t mask, int32_t firstGroup,
+                                      CTree::Node* parent) const {
+    if (firstGroup < 0 || firstGroup >= kGroupCount) return;
+    std::vector<bool> seen(kGroupCount, false);
+    seen[firstGroup] = true;
+    AddGroupNodes(tree, parent ? parent : tree.GetRoot(), firstGroup, mask, seen);
 }

@@ -43,6 +43,11 @@ void CGenericOptions::Load() {
 
 void CGenericOptions::BuildDefaultLayout() {
     m_paneTitle = LoadResourceString(nullptr, 789);
+    GetDefaultPropertyPaneInfo(m_paneInfo);
+    m_paneInfoCount = m_paneInfo.GetCount();
+}
+
+void CGenericOptions::GetDefaultPropertyPaneInfo(CPropertyPaneInfoTable& out) {
     const struct {
         UINT heading;
         int32_t group;
@@ -55,13 +60,12 @@ void CGenericOptions::BuildDefaultLayout() {
         {17204, 7, {55, 61}, 8, {80, 81, 73, 83, 86, 88, 89, 115}},
         {17206, 21, {376, 377, 372, 358, 375, 364}, 0, {}},
     };
-    m_paneInfo.RemoveAll();
+    out.RemoveAll();
     for (const auto& s : sections) {
-        m_paneInfo.Add(new CCustomPropertyData(-1, -1, 1, LoadResourceString(nullptr, s.heading), 0));
-        for (int32_t f : s.fields) m_paneInfo.Add(new CCustomPropertyData(f, s.group, 0, L"", 0));
-        for (int32_t f : s.fields2) m_paneInfo.Add(new CCustomPropertyData(f, s.group2, 0, L"", 0));
+        out.Add(new CCustomPropertyData(-1, -1, 1, LoadResourceString(nullptr, s.heading), 0));
+        for (int32_t f : s.fields) out.Add(new CCustomPropertyData(f, s.group, 0, L"", 0));
+        for (int32_t f : s.fields2) out.Add(new CCustomPropertyData(f, s.group2, 0, L"", 0));
     }
-    m_paneInfoCount = m_paneInfo.GetCount();
 }
 
 void CGenericOptions::Save() {

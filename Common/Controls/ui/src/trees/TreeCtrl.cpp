@@ -510,6 +510,13 @@ struct TreeGtkGlue {
         return FALSE;
     }
     static void Scrolled(GtkAdjustment*, CTreeCtrl* tree) { tree->NotifyRowsMoved(); }
+    // The native selection's select function: the owner may refuse a change.
+    static gboolean Selectable(GtkTreeSelection*, GtkTreeModel* model, GtkTreePath* path, gboolean selected,
+                               gpointer data) {
+        GtkTreeIter iter;
+        if (!gtk_tree_model_get_iter(model, &iter, path)) return TRUE;
+        return static_cast<CTreeCtrl*>(data)->AllowSelectionChange(iter.user_data, !selected) ? TRUE : FALSE;
+    }
     static gboolean Draw(GtkWidget* widget, cairo_t* cr, CTreeCtrl* tree) {
         Stage(widget, cr, tree, true);
         return FALSE;
@@ -545,6 +552,16 @@ TreeItem FromView(const wxDataViewItem& view) {
 }  // namespace
 
 CTreeCtrl::CTreeCtrl() = default;
+
+void CTreeCtrl::EnableSelectionVeto() {
+    auto* view = GTK_TREE_VIEW(TreeViewWidget());
+    gtk_tree_selection_set_select_function(gtk_tree_view_get_selection(view), TreeGtkGlue::Selectable, this, nullptr);
+}
+
+bool CTreeCtrl::AllowSelectionChange(void* viewItem, bool select) {
+    if (m_selectionGuard) return true;
+    return OnSelectionChanging(FromView(wxDataViewItem(viewItem)), select);
+}
 
 CTreeCtrl::CTreeCtrl(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     Create(parent, id, pos, size, style);

@@ -115,6 +115,11 @@ public:
     // The tree of the field groups under group 0, each group with a table of copies of its
     // fields (none for a group without fields or subgroups).
     std::unique_ptr<MetadataFieldTree> BuildFieldTree() const;
+    // The same below `parent`, from the child groups of `firstGroup`, each table keeping only
+    // the fields whose presentation flags share a bit with `mask` (every field for 0).
+    void BuildFieldTree(MetadataFieldTree& tree, uint32_t mask, int32_t firstGroup, CTree::Node* parent) const;
+    // Groups shown below group 4 in the pickers' trees: 4 itself and 6 to 20.
+    static bool IsNestedUnderGroup4(int32_t group) { return group == 4 || (group >= 6 && group <= 20); }
 
     // For the scheme tables: puts a new field into a slot and a group.
     void AddField(int32_t group, std::unique_ptr<MetadataField> field);
@@ -125,7 +130,8 @@ private:
     void BindToCatalog();
     // The catalog field sets of the groups, as the file-type synchronisation attaches them.
     PlugInFieldSets PlugInSets() const;
-    void AddGroupNodes(MetadataFieldTree& tree, CTree::Node* parent, int32_t group, std::vector<bool>& seen) const;
+    void AddGroupNodes(MetadataFieldTree& tree, CTree::Node* parent, int32_t group, uint32_t mask,
+                       std::vector<bool>& seen) const;
 
     CDataManager* m_manager;
     CAssetStore* m_assetStore = nullptr;

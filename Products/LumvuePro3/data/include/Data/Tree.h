@@ -76,6 +76,8 @@ public:
     std::wstring GetName() const { return m_name; }
     void AddField(const MetadataField& field) { m_fields.push_back(std::make_unique<MetadataField>(field)); }
     size_t GetCount() const { return m_fields.size(); }
+    // The field at `index` in table order, or null out of range.
+    const MetadataField* GetAt(size_t index) const { return index < m_fields.size() ? m_fields[index].get() : nullptr; }
     // The first field with that ID, or null.
     const MetadataField* FindField(int32_t fieldID) const;
 

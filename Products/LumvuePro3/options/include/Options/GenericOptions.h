@@ -45,6 +45,9 @@ public:
     void GetPropertyPaneInfo(CPropertyPaneInfoTable& out) const { out = m_paneInfo; }
     // Takes over the entries of `table` (which must not own them).
     void SetPropertyPaneInfo(const CPropertyPaneInfoTable& table);
+    // Replaces the entries of `out` by new ones of the default layout: four headings, each
+    // followed by its fields; nothing collapsed.
+    static void GetDefaultPropertyPaneInfo(CPropertyPaneInfoTable& out);
 
     int m_lockContext = 1;
     int m_stretchWallpaper = 1;

@@ -371,6 +371,12 @@ protected:
     virtual bool OnLeftPress(const wxPoint& point, const wxMouseEvent& event) { return false; }
     // The native caret moved (keys, type-ahead) to `item`.
     virtual void OnCaretChanged(const TreeItem& item) {}
+    // The user is about to select (or unselect) `item`; false refuses the change, by mouse and
+    // keys alike (the caret still moves). Changes made by SetNativeSelection are not asked.
+    // Asked only after EnableSelectionVeto: the toolkit's own selection helpers expect no select
+    // function, so a tree that selects programmatically (Select, SetSelections) leaves it off.
+    virtual bool OnSelectionChanging(const TreeItem& item, bool select) { return true; }
+    void EnableSelectionVeto();
     virtual void OnPrePaint(wxDC& dc, const wxRect& client) {}
     virtual void OnDrawItem(TreeDrawItem& draw) {}
     virtual void OnPostPaint(wxDC& dc, const wxRect& client) {}
@@ -389,6 +395,7 @@ private:
     void OnExpanding(wxDataViewEvent& event);
     void OnExpandedOrCollapsed(wxDataViewEvent& event);
     void OnSelectionChanged(wxDataViewEvent& event);
+    bool AllowSelectionChange(void* viewItem, bool select);
     void OnStartEditing(wxDataViewEvent& event);
     void OnEditingDone(wxDataViewEvent& event);
     void HandleMotion(const wxPoint& point, bool ctrl);
