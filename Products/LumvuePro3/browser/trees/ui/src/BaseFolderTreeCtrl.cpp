@@ -1,0 +1,383 @@
+#include "BrowserTreesUI/BaseFolderTreeCtrl.h"
+
+#include <algorithm>
+
+#include "Browser/IBrowser.h"
+#include "BrowserTrees/FolderTree.h"
+#include "Data/DirEntry.h"
+#include "Data/MetadataSorter.h"
+
+wxDEFINE_EVENT(EVT_FOLDER_TREE_POST, FolderTreeEvent);
+
+FolderTreeEvent::FolderTreeEvent(int id, std::shared_ptr<FolderTreePayload> payload)
+    : wxEvent(id, EVT_FOLDER_TREE_POST), m_payload(payload ? std::move(payload) : std::make_shared<FolderTreePayload>()) {}
+
+namespace {
+std::vector<DirEntryTreeNodeRef> CopyNodes(const TreeNodeTable& table) {
+    std::vector<DirEntryTreeNodeRef> nodes;
+    nodes.reserve(table.GetCount());
+    for (int i = 0; i < table.GetCount(); ++i)
+        if (CDirEntryTreeNode* node = table.GetAt(i)) nodes.emplace_back(node);
+    return nodes;
+}
+}  // namespace
+
+CBaseFolderTreeCtrl::CBaseFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model, wxWindow* companion,
+                                         int styleFlags, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : CBaseTreeCtrl(parent, id, companion, pos, size), m_frame(frame), m_model(model), m_style(styleFlags) {
+    SetItemSource(&m_source);
+    SetDragDropEnabled(false);
+    Bind(EVT_FOLDER_TREE_POST, &CBaseFolderTreeCtrl::OnPosted, this);
+    if (m_model) {
+        m_observing = m_model->AddObserver(this) != 0;
+        if (CDirEntryTreeNode* root = m_model->GetRoot()) m_model->ExpandNode(root, 0);
+    }
+}
+
+CBaseFolderTreeCtrl::~CBaseFolderTreeCtrl() {
+    // The model calls its observers under its lock: once this returns no Update runs, and what
+    // was posted goes with this window's queue.
+    if (m_model && m_observing) m_model->RemoveObserver(this);
+    SetItemSource(nullptr);
+}
+
+// ---- the model's news ----
+
+void CBaseFolderTreeCtrl::Post(int id, std::shared_ptr<FolderTreePayload> payload) {
+    wxQueueEvent(this, new FolderTreeEvent(id, std::move(payload)));
+}
+
+int32_t CBaseFolderTreeCtrl::Update(Observable*, UpdateType* update) {
+    if (!update) return 0;
+    auto payload = std::make_shared<FolderTreePayload>();
+    if (update->kind == kUpdateTreeBrowseFinished) {
+        auto& finished = static_cast<BrowseFinishedTreeUT&>(*update);
+        payload->node = finished.node;
+        payload->operation = finished.TakeOperation();
+        Post(kFolderTreeBrowseFinished, std::move(payload));
+        return 1;
+    }
+    if (update->kind == kUpdateTreeJobEnded) {
+        EndBusy();
+        CallAfter([this] { Refresh(false); });
+        return 1;
+    }
+    auto* tree = dynamic_cast<TreeUT*>(update);
+    if (!tree) return 0;
+    payload->node = tree->node;
+    payload->parent = tree->parent;
+    switch (update->kind) {
+    case kUpdateTreeNodeAdded: Post(kFolderTreeNodeAdded, std::move(payload)); return 1;
+    case kUpdateTreeNodeReannounced: Post(kFolderTreeNodeReannounced, std::move(payload)); return 1;
+    case kUpdateTreeNodesAdded:
+        payload->nodes = CopyNodes(tree->nodes);
+        Post(kFolderTreeNodesAdded, std::move(payload));
+        return 1;
+    case kUpdateTreeNodeLoaded:
+        payload->value = tree->expand;
+        Post(kFolderTreeNodeLoaded, std::move(payload));
+        return 1;
+    case kUpdateTreeNodeRemoving: Post(kFolderTreeNodeRemoving, std::move(payload)); return 1;
+    case kUpdateTreeNodeChanged:
+        payload->value = tree->value;
+        Post(kFolderTreeNodeChanged, std::move(payload));
+        return 1;
+    case kUpdateTreeNodesChanged:
+        payload->nodes = CopyNodes(tree->nodes);
+        Post(kFolderTreeNodesChanged, std::move(payload));
+        return 1;
+    case kUpdateTreeSelectNodes:
+        payload->nodes = CopyNodes(tree->nodes);
+        payload->keepSelection = tree->keepSelection;
+        payload->setCaret = tree->setCaret;
+        Post(kFolderTreeSelectNodes, std::move(payload));
+        return 1;
+    case kUpdateTreeExpandNodes:
+        payload->nodes = CopyNodes(tree->nodes);
+        Post(kFolderTreeExpandNodes, std::move(payload));
+        return 1;
+    case kUpdateTreeMarkNodesSelected:
+        payload->nodes = CopyNodes(tree->nodes);
+        Post(kFolderTreeMarkSelected, std::move(payload));
+        return 1;
+    case kUpdateTreeCaretNode: Post(kFolderTreeCaretNode, std::move(payload)); return 1;
+    default: return 0;
+    }
+}
+
+void CBaseFolderTreeCtrl::OnPosted(FolderTreeEvent& event) {
+    FolderTreePayload& p = event.Payload();
+    CDirEntryTreeNode* node = p.node.Get();
+    switch (event.GetId()) {
+    case kFolderTreeNodeAdded:
+    case kFolderTreeNodeReannounced:
+        if (node && !FindItemOfNode(node)) InsertNode(node, p.parent.Get());
+        break;
+    case kFolderTreeNodesAdded: InsertNodes(p.parent.Get(), p.nodes); break;
+    case kFolderTreeNodesChanged:
+        for (const DirEntryTreeNodeRef& n : p.nodes) RepaintNode(n.Get());
+        break;
+    case kFolderTreeNodeLoaded: {
+        EndBusy();
+        const TreeItem item = FindItemOfNode(node);
+        if (item && p.value && GetChildItem(item)) Expand(item);
+        else if (item) RepaintNode(node);
+        break;
+    }
+    case kFolderTreeNodeRemoving: DeleteNodeItem(node); break;
+    case kFolderTreeBrowseFinished: {
+        ClearBusy();
+        const TreeItem item = FindItemOfNode(node);
+        if (item && p.operation) {
+            p.operation->Apply(*this, item.Node());
+            RedrawCompanion();
+            Refresh(false);
+        }
+        break;
+    }
+    case kFolderTreeNodeChanged: RepaintNode(node); break;
+    case kFolderTreeBrowseSelection: BrowseSelection(); break;
+    case kFolderTreeSelectNodes: {
+        if (!p.keepSelection) CBaseTreeCtrl::ClearSelection();
+        if (p.nodes.empty()) break;
+        TreeItem last;
+        for (const DirEntryTreeNodeRef& n : p.nodes)
+            if (const TreeItem item = FindItemOfNode(n.Get())) {
+                CBaseTreeCtrl::AddToSelection(item);
+                last = item;
+            }
+        if (p.setCaret && last) SelectCaret(last);
+        Refresh(false);
+        RedrawCompanion();
+        break;
+    }
+    case kFolderTreeExpandNodes:
+        for (const DirEntryTreeNodeRef& n : p.nodes)
+            if (const TreeItem item = FindItemOfNode(n.Get()); item && !IsItemExpanded(item)) Expand(item);
+        if (!p.nodes.empty()) RedrawCompanion();
+        break;
+    case kFolderTreeMarkSelected:
+        for (const DirEntryTreeNodeRef& n : p.nodes)
+            if (const TreeItem item = FindItemOfNode(n.Get())) CBaseTreeCtrl::AddToSelection(item);
+        if (!p.nodes.empty()) RedrawCompanion();
+        break;
+    case kFolderTreeCaretNode:
+        if (const TreeItem item = FindItemOfNode(node)) {
+            SelectCaret(item);
+            Refresh(false);
+            RedrawCompanion();
+        }
+        break;
+    default: OnFolderTreeEvent(event); break;
+    }
+}
+
+void CBaseFolderTreeCtrl::RepaintNode(CDirEntryTreeNode* node) {
+    const TreeItem item = FindItemOfNode(node);
+    if (!item) return;
+    // The expand button may have changed with the model's child check.
+    SetItemHasChildren(item, -1);
+    const wxRect rect = GetItemRect(item);
+    if (!rect.IsEmpty()) RefreshRect(rect, true);
+}
+
+// ---- rows ----
+
+DirEntryRefCountPtr CBaseFolderTreeCtrl::GetItemDirEntry(const TreeItem& item) const {
+    CDirEntryTreeNode* node = NodeOf(item);
+    return node && m_model ? m_model->GetDirEntry(node) : DirEntryRefCountPtr();
+}
+
+bool CBaseFolderTreeCtrl::ResolveInsertParent(TreeItem& parentItem, CDirEntryTreeNode* node, CDirEntryTreeNode* parent) {
+    parentItem = {};
+    if (!parent) return true;
+    if (const TreeItem item = FindItemOfNode(parent)) {
+        parentItem = item;
+        return true;
+    }
+    const DirEntryRefCountPtr entry = m_model->GetDirEntry(node);
+    if (!entry) return false;
+    switch (entry->GetItemKind()) {
+    case CDirEntry::kItemDesktop: return (m_style & kTopDesktop) != 0;
+    case CDirEntry::kItemPrivateDirectory: return (m_style & kTopFavorites) != 0;
+    case CDirEntry::kItemOfflineMediaRoot: return (m_style & kTopOfflineMedia) != 0;
+    case CDirEntry::kItemPrivateFolderRoot: return (m_style & kTopPrivateRoot) != 0;
+    default: return false;
+    }
+}
+
+int CBaseFolderTreeCtrl::TopLevelRank(CDirEntryTreeNode* node) const {
+    const DirEntryRefCountPtr entry = m_model->GetDirEntry(node);
+    const int32_t kind = entry ? entry->GetItemKind() : 0;
+    // The desktop leads the top level and the offline-media root closes it.
+    return kind == CDirEntry::kItemDesktop ? 0 : kind == CDirEntry::kItemOfflineMediaRoot ? 2 : 1;
+}
+
+int CBaseFolderTreeCtrl::CompareNodes(bool topLevel, CDirEntryTreeNode* a, CDirEntryTreeNode* b) const {
+    if (topLevel) {
+        const int ra = TopLevelRank(a), rb = TopLevelRank(b);
+        if (ra != rb) return ra - rb;
+    }
+    return CompareLogical(m_model->GetNodeName(a), m_model->GetNodeName(b));
+}
+
+bool CBaseFolderTreeCtrl::InsertNode(CDirEntryTreeNode* node, CDirEntryTreeNode* parent) {
+    return InsertNodes(parent, {DirEntryTreeNodeRef(node)});
+}
+
+bool CBaseFolderTreeCtrl::InsertNodes(CDirEntryTreeNode* parent, const std::vector<DirEntryTreeNodeRef>& nodes) {
+    if (!m_model) return false;
+    // Each node's place: nodes whose parent has no row may still stand at the top level.
+    std::vector<std::pair<TreeItem, DirEntryTreeNodeRef>> placed;
+    for (const DirEntryTreeNodeRef& ref : nodes) {
+        CDirEntryTreeNode* node = ref.Get();
+        if (!node || node->IsRemoved() || FindItemOfNode(node)) continue;
+        TreeItem parentItem;
+        if (!ResolveInsertParent(parentItem, node, parent)) continue;
+        placed.emplace_back(parentItem, ref);
+    }
+    if (placed.empty()) return false;
+    // One insertion per parent row, in sibling order; a parent that had rows already is sorted
+    // again as a whole afterwards.
+    std::stable_sort(placed.begin(), placed.end(), [this](const auto& x, const auto& y) {
+        if (x.first != y.first) return x.first < y.first;
+        return CompareNodes(!x.first, x.second.Get(), y.second.Get()) < 0;
+    });
+    for (size_t from = 0; from < placed.size();) {
+        size_t to = from;
+        const TreeItem parentItem = placed[from].first;
+        std::vector<TreeItemSpec> specs;
+        for (; to < placed.size() && placed[to].first == parentItem; ++to) {
+            TreeItemSpec spec;
+            spec.textCallback = true;
+            spec.children = -1;
+            spec.data = reinterpret_cast<uintptr_t>(placed[to].second.Get());
+            specs.push_back(spec);
+        }
+        const bool hadRows = (parentItem ? GetChildItem(parentItem) : GetRootItem()).IsOk();
+        const std::vector<TreeItem> items = InsertItems(parentItem, specs, TreeInsert::Last);
+        for (size_t i = 0; i < items.size(); ++i) {
+            const DirEntryTreeNodeRef& ref = placed[from + i].second;
+            m_held[ref.Get()] = ref;
+            MapNode(ref.Get(), items[i]);
+            if (const unsigned mask = GetInitialItemStateMask())
+                SetItemState(items[i], GetInitialItemState(m_model->GetDirEntry(ref.Get())), mask);
+            if (const DirEntryRefCountPtr entry = m_model->GetDirEntry(ref.Get()); entry && entry->IsShortcut())
+                SetItemState(items[i], 2u << 8, kTreeStateOverlayMask);
+        }
+        if (hadRows) {
+            const bool topLevel = !parentItem;
+            SortChildren(parentItem, [this, topLevel](const TreeItem& x, const TreeItem& y) {
+                return CompareNodes(topLevel, NodeOf(x), NodeOf(y)) < 0;
+            });
+        }
+        from = to;
+    }
+    RedrawCompanion();
+    return true;
+}
+
+void CBaseFolderTreeCtrl::DeleteNodeItem(CDirEntryTreeNode* node) {
+    const TreeItem item = FindItemOfNode(node);
+    if (!item) return;
+    DeleteItem(item);
+    RedrawCompanion();
+}
+
+void CBaseFolderTreeCtrl::OnItemDeleting(const TreeItem& item) {
+    CBaseTreeCtrl::OnItemDeleting(item);
+    const void* node = NodeOf(item);
+    UnmapNode(node);
+    m_shown.erase(node);
+    m_held.erase(node);
+}
+
+wxString CBaseFolderTreeCtrl::GetNodeText(const TreeItem& item) {
+    CDirEntryTreeNode* node = NodeOf(item);
+    return node && m_model ? wxString(m_model->GetNodeName(node)) : wxString();
+}
+
+bool CBaseFolderTreeCtrl::NodeHasChildren(const TreeItem& item) {
+    CDirEntryTreeNode* node = NodeOf(item);
+    auto* folders = dynamic_cast<CFolderTree*>(m_model);
+    return node && (!folders || folders->HasChildren(node) != 0);
+}
+
+void CBaseFolderTreeCtrl::OnDrawItem(TreeDrawItem& draw) {
+    CBaseTreeCtrl::OnDrawItem(draw);
+    // The model checks for sub-folders only once a row is on screen.
+    CDirEntryTreeNode* node = NodeOf(draw.item);
+    if (node && m_model && m_shown.insert(node).second) m_model->OnNodeShown(node);
+}
+
+bool CBaseFolderTreeCtrl::OnItemExpanding(const TreeItem& item, bool expand) {
+    if (!expand || GetChildItem(item)) return true;
+    CDirEntryTreeNode* node = NodeOf(item);
+    auto* folders = dynamic_cast<CFolderTree*>(m_model);
+    if (!node || !folders || folders->IsPopulated(node)) return true;
+    // Not listed yet: the model lists it and expands it with its kind 3.
+    BeginBusy();
+    folders->ExpandNode(node, 1);
+    return false;
+}
+
+bool CBaseFolderTreeCtrl::OnItemClicked(const TreeItem& item) {
+    if (!CanSelectItem(item)) return false;
+    SelectDropTarget({});
+    SelectCaret(item);
+    return true;
+}
+
+// ---- selection ----
+
+void CBaseFolderTreeCtrl::SelectItem(const TreeItem& item, bool keepSelection) {
+    if (!keepSelection) CBaseTreeCtrl::ClearSelection();
+    if (!item) return;
+    CBaseTreeCtrl::AddToSelection(item);
+    SelectCaret(item);
+    SetAnchor(item);
+}
+
+void CBaseFolderTreeCtrl::CollectSelectedEntries(CDirRefTable& items) const {
+    for (const TreeItem& item : GetSelectedItems())
+        if (DirEntryRefCountPtr entry = GetItemDirEntry(item)) items.Add(entry);
+}
+
+void CBaseFolderTreeCtrl::BrowseSelection() {
+    CDirRefTable items;
+    CollectSelectedEntries(items);
+    if (items.GetCount() > 0) {
+        // Shortcuts count only when they lead to a folder.
+        for (int i = items.GetCount() - 1; i >= 0; --i) {
+            const DirEntryRefCountPtr entry = items.GetAt(i);
+            if (entry->IsShortcut() && !entry->IsFolder(true, true)) items.RemoveAt(i);
+        }
+    } else if (const TreeItem caret = GetCaretItem()) {
+        CBaseTreeCtrl::AddToSelection(caret);
+        CollectSelectedEntries(items);
+    }
+    if (items.GetCount() == 0) return;
+    if (m_frame) m_frame->BrowseItems(items, 0, 0);
+    Post(kFolderTreeBrowsed);
+}
+
+// ---- IFolderTreeView ----
+
+TreeItem CBaseFolderTreeCtrl::ItemFromHandle(FolderTreeItem item) const {
+    return TreeItem(static_cast<TreeNode*>(item));
+}
+void CBaseFolderTreeCtrl::ExpandItem(FolderTreeItem item) {
+    if (const TreeItem row = ItemFromHandle(item)) Expand(row);
+}
+void CBaseFolderTreeCtrl::SetItemSelectedState(FolderTreeItem item) {
+    if (const TreeItem row = ItemFromHandle(item)) CBaseTreeCtrl::AddToSelection(row);
+}
+void CBaseFolderTreeCtrl::SelectCaret(FolderTreeItem item) {
+    if (const TreeItem row = ItemFromHandle(item)) CTreeCtrl::SelectCaret(row);
+}
+void CBaseFolderTreeCtrl::SetAnchorItem(FolderTreeItem item) {
+    if (const TreeItem row = ItemFromHandle(item)) SetAnchor(row);
+}
+void CBaseFolderTreeCtrl::AddToSelection(FolderTreeItem item) {
+    if (const TreeItem row = ItemFromHandle(item)) CBaseTreeCtrl::AddToSelection(row);
+}

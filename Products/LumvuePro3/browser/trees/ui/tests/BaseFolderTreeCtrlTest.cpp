@@ -1,0 +1,276 @@
+// The folder tree window over a folder model of folders each test makes: rows as the model
+// announces them, sibling order, the top-level rule, expansion on demand with the wait cursor,
+// rows leaving with their nodes, and the selection handed to the frame.
+#include "BrowserTreesUI/BaseFolderTreeCtrl.h"
+
+#include <wx/frame.h>
+#include <wx/uiaction.h>
+
+#include <condition_variable>
+
+#include "Browser/IBrowser.h"
+#include "ChromeUI/UiDrawing.h"
+#include "TreeTestSupport.h"
+#include "WindowTesting.h"
+
+namespace {
+
+// Holds back the listing of one folder until the test opens the gate.
+class GatedTree : public CFolderTree {
+public:
+    using CFolderTree::CFolderTree;
+    std::string gatedName;
+    void Open() {
+        std::lock_guard lock(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+protected:
+    int ListChildren(const DirEntryRefCountPtr& item, CDirRefTable& children, const FolderJobPtr& job,
+                     int showArchives, int inFavorites) override {
+        if (!gatedName.empty() && fs::path(item->GetPath()).filename() == gatedName) {
+            std::unique_lock lock(m_lock);
+            while (!m_open && !job->IsCancelled()) m_changed.wait_for(lock, std::chrono::milliseconds(1));
+            if (job->IsCancelled()) return 0;
+        }
+        return CFolderTree::ListChildren(item, children, job, showArchives, inFavorites);
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_open = false;
+};
+
+class RecordingBrowser : public IBrowser {
+public:
+    std::vector<std::vector<std::string>> browsed;
+    void BrowseItems(const CDirRefTable& items, int, int) override {
+        std::vector<std::string> names;
+        for (int i = 0; i < items.GetCount(); ++i) names.push_back(fs::path(items.GetAt(i)->GetPath()).filename().string());
+        browsed.push_back(names);
+    }
+};
+
+class TestFolderTree : public CBaseFolderTreeCtrl {
+public:
+    using CBaseFolderTreeCtrl::CBaseFolderTreeCtrl;
+    std::vector<int> others;
+
+protected:
+    void OnFolderTreeEvent(FolderTreeEvent& event) override { others.push_back(event.GetId()); }
+};
+
+class FolderTreeWindow : public TreeTest {
+protected:
+    wxFrame* frame = nullptr;
+    TestFolderTree* tree = nullptr;
+    std::unique_ptr<GatedTree> model;
+    RecordingBrowser browser;
+    DirEntryRefCountPtr topItem;
+
+    // The model's root is the scratch folder; its folder "top" is given the desktop's kind, so
+    // it stands at the top level of a tree made with that style flag.
+    void Make(const std::string& gated = {}, int style = CBaseFolderTreeCtrl::kTopDesktop) {
+        ApplyUiColorScheme(0);
+        topItem = Item(m_scratch.Make("top"));
+        topItem->SetFixedItemKind(CDirEntry::kItemDesktop);
+        model = std::make_unique<GatedTree>(Item(m_scratch.Path()), 0, 0, 0, 0);
+        model->gatedName = gated;
+        if (gated.empty()) model->Open();
+        frame = new wxFrame(nullptr, wxID_ANY, "folders", wxPoint(0, 0), wxSize(320, 400));
+        tree = new TestFolderTree(frame, &browser, model.get(), nullptr, style, wxID_ANY, wxPoint(0, 0),
+                                  wxSize(320, 400));
+        frame->Show();
+        Settle();
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        Settle(2);
+        model.reset();
+        TreeTest::TearDown();
+    }
+    bool SettleUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 400; ++i) {
+            if (done()) return true;
+            Settle(1);
+        }
+        return done();
+    }
+    TreeItem Top() const { return tree->GetRootItem(); }
+    std::vector<std::string> Texts(const TreeItem& parent) const {
+        std::vector<std::string> texts;
+        for (TreeItem c = parent ? tree->GetChildItem(parent) : tree->GetRootItem(); c; c = tree->GetNextSiblingItem(c))
+            texts.push_back(tree->GetItemText(c).ToStdString());
+        return texts;
+    }
+    TreeItem Child(const TreeItem& parent, const std::string& text) const {
+        for (TreeItem c = tree->GetChildItem(parent); c; c = tree->GetNextSiblingItem(c))
+            if (tree->GetItemText(c) == text) return c;
+        return {};
+    }
+    void ClickExpander(const TreeItem& item) {
+        const wxRect r = tree->GetItemRect(item, true);
+        wxUIActionSimulator sim;
+        sim.MouseMove(tree->ClientToScreen(wxPoint(r.x - 3 - 12, r.y + r.height / 2)));
+        Settle(3);
+        sim.MouseClick();
+        Settle(5);
+    }
+};
+
+TEST_F(FolderTreeWindow, ExpandingAnUnlistedFolderWaitsForTheModel) {
+    for (const char* name : {"img10", "img2", "Beta", "img1"}) m_scratch.Make(std::string("top/") + name);
+    m_scratch.Make("top/img2/inner");
+    Make("top");
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk() && tree->ItemHasChildren(Top()); }));
+    EXPECT_EQ(Texts({}), std::vector<std::string>{"top"});
+
+    ClickExpander(Top());
+    // The listing is held back: the wait cursor shows and the row stays closed.
+    EXPECT_GT(tree->GetBusyCount(), 0);
+    EXPECT_TRUE(tree->IsShowingWaitCursor());
+    EXPECT_FALSE(tree->IsItemExpanded(Top()));
+
+    model->Open();
+    ASSERT_TRUE(SettleUntil([&] { return tree->IsItemExpanded(Top()); }));
+    EXPECT_EQ(tree->GetBusyCount(), 0);
+    EXPECT_EQ(Texts(Top()), (std::vector<std::string>{"Beta", "img1", "img2", "img10"}));
+
+    // A folder added later takes its place among its siblings.
+    m_scratch.Make("top/img3");
+    CDirRefTable added;
+    added.Add(Item(m_scratch.Path() / "top/img3"));
+    model->OnDirEntriesAdded(topItem, added);
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == 5; }));
+    EXPECT_EQ(Texts(Top()), (std::vector<std::string>{"Beta", "img1", "img2", "img3", "img10"}));
+}
+
+TEST_F(FolderTreeWindow, TopLevelRuleByKindAndStyleFlag) {
+    struct Case {
+        int32_t kind;
+        int flag;
+    };
+    const Case cases[] = {{CDirEntry::kItemDesktop, CBaseFolderTreeCtrl::kTopDesktop},
+                          {CDirEntry::kItemPrivateDirectory, CBaseFolderTreeCtrl::kTopFavorites},
+                          {CDirEntry::kItemOfflineMediaRoot, CBaseFolderTreeCtrl::kTopOfflineMedia},
+                          {CDirEntry::kItemPrivateFolderRoot, CBaseFolderTreeCtrl::kTopPrivateRoot},
+                          {CDirEntry::kItemOrdinary, 0},
+                          {CDirEntry::kItemTopRoot, 0}};
+    Make({}, 0);
+    const int all = CBaseFolderTreeCtrl::kTopDesktop | CBaseFolderTreeCtrl::kTopFavorites |
+                    CBaseFolderTreeCtrl::kTopOfflineMedia | CBaseFolderTreeCtrl::kTopPrivateRoot;
+    int n = 0;
+    for (const Case& c : cases) {
+        for (int style : {c.flag, all & ~c.flag}) {
+            auto item = Item(m_scratch.Make("kinds/k" + std::to_string(n++)));
+            item->SetFixedItemKind(c.kind);
+            // A node whose parent has no row.
+            auto* node = model->AddChild(model->GetRoot(), item, 0, 0, 0);
+            ASSERT_TRUE(node);
+            auto* probe = new TestFolderTree(frame, &browser, model.get(), nullptr, style);
+            const bool expected = c.flag != 0 && style == c.flag;
+            EXPECT_EQ(probe->InsertNode(node, model->GetRoot()), expected) << "kind " << c.kind << " style " << style;
+            EXPECT_EQ(probe->FindNodeItem(node).IsOk(), expected);
+            // With no parent node at all the row is always top level.
+            auto* free = model->AddChild(model->GetRoot(), Item(m_scratch.Make("kinds/f" + std::to_string(n++))), 0, 0, 0);
+            EXPECT_TRUE(probe->InsertNode(free, nullptr));
+            probe->Destroy();
+        }
+    }
+}
+
+TEST_F(FolderTreeWindow, TopLevelOrderAndBatchOrder) {
+    Make({}, CBaseFolderTreeCtrl::kTopDesktop | CBaseFolderTreeCtrl::kTopOfflineMedia);
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    // The offline-media root closes the top level and the desktop leads it, whatever their names.
+    auto offline = Item(m_scratch.Make("aaa-offline"));
+    offline->SetFixedItemKind(CDirEntry::kItemOfflineMediaRoot);
+    auto* offlineNode = model->AddChild(model->GetRoot(), offline, 0, 0, 0);
+    auto* plain = model->AddChild(model->GetRoot(), Item(m_scratch.Make("plain")), 0, 0, 0);
+    EXPECT_TRUE(tree->InsertNode(offlineNode, model->GetRoot()));
+    EXPECT_TRUE(tree->InsertNode(plain, nullptr));
+    EXPECT_EQ(Texts({}), (std::vector<std::string>{"top", "plain", "aaa-offline"}));
+
+    // A batch is ordered as a whole.
+    std::vector<DirEntryTreeNodeRef> batch;
+    auto* topNode = tree->NodeOf(Top());
+    for (const char* name : {"x10", "x9", "X1", "x100"})
+        batch.emplace_back(model->AddChild(topNode, Item(m_scratch.Make(std::string("top/") + name)), 0, 0, 0));
+    EXPECT_TRUE(tree->InsertNodes(topNode, batch));
+    EXPECT_EQ(Texts(Top()), (std::vector<std::string>{"X1", "x9", "x10", "x100"}));
+}
+
+TEST_F(FolderTreeWindow, RemovedNodesTakeTheirRowsAndMapEntries) {
+    m_scratch.Make("top/a/deep");
+    m_scratch.Make("top/b");
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    tree->Expand(Top());
+    auto* topNode = tree->NodeOf(Top());
+    ASSERT_EQ(model->PopulateNode(topNode, 1, std::make_shared<CFolderJob>()), 1);
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == 2; }));
+    const TreeItem a = Child(Top(), "a");
+    DirEntryTreeNodeRef aNode(tree->NodeOf(a));
+    ASSERT_EQ(model->PopulateNode(aNode.Get(), 1, std::make_shared<CFolderJob>()), 1);
+    ASSERT_TRUE(SettleUntil([&] { return tree->GetChildItem(a).IsOk(); }));
+    DirEntryTreeNodeRef deepNode(tree->NodeOf(tree->GetChildItem(a)));
+    tree->AddToSelection(a);
+
+    fs::remove_all(m_scratch.Path() / "top/a");
+    CDirRefTable gone;
+    gone.Add(Item(m_scratch.Path() / "top/a"));
+    model->OnDirEntriesDeleted(gone);
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()) == std::vector<std::string>{"b"}; }));
+    EXPECT_FALSE(tree->FindNodeItem(aNode.Get()));
+    EXPECT_FALSE(tree->FindNodeItem(deepNode.Get()));
+    EXPECT_EQ(tree->GetSelectedCount(), 0u);
+
+    // News of a node without a row does nothing.
+    TreeUT late(kUpdateTreeNodeLoaded);
+    late.node = aNode.Get();
+    late.expand = 1;
+    EXPECT_EQ(tree->Update(model.get(), &late), 1);
+    Settle(3);
+    EXPECT_EQ(Texts(Top()), std::vector<std::string>{"b"});
+}
+
+TEST_F(FolderTreeWindow, PostedNewsIsFreedWhenTheWindowIsGone) {
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    DirEntryTreeNodeRef kept(tree->NodeOf(Top()));
+    TreeUT news(kUpdateTreeNodeChanged);
+    news.node = kept.Get();
+    for (int i = 0; i < 5; ++i) tree->Update(model.get(), &news);
+    // The window goes before its queue ran: its events, and their uses of the node, go with it.
+    delete tree;
+    tree = nullptr;
+    Settle(3);
+}
+
+TEST_F(FolderTreeWindow, BrowseSelectionHandsTheFoldersToTheFrame) {
+    m_scratch.Make("top/a");
+    m_scratch.Make("top/b");
+    m_scratch.Make("top/c");
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    ASSERT_EQ(model->PopulateNode(tree->NodeOf(Top()), 1, std::make_shared<CFolderJob>()), 1);
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == 3; }));
+    tree->Expand(Top());
+
+    // Nothing selected: the caret's folder.
+    tree->SelectCaret(Child(Top(), "b"));
+    tree->BrowseSelection();
+    tree->SelectItem(Child(Top(), "a"), false);
+    tree->SelectItem(Child(Top(), "c"), true);
+    tree->BrowseSelection();
+    Settle(3);
+    ASSERT_EQ(browser.browsed.size(), 2u);
+    EXPECT_EQ(browser.browsed[0], std::vector<std::string>{"b"});
+    std::set<std::string> second(browser.browsed[1].begin(), browser.browsed[1].end());
+    EXPECT_EQ(second, (std::set<std::string>{"a", "c"}));
+    EXPECT_EQ(std::count(tree->others.begin(), tree->others.end(), kFolderTreeBrowsed), 2);
+}
+
+}  // namespace
