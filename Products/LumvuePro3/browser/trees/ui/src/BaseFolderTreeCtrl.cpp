@@ -1,10 +1,23 @@
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
 
+#include <wx/textctrl.h>
+
 #include <algorithm>
 
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/FolderTree.h"
+#include "Data/DataManager.h"
 #include "Data/DirEntry.h"
+#include "Data/FileOperation.h"
+#include "Data/FileOperationEngine.h"
+#include "DataUI/ValidateFileName.h"
+#include "Foundation/ResourceModule.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/BrowserOptions.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
+#include "Win/TextCodec.h"
 #include "Data/MetadataSorter.h"
 
 wxDEFINE_EVENT(EVT_FOLDER_TREE_POST, FolderTreeEvent);
@@ -13,6 +26,16 @@ FolderTreeEvent::FolderTreeEvent(int id, std::shared_ptr<FolderTreePayload> payl
     : wxEvent(id, EVT_FOLDER_TREE_POST), m_payload(payload ? std::move(payload) : std::make_shared<FolderTreePayload>()) {}
 
 namespace {
+CBaseFolderTreeCtrl::FollowedOptions ReadFollowedOptions(IBrowser* frame) {
+    CBaseFolderTreeCtrl::FollowedOptions read;
+    COptions* options = frame ? frame->GetOptions() : nullptr;
+    if (!options) return read;
+    if (auto list = options->GetFileListOptions(); !!list) read.showHidden = list.Lock()->m_showHiddenFiles;
+    if (auto browser = options->GetBrowserOptions(); !!browser) read.showArchives = browser.Lock()->m_showArchivesInTree;
+    if (auto tree = options->GetFolderTreeOptions(); !!tree) read.showExcludedOverlay = tree.Lock()->m_showExcludedOverlay;
+    return read;
+}
+
 std::vector<DirEntryTreeNodeRef> CopyNodes(const TreeNodeTable& table) {
     std::vector<DirEntryTreeNodeRef> nodes;
     nodes.reserve(table.GetCount());
@@ -28,6 +51,11 @@ CBaseFolderTreeCtrl::CBaseFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDir
     SetItemSource(&m_source);
     SetDragDropEnabled(false);
     Bind(EVT_FOLDER_TREE_POST, &CBaseFolderTreeCtrl::OnPosted, this);
+    Bind(wxEVT_TEXT, &CBaseFolderTreeCtrl::OnEditText, this);
+    m_editTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        if (const TreeItem item = std::exchange(m_renameItem, {})) EditItem(item);
+    });
+    m_options = ReadFollowedOptions(m_frame);
     if (m_model) {
         m_observing = m_model->AddObserver(this) != 0;
         if (CDirEntryTreeNode* root = m_model->GetRoot()) m_model->ExpandNode(root, 0);
@@ -60,6 +88,24 @@ int32_t CBaseFolderTreeCtrl::Update(Observable*, UpdateType* update) {
     if (update->kind == kUpdateTreeJobEnded) {
         EndBusy();
         CallAfter([this] { Refresh(false); });
+        return 1;
+    }
+    if (update->kind == kUpdateOptions) {
+        const uint32_t flags = static_cast<OptionsUpdatedUT&>(*update).changedFlags;
+        // 0x200 repaints; 0x20 (and the scheme's colours in a tree that does not paint with them)
+        // reads the followed options again.
+        if (flags & 0x200) CallAfter([this] { Refresh(false); });
+        if (flags & kOptionsChangedUiColours) {
+            if (m_style & kUseScheme)
+                CallAfter([this] { ApplySchemeColours(); });
+            else
+                CallAfter([this] { RereadOptions(); });
+        }
+        if (flags & 0x20) CallAfter([this] { RereadOptions(); });
+        return 1;
+    }
+    if (update->kind == kUpdateFileListRefresh) {
+        Post(kFolderTreeOptionsChanged);
         return 1;
     }
     auto* tree = dynamic_cast<TreeUT*>(update);
@@ -261,10 +307,17 @@ bool CBaseFolderTreeCtrl::InsertNodes(CDirEntryTreeNode* parent, const std::vect
             m_held[ref.Get()] = ref;
             MapNode(ref.Get(), items[i]);
             if (const unsigned mask = GetInitialItemStateMask())
-                SetItemState(items[i], GetInitialItemState(m_model->GetDirEntry(ref.Get())), mask);
+                SetItemState(items[i], GetInitialItemState(ref.Get(), m_model->GetDirEntry(ref.Get())), mask);
             if (const DirEntryRefCountPtr entry = m_model->GetDirEntry(ref.Get()); entry && entry->IsShortcut())
                 SetItemState(items[i], 2u << 8, kTreeStateOverlayMask);
         }
+        if (m_pendingRename)
+            for (const TreeItem& item : items)
+                if (const DirEntryRefCountPtr entry = GetItemDirEntry(item); entry && entry->GetPath() == m_pendingRename->GetPath()) {
+                    m_pendingRename = {};
+                    if (parentItem) Expand(parentItem);
+                    EditLater(item, kNewFolderEditDelayMs);
+                }
         if (hadRows) {
             const bool topLevel = !parentItem;
             SortChildren(parentItem, [this, topLevel](const TreeItem& x, const TreeItem& y) {
@@ -380,4 +433,106 @@ void CBaseFolderTreeCtrl::SetAnchorItem(FolderTreeItem item) {
 }
 void CBaseFolderTreeCtrl::AddToSelection(FolderTreeItem item) {
     if (const TreeItem row = ItemFromHandle(item)) CBaseTreeCtrl::AddToSelection(row);
+}
+
+// ---- rename and new folder ----
+
+void CBaseFolderTreeCtrl::EditLater(const TreeItem& item, int delayMs) {
+    m_renameItem = item;
+    m_editTimer.StartOnce(std::max(1, delayMs));
+}
+
+void CBaseFolderTreeCtrl::OnEditText(wxCommandEvent& event) {
+    event.Skip();
+    auto* edit = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
+    if (!edit || !IsEditingLabel()) return;
+    // The name's limit is in bytes: what does not fit is not taken.
+    const std::wstring text = edit->GetValue().ToStdWstring();
+    if (win::WideToUtf8(text).size() <= kMaxNameBytes) return;
+    std::wstring cut = text;
+    while (!cut.empty() && win::WideToUtf8(cut).size() > kMaxNameBytes) cut.pop_back();
+    const long at = std::min<long>(edit->GetInsertionPoint(), long(cut.size()));
+    edit->ChangeValue(cut);
+    edit->SetInsertionPoint(at);
+}
+
+bool CBaseFolderTreeCtrl::CheckFileName(const std::wstring& name) {
+    return ValidateFileName(GetDefaultResourceModule(), this, name);
+}
+
+bool CBaseFolderTreeCtrl::OnBeginLabelEdit(const TreeItem& item) {
+    // Top-level items keep their names.
+    if (!item || !GetParentItem(item)) {
+        SelectDropTarget({});
+        return false;
+    }
+    return true;
+}
+
+bool CBaseFolderTreeCtrl::OnEndLabelEdit(const TreeItem& item, const wxString& text, bool cancelled) {
+    SelectDropTarget({});
+    CDirEntryTreeNode* node = NodeOf(item);
+    const DirEntryRefCountPtr entry = GetItemDirEntry(item);
+    const DirEntryRefCountPtr parent = node && m_model ? m_model->GetDirEntry(node->Parent()) : DirEntryRefCountPtr();
+    if (cancelled || !entry || !parent || !GetParentItem(item)) return false;
+    std::wstring name = text.ToStdWstring();
+    if (name == entry->GetDisplayName()) return false;
+    // A hidden extension stays: "photo" (photo.jpg) renamed to "beach" gives beach.jpg.
+    if (!entry->IsFolder()) {
+        const std::wstring fileName = entry->GetName();
+        const size_t dot = fileName.rfind(L'.');
+        if (fileName != entry->GetDisplayName() && dot != std::wstring::npos && dot > 0) name += fileName.substr(dot);
+    }
+    if (!CheckFileName(name) || win::WideToUtf8(name).size() > kMaxNameBytes) {
+        EditLater(item, 0);
+        return false;
+    }
+    CFileOperationRequest request;
+    request.operation = kFileOpRename;
+    request.owner = this;
+    request.target = parent;
+    request.newName = name;
+    request.flags = kFileOpAskExtension;
+    request.AddEntry(entry);
+    int32_t result = kFileOpFailed;
+    CDataManager* manager = entry->GetDataManager();
+    if (!manager || !manager->DoFileOperation(&request, nullptr, &result) || result != 0) {
+        EditLater(item, 1);
+        SetFocus();
+        return false;
+    }
+    if (const TreeItem parentItem = GetParentItem(item))
+        SortChildren(parentItem, [this](const TreeItem& x, const TreeItem& y) {
+            return CompareNodes(false, NodeOf(x), NodeOf(y)) < 0;
+        });
+    SetFocus();
+    if (m_frame) m_frame->RefreshFolders(1);
+    return true;
+}
+
+bool CBaseFolderTreeCtrl::CreateNewFolder() {
+    uintptr_t data = 0;
+    const TreeItem item = GetSelectedOrCaretItem(&data);
+    const DirEntryRefCountPtr folder = GetItemDirEntry(item);
+    if (!folder || !m_model) return false;
+    Expand(item);
+    std::wstring path;
+    if (!::CreateNewFolder(folder, path)) return false;
+    CDataManager* manager = folder->GetDataManager();
+    const DirEntryRefCountPtr created = manager ? manager->GetDirEntry(path) : DirEntryRefCountPtr();
+    if (!created) return false;
+    m_pendingRename = created;
+    SelectDropTarget({});
+    CDirRefTable added;
+    added.Add(created);
+    // The model adds the node; its row opens the edit when it appears.
+    m_model->OnDirEntriesAdded(folder, added);
+    return true;
+}
+
+void CBaseFolderTreeCtrl::RereadOptions() {
+    const FollowedOptions read = ReadFollowedOptions(m_frame);
+    if (read == m_options) return;
+    m_options = read;
+    Post(kFolderTreeOptionsChanged);
 }

@@ -9,8 +9,15 @@
 #include <condition_variable>
 
 #include "Browser/IBrowser.h"
+#include "Notify/ViewerUpdates.h"
+#include "Options/BrowserOptions.h"
+#include "Options/FileListOptions.h"
+#include "Options/Options.h"
+#include "Options/TreeOptions.h"
 #include "ChromeUI/UiDrawing.h"
+#include "Data/ItemNames.h"
 #include "TreeTestSupport.h"
+#include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
 namespace {
@@ -45,6 +52,8 @@ private:
 
 class RecordingBrowser : public IBrowser {
 public:
+    COptions* options = nullptr;
+    COptions* GetOptions() override { return options; }
     std::vector<std::vector<std::string>> browsed;
     void BrowseItems(const CDirRefTable& items, int, int) override {
         std::vector<std::string> names;
@@ -57,10 +66,28 @@ class TestFolderTree : public CBaseFolderTreeCtrl {
 public:
     using CBaseFolderTreeCtrl::CBaseFolderTreeCtrl;
     std::vector<int> others;
+    std::vector<std::wstring> refused;
+    // The label edit's text as the user typed it, then Enter or Escape.
+    bool EndEdit(const TreeItem& item, const wxString& text, bool cancelled) {
+        return OnEndLabelEdit(item, text, cancelled);
+    }
 
 protected:
+    bool CheckFileName(const std::wstring& name) override {
+        // As the warning would, without a modal box in the test.
+        if (IsValidFileName(name)) return true;
+        refused.push_back(name);
+        return false;
+    }
     void OnFolderTreeEvent(FolderTreeEvent& event) override { others.push_back(event.GetId()); }
 };
+
+wxTextCtrl* FindEditor(wxWindow* window) {
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) return edit;
+    for (wxWindow* child : window->GetChildren())
+        if (wxTextCtrl* edit = FindEditor(child)) return edit;
+    return nullptr;
+}
 
 class FolderTreeWindow : public TreeTest {
 protected:
@@ -271,6 +298,128 @@ TEST_F(FolderTreeWindow, BrowseSelectionHandsTheFoldersToTheFrame) {
     std::set<std::string> second(browser.browsed[1].begin(), browser.browsed[1].end());
     EXPECT_EQ(second, (std::set<std::string>{"a", "c"}));
     EXPECT_EQ(std::count(tree->others.begin(), tree->others.end(), kFolderTreeBrowsed), 2);
+}
+
+TEST_F(FolderTreeWindow, RenameInPlace) {
+    m_scratch.Make("top/old");
+    m_scratch.Make("top/zeta");
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    ASSERT_EQ(model->PopulateNode(tree->NodeOf(Top()), 1, std::make_shared<CFolderJob>()), 1);
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == 2; }));
+    tree->Expand(Top());
+    Settle(3);
+    const TreeItem old = Child(Top(), "old");
+    tree->SetEditLabels(true);
+
+    // Each forbidden character is refused and the edit opens again; the disk is unchanged.
+    for (const wchar_t* bad : {L"a\\b", L"a/b", L"a:b", L"a*b", L"a?b", L"a\"b", L"a<b", L"a>b", L"a|b"}) {
+        EXPECT_FALSE(tree->EndEdit(old, bad, false)) << bad;
+        ASSERT_TRUE(SettleUntil([&] { return tree->IsEditingLabel(); })) << bad;
+        tree->EndEditLabelNow(true);
+        Settle(2);
+    }
+    EXPECT_EQ(tree->refused.size(), 9u);
+    EXPECT_TRUE(fs::is_directory(m_scratch.Path() / "top/old"));
+
+    // Cancelled (Escape) keeps the old name even with another text; the same name does nothing.
+    EXPECT_FALSE(tree->EndEdit(old, "other", true));
+    EXPECT_FALSE(tree->EndEdit(old, "old", false));
+    EXPECT_TRUE(fs::is_directory(m_scratch.Path() / "top/old"));
+    // A top-level item is not renamed.
+    EXPECT_FALSE(tree->EndEdit(Top(), "elsewhere", false));
+
+    // A good name renames on disk and the row takes its place among its siblings.
+    EXPECT_TRUE(tree->EndEdit(old, "zz-new", false));
+    EXPECT_TRUE(fs::is_directory(m_scratch.Path() / "top/zz-new"));
+    EXPECT_FALSE(fs::exists(m_scratch.Path() / "top/old"));
+    Settle(3);
+    EXPECT_EQ(Texts(Top()), (std::vector<std::string>{"zeta", "zz-new"}));
+}
+
+TEST_F(FolderTreeWindow, EscapeAndTheByteLimitInTheEditor) {
+    m_scratch.Make("top/old");
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    ASSERT_EQ(model->PopulateNode(tree->NodeOf(Top()), 1, std::make_shared<CFolderJob>()), 1);
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == 1; }));
+    tree->Expand(Top());
+    Settle(3);
+    const TreeItem old = Child(Top(), "old");
+    tree->SetEditLabels(true);
+
+    // Top-level rows open no edit.
+    tree->EditItem(Top());
+    Settle(3);
+    EXPECT_FALSE(tree->IsEditingLabel());
+
+    tree->EditItem(old);
+    ASSERT_TRUE(SettleUntil([&] { return tree->IsEditingLabel(); }));
+    wxTextCtrl* edit = FindEditor(tree);
+    ASSERT_TRUE(edit);
+    // 128 two-byte characters are 256 bytes: the last does not fit.
+    edit->SetValue(wxString(std::wstring(128, L'\u00e9')));
+    EXPECT_EQ(win::WideToUtf8(edit->GetValue().ToStdWstring()).size(), 254u);
+    edit->SetValue("typed");
+    wxUIActionSimulator sim;
+    sim.Char(WXK_ESCAPE);
+    ASSERT_TRUE(SettleUntil([&] { return !tree->IsEditingLabel(); }));
+    EXPECT_TRUE(fs::is_directory(m_scratch.Path() / "top/old"));
+    EXPECT_FALSE(fs::exists(m_scratch.Path() / "top/typed"));
+}
+
+TEST_F(FolderTreeWindow, NewFolderTakesTheNextFreeNameAndOpensItsEdit) {
+    m_scratch.Make("top/New Folder");
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    ASSERT_EQ(model->PopulateNode(tree->NodeOf(Top()), 1, std::make_shared<CFolderJob>()), 1);
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == 1; }));
+    tree->SetEditLabels(true);
+    tree->SelectCaret(Top());
+
+    ASSERT_TRUE(tree->CreateNewFolder());
+    EXPECT_TRUE(fs::is_directory(m_scratch.Path() / "top/New Folder (2)"));
+    // The row comes first, the edit about 100 ms later.
+    ASSERT_TRUE(SettleUntil([&] { return Child(Top(), "New Folder (2)").IsOk(); }));
+    const auto appeared = std::chrono::steady_clock::now();
+    EXPECT_TRUE(tree->IsItemExpanded(Top()));
+    ASSERT_TRUE(SettleUntil([&] { return tree->IsEditingLabel(); }));
+    const auto waited = std::chrono::steady_clock::now() - appeared;
+    EXPECT_GE(waited, std::chrono::milliseconds(60));
+    EXPECT_EQ(tree->GetEditItem(), Child(Top(), "New Folder (2)"));
+    tree->EndEditLabelNow(true);
+    Settle(2);
+}
+
+TEST_F(FolderTreeWindow, OptionsNewsByFlag) {
+    COptions options(L"Software\\LumvueTest\\FolderTree");
+    browser.options = &options;
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    auto changed = [&] { return std::count(tree->others.begin(), tree->others.end(), kFolderTreeOptionsChanged); };
+    struct Case {
+        uint32_t flags;
+        bool changeValue;
+        long posted;  // option events after the news
+    };
+    const Case cases[] = {
+        {0x200, true, 0},   // repaint only, even with a changed value
+        {0x20, false, 0},   // read again: nothing changed
+        {0x20, true, 1},    // read again: one value changed
+        {0x1000, true, 0},  // other flags: nothing
+    };
+    int hidden = 0;
+    for (const Case& c : cases) {
+        tree->others.clear();
+        if (c.changeValue) options.GetFileListOptions().Lock()->m_showHiddenFiles = ++hidden;
+        OptionsUpdatedUT news(c.flags, &options, nullptr);
+        EXPECT_EQ(tree->Update(nullptr, &news), 1);
+        Settle(3);
+        EXPECT_EQ(changed(), c.posted) << std::hex << c.flags;
+        // What was read is kept: the next reading compares with it.
+        if (c.posted) EXPECT_EQ(tree->GetFollowedOptions().showHidden, hidden);
+        else if (c.flags == 0x200) tree->RereadOptions(), Settle(2);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 // expand buttons are asked of the model when the toolkit shows a row.
 #pragma once
 
+#include <wx/timer.h>
+
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -102,6 +104,25 @@ public:
     // Sibling order: negative when a goes first. The top level has its own leader and last row.
     int CompareNodes(bool topLevel, CDirEntryTreeNode* a, CDirEntryTreeNode* b) const;
 
+    // A sub-folder of the drop target or caret folder: "New Folder", " (2)"... when taken; its
+    // label edit opens shortly after its row appears. False when none was made.
+    bool CreateNewFolder();
+    TreeItem GetRenameItem() const { return m_renameItem; }
+    // The longest name the label edit takes, in bytes of UTF-8 (the file system's name limit).
+    static constexpr size_t kMaxNameBytes = 255;
+    // The label edit of a new folder opens this long after its row appears.
+    static constexpr int kNewFolderEditDelayMs = 100;
+
+    // The followed options: the file list's hidden files, the browser's archives in the tree and
+    // the folder tree's excluded overlay, as last read.
+    struct FollowedOptions {
+        int showHidden = 0, showArchives = 0, showExcludedOverlay = 1;
+        bool operator==(const FollowedOptions&) const = default;
+    };
+    FollowedOptions GetFollowedOptions() const { return m_options; }
+    // Reads them again; posts kFolderTreeOptionsChanged when one changed.
+    void RereadOptions();
+
     void CollectSelectedEntries(CDirRefTable& items) const;
     // The selection's folders go to the frame.
     void BrowseSelection();
@@ -111,8 +132,13 @@ protected:
     // Where the node's row goes: true with `parentItem` (none: the top level), false for no row.
     virtual bool ResolveInsertParent(TreeItem& parentItem, CDirEntryTreeNode* node, CDirEntryTreeNode* parent);
     // The derived trees' first state of a new row.
-    virtual unsigned GetInitialItemState(const DirEntryRefCountPtr&) { return 0; }
+    virtual unsigned GetInitialItemState(CDirEntryTreeNode* node, const DirEntryRefCountPtr& entry) { return 0; }
     virtual unsigned GetInitialItemStateMask() { return 0; }
+    // The name check of a rename; the default warns about a refused name.
+    virtual bool CheckFileName(const std::wstring& name);
+    bool OnBeginLabelEdit(const TreeItem& item) override;
+    bool OnEndLabelEdit(const TreeItem& item, const wxString& text, bool cancelled) override;
+
     // A posted event the base does not take (options changed, browsed).
     virtual void OnFolderTreeEvent(FolderTreeEvent& event) {}
 
@@ -137,6 +163,9 @@ protected:
 
 private:
     void OnPosted(FolderTreeEvent& event);
+    void OnEditText(wxCommandEvent& event);
+    // Opens the edit of `item` after `delayMs` (the timers of the new folder and of a refused name).
+    void EditLater(const TreeItem& item, int delayMs);
     void RepaintNode(CDirEntryTreeNode* node);
     TreeItem ItemFromHandle(FolderTreeItem item) const;
     int TopLevelRank(CDirEntryTreeNode* node) const;
@@ -155,9 +184,13 @@ private:
     IBrowser* m_frame;
     CDirEntryTree* m_model;
     int m_style;
+    FollowedOptions m_options;
     bool m_observing = false;
     // The control's own use of every node that has a row: a row never outlives its node.
     std::unordered_map<const void*, DirEntryTreeNodeRef> m_held;
+    DirEntryRefCountPtr m_pendingRename;  // a new folder waiting for its row
+    TreeItem m_renameItem;                // whose edit the timer opens
+    wxTimer m_editTimer;
     // Nodes whose rows were painted once (the model's child check has been asked).
     std::unordered_set<const void*> m_shown;
 };
