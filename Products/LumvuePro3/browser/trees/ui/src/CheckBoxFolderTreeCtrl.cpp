@@ -7,7 +7,6 @@
 
 namespace {
 constexpr int kBoxSize = 16;
-bool IsExcludedFolder(const DirEntryRefCountPtr& entry) { return entry && entry->IsFolder() && entry->IsExcluded(); }
 }  // namespace
 
 CCheckBoxFolderTreeCtrl::CCheckBoxFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDirEntryTree* model,
@@ -47,6 +46,10 @@ void CCheckBoxFolderTreeCtrl::InitStateImages() {
 
 bool CCheckBoxFolderTreeCtrl::IsItemChecked(const TreeItem& item) const {
     return item && int((GetItemState(item, kTreeStateImageMask) & kTreeStateImageMask) >> 12) == m_checked;
+}
+
+bool CCheckBoxFolderTreeCtrl::IsExcludedFolder(const DirEntryRefCountPtr& entry) const {
+    return entry && entry->IsFolder() && entry->IsExcluded();
 }
 
 CCheckBoxFolderTreeCtrl::CStateStorage* CCheckBoxFolderTreeCtrl::FindStateStorage(const DirEntryRefCountPtr& entry) const {
