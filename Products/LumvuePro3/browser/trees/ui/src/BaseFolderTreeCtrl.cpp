@@ -26,6 +26,8 @@ FolderTreeEvent::FolderTreeEvent(int id, std::shared_ptr<FolderTreePayload> payl
     : wxEvent(id, EVT_FOLDER_TREE_POST), m_payload(payload ? std::move(payload) : std::make_shared<FolderTreePayload>()) {}
 
 namespace {
+constexpr unsigned kTreeWindowTextID = 1126;
+
 CBaseFolderTreeCtrl::FollowedOptions ReadFollowedOptions(IBrowser* frame) {
     CBaseFolderTreeCtrl::FollowedOptions read;
     COptions* options = frame ? frame->GetOptions() : nullptr;
@@ -50,6 +52,7 @@ CBaseFolderTreeCtrl::CBaseFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDir
     : CBaseTreeCtrl(parent, id, companion, pos, size), m_frame(frame), m_model(model), m_style(styleFlags) {
     SetItemSource(&m_source);
     SetDragDropEnabled(false);
+    SetLabel(LoadResourceString(nullptr, kTreeWindowTextID));
     Bind(EVT_FOLDER_TREE_POST, &CBaseFolderTreeCtrl::OnPosted, this);
     Bind(wxEVT_TEXT, &CBaseFolderTreeCtrl::OnEditText, this);
     m_editTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {

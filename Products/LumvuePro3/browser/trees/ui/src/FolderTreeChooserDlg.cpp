@@ -7,7 +7,6 @@
 #include "Browser/IBrowser.h"
 #include "BrowserTrees/FolderTree.h"
 #include "BrowserTreesUI/BaseFolderTreeCtrl.h"
-#include "ControlsUI/ControlEvents.h"
 #include "Data/DataManager.h"
 #include "Data/FolderFactory.h"
 #include "Foundation/ResourceModule.h"
@@ -45,20 +44,16 @@ CFolderTreeChooserDlg::CFolderTreeChooserDlg(IBrowser* frame, wxWindow* parent, 
                                              CBaseFolderTreeCtrl::kTopOfflineMedia,
                                          kTreeID, wxDefaultPosition, wxSize(320, 360));
         sizer->Add(m_tree, 1, wxEXPAND | wxALL, 15);
-        // Every selection change of the tree, by click or by key.
-        Bind(EVT_CONTROL_NOTIFY, [this](CControlEvent& event) {
-            event.Skip();
-            UpdateOk();
-        });
-        m_tree->Bind(wxEVT_DATAVIEW_SELECTION_CHANGED, [this](wxDataViewEvent& event) {
-            event.Skip();
-            CallAfter([this] { UpdateOk(); });
-        });
     }
     sizer->Add(CreateStdDialogButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(sizer);
     m_ok = FindWindow(wxID_OK);
     UpdateOk();
+    // Whatever changed the selection (a click, a key, the program), OK follows it.
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& event) {
+        const TreeItem caret = m_tree ? m_tree->GetCaretItem() : TreeItem();
+        event.Enable(caret.IsOk() && m_tree->IsItemSelected(caret));
+    }, wxID_OK);
     Bind(wxEVT_BUTTON, [this](wxCommandEvent& event) {
         if (m_tree) m_chosen = m_tree->GetItemDirEntry(m_tree->GetCaretItem());
         event.Skip();

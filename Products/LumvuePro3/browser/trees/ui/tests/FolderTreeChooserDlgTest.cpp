@@ -11,6 +11,8 @@
 #include "Options/FileListOptions.h"
 #include "Options/Options.h"
 #include "TreeTestSupport.h"
+#include "LooksRight.h"
+#include "ScreenCapture.h"
 #include "WindowTesting.h"
 
 namespace {
@@ -105,6 +107,27 @@ TEST_F(Chooser, HiddenFoldersFollowTheOption) {
         dialog.reset();
         Settle(2);
     }
+}
+
+TEST_F(Chooser, LooksRight) {
+    m_scratch.Make("top/alpha");
+    m_scratch.Make("top/beta");
+    Open();
+    Children();
+    CBaseFolderTreeCtrl* tree = Tree();
+    tree->Expand(tree->GetRootItem());
+    tree->SelectItem(tree->GetChildItem(tree->GetRootItem()), false);
+    Settle();
+    const wxImage shot = CaptureFromScreen(dialog.get());
+    if (const char* dir = std::getenv("LUMVUE_SHOTS")) shot.SaveFile(std::string(dir) + "/chooser.png", wxBITMAP_TYPE_PNG);
+    const wxPoint origin = tree->GetScreenPosition() - dialog->GetScreenPosition();
+    for (TreeItem row = tree->GetRootItem(); row; row = tree->GetNextVisibleItem(row)) {
+        wxRect label = tree->GetItemRect(row, true);
+        label.Offset(origin);
+        EXPECT_TRUE(looks::TextIsReadable(shot, label)) << tree->GetItemText(row);
+    }
+    wxRect prompt = dialog->FindWindow(CFolderTreeChooserDlg::kPromptTextID)->GetRect();
+    EXPECT_TRUE(looks::TextIsReadable(shot, prompt));
 }
 
 }  // namespace
