@@ -16,6 +16,7 @@
 #include "Options/TreeOptions.h"
 #include "ChromeUI/UiDrawing.h"
 #include "Data/ItemNames.h"
+#include "Data/MetadataSorter.h"
 #include "TreeTestSupport.h"
 #include "Win/TextCodec.h"
 #include "WindowTesting.h"
@@ -389,6 +390,47 @@ TEST_F(FolderTreeWindow, NewFolderTakesTheNextFreeNameAndOpensItsEdit) {
     EXPECT_EQ(tree->GetEditItem(), Child(Top(), "New Folder (2)"));
     tree->EndEditLabelNow(true);
     Settle(2);
+}
+
+TEST_F(FolderTreeWindow, FoldersComingAndGoingFromAnotherThread) {
+    m_scratch.Make("top/keep");
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    ASSERT_EQ(model->PopulateNode(tree->NodeOf(Top()), 1, std::make_shared<CFolderJob>()), 1);
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == 1; }));
+    tree->Expand(Top());
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        // 1,000 folders made and told one by one; every third one deleted again.
+        for (int i = 0; i < 1000; ++i) {
+            const fs::path path = m_scratch.Make("top/f" + std::to_string(i));
+            CDirRefTable added;
+            added.Add(Item(path));
+            model->OnDirEntriesAdded(topItem, added);
+            if (i % 3 == 0) {
+                fs::remove(path);
+                CDirRefTable gone;
+                gone.Add(Item(path));
+                model->OnDirEntriesDeleted(gone);
+            }
+        }
+        done = true;
+    });
+    for (int round = 0; !done; ++round) {
+        Settle(1);
+        const TreeItem first = tree->GetChildItem(Top());
+        if (first && round % 2) tree->Expand(first);
+        if (const TreeItem row = tree->GetItemByVisibleRow(round % 40)) tree->EnsureVisible(row.ToView());
+    }
+    worker.join();
+    size_t onDisk = 0;
+    for (const auto& entry : fs::directory_iterator(m_scratch.Path() / "top")) onDisk += entry.is_directory();
+    ASSERT_TRUE(SettleUntil([&] { return Texts(Top()).size() == onDisk; }));
+    std::vector<std::string> shown = Texts(Top());
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end(), [](const std::string& a, const std::string& b) {
+        return CompareLogical(win::Utf8ToWide(a), win::Utf8ToWide(b)) < 0;
+    }));
+    for (const std::string& name : shown) EXPECT_TRUE(fs::is_directory(m_scratch.Path() / "top" / name)) << name;
 }
 
 TEST_F(FolderTreeWindow, OptionsNewsByFlag) {
