@@ -10,6 +10,8 @@
 #include "Data/DirEntry.h"
 #include "Data/FileOperation.h"
 #include "Data/FileOperationEngine.h"
+#include "Data/IconRef.h"
+#include "DataUI/IconBitmaps.h"
 #include "DataUI/ValidateFileName.h"
 #include "Foundation/ResourceModule.h"
 #include "Notify/ViewerUpdates.h"
@@ -53,6 +55,12 @@ CBaseFolderTreeCtrl::CBaseFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDir
     SetItemSource(&m_source);
     SetDragDropEnabled(false);
     SetLabel(LoadResourceString(nullptr, kTreeWindowTextID));
+    m_icons.Create(IconRef::kSmall, IconRef::kSmall, false, 8);
+    // The folder icon first: the tree leaves room for icons only once its list holds one.
+    const int32_t folder = GetSystemIconIndex(GetIconForName(L"folder", true, false));
+    if (const wxBitmap bitmap = GetSystemIconBitmap(folder, IconRef::kSmall); bitmap.IsOk())
+        m_iconSlots.emplace(folder, m_icons.Add(bitmap));
+    SetNormalImageList(&m_icons);
     Bind(EVT_FOLDER_TREE_POST, &CBaseFolderTreeCtrl::OnPosted, this);
     Bind(wxEVT_TEXT, &CBaseFolderTreeCtrl::OnEditText, this);
     m_editTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -70,6 +78,7 @@ CBaseFolderTreeCtrl::~CBaseFolderTreeCtrl() {
     // was posted goes with this window's queue.
     if (m_model && m_observing) m_model->RemoveObserver(this);
     SetItemSource(nullptr);
+    SetNormalImageList(nullptr);
 }
 
 // ---- the model's news ----
@@ -299,6 +308,7 @@ bool CBaseFolderTreeCtrl::InsertNodes(CDirEntryTreeNode* parent, const std::vect
         for (; to < placed.size() && placed[to].first == parentItem; ++to) {
             TreeItemSpec spec;
             spec.textCallback = true;
+            spec.imageCallback = true;
             spec.children = -1;
             spec.data = reinterpret_cast<uintptr_t>(placed[to].second.Get());
             specs.push_back(spec);
@@ -351,6 +361,18 @@ void CBaseFolderTreeCtrl::OnItemDeleting(const TreeItem& item) {
 wxString CBaseFolderTreeCtrl::GetNodeText(const TreeItem& item) {
     CDirEntryTreeNode* node = NodeOf(item);
     return node && m_model ? wxString(m_model->GetNodeName(node)) : wxString();
+}
+
+int CBaseFolderTreeCtrl::NodeImage(const TreeItem& item) {
+    CDirEntryTreeNode* node = NodeOf(item);
+    if (!node || !m_model) return -1;
+    const int32_t index = m_model->GetNodeIconIndex(node);
+    if (index < 0) return -1;
+    if (const auto it = m_iconSlots.find(index); it != m_iconSlots.end()) return it->second;
+    const wxBitmap bitmap = GetSystemIconBitmap(index, IconRef::kSmall);
+    const int slot = bitmap.IsOk() ? m_icons.Add(bitmap) : -1;
+    m_iconSlots.emplace(index, slot);
+    return slot;
 }
 
 bool CBaseFolderTreeCtrl::NodeHasChildren(const TreeItem& item) {

@@ -141,7 +141,9 @@ protected:
     void ClickExpander(const TreeItem& item) {
         const wxRect r = tree->GetItemRect(item, true);
         wxUIActionSimulator sim;
-        sim.MouseMove(tree->ClientToScreen(wxPoint(r.x - 3 - 12, r.y + r.height / 2)));
+        // The expander lies in the indent unit just before the cell (state image, icon, text).
+        const int cellLeft = r.x - tree->CellLayout(item).TextLeft();
+        sim.MouseMove(tree->ClientToScreen(wxPoint(cellLeft - 10, r.y + r.height / 2)));
         Settle(3);
         sim.MouseClick();
         Settle(5);

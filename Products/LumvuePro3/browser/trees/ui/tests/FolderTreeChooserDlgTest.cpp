@@ -126,6 +126,11 @@ TEST_F(Chooser, LooksRight) {
         label.Offset(origin);
         EXPECT_TRUE(looks::TextIsReadable(shot, label)) << tree->GetItemText(row);
     }
+    // Every row shows its folder's icon from the desktop's theme.
+    for (TreeItem row = tree->GetRootItem(); row; row = tree->GetNextVisibleItem(row)) {
+        EXPECT_GE(tree->Model().Image(row, false), 0) << tree->GetItemText(row);
+        EXPECT_GT(tree->CellLayout(row).iconWidth, 0);
+    }
     wxRect prompt = dialog->FindWindow(CFolderTreeChooserDlg::kPromptTextID)->GetRect();
     EXPECT_TRUE(looks::TextIsReadable(shot, prompt));
 }

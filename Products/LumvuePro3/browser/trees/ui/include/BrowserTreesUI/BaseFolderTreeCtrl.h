@@ -145,6 +145,8 @@ protected:
     // The callback rows' values: the node's name and the model's has-children flag.
     virtual wxString GetNodeText(const TreeItem& item);
     virtual bool NodeHasChildren(const TreeItem& item);
+    // The row's icon: the node's item's icon, added to the tree's image list on first use.
+    virtual int NodeImage(const TreeItem& item);
 
     bool OnItemExpanding(const TreeItem& item, bool expand) override;
     void OnItemDeleting(const TreeItem& item) override;
@@ -175,6 +177,7 @@ private:
         explicit Source(CBaseFolderTreeCtrl& tree) : m_tree(tree) {}
         wxString GetItemText(const TreeItem& item) override { return m_tree.GetNodeText(item); }
         bool ItemHasChildren(const TreeItem& item) override { return m_tree.NodeHasChildren(item); }
+        int GetItemImage(const TreeItem& item, bool) override { return m_tree.NodeImage(item); }
 
     private:
         CBaseFolderTreeCtrl& m_tree;
@@ -193,4 +196,6 @@ private:
     wxTimer m_editTimer;
     // Nodes whose rows were painted once (the model's child check has been asked).
     std::unordered_set<const void*> m_shown;
+    wxImageList m_icons;
+    std::unordered_map<int32_t, int> m_iconSlots;  // icon table index -> image list index
 };
