@@ -63,6 +63,12 @@ CBaseFolderTreeCtrl::CBaseFolderTreeCtrl(wxWindow* parent, IBrowser* frame, CDir
     SetNormalImageList(&m_icons);
     Bind(EVT_FOLDER_TREE_POST, &CBaseFolderTreeCtrl::OnPosted, this);
     Bind(wxEVT_TEXT, &CBaseFolderTreeCtrl::OnEditText, this);
+    // Enter (the toolkit's row activation) opens or closes a selectable folder with children.
+    Bind(wxEVT_DATAVIEW_ITEM_ACTIVATED, [this](wxDataViewEvent&) {
+        const TreeItem caret = GetCaretItem();
+        if (caret && !IsEditingLabel() && CanSelectItem(caret) && ItemHasChildren(caret))
+            Expand(caret, ExpandCode::Toggle);
+    });
     m_editTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
         if (const TreeItem item = std::exchange(m_renameItem, {})) EditItem(item);
     });

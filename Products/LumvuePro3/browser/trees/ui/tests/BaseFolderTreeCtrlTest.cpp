@@ -165,6 +165,17 @@ TEST_F(FolderTreeWindow, ExpandingAnUnlistedFolderWaitsForTheModel) {
 
     model->Open();
     ASSERT_TRUE(SettleUntil([&] { return tree->IsItemExpanded(Top()); }));
+    // Enter on the caret's folder closes and opens it.
+    tree->SetFocus();
+    tree->SelectItem(Top(), false);
+    Settle(2);
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    Settle(5);
+    EXPECT_FALSE(tree->IsItemExpanded(Top()));
+    keys.Char(WXK_RETURN);
+    Settle(5);
+    EXPECT_TRUE(tree->IsItemExpanded(Top()));
     EXPECT_EQ(tree->GetBusyCount(), 0);
     EXPECT_EQ(Texts(Top()), (std::vector<std::string>{"Beta", "img1", "img2", "img10"}));
 
