@@ -15,6 +15,7 @@
 #include "Options/Options.h"
 #include "Options/TreeOptions.h"
 #include "ChromeUI/UiDrawing.h"
+#include "Data/ExtensionTable.h"
 #include "Data/ItemNames.h"
 #include "Data/MetadataSorter.h"
 #include "TreeTestSupport.h"
@@ -349,6 +350,29 @@ TEST_F(FolderTreeWindow, RenameInPlace) {
     EXPECT_FALSE(fs::exists(m_scratch.Path() / "top/old"));
     Settle(3);
     EXPECT_EQ(Texts(Top()), (std::vector<std::string>{"zeta", "zz-new"}));
+}
+
+TEST_F(FolderTreeWindow, RenameKeepsAHiddenExtension) {
+    m_scratch.Write("top/photo.jpg");
+    Make();
+    ASSERT_TRUE(SettleUntil([&] { return Top().IsOk(); }));
+    CExtensionTable::Get().SetShowsAllExtensions(false);
+    // A tree that takes files too (the folder test skipped), over the same folders.
+    CFolderTree files(Item(m_scratch.Path()), 0, 1, 0, 0);
+    auto* top = files.AddChild(files.GetRoot(), topItem, 0, 0, 0);
+    auto* photo = files.AddChild(top, Item(m_scratch.Path() / "top/photo.jpg"), 0, 0, 0);
+    ASSERT_TRUE(photo);
+    auto* other = new TestFolderTree(frame, &browser, &files, nullptr, CBaseFolderTreeCtrl::kTopDesktop);
+    ASSERT_TRUE(other->InsertNode(top, files.GetRoot()));
+    ASSERT_TRUE(other->InsertNode(photo, top));
+    const TreeItem row = other->FindNodeItem(photo);
+    EXPECT_EQ(other->GetItemText(row), "photo");
+    EXPECT_TRUE(other->EndEdit(row, "beach", false));
+    EXPECT_TRUE(fs::exists(m_scratch.Path() / "top/beach.jpg"));
+    EXPECT_FALSE(fs::exists(m_scratch.Path() / "top/photo.jpg"));
+    other->Destroy();
+    Settle(2);
+    CExtensionTable::Get().SetShowsAllExtensions(true);
 }
 
 TEST_F(FolderTreeWindow, EscapeAndTheByteLimitInTheEditor) {
