@@ -40,12 +40,6 @@ std::wstring GetUserDataFolder() {
     return win::Utf8ToWide(base + "/Vyk Systems");
 }
 
-bool IsValidFileName(const std::wstring& name) {
-    if (name.empty() || name == L"." || name == L"..") return false;
-    return std::none_of(name.begin(), name.end(),
-                        [](wchar_t c) { return c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr; });
-}
-
 bool ReadDwordValue(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD& value) {
     HKEY key = nullptr;
     if (RegOpenKeyExW(root, subKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;

@@ -14,10 +14,6 @@
 #include "Win/TextCodec.h"
 
 TEST(AppRoutines, FileNamesAndText) {
-    for (const wchar_t* bad : {L"", L".", L"..", L"a/b", L"a\\b", L"a:b", L"a*", L"a?", L"\"a\"", L"<a>", L"a|b", L"a\tb"})
-        EXPECT_FALSE(IsValidFileName(bad)) << bad;
-    for (const wchar_t* good : {L"a", L"...", L".hidden", L"\u00e9t\u00e9 2024.jpg"}) EXPECT_TRUE(IsValidFileName(good));
-
     EXPECT_TRUE(FileExists(L"/"));
     EXPECT_FALSE(FileExists(L"/no/such/file"));
     EXPECT_FALSE(FileExists(L""));

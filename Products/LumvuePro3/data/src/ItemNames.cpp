@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 
 #include "ImageOps/GeometryOps.h"
@@ -20,6 +21,12 @@ bool PathExists(const std::wstring& path) {
 }
 
 }  // namespace
+
+bool IsValidFileName(const std::wstring& name) {
+    if (name.empty() || name == L"." || name == L"..") return false;
+    return std::none_of(name.begin(), name.end(),
+                        [](wchar_t c) { return c < 0x20 || std::wcschr(L"\\/:*?\"<>|", c) != nullptr; });
+}
 
 bool MakeUniqueItemPath(const std::wstring& path, std::wstring& out, wchar_t separator, CDataManager* manager) {
     if (!manager) return false;

@@ -13,6 +13,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
+TEST(IsValidFileName, RefusesTheReservedNamesAndCharacters) {
+    for (const wchar_t* bad : {L"", L".", L"..", L"a/b", L"a\\b", L"a:b", L"a*", L"a?", L"\"a\"", L"<a>", L"a|b", L"a\tb"})
+        EXPECT_FALSE(IsValidFileName(bad)) << bad;
+    for (const wchar_t* good : {L"a", L"...", L".hidden", L"\u00e9t\u00e9 2024.jpg"}) EXPECT_TRUE(IsValidFileName(good));
+}
+
 TEST(MakeUniqueItemPath, CountsOnFromTheName) {
     char templ[] = "/tmp/lumvue-names-XXXXXX";
     const fs::path root = mkdtemp(templ);

@@ -21,10 +21,6 @@ int MultiByteToWide(wchar_t* buffer, const std::string& text, int size, unsigned
 // The user's application-data folder followed by "/Vyk Systems"; empty when there is none.
 std::wstring GetUserDataFolder();
 
-// The file-name check: false for an empty name, ".", "..", or one holding \ / : * ? " < > | or a
-// control character.
-bool IsValidFileName(const std::wstring& name);
-
 // The DWORD value `name` of `root`\`subKey`, opened for reading; false when the key or a
 // four-byte REG_DWORD value cannot be read.
 bool ReadDwordValue(HKEY root, const wchar_t* subKey, const wchar_t* name, DWORD& value);

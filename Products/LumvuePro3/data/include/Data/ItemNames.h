@@ -8,6 +8,10 @@
 
 class CDataManager;
 
+// The file-name check: false for an empty name, ".", "..", or one holding \ / : * ? " < > | or a
+// control character.
+bool IsValidFileName(const std::wstring& name);
+
 // The first free path of the form "name<sep>N.ext" counting on from `path` ("photo.jpg" gives
 // "photo_2.jpg", "photo_7.jpg" gives "photo_8.jpg"). A separator of 0 means '_'. False, with
 // `out` unchanged, without a data manager or when no free name of a usable length is found.

@@ -42,6 +42,7 @@ public:
     void SelectRange(const TreeItem& anchor, const TreeItem& item, bool clearFirst);
     bool SelectByVisibleRow(int row, bool toggle) { return SelectByClick(GetItemByVisibleRow(row), toggle); }
     TreeItem GetAnchor() const { return m_anchor; }
+    void SetAnchor(const TreeItem& item) { m_anchor = item; }
 
     // The node-to-item map, filled by the derived trees.
     void MapNode(const void* node, const TreeItem& item);

@@ -7,6 +7,6 @@ class ResourceModule;
 class wxWindow;
 
 // True when `name` may be a file name (IsValidFileName); otherwise a warning captioned `caption`
-// (the application's title when empty) over `owner` (or none) says why, and false.
+// (the program's display name when empty) over `owner` (or none) says why, and false.
 bool ValidateFileName(const ResourceModule* module, wxWindow* owner, const std::wstring& name,
                       const std::wstring& caption = {});

@@ -1,10 +1,10 @@
-#include "LumvueAppUI/ValidateFileName.h"
+#include "DataUI/ValidateFileName.h"
 
+#include <wx/app.h>
 #include <wx/msgdlg.h>
 
+#include "Data/ItemNames.h"
 #include "Foundation/ResourceModule.h"
-#include "LumvueApp/AppRoutines.h"
-#include "LumvueAppUI/LumvueApp.h"
 
 namespace {
 constexpr unsigned kInvalidFileNameText = 101;
@@ -16,6 +16,6 @@ bool ValidateFileName(const ResourceModule* module, wxWindow* owner, const std::
     std::wstring text = LoadResourceString(module, kInvalidFileNameText);
     if (text.empty())
         text = L"A file name cannot be empty, \".\" or \"..\", nor contain any of the characters \\ / : * ? \" < > |";
-    wxMessageBox(text, caption.empty() ? CLumvueApp::ApplicationTitle() : caption, wxOK | wxICON_WARNING, owner);
+    wxMessageBox(text, caption.empty() && wxTheApp ? wxTheApp->GetAppDisplayName().ToStdWstring() : caption, wxOK | wxICON_WARNING, owner);
     return false;
 }
