@@ -76,7 +76,7 @@ protected:
         frame_->Show();
         PumpUntil([this] { return button_->IsShownOnScreen(); });
         PumpUntil([] { return false; }, 200);
-        const std::string id = Shell("xdotool search --pid " + std::to_string(getpid()) + " --name 'menu button'");
+        const std::string id = Shell("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'menu button'");
         Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
     }
 

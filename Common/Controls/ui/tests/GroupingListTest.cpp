@@ -223,7 +223,7 @@ TEST_F(GroupingListInput, BandAutoScrollsAndSelectsBelow) {
 
 TEST_F(GroupingListInput, KeysWheelAndGroupNavigation) {
     CGroupingListModel& m = list_->Model();
-    const std::string id = Shell("xdotool search --pid " + std::to_string(getpid()) + " --name 'grouping input'");
+    const std::string id = Shell("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'grouping input'");
     Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
     Shell("xdotool mousemove " + At(list_, {30, 60}) + " click 1");
     ASSERT_TRUE(PumpUntil([&] { return m.GetFocusedRow() == 1; }));

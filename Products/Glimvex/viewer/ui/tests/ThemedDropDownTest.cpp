@@ -60,7 +60,7 @@ TEST(ThemedDropDown, TheBarsDropDownInTheDarkLook) {
     bar.SetWindowRect(0, 0, 420, bar.GetButtonHeight() + 2, TRUE);
     frame.ShowWindow(SW_SHOW);
     PumpUntil([&] { return bar.GetHwnd()->IsShownOnScreen(); });
-    const std::string id = Shell("xdotool search --pid " + std::to_string(getpid()) + " --name 'drop-down gallery'");
+    const std::string id = Shell("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'drop-down gallery'");
     Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
     Shell("xdotool mousemove 1200 1000");
     PumpUntil([] { return false; }, 100);
@@ -126,7 +126,7 @@ TEST(ThemedDropDown, TheContextMenuIsThemedAndItsChoiceReachesTheOwner) {
                                0, nullptr));
     frame.ShowWindow(SW_SHOW);
     PumpUntil([&] { return frame.GetHwnd()->IsShownOnScreen(); });
-    const std::string id = Shell("xdotool search --pid " + std::to_string(getpid()) + " --name 'context gallery'");
+    const std::string id = Shell("xdotool search --all --pid " + std::to_string(getpid()) + " --name 'context gallery'");
     Shell("xdotool windowfocus --sync " + id.substr(0, id.find('\n')) + " 2>/dev/null");
     Shell("xdotool mousemove 1200 1000");
     // The view that opens its context menu holds the keyboard and receives the command.

@@ -885,7 +885,7 @@ TEST_F(ProgramTest, FileArgumentShowsInTheViewerAndASecondStartHandsItsFileOver)
     EXPECT_LT(differing, tolerated);
     EXPECT_TRUE(Near(MiddleOf(Shot(viewer)), green));
     // The browser frame exists but is not mapped.
-    const std::string browser = Output("xdotool search --pid " + std::to_string(first) + " --name '^Lumvue Pro$' | head -1");
+    const std::string browser = Output("xdotool search --all --pid " + std::to_string(first) + " --name '^Lumvue Pro$' | head -1");
     if (!browser.empty()) {
         const std::string info = Output("xwininfo -id " + browser.substr(0, browser.find('\n')));
         EXPECT_EQ(info.find("IsViewable"), std::string::npos) << info;
