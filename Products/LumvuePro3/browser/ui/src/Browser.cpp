@@ -38,8 +38,9 @@ constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 // The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
-constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006";
-static_assert(wxACCEL_CTRL == 2 && wxID_EXIT == 5006);
+// F11 enters full screen and Escape leaves it.
+constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006;0:350:2075;0:27:2162";
+static_assert(wxACCEL_CTRL == 2 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
@@ -68,8 +69,32 @@ MenuModel SkeletonMenus() {
     m.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Command(kFileNewWindowCommand, L"&New Window"),
                                                  MenuItem::Separator(), MenuItem::Command(wxID_EXIT, L"E&xit")}));
     m.menus.push_back(MenuItem::Popup(L"&View", {}));
-    for (const ToolCommand& c : kToolCommands) m.menus[1].items.push_back(MenuItem::Command(c.command, c.text));
-    m.menus[1].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
+    std::vector<MenuItem>& view = m.menus[1].items;
+    for (const ToolCommand& c : kToolCommands) view.push_back(MenuItem::Command(c.command, c.text));
+    view.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
+    view.push_back(MenuItem::Separator());
+    auto check = [](int command, const wchar_t* text) {
+        MenuItem item = MenuItem::Command(command, text);
+        item.checkable = true;
+        return item;
+    };
+    // The panes, in the order of the frame's table (private folders only where they are allowed).
+    const bool privateFolders = ArePrivateFoldersAllowed();
+    for (const DockingPaneSpec& pane : DockingPanes()) {
+        if (pane.privateOnly && !privateFolders) continue;
+        const std::wstring caption = LoadResourceString(nullptr, UINT(pane.captionString));
+        view.push_back(check(pane.toggleCommand, caption.empty() ? wxString(pane.name).wc_str() : caption.c_str()));
+    }
+    view.push_back(MenuItem::Popup(L"&Bars", {check(kViewMenuBarCommand, L"&Menu Bar"),
+                                              check(kViewToolBarCommand, L"&Tool Bar"),
+                                              check(kViewStatusBarCommand, L"&Status Bar")}));
+    view.push_back(MenuItem::Separator());
+    view.push_back(check(kViewFullScreenCommand, L"F&ull Screen\tF11"));
+    view.push_back(check(kViewMaximizeFileListCommand, L"Ma&ximize File List"));
+    view.push_back(MenuItem::Popup(L"&Workspaces", {MenuItem::Command(kWorkspacesCommand, L"&Workspaces..."),
+                                                   MenuItem::Command(kViewResetCommand, L"&Reset Workspace"),
+                                                   MenuItem::Command(kSecondWorkspaceCommand, L"&Large Thumbnails"),
+                                                   MenuItem::Separator()}));
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -98,8 +123,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     statusBar_->SetOptions(options_.get());
     statusBar_->LoadIndicatorIcons();
     SetStatusBar(statusBar_);
-    auto* folders = new CLumvueDockingControlBar(this, "Folders");
-    manager_.AddPane(folders, folders->MakePaneInfo("Folders").Left().BestSize(220, 300));
+    CreateDockingPanes();
+    DockPanes();
     fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
     // The captions take the scheme's text colour with its background: the toolkit's own text
     // colour is meant for its own (light) background and vanishes on a dark scheme.
@@ -114,8 +139,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     });
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
     const auto built = std::chrono::steady_clock::now();
-    RestoreChrome();
-    manager_.Update();
+    LoadDockState();
     split_.artMs = MsBetween(started, built);
     split_.perspectiveMs = MsBetween(built, std::chrono::steady_clock::now());
     // The first paint of the file list, the last window of the frame to be laid out, completes
@@ -124,6 +148,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
     BindHub();
+    BindLayout();
+    BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
     for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
@@ -211,6 +237,7 @@ int CBrowser::InitialShow(int show) {
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     ShowWindow(this, show == -1 ? stored : show);
     Update();
+    EnsureDefaultWorkspace();
     return stored;
 }
 
@@ -246,11 +273,12 @@ void CBrowser::RestoreChrome() {
     // Nothing stored yet (the first start): the frame's default keys.
     const bool firstStart = state.layout.empty() && state.buttons.empty() && state.shortcuts.empty();
     SetShortcuts(firstStart ? *ParseShortcuts(kDefaultShortcuts) : state.shortcuts);
-    if (!state.layout.empty())
-        LoadLayout(manager_, state.layout, [](wxWindow* parent, const wxString& name) {
-            return new CLumvueDockingControlBar(parent, name);
-        });
+    if (!state.layout.empty()) {
+        LoadLayout(manager_, state.layout, nullptr);
+        ApplyGroupRecord(state.layout);
+    }
     manager_.GetPane(toolBar_).BestSize(toolBar_->GetBestSize());
+    manager_.Update();
 }
 
 bool CBrowser::SaveChrome() {
@@ -272,7 +300,9 @@ void CBrowser::Customize() {
                                            if (auto* other = dynamic_cast<CBrowser*>(window); other && other != this)
                                                other->TakeSharedShortcuts(shared);
                                    });
+    OnCustomizing(true);
     dialog.ShowModal();
+    OnCustomizing(false);
     ApplyCustomization(dialog.GetButtons(), dialog.GetShortcuts());
 }
 
@@ -304,7 +334,8 @@ void CBrowser::OnClose(wxCloseEvent& event) {
         }
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
-    SaveChrome();
+    // The layout saved while minimised stays the last real one.
+    if (!m_bLayoutSavedMinimized) SaveChrome();
     if (closeHandler_) {
         closeHandler_(this);
     } else {
