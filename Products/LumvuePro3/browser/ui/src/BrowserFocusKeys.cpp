@@ -204,4 +204,7 @@ void CBrowser::UpdateListSizeText(int listKind) {
     ThreadLib::StartThread(tid);
 }
 
-void CBrowser::OnListSize(wxThreadEvent& event) { m_listSizeText = event.GetString(); }
+void CBrowser::OnListSize(wxThreadEvent& event) {
+    m_listSizeText = event.GetString();
+    ScheduleStatusBar();  // the count text shows the list's size
+}

@@ -27,13 +27,23 @@ void CBrowser::BindMessages() {
             m_taskPaneTimer.Stop();
         }
     });
+    // The list's selection changes, a click at a time or all at once: one rebuild after them.
+    const auto selectionChanged = [this](wxListEvent& e) {
+        e.Skip();
+        ScheduleStatusBar();
+    };
+    fileList_->Bind(wxEVT_LIST_ITEM_SELECTED, selectionChanged);
+    fileList_->Bind(wxEVT_LIST_ITEM_DESELECTED, selectionChanged);
+    fileList_->Bind(wxEVT_LIST_ITEM_FOCUSED, selectionChanged);
     for (wxWindow* bar : {static_cast<wxWindow*>(toolBar_), static_cast<wxWindow*>(strip_)})
         bar->Bind(wxEVT_CONTEXT_MENU, [this](wxContextMenuEvent& e) {
             ShowBarContextMenu(e.GetPosition() == wxDefaultPosition ? wxGetMousePosition() : e.GetPosition());
         });
 }
 
-void CBrowser::OnBackgroundEngineChanged(wxThreadEvent&) {
+void CBrowser::OnBackgroundEngineChanged(wxThreadEvent&) { ScheduleStatusBar(); }
+
+void CBrowser::ScheduleStatusBar() {
     // A burst of notices redraws the bar once: the first schedules the rebuild, the others find
     // it pending (queued events cannot be taken back out of the queue).
     if (m_rebuildScheduled) return;

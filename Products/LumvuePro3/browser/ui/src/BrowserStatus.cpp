@@ -6,6 +6,7 @@
 #include "BrowserUI/FileListView.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/TaskPaneBar.h"
+#include "ControlsUI/lists/TaskWnd.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/NumberFormat.h"
@@ -127,4 +128,17 @@ void CBrowser::UpdateTaskPaneState() {
         selection.allFolders = selection.folders && !files;
     }
     m_pTaskPaneBar->ShowState(ChooseTaskPaneState(kind, selection, m_pTaskPaneBar->GetCurrentState()));
+    if (!ArePrivateFoldersAllowed()) HidePrivateFolderTasks(*m_pTaskPaneBar->GetTaskWnd());
+}
+
+void HidePrivateFolderTasks(CTaskWnd& tasks) {
+    bool hidden = false;
+    for (int group = tasks.GetFirstTopLevel(); group; group = tasks.GetNextSibling(group))
+        for (int task = tasks.GetFirstChild(group); task; task = tasks.GetNextSibling(task))
+            for (int command : kPrivateFolderTaskCommands)
+                if (tasks.GetCommandId(task) == command && tasks.IsVisible(task)) {
+                    tasks.SetVisible(task, false);
+                    hidden = true;
+                }
+    if (hidden) tasks.UpdatePane();
 }

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "BrowserUI/FileListView.h"
 #include "BrowserUI/SelectProfileDlg.h"
 #include "ChromeUI/DockingPanes.h"
+#include "ControlsUI/lists/TaskWnd.h"
 #include "ChromeUI/LumvueMenuBar.h"
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/LumvueToolBar.h"
@@ -32,6 +34,16 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::wstring kKey = L"Software\\Vyk Systems\\BrowserLayoutTest";
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
 
 const DockingPaneSpec& Spec(const char* name) {
     for (const DockingPaneSpec& spec : DockingPanes())
@@ -290,6 +302,16 @@ TEST_F(BrowserLayout, TheWorkspaceDialogSavesAndTheListShowsItAfterARestart) {
     Close(browser);
     registry::CloseHives();
 
+    // Read by sqlite3 from the hive file: the workspace's key below the product below the
+    // application key, and the name chosen last as REG_SZ (1) in UTF-16LE with its zero.
+    const std::string hive = (folder_ / "user.db").string();
+    EXPECT_EQ(Output("sqlite3 '" + hive + "' \"SELECT g.name || '|' || p.name FROM keys k JOIN keys p ON k.parent = p.id "
+                     "JOIN keys g ON p.parent = g.id WHERE k.name = 'Evening'\""),
+              "BrowserLayoutTest|" + wxString(CBrowser::ProductName()).ToStdString() + "\n");
+    EXPECT_EQ(Output("sqlite3 '" + hive + "' \"SELECT v.type || '|' || hex(v.data) FROM vals v JOIN keys k ON v.key = k.id "
+                     "WHERE k.name = 'BrowserLayoutTest' AND v.name = 'LastWorkspaceName'\""),
+              "1|4500760065006E0069006E0067000000\n");
+
     browser = Open("after a restart");
     wxMenu menu;
     menu.Append(kWorkspacesCommand, "Workspaces...");
@@ -401,6 +423,23 @@ TEST_F(BrowserLayout, StatusBarAndMessages) {
     EXPECT_EQ(browser->EditColorManagement(browser, record), 0) << "no colour manager";
     EXPECT_EQ(record.inputProfile, L"kept");
     Close(browser);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserLayout, PrivateFolderTasksAreHiddenWithoutPrivateFolders) {
+    wxFrame frame(nullptr, wxID_ANY, "tasks");
+    CTaskWnd tasks;
+    tasks.Create(&frame);
+    const int group = tasks.AddGroup("Folders");
+    const int other = tasks.AddButton(group, 1568, "Folders");
+    const int shown[] = {tasks.AddButton(group, 1576, "Private"), tasks.AddButton(group, 21261, "Lock"),
+                         tasks.AddButton(group, 21260, "Unlock")};
+    HidePrivateFolderTasks(tasks);
+    for (int task : shown) EXPECT_FALSE(tasks.IsVisible(task));
+    EXPECT_TRUE(tasks.IsVisible(other));
 }
 
 }  // namespace

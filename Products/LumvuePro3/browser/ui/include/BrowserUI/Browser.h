@@ -39,6 +39,7 @@ class CImageCache;
 class CLumvueDockingControlBar;
 class wxMenu;
 class CTaskPaneBar;
+class CTaskWnd;
 class CVykTabbedControlBar;
 class CLumvueMenuAndModeBar;
 class CLumvueStatusBar;
@@ -95,6 +96,9 @@ inline constexpr int kListSizeMessage = 1050;
 // The frame's own start-up step, posted at the end of its creation (WM_APP + 12): it runs once the
 // message loop does.
 inline constexpr int kStartupStepMessage = 32780;
+
+// Hides the task pane's private-folder tasks (while private folders are not allowed).
+void HidePrivateFolderTasks(CTaskWnd& tasks);
 
 class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
@@ -283,6 +287,8 @@ public:
     // Rebuilds the status bar from the selection of the focused list.
     void UpdateStatusBar(const CDirRefTable& selection);
     void PlaceBusyAnimation();
+    // One rebuild of the bar from the focused list's selection, after the events queued now.
+    void ScheduleStatusBar();
     void UpdateTaskPaneState();
     const StatusTextArray& StatusTexts() const { return m_statusTexts; }
     int StatusBarRebuilds() const { return m_statusRebuilds; }
