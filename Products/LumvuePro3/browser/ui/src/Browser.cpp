@@ -358,6 +358,7 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
             if (!task) return;
             fileList_->SetItems(task->GetItems());
+            UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
             if (m_bFocusPending && fileList_->SelectPath(m_pendingFocusItem)) {
                 m_bFocusPending = false;
                 m_pendingFocusItem.clear();

@@ -96,7 +96,7 @@ void CBrowser::DockPanes() {
         for (const DockingPaneSpec& spec : DockingPanes())
             if (std::string(spec.name) == group.members.front()) first = &spec;
         wxAuiPaneInfo info = tabbed->MakePaneInfo(captionOf(group.members.front()));
-        Side(info, first->side).BestSize(first->width, first->height).Layer(1);
+        Side(info, first->side).BestSize(first->width, first->height);
         manager_.AddPane(tabbed, info);
         m_panes[group.name] = tabbed;
     }
@@ -104,7 +104,7 @@ void CBrowser::DockPanes() {
         CLumvueDockingControlBar* pane = FindDockingPane(spec.name);
         if (!pane || grouped.count(spec.name)) continue;
         wxAuiPaneInfo info = pane->MakePaneInfo(captionOf(spec.name));
-        Side(info, spec.side).BestSize(spec.width, spec.height).Layer(1);
+        Side(info, spec.side).BestSize(spec.width, spec.height);
         // The preview sits below the folder tree; the burn basket docks only at the top or bottom.
         if (std::string(spec.name) == "Preview") info.Left().Position(1);
         if (std::string(spec.name) == "BurnBasket") info.LeftDockable(false).RightDockable(false);
@@ -155,7 +155,7 @@ void CBrowser::ShowPaneQuietly(const DockingPaneSpec& spec, bool show, bool acti
         pane->Hide();
     }
     if (show) {
-        pane->Show();
+        // The tab window shows only the page in front.
         manager_.GetPane(m.group).Show();
         if (activate) tabs->SetSelection(size_t(index));
     } else if (tabs->GetPageCount() == 0) {

@@ -10,13 +10,13 @@
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/NumberFormat.h"
-#include "Foundation/RegistryKey.h"
+#include "Options/BrowserOptions.h"
+#include "Options/Options.h"
 #include "Foundation/ResourceModule.h"
 #include "Win/WinTime.h"
 
 namespace {
 constexpr int kTaskPanePeriodMs = 200;
-constexpr const wchar_t* kDateTypeValue = L"StatusbarDateType";
 
 const StatusStrings& Strings() {
     static const StatusStrings strings = [] {
@@ -60,11 +60,7 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
         input.selectedSize += int64_t(item->GetFileSize());
     }
     input.listStatus = m_listSizeText.ToStdWstring();
-    {
-        RegistryKey key;
-        key.OpenReadKey(HKEY_CURRENT_USER, keyPath_.c_str());
-        input.dateType = int(key.GetDWORD(kDateTypeValue, 1));
-    }
+    if (options_) input.dateType = options_->GetBrowserOptions().Lock()->m_statusbarDateType;
     DirEntryRefCountPtr focused;
     GetFocusedItem(focused, kSourceFocusedPane);
     if (focused) {
