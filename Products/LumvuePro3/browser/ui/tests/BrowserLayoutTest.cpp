@@ -27,6 +27,7 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/RegistryKey.h"
 #include "Registry/RegistryStore.h"
+#include "LooksRight.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -440,6 +441,32 @@ TEST_F(BrowserLayout, PrivateFolderTasksAreHiddenWithoutPrivateFolders) {
     HidePrivateFolderTasks(tasks);
     for (int task : shown) EXPECT_FALSE(tasks.IsVisible(task));
     EXPECT_TRUE(tasks.IsVisible(other));
+}
+
+}  // namespace
+
+namespace {
+
+// The workspace dialog as the X server shows it, checked as a person would look at it: in its
+// window, every label readable (the run sets GTK_THEME, light or dark).
+TEST_F(BrowserLayout, WorkspaceDialogLooksRight) {
+    CBrowser* browser = Open("looks");
+    auto* dialog = new CSelectProfileDlg(browser, {L"Alpha", L"Evening"}, L"Evening");
+    dialog->Show();
+    Settle(10);
+    const wxPoint at = dialog->GetScreenPosition();
+    const wxSize size = dialog->GetSize();
+    const std::string path = (fs::temp_directory_path() / ("workspace-dialog-" + std::to_string(::getpid()) + ".png")).string();
+    Output("import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+           std::to_string(at.x) + "+" + std::to_string(at.y) + " " + path);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxImage shot(path, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog));
+    EXPECT_TRUE(looks::LabelsAreReadable(dialog, shot, at));
+    dialog->Destroy();
+    fs::remove(path);
+    Close(browser);
 }
 
 }  // namespace
