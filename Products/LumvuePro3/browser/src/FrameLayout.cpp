@@ -115,3 +115,17 @@ std::vector<MenuItem> BuildPlugInSettingsMenu(const PlugInKindCounts& counts,
                                            {MenuItem::Command(kind.placeholder, L" ")}));
     return menu;
 }
+
+void RemoveMenuCommands(std::vector<MenuItem>& items, const std::vector<int>& commands) {
+    for (MenuItem& item : items)
+        if (item.popup) RemoveMenuCommands(item.items, commands);
+    std::erase_if(items, [&commands](const MenuItem& item) {
+        if (item.popup) return item.items.empty();
+        return !item.separator && std::find(commands.begin(), commands.end(), item.command) != commands.end();
+    });
+}
+
+std::vector<int> WithoutCommands(std::vector<int> commands, const std::vector<int>& removed) {
+    std::erase_if(commands, [&removed](int c) { return c && std::find(removed.begin(), removed.end(), c) != removed.end(); });
+    return commands;
+}

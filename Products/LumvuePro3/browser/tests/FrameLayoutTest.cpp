@@ -88,6 +88,21 @@ TEST(FrameLayout, WorkspaceCommandsKeepTheirNames) {
     EXPECT_EQ(map.NameOf(34999), L"w999");
 }
 
+TEST(FrameLayout, PrivateFolderCommandsLeaveMenusAndBars) {
+    std::vector<MenuItem> menus = {
+        MenuItem::Popup(L"File", {MenuItem::Command(1, L"a"), MenuItem::Command(21261, L"lock"), MenuItem::Separator()}),
+        MenuItem::Popup(L"Private", {MenuItem::Command(21260, L"unlock"), MenuItem::Command(1998, L"pane")}),
+        MenuItem::Popup(L"View", {MenuItem::Popup(L"Sub", {MenuItem::Command(1998, L"pane"), MenuItem::Command(2, L"b")})})};
+    RemoveMenuCommands(menus, {std::begin(kPrivateFolderCommands), std::end(kPrivateFolderCommands)});
+    ASSERT_EQ(menus.size(), 2u) << "the emptied pop-up goes";
+    ASSERT_EQ(menus[0].items.size(), 2u);
+    EXPECT_EQ(menus[0].items[0].command, 1);
+    EXPECT_TRUE(menus[0].items[1].separator);
+    ASSERT_EQ(menus[1].items[0].items.size(), 1u);
+    EXPECT_EQ(menus[1].items[0].items[0].command, 2);
+    EXPECT_EQ(WithoutCommands({5, 0, 1998, 21261, 6}, {1998, 21261}), (std::vector<int>{5, 0, 6}));
+}
+
 TEST(FrameLayout, PlugInSettingsMenu) {
     const auto text = [](int id) { return L"#" + std::to_wstring(id); };
     EXPECT_TRUE(BuildPlugInSettingsMenu({}, text).empty());

@@ -90,6 +90,14 @@ private:
     std::map<int, std::wstring> names_;
 };
 
+// The commands of the private folders, which neither the tool bar nor the customisation dialog
+// offers while private folders are not allowed.
+inline constexpr int kPrivateFolderCommands[] = {21261, 21260, 1998};
+// Removes the commands from every menu and pop-up (a pop-up left empty goes too).
+void RemoveMenuCommands(std::vector<MenuItem>& items, const std::vector<int>& commands);
+// The commands without those.
+std::vector<int> WithoutCommands(std::vector<int> commands, const std::vector<int>& removed);
+
 // -- Plug-in settings menu ----------------------------------------------------------------------
 
 // How many plug-ins of each kind are loaded.

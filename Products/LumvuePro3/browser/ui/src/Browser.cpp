@@ -265,11 +265,17 @@ void CBrowser::AddButton(CLumvueToolBar& bar, int command) {
     bar.AddCommand(command, wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16)), text);
 }
 
+std::vector<int> CBrowser::AllowedButtons(const std::vector<int>& commands) {
+    if (ArePrivateFoldersAllowed()) return commands;
+    return WithoutCommands(commands, {std::begin(kPrivateFolderCommands), std::end(kPrivateFolderCommands)});
+}
+
 void CBrowser::RestoreChrome() {
     const ChromeState state = LoadChromeState(keyPath_, kChromeKind);
     for (const auto& [name, commands] : state.buttons)
-        if (name == kToolBarName)
-            RebuildToolBar(*toolBar_, commands, [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
+        if (name == kToolBarName) RebuildToolBar(*toolBar_, AllowedButtons(commands), [this](CLumvueToolBar& bar, int command) {
+            AddButton(bar, command);
+        });
     // Nothing stored yet (the first start): the frame's default keys.
     const bool firstStart = state.layout.empty() && state.buttons.empty() && state.shortcuts.empty();
     SetShortcuts(firstStart ? *ParseShortcuts(kDefaultShortcuts) : state.shortcuts);
@@ -294,7 +300,10 @@ void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
 }
 
 void CBrowser::Customize() {
-    CLumvueToolbarCustomize dialog(this, strip_->GetMenus(), ButtonsOf(*toolBar_), DefaultButtons(), shortcuts_, 0,
+    MenuModel menus = strip_->GetMenus();
+    if (!ArePrivateFoldersAllowed())
+        RemoveMenuCommands(menus.menus, {std::begin(kPrivateFolderCommands), std::end(kPrivateFolderCommands)});
+    CLumvueToolbarCustomize dialog(this, menus, ButtonsOf(*toolBar_), DefaultButtons(), shortcuts_, 0,
                                    [this](int, const std::vector<ShortcutEntry>& shared) {
                                        for (wxWindow* window : wxTopLevelWindows)
                                            if (auto* other = dynamic_cast<CBrowser*>(window); other && other != this)

@@ -325,7 +325,8 @@ ChromeState CBrowser::CurrentChromeState() {
 void CBrowser::ApplyChromeState(const ChromeState& state) {
     for (const auto& [name, commands] : state.buttons)
         if (name == kToolBarName)
-            RebuildToolBar(*toolBar_, commands, [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
+            RebuildToolBar(*toolBar_, AllowedButtons(commands),
+                           [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
     if (!state.shortcuts.empty()) RebuildAccelerators(state.shortcuts);
     if (!state.layout.empty()) {
         LoadLayout(manager_, state.layout, nullptr);

@@ -318,6 +318,8 @@ private:
     void OnBackgroundEngineChanged(wxThreadEvent& event);
     void OnGalleryToDisc(wxThreadEvent& event);
     void RestoreChrome();
+    // The tool bar's commands without those of the private folders while they are not allowed.
+    static std::vector<int> AllowedButtons(const std::vector<int>& commands);
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
     // The key table without the category keys (what the user's keys are saved as).
     std::vector<ShortcutEntry> UserShortcuts() const;
