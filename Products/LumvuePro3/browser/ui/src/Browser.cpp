@@ -38,9 +38,10 @@ constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 // The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
-// F11 enters full screen and Escape leaves it.
-constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006;0:350:2075;0:27:2162";
-static_assert(wxACCEL_CTRL == 2 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27);
+// F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes.
+constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229";
+static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
+              WXK_TAB == 9);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;

@@ -66,14 +66,18 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
     if (focused) {
         StatusItem item;
         item.name = focused->GetDisplayName();
+        // A shortcut shows where it leads: its target's name beside its own, the target's path
+        // as text 3. Other items are in the folder the list shows; their path says nothing more.
         if (focused->IsShortcut())
-            if (const DirEntryRefCountPtr target = focused->ResolveShortcut(false, true)) item.shortcutTarget = target->GetName();
+            if (const DirEntryRefCountPtr target = focused->ResolveShortcut(false, true)) {
+                item.shortcutTarget = target->GetName();
+                item.path = target->GetPath();
+            }
         item.folder = focused->IsFolder();
         item.sized = !item.folder;
         item.size = item.sized ? int64_t(focused->GetFileSize()) : 0;
         const FindData& data = focused->GetFindData();
         item.dates = {0, data.modified, data.created, 0, 0};
-        item.path = focused->GetPath();
         input.focused = std::move(item);
     }
     m_statusTexts = BuildStatusTexts(input, Strings(), [](int64_t bytes) { return FormatByteSize(nullptr, bytes); },
