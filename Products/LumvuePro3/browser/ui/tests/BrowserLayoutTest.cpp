@@ -27,7 +27,11 @@
 #include "Data/DirRefTable.h"
 #include "Foundation/RegistryKey.h"
 #include "Registry/RegistryStore.h"
+#include "Chrome/UiColorScheme.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
+#include "ReferenceImage.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -467,6 +471,43 @@ TEST_F(BrowserLayout, WorkspaceDialogLooksRight) {
     dialog->Destroy();
     fs::remove(path);
     Close(browser);
+}
+
+}  // namespace
+
+namespace {
+
+// The default layout with the bundle's texts, as the X server shows it, in the colour schemes 0
+// and 2, beside its references (rewritten only with LUMVUE_UPDATE_REFERENCES=1).
+TEST_F(BrowserLayout, DefaultLayoutLooksAsItsReference) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+    ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error));
+    const ResourceModule* previous = GetDefaultResourceModule();
+    SetDefaultResourceModule(&bundle);
+    for (int scheme : {0, 2}) {
+        SetUiColorScheme(scheme);
+        FillUiColorSchemeTable();
+        CBrowser* browser = Open("reference");
+        browser->SetSize(wxSize(900, 600));
+        CDirRefTable none;
+        browser->UpdateStatusBar(none);
+        Settle(10);
+        const wxPoint at = browser->GetScreenPosition();
+        const wxSize size = browser->GetSize();
+        const std::string path = (folder_ / "layout.png").string();
+        Output("import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+               std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path);
+        const wxImage shot(path, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(shot.IsOk());
+        EXPECT_TRUE(MatchesReference(shot, "browser-layout-scheme" + std::to_string(scheme))) << scheme;
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(browser)) << scheme;
+        Close(browser);
+    }
+    SetUiColorScheme(GetDefaultUiColorScheme());
+    SetDefaultResourceModule(previous);
 }
 
 }  // namespace
