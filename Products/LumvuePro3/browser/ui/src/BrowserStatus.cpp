@@ -1,5 +1,6 @@
 // The browser frame's status bar texts from the focused list's selection, and the task pane's
 // state that follows the focus (timer 9).
+#include <wx/artprov.h>
 #include <wx/dcclient.h>
 
 #include "BrowserUI/Browser.h"
@@ -9,6 +10,7 @@
 #include "ControlsUI/lists/TaskWnd.h"
 #include "Data/DirEntry.h"
 #include "Data/DirRefTable.h"
+#include "Data/IconRef.h"
 #include "Foundation/NumberFormat.h"
 #include "Options/BrowserOptions.h"
 #include "Options/Options.h"
@@ -92,10 +94,21 @@ void CBrowser::UpdateStatusBar(const CDirRefTable& selection) {
     layout.ids.push_back(CLumvueStatusBar::kIndicatorPane);
     layout.widths.push_back(0);
     layout.textOfPane.push_back(-1);
+    // Pane 1 (the name) leaves room for the item's small icon.
+    wxBitmap icon;
+    if (focused && !m_statusTexts[1].empty() && input.selectedCount < 2) {
+        const IconRef ref = focused->GetIcon(false);
+        if (!ref.themeName.empty())
+            icon = wxArtProvider::GetBitmap(wxString(ref.themeName), wxART_OTHER, wxSize(16, 16));
+    }
+    for (size_t i = 0; i < layout.ids.size(); ++i)
+        if (layout.textOfPane[i] == 1 && icon.IsOk()) layout.widths[i] += icon.GetWidth() + 2;
     statusBar_->SetPanes(layout.ids, layout.widths);
     for (size_t i = 0; i < layout.ids.size(); ++i)
         statusBar_->SetStatusText(layout.textOfPane[i] >= 0 ? wxString(m_statusTexts[size_t(layout.textOfPane[i])]) : "",
                                   int(i));
+    for (size_t i = 0; i < layout.ids.size(); ++i)
+        if (layout.textOfPane[i] == 1) statusBar_->SetPaneIcon(int(i), icon);
     statusBar_->Refresh();
     PlaceBusyAnimation();
 }

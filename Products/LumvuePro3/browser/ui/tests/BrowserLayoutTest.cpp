@@ -373,6 +373,26 @@ TEST_F(BrowserLayout, StatusBarAndMessages) {
     EXPECT_EQ(bar.GetStatusText(bar.FieldOf(CLumvueStatusBar::kEnginePane)), "") << "no background engine";
     EXPECT_EQ(bar.GetStatusText(bar.FieldOf(CLumvueStatusBar::kImportPane)), "");
 
+    // The focused item's name, with its small icon before it.
+    {
+        CDirRefTable listed;
+        FindData folderData{L"Holidays"};
+        folderData.attributes = kAttrDirectory;
+        listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/Holidays", folderData)));
+        listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/a.jpg", FindData{L"a.jpg"})));
+        browser->GetFileList()->SetItems(listed);
+        ASSERT_TRUE(browser->GetFileList()->SelectPath(L"/photos/Holidays"));
+        browser->UpdateStatusBar(browser->GetFileList()->GetSelectedItems());
+        EXPECT_EQ(browser->StatusTexts()[0], L"1 item selected");
+        EXPECT_EQ(browser->StatusTexts()[1], L"Holidays");
+        const int nameField = 1;  // after the count's pane
+        EXPECT_EQ(bar.GetStatusText(nameField), "Holidays");
+        EXPECT_TRUE(bar.PaneIcon(nameField)) << "the folder's icon";
+        EXPECT_FALSE(bar.PaneIcon(0));
+        browser->GetFileList()->SetItems(CDirRefTable());
+        Settle(3);  // the rebuild the selection scheduled has run
+    }
+
     // Five notices in a row rebuild the bar once.
     const int rebuilds = browser->StatusBarRebuilds();
     for (int i = 0; i < 5; ++i) wxQueueEvent(browser, new wxThreadEvent(wxEVT_THREAD, kBackgroundEngineMessage));
