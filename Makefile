@@ -9,7 +9,7 @@ export CCACHE_NOHASHDIR := 1
 # Room for the four builds (normal, ASan, TSan, fuzz): with the default 5 GB they evict each other.
 export CCACHE_MAXSIZE := 20G
 
-.PHONY: run glimvex test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
+.PHONY: run glimvex install uninstall test bench fuzz bootstrap build test-unit test-gui test-asan test-tsan clean \
         build-asan build-tsan build-fuzz run-asan run-tsan run-fuzz
 
 # Each step of `make test` says how long it took ("step <name>: <seconds> s").
@@ -28,6 +28,13 @@ run: build
 # The fast viewer with one picture: `make glimvex FILE=<picture>`.
 glimvex: build
 	@exec $(BUILD)/bin/Glimvex $(if $(FILE),"$(FILE)")
+
+# Into PREFIX (~/.local for a user, /usr/local for root; DESTDIR is honoured); `make uninstall`
+# removes exactly what was installed.
+install: build
+	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/install $(BUILD)
+uninstall:
+	@PREFIX="$(PREFIX)" DESTDIR="$(DESTDIR)" bash scripts/uninstall
 
 # After the normal build, its tests run while the sanitizer and fuzz builds are made (one after
 # the other, so that two builds never share the processors); then the sanitizer tests and the

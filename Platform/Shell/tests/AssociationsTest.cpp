@@ -92,6 +92,8 @@ TEST_F(AssociationCheck, OnlyAYesChangesTheDefaults) {
     EXPECT_EQ(shell::VerifyAssociations(kDescription, 0, viewer, &flag, answer(shell::AssociationAnswer::Yes, true)), 0);
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(DefaultFor("image/jpeg"), "glimvex.desktop");
+    EXPECT_NE(RunCommand("gio mime image/jpeg").find("Default application for “image/jpeg”: glimvex.desktop"),
+              std::string::npos);
     EXPECT_EQ(asked, 3);
 
     // Every default is ours now: nothing is asked and nothing stored.

@@ -3,6 +3,8 @@
 #include "ImageDocument/Image.h"
 #include "ImageLibUI/ImageView.h"
 
+#include <filesystem>
+
 #include <wx/filectrl.h>
 #include <wx/sizer.h>
 
@@ -21,8 +23,14 @@ CImageOpenDialog::CImageOpenDialog(wxWindow* parent, const std::wstring& startFo
     SetSizer(column);
     Layout();
     preview_ = std::make_unique<ImageView>(previewPane_);
+    // The chooser reports its selection again while it loads a folder, at times naming nothing or
+    // the folder itself: only a change to another file replaces the preview.
     files_->Bind(wxEVT_FILECTRL_SELECTIONCHANGED, [this](wxFileCtrlEvent&) {
-        selected_ = files_->GetPath().ToStdWstring();
+        const std::wstring path = files_->GetPath().ToStdWstring();
+        std::error_code error;
+        if (path.empty() || path == selected_ || std::filesystem::is_directory(path, error))
+            return;
+        selected_ = path;
         Preview(selected_);
     });
 }

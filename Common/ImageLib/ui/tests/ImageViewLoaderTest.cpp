@@ -183,7 +183,9 @@ TEST_F(LoaderTest, OpenDialogPreviewsTheSelectionAndKeepsTheCurrentFolder) {
     ImageView* preview = dialog.GetPreview();
     ASSERT_NE(preview->GetImage(), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return !preview->IsDecodeThreadRunning(); }));
+    ASSERT_NE(preview->GetImage(), nullptr) << "the chooser's own selection reports dropped the preview";
     EXPECT_TRUE(preview->GetImage()->IsPageDecoded());
+    EXPECT_EQ(fs::path(dialog.GetPath()), *dir_ / "big.jpg");
     EXPECT_LT(preview->GetZoom(), 1.0);
     EXPECT_EQ(fs::current_path(), before);
 }

@@ -19,12 +19,16 @@ bool IsHomePath(const std::wstring& path) {
     return home && *home && CDataManager::NormalisePath(win::Utf8ToWide(home), key) && key == path;
 }
 
-bool IsFixedItem(int32_t kind) { return kind != CDirEntry::kItemOrdinary && kind != CDirEntry::kItemOnline; }
+// The private folder's directory is a folder of the file system like any other.
+bool IsFixedItem(int32_t kind) {
+    return kind != CDirEntry::kItemOrdinary && kind != CDirEntry::kItemOnline && kind != CDirEntry::kItemPrivateDirectory;
+}
 
 }  // namespace
 
 int32_t CDirEntry::GetItemKind() const {
     static const std::wstring online = CDataManager::kOnlineRootPrefix;
+    if (const int32_t fixed = m_fixedKind.load(std::memory_order_acquire)) return fixed;
     {
         std::lock_guard lock(m_nameLock);
         if (m_folder) {

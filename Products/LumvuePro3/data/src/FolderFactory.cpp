@@ -152,6 +152,7 @@ void CFolderFactory::CreateSpecialEntries() {
     }
     if (const char* home = getenv("HOME")) m_special[kDesktopEntry] = m_manager.GetDirEntry(win::Utf8ToWide(home));
     if (std::wstring own; GetPrivateFolderPath(own)) m_special[kPrivateFolderEntry] = m_manager.GetDirEntry(own);
+    if (m_special[kPrivateFolderEntry]) m_special[kPrivateFolderEntry]->SetFixedItemKind(CDirEntry::kItemPrivateDirectory);
 }
 
 DirEntryRefCountPtr CFolderFactory::GetSpecialEntry(int index) {

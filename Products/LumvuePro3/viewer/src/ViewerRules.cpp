@@ -105,3 +105,9 @@ ResizeSteps DecideResize(const ResizeState& s) {
     steps.showSizeGrip = s.size != SizeKind::maximised;
     return steps;
 }
+
+ViewDecodePacing DecodePacingFromQuanta(int initial, int paint, int step) {
+    const ViewDecodePacing defaults;
+    return {initial >= 1 ? initial : defaults.firstSliceMs, paint >= 1 ? paint : defaults.paintSliceMs,
+            step >= 1 ? step : defaults.stepTargetMs};
+}

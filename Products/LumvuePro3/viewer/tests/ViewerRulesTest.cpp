@@ -177,3 +177,17 @@ TEST(ViewerResize, DecisionsOfTheSizeSteps) {
     EXPECT_FALSE(steps.showSizeGrip.has_value());
     EXPECT_EQ(DecideResize(ResizeState()).showSizeGrip, true);
 }
+
+TEST(ViewerTimers, DecodePacingFromTheThreeQuanta) {
+    struct Case {
+        int initial, paint, step;
+        ViewDecodePacing pacing;
+    } cases[] = {
+        {20, 10, 10, {20, 10, 10}},   // the defaults: the first band within 20 ms
+        {100, 20, 10, {100, 20, 10}}, // as stored
+        {10, 5, 2, {10, 5, 2}},
+        {0, -1, 0, {20, 10, 10}},     // damaged values take their defaults
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DecodePacingFromQuanta(c.initial, c.paint, c.step), c.pacing) << c.initial << " " << c.paint << " " << c.step;
+}

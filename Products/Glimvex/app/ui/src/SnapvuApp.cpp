@@ -23,6 +23,7 @@
 #include "GlimvexApp/ViewerSettings.h"
 #include "GlimvexFramework/WinClass.h"
 #include "GtkTheme/ProgramClass.h"
+#include "GtkTheme/ProgramIcons.h"
 #include "ImageDocument/Image.h"
 #include "ImageLib/DIBManager.h"
 #include "PlugIns/PlugInManager.h"
@@ -279,6 +280,7 @@ int RunGlimvex(const std::vector<std::wstring>& arguments, const std::filesystem
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
     KeepProgramClass("Glimvex");
+    SetProgramIcons(ProgramIconFiles(program.parent_path() / "Resources" / "AppIcons", "glimvex"));
     int result = app->InitInstance();
     if (result == 0 && !glimvex::IsViewableFile(arguments.front().c_str())) {
         // RAW files, PDFs and what no decoder here shows belong to the main program.

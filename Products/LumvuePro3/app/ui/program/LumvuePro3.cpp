@@ -14,6 +14,7 @@
 #include "LumvueApp/CommandLine.h"
 #include "Foundation/ResourceBundle.h"
 #include "GtkTheme/ProgramClass.h"
+#include "GtkTheme/ProgramIcons.h"
 #include "LumvueApp/StartupSteps.h"
 #include "LumvueAppUI/LumvueApp.h"
 #include "Registry/RegistryStore.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv) {
         return LUMVUE_NO_DISPLAY_EXIT_CODE;
     }
     KeepProgramClass("LumvuePro3");
+    SetProgramIcons(ProgramIconFiles(program.parent_path() / "Resources" / "AppIcons", "lumvue-pro3"));
     // OnExit runs whether or not the start got through: it is the shut-down of docs/startup.md.
     const int code = wxTheApp->CallOnInit() ? wxTheApp->OnRun() : 1;
     wxTheApp->OnExit();

@@ -11,6 +11,8 @@
 #include <xercesc/util/PlatformUtils.hpp>
 
 #include "BrowserUI/Browser.h"
+#include "BrowserNavigationUI/FileListImageLists.h"
+#include "BrowserUI/FileListView.h"
 #include "Catalog/records/DBStatus.h"
 #include "Catalog/requests/RequestLayer.h"
 #include "Catalog/tables/CatalogStrings.h"
@@ -140,6 +142,7 @@ bool CLumvueApp::OnInit() {
     m_toolkitMs = MsSince(m_start.started);
     SetLumvueApp(this);
     m_exitAtIdle = std::getenv("LUMVUE_EXIT_AT_IDLE") != nullptr;
+    if (const char* count = std::getenv("LUMVUE_EXIT_AT_THUMBNAILS")) m_exitAtThumbnails = std::max(0L, std::atol(count));
     // The metadata and catalog words are compiled in English; the bundle has none of their ids.
     if (m_start.resources) {
         AddMetadataStrings(*m_start.resources);
@@ -231,6 +234,7 @@ bool CLumvueApp::OnInit() {
     m_frameMs = MsSince(frameStart);
     Bind(wxEVT_IDLE, &CLumvueApp::OnIdle, this);
     if (m_exitAtIdle) Bind(wxEVT_IDLE, &CLumvueApp::OnFirstIdle, this);
+    if (m_exitAtThumbnails > 0) Bind(wxEVT_IDLE, &CLumvueApp::OnThumbnailsShownIdle, this);
     return true;
 }
 
@@ -392,6 +396,20 @@ void CLumvueApp::OnIdle(wxIdleEvent& event) {
     // Each frame does its idle work; one that wants more keeps the turns coming.
     if (m_records.IdleTurn()) event.RequestMore();
     event.Skip();
+}
+
+void CLumvueApp::OnThumbnailsShownIdle(wxIdleEvent& event) {
+    // Each made thumbnail arrives as an event, so an idle turn follows the last one.
+    event.Skip();
+    const CBrowser* browser = GetActiveBrowserFrame();
+    const CFileListView* list = browser ? browser->GetFileList() : nullptr;
+    if (!list || list->CountThumbnails() < m_exitAtThumbnails) return;
+    Unbind(wxEVT_IDLE, &CLumvueApp::OnThumbnailsShownIdle, this);
+    const auto shownAt = std::chrono::steady_clock::now().time_since_epoch();
+    std::fprintf(stderr, "thumbnails: %d shown at %lld ns\n", list->CountThumbnails(),
+                 static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(shownAt).count()));
+    std::fflush(stderr);
+    CloseAllBrowserFrames();
 }
 
 void CLumvueApp::OnFirstIdle(wxIdleEvent& event) {
@@ -626,6 +644,7 @@ int CLumvueApp::OnExit() {
     CArchiveFolder::TermArchiveFolders();
     m_plugIns.reset();
     ShutdownDIBManager();
+    CFileListImageLists::ReleaseSharedLists();  // while the toolkit still runs
     if (m_trayWnd) m_trayWnd->RemoveTrayIcon();
     m_globalOptions.reset();
     if (m_xercesStarted) xercesc::XMLPlatformUtils::Terminate();

@@ -761,3 +761,107 @@ TEST_F(ProgramTest, FullScreenKeyAndEscape) {
     EXPECT_EQ(Run({"/kill"}), 0);
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
+
+namespace {
+DWORD ReadAppDword(const wchar_t* name) {
+    registry::CloseHives();
+    HKEY key = nullptr;
+    DWORD value = 0xffffffff, size = sizeof value, type = 0;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kAppKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size) != ERROR_SUCCESS)
+            value = 0xffffffff;
+        RegCloseKey(key);
+    }
+    return value;
+}
+}  // namespace
+
+// View › Properties docks the properties pane under the folders; a picture clicked in the list
+// shows its file tab, a click on the empty list the no-selection tab; the menu hides it again.
+// The preferred tab read at the start is written back at the close.
+TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
+    StoreNormalPlacement();
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, kAppKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const DWORD file = 4;
+        RegSetValueExW(key, L"DefaultPropertyTab", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&file), sizeof file);
+        RegCloseKey(key);
+        registry::CloseHives();
+    }
+    for (const auto& [name, colour] : {std::pair{"a-red", "#d02020"}, std::pair{"b-green", "#20a020"}})
+        Output(std::string("convert -size 480x360 xc:'") + colour + "' " + (root_ / "pictures" / name).string() + ".jpg");
+    const fs::path log = root_ / "properties.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    const double tolerated = 400;
+    ASSERT_LT(WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated), tolerated);
+
+    auto viewProperties = [&] {
+        Output("xdotool windowfocus --sync " + frame + " key alt+v");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key p");
+        std::this_thread::sleep_for(500ms);
+    };
+    viewProperties();
+    // The first picture clicked: the pane names it on its file tab.
+    Output("xdotool mousemove --window " + frame + " 314 144 click 1");
+    double differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-file.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    const wxImage shot = Shot(frame);
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, 380, 200, 40))) << "the item's name on the file page";
+    // A click on the empty list: the no-selection tab.
+    Output("xdotool mousemove --window " + frame + " 900 600 click 1");
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-none.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+    // View › Properties again hides it.
+    viewProperties();
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated);
+    EXPECT_GE(differing, 0);
+    EXPECT_LT(differing, tolerated);
+
+    ASSERT_TRUE(CloseWindow(frame));
+    EXPECT_EQ(Wait(pid), 0) << ReadFile(log);
+    EXPECT_EQ(ReadAppDword(L"DefaultPropertyTab"), 4u);
+}
+
+TEST_F(ProgramTest, ToolsOptionsOpensTheOptionsDialog) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / "options.log";
+    const pid_t pid = Start({}, log);
+    const std::string frame = FindFrame(pid);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    // Tools > Options... from the keyboard, as a person would.
+    std::string dialog;
+    for (int attempt = 0; attempt < 3 && dialog.empty(); ++attempt) {
+        Output("xdotool windowfocus --sync " + frame + " key alt+t");
+        std::this_thread::sleep_for(300ms);
+        Output("xdotool key o");
+        dialog = FindWindow(pid, "^Options$");
+    }
+    ASSERT_FALSE(dialog.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(300ms);
+    const wxImage shot = Shot(dialog, "options.png");
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_GT(shot.GetWidth(), 500);
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, shot.GetHeight() - 40, 180, 36))) << "restore-all button";
+    // Escape closes it; the remembered page is the one shown (none while the program has no pages).
+    Output("xdotool windowfocus --sync " + dialog + " key Escape");
+    bool closed = false;
+    for (int i = 0; i < 100 && !closed; ++i) {
+        std::this_thread::sleep_for(50ms);
+        closed = Output("xwininfo -id " + dialog + " 2>/dev/null").find("IsViewable") == std::string::npos;
+    }
+    EXPECT_TRUE(closed) << ReadFile(log);
+    ::kill(pid, SIGTERM);
+    Wait(pid);
+    const DWORD page = ReadAppDword(L"LastOptionPage");
+    if (page != 0xffffffff) {
+        EXPECT_EQ(page, 126u) << "the browser opens on its own page";
+    }
+}

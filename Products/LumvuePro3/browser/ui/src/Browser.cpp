@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 
 #include <wx/accel.h>
 #include <wx/app.h>
@@ -31,6 +32,8 @@
 #include "Options/BrowserOptions.h"
 #include "Options/ItemIdListCheck.h"
 #include "Options/Options.h"
+#include "PropertiesUI/PropertyBar2.h"
+#include "OptionsDialogUI/OptionsDlg.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
@@ -45,6 +48,8 @@ static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WX
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
+// Tools > Options...: the options dialog.
+constexpr int kToolsOptionsCommand = 2100;
 
 // The tool bar's commands until the frame's commands arrive with their subsystems.
 struct ToolCommand {
@@ -79,23 +84,28 @@ MenuModel SkeletonMenus() {
         item.checkable = true;
         return item;
     };
-    // The panes, in the order of the frame's table (private folders only where they are allowed).
+    // The panes, in the order of the frame's table (private folders only where they are allowed),
+    // each with a letter of its own in the menu.
+    const std::map<int, const wchar_t*> paneItems = {
+        {1997, L"Fa&vourites"}, {1998, L"Pr&ivate Folder"}, {2001, L"F&olders"},     {2002, L"Ca&tegories"},
+        {2005, L"Ca&lendar"},   {2003, L"&Properties"},      {2006, L"P&review"},     {2007, L"&Search"},
+        {2008, L"I&mage Basket"}, {2000, L"Bur&n Basket"},   {1999, L"Tas&ks"}};
     const bool privateFolders = ArePrivateFoldersAllowed();
     for (const DockingPaneSpec& pane : DockingPanes()) {
         if (pane.privateOnly && !privateFolders) continue;
-        const std::wstring caption = LoadResourceString(nullptr, UINT(pane.captionString));
-        view.push_back(check(pane.toggleCommand, caption.empty() ? wxString(pane.name).wc_str() : caption.c_str()));
+        view.push_back(check(pane.toggleCommand, paneItems.at(pane.toggleCommand)));
     }
-    view.push_back(MenuItem::Popup(L"&Bars", {check(kViewMenuBarCommand, L"&Menu Bar"),
+    view.push_back(MenuItem::Popup(L"B&ars", {check(kViewMenuBarCommand, L"&Menu Bar"),
                                               check(kViewToolBarCommand, L"&Tool Bar"),
                                               check(kViewStatusBarCommand, L"&Status Bar")}));
     view.push_back(MenuItem::Separator());
-    view.push_back(check(kViewFullScreenCommand, L"F&ull Screen\tF11"));
+    view.push_back(check(kViewFullScreenCommand, L"Full Scr&een\tF11"));
     view.push_back(check(kViewMaximizeFileListCommand, L"Ma&ximize File List"));
     view.push_back(MenuItem::Popup(L"&Workspaces", {MenuItem::Command(kWorkspacesCommand, L"&Workspaces..."),
                                                    MenuItem::Command(kViewResetCommand, L"&Reset Workspace"),
                                                    MenuItem::Command(kSecondWorkspaceCommand, L"&Large Thumbnails"),
                                                    MenuItem::Separator()}));
+    m.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     return m;
 }
 double MsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
@@ -126,6 +136,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     SetStatusBar(statusBar_);
     CreateDockingPanes();
     DockPanes();
+    // The properties pane hears of the frame's updates.
+    if (propertyBar_) AddObserver(propertyBar_);
     fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
     // The captions take the scheme's text colour with its background: the toolkit's own text
     // colour is meant for its own (light) background and vanishes on a dark scheme.
@@ -139,6 +151,12 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
         e.Skip();
     });
     manager_.AddPane(fileList_, wxAuiPaneInfo().Name("FileList").CenterPane());
+    // The list's selection reaches the frame's observers (the properties pane follows it).
+    for (const auto& type : {wxEVT_LIST_ITEM_SELECTED, wxEVT_LIST_ITEM_DESELECTED})
+        fileList_->Bind(type, [this](wxListEvent& e) {
+            e.Skip();
+            OnSelectionChanged(fileList_->GetSelectedItems());
+        });
     const auto built = std::chrono::steady_clock::now();
     LoadDockState();
     split_.artMs = MsBetween(started, built);
@@ -148,6 +166,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     fileList_->Bind(wxEVT_PAINT, &CBrowser::OnFirstPaint, this);
     Bind(wxEVT_CLOSE_WINDOW, &CBrowser::OnClose, this);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
     BindHub();
     BindLayout();
     BindMessages();
@@ -344,6 +363,7 @@ void CBrowser::OnClose(wxCloseEvent& event) {
         }
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
+    if (propertyBar_) propertyBar_->SaveState();
     // The layout saved while minimised stays the last real one.
     if (!m_bLayoutSavedMinimized) SaveChrome();
     if (closeHandler_) {

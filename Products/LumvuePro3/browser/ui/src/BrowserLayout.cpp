@@ -17,6 +17,7 @@
 #include "ChromeUI/LumvueStatusBar.h"
 #include "ChromeUI/LumvueToolBar.h"
 #include "ChromeUI/TaskPaneBar.h"
+#include "PropertiesUI/PropertyBar2.h"
 #include "Foundation/RegistryKey.h"
 #include "Foundation/ResourceModule.h"
 #include "Foundation/Table.h"
@@ -71,6 +72,7 @@ void CBrowser::CreateDockingPanes() {
         pane->SetName(spec.name);
         m_panes[spec.name] = pane;
         if (auto* task = dynamic_cast<CTaskPaneBar*>(pane)) m_pTaskPaneBar = task;
+        if (auto* properties = dynamic_cast<CPropertyBar2*>(pane)) propertyBar_ = properties;
     }
 }
 

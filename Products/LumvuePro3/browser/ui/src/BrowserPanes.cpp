@@ -10,6 +10,7 @@
 #include "BrowserUI/Browser.h"
 #include "ChromeUI/DockingPanes.h"
 #include "ChromeUI/TaskPaneBar.h"
+#include "PropertiesUI/PropertyBar2.h"
 
 namespace {
 
@@ -38,6 +39,10 @@ std::filesystem::path UserDataFolder() {
     return std::filesystem::path(home ? home : "/") / ".local" / "share" / "lumvue";
 }
 
+CLumvueDockingControlBar* MakePropertiesPane(CBrowser& frame, wxWindow* parent) {
+    return new CPropertyBar2(parent, nullptr, &frame);
+}
+
 CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
     std::error_code error;
     std::filesystem::create_directories(UserDataFolder(), error);
@@ -49,6 +54,7 @@ CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
 const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
     static const std::vector<BrowserPaneMaker> makers = {
         {"TaskPane", MakeTaskPane},
+        {"Properties", MakePropertiesPane},
     };
     return makers;
 }

@@ -110,11 +110,15 @@ public:
         kItemDesktop = 1,  // the user's home folder
         kItemTopRoot = 4,
         kItemOfflineMediaRoot = 5,
+        kItemPrivateDirectory = 6,  // the private folder's own directory (the trees' favourites folder)
         kItemPrivateFolderRoot = 8,
         kItemOnline = 13,  // the online root and every item below it
     };
-    // From the folder object the fixed items carry and the path; makes no folder object.
+    // From the kind the folder factory gave a fixed entry, the folder object the fixed items
+    // carry and the path; makes no folder object.
     int32_t GetItemKind() const;
+    // Called by the folder factory for the fixed entries that are folders of the file system.
+    void SetFixedItemKind(int32_t kind) { m_fixedKind.store(kind, std::memory_order_release); }
 
     // What may be done with the item where it lies, as the folder that holds it answers; false
     // for the fixed items and for an item that no folder holds. Each answer holds exactly when
@@ -262,6 +266,7 @@ private:
     // name lock.
     std::atomic<int8_t> m_isFolderShortcut{0};
     std::atomic<bool> m_folderShortcutPending{true};
+    std::atomic<int32_t> m_fixedKind{0};
     std::wstring m_folderTargetPath;  // under the name lock; empty: no target
 };
 

@@ -161,5 +161,5 @@ constexpr int32_t kMessageFileOperationFailed = 17094;
 constexpr int32_t kMessageCatalogNotOpened = 17095;
 // The catalog's tables were damaged and the engine repaired them as it opened; and damaged beyond
 // repair (the program runs on without it, never over a new empty one).
-constexpr int32_t kMessageCatalogRepaired = 17107;
-constexpr int32_t kMessageCatalogDamaged = 17109;
+constexpr int32_t kMessageCatalogRepaired = 17902;
+constexpr int32_t kMessageCatalogDamaged = 17903;

@@ -6,13 +6,25 @@
 #include <iterator>
 
 enum UpdateKind : int32_t {
+    kUpdateTreeNodeAdded = 1,         // TreeUT: a node was added under a parent
+    kUpdateTreeNodesAdded = 2,        // TreeUT: several nodes were added under a parent
+    kUpdateTreeNodeLoaded = 3,        // TreeUT: a node's children are complete
+    kUpdateTreeNodeRemoving = 4,      // TreeUT: a node leaves the tree with its subtree
+    kUpdateTreeBrowseFinished = 5,    // BrowseFinishedTreeUT: the path to a node is built
+    kUpdateTreeNodeChanged = 6,       // TreeUT: a node's expand button was settled
+    kUpdateTreeJobEnded = 7,          // TreeUT: a background job ended without a node
+    kUpdateTreeNodeReannounced = 8,   // TreeUT: an existing node is announced again
+    kUpdateTreeNodesChanged = 9,      // TreeUT: the nodes' items changed
+    kUpdateTreeSelectNodes = 10,      // TreeUT: select these nodes' items
     kUpdateCurrentItemChanged = 11,   // FolderChangedUT: the viewer or the file list shows another item
     kUpdateFolderChanged = 12,        // FolderChangedUT: the browser frame lists another folder
     kUpdateDirEntriesAdded = 13,      // DirEntriesAddedUT: items were added to a folder
+    kUpdateDirEntriesDeleted = 14,    // DirEntriesDeletedUT: items were deleted
     kUpdateDirEntriesChanged = 15,    // DirEntriesChangedUT: items changed (the frame's copy)
     kUpdateDirEntrySwapped = 16,      // DirEntrySwappedUT: one item stands for another
     kUpdateDirEntriesRefreshed = 17,  // DirEntriesChangedUT: items were refreshed (the frame's copy)
     kUpdateFoldersRefresh = 19,       // FoldersRefreshUT: the folder trees are reread
+    kUpdateBrowseFinished = 20,       // plain: the browser frame has refilled its file list
     kUpdateCalendarSelDateRanges = 26,  // CalendarSelDateRangesUpdatedUT: the calendar source's ranges
     kUpdateCalendarDateRangePicked = 27,  // CalendarSelDateRangesUpdatedUT: one range was picked
     kUpdateSearch = 29,               // SearchUpdatedUT: the search pane starts a search
@@ -33,6 +45,9 @@ enum UpdateKind : int32_t {
     kUpdateFilterObject = 48,         // plain: a filter object was given to the view filter
     kUpdateFileListSync = 61,         // FileListSyncUT: copy one frame's file-list settings
     kUpdateCalendarDescriptionSync = 62,  // CalendarDescriptionSyncUT: an event's description changed
+    kUpdateTreeExpandNodes = 65,      // TreeUT: expand these nodes' items
+    kUpdateTreeMarkNodesSelected = 66,  // TreeUT: mark these nodes' items selected
+    kUpdateTreeCaretNode = 67,        // TreeUT: make this node's item the caret
 };
 
 // No kind is numbered above this; a record sent without a kind of the table uses a number above it.
@@ -44,13 +59,25 @@ struct UpdateKindRow {
     const char* recordClass;
 };
 inline constexpr UpdateKindRow kUpdateKindRows[] = {
+    {kUpdateTreeNodeAdded, "TreeUT"},
+    {kUpdateTreeNodesAdded, "TreeUT"},
+    {kUpdateTreeNodeLoaded, "TreeUT"},
+    {kUpdateTreeNodeRemoving, "TreeUT"},
+    {kUpdateTreeBrowseFinished, "BrowseFinishedTreeUT"},
+    {kUpdateTreeNodeChanged, "TreeUT"},
+    {kUpdateTreeJobEnded, "TreeUT"},
+    {kUpdateTreeNodeReannounced, "TreeUT"},
+    {kUpdateTreeNodesChanged, "TreeUT"},
+    {kUpdateTreeSelectNodes, "TreeUT"},
     {kUpdateCurrentItemChanged, "FolderChangedUT"},
     {kUpdateFolderChanged, "FolderChangedUT"},
     {kUpdateDirEntriesAdded, "DirEntriesAddedUT"},
+    {kUpdateDirEntriesDeleted, "DirEntriesDeletedUT"},
     {kUpdateDirEntriesChanged, "DirEntriesChangedUT"},
     {kUpdateDirEntrySwapped, "DirEntrySwappedUT"},
     {kUpdateDirEntriesRefreshed, "DirEntriesChangedUT"},
     {kUpdateFoldersRefresh, "FoldersRefreshUT"},
+    {kUpdateBrowseFinished, "UpdateType"},
     {kUpdateCalendarSelDateRanges, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateCalendarDateRangePicked, "CalendarSelDateRangesUpdatedUT"},
     {kUpdateSearch, "SearchUpdatedUT"},
@@ -71,6 +98,9 @@ inline constexpr UpdateKindRow kUpdateKindRows[] = {
     {kUpdateFilterObject, "UpdateType"},
     {kUpdateFileListSync, "FileListSyncUT"},
     {kUpdateCalendarDescriptionSync, "CalendarDescriptionSyncUT"},
+    {kUpdateTreeExpandNodes, "TreeUT"},
+    {kUpdateTreeMarkNodesSelected, "TreeUT"},
+    {kUpdateTreeCaretNode, "TreeUT"},
 };
 
 // Every kind is in 1..kLastUpdateKind and appears once.

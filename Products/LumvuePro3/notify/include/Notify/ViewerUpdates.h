@@ -1,5 +1,5 @@
 // The update records the viewer frame sends: the item it now shows, items added, changed or
-// refreshed, a catalog asset that changed, and changed options. Each record owns its handles
+// refreshed or deleted, a catalog asset that changed, and changed options. Each record owns its handles
 // and tables; observers copy what they keep.
 #pragma once
 
@@ -23,6 +23,11 @@ struct DirEntriesAddedUT : UpdateType {
     DirEntryRefCountPtr folder;
     CDirRefTable entries;
     int32_t flag = 0;
+};
+
+// Kind 14: the items that were deleted.
+struct DirEntriesDeletedUT : UpdateType {
+    CDirRefTable entries;
 };
 
 // Kinds 15 and 17.
@@ -58,6 +63,7 @@ template <class Record>
 struct RecordKinds;
 template <> struct RecordKinds<FolderChangedUT> { static constexpr const char* name = "FolderChangedUT"; };
 template <> struct RecordKinds<DirEntriesAddedUT> { static constexpr const char* name = "DirEntriesAddedUT"; };
+template <> struct RecordKinds<DirEntriesDeletedUT> { static constexpr const char* name = "DirEntriesDeletedUT"; };
 template <> struct RecordKinds<DirEntriesChangedUT> { static constexpr const char* name = "DirEntriesChangedUT"; };
 template <> struct RecordKinds<DatabaseAssetUpdatedUT> { static constexpr const char* name = "DatabaseAssetUpdatedUT"; };
 template <> struct RecordKinds<OptionsUpdatedUT> { static constexpr const char* name = "OptionsUpdatedUT"; };
@@ -76,6 +82,7 @@ constexpr bool KindNamesRecord(int32_t kind) {
 static_assert(KindNamesRecord<FolderChangedUT>(kUpdateCurrentItemChanged));
 static_assert(KindNamesRecord<FolderChangedUT>(kUpdateFolderChanged));
 static_assert(KindNamesRecord<DirEntriesAddedUT>(kUpdateDirEntriesAdded));
+static_assert(KindNamesRecord<DirEntriesDeletedUT>(kUpdateDirEntriesDeleted));
 static_assert(KindNamesRecord<DirEntriesChangedUT>(kUpdateDirEntriesChanged));
 static_assert(KindNamesRecord<DirEntriesChangedUT>(kUpdateDirEntriesRefreshed));
 static_assert(KindNamesRecord<DatabaseAssetUpdatedUT>(kUpdateDatabaseAsset));

@@ -24,6 +24,7 @@
 #include "PropertiesUI/PropertyList.h"
 #include "Registry/RegistryStore.h"
 #include "ReferenceImage.h"
+#include "ScreenCapture.h"
 #include "WindowTesting.h"
 
 using lumvue::CPropertyList;
@@ -118,18 +119,6 @@ struct Window {
     }
 };
 
-wxImage CaptureWindow(const wxWindow* window) {
-    const wxPoint at = window->GetScreenPosition();
-    const wxSize size = window->GetSize();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("lumvue-properties-shot-" + std::to_string(::getpid()) + ".png")).string();
-    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
-                                std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
-    if (std::system(command.c_str()) != 0) return wxImage();
-    wxImage image(path, wxBITMAP_TYPE_PNG);
-    std::filesystem::remove(path);
-    return image;
-}
 
 // Scheme 3's system colours pinned, so that no picture follows the desktop.
 COLORREF PinnedSystemColour(int n) {
@@ -176,7 +165,7 @@ TEST_F(PropertyListWindow, MatchesItsReferencesInSchemesZeroAndTwo) {
     for (int scheme : {0, 2}) {
         ApplyUiColorScheme(scheme);
         w.Paint();
-        const wxImage shot = CaptureWindow(w.list);
+        const wxImage shot = CaptureFromScreen(w.list);
         ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
         EXPECT_TRUE(MatchesReference(shot, "property-list-scheme" + std::to_string(scheme)));
         // What a person checks: headers, labels and values read well; the list button is inside.
@@ -199,7 +188,7 @@ TEST_F(PropertyListWindow, MatchesItsReferencesInSchemesZeroAndTwo) {
     for (int scheme : {0, 2}) {
         ApplyUiColorScheme(scheme);
         w.Paint();
-        const wxImage dragging = CaptureWindow(w.list);
+        const wxImage dragging = CaptureFromScreen(w.list);
         EXPECT_TRUE(MatchesReference(dragging, "property-list-dragging-scheme" + std::to_string(scheme)));
         const int border = (w.list->GetSize().y - w.list->GetClientSize().y) / 2;
         const wxPoint line(border + w.list->GetLabelWidth() + lumvue::kSplitterOffset, border + w.list->GetLinePitch() + 5);

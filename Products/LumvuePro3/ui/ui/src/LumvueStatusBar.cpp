@@ -119,14 +119,7 @@ void CLumvueStatusBar::PaintTo(wxDC& dc) {
     if (ShowsSizeGrip()) DrawSizeGrip(dc);
 }
 
-void CLumvueStatusBar::DrawSizeGrip(wxDC& dc) {
-    // Three diagonal rows of dots in the corner, in the pane text colour.
-    const wxRect grip = GetSizeGripRect();
-    const int right = grip.GetRight() - 2, bottom = grip.GetBottom() - 2;
-    for (int row = 0; row < 3; ++row)
-        for (int i = 0; i <= row; ++i)
-            FillRectSolid(dc, wxRect(right - 1 - 4 * (row - i), bottom - 1 - 4 * i, 2, 2), GetUiPaneTextColor());
-}
+void CLumvueStatusBar::DrawSizeGrip(wxDC& dc) { ::DrawSizeGrip(dc, GetSizeGripRect(), GetUiPaneTextColor()); }
 
 void CLumvueStatusBar::OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);

@@ -19,6 +19,13 @@ bool FillRectSolid(wxDC& dc, const wxRect& rect, COLORREF colour) {
     return true;
 }
 
+void DrawSizeGrip(wxDC& dc, const wxRect& grip, COLORREF colour) {
+    const int right = grip.GetRight() - 2, bottom = grip.GetBottom() - 2;
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i <= row; ++i)
+            FillRectSolid(dc, wxRect(right - 1 - 4 * (row - i), bottom - 1 - 4 * i, 2, 2), colour);
+}
+
 void DrawRectFrame(wxDC& dc, const wxRect& rect, COLORREF colour) {
     if (rect.IsEmpty()) return;
     FillRectSolid(dc, wxRect(rect.x, rect.y, rect.width, 1), colour);

@@ -29,6 +29,7 @@
 #include "ControlsUI/EZSnakeCtrl.h"
 #include "Foundation/ResourceModule.h"
 #include "LooksRight.h"
+#include "ScreenCapture.h"
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
@@ -155,20 +156,7 @@ struct Gallery {
 };
 
 // A frame read back from the X server by a tool of its own.
-wxImage CaptureFrame(const wxFrame* frame) {
-    {
-        const wxPoint at = frame->GetScreenPosition();
-        const wxSize size = frame->GetSize();
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("lumvue-chrome-shot-" + std::to_string(::getpid()) + ".png")).string();
-        const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                                    "+" + std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
-        if (std::system(command.c_str()) != 0) return wxImage();
-        wxImage image(path, wxBITMAP_TYPE_PNG);
-        std::filesystem::remove(path);
-        return image;
-    }
-}
+wxImage CaptureFrame(const wxFrame* frame) { return CaptureFromScreen(frame); }
 
 wxImage Gallery::Capture() const { return CaptureFrame(frame); }
 

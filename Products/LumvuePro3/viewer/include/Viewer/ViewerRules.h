@@ -76,6 +76,15 @@ inline constexpr ViewerTimerRow kViewerTimers[] = {
 // from an option.
 std::optional<int> TimerPeriod(int id);
 
+// Timer 103: the image view's decode slices from "DecodeThreadInitialQuanta", "...PaintQuanta"
+// and "...StepQuanta" (milliseconds: the first slice, each slice after a paint, the target of one
+// call). A value below 1 (a damaged setting) takes its default, 20, 10 and 10.
+struct ViewDecodePacing {
+    int firstSliceMs = 20, paintSliceMs = 10, stepTargetMs = 10;
+    bool operator==(const ViewDecodePacing&) const = default;
+};
+ViewDecodePacing DecodePacingFromQuanta(int initial, int paint, int step);
+
 // Timer 105: a burst of requests yields one rebuild when the timer first fires and, when more
 // came meanwhile, exactly one more a period later.
 class CAccelRebuildLimiter {

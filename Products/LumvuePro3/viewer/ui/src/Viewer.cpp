@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <numeric>
+#include <random>
 
 #include <wx/accel.h>
 #include <wx/app.h>
@@ -21,9 +24,12 @@
 #include "Controls/menus/MenuTemplate.h"
 #include "Data/DirEntry.h"
 #include "Foundation/ResourceModule.h"
+#include "ImageDocument/Image.h"
+#include "ImageLibUI/ImageView.h"
 #include "FoundationUI/WindowPlacement.h"
 #include "Notify/ViewerUpdates.h"
 #include "Options/BrowserOptions.h"
+#include "Options/DisplayOptions.h"
 #include "Options/Options.h"
 #include "Options/ViewerOptions.h"
 #include "ViewerPanesUI/HistogramBar.h"
@@ -32,7 +38,10 @@
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/PlugInView.h"
 #include "ViewerPanesUI/SurveyBar.h"
-#include "ViewerUI/PropertyBar2.h"
+#include "PropertiesUI/PropertyBar2.h"
+#include "ViewerHelpers/FlipDelay.h"
+#include "ViewerHelpersUI/ImageFlipperDlg.h"
+#include "ViewerHelpersUI/ViewerHelperEvents.h"
 
 namespace {
 constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
@@ -41,6 +50,7 @@ constexpr const char* kMenuBarName = "MenuBar";
 constexpr const char* kBottomToolbarName = "Bottom Toolbar";
 constexpr const char* kImageName = "Image";
 constexpr int kCategoryAccelDelayMs = 200;
+constexpr int kThreadPriorityHighest = 2;
 
 std::atomic<int> g_creatingViewers{0};
 
@@ -59,6 +69,7 @@ bool IsCheckCommand(int command) {
         case kViewerMagnifierCommand:
         case kViewerPropertiesCommand:
         case kViewerPageViewCommand:
+        case kViewerAutoAdvanceCommand:
         case kCommandFullScreen: return true;
         default: return false;
     }
@@ -100,6 +111,121 @@ std::vector<ShortcutEntry> LoadShortcuts(const ResourceModule* resources) {
 }
 }  // namespace
 
+// What the frame's documents and its automatic advance ask of it.
+class ViewerFrameBridge : public IViewerDocumentsHost, public IAutoAdvanceHost {
+public:
+    explicit ViewerFrameBridge(Viewer& viewer) : m_viewer(viewer) {}
+
+    // IViewerDocumentsHost.
+    bool IsEditMode() const override { return m_viewer.m_bEditMode; }
+    bool ReadAheadEnabled() const override { return Option(&CViewerOptions::GetViewerSSReadAhead, 1) != 0; }
+    bool CacheBehindEnabled() const override { return Option(&CViewerOptions::GetViewerSSCacheBehind, 1) != 0; }
+    int FitMode() const override { return m_viewer.m_zoomMode; }
+    void GetImageArea(int& width, int& height) const override {
+        const wxSize size = m_viewer.m_wndImageView ? m_viewer.m_wndImageView->GetClientSize() : wxSize();
+        width = size.x, height = size.y;
+    }
+    bool ImageViewShows(const IViewerDocument* document) const override {
+        ImageView* view = m_viewer.m_pImageView;
+        return view && document && view->GetImage() &&
+               view->GetImage() == const_cast<IViewerDocument*>(document)->GetImage();
+    }
+    void ClearImageView() override {
+        if (m_viewer.m_pImageView) m_viewer.m_pImageView->SetImage(nullptr, ImageView::kNoRepaint, -1);
+    }
+    void StopViewDecode() override {
+        if (m_viewer.m_pImageView) m_viewer.m_pImageView->StopDecodeThread();
+    }
+    CBackgroundDecoder* BackgroundDecoder() const override { return m_viewer.m_pBackgroundDecoder.get(); }
+
+    // IAutoAdvanceHost.
+    AutoAdvanceSettings AdvanceSettings() const override {
+        AutoAdvanceSettings settings;
+        if (!m_viewer.m_pOptions) return settings;
+        auto viewerOptions = m_viewer.m_pOptions->GetViewerOptions();
+        auto options = viewerOptions.Lock();
+        settings.flipDelayMs = options->GetViewerSSFlipDelay();
+        settings.wrap = options->GetViewerSSWrap() != 0;
+        settings.sequenceMode = ClampFlipOrder(options->GetViewerSSSequenceMode());
+        settings.waitForReady = options->GetViewerAutoFlipReady() != 0;
+        settings.readAhead = options->GetViewerSSReadAhead() != 0;
+        settings.playAudio = options->GetViewerSSPlayAudio() != 0;
+        return settings;
+    }
+    bool StartAdvanceTimer(int periodMs) override {
+        m_viewer.StartTimer(kTimerAutoAdvance, periodMs);
+        return true;
+    }
+    void StopAdvanceTimer() override {
+        if (auto it = m_viewer.m_timers.find(kTimerAutoAdvance); it != m_viewer.m_timers.end()) it->second->Stop();
+    }
+    int ItemCount() const override { return m_viewer.m_items.GetCount(); }
+    int CurrentIndex() const override { return m_viewer.m_nCurrent; }
+    bool IsPlugInViewShown() const override { return m_viewer.m_pPlugInView && m_viewer.m_pPlugInView->IsShown(); }
+    void SelectPage(int page) override {
+        if (m_viewer.m_pImageView && m_viewer.m_pImageView->GetImage()) m_viewer.m_pImageView->SetPage(page);
+    }
+    void ShowItemAt(int index) override {
+        // The show step of the viewer's navigation takes the read-ahead document; until it comes
+        // the frame moves its current item and ends the step at once.
+        if (index < 0 || index >= m_viewer.m_items.GetCount()) return;
+        m_viewer.m_nCurrent = index;
+        m_viewer.UpdateTitle();
+        m_viewer.m_advance->OnItemShown();
+    }
+    void EnsureRandomOrder() override {
+        if (int(m_viewer.m_order.size()) != m_viewer.m_items.GetCount()) m_viewer.BuildRandomOrder();
+    }
+    void RebuildRandomOrder() override { m_viewer.BuildRandomOrder(); }
+    int RandomStepCount() const override { return int(m_viewer.m_order.size()); }
+    int RandomStepOf(int index) const override {
+        return index >= 0 && index < int(m_viewer.m_orderIndex.size()) ? m_viewer.m_orderIndex[size_t(index)] : -1;
+    }
+    int RandomItemAt(int step) const override {
+        return step >= 0 && step < int(m_viewer.m_order.size()) ? m_viewer.m_order[size_t(step)] : -1;
+    }
+    IViewerDocument* OpenReadAheadDocument(int index) override {
+        const DirEntryRefCountPtr item = m_viewer.m_items.GetAt(index);
+        if (!item) return nullptr;
+        const std::wstring path = item->GetPath();
+        auto image = std::make_unique<Image>(path.c_str());
+        return m_viewer.m_documents->Adopt(std::make_unique<ImageViewerDocument>(std::move(image)));
+    }
+    BackgroundDecodeFacts DecodeFacts(IViewerDocument& readAhead) const override {
+        BackgroundDecodeFacts facts;
+        facts.fitMode = m_viewer.m_zoomMode;
+        GetImageArea(facts.areaWidth, facts.areaHeight);
+        facts.imageWidth = readAhead.GetFileWidth();
+        facts.imageHeight = readAhead.GetFileHeight();
+        facts.sequence = readAhead.IsSequence();
+        if (m_viewer.m_pImageView) facts.zoom = m_viewer.m_pImageView->GetZoom();
+        auto shown = [&](wxWindow* pane) { return pane && m_viewer.m_manager.GetPane(pane).IsShown(); };
+        facts.magnifierVisible = shown(m_viewer.m_wndMagnifyBar);
+        facts.histogramOrSurveyVisible = shown(m_viewer.m_wndHistogramBar) || shown(m_viewer.m_wndSurveyBar);
+        if (const int depth = wxDisplayDepth(); depth > 0) facts.screenDepth = depth;
+        if (m_viewer.m_pOptions) {
+            auto displayOptions = m_viewer.m_pOptions->GetDisplayOptions();
+            auto display = displayOptions.Lock();
+            facts.dither8 = display->m_dither8;
+            facts.dither16 = display->m_dither16;
+        }
+        return facts;
+    }
+    void OnAdvanceStarted() override {
+        if (m_viewer.m_wndPageView && m_viewer.m_manager.GetPane(m_viewer.m_wndPageView).IsShown())
+            m_viewer.m_wndPageView->Refresh();
+    }
+    bool IsShownImageDecoding() const override {
+        return m_viewer.m_pImageView && m_viewer.m_pImageView->IsDecodeThreadRunning();
+    }
+
+private:
+    int Option(int (CViewerOptions::*get)() const, int fallback) const {
+        return m_viewer.m_pOptions ? (m_viewer.m_pOptions->GetViewerOptions().Lock().operator->()->*get)() : fallback;
+    }
+    Viewer& m_viewer;
+};
+
 const Viewer::PaneCommand Viewer::kPaneCommands[5] = {
     {kViewerHistogramCommand, 1000, L"Histogram", L"Histogram"},
     {kViewerSurveyCommand, 1001, L"Navigator", L"Navigator"},
@@ -123,9 +249,29 @@ Viewer::Viewer(CDBNotificationHandlers* notifications, COptions* options, CLumvu
       m_pImageCache(imageCache) {
     if (m_pOptions) m_zoomMode = m_pOptions->GetViewerOptions().Lock()->GetViewerZoomMode();
     m_developGroups = ReadDevelopGroups(m_keyPath.c_str());
+    m_bridge = std::make_unique<ViewerFrameBridge>(*this);
+    m_decoderEvents = std::make_unique<CViewerEventPoster>(this);
+    m_pBackgroundDecoder = std::make_unique<CBackgroundDecoder>();
+    // The worker only posts; its report is taken on this thread.
+    m_documents = std::make_unique<ViewerDocuments>(*m_bridge, [this](uint64_t run, int result) {
+        auto* event = new wxThreadEvent(wxEVT_THREAD, kViewerNextImageReadyMessage);
+        event->SetInt(result);
+        event->SetExtraLong(long(run));
+        wxQueueEvent(this, event);
+    });
+    m_advance = std::make_unique<AutoAdvance>(*m_bridge, *m_documents,
+                                              [this](int direction, bool wrap) { return StepTarget(direction, wrap); });
 }
 
 Viewer::~Viewer() {
+    // The decode worker is joined and the view lets go of the documents before they are freed.
+    if (m_pImageView) {
+        m_pImageView->StopDecodeThread();
+        m_pImageView->SetImage(nullptr, ImageView::kNoRepaint, -1);
+    }
+    m_advance.reset();
+    m_pBackgroundDecoder.reset();  // joined: it posts nothing more
+    m_documents.reset();
     // The page view's worker and every timer end before the windows they reach go.
     if (m_wndPageView) m_wndPageView->StopWorker();
     for (auto& [id, timer] : m_timers) timer->Stop();
@@ -227,6 +373,10 @@ bool Viewer::Create(const ResourceModule* resources, int menuId, bool standalone
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &Viewer::OnDirEntryTable, this, message);
     Bind(wxEVT_THREAD, &Viewer::OnAssetUpdated, this, kViewerAssetUpdatedMessage);
+    Bind(wxEVT_THREAD, &Viewer::OnNextImageReady, this, kViewerNextImageReadyMessage);
+    Bind(wxEVT_CHAR_HOOK, &Viewer::OnCharHook, this);
+    Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kDecodeFinishedEvent);
+    Bind(EVT_VIEWER_HELPER, &Viewer::OnBackgroundDecoder, this, kReadAheadEvent);
     return true;
 }
 
@@ -252,7 +402,8 @@ CLumvueDockingControlBar* Viewer::MakePane(wxWindow* parent, const wxString& nam
         return m_wndMagnifyBar;
     }
     if (name == "Properties") {
-        m_pPropertyBar = new CPropertyBar2(parent);
+        m_pPropertyBar = new CPropertyBar2(parent, m_pDataManager, this);
+        m_observable.AddObserver(m_pPropertyBar);
         return m_pPropertyBar;
     }
     if (name == "PageView") {
@@ -437,6 +588,21 @@ void Viewer::OnTimer(wxTimerEvent& event) {
     const int id = event.GetId();
     if (auto it = m_timers.find(id); it != m_timers.end()) it->second->Stop();
     switch (id) {
+        case kTimerAutoAdvance: m_advance->AutoAdvanceStep(); break;
+        case kTimerStartDecode:
+            // Only in view mode: a switch to another mode is under way otherwise.
+            if (!m_bEditMode && !m_bDevelopMode && m_pImageView) {
+                ViewDecodePacing pacing;
+                if (m_pOptions) {
+                    auto viewerOptions = m_pOptions->GetViewerOptions();
+                    auto options = viewerOptions.Lock();
+                    pacing = DecodePacingFromQuanta(options->m_decodeThreadInitialQuanta,
+                                                    options->m_decodeThreadPaintQuanta, options->m_decodeThreadStepQuanta);
+                }
+                m_pImageView->SetDecodePacing(pacing.firstSliceMs, pacing.paintSliceMs, pacing.stepTargetMs);
+                m_pImageView->StartDecodeThread(kThreadPriorityHighest);
+            }
+            break;
         case kTimerCategoryAccel:
             // The category keys come with the properties pane's category tree; the command map
             // is rebuilt from what it numbers.
@@ -460,7 +626,7 @@ void Viewer::OnSize(wxSizeEvent& event) {
     state.size = IsIconized() ? SizeKind::minimised : IsMaximized() ? SizeKind::maximised : SizeKind::restored;
     state.editMode = m_bEditMode;
     state.plugInViewShowsItem = m_pPlugInView && m_pPlugInView->IsShown();
-    state.autoAdvanceRunning = m_bAutoAdvance;
+    state.autoAdvanceRunning = m_advance->IsRunning();
     state.zoomMode = m_zoomMode;
     state.visible = IsShown();
     state.hasCaption = !IsFullScreen();
@@ -470,10 +636,7 @@ void Viewer::OnSize(wxSizeEvent& event) {
         m_pPlugInView->Show();
         return;
     }
-    if (steps.stopAutoAdvance) {
-        if (auto it = m_timers.find(kTimerAutoAdvance); it != m_timers.end()) it->second->Stop();
-        m_bAutoAdvance = false;
-    }
+    if (steps.stopAutoAdvance) m_advance->StopAutoAdvance();
     if (steps.refit && m_wndImageView) m_wndImageView->Refresh();
     if (steps.showSizeGrip && m_pStatusBar) m_pStatusBar->ShowSizeGrip(*steps.showSizeGrip);
 }
@@ -532,6 +695,14 @@ void Viewer::OnCommand(wxCommandEvent& event) {
         case kViewerPropertiesCommand:
         case kViewerPageViewCommand: TogglePane(command); break;
         case kViewerCustomizeCommand: Customize(); break;
+        case kViewerAutoAdvanceCommand: m_advance->Toggle(); break;
+        case kViewerAutoAdvanceSettingsCommand: OnAutoAdvanceSettings(); break;
+        case kViewerAboutCommand: OnAbout(); break;
+        case kViewerNextCommand:
+        case kViewerPreviousCommand:
+            m_documents->Interrupt().OnCommand(command);
+            event.Skip();
+            break;
         case wxID_EXIT: Close(); break;
         default: event.Skip(); break;
     }
@@ -553,6 +724,12 @@ void Viewer::OnUpdateCommand(wxUpdateUIEvent& event) {
             event.Enable(true);
             event.Check(m_pOptions && m_pOptions->GetViewerOptions().Lock()->GetViewerAlwaysOnTop());
             break;
+        case kViewerAutoAdvanceCommand:
+            event.Enable(m_advance->CanToggle());
+            event.Check(m_advance->IsRunning());
+            break;
+        case kViewerAutoAdvanceSettingsCommand: event.Enable(m_advance->CanToggle()); break;
+        case kViewerAboutCommand: event.Enable(true); break;
         case kViewerHistogramCommand:
         case kViewerSurveyCommand:
         case kViewerMagnifierCommand:
@@ -612,12 +789,130 @@ void Viewer::OnClose(wxCloseEvent& event) {
     // View mode: the bars, the placement (not in full screen) and the options are kept.
     SaveBarState();
     if (!IsFullScreen()) SaveWindowPlacement(m_keyPath.c_str(), kModeWndPos, this);
+    if (m_pPropertyBar) m_pPropertyBar->SaveState();
     if (m_pOptions) m_pOptions->SaveAll();
     m_closing = true;
     if (m_owner)
         m_owner->CloseViewerRecord(this);
     else
         Destroy();
+}
+
+void Viewer::SetImageList(const CDirRefTable& items, int current) {
+    m_advance->StopAutoAdvance();
+    m_documents->ReleaseReadAheadDocument();
+    m_documents->ReleaseKeptDocument();
+    m_items = items;
+    m_nCurrent = current >= 0 && current < m_items.GetCount() ? current : 0;
+    m_order.clear();
+    m_orderIndex.clear();
+    UpdateTitle();
+}
+
+int Viewer::StepTarget(int direction, bool wrap) const {
+    // The navigation's step rule comes with the image list; this one steps through the list and
+    // the random order without the edit-mode tests.
+    const int count = m_items.GetCount(), current = m_nCurrent, last = count - 1;
+    if (count <= 0) return current;
+    switch (direction) {
+        case kAdvanceForward: return current < last ? current + 1 : wrap ? 0 : current;
+        case kAdvanceBackward: return current > 0 ? current - 1 : wrap ? last : current;
+        case kAdvanceRandom:
+        case kAdvanceRandomBackward: {
+            if (int(m_order.size()) != count || current >= int(m_orderIndex.size())) return current;
+            const int step = m_orderIndex[size_t(current)];
+            const int next = direction == kAdvanceRandom ? (step < last ? step + 1 : wrap ? 0 : step)
+                                                         : (step > 0 ? step - 1 : wrap ? last : step);
+            return m_order[size_t(next)];
+        }
+        case 4: return 0;
+        case 5: return last;
+        default: return current;
+    }
+}
+
+void Viewer::BuildRandomOrder() {
+    // The current item is the order's first step.
+    const int count = m_items.GetCount();
+    m_order.resize(size_t(std::max(count, 0)));
+    std::iota(m_order.begin(), m_order.end(), 0);
+    if (count > 1) {
+        std::minstd_rand random(unsigned(std::chrono::steady_clock::now().time_since_epoch().count()));
+        std::shuffle(m_order.begin(), m_order.end(), random);
+        std::iter_swap(m_order.begin(), std::find(m_order.begin(), m_order.end(), m_nCurrent));
+    }
+    m_orderIndex.assign(m_order.size(), 0);
+    for (size_t step = 0; step < m_order.size(); ++step) m_orderIndex[size_t(m_order[step])] = int(step);
+}
+
+void Viewer::OnNextImageReady(wxThreadEvent& event) {
+    const uint64_t run = uint64_t(event.GetExtraLong());
+    const bool display = run != 0 && run == m_documents->DisplayRun();
+    if (!m_documents->OnWorkerFinished(run)) return;  // a report of an earlier run
+    if (display) {
+        if (m_wndImageView) m_wndImageView->Refresh();
+        return;
+    }
+    m_advance->OnNextImageReady(event.GetInt() != 0);
+}
+
+IBackgroundDecodeSink* Viewer::BackgroundDecodeSink() const { return m_decoderEvents.get(); }
+
+void Viewer::OnBackgroundDecoder(CViewerHelperEvent& event) {
+    CBackgroundDecoder* decoder = m_pBackgroundDecoder.get();
+    // A result of a cancelled or later-replaced job is dropped (the event frees its image).
+    if (!decoder || !decoder->IsCurrent(event.generation)) return;
+    if (event.GetId() == kReadAheadEvent) {
+        // The event's image becomes a document of the frame's, here on its own thread.
+        if (event.image) m_documents->TakeReadAheadResult(std::make_unique<ImageViewerDocument>(std::move(event.image)));
+        return;
+    }
+    m_documents->OnBackgroundDecoderFinished(event.generation);
+    if (m_bEditMode || !decoder->IsDone()) return;
+    std::unique_ptr<Image> finished = decoder->TakeImage();
+    if (!finished) return;
+    const POINT scroll = m_pImageView ? m_pImageView->GetScrollPosition() : POINT{0, 0};
+    IViewerDocument* document = m_documents->Adopt(std::make_unique<ImageViewerDocument>(std::move(finished)));
+    m_documents->SetShownDocument(document);
+    if (m_pImageView) {
+        m_pImageView->SetImage(document->GetImage(), 0, -1);
+        m_pImageView->ScrollTo(scroll);
+    }
+    decoder->ClearState();
+    if (m_wndSurveyBar) m_wndSurveyBar->Refresh();
+    UpdateTitle();
+}
+
+void Viewer::OnCharHook(wxKeyEvent& event) {
+    // A key that moves to another image stops the decode under way at its next step.
+    NavigationKey key = NavigationKey::other;
+    switch (event.GetKeyCode()) {
+        case WXK_PAGEUP: key = NavigationKey::pageUp; break;
+        case WXK_PAGEDOWN: key = NavigationKey::pageDown; break;
+        case WXK_LEFT: key = NavigationKey::left; break;
+        case WXK_RIGHT: key = NavigationKey::right; break;
+        case WXK_NUMPAD4: key = NavigationKey::keypad4; break;
+        case WXK_NUMPAD6: key = NavigationKey::keypad6; break;
+        default: break;
+    }
+    if (key != NavigationKey::other) m_documents->Interrupt().OnKey(key);
+    event.Skip();
+}
+
+void Viewer::OnAutoAdvanceSettings() {
+    if (!m_pOptions || !m_advance->CanToggle()) return;
+    m_bModalDialogOpen = true;
+    CImageFlipperDlg dialog(m_pOptions->GetViewerOptions(), this);
+    const int answer = dialog.ShowModal();
+    m_bModalDialogOpen = false;
+    if (answer == wxID_OK) m_advance->StartAutoAdvance();
+}
+
+void Viewer::OnAbout() {
+    const bool running = m_advance->IsRunning();
+    if (running) m_advance->StopAutoAdvance();
+    if (m_owner) m_owner->ShowAboutBox(this);
+    if (running) m_advance->StartAutoAdvance();
 }
 
 void Viewer::AdoptOptions() { m_ownedOptions.reset(m_pOptions); }

@@ -32,8 +32,14 @@
 #include "ViewerPanesUI/MagnifyBar.h"
 #include "ViewerPanesUI/PageView.h"
 #include "ViewerPanesUI/SurveyBar.h"
-#include "ViewerUI/PropertyBar2.h"
+#include "PropertiesUI/PropertyBar2.h"
 #include "ViewerUI/Viewer.h"
+#include "ImageDocument/Image.h"
+#include "ImageLib/DIBManager.h"
+#include "PlugIns/PlugInManager.h"
+#include "ViewerHelpers/BackgroundDecoder.h"
+#include "ViewerHelpersUI/ImageFlipperDlg.h"
+#include "Win/TextCodec.h"
 #include "WindowTesting.h"
 
 namespace fs = std::filesystem;
@@ -97,6 +103,9 @@ wxImage Capture(wxWindow* window) {
     return image;
 }
 
+// The item after the current one of a forward advance with wrap.
+int StepFrom(Viewer* viewer) { return (viewer->GetCurrentIndex() + 1) % viewer->GetItemCount(); }
+
 class ViewerFrame : public testing::Test {
 protected:
     void SetUp() override {
@@ -125,6 +134,23 @@ protected:
         viewer->Show();
         Settle(10);
         return viewer;
+    }
+    // A command's update rule as the menu asks it, and the command as the menu sends it.
+    static bool Enabled(Viewer* viewer, int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        return update.GetSetEnabled() && update.GetEnabled();
+    }
+    static bool Checked(Viewer* viewer, int command) {
+        wxUpdateUIEvent update(command);
+        update.SetEventObject(viewer);
+        viewer->ProcessWindowEvent(update);
+        return update.GetSetChecked() && update.GetChecked();
+    }
+    static void Run(Viewer* viewer, int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        viewer->ProcessWindowEvent(event);
     }
     fs::path folder_;
     ResourceModule bundle_;
@@ -166,9 +192,10 @@ TEST_F(ViewerFrame, PanesAtTheirSidesAndTheFrameLooksAsItsReference) {
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kCommandFullScreen));
     EXPECT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAlwaysOnTopCommand));
     EXPECT_EQ(viewer->Shortcuts(), (std::vector<ShortcutEntry>{{0, WXK_F11, 2242}, {0, WXK_ESCAPE, 2240}}));
-    EXPECT_EQ(viewer->PropertyBar()->GetShownText(), "No picture is shown.");
 
     Settle(20);
+    // Nothing shown yet: the pane has only its no-selection tab.
+    EXPECT_EQ(viewer->PropertyBar()->GetCurrentTab(), kTabNoSelection);
     const wxImage shot = Capture(viewer);
     ASSERT_TRUE(shot.IsOk());
     if (const char* dir = std::getenv("LUMVUE_SHOT_DIR"))
@@ -287,16 +314,8 @@ TEST_F(ViewerFrame, BarStateNeverKeepsThePageViewAndComesBackAtTheNextCreation) 
 TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     Viewer* viewer = MakeViewer();
     EXPECT_FALSE(Viewer::IsCreatingViewer()) << "the creating flag outlived the creation";
-    auto enabled = [viewer](int command) {
-        wxUpdateUIEvent update(command);
-        update.SetEventObject(viewer);
-        viewer->ProcessWindowEvent(update);
-        return update.GetSetEnabled() && update.GetEnabled();
-    };
-    auto run = [viewer](int command) {
-        wxCommandEvent event(wxEVT_MENU, command);
-        viewer->ProcessWindowEvent(event);
-    };
+    auto enabled = [viewer](int command) { return Enabled(viewer, command); };
+    auto run = [viewer](int command) { Run(viewer, command); };
     // Commands whose features have not come are shown disabled; the frame's own ones act.
     for (int command : {kViewerNextCommand, kViewerPreviousCommand, kViewerReloadCommand, int(kModeEditCommand)})
         EXPECT_FALSE(enabled(command)) << command;
@@ -328,6 +347,181 @@ TEST_F(ViewerFrame, ViewMenuCommandsActOrAreDisabled) {
     EXPECT_TRUE(viewer->Manager().GetPane(viewer->MenuStrip()).IsShown());
     viewer->Destroy();
     Settle(3);
+}
+
+TEST_F(ViewerFrame, AutomaticAdvanceStepsThroughTheListAndItsSettingsOpenTheDialog) {
+    options_->GetViewerOptions().Lock()->SetViewerSSFlipDelay(20);
+    Viewer* viewer = MakeViewer();
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceCommand));
+    ASSERT_TRUE(viewer->MenuStrip()->GetMenus().Contains(kViewerAutoAdvanceSettingsCommand));
+    // A single picture of one page has nothing to advance to.
+    CDirRefTable one, three;
+    one.Add(Item(L"/pictures/a.jpg"));
+    for (const wchar_t* path : {L"/pictures/a.jpg", L"/pictures/b.jpg", L"/pictures/c.jpg"}) three.Add(Item(path));
+    viewer->SetImageList(one, 0);
+    EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceCommand));
+    EXPECT_FALSE(Enabled(viewer, kViewerAutoAdvanceSettingsCommand));
+
+    viewer->SetImageList(three, 0);
+    ASSERT_TRUE(Enabled(viewer, kViewerAutoAdvanceCommand));
+    Run(viewer, kViewerAutoAdvanceCommand);
+    EXPECT_TRUE(Checked(viewer, kViewerAutoAdvanceCommand));
+    // Timer 100 steps forward and wraps: a, b, c, a.
+    std::vector<int> seen{viewer->GetCurrentIndex()};
+    for (int round = 0; round < 300 && seen.size() < 4; ++round) {
+        Settle(1);
+        if (viewer->GetCurrentIndex() != seen.back()) seen.push_back(viewer->GetCurrentIndex());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0}));
+    // The next item is read ahead.
+    EXPECT_EQ(viewer->Documents().m_nReadAheadIndex, StepFrom(viewer));
+    Run(viewer, kViewerAutoAdvanceCommand);
+    EXPECT_FALSE(viewer->Advance().IsRunning());
+    EXPECT_FALSE(Checked(viewer, kViewerAutoAdvanceCommand));
+
+    // The settings open the advance dialog on the viewer options; OK starts the advance.
+    bool opened = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CImageFlipperDlg*>(window)) {
+                opened = true;
+                dialog->EndModal(wxID_OK);
+            }
+    });
+    Run(viewer, kViewerAutoAdvanceSettingsCommand);
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(viewer->Advance().IsRunning());
+
+    // A late report of an earlier worker run changes nothing; the about box pauses the advance.
+    auto* late = new wxThreadEvent(wxEVT_THREAD, kViewerNextImageReadyMessage);
+    late->SetInt(1);
+    late->SetExtraLong(12345);
+    wxQueueEvent(viewer, late);
+    Settle(2);
+    Run(viewer, kViewerAboutCommand);
+    EXPECT_TRUE(viewer->Advance().IsRunning());
+    viewer->Destroy();
+    Settle(3);
+}
+
+// The codec plug-ins, loaded once for the program (decodes run in their worker processes).
+void LoadCodecPlugIns(const fs::path& journal) {
+    static CPlugInManager* manager = [&] {
+        InitDIBManager();
+        auto* plugIns = new CPlugInManager;
+        PlugInHostInfo host;
+        host.maker = L"Vyk Systems";
+        host.product = L"Lumvue Test";
+        host.versionText = L"3.0";
+        host.defaultFolders = false;
+        host.journalFolder = journal.string();
+        plugIns->Init(host, 1);
+        plugIns->SetQuietMode();
+        plugIns->AddPlugInFolder(LUMVUE_CODEC_PLUGINS L"");
+        plugIns->LoadPlugIns();
+        SetImagePlugInManager(plugIns);
+        return plugIns;
+    }();
+    (void)manager;
+}
+
+// A 24-megapixel photograph-like JPEG written by the toolkit's own JPEG writer.
+fs::path Write24MegapixelJpeg(const fs::path& folder) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_JPEG)) wxImage::AddHandler(new wxJPEGHandler);
+    constexpr int kWidth = 6000, kHeight = 4000;
+    wxImage picture(kWidth, kHeight, false);
+    unsigned char* data = picture.GetData();
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x, data += 3) {
+            const int noise = (x * 7919 + y * 104729) % 23;
+            data[0] = (unsigned char)(x * 255 / kWidth + noise);
+            data[1] = (unsigned char)(y * 255 / kHeight + noise);
+            data[2] = (unsigned char)(((x / 64 + y / 64) & 1) * 120 + noise * 3);
+        }
+    const fs::path path = folder / "large.jpg";
+    EXPECT_TRUE(picture.SaveFile(path.string(), wxBITMAP_TYPE_JPEG));
+    return path;
+}
+
+TEST_F(ViewerFrame, ANavigationKeyStopsTheDisplayDecodeOnlyWhileInterruptible) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::wstring path = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
+    Viewer* viewer = MakeViewer();
+    ViewerDocuments& documents = viewer->Documents();
+    for (const bool interruptible : {true, false}) {
+        SCOPED_TRACE(interruptible);
+        IViewerDocument* document =
+            documents.Adopt(std::make_unique<ImageViewerDocument>(std::make_unique<Image>(path.c_str())));
+        ASSERT_EQ(document->GetFileWidth(), 6000);
+        documents.SetShownDocument(document);
+        documents.Interrupt().SetInterruptible(interruptible);
+        ASSERT_EQ(documents.PrepareDocument(document, PrepareArgs{}), PrepareOutcome::decoding);
+        // Page Down as the frame receives it while the worker decodes.
+        while (documents.Worker().StepsTaken() == 0 && documents.m_pWorkerImage) std::this_thread::yield();
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = WXK_PAGEDOWN;
+        viewer->ProcessWindowEvent(key);
+        // The worker's report clears the document in decoding on this thread.
+        for (int round = 0; round < 3000 && documents.m_pWorkerImage; ++round) Settle(1);
+        ASSERT_EQ(documents.m_pWorkerImage, nullptr);
+        EXPECT_EQ(document->IsPageDecoded(), !interruptible);
+        documents.SetShownDocument(nullptr);
+    }
+    viewer->Destroy();
+    Settle(3);
+}
+
+// The prepare step that finds the background decoder at work returns at once; the decoder's
+// finish event of its generation completes it and the decoded image becomes the shown document,
+// while the event of a cancelled job changes nothing.
+TEST_F(ViewerFrame, BackgroundDecoderCompletesAWaitingPrepareStep) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::wstring path = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
+    Viewer* viewer = MakeViewer();
+    ViewerDocuments& documents = viewer->Documents();
+    CBackgroundDecoder* decoder = viewer->GetBackgroundDecoder();
+    ASSERT_NE(decoder, nullptr);
+    Image source(path.c_str());
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel);
+        IViewerDocument* document =
+            documents.Adopt(std::make_unique<ImageViewerDocument>(std::make_unique<Image>(path.c_str())));
+        documents.SetShownDocument(document);
+        decoder->Start(kDecode24Bits, &source, viewer->BackgroundDecodeSink(), 0, 0);
+        ASSERT_TRUE(decoder->IsBusy());
+        PrepareArgs args;
+        args.requestFlag = 1;
+        ASSERT_EQ(documents.PrepareDocument(document, args), PrepareOutcome::waitingForDecoder);
+        if (cancel) documents.CancelWaitingPrepare();
+        for (int round = 0; round < 3000 && (documents.IsPrepareWaiting() || decoder->IsBusy()); ++round) Settle(1);
+        Settle(5);
+        EXPECT_FALSE(documents.IsPrepareWaiting());
+        if (cancel) {
+            EXPECT_EQ(documents.m_pImage, document);
+        } else {
+            ASSERT_NE(documents.m_pImage, document);
+            ASSERT_NE(documents.m_pImage, nullptr);
+            EXPECT_TRUE(documents.m_pImage->IsPageDecoded());
+            EXPECT_EQ(documents.m_pImage->GetWidth(), 6000);
+        }
+    }
+    viewer->Destroy();
+    Settle(3);
+}
+
+TEST_F(ViewerFrame, DestroyedWhileItsWorkerDecodes) {
+    LoadCodecPlugIns(folder_ / "journal");
+    const std::wstring path = win::Utf8ToWide(Write24MegapixelJpeg(folder_).string());
+    Viewer* viewer = MakeViewer();
+    ViewerDocuments& documents = viewer->Documents();
+    IViewerDocument* document = documents.Adopt(std::make_unique<ImageViewerDocument>(std::make_unique<Image>(path.c_str())));
+    documents.SetShownDocument(document);
+    documents.Interrupt().SetInterruptible(false);
+    ASSERT_EQ(documents.PrepareDocument(document, PrepareArgs{}), PrepareOutcome::decoding);
+    while (documents.Worker().StepsTaken() == 0) std::this_thread::yield();
+    // The frame joins its worker before its documents go; the report queued for it is dropped.
+    viewer->Destroy();
+    Settle(5);
 }
 
 }  // namespace

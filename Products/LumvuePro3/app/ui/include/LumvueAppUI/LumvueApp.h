@@ -175,6 +175,7 @@ private:
     void OpenViewerFromBrowser(CBrowser* browser);
     void OnIdle(wxIdleEvent& event);
     void OnFirstIdle(wxIdleEvent& event);
+    void OnThumbnailsShownIdle(wxIdleEvent& event);
     CBrowser* OpenFrameRecord();
     // Step 11: the request layer, and the catalog's data manager over it, or over the null catalog
     // when the catalog can be neither opened nor created.
@@ -204,6 +205,9 @@ private:
     bool m_trayFromCommandLine = false;
     std::atomic<bool> m_holdHandOver = false;
     bool m_restart = false, m_busy = false, m_xercesStarted = false, m_exitAtIdle = false;
+    // LUMVUE_EXIT_AT_THUMBNAILS=<n>: the start ends once the frame's list shows n thumbnails (a
+    // benchmark's end of a start on a folder of n pictures); 0 when not asked.
+    long m_exitAtThumbnails = 0;
     int m_firstRun = -1;
     int m_exitCode = 0;
     std::string m_runtimeFolder;

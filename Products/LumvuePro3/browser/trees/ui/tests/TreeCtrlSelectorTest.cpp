@@ -22,6 +22,7 @@
 #include "ChromeUI/UiDrawing.h"
 #include "ControlsUI/ControlEvents.h"
 #include "LooksRight.h"
+#include "ScreenCapture.h"
 #include "ReferenceImage.h"
 #include "WindowTesting.h"
 
@@ -44,18 +45,7 @@ protected:
 };
 
 // A frame read back from the X server by a tool of its own.
-wxImage Capture(const wxWindow* window) {
-    const wxPoint at = window->GetScreenPosition();
-    const wxSize size = window->GetSize();
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("lumvue-tree-shot-" + std::to_string(::getpid()) + ".png")).string();
-    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                                "+" + std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path;
-    if (std::system(command.c_str()) != 0) return wxImage();
-    wxImage image(path, wxBITMAP_TYPE_PNG);
-    std::filesystem::remove(path);
-    return image;
-}
+wxImage Capture(const wxWindow* window) { return CaptureFromScreen(window); }
 
 wxBitmap Square(const wxColour& fill, int size = 16, const wxColour& frame = wxNullColour) {
     wxBitmap bitmap(size, size, 24);

@@ -45,11 +45,14 @@ class CLumvueMenuAndModeBar;
 class CLumvueStatusBar;
 class CLumvueToolBar;
 class COptions;
+class CPropertyBar2;
 class CCategoryAccelUpdater;
 class CrossModeNotificationFilter;
 
 // The command that opens the tool-bar customisation dialog (View menu).
 inline constexpr int kViewCustomizeCommand = 2016;
+// View › Properties: shows or hides the properties pane.
+inline constexpr int kViewPropertiesCommand = 2003;
 
 // Window messages (wxThreadEvent ids) that bring a frame a table of changed items to refresh:
 // from the application's broadcast, and from the catalog's changed-file notices (WM_USER + 19125).
@@ -222,6 +225,7 @@ public:
     CLumvueToolBar* ToolBar() const { return toolBar_; }
     CLumvueStatusBar* StatusBar() const { return statusBar_; }
     wxAuiManager& Manager() { return manager_; }
+    CPropertyBar2* PropertyBar() const { return propertyBar_; }
 
     // The keyboard shortcuts in force (the customisation dialog's, saved with the chrome).
     const std::vector<ShortcutEntry>& Shortcuts() const { return shortcuts_; }
@@ -359,6 +363,7 @@ private:
     CLumvueMenuAndModeBar* strip_ = nullptr;
     CLumvueToolBar* toolBar_ = nullptr;
     CLumvueStatusBar* statusBar_ = nullptr;
+    CPropertyBar2* propertyBar_ = nullptr;
     std::wstring keyPath_;
     std::unique_ptr<COptions> options_;
     std::vector<ShortcutEntry> shortcuts_;

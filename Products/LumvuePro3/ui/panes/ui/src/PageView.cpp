@@ -17,10 +17,16 @@
 
 CPageList::CPageList(CPageView* view) : CIconGrid(view, CPageView::kListId), m_view(view) {}
 
-void CPageList::DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool) {
+void CPageList::DrawItem(wxDC& dc, const wxRect& rect, int item, bool selected, bool focused) {
     if (item >= m_view->GetPageCount()) return;
-    m_view->m_renderer.DrawCell(dc, rect, CThumbnail::ThumbRect(rect, m_view->m_thumbSize), item,
-                                m_view->GetPageName(item), selected);
+    UINT flags = 0;
+    if (selected) flags |= kThumbSelected;
+    if (focused) flags |= kThumbFocused;
+    if (HasFocus()) flags |= kThumbListFocus;
+    const int size = m_view->m_thumbSize;
+    m_view->m_renderer.Draw(dc, kThumbModeThumbnails, item, size, size,
+                            RECT{rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}, flags, -1,
+                            m_view->GetPageName(item));
 }
 
 void CPageList::OnFocusChanged(int item) { m_view->OnListFocus(item); }
@@ -38,8 +44,8 @@ CPageView::CPageView(wxWindow* parent)
               if (m_list && m_worker.IsCurrent(generation)) m_list->RefreshItem(page);
           });
       }) {
-    m_renderer.SetInterface(this);
-    m_renderer.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const ThumbFontRecord font = MakeThumbFontRecord(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    m_renderer.Init(this, font, font, 1.0, nullptr);
     SetBackgroundColour(UiColour(GetUiPaneBackColor()));
     Bind(wxEVT_CHAR_HOOK, &CPageView::OnCharHook, this);
     Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
@@ -63,22 +69,29 @@ CPageView::CPageView(wxWindow* parent)
     });
 }
 
-wxSize CPageView::GetShownSize() const {
-    const int cell = m_list ? m_list->GetCellSize().x : CThumbnail::CellSize(m_thumbSize).x + 5;
+wxSize CPageView::GetShownSize() {
+    const int cell = m_list ? m_list->GetCellSize().x : CellSize().x;
     return {cell + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) + 10, 400};
 }
 
 CPageView::~CPageView() { m_worker.Stop(); }
 
+wxSize CPageView::CellSize() {
+    // The renderer's cell (label below the item included) for a square thumbnail box, and the
+    // list's spacing of 5 pixels.
+    const SIZE cell = m_renderer.GetBoundsSize(m_thumbSize, m_thumbSize, kThumbModeThumbnails);
+    return {int(cell.cx) + 5, int(cell.cy) + 5};
+}
+
 void CPageView::SetThumbnailSize(int size) {
     m_thumbSize = std::max(16, size);
-    if (m_list) m_list->SetCellSize(CThumbnail::CellSize(m_thumbSize) + wxSize(5, 5));
+    if (m_list) m_list->SetCellSize(CellSize());
 }
 
 void CPageView::CreateContent() {
     if (m_list) return;
     m_list = new CPageList(this);
-    m_list->SetCellSize(CThumbnail::CellSize(m_thumbSize) + wxSize(5, 5));
+    m_list->SetCellSize(CellSize());
     const wxSize arrow = wxArtProvider::GetSizeHint(wxART_BUTTON);
     m_next = new wxBitmapButton(this, kNextId, wxArtProvider::GetBitmap(wxART_GO_FORWARD, wxART_BUTTON, arrow));
     m_previous = new wxBitmapButton(this, kPreviousId, wxArtProvider::GetBitmap(wxART_GO_BACK, wxART_BUTTON, arrow));

@@ -34,10 +34,12 @@ public:
 protected:
     // Builds the pane's windows; runs once, on the first showing.
     virtual void CreateContent() {}
+    // Builds the content now unless it exists (for a pane asked for its content before its first
+    // showing).
+    void EnsureContent();
 
 private:
     void OnShow(wxShowEvent& event);
-    void EnsureContent();
     void OnFadeTimer(wxTimerEvent& event);
     // The floating frame that holds the pane, or null while it is docked.
     wxTopLevelWindow* FloatingFrame() const;

@@ -18,6 +18,10 @@ bool FillRectSolid(wxDC& dc, const wxRect& rect, COLORREF colour);
 // rectangle one pixel wide or high is painted whole.
 void DrawRectFrame(wxDC& dc, const wxRect& rect, COLORREF colour);
 
+// A size grip in the bottom-right corner of `grip`: three diagonal rows of dots (the status
+// bar's and the resizable dialogs').
+void DrawSizeGrip(wxDC& dc, const wxRect& grip, COLORREF colour);
+
 // Scheme 3 reads the toolkit's system colours; the first-of-April rule reads the Ctrl key.
 void InstallUiColorSchemeSources();
 

@@ -18,6 +18,8 @@
 #include "Chrome/ToolBarModel.h"
 #include "Data/DirRefTable.h"
 #include "Foundation/Observer.h"
+#include "Viewer/AutoAdvance.h"
+#include "Viewer/ViewerDocuments.h"
 #include "Viewer/ViewerRules.h"
 #include "ViewerPanesUI/ViewerHost.h"
 
@@ -38,6 +40,11 @@ class CPlugInView;
 class CPropertyBar2;
 class CSurveyBar;
 class ImageView;
+class ViewerFrameBridge;
+class CBackgroundDecoder;
+class IBackgroundDecodeSink;
+class CViewerEventPoster;
+class CViewerHelperEvent;
 class ResourceModule;
 
 // What the viewer asks of the application that holds its frame record.
@@ -53,6 +60,8 @@ public:
     virtual void ShowManageMode(wxFrame* viewer) = 0;
     // The keyboard shortcuts 8000-9500 of `from` go to the other frames of its kind (1: viewer).
     virtual void ShareKeyboardShortcuts(wxFrame* from, const std::vector<ShortcutEntry>& shared) {}
+    // The application's about box over `owner`; false when it has none.
+    virtual bool ShowAboutBox(wxWindow* owner) { return false; }
 };
 
 // The viewer's commands that this frame handles itself.
@@ -61,6 +70,8 @@ inline constexpr int kViewerHistogramCommand = 2088, kViewerSurveyCommand = 2314
                      kViewerPropertiesCommand = 2351, kViewerPageViewCommand = 2310;
 inline constexpr int kViewerCustomizeCommand = 2349;
 inline constexpr int kViewerNextCommand = 1992, kViewerPreviousCommand = 1993, kViewerReloadCommand = 2237;
+// The automatic advance: on and off, its settings dialog; the about box pauses it.
+inline constexpr int kViewerAutoAdvanceCommand = 2243, kViewerAutoAdvanceSettingsCommand = 2357, kViewerAboutCommand = 2231;
 inline constexpr int kViewerMenu = 405, kViewerAccelerators = 552;
 inline constexpr int kViewerBottomToolbarId = 21964;
 // The mode bar's four mode commands (WM_USER + 700 to 703).
@@ -69,6 +80,9 @@ inline constexpr int kViewerModeCommandFirst = 0x400 + 700;
 // (GetInt() the value); 20148 and 20149 are the browser's kDirEntriesChangedMessage and
 // kChangedDirEntriesMessage with a DirEntryTablePayload.
 inline constexpr int kViewerAssetUpdatedMessage = 20147;
+// The decode worker's report (GetInt() 1 when its document is completely decoded, else 0;
+// GetExtraLong() the worker's run, so that a report of an earlier run is known).
+inline constexpr int kViewerNextImageReadyMessage = 0x8000 + 192;
 // The busy message box while a modal job runs.
 inline constexpr unsigned kViewerBusyMessage = 1050;
 
@@ -163,6 +177,18 @@ public:
     int CategoryAccelRebuilds() const { return m_accelRebuilds; }
     const DevelopGroupSelection& DevelopGroups() const { return m_developGroups; }
 
+    // The image documents with the decode worker, and the automatic advance.
+    ViewerDocuments& Documents() { return *m_documents; }
+    // The full decodes and read-aheads of the current item off this thread (1176, 1177).
+    CBackgroundDecoder* GetBackgroundDecoder() const { return m_pBackgroundDecoder.get(); }
+    IBackgroundDecodeSink* BackgroundDecodeSink() const;
+    AutoAdvance& Advance() { return *m_advance; }
+    // The list the viewer steps through and its current item. The image list of the viewer's
+    // navigation fills it; until then callers hand it over here.
+    void SetImageList(const CDirRefTable& items, int current);
+    int GetItemCount() const { return m_items.GetCount(); }
+    int GetCurrentIndex() const { return m_nCurrent; }
+
     // While set, another viewer is being created (a scoped guard sets it).
     static bool IsCreatingViewer();
 
@@ -194,6 +220,14 @@ private:
     void OnPaneShown(wxCommandEvent& event);
     void OnKillFocus(wxFocusEvent& event);
     void Customize();
+    void OnNextImageReady(wxThreadEvent& event);
+    void OnBackgroundDecoder(CViewerHelperEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnAutoAdvanceSettings();
+    void OnAbout();
+    int StepTarget(int direction, bool wrap) const;
+    void BuildRandomOrder();
+    friend class ViewerFrameBridge;
 
     Observable m_observable;
     std::wstring m_keyPath;
@@ -226,17 +260,21 @@ private:
     int m_nCurrent = 0;
     int m_nCachedIndex = -1, m_nReadAheadIndex = -1;
     int m_nWaitTask = -1;
-    bool m_bLoadInterruptible = true;
     bool m_bEditMode = false, m_bDevelopMode = false;
     bool m_bModalDialogOpen = false;
     bool m_bBarStateLoaded = false;
     bool m_bMenuBarHidden = false;
     bool m_bMaximising = false;
-    bool m_bAutoAdvance = false;
     int m_zoomMode = 3;
     bool m_bKeyUp = false, m_bKeyDown = false, m_bKeyLeft = false, m_bKeyRight = false;
     CChangedItems m_changedItems;
     DevelopGroupSelection m_developGroups;
+    std::vector<int> m_order, m_orderIndex;  // the random order and its inverse
+    std::unique_ptr<ViewerFrameBridge> m_bridge;
+    std::unique_ptr<CViewerEventPoster> m_decoderEvents;
+    std::unique_ptr<CBackgroundDecoder> m_pBackgroundDecoder;
+    std::unique_ptr<ViewerDocuments> m_documents;
+    std::unique_ptr<AutoAdvance> m_advance;
     bool m_closing = false;
     bool m_notifying = false;  // inside Notify's call of the observers
     std::unique_ptr<COptions> m_ownedOptions;  // last: every window that reads the options is gone first

@@ -13,7 +13,7 @@
 #include "Data/DirEntryRefCountPtr.h"
 #include "ViewerPanes/PageWorker.h"
 #include "ViewerPanesUI/IconGrid.h"
-#include "ViewerPanesUI/ThumbnailRenderer.h"
+#include "FileListUI/Thumbnail.h"
 #include "ViewerPanesUI/ViewerPane.h"
 
 class CViewerOptions;
@@ -70,7 +70,9 @@ public:
     void OnPaneClosed();
     // The size the pane takes each time it is shown: one column of cells beside a scroll bar,
     // (cell width + scroll bar + 10) x 400.
-    wxSize GetShownSize() const;
+    wxSize GetShownSize();
+    // The size of one page's cell in the list.
+    wxSize CellSize();
 
     // IThumbnailInterface: the pages' pictures from the page worker.
     CDIBPtr GetThumbnail(int item, int) override { return m_worker.GetThumbnail(item).GetDIB(); }

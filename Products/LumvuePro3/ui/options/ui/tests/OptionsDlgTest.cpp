@@ -1,0 +1,391 @@
+// The options dialog on screen with test pages: the tree of a nested table, the page area, the
+// veto, OK and Cancel, restore-all, help and the depth of the screen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <wx/app.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/uiaction.h>
+
+#include "Browser/IBrowser.h"
+#include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceModule.h"
+#include "Foundation/ResourceBundle.h"
+#include "FoundationUI/HtmlHelp.h"
+#include "FoundationUI/SystemUI.h"
+#include "FoundationUI/WindowHelpers.h"
+#include "HelpTesting.h"
+#include "LooksRight.h"
+#include "OptionsTestPages.h"
+#include "Options/Options.h"
+#include "ReferenceImage.h"
+#include "Registry/RegistryStore.h"
+#include "WindowTesting.h"
+#include "Win/TextCodec.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int g_depth = 24;
+int Depth() { return g_depth; }
+
+// A frame that opens the dialog, as the browser does.
+class TestFrame : public IBrowser {
+public:
+    TestFrame() : window(new wxFrame(nullptr, wxID_ANY, "frame", wxPoint(0, 0), wxSize(300, 200))) { window->Show(); }
+    ~TestFrame() override { window->Destroy(); }
+    wxWindow* GetFrameWnd() override { return window; }
+    void OnOptionsUpdated(int value, bool) override { updates.push_back(value); }
+    wxFrame* window;
+    std::vector<int> updates;
+};
+
+// A nested table over real page numbers (their names and help contexts are the program's):
+// Browser (Quick Search), File List (Details View, Thumbnail Display), Viewer, and one page whose
+// name is longer than the tree's text buffer.
+constexpr UINT kLongNameId = 64000;
+const OptionsPageRow kNestedRows[] = {
+    {"Browser", 126, 1014, -1, 0, 0x40, 102000, false},
+    {"QuickSearch", 10543, 143, 0, 0, 0x40, 102100, false},
+    {"FileList", 135, 1027, -1, 0, 0x1000, 103000, false},
+    {"Details", 138, 1031, 2, 0, 0x8, 103300, false},
+    {"ThumbnailDisplay", 124, 1029, 2, 0, 0x2000, 103100, false},
+    {"Viewer", 129, 1022, -1, 0, 0x8000, 112000, false},
+    {"Long", 171, kLongNameId, -1, 0, 0x1, 101000, false},
+};
+
+// The bundle's strings as the default module, registry hives of the test's own and the program's
+// help book beside the test program.
+void UseTestResources() {
+    static const std::unique_ptr<ResourceModule> module = [] {
+        char pattern[] = "/tmp/lumvue-options-ui-XXXXXX";
+        const fs::path dir = ::mkdtemp(pattern);
+        ::setenv("LUMVUE_REGISTRY_DIR", dir.c_str(), 1);
+        registry::CloseHives();
+        auto m = std::make_unique<ResourceModule>();
+        std::wstring error;
+        EXPECT_TRUE(LoadStringTableFile(fs::path(LUMVUE_RESOURCES) / "strings.txt", *m, error)) << win::WideToUtf8(error);
+        EXPECT_TRUE(LoadResourceFiles(LUMVUE_RESOURCES, *m, error)) << win::WideToUtf8(error);
+        m->SetString(kLongNameId, L"A page whose name goes on " + std::wstring(300, L'x'));
+        SetDefaultResourceModule(m.get());
+        const fs::path path = fs::read_symlink("/proc/self/exe").replace_extension(".htb");
+        const fs::path own = path.string() + "." + std::to_string(::getpid());
+        WriteHelpBook(own, {101000, 102000, 102100, 103000, 103100, 103300, 112000});
+        fs::rename(own, path);
+        return m;
+    }();
+}
+
+// Over a modal dialog the help window is modal too: a timer reads and closes it from its loop
+// once it shows a page (the key that opens it arrives after queued events have run).
+class HelpCloser : public wxTimer {
+public:
+    explicit HelpCloser(wxString& page) : m_page(page) { Start(20); }
+    void Notify() override {
+        m_page = OpenedHelpPage();
+        if (m_page.empty() && --m_tries > 0) return;
+        Stop();
+        HtmlHelpW(nullptr, nullptr, HH_CLOSE_ALL, 0);
+    }
+
+private:
+    wxString& m_page;
+    int m_tries = 250;
+};
+
+void Click(wxWindow* parent, int id) {
+    wxWindow* button = parent->FindWindow(id);
+    ASSERT_NE(button, nullptr) << id;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+wxImage Capture(const wxWindow* window) {
+    const wxPoint at = window->GetScreenPosition();
+    const wxSize size = window->GetSize();
+    const fs::path path = fs::temp_directory_path() / ("lumvue-options-shot-" + std::to_string(::getpid()) + ".png");
+    const std::string command = "import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                                "+" + std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path.string();
+    if (std::system(command.c_str()) != 0) return wxImage();
+    wxImage image(path.string(), wxBITMAP_TYPE_PNG);
+    if (const char* keep = std::getenv("LUMVUE_KEEP_SHOTS"))
+        fs::copy_file(path, fs::path(keep) / "options-dialog.png", fs::copy_options::overwrite_existing);
+    fs::remove(path);
+    return image;
+}
+
+class OptionsDlgTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+        UseTestResources();
+        SetScreenColorDepthProbe(Depth);
+        RegistryKey key;
+        key.Open(HKEY_CURRENT_USER, kLumvueRegistryKeyPath);
+        key.DeleteValue(kLastOptionPageValue);
+        key.DeleteValue(kLastOptionPageNameValue);
+    }
+    void TearDown() override {
+        SetScreenColorDepthProbe(nullptr);
+        SetMessageBoxHandler(nullptr);
+        g_depth = 24;
+        Settle(3);
+    }
+    std::unique_ptr<COptionsDlg> MakeDialog(int fromBrowser = 1) {
+        auto dialog = std::make_unique<COptionsDlg>(&frame_, &options_, fromBrowser);
+        dialog->SetPageTable(kNestedRows, TestPageFactories(values_));
+        return dialog;
+    }
+    // Runs `dialog` modally; `steps` run inside its loop. A dialog the steps leave open ends with -1.
+    int RunModal(wxDialog& dialog, std::function<void()> steps) {
+        dialog.CallAfter([&dialog, steps] {
+            Settle(3);
+            steps();
+            if (dialog.IsModal()) dialog.EndModal(-1);
+        });
+        return dialog.ShowModal();
+    }
+    // `steps` run inside the modal loop of `dialog` once it runs; a dialog they leave open ends.
+    void Drive(wxDialog& dialog, std::function<void()> steps) {
+        dialog.CallAfter([&dialog, steps] {
+            Settle(3);
+            steps();
+            if (dialog.IsModal()) {
+                ADD_FAILURE() << "the dialog stayed open";
+                dialog.EndModal(-1);
+            }
+        });
+    }
+    wxString ItemText(COptionsDlg& dialog, int page) {
+        return dialog.GetTree()->GetItemText(dialog.GetTreeItem(dialog.Tree().FindPage(page)));
+    }
+
+    TestFrame frame_;
+    COptions options_{kLumvueRegistryKeyPath};
+    TestOptionValues values_;
+};
+
+}  // namespace
+
+TEST_F(OptionsDlgTest, NestedTableOnScreen) {
+    auto dialog = MakeDialog();
+    dialog->Show();
+    Settle(10);
+    wxTreeCtrl* tree = dialog->GetTree();
+    // Every parent shows its children; the walk is the table's.
+    std::vector<wxString> shown;
+    for (auto item : dialog->Tree().WalkOrder()) {
+        const wxTreeItemId id = dialog->GetTreeItem(item);
+        shown.push_back(tree->GetItemText(id));
+        if (tree->ItemHasChildren(id)) {
+            EXPECT_TRUE(tree->IsExpanded(id));
+        }
+        EXPECT_EQ(tree->GetItemImage(id), 0);
+    }
+    ASSERT_EQ(shown.size(), 7u);
+    EXPECT_EQ(shown[0], "Browser");
+    EXPECT_EQ(shown[1], "Quick Search");
+    EXPECT_EQ(shown[2], "File List");
+    EXPECT_EQ(shown[3], "Details View");
+    EXPECT_EQ(shown[4], "Thumbnail Display");
+    EXPECT_EQ(shown[5], "Viewer");
+    // The browser opens on the browser page: its window alone is made, placed in the page area.
+    COptionsDlgTemplate* page = dialog->GetSelectedPage();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPageNumber(), 126);
+    EXPECT_EQ(values_.built, 1);
+    EXPECT_TRUE(page->IsShown());
+    EXPECT_EQ(page->GetRect(), dialog->GetPageRect());
+    EXPECT_FALSE(dialog->FindWindow(COptionsDlg::kPlaceholder)->IsShown());
+    EXPECT_EQ(dialog->GetCaption()->GetLabel(), "Browser");
+    EXPECT_TRUE(dialog->GetCaption()->GetFont().GetWeight() >= wxFONTWEIGHT_BOLD);
+
+    const wxImage shot = Capture(dialog.get());
+    ASSERT_TRUE(shot.IsOk()) << "import could not read the screen";
+    EXPECT_TRUE(MatchesReference(shot, "options-dialog-nested"));
+    EXPECT_TRUE(looks::LabelsAreReadable(dialog.get(), shot, dialog->GetScreenPosition()));
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog.get()));
+}
+
+TEST_F(OptionsDlgTest, LongPageNameIsCutInTheTree) {
+    auto dialog = MakeDialog();
+    dialog->Show();
+    Settle(5);
+    const int treeWidth = dialog->GetTree()->GetSize().x;
+    const wxString text = ItemText(*dialog, 171);
+    EXPECT_EQ(int(text.length()), kOptionsTreeTextChars - 1);
+    EXPECT_TRUE(text.StartsWith("A page whose name goes on xxx"));
+    EXPECT_EQ(dialog->GetTree()->GetSize().x, treeWidth) << "the tree keeps its width";
+    // The caption takes the whole name and ends it with an ellipsis inside the dialog.
+    dialog->GetTree()->SelectItem(dialog->GetTreeItem(dialog->Tree().FindPage(171)));
+    Settle(3);
+    EXPECT_LE(dialog->GetCaption()->GetRect().GetRight(), dialog->GetClientSize().x);
+}
+
+TEST_F(OptionsDlgTest, RefusingPageKeepsTheTreeOnIt) {
+    auto dialog = MakeDialog();
+    dialog->Show();
+    Settle(5);
+    values_.refusing[126] = 1;
+    dialog->GetTree()->SelectItem(dialog->GetTreeItem(dialog->Tree().FindPage(135)));
+    Settle(3);
+    EXPECT_EQ(dialog->GetSelectedPage()->GetPageNumber(), 126);
+    EXPECT_EQ(values_.built, 1) << "the refused page's window is not made";
+    values_.refusing[126] = 0;
+    dialog->GetTree()->SelectItem(dialog->GetTreeItem(dialog->Tree().FindPage(135)));
+    Settle(3);
+    EXPECT_EQ(dialog->GetSelectedPage()->GetPageNumber(), 135);
+    EXPECT_EQ(dialog->GetCaption()->GetLabel(), "File List");
+    EXPECT_FALSE(dialog->GetPage(dialog->Tree().FindPage(126))->IsShown());
+}
+
+TEST_F(OptionsDlgTest, OkAndCancelThroughTheOpener) {
+    // Nothing changed: OK ends as Cancel, and the remembered page is the one shown.
+    {
+        auto dialog = MakeDialog();
+        dialog->SetInitialPage(124);
+        Drive(*dialog, [&] { Click(dialog.get(), wxID_OK); });
+        const OptionsDialogOutcome outcome = RunOptionsDialog(*dialog, frame_, options_);
+        EXPECT_EQ(outcome.result, kOptionsDlgCancel);
+        EXPECT_EQ(outcome.changeFlags, 0);
+        EXPECT_TRUE(frame_.updates.empty());
+        RegistryKey key;
+        key.Open(HKEY_CURRENT_USER, kLumvueRegistryKeyPath);
+        EXPECT_EQ(key.GetDWORD(kLastOptionPageValue, 0), 124u);
+    }
+    {
+        // A ticked switch on the remembered page: OK saves it, reports its bits and the frame
+        // hears of them.
+        auto dialog = MakeDialog();
+        Drive(*dialog, [&] {
+            ASSERT_NE(dialog->GetSelectedPage(), nullptr);
+            ASSERT_EQ(dialog->GetSelectedPage()->GetPageNumber(), 124);
+            auto* box = dynamic_cast<wxCheckBox*>(dialog->GetSelectedPage()->FindWindow(TestOptionsPage::kSwitch));
+            ASSERT_NE(box, nullptr);
+            box->SetValue(true);
+            dialog->SetFieldsChanged(1);
+            Click(dialog.get(), wxID_OK);
+        });
+        const OptionsDialogOutcome outcome = RunOptionsDialog(*dialog, frame_, options_);
+        EXPECT_EQ(outcome.result, kOptionsDlgOK);
+        EXPECT_EQ(outcome.changeFlags, 0x2000);
+        EXPECT_EQ(outcome.fieldsChanged, 1);
+        EXPECT_EQ(frame_.updates, std::vector<int>{0x2000});
+        EXPECT_TRUE(values_.switches[124]);
+    }
+    {
+        // Escape is Cancel: nothing is saved.
+        auto dialog = MakeDialog();
+        Drive(*dialog, [&] {
+            auto* box = dynamic_cast<wxCheckBox*>(dialog->GetSelectedPage()->FindWindow(TestOptionsPage::kSwitch));
+            ASSERT_NE(box, nullptr);
+            box->SetValue(false);
+            dialog->GetSelectedPage()->FindWindow(TestOptionsPage::kNote)->SetFocus();
+            Settle(3);
+            wxUIActionSimulator keys;
+            keys.Char(WXK_ESCAPE);
+            Settle(5);
+        });
+        const OptionsDialogOutcome outcome = RunOptionsDialog(*dialog, frame_, options_);
+        EXPECT_EQ(outcome.result, kOptionsDlgCancel);
+        EXPECT_TRUE(values_.switches[124]);
+        EXPECT_EQ(frame_.updates.size(), 1u);
+    }
+}
+
+TEST_F(OptionsDlgTest, RestoreAllFillsEveryPageAndSavesOnlyOnOk) {
+    std::wstring asked;
+    UINT askedType = 0;
+    int answer = IDCANCEL;
+    SetMessageBoxHandler([&](wxWindow*, const std::wstring& text, const std::wstring&, UINT type) {
+        asked = text;
+        askedType = type;
+        return answer;
+    });
+    auto dialog = MakeDialog();
+    const int result = RunModal(*dialog, [&] {
+        Click(dialog.get(), COptionsDlg::kRestoreAll);  // refused: nothing happens
+        EXPECT_EQ(values_.built, 1);
+        answer = IDOK;
+        Click(dialog.get(), COptionsDlg::kRestoreAll);
+        EXPECT_EQ(values_.built, 7) << "every page window is made";
+        for (auto item : dialog->Tree().WalkOrder()) {
+            COptionsDlgTemplate* page = dialog->GetPage(item);
+            auto* box = dynamic_cast<wxCheckBox*>(page->FindWindow(TestOptionsPage::kSwitch));
+            EXPECT_TRUE(box && box->GetValue()) << page->GetPageNumber();
+            EXPECT_EQ(page->IsShown(), page == dialog->GetSelectedPage());
+            EXPECT_EQ(page->GetRect(), dialog->GetPageRect());
+        }
+        EXPECT_TRUE(values_.switches.empty() || !values_.switches[126]) << "nothing written yet";
+        Click(dialog.get(), wxID_CANCEL);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(asked, LoadResourceString(nullptr, COptionsDlg::kRestoreQuestion));
+    EXPECT_EQ(askedType, MB_OKCANCEL | MB_ICONWARNING);
+    for (const auto& [page, on] : values_.switches) EXPECT_FALSE(on) << page;
+}
+
+TEST_F(OptionsDlgTest, HelpOpensThePagesContext) {
+    // The help button and F1 inside a page open the selected page's context; a number without a
+    // row of its own opens the default one.
+    struct Case {
+        int page;
+        bool key;
+        const char* topic;
+    } cases[] = {{126, false, "topic102000.htm"}, {138, true, "topic103300.htm"}, {10543, true, "topic102100.htm"},
+                 {171, false, "topic101000.htm"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        auto dialog = MakeDialog();
+        dialog->SetInitialPage(c.page);
+        wxString page;
+        RunModal(*dialog, [&] {
+            if (c.key) {
+                wxWindow* field = dialog->GetSelectedPage()->FindWindow(TestOptionsPage::kNote);
+                ASSERT_NE(field, nullptr);
+                field->SetFocus();
+                Settle(3);
+                HelpCloser closer(page);
+                wxUIActionSimulator keys;
+                keys.Char(WXK_F1);
+                while (closer.IsRunning()) Settle(1);
+            } else {
+                HelpCloser closer(page);
+                Click(dialog.get(), COptionsDlg::kHelp);
+                while (closer.IsRunning()) Settle(1);
+            }
+            EXPECT_TRUE(dialog->IsModal());
+        });
+        EXPECT_EQ(page, c.topic);
+        Settle(3);
+    }
+}
+
+TEST_F(OptionsDlgTest, DitherPageByScreenDepth) {
+    // The program's own table with a test page for every row.
+    for (const auto& [depth, pages] : {std::pair{8, 20}, {16, 20}, {24, 19}, {32, 19}}) {
+        SCOPED_TRACE(depth);
+        g_depth = depth;
+        COptionsDlg dialog(&frame_, &options_, 0);
+        dialog.SetPageTable(OptionsPageTable(), TestPageFactories(values_));
+        dialog.SetInitialPage(kDitherOptionsPage);
+        dialog.OnInitDialog();
+        EXPECT_EQ(dialog.Tree().GetCount(), pages);
+        EXPECT_EQ(dialog.GetSelectedPage() != nullptr, pages == 20) << "a page number without its page selects none";
+        if (pages == 19) {
+            EXPECT_TRUE(dialog.GetCaption()->GetLabel().empty()) << "the page area stays empty";
+        }
+    }
+}
