@@ -736,6 +736,37 @@ TEST_F(ProgramTest, TrayNewViewerOpensAnEmptyViewer) {
     EXPECT_EQ(Wait(first), 0) << ReadFile(log);
 }
 
+// The full-screen key of the frame's default keys hides the bars and panes; Escape brings them back.
+TEST_F(ProgramTest, FullScreenKeyAndEscape) {
+    StoreNormalPlacement();
+    const fs::path log = root_ / "first.log";
+    const pid_t first = Start({}, log);
+    const std::string frame = FindFrame(first);
+    ASSERT_FALSE(frame.empty()) << ReadFile(log);
+    std::this_thread::sleep_for(1s);
+    // The menu titles at the top left, and the folder pane's caption below the tool bar.
+    const wxRect menus(4, 4, 220, 20), folders(4, 66, 100, 14);
+    ASSERT_TRUE(looks::TextIsReadable(Shot(frame), menus)) << "menu titles before";
+    Output("xdotool windowfocus --sync " + frame + " key F11");
+    bool hidden = false;
+    for (int i = 0; i < 50 && !hidden; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const wxImage shot = Shot(frame);
+        hidden = !looks::TextIsReadable(shot, menus) && !looks::TextIsReadable(shot, folders);
+    }
+    EXPECT_TRUE(hidden) << "F11 leaves only the file list";
+    Output("xdotool windowfocus --sync " + frame + " key Escape");
+    bool back = false;
+    for (int i = 0; i < 50 && !back; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const wxImage shot = Shot(frame);
+        back = looks::TextIsReadable(shot, menus) && looks::TextIsReadable(shot, folders);
+    }
+    EXPECT_TRUE(back) << "Escape brings the bars and panes back";
+    EXPECT_EQ(Run({"/kill"}), 0);
+    EXPECT_EQ(Wait(first), 0) << ReadFile(log);
+}
+
 namespace {
 DWORD ReadAppDword(const wchar_t* name) {
     registry::CloseHives();

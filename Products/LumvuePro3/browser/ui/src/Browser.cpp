@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 
 #include <wx/accel.h>
 #include <wx/app.h>
@@ -40,8 +41,10 @@ constexpr const wchar_t* kModeWndPos = L"ModeWndPos";
 constexpr const wchar_t* kChromeKind = L"Browser";
 constexpr const char* kToolBarName = "ToolBar";
 // The default keys, as the chrome stores keys: Ctrl+Q exits (the key the File menu shows).
-constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006";
-static_assert(wxACCEL_CTRL == 2 && wxID_EXIT == 5006);
+// F11 enters full screen and Escape leaves it; Tab and Shift+Tab walk the panes.
+constexpr const wchar_t* kDefaultShortcuts = L"2:81:5006;0:350:2075;0:27:2162;0:9:2235;4:9:2229";
+static_assert(wxACCEL_CTRL == 2 && wxACCEL_SHIFT == 4 && wxID_EXIT == 5006 && WXK_F11 == 350 && WXK_ESCAPE == 27 &&
+              WXK_TAB == 9);
 // The thumbnail cell of the file list.
 constexpr int kThumbWidth = 160;
 constexpr int kThumbHeight = 120;
@@ -72,11 +75,36 @@ MenuModel SkeletonMenus() {
     m.menus.push_back(MenuItem::Popup(L"&File", {MenuItem::Command(kFileNewWindowCommand, L"&New Window"),
                                                  MenuItem::Separator(), MenuItem::Command(wxID_EXIT, L"E&xit")}));
     m.menus.push_back(MenuItem::Popup(L"&View", {}));
-    for (const ToolCommand& c : kToolCommands) m.menus[1].items.push_back(MenuItem::Command(c.command, c.text));
-    m.menus[1].items.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
-    MenuItem properties = MenuItem::Command(kViewPropertiesCommand, L"&Properties");
-    properties.checkable = true;
-    m.menus[1].items.push_back(properties);
+    std::vector<MenuItem>& view = m.menus[1].items;
+    for (const ToolCommand& c : kToolCommands) view.push_back(MenuItem::Command(c.command, c.text));
+    view.push_back(MenuItem::Command(kViewCustomizeCommand, L"&Customize..."));
+    view.push_back(MenuItem::Separator());
+    auto check = [](int command, const wchar_t* text) {
+        MenuItem item = MenuItem::Command(command, text);
+        item.checkable = true;
+        return item;
+    };
+    // The panes, in the order of the frame's table (private folders only where they are allowed),
+    // each with a letter of its own in the menu.
+    const std::map<int, const wchar_t*> paneItems = {
+        {1997, L"Fa&vourites"}, {1998, L"Pr&ivate Folder"}, {2001, L"F&olders"},     {2002, L"Ca&tegories"},
+        {2005, L"Ca&lendar"},   {2003, L"&Properties"},      {2006, L"P&review"},     {2007, L"&Search"},
+        {2008, L"I&mage Basket"}, {2000, L"Bur&n Basket"},   {1999, L"Tas&ks"}};
+    const bool privateFolders = ArePrivateFoldersAllowed();
+    for (const DockingPaneSpec& pane : DockingPanes()) {
+        if (pane.privateOnly && !privateFolders) continue;
+        view.push_back(check(pane.toggleCommand, paneItems.at(pane.toggleCommand)));
+    }
+    view.push_back(MenuItem::Popup(L"B&ars", {check(kViewMenuBarCommand, L"&Menu Bar"),
+                                              check(kViewToolBarCommand, L"&Tool Bar"),
+                                              check(kViewStatusBarCommand, L"&Status Bar")}));
+    view.push_back(MenuItem::Separator());
+    view.push_back(check(kViewFullScreenCommand, L"Full Scr&een\tF11"));
+    view.push_back(check(kViewMaximizeFileListCommand, L"Ma&ximize File List"));
+    view.push_back(MenuItem::Popup(L"&Workspaces", {MenuItem::Command(kWorkspacesCommand, L"&Workspaces..."),
+                                                   MenuItem::Command(kViewResetCommand, L"&Reset Workspace"),
+                                                   MenuItem::Command(kSecondWorkspaceCommand, L"&Large Thumbnails"),
+                                                   MenuItem::Separator()}));
     m.menus.push_back(MenuItem::Popup(L"&Tools", {MenuItem::Command(kToolsOptionsCommand, L"&Options...")}));
     return m;
 }
@@ -106,20 +134,10 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     statusBar_->SetOptions(options_.get());
     statusBar_->LoadIndicatorIcons();
     SetStatusBar(statusBar_);
-    auto* folders = new CLumvueDockingControlBar(this, "Folders");
-    manager_.AddPane(folders, folders->MakePaneInfo("Folders").Left().BestSize(220, 300));
-    // The properties pane beside the folders, hidden until View › Properties shows it.
-    propertyBar_ = new CPropertyBar2(this, nullptr, this);
-    manager_.AddPane(propertyBar_, propertyBar_->MakePaneInfo(LoadResourceString(nullptr, 988)).Left().Position(1)
-                                       .BestSize(260, 400).Hide());
-    AddObserver(propertyBar_);
-    Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-        wxAuiPaneInfo& pane = manager_.GetPane(propertyBar_);
-        pane.Show(!pane.IsShown());
-        manager_.Update();
-    }, kViewPropertiesCommand);
-    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(manager_.GetPane(propertyBar_).IsShown()); },
-         kViewPropertiesCommand);
+    CreateDockingPanes();
+    DockPanes();
+    // The properties pane hears of the frame's updates.
+    if (propertyBar_) AddObserver(propertyBar_);
     fileList_ = new CFileListView(this, kThumbWidth, kThumbHeight);
     // The captions take the scheme's text colour with its background: the toolkit's own text
     // colour is meant for its own (light) background and vanishes on a dark scheme.
@@ -140,8 +158,7 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
             OnSelectionChanged(fileList_->GetSelectedItems());
         });
     const auto built = std::chrono::steady_clock::now();
-    RestoreChrome();
-    manager_.Update();
+    LoadDockState();
     split_.artMs = MsBetween(started, built);
     split_.perspectiveMs = MsBetween(built, std::chrono::steady_clock::now());
     // The first paint of the file list, the last window of the frame to be laid out, completes
@@ -151,6 +168,8 @@ CBrowser::CBrowser(const wxString& title, std::wstring keyPath)
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { Customize(); }, kViewCustomizeCommand);
     Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunOptionsDialog(*this, *options_, 1); }, kToolsOptionsCommand);
     BindHub();
+    BindLayout();
+    BindMessages();
     for (int message : {kDirEntriesChangedMessage, kChangedDirEntriesMessage})
         Bind(wxEVT_THREAD, &CBrowser::OnDirEntryTable, this, message);
     for (int message : {kBrowseFinishedMessage, kItemUpdatedByIDMessage, kScanResultsMessage, kScanProgressMessage,
@@ -238,6 +257,7 @@ int CBrowser::InitialShow(int show) {
     const int stored = RestoreModeWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
     ShowWindow(this, show == -1 ? stored : show);
     Update();
+    EnsureDefaultWorkspace();
     return stored;
 }
 
@@ -265,19 +285,26 @@ void CBrowser::AddButton(CLumvueToolBar& bar, int command) {
     bar.AddCommand(command, wxArtProvider::GetBitmapBundle(art, wxART_TOOLBAR, wxSize(16, 16)), text);
 }
 
+std::vector<int> CBrowser::AllowedButtons(const std::vector<int>& commands) {
+    if (ArePrivateFoldersAllowed()) return commands;
+    return WithoutCommands(commands, {std::begin(kPrivateFolderCommands), std::end(kPrivateFolderCommands)});
+}
+
 void CBrowser::RestoreChrome() {
     const ChromeState state = LoadChromeState(keyPath_, kChromeKind);
     for (const auto& [name, commands] : state.buttons)
-        if (name == kToolBarName)
-            RebuildToolBar(*toolBar_, commands, [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
+        if (name == kToolBarName) RebuildToolBar(*toolBar_, AllowedButtons(commands), [this](CLumvueToolBar& bar, int command) {
+            AddButton(bar, command);
+        });
     // Nothing stored yet (the first start): the frame's default keys.
     const bool firstStart = state.layout.empty() && state.buttons.empty() && state.shortcuts.empty();
     SetShortcuts(firstStart ? *ParseShortcuts(kDefaultShortcuts) : state.shortcuts);
-    if (!state.layout.empty())
-        LoadLayout(manager_, state.layout, [](wxWindow* parent, const wxString& name) {
-            return new CLumvueDockingControlBar(parent, name);
-        });
+    if (!state.layout.empty()) {
+        LoadLayout(manager_, state.layout, nullptr);
+        ApplyGroupRecord(state.layout);
+    }
     manager_.GetPane(toolBar_).BestSize(toolBar_->GetBestSize());
+    manager_.Update();
 }
 
 bool CBrowser::SaveChrome() {
@@ -293,13 +320,18 @@ void CBrowser::SetShortcuts(std::vector<ShortcutEntry> shortcuts) {
 }
 
 void CBrowser::Customize() {
-    CLumvueToolbarCustomize dialog(this, strip_->GetMenus(), ButtonsOf(*toolBar_), DefaultButtons(), shortcuts_, 0,
+    MenuModel menus = strip_->GetMenus();
+    if (!ArePrivateFoldersAllowed())
+        RemoveMenuCommands(menus.menus, {std::begin(kPrivateFolderCommands), std::end(kPrivateFolderCommands)});
+    CLumvueToolbarCustomize dialog(this, menus, ButtonsOf(*toolBar_), DefaultButtons(), shortcuts_, 0,
                                    [this](int, const std::vector<ShortcutEntry>& shared) {
                                        for (wxWindow* window : wxTopLevelWindows)
                                            if (auto* other = dynamic_cast<CBrowser*>(window); other && other != this)
                                                other->TakeSharedShortcuts(shared);
                                    });
+    OnCustomizing(true);
     dialog.ShowModal();
+    OnCustomizing(false);
     ApplyCustomization(dialog.GetButtons(), dialog.GetShortcuts());
 }
 
@@ -331,8 +363,9 @@ void CBrowser::OnClose(wxCloseEvent& event) {
         }
     }
     SaveWindowPlacement(keyPath_.c_str(), kModeWndPos, this);
-    propertyBar_->SaveState();
-    SaveChrome();
+    if (propertyBar_) propertyBar_->SaveState();
+    // The layout saved while minimised stays the last real one.
+    if (!m_bLayoutSavedMinimized) SaveChrome();
     if (closeHandler_) {
         closeHandler_(this);
     } else {
@@ -355,6 +388,7 @@ void CBrowser::OnBrowseMessage(wxThreadEvent& event) {
             const auto task = browseManager_->GetTaskList().Find(static_cast<const CBrowseScanTask*>(taskID));
             if (!task) return;
             fileList_->SetItems(task->GetItems());
+            UpdateListSizeText(kPaneFileList);  // the status bar counts and sizes the new list
             if (m_bFocusPending && fileList_->SelectPath(m_pendingFocusItem)) {
                 m_bFocusPending = false;
                 m_pendingFocusItem.clear();

@@ -23,10 +23,10 @@ constexpr int kCategoryKeysDelayMs = 200;  // one shot
 // -- Focus --------------------------------------------------------------------------------------
 
 std::vector<PaneWindow> CBrowser::PaneWindows() const {
-    // The panes so far: the file list and the docked folder pane.
     std::vector<PaneWindow> panes{{fileList_, kPaneFileList}};
-    const wxAuiPaneInfo& folders = const_cast<wxAuiManager&>(manager_).GetPane("Folders");
-    if (folders.IsOk() && folders.window) panes.push_back({folders.window, kPaneFolderTree});
+    for (const DockingPaneSpec& spec : DockingPanes())
+        if (spec.kind != kPaneNone)
+            if (const wxWindow* pane = FindDockingPane(spec.name)) panes.push_back({pane, spec.kind});
     return panes;
 }
 
@@ -204,4 +204,7 @@ void CBrowser::UpdateListSizeText(int listKind) {
     ThreadLib::StartThread(tid);
 }
 
-void CBrowser::OnListSize(wxThreadEvent& event) { m_listSizeText = event.GetString(); }
+void CBrowser::OnListSize(wxThreadEvent& event) {
+    m_listSizeText = event.GetString();
+    ScheduleStatusBar();  // the count text shows the list's size
+}

@@ -43,7 +43,10 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     auto* browser = new CBrowser("first", kKey);
     browser->Show();
     Settle(3);
-    EXPECT_EQ(browser->Shortcuts(), (std::vector<ShortcutEntry>{{wxACCEL_CTRL, 'Q', wxID_EXIT}})) << "the default keys";
+    const std::vector<ShortcutEntry> defaultKeys{
+        {wxACCEL_CTRL, 'Q', wxID_EXIT}, {0, WXK_F11, kViewFullScreenCommand}, {0, WXK_ESCAPE, kEscapeCommand},
+        {0, WXK_TAB, kTabCommand},      {wxACCEL_SHIFT, WXK_TAB, kShiftTabCommand}};
+    EXPECT_EQ(browser->Shortcuts(), defaultKeys) << "the default keys";
     const std::vector<int> defaults = ButtonsOf(*browser->ToolBar());
     ASSERT_EQ(defaults, (std::vector<int>{wxID_BACKWARD, wxID_FORWARD, wxID_UP, wxID_HOME}));
 
@@ -72,10 +75,10 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     ASSERT_TRUE(opened);
     const std::vector<int> customised{wxID_HOME, wxID_FORWARD, wxID_UP};
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
-    const std::vector<ShortcutEntry> keys{{wxACCEL_CTRL, 'Q', wxID_EXIT},
-                                          {wxACCEL_CTRL | wxACCEL_SHIFT, 'C', kViewCustomizeCommand}};
+    std::vector<ShortcutEntry> keys = defaultKeys;
+    keys.push_back({wxACCEL_CTRL | wxACCEL_SHIFT, 'C', kViewCustomizeCommand});
     EXPECT_EQ(browser->Shortcuts(), keys);
-    browser->Manager().GetPane("Folders").Right();
+    browser->Manager().GetPane("FolderGroup").Right();
     browser->Manager().Update();
     Close(browser);
     registry::CloseHives();
@@ -83,7 +86,7 @@ TEST_F(BrowserChrome, CustomisedBarKeysAndLayoutComeBackAtTheNextStart) {
     browser = new CBrowser("second", kKey);
     EXPECT_EQ(ButtonsOf(*browser->ToolBar()), customised);
     EXPECT_EQ(browser->Shortcuts(), keys);
-    EXPECT_EQ(browser->Manager().GetPane("Folders").dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(browser->Manager().GetPane("FolderGroup").dock_direction, wxAUI_DOCK_RIGHT);
     // The key is in the frame's key table, which its key hook applies.
     const std::vector<ShortcutEntry>* table = browser->GetAccelTable();
     ASSERT_TRUE(table);

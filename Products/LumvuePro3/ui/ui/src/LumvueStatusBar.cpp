@@ -71,6 +71,7 @@ CLumvueStatusBar::~CLumvueStatusBar() { m_hover.Stop(); }
 
 void CLumvueStatusBar::SetPanes(const std::vector<int>& ids, const std::vector<int>& widths) {
     m_ids = ids;
+    m_paneIcons.assign(ids.size(), wxBitmap());
     std::vector<int> w(widths);
     w.resize(ids.size(), -1);
     const int indicator = FieldOf(kIndicatorPane);
@@ -148,8 +149,24 @@ void CLumvueStatusBar::DrawPane(wxDC& dc, int field) {
     dc.SetTextForeground(UiColour(GetUiPaneTextColor()));
     const wxString text = GetStatusText(field);
     dc.SetClippingRegion(rect);
-    dc.DrawText(text, rect.x + 2, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+    int x = rect.x + 2;
+    if (const wxBitmap* icon = PaneIcon(field)) {
+        dc.DrawBitmap(*icon, x, rect.y + (rect.height - icon->GetHeight()) / 2, true);
+        x += icon->GetWidth() + 2;
+    }
+    dc.DrawText(text, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
     dc.DestroyClippingRegion();
+}
+
+void CLumvueStatusBar::SetPaneIcon(int field, const wxBitmap& icon) {
+    if (field < 0 || field >= int(m_paneIcons.size())) return;
+    m_paneIcons[size_t(field)] = icon;
+    Refresh();
+}
+
+const wxBitmap* CLumvueStatusBar::PaneIcon(int field) const {
+    if (field < 0 || field >= int(m_paneIcons.size()) || !m_paneIcons[size_t(field)].IsOk()) return nullptr;
+    return &m_paneIcons[size_t(field)];
 }
 
 bool CLumvueStatusBar::GetIndicatorRect(int entry, wxRect& cell) const {

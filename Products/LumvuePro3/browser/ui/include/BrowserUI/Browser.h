@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,10 +17,14 @@
 #include <wx/timer.h>
 
 #include "Browser/BrowserUpdates.h"
+#include "Browser/FrameLayout.h"
+#include "Browser/FrameMessages.h"
 #include "Browser/FrameRules.h"
+#include "Browser/StatusTexts.h"
 #include "Browser/IBrowser.h"
 #include "Browser/RequestObjects.h"
 #include "Chrome/ToolBarModel.h"
+#include "ChromeUI/ChromeState.h"
 #include "Data/BrowseParams.h"
 #include "Data/DirEntryRefCountPtr.h"
 #include "Foundation/ThreadStore.h"
@@ -31,6 +36,11 @@ class CDataManager;
 class CDirRefTable;
 class CFileListView;
 class CImageCache;
+class CLumvueDockingControlBar;
+class wxMenu;
+class CTaskPaneBar;
+class CTaskWnd;
+class CVykTabbedControlBar;
 class CLumvueMenuAndModeBar;
 class CLumvueStatusBar;
 class CLumvueToolBar;
@@ -67,15 +77,31 @@ using BrowseItemPayload = std::shared_ptr<DirEntryRefCountPtr>;
 
 // The timers of the frame (wxTimer ids).
 inline constexpr int kClipboardTimer = 6;
+inline constexpr int kTaskPaneTimer = 9;
 inline constexpr int kCategoryKeysTimer = 16;
 // The frame's own commands (menu and tool bar).
 inline constexpr int kFileNewWindowCommand = 2024;
 inline constexpr int kPostedCommand = 2057;  // IBrowser::PostCommand
+// The layout's commands (View menu and keys).
+inline constexpr int kViewMenuBarCommand = 2149, kViewStatusBarCommand = 2151, kViewToolBarCommand = 2154;
+inline constexpr int kViewFileListUpperBarCommand = 2152, kViewFileListLowerBarCommand = 2153;
+inline constexpr int kViewFullScreenCommand = 2075, kEscapeCommand = 2162, kViewMaximizeFileListCommand = 2181;
+inline constexpr int kViewResetCommand = 2107, kViewResetCommand2 = 21781, kSecondWorkspaceCommand = 21782;
+inline constexpr int kWorkspacesCommand = 2101, kWorkspacesCommand2 = 21780;
+inline constexpr int kTabCommand = 2235, kShiftTabCommand = 2229;
+// The background engine's change notice (WM_APP + 400) and the gallery's burn request (WM_APP + 14,
+// a GalleryFolderPayload).
+inline constexpr int kBackgroundEngineMessage = 33168;
+inline constexpr int kGalleryToDiscMessage = 32782;
+using GalleryFolderPayload = std::shared_ptr<std::wstring>;
 // The list-size worker's answer for the file list (WM_USER + 26): the text in the event's string.
 inline constexpr int kListSizeMessage = 1050;
 // The frame's own start-up step, posted at the end of its creation (WM_APP + 12): it runs once the
 // message loop does.
 inline constexpr int kStartupStepMessage = 32780;
+
+// Hides the task pane's private-folder tasks (while private folders are not allowed).
+void HidePrivateFolderTasks(CTaskWnd& tasks);
 
 class CBrowser : public wxFrame, public IBrowser, public Observer, public IRequestHandler {
 public:
@@ -213,6 +239,65 @@ public:
     // Writes the layout, the bar's buttons and the shortcuts under the application key.
     bool SaveChrome();
 
+    // -- Layout: panes, bars, full screen, workspaces (BrowserLayout.cpp) --
+    // The pane window of a docking pane (a tab group's member too); null when it was not made.
+    CLumvueDockingControlBar* FindDockingPane(const char* name) const;
+    // Shown: its own pane, or a tab of a shown group.
+    bool IsPaneVisible(const DockingPaneSpec& pane) const;
+    void ShowPane(const DockingPaneSpec& pane, bool show, bool activate);
+    // The folder tree, preview, category tree, calendar, favourites and the main tool bar.
+    void ShowMainPanes();
+    bool IsFullScreenMode() const { return m_bFullScreen; }
+    void SetFullScreenMode(bool on);
+    bool IsFileListMaximized() const { return m_bFileListMaximized; }
+    void MaximizeFileList(bool on);
+    // The layout saved under the current workspace, the folder tree shown when it is hidden.
+    void LoadDockState();
+    // The workspace names (strings 2386, 2387, 21778) and the product P of the keys.
+    static std::wstring WorkspaceName(int stringId);
+    static std::wstring ProductName();
+    bool LoadWorkspace(const std::wstring& name);
+    bool SaveWorkspace(const std::wstring& name, bool tell);
+    void ResetWorkspace();
+    void OpenSecondWorkspace();
+    // First use: the current layout becomes the default workspace when there is none.
+    void EnsureDefaultWorkspace();
+    void RunWorkspaceDialog();
+    // The workspace list's commands as its pop-up last built them.
+    const WorkspaceCommandMap& WorkspaceCommands() const { return m_workspaceCommands; }
+    // Fills the workspace pop-up (the View menu's) with the saved workspaces.
+    void FillWorkspaceMenu(wxMenu& menu);
+    bool LayoutSavedMinimized() const { return m_bLayoutSavedMinimized; }
+    void CycleFocus(bool forward) override;
+
+    // -- Messages of the bars, dialogs and workers (BrowserMessages.cpp) --
+    // The rating popup's choice (0 to 5): its rating command runs, the popup goes.
+    void OnRatingChosen(int value);
+    void SetRatingPopup(wxWindow* popup) { m_pRatingPopup = popup; }
+    // The bars' context menu for a point on the screen (without the tool bar's two items when the
+    // tool bar is hidden or the point lies outside it); the caller deletes it.
+    wxMenu* MakeBarContextMenu(const wxPoint& screen);
+    void ShowBarContextMenu(const wxPoint& screen);
+    // The customisation dialog begins (true) and ends: the menu strip goes and comes back.
+    void OnCustomizing(bool begins);
+    // The print dialog's colour-management request: 1 when the record was filled.
+    int EditColorManagement(wxWindow* parent, ColorMgtRecord& record);
+    // A news page address from the news server; only http and https addresses are shown.
+    bool ShowNewsPage(const std::wstring& address);
+    // The gallery folder the last burn request named (nothing burns it yet).
+    const std::wstring& LastGalleryFolder() const { return m_lastGalleryFolder; }
+
+    // -- Status bar and task pane (BrowserStatus.cpp) --
+    // Rebuilds the status bar from the selection of the focused list.
+    void UpdateStatusBar(const CDirRefTable& selection);
+    void PlaceBusyAnimation();
+    // One rebuild of the bar from the focused list's selection, after the events queued now.
+    void ScheduleStatusBar();
+    void UpdateTaskPaneState();
+    const StatusTextArray& StatusTexts() const { return m_statusTexts; }
+    int StatusBarRebuilds() const { return m_statusRebuilds; }
+    CTaskPaneBar* TaskPane() const { return m_pTaskPaneBar; }
+
     // Where the frame's start went (the start-up benchmark's split): building the art and bars,
     // restoring the saved layout, and from the first showing to its first completed paint.
     struct StartupSplit {
@@ -222,7 +307,23 @@ public:
     const StartupSplit& GetStartupSplit() const { return split_; }
 
 private:
+    void CreateDockingPanes();
+    void DockPanes();
+    void BindLayout();
+    void BindMessages();
+    void TogglePane(int command);
+    // Shows or hides the pane (its tab in a group) without laying the frame out again.
+    void ShowPaneQuietly(const DockingPaneSpec& pane, bool show, bool activate);
+    void ToggleBar(wxWindow* bar);
+    ChromeState CurrentChromeState();
+    void ApplyChromeState(const ChromeState& state);
+    // The tab groups' membership as a layout record keeps it.
+    void ApplyGroupRecord(const wxString& layout);
+    void OnBackgroundEngineChanged(wxThreadEvent& event);
+    void OnGalleryToDisc(wxThreadEvent& event);
     void RestoreChrome();
+    // The tool bar's commands without those of the private folders while they are not allowed.
+    static std::vector<int> AllowedButtons(const std::vector<int>& commands);
     void SetShortcuts(std::vector<ShortcutEntry> shortcuts);
     // The key table without the category keys (what the user's keys are saved as).
     std::vector<ShortcutEntry> UserShortcuts() const;
@@ -296,5 +397,27 @@ private:
     std::unique_ptr<CrossModeNotificationFilter> m_pCrossModeFilter;
     // The category tree's keys in the key table; it has none until the tree comes.
     std::unique_ptr<CCategoryAccelUpdater> m_pCategoryAccelUpdater;
+    // The layout's state.
+    struct GroupMember {
+        CVykTabbedControlBar* group = nullptr;
+        wxString caption;
+        int order = 0;
+    };
+    std::map<std::string, CLumvueDockingControlBar*> m_panes;
+    std::map<std::string, GroupMember> m_groupMembers;
+    CTaskPaneBar* m_pTaskPaneBar = nullptr;
+    bool m_bFullScreen = false, m_bWasZoomed = false;
+    std::vector<std::pair<wxWindow*, bool>> m_fullScreenBars;
+    bool m_bFileListMaximized = false;
+    std::vector<std::pair<std::string, bool>> m_savedBars;
+    bool m_bLayoutSavedMinimized = false;
+    bool m_bMenuBarWasVisible = false;
+    bool m_rebuildScheduled = false;
+    wxWindow* m_pRatingPopup = nullptr;
+    std::wstring m_lastGalleryFolder;
+    WorkspaceCommandMap m_workspaceCommands;
+    StatusTextArray m_statusTexts;
+    int m_statusRebuilds = 0;
+    wxTimer m_taskPaneTimer{this, kTaskPaneTimer};
     CThreadStore m_threadStore;
 };

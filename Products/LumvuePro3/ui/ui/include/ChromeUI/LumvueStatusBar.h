@@ -79,6 +79,11 @@ public:
     // The rectangle of pane `paneId` in screen coordinates; false when the bar has no such pane.
     bool GetPaneScreenRect(int paneId, wxRect& rect) const;
 
+    // A 16 x 16 picture drawn before the text of pane `field` (a null bitmap: none). SetPanes
+    // takes every pane's picture away.
+    void SetPaneIcon(int field, const wxBitmap& icon);
+    const wxBitmap* PaneIcon(int field) const;
+
     // While set, SetStatusText through the bar changes nothing.
     void SetIgnoreText(bool ignore) { m_ignoreText = ignore; }
     // From now on a right-click on the bar does nothing (the frame's menu does not open).
@@ -106,6 +111,7 @@ private:
     int FieldAt(const wxPoint& point) const;
 
     std::vector<int> m_ids;
+    std::vector<wxBitmap> m_paneIcons;  // by field
     StatusIndicators m_indicators;
     std::function<std::optional<OverlaySwitches>()> m_overlays;
     std::function<void(int, wxPoint)> m_onIndicator;

@@ -1,0 +1,528 @@
+// The browser frame's docking panes and bars: the default layout with its tab groups, the pane and
+// bar toggles, full screen, the maximised file list, the Tab order and the named workspaces.
+#include <algorithm>
+#include <set>
+
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/tokenzr.h>
+
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/BrowserPanes.h"
+#include "BrowserUI/FileListView.h"
+#include "BrowserUI/SelectProfileDlg.h"
+#include "ChromeUI/DockingPanes.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "ChromeUI/LumvueToolBar.h"
+#include "ChromeUI/TaskPaneBar.h"
+#include "PropertiesUI/PropertyBar2.h"
+#include "Foundation/RegistryKey.h"
+#include "Foundation/ResourceModule.h"
+#include "Foundation/Table.h"
+
+namespace {
+constexpr const wchar_t* kChromeKind = L"Browser";
+constexpr const char* kToolBarName = "ToolBar";
+constexpr const char* kMenuBarName = "MenuBar";
+// The tab groups of the default layout: the group's pane name, its members in tab order.
+struct TabGroupSpec {
+    const char* name;
+    std::vector<const char*> members;
+};
+const TabGroupSpec kTabGroups[] = {
+    {"FolderGroup", {"FolderTree", "Calendar", "Favorites", "PrivateFolders"}},
+    {"CategoryGroup", {"CategoryTree", "TaskPane", "Properties", "Search"}},
+};
+// The options value that tells a pane shown by its toggle to fill itself.
+constexpr int kPaneShownOptionsValue = 0x4000;
+constexpr int kWorkspaceSavedString = 11144;
+
+wxString Text(int id, const wchar_t* fallback) {
+    const std::wstring text = LoadResourceString(nullptr, UINT(id));
+    return text.empty() ? wxString(fallback) : wxString(text);
+}
+
+bool KeyExists(const std::wstring& path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+wxAuiPaneInfo& Side(wxAuiPaneInfo& info, DockSide side) {
+    switch (side) {
+        case DockSide::left: return info.Left();
+        case DockSide::right: return info.Right();
+        case DockSide::top: return info.Top();
+        case DockSide::bottom: return info.Bottom();
+    }
+    return info;
+}
+}  // namespace
+
+// -- Panes --------------------------------------------------------------------------------------
+
+void CBrowser::CreateDockingPanes() {
+    const bool privateFolders = ArePrivateFoldersAllowed();
+    for (const DockingPaneSpec& spec : DockingPanes()) {
+        if (spec.privateOnly && !privateFolders) continue;
+        CLumvueDockingControlBar* pane = MakeBrowserPane(*this, this, spec.name, Text(spec.captionString, L""));
+        pane->SetName(spec.name);
+        m_panes[spec.name] = pane;
+        if (auto* task = dynamic_cast<CTaskPaneBar*>(pane)) m_pTaskPaneBar = task;
+        if (auto* properties = dynamic_cast<CPropertyBar2*>(pane)) propertyBar_ = properties;
+    }
+}
+
+void CBrowser::DockPanes() {
+    const auto captionOf = [](const char* name) {
+        for (const DockingPaneSpec& spec : DockingPanes())
+            if (std::string(spec.name) == name) return Text(spec.captionString, wxString(name).wc_str());
+        return wxString(name);
+    };
+    std::set<std::string> grouped;
+    for (const TabGroupSpec& group : kTabGroups) {
+        auto* tabbed = new CVykTabbedControlBar(this, group.name);
+        int order = 0;
+        for (const char* member : group.members) {
+            CLumvueDockingControlBar* pane = FindDockingPane(member);
+            if (!pane) continue;
+            tabbed->AddMember(pane, captionOf(member));
+            m_groupMembers[member] = {tabbed, captionOf(member), order++};
+            grouped.insert(member);
+        }
+        // The group takes the place and size of its first member.
+        const DockingPaneSpec* first = nullptr;
+        for (const DockingPaneSpec& spec : DockingPanes())
+            if (std::string(spec.name) == group.members.front()) first = &spec;
+        wxAuiPaneInfo info = tabbed->MakePaneInfo(captionOf(group.members.front()));
+        Side(info, first->side).BestSize(first->width, first->height);
+        manager_.AddPane(tabbed, info);
+        m_panes[group.name] = tabbed;
+    }
+    for (const DockingPaneSpec& spec : DockingPanes()) {
+        CLumvueDockingControlBar* pane = FindDockingPane(spec.name);
+        if (!pane || grouped.count(spec.name)) continue;
+        wxAuiPaneInfo info = pane->MakePaneInfo(captionOf(spec.name));
+        Side(info, spec.side).BestSize(spec.width, spec.height);
+        // The preview sits below the folder tree; the burn basket docks only at the top or bottom.
+        if (std::string(spec.name) == "Preview") info.Left().Position(1);
+        if (std::string(spec.name) == "BurnBasket") info.LeftDockable(false).RightDockable(false);
+        manager_.AddPane(pane, info);
+    }
+    // Everything hidden: the saved layout, or else the main panes, decide what shows.
+    for (const DockingPaneSpec& spec : DockingPanes()) ShowPaneQuietly(spec, false, false);
+}
+
+CLumvueDockingControlBar* CBrowser::FindDockingPane(const char* name) const {
+    const auto it = m_panes.find(name);
+    return it == m_panes.end() ? nullptr : it->second;
+}
+
+bool CBrowser::IsPaneVisible(const DockingPaneSpec& spec) const {
+    CLumvueDockingControlBar* pane = FindDockingPane(spec.name);
+    if (!pane) return false;
+    auto& manager = const_cast<wxAuiManager&>(manager_);
+    if (const auto member = m_groupMembers.find(spec.name); member != m_groupMembers.end()) {
+        const GroupMember& m = member->second;
+        return manager.GetPane(m.group).IsShown() && m.group->GetTabWnd()->GetPageIndex(pane) != wxNOT_FOUND;
+    }
+    return manager.GetPane(pane).IsShown();
+}
+
+void CBrowser::ShowPaneQuietly(const DockingPaneSpec& spec, bool show, bool activate) {
+    CLumvueDockingControlBar* pane = FindDockingPane(spec.name);
+    if (!pane) return;
+    const auto member = m_groupMembers.find(spec.name);
+    if (member == m_groupMembers.end()) {
+        manager_.GetPane(pane).Show(show);
+        return;
+    }
+    // A member of a tab group is shown as its tab; the group shows while it has one.
+    const GroupMember& m = member->second;
+    CVykTabWnd* tabs = m.group->GetTabWnd();
+    int index = tabs->GetPageIndex(pane);
+    if (show && index == wxNOT_FOUND) {
+        size_t at = 0;
+        for (size_t i = 0; i < tabs->GetPageCount(); ++i)
+            if (const auto other = m_groupMembers.find(tabs->GetPage(i)->GetName().ToStdString());
+                other != m_groupMembers.end() && other->second.order < m.order)
+                at = i + 1;
+        tabs->InsertPage(at, pane, m.caption, false);
+        index = int(at);
+    } else if (!show && index != wxNOT_FOUND) {
+        tabs->RemovePage(size_t(index));
+        pane->Hide();
+    }
+    if (show) {
+        // The tab window shows only the page in front.
+        manager_.GetPane(m.group).Show();
+        if (activate) tabs->SetSelection(size_t(index));
+    } else if (tabs->GetPageCount() == 0) {
+        manager_.GetPane(m.group).Hide();
+    }
+}
+
+void CBrowser::ShowPane(const DockingPaneSpec& spec, bool show, bool activate) {
+    ShowPaneQuietly(spec, show, activate);
+    manager_.Update();
+}
+
+void CBrowser::TogglePane(int command) {
+    const DockingPaneSpec* spec = PaneOfCommand(command);
+    if (!spec) return;
+    const bool visible = IsPaneVisible(*spec);
+    switch (DecidePaneToggle(command, FindDockingPane(spec->name) != nullptr, visible, ArePrivateFoldersAllowed())) {
+        case ToggleAction::none: return;
+        case ToggleAction::show: ShowPane(*spec, true, true); break;
+        case ToggleAction::hide: ShowPane(*spec, false, false); break;
+    }
+    // A pane that just came fills itself from the options.
+    if (IsPaneVisible(*spec)) OnOptionsUpdated(kPaneShownOptionsValue, false);
+}
+
+void CBrowser::ShowMainPanes() {
+    for (const char* name : {"FolderTree", "Preview", "CategoryTree", "Calendar", "Favorites"})
+        for (const DockingPaneSpec& spec : DockingPanes())
+            if (std::string(spec.name) == name) ShowPaneQuietly(spec, true, std::string(name) != "Calendar" &&
+                                                                               std::string(name) != "Favorites");
+    manager_.GetPane(toolBar_).Show();
+    manager_.Update();
+}
+
+void CBrowser::ToggleBar(wxWindow* bar) {
+    if (bar == statusBar_) {
+        statusBar_->Show(!statusBar_->IsShown());
+        SendSizeEvent();
+        return;
+    }
+    wxAuiPaneInfo& info = manager_.GetPane(bar);
+    if (!info.IsOk()) return;
+    info.Show(!info.IsShown());
+    manager_.Update();
+}
+
+void CBrowser::ApplyGroupRecord(const wxString& layout) {
+    // "<perspective>\n<group>=<member>:<caption>|...;..." (SaveLayout): the members each group
+    // had as tabs when it was saved.
+    const wxString groups = layout.AfterFirst('\n');
+    if (groups.empty()) return;
+    for (const wxString& group : wxStringTokenize(groups, ";", wxTOKEN_STRTOK)) {
+        std::set<std::string> present;
+        for (const wxString& member : wxStringTokenize(group.AfterFirst('='), "|", wxTOKEN_STRTOK))
+            present.insert(member.BeforeFirst(':').ToStdString());
+        const std::string name = group.BeforeFirst('=').ToStdString();
+        const bool groupShown = manager_.GetPane(name).IsOk() && manager_.GetPane(name).IsShown();
+        for (const DockingPaneSpec& spec : DockingPanes())
+            if (const auto m = m_groupMembers.find(spec.name);
+                m != m_groupMembers.end() && m->second.group->GetName() == name)
+                ShowPaneQuietly(spec, groupShown && present.count(spec.name) > 0, false);
+        if (!groupShown) manager_.GetPane(name).Hide();
+        // The group's first tab is the one in front, as in the default layout.
+        if (auto* tabbed = dynamic_cast<CVykTabbedControlBar*>(manager_.GetPane(name).window);
+            tabbed && tabbed->GetTabWnd()->GetPageCount() > 0)
+            tabbed->GetTabWnd()->SetSelection(0);
+    }
+}
+
+// -- Full screen and the maximised file list ------------------------------------------------------
+
+void CBrowser::SetFullScreenMode(bool on) {
+    if (on == m_bFullScreen) return;
+    if (on) {
+        m_bWasZoomed = IsMaximized();
+        m_bFullScreen = true;
+        // Every bar and pane goes; what was shown comes back on leaving.
+        m_fullScreenBars.clear();
+        wxAuiPaneInfoArray& panes = manager_.GetAllPanes();
+        for (size_t i = 0; i < panes.GetCount(); ++i) {
+            if (panes[i].window == fileList_) continue;
+            m_fullScreenBars.emplace_back(panes[i].window, panes[i].IsShown());
+            panes[i].Hide();
+        }
+        m_fullScreenBars.emplace_back(statusBar_, statusBar_->IsShown());
+        statusBar_->Hide();
+        ShowFullScreen(true, wxFULLSCREEN_ALL);
+    } else {
+        ShowFullScreen(false);
+        if (m_bWasZoomed) Maximize(true);
+        m_bFullScreen = false;
+        for (const auto& [window, shown] : m_fullScreenBars) {
+            if (window == statusBar_) {
+                statusBar_->Show(shown);
+            } else if (wxAuiPaneInfo& info = manager_.GetPane(window); info.IsOk()) {
+                info.Show(shown);
+            }
+        }
+        m_fullScreenBars.clear();
+    }
+    manager_.Update();
+    SendSizeEvent();
+    Refresh();
+}
+
+void CBrowser::MaximizeFileList(bool on) {
+    if (on == m_bFileListMaximized) return;
+    if (on) {
+        m_savedBars.clear();
+        m_savedBars.emplace_back(kToolBarName, manager_.GetPane(toolBar_).IsShown());
+        for (const DockingPaneSpec& spec : DockingPanes()) {
+            m_savedBars.emplace_back(spec.name, IsPaneVisible(spec));
+            ShowPaneQuietly(spec, false, false);
+        }
+        m_bFileListMaximized = true;
+        manager_.GetPane(strip_).Show();
+    } else {
+        for (const auto& [name, shown] : m_savedBars) {
+            if (name == kToolBarName) {
+                manager_.GetPane(toolBar_).Show(shown);
+                continue;
+            }
+            for (const DockingPaneSpec& spec : DockingPanes())
+                if (name == spec.name) ShowPaneQuietly(spec, shown, false);
+        }
+        m_bFileListMaximized = false;
+    }
+    manager_.Update();
+}
+
+// -- Focus order --------------------------------------------------------------------------------
+
+void CBrowser::CycleFocus(bool forward) {
+    std::map<PaneKind, wxWindow*> windows;
+    windows[kPaneFileList] = fileList_;
+    for (const DockingPaneSpec& spec : DockingPanes())
+        if (spec.kind != kPaneNone && IsPaneVisible(spec)) windows[spec.kind] = FindDockingPane(spec.name);
+    PaneKind current = kPaneNone;
+    const wxWindow* focused = GetFocusedPaneWnd();
+    for (const auto& [kind, window] : windows)
+        if (window == focused) current = kind;
+    const PaneKind next = NextFocusPane(current, forward, [&windows](PaneKind k) { return windows.count(k) > 0; });
+    // A tab of a group comes to the front first.
+    for (const DockingPaneSpec& spec : DockingPanes())
+        if (spec.kind == next && m_groupMembers.count(spec.name)) ShowPane(spec, true, true);
+    if (wxWindow* window = windows.count(next) ? windows[next] : nullptr) window->SetFocus();
+}
+
+// -- Workspaces ---------------------------------------------------------------------------------
+
+std::wstring CBrowser::WorkspaceName(int stringId) {
+    std::wstring name = LoadResourceString(nullptr, UINT(stringId));
+    if (!name.empty()) return name;
+    switch (stringId) {
+        case kDefaultWorkspaceString: return L"Default";
+        case kCurrentWorkspaceString: return L"Current";
+        case kSecondWorkspaceString: return L"Large Thumbnails";
+        default: return L"";
+    }
+}
+
+std::wstring CBrowser::ProductName() {
+    const std::wstring name = LoadResourceString(nullptr, 100);
+    return name.empty() ? L"Lumvue Pro" : name;
+}
+
+ChromeState CBrowser::CurrentChromeState() {
+    return ChromeState{SaveLayout(manager_), {{kToolBarName, ButtonsOf(*toolBar_)}}, UserShortcuts()};
+}
+
+void CBrowser::ApplyChromeState(const ChromeState& state) {
+    for (const auto& [name, commands] : state.buttons)
+        if (name == kToolBarName)
+            RebuildToolBar(*toolBar_, AllowedButtons(commands),
+                           [this](CLumvueToolBar& bar, int command) { AddButton(bar, command); });
+    if (!state.shortcuts.empty()) RebuildAccelerators(state.shortcuts);
+    if (!state.layout.empty()) {
+        LoadLayout(manager_, state.layout, nullptr);
+        ApplyGroupRecord(state.layout);
+    }
+    manager_.GetPane(toolBar_).BestSize(toolBar_->GetBestSize());
+    manager_.Update();
+}
+
+bool CBrowser::LoadWorkspace(const std::wstring& name) {
+    // Loading ends the maximised file list: the workspace decides what shows.
+    if (m_bFileListMaximized) {
+        m_bFileListMaximized = false;
+        m_savedBars.clear();
+    }
+    const std::wstring path = WorkspaceKeyPath(keyPath_, ProductName(), name);
+    if (!KeyExists(path)) return false;
+    ApplyChromeState(LoadChromeState(path, kChromeKind));
+    return true;
+}
+
+bool CBrowser::SaveWorkspace(const std::wstring& name, bool tell) {
+    if (!IsValidWorkspaceName(name)) return false;
+    // The remembered bars first, so that the saved layout has them.
+    MaximizeFileList(false);
+    const bool saved = SaveChromeState(WorkspaceKeyPath(keyPath_, ProductName(), name), kChromeKind, CurrentChromeState());
+    if (saved && tell) {
+        const std::wstring format = LoadResourceString(nullptr, kWorkspaceSavedString);
+        // The generic box: a dialog of our own windows, like the frame's others.
+        wxGenericMessageDialog box(this, FormatStatusText(format.empty() ? L"The workspace \"%s\" was saved." : format, {name}),
+                                   GetTitle(), wxOK | wxICON_INFORMATION);
+        box.ShowModal();
+    }
+    return saved;
+}
+
+namespace {
+void WriteLastWorkspace(const std::wstring& appKey, const std::wstring& name) {
+    RegistryKey key;
+    if (key.OpenWriteKey(HKEY_CURRENT_USER, appKey.c_str()) != ERROR_SUCCESS) return;
+    key.SetString(kLastWorkspaceValue, name.c_str());
+}
+std::wstring ReadLastWorkspace(const std::wstring& appKey) {
+    RegistryKey key;
+    std::wstring name;
+    if (key.OpenReadKey(HKEY_CURRENT_USER, appKey.c_str()) == ERROR_SUCCESS) key.QueryStringValue(kLastWorkspaceValue, name);
+    return name;
+}
+std::vector<std::wstring> ListWorkspaces(const std::wstring& listKey) {
+    RegistryKey key;
+    std::vector<std::wstring> names;
+    if (key.OpenReadKey(HKEY_CURRENT_USER, listKey.c_str()) != ERROR_SUCCESS) return names;
+    StringTable table;
+    key.EnumSubKeys(table);
+    for (int i = 0; i < table.GetCount(); ++i)
+        if (const wchar_t* name = table.GetAt(i)) names.emplace_back(name);
+    return names;
+}
+}  // namespace
+
+void CBrowser::ResetWorkspace() {
+    LoadWorkspace(WorkspaceName(kDefaultWorkspaceString));
+    WriteLastWorkspace(keyPath_, WorkspaceName(kDefaultWorkspaceString));
+}
+
+void CBrowser::OpenSecondWorkspace() {
+    const std::wstring second = WorkspaceName(kSecondWorkspaceString);
+    if (LoadWorkspace(second)) return;
+    // First use: made from the default workspace.
+    ResetWorkspace();
+    SaveWorkspace(second, false);
+}
+
+void CBrowser::EnsureDefaultWorkspace() {
+    const std::wstring name = WorkspaceName(kDefaultWorkspaceString);
+    if (!KeyExists(WorkspaceKeyPath(keyPath_, ProductName(), name))) SaveWorkspace(name, false);
+}
+
+void CBrowser::LoadDockState() {
+    RestoreChrome();
+    for (const DockingPaneSpec& spec : DockingPanes())
+        if (std::string(spec.name) == "FolderTree" && !IsPaneVisible(spec)) ShowMainPanes();
+}
+
+void CBrowser::RunWorkspaceDialog() {
+    const std::vector<std::wstring> builtIn = {WorkspaceName(kDefaultWorkspaceString),
+                                               WorkspaceName(kCurrentWorkspaceString)};
+    std::vector<std::wstring> names;
+    for (const std::wstring& name : ListWorkspaces(WorkspaceListKeyPath(keyPath_, ProductName())))
+        if (std::find(builtIn.begin(), builtIn.end(), name) == builtIn.end()) names.push_back(name);
+    CSelectProfileDlg dialog(this, names, ReadLastWorkspace(keyPath_));
+    m_bModalActive = true;
+    const int answer = dialog.ShowModal();
+    m_bModalActive = false;
+    const std::wstring name = dialog.GetWorkspaceName();
+    if (answer != wxID_OK || name.empty()) return;
+    const bool done = dialog.IsLoadMode() ? LoadWorkspace(name) : SaveWorkspace(name, true);
+    if (done) WriteLastWorkspace(keyPath_, name);
+}
+
+void CBrowser::FillWorkspaceMenu(wxMenu& menu) {
+    for (int command = kFirstWorkspaceCommand; command <= kLastWorkspaceCommand; ++command)
+        if (wxMenuItem* item = menu.FindChildItem(WorkspaceMenuId(command))) menu.Destroy(item);
+    const std::vector<std::wstring> builtIn = {WorkspaceName(kDefaultWorkspaceString),
+                                               WorkspaceName(kCurrentWorkspaceString)};
+    const std::vector<MenuItem> items =
+        m_workspaceCommands.Build(ListWorkspaces(WorkspaceListKeyPath(keyPath_, ProductName())), builtIn);
+    for (const MenuItem& item : items) menu.Append(WorkspaceMenuId(item.command), item.text);
+}
+
+// -- Commands -----------------------------------------------------------------------------------
+
+void CBrowser::BindLayout() {
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) { TogglePane(e.GetId()); }, kFirstPaneToggle, kLastPaneToggle);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        const DockingPaneSpec* spec = PaneOfCommand(e.GetId());
+        const bool exists = spec && FindDockingPane(spec->name);
+        if (const auto check = PaneToggleCheck(e.GetId(), exists, exists && IsPaneVisible(*spec), ArePrivateFoldersAllowed()))
+            e.Check(*check);
+        if (!exists) e.Enable(false);
+    }, kFirstPaneToggle, kLastPaneToggle);
+    Bind(wxEVT_MENU, [this](wxCommandEvent& e) {
+        const DockingPaneSpec* spec = PaneOfCommand(e.GetId());
+        if (!spec || !FindDockingPane(spec->name)) return;
+        ShowPane(*spec, true, true);
+        if (wxWindow* pane = FindDockingPane(spec->name)) pane->Raise();
+    }, kFirstPaneShow, kLastPaneShow);
+
+    const std::pair<int, std::function<wxWindow*()>> bars[] = {{kViewMenuBarCommand, [this] { return (wxWindow*)strip_; }},
+                                                               {kViewStatusBarCommand, [this] { return (wxWindow*)statusBar_; }},
+                                                               {kViewToolBarCommand, [this] { return (wxWindow*)toolBar_; }}};
+    for (const auto& [command, bar] : bars) {
+        Bind(wxEVT_MENU, [this, bar](wxCommandEvent&) { ToggleBar(bar()); }, command);
+        Bind(wxEVT_UPDATE_UI, [this, bar](wxUpdateUIEvent& e) {
+            wxWindow* window = bar();
+            e.Check(window == statusBar_ ? statusBar_->IsShown() : manager_.GetPane(window).IsShown());
+        }, command);
+    }
+    // The file list's own tool bars come with the view-pane host.
+    Bind(wxEVT_UPDATE_UI, [](wxUpdateUIEvent& e) { e.Enable(false); }, kViewFileListUpperBarCommand,
+         kViewFileListLowerBarCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(manager_.GetPane(toolBar_).IsShown()); },
+         kViewCustomizeCommand);
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { SetFullScreenMode(!m_bFullScreen); }, kViewFullScreenCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Check(m_bFullScreen); }, kViewFullScreenCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { if (m_bFullScreen) SetFullScreenMode(false); }, kEscapeCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) { e.Enable(m_bFullScreen); }, kEscapeCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { MaximizeFileList(!m_bFileListMaximized); }, kViewMaximizeFileListCommand);
+    Bind(wxEVT_UPDATE_UI, [this](wxUpdateUIEvent& e) {
+        e.Enable(!m_bFullScreen);
+        e.Check(m_bFileListMaximized);
+    }, kViewMaximizeFileListCommand);
+
+    for (int command : {kViewResetCommand, kViewResetCommand2})
+        Bind(wxEVT_MENU, [this](wxCommandEvent&) { ResetWorkspace(); }, command);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { OpenSecondWorkspace(); }, kSecondWorkspaceCommand);
+    for (int command : {kWorkspacesCommand, kWorkspacesCommand2})
+        Bind(wxEVT_MENU, [this](wxCommandEvent&) { RunWorkspaceDialog(); }, command);
+    const auto loadListed = [this](int command) {
+        // By the name the pop-up showed: a workspace saved or deleted since shifts nothing.
+        const std::optional<std::wstring> name = m_workspaceCommands.NameOf(command);
+        if (name && LoadWorkspace(*name)) WriteLastWorkspace(keyPath_, *name);
+    };
+    Bind(wxEVT_MENU, [loadListed](wxCommandEvent& e) { loadListed(e.GetId()); }, kFirstWorkspaceCommand,
+         kLastWorkspaceCommand);
+    Bind(wxEVT_MENU, [loadListed](wxCommandEvent& e) { loadListed(WorkspaceCommandOfMenuId(e.GetId())); },
+         WorkspaceMenuId(kFirstWorkspaceCommand), WorkspaceMenuId(kLastWorkspaceCommand));
+    Bind(wxEVT_MENU_OPEN, [this](wxMenuEvent& e) {
+        e.Skip();
+        // The View menu or its Workspaces pop-up: the list is read as it opens.
+        wxMenu* list = nullptr;
+        if (wxMenu* menu = e.GetMenu(); menu && menu->FindItem(kWorkspacesCommand, &list) && list)
+            FillWorkspaceMenu(*list);
+    });
+
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CycleFocus(true); }, kTabCommand);
+    Bind(wxEVT_MENU, [this](wxCommandEvent&) { CycleFocus(false); }, kShiftTabCommand);
+
+    // Minimised: the layout is saved now, and the close-time save leaves it be.
+    Bind(wxEVT_ICONIZE, [this](wxIconizeEvent& e) {
+        e.Skip();
+        if (e.IsIconized()) {
+            SaveChrome();
+            m_bLayoutSavedMinimized = true;
+        }
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& e) {
+        e.Skip();
+        if (!IsIconized()) m_bLayoutSavedMinimized = false;
+        PlaceBusyAnimation();
+    });
+}

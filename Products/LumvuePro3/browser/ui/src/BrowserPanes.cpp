@@ -1,0 +1,67 @@
+#include "BrowserUI/BrowserPanes.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "BrowserUI/Browser.h"
+#include "ChromeUI/DockingPanes.h"
+#include "ChromeUI/TaskPaneBar.h"
+#include "PropertiesUI/PropertyBar2.h"
+
+namespace {
+
+// A pane whose subsystem has not come yet: it says which pane it is.
+class CStandInPane : public CLumvueDockingControlBar {
+public:
+    CStandInPane(wxWindow* parent, const char* name, const wxString& caption)
+        : CLumvueDockingControlBar(parent, name), m_caption(caption) {}
+
+protected:
+    void CreateContent() override {
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(new wxStaticText(this, wxID_ANY, m_caption), 0, wxALL, 8);
+        SetSizer(sizer);
+        Layout();
+    }
+
+private:
+    wxString m_caption;
+};
+
+std::filesystem::path UserDataFolder() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "lumvue";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : "/") / ".local" / "share" / "lumvue";
+}
+
+CLumvueDockingControlBar* MakePropertiesPane(CBrowser& frame, wxWindow* parent) {
+    return new CPropertyBar2(parent, nullptr, &frame);
+}
+
+CLumvueDockingControlBar* MakeTaskPane(CBrowser&, wxWindow* parent) {
+    std::error_code error;
+    std::filesystem::create_directories(UserDataFolder(), error);
+    return new CTaskPaneBar(parent, UserDataFolder());
+}
+
+}  // namespace
+
+const std::vector<BrowserPaneMaker>& BrowserPaneMakers() {
+    static const std::vector<BrowserPaneMaker> makers = {
+        {"TaskPane", MakeTaskPane},
+        {"Properties", MakePropertiesPane},
+    };
+    return makers;
+}
+
+CLumvueDockingControlBar* MakeBrowserPane(CBrowser& frame, wxWindow* parent, const char* name, const wxString& caption) {
+    for (const BrowserPaneMaker& maker : BrowserPaneMakers())
+        if (std::strcmp(maker.name, name) == 0)
+            if (CLumvueDockingControlBar* pane = maker.make(frame, parent)) return pane;
+    return new CStandInPane(parent, name, caption);
+}

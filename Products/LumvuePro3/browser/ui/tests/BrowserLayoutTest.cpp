@@ -1,0 +1,533 @@
+// The browser frame's layout on screen: the default docked layout with its tab groups, the pane
+// and bar toggles from the View menu's commands, full screen, the maximised file list, the named
+// workspaces in the registry, the status bar's texts and the frame's messages.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "BrowserUI/Browser.h"
+#include "BrowserUI/FileListView.h"
+#include "BrowserUI/SelectProfileDlg.h"
+#include "ChromeUI/DockingPanes.h"
+#include "ControlsUI/lists/TaskWnd.h"
+#include "ChromeUI/LumvueMenuBar.h"
+#include "ChromeUI/LumvueStatusBar.h"
+#include "ChromeUI/LumvueToolBar.h"
+#include "Data/DirEntry.h"
+#include "Data/DirRefTable.h"
+#include "Foundation/RegistryKey.h"
+#include "Registry/RegistryStore.h"
+#include "Chrome/UiColorScheme.h"
+#include "Foundation/ResourceBundle.h"
+#include "Foundation/ResourceModule.h"
+#include "LooksRight.h"
+#include "ReferenceImage.h"
+#include "WindowTesting.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::wstring kKey = L"Software\\Vyk Systems\\BrowserLayoutTest";
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+const DockingPaneSpec& Spec(const char* name) {
+    for (const DockingPaneSpec& spec : DockingPanes())
+        if (std::string(spec.name) == name) return spec;
+    throw std::runtime_error(name);
+}
+
+class BrowserLayout : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() / ("browser-layout-" + std::to_string(::getpid()));
+        fs::create_directories(folder_);
+        ::setenv("LUMVUE_REGISTRY_DIR", folder_.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+    }
+    void TearDown() override {
+        registry::CloseHives();
+        ::unsetenv("LUMVUE_REGISTRY_DIR");
+        ::unsetenv("XDG_DATA_HOME");
+        fs::remove_all(folder_);
+    }
+    static void Run(CBrowser* browser, int command) {
+        wxCommandEvent event(wxEVT_MENU, command);
+        event.SetEventObject(browser);
+        browser->ProcessWindowEvent(event);
+    }
+    static std::optional<bool> Checked(CBrowser* browser, int command) {
+        wxUpdateUIEvent event(command);
+        event.SetEventObject(browser);
+        browser->ProcessWindowEvent(event);
+        if (!event.GetSetChecked()) return std::nullopt;
+        return event.GetChecked();
+    }
+    static bool Enabled(CBrowser* browser, int command) {
+        wxUpdateUIEvent event(command);
+        event.SetEventObject(browser);
+        browser->ProcessWindowEvent(event);
+        return !event.GetSetEnabled() || event.GetEnabled();
+    }
+    // The visibility of every pane and of the tool bar.
+    static std::vector<bool> Visibilities(CBrowser* browser) {
+        std::vector<bool> shown{browser->Manager().GetPane(browser->ToolBar()).IsShown()};
+        for (const DockingPaneSpec& spec : DockingPanes()) shown.push_back(browser->IsPaneVisible(spec));
+        return shown;
+    }
+    static CBrowser* Open(const char* title) {
+        auto* browser = new CBrowser(title, kKey);
+        browser->SetSize(wxSize(900, 600));
+        browser->Show();
+        Settle(3);
+        return browser;
+    }
+    static void Close(CBrowser* browser) {
+        browser->Close(true);
+        Settle(3);
+    }
+    fs::path folder_;
+};
+
+TEST_F(BrowserLayout, DefaultLayoutGroupsThePanesAsTabs) {
+    CBrowser* browser = Open("layout");
+    // Nothing saved: the main panes show, the folder tree's group on the left with its tabs.
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("CategoryTree")));
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("Preview")));
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("Calendar")));
+    EXPECT_FALSE(browser->IsPaneVisible(Spec("Search")));
+    EXPECT_FALSE(browser->IsPaneVisible(Spec("ImageBasket")));
+    wxAuiManager& manager = browser->Manager();
+    EXPECT_EQ(manager.GetPane("FolderGroup").dock_direction, wxAUI_DOCK_LEFT);
+    EXPECT_EQ(manager.GetPane("CategoryGroup").dock_direction, wxAUI_DOCK_RIGHT);
+    EXPECT_EQ(manager.GetPane("BurnBasket").dock_direction, wxAUI_DOCK_BOTTOM);
+    EXPECT_FALSE(manager.GetPane("BurnBasket").IsLeftDockable());
+    auto* folders = dynamic_cast<CVykTabbedControlBar*>(manager.GetPane("FolderGroup").window);
+    ASSERT_TRUE(folders);
+    EXPECT_EQ(folders->GetTabWnd()->GetPage(0)->GetName(), "FolderTree");
+    EXPECT_EQ(folders->GetTabWnd()->GetSelection(), 0) << "the folder tree is the tab in front";
+    // Showing the search pane makes it a tab of the category tree's group.
+    Run(browser, 1570);
+    auto* categories = dynamic_cast<CVykTabbedControlBar*>(manager.GetPane("CategoryGroup").window);
+    ASSERT_TRUE(categories);
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("Search")));
+    EXPECT_EQ(categories->GetTabWnd()->GetPage(categories->GetTabWnd()->GetSelection())->GetName(), "Search");
+    Close(browser);
+}
+
+TEST_F(BrowserLayout, TogglesShowAndHidePanesAndBars) {
+    CBrowser* browser = Open("toggles");
+    const DockingPaneSpec& tree = Spec("FolderTree");
+    EXPECT_EQ(Checked(browser, 2001), true);
+    Run(browser, 2001);
+    EXPECT_FALSE(browser->IsPaneVisible(tree));
+    EXPECT_EQ(Checked(browser, 2001), false);
+    EXPECT_TRUE(browser->Manager().GetPane("FolderGroup").IsShown()) << "the group keeps its other tabs";
+    // The last tab of a group hides the group.
+    Run(browser, 2005);
+    if (ArePrivateFoldersAllowed()) Run(browser, 1998);
+    Run(browser, 1997);
+    EXPECT_FALSE(browser->IsPaneVisible(Spec("Favorites")));
+    EXPECT_FALSE(browser->Manager().GetPane("FolderGroup").IsShown());
+    Run(browser, 2001);
+    EXPECT_TRUE(browser->IsPaneVisible(tree));
+    EXPECT_TRUE(browser->Manager().GetPane("FolderGroup").IsShown());
+
+    const std::vector<bool> before = Visibilities(browser);
+    Run(browser, 2004);
+    EXPECT_EQ(Visibilities(browser), before) << "2004 does nothing";
+    EXPECT_EQ(Checked(browser, 2004), std::nullopt);
+
+    for (const auto& [command, window] : {std::pair<int, wxWindow*>{kViewToolBarCommand, browser->ToolBar()},
+                                          std::pair<int, wxWindow*>{kViewMenuBarCommand, browser->MenuStrip()}}) {
+        EXPECT_EQ(Checked(browser, command), true);
+        Run(browser, command);
+        EXPECT_FALSE(browser->Manager().GetPane(window).IsShown()) << command;
+        EXPECT_EQ(Checked(browser, command), false);
+        Run(browser, command);
+        EXPECT_TRUE(browser->Manager().GetPane(window).IsShown()) << command;
+    }
+    Run(browser, kViewStatusBarCommand);
+    EXPECT_FALSE(browser->StatusBar()->IsShown());
+    EXPECT_EQ(Checked(browser, kViewStatusBarCommand), false);
+    Run(browser, kViewStatusBarCommand);
+    EXPECT_TRUE(browser->StatusBar()->IsShown());
+    Close(browser);
+}
+
+TEST_F(BrowserLayout, FullScreenAndTheMaximisedFileListComeBackToWhereTheyStarted) {
+    CBrowser* browser = Open("modes");
+    Run(browser, 2008);  // the image basket too
+    const std::vector<bool> start = Visibilities(browser);
+    ASSERT_EQ(start.size(), DockingPanes().size() + 1);
+
+    EXPECT_FALSE(Enabled(browser, kEscapeCommand));
+    Run(browser, kViewFullScreenCommand);
+    EXPECT_TRUE(browser->IsFullScreenMode());
+    EXPECT_EQ(Checked(browser, kViewFullScreenCommand), true);
+    EXPECT_TRUE(Enabled(browser, kEscapeCommand));
+    EXPECT_FALSE(Enabled(browser, kViewMaximizeFileListCommand));
+    EXPECT_FALSE(browser->StatusBar()->IsShown());
+    EXPECT_FALSE(browser->Manager().GetPane(browser->ToolBar()).IsShown());
+    EXPECT_FALSE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
+    for (const DockingPaneSpec& spec : DockingPanes()) EXPECT_FALSE(browser->IsPaneVisible(spec)) << spec.name;
+    Run(browser, kEscapeCommand);
+    EXPECT_FALSE(browser->IsFullScreenMode());
+    EXPECT_EQ(Visibilities(browser), start);
+    EXPECT_TRUE(browser->StatusBar()->IsShown());
+    EXPECT_TRUE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
+
+    Run(browser, kViewMaximizeFileListCommand);
+    EXPECT_TRUE(browser->IsFileListMaximized());
+    EXPECT_EQ(Checked(browser, kViewMaximizeFileListCommand), true);
+    for (const DockingPaneSpec& spec : DockingPanes()) EXPECT_FALSE(browser->IsPaneVisible(spec)) << spec.name;
+    EXPECT_TRUE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
+    Run(browser, kViewMaximizeFileListCommand);
+    EXPECT_FALSE(browser->IsFileListMaximized());
+    EXPECT_EQ(Visibilities(browser), start) << "the 12 visibilities come back";
+
+    // Saving in that mode restores the remembered panes first, so the workspace has them.
+    Run(browser, kViewMaximizeFileListCommand);
+    ASSERT_TRUE(browser->SaveWorkspace(L"Saved while maximised", false));
+    EXPECT_FALSE(browser->IsFileListMaximized());
+    EXPECT_EQ(Visibilities(browser), start);
+    // Loading or resetting in that mode ends it with the workspace's panes.
+    Run(browser, kViewMaximizeFileListCommand);
+    ASSERT_TRUE(browser->LoadWorkspace(L"Saved while maximised"));
+    EXPECT_FALSE(browser->IsFileListMaximized());
+    EXPECT_EQ(Visibilities(browser), start);
+    Close(browser);
+}
+
+TEST_F(BrowserLayout, WorkspacesAreKeptByNameInTheRegistry) {
+    CBrowser* browser = Open("workspaces");
+    browser->InitialShow();  // first use: the default workspace is made
+    const std::wstring product = CBrowser::ProductName();
+    const std::wstring defaultName = CBrowser::WorkspaceName(kDefaultWorkspaceString);
+    RegistryKey probe;
+    EXPECT_EQ(probe.OpenReadKey(HKEY_CURRENT_USER, WorkspaceKeyPath(kKey, product, defaultName).c_str()), ERROR_SUCCESS);
+
+    Run(browser, 2001);  // the folder tree hidden in "Alpha"
+    ASSERT_TRUE(browser->SaveWorkspace(L"Alpha", false));
+    Run(browser, 2001);
+    Run(browser, 2002);  // the category tree hidden in "Beta"
+    ASSERT_TRUE(browser->SaveWorkspace(L"Beta", false));
+    Run(browser, 2002);
+
+    // The pop-up lists both; a workspace saved after it was built shifts nothing.
+    wxMenu menu;
+    menu.Append(kWorkspacesCommand, "Workspaces...");
+    browser->FillWorkspaceMenu(menu);
+    ASSERT_EQ(browser->WorkspaceCommands().Size(), 2u);
+    const int betaCommand = *browser->WorkspaceCommands().NameOf(34000) == L"Beta" ? 34000 : 34001;
+    ASSERT_TRUE(browser->SaveWorkspace(L"Aaron", false));  // sorts before the others
+    Run(browser, WorkspaceMenuId(betaCommand));  // as the pop-up's item sends it
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
+    EXPECT_FALSE(browser->IsPaneVisible(Spec("CategoryTree"))) << "Beta was loaded, nothing else";
+    Run(browser, 34500);  // no such entry: nothing happens
+    EXPECT_FALSE(browser->IsPaneVisible(Spec("CategoryTree")));
+    std::wstring last;
+    RegistryKey app;
+    ASSERT_EQ(app.OpenReadKey(HKEY_CURRENT_USER, kKey.c_str()), ERROR_SUCCESS);
+    EXPECT_EQ(app.QueryStringValue(kLastWorkspaceValue, last), ERROR_SUCCESS);
+    EXPECT_EQ(last, L"Beta");
+
+    // Reset: the default workspace's layout.
+    Run(browser, kViewResetCommand);
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("CategoryTree")));
+    EXPECT_EQ(app.QueryStringValue(kLastWorkspaceValue, last), ERROR_SUCCESS);
+    EXPECT_EQ(last, defaultName);
+
+    // The second built-in workspace: made from the default one on first use, only loaded later.
+    const std::wstring secondPath = WorkspaceKeyPath(kKey, product, CBrowser::WorkspaceName(kSecondWorkspaceString));
+    RegistryKey second;
+    EXPECT_NE(second.OpenReadKey(HKEY_CURRENT_USER, secondPath.c_str()), ERROR_SUCCESS);
+    Run(browser, 2001);
+    Run(browser, kSecondWorkspaceCommand);
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree"))) << "made from the default workspace";
+    ASSERT_EQ(second.OpenReadKey(HKEY_CURRENT_USER, secondPath.c_str()), ERROR_SUCCESS);
+    std::wstring made;
+    second.QueryStringValue(L"BrowserLayout", made);
+    Run(browser, 2001);
+    Run(browser, kSecondWorkspaceCommand);
+    std::wstring again;
+    second.QueryStringValue(L"BrowserLayout", again);
+    EXPECT_EQ(again, made) << "loaded, not saved again";
+    EXPECT_TRUE(browser->IsPaneVisible(Spec("FolderTree")));
+    Close(browser);
+}
+
+TEST_F(BrowserLayout, TheWorkspaceDialogSavesAndTheListShowsItAfterARestart) {
+    CBrowser* browser = Open("dialog");
+    bool opened = false;
+    wxTheApp->CallAfter([&] {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<CSelectProfileDlg*>(window)) {
+                opened = true;
+                dialog->SetWorkspaceName(L"Evening");
+                dialog->SetLoadMode(false);
+                dialog->EndModal(wxID_OK);
+            }
+    });
+    // The information box after the save is answered too.
+    bool told = false;
+    wxTimer closer;
+    closer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows)
+            if (auto* box = dynamic_cast<wxGenericMessageDialog*>(window); box && box->IsModal()) {
+                told = true;
+                box->EndModal(wxID_OK);
+            }
+    });
+    closer.Start(50);
+    Run(browser, kWorkspacesCommand);
+    closer.Stop();
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(told);
+    Close(browser);
+    registry::CloseHives();
+
+    // Read by sqlite3 from the hive file: the workspace's key below the product below the
+    // application key, and the name chosen last as REG_SZ (1) in UTF-16LE with its zero.
+    const std::string hive = (folder_ / "user.db").string();
+    EXPECT_EQ(Output("sqlite3 '" + hive + "' \"SELECT g.name || '|' || p.name FROM keys k JOIN keys p ON k.parent = p.id "
+                     "JOIN keys g ON p.parent = g.id WHERE k.name = 'Evening'\""),
+              "BrowserLayoutTest|" + wxString(CBrowser::ProductName()).ToStdString() + "\n");
+    EXPECT_EQ(Output("sqlite3 '" + hive + "' \"SELECT v.type || '|' || hex(v.data) FROM vals v JOIN keys k ON v.key = k.id "
+                     "WHERE k.name = 'BrowserLayoutTest' AND v.name = 'LastWorkspaceName'\""),
+              "1|4500760065006E0069006E0067000000\n");
+
+    browser = Open("after a restart");
+    wxMenu menu;
+    menu.Append(kWorkspacesCommand, "Workspaces...");
+    browser->FillWorkspaceMenu(menu);
+    EXPECT_EQ(browser->WorkspaceCommands().NameOf(34000), L"Evening");
+    EXPECT_TRUE(menu.FindChildItem(WorkspaceMenuId(34000)));
+    Close(browser);
+}
+
+TEST_F(BrowserLayout, ALayoutSavedWhileMinimisedSurvivesTheClose) {
+    CBrowser* browser = Open("minimised");
+    Run(browser, 2002);  // the category tree hidden, then minimised
+    wxIconizeEvent iconize(browser->GetId(), true);
+    iconize.SetEventObject(browser);
+    browser->ProcessWindowEvent(iconize);
+    EXPECT_TRUE(browser->LayoutSavedMinimized());
+    Run(browser, 2002);  // shown again while "minimised": not what the close saves
+    Close(browser);
+    registry::CloseHives();
+    browser = Open("reopened");
+    EXPECT_FALSE(browser->IsPaneVisible(Spec("CategoryTree")));
+    Close(browser);
+}
+
+TEST_F(BrowserLayout, TabWalksTheVisiblePanes) {
+    CBrowser* browser = Open("tab");
+    browser->FindDockingPane("FolderTree")->SetFocus();
+    Settle(2);
+    Run(browser, kShiftTabCommand);
+    Settle(2);
+    // Backwards from the folder tree, wrapping: the task pane, search, properties and the baskets
+    // are hidden, so the file list is next.
+    EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->GetFileList()) << "wraps back";
+    Run(browser, kTabCommand);
+    Settle(2);
+    EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->FindDockingPane("FolderTree"));
+    Run(browser, 1999);  // the task pane
+    browser->FindDockingPane("FolderTree")->SetFocus();
+    Settle(2);
+    Run(browser, kShiftTabCommand);
+    Settle(2);
+    EXPECT_EQ(browser->GetFocusedPaneWnd(), browser->FindDockingPane("TaskPane"));
+    Close(browser);
+}
+
+TEST_F(BrowserLayout, StatusBarAndMessages) {
+    CBrowser* browser = Open("status");
+    CDirRefTable none;
+    browser->UpdateStatusBar(none);
+    EXPECT_EQ(browser->StatusTexts()[0], L"0 items");
+    CLumvueStatusBar& bar = *browser->StatusBar();
+    EXPECT_GE(bar.FieldOf(CLumvueStatusBar::kEnginePane), 0);
+    EXPECT_GE(bar.FieldOf(CLumvueStatusBar::kImportPane), 0);
+    EXPECT_EQ(bar.GetStatusText(bar.FieldOf(CLumvueStatusBar::kEnginePane)), "") << "no background engine";
+    EXPECT_EQ(bar.GetStatusText(bar.FieldOf(CLumvueStatusBar::kImportPane)), "");
+
+    // The focused item's name, with its small icon before it.
+    {
+        CDirRefTable listed;
+        FindData folderData{L"Holidays"};
+        folderData.attributes = kAttrDirectory;
+        listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/Holidays", folderData)));
+        listed.Add(DirEntryRefCountPtr(new CDirEntry(L"/photos/a.jpg", FindData{L"a.jpg"})));
+        browser->GetFileList()->SetItems(listed);
+        ASSERT_TRUE(browser->GetFileList()->SelectPath(L"/photos/Holidays"));
+        browser->UpdateStatusBar(browser->GetFileList()->GetSelectedItems());
+        EXPECT_EQ(browser->StatusTexts()[0], L"1 item selected");
+        EXPECT_EQ(browser->StatusTexts()[1], L"Holidays");
+        const int nameField = 1;  // after the count's pane
+        EXPECT_EQ(bar.GetStatusText(nameField), "Holidays");
+        EXPECT_TRUE(bar.PaneIcon(nameField)) << "the folder's icon";
+        EXPECT_FALSE(bar.PaneIcon(0));
+        browser->GetFileList()->SetItems(CDirRefTable());
+        Settle(3);  // the rebuild the selection scheduled has run
+    }
+
+    // Five notices in a row rebuild the bar once.
+    const int rebuilds = browser->StatusBarRebuilds();
+    for (int i = 0; i < 5; ++i) wxQueueEvent(browser, new wxThreadEvent(wxEVT_THREAD, kBackgroundEngineMessage));
+    Settle(5);
+    EXPECT_EQ(browser->StatusBarRebuilds(), rebuilds + 1);
+
+    // The gallery's folder is freed with its message.
+    auto folder = std::make_shared<std::wstring>(L"/tmp/gallery");
+    std::weak_ptr<std::wstring> watch = folder;
+    auto* request = new wxThreadEvent(wxEVT_THREAD, kGalleryToDiscMessage);
+    request->SetPayload(GalleryFolderPayload(std::move(folder)));
+    wxQueueEvent(browser, request);
+    Settle(3);
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(browser->LastGalleryFolder(), L"/tmp/gallery");
+
+    // The rating popup's choice runs its rating command and the popup goes.
+    auto* popup = new wxWindow(browser, wxID_ANY);
+    browser->SetRatingPopup(popup);
+    int ran = 0;
+    browser->Bind(wxEVT_MENU, [&ran](wxCommandEvent& e) { ran = e.GetId(); }, 2114, 2119);
+    browser->OnRatingChosen(3);
+    Settle(2);
+    EXPECT_EQ(ran, 2117);
+    EXPECT_FALSE(popup->IsShown());
+
+    // The bar menu has the tool bar's two items only over the visible tool bar.
+    const wxPoint inside = browser->ToolBar()->GetScreenRect().GetPosition() + wxPoint(2, 2);
+    std::unique_ptr<wxMenu> whole(browser->MakeBarContextMenu(inside));
+    std::unique_ptr<wxMenu> outside(browser->MakeBarContextMenu(wxPoint(-500, -500)));
+    EXPECT_EQ(outside->GetMenuItemCount() + 2, whole->GetMenuItemCount());
+    EXPECT_TRUE(whole->FindItem(kViewCustomizeCommand));
+    Run(browser, kViewToolBarCommand);
+    std::unique_ptr<wxMenu> hidden(browser->MakeBarContextMenu(inside));
+    EXPECT_EQ(hidden->GetMenuItemCount(), outside->GetMenuItemCount());
+
+    // Customisation begun with the menu strip hidden leaves it hidden.
+    Run(browser, kViewMenuBarCommand);
+    browser->OnCustomizing(true);
+    browser->OnCustomizing(false);
+    EXPECT_FALSE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
+    Run(browser, kViewMenuBarCommand);
+    browser->OnCustomizing(true);
+    EXPECT_FALSE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
+    EXPECT_FALSE(browser->GetFileList()->IsEnabled());
+    browser->OnCustomizing(false);
+    EXPECT_TRUE(browser->Manager().GetPane(browser->MenuStrip()).IsShown());
+    EXPECT_TRUE(browser->GetFileList()->IsEnabled());
+
+    EXPECT_FALSE(browser->ShowNewsPage(L"file:///etc/passwd"));
+    ColorMgtRecord record;
+    record.inputProfile = L"kept";
+    EXPECT_EQ(browser->EditColorManagement(browser, record), 0) << "no colour manager";
+    EXPECT_EQ(record.inputProfile, L"kept");
+    Close(browser);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BrowserLayout, PrivateFolderTasksAreHiddenWithoutPrivateFolders) {
+    wxFrame frame(nullptr, wxID_ANY, "tasks");
+    CTaskWnd tasks;
+    tasks.Create(&frame);
+    const int group = tasks.AddGroup("Folders");
+    const int other = tasks.AddButton(group, 1568, "Folders");
+    const int shown[] = {tasks.AddButton(group, 1576, "Private"), tasks.AddButton(group, 21261, "Lock"),
+                         tasks.AddButton(group, 21260, "Unlock")};
+    HidePrivateFolderTasks(tasks);
+    for (int task : shown) EXPECT_FALSE(tasks.IsVisible(task));
+    EXPECT_TRUE(tasks.IsVisible(other));
+}
+
+}  // namespace
+
+namespace {
+
+// The workspace dialog as the X server shows it, checked as a person would look at it: in its
+// window, every label readable (the run sets GTK_THEME, light or dark).
+TEST_F(BrowserLayout, WorkspaceDialogLooksRight) {
+    CBrowser* browser = Open("looks");
+    auto* dialog = new CSelectProfileDlg(browser, {L"Alpha", L"Evening"}, L"Evening");
+    dialog->Show();
+    Settle(10);
+    const wxPoint at = dialog->GetScreenPosition();
+    const wxSize size = dialog->GetSize();
+    const std::string path = (fs::temp_directory_path() / ("workspace-dialog-" + std::to_string(::getpid()) + ".png")).string();
+    Output("import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+           std::to_string(at.x) + "+" + std::to_string(at.y) + " " + path);
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    wxImage shot(path, wxBITMAP_TYPE_PNG);
+    ASSERT_TRUE(shot.IsOk());
+    EXPECT_TRUE(looks::ControlsInsideTheirWindows(dialog));
+    EXPECT_TRUE(looks::LabelsAreReadable(dialog, shot, at));
+    dialog->Destroy();
+    fs::remove(path);
+    Close(browser);
+}
+
+}  // namespace
+
+namespace {
+
+// The default layout with the bundle's texts, as the X server shows it, in the colour schemes 0
+// and 2, beside its references (rewritten only with LUMVUE_UPDATE_REFERENCES=1).
+TEST_F(BrowserLayout, DefaultLayoutLooksAsItsReference) {
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    ResourceModule bundle;
+    std::wstring error;
+    ASSERT_TRUE(LoadResourceFiles(LUMVUE_BUNDLE, bundle, error));
+    ASSERT_TRUE(LoadStringTableFile(fs::path(LUMVUE_BUNDLE) / "strings.txt", bundle, error));
+    const ResourceModule* previous = GetDefaultResourceModule();
+    SetDefaultResourceModule(&bundle);
+    for (int scheme : {0, 2}) {
+        SetUiColorScheme(scheme);
+        FillUiColorSchemeTable();
+        CBrowser* browser = Open("reference");
+        browser->SetSize(wxSize(900, 600));
+        CDirRefTable none;
+        browser->UpdateStatusBar(none);
+        Settle(10);
+        const wxPoint at = browser->GetScreenPosition();
+        const wxSize size = browser->GetSize();
+        const std::string path = (folder_ / "layout.png").string();
+        Output("import -window root -crop " + std::to_string(size.x) + "x" + std::to_string(size.y) + "+" +
+               std::to_string(at.x) + "+" + std::to_string(at.y) + " +repage " + path);
+        const wxImage shot(path, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(shot.IsOk());
+        EXPECT_TRUE(MatchesReference(shot, "browser-layout-scheme" + std::to_string(scheme))) << scheme;
+        EXPECT_TRUE(looks::ControlsInsideTheirWindows(browser)) << scheme;
+        Close(browser);
+    }
+    SetUiColorScheme(GetDefaultUiColorScheme());
+    SetDefaultResourceModule(previous);
+}
+
+}  // namespace
