@@ -781,7 +781,7 @@ DWORD ReadAppDword(const wchar_t* name) {
 }
 }  // namespace
 
-// View › Properties docks the properties pane under the folders; a picture clicked in the list
+// View › Properties shows the properties pane, a tab beside the categories; a picture clicked in the list
 // shows its file tab, a click on the empty list the no-selection tab; the menu hides it again.
 // The preferred tab read at the start is written back at the close.
 TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
@@ -817,15 +817,15 @@ TEST_F(ProgramTest, ViewPropertiesShowsTheSelectedFilesPane) {
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
     const wxImage shot = Shot(frame);
-    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(4, 380, 200, 40))) << "the item's name on the file page";
+    EXPECT_TRUE(looks::TextIsReadable(shot, wxRect(800, 115, 200, 30))) << "the item's name on the file page";
     // A click on the empty list: the no-selection tab.
-    Output("xdotool mousemove --window " + frame + " 900 600 click 1");
+    Output("xdotool mousemove --window " + frame + " 600 500 click 1");
     differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-none.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
-    // View › Properties again hides it.
+    // View › Properties again hides it (the focused item stays framed and named in the status bar).
     viewProperties();
-    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-pictures-two.png", tolerated);
+    differing = WaitForLook(frame, LUMVUE_TEST_DATA "/browser-properties-hidden.png", tolerated);
     EXPECT_GE(differing, 0);
     EXPECT_LT(differing, tolerated);
 

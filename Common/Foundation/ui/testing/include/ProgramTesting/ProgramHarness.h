@@ -196,9 +196,14 @@ protected:
         double differing = -1;
         for (int i = 0; i < 50; ++i) {
             differing = Differing(window, reference);
-            if (differing >= 0 && differing < tolerated) break;
+            if (differing >= 0 && differing < tolerated) return differing;
             std::this_thread::sleep_for(200ms);
         }
+        // The look that did not match, beside the reference, for whoever reads the failure.
+        std::error_code ignored;
+        const fs::path kept = fs::current_path(ignored) / ("unmatched-" + fs::path(reference).filename().string());
+        fs::copy_file(root_ / "shot.png", kept, fs::copy_options::overwrite_existing, ignored);
+        std::fprintf(stderr, "the window's look is kept in %s\n", kept.c_str());
         return differing;
     }
     // The window as it is on the screen now.
