@@ -62,7 +62,7 @@ TEST(FrameLayout, WorkspaceKeysAndNames) {
     const std::wstring app = L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3";
     EXPECT_EQ(WorkspaceKeyPath(app, L"Pro", L"Mine"), app + L"\\Pro\\Mine");
     EXPECT_EQ(WorkspaceListKeyPath(app, L"Pro"), app + L"\\Pro");
-    for (const std::wstring bad : {L"", L"   ", L"a\\b", std::wstring(257, L'x').c_str()})
+    for (const std::wstring& bad : {std::wstring(L""), std::wstring(L"   "), std::wstring(L"a\\b"), std::wstring(257, L'x')})
         EXPECT_FALSE(IsValidWorkspaceName(bad)) << "'" << std::string(bad.begin(), bad.end()).substr(0, 10) << "'";
     EXPECT_TRUE(IsValidWorkspaceName(L"Evening work"));
     EXPECT_TRUE(IsValidWorkspaceName(std::wstring(256, L'x')));

@@ -92,7 +92,12 @@ int CSearchAdvancedModel::Remove(std::vector<size_t> indexes) {
 }
 
 void CSearchAdvancedModel::RemoveAll() {
-    while (!rows_.empty()) Erase(rows_.size() - 1);
+    // Asks nothing of the rows' fields: a load may follow the loss of one of them.
+    while (!rows_.empty()) {
+        if (beforeRemove) beforeRemove(*rows_.back());
+        rows_.pop_back();
+    }
+    byKey_.clear();
     modified_ = false;
 }
 
