@@ -18,6 +18,7 @@
 
 #include "PlugIns/PlugInKinds.h"
 #include "PlugIns/PlugInManager.h"
+#include "Win/AtomicFile.h"
 #include "Win/TextCodec.h"
 
 namespace fs = std::filesystem;
@@ -127,14 +128,8 @@ int main(int argc, char** argv) {
     for (const std::string& type : types) out << type << ';';
     out << '\n';
 
-    const fs::path target = argv[3], partial = target.string() + ".partial";
+    const fs::path target = argv[3];
     fs::create_directories(target.parent_path(), ignored);
-    {
-        std::ofstream file(partial, std::ios::trunc);
-        file << out.str();
-        if (!file.flush()) return 6;
-    }
-    std::error_code renamed;
-    fs::rename(partial, target, renamed);
-    return renamed ? 6 : 0;
+    std::error_code written;
+    return WriteFileAtomically(target, out.str(), written) ? 0 : 6;
 }

@@ -19,6 +19,8 @@
 #include <string>
 #include <thread>
 
+#include "Options/Options.h"
+#include "ProgramLog.h"
 #include "Registry/Registry.h"
 #include "Registry/RegistryStore.h"
 
@@ -66,8 +68,8 @@ struct BenchHome {
         for (const char* sub : {"data", "cache", "reg"}) fs::remove_all(root / sub);
         fs::create_directories(root / "reg");
         HKEY key = nullptr;
-        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\Vyk Systems\\Wsrytj Zcc\\02Nqvl3", 0, nullptr, 0,
-                            KEY_ALL_ACCESS, nullptr, &key, nullptr) == ERROR_SUCCESS) {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, kLumvueRegistryKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr) == ERROR_SUCCESS) {
             const DWORD off = 0;
             RegSetValueExW(key, L"VerifyFileAssocs", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&off), sizeof off);
             RegCloseKey(key);
@@ -79,16 +81,6 @@ struct BenchHome {
 BenchHome& Home() {
     static BenchHome home;
     return home;
-}
-
-// The monotonic clock at the last thumbnail, from the program's log; 0 when it did not print it.
-long long ShownAt(const fs::path& log) {
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
-    const size_t at = all.rfind(" shown at ");
-    return at == std::string::npos ? 0 : std::atoll(all.c_str() + at + 10);
 }
 
 // Spawn to the last thumbnail in seconds; negative when the program failed or took over 5 minutes.
@@ -111,7 +103,7 @@ double StartUntilThumbnails(const fs::path& log) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    const long long shownAt = ShownAt(log);
+    const long long shownAt = ClockAfter(log, " shown at ");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || shownAt == 0) return -1;
     return std::chrono::duration<double>(Clock::time_point(std::chrono::nanoseconds(shownAt)) - spawned).count();
 }

@@ -20,22 +20,13 @@
 #include <sstream>
 #include <string>
 
+#include "ProgramLog.h"
+
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The monotonic clock at the program's first completed paint, from its log; 0 when it did not
-// print it.
-long long PaintedAt(const std::filesystem::path& log) {
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string all = text.str();
-    const size_t at = all.rfind("painted at ");
-    return at == std::string::npos ? 0 : std::atoll(all.c_str() + at + 11);
-}
 
 void RunToFirstPaint(benchmark::State& state, const char* program) {
     if (!std::getenv("DISPLAY")) {
@@ -70,7 +61,7 @@ void RunToFirstPaint(benchmark::State& state, const char* program) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         const auto ended = Clock::now();
-        const long long paintedAt = PaintedAt(log);
+        const long long paintedAt = ClockAfter(log, "painted at ");
         if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || paintedAt == 0) {
             state.SkipWithError("the program failed");
             break;
